@@ -129,8 +129,8 @@ public:
     static void SetClothFrameSteps(ClothFrameStep before, ClothFrameStep after);
     // A skinned renderer's vertices for its cloth (IPhysics::SetClothVertices), set by the
     // cloth components' library.
-    using ClothSkinnedInput = void (*)(void* cloth, const void* positions, const void* normals,
-                                       const void* tangents, int stride);
+    using ClothSkinnedInput = void (*)(void* cloth, const void* positions, const void* normals, const void* tangents,
+                                       int stride);
     static void SetClothSkinnedInput(ClothSkinnedInput input);
     static ClothSkinnedInput GetClothSkinnedInput();
 

@@ -178,7 +178,8 @@ void ProceduralMaterial::ResolveReferences(bool onLoadingThread)
         m_Flags |= kFlagBroken;
         return;
     }
-    m_Package = onLoadingThread ? ResolveThreadSafe(m_SubstancePackage) : static_cast<SubstanceArchive*>(m_SubstancePackage);
+    m_Package =
+        onLoadingThread ? ResolveThreadSafe(m_SubstancePackage) : static_cast<SubstanceArchive*>(m_SubstancePackage);
     if (m_Package == nullptr)
     {
         m_SubstancePackage = nullptr;

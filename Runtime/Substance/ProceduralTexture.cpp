@@ -2,12 +2,12 @@
 
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Image/ImageSize.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Substance/ProceduralGenerationQueue.h"
 #include "Runtime/Substance/ProceduralMaterial.h"

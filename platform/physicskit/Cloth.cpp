@@ -509,9 +509,9 @@ void Cloth::BeforeSoftSolve()
         btRigidBody* body = btRigidBody::upcast(const_cast<btCollisionObject*>(m_Body->m_rcontacts[i].m_cti.m_colObj));
         if (body == nullptr || body->getInvMass() == 0.0f)
             continue;
-        const bool held = std::any_of(m_Attachments.begin(), m_Attachments.end(),
-                                      [body](const Attachment& a)
-                                      { return !a.pinned && a.shape->m_Actor->m_Body == body; });
+        const bool held =
+            std::any_of(m_Attachments.begin(), m_Attachments.end(),
+                        [body](const Attachment& a) { return !a.pinned && a.shape->m_Actor->m_Body == body; });
         const bool known = std::any_of(m_TouchedBodies.begin(), m_TouchedBodies.end(),
                                        [body](const TouchedBody& t) { return t.body == body; });
         if (!held && !known)
@@ -622,9 +622,9 @@ void Cloth::ApplyConstraints()
         const btVector3 centre(m_ConstrainPositions[i * 3], m_ConstrainPositions[i * 3 + 1],
                                m_ConstrainPositions[i * 3 + 2]);
         const ClothConstrainCoefficients& c = m_Coefficients[i];
-        const btVector3 normal = normals ? btVector3(m_ConstrainNormals[i * 3], m_ConstrainNormals[i * 3 + 1],
-                                                     m_ConstrainNormals[i * 3 + 2])
-                                         : btVector3(0, 0, 0);
+        const btVector3 normal =
+            normals ? btVector3(m_ConstrainNormals[i * 3], m_ConstrainNormals[i * 3 + 1], m_ConstrainNormals[i * 3 + 2])
+                    : btVector3(0, 0, 0);
         if (c.collisionSphereRadius > 0.0f && std::isfinite(c.collisionSphereRadius) &&
             std::isfinite(c.collisionSphereDistance) && normal.length2() > 1e-12f)
         {

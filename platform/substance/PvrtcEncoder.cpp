@@ -64,8 +64,8 @@ PvrtcColour WidenColour(uint32_t bits, bool colourA)
 
 // The colour at offset (u, v) from the top-left of four block centres (p, q above; r, s
 // below), to 8 bits, as the 4 bits-per-pixel decoding blends it.
-void BlendCorners(const PvrtcColour& p, const PvrtcColour& q, const PvrtcColour& r, const PvrtcColour& s, int u,
-                  int v, int out[4])
+void BlendCorners(const PvrtcColour& p, const PvrtcColour& q, const PvrtcColour& r, const PvrtcColour& s, int u, int v,
+                  int out[4])
 {
     const int cp[4] = {p.r, p.g, p.b, p.a};
     const int cq[4] = {q.r, q.g, q.b, q.a};
@@ -185,7 +185,8 @@ bool EncodePvrtc4(const uint8_t* rgba, int width, int height, uint8_t* out)
             const int right = (left + 1) % nx;
             const int u = ((x & 3) | ((~x & 2) << 1)) - 2;
             const size_t p = size_t(top) * size_t(nx) + size_t(left), q = size_t(top) * size_t(nx) + size_t(right);
-            const size_t r = size_t(bottom) * size_t(nx) + size_t(left), s = size_t(bottom) * size_t(nx) + size_t(right);
+            const size_t r = size_t(bottom) * size_t(nx) + size_t(left),
+                         s = size_t(bottom) * size_t(nx) + size_t(right);
             int a[4], b[4];
             BlendCorners(colourA[p], colourA[q], colourA[r], colourA[s], u, v, a);
             BlendCorners(colourB[p], colourB[q], colourB[r], colourB[s], u, v, b);

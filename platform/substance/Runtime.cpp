@@ -1,8 +1,8 @@
 // The runtime half of the kit: a handle over a linked binary, its input values, and the
 // generators that render an output's channels.
 
-#include "platform/substance/Substance.h"
 #include "platform/substance/PvrtcEncoder.h"
+#include "platform/substance/Substance.h"
 #include "platform/substance/detail/LinkedBinary.h"
 
 #include <algorithm>

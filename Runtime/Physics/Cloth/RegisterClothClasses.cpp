@@ -32,8 +32,7 @@ void UploadClothResults()
     s_ClothRenderers.clear();
 }
 
-void ClothSkinnedInputThunk(void* cloth, const void* positions, const void* normals, const void* tangents,
-                            int stride)
+void ClothSkinnedInputThunk(void* cloth, const void* positions, const void* normals, const void* tangents, int stride)
 {
     // The renderer's cloth link is set only by a skinned cloth.
     static_cast<Zozez::SkinnedCloth*>(cloth)->SetSkinnedInput(positions, normals, tangents, stride);

@@ -4,17 +4,18 @@
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Graphics/GraphicsHooks.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/PVRTCDecoder.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/LoadingHooks.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/Writer/SerializedFileWriter.h"
-#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Serialize/Writer/SerializedFileWriter.h"
 #include "Runtime/Shaders/RegisterShaderClasses.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Substance/ProceduralGenerationQueue.h"
@@ -27,7 +28,6 @@
 #include "Runtime/Utilities/PropertyNames.h"
 #include "platform/substance/PvrtcEncoder.h"
 #include "platform/substance/SubstanceAssembly.h"
-#include "Runtime/Image/PVRTCDecoder.h"
 #include "tests/Runtime/Substance/SubstanceTestInputs.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectBytes.h"
@@ -800,8 +800,8 @@ TEST(ProceduralPvrtc, EncodedImagesDecodeToTheirPixels)
             }
         EXPECT_LE(worst, c.tolerance);
     }
-    EXPECT_FALSE(substance::EncodePvrtc4(std::vector<uint8_t>(12 * 8 * 4).data(), 12, 8,
-                                         std::vector<uint8_t>(256).data()));
+    EXPECT_FALSE(
+        substance::EncodePvrtc4(std::vector<uint8_t>(12 * 8 * 4).data(), 12, 8, std::vector<uint8_t>(256).data()));
 }
 
 // A texture asking for PVRTC (Format 0) is linked and generated in that format and uploaded
@@ -813,9 +813,10 @@ TEST_F(ProceduralGenerationTest, CompressedOutputIsGeneratedAndUploadedAsPvrtc)
     ProceduralTexture* checker = Keep(ProceduralTexture::Create(13, 2));
     EXPECT_EQ(33, flat->GetTextureFormat());
     EXPECT_EQ(32, checker->GetTextureFormat());
-    ProceduralMaterial* material = Keep(ProceduralMaterial::Create(
-        archive, "tiles", {flat, checker}, {MakeInput("tint", 1, 3, {1, 0, 0, 1}), MakeInput("second", 2, 3, {0, 0, 1, 1}),
-                                           MakeInput("cells", 3, 4, {2}), MakeInput("$outputsize", 5, 8, {4, 3})}));
+    ProceduralMaterial* material =
+        Keep(ProceduralMaterial::Create(archive, "tiles", {flat, checker},
+                                        {MakeInput("tint", 1, 3, {1, 0, 0, 1}), MakeInput("second", 2, 3, {0, 0, 1, 1}),
+                                         MakeInput("cells", 3, 4, {2}), MakeInput("$outputsize", 5, 8, {4, 3})}));
     material->m_Flags |= ProceduralMaterial::kFlagReadable;
     m_Device.Device().SetLogging(true);
     LinkAndGenerate(material);
@@ -824,8 +825,8 @@ TEST_F(ProceduralGenerationTest, CompressedOutputIsGeneratedAndUploadedAsPvrtc)
     EXPECT_EQ(16, flat->GetDataWidth());
     EXPECT_EQ(8, flat->GetDataHeight());
     EXPECT_EQ(1, m_Device.Device().CountCalls("UploadTexture2D " + std::to_string(int(flat->GetTextureID())) +
-                                               " 64 16 8 33 1"));
+                                              " 64 16 8 33 1"));
     EXPECT_EQ(1, m_Device.Device().CountCalls("UploadTexture2D " + std::to_string(int(checker->GetTextureID())) +
-                                               " 64 16 8 32 1"));
+                                              " 64 16 8 32 1"));
     EXPECT_TRUE(flat->GetReadablePixels().empty()) << "no CPU copy of compressed results";
 }
