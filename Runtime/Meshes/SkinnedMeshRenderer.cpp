@@ -20,6 +20,7 @@
 #include "Runtime/Meshes/detail/BoxBuilding.h"
 #include "Runtime/Meshes/detail/MeshTransferHelpers.h"
 #include "Runtime/Motive/IAnimation.h"
+#include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Rendering/Intersection.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -652,6 +653,14 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int pass, std::vector<SkinnedMe
     const size_t visible = s_VisibleList.Size();
     if (visible == 0)
         return;
+    // The cloth step asks every frame; without a cloth in view there is nothing to prepare.
+    if (pass == 0)
+    {
+        bool any = false;
+        s_VisibleList.ForEach([&any](SkinnedMeshRenderer& renderer) { any = any || renderer.m_Cloth != nullptr; });
+        if (!any || !IsWorldPlaying())
+            return;
+    }
     std::vector<SkinnedMeshRenderer*> renderers;
     std::unique_ptr<SkinMeshParams[]> params(new SkinMeshParams[visible]);
     renderers.reserve(visible);
@@ -678,8 +687,40 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int pass, std::vector<SkinnedMe
         renderers[i]->SubmitSkin(params[i], int(i) == lastGPU, fence, flags);
     device.EndSkinning();
     device.InsertCPUFence();
+    if (pass == 0)
+        for (size_t i = 0; i < renderers.size(); ++i)
+            renderers[i]->SetClothVertices(params[i]);
     if (output != nullptr)
         *output = renderers;
+}
+
+void SkinnedMeshRenderer::SetClothVertices(const SkinMeshParams& params)
+{
+    IPhysics* physics = GetIPhysics();
+    if (physics == nullptr || m_Cloth == nullptr || m_CPUSkinBuffer.empty() || params.gpuPath)
+        return;
+    uint8_t* buffer = m_CPUSkinBuffer.data();
+    physics->SetClothVertices(m_Cloth, buffer, params.skinNormals ? buffer + params.normalOffset : nullptr,
+                              params.skinTangents ? buffer + params.tangentOffset : nullptr, params.outStride);
+}
+
+void SkinnedMeshRenderer::UploadSkinnedBuffers(const std::vector<SkinnedMeshRenderer*>& renderers)
+{
+    for (SkinnedMeshRenderer* renderer : renderers)
+    {
+        const std::vector<uint8_t>& skin = renderer->m_CPUSkinBuffer;
+        VBO* vbo = renderer->m_SkinnedVBO;
+        if (skin.empty() || vbo == nullptr)
+            continue;
+        VertexStreamData stream;
+        if (!vbo->MapVertexStream(stream, 0))
+            continue;
+        const size_t size = size_t(stream.stride) * size_t(stream.vertexCount);
+        // Both hold stream 0 of the same mesh; a differing size means the layout changed.
+        if (stream.buffer != nullptr && size == skin.size())
+            std::memcpy(stream.buffer, skin.data(), size);
+        vbo->UnmapVertexStream(0);
+    }
 }
 
 void SkinnedMeshRenderer::Render(int subsetIndex, const ChannelAssigns& channels)

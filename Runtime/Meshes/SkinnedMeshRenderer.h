@@ -82,7 +82,12 @@ public:
     bool SkinNow(uint32_t channels);
     // The per-frame pass over the visible renderers (pass 1: every renderer without an
     // active cloth; 0: those with one); the renderers skinned go to output when given.
+    // In pass 0 each renderer skinned into its CPU buffer hands it to its cloth
+    // (SetClothVertices) after the batch.
     static void UpdateAllSkinnedMeshes(int pass, std::vector<SkinnedMeshRenderer*>* output);
+    // Copies each renderer's CPU skin buffer (the cloth's result) into stream 0 of its
+    // skinned vertex buffer; a renderer whose buffer cannot be mapped keeps what it had.
+    static void UploadSkinnedBuffers(const std::vector<SkinnedMeshRenderer*>& renderers);
     static size_t GetVisibleCount();
 
     VBO* GetSkinnedVBO() const { return m_SkinnedVBO; }
@@ -109,6 +114,9 @@ private:
     bool CalculateSkinningMatrices(const Matrix4x4f& root, Matrix4x4f* out, int count);
     bool CalculateBoneBounds(const Matrix4x4f* matrices, int count, MinMaxAABB& out);
     bool IsActive() const;
+    // The CPU skin buffer of a pass-0 skinning, with its normal and tangent offsets, to the
+    // cloth through the physics interface.
+    void SetClothVertices(const SkinMeshParams& params);
 
     PPtr<Mesh> m_Mesh;
     Mesh* m_CachedMesh = nullptr;

@@ -66,6 +66,10 @@ public:
     // Replaces the samples in place, so shapes built on the field stay valid.
     virtual void ReloadHeightField(void* heightField, const HeightFieldDescription* description) = 0;
     virtual void ReleaseHeightField(void* heightField) = 0;
+    // A skinned renderer's skinned vertices for the cloth that linked itself to it
+    // (positions, normals and tangents or null, at the byte stride); the cloth later writes
+    // its result into the same memory. Valid until the frame's cloth step ends.
+    virtual void SetClothVertices(void* cloth, void* positions, void* normals, void* tangents, int stride) = 0;
 
 protected:
     ~IPhysics() = default;

@@ -122,6 +122,17 @@ public:
     // cloth components' library.
     using ClothWriteBack = void (*)(void* clothUserData);
     static void SetClothWriteBack(ClothWriteBack writeBack);
+    // The skinned renderers' side of the frame's cloth work, set by the cloth components'
+    // library: before the scenes step, the renderers with a cloth skin into their CPU
+    // buffers and hand them over; after it, the cloths' results go to their vertex buffers.
+    using ClothFrameStep = void (*)();
+    static void SetClothFrameSteps(ClothFrameStep before, ClothFrameStep after);
+    // A skinned renderer's vertices for its cloth (IPhysics::SetClothVertices), set by the
+    // cloth components' library.
+    using ClothSkinnedInput = void (*)(void* cloth, const void* positions, const void* normals, const void* tangents,
+                                       int stride);
+    static void SetClothSkinnedInput(ClothSkinnedInput input);
+    static ClothSkinnedInput GetClothSkinnedInput();
 
     // While false, colliders ignore transform changes and dynamic awake bodies do too.
     void SetTransformMessagesEnabled(bool enabled);

@@ -190,6 +190,9 @@ void PhysicsManager::SimulateZeroTime()
 namespace
 {
 PhysicsManager::ClothWriteBack s_ClothWriteBack = nullptr;
+PhysicsManager::ClothFrameStep s_ClothBeforeStep = nullptr;
+PhysicsManager::ClothFrameStep s_ClothAfterStep = nullptr;
+PhysicsManager::ClothSkinnedInput s_ClothSkinnedInput = nullptr;
 
 KitScene* CreateClothScene(KitSdk& sdk)
 {
@@ -214,6 +217,22 @@ uint32_t ClothParticles(const KitScene& scene)
 void PhysicsManager::SetClothWriteBack(ClothWriteBack writeBack)
 {
     s_ClothWriteBack = writeBack;
+}
+
+void PhysicsManager::SetClothFrameSteps(ClothFrameStep before, ClothFrameStep after)
+{
+    s_ClothBeforeStep = before;
+    s_ClothAfterStep = after;
+}
+
+void PhysicsManager::SetClothSkinnedInput(ClothSkinnedInput input)
+{
+    s_ClothSkinnedInput = input;
+}
+
+PhysicsManager::ClothSkinnedInput PhysicsManager::GetClothSkinnedInput()
+{
+    return s_ClothSkinnedInput;
 }
 
 KitScene* PhysicsManager::AcquireClothScene()
@@ -253,6 +272,8 @@ void PhysicsManager::SimulateCloth(float frameDeltaTime)
     const float step = m_SmoothedFrameTime;
     const TimeManager* time = GetTimeManagerPtr();
     const float fixedStep = time != nullptr ? time->GetFixedDeltaTime() : step;
+    if (s_ClothBeforeStep != nullptr)
+        s_ClothBeforeStep();
     // The scenes run one after another on this thread; each touches only its own cloths.
     for (KitScene*& scene : GetPhysicsKitState().clothScenes)
     {
@@ -265,7 +286,13 @@ void PhysicsManager::SimulateCloth(float frameDeltaTime)
             continue;
         }
         if (!(step > 0.0F) || !std::isfinite(step))
+        {
+            // Not stepped, but the skinned input still goes back in its renderer's frame.
+            if (s_ClothWriteBack != nullptr)
+                for (uint32_t i = 0; i < scene->GetNbCloths(); ++i)
+                    s_ClothWriteBack(scene->GetCloth(i)->userData);
             continue;
+        }
         const float scale = fixedStep / step;
         scene->SetGravity(ToKit(m_Gravity * scale));
         for (uint32_t i = 0; i < scene->GetNbCloths(); ++i)
@@ -280,4 +307,6 @@ void PhysicsManager::SimulateCloth(float frameDeltaTime)
             for (uint32_t i = 0; i < scene->GetNbCloths(); ++i)
                 s_ClothWriteBack(scene->GetCloth(i)->userData);
     }
+    if (s_ClothAfterStep != nullptr)
+        s_ClothAfterStep();
 }

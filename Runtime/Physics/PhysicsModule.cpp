@@ -172,3 +172,10 @@ void PhysicsModule::ReleaseHeightField(void* heightField)
     if (sdk != nullptr && heightField != nullptr)
         sdk->ReleaseHeightField(*static_cast<KitHeightField*>(heightField));
 }
+
+void PhysicsModule::SetClothVertices(void* cloth, void* positions, void* normals, void* tangents, int stride)
+{
+    if (PhysicsManager::ClothSkinnedInput input = PhysicsManager::GetClothSkinnedInput();
+        input != nullptr && cloth != nullptr)
+        input(cloth, positions, normals, tangents, stride);
+}

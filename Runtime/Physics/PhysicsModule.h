@@ -26,6 +26,7 @@ public:
     void* CreateHeightField(const HeightFieldDescription* description) override;
     void ReloadHeightField(void* heightField, const HeightFieldDescription* description) override;
     void ReleaseHeightField(void* heightField) override;
+    void SetClothVertices(void* cloth, void* positions, void* normals, void* tangents, int stride) override;
 };
 
 // Creates the module and fills the slot; the shut-down empties it and frees the module.

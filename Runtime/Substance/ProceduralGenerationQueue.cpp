@@ -100,7 +100,8 @@ bool ProceduralGenerationQueue::IsProcessing(const ProceduralMaterial* material)
 {
     const auto mine = [material](const GenerationRecord& record) { return record.material == material; };
     std::lock_guard<std::mutex> lock(m_Mutex);
-    if (std::find(m_LinkQueue.begin(), m_LinkQueue.end(), material) != m_LinkQueue.end())
+    if (std::find(m_LinkQueue.begin(), m_LinkQueue.end(), material) != m_LinkQueue.end() ||
+        std::find(m_BeingLinked.begin(), m_BeingLinked.end(), material) != m_BeingLinked.end())
         return true;
     if (std::any_of(m_Requests.begin(), m_Requests.end(), mine) || std::any_of(m_Results.begin(), m_Results.end(), mine))
         return true;
@@ -341,22 +342,24 @@ void ProceduralGenerationQueue::WorkerMain()
 
 bool ProceduralGenerationQueue::WorkOnce()
 {
-    std::vector<ProceduralMaterial*> toLink;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         if (m_Stop)
             return false;
-        toLink.swap(m_LinkQueue);
-        m_Linking = !toLink.empty();
+        m_BeingLinked.swap(m_LinkQueue);
+        m_Linking = !m_BeingLinked.empty();
     }
-    if (!toLink.empty())
+    if (m_Linking)
     {
+        // Only this thread changes m_BeingLinked, and only under the mutex.
         {
             std::lock_guard<std::recursive_mutex> inputs(GetSubstanceInputMutex());
-            PackSubstances(toLink);
+            PackSubstances(m_BeingLinked);
         }
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Linking = false;
+        std::vector<ProceduralMaterial*> toLink;
+        toLink.swap(m_BeingLinked);
         // A linked material generates at once.
         for (ProceduralMaterial* material : toLink)
             if (material->GetHandleRecord() != nullptr && FindRecord(m_Requests, material) == m_Requests.end())
@@ -413,9 +416,16 @@ void ProceduralGenerationQueue::Generate(GenerationRecord& record)
         image.width = static_cast<uint16_t>(width);
         image.height = static_cast<uint16_t>(height);
         image.mipCount = 1;
-        image.pixels.resize(size_t(width) * size_t(height) * 4);
-        if (substance::substanceHandleRender(handle->handle, texture->GetLinkedOutput(), width, height,
-                                             image.pixels.data()) == substance::kOk)
+        // The output renders in the format it was linked with (8-bit channels or PVRTC).
+        const size_t capacity = std::max(substance::substanceOutputByteCount(substance::kFormatRaw8, width, height),
+                                         substance::substanceOutputByteCount(substance::kFormatPvrtc4, width, height));
+        image.pixels.resize(capacity);
+        size_t written = 0;
+        if (substance::substanceHandleRenderOutput(handle->handle, texture->GetLinkedOutput(), width, height,
+                                                   image.pixels.data(), capacity, &written) == substance::kOk)
+        {
+            image.pixels.resize(written);
             record.results[texture] = std::move(image);
+        }
     }
 }

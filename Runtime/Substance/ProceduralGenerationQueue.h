@@ -93,6 +93,8 @@ private:
     std::list<GenerationRecord> m_Requests;
     std::list<GenerationRecord> m_Results;
     std::vector<ProceduralMaterial*> m_LinkQueue;
+    // The worker's current link; IsProcessing counts its materials.
+    std::vector<ProceduralMaterial*> m_BeingLinked;
     GenerationRecord* m_CurrentRequest = nullptr;
     bool m_Linking = false;
     std::vector<ProceduralMaterial*> m_Animated;

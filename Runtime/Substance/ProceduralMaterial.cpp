@@ -31,6 +31,19 @@ struct SerializedHash128
     }
 };
 
+// Loading thread: the object behind a reference when it is of the reference's class; a
+// reference that resolves to anything else is cleared.
+template <class T> T* ResolveThreadSafe(PPtr<T>& reference)
+{
+    Object* object = Object::InstanceIDToObjectThreadSafe(reference.GetInstanceID());
+    if (object == nullptr || !object->IsDerivedFromClass(T::GetClassIDStatic()))
+    {
+        reference = nullptr;
+        return nullptr;
+    }
+    return static_cast<T*>(object);
+}
+
 bool IsSizeOrSeed(const std::string& name)
 {
     return name == "$outputsize" || name == "$randomseed";
@@ -158,14 +171,15 @@ template <class TransferFunction> void ProceduralMaterial::Transfer(TransferFunc
         std::copy(std::begin(hash.bytes), std::end(hash.bytes), m_Hash);
 }
 
-void ProceduralMaterial::ResolveReferences()
+void ProceduralMaterial::ResolveReferences(bool onLoadingThread)
 {
     if (m_Textures.empty())
     {
         m_Flags |= kFlagBroken;
         return;
     }
-    m_Package = m_SubstancePackage;
+    m_Package =
+        onLoadingThread ? ResolveThreadSafe(m_SubstancePackage) : static_cast<SubstanceArchive*>(m_SubstancePackage);
     if (m_Package == nullptr)
     {
         m_SubstancePackage = nullptr;
@@ -178,7 +192,8 @@ void ProceduralMaterial::ResolveReferences()
     m_TextureObjects.assign(m_Textures.size(), nullptr);
     for (size_t i = 0; i < m_Textures.size(); ++i)
     {
-        ProceduralTexture* texture = m_Textures[i];
+        ProceduralTexture* texture =
+            onLoadingThread ? ResolveThreadSafe(m_Textures[i]) : static_cast<ProceduralTexture*>(m_Textures[i]);
         if (texture == nullptr)
         {
             m_Flags |= kFlagBroken;
@@ -217,8 +232,20 @@ void ProceduralMaterial::AwakeFromLoad(AwakeFromLoadMode mode)
         if (queue != nullptr && m_LoadingBehavior != 0 && m_LoadingBehavior != 5)
             queue->RequestGeneration(this);
     }
+    else if (queue != nullptr && (m_LoadingBehavior == 2 || m_LoadingBehavior == 3))
+        queue->RequestGeneration(this);
     if (queue != nullptr)
         queue->RegisterAnimated(this);
+}
+
+void ProceduralMaterial::ThreadAwake()
+{
+    Super::ThreadAwake();
+    ResolveReferences(true);
+    ResolveAlphaSources();
+    if (ProceduralGenerationQueue* queue = GetProceduralGenerationQueue())
+        if (m_LoadingBehavior == 1 || m_LoadingBehavior == 4)
+            queue->QueueForLinking(this);
 }
 
 void ProceduralMaterial::SetInputValue(const std::string& name, const SubstanceValue& value)

@@ -34,11 +34,18 @@ public:
     explicit ProceduralMaterial(MemoryLabel label);
     ~ProceduralMaterial() override;
 
+    // Loaded through the awake queue (mode 3) the material was resolved on the loading
+    // thread; only the behaviours that were not queued there for linking ask for generation.
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // Loading thread: resolves the package and textures thread-safely and, with loading
+    // behaviour 1 or 4, queues the material for linking.
+    void ThreadAwake() override;
     ZZ_DECLARE_OBJECT_SERIALIZE()
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
     // Resolves the package and the output textures; a missing one breaks the material.
-    void ResolveReferences();
+    // On the loading thread references resolve through the thread-safe lookup and count
+    // only when they are of the expected class.
+    void ResolveReferences(bool onLoadingThread = false);
     // Output textures whose alpha comes from another output learn that output's identifier.
     void ResolveAlphaSources();
 

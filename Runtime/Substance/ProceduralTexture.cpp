@@ -2,11 +2,12 @@
 
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Image/ImageSize.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Substance/ProceduralGenerationQueue.h"
 #include "Runtime/Substance/ProceduralMaterial.h"
@@ -90,6 +91,12 @@ void ProceduralTexture::AwakeFromLoad(AwakeFromLoadMode mode)
     UpdateFormat();
 }
 
+void ProceduralTexture::ThreadAwake()
+{
+    Super::ThreadAwake();
+    UpdateFormat();
+}
+
 void ProceduralTexture::SetBakedImage(std::vector<uint8_t> pixels, int32_t width, int32_t height, int32_t mipLevels,
                                       int32_t format)
 {
@@ -138,9 +145,23 @@ void ProceduralTexture::UploadToGfxDevice()
     if (m_BakedWidth == 0)
         return;
     if (!m_BakedData.empty())
+    {
         UploadBakedData();
-    else if (GetUploadState() == 0)
-        UploadPlaceholder(); // the persistent copy is not read again here
+        return;
+    }
+    // The CPU copy went after the first upload: the file still has it, and its load
+    // completion uploads it again. The link's output identifiers belong to this run.
+    if (IsPersistent())
+        if (PersistentManager* manager = GetPersistentManager())
+        {
+            const uint32_t linkedOutput = GetLinkedOutput();
+            const uint64_t alphaSource = m_AlphaSourceUID;
+            manager->ReloadFromDisk(*this);
+            SetLinkedOutput(linkedOutput);
+            m_AlphaSourceUID = alphaSource;
+        }
+    if (GetUploadState() == 0)
+        UploadPlaceholder();
 }
 
 ProceduralTexture* ProceduralTexture::Create(uint32_t packageOutput, int32_t format)

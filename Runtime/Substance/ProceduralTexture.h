@@ -15,7 +15,7 @@ class ProceduralMaterial;
 // A generated image as the processing system hands it over; the system owns the pixels.
 struct SubstanceResultImage
 {
-    std::vector<uint8_t> pixels; // level 0, rows top first
+    std::vector<uint8_t> pixels; // level 0 in the texture's format: RGBA rows top first, or PVRTC blocks
     uint16_t width = 0;
     uint16_t height = 0;
     uint8_t mipCount = 1;
@@ -29,6 +29,8 @@ public:
     ~ProceduralTexture() override;
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // Loading thread: the texture format from the requested output format.
+    void ThreadAwake() override;
     ZZ_DECLARE_OBJECT_SERIALIZE()
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
@@ -45,7 +47,8 @@ public:
     bool HasMipMap() const override { return m_UploadMipCount != 1; }
     int CountMipmaps() const override { return m_UploadMipCount; }
     void UnloadFromGfxDevice(bool forceUnloadAll) override;
-    // ReloadBaked: the baked image again when the texture has one.
+    // ReloadBaked: the baked image again when the texture has one, read from the texture's
+    // file when the CPU copy was dropped (the placeholder when there is no file).
     void UploadToGfxDevice() override;
 
     // m_TextureFormat from Format and the lightmap format.

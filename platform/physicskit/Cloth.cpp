@@ -498,8 +498,108 @@ void Cloth::BeforeSubstep(float)
     }
 }
 
+void Cloth::BeforeSoftSolve()
+{
+    m_TouchedBodies.clear();
+    const bool twoWay = (m_Flags & kClothCollisionTwoWay) != 0;
+    if (twoWay && m_Desc.collisionResponseCoefficient == 1.0f)
+        return;
+    for (int i = 0; i < m_Body->m_rcontacts.size(); ++i)
+    {
+        btRigidBody* body = btRigidBody::upcast(const_cast<btCollisionObject*>(m_Body->m_rcontacts[i].m_cti.m_colObj));
+        if (body == nullptr || body->getInvMass() == 0.0f)
+            continue;
+        const bool held =
+            std::any_of(m_Attachments.begin(), m_Attachments.end(),
+                        [body](const Attachment& a) { return !a.pinned && a.shape->m_Actor->m_Body == body; });
+        const bool known = std::any_of(m_TouchedBodies.begin(), m_TouchedBodies.end(),
+                                       [body](const TouchedBody& t) { return t.body == body; });
+        if (!held && !known)
+            m_TouchedBodies.push_back({body, FromBt(body->getLinearVelocity()), FromBt(body->getAngularVelocity())});
+    }
+}
+
+void Cloth::ScaleContactImpulses()
+{
+    const float scale = (m_Flags & kClothCollisionTwoWay) != 0 ? m_Desc.collisionResponseCoefficient : 0.0f;
+    for (const TouchedBody& touched : m_TouchedBodies)
+    {
+        const btVector3 linear = ToBt(touched.linear);
+        const btVector3 angular = ToBt(touched.angular);
+        touched.body->setLinearVelocity(linear + (touched.body->getLinearVelocity() - linear) * scale);
+        touched.body->setAngularVelocity(angular + (touched.body->getAngularVelocity() - angular) * scale);
+    }
+    m_TouchedBodies.clear();
+}
+
+Vec3 Cloth::RestPosition(int node) const
+{
+    // A particle made by tearing rests where the one it was split from rests.
+    uint32_t index = uint32_t(node);
+    while (index >= m_OriginalVertexCount && index - m_OriginalVertexCount < m_Parents.size())
+        index = m_Parents[index - m_OriginalVertexCount];
+    if (index >= m_OriginalVertexCount)
+        return {};
+    const float* rest = m_Mesh->GetVertices() + size_t(index) * 3;
+    return {rest[0], rest[1], rest[2]};
+}
+
+void Cloth::CollideSelf()
+{
+    const float thickness = m_Desc.selfCollisionThickness;
+    const int count = m_Body->m_nodes.size();
+    if (!(thickness > 0.0f) || !std::isfinite(thickness) || count < 2)
+        return;
+    // Particles sorted by the cell of a grid of the thickness; each looks at the 27 cells
+    // around its own for partners of a higher index.
+    const auto cellOf = [thickness](const btVector3& x, int dx, int dy, int dz)
+    {
+        const auto axis = [thickness](float v, int d)
+        { return uint64_t(int64_t(std::floor(v / thickness)) + d + (int64_t(1) << 20)) & 0x1FFFFF; };
+        return (axis(x.x(), dx) << 42) | (axis(x.y(), dy) << 21) | axis(x.z(), dz);
+    };
+    m_SelfCells.clear();
+    for (int i = 0; i < count; ++i)
+        if (std::isfinite(m_Body->m_nodes[i].m_x.length2()))
+            m_SelfCells.emplace_back(cellOf(m_Body->m_nodes[i].m_x, 0, 0, 0), i);
+    std::sort(m_SelfCells.begin(), m_SelfCells.end());
+    const float invDt = m_Body->m_sst.isdt;
+    for (int i = 0; i < count; ++i)
+    {
+        btSoftBody::Node& a = m_Body->m_nodes[i];
+        if (!std::isfinite(a.m_x.length2()))
+            continue;
+        for (int d = 0; d < 27; ++d)
+        {
+            const uint64_t cell = cellOf(a.m_x, d % 3 - 1, d / 3 % 3 - 1, d / 9 - 1);
+            auto it = std::lower_bound(m_SelfCells.begin(), m_SelfCells.end(), std::make_pair(cell, i + 1));
+            for (; it != m_SelfCells.end() && it->first == cell; ++it)
+            {
+                btSoftBody::Node& b = m_Body->m_nodes[it->second];
+                const btVector3 delta = a.m_x - b.m_x;
+                const float distance = delta.length();
+                const float weights = a.m_im + b.m_im;
+                if (distance >= thickness || distance <= 0.0f || weights <= 0.0f)
+                    continue;
+                const Vec3 ra = RestPosition(i);
+                const Vec3 rb = RestPosition(it->second);
+                if ((ToBt(ra) - ToBt(rb)).length() < thickness)
+                    continue; // neighbours in the mesh itself
+                const btVector3 push = delta * ((thickness - distance) / (distance * weights));
+                a.m_x += push * a.m_im;
+                b.m_x -= push * b.m_im;
+                a.m_v = (a.m_x - a.m_q) * invDt;
+                b.m_v = (b.m_x - b.m_q) * invDt;
+            }
+        }
+    }
+}
+
 void Cloth::AfterSubstep(float timeStep)
 {
+    ScaleContactImpulses();
+    if ((m_Flags & kClothSelfCollision) != 0)
+        CollideSelf();
     ApplyConstraints();
     if (!m_Attachments.empty())
         TearAttachments();
@@ -515,14 +615,32 @@ void Cloth::ApplyConstraints()
     if (m_ConstrainPositions.size() < count * 3)
         return;
     const float invDt = m_Body->m_sst.isdt;
+    const bool normals = m_ConstrainNormals.size() >= count * 3;
     for (size_t i = 0; i < count; ++i)
     {
-        const float limit = m_Coefficients[i].maxDistance;
-        if (limit < 0.0f)
-            continue;
         btSoftBody::Node& node = m_Body->m_nodes[int(i)];
         const btVector3 centre(m_ConstrainPositions[i * 3], m_ConstrainPositions[i * 3 + 1],
                                m_ConstrainPositions[i * 3 + 2]);
+        const ClothConstrainCoefficients& c = m_Coefficients[i];
+        const btVector3 normal =
+            normals ? btVector3(m_ConstrainNormals[i * 3], m_ConstrainNormals[i * 3 + 1], m_ConstrainNormals[i * 3 + 2])
+                    : btVector3(0, 0, 0);
+        if (c.collisionSphereRadius > 0.0f && std::isfinite(c.collisionSphereRadius) &&
+            std::isfinite(c.collisionSphereDistance) && normal.length2() > 1e-12f)
+        {
+            const btVector3 sphere =
+                centre - normal.normalized() * (c.collisionSphereRadius + c.collisionSphereDistance);
+            const btVector3 out = node.m_x - sphere;
+            const float reach = out.length();
+            if (reach < c.collisionSphereRadius && reach > 0.0f)
+            {
+                node.m_x = sphere + out * (c.collisionSphereRadius / reach);
+                node.m_v = (node.m_x - node.m_q) * invDt;
+            }
+        }
+        const float limit = c.maxDistance;
+        if (limit < 0.0f)
+            continue;
         const btVector3 offset = node.m_x - centre;
         const float distance = offset.length();
         if (distance <= limit)

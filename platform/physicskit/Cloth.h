@@ -8,17 +8,26 @@
 //
 // Tearing splits the particle at the end of the most stretched link beyond the tear
 // factor, one split per cloth and sub-step, while the receive buffers have room.
-// Collisions with the scene always push dynamic bodies back (Bullet's soft contacts are
-// two-way); the collision response coefficient, the self-collision switch and thickness,
-// the constraint normals and the collision sphere coefficients are kept as values only.
-// A sleeping or static cloth is not stepped.
+// Collisions with the scene move the cloth; they push dynamic bodies back only with
+// kClothCollisionTwoWay, by the collision response coefficient times the contact impulse
+// (Bullet's soft contacts always push: the bodies' velocity change over the soft-body solve
+// is scaled back afterwards; bodies this cloth holds by a two-way attachment are left to
+// it). With kClothSelfCollision particles keep the self-collision thickness apart from
+// every particle that did not lie that close in the rest mesh. For skinned use each
+// particle stays outside its collision sphere: radius collisionSphereRadius, centre
+// collisionSphereRadius + collisionSphereDistance behind its constraint position along the
+// constraint normal (so with distance 0 the sphere touches the skinned surface from
+// behind). maxDistanceBias is kept as a value only. A sleeping or static cloth is not
+// stepped.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/physicskit/ClothDesc.h"
 #include "platform/physicskit/KitTypes.h"
 
+class btRigidBody;
 class btSoftBody;
 
 namespace PhysicsKit
@@ -122,8 +131,15 @@ private:
     void ApplyActivation();
     // Before a sub-step: external acceleration, gravity switch, pinned attachments.
     void BeforeSubstep(float timeStep);
-    // After the soft-body solve of a sub-step: constraints, attachment tears, tearing.
+    // After the rigid step of a sub-step, before the soft-body solve: the velocities of
+    // the bodies the cloth touches, when its contacts must not push them fully.
+    void BeforeSoftSolve();
+    // After the soft-body solve of a sub-step: contact impulses scaled, self-collision,
+    // constraints, attachment tears, tearing.
     void AfterSubstep(float timeStep);
+    void ScaleContactImpulses();
+    void CollideSelf();
+    Vec3 RestPosition(int node) const;
     void ApplyConstraints();
     void TearAttachments();
     bool TearOnce();
@@ -143,6 +159,14 @@ private:
     std::vector<float> m_ConstrainPositions;
     std::vector<float> m_ConstrainNormals;
     std::vector<ClothConstrainCoefficients> m_Coefficients;
+    struct TouchedBody
+    {
+        btRigidBody* body;
+        Vec3 linear;
+        Vec3 angular;
+    };
+    std::vector<TouchedBody> m_TouchedBodies;
+    std::vector<std::pair<uint64_t, int>> m_SelfCells; // scratch of CollideSelf
     float m_WakeCounter = kDefaultWakeCounter;
     bool m_Sleeping = false;
     bool m_InWorld = false;

@@ -428,6 +428,10 @@ void Scene::PostSubstep(float timeStep)
     // The wheels' rays of the next sub-step need the bounds where this one left the bodies.
     if (!m_Wheels.empty())
         m_AabbsStale = true;
+    // The soft bodies are solved after this, against the contacts of this sub-step.
+    for (Cloth* cloth : m_Cloths)
+        if (cloth->m_InWorld)
+            cloth->BeforeSoftSolve();
 }
 
 void Scene::CollectReports(float lastSubstep)

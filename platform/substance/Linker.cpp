@@ -124,7 +124,7 @@ int substanceLinkerHandleCreateOutput(LinkerHandle* handle, uint32_t* outIdentif
 {
     if (handle == nullptr || outIdentifier == nullptr || channels == nullptr)
         return kErrorInvalidArgument;
-    if (format != kFormatRaw8)
+    if (format != kFormatRaw8 && format != kFormatPvrtc4)
         return kErrorUnsupportedFormat;
     for (const ChannelEntry& entry : channels->entries)
         if (entry.sourceChannel > 3 || handle->FindSource(entry.sourceOutput) == nullptr)

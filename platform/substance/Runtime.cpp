@@ -1,6 +1,7 @@
 // The runtime half of the kit: a handle over a linked binary, its input values, and the
 // generators that render an output's channels.
 
+#include "platform/substance/PvrtcEncoder.h"
 #include "platform/substance/Substance.h"
 #include "platform/substance/detail/LinkedBinary.h"
 
@@ -233,6 +234,18 @@ int substanceHandleSetInputValue(RuntimeHandle* handle, uint32_t index, const fl
     return kOk;
 }
 
+namespace
+{
+const detail::LinkedOutput* FindLinkedOutput(const RuntimeHandle& handle, uint32_t identifier)
+{
+    const detail::LinkedOutput* output = nullptr;
+    for (const detail::LinkedOutput& candidate : handle.graph.outputs)
+        if (candidate.identifier == identifier)
+            output = &candidate;
+    return output;
+}
+} // namespace
+
 uint32_t substanceHandleOutputCount(const RuntimeHandle* handle)
 {
     return handle == nullptr ? 0 : static_cast<uint32_t>(handle->graph.outputs.size());
@@ -253,10 +266,7 @@ int substanceHandleRender(RuntimeHandle* handle, uint32_t identifier, int width,
 {
     if (handle == nullptr || pixels == nullptr || width <= 0 || height <= 0 || width > kMaxSize || height > kMaxSize)
         return kErrorInvalidArgument;
-    const detail::LinkedOutput* output = nullptr;
-    for (const detail::LinkedOutput& candidate : handle->graph.outputs)
-        if (candidate.identifier == identifier)
-            output = &candidate;
+    const detail::LinkedOutput* output = FindLinkedOutput(*handle, identifier);
     if (output == nullptr)
         return kErrorUnknownIdentifier;
 
@@ -305,6 +315,46 @@ int substanceHandleRender(RuntimeHandle* handle, uint32_t identifier, int width,
                 line[4 * x + c] = ToByte(low + source[4 * x] * range);
         }
     }
+    return kOk;
+}
+
+size_t substanceOutputByteCount(uint32_t format, int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > kMaxSize || height > kMaxSize)
+        return 0;
+    if (format == kFormatRaw8)
+        return size_t(width) * size_t(height) * 4;
+    return format == kFormatPvrtc4 ? PvrtcByteCount(width, height) : 0;
+}
+
+int substanceHandleRenderOutput(RuntimeHandle* handle, uint32_t identifier, int width, int height, uint8_t* out,
+                                size_t capacity, size_t* written)
+{
+    if (handle == nullptr || out == nullptr || written == nullptr)
+        return kErrorInvalidArgument;
+    const detail::LinkedOutput* output = FindLinkedOutput(*handle, identifier);
+    if (output == nullptr)
+        return kErrorUnknownIdentifier;
+    const size_t size = substanceOutputByteCount(output->format, width, height);
+    if (size == 0)
+        return output->format == kFormatRaw8 || output->format == kFormatPvrtc4 ? kErrorInvalidArgument
+                                                                                : kErrorUnsupportedFormat;
+    if (capacity < size)
+        return kErrorInvalidArgument;
+    if (output->format == kFormatRaw8)
+    {
+        if (int error = substanceHandleRender(handle, identifier, width, height, out))
+            return error;
+    }
+    else
+    {
+        std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+        if (int error = substanceHandleRender(handle, identifier, width, height, pixels.data()))
+            return error;
+        if (!EncodePvrtc4(pixels.data(), width, height, out))
+            return kErrorInvalidArgument; // sides that are not powers of two
+    }
+    *written = size;
     return kOk;
 }
 

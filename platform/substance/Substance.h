@@ -25,7 +25,7 @@ int substanceLinkerHandleInit(LinkerHandle** out, LinkerContext* context);
 // Adds the graphs of the assembly; a second push of the same bytes adds a second copy
 // whose identifiers that collide are renamed and reported through the callback.
 int substanceLinkerHandlePushAssemblyMemory(LinkerHandle* handle, const void* bytes, size_t size);
-// A new output whose channels come from existing outputs; only kFormatRaw8 is rendered.
+// A new output whose channels come from existing outputs, in kFormatRaw8 or kFormatPvrtc4.
 int substanceLinkerHandleCreateOutput(LinkerHandle* handle, uint32_t* outIdentifier, uint32_t format, uint32_t mipCount,
                                       uint32_t mode, const ChannelDescription* channels);
 // kSelectClear (identifier ignored) or kSelectAdd for an output made by CreateOutput.
@@ -62,5 +62,11 @@ uint32_t substanceHandleOutputCount(const RuntimeHandle* handle);
 int substanceHandleGetOutputDesc(RuntimeHandle* handle, uint32_t index, OutputDesc* out);
 // Renders output `identifier` into width*height*4 bytes (one mip level, rows top first).
 int substanceHandleRender(RuntimeHandle* handle, uint32_t identifier, int width, int height, uint8_t* pixels);
+// Bytes of one level of an output of the format at the size (0 for an unknown format).
+size_t substanceOutputByteCount(uint32_t format, int width, int height);
+// Renders output `identifier` in its own format into `out`, which holds `capacity` bytes
+// (at least substanceOutputByteCount); the byte count goes to `written`.
+int substanceHandleRenderOutput(RuntimeHandle* handle, uint32_t identifier, int width, int height, uint8_t* out,
+                                size_t capacity, size_t* written);
 int substanceHandleRelease(RuntimeHandle* handle);
 } // namespace substance

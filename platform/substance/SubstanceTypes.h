@@ -75,8 +75,10 @@ struct ChannelDescription
 };
 static_assert(sizeof(ChannelDescription) == 68);
 
-// Pixel-format code of plain 8-bit channels, the only one the runtime renders.
+// Pixel-format codes the runtime renders: plain 8-bit channels (R, G, B, A bytes) and
+// PVRTC at 4 bits per pixel (PvrtcEncoder.h).
 constexpr uint32_t kFormatRaw8 = 0;
+constexpr uint32_t kFormatPvrtc4 = 7;
 constexpr uint32_t kLinkerVersion = 0x10001;
 constexpr uint32_t kLinkerTarget = 19;
 constexpr uint32_t kCallbackCollision = 4;

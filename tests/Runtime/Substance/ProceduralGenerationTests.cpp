@@ -4,13 +4,18 @@
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Graphics/GraphicsHooks.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/PVRTCDecoder.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/LoadingHooks.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
-#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Serialize/Writer/SerializedFileWriter.h"
 #include "Runtime/Shaders/RegisterShaderClasses.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Substance/ProceduralGenerationQueue.h"
@@ -21,16 +26,19 @@
 #include "Runtime/Substance/SubstanceArchive.h"
 #include "Runtime/Substance/SubstancePacker.h"
 #include "Runtime/Utilities/PropertyNames.h"
+#include "platform/substance/PvrtcEncoder.h"
 #include "platform/substance/SubstanceAssembly.h"
 #include "tests/Runtime/Substance/SubstanceTestInputs.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectBytes.h"
 #include "tests/support/RecordingGfxDevice.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <thread>
 
 using namespace substance;
 
@@ -117,6 +125,16 @@ protected:
         ProceduralMaterial* material = ProceduralMaterial::Create(archive, "tiles", {flat, checker}, inputs);
         material->m_Flags |= ProceduralMaterial::kFlagReadable;
         return Keep(material);
+    }
+    // Queues the material for linking as a load of a new generation would and waits for
+    // its textures.
+    static void LinkAndGenerate(ProceduralMaterial* material)
+    {
+        ProceduralGenerationQueue& queue = *GetProceduralGenerationQueue();
+        queue.AdvanceGeneration();
+        material->m_LoadGeneration = queue.GetGeneration();
+        queue.QueueForLinking(material);
+        queue.WaitForLoadGeneration(nullptr);
     }
     template <class T> T* Keep(T* object)
     {
@@ -577,14 +595,238 @@ TEST_F(ProceduralGenerationTest, InputsSavedWithoutIdentifiersRecoverThemThrough
         material->m_Inputs[i].internalIndex = i; // the graph's inputs in order
     }
     material->FindInput("tint")->value = Colour(0, 1, 0);
-    ProceduralGenerationQueue& queue = *GetProceduralGenerationQueue();
-    queue.AdvanceGeneration();
-    material->m_LoadGeneration = queue.GetGeneration();
-    queue.QueueForLinking(material);
-    queue.WaitForLoadGeneration(nullptr);
+    LinkAndGenerate(material);
     ASSERT_EQ(0u, material->m_Flags & ProceduralMaterial::kFlagBroken);
     const uint32_t expected[] = {1, 2, 3, 5};
     for (uint32_t i = 0; i < 4; ++i)
         EXPECT_EQ(expected[i], material->m_Inputs[i].internalIdentifier) << material->m_Inputs[i].name;
     EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), PixelAt(*material->m_TextureObjects[0], 1, 1));
+}
+
+namespace
+{
+// The tiles package, its two textures and a material of the given loading behaviour in one
+// file under the current folder; the originals stay with the test.
+std::string WriteTilesFile(SubstanceArchive* archive, ProceduralMaterial* material, const char* name)
+{
+    SerializedFileWriter writer(name);
+    writer.AddObject(*archive, 1);
+    writer.AddObject(*material->m_TextureObjects[0], 2);
+    writer.AddObject(*material->m_TextureObjects[1], 3);
+    writer.AddObject(*material, 4);
+    EXPECT_TRUE(writer.WriteToFile(name));
+    return name;
+}
+} // namespace
+
+class ProceduralLoadingTest : public ProceduralGenerationTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (GetPersistentManager() == nullptr)
+        {
+            CreatePersistentManager();
+            InstallAwakeFromLoadQueueHooks();
+        }
+    }
+    void SetUp() override { SetCurrentDirectory(MakeTestTempDir("procedural-loading")); }
+    void TearDown() override
+    {
+        GetPersistentManager()->IntegrateAllThreadLoadedObjects();
+        for (int32_t id : m_LoadedIDs)
+            if (Object* object = Object::IDToPointer(id))
+                Keep(object);
+    }
+    int32_t IDOf(const std::string& path, int32_t local)
+    {
+        const int32_t id = GetPersistentManager()->InstanceIDForPathAndLocalID(path, local);
+        m_LoadedIDs.insert(m_LoadedIDs.begin(), id); // materials (last) are destroyed first
+        return id;
+    }
+    std::vector<int32_t> m_LoadedIDs;
+};
+
+// A material read on the loading thread resolves its package and textures there and, with
+// loading behaviour 1, is linked and generated before the main thread integrates it; its
+// awakening then asks for nothing more. With behaviour 2 nothing is queued on the loading
+// thread and the awakening asks for the generation.
+TEST_F(ProceduralLoadingTest, LoadingThreadResolvesAndQueuesTheMaterial)
+{
+    for (int32_t behaviour : {1, 2})
+    {
+        SCOPED_TRACE(behaviour);
+        SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+        ProceduralMaterial* source = MakeMaterial(archive);
+        source->m_LoadingBehavior = behaviour;
+        const std::string path = WriteTilesFile(archive, source, behaviour == 1 ? "one.assets" : "two.assets");
+        const int32_t materialID = IDOf(path, 4);
+        const int32_t textureID = IDOf(path, 2);
+        IDOf(path, 3);
+        IDOf(path, 1);
+
+        ProceduralGenerationQueue& queue = *GetProceduralGenerationQueue();
+        queue.AdvanceGeneration();
+        Object* read = nullptr;
+        std::thread loading([&] { read = GetPersistentManager()->LoadObjectThreaded(materialID); });
+        loading.join();
+        auto* material = dynamic_cast<ProceduralMaterial*>(read);
+        ASSERT_NE(nullptr, material);
+        EXPECT_EQ(nullptr, Object::IDToPointer(materialID)) << "not integrated yet";
+        ASSERT_EQ(2u, material->m_TextureObjects.size());
+        ASSERT_NE(nullptr, material->m_TextureObjects[0]);
+        EXPECT_EQ(textureID, material->m_TextureObjects[0]->GetInstanceID());
+        EXPECT_EQ(material, material->m_TextureObjects[0]->m_Material);
+        EXPECT_NE(nullptr, material->m_Package);
+        EXPECT_EQ(0u, material->m_Flags & ProceduralMaterial::kFlagBroken);
+        EXPECT_EQ(behaviour == 1, queue.IsProcessing(material));
+
+        queue.WaitForLoadGeneration(nullptr);
+        EXPECT_EQ(behaviour == 1, material->GetHandleRecord() != nullptr);
+        GetPersistentManager()->IntegrateAllThreadLoadedObjects();
+        ASSERT_EQ(material, Object::IDToPointer(materialID));
+        EXPECT_EQ(behaviour == 2, queue.IsProcessing(material)) << "only behaviour 2 asks at its awakening";
+        queue.WaitForLoadGeneration(nullptr);
+        EXPECT_EQ(4, material->m_TextureObjects[0]->GetUploadState());
+        EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255}), PixelAt(*material->m_TextureObjects[0], 5, 3));
+    }
+}
+
+// On the loading thread a reference to an object of another class does not count: the
+// package slot naming a texture leaves the material broken, never queued.
+TEST_F(ProceduralLoadingTest, LoadingThreadRefusesAReferenceOfTheWrongClass)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralMaterial* source = MakeMaterial(archive);
+    source->m_SubstancePackage.SetInstanceID(source->m_TextureObjects[1]->GetInstanceID());
+    source->m_Package = nullptr;
+    const std::string path = WriteTilesFile(archive, source, "wrong.assets");
+    const int32_t materialID = IDOf(path, 4);
+    IDOf(path, 3);
+    IDOf(path, 2);
+    IDOf(path, 1);
+    Object* read = nullptr;
+    std::thread loading([&] { read = GetPersistentManager()->LoadObjectThreaded(materialID); });
+    loading.join();
+    auto* material = dynamic_cast<ProceduralMaterial*>(read);
+    ASSERT_NE(nullptr, material);
+    EXPECT_NE(0u, material->m_Flags & ProceduralMaterial::kFlagBroken);
+    EXPECT_EQ(0, material->m_SubstancePackage.GetInstanceID());
+    EXPECT_FALSE(GetProceduralGenerationQueue()->IsProcessing(material));
+}
+
+// A baked image whose CPU copy went with its first upload is read from the texture's file
+// again when the texture goes back to the device; the link's output identifier stays. A
+// texture without a file shows the placeholder.
+TEST_F(ProceduralLoadingTest, BakedImageIsReadFromItsFileAfterTheCopyWasDropped)
+{
+    constexpr int32_t kFormatRGBA32 = 4;
+    ProceduralTexture* source = Keep(ProceduralTexture::Create(10, 1));
+    source->SetBakedImage(std::vector<uint8_t>(4 * 2 * 4, 0x7f), 4, 2, 1, kFormatRGBA32);
+    SerializedFileWriter writer("baked.assets");
+    writer.AddObject(*source, 1);
+    ASSERT_TRUE(writer.WriteToFile("baked.assets"));
+
+    m_Device.Device().SetLogging(true);
+    auto* texture = dynamic_cast<ProceduralTexture*>(PPtrToObject(IDOf("baked.assets", 1)));
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(3, texture->GetUploadState());
+    EXPECT_TRUE(texture->GetReadablePixels().empty());
+    texture->SetLinkedOutput(77);
+    m_Device.Device().ClearCalls();
+    texture->UnloadFromGfxDevice(false);
+    EXPECT_EQ(0, texture->GetUploadState());
+    LogCapture log;
+    texture->UploadToGfxDevice();
+    EXPECT_EQ(3, texture->GetUploadState());
+    EXPECT_EQ(1, m_Device.Device().CountCalls("UploadTexture2D"));
+    EXPECT_EQ(4, texture->GetDataWidth());
+    EXPECT_EQ(77u, texture->GetLinkedOutput());
+    EXPECT_EQ(10u, texture->GetPackageOutput());
+    EXPECT_TRUE(texture->GetReadablePixels().empty()) << "dropped again after the upload";
+
+    // Made in code, nothing to read: the placeholder, quietly.
+    source->AwakeFromLoad(kAwakeLoadedFromDisk);
+    ASSERT_EQ(3, source->GetUploadState());
+    source->UnloadFromGfxDevice(false);
+    source->UploadToGfxDevice();
+    EXPECT_EQ(1, source->GetUploadState());
+    EXPECT_FALSE(log.Contains("reload")) << log.Text();
+}
+
+// PVRTC as the kit writes it decodes, through the engine's decoder, to the pixels it was
+// made from: a flat colour exactly, block centres of a block-aligned checker exactly, a
+// smooth gradient closely; images under 8 x 8 too.
+TEST(ProceduralPvrtc, EncodedImagesDecodeToTheirPixels)
+{
+    struct Case
+    {
+        const char* what;
+        int width, height;
+        uint8_t (*pixel)(int x, int y, int channel);
+        int tolerance;
+        bool blockCentresOnly;
+    };
+    const Case cases[] = {
+        {"flat", 16, 8, [](int, int, int c) { return uint8_t(c == 1 ? 0 : 255); }, 0, false},
+        {"small flat", 4, 2, [](int, int, int c) { return uint8_t(c == 2 ? 0 : 255); }, 0, false},
+        {"checker", 16, 16, [](int x, int y, int c) { return uint8_t(c == 3 || ((x / 8 + y / 8) & 1) ? 255 : 0); }, 0,
+         true},
+        {"gradient", 32, 8, [](int x, int, int c) { return uint8_t(c == 3 ? 255 : x * 255 / 31); }, 24, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> rgba(size_t(c.width) * size_t(c.height) * 4);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                for (int ch = 0; ch < 4; ++ch)
+                    rgba[(size_t(y) * size_t(c.width) + size_t(x)) * 4 + size_t(ch)] = c.pixel(x, y, ch);
+        std::vector<uint8_t> blocks(substance::PvrtcByteCount(c.width, c.height));
+        ASSERT_TRUE(substance::EncodePvrtc4(rgba.data(), c.width, c.height, blocks.data()));
+        std::vector<uint8_t> decoded(rgba.size());
+        DecodePVRTCImage(decoded.data(), blocks.data(), c.width, c.height, c.width, c.height, false);
+        int worst = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+            {
+                if (c.blockCentresOnly && (x % 4 != 2 || y % 4 != 2))
+                    continue;
+                for (int ch = 0; ch < 4; ++ch)
+                {
+                    const size_t at = (size_t(y) * size_t(c.width) + size_t(x)) * 4 + size_t(ch);
+                    worst = std::max(worst, std::abs(int(decoded[at]) - int(rgba[at])));
+                }
+            }
+        EXPECT_LE(worst, c.tolerance);
+    }
+    EXPECT_FALSE(
+        substance::EncodePvrtc4(std::vector<uint8_t>(12 * 8 * 4).data(), 12, 8, std::vector<uint8_t>(256).data()));
+}
+
+// A texture asking for PVRTC (Format 0) is linked and generated in that format and uploaded
+// as PVRTC_RGBA4 blocks, without a CPU copy.
+TEST_F(ProceduralGenerationTest, CompressedOutputIsGeneratedAndUploadedAsPvrtc)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralTexture* flat = Keep(ProceduralTexture::Create(10, 0));
+    ProceduralTexture* checker = Keep(ProceduralTexture::Create(13, 2));
+    EXPECT_EQ(33, flat->GetTextureFormat());
+    EXPECT_EQ(32, checker->GetTextureFormat());
+    ProceduralMaterial* material =
+        Keep(ProceduralMaterial::Create(archive, "tiles", {flat, checker},
+                                        {MakeInput("tint", 1, 3, {1, 0, 0, 1}), MakeInput("second", 2, 3, {0, 0, 1, 1}),
+                                         MakeInput("cells", 3, 4, {2}), MakeInput("$outputsize", 5, 8, {4, 3})}));
+    material->m_Flags |= ProceduralMaterial::kFlagReadable;
+    m_Device.Device().SetLogging(true);
+    LinkAndGenerate(material);
+    ASSERT_EQ(0u, material->m_Flags & ProceduralMaterial::kFlagBroken);
+    EXPECT_EQ(4, flat->GetUploadState());
+    EXPECT_EQ(16, flat->GetDataWidth());
+    EXPECT_EQ(8, flat->GetDataHeight());
+    EXPECT_EQ(1, m_Device.Device().CountCalls("UploadTexture2D " + std::to_string(int(flat->GetTextureID())) +
+                                              " 64 16 8 33 1"));
+    EXPECT_EQ(1, m_Device.Device().CountCalls("UploadTexture2D " + std::to_string(int(checker->GetTextureID())) +
+                                              " 64 16 8 32 1"));
+    EXPECT_TRUE(flat->GetReadablePixels().empty()) << "no CPU copy of compressed results";
 }

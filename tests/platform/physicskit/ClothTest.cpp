@@ -49,6 +49,17 @@ void HangFromCorners(KitWorld& world, Cloth& cloth, float size)
     EXPECT_GT(cloth.AttachToShape(*right->GetShape(0), 0), 0u);
 }
 
+// Small static posts holding the four corners of a 16 x 16 level sheet.
+void HoldCorners(KitWorld& world, Cloth& cloth, const ClothSheet& sheet)
+{
+    for (uint32_t corner : {0u, 15u, 240u, 255u})
+    {
+        const Vec3 p{sheet.received[corner * 3], sheet.received[corner * 3 + 1], sheet.received[corner * 3 + 2]};
+        Actor* post = world.AddStatic(ShapeDesc::MakeBox({0.05f, 0.05f, 0.05f}), {p, {}});
+        EXPECT_GT(cloth.AttachToShape(*post->GetShape(0), 0), 0u);
+    }
+}
+
 TEST(ClothTest, CookedMeshRoundTripsAndDamagedBytesAreRefused)
 {
     KitWorld world;
@@ -115,16 +126,12 @@ TEST(ClothTest, FallingSphereDentsTheSheetAndRestsOnIt)
     // A horizontal sheet held at all four corners, a sphere dropped on its middle.
     ClothSheet sheet(*world.sdk, 16, 2.0f, 1.0f);
     ClothDesc desc = LevelSheetDesc(sheet);
-    desc.flags |= kClothDamping;
+    desc.flags |= kClothDamping | kClothCollisionTwoWay;
     desc.dampingCoefficient = 0.3f;
+    desc.collisionResponseCoefficient = 1.0f;
     Cloth* cloth = world.scene->CreateCloth(desc);
     ASSERT_NE(cloth, nullptr);
-    for (uint32_t corner : {0u, 15u, 240u, 255u})
-    {
-        const Vec3 p{sheet.received[corner * 3], sheet.received[corner * 3 + 1], sheet.received[corner * 3 + 2]};
-        Actor* post = world.AddStatic(ShapeDesc::MakeBox({0.05f, 0.05f, 0.05f}), {p, {}});
-        EXPECT_GT(cloth->AttachToShape(*post->GetShape(0), 0), 0u);
-    }
+    HoldCorners(world, *cloth, sheet);
     Actor* ball = world.AddSphere({0.0f, 1.6f, 0.0f}, 0.25f, 0.5f);
     world.Step(0.01f, 300);
     ASSERT_TRUE(AllFinite(sheet.received, sheet.vertexCount * 3));
@@ -135,6 +142,149 @@ TEST(ClothTest, FallingSphereDentsTheSheetAndRestsOnIt)
     // The sheet under the ball is pushed down below its corners.
     EXPECT_LT(LowestY(sheet), 0.95f);
     EXPECT_NEAR(ball->GetLinearVelocity().y, 0.0f, 0.2f);
+}
+
+// Contacts push a falling ball back only when the cloth's collisions are two-way, by the
+// response coefficient: one-way, the ball falls as if the sheet were not there while the
+// sheet is still dented; at half response it is held less firmly than at full.
+TEST(ClothTest, ContactsPushBodiesByTheResponseOnlyWhenTwoWay)
+{
+    struct Case
+    {
+        const char* what;
+        bool twoWay;
+        float response;
+    };
+    const Case cases[] = {{"one-way", false, 1.0f}, {"two-way half", true, 0.5f}, {"two-way full", true, 1.0f}};
+    float deepestDent = 0.0f;
+    std::vector<float> speeds;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        KitWorld world;
+        ClothSheet sheet(*world.sdk, 16, 2.0f, 1.0f);
+        ClothDesc desc = LevelSheetDesc(sheet);
+        desc.flags |= kClothDamping | (c.twoWay ? kClothCollisionTwoWay : 0u);
+        desc.dampingCoefficient = 0.3f;
+        desc.collisionResponseCoefficient = c.response;
+        Cloth* cloth = world.scene->CreateCloth(desc);
+        ASSERT_NE(cloth, nullptr);
+        HoldCorners(world, *cloth, sheet);
+        Actor* ball = world.AddSphere({0.0f, 1.6f, 0.0f}, 0.25f, 0.5f);
+        float dent = 1.0f;
+        for (int i = 0; i < 40; ++i)
+        {
+            world.Step(0.01f, 1);
+            dent = std::min(dent, LowestY(sheet));
+        }
+        ASSERT_TRUE(AllFinite(sheet.received, sheet.vertexCount * 3));
+        EXPECT_LT(dent, 0.95f) << "the ball dents the sheet";
+        speeds.push_back(-ball->GetLinearVelocity().y);
+        if (!c.twoWay)
+        {
+            deepestDent = dent;
+            EXPECT_NEAR(speeds.back(), 9.81f * 0.4f, 0.05f) << "free fall for 0.4 s";
+        }
+    }
+    EXPECT_GT(speeds[0], speeds[1] + 0.2f);
+    EXPECT_GT(speeds[1], speeds[2] + 0.05f);
+    EXPECT_LT(deepestDent, 0.8f) << "the one-way sheet is carried down with the ball";
+}
+
+// Self-collision keeps two layers of one cloth apart: the upper one, falling, comes to rest
+// the self-collision thickness above the held lower one; without it, it falls through.
+TEST(ClothTest, SelfCollisionKeepsLayersOfOneClothApart)
+{
+    constexpr int n = 5;
+    constexpr float kSpacing = 0.25f;
+    for (bool self : {true, false})
+    {
+        SCOPED_TRACE(self ? "self-collision" : "none");
+        KitWorld world;
+        std::vector<float> points;
+        std::vector<uint16_t> triangles;
+        for (float height : {1.0f, 1.3f})
+        {
+            const uint16_t base = uint16_t(points.size() / 3);
+            for (int row = 0; row < n; ++row)
+                for (int column = 0; column < n; ++column)
+                    points.insert(points.end(), {float(column) * kSpacing, height, float(row) * kSpacing});
+            for (int row = 0; row + 1 < n; ++row)
+                for (int column = 0; column + 1 < n; ++column)
+                {
+                    const uint16_t a = uint16_t(base + row * n + column);
+                    triangles.insert(triangles.end(), {a, uint16_t(a + n), uint16_t(a + 1), uint16_t(a + 1),
+                                                       uint16_t(a + n), uint16_t(a + n + 1)});
+                }
+        }
+        ClothMeshDesc meshDesc;
+        meshDesc.numVertices = uint32_t(points.size() / 3);
+        meshDesc.numTriangles = uint32_t(triangles.size() / 3);
+        meshDesc.points = points.data();
+        meshDesc.triangles = triangles.data();
+        meshDesc.triangleStrideBytes = 6;
+        meshDesc.flags = kMesh16BitIndices;
+        BufferStream stream;
+        ASSERT_TRUE(CookClothMesh(meshDesc, stream));
+        std::vector<float> received(points.size());
+        uint32_t receivedCount = 0;
+        ClothDesc desc;
+        desc.clothMesh = world.sdk->CreateClothMesh(stream);
+        desc.thickness = 0.02f;
+        desc.selfCollisionThickness = 0.1f;
+        desc.flags |= kClothDisableCollision | (self ? kClothSelfCollision : 0u);
+        desc.meshData.verticesPosBegin = received.data();
+        desc.meshData.maxVertices = meshDesc.numVertices;
+        desc.meshData.numVerticesPtr = &receivedCount;
+        Cloth* cloth = world.scene->CreateCloth(desc);
+        ASSERT_NE(cloth, nullptr);
+        // The lower layer is held flat by a thin static slab around it.
+        Actor* slab = world.AddStatic(ShapeDesc::MakeBox({0.6f, 0.01f, 0.6f}), {{0.5f, 1.0f, 0.5f}, {}});
+        EXPECT_EQ(cloth->AttachToShape(*slab->GetShape(0), 0), uint32_t(n * n));
+        world.Step(0.01f, 150);
+        ASSERT_TRUE(AllFinite(received, uint32_t(received.size())));
+        float upperLowest = 10.0f;
+        for (int i = n * n; i < 2 * n * n; ++i)
+            upperLowest = std::min(upperLowest, received[size_t(i) * 3 + 1]);
+        for (int i = 0; i < n * n; ++i)
+            ASSERT_NEAR(received[size_t(i) * 3 + 1], 1.0f, 1e-4f) << "the lower layer stays held";
+        if (self)
+            EXPECT_GT(upperLowest, 1.0f + 0.1f - 0.02f);
+        else
+            EXPECT_LT(upperLowest, 0.9f);
+    }
+}
+
+// Skinned use: with a collision sphere behind each constraint position (distance 0, so its
+// surface touches the skinned pose) the particles cannot sink below the pose although
+// their maximum distance would allow it; without a sphere they sink.
+TEST(ClothTest, CollisionSpheresKeepParticlesInFrontOfTheirConstraintPositions)
+{
+    for (float radius : {0.5f, 0.0f})
+    {
+        SCOPED_TRACE(radius);
+        KitWorld world;
+        ClothSheet sheet(*world.sdk, 6, 1.0f, 1.0f);
+        ClothDesc desc = LevelSheetDesc(sheet);
+        desc.flags |= kClothDisableCollision;
+        Cloth* cloth = world.scene->CreateCloth(desc);
+        ASSERT_NE(cloth, nullptr);
+        const uint32_t count = cloth->GetNumberOfParticles();
+        const std::vector<float> pose(sheet.received.begin(), sheet.received.begin() + count * 3);
+        std::vector<float> up(count * 3, 0.0f);
+        for (uint32_t i = 0; i < count; ++i)
+            up[i * 3 + 1] = 1.0f;
+        std::vector<ClothConstrainCoefficients> coefficients(count, {0.3f, 0.0f, radius, 0.0f});
+        cloth->SetConstrainPositions(pose.data());
+        cloth->SetConstrainNormals(up.data());
+        cloth->SetConstrainCoefficients(coefficients.data());
+        world.Step(0.02f, 100);
+        const float lowest = LowestY(sheet);
+        if (radius > 0.0f)
+            EXPECT_GT(lowest, 1.0f - 1e-3f);
+        else
+            EXPECT_LT(lowest, 0.9f);
+    }
 }
 
 TEST(ClothTest, DisabledCollisionLetsTheSphereThrough)

@@ -52,7 +52,7 @@ struct Linked
     std::vector<uint8_t> binary;
 
     explicit Linked(const std::vector<ChannelDescription>& layouts, int pushes = 1,
-                    const std::vector<uint32_t>& constants = {})
+                    const std::vector<uint32_t>& constants = {}, uint32_t format = kFormatRaw8)
     {
         s_Collisions.clear();
         EXPECT_EQ(kOk, substanceLinkerContextInit(&linkerContext, kLinkerVersion, kLinkerTarget));
@@ -68,7 +68,7 @@ struct Linked
         for (const ChannelDescription& layout : layouts)
         {
             uint32_t id = 0;
-            EXPECT_EQ(kOk, substanceLinkerHandleCreateOutput(linker, &id, kFormatRaw8, 1, 2, &layout));
+            EXPECT_EQ(kOk, substanceLinkerHandleCreateOutput(linker, &id, format, 1, 2, &layout));
             EXPECT_EQ(kOk, substanceLinkerHandleSelectOutputs(linker, kSelectAdd, id));
             outputs.push_back(id);
         }
@@ -267,7 +267,7 @@ TEST(SubstanceLinker, ConstantsLeaveTheRuntimeInputsAndErrorsAreReported)
 
     uint32_t id = 0;
     ChannelDescription layout = Straight(10);
-    EXPECT_EQ(kErrorUnsupportedFormat, substanceLinkerHandleCreateOutput(linked.linker, &id, 7, 1, 2, &layout));
+    EXPECT_EQ(kErrorUnsupportedFormat, substanceLinkerHandleCreateOutput(linked.linker, &id, 1, 1, 2, &layout));
     layout.entries[2].sourceOutput = 999;
     EXPECT_EQ(kErrorUnknownIdentifier,
               substanceLinkerHandleCreateOutput(linked.linker, &id, kFormatRaw8, 1, 2, &layout));
@@ -291,4 +291,40 @@ TEST(SubstanceLinker, ConstantsLeaveTheRuntimeInputsAndErrorsAreReported)
     for (size_t cut = 0; cut < linked.binary.size(); ++cut)
         EXPECT_NE(kOk, substanceHandleInit(&handle, linked.context, linked.binary.data(), cut == 0 ? 1 : cut, nullptr));
     EXPECT_EQ(nullptr, handle);
+}
+
+// Outputs render in the format they were linked with: 8-bit channels as Render gives them,
+// PVRTC as 4 bits per pixel with at least 8 x 8 pixels; too little room and sides that are
+// not powers of two are refused.
+TEST(SubstanceRuntime, OutputsRenderInTheirLinkedFormat)
+{
+    Linked raw({Straight(11)});
+    std::vector<uint8_t> out(16 * 8 * 4);
+    size_t written = 0;
+    ASSERT_EQ(kOk, substanceHandleRenderOutput(raw.handle, raw.outputs[0], 16, 8, out.data(), out.size(), &written));
+    EXPECT_EQ(out.size(), written);
+    EXPECT_EQ(raw.Render(0, 16, 8), out);
+
+    Linked compressed({Straight(11)}, 1, {}, kFormatPvrtc4);
+    struct Case
+    {
+        int width, height;
+        size_t bytes;
+    };
+    for (const Case& c : {Case{16, 8, 64}, Case{4, 4, 32}, Case{32, 64, 1024}})
+    {
+        EXPECT_EQ(c.bytes, substanceOutputByteCount(kFormatPvrtc4, c.width, c.height));
+        std::vector<uint8_t> blocks(c.bytes + 8, 0xAB);
+        ASSERT_EQ(kOk, substanceHandleRenderOutput(compressed.handle, compressed.outputs[0], c.width, c.height,
+                                                   blocks.data(), blocks.size(), &written));
+        EXPECT_EQ(c.bytes, written);
+        EXPECT_EQ(0xAB, blocks[c.bytes]) << "nothing past the image";
+    }
+    std::vector<uint8_t> small(31);
+    EXPECT_EQ(kErrorInvalidArgument, substanceHandleRenderOutput(compressed.handle, compressed.outputs[0], 8, 8,
+                                                                 small.data(), small.size(), &written));
+    std::vector<uint8_t> room(4096);
+    EXPECT_EQ(kErrorInvalidArgument, substanceHandleRenderOutput(compressed.handle, compressed.outputs[0], 12, 8,
+                                                                 room.data(), room.size(), &written));
+    EXPECT_EQ(0u, substanceOutputByteCount(1, 8, 8));
 }

@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Physics/BoxCollider.h"
@@ -22,6 +24,7 @@
 #include "tests/support/ObjectBytes.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace
@@ -379,6 +382,55 @@ TEST_F(SkinnedClothTest, StaysWithinItsMaximumDistancesAndStartsOnItsPose)
         ASSERT_TRUE(std::isfinite(f));
 }
 
+// A frame as the player runs it: the cloth step skins the renderer into its CPU buffer,
+// hands it to the cloth, steps and uploads the result; the renderers' skinning pass leaves
+// the renderer alone and its draw shows the cloth's result, in the root's frame (the root
+// is turned a quarter about y, so a result left in world axes would lie across the pose).
+TEST_F(SkinnedClothTest, SkinnedRendererDrawsTheClothsResultInAPlayerFrame)
+{
+    RendererScope scope;
+    Zozez::GameObject* object = MakeObject("skinned", Vector3f(3.0F, 1.0F, 0.0F));
+    object->QueryComponent<Transform>()->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707964F));
+    SkinnedCloth* cloth = AddSkinnedSheet(*object, 5);
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    SkinnedMeshRenderer* renderer = object->QueryComponent<SkinnedMeshRenderer>();
+    Mesh* mesh = renderer->GetMesh();
+    cloth->SetBlendTarget(1.0F, 0.0F);
+    cloth->LateUpdate();
+    renderer->BecameVisible(); // a camera sees it
+
+    const std::vector<float> pose = Pose(*mesh);
+    auto drawn = [&](uint32_t vertex)
+    {
+        auto* vbo = dynamic_cast<BufferedVBO*>(renderer->GetSkinnedVBO());
+        Vector3f p(0, 0, 0);
+        if (vbo != nullptr)
+            std::memcpy(&p, vbo->GetSourceStreamPointer(0) + size_t(vertex) * vbo->GetSourceStream(0).stride, 12);
+        return p;
+    };
+    PhysicsManager& manager = GetPhysicsManager();
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        manager.SimulateCloth(0.02F);
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes(1, nullptr);
+        renderer->Render(0, MakeChannels(1u << kShaderChannelNormal));
+    }
+    ASSERT_NE(renderer->GetSkinnedVBO(), nullptr);
+    EXPECT_EQ(scope.Device().CountCalls("DrawVBO"), 30);
+    float largest = 0.0F;
+    float sag = 0.0F;
+    for (uint32_t v = 0; v < mesh->GetVertexCount(); ++v)
+    {
+        const Vector3f p = drawn(v);
+        ASSERT_TRUE(Finite(p));
+        const Vector3f offset = p - Vector3f(pose[v * 3], pose[v * 3 + 1], pose[v * 3 + 2]);
+        largest = std::max(largest, Magnitude(offset));
+        sag = std::min(sag, offset.y);
+    }
+    EXPECT_LE(largest, 0.05F + 1e-4F) << "within the maximum distance of the root-space pose";
+    EXPECT_LT(sag, -0.01F) << "the drawn vertices are the cloth's, sagging under gravity";
+}
+
 TEST_F(SkinnedClothTest, ClothScenesWaitWhileTheSmoothedFrameTimeIsZero)
 {
     Mesh* mesh = nullptr;
@@ -404,6 +456,35 @@ TEST_F(SkinnedClothTest, ClothScenesWaitWhileTheSmoothedFrameTimeIsZero)
     }
     EXPECT_EQ(manager->GetSmoothedFrameTime(), 0.02F);
     EXPECT_NE(skin, pose);
+}
+
+// While the cloth scenes wait (smoothed frame time 0) the skinned input, which arrives in
+// world axes, still goes back into the renderer's output in the root's frame.
+TEST_F(SkinnedClothTest, UnsteppedClothHandsItsInputBackInTheRootsFrame)
+{
+    Zozez::GameObject* object = MakeObject("skinned");
+    object->QueryComponent<Transform>()->SetRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707964F));
+    SkinnedCloth* cloth = AddSkinnedSheet(*object, 4);
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    auto* manager = static_cast<PhysicsManager*>(Produce(kClassIDPhysicsManager, 0, kMemManager, kCreateObjectDefault));
+    manager->Reset();
+    Mesh* mesh = object->QueryComponent<SkinnedMeshRenderer>()->GetMesh();
+    const std::vector<float> pose = Pose(*mesh);
+    // The pose turned into world axes, as the cloth step skins it.
+    std::vector<float> skin(pose.size());
+    for (size_t v = 0; v < pose.size(); v += 3)
+    {
+        const Vector3f p = RotateVectorByQuat(object->QueryComponent<Transform>()->GetRotation(),
+                                              Vector3f(pose[v], pose[v + 1], pose[v + 2]));
+        skin[v] = p.x;
+        skin[v + 1] = p.y;
+        skin[v + 2] = p.z;
+    }
+    cloth->SetSkinnedInput(skin.data(), nullptr, nullptr, 12);
+    manager->SimulateCloth(0.0F);
+    ASSERT_EQ(manager->GetSmoothedFrameTime(), 0.0F);
+    for (size_t v = 0; v < pose.size(); ++v)
+        ASSERT_NEAR(skin[v], pose[v], 1e-5F) << v;
 }
 
 TEST_F(SkinnedClothTest, NewVertexSetRebuildsTheKitCloth)

@@ -1,11 +1,15 @@
-// A cloth drawn by its renderer on the real OpenGL ES 3 device (surfaceless EGL): the
-// sheet's pixels carry its vertex colour, the pixels beside it the clear colour.
+// Cloth drawn on the real OpenGL ES 3 device (surfaceless EGL): an interactive cloth by its
+// renderer, a skinned cloth by its skinned mesh renderer after the frame's cloth step; the
+// sheet's pixels carry its colour, the pixels beside it the clear colour.
 
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/Cloth/ClothRenderer.h"
 #include "Runtime/Physics/Cloth/InteractiveCloth.h"
+#include "Runtime/Physics/Cloth/SkinnedCloth.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/PropertyNames.h"
@@ -35,8 +39,33 @@ protected:
         m_Gles.Stop();
     }
 
+    // A white textured vertex-colour material (missing colours are opaque white) on the renderer.
+    Material* SetWhiteMaterial(Renderer& renderer)
+    {
+        m_Shader = static_cast<Shader*>(m_Scope->Make(kClassIDShader));
+        m_Shader->SetScript(kTexturedVertexColorShader);
+        auto* material = static_cast<Material*>(m_Scope->Make(kClassIDMaterial));
+        material->SetShader(m_Shader);
+        material->SetTexture(PropertyNameToID("_MainTex"), m_Scope->MakeTexture(4, 4, 0xFFFFFFFFu));
+        renderer.SetMaterial(PPtr<Material>(material), 0);
+        return material;
+    }
+    // One frame on the device: cleared to black, the renderer drawn with its material.
+    void DrawFrame(Renderer& renderer, Material& material)
+    {
+        GfxDevice& device = m_Gles.Device();
+        device.BeginFrame();
+        const float black[4] = {0, 0, 0, 1};
+        device.Clear(kClearColor | kClearDepth, black, 1.0F, 0);
+        const ChannelAssigns* channels = renderer.SetPassWithCustomProperties(material, 0, m_Shader, 0);
+        ASSERT_NE(channels, nullptr);
+        renderer.Render(0, *channels);
+        device.EndFrame();
+    }
+
     GLES30TestContext m_Gles;
     std::unique_ptr<RendererScope> m_Scope;
+    Shader* m_Shader = nullptr;
 };
 
 TEST_F(ClothRendererGLTest, HangingSheetIsDrawnWhereItsVerticesAre)
@@ -59,22 +88,9 @@ TEST_F(ClothRendererGLTest, HangingSheetIsDrawnWhereItsVerticesAre)
     ClothRenderer* renderer = Add<ClothRenderer>(*object);
     ASSERT_NE(renderer->GetVertexBuffer(), nullptr);
 
-    auto* shader = static_cast<Shader*>(m_Scope->Make(kClassIDShader));
-    shader->SetScript(kTexturedVertexColorShader);
-    auto* material = static_cast<Material*>(m_Scope->Make(kClassIDMaterial));
-    material->SetShader(shader);
-    material->SetTexture(PropertyNameToID("_MainTex"), m_Scope->MakeTexture(4, 4, 0xFFFFFFFFu));
-    renderer->SetMaterial(PPtr<Material>(material), 0);
+    Material* material = SetWhiteMaterial(*renderer);
     Step(5);
-
-    GfxDevice& device = m_Gles.Device();
-    device.BeginFrame();
-    const float black[4] = {0, 0, 0, 1};
-    device.Clear(kClearColor | kClearDepth, black, 1.0F, 0);
-    const ChannelAssigns* channels = renderer->SetPassWithCustomProperties(*material, 0, shader, 0);
-    ASSERT_NE(channels, nullptr);
-    renderer->Render(0, *channels);
-    device.EndFrame();
+    DrawFrame(*renderer, *material);
 
     const std::vector<uint8_t> pixels = m_Gles.ReadBack();
     // The sheet's middle is white (the missing colours are opaque white); the corners of
@@ -85,6 +101,42 @@ TEST_F(ClothRendererGLTest, HangingSheetIsDrawnWhereItsVerticesAre)
     EXPECT_LT(m_Gles.Pixel(pixels, 1, 1)[0], 40);
     EXPECT_LT(m_Gles.Pixel(pixels, 30, 30)[0], 40);
     EXPECT_LT(m_Gles.Pixel(pixels, 16, 2)[0], 40);
+}
+
+// The skinned sheet covers x 0..1, y 0..-1 (the lower right quarter of the target). Its
+// cloth may leave the skinned pose by 0.4 and falls that far: the drawn sheet is the
+// cloth's, so the band the pose covers at its top is empty and the bottom is still drawn.
+TEST_F(ClothRendererGLTest, SkinnedMeshRendererDrawsItsClothAfterTheClothStep)
+{
+    Zozez::GameObject* object = MakeObject("skinned");
+    Zozez::SkinnedCloth* cloth = AddSkinnedSheet(*object, 6);
+    ASSERT_NE(cloth->GetKitCloth(), nullptr);
+    SkinnedMeshRenderer* renderer = object->QueryComponent<SkinnedMeshRenderer>();
+    for (Zozez::ClothConstrainCoefficients& c : cloth->GetCoefficients())
+        c.maxDistance = 0.4F;
+    cloth->SetBlendTarget(1.0F, 0.0F);
+    cloth->LateUpdate();
+
+    Material* material = SetWhiteMaterial(*renderer);
+
+    // The player's frame: the cloth step, the renderers' skinning pass, then the draw. The
+    // frame in which a camera first sees the renderer draws it from its own skinning.
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        if (frame == 0)
+            renderer->BecameVisible();
+        else
+        {
+            GetPhysicsManager().SimulateCloth(0.02F);
+            SkinnedMeshRenderer::UpdateAllSkinnedMeshes(1, nullptr);
+        }
+        DrawFrame(*renderer, *material);
+    }
+    const std::vector<uint8_t> pixels = m_Gles.ReadBack();
+    // Rows count from the bottom: row 3 is y = -0.78 (drawn), row 12 is y = -0.22 (left).
+    EXPECT_GT(m_Gles.Pixel(pixels, 24, 3)[0], 200);
+    EXPECT_LT(m_Gles.Pixel(pixels, 24, 12)[0], 40);
+    EXPECT_LT(m_Gles.Pixel(pixels, 8, 3)[0], 40) << "nothing left of the sheet";
 }
 
 } // namespace

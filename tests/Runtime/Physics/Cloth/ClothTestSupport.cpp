@@ -4,8 +4,10 @@
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/Cloth/RegisterClothClasses.h"
+#include "Runtime/Physics/Cloth/SkinnedCloth.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/RegisterPhysicsClasses.h"
 #include "tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
@@ -101,6 +103,21 @@ Zozez::Component* ClothFixture::Add(Zozez::GameObject& gameObject, int32_t class
     Zozez::Component* component = AddComponent(gameObject, classID, nullptr, &error);
     EXPECT_NE(component, nullptr) << error;
     return component;
+}
+
+Zozez::SkinnedCloth* ClothFixture::AddSkinnedSheet(Zozez::GameObject& object, int n)
+{
+    Mesh* mesh = MakeSheetMesh(m_Objects, n, 1.0F);
+    std::vector<BoneInfluence> skin(mesh->GetVertexCount(), BoneInfluence{{1.0F, 0.0F, 0.0F, 0.0F}, {0, 0, 0, 0}});
+    EXPECT_TRUE(mesh->SetBoneWeights(skin.data(), uint32_t(skin.size())));
+    mesh->SetBindposes(&Matrix4x4f::identity, 1);
+    auto* renderer = Add<SkinnedMeshRenderer>(object);
+    renderer->SetMesh(mesh);
+    renderer->SetQuality(1);
+    renderer->SetBones({PPtr<Transform>(object.QueryComponent<Transform>())});
+    auto* cloth = Add<Zozez::SkinnedCloth>(object);
+    cloth->Create();
+    return cloth;
 }
 
 Zozez::GameObject* ClothFixture::MakeHolder(const Vector3f& position, float halfSize)

@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 class Mesh;
+namespace Zozez
+{
+class SkinnedCloth;
+}
 
 namespace ClothTest
 {
@@ -30,6 +34,9 @@ protected:
     {
         return static_cast<T*>(Add(gameObject, T::GetClassIDStatic()));
     }
+    // A skinned mesh renderer on the object drawing an n x n sheet (MakeSheetMesh, size 1)
+    // bound wholly to one bone, the object's own transform, and a skinned cloth created on it.
+    Zozez::SkinnedCloth* AddSkinnedSheet(Zozez::GameObject& object, int n);
     // A static box collider holding a cloth corner.
     Zozez::GameObject* MakeHolder(const Vector3f& position, float halfSize = 0.06F);
     void Step(int count);
