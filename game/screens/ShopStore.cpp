@@ -43,6 +43,11 @@ void Subscribe(PurchaseEvents* provider, ShopStore* store, bool add)
     change(provider->VoucherDelivered, CloudDelegates::Bind<PurchaseTextEvent>(store, "OnVoucherDelivered", 1));
     change(provider->ProductsReceived, CloudDelegates::Bind<PurchaseProductsEvent>(store, "OnProductsReceived", 1));
     change(provider->RequestFailed, CloudDelegates::Bind<PurchaseTextEvent>(store, "OnRequestFailed", 1));
+    // The wallet sweep asks which vouchers the game takes: the shop's products.
+    if (add)
+        provider->VoucherFilter = CloudDelegates::Bind<PurchaseVoucherFilter>(store, "AcceptsVoucher", 1);
+    else if (provider->VoucherFilter != nullptr && provider->VoucherFilter->m_Target == store)
+        provider->VoucherFilter = nullptr;
 }
 } // namespace
 
@@ -189,10 +194,16 @@ void ShopStore::OnRedeemFinished(int32_t result)
         hub->RaiseRedeemResultEvent(result);
 }
 
+bool ShopStore::AcceptsVoucher(System::String* productKey)
+{
+    return ProductIdOf(productKey) >= 0;
+}
+
 void ShopStore::OnVoucherDelivered(System::String* productKey)
 {
+    // A one-time product's voucher stays in the wallet and comes again with every sweep.
     const int32_t id = ProductIdOf(productKey);
-    if (id < 0)
+    if (id < 0 || IsOwned(id))
         return;
     Grant(id, GetAmount(id));
     if (EventManager* hub = Hub())

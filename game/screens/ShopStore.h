@@ -79,6 +79,9 @@ public:
     void RedeemCode(System::String* code);
     ZZ_METHOD(RedeemCode);
 
+    // The provider's voucher filter: vouchers of the shop's product keys are taken.
+    bool AcceptsVoucher(System::String* productKey);
+    ZZ_METHOD(AcceptsVoucher);
     // The provider's events.
     void OnCodeVerified(bool valid);
     ZZ_METHOD(OnCodeVerified);
