@@ -99,7 +99,11 @@ public:
     {
         std::string line = "products";
         for (int32_t i = 0; i < products->get_Count(); ++i)
-            line += " " + Show(products->get_Item(i)->Id);
+        {
+            // Id, price text as the store gave it and kind.
+            PurchaseProduct* product = products->get_Item(i);
+            line += " " + Show(product->Id) + "(" + Show(product->TextB) + "," + std::to_string(product->Kind) + ")";
+        }
         Heard().push_back(line);
     }
     ZZ_METHOD(OnProducts);
@@ -764,7 +768,7 @@ TEST_F(PurchaseTest, AConsumableBoughtThroughTheStandInStoreIsConsumedAndDeliver
 {
     PurchaseManager* purchases = StartPurchases();
     purchases->RequestProducts(nullptr);
-    ASSERT_TRUE(HeardLine("products coins")) << ::testing::PrintToString(Heard());
+    ASSERT_TRUE(HeardLine("products coins($0.99,1)")) << ::testing::PrintToString(Heard());
     TakeHeard();
 
     // The consumption takes a while: a sweep meanwhile neither consumes nor delivers again.
