@@ -4,6 +4,7 @@
 // copy as its fallback, and remote progress values through the storage service.
 
 #include "tests/game/GameTestPlayer.h"
+#include "tests/game/cloud/CloudGlueRun.h"
 #include "tests/game/cloud/CloudGlueStandIn.h"
 
 #include "Runtime/Files/ApplicationFolders.h"
@@ -202,30 +203,10 @@ protected:
             Managed::ClassOf<D>(), m_Receiver, Managed::FindMethod(Managed::ClassOf<CloudReceiver>(), method, arguments, 0)));
     }
 
-    // Frames until done() holds; false after 20 s of real time.
-    static bool RunUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            RunGameFrame(0.02);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
+    static bool RunUntil(const std::function<bool()>& done) { return CloudGlueRun::RunUntil(done); }
 
     // The player's command line: the options after the program name.
-    void CommandLine(std::vector<std::string> options)
-    {
-        m_Args = std::move(options);
-        m_Args.insert(m_Args.begin(), "zozez");
-        m_Argv.clear();
-        for (const std::string& arg : m_Args)
-            m_Argv.push_back(arg.c_str());
-        SetupArgv(static_cast<int>(m_Argv.size()), m_Argv.data());
-    }
+    void CommandLine(std::vector<std::string> options) { m_CommandLine.Set(std::move(options)); }
 
     // The services object, with the events the tests hear combined in before its awake.
     CloudServices* MakeServices()
@@ -287,8 +268,7 @@ protected:
 
     CloudReceiver* m_Receiver = nullptr;
     StandIn m_StandIn;
-    std::vector<std::string> m_Args;
-    std::vector<const char*> m_Argv;
+    CloudGlueRun::CommandLine m_CommandLine;
 };
 
 TEST_F(CloudTest, TheReaderGivesTheTextOfGoodFilesOnlyAndRaisesOnCiphertextThatDoesNotDecrypt)

@@ -3,6 +3,7 @@
 // text. Touches buy an item for currency, swipe to the store's page and buy a product there;
 // its voucher is consumed and delivered, and the saved progress holds the balance and counts.
 
+#include "tests/game/cloud/CloudGlueRun.h"
 #include "tests/game/cloud/CloudGlueStandIn.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
@@ -91,29 +92,7 @@ protected:
         Foundation::GetURLSettings().extraCAFile.clear();
     }
 
-    void CommandLine(std::vector<std::string> options)
-    {
-        m_Args = std::move(options);
-        m_Args.insert(m_Args.begin(), "zozez");
-        m_Argv.clear();
-        for (const std::string& arg : m_Args)
-            m_Argv.push_back(arg.c_str());
-        SetupArgv(static_cast<int>(m_Argv.size()), m_Argv.data());
-    }
-
-    // Frames until done() holds; false after 20 s of real time.
-    static bool RunUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            RunGameFrame(0.02);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
+    static bool RunUntil(const std::function<bool()>& done) { return CloudGlueRun::RunUntil(done); }
 
     static std::string Protected(const std::string& text)
     {
@@ -191,8 +170,7 @@ protected:
 
     CloudGlueStandIn m_StandIn;
     StoreTestService m_Store;
-    std::vector<std::string> m_Args;
-    std::vector<const char*> m_Argv;
+    CloudGlueRun::CommandLine m_CommandLine;
     ShopProductButton* m_Item = nullptr;
     ShopProductButton* m_Pack = nullptr;
 };
@@ -209,7 +187,7 @@ TEST_F(ShopRunTest, TouchesBuyForCurrencyAndThroughTheStoreAndTheSaveHoldsTheRes
                                                   R"(","productType":"CONSUMABLE","productToken":"tok-36"}])");
     m_StandIn.service->SetReceiptVerifier([this](const std::vector<uint8_t>& receipt) { return m_Store.VerifyReceipt(receipt); });
     const std::string account = m_StandIn.SignInAccount();
-    CommandLine({"-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile(), "-store",
+    m_CommandLine.Set({"-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile(), "-store",
                  m_Store.BaseURL()});
 
     auto* hub = Make("hub")->AddComponent<UiManager>();
