@@ -149,6 +149,9 @@ public:
     // The store failed: the store-problem message, and the shop is usable again.
     void OnStoreFailed();
     ZZ_METHOD(OnStoreFailed);
+    // The store's purchasing went away: the store-problem message.
+    void OnStoreAvailability(bool available);
+    ZZ_METHOD(OnStoreAvailability);
     void OnProductPressed(System::String* name);
     ZZ_METHOD(OnProductPressed);
     void ConfirmSpecialProduct();

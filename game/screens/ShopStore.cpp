@@ -43,6 +43,7 @@ void Subscribe(PurchaseEvents* provider, ShopStore* store, bool add)
     change(provider->VoucherDelivered, CloudDelegates::Bind<PurchaseTextEvent>(store, "OnVoucherDelivered", 1));
     change(provider->ProductsReceived, CloudDelegates::Bind<PurchaseProductsEvent>(store, "OnProductsReceived", 1));
     change(provider->RequestFailed, CloudDelegates::Bind<PurchaseTextEvent>(store, "OnRequestFailed", 1));
+    change(provider->AvailabilityChanged, CloudDelegates::Bind<PurchaseBoolEvent>(store, "OnAvailabilityChanged", 1));
     // The wallet sweep asks which vouchers the game takes: the shop's products.
     if (add)
         provider->VoucherFilter = CloudDelegates::Bind<PurchaseVoucherFilter>(store, "AcceptsVoucher", 1);
@@ -211,6 +212,12 @@ void ShopStore::OnVoucherDelivered(System::String* productKey)
         hub->RaiseItemEvent(id);
         hub->RaiseScreenEvent(id);
     }
+}
+
+void ShopStore::OnAvailabilityChanged(bool available)
+{
+    if (EventManager* hub = Hub())
+        hub->RaiseStoreAvailabilityEvent(available);
 }
 
 void ShopStore::OnRequestFailed(System::String*)

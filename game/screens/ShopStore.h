@@ -4,7 +4,7 @@
 // price table (DataCatalog), spends currency on items, and passes the provider's code
 // check, redemption and delivered vouchers on to the event hub: the check-result event (1
 // valid, 0 not), the redeem-result event (a refusal code), the item event (the delivered
-// product's id) and the plain event (an error). Main thread.
+// product's id), the store-availability event and the plain event (an error). Main thread.
 
 #include "game/cloud/PurchaseManager.h"
 #include "managed/engine/MonoBehaviour.h"
@@ -89,6 +89,9 @@ public:
     ZZ_METHOD(OnRedeemFinished);
     void OnVoucherDelivered(System::String* productKey);
     ZZ_METHOD(OnVoucherDelivered);
+    // Purchasing became available or not: the hub's store-availability event.
+    void OnAvailabilityChanged(bool available);
+    ZZ_METHOD(OnAvailabilityChanged);
     // A purchase or the product list failed: the hub's plain (error) event.
     void OnRequestFailed(System::String* message);
     ZZ_METHOD(OnRequestFailed);

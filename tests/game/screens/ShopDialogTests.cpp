@@ -1,5 +1,6 @@
 // The shop dialog: tab badges from the configuration, the product buttons' prices and
-// markers (priced in currency, no price, fetching, owned), opening by page and pop-up name,
+// markers (priced in currency, no price, fetching, owned), prices following the price data,
+// the store-problem message when purchasing goes away, opening by page and pop-up name,
 // the back key behind the busy overlay, and a press that buys an item for currency.
 
 #include "tests/game/screens/ScreenTestSupport.h"
@@ -186,6 +187,43 @@ TEST_F(ShopDialogTest, ButtonsShowPricesOrTheirMarkers)
     EXPECT_EQ(nullptr, m_Buttons[3]->GetComponent<WidgetState>()->action) << "it can no longer be pressed";
     EXPECT_FALSE(m_Buttons[3]->purchasable);
     (void)dialog;
+}
+
+TEST_F(ShopDialogTest, PricesFollowThePriceDataWhileTheShopIsOpen)
+{
+    DataCatalog* catalog = DataCatalog::get_Instance();
+    ASSERT_TRUE(catalog->Parse(Str(R"({"entries": []})")));
+    ShopDialog* dialog = MakeDialog();
+    m_Hub->ShowDialog(nullptr, Str("Shop/Currency"));
+    RunGameFrame();
+    EXPECT_TRUE(MarkerShown(m_Buttons[0], 1)) << "no price yet";
+    catalog->OnText(Str(R"({"entries": [{"key": "5", "text": "Bombs", "value": "45"}]})"));
+    EXPECT_EQ("[coin] 45", PriceLabel(m_Buttons[0])) << "the price data's arrival refreshes the buttons";
+    EXPECT_FALSE(MarkerShown(m_Buttons[0], 1));
+    dialog->Close();
+    catalog->OnText(Str(R"({"entries": [{"key": "5", "text": "Bombs", "value": "60"}]})"));
+    EXPECT_EQ("[coin] 45", PriceLabel(m_Buttons[0])) << "a closed shop no longer listens";
+}
+
+TEST_F(ShopDialogTest, PurchasingThatGoesAwayShowsTheStoreProblem)
+{
+    GameObject* look = Make("message look");
+    look->SetActive(false);
+    GameObject* label = Make(EventManager::kMessageLabel);
+    label->AddComponent<TextMesh>();
+    label->get_transform()->set_parent(look->get_transform());
+    m_Hub->messageDialogPrefab = look;
+    MakeDialog();
+    m_Hub->ShowDialog(nullptr, Str("Shop"));
+    RunGameFrame();
+    m_Store->OnAvailabilityChanged(true);
+    EXPECT_FALSE(IsAlive(m_Hub->messageDialog) && m_Hub->messageDialog->get_activeSelf());
+    m_Store->OnAvailabilityChanged(false);
+    ASSERT_TRUE(IsAlive(m_Hub->messageDialog));
+    EXPECT_TRUE(m_Hub->messageDialog->get_activeSelf());
+    EXPECT_EQ(ShopNames::kStoreProblemKey,
+              Utf8(m_Hub->messageDialog->get_transform()->Find(Str(EventManager::kMessageLabel))
+                       ->get_gameObject()->GetComponent<TextMesh>()->get_text()));
 }
 
 TEST_F(ShopDialogTest, APressBuysAnItemForCurrencyAndTheBalanceIsSaved)
