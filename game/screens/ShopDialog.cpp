@@ -688,3 +688,22 @@ void ShopOpenButton::OnShopClosed()
 {
     ScreenUtil::SetActive(hideWhileOpen, true);
 }
+
+void PurchaseStateRenderer::OnEnable()
+{
+    if (UiManager* hub = Hub())
+        hub->add_ScreenEvent(HudEvents::Make<IntCodeHandler>(this, "OnScreenEvent"));
+}
+
+void PurchaseStateRenderer::OnDisable()
+{
+    if (UiManager* hub = Hub())
+        hub->remove_ScreenEvent(HudEvents::Make<IntCodeHandler>(this, "OnScreenEvent"));
+}
+
+void PurchaseStateRenderer::OnScreenEvent(int32_t)
+{
+    ZozezEngine::Renderer* renderer = get_gameObject()->GetComponent<ZozezEngine::Renderer>();
+    if (ShopStore::get_Current() != nullptr && ZozezEngine::IsAlive(renderer))
+        renderer->set_enabled(ShopStore::IsOwned(productId));
+}

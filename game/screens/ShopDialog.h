@@ -189,3 +189,19 @@ public:
     void OnShopClosed();
     ZZ_METHOD(OnShopClosed);
 };
+
+// Shows its renderer while the product is owned, checked on every screen event of the hub.
+class PurchaseStateRenderer : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(PurchaseStateRenderer, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(int32_t, productId);
+
+    void OnEnable();
+    ZZ_METHOD(OnEnable);
+    void OnDisable();
+    ZZ_METHOD(OnDisable);
+    void OnScreenEvent(int32_t code);
+    ZZ_METHOD(OnScreenEvent);
+};

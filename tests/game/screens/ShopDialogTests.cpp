@@ -226,6 +226,27 @@ TEST_F(ShopDialogTest, PurchasingThatGoesAwayShowsTheStoreProblem)
                        ->get_gameObject()->GetComponent<TextMesh>()->get_text()));
 }
 
+TEST_F(ShopDialogTest, AnOwnershipRendererFollowsThePurchasesOnEachScreenEvent)
+{
+    GameObject* object = Make("owned look");
+    auto* look = object->AddComponent<MeshRenderer>();
+    object->AddComponent<PurchaseStateRenderer>()->productId = 23;
+    RunGameFrame();
+    m_Hub->RaiseScreenEvent(5);
+    EXPECT_FALSE(look->get_enabled()) << "not owned";
+    m_Store->OnVoucherDelivered(ShopStore::ProductKey(23));
+    EXPECT_TRUE(look->get_enabled()) << "the delivery's screen event shows it";
+
+    look->set_enabled(false);
+    object->SetActive(false);
+    m_Hub->RaiseScreenEvent(23);
+    EXPECT_FALSE(look->get_enabled()) << "a disabled renderer no longer listens";
+    object->SetActive(true);
+    ShopStore::Uninstall();
+    m_Hub->RaiseScreenEvent(23);
+    EXPECT_FALSE(look->get_enabled()) << "without the store nothing changes";
+}
+
 TEST_F(ShopDialogTest, APressBuysAnItemForCurrencyAndTheBalanceIsSaved)
 {
     GameProgress::SetCurrency(50);
