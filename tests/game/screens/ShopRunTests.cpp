@@ -1,7 +1,8 @@
 // The shop against the cloud stand-in and the stand-in store: the price table comes from the
 // cloud's assets service after the login, the store's product with the store's own price
-// text. Touches buy an item for currency, swipe to the store's page and buy a product there;
-// its voucher is consumed and delivered, and the saved progress holds the balance and counts.
+// text. Touches open the shop from the currency counter, buy an item for currency (the
+// counter counts down), swipe to the store's page and buy a product there; its voucher is
+// consumed and delivered, and the saved progress holds the balance and counts.
 
 #include "tests/game/cloud/CloudGlueRun.h"
 #include "tests/game/cloud/CloudGlueStandIn.h"
@@ -19,6 +20,7 @@
 #include "game/savedata/DataCipher.h"
 #include "game/savedata/MethodBinding.h"
 #include "game/savedata/XmlDataStore.h"
+#include "game/screens/CurrencyCounter.h"
 #include "game/screens/PageScroller.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/screens/ShopDialog.h"
@@ -85,6 +87,7 @@ protected:
     {
         CloudServices::quitting = true;
         ScreenTest::TearDown();
+        CurrencyCounter::Instance = nullptr;
         ShopStore::Uninstall();
         CloudServices::Reset();
         SetupArgv(0, nullptr);
@@ -153,6 +156,27 @@ protected:
         return dialog;
     }
 
+    // The counter as the screens show it, its plus button bound to open the shop.
+    CurrencyCounter* MakeCounter()
+    {
+        GameObject* object = Make("counter");
+        object->SetActive(false);
+        GameObject* plus = Make(CurrencyCounter::kPlusButtonChild);
+        plus->get_transform()->set_parent(object->get_transform());
+        plus->set_layer(NameToLayer(GameTags::kInterfaceLayer));
+        plus->AddComponent<BoxCollider>()->set_size(Vector3(2.0F, 2.0F, 1.0F));
+        plus->AddComponent<WidgetState>();
+        GameObject* label = Make("amount");
+        label->AddComponent<TextMesh>();
+        label->get_transform()->set_parent(object->get_transform());
+        auto* counter = object->AddComponent<CurrencyCounter>();
+        counter->labels = CurrencyCounter::LabelArray::New(1);
+        (*counter->labels)[0] = label->GetComponent<TextMesh>();
+        ScreenUtil::BindingOf(plus)->Set(counter, Str("OpenShop"));
+        object->SetActive(true);
+        return counter;
+    }
+
     void Tap(Component* target)
     {
         const Vector3 screen = m_Camera->WorldToScreenPoint(target->get_transform()->get_position());
@@ -199,7 +223,15 @@ TEST_F(ShopRunTest, TouchesBuyForCurrencyAndThroughTheStoreAndTheSaveHoldsTheRes
     GameProgress::SetCurrency(50);
 
     ShopDialog* shop = MakeShop(hub);
-    hub->ShowDialog(nullptr, Str("Shop/Currency"));
+    CurrencyCounter* counter = MakeCounter();
+    CurrencyCounter::ShowAt(Make("title")->get_transform(), 1, true);
+    RunGameFrame(0.02);
+    ASSERT_TRUE(RunUntil([counter] { return counter->get_transform()->get_localScale().x >= 1.0F; }))
+        << "the counter has appeared";
+    EXPECT_EQ(50, counter->shownAmount);
+    Tap(counter->plusButton->GetComponent<WidgetState>());
+    ASSERT_TRUE(shop->get_gameObject()->get_activeSelf()) << "the counter's plus button opens the shop";
+    EXPECT_EQ(0, shop->scroller->get_CurrentPage()) << "on its currency page";
     ASSERT_TRUE(RunUntil([] { return ShopStore::get_Current()->products != nullptr; }));
     RunGameFrame(0.02);
     EXPECT_EQ("[coin] 30", PriceLabel(m_Item));
@@ -208,6 +240,14 @@ TEST_F(ShopRunTest, TouchesBuyForCurrencyAndThroughTheStoreAndTheSaveHoldsTheRes
     Tap(m_Item);
     EXPECT_EQ(20, GameProgress::GetCurrency());
     EXPECT_EQ(3, ShopStore::GetItemCount(5));
+    EXPECT_EQ(20, counter->targetAmount);
+    std::vector<int32_t> shown{counter->shownAmount};
+    ASSERT_TRUE(RunUntil([counter, &shown] {
+        if (shown.back() != counter->shownAmount)
+            shown.push_back(counter->shownAmount);
+        return counter->shownAmount == 20;
+    })) << "the counter counts down to the balance";
+    EXPECT_GT(shown.size(), 2u) << "in steps, not at once: " << ::testing::PrintToString(shown);
 
     DragAcross(700.0F, -400.0F);
     PageScroller* scroller = shop->scroller;
