@@ -3,7 +3,7 @@
 // the store-problem message when purchasing goes away, opening by page and pop-up name,
 // the back key behind the busy overlay, and a press that buys an item for currency.
 
-#include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/game/screens/ShopTestSupport.h"
 
 #include "game/cloud/DataCatalog.h"
 #include "game/flow/ConfigData.h"
@@ -28,12 +28,12 @@ namespace ShopDialogs
 {
 using namespace ZozezEngine;
 
-class ShopDialogTest : public ScreenTest
+class ShopDialogTest : public ShopBuilder<ScreenTest>
 {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
+        ShopBuilder::SetUp();
         m_Hub = Make("hub")->AddComponent<UiManager>();
         auto* catalog = Make("catalog")->AddComponent<DataCatalog>();
         ASSERT_TRUE(catalog->Parse(Str(R"({"entries": [{"key": "5", "text": "Bombs", "value": "30"}]})")));
@@ -48,26 +48,14 @@ protected:
     void TearDown() override
     {
         ShopStore::Uninstall();
-        ScreenTest::TearDown();
+        ShopBuilder::TearDown();
     }
 
-    // A product button: a widget with two price labels.
+    // A product button: a widget with two price labels, bound to its own object.
     ShopProductButton* AddButton(GameObject* page, int32_t id)
     {
-        GameObject* object = Make(("button" + std::to_string(id)).c_str());
-        object->get_transform()->set_parent(page->get_transform());
-        object->AddComponent<BoxCollider>();
-        object->AddComponent<WidgetState>();
-        auto* button = object->AddComponent<ShopProductButton>();
-        button->productId = id;
-        button->showPrice = true;
-        for (const char* name : {"price", "shadow"})
-        {
-            GameObject* label = Make(name);
-            label->AddComponent<TextMesh>()->set_text(Str("?"));
-            label->get_transform()->set_parent(object->get_transform());
-        }
-        ScreenUtil::BindingOf(object)->SetTarget(object);
+        ShopProductButton* button = AddProductButton(page, id, {"price", "shadow"});
+        ScreenUtil::BindingOf(button->get_gameObject())->SetTarget(button->get_gameObject());
         return button;
     }
 
@@ -75,18 +63,8 @@ protected:
     // and the one-time product 2), and a tab per page.
     ShopDialog* MakeDialog(GameObject* popupTemplate = nullptr)
     {
-        GameObject* object = Make(ShopDialog::kDialogName);
-        object->SetActive(false);
-        object->AddComponent<PageScroller>();
-        auto* dialog = object->AddComponent<ShopDialog>();
-        dialog->pages = ShopDialog::ObjectArray::New(2);
-        const char* names[] = {"Currency", "Packs"};
-        for (int i = 0; i < 2; ++i)
-        {
-            GameObject* page = Make(names[i]);
-            page->get_transform()->set_parent(object->get_transform());
-            (*dialog->pages)[i] = page;
-        }
+        ShopDialog* dialog = MakeShopDialog({"Currency", "Packs"});
+        GameObject* object = dialog->get_gameObject();
         m_Buttons = {AddButton((*dialog->pages)[0], 5), AddButton((*dialog->pages)[0], 6),
                      AddButton((*dialog->pages)[1], 23), AddButton((*dialog->pages)[1], 2)};
         dialog->markerTemplates = ShopDialog::ObjectArray::New(3);

@@ -6,7 +6,7 @@
 
 #include "tests/game/cloud/CloudGlueRun.h"
 #include "tests/game/cloud/CloudGlueStandIn.h"
-#include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/game/screens/ShopTestSupport.h"
 
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Files/ApplicationFolders.h"
@@ -59,12 +59,12 @@ std::string& BundleFolder()
     return folder;
 }
 
-class ShopRunTest : public ScreenTest
+class ShopRunTest : public ShopBuilder<ScreenTest>
 {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
+        ShopBuilder::SetUp();
         BundleFolder() = MakeTestTempDir("shop-run-bundle");
         ApplicationFolderQueries queries;
         queries.bundlePath = [] { return BundleFolder(); };
@@ -86,7 +86,7 @@ protected:
     void TearDown() override
     {
         CloudServices::quitting = true;
-        ScreenTest::TearDown();
+        ShopBuilder::TearDown();
         CurrencyCounter::Instance = nullptr;
         ShopStore::Uninstall();
         CloudServices::Reset();
@@ -107,35 +107,19 @@ protected:
     // A product button with its price label, pressed through its collider on the interface layer.
     ShopProductButton* AddButton(GameObject* page, int32_t id, float x)
     {
-        GameObject* object = Make(("Product" + std::to_string(id)).c_str());
-        object->get_transform()->set_parent(page->get_transform());
+        ShopProductButton* button = AddProductButton(page, id, {"price"});
+        GameObject* object = button->get_gameObject();
         object->get_transform()->set_localPosition(Vector3(x, 0.0F, 0.0F));
         object->set_layer(NameToLayer(GameTags::kInterfaceLayer));
-        object->AddComponent<BoxCollider>()->set_size(Vector3(3.0F, 3.0F, 1.0F));
-        object->AddComponent<WidgetState>()->activateOnRelease = true;
-        auto* button = object->AddComponent<ShopProductButton>();
-        button->productId = id;
-        button->showPrice = true;
-        Make("price")->get_transform()->set_parent(object->get_transform());
-        object->get_transform()->GetChild(0)->get_gameObject()->AddComponent<TextMesh>()->set_text(Str("?"));
+        object->GetComponent<BoxCollider>()->set_size(Vector3(3.0F, 3.0F, 1.0F));
         return button;
     }
 
     // The shop: page "Currency" sells item 5, page "Packs" the store's product 36.
     ShopDialog* MakeShop(UiManager* hub)
     {
-        GameObject* object = Make(ShopDialog::kDialogName);
-        object->SetActive(false);
-        object->AddComponent<PageScroller>();
-        auto* dialog = object->AddComponent<ShopDialog>();
-        dialog->pages = ShopDialog::ObjectArray::New(2);
-        const char* names[] = {"Currency", "Packs"};
-        for (int i = 0; i < 2; ++i)
-        {
-            GameObject* page = Make(names[i]);
-            page->get_transform()->set_parent(object->get_transform());
-            (*dialog->pages)[i] = page;
-        }
+        ShopDialog* dialog = MakeShopDialog({"Currency", "Packs"});
+        GameObject* object = dialog->get_gameObject();
         m_Item = AddButton((*dialog->pages)[0], 5, -4.0F);
         m_Pack = AddButton((*dialog->pages)[1], 36, 4.0F);
         // As the shop's data binds them: each button calls the dialog with its product name.
