@@ -232,7 +232,12 @@ void ShopStore::RequestProducts()
 {
     PurchaseManager* active = ActiveProvider();
     if (active == nullptr)
+    {
+        // No store to ask: the store-problem notification.
+        if (EventManager* hub = Hub())
+            hub->RaisePlainEvent();
         return;
+    }
     productState = kProductsFetching;
     std::vector<int32_t> store(std::begin(UiManager::kStoreProducts), std::end(UiManager::kStoreProducts));
     auto* keys = Managed::Array<System::String*>::New(int32_t(store.size()));

@@ -59,7 +59,7 @@ public:
     ZZ_METHOD(BuyWithCurrency);
 
     // The store products: asks the provider for the list (state 2 until it arrives, then the
-    // hub's product-list event); nothing without an active provider.
+    // hub's product-list event); without an active provider the hub's plain (error) event.
     void RequestProducts();
     ZZ_METHOD(RequestProducts);
     bool IsStoreAvailable();

@@ -1,7 +1,8 @@
 // The shop dialog: tab badges from the configuration, the product buttons' prices and
 // markers (priced in currency, no price, fetching, owned), prices following the price data,
-// the store-problem message when purchasing goes away, opening by page and pop-up name,
-// the back key behind the busy overlay, and a press that buys an item for currency.
+// the store-problem message without a store or when purchasing goes away, opening by page
+// and pop-up name, the back key behind the busy overlay, and a press that buys an item for
+// currency.
 
 #include "tests/game/screens/ShopTestSupport.h"
 
@@ -183,7 +184,7 @@ TEST_F(ShopDialogTest, PricesFollowThePriceDataWhileTheShopIsOpen)
     EXPECT_EQ("[coin] 45", PriceLabel(m_Buttons[0])) << "a closed shop no longer listens";
 }
 
-TEST_F(ShopDialogTest, PurchasingThatGoesAwayShowsTheStoreProblem)
+TEST_F(ShopDialogTest, NoStoreOrPurchasingThatGoesAwayShowsTheStoreProblem)
 {
     GameObject* look = Make("message look");
     look->SetActive(false);
@@ -194,10 +195,12 @@ TEST_F(ShopDialogTest, PurchasingThatGoesAwayShowsTheStoreProblem)
     MakeDialog();
     m_Hub->ShowDialog(nullptr, Str("Shop"));
     RunGameFrame();
+    ASSERT_TRUE(IsAlive(m_Hub->messageDialog));
+    EXPECT_TRUE(m_Hub->messageDialog->get_activeSelf()) << "no store to ask for its products";
+    m_Hub->messageDialog->SetActive(false);
     m_Store->OnAvailabilityChanged(true);
     EXPECT_FALSE(IsAlive(m_Hub->messageDialog) && m_Hub->messageDialog->get_activeSelf());
     m_Store->OnAvailabilityChanged(false);
-    ASSERT_TRUE(IsAlive(m_Hub->messageDialog));
     EXPECT_TRUE(m_Hub->messageDialog->get_activeSelf());
     EXPECT_EQ(ShopNames::kStoreProblemKey,
               Utf8(m_Hub->messageDialog->get_transform()->Find(Str(EventManager::kMessageLabel))

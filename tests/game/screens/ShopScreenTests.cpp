@@ -142,6 +142,15 @@ TEST_F(ShopTest, TheStoreTellsTheProviderWhichVouchersItTakesUntilItIsRemoved)
     EXPECT_EQ(nullptr, provider->VoucherFilter);
 }
 
+TEST_F(ShopTest, AskingForTheProductsWithoutAStoreIsAStoreProblem)
+{
+    auto* listener = Make("listener")->AddComponent<EventListener>();
+    m_Hub->add_PlainEvent(ScreenUtil::MethodDelegate<ActionHandler>(listener, "OnPrimary", 0));
+    m_Store->RequestProducts();
+    EXPECT_EQ((std::vector<std::string>{"action primary"}), Heard());
+    EXPECT_NE(ShopStore::kProductsFetching, m_Store->productState) << "nothing is being fetched";
+}
+
 TEST_F(ShopTest, TheHostedStoreAnswersACodeCheckWithoutCloudServicesAsInvalid)
 {
     ShopStore::Uninstall();
