@@ -499,7 +499,9 @@ PurchaseProduct* PurchaseManager::ToPurchaseProduct(Bml::Payment_Product* produc
 {
     if (product == nullptr)
         return nullptr;
-    // The binding gives a product's identifier and name only: no price text, client data or type.
-    return PurchaseProduct::New(product->GetProductId(), PurchaseText(product->GetName()), PurchaseText(nullptr),
-                                PurchaseProduct::TextDictionary::New(), 0);
+    // The price text is the one the payment provider filled in (the store's localized price).
+    CloudServices::TextDictionary* data = CloudServices::ToDictionary(product->GetClientData());
+    return PurchaseProduct::New(product->GetProductId(), PurchaseText(product->GetName()),
+                                PurchaseText(product->GetLocalizedPrice()),
+                                data != nullptr ? data : PurchaseProduct::TextDictionary::New(), product->GetType());
 }

@@ -206,16 +206,33 @@ void CurrencyCounter::Start()
     Vector3 p = get_transform()->get_position();
     p.z = camera->get_transform()->get_position().z + 1.0F;
     get_transform()->set_position(p);
-    if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub))
-        hub->add_ScreenEvent(HudEvents::Make<IntCodeHandler>(this, "OnItemEvent"));
+    Listen();
+    subscribed = true;
     nextTickTime = Now() + kInteractivePause;
     Refresh(true);
 }
 
-void CurrencyCounter::OnDisable()
+void CurrencyCounter::OnEnable()
+{
+    // Only once Start has subscribed the first time: a disable took the subscription away.
+    if (listening || !subscribed)
+        return;
+    Listen();
+    Refresh(false);
+}
+
+void CurrencyCounter::Listen()
 {
     if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub))
+        hub->add_ScreenEvent(HudEvents::Make<IntCodeHandler>(this, "OnItemEvent"));
+    listening = true;
+}
+
+void CurrencyCounter::OnDisable()
+{
+    if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub) && listening)
         hub->remove_ScreenEvent(HudEvents::Make<IntCodeHandler>(this, "OnItemEvent"));
+    listening = false;
     sparkleBusy = false;
     if (sparkle != nullptr && ZozezEngine::IsAlive(sparkle))
         sparkle->set_localScale(Vector3::get_one() * kSparkleRestScale);

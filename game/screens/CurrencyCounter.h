@@ -61,6 +61,10 @@ public:
     ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, plusButton, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::AudioSource*, tickSource, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(bool, sparkleBusy, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    // Start subscribed to the hub's screen event (subscribed); every later enable subscribes
+    // again (listening: subscribed now).
+    ZZ_FIELD_FLAGS(bool, subscribed, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(bool, listening, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -101,6 +105,9 @@ public:
     ZZ_METHOD(Awake);
     void Start();
     ZZ_METHOD(Start);
+    // Hidden and shown again (the shop hides it while opening): it listens again and catches up.
+    void OnEnable();
+    ZZ_METHOD(OnEnable);
     void OnDisable();
     ZZ_METHOD(OnDisable);
     void OnDestroy();
@@ -112,5 +119,6 @@ public:
     ZZ_METHOD(Sparkle);
 
 private:
+    void Listen();
     void ShowAmount();
 };

@@ -13,6 +13,7 @@
 #include "game/savedata/DebugUtil.h"
 #include "game/savedata/MethodBinding.h"
 #include "game/screens/AutoLayoutRow.h"
+#include "game/screens/CompanionReward.h"
 #include "game/screens/GatedContent.h"
 #include "game/screens/PromptDialogs.h"
 #include "game/screens/ScreenUtil.h"
@@ -159,6 +160,17 @@ void MainMenu::Start()
     if (!CloudServices::get_IsReady() || BuildVariant::get_Current() == 5)
         HideServiceButtons();
     ShowStartupNotice();
+    CompanionReward::Query(get_gameObject(), Text(kRewardMethod));
+}
+
+void MainMenu::OnRewardData(System::String* answer)
+{
+    CompanionReward::HandleAnswer(answer);
+    if (!CompanionReward::IsPending() || !ZozezEngine::IsAlive(rewardPopupPrefab))
+        return;
+    auto* popup = Managed::Cast<GameObject>(ZozezEngine::Object::Instantiate(rewardPopupPrefab));
+    if (ZozezEngine::IsAlive(popup))
+        popup->get_transform()->set_position(ZozezEngine::Vector3(0.0F, 0.0F, kRewardPopupZ));
 }
 
 void MainMenu::GiveFirstLaunchGift()

@@ -4,8 +4,9 @@
 // gameplay-recording viewer and the game's links; the back key closes the topmost layer
 // (overlay, information, options, quit question, platform view, extra panel) and from the
 // bare screen asks to quit; Return quits while the quit question shows. At start it gives
-// the first-launch gift once, hides the service buttons without cloud services and shows
-// the start-up notice. Whenever a layer covers the main panel the persistent screen hears
+// the first-launch gift once, hides the service buttons without cloud services, shows the
+// start-up notice and asks for the companion app's reward, whose answer (OnRewardData)
+// shows the reward pop-up when a reward is pending. Whenever a layer covers the main panel the persistent screen hears
 // show permission 0, and 1 when the main panel is back. Main thread only.
 
 #include "game/hud/HudDelegates.h"
@@ -43,6 +44,9 @@ public:
     static constexpr const char* kResourcePanel = "Panels/ResourcePanel";
     static constexpr const char* kFixedUrl = "https://zozez.example/";
     static constexpr const char* kBoundMethod = "OnPlay";
+    static constexpr const char* kRewardMethod = "OnRewardData";
+    // The reward pop-up's world position: the negated forward vector times 20.
+    static constexpr float kRewardPopupZ = -20.0F;
     // Texts compared with the settings' text A to drop the distribution element.
     static constexpr const char* kDistributionTextA = "store-a";
     static constexpr const char* kDistributionTextB = "store-b";
@@ -75,6 +79,7 @@ public:
     ZZ_FIELD(bool, animateAchievementsChange);
     ZZ_FIELD(ZozezEngine::GameObject*, drawer);
     ZZ_FIELD(ZozezEngine::GameObject*, newsMarker);
+    ZZ_FIELD(ZozezEngine::GameObject*, rewardPopupPrefab);
     ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, achievementsButton, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, gatedObject, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(bool, drawerOpen, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
@@ -171,6 +176,10 @@ public:
     // characters on.
     static int32_t BadgeColumns(int32_t count);
     ZZ_METHOD(BadgeColumns);
+
+    // The companion reward's answer: stored, then the pop-up when a reward is pending.
+    void OnRewardData(System::String* answer);
+    ZZ_METHOD(OnRewardData);
 
     // Notifications.
     void OnKey(int32_t code);

@@ -176,6 +176,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<ShopProductPopup>(image);
     Managed::RegisterClass<ShopDialog>(image);
     Managed::RegisterClass<ShopOpenButton>(image);
+    Managed::RegisterClass<PurchaseStateRenderer>(image);
     Managed::RegisterClass<ItemAffordability>(image);
     Managed::RegisterClass<ItemPurchaseDialog>(image);
     Managed::RegisterClass<ItemOffer>(image);

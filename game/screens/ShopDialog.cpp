@@ -1,5 +1,7 @@
 #include "game/screens/ShopDialog.h"
 
+#include "game/cloud/CloudServices.h"
+#include "game/cloud/DataCatalog.h"
 #include "game/flow/ConfigData.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/InputLock.h"
@@ -202,6 +204,8 @@ void ShopDialog::SubscribeStoreEvents()
     if (!storeEventsSubscribed && hub != nullptr)
     {
         hub->add_ProductListEvent(Handler<ActionHandler>(this, "OnProductsChanged", 0));
+        // The prices of items bought with currency come with the price data.
+        DataCatalog::add_Loaded(Handler<CloudServicesEvent>(this, "OnProductsChanged", 0));
         storeEventsSubscribed = true;
     }
     ShopStore* store = ShopStore::get_Current();
@@ -219,15 +223,18 @@ void ShopDialog::SubscribeScreenEvents(bool subscribe)
     screenEventsSubscribed = subscribe;
     IntCodeHandler* result = HudEvents::Make<IntCodeHandler>(this, "OnPurchaseResult");
     ActionHandler* failed = Handler<ActionHandler>(this, "OnStoreFailed", 0);
+    BoolHandler* availability = HudEvents::Make<BoolHandler>(this, "OnStoreAvailability");
     if (subscribe)
     {
         hub->add_ScreenEvent(result);
         hub->add_PlainEvent(failed);
+        hub->add_StoreAvailabilityEvent(availability);
     }
     else
     {
         hub->remove_ScreenEvent(result);
         hub->remove_PlainEvent(failed);
+        hub->remove_StoreAvailabilityEvent(availability);
     }
 }
 
@@ -252,8 +259,13 @@ void ShopDialog::OnDisable()
 {
     if (ZozezEngine::IsAlive(scroller))
         GameProgress::SetInt(Text(ShopNames::kLastPageKey), scroller->get_CurrentPage(), ProgressTarget::Local);
-    if (UiManager* hub = Hub(); hub != nullptr && storeEventsSubscribed)
-        hub->remove_ProductListEvent(Handler<ActionHandler>(this, "OnProductsChanged", 0));
+    if (storeEventsSubscribed)
+    {
+        // The price data's event is class-wide: removed even when the hub has gone first.
+        DataCatalog::remove_Loaded(Handler<CloudServicesEvent>(this, "OnProductsChanged", 0));
+        if (UiManager* hub = Hub())
+            hub->remove_ProductListEvent(Handler<ActionHandler>(this, "OnProductsChanged", 0));
+    }
     storeEventsSubscribed = false;
     SubscribeScreenEvents(false);
     SharedEvents::remove_First(HudEvents::Make<IntCodeHandler>(this, "OnBackKey"));
@@ -368,6 +380,12 @@ void ShopDialog::OnStoreFailed()
     awaitingResult = false;
     HideBusyOverlay();
     RefreshProducts(0, false);
+}
+
+void ShopDialog::OnStoreAvailability(bool available)
+{
+    if (UiManager* hub = Hub(); hub != nullptr && !available)
+        hub->ShowMessage(Text(ShopNames::kStoreProblemKey));
 }
 
 void ShopDialog::OnProductsChanged()
@@ -669,4 +687,23 @@ void ShopOpenButton::OnPressed()
 void ShopOpenButton::OnShopClosed()
 {
     ScreenUtil::SetActive(hideWhileOpen, true);
+}
+
+void PurchaseStateRenderer::OnEnable()
+{
+    if (UiManager* hub = Hub())
+        hub->add_ScreenEvent(HudEvents::Make<IntCodeHandler>(this, "OnScreenEvent"));
+}
+
+void PurchaseStateRenderer::OnDisable()
+{
+    if (UiManager* hub = Hub())
+        hub->remove_ScreenEvent(HudEvents::Make<IntCodeHandler>(this, "OnScreenEvent"));
+}
+
+void PurchaseStateRenderer::OnScreenEvent(int32_t)
+{
+    ZozezEngine::Renderer* renderer = get_gameObject()->GetComponent<ZozezEngine::Renderer>();
+    if (ShopStore::get_Current() != nullptr && ZozezEngine::IsAlive(renderer))
+        renderer->set_enabled(ShopStore::IsOwned(productId));
 }

@@ -149,6 +149,9 @@ public:
     // The store failed: the store-problem message, and the shop is usable again.
     void OnStoreFailed();
     ZZ_METHOD(OnStoreFailed);
+    // The store's purchasing went away: the store-problem message.
+    void OnStoreAvailability(bool available);
+    ZZ_METHOD(OnStoreAvailability);
     void OnProductPressed(System::String* name);
     ZZ_METHOD(OnProductPressed);
     void ConfirmSpecialProduct();
@@ -185,4 +188,20 @@ public:
     ZZ_METHOD(OnPressed);
     void OnShopClosed();
     ZZ_METHOD(OnShopClosed);
+};
+
+// Shows its renderer while the product is owned, checked on every screen event of the hub.
+class PurchaseStateRenderer : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(PurchaseStateRenderer, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(int32_t, productId);
+
+    void OnEnable();
+    ZZ_METHOD(OnEnable);
+    void OnDisable();
+    ZZ_METHOD(OnDisable);
+    void OnScreenEvent(int32_t code);
+    ZZ_METHOD(OnScreenEvent);
 };

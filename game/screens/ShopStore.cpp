@@ -43,6 +43,12 @@ void Subscribe(PurchaseEvents* provider, ShopStore* store, bool add)
     change(provider->VoucherDelivered, CloudDelegates::Bind<PurchaseTextEvent>(store, "OnVoucherDelivered", 1));
     change(provider->ProductsReceived, CloudDelegates::Bind<PurchaseProductsEvent>(store, "OnProductsReceived", 1));
     change(provider->RequestFailed, CloudDelegates::Bind<PurchaseTextEvent>(store, "OnRequestFailed", 1));
+    change(provider->AvailabilityChanged, CloudDelegates::Bind<PurchaseBoolEvent>(store, "OnAvailabilityChanged", 1));
+    // The wallet sweep asks which vouchers the game takes: the shop's products.
+    if (add)
+        provider->VoucherFilter = CloudDelegates::Bind<PurchaseVoucherFilter>(store, "AcceptsVoucher", 1);
+    else if (provider->VoucherFilter != nullptr && provider->VoucherFilter->m_Target == store)
+        provider->VoucherFilter = nullptr;
 }
 } // namespace
 
@@ -189,10 +195,16 @@ void ShopStore::OnRedeemFinished(int32_t result)
         hub->RaiseRedeemResultEvent(result);
 }
 
+bool ShopStore::AcceptsVoucher(System::String* productKey)
+{
+    return ProductIdOf(productKey) >= 0;
+}
+
 void ShopStore::OnVoucherDelivered(System::String* productKey)
 {
+    // A one-time product's voucher stays in the wallet and comes again with every sweep.
     const int32_t id = ProductIdOf(productKey);
-    if (id < 0)
+    if (id < 0 || IsOwned(id))
         return;
     Grant(id, GetAmount(id));
     if (EventManager* hub = Hub())
@@ -200,6 +212,12 @@ void ShopStore::OnVoucherDelivered(System::String* productKey)
         hub->RaiseItemEvent(id);
         hub->RaiseScreenEvent(id);
     }
+}
+
+void ShopStore::OnAvailabilityChanged(bool available)
+{
+    if (EventManager* hub = Hub())
+        hub->RaiseStoreAvailabilityEvent(available);
 }
 
 void ShopStore::OnRequestFailed(System::String*)
@@ -214,7 +232,12 @@ void ShopStore::RequestProducts()
 {
     PurchaseManager* active = ActiveProvider();
     if (active == nullptr)
+    {
+        // No store to ask: the store-problem notification.
+        if (EventManager* hub = Hub())
+            hub->RaisePlainEvent();
         return;
+    }
     productState = kProductsFetching;
     std::vector<int32_t> store(std::begin(UiManager::kStoreProducts), std::end(UiManager::kStoreProducts));
     auto* keys = Managed::Array<System::String*>::New(int32_t(store.size()));

@@ -4,7 +4,7 @@
 // price table (DataCatalog), spends currency on items, and passes the provider's code
 // check, redemption and delivered vouchers on to the event hub: the check-result event (1
 // valid, 0 not), the redeem-result event (a refusal code), the item event (the delivered
-// product's id) and the plain event (an error). Main thread.
+// product's id), the store-availability event and the plain event (an error). Main thread.
 
 #include "game/cloud/PurchaseManager.h"
 #include "managed/engine/MonoBehaviour.h"
@@ -59,7 +59,7 @@ public:
     ZZ_METHOD(BuyWithCurrency);
 
     // The store products: asks the provider for the list (state 2 until it arrives, then the
-    // hub's product-list event); nothing without an active provider.
+    // hub's product-list event); without an active provider the hub's plain (error) event.
     void RequestProducts();
     ZZ_METHOD(RequestProducts);
     bool IsStoreAvailable();
@@ -79,6 +79,9 @@ public:
     void RedeemCode(System::String* code);
     ZZ_METHOD(RedeemCode);
 
+    // The provider's voucher filter: vouchers of the shop's product keys are taken.
+    bool AcceptsVoucher(System::String* productKey);
+    ZZ_METHOD(AcceptsVoucher);
     // The provider's events.
     void OnCodeVerified(bool valid);
     ZZ_METHOD(OnCodeVerified);
@@ -86,6 +89,9 @@ public:
     ZZ_METHOD(OnRedeemFinished);
     void OnVoucherDelivered(System::String* productKey);
     ZZ_METHOD(OnVoucherDelivered);
+    // Purchasing became available or not: the hub's store-availability event.
+    void OnAvailabilityChanged(bool available);
+    ZZ_METHOD(OnAvailabilityChanged);
     // A purchase or the product list failed: the hub's plain (error) event.
     void OnRequestFailed(System::String* message);
     ZZ_METHOD(OnRequestFailed);

@@ -239,8 +239,7 @@ void FoldingPanel::Update()
 {
     const bool playing = Playing();
     if (!playing && wasPlaying && !isOpen)
-        for (int32_t i = 0; i < closedOnlyObjects->get_Count(); ++i)
-            ScreenUtil::SetActive(closedOnlyObjects->get_Item(i), true);
+        ShowClosedOnlyObjects();
     if (refoldPending)
     {
         CollapseChildren(get_transform());
@@ -248,6 +247,24 @@ void FoldingPanel::Update()
         refoldPending = false;
     }
     wasPlaying = playing;
+}
+
+void FoldingPanel::LateUpdate()
+{
+    Transform* parent = get_transform()->get_parent();
+    if (!ZozezEngine::IsAlive(parent) || !ZozezEngine::IsAlive(anchorObject) || !ZozezEngine::IsAlive(partner))
+        return;
+    Transform* partnerParent = partner->get_transform()->get_parent();
+    const Vector3 own = parent->get_position();
+    const float anchorY = anchorObject->get_transform()->get_position().y;
+    if (ZozezEngine::IsAlive(partnerParent) && own.y < anchorY)
+        partnerParent->set_position(Vector3(own.x, anchorY, own.z));
+}
+
+void FoldingPanel::ShowClosedOnlyObjects()
+{
+    for (int32_t i = 0; i < closedOnlyObjects->get_Count(); ++i)
+        ScreenUtil::SetActive(closedOnlyObjects->get_Item(i), true);
 }
 
 void VariantLift::Ctor()

@@ -105,6 +105,14 @@ public:
     ZZ_METHOD(Toggle);
     void Update();
     ZZ_METHOD(Update);
+    // Keeps the partner's parent level with the anchor while this panel's parent is below it.
+    void LateUpdate();
+    ZZ_METHOD(LateUpdate);
+    // For an animation event.
+    void ShowClosedOnlyObjects();
+    ZZ_METHOD(ShowClosedOnlyObjects);
+    bool get_IsOpen() { return isOpen; }
+    ZZ_METHOD(get_IsOpen);
 
 private:
     void SetDirection(bool open);

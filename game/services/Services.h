@@ -89,6 +89,8 @@ public:
     ZZ_PRIVATE_FIELD(ActionHandler*, ProductListEvent);
     // A code redemption refused, with its code.
     ZZ_PRIVATE_FIELD(IntCodeHandler*, RedeemResultEvent);
+    // The store's purchasing became available (true) or not (false).
+    ZZ_PRIVATE_FIELD(BoolHandler*, StoreAvailabilityEvent);
 
     void add_ScreenEvent(IntCodeHandler* h) { HudEvents::Add(ScreenEvent, h); }
     ZZ_METHOD(add_ScreenEvent);
@@ -131,6 +133,13 @@ public:
     ZZ_METHOD(remove_ProductListEvent);
     void RaiseProductListEvent() { RaiseAction(ProductListEvent); }
     ZZ_METHOD(RaiseProductListEvent);
+
+    void add_StoreAvailabilityEvent(BoolHandler* h) { HudEvents::Add(StoreAvailabilityEvent, h); }
+    ZZ_METHOD(add_StoreAvailabilityEvent);
+    void remove_StoreAvailabilityEvent(BoolHandler* h) { HudEvents::Remove(StoreAvailabilityEvent, h); }
+    ZZ_METHOD(remove_StoreAvailabilityEvent);
+    void RaiseStoreAvailabilityEvent(bool available) { HudEvents::Raise(StoreAvailabilityEvent, available); }
+    ZZ_METHOD(RaiseStoreAvailabilityEvent);
 
     void add_RedeemResultEvent(IntCodeHandler* h) { HudEvents::Add(RedeemResultEvent, h); }
     ZZ_METHOD(add_RedeemResultEvent);

@@ -4,6 +4,7 @@
 // copy as its fallback, and remote progress values through the storage service.
 
 #include "tests/game/GameTestPlayer.h"
+#include "tests/game/cloud/CloudGlueRun.h"
 #include "tests/game/cloud/CloudGlueStandIn.h"
 
 #include "Runtime/Files/ApplicationFolders.h"
@@ -100,7 +101,11 @@ public:
     {
         std::string line = "products";
         for (int32_t i = 0; i < products->get_Count(); ++i)
-            line += " " + Show(products->get_Item(i)->Id);
+        {
+            // Id, price text as the store gave it and kind.
+            PurchaseProduct* product = products->get_Item(i);
+            line += " " + Show(product->Id) + "(" + Show(product->TextB) + "," + std::to_string(product->Kind) + ")";
+        }
         Heard().push_back(line);
     }
     ZZ_METHOD(OnProducts);
@@ -199,30 +204,10 @@ protected:
             Managed::ClassOf<D>(), m_Receiver, Managed::FindMethod(Managed::ClassOf<CloudReceiver>(), method, arguments, 0)));
     }
 
-    // Frames until done() holds; false after 20 s of real time.
-    static bool RunUntil(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            RunGameFrame(0.02);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
+    static bool RunUntil(const std::function<bool()>& done) { return CloudGlueRun::RunUntil(done); }
 
     // The player's command line: the options after the program name.
-    void CommandLine(std::vector<std::string> options)
-    {
-        m_Args = std::move(options);
-        m_Args.insert(m_Args.begin(), "zozez");
-        m_Argv.clear();
-        for (const std::string& arg : m_Args)
-            m_Argv.push_back(arg.c_str());
-        SetupArgv(static_cast<int>(m_Argv.size()), m_Argv.data());
-    }
+    void CommandLine(std::vector<std::string> options) { m_CommandLine.Set(std::move(options)); }
 
     // The services object, with the events the tests hear combined in before its awake.
     CloudServices* MakeServices()
@@ -284,8 +269,7 @@ protected:
 
     CloudReceiver* m_Receiver = nullptr;
     StandIn m_StandIn;
-    std::vector<std::string> m_Args;
-    std::vector<const char*> m_Argv;
+    CloudGlueRun::CommandLine m_CommandLine;
 };
 
 TEST_F(CloudTest, TheReaderGivesTheTextOfGoodFilesOnlyAndRaisesOnCiphertextThatDoesNotDecrypt)
@@ -814,7 +798,7 @@ TEST_F(PurchaseTest, AConsumableBoughtThroughTheStandInStoreIsConsumedAndDeliver
 {
     PurchaseManager* purchases = StartPurchases();
     purchases->RequestProducts(nullptr);
-    ASSERT_TRUE(HeardLine("products coins")) << ::testing::PrintToString(Heard());
+    ASSERT_TRUE(HeardLine("products coins($0.99,1)")) << ::testing::PrintToString(Heard());
     TakeHeard();
 
     // The consumption takes a while: a sweep meanwhile neither consumes nor delivers again.

@@ -6,6 +6,7 @@
 
 #include "game/hud/SoundManager.h"
 #include "game/screens/CurrencyCounter.h"
+#include "game/services/UiManager.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Renderer.h"
 
@@ -182,6 +183,22 @@ TEST_F(CurrencyCounterTest, TurningInteractivePausesCountingForTwoSeconds)
     for (int i = 0; i < 3; ++i)
         RunGameFrame(0.2);
     EXPECT_GT(Shown(), 0) << "counting again after 2 s";
+}
+
+TEST_F(CurrencyCounterTest, AHiddenAndShownCounterHearsTheScreenEventsAgainAndCatchesUp)
+{
+    auto* hub = Make("hub")->AddComponent<UiManager>();
+    m_Counter->SetVisible(false);
+    m_Counter->SetVisible(true);
+    GameProgress::SetCurrency(7);
+    hub->RaiseScreenEvent(5);
+    EXPECT_EQ(7, m_Counter->targetAmount) << "shown again, it listens again";
+    m_Counter->SetVisible(false);
+    GameProgress::SetCurrency(9);
+    hub->RaiseScreenEvent(5);
+    EXPECT_EQ(7, m_Counter->targetAmount) << "a hidden counter does not listen";
+    m_Counter->SetVisible(true);
+    EXPECT_EQ(9, m_Counter->targetAmount) << "it catches up when shown";
 }
 } // namespace Counter
 } // namespace ScreenTests

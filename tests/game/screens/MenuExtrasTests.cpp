@@ -1,10 +1,11 @@
 // The menu's extras: the companion app's reward from its shared file (answered, stored once,
-// the file removed only after storing), its claim, the recording button against the
+// the file removed only after storing), the title asking for it at its start, its claim, the recording button against the
 // recorder double, and the screen-event effect with its stats panel.
 
 #include "tests/game/screens/ScreenTestSupport.h"
 
 #include "game/screens/CompanionReward.h"
+#include "game/screens/MainMenu.h"
 #include "game/screens/MenuButtons.h"
 #include "game/services/GameplayRecorder.h"
 #include "game/services/Services.h"
@@ -84,6 +85,44 @@ TEST_F(CompanionRewardTest, AnythingButAKindAndAPositiveAmountIsNoReward)
     for (const char* answer : {"0,0", "4,-2", "5,1", "1", "1,2,3", "a,1", ",", "1,"})
         EXPECT_FALSE(CompanionReward::HandleAnswer(Str(answer))) << answer;
     EXPECT_TRUE(CompanionReward::HandleAnswer(Str("4,7")));
+}
+
+TEST_F(CompanionRewardTest, TheTitleAsksAtItsStartAndShowsThePopupOnlyForAPendingReward)
+{
+    const struct
+    {
+        const char* file; // null: none left
+        bool popup;
+        bool left;
+    } cases[] = {{nullptr, false, false}, {"2 5", true, false}, {"3 0", false, false}, {"x 1", false, true}};
+    for (const auto& c : cases)
+    {
+        std::filesystem::remove(CompanionReward::SharedFilePath());
+        GameProgress::DeleteKey(Str(CompanionReward::kKindKey), ProgressTarget::Local);
+        GameProgress::DeleteKey(Str(CompanionReward::kAmountKey), ProgressTarget::Local);
+        if (c.file != nullptr)
+            Leave(c.file);
+        GameObject* title = Make("title");
+        title->SetActive(false);
+        auto* menu = title->AddComponent<MainMenu>();
+        menu->mainPanel = Make("main");
+        menu->optionsPanel = Make("options");
+        menu->optionsPanel->SetActive(false);
+        menu->rewardPopupPrefab = Make("reward popup");
+        title->SetActive(true);
+        RunGameFrame();
+        const std::string name = c.file != nullptr ? c.file : "none";
+        GameObject* popup = GameObject::Find(Str("reward popup(Clone)"));
+        EXPECT_EQ(c.popup, IsAlive(popup)) << name;
+        if (IsAlive(popup))
+        {
+            EXPECT_EQ(-20.0F, popup->get_transform()->get_position().z) << name;
+            EXPECT_EQ(5, CompanionReward::GetAmount());
+            ZozezEngine::Object::DestroyImmediate(popup, false);
+        }
+        EXPECT_EQ(c.left, Left()) << name << ": the file goes once the title stored it or found no reward";
+        ZozezEngine::Object::DestroyImmediate(title, false);
+    }
 }
 
 TEST_F(CompanionRewardTest, AClaimGrantsTheRewardOnceToItsCounter)

@@ -326,6 +326,39 @@ TEST_F(ScreenTest, AFoldingPanelOpensAndHidesWhatOnlyShowsClosed)
     EXPECT_TRUE(object->GetComponent<MeshRenderer>()->get_enabled());
     EXPECT_FALSE(closedOnly->get_activeSelf());
     EXPECT_FALSE(panel->refoldPending) << "no level: no fold event";
+    EXPECT_TRUE(panel->get_IsOpen());
+    panel->ShowClosedOnlyObjects();
+    EXPECT_TRUE(closedOnly->get_activeSelf()) << "the animation event shows them";
+}
+
+TEST_F(ScreenTest, AFoldingPanelsPartnerStaysLevelWithTheAnchorOnlyWhileThePanelIsBelowIt)
+{
+    GameObject* holder = Make("holder");
+    GameObject* object = Make("panel");
+    object->SetActive(false);
+    object->get_transform()->set_parent(holder->get_transform());
+    auto* panel = object->AddComponent<FoldingPanel>();
+    GameObject* partnerHolder = Make("partner holder");
+    panel->partner = Make("partner");
+    panel->partner->get_transform()->set_parent(partnerHolder->get_transform());
+    panel->anchorObject = Make("anchor");
+    panel->anchorObject->get_transform()->set_position(Vector3(9.0F, 2.0F, 9.0F));
+    partnerHolder->get_transform()->set_position(Vector3(-5.0F, -5.0F, -5.0F));
+    object->SetActive(true);
+    const struct
+    {
+        float holderY;
+        Vector3 partnerAt;
+    } cases[] = {{3.0F, Vector3(-5.0F, -5.0F, -5.0F)}, {2.0F, Vector3(-5.0F, -5.0F, -5.0F)}, {1.0F, Vector3(4.0F, 2.0F, 6.0F)}};
+    for (const auto& c : cases)
+    {
+        holder->get_transform()->set_position(Vector3(4.0F, c.holderY, 6.0F));
+        RunGameFrame();
+        const Vector3 at = partnerHolder->get_transform()->get_position();
+        EXPECT_EQ(c.partnerAt.x, at.x) << c.holderY;
+        EXPECT_EQ(c.partnerAt.y, at.y) << c.holderY;
+        EXPECT_EQ(c.partnerAt.z, at.z) << c.holderY;
+    }
 }
 
 TEST_F(ScreenTest, AFormattedLabelWithoutValuesKeepsItsText)

@@ -1,8 +1,10 @@
 // The shop dialog: tab badges from the configuration, the product buttons' prices and
-// markers (priced in currency, no price, fetching, owned), opening by page and pop-up name,
-// the back key behind the busy overlay, and a press that buys an item for currency.
+// markers (priced in currency, no price, fetching, owned), prices following the price data,
+// the store-problem message without a store or when purchasing goes away, opening by page
+// and pop-up name, the back key behind the busy overlay, and a press that buys an item for
+// currency.
 
-#include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/game/screens/ShopTestSupport.h"
 
 #include "game/cloud/DataCatalog.h"
 #include "game/flow/ConfigData.h"
@@ -27,12 +29,12 @@ namespace ShopDialogs
 {
 using namespace ZozezEngine;
 
-class ShopDialogTest : public ScreenTest
+class ShopDialogTest : public ShopBuilder<ScreenTest>
 {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
+        ShopBuilder::SetUp();
         m_Hub = Make("hub")->AddComponent<UiManager>();
         auto* catalog = Make("catalog")->AddComponent<DataCatalog>();
         ASSERT_TRUE(catalog->Parse(Str(R"({"entries": [{"key": "5", "text": "Bombs", "value": "30"}]})")));
@@ -47,26 +49,14 @@ protected:
     void TearDown() override
     {
         ShopStore::Uninstall();
-        ScreenTest::TearDown();
+        ShopBuilder::TearDown();
     }
 
-    // A product button: a widget with two price labels.
+    // A product button: a widget with two price labels, bound to its own object.
     ShopProductButton* AddButton(GameObject* page, int32_t id)
     {
-        GameObject* object = Make(("button" + std::to_string(id)).c_str());
-        object->get_transform()->set_parent(page->get_transform());
-        object->AddComponent<BoxCollider>();
-        object->AddComponent<WidgetState>();
-        auto* button = object->AddComponent<ShopProductButton>();
-        button->productId = id;
-        button->showPrice = true;
-        for (const char* name : {"price", "shadow"})
-        {
-            GameObject* label = Make(name);
-            label->AddComponent<TextMesh>()->set_text(Str("?"));
-            label->get_transform()->set_parent(object->get_transform());
-        }
-        ScreenUtil::BindingOf(object)->SetTarget(object);
+        ShopProductButton* button = AddProductButton(page, id, {"price", "shadow"});
+        ScreenUtil::BindingOf(button->get_gameObject())->SetTarget(button->get_gameObject());
         return button;
     }
 
@@ -74,18 +64,8 @@ protected:
     // and the one-time product 2), and a tab per page.
     ShopDialog* MakeDialog(GameObject* popupTemplate = nullptr)
     {
-        GameObject* object = Make(ShopDialog::kDialogName);
-        object->SetActive(false);
-        object->AddComponent<PageScroller>();
-        auto* dialog = object->AddComponent<ShopDialog>();
-        dialog->pages = ShopDialog::ObjectArray::New(2);
-        const char* names[] = {"Currency", "Packs"};
-        for (int i = 0; i < 2; ++i)
-        {
-            GameObject* page = Make(names[i]);
-            page->get_transform()->set_parent(object->get_transform());
-            (*dialog->pages)[i] = page;
-        }
+        ShopDialog* dialog = MakeShopDialog({"Currency", "Packs"});
+        GameObject* object = dialog->get_gameObject();
         m_Buttons = {AddButton((*dialog->pages)[0], 5), AddButton((*dialog->pages)[0], 6),
                      AddButton((*dialog->pages)[1], 23), AddButton((*dialog->pages)[1], 2)};
         dialog->markerTemplates = ShopDialog::ObjectArray::New(3);
@@ -186,6 +166,66 @@ TEST_F(ShopDialogTest, ButtonsShowPricesOrTheirMarkers)
     EXPECT_EQ(nullptr, m_Buttons[3]->GetComponent<WidgetState>()->action) << "it can no longer be pressed";
     EXPECT_FALSE(m_Buttons[3]->purchasable);
     (void)dialog;
+}
+
+TEST_F(ShopDialogTest, PricesFollowThePriceDataWhileTheShopIsOpen)
+{
+    DataCatalog* catalog = DataCatalog::get_Instance();
+    ASSERT_TRUE(catalog->Parse(Str(R"({"entries": []})")));
+    ShopDialog* dialog = MakeDialog();
+    m_Hub->ShowDialog(nullptr, Str("Shop/Currency"));
+    RunGameFrame();
+    EXPECT_TRUE(MarkerShown(m_Buttons[0], 1)) << "no price yet";
+    catalog->OnText(Str(R"({"entries": [{"key": "5", "text": "Bombs", "value": "45"}]})"));
+    EXPECT_EQ("[coin] 45", PriceLabel(m_Buttons[0])) << "the price data's arrival refreshes the buttons";
+    EXPECT_FALSE(MarkerShown(m_Buttons[0], 1));
+    dialog->Close();
+    catalog->OnText(Str(R"({"entries": [{"key": "5", "text": "Bombs", "value": "60"}]})"));
+    EXPECT_EQ("[coin] 45", PriceLabel(m_Buttons[0])) << "a closed shop no longer listens";
+}
+
+TEST_F(ShopDialogTest, NoStoreOrPurchasingThatGoesAwayShowsTheStoreProblem)
+{
+    GameObject* look = Make("message look");
+    look->SetActive(false);
+    GameObject* label = Make(EventManager::kMessageLabel);
+    label->AddComponent<TextMesh>();
+    label->get_transform()->set_parent(look->get_transform());
+    m_Hub->messageDialogPrefab = look;
+    MakeDialog();
+    m_Hub->ShowDialog(nullptr, Str("Shop"));
+    RunGameFrame();
+    ASSERT_TRUE(IsAlive(m_Hub->messageDialog));
+    EXPECT_TRUE(m_Hub->messageDialog->get_activeSelf()) << "no store to ask for its products";
+    m_Hub->messageDialog->SetActive(false);
+    m_Store->OnAvailabilityChanged(true);
+    EXPECT_FALSE(IsAlive(m_Hub->messageDialog) && m_Hub->messageDialog->get_activeSelf());
+    m_Store->OnAvailabilityChanged(false);
+    EXPECT_TRUE(m_Hub->messageDialog->get_activeSelf());
+    EXPECT_EQ(ShopNames::kStoreProblemKey,
+              Utf8(m_Hub->messageDialog->get_transform()->Find(Str(EventManager::kMessageLabel))
+                       ->get_gameObject()->GetComponent<TextMesh>()->get_text()));
+}
+
+TEST_F(ShopDialogTest, AnOwnershipRendererFollowsThePurchasesOnEachScreenEvent)
+{
+    GameObject* object = Make("owned look");
+    auto* look = object->AddComponent<MeshRenderer>();
+    object->AddComponent<PurchaseStateRenderer>()->productId = 23;
+    RunGameFrame();
+    m_Hub->RaiseScreenEvent(5);
+    EXPECT_FALSE(look->get_enabled()) << "not owned";
+    m_Store->OnVoucherDelivered(ShopStore::ProductKey(23));
+    EXPECT_TRUE(look->get_enabled()) << "the delivery's screen event shows it";
+
+    look->set_enabled(false);
+    object->SetActive(false);
+    m_Hub->RaiseScreenEvent(23);
+    EXPECT_FALSE(look->get_enabled()) << "a disabled renderer no longer listens";
+    object->SetActive(true);
+    ShopStore::Uninstall();
+    m_Hub->RaiseScreenEvent(23);
+    EXPECT_FALSE(look->get_enabled()) << "without the store nothing changes";
 }
 
 TEST_F(ShopDialogTest, APressBuysAnItemForCurrencyAndTheBalanceIsSaved)

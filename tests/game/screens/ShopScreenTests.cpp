@@ -22,6 +22,7 @@
 #include "game/services/UiManager.h"
 #include "managed/engine/Font.h"
 #include "managed/engine/Renderer.h"
+#include "platform/runtime/Delegate.h"
 
 #include <string>
 #include <vector>
@@ -113,6 +114,41 @@ TEST_F(ShopTest, ADeliveredVoucherGrantsItsProductOnceAndMarksOneTimeProductsOwn
     EXPECT_FALSE(ShopStore::IsOwned(5)) << "only one-time products are owned";
     EXPECT_EQ(23, ShopStore::ProductIdOf(Str("Product23")));
     EXPECT_EQ(-1, ShopStore::ProductIdOf(Str("Product23x")));
+
+    // A one-time product's voucher stays in the wallet and is delivered by every sweep.
+    m_Store->OnVoucherDelivered(Str("zozez.product.23"));
+    EXPECT_EQ(1, ShopStore::GetItemCount(23)) << "owned once, not counted again";
+    m_Store->OnVoucherDelivered(Str("zozez.product.36"));
+    m_Store->OnVoucherDelivered(Str("zozez.product.36"));
+    EXPECT_EQ(2, ShopStore::GetItemCount(36)) << "a consumable counts each voucher";
+}
+
+TEST_F(ShopTest, TheStoreTellsTheProviderWhichVouchersItTakesUntilItIsRemoved)
+{
+    auto* provider = Managed::New<PurchaseEvents>();
+    ShopStore::Install(provider);
+    ASSERT_NE(nullptr, provider->VoucherFilter) << "set before the provider loads a wallet";
+    const auto accepts = [provider](const char* key)
+    {
+        void* args[] = {Str(key)};
+        System::Object* answer = Managed::InvokeDelegate(provider->VoucherFilter, args);
+        return answer != nullptr && Managed::UnboxValue<bool>(answer);
+    };
+    EXPECT_TRUE(accepts("zozez.product.36"));
+    EXPECT_TRUE(accepts("zozez.product.23"));
+    EXPECT_FALSE(accepts("zozez.product.999"));
+    EXPECT_FALSE(accepts("coins"));
+    ShopStore::Uninstall();
+    EXPECT_EQ(nullptr, provider->VoucherFilter);
+}
+
+TEST_F(ShopTest, AskingForTheProductsWithoutAStoreIsAStoreProblem)
+{
+    auto* listener = Make("listener")->AddComponent<EventListener>();
+    m_Hub->add_PlainEvent(ScreenUtil::MethodDelegate<ActionHandler>(listener, "OnPrimary", 0));
+    m_Store->RequestProducts();
+    EXPECT_EQ((std::vector<std::string>{"action primary"}), Heard());
+    EXPECT_NE(ShopStore::kProductsFetching, m_Store->productState) << "nothing is being fetched";
 }
 
 TEST_F(ShopTest, TheHostedStoreAnswersACodeCheckWithoutCloudServicesAsInvalid)
