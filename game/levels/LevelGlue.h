@@ -2,7 +2,8 @@
 // The cloud-services glue's answers the level asks for: whether the service offer is ready
 // (the service prompt), whether an application pause is handled elsewhere, and whether a
 // milestone (0 to 2) is reached. The glue installs them at start-up; an answer it leaves
-// empty is false. Main thread.
+// empty is false. Until then the milestones are the level rules' three completion tests.
+// Main thread.
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,11 @@ struct LevelGlueHooks
     std::function<bool()> pauseHandledElsewhere;
     std::function<bool(int32_t milestone)> milestoneReached;
 };
+
+// The answers before any install: milestone 0 when every open regular level is completed,
+// 1 when every open level and the episodes are, 2 when every level and episode is (false
+// without the game data); no offer is ready and no pause is handled elsewhere.
+LevelGlueHooks DefaultLevelGlue();
 
 // Installs the answers used from now on; returns the previous ones.
 LevelGlueHooks InstallLevelGlue(LevelGlueHooks hooks);

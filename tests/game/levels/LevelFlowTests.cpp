@@ -4,6 +4,7 @@
 #include "tests/game/levels/LevelTestFixture.h"
 
 #include "Runtime/Player/BuildSettings.h"
+#include "game/flow/FlowNames.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/hud/DialogWidget.h"
 #include "game/hud/InputReceiver.h"
@@ -408,6 +409,41 @@ TEST_F(LevelFlowTest, TheFifthReturnArmsTheServicePromptWhenItsOfferIsReadyElseT
         m_Settings->analyticsEnabled = false;
     }
     m_Settings->flagD = false;
+}
+
+// Without an installed glue the milestones follow the level rules: the open regular levels,
+// then every level with the episodes (the excluded one needs no stars), then everything;
+// each is logged once per player.
+TEST_F(LevelFlowTest, TheMilestonesFollowTheLevelRulesAndEachIsLoggedOncePerPlayer)
+{
+    InstallLevelGlue(DefaultLevelGlue());
+    LevelGroup* group = LevelGroup::New(Str("milestones"));
+    for (const char* name : {"M0", "M1", "M2", "M3", "M4"})
+        group->levels->Add(LevelEntry::New(Str(name), Str("Assets/Resources/Levels/none.prefab")));
+    m_Data->groups->Add(group);
+    m_Data->episodeReferences->Add(
+        LevelReference::New(Str(FlowNames::kExcludedEpisode), Str("episodes/Sandbox_1")));
+    m_Settings->analyticsEnabled = true;
+    ClearLog();
+
+    for (const char* name : {"M0", "M1", "M2"})
+        GameProgress::MarkNameB(Str(name));
+    LevelManager::ReportMilestones();
+    EXPECT_TRUE(Logged().empty()) << "M3 is open and not completed";
+
+    GameProgress::MarkNameB(Str("M3"));
+    LevelManager::ReportMilestones();
+    LevelManager::ReportMilestones();
+    EXPECT_EQ(std::vector<std::string>{LevelFlowNames::kMilestones[0]}, Logged())
+        << "the bonus level M4 is not needed, and a milestone is logged once";
+
+    GameProgress::MarkNameB(Str("M4"));
+    LevelManager::ReportMilestones();
+    EXPECT_EQ((std::vector<std::string>{LevelFlowNames::kMilestones[0], LevelFlowNames::kMilestones[1]}), Logged())
+        << "the excluded episode without stars stops the last milestone";
+    EXPECT_TRUE(GameProgress::GetNamedFlag(Str(LevelFlowNames::kMilestones[1])));
+    EXPECT_FALSE(GameProgress::GetNamedFlag(Str(LevelFlowNames::kMilestones[2])));
+    m_Settings->analyticsEnabled = false;
 }
 
 TEST_F(LevelFlowTest, TheOfferPromptComesAgainAfterThreeShowingsOnlyADayLater)
