@@ -5,12 +5,20 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/flow/ProgressKeys.h"
+#include "game/core/GameTags.h"
+#include "game/hud/GameTime.h"
+#include "game/hud/SoundManager.h"
 #include "game/levels/LevelManager.h"
 #include "game/screens/LevelObjectives.h"
 #include "game/screens/LevelResultNames.h"
 #include "game/screens/LevelResultScreen.h"
 #include "game/screens/LevelSelectScreen.h"
 #include "game/screens/ObjectiveSlot.h"
+#include "game/screens/ScreenUtil.h"
+#include "game/meshes/widgets/WidgetState.h"
+#include "game/savedata/MethodBinding.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/LayerMask.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/services/AchievementManager.h"
 #include "game/services/DataTable.h"
@@ -582,6 +590,181 @@ TEST_F(LevelResultTest, MissingOptionalChildrenSkipTheirSteps)
         EXPECT_TRUE(star->get_activeSelf());
     EXPECT_EQ(3, GameProgress::GetNamedCount(Str(Level())));
     EXPECT_EQ(nullptr, scene.screen->musicObject);
+}
+
+TEST_F(LevelResultTest, EachRevealedStarsSoundPlaysHalfASecondAfterItShows)
+{
+    Make("sound")->AddComponent<SoundManager>();
+    struct Case
+    {
+        const char* what;
+        int32_t level;
+        bool completed;
+        int32_t before1;
+        bool now1;
+        // When each star sound's one-shot copy first plays, -1 for never.
+        double played[3];
+    } cases[] = {
+        // Two stars, one new objective: k = 0; star 1 shows at 2.45 s, star 2 at 3.15 s.
+        {"a first completion with a new objective", 0, false, 0, true, {2.95, 3.65, -1.0}},
+        // Two stars, nothing achieved now: k = 1 for star 1 (shown at 2.0 s, as before);
+        // the earlier objective's star shows at once and silently.
+        {"a replay of a star won before", 1, true, 2, false, {-1.0, 2.5, -1.0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Enter(c.level);
+        if (c.completed)
+        {
+            GameProgress::MarkNameB(Str(Level()));
+            SetState(0, 2);
+        }
+        SetState(1, c.before1);
+        const char* names[3] = {"star sound 0", "star sound 1", "star sound 2"};
+        auto* sounds = LevelResultScreen::ClipArray::New(3);
+        for (int i = 0; i < 3; ++i)
+            (*sounds)[i] = MakeSilentClip(names[i], 0.1);
+        auto* list = LevelObjectiveSet::ObjectiveList::New();
+        list->Add(Objective(1, c.now1));
+        ResultScene scene = Build(true);
+        scene.screen->starSounds = sounds;
+        scene.screen->set_CompletionObjective(Objective(0, false));
+        scene.screen->set_Objectives(list);
+        RunGameFrame(0.02);
+        double firstHeard[3] = {-1.0, -1.0, -1.0};
+        for (double clock = 0.0; clock < 4.5;)
+        {
+            RunUntil(clock, clock + 0.02);
+            for (int i = 0; i < 3; ++i)
+                if (firstHeard[i] < 0.0 && IsAlive(GameObject::Find(Str(names[i]))))
+                    firstHeard[i] = clock;
+        }
+        for (int i = 0; i < 3; ++i)
+            if (c.played[i] < 0.0)
+                EXPECT_LT(firstHeard[i], 0.0) << "sound " << i;
+            else
+                EXPECT_NEAR(c.played[i], firstHeard[i], 0.065) << "sound " << i << " (a frame for each wait)";
+        scene.root->SetActive(false);
+        RunGameFrame(0.5);
+    }
+}
+
+TEST_F(LevelResultTest, TheExtraOfferWidensTheBarOnlyWhenItsButtonIsThereAndItsConditionHolds)
+{
+    m_Settings->settings->flagD = true;
+    GameObject* levelObject = Make("level manager");
+    levelObject->AddComponent<LevelManager>();
+    levelObject->AddComponent<LevelObjectiveSet>()->offerValue = 5;
+    RunGameFrame(0.02);
+    struct Case
+    {
+        const char* what;
+        int32_t level;
+        bool button;
+        int32_t objectiveKind;
+        bool shown;
+        // The bar's home x, the first layout object's scale x, the second's and the third's
+        // local x after the set-up.
+        float barX, scaleA, xB, xC;
+    } cases[] = {
+        {"no offer button", 0, false, 0, false, 0.0F, 1.0F, 1.0F, 2.0F},
+        {"a level with a next level", 0, true, 0, true, 1.901508F, 9.5F, 1.0F - 3.8F, 10.0F},
+        {"the block's special level, without a next level", 4, true, 0, true, 3.8F, 1.0F, 1.0F - 3.8F, 6.7F},
+        {"an achieved objective of kind 1 hides the offer", 0, true, 1, false, 0.0F, 1.0F, 1.0F, 2.0F},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        Enter(c.level);
+        ResultScene scene = Build(true);
+        GameObject* layoutA = Child(scene.bar, Names::kBarLayoutA);
+        GameObject* layoutB = Child(scene.bar, Names::kBarLayoutB);
+        GameObject* layoutC = Child(scene.bar, Names::kBarLayoutC);
+        layoutB->get_transform()->set_localPosition(Vector3(1.0F, 0.0F, 0.0F));
+        layoutC->get_transform()->set_localPosition(Vector3(2.0F, 0.0F, 0.0F));
+        GameObject* offer = c.button ? Child(scene.root, Names::kExtraOffer) : nullptr;
+        if (offer != nullptr)
+            offer->SetActive(false);
+        auto* list = LevelObjectiveSet::ObjectiveList::New();
+        LevelChallenge* objective = Objective(1, true);
+        objective->kind = c.objectiveKind;
+        list->Add(objective);
+        scene.screen->set_CompletionObjective(Objective(0, false));
+        scene.screen->set_Objectives(list);
+        RunGameFrame(0.02);
+        LevelResultScreen* screen = scene.screen;
+        EXPECT_EQ(c.shown, screen->extraOfferShown);
+        if (offer != nullptr)
+        {
+            EXPECT_EQ(c.shown, offer->get_activeSelf());
+            if (c.shown)
+            {
+                EXPECT_FLOAT_EQ(-2.1117129F, offer->get_transform()->get_localPosition().x);
+            }
+        }
+        EXPECT_FLOAT_EQ(c.barX, screen->buttonBarHome.x);
+        EXPECT_FLOAT_EQ(c.scaleA, layoutA->get_transform()->get_localScale().x);
+        EXPECT_FLOAT_EQ(c.xB, layoutB->get_transform()->get_localPosition().x);
+        EXPECT_FLOAT_EQ(c.xC, layoutC->get_transform()->get_localPosition().x);
+        // The bar slides in to the place the offer made for it.
+        double clock = 0.0;
+        RunUntil(clock, 6.0, 0.05);
+        EXPECT_TRUE(screen->buttonsReady);
+        EXPECT_FLOAT_EQ(c.barX, scene.bar->get_transform()->get_position().x);
+        EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+        scene.root->SetActive(false);
+    }
+}
+
+TEST_F(LevelResultTest, ATouchOnABarButtonLoadsItsScene)
+{
+    m_Flow->groupName = Str("R");
+    struct Case
+    {
+        const char* button;
+        const char* method;
+        const char* scene;
+        bool unpauses;
+    } cases[] = {
+        {Names::kSelectButton, "OnLevelSelect", "R", true},
+        {Names::kNextButton, "OnNextLevel", "LevelScene", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.button);
+        Enter(0);
+        ResultScene scene = Build(true);
+        GameObject* layout = scene.bar->get_transform()->Find(Str(Names::kBarLayoutPrefix + std::string("0")))->get_gameObject();
+        GameObject* button = Child(layout, c.button);
+        button->AddComponent<BoxCollider>()->set_size(Vector3(2.5F, 2.5F, 1.0F));
+        button->set_layer(LayerMask::NameToLayer(Str(GameTags::kInterfaceLayer)));
+        button->AddComponent<WidgetState>()->activateOnRelease = true;
+        ScreenUtil::BindingOf(button)->Set(scene.screen, Str(c.method));
+        scene.screen->set_CompletionObjective(Objective(0, false));
+        RunGameFrame(0.02);
+        double clock = 0.0;
+        RunUntil(clock, 6.0, 0.05);
+        ASSERT_TRUE(scene.screen->buttonsReady);
+        EXPECT_FALSE(m_Loading->get_IsLoading());
+        GameTime::set_IsPaused(true);
+        const Vector3 at = m_Camera->WorldToScreenPoint(button->get_transform()->get_position());
+        InjectGameTouch(0, 1, at.x, 768.0F - at.y);
+        RunGameFrame(0.02);
+        InjectGameTouch(3, 1, at.x, 768.0F - at.y);
+        RunGameFrame(0.02);
+        EXPECT_TRUE(m_Loading->get_IsLoading());
+        EXPECT_EQ(c.scene, Utf8(m_Loading->get_SceneName()));
+        if (c.unpauses)
+        {
+            EXPECT_FALSE(GameTime::get_IsPaused()) << "the level selection runs in game time";
+        }
+        m_Loading->StopAllCoroutines();
+        m_Loading->loading = false;
+        GameTime::set_IsPaused(false);
+        scene.root->SetActive(false);
+    }
 }
 
 // The achievement steps against a signed-in scripted game service.
