@@ -5,6 +5,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/flow/LevelRules.h"
+#include "game/flow/ObjectRegistry.h"
 #include "game/hud/SoundManager.h"
 #include "game/levels/LevelManager.h"
 #include "game/savedata/MethodBinding.h"
@@ -449,10 +450,12 @@ Managed::Enumerator LevelResultScreen::ShowRevealPopupBody(float delay, System::
 
 Managed::Enumerator LevelResultScreen::OpenEpisodeLaterBody(System::String* name)
 {
-    // Let the button's frame end before the scene changes.
-    co_yield nullptr;
-    if (Managed::GetStringLength(name) > 0)
-        GameFlow::LoadNamedScene(name, 1);
+    // The episode screen's content may still be on its way: bring it in and wait for it.
+    System::String* key = Named(ScreenKeys::kEpisodes);
+    ObjectRegistry::OpenScreen(key);
+    while (!ObjectRegistry::IsScreenLive(key))
+        co_yield nullptr;
+    OpenEpisodeNow(name);
 }
 
 Managed::Enumerator LevelResultScreen::ShowNextLevelPreviewBody(GameObjectArray* objects)

@@ -203,6 +203,9 @@ public:
     ZZ_METHOD(ShowNewContentPopup);
     void OpenEpisodeLater(System::String* name);
     ZZ_METHOD(OpenEpisodeLater);
+    // Loads the named episode's scene.
+    void OpenEpisodeNow(System::String* name);
+    ZZ_METHOD(OpenEpisodeNow);
     // Sent by name: slides the objects in one after another.
     void ShowNextLevelPreview(GameObjectArray* objects);
     ZZ_METHOD(ShowNextLevelPreview);

@@ -5,6 +5,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/flow/ProgressKeys.h"
+#include "game/core/BundleCache.h"
 #include "game/core/GameTags.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/SoundManager.h"
@@ -13,6 +14,7 @@
 #include "game/screens/LevelResultNames.h"
 #include "game/screens/LevelResultScreen.h"
 #include "game/screens/LevelSelectScreen.h"
+#include "game/screens/NamedLevelButton.h"
 #include "game/screens/ObjectiveSlot.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/meshes/widgets/WidgetState.h"
@@ -413,7 +415,7 @@ TEST_F(LevelResultTest, TheStarMilestoneIsTheLargestCrossedRequirementOfAnOpenLe
         for (const auto& [part, stars] : pairs)
             r->requirements->Add(PartRequirement::New(part, stars));
         if (open)
-            GameProgress::SetNamedFlagB(Str(scene), true);
+            NamedLevelButton::SetLevelOpen(Str(scene), true);
         m_Data->partUnlockRecords->Add(r);
         return r;
     };
@@ -433,6 +435,43 @@ TEST_F(LevelResultTest, TheStarMilestoneIsTheLargestCrossedRequirementOfAnOpenLe
     EXPECT_EQ(nullptr, screen->milestoneRecord);
     GameProgress::SetNamedCount(Str("Closed"), 1);
     EXPECT_EQ(9, screen->FindStarMilestone(3)) << "a level with stars is open: its 10 comes first in the list";
+}
+
+TEST_F(LevelResultTest, AFirstWinOfANamedEpisodeLevelOpensTheEpisodesNextLevel)
+{
+    const char* names[3] = {"N-1", "N-2", "N-3"};
+    for (const char* name : names)
+        m_Data->specialLevels->Add(LevelReference::New(Str(name), Str(std::string("levels/") + name + "_x")));
+    struct Case
+    {
+        const char* what;
+        int32_t playing;
+        bool completedBefore;
+        int32_t opened; // index of the level found open afterwards, -1 for none
+    } cases[] = {
+        {"the first win of the first level", 0, false, 1},
+        {"a replay", 1, true, -1},
+        {"the episode's last level", 2, false, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Flow->levelKind = 3;
+        m_Flow->specialLevelName = Str(names[c.playing]);
+        m_Flow->currentLevelName = Str(std::string(names[c.playing]) + "-short");
+        if (c.completedBefore)
+            GameProgress::MarkNameB(m_Flow->currentLevelName);
+        Decide(false, false).root->SetActive(false);
+        for (int i = 0; i < 3; ++i)
+        {
+            if (i != c.playing)
+            {
+                EXPECT_EQ(i == c.opened, NamedLevelButton::IsLevelOpen(Str(names[i]))) << names[i];
+            }
+        }
+        for (const char* name : names)
+            NamedLevelButton::SetLevelOpen(Str(name), false);
+    }
 }
 
 TEST_F(LevelResultTest, ThePresentationFollowsItsSchedule)
@@ -765,6 +804,33 @@ TEST_F(LevelResultTest, ATouchOnABarButtonLoadsItsScene)
         GameTime::set_IsPaused(false);
         scene.root->SetActive(false);
     }
+}
+
+TEST_F(LevelResultTest, AnEpisodeOpensOnceTheEpisodeScreenIsLive)
+{
+    const bool started = BundleCache::started;
+    const bool ready = BundleCache::ready;
+    ResultScene scene = Decide(false, false);
+    BundleCache::started = true;
+    BundleCache::ready = false;
+    scene.screen->OnOpenEpisode(Str("e2"));
+    for (int i = 0; i < 5; ++i)
+        RunGameFrame(0.02);
+    EXPECT_FALSE(m_Loading->get_IsLoading()) << "the episode screen's bundle is still on its way";
+    BundleCache::ready = true;
+    RunGameFrame(0.02);
+    EXPECT_TRUE(m_Loading->get_IsLoading());
+    EXPECT_EQ("e2", Utf8(m_Loading->get_SceneName()));
+    m_Loading->StopAllCoroutines();
+    m_Loading->loading = false;
+
+    // Live already: at once.
+    scene.screen->OnOpenEpisode(Str("e3"));
+    EXPECT_EQ("e3", Utf8(m_Loading->get_SceneName()));
+    m_Loading->StopAllCoroutines();
+    m_Loading->loading = false;
+    BundleCache::started = started;
+    BundleCache::ready = ready;
 }
 
 // The achievement steps against a signed-in scripted game service.
