@@ -406,7 +406,7 @@ Managed::Enumerator LevelResultScreen::ShowPartPopupBody(float delay, bool miles
     {
         if (GameObject* label = ChildObject(popup, Names::kMilestoneLabel); IsAlive(label))
             if (auto* text = label->GetComponent<ZozezEngine::TextMesh>(); IsAlive(text))
-                text->set_text(milestoneRecord->sceneKey);
+                text->set_text(milestoneRecord->label);
         if (GameObject* button = ChildObject(popup, Names::kMilestoneButton); IsAlive(button))
             if (MethodBinding* binding = ScreenUtil::BindingOf(button))
                 binding->Set(this, Named("OnOpenLevel"), milestoneRecord->sceneKey);
@@ -424,8 +424,9 @@ Managed::Enumerator LevelResultScreen::ShowRevealPopupBody(float delay, System::
     if (!IsAlive(popup))
         co_return;
     popup->SetActive(true);
-    if (IsAlive(popupSound) && SoundManager::get_IsInstantiated())
-        SoundManager::get_Instance()->PlayClipOverload(popupSound);
+    GameData* data = GameBehaviour::get_GameData();
+    if (IsAlive(data) && IsAlive(data->resultPopupClip) && SoundManager::get_IsInstantiated())
+        SoundManager::get_Instance()->PlayClipOverload(data->resultPopupClip);
     if (PartRevealBox* partBox = BoxUnder(popup, Names::kPartBox))
         partBox->HideAll();
     const std::string panelPath = Managed::ToUtf8(panelName);

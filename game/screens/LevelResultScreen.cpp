@@ -165,9 +165,18 @@ bool LevelResultScreen::AchievedNow(int32_t index)
 
 ZozezEngine::AudioClip* LevelResultScreen::StarSound(int32_t index)
 {
-    if (starSounds == nullptr || index < 0 || index >= starSounds->Length())
+    GameData* data = GameBehaviour::get_GameData();
+    if (!IsAlive(data) || data->starSounds == nullptr || index < 0 || index >= data->starSounds->Length())
         return nullptr;
-    return starSounds->Data()[index];
+    return data->starSounds->Data()[index];
+}
+
+ZozezEngine::AudioSource* LevelResultScreen::ResultMusic(int32_t stars)
+{
+    GameData* data = GameBehaviour::get_GameData();
+    if (!IsAlive(data) || data->resultMusic == nullptr || stars < 1 || stars > data->resultMusic->Length())
+        return nullptr;
+    return data->resultMusic->Data()[stars - 1];
 }
 
 void LevelResultScreen::Awake()
@@ -487,9 +496,7 @@ void LevelResultScreen::Start()
     specialLevelUnlocked = flow != nullptr && flow->IsBlockSpecialOpen() && !specialBefore;
 
     // 16.
-    PlayResultMusic(t + 1.0F, resultMusic != nullptr && starCount - 1 < resultMusic->Length()
-                                  ? resultMusic->Data()[starCount - 1]
-                                  : nullptr);
+    PlayResultMusic(t + 1.0F, ResultMusic(starCount));
     ShowHeader(1.5F, t - 1.5F);
 
     // 17, 18.

@@ -437,6 +437,40 @@ TEST_F(LevelResultTest, TheStarMilestoneIsTheLargestCrossedRequirementOfAnOpenLe
     EXPECT_EQ(9, screen->FindStarMilestone(3)) << "a level with stars is open: its 10 comes first in the list";
 }
 
+TEST_F(LevelResultTest, TheMilestonePopupShowsTheRecordsLabelAndItsButtonOpensTheRecordsLevel)
+{
+    Make("sound")->AddComponent<SoundManager>();
+    ResultScene scene = Build(true);
+    GameObject* popup = scene.root->get_transform()->Find(Str(Names::kPopup))->get_gameObject();
+    popup->SetActive(false);
+    Child(popup, Names::kMilestoneLabel)->AddComponent<TextMesh>();
+    Child(popup, Names::kMilestoneButton)->AddComponent<WidgetState>();
+    scene.screen->set_CompletionObjective(Objective(0, false));
+    RunGameFrame(0.02);
+    PartUnlockRecord* record = PartUnlockRecord::New(Str("L7"));
+    record->label = Str("Level 7");
+    scene.screen->milestonePart = 6;
+    scene.screen->milestoneRecord = record;
+    scene.screen->ShowMilestonePopup(0.1F);
+    RunGameFrame(0.05);
+    EXPECT_FALSE(popup->get_activeSelf()) << "waits its delay";
+    RunGameFrame(0.1);
+    EXPECT_TRUE(popup->get_activeSelf());
+    EXPECT_EQ("Level 7", Utf8(popup->get_transform()->Find(Str(Names::kMilestoneLabel))->GetComponent<TextMesh>()->get_text()));
+    MethodBinding* binding =
+        ScreenUtil::BindingOf(popup->get_transform()->Find(Str(Names::kMilestoneButton))->get_gameObject());
+    ASSERT_EQ(1, binding->GetParameters()->get_Count());
+    EXPECT_EQ("L7", Utf8(binding->GetArgument<System::String*>(0)));
+
+    // The reveal pop-ups play the game data's pop-up clip.
+    m_Data->resultPopupClip = MakeSilentClip("pop-up clip", 1.0);
+    scene.screen->ShowNewContentPopup(0.0F);
+    RunGameFrame(0.02);
+    RunGameFrame(0.02);
+    EXPECT_TRUE(IsAlive(GameObject::Find(Str("pop-up clip"))));
+    scene.root->SetActive(false);
+}
+
 TEST_F(LevelResultTest, AFirstWinOfANamedEpisodeLevelOpensTheEpisodesNextLevel)
 {
     const char* names[3] = {"N-1", "N-2", "N-3"};
@@ -661,13 +695,13 @@ TEST_F(LevelResultTest, EachRevealedStarsSoundPlaysHalfASecondAfterItShows)
         }
         SetState(1, c.before1);
         const char* names[3] = {"star sound 0", "star sound 1", "star sound 2"};
-        auto* sounds = LevelResultScreen::ClipArray::New(3);
+        auto* sounds = GameData::ClipArray::New(3);
         for (int i = 0; i < 3; ++i)
             (*sounds)[i] = MakeSilentClip(names[i], 0.1);
         auto* list = LevelObjectiveSet::ObjectiveList::New();
         list->Add(Objective(1, c.now1));
+        m_Data->starSounds = sounds;
         ResultScene scene = Build(true);
-        scene.screen->starSounds = sounds;
         scene.screen->set_CompletionObjective(Objective(0, false));
         scene.screen->set_Objectives(list);
         RunGameFrame(0.02);
