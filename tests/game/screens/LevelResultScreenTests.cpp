@@ -25,6 +25,7 @@
 #include "game/services/AchievementManager.h"
 #include "game/services/DataTable.h"
 #include "game/services/Services.h"
+#include "managed/engine/AudioSource.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
@@ -568,6 +569,108 @@ TEST_F(LevelResultTest, ThePresentationFollowsItsSchedule)
                               ->get_gameObject()
                               ->get_activeSelf())
             << "the first level has a next level: layout 0 alone";
+}
+
+TEST_F(LevelResultTest, TheHeaderMusicAndBannerFollowTheClockOfTheStars)
+{
+    // One star, first completion: the clock ends at 2 + 0.2 + 0.7 + 0.7 = 3.6 s.
+    Make("sound")->AddComponent<SoundManager>();
+    auto* music = GameData::SourceArray::New(3);
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject* prefab = Make(("music prefab " + std::to_string(i)).c_str());
+        (*music)[i] = prefab->AddComponent<AudioSource>();
+        (*music)[i]->set_clip(MakeSilentClip(("result music " + std::to_string(i + 1)).c_str(), 10.0));
+    }
+    m_Data->resultMusic = music;
+    ResultScene scene = Build(true);
+    Transform* header = scene.root->get_transform()->Find(Str(Names::kHeader));
+    header->set_position(Vector3(0.0F, 5.0F, 0.0F));
+    scene.screen->set_CompletionObjective(Objective(0, false));
+    RunGameFrame(0.02);
+    LevelResultScreen* screen = scene.screen;
+    ASSERT_EQ(1, screen->starCount);
+    auto banner = [&](int stars) {
+        return scene.root->get_transform()
+            ->Find(Str(std::string(Names::kBanner) + "/" + Names::kBannerPrefix + std::to_string(stars)))
+            ->GetComponent<MeshRenderer>()
+            ->get_enabled();
+    };
+    double clock = 0.0;
+    EXPECT_FLOAT_EQ(17.0F, header->get_position().y) << "twelve units up";
+    // Without a level manager the header's home is 1.6 lower; it is there 1.5 + 0.3 s in and
+    // leaves 12.5 further down after its second delay (3.6 - 1.5 s).
+    RunUntil(clock, 1.9);
+    EXPECT_NEAR(3.4F, header->get_position().y, 1e-4F);
+    RunUntil(clock, 3.5);
+    EXPECT_NEAR(3.4F, header->get_position().y, 1e-4F) << "still home before its second delay ends";
+    RunUntil(clock, 4.5);
+    EXPECT_NEAR(5.0F - 12.5F, header->get_position().y, 1e-4F);
+    // The music for one star and the one-star banner at 3.6 + 1 s.
+    EXPECT_EQ(nullptr, screen->musicObject);
+    EXPECT_FALSE(banner(1));
+    RunUntil(clock, 4.66);
+    ASSERT_TRUE(IsAlive(screen->musicObject));
+    EXPECT_EQ("result music 1", Utf8(screen->musicObject->get_name()));
+    EXPECT_EQ(scene.root->get_transform(), screen->musicObject->get_transform()->get_parent());
+    EXPECT_TRUE(screen->musicObject->GetComponent<AudioSource>()->get_loop());
+    EXPECT_TRUE(banner(1));
+    EXPECT_FALSE(banner(2));
+    EXPECT_FALSE(banner(3));
+    scene.root->SetActive(false);
+}
+
+TEST_F(LevelResultTest, BackFromTheInformationOverlayTheUnachievedStarsStayDarkAndTheBannerShowsAtOnce)
+{
+    ResultScene scene = Decide(true, false);
+    for (GameObject* star : scene.stars)
+        star->AddComponent<MeshRenderer>();
+    double clock = 0.0;
+    RunUntil(clock, 7.0, 0.05);
+    GameObject* banner2 = scene.root->get_transform()
+                              ->Find(Str(std::string(Names::kBanner) + "/" + Names::kBannerPrefix + "2"))
+                              ->get_gameObject();
+    banner2->GetComponent<MeshRenderer>()->set_enabled(false);
+    scene.screen->ReturnFromOverlay();
+    RunGameFrame(0.02);
+    EXPECT_TRUE(scene.stars[1]->GetComponent<MeshRenderer>()->get_enabled()) << "objective 1 was achieved";
+    EXPECT_FALSE(scene.stars[2]->GetComponent<MeshRenderer>()->get_enabled()) << "objective 2 was not";
+    EXPECT_TRUE(banner2->GetComponent<MeshRenderer>()->get_enabled()) << "two stars, shown without waiting";
+    scene.root->SetActive(false);
+}
+
+TEST_F(LevelResultTest, TheNextLevelPreviewSlidesItsObjectsInOneAfterAnother)
+{
+    ResultScene scene = Build(true);
+    scene.screen->set_CompletionObjective(Objective(0, false));
+    RunGameFrame(0.02);
+    auto* objects = LevelResultScreen::GameObjectArray::New(2);
+    for (int i = 0; i < 2; ++i)
+    {
+        (*objects)[i] = Make(("preview " + std::to_string(i)).c_str());
+        (*objects)[i]->get_transform()->set_position(Vector3(float(i), 1.0F, 0.0F));
+        (*objects)[i]->SetActive(false);
+    }
+    scene.screen->ShowNextLevelPreview(objects);
+    double clock = 0.0;
+    RunUntil(clock, 0.1);
+    EXPECT_TRUE((*objects)[0]->get_activeSelf());
+    EXPECT_LT((*objects)[0]->get_transform()->get_position().y, 1.0F) << "on its way up";
+    EXPECT_FALSE((*objects)[1]->get_activeSelf()) << "waits for the first";
+    RunUntil(clock, 0.4);
+    EXPECT_FLOAT_EQ(1.0F, (*objects)[0]->get_transform()->get_position().y);
+    EXPECT_TRUE((*objects)[1]->get_activeSelf());
+    EXPECT_LT((*objects)[1]->get_transform()->get_position().y, 1.0F);
+    RunUntil(clock, 0.7);
+    EXPECT_FLOAT_EQ(1.0F, (*objects)[1]->get_transform()->get_position().y);
+    EXPECT_FLOAT_EQ(1.0F, (*objects)[1]->get_transform()->get_position().x);
+
+    LogCapture log;
+    scene.screen->ShowNextLevelPreview(nullptr);
+    scene.screen->ShowNextLevelPreview(LevelResultScreen::GameObjectArray::New(0));
+    RunGameFrame(0.02);
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    scene.root->SetActive(false);
 }
 
 TEST_F(LevelResultTest, TheEpisodeEndButtonMarksTheMapReachedForTheLevelSelection)
