@@ -16,6 +16,7 @@
 #include "game/screens/LevelSelectScreen.h"
 #include "game/screens/NamedLevelButton.h"
 #include "game/screens/ObjectiveSlot.h"
+#include "game/screens/PartRevealBox.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/MethodBinding.h"
@@ -26,11 +27,14 @@
 #include "game/services/DataTable.h"
 #include "game/services/Services.h"
 #include "managed/engine/AudioSource.h"
+#include "managed/engine/Animation.h"
+#include "managed/engine/ParticleSystem.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/game/screens/TestAnimationClip.h"
 #include "tests/game/services/ScriptedGameCenter.h"
 #include "tests/support/LogCapture.h"
 
@@ -470,6 +474,63 @@ TEST_F(LevelResultTest, TheMilestonePopupShowsTheRecordsLabelAndItsButtonOpensTh
     RunGameFrame(0.02);
     EXPECT_TRUE(IsAlive(GameObject::Find(Str("pop-up clip"))));
     scene.root->SetActive(false);
+}
+
+TEST_F(LevelResultTest, TheRevealPopupsShowTheFirstLookThenAnimateThenPlayTheirParticles)
+{
+    struct Case
+    {
+        bool special;
+        const char* panel;
+        double secondWait;
+    } cases[] = {{true, Names::kSpecialPanelOther, 0.75}, {false, Names::kNewContentBox, 0.6}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.panel);
+        ResultScene scene = Build(true);
+        GameObject* popup = scene.root->get_transform()->Find(Str(Names::kPopup))->get_gameObject();
+        GameObject* panel = Child(popup, c.panel);
+        GameObject* first = Child(panel, Names::kFirstState);
+        first->AddComponent<MeshRenderer>();
+        GameObject* second = Child(panel, Names::kSecondState);
+        second->AddComponent<MeshRenderer>();
+        panel->AddComponent<PartRevealBox>();
+        GameObject* animated = Child(panel, Names::kRevealAnimated);
+        ZozezEngine::AnimationClip* clip = MakeMoveClip("reveal", m_Made);
+        auto* animation = animated->AddComponent<Animation>();
+        animation->AddClip(clip, clip->get_name());
+        animation->set_clip(clip);
+        animation->set_playAutomatically(false);
+        auto* particles = Child(Child(panel, Names::kRevealParticles), "sparks")->AddComponent<ParticleSystem>();
+        scene.screen->set_CompletionObjective(Objective(0, false));
+        RunGameFrame(0.02);
+        particles->Stop();
+        if (c.special)
+            scene.screen->ShowSpecialLevelPopup(0.5F, Str(c.panel));
+        else
+            scene.screen->ShowNewContentPopup(0.5F);
+        auto on = [](GameObject* object) { return object->GetComponent<MeshRenderer>()->get_enabled(); };
+        double clock = 0.0;
+        RunUntil(clock, 0.44);
+        EXPECT_FALSE(on(first)) << "both looks hidden until the pop-up's delay";
+        EXPECT_FALSE(on(second));
+        RunUntil(clock, 0.6);
+        EXPECT_TRUE(popup->get_activeSelf());
+        EXPECT_TRUE(on(first));
+        EXPECT_FALSE(on(second));
+        EXPECT_FALSE(animation->get_isPlaying());
+        RunUntil(clock, 1.34);
+        EXPECT_TRUE(animation->get_isPlaying()) << "0.75 s after the first look";
+        const double particlesAt = 0.5 + 0.75 + c.secondWait;
+        RunUntil(clock, particlesAt - 0.08);
+        EXPECT_FALSE(particles->get_isPlaying());
+        EXPECT_TRUE(on(first));
+        RunUntil(clock, particlesAt + 0.08);
+        EXPECT_TRUE(particles->get_isPlaying());
+        EXPECT_FALSE(on(first));
+        EXPECT_TRUE(on(second)) << "the box ends on its second look";
+        scene.root->SetActive(false);
+    }
 }
 
 TEST_F(LevelResultTest, AFirstWinOfANamedEpisodeLevelOpensTheEpisodesNextLevel)
