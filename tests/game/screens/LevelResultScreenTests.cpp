@@ -8,6 +8,7 @@
 #include "game/core/BundleCache.h"
 #include "game/core/GameTags.h"
 #include "game/hud/GameTime.h"
+#include "game/hud/SharedEvents.h"
 #include "game/hud/SoundManager.h"
 #include "game/levels/LevelManager.h"
 #include "game/screens/LevelObjectives.h"
@@ -1029,6 +1030,31 @@ TEST_F(LevelResultTest, AnEpisodeOpensOnceTheEpisodeScreenIsLive)
     m_Loading->loading = false;
     BundleCache::started = started;
     BundleCache::ready = ready;
+}
+
+TEST_F(LevelResultTest, TheFlowCodesOfTheContinueKeysLoadTheNextLevelWhileTheScreenIsOn)
+{
+    struct Case
+    {
+        int32_t code;
+        bool loads;
+    } cases[] = {{1, true}, {27, true}, {28, true}, {3, false}};
+    for (const Case& c : cases)
+    {
+        Enter(0);
+        ResultScene scene = Decide(false, false);
+        FlowEvent::Raise(c.code);
+        EXPECT_EQ(c.loads, m_Loading->get_IsLoading()) << c.code;
+        if (c.loads)
+        {
+            EXPECT_EQ("LevelScene", Utf8(m_Loading->get_SceneName())) << c.code;
+        }
+        m_Loading->StopAllCoroutines();
+        m_Loading->loading = false;
+        scene.root->SetActive(false);
+        FlowEvent::Raise(c.code);
+        EXPECT_FALSE(m_Loading->get_IsLoading()) << "a switched-off screen no longer listens, code " << c.code;
+    }
 }
 
 // The achievement steps against a signed-in scripted game service.
