@@ -1057,6 +1057,40 @@ TEST_F(LevelResultTest, TheFlowCodesOfTheContinueKeysLoadTheNextLevelWhileTheScr
     }
 }
 
+TEST_F(LevelResultTest, AnObjectivesInformationOpensInTheOverlayByItsStarNumber)
+{
+    GameObject* levelObject = Make("level manager");
+    levelObject->AddComponent<LevelManager>();
+    auto* set = levelObject->AddComponent<LevelObjectiveSet>();
+    RunGameFrame(0.02);
+    LevelChallenge* completion = Objective(0, false);
+    completion->information = Make("completion information");
+    auto* list = LevelObjectiveSet::ObjectiveList::New();
+    for (int id = 1; id <= 2; ++id)
+    {
+        list->Add(Objective(id, false));
+        list->get_Item(id - 1)->information = Make(("information " + std::to_string(id)).c_str());
+    }
+    ResultScene scene = Build(true);
+    scene.screen->set_CompletionObjective(completion);
+    scene.screen->set_Objectives(list);
+    RunGameFrame(0.02);
+    Listen();
+    const std::pair<const char*, GameObject*> cases[] = {{"2", list->get_Item(0)->information},
+                                                        {"3", list->get_Item(1)->information},
+                                                        {"1", completion->information},
+                                                        {"x", completion->information}};
+    for (const auto& [star, shown] : cases)
+    {
+        Heard().clear();
+        set->informationTarget = nullptr;
+        scene.screen->ShowObjectiveInfo(Str(star));
+        EXPECT_EQ(shown, set->informationTarget) << star;
+        EXPECT_EQ(std::vector<std::string>{"event 26"}, Heard()) << star;
+    }
+    scene.root->SetActive(false);
+}
+
 // The achievement steps against a signed-in scripted game service.
 class LevelResultAchievementTest : public LevelResultTest
 {
