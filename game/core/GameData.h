@@ -140,6 +140,8 @@ public:
     using RequirementList = System::Collections::Generic::List<PartRequirement*>;
 
     ZZ_FIELD(System::String*, sceneKey);
+    // The level's label, shown by the result screen's star-milestone pop-up.
+    ZZ_FIELD(System::String*, label);
     ZZ_FIELD(RequirementList*, requirements);
 
     static PartUnlockRecord* New(System::String* sceneKey);
@@ -270,6 +272,13 @@ public:
     // off a showcase contraption.
     ZZ_FIELD(ZozezEngine::GameObject*, connectorPrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, partExplosionEffect);
+    // The level result screen's sounds: the star reveals' clips (entries k, k+1, k+2 for a
+    // result whose first revealed star is k), the looping result music per star count, and
+    // the unlock pop-ups' clip.
+    using ClipArray = Managed::Array<ZozezEngine::AudioClip*>;
+    ZZ_FIELD(ClipArray*, starSounds);
+    ZZ_FIELD(SourceArray*, resultMusic);
+    ZZ_FIELD(ZozezEngine::AudioClip*, resultPopupClip);
     // Built by LoadPartTable; empty before.
     ZZ_PRIVATE_FIELD(PartTable*, partTable);
 

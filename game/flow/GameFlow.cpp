@@ -609,19 +609,23 @@ void GameFlow::PlaySpecialLevel(LevelReference* reference)
     LoadingScreen::LoadScene(Text(FlowNames::kLevelScene), kStateLevel, 1);
 }
 
+LevelReference* GameFlow::GetNextEpisodeLevel() const
+{
+    if (levelKind != 3)
+        return nullptr;
+    GameData::ReferenceList* special = gameData->specialLevels;
+    for (int32_t i = 0; i + 1 < special->get_Count(); ++i)
+        if (Managed::StringEquals(special->Get(i)->name, specialLevelName))
+            return special->Get(i + 1);
+    return nullptr;
+}
+
 void GameFlow::AdvanceAfterLevel()
 {
     if (levelKind == 3)
     {
-        GameData::ReferenceList* special = gameData->specialLevels;
-        System::String* next = Text(FlowNames::kAfterLastSpecialLevel);
-        for (int32_t i = 0; i + 1 < special->get_Count(); ++i)
-            if (Managed::StringEquals(special->Get(i)->name, specialLevelName))
-            {
-                next = special->Get(i + 1)->name;
-                break;
-            }
-        LoadSpecialLevel(next);
+        LevelReference* next = GetNextEpisodeLevel();
+        LoadSpecialLevel(next != nullptr ? next->name : Text(FlowNames::kAfterLastSpecialLevel));
         return;
     }
     // The page is that of the level just won, whatever loads next.

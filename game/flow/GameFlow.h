@@ -260,6 +260,10 @@ public:
     ZZ_METHOD(LoadSpecialLevel);
     void PlaySpecialLevel(LevelReference* reference);
     ZZ_METHOD(PlaySpecialLevel);
+    // Level kind 3: the episode's level after the current one; null for the last one or
+    // another kind.
+    LevelReference* GetNextEpisodeLevel() const;
+    ZZ_METHOD(GetNextEpisodeLevel);
     // After a won level: the next level when it is open (or the unlock offer), and the
     // level-selection page to show next.
     void AdvanceAfterLevel();

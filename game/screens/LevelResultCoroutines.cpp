@@ -5,6 +5,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/flow/LevelRules.h"
+#include "game/flow/ObjectRegistry.h"
 #include "game/hud/SoundManager.h"
 #include "game/levels/LevelManager.h"
 #include "game/savedata/MethodBinding.h"
@@ -405,7 +406,7 @@ Managed::Enumerator LevelResultScreen::ShowPartPopupBody(float delay, bool miles
     {
         if (GameObject* label = ChildObject(popup, Names::kMilestoneLabel); IsAlive(label))
             if (auto* text = label->GetComponent<ZozezEngine::TextMesh>(); IsAlive(text))
-                text->set_text(milestoneRecord->sceneKey);
+                text->set_text(milestoneRecord->label);
         if (GameObject* button = ChildObject(popup, Names::kMilestoneButton); IsAlive(button))
             if (MethodBinding* binding = ScreenUtil::BindingOf(button))
                 binding->Set(this, Named("OnOpenLevel"), milestoneRecord->sceneKey);
@@ -423,8 +424,9 @@ Managed::Enumerator LevelResultScreen::ShowRevealPopupBody(float delay, System::
     if (!IsAlive(popup))
         co_return;
     popup->SetActive(true);
-    if (IsAlive(popupSound) && SoundManager::get_IsInstantiated())
-        SoundManager::get_Instance()->PlayClipOverload(popupSound);
+    GameData* data = GameBehaviour::get_GameData();
+    if (IsAlive(data) && IsAlive(data->resultPopupClip) && SoundManager::get_IsInstantiated())
+        SoundManager::get_Instance()->PlayClipOverload(data->resultPopupClip);
     if (PartRevealBox* partBox = BoxUnder(popup, Names::kPartBox))
         partBox->HideAll();
     const std::string panelPath = Managed::ToUtf8(panelName);
@@ -449,10 +451,12 @@ Managed::Enumerator LevelResultScreen::ShowRevealPopupBody(float delay, System::
 
 Managed::Enumerator LevelResultScreen::OpenEpisodeLaterBody(System::String* name)
 {
-    // Let the button's frame end before the scene changes.
-    co_yield nullptr;
-    if (Managed::GetStringLength(name) > 0)
-        GameFlow::LoadNamedScene(name, 1);
+    // The episode screen's content may still be on its way: bring it in and wait for it.
+    System::String* key = Named(ScreenKeys::kEpisodes);
+    ObjectRegistry::OpenScreen(key);
+    while (!ObjectRegistry::IsScreenLive(key))
+        co_yield nullptr;
+    OpenEpisodeNow(name);
 }
 
 Managed::Enumerator LevelResultScreen::ShowNextLevelPreviewBody(GameObjectArray* objects)

@@ -101,8 +101,6 @@ constexpr const char* kCelebratedSuffix = "#celebrated";
 constexpr const char* kPart32Counter = "ResultPart32Runs";
 constexpr const char* kPart42Counter = "ResultPart42Runs";
 constexpr const char* kCleanRunCounter = "ResultCleanRuns";
-constexpr const char* kEngineValueA = "ResultEngineA";
-constexpr const char* kEngineValueB = "ResultEngineB";
 
 // Analytics.
 constexpr const char* kLevelCompleteEvent = "level_complete";
@@ -127,14 +125,11 @@ constexpr const char* kStarTexts[3] = {"S1", "S2", "S3"};
 
 // Achievements.
 constexpr const char* kAllCollectedAchievement = "all_collectibles";
-constexpr const char* kCollectedCleanAchievement = "all_collectibles_clean";
 constexpr const char* kPart32Achievements[2] = {"part32_runs_a", "part32_runs_b"};
 constexpr const char* kPart42Achievement = "part42_run";
 constexpr const char* kCleanRunAchievement = "clean_runs";
 constexpr const char* kOnlyBasicPartsAchievement = "basic_parts_only";
 constexpr const char* kBareMainPartAchievement = "bare_main_part";
-constexpr const char* kEngineAchievementsA[3] = {"engine_a_1", "engine_a_2", "engine_a_3"};
-constexpr const char* kEngineAchievementsB[3] = {"engine_b_1", "engine_b_2", "engine_b_3"};
 // Per episode, named by its level selection scene: finished (its last level), every level
 // with three stars, every special level with three stars; null: the episode has none.
 struct EpisodeAchievements

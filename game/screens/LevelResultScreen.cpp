@@ -9,6 +9,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/flow/LevelRules.h"
+#include "game/flow/ObjectRegistry.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
 #include "game/hud/SharedEvents.h"
@@ -19,6 +20,7 @@
 #include "game/screens/LevelResultNames.h"
 #include "game/screens/LevelSelectScreen.h"
 #include "game/screens/LevelTimeDisplay.h"
+#include "game/screens/NamedLevelButton.h"
 #include "game/screens/ObjectiveSlot.h"
 #include "game/screens/OfferCondition.h"
 #include "game/screens/RewardDoublingOffer.h"
@@ -163,9 +165,18 @@ bool LevelResultScreen::AchievedNow(int32_t index)
 
 ZozezEngine::AudioClip* LevelResultScreen::StarSound(int32_t index)
 {
-    if (starSounds == nullptr || index < 0 || index >= starSounds->Length())
+    GameData* data = GameBehaviour::get_GameData();
+    if (!IsAlive(data) || data->starSounds == nullptr || index < 0 || index >= data->starSounds->Length())
         return nullptr;
-    return starSounds->Data()[index];
+    return data->starSounds->Data()[index];
+}
+
+ZozezEngine::AudioSource* LevelResultScreen::ResultMusic(int32_t stars)
+{
+    GameData* data = GameBehaviour::get_GameData();
+    if (!IsAlive(data) || data->resultMusic == nullptr || stars < 1 || stars > data->resultMusic->Length())
+        return nullptr;
+    return data->resultMusic->Data()[stars - 1];
 }
 
 void LevelResultScreen::Awake()
@@ -485,9 +496,7 @@ void LevelResultScreen::Start()
     specialLevelUnlocked = flow != nullptr && flow->IsBlockSpecialOpen() && !specialBefore;
 
     // 16.
-    PlayResultMusic(t + 1.0F, resultMusic != nullptr && starCount - 1 < resultMusic->Length()
-                                  ? resultMusic->Data()[starCount - 1]
-                                  : nullptr);
+    PlayResultMusic(t + 1.0F, ResultMusic(starCount));
     ShowHeader(1.5F, t - 1.5F);
 
     // 17, 18.
@@ -626,15 +635,12 @@ void LevelResultScreen::GrantFirstCompletion()
         GameProgress::EnsureNamedState(ResultText(LevelResultNames::kNewContentState));
         nextLevelUnlocked = true;
     }
-    // The next level of the list is open from now on for the milestone search.
+    // A named episode level opens the episode's next one (a group's next level opens by
+    // the level rules once this one is completed).
     GameFlow* flow = Flow();
-    if (flow != nullptr && flow->HasNextLevel() && flow->get_LevelKind() == 1)
-    {
-        const int32_t next = flow->GetNextLevelIndex();
-        LevelRules::NameList* names = LevelRules::GetLevelNames(flow->get_CurrentGroupIndex());
-        if (next < names->get_Count())
-            GameProgress::SetNamedFlagB(names->get_Item(next), true);
-    }
+    if (flow != nullptr && flow->get_LevelKind() == 3 && flow->HasNextLevel())
+        if (LevelReference* next = flow->GetNextEpisodeLevel(); next != nullptr)
+            NamedLevelButton::SetLevelOpen(next->name, true);
     System::String* key = flow != nullptr ? flow->GetCurrentSceneKey() : LevelName();
     System::String* values[] = {key};
     const char* keys[] = {LevelResultNames::kLevelKey};
@@ -643,7 +649,7 @@ void LevelResultScreen::GrantFirstCompletion()
 
 bool LevelResultScreen::IsLevelOpen(System::String* name)
 {
-    if (GameProgress::GetNamedFlagB(name) || GameProgress::GetNamedCount(name) > 0)
+    if (NamedLevelButton::IsLevelOpen(name) || GameProgress::GetNamedCount(name) > 0)
         return true;
     GameData* data = GameFlow::get_IsInstantiated() ? GameFlow::get_Instance()->get_GameData() : nullptr;
     if (!IsAlive(data) || data->groups == nullptr)
@@ -943,7 +949,16 @@ void LevelResultScreen::OnLevelSelect()
 void LevelResultScreen::OnOpenEpisode(System::String* name)
 {
     LogButton(name);
-    OpenEpisodeLater(name);
+    if (ObjectRegistry::IsScreenLive(ResultText(ScreenKeys::kEpisodes)))
+        OpenEpisodeNow(name);
+    else
+        OpenEpisodeLater(name);
+}
+
+void LevelResultScreen::OpenEpisodeNow(System::String* name)
+{
+    if (Managed::GetStringLength(name) > 0)
+        GameFlow::LoadNamedScene(name, 1);
 }
 
 void LevelResultScreen::OnOpenMap()

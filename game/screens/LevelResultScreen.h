@@ -42,8 +42,6 @@ class LevelResultScreen : public GameBehaviour
 
 public:
     using ObjectList = LevelObjectiveSet::ObjectiveList;
-    using ClipArray = Managed::Array<ZozezEngine::AudioClip*>;
-    using SourceArray = Managed::Array<ZozezEngine::AudioSource*>;
     using GameObjectArray = Managed::Array<ZozezEngine::GameObject*>;
 
     // The time shown without a level manager.
@@ -71,12 +69,6 @@ public:
     static constexpr int32_t kPopupMilestone = 2;
     static constexpr int32_t kPopupPart = 3;
     static constexpr int32_t kPopupNewContent = 4;
-
-    // Scene set-up: the star sounds in reveal order (entries k, k+1, k+2 are used), the
-    // looping result music per star count, the pop-up's sound.
-    ZZ_FIELD(ClipArray*, starSounds);
-    ZZ_FIELD(SourceArray*, resultMusic);
-    ZZ_FIELD(ZozezEngine::AudioClip*, popupSound);
 
     ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, star1, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, star2, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
@@ -203,6 +195,9 @@ public:
     ZZ_METHOD(ShowNewContentPopup);
     void OpenEpisodeLater(System::String* name);
     ZZ_METHOD(OpenEpisodeLater);
+    // Loads the named episode's scene.
+    void OpenEpisodeNow(System::String* name);
+    ZZ_METHOD(OpenEpisodeNow);
     // Sent by name: slides the objects in one after another.
     void ShowNextLevelPreview(GameObjectArray* objects);
     ZZ_METHOD(ShowNextLevelPreview);
@@ -254,6 +249,7 @@ private:
     System::String* UnlockedEntry();
     bool IsLevelOpen(System::String* name);
     ZozezEngine::AudioClip* StarSound(int32_t index);
+    ZozezEngine::AudioSource* ResultMusic(int32_t stars);
     ZozezEngine::GameObject* PopupObject();
     void StartIdleAnimations(ZozezEngine::GameObject* popup);
 };

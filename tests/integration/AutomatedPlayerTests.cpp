@@ -10,6 +10,7 @@
 #include "tests/integration/BuildModeFixture.h"
 #include "tests/integration/MenuScreensFixture.h"
 #include "tests/integration/PlayerRunSupport.h"
+#include "tests/integration/SavedProgress.h"
 #include "tests/support/SpriteAtlasFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -406,6 +408,29 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunP
     // The levels' runs alone take more game time than the whole program's wall time.
     EXPECT_GT(gameSeconds, wall);
 
+    // The save folder holds what each result screen decided: the stars, the completed mark
+    // and one achieved state per star (1 or 2: the shipped settings pay no currency); the
+    // shipped levels are not timed, so no best time.
+    const std::map<std::string, std::string> saved = ReadSavedProgress(save);
+    ASSERT_FALSE(saved.empty()) << "a readable progress store in " << save;
+    for (size_t i = 0; i < levels.size(); ++i)
+    {
+        SCOPED_TRACE(levels[i]);
+        const StoredLevel stored = StoredResult(saved, kShippedLevels[i]);
+        const int stars = std::stoi(levels[i].substr(levels[i].find(" stars=") + 7));
+        EXPECT_EQ(stars, stored.stars);
+        EXPECT_EQ(1, stored.completed);
+        EXPECT_TRUE(stored.states[0] == 1 || stored.states[0] == 2) << stored.states[0];
+        int achieved = 0;
+        for (int state : stored.states)
+        {
+            EXPECT_TRUE(state >= 0 && state <= 2) << state;
+            achieved += state > 0 ? 1 : 0;
+        }
+        EXPECT_EQ(stars, achieved) << "one achieved objective state per star";
+        EXPECT_LT(stored.bestTime, 0.0) << "an untimed level stores no best time";
+    }
+
     if (run.output.find("running without rendering") == std::string::npos)
         for (const std::string& shot : {std::string(DriverNames::kShotTitle), std::string(DriverNames::kShotSelection),
                                         std::string("l01-built.png"), std::string("l01-result.png")})
@@ -424,6 +449,17 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunP
     EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=5/5"}), LinesStarting(again.output, "episode="))
         << "a build kept from the first run is cleared and built again\n"
         << again.output;
+    // A replay keeps every level's stars and objective states.
+    const std::map<std::string, std::string> savedAgain = ReadSavedProgress(save);
+    for (const std::string& level : kShippedLevels)
+    {
+        SCOPED_TRACE(level);
+        const StoredLevel first = StoredResult(saved, level);
+        const StoredLevel stored = StoredResult(savedAgain, level);
+        EXPECT_EQ(first.stars, stored.stars);
+        for (int id = 0; id < 3; ++id)
+            EXPECT_EQ(first.states[id], stored.states[id]) << "objective " << id;
+    }
 }
 
 // A kill -9 right after the first level's line leaves a save folder the next start reads: it

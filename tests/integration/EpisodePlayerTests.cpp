@@ -12,6 +12,7 @@
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "tests/integration/PlayerRunSupport.h"
+#include "tests/integration/SavedProgress.h"
 #include "tests/support/TestEnvironment.h"
 #include "tools/DataBuilder/JsonValue.h"
 
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +49,7 @@ enum class Variant
     NoBoosterPresses,
     ExtraFrame,
     WithResult,
+    TimedWithResult,
 };
 
 constexpr int kBoosterCategory = 13;
@@ -61,6 +64,7 @@ const char* VariantName(Variant variant)
     case Variant::NoBoosterPresses: return "no-booster-presses";
     case Variant::ExtraFrame: return "extra-frame";
     case Variant::WithResult: return "with-result";
+    case Variant::TimedWithResult: return "timed-with-result";
     }
     return "";
 }
@@ -112,6 +116,7 @@ struct EpisodeRun
     float timeLimit = 0.0F;
     std::string error;
     std::string shots; // the pictures' folder of a solution run
+    std::string save;  // the run's save folder
 };
 
 // Solution runs hold the build view this many frames and take a picture every kShotStep
@@ -180,6 +185,18 @@ EpisodeRun PlayLevel(const std::string& level, Variant variant)
         }
         text.replace(at + goal.size(), end - at - goal.size(), std::to_string(x) + ", " + std::to_string(y + 30.0F) + ", 0");
     }
+    if (variant == Variant::TimedWithResult)
+    {
+        // The level's own time challenge makes it a timed level.
+        const std::string manager = R"("component": "LevelManager", "members": {)";
+        const size_t at = text.find(manager);
+        if (at == std::string::npos)
+        {
+            result.error = levelFile + ": no level manager description";
+            return result;
+        }
+        text.insert(at, R"("component": "LevelObjectiveSet", "members": {"timeChallenge": true}}, {)");
+    }
     WriteFile(levelFile, text);
 
     const std::string controls = ControlList(level, variant != Variant::NoBoosterPresses, result.error);
@@ -194,7 +211,7 @@ EpisodeRun PlayLevel(const std::string& level, Variant variant)
            "m_RunSteps": )" + std::to_string(steps) + R"(, "m_Presses": "", "m_ReportSteps": "", "m_ReportTypes": "",
            "m_Controls": ")" + controls + R"(", "m_HoldFrames": )" +
                               std::to_string(variant == Variant::Solution ? kHoldFrames : 0) + R"(, "m_ResultFrames": )" +
-                              std::to_string(variant == Variant::WithResult ? kResultFrames : 0) + R"(}}]},
+                              std::to_string(variant == Variant::WithResult || variant == Variant::TimedWithResult ? kResultFrames : 0) + R"(}}]},
 )";
     const std::string startFile = sources + "/scenes/StartScene.json";
     std::string start = ReadWhole(startFile);
@@ -218,9 +235,10 @@ EpisodeRun PlayLevel(const std::string& level, Variant variant)
             frames += (frames.empty() ? "" : ",") + std::to_string(frame);
         pictures = " -screenshot '" + result.shots + "' -screenshot-frames " + frames;
     }
-    const std::string save = " -savefolder '" + MakeTestTempDir((tag + "-save").c_str()) + "'";
+    result.save = MakeTestTempDir((tag + "-save").c_str());
     if (result.run.status == 0)
-        result.run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -frames 6000" + save + pictures);
+        result.run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -frames 6000 -savefolder '" +
+                                                       result.save + "'" + pictures);
     return result;
 }
 
@@ -375,5 +393,29 @@ TEST(EpisodePlayerTest, TheResultScreenStoresTheSolvedLevelsStars)
     ASSERT_EQ(0, result.run.status) << result.run.output;
     EXPECT_EQ(std::string::npos, result.run.output.find("Exception")) << result.run.output;
     EXPECT_NE(std::string::npos, result.run.output.find("LevelCheck: result stars 3 completed True")) << result.run.output;
+}
+
+// A timed level's result after the real player's run: once the player has exited, its save
+// folder holds the level's stars, completed mark, the three objectives' states and, as the
+// best time, the run's own completion time.
+TEST(EpisodePlayerTest, TheResultOfATimedLevelIsInTheSaveFolderAfterTheRun)
+{
+    const EpisodeRun result = PlayLevel("l01", Variant::TimedWithResult);
+    ASSERT_TRUE(result.error.empty()) << result.error;
+    ASSERT_EQ(0, result.run.status) << result.run.output;
+    EXPECT_EQ(std::string::npos, result.run.output.find("Exception")) << result.run.output;
+    const float time = CompletionTime(result.run.output);
+    ASSERT_GT(time, 0.0F) << result.run.output;
+    const std::map<std::string, std::string> saved = ReadSavedProgress(result.save);
+    ASSERT_FALSE(saved.empty()) << "a readable progress store in " << result.save;
+    std::string keys;
+    for (const auto& [key, value] : saved)
+        keys += key + "=" + value + " ";
+    const StoredLevel stored = StoredResult(saved, "l01");
+    EXPECT_EQ(3, stored.stars) << keys;
+    EXPECT_EQ(1, stored.completed) << keys;
+    for (int id = 0; id < 3; ++id)
+        EXPECT_TRUE(stored.states[id] == 1 || stored.states[id] == 2) << "objective " << id << ": " << keys;
+    EXPECT_NEAR(time, stored.bestTime, 0.05) << keys;
 }
 } // namespace

@@ -5,21 +5,37 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/flow/ProgressKeys.h"
+#include "game/core/BundleCache.h"
+#include "game/core/GameTags.h"
+#include "game/hud/GameTime.h"
+#include "game/hud/SharedEvents.h"
+#include "game/hud/SoundManager.h"
 #include "game/levels/LevelManager.h"
 #include "game/screens/LevelObjectives.h"
 #include "game/screens/LevelResultNames.h"
 #include "game/screens/LevelResultScreen.h"
 #include "game/screens/LevelSelectScreen.h"
+#include "game/screens/NamedLevelButton.h"
 #include "game/screens/ObjectiveSlot.h"
+#include "game/screens/PartRevealBox.h"
+#include "game/screens/ScreenUtil.h"
+#include "game/meshes/widgets/WidgetState.h"
+#include "game/savedata/MethodBinding.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/LayerMask.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/services/AchievementManager.h"
 #include "game/services/DataTable.h"
 #include "game/services/Services.h"
+#include "managed/engine/AudioSource.h"
+#include "managed/engine/Animation.h"
+#include "managed/engine/ParticleSystem.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/game/screens/TestAnimationClip.h"
 #include "tests/game/services/ScriptedGameCenter.h"
 #include "tests/support/LogCapture.h"
 
@@ -405,7 +421,7 @@ TEST_F(LevelResultTest, TheStarMilestoneIsTheLargestCrossedRequirementOfAnOpenLe
         for (const auto& [part, stars] : pairs)
             r->requirements->Add(PartRequirement::New(part, stars));
         if (open)
-            GameProgress::SetNamedFlagB(Str(scene), true);
+            NamedLevelButton::SetLevelOpen(Str(scene), true);
         m_Data->partUnlockRecords->Add(r);
         return r;
     };
@@ -425,6 +441,134 @@ TEST_F(LevelResultTest, TheStarMilestoneIsTheLargestCrossedRequirementOfAnOpenLe
     EXPECT_EQ(nullptr, screen->milestoneRecord);
     GameProgress::SetNamedCount(Str("Closed"), 1);
     EXPECT_EQ(9, screen->FindStarMilestone(3)) << "a level with stars is open: its 10 comes first in the list";
+}
+
+TEST_F(LevelResultTest, TheMilestonePopupShowsTheRecordsLabelAndItsButtonOpensTheRecordsLevel)
+{
+    Make("sound")->AddComponent<SoundManager>();
+    ResultScene scene = Build(true);
+    GameObject* popup = scene.root->get_transform()->Find(Str(Names::kPopup))->get_gameObject();
+    popup->SetActive(false);
+    Child(popup, Names::kMilestoneLabel)->AddComponent<TextMesh>();
+    Child(popup, Names::kMilestoneButton)->AddComponent<WidgetState>();
+    scene.screen->set_CompletionObjective(Objective(0, false));
+    RunGameFrame(0.02);
+    PartUnlockRecord* record = PartUnlockRecord::New(Str("L7"));
+    record->label = Str("Level 7");
+    scene.screen->milestonePart = 6;
+    scene.screen->milestoneRecord = record;
+    scene.screen->ShowMilestonePopup(0.1F);
+    RunGameFrame(0.05);
+    EXPECT_FALSE(popup->get_activeSelf()) << "waits its delay";
+    RunGameFrame(0.1);
+    EXPECT_TRUE(popup->get_activeSelf());
+    EXPECT_EQ("Level 7", Utf8(popup->get_transform()->Find(Str(Names::kMilestoneLabel))->GetComponent<TextMesh>()->get_text()));
+    MethodBinding* binding =
+        ScreenUtil::BindingOf(popup->get_transform()->Find(Str(Names::kMilestoneButton))->get_gameObject());
+    ASSERT_EQ(1, binding->GetParameters()->get_Count());
+    EXPECT_EQ("L7", Utf8(binding->GetArgument<System::String*>(0)));
+
+    // The reveal pop-ups play the game data's pop-up clip.
+    m_Data->resultPopupClip = MakeSilentClip("pop-up clip", 1.0);
+    scene.screen->ShowNewContentPopup(0.0F);
+    RunGameFrame(0.02);
+    RunGameFrame(0.02);
+    EXPECT_TRUE(IsAlive(GameObject::Find(Str("pop-up clip"))));
+    scene.root->SetActive(false);
+}
+
+TEST_F(LevelResultTest, TheRevealPopupsShowTheFirstLookThenAnimateThenPlayTheirParticles)
+{
+    struct Case
+    {
+        bool special;
+        const char* panel;
+        double secondWait;
+    } cases[] = {{true, Names::kSpecialPanelOther, 0.75}, {false, Names::kNewContentBox, 0.6}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.panel);
+        ResultScene scene = Build(true);
+        GameObject* popup = scene.root->get_transform()->Find(Str(Names::kPopup))->get_gameObject();
+        GameObject* panel = Child(popup, c.panel);
+        GameObject* first = Child(panel, Names::kFirstState);
+        first->AddComponent<MeshRenderer>();
+        GameObject* second = Child(panel, Names::kSecondState);
+        second->AddComponent<MeshRenderer>();
+        panel->AddComponent<PartRevealBox>();
+        GameObject* animated = Child(panel, Names::kRevealAnimated);
+        ZozezEngine::AnimationClip* clip = MakeMoveClip("reveal", m_Made);
+        auto* animation = animated->AddComponent<Animation>();
+        animation->AddClip(clip, clip->get_name());
+        animation->set_clip(clip);
+        animation->set_playAutomatically(false);
+        auto* particles = Child(Child(panel, Names::kRevealParticles), "sparks")->AddComponent<ParticleSystem>();
+        scene.screen->set_CompletionObjective(Objective(0, false));
+        RunGameFrame(0.02);
+        particles->Stop();
+        if (c.special)
+            scene.screen->ShowSpecialLevelPopup(0.5F, Str(c.panel));
+        else
+            scene.screen->ShowNewContentPopup(0.5F);
+        auto on = [](GameObject* object) { return object->GetComponent<MeshRenderer>()->get_enabled(); };
+        double clock = 0.0;
+        RunUntil(clock, 0.44);
+        EXPECT_FALSE(on(first)) << "both looks hidden until the pop-up's delay";
+        EXPECT_FALSE(on(second));
+        RunUntil(clock, 0.6);
+        EXPECT_TRUE(popup->get_activeSelf());
+        EXPECT_TRUE(on(first));
+        EXPECT_FALSE(on(second));
+        EXPECT_FALSE(animation->get_isPlaying());
+        RunUntil(clock, 1.34);
+        EXPECT_TRUE(animation->get_isPlaying()) << "0.75 s after the first look";
+        const double particlesAt = 0.5 + 0.75 + c.secondWait;
+        RunUntil(clock, particlesAt - 0.08);
+        EXPECT_FALSE(particles->get_isPlaying());
+        EXPECT_TRUE(on(first));
+        RunUntil(clock, particlesAt + 0.08);
+        EXPECT_TRUE(particles->get_isPlaying());
+        EXPECT_FALSE(on(first));
+        EXPECT_TRUE(on(second)) << "the box ends on its second look";
+        scene.root->SetActive(false);
+    }
+}
+
+TEST_F(LevelResultTest, AFirstWinOfANamedEpisodeLevelOpensTheEpisodesNextLevel)
+{
+    const char* names[3] = {"N-1", "N-2", "N-3"};
+    for (const char* name : names)
+        m_Data->specialLevels->Add(LevelReference::New(Str(name), Str(std::string("levels/") + name + "_x")));
+    struct Case
+    {
+        const char* what;
+        int32_t playing;
+        bool completedBefore;
+        int32_t opened; // index of the level found open afterwards, -1 for none
+    } cases[] = {
+        {"the first win of the first level", 0, false, 1},
+        {"a replay", 1, true, -1},
+        {"the episode's last level", 2, false, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Flow->levelKind = 3;
+        m_Flow->specialLevelName = Str(names[c.playing]);
+        m_Flow->currentLevelName = Str(std::string(names[c.playing]) + "-short");
+        if (c.completedBefore)
+            GameProgress::MarkNameB(m_Flow->currentLevelName);
+        Decide(false, false).root->SetActive(false);
+        for (int i = 0; i < 3; ++i)
+        {
+            if (i != c.playing)
+            {
+                EXPECT_EQ(i == c.opened, NamedLevelButton::IsLevelOpen(Str(names[i]))) << names[i];
+            }
+        }
+        for (const char* name : names)
+            NamedLevelButton::SetLevelOpen(Str(name), false);
+    }
 }
 
 TEST_F(LevelResultTest, ThePresentationFollowsItsSchedule)
@@ -487,6 +631,108 @@ TEST_F(LevelResultTest, ThePresentationFollowsItsSchedule)
                               ->get_gameObject()
                               ->get_activeSelf())
             << "the first level has a next level: layout 0 alone";
+}
+
+TEST_F(LevelResultTest, TheHeaderMusicAndBannerFollowTheClockOfTheStars)
+{
+    // One star, first completion: the clock ends at 2 + 0.2 + 0.7 + 0.7 = 3.6 s.
+    Make("sound")->AddComponent<SoundManager>();
+    auto* music = GameData::SourceArray::New(3);
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject* prefab = Make(("music prefab " + std::to_string(i)).c_str());
+        (*music)[i] = prefab->AddComponent<AudioSource>();
+        (*music)[i]->set_clip(MakeSilentClip(("result music " + std::to_string(i + 1)).c_str(), 10.0));
+    }
+    m_Data->resultMusic = music;
+    ResultScene scene = Build(true);
+    Transform* header = scene.root->get_transform()->Find(Str(Names::kHeader));
+    header->set_position(Vector3(0.0F, 5.0F, 0.0F));
+    scene.screen->set_CompletionObjective(Objective(0, false));
+    RunGameFrame(0.02);
+    LevelResultScreen* screen = scene.screen;
+    ASSERT_EQ(1, screen->starCount);
+    auto banner = [&](int stars) {
+        return scene.root->get_transform()
+            ->Find(Str(std::string(Names::kBanner) + "/" + Names::kBannerPrefix + std::to_string(stars)))
+            ->GetComponent<MeshRenderer>()
+            ->get_enabled();
+    };
+    double clock = 0.0;
+    EXPECT_FLOAT_EQ(17.0F, header->get_position().y) << "twelve units up";
+    // Without a level manager the header's home is 1.6 lower; it is there 1.5 + 0.3 s in and
+    // leaves 12.5 further down after its second delay (3.6 - 1.5 s).
+    RunUntil(clock, 1.9);
+    EXPECT_NEAR(3.4F, header->get_position().y, 1e-4F);
+    RunUntil(clock, 3.5);
+    EXPECT_NEAR(3.4F, header->get_position().y, 1e-4F) << "still home before its second delay ends";
+    RunUntil(clock, 4.5);
+    EXPECT_NEAR(5.0F - 12.5F, header->get_position().y, 1e-4F);
+    // The music for one star and the one-star banner at 3.6 + 1 s.
+    EXPECT_EQ(nullptr, screen->musicObject);
+    EXPECT_FALSE(banner(1));
+    RunUntil(clock, 4.66);
+    ASSERT_TRUE(IsAlive(screen->musicObject));
+    EXPECT_EQ("result music 1", Utf8(screen->musicObject->get_name()));
+    EXPECT_EQ(scene.root->get_transform(), screen->musicObject->get_transform()->get_parent());
+    EXPECT_TRUE(screen->musicObject->GetComponent<AudioSource>()->get_loop());
+    EXPECT_TRUE(banner(1));
+    EXPECT_FALSE(banner(2));
+    EXPECT_FALSE(banner(3));
+    scene.root->SetActive(false);
+}
+
+TEST_F(LevelResultTest, BackFromTheInformationOverlayTheUnachievedStarsStayDarkAndTheBannerShowsAtOnce)
+{
+    ResultScene scene = Decide(true, false);
+    for (GameObject* star : scene.stars)
+        star->AddComponent<MeshRenderer>();
+    double clock = 0.0;
+    RunUntil(clock, 7.0, 0.05);
+    GameObject* banner2 = scene.root->get_transform()
+                              ->Find(Str(std::string(Names::kBanner) + "/" + Names::kBannerPrefix + "2"))
+                              ->get_gameObject();
+    banner2->GetComponent<MeshRenderer>()->set_enabled(false);
+    scene.screen->ReturnFromOverlay();
+    RunGameFrame(0.02);
+    EXPECT_TRUE(scene.stars[1]->GetComponent<MeshRenderer>()->get_enabled()) << "objective 1 was achieved";
+    EXPECT_FALSE(scene.stars[2]->GetComponent<MeshRenderer>()->get_enabled()) << "objective 2 was not";
+    EXPECT_TRUE(banner2->GetComponent<MeshRenderer>()->get_enabled()) << "two stars, shown without waiting";
+    scene.root->SetActive(false);
+}
+
+TEST_F(LevelResultTest, TheNextLevelPreviewSlidesItsObjectsInOneAfterAnother)
+{
+    ResultScene scene = Build(true);
+    scene.screen->set_CompletionObjective(Objective(0, false));
+    RunGameFrame(0.02);
+    auto* objects = LevelResultScreen::GameObjectArray::New(2);
+    for (int i = 0; i < 2; ++i)
+    {
+        (*objects)[i] = Make(("preview " + std::to_string(i)).c_str());
+        (*objects)[i]->get_transform()->set_position(Vector3(float(i), 1.0F, 0.0F));
+        (*objects)[i]->SetActive(false);
+    }
+    scene.screen->ShowNextLevelPreview(objects);
+    double clock = 0.0;
+    RunUntil(clock, 0.1);
+    EXPECT_TRUE((*objects)[0]->get_activeSelf());
+    EXPECT_LT((*objects)[0]->get_transform()->get_position().y, 1.0F) << "on its way up";
+    EXPECT_FALSE((*objects)[1]->get_activeSelf()) << "waits for the first";
+    RunUntil(clock, 0.4);
+    EXPECT_FLOAT_EQ(1.0F, (*objects)[0]->get_transform()->get_position().y);
+    EXPECT_TRUE((*objects)[1]->get_activeSelf());
+    EXPECT_LT((*objects)[1]->get_transform()->get_position().y, 1.0F);
+    RunUntil(clock, 0.7);
+    EXPECT_FLOAT_EQ(1.0F, (*objects)[1]->get_transform()->get_position().y);
+    EXPECT_FLOAT_EQ(1.0F, (*objects)[1]->get_transform()->get_position().x);
+
+    LogCapture log;
+    scene.screen->ShowNextLevelPreview(nullptr);
+    scene.screen->ShowNextLevelPreview(LevelResultScreen::GameObjectArray::New(0));
+    RunGameFrame(0.02);
+    EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+    scene.root->SetActive(false);
 }
 
 TEST_F(LevelResultTest, TheEpisodeEndButtonMarksTheMapReachedForTheLevelSelection)
@@ -582,6 +828,267 @@ TEST_F(LevelResultTest, MissingOptionalChildrenSkipTheirSteps)
         EXPECT_TRUE(star->get_activeSelf());
     EXPECT_EQ(3, GameProgress::GetNamedCount(Str(Level())));
     EXPECT_EQ(nullptr, scene.screen->musicObject);
+}
+
+TEST_F(LevelResultTest, EachRevealedStarsSoundPlaysHalfASecondAfterItShows)
+{
+    Make("sound")->AddComponent<SoundManager>();
+    struct Case
+    {
+        const char* what;
+        int32_t level;
+        bool completed;
+        int32_t before1;
+        bool now1;
+        // When each star sound's one-shot copy first plays, -1 for never.
+        double played[3];
+    } cases[] = {
+        // Two stars, one new objective: k = 0; star 1 shows at 2.45 s, star 2 at 3.15 s.
+        {"a first completion with a new objective", 0, false, 0, true, {2.95, 3.65, -1.0}},
+        // Two stars, nothing achieved now: k = 1 for star 1 (shown at 2.0 s, as before);
+        // the earlier objective's star shows at once and silently.
+        {"a replay of a star won before", 1, true, 2, false, {-1.0, 2.5, -1.0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Enter(c.level);
+        if (c.completed)
+        {
+            GameProgress::MarkNameB(Str(Level()));
+            SetState(0, 2);
+        }
+        SetState(1, c.before1);
+        const char* names[3] = {"star sound 0", "star sound 1", "star sound 2"};
+        auto* sounds = GameData::ClipArray::New(3);
+        for (int i = 0; i < 3; ++i)
+            (*sounds)[i] = MakeSilentClip(names[i], 0.1);
+        auto* list = LevelObjectiveSet::ObjectiveList::New();
+        list->Add(Objective(1, c.now1));
+        m_Data->starSounds = sounds;
+        ResultScene scene = Build(true);
+        scene.screen->set_CompletionObjective(Objective(0, false));
+        scene.screen->set_Objectives(list);
+        RunGameFrame(0.02);
+        double firstHeard[3] = {-1.0, -1.0, -1.0};
+        for (double clock = 0.0; clock < 4.5;)
+        {
+            RunUntil(clock, clock + 0.02);
+            for (int i = 0; i < 3; ++i)
+                if (firstHeard[i] < 0.0 && IsAlive(GameObject::Find(Str(names[i]))))
+                    firstHeard[i] = clock;
+        }
+        for (int i = 0; i < 3; ++i)
+            if (c.played[i] < 0.0)
+                EXPECT_LT(firstHeard[i], 0.0) << "sound " << i;
+            else
+                EXPECT_NEAR(c.played[i], firstHeard[i], 0.065) << "sound " << i << " (a frame for each wait)";
+        scene.root->SetActive(false);
+        RunGameFrame(0.5);
+    }
+}
+
+TEST_F(LevelResultTest, TheExtraOfferWidensTheBarOnlyWhenItsButtonIsThereAndItsConditionHolds)
+{
+    m_Settings->settings->flagD = true;
+    GameObject* levelObject = Make("level manager");
+    levelObject->AddComponent<LevelManager>();
+    levelObject->AddComponent<LevelObjectiveSet>()->offerValue = 5;
+    RunGameFrame(0.02);
+    struct Case
+    {
+        const char* what;
+        int32_t level;
+        bool button;
+        int32_t objectiveKind;
+        bool shown;
+        // The bar's home x, the first layout object's scale x, the second's and the third's
+        // local x after the set-up.
+        float barX, scaleA, xB, xC;
+    } cases[] = {
+        {"no offer button", 0, false, 0, false, 0.0F, 1.0F, 1.0F, 2.0F},
+        {"a level with a next level", 0, true, 0, true, 1.901508F, 9.5F, 1.0F - 3.8F, 10.0F},
+        {"the block's special level, without a next level", 4, true, 0, true, 3.8F, 1.0F, 1.0F - 3.8F, 6.7F},
+        {"an achieved objective of kind 1 hides the offer", 0, true, 1, false, 0.0F, 1.0F, 1.0F, 2.0F},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        Enter(c.level);
+        ResultScene scene = Build(true);
+        GameObject* layoutA = Child(scene.bar, Names::kBarLayoutA);
+        GameObject* layoutB = Child(scene.bar, Names::kBarLayoutB);
+        GameObject* layoutC = Child(scene.bar, Names::kBarLayoutC);
+        layoutB->get_transform()->set_localPosition(Vector3(1.0F, 0.0F, 0.0F));
+        layoutC->get_transform()->set_localPosition(Vector3(2.0F, 0.0F, 0.0F));
+        GameObject* offer = c.button ? Child(scene.root, Names::kExtraOffer) : nullptr;
+        if (offer != nullptr)
+            offer->SetActive(false);
+        auto* list = LevelObjectiveSet::ObjectiveList::New();
+        LevelChallenge* objective = Objective(1, true);
+        objective->kind = c.objectiveKind;
+        list->Add(objective);
+        scene.screen->set_CompletionObjective(Objective(0, false));
+        scene.screen->set_Objectives(list);
+        RunGameFrame(0.02);
+        LevelResultScreen* screen = scene.screen;
+        EXPECT_EQ(c.shown, screen->extraOfferShown);
+        if (offer != nullptr)
+        {
+            EXPECT_EQ(c.shown, offer->get_activeSelf());
+            if (c.shown)
+            {
+                EXPECT_FLOAT_EQ(-2.1117129F, offer->get_transform()->get_localPosition().x);
+            }
+        }
+        EXPECT_FLOAT_EQ(c.barX, screen->buttonBarHome.x);
+        EXPECT_FLOAT_EQ(c.scaleA, layoutA->get_transform()->get_localScale().x);
+        EXPECT_FLOAT_EQ(c.xB, layoutB->get_transform()->get_localPosition().x);
+        EXPECT_FLOAT_EQ(c.xC, layoutC->get_transform()->get_localPosition().x);
+        // The bar slides in to the place the offer made for it.
+        double clock = 0.0;
+        RunUntil(clock, 6.0, 0.05);
+        EXPECT_TRUE(screen->buttonsReady);
+        EXPECT_FLOAT_EQ(c.barX, scene.bar->get_transform()->get_position().x);
+        EXPECT_FALSE(log.Contains("Exception")) << log.Text();
+        scene.root->SetActive(false);
+    }
+}
+
+TEST_F(LevelResultTest, ATouchOnABarButtonLoadsItsScene)
+{
+    m_Flow->groupName = Str("R");
+    struct Case
+    {
+        const char* button;
+        const char* method;
+        const char* scene;
+        bool unpauses;
+    } cases[] = {
+        {Names::kSelectButton, "OnLevelSelect", "R", true},
+        {Names::kNextButton, "OnNextLevel", "LevelScene", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.button);
+        Enter(0);
+        ResultScene scene = Build(true);
+        GameObject* layout = scene.bar->get_transform()->Find(Str(Names::kBarLayoutPrefix + std::string("0")))->get_gameObject();
+        GameObject* button = Child(layout, c.button);
+        button->AddComponent<BoxCollider>()->set_size(Vector3(2.5F, 2.5F, 1.0F));
+        button->set_layer(LayerMask::NameToLayer(Str(GameTags::kInterfaceLayer)));
+        button->AddComponent<WidgetState>()->activateOnRelease = true;
+        ScreenUtil::BindingOf(button)->Set(scene.screen, Str(c.method));
+        scene.screen->set_CompletionObjective(Objective(0, false));
+        RunGameFrame(0.02);
+        double clock = 0.0;
+        RunUntil(clock, 6.0, 0.05);
+        ASSERT_TRUE(scene.screen->buttonsReady);
+        EXPECT_FALSE(m_Loading->get_IsLoading());
+        GameTime::set_IsPaused(true);
+        const Vector3 at = m_Camera->WorldToScreenPoint(button->get_transform()->get_position());
+        InjectGameTouch(0, 1, at.x, 768.0F - at.y);
+        RunGameFrame(0.02);
+        InjectGameTouch(3, 1, at.x, 768.0F - at.y);
+        RunGameFrame(0.02);
+        EXPECT_TRUE(m_Loading->get_IsLoading());
+        EXPECT_EQ(c.scene, Utf8(m_Loading->get_SceneName()));
+        if (c.unpauses)
+        {
+            EXPECT_FALSE(GameTime::get_IsPaused()) << "the level selection runs in game time";
+        }
+        m_Loading->StopAllCoroutines();
+        m_Loading->loading = false;
+        GameTime::set_IsPaused(false);
+        scene.root->SetActive(false);
+    }
+}
+
+TEST_F(LevelResultTest, AnEpisodeOpensOnceTheEpisodeScreenIsLive)
+{
+    const bool started = BundleCache::started;
+    const bool ready = BundleCache::ready;
+    ResultScene scene = Decide(false, false);
+    BundleCache::started = true;
+    BundleCache::ready = false;
+    scene.screen->OnOpenEpisode(Str("e2"));
+    for (int i = 0; i < 5; ++i)
+        RunGameFrame(0.02);
+    EXPECT_FALSE(m_Loading->get_IsLoading()) << "the episode screen's bundle is still on its way";
+    BundleCache::ready = true;
+    RunGameFrame(0.02);
+    EXPECT_TRUE(m_Loading->get_IsLoading());
+    EXPECT_EQ("e2", Utf8(m_Loading->get_SceneName()));
+    m_Loading->StopAllCoroutines();
+    m_Loading->loading = false;
+
+    // Live already: at once.
+    scene.screen->OnOpenEpisode(Str("e3"));
+    EXPECT_EQ("e3", Utf8(m_Loading->get_SceneName()));
+    m_Loading->StopAllCoroutines();
+    m_Loading->loading = false;
+    BundleCache::started = started;
+    BundleCache::ready = ready;
+}
+
+TEST_F(LevelResultTest, TheFlowCodesOfTheContinueKeysLoadTheNextLevelWhileTheScreenIsOn)
+{
+    struct Case
+    {
+        int32_t code;
+        bool loads;
+    } cases[] = {{1, true}, {27, true}, {28, true}, {3, false}};
+    for (const Case& c : cases)
+    {
+        Enter(0);
+        ResultScene scene = Decide(false, false);
+        FlowEvent::Raise(c.code);
+        EXPECT_EQ(c.loads, m_Loading->get_IsLoading()) << c.code;
+        if (c.loads)
+        {
+            EXPECT_EQ("LevelScene", Utf8(m_Loading->get_SceneName())) << c.code;
+        }
+        m_Loading->StopAllCoroutines();
+        m_Loading->loading = false;
+        scene.root->SetActive(false);
+        FlowEvent::Raise(c.code);
+        EXPECT_FALSE(m_Loading->get_IsLoading()) << "a switched-off screen no longer listens, code " << c.code;
+    }
+}
+
+TEST_F(LevelResultTest, AnObjectivesInformationOpensInTheOverlayByItsStarNumber)
+{
+    GameObject* levelObject = Make("level manager");
+    levelObject->AddComponent<LevelManager>();
+    auto* set = levelObject->AddComponent<LevelObjectiveSet>();
+    RunGameFrame(0.02);
+    LevelChallenge* completion = Objective(0, false);
+    completion->information = Make("completion information");
+    auto* list = LevelObjectiveSet::ObjectiveList::New();
+    for (int id = 1; id <= 2; ++id)
+    {
+        list->Add(Objective(id, false));
+        list->get_Item(id - 1)->information = Make(("information " + std::to_string(id)).c_str());
+    }
+    ResultScene scene = Build(true);
+    scene.screen->set_CompletionObjective(completion);
+    scene.screen->set_Objectives(list);
+    RunGameFrame(0.02);
+    Listen();
+    const std::pair<const char*, GameObject*> cases[] = {{"2", list->get_Item(0)->information},
+                                                        {"3", list->get_Item(1)->information},
+                                                        {"1", completion->information},
+                                                        {"x", completion->information}};
+    for (const auto& [star, shown] : cases)
+    {
+        Heard().clear();
+        set->informationTarget = nullptr;
+        scene.screen->ShowObjectiveInfo(Str(star));
+        EXPECT_EQ(shown, set->informationTarget) << star;
+        EXPECT_EQ(std::vector<std::string>{"event 26"}, Heard()) << star;
+    }
+    scene.root->SetActive(false);
 }
 
 // The achievement steps against a signed-in scripted game service.

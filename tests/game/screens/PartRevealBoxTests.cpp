@@ -1,7 +1,10 @@
 // The part reveal box: its two looks, the copies Build places, the opening and the effect
 // on their delays, and the opening animation going on after the box was switched off.
 
+#include "game/core/contraption/ContraptionPart.h"
+#include "game/hud/SoundManager.h"
 #include "game/screens/LevelResultNames.h"
+#include "game/screens/MaterialLibrary.h"
 #include "game/screens/PartRevealBox.h"
 #include "managed/engine/Animation.h"
 #include "managed/engine/AnimationClip.h"
@@ -148,6 +151,52 @@ TEST_F(PartRevealBoxTest, BuildPlacesTheCopiesThenOpensAndStartsTheEffectOnTheir
     m_Box->SetActive(true);
     EXPECT_TRUE(animation->get_isPlaying());
     EXPECT_FLOAT_EQ(reached, animation->get_Item(Managed::NewString("open"))->get_time());
+}
+TEST_F(PartRevealBoxTest, ThePartsIconJoinsTheBackdropsInTheLibrarysLooksAndTheOpeningPlaysTheRevealClip)
+{
+    Make("sound")->AddComponent<SoundManager>();
+    auto* library = Make("library")->AddComponent<MaterialLibrary>();
+    library->sharedLook = MakePlainMaterial("shared look");
+    library->ownLook = MakePlainMaterial("own look");
+    MaterialLibrary* loadedBefore = MaterialLibrary::loaded;
+    const bool triedBefore = MaterialLibrary::tried;
+    MaterialLibrary::loaded = library;
+    MaterialLibrary::tried = true;
+    GameObject* icon = Make("part icon");
+    icon->AddComponent<MeshRenderer>()->set_sharedMaterial(MakePlainMaterial(Names::kSharedLookMaterial));
+    GameObject* prefab = Make("part prefab");
+    auto* part = prefab->AddComponent<ContraptionPart>();
+    part->partType = 5;
+    part->iconPrefab = icon;
+    m_Data->partPrefabs = GameData::PrefabList::New();
+    m_Data->partPrefabs->Add(prefab);
+    m_Data->unlockClip = MakeSilentClip("reveal clip", 1.0);
+
+    PartRevealBox* box = MakeBox(false);
+    m_Backdrop->GetComponent<MeshRenderer>()->set_sharedMaterial(MakePlainMaterial("backdrop material"));
+    box->Build(5);
+    Transform* container = m_Container->get_transform();
+    ASSERT_EQ(4, container->get_childCount()) << "three backdrops and the part";
+    auto look = [&](int32_t i) {
+        return Managed::ToUtf8(container->GetChild(i)->GetComponent<MeshRenderer>()->get_sharedMaterial()->get_name());
+    };
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ("own look", look(i)) << "backdrop " << i;
+    EXPECT_EQ("shared look", look(3)) << "the icon's material has the shared look's name";
+    EXPECT_TRUE(Vector3::get_zero() == container->GetChild(3)->get_localPosition());
+    EXPECT_TRUE(Vector3(2.75F, 2.75F, 2.75F) == container->GetChild(3)->get_localScale());
+
+    for (int i = 0; i < 60; ++i)
+    {
+        RunGameFrame(0.05);
+        if (i == 54)
+        {
+            EXPECT_FALSE(IsAlive(GameObject::Find(Managed::NewString("reveal clip")))) << "not before 2.8 s";
+        }
+    }
+    EXPECT_TRUE(IsAlive(GameObject::Find(Managed::NewString("reveal clip")))) << "the opening's clip";
+    MaterialLibrary::loaded = loadedBefore;
+    MaterialLibrary::tried = triedBefore;
 }
 } // namespace RevealBox
 } // namespace ScreenTests
