@@ -139,15 +139,15 @@ void BuildModeUi::OnDestroy()
     DestroyGhost();
 }
 
-void BuildModeUi::SendTray(const char* method, System::Object* argument)
+void BuildModeUi::SendTray(const char* method, System::Object* argument, int argumentCount)
 {
     if (!IsAlive(partTray))
         return;
-    const Managed::Method* found = GameLinks::FindGameMethod(BuildModeNames::kTrayClass, method, 1);
+    const Managed::Method* found = GameLinks::FindGameMethod(BuildModeNames::kTrayClass, method, argumentCount);
     if (found == nullptr)
         return;
     void* args[] = {argument};
-    GameLinks::CallObject(partTray, found, args);
+    GameLinks::CallObject(partTray, found, argumentCount > 0 ? args : nullptr);
 }
 
 // ---- Inventory ----
@@ -375,7 +375,10 @@ void BuildModeUi::SetInteractiveVisible(bool isInteractive, bool isVisible)
     interactive = isInteractive;
     visible = isVisible;
     SetTreeShown(get_gameObject(), visible, interactive);
-    // The arrows and the play button keep their own states inside the shown tree.
+    // The arrows, the play button and the tray's selection keep their own states inside the
+    // shown tree (showing it turned on every button's pressed look).
+    if (visible)
+        SendTray("ShowSelection", nullptr, 0);
     UpdateShiftArrows();
     RefreshPlayButton();
 }

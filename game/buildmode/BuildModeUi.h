@@ -257,6 +257,7 @@ private:
     void DropPressed(ZozezEngine::Vector3 screenPoint, bool overWidget);
     void ReturnPressedPart();
     void AfterGridChange();
-    void SendTray(const char* method, System::Object* argument);
+    // Calls the tray's method of that name with the argument (none when argumentCount is 0).
+    void SendTray(const char* method, System::Object* argument, int argumentCount = 1);
     static void SetButtonShown(ZozezEngine::GameObject* button, bool shown, bool on);
 };

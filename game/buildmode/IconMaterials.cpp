@@ -10,8 +10,10 @@ IconMaterials* IconMaterials::get_Instance()
 {
     if (ZozezEngine::IsAlive(instance))
         return instance;
+    // A resource's component goes when a level load unloads unused assets: load it again.
+    const bool lost = instance != nullptr;
     instance = nullptr;
-    if (tried)
+    if (tried && !lost)
         return nullptr;
     tried = true;
     auto* prefab = Managed::As<ZozezEngine::GameObject>(

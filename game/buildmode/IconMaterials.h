@@ -2,7 +2,8 @@
 // IconMaterials: the part icons' materials by part type, one list for parts with pieces
 // left and one for parts with none. The instance is the one that woke last, else the
 // component of the resource prefab (BuildModeNames::kIconMaterialsResource), looked for
-// once; without either there is none (one error line). Main thread.
+// again only when the one found is gone; without either there is none (one error line).
+// Main thread.
 
 #include "managed/engine/Material.h"
 #include "managed/engine/MonoBehaviour.h"

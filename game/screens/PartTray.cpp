@@ -421,6 +421,12 @@ void PartTray::DeselectAll()
         found->DeselectAll();
 }
 
+void PartTray::ShowSelection()
+{
+    if (ScrollingButtonTray* found = Tray(); IsAlive(found))
+        found->ShowSelection();
+}
+
 PartEntry* PartTray::EntryAt(int32_t tag)
 {
     return tag >= 0 && tag < entries->Count() ? entries->Get(tag) : nullptr;

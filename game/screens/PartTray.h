@@ -105,6 +105,8 @@ public:
     ZZ_METHOD(SelectByTag);
     void DeselectAll();
     ZZ_METHOD(DeselectAll);
+    void ShowSelection();
+    ZZ_METHOD(ShowSelection);
     // The offered price of an entry's missing stars, -1 when it is not for sale.
     int32_t GetOfferPrice(int32_t tag);
     ZZ_METHOD(GetOfferPrice);

@@ -61,9 +61,10 @@ void WriteSolutions(const std::string& data, const std::vector<std::string>& lev
                   std::to_string(screenWait) + R"(, "levels": [)" + names + "]}");
 }
 
-// The build view with the record's parts on their cells: the tray's buttons (the pilot's
-// when it shows), the play button and the right arrow.
-void ExpectBuildView(const std::string& file, bool pilotButton, const std::string& output)
+// The build view with the record's parts on their cells: the frame's tray button, the play
+// button and the right arrow. The pilot's tray button, pressed last, shows its selected look,
+// which these buttons lack.
+void ExpectBuildView(const std::string& file, const std::string& output)
 {
     const Rgb blue = Cell(2);
     const float rightEdge = 1024.0F * 10.0F / 768.0F;
@@ -74,8 +75,6 @@ void ExpectBuildView(const std::string& file, bool pilotButton, const std::strin
                                      {-1.0F, 2.0F, 0.5F, Cell(1), "frame"},
                                      {0.0F, 2.0F, 0.5F, Cell(1), "frame"},
                                      {0.0F, 3.0F, 0.5F, Cell(3), "pilot"}};
-    if (pilotButton)
-        boxes.push_back({rightEdge - 3.0F, buttonY, 32.0F / 38.4F, blue, "pilot button"});
     ExpectBoxPicture(file, {1024, 768, kPixelsPerUnit, 8, Rgb{51, 102, 153}}, boxes, output);
 }
 
@@ -283,8 +282,7 @@ TEST(AutomatedPlayerTest, DragsTheRecordsPartsFromTheTrayToTheirCellsAndFailsALe
 
     if (run.output.find("running without rendering") != std::string::npos)
         GTEST_SKIP() << "no EGL on this host";
-    // The pilot's tray button, pressed last, shows its selected look, which these buttons lack.
-    ExpectBuildView(shots + "/G0-0-built.png", false, run.output);
+    ExpectBuildView(shots + "/G0-0-built.png", run.output);
 }
 } // namespace
 
@@ -310,8 +308,9 @@ TEST(AutomatedPlayerTest, ARunPastItsTimeBudgetFailsGoesBackToBuildingAndStopsTh
     if (run.output.find("running without rendering") != std::string::npos)
         GTEST_SKIP() << "no EGL on this host";
     EXPECT_TRUE(std::filesystem::exists(shots + "/G0-0-run.png")) << run.output;
-    // Back in building: the parts on their cells again, the tray and the play button.
-    ExpectBuildView(shots + "/G0-0-result.png", true, run.output);
+    // Back in building: the parts on their cells again, the tray (its selection as before the
+    // run) and the play button.
+    ExpectBuildView(shots + "/G0-0-result.png", run.output);
 }
 } // namespace
 

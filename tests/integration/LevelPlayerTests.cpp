@@ -772,9 +772,9 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     WriteSourceFile(resources, container);
     const fs::path hudFile = fs::path(sources) / "assets/hud/LevelHud.json";
     std::string hud = ReadWhole(hudFile);
-    ReplaceAll(hud, R"("m_Materials": [])", std::string(R"("m_Materials": [")") + SpriteAtlasFixture::kMaterialId + "\"]");
-    ReplaceAll(hud, R"("m_Enabled": false, "m_Script": "GameSpriteQuadScript")",
-                 R"("m_Enabled": true, "m_Script": "GameSpriteQuadScript")");
+    const std::string fixtureMaterial = std::string(R"("m_Materials": [")") + SpriteAtlasFixture::kMaterialId + "\"]";
+    ReplaceAll(hud, R"("m_Materials": [])", fixtureMaterial);
+    ReplaceAll(hud, R"("m_Materials": ["InterfaceAtlasMaterial"])", fixtureMaterial);
     WriteSourceFile(hudFile, hud);
     // The title's sprites from the fixture's atlas too, which the check's atlas component
     // loads (the shipped one is left out).

@@ -81,6 +81,9 @@ const Sprite kSprites[] = {
     {"yellow", 3, 0, 1, 1, 32, 32, 0},    {"panel", 0, 1, 3, 3, 90, 60, 0},     {"digit0", 3, 1, 1, 1, 24, 40, 0},
     {"digit1", 3, 2, 1, 1, 24, 40, 0},    {"title_en", 3, 3, 1, 1, 64, 32, 0}, {"title_de", 2, 0, 1, 1, 64, 32, 0},
     {"framed", 0, 0, 1, 1, 32, 32, 2},
+    // The result screen's buttons and stars, on cells of the round buttons.
+    {"select", 2, 0, 1, 1, 32, 32, 0},    {"next", 1, 0, 1, 1, 32, 32, 0},      {"done", 3, 0, 1, 1, 32, 32, 0},
+    {"star", 3, 0, 1, 1, 32, 32, 0},
 };
 const int kSpriteCount = int(sizeof(kSprites) / sizeof(kSprites[0]));
 

@@ -1490,7 +1490,7 @@ private:
         std::vector<uint8_t> bytes;
         std::string error;
         if (!ReadSourceFileContent(path, bytes, error))
-            Fail(place + " cannot be opened");
+            Fail(place + " cannot be opened: " + error);
         Image picture;
         ImageTarget pictureTarget(picture);
         if (!LoadPNGIntoImage(pictureTarget, bytes.data(), bytes.size()))
@@ -1671,7 +1671,7 @@ private:
         std::vector<uint8_t> bytes;
         std::string error;
         if (!ReadSourceFileContent(path, bytes, error))
-            Fail(place + " cannot be opened");
+            Fail(place + " cannot be opened: " + error);
         if (!ImportClipAudio(static_cast<AudioClip&>(*source.object), bytes, error))
             Fail(place + ": " + error);
     }
@@ -1737,7 +1737,7 @@ private:
         std::vector<uint8_t> bytes;
         std::string error;
         if (!ReadSourceFileContent(path, bytes, error))
-            Fail(place + " cannot be opened");
+            Fail(place + " cannot be opened: " + error);
         auto& texture = static_cast<Texture2D&>(*source.object);
         Image picture;
         ImageTarget pictureTarget(picture);

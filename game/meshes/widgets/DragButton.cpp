@@ -113,17 +113,21 @@ void DragButton::HideGhost()
     ghost->get_transform()->set_localPosition(ZozezEngine::Vector3(0.0F, 0.0F, 0.0F));
 }
 
+void DragButton::ShowLook(bool selected)
+{
+    DragShowRenderer(pressedLook, selected);
+    SetOwnRendererShown(!selected);
+}
+
 void DragButton::ShowSelected()
 {
-    DragShowRenderer(pressedLook, true);
-    SetOwnRendererShown(false);
+    ShowLook(true);
 }
 
 void DragButton::ShowDeselected()
 {
     CancelDrag();
-    DragShowRenderer(pressedLook, false);
-    SetOwnRendererShown(true);
+    ShowLook(false);
 }
 
 void DragButton::CancelDrag()

@@ -105,6 +105,9 @@ public:
     // Cancels a drag first, then the normal look.
     void ShowDeselected();
     ZZ_METHOD(ShowDeselected);
+    // The pressed look (own renderer off) or the normal one, nothing else.
+    void ShowLook(bool selected);
+    ZZ_METHOD(ShowLook);
     // Only while dragging: hides the ghost and reports the cancel.
     void CancelDrag();
     ZZ_METHOD(CancelDrag);

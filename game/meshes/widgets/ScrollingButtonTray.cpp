@@ -117,6 +117,7 @@ void ScrollingButtonTray::Clear()
     for (int32_t i = 0; i < list->get_Count(); ++i)
         ZozezEngine::Object::Destroy(list->get_Item(i));
     list->Clear();
+    selected = nullptr;
 }
 
 ZozezEngine::GameObject* ScrollingButtonTray::FindButtonObject(int32_t tag)
@@ -146,6 +147,7 @@ void ScrollingButtonTray::SelectByTag(int32_t tag)
 
 void ScrollingButtonTray::DeselectAll()
 {
+    selected = nullptr;
     ItemList* list = Items();
     for (int32_t i = 0; i < list->get_Count(); ++i)
     {
@@ -154,8 +156,19 @@ void ScrollingButtonTray::DeselectAll()
     }
 }
 
+void ScrollingButtonTray::ShowSelection()
+{
+    ItemList* list = Items();
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        if (DragButton* button = TrayButtonOf(list->get_Item(i)))
+            button->ShowLook(button == selected && ZozezEngine::IsAlive(selected));
+    }
+}
+
 void ScrollingButtonTray::OnButtonPressed(InputReceiver* button, int32_t tag)
 {
+    selected = Managed::As<DragButton>(button);
     ItemList* list = Items();
     for (int32_t i = 0; i < list->get_Count(); ++i)
     {

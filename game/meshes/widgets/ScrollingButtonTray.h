@@ -72,6 +72,8 @@ public:
     ZZ_FIELD_FLAGS(float, cachedVisibleWidth, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(bool, leftArrowShown, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(bool, rightArrowShown, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
+    // The button pressed or selected last; null after DeselectAll and Clear.
+    ZZ_FIELD_FLAGS(DragButton*, selected, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -91,6 +93,9 @@ public:
     ZZ_METHOD(SelectByTag);
     void DeselectAll();
     ZZ_METHOD(DeselectAll);
+    // Every button's look again from the selection (after something switched its renderers).
+    void ShowSelection();
+    ZZ_METHOD(ShowSelection);
 
     // IDragButtonListener: a press deselects the other buttons; all four go on to the listener.
     void OnButtonPressed(InputReceiver* button, int32_t tag);

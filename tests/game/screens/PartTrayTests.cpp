@@ -10,10 +10,12 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Rendering/RenderManager.h"
+#include "Runtime/Serialize/ResourceManager.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Shaders/Shader.h"
 #include "game/buildmode/BuildModeUi.h"
+#include "game/buildmode/BuildModeNames.h"
 #include "game/buildmode/IconMaterials.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameTags.h"
@@ -40,6 +42,7 @@
 #include "platform/runtime/Strings.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -363,6 +366,50 @@ TEST_F(PartTrayTest, PressesAndDragsReachTheInterfaceOutsideDemonstrations)
     }
 }
 
+// Showing the interface switches on every renderer under it; the tray's buttons then show
+// their selection again: the pressed look on the selected button only.
+TEST_F(PartTrayTest, ShowingTheInterfaceAgainShowsTheTraysSelectionAsItWas)
+{
+    Level(false);
+    PartTray* tray = MakeTray();
+    GameObject* prefab = tray->unlockedButtonPrefab;
+    prefab->AddComponent<ZozezEngine::MeshRenderer>();
+    GameObject* look = Make(DragButton::kPressedLookName);
+    look->AddComponent<ZozezEngine::MeshRenderer>();
+    look->get_transform()->set_parent(prefab->get_transform());
+    tray->get_transform()->set_parent(m_Ui->get_transform());
+    m_Ui->partTray = tray;
+    RunGameFrame();
+    tray->SetParts(Entries());
+    RunGameFrame();
+    GameObject* frame = tray->FindButtonForPart(5);
+    GameObject* wheel = tray->FindButtonForPart(7);
+    ASSERT_NE(nullptr, frame);
+    ASSERT_NE(nullptr, wheel);
+    auto shown = [](GameObject* button)
+    {
+        auto* own = static_cast<ZozezEngine::Renderer*>(button->get_renderer());
+        ZozezEngine::Transform* pressed = button->get_transform()->Find(Managed::NewString(DragButton::kPressedLookName));
+        auto* pressedRenderer = static_cast<ZozezEngine::Renderer*>(pressed->get_gameObject()->get_renderer());
+        return std::string(own->get_enabled() ? "panel" : "-") + (pressedRenderer->get_enabled() ? "+pressed" : "");
+    };
+    EXPECT_EQ("panel", shown(wheel)) << "the pressed look starts hidden";
+    tray->SelectByTag(wheel->GetComponent<DragButton>()->tag);
+    EXPECT_EQ("-+pressed", shown(wheel));
+    EXPECT_EQ("panel", shown(frame));
+
+    m_Ui->SetInteractiveVisible(false, false);
+    EXPECT_EQ("-", shown(wheel));
+    EXPECT_EQ("-", shown(frame));
+    m_Ui->SetInteractiveVisible(false, true);
+    EXPECT_EQ("-+pressed", shown(wheel));
+    EXPECT_EQ("panel", shown(frame));
+    tray->DeselectAll();
+    m_Ui->SetInteractiveVisible(true, true);
+    EXPECT_EQ("panel", shown(wheel));
+    EXPECT_EQ("panel", shown(frame));
+}
+
 TEST_F(PartTrayTest, TheCountLabelWritesItsTypesCountAndGreysTheIconAtZero)
 {
     Level(false);
@@ -446,6 +493,40 @@ TEST_F(PartTrayTest, AButtonCarriesACopyOfThePartsOwnIconGreyedThroughTheIconMat
     auto* wheelIcon = Managed::As<GameObject>(tray->FindButtonForPart(7)->GetComponent<DragButton>()->get_Payload());
     EXPECT_TRUE(IsAlive(wheelIcon)) << "a part without an icon object still gets one";
     IconMaterials::instance = nullptr;
+}
+
+// A level load unloads the resource's prefab; the next count change loads it again rather
+// than keeping the icons' own materials for the rest of the run.
+TEST_F(PartTrayTest, TheIconMaterialsAreLoadedAgainFromTheirResourceAfterALevelUnloadedThem)
+{
+    IconMaterials::instance = nullptr;
+    IconMaterials::tried = false;
+    auto resourcePrefab = [this]
+    {
+        GameObject* prefab = Make("icon materials prefab");
+        prefab->SetActive(false);
+        auto* materials = prefab->AddComponent<IconMaterials>();
+        std::string path = BuildModeNames::kIconMaterialsResource;
+        for (char& c : path)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        GetResourceManager()->AddResource(path, prefab->GetInstanceID());
+        return materials;
+    };
+    IconMaterials* first = resourcePrefab();
+    EXPECT_EQ(first, IconMaterials::get_Instance());
+    ZozezEngine::Object::DestroyImmediate(first->get_gameObject());
+    IconMaterials* second = resourcePrefab();
+    EXPECT_EQ(second, IconMaterials::get_Instance());
+
+    // Nothing found once is not looked for again.
+    ZozezEngine::Object::DestroyImmediate(second->get_gameObject());
+    IconMaterials::instance = nullptr;
+    IconMaterials::tried = false;
+    EXPECT_EQ(nullptr, IconMaterials::get_Instance());
+    resourcePrefab();
+    EXPECT_EQ(nullptr, IconMaterials::get_Instance());
+    IconMaterials::instance = nullptr;
+    IconMaterials::tried = false;
 }
 
 TEST_F(PartTrayTest, TheAnimationResumerGoesOnWhereTheClipStopped)

@@ -117,7 +117,7 @@ TEST(ContentRulesTest, EachBrokenRuleFailsTheBuildNamingTheFileAndTheObject)
          R"("DriveWheelPrefab", "PoweredWheelPrefab", "EnginePrefab",)", "'StartGameData'",
          "the part prefab 'PoweredWheelPrefab' is a drive wheel of type 23"},
         {"a binding naming no method", "assets/screens/LevelResult.json", R"("methodName": "OnNextLevel")",
-         R"("methodName": "OnNextLevels")", "'LevelResult_ButtonBar_Layout0_Next/MonoBehaviour'",
+         R"("methodName": "OnNextLevels")", "'LevelResult_ButtonBar_Layout0_Next/MonoBehaviour#2'",
          "the binding names 'LevelResultScreen.OnNextLevels', which is no method of that class"},
     };
     for (const BrokenRule& rule : rules)

@@ -784,6 +784,14 @@ TEST(DataBuilderTest, FaultsInTextureImagesFailTheBuildNamingThePlace)
             BuildExpectingFailure(TextureSources(c.fields), MakeTestTempDir("data-texture-failed") + "/Data");
         EXPECT_NE(std::string::npos, error.find(c.fragment)) << "expected: " << c.fragment << "\ngot: " << error;
     }
+
+    // A painted atlas whose recipe fails names the recipe's own fault.
+    SourceFiles painted = TextureSources(R"({"image data": {"file": "sprites/Tiny/atlas.png", "decode": "image"}})");
+    painted["sprites/Tiny.json"] = R"({"size": [16, 16], "sprites": [{"id": "big", "size": [32, 8]}]})";
+    const std::string error = BuildExpectingFailure(painted, MakeTestTempDir("data-texture-failed") + "/Data");
+    EXPECT_NE(std::string::npos, error.find("the image 'sprites/Tiny/atlas.png' cannot be opened: sprites/Tiny.json: "))
+        << error;
+    EXPECT_NE(std::string::npos, error.find("does not fit")) << error;
 }
 
 TEST(DataBuilderTest, ATextureMayBeDrawnByTheBuilder)
