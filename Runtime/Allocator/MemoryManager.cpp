@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/ZozezDefaultAllocator.h"
 #include "Runtime/Allocator/detail/AllocatorMutex.h"
+#include "Runtime/Allocator/detail/ZozezDefaultAllocatorImpl.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <atomic>
@@ -298,43 +299,54 @@ void MemoryManager::ReportUnownedPointer(const void* ptr, MemoryLabel label) con
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
                               int line)
 {
-    // The common request: an installed manager, a built-in label other than TempAlloc, served at once.
+    // The common request: an installed manager, a built-in label other than TempAlloc, served at
+    // once; the default allocators without the virtual call.
     if (__builtin_expect(m_Active && static_cast<unsigned>(label) < static_cast<unsigned>(kMemLabelCount) &&
                              label != kMemTempAlloc,
                          1))
     {
+        BaseAllocator* allocator = m_LabelAllocators[label];
         alignment = RoundAlignment(alignment);
-        if (void* ptr = m_LabelAllocators[label]->Allocate(size, alignment))
+        void* ptr = allocator->GetKind() == AllocatorKind::kDefault
+                        ? static_cast<DefaultAllocator*>(allocator)->AllocateInline(size, alignment)
+                        : allocator->Allocate(size, alignment);
+        if (__builtin_expect(ptr != nullptr, 1))
             return ptr;
-        if ((options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
-            OutOfMemoryError(size, alignment, label, line, file);
-        return nullptr;
+        return FailAllocation(size, alignment, label, options, file, line);
     }
-    // Every other request, kept out of the common path's code.
-    auto slow = [&]() __attribute__((noinline)) -> void*
-    {
-        alignment = RoundAlignment(alignment);
-        if (!m_Active)
-            return m_FallbackAllocator->Allocate(size, alignment);
+    return AllocateSlow(size, alignment, label, options, file, line);
+}
 
-        if (label == kMemTempAlloc)
-        {
-            if (m_TempAllocator != nullptr)
-            {
-                if (void* ptr = m_TempAllocator->Allocate(size, alignment))
-                    return ptr;
-            }
-            label = kMemDefault;
-        }
-
-        BaseAllocator* allocator = GetAllocator(label);
-        void* ptr = allocator ? allocator->Allocate(size, alignment) : nullptr;
-        if (ptr != nullptr || (options & kAllocateOptionReturnNullIfOutOfMemory) != 0)
-            return ptr;
+void* MemoryManager::FailAllocation(size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
+                                    int line)
+{
+    if ((options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
         OutOfMemoryError(size, alignment, label, line, file);
-        return nullptr;
-    };
-    return slow();
+    return nullptr;
+}
+
+void* MemoryManager::AllocateSlow(size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
+                                  int line)
+{
+    alignment = RoundAlignment(alignment);
+    if (!m_Active)
+        return m_FallbackAllocator->Allocate(size, alignment);
+
+    if (label == kMemTempAlloc)
+    {
+        if (m_TempAllocator != nullptr)
+        {
+            if (void* ptr = m_TempAllocator->Allocate(size, alignment))
+                return ptr;
+        }
+        label = kMemDefault;
+    }
+
+    BaseAllocator* allocator = GetAllocator(label);
+    void* ptr = allocator ? allocator->Allocate(size, alignment) : nullptr;
+    if (ptr != nullptr)
+        return ptr;
+    return FailAllocation(size, alignment, label, options, file, line);
 }
 
 void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
@@ -344,39 +356,44 @@ void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
     // Each allocator answers ownership and frees in one step (one look-up, no second lock).
     if (__builtin_expect(m_Active && static_cast<unsigned>(label) < static_cast<unsigned>(kMemLabelCount) &&
                              label != kMemTempAlloc,
-                         1) &&
-        m_LabelAllocators[label]->TryDeallocate(ptr))
-        return;
-    // Every other free, kept out of the common path's code.
-    auto slow = [&]() __attribute__((noinline))
+                         1))
     {
-        if (!m_Active)
-        {
-            if (!DeallocateThroughOwner(ptr, nullptr) && !m_MainAllocatorsInstalled)
-                ReportUnownedPointer(ptr, label);
-            // After shutdown a block of a removed allocator goes back to it (it is kept alive
-            // for this); blocks no allocator owns are left alone.
+        BaseAllocator* allocator = m_LabelAllocators[label];
+        if (allocator->GetKind() == AllocatorKind::kDefault
+                ? static_cast<DefaultAllocator*>(allocator)->TryDeallocateInline(ptr)
+                : allocator->TryDeallocate(ptr))
             return;
-        }
+    }
+    DeallocateSlow(ptr, label);
+}
 
-        // The fast path has asked the allocator of a built-in label other than TempAlloc already.
-        const bool asked = label >= 0 && label < kMemLabelCount && label != kMemTempAlloc;
-        if (label == kMemTempAlloc)
-        {
-            if (m_TempAllocator != nullptr && m_TempAllocator->TryDeallocate(ptr))
-                return;
-            label = kMemDefault;
-        }
+void MemoryManager::DeallocateSlow(void* ptr, MemoryLabel label)
+{
+    if (!m_Active)
+    {
+        if (!DeallocateThroughOwner(ptr, nullptr) && !m_MainAllocatorsInstalled)
+            ReportUnownedPointer(ptr, label);
+        // After shutdown a block of a removed allocator goes back to it (it is kept alive
+        // for this); blocks no allocator owns are left alone.
+        return;
+    }
 
-        BaseAllocator* allocator = GetAllocator(label);
-        if (!asked && allocator != nullptr && allocator->TryDeallocate(ptr))
+    // The fast path has asked the allocator of a built-in label other than TempAlloc already.
+    const bool asked = label >= 0 && label < kMemLabelCount && label != kMemTempAlloc;
+    if (label == kMemTempAlloc)
+    {
+        if (m_TempAllocator != nullptr && m_TempAllocator->TryDeallocate(ptr))
             return;
-        if (DeallocateThroughOwner(ptr, allocator))
-            return;
-        // Handing an address nobody owns to the system heap would corrupt it.
-        ReportUnownedPointer(ptr, label);
-    };
-    slow();
+        label = kMemDefault;
+    }
+
+    BaseAllocator* allocator = GetAllocator(label);
+    if (!asked && allocator != nullptr && allocator->TryDeallocate(ptr))
+        return;
+    if (DeallocateThroughOwner(ptr, allocator))
+        return;
+    // Handing an address nobody owns to the system heap would corrupt it.
+    ReportUnownedPointer(ptr, label);
 }
 
 void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options,

@@ -107,6 +107,12 @@ private:
     void RegisterAllocator(BaseAllocator* allocator);
     void ShutDown();
     void ReportUnownedPointer(const void* ptr, MemoryLabel label) const;
+    // The requests the inline paths of Allocate and Deallocate leave out.
+    [[gnu::noinline, gnu::cold]] void* AllocateSlow(size_t size, size_t alignment, MemoryLabel label, int options,
+                                                  const char* file, int line);
+    [[gnu::noinline, gnu::cold]] void* FailAllocation(size_t size, size_t alignment, MemoryLabel label, int options,
+                                                    const char* file, int line);
+    [[gnu::noinline, gnu::cold]] void DeallocateSlow(void* ptr, MemoryLabel label);
     // Frees ptr through the allocator that owns it, skipping one already asked; false when none does.
     bool DeallocateThroughOwner(void* ptr, const BaseAllocator* tried);
     template <class T, class... Args>

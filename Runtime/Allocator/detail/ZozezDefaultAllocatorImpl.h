@@ -1,6 +1,7 @@
 #pragma once
 // Template bodies of ZozezDefaultAllocator, included by its source (which instantiates it over
-// LowLevelAllocator) and by tests that instantiate it over a fault-injecting level below.
+// LowLevelAllocator), by the memory manager (which inlines its hot paths) and by tests that
+// instantiate it over a fault-injecting level below.
 
 #include "Runtime/Allocator/ZozezDefaultAllocator.h"
 #include "Runtime/Allocator/detail/BlockHeader.h"
@@ -79,6 +80,8 @@ inline void DefaultGiveRaw(void* raw)
 template <class LLAlloc>
 ZozezDefaultAllocator<LLAlloc>::ZozezDefaultAllocator(const char* name) : BaseAllocator(name)
 {
+    if constexpr (std::is_same_v<LLAlloc, LowLevelAllocator>)
+        m_Kind = AllocatorKind::kDefault;
 }
 
 template <class LLAlloc>
@@ -167,35 +170,44 @@ void ZozezDefaultAllocator<LLAlloc>::Publish(StatRecord& record)
     record.pendingPeak.store(0, std::memory_order_relaxed);
 }
 
+// A block counted out only lowers the pending change, so only a block counted in can raise its
+// high-water mark, and each direction can only cross its own publishing limit.
 template <class LLAlloc>
-inline void ZozezDefaultAllocator<LLAlloc>::CountBlock(StatRecord& record, int64_t bytes, int64_t blocks)
+template <bool Added>
+inline void ZozezDefaultAllocator<LLAlloc>::CountBlock(StatRecord& record, int64_t bytes)
 {
-    AllocatorDetail::DefaultStatAdd(record.requested, bytes);
-    AllocatorDetail::DefaultStatAdd(record.blocks, blocks);
-    const int64_t pending = record.pending.load(std::memory_order_relaxed) + bytes;
+    AllocatorDetail::DefaultStatAdd(record.blocks, Added ? 1 : -1);
+    const int64_t pending = record.pending.load(std::memory_order_relaxed) + (Added ? bytes : -bytes);
     record.pending.store(pending, std::memory_order_relaxed);
-    if (pending > record.pendingPeak.load(std::memory_order_relaxed))
-        record.pendingPeak.store(pending, std::memory_order_relaxed);
-    if (__builtin_expect(pending >= kPeakPublishBytes || pending <= -kPeakPublishBytes, 0))
+    if constexpr (Added)
+    {
+        if (pending > record.pendingPeak.load(std::memory_order_relaxed))
+            record.pendingPeak.store(pending, std::memory_order_relaxed);
+        if (__builtin_expect(pending >= kPeakPublishBytes, 0))
+            Publish(record);
+    }
+    else if (__builtin_expect(pending <= -kPeakPublishBytes, 0))
         Publish(record);
 }
 
 template <class LLAlloc>
-inline void ZozezDefaultAllocator<LLAlloc>::RecordBlock(int slot, int64_t bytes, int64_t blocks)
+template <bool Added>
+inline void ZozezDefaultAllocator<LLAlloc>::RecordBlock(int slot, int64_t bytes)
 {
     if (__builtin_expect(slot == kAllocatorSharedSlot, 0))
     {
-        RecordSharedBlock(bytes, blocks);
+        RecordSharedBlock<Added>(bytes);
         return;
     }
-    CountBlock(m_Stats[slot], bytes, blocks);
+    CountBlock<Added>(m_Stats[slot], bytes);
 }
 
 template <class LLAlloc>
-void ZozezDefaultAllocator<LLAlloc>::RecordSharedBlock(int64_t bytes, int64_t blocks)
+template <bool Added>
+void ZozezDefaultAllocator<LLAlloc>::RecordSharedBlock(int64_t bytes)
 {
     AllocatorLock lock(m_Mutex);
-    CountBlock(m_Stats[kAllocatorSharedSlot], bytes, blocks);
+    CountBlock<Added>(m_Stats[kAllocatorSharedSlot], bytes);
 }
 
 template <class LLAlloc>
@@ -210,13 +222,15 @@ int64_t ZozezDefaultAllocator<LLAlloc>::SumStats(std::atomic<int64_t> StatRecord
 template <class LLAlloc>
 size_t ZozezDefaultAllocator<LLAlloc>::GetAllocatedMemorySize() const
 {
-    return AllocatorDetail::DefaultStatSize(SumStats(&StatRecord::requested));
+    return AllocatorDetail::DefaultStatSize(m_PublishedRequested.load(std::memory_order_relaxed) +
+                                            SumStats(&StatRecord::pending));
 }
 
 template <class LLAlloc>
 size_t ZozezDefaultAllocator<LLAlloc>::GetReservedSizeTotal() const
 {
-    return AllocatorDetail::DefaultStatSize(SumStats(&StatRecord::requested) +
+    return AllocatorDetail::DefaultStatSize(m_PublishedRequested.load(std::memory_order_relaxed) +
+                                            SumStats(&StatRecord::pending) +
                                             SumStats(&StatRecord::blocks) * int64_t(kBlockOverhead));
 }
 
@@ -474,7 +488,7 @@ inline bool ZozezDefaultAllocator<LLAlloc>::ClearBit(const void* ptr, int slot)
 }
 
 template <class LLAlloc>
-void* ZozezDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
+void* ZozezDefaultAllocator<LLAlloc>::AllocateGeneral(size_t size, size_t alignment)
 {
     if (alignment < AllocatorDetail::kDefaultMinAlignment)
         alignment = AllocatorDetail::kDefaultMinAlignment;
@@ -490,18 +504,46 @@ void* ZozezDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
         AllocatorDetail::DefaultGiveRaw<LLAlloc>(raw);
         return nullptr;
     }
-    RecordBlock(slot, static_cast<int64_t>(size), 1);
+    RecordBlock<true>(slot, static_cast<int64_t>(size));
     return ptr;
+}
+
+template <class LLAlloc>
+inline void* ZozezDefaultAllocator<LLAlloc>::AllocateInline(size_t size, size_t alignment)
+{
+    // The common request, small with the least alignment, with the alignment a constant.
+    constexpr size_t kAlignment = AllocatorDetail::kDefaultMinAlignment;
+    constexpr size_t kInlineLargest = 4096;
+    if (__builtin_expect(alignment > kAlignment || size > kInlineLargest, 0))
+        return AllocateGeneral(size, alignment);
+    void* raw = AllocatorDetail::DefaultTakeRaw<LLAlloc>(size + kAlignment + 3);
+    if (__builtin_expect(raw == nullptr, 0))
+        return nullptr;
+    void* ptr = BlockHeader::Place(raw, size, kAlignment);
+    const int slot = AllocatorThreadSlot();
+    if (__builtin_expect(!SetBit(ptr, slot), 0))
+    {
+        AllocatorDetail::DefaultGiveRaw<LLAlloc>(raw);
+        return nullptr;
+    }
+    RecordBlock<true>(slot, static_cast<int64_t>(size));
+    return ptr;
+}
+
+template <class LLAlloc>
+void* ZozezDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
+{
+    return AllocateInline(size, alignment);
 }
 
 template <class LLAlloc>
 void ZozezDefaultAllocator<LLAlloc>::Deallocate(void* ptr)
 {
-    TryDeallocate(ptr);
+    TryDeallocateInline(ptr);
 }
 
 template <class LLAlloc>
-bool ZozezDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
+inline bool ZozezDefaultAllocator<LLAlloc>::TryDeallocateInline(void* ptr)
 {
     const uintptr_t a = AllocatorDetail::DefaultMapAddress(ptr);
     if (ptr == nullptr || (a & (AllocatorDetail::kDefaultMinAlignment - 1)) != 0)
@@ -510,9 +552,15 @@ bool ZozezDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
     const int slot = AllocatorThreadSlot();
     if (!ClearBit(ptr, slot))
         return false;
-    RecordBlock(slot, -static_cast<int64_t>(BlockHeader::Size(ptr)), -1);
+    RecordBlock<false>(slot, static_cast<int64_t>(BlockHeader::Size(ptr)));
     AllocatorDetail::DefaultGiveRaw<LLAlloc>(BlockHeader::RawStart(ptr));
     return true;
+}
+
+template <class LLAlloc>
+bool ZozezDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
+{
+    return TryDeallocateInline(ptr);
 }
 
 template <class LLAlloc>
@@ -534,7 +582,7 @@ void* ZozezDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
     const int slot = AllocatorThreadSlot();
     if (!ClearBit(ptr, slot))
         return nullptr;
-    RecordBlock(slot, -static_cast<int64_t>(oldSize), -1);
+    RecordBlock<false>(slot, static_cast<int64_t>(oldSize));
 
     // The old data must survive the resize even when it sat behind a larger padding
     // than the new alignment needs.
@@ -546,7 +594,7 @@ void* ZozezDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
     if (newRaw == nullptr)
     {
         SetBit(ptr, slot); // map nodes are never released while the allocator lives, so this cannot fail
-        RecordBlock(slot, static_cast<int64_t>(oldSize), 1);
+        RecordBlock<true>(slot, static_cast<int64_t>(oldSize));
         return nullptr;
     }
 
@@ -558,7 +606,7 @@ void* ZozezDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
     // Spare nodes guarantee room in the map for the new address.
     const bool registered = SetBit(newPtr, slot);
     (void)registered;
-    RecordBlock(slot, static_cast<int64_t>(size), 1);
+    RecordBlock<true>(slot, static_cast<int64_t>(size));
     return newPtr;
 }
 
