@@ -296,8 +296,38 @@ void MemoryManager::ReportUnownedPointer(const void* ptr, MemoryLabel label) con
     LogFormatted(kLogError, __LINE__, 0, kUnownedPointerText, ptr, GetMemoryLabelName(label));
 }
 
+inline void* MemoryManager::AllocateFromThreadCache(size_t size, size_t alignment, MemoryLabel label)
+{
+    if (__builtin_expect(!m_Active || static_cast<unsigned>(label) >= static_cast<unsigned>(kMemLabelCount) ||
+                             alignment > 16,
+                         0))
+        return nullptr;
+    BaseAllocator* allocator = m_LabelAllocators[label];
+    if (allocator->GetKind() != AllocatorKind::kDefault)
+        return nullptr;
+    return static_cast<DefaultAllocator*>(allocator)->TryAllocateFromCache(size);
+}
+
+inline bool MemoryManager::DeallocateToThreadCache(void* ptr, MemoryLabel label)
+{
+    if (__builtin_expect(!m_Active || static_cast<unsigned>(label) >= static_cast<unsigned>(kMemLabelCount), 0))
+        return false;
+    BaseAllocator* allocator = m_LabelAllocators[label];
+    if (allocator->GetKind() != AllocatorKind::kDefault)
+        return false;
+    return static_cast<DefaultAllocator*>(allocator)->TryDeallocateToCache(ptr);
+}
+
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
                               int line)
+{
+    if (void* ptr = AllocateFromThreadCache(size, alignment, label))
+        return ptr;
+    return AllocateRouted(size, alignment, label, options, file, line);
+}
+
+void* MemoryManager::AllocateRouted(size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
+                                    int line)
 {
     // The common request: an installed manager, a built-in label other than TempAlloc, served at
     // once; the default allocators without the virtual call.
@@ -350,6 +380,13 @@ void* MemoryManager::AllocateSlow(size_t size, size_t alignment, MemoryLabel lab
 }
 
 void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
+{
+    if (ptr == nullptr || DeallocateToThreadCache(ptr, label))
+        return;
+    DeallocateRouted(ptr, label);
+}
+
+void MemoryManager::DeallocateRouted(void* ptr, MemoryLabel label)
 {
     if (ptr == nullptr)
         return;
@@ -548,10 +585,31 @@ void MemoryManager::OutOfMemoryError(size_t size, size_t alignment, MemoryLabel 
     t_InOutOfMemoryReport = false;
 }
 
-// The entry points take the manager's fast paths inline; its slow paths stay calls.
-[[gnu::flatten]] void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
+// The entry points try the thread cache inline, with no call and no stack frame, and leave every
+// other request to the routed paths with one tail call.
+namespace
 {
-    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+[[gnu::noinline]] void* AllocateRoutedByProcessManager(size_t size, size_t alignment, MemoryLabel label, int options,
+                                                       const char* file, int line)
+{
+    return GetMemoryManager().AllocateRouted(size, alignment, label, options, file, line);
+}
+
+[[gnu::noinline]] void DeallocateRoutedByProcessManager(void* ptr, MemoryLabel label)
+{
+    GetMemoryManager().DeallocateRouted(ptr, label);
+}
+} // namespace
+
+void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
+{
+    MemoryManager* manager = s_ProcessManager.load(std::memory_order_acquire);
+    if (__builtin_expect(manager != nullptr, 1))
+    {
+        if (void* ptr = manager->AllocateFromThreadCache(size, alignment, label))
+            return ptr;
+    }
+    return AllocateRoutedByProcessManager(size, alignment, label, options, file, line);
 }
 
 void* ReallocWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
@@ -560,19 +618,22 @@ void* ReallocWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel lab
     return GetMemoryManager().Reallocate(ptr, size, alignment, label, options, file, line);
 }
 
-[[gnu::flatten]] void FreeWithLabel(void* ptr, MemoryLabel label)
+void FreeWithLabel(void* ptr, MemoryLabel label)
 {
-    GetMemoryManager().Deallocate(ptr, label);
+    MemoryManager* manager = s_ProcessManager.load(std::memory_order_acquire);
+    if (__builtin_expect(manager != nullptr, 1) && manager->DeallocateToThreadCache(ptr, label))
+        return;
+    DeallocateRoutedByProcessManager(ptr, label);
 }
 
-[[gnu::flatten]] void* NewWithLabel(size_t size, MemoryLabel label, bool, size_t alignment, const char* file, int line)
+void* NewWithLabel(size_t size, MemoryLabel label, bool, size_t alignment, const char* file, int line)
 {
-    return GetMemoryManager().Allocate(size, alignment, label, 0, file, line);
+    return MallocWithLabel(size, alignment, label, 0, file, line);
 }
 
-[[gnu::flatten]] void DeleteWithLabel(void* ptr, MemoryLabel label)
+void DeleteWithLabel(void* ptr, MemoryLabel label)
 {
-    GetMemoryManager().Deallocate(ptr, label);
+    FreeWithLabel(ptr, label);
 }
 
 void FreeTempMemory(void* ptr)

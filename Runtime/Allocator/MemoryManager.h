@@ -66,6 +66,12 @@ public:
     void* Allocate(size_t size, size_t alignment, MemoryLabel label, int options = 0, const char* file = "",
                    int line = 0);
     void Deallocate(void* ptr, MemoryLabel label);
+    // Allocate and Deallocate without their inline try of the thread's block cache.
+    void* AllocateRouted(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);
+    void DeallocateRouted(void* ptr, MemoryLabel label);
+    // The thread-cache try of the entry points: null or false, nothing changed, when it does not apply.
+    [[gnu::always_inline]] inline void* AllocateFromThreadCache(size_t size, size_t alignment, MemoryLabel label);
+    [[gnu::always_inline]] inline bool DeallocateToThreadCache(void* ptr, MemoryLabel label);
     // Null on failure, with the old block left valid.
     void* Reallocate(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options = 0,
                      const char* file = "", int line = 0);

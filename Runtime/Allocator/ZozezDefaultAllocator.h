@@ -67,6 +67,11 @@ public:
     // want the common case inline (the memory manager). Same rules as the virtual ones.
     [[gnu::always_inline]] inline void* AllocateInline(size_t size, size_t alignment);
     [[gnu::always_inline]] inline bool TryDeallocateInline(void* ptr);
+    // The most common request alone (a block of 16-byte alignment from the thread's cache, the
+    // thread's own map node, no totals to publish), making no call. Null or false, with nothing
+    // changed, for every other case: the caller then takes the full path.
+    [[gnu::always_inline]] inline void* TryAllocateFromCache(size_t size);
+    [[gnu::always_inline]] inline bool TryDeallocateToCache(void* ptr);
 
 private:
     enum NodeLevel
@@ -95,6 +100,9 @@ private:
     [[gnu::always_inline]] inline bool SetBit(const void* ptr, int slot);
     [[gnu::always_inline]] inline bool ClearBit(const void* ptr, int slot);
     [[gnu::always_inline]] inline uint32_t* FindBitmap(const void* ptr) const;
+    // The bitmap of ptr's region when the calling thread's look-up cache holds it and the thread
+    // (slot) owns it; null otherwise.
+    [[gnu::always_inline]] inline uint32_t* FindOwnBitmap(const void* ptr, int slot) const;
     // Sets or clears the bit of address a; whether it was set before.
     template <bool Set>
     [[gnu::always_inline]] inline bool ChangeBit(uint32_t* bitmap, uintptr_t a, int slot);

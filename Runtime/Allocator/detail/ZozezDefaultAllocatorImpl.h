@@ -564,6 +564,119 @@ bool ZozezDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
 }
 
 template <class LLAlloc>
+inline uint32_t* ZozezDefaultAllocator<LLAlloc>::FindOwnBitmap(const void* ptr, int slot) const
+{
+    const uintptr_t region = AllocatorDetail::DefaultMapAddress(ptr) >> AllocatorDetail::kDefaultMapL4Shift;
+    const AllocatorDetail::DefaultMapCache& cache =
+        AllocatorDetail::t_DefaultMapCache[region & (AllocatorDetail::kDefaultMapCacheEntries - 1)];
+    if (__builtin_expect(cache.region != region || cache.allocator != GetAllocatorIdentifier(), 0))
+        return nullptr;
+    uint32_t* bitmap = cache.bitmap;
+    if (__builtin_expect(__atomic_load_n(&bitmap[kBitmapWords], __ATOMIC_RELAXED) != static_cast<uint32_t>(slot) + 1, 0))
+        return nullptr;
+    return bitmap;
+}
+
+template <class LLAlloc>
+inline void* ZozezDefaultAllocator<LLAlloc>::TryAllocateFromCache(size_t size)
+{
+    using namespace AllocatorDetail;
+    // Only blocks of the system heap's level pass through the thread's cache.
+    if constexpr (!std::is_same_v<LLAlloc, LowLevelAllocator>)
+        return nullptr;
+    constexpr size_t kExtra = kDefaultMinAlignment + 3;
+    if (!kRawCacheOn || __builtin_expect(size > kRawCacheLargest - kExtra, 0))
+        return nullptr;
+    const size_t cls = (size + kExtra + kRawCacheStep - 1) / kRawCacheStep;
+    RawBlockCache& cache = t_RawBlockCache;
+    const unsigned count = cache.count[cls];
+    const int slot = t_AllocatorThreadSlot;
+    if (__builtin_expect(count == 0 || static_cast<unsigned>(slot) >= static_cast<unsigned>(kAllocatorThreadSlots), 0))
+        return nullptr;
+    void* raw = cache.blocks[cls][count - 1];
+    const size_t padding = BlockHeader::Padding(raw, kDefaultMinAlignment);
+    uint8_t* ptr = static_cast<uint8_t*>(raw) + padding + BlockHeader::kHeaderSize;
+    uint32_t* bitmap = FindOwnBitmap(ptr, slot);
+    StatRecord& record = m_Stats[slot];
+    const int64_t pending = record.pending.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
+    if (__builtin_expect(bitmap == nullptr || pending >= kPeakPublishBytes, 0))
+        return nullptr;
+    // The node's owner announces it before changing it (see ChangeBit); a take-over under way
+    // sends the request down the full path.
+    AllocatorBusyEntry& busy = g_AllocatorBusy[slot];
+    __atomic_store_n(&busy.node, bitmap, __ATOMIC_RELAXED);
+    __atomic_signal_fence(__ATOMIC_SEQ_CST);
+    uint32_t* ownerWord = &bitmap[kBitmapWords];
+    if (__builtin_expect(__atomic_load_n(ownerWord, __ATOMIC_RELAXED) != static_cast<uint32_t>(slot) + 1, 0))
+    {
+        __atomic_store_n(&busy.node, nullptr, __ATOMIC_RELEASE);
+        return nullptr;
+    }
+    const uintptr_t a = DefaultMapAddress(ptr);
+    uint32_t* word = &bitmap[(a >> 9) & 15];
+    __atomic_store_n(word, __atomic_load_n(word, __ATOMIC_RELAXED) | (1u << ((a >> 4) & 31)), __ATOMIC_RELEASE);
+    __atomic_store_n(&busy.node, nullptr, __ATOMIC_RELEASE);
+
+    cache.count[cls] = static_cast<uint8_t>(count - 1);
+    cache.bytes -= static_cast<uint32_t>(cls * kRawCacheStep);
+    BlockHeader::Place(raw, size, kDefaultMinAlignment);
+    DefaultStatAdd(record.blocks, 1);
+    record.pending.store(pending, std::memory_order_relaxed);
+    if (pending > record.pendingPeak.load(std::memory_order_relaxed))
+        record.pendingPeak.store(pending, std::memory_order_relaxed);
+    return ptr;
+}
+
+template <class LLAlloc>
+inline bool ZozezDefaultAllocator<LLAlloc>::TryDeallocateToCache(void* ptr)
+{
+    using namespace AllocatorDetail;
+    if constexpr (!std::is_same_v<LLAlloc, LowLevelAllocator>)
+        return false;
+    const uintptr_t a = DefaultMapAddress(ptr);
+    const int slot = t_AllocatorThreadSlot;
+    if (!kRawCacheOn || __builtin_expect((a & (kDefaultMinAlignment - 1)) != 0 ||
+                                             static_cast<unsigned>(slot) >= static_cast<unsigned>(kAllocatorThreadSlots),
+                                         0))
+        return false;
+    uint32_t* bitmap = FindOwnBitmap(ptr, slot);
+    if (__builtin_expect(bitmap == nullptr, 0))
+        return false;
+    uint32_t* word = &bitmap[(a >> 9) & 15];
+    const uint32_t bit = 1u << ((a >> 4) & 31);
+    const uint32_t old = __atomic_load_n(word, __ATOMIC_RELAXED);
+    // Not a live block of this allocator: the full path decides what it is.
+    if ((old & bit) == 0)
+        return false;
+    void* raw = BlockHeader::RawStart(ptr);
+    const size_t rawSize = LowLevelAllocator::GetSize(raw);
+    const size_t cls = rawSize / kRawCacheStep;
+    RawBlockCache& cache = t_RawBlockCache;
+    StatRecord& record = m_Stats[slot];
+    const int64_t pending = record.pending.load(std::memory_order_relaxed) - static_cast<int64_t>(BlockHeader::Size(ptr));
+    if (__builtin_expect(rawSize > kRawCacheLargest || rawSize % kRawCacheStep != 0 || cache.count[cls] >= kRawCacheDepth ||
+                             cache.bytes + rawSize > kRawCacheBudget || cache.state != 1 || pending <= -kPeakPublishBytes,
+                         0))
+        return false;
+    AllocatorBusyEntry& busy = g_AllocatorBusy[slot];
+    __atomic_store_n(&busy.node, bitmap, __ATOMIC_RELAXED);
+    __atomic_signal_fence(__ATOMIC_SEQ_CST);
+    if (__builtin_expect(__atomic_load_n(&bitmap[kBitmapWords], __ATOMIC_RELAXED) != static_cast<uint32_t>(slot) + 1, 0))
+    {
+        __atomic_store_n(&busy.node, nullptr, __ATOMIC_RELEASE);
+        return false;
+    }
+    __atomic_store_n(word, __atomic_load_n(word, __ATOMIC_RELAXED) & ~bit, __ATOMIC_RELEASE);
+    __atomic_store_n(&busy.node, nullptr, __ATOMIC_RELEASE);
+
+    DefaultStatAdd(record.blocks, -1);
+    record.pending.store(pending, std::memory_order_relaxed);
+    cache.bytes += static_cast<uint32_t>(rawSize);
+    cache.blocks[cls][cache.count[cls]++] = raw;
+    return true;
+}
+
+template <class LLAlloc>
 void* ZozezDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t alignment)
 {
     if (ptr == nullptr)
