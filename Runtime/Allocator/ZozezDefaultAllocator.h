@@ -100,9 +100,12 @@ private:
     [[gnu::always_inline]] inline bool SetBit(const void* ptr, int slot);
     [[gnu::always_inline]] inline bool ClearBit(const void* ptr, int slot);
     [[gnu::always_inline]] inline uint32_t* FindBitmap(const void* ptr) const;
-    // The bitmap of ptr's region when the calling thread's look-up cache holds it and the thread
-    // (slot) owns it; null otherwise.
-    [[gnu::always_inline]] inline uint32_t* FindOwnBitmap(const void* ptr, int slot) const;
+    // The bitmap of ptr's region when the calling thread's look-up cache holds it, else null.
+    [[gnu::always_inline]] inline uint32_t* FindCachedBitmap(const void* ptr) const;
+    // ChangeBit for a node of the calling thread or a shared one, making no call; false, with
+    // nothing changed, for every other node and for a bit to clear that is not set.
+    template <bool Set>
+    [[gnu::always_inline]] inline bool ChangeBitWithoutCall(uint32_t* bitmap, uintptr_t a, int slot);
     // Sets or clears the bit of address a; whether it was set before.
     template <bool Set>
     [[gnu::always_inline]] inline bool ChangeBit(uint32_t* bitmap, uintptr_t a, int slot);

@@ -564,17 +564,47 @@ bool ZozezDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
 }
 
 template <class LLAlloc>
-inline uint32_t* ZozezDefaultAllocator<LLAlloc>::FindOwnBitmap(const void* ptr, int slot) const
+inline uint32_t* ZozezDefaultAllocator<LLAlloc>::FindCachedBitmap(const void* ptr) const
 {
     const uintptr_t region = AllocatorDetail::DefaultMapAddress(ptr) >> AllocatorDetail::kDefaultMapL4Shift;
     const AllocatorDetail::DefaultMapCache& cache =
         AllocatorDetail::t_DefaultMapCache[region & (AllocatorDetail::kDefaultMapCacheEntries - 1)];
     if (__builtin_expect(cache.region != region || cache.allocator != GetAllocatorIdentifier(), 0))
         return nullptr;
-    uint32_t* bitmap = cache.bitmap;
-    if (__builtin_expect(__atomic_load_n(&bitmap[kBitmapWords], __ATOMIC_RELAXED) != static_cast<uint32_t>(slot) + 1, 0))
-        return nullptr;
-    return bitmap;
+    return cache.bitmap;
+}
+
+template <class LLAlloc>
+template <bool Set>
+inline bool ZozezDefaultAllocator<LLAlloc>::ChangeBitWithoutCall(uint32_t* bitmap, uintptr_t a, int slot)
+{
+    uint32_t* word = &bitmap[(a >> 9) & 15];
+    const uint32_t bit = 1u << ((a >> 4) & 31);
+    uint32_t* ownerWord = &bitmap[kBitmapWords];
+    const uint32_t owner = __atomic_load_n(ownerWord, __ATOMIC_RELAXED);
+    if (__builtin_expect(owner == kBitmapShared, 0))
+    {
+        const uint32_t old = Set ? __atomic_fetch_or(word, bit, __ATOMIC_ACQ_REL)
+                                 : __atomic_fetch_and(word, ~bit, __ATOMIC_ACQ_REL);
+        return Set || (old & bit) != 0;
+    }
+    // The owner's plain change, announced as in ChangeBit; a take-over under way (or a node of
+    // another thread) is left to the full path.
+    if (__builtin_expect(owner != static_cast<uint32_t>(slot) + 1, 0))
+        return false;
+    AllocatorBusyEntry& busy = g_AllocatorBusy[slot];
+    __atomic_store_n(&busy.node, bitmap, __ATOMIC_RELAXED);
+    __atomic_signal_fence(__ATOMIC_SEQ_CST);
+    bool changed = false;
+    if (__builtin_expect(__atomic_load_n(ownerWord, __ATOMIC_RELAXED) == owner, 1))
+    {
+        const uint32_t old = __atomic_load_n(word, __ATOMIC_RELAXED);
+        changed = Set || (old & bit) != 0;
+        if (changed)
+            __atomic_store_n(word, Set ? (old | bit) : (old & ~bit), __ATOMIC_RELEASE);
+    }
+    __atomic_store_n(&busy.node, nullptr, __ATOMIC_RELEASE);
+    return changed;
 }
 
 template <class LLAlloc>
@@ -594,29 +624,14 @@ inline void* ZozezDefaultAllocator<LLAlloc>::TryAllocateFromCache(size_t size)
     if (__builtin_expect(count == 0 || static_cast<unsigned>(slot) >= static_cast<unsigned>(kAllocatorThreadSlots), 0))
         return nullptr;
     void* raw = cache.blocks[cls][count - 1];
-    const size_t padding = BlockHeader::Padding(raw, kDefaultMinAlignment);
-    uint8_t* ptr = static_cast<uint8_t*>(raw) + padding + BlockHeader::kHeaderSize;
-    uint32_t* bitmap = FindOwnBitmap(ptr, slot);
+    uint8_t* ptr = static_cast<uint8_t*>(raw) + BlockHeader::Padding(raw, kDefaultMinAlignment) + BlockHeader::kHeaderSize;
+    uint32_t* bitmap = FindCachedBitmap(ptr);
     StatRecord& record = m_Stats[slot];
     const int64_t pending = record.pending.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
     if (__builtin_expect(bitmap == nullptr || pending >= kPeakPublishBytes, 0))
         return nullptr;
-    // The node's owner announces it before changing it (see ChangeBit); a take-over under way
-    // sends the request down the full path.
-    AllocatorBusyEntry& busy = g_AllocatorBusy[slot];
-    __atomic_store_n(&busy.node, bitmap, __ATOMIC_RELAXED);
-    __atomic_signal_fence(__ATOMIC_SEQ_CST);
-    uint32_t* ownerWord = &bitmap[kBitmapWords];
-    if (__builtin_expect(__atomic_load_n(ownerWord, __ATOMIC_RELAXED) != static_cast<uint32_t>(slot) + 1, 0))
-    {
-        __atomic_store_n(&busy.node, nullptr, __ATOMIC_RELEASE);
+    if (__builtin_expect(!ChangeBitWithoutCall<true>(bitmap, DefaultMapAddress(ptr), slot), 0))
         return nullptr;
-    }
-    const uintptr_t a = DefaultMapAddress(ptr);
-    uint32_t* word = &bitmap[(a >> 9) & 15];
-    __atomic_store_n(word, __atomic_load_n(word, __ATOMIC_RELAXED) | (1u << ((a >> 4) & 31)), __ATOMIC_RELEASE);
-    __atomic_store_n(&busy.node, nullptr, __ATOMIC_RELEASE);
-
     cache.count[cls] = static_cast<uint8_t>(count - 1);
     cache.bytes -= static_cast<uint32_t>(cls * kRawCacheStep);
     BlockHeader::Place(raw, size, kDefaultMinAlignment);
@@ -639,14 +654,11 @@ inline bool ZozezDefaultAllocator<LLAlloc>::TryDeallocateToCache(void* ptr)
                                              static_cast<unsigned>(slot) >= static_cast<unsigned>(kAllocatorThreadSlots),
                                          0))
         return false;
-    uint32_t* bitmap = FindOwnBitmap(ptr, slot);
+    uint32_t* bitmap = FindCachedBitmap(ptr);
     if (__builtin_expect(bitmap == nullptr, 0))
         return false;
-    uint32_t* word = &bitmap[(a >> 9) & 15];
-    const uint32_t bit = 1u << ((a >> 4) & 31);
-    const uint32_t old = __atomic_load_n(word, __ATOMIC_RELAXED);
     // Not a live block of this allocator: the full path decides what it is.
-    if ((old & bit) == 0)
+    if ((__atomic_load_n(&bitmap[(a >> 9) & 15], __ATOMIC_RELAXED) & (1u << ((a >> 4) & 31))) == 0)
         return false;
     void* raw = BlockHeader::RawStart(ptr);
     const size_t rawSize = LowLevelAllocator::GetSize(raw);
@@ -658,17 +670,9 @@ inline bool ZozezDefaultAllocator<LLAlloc>::TryDeallocateToCache(void* ptr)
                              cache.bytes + rawSize > kRawCacheBudget || cache.state != 1 || pending <= -kPeakPublishBytes,
                          0))
         return false;
-    AllocatorBusyEntry& busy = g_AllocatorBusy[slot];
-    __atomic_store_n(&busy.node, bitmap, __ATOMIC_RELAXED);
-    __atomic_signal_fence(__ATOMIC_SEQ_CST);
-    if (__builtin_expect(__atomic_load_n(&bitmap[kBitmapWords], __ATOMIC_RELAXED) != static_cast<uint32_t>(slot) + 1, 0))
-    {
-        __atomic_store_n(&busy.node, nullptr, __ATOMIC_RELEASE);
+    // Clearing the bit first withdraws the address; false when the bit was gone (a racing free).
+    if (__builtin_expect(!ChangeBitWithoutCall<false>(bitmap, a, slot), 0))
         return false;
-    }
-    __atomic_store_n(word, __atomic_load_n(word, __ATOMIC_RELAXED) & ~bit, __ATOMIC_RELEASE);
-    __atomic_store_n(&busy.node, nullptr, __ATOMIC_RELEASE);
-
     DefaultStatAdd(record.blocks, -1);
     record.pending.store(pending, std::memory_order_relaxed);
     cache.bytes += static_cast<uint32_t>(rawSize);
