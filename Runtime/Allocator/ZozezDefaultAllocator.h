@@ -116,6 +116,9 @@ private:
     [[gnu::always_inline]] inline void CountBlock(StatRecord& record, int64_t bytes);
     // Alignments above 16 and blocks too big for the thread's cache.
     [[gnu::noinline]] void* AllocateGeneral(size_t size, size_t alignment);
+    // Lays out a block of the level below (null: none) and enters it in the map and the figures;
+    // null, with the raw block given back, when the map has no room.
+    [[gnu::always_inline]] inline void* RegisterBlock(void* raw, size_t size, size_t alignment);
 
     static size_t NodeBytes(NodeLevel level);
     void* NewNode(NodeLevel level);

@@ -361,11 +361,9 @@ inline bool ZozezDefaultAllocator<LLAlloc>::SetBit(const void* ptr, int slot)
 template <class LLAlloc>
 inline uint32_t* ZozezDefaultAllocator<LLAlloc>::FindBitmap(const void* ptr) const
 {
-    const uintptr_t region = AllocatorDetail::DefaultMapAddress(ptr) >> AllocatorDetail::kDefaultMapL4Shift;
-    const AllocatorDetail::DefaultMapCache& cache =
-        AllocatorDetail::t_DefaultMapCache[region & (AllocatorDetail::kDefaultMapCacheEntries - 1)];
-    if (__builtin_expect(cache.region == region && cache.allocator == GetAllocatorIdentifier(), 1))
-        return cache.bitmap;
+    // The cache holds only bitmaps that exist.
+    if (uint32_t* bitmap = FindCachedBitmap(ptr))
+        return bitmap;
     return WalkToBitmap(ptr);
 }
 
@@ -488,14 +486,9 @@ inline bool ZozezDefaultAllocator<LLAlloc>::ClearBit(const void* ptr, int slot)
 }
 
 template <class LLAlloc>
-void* ZozezDefaultAllocator<LLAlloc>::AllocateGeneral(size_t size, size_t alignment)
+inline void* ZozezDefaultAllocator<LLAlloc>::RegisterBlock(void* raw, size_t size, size_t alignment)
 {
-    if (alignment < AllocatorDetail::kDefaultMinAlignment)
-        alignment = AllocatorDetail::kDefaultMinAlignment;
-    if (!BlockHeader::Fits(size, alignment))
-        return nullptr;
-    void* raw = AllocatorDetail::DefaultTakeRaw<LLAlloc>(size + alignment + 3);
-    if (raw == nullptr)
+    if (__builtin_expect(raw == nullptr, 0))
         return nullptr;
     void* ptr = BlockHeader::Place(raw, size, alignment);
     const int slot = AllocatorThreadSlot();
@@ -509,6 +502,16 @@ void* ZozezDefaultAllocator<LLAlloc>::AllocateGeneral(size_t size, size_t alignm
 }
 
 template <class LLAlloc>
+void* ZozezDefaultAllocator<LLAlloc>::AllocateGeneral(size_t size, size_t alignment)
+{
+    if (alignment < AllocatorDetail::kDefaultMinAlignment)
+        alignment = AllocatorDetail::kDefaultMinAlignment;
+    if (!BlockHeader::Fits(size, alignment))
+        return nullptr;
+    return RegisterBlock(AllocatorDetail::DefaultTakeRaw<LLAlloc>(size + alignment + 3), size, alignment);
+}
+
+template <class LLAlloc>
 inline void* ZozezDefaultAllocator<LLAlloc>::AllocateInline(size_t size, size_t alignment)
 {
     // The common request, small with the least alignment, with the alignment a constant.
@@ -516,18 +519,7 @@ inline void* ZozezDefaultAllocator<LLAlloc>::AllocateInline(size_t size, size_t 
     constexpr size_t kInlineLargest = 4096;
     if (__builtin_expect(alignment > kAlignment || size > kInlineLargest, 0))
         return AllocateGeneral(size, alignment);
-    void* raw = AllocatorDetail::DefaultTakeRaw<LLAlloc>(size + kAlignment + 3);
-    if (__builtin_expect(raw == nullptr, 0))
-        return nullptr;
-    void* ptr = BlockHeader::Place(raw, size, kAlignment);
-    const int slot = AllocatorThreadSlot();
-    if (__builtin_expect(!SetBit(ptr, slot), 0))
-    {
-        AllocatorDetail::DefaultGiveRaw<LLAlloc>(raw);
-        return nullptr;
-    }
-    RecordBlock<true>(slot, static_cast<int64_t>(size));
-    return ptr;
+    return RegisterBlock(AllocatorDetail::DefaultTakeRaw<LLAlloc>(size + kAlignment + 3), size, kAlignment);
 }
 
 template <class LLAlloc>
