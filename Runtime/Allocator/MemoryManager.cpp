@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/ZozezDefaultAllocator.h"
 #include "Runtime/Allocator/detail/AllocatorMutex.h"
+#include "Runtime/Allocator/detail/ZozezDefaultAllocatorImpl.h"
 #include "Runtime/Logging/LogAssert.h"
 
 #include <atomic>
@@ -295,88 +296,141 @@ void MemoryManager::ReportUnownedPointer(const void* ptr, MemoryLabel label) con
     LogFormatted(kLogError, __LINE__, 0, kUnownedPointerText, ptr, GetMemoryLabelName(label));
 }
 
+inline void* MemoryManager::AllocateFromThreadCache(size_t size, size_t alignment, MemoryLabel label)
+{
+    if (__builtin_expect(!m_Active || static_cast<unsigned>(label) >= static_cast<unsigned>(kMemLabelCount) ||
+                             alignment > 16,
+                         0))
+        return nullptr;
+    BaseAllocator* allocator = m_LabelAllocators[label];
+    if (allocator->GetKind() != AllocatorKind::kDefault)
+        return nullptr;
+    return static_cast<DefaultAllocator*>(allocator)->TryAllocateFromCache(size);
+}
+
+inline bool MemoryManager::DeallocateToThreadCache(void* ptr, MemoryLabel label)
+{
+    if (__builtin_expect(!m_Active || static_cast<unsigned>(label) >= static_cast<unsigned>(kMemLabelCount), 0))
+        return false;
+    BaseAllocator* allocator = m_LabelAllocators[label];
+    if (allocator->GetKind() != AllocatorKind::kDefault)
+        return false;
+    return static_cast<DefaultAllocator*>(allocator)->TryDeallocateToCache(ptr);
+}
+
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
                               int line)
 {
-    // The common request: an installed manager, a built-in label other than TempAlloc, served at once.
+    if (void* ptr = AllocateFromThreadCache(size, alignment, label))
+        return ptr;
+    return AllocateRouted(size, alignment, label, options, file, line);
+}
+
+void* MemoryManager::AllocateRouted(size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
+                                    int line)
+{
+    // The common request: an installed manager, a built-in label other than TempAlloc, served at
+    // once; the default allocators without the virtual call.
     if (__builtin_expect(m_Active && static_cast<unsigned>(label) < static_cast<unsigned>(kMemLabelCount) &&
                              label != kMemTempAlloc,
                          1))
     {
+        BaseAllocator* allocator = m_LabelAllocators[label];
         alignment = RoundAlignment(alignment);
-        if (void* ptr = m_LabelAllocators[label]->Allocate(size, alignment))
+        void* ptr = allocator->GetKind() == AllocatorKind::kDefault
+                        ? static_cast<DefaultAllocator*>(allocator)->AllocateInline(size, alignment)
+                        : allocator->Allocate(size, alignment);
+        if (__builtin_expect(ptr != nullptr, 1))
             return ptr;
-        if ((options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
-            OutOfMemoryError(size, alignment, label, line, file);
-        return nullptr;
+        return FailAllocation(size, alignment, label, options, file, line);
     }
-    // Every other request, kept out of the common path's code.
-    auto slow = [&]() __attribute__((noinline)) -> void*
-    {
-        alignment = RoundAlignment(alignment);
-        if (!m_Active)
-            return m_FallbackAllocator->Allocate(size, alignment);
+    return AllocateSlow(size, alignment, label, options, file, line);
+}
 
-        if (label == kMemTempAlloc)
-        {
-            if (m_TempAllocator != nullptr)
-            {
-                if (void* ptr = m_TempAllocator->Allocate(size, alignment))
-                    return ptr;
-            }
-            label = kMemDefault;
-        }
-
-        BaseAllocator* allocator = GetAllocator(label);
-        void* ptr = allocator ? allocator->Allocate(size, alignment) : nullptr;
-        if (ptr != nullptr || (options & kAllocateOptionReturnNullIfOutOfMemory) != 0)
-            return ptr;
+void* MemoryManager::FailAllocation(size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
+                                    int line)
+{
+    if ((options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
         OutOfMemoryError(size, alignment, label, line, file);
-        return nullptr;
-    };
-    return slow();
+    return nullptr;
+}
+
+void* MemoryManager::AllocateSlow(size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
+                                  int line)
+{
+    alignment = RoundAlignment(alignment);
+    if (!m_Active)
+        return m_FallbackAllocator->Allocate(size, alignment);
+
+    if (label == kMemTempAlloc)
+    {
+        if (m_TempAllocator != nullptr)
+        {
+            if (void* ptr = m_TempAllocator->Allocate(size, alignment))
+                return ptr;
+        }
+        label = kMemDefault;
+    }
+
+    BaseAllocator* allocator = GetAllocator(label);
+    void* ptr = allocator ? allocator->Allocate(size, alignment) : nullptr;
+    if (ptr != nullptr)
+        return ptr;
+    return FailAllocation(size, alignment, label, options, file, line);
 }
 
 void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
+{
+    if (ptr == nullptr || DeallocateToThreadCache(ptr, label))
+        return;
+    DeallocateRouted(ptr, label);
+}
+
+void MemoryManager::DeallocateRouted(void* ptr, MemoryLabel label)
 {
     if (ptr == nullptr)
         return;
     // Each allocator answers ownership and frees in one step (one look-up, no second lock).
     if (__builtin_expect(m_Active && static_cast<unsigned>(label) < static_cast<unsigned>(kMemLabelCount) &&
                              label != kMemTempAlloc,
-                         1) &&
-        m_LabelAllocators[label]->TryDeallocate(ptr))
-        return;
-    // Every other free, kept out of the common path's code.
-    auto slow = [&]() __attribute__((noinline))
+                         1))
     {
-        if (!m_Active)
-        {
-            if (!DeallocateThroughOwner(ptr, nullptr) && !m_MainAllocatorsInstalled)
-                ReportUnownedPointer(ptr, label);
-            // After shutdown a block of a removed allocator goes back to it (it is kept alive
-            // for this); blocks no allocator owns are left alone.
+        BaseAllocator* allocator = m_LabelAllocators[label];
+        if (allocator->GetKind() == AllocatorKind::kDefault
+                ? static_cast<DefaultAllocator*>(allocator)->TryDeallocateInline(ptr)
+                : allocator->TryDeallocate(ptr))
             return;
-        }
+    }
+    DeallocateSlow(ptr, label);
+}
 
-        // The fast path has asked the allocator of a built-in label other than TempAlloc already.
-        const bool asked = label >= 0 && label < kMemLabelCount && label != kMemTempAlloc;
-        if (label == kMemTempAlloc)
-        {
-            if (m_TempAllocator != nullptr && m_TempAllocator->TryDeallocate(ptr))
-                return;
-            label = kMemDefault;
-        }
+void MemoryManager::DeallocateSlow(void* ptr, MemoryLabel label)
+{
+    if (!m_Active)
+    {
+        if (!DeallocateThroughOwner(ptr, nullptr) && !m_MainAllocatorsInstalled)
+            ReportUnownedPointer(ptr, label);
+        // After shutdown a block of a removed allocator goes back to it (it is kept alive
+        // for this); blocks no allocator owns are left alone.
+        return;
+    }
 
-        BaseAllocator* allocator = GetAllocator(label);
-        if (!asked && allocator != nullptr && allocator->TryDeallocate(ptr))
+    // The fast path has asked the allocator of a built-in label other than TempAlloc already.
+    const bool asked = label >= 0 && label < kMemLabelCount && label != kMemTempAlloc;
+    if (label == kMemTempAlloc)
+    {
+        if (m_TempAllocator != nullptr && m_TempAllocator->TryDeallocate(ptr))
             return;
-        if (DeallocateThroughOwner(ptr, allocator))
-            return;
-        // Handing an address nobody owns to the system heap would corrupt it.
-        ReportUnownedPointer(ptr, label);
-    };
-    slow();
+        label = kMemDefault;
+    }
+
+    BaseAllocator* allocator = GetAllocator(label);
+    if (!asked && allocator != nullptr && allocator->TryDeallocate(ptr))
+        return;
+    if (DeallocateThroughOwner(ptr, allocator))
+        return;
+    // Handing an address nobody owns to the system heap would corrupt it.
+    ReportUnownedPointer(ptr, label);
 }
 
 void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options,
@@ -531,10 +585,71 @@ void MemoryManager::OutOfMemoryError(size_t size, size_t alignment, MemoryLabel 
     t_InOutOfMemoryReport = false;
 }
 
-// The entry points take the manager's fast paths inline; its slow paths stay calls.
-[[gnu::flatten]] void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
+// The entry points try the thread cache inline, with no call and no stack frame, and leave every
+// other request to the routed paths with one tail call.
+namespace
 {
-    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+// A request the thread cache did not take: a built-in label's allocator through its virtual
+// table, everything else (and failures) through the manager's routed paths.
+[[gnu::noinline]] void* AllocateRoutedByProcessManager(size_t size, size_t alignment, MemoryLabel label, int options,
+                                                       const char* file, int line)
+{
+    MemoryManager* manager = s_ProcessManager.load(std::memory_order_acquire);
+    if (__builtin_expect(manager != nullptr && manager->IsActive() &&
+                             static_cast<unsigned>(label) < static_cast<unsigned>(kMemLabelCount) && label != kMemTempAlloc,
+                         1))
+    {
+        alignment = MemoryManager::RoundAlignment(alignment);
+        if (void* ptr = manager->GetAllocator(label)->Allocate(size, alignment))
+            return ptr;
+        return manager->FailAllocation(size, alignment, label, options, file, line);
+    }
+    if (manager != nullptr && manager->IsActive() && label == kMemTempAlloc)
+    {
+        // The thread's stack, else the default allocator, as the routed path does.
+        TLSAllocator<StackAllocator>* temp = manager->GetTempAllocator();
+        if (temp != nullptr)
+        {
+            if (void* ptr = temp->Allocate(size, MemoryManager::RoundAlignment(alignment)))
+                return ptr;
+        }
+        return manager->AllocateRouted(size, alignment, kMemDefault, options, file, line);
+    }
+    return GetMemoryManager().AllocateRouted(size, alignment, label, options, file, line);
+}
+
+[[gnu::noinline]] void DeallocateRoutedByProcessManager(void* ptr, MemoryLabel label)
+{
+    if (ptr == nullptr)
+        return;
+    MemoryManager* manager = s_ProcessManager.load(std::memory_order_acquire);
+    if (__builtin_expect(manager != nullptr && manager->IsActive() &&
+                             static_cast<unsigned>(label) < static_cast<unsigned>(kMemLabelCount) && label != kMemTempAlloc,
+                         1))
+    {
+        if (!manager->GetAllocator(label)->TryDeallocate(ptr))
+            manager->DeallocateSlow(ptr, label);
+        return;
+    }
+    if (manager != nullptr && manager->IsActive() && label == kMemTempAlloc)
+    {
+        TLSAllocator<StackAllocator>* temp = manager->GetTempAllocator();
+        if (temp != nullptr && temp->TryDeallocate(ptr))
+            return;
+    }
+    GetMemoryManager().DeallocateRouted(ptr, label);
+}
+} // namespace
+
+void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
+{
+    MemoryManager* manager = s_ProcessManager.load(std::memory_order_acquire);
+    if (__builtin_expect(manager != nullptr, 1))
+    {
+        if (void* ptr = manager->AllocateFromThreadCache(size, alignment, label))
+            return ptr;
+    }
+    return AllocateRoutedByProcessManager(size, alignment, label, options, file, line);
 }
 
 void* ReallocWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
@@ -543,19 +658,22 @@ void* ReallocWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel lab
     return GetMemoryManager().Reallocate(ptr, size, alignment, label, options, file, line);
 }
 
-[[gnu::flatten]] void FreeWithLabel(void* ptr, MemoryLabel label)
+void FreeWithLabel(void* ptr, MemoryLabel label)
 {
-    GetMemoryManager().Deallocate(ptr, label);
+    MemoryManager* manager = s_ProcessManager.load(std::memory_order_acquire);
+    if (__builtin_expect(manager != nullptr, 1) && manager->DeallocateToThreadCache(ptr, label))
+        return;
+    DeallocateRoutedByProcessManager(ptr, label);
 }
 
-[[gnu::flatten]] void* NewWithLabel(size_t size, MemoryLabel label, bool, size_t alignment, const char* file, int line)
+void* NewWithLabel(size_t size, MemoryLabel label, bool, size_t alignment, const char* file, int line)
 {
-    return GetMemoryManager().Allocate(size, alignment, label, 0, file, line);
+    return MallocWithLabel(size, alignment, label, 0, file, line);
 }
 
-[[gnu::flatten]] void DeleteWithLabel(void* ptr, MemoryLabel label)
+void DeleteWithLabel(void* ptr, MemoryLabel label)
 {
-    GetMemoryManager().Deallocate(ptr, label);
+    FreeWithLabel(ptr, label);
 }
 
 void FreeTempMemory(void* ptr)

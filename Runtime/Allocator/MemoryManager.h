@@ -66,6 +66,18 @@ public:
     void* Allocate(size_t size, size_t alignment, MemoryLabel label, int options = 0, const char* file = "",
                    int line = 0);
     void Deallocate(void* ptr, MemoryLabel label);
+    // A request its allocator refused: the out-of-memory report unless options allow null; null.
+    [[gnu::noinline, gnu::cold]] void* FailAllocation(size_t size, size_t alignment, MemoryLabel label, int options,
+                                                    const char* file, int line);
+    // A free its label's allocator (already asked, for a built-in label other than TempAlloc) did
+    // not own: the other allocators, or the report of an unowned pointer.
+    [[gnu::noinline]] void DeallocateSlow(void* ptr, MemoryLabel label);
+    // Allocate and Deallocate without their inline try of the thread's block cache.
+    void* AllocateRouted(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);
+    void DeallocateRouted(void* ptr, MemoryLabel label);
+    // The thread-cache try of the entry points: null or false, nothing changed, when it does not apply.
+    [[gnu::always_inline]] inline void* AllocateFromThreadCache(size_t size, size_t alignment, MemoryLabel label);
+    [[gnu::always_inline]] inline bool DeallocateToThreadCache(void* ptr, MemoryLabel label);
     // Null on failure, with the old block left valid.
     void* Reallocate(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options = 0,
                      const char* file = "", int line = 0);
@@ -107,6 +119,10 @@ private:
     void RegisterAllocator(BaseAllocator* allocator);
     void ShutDown();
     void ReportUnownedPointer(const void* ptr, MemoryLabel label) const;
+    // The requests the direct paths of Allocate and Deallocate leave out (TempAlloc, other labels,
+    // before installation and after shutdown).
+    [[gnu::noinline]] void* AllocateSlow(size_t size, size_t alignment, MemoryLabel label, int options,
+                                         const char* file, int line);
     // Frees ptr through the allocator that owns it, skipping one already asked; false when none does.
     bool DeallocateThroughOwner(void* ptr, const BaseAllocator* tried);
     template <class T, class... Args>

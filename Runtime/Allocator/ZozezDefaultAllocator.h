@@ -63,6 +63,16 @@ public:
     int GetNumberOfAllocations() const override;
     void* GetBlockInfo(void* ptr) override { return ptr; }
 
+    // The bodies of Allocate and TryDeallocate, for callers that know the allocator's type and
+    // want the common case inline (the memory manager). Same rules as the virtual ones.
+    [[gnu::always_inline]] inline void* AllocateInline(size_t size, size_t alignment);
+    [[gnu::always_inline]] inline bool TryDeallocateInline(void* ptr);
+    // The most common request alone (a block of 16-byte alignment from the thread's cache, the
+    // thread's own map node, no totals to publish), making no call. Null or false, with nothing
+    // changed, for every other case: the caller then takes the full path.
+    [[gnu::always_inline]] inline void* TryAllocateFromCache(size_t size);
+    [[gnu::always_inline]] inline bool TryDeallocateToCache(void* ptr);
+
 private:
     enum NodeLevel
     {
@@ -75,10 +85,10 @@ private:
 
     // Counters of one thread slot, written only by the slot's owner (or under the
     // mutex for the shared slot). Signed: a block freed on another thread is taken
-    // off that thread's record.
+    // off that thread's record. The requested bytes are m_PublishedRequested plus
+    // every record's pending change.
     struct alignas(64) StatRecord
     {
-        std::atomic<int64_t> requested{0};
         std::atomic<int64_t> blocks{0};
         std::atomic<int64_t> nodeBytes{0};
         // Change of requested bytes not yet added to m_PublishedRequested, and its highest value since.
@@ -87,14 +97,28 @@ private:
     };
 
     // The allocation and free paths inline the first group; the rest runs rarely.
-    [[gnu::always_inline]] bool SetBit(const void* ptr, int slot);
-    [[gnu::always_inline]] bool ClearBit(const void* ptr, int slot);
-    [[gnu::always_inline]] uint32_t* FindBitmap(const void* ptr) const;
+    [[gnu::always_inline]] inline bool SetBit(const void* ptr, int slot);
+    [[gnu::always_inline]] inline bool ClearBit(const void* ptr, int slot);
+    [[gnu::always_inline]] inline uint32_t* FindBitmap(const void* ptr) const;
+    // The bitmap of ptr's region when the calling thread's look-up cache holds it, else null.
+    [[gnu::always_inline]] inline uint32_t* FindCachedBitmap(const void* ptr) const;
+    // ChangeBit for a node of the calling thread or a shared one, making no call; false, with
+    // nothing changed, for every other node and for a bit to clear that is not set.
+    template <bool Set>
+    [[gnu::always_inline]] inline bool ChangeBitWithoutCall(uint32_t* bitmap, uintptr_t a, int slot);
     // Sets or clears the bit of address a; whether it was set before.
     template <bool Set>
-    [[gnu::always_inline]] bool ChangeBit(uint32_t* bitmap, uintptr_t a, int slot);
-    [[gnu::always_inline]] void RecordBlock(int slot, int64_t bytes, int64_t blocks);
-    [[gnu::always_inline]] void CountBlock(StatRecord& record, int64_t bytes, int64_t blocks);
+    [[gnu::always_inline]] inline bool ChangeBit(uint32_t* bitmap, uintptr_t a, int slot);
+    // Counts a block in (Added) or out of the calling thread's record.
+    template <bool Added>
+    [[gnu::always_inline]] inline void RecordBlock(int slot, int64_t bytes);
+    template <bool Added>
+    [[gnu::always_inline]] inline void CountBlock(StatRecord& record, int64_t bytes);
+    // Alignments above 16 and blocks too big for the thread's cache.
+    [[gnu::noinline]] void* AllocateGeneral(size_t size, size_t alignment);
+    // Lays out a block of the level below (null: none) and enters it in the map and the figures;
+    // null, with the raw block given back, when the map has no room.
+    [[gnu::always_inline]] inline void* RegisterBlock(void* raw, size_t size, size_t alignment);
 
     static size_t NodeBytes(NodeLevel level);
     void* NewNode(NodeLevel level);
@@ -103,7 +127,8 @@ private:
     [[gnu::noinline]] uint32_t* CreateBitmap(const void* ptr);
     [[gnu::noinline]] static uint32_t ClaimBitmap(uint32_t* ownerWord, uint32_t tag);
     [[gnu::noinline]] static void TakeOverBitmap(uint32_t* bitmap);
-    [[gnu::noinline]] void RecordSharedBlock(int64_t bytes, int64_t blocks);
+    template <bool Added>
+    [[gnu::noinline]] void RecordSharedBlock(int64_t bytes);
     void RecordNodeBytes(int64_t bytes);
     [[gnu::noinline]] void Publish(StatRecord& record);
     int64_t SumStats(std::atomic<int64_t> StatRecord::*field) const;

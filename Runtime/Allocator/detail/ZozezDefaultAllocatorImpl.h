@@ -1,6 +1,7 @@
 #pragma once
 // Template bodies of ZozezDefaultAllocator, included by its source (which instantiates it over
-// LowLevelAllocator) and by tests that instantiate it over a fault-injecting level below.
+// LowLevelAllocator), by the memory manager (which inlines its hot paths) and by tests that
+// instantiate it over a fault-injecting level below.
 
 #include "Runtime/Allocator/ZozezDefaultAllocator.h"
 #include "Runtime/Allocator/detail/BlockHeader.h"
@@ -79,6 +80,8 @@ inline void DefaultGiveRaw(void* raw)
 template <class LLAlloc>
 ZozezDefaultAllocator<LLAlloc>::ZozezDefaultAllocator(const char* name) : BaseAllocator(name)
 {
+    if constexpr (std::is_same_v<LLAlloc, LowLevelAllocator>)
+        m_Kind = AllocatorKind::kDefault;
 }
 
 template <class LLAlloc>
@@ -167,35 +170,44 @@ void ZozezDefaultAllocator<LLAlloc>::Publish(StatRecord& record)
     record.pendingPeak.store(0, std::memory_order_relaxed);
 }
 
+// A block counted out only lowers the pending change, so only a block counted in can raise its
+// high-water mark, and each direction can only cross its own publishing limit.
 template <class LLAlloc>
-inline void ZozezDefaultAllocator<LLAlloc>::CountBlock(StatRecord& record, int64_t bytes, int64_t blocks)
+template <bool Added>
+inline void ZozezDefaultAllocator<LLAlloc>::CountBlock(StatRecord& record, int64_t bytes)
 {
-    AllocatorDetail::DefaultStatAdd(record.requested, bytes);
-    AllocatorDetail::DefaultStatAdd(record.blocks, blocks);
-    const int64_t pending = record.pending.load(std::memory_order_relaxed) + bytes;
+    AllocatorDetail::DefaultStatAdd(record.blocks, Added ? 1 : -1);
+    const int64_t pending = record.pending.load(std::memory_order_relaxed) + (Added ? bytes : -bytes);
     record.pending.store(pending, std::memory_order_relaxed);
-    if (pending > record.pendingPeak.load(std::memory_order_relaxed))
-        record.pendingPeak.store(pending, std::memory_order_relaxed);
-    if (__builtin_expect(pending >= kPeakPublishBytes || pending <= -kPeakPublishBytes, 0))
+    if constexpr (Added)
+    {
+        if (pending > record.pendingPeak.load(std::memory_order_relaxed))
+            record.pendingPeak.store(pending, std::memory_order_relaxed);
+        if (__builtin_expect(pending >= kPeakPublishBytes, 0))
+            Publish(record);
+    }
+    else if (__builtin_expect(pending <= -kPeakPublishBytes, 0))
         Publish(record);
 }
 
 template <class LLAlloc>
-inline void ZozezDefaultAllocator<LLAlloc>::RecordBlock(int slot, int64_t bytes, int64_t blocks)
+template <bool Added>
+inline void ZozezDefaultAllocator<LLAlloc>::RecordBlock(int slot, int64_t bytes)
 {
     if (__builtin_expect(slot == kAllocatorSharedSlot, 0))
     {
-        RecordSharedBlock(bytes, blocks);
+        RecordSharedBlock<Added>(bytes);
         return;
     }
-    CountBlock(m_Stats[slot], bytes, blocks);
+    CountBlock<Added>(m_Stats[slot], bytes);
 }
 
 template <class LLAlloc>
-void ZozezDefaultAllocator<LLAlloc>::RecordSharedBlock(int64_t bytes, int64_t blocks)
+template <bool Added>
+void ZozezDefaultAllocator<LLAlloc>::RecordSharedBlock(int64_t bytes)
 {
     AllocatorLock lock(m_Mutex);
-    CountBlock(m_Stats[kAllocatorSharedSlot], bytes, blocks);
+    CountBlock<Added>(m_Stats[kAllocatorSharedSlot], bytes);
 }
 
 template <class LLAlloc>
@@ -210,13 +222,15 @@ int64_t ZozezDefaultAllocator<LLAlloc>::SumStats(std::atomic<int64_t> StatRecord
 template <class LLAlloc>
 size_t ZozezDefaultAllocator<LLAlloc>::GetAllocatedMemorySize() const
 {
-    return AllocatorDetail::DefaultStatSize(SumStats(&StatRecord::requested));
+    return AllocatorDetail::DefaultStatSize(m_PublishedRequested.load(std::memory_order_relaxed) +
+                                            SumStats(&StatRecord::pending));
 }
 
 template <class LLAlloc>
 size_t ZozezDefaultAllocator<LLAlloc>::GetReservedSizeTotal() const
 {
-    return AllocatorDetail::DefaultStatSize(SumStats(&StatRecord::requested) +
+    return AllocatorDetail::DefaultStatSize(m_PublishedRequested.load(std::memory_order_relaxed) +
+                                            SumStats(&StatRecord::pending) +
                                             SumStats(&StatRecord::blocks) * int64_t(kBlockOverhead));
 }
 
@@ -347,11 +361,9 @@ inline bool ZozezDefaultAllocator<LLAlloc>::SetBit(const void* ptr, int slot)
 template <class LLAlloc>
 inline uint32_t* ZozezDefaultAllocator<LLAlloc>::FindBitmap(const void* ptr) const
 {
-    const uintptr_t region = AllocatorDetail::DefaultMapAddress(ptr) >> AllocatorDetail::kDefaultMapL4Shift;
-    const AllocatorDetail::DefaultMapCache& cache =
-        AllocatorDetail::t_DefaultMapCache[region & (AllocatorDetail::kDefaultMapCacheEntries - 1)];
-    if (__builtin_expect(cache.region == region && cache.allocator == GetAllocatorIdentifier(), 1))
-        return cache.bitmap;
+    // The cache holds only bitmaps that exist.
+    if (uint32_t* bitmap = FindCachedBitmap(ptr))
+        return bitmap;
     return WalkToBitmap(ptr);
 }
 
@@ -474,14 +486,9 @@ inline bool ZozezDefaultAllocator<LLAlloc>::ClearBit(const void* ptr, int slot)
 }
 
 template <class LLAlloc>
-void* ZozezDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
+inline void* ZozezDefaultAllocator<LLAlloc>::RegisterBlock(void* raw, size_t size, size_t alignment)
 {
-    if (alignment < AllocatorDetail::kDefaultMinAlignment)
-        alignment = AllocatorDetail::kDefaultMinAlignment;
-    if (!BlockHeader::Fits(size, alignment))
-        return nullptr;
-    void* raw = AllocatorDetail::DefaultTakeRaw<LLAlloc>(size + alignment + 3);
-    if (raw == nullptr)
+    if (__builtin_expect(raw == nullptr, 0))
         return nullptr;
     void* ptr = BlockHeader::Place(raw, size, alignment);
     const int slot = AllocatorThreadSlot();
@@ -490,18 +497,45 @@ void* ZozezDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
         AllocatorDetail::DefaultGiveRaw<LLAlloc>(raw);
         return nullptr;
     }
-    RecordBlock(slot, static_cast<int64_t>(size), 1);
+    RecordBlock<true>(slot, static_cast<int64_t>(size));
     return ptr;
+}
+
+template <class LLAlloc>
+void* ZozezDefaultAllocator<LLAlloc>::AllocateGeneral(size_t size, size_t alignment)
+{
+    if (alignment < AllocatorDetail::kDefaultMinAlignment)
+        alignment = AllocatorDetail::kDefaultMinAlignment;
+    if (!BlockHeader::Fits(size, alignment))
+        return nullptr;
+    return RegisterBlock(AllocatorDetail::DefaultTakeRaw<LLAlloc>(size + alignment + 3), size, alignment);
+}
+
+template <class LLAlloc>
+inline void* ZozezDefaultAllocator<LLAlloc>::AllocateInline(size_t size, size_t alignment)
+{
+    // The common request, small with the least alignment, with the alignment a constant.
+    constexpr size_t kAlignment = AllocatorDetail::kDefaultMinAlignment;
+    constexpr size_t kInlineLargest = 4096;
+    if (__builtin_expect(alignment > kAlignment || size > kInlineLargest, 0))
+        return AllocateGeneral(size, alignment);
+    return RegisterBlock(AllocatorDetail::DefaultTakeRaw<LLAlloc>(size + kAlignment + 3), size, kAlignment);
+}
+
+template <class LLAlloc>
+void* ZozezDefaultAllocator<LLAlloc>::Allocate(size_t size, size_t alignment)
+{
+    return AllocateInline(size, alignment);
 }
 
 template <class LLAlloc>
 void ZozezDefaultAllocator<LLAlloc>::Deallocate(void* ptr)
 {
-    TryDeallocate(ptr);
+    TryDeallocateInline(ptr);
 }
 
 template <class LLAlloc>
-bool ZozezDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
+inline bool ZozezDefaultAllocator<LLAlloc>::TryDeallocateInline(void* ptr)
 {
     const uintptr_t a = AllocatorDetail::DefaultMapAddress(ptr);
     if (ptr == nullptr || (a & (AllocatorDetail::kDefaultMinAlignment - 1)) != 0)
@@ -510,8 +544,131 @@ bool ZozezDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
     const int slot = AllocatorThreadSlot();
     if (!ClearBit(ptr, slot))
         return false;
-    RecordBlock(slot, -static_cast<int64_t>(BlockHeader::Size(ptr)), -1);
+    RecordBlock<false>(slot, static_cast<int64_t>(BlockHeader::Size(ptr)));
     AllocatorDetail::DefaultGiveRaw<LLAlloc>(BlockHeader::RawStart(ptr));
+    return true;
+}
+
+template <class LLAlloc>
+bool ZozezDefaultAllocator<LLAlloc>::TryDeallocate(void* ptr)
+{
+    return TryDeallocateInline(ptr);
+}
+
+template <class LLAlloc>
+inline uint32_t* ZozezDefaultAllocator<LLAlloc>::FindCachedBitmap(const void* ptr) const
+{
+    const uintptr_t region = AllocatorDetail::DefaultMapAddress(ptr) >> AllocatorDetail::kDefaultMapL4Shift;
+    const AllocatorDetail::DefaultMapCache& cache =
+        AllocatorDetail::t_DefaultMapCache[region & (AllocatorDetail::kDefaultMapCacheEntries - 1)];
+    if (__builtin_expect(cache.region != region || cache.allocator != GetAllocatorIdentifier(), 0))
+        return nullptr;
+    return cache.bitmap;
+}
+
+template <class LLAlloc>
+template <bool Set>
+inline bool ZozezDefaultAllocator<LLAlloc>::ChangeBitWithoutCall(uint32_t* bitmap, uintptr_t a, int slot)
+{
+    uint32_t* word = &bitmap[(a >> 9) & 15];
+    const uint32_t bit = 1u << ((a >> 4) & 31);
+    uint32_t* ownerWord = &bitmap[kBitmapWords];
+    const uint32_t owner = __atomic_load_n(ownerWord, __ATOMIC_RELAXED);
+    if (__builtin_expect(owner == kBitmapShared, 0))
+    {
+        const uint32_t old = Set ? __atomic_fetch_or(word, bit, __ATOMIC_ACQ_REL)
+                                 : __atomic_fetch_and(word, ~bit, __ATOMIC_ACQ_REL);
+        return Set || (old & bit) != 0;
+    }
+    // The owner's plain change, announced as in ChangeBit; a take-over under way (or a node of
+    // another thread) is left to the full path.
+    if (__builtin_expect(owner != static_cast<uint32_t>(slot) + 1, 0))
+        return false;
+    AllocatorBusyEntry& busy = g_AllocatorBusy[slot];
+    __atomic_store_n(&busy.node, bitmap, __ATOMIC_RELAXED);
+    __atomic_signal_fence(__ATOMIC_SEQ_CST);
+    bool changed = false;
+    if (__builtin_expect(__atomic_load_n(ownerWord, __ATOMIC_RELAXED) == owner, 1))
+    {
+        const uint32_t old = __atomic_load_n(word, __ATOMIC_RELAXED);
+        changed = Set || (old & bit) != 0;
+        if (changed)
+            __atomic_store_n(word, Set ? (old | bit) : (old & ~bit), __ATOMIC_RELEASE);
+    }
+    __atomic_store_n(&busy.node, nullptr, __ATOMIC_RELEASE);
+    return changed;
+}
+
+template <class LLAlloc>
+inline void* ZozezDefaultAllocator<LLAlloc>::TryAllocateFromCache(size_t size)
+{
+    using namespace AllocatorDetail;
+    // Only blocks of the system heap's level pass through the thread's cache.
+    if constexpr (!std::is_same_v<LLAlloc, LowLevelAllocator>)
+        return nullptr;
+    constexpr size_t kExtra = kDefaultMinAlignment + 3;
+    if (!kRawCacheOn || __builtin_expect(size > kRawCacheLargest - kExtra, 0))
+        return nullptr;
+    const size_t cls = (size + kExtra + kRawCacheStep - 1) / kRawCacheStep;
+    RawBlockCache& cache = t_RawBlockCache;
+    const unsigned count = cache.count[cls];
+    const int slot = t_AllocatorThreadSlot;
+    if (__builtin_expect(count == 0 || static_cast<unsigned>(slot) >= static_cast<unsigned>(kAllocatorThreadSlots), 0))
+        return nullptr;
+    void* raw = cache.blocks[cls][count - 1];
+    uint8_t* ptr = static_cast<uint8_t*>(raw) + BlockHeader::Padding(raw, kDefaultMinAlignment) + BlockHeader::kHeaderSize;
+    uint32_t* bitmap = FindCachedBitmap(ptr);
+    StatRecord& record = m_Stats[slot];
+    const int64_t pending = record.pending.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
+    if (__builtin_expect(bitmap == nullptr || pending >= kPeakPublishBytes, 0))
+        return nullptr;
+    if (__builtin_expect(!ChangeBitWithoutCall<true>(bitmap, DefaultMapAddress(ptr), slot), 0))
+        return nullptr;
+    cache.count[cls] = static_cast<uint8_t>(count - 1);
+    cache.bytes -= static_cast<uint32_t>(cls * kRawCacheStep);
+    BlockHeader::Place(raw, size, kDefaultMinAlignment);
+    DefaultStatAdd(record.blocks, 1);
+    record.pending.store(pending, std::memory_order_relaxed);
+    if (pending > record.pendingPeak.load(std::memory_order_relaxed))
+        record.pendingPeak.store(pending, std::memory_order_relaxed);
+    return ptr;
+}
+
+template <class LLAlloc>
+inline bool ZozezDefaultAllocator<LLAlloc>::TryDeallocateToCache(void* ptr)
+{
+    using namespace AllocatorDetail;
+    if constexpr (!std::is_same_v<LLAlloc, LowLevelAllocator>)
+        return false;
+    const uintptr_t a = DefaultMapAddress(ptr);
+    const int slot = t_AllocatorThreadSlot;
+    if (!kRawCacheOn || __builtin_expect((a & (kDefaultMinAlignment - 1)) != 0 ||
+                                             static_cast<unsigned>(slot) >= static_cast<unsigned>(kAllocatorThreadSlots),
+                                         0))
+        return false;
+    uint32_t* bitmap = FindCachedBitmap(ptr);
+    if (__builtin_expect(bitmap == nullptr, 0))
+        return false;
+    // Not a live block of this allocator: the full path decides what it is.
+    if ((__atomic_load_n(&bitmap[(a >> 9) & 15], __ATOMIC_RELAXED) & (1u << ((a >> 4) & 31))) == 0)
+        return false;
+    void* raw = BlockHeader::RawStart(ptr);
+    const size_t rawSize = LowLevelAllocator::GetSize(raw);
+    const size_t cls = rawSize / kRawCacheStep;
+    RawBlockCache& cache = t_RawBlockCache;
+    StatRecord& record = m_Stats[slot];
+    const int64_t pending = record.pending.load(std::memory_order_relaxed) - static_cast<int64_t>(BlockHeader::Size(ptr));
+    if (__builtin_expect(rawSize > kRawCacheLargest || rawSize % kRawCacheStep != 0 || cache.count[cls] >= kRawCacheDepth ||
+                             cache.bytes + rawSize > kRawCacheBudget || cache.state != 1 || pending <= -kPeakPublishBytes,
+                         0))
+        return false;
+    // Clearing the bit first withdraws the address; false when the bit was gone (a racing free).
+    if (__builtin_expect(!ChangeBitWithoutCall<false>(bitmap, a, slot), 0))
+        return false;
+    DefaultStatAdd(record.blocks, -1);
+    record.pending.store(pending, std::memory_order_relaxed);
+    cache.bytes += static_cast<uint32_t>(rawSize);
+    cache.blocks[cls][cache.count[cls]++] = raw;
     return true;
 }
 
@@ -534,7 +691,7 @@ void* ZozezDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
     const int slot = AllocatorThreadSlot();
     if (!ClearBit(ptr, slot))
         return nullptr;
-    RecordBlock(slot, -static_cast<int64_t>(oldSize), -1);
+    RecordBlock<false>(slot, static_cast<int64_t>(oldSize));
 
     // The old data must survive the resize even when it sat behind a larger padding
     // than the new alignment needs.
@@ -546,7 +703,7 @@ void* ZozezDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
     if (newRaw == nullptr)
     {
         SetBit(ptr, slot); // map nodes are never released while the allocator lives, so this cannot fail
-        RecordBlock(slot, static_cast<int64_t>(oldSize), 1);
+        RecordBlock<true>(slot, static_cast<int64_t>(oldSize));
         return nullptr;
     }
 
@@ -558,7 +715,7 @@ void* ZozezDefaultAllocator<LLAlloc>::Reallocate(void* ptr, size_t size, size_t 
     // Spare nodes guarantee room in the map for the new address.
     const bool registered = SetBit(newPtr, slot);
     (void)registered;
-    RecordBlock(slot, static_cast<int64_t>(size), 1);
+    RecordBlock<true>(slot, static_cast<int64_t>(size));
     return newPtr;
 }
 

@@ -285,6 +285,51 @@ TEST(MemoryManager, PointersNoAllocatorOwnsAreReportedNotReleased)
     FreeWithLabel(t, kMemTempAlloc);
 }
 
+// Sizes on both sides of the thread block cache's largest class (1,037 bytes with the header and
+// padding) and alignments above its 16, so that both the inline cache path and the full one run.
+TEST(MemoryManager, DefaultFiguresAndDoubleFreesAlikeOnTheCachedAndFullPaths)
+{
+    struct SizeCase
+    {
+        size_t size;
+        size_t alignment;
+    };
+    const SizeCase cases[] = {{1, 16}, {24, 0}, {1037, 16}, {1038, 16}, {5000, 16}, {100, 64}};
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemDefault);
+    for (const SizeCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.size) + " " + std::to_string(c.alignment));
+        const size_t requested = allocator->GetAllocatedMemorySize();
+        const int live = allocator->GetNumberOfAllocations();
+        // The first block goes back into the cache and the second one comes out of it.
+        FreeWithLabel(MallocWithLabel(c.size, c.alignment, kMemDefault), kMemDefault);
+        void* p = MallocWithLabel(c.size, c.alignment, kMemDefault);
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(IsAlignedTo(p, c.alignment < 16 ? 16 : c.alignment));
+        EXPECT_TRUE(allocator->Contains(p));
+        EXPECT_EQ(allocator->GetPtrSize(p), c.size);
+        EXPECT_EQ(allocator->GetAllocatedMemorySize(), requested + c.size);
+        EXPECT_EQ(allocator->GetNumberOfAllocations(), live + 1);
+        FillAllocatorPattern(p, c.size, 5);
+        EXPECT_TRUE(CheckAllocatorPattern(p, c.size, 5));
+        FreeWithLabel(p, kMemDefault);
+        EXPECT_FALSE(allocator->Contains(p));
+        EXPECT_EQ(allocator->GetAllocatedMemorySize(), requested);
+        EXPECT_EQ(allocator->GetNumberOfAllocations(), live);
+
+        // A second free is reported and changes nothing: the block is not kept twice.
+        LogCapture capture;
+        FreeWithLabel(p, kMemDefault);
+        EXPECT_EQ(capture.Count("belongs to no allocator"), 1);
+        EXPECT_EQ(allocator->GetNumberOfAllocations(), live);
+        void* a = MallocWithLabel(c.size, c.alignment, kMemDefault);
+        void* b = MallocWithLabel(c.size, c.alignment, kMemDefault);
+        EXPECT_NE(a, b);
+        FreeWithLabel(a, kMemDefault);
+        FreeWithLabel(b, kMemDefault);
+    }
+}
+
 TEST(MemoryManager, CustomLabelsRouteToTheirAllocator)
 {
     MemoryManager manager;
