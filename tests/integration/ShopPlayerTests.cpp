@@ -23,7 +23,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
+namespace ShopRun
 {
 constexpr float kPixelsPerUnit = 38.4F;
 constexpr const char* kPack = "zozez.product.36";
@@ -173,4 +173,4 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
     ExpectSmallReference(shots + "/frame-" + std::to_string(kBoughtShot) + ".png", "shop-item-bought.png");
     ExpectSmallReference(shots + "/frame-" + std::to_string(kPackShot) + ".png", "shop-store-page.png");
 }
-} // namespace
+} // namespace ShopRun
