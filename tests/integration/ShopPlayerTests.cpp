@@ -64,6 +64,7 @@ std::string BuildData(const char* tag, int price)
 constexpr int kTitleShot = 1500;
 constexpr int kOpen = 2000;
 constexpr int kOpenShot = 2800;
+constexpr int kTapBackground = 2900;
 constexpr int kBuyItem = 3000;
 constexpr int kBoughtShot = 3800;
 constexpr int kSwipe = 4000;
@@ -116,7 +117,9 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
     // The counter stands 9 units above the check object with its plus button 1.6 to the right;
     // in the open shop the item's button is at (-4, 0) of the first page, the pack's at (4, 0)
     // of the second. The swipe runs left over the shop's background.
-    std::string touches = Tap(kOpen, 1.6F, 9.0F) + Tap(kBuyItem, -4.0F, 0.0F) +
+    // A tap on the shop's background over the title's play button presses nothing behind it
+    // (the title would leave for the episode selection, and the check's lines would end).
+    std::string touches = Tap(kOpen, 1.6F, 9.0F) + Tap(kTapBackground, 0.0F, -4.0F) + Tap(kBuyItem, -4.0F, 0.0F) +
                           TouchLine(kSwipe, "began", 6.0F, -6.0F, kPixelsPerUnit);
     for (int step = 1; step <= 4; ++step)
         touches += TouchLine(kSwipe + step, "moved", 6.0F - 2.5F * float(step), -6.0F, kPixelsPerUnit);
