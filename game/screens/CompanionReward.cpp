@@ -97,8 +97,9 @@ void CompanionReward::Query(ZozezEngine::GameObject* receiver, System::String* m
         return;
     const std::string answer = std::to_string(kind) + "," + std::to_string(amount);
     receiver->SendMessage(method, Managed::NewString(answer.c_str()));
-    // Removed once stored, or when it is no reward; kept when the receiver did not store it.
-    const bool stored = GetKind() == kind && GetAmount() == amount;
+    // Removed once stored and saved, or when it is no reward; kept when the receiver did not
+    // store it or the save failed, so the next start asks again.
+    const bool stored = GetKind() == kind && GetAmount() == amount && GameProgress::Save();
     const bool noReward = kind < 0 || kind >= kKinds || amount <= 0;
     if (stored || noReward)
         ClearShared();
@@ -159,6 +160,7 @@ bool CompanionReward::Grant()
     case 3: GameProgress::AddTrackedCountB(amount); break;
     default: GameProgress::AddTrackedCountA(amount); break;
     }
+    GameProgress::Save();
     return true;
 }
 

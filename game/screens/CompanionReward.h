@@ -2,8 +2,8 @@
 // The companion app's reward. The companion app leaves "<kind> <amount>" (two integers) in a
 // file both apps share under the user's configuration folder
 // ($XDG_CONFIG_HOME/zozez-companion/reward); Query answers "<kind>,<amount>" to a receiver's
-// method, which hands it to HandleAnswer; the file is removed once the reward is stored (or
-// when it holds no reward), so each reward is granted once. A reward is kind 0..4 with an
+// method, which hands it to HandleAnswer; the file is removed once the reward is stored and
+// the progress saved (or when it holds no reward), so each reward is granted once. A reward is kind 0..4 with an
 // amount above 0. CompanionRewardDisplay shows a pending reward and grants it on claim.
 // Main thread.
 
@@ -44,7 +44,8 @@ public:
     ZZ_METHOD(IsPending);
     static void Store(int32_t kind, int32_t amount);
     ZZ_METHOD(Store);
-    // Deletes the stored reward and adds it to the kind's counter; false when none was stored.
+    // Deletes the stored reward and adds it to the kind's counter, then saves the progress;
+    // false when none was stored.
     static bool Grant();
     ZZ_METHOD(Grant);
 };

@@ -125,6 +125,8 @@ void ShopStore::Grant(int32_t id, int32_t amount)
         GameProgress::SetBool(Text(ShopNames::kOwnedPrefix + std::to_string(id)), true, ProgressTarget::Local);
     GameProgress::SetInt(Text(ShopNames::kItemCountPrefix + std::to_string(id)), GetItemCount(id) + std::max(amount, 1),
                          ProgressTarget::Local);
+    // Written at once: a paid item (and the currency spent on it) must outlive the run.
+    GameProgress::Save();
 }
 
 int32_t ShopStore::GetPrice(int32_t id)

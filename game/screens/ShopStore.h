@@ -45,7 +45,8 @@ public:
     ZZ_METHOD(IsOwned);
     static int32_t GetItemCount(int32_t id);
     ZZ_METHOD(GetItemCount);
-    // Adds the product to the player's items (one-time: marked owned). Unknown ids do nothing.
+    // Adds the product to the player's items (one-time: marked owned) and saves the progress.
+    // Unknown ids do nothing.
     static void Grant(int32_t id, int32_t amount);
     ZZ_METHOD(Grant);
     // The remote price of an item (-1 when it has none); its amount (1 when none is given).

@@ -249,7 +249,7 @@ TEST_F(ShopRunTest, TouchesBuyForCurrencyAndThroughTheStoreAndTheSaveHoldsTheRes
         EXPECT_NE(pack, voucher.productId) << "and is gone from the wallet";
     EXPECT_EQ(20, GameProgress::GetCurrency());
 
-    ASSERT_TRUE(GameProgress::Save());
+    // The store saved the progress itself with each grant.
     XmlDataStore* saved = XmlDataStore::New(Managed::ConcatStrings(SettingsStore::GetDataPath(), Str(ProgressKeys::kFileName)),
                                             true, DataCipher::GetPassword(CipherPassword::Progress));
     saved->Load();

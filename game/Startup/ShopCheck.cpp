@@ -1,0 +1,89 @@
+#include "game/Startup/ShopCheck.h"
+
+#include "game/Startup/GameLog.h"
+#include "game/flow/GameProgress.h"
+#include "game/screens/CurrencyCounter.h"
+#include "game/screens/PageScroller.h"
+#include "game/screens/ShopDialog.h"
+#include "game/screens/ShopStore.h"
+#include "game/services/Services.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Renderer.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+ShopDialog* FindShop()
+{
+    EventManager* hub = EventManager::get_Instance();
+    if (!ZozezEngine::IsAlive(hub) || hub->dialogs == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < hub->dialogs->Length(); ++i)
+        if (ZozezEngine::GameObject* dialog = hub->dialogs->Data()[i]; ZozezEngine::IsAlive(dialog))
+            if (ShopDialog* shop = dialog->GetComponent<ShopDialog>(); ZozezEngine::IsAlive(shop))
+                return shop;
+    return nullptr;
+}
+
+// The buttons' item counts and the text of each button's price label.
+void DescribeButtons(ShopDialog* shop, std::string& items, std::string& prices)
+{
+    for (int32_t p = 0; shop->pages != nullptr && p < shop->pages->Length(); ++p)
+    {
+        ZozezEngine::GameObject* page = shop->pages->Data()[p];
+        if (!ZozezEngine::IsAlive(page))
+            continue;
+        ZozezEngine::Transform* pageTransform = page->get_transform();
+        for (int32_t c = 0; c < pageTransform->get_childCount(); ++c)
+        {
+            ZozezEngine::GameObject* object = pageTransform->GetChild(c)->get_gameObject();
+            ShopProductButton* button = object->GetComponent<ShopProductButton>();
+            if (!ZozezEngine::IsAlive(button))
+                continue;
+            items += " " + std::to_string(button->productId) + "=" + std::to_string(ShopStore::GetItemCount(button->productId));
+            ZozezEngine::Transform* label = object->get_transform()->Find(Managed::NewString("Price"));
+            ZozezEngine::TextMesh* text =
+                ZozezEngine::IsAlive(label) ? label->get_gameObject()->GetComponent<ZozezEngine::TextMesh>() : nullptr;
+            prices += " " + Managed::ToUtf8(object->get_name()) + "=" +
+                      (ZozezEngine::IsAlive(text) ? Managed::ToUtf8(text->get_text()) : std::string("-"));
+        }
+    }
+}
+} // namespace
+
+void ShopCheck::Update()
+{
+    if (m_FrameMilliseconds > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_FrameMilliseconds));
+    if (!GameProgress::get_IsReady())
+        return;
+    if (!m_Shown)
+    {
+        m_Shown = true;
+        GameProgress::SetCurrency(m_Currency);
+        CurrencyCounter::ShowAt(get_transform(), 1, true);
+    }
+    ShopDialog* shop = FindShop();
+    if (shop == nullptr)
+        return;
+    const bool open = shop->get_gameObject()->get_activeSelf();
+    const bool busy = ZozezEngine::IsAlive(shop->busyOverlay) && shop->busyOverlay->get_activeSelf();
+    CurrencyCounter* counter = CurrencyCounter::Instance;
+    std::string items;
+    std::string prices;
+    DescribeButtons(shop, items, prices);
+    const std::string line =
+        "ShopCheck: open " + std::to_string(open ? 1 : 0) + " page " +
+        std::to_string(ZozezEngine::IsAlive(shop->scroller) ? shop->scroller->get_CurrentPage() : -1) + " busy " +
+        std::to_string(busy ? 1 : 0) + " currency " + std::to_string(GameProgress::GetCurrency()) + " shown " +
+        std::to_string(ZozezEngine::IsAlive(counter) ? counter->shownAmount : -1) + " items" + items + " prices" + prices;
+    if (m_Last == nullptr || Managed::ToUtf8(m_Last) != line)
+    {
+        m_Last = Managed::NewString(line.c_str());
+        GameLog(line);
+    }
+}

@@ -1,0 +1,69 @@
+// The shipped title's companion-app reward in the real headless player: a reward the
+// companion app left in the shared file is stored and saved before the file goes, the title
+// shows the shipped pop-up with the kind's icon and amount, and claiming it adds the amount
+// to the kind's counter in the save and forgets the reward.
+
+#include "tests/integration/PlayerRunSupport.h"
+#include "tests/integration/SavedProgress.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace RewardPopupRun
+{
+constexpr float kPixelsPerUnit = 38.4F;
+constexpr int kShot = 1000;
+constexpr int kClaim = 1100;
+
+ProgramRun RunTitle(const std::string& save, const std::string& folder, const std::string& extra)
+{
+    return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + TestBuildDir() + "/Data' -savefolder '" + save +
+                                             "' -frames 1600 -screenshot '" + folder + "' -screenshot-frames " +
+                                             std::to_string(kShot) + extra);
+}
+
+std::string Value(const std::map<std::string, std::string>& saved, const char* key)
+{
+    return saved.count(key) != 0 ? saved.at(key) : "<none>";
+}
+
+TEST(RewardPopupPlayerTest, TheTitleShowsTheCompanionRewardSavesItAndClaimingCountsItOnce)
+{
+    const std::string folder = MakeTestTempDir("reward-popup-run");
+    const std::string save = folder + "/save";
+    // The player's configuration folder is its documents folder.
+    const fs::path shared = fs::path(save) / "Documents" / "zozez-companion" / "reward";
+    fs::create_directories(shared.parent_path());
+    WriteFile(shared.string(), "1 7\n");
+    fs::create_directories(folder + "/first");
+    fs::create_directories(folder + "/second");
+
+    // Not claimed: the file is gone and the save holds the reward for the next start.
+    const ProgramRun shown = RunTitle(save, folder + "/first", "");
+    ASSERT_EQ(0, shown.status) << shown.output;
+    EXPECT_FALSE(fs::exists(shared)) << "the shared entry is taken";
+    std::map<std::string, std::string> saved = ReadSavedProgress(save);
+    EXPECT_EQ("1", Value(saved, "CompanionRewardKind"));
+    EXPECT_EQ("7", Value(saved, "CompanionRewardAmount"));
+    // The pop-up over the title: the second kind's icon and "x7" on the panel, the claim button.
+    ExpectSmallReference(folder + "/first/frame-" + std::to_string(kShot) + ".png", "reward-popup.png");
+
+    // The companion app leaves it again: claimed this time, it is counted once and forgotten.
+    WriteFile(shared.string(), "1 7\n");
+    const std::string touches = folder + "/touches.txt";
+    WriteFile(touches, TouchLine(kClaim, "began", 1.8F, 0.4F, kPixelsPerUnit) +
+                           TouchLine(kClaim + 2, "ended", 1.8F, 0.4F, kPixelsPerUnit));
+    const ProgramRun claimed = RunTitle(save, folder + "/second", " -touchscript '" + touches + "'");
+    ASSERT_EQ(0, claimed.status) << claimed.output;
+    EXPECT_FALSE(fs::exists(shared));
+    saved = ReadSavedProgress(save);
+    EXPECT_EQ("<none>", Value(saved, "CompanionRewardKind"));
+    EXPECT_EQ("7", Value(saved, "TrackedC"));
+}
+} // namespace RewardPopupRun
