@@ -72,9 +72,9 @@ template <class TransferFunction> void ProceduralTexture::Transfer(TransferFunct
         m_BakedHeight = parameters.height;
         m_BakedMipLevels = parameters.mipLevels;
         m_BakedFormat = parameters.textureFormat;
-        // Only the formats the generator writes are kept; others show as RGBA32.
+        // Only the formats the generator writes are kept; others show as RGBA32 (format 1).
         if (static_cast<uint32_t>(m_Format) > 3)
-            m_Format = 0;
+            m_Format = 1;
     }
 }
 

@@ -452,6 +452,29 @@ TEST_F(ProceduralGenerationTest, MaterialLoadedFromDataGeneratesLikeTheSource)
     EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), PixelAt(*loadedTextures[0], 1, 1));
 }
 
+// A stored output format the generator does not write reads as plain RGBA; the four it writes
+// keep their texture formats.
+TEST_F(ProceduralGenerationTest, StoredOutputFormatsReadBackAsTheTextureFormatsTheyMean)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralTexture* texture = MakeMaterial(archive)->m_TextureObjects[0];
+    const struct
+    {
+        int32_t stored;
+        int32_t format;
+        int32_t textureFormat;
+    } cases[] = {{0, 0, 33}, {1, 1, 4}, {2, 2, 32}, {3, 3, 4}, {4, 1, 4}, {-1, 1, 4}, {9, 1, 4}};
+    for (const auto& c : cases)
+    {
+        texture->m_Format = c.stored;
+        ProceduralTexture* loaded = Keep(MakeEmpty<ProceduralTexture>());
+        ReadObjectBytes(*loaded, WriteObjectBytes(*texture));
+        loaded->AwakeFromLoad(kAwakeLoadedFromDisk);
+        EXPECT_EQ(c.format, loaded->m_Format) << c.stored;
+        EXPECT_EQ(c.textureFormat, loaded->GetTextureFormat()) << c.stored;
+    }
+}
+
 TEST_F(ProceduralGenerationTest, SavedLayoutsKeepTheirFieldOrder)
 {
     SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
