@@ -118,7 +118,7 @@ protected:
             EventDispatcher<ItemCountChanged>::MakeHandler(m_Probe, "OnCount"));
         EventDispatcher<GameEvent>::Unsubscribe(EventDispatcher<GameEvent>::MakeHandler(m_Probe, "OnGameEvent"));
         Recorder::InstallRecorder(nullptr);
-        InstallLevelGlue({});
+        InstallLevelGlue(DefaultLevelGlue());
         GetBuildSettings().isDebugBuild = m_WasDebugBuild;
         LevelManagerTest::TearDown();
     }

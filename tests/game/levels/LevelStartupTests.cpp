@@ -375,7 +375,7 @@ TEST_F(LevelStartupTest, OnlyThePauseVariantReactsToTheApplicationsPauses)
     bool handledElsewhere = false;
     LevelGlueHooks glue;
     glue.pauseHandledElsewhere = [&] { return handledElsewhere; };
-    InstallLevelGlue(glue);
+    const LevelGlueHooks previous = InstallLevelGlue(glue);
     LevelManager* level = StartedLevel();
     struct Row
     {
@@ -406,7 +406,7 @@ TEST_F(LevelStartupTest, OnlyThePauseVariantReactsToTheApplicationsPauses)
     }
     level->SetGameState(1);
     Recorder::InstallRecorder(nullptr);
-    InstallLevelGlue({});
+    InstallLevelGlue(previous);
 }
 } // namespace
 } // namespace LevelManagerTests
