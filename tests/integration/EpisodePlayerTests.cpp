@@ -205,7 +205,6 @@ EpisodeRun PlayLevel(const std::string& level, Variant variant)
     const int steps = static_cast<int>(result.timeLimit / 0.02F) + 100;
     const std::string check = R"({"class": "GameObject", "fields": {"m_Name": "Level Check", "m_IsActive": true},
         "components": [{"class": "Transform"},
-          {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "SoundManagerScript"}},
           {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "LevelCheckScript",
            "m_Level": ")" + level + R"(", "m_LevelPath": "Assets/Resources/Levels/)" + level + R"(.prefab",
            "m_RunSteps": )" + std::to_string(steps) + R"(, "m_Presses": "", "m_ReportSteps": "", "m_ReportTypes": "",

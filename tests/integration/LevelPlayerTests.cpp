@@ -83,7 +83,6 @@ std::string WriteSources(const std::string& tag, const std::string& level, const
 {
     return WriteSourcesWithCheck(tag, R"({"class": "GameObject", "fields": {"m_Name": "Level Check", "m_IsActive": true},
              "components": [{"class": "Transform"},
-               {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "SoundManagerScript"}},
                {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "LevelCheckScript",
                 "m_Level": ")" + level + R"(", "m_LevelPath": ")" + path + R"(", "m_RunSteps": )" +
                                          std::to_string(runSteps) + R"(, "m_Presses": ")" + plan.presses +
@@ -1046,9 +1045,9 @@ TEST(LevelPlayerTest, AnExplosiveSetsOffAnotherInItsRadiusOnceAndItsBlastFallsWi
                       "m_AssemblyName": "Assembly-CSharp.dll"}}]})");
         const fs::path start = fs::path(sources) / "scenes/StartScene.json";
         std::string scene = ReadWhole(start);
-        const std::string sound = R"("m_Script": "SoundManagerScript"}},)";
-        ASSERT_NE(std::string::npos, scene.find(sound));
-        scene.insert(scene.find(sound) + sound.size(),
+        const std::string check = R"({"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "LevelCheckScript",)";
+        ASSERT_NE(std::string::npos, scene.find(check));
+        scene.insert(scene.find(check),
                      R"({"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "AchievementManagerScript"}},
                        {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "DataTableScript"}},)");
         WriteSourceFile(start, scene);
