@@ -37,6 +37,7 @@
 #include "game/screens/LevelObjectives.h"
 #include "game/screens/LevelResultScreen.h"
 #include "game/screens/ObjectiveSlot.h"
+#include "game/screens/ObjectivesPanel.h"
 #include "game/services/GameSettings.h"
 #include "game/meshes/ground/SurfaceDefaults.h"
 #include "managed/engine/Application.h"
@@ -211,23 +212,34 @@ std::string FamilyState(ContraptionPart* part)
     return "";
 }
 
-// The names of the icons the result screen's first slot shows, and its panel's background.
-std::string ResultLooks()
+// The names of the icons a slot shows.
+std::string SlotIcons(ZozezEngine::Transform* slot)
 {
     std::string icons;
-    auto* screen =
-        Managed::As<LevelResultScreen>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelResultScreen>()));
-    ZozezEngine::Transform* slot =
-        ZozezEngine::IsAlive(screen) ? screen->get_transform()->Find(Managed::NewString("Panel/Slot1")) : nullptr;
     for (int32_t i = 0; ZozezEngine::IsAlive(slot) && i < slot->get_childCount(); ++i)
     {
         const std::string name = Managed::ToUtf8(slot->GetChild(i)->get_name());
         if (name != ObjectiveSlot::kAlternateLookName && name != ObjectiveSlot::kCoinGroupName)
             icons += (icons.empty() ? "" : ",") + name;
     }
+    return "[" + icons + "]";
+}
+
+// The icons of the result screen's first slot and of the level's objectives panel's
+// completion slot, and the results panel's background.
+std::string ResultLooks()
+{
+    auto* screen =
+        Managed::As<LevelResultScreen>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelResultScreen>()));
+    ZozezEngine::Transform* slot =
+        ZozezEngine::IsAlive(screen) ? screen->get_transform()->Find(Managed::NewString("Panel/Slot1")) : nullptr;
+    auto* objectives =
+        Managed::As<ObjectivesPanel>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<ObjectivesPanel>()));
+    ObjectiveSlot* completion = ZozezEngine::IsAlive(objectives) ? objectives->completionSlot : nullptr;
     auto* panel = Managed::As<ResultsPanel>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<ResultsPanel>()));
     ZozezEngine::Material* background = ZozezEngine::IsAlive(panel) ? panel->get_Background() : nullptr;
-    return "slot1 [" + icons + "] background " +
+    return "slot1 " + SlotIcons(slot) + " objectives " +
+           SlotIcons(ZozezEngine::IsAlive(completion) ? completion->get_transform() : nullptr) + " background " +
            (ZozezEngine::IsAlive(background) ? Managed::ToUtf8(background->get_name()) : std::string("none"));
 }
 

@@ -386,8 +386,8 @@ TEST(EpisodePlayerTest, ABuildOverItsPartLimitCompletesWithoutThatObjective)
 
 // The result screen after a solved level: it decides the level's stars (the completion and
 // both objectives) and marks it completed in the progress, without a fault; its first slot
-// shows the game data's completion objective of a level without goal parts (the pilot and
-// the goal) on that kind's background.
+// and the level's objectives panel show the game data's completion objective of a level
+// without goal parts (the pilot and the goal), on that kind's background.
 TEST(EpisodePlayerTest, TheResultScreenStoresTheSolvedLevelsStarsAndShowsTheCompletionObjective)
 {
     const EpisodeRun result = PlayLevel("l01", Variant::WithResult);
@@ -395,7 +395,8 @@ TEST(EpisodePlayerTest, TheResultScreenStoresTheSolvedLevelsStarsAndShowsTheComp
     ASSERT_EQ(0, result.run.status) << result.run.output;
     EXPECT_EQ(std::string::npos, result.run.output.find("Exception")) << result.run.output;
     EXPECT_NE(std::string::npos, result.run.output.find("LevelCheck: result stars 3 completed True")) << result.run.output;
-    EXPECT_EQ((std::vector<std::string>{"[CoreIcon(Clone),GoalIcon(Clone)] background ResultsBackground"}),
+    EXPECT_EQ((std::vector<std::string>{
+                  "[CoreIcon(Clone),GoalIcon(Clone)] objectives [CoreIcon(Clone),GoalIcon(Clone)] background ResultsBackground"}),
               LinesAfter(result.run.output, "LevelCheck: result slot1 "))
         << result.run.output;
 }
