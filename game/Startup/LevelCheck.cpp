@@ -27,6 +27,7 @@
 #include "game/flow/FlowNames.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/LevelRules.h"
+#include "game/hud/LevelPanels.h"
 #include "game/levels/CameraController.h"
 #include "game/levels/CameraTour.h"
 #include "game/levels/LevelDataBuilder.h"
@@ -34,6 +35,9 @@
 #include "game/meshes/effects/MeshEffect.h"
 #include "game/savedata/Localization.h"
 #include "game/screens/LevelObjectives.h"
+#include "game/screens/LevelResultScreen.h"
+#include "game/screens/ObjectiveSlot.h"
+#include "game/screens/ObjectivesPanel.h"
 #include "game/services/GameSettings.h"
 #include "game/meshes/ground/SurfaceDefaults.h"
 #include "managed/engine/Application.h"
@@ -208,6 +212,37 @@ std::string FamilyState(ContraptionPart* part)
     return "";
 }
 
+// The names of the icons a slot shows.
+std::string SlotIcons(ZozezEngine::Transform* slot)
+{
+    std::string icons;
+    for (int32_t i = 0; ZozezEngine::IsAlive(slot) && i < slot->get_childCount(); ++i)
+    {
+        const std::string name = Managed::ToUtf8(slot->GetChild(i)->get_name());
+        if (name != ObjectiveSlot::kAlternateLookName && name != ObjectiveSlot::kCoinGroupName)
+            icons += (icons.empty() ? "" : ",") + name;
+    }
+    return "[" + icons + "]";
+}
+
+// The icons of the result screen's first slot and of the level's objectives panel's
+// completion slot, and the results panel's background.
+std::string ResultLooks()
+{
+    auto* screen =
+        Managed::As<LevelResultScreen>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelResultScreen>()));
+    ZozezEngine::Transform* slot =
+        ZozezEngine::IsAlive(screen) ? screen->get_transform()->Find(Managed::NewString("Panel/Slot1")) : nullptr;
+    auto* objectives =
+        Managed::As<ObjectivesPanel>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<ObjectivesPanel>()));
+    ObjectiveSlot* completion = ZozezEngine::IsAlive(objectives) ? objectives->completionSlot : nullptr;
+    auto* panel = Managed::As<ResultsPanel>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<ResultsPanel>()));
+    ZozezEngine::Material* background = ZozezEngine::IsAlive(panel) ? panel->get_Background() : nullptr;
+    return "slot1 " + SlotIcons(slot) + " objectives " +
+           SlotIcons(ZozezEngine::IsAlive(completion) ? completion->get_transform() : nullptr) + " background " +
+           (ZozezEngine::IsAlive(background) ? Managed::ToUtf8(background->get_name()) : std::string("none"));
+}
+
 std::string Waypoint(CameraWaypoint* w)
 {
     return Number(w->x) + " " + Number(w->y) + " size " + Number(w->size);
@@ -276,6 +311,7 @@ void LevelCheck::Update()
         GameLog(kLevelCheckPrefix + std::string("result stars ") +
                 std::to_string(known ? LevelRules::GetStars(group, index) : -1) + " completed " +
                 Truth(known && LevelRules::IsLevelCompleted(group, index)));
+        GameLog(kLevelCheckPrefix + std::string("result ") + ResultLooks());
         m_Finishing = true;
     }
     if (state == 1 && !m_Running)

@@ -1,6 +1,7 @@
 #include "game/screens/LevelObjectives.h"
 
 #include "game/core/GameBehaviour.h"
+#include "game/core/GameData.h"
 #include "game/levels/LevelManager.h"
 #include "managed/engine/GameObject.h"
 
@@ -76,6 +77,19 @@ LevelObjectiveSet* LevelObjectiveSet::Of(LevelManager* level)
         return nullptr;
     auto* set = level->get_gameObject()->GetComponent<LevelObjectiveSet>();
     return ZozezEngine::IsAlive(set) ? set : nullptr;
+}
+
+LevelChallenge* LevelObjectiveSet::CompletionObjectiveOf(LevelManager* level)
+{
+    GameData* data = GameBehaviour::get_GameData();
+    if (!ZozezEngine::IsAlive(level) || !ZozezEngine::IsAlive(data) || data->completionObjectives == nullptr)
+        return nullptr;
+    const int32_t index = level->GetCompletionGoalKind();
+    if (index < 0 || index >= data->completionObjectives->get_Count())
+        return nullptr;
+    ZozezEngine::GameObject* prefab = data->completionObjectives->get_Item(index);
+    auto* objective = ZozezEngine::IsAlive(prefab) ? prefab->GetComponent<LevelChallenge>() : nullptr;
+    return ZozezEngine::IsAlive(objective) ? objective : nullptr;
 }
 
 LevelObjectiveSet::ObjectiveList* LevelObjectiveSet::get_Objectives()

@@ -126,6 +126,8 @@ public:
 
     // The set on the level manager's object, or empty (no manager, or none placed).
     static LevelObjectiveSet* Of(LevelManager* level);
+    // The game data's completion objective for the level's goal kind, or empty.
+    static LevelChallenge* CompletionObjectiveOf(LevelManager* level);
     ObjectiveList* get_Objectives();
     ZZ_METHOD(get_Objectives);
 };

@@ -227,16 +227,8 @@ void LevelResultScreen::ResolveObjectives()
         objectives = set->get_Objectives();
     if (objectives == nullptr)
         objectives = ObjectList::New();
-    if (IsAlive(completionObjective) || !IsAlive(level))
-        return;
-    GameData* data = GameBehaviour::get_GameData();
-    if (!IsAlive(data) || data->completionObjectives == nullptr)
-        return;
-    const int32_t index = level->GetCompletionGoalKind();
-    if (index < data->completionObjectives->get_Count())
-        if (GameObject* prefab = data->completionObjectives->get_Item(index); IsAlive(prefab))
-            if (auto* objective = prefab->GetComponent<LevelChallenge>(); IsAlive(objective))
-                completionObjective = objective;
+    if (!IsAlive(completionObjective))
+        completionObjective = LevelObjectiveSet::CompletionObjectiveOf(level);
 }
 
 void LevelResultScreen::ShowTime(LevelManager* level)

@@ -73,6 +73,8 @@ void ObjectivesPanel::Start()
         return;
     }
     FindSlots();
+    if (!IsAlive(completionObjective))
+        completionObjective = LevelObjectiveSet::CompletionObjectiveOf(get_LevelManager());
     if (objectives != nullptr && objectives->get_Count() > 1 && !Achieved(objectives->get_Item(0)->get_Id()) &&
         Achieved(objectives->get_Item(1)->get_Id()))
     {

@@ -384,14 +384,20 @@ TEST(EpisodePlayerTest, ABuildOverItsPartLimitCompletesWithoutThatObjective)
 }
 
 // The result screen after a solved level: it decides the level's stars (the completion and
-// both objectives) and marks it completed in the progress, without a fault.
-TEST(EpisodePlayerTest, TheResultScreenStoresTheSolvedLevelsStars)
+// both objectives) and marks it completed in the progress, without a fault; its first slot
+// and the level's objectives panel show the game data's completion objective of a level
+// without goal parts (the pilot and the goal), on that kind's background.
+TEST(EpisodePlayerTest, TheResultScreenStoresTheSolvedLevelsStarsAndShowsTheCompletionObjective)
 {
     const EpisodeRun result = PlayLevel("l01", Variant::WithResult);
     ASSERT_TRUE(result.error.empty()) << result.error;
     ASSERT_EQ(0, result.run.status) << result.run.output;
     EXPECT_EQ(std::string::npos, result.run.output.find("Exception")) << result.run.output;
     EXPECT_NE(std::string::npos, result.run.output.find("LevelCheck: result stars 3 completed True")) << result.run.output;
+    EXPECT_EQ((std::vector<std::string>{
+                  "[CoreIcon(Clone),GoalIcon(Clone)] objectives [CoreIcon(Clone),GoalIcon(Clone)] background ResultsBackground"}),
+              LinesAfter(result.run.output, "LevelCheck: result slot1 "))
+        << result.run.output;
 }
 
 // A timed level's result after the real player's run: once the player has exited, its save

@@ -780,6 +780,8 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     const fs::path startFile = fs::path(sources) / "scenes/StartScene.json";
     std::string start = ReadWhole(startFile);
     ReplaceAll(start, R"("spriteName": "title")", R"("spriteName": "panel")");
+    // The objectives panel's completion icons are sprites the fixture's atlas lacks.
+    ReplaceAll(start, R"("completionObjectives": ["CompletionGoalPrefab", "CompletionCargoPrefab", "CompletionPassengerPrefab"],)", "");
     ReplaceAll(start, R"(,
         { "class": "MonoBehaviour", "fields": { "m_Enabled": true, "m_Script": "InterfaceSpriteAtlasScript" } })", "");
     WriteSourceFile(startFile, start);

@@ -3,7 +3,7 @@
 // volume and the beep as a one-shot at a point, runs the headless player with the WAV
 // output twice, and checks the file: as long as the frames ran, the tone's RMS, silence
 // after it, the beep, the script's view of the end, and two identical runs. Every clip the
-// data synthesises from a recipe (data/assets/audio) sounds for its recipe's length.
+// data synthesises from a recipe (any source file under data/) sounds for its recipe's length.
 
 #include "platform/soundkit/WavFile.h"
 #include "tests/support/ProgramRun.h"
@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -69,12 +70,13 @@ void WriteText(const fs::path& path, const std::string& text)
 }
 
 // Builds the Data folder of the sound scene; "" with a test failure when a tool fails.
-std::string BuildSoundData(const std::string& clip = "Tone", const std::string& tag = "player-audio")
+std::string BuildSoundData(const std::string& clip = "Tone", const std::string& tag = "player-audio",
+                           double oneShotTime = kOneShotTime)
 {
     const std::string sources = MakeTestTempDir((tag + "-sources").c_str());
     fs::copy(TestSourceDir() + "/data", sources, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     std::string scene = kSoundScene;
-    scene.replace(scene.find("ONE_SHOT_TIME"), 13, std::to_string(kOneShotTime));
+    scene.replace(scene.find("ONE_SHOT_TIME"), 13, std::to_string(oneShotTime));
     scene.replace(scene.find(R"("m_Clip": "Tone")"), 16, "\"m_Clip\": \"" + clip + "\"");
     WriteText(fs::path(sources) / "scenes/Main.json", scene);
     WriteText(fs::path(sources) / "assets/SoundCheck.json", kSoundAssets);
@@ -185,27 +187,39 @@ struct SynthClip
     double seconds = 0.0;
 };
 
-// The clips the data synthesises, with their recipes' lengths.
+// Every object below value whose fields give a synthesised clip recipe, with its length.
+void CollectSynthClips(const JsonValue& value, std::vector<SynthClip>& clips)
+{
+    const JsonValue* fields = value.Find("fields");
+    const JsonValue* audio = fields != nullptr ? fields->Find("m_AudioData") : nullptr;
+    const JsonValue* recipe = audio != nullptr ? audio->Find("synth") : nullptr;
+    const JsonValue* seconds = recipe != nullptr ? recipe->Find("seconds") : nullptr;
+    const JsonValue* id = value.Find("id");
+    if (seconds != nullptr && id != nullptr)
+        clips.push_back({id->GetText(), seconds->GetDouble()});
+    for (const JsonValue& element : value.GetElements())
+        CollectSynthClips(element, clips);
+    for (const auto& member : value.GetMembers())
+        CollectSynthClips(member.second, clips);
+}
+
+// The clips the data synthesises, with their recipes' lengths, from every JSON source of data/.
 std::vector<SynthClip> SynthesisedClips()
 {
     std::vector<SynthClip> clips;
-    const std::string file = TestSourceDir() + "/data/assets/audio/EpisodeSounds.json";
-    std::ifstream in(file, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    JsonValue document;
-    std::string error;
-    EXPECT_TRUE(ParseJson(text, document, error)) << file << ": " << error;
-    const JsonValue* objects = document.Find("objects");
-    if (objects == nullptr)
-        return clips;
-    for (const JsonValue& object : objects->GetElements())
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(TestSourceDir() + "/data"))
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files)
     {
-        const JsonValue* fields = object.Find("fields");
-        const JsonValue* audio = fields != nullptr ? fields->Find("m_AudioData") : nullptr;
-        const JsonValue* recipe = audio != nullptr ? audio->Find("synth") : nullptr;
-        const JsonValue* seconds = recipe != nullptr ? recipe->Find("seconds") : nullptr;
-        if (seconds != nullptr)
-            clips.push_back({object.Find("id")->GetText(), seconds->GetDouble()});
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        JsonValue document;
+        std::string error;
+        EXPECT_TRUE(ParseJson(text, document, error)) << file << ": " << error;
+        CollectSynthClips(document, clips);
     }
     return clips;
 }
@@ -223,20 +237,34 @@ size_t SoundingEnd(const int16_t* samples, size_t first, size_t frames, size_t g
 TEST(PlayerAudioTest, EverySynthesisedClipSoundsForItsRecipesLength)
 {
     const std::vector<SynthClip> clips = SynthesisedClips();
-    ASSERT_FALSE(clips.empty());
+    // The game data's, the level sounds' and the video channel's clips at least.
+    for (const char* id : {"ZoomInClip", "LevelCompleteBClip", "AmbientCaveClip", "ChannelTransitionClip"})
+        EXPECT_TRUE(std::any_of(clips.begin(), clips.end(), [id](const SynthClip& clip) { return clip.id == id; }))
+            << id;
+    // Four builds and players at a time, so the machine's other work goes on.
+    constexpr size_t kAtOnce = 4;
     std::vector<std::future<SoundRun>> runs;
-    for (const SynthClip& clip : clips)
+    const auto start = [&runs, &clips](size_t i)
+    {
+        const SynthClip clip = clips[i];
         runs.push_back(std::async(std::launch::async,
                                   [clip]
                                   {
                                       const std::string tag = "player-audio-synth-" + clip.id;
-                                      const std::string data = BuildSoundData(clip.id, tag);
+                                      // The beep comes after the clip and a silence, however long the clip.
+                                      const std::string data =
+                                          BuildSoundData(clip.id, tag, std::max(kOneShotTime, clip.seconds + 0.75));
                                       return data.empty() ? SoundRun{} : RunSoundScene(data, (tag + "-run").c_str());
                                   }));
+    };
+    for (size_t i = 0; i < std::min(kAtOnce, clips.size()); ++i)
+        start(i);
     for (size_t i = 0; i < clips.size(); ++i)
     {
         SCOPED_TRACE(clips[i].id);
         const SoundRun run = runs[i].get();
+        if (i + kAtOnce < clips.size())
+            start(i + kAtOnce);
         ASSERT_EQ(run.run.status, 0) << run.run.output;
         SoundKit::WavData wav;
         std::string error;
