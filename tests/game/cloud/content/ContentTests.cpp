@@ -582,16 +582,22 @@ TEST_F(ShownPlacementTest, AShownPlacementUnpausesWhenItsContentClosesOrWhenItsO
     ASSERT_TRUE(ShowNow(controller)) << "the SDK showed it";
     EXPECT_TRUE(GameTime::get_IsPaused());
 
-    // A pending reward keeps the pause when the content closes; the close alone gives it back.
+    // An expanding view is still showing; a pending reward keeps the pause when the content
+    // closes; the close alone (the SDK's hidden report) gives it back.
+    CloudServices::OnAdStateChanged(name, OnlineContentService::kStateExpanded);
+    EXPECT_TRUE(GameTime::get_IsPaused()) << "expanded, still showing";
     CloudServices::OnAdReward(name, 1, Str(""));
-    CloudServices::OnAdStateChanged(name, 2);
+    CloudServices::OnAdStateChanged(name, OnlineContentService::kStateHidden);
     EXPECT_TRUE(GameTime::get_IsPaused()) << "the reward is being confirmed";
     CloudServices::OnAdReward(name, 2, Str(""));
     EXPECT_FALSE(GameTime::get_IsPaused());
     CloudServices::get_Ads()->Hide(name);
     ASSERT_TRUE(ShowNow(controller));
     EXPECT_TRUE(GameTime::get_IsPaused());
-    CloudServices::OnAdStateChanged(name, 2);
+    CloudServices::get_Ads()->Hide(name);
+    Frames(5, 0.02);
+    EXPECT_EQ(OnlineContentService::kStateHidden, OnlineContentService::placementStates->get_Item(name))
+        << "the SDK reported it";
     EXPECT_FALSE(GameTime::get_IsPaused()) << "the content closed";
 
     // A showing runs 60 s of real time (game time stands still), closes and the next starts
@@ -600,7 +606,7 @@ TEST_F(ShownPlacementTest, AShownPlacementUnpausesWhenItsContentClosesOrWhenItsO
     ASSERT_TRUE(ShowNow(controller));
     Frames(60, 1.0);
     ASSERT_TRUE(GameTime::get_IsPaused());
-    CloudServices::OnAdStateChanged(name, 2);
+    CloudServices::OnAdStateChanged(name, OnlineContentService::kStateHidden);
     CloudServices::get_Ads()->Hide(name);
     ASSERT_TRUE(ShowNow(controller));
     Frames(65, 1.0);
