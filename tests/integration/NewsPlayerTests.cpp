@@ -1,9 +1,9 @@
 // The news panel in the real headless player against the cloud stand-in: the shipped start
 // scene with its cloud services and persistent screen, the ads stand-in delivering the news
 // document as the placement's content. The panel loads its resources from the stand-in, is
-// allowed on the start scene (the player starts on it), reports its impression, turns its page
-// under a flick and hands the tapped item's store page to the player's URL recorder; the
-// closed, open and turned frames match small references.
+// allowed on the start scene (the player starts on it), reports its impression, opens under a
+// drag of its tab, turns its page under a flick and hands the tapped item's store page to the
+// player's URL recorder; the closed, open and turned frames match small references.
 
 #include "tests/game/meshes/news/NewsFixtures.h"
 #include "tests/integration/PlayerRunSupport.h"
@@ -65,7 +65,7 @@ ProgramRun RunPlayer(const std::string& data, const std::string& extra)
 
 // Frames of the touch script and the screenshots: late enough for the downloads to be done.
 constexpr int kClosedShot = 20000;
-constexpr int kTapTab = 20010;
+constexpr int kDragTab = 20010;
 constexpr int kOpenShot = 20400;
 constexpr int kFlick = 20410;
 constexpr int kPageShot = 20800;
@@ -86,8 +86,13 @@ TEST(NewsPlayerTest, TheStartScenesPanelLoadsTheStandInsDocumentTurnsItsPageAndO
     fs::create_directories(shots);
     // Screen pixels: the tab at (985, 384), the first item of a page of the open panel at
     // (486, 292); the flick starts on the background between the columns and runs left.
-    std::string touches = std::to_string(kTapTab) + " touch 1 began 985 384\n" + std::to_string(kTapTab + 2) +
-                          " touch 1 ended 985 384\n" + std::to_string(kFlick) + " touch 1 began 650 300\n";
+    // The drag takes the tab 600 pixels left in six frames, past half the panel's 768, so it
+    // opens on release (the first move only starts the drag's tracking).
+    std::string touches = std::to_string(kDragTab) + " touch 1 began 985 384\n";
+    for (int step = 1; step <= 6; ++step)
+        touches += std::to_string(kDragTab + step) + " touch 1 moved " + std::to_string(985 - 100 * step) + " 384\n";
+    touches +=
+        std::to_string(kDragTab + 7) + " touch 1 ended 385 384\n" + std::to_string(kFlick) + " touch 1 began 650 300\n";
     for (int step = 1; step <= 4; ++step)
         touches += std::to_string(kFlick + step) + " touch 1 moved " + std::to_string(650 - 50 * step) + " 300\n";
     touches += std::to_string(kFlick + 5) + " touch 1 ended 450 300\n" + std::to_string(kTapItem) +

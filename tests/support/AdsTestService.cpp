@@ -137,7 +137,7 @@ AdsTestService::AdsTestService(CloudTestService& cloud) : m_Server(cloud.Server(
 
 AdsTestService::~AdsTestService()
 {
-    for (const char* prefix : {kMediaPrefix, kNetworkPrefix})
+    for (const char* prefix : {kPrefix, kMediaPrefix, kNetworkPrefix})
         m_Server.RemovePrefixRoute(prefix);
 }
 

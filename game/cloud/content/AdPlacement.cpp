@@ -206,8 +206,8 @@ void AdPlacement::OnAdStateChanged(System::String* name, int32_t adState)
 {
     if (disposed || name == nullptr || !Managed::StringEquals(name, placement))
         return;
-    // The content closed: a showing without a reward result gives the game back.
-    if (adState == 2 && state != kRewardPending)
+    // The content closed (its view hidden): a showing without a reward result gives the game back.
+    if (adState == OnlineContentService::kStateHidden && state != kRewardPending)
         SetPaused(false);
     if (state == kIdle)
         return;

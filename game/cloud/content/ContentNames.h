@@ -10,9 +10,9 @@ inline constexpr int kPlacementCount = 6;
 static_assert(sizeof(kPlacements) / sizeof(kPlacements[0]) == kPlacementCount);
 // Show counters in the progress store: <placement><suffix>.
 inline constexpr const char* kCounterSuffix = "_shown";
-// Events by reported state: 1 shown, 2 closed, 3 ready.
+// Events by reported state: 1 shown, 2 expanded, 3 ready.
 inline constexpr const char* kEventShown = "ad_shown";
-inline constexpr const char* kEventClosed = "ad_closed";
+inline constexpr const char* kEventExpanded = "ad_expanded";
 inline constexpr const char* kEventReady = "ad_ready";
 inline constexpr const char* kParameterPlacement = "placement";
 inline constexpr const char* kParameterCount = "count";

@@ -203,15 +203,15 @@ void OnlineContentService::OnAdStateChanged(System::String* name, int32_t state)
     const char* event = nullptr;
     switch (state)
     {
-    case 1:
+    case kStateShown:
         event = ContentNames::kEventShown;
         count += 1;
         GameProgress::SetInt(key, count, ProgressTarget::Local);
         break;
-    case 2:
-        event = ContentNames::kEventClosed;
+    case kStateExpanded:
+        event = ContentNames::kEventExpanded;
         break;
-    case 3:
+    case kStateReady:
         event = ContentNames::kEventReady;
         break;
     default:

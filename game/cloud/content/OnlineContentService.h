@@ -37,6 +37,11 @@ class OnlineContentService : public System::Object
 
 public:
     using StateTable = System::Collections::Generic::Dictionary<System::String*, int32_t>;
+    // The SDK's placement states: 0 hidden (a shown view closed), 1 shown, 2 expanded, 3 ready,
+    // 4 not ready.
+    static constexpr int32_t kStateHidden = 0;
+    static constexpr int32_t kStateShown = 1;
+    static constexpr int32_t kStateExpanded = 2;
     static constexpr int32_t kStateReady = 3;
     static constexpr int32_t kStateNotReady = 4;
 

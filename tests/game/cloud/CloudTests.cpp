@@ -908,4 +908,30 @@ TEST_F(PurchaseTest, AFailedConsumptionDeliversNothingAndALaterSweepConsumesAgai
     EXPECT_EQ((std::vector<std::string>{"asked pack", "text pack"}), TakeHeard()) << "gems delivered once";
 }
 
+TEST_F(PurchaseTest, WithoutAVoucherFilterASweepDeliversNothingAndTheVoucherWaitsForOne)
+{
+    PurchaseManager* purchases = StartPurchases();
+    TakeHeard();
+    m_StandIn.service->AddVoucher(m_AccountId, CloudVoucher{"v-gems", "gems", true, "purchase", ""});
+    PurchaseVoucherFilter* filter = purchases->VoucherFilter;
+    purchases->VoucherFilter = nullptr;
+    {
+        LogCapture log;
+        Sweep(purchases);
+        EXPECT_EQ(1, log.Count("PurchaseManager: no VoucherFilter is set; the wallet's vouchers wait for one."))
+            << log.Text();
+    }
+    EXPECT_TRUE(TakeHeard().empty()) << "nothing delivered";
+    EXPECT_EQ(0u, m_StandIn.service->Count("/wallet/3.0/consume")) << "nothing consumed";
+    EXPECT_EQ(1u, VouchersOf("gems"));
+
+    // With a filter the next sweep delivers it, once.
+    purchases->VoucherFilter = filter;
+    Sweep(purchases);
+    EXPECT_EQ((std::vector<std::string>{"asked gems", "text gems"}), TakeHeard());
+    EXPECT_EQ(std::vector<std::string>{"v-gems"}, m_StandIn.service->Consumed());
+    Sweep(purchases);
+    EXPECT_TRUE(TakeHeard().empty()) << "delivered once";
+}
+
 } // namespace CloudTests

@@ -1,12 +1,13 @@
 // The ad placements' registry with the SDK's ads service of a started cloud services object
 // (no server address): stored states, show counters, the placement's picture, and the two
-// scene helpers on game time.
+// scene helpers on game time; and a placement the ads stand-in serves, shown and given back.
 
 #include "tests/game/GameTestPlayer.h"
 
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Utilities/Argv.h"
+#include "bindings/native/Services.h"
 #include "game/cloud/CloudServices.h"
 #include "game/cloud/content/AdPlacement.h"
 #include "game/cloud/content/ContentNames.h"
@@ -27,13 +28,21 @@
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Texture.h"
 #include "managed/engine/Time.h"
+#include "platform/foundation/URLSettings.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
+#include "source/talmor/ads/AdView.h"
+#include "source/talmor/ads/detail/AdsImpl.h"
+#include "tests/game/cloud/CloudGlueStandIn.h"
+#include "tests/support/AdsTestService.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace ContentTests
 {
@@ -123,8 +132,11 @@ protected:
                                                 DataCipher::GetPassword(CipherPassword::Progress));
         CloudServices::Reset();
         OnlineContentService::Reset();
+        BeforeCloudServices();
         Make("cloud services")->AddComponent<CloudServices>();
     }
+    // What a fixture sets up before the cloud services object starts.
+    virtual void BeforeCloudServices() {}
     void TearDown() override
     {
         // As when the player quits: the process may end next, and the SDK's background save
@@ -448,5 +460,162 @@ TEST_F(ContentTest, TheCountdownShowsItsTimeWithHundredthsAndCountsOnlyWhileALev
     EXPECT_FALSE(countdown->running);
     EventDispatcher<GameEvent>::Send(GameEvent(6));
     EXPECT_TRUE(countdown->running) << "armed by the restart, started by event 6";
+}
+// A view of the test's own in place of the SDK's: it loads at once and shows whenever it is
+// loaded and not already shown.
+struct InstantView : bml::ads::View
+{
+    explicit InstantView(bml::ads::ViewListener* listener) : View(listener) {}
+    void load(const bml::ads::AdMap&) override
+    {
+        lang::Ptr<InstantView> self(this);
+        lang::event::post(lang::event::getRunEvent(), std::function<void()>(
+                                                          [self]
+                                                          {
+                                                              self->m_Ready = true;
+                                                              self->m_Listener->onStateChanged(self.get(),
+                                                                                               bml::ads::Ready);
+                                                          }));
+    }
+    bool show() override
+    {
+        if (!m_Ready || m_Shown)
+            return false;
+        m_Shown = true;
+        m_Listener->onStateChanged(this, bml::ads::Visible);
+        return true;
+    }
+    bool hide() override
+    {
+        if (m_Shown)
+        {
+            m_Shown = false;
+            m_Listener->onStateChanged(this, bml::ads::Hidden);
+        }
+        return true;
+    }
+    bool isShown() override { return m_Shown; }
+    void unload() override { m_Ready = false; }
+    bool isLoading() override { return !m_Ready; }
+
+    bool m_Ready = false;
+    bool m_Shown = false;
+};
+
+// Placement 3 from the ads stand-in of the cloud stand-in, so the SDK accepts its Show.
+class ShownPlacementTest : public ContentTest
+{
+protected:
+    void BeforeCloudServices() override
+    {
+        m_StandIn.Start();
+        m_Ads = std::make_unique<AdsTestService>(*m_StandIn.service);
+        m_Ads->SetAdFor(ContentNames::kPlacements[2], 200,
+                        R"({"type":"ad","adId":"v1","adType":"interstitial","contentType":"image","content":"u"})");
+        auto* settings = Managed::New<CloudServicesSettings>();
+        settings->clientIds = Managed::Array<String*>::New(6);
+        settings->clientSecrets = Managed::Array<String*>::New(6);
+        for (int i = 0; i < 6; ++i)
+        {
+            settings->clientIds->Data()[i] = Str(CloudGlueStandIn::kClientId);
+            settings->clientSecrets->Data()[i] = Str(CloudGlueStandIn::kSecret);
+        }
+        CloudServices::s_Settings = settings;
+        m_Args = {"zozez", "-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile()};
+        for (const std::string& arg : m_Args)
+            m_Argv.push_back(arg.c_str());
+        SetupArgv(static_cast<int>(m_Argv.size()), m_Argv.data());
+    }
+    void SetUp() override
+    {
+        ContentTest::SetUp();
+        ASSERT_NE(CloudServices::get_Ads(), nullptr);
+        auto* native = static_cast<bml::ServiceAds*>(Bml::ServiceAds::getCPtr(CloudServices::get_Ads()));
+        bml::Ads::Impl* impl = native->getImpl();
+        impl->makeView = [impl](const std::string&, bml::ads::Ad&)
+        { return lang::Ptr<bml::ads::View>(new InstantView(impl)); };
+    }
+    void TearDown() override
+    {
+        ContentTest::TearDown();
+        SetupArgv(0, nullptr);
+        m_Ads.reset();
+        m_StandIn.Stop();
+        Foundation::GetURLSettings().extraCAFile.clear();
+    }
+
+    // Frames of 20 ms until the placement is ready; false after 30 s of real time.
+    static bool UntilReady(String* name)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!OnlineContentService::IsPlacementReady(name))
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            RunGameFrame(0.02);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // Shows through a fresh connection answer (the check answers at once) and tells whether
+    // the SDK showed it and the game is paused.
+    static bool ShowNow(AdPlacement* controller)
+    {
+        RecentCheck(true);
+        OnlineContentService::lastShowResult = false;
+        controller->Show();
+        return OnlineContentService::get_LastShowResult() && GameTime::get_IsPaused();
+    }
+
+    CloudGlueStandIn m_StandIn;
+    std::unique_ptr<AdsTestService> m_Ads;
+    std::vector<std::string> m_Args;
+    std::vector<const char*> m_Argv;
+};
+
+TEST_F(ShownPlacementTest, AShownPlacementUnpausesWhenItsContentClosesOrWhenItsOwnShowingTimesOut)
+{
+    String* name = OnlineContentService::Placement(3);
+    ASSERT_TRUE(UntilReady(name));
+    AdPlacement* controller = Controller();
+    ASSERT_TRUE(ShowNow(controller)) << "the SDK showed it";
+    EXPECT_TRUE(GameTime::get_IsPaused());
+
+    // An expanding view is still showing; a pending reward keeps the pause when the content
+    // closes; the close alone (the SDK's hidden report) gives it back.
+    CloudServices::OnAdStateChanged(name, OnlineContentService::kStateExpanded);
+    EXPECT_TRUE(GameTime::get_IsPaused()) << "expanded, still showing";
+    CloudServices::OnAdReward(name, 1, Str(""));
+    CloudServices::OnAdStateChanged(name, OnlineContentService::kStateHidden);
+    EXPECT_TRUE(GameTime::get_IsPaused()) << "the reward is being confirmed";
+    CloudServices::OnAdReward(name, 2, Str(""));
+    EXPECT_FALSE(GameTime::get_IsPaused());
+    CloudServices::get_Ads()->Hide(name);
+    ASSERT_TRUE(ShowNow(controller));
+    EXPECT_TRUE(GameTime::get_IsPaused());
+    CloudServices::get_Ads()->Hide(name);
+    Frames(5, 0.02);
+    EXPECT_EQ(OnlineContentService::kStateHidden, OnlineContentService::placementStates->get_Item(name))
+        << "the SDK reported it";
+    EXPECT_FALSE(GameTime::get_IsPaused()) << "the content closed";
+
+    // A showing runs 60 s of real time (game time stands still), closes and the next starts
+    // in the same frame: the earlier one's time-out leaves the later one's pause alone.
+    CloudServices::get_Ads()->Hide(name);
+    ASSERT_TRUE(ShowNow(controller));
+    Frames(60, 1.0);
+    ASSERT_TRUE(GameTime::get_IsPaused());
+    CloudServices::OnAdStateChanged(name, OnlineContentService::kStateHidden);
+    CloudServices::get_Ads()->Hide(name);
+    ASSERT_TRUE(ShowNow(controller));
+    Frames(65, 1.0);
+    EXPECT_TRUE(GameTime::get_IsPaused()) << "past the earlier showing's time-out";
+    // Its own time-out ends the later showing's pause.
+    Frames(50, 1.0);
+    EXPECT_TRUE(GameTime::get_IsPaused()) << "115 s into the later showing";
+    Frames(10, 1.0);
+    EXPECT_FALSE(GameTime::get_IsPaused()) << "past 120 s of real time";
+    controller->Dispose();
 }
 } // namespace ContentTests

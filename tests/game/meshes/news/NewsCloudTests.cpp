@@ -285,6 +285,8 @@ TEST_F(NewsCloudTest, TheConnectionPanelIsOfflineWhileTheStandInRefusesTheLoginA
     ASSERT_TRUE(RunUntil([panel] { return panel->connected; }));
     EXPECT_EQ(CloudServices::get_State(), CloudServices::kStateOnline);
     EXPECT_TRUE(panel->statusText->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(Managed::ToUtf8(panel->primaryButton->get_MethodName()), "OnButton")
+        << "connected, the button is the panel's";
     // The dots see the check ended on their next step and hide.
     AdvanceGameClock(0.7);
     RunGameFrame(0.02);
