@@ -13,6 +13,7 @@
 #include "source/talmor/ads/InstallTracker.h"
 #include "source/talmor/ads/detail/AdsImpl.h"
 #include "tests/support/AdsTestService.h"
+#include "tests/support/InstantAdView.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <string>
@@ -40,45 +41,6 @@ public:
     ZZ_METHOD(OnReward);
 };
 
-struct InstantView : bml::ads::View
-{
-    explicit InstantView(bml::ads::ViewListener* listener) : View(listener) {}
-    void load(const bml::ads::AdMap&) override
-    {
-        lang::Ptr<InstantView> self(this);
-        lang::event::post(lang::event::getRunEvent(), std::function<void()>(
-                                                          [self]
-                                                          {
-                                                              self->m_Ready = true;
-                                                              self->m_Listener->onStateChanged(self.get(),
-                                                                                               bml::ads::Ready);
-                                                          }));
-    }
-    bool show() override
-    {
-        if (!m_Ready || m_Shown)
-            return false;
-        m_Shown = true;
-        m_Listener->onStateChanged(this, bml::ads::Visible);
-        m_Listener->onImpression(this, "");
-        return true;
-    }
-    bool hide() override
-    {
-        if (m_Shown)
-        {
-            m_Shown = false;
-            m_Listener->onStateChanged(this, bml::ads::Hidden);
-        }
-        return true;
-    }
-    bool isShown() override { return m_Shown; }
-    void unload() override { m_Ready = false; }
-    bool isLoading() override { return !m_Ready; }
-
-    bool m_Ready = false;
-    bool m_Shown = false;
-};
 
 class AdsStandIn : public ServiceCloudFixture
 {
@@ -130,7 +92,7 @@ TEST_F(AdsStandIn, APlacementIsFetchedShownHiddenAndRewarded)
     auto* native = static_cast<bml::ServiceAds*>(Bml::ServiceAds::getCPtr(ads));
     bml::Ads::Impl* impl = native->getImpl();
     impl->makeView = [impl](const std::string&, bml::ads::Ad&)
-    { return lang::Ptr<bml::ads::View>(new InstantView(impl)); };
+    { return lang::Ptr<bml::ads::View>(new InstantAdView(impl)); };
     ads->SetStateChangedCallback(Bind<AdHeard, Bml::ServiceAds_StateCallback>("OnState", 2));
     ads->SetRewardCallback(Bind<AdHeard, Bml::ServiceAds_RewardCallback>("OnReward", 3));
     ads->AddPlacement(S("r"));

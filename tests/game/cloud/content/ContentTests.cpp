@@ -35,6 +35,7 @@
 #include "source/talmor/ads/detail/AdsImpl.h"
 #include "tests/game/cloud/CloudGlueStandIn.h"
 #include "tests/support/AdsTestService.h"
+#include "tests/support/InstantAdView.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <chrono>
@@ -461,46 +462,6 @@ TEST_F(ContentTest, TheCountdownShowsItsTimeWithHundredthsAndCountsOnlyWhileALev
     EventDispatcher<GameEvent>::Send(GameEvent(6));
     EXPECT_TRUE(countdown->running) << "armed by the restart, started by event 6";
 }
-// A view of the test's own in place of the SDK's: it loads at once and shows whenever it is
-// loaded and not already shown.
-struct InstantView : bml::ads::View
-{
-    explicit InstantView(bml::ads::ViewListener* listener) : View(listener) {}
-    void load(const bml::ads::AdMap&) override
-    {
-        lang::Ptr<InstantView> self(this);
-        lang::event::post(lang::event::getRunEvent(), std::function<void()>(
-                                                          [self]
-                                                          {
-                                                              self->m_Ready = true;
-                                                              self->m_Listener->onStateChanged(self.get(),
-                                                                                               bml::ads::Ready);
-                                                          }));
-    }
-    bool show() override
-    {
-        if (!m_Ready || m_Shown)
-            return false;
-        m_Shown = true;
-        m_Listener->onStateChanged(this, bml::ads::Visible);
-        return true;
-    }
-    bool hide() override
-    {
-        if (m_Shown)
-        {
-            m_Shown = false;
-            m_Listener->onStateChanged(this, bml::ads::Hidden);
-        }
-        return true;
-    }
-    bool isShown() override { return m_Shown; }
-    void unload() override { m_Ready = false; }
-    bool isLoading() override { return !m_Ready; }
-
-    bool m_Ready = false;
-    bool m_Shown = false;
-};
 
 // Placement 3 from the ads stand-in of the cloud stand-in, so the SDK accepts its Show.
 class ShownPlacementTest : public ContentTest
@@ -533,7 +494,7 @@ protected:
         auto* native = static_cast<bml::ServiceAds*>(Bml::ServiceAds::getCPtr(CloudServices::get_Ads()));
         bml::Ads::Impl* impl = native->getImpl();
         impl->makeView = [impl](const std::string&, bml::ads::Ad&)
-        { return lang::Ptr<bml::ads::View>(new InstantView(impl)); };
+        { return lang::Ptr<bml::ads::View>(new InstantAdView(impl)); };
     }
     void TearDown() override
     {
