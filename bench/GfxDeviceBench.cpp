@@ -116,11 +116,7 @@ void BM_DrawSmallMeshes(benchmark::State& state)
     const GLint rawMvp = glGetUniformLocation(rawProgram, "glstate_matrix_mvp");
     const GLint rawColor = glGetUniformLocation(rawProgram, "_Color");
 
-    double engineSeconds = 0.0;
-    double rawSeconds = 0.0;
-    for (auto _ : state)
-    {
-        auto start = std::chrono::steady_clock::now();
+    auto drawEngine = [&] {
         GpuProgram* programs[kShaderTypeCount] = {program};
         const GpuProgramParameters* paramSets[kShaderTypeCount] = {params};
         const uint8_t* buffers[kShaderTypeCount] = {buffer.data()};
@@ -131,8 +127,8 @@ void BM_DrawSmallMeshes(benchmark::State& state)
             meshes[size_t(i)]->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
         }
         glFinish();
-        auto middle = std::chrono::steady_clock::now();
-
+    };
+    auto drawRaw = [&] {
         glUseProgram(rawProgram);
         glUniform4fv(rawColor, 1, color);
         glEnableVertexAttribArray(0);
@@ -145,10 +141,31 @@ void BM_DrawSmallMeshes(benchmark::State& state)
             glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
         }
         glFinish();
-        auto end = std::chrono::steady_clock::now();
-        // The raw loop leaves GL state the device does not know about.
+    };
+    // The raw loop leaves GL state the device does not know about.
+    auto forgetRawState = [&] {
         device.InvalidateState();
         InvalidateVertexAttributesGLES2();
+    };
+    // Untimed frames first: llvmpipe compiles its shader variants on the first draws,
+    // which would otherwise fall on the engine loop, as it draws first.
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        drawEngine();
+        drawRaw();
+        forgetRawState();
+    }
+
+    double engineSeconds = 0.0;
+    double rawSeconds = 0.0;
+    for (auto _ : state)
+    {
+        auto start = std::chrono::steady_clock::now();
+        drawEngine();
+        auto middle = std::chrono::steady_clock::now();
+        drawRaw();
+        auto end = std::chrono::steady_clock::now();
+        forgetRawState();
         engineSeconds += std::chrono::duration<double>(middle - start).count();
         rawSeconds += std::chrono::duration<double>(end - middle).count();
     }

@@ -111,11 +111,7 @@ void BM_DrawSmallMeshesGLES30(benchmark::State& state)
     const GLint rawMvp = glGetUniformLocation(raw, "glstate_matrix_mvp");
     const GLint rawColor = glGetUniformLocation(raw, "_Color");
 
-    double engine = 0.0;
-    double baseline = 0.0;
-    for (auto _ : state)
-    {
-        const Clock::time_point start = Clock::now();
+    auto drawEngine = [&] {
         GpuProgram* programs[kShaderTypeCount] = {program.program};
         const GpuProgramParameters* params[kShaderTypeCount] = {program.params};
         const uint8_t* buffers[kShaderTypeCount] = {values.data()};
@@ -127,7 +123,8 @@ void BM_DrawSmallMeshesGLES30(benchmark::State& state)
         }
         glFinish();
         device.EndFrame();
-        const Clock::time_point middle = Clock::now();
+    };
+    auto drawBaseline = [&] {
         glUseProgram(raw);
         glUniform4fv(rawColor, 1, color);
         for (Mesh& mesh : meshes)
@@ -138,6 +135,24 @@ void BM_DrawSmallMeshesGLES30(benchmark::State& state)
         }
         glBindVertexArray(0);
         glFinish();
+    };
+    // Untimed frames first: llvmpipe compiles its shader variants on the first draws,
+    // which would otherwise fall on the engine loop, as it draws first.
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        drawEngine();
+        drawBaseline();
+        device.InvalidateState();
+    }
+
+    double engine = 0.0;
+    double baseline = 0.0;
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        drawEngine();
+        const Clock::time_point middle = Clock::now();
+        drawBaseline();
         const Clock::time_point end = Clock::now();
         // The baseline changed GL state behind the device's caches.
         device.InvalidateState();
