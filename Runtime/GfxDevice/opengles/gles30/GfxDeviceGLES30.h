@@ -207,6 +207,8 @@ private:
     void SetBuiltinMatrixUniform(const BuiltinParamIndex& entry, int location, const GpuProgramParameters* params,
                                  const Matrix4x4f& value);
     void ApplyMaterialPropertyBlock(bool hasProgram, const GpuProgramParameters* params);
+    // Makes the active programme current with its parameter values; the variant drawn.
+    int ApplyActiveProgram();
     void BindUniformBlocksOf(const GpuProgramParameters* params);
     void UpdateFixedFunctionBuiltins();
     void DrawImmediate();
@@ -220,6 +222,13 @@ private:
     Matrix4x4f m_Projection;
     Matrix4x4f m_WorldView;
     bool m_WorldViewDirty = true;
+
+    // The active parameters read nothing but their own values (no built-ins, textures or
+    // uniform blocks), and the last draw uploaded them with nobody applying other values
+    // to the programme since (its apply count): the next draw may skip the upload.
+    bool m_ActiveParamsOwnValuesOnly = false;
+    bool m_ActiveParamsUploaded = false;
+    uint32_t m_ActiveParamsApplyCount = 0;
 
     // Fixed-function values.
 
