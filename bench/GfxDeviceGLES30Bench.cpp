@@ -1,7 +1,8 @@
 // The OpenGL ES 3 device on llvmpipe in a surfaceless context, two measurements:
 // - BM_DrawSmallMeshesGLES30: 1,000 small indexed meshes per frame (a GLSL ES 3 programme
 //   bound once, one world matrix and one DrawVBO per mesh) against the same GL calls
-//   issued directly; counters engine_calls_per_s, gl_calls_per_s, ratio = device / GL.
+//   issued directly, each mesh's matrix formed from the view-projection; counters
+//   engine_calls_per_s, gl_calls_per_s, ratio = device / GL.
 // - BM_SkinByTransformFeedback: 10,000 vertices (position, normal, 4 bones of 32) skinned
 //   by transform feedback (bones uploaded, draw, glFinish) against the CPU kernel on the
 //   same vertices; counters gpu_vertices_per_s, cpu_vertices_per_s, ratio = GPU / CPU.
@@ -12,6 +13,7 @@
 #include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/opengles/gles30/VBOGLES30.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Utilities/PropertyNames.h"
 
 #include <benchmark/benchmark.h>
@@ -125,11 +127,17 @@ void BM_DrawSmallMeshesGLES30(benchmark::State& state)
         device.EndFrame();
     };
     auto drawBaseline = [&] {
+        // A hand-written renderer forms each mesh's model-view-projection matrix too: from
+        // the camera's view-projection, one product per mesh (the device forms two).
+        Matrix4x4f viewProjection(device.GetProjectionMatrix());
+        viewProjection *= Matrix4x4f(device.GetViewMatrix());
         glUseProgram(raw);
         glUniform4fv(rawColor, 1, color);
         for (Mesh& mesh : meshes)
         {
-            glUniformMatrix4fv(rawMvp, 1, GL_FALSE, mesh.world.GetPtr());
+            Matrix4x4f mvp;
+            MultiplyMatrices4x4(&viewProjection, &mesh.world, &mvp);
+            glUniformMatrix4fv(rawMvp, 1, GL_FALSE, mvp.GetPtr());
             glBindVertexArray(mesh.vertexArray);
             glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
         }
