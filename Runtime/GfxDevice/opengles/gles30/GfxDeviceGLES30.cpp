@@ -43,6 +43,16 @@ bool ReadsOwnValuesOnly(const GpuProgramParameters& params)
     return true;
 }
 
+// Bit i for each built-in matrix entry with a location.
+uint32_t BuiltinMatrixMask(const BuiltinShaderParamIndices& table)
+{
+    uint32_t mask = 0;
+    for (int i = 0; i < kShaderInstanceMatCount; ++i)
+        if (table.mat[i].location >= 0)
+            mask |= 1u << i;
+    return mask;
+}
+
 GLES30PlatformHooks g_GLES30Hooks;
 
 constexpr uint32_t kSurfaceCreateNoStorage = 0x40;
@@ -736,6 +746,7 @@ void GfxDeviceGLES30::SetShadersThreadable(GpuProgram* const programs[kShaderTyp
     if (usable && paramsBuffer[0] != nullptr)
         m_ActiveParamsBuffer.assign(paramsBuffer[0], paramsBuffer[0] + params[0]->GetValuesSize());
     m_ActiveParamsOwnValuesOnly = usable && ReadsOwnValuesOnly(*params[0]);
+    m_ActiveBuiltinMatrices = usable ? BuiltinMatrixMask(params[0]->GetBuiltinParams()) : 0u;
     m_ActiveParamsUploaded = false;
 }
 
@@ -1161,10 +1172,11 @@ void GfxDeviceGLES30::SetBuiltinMatrixUniform(const BuiltinParamIndex& entry, in
     }
 }
 
-void GfxDeviceGLES30::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& table, const std::vector<int>* locationMap,
-                                           const GpuProgramParameters* params)
+void GfxDeviceGLES30::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& table, uint32_t usedMatrices,
+                                           const std::vector<int>* locationMap, const GpuProgramParameters* params)
 {
-    if (!table.HasAny())
+    const BuiltinParamIndex& scale = table.vec[kShaderInstanceVecScale];
+    if (usedMatrices == 0 && scale.location < 0)
         return;
     auto mapped = [locationMap](const BuiltinParamIndex& entry) {
         if (entry.count >= 0 || locationMap == nullptr || entry.location < 0)
@@ -1178,11 +1190,10 @@ void GfxDeviceGLES30::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& tabl
     transforms.worldView = m_WorldView.GetPtr();
     transforms.transformType = m_TransformType;
     transforms.inverseScale = m_BuiltinValues.instanceScale.w;
-    for (int i = 0; i < kShaderInstanceMatCount; ++i)
+    for (; usedMatrices != 0; usedMatrices &= usedMatrices - 1)
     {
+        const int i = __builtin_ctz(usedMatrices);
         const BuiltinParamIndex& entry = table.mat[i];
-        if (entry.location < 0)
-            continue;
         if (i == kShaderInstanceMatMVP)
         {
             // The common case, formed in place: the same product as the shared routine's.
@@ -1193,7 +1204,6 @@ void GfxDeviceGLES30::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& tabl
         }
         SetBuiltinMatrixUniform(entry, mapped(entry), params, ComputeBuiltinInstanceMatrix(i, transforms, m_FF));
     }
-    const BuiltinParamIndex& scale = table.vec[kShaderInstanceVecScale];
     if (scale.location < 0)
         return;
     const BuiltinVector& v = m_BuiltinValues.instanceScale;
@@ -1304,7 +1314,7 @@ void GfxDeviceGLES30::BeforeDrawCall(bool)
         if (!m_MaterialInts.empty())
             m_ActiveParamsUploaded = false;
         const std::vector<int>* locationMap = variant != 0 ? &m_ActiveProgram->GetVariant(variant).locationMap : nullptr;
-        ApplyBuiltinMatrices(m_ActiveParams->GetBuiltinParams(), locationMap, m_ActiveParams);
+        ApplyBuiltinMatrices(m_ActiveParams->GetBuiltinParams(), m_ActiveBuiltinMatrices, locationMap, m_ActiveParams);
         ApplyMaterialPropertyBlock(true, m_ActiveParams);
         m_UniformBuffers.FlushUniformBuffers();
         return;
@@ -1316,7 +1326,10 @@ void GfxDeviceGLES30::BeforeDrawCall(bool)
         GetFixedFunctionProgramGLES(MakeFixedFunctionState(m_FF, std::max<int>(m_FogCache.mode, 0)));
     program->Apply(values);
     if (program->GetGLProgram() != 0)
-        ApplyBuiltinMatrices(program->GetParams().GetBuiltinParams(), nullptr, nullptr);
+    {
+        const BuiltinShaderParamIndices& table = program->GetParams().GetBuiltinParams();
+        ApplyBuiltinMatrices(table, BuiltinMatrixMask(table), nullptr, nullptr);
+    }
     ApplyMaterialPropertyBlock(false, nullptr);
     m_UniformBuffers.FlushUniformBuffers();
 }

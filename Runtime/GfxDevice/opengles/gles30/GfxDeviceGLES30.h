@@ -202,8 +202,9 @@ public:
 
 private:
     void ApplyFrontFace();
-    void ApplyBuiltinMatrices(const BuiltinShaderParamIndices& table, const std::vector<int>* locationMap,
-                              const GpuProgramParameters* params);
+    // usedMatrices: bit i set when table.mat[i] has a location (BuiltinMatrixMask).
+    void ApplyBuiltinMatrices(const BuiltinShaderParamIndices& table, uint32_t usedMatrices,
+                              const std::vector<int>* locationMap, const GpuProgramParameters* params);
     void SetBuiltinMatrixUniform(const BuiltinParamIndex& entry, int location, const GpuProgramParameters* params,
                                  const Matrix4x4f& value);
     void ApplyMaterialPropertyBlock(bool hasProgram, const GpuProgramParameters* params);
@@ -227,6 +228,8 @@ private:
     // uniform blocks), and the last draw uploaded them with nobody applying other values
     // to the programme since (its apply count): the next draw may skip the upload.
     bool m_ActiveParamsOwnValuesOnly = false;
+    // The built-in matrices the active parameters read, taken when the shaders are set.
+    uint32_t m_ActiveBuiltinMatrices = 0;
     bool m_ActiveParamsUploaded = false;
     uint32_t m_ActiveParamsApplyCount = 0;
 
