@@ -120,6 +120,7 @@ private:
     // Kept ahead of the entries, next to the rest of what a draw reads (index buffer,
     // channels, streams), so a draw touches the first lines of the object only.
     int32_t m_LastVertexArray = -1;
+    uint32_t m_LastVertexArrayName = 0; // valid while m_LastVertexArray is
     uint32_t m_LastTexGenMasks[2] = {};
     ChannelAssigns m_LastChannels;
     DataBufferGLES30* m_IndexBuffer = nullptr;
