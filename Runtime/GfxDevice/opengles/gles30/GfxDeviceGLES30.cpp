@@ -1296,8 +1296,8 @@ int GfxDeviceGLES30::ApplyActiveProgram()
     }
     const uint8_t* buffer = m_ActiveParamsBuffer.empty() ? nullptr : m_ActiveParamsBuffer.data();
     const int variant = m_ActiveProgram->ApplyGlslProgram(*m_ActiveParams, buffer, m_BuiltinValues, m_FogCache);
-    m_ActiveParamsUploaded = m_ActiveParamsOwnValuesOnly && variantZero && variant == 0 &&
-                             m_ActiveProgram->GetGLProgram() != 0;
+    m_ActiveParamsUploaded =
+        m_ActiveParamsOwnValuesOnly && variantZero && variant == 0 && m_ActiveProgram->GetGLProgram() != 0;
     m_ActiveParamsApplyCount = m_ActiveProgram->GetApplyCount();
     return variant;
 }
