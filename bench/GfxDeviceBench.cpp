@@ -1,7 +1,8 @@
 // Draw calls per second for 1,000 small meshes through the OpenGL ES 2 device (one
 // world matrix and one DrawVBO per mesh, a GLSL programme bound once) against the same
-// GL calls issued directly (uniform, buffer binds, attribute pointers, glDrawElements),
-// both on llvmpipe in a surfaceless context, each frame finished with glFinish.
+// GL calls issued directly (matrix formed from the view-projection, uniform, buffer
+// binds, attribute pointers, glDrawElements), both on llvmpipe in a surfaceless context,
+// each frame finished with glFinish.
 // Counters: engine_calls_per_s, gl_calls_per_s, ratio = engine time / GL time.
 #include "tests/Runtime/GfxDevice/opengles/gles20/GLES20TestContext.h"
 
@@ -11,6 +12,7 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengles/gles20/VBOGLES20.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Utilities/PropertyNames.h"
 
 #include <benchmark/benchmark.h>
@@ -116,11 +118,7 @@ void BM_DrawSmallMeshes(benchmark::State& state)
     const GLint rawMvp = glGetUniformLocation(rawProgram, "glstate_matrix_mvp");
     const GLint rawColor = glGetUniformLocation(rawProgram, "_Color");
 
-    double engineSeconds = 0.0;
-    double rawSeconds = 0.0;
-    for (auto _ : state)
-    {
-        auto start = std::chrono::steady_clock::now();
+    auto drawEngine = [&] {
         GpuProgram* programs[kShaderTypeCount] = {program};
         const GpuProgramParameters* paramSets[kShaderTypeCount] = {params};
         const uint8_t* buffers[kShaderTypeCount] = {buffer.data()};
@@ -131,24 +129,51 @@ void BM_DrawSmallMeshes(benchmark::State& state)
             meshes[size_t(i)]->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
         }
         glFinish();
-        auto middle = std::chrono::steady_clock::now();
-
+    };
+    auto drawRaw = [&] {
+        // A hand-written renderer forms each mesh's model-view-projection matrix too: from
+        // the camera's view-projection, one product per mesh (the device forms two).
+        Matrix4x4f viewProjection(device.GetProjectionMatrix());
+        viewProjection *= Matrix4x4f(device.GetViewMatrix());
         glUseProgram(rawProgram);
         glUniform4fv(rawColor, 1, color);
         glEnableVertexAttribArray(0);
         for (int i = 0; i < kMeshCount; ++i)
         {
-            glUniformMatrix4fv(rawMvp, 1, GL_FALSE, matrices[size_t(i)].GetPtr());
+            Matrix4x4f mvp;
+            MultiplyMatrices4x4(&viewProjection, &matrices[size_t(i)], &mvp);
+            glUniformMatrix4fv(rawMvp, 1, GL_FALSE, mvp.GetPtr());
             glBindBuffer(GL_ARRAY_BUFFER, raw[size_t(i)].vertices);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, raw[size_t(i)].indices);
             glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
             glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
         }
         glFinish();
-        auto end = std::chrono::steady_clock::now();
-        // The raw loop leaves GL state the device does not know about.
+    };
+    // The raw loop leaves GL state the device does not know about.
+    auto forgetRawState = [&] {
         device.InvalidateState();
         InvalidateVertexAttributesGLES2();
+    };
+    // Untimed frames first: llvmpipe compiles its shader variants on the first draws,
+    // which would otherwise fall on the engine loop, as it draws first.
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        drawEngine();
+        drawRaw();
+        forgetRawState();
+    }
+
+    double engineSeconds = 0.0;
+    double rawSeconds = 0.0;
+    for (auto _ : state)
+    {
+        auto start = std::chrono::steady_clock::now();
+        drawEngine();
+        auto middle = std::chrono::steady_clock::now();
+        drawRaw();
+        auto end = std::chrono::steady_clock::now();
+        forgetRawState();
         engineSeconds += std::chrono::duration<double>(middle - start).count();
         rawSeconds += std::chrono::duration<double>(end - middle).count();
     }

@@ -1,7 +1,8 @@
 // The OpenGL ES 3 device on llvmpipe in a surfaceless context, two measurements:
 // - BM_DrawSmallMeshesGLES30: 1,000 small indexed meshes per frame (a GLSL ES 3 programme
 //   bound once, one world matrix and one DrawVBO per mesh) against the same GL calls
-//   issued directly; counters engine_calls_per_s, gl_calls_per_s, ratio = device / GL.
+//   issued directly, each mesh's matrix formed from the view-projection; counters
+//   engine_calls_per_s, gl_calls_per_s, ratio = device / GL.
 // - BM_SkinByTransformFeedback: 10,000 vertices (position, normal, 4 bones of 32) skinned
 //   by transform feedback (bones uploaded, draw, glFinish) against the CPU kernel on the
 //   same vertices; counters gpu_vertices_per_s, cpu_vertices_per_s, ratio = GPU / CPU.
@@ -12,6 +13,7 @@
 #include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/opengles/gles30/VBOGLES30.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Utilities/PropertyNames.h"
 
 #include <benchmark/benchmark.h>
@@ -111,11 +113,7 @@ void BM_DrawSmallMeshesGLES30(benchmark::State& state)
     const GLint rawMvp = glGetUniformLocation(raw, "glstate_matrix_mvp");
     const GLint rawColor = glGetUniformLocation(raw, "_Color");
 
-    double engine = 0.0;
-    double baseline = 0.0;
-    for (auto _ : state)
-    {
-        const Clock::time_point start = Clock::now();
+    auto drawEngine = [&] {
         GpuProgram* programs[kShaderTypeCount] = {program.program};
         const GpuProgramParameters* params[kShaderTypeCount] = {program.params};
         const uint8_t* buffers[kShaderTypeCount] = {values.data()};
@@ -127,17 +125,42 @@ void BM_DrawSmallMeshesGLES30(benchmark::State& state)
         }
         glFinish();
         device.EndFrame();
-        const Clock::time_point middle = Clock::now();
+    };
+    auto drawBaseline = [&] {
+        // A hand-written renderer forms each mesh's model-view-projection matrix too: from
+        // the camera's view-projection, one product per mesh (the device forms two).
+        Matrix4x4f viewProjection(device.GetProjectionMatrix());
+        viewProjection *= Matrix4x4f(device.GetViewMatrix());
         glUseProgram(raw);
         glUniform4fv(rawColor, 1, color);
         for (Mesh& mesh : meshes)
         {
-            glUniformMatrix4fv(rawMvp, 1, GL_FALSE, mesh.world.GetPtr());
+            Matrix4x4f mvp;
+            MultiplyMatrices4x4(&viewProjection, &mesh.world, &mvp);
+            glUniformMatrix4fv(rawMvp, 1, GL_FALSE, mvp.GetPtr());
             glBindVertexArray(mesh.vertexArray);
             glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
         }
         glBindVertexArray(0);
         glFinish();
+    };
+    // Untimed frames first: llvmpipe compiles its shader variants on the first draws,
+    // which would otherwise fall on the engine loop, as it draws first.
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        drawEngine();
+        drawBaseline();
+        device.InvalidateState();
+    }
+
+    double engine = 0.0;
+    double baseline = 0.0;
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        drawEngine();
+        const Clock::time_point middle = Clock::now();
+        drawBaseline();
         const Clock::time_point end = Clock::now();
         // The baseline changed GL state behind the device's caches.
         device.InvalidateState();

@@ -933,6 +933,7 @@ int GlslGpuProgramGLES::ApplyGlslProgram(const GpuProgramParameters& params, con
 {
     if (m_Variants[0].program == 0)
         return 0;
+    ++m_ApplyCount;
     int index = fog.mode > kFogDisabled && fog.mode < kFogModeCount ? fog.mode : 0;
     if (m_Variants[index].program == 0)
         index = 0;

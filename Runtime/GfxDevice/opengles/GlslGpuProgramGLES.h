@@ -57,6 +57,10 @@ public:
     int ApplyGlslProgram(const GpuProgramParameters& params, const uint8_t* buffer, const BuiltinShaderValues& builtins,
                          const GfxFogParams& fog);
 
+    // Counts ApplyGlslProgram calls: whoever applied last can tell that no other
+    // parameters reached the uniforms since.
+    uint32_t GetApplyCount() const { return m_ApplyCount; }
+
     const Variant& GetVariant(int fogMode) const { return m_Variants[fogMode]; }
     uint32_t GetGLProgram(int fogMode = 0) const { return m_Variants[fogMode].program; }
     const std::string& GetVertexSource() const { return m_VertexSource; }
@@ -77,6 +81,7 @@ private:
     std::string m_FragmentSource;
     GpuProgramParameters* m_Params = nullptr; // owned by the output / shader
     bool m_LoadedFromCache = false;
+    uint32_t m_ApplyCount = 0;
 };
 
 // --- Shared routines of the GLSL and fixed-function programmes. ------------------------

@@ -16,8 +16,10 @@
 #include "Runtime/GfxDevice/opengles/gles30/VBOGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/detail/TextureUploadGLES30.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/GfxDevice/opengles/DrawTimerGLES.h"
 #include "Runtime/Platform/PlatformClock.h"
+#include "Runtime/Utilities/PropertyNames.h"
 #include "platform/egl/GLESApi.h"
 
 #include <algorithm>
@@ -27,6 +29,30 @@
 
 namespace
 {
+// Parameters whose uploaded values change only when the shaders are set again.
+bool ReadsOwnValuesOnly(const GpuProgramParameters& params)
+{
+    if (!params.GetTextureParams().empty() || !params.GetConstantBuffers().empty())
+        return false;
+    for (const GpuProgramParameters::ValueParameter& param : params.GetValueParams())
+    {
+        const uint32_t kind = uint32_t(param.nameID) & kPropertyNameKindMask;
+        if (kind == kPropertyNameBuiltinVector || kind == kPropertyNameBuiltinMatrix)
+            return false;
+    }
+    return true;
+}
+
+// Bit i for each built-in matrix entry with a location.
+uint32_t BuiltinMatrixMask(const BuiltinShaderParamIndices& table)
+{
+    uint32_t mask = 0;
+    for (int i = 0; i < kShaderInstanceMatCount; ++i)
+        if (table.mat[i].location >= 0)
+            mask |= 1u << i;
+    return mask;
+}
+
 GLES30PlatformHooks g_GLES30Hooks;
 
 constexpr uint32_t kSurfaceCreateNoStorage = 0x40;
@@ -173,6 +199,7 @@ void GfxDeviceGLES30::InvalidateState()
     m_FrontFaceApplied = -1;
     ApplyFrontFace();
     m_WorldViewDirty = true;
+    m_ActiveParamsUploaded = false;
     InvalidateCurrentProgramGLES();
     ReleaseImmediateBuffers();
     m_ImmediateCurrent = ImmediateVertexGLES30{};
@@ -568,6 +595,7 @@ void GfxDeviceGLES30::SetTextureCombinersThreadable(TextureCombinersHandle handl
     m_NormalTexGenMask &= used;
     m_ActiveProgram = nullptr;
     m_ActiveParams = nullptr;
+    m_ActiveParamsUploaded = false;
     SetActiveTextureUnit(0);
 }
 
@@ -695,6 +723,7 @@ void GfxDeviceGLES30::DestroyGpuProgramParameters(GpuProgramParameters* params)
     {
         m_ActiveParams = nullptr;
         m_ActiveProgram = nullptr;
+        m_ActiveParamsUploaded = false;
     }
     delete params;
 }
@@ -716,6 +745,9 @@ void GfxDeviceGLES30::SetShadersThreadable(GpuProgram* const programs[kShaderTyp
     m_ActiveParamsBuffer.clear();
     if (usable && paramsBuffer[0] != nullptr)
         m_ActiveParamsBuffer.assign(paramsBuffer[0], paramsBuffer[0] + params[0]->GetValuesSize());
+    m_ActiveParamsOwnValuesOnly = usable && ReadsOwnValuesOnly(*params[0]);
+    m_ActiveBuiltinMatrices = usable ? BuiltinMatrixMask(params[0]->GetBuiltinParams()) : 0u;
+    m_ActiveParamsUploaded = false;
 }
 
 void GfxDeviceGLES30::DisableLights(int32_t startLight)
@@ -1085,8 +1117,7 @@ void GfxDeviceGLES30::UpdateFixedFunctionBuiltins()
 {
     if (m_WorldViewDirty)
     {
-        m_WorldView = m_View;
-        m_WorldView *= m_World;
+        MultiplyMatrices4x4(&m_View, &m_World, &m_WorldView);
         m_WorldViewDirty = false;
     }
     BuiltinShaderValues& values = m_BuiltinValues;
@@ -1141,10 +1172,11 @@ void GfxDeviceGLES30::SetBuiltinMatrixUniform(const BuiltinParamIndex& entry, in
     }
 }
 
-void GfxDeviceGLES30::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& table, const std::vector<int>* locationMap,
-                                           const GpuProgramParameters* params)
+void GfxDeviceGLES30::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& table, uint32_t usedMatrices,
+                                           const std::vector<int>* locationMap, const GpuProgramParameters* params)
 {
-    if (!table.HasAny())
+    const BuiltinParamIndex& scale = table.vec[kShaderInstanceVecScale];
+    if (usedMatrices == 0 && scale.location < 0)
         return;
     auto mapped = [locationMap](const BuiltinParamIndex& entry) {
         if (entry.count >= 0 || locationMap == nullptr || entry.location < 0)
@@ -1158,14 +1190,20 @@ void GfxDeviceGLES30::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& tabl
     transforms.worldView = m_WorldView.GetPtr();
     transforms.transformType = m_TransformType;
     transforms.inverseScale = m_BuiltinValues.instanceScale.w;
-    for (int i = 0; i < kShaderInstanceMatCount; ++i)
+    for (; usedMatrices != 0; usedMatrices &= usedMatrices - 1)
     {
+        const int i = __builtin_ctz(usedMatrices);
         const BuiltinParamIndex& entry = table.mat[i];
-        if (entry.location < 0)
+        if (i == kShaderInstanceMatMVP)
+        {
+            // The common case, formed in place: the same product as the shared routine's.
+            Matrix4x4f mvp;
+            MultiplyMatrices4x4(&m_Projection, &m_WorldView, &mvp);
+            SetBuiltinMatrixUniform(entry, mapped(entry), params, mvp);
             continue;
+        }
         SetBuiltinMatrixUniform(entry, mapped(entry), params, ComputeBuiltinInstanceMatrix(i, transforms, m_FF));
     }
-    const BuiltinParamIndex& scale = table.vec[kShaderInstanceVecScale];
     if (scale.location < 0)
         return;
     const BuiltinVector& v = m_BuiltinValues.instanceScale;
@@ -1246,6 +1284,24 @@ void GfxDeviceGLES30::ApplyMaterialPropertyBlock(bool hasProgram, const GpuProgr
     m_MaterialVectors.clear();
 }
 
+int GfxDeviceGLES30::ApplyActiveProgram()
+{
+    // Fog variants upload fog values each draw; variant 0 of unchanged parameters needs
+    // nothing but to be current.
+    const bool variantZero = m_FogCache.mode <= kFogDisabled;
+    if (m_ActiveParamsUploaded && variantZero && m_ActiveProgram->GetApplyCount() == m_ActiveParamsApplyCount)
+    {
+        UseProgramGLES(m_ActiveProgram->GetGLProgram());
+        return 0;
+    }
+    const uint8_t* buffer = m_ActiveParamsBuffer.empty() ? nullptr : m_ActiveParamsBuffer.data();
+    const int variant = m_ActiveProgram->ApplyGlslProgram(*m_ActiveParams, buffer, m_BuiltinValues, m_FogCache);
+    m_ActiveParamsUploaded =
+        m_ActiveParamsOwnValuesOnly && variantZero && variant == 0 && m_ActiveProgram->GetGLProgram() != 0;
+    m_ActiveParamsApplyCount = m_ActiveProgram->GetApplyCount();
+    return variant;
+}
+
 void GfxDeviceGLES30::BeforeDrawCall(bool)
 {
     UpdateFixedFunctionBuiltins();
@@ -1253,10 +1309,12 @@ void GfxDeviceGLES30::BeforeDrawCall(bool)
     if (m_ActiveProgram != nullptr && m_ActiveParams != nullptr)
     {
         BindUniformBlocksOf(m_ActiveParams);
-        const uint8_t* buffer = m_ActiveParamsBuffer.empty() ? nullptr : m_ActiveParamsBuffer.data();
-        const int variant = m_ActiveProgram->ApplyGlslProgram(*m_ActiveParams, buffer, values, m_FogCache);
+        const int variant = ApplyActiveProgram();
+        // A property block writes the programme's uniforms behind its uniform cache.
+        if (!m_MaterialInts.empty())
+            m_ActiveParamsUploaded = false;
         const std::vector<int>* locationMap = variant != 0 ? &m_ActiveProgram->GetVariant(variant).locationMap : nullptr;
-        ApplyBuiltinMatrices(m_ActiveParams->GetBuiltinParams(), locationMap, m_ActiveParams);
+        ApplyBuiltinMatrices(m_ActiveParams->GetBuiltinParams(), m_ActiveBuiltinMatrices, locationMap, m_ActiveParams);
         ApplyMaterialPropertyBlock(true, m_ActiveParams);
         m_UniformBuffers.FlushUniformBuffers();
         return;
@@ -1268,7 +1326,10 @@ void GfxDeviceGLES30::BeforeDrawCall(bool)
         GetFixedFunctionProgramGLES(MakeFixedFunctionState(m_FF, std::max<int>(m_FogCache.mode, 0)));
     program->Apply(values);
     if (program->GetGLProgram() != 0)
-        ApplyBuiltinMatrices(program->GetParams().GetBuiltinParams(), nullptr, nullptr);
+    {
+        const BuiltinShaderParamIndices& table = program->GetParams().GetBuiltinParams();
+        ApplyBuiltinMatrices(table, BuiltinMatrixMask(table), nullptr, nullptr);
+    }
     ApplyMaterialPropertyBlock(false, nullptr);
     m_UniformBuffers.FlushUniformBuffers();
 }

@@ -202,11 +202,14 @@ public:
 
 private:
     void ApplyFrontFace();
-    void ApplyBuiltinMatrices(const BuiltinShaderParamIndices& table, const std::vector<int>* locationMap,
-                              const GpuProgramParameters* params);
+    // usedMatrices: bit i set when table.mat[i] has a location (BuiltinMatrixMask).
+    void ApplyBuiltinMatrices(const BuiltinShaderParamIndices& table, uint32_t usedMatrices,
+                              const std::vector<int>* locationMap, const GpuProgramParameters* params);
     void SetBuiltinMatrixUniform(const BuiltinParamIndex& entry, int location, const GpuProgramParameters* params,
                                  const Matrix4x4f& value);
     void ApplyMaterialPropertyBlock(bool hasProgram, const GpuProgramParameters* params);
+    // Makes the active programme current with its parameter values; the variant drawn.
+    int ApplyActiveProgram();
     void BindUniformBlocksOf(const GpuProgramParameters* params);
     void UpdateFixedFunctionBuiltins();
     void DrawImmediate();
@@ -220,6 +223,15 @@ private:
     Matrix4x4f m_Projection;
     Matrix4x4f m_WorldView;
     bool m_WorldViewDirty = true;
+
+    // The active parameters read nothing but their own values (no built-ins, textures or
+    // uniform blocks), and the last draw uploaded them with nobody applying other values
+    // to the programme since (its apply count): the next draw may skip the upload.
+    bool m_ActiveParamsOwnValuesOnly = false;
+    // The built-in matrices the active parameters read, taken when the shaders are set.
+    uint32_t m_ActiveBuiltinMatrices = 0;
+    bool m_ActiveParamsUploaded = false;
+    uint32_t m_ActiveParamsApplyCount = 0;
 
     // Fixed-function values.
 

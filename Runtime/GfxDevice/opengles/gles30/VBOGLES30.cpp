@@ -379,9 +379,12 @@ void GLES3VBO::DrawIndexed(DataBufferGLES30* indexBuffer, const ChannelAssigns& 
     // A mesh's vertex array stays bound: the next draw of the same mesh binds nothing.
     if (!vertexArray)
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    // A stream with no channels in its mask has nothing a draw reads; skipping it keeps
+    // the draw off the stream entries it does not use.
     for (unsigned stream = 0; stream < kMaxVertexStreams; ++stream)
-        if (DataBufferGLES30* buffer = GetCurrentStreamBuffer(stream))
-            buffer->RecordRender();
+        if (m_Streams[stream].channelMask != 0)
+            if (DataBufferGLES30* buffer = GetCurrentStreamBuffer(stream))
+                buffer->RecordRender();
     if (indexBuffer != nullptr)
         indexBuffer->RecordRender();
 }
@@ -393,7 +396,7 @@ bool GLES3VBO::BindLastVertexArray(const ChannelAssigns& channels) const
         std::memcmp(channels.targetToSource, m_LastChannels.targetToSource, sizeof(channels.targetToSource)) != 0 ||
         m_Device.GetPositionTexGenMask() != m_LastTexGenMasks[0] || m_Device.GetNormalTexGenMask() != m_LastTexGenMasks[1])
         return false;
-    BindVertexArrayGLES30(m_VertexArrays[m_LastVertexArray].name);
+    BindVertexArrayGLES30(m_LastVertexArrayName);
     return true;
 }
 
@@ -412,6 +415,7 @@ bool GLES3VBO::BindVertexArray(const VertexAttributeSetupGLES30& setup, uint32_t
         {
             BindVertexArrayGLES30(entry.name);
             m_LastVertexArray = e;
+            m_LastVertexArrayName = entry.name;
             return true;
         }
     }
@@ -431,6 +435,7 @@ bool GLES3VBO::BindVertexArray(const VertexAttributeSetupGLES30& setup, uint32_t
     glGenVertexArrays(1, &entry.name);
     entry.indexBuffer = indexBuffer;
     entry.setup = setup;
+    m_LastVertexArrayName = entry.name;
     BindVertexArrayGLES30(entry.name);
     uint32_t bound = 0;
     for (int i = 0; i < limit; ++i)

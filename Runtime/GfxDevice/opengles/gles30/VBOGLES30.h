@@ -116,18 +116,21 @@ private:
     };
 
     GfxDeviceGLES30& m_Device;
-    StreamBuffers m_StreamBuffers[kMaxVertexStreams];
-    ChannelInfo m_Channels[kShaderChannelCount];
-    int32_t m_VertexCount = 0;
-    std::vector<uint16_t> m_Indices;
+    // The entry the last draw used, with what chose it: a repeated draw skips the set-up.
+    // Kept ahead of the entries, next to the rest of what a draw reads (index buffer,
+    // channels, streams), so a draw touches the first lines of the object only.
+    int32_t m_LastVertexArray = -1;
+    uint32_t m_LastVertexArrayName = 0; // valid while m_LastVertexArray is
+    uint32_t m_LastTexGenMasks[2] = {};
+    ChannelAssigns m_LastChannels;
     DataBufferGLES30* m_IndexBuffer = nullptr;
-    VertexArrayEntry m_VertexArrays[kVertexArrayCacheSize];
+    std::vector<uint16_t> m_Indices;
+    ChannelInfo m_Channels[kShaderChannelCount];
+    StreamBuffers m_StreamBuffers[kMaxVertexStreams];
+    int32_t m_VertexCount = 0;
     int32_t m_VertexArrayCount = 0;
     int32_t m_NextVertexArrayVictim = 0;
-    // The entry the last draw used, with what chose it: a repeated draw skips the set-up.
-    int32_t m_LastVertexArray = -1;
-    ChannelAssigns m_LastChannels;
-    uint32_t m_LastTexGenMasks[2] = {};
+    VertexArrayEntry m_VertexArrays[kVertexArrayCacheSize];
 };
 
 class DynamicGLES3VBO : public DynamicVBO

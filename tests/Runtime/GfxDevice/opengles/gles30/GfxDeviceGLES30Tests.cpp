@@ -1,7 +1,8 @@
 // The OpenGL ES 3 device on Mesa in a surfaceless context: clearing, indexed textured
-// meshes with GLSL ES 3 programmes (built-ins plain and in uniform blocks), fixed-function
-// immediate drawing, format conversions, render textures, render state and the frame
-// clock, checked by reading pixels back and by GL's state and error flags.
+// meshes with GLSL ES 3 programmes (built-ins plain and in uniform blocks, material values
+// uploaded once until something else writes them), fixed-function immediate drawing,
+// format conversions, render textures, render state and the frame clock, checked by
+// reading pixels back and by GL's state and error flags.
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 
 #include "Runtime/GfxDevice/GfxPropertySource.h"
@@ -46,6 +47,19 @@ const char* const kBlockProgram = "!!GLES3#version 300 es\n"
                                   "#endif\n"
                                   "#ifdef FRAGMENT\n"
                                   "uniform PerMaterial { vec4 _Color; };\n"
+                                  "out vec4 fragColor;\n"
+                                  "void main() { fragColor = _Color; }\n"
+                                  "#endif\n";
+
+// Nothing but a matrix and a colour of its own: draws may reuse the uploaded colour.
+const char* const kColorProgram = "!!GLES3#version 300 es\n"
+                                  "#ifdef VERTEX\n"
+                                  "in vec4 _glesVertex;\n"
+                                  "uniform mat4 glstate_matrix_mvp;\n"
+                                  "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                                  "#endif\n"
+                                  "#ifdef FRAGMENT\n"
+                                  "uniform vec4 _Color;\n"
                                   "out vec4 fragColor;\n"
                                   "void main() { fragColor = _Color; }\n"
                                   "#endif\n";
@@ -245,6 +259,49 @@ TEST_F(GfxDeviceGLES30Test, BuiltinMatrixAndValuesInUniformBlocksReachTheProgram
     GLES30TestContext::Program second = m_Gles.CreateProgram(kBlockProgram);
     EXPECT_EQ(device.GetUniformBuffers().GetCount(), buffers);
     m_Gles.Destroy(second);
+    m_Gles.Destroy(program);
+}
+
+TEST_F(GfxDeviceGLES30Test, MaterialValuesAreUploadedOnceUntilSomethingElseWritesThem)
+{
+    GfxDeviceGLES30& device = m_Gles.Device();
+    GLES30TestContext::Program program = m_Gles.CreateProgram(kColorProgram);
+    ASSERT_NE(program.program, nullptr);
+    ASSERT_TRUE(program.program->IsSupported());
+    auto* glsl = static_cast<GlslGpuProgramGLES*>(program.program);
+    const float green[4] = {0, 1, 0, 1};
+    const float red[4] = {1, 0, 0, 1};
+    GfxPropertyMap greenProps;
+    greenProps.SetVector(PropertyNameToID("_Color"), green);
+    GfxPropertyMap redProps;
+    redProps.SetVector(PropertyNameToID("_Color"), red);
+    std::vector<uint8_t> redValues(size_t(program.params->GetValuesSize()), 0);
+    program.params->PrepareValues(redProps, redValues.data(), redValues.data(), nullptr, nullptr);
+    auto centre = [&] {
+        const std::vector<uint8_t> pixels = m_Gles.ReadBack();
+        return Describe(m_Gles.Pixel(pixels, 16, 16));
+    };
+    const std::string greenText = "(0, 255, 0, 255)";
+    const std::string redText = "(255, 0, 0, 255)";
+
+    std::vector<uint8_t> buffer;
+    BindProgram(program, greenProps, buffer);
+    const uint32_t applied = glsl->GetApplyCount();
+    DrawQuad(program);
+    DrawQuad(program);
+    EXPECT_EQ(glsl->GetApplyCount(), applied + 1) << "the second draw of unchanged values uploads nothing";
+    EXPECT_EQ(centre(), greenText);
+
+    // Other values applied to the programme behind the device: its next draw uploads again.
+    glsl->ApplyGlslProgram(*program.params, redValues.data(), device.GetBuiltinParamValues(), device.GetFogCache());
+    DrawQuad(program);
+    EXPECT_EQ(centre(), greenText);
+
+    // Setting the shaders again with other values reaches the programme.
+    BindProgram(program, redProps, buffer);
+    DrawQuad(program);
+    EXPECT_EQ(centre(), redText);
+    ExpectNoGLError("draws of one programme with two materials");
     m_Gles.Destroy(program);
 }
 
