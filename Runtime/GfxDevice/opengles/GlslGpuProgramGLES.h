@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 class GpuProgramParameters;
@@ -25,6 +26,12 @@ public:
     // Sends count (1 to 4) components only when they differ from the cached ones.
     void SetUniform(bool isInt, int location, const float* values, int count);
     int GetLocationCount() const { return int(m_Values.size() / 4); }
+    // The location was written behind the cache: its next value is sent whatever it is.
+    void Forget(int location)
+    {
+        if (location >= 0 && size_t(location) * 4 + 4 <= m_Values.size())
+            std::fill_n(m_Values.begin() + location * 4, 4, 0xFFFFFFFFu);
+    }
 
 private:
     std::vector<uint32_t> m_Values;
@@ -62,6 +69,8 @@ public:
     uint32_t GetApplyCount() const { return m_ApplyCount; }
 
     const Variant& GetVariant(int fogMode) const { return m_Variants[fogMode]; }
+    // A uniform of the variant was written directly (a property block): its cache forgets it.
+    void ForgetUniform(int fogMode, int location) { m_Variants[fogMode].uniformCache.Forget(location); }
     uint32_t GetGLProgram(int fogMode = 0) const { return m_Variants[fogMode].program; }
     const std::string& GetVertexSource() const { return m_VertexSource; }
     const std::string& GetFragmentSource() const { return m_FragmentSource; }

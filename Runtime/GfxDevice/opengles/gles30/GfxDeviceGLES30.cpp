@@ -1239,7 +1239,7 @@ void GfxDeviceGLES30::BindUniformBlocksOf(const GpuProgramParameters* params)
         m_UniformBuffers.SetUniformBufferBinding(cb.nameID, cb.bindIndex, cb.size);
 }
 
-void GfxDeviceGLES30::ApplyMaterialPropertyBlock(bool hasProgram, const GpuProgramParameters* params)
+void GfxDeviceGLES30::ApplyMaterialPropertyBlock(bool hasProgram, const GpuProgramParameters* params, int variant)
 {
     if (hasProgram && params != nullptr && !m_MaterialInts.empty())
     {
@@ -1266,6 +1266,11 @@ void GfxDeviceGLES30::ApplyMaterialPropertyBlock(bool hasProgram, const GpuProgr
             if (param == nullptr || cbIndex >= 0)
                 continue;
             const bool isMatrix = param->rowCount == 4 && param->colCount == 4;
+            // A vector goes past the programme's uniform cache, which must not keep the
+            // material's value as sent: the next material upload sends it again. (Matrices
+            // are not cached.)
+            if (m_ActiveProgram != nullptr && !isMatrix && param->rowCount == 1 && kind == kMaterialPropertyVector)
+                m_ActiveProgram->ForgetUniform(variant, param->index);
             if (isMatrix && kind == kMaterialPropertyMatrix)
                 glUniformMatrix4fv(param->index, 1, GL_FALSE, value);
             else if (!isMatrix && param->rowCount == 1 && kind == kMaterialPropertyVector)
@@ -1315,7 +1320,7 @@ void GfxDeviceGLES30::BeforeDrawCall(bool)
             m_ActiveParamsUploaded = false;
         const std::vector<int>* locationMap = variant != 0 ? &m_ActiveProgram->GetVariant(variant).locationMap : nullptr;
         ApplyBuiltinMatrices(m_ActiveParams->GetBuiltinParams(), m_ActiveBuiltinMatrices, locationMap, m_ActiveParams);
-        ApplyMaterialPropertyBlock(true, m_ActiveParams);
+        ApplyMaterialPropertyBlock(true, m_ActiveParams, variant);
         m_UniformBuffers.FlushUniformBuffers();
         return;
     }

@@ -207,7 +207,7 @@ private:
                               const std::vector<int>* locationMap, const GpuProgramParameters* params);
     void SetBuiltinMatrixUniform(const BuiltinParamIndex& entry, int location, const GpuProgramParameters* params,
                                  const Matrix4x4f& value);
-    void ApplyMaterialPropertyBlock(bool hasProgram, const GpuProgramParameters* params);
+    void ApplyMaterialPropertyBlock(bool hasProgram, const GpuProgramParameters* params, int variant = 0);
     // Makes the active programme current with its parameter values; the variant drawn.
     int ApplyActiveProgram();
     void BindUniformBlocksOf(const GpuProgramParameters* params);
