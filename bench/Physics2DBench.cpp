@@ -1,20 +1,26 @@
 // 2D physics step: 500 bodies (boxes and circles) dropped into a box, stepped through the
 // engine (Physics2DManager: Box2D step, pose write-back to transforms, contact delivery)
-// against the same scene (same shapes, masses, friction and damping) built and stepped in Box2D
-// directly, in the same run. Each iteration builds both scenes afresh and times 120 steps of
-// 0.02 s. Counters `engine_ms_per_step`, `box2d_ms_per_step`, `ratio` = engine time / Box2D time.
+// against the same scene (same shapes and vertex order, masses, friction and damping) built and
+// stepped in Box2D directly, in the same run. Each iteration builds both scenes afresh and times
+// 120 steps of 0.02 s. Counters `engine_ms_per_step`, `box2d_ms_per_step`, `ratio` = engine time /
+// Box2D time, `same_simulation` (1: both end with bit-identical poses).
 
 #include "Runtime/Physics/2D/BoxCollider2D.h"
 #include "Runtime/Physics/2D/CircleCollider2D.h"
 #include "Runtime/Physics/2D/Physics2DManager.h"
 #include "Runtime/Physics/2D/Physics2DWorld.h"
 #include "Runtime/Physics/2D/Rigidbody2D.h"
+#include "platform/box2d/Body.h"
+#include "platform/box2d/World.h"
 #include "tests/Runtime/Physics/2D/Physics2DTestSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -30,13 +36,47 @@ struct Wall
 };
 constexpr Wall kWalls[] = {{0.0F, -0.5F, 16.0F, 0.5F}, {-15.5F, 20.0F, 0.5F, 20.0F}, {15.5F, 20.0F, 0.5F, 20.0F}};
 
+constexpr float kFriction = 0.4F;
+
+// A box's corners as the engine's box collider gives them: counter-clockwise from the lower left.
+std::array<b2Vec2, 4> BoxCorners(float x, float y, float halfWidth, float halfHeight)
+{
+    return {b2Vec2(x - halfWidth, y - halfHeight), b2Vec2(x + halfWidth, y - halfHeight),
+            b2Vec2(x + halfWidth, y + halfHeight), b2Vec2(x - halfWidth, y + halfHeight)};
+}
+
+// A digest of every body's pose in list order (both worlds list the bodies the same way).
+class PoseDigest
+{
+public:
+    void Add(float x, float y, float angle)
+    {
+        for (const float value : {x, y, angle})
+        {
+            uint32_t bits;
+            std::memcpy(&bits, &value, sizeof bits);
+            m_Value = (m_Value ^ bits) * 1099511628211ULL;
+        }
+    }
+    uint64_t Value() const { return m_Value; }
+
+private:
+    uint64_t m_Value = 1469598103934665603ULL;
+};
+
+struct Run
+{
+    double seconds;
+    uint64_t poses;
+};
+
 void BodyPosition(int i, float& x, float& y)
 {
     x = -12.0F + (i % kColumns) * 1.0F + ((i / kColumns) % 2) * 0.3F;
     y = 2.0F + (i / kColumns) * 1.1F;
 }
 
-double EngineSteps()
+Run EngineSteps()
 {
     Scene2D scene;
     for (const Wall& wall : kWalls)
@@ -61,19 +101,32 @@ double EngineSteps()
     const auto start = std::chrono::steady_clock::now();
     for (int s = 0; s < kSteps; ++s)
         manager.SimulateStep(kStep);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    PoseDigest digest;
+    for (Box2D::Body* body = Box2D::WorldGetBodyList(GetPhysics2DWorld()); body != nullptr;
+         body = Box2D::BodyGetNext(body))
+    {
+        const Box2D::Vec2 position = Box2D::BodyGetPosition(body);
+        digest.Add(position.x, position.y, Box2D::BodyGetAngle(body));
+    }
+    return Run{seconds, digest.Value()};
 }
 
-double RawSteps()
+Run RawSteps()
 {
     b2World world(b2Vec2(0.0F, -9.81F));
     b2BodyDef groundDef;
     b2Body* ground = world.CreateBody(&groundDef);
+    // The engine's colliders have the default material's friction, walls included, and hand
+    // their corners to the polygon in this order (which fixes Box2D's vertex order).
     for (const Wall& wall : kWalls)
     {
         b2PolygonShape shape;
-        shape.SetAsBox(wall.halfWidth, wall.halfHeight, b2Vec2(wall.x, wall.y), 0.0F);
-        ground->CreateFixture(&shape, 0.0F);
+        shape.Set(BoxCorners(wall.x, wall.y, wall.halfWidth, wall.halfHeight).data(), 4);
+        b2FixtureDef fixture;
+        fixture.shape = &shape;
+        fixture.friction = kFriction;
+        ground->CreateFixture(&fixture);
     }
     for (int i = 0; i < kBodies; ++i)
     {
@@ -86,12 +139,12 @@ double RawSteps()
         b2Body* body = world.CreateBody(&def);
         b2FixtureDef fixture;
         fixture.density = 1.0F;
-        fixture.friction = 0.4F;
+        fixture.friction = kFriction;
         b2PolygonShape box;
         b2CircleShape circle;
         if (i % 2 == 0)
         {
-            box.SetAsBox(0.4F, 0.4F);
+            box.Set(BoxCorners(0.0F, 0.0F, 0.4F, 0.4F).data(), 4);
             fixture.shape = &box;
         }
         else
@@ -110,7 +163,11 @@ double RawSteps()
     const auto start = std::chrono::steady_clock::now();
     for (int s = 0; s < kSteps; ++s)
         world.Step(kStep, 8, 3);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    PoseDigest digest;
+    for (const b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+        digest.Add(body->GetPosition().x, body->GetPosition().y, body->GetAngle());
+    return Run{seconds, digest.Value()};
 }
 
 void BM_Physics2DBoxOf500(benchmark::State& state)
@@ -118,18 +175,22 @@ void BM_Physics2DBoxOf500(benchmark::State& state)
     StartPhysics2DTestEngine();
     double engine = 0.0;
     double raw = 0.0;
+    bool same = true;
     for (auto _ : state)
     {
-        const double e = EngineSteps();
-        const double r = RawSteps();
-        engine += e;
-        raw += r;
-        state.SetIterationTime(e);
+        const Run e = EngineSteps();
+        const Run r = RawSteps();
+        engine += e.seconds;
+        raw += r.seconds;
+        same = same && e.poses == r.poses;
+        state.SetIterationTime(e.seconds);
     }
     const double steps = static_cast<double>(state.iterations()) * kSteps;
     state.counters["engine_ms_per_step"] = engine * 1000.0 / steps;
     state.counters["box2d_ms_per_step"] = raw * 1000.0 / steps;
     state.counters["ratio"] = raw > 0.0 ? engine / raw : 0.0;
+    // 1 when both worlds end with bit-identical poses: the two sides simulated the same scene.
+    state.counters["same_simulation"] = same ? 1.0 : 0.0;
 }
 BENCHMARK(BM_Physics2DBoxOf500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

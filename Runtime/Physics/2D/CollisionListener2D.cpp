@@ -46,9 +46,10 @@ bool SameGameObject(const Zozez::Component* a, const Zozez::Component* b)
 
 bool ShouldStop(const ContactRecord2D& copy)
 {
+    if (copy.state != ContactRecord2D::kDead && copy.state != ContactRecord2D::kChanged)
+        return false;
     const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
-    return settings != nullptr && settings->GetChangeStopsCallbacks() &&
-           (copy.state == ContactRecord2D::kDead || copy.state == ContactRecord2D::kChanged);
+    return settings != nullptr && settings->GetChangeStopsCallbacks();
 }
 
 void SendToReceiver(Zozez::Component* receiver, const MessageIdentifier& message, MessageData& data)

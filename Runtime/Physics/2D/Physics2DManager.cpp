@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -31,10 +32,11 @@ bool OthersTakeTransformMessages(const Transform& transform)
     const MessageRegistry* registry = GetMessageRegistryPtr();
     if (owner == nullptr || registry == nullptr)
         return true;
-    for (int i = 0; i < owner->GetComponentCount(); ++i)
+    const int count = owner->GetComponentCount();
+    for (int i = 0; i < count; ++i)
     {
         const int32_t classID = owner->GetComponentClassIDAt(i);
-        if (registry->CanReceive(classID, kOnTransformChanged.messageID) && classID != kClassIDRigidbody2D &&
+        if (classID != kClassIDRigidbody2D && registry->CanReceive(classID, kOnTransformChanged.messageID) &&
             !IsDerivedFrom(classID, kClassIDCollider2D) && !IsDerivedFrom(classID, kClassIDRigidbody2D))
             return true;
     }
@@ -50,6 +52,24 @@ Transform* TransformOfBody(Rigidbody2D& body)
 bool HasActiveBody(const Rigidbody2D& body)
 {
     return body.GetBody() != nullptr && body.IsBodyActive();
+}
+
+template <class T> bool SameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// The transform's rotation with its part about the world z axis made the body's angle; the
+// other axes stay. A body that did not turn gives the same inputs again: the last result is reused.
+Quaternionf WriteBackRotation(Rigidbody2DPose& pose, float angle, const Quaternionf& rotation)
+{
+    if (pose.hasRotationResult && SameBits(pose.rotationInputAngle, angle) && SameBits(pose.rotationInput, rotation))
+        return pose.rotationResult;
+    pose.rotationInputAngle = angle;
+    pose.rotationInput = rotation;
+    pose.rotationResult = RotationAboutZ(angle - ZAngleOf(rotation)) * rotation;
+    pose.hasRotationResult = true;
+    return pose.rotationResult;
 }
 } // namespace
 
@@ -155,12 +175,18 @@ void Physics2DManager::WriteBackBody(Rigidbody2D& body)
         return;
     Vector3f worldPosition;
     Quaternionf worldRotation;
-    transform->GetPositionAndRotation(worldPosition, worldRotation);
+    // A root's world pose is its local one.
+    if (transform->GetParent() == nullptr)
+    {
+        worldPosition = transform->GetLocalPosition();
+        worldRotation = transform->GetLocalRotation();
+    }
+    else
+        transform->GetPositionAndRotation(worldPosition, worldRotation);
     const Vector3f newPosition(position.x, position.y, worldPosition.z);
-    // Only the rotation about the world z axis is the body's; the other axes stay.
-    const Quaternionf newRotation = RotationAboutZ(angle - ZAngleOf(worldRotation)) * worldRotation;
-
     Rigidbody2DPose& pose = body.GetPose();
+    const Quaternionf newRotation = WriteBackRotation(pose, angle, worldRotation);
+
     pose.writing = true;
     // The 2D physics components ignore the change message of a write-back; when nothing else on
     // the object takes it and no child needs it passed on, the pose is written without one.

@@ -51,6 +51,11 @@ struct Rigidbody2DPose
     Vector3f simulatedPosition;
     Quaternionf simulatedRotation = Quaternionf::identity();
     float savedAngularVelocity = 0.0F;
+    // The last write-back's rotation inputs (body angle, transform rotation) and result.
+    float rotationInputAngle = 0.0F;
+    Quaternionf rotationInput;
+    Quaternionf rotationResult;
+    bool hasRotationResult = false;
     bool writing = false;
     bool hasPrevious = false;
     bool angularOverride = false;

@@ -88,6 +88,26 @@ TEST(Physics2DStep, RotationAboutOtherAxesIsKept)
     EXPECT_NEAR(std::remainder(Box2D::BodyGetAngle(body->GetBody()), 6.2831855F), 0.02F, 1e-4F);
 }
 
+TEST(Physics2DStep, TiltGivenBetweenStepsIsKeptByABodyThatDoesNotTurn)
+{
+    // The body's angle stays 0 throughout; only the transform's rotation about x changes.
+    Scene2D scene;
+    auto* go = scene.Make("tilted");
+    TransformOf(go)->SetRotation(AboutX(30.0F));
+    auto* body = scene.Add<Rigidbody2D>(go, [](Rigidbody2D& b) { b.SetGravityScale(0.0F); });
+    scene.Add<BoxCollider2D>(go);
+    Scene2D::Step(2);
+    const Vector3f before = RotateVectorByQuat(TransformOf(go)->GetRotation(), Vector3f(0.0F, 0.0F, 1.0F));
+    EXPECT_NEAR(before.z, std::cos(30.0F * kPhysics2DDeg2Rad), 1e-5F);
+
+    TransformOf(go)->SetRotation(AboutX(60.0F));
+    Scene2D::Step(2);
+    EXPECT_EQ(Box2D::BodyGetAngle(body->GetBody()), 0.0F);
+    const Vector3f after = RotateVectorByQuat(TransformOf(go)->GetRotation(), Vector3f(0.0F, 0.0F, 1.0F));
+    EXPECT_NEAR(after.z, 0.5F, 1e-5F);
+    EXPECT_NEAR(after.y, -std::sin(60.0F * kPhysics2DDeg2Rad), 1e-5F);
+}
+
 TEST(Physics2DStep, BodiesAreWrittenBackShallowFirstAndDeepBodiesShareTheLastList)
 {
     Scene2D scene;
