@@ -451,12 +451,6 @@ void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternio
 
 void Transform::SetPositionAndRotationSilently(const Vector3f& position, const Quaternionf& rotation)
 {
-    if (GetParent() == nullptr)
-    {
-        m_LocalPosition = position;
-        m_LocalRotation = NormalizeTransformRotation(rotation);
-        return;
-    }
     LocalPositionFromWorld(position);
     LocalRotationFromWorld(rotation, true);
 }

@@ -175,14 +175,7 @@ void Physics2DManager::WriteBackBody(Rigidbody2D& body)
         return;
     Vector3f worldPosition;
     Quaternionf worldRotation;
-    // A root's world pose is its local one.
-    if (transform->GetParent() == nullptr)
-    {
-        worldPosition = transform->GetLocalPosition();
-        worldRotation = transform->GetLocalRotation();
-    }
-    else
-        transform->GetPositionAndRotation(worldPosition, worldRotation);
+    transform->GetPositionAndRotation(worldPosition, worldRotation);
     const Vector3f newPosition(position.x, position.y, worldPosition.z);
     Rigidbody2DPose& pose = body.GetPose();
     const Quaternionf newRotation = WriteBackRotation(pose, angle, worldRotation);
