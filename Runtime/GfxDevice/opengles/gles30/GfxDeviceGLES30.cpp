@@ -1243,6 +1243,8 @@ void GfxDeviceGLES30::ApplyMaterialPropertyBlock(bool hasProgram, const GpuProgr
 {
     if (hasProgram && params != nullptr && !m_MaterialInts.empty())
     {
+        // The block writes the programme's uniforms behind the device's record of them.
+        m_ActiveParamsUploaded = false;
         const size_t vectorCount = m_MaterialVectors.size() / 4;
         for (size_t e = 0; e + 2 < m_MaterialInts.size(); e += 3)
         {
@@ -1266,21 +1268,30 @@ void GfxDeviceGLES30::ApplyMaterialPropertyBlock(bool hasProgram, const GpuProgr
             if (param == nullptr || cbIndex >= 0)
                 continue;
             const bool isMatrix = param->rowCount == 4 && param->colCount == 4;
-            // A vector goes past the programme's uniform cache, which must not keep the
-            // material's value as sent: the next material upload sends it again. (Matrices
-            // are not cached.)
-            if (m_ActiveProgram != nullptr && !isMatrix && param->rowCount == 1 && kind == kMaterialPropertyVector)
-                m_ActiveProgram->ForgetUniform(variant, param->index);
+            // The location in the variant drawn with (fog variants map variant 0's).
+            int location = param->index;
+            if (variant != 0 && m_ActiveProgram != nullptr)
+            {
+                const std::vector<int>& map = m_ActiveProgram->GetVariant(variant).locationMap;
+                location = location >= 0 && size_t(location) < map.size() ? map[size_t(location)] : -1;
+            }
+            if (location < 0)
+                continue;
             if (isMatrix && kind == kMaterialPropertyMatrix)
-                glUniformMatrix4fv(param->index, 1, GL_FALSE, value);
+                glUniformMatrix4fv(location, 1, GL_FALSE, value);
             else if (!isMatrix && param->rowCount == 1 && kind == kMaterialPropertyVector)
             {
+                // The vector goes past the programme's uniform cache, which must not keep the
+                // material's value as sent: the next material upload sends it again.
+                // (Matrices are not cached.)
+                if (m_ActiveProgram != nullptr)
+                    m_ActiveProgram->ForgetUniform(variant, location);
                 switch (param->colCount)
                 {
-                case 1: glUniform1fv(param->index, 1, value); break;
-                case 2: glUniform2fv(param->index, 1, value); break;
-                case 3: glUniform3fv(param->index, 1, value); break;
-                default: glUniform4fv(param->index, 1, value); break;
+                case 1: glUniform1fv(location, 1, value); break;
+                case 2: glUniform2fv(location, 1, value); break;
+                case 3: glUniform3fv(location, 1, value); break;
+                default: glUniform4fv(location, 1, value); break;
                 }
             }
         }
@@ -1315,9 +1326,6 @@ void GfxDeviceGLES30::BeforeDrawCall(bool)
     {
         BindUniformBlocksOf(m_ActiveParams);
         const int variant = ApplyActiveProgram();
-        // A property block writes the programme's uniforms behind its uniform cache.
-        if (!m_MaterialInts.empty())
-            m_ActiveParamsUploaded = false;
         const std::vector<int>* locationMap = variant != 0 ? &m_ActiveProgram->GetVariant(variant).locationMap : nullptr;
         ApplyBuiltinMatrices(m_ActiveParams->GetBuiltinParams(), m_ActiveBuiltinMatrices, locationMap, m_ActiveParams);
         ApplyMaterialPropertyBlock(true, m_ActiveParams, variant);
