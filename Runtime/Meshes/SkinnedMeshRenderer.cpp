@@ -653,7 +653,7 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int pass, std::vector<SkinnedMe
     const size_t visible = s_VisibleList.Size();
     if (visible == 0)
         return;
-    // The cloth step asks every frame; without a cloth in view there is nothing to prepare.
+    // The cloth step asks while some scene has cloths; without one in view there is nothing to prepare.
     if (pass == 0)
     {
         bool any = false;

@@ -272,7 +272,11 @@ void PhysicsManager::SimulateCloth(float frameDeltaTime)
     const float step = m_SmoothedFrameTime;
     const TimeManager* time = GetTimeManagerPtr();
     const float fixedStep = time != nullptr ? time->GetFixedDeltaTime() : step;
-    if (s_ClothBeforeStep != nullptr)
+    // The frame's skinning and upload around the step only run while some scene has cloths.
+    bool anyCloth = false;
+    for (KitScene* scene : GetPhysicsKitState().clothScenes)
+        anyCloth = anyCloth || (scene != nullptr && scene->GetNbCloths() > 0);
+    if (anyCloth && s_ClothBeforeStep != nullptr)
         s_ClothBeforeStep();
     // The scenes run one after another on this thread; each touches only its own cloths.
     for (KitScene*& scene : GetPhysicsKitState().clothScenes)
@@ -285,28 +289,25 @@ void PhysicsManager::SimulateCloth(float frameDeltaTime)
             scene = nullptr;
             continue;
         }
-        if (!(step > 0.0F) || !std::isfinite(step))
+        // Without a usable frame time the scene is not stepped, but the skinned input still
+        // goes back in its renderer's frame.
+        if (step > 0.0F && std::isfinite(step))
         {
-            // Not stepped, but the skinned input still goes back in its renderer's frame.
-            if (s_ClothWriteBack != nullptr)
-                for (uint32_t i = 0; i < scene->GetNbCloths(); ++i)
-                    s_ClothWriteBack(scene->GetCloth(i)->userData);
-            continue;
+            const float scale = fixedStep / step;
+            scene->SetGravity(ToKit(m_Gravity * scale));
+            for (uint32_t i = 0; i < scene->GetNbCloths(); ++i)
+            {
+                KitCloth& cloth = *scene->GetCloth(i);
+                cloth.SetExternalAcceleration(cloth.GetExternalAcceleration() * scale);
+            }
+            scene->Simulate(step);
+            scene->FlushStream();
+            scene->FetchResults(true);
         }
-        const float scale = fixedStep / step;
-        scene->SetGravity(ToKit(m_Gravity * scale));
-        for (uint32_t i = 0; i < scene->GetNbCloths(); ++i)
-        {
-            KitCloth& cloth = *scene->GetCloth(i);
-            cloth.SetExternalAcceleration(cloth.GetExternalAcceleration() * scale);
-        }
-        scene->Simulate(step);
-        scene->FlushStream();
-        scene->FetchResults(true);
         if (s_ClothWriteBack != nullptr)
             for (uint32_t i = 0; i < scene->GetNbCloths(); ++i)
                 s_ClothWriteBack(scene->GetCloth(i)->userData);
     }
-    if (s_ClothAfterStep != nullptr)
+    if (anyCloth && s_ClothAfterStep != nullptr)
         s_ClothAfterStep();
 }
