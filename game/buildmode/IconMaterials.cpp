@@ -28,9 +28,9 @@ IconMaterials* IconMaterials::get_Instance()
     return instance;
 }
 
-ZozezEngine::Material* IconMaterials::GetMaterial(int32_t partType, bool piecesLeft)
+ZozezEngine::Material* IconMaterials::GetMaterial(int32_t partType, bool partsLeft)
 {
-    MaterialArray* list = piecesLeft ? withPieces : withoutPieces;
+    MaterialArray* list = partsLeft ? whenLeft : whenUsedUp;
     if (list == nullptr || partType < 0 || partType >= list->Length())
         return nullptr;
     return list->Data()[partType];

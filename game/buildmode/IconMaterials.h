@@ -15,8 +15,8 @@ class IconMaterials : public ZozezEngine::MonoBehaviour
 public:
     using MaterialArray = Managed::Array<ZozezEngine::Material*>;
 
-    ZZ_FIELD(MaterialArray*, withPieces);
-    ZZ_FIELD(MaterialArray*, withoutPieces);
+    ZZ_FIELD(MaterialArray*, whenLeft);
+    ZZ_FIELD(MaterialArray*, whenUsedUp);
     ZZ_STATIC_FIELD(IconMaterials*, instance);
     ZZ_STATIC_FIELD(bool, tried);
 
@@ -26,6 +26,6 @@ public:
     ZZ_METHOD(get_Instance);
     // The material of the part type from the list for parts with pieces left (or with
     // none); null outside the list.
-    ZozezEngine::Material* GetMaterial(int32_t partType, bool piecesLeft);
+    ZozezEngine::Material* GetMaterial(int32_t partType, bool partsLeft);
     ZZ_METHOD(GetMaterial);
 };

@@ -455,8 +455,8 @@ TEST_F(PartTrayTest, AButtonCarriesACopyOfThePartsOwnIconGreyedThroughTheIconMat
         return list;
     };
     auto* iconMaterials = Make("icon materials")->AddComponent<IconMaterials>();
-    iconMaterials->withPieces = byType(lit);
-    iconMaterials->withoutPieces = byType(spent);
+    iconMaterials->whenLeft = byType(lit);
+    iconMaterials->whenUsedUp = byType(spent);
     iconMaterials->Awake();
 
     GameObject* iconPrefab = Make("frame icon");
@@ -485,7 +485,7 @@ TEST_F(PartTrayTest, AButtonCarriesACopyOfThePartsOwnIconGreyedThroughTheIconMat
     EXPECT_EQ(spent, iconRenderer->get_sharedMaterial());
     EventDispatcher<PartCountChanged>::Send(PartCountChanged(5, 2));
     EXPECT_EQ(lit, iconRenderer->get_sharedMaterial());
-    iconMaterials->withoutPieces = nullptr;
+    iconMaterials->whenUsedUp = nullptr;
     EventDispatcher<PartCountChanged>::Send(PartCountChanged(5, 0));
     EXPECT_EQ("0", CountText(button));
     EXPECT_EQ(lit, iconRenderer->get_sharedMaterial()) << "no material to swap to keeps the icon's own";

@@ -1,7 +1,7 @@
 #pragma once
 // The shop as the tests build it: the closed dialog with its named pages on a page scroller,
 // and product buttons (a widget with price labels) on a page. Fixture is the test fixture
-// whose Make the pieces are made with.
+// whose Make builds the objects.
 
 #include "tests/game/screens/ScreenTestSupport.h"
 
