@@ -8,6 +8,8 @@ void LevelPreloader::Prepare(ZozezEngine::MonoBehaviour* host, System::String* p
     if (path == nullptr || !ZozezEngine::IsAlive(host) || Managed::StringEquals(path, requestedPath))
         return;
     requestedPath = path;
+    if (ZozezEngine::IsAlive(prepared))
+        prepared->set_hideFlags(static_cast<ZozezEngine::HideFlags>(preparedFlags));
     prepared = nullptr;
     host->StartCoroutine(Load(++requestCount));
 }
@@ -22,7 +24,13 @@ Managed::Enumerator LevelPreloader::Load(int32_t request)
         ZozezEngine::Resources::Load(requestedPath, ZozezEngine::TypeOf<ZozezEngine::GameObject>()));
     // Nothing there: a later request for the path tries again.
     if (!ZozezEngine::IsAlive(prepared))
+    {
         Release();
+        co_return;
+    }
+    preparedFlags = static_cast<int32_t>(prepared->get_hideFlags());
+    prepared->set_hideFlags(
+        static_cast<ZozezEngine::HideFlags>(preparedFlags | static_cast<int32_t>(ZozezEngine::HideFlags::DontSave)));
 }
 
 ZozezEngine::GameObject* LevelPreloader::Take(System::String* path)
@@ -36,6 +44,8 @@ ZozezEngine::GameObject* LevelPreloader::Take(System::String* path)
 
 void LevelPreloader::Release()
 {
+    if (ZozezEngine::IsAlive(prepared))
+        prepared->set_hideFlags(static_cast<ZozezEngine::HideFlags>(preparedFlags));
     ++requestCount;
     requestedPath = nullptr;
     prepared = nullptr;

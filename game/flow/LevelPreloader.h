@@ -1,8 +1,10 @@
 #pragma once
 // LevelPreloader: prepares one level ahead of its load. A request names the level's prefab
 // in the resources; a frame later, off the requester's frame, the prefab and what it needs
-// are loaded and held, so the level's own load takes it ready and it outlives the scene
-// change. One level is held at a time: a new request replaces the last. Main thread.
+// are loaded and held, so the level's own load takes it ready. While held it carries the
+// kept hide flag, which spares it when a scene change unloads unused assets (a managed
+// reference does not). One level is held at a time: a new request replaces the last.
+// Main thread.
 
 #include "managed/engine/GameObject.h"
 #include "managed/engine/MonoBehaviour.h"
@@ -19,6 +21,8 @@ public:
     ZZ_STATIC_FIELD(ZozezEngine::GameObject*, prepared);
     // Counts the requests; a load goes on only while its request is the last.
     ZZ_STATIC_FIELD(int32_t, requestCount);
+    // The held prefab's own hide flags, given back when the hold ends.
+    ZZ_STATIC_FIELD(int32_t, preparedFlags);
 
     // Starts preparing the prefab at the path on the host's coroutines; nothing when that
     // path is already asked for or held.

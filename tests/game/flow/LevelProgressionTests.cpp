@@ -456,6 +456,8 @@ TEST_F(LevelProgressionTest, TheNextLevelOfTheListIsPreparedAFrameLaterAndHanded
             EXPECT_EQ(nullptr, LevelPreloader::get_RequestedPath()) << "nothing left asked for";
             continue;
         }
+        // Held with the kept flag, so a scene change's unloading of unused assets spares it.
+        EXPECT_EQ(ZozezEngine::HideFlags::DontSave, prefabs[static_cast<size_t>(c.prepared)]->get_hideFlags());
         m_Flow->PreloadNextLevel();
         RunGameFrame();
         EXPECT_EQ(prefabs[static_cast<size_t>(c.prepared)], LevelPreloader::get_Prepared()) << "asked again: kept";
@@ -466,6 +468,8 @@ TEST_F(LevelProgressionTest, TheNextLevelOfTheListIsPreparedAFrameLaterAndHanded
         At(c.prepared);
         m_Flow->LoadCurrentLevelPrefab();
         EXPECT_EQ(nullptr, LevelPreloader::get_Prepared()) << "taken by its load";
+        EXPECT_EQ(ZozezEngine::HideFlags::None, prefabs[static_cast<size_t>(c.prepared)]->get_hideFlags())
+            << "its own flags back";
     }
     // The hold is handed over once, and only for its own path.
     System::String* path = GameFlow::ResourcePathOf(group->levels->Get(1)->assetPath);
