@@ -73,8 +73,7 @@ inline constexpr const char* kCatalogKindNames[] = {"None", "Reward", "Offer", "
 inline constexpr int kCatalogKindCount = 5;
 static_assert(sizeof(kCatalogKindNames) / sizeof(kCatalogKindNames[0]) == kCatalogKindCount);
 // The details enumeration: member names of an entry's details that name a progress counter,
-// each with its value (its index); GetDetailPairs' callers add the member's integer to the
-// counter: "Coins" the currency.
+// each with its value (its index): "Coins" the currency. GetDetailPairs answers with these.
 inline constexpr const char* kCatalogDetailNames[] = {"Coins"};
 inline constexpr int kCatalogDetailCount = 1;
 static_assert(sizeof(kCatalogDetailNames) / sizeof(kCatalogDetailNames[0]) == kCatalogDetailCount);

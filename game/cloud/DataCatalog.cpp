@@ -33,12 +33,18 @@ int32_t ParseOr(System::String* text, int32_t fallback)
     return text != nullptr && System::Int32::TryParse(text, number) ? number : fallback;
 }
 
+// The index of the name in the table, or the fallback.
+int32_t IndexOf(System::String* name, const char* const* names, int32_t count, int32_t fallback)
+{
+    for (int32_t i = 0; name != nullptr && i < count; ++i)
+        if (Managed::StringEqualsUtf8(name, names[i]))
+            return i;
+    return fallback;
+}
+
 int32_t KindOf(System::String* name)
 {
-    for (int32_t i = 0; name != nullptr && i < CloudNames::kCatalogKindCount; ++i)
-        if (Managed::StringEqualsUtf8(name, CloudNames::kCatalogKindNames[i]))
-            return i;
-    return 0;
+    return IndexOf(name, CloudNames::kCatalogKindNames, CloudNames::kCatalogKindCount, 0);
 }
 
 std::string Utf8(System::Object* value)
@@ -293,10 +299,8 @@ DataCatalog::DetailPairs* DataCatalog::GetDetailPairs(int32_t textId)
         details->ForEach(
             [&found](System::String* name, System::Object* value)
             {
-                int32_t detail = -1;
-                for (int32_t i = 0; i < CloudNames::kCatalogDetailCount && detail < 0; ++i)
-                    if (Managed::StringEqualsUtf8(name, CloudNames::kCatalogDetailNames[i]))
-                        detail = i;
+                const int32_t detail =
+                    IndexOf(name, CloudNames::kCatalogDetailNames, CloudNames::kCatalogDetailCount, -1);
                 int32_t amount = 0;
                 auto* text = Managed::As<System::String>(value);
                 if (detail >= 0 && text != nullptr && System::Int32::TryParse(text, amount))

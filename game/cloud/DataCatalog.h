@@ -106,7 +106,7 @@ public:
     // The details of the text id's entry that the details enumeration names, in the details'
     // order, each with its text as a decimal integer; members of other names, and members
     // whose value is not a decimal integer text, are left out. Empty (never null) without the
-    // entry or its details. The caller adds each integer to the counter the value selects.
+    // entry or its details. Each pair is (enumeration value, integer).
     DetailPairs* GetDetailPairs(int32_t textId);
     ZZ_METHOD(GetDetailPairs);
     // The entry key a text names: the part after the last separator (all of it without one);

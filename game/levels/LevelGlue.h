@@ -1,9 +1,9 @@
 #pragma once
 // The cloud-services glue's answers the level asks for: whether the service offer is ready
 // (the service prompt), whether an application pause is handled elsewhere, and whether a
-// milestone (0 to 2) is reached. The glue installs them at start-up; an answer it leaves
-// empty is false. Until then the milestones are the level rules' three completion tests.
-// Main thread.
+// milestone (0 to 2) is reached. Whoever installs answers replaces these (an answer left
+// empty is false); nothing in the game installs any, so the defaults below hold there, and
+// only tests install others. Main thread.
 
 #include <cstdint>
 #include <functional>

@@ -41,7 +41,7 @@ System::String* TextTable::GetText(int32_t id)
     }
     System::String* text = nullptr;
     if (!texts->TryGetValue(id, text) || text == nullptr)
-        return Managed::NewString("");
+        return Managed::EmptyString();
     return text;
 }
 

@@ -106,7 +106,7 @@ void ConnectivityCheck::OnReachability(bool online)
         Finish(false);
         return;
     }
-    if (CloudServices::get_State() == CloudServices::kStateOnline)
+    if (ServicesReachable())
     {
         Finish(true);
         return;
