@@ -94,9 +94,13 @@ TEST_F(CompanionRewardTest, TheTitleAsksAtItsStartAndShowsThePopupOnlyForAPendin
         const char* file; // null: none left
         bool popup;
         bool left;
-    } cases[] = {{nullptr, false, false}, {"2 5", true, false}, {"3 0", false, false}, {"x 1", false, true}};
+        bool saveFails = false;
+    } cases[] = {{nullptr, false, false}, {"2 5", true, false}, {"3 0", false, false}, {"x 1", false, true},
+                 {"2 5", true, true, true}};
     for (const auto& c : cases)
     {
+        // A failed save keeps the file for the next start.
+        GameProgress::saveBlocked = c.saveFails;
         std::filesystem::remove(CompanionReward::SharedFilePath());
         GameProgress::DeleteKey(Str(CompanionReward::kKindKey), ProgressTarget::Local);
         GameProgress::DeleteKey(Str(CompanionReward::kAmountKey), ProgressTarget::Local);
@@ -120,9 +124,11 @@ TEST_F(CompanionRewardTest, TheTitleAsksAtItsStartAndShowsThePopupOnlyForAPendin
             EXPECT_EQ(5, CompanionReward::GetAmount());
             ZozezEngine::Object::DestroyImmediate(popup, false);
         }
-        EXPECT_EQ(c.left, Left()) << name << ": the file goes once the title stored it or found no reward";
+        EXPECT_EQ(c.left, Left()) << name << (c.saveFails ? " (save failed)" : "")
+                                  << ": the file goes once the title stored and saved it or found no reward";
         ZozezEngine::Object::DestroyImmediate(title, false);
     }
+    GameProgress::saveBlocked = false;
 }
 
 TEST_F(CompanionRewardTest, AClaimGrantsTheRewardOnceToItsCounter)
