@@ -232,7 +232,7 @@ std::string ResultLooks()
     auto* screen =
         Managed::As<LevelResultScreen>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelResultScreen>()));
     ZozezEngine::Transform* slot =
-        ZozezEngine::IsAlive(screen) ? screen->get_transform()->Find(Managed::NewString("Panel/Slot1")) : nullptr;
+        ZozezEngine::IsAlive(screen) && ZozezEngine::IsAlive(screen->slot1) ? screen->slot1->get_transform() : nullptr;
     auto* objectives =
         Managed::As<ObjectivesPanel>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<ObjectivesPanel>()));
     ObjectiveSlot* completion = ZozezEngine::IsAlive(objectives) ? objectives->completionSlot : nullptr;
