@@ -215,7 +215,7 @@ void CurrencyCounter::Start()
 void CurrencyCounter::OnEnable()
 {
     // Only once Start has subscribed the first time: a disable took the subscription away.
-    if (listening || !subscribed)
+    if (!subscribed)
         return;
     Listen();
     Refresh(false);
@@ -225,14 +225,12 @@ void CurrencyCounter::Listen()
 {
     if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub))
         hub->add_ScreenEvent(HudEvents::Make<IntCodeHandler>(this, "OnItemEvent"));
-    listening = true;
 }
 
 void CurrencyCounter::OnDisable()
 {
-    if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub) && listening)
+    if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub))
         hub->remove_ScreenEvent(HudEvents::Make<IntCodeHandler>(this, "OnItemEvent"));
-    listening = false;
     sparkleBusy = false;
     if (sparkle != nullptr && ZozezEngine::IsAlive(sparkle))
         sparkle->set_localScale(Vector3::get_one() * kSparkleRestScale);

@@ -62,9 +62,8 @@ public:
     ZZ_FIELD_FLAGS(ZozezEngine::AudioSource*, tickSource, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(bool, sparkleBusy, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     // Start subscribed to the hub's screen event (subscribed); every later enable subscribes
-    // again (listening: subscribed now).
+    // again, every disable unsubscribes.
     ZZ_FIELD_FLAGS(bool, subscribed, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
-    ZZ_FIELD_FLAGS(bool, listening, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
