@@ -1,9 +1,11 @@
 #pragma once
-// What the in-process runs against the cloud stand-in share: frames until a condition holds
-// and the player's command line kept alive for the run.
+// What the in-process runs against the cloud stand-in share: frames until a condition holds,
+// the player's command line kept alive for the run, and the services' client settings.
 
 #include "tests/game/GameTestPlayer.h"
 #include "Runtime/Utilities/Argv.h"
+#include "game/cloud/CloudServices.h"
+#include "platform/runtime/Strings.h"
 
 #include <chrono>
 #include <functional>
@@ -13,10 +15,10 @@
 
 namespace CloudGlueRun
 {
-// Frames of 0.02 s until done() holds; false after 20 s of real time.
-inline bool RunUntil(const std::function<bool()>& done)
+// Frames of 0.02 s until done() holds; false after the seconds of real time.
+inline bool RunUntil(const std::function<bool()>& done, int seconds = 20)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!done())
     {
         if (std::chrono::steady_clock::now() > deadline)
@@ -25,6 +27,21 @@ inline bool RunUntil(const std::function<bool()>& done)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+// Settings with the same client id and secret in all six rows (the row's selection is
+// tested on its own).
+inline CloudServicesSettings* SameClients(const char* id, const char* secret)
+{
+    auto* settings = Managed::New<CloudServicesSettings>();
+    settings->clientIds = Managed::Array<System::String*>::New(6);
+    settings->clientSecrets = Managed::Array<System::String*>::New(6);
+    for (int i = 0; i < 6; ++i)
+    {
+        settings->clientIds->Data()[i] = Managed::NewString(id);
+        settings->clientSecrets->Data()[i] = Managed::NewString(secret);
+    }
+    return settings;
 }
 
 // The options after the program name, set as the process's command line.

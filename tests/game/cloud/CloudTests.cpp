@@ -166,7 +166,7 @@ protected:
         RegisterApplicationFolderQueries(queries);
         m_StandIn.Start();
         CloudServices::Reset();
-        CloudServices::s_Settings = Settings(StandIn::kClientId, StandIn::kSecret);
+        CloudServices::s_Settings = CloudGlueRun::SameClients(StandIn::kClientId, StandIn::kSecret);
         Heard().clear();
         m_Receiver = Managed::New<CloudReceiver>();
     }
@@ -184,19 +184,6 @@ protected:
         RegisterApplicationFolderQueries(ApplicationFolderQueries());
     }
 
-    // Six identical rows: the selection is tested on its own.
-    static CloudServicesSettings* Settings(const char* id, const char* secret)
-    {
-        auto* settings = Managed::New<CloudServicesSettings>();
-        settings->clientIds = Managed::Array<String*>::New(6);
-        settings->clientSecrets = Managed::Array<String*>::New(6);
-        for (int i = 0; i < 6; ++i)
-        {
-            settings->clientIds->Data()[i] = Str(id);
-            settings->clientSecrets->Data()[i] = Str(secret);
-        }
-        return settings;
-    }
 
     template <class D> D* Callback(const char* method, int arguments)
     {
@@ -751,7 +738,7 @@ protected:
         CloudServices::quitting = true;
         ZozezEngine::Object::DestroyImmediate(CloudServices::instance->get_gameObject(), false);
         CloudServices::Reset();
-        CloudServices::s_Settings = Settings(StandIn::kClientId, StandIn::kSecret);
+        CloudServices::s_Settings = CloudGlueRun::SameClients(StandIn::kClientId, StandIn::kSecret);
     }
 
     // The services' start-up, the login and the purchases' start, as at a run's start.

@@ -72,15 +72,7 @@ protected:
         RegisterApplicationFolderQueries(queries);
         m_StandIn.Start();
         CloudServices::Reset();
-        auto* settings = Managed::New<CloudServicesSettings>();
-        settings->clientIds = Managed::Array<System::String*>::New(6);
-        settings->clientSecrets = Managed::Array<System::String*>::New(6);
-        for (int i = 0; i < 6; ++i)
-        {
-            settings->clientIds->Data()[i] = Str(CloudGlueStandIn::kClientId);
-            settings->clientSecrets->Data()[i] = Str(CloudGlueStandIn::kSecret);
-        }
-        CloudServices::s_Settings = settings;
+        CloudServices::s_Settings = CloudGlueRun::SameClients(CloudGlueStandIn::kClientId, CloudGlueStandIn::kSecret);
     }
 
     void TearDown() override

@@ -34,6 +34,7 @@
 #include "source/talmor/ads/AdView.h"
 #include "source/talmor/ads/detail/AdsImpl.h"
 #include "tests/game/cloud/CloudGlueStandIn.h"
+#include "tests/game/cloud/CloudGlueRun.h"
 #include "tests/support/AdsTestService.h"
 #include "tests/support/InstantAdView.h"
 #include "tests/support/TestEnvironment.h"
@@ -473,19 +474,8 @@ protected:
         m_Ads = std::make_unique<AdsTestService>(*m_StandIn.service);
         m_Ads->SetAdFor(ContentNames::kPlacements[2], 200,
                         R"({"type":"ad","adId":"v1","adType":"interstitial","contentType":"image","content":"u"})");
-        auto* settings = Managed::New<CloudServicesSettings>();
-        settings->clientIds = Managed::Array<String*>::New(6);
-        settings->clientSecrets = Managed::Array<String*>::New(6);
-        for (int i = 0; i < 6; ++i)
-        {
-            settings->clientIds->Data()[i] = Str(CloudGlueStandIn::kClientId);
-            settings->clientSecrets->Data()[i] = Str(CloudGlueStandIn::kSecret);
-        }
-        CloudServices::s_Settings = settings;
-        m_Args = {"zozez", "-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile()};
-        for (const std::string& arg : m_Args)
-            m_Argv.push_back(arg.c_str());
-        SetupArgv(static_cast<int>(m_Argv.size()), m_Argv.data());
+        CloudServices::s_Settings = CloudGlueRun::SameClients(CloudGlueStandIn::kClientId, CloudGlueStandIn::kSecret);
+        m_CommandLine.Set({"-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile()});
     }
     void SetUp() override
     {
@@ -508,15 +498,7 @@ protected:
     // Frames of 20 ms until the placement is ready; false after 30 s of real time.
     static bool UntilReady(String* name)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!OnlineContentService::IsPlacementReady(name))
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            RunGameFrame(0.02);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return CloudGlueRun::RunUntil([name] { return OnlineContentService::IsPlacementReady(name); }, 30);
     }
 
     // Shows through a fresh connection answer (the check answers at once) and tells whether
@@ -531,8 +513,7 @@ protected:
 
     CloudGlueStandIn m_StandIn;
     std::unique_ptr<AdsTestService> m_Ads;
-    std::vector<std::string> m_Args;
-    std::vector<const char*> m_Argv;
+    CloudGlueRun::CommandLine m_CommandLine;
 };
 
 TEST_F(ShownPlacementTest, AShownPlacementUnpausesWhenItsContentClosesOrWhenItsOwnShowingTimesOut)

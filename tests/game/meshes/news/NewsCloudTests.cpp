@@ -8,6 +8,7 @@
 // it and a tap as the ad's click. The connection panel is offline while the stand-in refuses
 // the login and connects on a retry once it answers.
 
+#include "tests/game/cloud/CloudGlueRun.h"
 #include "tests/game/GameTestPlayer.h"
 #include "tests/game/cloud/CloudGlueStandIn.h"
 
@@ -101,19 +102,8 @@ protected:
         m_StandIn.Start();
         m_Ads = std::make_unique<AdsTestService>(*m_StandIn.service);
         CloudServices::Reset();
-        auto* settings = Managed::New<CloudServicesSettings>();
-        settings->clientIds = Managed::Array<System::String*>::New(6);
-        settings->clientSecrets = Managed::Array<System::String*>::New(6);
-        for (int i = 0; i < 6; ++i)
-        {
-            settings->clientIds->Data()[i] = S(StandIn::kClientId);
-            settings->clientSecrets->Data()[i] = S(StandIn::kSecret);
-        }
-        CloudServices::s_Settings = settings;
-        m_Args = {"zozez", "-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile()};
-        for (const std::string& arg : m_Args)
-            m_Argv.push_back(arg.c_str());
-        SetupArgv(static_cast<int>(m_Argv.size()), m_Argv.data());
+        CloudServices::s_Settings = CloudGlueRun::SameClients(StandIn::kClientId, StandIn::kSecret);
+        m_CommandLine.Set({"-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile()});
         NewsRules::ResetSettings();
         m_Opener = std::make_shared<ScriptedURLOpener>();
         m_Opener->schemes = {"https"};
@@ -140,8 +130,7 @@ protected:
     static inline std::string s_Caches;
     StandIn m_StandIn;
     std::unique_ptr<AdsTestService> m_Ads;
-    std::vector<std::string> m_Args;
-    std::vector<const char*> m_Argv;
+    CloudGlueRun::CommandLine m_CommandLine;
     std::shared_ptr<ScriptedURLOpener> m_Opener;
     std::shared_ptr<UIKit::URLOpener> m_PreviousOpener;
 };
