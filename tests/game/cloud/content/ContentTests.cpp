@@ -23,6 +23,7 @@
 #include "game/levels/OnlineCheck.h"
 #include "game/savedata/DataCipher.h"
 #include "game/savedata/XmlDataStore.h"
+#include "game/services/AnalyticsLogger.h"
 #include "game/services/GameSettings.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Renderer.h"
@@ -40,6 +41,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -327,6 +329,38 @@ TEST_F(ContentTest, StatesAreStoredForTheSixPlacementsAndShowingsAreCounted)
     EXPECT_FALSE(OnlineContentService::TrackPlacement4()) << "placement 4 is not ready";
     EXPECT_FALSE(OnlineContentService::Show(OnlineContentService::Placement(2))) << "never added to the SDK";
     EXPECT_FALSE(OnlineContentService::get_LastShowResult());
+}
+
+// With analytics on, the shown, expanded and ready reports each log their own event with
+// the placement and its show count; hidden and not-ready reports log nothing.
+TEST_F(ContentTest, ShownExpandedAndReadyReportsLogTheirEventsAndOthersNone)
+{
+    const std::string folder = MakeTestTempDir("content-analytics");
+    auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();
+    logger->logPath = Str((folder + "/events.jsonl").c_str());
+    Make("settings")->AddComponent<GameSettings>()->settings = Managed::New<GameSettingsRecord>();
+    GameSettings::instance->settings->analyticsEnabled = true;
+    String* name = OnlineContentService::Placement(5);
+    const std::string counter = std::string(ContentNames::kPlacements[4]) + ContentNames::kCounterSuffix;
+    const int32_t shown = GameProgress::GetInt(Str(counter.c_str()), 0, ProgressTarget::Local, nullptr) + 1;
+    for (int32_t state : {OnlineContentService::kStateHidden, OnlineContentService::kStateShown,
+                          OnlineContentService::kStateExpanded, OnlineContentService::kStateReady,
+                          OnlineContentService::kStateNotReady})
+        CloudServices::OnAdStateChanged(name, state);
+    GameSettings::instance->settings->analyticsEnabled = false;
+
+    std::ifstream in(folder + "/events.jsonl");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(3U, lines.size());
+    const char* events[] = {ContentNames::kEventShown, ContentNames::kEventExpanded, ContentNames::kEventReady};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_NE(std::string::npos, lines[i].find(events[i])) << lines[i];
+        EXPECT_NE(std::string::npos, lines[i].find(ContentNames::kPlacements[4])) << lines[i];
+        EXPECT_NE(std::string::npos, lines[i].find("\"" + std::to_string(shown) + "\"")) << lines[i];
+    }
 }
 
 TEST_F(ContentTest, ThePictureIsTakenOnlyForItsPlacementAndImagesThatDecode)
