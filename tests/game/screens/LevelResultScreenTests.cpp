@@ -987,11 +987,7 @@ TEST_F(LevelResultTest, ATouchOnABarButtonLoadsItsScene)
         ASSERT_TRUE(scene.screen->buttonsReady);
         EXPECT_FALSE(m_Loading->get_IsLoading());
         GameTime::set_IsPaused(true);
-        const Vector3 at = m_Camera->WorldToScreenPoint(button->get_transform()->get_position());
-        InjectGameTouch(0, 1, at.x, 768.0F - at.y);
-        RunGameFrame(0.02);
-        InjectGameTouch(3, 1, at.x, 768.0F - at.y);
-        RunGameFrame(0.02);
+        TapOn(m_Camera, button->get_transform());
         EXPECT_TRUE(m_Loading->get_IsLoading());
         EXPECT_EQ(c.scene, Utf8(m_Loading->get_SceneName()));
         if (c.unpauses)

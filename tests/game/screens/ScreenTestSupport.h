@@ -61,6 +61,17 @@ inline void DragAcross(float fromX, float dx)
     RunGameFrame(0.02);
 }
 
+// A touch down and up on the object's position as the camera shows it on the 1024 x 768
+// screen, one frame apart.
+inline void TapOn(ZozezEngine::Camera* camera, ZozezEngine::Component* target)
+{
+    const ZozezEngine::Vector3 at = camera->WorldToScreenPoint(target->get_transform()->get_position());
+    InjectGameTouch(0, 1, at.x, 768.0F - at.y);
+    RunGameFrame(0.02);
+    InjectGameTouch(3, 1, at.x, 768.0F - at.y);
+    RunGameFrame(0.02);
+}
+
 class ScreenTest : public GameTest
 {
 protected:

@@ -155,11 +155,7 @@ protected:
 
     void Tap(Component* target)
     {
-        const Vector3 screen = m_Camera->WorldToScreenPoint(target->get_transform()->get_position());
-        InjectGameTouch(0, 1, screen.x, 768.0F - screen.y);
-        RunGameFrame(0.02);
-        InjectGameTouch(3, 1, screen.x, 768.0F - screen.y);
-        RunGameFrame(0.02);
+        TapOn(m_Camera, target);
         RunGameFrame(0.02);
     }
 
