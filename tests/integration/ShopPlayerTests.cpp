@@ -144,8 +144,8 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
     // and the pack at the store's own price text.
     const int opened = FindState(states, 0, {"open 1 page 0", "Product5=[coin] 25", "Product36=$1.99"});
     ASSERT_GE(opened, 0) << log << run.output;
-    EXPECT_LT(FindState(states, 0, {"open 1"}), FindState(states, 0, {"Product36=$1.99"}) + 1)
-        << "the store's price arrives after the shop opened: " << log;
+    EXPECT_LE(FindState(states, 0, {"open 1"}), FindState(states, 0, {"Product36=$1.99"}))
+        << "the store's price is not shown before the shop opens: " << log;
     // The item bought for 25: balance and count at once, the counter down to 25 in steps.
     const int bought = FindState(states, opened, {"currency 25", "items 5=3 36=0"});
     ASSERT_GE(bought, 0) << log;
