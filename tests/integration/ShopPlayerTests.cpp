@@ -15,8 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,12 +25,6 @@ namespace ShopRun
 {
 constexpr float kPixelsPerUnit = 38.4F;
 constexpr const char* kPack = "zozez.product.36";
-
-std::string ReadWhole(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // The repository's data with currency on and the check object in the start scene; the
 // catalog's item 5 priced at price.
@@ -103,7 +95,7 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
     const std::string remote = BuildData("shop-player-remote", 25);
     CloudTestService service;
     service.SetDeviceClient("zozez-client", "zozez-dev-secret");
-    service.PutAssetFile("DataCatalog", CloudAssetFile{ReadWhole(fs::path(remote) / "Raw/RemoteData/DataCatalog"), "", "", -1});
+    service.PutAssetFile("DataCatalog", CloudAssetFile{ReadWhole(remote + "/Raw/RemoteData/DataCatalog"), "", "", -1});
     StoreTestService store;
     store.AddProduct({{kPack, "Bag of bombs", "Bombs for later", 1.99, "en_US@currency=USD"}});
     service.SetCatalog("iOSStore", std::string(R"([{"productId":")") + kPack +
@@ -164,10 +156,9 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
 
     // The save the run left behind.
     const std::map<std::string, std::string> saved = ReadSavedProgress(save);
-    const auto value = [&saved](const char* key) { return saved.count(key) != 0 ? saved.at(key) : "<none>"; };
-    EXPECT_EQ("25", value("Currency"));
-    EXPECT_EQ("3", value("Items/5"));
-    EXPECT_EQ("1", value("Items/36"));
+    EXPECT_EQ("25", SavedValue(saved, "Currency"));
+    EXPECT_EQ("3", SavedValue(saved, "Items/5"));
+    EXPECT_EQ("1", SavedValue(saved, "Items/36"));
 
     // The title with the counter; the open shop on its currency page; after the item's
     // purchase; the store's page.
