@@ -373,10 +373,15 @@ void ShopDialog::OnPurchaseResult(int32_t)
     RefreshCounters();
 }
 
-void ShopDialog::OnStoreFailed()
+void ShopDialog::ShowStoreProblem()
 {
     if (UiManager* hub = Hub())
         hub->ShowMessage(Text(ShopNames::kStoreProblemKey));
+}
+
+void ShopDialog::OnStoreFailed()
+{
+    ShowStoreProblem();
     awaitingResult = false;
     HideBusyOverlay();
     RefreshProducts(0, false);
@@ -384,8 +389,8 @@ void ShopDialog::OnStoreFailed()
 
 void ShopDialog::OnStoreAvailability(bool available)
 {
-    if (UiManager* hub = Hub(); hub != nullptr && !available)
-        hub->ShowMessage(Text(ShopNames::kStoreProblemKey));
+    if (!available)
+        ShowStoreProblem();
 }
 
 void ShopDialog::OnProductsChanged()

@@ -171,6 +171,7 @@ public:
 private:
     void LayOutPages();
     void ShowPage();
+    void ShowStoreProblem();
     void SubscribeStoreEvents();
     void SubscribeScreenEvents(bool subscribe);
     ZozezEngine::GameObject* TabOf(ZozezEngine::GameObject* root, const char* prefix, System::String* page);

@@ -308,8 +308,7 @@ TEST(AutomatedPlayerTest, ARunPastItsTimeBudgetFailsGoesBackToBuildingAndStopsTh
     if (run.output.find("running without rendering") != std::string::npos)
         GTEST_SKIP() << "no EGL on this host";
     EXPECT_TRUE(std::filesystem::exists(shots + "/G0-0-run.png")) << run.output;
-    // Back in building: the parts on their cells again, the tray (its selection as before the
-    // run) and the play button.
+    // Back in building: the parts on their cells again, the tray and the play button.
     ExpectBuildView(shots + "/G0-0-result.png", run.output);
 }
 } // namespace

@@ -70,6 +70,8 @@ void ExpectSmallReference(const std::string& shot, const std::string& referenceN
 std::string MakePNG(const Rgb (&rows)[4]);
 
 void WriteFile(const std::string& path, const std::string& bytes);
+// The whole file as bytes; empty when it cannot be read.
+std::string ReadWhole(const std::string& path);
 // Replaces every occurrence of key in text with value.
 void ReplaceAll(std::string& text, const std::string& key, const std::string& value);
 bool LoadPNGFile(const std::string& path, Image& image);

@@ -28,11 +28,6 @@ ProgramRun RunTitle(const std::string& save, const std::string& folder, const st
                                              std::to_string(kShot) + extra);
 }
 
-std::string Value(const std::map<std::string, std::string>& saved, const char* key)
-{
-    return saved.count(key) != 0 ? saved.at(key) : "<none>";
-}
-
 TEST(RewardPopupPlayerTest, TheTitleShowsTheCompanionRewardSavesItAndClaimingCountsItOnce)
 {
     const std::string folder = MakeTestTempDir("reward-popup-run");
@@ -49,8 +44,8 @@ TEST(RewardPopupPlayerTest, TheTitleShowsTheCompanionRewardSavesItAndClaimingCou
     ASSERT_EQ(0, shown.status) << shown.output;
     EXPECT_FALSE(fs::exists(shared)) << "the shared entry is taken";
     std::map<std::string, std::string> saved = ReadSavedProgress(save);
-    EXPECT_EQ("1", Value(saved, "CompanionRewardKind"));
-    EXPECT_EQ("7", Value(saved, "CompanionRewardAmount"));
+    EXPECT_EQ("1", SavedValue(saved, "CompanionRewardKind"));
+    EXPECT_EQ("7", SavedValue(saved, "CompanionRewardAmount"));
     // The pop-up over the title: the second kind's icon and "x7" on the panel, the claim button.
     ExpectSmallReference(folder + "/first/frame-" + std::to_string(kShot) + ".png", "reward-popup.png");
 
@@ -63,7 +58,7 @@ TEST(RewardPopupPlayerTest, TheTitleShowsTheCompanionRewardSavesItAndClaimingCou
     ASSERT_EQ(0, claimed.status) << claimed.output;
     EXPECT_FALSE(fs::exists(shared));
     saved = ReadSavedProgress(save);
-    EXPECT_EQ("<none>", Value(saved, "CompanionRewardKind"));
-    EXPECT_EQ("7", Value(saved, "TrackedC"));
+    EXPECT_EQ("<none>", SavedValue(saved, "CompanionRewardKind"));
+    EXPECT_EQ("7", SavedValue(saved, "TrackedC"));
 }
 } // namespace RewardPopupRun

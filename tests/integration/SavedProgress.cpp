@@ -35,6 +35,12 @@ std::map<std::string, std::string> ReadSavedProgress(const std::string& saveFold
     return values;
 }
 
+std::string SavedValue(const std::map<std::string, std::string>& values, const std::string& key)
+{
+    const auto found = values.find(key);
+    return found != values.end() ? found->second : "<none>";
+}
+
 StoredLevel StoredResult(const std::map<std::string, std::string>& values, const std::string& level)
 {
     auto number = [&](const std::string& key, double none) {

@@ -8,6 +8,9 @@
 // The store's values by key, as texts; empty when the folder holds no store.
 std::map<std::string, std::string> ReadSavedProgress(const std::string& saveFolder);
 
+// The value stored under key, or "<none>" when the store holds none (for readable failures).
+std::string SavedValue(const std::map<std::string, std::string>& values, const std::string& key);
+
 // A level's stored result: its stars, completed mark, the states of its objectives 0 (the
 // completion), 1 and 2, and its best time (-1 when none is stored).
 struct StoredLevel

@@ -15,8 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,12 +25,6 @@ namespace ShopRun
 {
 constexpr float kPixelsPerUnit = 38.4F;
 constexpr const char* kPack = "zozez.product.36";
-
-std::string ReadWhole(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 // The repository's data with currency on and the check object in the start scene; the
 // catalog's item 5 priced at price.
@@ -103,7 +95,7 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
     const std::string remote = BuildData("shop-player-remote", 25);
     CloudTestService service;
     service.SetDeviceClient("zozez-client", "zozez-dev-secret");
-    service.PutAssetFile("DataCatalog", CloudAssetFile{ReadWhole(fs::path(remote) / "Raw/RemoteData/DataCatalog"), "", "", -1});
+    service.PutAssetFile("DataCatalog", CloudAssetFile{ReadWhole(remote + "/Raw/RemoteData/DataCatalog"), "", "", -1});
     StoreTestService store;
     store.AddProduct({{kPack, "Bag of bombs", "Bombs for later", 1.99, "en_US@currency=USD"}});
     service.SetCatalog("iOSStore", std::string(R"([{"productId":")") + kPack +
@@ -144,8 +136,8 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
     // and the pack at the store's own price text.
     const int opened = FindState(states, 0, {"open 1 page 0", "Product5=[coin] 25", "Product36=$1.99"});
     ASSERT_GE(opened, 0) << log << run.output;
-    EXPECT_LT(FindState(states, 0, {"open 1"}), FindState(states, 0, {"Product36=$1.99"}) + 1)
-        << "the store's price arrives after the shop opened: " << log;
+    EXPECT_LE(FindState(states, 0, {"open 1"}), FindState(states, 0, {"Product36=$1.99"}))
+        << "the store's price is not shown before the shop opens: " << log;
     // The item bought for 25: balance and count at once, the counter down to 25 in steps.
     const int bought = FindState(states, opened, {"currency 25", "items 5=3 36=0"});
     ASSERT_GE(bought, 0) << log;
@@ -164,10 +156,9 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
 
     // The save the run left behind.
     const std::map<std::string, std::string> saved = ReadSavedProgress(save);
-    const auto value = [&saved](const char* key) { return saved.count(key) != 0 ? saved.at(key) : "<none>"; };
-    EXPECT_EQ("25", value("Currency"));
-    EXPECT_EQ("3", value("Items/5"));
-    EXPECT_EQ("1", value("Items/36"));
+    EXPECT_EQ("25", SavedValue(saved, "Currency"));
+    EXPECT_EQ("3", SavedValue(saved, "Items/5"));
+    EXPECT_EQ("1", SavedValue(saved, "Items/36"));
 
     // The title with the counter; the open shop on its currency page; after the item's
     // purchase; the store's page.

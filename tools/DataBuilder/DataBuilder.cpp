@@ -576,6 +576,16 @@ private:
         return true;
     }
 
+    // The bytes of the source file a field names; fails the build as "<place> cannot be opened".
+    std::vector<uint8_t> ReadSourceBytesOrFail(const std::string& path, const std::string& place) const
+    {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!ReadSourceFileContent(path, bytes, error))
+            Fail(place + " cannot be opened: " + error);
+        return bytes;
+    }
+
     // The files an atlas recipe "sprites/<Name>.json" makes, named "sprites/<Name>/atlas.png",
     // ".../sprites.txt" (the sprite table) and ".../uvs.txt" (the UV table): painted and packed
     // on first use. Null for any other path, or with the reason when the recipe fails.
@@ -1487,10 +1497,7 @@ private:
         const std::string path = json.Find("file")->GetText();
         const std::string place = Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" +
                                   kTerrainHeightmapField + "': the image '" + path + "'";
-        std::vector<uint8_t> bytes;
-        std::string error;
-        if (!ReadSourceFileContent(path, bytes, error))
-            Fail(place + " cannot be opened: " + error);
+        const std::vector<uint8_t> bytes = ReadSourceBytesOrFail(path, place);
         Image picture;
         ImageTarget pictureTarget(picture);
         if (!LoadPNGIntoImage(pictureTarget, bytes.data(), bytes.size()))
@@ -1668,10 +1675,8 @@ private:
         const std::string path = json.Find("file")->GetText();
         const std::string place = Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" +
                                   kClipAudioField + "': the audio file '" + path + "'";
-        std::vector<uint8_t> bytes;
+        const std::vector<uint8_t> bytes = ReadSourceBytesOrFail(path, place);
         std::string error;
-        if (!ReadSourceFileContent(path, bytes, error))
-            Fail(place + " cannot be opened: " + error);
         if (!ImportClipAudio(static_cast<AudioClip&>(*source.object), bytes, error))
             Fail(place + ": " + error);
     }
@@ -1734,10 +1739,7 @@ private:
         const std::string path = json.Find("file")->GetText();
         const std::string place = Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" +
                                   kTextureImageField + "': the image '" + path + "'";
-        std::vector<uint8_t> bytes;
-        std::string error;
-        if (!ReadSourceFileContent(path, bytes, error))
-            Fail(place + " cannot be opened: " + error);
+        const std::vector<uint8_t> bytes = ReadSourceBytesOrFail(path, place);
         auto& texture = static_cast<Texture2D&>(*source.object);
         Image picture;
         ImageTarget pictureTarget(picture);

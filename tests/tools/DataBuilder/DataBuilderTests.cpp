@@ -58,7 +58,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -280,10 +279,8 @@ TEST(DataBuilderTest, TheShippedTextTableSitsAtTheResourcePathTheGameReadsItFrom
     MapFolder(output);
     auto* resources = static_cast<ResourceManager*>(FindInFile(kMainDataFileName, ResourceManager::kClassID));
     ASSERT_NE(nullptr, resources);
-    std::string path = TextTableNames::kResource;
-    std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return std::tolower(c); });
-    const ResourceManager::Range range = resources->GetPathRange(path);
-    ASSERT_NE(range.first, range.second) << path;
+    const ResourceManager::Range range = resources->GetPathRange(TextTableNames::kResource);
+    ASSERT_NE(range.first, range.second) << TextTableNames::kResource;
     auto* table = dynamic_cast<TextAsset*>(range.first->second.operator->());
     ASSERT_NE(nullptr, table);
     const std::vector<uint8_t> source = ReadBytes(fs::path(TestSourceDir()) / "data/assets/texts/TextTable.txt");
