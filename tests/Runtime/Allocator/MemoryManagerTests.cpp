@@ -303,8 +303,8 @@ TEST(MemoryManager, DefaultFiguresAndDoubleFreesAlikeOnTheCachedAndFullPaths)
         const size_t requested = allocator->GetAllocatedMemorySize();
         const int live = allocator->GetNumberOfAllocations();
         using namespace AllocatorDetail;
-        const bool cached = kRawCacheOn && c.alignment <= kDefaultMinAlignment &&
-                            c.size + kDefaultMinAlignment + 3 <= kRawCacheLargest;
+        const bool cached =
+            kRawCacheOn && c.alignment <= kDefaultMinAlignment && c.size + kDefaultMinAlignment + 3 <= kRawCacheLargest;
         const size_t cls = (c.size + kDefaultMinAlignment + 3 + kRawCacheStep - 1) / kRawCacheStep;
         // The first block goes back into the cache and the second one comes out of it.
         void* first = MallocWithLabel(c.size, c.alignment, kMemDefault);
