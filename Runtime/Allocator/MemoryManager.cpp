@@ -589,54 +589,17 @@ void MemoryManager::OutOfMemoryError(size_t size, size_t alignment, MemoryLabel 
 // other request to the routed paths with one tail call.
 namespace
 {
-// A request the thread cache did not take: a built-in label's allocator through its virtual
-// table, everything else (and failures) through the manager's routed paths.
+// A request the thread cache did not take, through the manager's routed paths (which build the
+// manager on first use). A free function of the entry point's six arguments, so that the entry
+// point reaches it with a tail call.
 [[gnu::noinline]] void* AllocateRoutedByProcessManager(size_t size, size_t alignment, MemoryLabel label, int options,
                                                        const char* file, int line)
 {
-    MemoryManager* manager = s_ProcessManager.load(std::memory_order_acquire);
-    if (__builtin_expect(manager != nullptr && manager->IsActive() &&
-                             static_cast<unsigned>(label) < static_cast<unsigned>(kMemLabelCount) && label != kMemTempAlloc,
-                         1))
-    {
-        alignment = MemoryManager::RoundAlignment(alignment);
-        if (void* ptr = manager->GetAllocator(label)->Allocate(size, alignment))
-            return ptr;
-        return manager->FailAllocation(size, alignment, label, options, file, line);
-    }
-    if (manager != nullptr && manager->IsActive() && label == kMemTempAlloc)
-    {
-        // The thread's stack, else the default allocator, as the routed path does.
-        TLSAllocator<StackAllocator>* temp = manager->GetTempAllocator();
-        if (temp != nullptr)
-        {
-            if (void* ptr = temp->Allocate(size, MemoryManager::RoundAlignment(alignment)))
-                return ptr;
-        }
-        return manager->AllocateRouted(size, alignment, kMemDefault, options, file, line);
-    }
     return GetMemoryManager().AllocateRouted(size, alignment, label, options, file, line);
 }
 
 [[gnu::noinline]] void DeallocateRoutedByProcessManager(void* ptr, MemoryLabel label)
 {
-    if (ptr == nullptr)
-        return;
-    MemoryManager* manager = s_ProcessManager.load(std::memory_order_acquire);
-    if (__builtin_expect(manager != nullptr && manager->IsActive() &&
-                             static_cast<unsigned>(label) < static_cast<unsigned>(kMemLabelCount) && label != kMemTempAlloc,
-                         1))
-    {
-        if (!manager->GetAllocator(label)->TryDeallocate(ptr))
-            manager->DeallocateSlow(ptr, label);
-        return;
-    }
-    if (manager != nullptr && manager->IsActive() && label == kMemTempAlloc)
-    {
-        TLSAllocator<StackAllocator>* temp = manager->GetTempAllocator();
-        if (temp != nullptr && temp->TryDeallocate(ptr))
-            return;
-    }
     GetMemoryManager().DeallocateRouted(ptr, label);
 }
 } // namespace

@@ -27,6 +27,11 @@ void MultiplyMatrices4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* o
     math_detail::GetActiveMathKernels().multiplyMatrices(a->m_Data, b->m_Data, out->m_Data);
 }
 
+void MultiplyMatrices4x4(const float* a, const float* b, float* out)
+{
+    math_detail::GetActiveMathKernels().multiplyMatrices(a, b, out);
+}
+
 void MultiplyMatrixArray4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, size_t count)
 {
     math_detail::GetActiveMathKernels().multiplyMatrixArray(a->m_Data, b->m_Data, out->m_Data, count);

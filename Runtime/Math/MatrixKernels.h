@@ -13,6 +13,8 @@ void CopyMatrix4x4(const Matrix4x4f* source, Matrix4x4f* destination);
 void TransposeMatrix4x4(const Matrix4x4f* source, Matrix4x4f* destination);
 // out = a * b; out may be the same matrix as a or b.
 void MultiplyMatrices4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out);
+// The same product on 16 floats each, for matrices kept as plain arrays.
+void MultiplyMatrices4x4(const float* a, const float* b, float* out);
 // out[i] = a[i] * b[i].
 void MultiplyMatrixArray4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out, size_t count);
 // out[i] = (base * a[i]) * b[i].

@@ -569,6 +569,7 @@ void Cloth::CollideSelf()
         btSoftBody::Node& a = m_Body->m_nodes[i];
         if (!std::isfinite(a.m_x.length2()))
             continue;
+        const btVector3 restA = ToBt(RestPosition(i));
         for (int d = 0; d < 27; ++d)
         {
             const uint64_t cell = cellOf(a.m_x, d % 3 - 1, d / 3 % 3 - 1, d / 9 - 1);
@@ -581,9 +582,7 @@ void Cloth::CollideSelf()
                 const float weights = a.m_im + b.m_im;
                 if (distance >= thickness || distance <= 0.0f || weights <= 0.0f)
                     continue;
-                const Vec3 ra = RestPosition(i);
-                const Vec3 rb = RestPosition(it->second);
-                if ((ToBt(ra) - ToBt(rb)).length() < thickness)
+                if ((restA - ToBt(RestPosition(it->second))).length() < thickness)
                     continue; // neighbours in the mesh itself
                 const btVector3 push = delta * ((thickness - distance) / (distance * weights));
                 a.m_x += push * a.m_im;

@@ -341,6 +341,9 @@ int substanceHandleRenderOutput(RuntimeHandle* handle, uint32_t identifier, int 
                                                                                 : kErrorUnsupportedFormat;
     if (capacity < size)
         return kErrorInvalidArgument;
+    // PVRTC takes only sides that are powers of two: refused before the image is rendered.
+    if (output->format == kFormatPvrtc4 && ((width & (width - 1)) != 0 || (height & (height - 1)) != 0))
+        return kErrorInvalidArgument;
     if (output->format == kFormatRaw8)
     {
         if (int error = substanceHandleRender(handle, identifier, width, height, out))
@@ -352,7 +355,7 @@ int substanceHandleRenderOutput(RuntimeHandle* handle, uint32_t identifier, int 
         if (int error = substanceHandleRender(handle, identifier, width, height, pixels.data()))
             return error;
         if (!EncodePvrtc4(pixels.data(), width, height, out))
-            return kErrorInvalidArgument; // sides that are not powers of two
+            return kErrorInvalidArgument;
     }
     *written = size;
     return kOk;

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/MatrixKernels.h"
 
 #include <cmath>
 
@@ -13,6 +14,14 @@ Matrix4x4f Product(const float* a, const Matrix4x4f& b)
     Matrix4x4f result(a);
     result *= b;
     return result;
+}
+
+// Formed straight into the returned matrix: the GLES3 device asks for it on every draw.
+Matrix4x4f ModelViewProjection(const TransformStateGLES& t)
+{
+    Matrix4x4f mvp;
+    MultiplyMatrices4x4(t.projection, t.worldView, mvp.m_Data);
+    return mvp;
 }
 
 // The world matrix with the uniform scale of a type-1 mesh divided out.
@@ -61,7 +70,7 @@ Matrix4x4f ComputeBuiltinInstanceMatrix(int index, const TransformStateGLES& t, 
     Matrix4x4f result;
     switch (index)
     {
-    case kShaderInstanceMatMVP: return Product(t.projection, Matrix4x4f(t.worldView));
+    case kShaderInstanceMatMVP: return ModelViewProjection(t);
     case kShaderInstanceMatMV: return Matrix4x4f(t.worldView);
     case kShaderInstanceMatM: return Matrix4x4f(t.world);
     case kShaderInstanceMatInvM: Matrix4x4f::InvertAffine(UnscaledWorld(t), result); return result;

@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/ZozezDefaultAllocator.h"
+#include "Runtime/Allocator/detail/ZozezDefaultAllocatorImpl.h"
 #include "tests/Runtime/Allocator/AllocatorTestPatterns.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "tests/support/LogCapture.h"
@@ -301,10 +302,26 @@ TEST(MemoryManager, DefaultFiguresAndDoubleFreesAlikeOnTheCachedAndFullPaths)
         SCOPED_TRACE(std::to_string(c.size) + " " + std::to_string(c.alignment));
         const size_t requested = allocator->GetAllocatedMemorySize();
         const int live = allocator->GetNumberOfAllocations();
+        using namespace AllocatorDetail;
+        const bool cached =
+            kRawCacheOn && c.alignment <= kDefaultMinAlignment && c.size + kDefaultMinAlignment + 3 <= kRawCacheLargest;
+        const size_t cls = (c.size + kDefaultMinAlignment + 3 + kRawCacheStep - 1) / kRawCacheStep;
         // The first block goes back into the cache and the second one comes out of it.
-        FreeWithLabel(MallocWithLabel(c.size, c.alignment, kMemDefault), kMemDefault);
+        void* first = MallocWithLabel(c.size, c.alignment, kMemDefault);
+        const int kept = cached ? t_RawBlockCache.count[cls] : 0;
+        FreeWithLabel(first, kMemDefault);
+        if (cached)
+        {
+            ASSERT_EQ(t_RawBlockCache.count[cls], kept + 1);
+            EXPECT_EQ(t_RawBlockCache.blocks[cls][kept], BlockHeader::RawStart(first));
+        }
         void* p = MallocWithLabel(c.size, c.alignment, kMemDefault);
         ASSERT_NE(p, nullptr);
+        if (cached)
+        {
+            EXPECT_EQ(p, first);
+            EXPECT_EQ(t_RawBlockCache.count[cls], kept);
+        }
         EXPECT_TRUE(IsAlignedTo(p, c.alignment < 16 ? 16 : c.alignment));
         EXPECT_TRUE(allocator->Contains(p));
         EXPECT_EQ(allocator->GetPtrSize(p), c.size);

@@ -1194,14 +1194,6 @@ void GfxDeviceGLES30::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& tabl
     {
         const int i = __builtin_ctz(usedMatrices);
         const BuiltinParamIndex& entry = table.mat[i];
-        if (i == kShaderInstanceMatMVP)
-        {
-            // The common case, formed in place: the same product as the shared routine's.
-            Matrix4x4f mvp;
-            MultiplyMatrices4x4(&m_Projection, &m_WorldView, &mvp);
-            SetBuiltinMatrixUniform(entry, mapped(entry), params, mvp);
-            continue;
-        }
         SetBuiltinMatrixUniform(entry, mapped(entry), params, ComputeBuiltinInstanceMatrix(i, transforms, m_FF));
     }
     if (scale.location < 0)
