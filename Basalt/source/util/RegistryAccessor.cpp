@@ -146,8 +146,9 @@ void load(RegistryState& s)
         return;
     }
     // A wrong key can still give a plausible pad count, so a key counts only when the text
-    // also parses. The built-in key opens files written while no keychain was there; they
-    // are rewritten with the current key.
+    // also parses as an object (a pad count as long as the block leaves no text, which would
+    // parse as null and wipe the registry). The built-in key opens files written while no
+    // keychain was there; they are rewritten with the current key.
     std::vector<std::vector<unsigned char>> keys{currentKey(s)};
     if (keys[0] != builtInKey())
         keys.push_back(builtInKey());
@@ -161,6 +162,8 @@ void load(RegistryState& s)
         {
             JSON document;
             document.parse(std::string(plain.begin(), plain.end()));
+            if (!document.isObject())
+                continue;
             s.registry = document;
             return;
         }

@@ -136,4 +136,48 @@ TEST_F(KeychainStoreTest, RegistryKeyLivesInTheKeychainAndOldFilesMoveToIt)
     io::setAppDataPath(saved);
     util::RegistryAccessor::resetKey();
 }
+
+// A keychain key that is wrong for the file but leaves a plausible pad count as long as the
+// block decrypts it to no text: the file written under the built-in key must still open.
+TEST_F(KeychainStoreTest, WrongKeyThatDecryptsToNoTextDoesNotWipeTheRegistry)
+{
+    const std::string folder = MakeTestTempDir("registry-empty-text");
+    const std::string saved = io::getAppDataPath();
+    io::setAppDataPath(folder);
+    const Security::ItemQuery keyItem{util::keychain::kServiceName, util::keychain::kRegistryKeyAccount};
+    Security::DeleteItem(keyItem);
+    util::RegistryAccessor::resetKey();
+    session.StopKeyring();
+    {
+        util::RegistryAccessor accessor;
+        util::RegistryAccessor::getRegistry()["kept"] = "yes";
+    }
+    ASSERT_TRUE(session.StartKeyring()) << session.Error();
+
+    std::ifstream in(folder + "/basalt.registry", std::ios::binary);
+    const std::vector<unsigned char> cipher((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(16u, cipher.size());
+    std::vector<unsigned char> wrong(32);
+    bool found = false;
+    for (uint32_t seed = 1; seed < 1000000 && !found; ++seed)
+    {
+        for (size_t i = 0; i < wrong.size(); ++i)
+            wrong[i] = static_cast<unsigned char>((seed * 2654435761u) >> (i % 4 * 8)) ^ static_cast<unsigned char>(i);
+        util::AES aes(wrong, util::AES::KEY_LENGTH_BITS_AUTO, util::AES::PAD_MODE_NOPAD);
+        std::vector<unsigned char> plain;
+        found = aes.decrypt(cipher, plain) && plain.size() == 16 && plain.back() == 16;
+    }
+    ASSERT_TRUE(found);
+    ASSERT_EQ(Security::kSuccess,
+              Security::AddItem(keyItem, util::Base16::encode(std::string(wrong.begin(), wrong.end())),
+                                Security::kAccessibleAfterFirstUnlock));
+    util::RegistryAccessor::resetKey();
+    {
+        util::RegistryAccessor accessor;
+        EXPECT_TRUE(util::RegistryAccessor::getRegistry().hasString("kept"));
+    }
+    Security::DeleteItem(keyItem);
+    io::setAppDataPath(saved);
+    util::RegistryAccessor::resetKey();
+}
 } // namespace
