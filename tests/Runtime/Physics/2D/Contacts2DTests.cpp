@@ -379,7 +379,8 @@ TEST(Contacts2D, AReceiverAddedFromACallbackGetsTheContactsDeliveredAfterIt)
     CollisionListener2D& listener = *GetPhysics2DWorldRecord().listener;
     ASSERT_EQ(listener.GetRecordCount(), 8u);
 
-    // The box whose record sits in the middle of the walk gets the first receiver.
+    // The report walks the records in address order; the box whose record sits in the middle
+    // of the walk gets the first receiver.
     std::vector<std::pair<const ContactRecord2D*, int>> order;
     for (int i = 0; i < 8; ++i)
         order.emplace_back(listener.FindRecord(*groundCollider, *colliders[i]), i);
