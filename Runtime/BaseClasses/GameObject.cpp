@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/ComponentStateVersion.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageMaskBits.h"
@@ -153,6 +154,8 @@ void GameObject::SetHideFlags(int flags)
 void GameObject::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    // The component list may have been read in.
+    ComponentStateVersion::Bump();
     RefreshMessageMask();
     RelinkActiveNode();
 }
@@ -264,6 +267,8 @@ void GameObject::PropagateActivation(int mode, std::vector<int32_t>& awakeQueue)
                 continue;
             if (nowActive)
             {
+                if (component->m_GameObject.Get() != this)
+                    ComponentStateVersion::Bump();
                 component->m_GameObject = this;
                 awakeQueue.push_back(component->GetInstanceID());
             }
@@ -385,6 +390,7 @@ void GameObject::AttachComponentEntry(Component& component)
     m_Component.push_back(entry);
     component.SetHideFlags(GetHideFlags());
     component.m_GameObject = this;
+    ComponentStateVersion::Bump();
     component.AwakeFromLoad(IsActive() ? kAwakeActivated : kAwakeCreatedFromCode);
     MessageData data;
     data.SetObject(&component, kClassIDComponent);
@@ -399,6 +405,7 @@ void GameObject::AppendComponentEntry(Component& component)
     entry.component = &component;
     m_Component.push_back(entry);
     component.m_GameObject = this;
+    ComponentStateVersion::Bump();
 }
 
 void GameObject::DetachComponentAt(int index)
@@ -408,6 +415,7 @@ void GameObject::DetachComponentAt(int index)
     m_Component.erase(m_Component.begin() + index);
     if (component)
         component->m_GameObject = nullptr;
+    ComponentStateVersion::Bump();
     RefreshMessageMask();
 }
 
@@ -424,7 +432,11 @@ void GameObject::RefreshMessageMask()
     const uint32_t oldMask = m_MessageMask;
     m_MessageMask = 0;
     if (m_IsDestroying)
+    {
+        if (oldMask != 0)
+            ComponentStateVersion::Bump();
         return;
+    }
     uint32_t mask = 0;
     const MessageRegistry* registry = GetMessageRegistryPtr();
     for (size_t i = 0; i < m_Component.size(); ++i)
@@ -444,6 +456,7 @@ void GameObject::RefreshMessageMask()
     m_MessageMask = mask;
     if (mask == oldMask)
         return;
+    ComponentStateVersion::Bump();
     for (size_t i = 0; i < m_Component.size(); ++i)
         if (Component* component = m_Component[i].component.Get())
             component->OnMessageMaskChanged(m_MessageMask);
@@ -552,6 +565,7 @@ void GameObject::CheckConsistency()
         ++i;
     }
 
+    ComponentStateVersion::Bump();
     EnsureSingleTransform(false, false);
 }
 
@@ -617,6 +631,9 @@ void GameObject::EnsureSingleTransform(bool addingPlainTransform, bool repairAlw
 
     const int index = IndexOfComponent(kept);
     if (index > 0)
+    {
         std::swap(m_Component[0], m_Component[index]);
+        ComponentStateVersion::Bump();
+    }
 }
 } // namespace Zozez

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ComponentStateVersion.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -264,6 +265,7 @@ void FinishMessageRegistry()
     }
     delete s_PendingHandlers;
     s_PendingHandlers = nullptr;
+    ComponentStateVersion::Bump();
 }
 
 void DestroyMessageRegistry()
@@ -272,6 +274,7 @@ void DestroyMessageRegistry()
     s_MessageRegistry = nullptr;
     delete s_PendingHandlers;
     s_PendingHandlers = nullptr;
+    ComponentStateVersion::Bump();
 }
 
 void SendMessageToObject(Object& object, const MessageIdentifier& message, MessageData& data)

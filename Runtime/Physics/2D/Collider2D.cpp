@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageMaskBits.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Physics/2D/Physics2DManager.h"
@@ -129,6 +130,7 @@ void Collider2D::DestroyFixtures(bool recreating)
     // Taken out first: Box2D may report ended contacts while the fixtures go.
     FixtureArray fixtures;
     fixtures.swap(m_Fixtures);
+    m_ReceiversVersion = 0;
     for (Box2D::Fixture* fixture : fixtures)
         Box2D::BodyDestroyFixture(Box2D::FixtureGetBody(fixture), fixture);
 }
@@ -221,6 +223,8 @@ void Collider2D::CreateFixtures(Box2D::FixtureDef definition, Box2D::Body* body,
     definition.density = 1.0F;
     definition.userData = this;
     definition.isSensor = m_IsTrigger;
+    // The attached rigid body is read from the first fixture.
+    m_ReceiversVersion = 0;
     m_Fixtures.reserve(m_Fixtures.size() + static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         if (Box2D::Fixture* fixture = Box2D::BodyCreateFixture(body, definition, shapes[i]))
@@ -235,6 +239,19 @@ Rigidbody2D* Collider2D::GetAttachedRigidbody() const
     if (Box2D::BodyGetType(body) == Box2D::BodyType::Static)
         return nullptr;
     return static_cast<Rigidbody2D*>(Box2D::BodyGetUserData(body));
+}
+
+void Collider2D::RefreshReceivesCollisionMessages() const
+{
+    m_ReceiversVersion = ComponentStateVersion::Get();
+    m_ReceivesCollisionMessages = false;
+    const Zozez::Component* sides[2] = {this, GetAttachedRigidbody()};
+    for (const Zozez::Component* side : sides)
+    {
+        const Zozez::GameObject* owner = side != nullptr ? side->GetGameObjectPtr() : nullptr;
+        if (owner != nullptr && (owner->GetMessageMaskBits() & kMessageMaskReceivesCollision2D) != 0)
+            m_ReceivesCollisionMessages = true;
+    }
 }
 
 bool Collider2D::OverlapPoint(const Vector2f& point) const
@@ -297,9 +314,11 @@ void Collider2D::OnLayersChanged()
 void Collider2D::ForgetFixtures()
 {
     m_Fixtures.clear();
+    m_ReceiversVersion = 0;
 }
 
 void Collider2D::ForgetFixture(Box2D::Fixture* fixture)
 {
     m_Fixtures.erase(std::remove(m_Fixtures.begin(), m_Fixtures.end(), fixture), m_Fixtures.end());
+    m_ReceiversVersion = 0;
 }

@@ -6,6 +6,7 @@
 // trigger flag or owning body destroys and re-creates them. Main thread only.
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/ComponentStateVersion.h"
 #include "Runtime/BaseClasses/LabelAllocator.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -60,6 +61,15 @@ public:
     void CreateFixtures(Box2D::FixtureDef definition, Box2D::Body* body, const Box2D::Shape* shapes, int count);
 
     Rigidbody2D* GetAttachedRigidbody() const;
+    // Whether this collider's game object or its attached rigid body's takes collision
+    // messages; kept until a component list, owner or message mask changes anywhere or the
+    // fixtures change, so the contact listener's pre-solve needs no game object. Main thread.
+    bool ReceivesCollisionMessages() const
+    {
+        if (m_ReceiversVersion != ComponentStateVersion::Get())
+            RefreshReceivesCollisionMessages();
+        return m_ReceivesCollisionMessages;
+    }
     // Whether any fixture contains the point (false while inactive or without fixtures).
     bool OverlapPoint(const Vector2f& point) const;
 
@@ -86,8 +96,13 @@ protected:
     static Vector2f MapPoint(const Matrix4x4f& matrix, const Vector2f& point);
 
 private:
+    void RefreshReceivesCollisionMessages() const;
+
     PPtr<PhysicsMaterial2D> m_Material;
     bool m_IsTrigger;
+    mutable bool m_ReceivesCollisionMessages = false;
     int32_t m_CreationStatus;
+    // 0: not known (the component state version is never 0).
+    mutable uint32_t m_ReceiversVersion = 0;
     FixtureArray m_Fixtures;
 };

@@ -1,5 +1,6 @@
 #include "Runtime/Physics/2D/CollisionListener2D.h"
 
+#include "Runtime/BaseClasses/ComponentStateVersion.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageMaskBits.h"
@@ -92,6 +93,7 @@ void CollisionListener2D::BeginContact(Box2D::Contact* contact)
     record.side = 0;
     record.state = continuing ? ContactRecord2D::kStaying : ContactRecord2D::kEntered;
     record.trigger = (Box2D::FixtureIsSensor(fixtureA) || Box2D::FixtureIsSensor(fixtureB)) ? 1 : 0;
+    record.receiversVersion = 0;
     record.pointCount = 0;
     record.relativeVelocity = Vector2f();
 }
@@ -132,10 +134,18 @@ bool ReceivesCollisions(const Zozez::Component* component)
     return owner != nullptr && (owner->GetMessageMaskBits() & kMessageMaskReceivesCollision2D) != 0;
 }
 
-bool AnyReceivesCollisions(const ContactRecord2D& record)
+bool AnyReceivesCollisions(ContactRecord2D& record)
 {
-    return ReceivesCollisions(record.rigidbodyA) || ReceivesCollisions(record.colliderA) ||
-           ReceivesCollisions(record.rigidbodyB) || ReceivesCollisions(record.colliderB);
+    const uint32_t version = ComponentStateVersion::Get();
+    if (record.receiversVersion != version)
+    {
+        record.receiversVersion = version;
+        record.receivers = (ReceivesCollisions(record.rigidbodyA) || ReceivesCollisions(record.colliderA) ||
+                            ReceivesCollisions(record.rigidbodyB) || ReceivesCollisions(record.colliderB))
+                               ? 1
+                               : 0;
+    }
+    return record.receivers != 0;
 }
 } // namespace
 
@@ -145,11 +155,14 @@ void CollisionListener2D::PreSolve(Box2D::Contact* contact)
     auto* colliderB = static_cast<Collider2D*>(Box2D::FixtureGetUserData(Box2D::ContactGetFixtureB(contact)));
     if (colliderA == nullptr || colliderB == nullptr)
         return;
+    // Points and velocities are read only from the collision records delivered to receivers;
+    // the colliders' cached answer spares the pair look-up and the game objects.
+    if (!colliderA->ReceivesCollisionMessages() && !colliderB->ReceivesCollisionMessages())
+        return;
     ContactRecord2D* record = m_Contacts.Find(KeyOf(*colliderA, *colliderB));
     if (record == nullptr || (record->state != ContactRecord2D::kEntered && record->state != ContactRecord2D::kStaying &&
                               record->state != ContactRecord2D::kChanged))
         return;
-    // Points and velocities are read only from the collision records delivered to receivers.
     if (!AnyReceivesCollisions(*record))
         return;
     record->pointCount = Box2D::ContactGetPointCount(contact);
@@ -166,6 +179,12 @@ void CollisionListener2D::PreSolve(Box2D::Contact* contact)
 
 void CollisionListener2D::ReportContacts()
 {
+    // A collision record nobody receives sends nothing. Until the first record is queued no
+    // callback can run before it, so it need not be queued; after that it is, since a
+    // callback may add a receiver before its turn.
+    auto silent = [this](ContactRecord2D& record) {
+        return m_Pending.empty() && record.trigger == 0 && !AnyReceivesCollisions(record);
+    };
     for (size_t i = 0; i < m_Contacts.BucketCount(); ++i)
     {
         if (!m_Contacts.IsLive(i))
@@ -177,23 +196,31 @@ void CollisionListener2D::ReportContacts()
             m_Contacts.EraseAt(i);
             break;
         case ContactRecord2D::kExited:
-            m_Pending.push_back(record);
+            if (!silent(record))
+                m_Pending.push_back(record);
             m_Contacts.EraseAt(i);
             break;
         case ContactRecord2D::kChanged:
             // The re-created fixtures no longer touch.
             record.state = ContactRecord2D::kExited;
-            m_Pending.push_back(record);
+            if (!silent(record))
+                m_Pending.push_back(record);
             m_Contacts.EraseAt(i);
             break;
         default:
         {
-            record.reported = 1;
-            const bool bothSleep = record.rigidbodyA != nullptr && record.rigidbodyB != nullptr &&
-                                   record.rigidbodyA->IsSleeping() && record.rigidbodyB->IsSleeping();
-            if (record.state == ContactRecord2D::kEntered || !bothSleep)
-                m_Pending.push_back(record);
-            record.state = ContactRecord2D::kStaying;
+            // Written only when they change: most records stay as they are from step to step.
+            if (record.reported == 0)
+                record.reported = 1;
+            if (!silent(record))
+            {
+                const bool bothSleep = record.rigidbodyA != nullptr && record.rigidbodyB != nullptr &&
+                                       record.rigidbodyA->IsSleeping() && record.rigidbodyB->IsSleeping();
+                if (record.state == ContactRecord2D::kEntered || !bothSleep)
+                    m_Pending.push_back(record);
+            }
+            if (record.state != ContactRecord2D::kStaying)
+                record.state = ContactRecord2D::kStaying;
             break;
         }
         }

@@ -47,6 +47,8 @@ struct ContactRecord2D
     uint8_t side = 0;      // set while side A's receivers get the record
     uint8_t trigger = 0;
     uint8_t reported = 0;
+    uint8_t receivers = 0;          // whether any of the four takes collision messages
+    uint32_t receiversVersion = 0;  // the component state version receivers was read at; 0: unknown
 };
 
 class CollisionListener2D final : public Box2D::ContactListener

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ComponentStateVersion.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
@@ -170,21 +171,28 @@ void Physics2DManager::WriteBackBody(Rigidbody2D& body)
         position = Box2D::BodyGetPosition(box);
         angle = Box2D::BodyGetAngle(box);
     }
-    Transform* transform = TransformOfBody(body);
+    Rigidbody2DPose& pose = body.GetPose();
+    const uint32_t version = ComponentStateVersion::Get();
+    if (pose.targetVersion != version)
+    {
+        pose.targetVersion = version;
+        pose.target = TransformOfBody(body);
+        pose.othersTakeTransformMessages = pose.target == nullptr || OthersTakeTransformMessages(*pose.target);
+    }
+    Transform* transform = pose.target;
     if (transform == nullptr)
         return;
     Vector3f worldPosition;
     Quaternionf worldRotation;
     transform->GetPositionAndRotation(worldPosition, worldRotation);
     const Vector3f newPosition(position.x, position.y, worldPosition.z);
-    Rigidbody2DPose& pose = body.GetPose();
     const Quaternionf newRotation = WriteBackRotation(pose, angle, worldRotation);
 
     pose.writing = true;
     // The 2D physics components ignore the change message of a write-back; when nothing else on
     // the object takes it and no child needs it passed on, the pose is written without one.
     if (transform->HasChangeMessage() && transform->GetChildrenCount() == 0 && transform->GetPendingChangeMask() == 0 &&
-        !OthersTakeTransformMessages(*transform))
+        !pose.othersTakeTransformMessages)
     {
         transform->SetPositionAndRotationSilently(newPosition, newRotation);
         transform->InvalidateTransformCache();

@@ -17,6 +17,7 @@
 
 class Collider2D;
 class Rigidbody2D;
+class Transform;
 struct Rigidbody2DPose;
 
 // One hit of a 2D line or ray query (the script's RaycastHit2D has the same layout with
@@ -59,6 +60,12 @@ struct Rigidbody2DPose
     bool writing = false;
     bool hasPrevious = false;
     bool angularOverride = false;
+    // The write-back's target: whether a component other than the 2D physics ones takes the
+    // transform's change message, and the transform, read at the component state version
+    // noted (0: not read), so that a write-back reaches neither game object nor component list.
+    bool othersTakeTransformMessages = false;
+    uint32_t targetVersion = 0;
+    Transform* target = nullptr;
 
     explicit Rigidbody2DPose(Rigidbody2D* body) : link(this), owner(body) {}
 };

@@ -2,6 +2,7 @@
 // step to bodies and colliders, the contact filter, the collision value each side sees,
 // and the pair table behind the records.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Physics/2D/BoxCollider2D.h"
 #include "Runtime/Physics/2D/CircleCollider2D.h"
 #include "Runtime/Physics/2D/CollisionListener2D.h"
@@ -286,6 +287,127 @@ TEST(Contacts2D, SideAReceiverSeesTheOtherObjectWithNegatedVectors)
     EXPECT_EQ(seenByB.collider, d.boxCollider);
     EXPECT_EQ(seenByB.contacts[0].normal, Vector2f(0.0F, -1.0F));
     EXPECT_EQ(seenByB.relativeVelocity, Vector2f(0.5F, 3.0F));
+}
+
+TEST(Contacts2D, ReceiversChangedMidRunStartAndStopTheContactDetailsAndMessages)
+{
+    // Which objects take collision messages is cached per collider and per record; every way
+    // of changing it must reach the next step. The body sits on "parent", its collider on "child".
+    enum class Switch
+    {
+        kRecorder,   // a receiving component added, later destroyed
+        kMask,       // the collision bit of the message mask set, later cleared
+    };
+    struct Case
+    {
+        const char* target;
+        Switch how;
+    };
+    const Case cases[] = {{"child", Switch::kRecorder}, {"parent", Switch::kRecorder}, {"ground", Switch::kRecorder},
+                          {"child", Switch::kMask},     {"parent", Switch::kMask},     {"ground", Switch::kMask}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.target) + (c.how == Switch::kMask ? " mask" : " recorder"));
+        Scene2D scene;
+        auto* ground = scene.Make("ground", Vector3f(0.0F, -1.0F, 0.0F));
+        auto* groundCollider =
+            scene.Add<BoxCollider2D>(ground, [](BoxCollider2D& b) { b.SetSize(Vector2f(20.0F, 2.0F)); });
+        auto* parent = scene.Make("parent", Vector3f(0.0F, 0.6F, 0.0F));
+        scene.Add<Rigidbody2D>(parent, [](Rigidbody2D& b) { b.SetSleepingMode(Rigidbody2D::kNeverSleep); });
+        auto* child = scene.Make("child", Vector3f(), parent);
+        auto* childCollider = scene.Add<BoxCollider2D>(child);
+        const std::string targetName = c.target;
+        Zozez::GameObject* target = targetName == "ground" ? ground : targetName == "child" ? child : parent;
+        auto* maskSwitch = c.how == Switch::kMask ? scene.Add<CollisionMaskSwitch2D>(target) : nullptr;
+        ContactRecorder2D* recorder = nullptr;
+        auto turn = [&](bool on) {
+            if (maskSwitch != nullptr)
+            {
+                maskSwitch->receives = on;
+                target->RefreshMessageMask();
+            }
+            else if (on)
+                recorder = scene.Add<ContactRecorder2D>(target);
+            else
+                DestroyObjectHighLevel(recorder);
+        };
+        auto record = [&] { return GetPhysics2DWorldRecord().listener->FindRecord(*groundCollider, *childCollider); };
+
+        Scene2D::Step(30);
+        ASSERT_NE(record(), nullptr);
+        EXPECT_EQ(record()->pointCount, 0);   // nobody receives: no details
+
+        turn(true);
+        Scene2D::Step();
+        ASSERT_NE(record(), nullptr);
+        EXPECT_EQ(record()->pointCount, 2);
+        EXPECT_NEAR(record()->manifold.points[0].x, 0.0F, 0.6F);
+        EXPECT_EQ(MessagesOf(c.target), c.how == Switch::kMask ? Names{} : Names{"OnCollisionStay2D"});
+
+        turn(false);
+        TransformOf(parent)->SetPosition(TransformOf(parent)->GetPosition() + Vector3f(4.0F, 0.0F, 0.0F));
+        Scene2D::Step(2);
+        ASSERT_NE(record(), nullptr);
+        EXPECT_NEAR(record()->manifold.points[0].x, 0.0F, 0.6F);   // not read at the new place
+        EXPECT_EQ(ContactRecorder2D::Log().size(), c.how == Switch::kMask ? 0u : 1u);
+
+        turn(true);
+        Scene2D::Step();
+        ASSERT_NE(record(), nullptr);
+        EXPECT_NEAR(record()->manifold.points[0].x, 4.0F, 0.6F);
+        EXPECT_EQ(Count(MessagesOf(c.target), "OnCollisionStay2D"), c.how == Switch::kMask ? 0 : 2);
+    }
+}
+
+TEST(Contacts2D, AReceiverAddedFromACallbackGetsTheContactsDeliveredAfterIt)
+{
+    // Quiet contacts ahead of the first delivered one are not queued; those after it are, since a
+    // callback may give them a receiver before their turn. Delivery follows the records' order.
+    Scene2D scene;
+    auto* ground = scene.Make("ground", Vector3f(0.0F, -1.0F, 0.0F));
+    auto* groundCollider = scene.Add<BoxCollider2D>(ground, [](BoxCollider2D& b) { b.SetSize(Vector2f(40.0F, 2.0F)); });
+    std::vector<Zozez::GameObject*> boxes;
+    std::vector<BoxCollider2D*> colliders;
+    const char* names[] = {"b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7"};
+    for (int i = 0; i < 8; ++i)
+    {
+        boxes.push_back(scene.Make(names[i], Vector3f(-14.0F + 4.0F * static_cast<float>(i), 0.6F, 0.0F)));
+        scene.Add<Rigidbody2D>(boxes.back(), [](Rigidbody2D& b) { b.SetSleepingMode(Rigidbody2D::kNeverSleep); });
+        colliders.push_back(scene.Add<BoxCollider2D>(boxes.back()));
+    }
+    Scene2D::Step(30);
+    CollisionListener2D& listener = *GetPhysics2DWorldRecord().listener;
+    ASSERT_EQ(listener.GetRecordCount(), 8u);
+
+    // The report walks the records in address order; the box whose record sits in the middle
+    // of the walk gets the first receiver.
+    std::vector<std::pair<const ContactRecord2D*, int>> order;
+    for (int i = 0; i < 8; ++i)
+        order.emplace_back(listener.FindRecord(*groundCollider, *colliders[i]), i);
+    std::sort(order.begin(), order.end());
+    const int first = order[3].second;
+    scene.Add<ContactRecorder2D>(boxes[first]);
+    bool added = false;
+    ContactRecorder2D::onMessage = [&](ContactRecorder2D&, const std::string&) {
+        if (added)
+            return;
+        added = true;
+        for (int i = 0; i < 8; ++i)
+            if (i != first)
+                scene.Add<ContactRecorder2D>(boxes[i]);
+    };
+    Scene2D::Step();
+    for (int rank = 0; rank < 8; ++rank)
+    {
+        const int i = order[rank].second;
+        EXPECT_EQ(MessagesOf(names[i]).size(), rank >= 3 ? 1u : 0u) << names[i] << " at " << rank;
+    }
+    Scene2D::Step();
+    for (int rank = 0; rank < 8; ++rank)
+    {
+        const int i = order[rank].second;
+        EXPECT_EQ(MessagesOf(names[i]).size(), rank >= 3 ? 2u : 1u) << names[i] << " at " << rank;
+    }
 }
 
 TEST(ColliderPairTable, KeysIgnoreOrderAndTheTableGrowsAndShrinksByItsRules)

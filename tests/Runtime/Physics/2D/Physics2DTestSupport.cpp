@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageMaskBits.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
@@ -20,6 +21,7 @@
 
 ZZ_IMPLEMENT_OBJECT_CLASS(ContactRecorder2D, false)
 ZZ_IMPLEMENT_OBJECT_CLASS(TransformListener2D, false)
+ZZ_IMPLEMENT_OBJECT_CLASS(CollisionMaskSwitch2D, false)
 
 namespace
 {
@@ -58,6 +60,11 @@ void TransformListener2D::InitializeClass()
         kMessageInt);
 }
 
+uint32_t CollisionMaskSwitch2D::GetMessageMask()
+{
+    return receives ? kMessageMaskReceivesCollision2D : 0;
+}
+
 std::vector<Received2D>& ContactRecorder2D::Log()
 {
     return s_Log;
@@ -87,6 +94,7 @@ void StartPhysics2DTestEngine()
                            &ContactRecorder2D::InitializeClass);
     RegisterClassCallbacks(TransformListener2D::kClassID, &TransformListener2D::RegisterClass,
                            &TransformListener2D::InitializeClass);
+    RegisterClassCallbacks(CollisionMaskSwitch2D::kClassID, &CollisionMaskSwitch2D::RegisterClass);
     RegisterRenamedFieldRegistry();
     ExecuteInitializations();
     StartRegisteredClasses();

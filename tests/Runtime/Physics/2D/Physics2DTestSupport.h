@@ -2,7 +2,7 @@
 // Shared fixtures of the 2D physics tests and benchmark: engine start-up with the 2D
 // classes, a time manager and 2D settings; a scene helper that makes game objects with
 // 2D components and destroys them again; a component that records the 2D collision and
-// trigger messages its game object receives.
+// trigger messages its game object receives, and one that switches the collision-message bit.
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -50,6 +50,17 @@ public:
     explicit TransformListener2D(MemoryLabel label) : Zozez::Component(label) {}
     static void InitializeClass();
     int changes = 0;
+};
+
+// Takes no message itself but puts the collision-message bit in its game object's mask while
+// `receives` is set, as a script with collision methods does; RefreshMessageMask reads it.
+class CollisionMaskSwitch2D : public Zozez::Component
+{
+    ZZ_OBJECT_CLASS_WITH_ID("CollisionMaskSwitch2D", 303, Zozez::Component)
+public:
+    explicit CollisionMaskSwitch2D(MemoryLabel label) : Zozez::Component(label) {}
+    uint32_t GetMessageMask() override;
+    bool receives = false;
 };
 
 // Names of the recorded messages for one receiver, in order.
