@@ -39,6 +39,36 @@ protected:
         ASSERT_TRUE(session.IsRunning()) << session.Error();
         key = std::string("k-") + testing::UnitTest::GetInstance()->current_test_info()->name();
     }
+    void TearDown() override
+    {
+        if (!savedAppData.empty())
+        {
+            Security::DeleteItem(keyItem);
+            io::setAppDataPath(savedAppData);
+            util::RegistryAccessor::resetKey();
+        }
+    }
+    // A registry holding "kept" in a folder of its own, written while no keychain answers, so
+    // under the built-in key; the keychain runs again afterwards and holds no registry key.
+    std::string WriteRegistryWithoutKeychain(const char* name)
+    {
+        const std::string folder = MakeTestTempDir(name);
+        savedAppData = io::getAppDataPath();
+        io::setAppDataPath(folder);
+        Security::DeleteItem(keyItem);
+        util::RegistryAccessor::resetKey();
+        session.StopKeyring();
+        {
+            util::RegistryAccessor accessor;
+            util::RegistryAccessor::getRegistry()["kept"] = "yes";
+        }
+        keyringBack = session.StartKeyring();
+        util::RegistryAccessor::resetKey();
+        return folder;
+    }
+    const Security::ItemQuery keyItem{util::keychain::kServiceName, util::keychain::kRegistryKeyAccount};
+    std::string savedAppData;
+    bool keyringBack = false;
     SecretServiceSession& session = SecretServiceSession::Shared();
     KeychainAccess& access = KeychainAccess::sharedKeychainBindings();
     KeychainAccessController& controller = KeychainAccessController::sharedKeychainBindingsController();
@@ -96,21 +126,8 @@ TEST_F(KeychainStoreTest, StoppedKeychainGivesNoValuesAndRefusesWrites)
 
 TEST_F(KeychainStoreTest, RegistryKeyLivesInTheKeychainAndOldFilesMoveToIt)
 {
-    const std::string folder = MakeTestTempDir("registry-keychain");
-    const std::string saved = io::getAppDataPath();
-    io::setAppDataPath(folder);
-    const Security::ItemQuery keyItem{util::keychain::kServiceName, util::keychain::kRegistryKeyAccount};
-    Security::DeleteItem(keyItem);
-    util::RegistryAccessor::resetKey();
-
-    // Written while no keychain answers: the built-in key.
-    session.StopKeyring();
-    {
-        util::RegistryAccessor accessor;
-        util::RegistryAccessor::getRegistry()["kept"] = "yes";
-    }
-    ASSERT_TRUE(session.StartKeyring()) << session.Error();
-    util::RegistryAccessor::resetKey();
+    const std::string folder = WriteRegistryWithoutKeychain("registry-keychain");
+    ASSERT_TRUE(keyringBack) << session.Error();
     LogRecords log;
     {
         util::RegistryAccessor accessor;
@@ -133,26 +150,14 @@ TEST_F(KeychainStoreTest, RegistryKeyLivesInTheKeychainAndOldFilesMoveToIt)
     EXPECT_EQ("{\"kept\":\"yes\"}", std::string(plain.begin(), plain.end()));
     // The secret itself is not in the registry.
     EXPECT_EQ(std::string::npos, std::string(plain.begin(), plain.end()).find(hex));
-    io::setAppDataPath(saved);
-    util::RegistryAccessor::resetKey();
 }
 
 // A keychain key that is wrong for the file but leaves a plausible pad count as long as the
 // block decrypts it to no text: the file written under the built-in key must still open.
 TEST_F(KeychainStoreTest, WrongKeyThatDecryptsToNoTextDoesNotWipeTheRegistry)
 {
-    const std::string folder = MakeTestTempDir("registry-empty-text");
-    const std::string saved = io::getAppDataPath();
-    io::setAppDataPath(folder);
-    const Security::ItemQuery keyItem{util::keychain::kServiceName, util::keychain::kRegistryKeyAccount};
-    Security::DeleteItem(keyItem);
-    util::RegistryAccessor::resetKey();
-    session.StopKeyring();
-    {
-        util::RegistryAccessor accessor;
-        util::RegistryAccessor::getRegistry()["kept"] = "yes";
-    }
-    ASSERT_TRUE(session.StartKeyring()) << session.Error();
+    const std::string folder = WriteRegistryWithoutKeychain("registry-empty-text");
+    ASSERT_TRUE(keyringBack) << session.Error();
 
     std::ifstream in(folder + "/basalt.registry", std::ios::binary);
     const std::vector<unsigned char> cipher((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -176,8 +181,5 @@ TEST_F(KeychainStoreTest, WrongKeyThatDecryptsToNoTextDoesNotWipeTheRegistry)
         util::RegistryAccessor accessor;
         EXPECT_TRUE(util::RegistryAccessor::getRegistry().hasString("kept"));
     }
-    Security::DeleteItem(keyItem);
-    io::setAppDataPath(saved);
-    util::RegistryAccessor::resetKey();
 }
 } // namespace
