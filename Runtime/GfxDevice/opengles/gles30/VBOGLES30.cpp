@@ -473,7 +473,11 @@ bool GLES3VBO::BindVertexArray(const VertexAttributeSetupGLES30& setup, uint32_t
         DeleteVertexArrayGLES30(m_VertexArrays[slot].name);
     }
     else
+    {
+        if (!m_VertexArrays)
+            m_VertexArrays = std::make_unique<VertexArrayEntry[]>(kVertexArrayCacheSize);
         ++m_VertexArrayCount;
+    }
     m_LastVertexArray = slot;
     VertexArrayEntry& entry = m_VertexArrays[slot];
     entry.name = 0;

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/VBO.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class DataBufferGLES30;
@@ -50,7 +51,7 @@ uint32_t GetEnabledVertexAttributeMask();
 // The shader input (channel-assignment entry) attribute i reads.
 int GetAttributeInputGLES30(int attribute);
 
-class GLES3VBO : public VBO
+class GLES3VBO final : public VBO
 {
 public:
     explicit GLES3VBO(GfxDeviceGLES30& device);
@@ -151,7 +152,10 @@ private:
     int32_t m_VertexCount = 0;
     int32_t m_VertexArrayCount = 0;
     int32_t m_NextVertexArrayVictim = 0;
-    VertexArrayEntry m_VertexArrays[kVertexArrayCacheSize];
+    // Allocated with the first entry and kept. Out of the object, the entries leave it a
+    // few hundred bytes: objects of 3.5 KB were laid out 4 KB apart, so the lines of a
+    // thousand meshes fell into a few cache sets and evicted each other.
+    std::unique_ptr<VertexArrayEntry[]> m_VertexArrays;
 };
 
 class DynamicGLES3VBO : public DynamicVBO
