@@ -433,7 +433,8 @@ void GfxDeviceGLES30::SetUserBackfaceMode(bool enable)
 
 void GfxDeviceGLES30::SetWorldMatrix(const float matrix[16])
 {
-    m_World = Matrix4x4f(matrix);
+    // Once per draw: copied in place rather than through a temporary.
+    std::memcpy(m_World.m_Data, matrix, sizeof(m_World.m_Data));
     m_WorldViewDirty = true;
 }
 
