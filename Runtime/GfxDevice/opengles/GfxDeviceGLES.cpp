@@ -53,11 +53,6 @@ intptr_t GfxDeviceGLES::GetNativeTextureID(TextureID texture)
     return intptr_t(GetGLTextureForID(texture));
 }
 
-bool GfxDeviceGLES::IsShaderActive(int32_t) const
-{
-    return m_ActiveProgram != nullptr;
-}
-
 int GfxDeviceGLES::CreateShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode)
 {
     if (program == nullptr || params == nullptr || program->GetProgramType() != kGpuProgramGLSL)

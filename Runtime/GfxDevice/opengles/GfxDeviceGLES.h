@@ -47,7 +47,7 @@ public:
     intptr_t GetNativeTextureID(TextureID texture) final;
     void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) final {}
 
-    bool IsShaderActive(int32_t shaderType) const final;
+    bool IsShaderActive(int32_t) const final { return m_ActiveProgram != nullptr; }
     int CreateShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode) final;
     bool IsCombineModeSupported(uint32_t) final { return true; }
 

@@ -54,6 +54,9 @@ public:
     // the draw is issued).
     void MarkWritten();
     void RecordRender();
+    // A draw of the given pool frame read the buffer (a holder that stamps its draws and
+    // notes them later).
+    void RecordRenderInFrame(uint32_t frame) { m_LastRenderFrame = frame; }
     // Whether a draw of this frame or the previous one may still read the buffer.
     bool IsInUseByGpu() const;
     // Drops the GL name without deleting it (the context that owned it is gone).

@@ -433,7 +433,8 @@ void GfxDeviceGLES30::SetUserBackfaceMode(bool enable)
 
 void GfxDeviceGLES30::SetWorldMatrix(const float matrix[16])
 {
-    m_World = Matrix4x4f(matrix);
+    // Once per draw: copied in place rather than through a temporary.
+    std::memcpy(m_World.m_Data, matrix, sizeof(m_World.m_Data));
     m_WorldViewDirty = true;
 }
 
@@ -1183,18 +1184,29 @@ void GfxDeviceGLES30::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& tabl
             return entry.location;
         return size_t(entry.location) < locationMap->size() ? (*locationMap)[size_t(entry.location)] : -1;
     };
-    TransformStateGLES transforms;
-    transforms.world = m_World.GetPtr();
-    transforms.view = m_View.GetPtr();
-    transforms.projection = m_Projection.GetPtr();
-    transforms.worldView = m_WorldView.GetPtr();
-    transforms.transformType = m_TransformType;
-    transforms.inverseScale = m_BuiltinValues.instanceScale.w;
     for (; usedMatrices != 0; usedMatrices &= usedMatrices - 1)
     {
         const int i = __builtin_ctz(usedMatrices);
         const BuiltinParamIndex& entry = table.mat[i];
-        SetBuiltinMatrixUniform(entry, mapped(entry), params, ComputeBuiltinInstanceMatrix(i, transforms, m_FF));
+        const int location = mapped(entry);
+        // Nearly every programme reads the model-view-projection matrix as a plain mat4 uniform:
+        // formed straight into place and sent, off the general path's switch and copies.
+        if (i == kShaderInstanceMatMVP && entry.count < 0 && location >= 0 && !(entry.rows == 3 && entry.cols == 3))
+            [[likely]]
+        {
+            Matrix4x4f mvp;
+            MultiplyMatrices4x4(&m_Projection, &m_WorldView, &mvp);
+            glUniformMatrix4fv(location, 1, GL_FALSE, mvp.GetPtr());
+            continue;
+        }
+        TransformStateGLES transforms;
+        transforms.world = m_World.GetPtr();
+        transforms.view = m_View.GetPtr();
+        transforms.projection = m_Projection.GetPtr();
+        transforms.worldView = m_WorldView.GetPtr();
+        transforms.transformType = m_TransformType;
+        transforms.inverseScale = m_BuiltinValues.instanceScale.w;
+        SetBuiltinMatrixUniform(entry, location, params, ComputeBuiltinInstanceMatrix(i, transforms, m_FF));
     }
     if (scale.location < 0)
         return;
@@ -1320,7 +1332,8 @@ void GfxDeviceGLES30::BeforeDrawCall(bool)
         const int variant = ApplyActiveProgram();
         const std::vector<int>* locationMap = variant != 0 ? &m_ActiveProgram->GetVariant(variant).locationMap : nullptr;
         ApplyBuiltinMatrices(m_ActiveParams->GetBuiltinParams(), m_ActiveBuiltinMatrices, locationMap, m_ActiveParams);
-        ApplyMaterialPropertyBlock(true, m_ActiveParams, variant);
+        if (!m_MaterialInts.empty() || !m_MaterialVectors.empty()) [[unlikely]]
+            ApplyMaterialPropertyBlock(true, m_ActiveParams, variant);
         m_UniformBuffers.FlushUniformBuffers();
         return;
     }

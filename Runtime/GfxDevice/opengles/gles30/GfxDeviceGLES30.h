@@ -48,7 +48,7 @@ enum MaterialPropertyKindGLES30 : int32_t
     kMaterialPropertyTexture = 2, // the texture id is the x of the vector at the index
 };
 
-class GfxDeviceGLES30 : public GfxDeviceGLES
+class GfxDeviceGLES30 final : public GfxDeviceGLES
 {
 public:
     GfxDeviceGLES30();

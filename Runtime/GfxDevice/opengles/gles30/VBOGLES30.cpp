@@ -182,6 +182,8 @@ int GetAttributeInputGLES30(int attribute)
 
 // --- GLES3VBO ---------------------------------------------------------------------------------------
 
+GLES3VBO::GLES3VBO(GfxDeviceGLES30& device) : m_Device(&device), m_Pool(&GetDataBufferPool()) {}
+
 GLES3VBO::~GLES3VBO()
 {
     DeleteBuffers();
@@ -192,14 +194,27 @@ int GLES3VBO::StreamUsage(unsigned stream) const
     return m_StreamModes[stream] == kStreamModeStreamed ? kDataBufferDynamicVertex : kDataBufferStaticVertex;
 }
 
-DataBufferGLES30* GLES3VBO::GetCurrentStreamBuffer(unsigned stream) const
+DataBufferGLES30* GLES3VBO::CurrentStreamBuffer(unsigned stream) const
 {
     const StreamBuffers& s = m_StreamBuffers[stream];
     return s.slots[s.ring];
 }
 
+DataBufferGLES30* GLES3VBO::GetCurrentStreamBuffer(unsigned stream) const
+{
+    FlushRecordedRenders();
+    return CurrentStreamBuffer(stream);
+}
+
+DataBufferGLES30* GLES3VBO::GetIndexBuffer() const
+{
+    FlushRecordedRenders();
+    return m_IndexBuffer;
+}
+
 void GLES3VBO::ReleaseStreams()
 {
+    FlushRecordedRenders();
     ClearVertexArrayCache();
     for (StreamBuffers& s : m_StreamBuffers)
     {
@@ -213,10 +228,12 @@ void GLES3VBO::ReleaseStreams()
 
 void GLES3VBO::DeleteBuffers()
 {
+    FlushRecordedRenders();
     ClearVertexArrayCache();
     ReleaseToPool(m_IndexBuffer);
     ReleaseStreams();
     m_Indices.clear();
+    m_IndexCount = 0;
 }
 
 void GLES3VBO::UpdateVertexData(const VertexBufferData& data)
@@ -254,6 +271,7 @@ void GLES3VBO::UpdateVertexData(const VertexBufferData& data)
     }
     m_VertexCount = data.vertexCount;
     std::memcpy(m_Channels, data.channels, sizeof(m_Channels));
+    m_HasColorChannel = m_Channels[kShaderChannelColor].IsValid();
 }
 
 void GLES3VBO::UpdateIndexData(const IndexBufferData& data)
@@ -261,6 +279,7 @@ void GLES3VBO::UpdateIndexData(const IndexBufferData& data)
     const int count = data.indices != nullptr ? std::max(data.count, 0) : 0;
     const int size = count * 2;
     const int usage = m_IndicesDynamic ? kDataBufferDynamicIndex : kDataBufferStaticIndex;
+    FlushRecordedRenders();
     if (m_IndexBuffer != nullptr && m_IndexBuffer->IsInUseByGpu())
     {
         // A released name may come back for another mesh: no cached array may keep it.
@@ -271,12 +290,14 @@ void GLES3VBO::UpdateIndexData(const IndexBufferData& data)
         m_IndexBuffer = GetDataBufferPool().AcquireBuffer(size, usage);
     m_IndexBuffer->RecreateWithData(size, data.indices);
     m_Indices.assign(data.indices, data.indices + count);
+    m_IndexCount = uint32_t(m_Indices.size());
 }
 
 bool GLES3VBO::MapVertexStream(VertexStreamData& out, unsigned stream)
 {
     if (stream >= kMaxVertexStreams)
         return false;
+    FlushRecordedRenders();
     StreamBuffers& s = m_StreamBuffers[stream];
     const int size = m_VertexCount * s.stride;
     DataBufferGLES30* current = s.slots[s.ring];
@@ -340,61 +361,85 @@ void GLES3VBO::BuildAttributeSetup(const ChannelAssigns& channels, VertexAttribu
     const bool hasPosition = channelAttribute(kShaderChannelVertex, position);
     const bool hasNormal = channelAttribute(kShaderChannelNormal, normal);
     if (hasPosition)
-        AddTexGenInputs(m_Device, setup, &position, hasNormal ? &normal : nullptr);
+        AddTexGenInputs(*m_Device, setup, &position, hasNormal ? &normal : nullptr);
 }
 
-void GLES3VBO::DrawIndexed(DataBufferGLES30* indexBuffer, const ChannelAssigns& channels, int topology,
+void GLES3VBO::DrawIndexed(DataBufferGLES30* temporaryIndices, const ChannelAssigns& channels, int topology,
                            uint32_t indexCount, uint32_t firstIndexByte, uint32_t vertexCount)
 {
-    const int colorSource = channels.GetSourceForTarget(kVertexCompColor);
-    m_Device.SetVertexColorFlag(colorSource == kShaderChannelColor && m_Channels[kShaderChannelColor].IsValid());
-    m_Device.SetPrimitiveType(PrimitiveTypeForTopology(topology));
-    m_Device.BeforeDrawCall(false);
-    const uint32_t indexName = indexBuffer != nullptr ? indexBuffer->GetName() : 0;
+    GfxDeviceGLES30& device = *m_Device;
+    device.SetVertexColorFlag(channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor &&
+                              m_HasColorChannel);
+    device.SetPrimitiveType(PrimitiveTypeForTopology(topology));
+    device.BeforeDrawCall(false);
     // Pooled temporary index buffers are drawn on the default vertex array.
-    const bool ownIndices = indexBuffer == m_IndexBuffer;
+    const bool ownIndices = temporaryIndices == nullptr;
     bool vertexArray = ownIndices && BindLastVertexArray(channels);
-    if (!vertexArray)
-    {
-        VertexAttributeSetupGLES30 setup;
-        BuildAttributeSetup(channels, setup);
-        vertexArray = ownIndices && BindVertexArray(setup, indexName);
-        if (vertexArray)
-        {
-            m_LastChannels = channels;
-            m_LastTexGenMasks[0] = m_Device.GetPositionTexGenMask();
-            m_LastTexGenMasks[1] = m_Device.GetNormalTexGenMask();
-        }
-        else
-        {
-            ApplyVertexAttributeSetup(setup);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexName);
-        }
-    }
-    const DrawTimerGLES timer(m_Device.GetFrameStats());
+    if (!vertexArray) [[unlikely]]
+        vertexArray = SetUpAttributes(channels, ownIndices ? m_IndexBuffer : temporaryIndices, ownIndices);
+    const DrawTimerGLES timer(device.GetFrameStats());
     glDrawElements(TopologyMode(topology), GLsizei(indexCount), GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void*>(uintptr_t(firstIndexByte)));
-    AddDrawStats(m_Device, GetPrimitiveCount(int(indexCount), PrimitiveTypeForTopology(topology)), int(vertexCount),
+    AddDrawStats(device, GetPrimitiveCount(int(indexCount), PrimitiveTypeForTopology(topology)), int(vertexCount),
                  timer);
     // A mesh's vertex array stays bound: the next draw of the same mesh binds nothing.
-    if (!vertexArray)
+    if (!vertexArray) [[unlikely]]
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    // A stream with no channels in its mask has nothing a draw reads; skipping it keeps
-    // the draw off the stream entries it does not use.
+    if (ownIndices) [[likely]]
+    {
+        // Stamped here, handed to the buffers by FlushRecordedRenders.
+        m_RenderFrame = m_Pool->GetFrame();
+        m_RendersPending = true;
+    }
+    else
+    {
+        RecordRenders(temporaryIndices, m_Pool->GetFrame());
+    }
+}
+
+bool GLES3VBO::SetUpAttributes(const ChannelAssigns& channels, DataBufferGLES30* indexBuffer, bool ownIndices)
+{
+    VertexAttributeSetupGLES30 setup;
+    BuildAttributeSetup(channels, setup);
+    const uint32_t indexName = indexBuffer != nullptr ? indexBuffer->GetName() : 0;
+    if (ownIndices && BindVertexArray(setup, indexName))
+    {
+        static_assert(sizeof(m_LastSources) == 12, "the sources of the attribute inputs 1 to 12");
+        std::memcpy(m_LastSources, channels.targetToSource + 1, sizeof(m_LastSources));
+        m_LastTexGenMasks[0] = m_Device->GetPositionTexGenMask();
+        m_LastTexGenMasks[1] = m_Device->GetNormalTexGenMask();
+        return true;
+    }
+    ApplyVertexAttributeSetup(setup);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexName);
+    return false;
+}
+
+void GLES3VBO::RecordRenders(DataBufferGLES30* indexBuffer, uint32_t frame) const
+{
+    // A stream with no channels in its mask has nothing a draw reads.
     for (unsigned stream = 0; stream < kMaxVertexStreams; ++stream)
         if (m_Streams[stream].channelMask != 0)
-            if (DataBufferGLES30* buffer = GetCurrentStreamBuffer(stream))
-                buffer->RecordRender();
+            if (DataBufferGLES30* buffer = CurrentStreamBuffer(stream))
+                buffer->RecordRenderInFrame(frame);
     if (indexBuffer != nullptr)
-        indexBuffer->RecordRender();
+        indexBuffer->RecordRenderInFrame(frame);
+}
+
+void GLES3VBO::FlushRecordedRenders() const
+{
+    if (!m_RendersPending)
+        return;
+    m_RendersPending = false;
+    RecordRenders(m_IndexBuffer, m_RenderFrame);
 }
 
 bool GLES3VBO::BindLastVertexArray(const ChannelAssigns& channels) const
 {
-    if (m_LastVertexArray < 0 || channels.targetMask != m_LastChannels.targetMask ||
-        channels.sourceMask != m_LastChannels.sourceMask ||
-        std::memcmp(channels.targetToSource, m_LastChannels.targetToSource, sizeof(channels.targetToSource)) != 0 ||
-        m_Device.GetPositionTexGenMask() != m_LastTexGenMasks[0] || m_Device.GetNormalTexGenMask() != m_LastTexGenMasks[1])
+    // The attribute set-up reads nothing of the channels but the sources of inputs 1 to 12.
+    if (m_LastVertexArray < 0 || std::memcmp(channels.targetToSource + 1, m_LastSources, sizeof(m_LastSources)) != 0 ||
+        m_Device->GetPositionTexGenMask() != m_LastTexGenMasks[0] ||
+        m_Device->GetNormalTexGenMask() != m_LastTexGenMasks[1])
         return false;
     BindVertexArrayGLES30(m_LastVertexArrayName);
     return true;
@@ -428,7 +473,11 @@ bool GLES3VBO::BindVertexArray(const VertexAttributeSetupGLES30& setup, uint32_t
         DeleteVertexArrayGLES30(m_VertexArrays[slot].name);
     }
     else
+    {
+        if (!m_VertexArrays)
+            m_VertexArrays = std::make_unique<VertexArrayEntry[]>(kVertexArrayCacheSize);
         ++m_VertexArrayCount;
+    }
     m_LastVertexArray = slot;
     VertexArrayEntry& entry = m_VertexArrays[slot];
     entry.name = 0;
@@ -478,6 +527,8 @@ void GLES3VBO::DrawTemporaryIndices(const ChannelAssigns& channels, const uint16
     }
     DataBufferGLES30* buffer = GetDataBufferPool().AcquireBuffer(int(indexCount * 2), kDataBufferDynamicIndex);
     buffer->UploadSubData(0, int(indexCount * 2), indices);
+    // The streams are marked directly below: earlier draws' stamp goes to them first.
+    FlushRecordedRenders();
     DrawIndexed(buffer, channels, topology, indexCount, 0, vertexCount);
     buffer->Release();
 }
@@ -485,11 +536,11 @@ void GLES3VBO::DrawTemporaryIndices(const ChannelAssigns& channels, const uint16
 void GLES3VBO::DrawVBO(const ChannelAssigns& channels, uint32_t firstIndexByte, uint32_t indexCount, int topology,
                        uint32_t, uint32_t vertexCount)
 {
-    ZZ_FAIL_COND(uint64_t(firstIndexByte) / 2 + indexCount > m_Indices.size(),
+    ZZ_FAIL_COND(uint64_t(firstIndexByte) / 2 + indexCount > m_IndexCount,
                  "the index range lies beyond the VBO's indices");
-    if (topology != kPrimitiveQuads)
+    if (topology != kPrimitiveQuads) [[likely]]
     {
-        DrawIndexed(m_IndexBuffer, channels, topology, indexCount, firstIndexByte, vertexCount);
+        DrawIndexed(nullptr, channels, topology, indexCount, firstIndexByte, vertexCount);
         return;
     }
     DrawTemporaryIndices(channels, m_Indices.data() + firstIndexByte / 2, indexCount, topology, vertexCount);
@@ -506,6 +557,8 @@ void GLES3VBO::DrawCustomIndexed(const ChannelAssigns& channels, const void* ind
 
 void GLES3VBO::Recreate()
 {
+    // The stamp belongs to the buffers of the lost context, which go now.
+    m_RendersPending = false;
     ClearVertexArrayCache(false);
     DropForgotten(m_IndexBuffer);
     const int indexBytes = int(m_Indices.size() * 2);
@@ -537,6 +590,7 @@ int GLES3VBO::GetRuntimeMemorySize() const
 
 uint32_t GLES3VBO::GetTransformFeedbackDestination()
 {
+    FlushRecordedRenders();
     StreamBuffers& s = m_StreamBuffers[0];
     const int size = m_VertexCount * s.stride;
     auto takeFeedbackBuffer = [this, size](DataBufferGLES30*& slot) {

@@ -13,9 +13,11 @@
 #include "Runtime/GfxDevice/VBO.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class DataBufferGLES30;
+class DataBufferPoolGLES30;
 class GfxDeviceGLES30;
 
 constexpr int kMaxVertexAttributesGLES30 = 11;
@@ -49,10 +51,10 @@ uint32_t GetEnabledVertexAttributeMask();
 // The shader input (channel-assignment entry) attribute i reads.
 int GetAttributeInputGLES30(int attribute);
 
-class GLES3VBO : public VBO
+class GLES3VBO final : public VBO
 {
 public:
-    explicit GLES3VBO(GfxDeviceGLES30& device) : m_Device(device) {}
+    explicit GLES3VBO(GfxDeviceGLES30& device);
     ~GLES3VBO() override;
 
     void UpdateVertexData(const VertexBufferData& data) override;
@@ -75,8 +77,9 @@ public:
 
     int GetVertexCount() const { return m_VertexCount; }
     int GetRingIndex(unsigned stream) const { return m_StreamBuffers[stream].ring; }
+    // The buffers with every draw so far noted on them.
     DataBufferGLES30* GetCurrentStreamBuffer(unsigned stream) const;
-    DataBufferGLES30* GetIndexBuffer() const { return m_IndexBuffer; }
+    DataBufferGLES30* GetIndexBuffer() const;
     // Vertex array objects cached for this mesh's attribute layouts (tests).
     int GetVertexArrayCount() const { return m_VertexArrayCount; }
     uint32_t GetVertexArray(int i) const { return i >= 0 && i < m_VertexArrayCount ? m_VertexArrays[i].name : 0u; }
@@ -93,18 +96,29 @@ private:
         uint8_t* cpuCopy = nullptr;
         int32_t size = 0;
     };
-    void DrawIndexed(DataBufferGLES30* indexBuffer, const ChannelAssigns& channels, int topology, uint32_t indexCount,
-                     uint32_t firstIndexByte, uint32_t vertexCount);
+    // temporaryIndices: a pooled buffer the draw reads instead of the mesh's own indices.
+    void DrawIndexed(DataBufferGLES30* temporaryIndices, const ChannelAssigns& channels, int topology,
+                     uint32_t indexCount, uint32_t firstIndexByte, uint32_t vertexCount);
     void DrawTemporaryIndices(const ChannelAssigns& channels, const uint16_t* indices, uint32_t indexCount,
                               int topology, uint32_t vertexCount);
     void BuildAttributeSetup(const ChannelAssigns& channels, VertexAttributeSetupGLES30& setup) const;
     void ReleaseStreams();
     int StreamUsage(unsigned stream) const;
+    // Binds the entry of the last draw when the inputs it reads and texgen are unchanged.
+    bool BindLastVertexArray(const ChannelAssigns& channels) const;
+    // Points the attributes for a draw the last entry does not fit: a cached vertex array
+    // when the draw reads the mesh's own index buffer, else attributes by hand on the
+    // default vertex array with the index buffer bound there. True when a vertex array is bound.
+    bool SetUpAttributes(const ChannelAssigns& channels, DataBufferGLES30* indexBuffer, bool ownIndices);
     // Binds the cached vertex array of this layout and index buffer, building it when
     // missing; false (nothing bound) when an attribute reads client memory.
     bool BindVertexArray(const VertexAttributeSetupGLES30& setup, uint32_t indexBuffer);
-    // Binds the entry of the last draw when channels, texgen and buffers are unchanged.
-    bool BindLastVertexArray(const ChannelAssigns& channels) const;
+    DataBufferGLES30* CurrentStreamBuffer(unsigned stream) const;
+    // Notes a draw of the frame on the current stream buffers and indexBuffer (may be null).
+    void RecordRenders(DataBufferGLES30* indexBuffer, uint32_t frame) const;
+    // Draws of the own index buffer only stamp the frame here; this notes the stamp on the
+    // buffers, and must run before they are read, swapped or released.
+    void FlushRecordedRenders() const;
     // Deletes the cached vertex arrays; after a context loss their names are only forgotten.
     void ClearVertexArrayCache(bool deleteNames = true);
 
@@ -115,14 +129,22 @@ private:
         VertexAttributeSetupGLES30 setup;
     };
 
-    GfxDeviceGLES30& m_Device;
-    // The entry the last draw used, with what chose it: a repeated draw skips the set-up.
-    // Kept ahead of the entries, next to the rest of what a draw reads (index buffer,
-    // channels, streams), so a draw touches the first lines of the object only.
+    // What a repeated draw reads and writes, together on one cache line of its own: the
+    // entry the last draw used with what chose it (the channel sources of the attribute
+    // inputs 1 to 12 and the texgen masks), the index count, and the frame of the last draw
+    // not yet noted on the buffers. Such a draw touches this line and the object's first
+    // one only, not the pooled buffers nor the cached entries.
+    alignas(64) GfxDeviceGLES30* m_Device;
+    DataBufferPoolGLES30* m_Pool; // the process pool, which is never destroyed
     int32_t m_LastVertexArray = -1;
     uint32_t m_LastVertexArrayName = 0; // valid while m_LastVertexArray is
     uint32_t m_LastTexGenMasks[2] = {};
-    ChannelAssigns m_LastChannels;
+    int8_t m_LastSources[12] = {};
+    uint32_t m_IndexCount = 0; // m_Indices.size()
+    uint32_t m_RenderFrame = 0;
+    mutable bool m_RendersPending = false; // m_RenderFrame is still to be noted on the buffers
+    bool m_HasColorChannel = false;
+
     DataBufferGLES30* m_IndexBuffer = nullptr;
     std::vector<uint16_t> m_Indices;
     ChannelInfo m_Channels[kShaderChannelCount];
@@ -130,7 +152,10 @@ private:
     int32_t m_VertexCount = 0;
     int32_t m_VertexArrayCount = 0;
     int32_t m_NextVertexArrayVictim = 0;
-    VertexArrayEntry m_VertexArrays[kVertexArrayCacheSize];
+    // Allocated with the first entry and kept. Out of the object, the entries leave it a
+    // few hundred bytes: objects of 3.5 KB were laid out 4 KB apart, so the lines of a
+    // thousand meshes fell into a few cache sets and evicted each other.
+    std::unique_ptr<VertexArrayEntry[]> m_VertexArrays;
 };
 
 class DynamicGLES3VBO : public DynamicVBO

@@ -1,15 +1,18 @@
 // Vertex buffers of the OpenGL ES 3 device: quads drawn as triangles, stream buffers
-// cycling while recent draws may read them, per-frame chunks in client memory or mapped
-// buffers, the shared quad index buffer, and the attribute formats, checked through
-// pixels, statistics and GL's attribute state.
+// cycling while recent draws may read them, the frame of a mesh's last draw on its
+// buffers, per-frame chunks in client memory or mapped buffers, the shared quad index
+// buffer, and the attribute formats, checked through pixels, statistics, the buffer pool
+// and GL's attribute state.
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 
+#include "Runtime/GfxDevice/opengles/gles30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/VBOGLES30.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -129,6 +132,55 @@ TEST_F(VBOGLES30Test, MappingAStreamDrawnThisFrameMovesToTheNextRingSlot)
     EXPECT_TRUE(PixelIsRed(3, 8));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     Device().DeleteVBO(vbo);
+}
+
+TEST_F(VBOGLES30Test, BuffersCarryTheFrameOfTheLastDrawThatReadThem)
+{
+    DataBufferPoolGLES30& pool = GetDataBufferPool();
+    std::vector<float> positions;
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    VBO* vbo = MakeQuadsVBO(positions, triangles, false);
+    auto* gles3 = static_cast<GLES3VBO*>(vbo);
+    // (stream buffer, own index buffer)
+    auto lastRenders = [gles3]
+    {
+        return std::make_pair(gles3->GetCurrentStreamBuffer(0)->GetLastRenderFrame(),
+                              gles3->GetIndexBuffer()->GetLastRenderFrame());
+    };
+    Device().EndFrame();
+    vbo->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
+    vbo->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
+    const uint32_t frame = pool.GetFrame();
+    EXPECT_EQ(lastRenders(), std::make_pair(frame, frame));
+    Device().EndFrame();
+    vbo->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
+    EXPECT_EQ(lastRenders(), std::make_pair(frame + 1, frame + 1));
+
+    // A quad draw reads the streams with a temporary index buffer, a frame after the last
+    // draw of the own indices.
+    Device().EndFrame();
+    vbo->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
+    Device().EndFrame();
+    const uint16_t quad[4] = {0, 1, 2, 3};
+    vbo->DrawCustomIndexed(m_Channels, quad, 4, kPrimitiveQuads, 0, 4, 4);
+    EXPECT_EQ(lastRenders(), std::make_pair(frame + 3, frame + 2));
+
+    // Let go while a draw of this frame may still read them, both wait in the pool; a mesh
+    // last drawn two frames ago hands its buffers straight back.
+    Device().EndFrame();
+    Device().EndFrame();
+    int pending = pool.GetPendingCount();
+    vbo->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
+    Device().DeleteVBO(vbo);
+    EXPECT_EQ(pool.GetPendingCount(), pending + 2);
+    VBO* idle = MakeQuadsVBO(positions, triangles, false);
+    idle->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
+    Device().EndFrame();
+    Device().EndFrame();
+    pending = pool.GetPendingCount();
+    Device().DeleteVBO(idle);
+    EXPECT_EQ(pool.GetPendingCount(), pending);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(VBOGLES30Test, SmallChunksStayInClientMemoryAndLargeOnesAreMapped)
