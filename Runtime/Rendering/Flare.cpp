@@ -1,5 +1,6 @@
 #include "Runtime/Rendering/Flare.h"
 
+#include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/Rendering/detail/RenderingTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 

@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/PropertyNames.h"
 
 #include <algorithm>
 #include <cstdio>

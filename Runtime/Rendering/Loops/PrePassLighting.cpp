@@ -29,6 +29,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/ColorSpace.h"
+#include "Runtime/Utilities/PropertyNames.h"
 
 #include <algorithm>
 #include <cmath>

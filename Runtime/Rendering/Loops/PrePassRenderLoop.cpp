@@ -31,6 +31,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Utilities/PropertyNames.h"
 
 #include <algorithm>
 #include <cmath>
