@@ -104,6 +104,8 @@ class CloudTestService
 public:
     // port 0 picks a free one.
     explicit CloudTestService(uint16_t port = 0);
+    // The server goes first: a late request must not reach members already destroyed.
+    ~CloudTestService() { m_Server.Stop(); }
 
     void SetAsset(const std::string& name, const std::string& bytes);
     void RemoveAsset(const std::string& name);

@@ -21,6 +21,8 @@ class GraphTestService
 {
 public:
     GraphTestService(std::string appId, std::string userId, std::string token);
+    // The server goes first: a late request must not reach members already destroyed.
+    ~GraphTestService() { m_Server.Stop(); }
 
     std::string BaseAddress() const { return m_Server.Url(""); }
     void SetFriends(size_t count) { m_FriendCount = count; }

@@ -131,6 +131,15 @@ HttpTestServer::HttpTestServer(const Tls* tls, uint16_t port) : m_Port(port)
 
 HttpTestServer::~HttpTestServer()
 {
+    Stop();
+    if (m_SslContext != nullptr)
+        SSL_CTX_free(static_cast<SSL_CTX*>(m_SslContext));
+}
+
+void HttpTestServer::Stop()
+{
+    if (!m_AcceptThread.joinable())
+        return;
     m_Stopping = true;
     ::shutdown(m_Listener, SHUT_RDWR);
     {
@@ -148,8 +157,6 @@ HttpTestServer::~HttpTestServer()
     }
     for (std::thread& worker : workers)
         worker.join();
-    if (m_SslContext != nullptr)
-        SSL_CTX_free(static_cast<SSL_CTX*>(m_SslContext));
 }
 
 void HttpTestServer::SetObserver(Observer observer)

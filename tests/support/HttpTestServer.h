@@ -61,6 +61,9 @@ public:
     explicit HttpTestServer(const Tls* tls = nullptr, uint16_t port = 0);
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer&) = delete;
+    // Stops accepting and waits for every serving thread; no handler runs afterwards. An
+    // owner whose handlers reach its other members stops the server before they go.
+    void Stop();
     HttpTestServer& operator=(const HttpTestServer&) = delete;
 
     // Requests for a path (query ignored) of any method; unknown paths answer 404.

@@ -35,6 +35,8 @@ public:
     };
 
     MicroblogTestService(std::string consumerKey, std::string consumerSecret);
+    // The server goes first: a late request must not reach members already destroyed.
+    ~MicroblogTestService() { m_Server.Stop(); }
 
     std::string BaseAddress() const { return m_Server.Url(""); }
     void AddAccount(const Account& account);

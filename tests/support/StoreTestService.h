@@ -29,6 +29,8 @@ public:
     };
 
     StoreTestService();
+    // The server goes first: a late request must not reach members already destroyed.
+    ~StoreTestService() { m_Server.Stop(); }
     void AddProduct(const Item& item);
     // Settles a deferred transaction; false when there is none of that identifier.
     bool Decide(const std::string& transactionId, bool approve);
