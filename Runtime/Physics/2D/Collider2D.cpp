@@ -241,17 +241,17 @@ Rigidbody2D* Collider2D::GetAttachedRigidbody() const
     return static_cast<Rigidbody2D*>(Box2D::BodyGetUserData(body));
 }
 
+bool Collider2D::OwnerReceivesCollisionMessages(const Zozez::Component* component)
+{
+    const Zozez::GameObject* owner = component != nullptr ? component->GetGameObjectPtr() : nullptr;
+    return owner != nullptr && (owner->GetMessageMaskBits() & kMessageMaskReceivesCollision2D) != 0;
+}
+
 void Collider2D::RefreshReceivesCollisionMessages() const
 {
     m_ReceiversVersion = ComponentStateVersion::Get();
-    m_ReceivesCollisionMessages = false;
-    const Zozez::Component* sides[2] = {this, GetAttachedRigidbody()};
-    for (const Zozez::Component* side : sides)
-    {
-        const Zozez::GameObject* owner = side != nullptr ? side->GetGameObjectPtr() : nullptr;
-        if (owner != nullptr && (owner->GetMessageMaskBits() & kMessageMaskReceivesCollision2D) != 0)
-            m_ReceivesCollisionMessages = true;
-    }
+    m_ReceivesCollisionMessages =
+        OwnerReceivesCollisionMessages(this) || OwnerReceivesCollisionMessages(GetAttachedRigidbody());
 }
 
 bool Collider2D::OverlapPoint(const Vector2f& point) const

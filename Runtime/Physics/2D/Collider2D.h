@@ -61,6 +61,8 @@ public:
     void CreateFixtures(Box2D::FixtureDef definition, Box2D::Body* body, const Box2D::Shape* shapes, int count);
 
     Rigidbody2D* GetAttachedRigidbody() const;
+    // Whether the component's game object takes 2D collision messages (false for none).
+    static bool OwnerReceivesCollisionMessages(const Zozez::Component* component);
     // Whether this collider's game object or its attached rigid body's takes collision
     // messages; kept until a component list, owner or message mask changes anywhere or the
     // fixtures change, so the contact listener's pre-solve needs no game object. Main thread.

@@ -3,7 +3,6 @@
 #include "Runtime/BaseClasses/ComponentStateVersion.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/BaseClasses/MessageMaskBits.h"
 #include "Runtime/Physics/2D/Collider2D.h"
 #include "Runtime/Physics/2D/Physics2DSettings.h"
 #include "Runtime/Physics/2D/Physics2DWorld.h"
@@ -128,22 +127,16 @@ void CollisionListener2D::EndContact(Box2D::Contact* contact)
 
 namespace
 {
-bool ReceivesCollisions(const Zozez::Component* component)
-{
-    const Zozez::GameObject* owner = component != nullptr ? component->GetGameObjectPtr() : nullptr;
-    return owner != nullptr && (owner->GetMessageMaskBits() & kMessageMaskReceivesCollision2D) != 0;
-}
-
 bool AnyReceivesCollisions(ContactRecord2D& record)
 {
     const uint32_t version = ComponentStateVersion::Get();
     if (record.receiversVersion != version)
     {
         record.receiversVersion = version;
-        record.receivers = (ReceivesCollisions(record.rigidbodyA) || ReceivesCollisions(record.colliderA) ||
-                            ReceivesCollisions(record.rigidbodyB) || ReceivesCollisions(record.colliderB))
-                               ? 1
-                               : 0;
+        const auto receives = &Collider2D::OwnerReceivesCollisionMessages;
+        const bool any = receives(record.rigidbodyA) || receives(record.colliderA) || receives(record.rigidbodyB) ||
+                         receives(record.colliderB);
+        record.receivers = any ? 1 : 0;
     }
     return record.receivers != 0;
 }
@@ -246,7 +239,7 @@ void CollisionListener2D::ReportContacts()
 
         auto deliver = [&](Zozez::Component* receiver, bool sideA) {
             // An object whose components take no collision message costs no message.
-            if (!trigger && !ReceivesCollisions(receiver))
+            if (!trigger && !Collider2D::OwnerReceivesCollisionMessages(receiver))
                 return;
             MessageData data;
             if (trigger)
