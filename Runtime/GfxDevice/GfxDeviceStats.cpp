@@ -66,15 +66,6 @@ void GfxDeviceStats::CopyClientStats(const GfxDeviceStats& from)
     clientFrameTime = from.clientFrameTime;
 }
 
-void GfxDeviceStats::AddDrawCall(int primitiveCount, int vertexCount, double seconds)
-{
-    ++draw.calls;
-    draw.triangles += primitiveCount;
-    draw.vertices += vertexCount;
-    state.primitives += primitiveCount;
-    drawTimeTicks += int64_t(seconds * 1e9);
-}
-
 void GfxDeviceStats::AddBatch(int batchedObjects, int primitiveCount, int vertexCount, double seconds)
 {
     ++draw.batchedCalls;
@@ -84,16 +75,3 @@ void GfxDeviceStats::AddBatch(int batchedObjects, int primitiveCount, int vertex
     drawTimeTicks += int64_t(seconds * 1e9);
 }
 
-int GetPrimitiveCount(int n, int topology)
-{
-    switch (topology)
-    {
-    case kPrimitiveTriangles: return n / 3;
-    case kPrimitiveTriangleStrip: return n - 2;
-    case kPrimitiveQuads: return n / 4 * 2;
-    case kPrimitiveLines: return n / 2;
-    case kPrimitiveLineStrip: return n - 1;
-    case kPrimitivePoints: return n;
-    default: return 0;
-    }
-}

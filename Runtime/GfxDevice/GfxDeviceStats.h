@@ -3,6 +3,8 @@
 // the main thread keeps, the screen's memory estimate and the frame timing. Owned by
 // its device; device thread only.
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
 #include <cstdint>
 
 struct GfxDeviceStats
@@ -61,7 +63,15 @@ struct GfxDeviceStats
     void CopyClientStats(const GfxDeviceStats& from);
 
     // Adds one draw of primitiveCount primitives, vertexCount vertices, seconds spent.
-    void AddDrawCall(int primitiveCount, int vertexCount, double seconds);
+    // Inline: every draw of every device ends here.
+    void AddDrawCall(int primitiveCount, int vertexCount, double seconds)
+    {
+        ++draw.calls;
+        draw.triangles += primitiveCount;
+        draw.vertices += vertexCount;
+        state.primitives += primitiveCount;
+        drawTimeTicks += int64_t(seconds * 1e9);
+    }
     void AddBatch(int batchedObjects, int primitiveCount, int vertexCount, double seconds);
 
     DrawCounters draw;
@@ -84,4 +94,16 @@ struct GfxDeviceStats
 };
 
 // The number of primitives n indices of a topology make (0 for unknown topologies).
-int GetPrimitiveCount(int indexCount, int topology);
+inline int GetPrimitiveCount(int n, int topology)
+{
+    switch (topology)
+    {
+    case kPrimitiveTriangles: return n / 3;
+    case kPrimitiveTriangleStrip: return n - 2;
+    case kPrimitiveQuads: return n / 4 * 2;
+    case kPrimitiveLines: return n / 2;
+    case kPrimitiveLineStrip: return n - 1;
+    case kPrimitivePoints: return n;
+    default: return 0;
+    }
+}

@@ -1,11 +1,53 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/GfxDevice/opengles/BuiltinMatricesGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
+#include "Runtime/Utilities/PropertyNames.h"
 #include "platform/egl/GLESApi.h"
 
 #include <cstring>
+
+namespace
+{
+// Parameters whose uploaded values change only when the shaders are set again.
+bool ReadsOwnValuesOnly(const GpuProgramParameters& params)
+{
+    if (!params.GetTextureParams().empty() || !params.GetConstantBuffers().empty())
+        return false;
+    for (const GpuProgramParameters::ValueParameter& param : params.GetValueParams())
+    {
+        const uint32_t kind = uint32_t(param.nameID) & kPropertyNameKindMask;
+        if (kind == kPropertyNameBuiltinVector || kind == kPropertyNameBuiltinMatrix)
+            return false;
+    }
+    return true;
+}
+BuiltinVector ToBuiltin(const float v[4])
+{
+    return BuiltinVector{v[0], v[1], v[2], v[3]};
+}
+
+int MVPOnlyLocation(const BuiltinShaderParamIndices& table)
+{
+    if (BuiltinMatrixMaskGLES(table) != 1u << kShaderInstanceMatMVP || table.vec[kShaderInstanceVecScale].location >= 0)
+        return -1;
+    const BuiltinParamIndex& mvp = table.mat[kShaderInstanceMatMVP];
+    return mvp.count < 0 && !(mvp.rows == 3 && mvp.cols == 3) ? mvp.location : -1;
+}
+} // namespace
+
+uint32_t BuiltinMatrixMaskGLES(const BuiltinShaderParamIndices& table)
+{
+    uint32_t mask = 0;
+    for (int i = 0; i < kShaderInstanceMatCount; ++i)
+        if (table.mat[i].location >= 0)
+            mask |= 1u << i;
+    return mask;
+}
 
 void GfxDeviceGLES::SetFFLighting(bool on, bool separateSpecular, int32_t colorMaterial)
 {
@@ -58,6 +100,87 @@ int GfxDeviceGLES::CreateShaderParameters(GpuProgram* program, GpuProgramParamet
     if (program == nullptr || params == nullptr || program->GetProgramType() != kGpuProgramGLSL)
         return 0;
     return static_cast<GlslGpuProgramGLES*>(program)->CreateFogVariant(fogMode, *params);
+}
+
+void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                                         const GpuProgramParameters* const params[kShaderTypeCount],
+                                         const uint8_t* const paramsBuffer[kShaderTypeCount])
+{
+    GpuProgram* program = programs[0];
+    const bool usable = program != nullptr && params[0] != nullptr && program->GetProgramType() == kGpuProgramGLSL &&
+                        program->IsSupported();
+    m_ActiveProgram = usable ? static_cast<GlslGpuProgramGLES*>(program) : nullptr;
+    m_ActiveParams = usable ? params[0] : nullptr;
+    m_ActiveParamsBuffer.clear();
+    if (usable && paramsBuffer[0] != nullptr)
+        m_ActiveParamsBuffer.assign(paramsBuffer[0], paramsBuffer[0] + params[0]->GetValuesSize());
+    m_ActiveParamsOwnValuesOnly = usable && ReadsOwnValuesOnly(*params[0]);
+    m_ActiveBuiltinMatrices = usable ? BuiltinMatrixMaskGLES(params[0]->GetBuiltinParams()) : 0u;
+    m_ActiveMVPOnlyLocation = usable ? MVPOnlyLocation(params[0]->GetBuiltinParams()) : -1;
+    m_ActiveParamsUploaded = false;
+}
+
+void GfxDeviceGLES::DestroyGpuProgramParameters(GpuProgramParameters* params)
+{
+    if (params != nullptr && params == m_ActiveParams)
+    {
+        m_ActiveParams = nullptr;
+        m_ActiveProgram = nullptr;
+        m_ActiveParamsUploaded = false;
+    }
+    delete params;
+}
+
+int GfxDeviceGLES::ApplyActiveProgram()
+{
+    // Fog variants upload fog values each draw; variant 0 of unchanged parameters needs
+    // nothing but to be current.
+    const bool variantZero = m_FogCache.mode <= kFogDisabled;
+    if (m_ActiveParamsUploaded && variantZero && m_ActiveProgram->GetApplyCount() == m_ActiveParamsApplyCount)
+    {
+        UseProgramGLES(m_ActiveProgram->GetGLProgram());
+        return 0;
+    }
+    const uint8_t* buffer = m_ActiveParamsBuffer.empty() ? nullptr : m_ActiveParamsBuffer.data();
+    const int variant = m_ActiveProgram->ApplyGlslProgram(*m_ActiveParams, buffer, m_BuiltinValues, m_FogCache);
+    m_ActiveParamsUploaded =
+        m_ActiveParamsOwnValuesOnly && variantZero && variant == 0 && m_ActiveProgram->GetGLProgram() != 0;
+    m_ActiveParamsApplyCount = m_ActiveProgram->GetApplyCount();
+    return variant;
+}
+
+void GfxDeviceGLES::UpdateLitAndFoggedValues()
+{
+    BuiltinShaderValues& values = m_BuiltinValues;
+    if (m_FF.lighting)
+    {
+        values.Vec(kShaderVecFFMatEmission) = ToBuiltin(m_MatEmissive);
+        values.Vec(kShaderVecFFMatAmbient) = ToBuiltin(m_MatAmbient);
+        values.Vec(kShaderVecFFMatDiffuse) = ToBuiltin(m_MatDiffuse);
+        values.Vec(kShaderVecFFMatSpecular) = ToBuiltin(m_MatSpecular);
+        values.Vec(kShaderVecFFMatShininess) = BuiltinVector{m_MatShininess, m_MatShininess, m_MatShininess, m_MatShininess};
+    }
+    if (m_FogCache.mode > kFogDisabled)
+    {
+        values.Vec(kShaderVecFFFogColor) = ToBuiltin(m_FogCache.color);
+        float params[4];
+        ComputeFogParamsGLES(m_FogCache, params);
+        values.Vec(kShaderVecFFFogParams) = ToBuiltin(params);
+    }
+}
+
+void SetMatrixUniformGLES(const BuiltinParamIndex& entry, int location, const Matrix4x4f& value)
+{
+    if (entry.rows == 3 && entry.cols == 3)
+    {
+        float m3[9];
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r)
+                m3[c * 3 + r] = value.Get(r, c);
+        glUniformMatrix3fv(location, 1, GL_FALSE, m3);
+        return;
+    }
+    glUniformMatrix4fv(location, 1, GL_FALSE, value.GetPtr());
 }
 
 void GfxDeviceGLES::PresentFrame()

@@ -13,6 +13,7 @@
 #include <vector>
 
 class GlslGpuProgramGLES;
+class Matrix4x4f;
 
 // What the platform layer gives an OpenGL ES device; each may be null.
 struct GLESContextHooks
@@ -48,6 +49,11 @@ public:
     void SetSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) final {}
 
     bool IsShaderActive(int32_t) const final { return m_ActiveProgram != nullptr; }
+    // A GLSL programme with its parameters becomes active; anything else leaves none.
+    void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
+                              const GpuProgramParameters* const params[kShaderTypeCount],
+                              const uint8_t* const paramsBuffer[kShaderTypeCount]) final;
+    void DestroyGpuProgramParameters(GpuProgramParameters* params) final;
     int CreateShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode) final;
     bool IsCombineModeSupported(uint32_t) final { return true; }
 
@@ -101,11 +107,42 @@ protected:
     int32_t m_Scissor[4] = {};
     int32_t m_ActiveTextureUnit = -1;
 
+    // Makes the active programme current with its parameter values; the variant drawn.
+    int ApplyActiveProgram();
+    // The built-in values the fixed-function state gives the next draw: material colours
+    // under lighting, fog colour and parameters, the alpha-test reference. Inline: once per
+    // draw, and most draws have neither lighting nor fog.
+    void UpdateFixedFunctionValues()
+    {
+        if (m_FF.lighting || m_FogCache.mode > kFogDisabled) [[unlikely]]
+            UpdateLitAndFoggedValues();
+        m_BuiltinValues.Vec(kShaderVecFFAlphaTestRef) = BuiltinVector{m_AlphaRef, m_AlphaRef, m_AlphaRef, m_AlphaRef};
+    }
+    void UpdateLitAndFoggedValues();
+
     // The applied programme and its parameter values.
     GlslGpuProgramGLES* m_ActiveProgram = nullptr;
     const GpuProgramParameters* m_ActiveParams = nullptr;
     std::vector<uint8_t> m_ActiveParamsBuffer;
+    // The active parameters read nothing but their own values (no built-ins, textures or
+    // uniform blocks), and the last draw uploaded them with nobody applying other values
+    // to the programme since (its apply count): the next draw may skip the upload.
+    bool m_ActiveParamsOwnValuesOnly = false;
+    bool m_ActiveParamsUploaded = false;
+    uint32_t m_ActiveParamsApplyCount = 0;
+    // The built-in matrices the active parameters read (BuiltinMatrixMaskGLES), taken when
+    // the shaders are set.
+    uint32_t m_ActiveBuiltinMatrices = 0;
+    // The location of the model-view-projection matrix when it is the only built-in the
+    // active parameters read, as a plain mat4 uniform; else -1.
+    int32_t m_ActiveMVPOnlyLocation = -1;
 };
+
+// Bit i for each built-in matrix entry of the table with a location.
+uint32_t BuiltinMatrixMaskGLES(const BuiltinShaderParamIndices& table);
+// Sends a built-in matrix to a plain uniform of the current programme, as a mat3 when the
+// entry is 3 x 3.
+void SetMatrixUniformGLES(const BuiltinParamIndex& entry, int location, const Matrix4x4f& value);
 
 // The primitive a vertex buffer's draw topology (`VBO` draw kinds) makes for the
 // fixed-function programme generator: strips, lines and points, triangles otherwise.

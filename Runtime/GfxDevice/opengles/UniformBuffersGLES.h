@@ -33,6 +33,7 @@ public:
     int FindUniformBuffer(int nameID, int size) const;
 
     int GetCount() const { return int(m_Keys.size()); }
+    bool IsEmpty() const { return m_Entries.empty(); }
     bool IsDirty(int entry) const { return m_Entries[size_t(entry)].dirty; }
     uint32_t GetGLBuffer(int entry) const { return m_Entries[size_t(entry)].buffer; }
 

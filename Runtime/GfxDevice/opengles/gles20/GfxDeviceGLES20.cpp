@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/BuiltinMatricesGLES.h"
 #include "Runtime/GfxDevice/opengles/FixedFunctionShaderGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
@@ -11,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxPropertySource.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/GfxDevice/opengles/DrawTimerGLES.h"
 #include "Runtime/Platform/PlatformClock.h"
 #include "platform/egl/GLESApi.h"
@@ -52,13 +54,6 @@ std::vector<uint8_t> DescriptorKey(const Desc& desc)
 {
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&desc);
     return std::vector<uint8_t>(bytes, bytes + sizeof(Desc));
-}
-
-void MultiplyMatrices(const float* a, const float* b, float* out)
-{
-    Matrix4x4f result(a);
-    result *= Matrix4x4f(b);
-    std::memcpy(out, result.GetPtr(), 64);
 }
 
 struct CombinersGLES2
@@ -175,6 +170,7 @@ void GfxDeviceGLES20::InvalidateState()
     m_FrontFaceApplied = -1;
     ApplyFrontFace();
     m_MatrixDirty = 7;
+    m_ActiveParamsUploaded = false;
     InvalidateCurrentProgramGLES();
     if (IsRealGfxDeviceRegistered() && &GetRealGfxDevice() == this)
         BindPendingRenderTarget();
@@ -500,7 +496,7 @@ void GfxDeviceGLES20::SetViewMatrix(const float matrix[16])
 {
     std::memcpy(m_View, matrix, 64);
     std::memcpy(m_BuiltinValues.Mat(kShaderMatView), matrix, 64);
-    MultiplyMatrices(m_Projection, m_View, m_ViewProjection);
+    MultiplyMatrices4x4(m_Projection, m_View, m_ViewProjection);
     std::memcpy(m_BuiltinValues.Mat(kShaderMatViewProj), m_ViewProjection, 64);
     std::memcpy(m_World, Matrix4x4f::identity.GetPtr(), 64);
     m_MatrixDirty |= 3;
@@ -510,18 +506,23 @@ void GfxDeviceGLES20::SetProjectionMatrix(const float matrix[16])
 {
     std::memcpy(m_Projection, matrix, 64);
     std::memcpy(m_BuiltinValues.Mat(kShaderMatProj), matrix, 64);
-    MultiplyMatrices(m_Projection, m_View, m_ViewProjection);
+    MultiplyMatrices4x4(m_Projection, m_View, m_ViewProjection);
     std::memcpy(m_BuiltinValues.Mat(kShaderMatViewProj), m_ViewProjection, 64);
     m_MatrixDirty |= 4;
 }
 
-void GfxDeviceGLES20::GetWorldViewMatrix(float out[16])
+void GfxDeviceGLES20::UpdateWorldView()
 {
     if (m_MatrixDirty & 3)
     {
-        MultiplyMatrices(m_View, m_World, m_WorldView);
+        MultiplyMatrices4x4(m_View, m_World, m_WorldView);
         m_MatrixDirty &= ~3u;
     }
+}
+
+void GfxDeviceGLES20::GetWorldViewMatrix(float out[16])
+{
+    UpdateWorldView();
     std::memcpy(out, m_WorldView, 64);
 }
 
@@ -653,6 +654,7 @@ void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombinersHandle handl
     }
     m_ActiveProgram = nullptr;
     m_ActiveParams = nullptr;
+    m_ActiveParamsUploaded = false;
     if (m_ActiveTextureUnit != 0)
     {
         glActiveTexture(GL_TEXTURE0);
@@ -765,39 +767,6 @@ bool GfxDeviceGLES20::IsNormalRequiredForTexGenAny() const
     return m_ActiveProgram == nullptr && m_NormalTexGenMask != 0;
 }
 
-// --- Programmes ------------------------------------------------------------------------------
-
-void GfxDeviceGLES20::DestroyGpuProgramParameters(GpuProgramParameters* params)
-{
-    if (m_ActiveParams == params)
-    {
-        m_ActiveParams = nullptr;
-        m_ActiveProgram = nullptr;
-    }
-    delete params;
-}
-
-void GfxDeviceGLES20::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
-                                           const GpuProgramParameters* const params[kShaderTypeCount],
-                                           const uint8_t* const paramsBuffer[kShaderTypeCount])
-{
-    GpuProgram* program = programs[0];
-    if (program != nullptr && program->GetProgramType() == kGpuProgramGLSL && program->IsSupported() &&
-        params[0] != nullptr)
-    {
-        m_ActiveProgram = static_cast<GlslGpuProgramGLES*>(program);
-        m_ActiveParams = params[0];
-        if (paramsBuffer[0] != nullptr)
-            m_ActiveParamsBuffer.assign(paramsBuffer[0], paramsBuffer[0] + params[0]->GetValuesSize());
-        else
-            m_ActiveParamsBuffer.clear();
-        return;
-    }
-    m_ActiveProgram = nullptr;
-    m_ActiveParams = nullptr;
-    m_ActiveParamsBuffer.clear();
-}
-
 // --- Lights and fog ----------------------------------------------------------------------------
 
 void GfxDeviceGLES20::DisableLights(int32_t startLight)
@@ -876,131 +845,44 @@ void GfxDeviceGLES20::ReloadResources()
 
 // --- Draw preparation ---------------------------------------------------------------------------
 
-void GfxDeviceGLES20::UploadBuiltinMatrices(const void* programPtr, bool glsl, int variant)
+inline void GfxDeviceGLES20::UploadModelViewProjection(int location)
 {
-    const BuiltinShaderParamIndices* table = nullptr;
-    const std::vector<int>* locationMap = nullptr;
-    if (glsl)
-    {
-        const GlslGpuProgramGLES* program = static_cast<const GlslGpuProgramGLES*>(programPtr);
-        table = &m_ActiveParams->GetBuiltinParams();
-        if (variant != 0)
-            locationMap = &program->GetVariant(variant).locationMap;
-    }
-    else
-    {
-        table = &static_cast<const FixedFunctionProgramGLES*>(programPtr)->GetParams().GetBuiltinParams();
-    }
+    float mvp[16];
+    MultiplyMatrices4x4(m_ViewProjection, m_World, mvp);
+    glUniformMatrix4fv(location, 1, GL_FALSE, mvp);
+}
+
+void GfxDeviceGLES20::UploadBuiltinMatrices(const BuiltinShaderParamIndices& table, uint32_t usedMatrices,
+                                            const std::vector<int>* locationMap)
+{
     auto location = [locationMap](int original) {
         if (locationMap == nullptr || original < 0)
             return original;
         return size_t(original) < locationMap->size() ? (*locationMap)[size_t(original)] : -1;
     };
-    if (!table->HasAny())
-        return;
-
-    // The inverse and normal matrices alone read these copies.
-    const bool needsCopies = table->mat[kShaderInstanceMatInvM].location >= 0 ||
-                             table->mat[kShaderInstanceMatInvTransMV].location >= 0 ||
-                             table->mat[kShaderInstanceMatNormalMatrix].location >= 0;
-    Matrix4x4f world;
-    Matrix4x4f worldView;
-    if (needsCopies)
+    for (; usedMatrices != 0; usedMatrices &= usedMatrices - 1)
     {
-        world = Matrix4x4f(m_World);
-        worldView = Matrix4x4f(m_WorldView);
-    }
-    if (needsCopies && m_TransformType == 1)
-    {
-        // Uniformly scaled meshes: take the scale out before normals are formed.
-        const float inverseScale = m_BuiltinValues.instanceScale.w;
-        for (int c = 0; c < 3; ++c)
-            for (int r = 0; r < 3; ++r)
-            {
-                world.Get(r, c) *= inverseScale;
-            }
-        worldView = Matrix4x4f(m_View);
-        worldView *= world;
-    }
-    for (int i = 0; i < kShaderInstanceMatCount; ++i)
-    {
-        const BuiltinParamIndex& entry = table->mat[i];
+        const int i = __builtin_ctz(usedMatrices);
+        const BuiltinParamIndex& entry = table.mat[i];
         const int loc = location(entry.location);
         if (loc < 0)
             continue;
-        Matrix4x4f m;
-        switch (i)
+        if (i == kShaderInstanceMatMVP && !(entry.rows == 3 && entry.cols == 3))
         {
-        case kShaderInstanceMatMVP:
-            m = Matrix4x4f(m_Projection);
-            m *= Matrix4x4f(m_WorldView);
-            break;
-        case kShaderInstanceMatMV: m = Matrix4x4f(m_WorldView); break;
-        case kShaderInstanceMatM: m = Matrix4x4f(m_World); break;
-        case kShaderInstanceMatInvM: Matrix4x4f::InvertAffine(world, m); break;
-        case kShaderInstanceMatTransMV:
-            m = Matrix4x4f(m_WorldView);
-            m.Transpose();
-            break;
-        case kShaderInstanceMatInvTransMV:
-            Matrix4x4f::InvertAffine(worldView, m);
-            m.Transpose();
-            break;
-        case kShaderInstanceMatNormalMatrix: m = worldView; break;
-        default:
-        {
-            const int unit = i - kShaderInstanceMatTexture0;
-            const TextureUnitStateGLES& state = m_FF.units[unit];
-            if (unit >= m_FF.textureCount)
-            {
-                m.SetIdentity();
-                break;
-            }
-            switch (state.texGen)
-            {
-            case kTexGenEyeLinear:
-                m = Matrix4x4f(state.matrix);
-                m *= Matrix4x4f(m_WorldView);
-                break;
-            case kTexGenCubeReflect:
-            case kTexGenCubeNormal:
-            {
-                m = Matrix4x4f(m_WorldView);
-                const Vector3f axis = Matrix4x4f(m_World).GetAxisX();
-                const float length = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
-                const float inverse = length > 0.0f ? 1.0f / length : 1.0f;
-                for (int k = 0; k < 12; ++k)
-                    m[k] *= inverse;
-                m.SetPosition(Vector3f(0, 0, 0));
-                break;
-            }
-            case kTexGenDisabled:
-            case kTexGenSphereMap:
-            case kTexGenObject:
-                m = state.identityMatrix ? Matrix4x4f::identity : Matrix4x4f(state.matrix);
-                break;
-            default:
-                ZZ_LOG_ERROR("Unknown TexGen mode %d", state.texGen);
-                m.SetIdentity();
-                break;
-            }
-            break;
+            UploadModelViewProjection(loc);
+            continue;
         }
-        }
-        if (entry.rows == 3 && entry.cols == 3)
-        {
-            float m3[9];
-            for (int c = 0; c < 3; ++c)
-                for (int r = 0; r < 3; ++r)
-                    m3[c * 3 + r] = m.Get(r, c);
-            glUniformMatrix3fv(loc, 1, GL_FALSE, m3);
-        }
-        else
-        {
-            glUniformMatrix4fv(loc, 1, GL_FALSE, m.GetPtr());
-        }
+        UpdateWorldView();
+        TransformStateGLES transforms;
+        transforms.world = m_World;
+        transforms.view = m_View;
+        transforms.projection = m_Projection;
+        transforms.worldView = m_WorldView;
+        transforms.transformType = m_TransformType;
+        transforms.inverseScale = m_BuiltinValues.instanceScale.w;
+        SetMatrixUniformGLES(entry, loc, ComputeBuiltinInstanceMatrix(i, transforms, m_FF));
     }
-    const BuiltinParamIndex& scale = table->vec[kShaderInstanceVecScale];
+    const BuiltinParamIndex& scale = table.vec[kShaderInstanceVecScale];
     const int scaleLocation = location(scale.location);
     if (scaleLocation >= 0)
     {
@@ -1019,40 +901,17 @@ void GfxDeviceGLES20::UploadBuiltinMatrices(const void* programPtr, bool glsl, i
 void GfxDeviceGLES20::BeforeDrawCall(bool)
 {
     BindPendingRenderTarget();
-    if (m_MatrixDirty & 3)
-    {
-        MultiplyMatrices(m_View, m_World, m_WorldView);
-        m_MatrixDirty &= ~3u;
-    }
+    UpdateFixedFunctionValues();
     BuiltinShaderValues& values = m_BuiltinValues;
-    if (m_FF.lighting)
-    {
-        values.Vec(kShaderVecFFMatEmission) = BuiltinVector{m_MatEmissive[0], m_MatEmissive[1], m_MatEmissive[2], m_MatEmissive[3]};
-        values.Vec(kShaderVecFFMatAmbient) = BuiltinVector{m_MatAmbient[0], m_MatAmbient[1], m_MatAmbient[2], m_MatAmbient[3]};
-        values.Vec(kShaderVecFFMatDiffuse) = BuiltinVector{m_MatDiffuse[0], m_MatDiffuse[1], m_MatDiffuse[2], m_MatDiffuse[3]};
-        values.Vec(kShaderVecFFMatSpecular) = BuiltinVector{m_MatSpecular[0], m_MatSpecular[1], m_MatSpecular[2], m_MatSpecular[3]};
-        values.Vec(kShaderVecFFMatShininess) = BuiltinVector{m_MatShininess, m_MatShininess, m_MatShininess, m_MatShininess};
-    }
-    if (m_FogCache.mode > kFogDisabled)
-    {
-        values.Vec(kShaderVecFFFogColor) =
-            BuiltinVector{m_FogCache.color[0], m_FogCache.color[1], m_FogCache.color[2], m_FogCache.color[3]};
-        BuiltinVector params{m_FogCache.density * 1.2011224f, m_FogCache.density * 1.442695f, 0.0f, 0.0f};
-        const float range = m_FogCache.end - m_FogCache.start;
-        if (std::abs(range) > 0.0001f)
-        {
-            params.z = -1.0f / range;
-            params.w = m_FogCache.end / range;
-        }
-        values.Vec(kShaderVecFFFogParams) = params;
-    }
-    values.Vec(kShaderVecFFAlphaTestRef) = BuiltinVector{m_AlphaRef, m_AlphaRef, m_AlphaRef, m_AlphaRef};
 
     if (m_ActiveProgram != nullptr && m_ActiveParams != nullptr)
     {
-        const uint8_t* buffer = m_ActiveParamsBuffer.empty() ? nullptr : m_ActiveParamsBuffer.data();
-        const int variant = m_ActiveProgram->ApplyGlslProgram(*m_ActiveParams, buffer, values, m_FogCache);
-        UploadBuiltinMatrices(m_ActiveProgram, true, variant);
+        const int variant = ApplyActiveProgram();
+        if (m_ActiveMVPOnlyLocation >= 0 && variant == 0) [[likely]]
+            UploadModelViewProjection(m_ActiveMVPOnlyLocation);
+        else
+            UploadBuiltinMatrices(m_ActiveParams->GetBuiltinParams(), m_ActiveBuiltinMatrices,
+                                  variant != 0 ? &m_ActiveProgram->GetVariant(variant).locationMap : nullptr);
         return;
     }
     values.Vec(kShaderVecLightModelAmbient) = BuiltinVector{m_Ambient[0], m_Ambient[1], m_Ambient[2], m_Ambient[3]};
@@ -1065,7 +924,10 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
     FixedFunctionProgramGLES* program = GetFixedFunctionProgramGLES(key);
     program->Apply(values);
     if (program->GetGLProgram() != 0)
-        UploadBuiltinMatrices(program, false, 0);
+    {
+        const BuiltinShaderParamIndices& table = program->GetParams().GetBuiltinParams();
+        UploadBuiltinMatrices(table, BuiltinMatrixMaskGLES(table), nullptr);
+    }
 }
 
 // --- Immediate mode -------------------------------------------------------------------------------

@@ -91,7 +91,6 @@ public:
     void SetTextureTransform(int32_t unit, int32_t dimension, int32_t texGen, bool identity,
                              const float matrix[16]) override;
 
-    void DestroyGpuProgramParameters(GpuProgramParameters* params) override;
 
     void DisableLights(int32_t startLight) override;
 
@@ -159,9 +158,6 @@ public:
 
     void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* texEnvData,
                                        const float (*texColors)[4]) override;
-    void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
-                              const GpuProgramParameters* const params[kShaderTypeCount],
-                              const uint8_t* const paramsBuffer[kShaderTypeCount]) override;
 
     // --- For the vertex buffers, surfaces and platform entry points. ---------------------
     uint32_t GetPositionTexGenMask() const { return IsShaderActive(0) ? 0u : m_PositionTexGenMask; }
@@ -191,7 +187,14 @@ private:
     void InitDefaultFramebuffer();
     uint32_t GetFramebufferForTargets(const RenderTargetSetGLES2& set);
     void ApplyFrontFace();
-    void UploadBuiltinMatrices(const void* program, bool glsl, int variant);
+    // The world-view product, formed when the world or view matrix changed since.
+    void UpdateWorldView();
+    // Nearly every programme reads the model-view-projection matrix as a plain mat4: one
+    // product from the camera's, formed in place and sent.
+    void UploadModelViewProjection(int location);
+    // usedMatrices: bit i set when table.mat[i] has a location (BuiltinMatrixMaskGLES).
+    void UploadBuiltinMatrices(const BuiltinShaderParamIndices& table, uint32_t usedMatrices,
+                               const std::vector<int>* locationMap);
     void DestroySurface(RenderSurfaceGLES2* surface);
     void ApplyViewportAndScissor();
     void FlushImmediate();

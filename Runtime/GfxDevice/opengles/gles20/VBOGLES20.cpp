@@ -104,7 +104,11 @@ void SetupVertexAttributesGLES2(GfxDeviceGLES20& device, const ChannelAssigns& c
                                 const int strides[6], const int components[6], const uint32_t types[6],
                                 uint32_t missingChannels)
 {
-    const int limit = std::min(GetGraphicsCaps().gles.maxVertexAttribs, 32);
+    // Every context has the first eight locations; the caps are read only past them.
+    constexpr int kGuaranteedAttributes = 8;
+    auto beyondLimit = [](int location) {
+        return location >= kGuaranteedAttributes && location >= std::min(GetGraphicsCaps().gles.maxVertexAttribs, 32);
+    };
     uint32_t used = 0;
     // Only the inputs the shader reads, position through the eighth texture coordinate.
     constexpr uint32_t kLocatedTargets = ((1u << (kVertexCompTexCoord7 + 1)) - 1u) & ~((1u << kVertexCompVertex) - 1u) &
@@ -122,7 +126,7 @@ void SetupVertexAttributesGLES2(GfxDeviceGLES20& device, const ChannelAssigns& c
             location = 2;
         else if (target >= kVertexCompTexCoord0)
             location = 3 + (target - kVertexCompTexCoord0);
-        if (location >= limit)
+        if (beyondLimit(location))
             continue;
         const bool normalized = source == kShaderChannelColor || types[source] == GL_BYTE;
         EnableAttribute(GLuint(location), true);
@@ -137,7 +141,7 @@ void SetupVertexAttributesGLES2(GfxDeviceGLES20& device, const ChannelAssigns& c
     {
         const int unit = __builtin_ctz(units);
         const int location = 3 + unit;
-        if (location >= limit)
+        if (beyondLimit(location))
             break;
         int source = -1;
         if ((positionUnits & (1u << unit)) && pointers[kShaderChannelVertex] != nullptr &&
@@ -153,11 +157,16 @@ void SetupVertexAttributesGLES2(GfxDeviceGLES20& device, const ChannelAssigns& c
                               pointers[source]);
         used |= 1u << location;
     }
-    // Disable what is no longer read: known-enabled ones, or every one when unknown.
-    const uint32_t below = limit >= 32 ? ~0u : (1u << limit) - 1u;
-    uint32_t unused = below & ~used;
+    // Disable what is no longer read: the known-enabled ones (all below the limit), or every
+    // one below the limit when unknown.
+    uint32_t unused = ~used;
     if (g_EnabledAttributesKnown)
         unused &= g_EnabledAttributes;
+    else
+    {
+        const int limit = std::min(GetGraphicsCaps().gles.maxVertexAttribs, 32);
+        unused &= limit >= 32 ? ~0u : (1u << limit) - 1u;
+    }
     for (; unused != 0; unused &= unused - 1)
         EnableAttribute(GLuint(__builtin_ctz(unused)), false);
     g_EnabledAttributesKnown = true;
@@ -207,11 +216,12 @@ void GLES2VBO::ForgetBufferNames()
 
 void GLES2VBO::UpdateVertexData(const VertexBufferData& data)
 {
-    const bool grew = uint32_t(std::max(data.vertexCount, 0)) * 1u > uint32_t(m_VertexCount) ||
-                      GetSourceDataSize() == 0;
     std::memcpy(m_Streams, data.streams, sizeof(m_Streams));
     CopyVertexData(data);
-    UploadVertexBuffer(grew);
+    // A channel of a type GL cannot take is reported at each draw, from a layout built there.
+    m_BufferLayoutValid = BuildAttributeLayout(true, false, m_BufferLayout);
+    // Buffers are defined anew when the data outgrows them: more vertices, or wider ones.
+    UploadVertexBuffer(GetSourceDataSize() > m_DefinedVertexBytes);
 }
 
 void GLES2VBO::UpdateIndexData(const IndexBufferData& data)
@@ -253,6 +263,7 @@ void GLES2VBO::UploadVertexBuffer(bool define)
             if (define)
             {
                 glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), GetSourceData(), m_VertexUsage);
+                m_DefinedVertexBytes = bytes;
                 UnregisterExternalAllocation(BufferMemoryKey(m_VertexBuffers[i]));
                 RegisterExternalAllocation(BufferMemoryKey(m_VertexBuffers[i]), bytes, nullptr, __FILE__, __LINE__);
             }
@@ -390,6 +401,42 @@ void GLES2VBO::DrawCustomIndexed(const ChannelAssigns& channels, const void* ind
     DrawIndexed(channels, indices, indexCount, topology, drawVertexCount, false);
 }
 
+bool GLES2VBO::BuildAttributeLayout(bool inBuffers, bool logInvalid, AttributeLayout& out) const
+{
+    out = AttributeLayout();
+    bool valid = true;
+    const ChannelInfo* info = GetChannels();
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        if (!info[c].IsValid())
+        {
+            out.missing |= 1u << c;
+            continue;
+        }
+        bool ok = true;
+        out.types[c] = GLTypeForFormat(info[c].format, ok);
+        if (!ok)
+        {
+            if (logInvalid)
+                ZZ_LOG_ERROR("Vertex channel has invalid type for GLES");
+            out.missing |= 1u << c;
+            valid = false;
+            continue;
+        }
+        out.components[c] = info[c].format == kChannelFormatColor ? 4 : info[c].dimension;
+        const StreamInfo& stream = GetSourceStream(info[c].stream);
+        out.strides[c] = stream.stride;
+        const size_t offset = size_t(stream.offset) + info[c].offset;
+        if (inBuffers)
+            out.pointers[c] = reinterpret_cast<const void*>(offset);
+        else if (GetSourceData() != nullptr)
+            out.pointers[c] = GetSourceData() + offset;
+        else
+            out.missing |= 1u << c;
+    }
+    return valid;
+}
+
 void GLES2VBO::DrawIndexed(const ChannelAssigns& channels, const void* indices, uint32_t indexCount, int topology,
                            uint32_t vertexCount, bool indexBufferBound)
 {
@@ -399,40 +446,16 @@ void GLES2VBO::DrawIndexed(const ChannelAssigns& channels, const void* indices, 
     m_Device.SetVertexColorFlag(channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor &&
                                 GetChannels()[kShaderChannelColor].IsValid());
 
-    const void* pointers[6] = {};
-    int strides[6] = {};
-    int components[6] = {};
-    uint32_t types[6] = {};
-    uint32_t missing = 0;
-    const ChannelInfo* info = GetChannels();
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    // Vertices in buffers keep the layout built with their data; client memory moves.
+    AttributeLayout clientLayout;
+    const AttributeLayout* layout = &m_BufferLayout;
+    if (vertexBuffer == 0 || !m_BufferLayoutValid)
     {
-        if (!info[c].IsValid())
-        {
-            missing |= 1u << c;
-            continue;
-        }
-        bool ok = true;
-        types[c] = GLTypeForFormat(info[c].format, ok);
-        if (!ok)
-        {
-            ZZ_LOG_ERROR("Vertex channel has invalid type for GLES");
-            missing |= 1u << c;
-            continue;
-        }
-        components[c] = info[c].format == kChannelFormatColor ? 4 : info[c].dimension;
-        const StreamInfo& stream = GetSourceStream(info[c].stream);
-        strides[c] = stream.stride;
-        const size_t offset = size_t(stream.offset) + info[c].offset;
-        if (vertexBuffer != 0)
-            pointers[c] = reinterpret_cast<const void*>(offset);
-        else if (GetSourceData() != nullptr)
-            pointers[c] = GetSourceData() + offset;
-        else
-            missing |= 1u << c;
+        BuildAttributeLayout(vertexBuffer != 0, true, clientLayout);
+        layout = &clientLayout;
     }
-    SetupVertexAttributesGLES2(m_Device, channels, pointers, strides, components, types,
-                               missing & ChannelsReadByShader(channels));
+    SetupVertexAttributesGLES2(m_Device, channels, layout->pointers, layout->strides, layout->components,
+                               layout->types, layout->missing & ChannelsReadByShader(channels));
     m_Device.SetPrimitiveType(topology);
     m_Device.BeforeDrawCall(false);
     const DrawTimerGLES timer(m_Device.GetFrameStats());

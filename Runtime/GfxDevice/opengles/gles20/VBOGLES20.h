@@ -45,16 +45,33 @@ private:
     void DrawIndexed(const ChannelAssigns& channels, const void* indices, uint32_t indexCount, int topology,
                      uint32_t vertexCount, bool indexBufferBound);
 
+    // Where each vertex channel is for the attribute set-up: offsets into the bound buffer,
+    // or addresses in the source data.
+    struct AttributeLayout
+    {
+        const void* pointers[kShaderChannelCount] = {};
+        int strides[kShaderChannelCount] = {};
+        int components[kShaderChannelCount] = {};
+        uint32_t types[kShaderChannelCount] = {};
+        uint32_t missing = 0;
+    };
+    // False when a channel has a format GL cannot take (left out as missing).
+    bool BuildAttributeLayout(bool inBuffers, bool logInvalid, AttributeLayout& out) const;
+
     GfxDeviceGLES20& m_Device;
     uint32_t m_VertexBuffers[3] = {};
     int32_t m_CurrentBuffer = 0;
     uint32_t m_IndexBuffer = 0;
     uint32_t m_UploadedIndexBytes = 0;
+    uint32_t m_DefinedVertexBytes = 0; // the size the vertex buffers were last defined with
     uint32_t m_VertexUsage = 0;
     uint32_t m_IndexUsage = 0;
     bool m_VerticesInBuffers = false;
     bool m_IndicesInBuffer = false;
     bool m_MappedWholeOES = false;
+    // The layout of vertices in buffers, built when the vertex data changes.
+    bool m_BufferLayoutValid = false;
+    AttributeLayout m_BufferLayout;
     std::vector<uint16_t> m_Indices;
 };
 

@@ -29,30 +29,6 @@
 
 namespace
 {
-// Parameters whose uploaded values change only when the shaders are set again.
-bool ReadsOwnValuesOnly(const GpuProgramParameters& params)
-{
-    if (!params.GetTextureParams().empty() || !params.GetConstantBuffers().empty())
-        return false;
-    for (const GpuProgramParameters::ValueParameter& param : params.GetValueParams())
-    {
-        const uint32_t kind = uint32_t(param.nameID) & kPropertyNameKindMask;
-        if (kind == kPropertyNameBuiltinVector || kind == kPropertyNameBuiltinMatrix)
-            return false;
-    }
-    return true;
-}
-
-// Bit i for each built-in matrix entry with a location.
-uint32_t BuiltinMatrixMask(const BuiltinShaderParamIndices& table)
-{
-    uint32_t mask = 0;
-    for (int i = 0; i < kShaderInstanceMatCount; ++i)
-        if (table.mat[i].location >= 0)
-            mask |= 1u << i;
-    return mask;
-}
-
 GLES30PlatformHooks g_GLES30Hooks;
 
 constexpr uint32_t kSurfaceCreateNoStorage = 0x40;
@@ -139,7 +115,7 @@ void RegisterGfxDeviceGLES30()
 
 GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES(g_GLES30Hooks), m_StateObjects(GL_NEVER)
 {
-    m_World = m_View = m_Projection = m_WorldView = Matrix4x4f::identity;
+    m_World = m_View = m_Projection = m_WorldView = m_ViewProjection = Matrix4x4f::identity;
     ConsolePrintf("Creating OpenGL ES 3.0 graphics device\n");
     SetUniformBufferSinkGLES(&m_UniformBuffers);
     InvalidateState();
@@ -444,28 +420,30 @@ void GfxDeviceGLES30::SetViewMatrix(const float matrix[16])
     m_World = Matrix4x4f::identity;
     m_WorldViewDirty = true;
     std::memcpy(m_BuiltinValues.Mat(kShaderMatView), matrix, 64);
-    Matrix4x4f viewProjection = m_Projection;
-    viewProjection *= m_View;
-    std::memcpy(m_BuiltinValues.Mat(kShaderMatViewProj), viewProjection.GetPtr(), 64);
+    MultiplyMatrices4x4(&m_Projection, &m_View, &m_ViewProjection);
+    std::memcpy(m_BuiltinValues.Mat(kShaderMatViewProj), m_ViewProjection.GetPtr(), 64);
 }
 
 void GfxDeviceGLES30::SetProjectionMatrix(const float matrix[16])
 {
     m_Projection = Matrix4x4f(matrix);
     std::memcpy(m_BuiltinValues.Mat(kShaderMatProj), matrix, 64);
-    Matrix4x4f viewProjection = m_Projection;
-    viewProjection *= m_View;
-    std::memcpy(m_BuiltinValues.Mat(kShaderMatViewProj), viewProjection.GetPtr(), 64);
+    MultiplyMatrices4x4(&m_Projection, &m_View, &m_ViewProjection);
+    std::memcpy(m_BuiltinValues.Mat(kShaderMatViewProj), m_ViewProjection.GetPtr(), 64);
+}
+
+void GfxDeviceGLES30::UpdateWorldView()
+{
+    if (m_WorldViewDirty)
+    {
+        MultiplyMatrices4x4(&m_View, &m_World, &m_WorldView);
+        m_WorldViewDirty = false;
+    }
 }
 
 void GfxDeviceGLES30::GetWorldViewMatrix(float out[16])
 {
-    if (m_WorldViewDirty)
-    {
-        m_WorldView = m_View;
-        m_WorldView *= m_World;
-        m_WorldViewDirty = false;
-    }
+    UpdateWorldView();
     std::memcpy(out, m_WorldView.GetPtr(), 64);
 }
 
@@ -718,37 +696,9 @@ bool GfxDeviceGLES30::IsNormalRequiredForTexGenAny() const
 
 // --- Programmes, lights, fog --------------------------------------------------------------------------
 
-void GfxDeviceGLES30::DestroyGpuProgramParameters(GpuProgramParameters* params)
-{
-    if (params != nullptr && params == m_ActiveParams)
-    {
-        m_ActiveParams = nullptr;
-        m_ActiveProgram = nullptr;
-        m_ActiveParamsUploaded = false;
-    }
-    delete params;
-}
-
 void GfxDeviceGLES30::SetConstantBufferInfo(int32_t id, int32_t size)
 {
     m_UniformBuffers.CreateUniformBuffer(id, size);
-}
-
-void GfxDeviceGLES30::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
-                                           const GpuProgramParameters* const params[kShaderTypeCount],
-                                           const uint8_t* const paramsBuffer[kShaderTypeCount])
-{
-    GpuProgram* program = programs[0];
-    const bool usable = program != nullptr && params[0] != nullptr && program->GetProgramType() == kGpuProgramGLSL &&
-                        program->IsSupported();
-    m_ActiveProgram = usable ? static_cast<GlslGpuProgramGLES*>(program) : nullptr;
-    m_ActiveParams = usable ? params[0] : nullptr;
-    m_ActiveParamsBuffer.clear();
-    if (usable && paramsBuffer[0] != nullptr)
-        m_ActiveParamsBuffer.assign(paramsBuffer[0], paramsBuffer[0] + params[0]->GetValuesSize());
-    m_ActiveParamsOwnValuesOnly = usable && ReadsOwnValuesOnly(*params[0]);
-    m_ActiveBuiltinMatrices = usable ? BuiltinMatrixMask(params[0]->GetBuiltinParams()) : 0u;
-    m_ActiveParamsUploaded = false;
 }
 
 void GfxDeviceGLES30::DisableLights(int32_t startLight)
@@ -1114,51 +1064,13 @@ void GfxDeviceGLES30::ReloadResources()
 
 // --- Draw preparation -------------------------------------------------------------------------------------------
 
-void GfxDeviceGLES30::UpdateFixedFunctionBuiltins()
-{
-    if (m_WorldViewDirty)
-    {
-        MultiplyMatrices4x4(&m_View, &m_World, &m_WorldView);
-        m_WorldViewDirty = false;
-    }
-    BuiltinShaderValues& values = m_BuiltinValues;
-    if (m_FF.lighting)
-    {
-        values.Vec(kShaderVecFFMatEmission) = ToBuiltin(m_MatEmissive);
-        values.Vec(kShaderVecFFMatAmbient) = ToBuiltin(m_MatAmbient);
-        values.Vec(kShaderVecFFMatDiffuse) = ToBuiltin(m_MatDiffuse);
-        values.Vec(kShaderVecFFMatSpecular) = ToBuiltin(m_MatSpecular);
-        values.Vec(kShaderVecFFMatShininess) = BuiltinVector{m_MatShininess, m_MatShininess, m_MatShininess, m_MatShininess};
-    }
-    if (m_FogCache.mode > kFogDisabled)
-    {
-        values.Vec(kShaderVecFFFogColor) = ToBuiltin(m_FogCache.color);
-        float params[4];
-        ComputeFogParamsGLES(m_FogCache, params);
-        values.Vec(kShaderVecFFFogParams) = ToBuiltin(params);
-    }
-    values.Vec(kShaderVecFFAlphaTestRef) = BuiltinVector{m_AlphaRef, m_AlphaRef, m_AlphaRef, m_AlphaRef};
-}
-
 void GfxDeviceGLES30::SetBuiltinMatrixUniform(const BuiltinParamIndex& entry, int location,
                                               const GpuProgramParameters* params, const Matrix4x4f& value)
 {
     if (entry.count < 0)
     {
-        if (location < 0)
-            return;
-        if (entry.rows == 3 && entry.cols == 3)
-        {
-            float m3[9];
-            for (int c = 0; c < 3; ++c)
-                for (int r = 0; r < 3; ++r)
-                    m3[c * 3 + r] = value.Get(r, c);
-            glUniformMatrix3fv(location, 1, GL_FALSE, m3);
-        }
-        else
-        {
-            glUniformMatrix4fv(location, 1, GL_FALSE, value.GetPtr());
-        }
+        if (location >= 0)
+            SetMatrixUniformGLES(entry, location, value);
         return;
     }
     if (params == nullptr)
@@ -1171,6 +1083,13 @@ void GfxDeviceGLES30::SetBuiltinMatrixUniform(const BuiltinParamIndex& entry, in
         m_UniformBuffers.WriteUniformBufferValue(buffer, entry.location, value.GetPtr(), 64);
         return;
     }
+}
+
+inline void GfxDeviceGLES30::UploadModelViewProjection(int location)
+{
+    Matrix4x4f mvp;
+    MultiplyMatrices4x4(&m_ViewProjection, &m_World, &mvp);
+    glUniformMatrix4fv(location, 1, GL_FALSE, mvp.GetPtr());
 }
 
 void GfxDeviceGLES30::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& table, uint32_t usedMatrices,
@@ -1189,16 +1108,12 @@ void GfxDeviceGLES30::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& tabl
         const int i = __builtin_ctz(usedMatrices);
         const BuiltinParamIndex& entry = table.mat[i];
         const int location = mapped(entry);
-        // Nearly every programme reads the model-view-projection matrix as a plain mat4 uniform:
-        // formed straight into place and sent, off the general path's switch and copies.
         if (i == kShaderInstanceMatMVP && entry.count < 0 && location >= 0 && !(entry.rows == 3 && entry.cols == 3))
-            [[likely]]
         {
-            Matrix4x4f mvp;
-            MultiplyMatrices4x4(&m_Projection, &m_WorldView, &mvp);
-            glUniformMatrix4fv(location, 1, GL_FALSE, mvp.GetPtr());
+            UploadModelViewProjection(location);
             continue;
         }
+        UpdateWorldView();
         TransformStateGLES transforms;
         transforms.world = m_World.GetPtr();
         transforms.view = m_View.GetPtr();
@@ -1304,39 +1219,30 @@ void GfxDeviceGLES30::ApplyMaterialPropertyBlock(bool hasProgram, const GpuProgr
     m_MaterialVectors.clear();
 }
 
-int GfxDeviceGLES30::ApplyActiveProgram()
-{
-    // Fog variants upload fog values each draw; variant 0 of unchanged parameters needs
-    // nothing but to be current.
-    const bool variantZero = m_FogCache.mode <= kFogDisabled;
-    if (m_ActiveParamsUploaded && variantZero && m_ActiveProgram->GetApplyCount() == m_ActiveParamsApplyCount)
-    {
-        UseProgramGLES(m_ActiveProgram->GetGLProgram());
-        return 0;
-    }
-    const uint8_t* buffer = m_ActiveParamsBuffer.empty() ? nullptr : m_ActiveParamsBuffer.data();
-    const int variant = m_ActiveProgram->ApplyGlslProgram(*m_ActiveParams, buffer, m_BuiltinValues, m_FogCache);
-    m_ActiveParamsUploaded =
-        m_ActiveParamsOwnValuesOnly && variantZero && variant == 0 && m_ActiveProgram->GetGLProgram() != 0;
-    m_ActiveParamsApplyCount = m_ActiveProgram->GetApplyCount();
-    return variant;
-}
-
 void GfxDeviceGLES30::BeforeDrawCall(bool)
 {
-    UpdateFixedFunctionBuiltins();
+    UpdateFixedFunctionValues();
     BuiltinShaderValues& values = m_BuiltinValues;
     if (m_ActiveProgram != nullptr && m_ActiveParams != nullptr)
     {
-        BindUniformBlocksOf(m_ActiveParams);
+        // With no uniform blocks made, binding and flushing them does nothing.
+        const bool blocks = !m_UniformBuffers.IsEmpty();
+        if (blocks)
+            BindUniformBlocksOf(m_ActiveParams);
         const int variant = ApplyActiveProgram();
-        const std::vector<int>* locationMap = variant != 0 ? &m_ActiveProgram->GetVariant(variant).locationMap : nullptr;
-        ApplyBuiltinMatrices(m_ActiveParams->GetBuiltinParams(), m_ActiveBuiltinMatrices, locationMap, m_ActiveParams);
+        if (m_ActiveMVPOnlyLocation >= 0 && variant == 0) [[likely]]
+            UploadModelViewProjection(m_ActiveMVPOnlyLocation);
+        else
+            ApplyBuiltinMatrices(m_ActiveParams->GetBuiltinParams(), m_ActiveBuiltinMatrices,
+                                 variant != 0 ? &m_ActiveProgram->GetVariant(variant).locationMap : nullptr,
+                                 m_ActiveParams);
         if (!m_MaterialInts.empty() || !m_MaterialVectors.empty()) [[unlikely]]
             ApplyMaterialPropertyBlock(true, m_ActiveParams, variant);
-        m_UniformBuffers.FlushUniformBuffers();
+        if (blocks)
+            m_UniformBuffers.FlushUniformBuffers();
         return;
     }
+    UpdateWorldView();
     values.Vec(kShaderVecLightModelAmbient) = ToBuiltin(m_Ambient);
     for (int i = 0; i < m_FF.textureCount; ++i)
         values.Vec(kShaderVecFFTextureEnvColor0 + i) = ToBuiltin(m_FF.units[i].envColor);
@@ -1346,7 +1252,7 @@ void GfxDeviceGLES30::BeforeDrawCall(bool)
     if (program->GetGLProgram() != 0)
     {
         const BuiltinShaderParamIndices& table = program->GetParams().GetBuiltinParams();
-        ApplyBuiltinMatrices(table, BuiltinMatrixMask(table), nullptr, nullptr);
+        ApplyBuiltinMatrices(table, BuiltinMatrixMaskGLES(table), nullptr, nullptr);
     }
     ApplyMaterialPropertyBlock(false, nullptr);
     m_UniformBuffers.FlushUniformBuffers();

@@ -100,7 +100,6 @@ public:
                              const float matrix[16]) override;
 
     // --- Programmes, lights, fog -------------------------------------------------------------
-    void DestroyGpuProgramParameters(GpuProgramParameters* params) override;
     void SetConstantBufferInfo(int32_t id, int32_t size) override;
     void DisableLights(int32_t startLight) override;
 
@@ -171,9 +170,6 @@ public:
     // --- Threadable device -------------------------------------------------------------------------
     void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* texEnvData,
                                        const float (*texColors)[4]) override;
-    void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
-                              const GpuProgramParameters* const params[kShaderTypeCount],
-                              const uint8_t* const paramsBuffer[kShaderTypeCount]) override;
 
     // --- For the buffers, surfaces, skinning and platform entry points ---------------------------
     uint32_t GetPositionTexGenMask() const { return IsShaderActive(0) ? 0u : m_PositionTexGenMask; }
@@ -202,16 +198,18 @@ public:
 
 private:
     void ApplyFrontFace();
-    // usedMatrices: bit i set when table.mat[i] has a location (BuiltinMatrixMask).
+    // usedMatrices: bit i set when table.mat[i] has a location (BuiltinMatrixMaskGLES).
     void ApplyBuiltinMatrices(const BuiltinShaderParamIndices& table, uint32_t usedMatrices,
                               const std::vector<int>* locationMap, const GpuProgramParameters* params);
     void SetBuiltinMatrixUniform(const BuiltinParamIndex& entry, int location, const GpuProgramParameters* params,
                                  const Matrix4x4f& value);
     void ApplyMaterialPropertyBlock(bool hasProgram, const GpuProgramParameters* params, int variant = 0);
-    // Makes the active programme current with its parameter values; the variant drawn.
-    int ApplyActiveProgram();
     void BindUniformBlocksOf(const GpuProgramParameters* params);
-    void UpdateFixedFunctionBuiltins();
+    // The world-view product, formed when the world or view matrix changed since.
+    void UpdateWorldView();
+    // Nearly every programme reads the model-view-projection matrix as a plain mat4: one
+    // product from the camera's, formed in place and sent.
+    void UploadModelViewProjection(int location);
     void DrawImmediate();
     bool CaptureFromActive(int x, int y, int width, int height, uint8_t* rgba);
     void ReleaseImmediateBuffers();
@@ -222,16 +220,8 @@ private:
     Matrix4x4f m_View;
     Matrix4x4f m_Projection;
     Matrix4x4f m_WorldView;
+    Matrix4x4f m_ViewProjection;
     bool m_WorldViewDirty = true;
-
-    // The active parameters read nothing but their own values (no built-ins, textures or
-    // uniform blocks), and the last draw uploaded them with nobody applying other values
-    // to the programme since (its apply count): the next draw may skip the upload.
-    bool m_ActiveParamsOwnValuesOnly = false;
-    // The built-in matrices the active parameters read, taken when the shaders are set.
-    uint32_t m_ActiveBuiltinMatrices = 0;
-    bool m_ActiveParamsUploaded = false;
-    uint32_t m_ActiveParamsApplyCount = 0;
 
     // Fixed-function values.
 

@@ -10,7 +10,9 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/opengles/gles20/VBOGLES20.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/gles20/detail/TextureUploadGLES20.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/PropertyNames.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
@@ -142,6 +144,34 @@ protected:
         p = Program();
     }
 
+    void BindColor(Program& p, const float color[4], std::vector<uint8_t>& buffer)
+    {
+        GfxPropertyMap props;
+        props.SetVector(PropertyNameToID("_Color"), color);
+        buffer.assign(size_t(p.params->GetValuesSize()), 0);
+        p.params->PrepareValues(props, buffer.data(), buffer.data(), nullptr, nullptr);
+        GpuProgram* programs[kShaderTypeCount] = {p.program};
+        const GpuProgramParameters* params[kShaderTypeCount] = {p.params};
+        const uint8_t* buffers[kShaderTypeCount] = {buffer.data()};
+        m_Gles.Device().SetShadersThreadable(programs, params, buffers);
+    }
+
+    void DrawQuad(Program& p)
+    {
+        GfxDeviceGLES20& device = m_Gles.Device();
+        VBO* vbo = device.CreateVBO();
+        vbo->UpdateVertexData(MakeQuadData());
+        vbo->UpdateIndexData(IndexBufferData{kQuadIndices, 6});
+        vbo->DrawVBO(p.channels, 0, 6, kPrimitiveTriangles, 0, 4);
+        device.DeleteVBO(vbo);
+    }
+
+    std::string CentrePixel()
+    {
+        const std::vector<uint8_t> pixels = m_Gles.ReadBack();
+        return Describe(m_Gles.Pixel(pixels, 16, 16));
+    }
+
     // Draws the textured quad with the programme and the given colour multiplier.
     void DrawTexturedQuad(Program& p, TextureID texture, const float color[4])
     {
@@ -206,6 +236,163 @@ TEST_F(GfxDeviceGLES20Test, ClearsAndDrawsIndexedTexturedMeshWithGlslProgram)
     ExpectNoGLError("EndFrame");
     Destroy(program);
     device.DeleteTexture(texture);
+}
+
+// Nothing but a matrix and a colour of its own: draws may reuse the uploaded colour.
+const char* const kColorProgram = "!!GLES#ifdef VERTEX\n"
+                                  "attribute vec4 _glesVertex;\n"
+                                  "uniform mat4 glstate_matrix_mvp;\n"
+                                  "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                                  "#endif\n"
+                                  "#ifdef FRAGMENT\n"
+                                  "precision mediump float;\n"
+                                  "uniform vec4 _Color;\n"
+                                  "void main() { gl_FragColor = _Color; }\n"
+                                  "#endif\n";
+
+TEST_F(GfxDeviceGLES20Test, MaterialValuesAreUploadedOnceUntilSomethingElseWritesThem)
+{
+    GfxDeviceGLES20& device = m_Gles.Device();
+    Program program = CreateProgram(kColorProgram);
+    ASSERT_NE(program.program, nullptr);
+    ASSERT_TRUE(program.program->IsSupported());
+    auto* glsl = static_cast<GlslGpuProgramGLES*>(program.program);
+    const float green[4] = {0, 1, 0, 1};
+    const float red[4] = {1, 0, 0, 1};
+    GfxPropertyMap redProps;
+    redProps.SetVector(PropertyNameToID("_Color"), red);
+    std::vector<uint8_t> redValues(size_t(program.params->GetValuesSize()), 0);
+    program.params->PrepareValues(redProps, redValues.data(), redValues.data(), nullptr, nullptr);
+
+    std::vector<uint8_t> buffer;
+    BindColor(program, green, buffer);
+    const uint32_t applied = glsl->GetApplyCount();
+    DrawQuad(program);
+    DrawQuad(program);
+    EXPECT_EQ(glsl->GetApplyCount(), applied + 1) << "the second draw of unchanged values uploads nothing";
+    EXPECT_EQ(CentrePixel(), "(0, 255, 0, 255)");
+
+    // Other values applied to the programme behind the device: its next draw uploads again.
+    glsl->ApplyGlslProgram(*program.params, redValues.data(), device.GetBuiltinParamValues(), device.GetFogCache());
+    DrawQuad(program);
+    EXPECT_EQ(CentrePixel(), "(0, 255, 0, 255)");
+
+    // So does a forgotten GL state, and setting the shaders again with other values.
+    device.InvalidateState();
+    const uint32_t beforeInvalidated = glsl->GetApplyCount();
+    DrawQuad(program);
+    EXPECT_EQ(glsl->GetApplyCount(), beforeInvalidated + 1);
+    BindColor(program, red, buffer);
+    DrawQuad(program);
+    EXPECT_EQ(CentrePixel(), "(255, 0, 0, 255)");
+    ExpectNoGLError("draws of one programme with two materials");
+    Destroy(program);
+}
+
+// The model-view-projection matrix alone takes one product from the camera's; programmes
+// reading more built-ins form it, and the model-view matrix, on the general path. Each
+// must place the quad where projection x view x world puts it: the right half, full
+// height (another order of the products lands elsewhere).
+TEST_F(GfxDeviceGLES20Test, BuiltinMatricesFollowTheCameraAndTheWorld)
+{
+    struct Case
+    {
+        const char* what;
+        const char* position;
+        const char* uniforms;
+    };
+    const Case cases[] = {
+        {"the matrix alone", "glstate_matrix_mvp * _glesVertex", "uniform mat4 glstate_matrix_mvp;\n"},
+        {"with the object matrix", "glstate_matrix_mvp * _glesVertex + 0.0 * _Object2World[0]",
+         "uniform mat4 glstate_matrix_mvp;\nuniform mat4 _Object2World;\n"},
+        {"projection times model-view", "glstate_matrix_projection * glstate_matrix_modelview0 * _glesVertex",
+         "uniform mat4 glstate_matrix_projection;\nuniform mat4 glstate_matrix_modelview0;\n"},
+    };
+    GfxDeviceGLES20& device = m_Gles.Device();
+    Matrix4x4f projection;
+    projection.SetScale(Vector3f(1.0f, 2.0f, 1.0f));
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(0.5f, 0.0f, 0.0f));
+    Matrix4x4f world;
+    world.SetScale(Vector3f(0.5f, 0.5f, 1.0f));
+    for (const Case& c : cases)
+    {
+        const std::string text = std::string("!!GLES#ifdef VERTEX\nattribute vec4 _glesVertex;\n") + c.uniforms +
+                                 "void main() { gl_Position = " + c.position +
+                                 "; }\n#endif\n#ifdef FRAGMENT\nprecision mediump float;\nuniform vec4 _Color;\n"
+                                 "void main() { gl_FragColor = _Color; }\n#endif\n";
+        Program program = CreateProgram(text.c_str());
+        ASSERT_NE(program.program, nullptr) << c.what;
+        ASSERT_TRUE(program.program->IsSupported()) << c.what;
+        const float black[4] = {0, 0, 0, 1};
+        device.Clear(kClearColor, black, 1.0f, 0);
+        device.SetProjectionMatrix(projection.GetPtr());
+        device.SetViewMatrix(view.GetPtr());
+        device.SetWorldMatrix(world.GetPtr());
+        const float green[4] = {0, 1, 0, 1};
+        std::vector<uint8_t> buffer;
+        BindColor(program, green, buffer);
+        DrawQuad(program);
+        const std::vector<uint8_t> pixels = m_Gles.ReadBack();
+        // Inside near two corners of the right half, outside just left of the middle.
+        const int inside[][2] = {{17, 2}, {30, 29}};
+        for (const auto& at : inside)
+            EXPECT_EQ(Describe(m_Gles.Pixel(pixels, at[0], at[1])), "(0, 255, 0, 255)") << c.what << " at " << at[0];
+        EXPECT_EQ(Describe(m_Gles.Pixel(pixels, 14, 16)), "(0, 0, 0, 255)") << c.what;
+        Destroy(program);
+    }
+    // The world-view matrix asked for after a new world matrix is view x world.
+    Matrix4x4f other;
+    other.SetTranslate(Vector3f(0.0f, 0.25f, 0.0f));
+    device.SetWorldMatrix(other.GetPtr());
+    Matrix4x4f expected = view;
+    expected *= other;
+    Matrix4x4f worldView;
+    device.GetWorldViewMatrix(worldView.GetPtr());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(worldView[i], expected[i]) << "element " << i;
+    ExpectNoGLError("draws with built-in matrices");
+}
+
+// A mesh whose vertex data changes layout draws with the new one: the attribute layout
+// kept for vertices in buffers is rebuilt with the data.
+TEST_F(GfxDeviceGLES20Test, NewVertexDataWithAnotherLayoutIsDrawnWithIt)
+{
+    GfxDeviceGLES20& device = m_Gles.Device();
+    Program program = CreateProgram(kColorProgram);
+    ASSERT_TRUE(program.program != nullptr && program.program->IsSupported());
+    const float green[4] = {0, 1, 0, 1};
+    std::vector<uint8_t> buffer;
+    BindColor(program, green, buffer);
+    VBO* vbo = device.CreateVBO();
+    vbo->UpdateIndexData(IndexBufferData{kQuadIndices, 6});
+    // The left half as positions alone, stride 12.
+    const float left[] = {-1, -1, 0, 0, -1, 0, 0, 1, 0, -1, 1, 0};
+    VertexBufferData positions;
+    positions.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    positions.streams[0].channelMask = 1u << kShaderChannelVertex;
+    positions.streams[0].stride = 12;
+    positions.buffer = reinterpret_cast<uint8_t*>(const_cast<float*>(left));
+    positions.bufferSize = sizeof(left);
+    positions.vertexCount = 4;
+    vbo->UpdateVertexData(positions);
+    ASSERT_TRUE(static_cast<GLES2VBO*>(vbo)->UsesVertexBuffers());
+    const float black[4] = {0, 0, 0, 1};
+    device.Clear(kClearColor, black, 1.0f, 0);
+    vbo->DrawVBO(program.channels, 0, 6, kPrimitiveTriangles, 0, 4);
+    std::vector<uint8_t> pixels = m_Gles.ReadBack();
+    EXPECT_EQ(Describe(m_Gles.Pixel(pixels, 8, 16)), "(0, 255, 0, 255)");
+    EXPECT_EQ(Describe(m_Gles.Pixel(pixels, 24, 16)), "(0, 0, 0, 255)");
+    // The whole viewport with texture coordinates after each position: stride 20.
+    vbo->UpdateVertexData(MakeQuadData());
+    device.Clear(kClearColor, black, 1.0f, 0);
+    vbo->DrawVBO(program.channels, 0, 6, kPrimitiveTriangles, 0, 4);
+    pixels = m_Gles.ReadBack();
+    EXPECT_EQ(Describe(m_Gles.Pixel(pixels, 8, 16)), "(0, 255, 0, 255)");
+    EXPECT_EQ(Describe(m_Gles.Pixel(pixels, 24, 16)), "(0, 255, 0, 255)");
+    device.DeleteVBO(vbo);
+    ExpectNoGLError("draws after a layout change");
+    Destroy(program);
 }
 
 // Attribute set-up: the inputs read are enabled and pointed at their channels, the ones
