@@ -3,15 +3,6 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/detail/MathKernels.h"
 
-const math_detail::MathKernelSet& math_detail::GetActiveMathKernels()
-{
-#if ZZ_MATH_HAS_SSE
-    return GetSSEMathKernels();
-#else
-    return GetScalarMathKernels();
-#endif
-}
-
 void CopyMatrix4x4(const Matrix4x4f* source, Matrix4x4f* destination)
 {
     math_detail::GetActiveMathKernels().copyMatrix(source->m_Data, destination->m_Data);

@@ -332,7 +332,12 @@ void UniformCacheGLES::SetUniform(bool isInt, int location, const float* values,
         }
         return;
     }
-    switch (count)
+    SetFloatVectorUniformGLES(location, count, values);
+}
+
+void SetFloatVectorUniformGLES(int location, int components, const float* values)
+{
+    switch (components)
     {
     case 1: glUniform1fv(location, 1, values); break;
     case 2: glUniform2fv(location, 1, values); break;

@@ -114,6 +114,9 @@ void SetProgramParameters(UniformCacheGLES& cache, const GpuProgramParameters& p
                           const std::vector<int>* locationMap = nullptr);
 // The largest uniform location the parameters use, plus one.
 int GetUniformCacheSize(const GpuProgramParameters& params, int extraLocationA, int extraLocationB);
+// Sends one float vector of 1 to 4 components (4 for anything else) to a uniform of the
+// current programme.
+void SetFloatVectorUniformGLES(int location, int components, const float* values);
 // Makes a programme current, skipping the call when it is already.
 void UseProgramGLES(uint32_t program);
 // Forgets the current programme (context change, InvalidateState).

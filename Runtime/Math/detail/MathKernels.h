@@ -39,8 +39,22 @@ const MathKernelSet& GetScalarMathKernels();
 #if ZZ_MATH_HAS_SSE
 const MathKernelSet& GetSSEMathKernels();
 #endif
+
+// The sets themselves: the public entry points read theirs without a call.
+extern const MathKernelSet kScalarMathKernels;
+#if ZZ_MATH_HAS_SSE
+extern const MathKernelSet kSseMathKernels;
+#endif
+
 // The set the public entry points use.
-const MathKernelSet& GetActiveMathKernels();
+inline const MathKernelSet& GetActiveMathKernels()
+{
+#if ZZ_MATH_HAS_SSE
+    return kSseMathKernels;
+#else
+    return kScalarMathKernels;
+#endif
+}
 
 // Index into MathKernelSet::skinVertices, or -1.
 inline int SkinBoneCountIndex(int bonesPerVertex)

@@ -256,7 +256,9 @@ void SseSkinVertices(const Matrix4x4f* bones, const void* sourceBegin, const voi
     }
 #define ZZ_SSE_SKIN_ROW(bones) { &SseSkinVertices<bones, 0>, &SseSkinVertices<bones, 1>, &SseSkinVertices<bones, 2> }
 
-const math_detail::MathKernelSet kSseMathKernels = {
+} // namespace
+
+const math_detail::MathKernelSet math_detail::kSseMathKernels = {
     "sse",
     &SseCopyMatrix,
     &SseTransposeMatrix,
@@ -272,11 +274,10 @@ const math_detail::MathKernelSet kSseMathKernels = {
 
 #undef ZZ_SSE_TRANSFORM_ROW
 #undef ZZ_SSE_SKIN_ROW
-} // namespace
 
 const math_detail::MathKernelSet& math_detail::GetSSEMathKernels()
 {
-    return kSseMathKernels;
+    return math_detail::kSseMathKernels;
 }
 
 #endif // ZZ_MATH_HAS_SSE

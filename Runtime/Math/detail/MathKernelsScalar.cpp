@@ -235,7 +235,9 @@ void ScalarSkinVertices(const Matrix4x4f* bones, const void* sourceBegin, const 
 #define ZZ_SCALAR_SKIN_ROW(bones) \
     { &ScalarSkinVertices<bones, 0>, &ScalarSkinVertices<bones, 1>, &ScalarSkinVertices<bones, 2> }
 
-const math_detail::MathKernelSet kScalarMathKernels = {
+} // namespace
+
+const math_detail::MathKernelSet math_detail::kScalarMathKernels = {
     "scalar",
     &ScalarCopyMatrix,
     &ScalarTransposeMatrix,
@@ -251,9 +253,8 @@ const math_detail::MathKernelSet kScalarMathKernels = {
 
 #undef ZZ_SCALAR_TRANSFORM_ROW
 #undef ZZ_SCALAR_SKIN_ROW
-} // namespace
 
 const math_detail::MathKernelSet& math_detail::GetScalarMathKernels()
 {
-    return kScalarMathKernels;
+    return math_detail::kScalarMathKernels;
 }

@@ -888,13 +888,7 @@ void GfxDeviceGLES20::UploadBuiltinMatrices(const BuiltinShaderParamIndices& tab
     {
         const BuiltinVector& v = m_BuiltinValues.instanceScale;
         const float values[4] = {v.x, v.y, v.z, v.w};
-        switch (std::clamp<int>(scale.rows, 1, 4))
-        {
-        case 1: glUniform1fv(scaleLocation, 1, values); break;
-        case 2: glUniform2fv(scaleLocation, 1, values); break;
-        case 3: glUniform3fv(scaleLocation, 1, values); break;
-        default: glUniform4fv(scaleLocation, 1, values); break;
-        }
+        SetFloatVectorUniformGLES(scaleLocation, std::clamp<int>(scale.rows, 1, 4), values);
     }
 }
 

@@ -1140,13 +1140,7 @@ void GfxDeviceGLES30::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& tabl
         return;
     }
     const int location = mapped(scale);
-    switch (components)
-    {
-    case 1: glUniform1fv(location, 1, values); break;
-    case 2: glUniform2fv(location, 1, values); break;
-    case 3: glUniform3fv(location, 1, values); break;
-    default: glUniform4fv(location, 1, values); break;
-    }
+    SetFloatVectorUniformGLES(location, components, values);
 }
 
 void GfxDeviceGLES30::BindUniformBlocksOf(const GpuProgramParameters* params)
@@ -1205,13 +1199,7 @@ void GfxDeviceGLES30::ApplyMaterialPropertyBlock(bool hasProgram, const GpuProgr
                 // (Matrices are not cached.)
                 if (m_ActiveProgram != nullptr)
                     m_ActiveProgram->ForgetUniform(variant, location);
-                switch (param->colCount)
-                {
-                case 1: glUniform1fv(location, 1, value); break;
-                case 2: glUniform2fv(location, 1, value); break;
-                case 3: glUniform3fv(location, 1, value); break;
-                default: glUniform4fv(location, 1, value); break;
-                }
+                SetFloatVectorUniformGLES(location, param->colCount, value);
             }
         }
     }

@@ -3,6 +3,7 @@
 // format fallbacks, render textures and the binary programme cache, checked by reading
 // pixels back and by GL's error state after each step.
 #include "tests/Runtime/GfxDevice/opengles/gles20/GLES20TestContext.h"
+#include "tests/Runtime/GfxDevice/opengles/BuiltinMatrixCasesGLES.h"
 
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
@@ -12,7 +13,6 @@
 #include "Runtime/GfxDevice/opengles/gles20/VBOGLES20.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/gles20/detail/TextureUploadGLES20.h"
-#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/PropertyNames.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
@@ -290,32 +290,12 @@ TEST_F(GfxDeviceGLES20Test, MaterialValuesAreUploadedOnceUntilSomethingElseWrite
 }
 
 // The model-view-projection matrix alone takes one product from the camera's; programmes
-// reading more built-ins form it, and the model-view matrix, on the general path. Each
-// must place the quad where projection x view x world puts it: the right half, full
-// height (another order of the products lands elsewhere).
+// reading more built-ins form it, and the model-view matrix, on the general path.
 TEST_F(GfxDeviceGLES20Test, BuiltinMatricesFollowTheCameraAndTheWorld)
 {
-    struct Case
-    {
-        const char* what;
-        const char* position;
-        const char* uniforms;
-    };
-    const Case cases[] = {
-        {"the matrix alone", "glstate_matrix_mvp * _glesVertex", "uniform mat4 glstate_matrix_mvp;\n"},
-        {"with the object matrix", "glstate_matrix_mvp * _glesVertex + 0.0 * _Object2World[0]",
-         "uniform mat4 glstate_matrix_mvp;\nuniform mat4 _Object2World;\n"},
-        {"projection times model-view", "glstate_matrix_projection * glstate_matrix_modelview0 * _glesVertex",
-         "uniform mat4 glstate_matrix_projection;\nuniform mat4 glstate_matrix_modelview0;\n"},
-    };
     GfxDeviceGLES20& device = m_Gles.Device();
-    Matrix4x4f projection;
-    projection.SetScale(Vector3f(1.0f, 2.0f, 1.0f));
-    Matrix4x4f view;
-    view.SetTranslate(Vector3f(0.5f, 0.0f, 0.0f));
-    Matrix4x4f world;
-    world.SetScale(Vector3f(0.5f, 0.5f, 1.0f));
-    for (const Case& c : cases)
+    const CameraAndWorldGLES matrices = MakeCameraAndWorldGLES();
+    for (const BuiltinMatrixCaseGLES& c : kBuiltinMatrixCasesGLES)
     {
         const std::string text = std::string("!!GLES#ifdef VERTEX\nattribute vec4 _glesVertex;\n") + c.uniforms +
                                  "void main() { gl_Position = " + c.position +
@@ -326,31 +306,16 @@ TEST_F(GfxDeviceGLES20Test, BuiltinMatricesFollowTheCameraAndTheWorld)
         ASSERT_TRUE(program.program->IsSupported()) << c.what;
         const float black[4] = {0, 0, 0, 1};
         device.Clear(kClearColor, black, 1.0f, 0);
-        device.SetProjectionMatrix(projection.GetPtr());
-        device.SetViewMatrix(view.GetPtr());
-        device.SetWorldMatrix(world.GetPtr());
+        ApplyCameraAndWorldGLES(device, matrices);
         const float green[4] = {0, 1, 0, 1};
         std::vector<uint8_t> buffer;
         BindColor(program, green, buffer);
         DrawQuad(program);
         const std::vector<uint8_t> pixels = m_Gles.ReadBack();
-        // Inside near two corners of the right half, outside just left of the middle.
-        const int inside[][2] = {{17, 2}, {30, 29}};
-        for (const auto& at : inside)
-            EXPECT_EQ(Describe(m_Gles.Pixel(pixels, at[0], at[1])), "(0, 255, 0, 255)") << c.what << " at " << at[0];
-        EXPECT_EQ(Describe(m_Gles.Pixel(pixels, 14, 16)), "(0, 0, 0, 255)") << c.what;
+        ExpectQuadInTheRightHalfGLES([&](int x, int y) { return Describe(m_Gles.Pixel(pixels, x, y)); }, c.what);
         Destroy(program);
     }
-    // The world-view matrix asked for after a new world matrix is view x world.
-    Matrix4x4f other;
-    other.SetTranslate(Vector3f(0.0f, 0.25f, 0.0f));
-    device.SetWorldMatrix(other.GetPtr());
-    Matrix4x4f expected = view;
-    expected *= other;
-    Matrix4x4f worldView;
-    device.GetWorldViewMatrix(worldView.GetPtr());
-    for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(worldView[i], expected[i]) << "element " << i;
+    ExpectWorldViewAfterANewWorldGLES(device, matrices.view);
     ExpectNoGLError("draws with built-in matrices");
 }
 

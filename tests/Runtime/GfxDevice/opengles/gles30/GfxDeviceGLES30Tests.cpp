@@ -4,6 +4,7 @@
 // format conversions, render textures, render state and the frame clock, checked by
 // reading pixels back and by GL's state and error flags.
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
+#include "tests/Runtime/GfxDevice/opengles/BuiltinMatrixCasesGLES.h"
 
 #include "Runtime/GfxDevice/GfxPropertySource.h"
 #include "Runtime/GfxDevice/opengles/gles30/VBOGLES30.h"
@@ -317,32 +318,12 @@ TEST_F(GfxDeviceGLES30Test, MaterialValuesAreUploadedOnceUntilSomethingElseWrite
 }
 
 // The model-view-projection matrix alone takes one product from the camera's; programmes
-// reading more built-ins form it, and the model-view matrix, on the general path. Each
-// must place the quad where projection x view x world puts it: the right half, full
-// height (another order of the products lands elsewhere).
+// reading more built-ins form it, and the model-view matrix, on the general path.
 TEST_F(GfxDeviceGLES30Test, BuiltinMatricesFollowTheCameraAndTheWorld)
 {
-    struct Case
-    {
-        const char* what;
-        const char* position;
-        const char* uniforms;
-    };
-    const Case cases[] = {
-        {"the matrix alone", "glstate_matrix_mvp * _glesVertex", "uniform mat4 glstate_matrix_mvp;\n"},
-        {"with the object matrix", "glstate_matrix_mvp * _glesVertex + 0.0 * _Object2World[0]",
-         "uniform mat4 glstate_matrix_mvp;\nuniform mat4 _Object2World;\n"},
-        {"projection times model-view", "glstate_matrix_projection * glstate_matrix_modelview0 * _glesVertex",
-         "uniform mat4 glstate_matrix_projection;\nuniform mat4 glstate_matrix_modelview0;\n"},
-    };
     GfxDeviceGLES30& device = m_Gles.Device();
-    Matrix4x4f projection;
-    projection.SetScale(Vector3f(1.0f, 2.0f, 1.0f));
-    Matrix4x4f view;
-    view.SetTranslate(Vector3f(0.5f, 0.0f, 0.0f));
-    Matrix4x4f world;
-    world.SetScale(Vector3f(0.5f, 0.5f, 1.0f));
-    for (const Case& c : cases)
+    const CameraAndWorldGLES matrices = MakeCameraAndWorldGLES();
+    for (const BuiltinMatrixCaseGLES& c : kBuiltinMatrixCasesGLES)
     {
         const std::string text = std::string("!!GLES3#version 300 es\n#ifdef VERTEX\nin vec4 _glesVertex;\n") +
                                  c.uniforms + "void main() { gl_Position = " + c.position +
@@ -353,9 +334,7 @@ TEST_F(GfxDeviceGLES30Test, BuiltinMatricesFollowTheCameraAndTheWorld)
         ASSERT_TRUE(program.program->IsSupported()) << c.what;
         const float black[4] = {0, 0, 0, 1};
         device.Clear(kClearColor, black, 1.0f, 0);
-        device.SetProjectionMatrix(projection.GetPtr());
-        device.SetViewMatrix(view.GetPtr());
-        device.SetWorldMatrix(world.GetPtr());
+        ApplyCameraAndWorldGLES(device, matrices);
         GfxPropertyMap props;
         const float green[4] = {0, 1, 0, 1};
         props.SetVector(PropertyNameToID("_Color"), green);
@@ -363,23 +342,10 @@ TEST_F(GfxDeviceGLES30Test, BuiltinMatricesFollowTheCameraAndTheWorld)
         BindProgram(program, props, buffer);
         DrawQuad(program);
         const std::vector<uint8_t> pixels = m_Gles.ReadBack();
-        // Inside near two corners of the right half, outside just left of the middle.
-        const int inside[][2] = {{17, 2}, {30, 29}};
-        for (const auto& at : inside)
-            EXPECT_EQ(Describe(m_Gles.Pixel(pixels, at[0], at[1])), "(0, 255, 0, 255)") << c.what << " at " << at[0];
-        EXPECT_EQ(Describe(m_Gles.Pixel(pixels, 14, 16)), "(0, 0, 0, 255)") << c.what;
+        ExpectQuadInTheRightHalfGLES([&](int x, int y) { return Describe(m_Gles.Pixel(pixels, x, y)); }, c.what);
         m_Gles.Destroy(program);
     }
-    // The world-view matrix asked for after a new world matrix is view x world.
-    Matrix4x4f other;
-    other.SetTranslate(Vector3f(0.0f, 0.25f, 0.0f));
-    device.SetWorldMatrix(other.GetPtr());
-    Matrix4x4f expected = view;
-    expected *= other;
-    Matrix4x4f worldView;
-    device.GetWorldViewMatrix(worldView.GetPtr());
-    for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(worldView[i], expected[i]) << "element " << i;
+    ExpectWorldViewAfterANewWorldGLES(device, matrices.view);
     ExpectNoGLError("draws with built-in matrices");
 }
 
