@@ -26,10 +26,6 @@ bool ReadsOwnValuesOnly(const GpuProgramParameters& params)
     }
     return true;
 }
-BuiltinVector ToBuiltin(const float v[4])
-{
-    return BuiltinVector{v[0], v[1], v[2], v[3]};
-}
 
 int MVPOnlyLocation(const BuiltinShaderParamIndices& table)
 {
@@ -154,18 +150,18 @@ void GfxDeviceGLES::UpdateLitAndFoggedValues()
     BuiltinShaderValues& values = m_BuiltinValues;
     if (m_FF.lighting)
     {
-        values.Vec(kShaderVecFFMatEmission) = ToBuiltin(m_MatEmissive);
-        values.Vec(kShaderVecFFMatAmbient) = ToBuiltin(m_MatAmbient);
-        values.Vec(kShaderVecFFMatDiffuse) = ToBuiltin(m_MatDiffuse);
-        values.Vec(kShaderVecFFMatSpecular) = ToBuiltin(m_MatSpecular);
+        values.Vec(kShaderVecFFMatEmission) = ToBuiltinVectorGLES(m_MatEmissive);
+        values.Vec(kShaderVecFFMatAmbient) = ToBuiltinVectorGLES(m_MatAmbient);
+        values.Vec(kShaderVecFFMatDiffuse) = ToBuiltinVectorGLES(m_MatDiffuse);
+        values.Vec(kShaderVecFFMatSpecular) = ToBuiltinVectorGLES(m_MatSpecular);
         values.Vec(kShaderVecFFMatShininess) = BuiltinVector{m_MatShininess, m_MatShininess, m_MatShininess, m_MatShininess};
     }
     if (m_FogCache.mode > kFogDisabled)
     {
-        values.Vec(kShaderVecFFFogColor) = ToBuiltin(m_FogCache.color);
+        values.Vec(kShaderVecFFFogColor) = ToBuiltinVectorGLES(m_FogCache.color);
         float params[4];
         ComputeFogParamsGLES(m_FogCache, params);
-        values.Vec(kShaderVecFFFogParams) = ToBuiltin(params);
+        values.Vec(kShaderVecFFFogParams) = ToBuiltinVectorGLES(params);
     }
 }
 

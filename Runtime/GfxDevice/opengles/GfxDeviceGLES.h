@@ -138,6 +138,11 @@ protected:
     int32_t m_ActiveMVPOnlyLocation = -1;
 };
 
+inline BuiltinVector ToBuiltinVectorGLES(const float v[4])
+{
+    return BuiltinVector{v[0], v[1], v[2], v[3]};
+}
+
 // Bit i for each built-in matrix entry of the table with a location.
 uint32_t BuiltinMatrixMaskGLES(const BuiltinShaderParamIndices& table);
 // Sends a built-in matrix to a plain uniform of the current programme, as a mat3 when the

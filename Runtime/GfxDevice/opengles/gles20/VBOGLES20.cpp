@@ -447,15 +447,20 @@ void GLES2VBO::DrawIndexed(const ChannelAssigns& channels, const void* indices, 
                                 GetChannels()[kShaderChannelColor].IsValid());
 
     // Vertices in buffers keep the layout built with their data; client memory moves.
-    AttributeLayout clientLayout;
-    const AttributeLayout* layout = &m_BufferLayout;
-    if (vertexBuffer == 0 || !m_BufferLayoutValid)
+    auto setUp = [&](const AttributeLayout& layout) {
+        SetupVertexAttributesGLES2(m_Device, channels, layout.pointers, layout.strides, layout.components,
+                                   layout.types, layout.missing & ChannelsReadByShader(channels));
+    };
+    if (vertexBuffer != 0 && m_BufferLayoutValid) [[likely]]
     {
-        BuildAttributeLayout(vertexBuffer != 0, true, clientLayout);
-        layout = &clientLayout;
+        setUp(m_BufferLayout);
     }
-    SetupVertexAttributesGLES2(m_Device, channels, layout->pointers, layout->strides, layout->components,
-                               layout->types, layout->missing & ChannelsReadByShader(channels));
+    else
+    {
+        AttributeLayout layout;
+        BuildAttributeLayout(vertexBuffer != 0, true, layout);
+        setUp(layout);
+    }
     m_Device.SetPrimitiveType(topology);
     m_Device.BeforeDrawCall(false);
     const DrawTimerGLES timer(m_Device.GetFrameStats());

@@ -53,10 +53,6 @@ GLenum TextureTarget(int dimension)
     }
 }
 
-BuiltinVector ToBuiltin(const float v[4])
-{
-    return BuiltinVector{v[0], v[1], v[2], v[3]};
-}
 
 GfxDevice* CreateGLES30ForRegistry()
 {
@@ -473,7 +469,7 @@ void GfxDeviceGLES30::SetMaterial(const float ambient[4], const float diffuse[4]
 
 void GfxDeviceGLES30::SetColor(const float color[4])
 {
-    m_BuiltinValues.Vec(kShaderVecFFColor) = ToBuiltin(color);
+    m_BuiltinValues.Vec(kShaderVecFFColor) = ToBuiltinVectorGLES(color);
     ImmediateColor(color[0], color[1], color[2], color[3]);
 }
 
@@ -567,7 +563,7 @@ void GfxDeviceGLES30::SetTextureCombinersThreadable(TextureCombinersHandle handl
         std::memcpy(unit.envColor, texColors[i], 16);
         unit.colorCombiner = combiners->stages[size_t(i)].colorCombiner;
         unit.alphaCombiner = combiners->stages[size_t(i)].alphaCombiner;
-        m_BuiltinValues.Vec(kShaderVecFFTextureEnvColor0 + i) = ToBuiltin(texColors[i]);
+        m_BuiltinValues.Vec(kShaderVecFFTextureEnvColor0 + i) = ToBuiltinVectorGLES(texColors[i]);
     }
     const uint32_t used = (1u << count) - 1u;
     m_PositionTexGenMask &= used;
@@ -1231,9 +1227,9 @@ void GfxDeviceGLES30::BeforeDrawCall(bool)
         return;
     }
     UpdateWorldView();
-    values.Vec(kShaderVecLightModelAmbient) = ToBuiltin(m_Ambient);
+    values.Vec(kShaderVecLightModelAmbient) = ToBuiltinVectorGLES(m_Ambient);
     for (int i = 0; i < m_FF.textureCount; ++i)
-        values.Vec(kShaderVecFFTextureEnvColor0 + i) = ToBuiltin(m_FF.units[i].envColor);
+        values.Vec(kShaderVecFFTextureEnvColor0 + i) = ToBuiltinVectorGLES(m_FF.units[i].envColor);
     FixedFunctionProgramGLES* program =
         GetFixedFunctionProgramGLES(MakeFixedFunctionState(m_FF, std::max<int>(m_FogCache.mode, 0)));
     program->Apply(values);
