@@ -4,11 +4,13 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/GfxDevice/opengles/BuiltinMatricesGLES.h"
+#include "Runtime/GfxDevice/opengles/FixedFunctionShaderGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
 #include "Runtime/Utilities/PropertyNames.h"
 #include "platform/egl/GLESApi.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -143,6 +145,62 @@ int GfxDeviceGLES::ApplyActiveProgram()
         m_ActiveParamsOwnValuesOnly && variantZero && variant == 0 && m_ActiveProgram->GetGLProgram() != 0;
     m_ActiveParamsApplyCount = m_ActiveProgram->GetApplyCount();
     return variant;
+}
+
+void GfxDeviceGLES::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& table, uint32_t usedMatrices,
+                                         const std::vector<int>* locationMap, const GpuProgramParameters* params)
+{
+    // Block members keep their offset; plain uniforms of a fog variant take its location.
+    auto mapped = [locationMap](const BuiltinParamIndex& entry) {
+        if (entry.count >= 0 || locationMap == nullptr || entry.location < 0)
+            return entry.location;
+        return size_t(entry.location) < locationMap->size() ? (*locationMap)[size_t(entry.location)] : -1;
+    };
+    for (; usedMatrices != 0; usedMatrices &= usedMatrices - 1)
+    {
+        const int i = __builtin_ctz(usedMatrices);
+        const BuiltinParamIndex& entry = table.mat[i];
+        const int location = mapped(entry);
+        const bool inBlock = entry.count >= 0;
+        if (!inBlock && location < 0)
+            continue;
+        if (i == kShaderInstanceMatMVP && !inBlock && !(entry.rows == 3 && entry.cols == 3))
+        {
+            UploadModelViewProjection(location);
+            continue;
+        }
+        const Matrix4x4f value = ComputeBuiltinInstanceMatrix(i, CurrentTransforms(), m_FF);
+        if (inBlock)
+            WriteBuiltinToBlock(entry, params, value.GetPtr(), 64);
+        else
+            SetMatrixUniformGLES(entry, location, value);
+    }
+    const BuiltinParamIndex& scale = table.vec[kShaderInstanceVecScale];
+    if (scale.location < 0)
+        return;
+    const BuiltinVector& v = m_BuiltinValues.instanceScale;
+    const float values[4] = {v.x, v.y, v.z, v.w};
+    const int components = std::clamp<int>(scale.rows, 1, 4);
+    if (scale.count >= 0)
+        WriteBuiltinToBlock(scale, params, values, components * 4);
+    else if (const int location = mapped(scale); location >= 0)
+        SetFloatVectorUniformGLES(location, components, values);
+}
+
+void GfxDeviceGLES::ApplyFixedFunctionProgram()
+{
+    BuiltinShaderValues& values = m_BuiltinValues;
+    values.Vec(kShaderVecLightModelAmbient) = ToBuiltinVectorGLES(m_Ambient);
+    for (int i = 0; i < m_FF.textureCount; ++i)
+        values.Vec(kShaderVecFFTextureEnvColor0 + i) = ToBuiltinVectorGLES(m_FF.units[i].envColor);
+    FixedFunctionProgramGLES* program =
+        GetFixedFunctionProgramGLES(MakeFixedFunctionState(m_FF, std::max<int>(m_FogCache.mode, 0)));
+    program->Apply(values);
+    if (program->GetGLProgram() != 0)
+    {
+        const BuiltinShaderParamIndices& table = program->GetParams().GetBuiltinParams();
+        ApplyBuiltinMatrices(table, BuiltinMatrixMaskGLES(table), nullptr, nullptr);
+    }
 }
 
 void GfxDeviceGLES::UpdateLitAndFoggedValues()

@@ -14,6 +14,7 @@
 
 class GlslGpuProgramGLES;
 class Matrix4x4f;
+struct TransformStateGLES;
 
 // What the platform layer gives an OpenGL ES device; each may be null.
 struct GLESContextHooks
@@ -109,6 +110,21 @@ protected:
 
     // Makes the active programme current with its parameter values; the variant drawn.
     int ApplyActiveProgram();
+    // Sends the built-in matrices usedMatrices names (BuiltinMatrixMaskGLES) and the instance
+    // scale: plain uniforms to the current programme (through the variant's locationMap when
+    // given), members of a uniform block through WriteBuiltinToBlock.
+    void ApplyBuiltinMatrices(const BuiltinShaderParamIndices& table, uint32_t usedMatrices,
+                              const std::vector<int>* locationMap, const GpuProgramParameters* params);
+    // Draws without a GLSL programme: the generated programme of the fixed-function state,
+    // made current with its built-in values and matrices.
+    void ApplyFixedFunctionProgram();
+    // The model-view-projection matrix to a plain mat4 uniform: one product from the camera's.
+    virtual void UploadModelViewProjection(int location) = 0;
+    // The current transforms, the world-view product brought up to date first.
+    virtual TransformStateGLES CurrentTransforms() = 0;
+    // A built-in value (bytes long) into the uniform block entry.count of params; devices
+    // without uniform blocks have none to write.
+    virtual void WriteBuiltinToBlock(const BuiltinParamIndex&, const GpuProgramParameters*, const float*, int) {}
     // The built-in values the fixed-function state gives the next draw: material colours
     // under lighting, fog colour and parameters, the alpha-test reference. Inline: once per
     // draw, and most draws have neither lighting nor fog.

@@ -852,76 +852,35 @@ inline void GfxDeviceGLES20::UploadModelViewProjection(int location)
     glUniformMatrix4fv(location, 1, GL_FALSE, mvp);
 }
 
-void GfxDeviceGLES20::UploadBuiltinMatrices(const BuiltinShaderParamIndices& table, uint32_t usedMatrices,
-                                            const std::vector<int>* locationMap)
+TransformStateGLES GfxDeviceGLES20::CurrentTransforms()
 {
-    auto location = [locationMap](int original) {
-        if (locationMap == nullptr || original < 0)
-            return original;
-        return size_t(original) < locationMap->size() ? (*locationMap)[size_t(original)] : -1;
-    };
-    for (; usedMatrices != 0; usedMatrices &= usedMatrices - 1)
-    {
-        const int i = __builtin_ctz(usedMatrices);
-        const BuiltinParamIndex& entry = table.mat[i];
-        const int loc = location(entry.location);
-        if (loc < 0)
-            continue;
-        if (i == kShaderInstanceMatMVP && !(entry.rows == 3 && entry.cols == 3))
-        {
-            UploadModelViewProjection(loc);
-            continue;
-        }
-        UpdateWorldView();
-        TransformStateGLES transforms;
-        transforms.world = m_World;
-        transforms.view = m_View;
-        transforms.projection = m_Projection;
-        transforms.worldView = m_WorldView;
-        transforms.transformType = m_TransformType;
-        transforms.inverseScale = m_BuiltinValues.instanceScale.w;
-        SetMatrixUniformGLES(entry, loc, ComputeBuiltinInstanceMatrix(i, transforms, m_FF));
-    }
-    const BuiltinParamIndex& scale = table.vec[kShaderInstanceVecScale];
-    const int scaleLocation = location(scale.location);
-    if (scaleLocation >= 0)
-    {
-        const BuiltinVector& v = m_BuiltinValues.instanceScale;
-        const float values[4] = {v.x, v.y, v.z, v.w};
-        SetFloatVectorUniformGLES(scaleLocation, std::clamp<int>(scale.rows, 1, 4), values);
-    }
+    UpdateWorldView();
+    TransformStateGLES transforms;
+    transforms.world = m_World;
+    transforms.view = m_View;
+    transforms.projection = m_Projection;
+    transforms.worldView = m_WorldView;
+    transforms.transformType = m_TransformType;
+    transforms.inverseScale = m_BuiltinValues.instanceScale.w;
+    return transforms;
 }
 
 void GfxDeviceGLES20::BeforeDrawCall(bool)
 {
     BindPendingRenderTarget();
     UpdateFixedFunctionValues();
-    BuiltinShaderValues& values = m_BuiltinValues;
-
     if (m_ActiveProgram != nullptr && m_ActiveParams != nullptr)
     {
         const int variant = ApplyActiveProgram();
         if (m_ActiveMVPOnlyLocation >= 0 && variant == 0) [[likely]]
             UploadModelViewProjection(m_ActiveMVPOnlyLocation);
         else
-            UploadBuiltinMatrices(m_ActiveParams->GetBuiltinParams(), m_ActiveBuiltinMatrices,
-                                  variant != 0 ? &m_ActiveProgram->GetVariant(variant).locationMap : nullptr);
+            ApplyBuiltinMatrices(m_ActiveParams->GetBuiltinParams(), m_ActiveBuiltinMatrices,
+                                 variant != 0 ? &m_ActiveProgram->GetVariant(variant).locationMap : nullptr,
+                                 m_ActiveParams);
         return;
     }
-    values.Vec(kShaderVecLightModelAmbient) = BuiltinVector{m_Ambient[0], m_Ambient[1], m_Ambient[2], m_Ambient[3]};
-    for (int i = 0; i < m_FF.textureCount; ++i)
-    {
-        const float* c = m_FF.units[i].envColor;
-        values.Vec(kShaderVecFFTextureEnvColor0 + i) = BuiltinVector{c[0], c[1], c[2], c[3]};
-    }
-    const FixedFunctionStateGLES key = MakeFixedFunctionState(m_FF, std::max(m_FogCache.mode, 0));
-    FixedFunctionProgramGLES* program = GetFixedFunctionProgramGLES(key);
-    program->Apply(values);
-    if (program->GetGLProgram() != 0)
-    {
-        const BuiltinShaderParamIndices& table = program->GetParams().GetBuiltinParams();
-        UploadBuiltinMatrices(table, BuiltinMatrixMaskGLES(table), nullptr);
-    }
+    ApplyFixedFunctionProgram();
 }
 
 // --- Immediate mode -------------------------------------------------------------------------------

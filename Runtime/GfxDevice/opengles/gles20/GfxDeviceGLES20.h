@@ -91,7 +91,6 @@ public:
     void SetTextureTransform(int32_t unit, int32_t dimension, int32_t texGen, bool identity,
                              const float matrix[16]) override;
 
-
     void DisableLights(int32_t startLight) override;
 
     VBO* CreateVBO() override;
@@ -189,12 +188,8 @@ private:
     void ApplyFrontFace();
     // The world-view product, formed when the world or view matrix changed since.
     void UpdateWorldView();
-    // Nearly every programme reads the model-view-projection matrix as a plain mat4: one
-    // product from the camera's, formed in place and sent.
-    void UploadModelViewProjection(int location);
-    // usedMatrices: bit i set when table.mat[i] has a location (BuiltinMatrixMaskGLES).
-    void UploadBuiltinMatrices(const BuiltinShaderParamIndices& table, uint32_t usedMatrices,
-                               const std::vector<int>* locationMap);
+    void UploadModelViewProjection(int location) final;
+    TransformStateGLES CurrentTransforms() final;
     void DestroySurface(RenderSurfaceGLES2* surface);
     void ApplyViewportAndScissor();
     void FlushImmediate();

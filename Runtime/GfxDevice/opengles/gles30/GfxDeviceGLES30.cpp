@@ -1060,15 +1060,9 @@ void GfxDeviceGLES30::ReloadResources()
 
 // --- Draw preparation -------------------------------------------------------------------------------------------
 
-void GfxDeviceGLES30::SetBuiltinMatrixUniform(const BuiltinParamIndex& entry, int location,
-                                              const GpuProgramParameters* params, const Matrix4x4f& value)
+void GfxDeviceGLES30::WriteBuiltinToBlock(const BuiltinParamIndex& entry, const GpuProgramParameters* params,
+                                          const float* value, int bytes)
 {
-    if (entry.count < 0)
-    {
-        if (location >= 0)
-            SetMatrixUniformGLES(entry, location, value);
-        return;
-    }
     if (params == nullptr)
         return;
     for (const GpuProgramParameters::ConstantBuffer& cb : params->GetConstantBuffers())
@@ -1076,9 +1070,22 @@ void GfxDeviceGLES30::SetBuiltinMatrixUniform(const BuiltinParamIndex& entry, in
         if (cb.nameID != entry.count)
             continue;
         const int buffer = m_UniformBuffers.SetUniformBufferBinding(cb.nameID, cb.bindIndex, cb.size);
-        m_UniformBuffers.WriteUniformBufferValue(buffer, entry.location, value.GetPtr(), 64);
+        m_UniformBuffers.WriteUniformBufferValue(buffer, entry.location, value, bytes);
         return;
     }
+}
+
+TransformStateGLES GfxDeviceGLES30::CurrentTransforms()
+{
+    UpdateWorldView();
+    TransformStateGLES transforms;
+    transforms.world = m_World.GetPtr();
+    transforms.view = m_View.GetPtr();
+    transforms.projection = m_Projection.GetPtr();
+    transforms.worldView = m_WorldView.GetPtr();
+    transforms.transformType = m_TransformType;
+    transforms.inverseScale = m_BuiltinValues.instanceScale.w;
+    return transforms;
 }
 
 inline void GfxDeviceGLES30::UploadModelViewProjection(int location)
@@ -1086,57 +1093,6 @@ inline void GfxDeviceGLES30::UploadModelViewProjection(int location)
     Matrix4x4f mvp;
     MultiplyMatrices4x4(&m_ViewProjection, &m_World, &mvp);
     glUniformMatrix4fv(location, 1, GL_FALSE, mvp.GetPtr());
-}
-
-void GfxDeviceGLES30::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& table, uint32_t usedMatrices,
-                                           const std::vector<int>* locationMap, const GpuProgramParameters* params)
-{
-    const BuiltinParamIndex& scale = table.vec[kShaderInstanceVecScale];
-    if (usedMatrices == 0 && scale.location < 0)
-        return;
-    auto mapped = [locationMap](const BuiltinParamIndex& entry) {
-        if (entry.count >= 0 || locationMap == nullptr || entry.location < 0)
-            return entry.location;
-        return size_t(entry.location) < locationMap->size() ? (*locationMap)[size_t(entry.location)] : -1;
-    };
-    for (; usedMatrices != 0; usedMatrices &= usedMatrices - 1)
-    {
-        const int i = __builtin_ctz(usedMatrices);
-        const BuiltinParamIndex& entry = table.mat[i];
-        const int location = mapped(entry);
-        if (i == kShaderInstanceMatMVP && entry.count < 0 && location >= 0 && !(entry.rows == 3 && entry.cols == 3))
-        {
-            UploadModelViewProjection(location);
-            continue;
-        }
-        UpdateWorldView();
-        TransformStateGLES transforms;
-        transforms.world = m_World.GetPtr();
-        transforms.view = m_View.GetPtr();
-        transforms.projection = m_Projection.GetPtr();
-        transforms.worldView = m_WorldView.GetPtr();
-        transforms.transformType = m_TransformType;
-        transforms.inverseScale = m_BuiltinValues.instanceScale.w;
-        SetBuiltinMatrixUniform(entry, location, params, ComputeBuiltinInstanceMatrix(i, transforms, m_FF));
-    }
-    if (scale.location < 0)
-        return;
-    const BuiltinVector& v = m_BuiltinValues.instanceScale;
-    const float values[4] = {v.x, v.y, v.z, v.w};
-    const int components = std::clamp<int>(scale.rows, 1, 4);
-    if (scale.count >= 0)
-    {
-        if (params == nullptr)
-            return;
-        for (const GpuProgramParameters::ConstantBuffer& cb : params->GetConstantBuffers())
-            if (cb.nameID == scale.count)
-                m_UniformBuffers.WriteUniformBufferValue(
-                    m_UniformBuffers.SetUniformBufferBinding(cb.nameID, cb.bindIndex, cb.size), scale.location, values,
-                    components * 4);
-        return;
-    }
-    const int location = mapped(scale);
-    SetFloatVectorUniformGLES(location, components, values);
 }
 
 void GfxDeviceGLES30::BindUniformBlocksOf(const GpuProgramParameters* params)
@@ -1206,7 +1162,6 @@ void GfxDeviceGLES30::ApplyMaterialPropertyBlock(bool hasProgram, const GpuProgr
 void GfxDeviceGLES30::BeforeDrawCall(bool)
 {
     UpdateFixedFunctionValues();
-    BuiltinShaderValues& values = m_BuiltinValues;
     if (m_ActiveProgram != nullptr && m_ActiveParams != nullptr)
     {
         // With no uniform blocks made, binding and flushing them does nothing.
@@ -1226,18 +1181,7 @@ void GfxDeviceGLES30::BeforeDrawCall(bool)
             m_UniformBuffers.FlushUniformBuffers();
         return;
     }
-    UpdateWorldView();
-    values.Vec(kShaderVecLightModelAmbient) = ToBuiltinVectorGLES(m_Ambient);
-    for (int i = 0; i < m_FF.textureCount; ++i)
-        values.Vec(kShaderVecFFTextureEnvColor0 + i) = ToBuiltinVectorGLES(m_FF.units[i].envColor);
-    FixedFunctionProgramGLES* program =
-        GetFixedFunctionProgramGLES(MakeFixedFunctionState(m_FF, std::max<int>(m_FogCache.mode, 0)));
-    program->Apply(values);
-    if (program->GetGLProgram() != 0)
-    {
-        const BuiltinShaderParamIndices& table = program->GetParams().GetBuiltinParams();
-        ApplyBuiltinMatrices(table, BuiltinMatrixMaskGLES(table), nullptr, nullptr);
-    }
+    ApplyFixedFunctionProgram();
     ApplyMaterialPropertyBlock(false, nullptr);
     m_UniformBuffers.FlushUniformBuffers();
 }

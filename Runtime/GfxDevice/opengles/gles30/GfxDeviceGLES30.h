@@ -198,18 +198,14 @@ public:
 
 private:
     void ApplyFrontFace();
-    // usedMatrices: bit i set when table.mat[i] has a location (BuiltinMatrixMaskGLES).
-    void ApplyBuiltinMatrices(const BuiltinShaderParamIndices& table, uint32_t usedMatrices,
-                              const std::vector<int>* locationMap, const GpuProgramParameters* params);
-    void SetBuiltinMatrixUniform(const BuiltinParamIndex& entry, int location, const GpuProgramParameters* params,
-                                 const Matrix4x4f& value);
+    void WriteBuiltinToBlock(const BuiltinParamIndex& entry, const GpuProgramParameters* params, const float* value,
+                             int bytes) final;
+    TransformStateGLES CurrentTransforms() final;
     void ApplyMaterialPropertyBlock(bool hasProgram, const GpuProgramParameters* params, int variant = 0);
     void BindUniformBlocksOf(const GpuProgramParameters* params);
     // The world-view product, formed when the world or view matrix changed since.
     void UpdateWorldView();
-    // Nearly every programme reads the model-view-projection matrix as a plain mat4: one
-    // product from the camera's, formed in place and sent.
-    void UploadModelViewProjection(int location);
+    void UploadModelViewProjection(int location) final;
     void DrawImmediate();
     bool CaptureFromActive(int x, int y, int width, int height, uint8_t* rgba);
     void ReleaseImmediateBuffers();
