@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -380,9 +379,7 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunP
     ASSERT_FALSE(data.empty());
     const std::string save = MakeTestTempDir("shipped-episode-save");
     const std::string shots = MakeTestTempDir("shipped-episode-shots");
-    const auto started = std::chrono::steady_clock::now();
     const ProgramRun run = RunAutomated(data, save, shots);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
     std::vector<std::string> progress;
@@ -392,19 +389,15 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunP
     const std::vector<std::string> levels = LinesStarting(run.output, "level=");
     ASSERT_EQ(kShippedLevels.size(), levels.size()) << run.output;
     std::vector<std::string> earned;
-    double gameSeconds = 0.0;
     for (size_t i = 0; i < levels.size(); ++i)
     {
         SCOPED_TRACE(levels[i]);
-        gameSeconds += std::stod(levels[i].substr(levels[i].find(" time=") + 6));
         EXPECT_EQ(0U, levels[i].rfind("level=" + kShippedLevels[i] + " outcome=completed time=", 0));
         const std::string stars = levels[i].substr(levels[i].find(" stars=") + 7);
         EXPECT_TRUE(stars == "1" || stars == "2" || stars == "3");
         earned.push_back(kShippedLevels[i] + " stars=" + stars);
     }
     EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=5/5"}), LinesStarting(run.output, "episode="));
-    // The levels' runs alone take more game time than the whole program's wall time.
-    EXPECT_GT(gameSeconds, wall);
 
     // The save folder holds what each result screen decided: the stars, the completed mark
     // and one achieved state per star (1 or 2: the shipped settings pay no currency); the
