@@ -11,6 +11,7 @@
 #include "tests/integration/MenuScreensFixture.h"
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/integration/SavedProgress.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/SpriteAtlasFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -130,7 +131,7 @@ TEST(AutomatedPlayerTest, GoesFromTheTitleThroughBothSelectionsIntoTheLevelByTou
         EXPECT_EQ(0U, states[i].rfind(expected[i], 0)) << states[i];
 
     if (run.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
     const PictureLayout layout{1024, 768, kPixelsPerUnit, 8, Rgb{51, 102, 153}};
     ExpectBoxPicture(shots + "/" + DriverNames::kShotTitle, layout, {{0.0F, -4.0F, kButtonHalf, Cell(1), "play"}},
                      run.output);
@@ -174,7 +175,7 @@ TEST(WindowedPlayerTest, ClicksOnTheWindowGoFromTheTitleToTheLevelScene)
                                                                   "' '" + MakeTestTempDir("windowed-save") + "' '" +
                                                                   log + "'");
     if (run.status == 77)
-        GTEST_SKIP() << run.output;
+        ZZ_SKIP_WITHOUT_RENDERING() << run.output;
     std::string playerLog;
     {
         std::ifstream file(log);
@@ -280,7 +281,7 @@ TEST(AutomatedPlayerTest, DragsTheRecordsPartsFromTheTrayToTheirCellsAndFailsALe
     EXPECT_NE(std::string::npos, lastGrid.find(" 0,1,10,")) << lastGrid;
 
     if (run.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
     ExpectBuildView(shots + "/G0-0-built.png", run.output);
 }
 } // namespace
@@ -305,7 +306,7 @@ TEST(AutomatedPlayerTest, ARunPastItsTimeBudgetFailsGoesBackToBuildingAndStopsTh
     EXPECT_NE(std::string::npos, levels[0].find(" stars=0")) << levels[0];
     EXPECT_EQ((std::vector<std::string>{"episode=G0 completed=0/2"}), LinesStarting(run.output, "episode="));
     if (run.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
     EXPECT_TRUE(std::filesystem::exists(shots + "/G0-0-run.png")) << run.output;
     // Back in building: the parts on their cells again, the tray and the play button.
     ExpectBuildView(shots + "/G0-0-result.png", run.output);
@@ -522,7 +523,7 @@ TEST(WindowedPlayerTest, TheMouseBuildsAndRunsTheFirstShippedLevel)
     const ProgramRun run = RunProgram(ZZ_WINDOWED_RUN_SCRIPT, std::string("'") + ZZ_PLAYER_PROGRAM + "' '" + data +
                                                                   "' '" + save + "' '" + log + "' episode");
     if (run.status == 77)
-        GTEST_SKIP() << run.output;
+        ZZ_SKIP_WITHOUT_RENDERING() << run.output;
     ASSERT_EQ(0, run.status) << run.output;
     const ProgramRun read = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -frames 1 -datafolder '" + data +
                                                               "' -savefolder '" + save + "'");
