@@ -110,7 +110,8 @@ void CloudServices::Awake()
     GameSettings* gameSettings = Settings();
     Bml::ServiceManager_Params* params = Bml::ServiceManager_Params::New();
     params->set_clientId(SelectClientId());
-    params->set_clientSecret(SelectClientSecret());
+    params->set_clientSecret(!options.clientSecret.empty() ? Managed::NewString(options.clientSecret.c_str())
+                                                           : SelectClientSecret());
     params->set_clientVersion(TextOrEmpty(gameSettings != nullptr ? gameSettings->get_TextOptionB() : nullptr));
     // The player's -cloud address stands in for the SDK's built-in one.
     serverAddress = TextOrEmpty(!options.serverURL.empty() ? Managed::NewString(options.serverURL.c_str())
