@@ -172,7 +172,7 @@ class PlainHook
 {
 public:
     virtual ~PlainHook() = default;
-    virtual void deliverResult(void*, bool success) { benchmark::DoNotOptimize(success); }
+    virtual void callBoolCallback(void*, bool success) { benchmark::DoNotOptimize(success); }
 };
 
 void BM_DirectorHookIntoManagedCode(benchmark::State& state)
@@ -184,7 +184,7 @@ void BM_DirectorHookIntoManagedCode(benchmark::State& state)
     auto* native = static_cast<bml::TestDevice*>(Bml::TestDevice::getCPtr(device));
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        native->deliverResult(reinterpret_cast<void*>(handle), true);
+        native->callBoolCallback(reinterpret_cast<void*>(handle), true);
     const double binding = Since(start);
     PlainHook plain;
     PlainHook* volatile hook = &plain;
@@ -192,7 +192,7 @@ void BM_DirectorHookIntoManagedCode(benchmark::State& state)
                         [&](int64_t n)
                         {
                             for (int64_t i = 0; i < n; ++i)
-                                hook->deliverResult(nullptr, true);
+                                hook->callBoolCallback(nullptr, true);
                         });
     device->Dispose();
 }

@@ -36,6 +36,10 @@ public:
     void load(const Params& params, const ResultHandler& handler);
     // Installs the new-content handler and starts the check for group.
     int updateNewContent(const ResultHandler& handler, const std::string& group);
+    // Whether the channel's loaded configuration has a value for key.
+    bool hasConfigurationEntry(const std::string& key) const;
+    // Has the open channel view reload its page; nothing without one.
+    void notifyView();
 
     // The handle identifies the managed delegate; it is never dereferenced.
     virtual void callAudioActionCallback(void* handle, int action, const std::string& path, const std::string& name)

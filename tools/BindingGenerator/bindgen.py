@@ -505,6 +505,8 @@ class NativeWriter:
         self.nullables = {}
         # (class, member, [(entry, given parameters, probe function)]) for members with defaults
         self.defaults = []
+        # entry -> indexes of the callbacks it takes by value (zero is refused)
+        self.value_handles = {}
 
     def entry(self, result, name, params, body, boolean=False):
         signature = f"{result} {name}({', '.join(params)})"
@@ -541,6 +543,10 @@ class NativeWriter:
             # Filled in by the SDK; handed to the caller's word after the call.
             lines.append(f"std::string {p.name};")
         elif p.kind == "handle":
+            if p.nulltype is not None:
+                # A callback the SDK takes by value (a named function object type): a null
+                # one is refused like any object passed by value.
+                lines.append(f"if ({raw} == 0)\n{{\n    Swig::NullDereference({cpp_string(p.nulltype)});\n    return{zero};\n}}")
             owner, hook = handle_target(self.desc, klass, p)
             types = ", ".join(hook_native(self.desc, h) for h in hook.params)
             names = ", ".join(f"a{i}" for i in range(len(hook.params)))
@@ -684,6 +690,9 @@ class NativeWriter:
             self.nullables.setdefault(entry, []).append((k.name, index, "null string"))
         elif p.kind == "ref":
             self.nullables.setdefault(entry, []).append((k.name, index, param_null_text(self.desc, p)))
+        elif p.kind == "handle" and p.nulltype is not None:
+            self.nullables.setdefault(entry, []).append((k.name, index, f"Attempt to dereference null {p.nulltype}"))
+            self.value_handles.setdefault(entry, set()).add(index)
 
     def write_field(self, k, m):
         p = Param(m.result, m.result_arg, "value", None)
@@ -1139,6 +1148,9 @@ class ManagedWriter:
             return f"{p.arg}::getCPtr({p.name})"
         if p.kind == "bool":
             return f"{p.name} ? 1u : 0u"
+        if p.kind == "handle" and p.nulltype is not None:
+            # Taken by value: a null delegate is no handler at all.
+            return f"{p.name} != nullptr ? Bml::detail::NewCallbackHandle({p.name}) : 0"
         if p.kind == "handle":
             return f"Bml::detail::NewCallbackHandle({p.name})"
         if p.kind == "fnptr":
@@ -1738,12 +1750,17 @@ def row_tests(desc, native):
     for entry, checks in native.nullables.items():
         result, params, _ = native.entries[entry]
         for klass, index, message in checks:
-            # Arguments before the null one are valid; a reference before it cannot be faked.
-            if any(t == "void*" and n.startswith("arg_") for t, n in params[:index]):
+            # Arguments before the null one are valid; a reference or a callback taken by value
+            # before it cannot be faked.
+            value_handles = native.value_handles.get(entry, set())
+            if any(t == "void*" and n.startswith("arg_") for t, n in params[:index]) or \
+                    any(i in value_handles for i in range(index)):
                 continue
             args = []
             for i, (t, n) in enumerate(params):
-                if i == index or t == "void*":
+                if i == index and t == "intptr_t":
+                    args.append("0")
+                elif i == index or t == "void*":
                     args.append("nullptr")
                 elif t == "const char*":
                     args.append('S("x")')

@@ -344,14 +344,26 @@ TEST_F(ServiceCloud, TheWalletIsFetchedThroughThePaymentsDirector)
     ASSERT_EQ(vouchers->get_Count(), 1);
     EXPECT_EQ(Managed::ToUtf8(vouchers->get_Item(0)->GetId()), "v-1");
     EXPECT_EQ(Managed::ToUtf8(vouchers->get_Item(0)->GetProductId()), "coins");
-    balances->Dispose();
-    vouchers->Dispose();
 
-    // The wallet's server failing reaches the error callback.
-    service->SetWalletAnswer("not json");
+    // The lists are the service's own: the next answer shows through the views taken before
+    // it, and disposing them deletes nothing.
+    service->AddVoucher(accountId, CloudVoucher{"v-2", "coins", true, "reward", ""});
+    service->SetBalance(accountId, "gold", 7.0f);
     EXPECT_EQ(payment->FetchWallet(onSuccess, onError), 0);
     ASSERT_TRUE(Hear(3));
-    EXPECT_EQ(Heard::s_Lines[2].rfind("fail -7 ", 0), 0u) << Heard::s_Lines[2];
+    EXPECT_EQ(vouchers->get_Count(), 2);
+    EXPECT_EQ(balances->get_Item(0)->GetAmount(), 7.0f);
+    EXPECT_EQ(Bml::PaymentVouchers::getCPtr(payment->GetVouchers()), Bml::PaymentVouchers::getCPtr(vouchers));
+    balances->Dispose();
+    vouchers->Dispose();
+    EXPECT_EQ(payment->GetVouchers()->get_Count(), 2);
+
+    // The wallet's server failing reaches the error callback and leaves the lists.
+    service->SetWalletAnswer("not json");
+    EXPECT_EQ(payment->FetchWallet(onSuccess, onError), 0);
+    ASSERT_TRUE(Hear(4));
+    EXPECT_EQ(Heard::s_Lines[3].rfind("fail -7 ", 0), 0u) << Heard::s_Lines[3];
+    EXPECT_EQ(payment->GetVouchers()->get_Count(), 2);
 }
 
 TEST_F(ServiceCloud, ScoresAreSubmittedAndRankedThroughTheLeaderboardsDirector)
