@@ -2,8 +2,12 @@
 """Writes the SDK binding from its description table (bindings/Bml.bindings).
 
 Outputs, all into the build tree:
-  BmlEntryPoints.h / .cpp   the native entry points (C linkage, CSharp_ names) and directors
-  BmlProxies.h / .cpp       the managed proxies, delegate types and the stub class BmlPINVOKE
+  BmlEntryPoints.h, BmlEntryPoints.cpp and BmlEntryPoints<n>.cpp
+                            the native entry points (C linkage, CSharp_ names) and directors
+  BmlProxies.h, BmlProxies.cpp and BmlProxies<n>.cpp
+                            the managed proxies, delegate types and the stub class BmlPINVOKE
+  (the definitions are shared out over SOURCE_PARTS files of about equal size, so that they
+  compile in parallel; every part is written, in the same way on every run)
   BmlRowTests.cpp           tests made from the rows: every nullable argument given null,
                             every overload's defaults
 
@@ -994,18 +998,42 @@ def emit_native(desc, out):
         if k.director:
             directors.append(w.director(k))
     write(os.path.join(out, "BmlDirectors.h"), "\n".join(directors))
-    source = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the native entry points.",
-              '#include "BmlEntryPoints.h"', '#include "BmlDirectors.h"', "",
-              '#include "bindings/native/BindingRuntime.h"', '#include "bindings/native/CallbackHandle.h"',
-              '#include "bindings/native/CloudLog.h"', '#include "bindings/native/Containers.h"', "",
-              "#include <functional>", "#include <map>", "#include <memory>", "#include <string>",
-              "#include <vector>", "",
-              '#pragma GCC diagnostic ignored "-Wunused-variable"', "",
-              'extern "C"', "{"]
-    source += w.defs
-    source += ["}", ""]
-    write(os.path.join(out, "BmlEntryPoints.cpp"), "\n".join(source))
+    head = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the native entry points.",
+            '#include "BmlEntryPoints.h"', '#include "BmlDirectors.h"', "",
+            '#include "bindings/native/BindingRuntime.h"', '#include "bindings/native/CallbackHandle.h"',
+            '#include "bindings/native/CloudLog.h"', '#include "bindings/native/Containers.h"', "",
+            "#include <functional>", "#include <map>", "#include <memory>", "#include <string>",
+            "#include <vector>", "",
+            '#pragma GCC diagnostic ignored "-Wunused-variable"', "",
+            'extern "C"', "{"]
+    write_parts(out, "BmlEntryPoints", head, w.defs, ["}", ""])
     return w
+
+
+# Source files each large output is shared out over: the first has the plain name, the others
+# a number (BmlEntryPoints1.cpp, ...). The build lists the same files.
+SOURCE_PARTS = 3
+
+
+def part_name(stem, index):
+    return f"{stem}.cpp" if index == 0 else f"{stem}{index}.cpp"
+
+
+def split_parts(definitions):
+    """The definitions in their order, cut into SOURCE_PARTS runs of about equal text size."""
+    total = sum(len(d) for d in definitions)
+    parts = [[] for _ in range(SOURCE_PARTS)]
+    done = 0
+    for d in definitions:
+        index = min(SOURCE_PARTS - 1, done * SOURCE_PARTS // max(total, 1))
+        parts[index].append(d)
+        done += len(d)
+    return parts
+
+
+def write_parts(out, stem, head, definitions, tail):
+    for index, part in enumerate(split_parts(definitions)):
+        write(os.path.join(out, part_name(stem, index)), "\n".join(head + part + tail))
 
 
 def write(path, text):
@@ -1075,7 +1103,7 @@ class ManagedWriter:
                         + "    Bml::SWIGPendingException::ClearStale();\n"
                         + ret + "\n}\n")
         decl.append("};\n")
-        return "\n".join(decl), "\n".join(defs)
+        return "\n".join(decl), defs
 
     # Proxy classes -----------------------------------------------------------------------------
 
@@ -1693,19 +1721,15 @@ def emit_managed(desc, native, out):
     header += ["// Registers the proxies and delegate types into the binding's image.",
                "void RegisterBmlProxies(Managed::Image* image);", "", "} // namespace Bml", ""]
     write(os.path.join(out, "BmlProxies.h"), "\n".join(header))
-    source = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the managed proxies.",
-              '#include "BmlProxies.h"', '#include "BmlEntryPoints.h"', "",
-              '#include "bindings/managed/BmlModule.h"', '#include "platform/runtime/NativeCallable.h"', "",
-              "#include <atomic>", "", "namespace Bml", "{", ""]
-    source.append(stub_defs)
-    source += w.defs
-    source += [defs for _, defs in delegates]
-    source.append(constant_defs)
+    head = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the managed proxies.",
+            '#include "BmlProxies.h"', '#include "BmlEntryPoints.h"', "",
+            '#include "bindings/managed/BmlModule.h"', '#include "platform/runtime/NativeCallable.h"', "",
+            "#include <atomic>", "", "namespace Bml", "{", ""]
+    definitions = stub_defs + w.defs + [defs for _, defs in delegates] + [constant_defs]
     regs = [f"    Managed::RegisterClass<{name}>(image);" for name, _, _, _ in w.delegates]
     regs += [f"    Managed::RegisterClass<{name}>(image);" for name in w.registrations]
-    source.append("void RegisterBmlProxies(Managed::Image* image)\n{\n" + "\n".join(regs) + "\n}\n")
-    source += ["} // namespace Bml", ""]
-    write(os.path.join(out, "BmlProxies.cpp"), "\n".join(source))
+    definitions.append("void RegisterBmlProxies(Managed::Image* image)\n{\n" + "\n".join(regs) + "\n}\n")
+    write_parts(out, "BmlProxies", head, definitions, ["} // namespace Bml", ""])
     return w
 
 
