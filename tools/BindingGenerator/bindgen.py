@@ -89,6 +89,21 @@ class Constant:
         self.line = line
 
 
+class EnumRow:
+    """A managed enumeration mirroring a native one: members with their values and the native
+    enumerators they stand for."""
+
+    def __init__(self, name, native, line):
+        self.name = name
+        self.native = native
+        self.members = []  # (name, value, native enumerator)
+        self.line = line
+
+    def managed_name(self):
+        # Bml.Outer.Inner is the nested class Outer/Inner.
+        return self.name.replace("_", "/", 1)
+
+
 class DelegateRow:
     def __init__(self, name, params, line):
         self.name = name
@@ -103,6 +118,14 @@ class Description:
         self.containers = []
         self.constants = []
         self.delegates = []
+        self.enums = []
+
+    def managed_enum(self, native):
+        """The managed enumeration of a native enumeration type; None when it has none."""
+        for e in self.enums:
+            if e.native == native:
+                return e
+        return None
 
     def klass(self, name):
         for k in self.classes:
@@ -208,6 +231,12 @@ def parse(path):
                 if not m:
                     raise DescriptionError(f"{where}: delegate rows are 'delegate <Name>(<params>)'")
                 desc.delegates.append(DelegateRow(m.group(1), parse_params(m.group(2), where), where))
+            elif text.startswith("enum "):
+                m = re.fullmatch(r"enum\s+(\w+)\s+native=(\S+)", text)
+                if not m:
+                    raise DescriptionError(f"{where}: enum rows are 'enum <Name> native=<type>'")
+                current = EnumRow(m.group(1), m.group(2), where)
+                desc.enums.append(current)
             elif text.startswith("vector ") or text.startswith("map "):
                 words = text.split()
                 desc.containers.append(Container(words[0], words[1], words[2:], where))
@@ -216,6 +245,13 @@ def parse(path):
             continue
         if current is None:
             raise DescriptionError(f"{where}: member outside a class")
+        if isinstance(current, EnumRow):
+            m = re.fullmatch(r"(\w+)\s*=\s*(-?\d+)(?:\s+as\s+([\w:]+))?", text)
+            if not m:
+                raise DescriptionError(f"{where}: enum members are '<Name> = <value> [as <native enumerator>]'")
+            scope = current.native.rpartition("::")[0]
+            current.members.append((m.group(1), int(m.group(2)), m.group(3) or f"{scope}::{m.group(1)}"))
+            continue
         if text.startswith("manual "):
             # A managed member written by hand in bindings/managed: its declaration only.
             current.members.append(Member("manual", "void", None, "manual", [], text[len("manual "):], None, where))
@@ -257,7 +293,7 @@ def parse(path):
 
 def check(desc):
     names = set()
-    for k in desc.classes + desc.containers:
+    for k in desc.classes + desc.containers + desc.enums:
         if k.name in names:
             raise DescriptionError(f"{k.line}: {k.name} is described twice")
         names.add(k.name)
@@ -378,6 +414,8 @@ def managed_type(desc, kind, arg, as_result=False):
     if kind in ("ptr", "ref", "copy", "fresh"):
         target = desc.klass(arg)
         return f"{target.name}*"
+    if kind == "enum" and desc.managed_enum(arg) is not None:
+        return desc.managed_enum(arg).name
     return {
         "void": "void",
         "int": "int32_t",
@@ -474,10 +512,12 @@ def element_null_text(desc, c):
 # Native entry points
 
 
+# A hook's enumeration parameter is an int to the binding's hook virtuals; only its managed
+# type is the enumeration.
 HOOK_NATIVE_PARAM = {"bool": "bool", "int": "int", "uint": "unsigned", "double": "double", "long32": "long",
-                     "int64": "int64_t", "string": "const std::string&"}
+                     "int64": "int64_t", "string": "const std::string&", "enum": "int"}
 HOOK_POINTER_PARAM = {"bool": "uint32_t", "int": "int32_t", "uint": "uint32_t", "double": "double",
-                      "long32": "int64_t", "int64": "int64_t", "string": "const char*"}
+                      "long32": "int64_t", "int64": "int64_t", "string": "const char*", "enum": "int32_t"}
 
 
 def hook_native(desc, p):
@@ -985,6 +1025,11 @@ def emit_native(desc, out):
         w.write_class(k)
     for c in desc.constants:
         w.write_constant(c)
+    # Each managed enumeration member keeps the value of the native enumerator it mirrors.
+    checks = [f"static_assert(static_cast<int64_t>({native}) == {value}, {cpp_string(e.name + '.' + name)});"
+              for e in desc.enums for name, value, native in e.members]
+    if checks:
+        w.defs.insert(0, "\n".join(checks) + "\n")
     header = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the native entry points.",
               "#pragma once", "", "#include <cstdint>", "", 'extern "C"', "{"]
     header += w.decls
@@ -1185,6 +1230,8 @@ class ManagedWriter:
             return f"Bml::detail::LogCallbackPointer({p.name})"
         if p.kind == "outstring":
             return f"&{p.name}_text"
+        if p.kind == "enum" and self.desc.managed_enum(p.arg) is not None:
+            return f"static_cast<int32_t>({p.name})"
         return p.name
 
     def result_wrap(self, kind, arg, expr):
@@ -1194,6 +1241,8 @@ class ManagedWriter:
             return f"{arg}::Wrap({expr}, false)"
         if kind in ("copy", "fresh"):
             return f"Bml::detail::WrapOwned<{arg}>({expr})"
+        if kind == "enum" and self.desc.managed_enum(arg) is not None:
+            return f"static_cast<{self.desc.managed_enum(arg).name}>({expr})"
         return expr
 
     def call_body(self, entry, args, kind, arg, instance):
@@ -1286,7 +1335,9 @@ class ManagedWriter:
                 d.append(f"    static {uresult} Invoke{h.managed}({ctype}* callback{', ' if user else ''}{user});")
                 conv = []
                 for i, p in enumerate(h.params, 1):
-                    if p.kind == "bool":
+                    if p.kind == "enum" and self.desc.managed_enum(p.arg) is not None:
+                        conv.append(f"static_cast<{self.desc.managed_enum(p.arg).name}>(a{i})")
+                    elif p.kind == "bool":
                         conv.append(f"a{i} != 0")
                     elif p.kind == "ref":
                         conv.append(f"Bml::detail::WrapBorrowed<{p.arg}>(reinterpret_cast<void*>(a{i}))")
@@ -1317,16 +1368,23 @@ class ManagedWriter:
                 connect.append(f"    void* hook{h.slot} = reinterpret_cast<void*>(\n"
                                f"        Managed::NativeCallable<{nresult}({', '.join(ptypes)})>::GetFunctionPointer(swigDelegate{h.slot}));")
                 pointers.append(f"hook{h.slot}")
+                # The user's callback type is nested in the class scripts call: a service's in
+                # its module's proxy (Bml.Payment.SuccessCallback), any other in its own.
+                outer = k.base if k.service and k.base is not None else k.name
                 self.delegates.append((ctype, f"the user callback of {k.name}'s {h.managed}",
-                                       [self.delegate_param(p.kind, p.arg) for p in h.params], h.result))
+                                       [self.delegate_param(p.kind, p.arg) for p in h.params], h.result,
+                                       f"{outer}/{h.callback}"))
                 slot_params = [("int64_t", "value", None)]
                 for p in h.params:
                     if p.kind == "ref":
                         slot_params.append(("int64_t", "value", None))
+                    elif p.kind == "enum":
+                        # The slot carries the native form: the enumeration as an integer.
+                        slot_params.append(("int32_t", "value", None))
                     else:
                         slot_params.append(self.delegate_param("uint" if p.kind == "bool" else p.kind, p.arg))
                 self.delegates.append((slot_type, f"slot {h.slot} of {k.name}'s director", slot_params,
-                                       "uint" if flag else h.result))
+                                       "uint" if flag else h.result, None))
             connect.append(f"    BmlPINVOKE::{k.name}_director_connect({', '.join(['swigCPtr'] + pointers)});\n}}\n")
             defs.append("\n".join(connect))
         d.append("};\n")
@@ -1348,7 +1406,7 @@ class ManagedWriter:
             return ("int64_t", "value", None)
         return (managed_type(self.desc, kind, arg), "value", None)
 
-    def delegate_type(self, name, what, params, result="void"):
+    def delegate_type(self, name, what, params, result="void", managed=None):
         text = result == "string"
         value = {"bool": "bool", "uint": "uint32_t"}.get(result)
         r = "System::String*" if text else value or "void"
@@ -1356,9 +1414,11 @@ class ManagedWriter:
         plain = ", ".join(typed)
         lead = plain + ", " if typed else ""
         decl = (f"// {what}\nstruct {name} : System::MulticastDelegate\n{{\n"
-                f"    ZZ_CLASS({name}, System::MulticastDelegate);\n\npublic:\n"
+                + (f"    ZZ_BML_NESTED_CLASS({name}, System::MulticastDelegate, {cpp_string(managed)});\n\npublic:\n"
+                   if managed else f"    ZZ_CLASS({name}, System::MulticastDelegate);\n\npublic:\n") +
                 f"    static {name}* New(System::Object* target, const Managed::Method* method);\n"
                 f"    {r} Invoke({plain});\n"
+                "    ZZ_METHOD(Invoke);\n"
                 "    // The native form: calls function, a native function of this signature.\n"
                 f"    static {r} InvokeNative(void* function{', ' if typed else ''}{plain});\n"
                 f"    Managed::AsyncResult* BeginInvoke({lead}System::Delegate* callback, System::Object* state);\n"
@@ -1553,15 +1613,19 @@ class ManagedWriter:
                "    for (int32_t i = 0; i < count; ++i)\n"
                "        (*array)[arrayIndex + i] = getitemcopy(index + i);")
         d.append(f"    {n}Enumerator* GetEnumerator();")
+        d.append("    ZZ_METHOD(GetEnumerator);")
+        d.append("    ZZ_IMPLEMENTS(System::Collections::IEnumerable);")
         defs.append(f"{n}Enumerator* {n}::GetEnumerator()\n{{\n    return {n}Enumerator::New(this);\n}}\n")
         d.append("};\n")
         # The enumerator notices changes by the element count only, like the managed lists.
         has = "System::Object*" if kind == "record" or kind == "text" else None
-        ed = [f"class {n}Enumerator : public System::Object", "{", f"    ZZ_CLASS({n}Enumerator, System::Object);", "",
+        ed = [f"class {n}Enumerator : public System::Object", "{", f"    ZZ_CLASS({n}Enumerator, System::Object);",
+              "    ZZ_IMPLEMENTS(System::Collections::IEnumerator);", "    ZZ_IMPLEMENTS(System::IDisposable);", "",
               "public:", f"    ZZ_FIELD({n}*, m_Collection);", "    ZZ_FIELD(int32_t, m_CurrentIndex);",
               f"    ZZ_FIELD({e}, m_Current);", "    ZZ_FIELD(bool, m_HasCurrent);", "    ZZ_FIELD(int32_t, m_CountAtStart);",
-              f"    static {n}Enumerator* New({n}* collection);", "    bool MoveNext();", f"    {e} get_Current();",
-              "    void Reset();", "    void Dispose();", "};\n"]
+              f"    static {n}Enumerator* New({n}* collection);", "    bool MoveNext();", "    ZZ_METHOD(MoveNext);",
+              f"    {e} get_Current();", "    ZZ_METHOD(get_Current);", "    void Reset();", "    ZZ_METHOD(Reset);",
+              "    void Dispose();", "    ZZ_METHOD(Dispose);", "};\n"]
         edefs = [
             f"{n}Enumerator* {n}Enumerator::New({n}* collection)\n{{\n"
             "    if (collection == nullptr)\n        Managed::RaiseNullReference();\n"
@@ -1659,16 +1723,20 @@ class ManagedWriter:
                "    for (int32_t i = 0; i < keys->get_Count(); ++i)\n"
                f"        (*array)[arrayIndex + i] = {pair}::Make(keys->Get(i), get_Item(keys->Get(i)));")
         d.append(f"    {n}Enumerator* GetEnumerator();")
+        d.append("    ZZ_METHOD(GetEnumerator);")
+        d.append("    ZZ_IMPLEMENTS(System::Collections::IEnumerable);")
         defs.append(f"{n}Enumerator* {n}::GetEnumerator()\n{{\n    return {n}Enumerator::New(this);\n}}\n")
         d.append("};\n")
         # The enumerator walks a key snapshot and reads each value live; it notices changes
         # by the entry count only, like the list enumerators.
-        ed = [f"class {n}Enumerator : public System::Object", "{", f"    ZZ_CLASS({n}Enumerator, System::Object);", "",
+        ed = [f"class {n}Enumerator : public System::Object", "{", f"    ZZ_CLASS({n}Enumerator, System::Object);",
+              "    ZZ_IMPLEMENTS(System::Collections::IEnumerator);", "    ZZ_IMPLEMENTS(System::IDisposable);", "",
               "public:", f"    ZZ_FIELD({n}*, m_Collection);", f"    ZZ_FIELD({keylist}*, m_Keys);",
               "    ZZ_FIELD(int32_t, m_CurrentIndex);", "    ZZ_FIELD(System::Object*, m_Current);",
               "    ZZ_FIELD(int32_t, m_CountAtStart);",
-              f"    static {n}Enumerator* New({n}* collection);", "    bool MoveNext();", f"    {pair} get_Current();",
-              "    void Reset();", "    void Dispose();", "};\n"]
+              f"    static {n}Enumerator* New({n}* collection);", "    bool MoveNext();", "    ZZ_METHOD(MoveNext);",
+              f"    {pair} get_Current();", "    ZZ_METHOD(get_Current);", "    void Reset();", "    ZZ_METHOD(Reset);",
+              "    void Dispose();", "    ZZ_METHOD(Dispose);", "};\n"]
         edefs = [
             f"{n}Enumerator* {n}Enumerator::New({n}* collection)\n{{\n"
             "    if (collection == nullptr)\n        Managed::RaiseNullReference();\n"
@@ -1695,9 +1763,37 @@ class ManagedWriter:
         self.registrations += [n, f"{n}Enumerator"]
 
 
+# A managed class whose name is not its C++ name: a nested type "Outer/Inner" (the C++ class
+# keeps the flat name Outer_Inner).
+NESTED_CLASS_MACRO = """#define ZZ_BML_NESTED_CLASS(Self_, Base_, name_) \\
+    ZZ_DETAIL_CLASS_COMMON(Self_); \\
+    using ZzBase = Base_; \\
+    static void ZzDescribe(::Managed::ClassDesc& zzDesc) \\
+    { \\
+        zzDesc.name = name_; \\
+        zzDesc.nameSpace = kZzManagedNamespace; \\
+        zzDesc.parent = ::Managed::ClassOf<Base_>(); \\
+        zzDesc.flags = ::Managed::kTypeAttrPublic; \\
+    } \\
+\\
+private: \\
+    static_assert(true)
+"""
+
+
+def enum_declaration(e):
+    members = "".join(f"    {name} = {value},\n" for name, value, _ in e.members)
+    return (f"// {e.native}, as the managed enumeration Bml.{e.managed_name().replace('/', '.')}.\n"
+            f"enum class {e.name} : int32_t\n{{\n{members}}};\n"
+            f"inline Managed::Class* ZzEnumClass({e.name}*)\n{{\n"
+            f"    static Managed::Class* const zzClass = Managed::detail::CreateEnumClass(\n"
+            f"        {cpp_string(e.managed_name())}, kZzManagedNamespace, Managed::ClassOf<int32_t>(), sizeof({e.name}));\n"
+            f"    return zzClass;\n}}\n")
+
+
 def emit_managed(desc, native, out):
     w = ManagedWriter(desc, native)
-    w.delegates = [(d.name, "a callback type", [w.delegate_param(p.kind, p.arg) for p in d.params], "void")
+    w.delegates = [(d.name, "a callback type", [w.delegate_param(p.kind, p.arg) for p in d.params], "void", None)
                    for d in desc.delegates]
     for k in desc.classes:
         w.write_class(k)
@@ -1709,13 +1805,16 @@ def emit_managed(desc, native, out):
     names = [k.name for k in desc.classes] + [c.name for c in desc.containers] + \
             [f"{c.name}Enumerator" for c in desc.containers]
     stub_decl, stub_defs = w.stubs()
-    delegates = [w.delegate_type(name, what, params, result) for name, what, params, result in w.delegates]
+    delegates = [w.delegate_type(name, what, params, result, managed)
+                 for name, what, params, result, managed in w.delegates]
     delegate_decl = "\n".join(decl for decl, _ in delegates)
     constant_decl, constant_defs = w.constants()
     header = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the managed proxies.",
               "#pragma once", "", '#include "bindings/managed/BindingRuntime.h"', '#include "platform/runtime/AsyncCall.h"', '#include "platform/runtime/KeyValuePair.h"',
-              '#include "platform/runtime/Managed.h"', "", "#include <cstdint>", "", "namespace Bml", "{", ""]
+              '#include "platform/runtime/Enumerable.h"', '#include "platform/runtime/Managed.h"', "",
+              "#include <cstdint>", "", "namespace Bml", "{", ""]
     header += [f"class {n};" for n in names]
+    header += ["", NESTED_CLASS_MACRO] + [enum_declaration(e) for e in desc.enums]
     header += ["", constant_decl, delegate_decl, stub_decl]
     header += w.decl
     header += ["// Registers the proxies and delegate types into the binding's image.",
@@ -1723,10 +1822,13 @@ def emit_managed(desc, native, out):
     write(os.path.join(out, "BmlProxies.h"), "\n".join(header))
     head = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the managed proxies.",
             '#include "BmlProxies.h"', '#include "BmlEntryPoints.h"', "",
-            '#include "bindings/managed/BmlModule.h"', '#include "platform/runtime/NativeCallable.h"', "",
+            '#include "bindings/managed/BmlModule.h"', '#include "platform/runtime/NativeCallable.h"',
+            '#include "platform/runtime/Reflection.h"', "",
             "#include <atomic>", "", "namespace Bml", "{", ""]
     definitions = stub_defs + w.defs + [defs for _, defs in delegates] + [constant_defs]
-    regs = [f"    Managed::RegisterClass<{name}>(image);" for name, _, _, _ in w.delegates]
+    regs = [f"    Managed::RegisterEnum<{e.name}>(image, {{{', '.join(f'{{{cpp_string(n)}, {v}}}' for n, v, _ in e.members)}}});"
+            for e in desc.enums]
+    regs += [f"    Managed::RegisterClass<{name}>(image);" for name, _, _, _, _ in w.delegates]
     regs += [f"    Managed::RegisterClass<{name}>(image);" for name in w.registrations]
     definitions.append("void RegisterBmlProxies(Managed::Image* image)\n{\n" + "\n".join(regs) + "\n}\n")
     write_parts(out, "BmlProxies", head, definitions, ["} // namespace Bml", ""])

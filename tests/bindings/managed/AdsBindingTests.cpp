@@ -106,7 +106,7 @@ TEST_F(AdsBinding, FramesAreGivenInPixelsOrAsFractionsOfTheScreen)
     EXPECT_EQ(Frame("corner"), (std::vector<int>{320, 284, 0, 0}));
     EXPECT_EQ(Frame("pixels"), (std::vector<int>{10, 20, 320, 50}));
     EXPECT_EQ(Frame("point"), (std::vector<int>{7, 9, 0, 0}));
-    EXPECT_EQ(ads->GetState(S("nowhere")), bml::ads::Unavailable);
+    EXPECT_EQ(ads->GetState(S("nowhere")), Bml::Ads_State::Unavailable);
     EXPECT_EQ(ads->Show(S("nowhere")), 0);
     EXPECT_EQ(Describe(Raised([&] { ads->AddPlacement(nullptr, 1, 2); })), "System.ArgumentNullException: null string");
     EXPECT_EQ(Describe(Raised([&] { ads->SetCustomParameters(nullptr); })),

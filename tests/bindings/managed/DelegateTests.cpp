@@ -1,10 +1,12 @@
 // The members every callback delegate type has: Invoke runs combined delegates in order, the
 // native form converts texts and booleans (and refuses proxy parameters with "Cannot marshal
 // type"), and BeginInvoke/EndInvoke run the call on the worker pool and hand back what it threw.
+// Callback types and enumerations are nested in the class they serve.
 
 #include "tests/bindings/managed/BindingFixture.h"
 
 #include "platform/runtime/AsyncCall.h"
+#include "platform/runtime/Reflection.h"
 
 #include <atomic>
 #include <chrono>
@@ -101,6 +103,37 @@ protected:
         return Calls::s_Log;
     }
 };
+
+TEST_F(Delegates, CallbackTypesAndEnumerationsAreNestedInTheClassTheyServe)
+{
+    Managed::Image* image = RegisterBmlAssembly();
+    // A service's callback types belong to its module's class, a director's to its own.
+    const std::pair<const char*, Managed::Class*> types[] = {
+        {"Payment/SuccessCallback", Managed::ClassOf<ServicePayment_SuccessCallback>()},
+        {"Friends/ConnectErrorCallback", Managed::ClassOf<ServiceFriends_ConnectErrorCallback>()},
+        {"Social/LoginCallback", Managed::ClassOf<Social_LoginCallback>()},
+        {"User/SocialNetwork", Managed::ClassOf<User_SocialNetwork>()},
+        {"Mailbox/StateType", Managed::ClassOf<Mailbox_StateType>()},
+    };
+    for (const auto& [name, klass] : types)
+    {
+        EXPECT_EQ(Managed::FindClass(image, "Bml", name), klass) << name;
+        EXPECT_EQ(Managed::GetClassFullName(klass), std::string("Bml.") + name);
+    }
+    EXPECT_TRUE(Managed::ClassOf<User_SocialNetwork>()->IsEnum());
+    int64_t value = 0;
+    ASSERT_TRUE(Managed::FindEnumValue(Managed::ClassOf<User_SocialNetwork>(), "Platform", value));
+    EXPECT_EQ(value, 3);
+    ASSERT_TRUE(Managed::FindEnumValue(Managed::ClassOf<Friends_IsConnectedError>(), "DifferentUser", value));
+    EXPECT_EQ(value, 4);
+
+    // The callback carries its codes as the enumerations.
+    const Managed::Method* invoke =
+        Managed::FindMethod(Managed::ClassOf<ServiceFriends_ConnectErrorCallback>(), "Invoke", 2, 0);
+    ASSERT_NE(invoke, nullptr);
+    EXPECT_EQ(invoke->m_Parameters[0]->m_Class, Managed::ClassOf<User_SocialNetwork>());
+    EXPECT_EQ(invoke->m_Parameters[1]->m_Class, Managed::ClassOf<Friends_ConnectError>());
+}
 
 TEST_F(Delegates, CombinedDelegatesRunInTheOrderTheyWereCombined)
 {

@@ -68,12 +68,12 @@ TEST_F(MessagingValues, HandlesPermissionsAndFetchRecords)
     Bml::Messaging_ActorHandle* user = Bml::Messaging_ActorHandle::New(S("u"));
     EXPECT_EQ(Managed::ToUtf8(user->GetActorType()), "u");
     EXPECT_EQ(Managed::ToUtf8(user->GetId()), "");
-    Bml::Messaging_FetchRequest* request = Bml::Messaging_FetchRequest::New(user, S("c1"), 2, 10);
+    Bml::Messaging_FetchRequest* request = Bml::Messaging_FetchRequest::New(user, S("c1"), static_cast<Bml::Messaging_FetchDirection>(2), 10);
     user->SetId(S("acct"));
     EXPECT_EQ(Managed::ToUtf8(request->GetActor()->GetId()), "") << "the request keeps its own handle";
-    EXPECT_EQ(request->GetDirection(), 2) << "kept as given";
+    EXPECT_EQ(static_cast<int32_t>(request->GetDirection()), 2) << "kept as given";
     EXPECT_EQ(request->GetAmount(), 10u);
-    EXPECT_EQ(Describe(Raised([] { Bml::Messaging_FetchRequest::New(nullptr, nullptr, 0, 0); })),
+    EXPECT_EQ(Describe(Raised([] { Bml::Messaging_FetchRequest::New(nullptr, nullptr, Bml::Messaging_FetchDirection::FetchForward, 0); })),
               "System.ArgumentNullException: bml::Messaging::ActorHandle const & type is null");
 
     Bml::Messaging_ActorPermissions* permissions = Bml::Messaging_ActorPermissions::New();

@@ -149,7 +149,7 @@ TEST_F(MessagingStandIn, MessagesAreToldAskedAndFetched)
     Bml::Cloud::Update();
     EXPECT_EQ(Lines().size(), 5u);
 
-    messaging->Fetch(own, S(""), 0, 0, On<Bml::ServiceMessaging_MessagesFetchedCallback>("OnFetched", 1), onError);
+    messaging->Fetch(own, S(""), Bml::Messaging_FetchDirection::FetchForward, 0, On<Bml::ServiceMessaging_MessagesFetchedCallback>("OnFetched", 1), onError);
     ASSERT_TRUE(Hear(6));
     EXPECT_EQ(Lines()[5], "fetched hello {\"a\":1} {\"b\":2} hi");
     messaging->DeleteMessage(own, S(Mail::s_LastId.c_str()),
@@ -160,7 +160,7 @@ TEST_F(MessagingStandIn, MessagesAreToldAskedAndFetched)
 
     EXPECT_EQ(Describe(Raised([&] { messaging->Tell(nullptr, static_cast<Bml::Message*>(nullptr)); })),
               "System.ArgumentNullException: bml::Messaging::ActorHandle const & type is null");
-    EXPECT_EQ(Describe(Raised([&] { messaging->Fetch(own, nullptr, 0, 0); })),
+    EXPECT_EQ(Describe(Raised([&] { messaging->Fetch(own, nullptr, Bml::Messaging_FetchDirection::FetchForward, 0); })),
               "System.ArgumentNullException: null string");
     own->Dispose();
 }
@@ -211,7 +211,7 @@ TEST_F(MessagingStandIn, TheMailboxIsUpdatedWrittenToAndCleaned)
 {
     LogIn();
     Bml::ServiceMailbox* mailbox = manager->GetMailbox();
-    EXPECT_EQ(mailbox->GetState(), 0);
+    EXPECT_EQ(mailbox->GetState(), Bml::Mailbox_StateType::Unsynced);
     mailbox->SetStateChangedCallback(On<Bml::ServiceMailbox_StateChangedCallback>("OnState", 1));
     mailbox->SetMessagesReceivedCallback(On<Bml::ServiceMailbox_MessagesReceivedCallback>("OnReceived", 1));
     mailbox->SendMessage(S(""), S("{\"n\":\"first\"}"), On<Bml::ServiceMailbox_SendSuccessCallback>("OnDone", 0),
@@ -221,7 +221,7 @@ TEST_F(MessagingStandIn, TheMailboxIsUpdatedWrittenToAndCleaned)
 
     mailbox->StartPolling();
     mailbox->Update();
-    ASSERT_TRUE(UpdateUntil([mailbox] { return mailbox->GetState() == 2; }));
+    ASSERT_TRUE(UpdateUntil([mailbox] { return mailbox->GetState() == Bml::Mailbox_StateType::Synced; }));
     EXPECT_EQ(Since(1), (std::vector<std::string>{"state 1", "received {\"n\":\"first\"}", "state 2"}));
     mailbox->StopPolling();
     Bml::Messages* list = mailbox->GetMessages();

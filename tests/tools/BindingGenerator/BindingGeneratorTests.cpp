@@ -142,6 +142,39 @@ TEST(BindingGeneratorTest, EachRunWritesTheSameSourcePartsEachWithItsShare)
     EXPECT_EQ(all.find("int32_t CSharp_R_f7__SWIG_0(", definition + 1), std::string::npos);
 }
 
+TEST(BindingGeneratorTest, EnumerationRowsMirrorTheNativeOnesAndNestTheirTypes)
+{
+    const Generated generated = Generate("enum A_Kind native=a::A::Kind\n"
+                                         "  Plain = 0\n"
+                                         "  Other = 2 as a::A::Second\n"
+                                         "class T native=a::T\n"
+                                         "  method void get(handle<S.done> callback)\n"
+                                         "class S native=a::S director service base=T\n"
+                                         "  hook done(enum<a::A::Kind> kind) as Done callback=DoneCallback\n");
+    ASSERT_EQ(generated.run.status, 0) << generated.run.output;
+    // The native side checks each member against the enumerator it mirrors; its hooks keep ints.
+    const std::string source = ReadParts(generated.folder + "/out", "BmlEntryPoints");
+    EXPECT_NE(source.find("static_assert(static_cast<int64_t>(a::A::Plain) == 0"), std::string::npos);
+    EXPECT_NE(source.find("static_assert(static_cast<int64_t>(a::A::Second) == 2"), std::string::npos);
+    const std::string directors = Read(generated.folder + "/out/BmlDirectors.h");
+    EXPECT_NE(directors.find("void done(void* handle, int kind) override"), std::string::npos);
+
+    const std::string header = Read(generated.folder + "/out/BmlProxies.h");
+    EXPECT_NE(header.find("enum class A_Kind : int32_t\n{\n    Plain = 0,\n    Other = 2,\n};"), std::string::npos);
+    EXPECT_NE(header.find("CreateEnumClass(\n        \"A/Kind\""), std::string::npos) << "nested in A";
+    // The callback type is nested in the module's class and takes the enumeration.
+    EXPECT_NE(header.find("ZZ_BML_NESTED_CLASS(S_DoneCallback, System::MulticastDelegate, \"T/DoneCallback\");"),
+              std::string::npos);
+    EXPECT_NE(header.find("    void Invoke(A_Kind a0);"), std::string::npos);
+    const std::string proxies = ReadParts(generated.folder + "/out", "BmlProxies");
+    EXPECT_NE(proxies.find("Managed::RegisterEnum<A_Kind>(image, {{\"Plain\", 0}, {\"Other\", 2}});"), std::string::npos);
+    EXPECT_NE(proxies.find("static_cast<A_Kind>(a1)"), std::string::npos) << "the director's integer becomes the enumeration";
+
+    const Generated bad = Generate("enum E native=a::E\n  Plain\n");
+    EXPECT_EQ(bad.run.status, 1);
+    EXPECT_NE(bad.run.output.find("Test.bindings:2: enum members are"), std::string::npos) << bad.run.output;
+}
+
 TEST(BindingGeneratorTest, ConstantsServicesAndDelegateRowsBecomeTheirMembers)
 {
     const Generated generated = Generate("constant string NAME = \"n\"\n"
