@@ -217,7 +217,7 @@ void BM_TwoTextHookIntoManagedCode(benchmark::State& state)
     Bml::ServiceManager_Params* params = Bml::ServiceManager_Params::New();
     Bml::ServiceManager* manager = Bml::ServiceManager::New(params);
     Bml::ServiceStorage* storage = manager->GetStorage();
-    const intptr_t handle = SinkHandle<Bml::ServiceStorage_GetCallback>("OnGot", 2);
+    const intptr_t handle = SinkHandle<Bml::ServiceStorage_GetSuccessCallback>("OnGot", 2);
     auto* native = static_cast<bml::ServiceStorage*>(Bml::ServiceStorage::getCPtr(storage));
     const std::string key = "progress.level";
     const std::string value = "e1-l03:3";

@@ -22,6 +22,24 @@ public:
     // its sounds then): from here on their reports reach no hook.
     ~BindingChannel() override { *m_Alive = false; }
 
+    // The codes the hooks carry, by name (the managed enumerations mirror them): a load is
+    // shown, cancelled while loading, redirected to the external site, failed or disabled, or
+    // closed by the user; a sound is loaded (with its file), played or unloaded.
+    enum LoadResultCode : int32_t
+    {
+        LoadShown = 0,
+        LoadCancelled = 1,
+        LoadRedirected = 2,
+        LoadFailed = 3,
+        LoadClosed = 4,
+    };
+    enum AudioActionCode : int32_t
+    {
+        AudioLoad = 0,
+        AudioPlay = 1,
+        AudioUnload = 2,
+    };
+
     using AudioActionHandler = std::function<void(int, const std::string&, const std::string&)>;
     // The host's link handlers; each answers whether it took the link.
     using LinkHandlers = std::vector<DeepLinkHandler>;

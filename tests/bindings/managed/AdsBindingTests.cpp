@@ -116,9 +116,9 @@ TEST_F(AdsBinding, FramesAreGivenInPixelsOrAsFractionsOfTheScreen)
 
 TEST_F(AdsBinding, StandingCallbacksReachTheirDelegates)
 {
-    ads->SetStateChangedCallback(Make<ServiceAds_StateCallback>("OnState", 2));
-    ads->SetRewardCallback(Make<ServiceAds_RewardCallback>("OnReward", 3));
-    ads->SetSizeChangedCallback(Make<ServiceAds_SizeCallback>("OnSize", 3));
+    ads->SetStateChangedCallback(Make<ServiceAds_StateChangedCallback>("OnState", 2));
+    ads->SetRewardCallback(Make<ServiceAds_RewardResultCallback>("OnReward", 3));
+    ads->SetSizeChangedCallback(Make<ServiceAds_SizeChangedCallback>("OnSize", 3));
     ads->AddLinkHandler(Make<ServiceAds_LinkHandler>("TakeLink", 2));
 
     // The service keeps copies of the bound callbacks: calling them reaches managed code.

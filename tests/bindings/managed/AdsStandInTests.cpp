@@ -93,8 +93,8 @@ TEST_F(AdsStandIn, APlacementIsFetchedShownHiddenAndRewarded)
     bml::Ads::Impl* impl = native->getImpl();
     impl->makeView = [impl](const std::string&, bml::ads::Ad&)
     { return lang::Ptr<bml::ads::View>(new InstantAdView(impl)); };
-    ads->SetStateChangedCallback(Bind<AdHeard, Bml::ServiceAds_StateCallback>("OnState", 2));
-    ads->SetRewardCallback(Bind<AdHeard, Bml::ServiceAds_RewardCallback>("OnReward", 3));
+    ads->SetStateChangedCallback(Bind<AdHeard, Bml::ServiceAds_StateChangedCallback>("OnState", 2));
+    ads->SetRewardCallback(Bind<AdHeard, Bml::ServiceAds_RewardResultCallback>("OnReward", 3));
     ads->AddPlacement(S("r"));
     EXPECT_EQ(ads->GetState(S("r")), Bml::Ads_State::Unavailable) << "nothing arrives inside the call";
     ASSERT_TRUE(Hear(1));

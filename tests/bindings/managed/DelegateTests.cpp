@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace Bml;
@@ -114,6 +115,14 @@ TEST_F(Delegates, CallbackTypesAndEnumerationsAreNestedInTheClassTheyServe)
         {"Social/LoginCallback", Managed::ClassOf<Social_LoginCallback>()},
         {"User/SocialNetwork", Managed::ClassOf<User_SocialNetwork>()},
         {"Mailbox/StateType", Managed::ClassOf<Mailbox_StateType>()},
+        {"Ads/StateChangedCallback", Managed::ClassOf<ServiceAds_StateChangedCallback>()},
+        {"Assets/LoadCallback", Managed::ClassOf<ServiceAssets_LoadCallback>()},
+        {"Identity/FetchAccessTokenSuccessCallback", Managed::ClassOf<ServiceIdentity_FetchAccessTokenSuccessCallback>()},
+        {"Mailbox/EraseErrorCallback", Managed::ClassOf<ServiceMailbox_EraseErrorCallback>()},
+        {"Storage/SetConflictCallback", Managed::ClassOf<ServiceStorage_SetConflictCallback>()},
+        {"NetworkTime/SyncCallback", Managed::ClassOf<ServiceNetworkTime_SyncCallback>()},
+        {"Channel/AudioAction", Managed::ClassOf<Channel_AudioAction>()},
+        {"Channel/LoadResult", Managed::ClassOf<Channel_LoadResult>()},
     };
     for (const auto& [name, klass] : types)
     {
@@ -133,6 +142,27 @@ TEST_F(Delegates, CallbackTypesAndEnumerationsAreNestedInTheClassTheyServe)
     ASSERT_NE(invoke, nullptr);
     EXPECT_EQ(invoke->m_Parameters[0]->m_Class, Managed::ClassOf<User_SocialNetwork>());
     EXPECT_EQ(invoke->m_Parameters[1]->m_Class, Managed::ClassOf<Friends_ConnectError>());
+
+    // The channel's reports too: its sound request and its load result, by the native codes.
+    const std::tuple<Managed::Class*, int, Managed::Class*> channelCallbacks[] = {
+        {Managed::ClassOf<Channel_AudioActionCallback>(), 3, Managed::ClassOf<Channel_AudioAction>()},
+        {Managed::ClassOf<Channel_LoadCallback>(), 1, Managed::ClassOf<Channel_LoadResult>()},
+    };
+    for (const auto& [callback, arguments, code] : channelCallbacks)
+    {
+        const Managed::Method* method = Managed::FindMethod(callback, "Invoke", arguments, 0);
+        ASSERT_NE(method, nullptr) << Managed::GetClassFullName(callback);
+        EXPECT_EQ(method->m_Parameters[0]->m_Class, code) << Managed::GetClassFullName(callback);
+    }
+    const std::tuple<Managed::Class*, const char*, int64_t> codes[] = {
+        {Managed::ClassOf<Channel_AudioAction>(), "Load", 0},     {Managed::ClassOf<Channel_AudioAction>(), "Unload", 2},
+        {Managed::ClassOf<Channel_LoadResult>(), "Cancelled", 1}, {Managed::ClassOf<Channel_LoadResult>(), "Closed", 4},
+    };
+    for (const auto& [klass, member, expected] : codes)
+    {
+        ASSERT_TRUE(Managed::FindEnumValue(klass, member, value)) << member;
+        EXPECT_EQ(value, expected) << member;
+    }
 }
 
 TEST_F(Delegates, CombinedDelegatesRunInTheOrderTheyWereCombined)

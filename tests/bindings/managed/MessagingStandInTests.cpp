@@ -213,7 +213,7 @@ TEST_F(MessagingStandIn, TheMailboxIsUpdatedWrittenToAndCleaned)
     Bml::ServiceMailbox* mailbox = manager->GetMailbox();
     EXPECT_EQ(mailbox->GetState(), Bml::Mailbox_StateType::Unsynced);
     mailbox->SetStateChangedCallback(On<Bml::ServiceMailbox_StateChangedCallback>("OnState", 1));
-    mailbox->SetMessagesReceivedCallback(On<Bml::ServiceMailbox_MessagesReceivedCallback>("OnReceived", 1));
+    mailbox->SetMessagesReceivedCallback(On<Bml::ServiceMailbox_MessagesChangedCallback>("OnReceived", 1));
     mailbox->SendMessage(S(""), S("{\"n\":\"first\"}"), On<Bml::ServiceMailbox_SendSuccessCallback>("OnDone", 0),
                          On<Bml::ServiceMailbox_SendErrorCallback>("OnError", 1));
     ASSERT_TRUE(Hear(1));
@@ -232,11 +232,11 @@ TEST_F(MessagingStandIn, TheMailboxIsUpdatedWrittenToAndCleaned)
 
     // An empty id is refused inside the call; a known one leaves the list.
     const size_t before = Lines().size();
-    mailbox->DeleteMessage(S(""), On<Bml::ServiceMailbox_DeleteSuccessCallback>("OnDeleted", 0),
-                           On<Bml::ServiceMailbox_DeleteErrorCallback>("OnError", 1));
+    mailbox->DeleteMessage(S(""), On<Bml::ServiceMailbox_EraseSuccessCallback>("OnDeleted", 0),
+                           On<Bml::ServiceMailbox_EraseErrorCallback>("OnError", 1));
     EXPECT_EQ(Since(before), std::vector<std::string>{"error 1"});
-    mailbox->DeleteMessage(S(id.c_str()), On<Bml::ServiceMailbox_DeleteSuccessCallback>("OnDeleted", 0),
-                           On<Bml::ServiceMailbox_DeleteErrorCallback>("OnError", 1));
+    mailbox->DeleteMessage(S(id.c_str()), On<Bml::ServiceMailbox_EraseSuccessCallback>("OnDeleted", 0),
+                           On<Bml::ServiceMailbox_EraseErrorCallback>("OnError", 1));
     ASSERT_TRUE(Hear(before + 2));
     EXPECT_EQ(Lines().back(), "deleted");
     EXPECT_EQ(mailbox->GetMessages()->get_Count(), 0);
