@@ -196,7 +196,7 @@ def parse_attrs(text):
 
 MEMBER_RE = re.compile(
     r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?\s*$")
-HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=(\w+)(?:\s+null=(\w+))?\s*$")
+HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=((?:Bml\.)?\w+)(?:\s+null=(\w+))?\s*$")
 NEW_RE = re.compile(r"new\s*\((.*?)\)(?:\s*=\s*(.+))?\s*$")
 
 
@@ -1332,7 +1332,9 @@ class ManagedWriter:
                 ptypes = ["int64_t"] + [hook_pointer(p) for p in h.params]
                 mtypes = ["int64_t"] + ["System::String*" if p.kind == "string" else hook_pointer(p)
                                         for p in h.params]
-                ctype = f"{k.name}_{h.callback}"
+                # callback=Bml.<Name> names a callback type of the namespace itself, not nested.
+                top_level = h.callback.startswith("Bml.")
+                ctype = h.callback[len("Bml."):] if top_level else f"{k.name}_{h.callback}"
                 user = ", ".join(f"{self.mtype(p.kind, p.arg)} {p.name}" for p in h.params)
                 d.append(f"    static {mresult} SwigDirector{h.managed}({', '.join(f'{t} a{i}' for i, t in enumerate(mtypes))});")
                 d.append(f"    ZZ_METHOD(SwigDirector{h.managed});")
@@ -1377,7 +1379,7 @@ class ManagedWriter:
                 outer = k.base if k.service and k.base is not None else k.name
                 self.delegates.append((ctype, f"the user callback of {k.name}'s {h.managed}",
                                        [self.delegate_param(p.kind, p.arg) for p in h.params], h.result,
-                                       f"{outer}/{h.callback}"))
+                                       None if top_level else f"{outer}/{h.callback}"))
                 slot_params = [("int64_t", "value", None)]
                 for p in h.params:
                     if p.kind == "ref":

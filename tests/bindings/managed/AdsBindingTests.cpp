@@ -134,7 +134,7 @@ TEST_F(AdsBinding, StandingCallbacksReachTheirDelegates)
     // A renderer answers through its own hook.
     const std::vector<unsigned char> bytes{1, 2, 3};
     EXPECT_EQ(BmlPINVOKE::ServiceAds_callRendererCallback(native, Bml::detail::NewCallbackHandle(
-                                                                      Make<ServiceAds_RendererCallback>("Render", 3)),
+                                                                      Make<ByteListCallback>("Render", 3)),
                                                           S("p"), S("image/png"), const_cast<std::vector<unsigned char>*>(&bytes)),
               1u);
     EXPECT_EQ(BmlPINVOKE::ServiceAds_callLinkHandlerSwigExplicitServiceAds(native, 0, S("p"), S("talmor://mine")), 0u)

@@ -121,6 +121,7 @@ TEST_F(Delegates, CallbackTypesAndEnumerationsAreNestedInTheClassTheyServe)
         {"Mailbox/EraseErrorCallback", Managed::ClassOf<ServiceMailbox_EraseErrorCallback>()},
         {"Storage/SetConflictCallback", Managed::ClassOf<ServiceStorage_SetConflictCallback>()},
         {"NetworkTime/SyncCallback", Managed::ClassOf<ServiceNetworkTime_SyncCallback>()},
+        {"ByteListCallback", Managed::ClassOf<ByteListCallback>()},
         {"Channel/AudioAction", Managed::ClassOf<Channel_AudioAction>()},
         {"Channel/LoadResult", Managed::ClassOf<Channel_LoadResult>()},
     };
@@ -144,6 +145,10 @@ TEST_F(Delegates, CallbackTypesAndEnumerationsAreNestedInTheClassTheyServe)
     EXPECT_EQ(invoke->m_Parameters[1]->m_Class, Managed::ClassOf<Friends_ConnectError>());
 
     // The channel's reports too: its sound request and its load result, by the native codes.
+    // An ad's renderer: the placement, the content type and the content.
+    const Managed::Method* render = Managed::FindMethod(Managed::ClassOf<ByteListCallback>(), "Invoke", 3, 0);
+    ASSERT_NE(render, nullptr);
+    EXPECT_EQ(render->m_Parameters[2]->m_Class, Managed::ClassOf<ByteList>());
     const std::tuple<Managed::Class*, int, Managed::Class*> channelCallbacks[] = {
         {Managed::ClassOf<Channel_AudioActionCallback>(), 3, Managed::ClassOf<Channel_AudioAction>()},
         {Managed::ClassOf<Channel_LoadCallback>(), 1, Managed::ClassOf<Channel_LoadResult>()},
@@ -180,7 +185,8 @@ TEST_F(Delegates, NativeFormConvertsTextsAndBooleansAndRefusesProxies)
     ServiceTime_ErrorCallback::InvokeNative(reinterpret_cast<void*>(&NativeError), 4, nullptr);
     EXPECT_EQ(s_NativeCalls, (std::vector<std::string>{"flag 1", "error 3 lost é", "error 4 <null>"}));
 
-    EXPECT_EQ(Describe(Raised([] { ByteListCallback::InvokeNative(reinterpret_cast<void*>(&NativeFlag), ByteList::New()); })),
+    EXPECT_EQ(Describe(Raised([] { ByteListCallback::InvokeNative(reinterpret_cast<void*>(&NativeFlag), S("p"), S("image/png"),
+                                                                    ByteList::New()); })),
               "System.NotSupportedException: Cannot marshal type 'Bml.ByteList'.");
 }
 
