@@ -59,13 +59,10 @@ TEST(PlayerRunTest, BatchRunStartsFromWrittenDataRunsItsFramesAndExitsWithZero)
                    "Initialize engine version: 4.6.9f1 (44099fd26189)\n", "-> applicationWillTerminate()\n"});
     EXPECT_EQ(std::string::npos, run.output.find("intialization failed")) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("running without rendering")) << run.output;
-    // The engine assembly's classes resolve from the data's script assembly list.
-    for (const char* type : {"Object", "Component", "MonoBehaviour", "ScriptableObject", "Vector3", "Quaternion",
-                             "Coroutine", "WaitForSeconds", "SerializeField"})
-    {
-        const std::string missing = std::string("Unable to find type [ZozezEngine.dll]ZozezEngine.") + type + "\n";
-        EXPECT_EQ(std::string::npos, run.output.find(missing)) << run.output;
-    }
+    // Every class the engine requires of its assembly resolves from the data's script
+    // assembly list: a clean start reports no missing type.
+    EXPECT_EQ(std::string::npos, run.output.find("Unable to find type")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("couldn't be found")) << run.output;
 }
 
 TEST(PlayerRunTest, WithoutEGLBatchModeRunsOnTheNullDeviceAndOtherwiseStartupFails)
