@@ -7,6 +7,7 @@
 #include "game/levels/DescriptionMembers.h"
 #include "game/meshes/ground/PolygonTriangulator.h"
 #include "game/meshes/ground/SurfaceShape.h"
+#include "game/screens/ScreenDescriptionMembers.h"
 #include "tools/DataBuilder/JsonValue.h"
 
 #include <algorithm>
@@ -521,6 +522,8 @@ std::string DescriptionLineFor(int depth, const std::string& kind, const std::st
 
 LevelSourceResult CompileLevelSource(const std::string& text, const std::string& file)
 {
+    // The settable members the data build knows: the game's own and the screens' objectives.
+    RegisterScreenDescriptionMembers();
     LevelSourceResult result;
     JsonValue root;
     std::string parseError;

@@ -1,4 +1,4 @@
-// Level sources compiled to level data: the shipped source reads back equal, terrain fills
+// Level sources compiled to level data: every shipped source reads back equal, terrain fills
 // keep the outline's own points and face -z, descriptions come out as the builder reads
 // them, and every unknown name or unusable shape fails at its file, line and node.
 
@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -33,18 +34,29 @@ const LevelNode& OnlyNode(const LevelSourceResult& result)
     return result.data.roots.at(0).children.at(0);
 }
 
-TEST(LevelSource, TheShippedLevelCompilesAndReadsBackEqual)
+// Every level the data build compiles, the episode's with their screens' objectives among them.
+TEST(LevelSource, EveryShippedLevelCompilesAndReadsBackEqual)
 {
-    const LevelSourceResult level = CompileLevelSource(ReadSource("data/levels/TestMeadow.json"), "TestMeadow.json");
-    ASSERT_TRUE(level.ok) << level.error;
-    EXPECT_EQ("TestMeadow", level.name);
-    const std::vector<uint8_t> bytes = LevelDataFormat::Write(level.data);
-    const LevelDataResult back =
-        LevelDataFormat::Read(bytes, {.prefabCount = static_cast<int32_t>(level.prefabs.size()),
-                                      .referenceCount = static_cast<int32_t>(level.assets.size())});
-    ASSERT_TRUE(back.Ok()) << back.message;
-    EXPECT_EQ(level.data, back.data);
-    EXPECT_EQ(bytes.size(), back.offset) << "nothing trails the last node";
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(ZZ_SOURCE_ROOT) + "/data/levels"))
+    {
+        if (entry.path().extension() != ".json")
+            continue;
+        ++count;
+        const std::string file = entry.path().filename().string();
+        SCOPED_TRACE(file);
+        const LevelSourceResult level = CompileLevelSource(ReadSource("data/levels/" + file), file);
+        ASSERT_TRUE(level.ok) << level.error;
+        EXPECT_EQ(entry.path().stem().string(), level.name);
+        const std::vector<uint8_t> bytes = LevelDataFormat::Write(level.data);
+        const LevelDataResult back =
+            LevelDataFormat::Read(bytes, {.prefabCount = static_cast<int32_t>(level.prefabs.size()),
+                                          .referenceCount = static_cast<int32_t>(level.assets.size())});
+        ASSERT_TRUE(back.Ok()) << back.message;
+        EXPECT_EQ(level.data, back.data);
+        EXPECT_EQ(bytes.size(), back.offset) << "nothing trails the last node";
+    }
+    EXPECT_GT(count, 5u) << "the episode's levels and the test levels";
 }
 
 TEST(LevelSource, TerrainFillsKeepTheOutlinePointsAndFaceBackwards)
