@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -35,6 +36,11 @@ void ExpectInOrder(const std::string& text, const std::vector<std::string>& frag
         ASSERT_NE(std::string::npos, at) << "missing after offset " << from << ": " << fragment << "\n" << text;
         from = at + fragment.size();
     }
+}
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 } // namespace
 
@@ -116,6 +122,69 @@ TEST(PlayerRunTest, StartupFailuresPrintTheirLinesAndExitWithOne)
         EXPECT_EQ(1, noValue.status) << option << "\n" << noValue.output;
         EXPECT_NE(std::string::npos, noValue.output.find(line)) << noValue.output;
     }
+}
+
+struct RunCase
+{
+    std::string arguments; // after "-batchmode -datafolder <data>"
+    int status;
+    std::string fragment;
+};
+
+// Each run's status and a line that says what is wrong (or what is noted) with it.
+void ExpectRuns(const std::string& data, const std::vector<RunCase>& cases)
+{
+    for (const RunCase& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        const ProgramRun run = RunPlayer("-batchmode -datafolder '" + data + "' " + c.arguments);
+        EXPECT_EQ(c.status, run.status) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find(c.fragment)) << run.output;
+    }
+}
+
+// Bad values of the files and numbers the run needs stop it with status 1 before it starts;
+// a repeated option and a word no option takes are noted, once, and the run goes on.
+TEST(PlayerRunTest, BadValuesStopTheStartAndStrayWordsAreNoted)
+{
+    const std::string data = WriteBatchData("player-data-values");
+    const std::string folder = MakeTestTempDir("player-values");
+    const std::string shots = MakeTestTempDir("player-values-shots");
+    const std::string nowhere = folder + "/missing/below";
+    ExpectRuns(data, {
+                         {"-frames 1 -audiowav", 1, "-audiowav needs a file"},
+                         {"-frames 1 -audiowav -threaded-rendering", 1, "-audiowav needs a file"},
+                         {"-frames 1 -audiowav '" + folder + "'", 1, "-audiowav: " + folder + " is a folder, not a file"},
+                         {"-frames 1 -audiowav '" + nowhere + ".wav'", 1,
+                          "-audiowav: cannot write the file " + nowhere + ".wav: No such file or directory"},
+                         {"-frames 1 -url-record '" + nowhere + ".txt'", 1, "-url-record: cannot write the file " + nowhere},
+                         {"-frames 1 -url-record '" + folder + "'", 1, "-url-record: " + folder + " is a folder, not a file"},
+                         {"-frames 5 -screenshot '" + shots + "' -screenshot-frames 2,9", 1,
+                          "-screenshot-frames: frame 9 is beyond -frames 5, so it is never drawn"},
+                         {"-frames 5 -frames many", 1, "-frames needs a count of 0 or more, not many"},
+                         {"-frames 5 -screensize 800x600 -screensize big", 1, "-screensize needs a size such as 1024x768, not big"},
+                         {"-frames 1 -fmoddebuglevel 4", 1, "-fmoddebuglevel needs a level of 0 to 3, not 4"},
+                         {"-frames 1 -fmoddebuglevel loud", 1, "-fmoddebuglevel needs a level of 0 to 3, not loud"},
+                         {"-frames 1 -fmoddebuglevel", 1, "-fmoddebuglevel needs a level of 0 to 3"},
+                         {"-frames 1 -frames 2", 0, "-frames is given 2 times; the first value (1) is used"},
+                         {"-frames 1 stray", 0, "The argument stray belongs to no option and is ignored"},
+                         {"stray -frames 1", 0, "The argument stray belongs to no option and is ignored"},
+                         {"-frames 1 -threaded-rendering words", 0, "The argument words belongs to no option"},
+                     });
+    // A run that frames do not end says so once at its start; it is stopped as soon as it has.
+    const std::string line = "Batch mode without -frames or -automated: the player runs until it is stopped";
+    const std::string out = folder + "/endless.txt";
+    const ProgramRun endless =
+        RunProgram("/bin/sh", "-c '\"$0\" -batchmode -datafolder \"$1\" > \"$2\" 2>&1 & child=$!; "
+                               "until grep -q \"runs until it is stopped\" \"$2\"; do kill -0 $child || exit 9; sleep 0.1; done; "
+                               "kill $child' '" ZZ_PLAYER_PROGRAM "' '" + data + "' '" + out + "'",
+                   "timeout 120");
+    EXPECT_EQ(0, endless.status) << endless.output;
+    const std::string said = ReadWholeFile(out);
+    const size_t at = said.find(line);
+    EXPECT_NE(std::string::npos, at) << said;
+    EXPECT_EQ(std::string::npos, said.find(line, at + 1)) << said;
+    EXPECT_EQ(std::string::npos, RunPlayer("-batchmode -datafolder '" + data + "' -frames 1").output.find(line));
 }
 
 TEST(PlayerRunTest, HelpListsEveryFlag)
