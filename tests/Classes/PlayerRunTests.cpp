@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <sys/wait.h>
@@ -185,6 +186,68 @@ TEST(PlayerRunTest, BadValuesStopTheStartAndStrayWordsAreNoted)
     EXPECT_NE(std::string::npos, at) << said;
     EXPECT_EQ(std::string::npos, said.find(line, at + 1)) << said;
     EXPECT_EQ(std::string::npos, RunPlayer("-batchmode -datafolder '" + data + "' -frames 1").output.find(line));
+}
+
+// A data file start-up needs that is there but damaged, or a level file the build names
+// that is missing, ends the start with the file's name and status 1.
+TEST(PlayerRunTest, DamagedStartUpDataIsNamedAndEndsTheRunWithOne)
+{
+    StartPlayerTestEngine();
+    const std::string good = MakeTestTempDir("player-data-files");
+    ASSERT_TRUE(WritePlayerDataFolder(good, {"Assets/Boot.zozez", "Assets/Second.zozez"}, {"level0"}));
+    const ProgramRun fine = RunPlayer("-batchmode -frames 1 -datafolder '" + good + "'");
+    ASSERT_EQ(0, fine.status) << fine.output;
+
+    struct FileCase
+    {
+        const char* file;
+        std::function<void(const std::string& path)> damage;
+        const char* fragment;
+    };
+    const auto garbage = [](const std::string& path) { std::ofstream(path, std::ios::binary) << "not a data file"; };
+    const auto remove = [](const std::string& path) { std::filesystem::remove(path); };
+    const auto folder = [](const std::string& path)
+    {
+        std::filesystem::remove(path);
+        std::filesystem::create_directory(path);
+    };
+    // The class of the object table's first record made one no program knows. The table
+    // follows the 20-byte header, the engine version text, the platform, the type tree
+    // count (0) and the wide-identifier flag (0) and object count; a record is its local
+    // identifier, start, size and type (4 bytes each), then its class (2 bytes).
+    const auto unknownClass = [](const std::string& path)
+    {
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const size_t table = bytes.find('\0', 20) + 1 + 4;
+        ASSERT_EQ(std::string(8, '\0'), bytes.substr(table, 8)) << "no type trees, narrow identifiers";
+        file.seekp(static_cast<std::streamoff>(table + 8 + 4 + 16));
+        const char unknown[2] = {'\x7f', '\x7f'};
+        file.write(unknown, 2);
+    };
+    const FileCase cases[] = {
+        {"level0", remove, "The data file 'level0' of level 1 (Second) is missing, quitting player!"},
+        {"level0", folder, "The data file 'level0' cannot be read, quitting player!"},
+        {"level0", garbage, "The data file 'level0' cannot be read, quitting player!"},
+        {"resources.assets", garbage, "The data file 'resources.assets' cannot be read, quitting player!"},
+        {"sharedassets1.assets", folder, "The data file 'sharedassets1.assets' cannot be read, quitting player!"},
+        {"zozez default resources", garbage,
+         "The data file 'library/zozez default resources' cannot be read, quitting player!"},
+        {"mainData", garbage, "The data file 'mainData' cannot be read, quitting player!"},
+        {"mainData", unknownClass, "The data file 'mainData' is damaged (object 1 has the unknown class 32639)"},
+    };
+    for (const FileCase& c : cases)
+    {
+        SCOPED_TRACE(c.fragment);
+        const std::string data = MakeTestTempDir("player-data-damaged");
+        std::filesystem::remove_all(data);
+        std::filesystem::copy(good, data, std::filesystem::copy_options::recursive);
+        c.damage(data + "/" + c.file);
+        const ProgramRun run = RunPlayer("-batchmode -frames 1 -datafolder '" + data + "'");
+        EXPECT_EQ(1, run.status) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find(c.fragment)) << run.output;
+        EXPECT_EQ(std::string::npos, run.output.find("applicationDidBecomeActive")) << run.output;
+    }
 }
 
 TEST(PlayerRunTest, HelpListsEveryFlag)
