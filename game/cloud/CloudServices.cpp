@@ -167,15 +167,20 @@ void CloudServices::Update()
     RemoteDataFile::DeliverDeferred();
     if (ready)
         Bml::Cloud::Update();
-    // A server that accepts the connection and never answers must not hold the level: it
+    // A server that accepts the connection and never answers must not hold the game: it
     // plays on offline, while the login goes on and may still bring the services online.
-    if (s_State == kStateLoggingIn && loginInFlight &&
-        ZozezEngine::Time::get_realtimeSinceStartup() - loginAskedAt >= CloudNames::kLoginPatienceSeconds)
-    {
-        s_State = kStateOffline;
-        loginGivenUp = true;
-        RaiseWentOffline(Managed::NewString(CloudNames::kLoginUnansweredMessage));
-    }
+    if (ZozezEngine::Time::get_realtimeSinceStartup() - loginAskedAt >= CloudNames::kLoginPatienceSeconds)
+        StopWaitingForLogin();
+}
+
+bool CloudServices::StopWaitingForLogin()
+{
+    if (s_State != kStateLoggingIn || !loginInFlight)
+        return false;
+    s_State = kStateOffline;
+    loginGivenUp = true;
+    RaiseWentOffline(Managed::NewString(CloudNames::kLoginUnansweredMessage));
+    return true;
 }
 
 void CloudServices::OnApplicationPause(bool paused)

@@ -182,6 +182,10 @@ public:
     // with the SDK's answer. Asked again meanwhile, the same login is waited for anew.
     static void Login();
     ZZ_METHOD(Login);
+    // The level's view stops waiting for the login the SDK is working on (a level never waits
+    // for one): offline at once, WentOffline with kLoginUnansweredMessage, while the login goes
+    // on. False, and nothing changes, when no login is in flight.
+    static bool StopWaitingForLogin();
     // Asks the manager for the payment service and starts it; -101 before the start-up,
     // else the SDK's result (0: started).
     static int32_t InitializePayment(System::String* provider, System::String* configuration,

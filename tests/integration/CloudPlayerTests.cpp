@@ -10,6 +10,7 @@
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/CloudTestService.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/MainThreadRequestWatch.h"
 #include "tests/support/SilentTestService.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -316,7 +317,8 @@ std::vector<std::string> LevelResults(const std::string& output)
 // is written) and nothing asks for an address or logs from the cloud glue. The same run with
 // an address shows the proxy hears the SDK's requests. Against a server that never answers
 // the episode plays as it does offline: the login, the configuration and the video channel
-// wait on the SDK's own threads, and the game gives up waiting for the login in game time.
+// wait on the SDK's own threads (no blocking request runs on the main thread, which the
+// request watch would report), and no level waits for the login.
 TEST(CloudPlayerTest, WithoutACloudAddressTheShippedEpisodePlaysThroughWithoutARequestOrAGlueError)
 {
     const std::string sources = CopyDataSources("cloud-shipped-sources");
@@ -351,6 +353,15 @@ TEST(CloudPlayerTest, WithoutACloudAddressTheShippedEpisodePlaysThroughWithoutAR
     EXPECT_EQ(0, online.status) << online.output;
     EXPECT_GT(proxy.RequestCount(), 0u) << "the proxy hears the SDK once it has an address";
 
+    // The watch reports a blocking request on a program's main thread (the sanitizers' own
+    // library must otherwise come first).
+    const std::string watch = std::string("ASAN_OPTIONS=verify_asan_link_order=0:${ASAN_OPTIONS} LD_PRELOAD='") +
+                              ZZ_MAIN_THREAD_REQUEST_WATCH + "'";
+    const std::string closed = "https://127.0.0.1:" + std::to_string(UnusedLocalPort()) + "/asked";
+    const ProgramRun watched = RunProgram(ZZ_MAIN_THREAD_REQUEST_PROGRAM, "'" + closed + "'", watch);
+    EXPECT_NE(std::string::npos, watched.output.find(std::string(kMainThreadRequestLine) + " " + closed))
+        << watched.output;
+
     SilentTestService silent;
     // A deadline far beyond an offline run's, so a frozen game fails here and not by the
     // suite's time-out.
@@ -358,9 +369,10 @@ TEST(CloudPlayerTest, WithoutACloudAddressTheShippedEpisodePlaysThroughWithoutAR
         ZZ_PLAYER_PROGRAM,
         "-batchmode -automated -datafolder '" + data + "' -savefolder '" + MakeTestTempDir("cloud-shipped-silent") +
             "' -cloud '" + silent.BaseAddress() + "' -cloud-ca '" + CloudTestService::AuthorityFile() + "'",
-        "timeout 300");
+        watch + " timeout 300");
     EXPECT_EQ(0, unanswered.status) << unanswered.output;
     EXPECT_GT(silent.Held(), 0) << "the login reached the server";
+    EXPECT_EQ(std::string::npos, unanswered.output.find(kMainThreadRequestLine)) << unanswered.output;
     EXPECT_EQ(LevelResults(offline.output), LevelResults(unanswered.output)) << unanswered.output;
     EXPECT_EQ(LinesAfter(offline.output, "episode="), LinesAfter(unanswered.output, "episode="));
     EXPECT_EQ(std::string::npos, unanswered.output.find("did not show")) << unanswered.output;
