@@ -67,6 +67,7 @@ struct AppOptions
     int screenHeight = 0;
     std::vector<ScriptedInput> touchScript; // replayed through the headless host
     std::string urlRecordFile;              // not empty: addresses are written there, never opened
+    std::string audioWavFile;               // not empty: the audio mix is written there
 };
 
 class ZozezAppController : public UIKit::ApplicationDelegate

@@ -12,6 +12,7 @@
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Resources.h"
+#include "managed/engine/Time.h"
 #include "platform/runtime/ClassLibrary.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
@@ -167,6 +168,20 @@ void CloudServices::Update()
     RemoteDataFile::DeliverDeferred();
     if (ready)
         Bml::Cloud::Update();
+    // A server that accepts the connection and never answers must not hold the game: it
+    // plays on offline, while the login goes on and may still bring the services online.
+    if (ZozezEngine::Time::get_realtimeSinceStartup() - loginAskedAt >= CloudNames::kLoginPatienceSeconds)
+        StopWaitingForLogin();
+}
+
+bool CloudServices::StopWaitingForLogin()
+{
+    if (s_State != kStateLoggingIn || !loginInFlight)
+        return false;
+    s_State = kStateOffline;
+    loginGivenUp = true;
+    RaiseWentOffline(Managed::NewString(CloudNames::kLoginUnansweredMessage));
+    return true;
 }
 
 void CloudServices::OnApplicationPause(bool paused)
@@ -222,6 +237,7 @@ void CloudServices::ClearEvents()
 
 void CloudServices::Login()
 {
+    loginGivenUp = false;
     if (identity == nullptr)
     {
         s_State = kStateOffline;
@@ -233,6 +249,10 @@ void CloudServices::Login()
     if (loginFailedHandler == nullptr)
         loginFailedHandler = CloudDelegates::Bind<Bml::ServiceIdentity_ErrorCallback, CloudServices>(nullptr, "OnLoginFailed", 2);
     s_State = kStateLoggingIn;
+    loginAskedAt = ZozezEngine::Time::get_realtimeSinceStartup();
+    if (loginInFlight)
+        return;
+    loginInFlight = true;
     identity->Login(0, loginSucceededHandler, loginFailedHandler);
 }
 
@@ -350,6 +370,7 @@ void CloudServices::OnChannelLoaded(int32_t result)
 
 void CloudServices::OnLoginSucceeded()
 {
+    loginInFlight = false;
     s_State = kStateOnline;
     CloudDelegates::Raise(LoginSucceeded, nullptr);
     CloudDelegates::Raise(s_LoggedIn, nullptr);
@@ -357,9 +378,17 @@ void CloudServices::OnLoginSucceeded()
 
 void CloudServices::OnLoginFailed(int32_t code, System::String* message)
 {
+    loginInFlight = false;
     s_State = kStateOffline;
     void* args[] = {&code, message};
     CloudDelegates::Raise(LoginFailed, args);
+    // The level stopped waiting for this login already and was told so then.
+    if (!loginGivenUp)
+        RaiseWentOffline(message);
+}
+
+void CloudServices::RaiseWentOffline(System::String* message)
+{
     void* reason[] = {
         Managed::NewString((std::string(CloudNames::kLoginFailedReason) + Managed::ToUtf8(TextOrEmpty(message))).c_str())};
     CloudDelegates::Raise(s_WentOffline, reason);
@@ -426,6 +455,9 @@ void CloudServices::Reset()
     channelSounds = nullptr;
     loginSucceededHandler = nullptr;
     loginFailedHandler = nullptr;
+    loginInFlight = false;
+    loginAskedAt = 0.0F;
+    loginGivenUp = false;
     s_State = kStateNotStarted;
     ClearEvents();
 }

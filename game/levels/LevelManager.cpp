@@ -13,6 +13,7 @@
 #include "game/savedata/LevelDataLoader.h"
 #include "game/services/AchievementManager.h"
 #include "game/levels/LevelDataBuilder.h"
+#include "game/levels/LevelLimits.h"
 #include "game/levels/LevelNames.h"
 #include "game/levels/PartConnectors.h"
 #include "managed/engine/Application.h"
@@ -25,6 +26,8 @@
 #include "platform/runtime/Strings.h"
 
 #include <string>
+
+static_assert(LevelLimits::kPartTypeCount == ContraptionPart::kTypeCount, "the level limits know every part type");
 
 PartAllowance* PartAllowance::New(int32_t partType, int32_t count)
 {

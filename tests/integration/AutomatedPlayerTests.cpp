@@ -14,10 +14,12 @@
 #include "tests/support/RenderingRequired.h"
 #include "tests/support/SpriteAtlasFixture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tools/LevelCompiler/LevelSource.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -383,6 +385,14 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunP
     const ProgramRun run = RunAutomated(data, save, shots);
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
+    // A clean run reports no failure, so that a real one stands out (a word of its own, not
+    // part of a name such as an extension's).
+    for (const std::string& line : LinesStarting(run.output, ""))
+        for (const char* failure : {"Unable to find", "couldn't be found", "missing", "error", "Error", "failed",
+                                    "cannot", "damaged"})
+            for (size_t at = line.find(failure); at != std::string::npos; at = line.find(failure, at + 1))
+                EXPECT_TRUE(at > 0 && (std::isalnum(static_cast<unsigned char>(line[at - 1])) || line[at - 1] == '_'))
+                    << line;
     std::vector<std::string> progress;
     for (const std::string& level : kShippedLevels)
         progress.push_back(level + " stars=0");
@@ -506,6 +516,58 @@ TEST(ShippedEpisodeTest, ABrokenSolutionFailsItsLevelStopsTheEpisodeAndExitsOne)
     EXPECT_EQ(0U, levels[1].rfind("level=l02 outcome=failed time=30.0", 0)) << levels[1];
     EXPECT_NE(std::string::npos, levels[1].find(" stars=0")) << levels[1];
     EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=1/5"}), LinesStarting(run.output, "episode="));
+}
+
+// A built level whose data is damaged (here its first node placed 1e30 units away) is named
+// when the level loads and ends the run with status 1 at once: no screen is waited for.
+TEST(ShippedEpisodeTest, ADamagedBuiltLevelIsNamedAndEndsTheRunWithOneAtOnce)
+{
+    const std::string data = BuildShippedData("shipped-damaged-level");
+    ASSERT_FALSE(data.empty());
+    LevelSourceResult level;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(CompileLevelBytes(ReadWhole(TestSourceDir() + "/data/levels/l02.json"), "l02.json", level, bytes)) << level.error;
+    // The first node as read back: its place, then its child count, name and prefab index.
+    const LevelDataResult read =
+        LevelDataFormat::Read(bytes, {.prefabCount = static_cast<int32_t>(level.prefabs.size()),
+                                      .referenceCount = static_cast<int32_t>(level.assets.size())});
+    ASSERT_TRUE(read.Ok()) << read.message;
+    const LevelNode& first = read.data.roots.at(0);
+    ASSERT_FALSE(first.group);
+    const size_t positionAt = first.offset + 2 + 1 + first.name.size() + 2;
+    const std::string built(bytes.begin(), bytes.end());
+    size_t patched = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        std::string file = ReadWhole(entry.path().string());
+        const size_t at = file.find(built);
+        if (at == std::string::npos)
+            continue;
+        const float far = 1e30F;
+        file.replace(at + positionAt, sizeof(far), reinterpret_cast<const char*>(&far), sizeof(far));
+        WriteFile(entry.path().string(), file);
+        ++patched;
+    }
+    ASSERT_EQ(1U, patched) << "the level's data is in one file of " << data;
+
+    const ProgramRun run =
+        RunAutomated(data, MakeTestTempDir("shipped-damaged-save"), MakeTestTempDir("shipped-damaged-shots"));
+    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("Level l02: level data unreadable (out of range)")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("The level l02 cannot be played (its data is damaged); quitting player!"))
+        << run.output;
+    EXPECT_EQ((std::vector<std::string>{"level=l01 outcome=completed"}),
+              [&]
+              {
+                  std::vector<std::string> heads;
+                  for (const std::string& line : LinesStarting(run.output, "level="))
+                      heads.push_back(line.substr(0, line.find(" time=")));
+                  return heads;
+              }())
+        << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("did not show")) << run.output;
 }
 } // namespace
 

@@ -4,11 +4,14 @@
 // that logs the configuration value it reads after start-up. The downloaded copy wins; a
 // downloaded copy with one byte changed after the digest gives way to the shipped copy;
 // without an address the login fails, the shipped copy is read and the service hears nothing.
-// The shipped data without an address plays its episode with no request and no glue error.
+// The shipped data without an address plays its episode with no request and no glue error,
+// and against a server that never answers just as it does offline.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/CloudTestService.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/MainThreadRequestWatch.h"
+#include "tests/support/SilentTestService.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -308,10 +311,28 @@ TEST(CloudPlayerTest, AnAddressThatIsNotHttpsStopsTheStart)
         EXPECT_NE(std::string::npos, run.output.find("needs an https URL")) << option << ": " << run.output;
     }
 }
+// The lines of the levels' results without their times (the runs' times are the driver's
+// business): level, outcome and stars.
+std::vector<std::string> LevelResults(const std::string& output)
+{
+    std::vector<std::string> results;
+    for (const std::string& line : LinesAfter(output, "level="))
+    {
+        const size_t time = line.find(" time=");
+        const size_t stars = line.find(" stars=");
+        results.push_back(
+            time != std::string::npos && stars != std::string::npos ? line.substr(0, time) + line.substr(stars) : line);
+    }
+    return results;
+}
+
 // Every web request of the player goes through a proxy that only counts: with no cloud
 // address the shipped data plays its first episode to its end, the SDK starts (its registry
 // is written) and nothing asks for an address or logs from the cloud glue. The same run with
-// an address shows the proxy hears the SDK's requests.
+// an address shows the proxy hears the SDK's requests. Against a server that never answers
+// the episode plays as it does offline: the login, the configuration and the video channel
+// wait on the SDK's own threads (no blocking request runs on the main thread, which the
+// request watch would report), and no level waits for the login.
 TEST(CloudPlayerTest, WithoutACloudAddressTheShippedEpisodePlaysThroughWithoutARequestOrAGlueError)
 {
     const std::string sources = CopyDataSources("cloud-shipped-sources");
@@ -345,5 +366,29 @@ TEST(CloudPlayerTest, WithoutACloudAddressTheShippedEpisodePlaysThroughWithoutAR
                                   " -cloud 'https://127.0.0.1:" + std::to_string(UnusedLocalPort()) + "'");
     EXPECT_EQ(0, online.status) << online.output;
     EXPECT_GT(proxy.RequestCount(), 0u) << "the proxy hears the SDK once it has an address";
+
+    // The watch reports a blocking request on a program's main thread (the sanitizers' own
+    // library must otherwise come first).
+    const std::string watch = std::string("ASAN_OPTIONS=verify_asan_link_order=0:${ASAN_OPTIONS} LD_PRELOAD='") +
+                              ZZ_MAIN_THREAD_REQUEST_WATCH + "'";
+    const std::string closed = "https://127.0.0.1:" + std::to_string(UnusedLocalPort()) + "/asked";
+    const ProgramRun watched = RunProgram(ZZ_MAIN_THREAD_REQUEST_PROGRAM, "'" + closed + "'", watch);
+    EXPECT_NE(std::string::npos, watched.output.find(std::string(kMainThreadRequestLine) + " " + closed))
+        << watched.output;
+
+    SilentTestService silent;
+    // A deadline far beyond an offline run's, so a frozen game fails here and not by the
+    // suite's time-out.
+    const ProgramRun unanswered = RunProgram(
+        ZZ_PLAYER_PROGRAM,
+        "-batchmode -automated -datafolder '" + data + "' -savefolder '" + MakeTestTempDir("cloud-shipped-silent") +
+            "' -cloud '" + silent.BaseAddress() + "' -cloud-ca '" + CloudTestService::AuthorityFile() + "'",
+        watch + " timeout 300");
+    EXPECT_EQ(0, unanswered.status) << unanswered.output;
+    EXPECT_GT(silent.Held(), 0) << "the login reached the server";
+    EXPECT_EQ(std::string::npos, unanswered.output.find(kMainThreadRequestLine)) << unanswered.output;
+    EXPECT_EQ(LevelResults(offline.output), LevelResults(unanswered.output)) << unanswered.output;
+    EXPECT_EQ(LinesAfter(offline.output, "episode="), LinesAfter(unanswered.output, "episode="));
+    EXPECT_EQ(std::string::npos, unanswered.output.find("did not show")) << unanswered.output;
 }
 } // namespace

@@ -500,6 +500,32 @@ TEST_F(LevelServicesTest, StartUpWhileTheServicesLogInPausesTimeUntilTheyAnswer)
     }
 }
 
+// A login the SDK is still working on (a server that accepts the connection and never
+// answers) holds no level: started through the services wait or at once, the level plays in
+// the same frame, unpaused, and the level's view of the services goes offline.
+TEST_F(LevelServicesTest, ALoginStillInFlightHoldsNoLevelTheLevelPlaysOffline)
+{
+    RunGameFrame();
+    for (const bool servicesFlag : {false, true})
+    {
+        SCOPED_TRACE(servicesFlag ? "started at once" : "through the services wait");
+        BuildModeUi::applicationServicesReady = servicesFlag;
+        BundleCache::started = true;
+        BundleCache::ready = true;
+        CloudServices::s_State = CloudServices::kStateLoggingIn;
+        CloudServices::loginInFlight = true;
+        CloudServices::loginGivenUp = false;
+        GameTime::set_IsPaused(false);
+        LevelManager* level = MakeLevelManager(UniqueName());
+        RunGameFrame();
+        EXPECT_EQ(2, level->get_GameState());
+        EXPECT_FALSE(level->get_PausedForServices());
+        EXPECT_FALSE(GameTime::get_IsPaused());
+        EXPECT_EQ(CloudServices::kStateOffline, CloudServices::get_State());
+        EXPECT_TRUE(CloudServices::loginInFlight) << "the login goes on";
+    }
+}
+
 TEST_F(LevelManagerTest, TheLayerWatchWaitsForTheLevelDataThenLooksForCollidersOnItsLayer)
 {
     LevelManager* level = MakeLevelManager(UniqueName());
