@@ -21,6 +21,7 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/TouchInput.h"
+#include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Utilities/Argv.h"
 #include "platform/uikit/Application.h"
@@ -172,7 +173,11 @@ bool ZozezAppController::DidFinishLaunching(UIKit::Application& app, const UIKit
     if (!app.IsGeneratingDeviceOrientationNotifications())
         app.BeginGeneratingDeviceOrientationNotifications();
     if (app.GetHostKind() == UIKit::HostKind::kHeadless)
+    {
         TimeManager::SetProcessClock(&HeadlessHostClock);
+        // In virtual time a load must span the same frames however long the thread takes.
+        GetPreloadManager().SetFrameLocked(true);
+    }
     const std::string bundle = GetBundlePath();
     if (!InitApplicationNoGraphics(bundle.c_str(), m_Options.dataFolder.c_str()))
         return false;
