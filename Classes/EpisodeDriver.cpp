@@ -55,7 +55,7 @@ void EpisodeDriver::Enter(Phase phase)
 
 bool EpisodeDriver::WaitedTooLong(const char* what)
 {
-    const double now = m_View.WallTime();
+    const double now = m_View.ClockTime();
     if (m_WaitStart < 0.0)
         m_WaitStart = now;
     if (now - m_WaitStart <= m_Episode.screenWait)
@@ -393,7 +393,7 @@ void EpisodeDriver::Step()
     case Phase::kBackToBuilding:
     {
         const bool building = !m_View.IsShown(DriverNames::kRunControls) && m_View.IsShown(DriverNames::kHudPlay);
-        const double now = m_View.WallTime();
+        const double now = m_View.ClockTime();
         if (m_WaitStart < 0.0)
             m_WaitStart = now;
         if (building)

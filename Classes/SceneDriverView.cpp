@@ -16,7 +16,6 @@
 #include "platform/runtime/Strings.h"
 #include "platform/uikit/HeadlessHost.h"
 
-#include <chrono>
 #include <filesystem>
 #include <cstdlib>
 #include <memory>
@@ -132,9 +131,9 @@ double SceneDriverView::GameTime()
     return GetTimeManager().GetCurTime();
 }
 
-double SceneDriverView::WallTime()
+double SceneDriverView::ClockTime()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return m_Host.Now();
 }
 
 void SceneDriverView::Touch(int phase, float x, float y)

@@ -26,7 +26,7 @@ public:
     bool IsShown(const std::string& path) override;
     std::vector<std::string> ShownChildren(const std::string& path) override;
     double GameTime() override;
-    double WallTime() override;
+    double ClockTime() override;
     void Touch(int phase, float x, float y) override;
     void Screenshot(const std::string& name) override;
     void Print(const std::string& line) override;

@@ -41,6 +41,17 @@ def empty_data():
     return folder
 
 
+def episode_times(done):
+    """The levels' run times of a completed episode; exits when the run failed, a level did
+    not complete or a level line is missing."""
+    levels = re.findall(r'^level=(\S+) outcome=(\S+) time=([0-9.]+)', done.stdout, re.M)
+    listed = re.search(r'^episode=\S+ completed=(\d+)/(\d+)$', done.stdout, re.M)
+    if (done.returncode != 0 or not listed or listed.group(1) != listed.group(2) or not levels
+            or len(levels) != int(listed.group(2)) or any(outcome != 'completed' for _, outcome, _ in levels)):
+        sys.exit(f'the episode did not complete (status {done.returncode}):\n' + done.stdout[-2000:])
+    return [float(t) for _, _, t in levels]
+
+
 def run(arguments, env=None, folder=None):
     """Wall seconds, CPU seconds (user + system) and output of one player run."""
     save = tempfile.mkdtemp(dir=work)
@@ -58,9 +69,7 @@ try:
     best = None
     for _ in range(runs):
         wall, cpu, done = run(['-automated'])
-        times = [float(t) for t in re.findall(r'^level=\S+ outcome=completed time=([0-9.]+)', done.stdout, re.M)]
-        if done.returncode != 0 or len(times) != 5:
-            sys.exit('the episode did not complete:\n' + done.stdout[-2000:])
+        times = episode_times(done)
         if best is None or wall < best[0]:
             best = (wall, sum(times))
     wall, game = best
@@ -70,6 +79,7 @@ try:
     frames = 0
     for _ in range(runs):
         _, _, done = run(['-automated'], NO_DRAWING)
+        episode_times(done)
         if 'running without rendering' not in done.stdout:
             print('note: EGL still started; the CPU figures include rasterisation')
         found = re.search(r'^timing: (\d+) run frames, ([0-9.]+) ms of CPU each', done.stdout, re.M)
