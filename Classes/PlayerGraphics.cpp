@@ -109,14 +109,23 @@ void WriteScreenshot(const std::string& path)
 void RenderPlayerCameras()
 {
     RenderManager& manager = GetRenderManager();
-    // Headless surfaces never report a view size: the back buffer's size is the window.
-    if (IsGfxDevice())
-        if (RenderSurfaceHandle back = GetGfxDevice().GetBackBufferColorSurface(); back != nullptr && back->width > 0)
-        {
-            const Rectf rect(0.0F, 0.0F, float(back->width), float(back->height));
-            if (manager.GetWindowRect() != rect)
-                manager.SetWindowRect(rect);
-        }
+    // Headless surfaces never report a view size: the back buffer's size is the window;
+    // without a back buffer (batch mode without EGL) the screen's rendering size is, so
+    // cameras place and fit everything as they would on a surface.
+    Rectf rect;
+    if (RenderSurfaceHandle back = IsGfxDevice() ? GetGfxDevice().GetBackBufferColorSurface() : nullptr;
+        back != nullptr && back->width > 0)
+        rect = Rectf(0.0F, 0.0F, float(back->width), float(back->height));
+    else if (!s_PlayerRendering)
+    {
+        int32_t width = 0;
+        int32_t height = 0;
+        GetRenderingResolution(&width, &height);
+        if (width > 0 && height > 0)
+            rect = Rectf(0.0F, 0.0F, float(width), float(height));
+    }
+    if (rect.width > 0.0F && manager.GetWindowRect() != rect)
+        manager.SetWindowRect(rect);
     manager.RenderOffscreenCameras();
     manager.RenderCameras();
     ++s_RenderedFrames;
