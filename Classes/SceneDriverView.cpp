@@ -26,7 +26,7 @@ namespace
 // A path is found by name up to its first "#<index>" segment; from there each "#<index>"
 // is that child and each name the child of that name (children of one name, such as
 // copies of a prefab, are told apart by index).
-Transform* ShownTransform(const std::string& path)
+Transform* FindShownTransform(const std::string& path)
 {
     const size_t marker = path.find("/#");
     Transform* transform = FindTransformByAbsolutePath(path.substr(0, marker));
@@ -77,6 +77,24 @@ SceneDriverView::SceneDriverView(UIKit::HeadlessHost& host) : m_Host(host)
 SceneDriverView::~SceneDriverView()
 {
     Managed::FreeGCHandle(m_Progress);
+}
+
+Transform* SceneDriverView::ShownTransform(const std::string& path)
+{
+    // A search walks every active object: each path is searched once while the hierarchy
+    // stands (a big level has thousands of objects, and the driver looks every frame).
+    const uint64_t version = Zozez::GetHierarchyVersion();
+    if (version != m_FoundVersion)
+    {
+        m_Found.clear();
+        m_FoundVersion = version;
+    }
+    const auto cached = m_Found.find(path);
+    if (cached != m_Found.end())
+        return cached->second != 0 ? dynamic_cast<Transform*>(Object::IDToPointer(cached->second)) : nullptr;
+    Transform* transform = FindShownTransform(path);
+    m_Found.emplace(path, transform != nullptr ? transform->GetInstanceID() : 0);
+    return transform;
 }
 
 bool SceneDriverView::Locate(const std::string& path, float& x, float& y)
