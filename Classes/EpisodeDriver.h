@@ -94,6 +94,9 @@ private:
     double m_RunCpuStart = 0.0;
     double m_RunCpu = 0.0;
     int m_RunFrames = 0;
+    // Heap allocations of the runs' frames, with a counter (PlayerAllocations.h).
+    long long m_RunAllocationsStart = 0;
+    long long m_RunAllocations = 0;
     int m_Completed = 0;
     int m_ExitStatus = 1;
     std::deque<TouchEvent> m_Gesture;

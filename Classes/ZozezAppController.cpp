@@ -3,6 +3,7 @@
 #include "Classes/AppSystemEvents.h"
 #include "Classes/MotionSensors.h"
 #include "Classes/MoviePlayer.h"
+#include "Classes/PlayerAllocations.h"
 #include "Classes/SceneDriverView.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/PlayerGameView.h"
@@ -337,6 +338,10 @@ void ZozezAppController::RunFrameStep(bool resign)
         ReadMotionSensors();
         AdvanceTouchFrame();
     }
+    // With a counter, a run of -frames reports the heap allocations of its second half.
+    const PlayerAllocationCounter counter = m_Options.frameCount >= 2 ? GetPlayerAllocationCounter() : nullptr;
+    if (counter != nullptr && m_FramesRun == m_Options.frameCount / 2)
+        m_SteadyAllocationsStart = counter();
     const AppDisplayHooks& hooks = GetAppDisplayHooks();
     if (hooks.prepareFrameRendering != nullptr)
         hooks.prepareFrameRendering();
@@ -349,6 +354,12 @@ void ZozezAppController::RunFrameStep(bool resign)
     ++m_FramesRun;
     ReplayTouchScript(m_FramesRun);
     StepAutomatedPlay();
+    if (counter != nullptr && m_FramesRun == m_Options.frameCount)
+    {
+        const int64_t frames = m_Options.frameCount - m_Options.frameCount / 2;
+        std::fprintf(stderr, "allocations: %lld steady frames, %.2f heap allocations each\n",
+                     static_cast<long long>(frames), double(counter() - m_SteadyAllocationsStart) / double(frames));
+    }
     if (m_Options.frameCount >= 0 && m_FramesRun == m_Options.frameCount)
         RequestQuit();
 }
