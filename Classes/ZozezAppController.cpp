@@ -10,6 +10,7 @@
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/Zozez/CameraCapture.h"
 #include "Classes/Zozez/WWWConnection.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Files/WebArchiveStream.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Utilities/Argv.h"
+#include "platform/runtime/Streams.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/HeadlessHost.h"
 #include "platform/uikit/DisplayLink.h"
@@ -178,6 +180,10 @@ bool ZozezAppController::DidFinishLaunching(UIKit::Application& app, const UIKit
         TimeManager::SetProcessClock(&HeadlessHostClock);
         // In virtual time a load must span the same frames however long the thread takes.
         GetPreloadManager().SetFrameLocked(true);
+        // A batch run's saves and programme cache are replaced whole but not pushed through
+        // to the disk: a sync per save costs the run more wall time than its frames.
+        Managed::SetSyncToStorage(false);
+        SetFileSyncToStorage(false);
     }
     const std::string bundle = GetBundlePath();
     if (!InitApplicationNoGraphics(bundle.c_str(), m_Options.dataFolder.c_str()))
