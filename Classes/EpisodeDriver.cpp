@@ -1,6 +1,7 @@
 #include "Classes/EpisodeDriver.h"
 
 #include "Classes/DriverNames.h"
+#include "Classes/PlayerAllocations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +56,7 @@ void EpisodeDriver::Enter(Phase phase)
 
 bool EpisodeDriver::WaitedTooLong(const char* what)
 {
-    const double now = m_View.WallTime();
+    const double now = m_View.ClockTime();
     if (m_WaitStart < 0.0)
         m_WaitStart = now;
     if (now - m_WaitStart <= m_Episode.screenWait)
@@ -192,7 +193,10 @@ void EpisodeDriver::Finish()
                  std::to_string(m_Episode.levels.size()));
     m_ExitStatus = m_Completed == int(m_Episode.levels.size()) ? 0 : 1;
     m_Phase = Phase::kDone;
-    if (m_RunFrames > 0)
+    if (m_RunFrames > 0 && GetPlayerAllocationCounter() != nullptr)
+        std::fprintf(stderr, "timing: %d run frames, %.3f ms of CPU each, %.2f heap allocations each\n", m_RunFrames,
+                     m_RunCpu * 1000.0 / m_RunFrames, double(m_RunAllocations) / m_RunFrames);
+    else if (m_RunFrames > 0)
         std::fprintf(stderr, "timing: %d run frames, %.3f ms of CPU each\n", m_RunFrames,
                      m_RunCpu * 1000.0 / m_RunFrames);
 }
@@ -288,6 +292,8 @@ void EpisodeDriver::Step()
         {
             m_RunStart = m_View.GameTime();
             m_RunCpuStart = ProcessCpuSeconds();
+            if (const PlayerAllocationCounter counter = GetPlayerAllocationCounter())
+                m_RunAllocationsStart = counter();
             m_NextPress = 0;
             m_RunShot = false;
             Enter(Phase::kRun);
@@ -302,7 +308,11 @@ void EpisodeDriver::Step()
         const bool shown = m_View.IsShown(DriverNames::kResultScreen);
         const float budget = Current().timeBudget > 0.0F ? Current().timeBudget : m_Episode.timeBudget;
         if (shown || elapsed > budget)
+        {
             m_RunCpu += ProcessCpuSeconds() - m_RunCpuStart;
+            if (const PlayerAllocationCounter counter = GetPlayerAllocationCounter())
+                m_RunAllocations += counter() - m_RunAllocationsStart;
+        }
         if (shown)
         {
             Enter(Phase::kResult);
@@ -393,7 +403,7 @@ void EpisodeDriver::Step()
     case Phase::kBackToBuilding:
     {
         const bool building = !m_View.IsShown(DriverNames::kRunControls) && m_View.IsShown(DriverNames::kHudPlay);
-        const double now = m_View.WallTime();
+        const double now = m_View.ClockTime();
         if (m_WaitStart < 0.0)
             m_WaitStart = now;
         if (building)

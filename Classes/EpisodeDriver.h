@@ -31,8 +31,9 @@ public:
     virtual std::vector<std::string> ShownChildren(const std::string& path) = 0;
     // Game time in seconds.
     virtual double GameTime() = 0;
-    // Wall-clock seconds: scene loads take wall time however fast the game's clock runs.
-    virtual double WallTime() = 0;
+    // Seconds of the player's frame clock (virtual in batch mode), which the game's time
+    // scale and pauses do not stop: what waits for a screen count.
+    virtual double ClockTime() = 0;
     // A finger's event: phase 0 began, 1 moved, 3 ended; screen pixels from the top-left.
     virtual void Touch(int phase, float x, float y) = 0;
     // Writes the next rendered frame to the named file of the screenshot folder.
@@ -93,6 +94,9 @@ private:
     double m_RunCpuStart = 0.0;
     double m_RunCpu = 0.0;
     int m_RunFrames = 0;
+    // Heap allocations of the runs' frames, with a counter (PlayerAllocations.h).
+    long long m_RunAllocationsStart = 0;
+    long long m_RunAllocations = 0;
     int m_Completed = 0;
     int m_ExitStatus = 1;
     std::deque<TouchEvent> m_Gesture;
@@ -104,7 +108,7 @@ private:
 
     const LevelSolution& Current() const { return m_Episode.levels[m_Level]; }
     void Enter(Phase phase);
-    // True once the screen waited longer than the episode's limit (wall time); reports and stops.
+    // True once the screen waited longer than the episode's limit (clock time); reports and stops.
     bool WaitedTooLong(const char* what);
     void Tap(float x, float y);
     bool TapShown(const std::string& path);

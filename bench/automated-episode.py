@@ -2,18 +2,22 @@
 """The first episode played as scripts/run plays it (-batchmode -automated on the built
 Data folder), each against a baseline in the same run:
 - the game time of the levels' runs (the sum of the level lines' times) against the wall
-  time of the whole program (start-up, menus, building and runs), fastest of RUNS;
+  time of the whole program (start-up, menus, building and runs), without and with
+  -screenshot, alternated, fastest of RUNS each; it fails when two runs print different
+  level lines;
 - the CPU time of a frame of the levels' runs drawing nothing (no EGL vendor, so nothing is
   rasterised; the player's own count over the run frames, "timing: N run frames, X ms
   of CPU each" on its error output), against the CPU time of a frame of an empty scene (a
   camera only, built from data/ by the data builder) run for fifty times as many frames,
-  less its start-up; fastest of RUNS each.
+  less its start-up; fastest of RUNS each;
+- the heap allocations per frame of the start scene's steady frames and of the levels'
+  runs, counted by bench/zozez-allocations (the same player with a counter; 0 is the goal).
 Usage: bench/automated-episode.py [BUILD_DIR] [RUNS]  (default build, 3 runs)"""
 import json, os, re, resource, shutil, subprocess, sys, tempfile, time
 
 from bench_arguments import ROOT as root, arguments
 
-build, runs, (player, tool) = arguments('zozez', 'tools/DataBuilder/zozez-data')
+build, runs, (player, tool, counted) = arguments('zozez', 'tools/DataBuilder/zozez-data', 'bench/zozez-allocations')
 data = os.path.join(build, 'Data')
 if not os.path.isdir(data):
     sys.exit(f'missing {data}: build the zozez_data target first')
@@ -41,12 +45,23 @@ def empty_data():
     return folder
 
 
-def run(arguments, env=None, folder=None):
+def episode_times(done):
+    """The levels' run times of a completed episode; exits when the run failed, a level did
+    not complete or a level line is missing."""
+    levels = re.findall(r'^level=(\S+) outcome=(\S+) time=([0-9.]+)', done.stdout, re.M)
+    listed = re.search(r'^episode=\S+ completed=(\d+)/(\d+)$', done.stdout, re.M)
+    if (done.returncode != 0 or not listed or listed.group(1) != listed.group(2) or not levels
+            or len(levels) != int(listed.group(2)) or any(outcome != 'completed' for _, outcome, _ in levels)):
+        sys.exit(f'the episode did not complete (status {done.returncode}):\n' + done.stdout[-2000:])
+    return [float(t) for _, _, t in levels]
+
+
+def run(arguments, env=None, folder=None, program=None):
     """Wall seconds, CPU seconds (user + system) and output of one player run."""
     save = tempfile.mkdtemp(dir=work)
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.monotonic()
-    done = subprocess.run([player, '-batchmode', '-datafolder', folder or data, '-savefolder', save] + arguments,
+    done = subprocess.run([program or player, '-batchmode', '-datafolder', folder or data, '-savefolder', save] + arguments,
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env)
     wall = time.monotonic() - start
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
@@ -55,21 +70,32 @@ def run(arguments, env=None, folder=None):
 
 
 try:
-    best = None
+    # With and without screenshots, one after the other in each round; every run's level
+    # lines must match the first run's (batch runs repeat exactly).
+    best = {}
+    lines = None
     for _ in range(runs):
-        wall, cpu, done = run(['-automated'])
-        times = [float(t) for t in re.findall(r'^level=\S+ outcome=completed time=([0-9.]+)', done.stdout, re.M)]
-        if done.returncode != 0 or len(times) != 5:
-            sys.exit('the episode did not complete:\n' + done.stdout[-2000:])
-        if best is None or wall < best[0]:
-            best = (wall, sum(times))
-    wall, game = best
-    print(f'episode: game time of the runs {game:.2f} s, wall time {wall:.2f} s, ratio {game / wall:.2f}')
+        for shots in (False, True):
+            arguments = ['-automated'] + (['-screenshot', tempfile.mkdtemp(dir=work)] if shots else [])
+            wall, cpu, done = run(arguments)
+            times = episode_times(done)
+            levels = re.findall(r'^level=.*$', done.stdout, re.M)
+            if lines is None:
+                lines = levels
+            elif levels != lines:
+                sys.exit('two runs printed different level lines:\n' + '\n'.join(lines) + '\n--\n' + '\n'.join(levels))
+            if shots not in best or wall < best[shots][0]:
+                best[shots] = (wall, sum(times))
+    for shots in (False, True):
+        wall, game = best[shots]
+        label = 'with screenshots' if shots else 'without screenshots'
+        print(f'episode {label}: game time of the runs {game:.2f} s, wall time {wall:.2f} s, ratio {game / wall:.2f}')
 
     run_ms = None
     frames = 0
     for _ in range(runs):
         _, _, done = run(['-automated'], NO_DRAWING)
+        episode_times(done)
         if 'running without rendering' not in done.stdout:
             print('note: EGL still started; the CPU figures include rasterisation')
         found = re.search(r'^timing: (\d+) run frames, ([0-9.]+) ms of CPU each', done.stdout, re.M)
@@ -89,5 +115,18 @@ try:
         empty_ms = ms if empty_ms is None else min(empty_ms, ms)
     print(f'CPU per frame ({frames} frames of the levels\' runs, nothing rasterised): level run {run_ms:.3f} ms, '
           f'empty scene {empty_ms:.3f} ms, ratio {run_ms / empty_ms:.2f}')
+
+    # Heap allocations, counted by the same player built with a counter: the start scene's
+    # steady frames (the second half of a -frames run) and the levels' run frames.
+    _, _, done = run(['-frames', '600'], program=counted)
+    steady = re.search(r'^allocations: (\d+) steady frames, ([0-9.]+) heap allocations each', done.stdout, re.M)
+    _, _, done = run(['-automated'], program=counted)
+    episode_times(done)
+    level = re.search(r'^timing: (\d+) run frames, [0-9.]+ ms of CPU each, ([0-9.]+) heap allocations each',
+                      done.stdout, re.M)
+    if not steady or not level:
+        sys.exit('the counting player printed no allocation figures:\n' + done.stdout[-2000:])
+    print(f'heap allocations per frame: start scene {steady.group(2)} ({steady.group(1)} steady frames), '
+          f'levels\' runs {level.group(2)} ({level.group(1)} frames)')
 finally:
     shutil.rmtree(work, ignore_errors=True)

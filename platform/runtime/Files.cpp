@@ -78,7 +78,8 @@ void SyncFile(const std::string& path)
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         Managed::RaiseIOError(errno, path);
-    const bool synced = InjectedFileFault(FileStep::SyncFile) == 0 && ::fsync(descriptor) == 0;
+    const bool synced =
+        InjectedFileFault(FileStep::SyncFile) == 0 && (!Managed::SyncsToStorage() || ::fsync(descriptor) == 0);
     const int error = errno;
     ::close(descriptor);
     if (!synced)
@@ -91,7 +92,7 @@ void SyncParentFolder(const std::string& path)
     std::string folder = std::filesystem::path(path).parent_path().string();
     if (folder.empty())
         folder = ".";
-    if (InjectedFileFault(FileStep::SyncFolder) != 0)
+    if (InjectedFileFault(FileStep::SyncFolder) != 0 || !Managed::SyncsToStorage())
         return;
     const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)

@@ -54,13 +54,17 @@ public:
     std::set<std::tuple<int, int, int>> placed; // cell x, cell y, part type
     std::map<std::string, int> saved;
     bool neverShowTray = false;
+    // The game's clock stands still (a paused game); the frame clock goes on.
+    bool gamePaused = false;
     // The special level opened before the fourth level's end: no pop-up, and the bar holds the
     // selection button in place of next.
     bool specialOpenedEarly = false;
 
     void Tick()
     {
-        m_Time += kFrame;
+        m_Clock += kFrame;
+        if (!gamePaused)
+            m_Time += kFrame;
         ++m_FramesOnScreen;
         if (m_Screen == Screen::kRun && Loaded() && PlacedCorrectly() && !pressTimes.empty() &&
             RunTime() >= kGoalAfter)
@@ -102,7 +106,7 @@ public:
         return children;
     }
     double GameTime() override { return m_Time; }
-    double WallTime() override { return m_Time * 0.5; } // the game runs faster than the wall clock
+    double ClockTime() override { return m_Clock; }
     void Touch(int phase, float x, float y) override
     {
         if (phase == 0)
@@ -137,6 +141,7 @@ private:
     int m_LoadingFrames = 50;
     int m_FramesOnScreen = 0;
     double m_Time = 0.0;
+    double m_Clock = 0.0;
     double m_RunStart = 0.0;
     Point m_Down{0, 0};
     std::string m_DownOn;
@@ -355,10 +360,18 @@ TEST(EpisodeDriverTest, AScreenThatNeverShowsWhatTheDriverWaitsForFailsTheLevel)
     EpisodeSolution episode = Episode(2);
     episode.screenWait = 20.0F;
     EpisodeDriver driver(episode, game);
+    // Once the build screen opens, the game pauses its clock.
+    for (int frame = 0; frame < 1000 && game.GetScreen() != SimulatedGame::Screen::kBuild; ++frame)
+    {
+        game.Tick();
+        driver.Step();
+    }
+    ASSERT_EQ(SimulatedGame::Screen::kBuild, game.GetScreen());
+    game.gamePaused = true;
     const int frames = PlayThrough(driver, game, 60 * 400);
-    ASSERT_TRUE(driver.IsFinished());
-    EXPECT_GT(frames, 40 * 60) << "it waited the whole limit in wall time";
-    EXPECT_LT(frames, 42 * 60 + 400);
+    ASSERT_TRUE(driver.IsFinished()) << "the wait counts the frame clock, which a paused game does not stop";
+    EXPECT_GE(frames, 20 * 60 - 10) << "it waited the whole limit";
+    EXPECT_LT(frames, 21 * 60);
     EXPECT_EQ(1, driver.ExitStatus());
     ASSERT_GE(game.lines.size(), 3U);
     EXPECT_NE(std::string::npos, game.lines[game.lines.size() - 3].find("the filled build tray did not show"));

@@ -4,7 +4,9 @@
 // the level scene by touches placed through the cameras, and writes its named screenshots,
 // which match reference pictures of the layout. An episode file it cannot read fails the run.
 // The shipped data's first episode is played to its end, to a failed level with a broken
-// solution, and killed after its first level (the next start reads that level's stars).
+// solution, and killed after its first level (the next start reads that level's stars); two
+// runs, one of them drawing every frame up to the first build view, print the same level
+// lines and write the same shots.
 
 #include "Classes/DriverNames.h"
 #include "tests/integration/BuildModeFixture.h"
@@ -22,6 +24,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -568,6 +571,47 @@ TEST(ShippedEpisodeTest, ADamagedBuiltLevelIsNamedAndEndsTheRunWithOneAtOnce)
               }())
         << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("did not show")) << run.output;
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Two runs of the episode play it identically: one draws only the frames it captures, the
+// other draws every frame up to the first level's build view as well, writing each. Their
+// level lines match, and so do their named shots, byte for byte.
+TEST(ShippedEpisodeTest, TwoRunsPrintTheSameLevelLinesAndShotsWhateverFramesTheyDraw)
+{
+    const std::string data = BuildShippedData("shipped-twice");
+    ASSERT_FALSE(data.empty());
+    const std::string shots = MakeTestTempDir("shipped-twice-shots");
+    const ProgramRun first = RunAutomated(data, MakeTestTempDir("shipped-twice-save"), shots);
+    ASSERT_EQ(0, first.status) << first.output;
+    if (first.output.find("running without rendering") != std::string::npos)
+        ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start:\n" << first.output;
+    std::string frames = "1";
+    for (int frame = 2; frame <= 170; ++frame)
+        frames += "," + std::to_string(frame);
+    const std::string everyShots = MakeTestTempDir("shipped-twice-every-shots");
+    const ProgramRun every =
+        RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" +
+                                          MakeTestTempDir("shipped-twice-every-save") + "' -screenshot '" + everyShots +
+                                          "' -screenshot-frames " + frames);
+    ASSERT_EQ(0, every.status) << every.output;
+    const std::vector<std::string> levels = LinesStarting(first.output, "level=");
+    ASSERT_EQ(kShippedLevels.size(), levels.size()) << first.output;
+    EXPECT_EQ(levels, LinesStarting(every.output, "level=")) << every.output;
+    EXPECT_TRUE(std::filesystem::exists(everyShots + "/frame-0170.png")) << every.output;
+    for (const std::string& shot : {std::string(DriverNames::kShotTitle), std::string(DriverNames::kShotSelection),
+                                    std::string("l01-built.png"), std::string("l03-run.png")})
+    {
+        SCOPED_TRACE(shot);
+        const std::string drawnAlone = FileBytes(shots + "/" + shot);
+        ASSERT_FALSE(drawnAlone.empty());
+        EXPECT_TRUE(drawnAlone == FileBytes(everyShots + "/" + shot));
+    }
 }
 } // namespace
 
