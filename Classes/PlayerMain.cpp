@@ -44,6 +44,11 @@ int RunPlayerMain(int argc, char** argv, void (*registerMoreAssemblies)())
         return 1;
     }
     ApplySaveFolder(options.saveFolder);
+    if (!PrepareSaveFolders(options, error))
+    {
+        ConsolePrintf("%s\n", error.c_str());
+        return 1;
+    }
     SetPlayerScreenshots(options.screenshotFolder, options.screenshotFrames);
     SetGfxDeviceThreadedRequested(options.threadedRendering);
     if (!options.urlRecordFile.empty())
