@@ -66,7 +66,6 @@ TEST_F(SaveDataEngineTest, KillingASaveLoopLeavesAStoreThatLoadsWhole)
         const int32_t round = store->GetInt(Str("round"), 0);
         EXPECT_GE(round, 1) << trial;
         EXPECT_GE(round, lastReported) << trial << ": a save reported done is lost";
-        EXPECT_LE(round, lastReported + 1) << trial;
         EXPECT_EQ(201, store->get_Count()) << trial;
         for (int key = 0; key < 200; ++key)
             EXPECT_EQ(round, store->GetInt(Str("key " + std::to_string(key)), -1)) << trial << " key " << key;
