@@ -67,6 +67,11 @@ int RunPlayerMain(int argc, char** argv, void (*registerMoreAssemblies)())
     if (IsBatchmode() && !IsAutomated() && options.frameCount < 0)
         ConsolePrintf("Batch mode without -frames or -automated: the player runs until it is stopped\n");
     ApplySaveFolder(options.saveFolder);
+    if (!PrepareSaveFolders(options, error))
+    {
+        ConsolePrintf("%s\n", error.c_str());
+        return 1;
+    }
     AudioManager::SetWavOutputPath(options.audioWavFile);
     if (IsBatchmode())
         LevelDataBuilder::SetBuildFailureHandler(&EndBatchRunOnBrokenLevel);

@@ -4,6 +4,8 @@
 #include "Classes/TouchScript.h"
 #include "game/cloud/CloudNames.h"
 #include "game/cloud/CloudOptions.h"
+#include "game/savedata/LevelDataLoader.h"
+#include "game/savedata/SaveFile.h"
 
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Platform/PlatformFolders.h"
@@ -389,6 +391,29 @@ bool PrepareOutputFolders(const AppOptions& options, std::string& error)
     for (const auto& file : files)
         if (!file.second->empty() && !CheckWritableFile(file.first, *file.second, error))
             return false;
+    return true;
+}
+
+bool PrepareSaveFolders(const AppOptions& options, std::string& error)
+{
+    const std::string documents = GetDocumentsPath();
+    const std::string folders[] = {documents, GetCachesPath(),
+                                   SaveFile::InFolder(documents, LevelDataLoader::kContraptionFolder),
+                                   DeleteLastPathNameComponent(PrefsStoreGetFilePath())};
+    const std::string what = options.saveFolder.empty() ? "save data" : "-savefolder";
+    for (const std::string& folder : folders)
+    {
+        if (folder.empty())
+        {
+            error = what + ": the user's folders are unknown (HOME is not set)";
+            return false;
+        }
+        if (!PrepareWritableFolder(folder, error))
+        {
+            error = what + ": " + error;
+            return false;
+        }
+    }
     return true;
 }
 

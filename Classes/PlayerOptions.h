@@ -40,3 +40,7 @@ bool PrepareOutputFolders(const AppOptions& options, std::string& error);
 // Points the documents, library, caches and preferences folders under the save folder
 // (when one is given) or the preferences at the user's configuration folder.
 void ApplySaveFolder(const std::string& saveFolder);
+// After ApplySaveFolder: PrepareWritableFolder for every folder the game writes (documents,
+// caches, the saved contraptions, preferences), so that none of them can fall back to
+// another place; false with a message naming the first that fails.
+bool PrepareSaveFolders(const AppOptions& options, std::string& error);

@@ -11,6 +11,7 @@
 #include "Runtime/Time/TimeManager.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/savedata/DataCipher.h"
+#include "game/savedata/SaveFile.h"
 #include "game/savedata/XmlDataStore.h"
 #include "platform/runtime/GCHandle.h"
 #include "platform/runtime/Strings.h"
@@ -177,7 +178,7 @@ int SceneDriverView::SavedStars(const std::string& level)
     {
         m_ProgressRead = true;
         namespace fs = std::filesystem;
-        const std::string path = GetPersistentDataPath() + ProgressKeys::kFileName;
+        const std::string path = SaveFile::InFolder(GetPersistentDataPath(), ProgressKeys::kFileName);
         std::error_code error;
         const fs::path copies = fs::path(GetTemporaryCachePath()) / "automated-progress";
         fs::remove_all(copies, error);

@@ -311,6 +311,21 @@ bool Directory::Exists(String* path)
     return std::filesystem::is_directory(Managed::ToUtf8(path), ignored);
 }
 
+void Directory::Move(String* source, String* destination)
+{
+    const std::string from = PathText(source, "sourceDirName");
+    const std::string to = PathText(destination, "destDirName");
+    struct stat info;
+    if (::lstat(from.c_str(), &info) != 0)
+        Managed::RaiseIOError(errno == ENOTDIR ? ENOTDIR : ENOENT, from);
+    if (::lstat(to.c_str(), &info) == 0)
+        Managed::RaiseNew<IOException>(
+            ("Cannot create \"" + to + "\" because a file with the same name already exists.").c_str());
+    if (InjectedFileFault(FileStep::Rename) != 0 || ::rename(from.c_str(), to.c_str()) != 0)
+        Managed::RaiseIOError(errno, to);
+    SyncParentFolder(to);
+}
+
 void Directory::Delete(String* path, bool recursive)
 {
     const std::string text = PathText(path, "path");

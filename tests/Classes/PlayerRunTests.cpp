@@ -304,3 +304,30 @@ TEST(PlayerRunTest, FlagsEndTheRunReportStrangersOnceAndResolveFoldersFromTheSta
         EXPECT_EQ(std::string::npos, blocked.output.find(line, at + 1)) << blocked.output;
     }
 }
+
+// A folder the game writes below the save folder that is a regular file: the run ends
+// before anything is written, naming that folder, whichever one it is.
+TEST(PlayerRunTest, ASaveSubfolderThatCannotBeMadeEndsTheRunNamingIt)
+{
+    const std::string data = WriteBatchData("player-data-blocked");
+    for (const char* blocked : {"Documents", "Caches", "Documents/contraptions", "Preferences"})
+    {
+        const std::string save = MakeTestTempDir("player-save-blocked");
+        std::filesystem::remove_all(save);
+        std::filesystem::create_directories(std::filesystem::path(save + "/" + blocked).parent_path());
+        std::ofstream(save + "/" + blocked) << "in the way";
+        const ProgramRun run = RunPlayer("-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 3");
+        EXPECT_EQ(1, run.status) << blocked << "\n" << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("-savefolder: cannot create the folder " + save + "/" + blocked))
+            << blocked << "\n"
+            << run.output;
+        EXPECT_EQ(std::string::npos, run.output.find("Initialize engine")) << blocked << ": ends before start-up";
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(save))
+            if (!entry.is_directory())
+                files.push_back(entry.path().string());
+        EXPECT_EQ(std::vector<std::string>{save + "/" + blocked}, files) << blocked;
+    }
+    for (const char* name : {"/progress.dat", "/settings.xml"})
+        EXPECT_FALSE(std::filesystem::exists(name)) << name;
+}
