@@ -26,6 +26,13 @@ void AttractorZone::Ctor()
     GameBehaviour::Ctor();
 }
 
+void CentralPartAddOn::Ctor()
+{
+    AttractorZone::Ctor();
+    pullRadius = LevelNames::kMagnetRadius;
+    pullsBoxes = true;
+}
+
 bool AttractorZone::IsRunning()
 {
     LevelManager* level = GameBehaviour::get_LevelManager();
@@ -62,6 +69,13 @@ void AttractorZone::OnDestroy()
 bool AttractorZone::IsPulled(GameObject* object)
 {
     auto has = [object](const char* kind) { return IsAlive(object->GetComponent(Managed::NewString(kind))); };
+    if (pullsBoxes)
+    {
+        for (const char* pulled : LevelNames::kMagnetPulledKinds)
+            if (has(pulled))
+                return true;
+        return false;
+    }
     for (const char* excluded : LevelNames::kAttractorExcludedKinds)
         if (has(excluded))
             return false;
