@@ -37,6 +37,7 @@
 #include "Runtime/Navigation/NavMeshQuery.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Rendering/SceneSettings.h"
@@ -835,6 +836,56 @@ TEST(DataBuilderTest, ATextureMayBeDrawnByTheBuilder)
     const uint8_t* signPixels = sign->GetRawImageData();
     EXPECT_EQ(0, signPixels[(31 * 32 + 2) * 4 + 3]) << "beside the apex";
     EXPECT_EQ(255, signPixels[(1 * 32 + 16) * 4 + 3]) << "the base";
+}
+
+TEST(DataBuilderTest, AMeshMayBeTheQuadOfAPaintedSprite)
+{
+    StartDataBuilderTestEngine();
+    SourceFiles files = SmallSources();
+    files["sprites/Tiny.json"] = R"({"size": [64, 32], "padding": 2, "sprites": [
+        {"id": "dot", "size": [16, 8], "layers": [{"shape": "circle", "radius": 3}]}]})";
+    files["scenes/First.json"] = R"({"objects": [{"class": "Mesh", "id": "Dot", "fields": {"m_Name": "Dot",
+        "sprite mesh": {"atlas": "sprites/Tiny.json", "sprite": "dot", "pixelsPerUnit": 8, "pivot": [4, 0]}}}]})";
+    const std::string source = MakeTestTempDir("data-sprite-mesh-source");
+    WriteSources(source, files);
+    const std::string output = MakeTestTempDir("data-sprite-mesh") + "/Data";
+    DataBuildReport report;
+    ASSERT_TRUE(BuildDataFolder(source, output, report)) << report.error;
+    MapFolder(output);
+    auto* mesh = dynamic_cast<Mesh*>(FindInFile("mainData", kClassIDMesh));
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(4u, mesh->GetVertexCount());
+    // 16 x 8 pixels at 8 to a unit: 2 x 1 units, the pivot half a unit right of the centre.
+    const Vector3f corners[4] = {{-1.5F, -0.5F, 0}, {-1.5F, 0.5F, 0}, {0.5F, 0.5F, 0}, {0.5F, -0.5F, 0}};
+    // Packed at (2, 22) of the 64 x 32 atlas (shelves start at the top).
+    const Vector2f uvs[4] = {{2 / 64.0F, 22 / 32.0F}, {2 / 64.0F, 30 / 32.0F}, {18 / 64.0F, 30 / 32.0F},
+                             {18 / 64.0F, 22 / 32.0F}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(corners[i], mesh->GetVertexBegin()[i]) << "corner " << i;
+        EXPECT_EQ(uvs[i], mesh->GetUvBegin(0)[i]) << "corner " << i;
+    }
+    EXPECT_EQ(1, mesh->GetSubMeshCount());
+    EXPECT_EQ(12u, mesh->GetIndexBuffer().size()) << "two triangles of 16-bit indices";
+
+    const struct
+    {
+        const char* field;
+        const char* fragment;
+    } faults[] = {
+        {R"({"atlas": "sprites/Tiny.json", "sprite": "none", "pixelsPerUnit": 8})", "the atlas has no sprite \"none\""},
+        {R"({"atlas": "sprites/Tiny.json", "sprite": "dot", "pixelsPerUnit": 0})", "expected {\"atlas\""},
+        {R"({"atlas": "sprites/Tiny.json", "sprite": "dot", "pixelsPerUnit": 8, "flip": true})", "unknown key 'flip'"},
+        {R"({"atlas": "sprites/Absent.json", "sprite": "dot", "pixelsPerUnit": 8})", "cannot open the file 'sprites/Absent.json'"},
+    };
+    for (const auto& fault : faults)
+    {
+        files["scenes/First.json"] =
+            std::string(R"({"objects": [{"class": "Mesh", "id": "Dot", "fields": {"sprite mesh": )") + fault.field + "}}]}";
+        const std::string error = BuildExpectingFailure(files, MakeTestTempDir("data-sprite-mesh-failed") + "/Data");
+        EXPECT_NE(std::string::npos, error.find("object 'Dot' (Mesh): line 1: field 'sprite mesh'")) << error;
+        EXPECT_NE(std::string::npos, error.find(fault.fragment)) << "expected: " << fault.fragment << "\ngot: " << error;
+    }
 }
 
 TEST(DataBuilderTest, FaultsInDrawnTexturesFailTheBuild)
