@@ -133,6 +133,7 @@ constexpr const char* kAttractorExcludedKinds[] = {"AttractorZone", "LevelTrigge
 constexpr const char* kMagnetPulledKinds[] = {"PartBox",          "CollectiblePickup", "CurrencyBox",
                                               "LevelCollectible", "BonusBox",          "EffectBonusBox"};
 constexpr float kMagnetRadius = 6.0F;
+constexpr const char* kMagnetResource = "Parts/Magnet";
 // The object whose distance wakes a proximity freezer.
 constexpr const char* kFreezerTarget = "FreezerTarget";
 // The slingshot band's pouch and its two band objects.

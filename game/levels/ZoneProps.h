@@ -52,11 +52,13 @@ public:
 private:
     static bool IsRunning();
     bool IsPulled(ZozezEngine::GameObject* object);
+    ZozezEngine::GameObject* VisualPrefab();
     ZozezEngine::Transform* FindVisual();
 };
 
 // The magnet that item D adds to the contraption's central part: while the contraption
-// runs it draws the level's boxes within reach to the part, as an attractor zone does.
+// runs it draws the level's boxes within reach to the part, as an attractor zone does. Its
+// look is the resource LevelNames::kMagnetResource, worn from the moment it is added.
 class CentralPartAddOn : public AttractorZone
 {
     ZZ_CLASS(CentralPartAddOn, AttractorZone);

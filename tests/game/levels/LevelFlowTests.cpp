@@ -252,6 +252,9 @@ TEST_F(LevelFlowTest, ASpentMagnetDrawsBoxesToTheRunningCoreAndSpentGogglesAreWo
     ZozezEngine::GameObject* goggles = Make("goggles prefab");
     goggles->get_transform()->set_position(Vector3(0.0F, -700.0F, 0.0F));
     GetResourceManager()->AddResource("parts/accessory", goggles->GetInstanceID());
+    ZozezEngine::GameObject* magnet = Make("magnet look");
+    magnet->get_transform()->set_position(Vector3(0.0F, -800.0F, 0.0F));
+    GetResourceManager()->AddResource("parts/magnet", magnet->GetInstanceID());
     MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
     LevelManager* level = StartedLevel();
     level->specialLevel = true;
@@ -269,6 +272,10 @@ TEST_F(LevelFlowTest, ASpentMagnetDrawsBoxesToTheRunningCoreAndSpentGogglesAreWo
     LevelItems::SetCount(LevelItems::kItemD, 1);
     Send(35);
     EXPECT_TRUE(IsAlive(core->GetComponent<CentralPartAddOn>())) << "the magnet is on the core";
+    RunGameFrame(0.05);
+    ZozezEngine::Transform* look = core->get_transform()->FindChild(Managed::NewString("magnet look"));
+    ASSERT_TRUE(IsAlive(look)) << "the magnet shows on the core while building";
+    EXPECT_LT((look->get_position() - core->get_transform()->get_position()).get_magnitude(), 0.01F);
     // A box within the magnet's reach, beside where the core starts its run.
     ZozezEngine::GameObject* box = Make("star box");
     const Vector3 start = core->get_transform()->get_position();
@@ -279,6 +286,11 @@ TEST_F(LevelFlowTest, ASpentMagnetDrawsBoxesToTheRunningCoreAndSpentGogglesAreWo
     ASSERT_EQ(6, level->get_GameState());
     ContraptionPart* running = level->get_ContraptionRunning()->FindPartOfType10();
     ASSERT_TRUE(IsAlive(running->GetComponent<CentralPartAddOn>())) << "the run's copy carries it";
+    RunGameFrame(0.05);
+    int looks = 0;
+    for (int32_t i = 0; i < running->get_transform()->get_childCount(); ++i)
+        looks += Managed::ToUtf8(running->get_transform()->GetChild(i)->get_name()) == "magnet look" ? 1 : 0;
+    EXPECT_EQ(1, looks) << "one look on the run's copy";
     const float before =
         (box->get_transform()->get_position() - running->get_transform()->get_position()).get_magnitude();
     for (int i = 0; i < 20; ++i)
