@@ -721,10 +721,13 @@ public:
     ZZ_PRIVATE_FIELD(FloatList*, challengeLimits);
     ZZ_PRIVATE_FIELD(float, bestLimit);
     ZZ_PRIVATE_FIELD(float, initialBestLimit);
-    // Start-up: the level's challenges from the screens' reader, their numbers, and the
-    // positive limits with the largest.
+    // Start-up: the level's challenges from the screens' reader, in order, and their numbers.
     void CollectChallenges();
     ZZ_METHOD(CollectChallenges);
+    // Start-up, once the resettables are copied: each challenge refreshed or converted, and
+    // the positive limits with the largest.
+    void SetupChallenges();
+    ZZ_METHOD(SetupChallenges);
     // The challenge list as the panels take it; null when the level has none.
     System::Object* get_Challenges() { return challenges; }
     ZZ_METHOD(get_Challenges);
