@@ -546,6 +546,9 @@ public:
     System::String* GetCollectiblePlacementKey();
     TextMap* get_CollectiblePlacement() { return collectiblePlacement; }
     int32_t get_CollectedCount() { return collectedCount; }
+    // The result screen counts the level's collected bonus object.
+    void AddCollected(int32_t amount) { collectedCount += amount; }
+    ZZ_METHOD(AddCollected);
     int32_t get_TemplateCount() { return templateCount; }
     ZozezEngine::Transform* get_TemplateHolder() { return templateHolder; }
     TriggerList* get_LiveResettables() { return liveResettables; }
