@@ -56,6 +56,7 @@
 #include "tools/DataBuilder/ContentRules.h"
 #include "tools/SoundSynth/SoundSynthesis.h"
 #include "tools/SpritePainter/SpritePainter.h"
+#include "tools/DataBuilder/VolumeMeshes.h"
 #include "platform/soundkit/VorbisEncoder.h"
 #include "managed/engine/Attributes.h"
 #include "platform/runtime/Class.h"
@@ -129,6 +130,8 @@ std::string FormerNameTarget(const FormerNameMap& names, const std::string& type
 constexpr const char* kTextureImageField = "image data";
 // The pseudo-field of a Mesh made as the quad of an atlas sprite.
 constexpr const char* kSpriteMeshField = "sprite mesh";
+// The pseudo-field of a Mesh made as a light volume (VolumeMeshes.h): {"shape": name}.
+constexpr const char* kVolumeMeshField = "volume mesh";
 constexpr const char* kClipAudioField = "m_AudioData";
 // Atlas recipes and the files each makes (PaintedFile).
 constexpr const char* kAtlasFolder = "sprites";
@@ -1085,6 +1088,7 @@ private:
         const JsonValue* image = TakeTextureImage(source, pending);
         const JsonValue* audio = TakeClipAudio(source, pending);
         const JsonValue* spriteMesh = TakeSpriteMesh(source, pending);
+        const JsonValue* volumeMesh = TakeVolumeMesh(source, pending);
         // Heights go in first, so that every read of the fields below sees a whole terrain.
         const JsonValue* heightmap = TakeTerrainHeightmap(source, pending);
         if (heightmap != nullptr)
@@ -1215,6 +1219,8 @@ private:
             LoadClipAudio(source, *audio);
         if (spriteMesh != nullptr)
             LoadSpriteMesh(source, *spriteMesh);
+        if (volumeMesh != nullptr)
+            LoadVolumeMesh(source, *volumeMesh);
         if (heightmap != nullptr)
         {
             // Patch errors are in world units: computed again with the scale as given.
@@ -1821,6 +1827,56 @@ private:
                          "' is made from the sprite; leave it out");
         pending.erase(entry);
         return &json;
+    }
+
+    // A Mesh's "volume mesh": {"shape": "icosahedron" | "icosphere" | "pyramid"}; the mesh's
+    // geometry fields may not be given beside it. Returns the description, taken out of
+    // pending.
+    const JsonValue* TakeVolumeMesh(const SourceObject& source,
+                                    std::vector<std::pair<std::string, const JsonValue*>>& pending)
+    {
+        if (source.classID != kClassIDMesh)
+            return nullptr;
+        auto entry = std::find_if(pending.begin(), pending.end(),
+                                  [](const auto& field) { return field.first == kVolumeMeshField; });
+        if (entry == pending.end())
+            return nullptr;
+        const JsonValue& json = *entry->second;
+        const std::string place =
+            Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" + kVolumeMeshField + "'";
+        const JsonValue* shape = json.IsObject() ? json.Find("shape") : nullptr;
+        VolumeMesh probe;
+        if (shape == nullptr || !shape->IsString() || !MakeVolumeMesh(shape->GetText(), probe))
+            Fail(place + ": expected {\"shape\": \"icosahedron\", \"icosphere\" or \"pyramid\"}");
+        for (const auto& [key, value] : json.GetMembers())
+            if (key != "shape")
+                Fail(place + ": line " + std::to_string(value.GetLine()) + ": unknown key '" + key + "'");
+        for (const auto& field : pending)
+            for (const char* taken : {"m_SubMeshes", "m_IndexBuffer", "m_VertexData", "m_LocalAABB", "m_CompressedMesh"})
+                if (field.first == taken)
+                    Fail(Describe(source) + ": line " + std::to_string(field.second->GetLine()) + ": field '" + taken +
+                         "' is made from the shape; leave it out");
+        pending.erase(entry);
+        return &json;
+    }
+
+    void LoadVolumeMesh(const SourceObject& source, const JsonValue& json)
+    {
+        const std::string place =
+            Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" + kVolumeMeshField + "'";
+        VolumeMesh volume;
+        MakeVolumeMesh(json.Find("shape")->GetText(), volume);
+        const size_t count = volume.positions.size() / 3;
+        std::vector<Vector3f> positions(count);
+        for (size_t i = 0; i < count; ++i)
+            positions[i] = Vector3f(volume.positions[3 * i], volume.positions[3 * i + 1], volume.positions[3 * i + 2]);
+        auto& mesh = static_cast<Mesh&>(*source.object);
+        mesh.SetVertices(positions.data(), int(count));
+        if (!mesh.SetTriangles(volume.indices.data(), int(volume.indices.size()), 0, kPrimitiveTriangles,
+                               kSetTrianglesIndices16))
+            Fail(place + ": the volume could not be made");
+        mesh.RecalculateBounds();
+        m_Messages->Check(place);
     }
 
     void LoadSpriteMesh(const SourceObject& source, const JsonValue& json)

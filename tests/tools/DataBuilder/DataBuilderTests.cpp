@@ -623,6 +623,67 @@ TEST(DataBuilderTest, BuiltinShadersSitAtTheNamesTheEngineLoadsThemByAndTheScrip
     EXPECT_EQ(registry.GetResource(Shader::kClassID, "Sprites-Default.shader"), spriteMaterial->GetShaderReference());
 }
 
+// The light pre-pass draws point lights with the two spheres and spot lights with the
+// pyramid: each is closed, its faces clockwise seen from outside (the engine's front faces),
+// the spheres enclosing the unit sphere, the pyramid the unit cone to z = 1.
+TEST(DataBuilderTest, TheLightVolumesAreClosedOutwardFacingAndEncloseTheirLight)
+{
+    StartDataBuilderTestEngine();
+    const std::string output = MakeTestTempDir("data-light-volumes") + "/Data";
+    DataBuildReport report;
+    ASSERT_TRUE(BuildDataFolder(TestSourceDir() + "/data", output, report)) << report.error;
+    MapFolder(output);
+    BuiltinResourceRegistry& registry = RefreshedBuiltinRegistry();
+    size_t triangles[2] = {0, 0};
+    for (const char* name : {"icosahedron.fbx", "icosphere.fbx", "pyramid.fbx"})
+    {
+        auto* mesh = static_cast<Mesh*>(registry.GetResource(kClassIDMesh, name));
+        ASSERT_NE(nullptr, mesh) << name;
+        std::vector<Vector3f> points;
+        StrideIterator<Vector3f> vertex = mesh->GetVertexBegin();
+        for (uint32_t i = 0; i < mesh->GetVertexCount(); ++i, ++vertex)
+            points.push_back(*vertex);
+        std::vector<uint32_t> indices;
+        mesh->GetTriangles(indices);
+        ASSERT_FALSE(indices.empty()) << name;
+        // Closed: every edge is walked once each way.
+        std::map<std::pair<uint32_t, uint32_t>, int> edges;
+        float volume = 0.0F, nearest = 1e9F;
+        for (size_t i = 0; i + 2 < indices.size(); i += 3)
+        {
+            const Vector3f& a = points[indices[i]];
+            const Vector3f& b = points[indices[i + 1]];
+            const Vector3f& c = points[indices[i + 2]];
+            for (int e = 0; e < 3; ++e)
+                ++edges[{indices[i + size_t(e)], indices[i + size_t((e + 1) % 3)]}];
+            volume += Dot(a, Cross(b, c)) / 6.0F;
+            // Clockwise from outside: the right-handed normal points inwards.
+            const Vector3f inward = Normalize(Cross(b - a, c - a));
+            nearest = std::min(nearest, -Dot(inward, a));
+        }
+        for (const auto& [edge, count] : edges)
+        {
+            EXPECT_EQ(1, count) << name;
+            EXPECT_EQ(1, edges.count({edge.second, edge.first})) << name;
+        }
+        EXPECT_LT(volume, 0.0F) << name << ": faces wound clockwise from outside";
+        if (std::string(name) == "pyramid.fbx")
+        {
+            EXPECT_EQ(0.0F, nearest) << "the apex sits on the light";
+            for (const Vector3f& corner : {Vector3f(1, 1, 1), Vector3f(-1, 1, 1), Vector3f(-1, -1, 1), Vector3f(1, -1, 1)})
+                EXPECT_NE(points.end(), std::find(points.begin(), points.end(), corner));
+            EXPECT_FLOAT_EQ(2.0F * 2.0F / 3.0F, -volume) << "the unit cone's bounding pyramid";
+        }
+        else
+        {
+            EXPECT_GE(nearest, 0.999F) << name << ": every face outside the unit sphere";
+            EXPECT_LT(nearest, 1.001F) << name << ": and no larger than it needs";
+            triangles[std::string(name) == "icosphere.fbx" ? 1 : 0] = indices.size() / 3;
+        }
+    }
+    EXPECT_LT(triangles[0], triangles[1]) << "the icosahedron is the coarser sphere";
+}
+
 TEST(DataBuilderTest, ShadersNamedByAShaderTextBecomeItsDependencies)
 {
     StartDataBuilderTestEngine();
