@@ -30,6 +30,7 @@
 #include "Runtime/Player/RegisterPlayerClasses.h"
 #include "Runtime/Player/ScreenManagerLinux.h"
 #include "Runtime/Player/TouchInput.h"
+#include "Runtime/Rendering/GlobalCallbacks.h"
 #include "Runtime/Serialize/AsyncOperation.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"
@@ -513,8 +514,7 @@ bool InitializeEngineGraphics()
     InitializeBuiltinResources();
     if (services.loadBuiltinShaders != nullptr)
         services.loadBuiltinShaders();
-    if (services.runGraphicsReadyCallbacks != nullptr)
-        services.runGraphicsReadyCallbacks();
+    GetGlobalCallbacks()[kGlobalCallbackGraphicsInitialized].Invoke();
     return true;
 }
 

@@ -129,6 +129,11 @@ constexpr const char* kChainSnapAchievement = "achievement_chain_snap";
 // The attractor pulls objects carrying one of the pulled kinds and neither excluded kind.
 constexpr const char* kAttractorPulledKinds[] = {"ContraptionPart", "BreakableObject"};
 constexpr const char* kAttractorExcludedKinds[] = {"AttractorZone", "LevelTriggerBase"};
+// What the central part's magnet (item D) draws in, and how far it reaches.
+constexpr const char* kMagnetPulledKinds[] = {"PartBox",          "CollectiblePickup", "CurrencyBox",
+                                              "LevelCollectible", "BonusBox",          "EffectBonusBox"};
+constexpr float kMagnetRadius = 6.0F;
+constexpr const char* kMagnetResource = "Parts/Magnet";
 // The object whose distance wakes a proximity freezer.
 constexpr const char* kFreezerTarget = "FreezerTarget";
 // The slingshot band's pouch and its two band objects.

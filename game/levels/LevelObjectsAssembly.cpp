@@ -72,6 +72,7 @@ void RegisterLevelObjectClasses(Managed::Image* image)
     Managed::RegisterClass<BalloonTetherSettings>(image);
     Managed::RegisterClass<FloatingBalloon>(image);
     Managed::RegisterClass<AttractorZone>(image);
+    Managed::RegisterClass<CentralPartAddOn>(image);
     Managed::RegisterClass<PushZone>(image);
     Managed::RegisterClass<ProximityFreezer>(image);
     Managed::RegisterClass<RopeRenderer>(image);

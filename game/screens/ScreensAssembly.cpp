@@ -75,6 +75,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<LevelChallenge>(image);
     Managed::RegisterClass<TimedChallenge>(image);
     Managed::RegisterClass<BuildChallenge>(image);
+    Managed::RegisterClass<ChallengeTimeLimit>(image);
     Managed::RegisterClass<LevelTimeGoal>(image);
     Managed::RegisterClass<LevelObjectiveSet>(image);
     Managed::RegisterClass<LevelTimeDisplay>(image);

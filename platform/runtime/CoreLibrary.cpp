@@ -7,6 +7,7 @@
 #include "platform/runtime/ManagedException.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/Stack.h"
 #include "platform/runtime/Strings.h"
 
 #include <iterator>
@@ -257,6 +258,7 @@ void RegisterCoreLibrary()
                        RegisterClass<System::IDisposable>(image);
                        RegisterClass<System::Collections::IEnumerator>(image);
                        RegisterClass<System::Collections::IEnumerable>(image);
+                       RegisterClass<System::Collections::Stack>(image);
                        for (const detail::GenericDefinitionInfo& info : detail::kGenericDefinitions)
                            RegisterClassInImage(image, GetGenericDefinition(info.nameSpace, info.name));
                        RegisterClass<CoroutineEnumerator>(image);
