@@ -51,12 +51,14 @@ public:
     // Workers for a machine: one processor is left to the caller; at most kMaxWorkers.
     static int WorkerCountForProcessors(int processorCount);
 
+    // True while a submitted job waits for a thread to take it. Any thread.
+    bool HasUntakenJob() const;
+
 private:
     static int32_t WorkerLoop(void* scheduler);
     bool FindJob(int& attachedGroup, Job& job, int& jobGroup);
     void RunJob(int group, const Job& job);
     void WakeWorkers(int count);
-    bool HasUntakenJob() const;
 
     JobGroup* m_Groups = nullptr;
     int m_GroupCount = 0;

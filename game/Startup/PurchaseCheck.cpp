@@ -14,9 +14,14 @@ void PurchaseCheck::Update()
         return;
     if (m_Watch == nullptr)
         m_Watch = System::Diagnostics::Stopwatch::StartNew();
-    if (m_Watch->get_ElapsedMilliseconds() >= static_cast<int64_t>(m_Seconds * 1000.0F))
+    if (m_Purchases != nullptr && Settled())
     {
         Finish("PurchaseCheck: done " + std::to_string(m_Deliveries));
+        return;
+    }
+    if (m_Watch->get_ElapsedMilliseconds() >= static_cast<int64_t>(m_Seconds * 1000.0F))
+    {
+        Finish("PurchaseCheck: gave up " + std::to_string(m_Deliveries));
         return;
     }
     if (m_Purchases == nullptr)
@@ -34,6 +39,17 @@ void PurchaseCheck::Update()
     }
     if (m_QuitWhileConsuming && m_Purchases->consuming->get_Count() > 0)
         Finish("PurchaseCheck: quitting while consuming");
+}
+
+bool PurchaseCheck::Settled() const
+{
+    const PurchaseManager& purchases = *m_Purchases;
+    if (!purchases.availabilityReported || purchases.initializing || purchases.walletPending || purchases.walletStale)
+        return false;
+    if (purchases.consuming->get_Count() > 0 || (purchases.recovered != nullptr && purchases.recovered->get_Count() > 0))
+        return false;
+    const bool buying = purchases.available && m_Product != nullptr && m_Product->Length() > 0;
+    return !buying || m_Deliveries > 0 || m_Failed;
 }
 
 bool PurchaseCheck::Accept(System::String*)
@@ -67,6 +83,7 @@ void PurchaseCheck::OnDelivered(System::String* productId)
 
 void PurchaseCheck::OnFailed(System::String* message)
 {
+    m_Failed = true;
     GameLog("PurchaseCheck: failed " + Managed::ToUtf8(message));
 }
 

@@ -4,8 +4,10 @@
 // it; when purchasing is available it asks for the products and buys m_Product once it is
 // listed. Each delivered voucher logs "PurchaseCheck: delivered <product>". With
 // m_QuitWhileConsuming it quits as soon as a consumption is in flight (a run that ends
-// mid-purchase); otherwise it quits after m_Seconds of real time, logging
-// "PurchaseCheck: done <deliveries>". Main thread.
+// mid-purchase); otherwise it quits once the provider has settled (its first wallet sweep
+// answered, nothing consuming or left over from an earlier run, and m_Product delivered or
+// refused), logging "PurchaseCheck: done <deliveries>", or after m_Seconds of real time at
+// the latest, logging "PurchaseCheck: gave up <deliveries>". Main thread.
 
 #include "game/cloud/PurchaseManager.h"
 #include "managed/engine/MonoBehaviour.h"
@@ -26,6 +28,7 @@ public:
     ZZ_PRIVATE_FIELD(bool, m_Bought);
     ZZ_PRIVATE_FIELD(bool, m_Done);
     ZZ_PRIVATE_FIELD(int32_t, m_Deliveries);
+    ZZ_PRIVATE_FIELD(bool, m_Failed);
 
     void Update();
     ZZ_METHOD(Update);
@@ -42,5 +45,6 @@ public:
     ZZ_METHOD(OnFailed);
 
 private:
+    bool Settled() const;
     void Finish(const std::string& line);
 };

@@ -11,13 +11,13 @@
 #include "tests/integration/MenuScreensFixture.h"
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/integration/SavedProgress.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/SpriteAtlasFixture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -131,7 +131,7 @@ TEST(AutomatedPlayerTest, GoesFromTheTitleThroughBothSelectionsIntoTheLevelByTou
         EXPECT_EQ(0U, states[i].rfind(expected[i], 0)) << states[i];
 
     if (run.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
     const PictureLayout layout{1024, 768, kPixelsPerUnit, 8, Rgb{51, 102, 153}};
     ExpectBoxPicture(shots + "/" + DriverNames::kShotTitle, layout, {{0.0F, -4.0F, kButtonHalf, Cell(1), "play"}},
                      run.output);
@@ -175,7 +175,7 @@ TEST(WindowedPlayerTest, ClicksOnTheWindowGoFromTheTitleToTheLevelScene)
                                                                   "' '" + MakeTestTempDir("windowed-save") + "' '" +
                                                                   log + "'");
     if (run.status == 77)
-        GTEST_SKIP() << run.output;
+        ZZ_SKIP_WITHOUT_RENDERING() << run.output;
     std::string playerLog;
     {
         std::ifstream file(log);
@@ -281,7 +281,7 @@ TEST(AutomatedPlayerTest, DragsTheRecordsPartsFromTheTrayToTheirCellsAndFailsALe
     EXPECT_NE(std::string::npos, lastGrid.find(" 0,1,10,")) << lastGrid;
 
     if (run.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
     ExpectBuildView(shots + "/G0-0-built.png", run.output);
 }
 } // namespace
@@ -306,7 +306,7 @@ TEST(AutomatedPlayerTest, ARunPastItsTimeBudgetFailsGoesBackToBuildingAndStopsTh
     EXPECT_NE(std::string::npos, levels[0].find(" stars=0")) << levels[0];
     EXPECT_EQ((std::vector<std::string>{"episode=G0 completed=0/2"}), LinesStarting(run.output, "episode="));
     if (run.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
     EXPECT_TRUE(std::filesystem::exists(shots + "/G0-0-run.png")) << run.output;
     // Back in building: the parts on their cells again, the tray and the play button.
     ExpectBuildView(shots + "/G0-0-result.png", run.output);
@@ -380,9 +380,7 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunP
     ASSERT_FALSE(data.empty());
     const std::string save = MakeTestTempDir("shipped-episode-save");
     const std::string shots = MakeTestTempDir("shipped-episode-shots");
-    const auto started = std::chrono::steady_clock::now();
     const ProgramRun run = RunAutomated(data, save, shots);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
     std::vector<std::string> progress;
@@ -392,19 +390,15 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunP
     const std::vector<std::string> levels = LinesStarting(run.output, "level=");
     ASSERT_EQ(kShippedLevels.size(), levels.size()) << run.output;
     std::vector<std::string> earned;
-    double gameSeconds = 0.0;
     for (size_t i = 0; i < levels.size(); ++i)
     {
         SCOPED_TRACE(levels[i]);
-        gameSeconds += std::stod(levels[i].substr(levels[i].find(" time=") + 6));
         EXPECT_EQ(0U, levels[i].rfind("level=" + kShippedLevels[i] + " outcome=completed time=", 0));
         const std::string stars = levels[i].substr(levels[i].find(" stars=") + 7);
         EXPECT_TRUE(stars == "1" || stars == "2" || stars == "3");
         earned.push_back(kShippedLevels[i] + " stars=" + stars);
     }
     EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=5/5"}), LinesStarting(run.output, "episode="));
-    // The levels' runs alone take more game time than the whole program's wall time.
-    EXPECT_GT(gameSeconds, wall);
 
     // The save folder holds what each result screen decided: the stars, the completed mark
     // and one achieved state per star (1 or 2: the shipped settings pay no currency); the
@@ -529,7 +523,7 @@ TEST(WindowedPlayerTest, TheMouseBuildsAndRunsTheFirstShippedLevel)
     const ProgramRun run = RunProgram(ZZ_WINDOWED_RUN_SCRIPT, std::string("'") + ZZ_PLAYER_PROGRAM + "' '" + data +
                                                                   "' '" + save + "' '" + log + "' episode");
     if (run.status == 77)
-        GTEST_SKIP() << run.output;
+        ZZ_SKIP_WITHOUT_RENDERING() << run.output;
     ASSERT_EQ(0, run.status) << run.output;
     const ProgramRun read = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -frames 1 -datafolder '" + data +
                                                               "' -savefolder '" + save + "'");

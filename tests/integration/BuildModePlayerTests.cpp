@@ -9,6 +9,7 @@
 #include "game/meshes/sprites/InterfaceLayout.h"
 #include "tests/integration/BuildModeFixture.h"
 #include "tests/integration/PlayerRunSupport.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/SpriteAtlasFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -230,7 +231,7 @@ TEST(BuildModePlayerTest, ATouchScriptBuildsOnTheGridThroughTheTrayAndTheArrows)
         << run.output;
 
     if (run.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
     const PictureLayout layout{1024, 768, kPixelsPerUnit, kSampleStep, kBackground};
     // The pilot's button was pressed last: it shows its selected look, which these buttons
     // do not have, so only the frame's button is drawn.

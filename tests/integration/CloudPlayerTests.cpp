@@ -226,7 +226,7 @@ std::string PurchaseCheckObject(const std::string& product, bool quitWhileConsum
      "components": [{"class": "Transform"},
        {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "PurchaseCheck",
         "m_Product": ")" + product + R"(", "m_QuitWhileConsuming": )" + (quitWhileConsuming ? "true" : "false") +
-           R"(, "m_Seconds": 8}}]},
+           R"(, "m_Seconds": 60}}]},
     )";
 }
 
@@ -242,11 +242,14 @@ TEST(CloudPlayerTest, AVoucherBoughtThroughTheStandInStoreIsDeliveredOnceAlsoAft
     const std::string options = "-cloud '" + standIn.Line(0) + "' -cloud-ca '" + folder + "/ca.pem' -store '" +
                                 standIn.Line(1).substr(6) + "'";
     const auto deliveries = [](const ProgramRun& run) { return LinesAfter(run.output, "PurchaseCheck: delivered "); };
+    // A run ends when its purchase provider has settled, not on a clock.
+    const auto settled = [](const ProgramRun& run) { return LinesAfter(run.output, "PurchaseCheck: done "); };
 
     // An uninterrupted purchase: bought, consumed and delivered once.
     const ProgramRun whole = RunPlayer(buy, options);
     ASSERT_EQ(0, whole.status) << whole.output;
     EXPECT_EQ(std::vector<std::string>{"coins"}, deliveries(whole)) << whole.output;
+    EXPECT_EQ(std::vector<std::string>{"1"}, settled(whole)) << whole.output;
 
     // A run that ends while its consumption is in flight delivers nothing; the next run with
     // the same save folder delivers it once, and the one after that nothing.
@@ -259,9 +262,11 @@ TEST(CloudPlayerTest, AVoucherBoughtThroughTheStandInStoreIsDeliveredOnceAlsoAft
     const ProgramRun next = RunPlayer(watch, options, save);
     ASSERT_EQ(0, next.status) << next.output;
     EXPECT_EQ(std::vector<std::string>{"coins"}, deliveries(next)) << next.output;
+    EXPECT_EQ(std::vector<std::string>{"1"}, settled(next)) << next.output;
     const ProgramRun after = RunPlayer(watch, options, save);
     ASSERT_EQ(0, after.status) << after.output;
     EXPECT_TRUE(deliveries(after).empty()) << after.output;
+    EXPECT_EQ(std::vector<std::string>{"0"}, settled(after)) << after.output;
 }
 
 TEST(CloudPlayerTest, TheChannelsSoundsShipUnderTheNamesItAsksFor)

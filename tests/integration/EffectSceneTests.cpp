@@ -8,6 +8,7 @@
 #include "Runtime/Image/Image.h"
 #include "game/meshes/effects/AreaShapeGeometry.h"
 #include "tests/integration/PlayerRunSupport.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -377,7 +378,7 @@ TEST(EffectSceneTest, EffectsGrowFollowTheirObjectsReachSpheresAndTheLanguageSwa
     EXPECT_EQ("Default", lines.at(38).values.at("swap"));
 
     if (run.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
     for (int frame : {12, 38})
     {
         Image image;

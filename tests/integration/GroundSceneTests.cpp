@@ -6,6 +6,7 @@
 #include "game/meshes/ground/SurfaceGeometry.h"
 #include "game/meshes/ground/SurfaceShape.h"
 #include "tests/integration/PlayerRunSupport.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -143,7 +144,7 @@ TEST(GroundSceneTest, SurfacesDrawTheirOutlineWithBlendedEdgesOverTheFill)
                                           "' -frames 3 -screenshot '" + shots + "' -screenshot-frames 2");
     ASSERT_EQ(0, run.status) << run.output;
     if (run.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
 
     Image image;
     ASSERT_TRUE(LoadPNGFile(shots + "/frame-0002.png", image)) << run.output;

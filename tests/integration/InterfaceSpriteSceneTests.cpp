@@ -6,6 +6,7 @@
 #include "Runtime/Image/Image.h"
 #include "game/meshes/sprites/InterfaceLayout.h"
 #include "tests/integration/PlayerRunSupport.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/SpriteAtlasFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -181,7 +182,7 @@ TEST_P(InterfaceSpriteSceneTest, TheScreenshotMatchesTheComputedLayout)
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
     if (run.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
 
     Image image;
     ASSERT_TRUE(LoadPNGFile(shots + "/frame-0003.png", image)) << run.output;

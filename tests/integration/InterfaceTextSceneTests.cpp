@@ -5,6 +5,7 @@
 
 #include "Runtime/Image/Image.h"
 #include "tests/integration/PlayerRunSupport.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +123,7 @@ TEST(InterfaceTextSceneTest, TextsShowTheirGlyphsWhereTheirAnchorsPutThem)
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
     if (run.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
 
     Image image;
     ASSERT_TRUE(LoadPNGFile(shots + "/frame-0003.png", image)) << run.output;

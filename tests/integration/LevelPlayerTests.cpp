@@ -13,6 +13,7 @@
 #include "game/meshes/sprites/InterfaceLayout.h"
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/SpriteAtlasFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -329,7 +330,7 @@ TEST(LevelPlayerTest, ATerrainPieceDrawsItsFillWhereItsOutlineLiesAndItsEdgeStri
                                                              "' -screenshot-frames " + every);
     ASSERT_EQ(0, run.status) << run.output;
     if (run.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
     EXPECT_EQ(std::string::npos, run.output.find("Level Plot:")) << "no build error: " << run.output;
     const int sceneFrame = LevelSceneFrame(run.output);
     ASSERT_GT(sceneFrame, 0) << run.output;
@@ -855,7 +856,7 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     EXPECT_EQ("0", Text(back, "running"));
 
     if (run.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
     const auto cell = [](int column)
     {
         const SpriteAtlasFixture::Color c = SpriteAtlasFixture::CellColor(column, 0);

@@ -8,6 +8,7 @@
 #include "game/meshes/sprites/InterfaceLayout.h"
 #include "tests/integration/MenuScreensFixture.h"
 #include "tests/integration/PlayerRunSupport.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/SpriteAtlasFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -153,7 +154,7 @@ TEST(MenuScreensPlayerTest, ATouchScriptGoesFromTheTitleThroughBothSelectionsInt
         EXPECT_EQ(0U, lines[i].rfind(expected[i], 0)) << i << ": " << lines[i];
 
     if (run.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
     ExpectPicture(Shot(shots, kTitleShot), {{0.0F, -4.0F, kButtonHalf, Cell(1, 0), "play"}}, run.output);
     ExpectPicture(Shot(shots, kGroupShot), {{0.0F, 0.0F, kButtonHalf, Cell(2, 0), "group"}}, run.output);
     ExpectPicture(Shot(shots, kLevelShot), LevelPage(1), run.output);

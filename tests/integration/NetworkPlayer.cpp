@@ -2,11 +2,15 @@
 // a legacy-network session on 127.0.0.1, chosen by the environment ("ZZ_NET_ROLE": "server",
 // "client", "late" or "wrong"; "ZZ_NET_PORT"). The server takes a password, instantiates a
 // networked ball when the first client joins, moves it, sends a buffered call with every
-// argument kind and an unbuffered one, stops the ball once both clients acknowledged, asks
-// them where they see it and ends when both left. Clients answer and leave; "late" joins after
-// the ball exists (buffered calls only); "wrong" is refused for its password. Each peer logs
-// what its scripts received ("Net: " lines) and quits; the server also pings 127.0.0.1. "--build-data SOURCE OUTPUT" builds a
-// Data folder as zozez-data does, with these scripts known.
+// argument kind and an unbuffered one, stops the ball once both clients acknowledged and it
+// has moved a unit, asks them where they see it and ends when both left. Clients answer and
+// leave; "late" joins after the ball exists (buffered calls only); "wrong" is refused for its
+// password. Each peer logs what its scripts received ("Net: " lines) and quits; the server
+// also pings 127.0.0.1. The
+// peers pace each other through files in "ZZ_NET_SIGNALS": the server writes "listening" once
+// it has started and "first-joined" once the first client's ball and calls exist; "late"
+// connects when that one is there. "--build-data SOURCE OUTPUT" builds a Data folder as
+// zozez-data does, with these scripts known.
 
 #include "tests/integration/TestPlayerMain.h"
 #include "managed/engine/Application.h"
@@ -23,6 +27,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -51,6 +57,22 @@ std::string Role()
 {
     const char* role = std::getenv("ZZ_NET_ROLE");
     return role != nullptr ? role : "";
+}
+
+std::filesystem::path SignalPath(const char* name)
+{
+    const char* folder = std::getenv("ZZ_NET_SIGNALS");
+    return std::filesystem::path(folder != nullptr ? folder : ".") / name;
+}
+
+void Signal(const char* name)
+{
+    std::ofstream(SignalPath(name)) << "1\n";
+}
+
+bool Signalled(const char* name)
+{
+    return std::filesystem::exists(SignalPath(name));
 }
 
 std::string Number(float value)
@@ -141,7 +163,11 @@ public:
     void Update();
     ZZ_METHOD(Update);
 
-    void OnServerInitialized(NetworkPlayer player) { Report("server initialized as player " + std::to_string(player.index)); }
+    void OnServerInitialized(NetworkPlayer player)
+    {
+        Report("server initialized as player " + std::to_string(player.index));
+        Signal("listening");
+    }
     ZZ_METHOD(OnServerInitialized);
     void OnPlayerConnected(NetworkPlayer player);
     ZZ_METHOD(OnPlayerConnected);
@@ -226,6 +252,7 @@ void NetDriver::OnPlayerConnected(NetworkPlayer player)
               Args({Managed::BoxValue(int32_t(7)), Box(2.5F), Managed::NewString("hello"),
                     Managed::BoxValue(Vector3{1, 2, 3}), Managed::BoxValue(Quaternion{0, 0, 0, 1}), list}));
     view->RPC(Managed::NewString("Ping"), RPCMode::Others, Args({Managed::BoxValue(int32_t(1))}));
+    Signal("first-joined");
 }
 
 void NetDriver::OnPlayerDisconnected(NetworkPlayer player)
@@ -243,7 +270,7 @@ void NetDriver::Update()
     // The headless player does not pace its frames; the peers need real time between them.
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const float seconds = std::chrono::duration<float>(Clock::now() - m_Started).count();
-    if (m_Finished || seconds > 40.0F)
+    if (m_Finished || seconds > 120.0F)
     {
         if (!m_Finished)
             Report("timed out");
@@ -251,7 +278,7 @@ void NetDriver::Update()
         return;
     }
     const std::string role = Role();
-    if (role == "late" && m_Step == 0 && seconds > 3.0F)
+    if (role == "late" && m_Step == 0 && Signalled("first-joined"))
     {
         m_Step = 1;
         Connect("secret");
@@ -265,9 +292,9 @@ void NetDriver::Update()
         m_Ping = nullptr;
     }
     NetworkView* view = m_Ball != nullptr ? m_Ball->GetComponent<NetworkView>() : nullptr;
-    if (m_Step == 0 && view != nullptr && NetBall::s_Acks == 2)
+    if (m_Step == 0 && view != nullptr && NetBall::s_Acks == 2 && view->get_transform()->get_position().x > 1.0F)
     {
-        // Both clients acknowledged the buffered call: stop the ball.
+        // Both clients acknowledged the buffered call and the ball has come a way: stop it.
         m_Step = 1;
         auto* body = view->get_gameObject()->GetComponent<Rigidbody>();
         body->set_velocity(Vector3{0, 0, 0});

@@ -17,7 +17,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <vector>
@@ -115,19 +117,26 @@ TEST(NetworkPlayer, FourPeersConnectInstantiateCallAndSynchronise)
     const int port = FreeUdpPort();
     ASSERT_GT(port, 0);
     std::vector<Peer> peers = {{"server", {}, {}}, {"client", {}, {}}, {"late", {}, {}}, {"wrong", {}, {}}};
+    const std::string signals = MakeTestTempDir("network-signals");
     std::vector<std::future<ProgramRun>> runs;
     for (const Peer& peer : peers)
     {
         const std::string save = MakeTestTempDir(("network-save-" + peer.role).c_str());
-        const std::string environment = "ZZ_NET_ROLE=" + peer.role + " ZZ_NET_PORT=" + std::to_string(port) + " ";
+        const std::string environment = "ZZ_NET_ROLE=" + peer.role + " ZZ_NET_PORT=" + std::to_string(port) +
+                                        " ZZ_NET_SIGNALS='" + signals + "' ";
         runs.push_back(std::async(std::launch::async, [=] {
             return RunProgram(ZZ_NETWORK_PLAYER_PROGRAM,
                               "-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 20000",
                               environment);
         }));
-        // The server listens before anyone connects.
+        // The server listens before anyone connects (or has ended, and its run tells why).
         if (peer.role == "server")
-            usleep(500 * 1000);
+        {
+            while (!std::filesystem::exists(std::filesystem::path(signals) / "listening") &&
+                   runs.back().wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            {
+            }
+        }
     }
     for (size_t i = 0; i < peers.size(); ++i)
     {

@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/CRC32.h"
 #include "tests/Runtime/Motive/Evaluation/HumanFixture.h"
 #include "tests/integration/PlayerRunSupport.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -667,7 +668,7 @@ TEST(PlayerAnimatorTest, ASkinnedMeshFollowsItsAnimatedBoneInTheRenderedFrame)
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("could not be loaded"), std::string::npos) << run.output;
     if (run.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
 
     Image image;
     ASSERT_TRUE(LoadPNGFile(shots + "/frame-0002.png", image)) << run.output;

@@ -18,6 +18,7 @@
 #include "Runtime/Text/UTF16String.h"
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/ClassStartup.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -309,7 +310,7 @@ TEST(PlayerSceneTest, SpritesAndTextOverTheCameraBackgroundMatchTheComputedPictu
                                           "' -frames 3 -screenshot '" + shots + "' -screenshot-frames 2");
     ASSERT_EQ(0, run.status) << run.output;
     if (run.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
     // The built textures are in formats the device takes as they are.
     EXPECT_EQ(std::string::npos, run.output.find("no native support for texture format")) << run.output;
 

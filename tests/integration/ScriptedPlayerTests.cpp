@@ -15,6 +15,7 @@
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -243,7 +244,7 @@ TEST(ScriptedPlayerTest, MeshesBuiltByAScriptShowTheirMaterialsAndTextures)
                              "MeshShowcase: hit layer 2 nothing"})
         EXPECT_NE(std::string::npos, run.output.find(line)) << line << "\n" << run.output;
     if (run.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
 
     Image image;
     ASSERT_TRUE(ReadScreenshot(shots + "/frame-0002.png", image)) << run.output;

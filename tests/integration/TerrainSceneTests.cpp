@@ -7,6 +7,7 @@
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "tests/integration/PlayerRunSupport.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -192,7 +193,7 @@ TEST(TerrainSceneTest, LevelOfDetailMatchesTheFullResolutionFrameWithoutCracks)
     std::string why;
     const bool madeReference = RenderTerrain(0.001F, "full", reference, why);
     if (!madeReference && why == "skip")
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
     ASSERT_TRUE(madeReference) << why;
     ASSERT_TRUE(RenderTerrain(5.0F, "lod", frame, why)) << why;
     const int width = frame.GetWidth();

@@ -2,6 +2,7 @@
 // the render thread: both runs exit cleanly and write the same screenshots.
 
 #include "tests/support/ProgramRun.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ TEST(ThreadedRenderingTest, TheBuiltInDemoWritesTheSameScreenshotsThreadedAndDir
     const ProgramRun direct = RunBuiltInDemo("", directShots);
     ASSERT_EQ(0, direct.status) << direct.output;
     if (direct.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
     const ProgramRun threaded = RunBuiltInDemo("-threaded-rendering", threadedShots);
     ASSERT_EQ(0, threaded.status) << threaded.output;
     EXPECT_EQ(std::string::npos, direct.output.find("creating device client"));

@@ -7,6 +7,7 @@
 #include "Runtime/Image/Image.h"
 #include "game/meshes/sprites/InterfaceLayout.h"
 #include "tests/integration/PlayerRunSupport.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/SpriteAtlasFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -245,7 +246,7 @@ TEST(WidgetSceneTest, ATouchScriptDrivesTheButtonsTheTrayAndThePanel)
         EXPECT_EQ(0U, lines[i].rfind(expected[i], 0)) << i << ": " << lines[i];
 
     if (run.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
     ExpectPicture(shots + "/frame-0030.png", ExpectedBoxes(-kScrollBounds, 1), run.output);
     ExpectPicture(shots + "/frame-0170.png", ExpectedBoxes(kScrollBounds, 2), run.output);
 }

@@ -1,4 +1,5 @@
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/RenderingRequired.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 
@@ -38,6 +39,12 @@ void RunTestEnvironmentTearDown()
         std::error_code ignored;
         std::filesystem::remove_all(TestTempBase(), ignored);
     }
+}
+
+bool RenderingRequired()
+{
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
 }
 
 std::string TestSourceDir()

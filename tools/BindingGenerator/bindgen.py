@@ -501,7 +501,8 @@ class NativeWriter:
         self.decls = []
         self.defs = []
         self.entries = {}
-        # entry -> [(class, parameter index, message)] for the checked parameters of class members
+        # entry -> [(class, parameter index, type)] for the checked parameters of class members: the
+        # type as the rows name it; the tests hold the texts a null of each type must report
         self.nullables = {}
         # (class, member, [(entry, given parameters, probe function)]) for members with defaults
         self.defaults = []
@@ -681,9 +682,11 @@ class NativeWriter:
 
     def note_nullable(self, k, entry, index, p):
         if p.kind == "string":
-            self.nullables.setdefault(entry, []).append((k.name, index, "null string"))
+            self.nullables.setdefault(entry, []).append((k.name, index, "string"))
         elif p.kind == "ref":
-            self.nullables.setdefault(entry, []).append((k.name, index, param_null_text(self.desc, p)))
+            # A parameter that names its own type is told apart from the plain type by its name.
+            key = p.arg if p.nulltype is None else f"{p.arg} {p.name}"
+            self.nullables.setdefault(entry, []).append((k.name, index, key))
 
     def write_field(self, k, m):
         p = Param(m.result, m.result_arg, "value", None)
@@ -1719,17 +1722,21 @@ def emit_tests(desc, native, out):
 
 def row_tests(desc, native):
     out = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: every checked argument of",
-           "// every row given null, through the stub class, reports its text and nothing else.",
+           "// every row given null, through the stub class, reports the text the tests write for its",
+           "// type (tests/bindings/managed/NullArgumentTexts.h) and nothing else.",
            '#include "BmlProxies.h"', "",
-           '#include "bindings/native/BindingRuntime.h"', '#include "tests/bindings/managed/BindingFixture.h"', "",
+           '#include "bindings/native/BindingRuntime.h"', '#include "tests/bindings/managed/BindingFixture.h"',
+           '#include "tests/bindings/managed/NullArgumentTexts.h"', "",
            "#include <functional>", "#include <string>", "#include <vector>", "", "namespace BindingTest", "{", "namespace", "{",
            "struct NullCase", "{", "    const char* entry;", "    int argument;", "    std::function<void()> call;",
-           "    const char* expected;", "};", "",
+           "    const char* type;", "};", "",
            "void RunNullCases(const std::vector<NullCase>& cases)", "{",
            "    for (const NullCase& c : cases)", "    {",
+           "        const auto written = kNullArgumentTexts.find(c.type);",
+           '        ASSERT_NE(written, kNullArgumentTexts.end()) << "no null text written for " << c.type << " (" << c.entry << ")";',
            "        c.call();",
            "        System::Exception* raised = Bml::SWIGPendingException::Retrieve();",
-           '        EXPECT_EQ(Describe(raised), std::string("System.ArgumentNullException: ") + c.expected)',
+           '        EXPECT_EQ(Describe(raised), "System.ArgumentNullException: " + written->second)',
            '            << c.entry << " argument " << c.argument;',
            '        EXPECT_EQ(ParamNameOf(raised), "<none>") << c.entry;',
            "        EXPECT_EQ(Bml::SWIGPendingException::Retrieve(), nullptr) << c.entry;", "    }", "}", "",
@@ -1737,7 +1744,7 @@ def row_tests(desc, native):
     by_class = {}
     for entry, checks in native.nullables.items():
         result, params, _ = native.entries[entry]
-        for klass, index, message in checks:
+        for klass, index, key in checks:
             # Arguments before the null one are valid; a reference before it cannot be faked.
             if any(t == "void*" and n.startswith("arg_") for t, n in params[:index]):
                 continue
@@ -1751,7 +1758,7 @@ def row_tests(desc, native):
                     args.append(f"{t}{{}}")
             call = f"Bml::BmlPINVOKE::{stub_name(entry)}({', '.join(args)})"
             by_class.setdefault(klass, []).append(
-                f'        {{"{entry}", {index}, [] {{ {call}; }}, {cpp_string(message)}}},')
+                f'        {{"{entry}", {index}, [] {{ {call}; }}, {cpp_string(key)}}},')
     for klass, cases in by_class.items():
         out += [f"TEST_F(GeneratedRows, {klass}ReportsEveryNullArgument)", "{",
                 "    RunNullCases({"] + cases + ["    });", "}", ""]

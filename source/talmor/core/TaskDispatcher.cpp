@@ -16,6 +16,8 @@ namespace
 {
 // The dispatcher whose job this thread runs, if any.
 thread_local const void* t_RunningDispatcher = nullptr;
+// Jobs queued or running in every dispatcher of the process.
+std::atomic<int> s_PendingJobs{0};
 } // namespace
 
 struct TaskDispatcher::Impl : std::enable_shared_from_this<TaskDispatcher::Impl>
@@ -34,6 +36,8 @@ struct TaskDispatcher::Impl : std::enable_shared_from_this<TaskDispatcher::Impl>
     unsigned maxThreads = 1;
     unsigned permanentThreads = 1;
     bool stopping = false;
+
+    ~Impl() { s_PendingJobs -= static_cast<int>(jobs.size()); }
 
     static void runJob(const std::function<void()>& job)
     {
@@ -67,6 +71,7 @@ struct TaskDispatcher::Impl : std::enable_shared_from_this<TaskDispatcher::Impl>
                 lock.unlock();
                 runJob(job);
                 job = nullptr;
+                --s_PendingJobs;
                 lock.lock();
                 continue;
             }
@@ -137,6 +142,7 @@ void TaskDispatcher::enqueue(const std::function<void()>& job)
     if (m_Impl->stopping || !job)
         return;
     m_Impl->jobs.push_back(job);
+    ++s_PendingJobs;
     bool anyRunning = false;
     for (const auto& worker : m_Impl->workers)
         anyRunning = anyRunning || worker->running;
@@ -148,6 +154,7 @@ void TaskDispatcher::enqueue(const std::function<void()>& job)
 void TaskDispatcher::clearQueue()
 {
     std::lock_guard<std::mutex> lock(m_Impl->mutex);
+    s_PendingJobs -= static_cast<int>(m_Impl->jobs.size());
     m_Impl->jobs.clear();
     m_Impl->signal.notify_all();
 }
@@ -155,6 +162,11 @@ void TaskDispatcher::clearQueue()
 void TaskDispatcher::shutdown()
 {
     m_Impl->shutdown();
+}
+
+int TaskDispatcher::getPendingJobCount()
+{
+    return s_PendingJobs.load();
 }
 
 int TaskDispatcher::getThreadCount() const

@@ -32,6 +32,8 @@ public:
     void shutdown();
     int getThreadCount() const;
     int getQueueSize() const;
+    // Jobs queued or running in every dispatcher of the process.
+    static int getPendingJobCount();
 
     struct Impl;
 

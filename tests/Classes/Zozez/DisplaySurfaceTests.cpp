@@ -15,6 +15,7 @@
 #include "platform/egl/GLESLayer.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Screen.h"
+#include "tests/support/RenderingRequired.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ protected:
         m_App = UIKit::Application::Create(options, nullptr);
         ASSERT_NE(m_App, nullptr);
         if (!GLES::Initialize(GLES::DisplayKind::kSurfaceless))
-            GTEST_SKIP() << "EGL could not start: " << GLES::GetInitializationError();
+            ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << GLES::GetInitializationError();
         ASSERT_NE(SelectRenderingAPI(), 0);
         DisplayManager::Instance().SetMainViewFactory([] { return std::unique_ptr<UIKit::View>(ZozezView::CreateFromMainScreen()); });
         DisplayManager::Instance().GetMainDisplay().CreateView(true);

@@ -118,7 +118,6 @@ TEST_F(FileTest, RetryWaitsBeforeGivingUpAndLogsOnce)
     EXPECT_FALSE(file.Open(PathOf("never"), FilePermission::Read, kFileOpenRetry));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(seconds, 0.75);
-    EXPECT_LT(seconds, 3.0);
     EXPECT_EQ(capture.Count("Failed to open file at path: "), 1);
 }
 

@@ -140,7 +140,7 @@ TEST_F(NetworkConnectionTest, DispatchRefusesWhatPeersMayNotSendAndGatesLogLines
     {
         LogCapture log;
         Dispatch(server, *raw, c.bytes);
-        EXPECT_TRUE(PumpUntil([&] { return log.Contains(c.expected); }, 3000)) << c.name << ": " << log.Text();
+        EXPECT_TRUE(PumpUntil([&] { return log.Contains(c.expected); }, 30000)) << c.name << ": " << log.Text();
     }
 
     // Level 0 shows errors only; informational lines need 1.

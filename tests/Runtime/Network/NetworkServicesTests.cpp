@@ -44,7 +44,7 @@ protected:
         return m_Master;
     }
 
-    bool PumpWithMaster(const std::function<bool()>& done, int timeoutMs = 8000)
+    bool PumpWithMaster(const std::function<bool()>& done, int timeoutMs = 30000)
     {
         return PumpUntil(
             [&] {

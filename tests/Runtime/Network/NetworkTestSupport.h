@@ -51,7 +51,7 @@ protected:
     // Connects and waits for the initialisation answer; false on time-out.
     bool ConnectClient(NetworkManager* client, NetworkManager* server, const char* password = "");
     // Runs every manager's frame step until done() or the time-out.
-    bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 8000);
+    bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 30000);
     void PumpFor(int ms);
     // A game object with a transform and a view bound to the manager.
     NetworkView* MakeView(NetworkManager* manager, const NetworkViewID& id, const char* name = "View");

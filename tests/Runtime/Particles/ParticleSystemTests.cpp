@@ -255,7 +255,9 @@ TEST(ParticleSystem, UpdatesRunOnTheWorkersUntilSyncJobs)
     ParticleSystem::BeginUpdateAll();
     ParticleSystem::EndUpdateAll();
     // The workers take the jobs while this thread waits; SyncJobs then only joins.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (GetJobScheduler()->HasUntakenJob() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     ParticleSystem::SyncJobs();
     int onWorkers = 0;
     for (ParticleSystem* system : systems)

@@ -21,15 +21,25 @@ namespace
 {
 TEST(PlatformClock, StartsNearZeroAndGrowsMonotonically)
 {
-    // A freshly started process, so this is the first call.
+    // A freshly started process, so this is the first call: it reads no more than the
+    // monotonic clock moved across the call.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(_exit(GetTimeSinceStartup() < 0.05 ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    const auto firstCall = [] {
+        const auto before = std::chrono::steady_clock::now();
+        const double first = GetTimeSinceStartup();
+        const double across = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+        return first >= 0.0 && first <= across;
+    };
+    EXPECT_EXIT(_exit(firstCall() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 
+    // Later calls advance with the monotonic clock.
+    const auto before = std::chrono::steady_clock::now();
     const double first = GetTimeSinceStartup();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const double second = GetTimeSinceStartup();
+    const double across = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
     EXPECT_GE(second - first, 0.019);
-    EXPECT_LT(second - first, 1.0);
+    EXPECT_LE(second - first, across);
     double last = second;
     for (int i = 0; i < 1000; ++i)
     {

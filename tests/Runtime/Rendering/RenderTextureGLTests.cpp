@@ -4,6 +4,7 @@
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 #include "tests/Runtime/Rendering/RenderingTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ protected:
     {
         std::string whyNot;
         if (!m_Gles.Start(16, 16, MakeTestTempDir("rendertexture-gl"), whyNot))
-            GTEST_SKIP() << "EGL could not start: " << whyNot;
+            ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << whyNot;
     }
     void TearDown() override
     {

@@ -160,12 +160,15 @@ TEST_F(DownloadCacheTest, EntryInfoRoundTripsAndRejectsMalformedFiles)
 {
     const std::string folder = m_Library + "/entry";
     CreateDirectoryRecursive(folder);
+    const auto before = static_cast<int64_t>(std::time(nullptr));
     const size_t written = WriteEntryInfo(folder, {"CAB-1", "level"});
+    const auto after = static_cast<int64_t>(std::time(nullptr));
     EXPECT_GT(written, 0u);
     int64_t time = 0;
     std::vector<std::string> names;
     ASSERT_TRUE(ReadEntryInfo(folder, time, &names));
-    EXPECT_NEAR(static_cast<double>(std::time(nullptr)), static_cast<double>(time), 5.0);
+    EXPECT_GE(time, before);
+    EXPECT_LE(time, after);
     EXPECT_EQ((std::vector<std::string>{"CAB-1", "level"}), names);
 
     struct Case

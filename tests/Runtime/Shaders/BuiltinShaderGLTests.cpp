@@ -23,6 +23,7 @@
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Utilities/PropertyNames.h"
 #include "tests/Runtime/Shaders/ShaderTestSupport.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -260,7 +261,7 @@ template <typename Context> void RunOnDevice(const char* cacheTag)
     Context gles;
     std::string whyNot;
     if (!gles.Start(kTargetSize, kTargetSize, MakeTestTempDir(cacheTag), whyNot))
-        GTEST_SKIP() << "EGL could not start: " << whyNot;
+        ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << whyNot;
     ShaderGlobalsScope globals;
     {
         SCOPED_TRACE("compile");

@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
 #include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
 #include "tests/Runtime/Shaders/QuadDrawGL.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ TEST(GrabPassGL, FollowingPassSamplesTheGrabbedTarget)
     GLES30TestContext gles;
     std::string whyNot;
     if (!gles.Start(16, 16, MakeTestTempDir("grabpass-gles3"), whyNot))
-        GTEST_SKIP() << "EGL could not start: " << whyNot;
+        ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << whyNot;
     GfxDevice& device = gles.Device();
     {
         // The scope makes the camera; drawing goes to the real device.

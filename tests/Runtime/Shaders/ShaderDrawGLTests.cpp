@@ -14,6 +14,7 @@
 #include "Runtime/Utilities/PropertyNames.h"
 #include "tests/Runtime/Shaders/QuadDrawGL.h"
 #include "tests/Runtime/Shaders/ShaderTestSupport.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ TEST(ShaderDrawGL, GLES2DeviceBuildsItsPlatformsProgramAndDraws)
         GLES20TestContext gles;
         std::string whyNot;
         if (!gles.Start(16, 16, MakeTestTempDir("shader-gl-cache"), whyNot))
-            GTEST_SKIP() << "EGL could not start: " << whyNot;
+            ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << whyNot;
         ExpectShaderDrawsMaterialColour(gles, text);
         gles.Stop();
     }
@@ -143,7 +144,7 @@ TEST(ShaderDrawGL, GLES3DeviceBuildsItsPlatformsProgramAndDraws)
         GLES30TestContext gles;
         std::string whyNot;
         if (!gles.Start(16, 16, MakeTestTempDir("shader-gles3-cache"), whyNot))
-            GTEST_SKIP() << "EGL could not start: " << whyNot;
+            ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << whyNot;
         ExpectShaderDrawsMaterialColour(gles, text);
         gles.Stop();
     }

@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/PropertyNames.h"
 #include "tests/Runtime/Shaders/QuadDrawGL.h"
 #include "tests/Runtime/Shaders/ShaderTestSupport.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +106,7 @@ TEST(ShaderFogGL, GLES3DeviceDrawsFoggedPassesThroughThePatchedProgram)
         GLES30TestContext gles;
         std::string whyNot;
         if (!gles.Start(16, 16, MakeTestTempDir("shader-fog-gles3"), whyNot))
-            GTEST_SKIP() << "EGL could not start: " << whyNot;
+            ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << whyNot;
         ExpectFoggedPixel(gles, c);
         gles.Stop();
     }
@@ -118,7 +119,7 @@ TEST(ShaderFogGL, GLES2DeviceDrawsFoggedPassesThroughThePatchedProgram)
         GLES20TestContext gles;
         std::string whyNot;
         if (!gles.Start(16, 16, MakeTestTempDir("shader-fog-gles2"), whyNot))
-            GTEST_SKIP() << "EGL could not start: " << whyNot;
+            ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << whyNot;
         ExpectFoggedPixel(gles, c);
         gles.Stop();
     }

@@ -75,8 +75,12 @@ protected:
     }
     void TearDown() override
     {
+        // A configuration fetch still running uses the identity, which goes below.
         if (channel != nullptr)
+        {
+            EXPECT_TRUE(Until([this] { return !Core().isFetchingConfiguration(); }));
             channel->Dispose();
+        }
         Run(20);
         Foundation::GetURLSettings().extraCAFile.clear();
         UIKit::InstallURLOpener(previousOpener);

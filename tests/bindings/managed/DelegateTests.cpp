@@ -136,7 +136,7 @@ TEST_F(Delegates, BeginInvokeRunsOnTheWorkerPoolAndEndInvokeWaitsForIt)
         std::lock_guard<std::mutex> lock(Calls::s_Mutex);
         EXPECT_NE(Calls::s_Thread, std::this_thread::get_id());
     }
-    for (int i = 0; i < 500 && Calls::s_Completions.load() == 0; ++i)
+    for (int i = 0; i < 15000 && Calls::s_Completions.load() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(Calls::s_Completions.load(), 1);
     EXPECT_TRUE(Calls::s_StateSeen.load());

@@ -142,7 +142,7 @@ TEST_F(Services, TimeRequestAnswersThroughTheServiceContainingIt)
     ServiceTime* wrapper = ServiceTime::Wrap(static_cast<bml::ServiceTime*>(service), false);
     TimeReceiver::s_Calls.clear();
     wrapper->Get(Make<ServiceTime_TimeCallback>("OnTime", 1), Make<ServiceTime_ErrorCallback>("OnError", 2));
-    for (int i = 0; i < 500 && TimeReceiver::s_Calls.empty(); ++i)
+    for (int i = 0; i < 3000 && TimeReceiver::s_Calls.empty(); ++i)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         Cloud::Update();

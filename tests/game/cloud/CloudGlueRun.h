@@ -1,11 +1,15 @@
 #pragma once
 // What the in-process runs against the cloud stand-in share: frames until a condition holds,
-// the player's command line kept alive for the run, and the services' client settings.
+// the player's command line kept alive for the run, the services' client settings, and the
+// SDK's workers let finish before the process ends.
 
 #include "tests/game/GameTestPlayer.h"
 #include "Runtime/Utilities/Argv.h"
 #include "game/cloud/CloudServices.h"
 #include "platform/runtime/Strings.h"
+#include "source/talmor/core/TaskDispatcher.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
@@ -28,6 +32,21 @@ inline bool RunUntil(const std::function<bool()>& done, int seconds = 20)
     }
     return true;
 }
+
+// The SDK's service workers live to the end of the process and the engine tears its
+// allocators down at exit: the jobs the tests left them (a failed login's follow-ups, a save)
+// finish before that. One per test program, added with AddGlobalTestEnvironment.
+class SdkWorkersEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (bml::TaskDispatcher::getPendingJobCount() > 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(bml::TaskDispatcher::getPendingJobCount(), 0) << "SDK jobs still running at exit";
+    }
+};
 
 // Settings with the same client id and secret in all six rows (the row's selection is
 // tested on its own).

@@ -7,6 +7,7 @@
 #include "Runtime/Image/ImageLoadTarget.h"
 #include "Runtime/Image/PNGImage.h"
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ TEST(CameraRollTest, TheFrameIsWrittenUprightAndOpaque)
     GLES30TestContext gles;
     std::string whyNot;
     if (!gles.Start(8, 6, MakeTestTempDir("camera-roll-cache"), whyNot))
-        GTEST_SKIP() << "EGL could not start: " << whyNot;
+        ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << whyNot;
     GfxDeviceGLES30& device = gles.Device();
     device.SetViewport(0, 0, 8, 6);
     // GL rows count from the bottom: rows 0-2 blue, rows 3-5 red, alpha left at 0.

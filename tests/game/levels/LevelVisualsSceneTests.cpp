@@ -9,6 +9,7 @@
 
 #include "Runtime/Image/Image.h"
 #include "tests/integration/PlayerRunSupport.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -210,7 +211,7 @@ TEST(LevelVisualsSceneTest, QuadsParallaxGroupsAndTheLookAtLayerDrawWhereTheirNu
         RunVisualsPlayer(data, "level-visuals", "-frames 16 -screenshot '" + shots + "' -screenshot-frames 5,14");
     ASSERT_EQ(0, run.status) << run.output;
     if (run.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
 
     const PictureLayout layout{1024, 768, kPixelsPerUnit, 2, kBackground};
     const float corner = 8.0F / kPixelsPerUnit; // half of 16 pixels
@@ -332,7 +333,7 @@ TEST(LevelVisualsSceneTest, TheSnapshotSavesTheRenderedFrameFlashesForItsDuratio
                          "XDG_PICTURES_DIR='" + pictures + "'");
     ASSERT_EQ(0, run.status) << run.output;
     if (run.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
 
     // One picture, written atomically (no temporary file left) under the folder's own name.
     ASSERT_TRUE(std::filesystem::is_directory(pictures + "/Zozez")) << run.output;
@@ -492,7 +493,7 @@ TEST(LevelVisualsSceneTest, TheShippedLevelCameraTakesThePhotoOfTheRunAndTheRunR
         RunVisualsPlayer(data, "creature-snapshot", "-frames 600", "XDG_PICTURES_DIR='" + pictures + "'");
     ASSERT_EQ(0, run.status) << run.output;
     if (run.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host: no rendered image reaches the snapshot";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host: no rendered image reaches the snapshot";
     const std::vector<std::string> lines = LinesAfter(run.output, "LevelProbe: snapshot ");
     ASSERT_EQ(2u, lines.size()) << run.output;
     EXPECT_EQ("state 16 paused True", lines[0]);

@@ -15,6 +15,7 @@
 #include "platform/runtime/Strings.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,16 +79,22 @@ protected:
         return static_cast<D*>(Managed::CreateDelegate(
             Managed::ClassOf<D>(), m_Recorder, Managed::FindMethod(Managed::ClassOf<OnlineRecorder>(), method, 1, 0)));
     }
-    // Short frames with real pauses (the resolver and the ping worker run on their own
-    // threads) until something is heard; at most 2 s of game time, under the time-out.
-    static bool FramesUntilHeard(size_t count)
+    // Frames of a millisecond of game time with real pauses (the resolver and the ping
+    // worker run on their own threads) until done: however slow the machine, at most 3 s of
+    // game time pass, under the ping's time-out, and a minute of real time.
+    static bool FramesUntil(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 200 && UtilityHeard().size() < count; ++i)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (int i = 0; i < 3000 && !done() && std::chrono::steady_clock::now() < deadline; ++i)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            RunGameFrame(0.01);
+            RunGameFrame(0.001);
         }
-        return UtilityHeard().size() >= count;
+        return done();
+    }
+    static bool FramesUntilHeard(size_t count)
+    {
+        return FramesUntil([count] { return UtilityHeard().size() >= count; });
     }
     static std::vector<std::string> TakeHeard()
     {
@@ -98,12 +105,7 @@ protected:
     // Frames until the looked-up address is pinged (silent pings: nothing is heard).
     static bool FramesUntilPinged(int pings)
     {
-        for (int i = 0; i < 200 && s_PingsStarted < pings; ++i)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            RunGameFrame(0.01);
-        }
-        return s_PingsStarted >= pings;
+        return FramesUntil([pings] { return s_PingsStarted >= pings; });
     }
 
     OnlineRecorder* m_Recorder = nullptr;
@@ -214,11 +216,7 @@ TEST_F(OnlineCheckTest, ChecksRunOnRequestFocusOrPeriodicallyOnly)
     check->OnApplicationFocus(true);
     RunGameFrame();
     EXPECT_EQ(s_PingsStarted, 2) << "gaining focus asks for a check";
-    for (int i = 0; i < 20; ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        RunGameFrame(0.01);
-    }
+    ASSERT_TRUE(FramesUntil([check] { return !check->checkRunning; }));
 
     check->periodic = true;
     check->ResetState();

@@ -5,6 +5,7 @@
 
 #include "Runtime/Image/Image.h"
 #include "tests/game/levels/VisualsSceneRun.h"
+#include "tests/support/RenderingRequired.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ TEST(SceneryVisualsSceneTest, CombinedSceneryDrawsInFewerCallsAndLooksTheSame)
     const std::string& shots = scenery.shots;
     ASSERT_EQ(0, run.status) << run.output;
     if (run.output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
 
     const std::map<int, int> counts = DrawCounts(run.output);
     ASSERT_TRUE(counts.count(4) && counts.count(10)) << run.output;

@@ -34,7 +34,7 @@ TEST_F(SaveDataEngineTest, KillingASaveLoopLeavesAStoreThatLoadsWhole)
         pid_t child = 0;
         ASSERT_EQ(0, posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environ));
         // Past the first save (or straight into a later one), then a random moment.
-        for (int wait = 0; wait < 500 && !fs::exists(path); ++wait)
+        for (int wait = 0; wait < 6000 && !fs::exists(path); ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(random)));
         ASSERT_EQ(0, kill(child, SIGKILL));

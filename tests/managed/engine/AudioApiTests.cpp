@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -457,7 +458,14 @@ TEST_F(AudioApiTest, DestroyingAFilterWhileTheMixerRunsIsSafe)
         ZozezEngine::Object::DestroyImmediate(halver);
         frame.join();
         RunAudioFrame(0.02);
+        // The destroyed filter is never called again, and the source plays on without it.
+        const int calls = AudioApiScripts::g_FilterCalls.load();
+        RunAudioFrame(0.02);
+        EXPECT_EQ(AudioApiScripts::g_FilterCalls.load(), calls) << "round " << round;
+        EXPECT_TRUE(source->get_isPlaying()) << "round " << round;
     }
-    SUCCEED();
+    const std::vector<int16_t> samples = WavSamples();
+    ASSERT_FALSE(samples.empty());
+    EXPECT_NE(*std::max_element(samples.begin(), samples.end()), 0) << "the sources were heard";
 }
 } // namespace

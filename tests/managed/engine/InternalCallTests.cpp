@@ -90,21 +90,12 @@ std::set<std::string> NamesUsedBySources()
     return names;
 }
 
-// Calls whose engine side belongs to systems not built yet.
-const std::set<std::string> kNotBoundYet = {
-    "ZozezEngine.Event::Internal_SetNativeEvent(System.IntPtr)",
-};
-
 TEST(InternalCallCellTest, EveryNameTheApiUsesIsRegistered)
 {
     RegisterAllInternalCalls();
     const std::set<std::string> names = NamesUsedBySources();
     ASSERT_GT(names.size(), 150U);
     for (const std::string& name : names)
-    {
-        if (kNotBoundYet.count(name) != 0)
-            continue;
         EXPECT_NE(nullptr, Managed::ResolveInternalCall(name.c_str())) << name;
-    }
 }
 } // namespace

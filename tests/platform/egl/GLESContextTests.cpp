@@ -7,6 +7,7 @@
 #include "platform/uikit/View.h"
 
 #include "tests/support/LogCapture.h"
+#include "tests/support/RenderingRequired.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ protected:
     void SetUp() override
     {
         if (!GLES::Initialize(GLES::DisplayKind::kSurfaceless))
-            GTEST_SKIP() << "EGL could not start, so GL ES contexts are not tested: "
+            ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start, so GL ES contexts are not tested: "
                          << GLES::GetInitializationError();
     }
     void TearDown() override { GLES::Context::SetCurrent(nullptr); }

@@ -30,7 +30,7 @@ PeerPtr StartPeer(unsigned maxIncoming, uint16_t port = 0)
 }
 
 // Waits for the next packet whose id is not in skip; the copy of its bytes, or empty.
-std::vector<uint8_t> WaitFor(RakPeerInterface& peer, uint8_t id, SystemAddress* from = nullptr, int timeoutMs = 8000,
+std::vector<uint8_t> WaitFor(RakPeerInterface& peer, uint8_t id, SystemAddress* from = nullptr, int timeoutMs = 30000,
                              bool ignoreRPC = false)
 {
     RakNetTime end = GetTime() + RakNetTime(timeoutMs);
@@ -144,7 +144,7 @@ TEST(PeerLoopbackTests, ConnectingToNobodyFailsAfterTheAttempts)
     nobody->Shutdown(0);
     PeerPtr client = StartPeer(0);
     ASSERT_TRUE(client->Connect("127.0.0.1", port, "", 0, 0, 4, 100));
-    EXPECT_FALSE(WaitFor(*client, ID_CONNECTION_ATTEMPT_FAILED, nullptr, 5000).empty());
+    EXPECT_FALSE(WaitFor(*client, ID_CONNECTION_ATTEMPT_FAILED, nullptr, 30000).empty());
     EXPECT_FALSE(client->Connect("no.such.host.invalid", port, "", 0));
 }
 

@@ -32,7 +32,7 @@ TEST_F(RunLoopTest, BlocksRunInOrderAndBlocksDispatchedByBlocksWaitAPass)
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
-TEST_F(RunLoopTest, TimersFireOnTheVirtualClockWithoutRealWaiting)
+TEST_F(RunLoopTest, TimersFireOnTheVirtualClock)
 {
     std::vector<double> fired;
     Loop().AddTimer(10.0, 0.0, [&] { fired.push_back(Loop().Now()); });
@@ -40,10 +40,11 @@ TEST_F(RunLoopTest, TimersFireOnTheVirtualClockWithoutRealWaiting)
     const UIKit::RunLoop::TimerId cancelled = Loop().AddTimer(1.0, 0.0, [&] { fired.push_back(99.0); });
     Loop().CancelTimer(cancelled);
 
-    const auto start = std::chrono::steady_clock::now();
+    // The clock jumps from timer to timer: each fires at its exact time, in a few passes,
+    // and the pass that fired the last one ended on the repeating timer's next time.
     ASSERT_TRUE(Loop().RunUntil([&] { return fired.size() >= 3; }, 50));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_EQ(fired, (std::vector<double>{-4.0, -8.0, 10.0}));
+    EXPECT_EQ(Loop().Now(), 12.0);
     Loop().CancelTimer(repeating);
     m_Host->AdvanceTime(30.0);
     Pump(2);

@@ -1,23 +1,34 @@
-// The SDL2 windowed host, only where a display exists.
+// The SDL2 windowed host on the display there is, or on a virtual one of its own; and the
+// headless fall-back where there is none.
 #include "platform/uikit/Application.h"
 #include "platform/uikit/RunLoop.h"
 #include "platform/uikit/Window.h"
+#include "tests/support/RenderingRequired.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
 
 TEST(WindowedHost, OpensAWindowWithANativeHandle)
 {
-    if (!UIKit::IsDisplayAvailable())
-        GTEST_SKIP() << "No display (DISPLAY and WAYLAND_DISPLAY are unset); the windowed host is not tested here.";
+    VirtualDisplay virtualDisplay;
+    std::string whyNot;
+    if (!UIKit::IsDisplayAvailable() && !virtualDisplay.Start(whyNot))
+        ZZ_SKIP_WITHOUT_RENDERING() << "No display (DISPLAY and WAYLAND_DISPLAY are unset) and no virtual one: "
+                                    << whyNot;
     UIKit::ApplicationDelegate delegate;
     UIKit::Application* app = UIKit::Application::Create(
         UIKit::HostOptions{.kind = UIKit::HostKind::kWindowed, .screenWidth = 320.0f, .screenHeight = 240.0f},
         &delegate);
     if (app == nullptr)
-        GTEST_SKIP() << "A display is set but SDL could not open it.";
+        ZZ_SKIP_WITHOUT_RENDERING() << "A display is set but SDL could not open it.";
     EXPECT_EQ(app->GetHostKind(), UIKit::HostKind::kWindowed);
     {
         UIKit::Window window;
@@ -32,10 +43,33 @@ TEST(WindowedHost, OpensAWindowWithANativeHandle)
     UIKit::Application::Destroy();
 }
 
+// The variables unset for the test's life, whatever display this process has.
+class WithoutDisplay
+{
+public:
+    WithoutDisplay()
+    {
+        for (const char* name : kNames)
+            if (const char* value = std::getenv(name))
+                m_Saved.emplace_back(name, value);
+        for (const char* name : kNames)
+            ::unsetenv(name);
+    }
+    ~WithoutDisplay()
+    {
+        for (const auto& [name, value] : m_Saved)
+            ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+private:
+    static constexpr const char* kNames[] = {"DISPLAY", "WAYLAND_DISPLAY"};
+    std::vector<std::pair<std::string, std::string>> m_Saved;
+};
+
 TEST(WindowedHost, AutoFallsBackToHeadlessWithoutADisplay)
 {
-    if (UIKit::IsDisplayAvailable())
-        GTEST_SKIP() << "A display is present; the fallback is not exercised.";
+    WithoutDisplay noDisplay;
+    ASSERT_FALSE(UIKit::IsDisplayAvailable());
     UIKit::ApplicationDelegate delegate;
     UIKit::Application* app = UIKit::Application::Create(UIKit::HostOptions{}, &delegate);
     ASSERT_NE(app, nullptr);

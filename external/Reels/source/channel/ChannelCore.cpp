@@ -91,6 +91,7 @@ void ChannelCore::initialize(ChannelListener* listener, bml::Identity* identity)
     m_Configuration = std::make_shared<bml::Configuration>(identity->getIdentityBase());
     m_Config = std::make_unique<ChannelConfig>(m_Configuration.get());
     m_ConfigurationLoaded = std::make_shared<std::atomic<bool>>(false);
+    m_ConfigurationFetches = std::make_shared<std::atomic<int>>(0);
     m_State = STATE_NONE;
     m_Active = true;
     m_NewContentPending = false;
@@ -322,8 +323,14 @@ void ChannelCore::fetchServicesConfiguration(const OpenRequest& request)
     }
     // The job shares the configuration, the flag and the core's liveness token, never the
     // core itself: what it posts back runs only while the core is alive.
+    ++*m_ConfigurationFetches;
     std::thread([owner = static_cast<void*>(this), alive = m_Alive, configuration = m_Configuration,
-                 loaded = m_ConfigurationLoaded, request] {
+                 loaded = m_ConfigurationLoaded, fetches = m_ConfigurationFetches, request] {
+        struct Done
+        {
+            std::atomic<int>& fetches;
+            ~Done() { --fetches; }
+        } done{*fetches};
         try
         {
             configuration->fetchConfiguration();

@@ -79,10 +79,14 @@ TEST_F(FileOperationsTest, FoldersTouchAndStatus)
     EXPECT_THROW(io::createDirectory(root + "/p/q", 0), io::IOException);
 
     const std::string touched = deep + "/new.dat";
+    const auto before = static_cast<int64_t>(time(nullptr));
     io::touch(touched);
     EXPECT_TRUE(io::isFile(touched));
     EXPECT_EQ(0, io::getFileSize(touched));
-    EXPECT_NEAR(static_cast<double>(time(nullptr)), static_cast<double>(io::getModificationTime(touched)), 5.0);
+    // Stamped while touched (file times may round to the second either way).
+    const auto modified = static_cast<int64_t>(io::getModificationTime(touched));
+    EXPECT_GE(modified, before - 1);
+    EXPECT_LE(modified, static_cast<int64_t>(time(nullptr)) + 1);
 
     io::createParentDirectories(root + "/m/n/file");
     EXPECT_TRUE(io::isDirectory(root + "/m/n"));

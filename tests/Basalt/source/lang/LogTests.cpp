@@ -29,6 +29,7 @@ TEST(LogTest, EveryListenerGetsEachRecordOnce)
         Collect second;
         lang::log::addListener(&first);
         EXPECT_EQ(512u, lang::log::getBufferSize());
+        const int64_t before = static_cast<int64_t>(std::time(nullptr));
         lang::log::log("Tag", "Basalt/source/x", "fn", 42, lang::log::LEVEL_WARNING, "%s=%d", "n", 7);
         ASSERT_EQ(1u, first.records.size());
         ASSERT_EQ(1u, second.records.size());
@@ -38,8 +39,9 @@ TEST(LogTest, EveryListenerGetsEachRecordOnce)
         EXPECT_STREQ("fn", r.function);
         EXPECT_EQ(42, r.line);
         EXPECT_EQ(2, r.level);
-        const int64_t now = static_cast<int64_t>(std::time(nullptr)) * 1000;
-        EXPECT_LT(std::llabs(r.time - now), 5000);
+        // Wall-clock milliseconds, counted on from a whole second: at most a second early.
+        EXPECT_GE(r.time, (before - 1) * 1000);
+        EXPECT_LT(r.time, (static_cast<int64_t>(std::time(nullptr)) + 1) * 1000);
 
         const std::string longText(2000, 'z');
         lang::log::log("", "f", "g", 1, 1, "%s", longText.c_str());

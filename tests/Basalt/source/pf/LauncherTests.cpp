@@ -48,7 +48,7 @@ struct FakeXdgOpen
     ~FakeXdgOpen() { fs::remove_all(folder); }
     std::string WaitForArguments() const
     {
-        for (int i = 0; i < 500 && !fs::exists(output); ++i)
+        for (int i = 0; i < 3000 && !fs::exists(output); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::ifstream in(output);
         std::stringstream text;

@@ -175,9 +175,10 @@ TEST_F(RegistryTest, BadFileThatCannotBeMovedIsNeverOverwritten)
 {
     const Bytes bad(20, 9);
     writeFile(bad);
-    // Every name the file could be moved to is taken by a folder that is not empty.
+    // Every name the file could be moved to within the test's time-out is taken by a folder
+    // that is not empty.
     const long long now = static_cast<long long>(std::time(nullptr));
-    for (long long t = now; t < now + 10; ++t)
+    for (long long t = now; t < now + 300; ++t)
         std::filesystem::create_directories(file + "." + std::to_string(t) + ".corrupt/keep");
     LogRecords log;
     {

@@ -9,6 +9,7 @@
 #include "platform/egl/GLESContext.h"
 #include "platform/egl/GLESDisplay.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RenderingRequired.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,7 @@ protected:
     void SetUp() override
     {
         if (!GLES::Initialize(GLES::DisplayKind::kSurfaceless))
-            GTEST_SKIP() << "EGL could not start: " << GLES::GetInitializationError();
+            ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << GLES::GetInitializationError();
         m_Context = GLES::Context::Create(GLES::kContextApiGLES2);
         ASSERT_TRUE(m_Context && GLES::Context::SetCurrent(m_Context.get()));
         GetGraphicsCaps().gles.maxVertexAttribs = 16;

@@ -5,6 +5,7 @@
 #include "platform/egl/GLESApi.h"
 #include "platform/egl/GLESContext.h"
 #include "platform/egl/GLESDisplay.h"
+#include "tests/support/RenderingRequired.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ protected:
     void SetUp() override
     {
         if (!GLES::Initialize(GLES::DisplayKind::kSurfaceless))
-            GTEST_SKIP() << "EGL could not start, so patched programs are not compiled: "
+            ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start, so patched programs are not compiled: "
                          << GLES::GetInitializationError();
     }
 };

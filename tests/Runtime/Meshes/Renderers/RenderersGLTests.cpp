@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/PropertyNames.h"
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 #include "tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ protected:
     {
         std::string whyNot;
         if (!m_Gles.Start(32, 32, MakeTestTempDir("renderers-gl"), whyNot))
-            GTEST_SKIP() << "EGL could not start: " << whyNot;
+            ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << whyNot;
         m_Scope = std::make_unique<RendererScope>(false);
     }
     void TearDown() override

@@ -16,6 +16,7 @@
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 #include "tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
 #include "tests/Runtime/Physics/Cloth/ClothTestSupport.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace
@@ -29,7 +30,7 @@ protected:
         ClothFixture::SetUp();
         std::string whyNot;
         if (!m_Gles.Start(32, 32, MakeTestTempDir("cloth-gl"), whyNot))
-            GTEST_SKIP() << "EGL could not start: " << whyNot;
+            ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << whyNot;
         m_Scope = std::make_unique<RendererScope>(false);
     }
     void TearDown() override

@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 #include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ protected:
     {
         std::string whyNot;
         if (!m_Gles.Start(kDepthTargetSize, kDepthTargetSize, MakeTestTempDir("depth-texture-gl"), whyNot))
-            GTEST_SKIP() << "EGL could not start: " << whyNot;
+            ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << whyNot;
     }
     void TearDown() override { m_Gles.Stop(); }
 

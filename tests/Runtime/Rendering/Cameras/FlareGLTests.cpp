@@ -19,6 +19,7 @@
 #include "Runtime/Utilities/ModuleInterfaces.h"
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 #include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST(FlareGL, FlareBrightensWhileVisibleAndFadesWhenOccluded)
     GLES30TestContext gles;
     std::string whyNot;
     if (!gles.Start(kFlareTargetSize, kFlareTargetSize, MakeTestTempDir("flare-gl"), whyNot))
-        GTEST_SKIP() << "EGL could not start: " << whyNot;
+        ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << whyNot;
     SwitchedRaycast raycast;
     SetIRaycast(&raycast);
     {

@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/PropertyNames.h"
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 #include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ TEST(HaloGL, HaloDrawsAFadingDiscInItsColour)
     GLES30TestContext gles;
     std::string whyNot;
     if (!gles.Start(kHaloTargetSize, kHaloTargetSize, MakeTestTempDir("halo-gl"), whyNot))
-        GTEST_SKIP() << "EGL could not start: " << whyNot;
+        ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << whyNot;
     {
         RenderingScope scope;
         GfxDevice& device = gles.Device();

@@ -9,6 +9,7 @@
 #include "platform/umbra/OcclusionKit.h"
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 #include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ TEST(OcclusionCullingGL, ClosedRoomDrawsLessAndLooksTheSame)
     GLES30TestContext gles;
     std::string whyNot;
     if (!gles.Start(kOcclusionTargetSize, kOcclusionTargetSize, MakeTestTempDir("occlusion-gl"), whyNot))
-        GTEST_SKIP() << "EGL could not start: " << whyNot;
+        ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << whyNot;
     {
         RenderingScope scope;
         GfxDevice& device = gles.Device();

@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/Writer/SerializedFileWriter.h"
 #include "tests/Runtime/Player/Fixtures/PlayerTestEngine.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ TEST(PlayerScreenshotTest, CamerasClearTheirViewportsInTheWrittenFrames)
                                  output);
     ASSERT_EQ(0, status) << output;
     if (output.find("running without rendering") != std::string::npos)
-        GTEST_SKIP() << "no EGL on this host";
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
     EXPECT_FALSE(std::filesystem::exists(shots + "/frame-0001.png"));
     EXPECT_FALSE(std::filesystem::exists(shots + "/frame-0004.png"));
     for (const char* name : {"/frame-0002.png", "/frame-0003.png"})

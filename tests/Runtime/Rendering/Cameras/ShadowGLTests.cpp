@@ -28,6 +28,7 @@
 #include "tests/Runtime/GfxDevice/opengles/gles20/GLES20TestContext.h"
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 #include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/ShadowTestShaders.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -188,7 +189,7 @@ protected:
     {
         std::string whyNot;
         if (!m_Gles.Start(kShadowTargetSize, kShadowTargetSize, MakeTestTempDir("shadow-gl"), whyNot))
-            GTEST_SKIP() << "EGL could not start: " << whyNot;
+            ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << whyNot;
     }
     void TearDown() override { m_Gles.Stop(); }
 

@@ -104,15 +104,8 @@ public:
     ZZ_METHOD(OnNotEarned);
 };
 
-// The SDK's service workers live to the end of the process and the engine tears its
-// allocators down at exit: the jobs a test left them (a failed login's follow-ups, a save)
-// finish before that.
-class SdkWorkersEnvironment : public ::testing::Environment
-{
-public:
-    void TearDown() override { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
-};
-const ::testing::Environment* const kSdkWorkers = ::testing::AddGlobalTestEnvironment(new SdkWorkersEnvironment);
+const ::testing::Environment* const kSdkWorkers =
+    ::testing::AddGlobalTestEnvironment(new CloudGlueRun::SdkWorkersEnvironment);
 
 class ContentTest : public GameTest
 {

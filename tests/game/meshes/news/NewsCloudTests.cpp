@@ -70,13 +70,8 @@ System::String* S(const std::string& text)
 
 using StandIn = CloudGlueStandIn;
 
-// The SDK's workers finish the jobs a test left them before the process ends.
-class SdkWorkersEnvironment : public ::testing::Environment
-{
-public:
-    void TearDown() override { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
-};
-const ::testing::Environment* const kSdkWorkers = ::testing::AddGlobalTestEnvironment(new SdkWorkersEnvironment);
+const ::testing::Environment* const kSdkWorkers =
+    ::testing::AddGlobalTestEnvironment(new CloudGlueRun::SdkWorkersEnvironment);
 
 class NewsCloudTest : public GameTest
 {

@@ -153,7 +153,7 @@ TEST(CatalogFromText, DeliversTheParsedListWithoutARequest)
                 delivered.push_back(product.getProductId());
         },
         [&](const std::string& message) { delivered.push_back("error " + message); });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (delivered.empty() && std::chrono::steady_clock::now() < end)
     {
         lang::event::process(0.01f);

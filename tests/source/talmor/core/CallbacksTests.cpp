@@ -7,23 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
 
 namespace
 {
-
-void pumpFor(int milliseconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        bml::Cloud::update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    bml::Cloud::update();
-}
 
 TEST(PostCallback, RunsOnlyInsideTheUpdateAndOnlyForLiveOwners)
 {
@@ -55,26 +45,39 @@ TEST(PostCallback, ANewOwnerAtACancelledAddressDoesNotReceiveTheOldCallbacks)
     bml::cancelCallbacks(&slot);
 }
 
+// The pump's own clock decides: the callback runs in the frame its time runs out, however
+// long the frames take. A frame counts at most a fifth of a second, so the first never does.
 TEST(PostCallback, DelayedCallbackWaitsForItsTime)
 {
     int owner = 0;
     bool ran = false;
     bml::Cloud::onForeground();
     bml::postCallback(&owner, 0.3f, [&] { ran = true; });
-    pumpFor(150);
-    EXPECT_FALSE(ran);
-    pumpFor(300);
+    float left = 0.3f;
+    int frames = 0;
+    while (!ran && frames < 1000)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        bml::Cloud::update();
+        left -= bml::Cloud::getLastElapsed();
+        ++frames;
+        EXPECT_EQ(ran, !(left > 0.0f)) << "frame " << frames << ", " << left << " s left";
+    }
     EXPECT_TRUE(ran);
+    EXPECT_GE(frames, 2);
     bml::cancelCallbacks(&owner);
 }
 
 TEST(FramePump, AFrameAdvancesTheClockByAtMostAFifthOfASecond)
 {
+    // A short frame counts what the monotonic clock moved, in whole milliseconds.
+    const auto before = std::chrono::steady_clock::now();
     bml::Cloud::onForeground();
     std::this_thread::sleep_for(std::chrono::milliseconds(35));
     bml::Cloud::update();
+    const float across = std::chrono::duration<float>(std::chrono::steady_clock::now() - before).count();
     EXPECT_GE(bml::Cloud::getLastElapsed(), 0.035f);
-    EXPECT_LT(bml::Cloud::getLastElapsed(), 0.2f);
+    EXPECT_LE(bml::Cloud::getLastElapsed(), std::min(0.2f, across + 0.001f));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     bml::Cloud::update();
     EXPECT_FLOAT_EQ(bml::Cloud::getLastElapsed(), 0.2f);

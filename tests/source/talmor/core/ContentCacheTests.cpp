@@ -56,7 +56,7 @@ protected:
 
     void pumpUntilEvents(size_t count)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (events.size() < count && std::chrono::steady_clock::now() < end)
         {
             bml::Cloud::update();

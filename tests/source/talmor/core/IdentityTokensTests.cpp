@@ -101,13 +101,15 @@ class CountingIdentity : public bml::IdentityBase
 public:
     std::atomic<int> logins{0};
     std::atomic<bool> inLogin{false};
-    int delayMilliseconds = 0;
+    // A login holds on until the test lets it finish.
+    std::atomic<bool> held{false};
 
     void login() override
     {
         lang::Mutex::Lock lock(getMutex());
         inLogin = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMilliseconds));
+        while (held)
+            std::this_thread::yield();
         const int n = ++logins;
         updateTokens(bml::Tokens("token-" + std::to_string(n), "r", 0, n == 1 ? "seg" : ""));
         inLogin = false;
@@ -134,17 +136,20 @@ TEST(IdentityTokens, EmptyNewSegmentKeepsTheSessionSegment)
 TEST(IdentityTokens, ConcurrentStaleCallersShareOneLoginAndReadsDoNotWait)
 {
     lang::Ptr<CountingIdentity> identity(new CountingIdentity());
-    identity->delayMilliseconds = 300;
+    identity->held = true;
     std::string first, second;
     std::thread a([&] { first = identity->acquireAccessToken(0); });
     while (!identity->inLogin)
         std::this_thread::yield();
     std::thread b([&] { second = identity->acquireAccessToken(0); });
 
-    const auto start = std::chrono::steady_clock::now();
+    // Answered while the login still holds its lock (a read that waited would never return).
     EXPECT_FALSE(identity->isLoggedIn());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
-
+    EXPECT_TRUE(identity->inLogin);
+    // Time for the second caller to reach the login's lock; arriving later it finds the
+    // fresh token instead, and shares the one login all the same.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    identity->held = false;
     a.join();
     b.join();
     EXPECT_EQ(identity->logins.load(), 1);

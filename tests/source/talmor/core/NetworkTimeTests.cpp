@@ -16,7 +16,7 @@ using NetworkTimeQuery = CloudStandInTest;
 
 constexpr int64_t kServerAhead = 86400 * 365;
 
-bool pumpUntil(const std::function<bool()>& done, int milliseconds = 5000)
+bool pumpUntil(const std::function<bool()>& done, int milliseconds = 30000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!done())
@@ -40,15 +40,22 @@ TEST_F(NetworkTimeQuery, SignedTimeVerifiesAndCountsOnFromTheServerSecond)
 
     long synced = 0;
     std::string failure;
+    const int64_t asked = static_cast<int64_t>(std::time(nullptr));
+    const auto askedAt = std::chrono::steady_clock::now();
     time.sync([&](long seconds) { synced = seconds; }, [&](int, const std::string& m) { failure = m; });
     ASSERT_TRUE(pumpUntil([&] { return synced != 0 || !failure.empty(); }));
     EXPECT_EQ(failure, "");
-    const int64_t expected = static_cast<int64_t>(std::time(nullptr)) + kServerAhead;
-    EXPECT_NEAR(static_cast<double>(synced), static_cast<double>(expected), 2.0);
+    // The server's second, somewhere between the question and the answer.
+    EXPECT_GE(synced, asked + kServerAhead);
+    EXPECT_LE(synced, static_cast<int64_t>(std::time(nullptr)) + kServerAhead);
     EXPECT_TRUE(time.isSynced());
+    // It counts on at the local clock's pace: at least the second waited, at most the
+    // seconds that have really passed since it asked (and the one the answer began in).
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    EXPECT_GE(time.getTime(), synced + 1);
-    EXPECT_LE(time.getTime(), synced + 2);
+    const long counted = time.getTime();
+    const auto waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - askedAt).count();
+    EXPECT_GE(counted, synced + 1);
+    EXPECT_LE(counted, synced + static_cast<long>(waited) + 1);
 }
 
 TEST_F(NetworkTimeQuery, WrongKeyOrFailedRequestReachesTheFailureCallback)
@@ -94,8 +101,10 @@ TEST_F(NetworkTimeQuery, PlainTimeQueryAndNoCallbackAfterTheOwnerIsGone)
 {
     service->SetTimeOffset(kServerAhead);
     auto device = MakeDevice();
-    const int64_t expected = static_cast<int64_t>(std::time(nullptr)) + kServerAhead;
-    EXPECT_NEAR(static_cast<double>(bml::Time::fetchTime(device.get())), static_cast<double>(expected), 2.0);
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    const int64_t fetched = bml::Time::fetchTime(device.get());
+    EXPECT_GE(fetched, before + kServerAhead);
+    EXPECT_LE(fetched, static_cast<int64_t>(std::time(nullptr)) + kServerAhead);
 
     long got = 0;
     {

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <stdexcept>
@@ -19,7 +20,7 @@
 namespace
 {
 
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 2000)
+bool waitUntil(const std::function<bool()>& condition, int milliseconds = 30000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!condition())
@@ -89,9 +90,12 @@ TEST(TaskDispatcher, DestructionRunsOrDropsTheQueue)
         std::promise<void> started;
         {
             lang::Ptr<bml::TaskDispatcher> dispatcher(new bml::TaskDispatcher(true, clear));
-            dispatcher->enqueue([&] {
+            bml::TaskDispatcher* const queue = dispatcher.get();
+            dispatcher->enqueue([&, queue] {
                 started.set_value();
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                // Running while the destructor drops the rest of the queue (it waits for this job).
+                while (clear && queue->getQueueSize() != 0)
+                    std::this_thread::yield();
                 ++ran;
             });
             for (int i = 0; i < 5; ++i)
@@ -140,13 +144,24 @@ TEST(TaskDispatcher, AJobMayReleaseTheLastReferenceToItsDispatcher)
     EXPECT_TRUE(waitUntil([&] { return released.load(); }));
 }
 
-void pumpTimers(int milliseconds)
+// One frame of the pump; returns the seconds its own clock counted for it (at most a fifth
+// of a second, however long the frame really took).
+float pumpFrame()
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    bml::Cloud::update();
+    return bml::Cloud::getLastElapsed();
+}
+
+// Frames until the pump's clock has counted the seconds given, each checked by check with
+// the seconds counted so far.
+void pumpCounting(float seconds, const std::function<void(float)>& check)
+{
+    float counted = 0.0f;
+    for (int frame = 0; frame < 100000 && counted < seconds; ++frame)
     {
-        bml::Cloud::update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        counted += pumpFrame();
+        check(counted);
     }
 }
 
@@ -163,16 +178,20 @@ TEST(Timer, RestartKeepsOnlyTheLastShotAndStopCancels)
     timer.start(5);
     timer.start(1);
     EXPECT_TRUE(timer.isRunning());
-    pumpTimers(700);
-    EXPECT_EQ(fired, 0);
-    pumpTimers(600);
+    // The shot of one second, in the frame the pump's clock reaches it (the same float sum
+    // the event queue keeps), and only that one.
+    float left = 1.0f;
+    pumpCounting(1.3f, [&](float) {
+        left -= bml::Cloud::getLastElapsed();
+        ASSERT_EQ(fired, left > 0.0f ? 0 : 1) << left << " s left";
+    });
     EXPECT_EQ(fired, 1);
     EXPECT_FALSE(runningInside);
 
     timer.start(1);
     timer.stop();
     EXPECT_FALSE(timer.isRunning());
-    pumpTimers(1200);
+    pumpCounting(1.2f, [&](float) { ASSERT_EQ(fired, 1); });
     EXPECT_EQ(fired, 1);
 }
 

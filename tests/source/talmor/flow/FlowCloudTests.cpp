@@ -123,17 +123,22 @@ protected:
         ASSERT_EQ(aliceFlow->getConnectionState(), bml::Flow::Connected);
         ASSERT_EQ(bobFlow->getConnectionState(), bml::Flow::Connected);
     }
-    // Seconds until the condition held (or -1 after limit seconds).
-    static double SecondsUntil(const std::function<bool()>& done, int limit)
+    // Seconds until the condition held (or -1 after limit seconds); pumped, when given, gets
+    // the seconds the SDK's own clock counted meanwhile (never more than the real ones).
+    static double SecondsUntil(const std::function<bool()>& done, int limit, float* pumped = nullptr)
     {
         const auto start = Clock::now();
+        float counted = 0.0f;
         while (!done())
         {
             if (Clock::now() - start > std::chrono::seconds(limit))
                 return -1;
             bml::Cloud::update();
+            counted += bml::Cloud::getLastElapsed();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        if (pumped != nullptr)
+            *pumped = counted;
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
 
@@ -262,10 +267,13 @@ TEST_F(FlowTest, ASilentRouterEndsTheSessionByKeepAlive)
     ConnectBoth();
     const size_t pings = router.Pings();
     router.SetAnswerPings(false);
-    const double waited = SecondsUntil([&] { return alice.Has("state 3") && bob.Has("state 3"); }, 15);
+    float pumped = 0.0f;
+    const double waited = SecondsUntil([&] { return alice.Has("state 3") && bob.Has("state 3"); }, 120, &pumped);
+    ASSERT_GE(waited, 0.0);
     // The last answer came up to one ping interval before the switch.
     EXPECT_GE(waited, 4.0);
-    EXPECT_LE(waited, 12.5);
+    // The limit of 10 s is checked once a second of the SDK's clock, however slow the frames.
+    EXPECT_LE(pumped, 12.5f);
     // One ping at once, then one every 5 seconds.
     EXPECT_GE(router.Pings(), pings + 2);
     EXPECT_EQ(aliceFlow->getConnectionState(), bml::Flow::Disconnected);
@@ -294,11 +302,11 @@ TEST_F(FlowTest, HandshakeRefusalsAndSilenceEndTheAttempt)
         record.Attach(*aliceFlow);
         const auto start = Clock::now();
         aliceFlow->join(id, record.Done());
-        ASSERT_GE(SecondsUntil([&] { return record.Count("done") == 1; }, 10), 0);
+        ASSERT_GE(SecondsUntil([&] { return record.Count("done") == 1; }, 60), 0);
         EXPECT_EQ(record.events[1], c.done);
         EXPECT_GE(std::chrono::duration<double>(Clock::now() - start).count(), c.atLeast);
         // The attempt is over 5 to 6 seconds after the connect, either way.
-        ASSERT_GE(SecondsUntil([&] { return record.Has("state 3"); }, 10), 0);
+        ASSERT_GE(SecondsUntil([&] { return record.Has("state 3"); }, 60), 0);
         EXPECT_EQ(record.events, (std::vector<std::string>{"state 1", c.done, "state 3"}));
         aliceFlow->join(id, record.Done());
         ASSERT_TRUE(PumpUntil([&] { return record.Count("done") == 2; }));

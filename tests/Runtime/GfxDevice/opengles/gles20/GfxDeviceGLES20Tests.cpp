@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/opengles/gles20/detail/TextureUploadGLES20.h"
 #include "Runtime/Utilities/PropertyNames.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +100,7 @@ protected:
         m_CacheFolder = MakeTestTempDir("gles20-cache");
         std::string whyNot;
         if (!m_Gles.Start(32, 32, m_CacheFolder, whyNot))
-            GTEST_SKIP() << "EGL could not start, so the OpenGL ES 2 device is not tested: " << whyNot;
+            ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start, so the OpenGL ES 2 device is not tested: " << whyNot;
         ExpectNoGLError("device creation");
     }
     void TearDown() override { m_Gles.Stop(); }

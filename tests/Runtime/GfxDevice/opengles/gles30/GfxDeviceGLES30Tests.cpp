@@ -11,6 +11,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/PropertyNames.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +112,7 @@ protected:
         std::string whyNot;
         LogCapture log;
         if (!m_Gles.Start(32, 32, m_CacheFolder, whyNot))
-            GTEST_SKIP() << "EGL could not start, so the OpenGL ES 3 device is not tested: " << whyNot;
+            ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start, so the OpenGL ES 3 device is not tested: " << whyNot;
         m_CreationLog = log.Text();
         ExpectNoGLError("device creation");
     }

@@ -3,6 +3,7 @@
 // surfaces of the active target, dummies, discards, and the format tables.
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ protected:
     {
         std::string whyNot;
         if (!m_Gles.Start(16, 16, MakeTestTempDir("gles30-surfaces"), whyNot))
-            GTEST_SKIP() << "EGL could not start: " << whyNot;
+            ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << whyNot;
     }
     void TearDown() override { m_Gles.Stop(); }
 

@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/opengles/gles30/TransformFeedbackSkinningGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/VBOGLES30.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ protected:
     {
         std::string whyNot;
         if (!m_Gles.Start(8, 8, MakeTestTempDir("gles30-skinning"), whyNot))
-            GTEST_SKIP() << "EGL could not start: " << whyNot;
+            ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << whyNot;
         m_SavedCaps = GetGraphicsCapsGLES30();
     }
     void TearDown() override

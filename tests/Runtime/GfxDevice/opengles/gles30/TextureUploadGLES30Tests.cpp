@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/opengles/gles30/detail/TextureUploadGLES30.h"
 #include "Runtime/Image/SoftwareDecompression.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ protected:
     {
         std::string whyNot;
         if (!m_Gles.Start(8, 8, MakeTestTempDir("gles30-textures"), whyNot))
-            GTEST_SKIP() << "EGL could not start: " << whyNot;
+            ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << whyNot;
         std::copy(std::begin(GetGraphicsCaps().supportsTextureFormat), std::end(GetGraphicsCaps().supportsTextureFormat),
                   m_SavedSupport);
     }

@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/opengles/gles30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/VBOGLES30.h"
+#include "tests/support/RenderingRequired.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ protected:
     {
         std::string whyNot;
         if (!m_Gles.Start(16, 16, MakeTestTempDir("gles30-vbo"), whyNot))
-            GTEST_SKIP() << "EGL could not start: " << whyNot;
+            ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << whyNot;
         m_SavedCaps = GetGraphicsCapsGLES30();
         const float black[4] = {0, 0, 0, 1};
         Device().Clear(kClearColor, black, 1.0f, 0);
