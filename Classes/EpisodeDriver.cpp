@@ -19,6 +19,8 @@ constexpr int kEnded = 3;
 constexpr float kLiftPixels = 60.0F;
 // Looks in a row at one place (within half a pixel) that make an object settled.
 constexpr int kSettledLooks = 4;
+// Seconds of a run before its picture is taken.
+constexpr double kRunShotSeconds = 1.5;
 
 double ProcessCpuSeconds()
 {
@@ -303,6 +305,13 @@ void EpisodeDriver::Step()
         const float budget = Current().timeBudget > 0.0F ? Current().timeBudget : m_Episode.timeBudget;
         if (shown || elapsed > budget)
             m_RunCpu += ProcessCpuSeconds() - m_RunCpuStart;
+        // The run's picture once the follow view has had time to move with the contraption
+        // (or, for a run over sooner, on its last frame).
+        if (!m_RunShot && (elapsed >= kRunShotSeconds || shown))
+        {
+            m_RunShot = true;
+            m_View.Screenshot(Formatted(DriverNames::kShotRunFormat, Current().level));
+        }
         if (shown)
         {
             Enter(Phase::kResult);
@@ -315,11 +324,6 @@ void EpisodeDriver::Step()
             FinishLevel(false, 0);
             Enter(Phase::kBackToBuilding);
             return;
-        }
-        if (!m_RunShot)
-        {
-            m_RunShot = true;
-            m_View.Screenshot(Formatted(DriverNames::kShotRunFormat, Current().level));
         }
         if (m_NextPress < Current().presses.size() && Current().presses[m_NextPress].time <= elapsed)
         {

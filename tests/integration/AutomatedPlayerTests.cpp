@@ -7,6 +7,7 @@
 // solution, and killed after its first level (the next start reads that level's stars).
 
 #include "Classes/DriverNames.h"
+#include "Runtime/Image/Image.h"
 #include "tests/integration/BuildModeFixture.h"
 #include "tests/integration/MenuScreensFixture.h"
 #include "tests/integration/PlayerRunSupport.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -370,6 +372,31 @@ std::string BuildShippedData(const std::string& tag)
 
 const std::vector<std::string> kShippedLevels = {"l01", "l02", "l03", "l04", "l05"};
 
+// A run's picture shows the contraption where the follow view keeps it, in the middle half
+// of the frame: the pilot's face (its warm yellow) and the tyres (a neutral near-black, bluer
+// than the ground's browns) are both there.
+void ExpectContraptionInView(const std::string& shot)
+{
+    Image frame;
+    ASSERT_TRUE(LoadPNGFile(shot, frame)) << shot;
+    const int w = frame.GetWidth();
+    const int h = frame.GetHeight();
+    int face = 0;
+    int tyre = 0;
+    for (int y = h / 4; y < 3 * h / 4; ++y)
+    {
+        const uint8_t* row = frame.GetRowPtr(y);
+        for (int x = w / 4; x < 3 * w / 4; ++x)
+        {
+            const int r = row[x * 4 + 1], g = row[x * 4 + 2], b = row[x * 4 + 3];
+            face += r >= 225 && g >= 165 && g <= 205 && b >= 75 && b <= 115 ? 1 : 0;
+            tyre += r >= 20 && r <= 80 && std::abs(r - g) <= 8 && b >= r ? 1 : 0;
+        }
+    }
+    EXPECT_GE(face, 40) << shot << ": the pilot near the follow point";
+    EXPECT_GE(tyre, 200) << shot << ": the wheels near the follow point";
+}
+
 // The first episode from the title to the last level's result: five completed levels with at
 // least a star each and the episode's line; the title, the selection, the first level built
 // and its result match small references. A second run with the same save folder prints the
@@ -430,6 +457,13 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunP
             SCOPED_TRACE(shot);
             ExpectSmallReference(shots + "/" + shot, "shipped-" + shot);
         }
+    if (run.output.find("running without rendering") == std::string::npos)
+    {
+        for (const std::string& level : kShippedLevels)
+            ExpectContraptionInView(shots + "/" + level + "-run.png");
+        // The last level's contraption of every part family the episode has, on its way.
+        ExpectSmallReference(shots + "/l05-run.png", "shipped-l05-run.png");
+    }
 
     const std::string againShots = MakeTestTempDir("shipped-episode-again");
     const ProgramRun again = RunAutomated(data, save, againShots);
