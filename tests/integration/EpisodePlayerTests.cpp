@@ -7,7 +7,8 @@
 // must not complete. The solution runs also take pictures: each level's build view, once
 // the camera rests on it, matches a small reference picture (tests/integration/references,
 // 32 x 24 block averages of the 1024 x 768 frame) within a tolerance, and shows every part
-// of the build at its grid cell, unlike an empty cell.
+// of the build at its grid cell, unlike an empty cell; the follow view holds the running
+// contraption in every frame of the run.
 
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/PNGImage.h"
@@ -421,6 +422,23 @@ void ExpectBuildView(const std::string& level, const EpisodeRun& result)
     ExpectPartsAtTheirCells(level, result, shot);
 }
 
+// The follow view holds the running contraption's central part in every frame of the run.
+void ExpectContraptionFollowed(const EpisodeRun& result)
+{
+    const std::string& output = result.run.output;
+    const size_t at = output.find("LevelCheck: camera mode ");
+    ASSERT_NE(std::string::npos, at) << output;
+    const size_t off = output.find(" off view ", at);
+    ASSERT_NE(std::string::npos, off) << output;
+    int mode = -1;
+    int frames = 0;
+    ASSERT_EQ(2, std::sscanf(output.c_str() + at, "LevelCheck: camera mode %d frames %d", &mode, &frames)) << output;
+    EXPECT_EQ(0, mode) << "following the run";
+    EXPECT_GT(frames, 50);
+    EXPECT_EQ(0, std::atoi(output.c_str() + off + 10)) << "frames of the run without the contraption in view\n"
+                                                       << output.substr(at, output.find('\n', at) - at);
+}
+
 struct LevelCase
 {
     const char* level;
@@ -461,6 +479,7 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
         EXPECT_LE(time, result.timeLimit);
         EXPECT_EQ(3, Stars(result.run.output)) << "both extra objectives achieved\n" << result.run.output;
         ExpectBuildView(cases[i].level, result);
+        ExpectContraptionFollowed(result);
     }
     // The shipped settings and the one language's texts, as every level sees them.
     EXPECT_NE(std::string::npos,
