@@ -20,6 +20,8 @@ constexpr int kEnded = 3;
 constexpr float kLiftPixels = 60.0F;
 // Looks in a row at one place (within half a pixel) that make an object settled.
 constexpr int kSettledLooks = 4;
+// Seconds of a run before its picture is taken.
+constexpr double kRunShotSeconds = 1.5;
 
 double ProcessCpuSeconds()
 {
@@ -313,6 +315,13 @@ void EpisodeDriver::Step()
             if (const PlayerAllocationCounter counter = GetPlayerAllocationCounter())
                 m_RunAllocations += counter() - m_RunAllocationsStart;
         }
+        // The run's picture once the follow view has had time to move with the contraption
+        // (or, for a run over sooner, on its last frame).
+        if (!m_RunShot && (elapsed >= kRunShotSeconds || shown))
+        {
+            m_RunShot = true;
+            m_View.Screenshot(Formatted(DriverNames::kShotRunFormat, Current().level));
+        }
         if (shown)
         {
             Enter(Phase::kResult);
@@ -325,11 +334,6 @@ void EpisodeDriver::Step()
             FinishLevel(false, 0);
             Enter(Phase::kBackToBuilding);
             return;
-        }
-        if (!m_RunShot)
-        {
-            m_RunShot = true;
-            m_View.Screenshot(Formatted(DriverNames::kShotRunFormat, Current().level));
         }
         if (m_NextPress < Current().presses.size() && Current().presses[m_NextPress].time <= elapsed)
         {

@@ -47,6 +47,7 @@ public:
 
     std::vector<std::string> lines;
     std::vector<std::string> shots;
+    std::vector<double> shotRunTimes; // by shot: seconds into the run, -1 off the run screen
     std::vector<std::string> taps;           // objects tapped, in order
     std::vector<double> pressTimes;          // run time of each control press
     int misses = 0;                          // touches that began on nothing shown
@@ -132,7 +133,11 @@ public:
         taps.push_back(up);
         Tapped(up);
     }
-    void Screenshot(const std::string& name) override { shots.push_back(name); }
+    void Screenshot(const std::string& name) override
+    {
+        shots.push_back(name);
+        shotRunTimes.push_back(m_Screen == Screen::kRun ? RunTime() : -1.0);
+    }
     void Print(const std::string& line) override { lines.push_back(line); }
     int SavedStars(const std::string& level) override { return saved.count(level) != 0 ? saved[level] : 0; }
 
@@ -313,6 +318,9 @@ TEST(EpisodeDriverTest, PlaysTheEpisodeByTouchesOnWhatIsShownAndPrintsALinePerLe
     ASSERT_GE(game.shots.size(), expectedShots.size());
     EXPECT_EQ(expectedShots, std::vector<std::string>(game.shots.begin(), game.shots.begin() + 6));
     EXPECT_EQ("l05-result.png", game.shots.back());
+    // The run's picture waits until the view has followed the contraption for a while.
+    EXPECT_GE(game.shotRunTimes[4], 1.5);
+    EXPECT_LT(game.shotRunTimes[4], kGoalAfter);
 }
 
 // A special level opened by the stars of fewer levels brings no pop-up after the fourth

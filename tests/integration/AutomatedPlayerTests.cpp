@@ -9,6 +9,7 @@
 // lines and write the same shots.
 
 #include "Classes/DriverNames.h"
+#include "Runtime/Image/Image.h"
 #include "tests/integration/BuildModeFixture.h"
 #include "tests/integration/MenuScreensFixture.h"
 #include "tests/integration/PlayerRunSupport.h"
@@ -22,6 +23,9 @@
 
 #include <array>
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -375,6 +379,105 @@ std::string BuildShippedData(const std::string& tag)
 
 const std::vector<std::string> kShippedLevels = {"l01", "l02", "l03", "l04", "l05"};
 
+// A picture as rows of RGB, top row first.
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]; }
+};
+
+// A PNG frame of the player (RGBA rows bottom first).
+bool ReadPngPicture(const std::string& path, Picture& picture)
+{
+    Image image;
+    if (!LoadPNGFile(path, image))
+        return false;
+    picture.width = image.GetWidth();
+    picture.height = image.GetHeight();
+    picture.rgb.resize(size_t(picture.width) * size_t(picture.height) * 3);
+    for (int y = 0; y < picture.height; ++y)
+    {
+        const uint8_t* row = image.GetRowPtr(picture.height - 1 - y);
+        for (int x = 0; x < picture.width; ++x)
+            std::memcpy(&picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3], row + x * 4 + 1, 3);
+    }
+    return true;
+}
+
+// A window dump of xwd: a big-endian header of 25 numbers, the window's name, the colour
+// table, then rows of 32-bit pixels in the dump's byte order, split by the colour masks.
+bool ReadXwdPicture(const std::string& path, Picture& picture)
+{
+    const std::string bytes = ReadWhole(path);
+    if (bytes.size() < 100)
+        return false;
+    const auto number = [&](size_t index)
+    {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i)
+            v = (v << 8) | uint8_t(bytes[index * 4 + i]);
+        return v;
+    };
+    const uint32_t headerSize = number(0), width = number(4), height = number(5), byteOrder = number(7),
+                   bitsPerPixel = number(11), bytesPerLine = number(12), masks[3] = {number(14), number(15), number(16)},
+                   colours = number(19);
+    const size_t pixels = size_t(headerSize) + size_t(colours) * 12;
+    if (bitsPerPixel != 32 || pixels + size_t(bytesPerLine) * height > bytes.size())
+        return false;
+    picture.width = int(width);
+    picture.height = int(height);
+    picture.rgb.resize(size_t(width) * height * 3);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data()) + pixels + size_t(y) * bytesPerLine + x * 4;
+            const uint32_t v = byteOrder == 0 ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
+                                              : uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
+            for (int c = 0; c < 3; ++c)
+            {
+                const uint32_t shift = masks[c] == 0 ? 0 : uint32_t(__builtin_ctz(masks[c]));
+                picture.rgb[(size_t(y) * width + x) * 3 + size_t(c)] = uint8_t((v & masks[c]) >> shift);
+            }
+        }
+    return true;
+}
+
+// Mean absolute difference of two pictures' squares of side 2 * half + 1 around a point.
+double SquareDifference(const Picture& a, const Picture& b, int x, int y, int half)
+{
+    long total = 0;
+    long count = 0;
+    for (int dy = -half; dy <= half; ++dy)
+        for (int dx = -half; dx <= half; ++dx)
+            for (int c = 0; c < 3; ++c)
+            {
+                total += std::abs(int(a.At(x + dx, y + dy)[c]) - int(b.At(x + dx, y + dy)[c]));
+                ++count;
+            }
+    return double(total) / double(count);
+}
+
+// A run's picture shows the contraption where the follow view keeps it, in the middle half
+// of the frame: the pilot's face (its warm yellow) and the tyres (a neutral near-black, bluer
+// than the ground's browns) are both there.
+void ExpectContraptionInView(const Picture& frame, const std::string& name)
+{
+    int face = 0;
+    int tyre = 0;
+    for (int y = frame.height / 4; y < 3 * frame.height / 4; ++y)
+        for (int x = frame.width / 4; x < 3 * frame.width / 4; ++x)
+        {
+            const uint8_t* p = frame.At(x, y);
+            const int r = p[0], g = p[1], b = p[2];
+            face += r >= 225 && g >= 165 && g <= 205 && b >= 75 && b <= 115 ? 1 : 0;
+            tyre += r >= 20 && r <= 80 && std::abs(r - g) <= 8 && b >= r ? 1 : 0;
+        }
+    EXPECT_GE(face, 40) << name << ": the pilot near the follow point";
+    EXPECT_GE(tyre, 200) << name << ": the wheels near the follow point";
+}
+
 // The first episode from the title to the last level's result: five completed levels with at
 // least a star each and the episode's line; the title, the selection, the first level built
 // and its result match small references. A second run with the same save folder prints the
@@ -443,6 +546,18 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunP
             SCOPED_TRACE(shot);
             ExpectSmallReference(shots + "/" + shot, "shipped-" + shot);
         }
+    if (run.output.find("running without rendering") == std::string::npos)
+    {
+        for (const std::string& level : kShippedLevels)
+        {
+            Picture frame;
+            const std::string shot = shots + "/" + level + "-run.png";
+            ASSERT_TRUE(ReadPngPicture(shot, frame)) << shot;
+            ExpectContraptionInView(frame, shot);
+        }
+        // The last level's contraption of every part family the episode has, on its way.
+        ExpectSmallReference(shots + "/l05-run.png", "shipped-l05-run.png");
+    }
 
     const std::string againShots = MakeTestTempDir("shipped-episode-again");
     const ProgramRun again = RunAutomated(data, save, againShots);
@@ -619,18 +734,37 @@ namespace
 {
 // The shipped game in a window of a virtual X server, played with the mouse as a new user
 // would: Play, the episode, l01, its solution's parts dragged from the tray onto the grid
-// and play. The run reaches the goal: the next start reads the level's stars from the save.
+// and play, with pictures of the window along the way. The run reaches the goal: the next
+// start reads the level's stars from the save.
 TEST(WindowedPlayerTest, TheMouseBuildsAndRunsTheFirstShippedLevel)
 {
     const std::string data = BuildShippedData("windowed-episode");
     ASSERT_FALSE(data.empty());
     const std::string save = MakeTestTempDir("windowed-episode-save");
     const std::string log = MakeTestTempDir("windowed-episode-log") + "/player.log";
+    const std::string shots = MakeTestTempDir("windowed-episode-shots");
     const ProgramRun run = RunProgram(ZZ_WINDOWED_RUN_SCRIPT, std::string("'") + ZZ_PLAYER_PROGRAM + "' '" + data +
-                                                                  "' '" + save + "' '" + log + "' episode");
+                                                                  "' '" + save + "' '" + log + "' episode '" + shots + "'");
     if (run.status == 77)
         ZZ_SKIP_WITHOUT_RENDERING() << run.output;
     ASSERT_EQ(0, run.status) << run.output;
+    // The window's pictures: before the first drop the grid's cells show over the sky; after
+    // it the frame covers its cell, (0, 1), and the cell beside it is still empty; during the
+    // run the contraption is in view.
+    Picture grid, placed, running;
+    ASSERT_TRUE(ReadXwdPicture(shots + "/grid.xwd", grid)) << run.output;
+    ASSERT_TRUE(ReadXwdPicture(shots + "/placed.xwd", placed)) << run.output;
+    ASSERT_TRUE(ReadXwdPicture(shots + "/run.xwd", running)) << run.output;
+    ASSERT_EQ(1024, grid.width);
+    ASSERT_EQ(768, grid.height);
+    const int cellX = 435, cellY = 384, nextX = 474, skyY = 200, half = 11;
+    Picture sky = grid;
+    for (int y = 0; y < grid.height; ++y)
+        std::memcpy(&sky.rgb[size_t(y) * size_t(grid.width) * 3], grid.At(0, skyY), size_t(grid.width) * 3);
+    EXPECT_GT(SquareDifference(grid, sky, cellX, cellY, half), 12.0) << "the empty cell shows";
+    EXPECT_GT(SquareDifference(placed, grid, cellX, cellY, half), 20.0) << "the dropped frame at its cell";
+    EXPECT_LT(SquareDifference(placed, grid, nextX, cellY, half), 4.0) << "nothing on the next cell";
+    ExpectContraptionInView(running, "the window during the run");
     const ProgramRun read = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -frames 1 -datafolder '" + data +
                                                               "' -savefolder '" + save + "'");
     const std::vector<std::string> progress = LinesAfter(read.output, "progress level=");

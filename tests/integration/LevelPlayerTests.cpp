@@ -754,6 +754,14 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
                 "m_Level": "HudClimb", "m_LevelPath": ")" + LevelPath("HudClimb") + R"(", "m_ReportFrames": ")" +
             frames + R"(", "m_QuitFrame": )" + std::to_string(kQuit) + "}}]}");
     WriteRecord(sources, "HudCar", {{0, 0, 27}, {2, 0, 27}, {0, 1, 5}, {1, 1, 39}, {1, 1, 16}, {2, 1, 5}, {1, 2, 10}});
+    // The first control, in the play button's corner, shows its flat atlas look: its motor
+    // wheels' icon is taken off.
+    {
+        const std::string parts = sources + "/assets/parts/FamilyParts.json";
+        std::string text = ReadWhole(parts);
+        ReplaceAll(text, "\"iconPrefab\": \"WheelMotorIconPrefab\", ", "");
+        WriteFile(parts, text);
+    }
     WriteSlopeLevel(sources, "HudClimb", "HudCarRecord");
     // The atlas fixture, its resources, and the interface's buttons wearing its sprites.
     SpriteAtlasFixture::WriteAtlasSources(sources);

@@ -182,7 +182,7 @@ TEST(SpritePainterTest, PackedSpritesLieInsideTheAtlasApartAndTheTablesReadBackT
 
 TEST(SpritePainterTest, TheShippedRecipesPaintTheSameBytesTwice)
 {
-    for (const char* name : {"Interface"})
+    for (const char* name : {"Interface", "Parts"})
     {
         std::vector<uint8_t> first;
         std::vector<uint8_t> second;
