@@ -59,7 +59,7 @@ std::string Assets()
 }
 
 const char* const kMonoManager = R"({"objects": [{"class": "MonoManager", "fields": {
-  "m_Scripts": ["FrameLogger", "ProceduralMeshProp", "TouchTiltProp", "ParallaxScroller", "GlowOverlayController",
+  "m_Scripts": ["ProceduralMeshProp", "TouchTiltProp", "ParallaxScroller", "GlowOverlayController",
                 "LevelVisualsDriver", "OverlayShape"],
   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "LevelVisualsTests.dll"]}}]})";
 
@@ -266,7 +266,7 @@ TEST(LevelVisualsSceneTest, QuadsParallaxGroupsAndTheLookAtLayerDrawWhereTheirNu
 namespace
 {
 const char* const kSnapshotMonoManager = R"({"objects": [{"class": "MonoManager", "fields": {
-  "m_Scripts": ["FrameLogger", "ProceduralMeshProp", "SnapshotEffect", "SnapshotCamera", "SnapshotDriver"],
+  "m_Scripts": ["ProceduralMeshProp", "SnapshotEffect", "SnapshotCamera", "SnapshotDriver"],
   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "LevelVisualsTests.dll"]}}]})";
 
 std::string SnapshotAssets()
@@ -410,7 +410,7 @@ std::string BuildCreatureLevelData(const std::string& name, const std::string& p
     WriteFile(sources + "/managers/BuildSettings.json", R"({"objects": [{"class": "BuildSettings", "fields": {
   "levels": ["scenes/StartScene.json", "scenes/LevelScene.json"], "isDebugBuild": false}}]})");
     WriteFile(sources + "/managers/MonoManager.json", R"({"objects": [{"class": "MonoManager", "fields": {
-  "m_Scripts": ["FrameLogger"],
+  "m_Scripts": [],
   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "ZozezEngine.UI.dll", "LevelVisualsTests.dll"]}}]})");
     WriteFile(sources + "/assets/LevelProbe.json",
               "{\"objects\": [" + MonoScriptAsset("CreatureLevelProbe", "LevelVisualsTests.dll") + "\n]}");

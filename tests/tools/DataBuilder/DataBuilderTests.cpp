@@ -264,7 +264,7 @@ TEST(DataBuilderTest, EveryObjectOfTheBuiltDataFolderReadsBackAndWritesTheSameBy
     ASSERT_NE(nullptr, behaviour);
     MonoScript* script = behaviour->GetScript();
     ASSERT_NE(nullptr, script);
-    EXPECT_EQ("FrameLogger", script->GetScriptClassName());
+    EXPECT_EQ("BootLoader", script->GetScriptClassName());
     EXPECT_NE(nullptr, script->GetScriptClass());
 }
 
