@@ -468,9 +468,10 @@ TEST(LevelVisualsSceneTest, TheShippedCreatureLevelBuildsItsCreatureAndEveryVisu
                   "sign billboard True frames 2",
                   "hanging sign turned 30 board 0",
                   "glow set up True overlay True companion shown False shape True grid glow True",
-                  "parallax Parallax07 1 Parallax06 0 Parallax04 0 Parallax08 0 Parallax10 1 ParallaxGround 1",
+                  // The level's groups and the shipped backdrop's far hills, clouds and near hills.
+                  "parallax Parallax07 2 Parallax06 0 Parallax04 1 Parallax08 1 Parallax10 1 ParallaxGround 1",
                   // The shipped level camera scrolls those groups and holds the snapshot.
-                  "camera scroller 1 0 0 0 1 1",
+                  "camera scroller 2 0 1 1 1 1",
                   "camera snapshot True flash True idle True",
                   // The zone holds its cargo only from the run's start.
                   "run cargo True released False eyes True",
