@@ -7,6 +7,8 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
+#include <vector>
+
 using ZozezEngine::Color;
 using ZozezEngine::IsAlive;
 using ZozezEngine::Vector2;
@@ -122,6 +124,43 @@ void SkyGradient::LateUpdate()
 }
 
 void SkyGradient::OnDestroy()
+{
+    DestroyBuilt(builtMesh);
+}
+
+void FlatLook::Ctor()
+{
+    ZozezEngine::MonoBehaviour::Ctor();
+    outline = 0.08F;
+}
+
+void FlatLook::Start()
+{
+    auto* filter = GetComponent<ZozezEngine::MeshFilter>();
+    if (!IsAlive(filter) || IsAlive(builtMesh))
+        return;
+    std::vector<BackdropGeometry::Piece> list;
+    constexpr int32_t kNumbers = 6;
+    const int32_t count = pieces != nullptr ? pieces->m_Length / kNumbers : 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const auto at = [&](int32_t k) { return (*pieces)[i * kNumbers + k]; };
+        BackdropGeometry::Piece piece;
+        const int32_t form = static_cast<int32_t>(at(0));
+        piece.form = form >= 0 && form <= 3 ? static_cast<BackdropGeometry::Form>(form) : BackdropGeometry::Form::Box;
+        piece.x = at(1);
+        piece.y = at(2);
+        piece.width = at(3);
+        piece.height = at(4);
+        piece.angle = at(5);
+        if (colors != nullptr && i < colors->m_Length)
+            piece.colour = Of((*colors)[i]);
+        list.push_back(piece);
+    }
+    builtMesh = BackdropLayer::Upload(filter, BackdropGeometry::Pieces(list, outline), LevelNames::kLookMesh);
+}
+
+void FlatLook::OnDestroy()
 {
     DestroyBuilt(builtMesh);
 }

@@ -3,8 +3,8 @@
 // as a vertex-coloured mesh on its object's mesh filter: a range of hills (kind 0) or a bank
 // of clouds (kind 1), `width` wide centred on the object. Its tag puts it in a parallax
 // group of the level camera's scroller. SkyGradient: the sky, a vertical gradient kept
-// filling the view of the camera it hangs under. Both destroy the mesh they built with
-// themselves. Main thread.
+// filling the view of the camera it hangs under. FlatLook: a level object's look, outlined
+// flat pieces listed in its data. Each destroys the mesh it built with itself. Main thread.
 
 #include "managed/engine/Color.h"
 #include "managed/engine/Mesh.h"
@@ -72,6 +72,27 @@ public:
     // Scales the sky to the parent camera's view (an orthographic camera's size and aspect).
     void LateUpdate();
     ZZ_METHOD(LateUpdate);
+    void OnDestroy();
+    ZZ_METHOD(OnDestroy);
+};
+
+class FlatLook : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(FlatLook, ZozezEngine::MonoBehaviour);
+
+public:
+    // Six numbers a piece: form (0 box, 1 ellipse, 2 pennant, 3 diamond), centre x and y,
+    // width, height and turn in degrees; a last incomplete group is left out.
+    ZZ_FIELD(Managed::Array<float>*, pieces);
+    // One a piece; pieces without one are white.
+    ZZ_FIELD(Managed::Array<ZozezEngine::Color>*, colors);
+    ZZ_FIELD(float, outline);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Mesh*, builtMesh);
+
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+    void Start();
+    ZZ_METHOD(Start);
     void OnDestroy();
     ZZ_METHOD(OnDestroy);
 };

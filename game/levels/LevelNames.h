@@ -257,6 +257,8 @@ constexpr const char* kCombinedMeshName = "Combined scenery";
 // backdrop's objects sit on the backdrop layer, so a camera can leave them out.
 constexpr const char* kSkyMesh = "Sky";
 constexpr const char* kBackdropMesh = "Backdrop";
+// The mesh a level object's flat look builds.
+constexpr const char* kLookMesh = "Look";
 constexpr const char* kBackdropLayer = "Backdrop";
 
 // ---- Showcase ----

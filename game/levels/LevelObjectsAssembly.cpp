@@ -98,6 +98,7 @@ void RegisterLevelObjectClasses(Managed::Image* image)
     Managed::RegisterClass<ParallaxScroller>(image);
     Managed::RegisterClass<BackdropLayer>(image);
     Managed::RegisterClass<SkyGradient>(image);
+    Managed::RegisterClass<FlatLook>(image);
     Managed::RegisterClass<CameraBillboard>(image);
     Managed::RegisterClass<SecondCameraProjector>(image);
     Managed::RegisterClass<UprightRotation>(image);

@@ -50,6 +50,7 @@ public:
     std::vector<std::string> taps;           // objects tapped, in order
     std::vector<double> pressTimes;          // run time of each control press
     int misses = 0;                          // touches that began on nothing shown
+    float goalShotX = -1.0F;                 // where the goal stood in the first level's goal shot
     int levelIndex = -1;
     std::set<std::tuple<int, int, int>> placed; // cell x, cell y, part type
     std::map<std::string, int> saved;
@@ -84,7 +85,7 @@ public:
             return false;
         x += dx * kPixelsPerUnit;
         y -= dy * kPixelsPerUnit;
-        return true;
+        return x >= 0.0F && y >= 0.0F && x < 1024.0F && y < 768.0F;
     }
     bool IsShown(const std::string& path) override
     {
@@ -128,7 +129,12 @@ public:
         taps.push_back(up);
         Tapped(up);
     }
-    void Screenshot(const std::string& name) override { shots.push_back(name); }
+    void Screenshot(const std::string& name) override
+    {
+        shots.push_back(name);
+        if (name == "l01-goal.png")
+            goalShotX = Objects()["Goal"].x;
+    }
     void Print(const std::string& line) override { lines.push_back(line); }
     int SavedStars(const std::string& level) override { return saved.count(level) != 0 ? saved[level] : 0; }
 
@@ -183,6 +189,9 @@ private:
             objects["BuildButton"] = {100, 50};
             objects["RunControls#"] = {0, 0};
             objects["Control 27/0"] = {900, 700};
+            // The goal scrolls in from the right: its flag first shows whole once its foot
+            // is 2.6 units inside the right edge.
+            objects["Goal"] = {float(1100 - 4 * m_FramesOnScreen), 600};
             break;
         case Screen::kResult:
             objects["ResultScreen#"] = {0, 0};
@@ -304,10 +313,13 @@ TEST(EpisodeDriverTest, PlaysTheEpisodeByTouchesOnWhatIsShownAndPrintsALinePerLe
     EXPECT_GE(game.pressTimes[0], 0.5);
     EXPECT_LT(game.pressTimes[0], 0.6) << "pressed at the solution's time";
     const std::vector<std::string> expectedShots = {"title.png", "groups.png", "selection.png", "l01-built.png",
-                                                    "l01-run.png", "l01-result.png"};
+                                                    "l01-run.png", "l01-goal.png", "l01-result.png"};
     ASSERT_GE(game.shots.size(), expectedShots.size());
-    EXPECT_EQ(expectedShots, std::vector<std::string>(game.shots.begin(), game.shots.begin() + 6));
+    EXPECT_EQ(expectedShots, std::vector<std::string>(game.shots.begin(), game.shots.begin() + 7));
     EXPECT_EQ("l05-result.png", game.shots.back());
+    EXPECT_GE(game.goalShotX, 0.0F);
+    EXPECT_LT(game.goalShotX, 1024.0F - 2.6F * kPixelsPerUnit) << "the goal shot waits for the whole goal";
+    EXPECT_GT(game.goalShotX, 1024.0F - 2.6F * kPixelsPerUnit - 4.0F * 3) << "and takes the first such frame";
 }
 
 // A special level opened by the stars of fewer levels brings no pop-up after the fourth

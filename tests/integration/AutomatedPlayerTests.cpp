@@ -424,12 +424,17 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunP
     }
 
     if (run.output.find("running without rendering") == std::string::npos)
+    {
         for (const std::string& shot : {std::string(DriverNames::kShotTitle), std::string(DriverNames::kShotSelection),
                                         std::string("l01-built.png"), std::string("l01-result.png")})
         {
             SCOPED_TRACE(shot);
             ExpectSmallReference(shots + "/" + shot, "shipped-" + shot);
         }
+        // Each level's goal frame shows the goal's flag, wherever the camera left it.
+        for (const std::string& level : kShippedLevels)
+            ExpectPictureInShot(shots + "/" + level + "-goal.png", "goal-flag.png");
+    }
 
     const std::string againShots = MakeTestTempDir("shipped-episode-again");
     const ProgramRun again = RunAutomated(data, save, againShots);

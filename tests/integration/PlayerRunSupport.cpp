@@ -335,3 +335,41 @@ void ExpectSmallReference(const std::string& shot, const std::string& referenceN
     EXPECT_LE(worst, 24) << shot << " against " << reference;
     EXPECT_LE(double(total) / double(kBlocksX * kBlocksY * 3), 4.0) << shot << " against " << reference;
 }
+
+void ExpectPictureInShot(const std::string& shot, const std::string& pictureName, int tolerance)
+{
+    Image frame;
+    Image picture;
+    ASSERT_TRUE(LoadPNGFile(shot, frame)) << shot;
+    const std::string path = TestSourceDir() + "/tests/integration/references/" + pictureName;
+    ASSERT_TRUE(LoadPNGFile(path, picture)) << path;
+    const int pw = picture.GetWidth();
+    const int ph = picture.GetHeight();
+    ASSERT_TRUE(pw > 0 && ph > 0 && pw <= frame.GetWidth() && ph <= frame.GetHeight()) << path;
+    // The summed difference of every place, given up as soon as it passes the best so far.
+    const long allowed = long(tolerance) * pw * ph * 3;
+    long best = allowed + 1;
+    int bestX = -1;
+    int bestY = -1;
+    for (int y = 0; y + ph <= frame.GetHeight(); ++y)
+        for (int x = 0; x + pw <= frame.GetWidth(); ++x)
+        {
+            long sum = 0;
+            for (int py = 0; py < ph && sum < best; ++py)
+            {
+                const uint8_t* f = frame.GetRowPtr(y + py) + x * 4;
+                const uint8_t* p = picture.GetRowPtr(py);
+                for (int px = 0; px < pw; ++px)
+                    for (int c = 1; c < 4; ++c)
+                        sum += std::abs(int(f[px * 4 + c]) - int(p[px * 4 + c]));
+            }
+            if (sum < best)
+            {
+                best = sum;
+                bestX = x;
+                bestY = y;
+            }
+        }
+    EXPECT_LE(best, allowed) << pictureName << " not found in " << shot << " (best average difference "
+                             << double(best) / double(pw * ph * 3) << " at " << bestX << ", " << bestY << ")";
+}

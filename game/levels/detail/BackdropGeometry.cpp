@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace BackdropGeometry
 {
@@ -123,6 +124,98 @@ Shape Clouds(float width, float height, float size, int32_t count, uint32_t seed
             const float r = scale * (0.28F + 0.18F * lift + 0.06F * random.Next());
             AddEllipse(shape, cx + offset * scale, cy + scale * 0.12F * lift, r, r * 0.72F, colour, under);
         }
+    }
+    return shape;
+}
+
+namespace
+{
+Colour Shade(const Colour& c, float factor)
+{
+    return {std::min(1.0F, c.r * factor), std::min(1.0F, c.g * factor), std::min(1.0F, c.b * factor), c.a};
+}
+
+// The piece's outline as points around its centre (counter-clockwise, unturned), grown by
+// `grow` on every side.
+std::vector<std::pair<float, float>> Outline(const Piece& piece, float grow)
+{
+    const float hw = 0.5F * piece.width + grow;
+    const float hh = 0.5F * piece.height + grow;
+    switch (piece.form)
+    {
+    case Form::Box: return {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+    case Form::Pennant: return {{-hw, -hh}, {hw + grow, 0.0F}, {-hw, hh}};
+    case Form::Diamond: return {{0.0F, -hh}, {hw, 0.0F}, {0.0F, hh}, {-hw, 0.0F}};
+    case Form::Ellipse: break;
+    }
+    constexpr int32_t kSides = 24;
+    std::vector<std::pair<float, float>> points;
+    for (int32_t i = 0; i < kSides; ++i)
+    {
+        const float angle = kTwoPi * static_cast<float>(i) / static_cast<float>(kSides);
+        points.emplace_back(hw * std::cos(angle), hh * std::sin(angle));
+    }
+    return points;
+}
+
+// A fan over the points, moved by (offsetX, offsetY) in the piece's own frame, turned and
+// moved to the piece's place, shaded from `top` at its highest point to `bottom` at its lowest.
+void AddFan(Shape& shape, const Piece& piece, const std::vector<std::pair<float, float>>& points, float offsetX,
+            float offsetY, const Colour& top, const Colour& bottom)
+{
+    const float turn = piece.angle * kTwoPi / 360.0F;
+    const float c = std::cos(turn), s = std::sin(turn);
+    const auto first = static_cast<int32_t>(shape.vertices.size());
+    const auto place = [&](float x, float y)
+    {
+        x += offsetX;
+        y += offsetY;
+        shape.vertices.push_back({piece.x + x * c - y * s, piece.y + x * s + y * c, top});
+    };
+    place(0.0F, 0.0F);
+    for (const auto& p : points)
+        place(p.first, p.second);
+    float low = shape.vertices.back().y, high = low;
+    for (size_t i = static_cast<size_t>(first); i < shape.vertices.size(); ++i)
+    {
+        low = std::min(low, shape.vertices[i].y);
+        high = std::max(high, shape.vertices[i].y);
+    }
+    for (size_t i = static_cast<size_t>(first); i < shape.vertices.size(); ++i)
+        shape.vertices[i].colour = Blend(bottom, top, high > low ? (shape.vertices[i].y - low) / (high - low) : 0.5F);
+    const auto n = static_cast<int32_t>(points.size());
+    for (int32_t i = 0; i < n; ++i)
+        shape.triangles.insert(shape.triangles.end(), {first, first + 1 + i, first + 1 + (i + 1) % n});
+}
+} // namespace
+
+Shape Pieces(const std::vector<Piece>& pieces, float outline)
+{
+    Shape shape;
+    outline = std::max(outline, 0.0F);
+    for (const Piece& piece : pieces)
+    {
+        const Colour edge = Shade(piece.colour, 0.6F);
+        if (outline > 0.0F)
+            AddFan(shape, piece, Outline(piece, outline), 0.0F, 0.0F, edge, edge);
+        AddFan(shape, piece, Outline(piece, 0.0F), 0.0F, 0.0F, Shade(piece.colour, 1.12F), Shade(piece.colour, 0.9F));
+        if (piece.form != Form::Box && piece.form != Form::Ellipse)
+            continue;
+        // The highlight: a flat band a sixth of the piece deep just inside the edge that is
+        // highest once the piece is turned.
+        const float turn = piece.angle * kTwoPi / 360.0F;
+        const float up = std::cos(turn), side = std::sin(turn); // world heights of its own +y and +x
+        const bool alongX = std::fabs(up) >= std::fabs(side);
+        const float sign = (alongX ? up : side) >= 0.0F ? 1.0F : -1.0F;
+        const float spread = piece.form == Form::Box ? 0.8F : 0.5F;
+        Piece band = piece;
+        band.width = alongX ? piece.width * spread : piece.width * 0.16F;
+        band.height = alongX ? piece.height * 0.16F : piece.height * spread;
+        Colour light = Blend(piece.colour, Colour{1.0F, 1.0F, 1.0F, piece.colour.a}, 0.55F);
+        light.a *= 0.8F;
+        const float inset = 0.36F * sign;
+        AddFan(shape, band, Outline(band, 0.0F), alongX ? 0.0F : inset * piece.width,
+               alongX ? inset * piece.height : 0.0F, light, light);
     }
     return shape;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The backdrop's shapes as flat vertex-coloured triangle lists in the x-y plane: the sky's
-// vertical gradient, a range of hills and a bank of clouds. Pure functions of their inputs
+// vertical gradient, a range of hills and a bank of clouds; and the level objects' looks,
+// made of outlined pieces. Pure functions of their inputs
 // (a seed picks the same hills and clouds every run). Any thread.
 
 #include <cstdint>
@@ -45,4 +46,26 @@ Shape Hills(float width, float height, float depth, int32_t segments, uint32_t s
 // `count` clouds spread evenly over `width` (centred on x = 0) and up to `height` above
 // y = 0, each a cluster of flat ellipses about `size` across, paler at the bottom.
 Shape Clouds(float width, float height, float size, int32_t count, uint32_t seed, Colour colour);
+
+// One piece of a look: its form, centre, size and turn (degrees, counter-clockwise) and colour.
+// A pennant points along +x from the middle of its left edge.
+enum class Form
+{
+    Box,
+    Ellipse,
+    Pennant,
+    Diamond,
+};
+
+struct Piece
+{
+    Form form = Form::Box;
+    float x = 0.0F, y = 0.0F, width = 1.0F, height = 1.0F, angle = 0.0F;
+    Colour colour;
+};
+
+// The pieces in order, later ones over earlier ones: each edged `outline` wide in a darker
+// shade of its own colour and filled lighter at the top than at the bottom, a box or ellipse
+// with a pale highlight along its upper edge.
+Shape Pieces(const std::vector<Piece>& pieces, float outline);
 } // namespace BackdropGeometry

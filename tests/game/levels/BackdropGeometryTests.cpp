@@ -1,6 +1,6 @@
 // The backdrop's shapes: the sky's gradient rows in height order with its ends filled in, a
 // range of hills whose ridge stays within its height band over a flat foot and follows its
-// seed, and clouds that float inside their band.
+// seed, clouds that float inside their band, and a look's outlined pieces.
 
 #include "game/levels/detail/BackdropGeometry.h"
 
@@ -97,4 +97,75 @@ TEST(BackdropGeometryTest, CloudsFloatInsideTheirBand)
     EXPECT_LT(right, 100.0F + 8.0F);
     EXPECT_GT(right - left, 120.0F) << "spread over the width";
     EXPECT_TRUE(Clouds(200.0F, 10.0F, 8.0F, 0, 7, Colour{}).vertices.empty());
+}
+
+namespace
+{
+struct Bounds
+{
+    float left = 1e9F, right = -1e9F, bottom = 1e9F, top = -1e9F;
+};
+
+Bounds BoundsOf(const Shape& shape, size_t from, size_t to)
+{
+    Bounds b;
+    for (size_t i = from; i < to; ++i)
+    {
+        b.left = std::min(b.left, shape.vertices[i].x);
+        b.right = std::max(b.right, shape.vertices[i].x);
+        b.bottom = std::min(b.bottom, shape.vertices[i].y);
+        b.top = std::max(b.top, shape.vertices[i].y);
+    }
+    return b;
+}
+} // namespace
+
+TEST(BackdropGeometryTest, APieceIsEdgedDarkerInItsOwnHueAroundAFillLighterAtTheTop)
+{
+    const Colour yellow{1.0F, 0.8F, 0.2F, 1.0F};
+    // A 2 x 1 box turned a quarter: it stands 1 wide and 2 high around (3, 4).
+    const Shape box = Pieces({{Form::Box, 3.0F, 4.0F, 2.0F, 1.0F, 90.0F, yellow}}, 0.1F);
+    ExpectTrianglesInRange(box);
+    // Outline fan (centre and 4 corners), fill fan, highlight fan.
+    ASSERT_EQ(15U, box.vertices.size());
+    const Bounds edge = BoundsOf(box, 0, 5);
+    EXPECT_NEAR(2.4F, edge.left, 1e-4F);
+    EXPECT_NEAR(3.6F, edge.right, 1e-4F);
+    EXPECT_NEAR(2.9F, edge.bottom, 1e-4F);
+    EXPECT_NEAR(5.1F, edge.top, 1e-4F);
+    const Bounds fill = BoundsOf(box, 5, 10);
+    EXPECT_NEAR(2.5F, fill.left, 1e-4F);
+    EXPECT_NEAR(5.0F, fill.top, 1e-4F);
+    for (size_t i = 0; i < 5; ++i)
+    {
+        const Colour& c = box.vertices[i].colour;
+        EXPECT_NEAR(0.6F, c.r, 1e-4F);
+        EXPECT_NEAR(0.48F, c.g, 1e-4F) << "the outline keeps the hue";
+    }
+    float topGreen = 0.0F, bottomGreen = 1.0F;
+    for (size_t i = 6; i < 10; ++i)
+        (box.vertices[i].y > 4.0F ? topGreen : bottomGreen) = box.vertices[i].colour.g;
+    EXPECT_GT(topGreen, yellow.g);
+    EXPECT_LT(bottomGreen, yellow.g);
+    // The highlight lies inside the fill near its upper edge.
+    const Bounds light = BoundsOf(box, 10, 15);
+    EXPECT_GT(light.bottom, 4.5F);
+    EXPECT_LT(light.top, fill.top);
+    EXPECT_GT(light.left, fill.left);
+    // Later pieces draw over earlier ones: their triangles follow.
+    const Shape two = Pieces({{Form::Ellipse, 0.0F, 0.0F, 2.0F, 2.0F, 0.0F, yellow},
+                              {Form::Pennant, 5.0F, 0.0F, 2.0F, 1.0F, 0.0F, yellow}},
+                             0.0F);
+    ExpectTrianglesInRange(two);
+    ASSERT_FALSE(two.triangles.empty());
+    EXPECT_GT(two.vertices[size_t(two.triangles.back())].x, 3.0F);
+    EXPECT_LT(two.vertices[size_t(two.triangles.front())].x, 1.5F);
+    for (const Vertex& v : two.vertices)
+    {
+        if (v.x < 2.5F)
+        {
+            EXPECT_LE(v.x * v.x + v.y * v.y, 1.0001F) << "the ellipse stays inside its size";
+        }
+    }
+    EXPECT_TRUE(Pieces({}, 0.1F).vertices.empty());
 }
