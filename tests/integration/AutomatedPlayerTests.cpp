@@ -431,6 +431,8 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunP
             SCOPED_TRACE(shot);
             ExpectSmallReference(shots + "/" + shot, "shipped-" + shot);
         }
+        // The run's first frame shows the HUD's time from zero.
+        ExpectPictureInShot(shots + "/l01-run.png", "hud-time-start.png");
         // Each level's goal frame shows the goal's flag, wherever the camera left it.
         for (const std::string& level : kShippedLevels)
             ExpectPictureInShot(shots + "/" + level + "-goal.png", "goal-flag.png");
