@@ -7,7 +7,9 @@
 // solution, and killed after its first level (the next start reads that level's stars).
 
 #include "Classes/DriverNames.h"
+#include "platform/soundkit/WavFile.h"
 #include "tests/integration/BuildModeFixture.h"
+#include "tests/integration/ClipSearch.h"
 #include "tests/integration/MenuScreensFixture.h"
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/integration/SavedProgress.h"
@@ -17,9 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -102,11 +106,50 @@ void ExpectSaveRead(const std::string& output)
         EXPECT_EQ(std::string::npos, output.find(damage)) << output;
 }
 
-ProgramRun RunAutomated(const std::string& data, const std::string& save, const std::string& shots)
+ProgramRun RunAutomated(const std::string& data, const std::string& save, const std::string& shots,
+                        const std::string& more = "")
 {
     // As scripts/run starts it, with the test's folders.
     return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" + save +
-                                             "' -screenshot '" + shots + "'");
+                                             "' -screenshot '" + shots + "'" + more);
+}
+
+// The mix of an episode's run: after each level's completion sting its result screen
+// chimes one star after another (the shipped solutions earn three stars a level).
+void ExpectCompletionAndStarSounds(const std::string& wavFile, size_t levels)
+{
+    std::ifstream in(wavFile, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SoundKit::WavData wav;
+    std::string error;
+    ASSERT_TRUE(SoundKit::ParseWav(file.data(), file.size(), wav, error)) << error;
+    ASSERT_EQ(2U, wav.channels);
+    const auto* samples = reinterpret_cast<const int16_t*>(wav.samples);
+    const size_t frames = wav.size / 4;
+    const auto find = [&](const char* clipId)
+    {
+        uint32_t rate = 0;
+        const std::vector<int16_t> clip = RenderDataClip(clipId, rate);
+        EXPECT_FALSE(clip.empty()) << clipId;
+        return FindClip(samples, frames, wav.frequency, clip, rate, 0.7);
+    };
+    const std::vector<double> completions = find("LevelCompleteAClip");
+    const std::vector<std::vector<double>> stars = {find("StarChime1Clip"), find("StarChime2Clip"),
+                                                    find("StarChime3Clip")};
+    ASSERT_EQ(levels, completions.size()) << "one completion sting per level";
+    for (double completed : completions)
+    {
+        SCOPED_TRACE("completed at " + std::to_string(completed));
+        // Each star within the result screen's first seconds, after the one before it.
+        double after = completed + 0.5;
+        for (size_t star = 0; star < stars.size(); ++star)
+        {
+            const auto at = std::find_if(stars[star].begin(), stars[star].end(),
+                                         [&](double t) { return t > after && t < completed + 6.0; });
+            ASSERT_NE(stars[star].end(), at) << "star " << star + 1 << " after " << after;
+            after = *at;
+        }
+    }
 }
 
 TEST(AutomatedPlayerTest, GoesFromTheTitleThroughBothSelectionsIntoTheLevelByTouchesOnWhatIsShown)
@@ -380,8 +423,10 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunP
     ASSERT_FALSE(data.empty());
     const std::string save = MakeTestTempDir("shipped-episode-save");
     const std::string shots = MakeTestTempDir("shipped-episode-shots");
-    const ProgramRun run = RunAutomated(data, save, shots);
+    const std::string mix = shots + "/mix.wav";
+    const ProgramRun run = RunAutomated(data, save, shots, " -audiowav '" + mix + "'");
     ASSERT_EQ(0, run.status) << run.output;
+    ExpectCompletionAndStarSounds(mix, kShippedLevels.size());
     EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
     std::vector<std::string> progress;
     for (const std::string& level : kShippedLevels)
