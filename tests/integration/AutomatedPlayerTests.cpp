@@ -476,6 +476,8 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunP
             SCOPED_TRACE(shot);
             ExpectSmallReference(shots + "/" + shot, "shipped-" + shot);
         }
+        // The result screen's title, from the text table.
+        ExpectPictureInShot(shots + "/l01-result.png", "result-title.png");
         // The run's first frame shows the HUD's time from zero.
         ExpectPictureInShot(shots + "/l01-run.png", "hud-time-start.png");
         // Each level's goal frame shows the goal's flag, wherever the camera left it.
