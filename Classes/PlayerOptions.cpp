@@ -96,6 +96,8 @@ std::string PlayerHelpText()
         text += left + row.text + "\n";
     }
     text += "  --help                  print this text\n";
+    text += std::string("The cloud services' client secret comes from the environment variable ") +
+            CloudNames::kEnvClientSecret + " (none: the login fails; the game plays offline)\n";
     text += std::string("Screenshots of -automated in the -screenshot folder: ") + DriverNames::kShotTitle + ", " +
             DriverNames::kShotGroups + ", " + DriverNames::kShotSelection + ", then per level <level>" +
             (DriverNames::kShotBuiltFormat + 2) + ", <level>" + (DriverNames::kShotRunFormat + 2) + ", <level>" +

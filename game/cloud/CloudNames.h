@@ -1,8 +1,9 @@
 #pragma once
 // The fixed texts of the game's cloud glue in one place: the player options, the start-up's
 // configured names, the placements, the catalog's file and member names and the messages.
-// Client identifiers, client secrets and the catalog password are not here: they are
-// settings of the game's data (CloudServicesSettings, DataCatalog) and are never logged.
+// Client identifiers and the catalog password are not here: they are settings of the game's
+// data (CloudServicesSettings, DataCatalog). The client secret is a setting of the machine
+// (kEnvClientSecret); the shipped data carries none. None of them is ever logged.
 
 namespace CloudNames
 {
@@ -11,6 +12,9 @@ namespace CloudNames
 inline constexpr const char* kArgCloud = "cloud";
 inline constexpr const char* kArgCloudAuthority = "cloud-ca";
 inline constexpr const char* kArgStore = "store";
+// The environment variable that holds the SDK's client secret; unset: the scene's setting
+// (none in the shipped data), so a login needs the variable while the game plays offline.
+inline constexpr const char* kEnvClientSecret = "ZOZEZ_CLOUD_CLIENT_SECRET";
 // The store service's user of this player.
 inline constexpr const char* kStoreUser = "player";
 

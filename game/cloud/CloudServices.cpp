@@ -110,7 +110,8 @@ void CloudServices::Awake()
     GameSettings* gameSettings = Settings();
     Bml::ServiceManager_Params* params = Bml::ServiceManager_Params::New();
     params->set_clientId(SelectClientId());
-    params->set_clientSecret(SelectClientSecret());
+    params->set_clientSecret(!options.clientSecret.empty() ? Managed::NewString(options.clientSecret.c_str())
+                                                           : SelectClientSecret());
     params->set_clientVersion(TextOrEmpty(gameSettings != nullptr ? gameSettings->get_TextOptionB() : nullptr));
     // The player's -cloud address stands in for the SDK's built-in one.
     serverAddress = TextOrEmpty(!options.serverURL.empty() ? Managed::NewString(options.serverURL.c_str())
@@ -132,8 +133,8 @@ void CloudServices::Awake()
         testDeviceName = TextOrEmpty(Bml::TestDevice::GetDeviceName());
     }
 
-    ads->SetStateChangedCallback(CloudDelegates::Bind<Bml::ServiceAds_StateCallback, CloudServices>(nullptr, "OnAdStateChanged", 2));
-    ads->SetRewardCallback(CloudDelegates::Bind<Bml::ServiceAds_RewardCallback, CloudServices>(nullptr, "OnAdReward", 3));
+    ads->SetStateChangedCallback(CloudDelegates::Bind<Bml::ServiceAds_StateChangedCallback, CloudServices>(nullptr, "OnAdStateChanged", 2));
+    ads->SetRewardCallback(CloudDelegates::Bind<Bml::ServiceAds_RewardResultCallback, CloudServices>(nullptr, "OnAdReward", 3));
 
     Bml::AppTrack_Params* trackParams = Bml::AppTrack_Params::New();
     trackParams->set_name(Managed::NewString(CloudNames::kAppTrackSdk));
@@ -230,7 +231,7 @@ void CloudServices::Login()
     if (loginSucceededHandler == nullptr)
         loginSucceededHandler = CloudDelegates::Bind<Bml::ServiceIdentity_LoginCallback, CloudServices>(nullptr, "OnLoginSucceeded", 0);
     if (loginFailedHandler == nullptr)
-        loginFailedHandler = CloudDelegates::Bind<Bml::ServiceIdentity_LoginErrorCallback, CloudServices>(nullptr, "OnLoginFailed", 2);
+        loginFailedHandler = CloudDelegates::Bind<Bml::ServiceIdentity_ErrorCallback, CloudServices>(nullptr, "OnLoginFailed", 2);
     s_State = kStateLoggingIn;
     identity->Login(0, loginSucceededHandler, loginFailedHandler);
 }

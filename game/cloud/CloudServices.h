@@ -117,7 +117,7 @@ public:
     ZZ_STATIC_FIELD(CloudAdRewardEvent*, RewardReceived);
     ZZ_STATIC_FIELD(CloudChannelLoadedEvent*, ChannelLoaded);
     ZZ_STATIC_FIELD(Bml::ServiceIdentity_LoginCallback*, loginSucceededHandler);
-    ZZ_STATIC_FIELD(Bml::ServiceIdentity_LoginErrorCallback*, loginFailedHandler);
+    ZZ_STATIC_FIELD(Bml::ServiceIdentity_ErrorCallback*, loginFailedHandler);
     // The level's view of the login: its state and its two events.
     ZZ_STATIC_FIELD(int32_t, s_State);
     ZZ_STATIC_FIELD(CloudServicesEvent*, s_LoggedIn);

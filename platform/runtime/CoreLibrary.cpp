@@ -1,6 +1,7 @@
 #include "platform/runtime/CoreLibrary.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "platform/runtime/Enumerable.h"
 #include "platform/runtime/Enumerator.h"
 #include "platform/runtime/Image.h"
 #include "platform/runtime/ManagedException.h"
@@ -255,6 +256,7 @@ void RegisterCoreLibrary()
                        RegisterClass<System::AppDomain>(image);
                        RegisterClass<System::IDisposable>(image);
                        RegisterClass<System::Collections::IEnumerator>(image);
+                       RegisterClass<System::Collections::IEnumerable>(image);
                        for (const detail::GenericDefinitionInfo& info : detail::kGenericDefinitions)
                            RegisterClassInImage(image, GetGenericDefinition(info.nameSpace, info.name));
                        RegisterClass<CoroutineEnumerator>(image);

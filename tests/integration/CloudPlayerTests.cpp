@@ -87,8 +87,12 @@ std::string CheckLine(const std::string& output)
     return "<no check line>";
 }
 
-// A run with a new save folder, or with the one given (kept from an earlier run).
-ProgramRun RunPlayer(const std::string& data, const std::string& extra, std::string save = "")
+// The stand-ins' client secret, which the player takes from its environment.
+const char* const kClientSecret = "zozez-dev-secret";
+
+// A run with a new save folder, or with the one given (kept from an earlier run); the client
+// secret in the environment unless withSecret is false.
+ProgramRun RunPlayer(const std::string& data, const std::string& extra, std::string save = "", bool withSecret = true)
 {
     if (save.empty())
     {
@@ -97,7 +101,8 @@ ProgramRun RunPlayer(const std::string& data, const std::string& extra, std::str
     }
     fs::create_directories(save);
     return RunProgram(ZZ_PLAYER_PROGRAM,
-                      "-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 100000 " + extra);
+                      "-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 100000 " + extra,
+                      withSecret ? std::string("ZOZEZ_CLOUD_CLIENT_SECRET=") + kClientSecret : "");
 }
 
 TEST(CloudPlayerTest, TheConfigurationComesFromTheServiceOrElseFromTheShippedCopy)
@@ -109,7 +114,7 @@ TEST(CloudPlayerTest, TheConfigurationComesFromTheServiceOrElseFromTheShippedCop
 
     CloudTestService service;
     // The start scene's client parameters.
-    service.SetDeviceClient("zozez-client", "zozez-dev-secret");
+    service.SetDeviceClient("zozez-client", kClientSecret);
     const std::string cloud =
         "-cloud '" + service.BaseAddress() + "' -cloud-ca '" + CloudTestService::AuthorityFile() + "'";
     service.PutAssetFile("GameConfig", CloudAssetFile{downloaded, "", "", -1});
@@ -132,6 +137,15 @@ TEST(CloudPlayerTest, TheConfigurationComesFromTheServiceOrElseFromTheShippedCop
     ASSERT_EQ(0, damaged.status) << damaged.output;
     EXPECT_EQ("Config/Source = shipped state 2", CheckLine(damaged.output)) << damaged.output;
     EXPECT_EQ(2u, service.AssetDownloads("GameConfig"));
+
+    // The shipped data holds no client secret: without the variable the login is refused and
+    // the game plays on with its shipped copy.
+    const size_t logins = service.Count("/session/1/apps/zozez-client/sessions");
+    const ProgramRun refused = RunPlayer(data, cloud, "", false);
+    ASSERT_EQ(0, refused.status) << refused.output;
+    EXPECT_EQ("Config/Source = shipped state 3", CheckLine(refused.output)) << refused.output;
+    EXPECT_GT(service.Count("/session/1/apps/zozez-client/sessions"), logins) << "the login was tried";
+    EXPECT_EQ(2u, service.AssetDownloads("GameConfig")) << "and refused: nothing was downloaded";
 
     CloudTestService unused;
     const ProgramRun offline = RunPlayer(data, "");
@@ -200,7 +214,7 @@ TEST(CloudPlayerTest, TheStandInProgramServesThePlayersLoginCatalogAndAds)
     std::string log;
     {
         // The first scene's client, and the store with one product.
-        StandInProgram standIn({"--dir", folder, "--client-id", "zozez-client", "--client-secret", "zozez-dev-secret",
+        StandInProgram standIn({"--dir", folder, "--client-id", "zozez-client", "--client-secret", kClientSecret,
                                 "--product", "coins"});
         const std::string cloud = standIn.Line(0);
         ASSERT_EQ(0u, cloud.rfind("https://127.0.0.1:", 0)) << cloud;
@@ -236,7 +250,7 @@ TEST(CloudPlayerTest, AVoucherBoughtThroughTheStandInStoreIsDeliveredOnceAlsoAft
     const std::string buy = BuildData("cloud-buy", "shipped", PurchaseCheckObject("coins", false));
     const std::string watch = BuildData("cloud-watch", "shipped", PurchaseCheckObject("", false));
     const std::string folder = MakeTestTempDir("cloud-purchase-standin");
-    StandInProgram standIn({"--dir", folder, "--client-id", "zozez-client", "--client-secret", "zozez-dev-secret",
+    StandInProgram standIn({"--dir", folder, "--client-id", "zozez-client", "--client-secret", kClientSecret,
                             "--product", "coins"});
     ASSERT_FALSE(standIn.Line(1).empty());
     const std::string options = "-cloud '" + standIn.Line(0) + "' -cloud-ca '" + folder + "/ca.pem' -store '" +
