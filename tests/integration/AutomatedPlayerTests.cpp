@@ -78,7 +78,9 @@ void ExpectBuildView(const std::string& file, const std::string& output)
                                      {3.0F, 2.5F, 0.5F, blue, "right arrow"},
                                      {-1.0F, 2.0F, 0.5F, Cell(1), "frame"},
                                      {0.0F, 2.0F, 0.5F, Cell(1), "frame"},
-                                     {0.0F, 3.0F, 0.5F, Cell(3), "pilot"}};
+                                     {0.0F, 3.0F, 0.5F, Cell(3), "pilot"},
+                                     // The HUD's time, showing the last run's after a run.
+                                     {0.0F, 8.5F, 1.9F, Rgb{}, "time text", true}};
     ExpectBoxPicture(file, {1024, 768, kPixelsPerUnit, 8, Rgb{51, 102, 153}}, boxes, output);
 }
 
@@ -259,7 +261,8 @@ TEST(AutomatedPlayerTest, AKillDuringTheRunLeavesASaveFolderTheNextStartReads)
 namespace
 {
 // The menus with the build interface in the level scene; with the level interface, the
-// level manager shows its run controls once the run starts.
+// level manager shows its run controls once the run starts. With the goal comes the shipped
+// result screen, whose fixed texts need the localisation.
 std::string BuildLevelData(const std::string& tag, bool withHud, bool withGoal = false)
 {
     std::vector<int> reports;
@@ -276,7 +279,10 @@ std::string BuildLevelData(const std::string& tag, bool withHud, bool withGoal =
      {"class": "BoxCollider", "fields": {"m_IsTrigger": 1, "m_Size": [10, 3, 6]}}, )") +
                                             ScriptComponent("LevelGoalScript", R"("flagObject": "GoalFlag")") + R"(],
    "children": [{"class": "GameObject", "id": "GoalFlag", "fields": {"m_Name": "Flag", "m_IsActive": true},
-     "components": [{"class": "Transform"}, {"class": "Animation"}]}]})"
+     "components": [{"class": "Transform"}, {"class": "Animation"}]}]},
+  {"class": "GameObject", "fields": {"m_Name": "Localization", "m_IsActive": true},
+   "components": [{"class": "Transform"}, )" + ScriptComponent("LocalizationScript", R"("supportedLanguages": ["en"])") +
+                                            "]}"
                                       : std::string();
     extras.levelScene = "{\"objects\": [\n  " + BuildModeFixture::Cameras() + ",\n  " +
                         BuildModeFixture::LevelObjects(
@@ -284,7 +290,8 @@ std::string BuildLevelData(const std::string& tag, bool withHud, bool withGoal =
                         goal + ",\n  {\"class\": \"RenderSettings\"}\n]}";
     if (withGoal)
     {
-        extras.resources = R"(, {"first": "screens/levelresult", "second": "LevelResultPrefab"})";
+        extras.resources = R"(, {"first": "screens/levelresult", "second": "LevelResultPrefab"},
+            {"first": "localization/texts", "second": "LocalizationTexts"})";
     }
     return MenuScreensFixture::BuildMenuData(tag, extras);
 }

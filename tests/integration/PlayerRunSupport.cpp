@@ -49,6 +49,7 @@ void ExpectBoxPicture(const std::string& file, const PictureLayout& layout, cons
             const float wy = (float(y) + 0.5F - float(layout.height) * 0.5F) / layout.pixelsPerUnit;
             Rgb expected = layout.background;
             bool nearEdge = false;
+            bool ignored = false;
             for (size_t i = 0; i < boxes.size(); ++i)
             {
                 const PictureBox& b = boxes[i];
@@ -58,10 +59,11 @@ void ExpectBoxPicture(const std::string& file, const PictureLayout& layout, cons
                 else if (inside > 0.0F)
                 {
                     expected = b.color;
+                    ignored = ignored || b.ignored;
                     ++checked[i];
                 }
             }
-            if (nearEdge)
+            if (nearEdge || ignored)
                 continue;
             const uint8_t* p = image.GetRowPtr(y) + x * 4; // ARGB32
             if (!SameColor(p, expected) && ++mismatches <= 8)

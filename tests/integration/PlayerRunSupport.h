@@ -26,6 +26,8 @@ struct PictureBox
     float x, y, half;
     Rgb color;
     std::string name;
+    // A region whose pixels are not compared (a text whose digits change, say).
+    bool ignored = false;
 };
 
 // How world units map to a screenshot: its size, pixels per unit about the screen centre,
