@@ -873,7 +873,9 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
                      {{-11.0F, 8.0F, 1.0F, cell(3), "pause"},
                       {-8.0F, 8.0F, 1.0F, cell(2), "build"},
                       {-5.0F, 8.0F, 1.0F, cell(0), "restart"},
-                      {11.0F, -8.0F, 1.0F, cell(1), "engine control"}},
+                      {11.0F, -8.0F, 1.0F, cell(1), "engine control"},
+                      // The HUD's running time, whose digits change.
+                      {0.0F, 8.5F, 2.0F, Rgb{}, "time text", true}},
                      run.output);
 }
 } // namespace
