@@ -298,6 +298,7 @@ void EpisodeDriver::Step()
                 m_RunAllocationsStart = counter();
             m_NextPress = 0;
             m_RunShot = false;
+            m_GoalShot = false;
             Enter(Phase::kRun);
         }
         else
@@ -334,6 +335,13 @@ void EpisodeDriver::Step()
             FinishLevel(false, 0);
             Enter(Phase::kBackToBuilding);
             return;
+        }
+        if (!m_GoalShot && m_View.Locate(DriverNames::kLevelGoal, x, y) &&
+            m_View.LocateOffset(DriverNames::kLevelGoal, DriverNames::kGoalLookCorner[0],
+                                DriverNames::kGoalLookCorner[1], x, y))
+        {
+            m_GoalShot = true;
+            m_View.Screenshot(Formatted(DriverNames::kShotGoalFormat, Current().level));
         }
         if (m_NextPress < Current().presses.size() && Current().presses[m_NextPress].time <= elapsed)
         {

@@ -90,6 +90,7 @@ private:
     double m_RunStart = 0.0;
     double m_RunTime = 0.0;
     bool m_RunShot = false;
+    bool m_GoalShot = false;
     // The process's CPU time over the frames of the levels' runs (benchmarks read it).
     double m_RunCpuStart = 0.0;
     double m_RunCpu = 0.0;

@@ -198,7 +198,7 @@ std::string PlayerHelpText()
     text += std::string("Screenshots of -automated in the -screenshot folder: ") + DriverNames::kShotTitle + ", " +
             DriverNames::kShotGroups + ", " + DriverNames::kShotSelection + ", then per level <level>" +
             (DriverNames::kShotBuiltFormat + 2) + ", <level>" + (DriverNames::kShotRunFormat + 2) + ", <level>" +
-            (DriverNames::kShotResultFormat + 2) + "\n";
+            (DriverNames::kShotGoalFormat + 2) + ", <level>" + (DriverNames::kShotResultFormat + 2) + "\n";
     return text;
 }
 

@@ -258,6 +258,13 @@ constexpr const char* kSceneryBandTag = "SceneryBand";
 constexpr const char* kSceneryKeySeparator = "@";
 constexpr const char* kCombinedPrefix = "Combined ";
 constexpr const char* kCombinedMeshName = "Combined scenery";
+// The meshes the backdrop builds: the sky and a layer of hills or clouds; the shipped
+// backdrop's objects sit on the backdrop layer, so a camera can leave them out.
+constexpr const char* kSkyMesh = "Sky";
+constexpr const char* kBackdropMesh = "Backdrop";
+// The mesh a level object's flat look builds.
+constexpr const char* kLookMesh = "Look";
+constexpr const char* kBackdropLayer = "Backdrop";
 
 // ---- Showcase ----
 // The camera object the showcase drives and the resources folder of its datasets.

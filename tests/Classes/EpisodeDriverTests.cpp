@@ -51,6 +51,7 @@ public:
     std::vector<std::string> taps;           // objects tapped, in order
     std::vector<double> pressTimes;          // run time of each control press
     int misses = 0;                          // touches that began on nothing shown
+    float goalShotX = -1.0F;                 // where the goal stood in the first level's goal shot
     int levelIndex = -1;
     std::set<std::tuple<int, int, int>> placed; // cell x, cell y, part type
     std::map<std::string, int> saved;
@@ -89,7 +90,7 @@ public:
             return false;
         x += dx * kPixelsPerUnit;
         y -= dy * kPixelsPerUnit;
-        return true;
+        return x >= 0.0F && y >= 0.0F && x < 1024.0F && y < 768.0F;
     }
     bool IsShown(const std::string& path) override
     {
@@ -137,6 +138,8 @@ public:
     {
         shots.push_back(name);
         shotRunTimes.push_back(m_Screen == Screen::kRun ? RunTime() : -1.0);
+        if (name == "l01-goal.png")
+            goalShotX = Objects()["Goal"].x;
     }
     void Print(const std::string& line) override { lines.push_back(line); }
     int SavedStars(const std::string& level) override { return saved.count(level) != 0 ? saved[level] : 0; }
@@ -193,6 +196,9 @@ private:
             objects["BuildButton"] = {100, 50};
             objects["RunControls#"] = {0, 0};
             objects["Control 27/0"] = {900, 700};
+            // The goal scrolls in from the right: its flag first shows whole once its foot
+            // is 2.6 units inside the right edge.
+            objects["Goal"] = {float(1100 - 4 * m_FramesOnScreen), 600};
             break;
         case Screen::kResult:
             objects["ResultScreen#"] = {0, 0};
@@ -314,13 +320,16 @@ TEST(EpisodeDriverTest, PlaysTheEpisodeByTouchesOnWhatIsShownAndPrintsALinePerLe
     EXPECT_GE(game.pressTimes[0], 0.5);
     EXPECT_LT(game.pressTimes[0], 0.6) << "pressed at the solution's time";
     const std::vector<std::string> expectedShots = {"title.png", "groups.png", "selection.png", "l01-built.png",
-                                                    "l01-run.png", "l01-result.png"};
+                                                    "l01-run.png", "l01-goal.png", "l01-result.png"};
     ASSERT_GE(game.shots.size(), expectedShots.size());
-    EXPECT_EQ(expectedShots, std::vector<std::string>(game.shots.begin(), game.shots.begin() + 6));
+    EXPECT_EQ(expectedShots, std::vector<std::string>(game.shots.begin(), game.shots.begin() + 7));
     EXPECT_EQ("l05-result.png", game.shots.back());
     // The run's picture waits until the view has followed the contraption for a while.
     EXPECT_GE(game.shotRunTimes[4], 1.5);
     EXPECT_LT(game.shotRunTimes[4], kGoalAfter);
+    EXPECT_GE(game.goalShotX, 0.0F);
+    EXPECT_LT(game.goalShotX, 1024.0F - 2.6F * kPixelsPerUnit) << "the goal shot waits for the whole goal";
+    EXPECT_GT(game.goalShotX, 1024.0F - 2.6F * kPixelsPerUnit - 4.0F * 3) << "and takes the first such frame";
 }
 
 // A special level opened by the stars of fewer levels brings no pop-up after the fourth

@@ -10,7 +10,9 @@
 
 #include "Classes/DriverNames.h"
 #include "Runtime/Image/Image.h"
+#include "platform/soundkit/WavFile.h"
 #include "tests/integration/BuildModeFixture.h"
+#include "tests/integration/ClipSearch.h"
 #include "tests/integration/MenuScreensFixture.h"
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/integration/SavedProgress.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -83,7 +86,9 @@ void ExpectBuildView(const std::string& file, const std::string& output)
                                      {3.0F, 2.5F, 0.5F, blue, "right arrow"},
                                      {-1.0F, 2.0F, 0.5F, Cell(1), "frame"},
                                      {0.0F, 2.0F, 0.5F, Cell(1), "frame"},
-                                     {0.0F, 3.0F, 0.5F, Cell(3), "pilot"}};
+                                     {0.0F, 3.0F, 0.5F, Cell(3), "pilot"},
+                                     // The HUD's time, showing the last run's after a run.
+                                     {0.0F, 8.5F, 1.9F, Rgb{}, "time text", true}};
     ExpectBoxPicture(file, {1024, 768, kPixelsPerUnit, 8, Rgb{51, 102, 153}}, boxes, output);
 }
 
@@ -111,11 +116,50 @@ void ExpectSaveRead(const std::string& output)
         EXPECT_EQ(std::string::npos, output.find(damage)) << output;
 }
 
-ProgramRun RunAutomated(const std::string& data, const std::string& save, const std::string& shots)
+ProgramRun RunAutomated(const std::string& data, const std::string& save, const std::string& shots,
+                        const std::string& more = "")
 {
     // As scripts/run starts it, with the test's folders.
     return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" + save +
-                                             "' -screenshot '" + shots + "'");
+                                             "' -screenshot '" + shots + "'" + more);
+}
+
+// The mix of an episode's run: after each level's completion sting its result screen
+// chimes one star after another (the shipped solutions earn three stars a level).
+void ExpectCompletionAndStarSounds(const std::string& wavFile, size_t levels)
+{
+    std::ifstream in(wavFile, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SoundKit::WavData wav;
+    std::string error;
+    ASSERT_TRUE(SoundKit::ParseWav(file.data(), file.size(), wav, error)) << error;
+    ASSERT_EQ(2U, wav.channels);
+    const auto* samples = reinterpret_cast<const int16_t*>(wav.samples);
+    const size_t frames = wav.size / 4;
+    const auto find = [&](const char* clipId)
+    {
+        uint32_t rate = 0;
+        const std::vector<int16_t> clip = RenderDataClip(clipId, rate);
+        EXPECT_FALSE(clip.empty()) << clipId;
+        return FindClip(samples, frames, wav.frequency, clip, rate, 0.7);
+    };
+    const std::vector<double> completions = find("LevelCompleteAClip");
+    const std::vector<std::vector<double>> stars = {find("StarChime1Clip"), find("StarChime2Clip"),
+                                                    find("StarChime3Clip")};
+    ASSERT_EQ(levels, completions.size()) << "one completion sting per level";
+    for (double completed : completions)
+    {
+        SCOPED_TRACE("completed at " + std::to_string(completed));
+        // Each star within the result screen's first seconds, after the one before it.
+        double after = completed + 0.5;
+        for (size_t star = 0; star < stars.size(); ++star)
+        {
+            const auto at = std::find_if(stars[star].begin(), stars[star].end(),
+                                         [&](double t) { return t > after && t < completed + 6.0; });
+            ASSERT_NE(stars[star].end(), at) << "star " << star + 1 << " after " << after;
+            after = *at;
+        }
+    }
 }
 
 TEST(AutomatedPlayerTest, GoesFromTheTitleThroughBothSelectionsIntoTheLevelByTouchesOnWhatIsShown)
@@ -225,7 +269,8 @@ TEST(AutomatedPlayerTest, AKillDuringTheRunLeavesASaveFolderTheNextStartReads)
 namespace
 {
 // The menus with the build interface in the level scene; with the level interface, the
-// level manager shows its run controls once the run starts.
+// level manager shows its run controls once the run starts. With the goal comes the shipped
+// result screen, whose fixed texts need the localisation.
 std::string BuildLevelData(const std::string& tag, bool withHud, bool withGoal = false)
 {
     std::vector<int> reports;
@@ -242,7 +287,10 @@ std::string BuildLevelData(const std::string& tag, bool withHud, bool withGoal =
      {"class": "BoxCollider", "fields": {"m_IsTrigger": 1, "m_Size": [10, 3, 6]}}, )") +
                                             ScriptComponent("LevelGoalScript", R"("flagObject": "GoalFlag")") + R"(],
    "children": [{"class": "GameObject", "id": "GoalFlag", "fields": {"m_Name": "Flag", "m_IsActive": true},
-     "components": [{"class": "Transform"}, {"class": "Animation"}]}]})"
+     "components": [{"class": "Transform"}, {"class": "Animation"}]}]},
+  {"class": "GameObject", "fields": {"m_Name": "Localization", "m_IsActive": true},
+   "components": [{"class": "Transform"}, )" + ScriptComponent("LocalizationScript", R"("supportedLanguages": ["en"])") +
+                                            "]}"
                                       : std::string();
     extras.levelScene = "{\"objects\": [\n  " + BuildModeFixture::Cameras() + ",\n  " +
                         BuildModeFixture::LevelObjects(
@@ -250,7 +298,8 @@ std::string BuildLevelData(const std::string& tag, bool withHud, bool withGoal =
                         goal + ",\n  {\"class\": \"RenderSettings\"}\n]}";
     if (withGoal)
     {
-        extras.resources = R"(, {"first": "screens/levelresult", "second": "LevelResultPrefab"})";
+        extras.resources = R"(, {"first": "screens/levelresult", "second": "LevelResultPrefab"},
+            {"first": "localization/texts", "second": "LocalizationTexts"})";
     }
     return MenuScreensFixture::BuildMenuData(tag, extras);
 }
@@ -488,8 +537,10 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunP
     ASSERT_FALSE(data.empty());
     const std::string save = MakeTestTempDir("shipped-episode-save");
     const std::string shots = MakeTestTempDir("shipped-episode-shots");
-    const ProgramRun run = RunAutomated(data, save, shots);
+    const std::string mix = shots + "/mix.wav";
+    const ProgramRun run = RunAutomated(data, save, shots, " -audiowav '" + mix + "'");
     ASSERT_EQ(0, run.status) << run.output;
+    ExpectCompletionAndStarSounds(mix, kShippedLevels.size());
     EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
     // A clean run reports no failure, so that a real one stands out (a word of its own, not
     // part of a name such as an extension's).
@@ -540,14 +591,20 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunP
     }
 
     if (run.output.find("running without rendering") == std::string::npos)
+    {
         for (const std::string& shot : {std::string(DriverNames::kShotTitle), std::string(DriverNames::kShotSelection),
                                         std::string("l01-built.png"), std::string("l01-result.png")})
         {
             SCOPED_TRACE(shot);
             ExpectSmallReference(shots + "/" + shot, "shipped-" + shot);
         }
-    if (run.output.find("running without rendering") == std::string::npos)
-    {
+        // The result screen's title, from the text table.
+        ExpectPictureInShot(shots + "/l01-result.png", "result-title.png");
+        // The run's frame shows the HUD's time.
+        ExpectPictureInShot(shots + "/l01-run.png", "hud-time-start.png");
+        // Each level's goal frame shows the goal's flag, wherever the camera left it.
+        for (const std::string& level : kShippedLevels)
+            ExpectPictureInShot(shots + "/" + level + "-goal.png", "goal-flag.png");
         for (const std::string& level : kShippedLevels)
         {
             Picture frame;

@@ -313,8 +313,10 @@ TEST(LevelPlayerTest, ATerrainPieceDrawsItsFillWhereItsOutlineLiesAndItsEdgeStri
     std::string scene = ReadWhole(levelScene);
     const std::string camera = R"({ "class": "Camera", "fields": { "m_ClearFlags": 2, "m_BackGroundColor": [0.3, 0.45, 0.25, 0], "m_CullingMask": { "m_Bits": 4294967263 } } })";
     ASSERT_NE(std::string::npos, scene.find(camera));
+    // Without the backdrop (layer 20), so the background shows around the piece.
     scene.replace(scene.find(camera), camera.size(), R"({"class": "Camera", "fields": {"m_ClearFlags": 2,
-        "m_BackGroundColor": [0.2, 0.4, 0.6, 1], "orthographic": true, "orthographic size": 5}})");
+        "m_BackGroundColor": [0.2, 0.4, 0.6, 1], "m_CullingMask": {"m_Bits": 4293918719}, "orthographic": true,
+        "orthographic size": 5}})");
     WriteSourceFile(levelScene, scene);
     const std::string data = MakeTestTempDir("level-player-terrain-data") + "/Data";
     const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
@@ -879,7 +881,9 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
                      {{-11.0F, 8.0F, 1.0F, cell(3), "pause"},
                       {-8.0F, 8.0F, 1.0F, cell(2), "build"},
                       {-5.0F, 8.0F, 1.0F, cell(0), "restart"},
-                      {11.0F, -8.0F, 1.0F, cell(1), "engine control"}},
+                      {11.0F, -8.0F, 1.0F, cell(1), "engine control"},
+                      // The HUD's running time, whose digits change.
+                      {0.0F, 8.5F, 2.0F, Rgb{}, "time text", true}},
                      run.output);
 }
 } // namespace

@@ -1642,9 +1642,11 @@ private:
         return &json;
     }
 
-    // A synthesised clip's recipe: {"kind": "tone" | "sweep" | "burst" | "hum", "seconds", "frequency",
-    // "to" (a sweep's end), "peak" (0 to 1), "rate", "seed" (a burst's noise)}; what is left out
-    // keeps the recipe's default.
+    // A synthesised clip's recipe: {"kind": "tone" | "sweep" | "burst" | "hum" | "chime" | "notes",
+    // "seconds", "frequency", "to" (a sweep's end), "peak" (0 to 1), "rate", "seed" (a burst's
+    // noise), "attack" and "decay" (a chime's rise and dying away), "notes" (frequencies) and
+    // "step" (seconds between them)}; what is left out keeps the recipe's default. Notes without
+    // frequencies fail.
     static SoundSynthesis::Recipe ReadRecipe(const std::string& place, const JsonValue& json)
     {
         using Kind = SoundSynthesis::Recipe::Kind;
@@ -1657,12 +1659,25 @@ private:
             if (key == "kind")
             {
                 static const std::pair<const char*, Kind> kinds[] = {
-                    {"tone", Kind::Tone}, {"sweep", Kind::Sweep}, {"burst", Kind::Burst}, {"hum", Kind::Hum}};
+                    {"tone", Kind::Tone}, {"sweep", Kind::Sweep}, {"burst", Kind::Burst},
+                    {"hum", Kind::Hum},   {"chime", Kind::Chime}, {"notes", Kind::Notes}};
                 const auto found = std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& kind)
                                                 { return value.IsString() && value.GetText() == kind.first; });
                 if (found == std::end(kinds))
-                    Fail(at + ": expected \"tone\", \"sweep\", \"burst\" or \"hum\"");
+                    Fail(at + ": expected \"tone\", \"sweep\", \"burst\", \"hum\", \"chime\" or \"notes\"");
                 recipe.kind = found->second;
+                continue;
+            }
+            if (key == "notes")
+            {
+                if (!value.IsArray() || value.GetElements().empty())
+                    Fail(at + ": expected a list of frequencies");
+                for (const JsonValue& note : value.GetElements())
+                {
+                    if (!note.IsNumber() || note.GetDouble() <= 0.0 || note.GetDouble() >= 20000.0)
+                        Fail(at + ": a frequency above 0 and below 20000");
+                    recipe.notes.push_back(note.GetDouble());
+                }
                 continue;
             }
             if (!value.IsNumber())
@@ -1678,12 +1693,18 @@ private:
                 recipe.rate = uint32_t(number);
             else if (key == "seed" && number >= 0.0 && number <= 4294967295.0 && number == std::floor(number))
                 recipe.seed = uint32_t(number);
+            else if ((key == "attack" || key == "step") && number >= 0.0 && number <= 10.0)
+                (key == "step" ? recipe.step : recipe.attack) = number;
+            else if (key == "decay" && number > 0.0 && number <= 10.0)
+                recipe.decay = number;
             else if (key == "seconds" || key == "frequency" || key == "to" || key == "peak" || key == "rate" ||
-                     key == "seed")
+                     key == "seed" || key == "attack" || key == "step" || key == "decay")
                 Fail(at + ": out of range");
             else
                 Fail(at + ": unknown");
         }
+        if (recipe.kind == Kind::Notes && recipe.notes.empty())
+            Fail(place + ": recipe 'notes': a notes recipe lists its frequencies");
         return recipe;
     }
 

@@ -265,7 +265,7 @@ TEST(DataBuilderTest, EveryObjectOfTheBuiltDataFolderReadsBackAndWritesTheSameBy
     ASSERT_NE(nullptr, behaviour);
     MonoScript* script = behaviour->GetScript();
     ASSERT_NE(nullptr, script);
-    EXPECT_EQ("FrameLogger", script->GetScriptClassName());
+    EXPECT_EQ("BootLoader", script->GetScriptClassName());
     EXPECT_NE(nullptr, script->GetScriptClass());
 }
 
@@ -1166,6 +1166,9 @@ TEST(DataBuilderTest, AClipTakesItsSamplesFromAnOggOrWaveFile)
          AudioClip::kFormatVorbis, AudioClip::kDecompressOnLoad, 22050},
         {R"({"m_Name": "Tone", "m_AudioData": {"synth": {"kind": "tone", "seconds": 0.5}, "decode": "audio"}})",
          AudioClip::kFormatVorbis, AudioClip::kDecompressOnLoad, 22050},
+        {R"({"m_Name": "Tone", "m_AudioData": {"synth": {"kind": "notes", "seconds": 0.5, "notes": [523, 659, 784],
+             "step": 0.1, "attack": 0.01, "decay": 0.2}, "decode": "audio"}})",
+         AudioClip::kFormatVorbis, AudioClip::kDecompressOnLoad, 22050},
     };
     for (const Case& c : cases)
     {
@@ -1204,7 +1207,13 @@ TEST(DataBuilderTest, FaultsInAudioFilesFailTheBuildNamingThePlace)
         {R"({"m_Frequency": 8000, "m_AudioData": {"file": "audio/Tone.wav", "decode": "audio"}})",
          "field 'm_Frequency' is taken from the audio file; leave it out"},
         {R"({"m_AudioData": {"synth": {"kind": "chirp"}, "decode": "audio"}})",
-         "field 'm_AudioData': line 3: recipe 'kind': expected \"tone\", \"sweep\", \"burst\" or \"hum\""},
+         "field 'm_AudioData': line 3: recipe 'kind': expected \"tone\", \"sweep\", \"burst\", \"hum\", \"chime\" or "
+         "\"notes\""},
+        {R"({"m_AudioData": {"synth": {"kind": "notes"}, "decode": "audio"}})",
+         "recipe 'notes': a notes recipe lists its frequencies"},
+        {R"({"m_AudioData": {"synth": {"kind": "notes", "notes": [440, 0]}, "decode": "audio"}})",
+         "recipe 'notes': a frequency above 0 and below 20000"},
+        {R"({"m_AudioData": {"synth": {"decay": 0}, "decode": "audio"}})", "recipe 'decay': out of range"},
         {R"({"m_AudioData": {"synth": {"seconds": 0}, "decode": "audio"}})", "recipe 'seconds': out of range"},
         {R"({"m_AudioData": {"synth": {"peak": 2}, "decode": "audio"}})", "recipe 'peak': out of range"},
         {R"({"m_AudioData": {"synth": {"rate": 22050.5}, "decode": "audio"}})", "recipe 'rate': out of range"},
