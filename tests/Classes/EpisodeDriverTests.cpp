@@ -320,13 +320,13 @@ TEST(EpisodeDriverTest, PlaysTheEpisodeByTouchesOnWhatIsShownAndPrintsALinePerLe
     EXPECT_GE(game.pressTimes[0], 0.5);
     EXPECT_LT(game.pressTimes[0], 0.6) << "pressed at the solution's time";
     const std::vector<std::string> expectedShots = {"title.png", "groups.png", "selection.png", "l01-built.png",
-                                                    "l01-run.png", "l01-goal.png", "l01-result.png"};
+                                                    "l01-goal.png", "l01-run.png", "l01-result.png"};
     ASSERT_GE(game.shots.size(), expectedShots.size());
     EXPECT_EQ(expectedShots, std::vector<std::string>(game.shots.begin(), game.shots.begin() + 7));
     EXPECT_EQ("l05-result.png", game.shots.back());
     // The run's picture waits until the view has followed the contraption for a while.
-    EXPECT_GE(game.shotRunTimes[4], 1.5);
-    EXPECT_LT(game.shotRunTimes[4], kGoalAfter);
+    EXPECT_GE(game.shotRunTimes[5], 1.5);
+    EXPECT_LT(game.shotRunTimes[5], kGoalAfter);
     EXPECT_GE(game.goalShotX, 0.0F);
     EXPECT_LT(game.goalShotX, 1024.0F - 2.6F * kPixelsPerUnit) << "the goal shot waits for the whole goal";
     EXPECT_GT(game.goalShotX, 1024.0F - 2.6F * kPixelsPerUnit - 4.0F * 3) << "and takes the first such frame";
