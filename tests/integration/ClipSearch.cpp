@@ -1,6 +1,7 @@
 #include "tests/integration/ClipSearch.h"
 
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/FilesBelow.h"
 #include "tools/DataBuilder/JsonValue.h"
 #include "tools/SoundSynth/SoundSynthesis.h"
 
@@ -105,12 +106,7 @@ std::vector<float> Loudness(const std::vector<float>& mono, uint32_t rate)
 
 std::vector<int16_t> RenderDataClip(const std::string& clipId, uint32_t& rate)
 {
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(TestSourceDir() + "/data"))
-        if (entry.is_regular_file() && entry.path().extension() == ".json")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files)
+    for (const std::string& file : FilesBelow(TestSourceDir() + "/data", ".json"))
     {
         std::ifstream in(file, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

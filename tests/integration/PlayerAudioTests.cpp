@@ -8,6 +8,7 @@
 #include "platform/soundkit/WavFile.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/FilesBelow.h"
 #include "tools/DataBuilder/JsonValue.h"
 
 #include <gtest/gtest.h>
@@ -207,12 +208,7 @@ void CollectSynthClips(const JsonValue& value, std::vector<SynthClip>& clips)
 std::vector<SynthClip> SynthesisedClips()
 {
     std::vector<SynthClip> clips;
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(TestSourceDir() + "/data"))
-        if (entry.is_regular_file() && entry.path().extension() == ".json")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files)
+    for (const std::string& file : FilesBelow(TestSourceDir() + "/data", ".json"))
     {
         std::ifstream in(file, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,8 +1,10 @@
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/FilesBelow.h"
 #include "tests/support/RenderingRequired.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
@@ -51,6 +53,16 @@ std::string TestSourceDir()
 {
     const char* dir = std::getenv("ZZ_SOURCE_DIR");
     return dir ? dir : ".";
+}
+
+std::vector<std::string> FilesBelow(const std::string& folder, const std::string& extension)
+{
+    std::vector<std::string> files;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file() && entry.path().extension() == extension)
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 std::string TestBuildDir()
