@@ -209,17 +209,17 @@ bool DataHoldsEpisode()
 
 AutomatedRun* StartAutomatedRun(UIKit::HeadlessHost& host)
 {
-    EpisodeSolution episode;
+    std::vector<EpisodeSolution> episodes;
     std::string error;
     const std::string folder = GetStreamingAssetsPath() + "/" + DriverNames::kSolutionFolder;
-    if (!LoadEpisodeSolution(folder, episode, error))
+    if (!LoadEpisodeSolutions(folder, episodes, error))
     {
         ConsolePrintf("automated: the episode's solutions cannot be read: %s\n", error.c_str());
         return nullptr;
     }
     auto* run = new AutomatedRun;
     run->view = std::make_unique<SceneDriverView>(host);
-    run->driver = std::make_unique<EpisodeDriver>(std::move(episode), *run->view);
+    run->driver = std::make_unique<EpisodeDriver>(std::move(episodes), *run->view);
     return run;
 }
 
