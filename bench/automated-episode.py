@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""The first episode played as scripts/run plays it (-batchmode -automated on the built
-Data folder), each against a baseline in the same run:
+"""The shipped episodes played as scripts/run plays them (-batchmode -automated on the built
+Data folder, every episode of its solutions' episode file in order), each against a
+baseline in the same run:
 - the game time of the levels' runs (the sum of the level lines' times) against the wall
   time of the whole program (start-up, menus, building and runs), fastest of RUNS;
+- the peak resident memory of that run against the peak of the empty scene's run below;
 - the CPU time of a frame of the levels' runs drawing nothing (no EGL vendor, so nothing is
   rasterised; the player's own count over the run frames, "timing: N run frames, X ms
   of CPU each" on its error output), against the CPU time of a frame of an empty scene (a
@@ -41,30 +43,50 @@ def empty_data():
     return folder
 
 
+class Done:
+    def __init__(self, returncode, stdout, peak_kib):
+        self.returncode, self.stdout, self.peak_kib = returncode, stdout, peak_kib
+
+
 def run(arguments, env=None, folder=None):
-    """Wall seconds, CPU seconds (user + system) and output of one player run."""
+    """Wall seconds, CPU seconds (user + system) and the outcome (status, output, peak
+    resident KiB) of one player run."""
     save = tempfile.mkdtemp(dir=work)
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    log = os.path.join(save, 'output.txt')
     start = time.monotonic()
-    done = subprocess.run([player, '-batchmode', '-datafolder', folder or data, '-savefolder', save] + arguments,
-                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env)
+    with open(log, 'w') as out:
+        child = subprocess.Popen([player, '-batchmode', '-datafolder', folder or data, '-savefolder', save] + arguments,
+                                 stdout=out, stderr=subprocess.STDOUT, env=env)
+        _, status, usage = os.wait4(child.pid, 0)
     wall = time.monotonic() - start
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    return wall, cpu, done
+    with open(log, errors='replace') as out:
+        text = out.read()
+    cpu = usage.ru_utime + usage.ru_stime
+    return wall, cpu, Done(os.waitstatus_to_exitcode(status), text, usage.ru_maxrss)
+
+
+def shipped_levels():
+    """The number of levels of the solutions' episode file (one episode or several)."""
+    with open(os.path.join(data, 'Raw/Solutions/episode.json')) as f:
+        episode = json.load(f)
+    return sum(len(e['levels']) for e in episode.get('episodes', [episode]))
 
 
 try:
     best = None
+    peak = 0
+    levels = shipped_levels()
     for _ in range(runs):
         wall, cpu, done = run(['-automated'])
         times = [float(t) for t in re.findall(r'^level=\S+ outcome=completed time=([0-9.]+)', done.stdout, re.M)]
-        if done.returncode != 0 or len(times) != 5:
-            sys.exit('the episode did not complete:\n' + done.stdout[-2000:])
+        if done.returncode != 0 or len(times) != levels:
+            sys.exit('the episodes did not complete:\n' + done.stdout[-2000:])
+        peak = max(peak, done.peak_kib)
         if best is None or wall < best[0]:
             best = (wall, sum(times))
     wall, game = best
-    print(f'episode: game time of the runs {game:.2f} s, wall time {wall:.2f} s, ratio {game / wall:.2f}')
+    print(f'episodes ({levels} levels): game time of the runs {game:.2f} s, wall time {wall:.2f} s, '
+          f'ratio {game / wall:.2f}')
 
     run_ms = None
     frames = 0
@@ -89,5 +111,8 @@ try:
         empty_ms = ms if empty_ms is None else min(empty_ms, ms)
     print(f'CPU per frame ({frames} frames of the levels\' runs, nothing rasterised): level run {run_ms:.3f} ms, '
           f'empty scene {empty_ms:.3f} ms, ratio {run_ms / empty_ms:.2f}')
+    _, _, empty_run = run(['-frames', str(empty_frames + 1)], None, empty)
+    print(f'peak memory: episodes {peak / 1024:.1f} MiB, empty scene {empty_run.peak_kib / 1024:.1f} MiB, '
+          f'ratio {peak / max(empty_run.peak_kib, 1):.2f}')
 finally:
     shutil.rmtree(work, ignore_errors=True)

@@ -57,7 +57,7 @@ enum class Variant
 constexpr int kBoosterCategory = 13;
 
 // The part each level introduces or turns on, which its puzzle cannot be solved without.
-const std::map<std::string, int> kKeyParts = {{"l06", 19}, {"l07", 27}, {"l08", 33}, {"l09", 17}, {"l10", 17},
+const std::map<std::string, int> kKeyParts = {{"l06", 19}, {"l07", 27}, {"l08", 33}, {"l09", 17}, {"l10", 27},
                                               {"l11", 33}, {"l12", 19}, {"l13", 27}, {"l14", 17}, {"l15", 27}};
 
 // The record without the units the filter matches.
