@@ -54,4 +54,10 @@ constexpr const char* kShotSelection = "selection.png";
 constexpr const char* kShotBuiltFormat = "%s-built.png";
 constexpr const char* kShotRunFormat = "%s-run.png";
 constexpr const char* kShotResultFormat = "%s-result.png";
+// The first frame of a run with the whole of the level's goal in view: the "Goal" object's
+// foot and the far corner of its flag and marker (world units from the foot). The level's
+// objects sit at the scene's root under their node names.
+constexpr const char* kShotGoalFormat = "%s-goal.png";
+constexpr const char* kLevelGoal = "Goal";
+constexpr float kGoalLookCorner[2] = {2.6F, 7.0F};
 } // namespace DriverNames

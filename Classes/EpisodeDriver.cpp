@@ -1,6 +1,7 @@
 #include "Classes/EpisodeDriver.h"
 
 #include "Classes/DriverNames.h"
+#include "Classes/PlayerAllocations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,8 @@ constexpr int kEnded = 3;
 constexpr float kLiftPixels = 60.0F;
 // Looks in a row at one place (within half a pixel) that make an object settled.
 constexpr int kSettledLooks = 4;
+// Seconds of a run before its picture is taken.
+constexpr double kRunShotSeconds = 1.5;
 
 double ProcessCpuSeconds()
 {
@@ -63,7 +66,7 @@ void EpisodeDriver::Enter(Phase phase)
 
 bool EpisodeDriver::WaitedTooLong(const char* what)
 {
-    const double now = m_View.WallTime();
+    const double now = m_View.ClockTime();
     if (m_WaitStart < 0.0)
         m_WaitStart = now;
     if (now - m_WaitStart <= Episode().screenWait)
@@ -217,7 +220,10 @@ void EpisodeDriver::Finish()
     if (m_Phase != Phase::kDone)
         EndEpisode();
     m_Phase = Phase::kDone;
-    if (m_RunFrames > 0)
+    if (m_RunFrames > 0 && GetPlayerAllocationCounter() != nullptr)
+        std::fprintf(stderr, "timing: %d run frames, %.3f ms of CPU each, %.2f heap allocations each\n", m_RunFrames,
+                     m_RunCpu * 1000.0 / m_RunFrames, double(m_RunAllocations) / m_RunFrames);
+    else if (m_RunFrames > 0)
         std::fprintf(stderr, "timing: %d run frames, %.3f ms of CPU each\n", m_RunFrames,
                      m_RunCpu * 1000.0 / m_RunFrames);
 }
@@ -314,8 +320,11 @@ void EpisodeDriver::Step()
         {
             m_RunStart = m_View.GameTime();
             m_RunCpuStart = ProcessCpuSeconds();
+            if (const PlayerAllocationCounter counter = GetPlayerAllocationCounter())
+                m_RunAllocationsStart = counter();
             m_NextPress = 0;
             m_RunShot = false;
+            m_GoalShot = false;
             Enter(Phase::kRun);
         }
         else
@@ -328,7 +337,18 @@ void EpisodeDriver::Step()
         const bool shown = m_View.IsShown(DriverNames::kResultScreen);
         const float budget = Current().timeBudget > 0.0F ? Current().timeBudget : Episode().timeBudget;
         if (shown || elapsed > budget)
+        {
             m_RunCpu += ProcessCpuSeconds() - m_RunCpuStart;
+            if (const PlayerAllocationCounter counter = GetPlayerAllocationCounter())
+                m_RunAllocations += counter() - m_RunAllocationsStart;
+        }
+        // The run's picture once the follow view has had time to move with the contraption
+        // (or, for a run over sooner, on its last frame).
+        if (!m_RunShot && (elapsed >= kRunShotSeconds || shown))
+        {
+            m_RunShot = true;
+            m_View.Screenshot(Formatted(DriverNames::kShotRunFormat, Current().level));
+        }
         if (shown)
         {
             Enter(Phase::kResult);
@@ -357,10 +377,12 @@ void EpisodeDriver::Step()
             Enter(Phase::kBackToBuilding);
             return;
         }
-        if (!m_RunShot)
+        if (!m_GoalShot && m_View.Locate(DriverNames::kLevelGoal, x, y) &&
+            m_View.LocateOffset(DriverNames::kLevelGoal, DriverNames::kGoalLookCorner[0],
+                                DriverNames::kGoalLookCorner[1], x, y))
         {
-            m_RunShot = true;
-            m_View.Screenshot(Formatted(DriverNames::kShotRunFormat, Current().level));
+            m_GoalShot = true;
+            m_View.Screenshot(Formatted(DriverNames::kShotGoalFormat, Current().level));
         }
         if (m_NextPress < Current().presses.size() && Current().presses[m_NextPress].time <= elapsed)
         {
@@ -452,7 +474,7 @@ void EpisodeDriver::Step()
     case Phase::kBackToBuilding:
     {
         const bool building = !m_View.IsShown(DriverNames::kRunControls) && m_View.IsShown(DriverNames::kHudPlay);
-        const double now = m_View.WallTime();
+        const double now = m_View.ClockTime();
         if (m_WaitStart < 0.0)
             m_WaitStart = now;
         if (building)

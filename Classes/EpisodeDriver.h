@@ -31,8 +31,9 @@ public:
     virtual std::vector<std::string> ShownChildren(const std::string& path) = 0;
     // Game time in seconds.
     virtual double GameTime() = 0;
-    // Wall-clock seconds: scene loads take wall time however fast the game's clock runs.
-    virtual double WallTime() = 0;
+    // Seconds of the player's frame clock (virtual in batch mode), which the game's time
+    // scale and pauses do not stop: what waits for a screen count.
+    virtual double ClockTime() = 0;
     // A finger's event: phase 0 began, 1 moved, 3 ended; screen pixels from the top-left.
     virtual void Touch(int phase, float x, float y) = 0;
     // Writes the next rendered frame to the named file of the screenshot folder.
@@ -96,10 +97,14 @@ private:
     double m_RunStart = 0.0;
     double m_RunTime = 0.0;
     bool m_RunShot = false;
+    bool m_GoalShot = false;
     // The process's CPU time over the frames of the levels' runs (benchmarks read it).
     double m_RunCpuStart = 0.0;
     double m_RunCpu = 0.0;
     int m_RunFrames = 0;
+    // Heap allocations of the runs' frames, with a counter (PlayerAllocations.h).
+    long long m_RunAllocationsStart = 0;
+    long long m_RunAllocations = 0;
     int m_Completed = 0;
     int m_ExitStatus = 1;
     std::deque<TouchEvent> m_Gesture;
@@ -112,7 +117,7 @@ private:
     const EpisodeSolution& Episode() const { return m_Episodes[m_EpisodeIndex]; }
     const LevelSolution& Current() const { return Episode().levels[m_Level]; }
     void Enter(Phase phase);
-    // True once the screen waited longer than the episode's limit (wall time); reports and stops.
+    // True once the screen waited longer than the episode's limit (clock time); reports and stops.
     bool WaitedTooLong(const char* what);
     void Tap(float x, float y);
     bool TapShown(const std::string& path);

@@ -42,7 +42,7 @@ struct EpisodeSolution
     std::string group;
     int groupButton = 0;      // index of the group's button on the group selection
     float timeBudget = 60.0F; // game seconds a run may take to reach the goal
-    float screenWait = 300.0F; // wall seconds to wait for a screen to show what is needed
+    float screenWait = 300.0F; // clock seconds (virtual in batch mode) to wait for a screen
     std::vector<LevelSolution> levels;
 };
 

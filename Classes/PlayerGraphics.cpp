@@ -46,6 +46,8 @@ namespace
 // Set when the device draws; the null device of a batch run without EGL leaves it clear,
 // so no GL call is made on the display's behalf.
 bool s_PlayerRendering = false;
+// Without a window (batch mode) a frame is rasterised only when it is captured.
+bool s_OnlyCapturedFramesDrawn = false;
 
 // The controller's game view over the graphics layer's ZozezView, which the main
 // display's connection owns.
@@ -109,14 +111,23 @@ void WriteScreenshot(const std::string& path)
 void RenderPlayerCameras()
 {
     RenderManager& manager = GetRenderManager();
-    // Headless surfaces never report a view size: the back buffer's size is the window.
-    if (IsGfxDevice())
-        if (RenderSurfaceHandle back = GetGfxDevice().GetBackBufferColorSurface(); back != nullptr && back->width > 0)
-        {
-            const Rectf rect(0.0F, 0.0F, float(back->width), float(back->height));
-            if (manager.GetWindowRect() != rect)
-                manager.SetWindowRect(rect);
-        }
+    // Headless surfaces never report a view size: the back buffer's size is the window;
+    // without a back buffer (batch mode without EGL) the screen's rendering size is, so
+    // cameras place and fit everything as they would on a surface.
+    Rectf rect;
+    if (RenderSurfaceHandle back = IsGfxDevice() ? GetGfxDevice().GetBackBufferColorSurface() : nullptr;
+        back != nullptr && back->width > 0)
+        rect = Rectf(0.0F, 0.0F, float(back->width), float(back->height));
+    else if (!s_PlayerRendering)
+    {
+        int32_t width = 0;
+        int32_t height = 0;
+        GetRenderingResolution(&width, &height);
+        if (width > 0 && height > 0)
+            rect = Rectf(0.0F, 0.0F, float(width), float(height));
+    }
+    if (rect.width > 0.0F && manager.GetWindowRect() != rect)
+        manager.SetWindowRect(rect);
     manager.RenderOffscreenCameras();
     manager.RenderCameras();
     ++s_RenderedFrames;
@@ -181,6 +192,8 @@ bool CreatePlayerGfxDevice(int)
 {
     const GraphicsStartResult result = StartGraphics(IsBatchmode());
     s_PlayerRendering = result == GraphicsStartResult::kDevice;
+    UIKit::Application* app = UIKit::Application::Shared();
+    s_OnlyCapturedFramesDrawn = app != nullptr && app->GetHostKind() == UIKit::HostKind::kHeadless;
     return result != GraphicsStartResult::kFailed;
 }
 
@@ -190,6 +203,7 @@ void DestroyPlayerGfxDevice()
     if (ZozezAppController* controller = GetAppController())
         controller->ReleaseViewHierarchy();
     s_PlayerRendering = false;
+    s_OnlyCapturedFramesDrawn = false;
     StopGraphics();
 }
 
@@ -239,10 +253,26 @@ void SetupPlayerRendering(int renderingInterface)
         InitRenderingGLES();
 }
 
+// Whether the frame about to be made is written to a screenshot.
+bool NextFrameIsCaptured()
+{
+    if (s_ScreenshotFolder.empty())
+        return false;
+    return !s_NamedScreenshot.empty() ||
+           std::find(s_ScreenshotFrames.begin(), s_ScreenshotFrames.end(), s_RenderedFrames + 1) !=
+               s_ScreenshotFrames.end();
+}
+
 void PreparePlayerFrameRendering()
 {
-    if (s_PlayerRendering)
-        DisplayManager::Instance().PrepareFrameRendering();
+    if (!s_PlayerRendering)
+        return;
+    // Nobody sees a batch frame that is not captured: everything but the rasterising runs,
+    // so the game behaves the same and a captured frame is drawn whole. A script reading
+    // the frame back asks for it to be drawn (SetBackBufferDrawn) before it renders.
+    if (s_OnlyCapturedFramesDrawn)
+        GetGfxDevice().SetBackBufferDrawn(NextFrameIsCaptured());
+    DisplayManager::Instance().PrepareFrameRendering();
 }
 
 void TeardownPlayerRendering()

@@ -11,16 +11,30 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Utilities/Argv.h"
+#include "game/levels/LevelDataBuilder.h"
 #include "platform/gamecontroller/GameController.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Host.h"
 #include "platform/uikit/URLOpener.h"
 
 #include <csignal>
+#include <string>
+#include <vector>
 
 namespace
 {
 const int kModuleMarker = 0;
+
+// Nobody can play a level that did not build: a batch run says so and ends with status 1 at
+// once, rather than the automated driver waiting for screens that never show.
+void EndBatchRunOnBrokenLevel(const std::string& level)
+{
+    ConsolePrintf("The level %s cannot be played (its data is damaged); quitting player!\n", level.c_str());
+    if (UIKit::Application* app = UIKit::Application::Shared())
+        app->GetMainRunLoop().DispatchAsync([app] { app->Terminate(1); });
+    else
+        PlayerExit(1);
+}
 } // namespace
 
 int RunPlayerMain(int argc, char** argv, void (*registerMoreAssemblies)())
@@ -33,7 +47,8 @@ int RunPlayerMain(int argc, char** argv, void (*registerMoreAssemblies)())
     SetupArgv(argc, argv);
     AppOptions options;
     std::string error;
-    if (!ReadPlayerOptions(options, error))
+    std::vector<std::string> notices;
+    if (!ReadPlayerOptions(options, error, &notices))
     {
         ConsolePrintf("%s\n%s", error.c_str(), PlayerHelpText().c_str());
         return 1;
@@ -43,7 +58,23 @@ int RunPlayerMain(int argc, char** argv, void (*registerMoreAssemblies)())
         ConsolePrintf("%s\n", error.c_str());
         return 1;
     }
+    for (const std::string& notice : notices)
+        ConsolePrintf("%s\n", notice.c_str());
+    for (const std::string& word : FindStrayArguments(argc, argv))
+        ConsolePrintf("The argument %s belongs to no option and is ignored (zozez --help lists the options)\n",
+                      word.c_str());
+    // Nothing ends such a run but a signal or the game itself.
+    if (IsBatchmode() && !IsAutomated() && options.frameCount < 0)
+        ConsolePrintf("Batch mode without -frames or -automated: the player runs until it is stopped\n");
     ApplySaveFolder(options.saveFolder);
+    if (!PrepareSaveFolders(options, error))
+    {
+        ConsolePrintf("%s\n", error.c_str());
+        return 1;
+    }
+    AudioManager::SetWavOutputPath(options.audioWavFile);
+    if (IsBatchmode())
+        LevelDataBuilder::SetBuildFailureHandler(&EndBatchRunOnBrokenLevel);
     SetPlayerScreenshots(options.screenshotFolder, options.screenshotFrames);
     SetGfxDeviceThreadedRequested(options.threadedRendering);
     if (!options.urlRecordFile.empty())

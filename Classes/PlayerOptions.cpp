@@ -4,18 +4,24 @@
 #include "Classes/TouchScript.h"
 #include "game/cloud/CloudNames.h"
 #include "game/cloud/CloudOptions.h"
+#include "game/savedata/LevelDataLoader.h"
+#include "game/savedata/SaveFile.h"
 
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Platform/PrefsStore.h"
 #include "Runtime/Utilities/Argv.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <system_error>
 #include <unistd.h>
 
@@ -60,18 +66,83 @@ std::string FromStartDirectory(const std::string& folder)
     return error ? folder : absolute.lexically_normal().string();
 }
 
-// The path given after the option, taken from the start directory; false with a message
-// naming what the option needs when the value is missing.
-bool ReadPathOption(const char* name, const char* needs, std::string& path, std::string& error)
+// The option's value at every place it is given, each checked by read (which returns false
+// with the error set); the first value is the one used. A value missing anywhere is the
+// error "-<name> needs <needs>". Later places are noted, since only the first counts.
+bool ReadEachValue(const char* name, const char* needs, std::vector<std::string>* notices, std::string& error,
+                   const std::function<bool(const std::string& value, bool first)>& read)
 {
-    path = GetFirstValueForArg(name);
-    if (path.empty())
+    const std::vector<std::string> values = GetValueOfEachOccurrence(name);
+    for (size_t i = 0; i < values.size(); ++i)
     {
-        error = std::string("-") + name + " needs " + needs;
+        if (values[i].empty())
+        {
+            error = std::string("-") + name + " needs " + needs;
+            return false;
+        }
+        if (!read(values[i], i == 0))
+            return false;
+    }
+    if (values.size() > 1 && notices != nullptr)
+        notices->push_back(std::string("-") + name + " is given " + std::to_string(values.size()) +
+                           " times; the first value (" + values.front() + ") is used");
+    return true;
+}
+
+// The path given after the option, taken from the start directory.
+bool ReadPathOption(const char* name, const char* needs, std::string& path, std::vector<std::string>* notices,
+                    std::string& error)
+{
+    return ReadEachValue(name, needs, notices, error,
+                         [&path](const std::string& value, bool first)
+                         {
+                             if (first)
+                                 path = FromStartDirectory(value);
+                             return true;
+                         });
+}
+
+// Whether the program can write the file: it is opened for appending (made when missing,
+// and removed again then), so nothing in it changes.
+bool CheckWritableFile(const char* option, const std::string& path, std::string& error)
+{
+    std::error_code code;
+    if (std::filesystem::is_directory(path, code))
+    {
+        error = std::string("-") + option + ": " + path + " is a folder, not a file";
         return false;
     }
-    path = FromStartDirectory(path);
+    const bool existed = std::filesystem::exists(path, code);
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+    {
+        error = std::string("-") + option + ": cannot write the file " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    ::close(descriptor);
+    if (!existed)
+        std::filesystem::remove(path, code);
     return true;
+}
+
+bool ParseCount(const std::string& text, long long minimum, long long maximum, long long& value)
+{
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtoll(text.c_str(), &end, 10);
+    return !text.empty() && *end == '\0' && errno == 0 && value >= minimum && value <= maximum;
+}
+
+// The option rows that take a value: a word after a flag, or after an option's value, is
+// stray. Options outside the table may take values, so the words after them are theirs.
+const OptionRow* FindOptionRow(const char* argument)
+{
+    if (argument == nullptr || argument[0] != '-')
+        return nullptr;
+    for (const OptionRow& row : kOptionRows)
+        if (StrICmp(argument + 1, row.name) == 0)
+            return &row;
+    return nullptr;
 }
 } // namespace
 
@@ -82,6 +153,32 @@ bool IsHelpRequested(int argc, const char* const* argv)
                                    std::strcmp(argv[i], "-h") == 0))
             return true;
     return false;
+}
+
+std::vector<std::string> FindStrayArguments(int argc, const char* const* argv)
+{
+    std::vector<std::string> stray;
+    // Before the first option nothing takes a word.
+    bool ownsWords = false;
+    int valuesLeft = 0;
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* argument = argv[i];
+        if (argument == nullptr)
+            continue;
+        if (argument[0] == '-')
+        {
+            const OptionRow* row = FindOptionRow(argument);
+            ownsWords = row == nullptr;
+            valuesLeft = row != nullptr && row->value != nullptr ? 1 : 0;
+            continue;
+        }
+        if (valuesLeft > 0)
+            --valuesLeft;
+        else if (!ownsWords)
+            stray.emplace_back(argument);
+    }
+    return stray;
 }
 
 std::string PlayerHelpText()
@@ -96,45 +193,50 @@ std::string PlayerHelpText()
         text += left + row.text + "\n";
     }
     text += "  --help                  print this text\n";
+    text += std::string("The cloud services' client secret comes from the environment variable ") +
+            CloudNames::kEnvClientSecret + " (none: the login fails; the game plays offline)\n";
     text += std::string("Screenshots of -automated in the -screenshot folder: ") + DriverNames::kShotTitle + ", " +
             DriverNames::kShotGroups + ", " + DriverNames::kShotSelection + ", then per level <level>" +
             (DriverNames::kShotBuiltFormat + 2) + ", <level>" + (DriverNames::kShotRunFormat + 2) + ", <level>" +
-            (DriverNames::kShotResultFormat + 2) + "\n";
+            (DriverNames::kShotGoalFormat + 2) + ", <level>" + (DriverNames::kShotResultFormat + 2) + "\n";
     return text;
 }
 
-bool ReadPlayerOptions(AppOptions& options, std::string& error)
+bool ReadPlayerOptions(AppOptions& options, std::string& error, std::vector<std::string>* notices)
 {
-    if (HasArg(kArgDataFolder))
-    {
-        options.dataFolder = GetFirstValueForArg(kArgDataFolder);
-        if (options.dataFolder.empty())
-        {
-            error = "-datafolder needs a folder";
-            return false;
-        }
-        // The application's data path and streaming assets are <bundle>/Data: a data
-        // folder of that name stands for its bundle.
-        const std::filesystem::path data = FromStartDirectory(options.dataFolder);
-        if (data.filename() == "Data")
-            SetBundlePath(data.parent_path().string());
-    }
-    if (HasArg(kArgFrames))
-    {
-        const std::string value = GetFirstValueForArg(kArgFrames);
-        errno = 0;
-        char* end = nullptr;
-        const long long frames = std::strtoll(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || errno != 0 || frames < 0)
-        {
-            error = "-frames needs a count of 0 or more";
-            return false;
-        }
-        options.frameCount = frames;
-    }
+    if (HasArg(kArgDataFolder) && !ReadEachValue(kArgDataFolder, "a folder", notices, error,
+                                                 [&options](const std::string& value, bool first)
+                                                 {
+                                                     if (!first)
+                                                         return true;
+                                                     options.dataFolder = value;
+                                                     // The application's data path and streaming assets are
+                                                     // <bundle>/Data: a data folder of that name stands for its bundle.
+                                                     const std::filesystem::path data = FromStartDirectory(value);
+                                                     if (data.filename() == "Data")
+                                                         SetBundlePath(data.parent_path().string());
+                                                     return true;
+                                                 }))
+        return false;
+    const char* const kFramesNeed = "a count of 0 or more";
+    if (HasArg(kArgFrames) && !ReadEachValue(kArgFrames, kFramesNeed, notices, error,
+                                             [&](const std::string& value, bool first)
+                                             {
+                                                 long long frames = 0;
+                                                 if (!ParseCount(value, 0, LLONG_MAX, frames))
+                                                 {
+                                                     error =
+                                                         std::string("-frames needs ") + kFramesNeed + ", not " + value;
+                                                     return false;
+                                                 }
+                                                 if (first)
+                                                     options.frameCount = frames;
+                                                 return true;
+                                             }))
+        return false;
     if (HasArg(kArgScreenshot))
     {
-        if (!ReadPathOption(kArgScreenshot, "a folder", options.screenshotFolder, error))
+        if (!ReadPathOption(kArgScreenshot, "a folder", options.screenshotFolder, notices, error))
             return false;
         // Automated runs take their shots by name at each step.
         if (!IsAutomated())
@@ -142,69 +244,105 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error)
     }
     if (HasArg(kArgScreenshotFrames))
     {
-        const std::string list = GetFirstValueForArg(kArgScreenshotFrames);
-        options.screenshotFrames.clear();
-        size_t start = 0;
-        while (start <= list.size())
-        {
-            const size_t comma = list.find(',', start);
-            const std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-            errno = 0;
-            char* end = nullptr;
-            const long long frame = std::strtoll(item.c_str(), &end, 10);
-            if (item.empty() || *end != '\0' || errno != 0 || frame < 1)
-            {
-                error = "-screenshot-frames needs frame numbers of 1 or more separated by commas";
-                return false;
-            }
-            options.screenshotFrames.push_back(frame);
-            if (comma == std::string::npos)
-                break;
-            start = comma + 1;
-        }
+        const char* const kListNeed = "frame numbers of 1 or more separated by commas";
+        if (!ReadEachValue(kArgScreenshotFrames, kListNeed, notices, error,
+                           [&](const std::string& list, bool first)
+                           {
+                               std::vector<int64_t> frames;
+                               size_t start = 0;
+                               while (start <= list.size())
+                               {
+                                   const size_t comma = list.find(',', start);
+                                   const std::string item = list.substr(
+                                       start, comma == std::string::npos ? std::string::npos : comma - start);
+                                   long long frame = 0;
+                                   if (!ParseCount(item, 1, LLONG_MAX, frame))
+                                   {
+                                       error = std::string("-screenshot-frames needs ") + kListNeed + ", not " + list;
+                                       return false;
+                                   }
+                                   frames.push_back(frame);
+                                   if (comma == std::string::npos)
+                                       break;
+                                   start = comma + 1;
+                               }
+                               if (first)
+                                   options.screenshotFrames = frames;
+                               return true;
+                           }))
+            return false;
         if (options.screenshotFolder.empty())
         {
             error = "-screenshot-frames needs -screenshot <folder>";
             return false;
         }
+        // A run of -frames N draws the frames 1 to N only.
+        for (int64_t frame : options.screenshotFrames)
+            if (options.frameCount >= 0 && frame > options.frameCount)
+            {
+                error = "-screenshot-frames: frame " + std::to_string(frame) + " is beyond -frames " +
+                        std::to_string(options.frameCount) + ", so it is never drawn";
+                return false;
+            }
     }
     options.threadedRendering = HasArg(kArgThreadedRendering);
-    if (HasArg(kArgScreenSize))
-    {
-        const std::string value = GetFirstValueForArg(kArgScreenSize);
-        char* end = nullptr;
-        errno = 0;
-        const long width = std::strtol(value.c_str(), &end, 10);
-        long height = 0;
-        if (end != value.c_str() && (*end == 'x' || *end == 'X'))
-        {
-            const char* heightText = end + 1;
-            height = std::strtol(heightText, &end, 10);
-            if (end == heightText)
-                height = 0;
-        }
-        if (value.empty() || *end != '\0' || errno != 0 || width < 1 || height < 1 || width > 16384 || height > 16384)
-        {
-            error = "-screensize needs a size such as 1024x768";
-            return false;
-        }
-        options.screenWidth = int(width);
-        options.screenHeight = int(height);
-    }
-    if (HasArg(kArgTouchScript))
-    {
-        const std::string path = GetFirstValueForArg(kArgTouchScript);
-        if (path.empty())
-        {
-            error = "-touchscript needs a file";
-            return false;
-        }
-        if (!LoadTouchScript(FromStartDirectory(path), options.touchScript, error))
-            return false;
-    }
-    if (HasArg(kArgURLRecord) && !ReadPathOption(kArgURLRecord, "a file", options.urlRecordFile, error))
+    const char* const kSizeNeed = "a size such as 1024x768";
+    if (HasArg(kArgScreenSize) &&
+        !ReadEachValue(kArgScreenSize, kSizeNeed, notices, error,
+                       [&](const std::string& value, bool first)
+                       {
+                           char* end = nullptr;
+                           errno = 0;
+                           const long width = std::strtol(value.c_str(), &end, 10);
+                           long height = 0;
+                           if (end != value.c_str() && (*end == 'x' || *end == 'X'))
+                           {
+                               const char* heightText = end + 1;
+                               height = std::strtol(heightText, &end, 10);
+                               if (end == heightText)
+                                   height = 0;
+                           }
+                           if (*end != '\0' || errno != 0 || width < 1 || height < 1 || width > 16384 || height > 16384)
+                           {
+                               error = std::string("-screensize needs ") + kSizeNeed + ", not " + value;
+                               return false;
+                           }
+                           if (first)
+                           {
+                               options.screenWidth = int(width);
+                               options.screenHeight = int(height);
+                           }
+                           return true;
+                       }))
         return false;
-    if (HasArg(kArgSaveFolder) && !ReadPathOption(kArgSaveFolder, "a folder", options.saveFolder, error))
+    if (HasArg(kArgTouchScript) && !ReadEachValue(kArgTouchScript, "a file", notices, error,
+                                                  [&](const std::string& value, bool first)
+                                                  {
+                                                      std::vector<ScriptedInput> script;
+                                                      if (!LoadTouchScript(FromStartDirectory(value), script, error))
+                                                          return false;
+                                                      if (first)
+                                                          options.touchScript = std::move(script);
+                                                      return true;
+                                                  }))
+        return false;
+    if (HasArg(kArgURLRecord) && !ReadPathOption(kArgURLRecord, "a file", options.urlRecordFile, notices, error))
+        return false;
+    if (HasArg(kArgAudioWav) && !ReadPathOption(kArgAudioWav, "a file", options.audioWavFile, notices, error))
+        return false;
+    const char* const kLevelNeed = "a level of 0 to 3";
+    if (HasArg(kArgFmodDebugLevel) && !ReadEachValue(kArgFmodDebugLevel, kLevelNeed, notices, error,
+                                                     [&](const std::string& value, bool)
+                                                     {
+                                                         long long level = 0;
+                                                         if (ParseCount(value, 0, 3, level))
+                                                             return true;
+                                                         error = std::string("-fmoddebuglevel needs ") + kLevelNeed +
+                                                                 ", not " + value;
+                                                         return false;
+                                                     }))
+        return false;
+    if (HasArg(kArgSaveFolder) && !ReadPathOption(kArgSaveFolder, "a folder", options.saveFolder, notices, error))
         return false;
     // Checked here so a bad value stops the start; the cloud services read it again.
     Cloud::CloudOptions cloud;
@@ -247,6 +385,35 @@ bool PrepareOutputFolders(const AppOptions& options, std::string& error)
             error = std::string(folder.first) + ": " + error;
             return false;
         }
+    // After the folders, which may hold them.
+    const std::pair<const char*, const std::string*> files[] = {{kArgURLRecord, &options.urlRecordFile},
+                                                                {kArgAudioWav, &options.audioWavFile}};
+    for (const auto& file : files)
+        if (!file.second->empty() && !CheckWritableFile(file.first, *file.second, error))
+            return false;
+    return true;
+}
+
+bool PrepareSaveFolders(const AppOptions& options, std::string& error)
+{
+    const std::string documents = GetDocumentsPath();
+    const std::string folders[] = {documents, GetCachesPath(),
+                                   SaveFile::InFolder(documents, LevelDataLoader::kContraptionFolder),
+                                   DeleteLastPathNameComponent(PrefsStoreGetFilePath())};
+    const std::string what = options.saveFolder.empty() ? "save data" : "-savefolder";
+    for (const std::string& folder : folders)
+    {
+        if (folder.empty())
+        {
+            error = what + ": the user's folders are unknown (HOME is not set)";
+            return false;
+        }
+        if (!PrepareWritableFolder(folder, error))
+        {
+            error = what + ": " + error;
+            return false;
+        }
+    }
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "Classes/ZozezAppController.h"
 
 #include <string>
+#include <vector>
 
 constexpr const char* kArgDataFolder = "datafolder";
 constexpr const char* kArgFrames = "frames";
@@ -22,14 +23,24 @@ constexpr const char* kScreenshotFileFormat = "frame-%04lld.png";
 bool IsHelpRequested(int argc, const char* const* argv);
 // The help text.
 std::string PlayerHelpText();
-// Reads the options from the stored command line; false with a message for a bad value.
-// Relative save and screenshot folders are made absolute against the current directory.
-bool ReadPlayerOptions(AppOptions& options, std::string& error);
+// Reads the options from the stored command line; false with a message for a bad value
+// (at any place a repeated option is given; the first value counts, which notices says).
+// Relative files and folders are made absolute against the current directory.
+bool ReadPlayerOptions(AppOptions& options, std::string& error, std::vector<std::string>* notices = nullptr);
+// Words of the command line that belong to no option: before the first option, after a
+// flag of the table, or after the value of an option that takes one.
+std::vector<std::string> FindStrayArguments(int argc, const char* const* argv);
 // Creates the folder when missing and checks that a file can be written into it; false
 // with a message naming the folder.
 bool PrepareWritableFolder(const std::string& folder, std::string& error);
-// PrepareWritableFolder for the save and screenshot folders that were given.
+// PrepareWritableFolder for the save and screenshot folders that were given, then a check
+// that the files the run writes (-url-record, -audiowav) can be written; false with a
+// message naming the option and the path.
 bool PrepareOutputFolders(const AppOptions& options, std::string& error);
 // Points the documents, library, caches and preferences folders under the save folder
 // (when one is given) or the preferences at the user's configuration folder.
 void ApplySaveFolder(const std::string& saveFolder);
+// After ApplySaveFolder: PrepareWritableFolder for every folder the game writes (documents,
+// caches, the saved contraptions, preferences), so that none of them can fall back to
+// another place; false with a message naming the first that fails.
+bool PrepareSaveFolders(const AppOptions& options, std::string& error);

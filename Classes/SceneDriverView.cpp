@@ -11,12 +11,13 @@
 #include "Runtime/Time/TimeManager.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/savedata/DataCipher.h"
+#include "game/savedata/SaveFile.h"
 #include "game/savedata/XmlDataStore.h"
+#include "managed/engine/Random.h"
 #include "platform/runtime/GCHandle.h"
 #include "platform/runtime/Strings.h"
 #include "platform/uikit/HeadlessHost.h"
 
-#include <chrono>
 #include <filesystem>
 #include <cstdlib>
 #include <memory>
@@ -27,7 +28,7 @@ namespace
 // A path is found by name up to its first "#<index>" segment; from there each "#<index>"
 // is that child and each name the child of that name (children of one name, such as
 // copies of a prefab, are told apart by index).
-Transform* ShownTransform(const std::string& path)
+Transform* FindShownTransform(const std::string& path)
 {
     const size_t marker = path.find("/#");
     Transform* transform = FindTransformByAbsolutePath(path.substr(0, marker));
@@ -78,6 +79,24 @@ SceneDriverView::SceneDriverView(UIKit::HeadlessHost& host) : m_Host(host)
 SceneDriverView::~SceneDriverView()
 {
     Managed::FreeGCHandle(m_Progress);
+}
+
+Transform* SceneDriverView::ShownTransform(const std::string& path)
+{
+    // A search walks every active object: each path is searched once while the hierarchy
+    // stands (a big level has thousands of objects, and the driver looks every frame).
+    const uint64_t version = Zozez::GetHierarchyVersion();
+    if (version != m_FoundVersion)
+    {
+        m_Found.clear();
+        m_FoundVersion = version;
+    }
+    const auto cached = m_Found.find(path);
+    if (cached != m_Found.end())
+        return cached->second != 0 ? dynamic_cast<Transform*>(Object::IDToPointer(cached->second)) : nullptr;
+    Transform* transform = FindShownTransform(path);
+    m_Found.emplace(path, transform != nullptr ? transform->GetInstanceID() : 0);
+    return transform;
 }
 
 bool SceneDriverView::Locate(const std::string& path, float& x, float& y)
@@ -132,9 +151,9 @@ double SceneDriverView::GameTime()
     return GetTimeManager().GetCurTime();
 }
 
-double SceneDriverView::WallTime()
+double SceneDriverView::ClockTime()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return m_Host.Now();
 }
 
 void SceneDriverView::Touch(int phase, float x, float y)
@@ -160,7 +179,7 @@ int SceneDriverView::SavedStars(const std::string& level)
     {
         m_ProgressRead = true;
         namespace fs = std::filesystem;
-        const std::string path = GetPersistentDataPath() + ProgressKeys::kFileName;
+        const std::string path = SaveFile::InFolder(GetPersistentDataPath(), ProgressKeys::kFileName);
         std::error_code error;
         const fs::path copies = fs::path(GetTemporaryCachePath()) / "automated-progress";
         fs::remove_all(copies, error);
@@ -217,6 +236,10 @@ AutomatedRun* StartAutomatedRun(UIKit::HeadlessHost& host)
         ConsolePrintf("automated: the episode's solutions cannot be read: %s\n", error.c_str());
         return nullptr;
     }
+    // The scripts' generator starts from the clock's second; a fixed seed makes two runs of
+    // the same data draw the same frames (an engine's shake, for one).
+    constexpr int32_t kAutomatedSeed = 1;
+    ZozezEngine::Random::set_seed(kAutomatedSeed);
     auto* run = new AutomatedRun;
     run->view = std::make_unique<SceneDriverView>(host);
     run->driver = std::make_unique<EpisodeDriver>(std::move(episodes), *run->view);

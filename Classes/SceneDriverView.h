@@ -7,7 +7,10 @@
 #include "Classes/EpisodeDriver.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
+class Transform;
 namespace UIKit
 {
 class HeadlessHost;
@@ -26,14 +29,19 @@ public:
     bool IsShown(const std::string& path) override;
     std::vector<std::string> ShownChildren(const std::string& path) override;
     double GameTime() override;
-    double WallTime() override;
+    double ClockTime() override;
     void Touch(int phase, float x, float y) override;
     void Screenshot(const std::string& name) override;
     void Print(const std::string& line) override;
     int SavedStars(const std::string& level) override;
 
 private:
+    // The active transform at the path, found once while the hierarchy stands (null: none).
+    Transform* ShownTransform(const std::string& path);
+
     UIKit::HeadlessHost& m_Host;
+    std::unordered_map<std::string, int32_t> m_Found; // path: instance id, 0 for none
+    uint64_t m_FoundVersion = ~uint64_t(0);
     // The progress store read once from a copy of the save folder's file (a GC handle).
     bool m_ProgressRead = false;
     uint32_t m_Progress = 0;

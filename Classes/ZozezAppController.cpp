@@ -3,12 +3,14 @@
 #include "Classes/AppSystemEvents.h"
 #include "Classes/MotionSensors.h"
 #include "Classes/MoviePlayer.h"
+#include "Classes/PlayerAllocations.h"
 #include "Classes/SceneDriverView.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/PlayerGameView.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/Zozez/CameraCapture.h"
 #include "Classes/Zozez/WWWConnection.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Files/WebArchiveStream.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -21,8 +23,10 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/TouchInput.h"
+#include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Utilities/Argv.h"
+#include "platform/runtime/Streams.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/HeadlessHost.h"
 #include "platform/uikit/DisplayLink.h"
@@ -172,7 +176,15 @@ bool ZozezAppController::DidFinishLaunching(UIKit::Application& app, const UIKit
     if (!app.IsGeneratingDeviceOrientationNotifications())
         app.BeginGeneratingDeviceOrientationNotifications();
     if (app.GetHostKind() == UIKit::HostKind::kHeadless)
+    {
         TimeManager::SetProcessClock(&HeadlessHostClock);
+        // In virtual time a load must span the same frames however long the thread takes.
+        GetPreloadManager().SetFrameLocked(true);
+        // A batch run's saves and programme cache are replaced whole but not pushed through
+        // to the disk: a sync per save costs the run more wall time than its frames.
+        Managed::SetSyncToStorage(false);
+        SetFileSyncToStorage(false);
+    }
     const std::string bundle = GetBundlePath();
     if (!InitApplicationNoGraphics(bundle.c_str(), m_Options.dataFolder.c_str()))
         return false;
@@ -332,6 +344,10 @@ void ZozezAppController::RunFrameStep(bool resign)
         ReadMotionSensors();
         AdvanceTouchFrame();
     }
+    // With a counter, a run of -frames reports the heap allocations of its second half.
+    const PlayerAllocationCounter counter = m_Options.frameCount >= 2 ? GetPlayerAllocationCounter() : nullptr;
+    if (counter != nullptr && m_FramesRun == m_Options.frameCount / 2)
+        m_SteadyAllocationsStart = counter();
     const AppDisplayHooks& hooks = GetAppDisplayHooks();
     if (hooks.prepareFrameRendering != nullptr)
         hooks.prepareFrameRendering();
@@ -344,6 +360,12 @@ void ZozezAppController::RunFrameStep(bool resign)
     ++m_FramesRun;
     ReplayTouchScript(m_FramesRun);
     StepAutomatedPlay();
+    if (counter != nullptr && m_FramesRun == m_Options.frameCount)
+    {
+        const int64_t frames = m_Options.frameCount - m_Options.frameCount / 2;
+        std::fprintf(stderr, "allocations: %lld steady frames, %.2f heap allocations each\n",
+                     static_cast<long long>(frames), double(counter() - m_SteadyAllocationsStart) / double(frames));
+    }
     if (m_Options.frameCount >= 0 && m_FramesRun == m_Options.frameCount)
         RequestQuit();
 }

@@ -67,6 +67,7 @@ struct AppOptions
     int screenHeight = 0;
     std::vector<ScriptedInput> touchScript; // replayed through the headless host
     std::string urlRecordFile;              // not empty: addresses are written there, never opened
+    std::string audioWavFile;               // not empty: the audio mix is written there
 };
 
 class ZozezAppController : public UIKit::ApplicationDelegate
@@ -144,6 +145,7 @@ private:
     std::unique_ptr<UIKit::ViewController> m_RetiredController;
     int m_RenderingAPI = -1;
     int64_t m_FramesRun = 0;
+    long long m_SteadyAllocationsStart = 0;
     bool m_StartupFinished = false;
     // Hands the touch script's events of that frame to the headless host.
     void ReplayTouchScript(int64_t frame);

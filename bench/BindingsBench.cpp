@@ -172,7 +172,7 @@ class PlainHook
 {
 public:
     virtual ~PlainHook() = default;
-    virtual void deliverResult(void*, bool success) { benchmark::DoNotOptimize(success); }
+    virtual void callBoolCallback(void*, bool success) { benchmark::DoNotOptimize(success); }
 };
 
 void BM_DirectorHookIntoManagedCode(benchmark::State& state)
@@ -184,7 +184,7 @@ void BM_DirectorHookIntoManagedCode(benchmark::State& state)
     auto* native = static_cast<bml::TestDevice*>(Bml::TestDevice::getCPtr(device));
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        native->deliverResult(reinterpret_cast<void*>(handle), true);
+        native->callBoolCallback(reinterpret_cast<void*>(handle), true);
     const double binding = Since(start);
     PlainHook plain;
     PlainHook* volatile hook = &plain;
@@ -192,7 +192,7 @@ void BM_DirectorHookIntoManagedCode(benchmark::State& state)
                         [&](int64_t n)
                         {
                             for (int64_t i = 0; i < n; ++i)
-                                hook->deliverResult(nullptr, true);
+                                hook->callBoolCallback(nullptr, true);
                         });
     device->Dispose();
 }
@@ -217,7 +217,7 @@ void BM_TwoTextHookIntoManagedCode(benchmark::State& state)
     Bml::ServiceManager_Params* params = Bml::ServiceManager_Params::New();
     Bml::ServiceManager* manager = Bml::ServiceManager::New(params);
     Bml::ServiceStorage* storage = manager->GetStorage();
-    const intptr_t handle = SinkHandle<Bml::ServiceStorage_GetCallback>("OnGot", 2);
+    const intptr_t handle = SinkHandle<Bml::ServiceStorage_GetSuccessCallback>("OnGot", 2);
     auto* native = static_cast<bml::ServiceStorage*>(Bml::ServiceStorage::getCPtr(storage));
     const std::string key = "progress.level";
     const std::string value = "e1-l03:3";

@@ -1,7 +1,7 @@
 // One player-loop frame of an empty scene (the engine's own per-frame systems, no
-// graphics device) against an empty frame function called as often; and the heap
-// allocations of the player's steady frames, driven as the device drives them (run-loop
-// pass, display-link tick, queued frame step).
+// graphics device), its time per frame; and the heap allocations of the player's steady
+// frames, driven as the device drives them (run-loop pass, display-link tick, queued frame
+// step).
 
 #include "Classes/ZozezAppController.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -19,35 +19,22 @@
 
 namespace
 {
-__attribute__((noinline)) bool EmptyFrame(bool batchMode, bool performRendering, PlayerLoopHook* hook)
-{
-    benchmark::ClobberMemory();
-    return batchMode || performRendering || hook != nullptr;
-}
-
+// The frame's cost alone: an empty function called as often is no baseline for it (the
+// ratio against one measured nothing), so the figure is the time per frame.
 void BM_PlayerLoopEmptyScene(benchmark::State& state)
 {
     StartPlayerTestEngine();
-    bool (*volatile emptyFrame)(bool, bool, PlayerLoopHook*) = &EmptyFrame;
     double engineSeconds = 0.0;
-    double baselineSeconds = 0.0;
     constexpr int kFramesPerRound = 64;
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kFramesPerRound; ++i)
             benchmark::DoNotOptimize(PlayerLoop(false, true, nullptr));
-        const auto middle = std::chrono::steady_clock::now();
-        for (int i = 0; i < kFramesPerRound; ++i)
-            benchmark::DoNotOptimize(emptyFrame(false, true, nullptr));
-        const auto end = std::chrono::steady_clock::now();
-        engineSeconds += std::chrono::duration<double>(middle - start).count();
-        baselineSeconds += std::chrono::duration<double>(end - middle).count();
+        engineSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     const double frames = static_cast<double>(state.iterations()) * kFramesPerRound;
     state.counters["engine_ns_per_frame"] = engineSeconds * 1e9 / frames;
-    state.counters["empty_ns_per_frame"] = baselineSeconds * 1e9 / frames;
-    state.counters["ratio"] = baselineSeconds > 0.0 ? engineSeconds / baselineSeconds : 0.0;
 }
 BENCHMARK(BM_PlayerLoopEmptyScene);
 

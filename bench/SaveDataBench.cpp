@@ -7,6 +7,7 @@
 #include "game/savedata/SaveDataAssembly.h"
 #include "game/savedata/XmlDataStore.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Heap.h"
 #include "platform/runtime/Managed.h"
 #include "platform/runtime/Strings.h"
 
@@ -18,6 +19,9 @@
 
 namespace
 {
+// The runtime, and a collected heap: each case starts from the same heap state, whatever
+// the cases before it left behind (their garbage made a case's collections, and so its
+// ratio, depend on the order).
 void EnsureRuntime()
 {
     static bool ready = false;
@@ -27,6 +31,7 @@ void EnsureRuntime()
         RegisterSaveDataClasses(Managed::CreateImage("Assembly-CSharp.dll"));
         ready = true;
     }
+    Managed::Collect();
 }
 
 std::string BenchFolder()

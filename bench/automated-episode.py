@@ -3,19 +3,24 @@
 Data folder, every episode of its solutions' episode file in order), each against a
 baseline in the same run:
 - the game time of the levels' runs (the sum of the level lines' times) against the wall
-  time of the whole program (start-up, menus, building and runs), fastest of RUNS;
-- the peak resident memory of that run against the peak of the empty scene's run below;
+  time of the whole program (start-up, menus, building and runs), without and with
+  -screenshot, alternated, fastest of RUNS each; it fails when two runs print different
+  level lines;
+- the peak resident memory of the run without screenshots against the peak of the empty
+  scene's run below;
 - the CPU time of a frame of the levels' runs drawing nothing (no EGL vendor, so nothing is
   rasterised; the player's own count over the run frames, "timing: N run frames, X ms
   of CPU each" on its error output), against the CPU time of a frame of an empty scene (a
   camera only, built from data/ by the data builder) run for fifty times as many frames,
-  less its start-up; fastest of RUNS each.
+  less its start-up; fastest of RUNS each;
+- the heap allocations per frame of the start scene's steady frames and of the levels'
+  runs, counted by bench/zozez-allocations (the same player with a counter; 0 is the goal).
 Usage: bench/automated-episode.py [BUILD_DIR] [RUNS]  (default build, 3 runs)"""
-import json, os, re, resource, shutil, subprocess, sys, tempfile, time
+import json, os, re, shutil, subprocess, sys, tempfile, time
 
 from bench_arguments import ROOT as root, arguments
 
-build, runs, (player, tool) = arguments('zozez', 'tools/DataBuilder/zozez-data')
+build, runs, (player, tool, counted) = arguments('zozez', 'tools/DataBuilder/zozez-data', 'bench/zozez-allocations')
 data = os.path.join(build, 'Data')
 if not os.path.isdir(data):
     sys.exit(f'missing {data}: build the zozez_data target first')
@@ -48,15 +53,28 @@ class Done:
         self.returncode, self.stdout, self.peak_kib = returncode, stdout, peak_kib
 
 
-def run(arguments, env=None, folder=None):
+def episode_times(done):
+    """The levels' run times of the completed episodes; exits when the run failed, an episode
+    or a level did not complete, or a level line is missing."""
+    levels = re.findall(r'^level=(\S+) outcome=(\S+) time=([0-9.]+)', done.stdout, re.M)
+    listed = re.findall(r'^episode=\S+ completed=(\d+)/(\d+)$', done.stdout, re.M)
+    expected = shipped_levels()
+    if (done.returncode != 0 or not listed or any(k != n for k, n in listed)
+            or sum(int(n) for _, n in listed) != expected or len(levels) != expected
+            or any(outcome != 'completed' for _, outcome, _ in levels)):
+        sys.exit(f'the episodes did not complete (status {done.returncode}):\n' + done.stdout[-2000:])
+    return [float(t) for _, _, t in levels]
+
+
+def run(arguments, env=None, folder=None, program=None):
     """Wall seconds, CPU seconds (user + system) and the outcome (status, output, peak
     resident KiB) of one player run."""
     save = tempfile.mkdtemp(dir=work)
     log = os.path.join(save, 'output.txt')
     start = time.monotonic()
     with open(log, 'w') as out:
-        child = subprocess.Popen([player, '-batchmode', '-datafolder', folder or data, '-savefolder', save] + arguments,
-                                 stdout=out, stderr=subprocess.STDOUT, env=env)
+        child = subprocess.Popen([program or player, '-batchmode', '-datafolder', folder or data, '-savefolder', save]
+                                 + arguments, stdout=out, stderr=subprocess.STDOUT, env=env)
         _, status, usage = os.wait4(child.pid, 0)
     wall = time.monotonic() - start
     with open(log, errors='replace') as out:
@@ -73,25 +91,36 @@ def shipped_levels():
 
 
 try:
-    best = None
+    # With and without screenshots, one after the other in each round; every run's level
+    # lines must match the first run's (batch runs repeat exactly).
+    best = {}
     peak = 0
-    levels = shipped_levels()
+    lines = None
     for _ in range(runs):
-        wall, cpu, done = run(['-automated'])
-        times = [float(t) for t in re.findall(r'^level=\S+ outcome=completed time=([0-9.]+)', done.stdout, re.M)]
-        if done.returncode != 0 or len(times) != levels:
-            sys.exit('the episodes did not complete:\n' + done.stdout[-2000:])
-        peak = max(peak, done.peak_kib)
-        if best is None or wall < best[0]:
-            best = (wall, sum(times))
-    wall, game = best
-    print(f'episodes ({levels} levels): game time of the runs {game:.2f} s, wall time {wall:.2f} s, '
-          f'ratio {game / wall:.2f}')
+        for shots in (False, True):
+            arguments = ['-automated'] + (['-screenshot', tempfile.mkdtemp(dir=work)] if shots else [])
+            wall, cpu, done = run(arguments)
+            times = episode_times(done)
+            if not shots:
+                peak = max(peak, done.peak_kib)
+            levels = re.findall(r'^level=.*$', done.stdout, re.M)
+            if lines is None:
+                lines = levels
+            elif levels != lines:
+                sys.exit('two runs printed different level lines:\n' + '\n'.join(lines) + '\n--\n' + '\n'.join(levels))
+            if shots not in best or wall < best[shots][0]:
+                best[shots] = (wall, sum(times))
+    for shots in (False, True):
+        wall, game = best[shots]
+        label = 'with screenshots' if shots else 'without screenshots'
+        print(f'episodes ({shipped_levels()} levels) {label}: game time of the runs {game:.2f} s, '
+              f'wall time {wall:.2f} s, ratio {game / wall:.2f}')
 
     run_ms = None
     frames = 0
     for _ in range(runs):
         _, _, done = run(['-automated'], NO_DRAWING)
+        episode_times(done)
         if 'running without rendering' not in done.stdout:
             print('note: EGL still started; the CPU figures include rasterisation')
         found = re.search(r'^timing: (\d+) run frames, ([0-9.]+) ms of CPU each', done.stdout, re.M)
@@ -114,5 +143,18 @@ try:
     _, _, empty_run = run(['-frames', str(empty_frames + 1)], None, empty)
     print(f'peak memory: episodes {peak / 1024:.1f} MiB, empty scene {empty_run.peak_kib / 1024:.1f} MiB, '
           f'ratio {peak / max(empty_run.peak_kib, 1):.2f}')
+
+    # Heap allocations, counted by the same player built with a counter: the start scene's
+    # steady frames (the second half of a -frames run) and the levels' run frames.
+    _, _, done = run(['-frames', '600'], program=counted)
+    steady = re.search(r'^allocations: (\d+) steady frames, ([0-9.]+) heap allocations each', done.stdout, re.M)
+    _, _, done = run(['-automated'], program=counted)
+    episode_times(done)
+    level = re.search(r'^timing: (\d+) run frames, [0-9.]+ ms of CPU each, ([0-9.]+) heap allocations each',
+                      done.stdout, re.M)
+    if not steady or not level:
+        sys.exit('the counting player printed no allocation figures:\n' + done.stdout[-2000:])
+    print(f'heap allocations per frame: start scene {steady.group(2)} ({steady.group(1)} steady frames), '
+          f'levels\' runs {level.group(2)} ({level.group(1)} frames)')
 finally:
     shutil.rmtree(work, ignore_errors=True)

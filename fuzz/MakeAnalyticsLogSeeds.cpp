@@ -1,5 +1,6 @@
 // Writes the seed corpus of the analytics log fuzz target: logs written by the event log's
-// own writer, an empty file, zlib framing and a cut-off stream.
+// own writer, an empty file, zlib framing, a cut-off stream, and what fuzzing found (a cut
+// event holding part of a field, which read back differently).
 // Usage: make_analytics_log_seeds <output folder>
 
 #include "fuzz/SeedFolder.h"
@@ -34,5 +35,10 @@ int main(int argc, char** argv)
     Save(folder, "empty", "");
     Save(folder, "cut", stream.substr(0, stream.size() / 2));
     Save(folder, "plain", logs.SerializeAsString());
+    const std::string event("\x0a\x01n\x12\x01t\x1a\x06\x0a\x01k\x12\x01v", 14);
+    Save(folder, "crash-partial-event",
+         Foundation::GzipCompress(std::string("\x0a\x25\x0a\x03tok\x12\x0e", 9) + event +
+                                      std::string("\x12\x0e\x0a\x01n\x8a\x12\x01t\x1a\x06\x0a\x01k\xd3", 15),
+                                  9));
     return 0;
 }

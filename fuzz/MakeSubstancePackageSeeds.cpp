@@ -1,5 +1,6 @@
 // Writes the seed corpus of the procedural package fuzz target: assemblies with every
-// generator, an empty one, and a linked binary of the first.
+// generator, an empty one, a linked binary of the first, and the inputs fuzzing found
+// crashing the runtime (a seed that is not a number, one far past the integer range).
 // Usage: make_substance_package_seeds <output folder>
 
 #include "platform/substance/Substance.h"
@@ -7,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 using namespace substance;
@@ -41,6 +43,14 @@ int main(int argc, char** argv)
     Save(folder, "tiles", tiles.data(), tiles.size());
     const std::vector<uint8_t> empty = WriteAssembly({});
     Save(folder, "empty", empty.data(), empty.size());
+    for (const auto& [name, seed] :
+         {std::pair{"crash-nan-seed", std::numeric_limits<float>::quiet_NaN()}, std::pair{"crash-huge-seed", 3e38f}})
+    {
+        Graph noise = graph;
+        noise.inputs[3].defaults[0] = seed;
+        const std::vector<uint8_t> bytes = WriteAssembly({{noise}});
+        Save(folder, name, bytes.data(), bytes.size());
+    }
 
     LinkerContext* context = nullptr;
     LinkerHandle* linker = nullptr;

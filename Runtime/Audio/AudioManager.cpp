@@ -24,6 +24,7 @@ ZZ_IMPLEMENT_OBJECT_SERIALIZE(AudioManager)
 namespace
 {
 bool s_OutputDeviceAllowed = false;
+std::string s_WavOutputPath;
 
 // The mixer thread runs script filters: it is attached to the runtime while it lives.
 void AttachMixerThread(void*)
@@ -99,7 +100,9 @@ void AudioManager::InitSoundSystem(const SoundKit::OutputSettings* output)
         SoundKit::SetLogLevel(std::atoi(GetFirstValueForArg(kArgFmodDebugLevel).c_str()));
     SoundKit::RegisterBuiltinOutputs();
     SoundKit::SystemSettings settings;
-    settings.output.wavPath = HasArg(kArgAudioWav) ? GetFirstValueForArg(kArgAudioWav) : std::string();
+    settings.output.wavPath = !s_WavOutputPath.empty() ? s_WavOutputPath
+                              : HasArg(kArgAudioWav)   ? GetFirstValueForArg(kArgAudioWav)
+                                                       : std::string();
     settings.output.allowDevice = s_OutputDeviceAllowed && !IsBatchmode();
     if (output != nullptr)
         settings.output = *output;
@@ -115,6 +118,11 @@ void AudioManager::InitSoundSystem(const SoundKit::OutputSettings* output)
 void AudioManager::SetOutputDeviceAllowed(bool allowed)
 {
     s_OutputDeviceAllowed = allowed;
+}
+
+void AudioManager::SetWavOutputPath(const std::string& path)
+{
+    s_WavOutputPath = path;
 }
 
 void AudioManager::ShutdownSoundSystem()

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class AudioSource;
@@ -50,6 +51,9 @@ public:
     // Whether an audio device may be opened; off until the player allows it (tools and
     // tests never open one), and the player keeps it off in batch mode.
     static void SetOutputDeviceAllowed(bool allowed);
+    // The WAV file of the mix, as the player resolved "audiowav" (from the directory it was
+    // started in, before start-up changes it); empty: the command line's value as given.
+    static void SetWavOutputPath(const std::string& path);
 
     // When the state changes: stores it and pauses (or resumes) every playing source.
     void SetPause(bool paused);

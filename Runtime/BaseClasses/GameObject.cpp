@@ -63,10 +63,26 @@ void DestroyRemovedTransform(Component& removed)
 ZZ_IMPLEMENT_OBJECT_CLASS(GameObject, false)
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(GameObject)
 
+namespace
+{
+uint64_t s_HierarchyVersion = 0;
+} // namespace
+
+uint64_t GetHierarchyVersion()
+{
+    return s_HierarchyVersion;
+}
+
+void BumpHierarchyVersion()
+{
+    ++s_HierarchyVersion;
+}
+
 void ActiveGameObjectNode::Unlink()
 {
     if (!IsLinked())
         return;
+    ++s_HierarchyVersion;
     prev->next = next;
     next->prev = prev;
     prev = nullptr;
@@ -76,6 +92,7 @@ void ActiveGameObjectNode::Unlink()
 void ActiveGameObjectNode::InsertBefore(ActiveGameObjectNode& head)
 {
     Unlink();
+    ++s_HierarchyVersion;
     prev = head.prev;
     next = &head;
     head.prev->next = this;
@@ -141,6 +158,7 @@ void GameObject::Reset()
 void GameObject::SetName(const char* name)
 {
     m_Name.Assign(name, GetMemoryLabel());
+    ++s_HierarchyVersion;
 }
 
 void GameObject::SetHideFlags(int flags)

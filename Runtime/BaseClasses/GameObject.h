@@ -163,4 +163,9 @@ private:
 // Walk with node = head.next until node == &head. Null outside the class's lifetime.
 ActiveGameObjectNode* GetTaggedActiveGameObjects();
 ActiveGameObjectNode* GetUntaggedActiveGameObjects();
+// A count that moves whenever a game object becomes active or inactive, is renamed, or a
+// transform changes parent or loses a child: what a path once led to is still what it
+// leads to while the count stands. Main thread.
+uint64_t GetHierarchyVersion();
+void BumpHierarchyVersion();
 } // namespace Zozez

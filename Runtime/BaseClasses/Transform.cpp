@@ -220,7 +220,10 @@ void Transform::RemoveChildEntry(const Transform* child)
 {
     const int index = FindChildEntry(child);
     if (index < GetChildrenCount())
+    {
         m_Children.erase(m_Children.begin() + index);
+        Zozez::BumpHierarchyVersion();
+    }
 }
 
 bool Transform::IsChildOf(const Transform* ancestor) const
@@ -349,6 +352,7 @@ bool Transform::SetParent(Transform* newParent, int flags)
     if (newParent != nullptr)
         newParent->m_Children.push_back(this);
     m_Father = newParent;
+    Zozez::BumpHierarchyVersion();
 
     if (notify)
     {
@@ -383,7 +387,10 @@ void Transform::RemoveFromParent(int notify)
 
     ChildContainer& siblings = parent->m_Children;
     if (!siblings.empty() && IsSameTransformEntry(siblings.back(), this))
+    {
         siblings.pop_back();
+        Zozez::BumpHierarchyVersion();
+    }
     else
         parent->RemoveChildEntry(this);
 

@@ -5,6 +5,7 @@
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Logging/LogAssert.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -109,9 +110,13 @@ bool WriteAll(int fd, const unsigned char* data, size_t length)
     return true;
 }
 
+std::atomic<bool> s_SyncToStorage{true};
+
 // Makes the rename itself durable.
 void SyncParentDirectory(const std::string& path)
 {
+    if (!s_SyncToStorage.load(std::memory_order_relaxed))
+        return;
     const std::string parent = DeleteLastPathNameComponent(path);
     const char* folder = !parent.empty() ? parent.c_str() : (path.front() == '/' ? "/" : ".");
     const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -183,6 +188,11 @@ bool ReadTextFile(const std::string& path, std::string& text)
     return true;
 }
 
+void SetFileSyncToStorage(bool sync)
+{
+    s_SyncToStorage.store(sync, std::memory_order_relaxed);
+}
+
 bool WriteBytesToFile(const void* data, size_t length, const std::string& path)
 {
     const std::string target = ResolveFilePath(path);
@@ -196,7 +206,7 @@ bool WriteBytesToFile(const void* data, size_t length, const std::string& path)
     }
     bool ok = ::fchmod(fd, 0666 & ~CurrentUmask()) == 0;
     ok = ok && WriteAll(fd, static_cast<const unsigned char*>(data), length);
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && (!s_SyncToStorage.load(std::memory_order_relaxed) || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok)

@@ -22,6 +22,9 @@ bool ReadTextFile(const std::string& path, std::string& text);
 // Replaces the file atomically: a temporary file beside it is written, flushed
 // to disk and renamed over the path, so readers never see a partial file.
 bool WriteBytesToFile(const void* data, size_t length, const std::string& path);
+// Whether WriteBytesToFile syncs the file and its folder to storage (on unless set off; a
+// run whose files need outlive no power cut turns it off: replacements stay atomic).
+void SetFileSyncToStorage(bool sync);
 // Length in bytes; 0 when the file cannot be opened.
 uint64_t GetFileLength(const std::string& path);
 

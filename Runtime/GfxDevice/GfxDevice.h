@@ -281,6 +281,12 @@ public:
     virtual void WaitOnCPUFence(uint32_t fence) { (void)fence; }
     virtual void AcquireThreadOwnership() {}
     virtual void ReleaseThreadOwnership() {}
+    // Whether draws and clears of the back buffer reach the GPU (true unless set). Batch
+    // mode turns it off for a frame nobody sees: the engine still culls, sorts, binds and
+    // submits all the same, only the rasterising is left out; render textures are drawn
+    // either way. Main thread, between frames.
+    virtual void SetBackBufferDrawn(bool drawn) { m_BackBufferDrawn = drawn; }
+    bool IsBackBufferDrawn() const { return m_BackBufferDrawn; }
 
     // --- Immediate mode -----------------------------------------------------------
     virtual void ImmediateShape(float x, float y, float z, float scale, int32_t shape);
@@ -422,6 +428,7 @@ protected:
     bool m_InsideFrame = false;
     bool m_IsRecording = false;
     bool m_IsThreadable = false;
+    bool m_BackBufferDrawn = true;
     const BuiltinShaderParamIndices* m_ActiveBuiltinTables[kShaderTypeCount];
     BuiltinShaderParamIndices m_EmptyBuiltinTable;
     std::vector<float> m_MaterialVectors;

@@ -106,6 +106,8 @@ bool EncodePngBody(png_structp png, png_infop info, const ImageReference* image,
 {
     png_set_write_fn(png, buffer, PngWriteToBuffer, PngFlushNothing);
     png_set_compression_level(png, 1);
+    // One row filter: trying all five on every row cost most of a screenshot's writing.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_IHDR(png, info, png_uint_32(image->GetWidth()), png_uint_32(image->GetHeight()), 8,
                  hasAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

@@ -1,7 +1,8 @@
 #pragma once
-// Links inside a constant blob: a self-relative 32-bit offset (0 is null) plus a cached
-// address that is rewritten on each resolution and never used to resolve. An OffsetPtr
-// is resolved where it stands, so it cannot be copied; a blob laid out in one block stays
+// Links inside a constant blob: a self-relative offset of pointer size (0 is null), so any
+// record in the address space can be linked, wherever its allocator put it, plus a cached
+// address that is rewritten on each resolution and never used to resolve. An OffsetPtr is
+// resolved where it stands, so it cannot be copied; a blob laid out in one block stays
 // valid when the block is copied byte for byte.
 
 #include <cstdint>
@@ -21,32 +22,24 @@ public:
     {
         if (m_Offset == 0)
             return m_Cache = nullptr;
-        m_Cache = reinterpret_cast<T*>(const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(this)) + m_Offset);
+        m_Cache = reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(this) + uintptr_t(m_Offset));
         return m_Cache;
     }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
-    // Links to record; a record farther than 32 bits can reach (not from the same
-    // allocator) leaves the link null.
+    // Links to record (null clears the link).
     void Set(T* record)
     {
-        const int64_t distance = record == nullptr ? 0
-                                                   : int64_t(reinterpret_cast<intptr_t>(record) -
-                                                             reinterpret_cast<intptr_t>(this));
-        if (distance < INT32_MIN || distance > INT32_MAX)
-        {
-            m_Offset = 0;
-            m_Cache = nullptr;
-            return;
-        }
-        m_Offset = int32_t(distance);
+        // Unsigned arithmetic: the distance between two allocations wraps but never overflows.
+        m_Offset =
+            record == nullptr ? 0 : intptr_t(reinterpret_cast<uintptr_t>(record) - reinterpret_cast<uintptr_t>(this));
         m_Cache = record;
     }
-    int32_t GetOffset() const { return m_Offset; }
+    intptr_t GetOffset() const { return m_Offset; }
     T* GetCachedPointer() const { return m_Cache; }
 
 private:
-    int32_t m_Offset = 0;
+    intptr_t m_Offset = 0;
     mutable T* m_Cache = nullptr;
 };
 

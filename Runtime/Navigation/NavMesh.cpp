@@ -5,6 +5,7 @@
 #include "Runtime/Navigation/NavGeometry.h"
 #include "Runtime/Navigation/NavRuntimeLinks.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -674,8 +675,24 @@ bool dtNavMesh::isValidPolyHandle(dtPolyHandle handle) const
     return !dtFailed(tileAndPolyByHandle(handle, &t, &p));
 }
 
+namespace
+{
+// A tile coordinate far beyond any tile's (tiles lie within 2^24 of the origin) stands for
+// positions out of the int range and for non-finite ones, and leaves room for the +-1
+// steps of neighbour lookups.
+constexpr double kFarTileCoord = double(1 << 30);
+
+int tileCoordinate(float position, float origin, float tileSize)
+{
+    const double cell = std::floor((double(position) - double(origin)) / double(tileSize));
+    if (std::isnan(cell))
+        return int(kFarTileCoord);
+    return int(std::clamp(cell, -kFarTileCoord, kFarTileCoord));
+}
+} // namespace
+
 void dtNavMesh::tileLocation(const float* pos, int& x, int& y) const
 {
-    x = int(std::floor((pos[0] - origin[0]) / tileWidth));
-    y = int(std::floor((pos[2] - origin[2]) / tileHeight));
+    x = tileCoordinate(pos[0], origin[0], tileWidth);
+    y = tileCoordinate(pos[2], origin[2], tileHeight);
 }

@@ -368,7 +368,8 @@ void dtNavMesh::collectPolygonsInTile(const dtMeshTile* tile, const float* centr
             const bool overlap = bmin[0] <= node.bmax[0] && bmax[0] >= node.bmin[0] && bmin[1] <= node.bmax[1] &&
                                  bmax[1] >= node.bmin[1] && bmin[2] <= node.bmax[2] && bmax[2] >= node.bmin[2];
             const bool leaf = node.index >= 0;
-            if (leaf && overlap)
+            // Connectors are not searched, as without the tree.
+            if (leaf && overlap && tile->polys[node.index].type() != kPolyTypeOffMesh)
                 batch.add(tile, base | dtPolyHandle(node.index), &tile->polys[node.index], callback);
             if (overlap || leaf)
                 ++i;
@@ -409,6 +410,14 @@ void dtNavMesh::nearestPointOnPolygon3D(const dtMeshTile* tile, const dtPolygon*
 {
     float best = FLT_MAX;
     float candidate[3];
+    // A connector has no detail mesh (the tile's data leaves its entry unchecked): its nearer end.
+    if (poly->type() == kPolyTypeOffMesh)
+    {
+        const float* a = &tile->verts[poly->verts[0] * 3];
+        const float* b = &tile->verts[poly->verts[1] * 3];
+        dtCopy3(out, dtDistSq3(point, a) < dtDistSq3(point, b) ? a : b);
+        return;
+    }
     if (tile->header->flags & kTileHeaderFlagHeightMesh)
     {
         out[0] = out[1] = out[2] = FLT_MAX;

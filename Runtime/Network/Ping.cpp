@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -104,7 +103,7 @@ enum class Outcome
 {
     Measured, // time holds the round trip
     NoReply,  // sent, nothing came back in a second
-    NotSent,  // could not send at all
+    NotSent,  // could not send at all, or got an empty answer
     NotPermitted,
 };
 
@@ -160,6 +159,7 @@ Outcome EchoOverICMP(const in_addr& target, int32_t& time)
         if (n == 0)
         {
             ConsolePrintf("Ping: Nothing to receive");
+            outcome = Outcome::NotSent; // an empty answer leaves the ping unfinished
             break;
         }
         uint16_t identifier;
@@ -243,39 +243,6 @@ Outcome EchoOverRaw(const in_addr& target, int32_t& time)
     return outcome;
 }
 
-// Where datagram echoes are not allowed: a refused or accepted TCP connection to the
-// echo port also takes one round trip.
-Outcome EchoOverTCP(const in_addr& target, int32_t& time)
-{
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    if (fd < 0)
-        return Outcome::NotSent;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(7);
-    address.sin_addr = target;
-    RakNet::RakNetTime start = RakNet::GetTime();
-    int result = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    Outcome outcome = Outcome::NoReply;
-    if (result == 0 || errno == ECONNREFUSED)
-        outcome = Outcome::Measured;
-    else if (errno == EINPROGRESS)
-    {
-        pollfd p{fd, POLLOUT, 0};
-        if (poll(&p, 1, 1000) == 1)
-        {
-            int error = 0;
-            socklen_t length = sizeof(error);
-            getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
-            if (error == 0 || error == ECONNREFUSED)
-                outcome = Outcome::Measured;
-        }
-    }
-    if (outcome == Outcome::Measured)
-        time = int32_t(RakNet::GetTime() - start);
-    close(fd);
-    return outcome;
-}
 } // namespace
 
 int PingWorker(Ping* ping)
@@ -290,22 +257,25 @@ int PingWorker(Ping* ping)
         return 0;
     }
     in_addr target{};
-    if (inet_pton(AF_INET, ip.c_str(), &target) != 1)
-    {
-        NetworkError("Ping: '%s' is not an IPv4 address", ip.c_str());
-        ping->SetDone(true);
-        ping->Destroy();
-        return 0;
-    }
     int32_t time = -1;
-    Outcome outcome = EchoOverICMP(target, time);
-    if (outcome == Outcome::NotPermitted)
-        outcome = EchoOverRaw(target, time);
-    if (outcome == Outcome::NotPermitted)
-        outcome = EchoOverTCP(target, time);
-    // Every finished attempt reports done; one that could not even send keeps -1.
-    ping->SetTime(outcome == Outcome::Measured ? time : -1);
-    ping->SetDone(true);
+    Outcome outcome = Outcome::NotSent;
+    if (inet_pton(AF_INET, ip.c_str(), &target) != 1)
+        NetworkError("Ping: '%s' is not an IPv4 address", ip.c_str());
+    else
+    {
+        outcome = EchoOverICMP(target, time);
+        if (outcome == Outcome::NotPermitted)
+            outcome = EchoOverRaw(target, time);
+        if (outcome == Outcome::NotPermitted)
+            NetworkError("Ping: this host allows no ICMP echo socket");
+    }
+    // A sent echo reports done, with -1 when nothing came back; one that never went out
+    // stays not done and leaves the time-out to the script.
+    if (outcome == Outcome::Measured || outcome == Outcome::NoReply)
+    {
+        ping->SetTime(outcome == Outcome::Measured ? time : -1);
+        ping->SetDone(true);
+    }
     ping->Destroy();
     return 0;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Ping: one round-trip measurement to an IPv4 address, shared by the script side and the
 // network manager's ping worker, each field guarded by the record's mutex. The worker
-// sends an ICMP echo over a datagram socket, else over a raw socket; where neither is
-// permitted it times a TCP connection attempt to the echo port instead. Only an echo reply
-// with the request's identifier counts; none within a second finishes with time -1.
+// sends an ICMP echo over a datagram socket, else over a raw socket. Only an echo reply
+// with the request's identifier counts; none within a second finishes with time -1. A ping
+// that never went out (bad address, no ICMP socket allowed, send failure) stays not done.
 // Any thread, through the accessors.
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/detail/PhysicsKitState.h"
 #include "Runtime/Platform/ModuleCallbackTable.h"
+#include "Runtime/Rendering/GlobalCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 
 #include <algorithm>
@@ -211,6 +212,12 @@ void InstallPlayerLoopSlots()
     modules.slots[kModuleClothUpdate] =
         &PhysicsLoopSlot<static_cast<void (PhysicsManager::*)()>(&PhysicsManager::SimulateCloth)>;
 }
+// After a level's objects are gone, an emptied scene is made anew.
+void RecreateSceneAfterUnload()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->RecreateScene();
+}
 } // namespace
 
 void PhysicsManager::InitializeClass()
@@ -233,10 +240,12 @@ void PhysicsManager::InitializeClass()
     CreateRaycastModule();
     CreateControllerManager();
     InstallPlayerLoopSlots();
+    GetGlobalCallbacks()[kGlobalCallbackDidUnloadScene].Register(&RecreateSceneAfterUnload);
 }
 
 void PhysicsManager::CleanupClass()
 {
+    GetGlobalCallbacks()[kGlobalCallbackDidUnloadScene].Unregister(&RecreateSceneAfterUnload);
     DestroyPhysicsModule();
     DestroyControllerManager();
     DestroyRaycastModule();

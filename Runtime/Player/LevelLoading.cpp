@@ -15,6 +15,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/UnusedAssetCollector.h"
+#include "Runtime/Rendering/GlobalCallbacks.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/LoadingHooks.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -273,8 +274,7 @@ void CompleteLevelLoad(int32_t index, const std::string& name, AwakeFromLoadQueu
     MessageData data;
     data.SetInt(index);
     BroadcastToActiveGameObjects(kOnLevelWasLoaded, data);
-    if (services.runLevelLoadedCallbacks != nullptr)
-        services.runLevelLoadedCallbacks();
+    GetGlobalCallbacks()[kGlobalCallbackDidChangeLevel].Invoke();
     if (TimeManager* time = GetTimeManagerPtr())
         time->DidFinishLoadingLevel();
 }
@@ -302,8 +302,7 @@ void UnloadScene()
         if (Object* object = Object::IDToPointer(id))
             DestroyObjectHighLevel(object, true);
     DestroyLevelManagers();
-    if (auto callbacks = GetPlayerServices().runSceneUnloadedCallbacks)
-        callbacks();
+    GetGlobalCallbacks()[kGlobalCallbackDidUnloadScene].Invoke();
     ConsolePrintf("UnloadTime: %f ms\n", (GetTimeSinceStartup() - start) * 1000.0);
 }
 

@@ -43,10 +43,6 @@ struct PlayerServices
     void (*createRenderTexturePool)() = nullptr;
     void (*destroyRenderTexturePool)() = nullptr;
     void (*applyQualityLevel)() = nullptr;
-    // Graphics-ready, level-loaded and scene-unloaded callback lists.
-    void (*runGraphicsReadyCallbacks)() = nullptr;
-    void (*runLevelLoadedCallbacks)() = nullptr;
-    void (*runSceneUnloadedCallbacks)() = nullptr;
     // Finds the level's lightmap settings among the loaded objects and merges them.
     void (*mergeLoadedLightmapSettings)(const std::vector<int32_t>& loadedObjects) = nullptr;
 

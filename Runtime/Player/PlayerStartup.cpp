@@ -30,12 +30,14 @@
 #include "Runtime/Player/RegisterPlayerClasses.h"
 #include "Runtime/Player/ScreenManagerLinux.h"
 #include "Runtime/Player/TouchInput.h"
+#include "Runtime/Rendering/GlobalCallbacks.h"
 #include "Runtime/Serialize/AsyncOperation.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadLevelOperation.h"
 #include "Runtime/Serialize/PreloadManager.h"
+#include "Runtime/Serialize/SerializedFileReader.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Thread.h"
@@ -46,6 +48,7 @@
 #include "Runtime/Utilities/RuntimeInitialize.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -70,10 +73,67 @@ PlayerState s_Player;
 constexpr const char* kMainDataFile = "mainData";
 constexpr const char* kFirstSharedAssets = "sharedassets0.assets";
 constexpr const char* kDefaultResourcesName = "library/zozez default resources";
+constexpr const char* kResourcesAssets = "resources.assets";
 constexpr const char* kDefaultResourcesFile = "zozez default resources";
 constexpr const char* kExtraResourcesPath = "Resources/zozez_builtin_extra";
 constexpr const char* kFocusMessageVersion = "2.6.1f3";
 constexpr int kKeepHideFlag = 4;
+
+// A data file that is there but cannot be read, or whose object table lists what no writer
+// makes, is named; false then. A missing file passes (the caller decides whether it may be).
+bool CheckDataFile(const std::string& path)
+{
+    PersistentManager* manager = GetPersistentManager();
+    if (manager == nullptr)
+        return true;
+    if (manager->IsFileUnreadable(path))
+    {
+        ConsolePrintf("The data file '%s' cannot be read, quitting player!\n", path.c_str());
+        return false;
+    }
+    std::string damage;
+    if (const SerializedFileReader* reader = manager->GetFileByPath(path); reader != nullptr && reader->FindDamagedRecord(damage))
+    {
+        ConsolePrintf("The data file '%s' is damaged (%s), quitting player!\n", path.c_str(), damage.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The data files start-up reads or will read: every level's file the build settings name
+// (the first, mainData, is read already) with its shared assets, and the resources file. A
+// level file that is missing, or any of them that is damaged, is named; false then, since
+// the player cannot do without it.
+bool CheckLevelDataFiles()
+{
+    const BuildSettings* build = GetBuildSettingsPtr();
+    PersistentManager* manager = GetPersistentManager();
+    if (build == nullptr || manager == nullptr)
+        return true;
+    for (int index = 1; index < build->GetLevelCount(); ++index)
+    {
+        const std::string file = build->GetLevelFileName(index);
+        if (!file.empty() && !IsFileCreated(file) && !IsDirectoryCreated(file))
+        {
+            ConsolePrintf("The data file '%s' of level %d (%s) is missing, quitting player!\n", file.c_str(), index,
+                          build->GetLevelName(index).c_str());
+            return false;
+        }
+    }
+    // mainData and its shared assets were checked before the managers were read.
+    std::vector<std::string> files{kResourcesAssets};
+    for (int index = 1; index < build->GetLevelCount(); ++index)
+    {
+        char shared[48];
+        std::snprintf(shared, sizeof(shared), "sharedassets%d.assets", index);
+        files.push_back(build->GetLevelFileName(index));
+        files.emplace_back(shared);
+    }
+    for (const std::string& file : files)
+        if (!file.empty() && !CheckDataFile(file))
+            return false;
+    return true;
+}
 
 void PrintStartupFailure(const char* reason)
 {
@@ -317,13 +377,11 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolderArgument, const std
         return false;
     }
     // Start-up cannot go on without the managers, the first scene or the default
-    // resources: a file of theirs that is there but cannot be read stops the player.
+    // resources: a file of theirs that is there but cannot be read, or is damaged, stops
+    // the player.
     for (const char* path : {kMainDataFile, kFirstSharedAssets, kDefaultResourcesName})
-        if (GetPersistentManager()->IsFileUnreadable(path))
-        {
-            ConsolePrintf("The data file '%s' cannot be read, quitting player!\n", path);
+        if (!CheckDataFile(path))
             return false;
-        }
     std::string error;
     PlayerLoadGlobalManagers(kMainDataFile, error);
     if (!error.empty())
@@ -331,7 +389,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolderArgument, const std
         ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
         return false;
     }
-    return true;
+    return CheckLevelDataFiles();
 }
 
 void RegisterDefaultResources(const std::string& bundlePath, const std::string& dataFolder)
@@ -456,8 +514,7 @@ bool InitializeEngineGraphics()
     InitializeBuiltinResources();
     if (services.loadBuiltinShaders != nullptr)
         services.loadBuiltinShaders();
-    if (services.runGraphicsReadyCallbacks != nullptr)
-        services.runGraphicsReadyCallbacks();
+    GetGlobalCallbacks()[kGlobalCallbackGraphicsInitialized].Invoke();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
 #include "Runtime/Serialize/SerializedFileReader.h"
 #include "Runtime/Utilities/Word.h"
@@ -699,16 +700,10 @@ bool PersistentManager::LoadFileThreaded(const std::string& path, const std::vec
 void PersistentManager::AllowIntegrationAndWait()
 {
     m_IntegrationAllowed.store(true, std::memory_order_release);
-    for (;;)
-    {
-        {
-            IntegrationGuard integration(m_IntegrationMutex);
-            if (m_ThreadLoaded.empty())
-                break;
-        }
-        std::this_thread::sleep_for(kIntegrationPollInterval);
-    }
-    IntegrationGuard integration(m_IntegrationMutex);
+    NotifyPreloadActivity();
+    std::unique_lock<std::mutex> integration(m_IntegrationMutex);
+    while (!m_ThreadLoaded.empty())
+        m_EntriesIntegrated.wait_for(integration, kIntegrationPollInterval);
     m_IntegrationAllowed.store(false, std::memory_order_release);
 }
 
@@ -721,6 +716,7 @@ void PersistentManager::MoveThreadLoadedObjectsToQueue(AwakeFromLoadQueue& queue
             queue.Add(*entry.object);
     m_ThreadLoaded.clear();
     m_ThreadLoadedMap.clear();
+    m_EntriesIntegrated.notify_all();
 }
 
 void PersistentManager::IntegrateEntryAndUnlock(EntryList::iterator entry)
@@ -728,14 +724,14 @@ void PersistentManager::IntegrateEntryAndUnlock(EntryList::iterator entry)
     Object* object = entry->object;
     m_ThreadLoadedMap.erase(entry->instanceID);
     m_ThreadLoaded.erase(entry);
-    if (object == nullptr)
-    {
-        m_IntegrationMutex.unlock();
-        return;
-    }
-    RegisterObjectLocked(object);
+    const bool last = m_ThreadLoaded.empty();
+    if (object != nullptr)
+        RegisterObjectLocked(object);
     m_IntegrationMutex.unlock();
-    object->AwakeFromLoad(kAwakeLoadedThreaded);
+    if (last)
+        m_EntriesIntegrated.notify_all();
+    if (object != nullptr)
+        object->AwakeFromLoad(kAwakeLoadedThreaded);
 }
 
 void PersistentManager::IntegrateThreadLoadedObjects(double limitSeconds)

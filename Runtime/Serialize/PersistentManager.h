@@ -17,6 +17,7 @@
 #include "Runtime/Utilities/PoolAllocator.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -131,8 +132,9 @@ public:
     // instanceIDs, when given, receives them. True when the file cannot be opened.
     bool LoadFileThreaded(const std::string& path, const std::vector<int32_t>* localIdentifiers,
                           std::vector<int32_t>* instanceIDs, int32_t count, bool sceneMode, LoadProgress* progress);
-    // Raises the integration flag and waits (polling) until the main thread has integrated
-    // every entry, then lowers it. Call without the main mutex.
+    // Raises the integration flag and waits until the main thread has integrated every
+    // entry (woken by the last one, checking at least every 100 ms), then lowers it. Call
+    // without the main mutex.
     void AllowIntegrationAndWait();
     // Hands every entry's object to the queue and forgets the entries.
     void MoveThreadLoadedObjectsToQueue(AwakeFromLoadQueue& queue);
@@ -197,6 +199,8 @@ private:
     std::mutex m_MemoryPathMutex;
 
     std::mutex m_IntegrationMutex;
+    // Signalled, under the integration mutex's protection, when the entry list empties.
+    std::condition_variable m_EntriesIntegrated;
     PoolAllocator m_EntryPool;
     PoolAllocator m_EntryMapPool;
     EntryList m_ThreadLoaded;

@@ -6,16 +6,22 @@
 #include "Runtime/Serialize/PreloadManagerOperation.h"
 
 #include <atomic>
+#include <chrono>
+#include <limits>
 
 namespace
 {
 PreloadManager* s_PreloadManager = nullptr;
 
-// Polling intervals of the main thread and of the stop.
+// The longest the main thread's waits for the loading thread last (each ends as soon as
+// the thread reports a step); the pause of slow devices.
 constexpr double kWaitForAllSleep = 0.020;
 constexpr double kLockPreloadingSleep = 0.004;
 constexpr double kStopSleep = 0.010;
 constexpr double kSlowDeviceSleep = 0.001;
+// A frame-locked pump also wakes by itself this often: a thread waiting for main-thread
+// work it does not report (procedural textures) is served without a notification.
+constexpr double kSettleWait = 0.001;
 } // namespace
 
 PreloadManager::PreloadManager() : m_WakeSemaphore(std::make_unique<Semaphore>())
@@ -66,7 +72,9 @@ PreloadManagerOperation* PreloadManager::SelectNextOperation()
 
 int32_t PreloadManager::ThreadEntry(void* userData)
 {
-    static_cast<PreloadManager*>(userData)->Run();
+    auto* manager = static_cast<PreloadManager*>(userData);
+    manager->Run();
+    manager->NotifyActivity();
     return 0;
 }
 
@@ -106,6 +114,7 @@ void PreloadManager::Run()
         {
             m_AwaitingMainThread.store(operation, std::memory_order_seq_cst);
             m_LoadingMutex.Unlock();
+            NotifyActivity();
             m_CompletionSemaphore.Wait();
             m_LoadingMutex.Lock();
         }
@@ -115,6 +124,7 @@ void PreloadManager::Run()
         PublishWorkCount();
         m_QueueMutex.Unlock();
         m_LoadingMutex.Unlock();
+        NotifyActivity();
     }
 }
 
@@ -148,7 +158,8 @@ void PreloadManager::Update(bool mustComplete)
         hooks.proceduralProcessOnMainThread(mustComplete);
 
     if (PersistentManager* manager = GetPersistentManager())
-        manager->IntegrateThreadLoadedObjects(IntegrationTimeLimit(m_Thread.GetPriority()));
+        manager->IntegrateThreadLoadedObjects(m_FrameLocked ? std::numeric_limits<double>::infinity()
+                                                            : IntegrationTimeLimit(m_Thread.GetPriority()));
 
     PreloadManagerOperation* awaiting = m_AwaitingMainThread.load(std::memory_order_seq_cst);
     if (awaiting != nullptr && (awaiting->GetActivationAllowed() || mustComplete))
@@ -202,8 +213,52 @@ void PreloadManager::FrameStep()
     }
     if (mustComplete)
         WaitForAll();
+    else if (m_FrameLocked && HasWork())
+        Settle();
     else
         Update(false);
+}
+
+void PreloadManager::Settle()
+{
+    for (;;)
+    {
+        const uint64_t mark = ActivityMark();
+        Update(false);
+        if (AtRest())
+            break;
+        WaitForActivity(mark, kSettleWait);
+    }
+    // An operation the thread finished after the pump completes in this frame all the same.
+    CompleteFinishedOperations();
+}
+
+bool PreloadManager::AtRest()
+{
+    if (PreloadManagerOperation* awaiting = m_AwaitingMainThread.load(std::memory_order_seq_cst))
+        return !awaiting->GetActivationAllowed();
+    return !IsLoadingOrQueued();
+}
+
+void PreloadManager::NotifyActivity()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_ActivityMutex);
+        ++m_ActivityCount;
+    }
+    m_Activity.notify_all();
+}
+
+uint64_t PreloadManager::ActivityMark()
+{
+    std::lock_guard<std::mutex> lock(m_ActivityMutex);
+    return m_ActivityCount;
+}
+
+void PreloadManager::WaitForActivity(uint64_t mark, double maxSeconds)
+{
+    std::unique_lock<std::mutex> lock(m_ActivityMutex);
+    m_Activity.wait_for(lock, std::chrono::duration<double>(maxSeconds), [&] { return m_ActivityCount != mark; });
 }
 
 bool PreloadManager::IsLoadingOrQueued()
@@ -216,12 +271,15 @@ bool PreloadManager::IsLoadingOrQueued()
 
 void PreloadManager::WaitForAll()
 {
-    while (IsLoadingOrQueued())
+    for (;;)
     {
+        const uint64_t mark = ActivityMark();
+        if (!IsLoadingOrQueued())
+            break;
         Update(false);
         PersistentManager* manager = GetPersistentManager();
         if (manager == nullptr || !manager->HasThreadLoadedObjects())
-            Thread::Sleep(kWaitForAllSleep);
+            WaitForActivity(mark, kWaitForAllSleep);
     }
     // The last operation may have finished between the pump and the test.
     CompleteFinishedOperations();
@@ -229,10 +287,13 @@ void PreloadManager::WaitForAll()
 
 void PreloadManager::LockPreloading()
 {
-    while (!m_LoadingMutex.TryLock())
+    for (;;)
     {
+        const uint64_t mark = ActivityMark();
+        if (m_LoadingMutex.TryLock())
+            break;
         Update(false);
-        Thread::Sleep(kLockPreloadingSleep);
+        WaitForActivity(mark, kLockPreloadingSleep);
     }
 }
 
@@ -244,14 +305,17 @@ void PreloadManager::UnlockPreloading()
 void PreloadManager::Stop()
 {
     m_QuitRequested.store(true, std::memory_order_release);
-    while (m_Thread.IsRunning())
+    for (;;)
     {
+        const uint64_t mark = ActivityMark();
+        if (!m_Thread.IsRunning())
+            break;
         Update(true);
         {
             Mutex::AutoLock lock(m_QueueMutex);
             m_WakeSemaphore->Post();
         }
-        Thread::Sleep(kStopSleep);
+        WaitForActivity(mark, kStopSleep);
     }
     m_Thread.WaitForExit(true);
     CompleteFinishedOperations();
@@ -276,6 +340,12 @@ PreloadManager& GetPreloadManager()
     if (s_PreloadManager == nullptr)
         s_PreloadManager = new PreloadManager();
     return *s_PreloadManager;
+}
+
+void NotifyPreloadActivity()
+{
+    if (s_PreloadManager != nullptr)
+        s_PreloadManager->NotifyActivity();
 }
 
 void StopPreloadManager()

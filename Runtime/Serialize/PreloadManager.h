@@ -14,7 +14,10 @@
 #include "Runtime/Threads/Thread.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class PreloadManagerOperation;
@@ -35,8 +38,17 @@ public:
     // Any thread: retains the operation and queues it.
     void AddToQueue(PreloadManagerOperation* operation);
     // Main thread, once per frame: waits for everything when an operation must complete
-    // next frame, else one Update.
+    // next frame, else one Update (frame-locked: pumps until the loading thread rests).
     void FrameStep();
+    // Frame-locked loading, for a frame clock in virtual time (batch mode): each frame's
+    // pump integrates without a time budget and waits until the loading thread is idle or
+    // holds an operation whose activation is not allowed, so a load spans the same frames
+    // in every run however long it takes on the wall clock. Main thread.
+    void SetFrameLocked(bool locked) { m_FrameLocked = locked; }
+    bool IsFrameLocked() const { return m_FrameLocked; }
+    // Any thread: a step of the loading work is done (an operation finished or waits for
+    // the main thread, loaded objects wait for integration); wakes a main-thread wait.
+    void NotifyActivity();
     // Main thread: starts the thread when needed, integrates loaded objects within the
     // budget of the thread's priority, completes an operation waiting for the main
     // thread (when its activation is allowed, or always with mustComplete), and invokes
@@ -65,6 +77,13 @@ private:
     void PublishWorkCount();
     bool HasWork() const;
     bool ThreadShouldQuit() const;
+    // Frame-locked FrameStep: pumps until AtRest.
+    void Settle();
+    bool AtRest();
+    // Main thread: the activity count to wait past, and a wait for it to move (at most
+    // maxSeconds, the polling interval such a wait used to sleep).
+    uint64_t ActivityMark();
+    void WaitForActivity(uint64_t mark, double maxSeconds);
 
     Thread m_Thread;
     Semaphore m_CompletionSemaphore;
@@ -80,10 +99,16 @@ private:
     std::atomic<PreloadManagerOperation*> m_AwaitingMainThread{nullptr};
     std::atomic<void*> m_ScriptingDomain{nullptr};
     std::atomic<bool> m_QuitRequested{false};
+    std::mutex m_ActivityMutex;
+    std::condition_variable m_Activity;
+    uint64_t m_ActivityCount = 0;
+    bool m_FrameLocked = false;
 };
 
 // Constructed on first call. Main thread.
 PreloadManager& GetPreloadManager();
+// Any thread: NotifyActivity on the manager when it exists.
+void NotifyPreloadActivity();
 // Stops the manager when it exists; ReleasePreloadManager destroys and forgets it.
 void StopPreloadManager();
 void ReleasePreloadManager();

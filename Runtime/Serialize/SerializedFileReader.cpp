@@ -424,6 +424,21 @@ void SerializedFileReader::CollectLoadableIDs(std::vector<int32_t>& localIdentif
     }
 }
 
+bool SerializedFileReader::FindDamagedRecord(std::string& what) const
+{
+    for (const SerializedObjectRecord& record : m_Objects)
+    {
+        const bool flagKnown = record.isDestroyed == 0 || record.isDestroyed == 1;
+        if (flagKnown && (record.isDestroyed != 0 || FindClassRTTI(record.classID) != nullptr))
+            continue;
+        what = "object " + std::to_string(record.localIdentifier) +
+               (flagKnown ? " has the unknown class " + std::to_string(record.classID)
+                          : " has the destroyed flag " + std::to_string(record.isDestroyed));
+        return true;
+    }
+    return false;
+}
+
 int32_t SerializedFileReader::GetHighestLocalID() const
 {
     return m_Objects.empty() ? 0 : m_Objects.back().localIdentifier;

@@ -66,6 +66,10 @@ public:
     // Appends, in table order, every available record whose class can be produced.
     void CollectLoadableIDs(std::vector<int32_t>& localIdentifiers) const;
     int32_t GetHighestLocalID() const;
+    // The first record no writer makes (a destroyed flag other than 0 or 1, a live object of
+    // a class this program does not know), described in what; false when there is none.
+    // Such a file is damaged: what it lists may not load.
+    bool FindDamagedRecord(std::string& what) const;
     // True when the record existed; otherwise a destroyed record is inserted.
     bool MarkObjectDestroyed(int32_t localIdentifier);
 

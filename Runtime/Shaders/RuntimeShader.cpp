@@ -177,7 +177,9 @@ void ApplyPassState(PassState& state, int32_t key, const PropertySheet* sheet, S
     }
     GpuProgram* gpuPrograms[kShaderTypeCount] = {};
     const GpuProgramParameters* params[kShaderTypeCount] = {};
-    std::vector<uint8_t> buffers[kShaderTypeCount];
+    // The values handed to a threadable device; kept between passes (main thread), so a
+    // steady frame allocates nothing.
+    static std::vector<uint8_t> buffers[kShaderTypeCount];
     const uint8_t* bufferPointers[kShaderTypeCount] = {};
     // A device client reports its real device's renderer and keeps its own fog cache, so
     // it picks the same fog variant the real device would.
@@ -203,7 +205,8 @@ void ApplyPassState(PassState& state, int32_t key, const PropertySheet* sheet, S
         params[stage] = &block;
         if (threadable && block.GetValuesSize() > 0)
         {
-            buffers[stage].resize(size_t(block.GetValuesSize()) + 16);
+            if (buffers[stage].size() < size_t(block.GetValuesSize()) + 16)
+                buffers[stage].resize(size_t(block.GetValuesSize()) + 16);
             uint8_t* data = buffers[stage].data();
             block.PrepareValues(*sheet, data, data, nullptr, nullptr);
             bufferPointers[stage] = data;

@@ -44,11 +44,29 @@ Shader* FindShaderNamed(const char* name)
     return mapper != nullptr ? mapper->FindShader(name) : nullptr;
 }
 
-void DestroyMaterial(Material*& material)
+// Forgets a made material that is no longer a live object.
+void ForgetIfGone(Material*& material, int32_t& instanceID)
 {
+    if (material != nullptr && Object::IDToPointer(instanceID) != material)
+        material = nullptr;
+    if (material == nullptr)
+        instanceID = 0;
+}
+
+void DestroyMaterial(Material*& material, int32_t& instanceID)
+{
+    ForgetIfGone(material, instanceID);
     if (material != nullptr)
         DestroyObjectHighLevel(material, true);
     material = nullptr;
+    instanceID = 0;
+}
+
+Material* MakeMaterial(Shader* shader, int32_t& instanceID)
+{
+    Material* material = Material::CreateMaterial(shader, kTerrainRunTimeHideFlags);
+    instanceID = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
 }
 
 void CopyTemplate(Material& material, Material* templateMaterial)
@@ -73,9 +91,9 @@ SplatPassMaterials::~SplatPassMaterials()
 void SplatPassMaterials::Release()
 {
     m_BaseMapShader = m_FirstPassShader = m_AddPassShader = nullptr;
-    for (Material*& material : m_PassMaterials)
-        DestroyMaterial(material);
-    DestroyMaterial(m_BaseMapMaterial);
+    for (int p = 0; p < kMaxPasses; ++p)
+        DestroyMaterial(m_PassMaterials[p], m_PassMaterialIDs[p]);
+    DestroyMaterial(m_BaseMapMaterial, m_BaseMapMaterialID);
     m_TemplateMaterial = nullptr;
 }
 
@@ -122,10 +140,11 @@ Material* SplatPassMaterials::PrepareBaseMapMaterial(Material* templateMaterial)
     ResolveShaders(templateMaterial);
     TerrainData* data = ResolveData(m_TerrainData);
     Texture2D* baseMap = data != nullptr ? data->GetSplatDatabase().GetBaseMap() : nullptr;
+    ForgetIfGone(m_BaseMapMaterial, m_BaseMapMaterialID);
     if (m_BaseMapMaterial == nullptr || m_BaseMapMaterial->GetTexture(IDs().mainTex) == nullptr)
     {
-        DestroyMaterial(m_BaseMapMaterial);
-        m_BaseMapMaterial = Material::CreateMaterial(m_BaseMapShader, kTerrainRunTimeHideFlags);
+        DestroyMaterial(m_BaseMapMaterial, m_BaseMapMaterialID);
+        m_BaseMapMaterial = MakeMaterial(m_BaseMapShader, m_BaseMapMaterialID);
         if (m_BaseMapMaterial == nullptr)
             return nullptr;
         m_BaseMapMaterial->SetTexture(IDs().mainTex, baseMap);
@@ -154,10 +173,10 @@ Material* const* SplatPassMaterials::PrepareSplatPasses(Material* templateMateri
         if (p != pass)
         {
             Material*& material = m_PassMaterials[p];
+            ForgetIfGone(material, m_PassMaterialIDs[p]);
             if (material == nullptr)
             {
-                material = Material::CreateMaterial(p == 0 ? m_FirstPassShader : m_AddPassShader,
-                                                    kTerrainRunTimeHideFlags);
+                material = MakeMaterial(p == 0 ? m_FirstPassShader : m_AddPassShader, m_PassMaterialIDs[p]);
                 if (material == nullptr)
                     break;
                 const int queue = material->GetActualRenderQueue() + p;

@@ -43,7 +43,11 @@ private:
     Shader* m_BaseMapShader = nullptr;
     Shader* m_FirstPassShader = nullptr;
     Shader* m_AddPassShader = nullptr;
+    // The materials made, with their instance ids: an object clean-up (the player's exit
+    // among them) may destroy them first, and only a live one is used or destroyed.
     Material* m_PassMaterials[kMaxPasses] = {};
+    int32_t m_PassMaterialIDs[kMaxPasses] = {};
     Material* m_BaseMapMaterial = nullptr;
+    int32_t m_BaseMapMaterialID = 0;
     Material* m_TemplateMaterial = nullptr;
 };

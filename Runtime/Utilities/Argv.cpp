@@ -79,6 +79,22 @@ std::string GetFirstValueForArg(const char* name)
     return values.empty() ? std::string() : values.front();
 }
 
+std::vector<std::string> GetValueOfEachOccurrence(const char* name)
+{
+    std::vector<std::string> values;
+    if (name == nullptr)
+        return values;
+    NoteQueried(name);
+    for (int i = 0; i < gArgc; ++i)
+    {
+        if (!IsOption(gArgv[i], name))
+            continue;
+        const char* next = i + 1 < gArgc ? gArgv[i + 1] : nullptr;
+        values.emplace_back(next != nullptr && !BeginsOption(next) ? next : "");
+    }
+    return values;
+}
+
 std::vector<std::string> GetUnqueriedOptions()
 {
     std::vector<std::string> unknown;

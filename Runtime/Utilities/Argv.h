@@ -23,6 +23,8 @@ bool HasArg(const char* name);
 std::vector<std::string> GetValuesForArg(const char* name);
 // The first value, or "" when the option is absent or has none.
 std::string GetFirstValueForArg(const char* name);
+// The first value after each place the option is given, in order ("" where none follows).
+std::vector<std::string> GetValueOfEachOccurrence(const char* name);
 
 // Arguments after the program path that begin with "-" and name no option any part of
 // the program has asked about (HasArg, GetValuesForArg) so far, in command-line order.

@@ -14,6 +14,7 @@
 #include "Runtime/Rendering/Intersection.h"
 #include "Runtime/Rendering/RenderTexture.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -178,7 +179,11 @@ int32_t Camera_CUSTOM_GetAllCameras(ScriptingArrayPtr cameras)
 {
     ScriptingNullCheck(cameras);
     const int32_t capacity = scripting_array_length(cameras);
-    std::vector<Camera*> found(static_cast<size_t>(capacity > 0 ? capacity : 0), nullptr);
+    // Called every frame by the input events: the buffer is kept and only ever grows.
+    static std::vector<Camera*> found;
+    if (found.size() < static_cast<size_t>(capacity > 0 ? capacity : 0))
+        found.resize(static_cast<size_t>(capacity));
+    std::fill_n(found.begin(), capacity > 0 ? capacity : 0, nullptr);
     const int32_t count = Camera::GetAllCameras(found.data(), capacity);
     for (int32_t i = 0; i < capacity; ++i)
         scripting_array_set_ref(cameras, i, ScriptingWrapperFor(found[static_cast<size_t>(i)]));

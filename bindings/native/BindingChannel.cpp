@@ -1,5 +1,10 @@
 #include "bindings/native/BindingChannel.h"
 
+#include "external/Reels/source/channel/ChannelConfig.h"
+#include "external/Reels/source/channel/ChannelCore.h"
+#include "external/Reels/source/channel/ChannelView.h"
+#include "source/talmor/core/Configuration.h"
+
 namespace bml
 {
 
@@ -40,6 +45,19 @@ int BindingChannel::updateNewContent(const ResultHandler& handler, const std::st
                 handler(count);
         };
     return checkNewContent(updated, group) ? 1 : 0;
+}
+
+bool BindingChannel::hasConfigurationEntry(const std::string& key) const
+{
+    const channel::ChannelConfig* config = getCore() != nullptr ? getCore()->getConfig() : nullptr;
+    const Configuration* configuration = config != nullptr ? config->getConfiguration() : nullptr;
+    return configuration != nullptr && !configuration->get(key).empty();
+}
+
+void BindingChannel::notifyView()
+{
+    if (channel::ChannelView* view = getCore() != nullptr ? getCore()->getView() : nullptr)
+        view->reloadData();
 }
 
 bool BindingChannel::offerLink(const LinkHandlers& handlers, const std::string& source, const std::string& link)

@@ -22,6 +22,24 @@ public:
     // its sounds then): from here on their reports reach no hook.
     ~BindingChannel() override { *m_Alive = false; }
 
+    // The codes the hooks carry, by name (the managed enumerations mirror them): a load is
+    // shown, cancelled while loading, redirected to the external site, failed or disabled, or
+    // closed by the user; a sound is loaded (with its file), played or unloaded.
+    enum LoadResultCode : int32_t
+    {
+        LoadShown = 0,
+        LoadCancelled = 1,
+        LoadRedirected = 2,
+        LoadFailed = 3,
+        LoadClosed = 4,
+    };
+    enum AudioActionCode : int32_t
+    {
+        AudioLoad = 0,
+        AudioPlay = 1,
+        AudioUnload = 2,
+    };
+
     using AudioActionHandler = std::function<void(int, const std::string&, const std::string&)>;
     // The host's link handlers; each answers whether it took the link.
     using LinkHandlers = std::vector<DeepLinkHandler>;
@@ -36,6 +54,10 @@ public:
     void load(const Params& params, const ResultHandler& handler);
     // Installs the new-content handler and starts the check for group.
     int updateNewContent(const ResultHandler& handler, const std::string& group);
+    // Whether the channel's loaded configuration has a value for key.
+    bool hasConfigurationEntry(const std::string& key) const;
+    // Has the open channel view reload its page; nothing without one.
+    void notifyView();
 
     // The handle identifies the managed delegate; it is never dereferenced.
     virtual void callAudioActionCallback(void* handle, int action, const std::string& path, const std::string& name)

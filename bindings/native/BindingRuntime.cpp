@@ -46,6 +46,12 @@ void NullArgument(const char* message)
     SetPendingExceptionArgument(ArgumentExceptionCode::ArgumentNull, message, nullptr);
 }
 
+void NullDereference(const char* typeName)
+{
+    const std::string message = std::string("Attempt to dereference null ") + typeName;
+    SetPendingExceptionArgument(ArgumentExceptionCode::ArgumentNull, message.c_str(), nullptr);
+}
+
 char* StringResult(const char* text)
 {
     SWIG_CSharpStringHelperCallback callback = s_StringCallback.load(std::memory_order_acquire);

@@ -72,6 +72,8 @@ void SetPendingExceptionArgument(ArgumentExceptionCode code, const char* message
 void NullString();
 // "<type> const & type is null" and friends: the exact text is the caller's.
 void NullArgument(const char* message);
+// "Attempt to dereference null <type>": a null address for an object passed by value.
+void NullDereference(const char* typeName);
 
 // Text handed to managed code: a new buffer from the string callback, owned by the receiver.
 // Null before registration.

@@ -56,12 +56,4 @@ void AskMessages(Messaging& messaging, const Messaging::ActorHandle& actor, cons
     messaging.ask(actor, copy.get(), Keeping(onSent, copy), Keeping(onReplies, copy), Keeping(onError, copy));
 }
 
-std::map<std::string, int> PermissionsOf(const Messaging::ActorPermissions& permissions)
-{
-    std::map<std::string, int> values;
-    for (const auto& [account, permission] : permissions.getPermissions())
-        values.emplace(account, static_cast<int>(permission));
-    return values;
-}
-
 } // namespace Swig

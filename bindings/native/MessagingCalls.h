@@ -6,7 +6,6 @@
 
 #include "source/talmor/messaging/Messaging.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -24,8 +23,5 @@ void AskMessage(Messaging& messaging, const Messaging::ActorHandle& actor, const
 void AskMessages(Messaging& messaging, const Messaging::ActorHandle& actor, const std::vector<bml::Message>* messages,
                  const Messaging::MessagesCallback& onSent, const Messaging::RepliesCallback& onReplies,
                  const Messaging::ErrorCallback& onError);
-
-// The permissions as account id to 0 none, 1 read, 2 write, 3 both (a copy).
-std::map<std::string, int> PermissionsOf(const Messaging::ActorPermissions& permissions);
 
 } // namespace Swig

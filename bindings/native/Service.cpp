@@ -18,10 +18,8 @@ void Service::retain()
 
 void Service::release()
 {
-    // An unmatched release would otherwise destroy a service another wrapper still uses.
-    if (m_UseCount < 1)
-        return;
-    m_UseCount -= 1;
+    if (m_UseCount > 0)
+        m_UseCount -= 1;
     if (m_UseCount != 0)
         return;
     if (std::shared_ptr<ServiceListener> listener = m_Listener.lock())

@@ -36,8 +36,8 @@ public:
     Service& operator=(const Service&) = delete;
 
     void retain();
-    // Lowers a positive count; when that leaves it at zero the listener, if it still exists,
-    // is told (and may destroy this service). A release without a matching retain does nothing.
+    // Lowers a positive count; when the count is then zero (also when it was zero already)
+    // the listener, if it still exists, is told and may destroy this service.
     void release();
 
     const std::string& getName() const { return m_Name; }

@@ -253,18 +253,19 @@ public:
     virtual void callErrorCallback(void*, int, const std::string&) {}
 };
 
-class ServicePayment : public Payment, public Service
+// The service part first, the payment part after it (SWIGUpcast converts to it).
+class ServicePayment : public Service, public Payment
 {
 public:
     // Cloud form: the application catalog when appCatalog is set.
     ServicePayment(Identity* identity, const std::string& catalog, const std::string& providerName, bool cloud,
                    bool appCatalog, const ServiceListenerRef& listener)
-        : Payment(identity, catalog, providerName, cloud, appCatalog ? 1 : 0), Service("ServicePayment", listener)
+        : Service("ServicePayment", listener), Payment(identity, catalog, providerName, cloud, appCatalog ? 1 : 0)
     {
     }
     // Local form: products from the catalog text, no identity.
     ServicePayment(const std::string& catalog, const std::string& providerName, const ServiceListenerRef& listener)
-        : Payment(catalog, providerName), Service("ServicePayment", listener)
+        : Service("ServicePayment", listener), Payment(catalog, providerName)
     {
     }
 

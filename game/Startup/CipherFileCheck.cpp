@@ -2,6 +2,7 @@
 
 #include "game/Startup/GameLog.h"
 #include "game/savedata/DataCipher.h"
+#include "game/savedata/SaveFile.h"
 #include "managed/engine/Application.h"
 #include "platform/runtime/Encoding.h"
 #include "platform/runtime/Files.h"
@@ -44,7 +45,7 @@ void CipherFileCheck::Start()
 {
     using System::IO::File;
     System::String* path =
-        System::IO::Path::Combine(ZozezEngine::Application::get_persistentDataPath(), m_FileName);
+        SaveFile::InFolder(ZozezEngine::Application::get_persistentDataPath(), Managed::ToUtf8(m_FileName).c_str());
     DataCipher* cipher = DataCipher::New(DataCipher::GetPassword(CipherPassword::Progress));
     try
     {

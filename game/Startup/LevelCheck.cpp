@@ -381,6 +381,13 @@ void LevelCheck::WatchCamera()
         at.y < bounds.top - bounds.height + size - slack ||
         (m_CameraFrames > 0 && at.y > bounds.top - m_CameraSize + slack) || at.z != -15.0F)
         m_CameraOutside = true;
+    Contraption* running = level->get_ContraptionRunning();
+    if (ZozezEngine::IsAlive(running) && ZozezEngine::IsAlive(running->get_CentralPart()))
+    {
+        const ZozezEngine::Vector3 part = running->get_CentralPart()->get_transform()->get_position();
+        if (std::fabs(part.x - at.x) > aspect * size || std::fabs(part.y - at.y) > size)
+            ++m_OffViewFrames;
+    }
     m_CameraSize = size;
     ++m_CameraFrames;
 }
@@ -574,7 +581,8 @@ void LevelCheck::ReportRun()
     const ZozezEngine::Vector3 view = camera->get_transform()->get_position();
     GameLog(kLevelCheckPrefix + std::string("camera mode ") + std::to_string(camera->get_Mode()) + " frames " +
             std::to_string(m_CameraFrames) + " inside " + Truth(!m_CameraOutside) + " ahead " +
-            Number(view.x - at.x) + " " + Number(view.y - at.y) + " size " + Number(camera->get_TargetSize()));
+            Number(view.x - at.x) + " " + Number(view.y - at.y) + " size " + Number(camera->get_TargetSize()) +
+            " off view " + std::to_string(m_OffViewFrames));
 }
 
 void LevelCheck::ReportBuiltLevel()

@@ -63,6 +63,8 @@ public:
     ZZ_PRIVATE_FIELD(bool, m_CameraOutside);
     ZZ_PRIVATE_FIELD(int32_t, m_CameraFrames);
     ZZ_PRIVATE_FIELD(float, m_CameraSize);
+    // Frames of the run whose view did not hold the running contraption's central part.
+    ZZ_PRIVATE_FIELD(int32_t, m_OffViewFrames);
 
     void Start();
     ZZ_METHOD(Start);

@@ -18,7 +18,7 @@ constexpr const char* kProgressCheckPrefix = "ProgressCheck: ";
 
 std::string CheckedProgressFile()
 {
-    return Managed::ToUtf8(SettingsStore::GetDataPath()) + ProgressKeys::kFileName;
+    return Managed::ToUtf8(SettingsStore::GetDataFilePath(ProgressKeys::kFileName));
 }
 
 bool CheckedFileExists(const std::string& path)

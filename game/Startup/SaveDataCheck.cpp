@@ -32,8 +32,7 @@ std::string Truth(bool value)
 void SaveDataCheck::Start()
 {
     GameLog(kCheckPrefix + std::string("label ") + Managed::ToUtf8(m_Label));
-    System::String* progressPath =
-        Managed::ConcatStrings(SettingsStore::GetDataPath(), Managed::NewString(kProgressFileName));
+    System::String* progressPath = SettingsStore::GetDataFilePath(kProgressFileName);
     XmlDataStore* progress = XmlDataStore::New(progressPath, true, DataCipher::GetPassword(CipherPassword::Progress));
     progress->Load();
     if (!SettingsStore::HasKey(Key("runs")))

@@ -13,7 +13,7 @@ class SaveDataCheck : public ZozezEngine::MonoBehaviour
     ZZ_CLASS(SaveDataCheck, ZozezEngine::MonoBehaviour);
 
 public:
-    static constexpr const char* kProgressFileName = "/progress.dat";
+    static constexpr const char* kProgressFileName = "progress.dat";
     static constexpr const char* kContraptionName = "Level 1-1";
 
     ZZ_PRIVATE_FIELD(System::String*, m_Label);

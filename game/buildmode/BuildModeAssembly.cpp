@@ -1,5 +1,6 @@
 #include "game/buildmode/BuildModeAssembly.h"
 
+#include "game/buildmode/BuildGridView.h"
 #include "game/buildmode/BuildModeUi.h"
 #include "game/buildmode/IconMaterials.h"
 
@@ -8,5 +9,6 @@ void RegisterBuildModeClasses(Managed::Image* image)
     Managed::RegisterClass<PartEntry>(image);
     Managed::RegisterClass<PartCountChanged>(image);
     Managed::RegisterClass<BuildModeUi>(image);
+    Managed::RegisterClass<BuildGridView>(image);
     Managed::RegisterClass<IconMaterials>(image);
 }

@@ -17,6 +17,13 @@ inline constexpr const char* kDisabledLook = "Disabled";
 inline constexpr const char* kGhostName = "PartIcon";
 // The tray lives in the screens above this library: found and called by name.
 inline constexpr const char* kTrayClass = "PartTray";
+// The grid view's child and its templates: an allowed cell, the mark of the cell a carried
+// part would land on, the mark of a cell that refuses it; the cells are made under kGridCells.
+inline constexpr const char* kGridView = "Grid";
+inline constexpr const char* kGridCell = "GridCell";
+inline constexpr const char* kGridHover = "GridHover";
+inline constexpr const char* kGridRefuse = "GridRefuse";
+inline constexpr const char* kGridCells = "GridCells";
 // The resource prefab of the icon materials.
 inline constexpr const char* kIconMaterialsResource = "BuildMode/IconMaterials";
 

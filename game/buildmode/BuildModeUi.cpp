@@ -1,5 +1,6 @@
 #include "game/buildmode/BuildModeUi.h"
 
+#include "game/buildmode/BuildGridView.h"
 #include "game/buildmode/BuildModeNames.h"
 #include "game/cloud/CloudServices.h"
 #include "game/core/EventDispatcher.h"
@@ -54,6 +55,14 @@ GameObject* FindChild(ZozezEngine::Transform* parent, const char* name)
 {
     ZozezEngine::Transform* child = parent->Find(Managed::NewString(name));
     return IsAlive(child) ? child->get_gameObject() : nullptr;
+}
+
+void SetTreeLayer(GameObject* object, int32_t layer)
+{
+    object->set_layer(layer);
+    ZozezEngine::Transform* transform = object->get_transform();
+    for (int32_t i = 0; i < transform->get_childCount(); ++i)
+        SetTreeLayer(transform->GetChild(i)->get_gameObject(), layer);
 }
 
 bool SameCell(Vector2 cell, int32_t x, int32_t y)
@@ -117,6 +126,8 @@ void BuildModeUi::FindChildren()
     shiftDown = FindChild(own, BuildModeNames::kShiftDown);
     playButton = FindChild(own, BuildModeNames::kPlayButton);
     clearButton = FindChild(own, BuildModeNames::kClearButton);
+    if (GameObject* grid = FindChild(own, BuildModeNames::kGridView))
+        gridView = grid->GetComponent<BuildGridView>();
     if (!IsAlive(partTray))
     {
         Managed::Class* trayClass = GameLinks::FindGameClass(BuildModeNames::kTrayClass);
@@ -130,8 +141,15 @@ void BuildModeUi::Start()
 {
     SendTray("set_Listener", this);
     SendTray("SetParts", entries);
+    RefreshGrid();
     UpdateShiftArrows();
     RefreshPlayButton();
+}
+
+void BuildModeUi::RefreshGrid()
+{
+    if (IsAlive(gridView))
+        gridView->Rebuild(this);
 }
 
 void BuildModeUi::OnDestroy()
@@ -250,6 +268,7 @@ void BuildModeUi::BindContraption(Contraption* value)
 {
     CancelHold();
     contraption = value;
+    RefreshGrid();
     UpdateShiftArrows();
 }
 
@@ -336,6 +355,18 @@ bool BuildModeUi::CanDropAt(PartEntry* entry, int32_t x, int32_t y)
         !(occupant->CanHoldPart() && !IsAlive(occupant->enclosedPart) && entry->part->CanBeHeld()))
         return false;
     return contraption->CanPlaceAt(x, y, entry->part);
+}
+
+bool BuildModeUi::CanMovePartTo(ContraptionPart* part, int32_t fromX, int32_t fromY, int32_t x, int32_t y)
+{
+    if (!IsAlive(part) || !IsAlive(contraption) || !IsCellBuildable(x, y))
+        return false;
+    if (x == fromX && y == fromY)
+        return true;
+    ContraptionPart* occupant = contraption->FindPartAt(x, y);
+    const bool free = !IsAlive(occupant) || (occupant->CanHoldPart() && !IsAlive(occupant->enclosedPart) &&
+                                             occupant != part && part->CanBeHeld());
+    return free && contraption->CanPlaceAt(x, y, part);
 }
 
 // ---- Shift arrows ----
@@ -467,6 +498,10 @@ void BuildModeUi::MakeGhost(GameObject* prefab)
 {
     DestroyGhost();
     ghost = MakePartIcon(prefab);
+    // The icon belongs to the interface's layer; the ghost moves in the world.
+    if (IsAlive(prefab))
+        SetTreeLayer(ghost, prefab->get_layer());
+    ghost->get_transform()->set_localScale(Vector3(kGhostScale, kGhostScale, 1.0F));
 }
 
 void BuildModeUi::DestroyGhost()
@@ -486,6 +521,8 @@ void BuildModeUi::CancelHold()
     holdingFromTray = false;
     heldIndex = -1;
     DestroyGhost();
+    if (IsAlive(gridView))
+        gridView->HideDropMark();
 }
 
 void BuildModeUi::ReturnPressedPart()
@@ -532,8 +569,26 @@ Vector2 BuildModeUi::ScreenToGridCell(Vector3 screenPoint)
     return WorldToGridCell(GameBehaviour::ScreenToWorldPoint(Vector2(screenPoint.x, screenPoint.y)));
 }
 
-void BuildModeUi::MoveHeld(Vector3 screenPoint)
+void BuildModeUi::MarkDropCell(Vector3 screenPoint, bool overWidget)
 {
+    if (!IsAlive(gridView))
+        return;
+    if (overWidget)
+    {
+        gridView->HideDropMark();
+        return;
+    }
+    const Vector2 cell = ScreenToGridCell(screenPoint);
+    const auto x = static_cast<int32_t>(cell.x);
+    const auto y = static_cast<int32_t>(cell.y);
+    PartEntry* entry = heldIndex >= 0 && heldIndex < entries->Count() ? entries->Get(heldIndex) : nullptr;
+    const bool accepted = holdingFromTray ? CanDropAt(entry, x, y) : CanMovePartTo(pressedPart, pressX, pressY, x, y);
+    gridView->ShowDropMark(GridCellToWorld(x, y), accepted);
+}
+
+void BuildModeUi::MoveHeld(Vector3 screenPoint, bool overWidget)
+{
+    MarkDropCell(screenPoint, overWidget);
     const Vector3 world = GameBehaviour::ScreenToWorldPoint(Vector2(screenPoint.x, screenPoint.y));
     const float z = (IsAlive(contraption) ? contraption->get_transform()->get_position().z : 0.0F) - kGhostLift;
     const Vector3 at(world.x, world.y, z);
@@ -558,7 +613,12 @@ void BuildModeUi::DropFromTray(Vector3 screenPoint, bool overWidget)
     const auto x = static_cast<int32_t>(cell.x);
     const auto y = static_cast<int32_t>(cell.y);
     if (!CanDropAt(entry, x, y))
+    {
+        // The part goes back to the tray; the cell says why.
+        if (IsAlive(gridView))
+            gridView->ShowRefused(GridCellToWorld(x, y));
         return;
+    }
     ContraptionPart* part = PlacePrefabAt(entry->get_Prefab(), x, y);
     if (part == nullptr)
         return;
@@ -605,11 +665,11 @@ void BuildModeUi::DropPressed(Vector3 screenPoint, bool overWidget)
         AfterGridChange();
         return;
     }
-    ContraptionPart* occupant = contraption->FindPartAt(x, y);
-    const bool free = !IsAlive(occupant) || (occupant->CanHoldPart() && !IsAlive(occupant->enclosedPart) &&
-                                             occupant != part && part->CanBeHeld());
-    if (SameCell(cell, fromX, fromY) || !free || !contraption->CanPlaceAt(x, y, part))
+    if (SameCell(cell, fromX, fromY) || !CanMovePartTo(part, fromX, fromY, x, y))
     {
+        // Back to its own cell; a cell that refused it says so.
+        if (!SameCell(cell, fromX, fromY) && IsAlive(gridView))
+            gridView->ShowRefused(GridCellToWorld(x, y));
         contraption->SetCell(fromX, fromY, part);
         AfterGridChange();
         return;
@@ -630,7 +690,7 @@ void BuildModeUi::HandleInput()
         if (ended)
             DropFromTray(input.position, input.overWidget);
         else
-            MoveHeld(input.position);
+            MoveHeld(input.position, input.overWidget);
         return;
     }
     if (pressActive)
@@ -643,7 +703,7 @@ void BuildModeUi::HandleInput()
         if (ended)
             DropPressed(input.position, input.overWidget);
         else if (pressMoved)
-            MoveHeld(input.position);
+            MoveHeld(input.position, input.overWidget);
         return;
     }
     if (!input.down || input.overWidget || input.beganOnWidget)

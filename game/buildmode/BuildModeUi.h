@@ -9,6 +9,7 @@
 // the clear button. Counts change only through the inventory, and every change raises
 // PartCountChanged with the pieces left. Main thread.
 
+#include "game/buildmode/BuildGridView.h"
 #include "game/core/GameBehaviour.h"
 #include "game/core/contraption/Contraption.h"
 #include "managed/engine/GameObject.h"
@@ -59,6 +60,9 @@ public:
     static constexpr int32_t kDirections = 4;
     // A held part's ghost floats this far in front of the contraption.
     static constexpr float kGhostLift = 1.0F;
+    // The tray's icons are 4/3 of a cell (their looks are made at 48 pixels to a unit, the
+    // parts' at 64); the ghost is drawn cell-sized, on the parts' layer of the world.
+    static constexpr float kGhostScale = 0.75F;
 
     // While false a level waits for the cloud services before it starts.
     ZZ_STATIC_FIELD(bool, applicationServicesReady);
@@ -78,6 +82,8 @@ public:
     // The held part comes from the tray (true) or is a placed part being dragged (false).
     ZZ_PRIVATE_FIELD(bool, holdingFromTray);
     ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, ghost);
+    // The drawn grid and its marks (a child of the interface; may be absent).
+    ZZ_PRIVATE_FIELD(BuildGridView*, gridView);
     // A touch on a placed part: its cell, the part that moves and whether it left the cell.
     ZZ_PRIVATE_FIELD(bool, pressActive);
     ZZ_PRIVATE_FIELD(int32_t, pressX);
@@ -173,6 +179,15 @@ public:
     // a holder that can take it) and the contraption's consent.
     bool CanDropAt(PartEntry* entry, int32_t x, int32_t y);
     ZZ_METHOD(CanDropAt);
+    // Where a placed part being dragged may land: its own cell, or a buildable cell that is
+    // empty (or a holder that can take it) with the contraption's consent.
+    bool CanMovePartTo(ContraptionPart* part, int32_t fromX, int32_t fromY, int32_t x, int32_t y);
+    ZZ_METHOD(CanMovePartTo);
+    BuildGridView* get_GridView() { return gridView; }
+    ZZ_METHOD(get_GridView);
+    // Lays the grid's cells again (after the contraption or the level's grid changed).
+    void RefreshGrid();
+    ZZ_METHOD(RefreshGrid);
 
     // ---- Shift arrows ----
     // Each arrow is on exactly when the contraption can move one cell that way.
@@ -252,7 +267,9 @@ private:
     void FindChildren();
     void MakeGhost(ZozezEngine::GameObject* prefab);
     void DestroyGhost();
-    void MoveHeld(ZozezEngine::Vector3 screenPoint);
+    void MoveHeld(ZozezEngine::Vector3 screenPoint, bool overWidget);
+    // The grid's mark for the carried part over the screen point.
+    void MarkDropCell(ZozezEngine::Vector3 screenPoint, bool overWidget);
     void DropFromTray(ZozezEngine::Vector3 screenPoint, bool overWidget);
     void DropPressed(ZozezEngine::Vector3 screenPoint, bool overWidget);
     void ReturnPressedPart();

@@ -1,8 +1,9 @@
 #pragma once
 // The fixed texts of the game's cloud glue in one place: the player options, the start-up's
 // configured names, the placements, the catalog's file and member names and the messages.
-// Client identifiers, client secrets and the catalog password are not here: they are
-// settings of the game's data (CloudServicesSettings, DataCatalog) and are never logged.
+// Client identifiers and the catalog password are not here: they are settings of the game's
+// data (CloudServicesSettings, DataCatalog). The client secret is a setting of the machine
+// (kEnvClientSecret); the shipped data carries none. None of them is ever logged.
 
 namespace CloudNames
 {
@@ -11,6 +12,9 @@ namespace CloudNames
 inline constexpr const char* kArgCloud = "cloud";
 inline constexpr const char* kArgCloudAuthority = "cloud-ca";
 inline constexpr const char* kArgStore = "store";
+// The environment variable that holds the SDK's client secret; unset: the scene's setting
+// (none in the shipped data), so a login needs the variable while the game plays offline.
+inline constexpr const char* kEnvClientSecret = "ZOZEZ_CLOUD_CLIENT_SECRET";
 // The store service's user of this player.
 inline constexpr const char* kStoreUser = "player";
 
@@ -27,6 +31,12 @@ inline constexpr const char* kAppTrackPublisherId = "zozez-publisher";
 // The login without an identity service, and the level's offline reason.
 inline constexpr const char* kNoIdentityMessage = "no identity service";
 inline constexpr const char* kLoginFailedReason = "login failed: ";
+// How long the level's view of the login waits for its answer (seconds of the player's
+// clock, which a batch run keeps in game frames) before it goes offline, as without a
+// server; a level that starts meanwhile does not wait at all. The login goes on, and its
+// success still brings the services online.
+inline constexpr float kLoginPatienceSeconds = 10.0F;
+inline constexpr const char* kLoginUnansweredMessage = "the server did not answer the login";
 
 // Channel sounds: resources under this prefix.
 inline constexpr const char* kChannelSoundPrefix = "Audio/Channel/";

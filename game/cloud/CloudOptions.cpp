@@ -7,6 +7,7 @@
 #include "platform/foundation/URLSettings.h"
 #include "platform/storekit/StoreServiceClient.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -50,6 +51,8 @@ bool ReadCommandLine(CloudOptions& options, std::string& error)
     if (!ReadHttpsAddress(CloudNames::kArgCloud, options.serverURL, error) ||
         !ReadHttpsAddress(CloudNames::kArgStore, options.storeURL, error))
         return false;
+    if (const char* secret = std::getenv(CloudNames::kEnvClientSecret))
+        options.clientSecret = secret;
     if (HasArg(CloudNames::kArgCloudAuthority))
     {
         const std::string file = GetFirstValueForArg(CloudNames::kArgCloudAuthority);

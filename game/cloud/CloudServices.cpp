@@ -12,6 +12,7 @@
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Resources.h"
+#include "managed/engine/Time.h"
 #include "platform/runtime/ClassLibrary.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
@@ -110,7 +111,8 @@ void CloudServices::Awake()
     GameSettings* gameSettings = Settings();
     Bml::ServiceManager_Params* params = Bml::ServiceManager_Params::New();
     params->set_clientId(SelectClientId());
-    params->set_clientSecret(SelectClientSecret());
+    params->set_clientSecret(!options.clientSecret.empty() ? Managed::NewString(options.clientSecret.c_str())
+                                                           : SelectClientSecret());
     params->set_clientVersion(TextOrEmpty(gameSettings != nullptr ? gameSettings->get_TextOptionB() : nullptr));
     // The player's -cloud address stands in for the SDK's built-in one.
     serverAddress = TextOrEmpty(!options.serverURL.empty() ? Managed::NewString(options.serverURL.c_str())
@@ -132,8 +134,8 @@ void CloudServices::Awake()
         testDeviceName = TextOrEmpty(Bml::TestDevice::GetDeviceName());
     }
 
-    ads->SetStateChangedCallback(CloudDelegates::Bind<Bml::ServiceAds_StateCallback, CloudServices>(nullptr, "OnAdStateChanged", 2));
-    ads->SetRewardCallback(CloudDelegates::Bind<Bml::ServiceAds_RewardCallback, CloudServices>(nullptr, "OnAdReward", 3));
+    ads->SetStateChangedCallback(CloudDelegates::Bind<Bml::ServiceAds_StateChangedCallback, CloudServices>(nullptr, "OnAdStateChanged", 2));
+    ads->SetRewardCallback(CloudDelegates::Bind<Bml::ServiceAds_RewardResultCallback, CloudServices>(nullptr, "OnAdReward", 3));
 
     Bml::AppTrack_Params* trackParams = Bml::AppTrack_Params::New();
     trackParams->set_name(Managed::NewString(CloudNames::kAppTrackSdk));
@@ -166,6 +168,20 @@ void CloudServices::Update()
     RemoteDataFile::DeliverDeferred();
     if (ready)
         Bml::Cloud::Update();
+    // A server that accepts the connection and never answers must not hold the game: it
+    // plays on offline, while the login goes on and may still bring the services online.
+    if (ZozezEngine::Time::get_realtimeSinceStartup() - loginAskedAt >= CloudNames::kLoginPatienceSeconds)
+        StopWaitingForLogin();
+}
+
+bool CloudServices::StopWaitingForLogin()
+{
+    if (s_State != kStateLoggingIn || !loginInFlight)
+        return false;
+    s_State = kStateOffline;
+    loginGivenUp = true;
+    RaiseWentOffline(Managed::NewString(CloudNames::kLoginUnansweredMessage));
+    return true;
 }
 
 void CloudServices::OnApplicationPause(bool paused)
@@ -221,6 +237,7 @@ void CloudServices::ClearEvents()
 
 void CloudServices::Login()
 {
+    loginGivenUp = false;
     if (identity == nullptr)
     {
         s_State = kStateOffline;
@@ -230,8 +247,12 @@ void CloudServices::Login()
     if (loginSucceededHandler == nullptr)
         loginSucceededHandler = CloudDelegates::Bind<Bml::ServiceIdentity_LoginCallback, CloudServices>(nullptr, "OnLoginSucceeded", 0);
     if (loginFailedHandler == nullptr)
-        loginFailedHandler = CloudDelegates::Bind<Bml::ServiceIdentity_LoginErrorCallback, CloudServices>(nullptr, "OnLoginFailed", 2);
+        loginFailedHandler = CloudDelegates::Bind<Bml::ServiceIdentity_ErrorCallback, CloudServices>(nullptr, "OnLoginFailed", 2);
     s_State = kStateLoggingIn;
+    loginAskedAt = ZozezEngine::Time::get_realtimeSinceStartup();
+    if (loginInFlight)
+        return;
+    loginInFlight = true;
     identity->Login(0, loginSucceededHandler, loginFailedHandler);
 }
 
@@ -349,6 +370,7 @@ void CloudServices::OnChannelLoaded(int32_t result)
 
 void CloudServices::OnLoginSucceeded()
 {
+    loginInFlight = false;
     s_State = kStateOnline;
     CloudDelegates::Raise(LoginSucceeded, nullptr);
     CloudDelegates::Raise(s_LoggedIn, nullptr);
@@ -356,9 +378,17 @@ void CloudServices::OnLoginSucceeded()
 
 void CloudServices::OnLoginFailed(int32_t code, System::String* message)
 {
+    loginInFlight = false;
     s_State = kStateOffline;
     void* args[] = {&code, message};
     CloudDelegates::Raise(LoginFailed, args);
+    // The level stopped waiting for this login already and was told so then.
+    if (!loginGivenUp)
+        RaiseWentOffline(message);
+}
+
+void CloudServices::RaiseWentOffline(System::String* message)
+{
     void* reason[] = {
         Managed::NewString((std::string(CloudNames::kLoginFailedReason) + Managed::ToUtf8(TextOrEmpty(message))).c_str())};
     CloudDelegates::Raise(s_WentOffline, reason);
@@ -425,6 +455,9 @@ void CloudServices::Reset()
     channelSounds = nullptr;
     loginSucceededHandler = nullptr;
     loginFailedHandler = nullptr;
+    loginInFlight = false;
+    loginAskedAt = 0.0F;
+    loginGivenUp = false;
     s_State = kStateNotStarted;
     ClearEvents();
 }

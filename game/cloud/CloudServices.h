@@ -117,7 +117,12 @@ public:
     ZZ_STATIC_FIELD(CloudAdRewardEvent*, RewardReceived);
     ZZ_STATIC_FIELD(CloudChannelLoadedEvent*, ChannelLoaded);
     ZZ_STATIC_FIELD(Bml::ServiceIdentity_LoginCallback*, loginSucceededHandler);
-    ZZ_STATIC_FIELD(Bml::ServiceIdentity_LoginErrorCallback*, loginFailedHandler);
+    ZZ_STATIC_FIELD(Bml::ServiceIdentity_ErrorCallback*, loginFailedHandler);
+    // The login the SDK is working on: asked and not answered yet; when it was asked (the
+    // player's clock); whether the level's view gave up waiting for it.
+    ZZ_STATIC_FIELD(bool, loginInFlight);
+    ZZ_STATIC_FIELD(float, loginAskedAt);
+    ZZ_STATIC_FIELD(bool, loginGivenUp);
     // The level's view of the login: its state and its two events.
     ZZ_STATIC_FIELD(int32_t, s_State);
     ZZ_STATIC_FIELD(CloudServicesEvent*, s_LoggedIn);
@@ -171,9 +176,16 @@ public:
     // its workers while the engine tears its allocators down at exit.
     static void Shutdown();
     ZZ_METHOD(Shutdown);
-    // Logs the identity in (method 0); without an identity LoginFailed (-1, message).
+    // Logs the identity in (method 0); without an identity LoginFailed (-1, message). The
+    // level's view (get_State, WentOffline) stops waiting for a login the SDK has not answered
+    // within kLoginPatienceSeconds and goes offline; LoginFailed and LoginSucceeded still come
+    // with the SDK's answer. Asked again meanwhile, the same login is waited for anew.
     static void Login();
     ZZ_METHOD(Login);
+    // The level's view stops waiting for the login the SDK is working on (a level never waits
+    // for one): offline at once, WentOffline with kLoginUnansweredMessage, while the login goes
+    // on. False, and nothing changes, when no login is in flight.
+    static bool StopWaitingForLogin();
     // Asks the manager for the payment service and starts it; -101 before the start-up,
     // else the SDK's result (0: started).
     static int32_t InitializePayment(System::String* provider, System::String* configuration,
@@ -251,4 +263,6 @@ public:
 
 private:
     static void ClearEvents();
+    // The level's WentOffline with the login's failure as its reason.
+    static void RaiseWentOffline(System::String* message);
 };

@@ -28,9 +28,9 @@ public:
             return;
         CloudStorageRequest* answer = NewRequest(request);
         storage->Set(StorageText(key), StorageText(value),
-                     CloudDelegates::Bind<Bml::ServiceStorage_SetCallback>(answer, "OnStored", 1),
+                     CloudDelegates::Bind<Bml::ServiceStorage_SetSuccessCallback>(answer, "OnStored", 1),
                      CloudDelegates::Bind<Bml::ServiceStorage_SetErrorCallback>(answer, "OnFailed", 2),
-                     CloudDelegates::Bind<Bml::ServiceStorage_ResolveConflictCallback>(answer, "Resolve", 3));
+                     CloudDelegates::Bind<Bml::ServiceStorage_ConflictCallback>(answer, "Resolve", 3));
     }
     void Fetch(const std::string& key, uint64_t request) override
     {
@@ -38,8 +38,8 @@ public:
         if (storage == nullptr)
             return;
         CloudStorageRequest* answer = NewRequest(request);
-        storage->Get(StorageText(key), CloudDelegates::Bind<Bml::ServiceStorage_GetCallback>(answer, "OnFetched", 2),
-                     CloudDelegates::Bind<Bml::ServiceStorage_ErrorCallback>(answer, "OnFailed", 2));
+        storage->Get(StorageText(key), CloudDelegates::Bind<Bml::ServiceStorage_GetSuccessCallback>(answer, "OnFetched", 2),
+                     CloudDelegates::Bind<Bml::ServiceStorage_GetErrorCallback>(answer, "OnFailed", 2));
     }
 
 private:

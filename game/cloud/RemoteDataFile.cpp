@@ -128,7 +128,7 @@ void RemoteDataFile::Request(bool useLocal)
     }
     Bml::StringList* names = Bml::StringList::New();
     names->Add(name);
-    assets->Load(names, CloudDelegates::Bind<Bml::ServiceAssets_LoadedCallback>(this, "OnAssetsLoaded", 1),
+    assets->Load(names, CloudDelegates::Bind<Bml::ServiceAssets_LoadCallback>(this, "OnAssetsLoaded", 1),
                  CloudDelegates::Bind<Bml::ServiceAssets_ErrorCallback>(this, "OnAssetsFailed", 4),
                  CloudDelegates::Bind<Bml::ServiceAssets_ProgressCallback>(this, "OnAssetsProgress", 4));
 }

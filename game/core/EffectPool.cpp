@@ -115,11 +115,10 @@ void EffectPool::Start()
     markerC = MakeMarker(gameData->markerC);
 }
 
-void EffectPool::PlaceMarker(ZozezEngine::GameObject* prefab, ZozezEngine::Vector3 position,
-                             ZozezEngine::Quaternion rotation)
+ZozezEngine::GameObject* EffectPool::MarkerFor(ZozezEngine::GameObject* prefab)
 {
     if (gameData == nullptr || !ZozezEngine::IsAlive(prefab))
-        return;
+        return nullptr;
     ZozezEngine::GameObject* marker = nullptr;
     if (prefab == gameData->markerA)
         marker = markerA;
@@ -127,11 +126,30 @@ void EffectPool::PlaceMarker(ZozezEngine::GameObject* prefab, ZozezEngine::Vecto
         marker = markerB;
     else if (prefab == gameData->markerC)
         marker = markerC;
-    if (!ZozezEngine::IsAlive(marker))
+    return ZozezEngine::IsAlive(marker) ? marker : nullptr;
+}
+
+void EffectPool::PlaceMarker(ZozezEngine::GameObject* prefab, ZozezEngine::Vector3 position,
+                             ZozezEngine::Quaternion rotation)
+{
+    ZozezEngine::GameObject* marker = MarkerFor(prefab);
+    if (marker == nullptr)
         return;
     ZozezEngine::Renderer* renderer = RendererOf(marker);
     if (ZozezEngine::IsAlive(renderer) && renderer->get_enabled())
         return;
     marker->get_transform()->set_position(position);
     marker->get_transform()->set_rotation(rotation);
+}
+
+void EffectPool::PlayAt(ZozezEngine::GameObject* prefab, ZozezEngine::Vector3 position,
+                        ZozezEngine::Quaternion rotation)
+{
+    ZozezEngine::GameObject* marker = MarkerFor(prefab);
+    if (marker == nullptr)
+        return;
+    marker->get_transform()->set_position(position);
+    marker->get_transform()->set_rotation(rotation);
+    if (auto* system = marker->GetComponent<ZozezEngine::ParticleSystem>(); ZozezEngine::IsAlive(system))
+        system->Play();
 }

@@ -63,6 +63,10 @@ public:
     // showing; nothing for another prefab.
     void PlaceMarker(ZozezEngine::GameObject* prefab, ZozezEngine::Vector3 position, ZozezEngine::Quaternion rotation);
     ZZ_METHOD(PlaceMarker);
+    // Moves the pooled object made from that prefab of the game data to the pose and plays
+    // its particle system; nothing for another prefab.
+    void PlayAt(ZozezEngine::GameObject* prefab, ZozezEngine::Vector3 position, ZozezEngine::Quaternion rotation);
+    ZZ_METHOD(PlayAt);
 
     // Makes the three markers of the game data, hidden.
     void Start();
@@ -72,4 +76,6 @@ public:
 
 private:
     GroupTable* Groups();
+    // The pool's own object for one of the game data's three template prefabs, or null.
+    ZozezEngine::GameObject* MarkerFor(ZozezEngine::GameObject* prefab);
 };

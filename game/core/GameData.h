@@ -254,6 +254,8 @@ public:
     // places when it names no count.
     ZZ_FIELD(PrefabList*, collectiblePrefabs);
     ZZ_FIELD(int32_t, defaultCollectibleCount);
+    // What a level's collected bonus object gives: the item whose key is this prefab's name.
+    ZZ_FIELD(ZozezEngine::GameObject*, bonusItem);
     // Demonstrations: the pointer's trail and the effect of a placed part; rewards: the box
     // and the clip of a flying reward icon.
     ZZ_FIELD(ZozezEngine::GameObject*, demoTrailEffect);

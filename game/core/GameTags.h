@@ -16,4 +16,6 @@ constexpr const char* kInterfaceLayer = "UI";
 constexpr const char* kJointedObject = "JointedObject";
 // The object whose name (or its LevelNameHolder's object's) a level stores as its name.
 constexpr const char* kLevelName = "LevelName";
+// A level's bonus object, which the result screen reads once the run has collected it.
+constexpr const char* kLevelBonus = "LevelBonus";
 } // namespace GameTags

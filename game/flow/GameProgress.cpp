@@ -251,7 +251,7 @@ void GameProgress::Awake()
     gameData = flow->get_GameData();
     instance = this;
     lastSaveSucceeded = true;
-    String* path = Managed::ConcatStrings(SettingsStore::GetDataPath(), Key(Keys::kFileName));
+    String* path = SettingsStore::GetDataFilePath(Keys::kFileName);
     store = XmlDataStore::New(path, true, DataCipher::GetPassword(CipherPassword::Progress));
     store->Load();
     // Starting anew over a file that is still there would replace it at the first save.

@@ -8,8 +8,8 @@
 
 namespace ProgressKeys
 {
-// Appended to the persistent data folder as it is.
-inline constexpr const char* kFileName = "/progress.dat";
+// In the persistent data folder.
+inline constexpr const char* kFileName = "progress.dat";
 
 // Fixed keys.
 inline constexpr const char* kInitialised = "Initialised";

@@ -489,7 +489,7 @@ void CameraController::FollowView(LevelManager* level)
         recentring = true;
         recentreSpeed = 50.0F;
     }
-    Vector3 move;
+    Vector3 move(0.0F, 0.0F, 0.0F);
     if (follow)
     {
         auto* body = static_cast<ZozezEngine::Rigidbody*>(focus->get_rigidbody());
@@ -793,7 +793,7 @@ void CameraController::RecordDragSample(Vector3 delta)
     sample.time = now;
     sample.delta = delta;
     dragSamples->Add(sample);
-    Vector3 sum;
+    Vector3 sum(0.0F, 0.0F, 0.0F);
     for (int32_t i = 0; i < dragSamples->Count(); ++i)
         sum = sum + dragSamples->Get(i).delta;
     const float span = dragSamples->Get(dragSamples->Count() - 1).time - dragSamples->Get(0).time;

@@ -56,6 +56,9 @@ const std::string& CameraRoll::LastPath()
 
 void CameraRoll::SaveSnapshot(System::String*)
 {
+    // The frame it reads back is drawn whole even where nobody else sees it (batch mode).
+    if (IsGfxDevice())
+        GetGfxDevice().SetBackBufferDrawn(true);
     StartCoroutine(SaveAtEndOfFrame());
 }
 

@@ -1,6 +1,7 @@
 #include "game/levels/DescriptionLoader.h"
 
 #include "game/levels/DescriptionMembers.h"
+#include "game/levels/LevelLimits.h"
 #include "game/levels/MemberAccess.h"
 #include "managed/engine/Behaviour.h"
 #include "managed/engine/Camera.h"
@@ -104,6 +105,27 @@ int32_t IndexOf(DescriptionContext& context, const std::string& name)
     const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), value);
     if (ec != std::errc() || end != name.data() + name.size() || name.empty())
         FailFormat(context, "'" + name + "' is not an element index");
+    return value;
+}
+
+// The limits table's row of the member on the class or one of its bases; null when none.
+const LevelLimits::MemberLimit* LimitOf(Managed::Class* owner, std::string_view member)
+{
+    for (Managed::Class* klass = owner; klass != nullptr; klass = klass->m_Parent)
+        if (const LevelLimits::MemberLimit* limit = LevelLimits::Find(klass->m_Name, member))
+            return limit;
+    return nullptr;
+}
+
+// A number the level cannot use (a part count of a million, a negative time) stops the build.
+template <class T> T Limited(DescriptionContext& context, Managed::Class* owner, std::string_view member, T value)
+{
+    const LevelLimits::MemberLimit* limit = LimitOf(owner, member);
+    const double number = static_cast<double>(value);
+    if (limit != nullptr && !(number >= limit->minimum && number <= limit->maximum))
+        Fail(context, Managed::StandardException::ArgumentOutOfRange,
+             "member " + std::string(owner->m_Name) + "." + std::string(member) + " " + std::to_string(value) +
+                 " is out of range: " + LevelLimits::ValueReason(*limit));
     return value;
 }
 
@@ -355,10 +377,10 @@ void DescriptionLoader::ReadMemberLines(DescriptionContext& context, System::Obj
         {
         case Kind::Integer:
         case Kind::SecondInteger:
-            SetMember(target, line.Name, BoxOf(IntOf(context, line)));
+            SetMember(target, line.Name, BoxOf(Limited(context, owner, line.Name, IntOf(context, line))));
             break;
         case Kind::Float:
-            SetMember(target, line.Name, BoxOf(FloatOf(context, line)));
+            SetMember(target, line.Name, BoxOf(Limited(context, owner, line.Name, FloatOf(context, line))));
             break;
         case Kind::Boolean:
             SetMember(target, line.Name, BoxOf(line.AsBool()));
@@ -511,6 +533,17 @@ void DescriptionLoader::ReadList(DescriptionContext& context, System::Object* ta
     int32_t size = 0;
     if (NextAt(context, depth))
         size = IntOf(context, MemberLine(context));
+    Managed::Class* owner = MemberAccess::ClassOf(target);
+    const LevelLimits::MemberLimit* limit = LimitOf(owner, name);
+    const int32_t maxLength = LevelLimits::MaxLength(limit);
+    const auto refuseLength = [&](const std::string& what)
+    {
+        Fail(context, Managed::StandardException::ArgumentOutOfRange,
+             "list " + std::string(owner->m_Name) + "." + std::string(name) + " " + what + ": " +
+                 LevelLimits::LengthReason(limit != nullptr ? limit->what : "a list", maxLength));
+    };
+    if (size > maxLength)
+        refuseLength("of " + std::to_string(size) + " entries");
     while (MemberAccess::ListCount(list) > 0 && MemberAccess::ListCount(list) > size)
         MemberAccess::ListRemoveLast(list);
     while (NextAt(context, depth))
@@ -519,6 +552,8 @@ void DescriptionLoader::ReadList(DescriptionContext& context, System::Object* ta
         if (line.ValueKind() != Kind::Element)
             continue;
         int32_t index = IndexOf(context, line.Name);
+        if (index >= maxLength)
+            refuseLength("entry " + line.Name);
         const int32_t count = MemberAccess::ListCount(list);
         if (MemberAccess::IsValueType(element) || MemberAccess::IsEngineObject(element))
         {
@@ -531,6 +566,9 @@ void DescriptionLoader::ReadList(DescriptionContext& context, System::Object* ta
             if (MemberAccess::IsValueType(element))
             {
                 value = ReadValue(context, depth + 1);
+                if (limit != nullptr && value != nullptr &&
+                    Managed::GetObjectClass(value) == Managed::ClassOf<int32_t>())
+                    Limited(context, owner, name, ValueOf<int32_t>(value));
             }
             else
             {

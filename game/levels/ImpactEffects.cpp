@@ -50,9 +50,9 @@ void ImpactEffects::RunEffects(Vector3 point)
             if (EffectPool* pool = get_EffectPool(); IsAlive(pool) && IsAlive(effectObject))
                 pool->Spawn(effectObject, point, false);
             break;
-        case kPoolMarker:
+        case kPoolTemplate:
             if (EffectPool* pool = get_EffectPool(); IsAlive(pool) && IsAlive(effectObject))
-                pool->PlaceMarker(effectObject, point, ZozezEngine::Quaternion::get_identity());
+                pool->PlayAt(effectObject, point, ZozezEngine::Quaternion::get_identity());
             break;
         case kOwnParticles:
             if (IsAlive(effectObject))

@@ -19,7 +19,7 @@ public:
 
     // Effect kinds run per hit.
     static constexpr int32_t kPooled = 0;
-    static constexpr int32_t kPoolMarker = 1;
+    static constexpr int32_t kPoolTemplate = 1;
     static constexpr int32_t kOwnParticles = 2;
     static constexpr int32_t kInstance = 3;
     static constexpr int32_t kSound = 4;

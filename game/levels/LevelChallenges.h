@@ -21,8 +21,12 @@ struct LevelChallengeInfo
 
 struct LevelChallengeReader
 {
-    // The level's challenge list, in order, as the panels take it; null when it has none.
+    // The level's challenge list, in the challenge comparer's order, as the panels take it;
+    // null when it has none.
     std::function<System::Object*(LevelManager* level)> list;
+    // Refreshes each challenge of such a list and puts a challenge of the second kind in
+    // place of each one whose object carries the convertible kind.
+    std::function<void(System::Object* list)> setup;
     // Each challenge of such a list.
     std::function<std::vector<LevelChallengeInfo>(System::Object* list)> describe;
 };

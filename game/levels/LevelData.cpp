@@ -1,6 +1,7 @@
 #include "game/levels/LevelData.h"
 
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -108,14 +109,45 @@ public:
         return text;
     }
 
-    LevelVector2 Vector2(const char* what) { return {Read<float>(what), Read<float>(what)}; }
-    LevelVector3 Vector3(const char* what)
+    // Two or three floats, each within limit of 0 (what a level can use).
+    LevelVector2 Vector2(const char* what, float limit = LevelLimits::kCoordinate)
     {
+        const size_t at = m_Offset;
+        LevelVector2 v;
+        v.x = Read<float>(what);
+        v.y = Read<float>(what);
+        Bounded(v.x, limit, at, what);
+        Bounded(v.y, limit, at, what);
+        return v;
+    }
+    LevelVector3 Vector3(const char* what, float limit = LevelLimits::kCoordinate)
+    {
+        const size_t at = m_Offset;
         LevelVector3 v;
         v.x = Read<float>(what);
         v.y = Read<float>(what);
         v.z = Read<float>(what);
+        Bounded(v.x, limit, at, what);
+        Bounded(v.y, limit, at, what);
+        Bounded(v.z, limit, at, what);
         return v;
+    }
+
+    void Bounded(float value, float limit, size_t at, const char* what)
+    {
+        if (!Failed() && !LevelLimits::WithinMagnitude(value, limit))
+        {
+            char text[64];
+            std::snprintf(text, sizeof(text), " %g beyond %g", static_cast<double>(value), static_cast<double>(limit));
+            Fail(LevelDataError::OutOfRange, at, what + std::string(text));
+        }
+    }
+
+    // Every node counts against the level's limit.
+    void CountNode(size_t at)
+    {
+        if (!Failed() && ++m_Nodes > static_cast<size_t>(LevelLimits::kNodes))
+            Fail(LevelDataError::OutOfRange, at, "more than " + std::to_string(LevelLimits::kNodes) + " nodes");
     }
 
     const LevelDataTables& Tables() const { return m_Tables; }
@@ -130,6 +162,7 @@ private:
     LevelDataError m_Error = LevelDataError::None;
     size_t m_ErrorOffset = 0;
     std::string m_Message;
+    size_t m_Nodes = 0;
 };
 
 void ReadMesh(LevelByteReader& in, TerrainMeshRecord& mesh, const char* what)
@@ -167,9 +200,11 @@ void ReadTerrain(LevelByteReader& in, TerrainPieceRecord& piece)
         at = in.Offset();
         edge.textureIndex = in.Read<int32_t>("edge entry");
         in.Index(edge.textureIndex, in.Tables().referenceCount, at, "edge texture index");
-        edge.scale = in.Vector2("edge entry");
+        edge.scale = in.Vector2("edge entry", LevelLimits::kScale);
         edge.flag = in.Read<uint8_t>("edge entry") != 0;
+        const size_t widthAt = in.Offset();
         edge.width = in.Read<float>("edge entry");
+        in.Bounded(edge.width, LevelLimits::kScale, widthAt, "edge width");
     }
     if (in.Read<int32_t>("image flag") > 0)
     {
@@ -194,6 +229,7 @@ void ReadNode(LevelByteReader& in, LevelNode& node, int32_t depth)
         return;
     }
     node.offset = at;
+    in.CountNode(at);
     const int16_t childCount = in.Read<int16_t>("node");
     node.name = in.Text("node name");
     if (childCount != 0)
@@ -215,8 +251,8 @@ void ReadNode(LevelByteReader& in, LevelNode& node, int32_t depth)
     node.prefabIndex = in.Read<int16_t>("prefab index");
     in.Index(node.prefabIndex, in.Tables().prefabCount, prefabAt, "prefab index");
     node.position = in.Vector3("position");
-    node.rotation = in.Vector3("rotation");
-    node.scale = in.Vector3("scale");
+    node.rotation = in.Vector3("rotation", LevelLimits::kAngle);
+    node.scale = in.Vector3("scale", LevelLimits::kScale);
     node.recordKind = in.Read<uint8_t>("record kind");
     if (node.recordKind == static_cast<uint8_t>(LevelRecordKind::TerrainPiece))
         ReadTerrain(in, node.terrain);
@@ -409,6 +445,8 @@ const char* LevelDataFormat::ErrorName(LevelDataError error)
         return "too deep";
     case LevelDataError::TooLarge:
         return "too large";
+    case LevelDataError::OutOfRange:
+        return "out of range";
     }
     return "unknown";
 }

@@ -3,8 +3,11 @@
 // variable-length byte count of at most 5 bytes) with its embedded terrain-piece records and
 // object descriptions, read into plain values and written back byte for byte. The reader
 // checks every count, length and index against the bytes left and the level's tables, so
-// outside data never reads past its end; on failure the result holds no nodes and names the
-// byte offset where reading stopped. Plain data, no engine objects: usable from any thread.
+// outside data never reads past its end, and every pose, terrain point and the node count
+// against the level limits (LevelLimits.h); on failure the result holds no nodes and names
+// the byte offset where reading stopped. Plain data, no engine objects: usable from any thread.
+
+#include "game/levels/LevelLimits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -91,12 +94,13 @@ struct LevelData
 enum class LevelDataError : int32_t
 {
     None = 0,
-    Truncated, // the data ends inside a field
-    BadCount,  // a count or length that is negative or larger than the bytes left
-    BadVarint, // a text length longer than 5 bytes or beyond 31 bits
-    BadIndex,  // prefab, reference or triangle index outside its table
-    TooDeep,   // groups nested deeper than kMaxDepth
-    TooLarge,  // writing: a count the format cannot hold
+    Truncated,  // the data ends inside a field
+    BadCount,   // a count or length that is negative or larger than the bytes left
+    BadVarint,  // a text length longer than 5 bytes or beyond 31 bits
+    BadIndex,   // prefab, reference or triangle index outside its table
+    TooDeep,    // groups nested deeper than kMaxDepth
+    TooLarge,   // writing: a count the format cannot hold
+    OutOfRange, // a pose, a point or the node count beyond what a level can use (LevelLimits)
 };
 
 struct LevelDataResult
@@ -118,7 +122,7 @@ struct LevelDataTables
 class LevelDataFormat
 {
 public:
-    static constexpr int32_t kMaxDepth = 128;
+    static constexpr int32_t kMaxDepth = LevelLimits::kDepth;
     static constexpr int32_t kMaxVarintBytes = 5;
 
     static LevelDataResult Read(std::span<const uint8_t> bytes, const LevelDataTables& tables);

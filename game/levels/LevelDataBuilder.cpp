@@ -37,7 +37,18 @@ void LogBuildError(const std::string& text)
 {
     ZozezEngine::Debug::LogError(Managed::NewString(text.c_str()));
 }
+
+LevelDataBuilder::BuildFailureHandler& FailureHandler()
+{
+    static LevelDataBuilder::BuildFailureHandler handler = nullptr;
+    return handler;
+}
 } // namespace
+
+void LevelDataBuilder::SetBuildFailureHandler(BuildFailureHandler handler)
+{
+    FailureHandler() = handler;
+}
 
 void LevelDataBuilder::Ctor()
 {
@@ -86,6 +97,8 @@ void LevelDataBuilder::Build()
         DestroyMade(0);
     made->Clear();
     get_gameObject()->SetActive(false);
+    if (!ok && FailureHandler() != nullptr)
+        FailureHandler()(LevelLabel());
     // The level's start-up waited for the build.
     if (ok)
     {

@@ -5,8 +5,9 @@
 // terrain-piece records to ground surfaces and object descriptions to instances, then
 // unloads the data and deactivates its game object. get_IsBuilding is true only while the
 // tree is created, so instances see it in their wake-up messages. A build that fails
-// (unreadable data, a bad record) clears the flag, destroys what it made and logs one error
-// naming the level and the byte offset. Main thread.
+// (unreadable data, a value beyond the level limits, a bad record) clears the flag, destroys
+// what it made, logs one error naming the level and the byte offset, and tells the build
+// failure handler the player installed. Main thread.
 
 #include "game/core/AssetReference.h"
 #include "game/levels/LevelData.h"
@@ -84,6 +85,12 @@ public:
 
     // The name used in log lines: the level name, else the game object's.
     std::string LevelLabel();
+
+    // Called with the level's label after a failed build has been logged; the player's batch
+    // runs end there, since nobody can play the empty level. Null (the default): the scene
+    // stays as the failed build left it. Main thread, set at start-up.
+    using BuildFailureHandler = void (*)(const std::string& level);
+    static void SetBuildFailureHandler(BuildFailureHandler handler);
 
 private:
     void BuildNode(const LevelNode& node, ZozezEngine::Transform* parent, size_t& offset);

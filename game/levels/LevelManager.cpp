@@ -8,11 +8,13 @@
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameData.h"
 #include "game/hud/GameTime.h"
+#include "game/hud/InputLock.h"
 #include "game/hud/LevelPanels.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/savedata/LevelDataLoader.h"
 #include "game/services/AchievementManager.h"
 #include "game/levels/LevelDataBuilder.h"
+#include "game/levels/LevelLimits.h"
 #include "game/levels/LevelNames.h"
 #include "game/levels/PartConnectors.h"
 #include "managed/engine/Application.h"
@@ -25,6 +27,8 @@
 #include "platform/runtime/Strings.h"
 
 #include <string>
+
+static_assert(LevelLimits::kPartTypeCount == ContraptionPart::kTypeCount, "the level limits know every part type");
 
 PartAllowance* PartAllowance::New(int32_t partType, int32_t count)
 {
@@ -282,9 +286,6 @@ void LevelManager::Update()
     const float delta = ZozezEngine::Time::get_deltaTime();
     switch (gameState)
     {
-    case 1:
-        ConsumePendingPrompts();
-        break;
     case 2:
         introTimer += delta * introSpeed;
         if (ZozezEngine::Input::get_touchCount() > 0 || introTimer > introDuration ||
@@ -318,6 +319,13 @@ void LevelManager::Update()
     default:
         break;
     }
+    // In every state: a pointer that went down in this frame is announced to the parts that
+    // watch touches (the mood faces), then the prompts of the building state.
+    const InputRecord input = InputLock::GetInput();
+    if (input.down && input.held)
+        EventDispatcher<TouchHandledEvent>::Send(TouchHandledEvent{});
+    if (gameState == 1)
+        ConsumePendingPrompts();
     unloadTimer += delta;
 }
 
@@ -575,6 +583,13 @@ int32_t LevelManager::GetPartAllowance(int32_t partType)
     int32_t count = countOf(partAllowances);
     if (useBonusAllowances)
         count += countOf(bonusAllowances);
+    // A custom build also takes what the player owns and what the level gave out.
+    if (customMode)
+    {
+        if (!ownedPartsOff)
+            count += GameProgress::GetPartCountB(partType);
+        count += GameProgress::GetLevelPartCountB(LevelName(), partType);
+    }
     return count;
 }
 

@@ -546,6 +546,9 @@ public:
     System::String* GetCollectiblePlacementKey();
     TextMap* get_CollectiblePlacement() { return collectiblePlacement; }
     int32_t get_CollectedCount() { return collectedCount; }
+    // The result screen counts the level's collected bonus object.
+    void AddCollected(int32_t amount) { collectedCount += amount; }
+    ZZ_METHOD(AddCollected);
     int32_t get_TemplateCount() { return templateCount; }
     ZozezEngine::Transform* get_TemplateHolder() { return templateHolder; }
     TriggerList* get_LiveResettables() { return liveResettables; }
@@ -721,10 +724,13 @@ public:
     ZZ_PRIVATE_FIELD(FloatList*, challengeLimits);
     ZZ_PRIVATE_FIELD(float, bestLimit);
     ZZ_PRIVATE_FIELD(float, initialBestLimit);
-    // Start-up: the level's challenges from the screens' reader, their numbers, and the
-    // positive limits with the largest.
+    // Start-up: the level's challenges from the screens' reader, in order, and their numbers.
     void CollectChallenges();
     ZZ_METHOD(CollectChallenges);
+    // Start-up, once the resettables are copied: each challenge refreshed or converted, and
+    // the positive limits with the largest.
+    void SetupChallenges();
+    ZZ_METHOD(SetupChallenges);
     // The challenge list as the panels take it; null when the level has none.
     System::Object* get_Challenges() { return challenges; }
     ZZ_METHOD(get_Challenges);

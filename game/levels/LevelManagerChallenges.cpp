@@ -32,9 +32,6 @@ void LevelManager::CollectChallenges()
 {
     challenges = nullptr;
     challengeNumbers = IntList::New();
-    challengeLimits = FloatList::New();
-    bestLimit = 0.0F;
-    initialBestLimit = 0.0F;
     const LevelChallengeReader& reader = GetLevelChallengeReader();
     if (!reader.list)
         return;
@@ -42,8 +39,23 @@ void LevelManager::CollectChallenges()
     if (challenges == nullptr || !reader.describe)
         return;
     for (const LevelChallengeInfo& challenge : reader.describe(challenges))
-    {
         challengeNumbers->Add(challenge.number);
+}
+
+void LevelManager::SetupChallenges()
+{
+    challengeLimits = FloatList::New();
+    bestLimit = 0.0F;
+    initialBestLimit = 0.0F;
+    const LevelChallengeReader& reader = GetLevelChallengeReader();
+    if (challenges == nullptr)
+        return;
+    if (reader.setup)
+        reader.setup(challenges);
+    if (!reader.describe)
+        return;
+    for (const LevelChallengeInfo& challenge : reader.describe(challenges))
+    {
         if (challenge.limit <= 0.0F)
             continue;
         challengeLimits->Add(challenge.limit);

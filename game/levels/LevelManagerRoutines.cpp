@@ -42,9 +42,12 @@ Managed::Enumerator LevelManager::ServicesWait()
         // The bundle cache works once started and has finished once ready.
         const bool working = BundleCache::started;
         const bool finished = BundleCache::ready;
-        // Ready: started and no longer logging in.
+        // Ready: started and no longer logging in. A login the SDK is still working on is
+        // not waited for (a server that never answers would hold the level): the level plays
+        // offline meanwhile, as it does without a server.
         const bool servicesReady =
-            CloudServices::get_IsReady() && CloudServices::get_State() != CloudServices::kStateLoggingIn;
+            CloudServices::get_IsReady() && (CloudServices::get_State() != CloudServices::kStateLoggingIn ||
+                                              (finished && CloudServices::StopWaitingForLogin()));
         if ((servicesReady && finished) || !working)
         {
             waitingForServices = false;
@@ -63,6 +66,9 @@ void LevelManager::PauseForServices()
         return;
     }
     if (!CloudServices::get_IsInstantiated() || CloudServices::get_State() != kServicesBlockingState)
+        return;
+    // The login in flight is not waited for: the level plays offline meanwhile.
+    if (CloudServices::StopWaitingForLogin())
         return;
     pausedForServices = true;
     CloudServices::add_LoggedIn(Handler<CloudServicesEvent>(this, "OnServicesLoggedIn", 0));

@@ -147,6 +147,7 @@ void LevelManager::Initialize()
     buildUi->UpdateShiftArrows();
     CollectChallenges();
     SetUpResettables();
+    SetupChallenges();
     SetGameState(2);
     if (!ZozezEngine::IsAlive(GetComponent<ZozezEngine::AudioSource>()))
         get_gameObject()->AddComponent<ZozezEngine::AudioSource>();

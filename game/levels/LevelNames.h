@@ -129,6 +129,11 @@ constexpr const char* kChainSnapAchievement = "achievement_chain_snap";
 // The attractor pulls objects carrying one of the pulled kinds and neither excluded kind.
 constexpr const char* kAttractorPulledKinds[] = {"ContraptionPart", "BreakableObject"};
 constexpr const char* kAttractorExcludedKinds[] = {"AttractorZone", "LevelTriggerBase"};
+// What the central part's magnet (item D) draws in, and how far it reaches.
+constexpr const char* kMagnetPulledKinds[] = {"PartBox",          "CollectiblePickup", "CurrencyBox",
+                                              "LevelCollectible", "BonusBox",          "EffectBonusBox"};
+constexpr float kMagnetRadius = 6.0F;
+constexpr const char* kMagnetResource = "Parts/Magnet";
 // The object whose distance wakes a proximity freezer.
 constexpr const char* kFreezerTarget = "FreezerTarget";
 // The slingshot band's pouch and its two band objects.
@@ -253,6 +258,13 @@ constexpr const char* kSceneryBandTag = "SceneryBand";
 constexpr const char* kSceneryKeySeparator = "@";
 constexpr const char* kCombinedPrefix = "Combined ";
 constexpr const char* kCombinedMeshName = "Combined scenery";
+// The meshes the backdrop builds: the sky and a layer of hills or clouds; the shipped
+// backdrop's objects sit on the backdrop layer, so a camera can leave them out.
+constexpr const char* kSkyMesh = "Sky";
+constexpr const char* kBackdropMesh = "Backdrop";
+// The mesh a level object's flat look builds.
+constexpr const char* kLookMesh = "Look";
+constexpr const char* kBackdropLayer = "Backdrop";
 
 // ---- Showcase ----
 // The camera object the showcase drives and the resources folder of its datasets.

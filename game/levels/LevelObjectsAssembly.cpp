@@ -1,5 +1,6 @@
 #include "game/levels/LevelObjectsAssembly.h"
 
+#include "game/levels/BackdropLayer.h"
 #include "game/levels/Blower.h"
 #include "game/levels/BreakableObject.h"
 #include "game/levels/CameraBoundComponents.h"
@@ -72,6 +73,7 @@ void RegisterLevelObjectClasses(Managed::Image* image)
     Managed::RegisterClass<BalloonTetherSettings>(image);
     Managed::RegisterClass<FloatingBalloon>(image);
     Managed::RegisterClass<AttractorZone>(image);
+    Managed::RegisterClass<CentralPartAddOn>(image);
     Managed::RegisterClass<PushZone>(image);
     Managed::RegisterClass<ProximityFreezer>(image);
     Managed::RegisterClass<RopeRenderer>(image);
@@ -95,6 +97,9 @@ void RegisterLevelObjectClasses(Managed::Image* image)
     Managed::RegisterClass<ParallaxAnchor>(image);
     Managed::RegisterClass<ParallaxEntry>(image);
     Managed::RegisterClass<ParallaxScroller>(image);
+    Managed::RegisterClass<BackdropLayer>(image);
+    Managed::RegisterClass<SkyGradient>(image);
+    Managed::RegisterClass<FlatLook>(image);
     Managed::RegisterClass<CameraBillboard>(image);
     Managed::RegisterClass<SecondCameraProjector>(image);
     Managed::RegisterClass<UprightRotation>(image);

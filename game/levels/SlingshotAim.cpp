@@ -24,7 +24,7 @@ float SimulateShot(const Shot& shot, Vector3 q, Vector3 r, Vector3 v, Vector3 a)
     const float h = kStep;
     const Vector3 gravity(0.0F, kGravity, 0.0F);
     Vector3 x = q.get_normalized() * kPullLength;
-    Vector3 w;
+    Vector3 w(0.0F, 0.0F, 0.0F);
     const Vector3 da = a * h;
     const Vector3 n = x;
     for (int32_t i = 1; i <= kMaxSteps; ++i)

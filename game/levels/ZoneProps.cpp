@@ -8,6 +8,7 @@
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Physics.h"
+#include "managed/engine/Resources.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
@@ -26,30 +27,46 @@ void AttractorZone::Ctor()
     GameBehaviour::Ctor();
 }
 
+void CentralPartAddOn::Ctor()
+{
+    AttractorZone::Ctor();
+    pullRadius = LevelNames::kMagnetRadius;
+    pullsBoxes = true;
+}
+
 bool AttractorZone::IsRunning()
 {
     LevelManager* level = GameBehaviour::get_LevelManager();
     return IsAlive(level) && level->get_GameState() == 6;
 }
 
+GameObject* AttractorZone::VisualPrefab()
+{
+    // The magnet wears its own look; a zone shows the level's attractor visual.
+    if (pullsBoxes)
+        return ZozezEngine::Resources::Load<GameObject>(LevelNames::kMagnetResource);
+    LevelSoundSet* sounds = LevelSoundSet::Get();
+    return sounds != nullptr ? sounds->attractorVisual : nullptr;
+}
+
 ZozezEngine::Transform* AttractorZone::FindVisual()
 {
-    LevelSoundSet* sounds = LevelSoundSet::Get();
-    if (sounds == nullptr || !IsAlive(sounds->attractorVisual))
+    GameObject* prefab = VisualPrefab();
+    if (!IsAlive(prefab))
         return nullptr;
-    return get_transform()->FindChild(sounds->attractorVisual->get_name());
+    return get_transform()->FindChild(prefab->get_name());
 }
 
 void AttractorZone::Start()
 {
     lastScanTime = 0.0F;
     pulledObjects = ObjectList::New(16);
-    LevelSoundSet* sounds = LevelSoundSet::Get();
-    if (sounds == nullptr || !IsAlive(sounds->attractorVisual) || IsAlive(FindVisual()))
+    GameObject* prefab = VisualPrefab();
+    if (!IsAlive(prefab) || IsAlive(FindVisual()))
         return;
-    auto* visual = Managed::Cast<GameObject>(ZozezEngine::Object::Instantiate(
-        sounds->attractorVisual, get_transform()->get_position(), get_transform()->get_rotation()));
-    visual->set_name(sounds->attractorVisual->get_name());
+    auto* visual = Managed::Cast<GameObject>(
+        ZozezEngine::Object::Instantiate(prefab, get_transform()->get_position(), get_transform()->get_rotation()));
+    visual->set_name(prefab->get_name());
     visual->get_transform()->set_parent(get_transform());
 }
 
@@ -62,6 +79,13 @@ void AttractorZone::OnDestroy()
 bool AttractorZone::IsPulled(GameObject* object)
 {
     auto has = [object](const char* kind) { return IsAlive(object->GetComponent(Managed::NewString(kind))); };
+    if (pullsBoxes)
+    {
+        for (const char* pulled : LevelNames::kMagnetPulledKinds)
+            if (has(pulled))
+                return true;
+        return false;
+    }
     for (const char* excluded : LevelNames::kAttractorExcludedKinds)
         if (has(excluded))
             return false;

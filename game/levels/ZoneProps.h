@@ -31,6 +31,8 @@ public:
     ZZ_FIELD(float, nearPullSpeed);
     ZZ_PRIVATE_FIELD(ObjectList*, pulledObjects);
     ZZ_PRIVATE_FIELD(float, lastScanTime);
+    // Pulls the level's boxes instead of parts and breakables (the central part's magnet).
+    ZZ_PRIVATE_FIELD(bool, pullsBoxes);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -49,8 +51,21 @@ public:
 
 private:
     static bool IsRunning();
-    static bool IsPulled(ZozezEngine::GameObject* object);
+    bool IsPulled(ZozezEngine::GameObject* object);
+    ZozezEngine::GameObject* VisualPrefab();
     ZozezEngine::Transform* FindVisual();
+};
+
+// The magnet that item D adds to the contraption's central part: while the contraption
+// runs it draws the level's boxes within reach to the part, as an attractor zone does. Its
+// look is the resource LevelNames::kMagnetResource, worn from the moment it is added.
+class CentralPartAddOn : public AttractorZone
+{
+    ZZ_CLASS(CentralPartAddOn, AttractorZone);
+
+public:
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
 };
 
 class PushZone : public ZozezEngine::MonoBehaviour

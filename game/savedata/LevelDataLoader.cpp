@@ -38,8 +38,8 @@ void RequirePlainName(System::String* fileName, const char* message)
 System::String* GhostPath(System::String* fileName)
 {
     RequirePlainName(fileName, "A ghost file name is a plain file name.");
-    return Managed::ConcatStrings(Concat(ZozezEngine::Application::get_persistentDataPath(), LevelDataLoader::kSeparator),
-                                  fileName);
+    const std::string name = Managed::ToUtf8(fileName);
+    return SaveFile::InFolder(ZozezEngine::Application::get_persistentDataPath(), name.c_str());
 }
 // One warning per failed load, naming the file; the caller goes on with an empty record.
 void WarnLoadFailed(const char* what, const std::string& file, const char* reason)
@@ -76,10 +76,15 @@ System::String* LevelDataLoader::GetContraptionFileName(System::String* saveName
     return Managed::NewString((stem + kContraptionExtension).c_str());
 }
 
+System::String* LevelDataLoader::GetContraptionFolder()
+{
+    return SaveFile::InFolder(ZozezEngine::Application::get_persistentDataPath(), kContraptionFolder);
+}
+
 System::String* LevelDataLoader::GetContraptionFilePath(System::String* saveName)
 {
-    System::String* folder = Concat(ZozezEngine::Application::get_persistentDataPath(), kContraptionFolder);
-    return Managed::ConcatStrings(Concat(folder, kSeparator), GetContraptionFileName(saveName));
+    const std::string name = Managed::ToUtf8(GetContraptionFileName(saveName));
+    return SaveFile::InFolder(GetContraptionFolder(), name.c_str());
 }
 
 System::ByteArray* LevelDataLoader::ToXml(System::Object* record)
@@ -101,8 +106,10 @@ void LevelDataLoader::SaveContraptionDataset(System::String* saveName, Contrapti
         Managed::RaiseArgumentNull("record");
     System::ByteArray* ciphertext = Cipher()->Encrypt(ToXml(record));
     System::String* path = GetContraptionFilePath(saveName);
-    System::IO::Directory::CreateDirectory(
-        Concat(ZozezEngine::Application::get_persistentDataPath(), kContraptionFolder));
+    System::String* folder = GetContraptionFolder();
+    if (Managed::GetStringLength(folder) == 0)
+        Managed::RaiseNew<System::IO::IOException>("There is no save folder to write the contraption into.");
+    System::IO::Directory::CreateDirectory(folder);
     SaveFile::WriteAtomically(path, SaveFile::Blocks(ciphertext), Concat(path, kBackupSuffix));
 }
 

@@ -20,8 +20,7 @@ class LevelDataLoader : public System::Object
                 Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract | Managed::kTypeAttrSealed);
 
 public:
-    static constexpr const char* kContraptionFolder = "/contraptions";
-    static constexpr const char* kSeparator = "/";
+    static constexpr const char* kContraptionFolder = "contraptions";
     static constexpr const char* kRemovedFromStem = "-";
     static constexpr const char* kContraptionExtension = ".contraption";
     static constexpr const char* kBackupSuffix = ".bak";
@@ -37,6 +36,8 @@ public:
 
     static System::String* GetContraptionFileName(System::String* saveName);
     ZZ_METHOD(GetContraptionFileName);
+    // <persistent data>/contraptions; "" when there is no persistent data folder.
+    static System::String* GetContraptionFolder();
     // The full path of a save name's contraption file.
     static System::String* GetContraptionFilePath(System::String* saveName);
     ZZ_METHOD(GetContraptionFilePath);

@@ -49,6 +49,21 @@ void RemoveIfThere(System::String* file)
 
 namespace SaveFile
 {
+std::string InFolder(const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return std::string();
+    const size_t start = name.find_first_not_of('/');
+    const std::string plain = start == std::string::npos ? std::string() : name.substr(start);
+    return folder.back() == '/' ? folder + plain : folder + "/" + plain;
+}
+
+System::String* InFolder(System::String* folder, const char* name)
+{
+    const std::string path = InFolder(folder != nullptr ? Managed::ToUtf8(folder) : std::string(), name);
+    return Managed::NewString(path.c_str(), path.size());
+}
+
 BlockList* Blocks(System::ByteArray* bytes)
 {
     BlockList* blocks = BlockList::New();
@@ -58,6 +73,8 @@ BlockList* Blocks(System::ByteArray* bytes)
 
 void WriteAtomically(System::String* path, BlockList* blocks, System::String* backup)
 {
+    if (path == nullptr || path->Length() == 0)
+        Managed::RaiseNew<System::IO::IOException>("There is no save folder to write the file into.");
     System::String* temporary = Managed::ConcatStrings(path, Managed::NewString(kTemporarySuffix));
     System::String* nextBackup =
         backup != nullptr ? Managed::ConcatStrings(backup, Managed::NewString(kNextBackupSuffix)) : nullptr;

@@ -1,5 +1,6 @@
 #include "game/savedata/SettingsStore.h"
 
+#include "game/savedata/SaveFile.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/GameObject.h"
 #include "platform/runtime/Strings.h"
@@ -13,7 +14,7 @@ XmlDataStore* SettingsStore::Store()
 
 void SettingsStore::Awake()
 {
-    System::String* path = Managed::ConcatStrings(GetDataPath(), Managed::NewString(kFileName));
+    System::String* path = GetDataFilePath(kFileName);
     s_Store = XmlDataStore::New(path, false, Managed::EmptyString());
     s_Store->Load();
     DontDestroyOnLoad(get_gameObject());
@@ -91,4 +92,9 @@ void SettingsStore::Load()
 System::String* SettingsStore::GetDataPath()
 {
     return ZozezEngine::Application::get_persistentDataPath();
+}
+
+System::String* SettingsStore::GetDataFilePath(const char* fileName)
+{
+    return SaveFile::InFolder(GetDataPath(), fileName);
 }

@@ -14,8 +14,8 @@ class SettingsStore : public ZozezEngine::MonoBehaviour
     ZZ_CLASS(SettingsStore, ZozezEngine::MonoBehaviour);
 
 public:
-    // Appended to the persistent data folder as it is.
-    static constexpr const char* kFileName = "/settings.xml";
+    // In the persistent data folder.
+    static constexpr const char* kFileName = "settings.xml";
 
     ZZ_STATIC_FIELD(XmlDataStore*, s_Store);
 
@@ -52,6 +52,8 @@ public:
     ZZ_METHOD(Load);
     static System::String* GetDataPath();
     ZZ_METHOD(GetDataPath);
+    // The named file in the persistent data folder; "" when there is no such folder.
+    static System::String* GetDataFilePath(const char* fileName);
 
 private:
     static XmlDataStore* Store();

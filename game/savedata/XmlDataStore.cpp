@@ -240,8 +240,11 @@ bool XmlDataStore::WriteFileSafely(BlockList* blocks)
         // After a failed load the file at the path is not a save to keep as the backup.
         SaveFile::WriteAtomically(path, blocks, keepBackup ? nullptr : WithSuffix(path, kBackupSuffix));
     }
-    catch (const Managed::ManagedException&)
+    catch (const Managed::ManagedException& e)
     {
+        DebugUtil::LogError(StoreText("Save data file \"" + Managed::ToUtf8(path) + "\" could not be saved (" +
+                                      Managed::ToUtf8(Managed::GetExceptionMessage(e.Object())) +
+                                      "); the previous save is kept and the next save tries again."));
         return false;
     }
     dirty = false;
@@ -323,7 +326,7 @@ XmlDataStore::EntryMap* XmlDataStore::ParseXml(System::ByteArray* bytes)
     return fresh;
 }
 
-void XmlDataStore::SetAside(System::String* file, System::Object* error)
+bool XmlDataStore::SetAside(System::String* file, const std::string& reason)
 {
     const std::string original = Managed::ToUtf8(file);
     std::string aside;
@@ -333,53 +336,56 @@ void XmlDataStore::SetAside(System::String* file, System::Object* error)
         if (!System::IO::File::Exists(StoreText(aside)) && !System::IO::Directory::Exists(StoreText(aside)))
             break;
     }
-    const std::string reason = Managed::ToUtf8(Managed::GetExceptionMessage(error));
     try
     {
-        System::IO::File::Move(file, StoreText(aside));
-        DebugUtil::LogError(StoreText("Save data file \"" + original + "\" is damaged (" + reason + "); kept as \"" +
-                                      aside + "\"."));
+        System::IO::Directory::Move(file, StoreText(aside));
     }
-    catch (const Managed::ManagedException&)
+    catch (const Managed::ManagedException& e)
     {
+        if (Managed::IsInstance<System::IO::FileNotFoundException>(e.Object()) ||
+            Managed::IsInstance<System::IO::DirectoryNotFoundException>(e.Object()))
+            return false;
         DebugUtil::LogError(StoreText("Save data file \"" + original + "\" is damaged (" + reason +
                                       ") and could not be kept aside; it is left in place."));
+        return true;
     }
+    DebugUtil::LogError(
+        StoreText("Save data file \"" + original + "\" is damaged (" + reason + "); kept as \"" + aside + "\"."));
+    return true;
 }
 
 void XmlDataStore::Load()
 {
+    // No folder, no file: and the suffixes alone would name files in the current folder.
+    if (Managed::GetStringLength(path) == 0)
+        return;
     System::String* candidates[] = {path, WithSuffix(path, kBackupSuffix), WithSuffix(path, kCopySuffix)};
     for (size_t i = 0; i < 3; ++i)
     {
         System::String* file = candidates[i];
+        // Whatever holds the name and does not read as a store (a folder, a file that cannot
+        // be read or decoded) is set aside; a store file left in place must not become the
+        // backup at the next save.
+        std::string reason;
         if (!System::IO::File::Exists(file))
-            continue;
-        System::ByteArray* bytes = nullptr;
-        try
         {
-            bytes = System::IO::File::ReadAllBytes(file);
+            reason = "not a regular file";
         }
-        catch (const Managed::ManagedException&)
+        else
         {
-            // Unreadable is not damaged: the file stays for a later run.
-            if (i == 0)
-                keepBackup = true;
-            continue;
+            try
+            {
+                entries = DecodeFile(System::IO::File::ReadAllBytes(file));
+                dirty = true;
+                return;
+            }
+            catch (const Managed::ManagedException& e)
+            {
+                reason = Managed::ToUtf8(Managed::GetExceptionMessage(e.Object()));
+            }
         }
-        try
-        {
-            EntryMap* fresh = DecodeFile(bytes);
-            entries = fresh;
-            dirty = true;
-            return;
-        }
-        catch (const Managed::ManagedException& e)
-        {
-            if (i == 0)
-                keepBackup = true;
-            SetAside(file, e.Object());
-        }
+        if (SetAside(file, reason) && i == 0)
+            keepBackup = true;
     }
 }
 

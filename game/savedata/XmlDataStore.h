@@ -9,13 +9,17 @@
 // failure at any step returns false with the store file and backup as they were. Loading
 // tries the store file, then the backup, then the copy Backup() wrote; each attempt parses
 // into a fresh map and replaces the entries only when it succeeds. A file that fails its
-// digest, decryption or parse is renamed aside under a new name that is never overwritten,
-// with one error line naming it, so no later save can rotate it into the backup.
+// digest, decryption, parse or read, and anything at a file's name that is not a regular
+// file (a folder), is renamed aside under a new name that is never overwritten, with one
+// error line naming it, so no later save can rotate it into the backup. A failed save logs
+// the file and the reason.
 // Main thread only.
 
 #include "game/savedata/DataCipher.h"
 #include "platform/runtime/Dictionary.h"
 #include "platform/runtime/List.h"
+
+#include <string>
 
 class XmlDataStore : public System::Object
 {
@@ -115,5 +119,7 @@ private:
     System::Object* Lookup(System::String* key, Managed::Class* kind, bool& found);
     EntryMap* ParseXml(System::ByteArray* bytes);
     bool WriteFileSafely(System::Collections::Generic::List<System::ByteArray*>* blocks);
-    void SetAside(System::String* file, System::Object* error);
+    // Renames what holds the file's name to a new damaged name and logs it; false when
+    // nothing is there.
+    bool SetAside(System::String* file, const std::string& reason);
 };

@@ -66,8 +66,8 @@ void AdOverlayController::Start()
     Bml::ServiceAds* ads = CloudServices::get_Ads();
     if (ads != nullptr && ads != s_RegisteredAds)
     {
-        ads->AddPlacement(Placement(), static_cast<Bml::ServiceAds_RendererCallback*>(Managed::CreateDelegate(
-                                           Managed::ClassOf<Bml::ServiceAds_RendererCallback>(), nullptr,
+        ads->AddPlacement(Placement(), static_cast<Bml::ByteListCallback*>(Managed::CreateDelegate(
+                                           Managed::ClassOf<Bml::ByteListCallback>(), nullptr,
                                            Managed::FindMethod(Managed::ClassOf<AdOverlayController>(),
                                                                "OnPlacementContent", 3, 0))));
         s_RegisteredAds = ads;

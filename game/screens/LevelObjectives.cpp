@@ -4,6 +4,7 @@
 #include "game/core/GameData.h"
 #include "game/levels/LevelManager.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Transform.h"
 
 ObjectiveIcon* ObjectiveIcon::New(ZozezEngine::GameObject* prefab, ZozezEngine::Vector3 position, float scale)
 {
@@ -19,6 +20,33 @@ LevelChallenge::IconList* LevelChallenge::get_Icons()
     if (icons == nullptr)
         icons = IconList::New();
     return icons;
+}
+
+void LevelChallenge::Refresh()
+{
+    achieved = false;
+}
+
+int32_t LevelChallenge::Compare(LevelChallenge* a, LevelChallenge* b)
+{
+    const bool hasA = ZozezEngine::IsAlive(a), hasB = ZozezEngine::IsAlive(b);
+    if (!hasA || !hasB)
+        return hasA == hasB ? 0 : (hasA ? -1 : 1);
+    return a->kind < b->kind ? -1 : (a->kind > b->kind ? 1 : 0);
+}
+
+TimedChallenge* ChallengeTimeLimit::Convert(LevelChallenge* challenge, ZozezEngine::Transform* parent)
+{
+    auto* made = ZozezEngine::GameObject::New();
+    made->set_name(challenge->get_gameObject()->get_name());
+    made->get_transform()->set_parent(parent);
+    auto* timed = made->AddComponent<TimedChallenge>();
+    timed->kind = TimedChallenge::kKindTimed;
+    timed->id = challenge->id;
+    timed->icons = challenge->icons;
+    timed->information = challenge->information;
+    timed->limit = seconds;
+    return timed;
 }
 
 bool LevelChallenge::IsAchieved()

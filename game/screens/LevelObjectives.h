@@ -51,6 +51,13 @@ public:
     // The icons, made empty on first use.
     IconList* get_Icons();
     ZZ_METHOD(get_Icons);
+    // At level start: forgets what an earlier run's checks set, so the run starts unachieved.
+    void Refresh();
+    ZZ_METHOD(Refresh);
+    // The challenge comparer: by kind, lowest first; an empty entry after every challenge.
+    // Below 0 when a goes first, above 0 when b does, 0 when they keep their order.
+    static int32_t Compare(LevelChallenge* a, LevelChallenge* b);
+    ZZ_METHOD(Compare);
 };
 using LevelObjective = LevelChallenge;
 
@@ -59,10 +66,28 @@ class TimedChallenge : public LevelChallenge
     ZZ_CLASS(TimedChallenge, LevelChallenge);
 
 public:
+    // The kind the level's timed challenges carry.
+    static constexpr int32_t kKindTimed = 2;
+
     ZZ_FIELD(float, limit);
 
     float get_TimeLimit() { return limit; }
     ZZ_METHOD(get_TimeLimit);
+};
+
+// The convertible kind: beside a challenge of any other kind, it has the level's start-up
+// put a timed challenge with this limit (seconds) in that challenge's place, keeping its
+// number, icons and information.
+class ChallengeTimeLimit : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(ChallengeTimeLimit, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(float, seconds);
+
+    // The timed challenge that stands for the challenge beside it, on a new object named like
+    // the challenge's and placed under parent.
+    TimedChallenge* Convert(LevelChallenge* challenge, ZozezEngine::Transform* parent);
 };
 
 // An objective on the build that completed the level, by kind: 3 at most limit parts, 5 at

@@ -27,6 +27,10 @@ constexpr const char* kShadow = "Shadow";
 constexpr const char* kNewRecord = "NewRecord";
 constexpr const char* kCollectedCount = "CollectedCount";
 constexpr const char* kCollectedPrefix = "x";
+// The level's bonus object (found by its tag, GameTags::kLevelBonus) counts once it holds
+// this child; the analytics source of the item it gives.
+constexpr const char* kBonusCollectedChild = "Collected";
+constexpr const char* kBonusSource = "level_bonus";
 // The star banner: "Banner1".."Banner3" with their particles under the banner object.
 constexpr const char* kBanner = "Banner";
 constexpr const char* kBannerPrefix = "Banner";
@@ -130,6 +134,13 @@ constexpr const char* kPart42Achievement = "part42_run";
 constexpr const char* kCleanRunAchievement = "clean_runs";
 constexpr const char* kOnlyBasicPartsAchievement = "basic_parts_only";
 constexpr const char* kBareMainPartAchievement = "bare_main_part";
+// Every collectible of the level with the contraption still running at the goal and every
+// objective of kind 4 achieved.
+constexpr const char* kCollectedRunningAchievement = "all_collectibles_running";
+constexpr int32_t kCollectedRunningObjectiveKind = 4;
+// The mood character's travelled distances (alone, held), tiered over three ids each.
+constexpr const char* kDistanceAloneAchievements[3] = {"distance_alone_a", "distance_alone_b", "distance_alone_c"};
+constexpr const char* kDistanceHeldAchievements[3] = {"distance_held_a", "distance_held_b", "distance_held_c"};
 // Per episode, named by its level selection scene: finished (its last level), every level
 // with three stars, every special level with three stars; null: the episode has none.
 struct EpisodeAchievements

@@ -5,6 +5,11 @@
 #include "game/core/GameEvents.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/core/contraption/ContraptionPart.h"
+#include "game/core/GameTags.h"
+#include "game/core/parts/MoodCharacterPart.h"
+#include "game/core/parts/PartNames.h"
+#include "game/core/parts/PrefabCatalog.h"
+#include "game/core/parts/TouchDragProp.h"
 #include "game/flow/ConfigData.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
@@ -497,11 +502,19 @@ void LevelResultScreen::Start()
     if (!ShowUnlockPopup(t))
         ShowStarBanner(t + 1.0F, starCount, true);
 
-    // 19. What the level's collectibles gave.
+    // 19. What the level's bonus and collectibles gave.
+    if (level != nullptr)
+        CollectBonus();
     if (level != nullptr && level->get_CollectibleCount() > 0)
     {
         if (level->get_CollectedCount() >= level->get_CollectibleCount() && AchievementManager::get_IsInstantiated())
-            AchievementManager::get_Instance()->ReportProgress(ResultText(kAllCollectedAchievement), 100.0);
+        {
+            AchievementManager* achievements = AchievementManager::get_Instance();
+            achievements->ReportProgress(ResultText(kAllCollectedAchievement), 100.0);
+            Contraption* running = level->get_ContraptionRunning();
+            if (IsAlive(running) && running->get_IsRunning() && KindObjectivesAchieved(kCollectedRunningObjectiveKind))
+                achievements->ReportProgress(ResultText(kCollectedRunningAchievement), 100.0);
+        }
         ShowCollectedCount();
     }
 
@@ -797,6 +810,34 @@ void LevelResultScreen::ShowCollectedCount()
     SetLabel(counter, Managed::NewString(text.c_str()));
 }
 
+void LevelResultScreen::CollectBonus()
+{
+    LevelManager* level = get_LevelManager();
+    GameObject* bonus = GameObject::FindGameObjectWithTag(ResultText(GameTags::kLevelBonus));
+    if (!IsAlive(level) || !IsAlive(bonus) ||
+        !IsAlive(bonus->get_transform()->Find(ResultText(LevelResultNames::kBonusCollectedChild))))
+        return;
+    GameData* data = GameBehaviour::get_GameData();
+    if (data != nullptr && IsAlive(data->bonusItem))
+    {
+        System::String* item = data->bonusItem->get_name();
+        GameProgress::AddItemCount(item, 1);
+        LevelAnalytics::ReportResourceChange(item, ResultText(LevelResultNames::kBonusSource), 1);
+    }
+    level->AddCollected(1);
+}
+
+bool LevelResultScreen::KindObjectivesAchieved(int32_t kind)
+{
+    for (int32_t i = 0; i < objectives->get_Count(); ++i)
+    {
+        LevelChallenge* objective = objectives->get_Item(i);
+        if (IsAlive(objective) && objective->kind == kind && !objective->IsAchieved())
+            return false;
+    }
+    return true;
+}
+
 void LevelResultScreen::ReportAchievements()
 {
     using namespace LevelResultNames;
@@ -840,6 +881,16 @@ void LevelResultScreen::ReportAchievements()
         ContraptionPart* central = proto->FindPartOfType10();
         if (IsAlive(central) && !IsAlive(central->enclosedPart))
             achievements->ReportProgress(ResultText(kBareMainPartAchievement), 100.0);
+    }
+    Contraption* running = level->get_ContraptionRunning();
+    auto* character = IsAlive(running) ? Managed::As<MoodCharacterPart>(running->FindPartOfType10()) : nullptr;
+    if (IsAlive(character))
+    {
+        const float alone = character->get_distanceAlone(), held = character->get_distanceHeld();
+        GameProgress::SetFloat(ResultText(PartNames::kDistanceAloneKey), alone, ProgressTarget::Local);
+        GameProgress::SetFloat(ResultText(PartNames::kDistanceHeldKey), held, ProgressTarget::Local);
+        ReportTiered(achievements, kDistanceAloneAchievements, 3, alone, true);
+        ReportTiered(achievements, kDistanceHeldAchievements, 3, held, true);
     }
 }
 

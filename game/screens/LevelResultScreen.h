@@ -228,6 +228,13 @@ public:
     ZZ_METHOD(GrantFirstCompletion);
     void ShowCollectedCount();
     ZZ_METHOD(ShowCollectedCount);
+    // The level's tagged bonus object, when its collected child is there: its item counted
+    // and reported, and one more collected for the level.
+    void CollectBonus();
+    ZZ_METHOD(CollectBonus);
+    // Every extra objective of the kind is achieved in this run (true when there is none).
+    bool KindObjectivesAchieved(int32_t kind);
+    ZZ_METHOD(KindObjectivesAchieved);
     void ReportAchievements();
     ZZ_METHOD(ReportAchievements);
     // The achieved test of an extra objective entry (false when missing).

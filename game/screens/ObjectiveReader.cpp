@@ -10,8 +10,7 @@
 
 namespace
 {
-// The holder's children in order, each by its challenge (empty for a child without one),
-// numbered by their place from 1.
+// The holder's children in order, each by its challenge (empty for a child without one).
 LevelObjectiveSet::ObjectiveList* ChallengesUnder(ZozezEngine::GameObject* holder)
 {
     auto* list = LevelObjectiveSet::ObjectiveList::New();
@@ -19,11 +18,26 @@ LevelObjectiveSet::ObjectiveList* ChallengesUnder(ZozezEngine::GameObject* holde
     for (int32_t i = 0; i < parent->get_childCount(); ++i)
     {
         auto* challenge = parent->GetChild(i)->GetComponent<LevelChallenge>();
-        if (ZozezEngine::IsAlive(challenge))
-            challenge->id = i + 1;
         list->Add(ZozezEngine::IsAlive(challenge) ? challenge : nullptr);
     }
     return list;
+}
+
+// Orders the list by the challenge comparer; equal ones keep their places.
+void SortChallenges(LevelObjectiveSet::ObjectiveList* list)
+{
+    for (int32_t i = 1; i < list->get_Count(); ++i)
+        for (int32_t j = i; j > 0 && LevelChallenge::Compare(list->Get(j), list->Get(j - 1)) < 0; --j)
+        {
+            LevelChallenge* moved = list->Get(j);
+            list->set_Item(j, list->Get(j - 1));
+            list->set_Item(j - 1, moved);
+        }
+}
+
+ZozezEngine::GameObject* FindHolder()
+{
+    return ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kChallengeHolder));
 }
 } // namespace
 
@@ -35,15 +49,45 @@ void InstallObjectiveReader()
         LevelObjectiveSet* set = LevelObjectiveSet::Of(level);
         // A level whose data holds its challenges under the holder gives them to its
         // objective set, made when the level has none.
-        ZozezEngine::GameObject* holder =
-            ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kChallengeHolder));
-        if (ZozezEngine::IsAlive(holder) && ZozezEngine::IsAlive(level))
+        ZozezEngine::GameObject* holder = FindHolder();
+        const bool fromHolder = ZozezEngine::IsAlive(holder) && ZozezEngine::IsAlive(level);
+        if (fromHolder)
         {
             if (set == nullptr)
                 set = level->get_gameObject()->AddComponent<LevelObjectiveSet>();
             set->objectives = ChallengesUnder(holder);
         }
-        return set != nullptr ? set->get_Objectives() : nullptr;
+        if (set == nullptr)
+            return nullptr;
+        LevelObjectiveSet::ObjectiveList* list = set->get_Objectives();
+        SortChallenges(list);
+        // The holder's challenges are numbered by their sorted place; a set's objectives
+        // keep the numbers their data gives (stored achievements are indexed by them).
+        if (fromHolder)
+            for (int32_t i = 0; i < list->get_Count(); ++i)
+                if (LevelChallenge* challenge = list->Get(i); ZozezEngine::IsAlive(challenge))
+                    challenge->id = i + 1;
+        return list;
+    };
+    reader.setup = [](System::Object* challenges)
+    {
+        auto* list = Managed::As<LevelObjectiveSet::ObjectiveList>(challenges);
+        if (list == nullptr)
+            return;
+        ZozezEngine::GameObject* holder = FindHolder();
+        for (int32_t i = 0; i < list->get_Count(); ++i)
+        {
+            LevelChallenge* challenge = list->Get(i);
+            if (!ZozezEngine::IsAlive(challenge))
+                continue;
+            challenge->Refresh();
+            auto* convertible = challenge->GetComponent<ChallengeTimeLimit>();
+            if (!ZozezEngine::IsAlive(convertible) || Managed::As<TimedChallenge>(challenge) != nullptr)
+                continue;
+            ZozezEngine::Transform* parent =
+                ZozezEngine::IsAlive(holder) ? holder->get_transform() : challenge->get_transform();
+            list->set_Item(i, convertible->Convert(challenge, parent));
+        }
     };
     reader.describe = [](System::Object* list)
     {

@@ -1,6 +1,6 @@
 #include "game/screens/ScreensAssembly.h"
 
-#include "game/levels/DescriptionMembers.h"
+#include "game/screens/ScreenDescriptionMembers.h"
 #include "game/screens/AutoLayoutRow.h"
 #include "game/screens/BonusLevelMarker.h"
 #include "game/screens/BootLoader.h"
@@ -59,35 +59,10 @@
 #include "game/screens/TextLayout.h"
 #include "game/screens/VariantLift.h"
 
-namespace
-{
-// Level data sets the level's objective values on the level manager's object.
-void RegisterObjectiveSetMembers()
-{
-    using Kind = DescriptionValueKind;
-    DescriptionMembers::RegisterComponent("LevelObjectiveSet");
-    const struct
-    {
-        const char* member;
-        Kind kind;
-    } members[] = {{"timeLimit", Kind::Float},        {"timerStart", Kind::Float},     {"timeChallenge", Kind::Boolean},
-                   {"objectivesSuppressed", Kind::Boolean}, {"optionFlag", Kind::Boolean}, {"hasCollectibles", Kind::Boolean},
-                   {"offerValue", Kind::Integer}};
-    for (const auto& m : members)
-        DescriptionMembers::Register("LevelObjectiveSet", m.member, m.kind);
-    // The extra objectives a level manager's object carries.
-    DescriptionMembers::RegisterComponent("TimedChallenge");
-    DescriptionMembers::Register("TimedChallenge", "limit", Kind::Float);
-    DescriptionMembers::RegisterComponent("BuildChallenge");
-    for (const char* member : {"kind", "limit", "partType"})
-        DescriptionMembers::Register("BuildChallenge", member, Kind::Integer);
-}
-} // namespace
-
 void RegisterScreenClasses(Managed::Image* image)
 {
     InstallObjectiveReader();
-    RegisterObjectiveSetMembers();
+    RegisterScreenDescriptionMembers();
     Managed::RegisterClass<ChildGrid>(image);
     Managed::RegisterClass<PartOrderComparer>(image);
     Managed::RegisterClass<PartTray>(image);
@@ -100,6 +75,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<LevelChallenge>(image);
     Managed::RegisterClass<TimedChallenge>(image);
     Managed::RegisterClass<BuildChallenge>(image);
+    Managed::RegisterClass<ChallengeTimeLimit>(image);
     Managed::RegisterClass<LevelTimeGoal>(image);
     Managed::RegisterClass<LevelObjectiveSet>(image);
     Managed::RegisterClass<LevelTimeDisplay>(image);

@@ -1,5 +1,6 @@
 #include "game/services/AnalyticsLogger.h"
 
+#include "game/savedata/SaveFile.h"
 #include "game/services/GameSettings.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Debug.h"
@@ -46,8 +47,7 @@ System::String* AnalyticsLogger::GetLogPath()
 {
     if (logPath != nullptr && Managed::GetStringLength(logPath) > 0)
         return logPath;
-    const std::string folder = Managed::ToUtf8(ZozezEngine::Application::get_persistentDataPath());
-    return Managed::NewString((folder + "/" + kLogFileName).c_str());
+    return SaveFile::InFolder(ZozezEngine::Application::get_persistentDataPath(), kLogFileName);
 }
 
 void AnalyticsLogger::LogEvent(System::String* name, ParameterMap* values, bool timed)

@@ -1,22 +1,20 @@
 #pragma once
-// ZozezEngine.AnimationState: one clip's playback inside an animation component. Its first
-// field points at the engine's state; the engine makes at most one script object per state
+// ZozezEngine.AnimationState: one clip's playback inside an animation component, a tracked
+// reference whose pointer is the engine's state; the engine makes at most one script object per state
 // and clears the pointer when the state goes, after which members raise
 // NullReferenceException "GetRef". Main thread.
 
-#include "managed/engine/ManagedBase.h"
+#include "managed/engine/TrackedReference.h"
 
 namespace ZozezEngine
 {
 class AnimationClip;
 
-class AnimationState : public System::Object
+class AnimationState : public TrackedReference
 {
-    ZZ_CLASS_EX(AnimationState, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+    ZZ_CLASS_EX(AnimationState, TrackedReference, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 
 public:
-    ZZ_PRIVATE_FIELD(void*, m_Ptr);
-
     AnimationClip* get_clip();
     ZZ_METHOD(get_clip);
     void set_enabled(bool value);

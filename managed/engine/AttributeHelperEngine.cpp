@@ -2,6 +2,7 @@
 
 #include "managed/engine/Attributes.h"
 #include "managed/engine/MonoBehaviour.h"
+#include "managed/engine/UntypedStack.h"
 
 namespace ZozezEngine
 {
@@ -52,16 +53,14 @@ bool HasOwnAttribute(Managed::Class* klass, Managed::Class* attributeClass)
 
 System::Type* AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(System::Type* type)
 {
-    // The walk's classes on a managed stack (a list used from its end), most derived first.
-    TypeList* stack = Managed::New<TypeList>();
+    // The walk's classes pushed most derived first, so the most basic one pops first.
+    UntypedStack* stack = UntypedStack::New();
     for (Managed::Class* klass = FirstInWalk(type); klass != nullptr; klass = NextInWalk(klass))
-        stack->Add(TypeOfClass(klass));
+        stack->Push(TypeOfClass(klass));
     Managed::Class* marker = Managed::ClassOf<DisallowMultipleComponent>();
     while (stack->get_Count() > 0)
     {
-        const int32_t last = stack->get_Count() - 1;
-        System::Type* candidate = stack->Get(last);
-        stack->RemoveAt(last);
+        auto* candidate = static_cast<System::Type*>(stack->Pop());
         if (HasOwnAttribute(ClassOfType(candidate), marker))
             return candidate;
     }

@@ -177,6 +177,20 @@ public:
     int32_t get_Value() { return m_Value; }
     ZZ_METHOD(get_Value);
 };
+
+// The text name of a value of an engine enumeration, as the enumeration prints it.
+class EnumNameAttribute : public System::Attribute
+{
+    ZZ_CLASS(EnumNameAttribute, System::Attribute);
+
+public:
+    ZZ_PRIVATE_FIELD(System::String*, m_Name);
+    // value: a boxed enumeration value.
+    void Ctor(System::Object* value) { m_Name = System::Enum::ToString(value); }
+    ZZ_CONSTRUCTOR(Ctor);
+    System::String* get_Name() { return m_Name; }
+    ZZ_METHOD(get_Name);
+};
 } // namespace ZozezEngine
 
 namespace ZozezEngine::Serialization

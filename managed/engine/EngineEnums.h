@@ -91,31 +91,42 @@ enum class IMECompositionMode : int32_t
 ZZ_ENUM(IMECompositionMode);
 
 // Key codes 1 to 569 as the input manager numbers them; only the names scripts of this
-// game use are spelled out, every other code passes as its number.
+// game use are spelled out, every other code passes as its number. One table gives the
+// enumeration and its member names.
+#define ZZ_KEY_CODES(X)                                                                                                \
+    X(None, 0)                                                                                                         \
+    X(Backspace, 8)                                                                                                    \
+    X(Tab, 9)                                                                                                          \
+    X(Return, 13)                                                                                                      \
+    X(Escape, 27)                                                                                                      \
+    X(Space, 32)                                                                                                       \
+    X(Alpha0, 48)                                                                                                      \
+    X(A, 97)                                                                                                           \
+    X(D, 100)                                                                                                          \
+    X(S, 115)                                                                                                          \
+    X(W, 119)                                                                                                          \
+    X(Delete, 127)                                                                                                     \
+    X(UpArrow, 273)                                                                                                    \
+    X(DownArrow, 274)                                                                                                  \
+    X(RightArrow, 275)                                                                                                 \
+    X(LeftArrow, 276)                                                                                                  \
+    X(Insert, 277)                                                                                                     \
+    X(Home, 278)                                                                                                       \
+    X(End, 279)                                                                                                        \
+    X(PageUp, 280)                                                                                                     \
+    X(PageDown, 281)                                                                                                   \
+    X(LeftShift, 304)                                                                                                  \
+    X(LeftControl, 306)                                                                                                \
+    X(Menu, 319)                                                                                                       \
+    X(Mouse0, 323)                                                                                                     \
+    X(Mouse1, 324)                                                                                                     \
+    X(Mouse2, 325)
+
 enum class KeyCode : int32_t
 {
-    None = 0,
-    Backspace = 8,
-    Tab = 9,
-    Return = 13,
-    Escape = 27,
-    Space = 32,
-    Alpha0 = 48,
-    A = 97,
-    D = 100,
-    S = 115,
-    W = 119,
-    Delete = 127,
-    UpArrow = 273,
-    DownArrow = 274,
-    RightArrow = 275,
-    LeftArrow = 276,
-    LeftShift = 304,
-    LeftControl = 306,
-    Mouse0 = 323,
-    Mouse1 = 324,
-    Mouse2 = 325,
-    Menu = 319,
+#define ZZ_KEY_CODE_MEMBER(name_, value_) name_ = value_,
+    ZZ_KEY_CODES(ZZ_KEY_CODE_MEMBER)
+#undef ZZ_KEY_CODE_MEMBER
 };
 ZZ_ENUM(KeyCode);
 

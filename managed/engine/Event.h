@@ -23,8 +23,24 @@ enum class EventType : int32_t
     Layout = 8,
     Ignore = 11,
     Used = 12,
+    ValidateCommand = 13,
+    ExecuteCommand = 14,
 };
 ZZ_ENUM(EventType);
+
+// The modifier bits of an event.
+enum class EventModifiers : int32_t
+{
+    None = 0,
+    Shift = 1,
+    Control = 2,
+    Alt = 4,
+    Command = 8,
+    Numeric = 16,
+    CapsLock = 32,
+    FunctionKey = 64,
+};
+ZZ_ENUM(EventModifiers);
 
 class Event : public System::Object
 {
@@ -42,12 +58,9 @@ public:
         m_OwnsRecord = true;
     }
     ZZ_CONSTRUCTOR(Ctor);
-    // A copy of the other event's record (its command name copied too).
-    void CtorCopy(Event* other)
-    {
-        InitCopy(other);
-        m_OwnsRecord = true;
-    }
+    // A copy of the other event's record (its command name copied too); a null event
+    // raises ArgumentException.
+    void CtorCopy(Event* other);
     ZZ_METHOD_NAMED(".ctor", CtorCopy);
     static Event* New();
 
@@ -110,6 +123,55 @@ public:
     void Use();
     ZZ_METHOD(Use);
 
+    // One modifier bit each; a setter changes only its own bit.
+    bool get_shift() { return HasModifier(EventModifiers::Shift); }
+    ZZ_METHOD(get_shift);
+    void set_shift(bool value) { SetModifier(EventModifiers::Shift, value); }
+    ZZ_METHOD(set_shift);
+    bool get_control() { return HasModifier(EventModifiers::Control); }
+    ZZ_METHOD(get_control);
+    void set_control(bool value) { SetModifier(EventModifiers::Control, value); }
+    ZZ_METHOD(set_control);
+    bool get_alt() { return HasModifier(EventModifiers::Alt); }
+    ZZ_METHOD(get_alt);
+    void set_alt(bool value) { SetModifier(EventModifiers::Alt, value); }
+    ZZ_METHOD(set_alt);
+    bool get_command() { return HasModifier(EventModifiers::Command); }
+    ZZ_METHOD(get_command);
+    void set_command(bool value) { SetModifier(EventModifiers::Command, value); }
+    ZZ_METHOD(set_command);
+    bool get_numeric() { return HasModifier(EventModifiers::Numeric); }
+    ZZ_METHOD(get_numeric);
+    void set_numeric(bool value) { SetModifier(EventModifiers::Numeric, value); }
+    ZZ_METHOD(set_numeric);
+    bool get_capsLock() { return HasModifier(EventModifiers::CapsLock); }
+    ZZ_METHOD(get_capsLock);
+    void set_capsLock(bool value) { SetModifier(EventModifiers::CapsLock, value); }
+    ZZ_METHOD(set_capsLock);
+    bool get_functionKey() { return HasModifier(EventModifiers::FunctionKey); }
+    ZZ_METHOD(get_functionKey);
+    // Key down or key up.
+    bool get_isKey();
+    ZZ_METHOD(get_isKey);
+    // One of the four mouse types.
+    bool get_isMouse();
+    ZZ_METHOD(get_isMouse);
+
+    // A key-down event from a key text: modifier prefixes ("#" shift, "^" control, "&" alt,
+    // "%" command) and a key name (a key word, one character or a KeyCode name in any case).
+    // An unknown name is logged as an error and leaves key code 0.
+    static Event* KeyboardEvent(System::String* key);
+    ZZ_METHOD(KeyboardEvent);
+    // Key events hash their key code, mouse events their position, both with the modifiers.
+    int32_t GetHashCode();
+    ZZ_METHOD(GetHashCode);
+    // Same type and modifiers, and the same key code (key events) or a position within the
+    // vector tolerance (mouse events); other types only equal themselves.
+    bool Equals(System::Object* other);
+    ZZ_METHOD(Equals);
+    System::String* ToString();
+    ZZ_METHOD(ToString);
+
     // Takes the oldest queued GUI event into outEvent; false when the queue is empty.
     static bool PopEvent(Event* outEvent);
     ZZ_METHOD(PopEvent);
@@ -132,6 +194,10 @@ public:
 
     // Frees the record of an event that owns one.
     static void ZzFinalize(System::Object* object);
+
+private:
+    bool HasModifier(EventModifiers bit) { return (get_modifiers() & static_cast<int32_t>(bit)) != 0; }
+    void SetModifier(EventModifiers bit, bool on);
 };
 
 // Scripts' classes that want to know when their fields are written or read by the engine.

@@ -48,6 +48,7 @@ void RegisterRenderingApiClasses(Managed::Image* image)
     Managed::RegisterClass<AssetBundle>(image);
     Managed::RegisterClass<AssetBundleRequest>(image);
     Managed::RegisterClass<AssetBundleCreateRequest>(image);
+    Managed::RegisterClass<CacheIndex>(image);
     Managed::RegisterClass<Gizmos>(image);
     Managed::RegisterClass<Resolution>(image);
     Managed::RegisterClass<InternalDrawTextureArguments>(image);

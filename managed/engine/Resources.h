@@ -1,7 +1,8 @@
 #pragma once
 // ZozezEngine.Resources (assets by path from the built resources folder), ZozezEngine.TextAsset,
-// ZozezEngine.AssetBundle with its requests, ZozezEngine.ResourceRequest and
-// ZozezEngine.Gizmos (which do nothing in the player). Main thread.
+// ZozezEngine.AssetBundle with its requests and the bundle cache's index record
+// ZozezEngine.CacheIndex, ZozezEngine.ResourceRequest and ZozezEngine.Gizmos (which do nothing
+// in the player). Main thread.
 
 #include "managed/engine/Color.h"
 #include "managed/engine/Matrix4x4.h"
@@ -103,6 +104,19 @@ public:
     ZZ_METHOD(get_assetBundle);
     void DisableCompatibilityChecks();
     ZZ_METHOD(DisableCompatibilityChecks);
+};
+
+// One entry of the downloaded-bundle cache's index: the bundle's name, its bytes on disk and
+// when it expires (seconds since the epoch). The engine requires the type among its common
+// classes at start-up; no engine call returns one. Plain value.
+struct CacheIndex
+{
+    ZZ_STRUCT(CacheIndex);
+
+public:
+    ZZ_FIELD(System::String*, name);
+    ZZ_FIELD(int32_t, bytesUsed);
+    ZZ_FIELD(int32_t, expires);
 };
 
 class Gizmos : public System::Object

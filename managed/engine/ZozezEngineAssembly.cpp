@@ -11,6 +11,7 @@
 #include "managed/engine/Component.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Display.h"
+#include "managed/engine/EngineEnums.h"
 #include "managed/engine/EngineExceptions.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/GUIRegistration.h"
@@ -27,6 +28,7 @@
 #include "managed/engine/RectOffset.h"
 #include "managed/engine/RenderingRegistration.h"
 #include "managed/engine/ScriptableObject.h"
+#include "managed/engine/Security.h"
 #include "managed/engine/SetupCoroutine.h"
 #include "managed/engine/StackTrace.h"
 #include "managed/engine/StackTraceUtility.h"
@@ -34,11 +36,14 @@
 #include "managed/engine/Time.h"
 #include "managed/engine/TextGenerator.h"
 #include "managed/engine/TouchScreenKeyboard.h"
+#include "managed/engine/TrackedReference.h"
+#include "managed/engine/UntypedStack.h"
 #include "managed/engine/WWW.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/RectTransform.h"
 #include "managed/engine/YieldInstruction.h"
 #include "managed/engine/ZozezEvent.h"
+#include "platform/runtime/Reflection.h"
 
 #include <mutex>
 
@@ -94,6 +99,10 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<TextAreaAttribute>(image);
                        Managed::RegisterClass<NativeCallbackAttribute>(image);
                        Managed::RegisterClass<IntValueAttribute>(image);
+                       Managed::RegisterClass<EnumNameAttribute>(image);
+                       Managed::RegisterClass<TrackedReference>(image);
+                       Managed::RegisterClass<UntypedStack>(image);
+                       Managed::RegisterClass<Security>(image);
                        Managed::RegisterClass<Serialization::FormerlySerializedAsAttribute>(image);
                        Managed::RegisterClass<ZozezException>(image);
                        Managed::RegisterClass<MissingObjectException>(image);
@@ -118,6 +127,9 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<Time>(image);
                        Managed::RegisterClass<SystemInfo>(image);
                        Managed::RegisterClass<Event>(image);
+#define ZZ_KEY_CODE_ENUM_NAME(name_, value_) {#name_, value_},
+                       Managed::RegisterEnum<KeyCode>(image, {ZZ_KEY_CODES(ZZ_KEY_CODE_ENUM_NAME)});
+#undef ZZ_KEY_CODE_ENUM_NAME
                        RegisterTouchScreenKeyboardClasses(image);
                        RegisterTextGeneratorClasses(image);
                        RegisterWWWClasses(image);

@@ -2,8 +2,9 @@
 // The JSON reader kit of the game's scripts: text into a tree of objects (members in
 // document order), arrays, texts, 32-bit integers, double-precision numbers, Booleans and
 // null. A number written without fraction or exponent that fits 32 bits is an integer,
-// every other number a double. Input is untrusted: nesting is limited and every error is a
-// result, never an exception. Any thread; values are plain data.
+// every other number a double. Input is untrusted: the strict reader of JsonEvents.h reads
+// it, nesting is limited and every error is a result, never an exception. Any thread;
+// values are plain data.
 
 #include <cstdint>
 #include <string>
@@ -54,12 +55,5 @@ struct ParseResult
 constexpr int kMaxDepth = 64;
 
 ParseResult Parse(std::string_view text);
-
-// The character a one-letter escape after a backslash stands for (\", \\, \/, \b, \f, \n, \r,
-// \t); false for any other letter.
-bool SimpleEscape(char escape, char& out);
-
-// Appends the code point as UTF-8 (1 to 4 bytes).
-void AppendUtf8(std::string& out, uint32_t code);
 
 } // namespace JsonKit

@@ -1,11 +1,13 @@
 #include "platform/runtime/CoreLibrary.h"
 
 #include "Runtime/Logging/LogAssert.h"
+#include "platform/runtime/Enumerable.h"
 #include "platform/runtime/Enumerator.h"
 #include "platform/runtime/Image.h"
 #include "platform/runtime/ManagedException.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/Stack.h"
 #include "platform/runtime/Strings.h"
 
 #include <iterator>
@@ -255,6 +257,8 @@ void RegisterCoreLibrary()
                        RegisterClass<System::AppDomain>(image);
                        RegisterClass<System::IDisposable>(image);
                        RegisterClass<System::Collections::IEnumerator>(image);
+                       RegisterClass<System::Collections::IEnumerable>(image);
+                       RegisterClass<System::Collections::Stack>(image);
                        for (const detail::GenericDefinitionInfo& info : detail::kGenericDefinitions)
                            RegisterClassInImage(image, GetGenericDefinition(info.nameSpace, info.name));
                        RegisterClass<CoroutineEnumerator>(image);

@@ -78,7 +78,8 @@ void SyncFile(const std::string& path)
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         Managed::RaiseIOError(errno, path);
-    const bool synced = InjectedFileFault(FileStep::SyncFile) == 0 && ::fsync(descriptor) == 0;
+    const bool synced =
+        InjectedFileFault(FileStep::SyncFile) == 0 && (!Managed::SyncsToStorage() || ::fsync(descriptor) == 0);
     const int error = errno;
     ::close(descriptor);
     if (!synced)
@@ -91,7 +92,7 @@ void SyncParentFolder(const std::string& path)
     std::string folder = std::filesystem::path(path).parent_path().string();
     if (folder.empty())
         folder = ".";
-    if (InjectedFileFault(FileStep::SyncFolder) != 0)
+    if (InjectedFileFault(FileStep::SyncFolder) != 0 || !Managed::SyncsToStorage())
         return;
     const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
@@ -308,6 +309,21 @@ bool Directory::Exists(String* path)
         return false;
     std::error_code ignored;
     return std::filesystem::is_directory(Managed::ToUtf8(path), ignored);
+}
+
+void Directory::Move(String* source, String* destination)
+{
+    const std::string from = PathText(source, "sourceDirName");
+    const std::string to = PathText(destination, "destDirName");
+    struct stat info;
+    if (::lstat(from.c_str(), &info) != 0)
+        Managed::RaiseIOError(errno == ENOTDIR ? ENOTDIR : ENOENT, from);
+    if (::lstat(to.c_str(), &info) == 0)
+        Managed::RaiseNew<IOException>(
+            ("Cannot create \"" + to + "\" because a file with the same name already exists.").c_str());
+    if (InjectedFileFault(FileStep::Rename) != 0 || ::rename(from.c_str(), to.c_str()) != 0)
+        Managed::RaiseIOError(errno, to);
+    SyncParentFolder(to);
 }
 
 void Directory::Delete(String* path, bool recursive)

@@ -73,6 +73,11 @@ public:
     // The folder must be empty unless recursive.
     static void Delete(String* path, bool recursive);
     ZZ_METHOD(Delete);
+    // Renames whatever the source names (a folder, a file, a link) within its file system;
+    // the destination must not exist. Nothing at the source raises FileNotFoundException
+    // (DirectoryNotFoundException when a folder of the path is missing).
+    static void Move(String* source, String* destination);
+    ZZ_METHOD(Move);
 };
 
 struct Path : Object

@@ -6,6 +6,7 @@
 #include "platform/runtime/detail/FileFaults.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -279,7 +280,8 @@ FileStream* FileStream::New(String* path, FileMode mode, FileAccess access)
 void FileStream::FlushToDisk()
 {
     CheckOpen();
-    if (Managed::detail::InjectedFileFault(Managed::detail::FileStep::SyncFile) != 0 || ::fsync(m_Descriptor) != 0)
+    if (Managed::detail::InjectedFileFault(Managed::detail::FileStep::SyncFile) != 0 ||
+        (Managed::SyncsToStorage() && ::fsync(m_Descriptor) != 0))
         Managed::RaiseIOError(errno, Managed::ToUtf8(m_Name));
 }
 
@@ -288,3 +290,21 @@ void FileStream::ZzFinalize(Object* object)
     CloseDescriptor(static_cast<FileStream*>(object));
 }
 } // namespace System::IO
+
+namespace Managed
+{
+namespace
+{
+std::atomic<bool> s_SyncToStorage{true};
+} // namespace
+
+void SetSyncToStorage(bool sync)
+{
+    s_SyncToStorage.store(sync, std::memory_order_relaxed);
+}
+
+bool SyncsToStorage()
+{
+    return s_SyncToStorage.load(std::memory_order_relaxed);
+}
+} // namespace Managed

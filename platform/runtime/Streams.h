@@ -118,9 +118,20 @@ public:
     static FileStream* New(String* path, FileMode mode);
     String* get_Name() { return m_Name; }
     ZZ_METHOD(get_Name);
-    // Writes the file's data through to the disk.
+    // Writes the file's data through to the disk (nothing once syncing is off:
+    // Managed::SetSyncToStorage).
     void FlushToDisk();
 
     static void ZzFinalize(Object* object);
 };
 } // namespace System::IO
+
+namespace Managed
+{
+// Whether written files are synced to storage (fsync of the file, and of its folder after a
+// rename); on unless the process says otherwise. A run whose files need outlive no power
+// cut (a batch run in virtual time) turns it off: writes and replacements stay whole for
+// every other reader, and a killed process still leaves whole files.
+void SetSyncToStorage(bool sync);
+bool SyncsToStorage();
+} // namespace Managed

@@ -502,6 +502,17 @@ bool Mixer::SetDspBypass(DspHandle handle, bool bypass)
     return true;
 }
 
+bool Mixer::RunsFilters() const
+{
+    for (const Dsp& dsp : m_Dsps)
+        if (dsp.used)
+            return true;
+    for (const auto& group : m_Groups)
+        if (group->used && group->generating)
+            return true;
+    return false;
+}
+
 void Mixer::Mix(float* out, uint32_t frames)
 {
     while (frames > 0)

@@ -67,6 +67,10 @@ public:
 
     // Mixes frames (any count) into out, interleaved stereo; advances every channel.
     void Mix(float* out, uint32_t frames);
+    // A custom filter is in place or a group generates: mixing calls user code.
+    bool RunsFilters() const;
+    // Nothing plays and no filter runs: a mix is silence and changes nothing.
+    bool IsQuiet() const { return !RunsFilters() && GetPlayingCount() == 0; }
 
     struct Channel;
     struct Group;

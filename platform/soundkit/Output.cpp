@@ -31,6 +31,7 @@ public:
     const char* GetName() const override { return "null"; }
     bool IsRealTime() const override { return false; }
     bool Write(const int16_t*, uint32_t) override { return true; }
+    bool TakesSamples() const override { return false; }
 };
 } // namespace
 

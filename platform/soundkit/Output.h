@@ -32,6 +32,8 @@ public:
     virtual uint32_t GetQueuedFrames() { return 0; }
     // Takes interleaved stereo frames at the output rate; false when the output failed.
     virtual bool Write(const int16_t* samples, uint32_t frames) = 0;
+    // False for an output that drops what it is given: nothing need be mixed for it.
+    virtual bool TakesSamples() const { return true; }
 };
 
 // Null with the reason when the output cannot be used with these settings.

@@ -85,6 +85,25 @@ void SoundSystem::Advance(uint64_t frames)
 {
     if (!m_Thread.joinable() || m_RealTime || frames == 0)
         return;
+    if (!m_Output->TakesSamples())
+    {
+        // Nobody hears the mix: without custom filters the channels advance right here, in
+        // the mixer thread's blocks, and a quiet mixer is not run at all.
+        std::unique_lock<std::mutex> mixer(m_MixerLock);
+        if (!m_Mixer.RunsFilters())
+        {
+            if (!m_Mixer.IsQuiet())
+                for (uint64_t left = frames; left > 0;)
+                {
+                    const uint32_t block = uint32_t(std::min<uint64_t>(left, kMixBlockFrames));
+                    m_Mixer.Mix(m_FloatBlock.get(), block);
+                    left -= block;
+                }
+            const std::lock_guard<std::mutex> queue(m_QueueLock);
+            m_Mixed += frames;
+            return;
+        }
+    }
     std::unique_lock<std::mutex> lock(m_QueueLock);
     m_Quota += frames;
     m_QueueChanged.notify_all();

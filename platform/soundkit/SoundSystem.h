@@ -4,7 +4,9 @@
 // custom filters run only while no caller holds the lock and a filter removed under the
 // lock is never called again. Custom filters run on the mixer thread.
 // Real-time outputs pull samples on their own clock; with the others the caller hands
-// the mixer exact frame counts with Advance, which returns once they are mixed.
+// the mixer exact frame counts with Advance, which returns once they are mixed. For an
+// output that takes nothing (null), a mixer without custom filters advances on the
+// calling thread, and not at all while nothing plays.
 // Main-thread owner; Lock() from any thread.
 
 #include "platform/soundkit/Mixer.h"

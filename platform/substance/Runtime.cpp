@@ -61,6 +61,14 @@ float Lattice(uint32_t x, uint32_t y, uint32_t seed)
     return static_cast<float>(Hash(x, y, seed) & 0xffffu) / 65535.0f;
 }
 
+// The integer part of a seed value, wrapped to 32 bits (any finite value; others give 0).
+uint32_t SeedOf(float value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<uint32_t>(static_cast<int64_t>(std::fmod(std::trunc(double(value)), 4294967296.0)));
+}
+
 float Smooth(float t)
 {
     return t * t * (3.0f - 2.0f * t);
@@ -77,7 +85,7 @@ public:
             m_Params[i] = handle.Value(source.params[i]);
         const float cells = ScalarOr(m_Params[source.generator == Generator::Checker ? 2 : 0], 8.0f);
         m_Cells = std::clamp(std::isfinite(cells) ? cells : 8.0f, 1.0f, 4096.0f);
-        m_Seed = static_cast<uint32_t>(static_cast<int64_t>(ScalarOr(m_Params[1], 0.0f)));
+        m_Seed = SeedOf(ScalarOr(m_Params[1], 0.0f));
     }
 
     // One row of rgba values (width * 4 floats); the generator is chosen once per row.
@@ -230,6 +238,8 @@ int substanceHandleSetInputValue(RuntimeHandle* handle, uint32_t index, const fl
         return kErrorInvalidArgument;
     if (index >= handle->inputIndices.size())
         return kErrorIndexOutOfRange;
+    if (!std::all_of(values, values + 4, [](float v) { return std::isfinite(v); }))
+        return kErrorInvalidArgument;
     std::copy_n(values, 4, handle->graph.inputs[handle->inputIndices[index]].decl.defaults);
     return kOk;
 }

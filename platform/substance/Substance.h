@@ -57,6 +57,7 @@ struct OutputDesc
 int substanceHandleInit(RuntimeHandle** out, RuntimeContext* context, const void* binary, size_t byteCount,
                         void* reserved);
 int substanceHandleGetInputDesc(RuntimeHandle* handle, uint32_t index, InputDesc* out);
+// Non-finite values are refused (kErrorInvalidArgument).
 int substanceHandleSetInputValue(RuntimeHandle* handle, uint32_t index, const float values[4]);
 uint32_t substanceHandleOutputCount(const RuntimeHandle* handle);
 int substanceHandleGetOutputDesc(RuntimeHandle* handle, uint32_t index, OutputDesc* out);

@@ -2,6 +2,9 @@
 
 #include "platform/substance/detail/ByteStream.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <set>
 
 namespace substance
@@ -48,6 +51,9 @@ AssemblyReadResult ReadAssembly(const void* bytes, size_t size)
                 return Fail(kErrorBadData, "input past the end");
             for (float& value : input.defaults)
                 reader.F32(value);
+            if (!std::all_of(std::begin(input.defaults), std::end(input.defaults),
+                             [](float v) { return std::isfinite(v); }))
+                return Fail(kErrorBadData, "input default is not a finite number");
             if (input.type > 10)
                 return Fail(kErrorBadData, "input type out of range");
             if (input.identifier == 0 || !identifiers.insert(input.identifier).second)

@@ -47,13 +47,17 @@ public:
 
     std::vector<std::string> lines;
     std::vector<std::string> shots;
+    std::vector<double> shotRunTimes; // by shot: seconds into the run, -1 off the run screen
     std::vector<std::string> taps;           // objects tapped, in order
     std::vector<double> pressTimes;          // run time of each control press
     int misses = 0;                          // touches that began on nothing shown
+    float goalShotX = -1.0F;                 // where the goal stood in the first level's goal shot
     int levelIndex = -1;
     std::set<std::tuple<int, int, int>> placed; // cell x, cell y, part type
     std::map<std::string, int> saved;
     bool neverShowTray = false;
+    // The game's clock stands still (a paused game); the frame clock goes on.
+    bool gamePaused = false;
     // The special level opened before the fourth level's end: no pop-up, and the bar holds the
     // selection button in place of next.
     bool specialOpenedEarly = false;
@@ -67,7 +71,9 @@ public:
 
     void Tick()
     {
-        m_Time += kFrame;
+        m_Clock += kFrame;
+        if (!gamePaused)
+            m_Time += kFrame;
         ++m_FramesOnScreen;
         if (m_Screen == Screen::kRun && Loaded() && PlacedCorrectly() && !pressTimes.empty() &&
             RunTime() >= kGoalAfter)
@@ -91,7 +97,7 @@ public:
             return false;
         x += dx * kPixelsPerUnit;
         y -= dy * kPixelsPerUnit;
-        return true;
+        return x >= 0.0F && y >= 0.0F && x < 1024.0F && y < 768.0F;
     }
     bool IsShown(const std::string& path) override
     {
@@ -109,7 +115,7 @@ public:
         return children;
     }
     double GameTime() override { return m_Time; }
-    double WallTime() override { return m_Time * 0.5; } // the game runs faster than the wall clock
+    double ClockTime() override { return m_Clock; }
     void Touch(int phase, float x, float y) override
     {
         if (phase == 0)
@@ -135,7 +141,13 @@ public:
         taps.push_back(up);
         Tapped(up);
     }
-    void Screenshot(const std::string& name) override { shots.push_back(name); }
+    void Screenshot(const std::string& name) override
+    {
+        shots.push_back(name);
+        shotRunTimes.push_back(m_Screen == Screen::kRun ? RunTime() : -1.0);
+        if (name == "l01-goal.png")
+            goalShotX = Objects()["Goal"].x;
+    }
     void Print(const std::string& line) override { lines.push_back(line); }
     int SavedStars(const std::string& level) override { return saved.count(level) != 0 ? saved[level] : 0; }
 
@@ -144,6 +156,7 @@ private:
     int m_LoadingFrames = 50;
     int m_FramesOnScreen = 0;
     double m_Time = 0.0;
+    double m_Clock = 0.0;
     double m_RunStart = 0.0;
     Point m_Down{0, 0};
     std::string m_DownOn;
@@ -191,6 +204,9 @@ private:
             objects["BuildButton"] = {100, 50};
             objects["RunControls#"] = {0, 0};
             objects["Control 27/0"] = {900, 700};
+            // The goal scrolls in from the right: its flag first shows whole once its foot
+            // is 2.6 units inside the right edge.
+            objects["Goal"] = {float(1100 - 4 * m_FramesOnScreen), 600};
             break;
         case Screen::kResult:
             objects["ResultScreen#"] = {0, 0};
@@ -320,11 +336,18 @@ TEST(EpisodeDriverTest, PlaysTheEpisodeByTouchesOnWhatIsShownAndPrintsALinePerLe
     ASSERT_FALSE(game.pressTimes.empty());
     EXPECT_GE(game.pressTimes[0], 0.5);
     EXPECT_LT(game.pressTimes[0], 0.6) << "pressed at the solution's time";
+    // The goal scrolls in whole before the run's picture is due.
     const std::vector<std::string> expectedShots = {"title.png", "groups.png", "selection.png", "l01-built.png",
-                                                    "l01-run.png", "l01-result.png"};
+                                                    "l01-goal.png", "l01-run.png", "l01-result.png"};
     ASSERT_GE(game.shots.size(), expectedShots.size());
-    EXPECT_EQ(expectedShots, std::vector<std::string>(game.shots.begin(), game.shots.begin() + 6));
+    EXPECT_EQ(expectedShots, std::vector<std::string>(game.shots.begin(), game.shots.begin() + 7));
     EXPECT_EQ("l05-result.png", game.shots.back());
+    // The run's picture waits until the view has followed the contraption for a while.
+    EXPECT_GE(game.shotRunTimes[5], 1.5);
+    EXPECT_LT(game.shotRunTimes[5], kGoalAfter);
+    EXPECT_GE(game.goalShotX, 0.0F);
+    EXPECT_LT(game.goalShotX, 1024.0F - 2.6F * kPixelsPerUnit) << "the goal shot waits for the whole goal";
+    EXPECT_GT(game.goalShotX, 1024.0F - 2.6F * kPixelsPerUnit - 4.0F * 3) << "and takes the first such frame";
 }
 
 // A special level opened by the stars of fewer levels brings no pop-up after the fourth
@@ -372,10 +395,18 @@ TEST(EpisodeDriverTest, AScreenThatNeverShowsWhatTheDriverWaitsForFailsTheLevel)
     EpisodeSolution episode = Episode(2);
     episode.screenWait = 20.0F;
     EpisodeDriver driver(episode, game);
+    // Once the build screen opens, the game pauses its clock.
+    for (int frame = 0; frame < 1000 && game.GetScreen() != SimulatedGame::Screen::kBuild; ++frame)
+    {
+        game.Tick();
+        driver.Step();
+    }
+    ASSERT_EQ(SimulatedGame::Screen::kBuild, game.GetScreen());
+    game.gamePaused = true;
     const int frames = PlayThrough(driver, game, 60 * 400);
-    ASSERT_TRUE(driver.IsFinished());
-    EXPECT_GT(frames, 40 * 60) << "it waited the whole limit in wall time";
-    EXPECT_LT(frames, 42 * 60 + 400);
+    ASSERT_TRUE(driver.IsFinished()) << "the wait counts the frame clock, which a paused game does not stop";
+    EXPECT_GE(frames, 20 * 60 - 10) << "it waited the whole limit";
+    EXPECT_LT(frames, 21 * 60);
     EXPECT_EQ(1, driver.ExitStatus());
     ASSERT_GE(game.lines.size(), 3U);
     EXPECT_NE(std::string::npos, game.lines[game.lines.size() - 3].find("the filled build tray did not show"));

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -35,6 +37,11 @@ void ExpectInOrder(const std::string& text, const std::vector<std::string>& frag
         ASSERT_NE(std::string::npos, at) << "missing after offset " << from << ": " << fragment << "\n" << text;
         from = at + fragment.size();
     }
+}
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 } // namespace
 
@@ -59,13 +66,10 @@ TEST(PlayerRunTest, BatchRunStartsFromWrittenDataRunsItsFramesAndExitsWithZero)
                    "Initialize engine version: 4.6.9f1 (44099fd26189)\n", "-> applicationWillTerminate()\n"});
     EXPECT_EQ(std::string::npos, run.output.find("intialization failed")) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("running without rendering")) << run.output;
-    // The engine assembly's classes resolve from the data's script assembly list.
-    for (const char* type : {"Object", "Component", "MonoBehaviour", "ScriptableObject", "Vector3", "Quaternion",
-                             "Coroutine", "WaitForSeconds", "SerializeField"})
-    {
-        const std::string missing = std::string("Unable to find type [ZozezEngine.dll]ZozezEngine.") + type + "\n";
-        EXPECT_EQ(std::string::npos, run.output.find(missing)) << run.output;
-    }
+    // Every class the engine requires of its assembly resolves from the data's script
+    // assembly list: a clean start reports no missing type.
+    EXPECT_EQ(std::string::npos, run.output.find("Unable to find type")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("couldn't be found")) << run.output;
 }
 
 TEST(PlayerRunTest, WithoutEGLBatchModeRunsOnTheNullDeviceAndOtherwiseStartupFails)
@@ -118,6 +122,131 @@ TEST(PlayerRunTest, StartupFailuresPrintTheirLinesAndExitWithOne)
         const ProgramRun noValue = RunPlayer("-batchmode -frames 1 " + option);
         EXPECT_EQ(1, noValue.status) << option << "\n" << noValue.output;
         EXPECT_NE(std::string::npos, noValue.output.find(line)) << noValue.output;
+    }
+}
+
+struct RunCase
+{
+    std::string arguments; // after "-batchmode -datafolder <data>"
+    int status;
+    std::string fragment;
+};
+
+// Each run's status and a line that says what is wrong (or what is noted) with it.
+void ExpectRuns(const std::string& data, const std::vector<RunCase>& cases)
+{
+    for (const RunCase& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        const ProgramRun run = RunPlayer("-batchmode -datafolder '" + data + "' " + c.arguments);
+        EXPECT_EQ(c.status, run.status) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find(c.fragment)) << run.output;
+    }
+}
+
+// Bad values of the files and numbers the run needs stop it with status 1 before it starts;
+// a repeated option and a word no option takes are noted, once, and the run goes on.
+TEST(PlayerRunTest, BadValuesStopTheStartAndStrayWordsAreNoted)
+{
+    const std::string data = WriteBatchData("player-data-values");
+    const std::string folder = MakeTestTempDir("player-values");
+    const std::string shots = MakeTestTempDir("player-values-shots");
+    const std::string nowhere = folder + "/missing/below";
+    ExpectRuns(data, {
+                         {"-frames 1 -audiowav", 1, "-audiowav needs a file"},
+                         {"-frames 1 -audiowav -threaded-rendering", 1, "-audiowav needs a file"},
+                         {"-frames 1 -audiowav '" + folder + "'", 1, "-audiowav: " + folder + " is a folder, not a file"},
+                         {"-frames 1 -audiowav '" + nowhere + ".wav'", 1,
+                          "-audiowav: cannot write the file " + nowhere + ".wav: No such file or directory"},
+                         {"-frames 1 -url-record '" + nowhere + ".txt'", 1, "-url-record: cannot write the file " + nowhere},
+                         {"-frames 1 -url-record '" + folder + "'", 1, "-url-record: " + folder + " is a folder, not a file"},
+                         {"-frames 5 -screenshot '" + shots + "' -screenshot-frames 2,9", 1,
+                          "-screenshot-frames: frame 9 is beyond -frames 5, so it is never drawn"},
+                         {"-frames 5 -frames many", 1, "-frames needs a count of 0 or more, not many"},
+                         {"-frames 5 -screensize 800x600 -screensize big", 1, "-screensize needs a size such as 1024x768, not big"},
+                         {"-frames 1 -fmoddebuglevel 4", 1, "-fmoddebuglevel needs a level of 0 to 3, not 4"},
+                         {"-frames 1 -fmoddebuglevel loud", 1, "-fmoddebuglevel needs a level of 0 to 3, not loud"},
+                         {"-frames 1 -fmoddebuglevel", 1, "-fmoddebuglevel needs a level of 0 to 3"},
+                         {"-frames 1 -frames 2", 0, "-frames is given 2 times; the first value (1) is used"},
+                         {"-frames 1 stray", 0, "The argument stray belongs to no option and is ignored"},
+                         {"stray -frames 1", 0, "The argument stray belongs to no option and is ignored"},
+                         {"-frames 1 -threaded-rendering words", 0, "The argument words belongs to no option"},
+                     });
+    // A run that frames do not end says so once at its start; it is stopped as soon as it has.
+    const std::string line = "Batch mode without -frames or -automated: the player runs until it is stopped";
+    const std::string out = folder + "/endless.txt";
+    const ProgramRun endless =
+        RunProgram("/bin/sh", "-c '\"$0\" -batchmode -datafolder \"$1\" > \"$2\" 2>&1 & child=$!; "
+                               "until grep -q \"runs until it is stopped\" \"$2\"; do kill -0 $child || exit 9; sleep 0.1; done; "
+                               "kill $child' '" ZZ_PLAYER_PROGRAM "' '" + data + "' '" + out + "'",
+                   "timeout 120");
+    EXPECT_EQ(0, endless.status) << endless.output;
+    const std::string said = ReadWholeFile(out);
+    const size_t at = said.find(line);
+    EXPECT_NE(std::string::npos, at) << said;
+    EXPECT_EQ(std::string::npos, said.find(line, at + 1)) << said;
+    EXPECT_EQ(std::string::npos, RunPlayer("-batchmode -datafolder '" + data + "' -frames 1").output.find(line));
+}
+
+// A data file start-up needs that is there but damaged, or a level file the build names
+// that is missing, ends the start with the file's name and status 1.
+TEST(PlayerRunTest, DamagedStartUpDataIsNamedAndEndsTheRunWithOne)
+{
+    StartPlayerTestEngine();
+    const std::string good = MakeTestTempDir("player-data-files");
+    ASSERT_TRUE(WritePlayerDataFolder(good, {"Assets/Boot.zozez", "Assets/Second.zozez"}, {"level0"}));
+    const ProgramRun fine = RunPlayer("-batchmode -frames 1 -datafolder '" + good + "'");
+    ASSERT_EQ(0, fine.status) << fine.output;
+
+    struct FileCase
+    {
+        const char* file;
+        std::function<void(const std::string& path)> damage;
+        const char* fragment;
+    };
+    const auto garbage = [](const std::string& path) { std::ofstream(path, std::ios::binary) << "not a data file"; };
+    const auto remove = [](const std::string& path) { std::filesystem::remove(path); };
+    const auto folder = [](const std::string& path)
+    {
+        std::filesystem::remove(path);
+        std::filesystem::create_directory(path);
+    };
+    // The class of the object table's first record made one no program knows. The table
+    // follows the 20-byte header, the engine version text, the platform, the type tree
+    // count (0) and the wide-identifier flag (0) and object count; a record is its local
+    // identifier, start, size and type (4 bytes each), then its class (2 bytes).
+    const auto unknownClass = [](const std::string& path)
+    {
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const size_t table = bytes.find('\0', 20) + 1 + 4;
+        ASSERT_EQ(std::string(8, '\0'), bytes.substr(table, 8)) << "no type trees, narrow identifiers";
+        file.seekp(static_cast<std::streamoff>(table + 8 + 4 + 16));
+        const char unknown[2] = {'\x7f', '\x7f'};
+        file.write(unknown, 2);
+    };
+    const FileCase cases[] = {
+        {"level0", remove, "The data file 'level0' of level 1 (Second) is missing, quitting player!"},
+        {"level0", folder, "The data file 'level0' cannot be read, quitting player!"},
+        {"level0", garbage, "The data file 'level0' cannot be read, quitting player!"},
+        {"resources.assets", garbage, "The data file 'resources.assets' cannot be read, quitting player!"},
+        {"sharedassets1.assets", folder, "The data file 'sharedassets1.assets' cannot be read, quitting player!"},
+        {"zozez default resources", garbage,
+         "The data file 'library/zozez default resources' cannot be read, quitting player!"},
+        {"mainData", garbage, "The data file 'mainData' cannot be read, quitting player!"},
+        {"mainData", unknownClass, "The data file 'mainData' is damaged (object 1 has the unknown class 32639)"},
+    };
+    for (const FileCase& c : cases)
+    {
+        SCOPED_TRACE(c.fragment);
+        const std::string data = MakeTestTempDir("player-data-damaged");
+        std::filesystem::remove_all(data);
+        std::filesystem::copy(good, data, std::filesystem::copy_options::recursive);
+        c.damage(data + "/" + c.file);
+        const ProgramRun run = RunPlayer("-batchmode -frames 1 -datafolder '" + data + "'");
+        EXPECT_EQ(1, run.status) << run.output;
+        EXPECT_NE(std::string::npos, run.output.find(c.fragment)) << run.output;
+        EXPECT_EQ(std::string::npos, run.output.find("applicationDidBecomeActive")) << run.output;
     }
 }
 
@@ -174,4 +303,31 @@ TEST(PlayerRunTest, FlagsEndTheRunReportStrangersOnceAndResolveFoldersFromTheSta
         EXPECT_NE(std::string::npos, at) << blocked.output;
         EXPECT_EQ(std::string::npos, blocked.output.find(line, at + 1)) << blocked.output;
     }
+}
+
+// A folder the game writes below the save folder that is a regular file: the run ends
+// before anything is written, naming that folder, whichever one it is.
+TEST(PlayerRunTest, ASaveSubfolderThatCannotBeMadeEndsTheRunNamingIt)
+{
+    const std::string data = WriteBatchData("player-data-blocked");
+    for (const char* blocked : {"Documents", "Caches", "Documents/contraptions", "Preferences"})
+    {
+        const std::string save = MakeTestTempDir("player-save-blocked");
+        std::filesystem::remove_all(save);
+        std::filesystem::create_directories(std::filesystem::path(save + "/" + blocked).parent_path());
+        std::ofstream(save + "/" + blocked) << "in the way";
+        const ProgramRun run = RunPlayer("-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 3");
+        EXPECT_EQ(1, run.status) << blocked << "\n" << run.output;
+        EXPECT_NE(std::string::npos, run.output.find("-savefolder: cannot create the folder " + save + "/" + blocked))
+            << blocked << "\n"
+            << run.output;
+        EXPECT_EQ(std::string::npos, run.output.find("Initialize engine")) << blocked << ": ends before start-up";
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(save))
+            if (!entry.is_directory())
+                files.push_back(entry.path().string());
+        EXPECT_EQ(std::vector<std::string>{save + "/" + blocked}, files) << blocked;
+    }
+    for (const char* name : {"/progress.dat", "/settings.xml"})
+        EXPECT_FALSE(std::filesystem::exists(name)) << name;
 }

@@ -96,6 +96,7 @@ void StartGameTestPlayer(const std::function<void(Managed::Image*)>& registerScr
                        RegisterTag(kFirstUserTag, GameTags::kWorldCamera);
                        RegisterTag(kFirstUserTag + 1, GameTags::kInterfaceCamera);
                        RegisterTag(kFirstUserTag + 12, GameTags::kLevelName);
+                       RegisterTag(kFirstUserTag + 24, GameTags::kLevelBonus);
                        if (AudioManager* audio = GetAudioManagerPtr())
                        {
                            audio->ShutdownSoundSystem();

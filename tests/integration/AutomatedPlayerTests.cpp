@@ -4,22 +4,34 @@
 // the level scene by touches placed through the cameras, and writes its named screenshots,
 // which match reference pictures of the layout. An episode file it cannot read fails the run.
 // The shipped data's first episode is played to its end, to a failed level with a broken
-// solution, and killed after its first level (the next start reads that level's stars).
+// solution, and killed after its first level (the next start reads that level's stars); two
+// runs, one of them drawing every frame up to the first build view, print the same level
+// lines and write the same shots.
 
 #include "Classes/DriverNames.h"
+#include "Runtime/Image/Image.h"
+#include "platform/soundkit/WavFile.h"
 #include "tests/integration/BuildModeFixture.h"
+#include "tests/integration/ClipSearch.h"
 #include "tests/integration/MenuScreensFixture.h"
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/integration/SavedProgress.h"
 #include "tests/support/RenderingRequired.h"
 #include "tests/support/SpriteAtlasFixture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tools/LevelCompiler/LevelSource.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -74,7 +86,9 @@ void ExpectBuildView(const std::string& file, const std::string& output)
                                      {3.0F, 2.5F, 0.5F, blue, "right arrow"},
                                      {-1.0F, 2.0F, 0.5F, Cell(1), "frame"},
                                      {0.0F, 2.0F, 0.5F, Cell(1), "frame"},
-                                     {0.0F, 3.0F, 0.5F, Cell(3), "pilot"}};
+                                     {0.0F, 3.0F, 0.5F, Cell(3), "pilot"},
+                                     // The HUD's time, showing the last run's after a run.
+                                     {0.0F, 8.5F, 1.9F, Rgb{}, "time text", true}};
     ExpectBoxPicture(file, {1024, 768, kPixelsPerUnit, 8, Rgb{51, 102, 153}}, boxes, output);
 }
 
@@ -102,11 +116,50 @@ void ExpectSaveRead(const std::string& output)
         EXPECT_EQ(std::string::npos, output.find(damage)) << output;
 }
 
-ProgramRun RunAutomated(const std::string& data, const std::string& save, const std::string& shots)
+ProgramRun RunAutomated(const std::string& data, const std::string& save, const std::string& shots,
+                        const std::string& more = "")
 {
     // As scripts/run starts it, with the test's folders.
     return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" + save +
-                                             "' -screenshot '" + shots + "'");
+                                             "' -screenshot '" + shots + "'" + more);
+}
+
+// The mix of an episode's run: after each level's completion sting its result screen
+// chimes one star after another (the shipped solutions earn three stars a level).
+void ExpectCompletionAndStarSounds(const std::string& wavFile, size_t levels)
+{
+    std::ifstream in(wavFile, std::ios::binary);
+    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SoundKit::WavData wav;
+    std::string error;
+    ASSERT_TRUE(SoundKit::ParseWav(file.data(), file.size(), wav, error)) << error;
+    ASSERT_EQ(2U, wav.channels);
+    const auto* samples = reinterpret_cast<const int16_t*>(wav.samples);
+    const size_t frames = wav.size / 4;
+    const auto find = [&](const char* clipId)
+    {
+        uint32_t rate = 0;
+        const std::vector<int16_t> clip = RenderDataClip(clipId, rate);
+        EXPECT_FALSE(clip.empty()) << clipId;
+        return FindClip(samples, frames, wav.frequency, clip, rate, 0.7);
+    };
+    const std::vector<double> completions = find("LevelCompleteAClip");
+    const std::vector<std::vector<double>> stars = {find("StarChime1Clip"), find("StarChime2Clip"),
+                                                    find("StarChime3Clip")};
+    ASSERT_EQ(levels, completions.size()) << "one completion sting per level";
+    for (double completed : completions)
+    {
+        SCOPED_TRACE("completed at " + std::to_string(completed));
+        // Each star within the result screen's first seconds, after the one before it.
+        double after = completed + 0.5;
+        for (size_t star = 0; star < stars.size(); ++star)
+        {
+            const auto at = std::find_if(stars[star].begin(), stars[star].end(),
+                                         [&](double t) { return t > after && t < completed + 6.0; });
+            ASSERT_NE(stars[star].end(), at) << "star " << star + 1 << " after " << after;
+            after = *at;
+        }
+    }
 }
 
 TEST(AutomatedPlayerTest, GoesFromTheTitleThroughBothSelectionsIntoTheLevelByTouchesOnWhatIsShown)
@@ -216,7 +269,8 @@ TEST(AutomatedPlayerTest, AKillDuringTheRunLeavesASaveFolderTheNextStartReads)
 namespace
 {
 // The menus with the build interface in the level scene; with the level interface, the
-// level manager shows its run controls once the run starts.
+// level manager shows its run controls once the run starts. With the goal comes the shipped
+// result screen, whose fixed texts need the localisation.
 std::string BuildLevelData(const std::string& tag, bool withHud, bool withGoal = false)
 {
     std::vector<int> reports;
@@ -233,7 +287,10 @@ std::string BuildLevelData(const std::string& tag, bool withHud, bool withGoal =
      {"class": "BoxCollider", "fields": {"m_IsTrigger": 1, "m_Size": [10, 3, 6]}}, )") +
                                             ScriptComponent("LevelGoalScript", R"("flagObject": "GoalFlag")") + R"(],
    "children": [{"class": "GameObject", "id": "GoalFlag", "fields": {"m_Name": "Flag", "m_IsActive": true},
-     "components": [{"class": "Transform"}, {"class": "Animation"}]}]})"
+     "components": [{"class": "Transform"}, {"class": "Animation"}]}]},
+  {"class": "GameObject", "fields": {"m_Name": "Localization", "m_IsActive": true},
+   "components": [{"class": "Transform"}, )" + ScriptComponent("LocalizationScript", R"("supportedLanguages": ["en"])") +
+                                            "]}"
                                       : std::string();
     extras.levelScene = "{\"objects\": [\n  " + BuildModeFixture::Cameras() + ",\n  " +
                         BuildModeFixture::LevelObjects(
@@ -241,7 +298,8 @@ std::string BuildLevelData(const std::string& tag, bool withHud, bool withGoal =
                         goal + ",\n  {\"class\": \"RenderSettings\"}\n]}";
     if (withGoal)
     {
-        extras.resources = R"(, {"first": "screens/levelresult", "second": "LevelResultPrefab"})";
+        extras.resources = R"(, {"first": "screens/levelresult", "second": "LevelResultPrefab"},
+            {"first": "localization/texts", "second": "LocalizationTexts"})";
     }
     return MenuScreensFixture::BuildMenuData(tag, extras);
 }
@@ -373,6 +431,105 @@ const std::vector<std::string> kShippedLevels = {"l01", "l02", "l03", "l04", "l0
                                                  "l09", "l10", "l11", "l12", "l13", "l14", "l15"};
 const std::vector<std::string> kShippedEpisodeLines = {"episode=e1 completed=10/10", "episode=e2 completed=5/5"};
 
+// A picture as rows of RGB, top row first.
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]; }
+};
+
+// A PNG frame of the player (RGBA rows bottom first).
+bool ReadPngPicture(const std::string& path, Picture& picture)
+{
+    Image image;
+    if (!LoadPNGFile(path, image))
+        return false;
+    picture.width = image.GetWidth();
+    picture.height = image.GetHeight();
+    picture.rgb.resize(size_t(picture.width) * size_t(picture.height) * 3);
+    for (int y = 0; y < picture.height; ++y)
+    {
+        const uint8_t* row = image.GetRowPtr(picture.height - 1 - y);
+        for (int x = 0; x < picture.width; ++x)
+            std::memcpy(&picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3], row + x * 4 + 1, 3);
+    }
+    return true;
+}
+
+// A window dump of xwd: a big-endian header of 25 numbers, the window's name, the colour
+// table, then rows of 32-bit pixels in the dump's byte order, split by the colour masks.
+bool ReadXwdPicture(const std::string& path, Picture& picture)
+{
+    const std::string bytes = ReadWhole(path);
+    if (bytes.size() < 100)
+        return false;
+    const auto number = [&](size_t index)
+    {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i)
+            v = (v << 8) | uint8_t(bytes[index * 4 + i]);
+        return v;
+    };
+    const uint32_t headerSize = number(0), width = number(4), height = number(5), byteOrder = number(7),
+                   bitsPerPixel = number(11), bytesPerLine = number(12), masks[3] = {number(14), number(15), number(16)},
+                   colours = number(19);
+    const size_t pixels = size_t(headerSize) + size_t(colours) * 12;
+    if (bitsPerPixel != 32 || pixels + size_t(bytesPerLine) * height > bytes.size())
+        return false;
+    picture.width = int(width);
+    picture.height = int(height);
+    picture.rgb.resize(size_t(width) * height * 3);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data()) + pixels + size_t(y) * bytesPerLine + x * 4;
+            const uint32_t v = byteOrder == 0 ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
+                                              : uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
+            for (int c = 0; c < 3; ++c)
+            {
+                const uint32_t shift = masks[c] == 0 ? 0 : uint32_t(__builtin_ctz(masks[c]));
+                picture.rgb[(size_t(y) * width + x) * 3 + size_t(c)] = uint8_t((v & masks[c]) >> shift);
+            }
+        }
+    return true;
+}
+
+// Mean absolute difference of two pictures' squares of side 2 * half + 1 around a point.
+double SquareDifference(const Picture& a, const Picture& b, int x, int y, int half)
+{
+    long total = 0;
+    long count = 0;
+    for (int dy = -half; dy <= half; ++dy)
+        for (int dx = -half; dx <= half; ++dx)
+            for (int c = 0; c < 3; ++c)
+            {
+                total += std::abs(int(a.At(x + dx, y + dy)[c]) - int(b.At(x + dx, y + dy)[c]));
+                ++count;
+            }
+    return double(total) / double(count);
+}
+
+// A run's picture shows the contraption where the follow view keeps it, in the middle half
+// of the frame: the pilot's face (its warm yellow) and the tyres (a neutral near-black, bluer
+// than the ground's browns) are both there.
+void ExpectContraptionInView(const Picture& frame, const std::string& name)
+{
+    int face = 0;
+    int tyre = 0;
+    for (int y = frame.height / 4; y < 3 * frame.height / 4; ++y)
+        for (int x = frame.width / 4; x < 3 * frame.width / 4; ++x)
+        {
+            const uint8_t* p = frame.At(x, y);
+            const int r = p[0], g = p[1], b = p[2];
+            face += r >= 225 && g >= 165 && g <= 205 && b >= 75 && b <= 115 ? 1 : 0;
+            tyre += r >= 20 && r <= 80 && std::abs(r - g) <= 8 && b >= r ? 1 : 0;
+        }
+    EXPECT_GE(face, 40) << name << ": the pilot near the follow point";
+    EXPECT_GE(tyre, 200) << name << ": the wheels near the follow point";
+}
+
 // Both episodes from the title to the last level's result: every level completed with at
 // least a star and one line per episode, the second opened from the group selection after the
 // first; the title, the selection, the first level built and its result match small
@@ -384,9 +541,19 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
     ASSERT_FALSE(data.empty());
     const std::string save = MakeTestTempDir("shipped-episode-save");
     const std::string shots = MakeTestTempDir("shipped-episode-shots");
-    const ProgramRun run = RunAutomated(data, save, shots);
+    const std::string mix = shots + "/mix.wav";
+    const ProgramRun run = RunAutomated(data, save, shots, " -audiowav '" + mix + "'");
     ASSERT_EQ(0, run.status) << run.output;
+    ExpectCompletionAndStarSounds(mix, kShippedLevels.size());
     EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
+    // A clean run reports no failure, so that a real one stands out (a word of its own, not
+    // part of a name such as an extension's).
+    for (const std::string& line : LinesStarting(run.output, ""))
+        for (const char* failure : {"Unable to find", "couldn't be found", "missing", "error", "Error", "failed",
+                                    "cannot", "damaged"})
+            for (size_t at = line.find(failure); at != std::string::npos; at = line.find(failure, at + 1))
+                EXPECT_TRUE(at > 0 && (std::isalnum(static_cast<unsigned char>(line[at - 1])) || line[at - 1] == '_'))
+                    << line;
     std::vector<std::string> progress;
     for (const std::string& level : kShippedLevels)
         progress.push_back(level + " stars=0");
@@ -428,12 +595,30 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
     }
 
     if (run.output.find("running without rendering") == std::string::npos)
+    {
         for (const std::string& shot : {std::string(DriverNames::kShotTitle), std::string(DriverNames::kShotSelection),
                                         std::string("l01-built.png"), std::string("l01-result.png")})
         {
             SCOPED_TRACE(shot);
             ExpectSmallReference(shots + "/" + shot, "shipped-" + shot);
         }
+        // The result screen's title, from the text table.
+        ExpectPictureInShot(shots + "/l01-result.png", "result-title.png");
+        // The run's frame shows the HUD's time.
+        ExpectPictureInShot(shots + "/l01-run.png", "hud-time-start.png");
+        // Each level's goal frame shows the goal's flag, wherever the camera left it.
+        for (const std::string& level : kShippedLevels)
+            ExpectPictureInShot(shots + "/" + level + "-goal.png", "goal-flag.png");
+        for (const std::string& level : kShippedLevels)
+        {
+            Picture frame;
+            const std::string shot = shots + "/" + level + "-run.png";
+            ASSERT_TRUE(ReadPngPicture(shot, frame)) << shot;
+            ExpectContraptionInView(frame, shot);
+        }
+        // The first block's last contraption, of every part family the block has, on its way.
+        ExpectSmallReference(shots + "/l05-run.png", "shipped-l05-run.png");
+    }
 
     const std::string againShots = MakeTestTempDir("shipped-episode-again");
     const ProgramRun again = RunAutomated(data, save, againShots);
@@ -511,24 +696,136 @@ TEST(ShippedEpisodeTest, ABrokenSolutionFailsItsLevelStopsTheEpisodeAndExitsOne)
     EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=1/10"}), LinesStarting(run.output, "episode="))
         << "the second episode is not played after a failure";
 }
+
+// A built level whose data is damaged (here its first node placed 1e30 units away) is named
+// when the level loads and ends the run with status 1 at once: no screen is waited for.
+TEST(ShippedEpisodeTest, ADamagedBuiltLevelIsNamedAndEndsTheRunWithOneAtOnce)
+{
+    const std::string data = BuildShippedData("shipped-damaged-level");
+    ASSERT_FALSE(data.empty());
+    LevelSourceResult level;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(CompileLevelBytes(ReadWhole(TestSourceDir() + "/data/levels/l02.json"), "l02.json", level, bytes)) << level.error;
+    // The first node as read back: its place, then its child count, name and prefab index.
+    const LevelDataResult read =
+        LevelDataFormat::Read(bytes, {.prefabCount = static_cast<int32_t>(level.prefabs.size()),
+                                      .referenceCount = static_cast<int32_t>(level.assets.size())});
+    ASSERT_TRUE(read.Ok()) << read.message;
+    const LevelNode& first = read.data.roots.at(0);
+    ASSERT_FALSE(first.group);
+    const size_t positionAt = first.offset + 2 + 1 + first.name.size() + 2;
+    const std::string built(bytes.begin(), bytes.end());
+    size_t patched = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        std::string file = ReadWhole(entry.path().string());
+        const size_t at = file.find(built);
+        if (at == std::string::npos)
+            continue;
+        const float far = 1e30F;
+        file.replace(at + positionAt, sizeof(far), reinterpret_cast<const char*>(&far), sizeof(far));
+        WriteFile(entry.path().string(), file);
+        ++patched;
+    }
+    ASSERT_EQ(1U, patched) << "the level's data is in one file of " << data;
+
+    const ProgramRun run =
+        RunAutomated(data, MakeTestTempDir("shipped-damaged-save"), MakeTestTempDir("shipped-damaged-shots"));
+    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("Level l02: level data unreadable (out of range)")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("The level l02 cannot be played (its data is damaged); quitting player!"))
+        << run.output;
+    EXPECT_EQ((std::vector<std::string>{"level=l01 outcome=completed"}),
+              [&]
+              {
+                  std::vector<std::string> heads;
+                  for (const std::string& line : LinesStarting(run.output, "level="))
+                      heads.push_back(line.substr(0, line.find(" time=")));
+                  return heads;
+              }())
+        << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("did not show")) << run.output;
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Two runs of the episode play it identically: one draws only the frames it captures, the
+// other draws every frame up to the first level's build view as well, writing each. Their
+// level lines match, and so do their named shots, byte for byte.
+TEST(ShippedEpisodeTest, TwoRunsPrintTheSameLevelLinesAndShotsWhateverFramesTheyDraw)
+{
+    const std::string data = BuildShippedData("shipped-twice");
+    ASSERT_FALSE(data.empty());
+    const std::string shots = MakeTestTempDir("shipped-twice-shots");
+    const ProgramRun first = RunAutomated(data, MakeTestTempDir("shipped-twice-save"), shots);
+    ASSERT_EQ(0, first.status) << first.output;
+    if (first.output.find("running without rendering") != std::string::npos)
+        ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start:\n" << first.output;
+    std::string frames = "1";
+    for (int frame = 2; frame <= 170; ++frame)
+        frames += "," + std::to_string(frame);
+    const std::string everyShots = MakeTestTempDir("shipped-twice-every-shots");
+    const ProgramRun every =
+        RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" +
+                                          MakeTestTempDir("shipped-twice-every-save") + "' -screenshot '" + everyShots +
+                                          "' -screenshot-frames " + frames);
+    ASSERT_EQ(0, every.status) << every.output;
+    const std::vector<std::string> levels = LinesStarting(first.output, "level=");
+    ASSERT_EQ(kShippedLevels.size(), levels.size()) << first.output;
+    EXPECT_EQ(levels, LinesStarting(every.output, "level=")) << every.output;
+    EXPECT_TRUE(std::filesystem::exists(everyShots + "/frame-0170.png")) << every.output;
+    for (const std::string& shot : {std::string(DriverNames::kShotTitle), std::string(DriverNames::kShotSelection),
+                                    std::string("l01-built.png"), std::string("l03-run.png")})
+    {
+        SCOPED_TRACE(shot);
+        const std::string drawnAlone = FileBytes(shots + "/" + shot);
+        ASSERT_FALSE(drawnAlone.empty());
+        EXPECT_TRUE(drawnAlone == FileBytes(everyShots + "/" + shot));
+    }
+}
 } // namespace
 
 namespace
 {
 // The shipped game in a window of a virtual X server, played with the mouse as a new user
 // would: Play, the episode, l01, its solution's parts dragged from the tray onto the grid
-// and play. The run reaches the goal: the next start reads the level's stars from the save.
+// and play, with pictures of the window along the way. The run reaches the goal: the next
+// start reads the level's stars from the save.
 TEST(WindowedPlayerTest, TheMouseBuildsAndRunsTheFirstShippedLevel)
 {
     const std::string data = BuildShippedData("windowed-episode");
     ASSERT_FALSE(data.empty());
     const std::string save = MakeTestTempDir("windowed-episode-save");
     const std::string log = MakeTestTempDir("windowed-episode-log") + "/player.log";
+    const std::string shots = MakeTestTempDir("windowed-episode-shots");
     const ProgramRun run = RunProgram(ZZ_WINDOWED_RUN_SCRIPT, std::string("'") + ZZ_PLAYER_PROGRAM + "' '" + data +
-                                                                  "' '" + save + "' '" + log + "' episode");
+                                                                  "' '" + save + "' '" + log + "' episode '" + shots + "'");
     if (run.status == 77)
         ZZ_SKIP_WITHOUT_RENDERING() << run.output;
     ASSERT_EQ(0, run.status) << run.output;
+    // The window's pictures: before the first drop the grid's cells show over the sky; after
+    // it the frame covers its cell, (0, 1), and the cell beside it is still empty; during the
+    // run the contraption is in view.
+    Picture grid, placed, running;
+    ASSERT_TRUE(ReadXwdPicture(shots + "/grid.xwd", grid)) << run.output;
+    ASSERT_TRUE(ReadXwdPicture(shots + "/placed.xwd", placed)) << run.output;
+    ASSERT_TRUE(ReadXwdPicture(shots + "/run.xwd", running)) << run.output;
+    ASSERT_EQ(1024, grid.width);
+    ASSERT_EQ(768, grid.height);
+    const int cellX = 435, cellY = 384, nextX = 474, skyY = 200, half = 11;
+    Picture sky = grid;
+    for (int y = 0; y < grid.height; ++y)
+        std::memcpy(&sky.rgb[size_t(y) * size_t(grid.width) * 3], grid.At(0, skyY), size_t(grid.width) * 3);
+    EXPECT_GT(SquareDifference(grid, sky, cellX, cellY, half), 12.0) << "the empty cell shows";
+    EXPECT_GT(SquareDifference(placed, grid, cellX, cellY, half), 20.0) << "the dropped frame at its cell";
+    EXPECT_LT(SquareDifference(placed, grid, nextX, cellY, half), 4.0) << "nothing on the next cell";
+    ExpectContraptionInView(running, "the window during the run");
     const ProgramRun read = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -frames 1 -datafolder '" + data +
                                                               "' -savefolder '" + save + "'");
     const std::vector<std::string> progress = LinesAfter(read.output, "progress level=");

@@ -49,7 +49,7 @@ std::string WriteSources()
                   "m_AssemblyName": "Assembly-CSharp.dll"}}]})");
     WriteFile(fs::path(sources) / "managers/MonoManager.json",
               R"({"objects": [{"class": "MonoManager", "fields": {
-                  "m_Scripts": ["FrameLogger", "CipherFileCheck"],
+                  "m_Scripts": ["CipherFileCheck"],
                   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll"]}}]})");
     WriteFile(fs::path(sources) / "scenes/Main.json", std::string(R"({"objects": [
                 {"class": "GameObject", "fields": {"m_Name": "Cipher Check", "m_IsActive": true},

@@ -4,11 +4,14 @@
 // that logs the configuration value it reads after start-up. The downloaded copy wins; a
 // downloaded copy with one byte changed after the digest gives way to the shipped copy;
 // without an address the login fails, the shipped copy is read and the service hears nothing.
-// The shipped data without an address plays its episode with no request and no glue error.
+// The shipped data without an address plays its episode with no request and no glue error,
+// and against a server that never answers just as it does offline.
 
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/support/CloudTestService.h"
 #include "tests/support/HttpTestServer.h"
+#include "tests/support/MainThreadRequestWatch.h"
+#include "tests/support/SilentTestService.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -87,8 +90,12 @@ std::string CheckLine(const std::string& output)
     return "<no check line>";
 }
 
-// A run with a new save folder, or with the one given (kept from an earlier run).
-ProgramRun RunPlayer(const std::string& data, const std::string& extra, std::string save = "")
+// The stand-ins' client secret, which the player takes from its environment.
+const char* const kClientSecret = "zozez-dev-secret";
+
+// A run with a new save folder, or with the one given (kept from an earlier run); the client
+// secret in the environment unless withSecret is false.
+ProgramRun RunPlayer(const std::string& data, const std::string& extra, std::string save = "", bool withSecret = true)
 {
     if (save.empty())
     {
@@ -97,7 +104,8 @@ ProgramRun RunPlayer(const std::string& data, const std::string& extra, std::str
     }
     fs::create_directories(save);
     return RunProgram(ZZ_PLAYER_PROGRAM,
-                      "-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 100000 " + extra);
+                      "-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 100000 " + extra,
+                      withSecret ? std::string("ZOZEZ_CLOUD_CLIENT_SECRET=") + kClientSecret : "");
 }
 
 TEST(CloudPlayerTest, TheConfigurationComesFromTheServiceOrElseFromTheShippedCopy)
@@ -109,7 +117,7 @@ TEST(CloudPlayerTest, TheConfigurationComesFromTheServiceOrElseFromTheShippedCop
 
     CloudTestService service;
     // The start scene's client parameters.
-    service.SetDeviceClient("zozez-client", "zozez-dev-secret");
+    service.SetDeviceClient("zozez-client", kClientSecret);
     const std::string cloud =
         "-cloud '" + service.BaseAddress() + "' -cloud-ca '" + CloudTestService::AuthorityFile() + "'";
     service.PutAssetFile("GameConfig", CloudAssetFile{downloaded, "", "", -1});
@@ -132,6 +140,15 @@ TEST(CloudPlayerTest, TheConfigurationComesFromTheServiceOrElseFromTheShippedCop
     ASSERT_EQ(0, damaged.status) << damaged.output;
     EXPECT_EQ("Config/Source = shipped state 2", CheckLine(damaged.output)) << damaged.output;
     EXPECT_EQ(2u, service.AssetDownloads("GameConfig"));
+
+    // The shipped data holds no client secret: without the variable the login is refused and
+    // the game plays on with its shipped copy.
+    const size_t logins = service.Count("/session/1/apps/zozez-client/sessions");
+    const ProgramRun refused = RunPlayer(data, cloud, "", false);
+    ASSERT_EQ(0, refused.status) << refused.output;
+    EXPECT_EQ("Config/Source = shipped state 3", CheckLine(refused.output)) << refused.output;
+    EXPECT_GT(service.Count("/session/1/apps/zozez-client/sessions"), logins) << "the login was tried";
+    EXPECT_EQ(2u, service.AssetDownloads("GameConfig")) << "and refused: nothing was downloaded";
 
     CloudTestService unused;
     const ProgramRun offline = RunPlayer(data, "");
@@ -200,7 +217,7 @@ TEST(CloudPlayerTest, TheStandInProgramServesThePlayersLoginCatalogAndAds)
     std::string log;
     {
         // The first scene's client, and the store with one product.
-        StandInProgram standIn({"--dir", folder, "--client-id", "zozez-client", "--client-secret", "zozez-dev-secret",
+        StandInProgram standIn({"--dir", folder, "--client-id", "zozez-client", "--client-secret", kClientSecret,
                                 "--product", "coins"});
         const std::string cloud = standIn.Line(0);
         ASSERT_EQ(0u, cloud.rfind("https://127.0.0.1:", 0)) << cloud;
@@ -236,7 +253,7 @@ TEST(CloudPlayerTest, AVoucherBoughtThroughTheStandInStoreIsDeliveredOnceAlsoAft
     const std::string buy = BuildData("cloud-buy", "shipped", PurchaseCheckObject("coins", false));
     const std::string watch = BuildData("cloud-watch", "shipped", PurchaseCheckObject("", false));
     const std::string folder = MakeTestTempDir("cloud-purchase-standin");
-    StandInProgram standIn({"--dir", folder, "--client-id", "zozez-client", "--client-secret", "zozez-dev-secret",
+    StandInProgram standIn({"--dir", folder, "--client-id", "zozez-client", "--client-secret", kClientSecret,
                             "--product", "coins"});
     ASSERT_FALSE(standIn.Line(1).empty());
     const std::string options = "-cloud '" + standIn.Line(0) + "' -cloud-ca '" + folder + "/ca.pem' -store '" +
@@ -294,10 +311,28 @@ TEST(CloudPlayerTest, AnAddressThatIsNotHttpsStopsTheStart)
         EXPECT_NE(std::string::npos, run.output.find("needs an https URL")) << option << ": " << run.output;
     }
 }
+// The lines of the levels' results without their times (the runs' times are the driver's
+// business): level, outcome and stars.
+std::vector<std::string> LevelResults(const std::string& output)
+{
+    std::vector<std::string> results;
+    for (const std::string& line : LinesAfter(output, "level="))
+    {
+        const size_t time = line.find(" time=");
+        const size_t stars = line.find(" stars=");
+        results.push_back(
+            time != std::string::npos && stars != std::string::npos ? line.substr(0, time) + line.substr(stars) : line);
+    }
+    return results;
+}
+
 // Every web request of the player goes through a proxy that only counts: with no cloud
 // address the shipped data plays its first episode to its end, the SDK starts (its registry
 // is written) and nothing asks for an address or logs from the cloud glue. The same run with
-// an address shows the proxy hears the SDK's requests.
+// an address shows the proxy hears the SDK's requests. Against a server that never answers
+// the episode plays as it does offline: the login, the configuration and the video channel
+// wait on the SDK's own threads (no blocking request runs on the main thread, which the
+// request watch would report), and no level waits for the login.
 TEST(CloudPlayerTest, WithoutACloudAddressTheShippedEpisodePlaysThroughWithoutARequestOrAGlueError)
 {
     const std::string sources = CopyDataSources("cloud-shipped-sources");
@@ -331,5 +366,29 @@ TEST(CloudPlayerTest, WithoutACloudAddressTheShippedEpisodePlaysThroughWithoutAR
                                   " -cloud 'https://127.0.0.1:" + std::to_string(UnusedLocalPort()) + "'");
     EXPECT_EQ(0, online.status) << online.output;
     EXPECT_GT(proxy.RequestCount(), 0u) << "the proxy hears the SDK once it has an address";
+
+    // The watch reports a blocking request on a program's main thread (the sanitizers' own
+    // library must otherwise come first).
+    const std::string watch = std::string("ASAN_OPTIONS=verify_asan_link_order=0:${ASAN_OPTIONS} LD_PRELOAD='") +
+                              ZZ_MAIN_THREAD_REQUEST_WATCH + "'";
+    const std::string closed = "https://127.0.0.1:" + std::to_string(UnusedLocalPort()) + "/asked";
+    const ProgramRun watched = RunProgram(ZZ_MAIN_THREAD_REQUEST_PROGRAM, "'" + closed + "'", watch);
+    EXPECT_NE(std::string::npos, watched.output.find(std::string(kMainThreadRequestLine) + " " + closed))
+        << watched.output;
+
+    SilentTestService silent;
+    // A deadline far beyond an offline run's, so a frozen game fails here and not by the
+    // suite's time-out.
+    const ProgramRun unanswered = RunProgram(
+        ZZ_PLAYER_PROGRAM,
+        "-batchmode -automated -datafolder '" + data + "' -savefolder '" + MakeTestTempDir("cloud-shipped-silent") +
+            "' -cloud '" + silent.BaseAddress() + "' -cloud-ca '" + CloudTestService::AuthorityFile() + "'",
+        watch + " timeout 300");
+    EXPECT_EQ(0, unanswered.status) << unanswered.output;
+    EXPECT_GT(silent.Held(), 0) << "the login reached the server";
+    EXPECT_EQ(std::string::npos, unanswered.output.find(kMainThreadRequestLine)) << unanswered.output;
+    EXPECT_EQ(LevelResults(offline.output), LevelResults(unanswered.output)) << unanswered.output;
+    EXPECT_EQ(LinesAfter(offline.output, "episode="), LinesAfter(unanswered.output, "episode="));
+    EXPECT_EQ(std::string::npos, unanswered.output.find("did not show")) << unanswered.output;
 }
 } // namespace

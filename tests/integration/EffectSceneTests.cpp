@@ -49,7 +49,7 @@ std::string Assets()
 }
 
 const char* const kMonoManager = R"({"objects": [{"class": "MonoManager", "fields": {
-  "m_Scripts": ["FrameLogger", "AreaDiscMesh", "AreaConeMesh", "MeshEffect", "MeshEffectVisuals", "LanguageVariantSwap",
+  "m_Scripts": ["AreaDiscMesh", "AreaConeMesh", "MeshEffect", "MeshEffectVisuals", "LanguageVariantSwap",
                 "EffectSceneDriver", "EffectTarget"],
   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "EffectsPlayerTests.dll"]}}]})";
 

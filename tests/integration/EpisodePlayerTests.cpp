@@ -6,7 +6,9 @@
 // the same run with the goal raised out of reach, with the build's wheels taken off, without
 // the level's key part or with the pilot alone must not complete. The solution runs also take pictures: each level's build view, once
 // the camera rests on it, matches a small reference picture (tests/integration/references,
-// 32 x 24 block averages of the 1024 x 768 frame) within a tolerance.
+// 32 x 24 block averages of the 1024 x 768 frame) within a tolerance, and shows every part
+// of the build at its grid cell, unlike an empty cell; the follow view holds the running
+// contraption in every frame of the run.
 
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/PNGImage.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -322,7 +325,129 @@ std::string BuildViewShot(const EpisodeRun& result)
     return result.shots + name;
 }
 
-// The level's build view against its reference (see ExpectSmallReference).
+// The cells of a solution's units and the level's start point and buildable cells, read
+// from the sources.
+struct BuildLayout
+{
+    std::vector<std::pair<int, int>> parts;
+    float startX = 0, startY = 0;
+    std::vector<std::pair<int, int>> buildable;
+};
+
+BuildLayout ReadBuildLayout(const std::string& level)
+{
+    BuildLayout layout;
+    std::istringstream lines(ReadWhole(TestSourceDir() + "/data/solutions/" + level + ".xml"));
+    for (std::string line; std::getline(lines, line);)
+    {
+        int x = 0, y = 0;
+        const size_t at = line.find("<ContraptionDatasetUnit x=\"");
+        if (at != std::string::npos && std::sscanf(line.c_str() + at, "<ContraptionDatasetUnit x=\"%d\" y=\"%d\"", &x, &y) == 2)
+            layout.parts.emplace_back(x, y);
+    }
+    JsonValue source;
+    std::string error;
+    EXPECT_TRUE(ParseJson(ReadWhole(TestSourceDir() + "/data/levels/" + level + ".json"), source, error)) << error;
+    for (const JsonValue& node : source.Find("nodes")->GetElements())
+    {
+        const JsonValue* name = node.Find("name");
+        if (name != nullptr && name->GetText() == "Start")
+        {
+            layout.startX = float(node.Find("position")->GetElements()[0].GetDouble());
+            layout.startY = float(node.Find("position")->GetElements()[1].GetDouble());
+        }
+        // The grid's rows, top row first, as bit masks of columns from the grid's lowest one.
+        const JsonValue* description = node.Find("description");
+        for (size_t d = 0; description != nullptr && d < description->GetElements().size(); ++d)
+            if (const JsonValue* members = description->GetElements()[d].Find("members"))
+                if (const JsonValue* rows = members->Find("gridRows"))
+                {
+                    std::vector<int64_t> masks;
+                    int width = 1;
+                    for (const JsonValue& row : rows->GetElements())
+                    {
+                        int64_t mask = 0;
+                        row.GetInt64(mask);
+                        masks.push_back(mask);
+                        for (int bit = 30; bit >= 0; --bit)
+                            if (mask & (int64_t(1) << bit))
+                            {
+                                width = std::max(width, bit + 1);
+                                break;
+                            }
+                    }
+                    const int minX = (1 - width) / 2;
+                    for (size_t r = 0; r < masks.size(); ++r)
+                        for (int bit = 0; bit < width; ++bit)
+                            if (masks[r] & (int64_t(1) << bit))
+                                layout.buildable.emplace_back(minX + bit, int(masks.size() - 1 - r));
+                }
+    }
+    return layout;
+}
+
+// Mean absolute difference of two square pixel blocks of the frame (RGB, rows top first).
+double BlockDifference(const Image& frame, int ax, int ay, int bx, int by, int half)
+{
+    long total = 0;
+    long count = 0;
+    for (int dy = -half; dy <= half; ++dy)
+        for (int dx = -half; dx <= half; ++dx)
+        {
+            const uint8_t* a = frame.GetRowPtr(frame.GetHeight() - 1 - (ay + dy)) + (ax + dx) * 4;
+            const uint8_t* b = frame.GetRowPtr(frame.GetHeight() - 1 - (by + dy)) + (bx + dx) * 4;
+            for (int c = 1; c < 4; ++c)
+                total += std::abs(int(a[c]) - int(b[c]));
+            count += 3;
+        }
+    return double(total) / double(count);
+}
+
+// Every placed part covers its grid cell with its own look: the middle of each part's cell
+// differs clearly from the middle of an empty buildable cell of the same frame.
+void ExpectPartsAtTheirCells(const std::string& level, const EpisodeRun& result, const std::string& shot)
+{
+    const std::string marker = "LevelCheck: camera settled True at ";
+    const size_t at = result.run.output.find(marker);
+    float camX = 0, camY = 0, camZ = 0, size = 0;
+    ASSERT_NE(std::string::npos, at);
+    ASSERT_EQ(4, std::sscanf(result.run.output.c_str() + at + marker.size(), "%f %f %f size %f", &camX, &camY, &camZ, &size));
+    Image frame;
+    ASSERT_TRUE(LoadPNGFile(shot, frame)) << shot;
+    const BuildLayout layout = ReadBuildLayout(level);
+    ASSERT_FALSE(layout.parts.empty());
+    const float perUnit = float(frame.GetHeight()) / (2.0F * size);
+    const auto screen = [&](std::pair<int, int> cell)
+    {
+        const float wx = layout.startX + float(cell.first);
+        const float wy = layout.startY + float(cell.second);
+        return std::pair<int, int>(int(std::lround(frame.GetWidth() * 0.5F + (wx - camX) * perUnit)),
+                                   int(std::lround(frame.GetHeight() * 0.5F - (wy - camY) * perUnit)));
+    };
+    std::pair<int, int> empty{0, 0};
+    bool haveEmpty = false;
+    for (const auto& cell : layout.buildable)
+        if (std::find(layout.parts.begin(), layout.parts.end(), cell) == layout.parts.end())
+        {
+            empty = screen(cell);
+            haveEmpty = true;
+            break;
+        }
+    ASSERT_TRUE(haveEmpty) << "an empty buildable cell to compare with";
+    // The middle 60 % of a cell: clear of the neighbours' outlines.
+    const int half = int(perUnit * 0.3F);
+    for (const auto& cell : layout.parts)
+    {
+        const auto [x, y] = screen(cell);
+        ASSERT_TRUE(x - half >= 0 && y - half >= 0 && x + half < frame.GetWidth() && y + half < frame.GetHeight())
+            << "cell " << cell.first << ", " << cell.second << " in the frame";
+        EXPECT_GT(BlockDifference(frame, x, y, empty.first, empty.second, half), 20.0)
+            << level << ": the part at cell " << cell.first << ", " << cell.second << " is drawn (" << shot << ")";
+    }
+}
+
+// The level's build view against its reference (see ExpectSmallReference), with every part
+// drawn at its cell.
 void ExpectBuildView(const std::string& level, const EpisodeRun& result)
 {
     if (result.run.output.find("running without rendering") != std::string::npos)
@@ -330,6 +455,24 @@ void ExpectBuildView(const std::string& level, const EpisodeRun& result)
     const std::string shot = BuildViewShot(result);
     ASSERT_FALSE(shot.empty()) << "a picture of the resting build view\n" << result.run.output;
     ExpectSmallReference(shot, "episode-" + level + ".png");
+    ExpectPartsAtTheirCells(level, result, shot);
+}
+
+// The follow view holds the running contraption's central part in every frame of the run.
+void ExpectContraptionFollowed(const EpisodeRun& result)
+{
+    const std::string& output = result.run.output;
+    const size_t at = output.find("LevelCheck: camera mode ");
+    ASSERT_NE(std::string::npos, at) << output;
+    const size_t off = output.find(" off view ", at);
+    ASSERT_NE(std::string::npos, off) << output;
+    int mode = -1;
+    int frames = 0;
+    ASSERT_EQ(2, std::sscanf(output.c_str() + at, "LevelCheck: camera mode %d frames %d", &mode, &frames)) << output;
+    EXPECT_EQ(0, mode) << "following the run";
+    EXPECT_GT(frames, 50);
+    EXPECT_EQ(0, std::atoi(output.c_str() + off + 10)) << "frames of the run without the contraption in view\n"
+                                                       << output.substr(at, output.find('\n', at) - at);
 }
 
 struct LevelCase
@@ -373,6 +516,7 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
         EXPECT_LE(time, result.timeLimit);
         EXPECT_EQ(3, Stars(result.run.output)) << "both extra objectives achieved\n" << result.run.output;
         ExpectBuildView(cases[i].level, result);
+        ExpectContraptionFollowed(result);
     }
     // The shipped settings and the one language's texts, as every level sees them.
     EXPECT_NE(std::string::npos,
@@ -459,8 +603,9 @@ TEST(EpisodePlayerTest, TheResultScreenStoresTheSolvedLevelsStarsAndShowsTheComp
     ASSERT_EQ(0, result.run.status) << result.run.output;
     EXPECT_EQ(std::string::npos, result.run.output.find("Exception")) << result.run.output;
     EXPECT_NE(std::string::npos, result.run.output.find("LevelCheck: result stars 3 completed True")) << result.run.output;
-    EXPECT_EQ((std::vector<std::string>{
-                  "[CoreIcon(Clone),GoalIcon(Clone)] objectives [CoreIcon(Clone),GoalIcon(Clone)] background ResultsBackground"}),
+    // The slot's own time text (for a timed objective's limit), then the completion icons.
+    EXPECT_EQ((std::vector<std::string>{"[TimeText,CoreIcon(Clone),GoalIcon(Clone)] objectives "
+                                        "[CoreIcon(Clone),GoalIcon(Clone)] background ResultsBackground"}),
               LinesAfter(result.run.output, "LevelCheck: result slot1 "))
         << result.run.output;
 }

@@ -220,7 +220,7 @@ std::string BuildControlsData(const char* tag, const SceneOptions& options, cons
     WriteFile(sources + "/scenes/Main.json", Scene(options));
     if (options.interactive)
         WriteFile(sources + "/managers/MonoManager.json", R"({"objects": [{"class": "MonoManager", "fields": {
-  "m_Scripts": ["FrameLogger"],
+  "m_Scripts": [],
   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "ZozezEngine.UI.dll", ")" +
                                                                   options.driverAssembly + R"("]}}]})");
     const std::string data = MakeTestTempDir((std::string(tag) + "-data").c_str()) + "/Data";

@@ -313,8 +313,10 @@ TEST(LevelPlayerTest, ATerrainPieceDrawsItsFillWhereItsOutlineLiesAndItsEdgeStri
     std::string scene = ReadWhole(levelScene);
     const std::string camera = R"({ "class": "Camera", "fields": { "m_ClearFlags": 2, "m_BackGroundColor": [0.3, 0.45, 0.25, 0], "m_CullingMask": { "m_Bits": 4294967263 } } })";
     ASSERT_NE(std::string::npos, scene.find(camera));
+    // Without the backdrop (layer 20), so the background shows around the piece.
     scene.replace(scene.find(camera), camera.size(), R"({"class": "Camera", "fields": {"m_ClearFlags": 2,
-        "m_BackGroundColor": [0.2, 0.4, 0.6, 1], "orthographic": true, "orthographic size": 5}})");
+        "m_BackGroundColor": [0.2, 0.4, 0.6, 1], "m_CullingMask": {"m_Bits": 4293918719}, "orthographic": true,
+        "orthographic size": 5}})");
     WriteSourceFile(levelScene, scene);
     const std::string data = MakeTestTempDir("level-player-terrain-data") + "/Data";
     const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
@@ -754,6 +756,14 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
                 "m_Level": "HudClimb", "m_LevelPath": ")" + LevelPath("HudClimb") + R"(", "m_ReportFrames": ")" +
             frames + R"(", "m_QuitFrame": )" + std::to_string(kQuit) + "}}]}");
     WriteRecord(sources, "HudCar", {{0, 0, 27}, {2, 0, 27}, {0, 1, 5}, {1, 1, 39}, {1, 1, 16}, {2, 1, 5}, {1, 2, 10}});
+    // The first control, in the play button's corner, shows its flat atlas look: its motor
+    // wheels' icon is taken off.
+    {
+        const std::string parts = sources + "/assets/parts/FamilyParts.json";
+        std::string text = ReadWhole(parts);
+        ReplaceAll(text, "\"iconPrefab\": \"WheelMotorIconPrefab\", ", "");
+        WriteFile(parts, text);
+    }
     WriteSlopeLevel(sources, "HudClimb", "HudCarRecord");
     // The atlas fixture, its resources, and the interface's buttons wearing its sprites.
     SpriteAtlasFixture::WriteAtlasSources(sources);
@@ -871,7 +881,9 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
                      {{-11.0F, 8.0F, 1.0F, cell(3), "pause"},
                       {-8.0F, 8.0F, 1.0F, cell(2), "build"},
                       {-5.0F, 8.0F, 1.0F, cell(0), "restart"},
-                      {11.0F, -8.0F, 1.0F, cell(1), "engine control"}},
+                      {11.0F, -8.0F, 1.0F, cell(1), "engine control"},
+                      // The HUD's running time, whose digits change.
+                      {0.0F, 8.5F, 2.0F, Rgb{}, "time text", true}},
                      run.output);
 }
 } // namespace

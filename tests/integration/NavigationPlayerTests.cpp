@@ -102,7 +102,7 @@ const char* const kAssets = R"({"objects": [
              "settings": {"agentRadius": 0.3}}}}]})";
 
 const char* const kMonoManager = R"({"objects": [{"class": "MonoManager", "fields": {
-  "m_Scripts": ["FrameLogger", "NavigationDriver"],
+  "m_Scripts": ["NavigationDriver"],
   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "NavigationTests.dll"]}}]})";
 
 void WriteSource(const fs::path& path, const std::string& bytes)

@@ -72,7 +72,7 @@ const char* const kNetworkManager = R"({"objects": [{"class": "NetworkManager", 
   "m_Sendrate": 15, "m_AssetToPrefab": [
     {"first": {"data[0]": 1, "data[1]": 2, "data[2]": 3, "data[3]": 4}, "second": "BallPrefab"}]}}]})";
 
-const char* const kMonoManager = R"({"objects": [{"class": "MonoManager", "fields": {"m_Scripts": ["FrameLogger"],
+const char* const kMonoManager = R"({"objects": [{"class": "MonoManager", "fields": {"m_Scripts": [],
   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "ZozezEngine.UI.dll", "NetworkTests.dll"]}}]})";
 
 struct Peer

@@ -59,8 +59,10 @@ ProgramRun RunPlayer(const std::string& data, const std::string& extra)
     const std::string save = MakeTestTempDir("news-player-save");
     fs::remove_all(save);
     fs::create_directories(save);
+    // The client secret comes from the environment.
     return RunProgram(ZZ_PLAYER_PROGRAM,
-                      "-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 30000 " + extra);
+                      "-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 30000 " + extra,
+                      "ZOZEZ_CLOUD_CLIENT_SECRET=zozez-dev-secret");
 }
 
 // Frames of the touch script and the screenshots: late enough for the downloads to be done.

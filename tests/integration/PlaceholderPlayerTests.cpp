@@ -36,7 +36,7 @@ std::string WritePlaceholderSources(int state, const std::string& scene)
                   "m_AssemblyName": "Assembly-CSharp.dll"}}]})");
     WritePlaceholderSource(fs::path(sources) / "managers/MonoManager.json",
                            R"({"objects": [{"class": "MonoManager", "fields": {
-                  "m_Scripts": ["FrameLogger"],
+                  "m_Scripts": [],
                   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll"]}}]})");
     WritePlaceholderSource(fs::path(sources) / "managers/BuildSettings.json",
                            R"({"objects": [{"class": "BuildSettings", "fields": {

@@ -266,7 +266,7 @@ ProgramRun BuildAndRun(const std::string& name, const std::string& scene, const 
     WriteFile(sources + "/assets/Rig.json", assets);
     if (scripted)
         WriteFile(sources + "/managers/MonoManager.json", R"({"objects": [{"class": "MonoManager", "fields": {
-  "m_Scripts": ["FrameLogger"],
+  "m_Scripts": [],
   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "ZozezEngine.UI.dll", "PlayerScriptTests.dll"]}}]})");
     const std::string data = MakeTestTempDir((name + "-data").c_str()) + "/Data";
     // The scripted test player builds and runs with its test scripts known.

@@ -49,6 +49,7 @@ void ExpectBoxPicture(const std::string& file, const PictureLayout& layout, cons
             const float wy = (float(y) + 0.5F - float(layout.height) * 0.5F) / layout.pixelsPerUnit;
             Rgb expected = layout.background;
             bool nearEdge = false;
+            bool ignored = false;
             for (size_t i = 0; i < boxes.size(); ++i)
             {
                 const PictureBox& b = boxes[i];
@@ -58,10 +59,11 @@ void ExpectBoxPicture(const std::string& file, const PictureLayout& layout, cons
                 else if (inside > 0.0F)
                 {
                     expected = b.color;
+                    ignored = ignored || b.ignored;
                     ++checked[i];
                 }
             }
-            if (nearEdge)
+            if (nearEdge || ignored)
                 continue;
             const uint8_t* p = image.GetRowPtr(y) + x * 4; // ARGB32
             if (!SameColor(p, expected) && ++mismatches <= 8)
@@ -334,4 +336,42 @@ void ExpectSmallReference(const std::string& shot, const std::string& referenceN
             }
     EXPECT_LE(worst, 24) << shot << " against " << reference;
     EXPECT_LE(double(total) / double(kBlocksX * kBlocksY * 3), 4.0) << shot << " against " << reference;
+}
+
+void ExpectPictureInShot(const std::string& shot, const std::string& pictureName, int tolerance)
+{
+    Image frame;
+    Image picture;
+    ASSERT_TRUE(LoadPNGFile(shot, frame)) << shot;
+    const std::string path = TestSourceDir() + "/tests/integration/references/" + pictureName;
+    ASSERT_TRUE(LoadPNGFile(path, picture)) << path;
+    const int pw = picture.GetWidth();
+    const int ph = picture.GetHeight();
+    ASSERT_TRUE(pw > 0 && ph > 0 && pw <= frame.GetWidth() && ph <= frame.GetHeight()) << path;
+    // The summed difference of every place, given up as soon as it passes the best so far.
+    const long allowed = long(tolerance) * pw * ph * 3;
+    long best = allowed + 1;
+    int bestX = -1;
+    int bestY = -1;
+    for (int y = 0; y + ph <= frame.GetHeight(); ++y)
+        for (int x = 0; x + pw <= frame.GetWidth(); ++x)
+        {
+            long sum = 0;
+            for (int py = 0; py < ph && sum < best; ++py)
+            {
+                const uint8_t* f = frame.GetRowPtr(y + py) + x * 4;
+                const uint8_t* p = picture.GetRowPtr(py);
+                for (int px = 0; px < pw; ++px)
+                    for (int c = 1; c < 4; ++c)
+                        sum += std::abs(int(f[px * 4 + c]) - int(p[px * 4 + c]));
+            }
+            if (sum < best)
+            {
+                best = sum;
+                bestX = x;
+                bestY = y;
+            }
+        }
+    EXPECT_LE(best, allowed) << pictureName << " not found in " << shot << " (best average difference "
+                             << double(best) / double(pw * ph * 3) << " at " << bestX << ", " << bestY << ")";
 }

@@ -26,6 +26,8 @@ struct PictureBox
     float x, y, half;
     Rgb color;
     std::string name;
+    // A region whose pixels are not compared (a text whose digits change, say).
+    bool ignored = false;
 };
 
 // How world units map to a screenshot: its size, pixels per unit about the screen centre,
@@ -65,6 +67,10 @@ std::vector<std::string> LinesAfter(const std::string& output, const std::string
 // 32 x 24 block averages of the frame): every block within 24 of it on each colour channel
 // and all within 4 on average. ZZ_WRITE_REFERENCES=1 writes the reference instead.
 void ExpectSmallReference(const std::string& shot, const std::string& referenceName);
+
+// A small picture cut from a frame (tests/integration/references) is somewhere in the shot:
+// at its best place its colours differ by at most `tolerance` on average over its pixels.
+void ExpectPictureInShot(const std::string& shot, const std::string& pictureName, int tolerance = 12);
 
 // A 4 x 4 opaque PNG, rows bottom first, as textures hold them.
 std::string MakePNG(const Rgb (&rows)[4]);

@@ -45,7 +45,7 @@ std::string WriteSources()
                   "m_AssemblyName": "Assembly-CSharp.dll"}}]})");
     WriteSourceFile(fs::path(sources) / "managers/MonoManager.json",
                     R"({"objects": [{"class": "MonoManager", "fields": {
-                  "m_Scripts": ["FrameLogger"],
+                  "m_Scripts": [],
                   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll"]}}]})");
     WriteSourceFile(fs::path(sources) / "managers/BuildSettings.json",
                     R"({"objects": [{"class": "BuildSettings", "fields": {

@@ -56,7 +56,7 @@ std::string WriteSources()
                     "{\"objects\": [" + ScriptAsset("SettingsStore") + "]}");
     WriteSourceFile(fs::path(sources) / "managers/MonoManager.json",
                     R"({"objects": [{"class": "MonoManager", "fields": {
-                  "m_Scripts": ["FrameLogger", "SettingsStore", "SaveDataCheck"],
+                  "m_Scripts": ["SettingsStore", "SaveDataCheck"],
                   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll"]}}]})");
     WriteSourceFile(fs::path(sources) / "scenes/Main.json", std::string(R"({"objects": [
                 {"class": "GameObject", "fields": {"m_Name": "Save Data", "m_IsActive": true},

@@ -21,7 +21,7 @@ std::map<std::string, std::string> ReadSavedProgress(const std::string& saveFold
     }();
     (void)registered;
     std::map<std::string, std::string> values;
-    std::ifstream in(saveFolder + "/Documents" + ProgressKeys::kFileName, std::ios::binary);
+    std::ifstream in(saveFolder + "/Documents/" + ProgressKeys::kFileName, std::ios::binary);
     const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // A digest of 20 bytes, then the ciphertext of the XML document.
     if (file.size() <= 20)

@@ -175,7 +175,7 @@ const char* const kAuthorizationAssets = R"({"objects": [
 ]})";
 
 const char* const kMonoManager = R"({"objects": [{"class": "MonoManager", "fields": {
-  "m_Scripts": ["FrameLogger", "MeshShowcase"],
+  "m_Scripts": ["MeshShowcase"],
   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "PlayerScriptTests.dll"]}}]})";
 
 const char* const kResources = R"({"objects": [{"class": "ResourceManager", "fields": {"m_Container": [

@@ -127,7 +127,8 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
         ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames " +
                                std::to_string(kLastFrame) + " -cloud '" + service.BaseAddress() + "' -cloud-ca '" +
                                CloudTestService::AuthorityFile() + "' -store '" + store.BaseURL() + "' -touchscript '" +
-                               folder + "/touches.txt' -screenshot '" + shots + "' -screenshot-frames " + frames);
+                               folder + "/touches.txt' -screenshot '" + shots + "' -screenshot-frames " + frames,
+        "ZOZEZ_CLOUD_CLIENT_SECRET=zozez-dev-secret");
     ASSERT_EQ(0, run.status) << run.output;
     const std::vector<std::string> states = States(run.output);
     const std::string log = ::testing::PrintToString(states);

@@ -5,11 +5,13 @@
 # With "episode" (the shipped data, whose screens log nothing) each click waits a few
 # seconds instead, and in the first level the mouse drags the parts of its solution from
 # the tray to their cells and presses play; exit 0 after the run's time, with the player
-# ended, so that the save folder can be read.
-#   WindowedPlayerRun.sh <player> <data folder> <save folder> <log file> [episode]
+# ended, so that the save folder can be read. With a shots folder it takes window pictures
+# (xwd) there: "grid.xwd" before the first drop, "placed.xwd" after it, "run.xwd" during the run.
+#   WindowedPlayerRun.sh <player> <data folder> <save folder> <log file> [episode [shots folder]]
 set -u
-player=$1 data=$2 save=$3 log=$4 mode=${5:-menus}
+player=$1 data=$2 save=$3 log=$4 mode=${5:-menus} shots=${6:-}
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool missing"; exit 77; }
+[ -z "$shots" ] || command -v xwd >/dev/null || { echo "xwd missing"; exit 77; }
 
 display=""
 for n in $(seq 90 140); do
@@ -68,6 +70,10 @@ drag() {
   xdotool mouseup 1
   sleep 0.5
 }
+# A picture of the window's contents, when a shots folder is given.
+shot() {
+  [ -z "$shots" ] || xwd -silent -id "$window" -out "$shots/$1.xwd" || echo "no picture $1"
+}
 if [ "$mode" = "episode" ]; then
   sleep 3
   click 512 538          # Play
@@ -78,13 +84,18 @@ if [ "$mode" = "episode" ]; then
   sleep 8                # the camera's tour ends on the build grid
   # l01's solution: the tray holds the pilot, the frame and the wheel from the left; the
   # grid's cell (x, y) is at 512 + (x - 2) * 38.4, 384 - (y - 1) * 38.4.
+  shot grid
   drag 492 688 435 384   # frame (0, 1)
+  sleep 0.5
+  shot placed
   drag 342 688 474 384   # pilot (1, 1)
   drag 492 688 512 384   # frame (2, 1)
   drag 642 688 435 422   # wheel (0, 0)
   drag 642 688 512 422   # wheel (2, 0)
   click 934 691          # play
-  sleep 25               # the run reaches the goal in about 15 s and the result is saved
+  sleep 3
+  shot run
+  sleep 22               # the run reaches the goal in about 15 s and the result is saved
   echo "level run"
   exit 0
 fi

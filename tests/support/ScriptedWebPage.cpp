@@ -30,10 +30,17 @@ std::unique_ptr<UIKit::WebPage> ScriptedPageEngine::MakePage(UIKit::WebView& vie
     return page;
 }
 
+ScriptedPageEngine::~ScriptedPageEngine()
+{
+    for (ScriptedWebPage* page : pages)
+        page->ForgetEngine();
+}
+
 ScriptedWebPage::~ScriptedWebPage()
 {
     *m_Pending = false;
-    std::erase(m_Engine.pages, this);
+    if (m_Engine != nullptr)
+        std::erase(m_Engine->pages, this);
 }
 
 void ScriptedWebPage::Finish(const std::string& url, const std::string& title, bool ok)
@@ -57,11 +64,14 @@ void ScriptedWebPage::Load(const std::string& url)
     *m_Pending = false;
     m_Pending = std::make_shared<bool>(true);
     const ScriptedPageEngine::Site* site = nullptr;
-    if (auto found = m_Engine.sites.find(url); found != m_Engine.sites.end())
-        site = &found->second;
-    for (const auto& [prefix, candidate] : m_Engine.sitePrefixes)
-        if (!site && url.rfind(prefix, 0) == 0)
-            site = &candidate;
+    if (m_Engine != nullptr)
+    {
+        if (auto found = m_Engine->sites.find(url); found != m_Engine->sites.end())
+            site = &found->second;
+        for (const auto& [prefix, candidate] : m_Engine->sitePrefixes)
+            if (!site && url.rfind(prefix, 0) == 0)
+                site = &candidate;
+    }
     const bool ok = site != nullptr && site->loads;
     const std::string title = ok ? site->title : std::string();
     UIKit::Application::Shared()->GetMainRunLoop().DispatchAsync(

@@ -27,13 +27,15 @@ public:
     std::map<std::string, Site> sitePrefixes;
     std::vector<ScriptedWebPage*> pages; // live pages, oldest first
 
+    // Pages may outlive the engine (a view the test keeps): they are told it is gone.
+    ~ScriptedPageEngine() override;
     std::unique_ptr<UIKit::WebPage> MakePage(UIKit::WebView& view) override;
 };
 
 class ScriptedWebPage : public UIKit::WebPage
 {
 public:
-    ScriptedWebPage(ScriptedPageEngine& engine, UIKit::WebView& view) : m_Engine(engine), m_View(view) {}
+    ScriptedWebPage(ScriptedPageEngine& engine, UIKit::WebView& view) : m_Engine(&engine), m_View(view) {}
     ~ScriptedWebPage() override;
 
     void Load(const std::string& url) override;
@@ -53,12 +55,14 @@ public:
     // Scripts evaluated since the page last loaded.
     const std::vector<std::string>& Evaluated() const { return m_Evaluated; }
     int loads = 0;
+    // From the engine's destructor: loads find no site from then on.
+    void ForgetEngine() { m_Engine = nullptr; }
 
 private:
     bool Request(const std::string& url, UIKit::NavigationType type);
     void Finish(const std::string& url, const std::string& title, bool ok);
 
-    ScriptedPageEngine& m_Engine;
+    ScriptedPageEngine* m_Engine;
     UIKit::WebView& m_View;
     std::string m_URL;
     std::string m_Title;

@@ -2,8 +2,12 @@
 """Writes the SDK binding from its description table (bindings/Bml.bindings).
 
 Outputs, all into the build tree:
-  BmlEntryPoints.h / .cpp   the native entry points (C linkage, CSharp_ names) and directors
-  BmlProxies.h / .cpp       the managed proxies, delegate types and the stub class BmlPINVOKE
+  BmlEntryPoints.h, BmlEntryPoints.cpp and BmlEntryPoints<n>.cpp
+                            the native entry points (C linkage, CSharp_ names) and directors
+  BmlProxies.h, BmlProxies.cpp and BmlProxies<n>.cpp
+                            the managed proxies, delegate types and the stub class BmlPINVOKE
+  (the definitions are shared out over SOURCE_PARTS files of about equal size, so that they
+  compile in parallel; every part is written, in the same way on every run)
   BmlRowTests.cpp           tests made from the rows: every nullable argument given null,
                             every overload's defaults
 
@@ -85,6 +89,21 @@ class Constant:
         self.line = line
 
 
+class EnumRow:
+    """A managed enumeration mirroring a native one: members with their values and the native
+    enumerators they stand for."""
+
+    def __init__(self, name, native, line):
+        self.name = name
+        self.native = native
+        self.members = []  # (name, value, native enumerator)
+        self.line = line
+
+    def managed_name(self):
+        # Bml.Outer.Inner is the nested class Outer/Inner.
+        return self.name.replace("_", "/", 1)
+
+
 class DelegateRow:
     def __init__(self, name, params, line):
         self.name = name
@@ -99,6 +118,14 @@ class Description:
         self.containers = []
         self.constants = []
         self.delegates = []
+        self.enums = []
+
+    def managed_enum(self, native):
+        """The managed enumeration of a native enumeration type; None when it has none."""
+        for e in self.enums:
+            if e.native == native:
+                return e
+        return None
 
     def klass(self, name):
         for k in self.classes:
@@ -169,7 +196,7 @@ def parse_attrs(text):
 
 MEMBER_RE = re.compile(
     r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?\s*$")
-HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=(\w+)(?:\s+null=(\w+))?\s*$")
+HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=((?:Bml\.)?\w+)(?:\s+null=(\w+))?\s*$")
 NEW_RE = re.compile(r"new\s*\((.*?)\)(?:\s*=\s*(.+))?\s*$")
 
 
@@ -204,6 +231,12 @@ def parse(path):
                 if not m:
                     raise DescriptionError(f"{where}: delegate rows are 'delegate <Name>(<params>)'")
                 desc.delegates.append(DelegateRow(m.group(1), parse_params(m.group(2), where), where))
+            elif text.startswith("enum "):
+                m = re.fullmatch(r"enum\s+(\w+)\s+native=(\S+)", text)
+                if not m:
+                    raise DescriptionError(f"{where}: enum rows are 'enum <Name> native=<type>'")
+                current = EnumRow(m.group(1), m.group(2), where)
+                desc.enums.append(current)
             elif text.startswith("vector ") or text.startswith("map "):
                 words = text.split()
                 desc.containers.append(Container(words[0], words[1], words[2:], where))
@@ -212,6 +245,13 @@ def parse(path):
             continue
         if current is None:
             raise DescriptionError(f"{where}: member outside a class")
+        if isinstance(current, EnumRow):
+            m = re.fullmatch(r"(\w+)\s*=\s*(-?\d+)(?:\s+as\s+([\w:]+))?", text)
+            if not m:
+                raise DescriptionError(f"{where}: enum members are '<Name> = <value> [as <native enumerator>]'")
+            scope = current.native.rpartition("::")[0]
+            current.members.append((m.group(1), int(m.group(2)), m.group(3) or f"{scope}::{m.group(1)}"))
+            continue
         if text.startswith("manual "):
             # A managed member written by hand in bindings/managed: its declaration only.
             current.members.append(Member("manual", "void", None, "manual", [], text[len("manual "):], None, where))
@@ -253,7 +293,7 @@ def parse(path):
 
 def check(desc):
     names = set()
-    for k in desc.classes + desc.containers:
+    for k in desc.classes + desc.containers + desc.enums:
         if k.name in names:
             raise DescriptionError(f"{k.line}: {k.name} is described twice")
         names.add(k.name)
@@ -374,6 +414,8 @@ def managed_type(desc, kind, arg, as_result=False):
     if kind in ("ptr", "ref", "copy", "fresh"):
         target = desc.klass(arg)
         return f"{target.name}*"
+    if kind == "enum" and desc.managed_enum(arg) is not None:
+        return desc.managed_enum(arg).name
     return {
         "void": "void",
         "int": "int32_t",
@@ -470,10 +512,12 @@ def element_null_text(desc, c):
 # Native entry points
 
 
+# A hook's enumeration parameter is an int to the binding's hook virtuals; only its managed
+# type is the enumeration.
 HOOK_NATIVE_PARAM = {"bool": "bool", "int": "int", "uint": "unsigned", "double": "double", "long32": "long",
-                     "int64": "int64_t", "string": "const std::string&"}
+                     "int64": "int64_t", "string": "const std::string&", "enum": "int"}
 HOOK_POINTER_PARAM = {"bool": "uint32_t", "int": "int32_t", "uint": "uint32_t", "double": "double",
-                      "long32": "int64_t", "int64": "int64_t", "string": "const char*"}
+                      "long32": "int64_t", "int64": "int64_t", "string": "const char*", "enum": "int32_t"}
 
 
 def hook_native(desc, p):
@@ -506,6 +550,8 @@ class NativeWriter:
         self.nullables = {}
         # (class, member, [(entry, given parameters, probe function)]) for members with defaults
         self.defaults = []
+        # entry -> indexes of the callbacks it takes by value (zero is refused)
+        self.value_handles = {}
 
     def entry(self, result, name, params, body, boolean=False):
         signature = f"{result} {name}({', '.join(params)})"
@@ -542,6 +588,10 @@ class NativeWriter:
             # Filled in by the SDK; handed to the caller's word after the call.
             lines.append(f"std::string {p.name};")
         elif p.kind == "handle":
+            if p.nulltype is not None:
+                # A callback the SDK takes by value (a named function object type): a null
+                # one is refused like any object passed by value.
+                lines.append(f"if ({raw} == 0)\n{{\n    Swig::NullDereference({cpp_string(p.nulltype)});\n    return{zero};\n}}")
             owner, hook = handle_target(self.desc, klass, p)
             types = ", ".join(hook_native(self.desc, h) for h in hook.params)
             names = ", ".join(f"a{i}" for i in range(len(hook.params)))
@@ -687,6 +737,10 @@ class NativeWriter:
             # A parameter that names its own type is told apart from the plain type by its name.
             key = p.arg if p.nulltype is None else f"{p.arg} {p.name}"
             self.nullables.setdefault(entry, []).append((k.name, index, key))
+        elif p.kind == "handle" and p.nulltype is not None:
+            # A callback taken by value: keyed by its row type and name, as a named parameter.
+            self.nullables.setdefault(entry, []).append((k.name, index, f"handle<{p.arg}> {p.name}"))
+            self.value_handles.setdefault(entry, set()).add(index)
 
     def write_field(self, k, m):
         p = Param(m.result, m.result_arg, "value", None)
@@ -975,6 +1029,11 @@ def emit_native(desc, out):
         w.write_class(k)
     for c in desc.constants:
         w.write_constant(c)
+    # Each managed enumeration member keeps the value of the native enumerator it mirrors.
+    checks = [f"static_assert(static_cast<int64_t>({native}) == {value}, {cpp_string(e.name + '.' + name)});"
+              for e in desc.enums for name, value, native in e.members]
+    if checks:
+        w.defs.insert(0, "\n".join(checks) + "\n")
     header = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the native entry points.",
               "#pragma once", "", "#include <cstdint>", "", 'extern "C"', "{"]
     header += w.decls
@@ -988,18 +1047,42 @@ def emit_native(desc, out):
         if k.director:
             directors.append(w.director(k))
     write(os.path.join(out, "BmlDirectors.h"), "\n".join(directors))
-    source = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the native entry points.",
-              '#include "BmlEntryPoints.h"', '#include "BmlDirectors.h"', "",
-              '#include "bindings/native/BindingRuntime.h"', '#include "bindings/native/CallbackHandle.h"',
-              '#include "bindings/native/CloudLog.h"', '#include "bindings/native/Containers.h"', "",
-              "#include <functional>", "#include <map>", "#include <memory>", "#include <string>",
-              "#include <vector>", "",
-              '#pragma GCC diagnostic ignored "-Wunused-variable"', "",
-              'extern "C"', "{"]
-    source += w.defs
-    source += ["}", ""]
-    write(os.path.join(out, "BmlEntryPoints.cpp"), "\n".join(source))
+    head = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the native entry points.",
+            '#include "BmlEntryPoints.h"', '#include "BmlDirectors.h"', "",
+            '#include "bindings/native/BindingRuntime.h"', '#include "bindings/native/CallbackHandle.h"',
+            '#include "bindings/native/CloudLog.h"', '#include "bindings/native/Containers.h"', "",
+            "#include <functional>", "#include <map>", "#include <memory>", "#include <string>",
+            "#include <vector>", "",
+            '#pragma GCC diagnostic ignored "-Wunused-variable"', "",
+            'extern "C"', "{"]
+    write_parts(out, "BmlEntryPoints", head, w.defs, ["}", ""])
     return w
+
+
+# Source files each large output is shared out over: the first has the plain name, the others
+# a number (BmlEntryPoints1.cpp, ...). The build lists the same files.
+SOURCE_PARTS = 3
+
+
+def part_name(stem, index):
+    return f"{stem}.cpp" if index == 0 else f"{stem}{index}.cpp"
+
+
+def split_parts(definitions):
+    """The definitions in their order, cut into SOURCE_PARTS runs of about equal text size."""
+    total = sum(len(d) for d in definitions)
+    parts = [[] for _ in range(SOURCE_PARTS)]
+    done = 0
+    for d in definitions:
+        index = min(SOURCE_PARTS - 1, done * SOURCE_PARTS // max(total, 1))
+        parts[index].append(d)
+        done += len(d)
+    return parts
+
+
+def write_parts(out, stem, head, definitions, tail):
+    for index, part in enumerate(split_parts(definitions)):
+        write(os.path.join(out, part_name(stem, index)), "\n".join(head + part + tail))
 
 
 def write(path, text):
@@ -1069,7 +1152,7 @@ class ManagedWriter:
                         + "    Bml::SWIGPendingException::ClearStale();\n"
                         + ret + "\n}\n")
         decl.append("};\n")
-        return "\n".join(decl), "\n".join(defs)
+        return "\n".join(decl), defs
 
     # Proxy classes -----------------------------------------------------------------------------
 
@@ -1142,12 +1225,17 @@ class ManagedWriter:
             return f"{p.arg}::getCPtr({p.name})"
         if p.kind == "bool":
             return f"{p.name} ? 1u : 0u"
+        if p.kind == "handle" and p.nulltype is not None:
+            # Taken by value: a null delegate is no handler at all.
+            return f"{p.name} != nullptr ? Bml::detail::NewCallbackHandle({p.name}) : 0"
         if p.kind == "handle":
             return f"Bml::detail::NewCallbackHandle({p.name})"
         if p.kind == "fnptr":
             return f"Bml::detail::LogCallbackPointer({p.name})"
         if p.kind == "outstring":
             return f"&{p.name}_text"
+        if p.kind == "enum" and self.desc.managed_enum(p.arg) is not None:
+            return f"static_cast<int32_t>({p.name})"
         return p.name
 
     def result_wrap(self, kind, arg, expr):
@@ -1157,6 +1245,8 @@ class ManagedWriter:
             return f"{arg}::Wrap({expr}, false)"
         if kind in ("copy", "fresh"):
             return f"Bml::detail::WrapOwned<{arg}>({expr})"
+        if kind == "enum" and self.desc.managed_enum(arg) is not None:
+            return f"static_cast<{self.desc.managed_enum(arg).name}>({expr})"
         return expr
 
     def call_body(self, entry, args, kind, arg, instance):
@@ -1242,14 +1332,18 @@ class ManagedWriter:
                 ptypes = ["int64_t"] + [hook_pointer(p) for p in h.params]
                 mtypes = ["int64_t"] + ["System::String*" if p.kind == "string" else hook_pointer(p)
                                         for p in h.params]
-                ctype = f"{k.name}_{h.callback}"
+                # callback=Bml.<Name> names a callback type of the namespace itself, not nested.
+                top_level = h.callback.startswith("Bml.")
+                ctype = h.callback[len("Bml."):] if top_level else f"{k.name}_{h.callback}"
                 user = ", ".join(f"{self.mtype(p.kind, p.arg)} {p.name}" for p in h.params)
                 d.append(f"    static {mresult} SwigDirector{h.managed}({', '.join(f'{t} a{i}' for i, t in enumerate(mtypes))});")
                 d.append(f"    ZZ_METHOD(SwigDirector{h.managed});")
                 d.append(f"    static {uresult} Invoke{h.managed}({ctype}* callback{', ' if user else ''}{user});")
                 conv = []
                 for i, p in enumerate(h.params, 1):
-                    if p.kind == "bool":
+                    if p.kind == "enum" and self.desc.managed_enum(p.arg) is not None:
+                        conv.append(f"static_cast<{self.desc.managed_enum(p.arg).name}>(a{i})")
+                    elif p.kind == "bool":
                         conv.append(f"a{i} != 0")
                     elif p.kind == "ref":
                         conv.append(f"Bml::detail::WrapBorrowed<{p.arg}>(reinterpret_cast<void*>(a{i}))")
@@ -1280,16 +1374,23 @@ class ManagedWriter:
                 connect.append(f"    void* hook{h.slot} = reinterpret_cast<void*>(\n"
                                f"        Managed::NativeCallable<{nresult}({', '.join(ptypes)})>::GetFunctionPointer(swigDelegate{h.slot}));")
                 pointers.append(f"hook{h.slot}")
+                # The user's callback type is nested in the class scripts call: a service's in
+                # its module's proxy (Bml.Payment.SuccessCallback), any other in its own.
+                outer = k.base if k.service and k.base is not None else k.name
                 self.delegates.append((ctype, f"the user callback of {k.name}'s {h.managed}",
-                                       [self.delegate_param(p.kind, p.arg) for p in h.params], h.result))
+                                       [self.delegate_param(p.kind, p.arg) for p in h.params], h.result,
+                                       None if top_level else f"{outer}/{h.callback}"))
                 slot_params = [("int64_t", "value", None)]
                 for p in h.params:
                     if p.kind == "ref":
                         slot_params.append(("int64_t", "value", None))
+                    elif p.kind == "enum":
+                        # The slot carries the native form: the enumeration as an integer.
+                        slot_params.append(("int32_t", "value", None))
                     else:
                         slot_params.append(self.delegate_param("uint" if p.kind == "bool" else p.kind, p.arg))
                 self.delegates.append((slot_type, f"slot {h.slot} of {k.name}'s director", slot_params,
-                                       "uint" if flag else h.result))
+                                       "uint" if flag else h.result, None))
             connect.append(f"    BmlPINVOKE::{k.name}_director_connect({', '.join(['swigCPtr'] + pointers)});\n}}\n")
             defs.append("\n".join(connect))
         d.append("};\n")
@@ -1311,7 +1412,7 @@ class ManagedWriter:
             return ("int64_t", "value", None)
         return (managed_type(self.desc, kind, arg), "value", None)
 
-    def delegate_type(self, name, what, params, result="void"):
+    def delegate_type(self, name, what, params, result="void", managed=None):
         text = result == "string"
         value = {"bool": "bool", "uint": "uint32_t"}.get(result)
         r = "System::String*" if text else value or "void"
@@ -1319,9 +1420,11 @@ class ManagedWriter:
         plain = ", ".join(typed)
         lead = plain + ", " if typed else ""
         decl = (f"// {what}\nstruct {name} : System::MulticastDelegate\n{{\n"
-                f"    ZZ_CLASS({name}, System::MulticastDelegate);\n\npublic:\n"
+                + (f"    ZZ_BML_NESTED_CLASS({name}, System::MulticastDelegate, {cpp_string(managed)});\n\npublic:\n"
+                   if managed else f"    ZZ_CLASS({name}, System::MulticastDelegate);\n\npublic:\n") +
                 f"    static {name}* New(System::Object* target, const Managed::Method* method);\n"
                 f"    {r} Invoke({plain});\n"
+                "    ZZ_METHOD(Invoke);\n"
                 "    // The native form: calls function, a native function of this signature.\n"
                 f"    static {r} InvokeNative(void* function{', ' if typed else ''}{plain});\n"
                 f"    Managed::AsyncResult* BeginInvoke({lead}System::Delegate* callback, System::Object* state);\n"
@@ -1516,15 +1619,19 @@ class ManagedWriter:
                "    for (int32_t i = 0; i < count; ++i)\n"
                "        (*array)[arrayIndex + i] = getitemcopy(index + i);")
         d.append(f"    {n}Enumerator* GetEnumerator();")
+        d.append("    ZZ_METHOD(GetEnumerator);")
+        d.append("    ZZ_IMPLEMENTS(System::Collections::IEnumerable);")
         defs.append(f"{n}Enumerator* {n}::GetEnumerator()\n{{\n    return {n}Enumerator::New(this);\n}}\n")
         d.append("};\n")
         # The enumerator notices changes by the element count only, like the managed lists.
         has = "System::Object*" if kind == "record" or kind == "text" else None
-        ed = [f"class {n}Enumerator : public System::Object", "{", f"    ZZ_CLASS({n}Enumerator, System::Object);", "",
+        ed = [f"class {n}Enumerator : public System::Object", "{", f"    ZZ_CLASS({n}Enumerator, System::Object);",
+              "    ZZ_IMPLEMENTS(System::Collections::IEnumerator);", "    ZZ_IMPLEMENTS(System::IDisposable);", "",
               "public:", f"    ZZ_FIELD({n}*, m_Collection);", "    ZZ_FIELD(int32_t, m_CurrentIndex);",
               f"    ZZ_FIELD({e}, m_Current);", "    ZZ_FIELD(bool, m_HasCurrent);", "    ZZ_FIELD(int32_t, m_CountAtStart);",
-              f"    static {n}Enumerator* New({n}* collection);", "    bool MoveNext();", f"    {e} get_Current();",
-              "    void Reset();", "    void Dispose();", "};\n"]
+              f"    static {n}Enumerator* New({n}* collection);", "    bool MoveNext();", "    ZZ_METHOD(MoveNext);",
+              f"    {e} get_Current();", "    ZZ_METHOD(get_Current);", "    void Reset();", "    ZZ_METHOD(Reset);",
+              "    void Dispose();", "    ZZ_METHOD(Dispose);", "};\n"]
         edefs = [
             f"{n}Enumerator* {n}Enumerator::New({n}* collection)\n{{\n"
             "    if (collection == nullptr)\n        Managed::RaiseNullReference();\n"
@@ -1622,16 +1729,20 @@ class ManagedWriter:
                "    for (int32_t i = 0; i < keys->get_Count(); ++i)\n"
                f"        (*array)[arrayIndex + i] = {pair}::Make(keys->Get(i), get_Item(keys->Get(i)));")
         d.append(f"    {n}Enumerator* GetEnumerator();")
+        d.append("    ZZ_METHOD(GetEnumerator);")
+        d.append("    ZZ_IMPLEMENTS(System::Collections::IEnumerable);")
         defs.append(f"{n}Enumerator* {n}::GetEnumerator()\n{{\n    return {n}Enumerator::New(this);\n}}\n")
         d.append("};\n")
         # The enumerator walks a key snapshot and reads each value live; it notices changes
         # by the entry count only, like the list enumerators.
-        ed = [f"class {n}Enumerator : public System::Object", "{", f"    ZZ_CLASS({n}Enumerator, System::Object);", "",
+        ed = [f"class {n}Enumerator : public System::Object", "{", f"    ZZ_CLASS({n}Enumerator, System::Object);",
+              "    ZZ_IMPLEMENTS(System::Collections::IEnumerator);", "    ZZ_IMPLEMENTS(System::IDisposable);", "",
               "public:", f"    ZZ_FIELD({n}*, m_Collection);", f"    ZZ_FIELD({keylist}*, m_Keys);",
               "    ZZ_FIELD(int32_t, m_CurrentIndex);", "    ZZ_FIELD(System::Object*, m_Current);",
               "    ZZ_FIELD(int32_t, m_CountAtStart);",
-              f"    static {n}Enumerator* New({n}* collection);", "    bool MoveNext();", f"    {pair} get_Current();",
-              "    void Reset();", "    void Dispose();", "};\n"]
+              f"    static {n}Enumerator* New({n}* collection);", "    bool MoveNext();", "    ZZ_METHOD(MoveNext);",
+              f"    {pair} get_Current();", "    ZZ_METHOD(get_Current);", "    void Reset();", "    ZZ_METHOD(Reset);",
+              "    void Dispose();", "    ZZ_METHOD(Dispose);", "};\n"]
         edefs = [
             f"{n}Enumerator* {n}Enumerator::New({n}* collection)\n{{\n"
             "    if (collection == nullptr)\n        Managed::RaiseNullReference();\n"
@@ -1658,9 +1769,37 @@ class ManagedWriter:
         self.registrations += [n, f"{n}Enumerator"]
 
 
+# A managed class whose name is not its C++ name: a nested type "Outer/Inner" (the C++ class
+# keeps the flat name Outer_Inner).
+NESTED_CLASS_MACRO = """#define ZZ_BML_NESTED_CLASS(Self_, Base_, name_) \\
+    ZZ_DETAIL_CLASS_COMMON(Self_); \\
+    using ZzBase = Base_; \\
+    static void ZzDescribe(::Managed::ClassDesc& zzDesc) \\
+    { \\
+        zzDesc.name = name_; \\
+        zzDesc.nameSpace = kZzManagedNamespace; \\
+        zzDesc.parent = ::Managed::ClassOf<Base_>(); \\
+        zzDesc.flags = ::Managed::kTypeAttrPublic; \\
+    } \\
+\\
+private: \\
+    static_assert(true)
+"""
+
+
+def enum_declaration(e):
+    members = "".join(f"    {name} = {value},\n" for name, value, _ in e.members)
+    return (f"// {e.native}, as the managed enumeration Bml.{e.managed_name().replace('/', '.')}.\n"
+            f"enum class {e.name} : int32_t\n{{\n{members}}};\n"
+            f"inline Managed::Class* ZzEnumClass({e.name}*)\n{{\n"
+            f"    static Managed::Class* const zzClass = Managed::detail::CreateEnumClass(\n"
+            f"        {cpp_string(e.managed_name())}, kZzManagedNamespace, Managed::ClassOf<int32_t>(), sizeof({e.name}));\n"
+            f"    return zzClass;\n}}\n")
+
+
 def emit_managed(desc, native, out):
     w = ManagedWriter(desc, native)
-    w.delegates = [(d.name, "a callback type", [w.delegate_param(p.kind, p.arg) for p in d.params], "void")
+    w.delegates = [(d.name, "a callback type", [w.delegate_param(p.kind, p.arg) for p in d.params], "void", None)
                    for d in desc.delegates]
     for k in desc.classes:
         w.write_class(k)
@@ -1672,31 +1811,33 @@ def emit_managed(desc, native, out):
     names = [k.name for k in desc.classes] + [c.name for c in desc.containers] + \
             [f"{c.name}Enumerator" for c in desc.containers]
     stub_decl, stub_defs = w.stubs()
-    delegates = [w.delegate_type(name, what, params, result) for name, what, params, result in w.delegates]
+    delegates = [w.delegate_type(name, what, params, result, managed)
+                 for name, what, params, result, managed in w.delegates]
     delegate_decl = "\n".join(decl for decl, _ in delegates)
     constant_decl, constant_defs = w.constants()
     header = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the managed proxies.",
               "#pragma once", "", '#include "bindings/managed/BindingRuntime.h"', '#include "platform/runtime/AsyncCall.h"', '#include "platform/runtime/KeyValuePair.h"',
-              '#include "platform/runtime/Managed.h"', "", "#include <cstdint>", "", "namespace Bml", "{", ""]
+              '#include "platform/runtime/Enumerable.h"', '#include "platform/runtime/Managed.h"', "",
+              "#include <cstdint>", "", "namespace Bml", "{", ""]
     header += [f"class {n};" for n in names]
+    header += ["", NESTED_CLASS_MACRO] + [enum_declaration(e) for e in desc.enums]
     header += ["", constant_decl, delegate_decl, stub_decl]
     header += w.decl
     header += ["// Registers the proxies and delegate types into the binding's image.",
                "void RegisterBmlProxies(Managed::Image* image);", "", "} // namespace Bml", ""]
     write(os.path.join(out, "BmlProxies.h"), "\n".join(header))
-    source = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the managed proxies.",
-              '#include "BmlProxies.h"', '#include "BmlEntryPoints.h"', "",
-              '#include "bindings/managed/BmlModule.h"', '#include "platform/runtime/NativeCallable.h"', "",
-              "#include <atomic>", "", "namespace Bml", "{", ""]
-    source.append(stub_defs)
-    source += w.defs
-    source += [defs for _, defs in delegates]
-    source.append(constant_defs)
-    regs = [f"    Managed::RegisterClass<{name}>(image);" for name, _, _, _ in w.delegates]
+    head = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the managed proxies.",
+            '#include "BmlProxies.h"', '#include "BmlEntryPoints.h"', "",
+            '#include "bindings/managed/BmlModule.h"', '#include "platform/runtime/NativeCallable.h"',
+            '#include "platform/runtime/Reflection.h"', "",
+            "#include <atomic>", "", "namespace Bml", "{", ""]
+    definitions = stub_defs + w.defs + [defs for _, defs in delegates] + [constant_defs]
+    regs = [f"    Managed::RegisterEnum<{e.name}>(image, {{{', '.join(f'{{{cpp_string(n)}, {v}}}' for n, v, _ in e.members)}}});"
+            for e in desc.enums]
+    regs += [f"    Managed::RegisterClass<{name}>(image);" for name, _, _, _, _ in w.delegates]
     regs += [f"    Managed::RegisterClass<{name}>(image);" for name in w.registrations]
-    source.append("void RegisterBmlProxies(Managed::Image* image)\n{\n" + "\n".join(regs) + "\n}\n")
-    source += ["} // namespace Bml", ""]
-    write(os.path.join(out, "BmlProxies.cpp"), "\n".join(source))
+    definitions.append("void RegisterBmlProxies(Managed::Image* image)\n{\n" + "\n".join(regs) + "\n}\n")
+    write_parts(out, "BmlProxies", head, definitions, ["} // namespace Bml", ""])
     return w
 
 
@@ -1745,12 +1886,17 @@ def row_tests(desc, native):
     for entry, checks in native.nullables.items():
         result, params, _ = native.entries[entry]
         for klass, index, key in checks:
-            # Arguments before the null one are valid; a reference before it cannot be faked.
-            if any(t == "void*" and n.startswith("arg_") for t, n in params[:index]):
+            # Arguments before the null one are valid; a reference or a callback taken by value
+            # before it cannot be faked.
+            value_handles = native.value_handles.get(entry, set())
+            if any(t == "void*" and n.startswith("arg_") for t, n in params[:index]) or \
+                    any(i in value_handles for i in range(index)):
                 continue
             args = []
             for i, (t, n) in enumerate(params):
-                if i == index or t == "void*":
+                if i == index and t == "intptr_t":
+                    args.append("0")
+                elif i == index or t == "void*":
                     args.append("nullptr")
                 elif t == "const char*":
                     args.append('S("x")')

@@ -56,6 +56,7 @@
 #include "tools/DataBuilder/ContentRules.h"
 #include "tools/SoundSynth/SoundSynthesis.h"
 #include "tools/SpritePainter/SpritePainter.h"
+#include "tools/DataBuilder/VolumeMeshes.h"
 #include "platform/soundkit/VorbisEncoder.h"
 #include "managed/engine/Attributes.h"
 #include "platform/runtime/Class.h"
@@ -127,6 +128,10 @@ std::string FormerNameTarget(const FormerNameMap& names, const std::string& type
 
 // The byte field of a 2D texture that an image file may fill.
 constexpr const char* kTextureImageField = "image data";
+// The pseudo-field of a Mesh made as the quad of an atlas sprite.
+constexpr const char* kSpriteMeshField = "sprite mesh";
+// The pseudo-field of a Mesh made as a light volume (VolumeMeshes.h): {"shape": name}.
+constexpr const char* kVolumeMeshField = "volume mesh";
 constexpr const char* kClipAudioField = "m_AudioData";
 // Atlas recipes and the files each makes (PaintedFile).
 constexpr const char* kAtlasFolder = "sprites";
@@ -290,6 +295,13 @@ struct ShaderNameReference
 {
     const char* how; // "Fallback", "UsePass", "Dependency"
     std::string name;
+};
+
+// An atlas recipe painted and packed (its picture is kept as a file, not here).
+struct PaintedAtlas
+{
+    SpritePainter::AtlasRecipe recipe;
+    SpritePainter::Atlas atlas;
 };
 
 class DataBuilder
@@ -602,32 +614,45 @@ private:
         auto made = m_PaintedFiles.find(path);
         if (made != m_PaintedFiles.end())
             return &made->second;
-        std::string text;
-        if (!ReadSourceFileContent(recipePath, text, error))
+        if (PaintedRecipe(recipePath, error) == nullptr)
         {
-            error = "the atlas recipe of '" + path + "': " + error;
+            if (error.rfind(recipePath, 0) != 0)
+                error = "the atlas recipe of '" + path + "': " + error;
             return nullptr;
         }
+        return &m_PaintedFiles[path];
+    }
+
+    // An atlas recipe "sprites/<Name>.json" painted and packed, with its files kept for
+    // PaintedFile; null with the reason when the recipe cannot be read or fails.
+    const PaintedAtlas* PaintedRecipe(const std::string& recipePath, std::string& error) const
+    {
+        auto made = m_PaintedAtlases.find(recipePath);
+        if (made != m_PaintedAtlases.end())
+            return &made->second;
+        std::string text;
+        if (!ReadSourceFileContent(recipePath, text, error))
+            return nullptr;
         JsonValue json;
-        SpritePainter::AtlasRecipe recipe;
-        SpritePainter::Atlas atlas;
+        PaintedAtlas painted;
         std::vector<uint8_t> png;
-        if (!ParseJson(text, json, error) || !SpritePainter::ReadAtlasRecipe(json, recipe, error) ||
-            !SpritePainter::PackAtlas(recipe, atlas, error))
+        if (!ParseJson(text, json, error) || !SpritePainter::ReadAtlasRecipe(json, painted.recipe, error) ||
+            !SpritePainter::PackAtlas(painted.recipe, painted.atlas, error))
         {
             error = recipePath + ": " + error;
             return nullptr;
         }
-        if (!SpritePainter::EncodeAtlasPNG(atlas, png))
+        if (!SpritePainter::EncodeAtlasPNG(painted.atlas, png))
         {
             error = recipePath + ": the atlas picture could not be encoded";
             return nullptr;
         }
-        const std::string base = folder.generic_string() + "/";
+        const std::string base = recipePath.substr(0, recipePath.size() - 5) + "/";
         m_PaintedFiles[base + kAtlasPicture] = std::string(png.begin(), png.end());
-        m_PaintedFiles[base + kAtlasSpriteTable] = SpritePainter::SpriteTable(recipe);
-        m_PaintedFiles[base + kAtlasUvTable] = SpritePainter::UvTable(recipe, atlas);
-        return &m_PaintedFiles[path];
+        m_PaintedFiles[base + kAtlasSpriteTable] = SpritePainter::SpriteTable(painted.recipe);
+        m_PaintedFiles[base + kAtlasUvTable] = SpritePainter::UvTable(painted.recipe, painted.atlas);
+        painted.atlas.pixels.clear();
+        return &m_PaintedAtlases.emplace(recipePath, std::move(painted)).first->second;
     }
 
     // Where a text field's content is written, for messages about the text.
@@ -1062,6 +1087,8 @@ private:
                 pending.emplace_back(member.first, &member.second);
         const JsonValue* image = TakeTextureImage(source, pending);
         const JsonValue* audio = TakeClipAudio(source, pending);
+        const JsonValue* spriteMesh = TakeSpriteMesh(source, pending);
+        const JsonValue* volumeMesh = TakeVolumeMesh(source, pending);
         // Heights go in first, so that every read of the fields below sees a whole terrain.
         const JsonValue* heightmap = TakeTerrainHeightmap(source, pending);
         if (heightmap != nullptr)
@@ -1190,6 +1217,10 @@ private:
             LoadTextureImage(source, *image);
         if (audio != nullptr)
             LoadClipAudio(source, *audio);
+        if (spriteMesh != nullptr)
+            LoadSpriteMesh(source, *spriteMesh);
+        if (volumeMesh != nullptr)
+            LoadVolumeMesh(source, *volumeMesh);
         if (heightmap != nullptr)
         {
             // Patch errors are in world units: computed again with the scale as given.
@@ -1611,9 +1642,11 @@ private:
         return &json;
     }
 
-    // A synthesised clip's recipe: {"kind": "tone" | "sweep" | "burst" | "hum", "seconds", "frequency",
-    // "to" (a sweep's end), "peak" (0 to 1), "rate", "seed" (a burst's noise)}; what is left out
-    // keeps the recipe's default.
+    // A synthesised clip's recipe: {"kind": "tone" | "sweep" | "burst" | "hum" | "chime" | "notes",
+    // "seconds", "frequency", "to" (a sweep's end), "peak" (0 to 1), "rate", "seed" (a burst's
+    // noise), "attack" and "decay" (a chime's rise and dying away), "notes" (frequencies) and
+    // "step" (seconds between them)}; what is left out keeps the recipe's default. Notes without
+    // frequencies fail.
     static SoundSynthesis::Recipe ReadRecipe(const std::string& place, const JsonValue& json)
     {
         using Kind = SoundSynthesis::Recipe::Kind;
@@ -1626,12 +1659,25 @@ private:
             if (key == "kind")
             {
                 static const std::pair<const char*, Kind> kinds[] = {
-                    {"tone", Kind::Tone}, {"sweep", Kind::Sweep}, {"burst", Kind::Burst}, {"hum", Kind::Hum}};
+                    {"tone", Kind::Tone}, {"sweep", Kind::Sweep}, {"burst", Kind::Burst},
+                    {"hum", Kind::Hum},   {"chime", Kind::Chime}, {"notes", Kind::Notes}};
                 const auto found = std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& kind)
                                                 { return value.IsString() && value.GetText() == kind.first; });
                 if (found == std::end(kinds))
-                    Fail(at + ": expected \"tone\", \"sweep\", \"burst\" or \"hum\"");
+                    Fail(at + ": expected \"tone\", \"sweep\", \"burst\", \"hum\", \"chime\" or \"notes\"");
                 recipe.kind = found->second;
+                continue;
+            }
+            if (key == "notes")
+            {
+                if (!value.IsArray() || value.GetElements().empty())
+                    Fail(at + ": expected a list of frequencies");
+                for (const JsonValue& note : value.GetElements())
+                {
+                    if (!note.IsNumber() || note.GetDouble() <= 0.0 || note.GetDouble() >= 20000.0)
+                        Fail(at + ": a frequency above 0 and below 20000");
+                    recipe.notes.push_back(note.GetDouble());
+                }
                 continue;
             }
             if (!value.IsNumber())
@@ -1647,12 +1693,18 @@ private:
                 recipe.rate = uint32_t(number);
             else if (key == "seed" && number >= 0.0 && number <= 4294967295.0 && number == std::floor(number))
                 recipe.seed = uint32_t(number);
+            else if ((key == "attack" || key == "step") && number >= 0.0 && number <= 10.0)
+                (key == "step" ? recipe.step : recipe.attack) = number;
+            else if (key == "decay" && number > 0.0 && number <= 10.0)
+                recipe.decay = number;
             else if (key == "seconds" || key == "frequency" || key == "to" || key == "peak" || key == "rate" ||
-                     key == "seed")
+                     key == "seed" || key == "attack" || key == "step" || key == "decay")
                 Fail(at + ": out of range");
             else
                 Fail(at + ": unknown");
         }
+        if (recipe.kind == Kind::Notes && recipe.notes.empty())
+            Fail(place + ": recipe 'notes': a notes recipe lists its frequencies");
         return recipe;
     }
 
@@ -1757,6 +1809,133 @@ private:
             Fail(place + " is not a PNG or JPEG picture");
         if (texture.HasMipMap())
             texture.RebuildMipMap();
+        m_Messages->Check(place);
+    }
+
+    // A Mesh's "sprite mesh": {"atlas": "sprites/<Name>.json", "sprite": id, "pixelsPerUnit":
+    // p, "pivot": [x, y]}: the flat quad of a sprite of that painted atlas, p of its pixels to
+    // a unit, with the pivot (pixels from the sprite's centre, default the centre) at the
+    // origin. The mesh's geometry fields may not be given beside it. Returns the
+    // description, taken out of pending.
+    const JsonValue* TakeSpriteMesh(const SourceObject& source,
+                                    std::vector<std::pair<std::string, const JsonValue*>>& pending)
+    {
+        if (source.classID != kClassIDMesh)
+            return nullptr;
+        auto entry = std::find_if(pending.begin(), pending.end(),
+                                  [](const auto& field) { return field.first == kSpriteMeshField; });
+        if (entry == pending.end())
+            return nullptr;
+        const JsonValue& json = *entry->second;
+        const std::string place =
+            Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" + kSpriteMeshField + "'";
+        const JsonValue* atlas = json.IsObject() ? json.Find("atlas") : nullptr;
+        const JsonValue* sprite = json.IsObject() ? json.Find("sprite") : nullptr;
+        const JsonValue* scale = json.IsObject() ? json.Find("pixelsPerUnit") : nullptr;
+        if (atlas == nullptr || !atlas->IsString() || sprite == nullptr || !sprite->IsString() || scale == nullptr ||
+            !scale->IsNumber() || !(scale->GetDouble() > 0.0))
+            Fail(place + ": expected {\"atlas\": \"sprites/<Name>.json\", \"sprite\": \"<id>\", \"pixelsPerUnit\": "
+                         "<above 0>, \"pivot\": [x, y]}");
+        for (const auto& [key, value] : json.GetMembers())
+            if (key != "atlas" && key != "sprite" && key != "pixelsPerUnit" && key != "pivot")
+                Fail(place + ": line " + std::to_string(value.GetLine()) + ": unknown key '" + key + "'");
+        if (!IsAllowedSourcePath(atlas->GetText()))
+            Fail(place + ": " + kNotUnderDataFolder);
+        for (const auto& field : pending)
+            for (const char* taken : {"m_SubMeshes", "m_IndexBuffer", "m_VertexData", "m_LocalAABB", "m_CompressedMesh"})
+                if (field.first == taken)
+                    Fail(Describe(source) + ": line " + std::to_string(field.second->GetLine()) + ": field '" + taken +
+                         "' is made from the sprite; leave it out");
+        pending.erase(entry);
+        return &json;
+    }
+
+    // A Mesh's "volume mesh": {"shape": "icosahedron" | "icosphere" | "pyramid"}; the mesh's
+    // geometry fields may not be given beside it. Returns the description, taken out of
+    // pending.
+    const JsonValue* TakeVolumeMesh(const SourceObject& source,
+                                    std::vector<std::pair<std::string, const JsonValue*>>& pending)
+    {
+        if (source.classID != kClassIDMesh)
+            return nullptr;
+        auto entry = std::find_if(pending.begin(), pending.end(),
+                                  [](const auto& field) { return field.first == kVolumeMeshField; });
+        if (entry == pending.end())
+            return nullptr;
+        const JsonValue& json = *entry->second;
+        const std::string place =
+            Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" + kVolumeMeshField + "'";
+        const JsonValue* shape = json.IsObject() ? json.Find("shape") : nullptr;
+        VolumeMesh probe;
+        if (shape == nullptr || !shape->IsString() || !MakeVolumeMesh(shape->GetText(), probe))
+            Fail(place + ": expected {\"shape\": \"icosahedron\", \"icosphere\" or \"pyramid\"}");
+        for (const auto& [key, value] : json.GetMembers())
+            if (key != "shape")
+                Fail(place + ": line " + std::to_string(value.GetLine()) + ": unknown key '" + key + "'");
+        for (const auto& field : pending)
+            for (const char* taken : {"m_SubMeshes", "m_IndexBuffer", "m_VertexData", "m_LocalAABB", "m_CompressedMesh"})
+                if (field.first == taken)
+                    Fail(Describe(source) + ": line " + std::to_string(field.second->GetLine()) + ": field '" + taken +
+                         "' is made from the shape; leave it out");
+        pending.erase(entry);
+        return &json;
+    }
+
+    void LoadVolumeMesh(const SourceObject& source, const JsonValue& json)
+    {
+        const std::string place =
+            Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" + kVolumeMeshField + "'";
+        VolumeMesh volume;
+        MakeVolumeMesh(json.Find("shape")->GetText(), volume);
+        const size_t count = volume.positions.size() / 3;
+        std::vector<Vector3f> positions(count);
+        for (size_t i = 0; i < count; ++i)
+            positions[i] = Vector3f(volume.positions[3 * i], volume.positions[3 * i + 1], volume.positions[3 * i + 2]);
+        auto& mesh = static_cast<Mesh&>(*source.object);
+        mesh.SetVertices(positions.data(), int(count));
+        if (!mesh.SetTriangles(volume.indices.data(), int(volume.indices.size()), 0, kPrimitiveTriangles,
+                               kSetTrianglesIndices16))
+            Fail(place + ": the volume could not be made");
+        mesh.RecalculateBounds();
+        m_Messages->Check(place);
+    }
+
+    void LoadSpriteMesh(const SourceObject& source, const JsonValue& json)
+    {
+        const std::string place =
+            Describe(source) + ": line " + std::to_string(json.GetLine()) + ": field '" + kSpriteMeshField + "'";
+        SpritePainter::Point pivot;
+        if (const JsonValue* at = json.Find("pivot"))
+        {
+            if (!at->IsArray() || at->GetElements().size() != 2 || !at->GetElements()[0].IsNumber() ||
+                !at->GetElements()[1].IsNumber())
+                Fail(place + ": \"pivot\" must be [x, y]");
+            pivot = SpritePainter::Point{at->GetElements()[0].GetDouble(), at->GetElements()[1].GetDouble()};
+        }
+        std::string error;
+        const PaintedAtlas* painted = PaintedRecipe(json.Find("atlas")->GetText(), error);
+        SpritePainter::SpriteQuadCorners quad;
+        if (painted == nullptr ||
+            !SpritePainter::SpriteMeshQuad(painted->recipe, painted->atlas, json.Find("sprite")->GetText(),
+                                           json.Find("pixelsPerUnit")->GetDouble(), pivot, quad, error))
+            Fail(place + ": " + error);
+        Vector3f positions[4];
+        Vector2f uvs[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            positions[i] = Vector3f(float(quad.positions[i].x), float(quad.positions[i].y), 0.0F);
+            uvs[i] = Vector2f(float(quad.uvs[i].x), float(quad.uvs[i].y));
+        }
+        // Both triangles face the camera, which looks along +z.
+        static constexpr uint16_t kIndices[6] = {0, 1, 2, 2, 3, 0};
+        const Vector3f normals[4] = {Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1)};
+        auto& mesh = static_cast<Mesh&>(*source.object);
+        mesh.SetVertices(positions, 4);
+        mesh.SetNormals(normals, 4);
+        mesh.SetUv(0, uvs, 4);
+        if (!mesh.SetTriangles(kIndices, 6, 0, kPrimitiveTriangles, kSetTrianglesIndices16))
+            Fail(place + ": the quad could not be made");
+        mesh.RecalculateBounds();
         m_Messages->Check(place);
     }
 
@@ -2164,8 +2343,9 @@ private:
     std::string m_SourceFolder;
     std::string m_OutputFolder;
     std::deque<JsonValue> m_Documents;
-    // The atlas recipes' files by path (PaintedFile).
+    // The atlas recipes' files by path (PaintedFile) and their packings by recipe path.
     mutable std::map<std::string, std::string> m_PaintedFiles;
+    mutable std::map<std::string, PaintedAtlas> m_PaintedAtlases;
     std::map<std::string, const JsonValue*> m_TextFiles; // texts read for {"file": ...} values
     std::vector<std::pair<size_t, const JsonValue*>> m_NavMeshBakes;
     std::vector<SourceObject> m_Objects;

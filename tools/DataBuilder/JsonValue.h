@@ -1,8 +1,9 @@
 #pragma once
-// A strict JSON reader for the data sources: objects keep their key order, numbers keep
-// their text (so 64-bit integers convert exactly), every value knows the line it started
-// on. Refuses what RFC 8259 refuses (comments, trailing commas, single quotes, leading
-// zeros, bare control characters, lone surrogates) and also duplicate keys. One thread.
+// A strict JSON reader for the data sources (the event reader of platform/jsonkit under
+// it): objects keep their key order, numbers keep their text (so 64-bit integers convert
+// exactly), every value knows the line it started on. Refuses what RFC 8259 refuses
+// (comments, trailing commas, single quotes, leading zeros, bare control characters, lone
+// surrogates) and also duplicate keys. One thread.
 
 #include <cstdint>
 #include <string>

@@ -5,8 +5,10 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "game/levels/DescriptionKeywords.h"
 #include "game/levels/DescriptionMembers.h"
+#include "game/levels/LevelLimits.h"
 #include "game/meshes/ground/PolygonTriangulator.h"
 #include "game/meshes/ground/SurfaceShape.h"
+#include "game/screens/ScreenDescriptionMembers.h"
 #include "tools/DataBuilder/JsonValue.h"
 
 #include <algorithm>
@@ -19,6 +21,7 @@ using ZozezEngine::Rect;
 using ZozezEngine::Vector2;
 using Kind = DescriptionValueKind;
 namespace Keywords = DescriptionKeywords;
+namespace Limits = LevelLimits;
 
 namespace
 {
@@ -43,7 +46,7 @@ public:
             for (const JsonValue& asset : Array(*assets, "the asset table").GetElements())
                 m_Out.assets.push_back(String(asset, "an asset name"));
         for (const JsonValue& node : Array(Member(root, "nodes"), "the node list").GetElements())
-            m_Out.data.roots.push_back(Node(node, ""));
+            m_Out.data.roots.push_back(Node(node, "", 0));
     }
 
 private:
@@ -90,6 +93,38 @@ private:
         return static_cast<float>(number);
     }
 
+    static std::string NumberText(double number)
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%.9g", number);
+        return text;
+    }
+
+    // A number no farther from 0 than limit: positions, scales, angles and the like.
+    float Bounded(const JsonValue& value, const char* what, float limit, const char* reasonWhat)
+    {
+        const float number = Number(value, what);
+        if (!Limits::WithinMagnitude(number, limit))
+            Fail(value, std::string(what) + " " + NumberText(number) +
+                            " is out of range: " + Limits::RangeReason(reasonWhat, -limit, limit));
+        return number;
+    }
+
+    // A member's number within its row of the limits table, else within the general limit.
+    double MemberNumber(const JsonValue& at, double number, const std::string& owner, const std::string& member)
+    {
+        const Limits::MemberLimit* limit = Limits::Find(owner, member);
+        const bool inside = limit != nullptr
+                                ? number >= limit->minimum && number <= limit->maximum
+                                : Limits::WithinMagnitude(static_cast<float>(number), Limits::kMemberMagnitude);
+        if (!inside)
+            Fail(at, owner + "." + member + " " + NumberText(number) + " is out of range: " +
+                         (limit != nullptr
+                              ? Limits::ValueReason(*limit)
+                              : Limits::RangeReason("a number", -Limits::kMemberMagnitude, Limits::kMemberMagnitude)));
+        return number;
+    }
+
     int32_t Integer(const JsonValue& value, const char* what)
     {
         int64_t number = 0;
@@ -110,20 +145,41 @@ private:
         return numbers;
     }
 
-    LevelVector3 Vector3Of(const JsonValue* value, LevelVector3 fallback, const char* what)
+    std::vector<float> BoundedNumbers(const JsonValue& value, size_t count, const char* what, float limit,
+                                      const char* reasonWhat)
+    {
+        const std::vector<float> numbers = Numbers(value, count, what);
+        for (const JsonValue& element : value.GetElements())
+            Bounded(element, what, limit, reasonWhat);
+        return numbers;
+    }
+
+    LevelVector3 Vector3Of(const JsonValue* value, LevelVector3 fallback, const char* what, float limit,
+                           const char* reasonWhat)
     {
         if (value == nullptr)
             return fallback;
-        const std::vector<float> n = Numbers(*value, 3, what);
+        const std::vector<float> n = BoundedNumbers(*value, 3, what, limit, reasonWhat);
         return {n[0], n[1], n[2]};
     }
 
-    LevelVector2 Vector2Of(const JsonValue* value, LevelVector2 fallback, const char* what)
+    LevelVector2 Vector2Of(const JsonValue* value, LevelVector2 fallback, const char* what, float limit,
+                           const char* reasonWhat)
     {
         if (value == nullptr)
             return fallback;
-        const std::vector<float> n = Numbers(*value, 2, what);
+        const std::vector<float> n = BoundedNumbers(*value, 2, what, limit, reasonWhat);
         return {n[0], n[1]};
+    }
+
+    // Every node counts against the level's limit; groups nest only so deep.
+    void CountNode(const JsonValue& source, size_t depth)
+    {
+        if (++m_NodeCount > static_cast<size_t>(Limits::kNodes))
+            Fail(source, "too many nodes: " + Limits::LengthReason("a level", Limits::kNodes, "nodes"));
+        if (depth > static_cast<size_t>(Limits::kDepth))
+            Fail(source,
+                 "groups nest too deep: " + Limits::LengthReason("a chain of groups", Limits::kDepth, "levels"));
     }
 
     int32_t TableIndex(const std::vector<std::string>& table, const JsonValue& name, const char* what)
@@ -135,9 +191,10 @@ private:
         return static_cast<int32_t>(found - table.begin());
     }
 
-    LevelNode Node(const JsonValue& source, const std::string& parentPath)
+    LevelNode Node(const JsonValue& source, const std::string& parentPath, size_t depth)
     {
         Expect(source, JsonValue::Kind::Object, "a node");
+        CountNode(source, depth);
         LevelNode node;
         if (const JsonValue* children = source.Find("children"))
         {
@@ -145,12 +202,12 @@ private:
             node.name = source.Find("group") != nullptr ? String(*source.Find("group"), "a group name") : "";
             const std::string saved = m_Path;
             m_Path = parentPath + "/" + node.name;
-            node.position = Vector3Of(source.Find("position"), {}, "a position");
+            node.position = Position(source.Find("position"));
             if (Array(*children, "the children").GetElements().size() >
                 static_cast<size_t>(std::numeric_limits<int16_t>::max()))
                 Fail(*children, "too many children");
             for (const JsonValue& child : children->GetElements())
-                node.children.push_back(Node(child, m_Path));
+                node.children.push_back(Node(child, m_Path, depth + 1));
             if (node.children.empty())
                 Fail(*children, "a group needs children");
             m_Path = saved;
@@ -160,9 +217,9 @@ private:
         const std::string saved = m_Path;
         m_Path = parentPath + "/" + node.name;
         node.prefabIndex = static_cast<int16_t>(TableIndex(m_Out.prefabs, Member(source, "prefab"), "prefab"));
-        node.position = Vector3Of(source.Find("position"), {}, "a position");
-        node.rotation = Vector3Of(source.Find("rotation"), {}, "a rotation");
-        node.scale = Vector3Of(source.Find("scale"), {1.0F, 1.0F, 1.0F}, "a scale");
+        node.position = Position(source.Find("position"));
+        node.rotation = Vector3Of(source.Find("rotation"), {}, "a rotation", Limits::kAngle, "an angle in degrees");
+        node.scale = Vector3Of(source.Find("scale"), {1.0F, 1.0F, 1.0F}, "a scale", Limits::kScale, "a scale");
         const JsonValue* terrain = source.Find("terrain");
         const JsonValue* description = source.Find("description");
         if (terrain != nullptr && description != nullptr)
@@ -181,17 +238,30 @@ private:
         return node;
     }
 
+    LevelVector3 Position(const JsonValue* value)
+    {
+        return Vector3Of(value, {}, "a position", Limits::kCoordinate, "a coordinate");
+    }
+
     // Terrain pieces ------------------------------------------------------------------
 
     std::vector<Vector2> Points(const JsonValue& value, const char* what)
     {
         std::vector<Vector2> points;
-        for (const JsonValue& point : Array(value, what).GetElements())
+        ShapeSize(Array(value, what), what);
+        for (const JsonValue& point : value.GetElements())
         {
-            const std::vector<float> p = Numbers(point, 2, what);
+            const std::vector<float> p = BoundedNumbers(point, 2, what, Limits::kCoordinate, "a coordinate");
             points.emplace_back(p[0], p[1]);
         }
         return points;
+    }
+
+    void ShapeSize(const JsonValue& list, const char* what)
+    {
+        if (list.GetElements().size() > static_cast<size_t>(Limits::kShapePoints))
+            Fail(list, std::string(what) + " has too many points: " +
+                           Limits::LengthReason("an outline or edge curve", Limits::kShapePoints, "points"));
     }
 
     static double Cross(Vector2 o, Vector2 a, Vector2 b)
@@ -224,8 +294,6 @@ private:
         const size_t n = outline.size();
         if (n < 3)
             Fail(source, "the outline needs at least three points");
-        if (n > static_cast<size_t>(std::numeric_limits<int16_t>::max()))
-            Fail(source, "the outline has too many points");
         for (size_t i = 0; i < n; ++i)
             for (size_t j = i + 1; j < n; ++j)
             {
@@ -249,10 +317,12 @@ private:
     {
         std::vector<Vector2> nodes;
         std::vector<int32_t> entries;
-        for (const JsonValue& node : Array(source, "the edge curve").GetElements())
+        ShapeSize(Array(source, "the edge curve"), "the edge curve");
+        for (const JsonValue& node : source.GetElements())
         {
             Expect(node, JsonValue::Kind::Object, "an edge node");
-            const std::vector<float> p = Numbers(Member(node, "point"), 2, "an edge point");
+            const std::vector<float> p =
+                BoundedNumbers(Member(node, "point"), 2, "an edge point", Limits::kCoordinate, "a coordinate");
             nodes.emplace_back(p[0], p[1]);
             const int32_t entry = node.Find("entry") != nullptr ? Integer(*node.Find("entry"), "an edge entry") : 0;
             if (entry < 0 || static_cast<size_t>(entry) >= piece.edges.size())
@@ -261,8 +331,6 @@ private:
         }
         if (nodes.size() < 2)
             Fail(source, "the edge curve needs at least two nodes");
-        if (nodes.size() * 2 > static_cast<size_t>(std::numeric_limits<int16_t>::max()))
-            Fail(source, "the edge curve has too many nodes");
         Rect boundary(outline[0].x, outline[0].y, 0.0F, 0.0F);
         SurfaceShape::FitToNodes(boundary, outline.data(), static_cast<int32_t>(outline.size()));
         SurfaceShape::FitToNodes(boundary, nodes.data(), static_cast<int32_t>(nodes.size()));
@@ -299,7 +367,8 @@ private:
     {
         Expect(source, JsonValue::Kind::Object, "a terrain piece");
         TerrainPieceRecord piece;
-        piece.textureOrigin = Vector2Of(source.Find("textureOrigin"), {}, "the texture origin");
+        piece.textureOrigin =
+            Vector2Of(source.Find("textureOrigin"), {}, "the texture origin", Limits::kCoordinate, "a coordinate");
         if (const JsonValue* colour = source.Find("colour"))
         {
             uint32_t packed = 0;
@@ -321,14 +390,14 @@ private:
                 Expect(edge, JsonValue::Kind::Object, "an edge entry");
                 TerrainEdgeRecord entry;
                 entry.textureIndex = TableIndex(m_Out.assets, Member(edge, "texture"), "asset");
-                entry.scale = Vector2Of(edge.Find("scale"), entry.scale, "an edge scale");
+                entry.scale = Vector2Of(edge.Find("scale"), entry.scale, "an edge scale", Limits::kScale, "a scale");
                 if (const JsonValue* flag = edge.Find("flag"))
                 {
                     Expect(*flag, JsonValue::Kind::Bool, "an edge flag");
                     entry.flag = flag->GetBool();
                 }
                 if (const JsonValue* width = edge.Find("width"))
-                    entry.width = Number(*width, "an edge width");
+                    entry.width = Bounded(*width, "an edge width", Limits::kScale, "a width");
                 piece.edges.push_back(entry);
             }
         std::vector<Vector2> outline;
@@ -408,7 +477,8 @@ private:
     }
 
     // Components of a small value type, each as a float line.
-    void ValueLines(const JsonValue& value, Kind kind, int depth, std::string& text)
+    void ValueLines(const JsonValue& value, Kind kind, int depth, std::string& text, const std::string& owner,
+                    const std::string& member)
     {
         static const char* const kVector[] = {"x", "y", "z", "w"};
         static const char* const kColour[] = {"r", "g", "b", "a"};
@@ -422,7 +492,10 @@ private:
             names = kColour;
         const std::vector<float> numbers = Numbers(value, count, "a value");
         for (size_t i = 0; i < count; ++i)
+        {
+            MemberNumber(value.GetElements()[i], numbers[i], owner, member);
             text += DescriptionLineFor(depth, "float", names[i], FloatText(numbers[i]));
+        }
     }
 
     void MemberBlock(const JsonValue& members, const std::string& owner, int depth, std::string& text)
@@ -431,12 +504,12 @@ private:
         for (const auto& [name, value] : members.GetMembers())
         {
             const DescriptionMember& entry = Settable(value, owner, name);
-            Member(entry, name, value, depth, text);
+            Member(entry, owner, name, value, depth, text);
         }
     }
 
-    void Member(const DescriptionMember& entry, const std::string& name, const JsonValue& value, int depth,
-                std::string& text)
+    void Member(const DescriptionMember& entry, const std::string& owner, const std::string& name,
+                const JsonValue& value, int depth, std::string& text)
     {
         const std::string keyword(Keywords::KeywordOf(entry.kind));
         if (name.find(' ') != std::string::npos)
@@ -445,11 +518,19 @@ private:
         {
         case Kind::Integer:
         case Kind::SecondInteger:
-            text += DescriptionLineFor(depth, keyword, name, std::to_string(Integer(value, "an integer")));
+        {
+            const int32_t number = Integer(value, "an integer");
+            MemberNumber(value, number, owner, name);
+            text += DescriptionLineFor(depth, keyword, name, std::to_string(number));
             return;
+        }
         case Kind::Float:
-            text += DescriptionLineFor(depth, keyword, name, FloatText(Number(value, "a number")));
+        {
+            const float number = Number(value, "a number");
+            MemberNumber(value, number, owner, name);
+            text += DescriptionLineFor(depth, keyword, name, FloatText(number));
             return;
+        }
         case Kind::Boolean:
             Expect(value, JsonValue::Kind::Bool, "a boolean");
             text += DescriptionLineFor(depth, keyword, name, value.GetBool() ? std::string(Keywords::kTrue) : "False");
@@ -473,20 +554,24 @@ private:
         case Kind::Quaternion:
         case Kind::Colour:
             text += std::string(static_cast<size_t>(depth), '\t') + keyword + " " + name + "\n";
-            ValueLines(value, entry.kind, depth + 1, text);
+            ValueLines(value, entry.kind, depth + 1, text, owner, name);
             return;
         case Kind::List:
-            ListLines(entry, name, value, depth, text);
+            ListLines(entry, owner, name, value, depth, text);
             return;
         default:
             Fail(value, "member \"" + name + "\" cannot be written from a source");
         }
     }
 
-    void ListLines(const DescriptionMember& entry, const std::string& name, const JsonValue& value, int depth,
-                   std::string& text)
+    void ListLines(const DescriptionMember& entry, const std::string& owner, const std::string& name,
+                   const JsonValue& value, int depth, std::string& text)
     {
         const auto& elements = Array(value, "a list").GetElements();
+        const Limits::MemberLimit* limit = Limits::Find(owner, name);
+        if (elements.size() > static_cast<size_t>(Limits::MaxLength(limit)))
+            Fail(value, owner + "." + name + " has " + std::to_string(elements.size()) + " entries: " +
+                            Limits::LengthReason(limit != nullptr ? limit->what : "a list", Limits::MaxLength(limit)));
         text += std::string(static_cast<size_t>(depth), '\t') + std::string(Keywords::KeywordOf(Kind::List)) + " " +
                 name + "\n";
         text += DescriptionLineFor(depth + 1, "int", "size", std::to_string(elements.size()));
@@ -495,8 +580,11 @@ private:
         {
             text += std::string(static_cast<size_t>(depth + 1), '\t') + element + " " + std::to_string(i) + "\n";
             if (entry.elementKind == Kind::Integer)
-                text +=
-                    DescriptionLineFor(depth + 2, "int", "value", std::to_string(Integer(elements[i], "an integer")));
+            {
+                const int32_t number = Integer(elements[i], "an integer");
+                MemberNumber(elements[i], number, owner, name);
+                text += DescriptionLineFor(depth + 2, "int", "value", std::to_string(number));
+            }
             else if (entry.elementKind == Kind::Reference)
                 text += DescriptionLineFor(depth + 2, "ref", "value",
                                            std::to_string(TableIndex(m_Out.assets, elements[i], "asset")));
@@ -510,6 +598,7 @@ private:
     std::string m_File;
     LevelSourceResult& m_Out;
     std::string m_Path;
+    size_t m_NodeCount = 0;
 };
 } // namespace
 
@@ -521,6 +610,8 @@ std::string DescriptionLineFor(int depth, const std::string& kind, const std::st
 
 LevelSourceResult CompileLevelSource(const std::string& text, const std::string& file)
 {
+    // The settable members the data build knows: the game's own and the screens' objectives.
+    RegisterScreenDescriptionMembers();
     LevelSourceResult result;
     JsonValue root;
     std::string parseError;

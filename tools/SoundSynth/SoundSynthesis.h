@@ -1,6 +1,7 @@
 #pragma once
 // Sounds made in code as interleaved PCM16: sine tones, sweeps, deterministic noise and noise
-// bursts, hum loops, and clips from a recipe of those; and their little-endian bytes. Shared by the synthesis tool, tests, benchmarks and fuzz seeds.
+// bursts, hum loops, struck chimes and runs of them, and clips from a recipe of those; and
+// their little-endian bytes. Shared by the synthesis tool, tests, benchmarks and fuzz seeds.
 // Header-only; any thread.
 
 #include <algorithm>
@@ -105,7 +106,30 @@ inline void FadeEnds(std::vector<int16_t>& samples, uint32_t channels, uint32_t 
     }
 }
 
-// What a clip is made of: a tone, a sweep (frequency to to), a noise burst or a hum loop.
+// A struck note added into `out` (mono) from frame `start`: a fundamental with three softer
+// partials, rising over `attack` seconds and dying away with the time constant `decay` (the
+// higher partials faster, so the note mellows as it rings), cut at the end of `out`.
+inline void AddChime(std::vector<double>& out, size_t start, uint32_t rate, double frequency, double peak,
+                     double attack, double decay)
+{
+    constexpr double kTwoPi = 6.283185307179586;
+    // Partial ratio, weight and how many times faster it dies away.
+    constexpr double kPartials[4][3] = {{1.0, 1.0, 1.0}, {2.0, 0.35, 1.8}, {3.0, 0.15, 2.6}, {4.2, 0.06, 3.5}};
+    constexpr double kWeights = 1.0 + 0.35 + 0.15 + 0.06;
+    const double attackFrames = std::max(1.0, attack * rate);
+    for (size_t f = start; f < out.size(); ++f)
+    {
+        const double t = double(f - start) / rate;
+        const double rise = std::min(1.0, double(f - start) / attackFrames);
+        double value = 0.0;
+        for (const auto& partial : kPartials)
+            value += partial[1] * std::exp(-t * partial[2] / decay) * std::sin(kTwoPi * frequency * partial[0] * t);
+        out[f] += peak / kWeights * rise * value;
+    }
+}
+
+// What a clip is made of: a tone, a sweep (frequency to to), a noise burst, a hum loop, a
+// chime (one struck note) or notes (chimes struck `step` seconds apart, one per frequency).
 struct Recipe
 {
     enum class Kind
@@ -114,6 +138,8 @@ struct Recipe
         Sweep,
         Burst,
         Hum,
+        Chime,
+        Notes,
     };
     Kind kind = Kind::Tone;
     double seconds = 0.25;
@@ -123,11 +149,40 @@ struct Recipe
     uint32_t rate = 22050;
     uint32_t channels = 1;
     uint32_t seed = 1;
+    // A chime's rise and its dying away (seconds); notes' frequencies and their spacing.
+    double attack = 0.004;
+    double decay = 0.25;
+    std::vector<double> notes;
+    double step = 0.12;
 
     uint32_t Frames() const { return uint32_t(std::lround(seconds * rate)); }
 };
 
+// Chimes of the frequencies struck `step` apart into a clip of `frames`, the same in every
+// channel, scaled so the loudest sample reaches the peak.
+inline std::vector<int16_t> Chimes(uint32_t frames, uint32_t channels, uint32_t rate, const std::vector<double>& notes,
+                                   double step, double peak, double attack, double decay)
+{
+    std::vector<double> mono(frames, 0.0);
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        const size_t start = size_t(std::lround(double(i) * step * rate));
+        if (start < mono.size())
+            AddChime(mono, start, rate, notes[i], 1.0, attack, decay);
+    }
+    double loudest = 0.0;
+    for (double v : mono)
+        loudest = std::max(loudest, std::fabs(v));
+    const double gain = loudest > 0.0 ? peak * 32767.0 / loudest : 0.0;
+    std::vector<int16_t> out(size_t(frames) * channels);
+    for (uint32_t f = 0; f < frames; ++f)
+        for (uint32_t c = 0; c < channels; ++c)
+            out[size_t(f) * channels + c] = int16_t(std::lround(mono[f] * gain));
+    return out;
+}
+
 // The recipe's samples; a hum keeps its ends (it loops), the others fade in and out over 5 ms.
+// A chime's own rise is its attack; the fade only keeps the ends at zero.
 inline std::vector<int16_t> Render(const Recipe& recipe)
 {
     const uint32_t frames = recipe.Frames();
@@ -140,6 +195,14 @@ inline std::vector<int16_t> Render(const Recipe& recipe)
         break;
     case Recipe::Kind::Burst: out = Burst(frames, recipe.channels, recipe.peak, recipe.seed); break;
     case Recipe::Kind::Hum: return Hum(frames, recipe.channels, recipe.rate, recipe.frequency, recipe.peak);
+    case Recipe::Kind::Chime:
+        out = Chimes(frames, recipe.channels, recipe.rate, {recipe.frequency}, recipe.step, recipe.peak, recipe.attack,
+                     recipe.decay);
+        break;
+    case Recipe::Kind::Notes:
+        out = Chimes(frames, recipe.channels, recipe.rate, recipe.notes, recipe.step, recipe.peak, recipe.attack,
+                     recipe.decay);
+        break;
     }
     FadeEnds(out, recipe.channels, recipe.rate / 200);
     return out;

@@ -4,6 +4,7 @@
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "tools/DataBuilder/JsonValue.h"
+#include "tools/SpritePainter/detail/ShapeLayers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +13,48 @@
 
 namespace SpritePainter
 {
+namespace detail
+{
+std::string At(const JsonValue& value)
+{
+    return "line " + std::to_string(value.GetLine()) + ": ";
+}
+
+bool ReadInt(const JsonValue& value, int low, int high, int& out, std::string& error, const char* what)
+{
+    int64_t number = 0;
+    if (!value.IsNumber() || !value.GetInt64(number) || number < low || number > high)
+    {
+        error = At(value) + what + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+        return false;
+    }
+    out = int(number);
+    return true;
+}
+
+bool ReadColour(const JsonValue& value, Rgba& out, std::string& error, const char* what)
+{
+    if (!value.IsArray() || value.GetElements().size() != 4)
+    {
+        error = At(value) + what + " must be [r, g, b, a]";
+        return false;
+    }
+    int channels[4] = {};
+    for (int i = 0; i < 4; ++i)
+        if (!ReadInt(value.GetElements()[size_t(i)], 0, 255, channels[i], error, what))
+            return false;
+    out = Rgba{uint8_t(channels[0]), uint8_t(channels[1]), uint8_t(channels[2]), uint8_t(channels[3])};
+    return true;
+}
+
+} // namespace detail
+
 namespace
 {
+using detail::At;
+using detail::ReadColour;
+using detail::ReadInt;
+
 constexpr int kGlyphWidth = 5;
 constexpr int kGlyphHeight = 7;
 // The reference pixels per unit the sprite table gives every sprite.
@@ -58,38 +99,6 @@ const Glyph* FindGlyph(char c)
         if (glyph.c == c)
             return &glyph;
     return nullptr;
-}
-
-std::string At(const JsonValue& value)
-{
-    return "line " + std::to_string(value.GetLine()) + ": ";
-}
-
-bool ReadInt(const JsonValue& value, int low, int high, int& out, std::string& error, const char* what)
-{
-    int64_t number = 0;
-    if (!value.IsNumber() || !value.GetInt64(number) || number < low || number > high)
-    {
-        error = At(value) + what + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high);
-        return false;
-    }
-    out = int(number);
-    return true;
-}
-
-bool ReadColour(const JsonValue& value, Rgba& out, std::string& error, const char* what)
-{
-    if (!value.IsArray() || value.GetElements().size() != 4)
-    {
-        error = At(value) + what + " must be [r, g, b, a]";
-        return false;
-    }
-    int channels[4] = {};
-    for (int i = 0; i < 4; ++i)
-        if (!ReadInt(value.GetElements()[size_t(i)], 0, 255, channels[i], error, what))
-            return false;
-    out = Rgba{uint8_t(channels[0]), uint8_t(channels[1]), uint8_t(channels[2]), uint8_t(channels[3])};
-    return true;
 }
 
 bool ReadSize(const JsonValue& value, int high, int& width, int& height, std::string& error, const char* what)
@@ -160,6 +169,18 @@ bool ReadSprite(const JsonValue& json, SpriteRecipe& sprite, std::string& error)
             ok = ReadColour(value, sprite.textColour, error, "\"textColour\"");
         else if (key == "inset")
             ok = ReadInt(value, 0, 64, sprite.inset, error, "\"inset\"");
+        else if (key == "layers")
+        {
+            ok = value.IsArray() && !value.GetElements().empty();
+            if (!ok)
+                error = At(value) + "\"layers\" must be a list of shapes";
+            for (size_t i = 0; ok && i < value.GetElements().size(); ++i)
+            {
+                ShapeLayer layer;
+                ok = ReadShapeLayer(value.GetElements()[i], layer, error);
+                sprite.layers.push_back(layer);
+            }
+        }
         else
         {
             error = At(value) + "unknown key \"" + key + "\" in a sprite recipe";
@@ -173,6 +194,13 @@ bool ReadSprite(const JsonValue& json, SpriteRecipe& sprite, std::string& error)
         error = At(json) + "a sprite needs an \"id\"";
         return false;
     }
+    if (!sprite.layers.empty())
+        for (const char* plain : {"shape", "corner", "fill", "gradient", "outline", "outlineWidth"})
+            if (const JsonValue* value = json.Find(plain))
+            {
+                error = At(*value) + "\"" + plain + "\" belongs to a layer of a sprite with \"layers\"";
+                return false;
+            }
     return true;
 }
 
@@ -287,6 +315,8 @@ bool ReadAtlasRecipe(const JsonValue& json, AtlasRecipe& recipe, std::string& er
                     }
                 recipe.sprites.push_back(sprite);
             }
+            if (!ResolveSpriteLayers(recipe.sprites, error))
+                return false;
         }
         else
         {
@@ -300,6 +330,12 @@ bool ReadAtlasRecipe(const JsonValue& json, AtlasRecipe& recipe, std::string& er
 std::vector<Rgba> PaintSprite(const SpriteRecipe& s)
 {
     std::vector<Rgba> pixels(size_t(s.width) * size_t(s.height));
+    if (!s.layers.empty())
+    {
+        PaintShapeLayers(s, pixels);
+        DrawText(s, pixels);
+        return pixels;
+    }
     for (int y = 0; y < s.height; ++y)
     {
         // The fill is the top colour, the gradient the bottom one.
@@ -397,6 +433,35 @@ std::string SpriteTable(const AtlasRecipe& recipe)
                 "\t0\t0\t0\t0\t0\t0\t" + std::to_string(s.width) + "\t" + std::to_string(s.height) + "\t" +
                 std::to_string(kReferencePixels) + "\t" + std::to_string(s.inset) + "\r\n";
     return text;
+}
+
+bool SpriteMeshQuad(const AtlasRecipe& recipe, const Atlas& atlas, const std::string& id, double pixelsPerUnit,
+                    Point pivot, SpriteQuadCorners& quad, std::string& error)
+{
+    const auto found = std::find_if(recipe.sprites.begin(), recipe.sprites.end(),
+                                    [&](const SpriteRecipe& s) { return s.id == id; });
+    if (found == recipe.sprites.end() || atlas.places.size() != recipe.sprites.size())
+    {
+        error = "the atlas has no sprite \"" + id + "\"";
+        return false;
+    }
+    if (!(pixelsPerUnit > 0))
+    {
+        error = "the pixels per unit must be above 0";
+        return false;
+    }
+    const PackedSprite& place = atlas.places[size_t(found - recipe.sprites.begin())];
+    const double left = (-found->width * 0.5 - pivot.x) / pixelsPerUnit;
+    const double right = (found->width * 0.5 - pivot.x) / pixelsPerUnit;
+    const double bottom = (-found->height * 0.5 - pivot.y) / pixelsPerUnit;
+    const double top = (found->height * 0.5 - pivot.y) / pixelsPerUnit;
+    const double u0 = double(place.x) / atlas.width;
+    const double u1 = double(place.x + found->width) / atlas.width;
+    const double v0 = double(place.y) / atlas.height;
+    const double v1 = double(place.y + found->height) / atlas.height;
+    quad = SpriteQuadCorners{{{left, bottom}, {left, top}, {right, top}, {right, bottom}},
+                             {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}}};
+    return true;
 }
 
 std::string UvTable(const AtlasRecipe& recipe, const Atlas& atlas)

@@ -48,7 +48,11 @@ const Event<void(std::function<void()>)>& getRunEvent()
 void process(float elapsed)
 {
     Queue& q = queue();
-    Ptr<Link> runner = listen(getRunEvent(), [](const std::function<void()>& function) { function(); });
+    // The run event's handler is connected once, for the life of the queue: a pass with
+    // nothing due allocates nothing.
+    static const Ptr<Link>* runner =
+        new Ptr<Link>(listen(getRunEvent(), [](const std::function<void()>& function) { function(); }));
+    (void)runner;
     {
         Mutex::Lock lock(q.mutex);
         for (auto& entry : q.incoming)
@@ -66,7 +70,9 @@ void process(float elapsed)
             ++j;
             continue;
         }
-        std::function<void()> function = entry.second;
+        // Taken out before the call: the call may queue more and move the list; a due
+        // entry is dropped after the pass either way.
+        std::function<void()> function = std::move(entry.second);
         function();
         j = q.resume;
     }

@@ -1014,13 +1014,15 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderTyp
     record.hasShaders = true;
 
     // The values, measured first: a programme may write more than its nominal size.
+    // Kept between calls (main thread only), so a steady frame allocates nothing.
     uint32_t sizes[kShaderTypeCount] = {};
-    std::vector<uint8_t> buffers[kShaderTypeCount];
+    static std::vector<uint8_t> buffers[kShaderTypeCount];
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
     {
         if (programs[stage] == nullptr || params[stage] == nullptr || params[stage]->GetValuesSize() <= 0)
             continue;
-        buffers[stage].resize(size_t(params[stage]->GetValuesSize()) + 16);
+        if (buffers[stage].size() < size_t(params[stage]->GetValuesSize()) + 16)
+            buffers[stage].resize(size_t(params[stage]->GetValuesSize()) + 16);
         uint8_t* data = buffers[stage].data();
         const uint8_t* end = params[stage]->PrepareValues(source, data, data, nullptr, nullptr);
         sizes[stage] = uint32_t(end - data);
@@ -1777,6 +1779,13 @@ void GfxDeviceClient::BeginFrame()
     if (Direct())
         return m_RealDevice->BeginFrame();
     WriteCommand(kGfxCmd_BeginFrame);
+}
+
+void GfxDeviceClient::SetBackBufferDrawn(bool drawn)
+{
+    GfxDevice::SetBackBufferDrawn(drawn);
+    if (Direct())
+        m_RealDevice->SetBackBufferDrawn(drawn);
 }
 
 void GfxDeviceClient::EndFrame()

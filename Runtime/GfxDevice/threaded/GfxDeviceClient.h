@@ -234,6 +234,9 @@ public:
 
     bool IsRenderingAllowed() const override;
     void BeginFrame() override;
+    // Reaches the real device only when the client calls it directly: a render thread
+    // draws every frame.
+    void SetBackBufferDrawn(bool drawn) override;
     void EndFrame() override;
     void PresentFrame() override { PresentRect(nullptr); }
     void PresentRect(const GfxPresentRect* rect) override;

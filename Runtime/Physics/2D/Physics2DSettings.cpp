@@ -7,6 +7,7 @@
 #include "Runtime/Physics/2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics/2D/Physics2DWorld.h"
 #include "Runtime/Physics/2D/detail/Physics2DMath.h"
+#include "Runtime/Rendering/GlobalCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "platform/box2d/Body.h"
@@ -47,11 +48,13 @@ void Physics2DSettings::InitializeClass()
     // Older data names the switch after deletion only.
     if (GetAllowNameConversionTable() != nullptr)
         RegisterAllowNameConversion("Physics2DSettings", "m_DeleteStopsCallbacks", "m_ChangeStopsCallbacks");
+    GetGlobalCallbacks()[kGlobalCallbackDidUnloadScene].Register(&RecreatePhysics2DWorldIfEmpty);
     CreatePhysics2DWorld();
 }
 
 void Physics2DSettings::CleanupClass()
 {
+    GetGlobalCallbacks()[kGlobalCallbackDidUnloadScene].Unregister(&RecreatePhysics2DWorldIfEmpty);
     DestroyPhysics2DWorld();
 }
 

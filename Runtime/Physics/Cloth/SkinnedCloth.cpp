@@ -1,6 +1,7 @@
 #include "Runtime/Physics/Cloth/SkinnedCloth.h"
 
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Math/Quaternion.h"
@@ -87,6 +88,20 @@ SkinnedMeshRenderer* SkinnedCloth::GetRenderer() const
     return gameObject != nullptr ? gameObject->QueryComponent<SkinnedMeshRenderer>() : nullptr;
 }
 
+void SkinnedCloth::AttachRenderer(SkinnedMeshRenderer& renderer)
+{
+    renderer.SetCloth(this);
+    m_AttachedRenderer = renderer.GetInstanceID();
+}
+
+void SkinnedCloth::DetachRenderer()
+{
+    Object* object = m_AttachedRenderer != 0 ? Object::IDToPointer(m_AttachedRenderer) : nullptr;
+    m_AttachedRenderer = 0;
+    if (object != nullptr && object->IsDerivedFromClass(kClassIDSkinnedMeshRenderer))
+        static_cast<SkinnedMeshRenderer*>(object)->SetCloth(nullptr);
+}
+
 void SkinnedCloth::StartBlend()
 {
     m_Blend = 0.0F;
@@ -95,7 +110,7 @@ void SkinnedCloth::StartBlend()
     m_FirstFrame = true;
     if (SkinnedMeshRenderer* renderer = GetRenderer())
     {
-        renderer->SetCloth(this);
+        AttachRenderer(*renderer);
         m_LastRootPosition = renderer->GetRootBone().GetPosition();
     }
     m_LastRootVelocity = Vector3f::zero;
@@ -108,8 +123,8 @@ void SkinnedCloth::SetEnabled(bool value)
     Cloth::SetEnabled(value);
     if (value)
         StartBlend();
-    else if (SkinnedMeshRenderer* renderer = GetRenderer())
-        renderer->SetCloth(nullptr);
+    else
+        DetachRenderer();
 }
 
 void SkinnedCloth::SetBlendTarget(float target, float seconds)
@@ -127,7 +142,7 @@ void SkinnedCloth::Create()
         return;
     m_LastRootPosition = renderer->GetRootBone().GetPosition();
     m_LastRootVelocity = Vector3f::zero;
-    renderer->SetCloth(this);
+    AttachRenderer(*renderer);
     m_Mesh.SetInstanceID(mesh->GetInstanceID());
     if (!SetupMeshData(false, true, 1))
         return;
@@ -153,9 +168,7 @@ void SkinnedCloth::Release()
     Cloth::Release();
     m_OutPositions = m_OutNormals = m_OutTangents = nullptr;
     m_OutPositionOffset = m_OutNormalOffset = m_OutTangentOffset = -1;
-    if (GetGameObjectPtr() != nullptr)
-        if (SkinnedMeshRenderer* renderer = GetRenderer())
-            renderer->SetCloth(nullptr);
+    DetachRenderer();
 }
 
 void SkinnedCloth::ApplyCoefficients()

@@ -65,6 +65,10 @@ public:
 
 private:
     SkinnedMeshRenderer* GetRenderer() const;
+    // The renderer is found again by instance id, never through the game object: when a
+    // game object is destroyed, its components outlive it within the batch.
+    void AttachRenderer(SkinnedMeshRenderer& renderer);
+    void DetachRenderer();
     void StartBlend();
     uint8_t* OutputBase(int32_t offset, uint8_t* raw) const;
 
@@ -88,6 +92,7 @@ private:
     std::vector<ClothConstrainCoefficients> m_Coefficients;
     std::vector<KitClothConstrainCoefficients> m_KitCoefficients;
     BehaviourListNode m_LateUpdateNode;
+    int32_t m_AttachedRenderer = 0;
 };
 
 } // namespace Zozez

@@ -1,10 +1,16 @@
 // The light pre-pass loop's lighting step: every visible light drawn into the light buffer
-// with the lighting shader, restricted by the base pass's stencil bits.
+// with the lighting shader, restricted by the base pass's stencil bits. Point and spot lights
+// draw their volume (the built-in sphere and pyramid meshes), marked in the stencil first
+// when it lies inside the clip range; directional lights and volumes crossing both clip
+// planes draw a quad over their screen rectangle.
 #include "Runtime/BaseClasses/QualitySettings.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/MeshDrawing.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"
@@ -21,6 +27,8 @@
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/RenderTexture.h"
 #include "Runtime/Rendering/ShadowSettings.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Serialize/BuiltinResourceRegistry.h"
 #include "Runtime/Rendering/detail/CameraDeviceHelpers.h"
 #include "Runtime/Rendering/detail/SettingsAccess.h"
 #include "Runtime/Shaders/Material.h"
@@ -67,6 +75,28 @@ LightingResources& Resources()
     r.lighting = GetHiddenShaderMaterial("Hidden/Internal-PrePassLighting", s_Lighting);
     r.collection = GetHiddenShaderMaterial("Hidden/Internal-PrePassCollectShadows", s_Collection);
     return r;
+}
+
+// The light volumes of the built-in resources, looked up again whenever the cached one is gone.
+enum class VolumeKind
+{
+    Icosahedron,
+    Icosphere,
+    Pyramid,
+};
+
+Mesh* VolumeMesh(VolumeKind kind)
+{
+    static const char* const kNames[3] = {"icosahedron.fbx", "icosphere.fbx", "pyramid.fbx"};
+    static PPtr<Mesh> s_Meshes[3];
+    PPtr<Mesh>& cached = s_Meshes[int(kind)];
+    Mesh* mesh = cached;
+    if (mesh == nullptr)
+    {
+        mesh = static_cast<Mesh*>(GetBuiltinResourceRegistry().GetResource(kClassIDMesh, kNames[int(kind)]));
+        cached = mesh;
+    }
+    return mesh;
 }
 
 struct LightingState
@@ -139,6 +169,45 @@ void DrawLightQuad(GfxDevice& device, Camera& camera, const Rectf& rect)
         device.ImmediateVertex(corners[i][0], corners[i][1], 0.0F);
     }
     device.ImmediateEnd();
+}
+
+// The light's volume (point: sphere of the range; spot: pyramid around the cone) or, as a
+// quad, its screen rectangle. A missing mesh draws nothing.
+void DrawLightGeometry(GfxDevice& device, Camera& camera, const ActiveLight& active, const Vector3f& position,
+                       const Matrix4x4f& lightToWorld, bool asQuad)
+{
+    const Light& light = *active.light;
+    const int type = light.GetType();
+    if (asQuad || (type != kLightPoint && type != kLightSpot))
+    {
+        const Rectf rect = type == kLightDirectional ? Rectf(0.0F, 0.0F, 1.0F, 1.0F) : active.screenRect;
+        DrawLightQuad(device, camera, rect);
+        return;
+    }
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    if (device.GetRenderer() == kGfxRendererMetal)
+        channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+    const float range = light.GetRange();
+    Matrix4x4f matrix;
+    Mesh* mesh = nullptr;
+    int transformType = kUniformScaleTransform;
+    if (type == kLightPoint)
+    {
+        mesh = VolumeMesh(active.screenRect.height <= 0.25F ? VolumeKind::Icosahedron : VolumeKind::Icosphere);
+        matrix.SetTranslate(position);
+        matrix.Scale(Vector3f(range, range, range));
+    }
+    else
+    {
+        mesh = VolumeMesh(VolumeKind::Pyramid);
+        const float side = range / light.GetCotanHalfSpotAngle();
+        matrix = lightToWorld;
+        matrix.Scale(Vector3f(side, side, range));
+        transformType = kNonUniformScaleTransform;
+    }
+    if (mesh != nullptr)
+        DrawMeshWithMatrix(channels, *mesh, matrix, -1, transformType);
 }
 
 // The directional light's map turned into a screen-space shadow texture from the depth.
@@ -250,8 +319,9 @@ RenderTexture* RenderLight(LightingState& state, const ActiveLight& active, bool
         r.lighting->SetTexture(r.lightTextureB0, GetAttenuationTexture());
     }
     ShaderLang::PropertySheet* globals = ShaderLang::GetGlobalProperties();
-    // Without the light volume meshes every light is drawn over its screen rectangle.
-    globals->SetFloat(r.lightAsQuad, 1.0F);
+    const bool local = type == kLightPoint || type == kLightSpot;
+    const bool asQuad = type == kLightDirectional || (active.intersectsNear && active.intersectsFar);
+    globals->SetFloat(r.lightAsQuad, asQuad ? 1.0F : 0.0F);
     globals->SetVector(r.lightPos, position.x, position.y, position.z, 1.0F / (light.GetRange() * light.GetRange()));
     globals->SetVector(r.lightDir, forward.x, forward.y, forward.z, 0.0F);
     globals->SetVector(r.lightColor, color.r, color.g, color.b, color.a);
@@ -324,8 +394,37 @@ RenderTexture* RenderLight(LightingState& state, const ActiveLight& active, bool
         if ((light.GetCullingMask() & (1u << layer)) == 0 && channels.channels[layer] >= 0)
             excluded |= 1 << channels.channels[layer];
 
+    // A local light inside the clip range first marks the pixels whose scene depth lies in
+    // its volume: the depth-fail faces flip bit 0x10, so it is set where one face is hidden.
+    const bool marked = m == 0 && local && !active.intersectsNear && !active.intersectsFar;
+    if (marked)
+    {
+        if (Material* plain = Material::GetDefaultMaterial())
+            plain->SetPass(0, 0);
+        GfxBlendStateDesc blend;
+        blend.renderTargetWriteMask = 0;
+        device.SetBlendState(device.CreateBlendState(blend), 0.0F);
+        GfxRasterStateDesc raster;
+        raster.cullMode = kCullOff;
+        device.SetRasterState(device.CreateRasterState(raster));
+        GfxDepthStateDesc depth;
+        depth.depthWrite = 0;
+        depth.depthFunc = kFuncLEqual;
+        device.SetDepthState(device.CreateDepthState(depth));
+        GfxStencilStateDesc marking;
+        marking.stencilEnable = 1;
+        marking.readMask = 0xFF;
+        marking.writeMask = 0x10;
+        marking.stencilFuncFront = marking.stencilFuncBack = excluded != 0 ? kFuncNotEqual : kFuncAlways;
+        marking.stencilZFailOpFront = marking.stencilZFailOpBack = kStencilOpInvert;
+        device.SetStencilState(device.CreateStencilState(marking), excluded | 0xC0);
+        DrawLightGeometry(device, camera, active, position, lightToWorld, false);
+        GfxBlendStateDesc write;
+        write.renderTargetWriteMask = kColorWriteAll;
+        device.SetBlendState(device.CreateBlendState(write), 0.0F);
+    }
+
     const Vector4f& fade = state.input->fadeData;
-    const Rectf rect = type == kLightDirectional ? Rectf(0.0F, 0.0F, 1.0F, 1.0F) : active.screenRect;
     for (int k = 0; k < passCount && r.lighting != nullptr; ++k)
     {
         const bool second = m != 0 && k == 1;
@@ -341,18 +440,28 @@ RenderTexture* RenderLight(LightingState& state, const ActiveLight& active, bool
         r.lighting->SetPass(shaderPasses >= 2 && state.hdr ? 1 : 0, 0);
         GfxStencilStateDesc stencil;
         stencil.stencilEnable = 1;
-        stencil.readMask = uint32_t((m == 0 ? 0x80 : 0xC0) + (second ? 0x20 : 0) + excluded);
-        stencil.writeMask = 0xFF;
+        stencil.readMask = uint32_t((m == 0 ? 0x80 : 0xC0) + (second ? 0x20 : 0) + excluded + (marked ? 0x10 : 0));
+        stencil.writeMask = marked ? 0x10 : 0xFF;
         stencil.stencilFuncFront = stencil.stencilFuncBack = kFuncEqual;
-        device.SetStencilState(device.CreateStencilState(stencil), 0x80 + additions[k]);
+        if (marked)
+        {
+            // Each lit pixel clears its mark again for the next light.
+            stencil.stencilPassOpFront = stencil.stencilPassOpBack = kStencilOpZero;
+            stencil.stencilFailOpFront = stencil.stencilFailOpBack = kStencilOpZero;
+            stencil.stencilZFailOpFront = stencil.stencilZFailOpBack = kStencilOpZero;
+        }
+        device.SetStencilState(device.CreateStencilState(stencil), 0x80 + additions[k] + (marked ? 0x10 : 0));
+        // A volume around the near plane is drawn from inside: its far faces where they lie
+        // behind the scene.
+        const bool inside = local && active.intersectsNear && !active.intersectsFar;
         GfxDepthStateDesc depth;
         depth.depthWrite = 0;
-        depth.depthFunc = kFuncLEqual;
+        depth.depthFunc = inside ? kFuncGreater : kFuncLEqual;
         device.SetDepthState(device.CreateDepthState(depth));
         GfxRasterStateDesc raster;
-        raster.cullMode = kCullOff;
+        raster.cullMode = inside ? kCullFront : kCullBack;
         device.SetRasterState(device.CreateRasterState(raster));
-        DrawLightQuad(device, camera, rect);
+        DrawLightGeometry(device, camera, active, position, lightToWorld, asQuad);
     }
     if (shadowed)
         SetNoShadowsKeywords();

@@ -97,7 +97,7 @@ void OnlineContentService::Initialize()
     GameSettings* settings = ContentSettings();
     if (settings == nullptr || !settings->IsTextOptionA())
         ads->AddPlacement(Placement(3));
-    ads->AddPlacement(Placement(4), CloudDelegates::Bind<Bml::ServiceAds_RendererCallback>(image, "OnContent", 3));
+    ads->AddPlacement(Placement(4), CloudDelegates::Bind<Bml::ByteListCallback>(image, "OnContent", 3));
     ads->AddPlacement(Placement(6));
     if (settings != nullptr && settings->get_FlagB())
         ads->AddPlacement(Placement(5));

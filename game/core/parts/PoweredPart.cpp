@@ -63,6 +63,8 @@ void ThrusterPart::FixedUpdate()
 void ThrusterPart::StepThrust(float now)
 {
     const float t = now - lastFireTime;
+    if (ZozezEngine::IsAlive(flameVisual) && flameVisual->get_activeSelf() != (t < kPushSeconds))
+        flameVisual->SetActive(t < kPushSeconds);
     if (t > kShotSeconds)
     {
         firing = false;

@@ -35,6 +35,8 @@ public:
     ZZ_FIELD(float, thrustForce);
     ZZ_FIELD(ZozezEngine::ParticleSystem*, flameParticles);
     ZZ_FIELD(float, lastFireTime);
+    // The flame's look, shown while a shot pushes (may be absent).
+    ZZ_FIELD(ZozezEngine::GameObject*, flameVisual);
     ZZ_FIELD(bool, connected);
 
     void Ctor();

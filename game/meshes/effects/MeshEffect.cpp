@@ -242,10 +242,9 @@ Managed::Enumerator MeshEffect::ShowOrHide()
     {
         SetShapeZ(mainShape, kParkedZ);
         SetShapeZ(baseShape, kParkedBaseZ);
+        if (hidden != nullptr)
+            Managed::InvokeDelegate(hidden, nullptr);
     }
-    // Both ends notify: the part families wait on a switch-on having played as well.
-    if (hidden != nullptr)
-        Managed::InvokeDelegate(hidden, nullptr);
 }
 
 void MeshEffect::AddHidden(EffectNotification* handler)

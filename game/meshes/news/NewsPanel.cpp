@@ -192,7 +192,7 @@ void NewsPanel::Start()
         return;
     }
     adsService->AddPlacement(Managed::NewString(NewsNames::kPlacement),
-                             CloudDelegates::Bind<Bml::ServiceAds_RendererCallback>(this, "OnContent", 3));
+                             CloudDelegates::Bind<Bml::ByteListCallback>(this, "OnContent", 3));
 }
 
 void NewsPanel::OnEnable()

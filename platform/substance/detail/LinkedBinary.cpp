@@ -2,6 +2,8 @@
 
 #include "platform/substance/detail/ByteStream.h"
 
+#include <cmath>
+
 namespace substance::detail
 {
 namespace
@@ -86,7 +88,8 @@ int ReadLinked(const void* bytes, size_t byteCount, LinkedGraph& out)
         reader.U32(input.decl.type);
         reader.Str(input.decl.name);
         for (float& value : input.decl.defaults)
-            reader.F32(value);
+            if (reader.F32(value) && !std::isfinite(value))
+                return kErrorBadData;
         reader.U32(constant);
         input.constant = constant != 0;
     }

@@ -99,31 +99,14 @@ ads::Ad* Ads::Impl::findByView(ads::View* view, std::string* placement)
     return nullptr;
 }
 
-void Ads::Impl::guarded(const char* function, const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const std::exception& e)
-    {
-        lang::log::log(ads::names::kTagManager, kAdsSource, function, __LINE__, lang::log::LEVEL_ERROR,
-                       "Callback failed: %s", e.what());
-    }
-    catch (...)
-    {
-        lang::log::log(ads::names::kTagManager, kAdsSource, function, __LINE__, lang::log::LEVEL_ERROR, "%s",
-                       "Callback failed with an unknown exception");
-    }
-}
-
 void Ads::Impl::setState(const std::string& placement, ads::Ad& ad, State state)
 {
     if (ad.state == state)
         return;
     ad.state = state;
+    // The callbacks' exceptions reach the caller: the service catches none.
     if (stateCallback)
-        guarded("stateCallback", [&] { stateCallback(placement, state); });
+        stateCallback(placement, state);
 }
 
 ContentCache* Ads::Impl::getContentCache()
@@ -218,10 +201,8 @@ void Ads::Impl::onRequesterStateChanged(const std::string& placement, ads::AdReq
         {
             ad->configCounter = 0;
             ad->remainingShows = 0;
+            // Nothing further is scheduled: a refresh or a later session fetches again.
             setState(placement, *ad, ads::Unavailable);
-            // An ad no view can show would otherwise leave the placement empty until a
-            // refresh; it is fetched again after the usual delay.
-            retryLater(*ad);
         }
         if ((ad = find(placement)) != nullptr)
         {
@@ -265,12 +246,6 @@ void Ads::Impl::restartNextAvailableTimer(ads::Ad& ad)
     const int seconds = ads::toInt(ad.get("nextAvailableSeconds"));
     if (seconds > 0)
         ad.nextAvailableTimer.start(seconds);
-}
-
-void Ads::Impl::retryLater(ads::Ad& ad)
-{
-    const int seconds = ads::toInt(ad.get("nextAvailableSeconds"));
-    ad.nextAvailableTimer.start(seconds > 0 ? seconds : kDefaultRetrySeconds);
 }
 
 void Ads::Impl::onStateChanged(ads::View* view, ads::AdState state)
@@ -337,14 +312,6 @@ void Ads::Impl::onStateChanged(ads::View* view, ads::AdState state)
         ad->reloadDue = true;
         ad->usePassback = true;
     }
-    else if (state == ads::Unavailable)
-    {
-        // A view that could not load its ad is replaced after the usual delay, never left
-        // without a fetch.
-        ad->consumed = true;
-        if (!ad->nextAvailableTimer.isRunning())
-            retryLater(*ad);
-    }
     else if (!ad->consumed)
     {
         ad->consumed = true;
@@ -360,7 +327,7 @@ void Ads::Impl::onResize(ads::View* view, int width, int height)
     std::string placement;
     if (!resizeCallback || findByView(view, &placement) == nullptr)
         return;
-    guarded("resizeCallback", [&] { resizeCallback(placement, width, height); });
+    resizeCallback(placement, width, height);
 }
 
 void Ads::Impl::reload(const std::string& placement)

@@ -64,7 +64,7 @@ void Ads::Impl::sendClickLinks(ads::Ad& ad)
 void Ads::Impl::reward(const std::string& placement, RewardResult result, const std::string& voucherId)
 {
     if (rewardCallback)
-        guarded("rewardCallback", [&] { rewardCallback(placement, result, voucherId); });
+        rewardCallback(placement, result, voucherId);
 }
 
 void Ads::Impl::onLinkClicked(ads::View* view, const std::string& linkId)
@@ -201,7 +201,7 @@ void Ads::Impl::handleUrl(const std::string& placement, const std::string& url, 
         const std::vector<UrlHandler> handlers = urlHandlers;
         for (const UrlHandler& handler : handlers)
         {
-            guarded("urlHandler", [&] { handled = handler && handler(placement, command); });
+            handled = handler && handler(placement, command);
             if (handled)
                 break;
         }

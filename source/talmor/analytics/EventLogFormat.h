@@ -32,8 +32,10 @@ constexpr int kCompressionLevel = 9;
 std::string serializeCompressed(const google::protobuf::MessageLite& message);
 
 // Clears the message and merges what can be read of gzip (or zlib) data into it. False
-// when the data or the message bytes are damaged or a required field is missing; what was
-// read before the damage stays in the message. Zero bytes read as an empty message.
+// when the data or the message bytes are damaged or a required field is missing; the whole
+// fields read before the damage stay in the message (a damaged log or event keeps its
+// whole events or parameters), nothing read only in part. Zero bytes read as an empty
+// message.
 bool parseCompressed(const std::string& bytes, google::protobuf::MessageLite& message);
 
 // Local time of milliseconds since 1970, as 2015-10-13T14:05:09.007+0300.

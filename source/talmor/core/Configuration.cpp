@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 
 namespace bml
 {
@@ -72,29 +73,42 @@ public:
 
     std::string get(const std::string& key)
     {
-        lang::Mutex::Lock lock(mutex);
+        std::lock_guard<std::mutex> lock(valuesMutex);
         auto found = values.find(key);
         return found != values.end() ? found->second : std::string();
     }
 
+    bool loaded()
+    {
+        std::lock_guard<std::mutex> lock(valuesMutex);
+        return lastUpdateTime != 0;
+    }
+
     std::string fetch(const std::string& key)
     {
-        lang::Mutex::Lock lock(mutex);
-        if (lastUpdateTime == 0)
-            fetchConfiguration();
+        if (!loaded())
+        {
+            // One load at a time; a caller that waited for another's finds it done.
+            lang::Mutex::Lock lock(loadMutex);
+            if (!loaded())
+                fetchConfiguration();
+        }
         return get(key);
     }
 
+    // The network exchange holds only the load lock, so get never waits for the server.
     void fetchConfiguration()
     {
-        lang::Mutex::Lock lock(mutex);
+        lang::Mutex::Lock lock(loadMutex);
         ServiceRequest request("configuration", "1.0", "sessions/my");
         HttpCloudClient client;
         const net::HttpResponse response = client.get(identity, request, 0);
         try
         {
-            values = parseConfigurationText(response.body);
+            std::map<std::string, std::string> fetched = parseConfigurationText(response.body);
             cacheConfiguration(response.body);
+            std::lock_guard<std::mutex> valuesLock(valuesMutex);
+            values = std::move(fetched);
             lastUpdateTime = static_cast<int64_t>(std::time(nullptr));
         }
         catch (const std::exception&)
@@ -105,15 +119,17 @@ public:
 
     void readConfiguration(const util::JSON& json)
     {
-        lang::Mutex::Lock lock(mutex);
-        values = convertMembers(json);
-        lastUpdateTime = static_cast<int64_t>(std::time(nullptr));
+        {
+            std::lock_guard<std::mutex> lock(valuesMutex);
+            values = convertMembers(json);
+            lastUpdateTime = static_cast<int64_t>(std::time(nullptr));
+        }
         util::JSON document;
         document["config"] = json;
         cacheConfiguration(document.toString());
     }
 
-    void cacheConfiguration(const std::string& text)
+    static void cacheConfiguration(const std::string& text)
     {
         try
         {
@@ -123,15 +139,16 @@ public:
         {
             throw Exception("Unable to parse configuration response");
         }
-        lastUpdateTime = static_cast<int64_t>(std::time(nullptr));
     }
 
     void loadConfigrationFromCache()
     {
-        lang::Mutex::Lock lock(mutex);
         try
         {
-            values = parseConfigurationText(CloudRegistry::getValue(registrykeys::kSessionConfiguration));
+            std::map<std::string, std::string> cached =
+                parseConfigurationText(CloudRegistry::getValue(registrykeys::kSessionConfiguration));
+            std::lock_guard<std::mutex> lock(valuesMutex);
+            values = std::move(cached);
         }
         catch (const std::exception&)
         {
@@ -140,7 +157,10 @@ public:
     }
 
     IdentityBase* identity;
-    lang::Mutex mutex;
+    // Held through a server load (recursive: fetch loads under it).
+    lang::Mutex loadMutex;
+    // Held only to read or replace the values.
+    std::mutex valuesMutex;
     std::map<std::string, std::string> values;
     int64_t lastUpdateTime = 0;
     std::shared_ptr<CallbackBox> callbacks = CallbackBox::make();

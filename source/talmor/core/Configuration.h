@@ -2,9 +2,11 @@
 // bml::Configuration: the remote settings of a game session, a flat set of named texts.
 // They come from the session login's answer, from the configuration service
 // ("configuration/1.0/sessions/my") and from the copy kept in the registry, so a new
-// process starts with the last values. Any thread: every operation holds the object's
-// recursive mutex, the network request included. The object must outlive the fetches it
-// starts; their callbacks run on the main thread and never after its destruction.
+// process starts with the last values. Any thread: loads from the server run one at a time
+// under a load lock, while the values have a lock of their own that is held only to read or
+// replace them, so get never waits for the network. The object must outlive the blocking
+// fetches called on it; the callbacks of the fetches it starts run on the main thread and
+// never after its destruction.
 
 #include "Basalt/source/util/JSON.h"
 
@@ -30,7 +32,7 @@ public:
     // Fetches from the server first when nothing was fetched or read in this process;
     // failures are thrown as bml::Exception.
     virtual std::string fetch(const std::string& key);
-    // From memory only; "" when absent.
+    // From memory only, never waiting for a load; "" when absent.
     virtual std::string get(const std::string& key) const;
     // fetch on a thread of its own; exactly one callback runs later on the main thread.
     virtual void fetch(const std::string& key, const SuccessCallback& success, const FailureCallback& failure);

@@ -16,9 +16,26 @@ namespace
 {
 
 constexpr size_t kLocalStorageKeySize = 32;
-// The default key: printable, and the same in every build that reads another's files.
-constexpr char kDefaultLocalStorageKey[] = "Talmor/LocalStorage:kV3#q8Lz2Wm5";
-static_assert(sizeof kDefaultLocalStorageKey - 1 == kLocalStorageKeySize);
+// The default key is 32 printable bytes, the same in every build that reads another's files.
+// It stands nowhere in the program as it is: each byte is kept masked and unmasked one by one
+// into zeroed storage when the key is needed.
+constexpr unsigned char kMaskedKey[kLocalStorageKeySize] = {
+    0x0e, 0x18, 0x90, 0xbe, 0x41, 0x0f, 0x5f, 0xbb, 0x2d, 0xa2, 0x45, 0x37, 0xc5, 0x31, 0x77, 0x8d,
+    0x4b, 0x6e, 0x29, 0xd9, 0x95, 0x5b, 0xf3, 0x24, 0x63, 0x69, 0x38, 0x11, 0x54, 0x82, 0x05, 0x3a};
+// Read through a volatile so the compiler cannot fold the unmasked key into a constant.
+volatile unsigned char g_KeyMaskSeed = 0x5a;
+
+std::vector<unsigned char> defaultKey()
+{
+    std::vector<unsigned char> key(kLocalStorageKeySize, 0);
+    unsigned char mask = g_KeyMaskSeed;
+    for (size_t i = 0; i < kLocalStorageKeySize; ++i)
+    {
+        key[i] = static_cast<unsigned char>(kMaskedKey[i] ^ mask);
+        mask = static_cast<unsigned char>(mask * 29 + 71);
+    }
+    return key;
+}
 
 std::mutex& keyMutex()
 {
@@ -75,7 +92,7 @@ std::vector<unsigned char> LocalStorage::getKey()
     std::lock_guard<std::mutex> lock(keyMutex());
     if (!keySetting().empty())
         return keySetting();
-    return std::vector<unsigned char>(kDefaultLocalStorageKey, kDefaultLocalStorageKey + kLocalStorageKeySize);
+    return defaultKey();
 }
 
 LocalStorage::LocalStorage(const std::string& name) : m_File(name)

@@ -72,7 +72,7 @@ void ActorPermissions::setPermission(const std::string& accountId, int permissio
         throw Exception("ActorPermission::setPermission: Invalid 'accountId' parameter.", -1);
     if (static_cast<unsigned>(permission) > 3)
         throw Exception("ActorPermission::setPermission: Invalid 'permissions' parameter.", -1);
-    m_Permissions.emplace(accountId, static_cast<PermissionType>(permission));
+    m_Permissions.emplace(accountId, permission);
 }
 
 void ActorPermissions::removePermission(const std::string& accountId)

@@ -109,7 +109,7 @@ size_t valueEnd(const std::string& text, size_t begin)
     return std::string::npos;
 }
 
-const char* attributesOf(messaging::PermissionType permission)
+const char* attributesOf(int permission)
 {
     switch (permission)
     {
@@ -262,7 +262,10 @@ std::vector<messaging::FetchResponse> parseFetchMany(const std::string& text)
             else if (entry.hasKey("messages"))
                 for (const util::JSON& element : entry.getArray("messages"))
                     messages.push_back(readFetchedElement(element));
-            responses.emplace_back(messaging::ActorHandle(key.substr(0, 1), key.substr(2)), messages, errorCode);
+            // A following fetch continues after the last message read.
+            const std::string cursor = messages.empty() ? std::string() : messages.back().getCursor();
+            responses.emplace_back(messaging::ActorHandle(key.substr(0, 1), key.substr(2)), messages, errorCode,
+                                   cursor);
         }
         return responses;
     });

@@ -43,10 +43,11 @@ public:
     // outside 0 to 3, leaving the map unchanged.
     void setPermission(const std::string& accountId, int permission);
     void removePermission(const std::string& accountId);
-    const std::map<std::string, PermissionType>& getPermissions() const { return m_Permissions; }
+    // Account id to a PermissionType value; the object's own map, so later changes show.
+    const std::map<std::string, int>& getPermissions() const { return m_Permissions; }
 
 private:
-    std::map<std::string, PermissionType> m_Permissions;
+    std::map<std::string, int> m_Permissions;
 };
 
 class ActorInfo
@@ -99,19 +100,24 @@ struct FetchRequest
     unsigned amount;
 };
 
+// errorCode is the server's text for an actor that failed within the batch; cursor is where
+// a following fetch of the actor continues.
 struct FetchResponse
 {
-    FetchResponse(const ActorHandle& actor, const std::vector<Message>& messages, const std::string& errorCode)
-        : actor(actor), messages(messages), errorCode(errorCode)
+    FetchResponse(const ActorHandle& actor, const std::vector<Message>& messages, const std::string& errorCode,
+                  const std::string& cursor = std::string())
+        : actor(actor), messages(messages), errorCode(errorCode), cursor(cursor)
     {
     }
     const ActorHandle& getActor() const { return actor; }
     const std::vector<Message>& getMessages() const { return messages; }
     const std::string& getErrorCode() const { return errorCode; }
+    const std::string& getCursor() const { return cursor; }
 
     ActorHandle actor;
     std::vector<Message> messages;
     std::string errorCode;
+    std::string cursor;
 };
 
 // Several messages' contents joined without a separator.

@@ -158,6 +158,8 @@ std::vector<Payment::Product> Payment::getCachedProducts(const std::string& clie
 
 void Payment::Impl::cacheProducts()
 {
+    if (catalog)
+        catalogProducts = catalog->getProducts();
     util::JSON::Array elements;
     for (const Product& product : paymentProvider->getProducts())
     {
@@ -283,9 +285,21 @@ void Payment::Impl::onPaymentProviderSelected(const std::string& name)
     initialized = false;
     cacheProducts();
     if (wallet && wallet->getProvider() != name)
+    {
         wallet.reset();
+        balances.clear();
+        vouchers.clear();
+    }
     if ((flags & FLAG_CLOUD_PURCHASES) != 0 && !wallet)
+    {
         wallet = std::make_unique<Wallet>(identity, name);
+        // The wallet's answers land on the main thread: the lists lent out change in place.
+        wallet->setChangeListener(
+            [this](const std::vector<Balance>& newBalances, const std::vector<Voucher>& newVouchers) {
+                balances = newBalances;
+                vouchers = newVouchers;
+            });
+    }
     if (paymentProvider->supportsFeature(0))
     {
         flags |= FLAG_FEATURE0;
@@ -642,15 +656,9 @@ int Payment::fetchWallet(const SuccessCallback& onSuccess, const ErrorCallback& 
     return 0;
 }
 
-std::vector<Payment::Balance> Payment::getBalances() const
-{
-    return m_Impl->wallet ? m_Impl->wallet->getBalances() : std::vector<Balance>();
-}
+const std::vector<Payment::Balance>& Payment::getBalances() const { return m_Impl->balances; }
 
-std::vector<Payment::Voucher> Payment::getVouchers() const
-{
-    return m_Impl->wallet ? m_Impl->wallet->getVouchers() : std::vector<Voucher>();
-}
+const std::vector<Payment::Voucher>& Payment::getVouchers() const { return m_Impl->vouchers; }
 
 int Payment::consumeVoucher(const Voucher& voucher, const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
@@ -730,6 +738,8 @@ bool Payment::canMakePayments()
 
 int Payment::getFlags() const { return m_Impl->flags; }
 
+int Payment::getProviderStatus() { return canMakePayments() ? 1 : 0; }
+
 std::string Payment::getProviderName() const
 {
     return m_Impl->paymentProvider ? m_Impl->paymentProvider->getName() : std::string();
@@ -748,6 +758,13 @@ const std::vector<Payment::Product>& Payment::getProducts() const
     if (!m_Impl->paymentProvider || !m_Impl->initialized)
         return m_Impl->noProducts;
     return m_Impl->paymentProvider->getProducts();
+}
+
+const std::vector<Payment::Product>& Payment::getCatalogProducts() const
+{
+    if (!m_Impl->paymentProvider || !m_Impl->initialized || !m_Impl->catalog)
+        return m_Impl->noProducts;
+    return m_Impl->catalogProducts;
 }
 
 const std::vector<Payment::Product>& Payment::getRewardProducts() const

@@ -91,11 +91,18 @@ public:
     bool isInitialized() const;
     bool canMakePayments();
     int getFlags() const;
+    // 1 when a provider is selected, the payment system initialised and the provider can make
+    // payments; else 0.
+    int getProviderStatus();
     std::string getProviderName() const;
     float getAvailableLimit() const;
     int reloadCatalog(const SuccessCallback& onSuccess = {}, const ErrorCallback& onError = {});
+    // The lists below belong to the payment object and change in place (main thread): empty
+    // before initialisation, the catalog's list as its last load gave it, the wallet's lists
+    // as its last answer gave them (empty without a wallet).
     const std::vector<Product>& getProducts() const;
     const std::vector<Product>& getRewardProducts() const;
+    const std::vector<Product>& getCatalogProducts() const;
     int buy(const Product& product, const PurchaseSuccess& onSuccess, const PurchaseError& onError,
             const StatusCallback& onStatusChanged = {});
     int buy(const Product& product, const PurchaseSuccess& onSuccess, const PurchaseError& onError,
@@ -103,8 +110,8 @@ public:
     int restorePurchases(const SuccessCallback& onSuccess = {}, const ErrorCallback& onError = {},
                          const StatusCallback& onStatusChanged = {});
     int fetchWallet(const SuccessCallback& onSuccess = {}, const ErrorCallback& onError = {});
-    std::vector<Balance> getBalances() const;
-    std::vector<Voucher> getVouchers() const;
+    const std::vector<Balance>& getBalances() const;
+    const std::vector<Voucher>& getVouchers() const;
     int consumeVoucher(const Voucher& voucher, const SuccessCallback& onSuccess = {},
                        const ErrorCallback& onError = {});
     // onSuccess gets the wallet's provider name.

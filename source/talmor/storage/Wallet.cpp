@@ -27,6 +27,8 @@ struct Wallet::State
     std::vector<PaymentBalance> balances;
     std::vector<PaymentVoucher> vouchers;
     float availableLimit = 300.0f;
+    // Main thread only.
+    Wallet::ChangeListener changed;
 };
 
 namespace
@@ -137,8 +139,20 @@ ServiceRequest walletRequest(const std::string& path)
 void post(const std::shared_ptr<State>& state, const std::function<void()>& call)
 {
     postCallback(state.get(), [state, call] {
-        if (!state->destroyed)
-            call();
+        if (state->destroyed)
+            return;
+        if (state->changed)
+        {
+            std::vector<PaymentBalance> balances;
+            std::vector<PaymentVoucher> vouchers;
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                balances = state->balances;
+                vouchers = state->vouchers;
+            }
+            state->changed(balances, vouchers);
+        }
+        call();
     });
 }
 
@@ -327,6 +341,8 @@ std::vector<PaymentVoucher> Wallet::getVouchers() const
     std::lock_guard<std::mutex> lock(m_State->mutex);
     return m_State->vouchers;
 }
+
+void Wallet::setChangeListener(const ChangeListener& listener) { m_State->changed = listener; }
 
 float Wallet::getAvailableLimit() const
 {

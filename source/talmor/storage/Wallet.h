@@ -27,6 +27,9 @@ public:
     // The second argument is the consumed voucher's id.
     using ConsumeError = std::function<void(int code, const std::string& voucherId)>;
     using MoveSuccess = std::function<void(Identity* source, const std::string& provider)>;
+    // The wallet's lists as the main thread sees them, given before each result reaches its
+    // callback.
+    using ChangeListener = std::function<void(const std::vector<PaymentBalance>&, const std::vector<PaymentVoucher>&)>;
 
     // How a consume that got no decision is sent again: after firstDelaySeconds, each later
     // try after twice the delay of the one before, at most maxTries sends in all; then the
@@ -50,6 +53,8 @@ public:
 
     std::vector<PaymentBalance> getBalances() const;
     std::vector<PaymentVoucher> getVouchers() const;
+    // Main thread; replaces the listener set before.
+    void setChangeListener(const ChangeListener& listener);
     const std::string& getProvider() const { return m_Provider; }
     float getAvailableLimit() const;
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using Zozez::Component;
 using Zozez::GameObject;
 
@@ -158,4 +160,33 @@ TEST(GameObjectQueries, BroadcastReachesActiveGameObjectsThatSurviveEarlierRecei
         EXPECT_EQ(m.data, 3);
     }
     EXPECT_EQ(order, (std::vector<std::string>{"C", "A"}));
+}
+
+// What can change where a path leads moves the hierarchy count; moving an object does not.
+TEST(GameObjectQueries, TheHierarchyCountMovesWithWhatChangesWhereAPathLeads)
+{
+    ObjectScope scope;
+    GameObject* root = scope.MakeGameObject("Root");
+    GameObject* other = scope.MakeGameObject("Other");
+    GameObject* child = scope.MakeChild("Child", root);
+    GameObject* inactive = scope.MakeChild("Inactive", root, false);
+    const struct
+    {
+        const char* change;
+        std::function<void()> apply;
+        bool moves;
+    } cases[] = {
+        {"a move", [&] { TransformOf(child)->SetPosition(Vector3f(1, 2, 3)); }, false},
+        {"a deactivation", [&] { child->Deactivate(0); }, true},
+        {"an activation", [&] { child->Activate(); }, true},
+        {"a rename", [&] { child->SetName("Renamed"); }, true},
+        {"a new parent", [&] { TransformOf(child)->SetParent(TransformOf(other)); }, true},
+        {"an inactive child destroyed", [&] { DestroyObjectHighLevel(inactive); }, true},
+    };
+    for (const auto& c : cases)
+    {
+        const uint64_t before = Zozez::GetHierarchyVersion();
+        c.apply();
+        EXPECT_EQ(c.moves, Zozez::GetHierarchyVersion() != before) << c.change;
+    }
 }

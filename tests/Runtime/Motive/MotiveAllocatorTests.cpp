@@ -81,3 +81,20 @@ TEST(OffsetPtr, ResolvesInPlaceAndSurvivesAByteCopy)
     EXPECT_TRUE(node->link.IsNull());
     EXPECT_EQ(node->link.Get(), nullptr);
 }
+
+TEST(OffsetPtr, LinksRecordsAllocatedFarApart)
+{
+    // A stack record and a heap record lie far more than 32 bits apart on 64-bit Linux, as
+    // sections from separate allocations may under the address sanitizer.
+    OffsetPtr<int32_t> link;
+    std::vector<int32_t> heap(4, 7);
+    for (int32_t* target : {heap.data(), heap.data() + 3})
+    {
+        link.Set(target);
+        EXPECT_FALSE(link.IsNull());
+        EXPECT_EQ(link.Get(), target);
+    }
+    static int32_t inData = 9;
+    link.Set(&inData);
+    EXPECT_EQ(*link.Get(), 9);
+}

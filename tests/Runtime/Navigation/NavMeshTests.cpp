@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <random>
 #include <set>
 
@@ -422,6 +423,43 @@ TEST(NavMesh, CollectPolygonsBatchesByThirtyTwoWithOrWithoutTree)
         const float c3[3] = {2.5f, 5, 0.5f};
         mesh->collectPolygons(c3, e2, above);
         EXPECT_TRUE(above.seen.empty()) << tree;
+    }
+}
+
+// Found by fuzzing: a tree leaf that names a connector polygon (which has no detail mesh)
+// and positions beyond the int range of tile coordinates.
+TEST(NavMesh, ATreeLeafOnAConnectorAndFarPositionsAreSearchedSafely)
+{
+    NavTestTileDesc desc;
+    desc.cols = desc.rows = 2;
+    desc.connectors.push_back({{0.5f, 0, 0.5f}, {1.5f, 0, 1.5f}});
+    std::vector<uint8_t> tile = makeNavTestTile(desc);
+    const dtTileHeader& h = *navTestHeader(tile);
+    ASSERT_GT(h.boundsNodeCount, 0);
+    const size_t nodesAt = 104 + size_t(h.vertCount) * 12 + size_t(h.polyCount) * 36 + size_t(h.linkCapacity) * 12 +
+                           size_t(h.detailMeshCount) * 12 + size_t(h.detailVertCount) * 12 +
+                           size_t(h.detailTriCount) * 8;
+    const int32_t connector = h.offMeshBase;
+    std::memcpy(tile.data() + nodesAt + 12, &connector, 4); // the first leaf
+    MeshPtr mesh = makeMesh(2);
+    const dtTileHandle handle = insert(*mesh, tile);
+    // The connector still lands on the ground polygons at its ends.
+    EXPECT_EQ(linksOf(*mesh, handle | dtPolyHandle(connector)).size(), 2u);
+    RecordingCallback seen;
+    const float centre[3] = {1, 0, 1}, extents[3] = {2, 1, 2};
+    mesh->collectPolygons(centre, extents, seen);
+    EXPECT_EQ(seen.seen.size(), 4u) << "the ground polygons, never the connector";
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const float far : {1e30f, -1e30f, nan})
+    {
+        const float at[3] = {far, 0, far};
+        RecordingCallback none;
+        EXPECT_EQ(mesh->collectPolygons(at, extents, none), kResultSuccess) << far;
+        EXPECT_TRUE(none.seen.empty()) << far;
+        int x = 0, y = 0;
+        mesh->tileLocation(at, x, y);
+        EXPECT_EQ(nullptr, mesh->tileAt(x, y, 0)) << far;
     }
 }
 

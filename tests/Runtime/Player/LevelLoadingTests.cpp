@@ -10,13 +10,16 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/WebArchiveStream.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Physics/2D/Physics2DWorld.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/UnusedAssetCollector.h"
+#include "Runtime/Rendering/GlobalCallbacks.h"
 #include "Runtime/Serialize/AssetBundle.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Writer/SerializedFileWriter.h"
+#include "platform/box2d/World.h"
 #include "tests/Runtime/Player/Fixtures/PlayerTestEngine.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
@@ -81,6 +84,29 @@ std::vector<uint8_t> MakeBundleFile(const std::string& path)
     Object::UnregisterObject(note);
     Object::UnregisterObject(bundle);
     return bytes;
+}
+
+// What the engine's level lists saw when the player ran them.
+struct LevelListCalls
+{
+    int unloadedScene = 0;
+    int finishedLevel = 0;
+    bool sceneGoneAtUnload = false;
+    bool levelRecordedAtFinish = false;
+    int32_t goneID = 0;
+};
+LevelListCalls s_ListCalls;
+
+void OnSceneUnloaded()
+{
+    ++s_ListCalls.unloadedScene;
+    s_ListCalls.sceneGoneAtUnload = Object::IDToPointer(s_ListCalls.goneID) == nullptr;
+}
+
+void OnLevelFinished()
+{
+    ++s_ListCalls.finishedLevel;
+    s_ListCalls.levelRecordedAtFinish = GetLoadedLevel() == 2;
 }
 } // namespace
 
@@ -153,6 +179,30 @@ TEST_F(LevelLoadingTest, LevelChangeKeepsMarkedHierarchiesAndDestroysTheRest)
     EXPECT_EQ("World", GetLoadedLevelName());
     EXPECT_TRUE(log.Contains("UnloadTime: "));
     DestroyObjectHighLevel(kept);
+}
+
+TEST_F(LevelLoadingTest, LevelChangeRunsTheUnloadedSceneListAfterTheTeardownAndTheLevelListAtTheEnd)
+{
+    s_ListCalls = LevelListCalls();
+    s_ListCalls.goneID = CreateGameObject("Gone", "Transform", nullptr)->GetInstanceID();
+    GlobalCallbacks& lists = GetGlobalCallbacks();
+    lists[kGlobalCallbackDidUnloadScene].Register(&OnSceneUnloaded);
+    lists[kGlobalCallbackDidChangeLevel].Register(&OnLevelFinished);
+    // The 2D physics module hooks the unloaded-scene list: an untouched world is made anew,
+    // with the settings' gravity rather than the one set on the old world.
+    ASSERT_NE(nullptr, GetPhysics2DWorld());
+    Box2D::WorldSetGravity(GetPhysics2DWorld(), Box2D::Vec2{0.0F, -1.0F});
+
+    AwakeFromLoadQueue loaded(kMemTempAlloc);
+    CompleteLevelLoad(2, "Assets/Scenes/Other.unity", loaded);
+    lists[kGlobalCallbackDidUnloadScene].Unregister(&OnSceneUnloaded);
+    lists[kGlobalCallbackDidChangeLevel].Unregister(&OnLevelFinished);
+
+    EXPECT_EQ(1, s_ListCalls.unloadedScene);
+    EXPECT_TRUE(s_ListCalls.sceneGoneAtUnload);
+    EXPECT_EQ(1, s_ListCalls.finishedLevel);
+    EXPECT_TRUE(s_ListCalls.levelRecordedAtFinish);
+    EXPECT_EQ(-9.81F, Box2D::WorldGetGravity(GetPhysics2DWorld()).y);
 }
 
 TEST_F(LevelLoadingTest, UnreferencedAssetsAreUnloadedAndKeptOnesSurvive)

@@ -6,12 +6,31 @@
 #include "Runtime/Platform/PrefsStore.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Rendering/GlobalCallbacks.h"
 #include "tests/Runtime/Player/Fixtures/PlayerTestEngine.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+
+namespace
+{
+int s_GraphicsReadyCalls = 0;
+void OnGraphicsReady()
+{
+    ++s_GraphicsReadyCalls;
+}
+
+// Hooks the graphics-ready list before any test starts the engine.
+class GraphicsReadyListener : public ::testing::Environment
+{
+public:
+    void SetUp() override { GetGlobalCallbacks()[kGlobalCallbackGraphicsInitialized].Register(&OnGraphicsReady); }
+};
+[[maybe_unused]] ::testing::Environment* const s_GraphicsReadyListener =
+    ::testing::AddGlobalTestEnvironment(new GraphicsReadyListener);
+} // namespace
 
 class PlayerStateTest : public ::testing::Test
 {
@@ -105,6 +124,7 @@ TEST_F(PlayerStateTest, RepeatedStartupStagesDoNothingAndOrientationsMapFromSett
     InitializeRuntimeStatics();
     EXPECT_TRUE(InitializeEngineGraphics());
     EXPECT_FALSE(log.Contains("Initialize engine version")); // printed once, at the first start
+    EXPECT_EQ(1, s_GraphicsReadyCalls) << "the graphics start runs its list once";
 
     const int32_t expected[] = {1, 2, 4, 3, 5};
     for (int32_t setting = 0; setting <= 4; ++setting)

@@ -393,3 +393,47 @@ TEST_F(PreloadManagerTest, IntegrationBudgetFollowsTheThreadPriority)
     EXPECT_DOUBLE_EQ(0.050, PreloadManager::IntegrationTimeLimit(ThreadPriority::High));
     EXPECT_DOUBLE_EQ(0.004, PreloadManager::IntegrationTimeLimit(static_cast<ThreadPriority>(3)));
 }
+
+// Frame-locked (virtual-time) pumping: one frame's step finishes a level load and an
+// operation that keeps the thread busy for a while, so a load spans the same frames
+// however slow the machine; a load whose activation is not allowed rests in its frame and
+// completes in the first frame after it is allowed.
+TEST_F(PreloadManagerTest, FrameLockedStepsEndEachLoadInTheFrameItCanEnd)
+{
+    const TestLevelFiles files = WriteTestLevel(m_Folder, Prefix(), 4, 3);
+    std::vector<int> order;
+    std::mutex orderLock;
+    PreloadManager& manager = GetPreloadManager();
+    manager.SetFrameLocked(true);
+    PreloadLevelOperation* level = PreloadLevelOperation::LoadLevel(files.level, files.shared, 1, 0, false);
+    auto* slow = new RecordingOperation(&order, &orderLock, 1, 0);
+    slow->hold.store(true);
+    manager.AddToQueue(slow);
+    std::thread release([slow] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        slow->hold.store(false);
+    });
+    manager.FrameStep();
+    release.join();
+    EXPECT_TRUE(level->IsDone());
+    EXPECT_EQ(0, s_Completion.mode) << "completed on the main thread in that frame";
+    EXPECT_TRUE(slow->IsDone()) << "the frame waited for the busy thread";
+    EXPECT_FALSE(manager.IsLoadingOrQueued());
+    level->Release();
+    slow->Release();
+
+    s_Completion = LevelCompletion();
+    const TestLevelFiles other = WriteTestLevel(m_Folder, Prefix() + "held_", 2, 1);
+    PreloadLevelOperation* held = PreloadLevelOperation::LoadLevel(other.level, other.shared, 1, 0, false);
+    held->SetActivationAllowed(false);
+    manager.FrameStep();
+    EXPECT_FLOAT_EQ(0.9f, held->GetProgress()) << "read whole in the first frame";
+    EXPECT_FALSE(held->IsDone());
+    manager.FrameStep();
+    EXPECT_FALSE(held->IsDone());
+    held->SetActivationAllowed(true);
+    manager.FrameStep();
+    EXPECT_TRUE(held->IsDone());
+    EXPECT_EQ(0, s_Completion.mode);
+    held->Release();
+}

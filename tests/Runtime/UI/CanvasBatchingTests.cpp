@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <algorithm>
 
 using UI::Canvas;
@@ -326,9 +328,11 @@ TEST_F(BatchingTest, VertexColoursAreTintedAndLinearisedInLinearSpace)
         r->SetColor(c.tint);
         m_Canvas->UpdateBatches();
         const Mesh* mesh = m_Canvas->GetBatchMeshes().begin()->second.mesh;
-        ColorRGBA32 written;
-        mesh->ExtractColorArray(&written);
-        EXPECT_EQ(written, c.expected) << c.linear;
+        std::vector<ColorRGBA32> written(mesh->GetVertexCount());
+        ASSERT_FALSE(written.empty());
+        mesh->ExtractColorArray(written.data());
+        for (const ColorRGBA32& colour : written)
+            EXPECT_EQ(colour, c.expected) << c.linear;
     }
     SetPlayerSettingsColorSpaceFunc(nullptr);
     SetColorSpaceCapabilityFunc(nullptr);

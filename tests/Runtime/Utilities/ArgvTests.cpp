@@ -75,6 +75,11 @@ TEST_F(ArgvTest, ValuesRunToTheNextDashArgument)
 
     Setup({"/bin/zozez", "-offset", "-3", "2"}); // a negative number ends the list
     EXPECT_TRUE(GetValuesForArg("offset").empty());
+
+    // A repeated option: the value after each place, so a bad later one can be seen.
+    Setup({"/bin/zozez", "-frames", "10", "-x", "-Frames", "many", "more", "-frames"});
+    EXPECT_EQ(GetValueOfEachOccurrence("frames"), (Strings{"10", "many", ""}));
+    EXPECT_TRUE(GetValueOfEachOccurrence("absent").empty());
 }
 
 TEST_F(ArgvTest, MalformedCommandLinesAnswerNothing)

@@ -106,7 +106,7 @@ TEST_F(AdsBinding, FramesAreGivenInPixelsOrAsFractionsOfTheScreen)
     EXPECT_EQ(Frame("corner"), (std::vector<int>{320, 284, 0, 0}));
     EXPECT_EQ(Frame("pixels"), (std::vector<int>{10, 20, 320, 50}));
     EXPECT_EQ(Frame("point"), (std::vector<int>{7, 9, 0, 0}));
-    EXPECT_EQ(ads->GetState(S("nowhere")), bml::ads::Unavailable);
+    EXPECT_EQ(ads->GetState(S("nowhere")), Bml::Ads_State::Unavailable);
     EXPECT_EQ(ads->Show(S("nowhere")), 0);
     EXPECT_EQ(Describe(Raised([&] { ads->AddPlacement(nullptr, 1, 2); })), "System.ArgumentNullException: null string");
     EXPECT_EQ(Describe(Raised([&] { ads->SetCustomParameters(nullptr); })),
@@ -116,9 +116,9 @@ TEST_F(AdsBinding, FramesAreGivenInPixelsOrAsFractionsOfTheScreen)
 
 TEST_F(AdsBinding, StandingCallbacksReachTheirDelegates)
 {
-    ads->SetStateChangedCallback(Make<ServiceAds_StateCallback>("OnState", 2));
-    ads->SetRewardCallback(Make<ServiceAds_RewardCallback>("OnReward", 3));
-    ads->SetSizeChangedCallback(Make<ServiceAds_SizeCallback>("OnSize", 3));
+    ads->SetStateChangedCallback(Make<ServiceAds_StateChangedCallback>("OnState", 2));
+    ads->SetRewardCallback(Make<ServiceAds_RewardResultCallback>("OnReward", 3));
+    ads->SetSizeChangedCallback(Make<ServiceAds_SizeChangedCallback>("OnSize", 3));
     ads->AddLinkHandler(Make<ServiceAds_LinkHandler>("TakeLink", 2));
 
     // The service keeps copies of the bound callbacks: calling them reaches managed code.
@@ -134,7 +134,7 @@ TEST_F(AdsBinding, StandingCallbacksReachTheirDelegates)
     // A renderer answers through its own hook.
     const std::vector<unsigned char> bytes{1, 2, 3};
     EXPECT_EQ(BmlPINVOKE::ServiceAds_callRendererCallback(native, Bml::detail::NewCallbackHandle(
-                                                                      Make<ServiceAds_RendererCallback>("Render", 3)),
+                                                                      Make<ByteListCallback>("Render", 3)),
                                                           S("p"), S("image/png"), const_cast<std::vector<unsigned char>*>(&bytes)),
               1u);
     EXPECT_EQ(BmlPINVOKE::ServiceAds_callLinkHandlerSwigExplicitServiceAds(native, 0, S("p"), S("talmor://mine")), 0u)

@@ -4,6 +4,7 @@
 
 #include "tests/bindings/managed/BindingFixture.h"
 
+#include "Basalt/source/util/JSON.h"
 #include "bindings/native/BindingChannel.h"
 #include "external/Reels/source/channel/ChannelConfig.h"
 #include "external/Reels/source/channel/ChannelCore.h"
@@ -12,6 +13,7 @@
 #include "platform/foundation/URLSettings.h"
 #include "platform/uikit/ScreenPresenter.h"
 #include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/Configuration.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/source/talmor/identity/IdentityStandIn.h"
 #include "tests/support/ChannelFrontPage.h"
@@ -214,6 +216,20 @@ TEST_F(ChannelBinding, LoadFailsWithoutAPageEngineAndShowsWithTheStandInPage)
     EXPECT_FALSE(channel->CloseChannelView());
 }
 
+TEST_F(ChannelBinding, AConfigurationEntryCountsWhenItHasAValue)
+{
+    channel = Bml::Channel::New(proxyIdentity, S("client-7"));
+    bml::Configuration* configuration = Core().getConfig()->getConfiguration();
+    util::JSON values;
+    values.parse(R"({"channel.enabled":"true","channel.empty":""})");
+    configuration->readConfiguration(values);
+    EXPECT_TRUE(channel->HasConfigurationEntry(S("channel.enabled")));
+    EXPECT_FALSE(channel->HasConfigurationEntry(S("channel.empty")));
+    EXPECT_FALSE(channel->HasConfigurationEntry(S("channel.absent")));
+    EXPECT_EQ(Describe(Raised([&] { channel->HasConfigurationEntry(nullptr); })),
+              "System.ArgumentNullException: null string");
+}
+
 TEST_F(ChannelBinding, NewItemCountsReachTheManagedHandler)
 {
     channel = Bml::Channel::New(proxyIdentity, S("client-7"));
@@ -226,6 +242,9 @@ TEST_F(ChannelBinding, NewItemCountsReachTheManagedHandler)
     ASSERT_TRUE(Heard(1));
     EXPECT_EQ(Watched::s_Lines, std::vector<std::string>{"count 4"});
     EXPECT_EQ(channel->GetNewVideoCount(S("reelstv")), 4);
+    // The handler goes by value: a null one is refused before the group is looked at.
+    EXPECT_EQ(Describe(Raised([&] { channel->UpdateNewContent(nullptr, nullptr); })),
+              "System.ArgumentNullException: Attempt to dereference null bml::Channel::ChannelContentUpdatedHandler");
     EXPECT_EQ(Describe(Raised([&] { channel->GetNewVideoCount(nullptr); })),
               "System.ArgumentNullException: null string");
     EXPECT_EQ(Describe(Raised([&] { channel->Load(nullptr, nullptr); })),

@@ -347,6 +347,43 @@ TEST_F(Containers, MapPairsCompareTheirValuesAndCopyInKeyOrder)
     EXPECT_EQ(variants->get_Count(), 1);
 }
 
+TEST_F(Containers, ListsAndMapsWalkThroughTheRuntimesCollectionInterfaces)
+{
+    // As any managed caller enumerates: IEnumerable.GetEnumerator, then IEnumerator.MoveNext and
+    // get_Current, each the class's own method for the interface's.
+    const auto call = [](System::Object* target, Managed::Class* face, const char* name) {
+        const Managed::Method* declared = Managed::FindMethod(face, name, 0, 0);
+        const Managed::Method* method = Managed::GetVirtualMethod(Managed::GetObjectClass(target), declared);
+        EXPECT_NE(method, declared) << name << " has no implementation";
+        return Managed::InvokeThrowing(method, target, nullptr);
+    };
+    const auto walk = [&](System::Object* collection) {
+        Managed::Class* klass = Managed::GetObjectClass(collection);
+        EXPECT_TRUE(Managed::IsSubclassOf(klass, Managed::ClassOf<System::Collections::IEnumerable>()));
+        EXPECT_TRUE(Managed::IsSubclassOf(klass, Managed::ClassOf<System::IDisposable>()));
+        System::Object* walker =
+            call(collection, Managed::ClassOf<System::Collections::IEnumerable>(), "GetEnumerator");
+        EXPECT_TRUE(Managed::IsSubclassOf(Managed::GetObjectClass(walker),
+                                          Managed::ClassOf<System::Collections::IEnumerator>()));
+        std::vector<System::Object*> items;
+        while (Managed::UnboxValue<bool>(call(walker, Managed::ClassOf<System::Collections::IEnumerator>(), "MoveNext")))
+            items.push_back(call(walker, Managed::ClassOf<System::Collections::IEnumerator>(), "get_Current"));
+        call(walker, Managed::ClassOf<System::IDisposable>(), "Dispose");
+        return items;
+    };
+    const std::vector<System::Object*> texts = walk(Texts({"a", "b"}));
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(Managed::ToUtf8(Managed::Cast<System::String>(texts[1])), "b");
+
+    IntDict* map = IntDict::New();
+    map->Add(S("k"), 7);
+    const std::vector<System::Object*> pairs = walk(map);
+    ASSERT_EQ(pairs.size(), 1u);
+    const auto pair = Managed::UnboxValue<System::Collections::Generic::KeyValuePair<System::String*, int32_t>>(pairs[0]);
+    EXPECT_EQ(Managed::ToUtf8(pair.m_Key), "k");
+    EXPECT_EQ(pair.m_Value, 7);
+}
+
 TEST_F(Containers, MapEnumerationReadsValuesLiveAndNoticesACountChange)
 {
     IntDict* map = IntDict::New();

@@ -1,16 +1,19 @@
 // The members every callback delegate type has: Invoke runs combined delegates in order, the
 // native form converts texts and booleans (and refuses proxy parameters with "Cannot marshal
 // type"), and BeginInvoke/EndInvoke run the call on the worker pool and hand back what it threw.
+// Callback types and enumerations are nested in the class they serve.
 
 #include "tests/bindings/managed/BindingFixture.h"
 
 #include "platform/runtime/AsyncCall.h"
+#include "platform/runtime/Reflection.h"
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace Bml;
@@ -102,6 +105,71 @@ protected:
     }
 };
 
+TEST_F(Delegates, CallbackTypesAndEnumerationsAreNestedInTheClassTheyServe)
+{
+    Managed::Image* image = RegisterBmlAssembly();
+    // A service's callback types belong to its module's class, a director's to its own.
+    const std::pair<const char*, Managed::Class*> types[] = {
+        {"Payment/SuccessCallback", Managed::ClassOf<ServicePayment_SuccessCallback>()},
+        {"Friends/ConnectErrorCallback", Managed::ClassOf<ServiceFriends_ConnectErrorCallback>()},
+        {"Social/LoginCallback", Managed::ClassOf<Social_LoginCallback>()},
+        {"User/SocialNetwork", Managed::ClassOf<User_SocialNetwork>()},
+        {"Mailbox/StateType", Managed::ClassOf<Mailbox_StateType>()},
+        {"Ads/StateChangedCallback", Managed::ClassOf<ServiceAds_StateChangedCallback>()},
+        {"Assets/LoadCallback", Managed::ClassOf<ServiceAssets_LoadCallback>()},
+        {"Identity/FetchAccessTokenSuccessCallback", Managed::ClassOf<ServiceIdentity_FetchAccessTokenSuccessCallback>()},
+        {"Mailbox/EraseErrorCallback", Managed::ClassOf<ServiceMailbox_EraseErrorCallback>()},
+        {"Storage/SetConflictCallback", Managed::ClassOf<ServiceStorage_SetConflictCallback>()},
+        {"NetworkTime/SyncCallback", Managed::ClassOf<ServiceNetworkTime_SyncCallback>()},
+        {"ByteListCallback", Managed::ClassOf<ByteListCallback>()},
+        {"Channel/AudioAction", Managed::ClassOf<Channel_AudioAction>()},
+        {"Channel/LoadResult", Managed::ClassOf<Channel_LoadResult>()},
+    };
+    for (const auto& [name, klass] : types)
+    {
+        EXPECT_EQ(Managed::FindClass(image, "Bml", name), klass) << name;
+        EXPECT_EQ(Managed::GetClassFullName(klass), std::string("Bml.") + name);
+    }
+    EXPECT_TRUE(Managed::ClassOf<User_SocialNetwork>()->IsEnum());
+    int64_t value = 0;
+    ASSERT_TRUE(Managed::FindEnumValue(Managed::ClassOf<User_SocialNetwork>(), "Platform", value));
+    EXPECT_EQ(value, 3);
+    ASSERT_TRUE(Managed::FindEnumValue(Managed::ClassOf<Friends_IsConnectedError>(), "DifferentUser", value));
+    EXPECT_EQ(value, 4);
+
+    // The callback carries its codes as the enumerations.
+    const Managed::Method* invoke =
+        Managed::FindMethod(Managed::ClassOf<ServiceFriends_ConnectErrorCallback>(), "Invoke", 2, 0);
+    ASSERT_NE(invoke, nullptr);
+    EXPECT_EQ(invoke->m_Parameters[0]->m_Class, Managed::ClassOf<User_SocialNetwork>());
+    EXPECT_EQ(invoke->m_Parameters[1]->m_Class, Managed::ClassOf<Friends_ConnectError>());
+
+    // The channel's reports too: its sound request and its load result, by the native codes.
+    // An ad's renderer: the placement, the content type and the content.
+    const Managed::Method* render = Managed::FindMethod(Managed::ClassOf<ByteListCallback>(), "Invoke", 3, 0);
+    ASSERT_NE(render, nullptr);
+    EXPECT_EQ(render->m_Parameters[2]->m_Class, Managed::ClassOf<ByteList>());
+    const std::tuple<Managed::Class*, int, Managed::Class*> channelCallbacks[] = {
+        {Managed::ClassOf<Channel_AudioActionCallback>(), 3, Managed::ClassOf<Channel_AudioAction>()},
+        {Managed::ClassOf<Channel_LoadCallback>(), 1, Managed::ClassOf<Channel_LoadResult>()},
+    };
+    for (const auto& [callback, arguments, code] : channelCallbacks)
+    {
+        const Managed::Method* method = Managed::FindMethod(callback, "Invoke", arguments, 0);
+        ASSERT_NE(method, nullptr) << Managed::GetClassFullName(callback);
+        EXPECT_EQ(method->m_Parameters[0]->m_Class, code) << Managed::GetClassFullName(callback);
+    }
+    const std::tuple<Managed::Class*, const char*, int64_t> codes[] = {
+        {Managed::ClassOf<Channel_AudioAction>(), "Load", 0},     {Managed::ClassOf<Channel_AudioAction>(), "Unload", 2},
+        {Managed::ClassOf<Channel_LoadResult>(), "Cancelled", 1}, {Managed::ClassOf<Channel_LoadResult>(), "Closed", 4},
+    };
+    for (const auto& [klass, member, expected] : codes)
+    {
+        ASSERT_TRUE(Managed::FindEnumValue(klass, member, value)) << member;
+        EXPECT_EQ(value, expected) << member;
+    }
+}
+
 TEST_F(Delegates, CombinedDelegatesRunInTheOrderTheyWereCombined)
 {
     auto* both = static_cast<TestDevice_ResultCallback*>(Managed::CombineDelegates(Callback("First"), Callback("Second")));
@@ -117,7 +185,8 @@ TEST_F(Delegates, NativeFormConvertsTextsAndBooleansAndRefusesProxies)
     ServiceTime_ErrorCallback::InvokeNative(reinterpret_cast<void*>(&NativeError), 4, nullptr);
     EXPECT_EQ(s_NativeCalls, (std::vector<std::string>{"flag 1", "error 3 lost é", "error 4 <null>"}));
 
-    EXPECT_EQ(Describe(Raised([] { ByteListCallback::InvokeNative(reinterpret_cast<void*>(&NativeFlag), ByteList::New()); })),
+    EXPECT_EQ(Describe(Raised([] { ByteListCallback::InvokeNative(reinterpret_cast<void*>(&NativeFlag), S("p"), S("image/png"),
+                                                                    ByteList::New()); })),
               "System.NotSupportedException: Cannot marshal type 'Bml.ByteList'.");
 }
 

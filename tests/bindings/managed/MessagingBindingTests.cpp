@@ -68,22 +68,28 @@ TEST_F(MessagingValues, HandlesPermissionsAndFetchRecords)
     Bml::Messaging_ActorHandle* user = Bml::Messaging_ActorHandle::New(S("u"));
     EXPECT_EQ(Managed::ToUtf8(user->GetActorType()), "u");
     EXPECT_EQ(Managed::ToUtf8(user->GetId()), "");
-    Bml::Messaging_FetchRequest* request = Bml::Messaging_FetchRequest::New(user, S("c1"), 2, 10);
+    Bml::Messaging_FetchRequest* request = Bml::Messaging_FetchRequest::New(user, S("c1"), static_cast<Bml::Messaging_FetchDirection>(2), 10);
     user->SetId(S("acct"));
     EXPECT_EQ(Managed::ToUtf8(request->GetActor()->GetId()), "") << "the request keeps its own handle";
-    EXPECT_EQ(request->GetDirection(), 2) << "kept as given";
+    EXPECT_EQ(static_cast<int32_t>(request->GetDirection()), 2) << "kept as given";
     EXPECT_EQ(request->GetAmount(), 10u);
-    EXPECT_EQ(Describe(Raised([] { Bml::Messaging_FetchRequest::New(nullptr, nullptr, 0, 0); })),
+    EXPECT_EQ(Describe(Raised([] { Bml::Messaging_FetchRequest::New(nullptr, nullptr, Bml::Messaging_FetchDirection::FetchForward, 0); })),
               "System.ArgumentNullException: bml::Messaging::ActorHandle const & type is null");
 
     Bml::Messaging_ActorPermissions* permissions = Bml::Messaging_ActorPermissions::New();
+    // The map is the object's own: a view taken first shows every later change.
+    Bml::IntDict* view = permissions->GetPermissions();
     permissions->SetPermission(S("a"), 1);
     permissions->SetPermission(S("a"), 3);
-    EXPECT_EQ(permissions->GetPermissions()->get_Item(S("a")), 1) << "the first permission stays";
+    EXPECT_EQ(view->get_Item(S("a")), 1) << "the first permission stays";
     permissions->RemovePermission(S("a"));
     permissions->RemovePermission(S("nobody"));
+    EXPECT_EQ(view->get_Count(), 0);
     permissions->SetPermission(S("a"), 2);
-    EXPECT_EQ(permissions->GetPermissions()->get_Item(S("a")), 2);
+    EXPECT_EQ(view->get_Item(S("a")), 2);
+    EXPECT_EQ(Bml::IntDict::getCPtr(permissions->GetPermissions()), Bml::IntDict::getCPtr(view));
+    view->Dispose();
+    EXPECT_EQ(permissions->GetPermissions()->get_Item(S("a")), 2) << "the view owned nothing";
     // The SDK's refusals arrive as managed exceptions.
     EXPECT_EQ(Describe(Raised([&] { permissions->SetPermission(S("b"), -1); })),
               "System.SystemException: ActorPermission::setPermission: Invalid 'permissions' parameter.");
@@ -99,8 +105,9 @@ TEST_F(MessagingValues, HandlesPermissionsAndFetchRecords)
     EXPECT_EQ(info->GetEntitySize(), 12);
 
     Bml::Messages* none = Bml::Messages::New();
-    Bml::Messaging_FetchResponse* response = Bml::Messaging_FetchResponse::New(user, none, S(""));
+    Bml::Messaging_FetchResponse* response = Bml::Messaging_FetchResponse::New(user, none, S("c7"));
     EXPECT_EQ(response->GetMessages()->get_Count(), 0);
+    EXPECT_EQ(Managed::ToUtf8(response->GetCursor()), "c7");
     EXPECT_EQ(Managed::ToUtf8(response->GetActor()->GetId()), "acct");
     user->Dispose();
     request->Dispose();

@@ -149,7 +149,7 @@ TEST_F(MessagingStandIn, MessagesAreToldAskedAndFetched)
     Bml::Cloud::Update();
     EXPECT_EQ(Lines().size(), 5u);
 
-    messaging->Fetch(own, S(""), 0, 0, On<Bml::ServiceMessaging_MessagesFetchedCallback>("OnFetched", 1), onError);
+    messaging->Fetch(own, S(""), Bml::Messaging_FetchDirection::FetchForward, 0, On<Bml::ServiceMessaging_MessagesFetchedCallback>("OnFetched", 1), onError);
     ASSERT_TRUE(Hear(6));
     EXPECT_EQ(Lines()[5], "fetched hello {\"a\":1} {\"b\":2} hi");
     messaging->DeleteMessage(own, S(Mail::s_LastId.c_str()),
@@ -160,7 +160,7 @@ TEST_F(MessagingStandIn, MessagesAreToldAskedAndFetched)
 
     EXPECT_EQ(Describe(Raised([&] { messaging->Tell(nullptr, static_cast<Bml::Message*>(nullptr)); })),
               "System.ArgumentNullException: bml::Messaging::ActorHandle const & type is null");
-    EXPECT_EQ(Describe(Raised([&] { messaging->Fetch(own, nullptr, 0, 0); })),
+    EXPECT_EQ(Describe(Raised([&] { messaging->Fetch(own, nullptr, Bml::Messaging_FetchDirection::FetchForward, 0); })),
               "System.ArgumentNullException: null string");
     own->Dispose();
 }
@@ -211,9 +211,9 @@ TEST_F(MessagingStandIn, TheMailboxIsUpdatedWrittenToAndCleaned)
 {
     LogIn();
     Bml::ServiceMailbox* mailbox = manager->GetMailbox();
-    EXPECT_EQ(mailbox->GetState(), 0);
+    EXPECT_EQ(mailbox->GetState(), Bml::Mailbox_StateType::Unsynced);
     mailbox->SetStateChangedCallback(On<Bml::ServiceMailbox_StateChangedCallback>("OnState", 1));
-    mailbox->SetMessagesReceivedCallback(On<Bml::ServiceMailbox_MessagesReceivedCallback>("OnReceived", 1));
+    mailbox->SetMessagesReceivedCallback(On<Bml::ServiceMailbox_MessagesChangedCallback>("OnReceived", 1));
     mailbox->SendMessage(S(""), S("{\"n\":\"first\"}"), On<Bml::ServiceMailbox_SendSuccessCallback>("OnDone", 0),
                          On<Bml::ServiceMailbox_SendErrorCallback>("OnError", 1));
     ASSERT_TRUE(Hear(1));
@@ -221,7 +221,7 @@ TEST_F(MessagingStandIn, TheMailboxIsUpdatedWrittenToAndCleaned)
 
     mailbox->StartPolling();
     mailbox->Update();
-    ASSERT_TRUE(UpdateUntil([mailbox] { return mailbox->GetState() == 2; }));
+    ASSERT_TRUE(UpdateUntil([mailbox] { return mailbox->GetState() == Bml::Mailbox_StateType::Synced; }));
     EXPECT_EQ(Since(1), (std::vector<std::string>{"state 1", "received {\"n\":\"first\"}", "state 2"}));
     mailbox->StopPolling();
     Bml::Messages* list = mailbox->GetMessages();
@@ -232,11 +232,11 @@ TEST_F(MessagingStandIn, TheMailboxIsUpdatedWrittenToAndCleaned)
 
     // An empty id is refused inside the call; a known one leaves the list.
     const size_t before = Lines().size();
-    mailbox->DeleteMessage(S(""), On<Bml::ServiceMailbox_DeleteSuccessCallback>("OnDeleted", 0),
-                           On<Bml::ServiceMailbox_DeleteErrorCallback>("OnError", 1));
+    mailbox->DeleteMessage(S(""), On<Bml::ServiceMailbox_EraseSuccessCallback>("OnDeleted", 0),
+                           On<Bml::ServiceMailbox_EraseErrorCallback>("OnError", 1));
     EXPECT_EQ(Since(before), std::vector<std::string>{"error 1"});
-    mailbox->DeleteMessage(S(id.c_str()), On<Bml::ServiceMailbox_DeleteSuccessCallback>("OnDeleted", 0),
-                           On<Bml::ServiceMailbox_DeleteErrorCallback>("OnError", 1));
+    mailbox->DeleteMessage(S(id.c_str()), On<Bml::ServiceMailbox_EraseSuccessCallback>("OnDeleted", 0),
+                           On<Bml::ServiceMailbox_EraseErrorCallback>("OnError", 1));
     ASSERT_TRUE(Hear(before + 2));
     EXPECT_EQ(Lines().back(), "deleted");
     EXPECT_EQ(mailbox->GetMessages()->get_Count(), 0);

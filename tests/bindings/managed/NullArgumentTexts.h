@@ -30,6 +30,7 @@ inline const std::map<std::string, std::string> kNullArgumentTexts = {
     {"Payment_Product", "bml::Payment::Product const & type is null"},
     {"Payment_Voucher", "bml::Payment::Voucher const & type is null"},
     {"ServiceManager_Params", "bml::ServiceManager::Params const & type is null"},
+    {"handle<callContentUpdatedCallback> callback", "Attempt to dereference null bml::Channel::ChannelContentUpdatedHandler"},
     {"SocialServices", "std::vector< bml::Social::Service > const & type is null"},
     {"SocialUsers", "std::vector< bml::Social::User > const & type is null"},
     {"Social_AppInviteRequest", "bml::Social::AppInviteRequest const & type is null"},

@@ -164,7 +164,7 @@ TEST_F(OnlineServices, TwoPlayersMatchedInALobbyJoinOneFlowAndExchangeBytes)
 
     Bml::Flow* aliceFlow = NewFlow(identity);
     Bml::Flow* bobFlow = NewFlow(bob);
-    EXPECT_EQ(aliceFlow->GetConnectionState(), 0);
+    EXPECT_EQ(aliceFlow->GetConnectionState(), Bml::Flow_ConnectionStateType::NotConnected);
     bobFlow->SetDataReceivedCallback(On<Bml::Flow_DataReceivedCallback>("OnOtherData", 1));
     bobFlow->SetDataReceivedCallback(On<Bml::Flow_DataReceivedCallback>("OnData", 1));
     aliceFlow->SetConnectionStateChangedCallback(On<Bml::Flow_ConnectionStateChangedCallback>("OnState", 1));
@@ -172,7 +172,7 @@ TEST_F(OnlineServices, TwoPlayersMatchedInALobbyJoinOneFlowAndExchangeBytes)
     bobFlow->Join(S(flowId.c_str()), On<Bml::Flow_JoinCallback>("OnFlowJoined", 1));
     ASSERT_TRUE(UpdateUntil([] { return std::count(Lines().begin(), Lines().end(), "flow joined 0") == 2; }));
     EXPECT_TRUE(Heard("state 2"));
-    EXPECT_EQ(aliceFlow->GetConnectionState(), 2);
+    EXPECT_EQ(aliceFlow->GetConnectionState(), Bml::Flow_ConnectionStateType::Connected);
     EXPECT_EQ(Managed::ToUtf8(aliceFlow->GetFlowId()), flowId);
     // Bob's join notice may still be on its way: send once both know each other.
     PumpFor(50);

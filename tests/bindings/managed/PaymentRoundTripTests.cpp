@@ -1,6 +1,7 @@
 // A purchase through the managed payment proxy over the simulator: the service comes from a
 // managed service manager, the user's answer is scripted on the alert, and the purchase id,
-// statuses and results come back through the payment service's director.
+// statuses and results come back through the payment service's director. Also the payment's
+// value classes read through their proxies, and the service object's layout.
 
 #include "tests/bindings/managed/BindingFixture.h"
 
@@ -149,11 +150,18 @@ protected:
 TEST_F(PaymentRoundTrip, PurchaseAnsweredOkReturnsItsIdAndReportsInOrder)
 {
     EXPECT_EQ(payment->Restore(), -4) << "before initialisation";
+    EXPECT_EQ(payment->GetProviderStatus(), 0);
+    PaymentProducts* catalog = payment->GetCatalogProducts();
+    EXPECT_EQ(catalog->get_Count(), 0);
     Initialize();
     EXPECT_TRUE(payment->IsInitialized());
+    EXPECT_EQ(payment->GetProviderStatus(), 1);
     EXPECT_EQ(Managed::ToUtf8(payment->GetProviderName()), "Simulator");
     EXPECT_NE(payment->GetCapabilities() & bml::Payment::FLAG_LOCAL, 0);
+    EXPECT_EQ(payment->GetFlags(), payment->GetCapabilities());
     ASSERT_EQ(payment->GetProducts()->get_Count(), 2);
+    ASSERT_EQ(payment->GetCatalogProducts()->get_Count(), 2);
+    EXPECT_EQ(Managed::ToUtf8(payment->GetCatalogProducts()->get_Item(1)->GetProductId()), "sword");
     EXPECT_EQ(Managed::ToUtf8(Product("gold")->GetName()), "Gold");
     // Now that it has chosen its provider, the look-up finds this payment again.
     EXPECT_EQ(ServicePayment::getCPtr(manager->GetPayment(1, S("Simulator"))), ServicePayment::getCPtr(payment));
@@ -222,6 +230,119 @@ TEST_F(PaymentRoundTrip, RefusedArgumentsReachNoHook)
         Cloud::Update();
     }
     EXPECT_TRUE(Purchases::s_Lines.empty());
+}
+
+class PaymentValues : public BindingFixture
+{
+};
+
+const char* const kFullProduct = R"({"clientProductId":"c1","productId":"p1","storeProductId":"store-1",
+    "productType":"SUBSCRIPTION","productToken":"tok","referenceName":"Monthly","referencePrice":4.5,
+    "localizedPrice":"4,50 EUR","unformattedPrice":"4.50","currencyCode":"EUR","countryCode":"DE",
+    "providerData":{"sku":"s-1","rank":2},"clientData":{"color":"red"},
+    "providerInfo":{"name":"Store name","description":"Every month"}})";
+
+// Every reading member of a product, as the texts it gives.
+std::vector<std::string> Readings(Payment_Product* product)
+{
+    return {Managed::ToUtf8(product->GetProductId()),       Managed::ToUtf8(product->GetStoreProductId()),
+            std::to_string(product->GetType()),             Managed::ToUtf8(product->GetProductToken()),
+            Managed::ToUtf8(product->GetName()),            Managed::ToUtf8(product->GetReferenceName()),
+            Managed::ToUtf8(product->GetLocalizedPrice()),  Managed::ToUtf8(product->GetUnformattedPrice()),
+            Managed::ToUtf8(product->GetCurrencyCode()),    Managed::ToUtf8(product->GetCountryCode()),
+            std::to_string(product->GetReferencePrice()),   Managed::ToUtf8(product->GetDescription()),
+            Managed::ToUtf8(product->GetProviderDataJson()), Managed::ToUtf8(product->GetClientDataJson()),
+            Managed::ToUtf8(product->GetProviderData()->get_Item(S("sku")))};
+}
+
+TEST_F(PaymentValues, AProductReadsEveryMemberAndItsCopyStandsAlone)
+{
+    Payment_Product* product = Payment_Product::New(S(kFullProduct));
+    const std::vector<std::string> full = Readings(product);
+    EXPECT_EQ(full, (std::vector<std::string>{"c1", "store-1", "3", "tok", "Store name", "Monthly", "4,50 EUR",
+                                              "4.50", "EUR", "DE", std::to_string(4.5f), "Every month",
+                                              R"({"rank":2,"sku":"s-1"})", R"({"color":"red"})", "s-1"}));
+    // The client data map is the product's own: two reads lend the same map.
+    EXPECT_EQ(StringDict::getCPtr(product->GetClientData()), StringDict::getCPtr(product->GetClientData()));
+    EXPECT_EQ(Managed::ToUtf8(product->GetClientData()->get_Item(S("color"))), "red");
+
+    Payment_Product* copy = Payment_Product::New(product);
+    EXPECT_EQ(Readings(copy), full);
+    // Three texts empty the unformatted price and both codes; the copy keeps its own.
+    product->SetProviderInfo(S("Other"), S("5 EUR"), S("Now"));
+    EXPECT_EQ(Managed::ToUtf8(product->GetName()), "Other");
+    EXPECT_EQ(Managed::ToUtf8(product->GetUnformattedPrice()), "");
+    EXPECT_EQ(Managed::ToUtf8(product->GetCurrencyCode()), "");
+    EXPECT_EQ(Managed::ToUtf8(product->GetCountryCode()), "");
+    EXPECT_EQ(Readings(copy), full);
+    // A null text among the six stops the call and changes nothing.
+    EXPECT_EQ(Describe(Raised([&] { copy->SetProviderInfo(S("a"), S("b"), S("c"), nullptr, S("e"), S("f")); })),
+              "System.ArgumentNullException: null string");
+    EXPECT_EQ(Readings(copy), full);
+    copy->Dispose();
+    EXPECT_EQ(Managed::ToUtf8(product->GetProductId()), "c1") << "disposing the copy leaves the source";
+
+    Payment_Product* small = Payment_Product::New(S(R"({"productId":"p1","consumable":false})"));
+    EXPECT_EQ(Managed::ToUtf8(small->GetStoreProductId()), "p1");
+    EXPECT_EQ(small->GetType(), 2);
+    const std::string json = Managed::ToUtf8(small->ToJson());
+    EXPECT_NE(json.find(R"("productType":"NONCONSUMABLE")"), std::string::npos) << json;
+    EXPECT_EQ(json.find("referencePrice"), std::string::npos) << json;
+    // Text that is no JSON gives an empty product; an empty text is JSON null, which the SDK
+    // refuses (no product is made).
+    Payment_Product* broken = Payment_Product::New(S("{broken"));
+    EXPECT_EQ(Managed::ToUtf8(broken->GetProductId()), "");
+    EXPECT_EQ(broken->GetReferencePrice(), 0.0f);
+    EXPECT_EQ(Describe(Raised([] { Payment_Product::New(S("")); })),
+              "System.SystemException: Expected type: Object, got: Null");
+
+    EXPECT_EQ(Describe(Raised([] { Payment_Product::New(static_cast<Payment_Product*>(nullptr)); })),
+              "System.ArgumentNullException: bml::Payment::Product const & type is null");
+    EXPECT_EQ(Describe(Raised([] { Payment_Product::New(static_cast<System::String*>(nullptr)); })),
+              "System.ArgumentNullException: null string");
+    for (Payment_Product* made : {product, small, broken})
+        made->Dispose();
+}
+
+TEST_F(PaymentValues, TheNameFunctionsMapEveryValue)
+{
+    const std::pair<int32_t, const char*> types[] = {{0, "CURRENCY"}, {1, "CONSUMABLE"}, {2, "NONCONSUMABLE"},
+                                                     {3, "SUBSCRIPTION"}, {4, "CONSUMABLE"}, {-1, "CONSUMABLE"}};
+    for (const auto& [type, name] : types)
+        EXPECT_EQ(Managed::ToUtf8(Payment_Product::TypeToString(type)), name) << type;
+    const std::pair<int32_t, const char*> sources[] = {{0, "purchase"}, {1, "reward"}, {2, "donation"},
+                                                       {3, "codes"},    {4, "other"},  {-1, "other"}};
+    for (const auto& [source, name] : sources)
+        EXPECT_EQ(Managed::ToUtf8(Payment_Voucher::SourceTypeToString(source)), name) << source;
+    EXPECT_EQ(Managed::ToUtf8(Payment_Info::StatusToString(42)), "PURCHASE_UNDEFINED");
+}
+
+TEST_F(PaymentValues, AVoucherLendsItsClientDataAndReadsItsSource)
+{
+    bml::Payment::Voucher native("v-1", "coins", true, R"({"level":"3","bonus":true})",
+                                 bml::Payment::Voucher::SOURCE_CODES, "code-7");
+    Payment_Voucher* voucher = Payment_Voucher::Wrap(&native, false);
+    EXPECT_TRUE(voucher->IsConsumable());
+    EXPECT_EQ(voucher->GetSourceType(), 3);
+    EXPECT_EQ(Managed::ToUtf8(voucher->GetSourceId()), "code-7");
+    EXPECT_EQ(Managed::ToUtf8(voucher->GetClientDataJson()), R"({"level":"3","bonus":true})");
+    StringDict* data = voucher->GetClientData();
+    EXPECT_EQ(StringDict::getCPtr(data), &native.getClientData());
+    EXPECT_EQ(Managed::ToUtf8(data->get_Item(S("bonus"))), "true");
+    data->Dispose();
+    voucher->Dispose();
+    EXPECT_EQ(native.getClientData().size(), 2u) << "the borrowed proxies deleted nothing";
+}
+
+TEST_F(PaymentRoundTrip, TheServicePartComesFirstAndThePaymentPartAfterIt)
+{
+    auto* service = static_cast<bml::ServicePayment*>(ServicePayment::getCPtr(payment));
+    const char* start = reinterpret_cast<const char*>(service);
+    EXPECT_EQ(reinterpret_cast<const char*>(static_cast<bml::Service*>(service)), start);
+    const char* part = static_cast<const char*>(BmlPINVOKE::ServicePayment_SWIGUpcast(service));
+    EXPECT_EQ(part, reinterpret_cast<const char*>(static_cast<bml::Payment*>(service)));
+    EXPECT_EQ(part, static_cast<const char*>(Payment::getCPtr(payment)));
+    EXPECT_GT(part, start);
 }
 
 } // namespace

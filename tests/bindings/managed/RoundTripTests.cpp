@@ -367,15 +367,15 @@ TEST_F(RoundTrip, TestDeviceResultComesBackThroughItsDirector)
     System::Delegate* callback = Make(Managed::ClassOf<TestDevice_ResultCallback>(), "OnResult", 1);
     Receiver::s_Results.clear();
     for (uint32_t value : {5u, 0u})
-        BmlPINVOKE::TestDevice_deliverResult(TestDevice::getCPtr(device), Bml::detail::NewCallbackHandle(callback),
+        BmlPINVOKE::TestDevice_callBoolCallback(TestDevice::getCPtr(device), Bml::detail::NewCallbackHandle(callback),
                                              value);
-    BmlPINVOKE::TestDevice_deliverResultSwigExplicitTestDevice(TestDevice::getCPtr(device),
+    BmlPINVOKE::TestDevice_callBoolCallbackSwigExplicitTestDevice(TestDevice::getCPtr(device),
                                                                Bml::detail::NewCallbackHandle(callback), 1);
     EXPECT_EQ(Receiver::s_Results, (std::vector<int>{1, 0}));
 
     // A handle to no delegate fails inside the callback, which never unwinds into native code.
     LogCapture log;
-    BmlPINVOKE::TestDevice_deliverResult(TestDevice::getCPtr(device), 0, 1);
+    BmlPINVOKE::TestDevice_callBoolCallback(TestDevice::getCPtr(device), 0, 1);
     EXPECT_TRUE(log.Contains("callback handle of 0"));
 
     // A refused registration lets go of the callback's handle at once.
@@ -395,9 +395,9 @@ TEST_F(RoundTrip, TestDeviceResultComesBackThroughItsDirector)
     TestDevice* second = TestDevice::Wrap(shared, false);
     Receiver::s_Results.clear();
     first->Dispose();
-    BmlPINVOKE::TestDevice_deliverResult(shared, Bml::detail::NewCallbackHandle(callback), 1);
+    BmlPINVOKE::TestDevice_callBoolCallback(shared, Bml::detail::NewCallbackHandle(callback), 1);
     second->Dispose();
-    BmlPINVOKE::TestDevice_deliverResult(shared, Bml::detail::NewCallbackHandle(callback), 1);
+    BmlPINVOKE::TestDevice_callBoolCallback(shared, Bml::detail::NewCallbackHandle(callback), 1);
     EXPECT_EQ(Receiver::s_Results, std::vector<int>{1});
     BmlPINVOKE::delete_TestDevice(shared);
 

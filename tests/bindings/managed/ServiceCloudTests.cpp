@@ -136,7 +136,7 @@ protected:
 TEST_F(ServiceCloud, IdentityFromTheManagerLogsInAndFetchesItsToken)
 {
     identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
-                    Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
+                    Make<Bml::ServiceIdentity_ErrorCallback>("OnFailure", 2));
     EXPECT_TRUE(Heard::s_Lines.empty()) << "results arrive only in an update";
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Heard::s_Lines, std::vector<std::string>{"login"});
@@ -155,8 +155,8 @@ TEST_F(ServiceCloud, IdentityFromTheManagerLogsInAndFetchesItsToken)
     service->AddAccount(other);
     Bml::StringList* ids = Bml::StringList::New();
     ids->Add(S("pub-friendly"));
-    identity->GetUserProfiles(ids, Make<Bml::ServiceIdentity_UserProfilesCallback>("OnUsers", 1),
-                              Make<Bml::ServiceIdentity_UserProfilesErrorCallback>("OnFailure", 2));
+    identity->GetUserProfiles(ids, Make<Bml::ServiceIdentity_GetUserProfilesSuccessCallback>("OnUsers", 1),
+                              Make<Bml::ServiceIdentity_GetUserProfilesErrorCallback>("OnFailure", 2));
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Heard::s_Lines[1], "users Friendly");
     EXPECT_EQ(Describe(Raised([&] { identity->GetUserProfiles(nullptr, nullptr, nullptr); })),
@@ -166,7 +166,7 @@ TEST_F(ServiceCloud, IdentityFromTheManagerLogsInAndFetchesItsToken)
 
     const std::string token = Managed::ToUtf8(identity->GetAccessToken());
     EXPECT_FALSE(token.empty());
-    identity->FetchAccessToken(Make<Bml::ServiceIdentity_AccessTokenCallback>("OnToken", 1));
+    identity->FetchAccessToken(Make<Bml::ServiceIdentity_FetchAccessTokenSuccessCallback>("OnToken", 1));
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Heard::s_Lines[1], "token " + token);
 }
@@ -175,7 +175,7 @@ TEST_F(ServiceCloud, IdentityFailuresCarryTheirCodes)
 {
     service->SetSwitch(kSessionPath, {.status = 401});
     identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
-                    Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
+                    Make<Bml::ServiceIdentity_ErrorCallback>("OnFailure", 2));
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Heard::s_Lines[0].rfind("fail 401 ", 0), 0u) << Heard::s_Lines[0];
 
@@ -185,15 +185,15 @@ TEST_F(ServiceCloud, IdentityFailuresCarryTheirCodes)
     {
         service->SetSwitch(kSessionPath, {.status = status});
         Heard::s_Lines.clear();
-        identity->FetchAccessToken(Make<Bml::ServiceIdentity_AccessTokenCallback>("OnToken", 1),
-                                   Make<Bml::ServiceIdentity_AccessTokenErrorCallback>("OnFailure", 2));
+        identity->FetchAccessToken(Make<Bml::ServiceIdentity_FetchAccessTokenSuccessCallback>("OnToken", 1),
+                                   Make<Bml::ServiceIdentity_FetchAccessTokenErrorCallback>("OnFailure", 2));
         ASSERT_TRUE(Hear(1)) << status;
         EXPECT_EQ(Heard::s_Lines[0].rfind("fail " + std::to_string(code) + " ", 0), 0u) << Heard::s_Lines[0];
     }
 
     // Without an error callback a failure reaches nobody.
     Heard::s_Lines.clear();
-    identity->FetchAccessToken(Make<Bml::ServiceIdentity_AccessTokenCallback>("OnToken", 1));
+    identity->FetchAccessToken(Make<Bml::ServiceIdentity_FetchAccessTokenSuccessCallback>("OnToken", 1));
     PumpFor(300);
     Bml::Cloud::Update();
     EXPECT_TRUE(Heard::s_Lines.empty());
@@ -204,7 +204,7 @@ TEST_F(ServiceCloud, TestDeviceOfTheManagersIdentityRegisters)
     std::string accountId = service->AddAccount(CloudAccount{});
     StoreRefreshToken(accountId);
     identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
-                    Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
+                    Make<Bml::ServiceIdentity_ErrorCallback>("OnFailure", 2));
     ASSERT_TRUE(Hear(1));
     ASSERT_EQ(Heard::s_Lines[0], "login");
 
@@ -231,11 +231,11 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     const std::string accountId = LogIn();
 
     Bml::ServiceStorage* storage = manager->GetStorage();
-    auto* written = Make<Bml::ServiceStorage_SetCallback>("OnWritten", 1);
-    storage->Set(S("lvl-1"), S("three stars"), written, Make<Bml::ServiceStorage_SetErrorWithValuesCallback>("OnRefused", 4));
+    auto* written = Make<Bml::ServiceStorage_SetSuccessCallback>("OnWritten", 1);
+    storage->Set(S("lvl-1"), S("three stars"), written, Make<Bml::ServiceStorage_SetConflictCallback>("OnRefused", 4));
     ASSERT_TRUE(Hear(1));
-    storage->Get(S("lvl-1"), Make<Bml::ServiceStorage_GetCallback>("OnRead", 2),
-                 Make<Bml::ServiceStorage_ErrorCallback>("OnStorageError", 2));
+    storage->Get(S("lvl-1"), Make<Bml::ServiceStorage_GetSuccessCallback>("OnRead", 2),
+                 Make<Bml::ServiceStorage_GetErrorCallback>("OnStorageError", 2));
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Heard::s_Lines, (std::vector<std::string>{"written lvl-1", "lvl-1=three stars"}));
     EXPECT_EQ(service->State(accountId, "[my]/[client]/lvl_2D1").encoding, "SDKv2") << "upload mode 2 by default";
@@ -243,7 +243,7 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     // A conflict without a resolver comes back with both values.
     service->PutState(accountId, "[my]/[client]/save", "theirs", "SDKv1");
     Heard::s_Lines.clear();
-    storage->Set(S("save"), S("mine"), written, Make<Bml::ServiceStorage_SetErrorWithValuesCallback>("OnRefused", 4), 1);
+    storage->Set(S("save"), S("mine"), written, Make<Bml::ServiceStorage_SetConflictCallback>("OnRefused", 4), 1);
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Heard::s_Lines[0], "refused save 3 mine | theirs");
 
@@ -255,7 +255,7 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
         Heard::s_Lines.clear();
         Heard::s_Resolved = 0;
         storage->Set(S("save"), S("ours"), written, Make<Bml::ServiceStorage_SetErrorCallback>("OnStorageError", 2),
-                     Make<Bml::ServiceStorage_ResolveConflictCallback>(method, 3), 1);
+                     Make<Bml::ServiceStorage_ConflictCallback>(method, 3), 1);
         ASSERT_TRUE(Hear(1)) << method;
         EXPECT_EQ(Heard::s_Lines[0], "written save") << method;
         EXPECT_EQ(Heard::s_Resolved.load(), 1) << method;
@@ -280,13 +280,13 @@ TEST_F(ServiceCloud, AssetsAreFetchedAndLoadedThroughTheirDirector)
     assets->FetchAssetInfo(names, Make<Bml::ServiceAssets_InfoCallback>("OnInfo", 1), onError);
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Heard::s_Lines[0], "info intro.png 11");
-    assets->Load(names, Make<Bml::ServiceAssets_LoadedCallback>("OnLoaded", 1), onError);
+    assets->Load(names, Make<Bml::ServiceAssets_LoadCallback>("OnLoaded", 1), onError);
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Heard::s_Lines[1], "loaded 1 in the cache");
     EXPECT_EQ(Managed::ToUtf8(assets->GetLocalHash(S("intro.png"))).size(), 64u);
 
     names->Add(S("missing.png"));
-    assets->Load(names, Make<Bml::ServiceAssets_LoadedCallback>("OnLoaded", 1), onError);
+    assets->Load(names, Make<Bml::ServiceAssets_LoadCallback>("OnLoaded", 1), onError);
     ASSERT_TRUE(Hear(3));
     EXPECT_EQ(Heard::s_Lines[2], "assets failed -1 2 missing.png");
     EXPECT_EQ(Describe(Raised([&] { assets->Load(nullptr, nullptr, nullptr); })),
@@ -299,7 +299,7 @@ TEST_F(ServiceCloud, ServerAndNetworkTimeArriveThroughTheirDirectors)
     // The network time is signed with the client secret the manager was given.
     service->SetTimeKey(kSecret);
     identity->Login(0, Make<Bml::ServiceIdentity_LoginCallback>("OnLogin", 0),
-                    Make<Bml::ServiceIdentity_LoginErrorCallback>("OnFailure", 2));
+                    Make<Bml::ServiceIdentity_ErrorCallback>("OnFailure", 2));
     ASSERT_TRUE(Hear(1));
     Heard::s_Lines.clear();
     Bml::ServiceTime* time = manager->GetTime();
@@ -310,7 +310,7 @@ TEST_F(ServiceCloud, ServerAndNetworkTimeArriveThroughTheirDirectors)
     Bml::ServiceNetworkTime* network = manager->GetNetworkTime();
     EXPECT_FALSE(network->IsSynchronized());
     EXPECT_EQ(network->GetTime(), 0);
-    network->Synchronize(Make<Bml::ServiceNetworkTime_TimeCallback>("OnTime", 1),
+    network->Synchronize(Make<Bml::ServiceNetworkTime_SyncCallback>("OnTime", 1),
                          Make<Bml::ServiceNetworkTime_ErrorCallback>("OnFailure", 2));
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Heard::s_Lines[1], "time");
@@ -344,14 +344,26 @@ TEST_F(ServiceCloud, TheWalletIsFetchedThroughThePaymentsDirector)
     ASSERT_EQ(vouchers->get_Count(), 1);
     EXPECT_EQ(Managed::ToUtf8(vouchers->get_Item(0)->GetId()), "v-1");
     EXPECT_EQ(Managed::ToUtf8(vouchers->get_Item(0)->GetProductId()), "coins");
-    balances->Dispose();
-    vouchers->Dispose();
 
-    // The wallet's server failing reaches the error callback.
-    service->SetWalletAnswer("not json");
+    // The lists are the service's own: the next answer shows through the views taken before
+    // it, and disposing them deletes nothing.
+    service->AddVoucher(accountId, CloudVoucher{"v-2", "coins", true, "reward", ""});
+    service->SetBalance(accountId, "gold", 7.0f);
     EXPECT_EQ(payment->FetchWallet(onSuccess, onError), 0);
     ASSERT_TRUE(Hear(3));
-    EXPECT_EQ(Heard::s_Lines[2].rfind("fail -7 ", 0), 0u) << Heard::s_Lines[2];
+    EXPECT_EQ(vouchers->get_Count(), 2);
+    EXPECT_EQ(balances->get_Item(0)->GetAmount(), 7.0f);
+    EXPECT_EQ(Bml::PaymentVouchers::getCPtr(payment->GetVouchers()), Bml::PaymentVouchers::getCPtr(vouchers));
+    balances->Dispose();
+    vouchers->Dispose();
+    EXPECT_EQ(payment->GetVouchers()->get_Count(), 2);
+
+    // The wallet's server failing reaches the error callback and leaves the lists.
+    service->SetWalletAnswer("not json");
+    EXPECT_EQ(payment->FetchWallet(onSuccess, onError), 0);
+    ASSERT_TRUE(Hear(4));
+    EXPECT_EQ(Heard::s_Lines[3].rfind("fail -7 ", 0), 0u) << Heard::s_Lines[3];
+    EXPECT_EQ(payment->GetVouchers()->get_Count(), 2);
 }
 
 TEST_F(ServiceCloud, ScoresAreSubmittedAndRankedThroughTheLeaderboardsDirector)

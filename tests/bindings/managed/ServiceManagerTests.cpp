@@ -304,19 +304,20 @@ TEST_F(UserRecords, NamesAndAvatarsFollowThePreference)
 TEST_F(UserRecords, ASocialNetworkProfileCarriesItsNetworkCode)
 {
     User_SocialNetworkProfile* profile = User_SocialNetworkProfile::New();
-    EXPECT_EQ(profile->get_socialNetwork(), 0) << "unset in a new record";
+    EXPECT_EQ(profile->get_socialNetwork(), User_SocialNetwork::None) << "unset in a new record";
     profile->set_uid(S("p-1"));
     // Profile codes 3 and 4 name the platform and KakaoTalk services.
-    const std::pair<int32_t, System::String*> cases[] = {{1, BmlModule::get_SERVICE_FACEBOOK()},
-                                                         {3, BmlModule::get_SERVICE_PLATFORM()},
-                                                         {4, BmlModule::get_SERVICE_KAKAOTALK()}};
+    const std::pair<User_SocialNetwork, System::String*> cases[] = {
+        {User_SocialNetwork::Facebook, BmlModule::get_SERVICE_FACEBOOK()},
+        {User_SocialNetwork::Platform, BmlModule::get_SERVICE_PLATFORM()},
+        {User_SocialNetwork::KakaoTalk, BmlModule::get_SERVICE_KAKAOTALK()}};
     for (const auto& [code, service] : cases)
     {
         profile->set_socialNetwork(code);
         EXPECT_EQ(profile->get_socialNetwork(), code);
         EXPECT_EQ(static_cast<bml::User::SocialNetworkProfile*>(User_SocialNetworkProfile::getCPtr(profile))->network,
                   static_cast<bml::User::SocialNetwork>(code));
-        EXPECT_EQ(Managed::ToUtf8(profile->ToString()), Managed::ToUtf8(service) + " p-1") << code;
+        EXPECT_EQ(Managed::ToUtf8(profile->ToString()), Managed::ToUtf8(service) + " p-1") << static_cast<int>(code);
     }
     profile->Dispose();
 }
@@ -370,12 +371,12 @@ TEST_F(ServiceLookUp, AnalyticsEventsAndTrackedEventsReachTheirReceivers)
     params->set_publisherId(S("pub"));
     params->set_debugMode(true);
     ServiceAppTrack* tracking = manager->GetAppTrack(params);
-    tracking->TrackEvent(1); // no token yet: nothing is sent
+    tracking->TrackEvent(static_cast<AppTrack_Event>(1)); // no token yet: nothing is sent
     AppTrackEventDict* tokens = AppTrackEventDict::New();
     tokens->Add(0, S("sale-token"));
     tokens->Add(1, S("tutorial-token"));
     tracking->SetEventTokens(tokens);
-    tracking->TrackEvent(1);
+    tracking->TrackEvent(static_cast<AppTrack_Event>(1));
     tracking->TrackEvent(S("custom"));
     tracking->TrackSale(S("0.99"), S("EUR"));
     EXPECT_EQ(RecordingKit::s_Calls, (std::vector<std::string>{"load app-key pub", "event tutorial-token",

@@ -42,10 +42,10 @@ TEST_F(SocialValues, OneSharedInstanceServesScriptsAndTheSdk)
 
     // Nothing is configured: the login is refused inside the call, through the director.
     Answers::s_Lines.clear();
-    first->Login(bml::Social::Weibo, Bml::Social_LoginCallback::New(
+    first->Login(Bml::Social_Service::Weibo, Bml::Social_LoginCallback::New(
                                          nullptr, Managed::FindMethod(Managed::ClassOf<Answers>(), "OnLogin", 2, 0)));
     EXPECT_EQ(Answers::s_Lines, std::vector<std::string>{"refused"});
-    EXPECT_EQ(Describe(Raised([&] { first->Share(nullptr, bml::Social::Facebook, nullptr); })),
+    EXPECT_EQ(Describe(Raised([&] { first->Share(nullptr, Bml::Social_Service::Facebook, nullptr); })),
               "System.ArgumentNullException: bml::Social::SharingRequest const & type is null");
     EXPECT_EQ(Describe(Raised([&] { first->OnOpenUrl(S("app://x"), nullptr, nullptr); })),
               "System.ArgumentNullException: null string");
@@ -65,7 +65,7 @@ TEST_F(SocialValues, ResponsesLendTheirRecordsAndHideTheirTokens)
 {
     Bml::Social_Response* plain = Bml::Social_Response::New();
     EXPECT_EQ(plain->get_result(), 0);
-    EXPECT_EQ(plain->get_service(), 0);
+    EXPECT_EQ(plain->get_service(), Bml::Social_Service::None);
     EXPECT_EQ(plain->get_socialNetworkReturnCode(), -32767);
     EXPECT_EQ(Managed::ToUtf8(plain->ToString()), "");
     plain->Dispose();

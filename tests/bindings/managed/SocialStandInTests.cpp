@@ -104,31 +104,31 @@ protected:
 TEST_F(SocialStandIn, ALoginAndAShareThroughTheSharedSocialInstance)
 {
     EXPECT_EQ(social->GetNumOfServices(), 1);
-    EXPECT_FALSE(social->IsLoggedIn(bml::Social::Facebook));
-    social->Login(bml::Social::Facebook, On<Bml::Social_LoginCallback>("OnLogin", 2));
+    EXPECT_FALSE(social->IsLoggedIn(Bml::Social_Service::Facebook));
+    social->Login(Bml::Social_Service::Facebook, On<Bml::Social_LoginCallback>("OnLogin", 2));
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Lines()[0], "logged in");
-    EXPECT_TRUE(social->IsLoggedIn(bml::Social::Facebook));
+    EXPECT_TRUE(social->IsLoggedIn(Bml::Social_Service::Facebook));
 
     Bml::Social_SharingRequest* request = Bml::Social_SharingRequest::New();
     request->set_url(S("https://example.com/level/7"));
-    social->Share(request, bml::Social::Facebook, On<Bml::Social_ShareCallback>("OnShared", 1));
+    social->Share(request, Bml::Social_Service::Facebook, On<Bml::Social_ShareCallback>("OnShared", 1));
     request->Dispose();
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Lines()[1], std::string("shared 1 ") + kGraphUser + "_1");
     EXPECT_EQ(graph->Fields("/me/feed").back().at("link"), "https://example.com/level/7");
 
     // The profile's text form never shows its access token.
-    social->GetUserProfile(bml::Social::Facebook, On<Bml::Social_GetUserProfileCallback>("OnProfile", 1));
+    social->GetUserProfile(Bml::Social_Service::Facebook, On<Bml::Social_GetUserProfileCallback>("OnProfile", 1));
     ASSERT_TRUE(Hear(3));
     EXPECT_EQ(Lines()[2].rfind(std::string("profile ") + kGraphUser, 0), 0u) << Lines()[2];
     EXPECT_EQ(Lines()[2].find("graph-token-1"), std::string::npos) << Lines()[2];
 
     // A service that is not active answers inside the call.
-    social->Login(bml::Social::Twitter, On<Bml::Social_LoginCallback>("OnLogin", 2));
+    social->Login(Bml::Social_Service::Twitter, On<Bml::Social_LoginCallback>("OnLogin", 2));
     EXPECT_EQ(Lines().back(), "refused");
-    social->Logout(bml::Social::Facebook);
-    EXPECT_FALSE(social->IsLoggedIn(bml::Social::Facebook));
+    social->Logout(Bml::Social_Service::Facebook);
+    EXPECT_FALSE(social->IsLoggedIn(Bml::Social_Service::Facebook));
 }
 
 TEST_F(SocialStandIn, FriendsAreConnectedListedAndCachedThroughTheNetwork)
@@ -147,12 +147,12 @@ TEST_F(SocialStandIn, FriendsAreConnectedListedAndCachedThroughTheNetwork)
     Bml::ServiceFriends* friends = manager->GetFriends(networks);
     networks->Dispose();
     EXPECT_EQ(friends->GetSocialNetworks()->get_Count(), 1);
-    friends->Connect(bml::User::Facebook, On<Bml::ServiceFriends_ConnectSuccessCallback>("OnConnected", 2),
+    friends->Connect(Bml::User_SocialNetwork::Facebook, On<Bml::ServiceFriends_ConnectSuccessCallback>("OnConnected", 2),
                      On<Bml::ServiceFriends_ConnectErrorCallback>("OnConnectFailed", 2));
     ASSERT_TRUE(UpdateUntil([] { return !Lines().empty() && Lines().back().rfind("connected", 0) == 0; }));
     EXPECT_EQ(Lines().back(), std::string("connected 1 ") + kGraphUser);
     EXPECT_EQ(service->Account(me).networks.at("facebook"), kGraphUser);
-    EXPECT_TRUE(social->IsLoggedIn(bml::Social::Facebook)) << "the SDK used the scripts' social instance";
+    EXPECT_TRUE(social->IsLoggedIn(Bml::Social_Service::Facebook)) << "the SDK used the scripts' social instance";
 
     Lines().clear();
     friends->GetFriends(On<Bml::ServiceFriends_GetFriendsSuccessCallback>("OnFriends", 1),
@@ -169,11 +169,11 @@ TEST_F(SocialStandIn, FriendsAreConnectedListedAndCachedThroughTheNetwork)
     EXPECT_EQ(Managed::ToUtf8(cached->get_nickName()), "Buddy");
     EXPECT_EQ(cache->GetFriend(S("nobody")), nullptr);
     EXPECT_EQ(cache->GetFriends()->get_Count(), 1);
-    EXPECT_EQ(cache->GetSocialNetworkFriends(bml::User::Facebook)->get_Count(), 2) << "both of the network's friends";
-    EXPECT_EQ(cache->GetSocialNetworkFriends(bml::User::Facebook, 1)->get_Count(), 1);
+    EXPECT_EQ(cache->GetSocialNetworkFriends(Bml::User_SocialNetwork::Facebook)->get_Count(), 2) << "both of the network's friends";
+    EXPECT_EQ(cache->GetSocialNetworkFriends(Bml::User_SocialNetwork::Facebook, 1)->get_Count(), 1);
     EXPECT_EQ(Describe(Raised([&] { cache->GetFriend(nullptr); })), "System.ArgumentNullException: null string");
 
-    friends->Disconnect(bml::User::Facebook, On<Bml::ServiceFriends_DisconnectSuccessCallback>("OnDisconnected", 1),
+    friends->Disconnect(Bml::User_SocialNetwork::Facebook, On<Bml::ServiceFriends_DisconnectSuccessCallback>("OnDisconnected", 1),
                         On<Bml::ServiceFriends_DisconnectErrorCallback>("OnDisconnected", 1));
     ASSERT_TRUE(Hear(3));
     EXPECT_EQ(Lines()[2], "disconnected 1");

@@ -1,5 +1,6 @@
 // The service base: names taken from type names, the use count, and the listener that
-// destroys a service when its last user lets it go (and never after the listener is gone).
+// destroys a service when its last user lets it go, told again by a release at zero (and
+// never after the listener is gone).
 
 #include "bindings/native/Service.h"
 
@@ -66,13 +67,26 @@ TEST(ServiceTest, LastReleaseHandsTheServiceToTheListener)
     EXPECT_FALSE(manager.Holds(service));
 }
 
-TEST(ServiceTest, UnmatchedReleaseDoesNothing)
+TEST(ServiceTest, AReleaseAtZeroStaysAtZeroAndTellsTheListenerAgain)
 {
-    Manager manager;
-    bml::Service* service = manager.Make("bml::ServiceTime");
-    service->release();
-    ASSERT_TRUE(manager.Holds(service));
-    EXPECT_EQ(service->getUseCount(), 0);
+    // A listener that only counts: the service stays alive between its reports.
+    struct Counting : bml::ServiceListener
+    {
+        void onServiceReleased(bml::Service*) override { ++reports; }
+        int reports = 0;
+    };
+    Counting counting;
+    std::shared_ptr<bml::ServiceListener> self(&counting, bml::null_deleter());
+    bml::Service service("bml::ServicePayment", self);
+    service.retain();
+    service.retain();
+    service.release();
+    EXPECT_EQ(counting.reports, 0);
+    service.release();
+    EXPECT_EQ(counting.reports, 1);
+    service.release();
+    EXPECT_EQ(service.getUseCount(), 0);
+    EXPECT_EQ(counting.reports, 2);
 }
 
 TEST(ServiceTest, ServiceOutlivingItsListenerOnlyCounts)

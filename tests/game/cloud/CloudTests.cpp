@@ -8,6 +8,7 @@
 #include "tests/game/cloud/CloudGlueStandIn.h"
 
 #include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Utilities/Argv.h"
 #include "bindings/native/BindingChannel.h"
 #include "external/Reels/source/channel/ChannelCore.h"
@@ -27,13 +28,13 @@
 #include "platform/foundation/URLSettings.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
-#include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/core/Cloud.h"
+#include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/storage/Wallet.h"
-#include "Runtime/Platform/PlatformFolders.h"
 #include "tests/managed/engine/RaisedBy.h"
 #include "tests/source/talmor/core/CloudStandIn.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SilentTestService.h"
 #include "tests/support/StoreTestService.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -340,6 +341,46 @@ TEST_F(CloudTest, WithoutAnAddressTheStartUpCompletesTheLoginFailsAndTheShippedC
     GameProgress::GetInt(Str("coins"), 9, ProgressTarget::Remote, Callback<ProgressIntCallback>("OnInt", 1));
     ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
     EXPECT_EQ(std::vector<std::string>{"int 9"}, TakeHeard());
+}
+
+// A server that accepts the login and never answers: the start-up and the frames go on (the
+// SDK waits on its own threads), the level's view goes offline once the player's clock has
+// waited kLoginPatienceSeconds, a login asked again waits for the same one, and the server's
+// late answer reaches the game as the login's failure without a second offline report.
+TEST_F(CloudTest, AServerThatNeverAnswersTheLoginLetsTheLevelPlayOfflineWhileTheLoginGoesOn)
+{
+    auto silent = std::make_unique<SilentTestService>();
+    CommandLine({"-cloud", silent->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile()});
+    MakeServices();
+    EXPECT_EQ(std::vector<std::string>{"initialized True"}, TakeHeard());
+    ASSERT_TRUE(RunUntil([&] { return silent->Held() > 0; })) << "the login reached the server";
+    EXPECT_EQ(CloudServices::kStateLoggingIn, CloudServices::get_State());
+    const std::string offline =
+        std::string("offline ") + CloudNames::kLoginFailedReason + CloudNames::kLoginUnansweredMessage;
+    const auto waitOut = []
+    {
+        for (int second = 0; second <= static_cast<int>(CloudNames::kLoginPatienceSeconds) &&
+                             CloudServices::get_State() == CloudServices::kStateLoggingIn;
+             ++second)
+            RunGameFrame(1.0);
+    };
+    waitOut();
+    EXPECT_EQ(CloudServices::kStateOffline, CloudServices::get_State());
+    EXPECT_EQ(std::vector<std::string>{offline}, TakeHeard()) << "the level's view only, not LoginFailed";
+
+    const int held = silent->Held();
+    CloudServices::Login();
+    EXPECT_EQ(CloudServices::kStateLoggingIn, CloudServices::get_State());
+    waitOut();
+    EXPECT_EQ(std::vector<std::string>{offline}, TakeHeard());
+    EXPECT_EQ(held, silent->Held()) << "the same login, not a second one";
+
+    silent.reset();
+    ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
+    const std::vector<std::string> late = TakeHeard();
+    ASSERT_EQ(1u, late.size()) << late.front();
+    EXPECT_EQ(0u, late[0].find("login failed ")) << late[0];
+    EXPECT_EQ(CloudServices::kStateOffline, CloudServices::get_State());
 }
 
 TEST_F(CloudTest, ASecondServicesObjectDestroysItselfAndLeavesTheFirstWorking)

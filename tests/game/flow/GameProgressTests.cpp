@@ -225,7 +225,7 @@ protected:
         m_Data->groups->Add(group);
     }
 
-    std::string ProgressFile() const { return s_Documents + ProgressKeys::kFileName; }
+    std::string ProgressFile() const { return s_Documents + "/" + ProgressKeys::kFileName; }
 
     // A progress file written by an earlier build: the store with these entries saved.
     void WriteStore(const std::function<void(XmlDataStore*)>& fill)
@@ -349,21 +349,92 @@ TEST_F(GameProgressTest, ADamagedProgressFileIsSetAsideWithOneErrorAndSurvivesTw
     EXPECT_EQ(13, GameProgress::GetCurrency()) << "the next run reads the saves";
 }
 
-TEST_F(GameProgressTest, AStoreFileThatCannotBeReadIsNeitherInitialisedOverNorSavedOver)
+TEST_F(GameProgressTest, WhatCannotBeReadAtTheProgressFileIsSetAsideNamedAndTheRunSaves)
 {
-    fs::create_directories(s_Documents);
+    struct Case
     {
-        std::ofstream(ProgressFile(), std::ios::binary) << "x";
+        const char* what;
+        std::function<void(const std::string&)> make;
+        std::function<void(const std::string&)> expectKept;
+    };
+    const Case cases[] = {
+        {"a file too long to read in one array",
+         [](const std::string& file)
+         {
+             std::ofstream(file, std::ios::binary) << "x";
+             fs::resize_file(file, 3ull << 30); // sparse
+         },
+         [](const std::string& kept) { EXPECT_EQ(3ull << 30, fs::file_size(kept)); }},
+        {"a folder",
+         [](const std::string& file)
+         {
+             fs::create_directories(file);
+             std::ofstream(file + "/inside") << "kept";
+         },
+         [](const std::string& kept) { EXPECT_EQ("kept", ReadWhole(kept + "/inside")); }},
+    };
+    for (const Case& c : cases)
+    {
+        for (const auto& entry : fs::directory_iterator(s_Documents))
+            fs::remove_all(entry.path());
+        c.make(ProgressFile());
+        LogCapture log;
+        Start();
+        const std::string aside = ProgressFile() + XmlDataStore::kDamagedSuffix + "1";
+        EXPECT_EQ(1, log.Count("is damaged")) << c.what << "\n" << log.Text();
+        EXPECT_TRUE(log.Contains(ProgressFile())) << c.what << "\n" << log.Text();
+        EXPECT_TRUE(log.Contains(aside)) << c.what << "\n" << log.Text();
+        c.expectKept(aside);
+
+        GameProgress::SetCurrency(5);
+        EXPECT_TRUE(GameProgress::Save()) << c.what;
+        Start();
+        EXPECT_EQ(5, GameProgress::GetCurrency()) << c.what << ": the next run reads the save";
+        fs::remove_all(aside);
     }
-    fs::resize_file(ProgressFile(), 3ull << 30); // sparse, too long to read in one array
+}
+
+TEST_F(GameProgressTest, ASaveThatFailsIsLoggedWithItsFileAndReasonAndTheNextSaveTriesAgain)
+{
+    Start();
+    GameProgress::SetCurrency(7);
+    ASSERT_TRUE(GameProgress::Save());
+    fs::remove(ProgressFile());
+    fs::create_directories(ProgressFile()); // a folder took the file's name during the run
+    GameProgress::SetCurrency(8);
+    LogCapture log;
+    EXPECT_FALSE(GameProgress::Save());
+    ASSERT_EQ(1u, log.Entries().size()) << log.Text();
+    EXPECT_TRUE(log.Contains("\"" + ProgressFile() + "\" could not be saved (")) << log.Text();
+    EXPECT_TRUE(log.Contains("already exists")) << "the reason\n" << log.Text();
+    EXPECT_TRUE(GameProgress::get_Store()->get_IsDirty());
+
+    fs::remove(ProgressFile());
+    EXPECT_TRUE(GameProgress::Save());
+    Start();
+    EXPECT_EQ(8, GameProgress::GetCurrency());
+}
+
+TEST_F(GameProgressTest, WithoutADataFolderNothingIsWrittenAndEverySaveFails)
+{
+    // The documents folder cannot be made: a file has its name.
+    const std::string blocked = s_Documents + "/Documents";
+    std::ofstream(blocked) << "a file";
+    s_Documents = blocked;
+    ASSERT_EQ("", GetPersistentDataPath());
+    const std::string cwd = fs::current_path().string();
     LogCapture log;
     Start();
-    EXPECT_EQ(1, log.Count("could not be read")) << log.Text();
-    GameProgress::SetCurrency(5);
+    GameProgress::SetCurrency(9);
     EXPECT_FALSE(GameProgress::Save());
-    EXPECT_EQ(3ull << 30, fs::file_size(ProgressFile())) << "the file stays as it was";
-    EXPECT_EQ(5, GameProgress::GetCurrency()) << "the run goes on in memory";
-    fs::remove(ProgressFile());
+    EXPECT_TRUE(log.Contains("could not be saved (There is no save folder")) << log.Text();
+    EXPECT_EQ(9, GameProgress::GetCurrency()) << "the run goes on in memory";
+    for (const char* name : {ProgressKeys::kFileName, SettingsStore::kFileName})
+        for (const std::string& folder : {std::string("/"), cwd})
+            for (const char* suffix : {"", ".tmp", XmlDataStore::kBackupSuffix})
+                EXPECT_FALSE(fs::exists(fs::path(folder) / (std::string(name) + suffix)))
+                    << folder << " " << name << suffix;
+    EXPECT_EQ("a file", ReadWhole(blocked));
 }
 
 TEST_F(GameProgressTest, ALevelLoadSavesFirstAndEnteringTheLevelBacksTheFileUp)

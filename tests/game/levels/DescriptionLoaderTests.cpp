@@ -132,6 +132,22 @@ TEST_F(DescriptionLoaderTest, ListsAreResizedAndFilledByElement)
     EXPECT_EQ(m_Referenced, m_Probe->targets->Get(0));
 }
 
+// Built data past the level limits (which the compiler refuses in a source) stops the build
+// at the member, so the level is named as damaged instead of being played with it: here a
+// list past the general length, by its size or by an element's index.
+TEST_F(DescriptionLoaderTest, ListsBeyondTheLevelLimitsStopTheBuild)
+{
+    for (const char* lines : {"\t\tList numbers\n\t\t\tint size = 5000\n",
+                              "\t\tList numbers\n\t\t\tint size = 1\n\t\t\tElement 1000000\n\t\t\t\tint value = 1\n"})
+    {
+        const std::string raised = RaisedBy([&] { ApplyProbe(lines); });
+        EXPECT_EQ(0u, raised.rfind("System.ArgumentOutOfRangeException", 0)) << lines << raised;
+        EXPECT_NE(std::string::npos, raised.find("Level L, object Target")) << raised;
+        EXPECT_NE(std::string::npos, raised.find("a list holds at most 1000 entries")) << raised;
+    }
+    EXPECT_EQ("", RaisedBy([this] { ApplyProbe("\t\tList numbers\n\t\t\tint size = 1000\n"); }));
+}
+
 TEST_F(DescriptionLoaderTest, ADestroyedReferenceSetsNone)
 {
     m_Probe->target = m_Target;

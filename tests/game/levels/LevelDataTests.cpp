@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,46 @@ TEST(LevelData, RejectsBadCountsIndicesAndLengths)
         EXPECT_EQ(read.offset, c.at) << c.what;
         EXPECT_TRUE(read.data.roots.empty()) << c.what;
     }
+}
+
+// Built data can be damaged or made by hand: poses and points beyond what a level can use
+// fail the read at the field, as does a tree of more nodes than a level may hold.
+TEST(LevelData, RejectsPosesPointsAndNodeCountsBeyondTheLevelLimits)
+{
+    LevelData level;
+    level.roots = {TerrainNode()};
+    const auto good = LevelDataFormat::Write(level);
+    const size_t positionAt = 4 + 2 + 1 + 6 + 2;
+    const size_t fillVerticesAt = positionAt + 36 + 1 + 8 + 4;
+    struct Case
+    {
+        const char* what;
+        size_t at;
+        float value;
+    };
+    const Case cases[] = {
+        {"a position far away", positionAt + 4, 1e30F},
+        {"a position that is no number", positionAt, std::numeric_limits<float>::quiet_NaN()},
+        {"a rotation of many turns", positionAt + 12, 1e9F},
+        {"an infinite scale", positionAt + 24 + 8, std::numeric_limits<float>::infinity()},
+        {"a fill point far away", fillVerticesAt + 8, -1e30F},
+    };
+    for (const Case& c : cases)
+    {
+        auto bytes = good;
+        std::memcpy(bytes.data() + c.at, &c.value, sizeof(float));
+        const LevelDataResult read = LevelDataFormat::Read(bytes, kTables);
+        EXPECT_EQ(read.error, LevelDataError::OutOfRange) << c.what << ": " << read.message;
+        EXPECT_TRUE(read.data.roots.empty()) << c.what;
+    }
+
+    Bytes many;
+    many.Put<int32_t>(LevelLimits::kNodes + 1);
+    for (int i = 0; i <= LevelLimits::kNodes; ++i)
+        many.Put<int16_t>(-1).Text("").Floats({0, 0, 0});
+    const LevelDataResult read = LevelDataFormat::Read(many.data, kTables);
+    EXPECT_EQ(read.error, LevelDataError::OutOfRange) << read.message;
+    EXPECT_NE(read.message.find("more than 10000 nodes"), std::string::npos) << read.message;
 }
 
 TEST(LevelData, RejectsOverlongAndOversizedTextLengths)

@@ -4,6 +4,7 @@
 #include "tests/game/levels/LevelTestFixture.h"
 
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Serialize/ResourceManager.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/hud/DialogWidget.h"
@@ -14,6 +15,8 @@
 #include "game/levels/LevelFlowNames.h"
 #include "game/levels/LevelGlue.h"
 #include "game/levels/LevelItems.h"
+#include "game/levels/PartBox.h"
+#include "game/levels/ZoneProps.h"
 #include "game/services/AnalyticsLogger.h"
 #include "game/services/Services.h"
 #include "platform/recorder/ScriptedRecorder.h"
@@ -242,6 +245,59 @@ TEST_F(LevelFlowTest, ItemEventsSpendOneOfferTheItemWhenNoneIsLeftAndSkipApplied
     }
     GameProgress::Load();
     EXPECT_EQ(1, LevelItems::GetCount(LevelItems::kItemB)) << "a spent item is saved";
+}
+
+TEST_F(LevelFlowTest, ASpentMagnetDrawsBoxesToTheRunningCoreAndSpentGogglesAreWornOnIt)
+{
+    ZozezEngine::GameObject* goggles = Make("goggles prefab");
+    goggles->get_transform()->set_position(Vector3(0.0F, -700.0F, 0.0F));
+    GetResourceManager()->AddResource("parts/accessory", goggles->GetInstanceID());
+    ZozezEngine::GameObject* magnet = Make("magnet look");
+    magnet->get_transform()->set_position(Vector3(0.0F, -800.0F, 0.0F));
+    GetResourceManager()->AddResource("parts/magnet", magnet->GetInstanceID());
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+    LevelManager* level = StartedLevel();
+    level->specialLevel = true;
+    level->powerUpBController = Make("power-up B");
+    Contraption* proto = level->get_ContraptionProto();
+    ContraptionPart* core = proto->FindPartOfType10();
+    ASSERT_TRUE(IsAlive(core));
+
+    LevelItems::SetCount(LevelItems::kItemB, 1);
+    Send(44);
+    ZozezEngine::Transform* worn = core->get_transform()->GetChild(core->get_transform()->get_childCount() - 1);
+    EXPECT_NE(std::string::npos, Managed::ToUtf8(worn->get_name()).find("goggles prefab")) << "an instance on the core";
+    EXPECT_NE(goggles, worn->get_gameObject());
+
+    LevelItems::SetCount(LevelItems::kItemD, 1);
+    Send(35);
+    EXPECT_TRUE(IsAlive(core->GetComponent<CentralPartAddOn>())) << "the magnet is on the core";
+    RunGameFrame(0.05);
+    ZozezEngine::Transform* look = core->get_transform()->FindChild(Managed::NewString("magnet look"));
+    ASSERT_TRUE(IsAlive(look)) << "the magnet shows on the core while building";
+    EXPECT_LT((look->get_position() - core->get_transform()->get_position()).get_magnitude(), 0.01F);
+    // A box within the magnet's reach, beside where the core starts its run.
+    ZozezEngine::GameObject* box = Make("star box");
+    const Vector3 start = core->get_transform()->get_position();
+    box->get_transform()->set_position(start + Vector3(4.0F, 0.0F, 0.0F));
+    box->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
+    box->AddComponent<PartBox>();
+    Send(2);
+    ASSERT_EQ(6, level->get_GameState());
+    ContraptionPart* running = level->get_ContraptionRunning()->FindPartOfType10();
+    ASSERT_TRUE(IsAlive(running->GetComponent<CentralPartAddOn>())) << "the run's copy carries it";
+    RunGameFrame(0.05);
+    int looks = 0;
+    for (int32_t i = 0; i < running->get_transform()->get_childCount(); ++i)
+        looks += Managed::ToUtf8(running->get_transform()->GetChild(i)->get_name()) == "magnet look" ? 1 : 0;
+    EXPECT_EQ(1, looks) << "one look on the run's copy";
+    const float before =
+        (box->get_transform()->get_position() - running->get_transform()->get_position()).get_magnitude();
+    for (int i = 0; i < 20; ++i)
+        RunGameFrame(0.05);
+    const float after =
+        (box->get_transform()->get_position() - running->get_transform()->get_position()).get_magnitude();
+    EXPECT_LT(after, before - 1.0F) << "the box is drawn in";
 }
 
 TEST_F(LevelFlowTest, ItemAUnlocksTheDemonstrationOnceOffersItWhenNoneIsLeftAndThenShowsTheNext)

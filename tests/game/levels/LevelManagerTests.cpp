@@ -74,6 +74,9 @@ TEST_F(LevelManagerTest, TheIntroEndsOnATouchOrItsDurationAndTheCameraFinishesIt
 {
     LevelManager* level = MakeLevelManager(UniqueName());
     level->introDuration = 100.0F;
+    auto* recorder = Make("touch recorder")->AddComponent<StateRecorder>();
+    auto* touchHandler = EventDispatcher<TouchHandledEvent>::MakeHandler(recorder, "OnTouch");
+    EventDispatcher<TouchHandledEvent>::Subscribe(touchHandler);
     RunGameFrame();
     ASSERT_EQ(2, level->get_GameState());
     RunGameFrame(0.1);
@@ -81,6 +84,10 @@ TEST_F(LevelManagerTest, TheIntroEndsOnATouchOrItsDurationAndTheCameraFinishesIt
     InjectGameTouch(0, 1, 500.0F, 400.0F);
     RunGameFrame(0.1);
     EXPECT_EQ(3, level->get_GameState()) << "a touch ends the intro at once";
+    EXPECT_EQ(1, recorder->touches) << "the frame a pointer went down is announced";
+    RunGameFrame(0.1);
+    EXPECT_EQ(1, recorder->touches) << "a held pointer is not announced again";
+    EventDispatcher<TouchHandledEvent>::Unsubscribe(touchHandler);
     InjectGameTouch(3, 1, 500.0F, 400.0F);
     level->introTransitionTime = 2.0F;
     RunGameFrame(0.5);
@@ -162,6 +169,19 @@ TEST_F(LevelManagerTest, AllowancesAddBonusesAndTheGoalNeedsTheMainPartAndOneGoa
     EXPECT_EQ(3, level->GetPartAllowance(5)) << "the entry is updated, bonuses are off";
     level->useBonusAllowances = true;
     EXPECT_EQ(7, level->GetPartAllowance(5));
+    // A custom build adds the parts the player owns and those the level gave out.
+    level->levelName = Managed::NewString("custom workshop");
+    ASSERT_EQ(0, GameProgress::GetPartCountB(5));
+    ASSERT_EQ(0, GameProgress::GetLevelPartCountB(level->levelName, 5));
+    GameProgress::AddPartCount(5, 6, false);
+    GameProgress::AddLevelPartCount(level->levelName, 5, 2, false);
+    GameProgress::AddLevelPartCount(Managed::NewString("elsewhere"), 5, 50, false);
+    EXPECT_EQ(7, level->GetPartAllowance(5)) << "only in custom mode";
+    level->customMode = true;
+    EXPECT_EQ(15, level->GetPartAllowance(5));
+    level->ownedPartsOff = true;
+    EXPECT_EQ(9, level->GetPartAllowance(5)) << "the level's own extra parts stay";
+    level->customMode = false;
 
     struct Row
     {
@@ -497,6 +517,32 @@ TEST_F(LevelServicesTest, StartUpWhileTheServicesLogInPausesTimeUntilTheyAnswer)
         EXPECT_FALSE(level->get_PausedForServices());
         EXPECT_EQ(nullptr, CloudServices::s_LoggedIn) << "the handlers are removed";
         EXPECT_EQ(nullptr, CloudServices::s_WentOffline);
+    }
+}
+
+// A login the SDK is still working on (a server that accepts the connection and never
+// answers) holds no level: started through the services wait or at once, the level plays in
+// the same frame, unpaused, and the level's view of the services goes offline.
+TEST_F(LevelServicesTest, ALoginStillInFlightHoldsNoLevelTheLevelPlaysOffline)
+{
+    RunGameFrame();
+    for (const bool servicesFlag : {false, true})
+    {
+        SCOPED_TRACE(servicesFlag ? "started at once" : "through the services wait");
+        BuildModeUi::applicationServicesReady = servicesFlag;
+        BundleCache::started = true;
+        BundleCache::ready = true;
+        CloudServices::s_State = CloudServices::kStateLoggingIn;
+        CloudServices::loginInFlight = true;
+        CloudServices::loginGivenUp = false;
+        GameTime::set_IsPaused(false);
+        LevelManager* level = MakeLevelManager(UniqueName());
+        RunGameFrame();
+        EXPECT_EQ(2, level->get_GameState());
+        EXPECT_FALSE(level->get_PausedForServices());
+        EXPECT_FALSE(GameTime::get_IsPaused());
+        EXPECT_EQ(CloudServices::kStateOffline, CloudServices::get_State());
+        EXPECT_TRUE(CloudServices::loginInFlight) << "the login goes on";
     }
 }
 

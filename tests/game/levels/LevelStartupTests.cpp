@@ -154,8 +154,10 @@ TEST_F(LevelStartupTest, TheChallengesComeFromTheObjectivesAndReachTheLabelTheLi
 }
 
 // The level's data holds its challenges under the holder: each child in order, one without
-// a challenge an empty entry; numbered by place, shared with the screens' objective set.
-TEST_F(LevelStartupTest, TheHoldersChildrenAreTheChallengesNumberedByTheirPlace)
+// a challenge an empty entry; sorted by kind (empty entries last), numbered by the sorted
+// place, refreshed, and a challenge beside a time limit replaced by a timed one; shared with
+// the screens' objective set.
+TEST_F(LevelStartupTest, TheHoldersChildrenAreSortedNumberedRefreshedAndConverted)
 {
     ZozezEngine::GameObject* holder = Make(LevelNames::kChallengeHolder);
     auto child = [&](const char* name)
@@ -164,31 +166,54 @@ TEST_F(LevelStartupTest, TheHoldersChildrenAreTheChallengesNumberedByTheirPlace)
         made->get_transform()->set_parent(holder->get_transform());
         return made;
     };
+    auto* build = child("build")->AddComponent<BuildChallenge>();
+    build->kind = BuildChallenge::kKindAllAttached;
+    child("no challenge");
     auto* slow = child("slow")->AddComponent<TimedChallenge>();
+    slow->kind = TimedChallenge::kKindTimed;
     slow->limit = 45.0F;
     slow->id = 9;
-    child("no challenge");
+    slow->achieved = true;
+    ZozezEngine::GameObject* carried = child("carried");
+    auto* plain = carried->AddComponent<LevelChallenge>();
+    plain->kind = 4;
+    plain->get_Icons()->Add(ObjectiveIcon::New(Make("icon"), ZozezEngine::Vector3(1.0F, 0.0F, 0.0F), 1.0F));
+    plain->information = Make("information");
+    carried->AddComponent<ChallengeTimeLimit>()->seconds = 20.0F;
     auto* fast = child("fast")->AddComponent<TimedChallenge>();
+    fast->kind = TimedChallenge::kKindTimed;
     fast->limit = 30.0F;
-    auto* build = child("build")->AddComponent<BuildChallenge>();
 
     LevelManager* level = StartedLevel();
     auto* list = Managed::As<LevelObjectiveSet::ObjectiveList>(level->get_Challenges());
     ASSERT_NE(nullptr, list);
-    ASSERT_EQ(4, list->get_Count());
+    ASSERT_EQ(5, list->get_Count());
     EXPECT_EQ(slow, list->Get(0));
-    EXPECT_EQ(nullptr, list->Get(1));
-    EXPECT_EQ(fast, list->Get(2));
+    EXPECT_EQ(fast, list->Get(1));
     EXPECT_EQ(build, list->Get(3));
-    EXPECT_EQ((std::vector<int32_t>{1, 3, 4}), (std::vector<int32_t>{slow->id, fast->id, build->id}));
+    EXPECT_EQ(nullptr, list->Get(4)) << "the empty entry goes last";
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 4}), (std::vector<int32_t>{slow->id, fast->id, build->id}));
+    EXPECT_FALSE(slow->achieved) << "refreshed at start-up";
+
+    auto* converted = Managed::As<TimedChallenge>(list->Get(2));
+    ASSERT_NE(nullptr, converted) << "the time-limited challenge became a timed one";
+    EXPECT_NE(carried, converted->get_gameObject());
+    EXPECT_EQ("carried", Managed::ToUtf8(converted->get_gameObject()->get_name()));
+    EXPECT_EQ(holder->get_transform(), converted->get_transform()->get_parent());
+    EXPECT_EQ(20.0F, converted->get_TimeLimit());
+    EXPECT_EQ(TimedChallenge::kKindTimed, converted->kind);
+    EXPECT_EQ(3, converted->get_Id()) << "it keeps the number of the challenge it stands for";
+    EXPECT_EQ(plain->icons, converted->icons);
+    EXPECT_EQ(plain->information, converted->information);
+
     LevelObjectiveSet* set = LevelObjectiveSet::Of(level);
     ASSERT_NE(nullptr, set) << "made beside the level manager";
     EXPECT_EQ(list, set->get_Objectives());
-    EXPECT_EQ((std::vector<float>{45.0F, 30.0F}),
+    EXPECT_EQ((std::vector<float>{45.0F, 30.0F, 20.0F}),
               std::vector<float>(level->get_ChallengeLimits()->begin(), level->get_ChallengeLimits()->end()));
     EXPECT_EQ(45.0F, level->get_LargestLimit());
 
-    // The label reads the first two places: the empty entry keeps number 2.
+    // The label reads the first two places, by their numbers.
     System::String* name = StartupText(m_Name);
     GameProgress::SetIndexedEntry(name, 2);
     EXPECT_EQ(std::string(LevelFlowNames::kChallengeLabelOpen) + LevelFlowNames::kChallengeSuffix2,

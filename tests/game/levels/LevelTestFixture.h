@@ -40,7 +40,10 @@ class StateRecorder : public ZozezEngine::MonoBehaviour
 public:
     void OnState(LevelStateEvent e) { heard.emplace_back(e.newState, e.oldState); }
     ZZ_METHOD(OnState);
+    void OnTouch(TouchHandledEvent) { ++touches; }
+    ZZ_METHOD(OnTouch);
     std::vector<std::pair<int32_t, int32_t>> heard;
+    int32_t touches = 0;
 };
 
 // Receives the level relays: joint breaks, one-shot signals and game states.

@@ -59,7 +59,7 @@ std::string Assets()
 }
 
 const char* const kMonoManager = R"({"objects": [{"class": "MonoManager", "fields": {
-  "m_Scripts": ["FrameLogger", "ProceduralMeshProp", "TouchTiltProp", "ParallaxScroller", "GlowOverlayController",
+  "m_Scripts": ["ProceduralMeshProp", "TouchTiltProp", "ParallaxScroller", "GlowOverlayController",
                 "LevelVisualsDriver", "OverlayShape"],
   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "LevelVisualsTests.dll"]}}]})";
 
@@ -266,7 +266,7 @@ TEST(LevelVisualsSceneTest, QuadsParallaxGroupsAndTheLookAtLayerDrawWhereTheirNu
 namespace
 {
 const char* const kSnapshotMonoManager = R"({"objects": [{"class": "MonoManager", "fields": {
-  "m_Scripts": ["FrameLogger", "ProceduralMeshProp", "SnapshotEffect", "SnapshotCamera", "SnapshotDriver"],
+  "m_Scripts": ["ProceduralMeshProp", "SnapshotEffect", "SnapshotCamera", "SnapshotDriver"],
   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "LevelVisualsTests.dll"]}}]})";
 
 std::string SnapshotAssets()
@@ -410,7 +410,7 @@ std::string BuildCreatureLevelData(const std::string& name, const std::string& p
     WriteFile(sources + "/managers/BuildSettings.json", R"({"objects": [{"class": "BuildSettings", "fields": {
   "levels": ["scenes/StartScene.json", "scenes/LevelScene.json"], "isDebugBuild": false}}]})");
     WriteFile(sources + "/managers/MonoManager.json", R"({"objects": [{"class": "MonoManager", "fields": {
-  "m_Scripts": ["FrameLogger"],
+  "m_Scripts": [],
   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "ZozezEngine.UI.dll", "LevelVisualsTests.dll"]}}]})");
     WriteFile(sources + "/assets/LevelProbe.json",
               "{\"objects\": [" + MonoScriptAsset("CreatureLevelProbe", "LevelVisualsTests.dll") + "\n]}");
@@ -468,9 +468,10 @@ TEST(LevelVisualsSceneTest, TheShippedCreatureLevelBuildsItsCreatureAndEveryVisu
                   "sign billboard True frames 2",
                   "hanging sign turned 30 board 0",
                   "glow set up True overlay True companion shown False shape True grid glow True",
-                  "parallax Parallax07 1 Parallax06 0 Parallax04 0 Parallax08 0 Parallax10 1 ParallaxGround 1",
+                  // The level's groups and the shipped backdrop's far hills, clouds and near hills.
+                  "parallax Parallax07 2 Parallax06 0 Parallax04 1 Parallax08 1 Parallax10 1 ParallaxGround 1",
                   // The shipped level camera scrolls those groups and holds the snapshot.
-                  "camera scroller 1 0 0 0 1 1",
+                  "camera scroller 2 0 1 1 1 1",
                   "camera snapshot True flash True idle True",
                   // The zone holds its cargo only from the run's start.
                   "run cargo True released False eyes True",

@@ -7,6 +7,7 @@
 
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Serialize/ResourceManager.h"
+#include "game/core/EffectPool.h"
 #include "game/core/GameTags.h"
 #include "game/levels/CameraBoundComponents.h"
 #include "game/levels/CameraController.h"
@@ -199,6 +200,40 @@ TEST_F(VisualsTest, EffectStatesPlayTheirParticlesAndCrossFadeTheirClips)
     EXPECT_EQ(nullptr, switcher->get_CurrentState());
     RunGameFrame(0.02);
     EXPECT_FALSE(animation->IsPlaying(Managed::NewString("wave")));
+}
+
+TEST_F(VisualsTest, APooledTemplateImpactPlaysThePoolsOwnEffectAtTheHit)
+{
+    GameObject* prefab = Make("spark template");
+    prefab->AddComponent<ZozezEngine::ParticleSystem>();
+    m_Data->markerB = prefab;
+    auto* pool = Make("pool")->AddComponent<EffectPool>();
+    RunGameFrame(0.02); // the pool makes its copy of the template
+    ASSERT_TRUE(IsAlive(pool->markerB));
+    auto* system = pool->markerB->GetComponent<ZozezEngine::ParticleSystem>();
+    system->Stop();
+    ASSERT_FALSE(system->get_isPlaying());
+
+    auto* impacts = Make("crate")->AddComponent<ImpactEffects>();
+    impacts->effectObject = prefab;
+    impacts->effectKinds->Add(ImpactEffects::kPoolTemplate);
+    impacts->hitLayers = ZozezEngine::LayerMask::op_Implicit(1 << kPresserLayerIndex);
+    impacts->depthOffset = -1.0F;
+    GameObject* other = Make("other");
+    other->set_layer(kPresserLayerIndex);
+    ZozezEngine::Collision* c = Hit(other, 3.0F);
+    c->m_Contacts = Managed::Array<ZozezEngine::ContactPoint>::New(1);
+    (*c->m_Contacts)[0].m_Point = Vector3(4.0F, 5.0F, 6.0F);
+    (*c->m_Contacts)[0].m_OtherCollider = other->AddComponent<ZozezEngine::BoxCollider>();
+    for (int i = 0; i < 4; ++i)
+        RunGameFrame(0.3);
+    impacts->OnCollisionEnter(c);
+
+    const Vector3 at = pool->markerB->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(4.0F, at.x);
+    EXPECT_FLOAT_EQ(5.0F, at.y);
+    EXPECT_FLOAT_EQ(5.0F, at.z) << "the depth offset applies";
+    EXPECT_TRUE(system->get_isPlaying()) << "moved and played, not only moved";
 }
 
 TEST_F(VisualsTest, ImpactEffectsRespectTheirIntervalSpeedAndLayers)

@@ -37,7 +37,7 @@ std::string Assets()
 }
 
 const char* const kMonoManager = R"({"objects": [{"class": "MonoManager", "fields": {
-  "m_Scripts": ["FrameLogger", "ProceduralMeshProp", "SceneryDriver"],
+  "m_Scripts": ["ProceduralMeshProp", "SceneryDriver"],
   "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "LevelVisualsTests.dll"]}}]})";
 
 // A 48-pixel quad of a 1024 x 768 sheet at (x, y), tagged as a scenery piece.

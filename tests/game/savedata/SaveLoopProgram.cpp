@@ -1,6 +1,7 @@
 // Saves an encrypted store again and again until killed, for the crash test: every round
 // writes the round number under "round" and under each of 200 other keys, so a store that
-// loads shows at once whether it is one whole save.
+// loads shows at once whether it is one whole save. Each round that Save reports done is
+// printed ("saved <round>") only then, so the test knows which rounds may not be lost.
 // Usage: zozez-save-loop <store path>
 
 #include "game/savedata/SaveDataAssembly.h"
@@ -29,10 +30,7 @@ int main(int argc, char** argv)
             store->SetInt(Managed::NewString(("key " + std::to_string(key)).c_str()), round);
         if (!store->Save())
             return 3;
-        if (round == 1)
-        {
-            std::printf("saved\n");
-            std::fflush(stdout);
-        }
+        std::printf("saved %d\n", round);
+        std::fflush(stdout);
     }
 }

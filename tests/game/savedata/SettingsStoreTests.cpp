@@ -36,7 +36,7 @@ protected:
 
     // A settings component waking on a new object: the start of a run.
     void Start() { Make("Settings")->AddComponent<SettingsStore>(); }
-    std::string SettingsFile() const { return m_Documents + SettingsStore::kFileName; }
+    std::string SettingsFile() const { return m_Documents + "/" + SettingsStore::kFileName; }
 
     std::string m_Documents;
 };

@@ -24,6 +24,10 @@
 #include "managed/engine/Collider.h"
 #include "managed/engine/LayerMask.h"
 #include "game/core/contraption/Contraption.h"
+#include "game/core/parts/MoodCharacterPart.h"
+#include "game/core/parts/PartNames.h"
+#include "game/core/parts/PrefabCatalog.h"
+#include "game/core/parts/TouchDragProp.h"
 #include "game/services/AchievementManager.h"
 #include "game/services/DataTable.h"
 #include "game/services/Services.h"
@@ -1200,6 +1204,137 @@ TEST_F(LevelResultAchievementTest, OnlyRunsWithoutABrokenJointCountTowardsTheCle
     Finish(2).root->SetActive(false);
     EXPECT_EQ(2, clean());
     EXPECT_EQ(Reported(), std::vector<std::string>{std::string(Names::kCleanRunAchievement) + " 100"});
+}
+
+// The tagged bonus object counts only once it holds its collected child: it gives the game
+// data's bonus item and one more collected, which can complete the level's collectibles.
+// The second collectible id also needs the contraption still running at the goal and every
+// objective of kind 4 achieved.
+TEST_F(LevelResultAchievementTest, ACollectedBonusGivesItsItemAndCountsTowardsBothCollectibleAchievements)
+{
+    m_Data->bonusItem = Make("golden key");
+    GameObject* bonus = Make("bonus");
+    bonus->set_tag(Str(GameTags::kLevelBonus));
+    auto* running = Make("running")->AddComponent<Contraption>();
+    m_Level->contraptionRunning = running;
+    m_Level->collectibleCount = 3;
+    auto reportedIds = [&]
+    {
+        std::vector<std::string> heard = Reported();
+        auto has = [&](const char* id)
+        { return std::find(heard.begin(), heard.end(), std::string(id) + " 100") != heard.end(); };
+        return std::make_pair(has(Names::kAllCollectedAchievement), has(Names::kCollectedRunningAchievement));
+    };
+
+    // Not collected yet: nothing given, two of three is not all.
+    m_Level->collectedCount = 2;
+    running->isRunning = true;
+    Finish(0).root->SetActive(false);
+    EXPECT_EQ(0, GameProgress::GetItemCount(Str("golden key")));
+    EXPECT_EQ(2, m_Level->get_CollectedCount());
+    EXPECT_EQ(std::make_pair(false, false), reportedIds());
+
+    // Collected, but the contraption stopped: the item, the third collectible, the first id.
+    Child(bonus, Names::kBonusCollectedChild);
+    running->isRunning = false;
+    ResultScene scene = Finish(1);
+    EXPECT_EQ(1, GameProgress::GetItemCount(Str("golden key")));
+    EXPECT_EQ(3, m_Level->get_CollectedCount());
+    EXPECT_EQ(std::string(Names::kCollectedPrefix) + "3",
+              Utf8(scene.root->get_transform()->Find(Str(Names::kCollectedCount))->GetComponent<TextMesh>()->get_text()));
+    scene.root->SetActive(false);
+    EXPECT_EQ(std::make_pair(true, false), reportedIds());
+
+    // Running, with an unachieved objective of kind 4 among the extra ones: still not.
+    m_Level->collectedCount = 2;
+    running->isRunning = true;
+    Enter(2);
+    scene = Build(true);
+    Child(Child(scene.root, Names::kCollectedCount), Names::kShadow)->AddComponent<TextMesh>();
+    scene.root->get_transform()->Find(Str(Names::kCollectedCount))->get_gameObject()->AddComponent<TextMesh>();
+    scene.screen->set_CompletionObjective(Objective(0, false));
+    auto* list = LevelObjectiveSet::ObjectiveList::New();
+    LevelChallenge* kindFour = Objective(1, false);
+    kindFour->kind = Names::kCollectedRunningObjectiveKind;
+    list->Add(kindFour);
+    list->Add(Objective(2, true));
+    scene.screen->set_Objectives(list);
+    RunGameFrame(0.02);
+    scene.root->SetActive(false);
+    EXPECT_EQ(std::make_pair(false, false), reportedIds()) << "the first id is reported once only";
+
+    // Running, no objective of kind 4: the second id.
+    m_Level->collectedCount = 2;
+    Finish(3).root->SetActive(false);
+    EXPECT_EQ(3, GameProgress::GetItemCount(Str("golden key")));
+    EXPECT_EQ(std::make_pair(false, true), reportedIds());
+
+    // Without a bonus item in the game data the bonus still counts as collected.
+    m_Data->bonusItem = nullptr;
+    m_Level->collectedCount = 0;
+    Finish(4).root->SetActive(false);
+    EXPECT_EQ(1, m_Level->get_CollectedCount());
+    EXPECT_EQ(3, GameProgress::GetItemCount(Str("golden key")));
+}
+
+// A running mood character stores both travelled distances; each is reported tiered over
+// its three ids, strictly above the threshold.
+TEST_F(LevelResultAchievementTest, TheMoodCharactersDistancesAreStoredAndReportedTiered)
+{
+    m_Level->collectibleCount = 0;
+    // The highest tier first: the first id whose threshold the distance passes is reported.
+    Require(Names::kDistanceAloneAchievements[0], 1000);
+    Require(Names::kDistanceAloneAchievements[1], 500);
+    Require(Names::kDistanceAloneAchievements[2], 100);
+    Require(Names::kDistanceHeldAchievements[0], 400);
+    Require(Names::kDistanceHeldAchievements[1], 200);
+    Require(Names::kDistanceHeldAchievements[2], 50);
+    auto* running = Make("running")->AddComponent<Contraption>();
+    m_Level->contraptionRunning = running;
+    GameObject* characterObject = Make("character");
+    auto* character = characterObject->AddComponent<MoodCharacterPart>();
+    character->partType = ContraptionPart::kTypeCentral;
+    running->get_Parts()->Add(character);
+    RunGameFrame(0.02); // its start reads the stored distances (none yet)
+    auto distances = []
+    {
+        return std::make_pair(GameProgress::GetFloat(Str(PartNames::kDistanceAloneKey), -1.0F, kLocal, nullptr),
+                              GameProgress::GetFloat(Str(PartNames::kDistanceHeldKey), -1.0F, kLocal, nullptr));
+    };
+    auto ids = [](std::vector<const char*> list)
+    {
+        std::vector<std::string> out;
+        for (const char* id : list)
+            out.push_back(std::string(id) + " 100");
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto finish = [&](int32_t index, float alone, float held)
+    {
+        character->distanceAlone = alone;
+        character->distanceHeld = held;
+        Finish(index).root->SetActive(false);
+        std::vector<std::string> heard = Reported();
+        std::sort(heard.begin(), heard.end());
+        return heard;
+    };
+
+    EXPECT_EQ(ids({}), finish(0, 100.0F, 50.0F)) << "equal to the threshold is not above it";
+    EXPECT_EQ(std::make_pair(100.0F, 50.0F), distances());
+    EXPECT_EQ(ids({Names::kDistanceAloneAchievements[1]}), finish(1, 600.0F, 10.0F)) << "one id per report";
+    EXPECT_EQ(std::make_pair(600.0F, 10.0F), distances());
+    EXPECT_EQ(ids({Names::kDistanceAloneAchievements[0], Names::kDistanceHeldAchievements[1]}),
+              finish(2, 1200.0F, 250.0F));
+
+    // Another class of central part stores and reports nothing.
+    running->get_Parts()->Clear();
+    auto* plain = Make("plain")->AddComponent<ContraptionPart>();
+    plain->partType = ContraptionPart::kTypeCentral;
+    running->get_Parts()->Add(plain);
+    character->distanceAlone = 5000.0F;
+    Finish(3).root->SetActive(false);
+    EXPECT_TRUE(Reported().empty());
+    EXPECT_EQ(std::make_pair(1200.0F, 250.0F), distances());
 }
 
 TEST_F(LevelResultAchievementTest, AnEpisodesAchievementsFollowItsLastLevelAndItsStars)

@@ -233,8 +233,8 @@ TEST_F(ShopRunTest, TouchesBuyForCurrencyAndThroughTheStoreAndTheSaveHoldsTheRes
     EXPECT_EQ(20, GameProgress::GetCurrency());
 
     // The store saved the progress itself with each grant.
-    XmlDataStore* saved = XmlDataStore::New(Managed::ConcatStrings(SettingsStore::GetDataPath(), Str(ProgressKeys::kFileName)),
-                                            true, DataCipher::GetPassword(CipherPassword::Progress));
+    XmlDataStore* saved = XmlDataStore::New(SettingsStore::GetDataFilePath(ProgressKeys::kFileName), true,
+                                            DataCipher::GetPassword(CipherPassword::Progress));
     saved->Load();
     EXPECT_EQ(20, saved->GetInt(Str(ProgressKeys::kCurrency), -1));
     EXPECT_EQ(3, saved->GetInt(Str(std::string(ShopNames::kItemCountPrefix) + "5"), -1));

@@ -309,6 +309,12 @@ TEST_F(AnimationApiTest, EnumeratingStatesAndOutOfRangeIndices)
         seen.push_back(states->get_Current());
     ASSERT_EQ(seen.size(), 3U);
     EXPECT_EQ(seen[1], animation->get_Item(Text("b")));
+    // States are tracked references: equal by their engine state, live ones true.
+    auto* b = static_cast<ZozezEngine::AnimationState*>(seen[1]);
+    EXPECT_TRUE(b->Equals(animation->get_Item(Text("b"))));
+    EXPECT_FALSE(b->Equals(seen[0]));
+    EXPECT_TRUE(ZozezEngine::TrackedReference::op_Implicit(b));
+    EXPECT_FALSE(ZozezEngine::TrackedReference::op_Equality(b, nullptr));
     states->Reset();
     ASSERT_TRUE(states->MoveNext());
     EXPECT_EQ(states->get_Current(), seen[0]);
@@ -397,6 +403,10 @@ TEST_F(AnimationApiTest, DestroyedComponentsAndStatesRaise)
     EXPECT_EQ(RaisedBy([&] { animation->Sample(); }), "System.NullReferenceException: ");
     EXPECT_EQ(RaisedBy([&] { state->get_time(); }), "System.NullReferenceException: GetRef");
     EXPECT_EQ(RaisedBy([&] { state->set_weight(1.0F); }), "System.NullReferenceException: GetRef");
+    // A state whose engine side is gone compares as null, also against an object of another kind.
+    EXPECT_TRUE(ZozezEngine::TrackedReference::op_Equality(state, nullptr));
+    EXPECT_FALSE(ZozezEngine::TrackedReference::op_Implicit(state));
+    EXPECT_TRUE(state->Equals(Text("not a state")));
     DestroyObjectHighLevel(ScriptingObjectToNative<::Object>(clip), true);
     EXPECT_EQ(RaisedBy([&] { clip->get_length(); }), "System.NullReferenceException: ");
 }

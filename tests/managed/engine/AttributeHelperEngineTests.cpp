@@ -1,11 +1,18 @@
 // The attribute queries the engine makes on script classes, and the value attributes.
 
 #include "managed/engine/AttributeHelperEngine.h"
+#include "managed/engine/Attributes.h"
+#include "managed/engine/EngineEnums.h"
+#include "managed/engine/UntypedStack.h"
 #include "managed/engine/ZozezEngineAssembly.h"
+#include "platform/runtime/Image.h"
+#include "platform/runtime/Invoke.h"
+#include "platform/runtime/ManagedException.h"
 #include "tests/managed/engine/ManagedEngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -79,5 +86,50 @@ TEST_F(AttributeHelperEngineTest, DefaultValueEquality)
     EXPECT_TRUE(make(nullptr)->Equals(make(nullptr)));
     EXPECT_FALSE(a->Equals(Managed::NewString("0.3F")));
     EXPECT_TRUE(Managed::StringEqualsUtf8(static_cast<System::String*>(a->get_Value()), "0.3F"));
+}
+
+TEST_F(AttributeHelperEngineTest, EnumNamesAndTheUntypedStack)
+{
+    auto* name = Managed::New<ZozezEngine::EnumNameAttribute>();
+    name->Ctor(Managed::BoxValue(ZozezEngine::KeyCode::Escape));
+    EXPECT_TRUE(Managed::StringEqualsUtf8(name->get_Name(), "Escape"));
+
+    ZozezEngine::UntypedStack* stack = ZozezEngine::UntypedStack::New();
+    EXPECT_EQ(16, stack->get_Capacity());
+    EXPECT_EQ(0, stack->get_Count());
+    std::vector<System::Object*> pushed;
+    for (int i = 0; i < 20; ++i) // past the first capacity
+    {
+        pushed.push_back(Managed::NewString(std::to_string(i).c_str()));
+        stack->Push(pushed.back());
+    }
+    EXPECT_EQ(pushed[19], stack->Peek());
+    for (int i = 19; i >= 0; --i)
+        EXPECT_EQ(pushed[size_t(i)], stack->Pop()) << i;
+    bool raised = false;
+    try
+    {
+        stack->Pop();
+    }
+    catch (const Managed::ManagedException& empty)
+    {
+        raised =
+            Managed::GetClassFullName(Managed::GetObjectClass(empty.Object())) == "System.InvalidOperationException";
+    }
+    EXPECT_TRUE(raised) << "popping an empty stack";
+}
+
+TEST_F(AttributeHelperEngineTest, DownloadedCodeIsNeverLoaded)
+{
+    // Called by name, as a script would: the player runs only the code it was built with.
+    Managed::Class* security = Managed::FindClassInAnyImage("ZozezEngine", "Security");
+    ASSERT_NE(nullptr, security);
+    const Managed::Method* load = Managed::FindMethod(security, "LoadAssemblyFromBytes", 2, 0);
+    ASSERT_NE(nullptr, load);
+    Managed::Array<uint8_t>* bytes = Managed::Array<uint8_t>::New(4);
+    void* args[] = {bytes, Managed::NewString("signed")};
+    System::Object* failure = nullptr;
+    EXPECT_EQ(nullptr, Managed::Invoke(load, nullptr, args, &failure));
+    EXPECT_EQ(nullptr, failure);
 }
 } // namespace

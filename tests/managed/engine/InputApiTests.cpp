@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Player/GUIEventQueue.h"
 #include "Runtime/Player/TouchInput.h"
+#include "tests/support/LogCapture.h"
 
 namespace InputApiTests
 {
@@ -125,6 +126,96 @@ TEST_F(InputApiTest, EventsViewTheirRecordsAndPopTheGUIQueue)
     copy->set_button(2);
     EXPECT_EQ(0, event->get_button()) << "a copy has a record of its own";
     EXPECT_EQ("System.NullReferenceException: GetRef", RaisedBy([] { Managed::New<Event>()->get_button(); }));
+}
+
+TEST_F(InputApiTest, KeyTextsBuildKeyDownEventsFromPrefixesAndKeyNames)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t modifiers;
+        int32_t character;
+        int32_t keyCode;
+    };
+    const Case cases[] = {
+        {"a", 0, 'a', 'a'},
+        {"B", 0, 'b', 'b'},
+        {"^#x", 3, 0, 'x'}, // with a modifier the character is dropped
+        {"&%[7]", 12, '7', 263},
+        {"[enter]", 0, 10, 271},
+        {"pgdown", 64, 0, 281},
+        {"Page Down", 64, 0, 281},
+        {"pgup", 64, 0, 280},
+        {"page up", 64, 0, 280},
+        {"f15", 64, 0, 296},
+        {"#left", 65, 0, 276},
+        {"return", 0, 10, 13},
+        {"space", 0, 32, 32},
+        {"tab", 0, 0, 9},
+        {"escape", 0, 0, 27},
+        {"leftshift", 0, 0, 304}, // a key-code name, in any case
+        {"", 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        Event* event = Event::KeyboardEvent(Text(c.text));
+        EXPECT_EQ(EventType::KeyDown, event->get_type());
+        EXPECT_EQ(c.modifiers, event->get_modifiers());
+        EXPECT_EQ(c.character, static_cast<int32_t>(event->get_character()));
+        EXPECT_EQ(c.keyCode, event->get_keyCode());
+    }
+    LogCapture log;
+    Event* unknown = Event::KeyboardEvent(Text("#nosuchkey"));
+    EXPECT_EQ(0, unknown->get_keyCode());
+    EXPECT_TRUE(unknown->get_shift());
+    EXPECT_TRUE(log.Contains("nosuchkey")) << log.Text();
+}
+
+TEST_F(InputApiTest, EventsCompareHashAndPrintByTypeKeyPositionAndModifiers)
+{
+    Event* a = Event::KeyboardEvent(Text("#a"));
+    Event* b = Event::KeyboardEvent(Text("#a"));
+    b->set_character(u'z');
+    EXPECT_TRUE(a->Equals(b)) << "characters do not count";
+    EXPECT_EQ(a->GetHashCode(), b->GetHashCode());
+    EXPECT_EQ(1 | (97 * 37), a->GetHashCode());
+    b->set_numeric(true);
+    EXPECT_TRUE(b->get_numeric());
+    EXPECT_FALSE(a->Equals(b));
+    b->set_numeric(false);
+    EXPECT_TRUE(b->get_shift()) << "clearing one modifier leaves the others";
+    EXPECT_FALSE(a->Equals(nullptr));
+    EXPECT_FALSE(a->Equals(Text("#a")));
+    EXPECT_TRUE(a->get_isKey());
+    EXPECT_FALSE(a->get_isMouse());
+
+    Event* m = Event::New();
+    m->set_type(EventType::MouseDown);
+    Event* n = Event::New();
+    n->set_type(EventType::MouseDown);
+    n->set_mousePosition(Vector2(0.0F, 0.000009F));
+    EXPECT_TRUE(m->Equals(n));
+    EXPECT_TRUE(m->get_isMouse());
+    n->set_mousePosition(Vector2(0.0F, 0.00001F));
+    EXPECT_FALSE(m->Equals(n));
+
+    Event* r = Event::New();
+    r->set_type(EventType::Repaint);
+    Event* s = Event::New();
+    s->set_type(EventType::Repaint);
+    EXPECT_FALSE(r->Equals(s));
+    EXPECT_TRUE(r->Equals(r));
+    EXPECT_EQ(1 * 37, r->GetHashCode());
+
+    EXPECT_EQ("Repaint", Managed::ToUtf8(r->ToString()));
+    EXPECT_EQ("Event:KeyDown   Character:122   Modifiers:1   KeyCode:97", Managed::ToUtf8(b->ToString()));
+    EXPECT_EQ("Event:KeyDown   Modifiers:65   KeyCode:273",
+              Managed::ToUtf8(Event::KeyboardEvent(Text("#up"))->ToString()));
+    EXPECT_EQ("Event:MouseDown   Position:(0.0, 0.0) Modifiers:0", Managed::ToUtf8(m->ToString()));
+
+    EXPECT_EQ("System.ArgumentException: The event to copy from must not be null.",
+              RaisedBy([] { Managed::New<Event>()->CtorCopy(nullptr); }));
 }
 
 TEST_F(ManagedApiTest, DisplayListIsRebuiltByTheEngine)

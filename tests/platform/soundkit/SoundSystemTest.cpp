@@ -1,6 +1,6 @@
-// The sound system: outputs chosen by priority, exact frame counts to the WAV output,
-// the mixer thread with its enter and exit hooks, filters removed while mixing, and the
-// SDL output on SDL's dummy driver.
+// The sound system: outputs chosen by priority, exact frame counts to the WAV output and
+// the null output, the mixer thread with its enter and exit hooks, filters removed while
+// mixing, and the SDL output on SDL's dummy driver.
 
 #include "platform/soundkit/SoundSystem.h"
 #include "platform/soundkit/Sound.h"
@@ -97,6 +97,34 @@ TEST(SoundSystemTest, WavOutputGetsExactlyTheAdvancedFramesAndRepeatsBitForBit)
     EXPECT_EQ(SoundClips::Rms(samples, 44100, 88200, 1.0), 0.0);
     EXPECT_EQ(RenderSineToWav(path), first);
     std::filesystem::remove(path);
+}
+
+// Nothing takes the null output's samples, yet its channels keep the game's clock: a sound
+// ends on the frame it would end on a WAV file, and quiet stretches count their frames.
+TEST(SoundSystemTest, NullOutputAdvancesChannelsFrameExactly)
+{
+    RegisterBuiltinOutputs();
+    SoundSystem system;
+    system.Init(Settings("", false));
+    ASSERT_STREQ(system.GetOutputName(), "null");
+    system.Advance(1000);
+    ChannelHandle channel;
+    {
+        auto mixer = system.Lock();
+        std::string error;
+        channel = mixer->Play(SineSound(22050, 1.0), {}, false, error);
+        ASSERT_TRUE(mixer->IsPlaying(channel)) << error;
+    }
+    for (uint64_t step : {735u, 1000u, 20000u, 314u})
+        system.Advance(step);
+    uint64_t position = 0;
+    EXPECT_TRUE(system.Lock()->GetPosition(channel, position));
+    EXPECT_EQ(position, 22049u);
+    system.Advance(1);
+    EXPECT_FALSE(system.Lock()->IsValid(channel));
+    system.Advance(5000);
+    EXPECT_EQ(system.GetMixedFrames(), 1000u + 22050u + 5000u);
+    system.Shutdown();
 }
 
 TEST(SoundSystemTest, OutputsAreTriedByPriorityAndNullNeverFails)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <memory>
 
 using namespace substance;
@@ -327,4 +329,59 @@ TEST(SubstanceRuntime, OutputsRenderInTheirLinkedFormat)
     EXPECT_EQ(kErrorInvalidArgument, substanceHandleRenderOutput(compressed.handle, compressed.outputs[0], 12, 8,
                                                                  room.data(), room.size(), &written));
     EXPECT_EQ(0u, substanceOutputByteCount(1, 8, 8));
+}
+
+TEST(SubstanceRuntime, NonFiniteValuesAreRefusedAndAnyFiniteSeedRenders)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float bad : {nan, inf, -inf})
+    {
+        Assembly assembly = SampleAssembly();
+        assembly.graphs[0].inputs[3].defaults[0] = bad;
+        const std::vector<uint8_t> bytes = WriteAssembly(assembly);
+        EXPECT_EQ(kErrorBadData, ReadAssembly(bytes.data(), bytes.size()).error) << bad;
+    }
+
+    Linked linked({Straight(10), Straight(12)});
+    const std::vector<uint8_t> flat = linked.Render(0, 4, 4);
+    for (float bad : {nan, inf})
+    {
+        const float values[4] = {0, bad, 0, 1};
+        EXPECT_EQ(kErrorInvalidArgument, substanceHandleSetInputValue(linked.handle, linked.InputIndex(1), values));
+    }
+    EXPECT_EQ(flat, linked.Render(0, 4, 4)) << "a refused value changes nothing";
+
+    // The seed is the value's integer part wrapped to 32 bits, however large the value.
+    const auto noiseWithSeed = [&](float value)
+    {
+        const float seed[4] = {value, 0, 0, 0};
+        EXPECT_EQ(kOk, substanceHandleSetInputValue(linked.handle, linked.InputIndex(4), seed));
+        return linked.Render(1, 16, 16);
+    };
+    EXPECT_EQ(noiseWithSeed(0.0f), noiseWithSeed(0x1p40f));
+    EXPECT_EQ(noiseWithSeed(5.0f), noiseWithSeed(5.75f));
+    EXPECT_NE(noiseWithSeed(0.0f), noiseWithSeed(5.0f));
+    for (float huge : {1e30f, -1e30f, std::numeric_limits<float>::max()})
+        EXPECT_EQ(noiseWithSeed(huge), noiseWithSeed(huge)) << huge;
+
+    // A linked binary that carries a non-finite value is refused whole.
+    std::vector<uint8_t> binary = linked.binary;
+    RuntimeContext* context = nullptr;
+    ASSERT_EQ(kOk, substanceContextInit(&context));
+    bool patched = false;
+    for (size_t at = 0; at + 4 <= binary.size() && !patched; ++at)
+    {
+        // The first default of the input named "cells" follows its name.
+        static const char kName[] = "cells";
+        if (std::memcmp(binary.data() + at, kName, sizeof kName - 1) == 0)
+        {
+            std::memcpy(binary.data() + at + sizeof kName - 1, &nan, 4);
+            patched = true;
+        }
+    }
+    ASSERT_TRUE(patched);
+    RuntimeHandle* refused = nullptr;
+    EXPECT_EQ(kErrorBadData, substanceHandleInit(&refused, context, binary.data(), binary.size(), nullptr));
+    substanceContextRelease(context);
 }

@@ -1,5 +1,6 @@
 // The binding generator on small descriptions: a malformed row stops it with the file and
-// line, and a well-formed one gets its overloads, checks and directors written.
+// line, and a well-formed one gets its overloads, checks and directors written, shared out over
+// the same source parts on every run.
 
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestEnvironment.h"
@@ -34,6 +35,12 @@ std::string Read(const std::string& path)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// A large output's parts (stem.cpp, stem1.cpp, stem2.cpp) read as one text.
+std::string ReadParts(const std::string& folder, const std::string& stem)
+{
+    return Read(folder + "/" + stem + ".cpp") + Read(folder + "/" + stem + "1.cpp") + Read(folder + "/" + stem + "2.cpp");
 }
 
 TEST(BindingGeneratorTest, MalformedRowsStopWithTheirLine)
@@ -92,7 +99,7 @@ TEST(BindingGeneratorTest, RowsBecomeEntryPointsWithOverloadsChecksAndDirectors)
         EXPECT_NE(header.find(declaration), std::string::npos) << declaration;
     EXPECT_EQ(header.find("CSharp_A_f("), std::string::npos);
 
-    const std::string source = Read(generated.folder + "/out/BmlEntryPoints.cpp");
+    const std::string source = ReadParts(generated.folder + "/out", "BmlEntryPoints");
     const size_t name = source.find("Swig::NullString();", source.find("CSharp_A_f__SWIG_2"));
     const size_t record = source.find("Swig::NullArgument(\"a::R const & type is null\");", source.find("CSharp_A_f__SWIG_2"));
     ASSERT_NE(record, std::string::npos);
@@ -109,6 +116,63 @@ TEST(BindingGeneratorTest, RowsBecomeEntryPointsWithOverloadsChecksAndDirectors)
     EXPECT_NE(tests.find("Probe_CSharp_A_k__SWIG_1(const char* arg_a)"), std::string::npos);
     EXPECT_NE(tests.find("ProbeText(std::string(\"a-0\")), ProbeText(2)"), std::string::npos);
     EXPECT_EQ(tests.find("A_fOverloadsPassTheDeclaredDefaults"), std::string::npos);
+}
+
+TEST(BindingGeneratorTest, EachRunWritesTheSameSourcePartsEachWithItsShare)
+{
+    std::string description = "class R native=a::R\n  new ()\n  delete\n";
+    for (int i = 0; i < 30; ++i)
+        description += "  static int f" + std::to_string(i) + "(string text, int value = " + std::to_string(i) + ")\n";
+    const Generated first = Generate(description);
+    const Generated second = Generate(description);
+    ASSERT_EQ(first.run.status, 0) << first.run.output;
+    ASSERT_EQ(second.run.status, 0) << second.run.output;
+    for (const char* stem : {"BmlEntryPoints", "BmlProxies"})
+        for (const char* part : {"", "1", "2"})
+        {
+            const std::string name = std::string("/out/") + stem + part + ".cpp";
+            const std::string text = Read(first.folder + name);
+            EXPECT_EQ(text, Read(second.folder + name)) << name;
+            EXPECT_NE(text.find("R_f"), std::string::npos) << name << " has no share of the entry points";
+        }
+    // Every entry point is defined in exactly one part.
+    const std::string all = ReadParts(first.folder + "/out", "BmlEntryPoints");
+    const size_t definition = all.find("int32_t CSharp_R_f7__SWIG_0(");
+    ASSERT_NE(definition, std::string::npos);
+    EXPECT_EQ(all.find("int32_t CSharp_R_f7__SWIG_0(", definition + 1), std::string::npos);
+}
+
+TEST(BindingGeneratorTest, EnumerationRowsMirrorTheNativeOnesAndNestTheirTypes)
+{
+    const Generated generated = Generate("enum A_Kind native=a::A::Kind\n"
+                                         "  Plain = 0\n"
+                                         "  Other = 2 as a::A::Second\n"
+                                         "class T native=a::T\n"
+                                         "  method void get(handle<S.done> callback)\n"
+                                         "class S native=a::S director service base=T\n"
+                                         "  hook done(enum<a::A::Kind> kind) as Done callback=DoneCallback\n");
+    ASSERT_EQ(generated.run.status, 0) << generated.run.output;
+    // The native side checks each member against the enumerator it mirrors; its hooks keep ints.
+    const std::string source = ReadParts(generated.folder + "/out", "BmlEntryPoints");
+    EXPECT_NE(source.find("static_assert(static_cast<int64_t>(a::A::Plain) == 0"), std::string::npos);
+    EXPECT_NE(source.find("static_assert(static_cast<int64_t>(a::A::Second) == 2"), std::string::npos);
+    const std::string directors = Read(generated.folder + "/out/BmlDirectors.h");
+    EXPECT_NE(directors.find("void done(void* handle, int kind) override"), std::string::npos);
+
+    const std::string header = Read(generated.folder + "/out/BmlProxies.h");
+    EXPECT_NE(header.find("enum class A_Kind : int32_t\n{\n    Plain = 0,\n    Other = 2,\n};"), std::string::npos);
+    EXPECT_NE(header.find("CreateEnumClass(\n        \"A/Kind\""), std::string::npos) << "nested in A";
+    // The callback type is nested in the module's class and takes the enumeration.
+    EXPECT_NE(header.find("ZZ_BML_NESTED_CLASS(S_DoneCallback, System::MulticastDelegate, \"T/DoneCallback\");"),
+              std::string::npos);
+    EXPECT_NE(header.find("    void Invoke(A_Kind a0);"), std::string::npos);
+    const std::string proxies = ReadParts(generated.folder + "/out", "BmlProxies");
+    EXPECT_NE(proxies.find("Managed::RegisterEnum<A_Kind>(image, {{\"Plain\", 0}, {\"Other\", 2}});"), std::string::npos);
+    EXPECT_NE(proxies.find("static_cast<A_Kind>(a1)"), std::string::npos) << "the director's integer becomes the enumeration";
+
+    const Generated bad = Generate("enum E native=a::E\n  Plain\n");
+    EXPECT_EQ(bad.run.status, 1);
+    EXPECT_NE(bad.run.output.find("Test.bindings:2: enum members are"), std::string::npos) << bad.run.output;
 }
 
 TEST(BindingGeneratorTest, ConstantsServicesAndDelegateRowsBecomeTheirMembers)
@@ -130,14 +194,14 @@ TEST(BindingGeneratorTest, ConstantsServicesAndDelegateRowsBecomeTheirMembers)
         EXPECT_NE(header.find(declaration), std::string::npos) << declaration;
     EXPECT_EQ(header.find("CSharp_T_retain"), std::string::npos) << "only service rows are use-counted";
 
-    const std::string source = Read(generated.folder + "/out/BmlEntryPoints.cpp");
+    const std::string source = ReadParts(generated.folder + "/out", "BmlEntryPoints");
     EXPECT_NE(source.find("[target = static_cast<a::S*>(self), callback_handle](int a0) { return target->done("),
               std::string::npos)
         << "a callback of the object binds the hook of the service containing it";
     EXPECT_NE(source.find("if (!Swig::IsServicePart(self))"), std::string::npos)
         << "only an object inside a service director has its hook bound";
 
-    const std::string proxies = Read(generated.folder + "/out/BmlProxies.cpp");
+    const std::string proxies = ReadParts(generated.folder + "/out", "BmlProxies");
     EXPECT_NE(proxies.find("\"Cannot marshal type 'Bml.R'.\""), std::string::npos);
     EXPECT_NE(proxies.find("self->T::swigCPtr = BmlPINVOKE::S_SWIGUpcast(cPtr);"), std::string::npos);
     EXPECT_NE(proxies.find("    CODE = BmlPINVOKE::CODE_get();"), std::string::npos) << "numbers are read once";
@@ -156,7 +220,7 @@ TEST(BindingGeneratorTest, EnumerationsNamedMembersLentFieldsAndNullTypes)
                                          "  method void g(ref<M> values as \"a::Other &\")\n"
                                          "  manual bool Equals(System::Object* other);\n");
     ASSERT_EQ(generated.run.status, 0) << generated.run.output;
-    const std::string source = Read(generated.folder + "/out/BmlEntryPoints.cpp");
+    const std::string source = ReadParts(generated.folder + "/out", "BmlEntryPoints");
     EXPECT_NE(source.find("const auto value = static_cast<a::Kind>(arg_value);"), std::string::npos);
     EXPECT_NE(source.find("self->m_Kind = value;"), std::string::npos) << "the field's native member";
     EXPECT_NE(source.find("return static_cast<int32_t>(self->m_Kind);"), std::string::npos);

@@ -1,5 +1,5 @@
-// The player on the Data folder the build wrote from data/: it boots headless, loads the
-// first scene, the scene's FrameLogger writes its line every 60 frames, and it exits 0;
+// The player on the Data folder the build wrote from data/: it boots headless, its boot scene
+// opens the title, no debug script writes its lines, and it exits 0;
 // on damaged copies of that folder it neither crashes nor hangs, and names what it
 // could not read.
 
@@ -27,19 +27,16 @@ ProgramRun RunPlayer(const std::string& arguments, const std::string& prefix = "
 }
 } // namespace
 
-TEST(BuiltDataPlayerTest, PlayerBootsOnTheBuiltDataAndTheFirstScenesScriptLogsEvery60Frames)
+TEST(BuiltDataPlayerTest, PlayerBootsOnTheBuiltDataIntoTheTitleWithoutDebugLines)
 {
     const std::string data = TestBuildDir() + "/Data";
     const std::string save = MakeTestTempDir("built-data-save");
     const ProgramRun run =
         RunPlayer("-batchmode -frames 150 -datafolder '" + data + "' -savefolder '" + save + "'");
     EXPECT_EQ(0, run.status) << run.output;
-    const size_t first = run.output.find("FrameLogger: frame 60\n");
-    const size_t second = run.output.find("FrameLogger: frame 120\n");
-    EXPECT_NE(std::string::npos, first) << run.output;
-    EXPECT_NE(std::string::npos, second) << run.output;
-    EXPECT_LT(first, second);
-    EXPECT_EQ(std::string::npos, run.output.find("FrameLogger: frame 180")) << run.output;
+    // The boot scene's loader opened the title, whose settings store wrote its file.
+    EXPECT_TRUE(std::filesystem::exists(save + "/Documents/settings.xml")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("FrameLogger")) << "no debug script ships\n" << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("Loading manager failed")) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("intialization failed")) << run.output;
 }

@@ -37,6 +37,7 @@
 #include "Runtime/Navigation/NavMeshQuery.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Rendering/SceneSettings.h"
@@ -264,7 +265,7 @@ TEST(DataBuilderTest, EveryObjectOfTheBuiltDataFolderReadsBackAndWritesTheSameBy
     ASSERT_NE(nullptr, behaviour);
     MonoScript* script = behaviour->GetScript();
     ASSERT_NE(nullptr, script);
-    EXPECT_EQ("FrameLogger", script->GetScriptClassName());
+    EXPECT_EQ("BootLoader", script->GetScriptClassName());
     EXPECT_NE(nullptr, script->GetScriptClass());
 }
 
@@ -622,6 +623,67 @@ TEST(DataBuilderTest, BuiltinShadersSitAtTheNamesTheEngineLoadsThemByAndTheScrip
     EXPECT_EQ(registry.GetResource(Shader::kClassID, "Sprites-Default.shader"), spriteMaterial->GetShaderReference());
 }
 
+// The light pre-pass draws point lights with the two spheres and spot lights with the
+// pyramid: each is closed, its faces clockwise seen from outside (the engine's front faces),
+// the spheres enclosing the unit sphere, the pyramid the unit cone to z = 1.
+TEST(DataBuilderTest, TheLightVolumesAreClosedOutwardFacingAndEncloseTheirLight)
+{
+    StartDataBuilderTestEngine();
+    const std::string output = MakeTestTempDir("data-light-volumes") + "/Data";
+    DataBuildReport report;
+    ASSERT_TRUE(BuildDataFolder(TestSourceDir() + "/data", output, report)) << report.error;
+    MapFolder(output);
+    BuiltinResourceRegistry& registry = RefreshedBuiltinRegistry();
+    size_t triangles[2] = {0, 0};
+    for (const char* name : {"icosahedron.fbx", "icosphere.fbx", "pyramid.fbx"})
+    {
+        auto* mesh = static_cast<Mesh*>(registry.GetResource(kClassIDMesh, name));
+        ASSERT_NE(nullptr, mesh) << name;
+        std::vector<Vector3f> points;
+        StrideIterator<Vector3f> vertex = mesh->GetVertexBegin();
+        for (uint32_t i = 0; i < mesh->GetVertexCount(); ++i, ++vertex)
+            points.push_back(*vertex);
+        std::vector<uint32_t> indices;
+        mesh->GetTriangles(indices);
+        ASSERT_FALSE(indices.empty()) << name;
+        // Closed: every edge is walked once each way.
+        std::map<std::pair<uint32_t, uint32_t>, int> edges;
+        float volume = 0.0F, nearest = 1e9F;
+        for (size_t i = 0; i + 2 < indices.size(); i += 3)
+        {
+            const Vector3f& a = points[indices[i]];
+            const Vector3f& b = points[indices[i + 1]];
+            const Vector3f& c = points[indices[i + 2]];
+            for (int e = 0; e < 3; ++e)
+                ++edges[{indices[i + size_t(e)], indices[i + size_t((e + 1) % 3)]}];
+            volume += Dot(a, Cross(b, c)) / 6.0F;
+            // Clockwise from outside: the right-handed normal points inwards.
+            const Vector3f inward = Normalize(Cross(b - a, c - a));
+            nearest = std::min(nearest, -Dot(inward, a));
+        }
+        for (const auto& [edge, count] : edges)
+        {
+            EXPECT_EQ(1, count) << name;
+            EXPECT_EQ(1, edges.count({edge.second, edge.first})) << name;
+        }
+        EXPECT_LT(volume, 0.0F) << name << ": faces wound clockwise from outside";
+        if (std::string(name) == "pyramid.fbx")
+        {
+            EXPECT_EQ(0.0F, nearest) << "the apex sits on the light";
+            for (const Vector3f& corner : {Vector3f(1, 1, 1), Vector3f(-1, 1, 1), Vector3f(-1, -1, 1), Vector3f(1, -1, 1)})
+                EXPECT_NE(points.end(), std::find(points.begin(), points.end(), corner));
+            EXPECT_FLOAT_EQ(2.0F * 2.0F / 3.0F, -volume) << "the unit cone's bounding pyramid";
+        }
+        else
+        {
+            EXPECT_GE(nearest, 0.999F) << name << ": every face outside the unit sphere";
+            EXPECT_LT(nearest, 1.001F) << name << ": and no larger than it needs";
+            triangles[std::string(name) == "icosphere.fbx" ? 1 : 0] = indices.size() / 3;
+        }
+    }
+    EXPECT_LT(triangles[0], triangles[1]) << "the icosahedron is the coarser sphere";
+}
+
 TEST(DataBuilderTest, ShadersNamedByAShaderTextBecomeItsDependencies)
 {
     StartDataBuilderTestEngine();
@@ -835,6 +897,56 @@ TEST(DataBuilderTest, ATextureMayBeDrawnByTheBuilder)
     const uint8_t* signPixels = sign->GetRawImageData();
     EXPECT_EQ(0, signPixels[(31 * 32 + 2) * 4 + 3]) << "beside the apex";
     EXPECT_EQ(255, signPixels[(1 * 32 + 16) * 4 + 3]) << "the base";
+}
+
+TEST(DataBuilderTest, AMeshMayBeTheQuadOfAPaintedSprite)
+{
+    StartDataBuilderTestEngine();
+    SourceFiles files = SmallSources();
+    files["sprites/Tiny.json"] = R"({"size": [64, 32], "padding": 2, "sprites": [
+        {"id": "dot", "size": [16, 8], "layers": [{"shape": "circle", "radius": 3}]}]})";
+    files["scenes/First.json"] = R"({"objects": [{"class": "Mesh", "id": "Dot", "fields": {"m_Name": "Dot",
+        "sprite mesh": {"atlas": "sprites/Tiny.json", "sprite": "dot", "pixelsPerUnit": 8, "pivot": [4, 0]}}}]})";
+    const std::string source = MakeTestTempDir("data-sprite-mesh-source");
+    WriteSources(source, files);
+    const std::string output = MakeTestTempDir("data-sprite-mesh") + "/Data";
+    DataBuildReport report;
+    ASSERT_TRUE(BuildDataFolder(source, output, report)) << report.error;
+    MapFolder(output);
+    auto* mesh = dynamic_cast<Mesh*>(FindInFile("mainData", kClassIDMesh));
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(4u, mesh->GetVertexCount());
+    // 16 x 8 pixels at 8 to a unit: 2 x 1 units, the pivot half a unit right of the centre.
+    const Vector3f corners[4] = {{-1.5F, -0.5F, 0}, {-1.5F, 0.5F, 0}, {0.5F, 0.5F, 0}, {0.5F, -0.5F, 0}};
+    // Packed at (2, 22) of the 64 x 32 atlas (shelves start at the top).
+    const Vector2f uvs[4] = {{2 / 64.0F, 22 / 32.0F}, {2 / 64.0F, 30 / 32.0F}, {18 / 64.0F, 30 / 32.0F},
+                             {18 / 64.0F, 22 / 32.0F}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(corners[i], mesh->GetVertexBegin()[i]) << "corner " << i;
+        EXPECT_EQ(uvs[i], mesh->GetUvBegin(0)[i]) << "corner " << i;
+    }
+    EXPECT_EQ(1, mesh->GetSubMeshCount());
+    EXPECT_EQ(12u, mesh->GetIndexBuffer().size()) << "two triangles of 16-bit indices";
+
+    const struct
+    {
+        const char* field;
+        const char* fragment;
+    } faults[] = {
+        {R"({"atlas": "sprites/Tiny.json", "sprite": "none", "pixelsPerUnit": 8})", "the atlas has no sprite \"none\""},
+        {R"({"atlas": "sprites/Tiny.json", "sprite": "dot", "pixelsPerUnit": 0})", "expected {\"atlas\""},
+        {R"({"atlas": "sprites/Tiny.json", "sprite": "dot", "pixelsPerUnit": 8, "flip": true})", "unknown key 'flip'"},
+        {R"({"atlas": "sprites/Absent.json", "sprite": "dot", "pixelsPerUnit": 8})", "cannot open the file 'sprites/Absent.json'"},
+    };
+    for (const auto& fault : faults)
+    {
+        files["scenes/First.json"] =
+            std::string(R"({"objects": [{"class": "Mesh", "id": "Dot", "fields": {"sprite mesh": )") + fault.field + "}}]}";
+        const std::string error = BuildExpectingFailure(files, MakeTestTempDir("data-sprite-mesh-failed") + "/Data");
+        EXPECT_NE(std::string::npos, error.find("object 'Dot' (Mesh): line 1: field 'sprite mesh'")) << error;
+        EXPECT_NE(std::string::npos, error.find(fault.fragment)) << "expected: " << fault.fragment << "\ngot: " << error;
+    }
 }
 
 TEST(DataBuilderTest, FaultsInDrawnTexturesFailTheBuild)
@@ -1054,6 +1166,9 @@ TEST(DataBuilderTest, AClipTakesItsSamplesFromAnOggOrWaveFile)
          AudioClip::kFormatVorbis, AudioClip::kDecompressOnLoad, 22050},
         {R"({"m_Name": "Tone", "m_AudioData": {"synth": {"kind": "tone", "seconds": 0.5}, "decode": "audio"}})",
          AudioClip::kFormatVorbis, AudioClip::kDecompressOnLoad, 22050},
+        {R"({"m_Name": "Tone", "m_AudioData": {"synth": {"kind": "notes", "seconds": 0.5, "notes": [523, 659, 784],
+             "step": 0.1, "attack": 0.01, "decay": 0.2}, "decode": "audio"}})",
+         AudioClip::kFormatVorbis, AudioClip::kDecompressOnLoad, 22050},
     };
     for (const Case& c : cases)
     {
@@ -1092,7 +1207,13 @@ TEST(DataBuilderTest, FaultsInAudioFilesFailTheBuildNamingThePlace)
         {R"({"m_Frequency": 8000, "m_AudioData": {"file": "audio/Tone.wav", "decode": "audio"}})",
          "field 'm_Frequency' is taken from the audio file; leave it out"},
         {R"({"m_AudioData": {"synth": {"kind": "chirp"}, "decode": "audio"}})",
-         "field 'm_AudioData': line 3: recipe 'kind': expected \"tone\", \"sweep\", \"burst\" or \"hum\""},
+         "field 'm_AudioData': line 3: recipe 'kind': expected \"tone\", \"sweep\", \"burst\", \"hum\", \"chime\" or "
+         "\"notes\""},
+        {R"({"m_AudioData": {"synth": {"kind": "notes"}, "decode": "audio"}})",
+         "recipe 'notes': a notes recipe lists its frequencies"},
+        {R"({"m_AudioData": {"synth": {"kind": "notes", "notes": [440, 0]}, "decode": "audio"}})",
+         "recipe 'notes': a frequency above 0 and below 20000"},
+        {R"({"m_AudioData": {"synth": {"decay": 0}, "decode": "audio"}})", "recipe 'decay': out of range"},
         {R"({"m_AudioData": {"synth": {"seconds": 0}, "decode": "audio"}})", "recipe 'seconds': out of range"},
         {R"({"m_AudioData": {"synth": {"peak": 2}, "decode": "audio"}})", "recipe 'peak': out of range"},
         {R"({"m_AudioData": {"synth": {"rate": 22050.5}, "decode": "audio"}})", "recipe 'rate': out of range"},

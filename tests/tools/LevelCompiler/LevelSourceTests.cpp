@@ -1,4 +1,4 @@
-// Level sources compiled to level data: the shipped source reads back equal, terrain fills
+// Level sources compiled to level data: every shipped source reads back equal, terrain fills
 // keep the outline's own points and face -z, descriptions come out as the builder reads
 // them, and every unknown name or unusable shape fails at its file, line and node.
 
@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -33,18 +34,29 @@ const LevelNode& OnlyNode(const LevelSourceResult& result)
     return result.data.roots.at(0).children.at(0);
 }
 
-TEST(LevelSource, TheShippedLevelCompilesAndReadsBackEqual)
+// Every level the data build compiles, the episode's with their screens' objectives among them.
+TEST(LevelSource, EveryShippedLevelCompilesAndReadsBackEqual)
 {
-    const LevelSourceResult level = CompileLevelSource(ReadSource("data/levels/TestMeadow.json"), "TestMeadow.json");
-    ASSERT_TRUE(level.ok) << level.error;
-    EXPECT_EQ("TestMeadow", level.name);
-    const std::vector<uint8_t> bytes = LevelDataFormat::Write(level.data);
-    const LevelDataResult back =
-        LevelDataFormat::Read(bytes, {.prefabCount = static_cast<int32_t>(level.prefabs.size()),
-                                      .referenceCount = static_cast<int32_t>(level.assets.size())});
-    ASSERT_TRUE(back.Ok()) << back.message;
-    EXPECT_EQ(level.data, back.data);
-    EXPECT_EQ(bytes.size(), back.offset) << "nothing trails the last node";
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(ZZ_SOURCE_ROOT) + "/data/levels"))
+    {
+        if (entry.path().extension() != ".json")
+            continue;
+        ++count;
+        const std::string file = entry.path().filename().string();
+        SCOPED_TRACE(file);
+        const LevelSourceResult level = CompileLevelSource(ReadSource("data/levels/" + file), file);
+        ASSERT_TRUE(level.ok) << level.error;
+        EXPECT_EQ(entry.path().stem().string(), level.name);
+        const std::vector<uint8_t> bytes = LevelDataFormat::Write(level.data);
+        const LevelDataResult back =
+            LevelDataFormat::Read(bytes, {.prefabCount = static_cast<int32_t>(level.prefabs.size()),
+                                          .referenceCount = static_cast<int32_t>(level.assets.size())});
+        ASSERT_TRUE(back.Ok()) << back.message;
+        EXPECT_EQ(level.data, back.data);
+        EXPECT_EQ(bytes.size(), back.offset) << "nothing trails the last node";
+    }
+    EXPECT_GT(count, 5u) << "the episode's levels and the test levels";
 }
 
 TEST(LevelSource, TerrainFillsKeepTheOutlinePointsAndFaceBackwards)
@@ -145,5 +157,70 @@ TEST(LevelSource, UnknownNamesAndBadShapesFailAtTheirLineAndNode)
         EXPECT_NE(std::string::npos, result.error.find(bad.fragment)) << result.error;
         EXPECT_TRUE(result.data.roots.empty());
     }
+}
+
+// The level manager's members as a description on its own line (line 4).
+std::string ManagerMembers(const std::string& members)
+{
+    return OneNode(",\n\"description\": [{\"component\": \"LevelManager\", \"members\": {" + members + "}}]");
+}
+
+std::string Repeated(const std::string& item, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += (i == 0 ? "" : ", ") + item;
+    return text;
+}
+
+// Values no level can use stop the compile at their line with the limit they break, so the
+// player never waits on a level it cannot show.
+TEST(LevelSource, ValuesBeyondWhatALevelCanUseFailWithTheirLimit)
+{
+    const std::string terrain = ",\n\"terrain\": {\"texture\": \"Fill\", \"outline\": [[0, 0], [0, 1], ";
+    std::string manyNodes =
+        "{\"name\": \"L\", \"prefabs\": [\"Crate\"], \"nodes\": [{\"group\": \"G\", \"children\": [";
+    manyNodes += Repeated("{\"name\": \"N\", \"prefab\": \"Crate\"}", 10001) + "]}]}";
+    const std::vector<BadSource> cases = {
+        {ManagerMembers("\"partAllowances\": [{\"partType\": 5, \"count\": -1}]"),
+         "bad.json:4: node /Stage/N: PartAllowance.count -1 is out of range: a part count"},
+        {ManagerMembers("\"partAllowances\": [{\"partType\": 5, \"count\": 1000000}]"),
+         "PartAllowance.count 1000000 is out of range: a part count (at most the cells of the largest grid) is 0 to "
+         "400"},
+        {ManagerMembers("\"partAllowances\": [{\"partType\": -1, \"count\": 1}]"),
+         "PartAllowance.partType -1 is out of range: a part type is 0 to 47"},
+        {ManagerMembers("\"partAllowances\": [{\"partType\": 99999, \"count\": 1}]"),
+         "PartAllowance.partType 99999 is out of range"},
+        {ManagerMembers("\"partAllowances\": [" + Repeated("{\"partType\": 1, \"count\": 1}", 49) + "]"),
+         "LevelManager.partAllowances has 49 entries: a part allowance list (one entry per part type) holds at most "
+         "48"},
+        {ManagerMembers("\"gridRows\": [511, -1]"), "LevelManager.gridRows -1 is out of range: a grid row"},
+        {ManagerMembers("\"gridRows\": [" + Repeated("511", 10000) + "]"),
+         "LevelManager.gridRows has 10000 entries: a grid row (a mask of at most 20 columns) holds at most 20 entries"},
+        {OneNode(",\n\"description\": [{\"component\": \"TimedChallenge\", \"members\": {\"limit\": -5}}]"),
+         "bad.json:4: node /Stage/N: TimedChallenge.limit -5 is out of range: a time in seconds is 0 to 3600"},
+        {ManagerMembers("\"introDuration\": 1e30"), "LevelManager.introDuration 1.00000002e+30 is out of range"},
+        {ManagerMembers("\"startFrameOffset\": [0, 1e30, 0]"),
+         "LevelManager.startFrameOffset 1.00000002e+30 is out of range: a number is -1000000 to 1000000"},
+        {OneNode(",\n\"position\": [0, 1e30, 0]"),
+         "bad.json:4: node /Stage/N: a position 1.00000002e+30 is out of range: a coordinate is -10000 to 10000"},
+        {OneNode(",\n\"scale\": [1, 1, 5000]"), "a scale 5000 is out of range: a scale is -1000 to 1000"},
+        {OneNode(terrain + "[1e30, 0]]}", "Ground"), "the outline 1.00000002e+30 is out of range: a coordinate"},
+        {OneNode(terrain + Repeated("[1, 0]", 4095) + "]}", "Ground"),
+         "the outline has too many points: an outline or edge curve holds at most 4096 points"},
+        {manyNodes, "bad.json:1: node /G: too many nodes: a level holds at most 10000 nodes"},
+    };
+    for (const BadSource& bad : cases)
+    {
+        SCOPED_TRACE(bad.fragment);
+        const LevelSourceResult result = CompileLevelSource(bad.source, "bad.json");
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(std::string::npos, result.error.find(bad.fragment)) << result.error;
+    }
+    // The largest values a level may use still compile.
+    const LevelSourceResult edge = CompileLevelSource(
+        ManagerMembers("\"partAllowances\": [{\"partType\": 47, \"count\": 400}], \"gridRows\": [1048575, 0]"),
+        "edge.json");
+    EXPECT_TRUE(edge.ok) << edge.error;
 }
 } // namespace

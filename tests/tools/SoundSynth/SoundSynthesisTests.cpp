@@ -1,5 +1,6 @@
 // The sound recipes' generators: a clip lasts its recipe's length, one-shots fade in and
-// out, a hum loop joins without a jump, a burst dies away and a sweep rises.
+// out, a hum loop joins without a jump, a burst dies away, a sweep rises, a chime rises
+// softly and rings out, and notes sound one after another at their pitches.
 
 #include "tools/SoundSynth/SoundSynthesis.h"
 
@@ -41,9 +42,11 @@ Recipe Make(Recipe::Kind kind, double seconds)
 
 TEST(SoundSynthesisTest, EveryKindLastsItsLengthAndOneShotsFadeAtBothEnds)
 {
-    for (Recipe::Kind kind : {Recipe::Kind::Tone, Recipe::Kind::Sweep, Recipe::Kind::Burst, Recipe::Kind::Hum})
+    for (Recipe::Kind kind : {Recipe::Kind::Tone, Recipe::Kind::Sweep, Recipe::Kind::Burst, Recipe::Kind::Hum,
+                              Recipe::Kind::Chime, Recipe::Kind::Notes})
     {
-        const Recipe recipe = Make(kind, 0.4);
+        Recipe recipe = Make(kind, 0.4);
+        recipe.notes = {440.0, 660.0};
         const std::vector<int16_t> samples = SoundSynthesis::Render(recipe);
         ASSERT_EQ(size_t(0.4 * 22050), samples.size()) << int(kind);
         EXPECT_GT(Rms(samples, 0, samples.size()), 1000.0) << int(kind);
@@ -84,4 +87,31 @@ TEST(SoundSynthesisTest, ABurstDiesAwayAndASweepRises)
     const int last = Crossings(rising, rising.size() - quarter, rising.size());
     EXPECT_NEAR(first, 0.25 * 200.0 * std::pow(4.0, 0.125), 6.0) << "about 238 Hz over the first quarter";
     EXPECT_NEAR(last, 0.25 * 800.0 / std::pow(4.0, 0.125), 12.0) << "about 673 Hz over the last";
+}
+
+TEST(SoundSynthesisTest, AChimeRisesSoftlyAndRingsOut)
+{
+    Recipe chime = Make(Recipe::Kind::Chime, 1.0);
+    chime.attack = 0.02;
+    chime.decay = 0.2;
+    const std::vector<int16_t> samples = SoundSynthesis::Render(chime);
+    const size_t ms = 22050 / 1000;
+    // Louder at the end of its rise than in its first milliseconds, then dying away.
+    EXPECT_LT(Rms(samples, 0, 3 * ms), Rms(samples, 20 * ms, 30 * ms) / 3.0);
+    EXPECT_LT(Rms(samples, 600 * ms, 700 * ms), Rms(samples, 20 * ms, 120 * ms) / 10.0);
+    EXPECT_NEAR(Crossings(samples, 20 * ms, 220 * ms), 0.2 * 440.0, 4.0) << "the fundamental leads";
+}
+
+TEST(SoundSynthesisTest, NotesSoundOneAfterAnotherAtTheirPitches)
+{
+    Recipe run = Make(Recipe::Kind::Notes, 0.9);
+    run.notes = {400.0, 800.0};
+    run.step = 0.4;
+    run.decay = 0.05;
+    const std::vector<int16_t> samples = SoundSynthesis::Render(run);
+    const size_t ms = 22050 / 1000;
+    // Each note rings out before the next is struck.
+    EXPECT_LT(Rms(samples, 380 * ms, 400 * ms), Rms(samples, 410 * ms, 430 * ms) / 10.0);
+    EXPECT_NEAR(Crossings(samples, 5 * ms, 105 * ms), 40.0, 3.0);
+    EXPECT_NEAR(Crossings(samples, 405 * ms, 505 * ms), 80.0, 3.0);
 }

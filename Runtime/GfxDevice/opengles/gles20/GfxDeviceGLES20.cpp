@@ -463,7 +463,7 @@ void GfxDeviceGLES20::Clear(uint32_t clearFlags, const float color[4], float dep
         glClearStencil(stencil);
         bits |= GL_STENCIL_BUFFER_BIT;
     }
-    if (bits != 0)
+    if (bits != 0 && !SkipsBackBufferDraw())
         glClear(bits);
 }
 
@@ -865,6 +865,18 @@ TransformStateGLES GfxDeviceGLES20::CurrentTransforms()
     return transforms;
 }
 
+void GfxDeviceGLES20::DrawArrays(uint32_t mode, int32_t first, int32_t count)
+{
+    if (!SkipsBackBufferDraw())
+        glDrawArrays(GLenum(mode), first, count);
+}
+
+void GfxDeviceGLES20::DrawElements(uint32_t mode, int32_t count, const void* indices)
+{
+    if (!SkipsBackBufferDraw())
+        glDrawElements(GLenum(mode), count, GL_UNSIGNED_SHORT, indices);
+}
+
 void GfxDeviceGLES20::BeforeDrawCall(bool)
 {
     BindPendingRenderTarget();
@@ -986,11 +998,11 @@ void GfxDeviceGLES20::FlushImmediate()
     switch (m_ImmediateMode)
     {
     case kPrimitiveTriangles:
-        glDrawArrays(GL_TRIANGLES, 0, count);
+        DrawArrays(GL_TRIANGLES, 0, count);
         primitives = count / 3;
         break;
     case kPrimitiveTriangleStrip:
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
+        DrawArrays(GL_TRIANGLE_STRIP, 0, count);
         primitives = count - 2;
         break;
     case kPrimitiveQuads:
@@ -1008,13 +1020,13 @@ void GfxDeviceGLES20::FlushImmediate()
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ImmediateQuadBuffer);
         const int quads = count / 4;
-        glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
+        DrawElements(GL_TRIANGLES, quads * 6, nullptr);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         primitives = quads * 2;
         break;
     }
     case kPrimitiveLines:
-        glDrawArrays(GL_LINES, 0, count);
+        DrawArrays(GL_LINES, 0, count);
         primitives = count / 2;
         break;
     default: break;

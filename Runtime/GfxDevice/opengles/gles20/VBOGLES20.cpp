@@ -464,7 +464,7 @@ void GLES2VBO::DrawIndexed(const ChannelAssigns& channels, const void* indices, 
     m_Device.SetPrimitiveType(topology);
     m_Device.BeforeDrawCall(false);
     const DrawTimerGLES timer(m_Device.GetFrameStats());
-    glDrawElements(GLModeForTopology(topology), GLsizei(indexCount), GL_UNSIGNED_SHORT, indices);
+    m_Device.DrawElements(GLModeForTopology(topology), GLsizei(indexCount), indices);
     m_Device.GetFrameStats().AddDrawCall(GetPrimitiveCount(int(indexCount), topology), int(vertexCount),
                                          timer.Seconds());
 }
@@ -611,27 +611,27 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels)
     switch (m_Topology)
     {
     case kDrawTriangleStrip:
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, vertices);
+        m_Device.DrawArrays(GL_TRIANGLE_STRIP, 0, vertices);
         primitives = vertices - 2;
         break;
     case kDrawQuads:
-        glDrawElements(GL_TRIANGLES, vertices / 2 * 3, GL_UNSIGNED_SHORT, nullptr);
+        m_Device.DrawElements(GL_TRIANGLES, vertices / 2 * 3, nullptr);
         primitives = vertices / 2;
         break;
     case kDrawIndexedTriangleStrip:
-        glDrawElements(GL_TRIANGLE_STRIP, indices, GL_UNSIGNED_SHORT, m_IndicesArray);
+        m_Device.DrawElements(GL_TRIANGLE_STRIP, indices, m_IndicesArray);
         primitives = indices - 2;
         break;
     case kDrawIndexedLines:
-        glDrawElements(GL_LINES, indices, GL_UNSIGNED_SHORT, m_IndicesArray);
+        m_Device.DrawElements(GL_LINES, indices, m_IndicesArray);
         primitives = indices / 2;
         break;
     case kDrawIndexedPoints:
-        glDrawElements(GL_POINTS, indices, GL_UNSIGNED_SHORT, m_IndicesArray);
+        m_Device.DrawElements(GL_POINTS, indices, m_IndicesArray);
         primitives = indices;
         break;
     default:
-        glDrawElements(GL_TRIANGLES, indices, GL_UNSIGNED_SHORT, m_IndicesArray);
+        m_Device.DrawElements(GL_TRIANGLES, indices, m_IndicesArray);
         primitives = indices / 3;
         break;
     }

@@ -382,7 +382,7 @@ void GfxDeviceGLES30::Clear(uint32_t clearFlags, const float color[4], float dep
         glClearStencil(stencil);
         bits |= GL_STENCIL_BUFFER_BIT;
     }
-    if (bits != 0)
+    if (bits != 0 && !SkipsBackBufferDraw())
         glClear(bits);
 }
 
@@ -1015,7 +1015,8 @@ void GfxDeviceGLES30::BeginFrame()
     glClearColor(0, 0, 0, 1);
     glClearStencil(0);
     glClearDepthf(1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (!SkipsBackBufferDraw())
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glViewport(m_Viewport[0], m_Viewport[1], m_Viewport[2], m_Viewport[3]);
     if (scissor)
         glEnable(GL_SCISSOR_TEST);
@@ -1159,6 +1160,18 @@ void GfxDeviceGLES30::ApplyMaterialPropertyBlock(bool hasProgram, const GpuProgr
     m_MaterialVectors.clear();
 }
 
+void GfxDeviceGLES30::DrawArrays(uint32_t mode, int32_t first, int32_t count)
+{
+    if (!SkipsBackBufferDraw())
+        glDrawArrays(GLenum(mode), first, count);
+}
+
+void GfxDeviceGLES30::DrawElements(uint32_t mode, int32_t count, const void* indices)
+{
+    if (!SkipsBackBufferDraw())
+        glDrawElements(GLenum(mode), count, GL_UNSIGNED_SHORT, indices);
+}
+
 void GfxDeviceGLES30::BeforeDrawCall(bool)
 {
     UpdateFixedFunctionValues();
@@ -1297,22 +1310,22 @@ void GfxDeviceGLES30::DrawImmediate()
     switch (m_ImmediateMode)
     {
     case kPrimitiveTriangles:
-        glDrawArrays(GL_TRIANGLES, 0, count);
+        DrawArrays(GL_TRIANGLES, 0, count);
         primitives = count / 3;
         break;
     case kPrimitiveTriangleStrip:
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
+        DrawArrays(GL_TRIANGLE_STRIP, 0, count);
         primitives = count - 2;
         break;
     case kPrimitiveQuads:
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ImmediateQuadBuffer->GetName());
-        glDrawElements(GL_TRIANGLES, count / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
+        DrawElements(GL_TRIANGLES, count / 4 * 6, nullptr);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         m_ImmediateQuadBuffer->RecordRender();
         primitives = count / 2;
         break;
     case kPrimitiveLines:
-        glDrawArrays(GL_LINES, 0, count);
+        DrawArrays(GL_LINES, 0, count);
         primitives = count / 2;
         break;
     default: break;

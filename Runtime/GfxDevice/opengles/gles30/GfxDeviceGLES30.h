@@ -172,6 +172,11 @@ public:
                                        const float (*texColors)[4]) override;
 
     // --- For the buffers, surfaces, skinning and platform entry points ---------------------------
+    // Draw calls of the device and its buffers (16-bit indices): left out while the back
+    // buffer of a frame that is not drawn is bound (SetBackBufferDrawn).
+    void DrawArrays(uint32_t mode, int32_t first, int32_t count);
+    void DrawElements(uint32_t mode, int32_t count, const void* indices);
+    bool SkipsBackBufferDraw() const { return !m_BackBufferDrawn && m_ActiveFramebuffer == m_DefaultFramebuffer; }
     uint32_t GetPositionTexGenMask() const { return IsShaderActive(0) ? 0u : m_PositionTexGenMask; }
     uint32_t GetNormalTexGenMask() const { return IsShaderActive(0) ? 0u : m_NormalTexGenMask; }
     // Selects a texture unit through the cache.

@@ -378,8 +378,8 @@ void GLES3VBO::DrawIndexed(DataBufferGLES30* temporaryIndices, const ChannelAssi
     if (!vertexArray) [[unlikely]]
         vertexArray = SetUpAttributes(channels, ownIndices ? m_IndexBuffer : temporaryIndices, ownIndices);
     const DrawTimerGLES timer(device.GetFrameStats());
-    glDrawElements(TopologyMode(topology), GLsizei(indexCount), GL_UNSIGNED_SHORT,
-                   reinterpret_cast<const void*>(uintptr_t(firstIndexByte)));
+    device.DrawElements(TopologyMode(topology), GLsizei(indexCount),
+                        reinterpret_cast<const void*>(uintptr_t(firstIndexByte)));
     AddDrawStats(device, GetPrimitiveCount(int(indexCount), PrimitiveTypeForTopology(topology)), int(vertexCount),
                  timer);
     // A mesh's vertex array stays bound: the next draw of the same mesh binds nothing.
@@ -778,31 +778,31 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
     switch (m_Topology)
     {
     case kDrawTriangleStrip:
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, vertices);
+        m_Device.DrawArrays(GL_TRIANGLE_STRIP, 0, vertices);
         primitives = vertices - 2;
         break;
     case kDrawQuads:
         quadBuffer = GetQuadIndexBuffer(m_VertexCount);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadBuffer->GetName());
-        glDrawElements(GL_TRIANGLES, vertices / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
+        m_Device.DrawElements(GL_TRIANGLES, vertices / 4 * 6, nullptr);
         primitives = vertices / 2;
         quadBuffer->RecordRender();
         break;
     case kDrawIndexedTriangleStrip:
-        glDrawElements(GL_TRIANGLE_STRIP, indexCount, GL_UNSIGNED_SHORT, indices);
+        m_Device.DrawElements(GL_TRIANGLE_STRIP, indexCount, indices);
         primitives = indexCount < 3 ? 0 : indexCount - 2;
         break;
     case kDrawIndexedLines:
-        glDrawElements(GL_LINES, indexCount, GL_UNSIGNED_SHORT, indices);
+        m_Device.DrawElements(GL_LINES, indexCount, indices);
         primitives = indexCount;
         break;
     case kDrawIndexedPoints:
-        glDrawElements(GL_POINTS, indexCount, GL_UNSIGNED_SHORT, indices);
+        m_Device.DrawElements(GL_POINTS, indexCount, indices);
         primitives = indexCount * 2;
         break;
     case kDrawTriangles:
     case kDrawIndexedQuads:
-        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, indices);
+        m_Device.DrawElements(GL_TRIANGLES, indexCount, indices);
         primitives = indexCount / 3;
         break;
     default: break;

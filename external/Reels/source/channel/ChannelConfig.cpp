@@ -14,18 +14,34 @@
 namespace channel
 {
 
+namespace
+{
+constexpr const char* kDefaultGroupKey = "channel.default.groupId";
+} // namespace
+
 ChannelConfig::ChannelConfig(bml::Configuration* configuration) : m_Configuration(configuration)
 {
-    m_DefaultGroupId = read("channel.default.groupId", text::kDefaultGroup);
+    m_DefaultGroupId = read(kDefaultGroupKey, text::kDefaultGroup);
+}
+
+std::string ChannelConfig::readDefaultGroupId(bml::Configuration* configuration)
+{
+    return readFrom(configuration, true, kDefaultGroupKey, text::kDefaultGroup);
 }
 
 std::string ChannelConfig::read(const char* key, const std::string& fallback) const
 {
-    if (!m_Configuration)
+    return readFrom(m_Configuration, std::this_thread::get_id() != m_OwnerThread, key, fallback);
+}
+
+std::string ChannelConfig::readFrom(bml::Configuration* configuration, bool mayLoad, const char* key,
+                                    const std::string& fallback)
+{
+    if (!configuration)
         return fallback;
     try
     {
-        std::string value = m_Configuration->fetch(key);
+        const std::string value = mayLoad ? configuration->fetch(key) : configuration->get(key);
         return value.empty() ? fallback : value;
     }
     catch (const std::exception&)

@@ -1,9 +1,13 @@
 #pragma once
 // The channel's switches and addresses read from the SDK configuration, and the parameters
-// of the current opening. Every getter asks the configuration anew.
+// of the current opening. Every getter asks the configuration anew. On the thread that made
+// the object (the core's, which pumps the SDK) a getter takes the configuration as it is in
+// memory and never loads it from the server: the core loads it on a job of its own before
+// it opens a view, and the requests read it on theirs. Other threads may block on a load.
 
 #include <cstdint>
 #include <string>
+#include <thread>
 
 namespace bml
 {
@@ -39,6 +43,11 @@ public:
     std::string getServiceVersion() const;
     std::string getFrontUrl() const;
     std::string getDefaultGroupId() const { return m_DefaultGroupId; }
+    // The core's thread: the default group's id once a job has read it from the server.
+    void setDefaultGroupId(const std::string& groupId) { m_DefaultGroupId = groupId; }
+    // The configured default group's id, loading the configuration first when it has not
+    // been loaded (so a job's call); its default when there is none or the load fails.
+    static std::string readDefaultGroupId(bml::Configuration* configuration);
     std::string getMainGroupId() const;
     std::string getGvcGroupId() const;
     std::string getRuffleGroupId() const;
@@ -75,6 +84,8 @@ private:
         Third
     };
     std::string read(const char* key, const std::string& fallback) const;
+    static std::string readFrom(bml::Configuration* configuration, bool mayLoad, const char* key,
+                                const std::string& fallback);
     bool flag(const char* key, const char* fallback) const;
     int number(const char* key, const char* fallback) const;
     Group match(const std::string& groupId) const;
@@ -82,6 +93,7 @@ private:
     bml::Configuration* m_Configuration;
     Params m_Params;
     std::string m_DefaultGroupId;
+    std::thread::id m_OwnerThread = std::this_thread::get_id();
 };
 
 } // namespace channel

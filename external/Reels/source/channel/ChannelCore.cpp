@@ -16,6 +16,7 @@
 #include "source/talmor/core/Callbacks.h"
 #include "source/talmor/core/Configuration.h"
 #include "source/talmor/core/Exception.h"
+#include "source/talmor/core/Worker.h"
 #include "source/talmor/identity/Identity.h"
 #include "source/talmor/social/SocialSharingView.h"
 
@@ -112,7 +113,25 @@ void ChannelCore::initialize(ChannelListener* listener, bml::Identity* identity)
     m_Links.clear();
     m_Links.push_back(lang::event::listen(coreCloseEvent(), [this] { onCloseEvent(); }));
 
-    const std::string group = m_Config->getDefaultGroupId();
+    // The default group's id is read from the server's configuration on a job, so that the
+    // main thread never waits for the network (a server that never answers would stop the
+    // game); its content is fetched once the id is known.
+    bml::runDetached("channel default group",
+                     [owner = static_cast<void*>(this), alive = m_Alive, configuration = m_Configuration]
+                     {
+                         const std::string group = ChannelConfig::readDefaultGroupId(configuration.get());
+                         bml::postCallback(owner,
+                                           [alive, group]
+                                           {
+                                               if (*alive)
+                                                   (*alive)->onDefaultGroupRead(group);
+                                           });
+                     });
+}
+
+void ChannelCore::onDefaultGroupRead(const std::string& group)
+{
+    m_Config->setDefaultGroupId(group);
     ChannelModel* model = m_Model.get();
     m_Requests->getVideos(
         group, [model, group](const std::string& body) { model->setGroupContent(group, body, nowText()); }, nullptr);

@@ -3,7 +3,8 @@
 // the requests, the analytics logger and, while the channel is on screen, its view; opens
 // the channel, single videos and deep links; turns the view's events into load results,
 // tracking calls, watch state, sharing and promotion overlays. Main thread; only the
-// configuration fetch runs on a thread of its own.
+// configuration fetches (the default group's id at start, the configuration before an
+// opening) run on threads of their own, besides the requests' jobs.
 
 #include "external/Reels/source/channel/ChannelTypes.h"
 #include "external/Reels/source/channel/ChannelView.h"
@@ -151,6 +152,7 @@ private:
 
     void setState(int32_t state);
     void onCloseEvent();
+    void onDefaultGroupRead(const std::string& group);
     void fetchServicesConfiguration(const OpenRequest& request);
     void onServicesConfigurationFetched(const OpenRequest& request);
     void applyServicesConfiguration();

@@ -99,11 +99,12 @@ VideoInfo ChannelDeepLinkHandler::resolveVideoLink(const std::string& url, const
 {
     std::string videoId;
     std::string groupId;
-    // The channel's own forms are read here; only other addresses go to the social services.
-    if (!parseVideoLink(url, videoId, groupId) && m_Social)
+    // The social service is asked first: an app link it takes is read from its target (type
+    // 1) or names nothing; only an address it does not take is read as the channel's own.
+    bml::Social::AppLinkData data;
+    if (m_Social && m_Social->onOpenUrl(url, &data, std::string()))
     {
-        bml::Social::AppLinkData data;
-        if (m_Social->onOpenUrl(url, &data, std::string()) && data.sharingType == 1)
+        if (data.sharingType == 1)
         {
             const auto parts = split(decodeSlashes(data.targetUrl), '/');
             groupId = parts.back();
@@ -111,6 +112,8 @@ VideoInfo ChannelDeepLinkHandler::resolveVideoLink(const std::string& url, const
                 videoId = parts[parts.size() - 3];
         }
     }
+    else
+        parseVideoLink(url, videoId, groupId);
     if (videoId.empty() || groupId.empty())
         return VideoInfo();
     const util::JSON found = m_Model ? m_Model->findVideo(groupId, videoId) : util::JSON();

@@ -8,6 +8,7 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/ImageLoadTarget.h"
 #include "Runtime/Image/ImageLoading.h"
+#include "platform/foundation/URL.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Control.h"
 #include "platform/uikit/NamedImages.h"
@@ -169,6 +170,15 @@ void ChannelPromoUIView::addPromoSubview(const ChannelPromoViewParams& params)
 {
     if (params.imageUrl.empty())
         return;
+    // The address comes from the server's answer: like every other download of the SDK, only
+    // over https.
+    Foundation::URLParts parts;
+    if (!Foundation::ParseURL(params.imageUrl, parts) || parts.scheme != "https")
+    {
+        lang::log::log(text::kLogTag, __FILE__, __func__, __LINE__, lang::log::LEVEL_WARNING,
+                       "promotion image of %s refused: not an https address", params.name.c_str());
+        return;
+    }
     UIKit::Control* button = createButtonFromUrl(params.imageUrl, params.name);
     m_Elements[params.name] = button;
     m_ElementParams[params.name] = params;

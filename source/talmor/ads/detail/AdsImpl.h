@@ -86,7 +86,6 @@ public:
     void onRequesterStateChanged(const std::string& placement, ads::AdRequester::State state, const ads::AdMap& ad);
     void applyConfigCounter(ads::Ad& ad);
     void restartNextAvailableTimer(ads::Ad& ad);
-    void retryLater(ads::Ad& ad);
     void reload(const std::string& placement);
     void runRefresh(const std::string& placement);
     void setState(const std::string& placement, ads::Ad& ad, State state);
@@ -110,8 +109,6 @@ public:
     void handleUrl(const std::string& placement, const std::string& url, bool embedded);
     void openUrl(const std::string& url, bool embedded);
     void reward(const std::string& placement, RewardResult result, const std::string& voucherId);
-    // Runs a game callback; an exception is logged and the service goes on.
-    void guarded(const char* function, const std::function<void()>& call);
 
 private:
     void construct();

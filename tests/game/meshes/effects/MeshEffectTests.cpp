@@ -8,6 +8,7 @@
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "game/core/parts/Blast.h"
 #include "game/meshes/effects/AreaConeMesh.h"
 #include "game/meshes/effects/ChildRendererSwitch.h"
 #include "game/meshes/effects/MeshEffect.h"
@@ -285,7 +286,7 @@ TEST_F(MeshEffectTest, SwitchingAConeGrowsItsShapesAndSpheresAlongTheCurves)
     EXPECT_NEAR(0.5F, cone->middleCollider->get_radius(), 1e-6F);
     EXPECT_NEAR(1.0F, cone->baseCollider->get_radius(), 1e-6F);
     EXPECT_TRUE(cone->mainCollider->get_enabled());
-    EXPECT_EQ(1, watcher->ended) << "the switch-on has played";
+    EXPECT_EQ(0, watcher->ended) << "growing in hides nothing";
 
     cone->set_Enabled(false);
     RunFrames(8, 0.05);
@@ -293,7 +294,23 @@ TEST_F(MeshEffectTest, SwitchingAConeGrowsItsShapesAndSpheresAlongTheCurves)
     EXPECT_NEAR(MeshEffect::kParkedBaseZ, cone->baseShape->get_localPosition().z, 1e-4F);
     EXPECT_FALSE(cone->baseCollider->get_enabled());
     EXPECT_NEAR(0.2F, cone->mainCollider->get_radius(), 1e-6F);
-    EXPECT_EQ(2, watcher->ended);
+    EXPECT_EQ(1, watcher->ended) << "raised once the switch-off has played";
+}
+
+TEST_F(MeshEffectTest, AnExplodedObjectStaysUntilItsBlastHasGrownAndShrunkAway)
+{
+    // What every exploded object and explosive part runs once it has gone off.
+    MeshEffect* blast = MakeEffect("Explosive", MeshEffect::kKindDisc, Vector3(30, 0, 0));
+    blast->useColliders = false;
+    auto* explosive = blast->get_gameObject()->AddComponent<EffectWatcher>();
+    MakeVisuals();
+    RunGameFrame();
+
+    explosive->StartCoroutine(Blast::FadeAndDestroy(explosive));
+    RunFrames(9, 0.05); // the blast has grown in and started to shrink
+    EXPECT_TRUE(IsAlive(explosive)) << "still showing its blast";
+    RunFrames(10, 0.05);
+    EXPECT_FALSE(IsAlive(explosive)) << "removed once the blast is hidden";
 }
 
 TEST_F(MeshEffectTest, AlwaysOnDiscSwitchesItselfOnAndReachesObjectsInside)

@@ -208,7 +208,7 @@ TEST_F(NewsCloudTest, TheOverlayReportsThePicturesImpressionWhenTheScreenAllowsI
     ASSERT_TRUE(RunUntil([] { return CloudServices::get_IsReady(); }));
     ZozezEngine::GameObject* object = Make("overlay");
     auto* overlay = object->AddComponent<AdOverlayController>();
-    ASSERT_TRUE(RunUntil([] { return CloudServices::get_Ads()->GetState(S("overlay")) == bml::ads::Ready; }));
+    ASSERT_TRUE(RunUntil([] { return CloudServices::get_Ads()->GetState(S("overlay")) == Bml::Ads_State::Ready; }));
     EXPECT_TRUE(ads.MediaRequests().size() == 1 && ads.MediaRequests()[0] == "overlay.png");
     EXPECT_TRUE(overlay->impressionWaits);
     RunUntil([] { return false; }, 1);

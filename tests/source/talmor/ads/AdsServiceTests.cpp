@@ -244,30 +244,49 @@ TEST_F(AdsServiceTest, AConfigCounterReplacesTheAdWithAPassbackFetchAfterItsLast
     EXPECT_EQ(passback.Field("ps"), "true");
 }
 
-TEST_F(AdsServiceTest, APlacementWithoutAViewOrAfterAFailedViewIsFetchedAgain)
+TEST_F(AdsServiceTest, APlacementWithoutAViewOrAfterAFailedViewWaitsForARefreshOrItsDelay)
 {
-    // No view suits the ad: Unavailable, and a new fetch after the usual delay.
+    // No view suits the ad: Unavailable, and nothing is fetched until a refresh.
     stand->SetAdFor("noview", 200, R"({"type":"ad","adType":"banner","contentType":"hologram"})");
     makeViews = false;
     LoadAndWait("noview", bml::ads::Unavailable);
+    Advance(120);
     Settle();
     EXPECT_EQ(CallsFor("ad", "noview"), 1u);
-    Advance(60);
+    ads->refresh("noview");
     EXPECT_TRUE(Pump([&] { return CallsFor("ad", "noview") == 2; }));
 
-    // A view that cannot load its ad, no "passback", no "nextAvailableSeconds".
+    // A view that cannot load its ad, without "passback": only the ad's own delay fetches
+    // again, and without one nothing does.
     makeViews = true;
     autoReady = false;
-    stand->SetAdFor("broken", 200, kBanner);
-    ads->load("broken");
-    ASSERT_TRUE(Pump([&] { return views.count("broken") == 1 && !View("broken").loads.empty(); }));
-    Settle();
-    View("broken").Finish(false);
-    EXPECT_EQ(ads->getState("broken"), bml::ads::Unavailable);
-    Settle();
-    EXPECT_EQ(CallsFor("ad", "broken"), 1u);
-    Advance(60);
-    EXPECT_TRUE(Pump([&] { return CallsFor("ad", "broken") == 2; }));
+    const struct
+    {
+        const char* placement;
+        const char* answer;
+        size_t callsAfterTwoMinutes;
+    } cases[] = {
+        {"broken", kBanner, 1},
+        {"delayed", R"({"type":"ad","adType":"banner","contentType":"image","content":"https://x/img.png",)"
+                    R"("nextAvailableSeconds":30})",
+         2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.placement);
+        stand->SetAdFor(c.placement, 200, c.answer);
+        ads->load(c.placement);
+        ASSERT_TRUE(Pump([&] { return views.count(c.placement) == 1 && !View(c.placement).loads.empty(); }));
+        Settle();
+        View(c.placement).Finish(false);
+        EXPECT_EQ(ads->getState(c.placement), bml::ads::Unavailable);
+        Settle();
+        EXPECT_EQ(CallsFor("ad", c.placement), 1u);
+        Advance(120);
+        Pump([&] { return CallsFor("ad", c.placement) == c.callsAfterTwoMinutes; }, 2000);
+        Settle();
+        EXPECT_EQ(CallsFor("ad", c.placement), c.callsAfterTwoMinutes);
+    }
 }
 
 TEST_F(AdsServiceTest, RefreshWaitsForTheShownAdAndSessionsRefreshOldAds)
@@ -532,7 +551,6 @@ TEST_F(AdsServiceTest, LinksGoToTheGameTheBrowserOrTheSystem)
     } cases[] = {
         {"talmor://other;https://example.com/b", "https://example.com/b"},
         {"talmor://other", ""},
-        {"talmor://boom;https://example.com/c", "https://example.com/c"},
         {"talmor://other;myapp://buy", ""},
         {"tel:123", ""},
         {"file:///etc/passwd", ""},
@@ -545,8 +563,12 @@ TEST_F(AdsServiceTest, LinksGoToTheGameTheBrowserOrTheSystem)
         EXPECT_EQ(opener->opened, c.opened[0] ? std::vector<std::string>({c.opened}) : std::vector<std::string>())
             << c.url;
     }
-    EXPECT_EQ(log.Count("handler failed"), 1u);
-    EXPECT_EQ(asked.size(), 5u);
+    EXPECT_EQ(asked.size(), 4u);
+    // The service catches no exception of a handler: it reaches the caller and nothing opens.
+    opener->opened.clear();
+    EXPECT_THROW(listener->onOpenUrl(&View("top"), "talmor://boom;https://example.com/c", false), std::runtime_error);
+    EXPECT_TRUE(opener->opened.empty());
+    EXPECT_EQ(log.Count("Callback failed"), 0u);
 
     // Embeddable web links open in the browser, which the service drops once it is gone.
     opener->opened.clear();

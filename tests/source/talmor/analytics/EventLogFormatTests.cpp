@@ -4,6 +4,8 @@
 #include "source/talmor/analytics/EventDispatcher.h"
 #include "source/talmor/analytics/EventLogFormat.h"
 
+#include "platform/foundation/Gzip.h"
+
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +136,47 @@ TEST_F(EventLogFormatTest, DamagedDataKeepsTheLogsReadBeforeTheDamage)
     EXPECT_GT(back.logs_size(), 0);
     EXPECT_LT(back.logs_size(), 50);
     EXPECT_EQ(back.logs(0).accesstoken(), "key0");
+}
+
+// Damage inside a log or an event keeps their whole fields and nothing read in part, so what
+// was read writes back and reads again the same.
+TEST_F(EventLogFormatTest, DamageInsideALogKeepsItsWholeFieldsAndReadsBackTheSame)
+{
+    // Event { name "n" time "t" parameters { key "k" value "v" } }: 14 bytes.
+    const std::string event("\x0a\x01n\x12\x01t\x1a\x06\x0a\x01k\x12\x01v", 14);
+    const std::string head("\x0a\x03tok\x12\x0e", 7); // the token, then the first event's tag and length
+    struct Case
+    {
+        const char* what;
+        std::string plain;
+        int events; // events kept in the one log
+    };
+    const Case cases[] = {
+        // The second event keeps its name and time; its parameter, cut at its first byte, goes.
+        {"an event cut inside a parameter", std::string("\x0a\x25", 2) + head + event + "\x12\x0e" + event.substr(0, 9),
+         2},
+        {"a log length that runs past the end", std::string("\x0a\x40", 2) + head + event, 1},
+        {"a field of an unknown wire type", std::string("\x0a\x16", 2) + head + event + "\x0f", 1},
+        // Found by fuzzing: the second event holds a field of an unknown number, then a
+        // parameter cut inside its next tag.
+        {"fuzzed",
+         std::string("\x0a\x25", 2) + head + event +
+             std::string("\x12\x0e\x0a\x01n\x8a\x12\x01t\x1a\x06\x0a\x01k\xd3", 15),
+         2},
+    };
+    for (const Case& c : cases)
+    {
+        StoredLogs back;
+        EXPECT_FALSE(bml::analytics::parseCompressed(Foundation::GzipCompress(c.plain, 9), back)) << c.what;
+        ASSERT_EQ(1, back.logs_size()) << c.what;
+        EXPECT_EQ("tok", back.logs(0).accesstoken()) << c.what;
+        EXPECT_EQ(c.events, back.logs(0).events_size()) << c.what;
+        EXPECT_EQ(event, back.logs(0).events(0).SerializeAsString()) << c.what << ": the first event is whole";
+        const std::string read = back.SerializePartialAsString();
+        StoredLogs again;
+        bml::analytics::parseCompressed(bml::analytics::serializeCompressed(back), again);
+        EXPECT_EQ(read, again.SerializePartialAsString()) << c.what;
+    }
 }
 
 TEST_F(EventLogFormatTest, UnknownFieldsSurviveALoadAndStore)

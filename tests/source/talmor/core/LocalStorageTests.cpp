@@ -1,5 +1,6 @@
 // Local storage files: the enciphered layout (checked with OpenSSL), unreadable files moved
-// aside instead of overwritten, explicit saves that report failure, and the key setting.
+// aside instead of overwritten, explicit saves that report failure, the key setting, and the
+// built-in key, which reads files of earlier builds and stands nowhere in the program.
 
 #include "source/talmor/core/LocalStorage.h"
 
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 
@@ -82,6 +85,24 @@ TEST_F(LocalStorageTest, WritesTheContentEncipheredWithItsPadCountLast)
         }
         EXPECT_EQ(bml::LocalStorage("state.data").getContent(), text);
     }
+}
+
+TEST_F(LocalStorageTest, TheBuiltInKeyReadsEarlierFilesAndIsNoTextOfTheProgram)
+{
+    // "saved state" as an earlier build wrote it.
+    const unsigned char earlier[] = {0x13, 0x32, 0x62, 0x6f, 0x80, 0x14, 0x7d, 0x17,
+                                     0x17, 0x28, 0x7e, 0xfe, 0x01, 0x1a, 0x18, 0xfd};
+    Write("earlier.data", std::string(std::begin(earlier), std::end(earlier)));
+    EXPECT_EQ(bml::LocalStorage("earlier.data").getContent(), "saved state");
+
+    const std::vector<unsigned char> key = bml::LocalStorage::getKey();
+    ASSERT_EQ(key.size(), 32u);
+    EXPECT_TRUE(std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isprint(c) != 0; }));
+    // This program links the SDK: its bytes must not hold the key anywhere.
+    std::ifstream in("/proc/self/exe", std::ios::binary);
+    const std::string program((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(program.size(), 1000u);
+    EXPECT_EQ(program.find(std::string(key.begin(), key.end())), std::string::npos);
 }
 
 TEST_F(LocalStorageTest, OpeningWithoutAFileOrWithoutChangesTouchesNothing)

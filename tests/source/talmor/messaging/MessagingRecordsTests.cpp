@@ -154,6 +154,9 @@ TEST(MessagingJsonParser, ActorInformationAndBatchesAreRead)
     EXPECT_EQ(batch[2].getActor().getType(), "u");
     EXPECT_EQ(batch[2].getActor().getId(), "7");
     EXPECT_EQ(batch[2].getMessages().size(), 1u);
+    // A following fetch continues after the last message read; a failed actor has no cursor.
+    EXPECT_EQ(batch[2].getCursor(), "c");
+    EXPECT_EQ(batch[0].getCursor(), "");
     EXPECT_EQ(Failure([] { parser::parseFetchMany("{\"batch\":{\"u\":{}}}"); }), "-2 Invalid actor ID");
 }
 

@@ -3,6 +3,7 @@
 // format fallbacks, render textures and the binary programme cache, checked by reading
 // pixels back and by GL's error state after each step.
 #include "tests/Runtime/GfxDevice/opengles/gles20/GLES20TestContext.h"
+#include "tests/Runtime/GfxDevice/opengles/BackBufferDrawnCaseGLES.h"
 #include "tests/Runtime/GfxDevice/opengles/BuiltinMatrixCasesGLES.h"
 
 #include "Runtime/Files/FileUtilities.h"
@@ -601,6 +602,12 @@ TEST_F(GfxDeviceGLES20Test, BrokenProgramIsLoggedAndUnsupported)
     EXPECT_FALSE(p.program->IsSupported());
     EXPECT_TRUE(log.Contains("Warning: Creation of shader '")) << log.Text();
     Destroy(p);
+}
+
+TEST_F(GfxDeviceGLES20Test, ABackBufferNotDrawnKeepsItsPixelsWhileRenderTexturesAreDrawn)
+{
+    BackBufferDrawnCaseGLES::Check(m_Gles.Device());
+    ExpectNoGLError("back buffer not drawn");
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 // format conversions, render textures, render state and the frame clock, checked by
 // reading pixels back and by GL's state and error flags.
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
+#include "tests/Runtime/GfxDevice/opengles/BackBufferDrawnCaseGLES.h"
 #include "tests/Runtime/GfxDevice/opengles/BuiltinMatrixCasesGLES.h"
 
 #include "Runtime/GfxDevice/GfxPropertySource.h"
@@ -539,5 +540,11 @@ TEST_F(GfxDeviceGLES30Test, EndFrameIsThePoolClock)
     }
     EXPECT_EQ(pool.GetFreeCount(kDataBufferStaticUniform), 0) << "swept after going idle";
     ExpectNoGLError("frames");
+}
+
+TEST_F(GfxDeviceGLES30Test, ABackBufferNotDrawnKeepsItsPixelsWhileRenderTexturesAreDrawn)
+{
+    BackBufferDrawnCaseGLES::Check(m_Gles.Device());
+    ExpectNoGLError("back buffer not drawn");
 }
 } // namespace

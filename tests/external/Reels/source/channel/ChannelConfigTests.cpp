@@ -10,6 +10,7 @@
 
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 namespace
 {
@@ -36,6 +37,28 @@ TEST(ChannelConfigTest, EmptyConfigurationGivesDefaults)
         EXPECT_EQ("channel", config.getServiceName());
         EXPECT_EQ("1.2", config.getServiceVersion());
     }
+}
+
+// A server that never answers must not stop the core's thread: there a getter takes the
+// configuration in memory; only other threads (the jobs) may load it.
+TEST(ChannelConfigTest, OnlyOtherThreadsThanTheMakersLoadTheConfiguration)
+{
+    MapConfiguration configuration;
+    configuration.values["channel.videoAdsRatio"] = "4";
+    configuration.values["channel.default.groupId"] = "main";
+    channel::ChannelConfig config(&configuration);
+    EXPECT_EQ(4, config.getVideoAdsRatio());
+    EXPECT_EQ("main", config.getDefaultGroupId());
+    EXPECT_EQ(0, configuration.fetches.load()) << "the making thread reads memory only";
+
+    int ratio = 0;
+    std::thread([&] { ratio = config.getVideoAdsRatio(); }).join();
+    EXPECT_EQ(4, ratio);
+    EXPECT_EQ(1, configuration.fetches.load());
+    EXPECT_EQ("main", channel::ChannelConfig::readDefaultGroupId(&configuration));
+    EXPECT_EQ(2, configuration.fetches.load());
+    configuration.failing = true;
+    EXPECT_EQ("reelstv", channel::ChannelConfig::readDefaultGroupId(&configuration)) << "a failed load: the default";
 }
 
 TEST(ChannelConfigTest, FlagsAndNumbersReadStrictly)

@@ -12,16 +12,21 @@ namespace
 {
 using channel::ChannelDeepLinkHandler;
 
+// A social service that takes every address (with the link type set) or none.
 class AppLinkSocial : public bml::Social
 {
 public:
     bool onOpenUrl(const std::string& url, AppLinkData* data, const std::string&) override
     {
         seen.push_back(url);
-        data->sharingType = 1;
+        if (!takes)
+            return false;
+        data->sharingType = sharingType;
         data->targetUrl = target;
         return true;
     }
+    bool takes = true;
+    int sharingType = 1;
     std::string target;
     std::vector<std::string> seen;
 };
@@ -76,18 +81,38 @@ TEST(ChannelDeepLinkTest, ResolvesAgainstTheCachedContent)
     EXPECT_TRUE(handler.parsePendingVideo("g1", R"({"length":"x","id":"v"})", promotions, 2048, 1536).id.empty());
 }
 
-TEST(ChannelDeepLinkTest, AppLinksGoThroughTheSocialServiceOnly)
+TEST(ChannelDeepLinkTest, TheSocialServiceIsAskedFirstAndTheAddressReadOnlyWhenItDeclines)
 {
     channel::ChannelModel model("");
     AppLinkSocial social;
     social.target = "https://x/v5%2Fmid%2Fg5";
     ChannelDeepLinkHandler handler(&model, &social);
     const bool promotions = false;
-    auto video = handler.resolveVideoLink("https://applink/abc", promotions, 2048, 1536);
-    EXPECT_EQ("v5", video.id);
-    EXPECT_EQ("g5", video.groupId);
-    handler.resolveVideoLink("reels://reelstv/video/v1/group/g1", promotions, 2048, 1536);
-    EXPECT_EQ(std::vector<std::string>{"https://applink/abc"}, social.seen);
+    const char* const channelLink = "reels://reelstv/video/v1/group/g1";
+    const struct
+    {
+        bool takes;
+        int sharingType;
+        const char* url;
+        const char* video;
+        const char* group;
+    } cases[] = {
+        {true, 1, "https://applink/abc", "v5", "g5"},
+        {true, 1, channelLink, "v5", "g5"},  // the service's answer wins over the address
+        {true, 0, channelLink, "", ""},      // taken with another type: nothing
+        {false, 1, channelLink, "v1", "g1"}, // declined: the channel's own form
+        {false, 1, "https://applink/abc", "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        social.takes = c.takes;
+        social.sharingType = c.sharingType;
+        social.seen.clear();
+        auto video = handler.resolveVideoLink(c.url, promotions, 2048, 1536);
+        EXPECT_EQ(c.video, video.id) << c.url << " " << c.takes << c.sharingType;
+        EXPECT_EQ(c.group, video.groupId) << c.url << " " << c.takes << c.sharingType;
+        EXPECT_EQ(std::vector<std::string>{c.url}, social.seen);
+    }
 }
 
 TEST(ChannelDeepLinkTest, GroupLinks)

@@ -1,5 +1,5 @@
-// The promotion overlay view: reports of taps in order, the element's timer from the
-// arrival of its image, pressed frames and the appear and dismiss animations.
+// The promotion overlay view: reports of taps in order, images over https only, the element's
+// timer from the arrival of its image, pressed frames and the appear and dismiss animations.
 
 #include "external/Reels/source/channel/ChannelPromoUIView.h"
 
@@ -88,6 +88,20 @@ TEST_F(ChannelPromoUIViewTest, TapsReportInOrder)
     EXPECT_EQ(std::vector<std::string>{"close"}, reports.calls);
     // Touches on the empty content go to the background, which closes the overlay.
     EXPECT_EQ(view->getBackgroundView(), view->HitTest({5.0f, 5.0f}));
+}
+
+TEST_F(ChannelPromoUIViewTest, ImagesAreFetchedOnlyOverHttps)
+{
+    for (const char* url : {"http://127.0.0.1:9/a.png", "file:///etc/passwd", "ftp://127.0.0.1/a.png", "not a url"})
+    {
+        channel::ChannelPromoViewParams element = Element("plain", 0.0f, "");
+        element.imageUrl = url;
+        view->addPromoSubview(element);
+        EXPECT_EQ(nullptr, view->getElement("plain")) << url;
+        EXPECT_EQ(nullptr, view->getImage("plain")) << url;
+    }
+    view->addPromoSubview(Element("secure", 0.0f, ""));
+    EXPECT_NE(nullptr, view->getImage("secure"));
 }
 
 TEST_F(ChannelPromoUIViewTest, TimersRunFromTheImagesArrival)

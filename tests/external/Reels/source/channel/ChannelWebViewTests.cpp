@@ -16,7 +16,9 @@ class EmptyConfiguration : public bml::Configuration
 {
 public:
     EmptyConfiguration() : bml::Configuration(nullptr) {}
-    std::string fetch(const std::string& key) override { return key == "channel.base_url" ? "https://svc/" : ""; }
+    std::string fetch(const std::string& key) override { return get(key); }
+    // The core's thread reads what is loaded.
+    std::string get(const std::string& key) const override { return key == "channel.base_url" ? "https://svc/" : ""; }
 };
 
 TEST(ChannelWebViewTest, ScriptsQuoteTheirTexts)

@@ -3,6 +3,7 @@
 
 #include "source/talmor/core/Configuration.h"
 
+#include <atomic>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -13,11 +14,18 @@ public:
     MapConfiguration() : bml::Configuration(nullptr) {}
     std::string fetch(const std::string& key) override
     {
+        ++fetches;
         if (failing)
             throw std::runtime_error("offline");
+        return get(key);
+    }
+    // What a load brought: nothing while offline.
+    std::string get(const std::string& key) const override
+    {
         auto it = values.find(key);
-        return it == values.end() ? std::string() : it->second;
+        return failing || it == values.end() ? std::string() : it->second;
     }
     std::map<std::string, std::string> values;
     bool failing = false;
+    std::atomic<int> fetches{0}; // calls that may load (and block)
 };

@@ -1,0 +1,64 @@
+#pragma once
+// BuildGridView: the build grid as the player sees it. One look per cell the level lets
+// the player build on, copied from the "GridCell" template child, laid over the building
+// contraption's cells; while a part is carried, the cell under it shows the "GridHover" mark
+// when the part may land there and the "GridRefuse" mark when it may not; a refused drop
+// leaves the refusal shown for a moment. The templates are children of the view's object;
+// the cells are children of the view's object too, so they show and hide with the build
+// interface. Main thread.
+
+#include "managed/engine/GameObject.h"
+#include "managed/engine/MonoBehaviour.h"
+#include "managed/engine/Vector3.h"
+
+class BuildModeUi;
+
+class BuildGridView : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(BuildGridView, ZozezEngine::MonoBehaviour);
+
+public:
+    // Seconds a refused drop stays marked.
+    static constexpr float kRefusedSeconds = 0.6F;
+    // The grid lies this far in front of the contraption's plane (towards the camera), the
+    // marks a little further; their renderers' sorting order keeps them behind the parts.
+    static constexpr float kCellLift = 0.05F;
+    static constexpr float kMarkLift = 0.06F;
+
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, cellTemplate);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, hoverMark);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, refuseMark);
+    // The parent of the cells made by Rebuild.
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, cells);
+    ZZ_PRIVATE_FIELD(int32_t, cellCount);
+    ZZ_PRIVATE_FIELD(float, refusedUntil);
+
+    void Awake();
+    ZZ_METHOD(Awake);
+    void Update();
+    ZZ_METHOD(Update);
+
+    // Lays one cell look on every buildable cell of the interface's grid (none without a
+    // level or a contraption); the marks are hidden.
+    void Rebuild(BuildModeUi* ui);
+    ZZ_METHOD(Rebuild);
+    int32_t get_CellCount() { return cellCount; }
+    ZZ_METHOD(get_CellCount);
+    // The carried part is over the cell at the world point: marked as a landing place or as
+    // refused.
+    void ShowDropMark(ZozezEngine::Vector3 cellWorld, bool accepted);
+    ZZ_METHOD(ShowDropMark);
+    // Nothing carried (or over the interface): no mark, unless a refusal is still shown.
+    void HideDropMark();
+    ZZ_METHOD(HideDropMark);
+    // A drop at the cell was refused: marked red for kRefusedSeconds.
+    void ShowRefused(ZozezEngine::Vector3 cellWorld);
+    ZZ_METHOD(ShowRefused);
+    bool get_HoverShown();
+    ZZ_METHOD(get_HoverShown);
+    bool get_RefuseShown();
+    ZZ_METHOD(get_RefuseShown);
+
+private:
+    void Place(ZozezEngine::GameObject* mark, ZozezEngine::Vector3 cellWorld, float lift);
+};

@@ -1,0 +1,26 @@
+#include "game/screens/ScreenDescriptionMembers.h"
+
+#include "game/levels/DescriptionMembers.h"
+
+void RegisterScreenDescriptionMembers()
+{
+    using Kind = DescriptionValueKind;
+    // Level data sets the level's objective values on the level manager's object.
+    DescriptionMembers::RegisterComponent("LevelObjectiveSet");
+    const struct
+    {
+        const char* member;
+        Kind kind;
+    } members[] = {{"timeLimit", Kind::Float},       {"timerStart", Kind::Float},
+                   {"timeChallenge", Kind::Boolean}, {"objectivesSuppressed", Kind::Boolean},
+                   {"optionFlag", Kind::Boolean},    {"hasCollectibles", Kind::Boolean},
+                   {"offerValue", Kind::Integer}};
+    for (const auto& m : members)
+        DescriptionMembers::Register("LevelObjectiveSet", m.member, m.kind);
+    // The extra objectives a level manager's object carries.
+    DescriptionMembers::RegisterComponent("TimedChallenge");
+    DescriptionMembers::Register("TimedChallenge", "limit", Kind::Float);
+    DescriptionMembers::RegisterComponent("BuildChallenge");
+    for (const char* member : {"kind", "limit", "partType"})
+        DescriptionMembers::Register("BuildChallenge", member, Kind::Integer);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Shared by the OpenGL ES 2 and 3 device tests: a back buffer that is not drawn keeps its
+// pixels through clears and draws, a render texture bound meanwhile is still drawn, and
+// once the back buffer is drawn again its draws land.
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace BackBufferDrawnCaseGLES
+{
+inline bool Near(const uint8_t* p, int r, int g, int b)
+{
+    const auto close = [](int x, int y) { return x - y <= 2 && y - x <= 2; };
+    return close(p[0], r) && close(p[1], g) && close(p[2], b);
+}
+
+inline void Quad(GfxDevice& device, const float color[4])
+{
+    device.SetColor(color);
+    device.ImmediateColor(color[0], color[1], color[2], color[3]);
+    device.ImmediateBegin(kPrimitiveQuads);
+    device.ImmediateVertex(-1, -1, 0);
+    device.ImmediateVertex(1, -1, 0);
+    device.ImmediateVertex(1, 1, 0);
+    device.ImmediateVertex(-1, 1, 0);
+    device.ImmediateEnd();
+}
+
+// The device draws to its 32 x 32 back buffer, which is bound.
+inline void Check(GfxDevice& device)
+{
+    const float black[4] = {0, 0, 0, 1};
+    const float red[4] = {1, 0, 0, 1};
+    const float green[4] = {0, 1, 0, 1};
+    const float yellow[4] = {1, 1, 0, 1};
+    RenderSurfaceHandle backColor = device.GetBackBufferColorSurface();
+    RenderSurfaceHandle backDepth = device.GetBackBufferDepthSurface();
+    uint8_t pixel[4] = {};
+    device.Clear(kClearColor | kClearDepth, black, 1.0f, 0);
+
+    device.SetBackBufferDrawn(false);
+    device.Clear(kClearColor | kClearDepth, red, 1.0f, 0);
+    Quad(device, yellow);
+    ASSERT_TRUE(device.CaptureScreenshot(8, 8, 1, 1, pixel));
+    EXPECT_TRUE(Near(pixel, 0, 0, 0)) << "not drawn: " << int(pixel[0]) << " " << int(pixel[1]) << " " << int(pixel[2]);
+
+    const TextureID texture = device.CreateTextureID();
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(texture, 16, 16, 1, 1, kTexDim2D, kRTFormatARGB32, 0);
+    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(0, 16, 16, 1, kTexDim2D, 1, 0);
+    ASSERT_NE(color, nullptr);
+    device.SetRenderTargets(1, &color, depth, 0, -1);
+    device.SetViewport(0, 0, 16, 16);
+    device.Clear(kClearColor | kClearDepth, green, 1.0f, 0);
+    ASSERT_TRUE(device.CaptureScreenshot(3, 3, 1, 1, pixel));
+    EXPECT_TRUE(Near(pixel, 0, 255, 0)) << "a render texture is drawn";
+
+    device.SetRenderTargets(1, &backColor, backDepth, 0, -1);
+    device.SetViewport(0, 0, 32, 32);
+    device.SetBackBufferDrawn(true);
+    Quad(device, yellow);
+    ASSERT_TRUE(device.CaptureScreenshot(8, 8, 1, 1, pixel));
+    EXPECT_TRUE(Near(pixel, 255, 255, 0)) << "drawn again";
+    device.DestroyRenderSurface(color);
+    device.DestroyRenderSurface(depth);
+}
+} // namespace BackBufferDrawnCaseGLES
