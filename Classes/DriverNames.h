@@ -10,6 +10,8 @@ namespace DriverNames
 constexpr const char* kTitlePlay = "Play";
 constexpr const char* kGroupButtonPrefix = "Group";
 constexpr const char* kLevelButtonPrefix = "Level";
+// The level selection's button back to the group selection.
+constexpr const char* kSelectionBack = "BackButton";
 // The level: the start point the build grid is laid from, the interface's play and
 // back-to-building buttons, the run controls ("Control <category>/<facing>").
 constexpr const char* kStartPoint = "Start";
@@ -30,9 +32,12 @@ constexpr const char* kNextButton = "Next";
 constexpr const char* kBarLayoutPrefix = "Layout";
 constexpr int kBarLayouts = 4;
 constexpr const char* kSelectButton = "Select";
-// The unlock pop-up after a block's last level and the buttons that open what it shows.
+// The unlock pop-up after a block's last level and the buttons that open what it shows (the
+// new content: the next group; a milestone). Its panels of a block's special level have no
+// button: the special level is opened from the level selection.
 constexpr const char* kUnlockPopup = "UnlockPopup";
 constexpr const char* kPopupButtons[] = {"NewContentButton", "MilestoneButton"};
+constexpr const char* kSpecialPanels[] = {"SpecialLevelA", "SpecialLevelB", "SpecialLevelC"};
 
 // The solutions folder inside the Data folder's raw files (Data/Raw): the episode's file
 // and, per level, the saved-contraption record and the list of control presses.

@@ -38,8 +38,16 @@ std::string Formatted(const char* format, const std::string& level)
 }
 } // namespace
 
-EpisodeDriver::EpisodeDriver(EpisodeSolution episode, DriverView& view) : m_Episode(std::move(episode)), m_View(view)
+EpisodeDriver::EpisodeDriver(EpisodeSolution episode, DriverView& view)
+    : EpisodeDriver(std::vector<EpisodeSolution>{std::move(episode)}, view)
 {
+}
+
+EpisodeDriver::EpisodeDriver(std::vector<EpisodeSolution> episodes, DriverView& view)
+    : m_Episodes(std::move(episodes)), m_View(view)
+{
+    if (m_Episodes.empty())
+        m_Episodes.emplace_back();
 }
 
 std::string EpisodeDriver::LevelLine(const std::string& level, bool completed, double seconds, int stars)
@@ -61,7 +69,7 @@ bool EpisodeDriver::WaitedTooLong(const char* what)
     const double now = m_View.ClockTime();
     if (m_WaitStart < 0.0)
         m_WaitStart = now;
-    if (now - m_WaitStart <= m_Episode.screenWait)
+    if (now - m_WaitStart <= Episode().screenWait)
         return false;
     Fail(std::string(what) + " did not show");
     return true;
@@ -171,12 +179,13 @@ void EpisodeDriver::Fail(const std::string& why)
                      {
                      case Phase::kTitle: return std::string("title");
                      case Phase::kGroups: return std::string("group selection");
-                     case Phase::kSelection: return std::string("level selection");
+                     case Phase::kSelection:
+                     case Phase::kLeaveSelection: return std::string("level selection");
                      default: return "level " + Current().level;
                      }
                  }() + ")");
     const bool inLevel = m_Phase != Phase::kProgress && m_Phase != Phase::kTitle && m_Phase != Phase::kGroups &&
-                         m_Phase != Phase::kSelection;
+                         m_Phase != Phase::kSelection && m_Phase != Phase::kLeaveSelection;
     if (inLevel)
         FinishLevel(false, 0);
     Finish();
@@ -189,11 +198,27 @@ void EpisodeDriver::FinishLevel(bool completed, int stars)
         ++m_Completed;
 }
 
+bool EpisodeDriver::EndEpisode()
+{
+    m_View.Print("episode=" + Episode().group + " completed=" + std::to_string(m_Completed) + "/" +
+                 std::to_string(Episode().levels.size()));
+    const bool all = m_Completed == int(Episode().levels.size());
+    if (!all || m_EpisodeIndex + 1 >= m_Episodes.size())
+    {
+        m_ExitStatus = all ? 0 : 1;
+        return false;
+    }
+    ++m_EpisodeIndex;
+    m_Level = 0;
+    m_Completed = 0;
+    return true;
+}
+
 void EpisodeDriver::Finish()
 {
-    m_View.Print("episode=" + m_Episode.group + " completed=" + std::to_string(m_Completed) + "/" +
-                 std::to_string(m_Episode.levels.size()));
-    m_ExitStatus = m_Completed == int(m_Episode.levels.size()) ? 0 : 1;
+    // A run ended early (a failure) prints its episode's line here; a finished one has.
+    if (m_Phase != Phase::kDone)
+        EndEpisode();
     m_Phase = Phase::kDone;
     if (m_RunFrames > 0 && GetPlayerAllocationCounter() != nullptr)
         std::fprintf(stderr, "timing: %d run frames, %.3f ms of CPU each, %.2f heap allocations each\n", m_RunFrames,
@@ -223,9 +248,10 @@ void EpisodeDriver::Step()
     switch (m_Phase)
     {
     case Phase::kProgress:
-        for (const LevelSolution& level : m_Episode.levels)
-            m_View.Print("progress level=" + level.level + " stars=" + std::to_string(m_View.SavedStars(level.level)));
-        if (m_Episode.levels.empty())
+        for (const EpisodeSolution& episode : m_Episodes)
+            for (const LevelSolution& level : episode.levels)
+                m_View.Print("progress level=" + level.level + " stars=" + std::to_string(m_View.SavedStars(level.level)));
+        if (Episode().levels.empty())
         {
             Finish();
             return;
@@ -243,7 +269,7 @@ void EpisodeDriver::Step()
             WaitedTooLong("the title's play button");
         return;
     case Phase::kGroups:
-        if (m_View.Locate(DriverNames::kGroupButtonPrefix + std::to_string(m_Episode.groupButton), x, y))
+        if (m_View.Locate(DriverNames::kGroupButtonPrefix + std::to_string(Episode().groupButton), x, y))
         {
             m_View.Screenshot(DriverNames::kShotGroups);
             Tap(x, y);
@@ -309,7 +335,7 @@ void EpisodeDriver::Step()
         const double elapsed = m_View.GameTime() - m_RunStart;
         m_RunTime = elapsed;
         const bool shown = m_View.IsShown(DriverNames::kResultScreen);
-        const float budget = Current().timeBudget > 0.0F ? Current().timeBudget : m_Episode.timeBudget;
+        const float budget = Current().timeBudget > 0.0F ? Current().timeBudget : Episode().timeBudget;
         if (shown || elapsed > budget)
         {
             m_RunCpu += ProcessCpuSeconds() - m_RunCpuStart;
@@ -330,7 +356,22 @@ void EpisodeDriver::Step()
         }
         if (elapsed > budget)
         {
-            // Over the budget: back to building, and the episode stops there.
+            // Over the budget: back to building, and the episode stops there. A press that
+            // never found its control names it and the facings of its category shown.
+            if (m_NextPress < Current().presses.size())
+            {
+                const SolutionPress& press = Current().presses[m_NextPress];
+                std::string shown;
+                for (int facing = 0; facing < 4; ++facing)
+                {
+                    const std::string name = DriverNames::kControlPrefix + std::to_string(press.category) + "/" +
+                                             std::to_string(facing);
+                    if (m_View.IsShown(name))
+                        shown += " " + name;
+                }
+                m_View.Print("automated: the control " + std::to_string(press.category) + "/" +
+                             std::to_string(press.facing) + " was never pressed; of its category shown:" + (shown.empty() ? " none" : shown));
+            }
             TapShown(DriverNames::kHudBuild);
             FinishLevel(false, 0);
             Enter(Phase::kBackToBuilding);
@@ -355,13 +396,21 @@ void EpisodeDriver::Step()
     }
     case Phase::kResult:
     {
-        const bool last = m_Level + 1 >= m_Episode.levels.size();
+        const bool last = m_Level + 1 >= Episode().levels.size();
+        const bool nextEpisode = last && m_EpisodeIndex + 1 < m_Episodes.size();
         // The level before a block's special level closes with the unlock pop-up, whose
-        // button opens the special level; the others with the bar's next button.
+        // button opens the special level; the others with the bar's next button. An
+        // episode's last level that opens the next group closes with the pop-up too, whose
+        // button leads to the group selection.
         const bool special = !last && (m_Level + 2) % 5 == 0;
+        // A block's special level has no next button: the selection opens the next level.
+        const bool afterSpecial = !last && (m_Level + 1) % 5 == 0;
         std::string button;
         bool popupShown = false;
-        if (special)
+        bool specialPanel = false;
+        for (const char* panel : DriverNames::kSpecialPanels)
+            specialPanel = specialPanel || m_View.IsShown(std::string(DriverNames::kUnlockPopup) + "/" + panel);
+        if ((special || nextEpisode) && !specialPanel)
         {
             for (const char* name : DriverNames::kPopupButtons)
             {
@@ -371,14 +420,15 @@ void EpisodeDriver::Step()
                     button = path;
             }
         }
+        const bool toGroups = nextEpisode && !button.empty();
         // A special level opened earlier (by the stars of fewer levels) brings no pop-up and
         // is not the next level: the bar's selection button leads to it. The episode's last
         // level may close without a next button.
         bool toSelection = false;
         const std::string bar = std::string(DriverNames::kResultScreen) + "/" + DriverNames::kButtonBar;
-        if (!special && m_View.Locate(bar, x, y) && Settled(DriverNames::kNextButton, x, y))
+        if (!special && !nextEpisode && m_View.Locate(bar, x, y) && Settled(DriverNames::kNextButton, x, y))
             button = DriverNames::kNextButton;
-        if ((special || last) && button.empty() && !popupShown && m_View.IsShown(bar) &&
+        if ((special || last || afterSpecial) && button.empty() && !popupShown && m_View.IsShown(bar) &&
             (special || !m_View.IsShown(DriverNames::kNextButton)))
             for (int layout = 0; layout < DriverNames::kBarLayouts && button.empty(); ++layout)
             {
@@ -404,7 +454,16 @@ void EpisodeDriver::Step()
         FinishLevel(true, stars);
         if (last)
         {
-            Finish();
+            if (!EndEpisode())
+            {
+                m_Phase = Phase::kDone;
+                Finish();
+                return;
+            }
+            // The next episode is opened from the group selection: straight from the
+            // pop-up, or through the level selection's back button.
+            Tap(x, y);
+            Enter(toGroups ? Phase::kGroups : Phase::kLeaveSelection);
             return;
         }
         Tap(x, y);
@@ -420,7 +479,7 @@ void EpisodeDriver::Step()
             m_WaitStart = now;
         if (building)
             m_View.Screenshot(Formatted(DriverNames::kShotResultFormat, Current().level));
-        if (building || now - m_WaitStart > m_Episode.screenWait)
+        if (building || now - m_WaitStart > Episode().screenWait)
         {
             // The shot is written by the frame the idle step lets render.
             m_Gesture.push_back({kIdle, 0.0F, 0.0F});
@@ -428,6 +487,12 @@ void EpisodeDriver::Step()
         }
         return;
     }
+    case Phase::kLeaveSelection:
+        if (TapShown(DriverNames::kSelectionBack))
+            Enter(Phase::kGroups);
+        else
+            WaitedTooLong("the level selection's back button");
+        return;
     case Phase::kDone:
         return;
     }

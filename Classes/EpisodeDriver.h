@@ -47,13 +47,18 @@ class EpisodeDriver
 {
 public:
     EpisodeDriver(EpisodeSolution episode, DriverView& view);
+    // Several episodes, played in order: after an episode's last level the result screen's
+    // selection button and the level selection's back button lead to the group selection,
+    // where the next episode's button is tapped. A failed level ends the whole run.
+    EpisodeDriver(std::vector<EpisodeSolution> episodes, DriverView& view);
 
     // One frame: looks at the screen and touches it. Main thread.
     void Step();
     // True once the episode ended and its last gesture was handed over.
     bool IsFinished() const { return m_Phase == Phase::kDone && m_Gesture.empty(); }
-    // 0 when every level was completed, else 1; valid once finished.
+    // 0 when every level of every episode was completed, else 1; valid once finished.
     int ExitStatus() const { return m_ExitStatus; }
+    // Levels completed in the episode played last.
     int CompletedLevels() const { return m_Completed; }
 
     // The summary line of a level.
@@ -72,6 +77,7 @@ private:
         kRun,
         kResult,
         kBackToBuilding,
+        kLeaveSelection,
         kDone,
     };
     struct TouchEvent
@@ -80,7 +86,8 @@ private:
         float x, y;
     };
 
-    EpisodeSolution m_Episode;
+    std::vector<EpisodeSolution> m_Episodes;
+    size_t m_EpisodeIndex = 0;
     DriverView& m_View;
     Phase m_Phase = Phase::kProgress;
     double m_WaitStart = -1.0;
@@ -107,7 +114,8 @@ private:
     float m_SettlingY = 0.0F;
     int m_SettledLooks = 0;
 
-    const LevelSolution& Current() const { return m_Episode.levels[m_Level]; }
+    const EpisodeSolution& Episode() const { return m_Episodes[m_EpisodeIndex]; }
+    const LevelSolution& Current() const { return Episode().levels[m_Level]; }
     void Enter(Phase phase);
     // True once the screen waited longer than the episode's limit (clock time); reports and stops.
     bool WaitedTooLong(const char* what);
@@ -121,5 +129,7 @@ private:
     void PlaceNextPart();
     void Fail(const std::string& why);
     void FinishLevel(bool completed, int stars);
+    // Prints the episode's line; true when another episode follows (the run goes on).
+    bool EndEpisode();
     void Finish();
 };

@@ -262,16 +262,11 @@ bool IntAttribute(const std::string& element, const char* name, int& value)
 }
 } // namespace
 
-bool ParseEpisodeFile(const std::string& text, EpisodeSolution& episode, std::string& error)
+namespace
 {
-    SolutionJson root;
-    if (!SolutionJsonReader(text).Read(root, error))
-        return false;
-    if (root.kind != SolutionJson::Kind::kObject)
-    {
-        error = "the episode file holds an object";
-        return false;
-    }
+// One episode's members of the episode file's object.
+bool ReadEpisode(const SolutionJson& root, EpisodeSolution& episode, std::string& error)
+{
     const SolutionJson* group = root.Member("group");
     if (group == nullptr || group->kind != SolutionJson::Kind::kText || group->text.empty())
     {
@@ -313,6 +308,74 @@ bool ParseEpisodeFile(const std::string& text, EpisodeSolution& episode, std::st
         LevelSolution level;
         level.level = item.text;
         episode.levels.push_back(level);
+    }
+    return true;
+}
+} // namespace
+
+bool ParseEpisodeFile(const std::string& text, EpisodeSolution& episode, std::string& error)
+{
+    SolutionJson root;
+    if (!SolutionJsonReader(text).Read(root, error))
+        return false;
+    if (root.kind != SolutionJson::Kind::kObject)
+    {
+        error = "the episode file holds an object";
+        return false;
+    }
+    return ReadEpisode(root, episode, error);
+}
+
+bool ParseEpisodeList(const std::string& text, std::vector<EpisodeSolution>& episodes, std::string& error)
+{
+    SolutionJson root;
+    if (!SolutionJsonReader(text).Read(root, error))
+        return false;
+    if (root.kind != SolutionJson::Kind::kObject)
+    {
+        error = "the episode file holds an object";
+        return false;
+    }
+    episodes.clear();
+    const SolutionJson* list = root.Member("episodes");
+    if (list == nullptr)
+    {
+        EpisodeSolution episode;
+        if (!ReadEpisode(root, episode, error))
+            return false;
+        episodes.push_back(std::move(episode));
+        return true;
+    }
+    if (list->kind != SolutionJson::Kind::kList || list->items.empty())
+    {
+        error = "\"episodes\" lists one episode or more";
+        return false;
+    }
+    for (const SolutionJson& item : list->items)
+    {
+        if (item.kind != SolutionJson::Kind::kObject)
+        {
+            error = "an episode of \"episodes\" is an object";
+            return false;
+        }
+        // The outer time budget and screen wait are every episode's defaults.
+        SolutionJson merged = item;
+        for (const char* name : {"timeBudget", "screenWait"})
+            if (item.Member(name) == nullptr && root.Member(name) != nullptr)
+                merged.members.emplace_back(name, *root.Member(name));
+        EpisodeSolution episode;
+        if (!ReadEpisode(merged, episode, error))
+        {
+            error = "episode " + std::to_string(episodes.size() + 1) + ": " + error;
+            return false;
+        }
+        for (const EpisodeSolution& earlier : episodes)
+            if (earlier.group == episode.group)
+            {
+                error = "the group \"" + episode.group + "\" is listed twice";
+                return false;
+            }
+        episodes.push_back(std::move(episode));
     }
     return true;
 }
@@ -465,17 +528,11 @@ std::vector<int> TrayOrder(const LevelSolution& level)
     return types;
 }
 
-bool LoadEpisodeSolution(const std::string& folder, EpisodeSolution& episode, std::string& error)
+namespace
+{
+bool LoadLevels(const std::string& folder, EpisodeSolution& episode, std::string& error)
 {
     std::string text;
-    const std::string episodePath = folder + "/" + DriverNames::kEpisodeFile;
-    if (!ReadWholeFile(episodePath, text, error))
-        return false;
-    if (!ParseEpisodeFile(text, episode, error))
-    {
-        error = episodePath + ": " + error;
-        return false;
-    }
     for (LevelSolution& level : episode.levels)
     {
         const std::string record = folder + "/" + level.level + DriverNames::kRecordSuffix;
@@ -502,5 +559,37 @@ bool LoadEpisodeSolution(const std::string& folder, EpisodeSolution& episode, st
                 return false;
             }
     }
+    return true;
+}
+} // namespace
+
+bool LoadEpisodeSolution(const std::string& folder, EpisodeSolution& episode, std::string& error)
+{
+    std::string text;
+    const std::string episodePath = folder + "/" + DriverNames::kEpisodeFile;
+    if (!ReadWholeFile(episodePath, text, error))
+        return false;
+    if (!ParseEpisodeFile(text, episode, error))
+    {
+        error = episodePath + ": " + error;
+        return false;
+    }
+    return LoadLevels(folder, episode, error);
+}
+
+bool LoadEpisodeSolutions(const std::string& folder, std::vector<EpisodeSolution>& episodes, std::string& error)
+{
+    std::string text;
+    const std::string episodePath = folder + "/" + DriverNames::kEpisodeFile;
+    if (!ReadWholeFile(episodePath, text, error))
+        return false;
+    if (!ParseEpisodeList(text, episodes, error))
+    {
+        error = episodePath + ": " + error;
+        return false;
+    }
+    for (EpisodeSolution& episode : episodes)
+        if (!LoadLevels(folder, episode, error))
+            return false;
     return true;
 }

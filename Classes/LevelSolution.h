@@ -50,6 +50,10 @@ struct EpisodeSolution
 // "levels": ["l01", ...]}.
 // False with a message at the first fault; the solution is then incomplete.
 bool ParseEpisodeFile(const std::string& text, EpisodeSolution& episode, std::string& error);
+// The episode file of several episodes: {"timeBudget", "screenWait", "episodes": [{"group",
+// "groupButton", "levels", and optionally its own "timeBudget" and "screenWait"}, ...]}, the
+// outer values the defaults of every episode; or the one-episode form above.
+bool ParseEpisodeList(const std::string& text, std::vector<EpisodeSolution>& episodes, std::string& error);
 // The parts of a saved-contraption record (its "ContraptionDatasetUnit" elements).
 bool ParseContraptionRecord(const std::string& text, std::vector<SolutionPart>& parts, std::string& error);
 // The presses: a list of {"time", "category", "facing"}, or an object with "presses" and
@@ -60,3 +64,5 @@ bool ParsePresses(const std::string& text, LevelSolution& level, std::string& er
 std::vector<int> TrayOrder(const LevelSolution& level);
 // Reads the episode file in the folder and every level's two files beside it.
 bool LoadEpisodeSolution(const std::string& folder, EpisodeSolution& episode, std::string& error);
+// The same for an episode file of one or several episodes, in the file's order.
+bool LoadEpisodeSolutions(const std::string& folder, std::vector<EpisodeSolution>& episodes, std::string& error);

@@ -13,6 +13,7 @@
 #include "game/savedata/DataCipher.h"
 #include "game/savedata/SaveFile.h"
 #include "game/savedata/XmlDataStore.h"
+#include "managed/engine/Random.h"
 #include "platform/runtime/GCHandle.h"
 #include "platform/runtime/Strings.h"
 #include "platform/uikit/HeadlessHost.h"
@@ -227,17 +228,21 @@ bool DataHoldsEpisode()
 
 AutomatedRun* StartAutomatedRun(UIKit::HeadlessHost& host)
 {
-    EpisodeSolution episode;
+    std::vector<EpisodeSolution> episodes;
     std::string error;
     const std::string folder = GetStreamingAssetsPath() + "/" + DriverNames::kSolutionFolder;
-    if (!LoadEpisodeSolution(folder, episode, error))
+    if (!LoadEpisodeSolutions(folder, episodes, error))
     {
         ConsolePrintf("automated: the episode's solutions cannot be read: %s\n", error.c_str());
         return nullptr;
     }
+    // The scripts' generator starts from the clock's second; a fixed seed makes two runs of
+    // the same data draw the same frames (an engine's shake, for one).
+    constexpr int32_t kAutomatedSeed = 1;
+    ZozezEngine::Random::set_seed(kAutomatedSeed);
     auto* run = new AutomatedRun;
     run->view = std::make_unique<SceneDriverView>(host);
-    run->driver = std::make_unique<EpisodeDriver>(std::move(episode), *run->view);
+    run->driver = std::make_unique<EpisodeDriver>(std::move(episodes), *run->view);
     return run;
 }
 

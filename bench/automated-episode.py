@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""The first episode played as scripts/run plays it (-batchmode -automated on the built
-Data folder), each against a baseline in the same run:
+"""The shipped episodes played as scripts/run plays them (-batchmode -automated on the built
+Data folder, every episode of its solutions' episode file in order), each against a
+baseline in the same run:
 - the game time of the levels' runs (the sum of the level lines' times) against the wall
   time of the whole program (start-up, menus, building and runs), without and with
   -screenshot, alternated, fastest of RUNS each; it fails when two runs print different
   level lines;
+- the peak resident memory of the run without screenshots against the peak of the empty
+  scene's run below;
 - the CPU time of a frame of the levels' runs drawing nothing (no EGL vendor, so nothing is
   rasterised; the player's own count over the run frames, "timing: N run frames, X ms
   of CPU each" on its error output), against the CPU time of a frame of an empty scene (a
@@ -13,7 +16,7 @@ Data folder), each against a baseline in the same run:
 - the heap allocations per frame of the start scene's steady frames and of the levels'
   runs, counted by bench/zozez-allocations (the same player with a counter; 0 is the goal).
 Usage: bench/automated-episode.py [BUILD_DIR] [RUNS]  (default build, 3 runs)"""
-import json, os, re, resource, shutil, subprocess, sys, tempfile, time
+import json, os, re, shutil, subprocess, sys, tempfile, time
 
 from bench_arguments import ROOT as root, arguments
 
@@ -45,40 +48,61 @@ def empty_data():
     return folder
 
 
+class Done:
+    def __init__(self, returncode, stdout, peak_kib):
+        self.returncode, self.stdout, self.peak_kib = returncode, stdout, peak_kib
+
+
 def episode_times(done):
-    """The levels' run times of a completed episode; exits when the run failed, a level did
-    not complete or a level line is missing."""
+    """The levels' run times of the completed episodes; exits when the run failed, an episode
+    or a level did not complete, or a level line is missing."""
     levels = re.findall(r'^level=(\S+) outcome=(\S+) time=([0-9.]+)', done.stdout, re.M)
-    listed = re.search(r'^episode=\S+ completed=(\d+)/(\d+)$', done.stdout, re.M)
-    if (done.returncode != 0 or not listed or listed.group(1) != listed.group(2) or not levels
-            or len(levels) != int(listed.group(2)) or any(outcome != 'completed' for _, outcome, _ in levels)):
-        sys.exit(f'the episode did not complete (status {done.returncode}):\n' + done.stdout[-2000:])
+    listed = re.findall(r'^episode=\S+ completed=(\d+)/(\d+)$', done.stdout, re.M)
+    expected = shipped_levels()
+    if (done.returncode != 0 or not listed or any(k != n for k, n in listed)
+            or sum(int(n) for _, n in listed) != expected or len(levels) != expected
+            or any(outcome != 'completed' for _, outcome, _ in levels)):
+        sys.exit(f'the episodes did not complete (status {done.returncode}):\n' + done.stdout[-2000:])
     return [float(t) for _, _, t in levels]
 
 
 def run(arguments, env=None, folder=None, program=None):
-    """Wall seconds, CPU seconds (user + system) and output of one player run."""
+    """Wall seconds, CPU seconds (user + system) and the outcome (status, output, peak
+    resident KiB) of one player run."""
     save = tempfile.mkdtemp(dir=work)
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    log = os.path.join(save, 'output.txt')
     start = time.monotonic()
-    done = subprocess.run([program or player, '-batchmode', '-datafolder', folder or data, '-savefolder', save] + arguments,
-                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env)
+    with open(log, 'w') as out:
+        child = subprocess.Popen([program or player, '-batchmode', '-datafolder', folder or data, '-savefolder', save]
+                                 + arguments, stdout=out, stderr=subprocess.STDOUT, env=env)
+        _, status, usage = os.wait4(child.pid, 0)
     wall = time.monotonic() - start
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    return wall, cpu, done
+    with open(log, errors='replace') as out:
+        text = out.read()
+    cpu = usage.ru_utime + usage.ru_stime
+    return wall, cpu, Done(os.waitstatus_to_exitcode(status), text, usage.ru_maxrss)
+
+
+def shipped_levels():
+    """The number of levels of the solutions' episode file (one episode or several)."""
+    with open(os.path.join(data, 'Raw/Solutions/episode.json')) as f:
+        episode = json.load(f)
+    return sum(len(e['levels']) for e in episode.get('episodes', [episode]))
 
 
 try:
     # With and without screenshots, one after the other in each round; every run's level
     # lines must match the first run's (batch runs repeat exactly).
     best = {}
+    peak = 0
     lines = None
     for _ in range(runs):
         for shots in (False, True):
             arguments = ['-automated'] + (['-screenshot', tempfile.mkdtemp(dir=work)] if shots else [])
             wall, cpu, done = run(arguments)
             times = episode_times(done)
+            if not shots:
+                peak = max(peak, done.peak_kib)
             levels = re.findall(r'^level=.*$', done.stdout, re.M)
             if lines is None:
                 lines = levels
@@ -89,7 +113,8 @@ try:
     for shots in (False, True):
         wall, game = best[shots]
         label = 'with screenshots' if shots else 'without screenshots'
-        print(f'episode {label}: game time of the runs {game:.2f} s, wall time {wall:.2f} s, ratio {game / wall:.2f}')
+        print(f'episodes ({shipped_levels()} levels) {label}: game time of the runs {game:.2f} s, '
+              f'wall time {wall:.2f} s, ratio {game / wall:.2f}')
 
     run_ms = None
     frames = 0
@@ -115,6 +140,9 @@ try:
         empty_ms = ms if empty_ms is None else min(empty_ms, ms)
     print(f'CPU per frame ({frames} frames of the levels\' runs, nothing rasterised): level run {run_ms:.3f} ms, '
           f'empty scene {empty_ms:.3f} ms, ratio {run_ms / empty_ms:.2f}')
+    _, _, empty_run = run(['-frames', str(empty_frames + 1)], None, empty)
+    print(f'peak memory: episodes {peak / 1024:.1f} MiB, empty scene {empty_run.peak_kib / 1024:.1f} MiB, '
+          f'ratio {peak / max(empty_run.peak_kib, 1):.2f}')
 
     # Heap allocations, counted by the same player built with a counter: the start scene's
     # steady frames (the second half of a -frames run) and the levels' run frames.

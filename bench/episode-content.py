@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The first episode's content, each against a baseline in the same run:
+"""The shipped episodes' content, each against a baseline in the same run:
 - the Data folder's build with the game's scenes (the episode's levels, atlas and sounds
   made by the data tools) against the build of the engine-only data (data/ with build
   settings that list the engine's own scene, Main.json, only); fastest of RUNS each;
@@ -79,7 +79,9 @@ try:
     episode_s = fastest([tool, episode, os.path.join(work, 'EpisodeData')])
     engine_s = fastest([tool, engine, os.path.join(work, 'EngineData')])
     print(f'episode_data_build_s {episode_s:.4f}  engine_data_build_s {engine_s:.4f}  ratio {episode_s / engine_s:.2f}')
-    for level in ('l01', 'l02', 'l03', 'l04', 'l05'):
+    with open(os.path.join(root, 'data/solutions/episode.json')) as f:
+        episode = json.load(f)
+    for level in [name for e in episode.get('episodes', [episode]) for name in e['levels']]:
         folder = level_sources(level)
         data = os.path.join(work, 'Data-' + level)
         subprocess.run([tool, folder, data], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)

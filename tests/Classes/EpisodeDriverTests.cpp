@@ -61,6 +61,13 @@ public:
     // The special level opened before the fourth level's end: no pop-up, and the bar holds the
     // selection button in place of next.
     bool specialOpenedEarly = false;
+    // Levels of a group: its last level's result offers the selection button, not next.
+    // A block's special level (every fifth) and the group's last level offer the selection
+    // button, not next (with groupLevels set); the last one opens the next group with the
+    // unlock pop-up when asked, whose button leads to the group selection.
+    int groupLevels = 0;
+    bool popupAtGroupEnd = false;
+    std::vector<int> groupsOpened;
 
     void Tick()
     {
@@ -179,8 +186,9 @@ private:
             objects["Group1"] = {700, 300};
             break;
         case Screen::kSelection:
-            for (int i = 0; i < 5; ++i)
-                objects["Level" + std::to_string(i)] = {100.0F + 150.0F * float(i), 200};
+            for (int i = 0; i < 15; ++i)
+                objects["Level" + std::to_string(i)] = {100.0F + 150.0F * float(i % 5), 200.0F + 100.0F * float(i / 5)};
+            objects["BackButton"] = {60, 720};
             break;
         case Screen::kBuild:
             objects["Start"] = {kStartX, kStartY};
@@ -206,13 +214,15 @@ private:
                 break;
             // The bar slides in: a tap before it rests misses.
             objects["ResultScreen/ButtonBar"] = {512, 650};
-            if (specialOpenedEarly && levelIndex == 3)
+            if ((specialOpenedEarly && levelIndex % 5 == 3) ||
+                (groupLevels > 0 && (levelIndex % 5 == 4 || levelIndex == groupLevels - 1)))
                 objects[kSelectButton] = {400, float(std::max(650, 800 - 15 * (m_FramesOnScreen - 30)))};
             else
                 objects["Next"] = {600, float(std::max(650, 800 - 15 * (m_FramesOnScreen - 30)))};
             objects["ResultScreen/Panel/Star1#"] = {0, 0};
             objects["ResultScreen/Panel/Star2#"] = {0, 0};
-            if (levelIndex == 3 && !specialOpenedEarly)
+            if ((levelIndex % 5 == 3 && !specialOpenedEarly) ||
+                (popupAtGroupEnd && groupLevels > 0 && levelIndex == groupLevels - 1))
                 objects["UnlockPopup/NewContentButton"] = {512, float(std::max(400, 500 - 15 * (m_FramesOnScreen - 30)))};
             break;
         }
@@ -230,8 +240,13 @@ private:
     {
         if (object == "Play")
             Show(Screen::kGroups, 80);
-        else if (object == "Group0")
+        else if (object.rfind("Group", 0) == 0 && m_Screen == Screen::kGroups)
+        {
+            groupsOpened.push_back(std::stoi(object.substr(5)));
             Show(Screen::kSelection, 80);
+        }
+        else if (object == "BackButton")
+            Show(Screen::kGroups, 80);
         else if (object.rfind("Level", 0) == 0 && m_Screen == Screen::kSelection)
         {
             levelIndex = std::stoi(object.substr(5));
@@ -248,6 +263,8 @@ private:
             Show(Screen::kBuild, 0);
         else if (object == kSelectButton)
             Show(Screen::kSelection, 80);
+        else if (object == "UnlockPopup/NewContentButton" && groupLevels > 0 && levelIndex == groupLevels - 1)
+            Show(Screen::kGroups, 80);
         else if (object == "Next" || object == "UnlockPopup/NewContentButton")
         {
             ++levelIndex;
@@ -258,15 +275,15 @@ private:
     }
 };
 
-EpisodeSolution Episode(int levels)
+EpisodeSolution Episode(int levels, const std::string& group = "e1", const std::string& prefix = "l0")
 {
     EpisodeSolution episode;
-    episode.group = "e1";
+    episode.group = group;
     episode.timeBudget = 10.0F;
     for (int i = 1; i <= levels; ++i)
     {
         LevelSolution level;
-        level.level = "l0" + std::to_string(i);
+        level.level = prefix + std::to_string(i);
         level.parts = {{1, 0, 27, 0, 0, false}, {0, 0, 5, 0, 0, false}};
         level.presses = {{0.5F, 27, 0}};
         episode.levels.push_back(level);
@@ -319,6 +336,7 @@ TEST(EpisodeDriverTest, PlaysTheEpisodeByTouchesOnWhatIsShownAndPrintsALinePerLe
     ASSERT_FALSE(game.pressTimes.empty());
     EXPECT_GE(game.pressTimes[0], 0.5);
     EXPECT_LT(game.pressTimes[0], 0.6) << "pressed at the solution's time";
+    // The goal scrolls in whole before the run's picture is due.
     const std::vector<std::string> expectedShots = {"title.png", "groups.png", "selection.png", "l01-built.png",
                                                     "l01-goal.png", "l01-run.png", "l01-result.png"};
     ASSERT_GE(game.shots.size(), expectedShots.size());
@@ -395,6 +413,66 @@ TEST(EpisodeDriverTest, AScreenThatNeverShowsWhatTheDriverWaitsForFailsTheLevel)
     EXPECT_EQ(0U, game.lines[game.lines.size() - 2].rfind("level=l01 outcome=failed", 0));
     EXPECT_EQ("episode=e1 completed=0/2", game.lines.back());
     EXPECT_TRUE(game.placed.empty()) << "nothing was dragged without a tray";
+}
+
+// Two episodes: after the first one's last level the selection button and the level
+// selection's back button lead to the group selection, whose second button opens the next
+// episode; each episode prints its own line. A failure in the first ends the run there.
+TEST(EpisodeDriverTest, PlaysSeveralEpisodesInOrderThroughTheGroupSelection)
+{
+    struct Case
+    {
+        const char* name;
+        bool brokenFirst;
+        bool popup;
+        int levels;
+        std::vector<std::string> episodeLines;
+        std::vector<int> groups;
+        int status;
+    };
+    for (const Case& c :
+         {Case{"through the selection", false, false, 5, {"episode=e1 completed=5/5", "episode=e2 completed=5/5"}, {0, 1}, 0},
+          Case{"through the pop-up", false, true, 5, {"episode=e1 completed=5/5", "episode=e2 completed=5/5"}, {0, 1}, 0},
+          Case{"two blocks", false, true, 10, {"episode=e1 completed=10/10", "episode=e2 completed=10/10"}, {0, 1}, 0},
+          Case{"broken first episode", true, false, 5, {"episode=e1 completed=1/5"}, {0}, 1}})
+    {
+        SCOPED_TRACE(c.name);
+        SimulatedGame game;
+        game.groupLevels = c.levels;
+        game.popupAtGroupEnd = c.popup;
+        game.saved["m3"] = 2;
+        std::vector<EpisodeSolution> episodes = {Episode(c.levels), Episode(c.levels, "e2", "m")};
+        episodes[1].groupButton = 1;
+        if (c.brokenFirst)
+            episodes[0].levels[1].parts[0].x = 3;
+        EpisodeDriver driver(episodes, game);
+        PlayThrough(driver, game, 60000);
+        ASSERT_TRUE(driver.IsFinished());
+        EXPECT_EQ(c.status, driver.ExitStatus());
+        EXPECT_EQ(0, game.misses);
+        EXPECT_EQ(c.groups, game.groupsOpened);
+        std::vector<std::string> episodeLines;
+        std::vector<std::string> levelLines;
+        for (const std::string& line : game.lines)
+        {
+            if (line.rfind("episode=", 0) == 0)
+                episodeLines.push_back(line);
+            if (line.rfind("level=", 0) == 0)
+                levelLines.push_back(line.substr(0, line.find(" time=")));
+        }
+        EXPECT_EQ(c.episodeLines, episodeLines);
+        // Every level's saved stars first, the second episode's too.
+        ASSERT_GE(game.lines.size(), size_t(2 * c.levels));
+        EXPECT_EQ("progress level=m3 stars=2", game.lines[size_t(c.levels) + 2]);
+        if (!c.brokenFirst)
+        {
+            ASSERT_EQ(size_t(2 * c.levels), levelLines.size());
+            for (size_t i = 0; i < levelLines.size(); ++i)
+                EXPECT_NE(std::string::npos, levelLines[i].find(" outcome=completed")) << levelLines[i];
+            EXPECT_EQ("level=m1 outcome=completed", levelLines[size_t(c.levels)]);
+            EXPECT_EQ(c.episodeLines.back(), game.lines.back());
+        }
+    }
 }
 
 TEST(EpisodeDriverTest, TheLevelLineKeepsTwoDecimalsAndStarsInRange)

@@ -52,6 +52,49 @@ TEST(LevelSolutionTest, RefusesEpisodeFilesItCannotPlay)
     }
 }
 
+// Several episodes: the outer time budget and screen wait are each episode's defaults, an
+// episode's own win; the one-episode form reads as a list of one; faults name the episode.
+TEST(LevelSolutionTest, ReadsAnEpisodeListWithSharedDefaults)
+{
+    std::vector<EpisodeSolution> episodes;
+    std::string error;
+    ASSERT_TRUE(ParseEpisodeList(R"({"timeBudget": 20, "screenWait": 5, "episodes": [
+        {"group": "e1", "levels": ["l01"]},
+        {"group": "e2", "groupButton": 1, "timeBudget": 9, "levels": ["l11", "l12"]}]})",
+                                 episodes, error))
+        << error;
+    ASSERT_EQ(2U, episodes.size());
+    EXPECT_EQ("e1", episodes[0].group);
+    EXPECT_FLOAT_EQ(20.0F, episodes[0].timeBudget);
+    EXPECT_FLOAT_EQ(5.0F, episodes[0].screenWait);
+    EXPECT_EQ(1, episodes[1].groupButton);
+    EXPECT_FLOAT_EQ(9.0F, episodes[1].timeBudget);
+    EXPECT_FLOAT_EQ(5.0F, episodes[1].screenWait);
+    ASSERT_EQ(2U, episodes[1].levels.size());
+    EXPECT_EQ("l12", episodes[1].levels[1].level);
+
+    ASSERT_TRUE(ParseEpisodeList(R"({"group": "e1", "levels": ["l01"]})", episodes, error)) << error;
+    ASSERT_EQ(1U, episodes.size());
+    EXPECT_EQ("e1", episodes[0].group);
+
+    const struct
+    {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {R"({"episodes": []})", "one episode or more"},
+        {R"({"episodes": [{"group": "e1", "levels": ["l01"]}, {"group": "e1", "levels": ["l02"]}]})", "twice"},
+        {R"({"episodes": [{"group": "e1", "levels": ["l01"]}, {"levels": ["l02"]}]})", "episode 2: "},
+        {R"({"timeBudget": 0, "episodes": [{"group": "e1", "levels": ["l01"]}]})", "timeBudget"},
+        {R"({"episodes": ["e1"]})", "is an object"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE(ParseEpisodeList(c.text, episodes, error)) << c.text;
+        EXPECT_NE(std::string::npos, error.find(c.message)) << c.text << ": " << error;
+    }
+}
+
 TEST(LevelSolutionTest, ReadsTheRecordsPartsWithTheirCellsAndTurns)
 {
     const std::string xml = R"(<?xml version="1.0" encoding="utf-8"?>

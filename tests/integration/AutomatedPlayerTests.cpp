@@ -426,7 +426,10 @@ std::string BuildShippedData(const std::string& tag)
     return build.status == 0 ? data : std::string();
 }
 
-const std::vector<std::string> kShippedLevels = {"l01", "l02", "l03", "l04", "l05"};
+// The shipped episodes' levels in playing order: "e1" (l01 to l10), then "e2" (l11 to l15).
+const std::vector<std::string> kShippedLevels = {"l01", "l02", "l03", "l04", "l05", "l06", "l07", "l08",
+                                                 "l09", "l10", "l11", "l12", "l13", "l14", "l15"};
+const std::vector<std::string> kShippedEpisodeLines = {"episode=e1 completed=10/10", "episode=e2 completed=5/5"};
 
 // A picture as rows of RGB, top row first.
 struct Picture
@@ -527,11 +530,12 @@ void ExpectContraptionInView(const Picture& frame, const std::string& name)
     EXPECT_GE(tyre, 200) << name << ": the wheels near the follow point";
 }
 
-// The first episode from the title to the last level's result: five completed levels with at
-// least a star each and the episode's line; the title, the selection, the first level built
-// and its result match small references. A second run with the same save folder prints the
-// first run's stars before it plays, and its selection shows them.
-TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunPrintsItsStars)
+// Both episodes from the title to the last level's result: every level completed with at
+// least a star and one line per episode, the second opened from the group selection after the
+// first; the title, the selection, the first level built and its result match small
+// references. A second run with the same save folder prints the first run's stars before it
+// plays, and its selection shows them.
+TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrintsTheirStars)
 {
     const std::string data = BuildShippedData("shipped-episode");
     ASSERT_FALSE(data.empty());
@@ -565,7 +569,7 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunP
         EXPECT_TRUE(stars == "1" || stars == "2" || stars == "3");
         earned.push_back(kShippedLevels[i] + " stars=" + stars);
     }
-    EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=5/5"}), LinesStarting(run.output, "episode="));
+    EXPECT_EQ(kShippedEpisodeLines, LinesStarting(run.output, "episode="));
 
     // The save folder holds what each result screen decided: the stars, the completed mark
     // and one achieved state per star (1 or 2: the shipped settings pay no currency); the
@@ -612,7 +616,7 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunP
             ASSERT_TRUE(ReadPngPicture(shot, frame)) << shot;
             ExpectContraptionInView(frame, shot);
         }
-        // The last level's contraption of every part family the episode has, on its way.
+        // The first block's last contraption, of every part family the block has, on its way.
         ExpectSmallReference(shots + "/l05-run.png", "shipped-l05-run.png");
     }
 
@@ -623,7 +627,7 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysTheFirstEpisodeToTheEndAndTheNextRunP
     // Its level selection shows the stars of every level (the first run's last showed four).
     if (again.output.find("running without rendering") == std::string::npos)
         ExpectSmallReference(againShots + "/" + DriverNames::kShotSelection, "shipped-selection-again.png");
-    EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=5/5"}), LinesStarting(again.output, "episode="))
+    EXPECT_EQ(kShippedEpisodeLines, LinesStarting(again.output, "episode="))
         << "a build kept from the first run is cleared and built again\n"
         << again.output;
     // A replay keeps every level's stars and objective states.
@@ -662,8 +666,7 @@ TEST(ShippedEpisodeTest, AKillAfterTheFirstLevelLeavesASaveTheNextStartReads)
     const std::vector<std::string> progress = LinesAfter(again.output, "progress level=");
     ASSERT_EQ(kShippedLevels.size(), progress.size()) << again.output;
     EXPECT_EQ("l01 stars=" + stars, progress[0]) << again.output;
-    EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=5/5"}), LinesStarting(again.output, "episode="))
-        << again.output;
+    EXPECT_EQ(kShippedEpisodeLines, LinesStarting(again.output, "episode=")) << again.output;
 }
 
 // The second level's solution without its drive wheels cannot reach the goal: that level
@@ -690,7 +693,8 @@ TEST(ShippedEpisodeTest, ABrokenSolutionFailsItsLevelStopsTheEpisodeAndExitsOne)
     EXPECT_EQ(0U, levels[0].rfind("level=l01 outcome=completed ", 0)) << levels[0];
     EXPECT_EQ(0U, levels[1].rfind("level=l02 outcome=failed time=30.0", 0)) << levels[1];
     EXPECT_NE(std::string::npos, levels[1].find(" stars=0")) << levels[1];
-    EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=1/5"}), LinesStarting(run.output, "episode="));
+    EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=1/10"}), LinesStarting(run.output, "episode="))
+        << "the second episode is not played after a failure";
 }
 
 // A built level whose data is damaged (here its first node placed 1e30 units away) is named

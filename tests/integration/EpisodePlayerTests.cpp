@@ -1,10 +1,10 @@
-// The first episode's levels in the real player with real physics: each level's solution
+// The shipped episodes' levels in the real player with real physics: each level's solution
 // (data/solutions: a saved build and its control presses) is placed as the level's preset,
 // the run starts as the run button starts it and the presses reach the level manager as the
 // control panel gives them. A solution must reach the goal within the level's time limit
 // and achieve the level's two extra objectives;
-// the same run with the goal raised out of reach, or with the build's wheels taken off,
-// must not complete. The solution runs also take pictures: each level's build view, once
+// the same run with the goal raised out of reach, with the build's wheels taken off, without
+// the level's key part or with the pilot alone must not complete. The solution runs also take pictures: each level's build view, once
 // the camera rests on it, matches a small reference picture (tests/integration/references,
 // 32 x 24 block averages of the 1024 x 768 frame) within a tolerance, and shows every part
 // of the build at its grid cell, unlike an empty cell; the follow view holds the running
@@ -50,12 +50,29 @@ enum class Variant
     GoalOutOfReach,
     NoWheels,
     NoBoosterPresses,
+    WithoutKeyPart,
+    PilotAlone,
     ExtraFrame,
     WithResult,
     TimedWithResult,
 };
 
 constexpr int kBoosterCategory = 13;
+
+// The part each level introduces or turns on, which its puzzle cannot be solved without.
+const std::map<std::string, int> kKeyParts = {{"l06", 19}, {"l07", 27}, {"l08", 33}, {"l09", 17}, {"l10", 27},
+                                              {"l11", 33}, {"l12", 19}, {"l13", 27}, {"l14", 17}, {"l15", 27}};
+
+// The record without the units the filter matches.
+std::string WithoutUnits(const std::string& record, bool (*drop)(const std::string& line, int keyPart), int keyPart)
+{
+    std::istringstream lines(record);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+        if (!drop(line, keyPart))
+            kept += line + "\n";
+    return kept;
+}
 
 const char* VariantName(Variant variant)
 {
@@ -65,6 +82,8 @@ const char* VariantName(Variant variant)
     case Variant::GoalOutOfReach: return "goal-out-of-reach";
     case Variant::NoWheels: return "no-wheels";
     case Variant::NoBoosterPresses: return "no-booster-presses";
+    case Variant::WithoutKeyPart: return "without-key-part";
+    case Variant::PilotAlone: return "pilot-alone";
     case Variant::ExtraFrame: return "extra-frame";
     case Variant::WithResult: return "with-result";
     case Variant::TimedWithResult: return "timed-with-result";
@@ -142,15 +161,32 @@ EpisodeRun PlayLevel(const std::string& level, Variant variant)
                   "levels": ["scenes/StartScene.json", "scenes/LevelScene.json"], "isDebugBuild": false}}]})");
 
     std::string record = ReadWhole(sources + "/solutions/" + level + ".xml");
+    const int keyPart = kKeyParts.count(level) != 0 ? kKeyParts.at(level) : -1;
     if (variant == Variant::NoWheels)
+        record = WithoutUnits(
+            record,
+            [](const std::string& line, int)
+            { return line.find("partType=\"7\"") != std::string::npos || line.find("partType=\"8\"") != std::string::npos; },
+            keyPart);
+    if (variant == Variant::WithoutKeyPart)
     {
-        std::istringstream lines(record);
-        std::string kept;
-        for (std::string line; std::getline(lines, line);)
-            if (line.find("partType=\"7\"") == std::string::npos && line.find("partType=\"8\"") == std::string::npos)
-                kept += line + "\n";
-        record = kept;
+        if (keyPart < 0 || record.find("partType=\"" + std::to_string(keyPart) + "\"") == std::string::npos)
+        {
+            result.error = level + ": its solution holds no key part";
+            return result;
+        }
+        record = WithoutUnits(
+            record,
+            [](const std::string& line, int type)
+            { return line.find("partType=\"" + std::to_string(type) + "\"") != std::string::npos; },
+            keyPart);
     }
+    if (variant == Variant::PilotAlone)
+        record = WithoutUnits(
+            record,
+            [](const std::string& line, int)
+            { return line.find("partType=") != std::string::npos && line.find("partType=\"10\"") == std::string::npos; },
+            keyPart);
     if (variant == Variant::ExtraFrame)
     {
         const std::string end = "  </ContraptionDatasetList>";
@@ -462,9 +498,10 @@ std::vector<EpisodeRun> PlayAll(const std::vector<LevelCase>& cases)
 
 TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
 {
-    const std::vector<LevelCase> cases = {{"l01", Variant::Solution}, {"l02", Variant::Solution},
-                                          {"l03", Variant::Solution}, {"l04", Variant::Solution},
-                                          {"l05", Variant::Solution}};
+    std::vector<LevelCase> cases;
+    for (const char* level : {"l01", "l02", "l03", "l04", "l05", "l06", "l07", "l08", "l09", "l10", "l11", "l12",
+                              "l13", "l14", "l15"})
+        cases.push_back({level, Variant::Solution});
     const std::vector<EpisodeRun> results = PlayAll(cases);
     for (size_t i = 0; i < cases.size(); ++i)
     {
@@ -486,22 +523,50 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
               results[0].run.output.find("LevelCheck settings: H True B False C False D False E False G False "
                                          "analytics False no-currency True title Episode 1"))
         << results[0].run.output;
-    // The block's special level (l05) opens with 6 stars from the four before it.
-    int stars = 0;
-    for (size_t i = 0; i + 1 < cases.size(); ++i)
-        stars += Stars(results[i].run.output);
-    EXPECT_GE(stars, 6);
+    // Each block's special level opens with the stars the game data asks of the four levels
+    // before it: the solutions earn them.
+    std::map<std::string, int> stars;
+    for (size_t i = 0; i < cases.size(); ++i)
+        stars[cases[i].level] = Stars(results[i].run.output);
+    JsonValue start;
+    std::string error;
+    ASSERT_TRUE(ParseJson(ReadWhole(TestSourceDir() + "/data/scenes/StartScene.json"), start, error)) << error;
+    const JsonValue* groups = nullptr;
+    for (const JsonValue& object : start.Find("objects")->GetElements())
+        if (const JsonValue* id = object.Find("id"); id != nullptr && id->GetText() == "StartGameData")
+            groups = object.Find("fields")->Find("groups");
+    ASSERT_NE(nullptr, groups);
+    int blocks = 0;
+    for (const JsonValue& group : groups->GetElements())
+    {
+        const std::vector<JsonValue>& levels = group.Find("levels")->GetElements();
+        const std::vector<JsonValue>& thresholds = group.Find("thresholds")->GetElements();
+        for (size_t block = 0; block < thresholds.size() && block * 5 + 4 < levels.size(); ++block, ++blocks)
+        {
+            int earned = 0;
+            for (size_t i = block * 5; i < block * 5 + 4; ++i)
+                earned += stars[levels[i].Find("name")->GetText()];
+            EXPECT_GE(earned, std::stoi(thresholds[block].GetText())) << "block " << block << " of " << group.Find("name")->GetText();
+        }
+    }
+    EXPECT_EQ(3, blocks) << "the shipped episodes' blocks";
 }
 
 // A changed build or level must not pass: the goal 30 units up, or the wheels taken off the
 // driven builds (on the first level's slope a wheelless box still slides down, so it is only
-// checked with its goal out of reach), or the special level's run without its boosters.
+// checked with its goal out of reach), the special level's run without its boosters, each
+// later level's solution without the part it introduces, and the pilot alone on the slopes.
 TEST(EpisodePlayerTest, AVariantThatCannotReachTheGoalIsReportedAsFailing)
 {
-    const std::vector<LevelCase> cases = {{"l01", Variant::GoalOutOfReach}, {"l03", Variant::GoalOutOfReach},
-                                          {"l02", Variant::NoWheels},       {"l03", Variant::NoWheels},
-                                          {"l04", Variant::NoWheels},       {"l05", Variant::NoWheels},
-                                          {"l05", Variant::NoBoosterPresses}};
+    std::vector<LevelCase> cases = {{"l01", Variant::GoalOutOfReach}, {"l03", Variant::GoalOutOfReach},
+                                    {"l02", Variant::NoWheels},       {"l03", Variant::NoWheels},
+                                    {"l04", Variant::NoWheels},       {"l05", Variant::NoWheels},
+                                    {"l05", Variant::NoBoosterPresses}};
+    for (const auto& [level, part] : kKeyParts)
+        cases.push_back({level.c_str(), Variant::WithoutKeyPart});
+    // On the slopes a box that lost its wheels still slides: the pilot alone must not arrive.
+    for (const char* level : {"l06", "l09", "l12", "l15"})
+        cases.push_back({level, Variant::PilotAlone});
     const std::vector<EpisodeRun> results = PlayAll(cases);
     for (size_t i = 0; i < cases.size(); ++i)
     {

@@ -1,0 +1,353 @@
+// The shipped levels as a whole: the game data's groups, the level sources, the solutions and
+// the episode file agree with each other, every part family the game offers is offered by a
+// shipped level and every level-object kind is placed in one (or is on the short list of
+// those still to be shipped), and a solution only uses what its level allows, in the order
+// its tray shows it.
+
+#include "tools/DataBuilder/JsonValue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// Part families (their part script) and level-object kinds (their script) not yet offered or
+// placed by a shipped level. An entry is taken off once a level uses it; the test fails both
+// when a family or kind is unused without being listed and when a listed one is used.
+const std::set<std::string> kFamiliesStillToShip = {
+    "LinkPartScript",         "PropellerPartScript",    "BoxPartScript",          "ForcePartScript",
+    "FlapPartScript",         "SpringLinkPartScript",   "StrutPartScript",        "SwitchPartScript",
+    "DragPartScript",         "DrivenJointPartScript",  "ExplosivePartScript",    "TetheredPartScript",
+    "RopePartScript",         "GrapplingHookPartScript", "ExpandingPartScript",   "SwapVisualPartScript",
+    "EffectSwitchPartScript", "ScalingPartScript",      "MoodCharacterPartScript", "CharacterPartScript",
+};
+const std::set<std::string> kObjectKindsStillToShip = {
+    "EffectStateSwitcherScript",   "SlingshotCreatureScript", "RopeRendererScript",
+    "GlowOverlayControllerScript", "OverlayShapeScript",      "MeshEffectScript",
+};
+
+std::string ReadSource(const std::string& relative)
+{
+    std::ifstream file(std::string(ZZ_SOURCE_ROOT) + "/" + relative, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+JsonValue ParseSource(const std::string& relative)
+{
+    JsonValue value;
+    std::string error;
+    EXPECT_TRUE(ParseJson(ReadSource(relative), value, error)) << relative << ": " << error;
+    return value;
+}
+
+std::string TextOf(const JsonValue* value)
+{
+    return value != nullptr && value->IsString() ? value->GetText() : std::string();
+}
+
+int IntOf(const JsonValue* value)
+{
+    int64_t number = -1;
+    return value != nullptr && value->GetInt64(number) ? static_cast<int>(number) : -1;
+}
+
+const JsonValue* Path(const JsonValue& root, std::initializer_list<const char*> keys)
+{
+    const JsonValue* at = &root;
+    for (const char* key : keys)
+        if (at == nullptr || (at = at->Find(key)) == nullptr)
+            return nullptr;
+    return at;
+}
+
+// The scripts of the MonoBehaviours of every game object of a data file, by object id.
+std::map<std::string, std::vector<std::string>> ScriptsById(const std::string& relative)
+{
+    std::map<std::string, std::vector<std::string>> scripts;
+    const JsonValue file = ParseSource(relative);
+    const JsonValue* objects = file.Find("objects");
+    for (const JsonValue& object : objects != nullptr ? objects->GetElements() : std::vector<JsonValue>())
+    {
+        const JsonValue* components = object.Find("components");
+        std::vector<std::string>& list = scripts[TextOf(object.Find("id"))];
+        for (const JsonValue& component : components != nullptr ? components->GetElements() : std::vector<JsonValue>())
+            if (std::string script = TextOf(Path(component, {"fields", "m_Script"})); !script.empty())
+                list.push_back(script);
+    }
+    return scripts;
+}
+
+struct ShippedData
+{
+    // group name -> its levels in order, and the group's star thresholds
+    std::vector<std::pair<std::string, std::vector<std::string>>> groups;
+    std::map<std::string, std::vector<int>> thresholds;
+    // part family (script) -> the part types of the start scene's prefabs of that family
+    std::map<std::string, std::set<int>> families;
+    std::map<int, std::string> partNames; // part type -> prefab name (as the order file names it)
+};
+
+ShippedData ReadShippedData()
+{
+    ShippedData data;
+    const JsonValue start = ParseSource("data/scenes/StartScene.json");
+    const JsonValue* gameData = nullptr;
+    for (const JsonValue& object : start.Find("objects")->GetElements())
+        if (TextOf(object.Find("id")) == "StartGameData")
+            gameData = object.Find("fields");
+    if (gameData == nullptr)
+        return data;
+    for (const JsonValue& group : gameData->Find("groups")->GetElements())
+    {
+        std::vector<std::string> levels;
+        for (const JsonValue& level : group.Find("levels")->GetElements())
+            levels.push_back(TextOf(level.Find("name")));
+        data.groups.emplace_back(TextOf(group.Find("name")), levels);
+        for (const JsonValue& stars : group.Find("thresholds")->GetElements())
+            data.thresholds[TextOf(group.Find("name"))].push_back(IntOf(&stars));
+    }
+    // The part prefabs' families, from their part component (the one with a part type).
+    std::map<std::string, std::pair<std::string, int>> prefabs; // id -> script, type
+    std::map<std::string, std::string> names;
+    for (const char* file : {"data/assets/parts/BasicParts.json", "data/assets/parts/FamilyParts.json"})
+    {
+        const JsonValue parts = ParseSource(file);
+        for (const JsonValue& object : parts.Find("objects")->GetElements())
+            for (const JsonValue& component : object.Find("components") != nullptr
+                                                  ? object.Find("components")->GetElements()
+                                                  : std::vector<JsonValue>())
+                if (const int type = IntOf(Path(component, {"fields", "partType"})); type >= 0)
+                {
+                    prefabs[TextOf(object.Find("id"))] = {TextOf(Path(component, {"fields", "m_Script"})), type};
+                    names[TextOf(object.Find("id"))] = TextOf(Path(object, {"fields", "m_Name"}));
+                }
+    }
+    for (const JsonValue& id : gameData->Find("partPrefabs")->GetElements())
+    {
+        const auto found = prefabs.find(TextOf(&id));
+        EXPECT_NE(found, prefabs.end()) << "the game data's part prefab " << TextOf(&id) << " is a part";
+        if (found == prefabs.end())
+            continue;
+        data.families[found->second.first].insert(found->second.second);
+        data.partNames[found->second.second] = names[found->first];
+    }
+    return data;
+}
+
+// Every node of a level source, depth first.
+void CollectNodes(const JsonValue& nodes, std::vector<const JsonValue*>& out)
+{
+    for (const JsonValue& node : nodes.GetElements())
+    {
+        out.push_back(&node);
+        if (const JsonValue* children = node.Find("children"))
+            CollectNodes(*children, out);
+    }
+}
+
+struct ShippedLevel
+{
+    std::map<int, int> allowances; // part type -> count
+    std::set<std::string> placedPrefabs;
+};
+
+ShippedLevel ReadLevel(const std::string& name)
+{
+    ShippedLevel level;
+    const std::string file = "data/levels/" + name + ".json";
+    const JsonValue source = ParseSource(file);
+    std::vector<const JsonValue*> nodes;
+    if (const JsonValue* list = source.Find("nodes"))
+        CollectNodes(*list, nodes);
+    for (const JsonValue* node : nodes)
+    {
+        level.placedPrefabs.insert(TextOf(node->Find("prefab")));
+        const JsonValue* description = node->Find("description");
+        for (const JsonValue& entry : description != nullptr ? description->GetElements() : std::vector<JsonValue>())
+        {
+            const JsonValue* allowances = Path(entry, {"members", "partAllowances"});
+            if (TextOf(entry.Find("component")) != "LevelManager" || allowances == nullptr)
+                continue;
+            EXPECT_EQ(name, TextOf(Path(entry, {"members", "levelName"}))) << file << ": the manager's level name";
+            for (const JsonValue& allowance : allowances->GetElements())
+                level.allowances[IntOf(allowance.Find("partType"))] = IntOf(allowance.Find("count"));
+        }
+    }
+    EXPECT_FALSE(level.allowances.empty()) << file << ": a level offers parts";
+    return level;
+}
+
+std::vector<std::string> ShippedLevelNames(const ShippedData& data)
+{
+    std::vector<std::string> names;
+    for (const auto& group : data.groups)
+        names.insert(names.end(), group.second.begin(), group.second.end());
+    return names;
+}
+
+std::string Joined(const std::set<std::string>& items)
+{
+    std::string text;
+    for (const std::string& item : items)
+        text += (text.empty() ? "" : " ") + item;
+    return text;
+}
+
+TEST(ShippedLevels, TheGroupsEpisodeFileAndSolutionsListTheSameLevelsInBlocksOfFive)
+{
+    const ShippedData data = ReadShippedData();
+    ASSERT_GE(data.groups.size(), 2U) << "two episodes";
+    const JsonValue episode = ParseSource("data/solutions/episode.json");
+    const JsonValue* episodes = episode.Find("episodes");
+    ASSERT_NE(nullptr, episodes) << "the episode file lists its episodes";
+    ASSERT_EQ(data.groups.size(), episodes->GetElements().size());
+    for (size_t g = 0; g < data.groups.size(); ++g)
+    {
+        const auto& [group, levels] = data.groups[g];
+        SCOPED_TRACE(group);
+        const JsonValue& played = episodes->GetElements()[g];
+        EXPECT_EQ(group, TextOf(played.Find("group")));
+        EXPECT_EQ(static_cast<int>(g), IntOf(played.Find("groupButton")));
+        std::vector<std::string> listed;
+        for (const JsonValue& level : played.Find("levels")->GetElements())
+            listed.push_back(TextOf(&level));
+        EXPECT_EQ(levels, listed) << "the automated player plays the group's levels in order";
+        // A block of five ends in its special level, opened by a threshold of the block.
+        EXPECT_EQ(0U, levels.size() % 5) << "whole blocks";
+        EXPECT_EQ(levels.size() / 5, data.thresholds.at(group).size()) << "one star threshold per block";
+        for (const int stars : data.thresholds.at(group))
+            EXPECT_TRUE(stars > 0 && stars <= 12) << "four levels of three stars open the special level: " << stars;
+        for (const std::string& level : levels)
+            for (const char* suffix : {".xml", ".json"})
+                EXPECT_TRUE(fs::exists(std::string(ZZ_SOURCE_ROOT) + "/data/solutions/" + level + suffix))
+                    << level << suffix;
+    }
+}
+
+TEST(ShippedLevels, EveryPartFamilyIsOfferedAndEveryLevelObjectKindPlaced)
+{
+    const ShippedData data = ReadShippedData();
+    std::set<int> offered;
+    std::set<std::string> placed;
+    for (const std::string& name : ShippedLevelNames(data))
+    {
+        const ShippedLevel level = ReadLevel(name);
+        for (const auto& allowance : level.allowances)
+            offered.insert(allowance.first);
+        placed.insert(level.placedPrefabs.begin(), level.placedPrefabs.end());
+    }
+    std::set<std::string> usedFamilies;
+    std::set<std::string> unusedFamilies;
+    for (const auto& [family, types] : data.families)
+    {
+        const bool used = std::any_of(types.begin(), types.end(), [&](int type) { return offered.count(type) != 0; });
+        (used ? usedFamilies : unusedFamilies).insert(family);
+        EXPECT_NE(used, kFamiliesStillToShip.count(family) != 0)
+            << family << (used ? " is offered: take it off the list still to ship" : " is offered by no shipped level");
+    }
+    // Level-object kinds: the scripts of the level-object prefabs (the level's own set-up,
+    // goal, start point, ground and building contraption aside).
+    std::set<std::string> kinds;
+    std::set<std::string> usedKinds;
+    for (const auto& entry : fs::directory_iterator(std::string(ZZ_SOURCE_ROOT) + "/data/assets/levels"))
+    {
+        const std::string file = entry.path().filename().string();
+        if (entry.path().extension() != ".json" || file == "LevelPrefabs.json")
+            continue;
+        for (const auto& [id, scripts] : ScriptsById("data/assets/levels/" + file))
+            for (const std::string& script : scripts)
+            {
+                if (script == "LevelSetupScript" || script == "LevelManagerScript" || script == "LevelObjectiveSetScript")
+                    continue;
+                kinds.insert(script);
+                if (placed.count(id) != 0)
+                    usedKinds.insert(script);
+            }
+    }
+    for (const std::string& kind : kinds)
+    {
+        const bool used = usedKinds.count(kind) != 0;
+        EXPECT_NE(used, kObjectKindsStillToShip.count(kind) != 0)
+            << kind << (used ? " is placed: take it off the list still to ship" : " is placed in no shipped level");
+    }
+    for (const std::string& listed : kObjectKindsStillToShip)
+        EXPECT_EQ(1U, kinds.count(listed)) << listed << " is no level object's kind";
+    for (const std::string& listed : kFamiliesStillToShip)
+        EXPECT_EQ(1U, data.families.count(listed)) << listed << " is no part family of the game data";
+    RecordProperty("families_offered", Joined(usedFamilies));
+    RecordProperty("object_kinds_placed", Joined(usedKinds));
+    std::string types;
+    for (const int type : offered)
+        types += (types.empty() ? "" : " ") + std::to_string(type);
+    RecordProperty("part_types_offered", types);
+}
+
+// A solution's parts are allowed by its level (type and count), its presses file's tray is the
+// level's offered types in the order file's order, and the order file introduces the families
+// in the order of the levels that first offer them.
+TEST(ShippedLevels, SolutionsUseTheirLevelsPartsInTheTraysOrder)
+{
+    const ShippedData data = ReadShippedData();
+    std::vector<std::string> order;
+    std::istringstream orderLines(ReadSource("data/assets/parts/PartOrder.txt"));
+    for (std::string line; std::getline(orderLines, line);)
+        if (!line.empty())
+            order.push_back(line);
+    auto rank = [&](int type)
+    {
+        const auto name = data.partNames.find(type);
+        const auto at = name == data.partNames.end() ? order.end() : std::find(order.begin(), order.end(), name->second);
+        return at == order.end() ? -1 : static_cast<int>(at - order.begin());
+    };
+    std::set<int> seen;
+    int lastIntroduced = -1;
+    for (const std::string& name : ShippedLevelNames(data))
+    {
+        SCOPED_TRACE(name);
+        const ShippedLevel level = ReadLevel(name);
+        std::vector<int> tray;
+        for (const auto& allowance : level.allowances)
+        {
+            EXPECT_GE(rank(allowance.first), 0) << "the order file names part type " << allowance.first;
+            tray.push_back(allowance.first);
+        }
+        std::sort(tray.begin(), tray.end(), [&](int a, int b) { return rank(a) < rank(b); });
+        for (const int type : tray)
+            if (seen.insert(type).second)
+            {
+                EXPECT_GT(rank(type), lastIntroduced) << "part type " << type << " comes in the order file after the "
+                                                      << "types the levels before introduced";
+                lastIntroduced = std::max(lastIntroduced, rank(type));
+            }
+        const JsonValue presses = ParseSource("data/solutions/" + name + ".json");
+        std::vector<int> listed;
+        if (const JsonValue* trayList = presses.Find("tray"))
+            for (const JsonValue& type : trayList->GetElements())
+                listed.push_back(IntOf(&type));
+        EXPECT_EQ(tray, listed) << "the presses file's tray";
+        std::map<int, int> used;
+        const std::string record = ReadSource("data/solutions/" + name + ".xml");
+        for (size_t at = record.find("partType=\""); at != std::string::npos; at = record.find("partType=\"", at + 1))
+            ++used[std::atoi(record.c_str() + at + 10)];
+        EXPECT_EQ(1, used[10]) << "one pilot";
+        for (const auto& [type, count] : used)
+        {
+            const auto allowed = level.allowances.find(type);
+            ASSERT_NE(allowed, level.allowances.end()) << "the level offers part type " << type;
+            EXPECT_LE(count, allowed->second) << "pieces of part type " << type;
+        }
+    }
+}
+} // namespace
