@@ -781,7 +781,7 @@ TEST(ShippedEpisodeTest, TwoRunsPrintTheSameLevelLinesAndShotsWhateverFramesThey
     EXPECT_EQ(levels, LinesStarting(every.output, "level=")) << every.output;
     EXPECT_TRUE(std::filesystem::exists(everyShots + "/frame-0170.png")) << every.output;
     for (const std::string& shot : {std::string(DriverNames::kShotTitle), std::string(DriverNames::kShotSelection),
-                                    std::string("l01-built.png"), std::string("l01-run.png")})
+                                    std::string("l01-built.png"), std::string("l03-run.png")})
     {
         SCOPED_TRACE(shot);
         const std::string drawnAlone = FileBytes(shots + "/" + shot);
