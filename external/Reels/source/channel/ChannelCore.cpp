@@ -116,6 +116,7 @@ void ChannelCore::initialize(ChannelListener* listener, bml::Identity* identity)
     // The default group's id is read from the server's configuration on a job, so that the
     // main thread never waits for the network (a server that never answers would stop the
     // game); its content is fetched once the id is known.
+    ++ChannelRequests::running();
     bml::runDetached("channel default group",
                      [owner = static_cast<void*>(this), alive = m_Alive, configuration = m_Configuration]
                      {
@@ -126,6 +127,7 @@ void ChannelCore::initialize(ChannelListener* listener, bml::Identity* identity)
                                                if (*alive)
                                                    (*alive)->onDefaultGroupRead(group);
                                            });
+                         --ChannelRequests::running();
                      });
 }
 

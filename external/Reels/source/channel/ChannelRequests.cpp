@@ -119,9 +119,22 @@ ChannelRequests::Snapshot ChannelRequests::snapshot() const
     return s;
 }
 
+std::atomic<int>& ChannelRequests::running()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
 void ChannelRequests::start(std::function<void()> job) const
 {
-    std::thread(std::move(job)).detach();
+    ++running();
+    std::thread(
+        [job = std::move(job)]
+        {
+            job();
+            --running();
+        })
+        .detach();
 }
 
 std::string ChannelRequests::getChannelFrontBaseUrl() const

@@ -7,6 +7,7 @@
 
 #include "Basalt/source/lang/Object.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,10 @@ class ChannelConfig;
 class ChannelRequests : public lang::Object
 {
 public:
+    // Requests and channel jobs of every channel still running on their threads (they use the
+    // identity they were given until they end).
+    static std::atomic<int>& running();
+
     using TextCallback = std::function<void(const std::string&)>;
     // The front-end address and the access token, which travels apart from the address.
     using FrontCallback = std::function<void(const std::string& url, const std::string& accessToken)>;
