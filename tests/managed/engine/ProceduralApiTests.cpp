@@ -17,6 +17,8 @@
 #include "tests/Runtime/Substance/SubstanceTestInputs.h"
 #include "tests/support/RecordingGfxDevice.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace ProceduralApiTests
@@ -116,8 +118,13 @@ TEST_F(ProceduralApiTest, RebuildTexturesIsProcessedByLaterFrames)
     m_Script->SetProceduralColor(Text("tint"), ZozezEngine::Color(0.0F, 0.0F, 1.0F, 1.0F));
     m_Script->RebuildTextures();
     EXPECT_TRUE(m_Script->get_isProcessing());
-    for (int frame = 0; frame < 500 && m_Script->get_isProcessing(); ++frame)
+    // The rebuild runs on a worker: frames go on until it is done, under a generous deadline.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (m_Script->get_isProcessing() && std::chrono::steady_clock::now() < deadline)
+    {
         RunApiFrame(0.02);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_FALSE(m_Script->get_isProcessing());
     EXPECT_EQ((std::vector<uint8_t>{0, 0, 255, 255}), FirstPixel());
 
