@@ -71,6 +71,12 @@ void TestBoxRenderer::Render(int subsetIndex, const ChannelAssigns&)
 
 namespace
 {
+std::vector<void (*)()>& ExtraClassRegistrations()
+{
+    static std::vector<void (*)()> registrations;
+    return registrations;
+}
+
 class RenderingEnvironment : public testing::Environment
 {
 public:
@@ -80,6 +86,8 @@ public:
             RegisterClassCallbacks(TestBoxRenderer::kClassID, &TestBoxRenderer::RegisterClass);
             RegisterClassCallbacks(TestHookComponent::kClassID, &TestHookComponent::RegisterClass,
                                    &TestHookComponent::InitializeClass);
+            for (void (*registerClasses)() : ExtraClassRegistrations())
+                registerClasses();
         });
     }
     void TearDown() override
@@ -96,6 +104,12 @@ testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(ne
 const char* kUnlitShader = "Shader \"Test/Unlit\" { SubShader { Pass { Color (1,0,0,1) } } }";
 const char* kQueuedShaderFormat = "Shader \"Test/Queued\" { SubShader { Tags { \"Queue\" = \"%s\" } Pass { Color (1,0,0,1) } } }";
 } // namespace
+
+bool AddCameraTestClasses(void (*registerClasses)())
+{
+    ExtraClassRegistrations().push_back(registerClasses);
+    return true;
+}
 
 RenderingScope::RenderingScope() = default;
 

@@ -74,5 +74,9 @@ private:
     TestObjectScope m_Objects;
 };
 
+// Adds registrations of further classes, made before the classes start; call it while a
+// test file's namespace-scope values are set up. Returns true.
+bool AddCameraTestClasses(void (*registerClasses)());
+
 // One frame of the render manager: renderer updates, then the camera loops.
 void RenderOneFrame();
