@@ -2,17 +2,21 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/RenderBufferManager.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Utilities/RuntimeInitialize.h"
 #include "tests/support/RenderingStartup.h"
 
@@ -104,6 +108,31 @@ testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(ne
 const char* kUnlitShader = "Shader \"Test/Unlit\" { SubShader { Pass { Color (1,0,0,1) } } }";
 const char* kQueuedShaderFormat = "Shader \"Test/Queued\" { SubShader { Tags { \"Queue\" = \"%s\" } Pass { Color (1,0,0,1) } } }";
 } // namespace
+
+DeviceSceneFrame::DeviceSceneFrame(GfxDevice& device, int width, int height) : m_Device(device)
+{
+    SetGfxDevice(&device);
+    SetRealGfxDevice(&device);
+    InitRenderBufferManager();
+    GlobalShaderKeywords().Reset();
+    GetRenderManager().SetWindowRect(Rectf(0, 0, float(width), float(height)));
+}
+
+DeviceSceneFrame::~DeviceSceneFrame()
+{
+    SetManagerInContext(ManagerContext::kQualitySettings, nullptr);
+    SetManagerInContext(ManagerContext::kScriptMapper, nullptr);
+    EXPECT_EQ(0, GetRenderBufferManager().GetTakenCount()) << "a temporary buffer was not given back";
+    CleanupRenderBufferManager();
+    GlobalShaderKeywords().Reset();
+}
+
+void DeviceSceneFrame::Draw()
+{
+    m_Device.BeginFrame();
+    RenderOneFrame();
+    m_Device.EndFrame();
+}
 
 bool AddCameraTestClasses(void (*registerClasses)())
 {

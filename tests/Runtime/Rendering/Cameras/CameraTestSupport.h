@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class GfxDevice;
 class Light;
 class Material;
 class Shader;
@@ -72,6 +73,24 @@ public:
 private:
     ScopedRecordingGfxDevice m_Device;
     TestObjectScope m_Objects;
+};
+
+// One frame of a camera scene on a real device, for the scene's length: the device made the
+// current one, with a fresh render-buffer pool and keywords and a window of the given size;
+// Draw renders the frame. At the end the script mapper's and quality settings' slots are
+// cleared, every temporary buffer is expected back, and the pool and keywords go. Make it
+// after the scene's object scopes, so that it ends before their objects go.
+class DeviceSceneFrame
+{
+public:
+    DeviceSceneFrame(GfxDevice& device, int width, int height);
+    ~DeviceSceneFrame();
+    DeviceSceneFrame(const DeviceSceneFrame&) = delete;
+    DeviceSceneFrame& operator=(const DeviceSceneFrame&) = delete;
+    void Draw();
+
+private:
+    GfxDevice& m_Device;
 };
 
 // Adds registrations of further classes, made before the classes start; call it while a

@@ -11,14 +11,11 @@
 #include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Rendering/Light.h"
-#include "Runtime/Rendering/RenderBufferManager.h"
-#include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
 #include "tests/Runtime/GfxDevice/opengles/gles20/GLES20TestContext.h"
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 #include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
@@ -233,17 +230,12 @@ protected:
     std::vector<uint8_t> Render(const LightCase& lightCase)
     {
         RenderingScope scope;
-        GfxDevice& device = m_Gles.Device();
-        SetGfxDevice(&device);
-        SetRealGfxDevice(&device);
-        InitRenderBufferManager();
-        GlobalShaderKeywords().Reset();
-        GetRenderManager().SetWindowRect(Rectf(0, 0, kTargetSize, kTargetSize));
+        TestObjectScope objects;
         LightVolumeResources volumes;
         EXPECT_EQ(3U, volumes.Count());
         for (const char* name : {"icosahedron.fbx", "icosphere.fbx", "pyramid.fbx"})
             EXPECT_NE(nullptr, GetBuiltinResourceRegistry().GetResource(kClassIDMesh, name)) << name;
-        TestObjectScope objects;
+        DeviceSceneFrame frame(m_Gles.Device(), kTargetSize, kTargetSize);
         auto* mapper = objects.Make<ScriptMapper>();
         SetManagerInContext(ManagerContext::kScriptMapper, mapper);
         mapper->AddShader("Hidden/Internal-PrePassLighting", scope.MakeShader(kFullLightShader)->GetInstanceID());
@@ -282,16 +274,8 @@ protected:
         light->SetRenderMode(kLightRenderImportant);
         light->Precalc();
 
-        device.BeginFrame();
-        RenderOneFrame();
-        device.EndFrame();
-        std::vector<uint8_t> pixels = m_Gles.ReadBack();
-        SetManagerInContext(ManagerContext::kQualitySettings, nullptr);
-        SetManagerInContext(ManagerContext::kScriptMapper, nullptr);
-        EXPECT_EQ(0, GetRenderBufferManager().GetTakenCount());
-        CleanupRenderBufferManager();
-        GlobalShaderKeywords().Reset();
-        return pixels;
+        frame.Draw();
+        return m_Gles.ReadBack();
     }
 
     Comparison Compare(const LightCase& light, const std::vector<uint8_t>& pixels)
@@ -327,6 +311,17 @@ protected:
         return out;
     }
 
+    // Every pixel the reference judges as traced, with at least the given counts of lit and
+    // dark ones to judge by.
+    void ExpectLitAsTraced(const LightCase& light, int minLit, int minDark)
+    {
+        SCOPED_TRACE(light.name);
+        const Comparison c = Compare(light, Render(light));
+        EXPECT_GE(c.lit, minLit) << "the reference holds too few lit pixels to judge";
+        EXPECT_GE(c.dark, minDark) << "the reference holds too few dark pixels to judge";
+        EXPECT_EQ(0, c.mismatched) << c.mismatched << " of " << c.lit + c.dark << " pixels differ";
+    }
+
     Context m_Gles;
 };
 
@@ -335,32 +330,17 @@ TYPED_TEST_SUITE(LightVolumeGLTest, LightVolumeGLContexts);
 
 TYPED_TEST(LightVolumeGLTest, LightsInsideTheClipRangeLightOnlyTheSceneInTheirVolume)
 {
-    const LightCase cases[] = {
-        {"point light in front of the wall", kLightPoint, Vector3f(0.0F, 0.0F, 6.0F), 2.5F, 30.0F},
-        {"spot light in front of the wall", kLightSpot, Vector3f(0.0F, 0.0F, 3.0F), 5.0F, 60.0F},
-    };
-    for (const LightCase& light : cases)
-    {
-        SCOPED_TRACE(light.name);
-        const Comparison c = this->Compare(light, this->Render(light));
-        EXPECT_GT(c.lit, 40) << "the reference holds too few lit pixels to judge";
-        EXPECT_GT(c.dark, 2000);
-        EXPECT_EQ(0, c.mismatched) << c.mismatched << " of " << c.lit + c.dark << " pixels differ";
-    }
+    for (const LightCase& light :
+         {LightCase{"point light in front of the wall", kLightPoint, Vector3f(0.0F, 0.0F, 6.0F), 2.5F, 30.0F},
+          LightCase{"spot light in front of the wall", kLightSpot, Vector3f(0.0F, 0.0F, 3.0F), 5.0F, 60.0F}})
+        this->ExpectLitAsTraced(light, 40, 2000);
 }
 
 TYPED_TEST(LightVolumeGLTest, LightsAroundTheCameraStillLightTheSceneInTheirReach)
 {
-    const LightCase cases[] = {
-        {"point light crossing the near plane", kLightPoint, Vector3f(0.0F, 0.0F, 2.0F), 9.0F, 30.0F},
-        {"point light crossing both planes", kLightPoint, Vector3f(0.0F, 0.0F, 2.0F), 40.0F, 30.0F},
-    };
-    for (const LightCase& light : cases)
-    {
-        SCOPED_TRACE(light.name);
-        const Comparison c = this->Compare(light, this->Render(light));
-        EXPECT_GT(c.lit, 1000) << "the reference holds too few lit pixels to judge";
-        EXPECT_EQ(0, c.mismatched) << c.mismatched << " of " << c.lit + c.dark << " pixels differ";
-    }
+    for (const LightCase& light :
+         {LightCase{"point light crossing the near plane", kLightPoint, Vector3f(0.0F, 0.0F, 2.0F), 9.0F, 30.0F},
+          LightCase{"point light crossing both planes", kLightPoint, Vector3f(0.0F, 0.0F, 2.0F), 40.0F, 30.0F}})
+        this->ExpectLitAsTraced(light, 1000, 0);
 }
 } // namespace light_volume_gl

@@ -18,12 +18,9 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/Light.h"
-#include "Runtime/Rendering/RenderBufferManager.h"
-#include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Utilities/PropertyNames.h"
 #include "tests/Runtime/GfxDevice/opengles/gles20/GLES20TestContext.h"
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
@@ -185,13 +182,8 @@ protected:
     std::vector<uint8_t> Render(const ShadowScene& scene)
     {
         RenderingScope scope;
-        GfxDevice& device = m_Gles.Device();
-        SetGfxDevice(&device);
-        SetRealGfxDevice(&device);
-        InitRenderBufferManager();
-        GlobalShaderKeywords().Reset();
-        GetRenderManager().SetWindowRect(Rectf(0, 0, kShadowTargetSize, kShadowTargetSize));
         TestObjectScope objects;
+        DeviceSceneFrame frame(m_Gles.Device(), kShadowTargetSize, kShadowTargetSize);
         auto* mapper = objects.Make<ScriptMapper>();
         SetManagerInContext(ManagerContext::kScriptMapper, mapper);
         Shader* blur = scope.MakeShader(DataShaderText("shaders/Shadow-ScreenBlur.shader").c_str());
@@ -271,9 +263,7 @@ protected:
         light->SetRenderMode(kLightRenderImportant);
         light->Precalc();
 
-        device.BeginFrame();
-        RenderOneFrame();
-        device.EndFrame();
+        frame.Draw();
         m_UsedHdr = camera->GetUsingHDR();
         if (white != nullptr)
             DestroyObjectHighLevel(white, true);
@@ -289,11 +279,6 @@ protected:
                 }
                 std::printf("%s\n", row.c_str());
             }
-        SetManagerInContext(ManagerContext::kQualitySettings, nullptr);
-        SetManagerInContext(ManagerContext::kScriptMapper, nullptr);
-        EXPECT_EQ(0, GetRenderBufferManager().GetTakenCount());
-        CleanupRenderBufferManager();
-        GlobalShaderKeywords().Reset();
         return pixels;
     }
 
