@@ -1,9 +1,5 @@
 #include "tests/support/ShadowTestShaders.h"
 
-#include "tests/support/TestEnvironment.h"
-
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace
@@ -221,10 +217,3 @@ std::string ShadowCasterShaderText()
            "} }";
 }
 
-std::string DataShaderText(const std::string& path)
-{
-    std::ifstream stream(TestSourceDir() + "/data/" + path, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}

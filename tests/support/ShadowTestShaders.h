@@ -8,6 +8,4 @@
 #include <string>
 
 std::string ShadowWallShaderText();
-// A shader source of the data folder, by its path under data/ ("" when it cannot be read).
-std::string DataShaderText(const std::string& path);
 std::string ShadowCasterShaderText();

@@ -19,8 +19,12 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Utilities/RuntimeInitialize.h"
 #include "tests/support/RenderingStartup.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 ZZ_IMPLEMENT_OBJECT_CLASS(TestBoxRenderer, false)
 ZZ_IMPLEMENT_OBJECT_CLASS(TestHookComponent, false)
@@ -132,6 +136,14 @@ void DeviceSceneFrame::Draw()
     m_Device.BeginFrame();
     RenderOneFrame();
     m_Device.EndFrame();
+}
+
+std::string DataShaderText(const std::string& path)
+{
+    std::ifstream stream(TestSourceDir() + "/data/" + path, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
 }
 
 bool AddCameraTestClasses(void (*registerClasses)())

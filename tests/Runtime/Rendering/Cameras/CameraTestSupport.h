@@ -97,5 +97,8 @@ private:
 // test file's namespace-scope values are set up. Returns true.
 bool AddCameraTestClasses(void (*registerClasses)());
 
+// A shader source of the data folder, by its path under data/ ("" when it cannot be read).
+std::string DataShaderText(const std::string& path);
+
 // One frame of the render manager: renderer updates, then the camera loops.
 void RenderOneFrame();
