@@ -44,7 +44,7 @@ std::string BuildData(const char* tag, int price)
     WriteFile(sources + "/remote/DataCatalog.json", catalog);
     WriteFile(sources + "/assets/scripts/CheckShop.json", GameScriptAssets({"ShopCheck"}));
     EXPECT_TRUE(AddToStartScene(sources, R"({"class": "GameObject", "fields": {"m_Name": "Shop Check", "m_IsActive": true},
-     "components": [{"class": "Transform"}, )" + ScriptComponent("ShopCheckScript", R"("m_Currency": 50, "m_FrameMilliseconds": 4)") +
+     "components": [{"class": "Transform"}, )" + ScriptComponent("ShopCheckScript", R"("m_Currency": 50)") +
                                              "]},\n    "));
     const std::string data = MakeTestTempDir(tag) + "/Data";
     const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
@@ -52,7 +52,8 @@ std::string BuildData(const char* tag, int price)
     return data;
 }
 
-// Frames of the touch script and the screenshots (each frame lasts at least 4 ms).
+// Frames of the touch script and the screenshots; the check holds the frame clock while the
+// shop waits for the stand-in or the store.
 constexpr int kTitleShot = 1500;
 constexpr int kOpen = 2000;
 constexpr int kOpenShot = 2800;
