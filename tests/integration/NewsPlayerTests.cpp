@@ -87,6 +87,8 @@ TEST(NewsPlayerTest, TheStartScenesPanelLoadsTheStandInsDocumentTurnsItsPageAndO
     AdsTestService ads(service);
     // Four appB items fill the first page of 2 x 2; appA is alone on the second.
     ServeNewsPlacement(ads, "n7", 2, 4);
+    // The document comes late, as from a starved machine: the touches wait for its items.
+    ads.SetDelay("ad", 4000);
     const std::string folder = MakeTestTempDir("news-player-run");
     const std::string shots = folder + "/shots";
     fs::remove_all(shots);

@@ -101,6 +101,9 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
     store.AddProduct({{kPack, "Bag of bombs", "Bombs for later", 1.99, "en_US@currency=USD"}});
     service.SetCatalog("iOSStore", std::string(R"([{"productId":")") + kPack +
                                        R"(","productType":"CONSUMABLE","productToken":"tok-36"}])");
+    // The product list comes late, as from a starved machine: the touches wait for it.
+    for (const char* path : {"/catalog/3.0/products", "/vycatalog/1/apps/zozez-client/providers/iOSStore/products"})
+        service.SetSwitch(path, CloudEndpointSwitch{.delayMilliseconds = 3000});
     service.SetReceiptVerifier([&store](const std::vector<uint8_t>& receipt) { return store.VerifyReceipt(receipt); });
 
     const std::string folder = MakeTestTempDir("shop-player-run");
