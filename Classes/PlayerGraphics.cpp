@@ -78,6 +78,7 @@ private:
 std::string s_ScreenshotFolder;
 std::vector<int64_t> s_ScreenshotFrames;
 int64_t s_RenderedFrames = 0;
+bool s_FrameCounted = true;
 std::string s_NamedScreenshot;
 
 void WriteScreenshot(const std::string& path)
@@ -130,7 +131,8 @@ void RenderPlayerCameras()
         manager.SetWindowRect(rect);
     manager.RenderOffscreenCameras();
     manager.RenderCameras();
-    ++s_RenderedFrames;
+    if (s_FrameCounted)
+        ++s_RenderedFrames;
 }
 
 void (*s_RepaintGUI)() = nullptr;
@@ -142,7 +144,8 @@ void RepaintGUIAndCaptureFrame()
         s_RepaintGUI();
     if (s_ScreenshotFolder.empty())
         return;
-    if (std::find(s_ScreenshotFrames.begin(), s_ScreenshotFrames.end(), s_RenderedFrames) != s_ScreenshotFrames.end())
+    if (s_FrameCounted &&
+        std::find(s_ScreenshotFrames.begin(), s_ScreenshotFrames.end(), s_RenderedFrames) != s_ScreenshotFrames.end())
     {
         char name[64];
         std::snprintf(name, sizeof(name), kScreenshotFileFormat, static_cast<long long>(s_RenderedFrames));
@@ -259,8 +262,8 @@ bool NextFrameIsCaptured()
     if (s_ScreenshotFolder.empty())
         return false;
     return !s_NamedScreenshot.empty() ||
-           std::find(s_ScreenshotFrames.begin(), s_ScreenshotFrames.end(), s_RenderedFrames + 1) !=
-               s_ScreenshotFrames.end();
+           (s_FrameCounted && std::find(s_ScreenshotFrames.begin(), s_ScreenshotFrames.end(), s_RenderedFrames + 1) !=
+                                  s_ScreenshotFrames.end());
 }
 
 void PreparePlayerFrameRendering()
@@ -412,6 +415,11 @@ void InstallPlayerGraphics()
 void RequestNamedScreenshot(const std::string& fileName)
 {
     s_NamedScreenshot = fileName;
+}
+
+void SetPlayerFrameCounted(bool counted)
+{
+    s_FrameCounted = counted;
 }
 
 void SetPlayerScreenshots(const std::string& folder, const std::vector<int64_t>& frames)
