@@ -520,7 +520,7 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
     }
     // The shipped settings and the one language's texts, as every level sees them.
     EXPECT_NE(std::string::npos,
-              results[0].run.output.find("LevelCheck settings: H True B False C False D False E False G False "
+              results[0].run.output.find("LevelCheck settings: H False B False C False D False E False G False "
                                          "analytics False no-currency True title Episode 1"))
         << results[0].run.output;
     // Each block's special level opens with the stars the game data asks of the four levels
