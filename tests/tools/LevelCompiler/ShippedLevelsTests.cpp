@@ -32,8 +32,7 @@ const std::set<std::string> kFamiliesStillToShip = {
     "EffectSwitchPartScript", "ScalingPartScript",      "MoodCharacterPartScript", "CharacterPartScript",
 };
 const std::set<std::string> kObjectKindsStillToShip = {
-    "EffectStateSwitcherScript",   "SlingshotCreatureScript", "RopeRendererScript",
-    "GlowOverlayControllerScript", "OverlayShapeScript",      "MeshEffectScript",
+    "GlowOverlayControllerScript",
 };
 
 std::string ReadSource(const std::string& relative)
@@ -70,6 +69,19 @@ const JsonValue* Path(const JsonValue& root, std::initializer_list<const char*> 
         if (at == nullptr || (at = at->Find(key)) == nullptr)
             return nullptr;
     return at;
+}
+
+// Every text value anywhere under the value (the references an object's fields name).
+void CollectTexts(const JsonValue& value, std::set<std::string>& out)
+{
+    if (value.IsString())
+        out.insert(value.GetText());
+    else if (value.IsArray())
+        for (const JsonValue& element : value.GetElements())
+            CollectTexts(element, out);
+    else if (value.IsObject())
+        for (const auto& member : value.GetMembers())
+            CollectTexts(member.second, out);
 }
 
 // The scripts of the MonoBehaviours of every game object of a data file, by object id.
@@ -258,24 +270,41 @@ TEST(ShippedLevels, EveryPartFamilyIsOfferedAndEveryLevelObjectKindPlaced)
             << family << (used ? " is offered: take it off the list still to ship" : " is offered by no shipped level");
     }
     // Level-object kinds: the scripts of the level-object prefabs (the level's own set-up,
-    // goal, start point, ground and building contraption aside).
-    std::set<std::string> kinds;
-    std::set<std::string> usedKinds;
+    // goal, start point, ground and building contraption aside). A prefab counts as placed
+    // when a level places it or a placed prefab names it (a chain's link prefab).
+    std::map<std::string, std::vector<std::string>> scriptsById;
+    std::map<std::string, std::set<std::string>> namedById;
     for (const auto& entry : fs::directory_iterator(std::string(ZZ_SOURCE_ROOT) + "/data/assets/levels"))
     {
         const std::string file = entry.path().filename().string();
         if (entry.path().extension() != ".json" || file == "LevelPrefabs.json")
             continue;
-        for (const auto& [id, scripts] : ScriptsById("data/assets/levels/" + file))
-            for (const std::string& script : scripts)
-            {
-                if (script == "LevelSetupScript" || script == "LevelManagerScript" || script == "LevelObjectiveSetScript")
-                    continue;
-                kinds.insert(script);
-                if (placed.count(id) != 0)
-                    usedKinds.insert(script);
-            }
+        for (auto& [id, scripts] : ScriptsById("data/assets/levels/" + file))
+            scriptsById[id] = scripts;
+        const JsonValue objects = ParseSource("data/assets/levels/" + file);
+        for (const JsonValue& object : objects.Find("objects")->GetElements())
+            CollectTexts(object, namedById[TextOf(object.Find("id"))]);
     }
+    std::set<std::string> reached = placed;
+    for (std::vector<std::string> open(placed.begin(), placed.end()); !open.empty();)
+    {
+        const std::string id = open.back();
+        open.pop_back();
+        for (const std::string& named : namedById[id])
+            if (scriptsById.count(named) != 0 && reached.insert(named).second)
+                open.push_back(named);
+    }
+    std::set<std::string> kinds;
+    std::set<std::string> usedKinds;
+    for (const auto& [id, scripts] : scriptsById)
+        for (const std::string& script : scripts)
+        {
+            if (script == "LevelSetupScript" || script == "LevelManagerScript" || script == "LevelObjectiveSetScript")
+                continue;
+            kinds.insert(script);
+            if (reached.count(id) != 0)
+                usedKinds.insert(script);
+        }
     for (const std::string& kind : kinds)
     {
         const bool used = usedKinds.count(kind) != 0;
