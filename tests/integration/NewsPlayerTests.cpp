@@ -47,6 +47,13 @@ std::string BuildData(const char* tag)
         if (at != std::string::npos)
             scene.replace(at + std::strlen(name), 4, "false");
     }
+    // The news placement belongs to the ad-supported build (settings flag H); the shipped full
+    // game has it off.
+    const std::string flagH = R"("flagH": )";
+    const size_t flag = scene.find(flagH + "false");
+    EXPECT_NE(flag, std::string::npos) << "the start scene's flag H";
+    if (flag != std::string::npos)
+        scene.replace(flag + flagH.size(), 5, "true");
     WriteFile(start, scene);
     const std::string data = MakeTestTempDir(tag) + "/Data";
     const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
