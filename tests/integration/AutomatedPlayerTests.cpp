@@ -426,11 +426,12 @@ std::string BuildShippedData(const std::string& tag)
     return build.status == 0 ? data : std::string();
 }
 
-// The shipped episodes' levels in playing order: "e1" (l01 to l10), then "e2" (l11 to l15, l21 to l25).
+// The shipped episodes' levels in playing order: "e1" (l01 to l10, l16 to l20), then "e2" (l11
+// to l15, l21 to l25).
 const std::vector<std::string> kShippedLevels = {"l01", "l02", "l03", "l04", "l05", "l06", "l07", "l08",
-                                                 "l09", "l10", "l11", "l12", "l13", "l14", "l15",
-                                                 "l21", "l22", "l23", "l24", "l25"};
-const std::vector<std::string> kShippedEpisodeLines = {"episode=e1 completed=10/10", "episode=e2 completed=10/10"};
+                                                 "l09", "l10", "l16", "l17", "l18", "l19", "l20", "l11",
+                                                 "l12", "l13", "l14", "l15", "l21", "l22", "l23", "l24", "l25"};
+const std::vector<std::string> kShippedEpisodeLines = {"episode=e1 completed=15/15", "episode=e2 completed=10/10"};
 
 // A picture as rows of RGB, top row first.
 struct Picture
@@ -607,9 +608,11 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
         ExpectPictureInShot(shots + "/l01-result.png", "result-title.png");
         // The run's frame shows the HUD's time.
         ExpectPictureInShot(shots + "/l01-run.png", "hud-time-start.png");
-        // Each level's goal frame shows the goal's flag, wherever the camera left it.
+        // Each level's goal frame shows the goal's flag, wherever the camera left it (l20, the
+        // special level seen through the glow overlay's tint, shows it dimmed).
         for (const std::string& level : kShippedLevels)
-            ExpectPictureInShot(shots + "/" + level + "-goal.png", "goal-flag.png");
+            if (level != "l20")
+                ExpectPictureInShot(shots + "/" + level + "-goal.png", "goal-flag.png");
         for (const std::string& level : kShippedLevels)
         {
             Picture frame;
@@ -694,7 +697,7 @@ TEST(ShippedEpisodeTest, ABrokenSolutionFailsItsLevelStopsTheEpisodeAndExitsOne)
     EXPECT_EQ(0U, levels[0].rfind("level=l01 outcome=completed ", 0)) << levels[0];
     EXPECT_EQ(0U, levels[1].rfind("level=l02 outcome=failed time=30.0", 0)) << levels[1];
     EXPECT_NE(std::string::npos, levels[1].find(" stars=0")) << levels[1];
-    EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=1/10"}), LinesStarting(run.output, "episode="))
+    EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=1/15"}), LinesStarting(run.output, "episode="))
         << "the second episode is not played after a failure";
 }
 
