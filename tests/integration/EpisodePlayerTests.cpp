@@ -635,8 +635,9 @@ TEST(EpisodePlayerTest, TheResultScreenStoresTheSolvedLevelsStarsAndShowsTheComp
     ASSERT_EQ(0, result.run.status) << result.run.output;
     EXPECT_EQ(std::string::npos, result.run.output.find("Exception")) << result.run.output;
     EXPECT_NE(std::string::npos, result.run.output.find("LevelCheck: result stars 3 completed True")) << result.run.output;
-    // The slot's own time text (for a timed objective's limit), then the completion icons.
-    EXPECT_EQ((std::vector<std::string>{"[TimeText,CoreIcon(Clone),GoalIcon(Clone)] objectives "
+    // The slot's objective text, its kind icons (for an objective without icons), its own time
+    // text (for a timed objective's limit), then the completion icons.
+    EXPECT_EQ((std::vector<std::string>{"[ObjectiveText,KindIcons,TimeText,CoreIcon(Clone),GoalIcon(Clone)] objectives "
                                         "[CoreIcon(Clone),GoalIcon(Clone)] background ResultsBackground"}),
               LinesAfter(result.run.output, "LevelCheck: result slot1 "))
         << result.run.output;
