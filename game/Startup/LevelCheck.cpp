@@ -23,6 +23,7 @@
 #include "game/core/parts/ShakingPart.h"
 #include "game/core/parts/SpringLinkParts.h"
 #include "game/core/parts/WheelPart.h"
+#include "game/core/EventDispatcher.h"
 #include "game/core/GameData.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/GameFlow.h"
@@ -435,7 +436,11 @@ void LevelCheck::StartRun()
 {
     auto* level =
         Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
-    level->SetGameState(6);
+    // The play request, as the run button sends it: the props that start with the run
+    // (blowers, freezers) hear it too.
+    EventDispatcher<GameEvent>::Send(GameEvent(2));
+    if (level->get_GameState() != 6)
+        level->SetGameState(6);
     Contraption* running = level->get_ContraptionRunning();
     if (!ZozezEngine::IsAlive(running))
     {

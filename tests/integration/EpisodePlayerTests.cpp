@@ -63,7 +63,8 @@ constexpr int kBoosterCategory = 13;
 // The part each level introduces or turns on, which its puzzle cannot be solved without.
 const std::map<std::string, int> kKeyParts = {{"l06", 19}, {"l07", 27}, {"l08", 33}, {"l09", 17}, {"l10", 27},
                                               {"l11", 33}, {"l12", 19}, {"l13", 27}, {"l14", 17}, {"l15", 27},
-                                              {"l16", 16}, {"l17", 16}, {"l18", 16}, {"l19", 16}, {"l20", 27}};
+                                              {"l16", 16}, {"l17", 16}, {"l18", 16}, {"l19", 16}, {"l20", 27},
+                                              {"l21", 16}, {"l22", 16}, {"l23", 16}, {"l24", 16}, {"l25", 27}};
 
 // The level object that opens each level's way, held shut: its nodes get these members, and the
 // solution must then fail (a wall that no longer breaks, a switch wired to no gate).
@@ -527,7 +528,8 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
 {
     std::vector<LevelCase> cases;
     for (const char* level : {"l01", "l02", "l03", "l04", "l05", "l06", "l07", "l08", "l09", "l10", "l11", "l12",
-                              "l13", "l14", "l15", "l16", "l17", "l18", "l19", "l20"})
+                              "l13", "l14", "l15", "l16", "l17", "l18", "l19", "l20",
+                              "l21", "l22", "l23", "l24", "l25"})
         cases.push_back({level, Variant::Solution});
     const std::vector<EpisodeRun> results = PlayAll(cases);
     for (size_t i = 0; i < cases.size(); ++i)
@@ -547,7 +549,7 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
     }
     // The shipped settings and the one language's texts, as every level sees them.
     EXPECT_NE(std::string::npos,
-              results[0].run.output.find("LevelCheck settings: H True B False C False D False E False G False "
+              results[0].run.output.find("LevelCheck settings: H False B False C False D False E False G False "
                                          "analytics False no-currency True title Episode 1"))
         << results[0].run.output;
     // Each block's special level opens with the stars the game data asks of the four levels
@@ -576,7 +578,7 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
             EXPECT_GE(earned, std::stoi(thresholds[block].GetText())) << "block " << block << " of " << group.Find("name")->GetText();
         }
     }
-    EXPECT_EQ(4, blocks) << "the shipped episodes' blocks";
+    EXPECT_EQ(5, blocks) << "the shipped episodes' blocks";
 }
 
 // A changed build or level must not pass: the goal 30 units up, or the wheels taken off the
@@ -595,7 +597,7 @@ TEST(EpisodePlayerTest, AVariantThatCannotReachTheGoalIsReportedAsFailing)
     for (const auto& [level, held] : kHeldObjects)
         cases.push_back({level.c_str(), Variant::ObjectHeld});
     // On the slopes a box that lost its wheels still slides: the pilot alone must not arrive.
-    for (const char* level : {"l06", "l09", "l12", "l15"})
+    for (const char* level : {"l06", "l09", "l12", "l15", "l25"})
         cases.push_back({level, Variant::PilotAlone});
     const std::vector<EpisodeRun> results = PlayAll(cases);
     for (size_t i = 0; i < cases.size(); ++i)

@@ -47,6 +47,13 @@ std::string BuildData(const char* tag)
         if (at != std::string::npos)
             scene.replace(at + std::strlen(name), 4, "false");
     }
+    // The news placement belongs to the ad-supported build (settings flag H); the shipped full
+    // game has it off.
+    const std::string flagH = R"("flagH": )";
+    const size_t flag = scene.find(flagH + "false");
+    EXPECT_NE(flag, std::string::npos) << "the start scene's flag H";
+    if (flag != std::string::npos)
+        scene.replace(flag + flagH.size(), 5, "true");
     WriteFile(start, scene);
     // The check holds the frame clock until the panel shows its items.
     WriteFile(sources + "/assets/scripts/CheckNews.json", GameScriptAssets({"NewsCheck"}));

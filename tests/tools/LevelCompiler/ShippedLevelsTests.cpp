@@ -32,12 +32,13 @@ const std::set<std::string> kFamiliesStillToShip = {
     "EffectSwitchPartScript", "ScalingPartScript",      "MoodCharacterPartScript", "CharacterPartScript",
 };
 const std::set<std::string> kObjectKindsStillToShip = {
-    "EffectStateSwitcherScript", "SlingshotCreatureScript", "RopeRendererScript", "InflatingTargetScript",
+    "InflatingTargetScript",
     "UprightRotationScript",
 };
 // The script files of the level objects: each of their scripts is a level-object kind, which
 // a prefab of data/assets/levels must carry and a shipped level must place.
-const char* const kObjectScriptFiles[] = {"data/assets/scripts/LevelProps.json", "data/assets/scripts/LevelObjects.json"};
+const char* const kObjectScriptFiles[] = {"data/assets/scripts/LevelProps.json", "data/assets/scripts/LevelObjects.json",
+                                          "data/assets/scripts/ZoneProps.json"};
 // The level manager makes these itself: the glow overlay's prefabs (by their resource names) in
 // a special level, the game data's collectibles at the level's collectible spawn points.
 const char* const kGlowResources[] = {"effects/powerupb", "effects/glowoverlay", "effects/glowcompanion",
@@ -78,6 +79,19 @@ const JsonValue* Path(const JsonValue& root, std::initializer_list<const char*> 
         if (at == nullptr || (at = at->Find(key)) == nullptr)
             return nullptr;
     return at;
+}
+
+// Every text value anywhere under the value (the references an object's fields name).
+void CollectTexts(const JsonValue& value, std::set<std::string>& out)
+{
+    if (value.IsString())
+        out.insert(value.GetText());
+    else if (value.IsArray())
+        for (const JsonValue& element : value.GetElements())
+            CollectTexts(element, out);
+    else if (value.IsObject())
+        for (const auto& member : value.GetMembers())
+            CollectTexts(member.second, out);
 }
 
 // The scripts of the MonoBehaviours on an object and its children, depth first.
@@ -314,8 +328,10 @@ TEST(ShippedLevels, EveryPartFamilyIsOfferedAndEveryLevelObjectKindPlaced)
             << family << (used ? " is offered: take it off the list still to ship" : " is offered by no shipped level");
     }
     // Level-object kinds: the scripts of the level-object prefabs (the level's own set-up,
-    // goal, start point, ground and building contraption aside).
+    // goal, start point, ground and building contraption aside). A prefab a placed prefab
+    // names (a chain's link prefab) is placed with it.
     std::map<std::string, std::vector<std::string>> objectPrefabs;
+    std::map<std::string, std::set<std::string>> namedById;
     for (const auto& entry : fs::directory_iterator(std::string(ZZ_SOURCE_ROOT) + "/data/assets/levels"))
     {
         const std::string file = entry.path().filename().string();
@@ -323,6 +339,17 @@ TEST(ShippedLevels, EveryPartFamilyIsOfferedAndEveryLevelObjectKindPlaced)
             continue;
         for (auto& [id, scripts] : ScriptsById("data/assets/levels/" + file))
             objectPrefabs[id].insert(objectPrefabs[id].end(), scripts.begin(), scripts.end());
+        const JsonValue objects = ParseSource("data/assets/levels/" + file);
+        for (const JsonValue& object : objects.Find("objects")->GetElements())
+            CollectTexts(object, namedById[TextOf(object.Find("id"))]);
+    }
+    for (std::vector<std::string> open(placed.begin(), placed.end()); !open.empty();)
+    {
+        const std::string id = open.back();
+        open.pop_back();
+        for (const std::string& named : namedById[id])
+            if (objectPrefabs.count(named) != 0 && placed.insert(named).second)
+                open.push_back(named);
     }
     for (const auto& [id, scripts] : objectPrefabs)
         if (placed.count(id) != 0 && std::find(scripts.begin(), scripts.end(), kSpawnPointScript) != scripts.end())
