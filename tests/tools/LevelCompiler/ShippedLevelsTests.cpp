@@ -294,6 +294,32 @@ TEST(ShippedLevels, EveryPartFamilyIsOfferedAndEveryLevelObjectKindPlaced)
     RecordProperty("part_types_offered", types);
 }
 
+// The interface's buttons carry colliders for touches only: no physical layer may collide
+// with the interface layer (5), or a hook or prop meets a button the player cannot see.
+TEST(ShippedLevels, NoLayerCollidesWithTheInterfaceLayer)
+{
+    constexpr int kInterfaceLayer = 5;
+    const JsonValue physics = ParseSource("data/managers/PhysicsManager.json");
+    const JsonValue* matrix = nullptr;
+    for (const JsonValue& object : physics.Find("objects")->GetElements())
+    {
+        if (const JsonValue* rows = Path(object, {"fields", "m_LayerCollisionMatrix"}))
+            matrix = rows;
+    }
+    ASSERT_NE(nullptr, matrix);
+    ASSERT_EQ(32U, matrix->GetElements().size());
+    for (size_t layer = 0; layer < 32; ++layer)
+    {
+        int64_t row = 0;
+        ASSERT_TRUE(matrix->GetElements()[layer].GetInt64(row));
+        EXPECT_EQ(0, row & (int64_t(1) << kInterfaceLayer)) << "layer " << layer;
+        if (layer == kInterfaceLayer)
+        {
+            EXPECT_EQ(0, row) << "the interface layer's own row";
+        }
+    }
+}
+
 // A solution's parts are allowed by its level (type and count), its presses file's tray is the
 // level's offered types in the order file's order, and the order file introduces the families
 // in the order of the levels that first offer them.
