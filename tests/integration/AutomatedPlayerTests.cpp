@@ -426,10 +426,11 @@ std::string BuildShippedData(const std::string& tag)
     return build.status == 0 ? data : std::string();
 }
 
-// The shipped episodes' levels in playing order: "e1" (l01 to l10), then "e2" (l11 to l15).
-const std::vector<std::string> kShippedLevels = {"l01", "l02", "l03", "l04", "l05", "l06", "l07", "l08",
-                                                 "l09", "l10", "l11", "l12", "l13", "l14", "l15"};
-const std::vector<std::string> kShippedEpisodeLines = {"episode=e1 completed=10/10", "episode=e2 completed=5/5"};
+// The shipped episodes' levels in playing order: "e1" (l01 to l10), then "e2" (l11 to l15, l26 to l30).
+const std::vector<std::string> kShippedLevels = {"l01", "l02", "l03", "l04", "l05", "l06", "l07",
+                                                 "l08", "l09", "l10", "l11", "l12", "l13", "l14",
+                                                 "l15", "l26", "l27", "l28", "l29", "l30"};
+const std::vector<std::string> kShippedEpisodeLines = {"episode=e1 completed=10/10", "episode=e2 completed=10/10"};
 
 // A picture as rows of RGB, top row first.
 struct Picture

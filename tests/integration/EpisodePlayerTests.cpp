@@ -61,7 +61,8 @@ constexpr int kBoosterCategory = 13;
 
 // The part each level introduces or turns on, which its puzzle cannot be solved without.
 const std::map<std::string, int> kKeyParts = {{"l06", 19}, {"l07", 27}, {"l08", 33}, {"l09", 17}, {"l10", 27},
-                                              {"l11", 33}, {"l12", 19}, {"l13", 27}, {"l14", 17}, {"l15", 27}};
+                                              {"l11", 33}, {"l12", 19}, {"l13", 27}, {"l14", 17}, {"l15", 27},
+                                              {"l26", 37}, {"l27", 3},  {"l28", 31}, {"l29", 44}, {"l30", 27}};
 
 // The record without the units the filter matches.
 std::string WithoutUnits(const std::string& record, bool (*drop)(const std::string& line, int keyPart), int keyPart)
@@ -500,7 +501,7 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
 {
     std::vector<LevelCase> cases;
     for (const char* level : {"l01", "l02", "l03", "l04", "l05", "l06", "l07", "l08", "l09", "l10", "l11", "l12",
-                              "l13", "l14", "l15"})
+                              "l13", "l14", "l15", "l26", "l27", "l28", "l29", "l30"})
         cases.push_back({level, Variant::Solution});
     const std::vector<EpisodeRun> results = PlayAll(cases);
     for (size_t i = 0; i < cases.size(); ++i)
@@ -549,7 +550,7 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
             EXPECT_GE(earned, std::stoi(thresholds[block].GetText())) << "block " << block << " of " << group.Find("name")->GetText();
         }
     }
-    EXPECT_EQ(3, blocks) << "the shipped episodes' blocks";
+    EXPECT_EQ(4, blocks) << "the shipped episodes' blocks";
 }
 
 // A changed build or level must not pass: the goal 30 units up, or the wheels taken off the

@@ -25,11 +25,9 @@ namespace
 // placed by a shipped level. An entry is taken off once a level uses it; the test fails both
 // when a family or kind is unused without being listed and when a listed one is used.
 const std::set<std::string> kFamiliesStillToShip = {
-    "LinkPartScript",         "PropellerPartScript",    "BoxPartScript",          "ForcePartScript",
-    "FlapPartScript",         "SpringLinkPartScript",   "StrutPartScript",        "SwitchPartScript",
-    "DragPartScript",         "DrivenJointPartScript",  "ExplosivePartScript",    "TetheredPartScript",
-    "RopePartScript",         "GrapplingHookPartScript", "ExpandingPartScript",   "SwapVisualPartScript",
-    "EffectSwitchPartScript", "ScalingPartScript",      "MoodCharacterPartScript", "CharacterPartScript",
+    "BoxPartScript",        "ForcePartScript",      "FlapPartScript",         "SpringLinkPartScript",
+    "StrutPartScript",      "DrivenJointPartScript", "RopePartScript",        "ExpandingPartScript",
+    "SwapVisualPartScript", "EffectSwitchPartScript", "ScalingPartScript",
 };
 const std::set<std::string> kObjectKindsStillToShip = {
     "EffectStateSwitcherScript",   "SlingshotCreatureScript", "RopeRendererScript",
