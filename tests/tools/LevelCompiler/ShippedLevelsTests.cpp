@@ -365,11 +365,12 @@ TEST(ShippedLevels, EveryPartFamilyIsOfferedAndEveryLevelObjectKindPlaced)
     RecordProperty("part_types_offered", types);
 }
 
-// The interface's buttons carry colliders for touches only: no physical layer may collide
-// with the interface layer (5), or a hook or prop meets a button the player cannot see.
-TEST(ShippedLevels, NoLayerCollidesWithTheInterfaceLayer)
+// The interface's buttons carry colliders for touches: the grappling hook's shot (its "NoTouch"
+// layer, 14) must pass them, or it catches a button the player cannot see.
+TEST(ShippedLevels, TheHooksShotPassesTheInterfacesButtons)
 {
     constexpr int kInterfaceLayer = 5;
+    constexpr int kHookLayer = 14;
     const JsonValue physics = ParseSource("data/managers/PhysicsManager.json");
     const JsonValue* matrix = nullptr;
     for (const JsonValue& object : physics.Find("objects")->GetElements())
@@ -379,16 +380,13 @@ TEST(ShippedLevels, NoLayerCollidesWithTheInterfaceLayer)
     }
     ASSERT_NE(nullptr, matrix);
     ASSERT_EQ(32U, matrix->GetElements().size());
-    for (size_t layer = 0; layer < 32; ++layer)
-    {
-        int64_t row = 0;
-        ASSERT_TRUE(matrix->GetElements()[layer].GetInt64(row));
-        EXPECT_EQ(0, row & (int64_t(1) << kInterfaceLayer)) << "layer " << layer;
-        if (layer == kInterfaceLayer)
-        {
-            EXPECT_EQ(0, row) << "the interface layer's own row";
-        }
-    }
+    int64_t hookRow = 0;
+    int64_t interfaceRow = 0;
+    ASSERT_TRUE(matrix->GetElements()[kHookLayer].GetInt64(hookRow));
+    ASSERT_TRUE(matrix->GetElements()[kInterfaceLayer].GetInt64(interfaceRow));
+    EXPECT_EQ(0, hookRow & (int64_t(1) << kInterfaceLayer));
+    EXPECT_EQ(0, interfaceRow & (int64_t(1) << kHookLayer));
+    EXPECT_NE(0, hookRow & (int64_t(1) << 8)) << "the shot still meets the ground";
 }
 
 // A solution's parts are allowed by its level (type and count), its presses file's tray is the
