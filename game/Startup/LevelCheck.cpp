@@ -22,6 +22,7 @@
 #include "game/core/parts/PropellerPart.h"
 #include "game/core/parts/ShakingPart.h"
 #include "game/core/parts/SpringLinkParts.h"
+#include "game/core/parts/TetheredPart.h"
 #include "game/core/parts/WheelPart.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameData.h"
@@ -143,6 +144,9 @@ std::string FamilyState(ContraptionPart* part)
     if (auto* flip = Managed::As<SwitchPart>(part))
         return " switch " + Truth(flip->switchState) + " onvisual " +
                Truth(ZozezEngine::IsAlive(flip->onVisual) && flip->onVisual->get_activeSelf());
+    if (auto* balloon = Managed::As<TetheredPart>(part))
+        return " tied " + Truth(balloon->IsTied()) + " anchor " +
+               (ZozezEngine::IsAlive(balloon->anchor) ? std::to_string(balloon->anchor->partType) : std::string("none"));
     if (auto* drag = Managed::As<DragPart>(part))
         return " scrape " + Volume(drag->get_DragSound());
     if (auto* spring = Managed::As<SpringLinkPart>(part))

@@ -437,11 +437,11 @@ std::string BuildShippedData(const std::string& tag)
 }
 
 // The shipped episodes' levels in playing order: "e1" (l01 to l10, l16 to l20), then "e2" (l11
-// to l15, l21 to l25).
-const std::vector<std::string> kShippedLevels = {"l01", "l02", "l03", "l04", "l05", "l06", "l07", "l08",
-                                                 "l09", "l10", "l16", "l17", "l18", "l19", "l20", "l11",
-                                                 "l12", "l13", "l14", "l15", "l21", "l22", "l23", "l24", "l25"};
-const std::vector<std::string> kShippedEpisodeLines = {"episode=e1 completed=15/15", "episode=e2 completed=10/10"};
+// to l15, l21 to l25, l26 to l30).
+const std::vector<std::string> kShippedLevels = {"l01", "l02", "l03", "l04", "l05", "l06", "l07", "l08", "l09", "l10",
+                                                 "l16", "l17", "l18", "l19", "l20", "l11", "l12", "l13", "l14", "l15",
+                                                 "l21", "l22", "l23", "l24", "l25", "l26", "l27", "l28", "l29", "l30"};
+const std::vector<std::string> kShippedEpisodeLines = {"episode=e1 completed=15/15", "episode=e2 completed=15/15"};
 
 // A picture as rows of RGB, top row first.
 struct Picture

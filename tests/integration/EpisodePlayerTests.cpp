@@ -64,7 +64,8 @@ constexpr int kBoosterCategory = 13;
 const std::map<std::string, int> kKeyParts = {{"l06", 19}, {"l07", 27}, {"l08", 33}, {"l09", 17}, {"l10", 27},
                                               {"l11", 33}, {"l12", 19}, {"l13", 27}, {"l14", 17}, {"l15", 27},
                                               {"l16", 16}, {"l17", 16}, {"l18", 16}, {"l19", 16}, {"l20", 27},
-                                              {"l21", 16}, {"l22", 16}, {"l23", 16}, {"l24", 16}, {"l25", 27}};
+                                              {"l21", 16}, {"l22", 16}, {"l23", 16}, {"l24", 16}, {"l25", 27},
+                                              {"l26", 37}, {"l27", 3},  {"l28", 31}, {"l29", 44}, {"l30", 27}};
 
 // The level object that opens each level's way, held shut: its nodes get these members, and the
 // solution must then fail (a wall that no longer breaks, a switch wired to no gate).
@@ -529,7 +530,8 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
     std::vector<LevelCase> cases;
     for (const char* level : {"l01", "l02", "l03", "l04", "l05", "l06", "l07", "l08", "l09", "l10", "l11", "l12",
                               "l13", "l14", "l15", "l16", "l17", "l18", "l19", "l20",
-                              "l21", "l22", "l23", "l24", "l25"})
+                              "l21", "l22", "l23", "l24", "l25",
+                              "l26", "l27", "l28", "l29", "l30"})
         cases.push_back({level, Variant::Solution});
     const std::vector<EpisodeRun> results = PlayAll(cases);
     for (size_t i = 0; i < cases.size(); ++i)
@@ -578,7 +580,7 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
             EXPECT_GE(earned, std::stoi(thresholds[block].GetText())) << "block " << block << " of " << group.Find("name")->GetText();
         }
     }
-    EXPECT_EQ(5, blocks) << "the shipped episodes' blocks";
+    EXPECT_EQ(6, blocks) << "the shipped episodes' blocks";
 }
 
 // A changed build or level must not pass: the goal 30 units up, or the wheels taken off the

@@ -25,11 +25,9 @@ namespace
 // placed by a shipped level. An entry is taken off once a level uses it; the test fails both
 // when a family or kind is unused without being listed and when a listed one is used.
 const std::set<std::string> kFamiliesStillToShip = {
-    "LinkPartScript",         "PropellerPartScript",    "BoxPartScript",          "ForcePartScript",
-    "FlapPartScript",         "SpringLinkPartScript",   "StrutPartScript",        "SwitchPartScript",
-    "DragPartScript",         "DrivenJointPartScript",  "ExplosivePartScript",    "TetheredPartScript",
-    "RopePartScript",         "GrapplingHookPartScript", "ExpandingPartScript",   "SwapVisualPartScript",
-    "EffectSwitchPartScript", "ScalingPartScript",      "MoodCharacterPartScript", "CharacterPartScript",
+    "BoxPartScript",        "ForcePartScript",      "FlapPartScript",         "SpringLinkPartScript",
+    "StrutPartScript",      "DrivenJointPartScript", "RopePartScript",        "ExpandingPartScript",
+    "SwapVisualPartScript", "EffectSwitchPartScript", "ScalingPartScript",
 };
 const std::set<std::string> kObjectKindsStillToShip = {
     "InflatingTargetScript",
@@ -392,6 +390,30 @@ TEST(ShippedLevels, EveryPartFamilyIsOfferedAndEveryLevelObjectKindPlaced)
     for (const int type : offered)
         types += (types.empty() ? "" : " ") + std::to_string(type);
     RecordProperty("part_types_offered", types);
+}
+
+// The interface's buttons carry colliders for touches: the grappling hook's shot (its "NoTouch"
+// layer, 14) must pass them, or it catches a button the player cannot see.
+TEST(ShippedLevels, TheHooksShotPassesTheInterfacesButtons)
+{
+    constexpr int kInterfaceLayer = 5;
+    constexpr int kHookLayer = 14;
+    const JsonValue physics = ParseSource("data/managers/PhysicsManager.json");
+    const JsonValue* matrix = nullptr;
+    for (const JsonValue& object : physics.Find("objects")->GetElements())
+    {
+        if (const JsonValue* rows = Path(object, {"fields", "m_LayerCollisionMatrix"}))
+            matrix = rows;
+    }
+    ASSERT_NE(nullptr, matrix);
+    ASSERT_EQ(32U, matrix->GetElements().size());
+    int64_t hookRow = 0;
+    int64_t interfaceRow = 0;
+    ASSERT_TRUE(matrix->GetElements()[kHookLayer].GetInt64(hookRow));
+    ASSERT_TRUE(matrix->GetElements()[kInterfaceLayer].GetInt64(interfaceRow));
+    EXPECT_EQ(0, hookRow & (int64_t(1) << kInterfaceLayer));
+    EXPECT_EQ(0, interfaceRow & (int64_t(1) << kHookLayer));
+    EXPECT_NE(0, hookRow & (int64_t(1) << 8)) << "the shot still meets the ground";
 }
 
 // A solution's parts are allowed by its level (type and count), its presses file's tray is the
