@@ -7,6 +7,7 @@
 #include "Classes/Zozez/ZozezView.h"
 #include "Classes/ZozezAppController.h"
 #include "Classes/PlayerOptions.h"
+#include "Classes/ScreenshotWriter.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -40,6 +41,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 namespace
 {
@@ -80,6 +82,37 @@ std::vector<int64_t> s_ScreenshotFrames;
 int64_t s_RenderedFrames = 0;
 std::string s_NamedScreenshot;
 
+// Shots are encoded and written off the main thread; the run waits for them at its end.
+std::unique_ptr<ScreenshotWriter> s_ScreenshotWriter;
+bool s_ScreenshotWriteFailed = false;
+
+// A run asked for its screenshots fails without them: once, with status 1.
+void ReportFailedScreenshots()
+{
+    if (s_ScreenshotWriter == nullptr)
+        return;
+    const std::vector<std::string> failed = s_ScreenshotWriter->TakeFailures();
+    if (failed.empty())
+        return;
+    for (const std::string& path : failed)
+        ZZ_LOG_ERROR("Failed to write screen shot %s", path.c_str());
+    s_ScreenshotFolder.clear();
+    if (s_ScreenshotWriteFailed)
+        return;
+    s_ScreenshotWriteFailed = true;
+    if (UIKit::Application* app = UIKit::Application::Shared(); app != nullptr && !app->IsTerminated())
+        app->GetMainRunLoop().DispatchAsync([app] { app->Terminate(1); });
+}
+
+void FinishScreenshots()
+{
+    if (s_ScreenshotWriter == nullptr)
+        return;
+    s_ScreenshotWriter->Finish();
+    ReportFailedScreenshots();
+    s_ScreenshotWriter.reset();
+}
+
 void WriteScreenshot(const std::string& path)
 {
     const RenderManager* manager = GetRenderManagerPtr();
@@ -94,18 +127,10 @@ void WriteScreenshot(const std::string& path)
         ZZ_LOG_ERROR("Failed to capture screen shot");
         return;
     }
-    // The screen has no transparency: whatever alpha the frame left behind, the shot is opaque.
-    for (size_t i = 3; i < pixels.size(); i += 4)
-        pixels[i] = 255;
+    if (s_ScreenshotWriter == nullptr)
+        s_ScreenshotWriter = std::make_unique<ScreenshotWriter>();
     // Read-back rows come bottom first, which is the order the PNG writer expects.
-    const ImageReference image(rect.width, rect.height, rect.width * 4, TextureFormat::RGBA32, pixels.data());
-    if (ConvertImageToPNGFile(image, path))
-        return;
-    // A run asked for its screenshots fails without them: once, with status 1.
-    ZZ_LOG_ERROR("Failed to write screen shot %s", path.c_str());
-    s_ScreenshotFolder.clear();
-    if (UIKit::Application* app = UIKit::Application::Shared())
-        app->GetMainRunLoop().DispatchAsync([app] { app->Terminate(1); });
+    s_ScreenshotWriter->Submit(path, rect.width, rect.height, std::move(pixels));
 }
 
 void RenderPlayerCameras()
@@ -140,6 +165,7 @@ void RepaintGUIAndCaptureFrame()
 {
     if (s_RepaintGUI != nullptr)
         s_RepaintGUI();
+    ReportFailedScreenshots();
     if (s_ScreenshotFolder.empty())
         return;
     if (std::find(s_ScreenshotFrames.begin(), s_ScreenshotFrames.end(), s_RenderedFrames) != s_ScreenshotFrames.end())
@@ -202,6 +228,7 @@ void DestroyPlayerGfxDevice()
     // The display's connection owns the game view: the delegate lets go of it first.
     if (ZozezAppController* controller = GetAppController())
         controller->ReleaseViewHierarchy();
+    FinishScreenshots();
     s_PlayerRendering = false;
     s_OnlyCapturedFramesDrawn = false;
     StopGraphics();
@@ -414,8 +441,16 @@ void RequestNamedScreenshot(const std::string& fileName)
     s_NamedScreenshot = fileName;
 }
 
+bool PlayerScreenshotsFailed()
+{
+    FinishScreenshots();
+    return s_ScreenshotWriteFailed;
+}
+
 void SetPlayerScreenshots(const std::string& folder, const std::vector<int64_t>& frames)
 {
+    FinishScreenshots();
+    s_ScreenshotWriteFailed = false;
     s_ScreenshotFolder = folder;
     s_ScreenshotFrames = frames;
     s_RenderedFrames = 0;
