@@ -523,6 +523,8 @@ bool Canvas::RewriteElementColors(float alpha)
             int64_t(placed.firstVertex) + e.vertexCount > int64_t(mesh.GetVertexCount()))
             return false;
         const ColorRGBAf tint = ElementTint(e, linear, tintAlpha);
+        // As every writer of a mesh's vertices does: the render thread may still read them.
+        mesh.WaitOnRenderThreadUse();
         for (int32_t i = 0; i < e.vertexCount; ++i)
             colors[size_t(placed.firstVertex) + size_t(i)] = VertexColor(e.vertices[i], tint, linear);
         mesh.SetChannelsDirty(1u << kShaderChannelColor, false);
