@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 namespace
 {
@@ -561,29 +562,17 @@ bool LoadLevels(const std::string& folder, EpisodeSolution& episode, std::string
     }
     return true;
 }
-} // namespace
 
-bool LoadEpisodeSolution(const std::string& folder, EpisodeSolution& episode, std::string& error)
+// The folder's episode file read by parse into episodes, then every level's two files.
+template <class Parse>
+bool LoadEpisodeFolder(const std::string& folder, Parse parse, std::vector<EpisodeSolution>& episodes,
+                       std::string& error)
 {
     std::string text;
     const std::string episodePath = folder + "/" + DriverNames::kEpisodeFile;
     if (!ReadWholeFile(episodePath, text, error))
         return false;
-    if (!ParseEpisodeFile(text, episode, error))
-    {
-        error = episodePath + ": " + error;
-        return false;
-    }
-    return LoadLevels(folder, episode, error);
-}
-
-bool LoadEpisodeSolutions(const std::string& folder, std::vector<EpisodeSolution>& episodes, std::string& error)
-{
-    std::string text;
-    const std::string episodePath = folder + "/" + DriverNames::kEpisodeFile;
-    if (!ReadWholeFile(episodePath, text, error))
-        return false;
-    if (!ParseEpisodeList(text, episodes, error))
+    if (!parse(text))
     {
         error = episodePath + ": " + error;
         return false;
@@ -592,4 +581,21 @@ bool LoadEpisodeSolutions(const std::string& folder, std::vector<EpisodeSolution
         if (!LoadLevels(folder, episode, error))
             return false;
     return true;
+}
+} // namespace
+
+bool LoadEpisodeSolution(const std::string& folder, EpisodeSolution& episode, std::string& error)
+{
+    std::vector<EpisodeSolution> one(1);
+    if (!LoadEpisodeFolder(
+            folder, [&](const std::string& text) { return ParseEpisodeFile(text, one[0], error); }, one, error))
+        return false;
+    episode = std::move(one[0]);
+    return true;
+}
+
+bool LoadEpisodeSolutions(const std::string& folder, std::vector<EpisodeSolution>& episodes, std::string& error)
+{
+    return LoadEpisodeFolder(
+        folder, [&](const std::string& text) { return ParseEpisodeList(text, episodes, error); }, episodes, error);
 }

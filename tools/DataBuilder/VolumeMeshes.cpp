@@ -37,7 +37,7 @@ struct Solid
     std::vector<std::array<int, 3>> faces;
 };
 
-// The twelve corners on the unit sphere; faces wound counter-clockwise seen from outside.
+// The twelve corners on the unit sphere; each face's edge cross product points outwards.
 Solid Icosahedron()
 {
     const double t = (1.0 + std::sqrt(5.0)) / 2.0;
@@ -123,9 +123,8 @@ bool MakeVolumeMesh(const std::string& shape, VolumeMesh& out)
     for (const Point& p : solid.points)
         for (double c : p)
             out.positions.push_back(float(c));
-    // Counter-clockwise from outside above; the engine's front faces are clockwise.
     for (const auto& f : solid.faces)
-        for (int corner : {f[0], f[2], f[1]})
+        for (int corner : f)
             out.indices.push_back(uint16_t(corner));
     return true;
 }

@@ -3,7 +3,8 @@
 // and "icosphere" (the icosahedron split twice) enclose the unit sphere, every face at
 // least 1 from the origin; "pyramid" is the unit spot cone's bounding pyramid, apex at the
 // origin and the square base (-1..1, -1..1) at z = 1. Faces wind clockwise seen from
-// outside (the engine's front faces).
+// outside in the engine's left-handed space (its front faces): each face's (b - a) x (c - a)
+// points outwards.
 
 #include <cstdint>
 #include <string>

@@ -624,8 +624,9 @@ TEST(DataBuilderTest, BuiltinShadersSitAtTheNamesTheEngineLoadsThemByAndTheScrip
 }
 
 // The light pre-pass draws point lights with the two spheres and spot lights with the
-// pyramid: each is closed, its faces clockwise seen from outside (the engine's front faces),
-// the spheres enclosing the unit sphere, the pyramid the unit cone to z = 1.
+// pyramid: each is closed, its faces clockwise seen from outside in the engine's left-handed
+// space (its front faces), the spheres enclosing the unit sphere, the pyramid the unit cone
+// to z = 1.
 TEST(DataBuilderTest, TheLightVolumesAreClosedOutwardFacingAndEncloseTheirLight)
 {
     StartDataBuilderTestEngine();
@@ -657,22 +658,22 @@ TEST(DataBuilderTest, TheLightVolumesAreClosedOutwardFacingAndEncloseTheirLight)
             for (int e = 0; e < 3; ++e)
                 ++edges[{indices[i + size_t(e)], indices[i + size_t((e + 1) % 3)]}];
             volume += Dot(a, Cross(b, c)) / 6.0F;
-            // Clockwise from outside: the right-handed normal points inwards.
-            const Vector3f inward = Normalize(Cross(b - a, c - a));
-            nearest = std::min(nearest, -Dot(inward, a));
+            // Clockwise from outside in left-handed space: (b - a) x (c - a) points outwards.
+            const Vector3f outward = Normalize(Cross(b - a, c - a));
+            nearest = std::min(nearest, Dot(outward, a));
         }
         for (const auto& [edge, count] : edges)
         {
             EXPECT_EQ(1, count) << name;
             EXPECT_EQ(1, edges.count({edge.second, edge.first})) << name;
         }
-        EXPECT_LT(volume, 0.0F) << name << ": faces wound clockwise from outside";
+        EXPECT_GT(volume, 0.0F) << name << ": faces wound clockwise from outside";
         if (std::string(name) == "pyramid.fbx")
         {
             EXPECT_EQ(0.0F, nearest) << "the apex sits on the light";
             for (const Vector3f& corner : {Vector3f(1, 1, 1), Vector3f(-1, 1, 1), Vector3f(-1, -1, 1), Vector3f(1, -1, 1)})
                 EXPECT_NE(points.end(), std::find(points.begin(), points.end(), corner));
-            EXPECT_FLOAT_EQ(2.0F * 2.0F / 3.0F, -volume) << "the unit cone's bounding pyramid";
+            EXPECT_FLOAT_EQ(2.0F * 2.0F / 3.0F, volume) << "the unit cone's bounding pyramid";
         }
         else
         {

@@ -2,21 +2,29 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/RenderBufferManager.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Utilities/RuntimeInitialize.h"
 #include "tests/support/RenderingStartup.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 ZZ_IMPLEMENT_OBJECT_CLASS(TestBoxRenderer, false)
 ZZ_IMPLEMENT_OBJECT_CLASS(TestHookComponent, false)
@@ -71,6 +79,12 @@ void TestBoxRenderer::Render(int subsetIndex, const ChannelAssigns&)
 
 namespace
 {
+std::vector<void (*)()>& ExtraClassRegistrations()
+{
+    static std::vector<void (*)()> registrations;
+    return registrations;
+}
+
 class RenderingEnvironment : public testing::Environment
 {
 public:
@@ -80,6 +94,8 @@ public:
             RegisterClassCallbacks(TestBoxRenderer::kClassID, &TestBoxRenderer::RegisterClass);
             RegisterClassCallbacks(TestHookComponent::kClassID, &TestHookComponent::RegisterClass,
                                    &TestHookComponent::InitializeClass);
+            for (void (*registerClasses)() : ExtraClassRegistrations())
+                registerClasses();
         });
     }
     void TearDown() override
@@ -96,6 +112,45 @@ testing::Environment* const s_Environment = testing::AddGlobalTestEnvironment(ne
 const char* kUnlitShader = "Shader \"Test/Unlit\" { SubShader { Pass { Color (1,0,0,1) } } }";
 const char* kQueuedShaderFormat = "Shader \"Test/Queued\" { SubShader { Tags { \"Queue\" = \"%s\" } Pass { Color (1,0,0,1) } } }";
 } // namespace
+
+DeviceSceneFrame::DeviceSceneFrame(GfxDevice& device, int width, int height) : m_Device(device)
+{
+    SetGfxDevice(&device);
+    SetRealGfxDevice(&device);
+    InitRenderBufferManager();
+    GlobalShaderKeywords().Reset();
+    GetRenderManager().SetWindowRect(Rectf(0, 0, float(width), float(height)));
+}
+
+DeviceSceneFrame::~DeviceSceneFrame()
+{
+    SetManagerInContext(ManagerContext::kQualitySettings, nullptr);
+    SetManagerInContext(ManagerContext::kScriptMapper, nullptr);
+    EXPECT_EQ(0, GetRenderBufferManager().GetTakenCount()) << "a temporary buffer was not given back";
+    CleanupRenderBufferManager();
+    GlobalShaderKeywords().Reset();
+}
+
+void DeviceSceneFrame::Draw()
+{
+    m_Device.BeginFrame();
+    RenderOneFrame();
+    m_Device.EndFrame();
+}
+
+std::string DataShaderText(const std::string& path)
+{
+    std::ifstream stream(TestSourceDir() + "/data/" + path, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+bool AddCameraTestClasses(void (*registerClasses)())
+{
+    ExtraClassRegistrations().push_back(registerClasses);
+    return true;
+}
 
 RenderingScope::RenderingScope() = default;
 

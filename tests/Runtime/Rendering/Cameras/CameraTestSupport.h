@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class GfxDevice;
 class Light;
 class Material;
 class Shader;
@@ -73,6 +74,31 @@ private:
     ScopedRecordingGfxDevice m_Device;
     TestObjectScope m_Objects;
 };
+
+// One frame of a camera scene on a real device, for the scene's length: the device made the
+// current one, with a fresh render-buffer pool and keywords and a window of the given size;
+// Draw renders the frame. At the end the script mapper's and quality settings' slots are
+// cleared, every temporary buffer is expected back, and the pool and keywords go. Make it
+// after the scene's object scopes, so that it ends before their objects go.
+class DeviceSceneFrame
+{
+public:
+    DeviceSceneFrame(GfxDevice& device, int width, int height);
+    ~DeviceSceneFrame();
+    DeviceSceneFrame(const DeviceSceneFrame&) = delete;
+    DeviceSceneFrame& operator=(const DeviceSceneFrame&) = delete;
+    void Draw();
+
+private:
+    GfxDevice& m_Device;
+};
+
+// Adds registrations of further classes, made before the classes start; call it while a
+// test file's namespace-scope values are set up. Returns true.
+bool AddCameraTestClasses(void (*registerClasses)());
+
+// A shader source of the data folder, by its path under data/ ("" when it cannot be read).
+std::string DataShaderText(const std::string& path);
 
 // One frame of the render manager: renderer updates, then the camera loops.
 void RenderOneFrame();

@@ -18,12 +18,9 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/Light.h"
-#include "Runtime/Rendering/RenderBufferManager.h"
-#include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Utilities/PropertyNames.h"
 #include "tests/Runtime/GfxDevice/opengles/gles20/GLES20TestContext.h"
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
@@ -36,11 +33,9 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <initializer_list>
 #include <utility>
 #include <vector>
-#include <sstream>
 
 namespace
 {
@@ -48,15 +43,6 @@ constexpr int kShadowTargetSize = 64;
 constexpr float kCasterZ = 5.5F;
 constexpr float kCasterHalf = 2.0F;
 constexpr float kWallZ = 9.9F;
-
-// A shader source of the data folder, by its path under data/.
-std::string ReadDataShaderSource(const std::string& path)
-{
-    std::ifstream stream(TestSourceDir() + "/data/" + path, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
 
 enum class Expect
 {
@@ -196,20 +182,15 @@ protected:
     std::vector<uint8_t> Render(const ShadowScene& scene)
     {
         RenderingScope scope;
-        GfxDevice& device = m_Gles.Device();
-        SetGfxDevice(&device);
-        SetRealGfxDevice(&device);
-        InitRenderBufferManager();
-        GlobalShaderKeywords().Reset();
-        GetRenderManager().SetWindowRect(Rectf(0, 0, kShadowTargetSize, kShadowTargetSize));
         TestObjectScope objects;
+        DeviceSceneFrame frame(m_Gles.Device(), kShadowTargetSize, kShadowTargetSize);
         auto* mapper = objects.Make<ScriptMapper>();
         SetManagerInContext(ManagerContext::kScriptMapper, mapper);
-        Shader* blur = scope.MakeShader(ReadDataShaderSource("shaders/Shadow-ScreenBlur.shader").c_str());
+        Shader* blur = scope.MakeShader(DataShaderText("shaders/Shadow-ScreenBlur.shader").c_str());
         mapper->AddShader("Hidden/Shadow-ScreenBlur", blur->GetInstanceID());
         if (scene.rotatedBlur)
         {
-            const std::string text = ReadDataShaderSource("shaders/Shadow-ScreenBlurRotated.shader");
+            const std::string text = DataShaderText("shaders/Shadow-ScreenBlurRotated.shader");
             mapper->AddShader("Hidden/Shadow-ScreenBlurRotated", scope.MakeShader(text.c_str())->GetInstanceID());
         }
         for (const auto& [file, name] : {std::pair{"Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting"},
@@ -218,7 +199,7 @@ protected:
                                          std::pair{"Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture"},
                                          std::pair{"Internal-BlitCopy.shader", "Hidden/BlitCopy"}})
         {
-            const std::string text = ReadDataShaderSource(std::string("shaders/") + file);
+            const std::string text = DataShaderText(std::string("shaders/") + file);
             mapper->AddShader(name, scope.MakeShader(text.c_str())->GetInstanceID());
         }
         auto* quality = objects.Make<QualitySettings>();
@@ -249,7 +230,7 @@ protected:
         Texture2D* white = nullptr;
         if (scene.shippedCaster != nullptr)
         {
-            const std::string text = ReadDataShaderSource(std::string("assets/shaders/") + scene.shippedCaster);
+            const std::string text = DataShaderText(std::string("assets/shaders/") + scene.shippedCaster);
             casterMaterial->SetShader(scope.MakeShader(text.c_str()));
             casterMaterial->SetColor(PropertyNameToID("_Color"), ColorRGBAf(1, 0, 0, scene.casterAlpha));
             white = CreateTextureFromPixelFunction(4, 4, RGBA32, &ShadowTestWhite, false);
@@ -282,9 +263,7 @@ protected:
         light->SetRenderMode(kLightRenderImportant);
         light->Precalc();
 
-        device.BeginFrame();
-        RenderOneFrame();
-        device.EndFrame();
+        frame.Draw();
         m_UsedHdr = camera->GetUsingHDR();
         if (white != nullptr)
             DestroyObjectHighLevel(white, true);
@@ -300,11 +279,6 @@ protected:
                 }
                 std::printf("%s\n", row.c_str());
             }
-        SetManagerInContext(ManagerContext::kQualitySettings, nullptr);
-        SetManagerInContext(ManagerContext::kScriptMapper, nullptr);
-        EXPECT_EQ(0, GetRenderBufferManager().GetTakenCount());
-        CleanupRenderBufferManager();
-        GlobalShaderKeywords().Reset();
         return pixels;
     }
 
