@@ -7,6 +7,7 @@
 #include "Classes/Zozez/ZozezView.h"
 #include "Classes/ZozezAppController.h"
 #include "Classes/PlayerOptions.h"
+#include "Classes/ScreenshotWriter.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -40,6 +41,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 namespace
 {
@@ -78,7 +80,39 @@ private:
 std::string s_ScreenshotFolder;
 std::vector<int64_t> s_ScreenshotFrames;
 int64_t s_RenderedFrames = 0;
+bool s_FrameCounted = true;
 std::string s_NamedScreenshot;
+
+// Shots are encoded and written off the main thread; the run waits for them at its end.
+std::unique_ptr<ScreenshotWriter> s_ScreenshotWriter;
+bool s_ScreenshotWriteFailed = false;
+
+// A run asked for its screenshots fails without them: once, with status 1.
+void ReportFailedScreenshots()
+{
+    if (s_ScreenshotWriter == nullptr)
+        return;
+    const std::vector<std::string> failed = s_ScreenshotWriter->TakeFailures();
+    if (failed.empty())
+        return;
+    for (const std::string& path : failed)
+        ZZ_LOG_ERROR("Failed to write screen shot %s", path.c_str());
+    s_ScreenshotFolder.clear();
+    if (s_ScreenshotWriteFailed)
+        return;
+    s_ScreenshotWriteFailed = true;
+    if (UIKit::Application* app = UIKit::Application::Shared(); app != nullptr && !app->IsTerminated())
+        app->GetMainRunLoop().DispatchAsync([app] { app->Terminate(1); });
+}
+
+void FinishScreenshots()
+{
+    if (s_ScreenshotWriter == nullptr)
+        return;
+    s_ScreenshotWriter->Finish();
+    ReportFailedScreenshots();
+    s_ScreenshotWriter.reset();
+}
 
 void WriteScreenshot(const std::string& path)
 {
@@ -94,18 +128,10 @@ void WriteScreenshot(const std::string& path)
         ZZ_LOG_ERROR("Failed to capture screen shot");
         return;
     }
-    // The screen has no transparency: whatever alpha the frame left behind, the shot is opaque.
-    for (size_t i = 3; i < pixels.size(); i += 4)
-        pixels[i] = 255;
+    if (s_ScreenshotWriter == nullptr)
+        s_ScreenshotWriter = std::make_unique<ScreenshotWriter>();
     // Read-back rows come bottom first, which is the order the PNG writer expects.
-    const ImageReference image(rect.width, rect.height, rect.width * 4, TextureFormat::RGBA32, pixels.data());
-    if (ConvertImageToPNGFile(image, path))
-        return;
-    // A run asked for its screenshots fails without them: once, with status 1.
-    ZZ_LOG_ERROR("Failed to write screen shot %s", path.c_str());
-    s_ScreenshotFolder.clear();
-    if (UIKit::Application* app = UIKit::Application::Shared())
-        app->GetMainRunLoop().DispatchAsync([app] { app->Terminate(1); });
+    s_ScreenshotWriter->Submit(path, rect.width, rect.height, std::move(pixels));
 }
 
 void RenderPlayerCameras()
@@ -130,7 +156,8 @@ void RenderPlayerCameras()
         manager.SetWindowRect(rect);
     manager.RenderOffscreenCameras();
     manager.RenderCameras();
-    ++s_RenderedFrames;
+    if (s_FrameCounted)
+        ++s_RenderedFrames;
 }
 
 void (*s_RepaintGUI)() = nullptr;
@@ -140,9 +167,11 @@ void RepaintGUIAndCaptureFrame()
 {
     if (s_RepaintGUI != nullptr)
         s_RepaintGUI();
+    ReportFailedScreenshots();
     if (s_ScreenshotFolder.empty())
         return;
-    if (std::find(s_ScreenshotFrames.begin(), s_ScreenshotFrames.end(), s_RenderedFrames) != s_ScreenshotFrames.end())
+    if (s_FrameCounted &&
+        std::find(s_ScreenshotFrames.begin(), s_ScreenshotFrames.end(), s_RenderedFrames) != s_ScreenshotFrames.end())
     {
         char name[64];
         std::snprintf(name, sizeof(name), kScreenshotFileFormat, static_cast<long long>(s_RenderedFrames));
@@ -202,6 +231,7 @@ void DestroyPlayerGfxDevice()
     // The display's connection owns the game view: the delegate lets go of it first.
     if (ZozezAppController* controller = GetAppController())
         controller->ReleaseViewHierarchy();
+    FinishScreenshots();
     s_PlayerRendering = false;
     s_OnlyCapturedFramesDrawn = false;
     StopGraphics();
@@ -259,8 +289,8 @@ bool NextFrameIsCaptured()
     if (s_ScreenshotFolder.empty())
         return false;
     return !s_NamedScreenshot.empty() ||
-           std::find(s_ScreenshotFrames.begin(), s_ScreenshotFrames.end(), s_RenderedFrames + 1) !=
-               s_ScreenshotFrames.end();
+           (s_FrameCounted && std::find(s_ScreenshotFrames.begin(), s_ScreenshotFrames.end(), s_RenderedFrames + 1) !=
+                                  s_ScreenshotFrames.end());
 }
 
 void PreparePlayerFrameRendering()
@@ -414,8 +444,21 @@ void RequestNamedScreenshot(const std::string& fileName)
     s_NamedScreenshot = fileName;
 }
 
+void SetPlayerFrameCounted(bool counted)
+{
+    s_FrameCounted = counted;
+}
+
+bool PlayerScreenshotsFailed()
+{
+    FinishScreenshots();
+    return s_ScreenshotWriteFailed;
+}
+
 void SetPlayerScreenshots(const std::string& folder, const std::vector<int64_t>& frames)
 {
+    FinishScreenshots();
+    s_ScreenshotWriteFailed = false;
     s_ScreenshotFolder = folder;
     s_ScreenshotFrames = frames;
     s_RenderedFrames = 0;

@@ -11,6 +11,11 @@ void InstallPlayerGraphics();
 
 // Rendered frames to read back and write as PNG files into the folder (empty: none).
 void SetPlayerScreenshots(const std::string& folder, const std::vector<int64_t>& frames);
+// Waits for the screenshots still being written; true when one of the run's could not be.
+bool PlayerScreenshotsFailed();
 // Writes the next rendered frame as the named PNG file of the screenshot folder (none
 // without a folder); a later request before that frame replaces the name.
 void RequestNamedScreenshot(const std::string& fileName);
+// Whether the coming frame counts as a rendered frame (default): one that does not is
+// neither numbered nor captured by the screenshot frames.
+void SetPlayerFrameCounted(bool counted);

@@ -102,5 +102,6 @@ int RunPlayerMain(int argc, char** argv, void (*registerMoreAssemblies)())
     }
     ZozezAppController controller(options);
     const int status = UIKit::Application::Main(argc, argv, controller, host);
-    return status;
+    // A screenshot whose writing failed after the run had ended still fails it.
+    return status == 0 && PlayerScreenshotsFailed() ? 1 : status;
 }

@@ -4,6 +4,7 @@
 #include "Classes/MotionSensors.h"
 #include "Classes/MoviePlayer.h"
 #include "Classes/PlayerAllocations.h"
+#include "Classes/PlayerGraphics.h"
 #include "Classes/SceneDriverView.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/PlayerGameView.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Utilities/Argv.h"
+#include "game/Startup/FrameClockHold.h"
 #include "platform/runtime/Streams.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/HeadlessHost.h"
@@ -344,6 +346,10 @@ void ZozezAppController::RunFrameStep(bool resign)
         ReadMotionSensors();
         AdvanceTouchFrame();
     }
+    // A check script waiting for an answer from outside the player held the clock: this
+    // frame runs, but neither the touch script, the screenshots nor -frames count it.
+    const bool counted = !TakeFrameClockHold();
+    SetPlayerFrameCounted(counted);
     // With a counter, a run of -frames reports the heap allocations of its second half.
     const PlayerAllocationCounter counter = m_Options.frameCount >= 2 ? GetPlayerAllocationCounter() : nullptr;
     if (counter != nullptr && m_FramesRun == m_Options.frameCount / 2)
@@ -357,6 +363,8 @@ void ZozezAppController::RunFrameStep(bool resign)
         RunPlayerLoop();
     if (hooks.teardownRendering != nullptr)
         hooks.teardownRendering();
+    if (!counted)
+        return;
     ++m_FramesRun;
     ReplayTouchScript(m_FramesRun);
     StepAutomatedPlay();

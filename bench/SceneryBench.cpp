@@ -8,8 +8,12 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Rendering/RenderManager.h"
+#include "Runtime/Rendering/Renderer.h"
+#include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Shaders/Shader.h"
 #include "game/levels/LevelNames.h"
 #include "game/levels/SceneryMeshCombiner.h"
@@ -173,6 +177,10 @@ double FrameSeconds(int frames)
         GameBench::AdvanceGameClock(0.02);
         const Clock::time_point begin = Clock::now();
         PlayerLoop(true, true, nullptr);
+        // A batch loop renders nothing by itself: the cameras render as the player's frame does.
+        GetRendererScene().NotifyInvisible();
+        UpdateAllRenderers();
+        GetRenderManager().RenderCameras();
         seconds += Seconds(begin);
     }
     return seconds / frames;
@@ -182,6 +190,10 @@ void BM_SceneryFrameAfterAgainstBeforeCombining(benchmark::State& state)
 {
     GameBench::Start(&GameBench::SetJointStrengthsAndSteppedClock);
     Tag();
+    GfxDevice* previous = GetGfxDevicePtr();
+    GfxDeviceNull device;
+    SetGfxDevice(&device);
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 960, 640));
     constexpr int kFrames = 20;
     GameObject* view = GameObject::New("scenery camera");
     view->get_transform()->set_position(Vector3(0.0F, 0.0F, -10.0F));
@@ -204,6 +216,7 @@ void BM_SceneryFrameAfterAgainstBeforeCombining(benchmark::State& state)
         DestroyCombined();
     }
     ZozezEngine::Object::DestroyImmediate(view);
+    SetGfxDevice(previous);
     state.counters["before_us"] = benchmark::Counter(before * 1e6, benchmark::Counter::kAvgIterations);
     state.counters["after_us"] = benchmark::Counter(after * 1e6, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = after / before;

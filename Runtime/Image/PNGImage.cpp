@@ -154,10 +154,17 @@ bool ConvertImageToPNGBuffer(const ImageReference& image, std::vector<uint8_t>& 
         return false;
     const int format = image.GetFormat();
     const bool hasAlpha = !(format == RGB24 || format == RGB565 || format == BGR24);
-    Image converted(image.GetWidth(), image.GetHeight(), hasAlpha ? RGBA32 : RGB24);
-    if (!converted.HasData())
-        return false;
-    converted.BlitImage(image, 0);
+    // The PNG's own byte layouts are written as they stand; every other format is converted.
+    const int pngFormat = hasAlpha ? RGBA32 : RGB24;
+    Image converted;
+    if (format != pngFormat)
+    {
+        converted = Image(image.GetWidth(), image.GetHeight(), pngFormat);
+        if (!converted.HasData())
+            return false;
+        converted.BlitImage(image, 0);
+    }
+    const ImageReference& rows = format == pngFormat ? image : converted;
 
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr)
@@ -169,7 +176,7 @@ bool ConvertImageToPNGBuffer(const ImageReference& image, std::vector<uint8_t>& 
         return false;
     }
     buffer.reserve(4096);
-    const bool ok = EncodePng(png, info, &converted, hasAlpha, &buffer);
+    const bool ok = EncodePng(png, info, &rows, hasAlpha, &buffer);
     png_destroy_write_struct(&png, &info);
     if (!ok)
         buffer.clear();

@@ -66,6 +66,10 @@ dtResult dtNavMeshQuery::straightPath(const float* startPos, const float* endPos
         dtPolyHandle leftRef = path[0], rightRef = path[0];
         uint8_t leftType = 0, rightType = 0;
         int apexIndex = 0, leftIndex = 0, rightIndex = 0;
+        // A side still at the apex always takes the next portal point, whatever the area
+        // says: with coordinates so far apart that the area overflows to NaN, a side left at
+        // the apex would restart the scan from the same index for ever.
+        bool leftAtApex = true, rightAtApex = true;
         for (int i = 0; i < pathCount; ++i)
         {
             float pl[3], pr[3];
@@ -96,14 +100,15 @@ dtResult dtNavMeshQuery::straightPath(const float* startPos, const float* endPos
             }
             const dtPolyHandle nextRef = i + 1 < pathCount ? path[i + 1] : 0;
 
-            if (navMoveArea(apex, right, pr) <= 0.0f)
+            if (rightAtApex || navMoveArea(apex, right, pr) <= 0.0f)
             {
-                if (navMoveEqual(apex, right) || navMoveArea(apex, left, pr) > 0.0f)
+                if (rightAtApex || navMoveEqual(apex, right) || navMoveArea(apex, left, pr) > 0.0f)
                 {
                     dtCopy3(right, pr);
                     rightRef = nextRef;
                     rightType = type;
                     rightIndex = i;
+                    rightAtApex = false;
                 }
                 else
                 {
@@ -121,18 +126,20 @@ dtResult dtNavMeshQuery::straightPath(const float* startPos, const float* endPos
                     rightIndex = apexIndex;
                     rightRef = leftRef;
                     rightType = leftType;
+                    leftAtApex = rightAtApex = true;
                     i = apexIndex;
                     continue;
                 }
             }
-            if (navMoveArea(apex, left, pl) >= 0.0f)
+            if (leftAtApex || navMoveArea(apex, left, pl) >= 0.0f)
             {
-                if (navMoveEqual(apex, left) || navMoveArea(apex, right, pl) < 0.0f)
+                if (leftAtApex || navMoveEqual(apex, left) || navMoveArea(apex, right, pl) < 0.0f)
                 {
                     dtCopy3(left, pl);
                     leftRef = nextRef;
                     leftType = type;
                     leftIndex = i;
+                    leftAtApex = false;
                 }
                 else
                 {
@@ -150,6 +157,7 @@ dtResult dtNavMeshQuery::straightPath(const float* startPos, const float* endPos
                     leftIndex = apexIndex;
                     leftRef = rightRef;
                     leftType = rightType;
+                    leftAtApex = rightAtApex = true;
                     i = apexIndex;
                     continue;
                 }

@@ -122,6 +122,9 @@ public:
     bool UpdateBatches();
     void MarkElementListDirty() { m_ElementListDirty = 1; }
     void MarkBatchesDirty() { m_BatchesDirty = 1; }
+    // Only the element's colour changed: unless the batches are rebuilt anyway, the next
+    // update writes its vertices' colours again where the last rebuild put them.
+    void MarkElementColorDirty(int index) { m_ColorDirtyElements.push_back(int32_t(index)); }
     void MarkBoundsDirty() { m_BoundsDirty = 1; }
     bool IsElementListDirty() const { return m_ElementListDirty != 0; }
     bool AreBatchesDirty() const { return m_BatchesDirty != 0; }
@@ -146,7 +149,9 @@ private:
     void AppendProxy(Canvas& nested);
     void AssignAbsoluteDepths(int32_t& counter);
     void RebuildBatchMeshes(int count, float alpha);
-    void FillBatchMesh(CanvasBatchMesh& entry, const struct CanvasBatch* batches, int count, float alpha);
+    void FillBatchMesh(CanvasBatchMesh& entry, int32_t key, const struct CanvasBatch* batches, int count, float alpha);
+    // False when the colours cannot be written in place and the batches must be rebuilt.
+    bool RewriteElementColors(float alpha);
     void SetupForDrawing();
     void DrawBatch(const CanvasBatchMesh& entry, int submesh);
     void EmitIntermediateRenderer(const CanvasBatchMesh& entry, int submesh, const Matrix4x4f& matrix, int layer,
@@ -171,6 +176,17 @@ private:
     uint8_t m_BatchesDirty;
     uint8_t m_ElementListDirty;
     std::map<int32_t, CanvasBatchMesh> m_BatchMeshes;
+    // Where the last rebuild wrote each element's vertices (batch mesh key -1: nowhere), with
+    // the canvas alpha and colour space it wrote them for.
+    struct ElementPlacement
+    {
+        int32_t meshKey = -1;
+        int32_t firstVertex = 0;
+    };
+    std::vector<ElementPlacement> m_Placements;
+    std::vector<int32_t> m_ColorDirtyElements;
+    float m_BuiltAlpha = -1.0F;
+    bool m_BuiltLinear = false;
     Canvas* m_ParentCanvas;
     float m_ProxyOrdinal;
     float m_ScaleFactor;

@@ -86,6 +86,17 @@ float GammaToLinear(float c)
     return std::pow(c, 2.4F);
 }
 
+// An element's tint of its vertex colours: its colour (made linear in a linear colour
+// space) with the canvas's and its group's alpha.
+ColorRGBAf ElementTint(const CanvasElement& e, bool linear, float tintAlpha)
+{
+    ColorRGBAf tint = e.color;
+    if (linear)
+        tint = ColorRGBAf(GammaToLinear(tint.r), GammaToLinear(tint.g), GammaToLinear(tint.b), tint.a);
+    tint.a *= tintAlpha * e.groupAlpha;
+    return tint;
+}
+
 uint8_t ToByte(float c)
 {
     if (c < 0.0F)
@@ -93,6 +104,22 @@ uint8_t ToByte(float c)
     if (c > 1.0F)
         return 255;
     return static_cast<uint8_t>(c * 255.0F + 0.5F);
+}
+
+ColorRGBA32 VertexColor(const UIVertex& in, const ColorRGBAf& tint, bool linear)
+{
+    float c[4] = {in.color.r / 255.0F, in.color.g / 255.0F, in.color.b / 255.0F, in.color.a / 255.0F};
+    if (linear)
+        for (int ch = 0; ch < 3; ++ch)
+            c[ch] = GammaToLinear(c[ch]);
+    return ColorRGBA32(ToByte(c[0] * tint.r), ToByte(c[1] * tint.g), ToByte(c[2] * tint.b), ToByte(c[3] * tint.a));
+}
+
+// The canvas alpha as a batch mesh's vertex colours carry it.
+float TintAlphaOf(float alpha)
+{
+    const uint8_t canvasAlpha = static_cast<uint8_t>(alpha * 255.0F + 0.5F);
+    return float(canvasAlpha) / 255.0F;
 }
 
 bool IsEmptyBox(const MinMaxAABB& box)
@@ -313,6 +340,9 @@ bool Canvas::UpdateBatches()
     RebuildElementList();
     if (CanvasManager* manager = GetCanvasManagerPtr())
         manager->SyncDirtyRenderers(this);
+    if (!m_BatchesDirty && !m_ColorDirtyElements.empty() && !RewriteElementColors(alpha))
+        m_BatchesDirty = 1;
+    m_ColorDirtyElements.clear();
     if (m_BatchesDirty)
     {
         RebuildBatchMeshes(alpha > 0.0F ? int(m_Elements.size()) : 0, alpha);
@@ -391,6 +421,9 @@ CanvasBatchMesh& TakeEntry(std::map<int32_t, CanvasBatchMesh>& meshes, int32_t k
 void Canvas::RebuildBatchMeshes(int count, float alpha)
 {
     ClearBatchMeshes();
+    m_Placements.assign(m_Elements.size(), ElementPlacement());
+    m_BuiltAlpha = alpha;
+    m_BuiltLinear = GetActiveColorSpace() == kColorSpaceLinear;
     BatchingScratch& scratch = Scratch();
     scratch.depths.resize(size_t(count));
     ComputeElementDepths(m_Elements.data(), count, scratch.depths.data());
@@ -456,17 +489,51 @@ void Canvas::RebuildBatchMeshes(int count, float alpha)
         running += scratch.batches[n].vertexCount;
         if (running > kMaxMeshVertices && n > split)
         {
-            FillBatchMesh(TakeEntry(m_BatchMeshes, key), scratch.batches.data() + split, int(n - split), alpha);
+            FillBatchMesh(TakeEntry(m_BatchMeshes, key), key, scratch.batches.data() + split, int(n - split), alpha);
             ++key;
             split = n;
             running = scratch.batches[n].vertexCount;
         }
     }
-    FillBatchMesh(TakeEntry(m_BatchMeshes, key), scratch.batches.data() + split, int(scratch.batches.size() - split),
-                  alpha);
+    FillBatchMesh(TakeEntry(m_BatchMeshes, key), key, scratch.batches.data() + split,
+                  int(scratch.batches.size() - split), alpha);
 }
 
-void Canvas::FillBatchMesh(CanvasBatchMesh& entry, const CanvasBatch* batches, int count, float alpha)
+bool Canvas::RewriteElementColors(float alpha)
+{
+    const bool linear = GetActiveColorSpace() == kColorSpaceLinear;
+    if (alpha != m_BuiltAlpha || linear != m_BuiltLinear || m_Placements.size() != m_Elements.size())
+        return false;
+    const float tintAlpha = TintAlphaOf(alpha);
+    for (int32_t index : m_ColorDirtyElements)
+    {
+        if (index < 0 || size_t(index) >= m_Elements.size())
+            return false;
+        const ElementPlacement& placed = m_Placements[size_t(index)];
+        if (placed.meshKey < 0)
+            continue; // not drawn
+        const auto found = m_BatchMeshes.find(placed.meshKey);
+        if (found == m_BatchMeshes.end() || found->second.mesh == nullptr)
+            return false;
+        Mesh& mesh = *found->second.mesh;
+        const CanvasElement& e = m_Elements[size_t(index)];
+        const VertexData& data = mesh.GetVertexData();
+        StrideIterator<ColorRGBA32> colors = data.MakeStrideIterator<ColorRGBA32>(kShaderChannelColor);
+        if (colors.IsNull() || e.vertices == nullptr ||
+            int64_t(placed.firstVertex) + e.vertexCount > int64_t(mesh.GetVertexCount()))
+            return false;
+        const ColorRGBAf tint = ElementTint(e, linear, tintAlpha);
+        // As every writer of a mesh's vertices does: the render thread may still read them.
+        mesh.WaitOnRenderThreadUse();
+        for (int32_t i = 0; i < e.vertexCount; ++i)
+            colors[size_t(placed.firstVertex) + size_t(i)] = VertexColor(e.vertices[i], tint, linear);
+        mesh.SetChannelsDirty(1u << kShaderChannelColor, false);
+    }
+    SetDirtyUpwards();
+    return true;
+}
+
+void Canvas::FillBatchMesh(CanvasBatchMesh& entry, int32_t key, const CanvasBatch* batches, int count, float alpha)
 {
     int64_t total = 0;
     for (int i = 0; i < count; ++i)
@@ -484,8 +551,7 @@ void Canvas::FillBatchMesh(CanvasBatchMesh& entry, const CanvasBatch* batches, i
         mesh.ResizeVertices(uint32_t(total), 0x3f, kDefaultStreamsLayout, GetChannelsLayoutForMode(0));
         mesh.SetSubMeshCount(count, false);
 
-        const uint8_t canvasAlpha = static_cast<uint8_t>(alpha * 255.0F + 0.5F);
-        const float tintAlpha = float(canvasAlpha) / 255.0F;
+        const float tintAlpha = TintAlphaOf(alpha);
         const VertexData& data = mesh.GetVertexData();
         StrideIterator<Vector3f> positions = data.MakeStrideIterator<Vector3f>(kShaderChannelVertex);
         StrideIterator<Vector3f> normals = data.MakeStrideIterator<Vector3f>(kShaderChannelNormal);
@@ -505,10 +571,9 @@ void Canvas::FillBatchMesh(CanvasBatchMesh& entry, const CanvasBatch* batches, i
                 const CanvasElement& e = batches[b].first[k];
                 if (e.vertexCount <= 0 || e.vertices == nullptr)
                     continue;
-                ColorRGBAf tint = e.color;
-                if (linear)
-                    tint = ColorRGBAf(GammaToLinear(tint.r), GammaToLinear(tint.g), GammaToLinear(tint.b), tint.a);
-                tint.a *= tintAlpha * e.groupAlpha;
+                const size_t sorted = size_t(&e - Scratch().sorted.data());
+                m_Placements[size_t(Scratch().order[sorted])] = ElementPlacement{key, int32_t(v)};
+                const ColorRGBAf tint = ElementTint(e, linear, tintAlpha);
                 const Matrix4x4f& m = e.matrix;
                 const float columnLength =
                     std::sqrt(m.Get(0, 0) * m.Get(0, 0) + m.Get(1, 0) * m.Get(1, 0) + m.Get(2, 0) * m.Get(2, 0));
@@ -525,15 +590,7 @@ void Canvas::FillBatchMesh(CanvasBatchMesh& entry, const CanvasBatch* batches, i
                     if (!normals.IsNull())
                         normals[v] = m.MultiplyVector3(in.normal) * normalScale;
                     if (!colors.IsNull())
-                    {
-                        float c[4] = {in.color.r / 255.0F, in.color.g / 255.0F, in.color.b / 255.0F,
-                                      in.color.a / 255.0F};
-                        if (linear)
-                            for (int ch = 0; ch < 3; ++ch)
-                                c[ch] = GammaToLinear(c[ch]);
-                        colors[v] = ColorRGBA32(ToByte(c[0] * tint.r), ToByte(c[1] * tint.g), ToByte(c[2] * tint.b),
-                                                ToByte(c[3] * tint.a));
-                    }
+                        colors[v] = VertexColor(in, tint, linear);
                     if (!uv0.IsNull())
                         uv0[v] = in.uv0;
                     if (!uv1.IsNull())

@@ -410,7 +410,12 @@ void CanvasRenderer::SyncToCanvas()
     if (dirty & kDirtyMask)
         each(true, [&](CanvasElement& e, int i) { e.maskKind = i == 0 ? int32_t(m_IsMask) : kMaskKindPop; });
     if (dirty & kDirtyColor)
-        each(true, [&](CanvasElement& e, int) { e.color = m_Color; });
+        each(false,
+             [&](CanvasElement& e, int i)
+             {
+                 e.color = m_Color;
+                 canvases[i]->MarkElementColorDirty(i == 0 ? m_MainLink.elementIndex : m_PopLink.elementIndex);
+             });
     if (dirty & kDirtyGroupAlpha)
         each(true,
              [&](CanvasElement& e, int i)

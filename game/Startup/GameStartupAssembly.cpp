@@ -7,6 +7,7 @@
 #include "game/Startup/ChannelSoundCheck.h"
 #include "game/Startup/ConfigCheck.h"
 #include "game/Startup/PurchaseCheck.h"
+#include "game/Startup/NewsCheck.h"
 #include "game/Startup/ShopCheck.h"
 #include "game/Startup/ContraptionCheck.h"
 #include "game/Startup/FrameLogger.h"
@@ -60,6 +61,7 @@ Managed::Image* RegisterGameStartupAssembly()
                        Managed::RegisterClass<ChannelSoundCheck>(image);
                        Managed::RegisterClass<PurchaseCheck>(image);
                        Managed::RegisterClass<ShopCheck>(image);
+                       Managed::RegisterClass<NewsCheck>(image);
                        Managed::RegisterClass<ContraptionCheck>(image);
                        Managed::RegisterClass<LevelCheck>(image);
                        Managed::RegisterClass<HudCheck>(image);

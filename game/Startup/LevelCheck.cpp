@@ -22,7 +22,9 @@
 #include "game/core/parts/PropellerPart.h"
 #include "game/core/parts/ShakingPart.h"
 #include "game/core/parts/SpringLinkParts.h"
+#include "game/core/parts/TetheredPart.h"
 #include "game/core/parts/WheelPart.h"
+#include "game/core/EventDispatcher.h"
 #include "game/core/GameData.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/GameFlow.h"
@@ -142,6 +144,9 @@ std::string FamilyState(ContraptionPart* part)
     if (auto* flip = Managed::As<SwitchPart>(part))
         return " switch " + Truth(flip->switchState) + " onvisual " +
                Truth(ZozezEngine::IsAlive(flip->onVisual) && flip->onVisual->get_activeSelf());
+    if (auto* balloon = Managed::As<TetheredPart>(part))
+        return " tied " + Truth(balloon->IsTied()) + " anchor " +
+               (ZozezEngine::IsAlive(balloon->anchor) ? std::to_string(balloon->anchor->partType) : std::string("none"));
     if (auto* drag = Managed::As<DragPart>(part))
         return " scrape " + Volume(drag->get_DragSound());
     if (auto* spring = Managed::As<SpringLinkPart>(part))
@@ -435,7 +440,11 @@ void LevelCheck::StartRun()
 {
     auto* level =
         Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
-    level->SetGameState(6);
+    // The play request, as the run button sends it: the props that start with the run
+    // (blowers, freezers) hear it too.
+    EventDispatcher<GameEvent>::Send(GameEvent(2));
+    if (level->get_GameState() != 6)
+        level->SetGameState(6);
     Contraption* running = level->get_ContraptionRunning();
     if (!ZozezEngine::IsAlive(running))
     {

@@ -1,6 +1,8 @@
 #include "game/Startup/ShopCheck.h"
 
+#include "game/Startup/FrameClockHold.h"
 #include "game/Startup/GameLog.h"
+#include "game/cloud/DataCatalog.h"
 #include "game/flow/GameProgress.h"
 #include "game/screens/CurrencyCounter.h"
 #include "game/screens/PageScroller.h"
@@ -12,8 +14,7 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
-#include <chrono>
-#include <thread>
+#include <string>
 
 namespace
 {
@@ -53,12 +54,31 @@ void DescribeButtons(ShopDialog* shop, std::string& items, std::string& prices)
         }
     }
 }
+
+// What the shop still waits for from outside the player, or "" when nothing.
+std::string Awaited(ShopDialog* shop)
+{
+    if (!GameProgress::get_IsReady())
+        return "progress";
+    DataCatalog* catalog = DataCatalog::get_Instance();
+    if (!ZozezEngine::IsAlive(catalog) || !catalog->get_IsLoaded())
+        return "price table";
+    ShopStore* store = ShopStore::get_Current();
+    if (store == nullptr || !store->IsStoreAvailable())
+        return "store";
+    if (shop == nullptr || !shop->get_gameObject()->get_activeSelf())
+        return "";
+    if (store->products == nullptr)
+        return "product list";
+    if (ZozezEngine::IsAlive(shop->busyOverlay) && shop->busyOverlay->get_activeSelf())
+        return "purchase result";
+    return "";
+}
 } // namespace
 
 void ShopCheck::Update()
 {
-    if (m_FrameMilliseconds > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(m_FrameMilliseconds));
+    FrameClockWait::Hold("ShopCheck", Awaited(FindShop()), m_HeldSeconds, m_LastHold, m_GaveUp);
     if (!GameProgress::get_IsReady())
         return;
     if (!m_Shown)

@@ -1,8 +1,10 @@
 #pragma once
 // ShopCheck: a start-up script for driving the shop with a touch script in the player. Once
 // the progress is ready it sets the balance to m_Currency and shows the currency counter as
-// the menu screens do (above its own object, interactive). Each frame lasts at least
-// m_FrameMilliseconds of real time, so touches timed by frame come after the cloud's answers.
+// the menu screens do (above its own object, interactive). While the game waits for an answer from outside (the
+// progress, the remote price table, the store's availability, the open shop's product list,
+// a purchase behind the busy overlay) it holds the player's frame clock (FrameClockHold), so
+// touches timed by frame find the answer there.
 // Whenever the shop's state changes it logs one line:
 // "ShopCheck: open <0|1> page <n> busy <0|1> currency <balance> shown <counter> items <id>=<count>...
 // prices <button>=<price text>...". Main thread.
@@ -15,9 +17,11 @@ class ShopCheck : public ZozezEngine::MonoBehaviour
 
 public:
     ZZ_FIELD(int32_t, m_Currency);
-    ZZ_FIELD(int32_t, m_FrameMilliseconds);
     ZZ_PRIVATE_FIELD(bool, m_Shown);
     ZZ_PRIVATE_FIELD(System::String*, m_Last);
+    ZZ_PRIVATE_FIELD(double, m_HeldSeconds);
+    ZZ_PRIVATE_FIELD(double, m_LastHold);
+    ZZ_PRIVATE_FIELD(bool, m_GaveUp);
 
     void Update();
     ZZ_METHOD(Update);

@@ -8,6 +8,7 @@
 #include "game/hud/SoundManager.h"
 #include "game/levels/LevelNames.h"
 #include "game/levels/LevelSoundSet.h"
+#include "game/levels/LevelTriggerBase.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Quaternion.h"
@@ -341,7 +342,7 @@ void Blower::OnTriggerEnter(ZozezEngine::Collider* collider)
 {
     if (!IsAlive(collider))
         return;
-    auto* part = collider->get_gameObject()->GetComponent<ContraptionPart>();
+    auto* part = LevelTriggerBase::BodyObjectOf(collider)->GetComponent<ContraptionPart>();
     ZozezEngine::Rigidbody* body = nullptr;
     if (collider->get_gameObject()->CompareTag(Managed::NewString(LevelNames::kBlowerBodyTag)))
         body = collider->get_attachedRigidbody();
@@ -357,7 +358,7 @@ void Blower::OnTriggerExit(ZozezEngine::Collider* collider)
 {
     if (!IsAlive(collider))
         return;
-    auto* part = collider->get_gameObject()->GetComponent<ContraptionPart>();
+    auto* part = LevelTriggerBase::BodyObjectOf(collider)->GetComponent<ContraptionPart>();
     ZozezEngine::Rigidbody* body =
         IsAlive(part) ? part->GetComponent<ZozezEngine::Rigidbody>() : collider->get_attachedRigidbody();
     if (body != nullptr)

@@ -1,5 +1,7 @@
 #include "game/levels/ForceZone.h"
 
+#include "game/levels/LevelTriggerBase.h"
+
 #include "managed/engine/Animation.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Mathf.h"
@@ -43,7 +45,7 @@ void ForceZone::OnTriggerEnter(ZozezEngine::Collider* other)
 {
     if (!IsAlive(other) || !IsAlive(other->get_attachedRigidbody()))
         return;
-    ZozezEngine::GameObject* object = other->get_gameObject();
+    ZozezEngine::GameObject* object = LevelTriggerBase::BodyObjectOf(other);
     if (PassesFilter(object))
         bodiesInside->Add(object);
 }
@@ -51,7 +53,7 @@ void ForceZone::OnTriggerEnter(ZozezEngine::Collider* other)
 void ForceZone::OnTriggerExit(ZozezEngine::Collider* other)
 {
     if (IsAlive(other))
-        bodiesInside->Remove(other->get_gameObject());
+        bodiesInside->Remove(LevelTriggerBase::BodyObjectOf(other));
 }
 
 void ForceZone::ApplyForces()

@@ -134,8 +134,9 @@ constexpr const char* kMagnetPulledKinds[] = {"PartBox",          "CollectiblePi
                                               "LevelCollectible", "BonusBox",          "EffectBonusBox"};
 constexpr float kMagnetRadius = 6.0F;
 constexpr const char* kMagnetResource = "Parts/Magnet";
-// The object whose distance wakes a proximity freezer.
-constexpr const char* kFreezerTarget = "FreezerTarget";
+// The object whose distance wakes a proximity freezer: the level camera, which follows the
+// running contraption.
+constexpr const char* kFreezerTarget = kLevelCamera;
 // The slingshot band's pouch and its two band objects.
 constexpr const char* kBandPouch = "Pouch";
 constexpr const char* kBandFirst = "BandBack";

@@ -4,6 +4,8 @@
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelNames.h"
 #include "game/levels/detail/Overrides.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Rigidbody.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
@@ -24,6 +26,12 @@ ContraptionPart* LevelTriggerBase::FindPartInParents(ZozezEngine::Collider* coll
             return part;
     }
     return nullptr;
+}
+
+ZozezEngine::GameObject* LevelTriggerBase::BodyObjectOf(ZozezEngine::Collider* collider)
+{
+    ZozezEngine::Rigidbody* body = collider->get_attachedRigidbody();
+    return ZozezEngine::IsAlive(body) ? body->get_gameObject() : collider->get_gameObject();
 }
 
 Contraption* LevelTriggerBase::RunningContraption()

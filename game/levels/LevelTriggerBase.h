@@ -33,6 +33,9 @@ public:
     ZZ_METHOD(TryReachWithPart);
     // The first contraption part on the collider's transform or its ancestors, or null.
     static ContraptionPart* FindPartInParents(ZozezEngine::Collider* collider);
+    // The object a contact stands for: its collider's rigid body's (a running part touches
+    // with collider copies on its children), else the collider's own.
+    static ZozezEngine::GameObject* BodyObjectOf(ZozezEngine::Collider* collider);
     ZZ_METHOD(FindPartInParents);
 
     // Virtual: the base does nothing.

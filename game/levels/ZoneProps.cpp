@@ -4,6 +4,7 @@
 #include "game/core/contraption/ContraptionPart.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelNames.h"
+#include "game/levels/LevelTriggerBase.h"
 #include "game/levels/LevelSoundSet.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Mathf.h"
@@ -107,7 +108,7 @@ void AttractorZone::Update()
         ZozezEngine::Collider* hit = (*hits)[i];
         if (!IsAlive(hit))
             continue;
-        GameObject* object = hit->get_gameObject();
+        GameObject* object = LevelTriggerBase::BodyObjectOf(hit);
         if (IsPulled(object) && !pulledObjects->Contains(object))
             pulledObjects->Add(object);
     }
@@ -175,7 +176,7 @@ void PushZone::OnTriggerEnter(ZozezEngine::Collider* other)
 {
     if (!IsAlive(other))
         return;
-    if (auto* part = other->get_gameObject()->GetComponent<ContraptionPart>(); IsAlive(part))
+    if (auto* part = LevelTriggerBase::BodyObjectOf(other)->GetComponent<ContraptionPart>(); IsAlive(part))
         partsInside->Add(part);
 }
 
@@ -183,7 +184,7 @@ void PushZone::OnTriggerExit(ZozezEngine::Collider* other)
 {
     if (!IsAlive(other))
         return;
-    if (auto* part = other->get_gameObject()->GetComponent<ContraptionPart>(); IsAlive(part))
+    if (auto* part = LevelTriggerBase::BodyObjectOf(other)->GetComponent<ContraptionPart>(); IsAlive(part))
         partsInside->Remove(part);
 }
 

@@ -4,6 +4,7 @@
 #include "game/core/GameData.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/core/contraption/ContraptionPart.h"
+#include "game/core/parts/LinkParts.h"
 #include "game/levels/LevelManager.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
@@ -83,10 +84,14 @@ ControlPanel::IntList* ControlPanel::CollectControls(Contraption* contraption)
         if (!IsAlive(part))
             continue;
         const int32_t category = PartControls::PartControlCategory(part->partType);
+        // A switch counts as powered, but the engine control's power toggle never flips it:
+        // it keeps a control of its own.
+        const bool flipped = Managed::As<SwitchPart>(part) != nullptr;
         // Counters are kept under the part's own type or under its counter type.
         for (int32_t type : {part->partType, ContraptionPart::CounterType(part->partType)})
             for (int32_t facing = 0; facing < kFacings; ++facing)
-                if (contraption->HasAttachCount(type, facing) || contraption->HasUnpoweredCount(type, facing))
+                if (contraption->HasAttachCount(type, facing) || contraption->HasUnpoweredCount(type, facing) ||
+                    (flipped && contraption->HasPoweredCount(type, facing)))
                     add(category * kFacings + facing);
     }
     std::sort(controls->begin(), controls->end());

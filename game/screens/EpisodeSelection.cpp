@@ -2,10 +2,13 @@
 
 #include "game/core/GameData.h"
 #include "game/flow/FlowNames.h"
+#include "game/flow/FlowProgress.h"
+#include "game/flow/GameProgress.h"
 #include "game/flow/GameFlow.h"
 #include "game/hud/HudDelegates.h"
 #include "game/hud/SharedEvents.h"
 #include "game/meshes/widgets/WidgetState.h"
+#include "game/savedata/LocalizedText.h"
 #include "game/savedata/SettingsStore.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Renderer.h"
@@ -19,6 +22,32 @@ namespace
 IntCodeHandler* GroupKeyHandler(EpisodeSelection* screen)
 {
     return HudEvents::Make<IntCodeHandler>(screen, "OnKey");
+}
+
+ZozezEngine::Transform* ChildNamed(ZozezEngine::Transform* parent, const char* name)
+{
+    ZozezEngine::Transform* child = parent->Find(Managed::NewString(name));
+    return ZozezEngine::IsAlive(child) ? child : nullptr;
+}
+
+// The lock, or the stars earned against the group's most.
+void ShowGroupState(ZozezEngine::Transform* button, LevelGroup* group, bool open)
+{
+    if (ZozezEngine::Transform* lock = ChildNamed(button, EpisodeSelection::kLockChild))
+        lock->get_gameObject()->SetActive(!open);
+    ZozezEngine::Transform* progress = ChildNamed(button, EpisodeSelection::kProgressChild);
+    if (progress == nullptr)
+        return;
+    progress->get_gameObject()->SetActive(open);
+    const int32_t most = group->levels != nullptr ? EpisodeSelection::kStarsPerLevel * group->levels->get_Count() : 0;
+    const std::string count =
+        std::to_string(EpisodeSelection::GroupStars(group)) + EpisodeSelection::kCountSeparator + std::to_string(most);
+    ZozezEngine::Transform* label = ChildNamed(progress, EpisodeSelection::kCountChild);
+    // The count and its shadow.
+    for (ZozezEngine::Transform* shown : {label, label != nullptr ? ChildNamed(label, EpisodeSelection::kShadowChild) : nullptr})
+        if (shown != nullptr)
+            if (auto* text = shown->get_gameObject()->GetComponent<ZozezEngine::TextMesh>(); ZozezEngine::IsAlive(text))
+                text->set_text(Managed::NewString(count.c_str()));
 }
 
 GameData::GroupList* GroupsOfGame()
@@ -65,11 +94,22 @@ void EpisodeSelection::Start()
             System::String* shown = group->title != nullptr && Managed::GetStringLength(group->title) > 0 ? group->title
                                                                                                        : group->name;
             if (ZozezEngine::IsAlive(text))
+            {
                 text->set_text(shown);
+                if (auto* localized = label->get_gameObject()->GetComponent<LocalizedText>(); ZozezEngine::IsAlive(localized))
+                    localized->Localize(nullptr);
+            }
         }
+        const bool open = IsGroupOpen(i, group);
+        ShowGroupState(transform, group, open);
         auto* widget = button->GetComponent<WidgetState>();
         if (ZozezEngine::IsAlive(widget) && widget->get_Action() != nullptr)
-            widget->get_Action()->Set(this, Managed::NewString(kOpenMethod), group->name);
+        {
+            if (open)
+                widget->get_Action()->Set(this, Managed::NewString(kOpenMethod), group->name);
+            else
+                widget->get_Action()->Set(this, Managed::NewString(kLockedMethod));
+        }
         button->SetActive(true);
     }
     System::String* key = Managed::NewString(FlowNames::kOpenGroupSelectionKey);
@@ -99,6 +139,25 @@ void EpisodeSelection::OpenGroup(System::String* groupName)
     if (groupName == nullptr || Managed::GetStringLength(groupName) == 0)
         return;
     GameFlow::LoadNamedScene(groupName, 1);
+}
+
+void EpisodeSelection::OnLockedGroup() {}
+
+int32_t EpisodeSelection::GroupStars(LevelGroup* group)
+{
+    int32_t stars = 0;
+    if (group != nullptr && group->levels != nullptr)
+        for (LevelEntry* entry : *group->levels)
+            if (entry != nullptr && entry->name != nullptr)
+                stars += FlowProgress::LevelResult(entry->name);
+    return stars;
+}
+
+bool EpisodeSelection::IsGroupOpen(int32_t index, LevelGroup* group)
+{
+    if (index == 0 || group == nullptr)
+        return true;
+    return (group->name != nullptr && GameProgress::GetNamedFlag(group->name)) || GroupStars(group) > 0;
 }
 
 void EpisodeSelection::OnKey(int32_t code)

@@ -1,14 +1,19 @@
 #pragma once
 // EpisodeSelection: the group-selection screen (game state 2). At start it makes one
 // button per level group of the game data, from buttonPrefab (a widget whose "Label" text
-// mesh shows the group's title, or its name without one), in a row spacing apart; a press
-// opens the group's level-selection scene, which carries the group's name. When the flow
+// mesh shows the group's title, or its name without one, translated when the label has a
+// LocalizedText), in a row spacing apart. An open group (the first, one the result screen
+// unlocked, or one with stars) shows its stars against its most ("Count", under
+// "Progress") and a press opens its level-selection scene, which carries the group's name;
+// a locked one shows its "Lock" child and a press does nothing. When the flow
 // asked for the screen to open on the current group (the settings key
 // FlowNames::kOpenGroupSelectionKey), the row starts centred on that group's button and the
 // key is cleared. The static Open, called by the flow after a return to this screen, does
 // the same on the live screen (at its start when it has not started yet). The back key goes to the title. Main thread.
 
 #include "managed/engine/MonoBehaviour.h"
+
+class LevelGroup;
 
 class EpisodeSelection : public ZozezEngine::MonoBehaviour
 {
@@ -18,6 +23,14 @@ public:
     static constexpr const char* kButtonName = "Group";
     static constexpr const char* kLabelChild = "Label";
     static constexpr const char* kOpenMethod = "OpenGroup";
+    static constexpr const char* kLockedMethod = "OnLockedGroup";
+    static constexpr const char* kProgressChild = "Progress";
+    static constexpr const char* kCountChild = "Count";
+    static constexpr const char* kShadowChild = "Shadow";
+    static constexpr const char* kLockChild = "Lock";
+    static constexpr const char* kCountSeparator = "/";
+    // A group's most stars: this many a level.
+    static constexpr int32_t kStarsPerLevel = 3;
     static constexpr float kFocusScale = 1.2F;
     static constexpr int32_t kBackKey = 27;
 
@@ -42,8 +55,15 @@ public:
     // The group's level-selection scene, loaded through the flow (state 3).
     void OpenGroup(System::String* groupName);
     ZZ_METHOD(OpenGroup);
+    // A locked group's press.
+    void OnLockedGroup();
+    ZZ_METHOD(OnLockedGroup);
     void OnKey(int32_t code);
     ZZ_METHOD(OnKey);
+    // Open for play: the first group, one whose unlock flag is set, or one with stars.
+    static bool IsGroupOpen(int32_t index, LevelGroup* group);
+    // The stars earned in the group's levels.
+    static int32_t GroupStars(LevelGroup* group);
     // Centres the row on the group's button and marks it; -1 or an index without a button
     // centres the row on the first.
     void Focus(int32_t groupIndex);

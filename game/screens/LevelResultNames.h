@@ -27,6 +27,30 @@ constexpr const char* kShadow = "Shadow";
 constexpr const char* kNewRecord = "NewRecord";
 constexpr const char* kCollectedCount = "CollectedCount";
 constexpr const char* kCollectedPrefix = "x";
+// Over the panel, the level's name (the level's name is its text key); under each slot its
+// objective's text, and the icons of the objective kinds (named by their sprites) for an
+// objective without icons of its own.
+constexpr const char* kLevelTitle = "LevelTitle";
+constexpr const char* kObjectiveText = "ObjectiveText";
+constexpr const char* kKindIcons = "KindIcons";
+// Objective texts wrap at this many characters a line.
+constexpr int kObjectiveTextLine = 15;
+constexpr const char* kCompletionTextKey = "OBJECTIVE_COMPLETE";
+// An objective's text key and icon by its kind: a timed objective (kind -1 here), the build
+// objectives by their kinds.
+struct ObjectiveLook
+{
+    int kind;
+    const char* textKey;
+    const char* icon;
+};
+constexpr int kTimedLook = -1;
+constexpr ObjectiveLook kObjectiveLooks[] = {
+    {kTimedLook, "OBJECTIVE_TIME", "objective_time"},
+    {3, "OBJECTIVE_PART_COUNT", "objective_parts"},
+    {5, "OBJECTIVE_PART_TYPE_COUNT", "objective_parts"},
+    {6, "OBJECTIVE_ALL_ATTACHED", "objective_attached"},
+};
 // The level's bonus object (found by its tag, GameTags::kLevelBonus) counts once it holds
 // this child; the analytics source of the item it gives.
 constexpr const char* kBonusCollectedChild = "Collected";

@@ -390,6 +390,10 @@ void LevelResultScreen::Start()
         slot2->Show(entry0);
     if (slot3 != nullptr && IsAlive(entry1))
         slot3->Show(entry1);
+    ShowLevelTitle();
+    DescribeObjective(slot1, completionObjective, true);
+    DescribeObjective(slot2, entry0, false);
+    DescribeObjective(slot3, entry1, false);
 
     // 8, 9.
     if (!star1Paid)

@@ -259,4 +259,8 @@ private:
     ZozezEngine::AudioSource* ResultMusic(int32_t stars);
     ZozezEngine::GameObject* PopupObject();
     void StartIdleAnimations(ZozezEngine::GameObject* popup);
+    // The level's translated name over the panel, and under each slot its objective's text
+    // (with the icon of its kind when the objective brings none).
+    void ShowLevelTitle();
+    void DescribeObjective(ObjectiveSlot* slot, LevelChallenge* objective, bool completion);
 };

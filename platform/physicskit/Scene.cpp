@@ -19,6 +19,7 @@
 #include "platform/physicskit/Shape.h"
 #include "platform/physicskit/WheelShape.h"
 #include "platform/physicskit/detail/BulletConvert.h"
+#include "platform/physicskit/detail/QueryScratch.h"
 #include "platform/physicskit/detail/SceneFilter.h"
 
 namespace PhysicsKit
@@ -116,10 +117,38 @@ Pose SceneLerpPose(const Pose& a, const Pose& b, float t)
 
 } // namespace
 
+namespace
+{
+// Empties a map into its spare nodes.
+template <typename Map> void EmptyKeepingNodes(Map& map, std::vector<typename Map::node_type>& spare)
+{
+    while (!map.empty())
+        spare.push_back(map.extract(map.begin()));
+}
+
+// Map::emplace, taking a spare node when there is one.
+template <typename Map, typename Value>
+std::pair<typename Map::iterator, bool> EmplaceWithSpareNode(Map& map, std::vector<typename Map::node_type>& spare,
+                                                             uint64_t key, Value&& value)
+{
+    if (spare.empty())
+        return map.emplace(key, std::forward<Value>(value));
+    const auto found = map.find(key);
+    if (found != map.end())
+        return {found, false};
+    typename Map::node_type node = std::move(spare.back());
+    spare.pop_back();
+    node.key() = key;
+    node.mapped() = std::forward<Value>(value);
+    auto inserted = map.insert(std::move(node));
+    return {inserted.position, inserted.inserted};
+}
+} // namespace
+
 Scene::Scene(PhysicsSdk& sdk, const SceneDesc& desc)
     : m_Sdk(&sdk), m_Gravity(desc.gravity), m_MaxTimestep(desc.maxTimestep), m_MaxIter(desc.maxIter),
       m_JointSolverIterations(std::clamp(desc.jointSolverIterations, 1u, kMaxJointSolverIterations)),
-      m_TimeStepMethod(desc.timeStepMethod)
+      m_TimeStepMethod(desc.timeStepMethod), m_QueryScratch(std::make_unique<detail::QueryScratch>())
 {
     SceneFilter::InstallCallbacks();
     m_Config = new btSoftBodyRigidBodyCollisionConfiguration();
@@ -445,10 +474,10 @@ void Scene::CollectReports(float lastSubstep)
         return;
     }
     const float invDt = lastSubstep > 0.0f ? 1.0f / lastSubstep : 0.0f;
-    m_TouchingNext.clear();
-    m_OverlapsNext.clear();
+    EmptyKeepingNodes(m_TouchingNext, m_SparePairNodes);
+    EmptyKeepingNodes(m_OverlapsNext, m_SpareTriggerNodes);
     m_OverlapOrder.clear();
-    m_PairIndex.clear();
+    EmptyKeepingNodes(m_PairIndex, m_SpareIndexNodes);
     m_ContactWork.clear();
     m_ManifoldRefs.clear();
 
@@ -488,7 +517,8 @@ void Scene::CollectReports(float lastSubstep)
                 if (!otherShape)
                     continue;
                 const uint64_t key = SceneOrderedKey(trigger->m_Id, otherShape->m_Id);
-                if (m_OverlapsNext.emplace(key, TrackedTrigger{trigger, otherShape}).second)
+                if (EmplaceWithSpareNode(m_OverlapsNext, m_SpareTriggerNodes, key, TrackedTrigger{trigger, otherShape})
+                        .second)
                     m_OverlapOrder.push_back(key);
             }
             continue;
@@ -513,7 +543,8 @@ void Scene::CollectReports(float lastSubstep)
         if (!touching)
             continue;
         const uint64_t key = SceneKey(a0->m_Id, a1->m_Id);
-        auto [it, inserted] = m_PairIndex.emplace(key, static_cast<uint32_t>(m_ContactWork.size()));
+        auto [it, inserted] =
+            EmplaceWithSpareNode(m_PairIndex, m_SpareIndexNodes, key, static_cast<uint32_t>(m_ContactWork.size()));
         if (inserted)
         {
             ContactWork work;
@@ -567,14 +598,24 @@ void Scene::CollectReports(float lastSubstep)
 
     if (wantContacts)
     {
-        std::stable_sort(m_ManifoldRefs.begin(), m_ManifoldRefs.end(),
-                         [](const ManifoldRef& a, const ManifoldRef& b) { return a.pair < b.pair; });
+        // By pair, keeping the manifolds' order within a pair (a counting sort: stable_sort
+        // would take a temporary buffer on every step).
+        m_PairStarts.assign(m_ContactWork.size() + 1, 0u);
+        for (const ManifoldRef& ref : m_ManifoldRefs)
+            ++m_PairStarts[ref.pair + 1];
+        for (size_t i = 1; i < m_PairStarts.size(); ++i)
+            m_PairStarts[i] += m_PairStarts[i - 1];
+        m_ManifoldRefsByPair.resize(m_ManifoldRefs.size());
+        for (const ManifoldRef& ref : m_ManifoldRefs)
+            m_ManifoldRefsByPair[m_PairStarts[ref.pair]++] = ref;
+        m_ManifoldRefs.swap(m_ManifoldRefsByPair);
         size_t ref = 0;
         for (uint32_t index = 0; index < m_ContactWork.size(); ++index)
         {
             const ContactWork& work = m_ContactWork[index];
             const bool known = m_Touching.count(work.key) != 0;
-            m_TouchingNext.emplace(work.key, TrackedPair{{work.actors[0], work.actors[1]}, work.flags});
+            EmplaceWithSpareNode(m_TouchingNext, m_SparePairNodes, work.key,
+                                 TrackedPair{{work.actors[0], work.actors[1]}, work.flags});
             uint32_t events = known ? 0u : kNotifyOnStartTouch;
             if (!known || SceneActorAwake(*work.actors[0]) || SceneActorAwake(*work.actors[1]))
                 events |= kNotifyOnTouch;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -43,6 +44,7 @@ class WheelShape;
 
 namespace detail
 {
+struct QueryScratch;
 struct SceneFilter;
 struct SceneQuery;
 }
@@ -284,14 +286,21 @@ private:
     std::unordered_map<uint64_t, TrackedTrigger> m_Overlaps;
     std::unordered_map<uint64_t, TrackedTrigger> m_OverlapsNext;
     std::unordered_map<uint64_t, uint32_t> m_PairIndex;
+    // The nodes of the maps above that each step empties and fills again, kept for the refill.
+    std::vector<std::unordered_map<uint64_t, TrackedPair>::node_type> m_SparePairNodes;
+    std::vector<std::unordered_map<uint64_t, TrackedTrigger>::node_type> m_SpareTriggerNodes;
+    std::vector<std::unordered_map<uint64_t, uint32_t>::node_type> m_SpareIndexNodes;
     std::vector<uint64_t> m_OverlapOrder;
     std::vector<ContactWork> m_ContactWork;
     std::vector<ManifoldRef> m_ManifoldRefs;
+    std::vector<ManifoldRef> m_ManifoldRefsByPair;
+    std::vector<uint32_t> m_PairStarts;
     std::vector<uint64_t> m_KeyScratch;
     std::vector<PendingContact> m_PendingContacts;
     std::vector<ContactPoint> m_PendingPoints;
     std::vector<PendingTrigger> m_PendingTriggers;
     std::vector<PendingBreak> m_PendingBreaks;
+    std::unique_ptr<detail::QueryScratch> m_QueryScratch;
 };
 
 } // namespace PhysicsKit

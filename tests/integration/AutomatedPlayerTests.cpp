@@ -116,12 +116,15 @@ void ExpectSaveRead(const std::string& output)
         EXPECT_EQ(std::string::npos, output.find(damage)) << output;
 }
 
+// In English unless the language is given (the player takes it from $LANGUAGE first).
 ProgramRun RunAutomated(const std::string& data, const std::string& save, const std::string& shots,
-                        const std::string& more = "")
+                        const std::string& more = "", const std::string& language = "en")
 {
     // As scripts/run starts it, with the test's folders.
-    return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" + save +
-                                             "' -screenshot '" + shots + "'" + more);
+    return RunProgram(ZZ_PLAYER_PROGRAM,
+                      "-batchmode -automated -datafolder '" + data + "' -savefolder '" + save + "' -screenshot '" +
+                          shots + "'" + more,
+                      "LANGUAGE=" + language);
 }
 
 // The mix of an episode's run: after each level's completion sting its result screen
@@ -270,8 +273,9 @@ namespace
 {
 // The menus with the build interface in the level scene; with the level interface, the
 // level manager shows its run controls once the run starts. With the goal comes the shipped
-// result screen, whose fixed texts need the localisation.
-std::string BuildLevelData(const std::string& tag, bool withHud, bool withGoal = false)
+// result screen, whose fixed texts need the localisation. A time limit above 0 gives the
+// level its objective set with that limit, so the interface counts down.
+std::string BuildLevelData(const std::string& tag, bool withHud, bool withGoal = false, float timeLimit = 0.0F)
 {
     std::vector<int> reports;
     for (int frame = 200; frame <= 40000; frame += 200)
@@ -294,7 +298,10 @@ std::string BuildLevelData(const std::string& tag, bool withHud, bool withGoal =
                                       : std::string();
     extras.levelScene = "{\"objects\": [\n  " + BuildModeFixture::Cameras() + ",\n  " +
                         BuildModeFixture::LevelObjects(
-                            reports, withHud ? R"(, "hudPrefab": "LevelHudPrefab", "useColliderCopies": true)" : "") +
+                            reports, withHud ? R"(, "hudPrefab": "LevelHudPrefab", "useColliderCopies": true)" : "",
+                            timeLimit > 0.0F ? ScriptComponent("LevelObjectiveSetScript",
+                                                               "\"timeLimit\": " + std::to_string(timeLimit))
+                                             : std::string()) +
                         goal + ",\n  {\"class\": \"RenderSettings\"}\n]}";
     if (withGoal)
     {
@@ -388,15 +395,18 @@ namespace
 // The built contraption falls into the goal under the start point: the level completes, the
 // result screen's next button opens the second level, and the episode ends completed with the
 // stars shown; a second run with the same save folder prints them before playing. The goal
-// needs a flag with an animation.
+// needs a flag with an animation. The levels give 20 s: the run's frame counts them down.
 TEST(AutomatedPlayerTest, AContraptionReachingTheGoalCompletesTheEpisodeAndTheNextRunPrintsItsStars)
 {
-    const std::string data = BuildLevelData("automated-goal", true, true);
+    const std::string data = BuildLevelData("automated-goal", true, true, 20.0F);
     ASSERT_FALSE(data.empty());
     WriteSolutions(data, {"G0-0", "G0-1"}, {{-1, 0, 5}, {0, 0, 5}, {0, 1, 10}}, 30.0F);
     const std::string save = MakeTestTempDir("automated-goal-save");
-    const ProgramRun run = RunAutomated(data, save, MakeTestTempDir("automated-goal-shots"));
+    const std::string shots = MakeTestTempDir("automated-goal-shots");
+    const ProgramRun run = RunAutomated(data, save, shots);
     ASSERT_EQ(0, run.status) << run.output;
+    if (run.output.find("running without rendering") == std::string::npos)
+        ExpectPictureInShot(shots + "/G0-0-run.png", "countdown.png");
     const std::vector<std::string> levels = LinesStarting(run.output, "level=");
     ASSERT_EQ(2U, levels.size()) << run.output;
     std::vector<std::string> stars;
@@ -426,10 +436,12 @@ std::string BuildShippedData(const std::string& tag)
     return build.status == 0 ? data : std::string();
 }
 
-// The shipped episodes' levels in playing order: "e1" (l01 to l10), then "e2" (l11 to l15).
-const std::vector<std::string> kShippedLevels = {"l01", "l02", "l03", "l04", "l05", "l06", "l07", "l08",
-                                                 "l09", "l10", "l11", "l12", "l13", "l14", "l15"};
-const std::vector<std::string> kShippedEpisodeLines = {"episode=e1 completed=10/10", "episode=e2 completed=5/5"};
+// The shipped episodes' levels in playing order: "e1" (l01 to l10, l16 to l20), then "e2" (l11
+// to l15, l21 to l25, l26 to l30).
+const std::vector<std::string> kShippedLevels = {"l01", "l02", "l03", "l04", "l05", "l06", "l07", "l08", "l09", "l10",
+                                                 "l16", "l17", "l18", "l19", "l20", "l11", "l12", "l13", "l14", "l15",
+                                                 "l21", "l22", "l23", "l24", "l25", "l26", "l27", "l28", "l29", "l30"};
+const std::vector<std::string> kShippedEpisodeLines = {"episode=e1 completed=15/15", "episode=e2 completed=15/15"};
 
 // A picture as rows of RGB, top row first.
 struct Picture
@@ -509,6 +521,32 @@ double SquareDifference(const Picture& a, const Picture& b, int x, int y, int ha
                 ++count;
             }
     return double(total) / double(count);
+}
+
+// The mean colour of the picture's pixels in [x0, x1) x [y0, y1).
+std::array<double, 3> MeanColour(const Picture& picture, int x0, int x1, int y0, int y1)
+{
+    std::array<double, 3> sum = {0.0, 0.0, 0.0};
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            for (int c = 0; c < 3; ++c)
+                sum[size_t(c)] += picture.At(x, y)[c];
+    for (double& value : sum)
+        value /= double((x1 - x0) * (y1 - y0));
+    return sum;
+}
+
+// The sky is not one colour: above the scenery it is a deeper blue near the top of the frame
+// than lower down (a flat sky differs by nothing; the glow overlay's dimmed night sky by about 19).
+void ExpectSkyGradient(const Picture& frame, const std::string& name)
+{
+    const std::array<double, 3> high = MeanColour(frame, 560, 860, 90, 110);
+    const std::array<double, 3> low = MeanColour(frame, 560, 860, 200, 220);
+    double difference = 0.0;
+    for (size_t c = 0; c < 3; ++c)
+        difference += std::fabs(high[c] - low[c]);
+    EXPECT_GT(difference, 10.0) << name << ": the sky's colour near the top and lower down";
+    EXPECT_GT(high[2], high[0]) << name << ": the top of the frame shows blue sky";
 }
 
 // A run's picture shows the contraption where the follow view keeps it, in the middle half
@@ -602,19 +640,29 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
             SCOPED_TRACE(shot);
             ExpectSmallReference(shots + "/" + shot, "shipped-" + shot);
         }
-        // The result screen's title, from the text table.
+        // The result screen's title, from the text table, the level's name, and the objectives'
+        // texts under their icons.
         ExpectPictureInShot(shots + "/l01-result.png", "result-title.png");
+        ExpectPictureInShot(shots + "/l01-result.png", "result-level-name.png");
+        ExpectPictureInShot(shots + "/l01-result.png", "result-objective-time.png");
+        // The group buttons carry their own names; the level buttons their numbers (the last
+        // selection shown is e2's, its four levels and its special level).
+        ExpectPictureInShot(shots + "/" + DriverNames::kShotGroups, "episode-2-title.png");
+        ExpectPictureInShot(shots + "/" + DriverNames::kShotSelection, "level-numbers.png");
         // The run's frame shows the HUD's time.
         ExpectPictureInShot(shots + "/l01-run.png", "hud-time-start.png");
-        // Each level's goal frame shows the goal's flag, wherever the camera left it.
+        // Each level's goal frame shows the goal's flag, wherever the camera left it (l20, the
+        // special level seen through the glow overlay's tint, shows it dimmed).
         for (const std::string& level : kShippedLevels)
-            ExpectPictureInShot(shots + "/" + level + "-goal.png", "goal-flag.png");
+            if (level != "l20")
+                ExpectPictureInShot(shots + "/" + level + "-goal.png", "goal-flag.png");
         for (const std::string& level : kShippedLevels)
         {
             Picture frame;
             const std::string shot = shots + "/" + level + "-run.png";
             ASSERT_TRUE(ReadPngPicture(shot, frame)) << shot;
             ExpectContraptionInView(frame, shot);
+            ExpectSkyGradient(frame, shot);
         }
         // The first block's last contraption, of every part family the block has, on its way.
         ExpectSmallReference(shots + "/l05-run.png", "shipped-l05-run.png");
@@ -643,6 +691,33 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
     }
 }
 
+// With German as the system language the texts come from the table's German column: the
+// group names, the result screen's title and the level's name, and none of the English ones.
+TEST(ShippedEpisodeTest, AGermanSystemLanguageShowsTheGermanTexts)
+{
+    const std::string data = BuildShippedData("shipped-german");
+    ASSERT_FALSE(data.empty());
+    const std::string shots = MakeTestTempDir("shipped-german-shots");
+    const ProgramRun run = RunAutomated(data, MakeTestTempDir("shipped-german-save"), shots, "", "de_DE.UTF-8");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ(kShippedEpisodeLines, LinesStarting(run.output, "episode="));
+    if (run.output.find("running without rendering") != std::string::npos)
+        return;
+    const struct
+    {
+        std::string shot;
+        const char* german;
+        const char* english;
+    } texts[] = {{DriverNames::kShotGroups, "episode-2-title-de.png", "episode-2-title.png"},
+                 {"l01-result.png", "result-title-de.png", "result-title.png"},
+                 {"l01-result.png", "result-level-name-de.png", "result-level-name.png"}};
+    for (const auto& text : texts)
+    {
+        ExpectPictureInShot(shots + "/" + text.shot, text.german);
+        EXPECT_FALSE(PictureInShot(shots + "/" + text.shot, text.english)) << text.english << " in " << text.shot;
+    }
+}
+
 // A kill -9 right after the first level's line leaves a save folder the next start reads: it
 // prints that level's stars before playing, and plays the episode to its end.
 TEST(ShippedEpisodeTest, AKillAfterTheFirstLevelLeavesASaveTheNextStartReads)
@@ -650,9 +725,19 @@ TEST(ShippedEpisodeTest, AKillAfterTheFirstLevelLeavesASaveTheNextStartReads)
     const std::string data = BuildShippedData("shipped-kill");
     ASSERT_FALSE(data.empty());
     const std::string save = MakeTestTempDir("shipped-kill-save");
-    const KilledRun killed = KillAtLine(ZZ_PLAYER_PROGRAM, AutomatedArguments(data, save), "level=l01 outcome=", 240);
+    const std::string shots = MakeTestTempDir("shipped-kill-first-shots");
+    std::vector<std::string> arguments = AutomatedArguments(data, save);
+    arguments.insert(arguments.end(), {"-screenshot", shots});
+    const KilledRun killed = KillAtLine(ZZ_PLAYER_PROGRAM, arguments, "level=l01 outcome=", 240);
     ASSERT_TRUE(killed.markerSeen) << killed.output;
     ASSERT_TRUE(killed.killed) << killed.output;
+    // A first start shows the second episode locked, and of the first only its first level
+    // open: the others carry the lock, the special level the stars it still needs.
+    if (killed.output.find("running without rendering") == std::string::npos)
+    {
+        ExpectPictureInShot(shots + "/" + DriverNames::kShotGroups, "episode-locked.png");
+        ExpectPictureInShot(shots + "/" + DriverNames::kShotSelection, "level-locked-special.png");
+    }
     const std::vector<std::string> levels = LinesStarting(killed.output, "level=");
     ASSERT_FALSE(levels.empty()) << killed.output;
     ASSERT_EQ(0U, levels[0].rfind("level=l01 outcome=completed ", 0)) << levels[0];
@@ -693,7 +778,7 @@ TEST(ShippedEpisodeTest, ABrokenSolutionFailsItsLevelStopsTheEpisodeAndExitsOne)
     EXPECT_EQ(0U, levels[0].rfind("level=l01 outcome=completed ", 0)) << levels[0];
     EXPECT_EQ(0U, levels[1].rfind("level=l02 outcome=failed time=30.0", 0)) << levels[1];
     EXPECT_NE(std::string::npos, levels[1].find(" stars=0")) << levels[1];
-    EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=1/10"}), LinesStarting(run.output, "episode="))
+    EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=1/15"}), LinesStarting(run.output, "episode="))
         << "the second episode is not played after a failure";
 }
 

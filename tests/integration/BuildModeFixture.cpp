@@ -122,7 +122,8 @@ std::string Cameras()
     return Camera("World Camera", 20000, 2, 0) + ",\n  " + Camera("Interface Camera", 20001, 3, 1);
 }
 
-std::string LevelObjects(const std::vector<int>& reportFrames, const std::string& managerFields)
+std::string LevelObjects(const std::vector<int>& reportFrames, const std::string& managerFields,
+                         const std::string& managerComponents)
 {
     std::string frames;
     for (int f : reportFrames)
@@ -135,7 +136,7 @@ std::string LevelObjects(const std::vector<int>& reportFrames, const std::string
            ScriptComponent("LevelSetupScript", "", "TestSetup") + ", " +
            ScriptComponent("LevelManagerScript", R"("levelSetup": "TestSetup", "gridRows": [7, 7], "introDuration": 0.01,
        "introTransitionTime": 0.01, "partAllowances": [{"partType": 5, "count": 2}, {"partType": 10, "count": 1}])" + managerFields) +
-           R"(]},
+           (managerComponents.empty() ? "" : ", " + managerComponents) + R"(]},
   {"class": "GameObject", "fields": {"m_Name": "Check", "m_IsActive": true},
    "components": [{"class": "Transform"}, )" +
            ScriptComponent("BuildModeCheckScript", "\"reportFrames\": [" + frames + "]") + "]}";

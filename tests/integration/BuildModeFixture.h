@@ -20,6 +20,8 @@ std::string GameDataObject(const char* id);
 // The two cameras, as scene objects.
 std::string Cameras();
 // Start point, level and check objects; the check reports the grid at those frames.
-// managerFields: further members of the level manager (JSON text starting with ',').
-std::string LevelObjects(const std::vector<int>& reportFrames, const std::string& managerFields = "");
+// managerFields: further members of the level manager (JSON text starting with ',');
+// managerComponents: further components of its object (JSON objects joined by ',').
+std::string LevelObjects(const std::vector<int>& reportFrames, const std::string& managerFields = "",
+                         const std::string& managerComponents = "");
 } // namespace BuildModeFixture

@@ -355,7 +355,7 @@ TEST(CloudPlayerTest, WithoutACloudAddressTheShippedEpisodePlaysThroughWithoutAR
     const std::string save = MakeTestTempDir("cloud-shipped-save");
     const ProgramRun offline = run(save, "");
     ASSERT_EQ(0, offline.status) << offline.output;
-    for (const char* episode : {"episode=e1 completed=10/10", "episode=e2 completed=5/5"})
+    for (const char* episode : {"episode=e1 completed=15/15", "episode=e2 completed=15/15"})
         EXPECT_NE(std::string::npos, offline.output.find(episode)) << offline.output;
     EXPECT_TRUE(fs::exists(fs::path(save) / "Documents/basalt.registry")) << "the cloud services started";
     EXPECT_EQ(0u, proxy.RequestCount());

@@ -51,6 +51,7 @@ enum class Variant
     NoWheels,
     NoBoosterPresses,
     WithoutKeyPart,
+    ObjectHeld,
     PilotAlone,
     ExtraFrame,
     WithResult,
@@ -61,7 +62,23 @@ constexpr int kBoosterCategory = 13;
 
 // The part each level introduces or turns on, which its puzzle cannot be solved without.
 const std::map<std::string, int> kKeyParts = {{"l06", 19}, {"l07", 27}, {"l08", 33}, {"l09", 17}, {"l10", 27},
-                                              {"l11", 33}, {"l12", 19}, {"l13", 27}, {"l14", 17}, {"l15", 27}};
+                                              {"l11", 33}, {"l12", 19}, {"l13", 27}, {"l14", 17}, {"l15", 27},
+                                              {"l16", 16}, {"l17", 16}, {"l18", 16}, {"l19", 16}, {"l20", 27},
+                                              {"l21", 16}, {"l22", 16}, {"l23", 16}, {"l24", 16}, {"l25", 27},
+                                              {"l26", 37}, {"l27", 3},  {"l28", 31}, {"l29", 44}, {"l30", 27}};
+
+// The level object that opens each level's way, held shut: its nodes get these members, and the
+// solution must then fail (a wall that no longer breaks, a switch wired to no gate).
+struct HeldObject
+{
+    const char* prefab;
+    const char* description;
+};
+const std::map<std::string, HeldObject> kHeldObjects = {
+    {"l17", {"BreakableCratePrefab", R"({"component": "BreakableObject", "members": {"breakThreshold": 1000}})"}},
+    {"l19", {"LevelSwitchPrefab", R"({"component": "LevelSwitch", "members": {"switchIdentifier": 9}})"}},
+    {"l20", {"LevelSwitchPrefab", R"({"component": "LevelSwitch", "members": {"switchIdentifier": 9}})"}},
+};
 
 // The record without the units the filter matches.
 std::string WithoutUnits(const std::string& record, bool (*drop)(const std::string& line, int keyPart), int keyPart)
@@ -83,6 +100,7 @@ const char* VariantName(Variant variant)
     case Variant::NoWheels: return "no-wheels";
     case Variant::NoBoosterPresses: return "no-booster-presses";
     case Variant::WithoutKeyPart: return "without-key-part";
+    case Variant::ObjectHeld: return "object-held";
     case Variant::PilotAlone: return "pilot-alone";
     case Variant::ExtraFrame: return "extra-frame";
     case Variant::WithResult: return "with-result";
@@ -223,6 +241,17 @@ EpisodeRun PlayLevel(const std::string& level, Variant variant)
             return result;
         }
         text.replace(at + goal.size(), end - at - goal.size(), std::to_string(x) + ", " + std::to_string(y + 30.0F) + ", 0");
+    }
+    if (variant == Variant::ObjectHeld)
+    {
+        const auto held = kHeldObjects.find(level);
+        const std::string node = held == kHeldObjects.end() ? "" : "\"prefab\": \"" + std::string(held->second.prefab) + "\", ";
+        if (node.empty() || text.find(node) == std::string::npos)
+        {
+            result.error = levelFile + ": no object to hold";
+            return result;
+        }
+        ReplaceAll(text, node, node + "\"description\": [" + held->second.description + "], ");
     }
     if (variant == Variant::TimedWithResult)
     {
@@ -500,7 +529,9 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
 {
     std::vector<LevelCase> cases;
     for (const char* level : {"l01", "l02", "l03", "l04", "l05", "l06", "l07", "l08", "l09", "l10", "l11", "l12",
-                              "l13", "l14", "l15"})
+                              "l13", "l14", "l15", "l16", "l17", "l18", "l19", "l20",
+                              "l21", "l22", "l23", "l24", "l25",
+                              "l26", "l27", "l28", "l29", "l30"})
         cases.push_back({level, Variant::Solution});
     const std::vector<EpisodeRun> results = PlayAll(cases);
     for (size_t i = 0; i < cases.size(); ++i)
@@ -520,7 +551,7 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
     }
     // The shipped settings and the one language's texts, as every level sees them.
     EXPECT_NE(std::string::npos,
-              results[0].run.output.find("LevelCheck settings: H True B False C False D False E False G False "
+              results[0].run.output.find("LevelCheck settings: H False B False C False D False E False G False "
                                          "analytics False no-currency True title Episode 1"))
         << results[0].run.output;
     // Each block's special level opens with the stars the game data asks of the four levels
@@ -549,13 +580,14 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
             EXPECT_GE(earned, std::stoi(thresholds[block].GetText())) << "block " << block << " of " << group.Find("name")->GetText();
         }
     }
-    EXPECT_EQ(3, blocks) << "the shipped episodes' blocks";
+    EXPECT_EQ(6, blocks) << "the shipped episodes' blocks";
 }
 
 // A changed build or level must not pass: the goal 30 units up, or the wheels taken off the
 // driven builds (on the first level's slope a wheelless box still slides down, so it is only
 // checked with its goal out of reach), the special level's run without its boosters, each
-// later level's solution without the part it introduces, and the pilot alone on the slopes.
+// later level's solution without the part it introduces or with the object that opens its way
+// held shut, and the pilot alone on the slopes.
 TEST(EpisodePlayerTest, AVariantThatCannotReachTheGoalIsReportedAsFailing)
 {
     std::vector<LevelCase> cases = {{"l01", Variant::GoalOutOfReach}, {"l03", Variant::GoalOutOfReach},
@@ -564,8 +596,10 @@ TEST(EpisodePlayerTest, AVariantThatCannotReachTheGoalIsReportedAsFailing)
                                     {"l05", Variant::NoBoosterPresses}};
     for (const auto& [level, part] : kKeyParts)
         cases.push_back({level.c_str(), Variant::WithoutKeyPart});
+    for (const auto& [level, held] : kHeldObjects)
+        cases.push_back({level.c_str(), Variant::ObjectHeld});
     // On the slopes a box that lost its wheels still slides: the pilot alone must not arrive.
-    for (const char* level : {"l06", "l09", "l12", "l15"})
+    for (const char* level : {"l06", "l09", "l12", "l15", "l25"})
         cases.push_back({level, Variant::PilotAlone});
     const std::vector<EpisodeRun> results = PlayAll(cases);
     for (size_t i = 0; i < cases.size(); ++i)
@@ -603,8 +637,9 @@ TEST(EpisodePlayerTest, TheResultScreenStoresTheSolvedLevelsStarsAndShowsTheComp
     ASSERT_EQ(0, result.run.status) << result.run.output;
     EXPECT_EQ(std::string::npos, result.run.output.find("Exception")) << result.run.output;
     EXPECT_NE(std::string::npos, result.run.output.find("LevelCheck: result stars 3 completed True")) << result.run.output;
-    // The slot's own time text (for a timed objective's limit), then the completion icons.
-    EXPECT_EQ((std::vector<std::string>{"[TimeText,CoreIcon(Clone),GoalIcon(Clone)] objectives "
+    // The slot's objective text, its kind icons (for an objective without icons), its own time
+    // text (for a timed objective's limit), then the completion icons.
+    EXPECT_EQ((std::vector<std::string>{"[ObjectiveText,KindIcons,TimeText,CoreIcon(Clone),GoalIcon(Clone)] objectives "
                                         "[CoreIcon(Clone),GoalIcon(Clone)] background ResultsBackground"}),
               LinesAfter(result.run.output, "LevelCheck: result slot1 "))
         << result.run.output;

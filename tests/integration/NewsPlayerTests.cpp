@@ -47,7 +47,18 @@ std::string BuildData(const char* tag)
         if (at != std::string::npos)
             scene.replace(at + std::strlen(name), 4, "false");
     }
+    // The news placement belongs to the ad-supported build (settings flag H); the shipped full
+    // game has it off.
+    const std::string flagH = R"("flagH": )";
+    const size_t flag = scene.find(flagH + "false");
+    EXPECT_NE(flag, std::string::npos) << "the start scene's flag H";
+    if (flag != std::string::npos)
+        scene.replace(flag + flagH.size(), 5, "true");
     WriteFile(start, scene);
+    // The check holds the frame clock until the panel shows its items.
+    WriteFile(sources + "/assets/scripts/CheckNews.json", GameScriptAssets({"NewsCheck"}));
+    EXPECT_TRUE(AddToStartScene(sources, R"({"class": "GameObject", "fields": {"m_Name": "News Check", "m_IsActive": true},
+     "components": [{"class": "Transform"}, )" + ScriptComponent("NewsCheckScript", "") + "]},\n    "));
     const std::string data = MakeTestTempDir(tag) + "/Data";
     const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
     EXPECT_EQ(0, build.status) << build.output;
@@ -65,7 +76,8 @@ ProgramRun RunPlayer(const std::string& data, const std::string& extra)
                       "ZOZEZ_CLOUD_CLIENT_SECRET=zozez-dev-secret");
 }
 
-// Frames of the touch script and the screenshots: late enough for the downloads to be done.
+// Frames of the touch script and the screenshots, counted from when the panel shows its items
+// (the check holds the frame clock until then).
 constexpr int kClosedShot = 20000;
 constexpr int kDragTab = 20010;
 constexpr int kOpenShot = 20400;
@@ -82,6 +94,8 @@ TEST(NewsPlayerTest, TheStartScenesPanelLoadsTheStandInsDocumentTurnsItsPageAndO
     AdsTestService ads(service);
     // Four appB items fill the first page of 2 x 2; appA is alone on the second.
     ServeNewsPlacement(ads, "n7", 2, 4);
+    // The document comes late, as from a starved machine: the touches wait for its items.
+    ads.SetDelay("ad", 4000);
     const std::string folder = MakeTestTempDir("news-player-run");
     const std::string shots = folder + "/shots";
     fs::remove_all(shots);
@@ -108,6 +122,11 @@ TEST(NewsPlayerTest, TheStartScenesPanelLoadsTheStandInsDocumentTurnsItsPageAndO
                             shots + "' -screenshot-frames " + std::to_string(kClosedShot) + "," +
                             std::to_string(kOpenShot) + "," + std::to_string(kPageShot));
     ASSERT_EQ(0, run.status) << run.output;
+    const std::vector<std::string> checks = LinesAfter(run.output, "NewsCheck: ");
+    ASSERT_NE(std::find_if(checks.begin(), checks.end(),
+                           [](const std::string& line) { return line.find("ready 1") != std::string::npos; }),
+              checks.end())
+        << run.output;
     std::vector<std::string> placements;
     for (const AdsCall& call : ads.Calls("ad"))
         placements.push_back(call.Field("ctx"));

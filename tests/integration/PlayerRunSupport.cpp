@@ -338,8 +338,16 @@ void ExpectSmallReference(const std::string& shot, const std::string& referenceN
     EXPECT_LE(double(total) / double(kBlocksX * kBlocksY * 3), 4.0) << shot << " against " << reference;
 }
 
-void ExpectPictureInShot(const std::string& shot, const std::string& pictureName, int tolerance)
+namespace
 {
+// The picture's best place in the shot: its summed difference there (within the allowed one, or
+// just above it when there is none), and where; the difference stays above the allowed one
+// when a picture cannot be read.
+void BestPlace(const std::string& shot, const std::string& pictureName, int tolerance, long& best, long& allowed,
+               int& bestX, int& bestY, int& area)
+{
+    allowed = 0;
+    best = 1;
     Image frame;
     Image picture;
     ASSERT_TRUE(LoadPNGFile(shot, frame)) << shot;
@@ -349,10 +357,8 @@ void ExpectPictureInShot(const std::string& shot, const std::string& pictureName
     const int ph = picture.GetHeight();
     ASSERT_TRUE(pw > 0 && ph > 0 && pw <= frame.GetWidth() && ph <= frame.GetHeight()) << path;
     // The summed difference of every place, given up as soon as it passes the best so far.
-    const long allowed = long(tolerance) * pw * ph * 3;
-    long best = allowed + 1;
-    int bestX = -1;
-    int bestY = -1;
+    allowed = long(tolerance) * pw * ph * 3;
+    best = allowed + 1;
     for (int y = 0; y + ph <= frame.GetHeight(); ++y)
         for (int x = 0; x + pw <= frame.GetWidth(); ++x)
         {
@@ -372,6 +378,29 @@ void ExpectPictureInShot(const std::string& shot, const std::string& pictureName
                 bestY = y;
             }
         }
+    area = pw * ph * 3;
+}
+} // namespace
+
+void ExpectPictureInShot(const std::string& shot, const std::string& pictureName, int tolerance)
+{
+    long best = 0;
+    long allowed = 0;
+    int bestX = -1;
+    int bestY = -1;
+    int area = 1;
+    BestPlace(shot, pictureName, tolerance, best, allowed, bestX, bestY, area);
     EXPECT_LE(best, allowed) << pictureName << " not found in " << shot << " (best average difference "
-                             << double(best) / double(pw * ph * 3) << " at " << bestX << ", " << bestY << ")";
+                             << double(best) / double(area) << " at " << bestX << ", " << bestY << ")";
+}
+
+bool PictureInShot(const std::string& shot, const std::string& pictureName, int tolerance)
+{
+    long best = 0;
+    long allowed = 0;
+    int bestX = -1;
+    int bestY = -1;
+    int area = 1;
+    BestPlace(shot, pictureName, tolerance, best, allowed, bestX, bestY, area);
+    return best <= allowed;
 }

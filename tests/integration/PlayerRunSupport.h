@@ -71,6 +71,8 @@ void ExpectSmallReference(const std::string& shot, const std::string& referenceN
 // A small picture cut from a frame (tests/integration/references) is somewhere in the shot:
 // at its best place its colours differ by at most `tolerance` on average over its pixels.
 void ExpectPictureInShot(const std::string& shot, const std::string& pictureName, int tolerance = 12);
+// The same test as a value, for a picture that must not be there.
+bool PictureInShot(const std::string& shot, const std::string& pictureName, int tolerance = 12);
 
 // A 4 x 4 opaque PNG, rows bottom first, as textures hold them.
 std::string MakePNG(const Rgb (&rows)[4]);

@@ -44,7 +44,7 @@ std::string BuildData(const char* tag, int price)
     WriteFile(sources + "/remote/DataCatalog.json", catalog);
     WriteFile(sources + "/assets/scripts/CheckShop.json", GameScriptAssets({"ShopCheck"}));
     EXPECT_TRUE(AddToStartScene(sources, R"({"class": "GameObject", "fields": {"m_Name": "Shop Check", "m_IsActive": true},
-     "components": [{"class": "Transform"}, )" + ScriptComponent("ShopCheckScript", R"("m_Currency": 50, "m_FrameMilliseconds": 4)") +
+     "components": [{"class": "Transform"}, )" + ScriptComponent("ShopCheckScript", R"("m_Currency": 50)") +
                                              "]},\n    "));
     const std::string data = MakeTestTempDir(tag) + "/Data";
     const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
@@ -52,7 +52,8 @@ std::string BuildData(const char* tag, int price)
     return data;
 }
 
-// Frames of the touch script and the screenshots (each frame lasts at least 4 ms).
+// Frames of the touch script and the screenshots; the check holds the frame clock while the
+// shop waits for the stand-in or the store.
 constexpr int kTitleShot = 1500;
 constexpr int kOpen = 2000;
 constexpr int kOpenShot = 2800;
@@ -100,6 +101,9 @@ TEST(ShopPlayerTest, TouchesOpenTheShippedShopFromTheCounterAndBuyForCurrencyAnd
     store.AddProduct({{kPack, "Bag of bombs", "Bombs for later", 1.99, "en_US@currency=USD"}});
     service.SetCatalog("iOSStore", std::string(R"([{"productId":")") + kPack +
                                        R"(","productType":"CONSUMABLE","productToken":"tok-36"}])");
+    // The product list comes late, as from a starved machine: the touches wait for it.
+    for (const char* path : {"/catalog/3.0/products", "/vycatalog/1/apps/zozez-client/providers/iOSStore/products"})
+        service.SetSwitch(path, CloudEndpointSwitch{.delayMilliseconds = 3000});
     service.SetReceiptVerifier([&store](const std::vector<uint8_t>& receipt) { return store.VerifyReceipt(receipt); });
 
     const std::string folder = MakeTestTempDir("shop-player-run");

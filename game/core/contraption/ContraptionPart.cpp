@@ -133,13 +133,13 @@ template <class R, class... A> R Dispatch(ContraptionPart* part, int slot, R (Co
 }
 
 constexpr const char* kPartTypeNames[ContraptionPart::kTypeCount] = {
-    "None",        "Balloon",     "BalloonSmall", "BalloonLarge",  "Propeller",   "Frame",        "Skid",
+    "None",        "Balloon",     "BalloonSmall", "BalloonBunch",  "Propeller",   "Frame",        "Skid",
     "Wheel",       "DriveWheel",  "SpringLink",   "Pilot",         "SpringShort", "SpringLong",   "Booster",
     "Pole",        "Umbrella",    "Engine",       "Rocket",        "FrameMetal",  "WheelLarge",   "PoleLong",
     "Wing",        "PropellerFast", "PoweredWheel", "Bellows",     "EngineSmall", "EngineLarge",  "WheelMotor",
     "Strut",       "Flap",        "Rope",         "Hook",          "WideBase",    "Thruster",     "Lid",
     "Expander",    "Cargo",       "Switch",       "WheelSticky",   "Link",        "Drag",         "Punch",
-    "Passenger",   "AnchorPost",  "Explosive",    "WideFrame",     "Scaler",      "EffectSwitch",
+    "Passenger",   "MoodCharacter", "Explosive",    "WideFrame",     "Scaler",      "EffectSwitch",
 };
 
 int32_t LayerNamed(const char* name)

@@ -125,6 +125,11 @@ void RopePart::Build(ContraptionPart* first, ContraptionPart* second)
 
 void RopePart::OnRunStart()
 {
+    // The part's own body stays kinematic where it was built, so a copy of its box would
+    // stand in the contraption's way for the whole run; touches find the rope by its
+    // segments. The box goes before the run makes the copies.
+    if (auto* box = get_gameObject()->GetComponent<ZozezEngine::Collider>(); IsAlive(box))
+        ZozezEngine::Object::DestroyImmediate(box);
     if (RopePart* next = RopeOf(endB); next != nullptr && next->FirstSegment() != nullptr && LastSegment() != nullptr)
     {
         GameObject* last = LastSegment();

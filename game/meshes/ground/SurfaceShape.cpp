@@ -3,9 +3,11 @@
 #include "game/meshes/ground/PolygonTriangulator.h"
 #include "game/meshes/ground/SurfaceGeometry.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 using ZozezEngine::Color;
 using ZozezEngine::Rect;
@@ -49,6 +51,136 @@ struct SegmentBox
     {
         return !(other.minX > maxX || minX > other.maxX || other.minY > maxY || minY > other.maxY);
     }
+};
+
+// Segment indices by the cells of a uniform grid their boxes cover. A segment may be listed
+// in more cells than its box covers now (boxes only shrink or move to a point that is added
+// again), so a query returns a superset of the segments whose boxes overlap it; boxes that
+// are not finite are listed for every query.
+class SegmentGrid
+{
+public:
+    explicit SegmentGrid(const std::vector<SegmentBox>& boxes)
+        : m_Plain(boxes.size() < kSmallestIndexed), m_Stamps(m_Plain ? 0 : boxes.size(), 0)
+    {
+        if (m_Plain)
+            return;
+        float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+        double extent = 0.0;
+        size_t finite = 0;
+        for (const SegmentBox& box : boxes)
+        {
+            if (!IsFinite(box))
+                continue;
+            minX = std::fmin(minX, box.minX);
+            minY = std::fmin(minY, box.minY);
+            maxX = std::fmax(maxX, box.maxX);
+            maxY = std::fmax(maxY, box.maxY);
+            extent += std::fmax(box.maxX - box.minX, box.maxY - box.minY);
+            ++finite;
+        }
+        const double width = maxX > minX ? static_cast<double>(maxX) - minX : 1.0;
+        const double height = maxY > minY ? static_cast<double>(maxY) - minY : 1.0;
+        // Cells about as wide as a segment's box, at most four per segment.
+        double cell = finite > 0 && extent > 0.0 ? extent / static_cast<double>(finite) : std::fmax(width, height);
+        const double most = 4.0 * static_cast<double>(std::max<size_t>(boxes.size(), 1));
+        if ((width / cell) * (height / cell) > most)
+            cell = std::sqrt(width * height / most);
+        m_SideX = static_cast<int32_t>(std::clamp(std::ceil(width / cell), 1.0, 65536.0));
+        m_SideY = static_cast<int32_t>(std::clamp(std::ceil(height / cell), 1.0, 65536.0));
+        m_MinX = minX;
+        m_MinY = minY;
+        m_InvCellX = static_cast<float>(m_SideX / width);
+        m_InvCellY = static_cast<float>(m_SideY / height);
+        m_Cells.resize(static_cast<size_t>(m_SideX) * static_cast<size_t>(m_SideY));
+        for (size_t k = 0; k < boxes.size(); ++k)
+            Add(static_cast<int32_t>(k), boxes[k]);
+    }
+
+    void Add(int32_t segment, const SegmentBox& box)
+    {
+        if (m_Plain)
+            return;
+        if (!IsFinite(box))
+        {
+            m_Everywhere.push_back(segment);
+            return;
+        }
+        int32_t x0, y0, x1, y1;
+        CellRange(box, x0, y0, x1, y1);
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x)
+                m_Cells[static_cast<size_t>(y) * static_cast<size_t>(m_SideX) + static_cast<size_t>(x)].push_back(
+                    segment);
+    }
+
+    // The segments first..last listed near the box, each once, in ascending order; all of
+    // them for a box that is not finite.
+    void Near(const SegmentBox& box, int32_t first, int32_t last, std::vector<int32_t>& out)
+    {
+        out.clear();
+        if (m_Plain || !IsFinite(box))
+        {
+            for (int32_t u = first; u <= last; ++u)
+                out.push_back(u);
+            return;
+        }
+        ++m_Stamp;
+        const auto take = [&](int32_t u)
+        {
+            if (u < first || u > last || m_Stamps[static_cast<size_t>(u)] == m_Stamp)
+                return;
+            m_Stamps[static_cast<size_t>(u)] = m_Stamp;
+            out.push_back(u);
+        };
+        int32_t x0, y0, x1, y1;
+        CellRange(box, x0, y0, x1, y1);
+        for (int32_t y = y0; y <= y1; ++y)
+            for (int32_t x = x0; x <= x1; ++x)
+                for (int32_t u :
+                     m_Cells[static_cast<size_t>(y) * static_cast<size_t>(m_SideX) + static_cast<size_t>(x)])
+                    take(u);
+        for (int32_t u : m_Everywhere)
+            take(u);
+        std::sort(out.begin(), out.end());
+    }
+
+private:
+    // Fewer segments are all listed for every query: the grid would cost more than it saves.
+    static constexpr size_t kSmallestIndexed = 256;
+
+    static bool IsFinite(const SegmentBox& box)
+    {
+        return std::isfinite(box.minX) && std::isfinite(box.minY) && std::isfinite(box.maxX) && std::isfinite(box.maxY);
+    }
+
+    static int32_t Cell(float value, float origin, float inverse, int32_t side)
+    {
+        const float at = (value - origin) * inverse;
+        if (!(at > 0.0F))
+            return 0;
+        return at >= static_cast<float>(side - 1) ? side - 1 : static_cast<int32_t>(at);
+    }
+
+    void CellRange(const SegmentBox& box, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const
+    {
+        x0 = Cell(box.minX, m_MinX, m_InvCellX, m_SideX);
+        y0 = Cell(box.minY, m_MinY, m_InvCellY, m_SideY);
+        x1 = Cell(box.maxX, m_MinX, m_InvCellX, m_SideX);
+        y1 = Cell(box.maxY, m_MinY, m_InvCellY, m_SideY);
+    }
+
+    bool m_Plain;
+    int32_t m_SideX = 1;
+    int32_t m_SideY = 1;
+    float m_MinX = 0.0F;
+    float m_MinY = 0.0F;
+    float m_InvCellX = 1.0F;
+    float m_InvCellY = 1.0F;
+    std::vector<std::vector<int32_t>> m_Cells;
+    std::vector<int32_t> m_Everywhere;
+    std::vector<uint32_t> m_Stamps;
+    uint32_t m_Stamp = 0;
 };
 
 // Where the strip starts or ends: on the line joining the end node to its boundary
@@ -302,19 +434,25 @@ std::vector<Vector2> SurfaceShape::ComputeEdgeOffsets(const SurfaceCurve& curve,
     offsets.push_back(EndOffset(curve, widths[n - 1]));
 
     // Where the offset line loops over itself (a dip narrower than the strip), the loop
-    // collapses to the crossing point.
-    // Every pair is compared, so segments whose boxes (widened by the axis tolerance, which
-    // is at least what the exact test allows) miss each other are passed over first.
+    // collapses to the crossing point: segment l meets the first later segment u (past its
+    // neighbour) that it crosses. The segments' boxes (widened by the axis tolerance, which
+    // is at least what the exact test allows) are kept in a grid, so only segments near l
+    // are tested, in their order.
     const int32_t count = static_cast<int32_t>(offsets.size());
     std::vector<SegmentBox> boxes(static_cast<size_t>(count - 1));
     for (int32_t k = 0; k + 1 < count; ++k)
         boxes[k] = SegmentBox::Of(offsets[k], offsets[k + 1]);
+    SegmentGrid grid(boxes);
+    std::vector<int32_t> candidates;
     for (int32_t l = 0; l + 1 < count; ++l)
     {
         // A closed curve's last segment meets its first at the shared start node: they are
         // neighbours, not a crossing.
         const int32_t lastU = curve.closed && l == 0 ? count - 3 : count - 2;
-        for (int32_t u = l + 2; u <= lastU; ++u)
+        if (l + 2 > lastU)
+            continue;
+        grid.Near(boxes[l], l + 2, lastU, candidates);
+        for (int32_t u : candidates)
         {
             Vector2 hit;
             if (!boxes[l].Overlaps(boxes[u]) ||
@@ -324,6 +462,9 @@ std::vector<Vector2> SurfaceShape::ComputeEdgeOffsets(const SurfaceCurve& curve,
                 offsets[k] = hit;
             for (int32_t k = l; k <= u; ++k)
                 boxes[k] = SegmentBox::Of(offsets[k], offsets[k + 1]);
+            // Segments l and u only shrank; the ones between are now points at the crossing.
+            for (int32_t k = l + 1; k < u; ++k)
+                grid.Add(k, boxes[k]);
             break;
         }
     }

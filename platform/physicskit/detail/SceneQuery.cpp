@@ -12,6 +12,7 @@
 #include "platform/physicskit/Shape.h"
 #include "platform/physicskit/TriangleMesh.h"
 #include "platform/physicskit/detail/BulletConvert.h"
+#include "platform/physicskit/detail/QueryScratch.h"
 #include "platform/physicskit/detail/SceneFilter.h"
 
 namespace PhysicsKit::detail
@@ -224,11 +225,33 @@ void SceneQuery::Candidates(Scene& scene, const btVector3& lo, const btVector3& 
     }
 }
 
+namespace
+{
+// Hands the broadphase's leaves to the ray collector, as the broadphase's own ray test does.
+struct QueryRayLeaves final : btDbvt::ICollide
+{
+    btBroadphaseRayCallback& callback;
+    explicit QueryRayLeaves(btBroadphaseRayCallback& rayCallback) : callback(rayCallback) {}
+    void Process(const btDbvtNode* leaf) override
+    {
+        callback.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+    }
+};
+} // namespace
+
+QueryScratch& SceneQuery::ScratchOf(Scene& scene)
+{
+    return *scene.m_QueryScratch;
+}
+
 void SceneQuery::RayCandidates(Scene& scene, const btVector3& from, const btVector3& to, ShapesType type, uint32_t groups,
                                std::vector<Shape*>& out)
 {
     scene.RefreshAabbsForQuery();
-    std::vector<const btCollisionObject*> objects;
+    ScratchLease<RayTraversal> lease(ScratchOf(scene).traversal);
+    RayTraversal& traversal = lease.Get();
+    std::vector<const btCollisionObject*>& objects = traversal.objects;
+    objects.clear();
     QueryRayCollector collector(objects);
     btVector3 dir = to - from;
     const float length = dir.length();
@@ -241,7 +264,14 @@ void SceneQuery::RayCandidates(Scene& scene, const btVector3& from, const btVect
         collector.m_signs[i] = collector.m_rayDirectionInverse[i] < 0.0f;
     }
     collector.m_lambda_max = length;
-    scene.m_Broadphase->rayTest(from, to, collector);
+    // The broadphase's own ray test walks its two trees with a stack it builds on every call
+    // in a thread-safe Bullet; the same walk here keeps its stack.
+    const btVector3 zero(0.0f, 0.0f, 0.0f);
+    QueryRayLeaves leaves(collector);
+    auto& broadphase = static_cast<btDbvtBroadphase&>(*scene.m_Broadphase);
+    for (btDbvt& tree : broadphase.m_sets)
+        tree.rayTestInternal(tree.m_root, from, to, collector.m_rayDirectionInverse, collector.m_signs,
+                             collector.m_lambda_max, zero, zero, traversal.stack, leaves);
     for (const btCollisionObject* object : objects)
         QueryShapesOf(object, type, groups, true, out);
 }
@@ -363,7 +393,9 @@ void QueryForEachRayHit(Scene& scene, const Ray& ray, ShapesType type, uint32_t 
         return;
     const btVector3 from = ToBt(ray.origin);
     const btVector3 to = from + ToBt(ray.dir) * length;
-    std::vector<Shape*> shapes;
+    detail::ScratchLease<std::vector<Shape*>> lease(SceneQuery::ScratchOf(scene).rayShapes);
+    std::vector<Shape*>& shapes = lease.Get();
+    shapes.clear();
     SceneQuery::RayCandidates(scene, from, to, type, groups, shapes);
     for (Shape* shape : shapes)
     {

@@ -20,8 +20,12 @@ class btVector3;
 namespace PhysicsKit::detail
 {
 
+struct QueryScratch;
+
 struct SceneQuery
 {
+    // The buffers the scene's queries reuse.
+    static QueryScratch& ScratchOf(Scene& scene);
     // Kit shapes whose objects' bounds overlap [lo, hi] and that pass the filter.
     static void Candidates(Scene& scene, const btVector3& lo, const btVector3& hi, ShapesType type, uint32_t groups,
                            bool raycastOnly, std::vector<Shape*>& out);

@@ -407,6 +407,15 @@ TEST(PNGEncoding, WritesRGBOrRGBAWithTheLastRowFirst)
     ASSERT_TRUE(LoadPNGIntoImage(target, png.data(), png.size()));
     EXPECT_EQ(0, std::memcmp(pixels, back.GetImageData(), sizeof(pixels)));
 
+    // RGBA rows are written as they stand, read through their row pitch.
+    uint8_t padded[2 * 12] = {1, 2, 3, 4, 5, 6, 7, 8, 99, 99, 99, 99, 9, 10, 11, 12, 13, 14, 15, 16, 99, 99, 99, 99};
+    ASSERT_TRUE(ConvertImageToPNGBuffer(ImageReference(2, 2, 12, RGBA32, padded), png));
+    d = ReadPngIndependently(png);
+    EXPECT_EQ(6, d.colorType);
+    ASSERT_EQ(2u, d.rows.size());
+    EXPECT_EQ((Bytes{9, 10, 11, 12, 13, 14, 15, 16}), d.rows[0]);
+    EXPECT_EQ((Bytes{1, 2, 3, 4, 5, 6, 7, 8}), d.rows[1]);
+
     Image rgb565(2, 1, RGB565);
     const uint16_t words[2] = {0xF800, 0x07E0};
     std::memcpy(rgb565.GetImageData(), words, 4);

@@ -122,6 +122,31 @@ TEST_F(NavMovesFixture, StraightPathOfOnePolygonAndOfABrokenPath)
     EXPECT_EQ(query->straightPath(a, b, &none, 1, pts, flags, nullptr, &n, 4), kResultFailure | kDetailInvalidParam);
 }
 
+// Portal corners so far from the start that the funnel's areas overflow: the scan still ends.
+TEST_F(NavMovesFixture, StraightPathEndsWhenTheFunnelsAreasOverflow)
+{
+    build(navMovesCorridor,
+          [](std::vector<uint8_t>& tile)
+          {
+              // Grid vertices (c, r) of the 7 x 7 grid, their x moved: the first portal's left
+              // end and both ends of the second, far to either side.
+              float* verts = reinterpret_cast<float*>(tile.data() + sizeof(dtTileHeader));
+              verts[(1 * 7 + 0) * 3] = -2e38f;
+              verts[(2 * 7 + 0) * 3] = 2e38f;
+              verts[(2 * 7 + 1) * 3] = -1e38f;
+          });
+    const float a[3] = {-3e38f, 0, 1.0f}, b[3] = {1.0f, 0, 4.5f};
+    const dtPolyHandle p[3] = {cell(0, 0), cell(0, 1), cell(0, 2)};
+    float pts[8 * 3];
+    uint8_t flags[8];
+    int n = 0;
+    ASSERT_TRUE(dtSucceeded(query->straightPath(a, b, p, 3, pts, flags, nullptr, &n, 8)));
+    ASSERT_GE(n, 2);
+    EXPECT_EQ(flags[0], kStraightPathStart);
+    EXPECT_EQ(flags[n - 1], kStraightPathEnd);
+    EXPECT_FLOAT_EQ(pts[(n - 1) * 3 + 2], 4.5f);
+}
+
 TEST_F(NavMovesFixture, SlideStopsAtWallsAndRecordsThePolygonsCrossed)
 {
     build(navMovesCorridor);

@@ -202,24 +202,27 @@ TEST_F(NetworkSyncTest, StatePassesKeepTheSendRateApart)
     MakeView(a, id);
     view->SetStateSynchronization(kNetworkSyncUnreliable);
     Transform& t = *view->GetGameObject().QueryComponent<Transform>();
-    // Whole unreliable states go out on every pass; count what one client unpacks.
+    // Whole unreliable states go out on every pass; count what one client unpacks. The frames
+    // run for a second and at least a hundred of them, so a slow machine only lengthens the run:
+    // the passes follow the time it took at 15 a second, and fewer than one a frame.
     PumpFor(300);
     LogCapture log;
     a->SetDebugLevel(2);
-    RakNet::RakNetTime start = RakNet::GetTime();
+    const RakNet::RakNetTime start = RakNet::GetTime();
     int step = 0;
-    while (RakNet::GetTime() - start < 1000)
+    while (RakNet::GetTime() - start < 1000 || step < 100)
     {
         t.SetLocalTRS(Vector3f(float(++step), 0, 0), Quaternionf::identity(), Vector3f(1, 1, 1));
         server->NetworkUpdate();
         a->NetworkUpdate();
         RakNet::RakSleep(1);
     }
+    const double seconds = double(RakNet::GetTime() - start) / 1000.0;
     a->NetworkUpdate();
-    int passes = log.Count("Received state update for view ID");
-    EXPECT_GE(passes, 10);
-    EXPECT_LE(passes, 16);
-    EXPECT_GT(step, 100); // many frames, few passes
+    const int passes = log.Count("Received state update for view ID");
+    EXPECT_GE(passes, int(10.0 * seconds)) << seconds << " s, " << step << " frames";
+    EXPECT_LE(passes, int(16.0 * seconds) + 1) << seconds << " s, " << step << " frames";
+    EXPECT_LT(passes, step) << "every frame sent its state";
 }
 
 TEST_F(NetworkSyncTest, ClientsMayOnlyMoveTheirOwnViews)

@@ -357,13 +357,54 @@ TEST_F(BatchingTest, ChangingOneElementRebuildsOnlyItsCanvas)
     other->UpdateBatches();
     EXPECT_EQ(meshID(m_Canvas), mineBefore);
 
-    mine->SetColor(ColorRGBAf(1, 0, 0, 1));
+    const std::vector<UIVertex> moved = Quads(5, 5, 10, 10);
+    mine->SetVertices(moved.data(), int32_t(moved.size()));
     EXPECT_EQ(UI::GetCanvasManager().GetDirtyRendererCount(m_Canvas), 1u);
     EXPECT_EQ(UI::GetCanvasManager().GetDirtyRendererCount(other), 0u);
     m_Canvas->UpdateBatches();
     other->UpdateBatches();
     EXPECT_NE(meshID(m_Canvas), mineBefore);
     EXPECT_EQ(meshID(other), theirsBefore);
+}
+
+TEST_F(BatchingTest, AColourChangeRewritesItsVerticesInPlaceAsARebuildWould)
+{
+    // Quads of two materials and a texture, most apart and two overlapping: several batches,
+    // elements out of their list order in the mesh, a canvas group's alpha under one of them.
+    Material* a = NewMaterial();
+    Material* b = NewMaterial();
+    std::vector<CanvasRenderer*> renderers;
+    for (int i = 0; i < 8; ++i)
+        renderers.push_back(
+            Renderer("R", m_CanvasGo, i % 2 == 0 ? b : a, i == 5 ? NewTexture() : nullptr,
+                     Quads(i == 7 ? 62.0F : float(i) * 20.0F, 0, 10, 10, 1 + i % 3, uint8_t(100 + 10 * i))));
+    m_Scene.Add<UI::CanvasGroup>(renderers[4]->GetGameObjectPtr())->SetAlpha(0.5F);
+    m_Canvas->MarkElementListDirty();
+    m_Canvas->UpdateBatches();
+    ASSERT_GT(SubmeshCount(), 2);
+    auto colours = [&]
+    {
+        std::vector<std::vector<ColorRGBA32>> all;
+        for (const auto& [key, entry] : m_Canvas->GetBatchMeshes())
+        {
+            all.emplace_back(entry.mesh->GetVertexCount());
+            entry.mesh->ExtractColorArray(all.back().data());
+        }
+        return all;
+    };
+    const auto before = colours();
+    const int32_t mesh = m_Canvas->GetBatchMeshes().begin()->second.mesh->GetInstanceID();
+
+    for (size_t i = 1; i < renderers.size(); i += 2)
+        renderers[i]->SetColor(ColorRGBAf(1, 0.1F * float(i), 0.5F, 0.5F + 0.05F * float(i)));
+    m_Canvas->UpdateBatches();
+    EXPECT_EQ(m_Canvas->GetBatchMeshes().begin()->second.mesh->GetInstanceID(), mesh) << "not rebuilt";
+    const auto rewritten = colours();
+    EXPECT_NE(rewritten, before);
+
+    m_Canvas->MarkBatchesDirty();
+    m_Canvas->UpdateBatches();
+    EXPECT_EQ(colours(), rewritten);
 }
 
 TEST_F(BatchingTest, NestedCanvasIsDrawnAtItsProxyAndNumberedInPlace)

@@ -16,11 +16,14 @@
 #include "game/services/GameSettings.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tools/DataBuilder/JsonValue.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -270,6 +273,48 @@ TEST_F(LevelProgressionTest, LockedLevelsFollowTheSwitchesTheStoredFlagAndTheCou
     LevelRules::NameList* names = LevelRules::GetLevelNames(1);
     ASSERT_EQ(20, names->get_Count());
     EXPECT_EQ("L19", Managed::ToUtf8(names->Get(19)));
+}
+
+// The shipped game's switches (its start scene's settings): a player who completed the
+// second group's first block, its special level included, can open the group's sixth level.
+TEST_F(LevelProgressionTest, UnderTheShippedSwitchesTheSecondGroupOpensBeyondItsFirstBlock)
+{
+    JsonValue scene;
+    std::string error;
+    std::ifstream file(TestSourceDir() + "/data/scenes/StartScene.json", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(ParseJson(text, scene, error)) << error;
+    const JsonValue* shipped = nullptr;
+    for (const JsonValue& object : scene.Find("objects")->GetElements())
+        if (const JsonValue* components = object.Find("components"))
+            for (const JsonValue& component : components->GetElements())
+                if (const JsonValue* fields = component.Find("fields"); fields != nullptr && fields->Find("settings") != nullptr &&
+                    fields->Find("settings")->Find("flagH") != nullptr)
+                    shipped = fields->Find("settings");
+    ASSERT_NE(nullptr, shipped) << "the start scene carries the game settings";
+    const auto flag = [&](const char* name)
+    {
+        const JsonValue* value = shipped->Find(name);
+        EXPECT_TRUE(value != nullptr && value->IsBool()) << name;
+        return value != nullptr && value->IsBool() && value->GetBool();
+    };
+    AddGroup(15);
+    LevelGroup* second = AddGroup(15, 1);
+    second->thresholds->Add(10);
+    second->thresholds->Add(10);
+    Switches(flag("flagE"), flag("flagH"), flag("flagC"));
+
+    EXPECT_FALSE(LevelRules::IsLevelAvailable(1, 5)) << "the first block is not played yet";
+    for (int32_t level = 0; level < 5; ++level)
+    {
+        EXPECT_TRUE(LevelRules::IsLevelAvailable(1, level)) << "level " << level << " of the first block";
+        FakeProgress::Results()[Name(level)] = 3;
+        FakeProgress::MarkedB().insert(Name(level));
+    }
+    EXPECT_FALSE(LevelRules::IsLocked(1, 5));
+    EXPECT_TRUE(LevelRules::IsLevelAvailable(1, 5)) << "the sixth level opens once the first block is completed";
+    EXPECT_FALSE(LevelRules::IsLevelBlocked(1, 5)) << "and it is not for sale";
+    EXPECT_FALSE(LevelRules::IsLevelAvailable(1, 6)) << "the level after it still waits for it";
 }
 
 TEST_F(LevelProgressionTest, AvailableLevelsFollowThePreviousLevelOrTheBlocksStars)

@@ -489,6 +489,53 @@ TEST_F(PhysicsPropTest, APushZonePushesPartsInsideWhileRunningAndReportsItsForce
     EXPECT_EQ(0, zone->get_PartsInside()->Count()) << "forgotten in building";
 }
 
+// A running part touches the level with collider copies on its children: the zones act on
+// the part's body all the same.
+TEST_F(PhysicsPropTest, ZonesActOnAPartThatTouchesThroughItsChildrensColliders)
+{
+    const auto partWithChildCollider = [this](Vector3 at)
+    {
+        ContraptionPart* part = Part(5);
+        part->get_gameObject()->set_layer(0);
+        ZozezEngine::Object::DestroyImmediate(ColliderOf(part));
+        part->get_transform()->set_position(at);
+        Child(part->get_gameObject(), "ColliderCopy0")->AddComponent<ZozezEngine::BoxCollider>();
+        part->get_gameObject()->AddComponent<Rigidbody>()->set_useGravity(false);
+        return part;
+    };
+    BeginRun({{0, 0, 10}});
+
+    GameObject* forceObject = Trigger("force zone", Vector3(-30.0F, 200.0F, 0.0F), Vector3(4.0F, 4.0F, 4.0F));
+    auto* force = forceObject->AddComponent<ForceZone>();
+    force->forceAngle = 90.0F;
+    ContraptionPart* lifted = partWithChildCollider(Vector3(-30.0F, 200.0F, 0.0F));
+
+    GameObject* pushObject = Trigger("push zone", Vector3(0.0F, 200.0F, 0.0F), Vector3(4.0F, 4.0F, 4.0F));
+    auto* push = pushObject->AddComponent<PushZone>();
+    push->pushTarget = Vector3(10.0F, 200.0F, 0.0F);
+    ContraptionPart* pushed = partWithChildCollider(Vector3(0.0F, 200.0F, 0.0F));
+
+    GameObject* attractorObject = Make("attractor");
+    attractorObject->get_transform()->set_position(Vector3(30.0F, 200.0F, 0.0F));
+    auto* attractor = attractorObject->AddComponent<AttractorZone>();
+    ContraptionPart* pulled = partWithChildCollider(Vector3(32.0F, 200.0F, 0.0F));
+
+    RunGameFrame(0.02);
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 1));
+    RunGameFrame(0.6);
+    Frames(5);
+
+    ASSERT_EQ(1, force->bodiesInside->Count());
+    EXPECT_EQ(lifted->get_gameObject(), force->bodiesInside->Get(0)) << "the body's object is recorded";
+    EXPECT_GT(lifted->GetComponent<Rigidbody>()->get_velocity().y, 0.5F);
+    ASSERT_EQ(1, push->get_PartsInside()->Count());
+    EXPECT_EQ(pushed, push->get_PartsInside()->Get(0));
+    EXPECT_GT(pushed->GetComponent<Rigidbody>()->get_velocity().x, 0.0F);
+    ASSERT_EQ(1, attractor->get_PulledObjects()->Count());
+    EXPECT_EQ(pulled->get_gameObject(), attractor->get_PulledObjects()->Get(0)) << "the part moves, not its collider";
+    EXPECT_LT(pulled->get_transform()->get_position().x, 32.0F);
+}
+
 TEST_F(PhysicsPropTest, TheAttractorPullsCaughtObjectsAndKeepsWorkingAfterOneIsDestroyed)
 {
     BeginRun({{0, 0, 10}});

@@ -7,6 +7,7 @@
 
 #include "game/core/GameBehaviour.h"
 #include "game/hud/InputReceiver.h"
+#include "game/core/parts/LinkParts.h"
 #include "game/screens/ControlPanel.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
@@ -74,6 +75,19 @@ TEST_F(ControlPanelTest, TheControlsAreTheEngineForPoweredDevicesAndOnePerCounte
     // A spent part takes its control with it.
     m_Contraption->AddAttachCount(33, 0, -1);
     EXPECT_EQ((std::vector<int32_t>{Control(1, 3), Control(5, 0), Control(16, 0), Control(29, 1), Control(29, 2)}),
+              Controls(ControlPanel::CollectControls(m_Contraption)));
+}
+
+// A switch answers as powered, yet only its own control flips it (the engine control toggles
+// power): it is shown beside the engine control.
+TEST_F(ControlPanelTest, ASwitchKeepsItsOwnControlBesideTheEngineControl)
+{
+    Device(0, 23, 0, true);
+    auto* flip = MakePart<SwitchPart>(37);
+    m_Contraption->PlacePart(1, 0, flip, false);
+    m_Contraption->RecountSwitchCounters();
+    EXPECT_TRUE(m_Contraption->HasPoweredCount(37, flip->GetFacing()));
+    EXPECT_EQ((std::vector<int32_t>{Control(16, 0), Control(37, flip->GetFacing())}),
               Controls(ControlPanel::CollectControls(m_Contraption)));
 }
 

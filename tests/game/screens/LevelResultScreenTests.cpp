@@ -357,6 +357,63 @@ TEST_F(LevelResultTest, ATimedLevelStoresOnlyAStrictlyBetterTime)
     }
 }
 
+// Each slot's text names its objective (the key itself without a text table) with the limit
+// it asks for, wrapped to the slot's width; an objective without icons shows its kind's icon,
+// one with icons of its own none of them. The level's name stands over the panel.
+TEST_F(LevelResultTest, EachSlotNamesItsObjectiveWithItsLimitAndKindIcon)
+{
+    ResultScene scene = Build(true);
+    GameObject* title = Child(scene.panel, Names::kLevelTitle);
+    title->AddComponent<TextMesh>();
+    Child(title, Names::kShadow)->AddComponent<TextMesh>();
+    const char* icons[] = {"objective_time", "objective_parts", "objective_attached"};
+    for (ObjectiveSlot* slot : scene.slots)
+    {
+        Child(slot->get_gameObject(), Names::kObjectiveText)->AddComponent<TextMesh>();
+        GameObject* group = Child(slot->get_gameObject(), Names::kKindIcons);
+        for (const char* icon : icons)
+            Child(group, icon);
+    }
+    auto* timed = Make("timed")->AddComponent<TimedChallenge>();
+    timed->id = 1;
+    timed->limit = 75.0F;
+    auto* parts = Make("parts")->AddComponent<BuildChallenge>();
+    parts->id = 2;
+    parts->kind = BuildChallenge::kKindPartCount;
+    parts->limit = 5;
+    GameObject* ownIcon = Make("icon");
+    ownIcon->AddComponent<MeshRenderer>();
+    parts->get_Icons()->Add(ObjectiveIcon::New(ownIcon, Vector3(), 1.0F));
+    auto* list = LevelObjectiveSet::ObjectiveList::New();
+    list->Add(timed);
+    list->Add(parts);
+    scene.screen->set_CompletionObjective(Objective(0, false));
+    scene.screen->set_Objectives(list);
+    RunGameFrame(0.02);
+
+    auto text = [](GameObject* owner, const char* child)
+    { return Utf8(owner->get_transform()->Find(Str(child))->get_gameObject()->GetComponent<TextMesh>()->get_text()); };
+    EXPECT_EQ(Level(), text(scene.panel, Names::kLevelTitle));
+    EXPECT_EQ(Level(), text(title, Names::kShadow));
+    const struct
+    {
+        const char* text;
+        const char* icon;
+    } expected[] = {{"OBJECTIVE_COMPLETE", nullptr}, {"OBJECTIVE_TIME\n(1:15)", "objective_time"},
+                    {"OBJECTIVE_PART_COUNT\n(5)", nullptr}};
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        GameObject* slot = scene.slots[i]->get_gameObject();
+        EXPECT_EQ(expected[i].text, text(slot, Names::kObjectiveText));
+        Transform* group = slot->get_transform()->Find(Str(Names::kKindIcons));
+        for (const char* icon : icons)
+            EXPECT_EQ(expected[i].icon != nullptr && std::string(icon) == expected[i].icon,
+                      group->Find(Str(icon))->get_gameObject()->get_activeSelf())
+                << icon;
+    }
+}
+
 TEST_F(LevelResultTest, AScreenOnItsOwnShowsTheStandInTimeAndStoresNone)
 {
     ResultScene scene = Decide(false, false);

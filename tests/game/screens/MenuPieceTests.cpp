@@ -7,6 +7,7 @@
 
 #include "game/core/GameData.h"
 #include "game/flow/FlowNames.h"
+#include "game/flow/FlowProgress.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/SharedEvents.h"
@@ -256,6 +257,7 @@ protected:
         SettingsStore::s_Store = nullptr;
         GameProgress::store = nullptr;
         GameFlow::instance = nullptr;
+        FlowProgress::Uninstall();
     }
 
     EpisodeSelection* MakeScreen()
@@ -273,25 +275,61 @@ protected:
     GameObject* m_Prefab = nullptr;
 };
 
-TEST_F(GroupSelectionTest, TheScreenMakesAButtonPerGroupBoundToItsLevelSelection)
+// The first group is open; of the others the one the result screen unlocked (its flag) and
+// the one with stars are, the third stays locked. An open group's button opens its level
+// selection and counts its stars against its most; a locked one shows its lock and opens nothing.
+TEST_F(GroupSelectionTest, TheScreenMakesAButtonPerGroupShowingItsStateAndBoundToItsLevelSelection)
 {
+    const char* levels[3][2] = {{"f1", "f2"}, {"d1", "d2"}, {"s1", "s2"}};
+    for (int g = 0; g < 3; ++g)
+        for (const char* level : levels[g])
+            m_Data->groups->Get(g)->levels->Add(LevelEntry::New(Str(level)));
+    // The stars as the progress store holds them.
+    FlowProgressOps ops;
+    ops.levelResult = &GameProgress::GetNamedCount;
+    FlowProgress::Install(ops);
+    GameProgress::SetNamedCount(Str("f1"), 3);
+    GameProgress::SetNamedCount(Str("f2"), 2);
+    GameProgress::SetNamedFlag(Str("Desert"), true);
+    Child(Child(m_Prefab, EpisodeSelection::kProgressChild), EpisodeSelection::kCountChild)->AddComponent<TextMesh>();
+    Child(m_Prefab, EpisodeSelection::kLockChild);
+
     EpisodeSelection* screen = MakeScreen();
     RunGameFrame();
     ASSERT_EQ(3, screen->get_ButtonCount());
     EXPECT_EQ(-1, screen->get_FocusedGroup()) << "not asked to open on a group";
-    const char* shown[] = {"The Forest", "Desert", "Sea"};
-    const char* bound[] = {"Forest", "Desert", "Sea"};
+    const struct
+    {
+        const char* shown;
+        const char* bound;
+        const char* count;
+    } cases[] = {{"The Forest", "Forest", "5/6"}, {"Desert", "Desert", "0/6"}, {"Sea", nullptr, nullptr}};
     for (int i = 0; i < 3; ++i)
     {
+        SCOPED_TRACE(i);
         GameObject* button = GameObject::Find(Str((std::string(EpisodeSelection::kButtonName) + std::to_string(i)).c_str()));
-        ASSERT_TRUE(IsAlive(button)) << i;
-        auto* label = button->get_transform()->Find(Str(EpisodeSelection::kLabelChild))->get_gameObject()->GetComponent<TextMesh>();
-        EXPECT_EQ(shown[i], Managed::ToUtf8(label->get_text())) << "the title, else the name";
+        ASSERT_TRUE(IsAlive(button));
+        Transform* transform = button->get_transform();
+        auto* label = transform->Find(Str(EpisodeSelection::kLabelChild))->get_gameObject()->GetComponent<TextMesh>();
+        EXPECT_EQ(cases[i].shown, Managed::ToUtf8(label->get_text())) << "the title, else the name";
+        GameObject* progress = transform->Find(Str(EpisodeSelection::kProgressChild))->get_gameObject();
+        GameObject* lock = transform->Find(Str(EpisodeSelection::kLockChild))->get_gameObject();
+        const bool open = cases[i].bound != nullptr;
+        EXPECT_EQ(open, progress->get_activeSelf());
+        EXPECT_EQ(!open, lock->get_activeSelf());
         MethodBinding* binding = button->GetComponent<WidgetState>()->get_Action();
         EXPECT_EQ(screen->get_gameObject(), binding->target);
+        if (!open)
+        {
+            EXPECT_EQ(EpisodeSelection::kLockedMethod, Managed::ToUtf8(binding->methodName));
+            continue;
+        }
+        auto* count =
+            progress->get_transform()->Find(Str(EpisodeSelection::kCountChild))->get_gameObject()->GetComponent<TextMesh>();
+        EXPECT_EQ(cases[i].count, Managed::ToUtf8(count->get_text()));
         EXPECT_EQ(EpisodeSelection::kOpenMethod, Managed::ToUtf8(binding->methodName));
         ASSERT_EQ(1, binding->GetParameters()->get_Count());
-        EXPECT_EQ(bound[i], Managed::ToUtf8(binding->GetParameters()->Get(0)->stringValue));
+        EXPECT_EQ(cases[i].bound, Managed::ToUtf8(binding->GetParameters()->Get(0)->stringValue));
     }
 }
 

@@ -25,16 +25,23 @@ namespace
 // placed by a shipped level. An entry is taken off once a level uses it; the test fails both
 // when a family or kind is unused without being listed and when a listed one is used.
 const std::set<std::string> kFamiliesStillToShip = {
-    "LinkPartScript",         "PropellerPartScript",    "BoxPartScript",          "ForcePartScript",
-    "FlapPartScript",         "SpringLinkPartScript",   "StrutPartScript",        "SwitchPartScript",
-    "DragPartScript",         "DrivenJointPartScript",  "ExplosivePartScript",    "TetheredPartScript",
-    "RopePartScript",         "GrapplingHookPartScript", "ExpandingPartScript",   "SwapVisualPartScript",
-    "EffectSwitchPartScript", "ScalingPartScript",      "MoodCharacterPartScript", "CharacterPartScript",
+    "BoxPartScript",        "ForcePartScript",      "FlapPartScript",         "SpringLinkPartScript",
+    "StrutPartScript",      "DrivenJointPartScript", "RopePartScript",        "ExpandingPartScript",
+    "SwapVisualPartScript", "EffectSwitchPartScript", "ScalingPartScript",
 };
 const std::set<std::string> kObjectKindsStillToShip = {
-    "EffectStateSwitcherScript",   "SlingshotCreatureScript", "RopeRendererScript",
-    "GlowOverlayControllerScript", "OverlayShapeScript",      "MeshEffectScript",
+    "InflatingTargetScript",
+    "UprightRotationScript",
 };
+// The script files of the level objects: each of their scripts is a level-object kind, which
+// a prefab of data/assets/levels must carry and a shipped level must place.
+const char* const kObjectScriptFiles[] = {"data/assets/scripts/LevelProps.json", "data/assets/scripts/LevelObjects.json",
+                                          "data/assets/scripts/ZoneProps.json"};
+// The level manager makes these itself: the glow overlay's prefabs (by their resource names) in
+// a special level, the game data's collectibles at the level's collectible spawn points.
+const char* const kGlowResources[] = {"effects/powerupb", "effects/glowoverlay", "effects/glowcompanion",
+                                      "effects/glowshape", "effects/glow"};
+constexpr const char* kSpawnPointScript = "CollectibleSpawnPointScript";
 
 std::string ReadSource(const std::string& relative)
 {
@@ -72,21 +79,66 @@ const JsonValue* Path(const JsonValue& root, std::initializer_list<const char*> 
     return at;
 }
 
-// The scripts of the MonoBehaviours of every game object of a data file, by object id.
+// Every text value anywhere under the value (the references an object's fields name).
+void CollectTexts(const JsonValue& value, std::set<std::string>& out)
+{
+    if (value.IsString())
+        out.insert(value.GetText());
+    else if (value.IsArray())
+        for (const JsonValue& element : value.GetElements())
+            CollectTexts(element, out);
+    else if (value.IsObject())
+        for (const auto& member : value.GetMembers())
+            CollectTexts(member.second, out);
+}
+
+// The scripts of the MonoBehaviours on an object and its children, depth first.
+void CollectScripts(const JsonValue& object, std::vector<std::string>& list)
+{
+    if (const JsonValue* components = object.Find("components"))
+        for (const JsonValue& component : components->GetElements())
+            if (std::string script = TextOf(Path(component, {"fields", "m_Script"})); !script.empty())
+                list.push_back(script);
+    if (const JsonValue* children = object.Find("children"))
+        for (const JsonValue& child : children->GetElements())
+            CollectScripts(child, list);
+}
+
+// The scripts of every top-level game object of a data file (with its children's), by object id.
 std::map<std::string, std::vector<std::string>> ScriptsById(const std::string& relative)
 {
     std::map<std::string, std::vector<std::string>> scripts;
     const JsonValue file = ParseSource(relative);
     const JsonValue* objects = file.Find("objects");
     for (const JsonValue& object : objects != nullptr ? objects->GetElements() : std::vector<JsonValue>())
-    {
-        const JsonValue* components = object.Find("components");
-        std::vector<std::string>& list = scripts[TextOf(object.Find("id"))];
-        for (const JsonValue& component : components != nullptr ? components->GetElements() : std::vector<JsonValue>())
-            if (std::string script = TextOf(Path(component, {"fields", "m_Script"})); !script.empty())
-                list.push_back(script);
-    }
+        CollectScripts(object, scripts[TextOf(object.Find("id"))]);
     return scripts;
+}
+
+// The ids of the MonoScripts of a script file.
+std::set<std::string> ScriptIds(const std::string& relative)
+{
+    std::set<std::string> ids;
+    const JsonValue file = ParseSource(relative);
+    const JsonValue* objects = file.Find("objects");
+    for (const JsonValue& object : objects != nullptr ? objects->GetElements() : std::vector<JsonValue>())
+        if (TextOf(object.Find("class")) == "MonoScript")
+            ids.insert(TextOf(object.Find("id")));
+    return ids;
+}
+
+// The prefab ids the resource manager lists under the given names.
+std::set<std::string> ResourcePrefabs(std::initializer_list<const char*> names)
+{
+    std::set<std::string> ids;
+    const JsonValue managers = ParseSource("data/managers/ResourceManager.json");
+    for (const JsonValue& object : managers.Find("objects")->GetElements())
+        if (const JsonValue* container = Path(object, {"fields", "m_Container"}))
+            for (const JsonValue& entry : container->GetElements())
+                for (const char* name : names)
+                    if (TextOf(entry.Find("first")) == name)
+                        ids.insert(TextOf(entry.Find("second")));
+    return ids;
 }
 
 struct ShippedData
@@ -97,6 +149,7 @@ struct ShippedData
     // part family (script) -> the part types of the start scene's prefabs of that family
     std::map<std::string, std::set<int>> families;
     std::map<int, std::string> partNames; // part type -> prefab name (as the order file names it)
+    std::vector<std::string> collectiblePrefabs; // the game data's collectibles
 };
 
 ShippedData ReadShippedData()
@@ -109,6 +162,9 @@ ShippedData ReadShippedData()
             gameData = object.Find("fields");
     if (gameData == nullptr)
         return data;
+    if (const JsonValue* collectibles = gameData->Find("collectiblePrefabs"))
+        for (const JsonValue& id : collectibles->GetElements())
+            data.collectiblePrefabs.push_back(TextOf(&id));
     for (const JsonValue& group : gameData->Find("groups")->GetElements())
     {
         std::vector<std::string> levels;
@@ -248,6 +304,18 @@ TEST(ShippedLevels, EveryPartFamilyIsOfferedAndEveryLevelObjectKindPlaced)
             offered.insert(allowance.first);
         placed.insert(level.placedPrefabs.begin(), level.placedPrefabs.end());
     }
+    // What the placed level managers and spawn points bring in.
+    bool special = false;
+    const JsonValue managers = ParseSource("data/assets/levels/LevelPrefabs.json");
+    for (const JsonValue& object : managers.Find("objects")->GetElements())
+        if (placed.count(TextOf(object.Find("id"))) != 0 && object.Find("components") != nullptr)
+            for (const JsonValue& component : object.Find("components")->GetElements())
+                if (const JsonValue* flag = Path(component, {"fields", "specialLevel"}); flag != nullptr && flag->IsBool() && flag->GetBool())
+                    special = true;
+    if (special)
+        for (const std::string& id : ResourcePrefabs({kGlowResources[0], kGlowResources[1], kGlowResources[2],
+                                                      kGlowResources[3], kGlowResources[4]}))
+            placed.insert(id);
     std::set<std::string> usedFamilies;
     std::set<std::string> unusedFamilies;
     for (const auto& [family, types] : data.families)
@@ -258,24 +326,54 @@ TEST(ShippedLevels, EveryPartFamilyIsOfferedAndEveryLevelObjectKindPlaced)
             << family << (used ? " is offered: take it off the list still to ship" : " is offered by no shipped level");
     }
     // Level-object kinds: the scripts of the level-object prefabs (the level's own set-up,
-    // goal, start point, ground and building contraption aside).
-    std::set<std::string> kinds;
-    std::set<std::string> usedKinds;
+    // goal, start point, ground and building contraption aside). A prefab a placed prefab
+    // names (a chain's link prefab) is placed with it.
+    std::map<std::string, std::vector<std::string>> objectPrefabs;
+    std::map<std::string, std::set<std::string>> namedById;
     for (const auto& entry : fs::directory_iterator(std::string(ZZ_SOURCE_ROOT) + "/data/assets/levels"))
     {
         const std::string file = entry.path().filename().string();
         if (entry.path().extension() != ".json" || file == "LevelPrefabs.json")
             continue;
-        for (const auto& [id, scripts] : ScriptsById("data/assets/levels/" + file))
-            for (const std::string& script : scripts)
-            {
-                if (script == "LevelSetupScript" || script == "LevelManagerScript" || script == "LevelObjectiveSetScript")
-                    continue;
-                kinds.insert(script);
-                if (placed.count(id) != 0)
-                    usedKinds.insert(script);
-            }
+        for (auto& [id, scripts] : ScriptsById("data/assets/levels/" + file))
+            objectPrefabs[id].insert(objectPrefabs[id].end(), scripts.begin(), scripts.end());
+        const JsonValue objects = ParseSource("data/assets/levels/" + file);
+        for (const JsonValue& object : objects.Find("objects")->GetElements())
+            CollectTexts(object, namedById[TextOf(object.Find("id"))]);
     }
+    for (std::vector<std::string> open(placed.begin(), placed.end()); !open.empty();)
+    {
+        const std::string id = open.back();
+        open.pop_back();
+        for (const std::string& named : namedById[id])
+            if (objectPrefabs.count(named) != 0 && placed.insert(named).second)
+                open.push_back(named);
+    }
+    for (const auto& [id, scripts] : objectPrefabs)
+        if (placed.count(id) != 0 && std::find(scripts.begin(), scripts.end(), kSpawnPointScript) != scripts.end())
+            placed.insert(data.collectiblePrefabs.begin(), data.collectiblePrefabs.end());
+    std::set<std::string> kinds;
+    std::set<std::string> usedKinds;
+    std::set<std::string> withPrefab;
+    for (const auto& [id, scripts] : objectPrefabs)
+        for (const std::string& script : scripts)
+        {
+            // The level's own set-up (a special level's manager) is no level object.
+            if (script == "LevelSetupScript" || script == "LevelManagerScript" || script == "LevelObjectiveSetScript")
+                continue;
+            kinds.insert(script);
+            withPrefab.insert(script);
+            if (placed.count(id) != 0)
+                usedKinds.insert(script);
+        }
+    // A level-object script that no prefab carries is a kind too, and one still to ship.
+    for (const char* file : kObjectScriptFiles)
+        for (const std::string& script : ScriptIds(file))
+        {
+            kinds.insert(script);
+            EXPECT_TRUE(withPrefab.count(script) != 0 || kObjectKindsStillToShip.count(script) != 0)
+                << script << " of " << file << " has no prefab in data/assets/levels";
+        }
     for (const std::string& kind : kinds)
     {
         const bool used = usedKinds.count(kind) != 0;
@@ -292,6 +390,30 @@ TEST(ShippedLevels, EveryPartFamilyIsOfferedAndEveryLevelObjectKindPlaced)
     for (const int type : offered)
         types += (types.empty() ? "" : " ") + std::to_string(type);
     RecordProperty("part_types_offered", types);
+}
+
+// The interface's buttons carry colliders for touches: the grappling hook's shot (its "NoTouch"
+// layer, 14) must pass them, or it catches a button the player cannot see.
+TEST(ShippedLevels, TheHooksShotPassesTheInterfacesButtons)
+{
+    constexpr int kInterfaceLayer = 5;
+    constexpr int kHookLayer = 14;
+    const JsonValue physics = ParseSource("data/managers/PhysicsManager.json");
+    const JsonValue* matrix = nullptr;
+    for (const JsonValue& object : physics.Find("objects")->GetElements())
+    {
+        if (const JsonValue* rows = Path(object, {"fields", "m_LayerCollisionMatrix"}))
+            matrix = rows;
+    }
+    ASSERT_NE(nullptr, matrix);
+    ASSERT_EQ(32U, matrix->GetElements().size());
+    int64_t hookRow = 0;
+    int64_t interfaceRow = 0;
+    ASSERT_TRUE(matrix->GetElements()[kHookLayer].GetInt64(hookRow));
+    ASSERT_TRUE(matrix->GetElements()[kInterfaceLayer].GetInt64(interfaceRow));
+    EXPECT_EQ(0, hookRow & (int64_t(1) << kInterfaceLayer));
+    EXPECT_EQ(0, interfaceRow & (int64_t(1) << kHookLayer));
+    EXPECT_NE(0, hookRow & (int64_t(1) << 8)) << "the shot still meets the ground";
 }
 
 // A solution's parts are allowed by its level (type and count), its presses file's tray is the

@@ -257,8 +257,9 @@ DataBufferGLES30* DataBufferPoolGLES30::AcquireBuffer(int size, int usage)
         auto it = list.lower_bound(size);
         if (it != list.end() && int64_t(it->first) < 2 * int64_t(size))
         {
-            DataBufferGLES30* buffer = it->second;
-            list.erase(it);
+            auto node = list.extract(it);
+            DataBufferGLES30* buffer = node.mapped();
+            m_SpareNodes.push_back(std::move(node));
             return buffer;
         }
     }
@@ -272,7 +273,17 @@ void DataBufferPoolGLES30::InsertFree(DataBufferGLES30* buffer)
         delete buffer;
         return;
     }
-    m_Free[buffer->GetUsage()].emplace(buffer->GetCapacity(), buffer);
+    auto& list = m_Free[buffer->GetUsage()];
+    if (m_SpareNodes.empty())
+    {
+        list.emplace(buffer->GetCapacity(), buffer);
+        return;
+    }
+    auto node = std::move(m_SpareNodes.back());
+    m_SpareNodes.pop_back();
+    node.key() = buffer->GetCapacity();
+    node.mapped() = buffer;
+    list.insert(std::move(node));
 }
 
 void DataBufferPoolGLES30::ReleaseBuffer(DataBufferGLES30* buffer)

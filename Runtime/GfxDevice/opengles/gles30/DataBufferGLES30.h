@@ -127,6 +127,8 @@ private:
     uint32_t m_Frame = 0;
     std::vector<DataBufferGLES30*> m_Pending;
     std::multimap<int32_t, DataBufferGLES30*> m_Free[kDataBufferUsageCount];
+    // Nodes of the free lists kept when a buffer is taken, so returning one allocates nothing.
+    std::vector<std::multimap<int32_t, DataBufferGLES30*>::node_type> m_SpareNodes;
 };
 
 // The vertex array object bound on the context. A mesh's vertex array stays bound after

@@ -115,6 +115,38 @@ TEST_F(RopeTest, ARopeBetweenTwoLinksHoldsTheHangingEndWithinItsLength)
     EXPECT_NE(nullptr, rope->get_Line());
 }
 
+// The rope's own body is kinematic at its build cell: its box must not become a copy that
+// holds the contraption there, so a rope's end drives away with the rest.
+TEST_F(RopeTest, TheRopesOwnBoxNeitherCopiesNorHoldsItsEnds)
+{
+    Contraption* built = MakeContraption("towed");
+    built->get_transform()->set_position(Vector3(0.0F, 20.0F, 0.0F));
+    built->PlacePart(-1, 1, Part(10), false);
+    built->PlacePart(-1, 0, MakePart<LinkPart>(39, 1), false);
+    built->PlacePart(0, 0, Rope(), false);
+    Contraption* run = Run(built);
+    auto* rope = At<RopePart>(run, 0, 0);
+    ASSERT_NE(nullptr, rope);
+    // Copies of the segments' balls ride on the segments; none sits on the rope's own body.
+    if (rope->get_ColliderCopies() != nullptr)
+    {
+        for (ZozezEngine::Transform* copy : *rope->get_ColliderCopies())
+            EXPECT_NE(rope->get_transform(), copy->get_parent());
+    }
+
+    // Pushed to the right through the rope's cell, the link and its central part keep going.
+    ContraptionPart* link = run->FindPartAt(-1, 0);
+    run->get_CentralPart()->get_Body()->set_useGravity(false);
+    link->get_Body()->set_useGravity(false);
+    const float startX = link->get_transform()->get_position().x;
+    for (int32_t i = 0; i < 50; ++i)
+    {
+        link->get_Body()->AddForce(Vector3(40.0F, 0.0F, 0.0F), ZozezEngine::ForceMode::Force);
+        Frames(1, 0.02);
+    }
+    EXPECT_GT(link->get_transform()->get_position().x, startX + 2.0F) << "past the rope's build cell";
+}
+
 TEST_F(RopeTest, ATouchCutsAtTheNearestSegmentAndTheControlsAtFourOnce)
 {
     Contraption* run = Rigged(Vector3(0.0F, 20.0F, 0.0F));

@@ -252,6 +252,73 @@ TEST(SurfaceShape, CrossingOffsetsCollapseToTheirIntersection)
     EXPECT_NEAR(wallX, offsets[4].x, 1e-4F) << "the point after the loop stays";
 }
 
+// Every later segment tested against each in turn: the rule the edge offsets follow, however
+// they find the segments to test.
+std::vector<Vector2> CollapsedByEveryPair(const SurfaceCurve& curve, const float* widths)
+{
+    const int32_t n = curve.count;
+    std::vector<Vector2> offsets{SurfaceShape::StartOffset(curve, widths[0])};
+    for (int32_t i = 1; i + 1 < n; ++i)
+        offsets.push_back(SurfaceShape::InnerOffset(curve, i, widths[i]));
+    offsets.push_back(SurfaceShape::EndOffset(curve, widths[n - 1]));
+    const int32_t count = n;
+    for (int32_t l = 0; l + 1 < count; ++l)
+    {
+        const int32_t lastU = curve.closed && l == 0 ? count - 3 : count - 2;
+        for (int32_t u = l + 2; u <= lastU; ++u)
+        {
+            Vector2 hit;
+            if (!SurfaceGeometry::SegmentsIntersect(offsets[l], offsets[l + 1], offsets[u], offsets[u + 1], hit))
+                continue;
+            for (int32_t k = l + 1; k <= u; ++k)
+                offsets[k] = hit;
+            break;
+        }
+    }
+    return offsets;
+}
+
+TEST(SurfaceShape, LongJaggedCurvesCollapseEveryLoopAsTestingEveryPairWould)
+{
+    // Dips and spikes narrower than the strip, open and closed, over a wide and a tall
+    // boundary: many loops, some inside others, and loops of segments far apart in the line.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> step(0.05F, 0.6F);
+    std::uniform_real_distribution<float> height(-3.0F, 3.0F);
+    struct Case
+    {
+        int32_t nodes;
+        bool closed;
+        float width;
+    };
+    for (const Case c : {Case{3000, false, 1.5F}, Case{1200, true, 0.8F}, Case{400, false, 4.0F}})
+    {
+        SCOPED_TRACE(c.nodes);
+        std::vector<Vector2> nodes;
+        float x = 1.0F;
+        for (int32_t i = 0; i < c.nodes; ++i)
+        {
+            nodes.emplace_back(x, 10.0F + height(random));
+            x += step(random);
+        }
+        if (c.closed)
+            nodes.push_back(nodes.front());
+        const Rect boundary(0.0F, 0.0F, x + 1.0F, 20.0F);
+        const std::vector<float> widths(nodes.size(), c.width);
+        const SurfaceCurve curve = CurveOf(nodes, boundary, c.closed);
+        const std::vector<Vector2> expected = CollapsedByEveryPair(curve, widths.data());
+        const std::vector<Vector2> offsets = SurfaceShape::ComputeEdgeOffsets(curve, widths.data());
+        ASSERT_EQ(expected.size(), offsets.size());
+        size_t collapsed = 0;
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            ASSERT_EQ(expected[i], offsets[i]) << "offset " << i;
+            collapsed += i > 0 && offsets[i] == offsets[i - 1];
+        }
+        EXPECT_GT(collapsed, expected.size() / 20) << "the curve has loops to collapse";
+    }
+}
+
 TEST(SurfaceShape, AClosedCurvesEndsMeetWithoutCollapsingItsStrip)
 {
     // Clockwise, so the offsets lie inside; the first and last offset segments share node 0.
