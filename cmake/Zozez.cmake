@@ -139,11 +139,12 @@ function(zz_add_executable)
   endif()
 endfunction()
 
-# Test programs compile their own code without debug information (the engine they link keeps
-# the build's flags) and read GoogleTest from the precompiled header of the test support library.
+# Test programs compile their own code without debug information and at -O1 (the engine they
+# link keeps the build's flags; the test code is mostly calls into it, and -O1 compiles it about
+# a quarter faster) and read GoogleTest from the precompiled header of the test support library.
 set(ZZ_TEST_COMPILE_OPTIONS "")
 if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$" AND NOT ZZ_SANITIZE AND NOT ZZ_FUZZ)
-  set(ZZ_TEST_COMPILE_OPTIONS -g0)
+  set(ZZ_TEST_COMPILE_OPTIONS -g0 -O1)
 endif()
 # GCC 12 reports std::string concatenations in the tests as out of bounds, overflowing or
 # overlapping once their headers come precompiled (known false positives of its middle-end
@@ -156,6 +157,44 @@ function(zz_use_test_flags target)
   if(TARGET zz_test_support AND NOT target STREQUAL "zz_test_support")
     target_precompile_headers(${target} REUSE_FROM zz_test_support)
   endif()
+endfunction()
+
+# Support sources that many test programs or benchmarks list: each is compiled once, into an
+# object library of its own, which every program listing it links instead. The library is made
+# for the first program that lists it, with that program's dependencies.
+set(ZZ_SHARED_SUPPORT_SOURCES
+  tests/source/talmor/core/CloudStandIn.cpp
+  tests/source/talmor/identity/IdentityStandIn.cpp
+  tests/integration/PlayerRunSupport.cpp
+  tests/game/core/contraption/ContraptionTestSupport.cpp
+  bench/GameBenchSupport.cpp)
+function(zz_take_shared_sources kind sources_var libs_var)
+  set(kept "")
+  set(libs "")
+  foreach(src ${${sources_var}})
+    get_filename_component(path "${src}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    file(RELATIVE_PATH rel "${ZZ_ROOT}" "${path}")
+    list(FIND ZZ_SHARED_SUPPORT_SOURCES "${rel}" index)
+    if(index LESS 0)
+      list(APPEND kept "${src}")
+      continue()
+    endif()
+    get_filename_component(stem "${rel}" NAME_WE)
+    string(TOLOWER "zz_shared_${kind}_${stem}" lib)
+    if(NOT TARGET ${lib})
+      add_library(${lib} OBJECT "${path}")
+      zz_apply_flags(${lib})
+      if(kind STREQUAL "test")
+        zz_use_test_flags(${lib})
+        target_link_libraries(${lib} PRIVATE ${ARGN} zz_test_support GTest::gmock)
+      else()
+        target_link_libraries(${lib} PRIVATE ${ARGN} benchmark::benchmark)
+      endif()
+    endif()
+    list(APPEND libs ${lib})
+  endforeach()
+  set(${sources_var} ${kept} PARENT_SCOPE)
+  set(${libs_var} ${libs} PARENT_SCOPE)
 endfunction()
 
 # A test's time-out only catches a hang: its own figure (what it needs on an idle machine, with
@@ -176,10 +215,11 @@ function(zz_add_test)
     set(A_TIMEOUT 300)
   endif()
   math(EXPR A_TIMEOUT "${A_TIMEOUT} * ${ZZ_TEST_TIMEOUT_SCALE}")
+  zz_take_shared_sources(test A_SOURCES shared ${A_DEPS})
   add_executable(${A_NAME} ${A_SOURCES})
   zz_apply_flags(${A_NAME})
   zz_use_test_flags(${A_NAME})
-  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} zz_test_support GTest::gmock)
+  target_link_libraries(${A_NAME} PRIVATE ${shared} ${A_DEPS} zz_test_support GTest::gmock)
   set_property(GLOBAL APPEND PROPERTY ZZ_PROGRAMS ${A_NAME})
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   gtest_discover_tests(${A_NAME}
@@ -202,9 +242,10 @@ function(zz_add_benchmark)
   if(NOT ZZ_BUILD_BENCHMARKS)
     return()
   endif()
+  zz_take_shared_sources(bench A_SOURCES shared ${A_DEPS})
   add_executable(${A_NAME} ${A_SOURCES})
   zz_apply_flags(${A_NAME})
-  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${A_NAME} PRIVATE ${shared} ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
   set_property(GLOBAL APPEND PROPERTY ZZ_PROGRAMS ${A_NAME})
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
 endfunction()

@@ -5,6 +5,7 @@
 
 #include "tests/game/core/contraption/AchievementTestSupport.h"
 
+#include "Runtime/BaseClasses/Object.h"
 #include "game/core/level/CoreLevelNames.h"
 #include "game/core/level/PartBoxAchievementTracker.h"
 #include "game/levels/LevelNames.h"

@@ -5,6 +5,7 @@
 
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
 
+#include "Runtime/BaseClasses/Object.h"
 #include "game/core/GameData.h"
 #include "game/core/level/CoreLevelNames.h"
 #include "game/core/level/PerchedRider.h"

@@ -120,6 +120,9 @@ TEST_F(LeaderboardTest, AnOfflineQueueIsKeptAndSentAfterARestart)
     board->submitScore(Points("1", 10), Ok("a"), Err("a"));
     board->submitScore(Points("2", 20), Ok("b"), {});
     ASSERT_TRUE(Events(1));
+    // The second submission has been sent and refused too before the board goes: a job that
+    // has not started by then is dropped with the board.
+    ASSERT_TRUE(PumpUntil([&] { return service->Count("/leaderboard/1.0/score") == 2; }));
     PumpFor(100);
     EXPECT_EQ(events, (std::vector<std::string>{"a error 2"}));
     board.reset();
