@@ -456,6 +456,8 @@ void EpisodeDriver::Step()
         {
             if (!EndEpisode())
             {
+                // The result shot is written by the frame the idle step lets render.
+                m_Gesture.push_back({kIdle, 0.0F, 0.0F});
                 m_Phase = Phase::kDone;
                 Finish();
                 return;

@@ -670,6 +670,8 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
             ASSERT_TRUE(ReadPngPicture(shot, frame)) << shot;
             ExpectContraptionInView(frame, shot, kWheellessLevels.count(level) == 0);
             ExpectSkyGradient(frame, shot);
+            // Every level's result screen is written, the run's last one before it ends.
+            EXPECT_TRUE(std::filesystem::is_regular_file(shots + "/" + level + "-result.png")) << level;
         }
         // The first block's last contraption, of every part family the block has, on its way.
         ExpectSmallReference(shots + "/l05-run.png", "shipped-l05-run.png");
