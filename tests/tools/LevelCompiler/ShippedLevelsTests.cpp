@@ -261,6 +261,33 @@ std::string Joined(const std::set<std::string>& items)
     return text;
 }
 
+// Every shipped level's name stands in the text table in every language the table offers (the
+// level selection and the result screen show it; a missing entry shows the bare level key).
+TEST(ShippedLevels, EveryLevelIsNamedInEveryLanguage)
+{
+    const std::string table = ReadSource("data/assets/texts/Texts.xml");
+    const size_t from = table.find("<Languages>");
+    const size_t to = table.find("</Languages>");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << "the table lists its languages";
+    std::vector<std::string> languages;
+    for (size_t at = table.find('<', from + 1); at < to; at = table.find('<', at + 1))
+        languages.push_back(table.substr(at + 1, table.find_first_of("/>", at) - at - 1));
+    ASSERT_GE(languages.size(), 2U) << "a second language";
+    for (const std::string& level : ShippedLevelNames(ReadShippedData()))
+    {
+        const size_t key = table.find("<Key>" + level + "</Key>");
+        ASSERT_NE(std::string::npos, key) << level << " has no entry";
+        const std::string entry = table.substr(key, table.find("</Entry>", key) - key);
+        for (const std::string& language : languages)
+        {
+            const std::string open = "<" + language + ">";
+            const size_t text = entry.find(open);
+            EXPECT_TRUE(text != std::string::npos && entry.compare(text + open.size(), 2, "</") != 0)
+                << level << " has no name in " << language;
+        }
+    }
+}
+
 TEST(ShippedLevels, TheGroupsEpisodeFileAndSolutionsListTheSameLevelsInBlocksOfFive)
 {
     const ShippedData data = ReadShippedData();
