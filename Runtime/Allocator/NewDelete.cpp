@@ -15,38 +15,32 @@ constexpr size_t kNewDeleteAlignment = 16;
 // A request of 0 bytes still yields a distinct block.
 constexpr size_t kZeroSizeNewRequest = 4;
 
-// Throws std::bad_alloc when the manager and the new-handler cannot find memory.
-void* NewDeleteAllocateOrThrow(size_t size, size_t alignment, const char* file)
+// After a failed request: the new-handler runs until memory is had; without one, std::bad_alloc.
+[[gnu::noinline, gnu::cold]] void* NewDeleteRetryOrThrow(size_t size, size_t alignment, const char* file)
 {
-    if (size == 0)
-        size = kZeroSizeNewRequest;
     for (;;)
     {
-        if (void* ptr = MallocWithLabel(size, alignment, kMemNewDelete, 0, file, 0))
-            return ptr;
         std::new_handler handler = std::get_new_handler();
         if (handler == nullptr)
             throw std::bad_alloc();
         handler();
+        if (void* ptr = MallocWithLabel(size, alignment, kMemNewDelete, 0, file, 0))
+            return ptr;
     }
 }
 
-// The common request and free, a small block from or to the thread's cache, without a call.
-[[gnu::always_inline]] inline void* NewDeleteFromThreadCache(size_t size)
-{
-    MemoryManager* manager = AllocatorDetail::g_ProcessMemoryManager.load(std::memory_order_acquire);
-    return manager != nullptr ? manager->AllocateFromThreadCache(size, kNewDeleteAlignment, kMemNewDelete) : nullptr;
-}
-
-[[gnu::always_inline]] inline void* NewDeleteAllocate(size_t size, const char* file)
+// Every allocation calls MallocWithLabel itself (whose common case makes no further call): the
+// allocation counters of the tests and benchmarks wrap that entry point at link time.
+[[gnu::always_inline]] inline void* NewDeleteAllocateOrThrow(size_t size, size_t alignment, const char* file)
 {
     if (size == 0)
         size = kZeroSizeNewRequest;
-    if (void* ptr = NewDeleteFromThreadCache(size))
+    if (void* ptr = MallocWithLabel(size, alignment, kMemNewDelete, 0, file, 0))
         return ptr;
-    return NewDeleteAllocateOrThrow(size, kNewDeleteAlignment, file);
+    return NewDeleteRetryOrThrow(size, alignment, file);
 }
 
+// The common free, a small block back to the thread's cache, without a call.
 [[gnu::always_inline]] inline void NewDeleteFree(void* ptr)
 {
     MemoryManager* manager = AllocatorDetail::g_ProcessMemoryManager.load(std::memory_order_acquire);
@@ -67,8 +61,8 @@ size_t NewDeleteAlignment(std::align_val_t alignment)
 }
 } // namespace
 
-void* operator new(size_t size) { return NewDeleteAllocate(size, kOverloadedNewFile); }
-void* operator new[](size_t size) { return NewDeleteAllocate(size, kOverloadedNewArrayFile); }
+void* operator new(size_t size) { return NewDeleteAllocateOrThrow(size, kNewDeleteAlignment, kOverloadedNewFile); }
+void* operator new[](size_t size) { return NewDeleteAllocateOrThrow(size, kNewDeleteAlignment, kOverloadedNewArrayFile); }
 void* operator new(size_t size, const std::nothrow_t&) noexcept
 {
     return NewDeleteAllocateNoThrow(size, kNewDeleteAlignment, kOverloadedNewFile);
