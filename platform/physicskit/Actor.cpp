@@ -343,17 +343,18 @@ void Actor::RebuildRoot()
         root = single->m_BtShape;
     else if (count > 0)
     {
-        // A compound of more than eight children keeps them in a tree of their bounds. One
-        // emptied and filled again holds the same children, bounds and tree as a new one.
-        const bool tree = count > 8;
+        // A compound emptied and filled again in order holds the same children and bounds as
+        // a new one. One of more than eight children keeps them in a tree of their bounds,
+        // which costs more to empty leaf by leaf than to make anew (its blocks come back from
+        // the kit's block cache).
         btCompoundShape* reusable = m_Compound ? m_Compound : m_SpareCompound;
-        if (reusable && (reusable->getDynamicAabbTree() != nullptr) == tree)
+        if (count <= 8 && reusable && !reusable->getDynamicAabbTree())
         {
             ActorEmptyCompound(*reusable);
             compound = reusable;
         }
         else
-            compound = new btCompoundShape(tree, static_cast<int>(count));
+            compound = new btCompoundShape(count > 8, static_cast<int>(count));
         for (Shape* shape : m_Shapes)
         {
             if (!shape->InRoot())
@@ -370,9 +371,14 @@ void Actor::RebuildRoot()
         m_SpareCompound = nullptr;
     if (m_Compound && m_Compound != compound)
     {
-        ActorEmptyCompound(*m_Compound);
-        delete m_SpareCompound;
-        m_SpareCompound = m_Compound;
+        if (m_Compound->getDynamicAabbTree())
+            delete m_Compound;
+        else
+        {
+            ActorEmptyCompound(*m_Compound);
+            delete m_SpareCompound;
+            m_SpareCompound = m_Compound;
+        }
     }
     m_Compound = compound;
     UpdateCollisionGroups();
