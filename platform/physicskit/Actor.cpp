@@ -120,6 +120,14 @@ btMatrix3x3 ActorSub(const btMatrix3x3& a, const btMatrix3x3& b)
     return result;
 }
 
+// Removes every child and resets the bounds, as a new compound has them.
+void ActorEmptyCompound(btCompoundShape& compound)
+{
+    for (int i = compound.getNumChildShapes() - 1; i >= 0; --i)
+        compound.removeChildShapeByIndex(i);
+    compound.recalculateLocalAabb();
+}
+
 } // namespace
 
 Actor::Actor(Scene& scene, const ActorDesc& desc, uint32_t id)
@@ -159,6 +167,7 @@ Actor::~Actor()
 {
     delete m_Body;
     delete m_Compound;
+    delete m_SpareCompound;
 }
 
 Shape* Actor::FirstCollidingShape() const
@@ -334,7 +343,18 @@ void Actor::RebuildRoot()
         root = single->m_BtShape;
     else if (count > 0)
     {
-        compound = new btCompoundShape(count > 8, static_cast<int>(count));
+        // A compound emptied and filled again in order holds the same children and bounds as
+        // a new one. One of more than eight children keeps them in a tree of their bounds,
+        // which costs more to empty leaf by leaf than to make anew (its blocks come back from
+        // the kit's block cache).
+        btCompoundShape* reusable = m_Compound ? m_Compound : m_SpareCompound;
+        if (count <= 8 && reusable && !reusable->getDynamicAabbTree())
+        {
+            ActorEmptyCompound(*reusable);
+            compound = reusable;
+        }
+        else
+            compound = new btCompoundShape(count > 8, static_cast<int>(count));
         for (Shape* shape : m_Shapes)
         {
             if (!shape->InRoot())
@@ -346,7 +366,20 @@ void Actor::RebuildRoot()
     }
     m_Body->setCollisionShape(root);
     m_Scene->m_ShapesReplaced = true;
-    delete m_Compound;
+    // One compound the body no longer uses is kept for the next rebuild that needs one.
+    if (m_SpareCompound == compound)
+        m_SpareCompound = nullptr;
+    if (m_Compound && m_Compound != compound)
+    {
+        if (m_Compound->getDynamicAabbTree())
+            delete m_Compound;
+        else
+        {
+            ActorEmptyCompound(*m_Compound);
+            delete m_SpareCompound;
+            m_SpareCompound = m_Compound;
+        }
+    }
     m_Compound = compound;
     UpdateCollisionGroups();
     if (m_Body->getBroadphaseHandle())

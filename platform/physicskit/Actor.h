@@ -177,6 +177,7 @@ private:
     std::vector<Joint*> m_Joints;
     btRigidBody* m_Body = nullptr;
     btCompoundShape* m_Compound = nullptr; // the body's shape when it has several or offset shapes
+    btCompoundShape* m_SpareCompound = nullptr; // empty, kept while the body needs none
     uint32_t m_CollisionGroups = 0;        // bit per group of the colliding shapes
     uint32_t m_AuxCount = 0;
 

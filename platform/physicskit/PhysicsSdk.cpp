@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include <btBulletDynamicsCommon.h>
@@ -31,26 +32,119 @@ namespace
 // it for the rest of the process.
 Allocator* g_KitAllocator = nullptr;
 
+// Bullet frees and makes again blocks of the same sizes step after step: the pair
+// algorithms and proxies of a body whose shape was rebuilt, contact manifold lists, the
+// constraints of its joints. Freed blocks of up to kLargestCachedBlock bytes wait on a list
+// per size class for the next request of that class, up to kMostCachedBytes in all.
+// Each block starts with two header words before the address Bullet gets: the size class
+// (or kUncached) and the address the kit allocator returned.
+constexpr size_t kBlockHeader = 2 * sizeof(void*);
+constexpr size_t kSmallClassStep = 16;
+constexpr size_t kSmallClasses = 64; // 16 to 1,024 bytes
+constexpr size_t kLargeClasses = 4;  // 2, 4, 8 and 16 KiB
+constexpr size_t kLargestCachedBlock = size_t(1024) << kLargeClasses;
+constexpr size_t kMostCachedBytes = size_t(4) << 20;
+constexpr uintptr_t kUncached = ~uintptr_t(0);
+
+struct BlockCache
+{
+    std::mutex mutex;
+    void* lists[kSmallClasses + kLargeClasses] = {};
+    size_t cachedBytes = 0;
+};
+
+BlockCache& GetBlockCache()
+{
+    static BlockCache* cache = new BlockCache();
+    return *cache;
+}
+
+size_t BlockClassSize(size_t sizeClass)
+{
+    return sizeClass < kSmallClasses ? (sizeClass + 1) * kSmallClassStep : size_t(2048) << (sizeClass - kSmallClasses);
+}
+
+// The class of a request of size bytes, or kUncached.
+uintptr_t BlockClassOf(size_t size)
+{
+    if (size == 0)
+        size = 1;
+    if (size <= kSmallClasses * kSmallClassStep)
+        return (size + kSmallClassStep - 1) / kSmallClassStep - 1;
+    if (size > kLargestCachedBlock)
+        return kUncached;
+    uintptr_t sizeClass = kSmallClasses;
+    while (BlockClassSize(sizeClass) < size)
+        ++sizeClass;
+    return sizeClass;
+}
+
 void* SdkAlignedAlloc(size_t size, int alignment)
 {
+    const uintptr_t sizeClass = alignment <= 16 ? BlockClassOf(size) : kUncached;
+    if (sizeClass != kUncached)
+    {
+        BlockCache& cache = GetBlockCache();
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        if (void* block = cache.lists[sizeClass])
+        {
+            cache.lists[sizeClass] = *static_cast<void**>(block);
+            cache.cachedBytes -= BlockClassSize(sizeClass);
+            return block;
+        }
+    }
     const size_t align = alignment > 16 ? static_cast<size_t>(alignment) : 16u;
-    uint8_t* raw = static_cast<uint8_t*>(g_KitAllocator->Malloc(size + align + sizeof(void*)));
+    const size_t bytes = sizeClass != kUncached ? BlockClassSize(sizeClass) : size;
+    uint8_t* raw = static_cast<uint8_t*>(g_KitAllocator->Malloc(bytes + align + kBlockHeader));
     if (!raw)
         return nullptr;
-    uintptr_t aligned = (reinterpret_cast<uintptr_t>(raw) + sizeof(void*) + align - 1) & ~(uintptr_t(align) - 1);
+    uintptr_t aligned = (reinterpret_cast<uintptr_t>(raw) + kBlockHeader + align - 1) & ~(uintptr_t(align) - 1);
     reinterpret_cast<void**>(aligned)[-1] = raw;
+    reinterpret_cast<uintptr_t*>(aligned)[-2] = sizeClass;
     return reinterpret_cast<void*>(aligned);
 }
 
 void SdkAlignedFree(void* memory)
 {
-    if (memory)
-        g_KitAllocator->Free(static_cast<void**>(memory)[-1]);
+    if (!memory)
+        return;
+    const uintptr_t sizeClass = static_cast<uintptr_t*>(memory)[-2];
+    if (sizeClass != kUncached)
+    {
+        BlockCache& cache = GetBlockCache();
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        if (cache.cachedBytes + BlockClassSize(sizeClass) <= kMostCachedBytes)
+        {
+            *static_cast<void**>(memory) = cache.lists[sizeClass];
+            cache.lists[sizeClass] = memory;
+            cache.cachedBytes += BlockClassSize(sizeClass);
+            return;
+        }
+    }
+    g_KitAllocator->Free(static_cast<void**>(memory)[-1]);
 }
 
 void* SdkAlloc(size_t size)
 {
     return SdkAlignedAlloc(size, 16);
+}
+
+// Gives the cached blocks back to the kit allocator.
+void ReleaseCachedBlocks()
+{
+    if (!g_KitAllocator)
+        return;
+    BlockCache& cache = GetBlockCache();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    for (void*& list : cache.lists)
+    {
+        while (void* block = list)
+        {
+            list = *static_cast<void**>(block);
+            g_KitAllocator->Free(static_cast<void**>(block)[-1]);
+        }
+    }
+    cache.cachedBytes = 0;
 }
 
 struct ParameterInfo
@@ -114,6 +208,7 @@ void PhysicsSdk::Release()
     for (CcdSkeleton* skeleton : m_Skeletons)
         delete skeleton;
     delete this;
+    ReleaseCachedBlocks();
 }
 
 void PhysicsSdk::Report(ErrorCode code, const char* file, int line, const char* format, ...) const
@@ -178,6 +273,8 @@ void PhysicsSdk::ReleaseScene(Scene& scene)
     ZZ_FAIL_COND(it == m_Scenes.end(), "PhysicsSdk::ReleaseScene: the scene belongs to another kit");
     m_Scenes.erase(it);
     delete &scene;
+    // A released scene leaves most of its blocks in the cache: the next scene may not be alike.
+    ReleaseCachedBlocks();
 }
 
 TriangleMesh* PhysicsSdk::CreateTriangleMesh(Stream& stream)

@@ -32,6 +32,25 @@ constexpr float kHullMargin = 0.01f;
 // Flags that would give a shape collisions of its own; wheels never take them.
 constexpr uint32_t kShapeNotForWheels = kShapeTriggerEnable | kShapeDisableCollision;
 
+float BoxMargin(const Vec3& halfExtents)
+{
+    const float smallest = std::min(halfExtents.x, std::min(halfExtents.y, halfExtents.z));
+    return std::min(kBoxMargin, smallest * 0.5f);
+}
+
+// A box, sphere or capsule takes its new size in place: the shape is assigned from one
+// built as BuildCollisionShape builds it, so it ends up in the same state as a new one.
+template <class T>
+bool ShapeResized(btCollisionShape* shape, const T& resized)
+{
+    void* user = shape->getUserPointer();
+    const int index = shape->getUserIndex();
+    *static_cast<T*>(shape) = resized;
+    shape->setUserPointer(user);
+    shape->setUserIndex(index);
+    return true;
+}
+
 } // namespace
 
 Shape::Shape(Actor& actor, const ShapeDesc& desc, uint32_t id)
@@ -78,8 +97,7 @@ void Shape::BuildCollisionShape()
     case ShapeType::Box:
     {
         btBoxShape* box = new btBoxShape(ToBt(m_Dimensions));
-        const float smallest = std::min(m_Dimensions.x, std::min(m_Dimensions.y, m_Dimensions.z));
-        box->setMargin(std::min(kBoxMargin, smallest * 0.5f));
+        box->setMargin(BoxMargin(m_Dimensions));
         shape = box;
         break;
     }
@@ -130,10 +148,37 @@ void Shape::BuildCollisionShape()
     m_BtShape = shape;
 }
 
+bool Shape::ResizeInPlace()
+{
+    if (!m_BtShape)
+        return false;
+    m_Actor->m_Scene->m_ShapesReplaced = true;
+    switch (m_Type)
+    {
+    case ShapeType::Box:
+    {
+        btBoxShape box(ToBt(m_Dimensions));
+        box.setMargin(BoxMargin(m_Dimensions));
+        return ShapeResized(m_BtShape, box);
+    }
+    case ShapeType::Sphere:
+    case ShapeType::Wheel:
+        return ShapeResized(m_BtShape, btSphereShape(m_Radius));
+    case ShapeType::Capsule:
+        return ShapeResized(m_BtShape, btCapsuleShape(m_Radius, m_Height));
+    default:
+        return false;
+    }
+}
+
 void Shape::GeometryChanged()
 {
-    btCollisionShape* old = m_BtShape;
-    BuildCollisionShape();
+    btCollisionShape* old = nullptr;
+    if (!ResizeInPlace())
+    {
+        old = m_BtShape;
+        BuildCollisionShape();
+    }
     if (m_Aux)
     {
         m_Aux->setCollisionShape(m_BtShape);

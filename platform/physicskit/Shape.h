@@ -93,6 +93,8 @@ protected:
     Shape& operator=(const Shape&) = delete;
 
     void BuildCollisionShape();
+    // False for a shape that must be built anew.
+    bool ResizeInPlace();
     void GeometryChanged();
     // Triggers and shapes that do not collide live in an object of their own.
     bool UsesAuxObject() const { return (m_Flags & (kShapeTriggerEnable | kShapeDisableCollision)) != 0; }

@@ -3,6 +3,8 @@
 // groups and bounds.
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
 
+#include "Runtime/Physics/FixedJoint.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/LogCapture.h"
 
 #include <limits>
@@ -118,6 +120,31 @@ TEST_F(ColliderTest, ScaleChangesUpdateTheShapeInPlace)
     EXPECT_TRUE(Near(shape->GetDimensions(), Vector3f(1.0F, 1.0F, 1.0F)));
     EXPECT_NE(shape->GetCcdSkeleton(), nullptr);
     EXPECT_FLOAT_EQ(shape->GetCcdSkeleton()->GetBounds().max.x, 0.5F);
+}
+
+// A thruster's flame: a part of two box colliders (its own and a copy on a child, one
+// compound body) on the ground, jointed to a neighbour, its scale changed every step. Once
+// the first steps have grown the buffers, a step takes nothing from the heap.
+TEST_F(ColliderTest, ABodyOfTwoCollidersScaledEveryStepTakesNoHeapMemory)
+{
+    MakeGround();
+    Zozez::GameObject* part = MakeCrate(Vector3f(0.0F, 0.5F, 0.0F));
+    Zozez::GameObject* copy = MakeChild("Copy", *part, Vector3f::zero);
+    Add<BoxCollider>(*copy);
+    Zozez::GameObject* neighbour = MakeCrate(Vector3f(1.0F, 0.5F, 0.0F));
+    Add<Zozez::FixedJoint>(*part)->SetConnectedBody(neighbour->QueryComponent<Rigidbody>());
+    ASSERT_EQ(part->QueryComponent<BoxCollider>()->GetShape()->GetActor().GetNbShapes(), 2U);
+    const auto scaledStep = [&](int step) {
+        TransformOf(*part).SetLocalScale(Vector3f(1.0F, 1.0F - 0.03F * static_cast<float>(step % 20), 1.0F));
+        Step();
+    };
+    for (int step = 0; step < 40; ++step)
+        scaledStep(step);
+    const long long before = CountedAllocations();
+    for (int step = 40; step < 100; ++step)
+        scaledStep(step);
+    EXPECT_EQ(CountedAllocations() - before, 0);
+    EXPECT_TRUE(Near(copy->QueryComponent<BoxCollider>()->GetShape()->GetDimensions(), Vector3f(0.5F, 0.5F * 0.43F, 0.5F)));
 }
 
 // A centre change moves the shape in place: a local pose on a body (whose mass centre

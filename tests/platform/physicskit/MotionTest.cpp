@@ -234,3 +234,123 @@ TEST(KitMotion, InvalidDescriptionsAreRefusedWithAnError)
 }
 
 } // namespace
+
+namespace
+{
+
+// A shape resized on a live body (in place, its compound refilled) must simulate bit for
+// bit as the same body built at the new size: margins, compound bounds and child tree alike.
+struct ResizeCase
+{
+    const char* name;
+    ShapeType type;
+    int children; // shapes of the body; 1 with no offset is a body without a compound
+    Vec3 from;    // box half extents; x = radius, y = height for spheres and capsules
+    Vec3 to;
+};
+
+ShapeDesc ResizeShape(ShapeType type, const Vec3& size)
+{
+    switch (type)
+    {
+    case ShapeType::Sphere:
+        return ShapeDesc::MakeSphere(size.x);
+    case ShapeType::Capsule:
+        return ShapeDesc::MakeCapsule(size.x, size.y);
+    default:
+        return ShapeDesc::MakeBox(size);
+    }
+}
+
+uint64_t RunResizedBody(const ResizeCase& c, bool resize)
+{
+    KitWorld world;
+    // A ball for a ground: its contacts with boxes go through the margins (box on box does not).
+    world.AddStatic(ShapeDesc::MakeSphere(50.0f), {{0.0f, -50.0f, 0.0f}, {}});
+    std::vector<ShapeDesc> shapes{ResizeShape(c.type, resize ? c.from : c.to)};
+    if (c.children > 1)
+        shapes[0].localPose.p = {0.3f, 0.0f, 0.0f};
+    for (int i = 1; i < c.children; ++i)
+    {
+        ShapeDesc box = ShapeDesc::MakeBox({0.15f, 0.15f, 0.15f});
+        box.localPose.p = {-0.9f + 0.35f * static_cast<float>(i % 6), 0.4f * static_cast<float>(i / 6) - 0.2f, 0.1f};
+        shapes.push_back(box);
+    }
+    BodyDesc body;
+    body.mass = 2.0f;
+    body.massSpaceInertia = {0.3f, 0.4f, 0.35f}; // the same mass frame for either size
+    ActorDesc desc;
+    desc.globalPose = {{0.0f, 2.5f, 0.0f}, Quat::FromAxisAngle({0.0f, 0.0f, 1.0f}, 0.4f)};
+    desc.body = &body;
+    desc.shapes = shapes.data();
+    desc.shapeCount = static_cast<uint32_t>(shapes.size());
+    Actor* actor = world.scene->CreateActor(desc);
+    if (resize)
+    {
+        Shape& shape = *actor->GetShape(0);
+        shape.SetDimensions(c.to);
+        shape.SetRadius(c.to.x);
+        shape.SetHeight(c.to.y);
+    }
+    world.Step(0.02f, 120);
+    const Pose pose = actor->GetGlobalPose();
+    const Vec3 v = actor->GetLinearVelocity();
+    const float values[10] = {pose.p.x, pose.p.y, pose.p.z, pose.q.x, pose.q.y, pose.q.z, pose.q.w, v.x, v.y, v.z};
+    return HashFloats(1469598103934665603ull, values, 10);
+}
+
+class KitResize : public testing::TestWithParam<ResizeCase>
+{
+};
+
+TEST_P(KitResize, ResizedShapeSimulatesAsOneBuiltAtThatSize)
+{
+    const ResizeCase& c = GetParam();
+    EXPECT_EQ(RunResizedBody(c, true), RunResizedBody(c, false));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, KitResize,
+    testing::Values(ResizeCase{"LoneBox", ShapeType::Box, 1, {0.5f, 0.5f, 0.5f}, {0.6f, 0.2f, 0.4f}},
+                    ResizeCase{"BoxOfTwo", ShapeType::Box, 2, {0.3f, 0.5f, 0.3f}, {0.3f, 0.15f, 0.3f}},
+                    ResizeCase{"ThinBoxOfTwo", ShapeType::Box, 2, {0.3f, 0.3f, 0.3f}, {0.3f, 0.01f, 0.3f}},
+                    ResizeCase{"BoxOfTen", ShapeType::Box, 10, {0.2f, 0.2f, 0.2f}, {0.5f, 0.3f, 0.4f}},
+                    ResizeCase{"SphereOfTwo", ShapeType::Sphere, 2, {0.2f, 0.0f, 0.0f}, {0.45f, 0.0f, 0.0f}},
+                    ResizeCase{"CapsuleOfTen", ShapeType::Capsule, 10, {0.2f, 0.5f, 0.0f}, {0.15f, 0.9f, 0.0f}}),
+    [](const testing::TestParamInfo<ResizeCase>& info) { return std::string(info.param.name); });
+
+// A body that drops to one shape (no compound) and gets a second again fills the compound
+// it kept: it must simulate as a body that had both shapes all along.
+TEST(KitMotion, CompoundRefilledAfterALoneShapeSimulatesAsANewOne)
+{
+    const auto run = [](bool regrow) {
+        KitWorld world;
+        world.AddGround();
+        ShapeDesc shapes[2] = {ShapeDesc::MakeBox({0.5f, 0.2f, 0.3f}), ShapeDesc::MakeSphere(0.3f)};
+        shapes[1].localPose.p = {0.6f, 0.3f, 0.0f};
+        BodyDesc body;
+        body.mass = 1.0f;
+        body.massSpaceInertia = {0.2f, 0.3f, 0.25f}; // the mass frame stays on the box
+        ActorDesc desc;
+        desc.globalPose = {{0.0f, 2.0f, 0.0f}, Quat::FromAxisAngle({1.0f, 0.0f, 0.0f}, 0.3f)};
+        desc.body = &body;
+        desc.shapes = shapes;
+        desc.shapeCount = 2;
+        Actor* actor = world.scene->CreateActor(desc);
+        if (regrow)
+            actor->ReleaseShape(*actor->GetShape(1));
+        world.Step(0.02f, 1);
+        if (regrow)
+            actor->CreateShape(shapes[1]);
+        actor->SetGlobalPose(desc.globalPose);
+        actor->SetLinearVelocity({0.0f, 0.0f, 0.0f});
+        actor->SetAngularVelocity({0.0f, 0.0f, 0.0f});
+        world.Step(0.02f, 100);
+        const Pose pose = actor->GetGlobalPose();
+        const float values[7] = {pose.p.x, pose.p.y, pose.p.z, pose.q.x, pose.q.y, pose.q.z, pose.q.w};
+        return HashFloats(1469598103934665603ull, values, 7);
+    };
+    EXPECT_EQ(run(true), run(false));
+}
+
+} // namespace
