@@ -25,9 +25,10 @@ namespace
 // placed by a shipped level. An entry is taken off once a level uses it; the test fails both
 // when a family or kind is unused without being listed and when a listed one is used.
 const std::set<std::string> kFamiliesStillToShip = {
-    "BoxPartScript",        "ForcePartScript",      "FlapPartScript",         "SpringLinkPartScript",
+    "BoxPartScript",
+    "SpringLinkPartScript",
     "StrutPartScript",      "DrivenJointPartScript", "RopePartScript",        "ExpandingPartScript",
-    "SwapVisualPartScript", "EffectSwitchPartScript", "ScalingPartScript",
+    "SwapVisualPartScript", "ScalingPartScript",
 };
 const std::set<std::string> kObjectKindsStillToShip = {
     "InflatingTargetScript",
