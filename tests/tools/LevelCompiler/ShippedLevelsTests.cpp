@@ -27,7 +27,7 @@ namespace
 const std::set<std::string> kFamiliesStillToShip = {
     "BoxPartScript",        "ForcePartScript",      "FlapPartScript",         "SpringLinkPartScript",
     "StrutPartScript",      "RopePartScript",
-    "SwapVisualPartScript", "EffectSwitchPartScript", "ScalingPartScript",
+    "EffectSwitchPartScript", "ScalingPartScript",
 };
 const std::set<std::string> kObjectKindsStillToShip = {
     "InflatingTargetScript",
