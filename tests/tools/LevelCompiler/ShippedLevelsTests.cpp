@@ -25,14 +25,10 @@ namespace
 // placed by a shipped level. An entry is taken off once a level uses it; the test fails both
 // when a family or kind is unused without being listed and when a listed one is used.
 const std::set<std::string> kFamiliesStillToShip = {
-    "BoxPartScript",
-    "SpringLinkPartScript",
-    "StrutPartScript",      "DrivenJointPartScript", "RopePartScript",        "ExpandingPartScript",
-    "SwapVisualPartScript", "ScalingPartScript",
+    "BoxPartScript", "SpringLinkPartScript", "StrutPartScript", "RopePartScript", "ScalingPartScript",
 };
 const std::set<std::string> kObjectKindsStillToShip = {
     "InflatingTargetScript",
-    "UprightRotationScript",
 };
 // The script files of the level objects: each of their scripts is a level-object kind, which
 // a prefab of data/assets/levels must carry and a shipped level must place.
