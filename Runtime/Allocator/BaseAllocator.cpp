@@ -12,23 +12,6 @@ BaseAllocator::BaseAllocator(const char* name)
 
 BaseAllocator::~BaseAllocator() = default;
 
-void BaseAllocator::RegisterAllocationData(size_t requestedSize, size_t overhead)
-{
-    Add(m_TotalRequestedBytes, requestedSize);
-    Add(m_BookKeepingMemoryUsage, overhead);
-    const size_t requested = Load(m_TotalRequestedBytes);
-    if (requested > Load(m_PeakRequestedBytes))
-        m_PeakRequestedBytes.store(requested, std::memory_order_relaxed);
-    m_NumAllocations.store(m_NumAllocations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-}
-
-void BaseAllocator::RegisterDeallocationData(size_t requestedSize, size_t overhead)
-{
-    Sub(m_TotalRequestedBytes, requestedSize);
-    Sub(m_BookKeepingMemoryUsage, overhead);
-    m_NumAllocations.store(m_NumAllocations.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-}
-
 void BaseAllocator::ChangeRequestedBytes(size_t oldSize, size_t newSize)
 {
     Sub(m_TotalRequestedBytes, oldSize);

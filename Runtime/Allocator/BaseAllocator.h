@@ -18,7 +18,9 @@ constexpr size_t kMaxAllocatorAlignment = size_t(1) << 30;
 enum class AllocatorKind : uint8_t
 {
     kOther,
-    kDefault, // ZozezDefaultAllocator over the system heap's level
+    kDefault,   // ZozezDefaultAllocator over the system heap's level
+    kTemp,      // TLSAllocator<StackAllocator>
+    kNewDelete, // IphoneNewLabelAllocator, whose blocks come from a default allocator it holds
 };
 
 class BaseAllocator
@@ -77,8 +79,21 @@ protected:
     }
 
     // Callers hold the allocator's lock, or own the allocator's only thread.
-    void RegisterAllocationData(size_t requestedSize, size_t overhead);
-    void RegisterDeallocationData(size_t requestedSize, size_t overhead);
+    void RegisterAllocationData(size_t requestedSize, size_t overhead)
+    {
+        Add(m_TotalRequestedBytes, requestedSize);
+        Add(m_BookKeepingMemoryUsage, overhead);
+        const size_t requested = Load(m_TotalRequestedBytes);
+        if (requested > Load(m_PeakRequestedBytes))
+            m_PeakRequestedBytes.store(requested, std::memory_order_relaxed);
+        m_NumAllocations.store(m_NumAllocations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+    void RegisterDeallocationData(size_t requestedSize, size_t overhead)
+    {
+        Sub(m_TotalRequestedBytes, requestedSize);
+        Sub(m_BookKeepingMemoryUsage, overhead);
+        m_NumAllocations.store(m_NumAllocations.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    }
     // A block resized in place: requested bytes change, the peak follows.
     void ChangeRequestedBytes(size_t oldSize, size_t newSize);
 

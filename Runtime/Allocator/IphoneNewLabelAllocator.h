@@ -1,33 +1,39 @@
 #pragma once
-// The allocator of the global operators new and delete ("NewDelete"): blocks
-// straight from the system heap. The system heap cannot tell whether an arbitrary
-// address is one of its blocks, so the allocator tracks the addresses it handed
-// out; Contains and GetPtrSize never touch memory the allocator does not own.
-// Thread-safe. Keeps no statistics.
+// The allocator of the global operators new and delete ("NewDelete"). Its blocks come from a
+// default allocator of its own over the system heap's level, which tells them without a search
+// or a lock (its address bitmap) and keeps recently freed ones in the thread's cache, so that
+// Contains and GetPtrSize never touch memory the allocator does not own and a block may be
+// freed on any thread. Thread-safe. Its own figures stay 0: the memory overview reports no
+// statistics for it.
 
 #include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Allocator/detail/PointerSet.h"
+#include "Runtime/Allocator/ZozezDefaultAllocator.h"
+
+class LowLevelAllocator;
 
 class IphoneNewLabelAllocator : public BaseAllocator
 {
 public:
+    using BlockHeap = ZozezDefaultAllocator<LowLevelAllocator>;
+
     explicit IphoneNewLabelAllocator(const char* name = "IOS new_delete");
     ~IphoneNewLabelAllocator() override;
 
     void* Allocate(size_t size, size_t alignment) override;
-    // Always a new block, the old contents copied and the old block freed; on
-    // failure null with the old block untouched.
+    // Resizes or moves the block, the contents kept; on failure null with the old block untouched.
     void* Reallocate(void* ptr, size_t size, size_t alignment) override;
     void Deallocate(void* ptr) override;
-    // One look-up in the address set: the erase answers whether the block was ours.
+    // One look-up: clearing the block's mark answers whether it was ours.
     bool TryDeallocate(void* ptr) override;
     bool Contains(const void* ptr) override;
     size_t GetPtrSize(const void* ptr) const override;
-    // The system heap's usable size of one of this allocator's blocks (0 otherwise).
+    // The bytes usable from one of this allocator's blocks on (0 for any other pointer).
     virtual size_t GetSystemBlockSize(const void* ptr) const;
 
-    size_t GetTrackedBlockCount() const { return m_Blocks.Count(); }
+    size_t GetTrackedBlockCount() const;
+    // Where the blocks come from; the memory manager calls it directly on its common paths.
+    BlockHeap& GetBlockHeap() { return m_Blocks; }
 
 private:
-    PointerSet m_Blocks;
+    mutable BlockHeap m_Blocks;
 };

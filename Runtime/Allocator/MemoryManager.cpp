@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/ZozezDefaultAllocator.h"
 #include "Runtime/Allocator/detail/AllocatorMutex.h"
+#include "Runtime/Allocator/detail/MemoryManagerInline.h"
 #include "Runtime/Allocator/detail/ZozezDefaultAllocatorImpl.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -100,24 +101,25 @@ char s_OutOfMemoryFallbackText[kOutOfMemoryTextSize];
 pthread_mutex_t s_OutOfMemoryFallbackMutex = PTHREAD_MUTEX_INITIALIZER;
 
 alignas(MemoryManager) unsigned char s_ProcessManagerStorage[sizeof(MemoryManager)];
-std::atomic<MemoryManager*> s_ProcessManager{nullptr};
 pthread_once_t s_ProcessManagerOnce = PTHREAD_ONCE_INIT;
 
 void BuildProcessMemoryManager()
 {
     RecordAllocatorMainThread();
-    s_ProcessManager.store(new (s_ProcessManagerStorage) MemoryManager(), std::memory_order_release);
+    AllocatorDetail::g_ProcessMemoryManager.store(new (s_ProcessManagerStorage) MemoryManager(), std::memory_order_release);
 }
 } // namespace
 
 MemoryManager& GetMemoryManager()
 {
-    MemoryManager* manager = s_ProcessManager.load(std::memory_order_acquire);
+    MemoryManager* manager = AllocatorDetail::g_ProcessMemoryManager.load(std::memory_order_acquire);
     if (__builtin_expect(manager != nullptr, 1))
         return *manager;
     pthread_once(&s_ProcessManagerOnce, BuildProcessMemoryManager);
-    return *s_ProcessManager.load(std::memory_order_acquire);
+    return *AllocatorDetail::g_ProcessMemoryManager.load(std::memory_order_acquire);
 }
+
+std::atomic<MemoryManager*> AllocatorDetail::g_ProcessMemoryManager{nullptr};
 
 namespace
 {
@@ -296,28 +298,6 @@ void MemoryManager::ReportUnownedPointer(const void* ptr, MemoryLabel label) con
     LogFormatted(kLogError, __LINE__, 0, kUnownedPointerText, ptr, GetMemoryLabelName(label));
 }
 
-inline void* MemoryManager::AllocateFromThreadCache(size_t size, size_t alignment, MemoryLabel label)
-{
-    if (__builtin_expect(!m_Active || static_cast<unsigned>(label) >= static_cast<unsigned>(kMemLabelCount) ||
-                             alignment > 16,
-                         0))
-        return nullptr;
-    BaseAllocator* allocator = m_LabelAllocators[label];
-    if (allocator->GetKind() != AllocatorKind::kDefault)
-        return nullptr;
-    return static_cast<DefaultAllocator*>(allocator)->TryAllocateFromCache(size);
-}
-
-inline bool MemoryManager::DeallocateToThreadCache(void* ptr, MemoryLabel label)
-{
-    if (__builtin_expect(!m_Active || static_cast<unsigned>(label) >= static_cast<unsigned>(kMemLabelCount), 0))
-        return false;
-    BaseAllocator* allocator = m_LabelAllocators[label];
-    if (allocator->GetKind() != AllocatorKind::kDefault)
-        return false;
-    return static_cast<DefaultAllocator*>(allocator)->TryDeallocateToCache(ptr);
-}
-
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
                               int line)
 {
@@ -337,9 +317,8 @@ void* MemoryManager::AllocateRouted(size_t size, size_t alignment, MemoryLabel l
     {
         BaseAllocator* allocator = m_LabelAllocators[label];
         alignment = RoundAlignment(alignment);
-        void* ptr = allocator->GetKind() == AllocatorKind::kDefault
-                        ? static_cast<DefaultAllocator*>(allocator)->AllocateInline(size, alignment)
-                        : allocator->Allocate(size, alignment);
+        DefaultAllocator* heap = AllocatorDetail::BlockHeapOf(allocator);
+        void* ptr = heap != nullptr ? heap->AllocateInline(size, alignment) : allocator->Allocate(size, alignment);
         if (__builtin_expect(ptr != nullptr, 1))
             return ptr;
         return FailAllocation(size, alignment, label, options, file, line);
@@ -396,9 +375,8 @@ void MemoryManager::DeallocateRouted(void* ptr, MemoryLabel label)
                          1))
     {
         BaseAllocator* allocator = m_LabelAllocators[label];
-        if (allocator->GetKind() == AllocatorKind::kDefault
-                ? static_cast<DefaultAllocator*>(allocator)->TryDeallocateInline(ptr)
-                : allocator->TryDeallocate(ptr))
+        DefaultAllocator* heap = AllocatorDetail::BlockHeapOf(allocator);
+        if (heap != nullptr ? heap->TryDeallocateInline(ptr) : allocator->TryDeallocate(ptr))
             return;
     }
     DeallocateSlow(ptr, label);
@@ -606,7 +584,7 @@ namespace
 
 void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
 {
-    MemoryManager* manager = s_ProcessManager.load(std::memory_order_acquire);
+    MemoryManager* manager = AllocatorDetail::g_ProcessMemoryManager.load(std::memory_order_acquire);
     if (__builtin_expect(manager != nullptr, 1))
     {
         if (void* ptr = manager->AllocateFromThreadCache(size, alignment, label))
@@ -623,7 +601,7 @@ void* ReallocWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel lab
 
 void FreeWithLabel(void* ptr, MemoryLabel label)
 {
-    MemoryManager* manager = s_ProcessManager.load(std::memory_order_acquire);
+    MemoryManager* manager = AllocatorDetail::g_ProcessMemoryManager.load(std::memory_order_acquire);
     if (__builtin_expect(manager != nullptr, 1) && manager->DeallocateToThreadCache(ptr, label))
         return;
     DeallocateRoutedByProcessManager(ptr, label);

@@ -54,7 +54,7 @@ public:
     static constexpr size_t kMainThreadTempBlockSize = 524288;
     static constexpr size_t kThreadTempBlockSize = 65536;
     // Exactly the allocator objects the manager creates for itself (checked in the source).
-    static constexpr size_t kAllocatorAreaSize = 22912;
+    static constexpr size_t kAllocatorAreaSize = 23168;
     static constexpr size_t kAllocatorAreaAlignment = 64;
 
     MemoryManager();

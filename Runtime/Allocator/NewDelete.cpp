@@ -2,6 +2,7 @@
 // the memory manager under "NewDelete". Linked into every executable as objects,
 // so the definitions always replace the standard library's.
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/detail/MemoryManagerInline.h"
 
 #include <cstddef>
 #include <new>
@@ -14,20 +15,38 @@ constexpr size_t kNewDeleteAlignment = 16;
 // A request of 0 bytes still yields a distinct block.
 constexpr size_t kZeroSizeNewRequest = 4;
 
-// Throws std::bad_alloc when the manager and the new-handler cannot find memory.
-void* NewDeleteAllocateOrThrow(size_t size, size_t alignment, const char* file)
+// After a failed request: the new-handler runs until memory is had; without one, std::bad_alloc.
+[[gnu::noinline, gnu::cold]] void* NewDeleteRetryOrThrow(size_t size, size_t alignment, const char* file)
 {
-    if (size == 0)
-        size = kZeroSizeNewRequest;
     for (;;)
     {
-        if (void* ptr = MallocWithLabel(size, alignment, kMemNewDelete, 0, file, 0))
-            return ptr;
         std::new_handler handler = std::get_new_handler();
         if (handler == nullptr)
             throw std::bad_alloc();
         handler();
+        if (void* ptr = MallocWithLabel(size, alignment, kMemNewDelete, 0, file, 0))
+            return ptr;
     }
+}
+
+// Every allocation calls MallocWithLabel itself (whose common case makes no further call): the
+// allocation counters of the tests and benchmarks wrap that entry point at link time.
+[[gnu::always_inline]] inline void* NewDeleteAllocateOrThrow(size_t size, size_t alignment, const char* file)
+{
+    if (size == 0)
+        size = kZeroSizeNewRequest;
+    if (void* ptr = MallocWithLabel(size, alignment, kMemNewDelete, 0, file, 0))
+        return ptr;
+    return NewDeleteRetryOrThrow(size, alignment, file);
+}
+
+// The common free, a small block back to the thread's cache, without a call.
+[[gnu::always_inline]] inline void NewDeleteFree(void* ptr)
+{
+    MemoryManager* manager = AllocatorDetail::g_ProcessMemoryManager.load(std::memory_order_acquire);
+    if (manager != nullptr && manager->DeallocateToThreadCache(ptr, kMemNewDelete))
+        return;
+    FreeWithLabel(ptr, kMemNewDelete);
 }
 
 void* NewDeleteAllocateNoThrow(size_t size, size_t alignment, const char* file) noexcept
@@ -69,18 +88,18 @@ void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow
     return NewDeleteAllocateNoThrow(size, NewDeleteAlignment(alignment), kOverloadedNewArrayFile);
 }
 
-void operator delete(void* ptr) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
-void operator delete[](void* ptr) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
-void operator delete(void* ptr, const std::nothrow_t&) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
-void operator delete[](void* ptr, const std::nothrow_t&) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
-void operator delete(void* ptr, size_t) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
-void operator delete[](void* ptr, size_t) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
-void operator delete(void* ptr, std::align_val_t) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
-void operator delete[](void* ptr, std::align_val_t) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
-void operator delete(void* ptr, size_t, std::align_val_t) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
-void operator delete[](void* ptr, size_t, std::align_val_t) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
-void operator delete(void* ptr, std::align_val_t, const std::nothrow_t&) noexcept { FreeWithLabel(ptr, kMemNewDelete); }
+void operator delete(void* ptr) noexcept { NewDeleteFree(ptr); }
+void operator delete[](void* ptr) noexcept { NewDeleteFree(ptr); }
+void operator delete(void* ptr, const std::nothrow_t&) noexcept { NewDeleteFree(ptr); }
+void operator delete[](void* ptr, const std::nothrow_t&) noexcept { NewDeleteFree(ptr); }
+void operator delete(void* ptr, size_t) noexcept { NewDeleteFree(ptr); }
+void operator delete[](void* ptr, size_t) noexcept { NewDeleteFree(ptr); }
+void operator delete(void* ptr, std::align_val_t) noexcept { NewDeleteFree(ptr); }
+void operator delete[](void* ptr, std::align_val_t) noexcept { NewDeleteFree(ptr); }
+void operator delete(void* ptr, size_t, std::align_val_t) noexcept { NewDeleteFree(ptr); }
+void operator delete[](void* ptr, size_t, std::align_val_t) noexcept { NewDeleteFree(ptr); }
+void operator delete(void* ptr, std::align_val_t, const std::nothrow_t&) noexcept { NewDeleteFree(ptr); }
 void operator delete[](void* ptr, std::align_val_t, const std::nothrow_t&) noexcept
 {
-    FreeWithLabel(ptr, kMemNewDelete);
+    NewDeleteFree(ptr);
 }

@@ -8,21 +8,7 @@
 
 namespace
 {
-constexpr uint32_t kStackFreedBit = 1;
-
 uintptr_t StackAlignUp(uintptr_t v, size_t alignment) { return (v + alignment - 1) & ~uintptr_t(alignment - 1); }
-
-uint8_t* StackPrevious(const uint8_t* data)
-{
-    uint8_t* prev;
-    std::memcpy(&prev, data - StackAllocator::kBlockBookkeeping, sizeof(prev));
-    return prev;
-}
-
-void StackSetPrevious(uint8_t* data, uint8_t* prev)
-{
-    std::memcpy(data - StackAllocator::kBlockBookkeeping, &prev, sizeof(prev));
-}
 } // namespace
 
 StackAllocator::StackAllocator(size_t blockSize, const char* name, MemoryManager* manager)
@@ -78,7 +64,7 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
         return block;
     }
     uint8_t* data = reinterpret_cast<uint8_t*>(p + headerRoom);
-    StackSetPrevious(data, m_LastAllocation);
+    SetPrevious(data, m_LastAllocation);
     BlockHeader::Write(data, static_cast<uint32_t>(size << 1));
     m_LastAllocation = data;
     RegisterAllocationData(size, kBlockBookkeeping);
@@ -89,16 +75,9 @@ void StackAllocator::Deallocate(void* ptr)
 {
     if (ptr == nullptr)
         return;
-    uint8_t* data = static_cast<uint8_t*>(ptr);
-    if (data == m_LastAllocation)
-    {
-        RegisterDeallocationData(BlockHeader::Size(data), kBlockBookkeeping);
-        // Blocks freed below the top come back together with it.
-        m_LastAllocation = StackPrevious(data);
-        while (m_LastAllocation != nullptr && (BlockHeader::Read(m_LastAllocation) & kStackFreedBit) != 0)
-            m_LastAllocation = StackPrevious(m_LastAllocation);
+    if (TryPopLast(ptr))
         return;
-    }
+    uint8_t* data = static_cast<uint8_t*>(ptr);
     if (!InBlock(data))
     {
         BaseAllocator* overflow = OverflowAllocator();
@@ -110,7 +89,7 @@ void StackAllocator::Deallocate(void* ptr)
         return;
     }
     RegisterDeallocationData(BlockHeader::Size(data), kBlockBookkeeping);
-    BlockHeader::Write(data, BlockHeader::Read(data) | kStackFreedBit);
+    BlockHeader::Write(data, BlockHeader::Read(data) | kFreedBit);
 }
 
 void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
@@ -144,7 +123,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, size_t alignment)
     if ((data == m_LastAllocation || size <= oldSize) && (reinterpret_cast<uintptr_t>(data) & (alignment - 1)) == 0 &&
         size < oldSize + room)
     {
-        BlockHeader::Write(data, static_cast<uint32_t>(size << 1) | (BlockHeader::Read(data) & kStackFreedBit));
+        BlockHeader::Write(data, static_cast<uint32_t>(size << 1) | (BlockHeader::Read(data) & kFreedBit));
         ChangeRequestedBytes(oldSize, size);
         return data;
     }

@@ -5,6 +5,12 @@
 #include "Runtime/Logging/LogAssert.h"
 
 #include <atomic>
+#include <type_traits>
+
+namespace AllocatorDetail
+{
+__thread ThreadTempSlot t_ThreadTempSlot = {0, nullptr};
+} // namespace AllocatorDetail
 
 namespace
 {
@@ -19,11 +25,15 @@ TLSAllocator<Alloc>::TLSAllocator(const char* name, MemoryManager* manager) : Ba
     if (s_TLSAllocatorInstances.fetch_add(1) > 0)
         LogFormatted(kLogError, 18, 0, "Only one instance of the TLS allocator is allowed because of TLS implementation");
     m_KeyValid = pthread_key_create(&m_Key, nullptr) == 0;
+    if constexpr (std::is_same_v<Alloc, StackAllocator>)
+        m_Kind = AllocatorKind::kTemp;
 }
 
 template <class Alloc>
 TLSAllocator<Alloc>::~TLSAllocator()
 {
+    if (AllocatorDetail::t_ThreadTempSlot.owner == GetAllocatorIdentifier())
+        AllocatorDetail::t_ThreadTempSlot = {0, nullptr};
     if (m_KeyValid)
         pthread_key_delete(m_Key);
     s_TLSAllocatorInstances.fetch_sub(1);
@@ -38,7 +48,13 @@ int TLSAllocator<Alloc>::GetInstanceCount()
 template <class Alloc>
 Alloc* TLSAllocator<Alloc>::GetCurrentAllocator() const
 {
-    return m_KeyValid ? static_cast<Alloc*>(pthread_getspecific(m_Key)) : nullptr;
+    if (Alloc* alloc = GetCurrentAllocatorInline())
+        return alloc;
+    Alloc* alloc = m_KeyValid ? static_cast<Alloc*>(pthread_getspecific(m_Key)) : nullptr;
+    // The slot held another instance's allocator (or none): it holds this one's from now on.
+    if (alloc != nullptr)
+        AllocatorDetail::t_ThreadTempSlot = {GetAllocatorIdentifier(), alloc};
+    return alloc;
 }
 
 template <class Alloc>
@@ -148,6 +164,7 @@ void TLSAllocator<Alloc>::ThreadInitialize(BaseAllocator* allocator)
         return;
     Alloc* alloc = static_cast<Alloc*>(allocator);
     pthread_setspecific(m_Key, alloc);
+    AllocatorDetail::t_ThreadTempSlot = {GetAllocatorIdentifier(), alloc};
     AllocatorLock lock(m_TableMutex);
     for (Alloc*& slot : m_ThreadTempAllocators)
     {
@@ -166,6 +183,8 @@ void TLSAllocator<Alloc>::ThreadCleanup()
     if (alloc == nullptr)
         return;
     pthread_setspecific(m_Key, nullptr);
+    if (AllocatorDetail::t_ThreadTempSlot.owner == GetAllocatorIdentifier())
+        AllocatorDetail::t_ThreadTempSlot = {0, nullptr};
     {
         AllocatorLock lock(m_TableMutex);
         for (Alloc*& slot : m_ThreadTempAllocators)

@@ -11,6 +11,18 @@
 
 class MemoryManager;
 
+namespace AllocatorDetail
+{
+// The calling thread's allocator of the instance that registered it last, read without a call.
+// Allocator identifiers are never reused, so a slot left by a destroyed instance matches nothing.
+struct ThreadTempSlot
+{
+    uint32_t owner;
+    void* allocator;
+};
+extern __thread ThreadTempSlot t_ThreadTempSlot;
+} // namespace AllocatorDetail
+
 template <class Alloc>
 class TLSAllocator : public BaseAllocator
 {
@@ -44,6 +56,13 @@ public:
     bool SetBlockSize(size_t blockSize);
     // The calling thread's allocator, or null.
     Alloc* GetCurrentAllocator() const;
+    // The same from the thread's slot alone: null when the slot does not hold this instance's.
+    [[gnu::always_inline]] Alloc* GetCurrentAllocatorInline() const
+    {
+        const AllocatorDetail::ThreadTempSlot& slot = AllocatorDetail::t_ThreadTempSlot;
+        return __builtin_expect(slot.owner == GetAllocatorIdentifier(), 1) ? static_cast<Alloc*>(slot.allocator)
+                                                                           : nullptr;
+    }
 
     static int GetInstanceCount();
 

@@ -47,6 +47,11 @@ struct DefaultMapCache
 };
 inline constexpr int kDefaultMapCacheEntries = 16;
 extern __thread DefaultMapCache t_DefaultMapCache[kDefaultMapCacheEntries];
+// Allocators whose blocks share a region (all come from the same system heap) use different entries.
+inline size_t DefaultMapCacheIndex(uintptr_t region, uint32_t allocator)
+{
+    return static_cast<size_t>(region + allocator) & (kDefaultMapCacheEntries - 1);
+}
 
 // Only the record's owner (or the holder of the mutex, for the shared record) writes it.
 inline void DefaultStatAdd(std::atomic<int64_t>& v, int64_t n)
@@ -391,7 +396,7 @@ uint32_t* ZozezDefaultAllocator<LLAlloc>::WalkToBitmap(const void* ptr) const
     if (bitmap != nullptr)
     {
         const uintptr_t region = a >> AllocatorDetail::kDefaultMapL4Shift;
-        AllocatorDetail::t_DefaultMapCache[region & (AllocatorDetail::kDefaultMapCacheEntries - 1)] = {
+        AllocatorDetail::t_DefaultMapCache[AllocatorDetail::DefaultMapCacheIndex(region, GetAllocatorIdentifier())] = {
             GetAllocatorIdentifier(), region, bitmap};
     }
     return bitmap;
@@ -560,7 +565,7 @@ inline uint32_t* ZozezDefaultAllocator<LLAlloc>::FindCachedBitmap(const void* pt
 {
     const uintptr_t region = AllocatorDetail::DefaultMapAddress(ptr) >> AllocatorDetail::kDefaultMapL4Shift;
     const AllocatorDetail::DefaultMapCache& cache =
-        AllocatorDetail::t_DefaultMapCache[region & (AllocatorDetail::kDefaultMapCacheEntries - 1)];
+        AllocatorDetail::t_DefaultMapCache[AllocatorDetail::DefaultMapCacheIndex(region, GetAllocatorIdentifier())];
     if (__builtin_expect(cache.region != region || cache.allocator != GetAllocatorIdentifier(), 0))
         return nullptr;
     return cache.bitmap;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -54,13 +55,70 @@ TEST(IphoneNewLabelAllocator, AlignedBlocksAndReallocation)
         EXPECT_TRUE(IsAlignedTo(q, alignment));
         EXPECT_TRUE(CheckAllocatorPattern(q, 100, 5));
         EXPECT_TRUE(alloc.Contains(q));
-        EXPECT_FALSE(alloc.Contains(p));
+        // Grown in place or moved, never two blocks.
+        EXPECT_TRUE(q == p || !alloc.Contains(p));
+        EXPECT_EQ(alloc.GetTrackedBlockCount(), 1u);
+        // Shrunk to nothing, in place or moved: still one live block of this allocator.
         void* empty = alloc.Reallocate(q, 0, alignment);
         ASSERT_NE(empty, nullptr);
-        EXPECT_FALSE(alloc.Contains(q));
+        EXPECT_TRUE(alloc.Contains(empty));
+        EXPECT_EQ(alloc.GetTrackedBlockCount(), 1u);
         alloc.Deallocate(empty);
     }
     EXPECT_EQ(alloc.GetTrackedBlockCount(), 0u);
+}
+
+TEST(IphoneNewLabelAllocator, UsableSizeStaysInsideTheBlock)
+{
+    IphoneNewLabelAllocator alloc;
+    struct Case
+    {
+        size_t size;
+        size_t alignment;
+    };
+    const Case cases[] = {{0, 16}, {1, 16}, {40, 16}, {1037, 16}, {5000, 16}, {100, 64}, {3000, 4096}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.size) + " " + std::to_string(c.alignment));
+        void* p = alloc.Allocate(c.size, c.alignment);
+        ASSERT_NE(p, nullptr);
+        const size_t usable = alloc.GetSystemBlockSize(p);
+        EXPECT_GE(usable, c.size);
+        EXPECT_LT(usable, c.size + c.alignment + 32);
+        // Every usable byte is the block's own (the address sanitizer checks the writes).
+        FillAllocatorPattern(p, usable, 3);
+        EXPECT_TRUE(CheckAllocatorPattern(p, usable, 3));
+        alloc.Deallocate(p);
+    }
+}
+
+TEST(IphoneNewLabelAllocator, BlocksFreedOnAnotherThreadLeaveItAndItsFiguresStayZero)
+{
+    IphoneNewLabelAllocator alloc;
+    constexpr int kBlocks = 300;
+    void* blocks[kBlocks] = {};
+    std::thread([&] {
+        for (int i = 0; i < kBlocks; ++i)
+            blocks[i] = alloc.Allocate(16 + (i % 7) * 100, 16);
+    }).join();
+    for (void* p : blocks)
+        ASSERT_TRUE(alloc.Contains(p));
+    EXPECT_EQ(alloc.GetTrackedBlockCount(), size_t(kBlocks));
+    EXPECT_GT(alloc.GetBlockHeap().GetAllocatedMemorySize(), 0u);
+    // The memory overview reports nothing for this allocator.
+    EXPECT_EQ(alloc.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(alloc.GetPeakAllocatedMemorySize(), 0u);
+    EXPECT_EQ(alloc.GetReservedSizeTotal(), 0u);
+
+    std::thread([&] {
+        for (void* p : blocks)
+            EXPECT_TRUE(alloc.TryDeallocate(p));
+    }).join();
+    for (void* p : blocks)
+        EXPECT_FALSE(alloc.Contains(p));
+    EXPECT_EQ(alloc.GetTrackedBlockCount(), 0u);
+    EXPECT_EQ(alloc.GetBlockHeap().GetAllocatedMemorySize(), 0u);
+    EXPECT_FALSE(alloc.TryDeallocate(blocks[0]));
 }
 
 TEST(IphoneNewLabelAllocator, FailedReallocationKeepsTheBlock)

@@ -329,13 +329,15 @@ TEST(MemoryManager, DefaultFiguresAndDoubleFreesAlikeOnTheCachedAndFullPaths)
         EXPECT_EQ(allocator->GetNumberOfAllocations(), live + 1);
         FillAllocatorPattern(p, c.size, 5);
         EXPECT_TRUE(CheckAllocatorPattern(p, c.size, 5));
+        // Set up before the free: a freed block's memory may serve the next request of any label
+        // (plain new included), and a second free would then find that block's owner.
+        LogCapture capture;
         FreeWithLabel(p, kMemDefault);
         EXPECT_FALSE(allocator->Contains(p));
         EXPECT_EQ(allocator->GetAllocatedMemorySize(), requested);
         EXPECT_EQ(allocator->GetNumberOfAllocations(), live);
 
         // A second free is reported and changes nothing: the block is not kept twice.
-        LogCapture capture;
         FreeWithLabel(p, kMemDefault);
         EXPECT_EQ(capture.Count("belongs to no allocator"), 1);
         EXPECT_EQ(allocator->GetNumberOfAllocations(), live);

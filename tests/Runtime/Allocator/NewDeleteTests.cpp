@@ -10,6 +10,7 @@
 
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Impossible sizes must come back as null, as from the system heap, rather than stop the process.
@@ -76,6 +77,53 @@ TEST(NewDelete, ZeroSizeRequestsGiveDistinctBlocks)
     ::operator delete(b);
     ::operator delete[](c);
     ::operator delete(d, std::nothrow);
+}
+
+TEST(NewDelete, BlocksDeletedOnAnotherThreadAreReleased)
+{
+    BaseAllocator* newDelete = NewDeleteAllocator();
+    constexpr int kBlocks = 64;
+    // Sizes nothing else in the test asks for, so that no freed address is handed out again
+    // before it is checked.
+    void* blocks[kBlocks] = {};
+    bool allOwned = true;
+    std::thread([&] {
+        for (int i = 0; i < kBlocks; ++i)
+        {
+            blocks[i] = ::operator new(700 + (i % 4) * 16);
+            allOwned = allOwned && GetMemoryManager().GetAllocatorContainingPtr(blocks[i]) == newDelete;
+        }
+    }).join();
+    EXPECT_TRUE(allOwned);
+    std::thread([&] {
+        for (void* p : blocks)
+            ::operator delete(p);
+    }).join();
+    for (void* p : blocks)
+        EXPECT_EQ(GetMemoryManager().GetAllocatorContainingPtr(p), nullptr);
+}
+
+// Freeing under another label than the allocation's finds the owner, on the common paths too.
+TEST(NewDelete, BlocksFreedUnderAnotherLabelReachTheirOwner)
+{
+    MemoryManager& manager = GetMemoryManager();
+    for (size_t size : {size_t(48), size_t(900), size_t(6000)})
+    {
+        SCOPED_TRACE(size);
+        void* newed = ::operator new(size);
+        FreeWithLabel(newed, kMemDefault);
+        EXPECT_EQ(manager.GetAllocatorContainingPtr(newed), nullptr);
+
+        BaseAllocator* defaultAllocator = manager.GetAllocator(kMemDefault);
+        const int live = defaultAllocator->GetNumberOfAllocations();
+        void* labelled = MallocWithLabel(size, 16, kMemDefault);
+        EXPECT_EQ(manager.GetAllocatorContainingPtr(labelled), defaultAllocator);
+        // Called through a pointer so that the compiler does not see the free.
+        void (*volatile plainDelete)(void*) noexcept = static_cast<void (*)(void*) noexcept>(&::operator delete);
+        plainDelete(labelled);
+        EXPECT_EQ(manager.GetAllocatorContainingPtr(labelled), nullptr);
+        EXPECT_EQ(defaultAllocator->GetNumberOfAllocations(), live);
+    }
 }
 
 TEST(NewDelete, ImpossibleSizeThrowsBadAllocAfterTheReport)

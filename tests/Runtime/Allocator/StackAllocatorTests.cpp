@@ -171,6 +171,48 @@ TEST(TLSAllocator, ThreadStacksAreCountedWhileTheyLive)
     EXPECT_EQ(temp->GetReservedSizeTotal(), reservedBefore);
 }
 
+// The entry points serve TempAlloc from the thread's stack: bump, pop, a block freed below the top
+// reclaimed with it, and a request that does not fit handed to "TempOverflow".
+TEST(TLSAllocator, TempAllocEntryPointsUseTheThreadsStack)
+{
+    MemoryManager& manager = GetMemoryManager();
+    BaseAllocator* overflow = manager.GetAllocator(kMemTempOverflow);
+    std::thread([&] {
+        manager.ThreadInitialize(4096);
+        StackAllocator* stack = manager.GetTempAllocator()->GetCurrentAllocator();
+        ASSERT_NE(stack, nullptr);
+        void* a = MallocWithLabel(100, 16, kMemTempAlloc);
+        void* b = MallocWithLabel(200, 4, kMemTempAlloc);
+        ASSERT_TRUE(a && b);
+        EXPECT_LT(a, b);
+        EXPECT_TRUE(IsAlignedTo(b, 16));
+        EXPECT_EQ(stack->GetAllocatedMemorySize(), 300u);
+        EXPECT_EQ(stack->GetNumberOfAllocations(), 2);
+
+        void* big = MallocWithLabel(8000, 16, kMemTempAlloc);
+        ASSERT_NE(big, nullptr);
+        EXPECT_TRUE(overflow->Contains(big));
+        EXPECT_EQ(stack->GetOverflowBytesInUse(), 8000u);
+        FreeWithLabel(big, kMemTempAlloc);
+        EXPECT_FALSE(overflow->Contains(big));
+        EXPECT_EQ(stack->GetOverflowBytesInUse(), 0u);
+
+        // a is below the top: marked, its room not reused while b stands.
+        FreeWithLabel(a, kMemTempAlloc);
+        EXPECT_EQ(stack->GetAllocatedMemorySize(), 200u);
+        void* c = MallocWithLabel(16, 16, kMemTempAlloc);
+        EXPECT_GT(c, b);
+        FreeWithLabel(c, kMemTempAlloc);
+        FreeWithLabel(b, kMemTempAlloc);
+        EXPECT_TRUE(stack->IsEmpty());
+        EXPECT_EQ(stack->GetAllocatedMemorySize(), 0u);
+        EXPECT_EQ(stack->GetNumberOfAllocations(), 0);
+        EXPECT_EQ(MallocWithLabel(64, 16, kMemTempAlloc), a);
+        FreeWithLabel(a, kMemTempAlloc);
+        manager.ThreadCleanup();
+    }).join();
+}
+
 TEST(TLSAllocator, SecondInstanceReportsTheOneInstanceRule)
 {
     LogCapture capture;
@@ -184,6 +226,12 @@ TEST(TLSAllocator, SecondInstanceReportsTheOneInstanceRule)
         void* p = second.Allocate(32, 16);
         EXPECT_TRUE(second.Contains(p));
         EXPECT_FALSE(GetMemoryManager().GetTempAllocator()->Contains(p));
+        // The manager's TempAlloc stays on the manager's own stack of this thread.
+        void* q = MallocWithLabel(32, 16, kMemTempAlloc);
+        EXPECT_TRUE(GetMemoryManager().GetTempAllocator()->Contains(q));
+        EXPECT_FALSE(second.Contains(q));
+        FreeWithLabel(q, kMemTempAlloc);
+        EXPECT_FALSE(GetMemoryManager().GetTempAllocator()->Contains(q));
         second.Deallocate(p);
         second.ThreadCleanup();
         EXPECT_FALSE(second.IsAssigned());
