@@ -26,7 +26,7 @@ namespace
 // when a family or kind is unused without being listed and when a listed one is used.
 const std::set<std::string> kFamiliesStillToShip = {
     "BoxPartScript",        "ForcePartScript",      "FlapPartScript",         "SpringLinkPartScript",
-    "StrutPartScript",      "DrivenJointPartScript", "RopePartScript",        "ExpandingPartScript",
+    "DrivenJointPartScript", "ExpandingPartScript",
     "SwapVisualPartScript", "EffectSwitchPartScript", "ScalingPartScript",
 };
 const std::set<std::string> kObjectKindsStillToShip = {
