@@ -127,12 +127,31 @@ function(zz_link_program_objects target)
   endforeach()
 endfunction()
 
+# Test, benchmark and fuzz-replay programs are linked without the engine's debug sections: each
+# of them links most of the engine, and writing and compressing its line tables took most of
+# every link (one test program: 3 s with them, under half a second without).
+# The game and the tools keep them; ZZ_TEST_PROGRAM_DEBUG_INFO keeps them everywhere.
+option(ZZ_TEST_PROGRAM_DEBUG_INFO "Keep the engine's debug sections in test and benchmark programs" OFF)
+set(ZZ_TEST_LINK_OPTIONS "")
+if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$" AND NOT ZZ_SANITIZE AND NOT ZZ_FUZZ
+   AND NOT ZZ_TEST_PROGRAM_DEBUG_INFO)
+  set(ZZ_TEST_LINK_OPTIONS -Wl,--strip-debug)
+endif()
+function(zz_use_test_link_flags target)
+  target_link_options(${target} PRIVATE ${ZZ_TEST_LINK_OPTIONS})
+endfunction()
+
 # zz_add_executable(NAME n SOURCES ... [DEPS ...])
+# Programs made below tests/, bench/ or fuzz/ (test players, seed writers) link as tests do.
 function(zz_add_executable)
   cmake_parse_arguments(A "" "NAME;OUTPUT_DIR" "SOURCES;DEPS" ${ARGN})
   add_executable(${A_NAME} ${A_SOURCES})
   zz_apply_flags(${A_NAME})
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS})
+  file(RELATIVE_PATH rel "${ZZ_ROOT}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(rel MATCHES "^(tests|bench|fuzz)(/|$)")
+    zz_use_test_link_flags(${A_NAME})
+  endif()
   set_property(GLOBAL APPEND PROPERTY ZZ_PROGRAMS ${A_NAME})
   if(A_OUTPUT_DIR)
     set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${A_OUTPUT_DIR}")
@@ -220,6 +239,7 @@ function(zz_add_test)
   zz_apply_flags(${A_NAME})
   zz_use_test_flags(${A_NAME})
   target_link_libraries(${A_NAME} PRIVATE ${shared} ${A_DEPS} zz_test_support GTest::gmock)
+  zz_use_test_link_flags(${A_NAME})
   set_property(GLOBAL APPEND PROPERTY ZZ_PROGRAMS ${A_NAME})
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   gtest_discover_tests(${A_NAME}
@@ -246,6 +266,7 @@ function(zz_add_benchmark)
   add_executable(${A_NAME} ${A_SOURCES})
   zz_apply_flags(${A_NAME})
   target_link_libraries(${A_NAME} PRIVATE ${shared} ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  zz_use_test_link_flags(${A_NAME})
   set_property(GLOBAL APPEND PROPERTY ZZ_PROGRAMS ${A_NAME})
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
 endfunction()
