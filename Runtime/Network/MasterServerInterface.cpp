@@ -24,11 +24,23 @@ const char* const kColumnNames[8] = {"NAT",          "Game name",  "Connected pl
                                      "Password protected", "IP address", "Port",              "Comment"};
 constexpr int32_t kMaxMessageLength = 4096;
 
-int32_t Now()
+int32_t WallClock()
 {
     return int32_t(std::time(nullptr));
 }
+
+MasterServerInterface::Clock s_Clock = &WallClock;
+
+int32_t Now()
+{
+    return s_Clock();
+}
 } // namespace
+
+void MasterServerInterface::SetClock(Clock clock)
+{
+    s_Clock = clock != nullptr ? clock : &WallClock;
+}
 
 MasterServerInterface* GetMasterServerInterfacePtr()
 {

@@ -56,6 +56,11 @@ public:
     int32_t GetRowID() const { return m_RowID; }
     RakNet::RakPeerInterface* GetQueryPeer() { return m_Peer; }
 
+    // The clock of the update and idle intervals, whole seconds of time(); tests put a
+    // manual clock here, null restores time().
+    using Clock = int32_t (*)();
+    static void SetClock(Clock clock);
+
 private:
     bool EnsureMasterConnection();
     bool BuildHostRow();

@@ -19,11 +19,28 @@
 
 using Strings = std::vector<std::string>;
 
+namespace
+{
+int32_t s_ManualSeconds = 0;
+int32_t ManualSeconds()
+{
+    return s_ManualSeconds;
+}
+} // namespace
+
 class NetworkServicesTest : public NetworkTest
 {
 protected:
+    // The master server's intervals run on a manual clock that only the tests move.
+    void SetUp() override
+    {
+        NetworkTest::SetUp();
+        s_ManualSeconds = 1000000;
+        MasterServerInterface::SetClock(&ManualSeconds);
+    }
     void TearDown() override
     {
+        MasterServerInterface::SetClock(nullptr);
         if (m_Master != nullptr)
         {
             SetManagerInContext(ManagerContext::kMasterServerInterface, nullptr);
@@ -70,6 +87,7 @@ TEST_F(NetworkServicesTest, RegisteredHostIsListedAndUpdated)
     EXPECT_EQ(NotificationsOf(server), (Strings{"OnServerInitialized:0", "OnMasterServerEvent:3"}));
 
     // A second registration within two seconds does nothing.
+    s_ManualSeconds += 1;
     int updates = standIn.UpdatesReceived();
     master->AdvertiseHost("zozez-race", "Other", "");
     PumpWithMaster([] { return false; }, 300);

@@ -2,9 +2,12 @@
 // instantiation between a server and clients in one process.
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/StatePacker.h"
+#include "Runtime/Time/TimeManager.h"
 #include "platform/raknet/BitStream.h"
 #include "platform/raknet/RakPeerInterface.h"
 #include "tests/Runtime/Network/NetworkTestSupport.h"
@@ -16,6 +19,12 @@ using RakNet::BitStream;
 
 namespace
 {
+double s_ManualNow = 0.0;
+double ManualClock()
+{
+    return s_ManualNow;
+}
+
 struct ReceivedCall
 {
     NetworkManager* manager;
@@ -199,30 +208,42 @@ TEST_F(NetworkSyncTest, StatePassesKeepTheSendRateApart)
 {
     NetworkViewID id = server->AllocateViewID();
     NetworkView* view = MakeView(server, id);
-    MakeView(a, id);
+    NetworkView* copy = MakeView(a, id);
     view->SetStateSynchronization(kNetworkSyncUnreliable);
+    copy->SetStateSynchronization(kNetworkSyncUnreliable);
     Transform& t = *view->GetGameObject().QueryComponent<Transform>();
-    // Whole unreliable states go out on every pass; count what one client unpacks. The frames
-    // run for a second and at least a hundred of them, so a slow machine only lengthens the run:
-    // the passes follow the time it took at 15 a second, and fewer than one a frame.
+    const Transform& copied = *copy->GetGameObject().QueryComponent<Transform>();
     PumpFor(300);
+
+    // From here the send clock is a manual one, far past every send made on the real clock.
+    TimeManager::SetProcessClock(&ManualClock);
+    s_ManualNow = 0.0;
+    auto* time = static_cast<TimeManager*>(Produce(TimeManager::kClassID, 0, kMemManager, kCreateObjectDefault));
+    SetManagerInContext(ManagerContext::kTimeManager, time);
+    s_ManualNow = 1048576.0;
+
+    // Whole unreliable states go out on every pass; count what the client unpacks. At 64
+    // frames a second the default 15 passes a second fall on every fifth frame, from the first.
     LogCapture log;
     a->SetDebugLevel(2);
-    const RakNet::RakNetTime start = RakNet::GetTime();
-    int step = 0;
-    while (RakNet::GetTime() - start < 1000 || step < 100)
+    const int frames = 100;
+    for (int step = 1; step <= frames; ++step)
     {
-        t.SetLocalTRS(Vector3f(float(++step), 0, 0), Quaternionf::identity(), Vector3f(1, 1, 1));
+        s_ManualNow += 1.0 / 64.0;
+        t.SetLocalTRS(Vector3f(float(step), 0, 0), Quaternionf::identity(), Vector3f(1, 1, 1));
         server->NetworkUpdate();
         a->NetworkUpdate();
-        RakNet::RakSleep(1);
     }
-    const double seconds = double(RakNet::GetTime() - start) / 1000.0;
-    a->NetworkUpdate();
+    // The clock stands still now, so waiting sends nothing more; the last pass was frame 96.
+    const bool arrived = PumpUntil([&] { return copied.GetLocalPosition().x == 96.0f; });
     const int passes = log.Count("Received state update for view ID");
-    EXPECT_GE(passes, int(10.0 * seconds)) << seconds << " s, " << step << " frames";
-    EXPECT_LE(passes, int(16.0 * seconds) + 1) << seconds << " s, " << step << " frames";
-    EXPECT_LT(passes, step) << "every frame sent its state";
+
+    SetManagerInContext(ManagerContext::kTimeManager, nullptr);
+    DestroyObjectHighLevel(time);
+    TimeManager::SetProcessClock(nullptr);
+    ASSERT_TRUE(arrived) << "the client stands at x = " << copied.GetLocalPosition().x << " after " << passes
+                         << " passes";
+    EXPECT_EQ(passes, 20);
 }
 
 TEST_F(NetworkSyncTest, ClientsMayOnlyMoveTheirOwnViews)

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Network/NetworkLog.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Time/RegisterTimeClasses.h"
 #include "Runtime/Utilities/RuntimeInitialize.h"
 #include "platform/raknet/RakPeerInterface.h"
 #include "tests/support/ClassStartup.h"
@@ -35,6 +36,7 @@ public:
         StartBaseClasses();
         RegisterAnimationClasses();
         RegisterNetworkClasses();
+        RegisterTimeClasses();
         RegisterClassCallbacks(kTestNetworkRecorder, &NetworkRecorder::RegisterClass, &NetworkRecorder::InitializeClass);
         StartRegisteredClasses();
     }

@@ -291,6 +291,25 @@ TEST_F(JointTest, WorldJointTakesTheConnectedAnchorInWorldSpace)
     EXPECT_TRUE(CompareApproximately(normal, Vector3f(0.0F, 1.0F, 0.0F))) << normal.x << " " << normal.y;
 }
 
+// A world hinge keeps the world point of its set-up when its body is moved afterwards (the
+// level loader places prefabs after they woke); turning the automatic anchor on again takes
+// the point where the body now is.
+TEST_F(JointTest, MovedWorldHingeKeepsItsSetUpPointUntilReanchored)
+{
+    for (const bool reanchor : {false, true})
+    {
+        Zozez::HingeJoint* joint = Plank<Zozez::HingeJoint>(Vector3f(1.0F, 0.0F, 0.0F), false);
+        Transform& plank = TransformOf(joint->GetGameObject());
+        plank.SetPosition(Vector3f(11.0F, 5.0F, 0.0F));
+        if (reanchor)
+            joint->SetAutoConfigureConnectedAnchor(true);
+        Step(60);
+        const Vector3f pin = reanchor ? Vector3f(10.0F, 5.0F, 0.0F) : Vector3f::zero;
+        EXPECT_TRUE(CompareApproximately(joint->GetConnectedAnchor(), pin, 1e-4F)) << reanchor;
+        EXPECT_NEAR(Magnitude(plank.GetPosition() - pin), 1.0F, 0.05F) << reanchor;
+    }
+}
+
 TEST_F(JointTest, AxisChangeOnAnInactiveObjectWaitsForActivation)
 {
     Zozez::GameObject* a = Bob(Vector3f(0.0F, 2.0F, 0.0F));

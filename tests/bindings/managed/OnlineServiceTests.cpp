@@ -174,8 +174,16 @@ TEST_F(OnlineServices, TwoPlayersMatchedInALobbyJoinOneFlowAndExchangeBytes)
     EXPECT_TRUE(Heard("state 2"));
     EXPECT_EQ(aliceFlow->GetConnectionState(), Bml::Flow_ConnectionStateType::Connected);
     EXPECT_EQ(Managed::ToUtf8(aliceFlow->GetFlowId()), flowId);
-    // Bob's join notice may still be on its way: send once both know each other.
-    PumpFor(50);
+    // Bob's join notice may still be on its way: send once Alice lists him as joined.
+    ASSERT_TRUE(UpdateUntil([&] {
+        Bml::FlowParticipants* known = aliceFlow->GetParticipants();
+        bool joined = false;
+        for (int32_t i = 0; i < known->get_Count(); ++i)
+            joined = joined || (Managed::ToUtf8(known->get_Item(i)->get_accountId()) == bobId &&
+                                known->get_Item(i)->get_status() == 2);
+        known->Dispose();
+        return joined;
+    }));
     Bml::ByteList* bytes = Bml::ByteList::New();
     bytes->Add('g');
     bytes->Add('o');

@@ -166,7 +166,7 @@ TEST(PeerLoopbackTests, ReliableOrderedKeepsOrderAndLargePacketsArriveWhole)
                                c.serverAddress, false));
     uint32_t expected = 0;
     bool gotBig = false;
-    RakNetTime end = GetTime() + 8000;
+    RakNetTime end = GetTime() + 30000;
     while ((expected < 300 || !gotBig) && GetTime() < end)
     {
         Packet* p = c.server->Receive();
@@ -243,7 +243,7 @@ TEST(PeerLoopbackTests, RemoteCallsRunByNameWithTimestampAndSender)
     ASSERT_TRUE(c.client->RPC("__Missing", &params, HIGH_PRIORITY, RELIABLE_ORDERED, 0, c.serverAddress, false,
                               nullptr, UNASSIGNED_NETWORK_ID, nullptr));
     // The engine's form: the call comes back as a packet and is run on demand.
-    std::vector<uint8_t> first = WaitFor(*c.server, ID_TIMESTAMP, nullptr, 8000, true);
+    std::vector<uint8_t> first = WaitFor(*c.server, ID_TIMESTAMP, nullptr, 30000, true);
     ASSERT_GE(first.size(), 10u);
     EXPECT_EQ(first[9], ID_RPC);
     EXPECT_EQ(c.server->HandleRPCPacket(first.data(), int(first.size()), c.clientAddress), nullptr);
@@ -262,7 +262,7 @@ TEST(PeerLoopbackTests, RemoteCallsRunByNameWithTimestampAndSender)
     EXPECT_TRUE(bit);
     EXPECT_EQ(value, -5);
 
-    std::vector<uint8_t> second = WaitFor(*c.server, ID_RPC, nullptr, 8000, true);
+    std::vector<uint8_t> second = WaitFor(*c.server, ID_RPC, nullptr, 30000, true);
     ASSERT_FALSE(second.empty());
     const char* error = c.server->HandleRPCPacket(second.data(), int(second.size()), c.clientAddress);
     ASSERT_NE(error, nullptr);
@@ -272,7 +272,7 @@ TEST(PeerLoopbackTests, RemoteCallsRunByNameWithTimestampAndSender)
     // Receive runs calls itself.
     c.client->RPC("__Probe", &params, HIGH_PRIORITY, RELIABLE_ORDERED, 0, c.serverAddress, false, nullptr,
                   UNASSIGNED_NETWORK_ID, nullptr);
-    RakNetTime end = GetTime() + 5000;
+    RakNetTime end = GetTime() + 30000;
     while (s_Calls < 2 && GetTime() < end)
     {
         if (Packet* p = c.server->Receive())
@@ -293,7 +293,7 @@ TEST(PeerLoopbackTests, RelayedCallsCarryTheFinalTargetInFront)
     params.Write(uint8_t(9));
     ASSERT_TRUE(c.client->RPC("__Relayed", &params, HIGH_PRIORITY, RELIABLE_ORDERED, 0, c.serverAddress, nullptr,
                               UNASSIGNED_NETWORK_ID, nullptr, 134, target));
-    std::vector<uint8_t> got = WaitFor(*c.server, 134, nullptr, 8000, true);
+    std::vector<uint8_t> got = WaitFor(*c.server, 134, nullptr, 30000, true);
     ASSERT_GE(got.size(), 8u);
     // 10.1.2.3 as stored, every bit inverted, then the port big-endian.
     EXPECT_EQ(got[1], 0xF5);

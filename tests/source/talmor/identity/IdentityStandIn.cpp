@@ -44,7 +44,7 @@ std::unique_ptr<bml::Identity> IdentityStandInTest::MakeIdentity()
 
 bool IdentityStandInTest::PumpUntil(const std::function<bool()>& done)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done() && std::chrono::steady_clock::now() < end)
     {
         bml::Cloud::update();
@@ -56,12 +56,13 @@ bool IdentityStandInTest::PumpUntil(const std::function<bool()>& done)
 
 void IdentityStandInTest::PumpFor(int milliseconds)
 {
+    // At least one pass, however late this thread runs: what is already posted arrives.
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end)
+    do
     {
         bml::Cloud::update();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    } while (std::chrono::steady_clock::now() < end);
 }
 
 void IdentityStandInTest::StoreRefreshToken(const std::string& accountId)

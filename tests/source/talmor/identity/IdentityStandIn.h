@@ -19,9 +19,9 @@ protected:
     void TearDown() override;
 
     std::unique_ptr<bml::Identity> MakeIdentity();
-    // Pumps the SDK's callbacks until done, or 10 s; one more pass after.
+    // Pumps the SDK's callbacks until done, or 30 s; one more pass after.
     static bool PumpUntil(const std::function<bool()>& done);
-    // Pumps for a short while (for checking that nothing more arrives).
+    // Pumps for a short while, at least one pass (for checking that nothing more arrives).
     static void PumpFor(int milliseconds);
     // The account's refresh token, stored where the identity looks for it.
     void StoreRefreshToken(const std::string& accountId);

@@ -133,8 +133,13 @@ TEST_F(MatchmakerTest, TwoMatchedAccountsJoinTheirFlowAndExchangeData)
     aliceFlow.join(flowId, [&](const bml::Flow::Response& r) { connected += r.status == 0; });
     bobFlow.join(flowId, [&](const bml::Flow::Response& r) { connected += r.status == 0; });
     ASSERT_TRUE(PumpUntil([&] { return connected == 2; }));
-    // Bob's join notice may still be on its way: send once both know each other.
-    PumpFor(50);
+    // Bob's join notice may still be on its way: send once Alice lists him as joined.
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const bml::Flow::Participant& p : aliceFlow.getParticipants())
+            if (p.accountId == bobId && p.state == 2)
+                return true;
+        return false;
+    }));
     aliceFlow.send({'g', 'o'});
     ASSERT_TRUE(PumpUntil([&] { return !received.empty(); }));
     EXPECT_EQ(received[0], "go");

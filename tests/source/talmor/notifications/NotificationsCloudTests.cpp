@@ -84,9 +84,10 @@ TEST_F(NotificationsTest, OutcomesOfADestroyedObjectAreWithdrawn)
         bml::Notifications notifications(identity.get(), "t");
         notifications.registerDevice(Ok(), Err());
     }
-    PumpFor(500);
+    // The request still reaches the service; its outcome reaches nobody.
+    ASSERT_TRUE(PumpUntil([&] { return !push->Registration(aliceId).empty(); }));
+    PumpFor(100);
     EXPECT_TRUE(events.empty());
-    EXPECT_FALSE(push->Registration(aliceId).empty());
     EXPECT_THROW(bml::Notifications(nullptr, "t"), bml::Exception);
 }
 

@@ -398,7 +398,11 @@ TEST_F(ChannelStandInTest, WatchedShareOfAVideoAndItsEndEvent)
         Core().onVideoEnded(video, false, c.position, c.duration, false);
         ASSERT_FALSE(events.records.empty());
         EXPECT_EQ(c.share, events.records.back().parameters.at("watched_length_%")) << c.position;
-        Run(150);
+        // An end is awaited; for the others a while passes in which nothing may arrive.
+        if (c.end)
+            EXPECT_TRUE(Until([&] { return channelService->TrackingCalls().size() > before; })) << c.position;
+        else
+            Run(150);
         EXPECT_EQ(c.end ? before + 1 : before, channelService->TrackingCalls().size()) << c.position;
     }
     // An aborted end logs and tracks nothing.
