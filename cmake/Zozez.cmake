@@ -235,13 +235,10 @@ endfunction()
 # room) times this scale, so that a busy or 2-core machine never reaches it.
 set(ZZ_TEST_TIMEOUT_SCALE 4 CACHE STRING "Factor on every test's time-out")
 
-# zz_add_test(NAME n SOURCES ... [DEPS ...] [LABELS ...] [TIMEOUT s] [COST s])
+# zz_add_test(NAME n SOURCES ... [DEPS ...] [LABELS ...] [TIMEOUT s])
 # One GoogleTest executable; tests are discovered before the run, not at build.
-# COST, for programs whose longest tests take many seconds (about their longest on an idle
-# machine), makes CTest start their tests before the others when it has no timings of an
-# earlier run (a fresh clone): otherwise they come last and a few cores run them alone at the end.
 function(zz_add_test)
-  cmake_parse_arguments(A "" "NAME;TIMEOUT;COST" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   if(NOT ZZ_BUILD_TESTS)
     return()
   endif()
@@ -252,9 +249,6 @@ function(zz_add_test)
     set(A_TIMEOUT 300)
   endif()
   math(EXPR A_TIMEOUT "${A_TIMEOUT} * ${ZZ_TEST_TIMEOUT_SCALE}")
-  if(NOT A_COST)
-    set(A_COST 0)
-  endif()
   zz_take_shared_sources(test A_SOURCES shared ${A_DEPS})
   add_executable(${A_NAME} ${A_SOURCES})
   zz_apply_flags(${A_NAME})
@@ -273,7 +267,6 @@ function(zz_add_test)
     "if(${A_NAME}_TESTS)\n"
     "  set_tests_properties(\${${A_NAME}_TESTS} PROPERTIES LABELS \"${A_LABELS}\"\n"
     "    ENVIRONMENT \"ZZ_SOURCE_DIR=${ZZ_ROOT};ZZ_BUILD_DIR=${CMAKE_BINARY_DIR}\")\n"
-    "  set_tests_properties(\${${A_NAME}_TESTS} PROPERTIES COST ${A_COST})\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
 endfunction()
