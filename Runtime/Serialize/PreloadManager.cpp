@@ -108,6 +108,8 @@ void PreloadManager::Run()
         PublishWorkCount();
         m_QueueMutex.Unlock();
 
+        if (const double delay = m_ThreadDelay.load(); delay > 0.0)
+            Thread::Sleep(delay);
         m_LoadingMutex.Lock();
         operation->Perform();
         if (operation->NeedsMainThreadCompletion())

@@ -46,6 +46,9 @@ public:
     // in every run however long it takes on the wall clock. Main thread.
     void SetFrameLocked(bool locked) { m_FrameLocked = locked; }
     bool IsFrameLocked() const { return m_FrameLocked; }
+    // Any thread: the loading thread pauses this long before each operation it performs,
+    // standing in for a slow or loaded machine; 0 (the default) for none.
+    void SetThreadDelay(double seconds) { m_ThreadDelay.store(seconds > 0.0 ? seconds : 0.0); }
     // Any thread: a step of the loading work is done (an operation finished or waits for
     // the main thread, loaded objects wait for integration); wakes a main-thread wait.
     void NotifyActivity();
@@ -103,6 +106,7 @@ private:
     std::condition_variable m_Activity;
     uint64_t m_ActivityCount = 0;
     bool m_FrameLocked = false;
+    std::atomic<double> m_ThreadDelay{0.0};
 };
 
 // Constructed on first call. Main thread.
