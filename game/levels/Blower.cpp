@@ -42,6 +42,7 @@ void Blower::Awake()
     streamBox = Managed::As<ZozezEngine::BoxCollider>(GetComponent<ZozezEngine::Collider>());
     bodies = BodyList::New();
     pendingParts = PartList::New();
+    windParts = PartList::New();
     rotorSpin = Vector3(0.0F, 10.0F, 0.0F);
 }
 
@@ -351,7 +352,11 @@ void Blower::OnTriggerEnter(ZozezEngine::Collider* collider)
     if (IsAlive(body) && !bodies->Contains(body))
         bodies->Add(body);
     if (IsAlive(part))
+    {
         pendingParts->Add(part);
+        if (!windParts->Contains(part))
+            windParts->Add(part);
+    }
 }
 
 void Blower::OnTriggerExit(ZozezEngine::Collider* collider)
@@ -364,7 +369,10 @@ void Blower::OnTriggerExit(ZozezEngine::Collider* collider)
     if (body != nullptr)
         bodies->Remove(body);
     if (IsAlive(part))
+    {
         pendingParts->Remove(part);
+        windParts->Remove(part);
+    }
 }
 
 void Blower::FixedUpdate()
@@ -400,6 +408,24 @@ void Blower::FixedUpdate()
         body->AddForce(ForceAt(body->get_position()));
         ++i;
     }
+    for (int32_t i = 0; i < windParts->Count();)
+    {
+        ContraptionPart* part = windParts->Get(i);
+        if (!IsAlive(part))
+        {
+            windParts->RemoveAt(i);
+            continue;
+        }
+        part->set_StoredVector(WindAt(part->get_transform()->get_position()));
+        ++i;
+    }
+}
+
+Vector3 Blower::WindAt(Vector3 point)
+{
+    if (maxPower <= 0.0F)
+        return Vector3::get_zero();
+    return ForceAt(point) * (windSpeed / maxPower);
 }
 
 Vector3 Blower::ForceAt(Vector3 point)

@@ -6,7 +6,10 @@
 // current power. Its phases (idle wait, start delay, spin-up along spinUpCurve, running,
 // spin-down with the rotor settling upright or half turned) follow the level's game events:
 // paused in building and in pauses, started on play. Its start clip and looping hum play
-// only while the listener object is near; without one it runs silently. Main thread.
+// only while the listener object is near; without one it runs silently. While active it also
+// moves the air: every physics step each contraption part in the stream gets the stream's
+// wind (windSpeed along the axis, shaped by the same curves and the power's share of
+// maxPower) in its stored vector, which the parts that ride the air read and clear. Main thread.
 
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameEvents.h"
@@ -51,6 +54,7 @@ public:
     ZZ_FIELD(float, idleTime);
     ZZ_FIELD(float, runTime);
     ZZ_FIELD(float, hearingRangeSq);
+    ZZ_FIELD(float, windSpeed);
     ZZ_PRIVATE_FIELD(float, phaseTimer);
     ZZ_PRIVATE_FIELD(bool, blowing);
     ZZ_PRIVATE_FIELD(bool, active);
@@ -58,6 +62,7 @@ public:
     ZZ_PRIVATE_FIELD(float, power);
     ZZ_PRIVATE_FIELD(BodyList*, bodies);
     ZZ_PRIVATE_FIELD(PartList*, pendingParts);
+    ZZ_PRIVATE_FIELD(PartList*, windParts);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, rotorSpin);
     ZZ_PRIVATE_FIELD(ZozezEngine::BoxCollider*, streamBox);
     ZZ_PRIVATE_FIELD(ZozezEngine::AudioSource*, loopSource);
@@ -124,6 +129,8 @@ public:
     float get_SpinDownAngle() { return spinDownAngle; }
     BodyList* get_Bodies() { return bodies; }
     PartList* get_PendingParts() { return pendingParts; }
+    // The air's velocity at a point of the stream while the blower runs at its current power.
+    ZozezEngine::Vector3 WindAt(ZozezEngine::Vector3 point);
 
 private:
     void WaitIdle();

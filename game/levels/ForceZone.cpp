@@ -1,5 +1,6 @@
 #include "game/levels/ForceZone.h"
 
+#include "game/core/contraption/ContraptionPart.h"
 #include "game/levels/LevelTriggerBase.h"
 
 #include "managed/engine/Animation.h"
@@ -66,6 +67,9 @@ void ForceZone::ApplyForces()
         if (!IsAlive(body))
             continue;
         const Vector3 position = object->get_transform()->get_position();
+        if (zoneMode == kDirectional || zoneMode == kOscillating)
+            if (auto* part = object->GetComponent<ContraptionPart>(); IsAlive(part))
+                part->set_StoredVector(Direction() * (windSpeed * (zoneMode == kOscillating ? Swing(oscillation) : 1.0F)));
         if (zoneMode == kDirectional)
         {
             Vector3 force = Direction() * forceStrength;
@@ -85,19 +89,23 @@ void ForceZone::ApplyForces()
     }
 }
 
-void ForceZone::Oscillate(int32_t kind, ZozezEngine::Rigidbody* body)
+float ForceZone::Swing(int32_t kind)
 {
     const float t = ZozezEngine::Time::get_time();
-    float w = 0.0F;
     if (kind == 0)
-        w = std::sin(t);
-    else if (kind == 1)
-        w = std::cos(t);
-    else if (kind == 2 || kind == 3)
-        w = std::fabs(std::cos(t));
-    else
+        return std::sin(t);
+    if (kind == 1)
+        return std::cos(t);
+    if (kind == 2 || kind == 3)
+        return std::fabs(std::cos(t));
+    return 0.0F;
+}
+
+void ForceZone::Oscillate(int32_t kind, ZozezEngine::Rigidbody* body)
+{
+    if (kind < 0 || kind > 3)
         return;
-    body->AddForce(Direction() * forceStrength * w);
+    body->AddForce(Direction() * forceStrength * Swing(kind));
 }
 
 void ForceZone::OnCollisionEnter(ZozezEngine::Collision* collision)

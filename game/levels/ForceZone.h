@@ -5,7 +5,10 @@
 // In bumper mode (3) it is solid and throws bodies that hit its sides back out at least at
 // forceStrength. componentNames restrict the bodies by the component types they carry
 // (filterMode 0) or lack (1). Each entering collider that passes the filter is recorded once
-// and each leaving collider removes one record. Main thread.
+// and each leaving collider removes one record. A directional or oscillating zone also moves
+// the air: every physics step it writes its wind (windSpeed along forceAngle, varying as its
+// force does) into the stored vector of each contraption part inside, which the parts that
+// ride the air read and clear. Main thread.
 
 #include "managed/engine/Collider.h"
 #include "managed/engine/Collision.h"
@@ -37,6 +40,7 @@ public:
     ZZ_FIELD(ObjectList*, bodiesInside);
     ZZ_FIELD(ZozezEngine::Vector3, centerOffset);
     ZZ_FIELD(int32_t, zoneMode);
+    ZZ_FIELD(float, windSpeed);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -55,6 +59,8 @@ public:
     ZZ_METHOD(Oscillate);
     void Bounce(ZozezEngine::GameObject* object);
     ZZ_METHOD(Bounce);
+    // The oscillating factor of kind 0 to 3 at the current time (0 for any other kind).
+    static float Swing(int32_t kind);
     // The unit vector of forceAngle in the x-y plane.
     ZozezEngine::Vector3 Direction();
 

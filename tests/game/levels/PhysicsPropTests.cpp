@@ -9,6 +9,7 @@
 
 #include "Runtime/Time/TimeManager.h"
 
+#include "game/core/contraption/ContraptionPart.h"
 #include "game/core/contraption/GameLinks.h"
 #include "game/core/parts/Blast.h"
 #include "game/core/parts/ExplosivePart.h"
@@ -416,6 +417,30 @@ TEST_F(ForceZoneTest, BodiesInsideArePushedAlongTheAngleUntilTheyLeave)
     EXPECT_NEAR(speed, BodyOf(body)->get_velocity().x, 1e-3F);
 }
 
+// A directional zone moves the air: each step it writes its wind into the stored vector of the
+// contraption parts inside (the lift parts read and clear it), not of a part outside.
+TEST_F(ForceZoneTest, APartInsideADirectionalZoneGetsItsWindEveryStep)
+{
+    ForceZone* zone = MakeZone(Vector3(0.0F, 80.0F, 0.0F), 90.0F);
+    zone->windSpeed = 7.0F;
+    GameObject* inside = Body(Vector3(0.0F, 80.0F, 0.0F), 1.0F);
+    BodyOf(inside)->set_useGravity(false);
+    auto* part = inside->AddComponent<ContraptionPart>();
+    GameObject* outside = Body(Vector3(20.0F, 80.0F, 0.0F), 1.0F);
+    BodyOf(outside)->set_useGravity(false);
+    auto* away = outside->AddComponent<ContraptionPart>();
+    Frames(2);
+    EXPECT_NEAR(7.0F, part->get_StoredVector().y, 1e-4F);
+    EXPECT_NEAR(0.0F, part->get_StoredVector().x, 1e-4F);
+    EXPECT_EQ(Vector3(), away->get_StoredVector());
+    part->set_StoredVector(Vector3());
+    RunGameFrame(0.02);
+    EXPECT_NEAR(7.0F, part->get_StoredVector().y, 1e-4F) << "written again in the next step";
+    zone->windSpeed = 0.0F;
+    RunGameFrame(0.02);
+    EXPECT_EQ(Vector3(), part->get_StoredVector()) << "a zone without wind moves no air";
+}
+
 TEST_F(ForceZoneTest, AnEntryPassingTheFilterForSeveralNamesIsRecordedOnceAndLeavesOnce)
 {
     ForceZone* zone = MakeZone(Vector3(0.0F, -300.0F, 0.0F), 0.0F);
@@ -750,6 +775,28 @@ TEST_F(BlowerTest, TheStreamPushesBodiesAlongItsAxisThroughItsPhasesAndSilentlyW
     EventDispatcher<GameEvent>::Send(GameEvent(1));
     EXPECT_TRUE(blower->get_Paused());
     EXPECT_EQ(Blower::kIdle, blower->get_Phase());
+}
+
+// The running stream is wind for the parts in it: windSpeed along the axis at full power,
+// nothing while the blower is still paused.
+TEST_F(BlowerTest, APartInTheStreamGetsItsWindOnlyWhileItBlows)
+{
+    Blower* blower = MakeBlower(Vector3(-50.0F, 200.0F, 0.0F));
+    blower->windSpeed = 4.0F;
+    blower->alwaysOn = true;
+    GameObject* body = Body(Vector3(-50.0F, 204.0F, 0.0F), 1.0F);
+    BodyOf(body)->set_useGravity(false);
+    auto* part = body->AddComponent<ContraptionPart>();
+    Frames(3);
+    EXPECT_EQ(Vector3(), part->get_StoredVector()) << "paused";
+    EventDispatcher<GameEvent>::Send(GameEvent(2));
+    Frames(30);
+    ASSERT_TRUE(blower->get_Active());
+    BodyOf(body)->set_velocity(Vector3());
+    body->get_transform()->set_position(Vector3(-50.0F, 204.0F, 0.0F));
+    RunGameFrame(0.02);
+    EXPECT_NEAR(4.0F, part->get_StoredVector().y, 1e-3F);
+    EXPECT_NEAR(0.0F, part->get_StoredVector().x, 1e-4F);
 }
 
 TEST_F(BlowerTest, TheForceFallsOffAcrossAndAlongTheStream)

@@ -25,13 +25,10 @@ namespace
 // placed by a shipped level. An entry is taken off once a level uses it; the test fails both
 // when a family or kind is unused without being listed and when a listed one is used.
 const std::set<std::string> kFamiliesStillToShip = {
-    "BoxPartScript",        "ForcePartScript",      "FlapPartScript",         "SpringLinkPartScript",
-    "StrutPartScript",      "DrivenJointPartScript", "RopePartScript",        "ExpandingPartScript",
-    "SwapVisualPartScript", "EffectSwitchPartScript", "ScalingPartScript",
+    "BoxPartScript", "SpringLinkPartScript", "ScalingPartScript",
 };
 const std::set<std::string> kObjectKindsStillToShip = {
     "InflatingTargetScript",
-    "UprightRotationScript",
 };
 // The script files of the level objects: each of their scripts is a level-object kind, which
 // a prefab of data/assets/levels must carry and a shipped level must place.
