@@ -33,6 +33,8 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/ScreenManagerLinux.h"
 #include "Runtime/Substance/ProceduralServices.h"
+#include "Runtime/Text/CachedTextMesh.h"
+#include "Runtime/Text/TextHooks.h"
 #include "Runtime/Utilities/Argv.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/RunLoop.h"
@@ -396,6 +398,12 @@ void InstallPlayerGraphics()
     s_RepaintGUI = services.renderGUI;
     services.renderGUI = &RepaintGUIAndCaptureFrame;
     services.setDefaultFont = [] { SetDefaultFont(nullptr); };
+    // The text frame moves on and the text mesh cache forgets the layouts unused for
+    // more than five frames (a running clock's texts would otherwise pile up).
+    services.advanceDynamicFontFrame = [] {
+        AdvanceTextFrame();
+        CachedTextMesh::GarbageCollect();
+    };
     ConnectProceduralServices();
     services.integrateProceduralTextures = &IntegrateProceduralTextures;
     GetMeshBatchingSettings().dynamicBatchingEnabled = &IsDynamicBatchingEnabled;

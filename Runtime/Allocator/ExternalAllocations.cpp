@@ -9,6 +9,15 @@
 
 namespace
 {
+// Nodes of the registry given back by an erase, kept for the next registration: a buffer
+// that is released and registered again every frame costs no allocation. Only touched
+// with the registry's mutex held, as every allocation and free of its nodes is.
+struct FreeNode
+{
+    FreeNode* next;
+};
+FreeNode* s_FreeNodes = nullptr;
+
 template <class T>
 struct ExternalAllocationNodeAllocator
 {
@@ -18,14 +27,31 @@ struct ExternalAllocationNodeAllocator
     ExternalAllocationNodeAllocator(const ExternalAllocationNodeAllocator<U>&)
     {
     }
+    static_assert(sizeof(T) >= sizeof(FreeNode) && alignof(T) >= alignof(FreeNode), "a free node fits in a map node");
     T* allocate(size_t n)
     {
+        if (n == 1 && s_FreeNodes != nullptr)
+        {
+            FreeNode* node = s_FreeNodes;
+            s_FreeNodes = node->next;
+            return reinterpret_cast<T*>(node);
+        }
         void* p = MallocWithLabel(n * sizeof(T), alignof(T), kMemMemoryProfiler, 0, __FILE__, __LINE__);
         if (p == nullptr)
             throw std::bad_alloc();
         return static_cast<T*>(p);
     }
-    void deallocate(T* p, size_t) { FreeWithLabel(p, kMemMemoryProfiler); }
+    void deallocate(T* p, size_t n)
+    {
+        if (n == 1)
+        {
+            auto* node = reinterpret_cast<FreeNode*>(p);
+            node->next = s_FreeNodes;
+            s_FreeNodes = node;
+            return;
+        }
+        FreeWithLabel(p, kMemMemoryProfiler);
+    }
     template <class U>
     bool operator==(const ExternalAllocationNodeAllocator<U>&) const
     {

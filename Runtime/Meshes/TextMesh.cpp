@@ -155,9 +155,15 @@ void TextMesh::ApplyToMesh()
         return;
     ++m_RebuildCount;
     Font* font = GetFont();
+    // Text meshes are rebuilt on the main thread, one at a time: the conversion and the
+    // vertex streams below keep their storage from one rebuild to the next.
+    static std::vector<uint16_t> s_Units;
+    static std::vector<Vector3f> s_Positions;
+    static std::vector<ColorRGBA32> s_Colors;
+    static std::vector<Vector2f> s_Uvs;
     const CachedTextMesh* layout = nullptr;
     {
-        const UTF16String text(m_Text.c_str());
+        const UTF16String text = UTF16String::BorrowConverted(m_Text.c_str(), s_Units);
         layout = CachedTextMesh::Get(text, font, m_Anchor, m_Alignment, 0.0F, m_TabSize, m_LineSpacing, m_RichText,
                                      false, m_Color, m_FontSize, m_FontStyle);
     }
@@ -181,27 +187,39 @@ void TextMesh::ApplyToMesh()
 
     // Layouts are bounded by the font system's character limit; a larger one draws nothing.
     const size_t vertexCount = geometry.vertices.size() <= Mesh::kMaxVertexCount ? geometry.vertices.size() : 0;
-    std::vector<Vector3f> positions(vertexCount);
-    std::vector<ColorRGBA32> colors(vertexCount);
-    std::vector<Vector2f> uvs(vertexCount);
+    std::vector<Vector3f>& positions = s_Positions;
+    positions.resize(vertexCount);
+    s_Colors.resize(vertexCount);
+    s_Uvs.resize(vertexCount);
     for (size_t i = 0; i < vertexCount; ++i)
     {
         positions[i] = matrix.MultiplyPoint3(geometry.vertices[i].position);
-        colors[i] = geometry.vertices[i].color;
-        uvs[i] = geometry.vertices[i].uv0;
+        s_Colors[i] = geometry.vertices[i].color;
+        s_Uvs[i] = geometry.vertices[i].uv0;
     }
-    mesh->Clear(false);
+    // A text of as many vertices as the mesh holds (a running clock's digits) is written
+    // over the mesh's own vertex data; clearing it would free that data and allocate it again.
+    constexpr uint32_t kTextChannels = kChannelMaskVertex | kChannelMaskColor | (1u << kShaderChannelTexCoord0);
+    const bool sameVertices = vertexCount != 0 && mesh->GetVertexCount() == vertexCount &&
+                              mesh->GetAvailableChannels() == kTextChannels;
+    if (!sameVertices)
+        mesh->Clear(false);
     mesh->SetVertices(positions.data(), uint32_t(vertexCount));
     if (vertexCount != 0)
     {
-        mesh->SetColorsConverted(colors.data(), uint32_t(vertexCount));
-        mesh->SetUv(0, uvs.data(), uint32_t(vertexCount));
+        mesh->SetColorsConverted(s_Colors.data(), uint32_t(vertexCount));
+        mesh->SetUv(0, s_Uvs.data(), uint32_t(vertexCount));
         const int subMeshCount = std::max<int>(1, int(geometry.submeshes.size()));
         mesh->SetSubMeshCount(subMeshCount, false);
-        for (size_t s = 0; s < geometry.submeshes.size(); ++s)
+        for (int s = 0; s < subMeshCount; ++s)
         {
-            const std::vector<uint16_t>& indices = geometry.submeshes[s];
-            mesh->SetTriangles(indices.data(), uint32_t(indices.size()), int(s), kPrimitiveTriangles,
+            // A submesh without triangles is empty after a clear; a kept mesh's is emptied.
+            const std::vector<uint16_t>* indices =
+                size_t(s) < geometry.submeshes.size() ? &geometry.submeshes[size_t(s)] : nullptr;
+            if (indices == nullptr && !sameVertices)
+                continue;
+            mesh->SetTriangles(indices != nullptr ? indices->data() : nullptr,
+                               indices != nullptr ? uint32_t(indices->size()) : 0U, s, kPrimitiveTriangles,
                                kSetTrianglesIndices16 | kSetTrianglesNoBounds);
         }
     }

@@ -11,10 +11,15 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace
 {
 std::vector<CachedTextMesh*> s_TextMeshCache;
+// Generators collected from the cache, kept with their storage for the next new request
+// (a running clock's text is new every frame). At most kSpareTextMeshes are kept.
+std::vector<CachedTextMesh*> s_SpareTextMeshes;
+constexpr size_t kSpareTextMeshes = 16;
 int32_t s_DefaultFontID = 0;
 CachedTextMesh::DrawFunction s_DrawTextMesh = nullptr;
 constexpr int32_t kTextMeshKeepFrames = 5;
@@ -97,7 +102,17 @@ CachedTextMesh* CachedTextMesh::Get(const UTF16String& text, Font* font, int32_t
     if (overrideRequested)
         ZZ_LOG_WARNING("%s", kFontOverrideMessage);
 
-    CachedTextMesh* mesh = new CachedTextMesh();
+    CachedTextMesh* mesh = nullptr;
+    if (!s_SpareTextMeshes.empty())
+    {
+        mesh = s_SpareTextMeshes.back();
+        s_SpareTextMeshes.pop_back();
+        mesh->m_LastUsedFrame = 0;
+    }
+    else
+    {
+        mesh = new CachedTextMesh();
+    }
     mesh->m_WordWrapWidth = wordWrapWidth;
     mesh->m_Anchor = anchor == kAnyAnchor ? 0 : anchor;
     mesh->m_Alignment = alignment;
@@ -135,10 +150,27 @@ void CachedTextMesh::Generate()
     settings.sizeScale = 1.0F;
     settings.generateOutOfBounds = false;
 
-    std::vector<UIVertex> vertices;
-    TextLayout layout(m_Text, font, settings, vertices);
+    // One layout and vertex list are kept for the generations on the main thread. Preparing
+    // may rebuild a font's texture, which lays every text mesh out again from inside this
+    // call: a generation started while the kept ones are in use gets its own.
+    static std::vector<UIVertex> s_Vertices;
+    static std::unique_ptr<TextLayout> s_Layout;
+    static bool s_InUse = false;
+    std::vector<UIVertex> ownVertices;
+    std::unique_ptr<TextLayout> ownLayout;
+    const bool kept = !s_InUse;
+    std::vector<UIVertex>& vertices = kept ? s_Vertices : ownVertices;
+    std::unique_ptr<TextLayout>& held = kept ? s_Layout : ownLayout;
+    if (held == nullptr)
+        held = std::make_unique<TextLayout>(m_Text, font, settings, vertices);
+    else
+        held->Reset(m_Text, font, settings, vertices);
+    TextLayout& layout = *held;
+    s_InUse = true;
     layout.Prepare();
     layout.Generate();
+    if (kept)
+        s_InUse = false;
     m_Rect = layout.GetBounds();
 
     m_Geometry.vertices.resize(vertices.size());
@@ -148,9 +180,12 @@ void CachedTextMesh::Generate()
         m_Geometry.vertices[i].color = vertices[i].color;
         m_Geometry.vertices[i].uv0 = vertices[i].uv0;
     }
-    m_Geometry.submeshes.assign(size_t(layout.GetMaterialCount()), std::vector<uint16_t>());
+    m_Geometry.submeshes.resize(size_t(layout.GetMaterialCount()));
     for (int32_t material = 0; material < layout.GetMaterialCount(); ++material)
-        m_Geometry.submeshes[size_t(material)] = layout.GetIndices(material);
+    {
+        const std::vector<uint16_t>& indices = layout.GetIndices(material);
+        m_Geometry.submeshes[size_t(material)].assign(indices.begin(), indices.end());
+    }
     m_Geometry.boundsMin = Vector3f(std::min({0.0F, m_Rect.x, m_Rect.x + m_Rect.width}),
                                     std::min({0.0F, m_Rect.y, m_Rect.y + m_Rect.height}), 0.0F);
     m_Geometry.boundsMax = Vector3f(std::max({0.0F, m_Rect.x, m_Rect.x + m_Rect.width}),
@@ -166,7 +201,10 @@ void CachedTextMesh::GarbageCollect()
         CachedTextMesh* mesh = s_TextMeshCache[i];
         if (frame - mesh->m_LastUsedFrame > kTextMeshKeepFrames)
         {
-            delete mesh;
+            if (s_SpareTextMeshes.size() < kSpareTextMeshes)
+                s_SpareTextMeshes.push_back(mesh);
+            else
+                delete mesh;
             s_TextMeshCache.erase(s_TextMeshCache.begin() + std::ptrdiff_t(i));
         }
     }
@@ -177,6 +215,9 @@ void CachedTextMesh::Flush()
     for (CachedTextMesh* mesh : s_TextMeshCache)
         delete mesh;
     s_TextMeshCache.clear();
+    for (CachedTextMesh* mesh : s_SpareTextMeshes)
+        delete mesh;
+    s_SpareTextMeshes.clear();
 }
 
 size_t CachedTextMesh::GetCacheSize()

@@ -28,10 +28,13 @@ public:
         first.color = color;
         first.size = size;
         first.material = material;
-        m_States.push_back(first);
+        Push(first);
     }
 
-    const TextFormat& Top() const { return m_States.back(); }
+    const TextFormat& Top() const
+    {
+        return m_Count <= kInlineStates ? m_Inline[m_Count - 1] : m_Overflow.back();
+    }
 
     // A closing change pops (never the first state, which unbalanced data could
     // otherwise remove); any other pushes a copy of the top with the change's bits.
@@ -39,11 +42,15 @@ public:
     {
         if ((change.flags & kFormatClosing) != 0)
         {
-            if (m_States.size() > 1)
-                m_States.pop_back();
+            if (m_Count > 1)
+            {
+                if (m_Count > kInlineStates)
+                    m_Overflow.pop_back();
+                --m_Count;
+            }
             return;
         }
-        TextFormat next = m_States.back();
+        TextFormat next = Top();
         next.style |= change.flags & (kFormatBold | kFormatItalic);
         if ((change.flags & kFormatColor) != 0)
             next.color = change.color;
@@ -51,9 +58,24 @@ public:
             next.size = change.size;
         if ((change.flags & kFormatMaterial) != 0)
             next.material = change.material;
-        m_States.push_back(next);
+        Push(next);
     }
 
 private:
-    std::vector<TextFormat> m_States;
+    // The first states are kept in place, so that a text with little or no markup walks
+    // its formats without building anything on the heap.
+    static constexpr int32_t kInlineStates = 4;
+
+    void Push(const TextFormat& state)
+    {
+        if (m_Count < kInlineStates)
+            m_Inline[m_Count] = state;
+        else
+            m_Overflow.push_back(state);
+        ++m_Count;
+    }
+
+    TextFormat m_Inline[kInlineStates];
+    int32_t m_Count = 0;
+    std::vector<TextFormat> m_Overflow;
 };

@@ -3,6 +3,7 @@
 namespace
 {
 TextHooks s_TextHooks;
+int32_t s_TextFrame = 0;
 } // namespace
 
 TextHooks& GetTextHooks()
@@ -12,5 +13,10 @@ TextHooks& GetTextHooks()
 
 int32_t GetTextFrameCount()
 {
-    return s_TextHooks.frameCount ? s_TextHooks.frameCount() : 0;
+    return s_TextHooks.frameCount ? s_TextHooks.frameCount() : s_TextFrame;
+}
+
+void AdvanceTextFrame()
+{
+    ++s_TextFrame;
 }

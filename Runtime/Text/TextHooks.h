@@ -44,5 +44,8 @@ struct TextHooks
 
 TextHooks& GetTextHooks();
 
-// The frame counter through the hook (0 while it is empty).
+// The frame counter through the hook; while it is empty, the text frame that
+// AdvanceTextFrame counts.
 int32_t GetTextFrameCount();
+// Advances the text frame by one: the player loop's once-per-frame step of the text system.
+void AdvanceTextFrame();

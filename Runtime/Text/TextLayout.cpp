@@ -43,20 +43,60 @@ TextLayout::TextLayout(const UTF16String& text, Font* font, const TextLayoutSett
                        std::vector<UIVertex>& vertices)
     : m_Vertices(&vertices)
     , m_Font(font)
-    , m_FontSize(0)
-    , m_Scale(settings.scale)
     , m_Text(text)
-    , m_Alignment(settings.alignment)
-    , m_Extents(settings.extents)
-    , m_RichText(settings.richText)
-    , m_PixelCorrect(settings.pixelCorrect)
-    , m_FontStyle(settings.fontStyle)
-    , m_TabSize(settings.tabSize)
-    , m_LineSpacing(settings.lineSpacing)
-    , m_SizeScale(settings.sizeScale)
-    , m_GenerateOutOfBounds(settings.generateOutOfBounds)
     , m_FormatStack(settings.fontStyle, settings.color, 0, 0)
 {
+    Start(font, settings, vertices);
+}
+
+void TextLayout::Reset(const UTF16String& text, Font* font, const TextLayoutSettings& settings,
+                       std::vector<UIVertex>& vertices)
+{
+    m_Text = UTF16String::Borrow(text.text, text.length);
+    m_FormatChanges.clear();
+    for (std::vector<uint16_t>& list : m_IndexLists)
+        list.clear();
+    m_CharLineHeights.clear();
+    m_CursorPositions.clear();
+    m_LineStarts.clear();
+    m_LineHeights.clear();
+    m_CharWidths.clear();
+    Start(font, settings, vertices);
+}
+
+void TextLayout::Start(Font* font, const TextLayoutSettings& settings, std::vector<UIVertex>& vertices)
+{
+    m_Vertices = &vertices;
+    m_Font = font;
+    m_Scale = settings.scale;
+    m_Alignment = settings.alignment;
+    m_Extents = settings.extents;
+    m_RichText = settings.richText;
+    m_PixelCorrect = settings.pixelCorrect;
+    m_FontStyle = settings.fontStyle;
+    m_TabSize = settings.tabSize;
+    m_LineSpacing = settings.lineSpacing;
+    m_SizeScale = settings.sizeScale;
+    m_GenerateOutOfBounds = settings.generateOutOfBounds;
+    m_NextFormatChange = 0;
+    m_CharIndex = 0;
+    m_PreviousChar = -1;
+    m_WordStart = 0;
+    m_LineStart = 0;
+    m_Length = 0;
+    m_MaterialCount = 1;
+    m_LineHeight = 0.0F;
+    m_LineWidth = 0.0F;
+    m_WordWidth = 0.0F;
+    m_LineWidthBeforeSpaces = 0.0F;
+    m_WordStartX = 0.0F;
+    m_PendingSpaceWidth = 0.0F;
+    m_PendingSpaceCount = 0;
+    m_MaxLineWidth = 0.0F;
+    m_Cursor = Vector3f();
+    m_DefaultLineHeight = 0.0F;
+    m_Fits = true;
+    m_WriteQuad = 0;
     const int32_t baseSize = settings.fontSize != 0 ? settings.fontSize : (font != nullptr ? font->GetFontSize() : 0);
     m_FontSize = TruncateLayoutSize(std::floor(settings.sizeScale * static_cast<float>(baseSize) + 0.5F));
     m_FormatStack = TextFormatStack(settings.fontStyle, settings.color, m_FontSize, 0);

@@ -74,6 +74,12 @@ public:
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
 
+    // Starts over as a new layout of these arguments would, its lists keeping their storage,
+    // so that a layout kept for repeated use allocates nothing once they are large enough.
+    // The text is borrowed: it must outlive the layout's use.
+    void Reset(const UTF16String& text, Font* font, const TextLayoutSettings& settings,
+               std::vector<UIVertex>& vertices);
+
     // Parses markup, caches glyphs, sizes the outputs; whether the first line fits.
     bool Prepare();
     // Lays the text out; false when it stopped on vertical overflow.
@@ -97,6 +103,7 @@ public:
     const std::vector<TextFormatChange>& GetFormatChanges() const { return m_FormatChanges; }
 
 private:
+    void Start(Font* font, const TextLayoutSettings& settings, std::vector<UIVertex>& vertices);
     float Round(float value) const;
     float HeightAsked(int32_t index) const;
     float MaxHeightAsked(int32_t first, int32_t end) const;

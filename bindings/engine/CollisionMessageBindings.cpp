@@ -32,7 +32,9 @@ ScriptingObjectPtr CollisionToScripting(void* nativeRecord)
     if (nativeRecord == nullptr || classes == nullptr || classes->collision == nullptr ||
         classes->contactPoint == nullptr)
         return nullptr;
-    Collision native;
+    // Contact messages are sent on the main thread, one at a time: the conversion's contact
+    // list keeps its storage from one message to the next.
+    static Collision native;
     ConvertContactRecord(*static_cast<const ContactRecord*>(nativeRecord), native);
 
     auto* collision = static_cast<ScriptCollision*>(scripting_object_new(classes->collision));

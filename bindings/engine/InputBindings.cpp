@@ -15,6 +15,7 @@
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/TouchInput.h"
 #include "platform/runtime/ObjectLayout.h"
+#include "platform/runtime/Strings.h"
 
 #include <cstddef>
 #include <new>
@@ -24,6 +25,15 @@ namespace
 {
 static_assert(sizeof(Touch) == 40 && offsetof(Touch, position) == 4 && offsetof(Touch, phase) == 36,
               "scripts read touches as 40-byte records");
+
+// A key, axis or button name as UTF-8, in a buffer kept for the main thread: the scripts
+// ask for the same names every frame, and a look-up then builds nothing on the heap.
+const std::string& InputName(ScriptingStringPtr name)
+{
+    static std::string buffer;
+    Managed::ToUtf8(name, buffer);
+    return buffer;
+}
 
 // ---- Input ---------------------------------------------------------------------------------
 
@@ -44,22 +54,22 @@ bool Input_CUSTOM_GetKeyDownInt(int32_t key)
 
 bool Input_CUSTOM_GetKeyUpString(ScriptingStringPtr name)
 {
-    return ScriptGetKeyUpString(MonoStringToCpp(name).c_str());
+    return ScriptGetKeyUpString(InputName(name).c_str());
 }
 
 float Input_CUSTOM_GetAxis(ScriptingStringPtr axisName)
 {
-    return GetInputManager().GetAxis(MonoStringToCpp(axisName));
+    return GetInputManager().GetAxis(InputName(axisName));
 }
 
 float Input_CUSTOM_GetAxisRaw(ScriptingStringPtr axisName)
 {
-    return GetInputManager().GetAxisRaw(MonoStringToCpp(axisName));
+    return GetInputManager().GetAxisRaw(InputName(axisName));
 }
 
 bool Input_CUSTOM_GetButtonDown(ScriptingStringPtr buttonName)
 {
-    return GetInputManager().GetButtonDown(MonoStringToCpp(buttonName));
+    return GetInputManager().GetButtonDown(InputName(buttonName));
 }
 
 bool Input_CUSTOM_GetMouseButton(int32_t button)

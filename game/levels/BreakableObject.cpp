@@ -382,7 +382,9 @@ void PartStrikeBreaker::OnCollisionEnter(ZozezEngine::Collision* collision)
     ZozezEngine::Collider* collider = collision->get_collider();
     if (!ZozezEngine::IsAlive(collider))
         return;
-    auto* part = collider->get_gameObject()->GetComponent<ContraptionPart>();
+    // A running part touches through its collider copies and a punch through its head, both
+    // children of the part: the part is the nearest one up the hierarchy.
+    auto* part = collider->get_gameObject()->GetComponentInParent<ContraptionPart>();
     if (!ZozezEngine::IsAlive(part) || part->partType != ContraptionPart::kTypeAlwaysCopied)
         return;
     if (!ZozezEngine::IsAlive(breakable))

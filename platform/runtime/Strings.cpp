@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <limits>
-#include <vector>
 
 namespace Managed
 {
@@ -109,26 +108,32 @@ System::String* NewString(const char* utf8, size_t byteLength)
 {
     if (utf8 == nullptr)
         return nullptr;
-    std::vector<char16_t> units;
-    units.reserve(byteLength);
+    // Two passes over the bytes, counting the code units and then writing them into the
+    // string itself, so that no buffer is built on the way.
     const auto* text = reinterpret_cast<const unsigned char*>(utf8);
-    size_t i = 0;
-    while (i < byteLength)
+    size_t units = 0;
+    for (size_t i = 0; i < byteLength;)
+        units += DecodeUtf8(text, byteLength, i) >= 0x10000 ? 2 : 1;
+    if (units > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        return nullptr;
+    System::String* string = AllocateString(static_cast<int32_t>(units));
+    if (string == nullptr)
+        return nullptr;
+    char16_t* out = string->Chars();
+    for (size_t i = 0; i < byteLength;)
     {
         const char32_t cp = DecodeUtf8(text, byteLength, i);
         if (cp >= 0x10000)
         {
-            units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+            *out++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
         }
         else
         {
-            units.push_back(static_cast<char16_t>(cp));
+            *out++ = static_cast<char16_t>(cp);
         }
     }
-    if (units.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        return nullptr;
-    return NewStringUtf16(units.data(), static_cast<int32_t>(units.size()));
+    return string;
 }
 
 System::String* NewString(const char* utf8)
@@ -148,8 +153,15 @@ System::String* EmptyString()
 std::string ToUtf8(const System::String* string)
 {
     std::string out;
+    ToUtf8(string, out);
+    return out;
+}
+
+void ToUtf8(const System::String* string, std::string& out)
+{
+    out.clear();
     if (string == nullptr)
-        return out;
+        return;
     const char16_t* chars = string->Chars();
     const int32_t length = string->m_Length;
     out.reserve(static_cast<size_t>(length));
@@ -170,7 +182,6 @@ std::string ToUtf8(const System::String* string)
             AppendUtf8(out, unit);
         }
     }
-    return out;
 }
 
 int32_t GetStringLength(const System::String* string)

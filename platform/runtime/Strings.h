@@ -22,6 +22,8 @@ System::String* EmptyString();
 
 // UTF-8 text of a string; null gives "".
 std::string ToUtf8(const System::String* string);
+// The same into out, which keeps its storage.
+void ToUtf8(const System::String* string, std::string& out);
 int32_t GetStringLength(const System::String* string);
 // Ordinal equality; two nulls are equal.
 bool StringEquals(const System::String* a, const System::String* b);

@@ -561,15 +561,15 @@ TEST(LevelPlayerTest, ADrivenCarClimbsTheSlopeAFreeCarRollsBackDown)
 // from the central part, a strut over a frame, a punch with a frame in front and a flap.
 TEST(LevelPlayerTest, PartFamiliesOnAFieldPushFlyHangStrutPunchAndFlap)
 {
-    // Propeller 4 at 0; thrusters 33 at 10, 20 (too soon) and 80; punch 41 at 10; sprung
+    // Propeller 4 at 0; thrusters 33 at 10, 20 (too soon) and 80; punch 45 at 10; sprung
     // link (9 once running) at 50 and 70; flap 29 at 150.
-    const RunPlan plan{"0:4 10:33 10:41 20:33 50:9 70:9 80:33 150:29",
-                       "0 5 20 30 45 60 70 90 100 120 145 155 170 200", "4 9 10 28 29 33 41"};
+    const RunPlan plan{"0:4 10:33 10:45 20:33 50:9 70:9 80:33 150:29",
+                       "0 5 20 30 45 60 70 90 100 120 145 155 170 200", "4 9 10 28 29 33 45"};
     const std::string sources = WriteSources("level-player-field-sources", "Field", LevelPath("Field"), 200, plan);
     WriteRecord(sources, "Families",
                 {{-9, 0, 5}, {-9, 1, 29}, {-7, 0, 18}, {-7, 1, 33}, {-5, 0, 33}, {-3, 0, 18}, {-3, 1, 18},
                  {-3, 2, 18}, {-2, 2, 10}, {-2, 1, 11}, {-1, 0, 18}, {-1, 1, 18}, {-1, 2, 18}, {1, 0, 5},
-                 {1, 1, 28}, {3, 0, 18}, {3, 1, 41}, {4, 1, 5}, {9, 0, 5}, {9, 1, 4}, {10, 0, 39}, {10, 0, 16}});
+                 {1, 1, 28}, {3, 0, 18}, {3, 1, 45}, {4, 1, 5}, {9, 0, 5}, {9, 1, 4}, {10, 0, 39}, {10, 0, 16}});
     WriteFieldLevel(sources, "Field", "FamiliesRecord");
     const ProgramRun run = BuildAndRunSources("level-player-field", sources);
     ASSERT_EQ(0, run.status) << run.output;
@@ -645,16 +645,16 @@ TEST(LevelPlayerTest, PartFamiliesOnAFieldPushFlyHangStrutPunchAndFlap)
     }
 
     // The punch cuts the front frame's weld, drives its head out about 2.5 and returns.
-    EXPECT_EQ("False", Text(one(5, 41), "head"));
+    EXPECT_EQ("False", Text(one(5, 45), "head"));
     EXPECT_LT(JointsAt(lines, 20), JointsAt(lines, 5)) << text;
-    EXPECT_EQ("True", Text(one(20, 41), "head"));
+    EXPECT_EQ("True", Text(one(20, 45), "head"));
     float reach = 0.0F;
     for (const int step : {20, 30, 45})
-        reach = std::max(reach, Value(one(step, 41), "reach"));
+        reach = std::max(reach, Value(one(step, 45), "reach"));
     EXPECT_GT(reach, 2.0F);
     EXPECT_LT(reach, 5.5F);
-    EXPECT_EQ("0", Text(one(120, 41), "punch")) << "back after its hold";
-    EXPECT_EQ("False", Text(one(120, 41), "head"));
+    EXPECT_EQ("0", Text(one(120, 45), "punch")) << "back after its hold";
+    EXPECT_EQ("False", Text(one(120, 45), "head"));
 
     // The flap beats one quarter-second stroke on its press, lifting its group.
     EXPECT_EQ("False", Text(one(145, 29), "stroking"));

@@ -137,9 +137,9 @@ constexpr const char* kPartTypeNames[ContraptionPart::kTypeCount] = {
     "Wheel",       "DriveWheel",  "SpringLink",   "Pilot",         "SpringShort", "SpringLong",   "Booster",
     "Pole",        "Umbrella",    "Engine",       "Rocket",        "FrameMetal",  "WheelLarge",   "PoleLong",
     "Wing",        "PropellerFast", "PoweredWheel", "Bellows",     "EngineSmall", "EngineLarge",  "WheelMotor",
-    "Strut",       "Flap",        "Rope",         "Hook",          "WideBase",    "Thruster",     "Lid",
-    "Expander",    "Cargo",       "Switch",       "WheelSticky",   "Link",        "Drag",         "Punch",
-    "Passenger",   "MoodCharacter", "Explosive",    "WideFrame",     "Scaler",      "EffectSwitch",
+    "Strut",       "Flap",        "Rope",         "Hook",          "WideBase",    "Thruster",     "Release",
+    "Expander",    "Cargo",       "Switch",       "WheelSticky",   "Link",        "Drag",         "WideFrame",
+    "Passenger",   "MoodCharacter", "Explosive",    "Punch",         "Scaler",      "EffectSwitch",
 };
 
 int32_t LayerNamed(const char* name)

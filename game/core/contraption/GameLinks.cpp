@@ -10,6 +10,7 @@
 #include "platform/runtime/Objects.h"
 #include "platform/runtime/Strings.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -74,15 +75,23 @@ Managed::Class* FindGameClass(const char* className)
 
 const Managed::Method* FindGameMethod(const char* className, const char* method, int argumentCount)
 {
-    const std::string key = std::string(className) + "::" + method + "/" + std::to_string(argumentCount);
+    // The key is written into one buffer kept for the thread, so a look-up of a method
+    // already found builds nothing on the heap.
+    thread_local std::string key;
+    key.assign(className);
+    key.append("::").append(method).append("/");
+    char count[16];
+    const int written = std::snprintf(count, sizeof count, "%d", argumentCount);
+    key.append(count, size_t(written > 0 ? written : 0));
     auto found = MethodCache().find(key);
     if (found != MethodCache().end() && found->second != nullptr)
         return found->second;
+    const std::string missed = key;
     Managed::Class* klass = FindGameClass(className);
     const Managed::Method* resolved = klass != nullptr ? Managed::FindMethod(klass, method, argumentCount, 0) : nullptr;
     // Misses are not cached: a class may be registered later (tests add assemblies).
     if (resolved != nullptr)
-        MethodCache()[key] = resolved;
+        MethodCache()[missed] = resolved;
     return resolved;
 }
 

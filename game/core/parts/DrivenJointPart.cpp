@@ -179,10 +179,21 @@ void DrivenJointPart::IgnoreHeadCollisions()
     Collider* headCollider = head->GetComponent<Collider>();
     if (!IsAlive(headCollider))
         return;
-    Physics::IgnoreCollision(mainCollider, headCollider, true);
+    // The head touches on the copies' layer, so the part's copies are kept off it too (it
+    // starts inside them).
+    const auto ignore = [headCollider](ContraptionPart* part, Collider* own)
+    {
+        if (IsAlive(own))
+            Physics::IgnoreCollision(own, headCollider, true);
+        if (TransformList* copies = part->get_ColliderCopies(); copies != nullptr)
+            for (Transform* copy : *copies)
+                if (IsAlive(copy))
+                    if (Collider* collider = copy->GetComponent<Collider>(); IsAlive(collider))
+                        Physics::IgnoreCollision(collider, headCollider, true);
+    };
+    ignore(this, mainCollider);
     if (enclosingPart != nullptr && IsAlive(enclosingPart))
-        if (Collider* outer = enclosingPart->get_MainCollider(); IsAlive(outer))
-            Physics::IgnoreCollision(outer, headCollider, true);
+        ignore(enclosingPart, enclosingPart->get_MainCollider());
 }
 
 void DrivenJointPart::BeginActivation()

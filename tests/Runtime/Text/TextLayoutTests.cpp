@@ -243,6 +243,81 @@ TEST(TextLayout, RichTextColoursMaterialsAndMarkupQuads)
     EXPECT_FLOAT_EQ(Layout(font, u"<b>A", settings)->QuadX(3), 1);
 }
 
+TEST(TextLayout, FormatsNestedDeepUnwindInOrder)
+{
+    FontScope fonts;
+    Font* font = MakeSyntheticFont(fonts);
+    TextLayoutSettings settings;
+    settings.richText = true;
+    // Six colours nested, an A inside each, then a B after each closing tag: a B takes the
+    // colour of the level it is back at, the last one the base white.
+    constexpr int kDepth = 6;
+    std::u16string text;
+    for (int d = 1; d <= kDepth; ++d)
+        text += u"<color=#0" + std::u16string(1, char16_t(u'0' + d)) + u"0000ff>A";
+    for (int d = 1; d <= kDepth; ++d)
+        text += u"</color>B";
+    const auto laid = Layout(font, text, settings);
+    int depth = 0;
+    bool closing = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == u'<')
+            closing = text[i + 1] == u'/';
+        if (text[i] != u'A' && text[i] != u'B')
+            continue;
+        depth += closing ? -1 : 1;
+        const ColorRGBA32 expected = depth == 0 ? ColorRGBA32(255, 255, 255, 255) : ColorRGBA32(uint8_t(depth), 0, 0, 255);
+        EXPECT_EQ(laid->vertices[4 * i].color, expected) << "character " << i;
+    }
+    EXPECT_EQ(depth, 0);
+}
+
+TEST(TextLayout, AStartedOverLayoutLaysOutAsANewOne)
+{
+    FontScope fonts;
+    Font* font = MakeSyntheticFont(fonts);
+    TextLayoutSettings wide;
+    wide.richText = true;
+    wide.extents = Vector2f(20, 1000);
+    wide.alignment = kTextAlignRight;
+    TextLayoutSettings plain;
+    plain.pixelCorrect = true;
+    plain.lineSpacing = 2.0F;
+    const std::u16string first = u"AA <color=red>AA</color> <material=2>B</material>\tAB AB";
+    const std::u16string second = u"BA\nA";
+    const auto units = [](const std::u16string& t) { return std::vector<uint16_t>(t.begin(), t.end()); };
+    const std::vector<uint16_t> firstUnits = units(first);
+    const std::vector<uint16_t> secondUnits = units(second);
+
+    std::vector<UIVertex> vertices;
+    TextLayout layout(UTF16String(firstUnits.data(), int32_t(firstUnits.size())), font, wide, vertices);
+    layout.Prepare();
+    layout.Generate();
+    const UTF16String secondText(secondUnits.data(), int32_t(secondUnits.size()));
+    layout.Reset(secondText, font, plain, vertices);
+    const bool fits = layout.Prepare() && layout.Generate();
+
+    const auto fresh = Layout(font, second, plain);
+    EXPECT_EQ(fits, fresh->fits);
+    ASSERT_EQ(vertices.size(), fresh->vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i)
+    {
+        EXPECT_EQ(vertices[i].position, fresh->vertices[i].position) << i;
+        EXPECT_EQ(vertices[i].color, fresh->vertices[i].color) << i;
+        EXPECT_EQ(vertices[i].uv0, fresh->vertices[i].uv0) << i;
+    }
+    EXPECT_EQ(layout.GetMaterialCount(), fresh->layout->GetMaterialCount());
+    for (int32_t m = 0; m < kMaxTextMaterials; ++m)
+        EXPECT_EQ(layout.GetIndices(m), fresh->layout->GetIndices(m)) << m;
+    EXPECT_EQ(layout.GetCursorPositions(), fresh->layout->GetCursorPositions());
+    EXPECT_EQ(layout.GetCharWidths(), fresh->layout->GetCharWidths());
+    EXPECT_EQ(layout.GetLineStarts(), fresh->layout->GetLineStarts());
+    EXPECT_EQ(layout.GetLineHeights(), fresh->layout->GetLineHeights());
+    EXPECT_EQ(layout.GetBounds(), fresh->layout->GetBounds());
+    EXPECT_EQ(layout.GetTabSizeInPixels(), fresh->layout->GetTabSizeInPixels());
+}
+
 TEST(TextLayout, InlineImageQuadUsesItsHeightForTheLine)
 {
     FontScope fonts;

@@ -11,6 +11,7 @@
 #include "platform/runtime/ManagedException.h"
 
 #include <algorithm>
+#include <string>
 
 namespace LevelObjectTests
 {
@@ -257,20 +258,32 @@ TEST_F(BreakableTest, APartOfType45StrikingThePropSendsItBelowWithoutBreakingIt)
     auto* breakable = prop->AddComponent<BreakableObject>();
     prop->AddComponent<PartStrikeBreaker>();
 
+    // The part's collider touches, or a child of it (a collider copy, a punch's head).
     struct Case
     {
         int32_t partType;
+        bool throughChild;
         bool sendsBelow;
     };
-    for (const Case& c : {Case{5, false}, Case{45, true}})
+    for (const Case& c : {Case{5, false, false}, Case{45, false, true}, Case{5, true, false}, Case{45, true, true}})
     {
-        SCOPED_TRACE(c.partType);
+        SCOPED_TRACE(std::to_string(c.partType) + (c.throughChild ? " through a child" : ""));
         prop->get_transform()->set_position(Vector3(0.0F, 0.0F, 0.0F));
         GameObject* striker = Make("striker");
         striker->get_transform()->set_position(Vector3(0.0F, 1.5F, 0.0F));
-        striker->AddComponent<ZozezEngine::BoxCollider>();
         striker->AddComponent<ZozezEngine::Rigidbody>();
         striker->AddComponent<ContraptionPart>()->partType = c.partType;
+        if (c.throughChild)
+        {
+            GameObject* copy = Make("copy");
+            copy->get_transform()->set_parent(striker->get_transform());
+            copy->get_transform()->set_localPosition(Vector3(0.0F, 0.0F, 0.0F));
+            copy->AddComponent<ZozezEngine::BoxCollider>();
+        }
+        else
+        {
+            striker->AddComponent<ZozezEngine::BoxCollider>();
+        }
         for (int i = 0; i < 60 && prop->get_transform()->get_position().y > -10.0F; ++i)
             RunGameFrame(0.02);
         EXPECT_EQ(c.sendsBelow, prop->get_transform()->get_position().y < -999.0F);

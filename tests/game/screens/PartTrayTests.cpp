@@ -43,6 +43,9 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <cctype>
+#include <fstream>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -229,6 +232,38 @@ protected:
     PartUnlockRecord* m_Record = nullptr;
     BuildModeUi* m_Ui = nullptr;
 };
+
+// The shipped order and table files name each part by its type's name, which the tray looks
+// up: a prefab whose type is named otherwise gets no place in the order and no table values.
+TEST(PartTrayNames, TheShippedOrderAndTableFilesNameEachPartByItsTypesName)
+{
+    std::map<std::string, int32_t> prefabTypes;
+    for (const char* file : {"/data/assets/parts/FamilyParts.json", "/data/assets/parts/BasicParts.json"})
+    {
+        std::ifstream in(TestSourceDir() + file);
+        const std::regex part(R"re("m_Name": "([A-Za-z]+)".*"m_Script": "[A-Za-z]+PartScript"[^}]*"partType": ([0-9]+))re");
+        std::smatch match;
+        for (std::string line; std::getline(in, line);)
+            if (std::regex_search(line, match, part))
+                prefabTypes[match[1]] = std::stoi(match[2]);
+    }
+    ASSERT_FALSE(prefabTypes.empty());
+    for (const char* file : {"/data/assets/parts/PartOrder.txt", "/data/assets/parts/PartTable.txt"})
+    {
+        std::ifstream in(TestSourceDir() + file);
+        bool first = true;
+        for (std::string line; std::getline(in, line); first = false)
+        {
+            const std::string name = line.substr(0, line.find(' '));
+            if (name.empty() || (first && name == "Part"))
+                continue;
+            SCOPED_TRACE(std::string(file) + ": " + name);
+            const auto found = prefabTypes.find(name);
+            ASSERT_NE(found, prefabTypes.end()) << "a part prefab of that name";
+            EXPECT_EQ(name, Managed::ToUtf8(ContraptionPart::PartTypeName(found->second)));
+        }
+    }
+}
 
 TEST_F(PartTrayTest, TheOrderFileNumbersPartNamesAndBlankLinesTakeNoNumber)
 {

@@ -48,12 +48,15 @@ TEST_F(ObjectLayoutTest, Utf8ConversionsRoundTripAndReplaceInvalidInput)
         {"a\xFFz", 3, "a\xEF\xBF\xBDz"},             // invalid byte becomes U+FFFD
         {"\xE2\x82", 1, "\xEF\xBF\xBD"},             // truncated sequence
     };
+    std::string reused = "a longer text than any case";
     for (const Case& c : cases)
     {
         System::String* s = NewString(c.input);
         ASSERT_NE(s, nullptr) << c.input;
         EXPECT_EQ(GetStringLength(s), c.units) << c.input;
         EXPECT_EQ(ToUtf8(s), c.back) << c.input;
+        ToUtf8(s, reused);
+        EXPECT_EQ(reused, c.back) << c.input;
     }
     const char16_t unpaired[] = {0xD800, u'x'};
     EXPECT_EQ(ToUtf8(NewStringUtf16(unpaired, 2)), "\xEF\xBF\xBDx");

@@ -26,12 +26,10 @@ namespace
 // when a family or kind is unused without being listed and when a listed one is used.
 const std::set<std::string> kFamiliesStillToShip = {
     "SpringLinkPartScript",
-    "StrutPartScript",      "DrivenJointPartScript", "RopePartScript",        "ExpandingPartScript",
-    "SwapVisualPartScript", "ScalingPartScript",
+    "ScalingPartScript",
 };
 const std::set<std::string> kObjectKindsStillToShip = {
     "InflatingTargetScript",
-    "UprightRotationScript",
 };
 // The script files of the level objects: each of their scripts is a level-object kind, which
 // a prefab of data/assets/levels must carry and a shipped level must place.

@@ -238,6 +238,16 @@ void GLES3VBO::DeleteBuffers()
 
 void GLES3VBO::UpdateVertexData(const VertexBufferData& data)
 {
+    // A stream of the same size keeps its CPU copy (a mesh rewritten every frame with the
+    // same layout allocates nothing); the others are freed below.
+    uint8_t* keptCopies[kMaxVertexStreams] = {};
+    int32_t keptSizes[kMaxVertexStreams] = {};
+    for (unsigned stream = 0; stream < kMaxVertexStreams; ++stream)
+    {
+        keptCopies[stream] = m_StreamBuffers[stream].cpuCopy;
+        keptSizes[stream] = m_StreamBuffers[stream].size;
+        m_StreamBuffers[stream].cpuCopy = nullptr;
+    }
     ReleaseStreams();
     for (unsigned stream = 0; stream < kMaxVertexStreams; ++stream)
     {
@@ -263,12 +273,24 @@ void GLES3VBO::UpdateVertexData(const VertexBufferData& data)
             buffer->RecreateWithData(size, source);
         else
             buffer->RecreateStorage(size);
-        s.cpuCopy = static_cast<uint8_t*>(MallocWithLabel(size_t(std::max(size, 1)), 16, kMemVertexData, 0, __FILE__, __LINE__));
+        if (keptCopies[stream] != nullptr && keptSizes[stream] == size)
+        {
+            s.cpuCopy = keptCopies[stream];
+            keptCopies[stream] = nullptr;
+        }
+        else
+        {
+            s.cpuCopy = static_cast<uint8_t*>(
+                MallocWithLabel(size_t(std::max(size, 1)), 16, kMemVertexData, 0, __FILE__, __LINE__));
+        }
         if (source != nullptr)
             std::memcpy(s.cpuCopy, source, size_t(size));
         else
             std::memset(s.cpuCopy, 0, size_t(std::max(size, 1)));
     }
+    for (uint8_t* unused : keptCopies)
+        if (unused != nullptr)
+            FreeWithLabel(unused, kMemVertexData);
     m_VertexCount = data.vertexCount;
     std::memcpy(m_Channels, data.channels, sizeof(m_Channels));
     m_HasColorChannel = m_Channels[kShaderChannelColor].IsValid();

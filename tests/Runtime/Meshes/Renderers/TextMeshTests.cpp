@@ -9,6 +9,7 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/UTF16String.h"
 #include "tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
+#include "tests/support/AllocationCount.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,61 @@ TEST(TextMesh, HandsItsMeshToTheRendererAndRebuildsOnlyOnChanges)
     text->SetColor(ColorRGBAf(1, 0, 0, 1));
     EXPECT_EQ(text->GetRebuildCount(), builds + 2);
     EXPECT_EQ(text->GetMesh()->GetColorBegin()[0], ColorRGBA32(255, 0, 0, 255));
+}
+
+TEST(TextMesh, ANewTextOfAsManyVerticesIsWrittenOverTheMeshAsAFreshMeshHoldsIt)
+{
+    RendererScope scope;
+    Font* font = scope.MakeFont();
+    const auto expectSameMesh = [](const Mesh& got, const Mesh& want)
+    {
+        ASSERT_EQ(got.GetVertexCount(), want.GetVertexCount());
+        ASSERT_EQ(got.GetAvailableChannels(), want.GetAvailableChannels());
+        for (uint32_t i = 0; i < want.GetVertexCount(); ++i)
+        {
+            EXPECT_EQ(got.GetVertexBegin()[i], want.GetVertexBegin()[i]) << i;
+            EXPECT_EQ(got.GetColorBegin()[i], want.GetColorBegin()[i]) << i;
+            EXPECT_EQ(got.GetUvBegin(0)[i], want.GetUvBegin(0)[i]) << i;
+        }
+        EXPECT_EQ(got.GetIndexBuffer(), want.GetIndexBuffer());
+        ASSERT_EQ(got.GetSubMeshCount(), want.GetSubMeshCount());
+        for (int s = 0; s < want.GetSubMeshCount(); ++s)
+        {
+            EXPECT_EQ(got.GetSubMeshFast(s).firstByte, want.GetSubMeshFast(s).firstByte) << s;
+            EXPECT_EQ(got.GetSubMeshFast(s).indexCount, want.GetSubMeshFast(s).indexCount) << s;
+            EXPECT_EQ(got.GetSubMeshFast(s).topology, want.GetSubMeshFast(s).topology) << s;
+            EXPECT_EQ(got.GetSubMeshFast(s).firstVertex, want.GetSubMeshFast(s).firstVertex) << s;
+            EXPECT_EQ(got.GetSubMeshFast(s).vertexCount, want.GetSubMeshFast(s).vertexCount) << s;
+        }
+        EXPECT_EQ(got.GetBounds().GetMin(), want.GetBounds().GetMin());
+        EXPECT_EQ(got.GetBounds().GetMax(), want.GetBounds().GetMax());
+    };
+    // Texts of one length: swapped letters, and two materials against one (the second
+    // submesh must go, and come back).
+    const char* twoMaterials = "A<material=1>B</material>";
+    const char* oneMaterial = "AAAAAAAAAAAAAAAAAAAAAAAAB";
+    ASSERT_EQ(std::strlen(twoMaterials), std::strlen(oneMaterial));
+    const char* steps[][2] = {{"AB", "BA"}, {twoMaterials, oneMaterial}, {oneMaterial, twoMaterials}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(testing::Message() << step[0] << " then " << step[1]);
+        TextMesh* kept = MakeText(scope, font, step[0]);
+        kept->SetText(step[1]);
+        TextMesh* fresh = MakeText(scope, font, step[1]);
+        expectSameMesh(*kept->GetMesh(), *fresh->GetMesh());
+    }
+
+    // A clock's digits alternating between texts already laid out rebuild without a heap
+    // allocation.
+    TextMesh* clock = MakeText(scope, font, "AB");
+    clock->SetText("BA");
+    clock->SetText("AB");
+    const uint32_t builds = clock->GetRebuildCount();
+    const long long before = CountedAllocations();
+    clock->SetText("BA");
+    clock->SetText("AB");
+    EXPECT_EQ(CountedAllocations() - before, 0);
+    EXPECT_EQ(clock->GetRebuildCount(), builds + 2);
 }
 
 TEST(TextMesh, RendererAddedLaterShowsTheText)
