@@ -117,6 +117,19 @@ void ControlPanel::ClearButtons()
     buttons->Clear();
 }
 
+// The prefab a control's icon shows: the part of the category's own type, else one of a type
+// counted under it (a spring link is placed as type 11 and runs as type 9).
+GameObject* ControlPanel::IconPart(GameData* data, int32_t category)
+{
+    if (GameObject* own = data->GetPart(category); IsAlive(own))
+        return own;
+    for (int32_t type = 0; type < ContraptionPart::kTypeCount; ++type)
+        if (type != category && ContraptionPart::CounterType(type) == category)
+            if (GameObject* counted = data->GetPart(type); IsAlive(counted))
+                return counted;
+    return nullptr;
+}
+
 void ControlPanel::Rebuild(IntList* controls)
 {
     ClearButtons();
@@ -141,7 +154,7 @@ void ControlPanel::Rebuild(IntList* controls)
             control = button->AddComponent<ControlButton>();
         control->category = category;
         control->facing = facing;
-        GameObject* prefab = IsAlive(data) ? data->GetPart(category) : nullptr;
+        GameObject* prefab = IsAlive(data) ? IconPart(data, category) : nullptr;
         if (IsAlive(prefab))
         {
             GameObject* icon = BuildModeUi::MakePartIcon(prefab);

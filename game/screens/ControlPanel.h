@@ -73,6 +73,7 @@ public:
     ObjectList* get_Buttons() { return buttons; }
 
 private:
+    static ZozezEngine::GameObject* IconPart(GameData* data, int32_t category);
     void Rebuild(IntList* controls);
     void ClearButtons();
 };

@@ -1841,6 +1841,10 @@ private:
                 Fail(place + ": line " + std::to_string(value.GetLine()) + ": unknown key '" + key + "'");
         if (!IsAllowedSourcePath(atlas->GetText()))
             Fail(place + ": " + kNotUnderDataFolder);
+        // Each would make the whole mesh: one of the two.
+        for (const auto& field : pending)
+            if (field.first == kVolumeMeshField)
+                Fail(place + ": field '" + kVolumeMeshField + "' is given too; a mesh is a sprite's quad or a volume");
         for (const auto& field : pending)
             for (const char* taken : {"m_SubMeshes", "m_IndexBuffer", "m_VertexData", "m_LocalAABB", "m_CompressedMesh"})
                 if (field.first == taken)

@@ -119,8 +119,20 @@ void RopePart::Build(ContraptionPart* first, ContraptionPart* second)
         q = zigzag(i % 2 == 1 ? -kZigzagDegrees : kZigzagDegrees);
         segment->get_transform()->set_parent(transform);
     }
-    if (auto* renderer = get_gameObject()->GetComponent<Renderer>(); IsAlive(renderer))
-        renderer->set_enabled(false);
+    HideCoil();
+}
+
+// The coil is the build look: the part's mesh, on itself or on its look children. The line
+// renderer beside it draws the rope and stays on.
+void RopePart::HideCoil()
+{
+    using namespace ZozezEngine;
+    if (auto* own = get_gameObject()->GetComponent<MeshRenderer>(); IsAlive(own))
+        own->set_enabled(false);
+    Transform* transform = get_transform();
+    for (int32_t i = 0; i < transform->get_childCount(); ++i)
+        if (auto* look = transform->GetChild(i)->GetComponent<MeshRenderer>(); IsAlive(look))
+            look->set_enabled(false);
 }
 
 void RopePart::OnRunStart()

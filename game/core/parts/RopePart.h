@@ -102,5 +102,6 @@ private:
     void DrawPiece(ZozezEngine::LineRenderer* target, int32_t from, int32_t to);
     ZozezEngine::Vector3 SplinePoint(float t);
     void SetUpLine(ZozezEngine::LineRenderer* target);
+    void HideCoil();
     static RopePart* RopeOf(ContraptionPart* part);
 };

@@ -149,4 +149,27 @@ TEST_F(ControlPanelTest, TheRowFollowsTheControlsAndAPressReachesTheContraptionO
     EXPECT_EQ(0, panel->get_Buttons()->Count());
     EXPECT_EQ(0, panelObject->get_transform()->get_childCount());
 }
+// A spring link is placed as type 11 and counts under type 9, which no prefab has: its
+// control shows the placed type's icon.
+TEST_F(ControlPanelTest, ACountedTypesControlShowsTheIconOfThePlacedType)
+{
+    GameObject* spring = Make("spring");
+    spring->AddComponent<ContraptionPart>()->partType = 11;
+    m_Data->partPrefabs->Add(spring);
+    m_Contraption->PlacePart(0, 0, Part(9), false);
+    m_Contraption->AddAttachCount(9, 0, 1);
+    LevelManager* level = MakeLevel(1, 4);
+    level->contraptionRunning = m_Contraption;
+    level->gameState = 6;
+
+    GameObject* panelObject = Make("ControlPanel");
+    panelObject->SetActive(false);
+    panelObject->AddComponent<ControlPanel>();
+    panelObject->SetActive(true);
+    auto* panel = panelObject->GetComponent<ControlPanel>();
+    ASSERT_EQ(1, panel->get_Buttons()->Count());
+    GameObject* button = panel->get_Buttons()->Get(0);
+    EXPECT_EQ(9, button->GetComponent<ControlButton>()->category);
+    EXPECT_EQ(1, button->get_transform()->get_childCount()) << "the button carries the spring's icon";
+}
 } // namespace ControlPanelTests

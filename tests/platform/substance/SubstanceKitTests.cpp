@@ -362,8 +362,10 @@ TEST(SubstanceRuntime, NonFiniteValuesAreRefusedAndAnyFiniteSeedRenders)
     EXPECT_EQ(noiseWithSeed(0.0f), noiseWithSeed(0x1p40f));
     EXPECT_EQ(noiseWithSeed(5.0f), noiseWithSeed(5.75f));
     EXPECT_NE(noiseWithSeed(0.0f), noiseWithSeed(5.0f));
+    // Floats this large are whole multiples of 2^32, so they wrap to the seed 0.
     for (float huge : {1e30f, -1e30f, std::numeric_limits<float>::max()})
-        EXPECT_EQ(noiseWithSeed(huge), noiseWithSeed(huge)) << huge;
+        EXPECT_EQ(noiseWithSeed(0.0f), noiseWithSeed(huge)) << huge;
+    EXPECT_EQ(noiseWithSeed(512.0f), noiseWithSeed(0x1p32f + 512.0f));
 
     // A linked binary that carries a non-finite value is refused whole.
     std::vector<uint8_t> binary = linked.binary;

@@ -939,6 +939,8 @@ TEST(DataBuilderTest, AMeshMayBeTheQuadOfAPaintedSprite)
         {R"({"atlas": "sprites/Tiny.json", "sprite": "dot", "pixelsPerUnit": 0})", "expected {\"atlas\""},
         {R"({"atlas": "sprites/Tiny.json", "sprite": "dot", "pixelsPerUnit": 8, "flip": true})", "unknown key 'flip'"},
         {R"({"atlas": "sprites/Absent.json", "sprite": "dot", "pixelsPerUnit": 8})", "cannot open the file 'sprites/Absent.json'"},
+        {R"({"atlas": "sprites/Tiny.json", "sprite": "dot", "pixelsPerUnit": 8}, "volume mesh": {"shape": "pyramid"})",
+         "field 'volume mesh' is given too"},
     };
     for (const auto& fault : faults)
     {

@@ -34,6 +34,10 @@ protected:
     RopePart* Rope()
     {
         auto* rope = Family<RopePart>(30, 1);
+        // Its coil look, as the prefab has it.
+        GameObject* look = Make("Look");
+        look->AddComponent<ZozezEngine::MeshRenderer>();
+        look->get_transform()->set_parent(rope->get_transform());
         rope->connectionSides = ContraptionPart::kSidesNone;
         rope->customJointSide = ContraptionPart::kSidesRightLeft;
         rope->segmentPrefab = m_Segment;
@@ -112,7 +116,12 @@ TEST_F(RopeTest, ARopeBetweenTwoLinksHoldsTheHangingEndWithinItsLength)
     EXPECT_LT(hanging.y, top.y - 1.0F) << "the free end fell";
     EXPECT_LT(Vector3::Distance(top, hanging), 6.0F) << "and hangs on the rope";
     EXPECT_FALSE(rope->get_IsCut());
-    EXPECT_NE(nullptr, rope->get_Line());
+    // The run draws the rope's line instead of the coil.
+    ASSERT_NE(nullptr, rope->get_Line());
+    EXPECT_TRUE(rope->get_Line()->get_enabled());
+    auto* coil = rope->get_transform()->GetChild(0)->GetComponent<ZozezEngine::MeshRenderer>();
+    ASSERT_NE(nullptr, coil);
+    EXPECT_FALSE(coil->get_enabled());
 }
 
 // The rope's own body is kinematic at its build cell: its box must not become a copy that
