@@ -563,12 +563,13 @@ void LevelCheck::ReportParts()
 
 namespace
 {
-// The level's counted events and the inflating targets still in the scene.
+// The level's counted events and the inflating targets still in the scene, under a prefix of
+// their own: the built level's and the run's reports stay as they were.
 void ReportLevelEvents(LevelManager* level)
 {
     Managed::Array<ZozezEngine::Object*>* targets =
         ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<InflatingTarget>());
-    GameLog(kLevelCheckPrefix + std::string("level events ") + std::to_string(level->get_EventCount()) +
+    GameLog(std::string("LevelCheck events: level ") + std::to_string(level->get_EventCount()) +
             " inflating targets " + std::to_string(targets != nullptr ? targets->Length() : 0));
 }
 } // namespace

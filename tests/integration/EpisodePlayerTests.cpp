@@ -657,7 +657,7 @@ TEST(EpisodePlayerTest, ThePassengerPopsTheTargetByTheGoalInItsSolutionRun)
     EXPECT_NE(std::string::npos, result.run.output.find("LevelCheck: result stars 3 completed True")) << result.run.output;
     // As built, then once the result screen has run.
     EXPECT_EQ((std::vector<std::string>{"0 inflating targets 1", "1 inflating targets 0"}),
-              LinesAfter(result.run.output, "LevelCheck: level events "))
+              LinesAfter(result.run.output, "LevelCheck events: level "))
         << result.run.output;
 }
 
