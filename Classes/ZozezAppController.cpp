@@ -158,6 +158,9 @@ ZozezAppController* GetAppController()
 
 namespace
 {
+// Seconds the loading thread waits before each operation in batch mode.
+constexpr const char* kLoadingDelayVariable = "ZOZEZ_LOADING_DELAY";
+
 // The headless host's virtual clock: a batch run's game time advances by the display
 // link's interval each frame, whatever the frames cost, so runs repeat exactly.
 double HeadlessHostClock()
@@ -182,6 +185,10 @@ bool ZozezAppController::DidFinishLaunching(UIKit::Application& app, const UIKit
         TimeManager::SetProcessClock(&HeadlessHostClock);
         // In virtual time a load must span the same frames however long the thread takes.
         GetPreloadManager().SetFrameLocked(true);
+        // Tests stand in for a loaded machine with a loading thread that starts each
+        // operation late; what the game sees must not change.
+        if (const char* delay = std::getenv(kLoadingDelayVariable))
+            GetPreloadManager().SetThreadDelay(std::strtod(delay, nullptr));
         // A batch run's saves and programme cache are replaced whole but not pushed through
         // to the disk: a sync per save costs the run more wall time than its frames.
         Managed::SetSyncToStorage(false);

@@ -127,30 +127,59 @@ function(zz_link_program_objects target)
   endforeach()
 endfunction()
 
+# Test, benchmark and fuzz-replay programs are linked without the engine's debug sections: each
+# of them links most of the engine, and writing and compressing its line tables took most of
+# every link (one test program: 3 s with them, under half a second without).
+# The game and the tools keep them; ZZ_TEST_PROGRAM_DEBUG_INFO keeps them everywhere.
+option(ZZ_TEST_PROGRAM_DEBUG_INFO "Keep the engine's debug sections in test and benchmark programs" OFF)
+set(ZZ_TEST_LINK_OPTIONS "")
+if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$" AND NOT ZZ_SANITIZE AND NOT ZZ_FUZZ
+   AND NOT ZZ_TEST_PROGRAM_DEBUG_INFO)
+  set(ZZ_TEST_LINK_OPTIONS -Wl,--strip-debug)
+endif()
+function(zz_use_test_link_flags target)
+  target_link_options(${target} PRIVATE ${ZZ_TEST_LINK_OPTIONS})
+endfunction()
+# Code of the benchmarks and of the tests' compute-heavy helpers keeps the engine's
+# optimisation but not its debug information, which their programs' link drops.
+function(zz_drop_debug_info target)
+  if(ZZ_TEST_LINK_OPTIONS)
+    target_compile_options(${target} PRIVATE -g0)
+  endif()
+endfunction()
+
 # zz_add_executable(NAME n SOURCES ... [DEPS ...])
+# Programs made below tests/, bench/ or fuzz/ (test players, seed writers) link as tests do.
 function(zz_add_executable)
   cmake_parse_arguments(A "" "NAME;OUTPUT_DIR" "SOURCES;DEPS" ${ARGN})
   add_executable(${A_NAME} ${A_SOURCES})
   zz_apply_flags(${A_NAME})
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS})
+  file(RELATIVE_PATH rel "${ZZ_ROOT}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(rel MATCHES "^(tests|bench|fuzz)(/|$)")
+    zz_use_test_link_flags(${A_NAME})
+  endif()
   set_property(GLOBAL APPEND PROPERTY ZZ_PROGRAMS ${A_NAME})
   if(A_OUTPUT_DIR)
     set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${A_OUTPUT_DIR}")
   endif()
 endfunction()
 
-# Test programs compile their own code without debug information and at -O1 (the engine they
-# link keeps the build's flags; the test code is mostly calls into it, and -O1 compiles it about
-# a quarter faster) and read GoogleTest from the precompiled header of the test support library.
+# Test programs compile their own code without debug information and unoptimised (the engine
+# they link keeps the build's flags; the test code is mostly calls into it, and -O0 compiles it
+# about a quarter faster than -O1, which was a quarter faster than -O2) and read GoogleTest from
+# the precompiled header of the test support library.
 set(ZZ_TEST_COMPILE_OPTIONS "")
 if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release)$" AND NOT ZZ_SANITIZE AND NOT ZZ_FUZZ)
-  set(ZZ_TEST_COMPILE_OPTIONS -g0 -O1)
+  set(ZZ_TEST_COMPILE_OPTIONS -g0 -O0)
 endif()
 # GCC 12 reports std::string concatenations in the tests as out of bounds, overflowing or
 # overlapping once their headers come precompiled (known false positives of its middle-end
 # checks); the engine keeps the warnings.
+set(ZZ_TEST_WARNING_OPTIONS "")
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  list(APPEND ZZ_TEST_COMPILE_OPTIONS -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
+  set(ZZ_TEST_WARNING_OPTIONS -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
+  list(APPEND ZZ_TEST_COMPILE_OPTIONS ${ZZ_TEST_WARNING_OPTIONS})
 endif()
 function(zz_use_test_flags target)
   target_compile_options(${target} PRIVATE ${ZZ_TEST_COMPILE_OPTIONS})
@@ -159,13 +188,16 @@ function(zz_use_test_flags target)
   endif()
 endfunction()
 
-# Support sources that many test programs or benchmarks list: each is compiled once, into an
-# object library of its own, which every program listing it links instead. The library is made
-# for the first program that lists it, with that program's dependencies.
+# Support sources that many test programs or benchmarks list, or that do the tests' heavy
+# computing (searching sounds in a mix, pictures in a frame): each is compiled once, with the
+# engine's optimisation (without debug information), into an object library of its own, which
+# every program listing it links instead. The library is made for the first program that lists
+# it, with that program's dependencies.
 set(ZZ_SHARED_SUPPORT_SOURCES
   tests/source/talmor/core/CloudStandIn.cpp
   tests/source/talmor/identity/IdentityStandIn.cpp
   tests/integration/PlayerRunSupport.cpp
+  tests/integration/ClipSearch.cpp
   tests/game/core/contraption/ContraptionTestSupport.cpp
   bench/GameBenchSupport.cpp)
 function(zz_take_shared_sources kind sources_var libs_var)
@@ -185,9 +217,11 @@ function(zz_take_shared_sources kind sources_var libs_var)
       add_library(${lib} OBJECT "${path}")
       zz_apply_flags(${lib})
       if(kind STREQUAL "test")
-        zz_use_test_flags(${lib})
+        zz_drop_debug_info(${lib})
+        target_compile_options(${lib} PRIVATE ${ZZ_TEST_WARNING_OPTIONS})
         target_link_libraries(${lib} PRIVATE ${ARGN} zz_test_support GTest::gmock)
       else()
+        zz_drop_debug_info(${lib})
         target_link_libraries(${lib} PRIVATE ${ARGN} benchmark::benchmark)
       endif()
     endif()
@@ -220,6 +254,7 @@ function(zz_add_test)
   zz_apply_flags(${A_NAME})
   zz_use_test_flags(${A_NAME})
   target_link_libraries(${A_NAME} PRIVATE ${shared} ${A_DEPS} zz_test_support GTest::gmock)
+  zz_use_test_link_flags(${A_NAME})
   set_property(GLOBAL APPEND PROPERTY ZZ_PROGRAMS ${A_NAME})
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   gtest_discover_tests(${A_NAME}
@@ -246,6 +281,8 @@ function(zz_add_benchmark)
   add_executable(${A_NAME} ${A_SOURCES})
   zz_apply_flags(${A_NAME})
   target_link_libraries(${A_NAME} PRIVATE ${shared} ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  zz_drop_debug_info(${A_NAME})
+  zz_use_test_link_flags(${A_NAME})
   set_property(GLOBAL APPEND PROPERTY ZZ_PROGRAMS ${A_NAME})
   set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
 endfunction()

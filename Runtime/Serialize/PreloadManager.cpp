@@ -50,6 +50,34 @@ double PreloadManager::IntegrationTimeLimit(ThreadPriority priority)
     return 0.004;
 }
 
+class PreloadManager::PumpScope
+{
+public:
+    explicit PumpScope(PreloadManager& manager) : m_Manager(manager)
+    {
+        Mutex::AutoLock lock(m_Manager.m_QueueMutex);
+        ++m_Manager.m_OpenPumps;
+        m_Manager.m_WakeSemaphore->Post();
+    }
+    ~PumpScope()
+    {
+        Mutex::AutoLock lock(m_Manager.m_QueueMutex);
+        --m_Manager.m_OpenPumps;
+    }
+    PumpScope(const PumpScope&) = delete;
+    PumpScope& operator=(const PumpScope&) = delete;
+
+private:
+    PreloadManager& m_Manager;
+};
+
+void PreloadManager::SetFrameLocked(bool locked)
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    m_FrameLocked = locked;
+    m_WakeSemaphore->Post();
+}
+
 void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
 {
     Mutex::AutoLock lock(m_QueueMutex);
@@ -94,7 +122,7 @@ void PreloadManager::Run()
     while (!ThreadShouldQuit())
     {
         m_QueueMutex.Lock();
-        if (m_Queue.empty())
+        if (m_Queue.empty() || (m_FrameLocked && m_OpenPumps == 0))
         {
             // A fresh semaphore forgets the wake-ups counted while the thread was busy.
             m_WakeSemaphore = std::make_unique<Semaphore>();
@@ -108,6 +136,8 @@ void PreloadManager::Run()
         PublishWorkCount();
         m_QueueMutex.Unlock();
 
+        if (const double delay = m_ThreadDelay.load(); delay > 0.0)
+            Thread::Sleep(delay);
         m_LoadingMutex.Lock();
         operation->Perform();
         if (operation->NeedsMainThreadCompletion())
@@ -221,6 +251,7 @@ void PreloadManager::FrameStep()
 
 void PreloadManager::Settle()
 {
+    const PumpScope pump(*this);
     for (;;)
     {
         const uint64_t mark = ActivityMark();
@@ -271,6 +302,7 @@ bool PreloadManager::IsLoadingOrQueued()
 
 void PreloadManager::WaitForAll()
 {
+    const PumpScope pump(*this);
     for (;;)
     {
         const uint64_t mark = ActivityMark();
@@ -305,6 +337,7 @@ void PreloadManager::UnlockPreloading()
 void PreloadManager::Stop()
 {
     m_QuitRequested.store(true, std::memory_order_release);
+    const PumpScope pump(*this);
     for (;;)
     {
         const uint64_t mark = ActivityMark();

@@ -44,8 +44,13 @@ public:
     // pump integrates without a time budget and waits until the loading thread is idle or
     // holds an operation whose activation is not allowed, so a load spans the same frames
     // in every run however long it takes on the wall clock. Main thread.
-    void SetFrameLocked(bool locked) { m_FrameLocked = locked; }
+    // The thread then also takes a queued operation only while the main thread pumps for it
+    // (a frame's step, WaitForAll, Stop), never while scripts run beside it.
+    void SetFrameLocked(bool locked);
     bool IsFrameLocked() const { return m_FrameLocked; }
+    // Any thread: the loading thread pauses this long before each operation it performs,
+    // standing in for a slow or loaded machine; 0 (the default) for none.
+    void SetThreadDelay(double seconds) { m_ThreadDelay.store(seconds > 0.0 ? seconds : 0.0); }
     // Any thread: a step of the loading work is done (an operation finished or waits for
     // the main thread, loaded objects wait for integration); wakes a main-thread wait.
     void NotifyActivity();
@@ -80,6 +85,8 @@ private:
     // Frame-locked FrameStep: pumps until AtRest.
     void Settle();
     bool AtRest();
+    // Main thread: lets the frame-locked thread take queued operations while it lives.
+    class PumpScope;
     // Main thread: the activity count to wait past, and a wait for it to move (at most
     // maxSeconds, the polling interval such a wait used to sleep).
     uint64_t ActivityMark();
@@ -103,6 +110,10 @@ private:
     std::condition_variable m_Activity;
     uint64_t m_ActivityCount = 0;
     bool m_FrameLocked = false;
+    // Under m_QueueMutex: open pumps; a frame-locked thread takes new operations only
+    // while one is open.
+    int m_OpenPumps = 0;
+    std::atomic<double> m_ThreadDelay{0.0};
 };
 
 // Constructed on first call. Main thread.

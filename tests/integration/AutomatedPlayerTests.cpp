@@ -850,9 +850,10 @@ std::string FileBytes(const std::string& path)
 }
 
 // Two runs of the episode play it identically: one draws only the frames it captures, the
-// other draws every frame up to the first level's build view as well, writing each. Their
-// level lines match, and so do their named shots, byte for byte.
-TEST(ShippedEpisodeTest, TwoRunsPrintTheSameLevelLinesAndShotsWhateverFramesTheyDraw)
+// other draws every frame up to the first level's build view as well, writing each, and its
+// loading thread starts every operation late, as on a loaded machine. Their level lines
+// match, and so do their named shots, byte for byte.
+TEST(ShippedEpisodeTest, TwoRunsPrintTheSameLevelLinesAndShotsWhateverFramesTheyDrawAndHoweverLateTheyLoad)
 {
     const std::string data = BuildShippedData("shipped-twice");
     ASSERT_FALSE(data.empty());
@@ -868,7 +869,8 @@ TEST(ShippedEpisodeTest, TwoRunsPrintTheSameLevelLinesAndShotsWhateverFramesThey
     const ProgramRun every =
         RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" +
                                           MakeTestTempDir("shipped-twice-every-save") + "' -screenshot '" + everyShots +
-                                          "' -screenshot-frames " + frames);
+                                          "' -screenshot-frames " + frames,
+                   "ZOZEZ_LOADING_DELAY=0.05");
     ASSERT_EQ(0, every.status) << every.output;
     const std::vector<std::string> levels = LinesStarting(first.output, "level=");
     ASSERT_EQ(kShippedLevels.size(), levels.size()) << first.output;

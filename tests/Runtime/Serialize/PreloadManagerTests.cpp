@@ -437,3 +437,28 @@ TEST_F(PreloadManagerTest, FrameLockedStepsEndEachLoadInTheFrameItCanEnd)
     EXPECT_EQ(0, s_Completion.mode);
     held->Release();
 }
+
+// Frame-locked, an operation queued between two frame steps (by a script) waits for the
+// next step: the thread, running and idle, leaves it alone however long the frame takes,
+// so its loading never overlaps the scripts' work.
+TEST_F(PreloadManagerTest, FrameLockedThreadTakesQueuedWorkOnlyDuringAFrameStep)
+{
+    std::vector<int> order;
+    std::mutex orderLock;
+    PreloadManager& manager = GetPreloadManager();
+    manager.SetFrameLocked(true);
+    auto* first = new RecordingOperation(&order, &orderLock, 1, 0);
+    manager.AddToQueue(first);
+    manager.FrameStep();
+    ASSERT_TRUE(first->IsDone());
+    ASSERT_TRUE(manager.GetThread().IsRunning());
+    auto* queued = new RecordingOperation(&order, &orderLock, 2, 0);
+    manager.AddToQueue(queued);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(queued->started.load());
+    manager.FrameStep();
+    EXPECT_TRUE(queued->IsDone());
+    EXPECT_EQ((std::vector<int>{1, 2}), order);
+    first->Release();
+    queued->Release();
+}

@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 namespace
 {
@@ -142,19 +141,9 @@ TEST_F(PropertyNames, IdentifierFromHashTakesTheLastMatchInNameOrder)
     PropertyNameIDFromHash(ComputePropertyNameHash("_MainTex"), id);
     EXPECT_EQ(id, -1); // no table yet
 
-    // Find two names with the same 28-bit hash.
-    std::unordered_map<uint32_t, std::string> seen;
-    std::string first, second;
-    for (int i = 0; second.empty(); ++i)
-    {
-        std::string name = "_P" + std::to_string(i);
-        auto inserted = seen.emplace(ComputePropertyNameHash(name.c_str()), name);
-        if (!inserted.second)
-        {
-            first = inserted.first->second;
-            second = name;
-        }
-    }
+    // Two names with the same 28-bit hash (the first such pair among "_P0", "_P1", ...).
+    const std::string first = "_P3985819", second = "_P4420602";
+    ASSERT_EQ(ComputePropertyNameHash(first.c_str()), ComputePropertyNameHash(second.c_str()));
     const std::string low = first < second ? first : second;
     const std::string high = first < second ? second : first;
     const int highID = PropertyNameToID(high.c_str());

@@ -98,6 +98,27 @@ void DamageFile(const fs::path& file, Damage damage)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A copy of the Data folder whose files are hard links to the originals (a copy where the two
+// folders lie on different file systems), except `own`, a copy of its own to be damaged.
+void CopyDataFolder(const fs::path& data, const fs::path& copy, const std::string& own)
+{
+    for (const auto& entry : fs::recursive_directory_iterator(data))
+    {
+        const fs::path target = copy / fs::relative(entry.path(), data);
+        if (entry.is_directory())
+        {
+            fs::create_directories(target);
+            continue;
+        }
+        fs::create_directories(target.parent_path());
+        std::error_code linked;
+        if (fs::relative(entry.path(), data) != fs::path(own))
+            fs::create_hard_link(entry.path(), target, linked);
+        if (fs::relative(entry.path(), data) == fs::path(own) || linked)
+            fs::copy_file(entry.path(), target);
+    }
+}
+
 struct DamagedRun
 {
     std::string file;
@@ -137,7 +158,7 @@ TEST(BuiltDataPlayerTest, DamagedDataFoldersNeitherCrashNorHangAndFailedRunsName
         {
             DamagedRun& damaged = runs[i];
             const fs::path copy = fs::path(work) / ("data-" + std::to_string(i));
-            fs::copy(data, copy, fs::copy_options::recursive);
+            CopyDataFolder(data, copy, damaged.file);
             DamageFile(copy / damaged.file, damaged.damage);
             const std::string save = (fs::path(work) / ("save-" + std::to_string(i))).string();
             batch.push_back(std::async(std::launch::async,

@@ -1,7 +1,8 @@
 // Lift, flap, link, switch and drag parts with real physics: the lift tables, a wing at an
-// angle of attack lifts and never by more than 100, the flap beats one quarter-second stroke
-// per press, a link part welds the part it holds, a switch flips its visuals and reports its
-// achievement once and needs a holder, a drag part scrapes on the ground.
+// angle of attack lifts and never by more than 100, a wing fits its brackets and box to its
+// joins, the flap beats one quarter-second stroke per press, a link part welds the part it
+// holds, a switch flips its visuals and reports its achievement once and needs a holder, a
+// drag part scrapes on the ground.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 
@@ -9,6 +10,7 @@
 #include "game/core/parts/LiftParts.h"
 #include "game/core/parts/LinkParts.h"
 #include "game/core/parts/PartNames.h"
+#include "game/core/parts/WheelPart.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Transform.h"
@@ -84,6 +86,37 @@ TEST_F(LiftAndLinkTest, AWingAtAnAngleOfAttackLiftsAndIsCapped)
     body->set_velocity(r);
     Frames(5, 0.02);
     EXPECT_GT(body->get_velocity().y, 0.5F);
+}
+
+TEST_F(LiftAndLinkTest, AWingFitsItsBracketsAndColliderToItsJoins)
+{
+    struct Case
+    {
+        const char* joins;
+        int32_t dx, dy; // the frame's cell beside the wing; (0, 0) for none
+        bool upper, lower;
+    };
+    const Case cases[] = {
+        {"nothing", 0, 0, false, true}, {"above", 0, 1, true, false}, {"below", 0, -1, false, true},
+        {"left", -1, 0, true, true},    {"right", 1, 0, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.joins);
+        Contraption* built = MakeContraption("wing");
+        if (c.dx != 0 || c.dy != 0)
+            built->PlacePart(c.dx, c.dy, Part(5), false);
+        BoxPart* wing = Family<BoxPart>(21, 2, {PartNames::kUpperBracket, PartNames::kLowerBracket});
+        built->PlacePart(0, 0, wing, false);
+        wing->OrientationHook();
+        ZozezEngine::Transform* transform = wing->get_transform();
+        EXPECT_EQ(c.upper, WheelPart::Child(transform, PartNames::kUpperBracket)->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(c.lower, WheelPart::Child(transform, PartNames::kLowerBracket)->get_gameObject()->get_activeSelf());
+        auto* box = wing->get_gameObject()->GetComponent<ZozezEngine::BoxCollider>();
+        EXPECT_NEAR(c.lower ? -0.15F : 0.05F, box->get_center().y, 1e-6F);
+        EXPECT_NEAR(c.lower ? 0.6F : 0.3F, box->get_size().y, 1e-6F);
+        EXPECT_NEAR(1.0F, box->get_size().x, 1e-6F) << "only the height is fitted";
+    }
 }
 
 TEST_F(LiftAndLinkTest, AFlapBeatsOneQuarterSecondStrokePerPress)
