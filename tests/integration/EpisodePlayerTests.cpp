@@ -644,7 +644,7 @@ TEST(EpisodePlayerTest, TheResultScreenStoresTheSolvedLevelsStarsAndShowsTheComp
         << result.run.output;
 }
 
-// The passenger level's balloon by the goal flag: the car's arrival makes the passenger the
+// The passenger level's balloon down the road past the goal: the car's arrival makes the passenger the
 // camera target, then the passenger's pin touches the balloon; it swells, bursts and counts one
 // level event while the result screen shows. A pin without its tag leaves it armed.
 TEST(EpisodePlayerTest, ThePassengerPopsTheTargetByTheGoalInItsSolutionRun)
