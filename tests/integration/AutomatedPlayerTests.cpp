@@ -16,6 +16,7 @@
 #include "tests/integration/MenuScreensFixture.h"
 #include "tests/integration/PlayerRunSupport.h"
 #include "tests/integration/SavedProgress.h"
+#include "tests/integration/WindowPicture.h"
 #include "tests/support/RenderingRequired.h"
 #include "tests/support/SpriteAtlasFixture.h"
 #include "tests/support/TestEnvironment.h"
@@ -446,15 +447,6 @@ const std::vector<std::string> kShippedLevels = {"l01", "l02", "l03", "l04", "l0
 const std::set<std::string> kWheellessLevels = {"l27"};
 const std::vector<std::string> kShippedEpisodeLines = {"episode=e1 completed=15/15", "episode=e2 completed=15/15"};
 
-// A picture as rows of RGB, top row first.
-struct Picture
-{
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]; }
-};
-
 // A PNG frame of the player (RGBA rows bottom first).
 bool ReadPngPicture(const std::string& path, Picture& picture)
 {
@@ -471,59 +463,6 @@ bool ReadPngPicture(const std::string& path, Picture& picture)
             std::memcpy(&picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3], row + x * 4 + 1, 3);
     }
     return true;
-}
-
-// A window dump of xwd: a big-endian header of 25 numbers, the window's name, the colour
-// table, then rows of 32-bit pixels in the dump's byte order, split by the colour masks.
-bool ReadXwdPicture(const std::string& path, Picture& picture)
-{
-    const std::string bytes = ReadWhole(path);
-    if (bytes.size() < 100)
-        return false;
-    const auto number = [&](size_t index)
-    {
-        uint32_t v = 0;
-        for (size_t i = 0; i < 4; ++i)
-            v = (v << 8) | uint8_t(bytes[index * 4 + i]);
-        return v;
-    };
-    const uint32_t headerSize = number(0), width = number(4), height = number(5), byteOrder = number(7),
-                   bitsPerPixel = number(11), bytesPerLine = number(12), masks[3] = {number(14), number(15), number(16)},
-                   colours = number(19);
-    const size_t pixels = size_t(headerSize) + size_t(colours) * 12;
-    if (bitsPerPixel != 32 || pixels + size_t(bytesPerLine) * height > bytes.size())
-        return false;
-    picture.width = int(width);
-    picture.height = int(height);
-    picture.rgb.resize(size_t(width) * height * 3);
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x)
-        {
-            const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data()) + pixels + size_t(y) * bytesPerLine + x * 4;
-            const uint32_t v = byteOrder == 0 ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
-                                              : uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
-            for (int c = 0; c < 3; ++c)
-            {
-                const uint32_t shift = masks[c] == 0 ? 0 : uint32_t(__builtin_ctz(masks[c]));
-                picture.rgb[(size_t(y) * width + x) * 3 + size_t(c)] = uint8_t((v & masks[c]) >> shift);
-            }
-        }
-    return true;
-}
-
-// Mean absolute difference of two pictures' squares of side 2 * half + 1 around a point.
-double SquareDifference(const Picture& a, const Picture& b, int x, int y, int half)
-{
-    long total = 0;
-    long count = 0;
-    for (int dy = -half; dy <= half; ++dy)
-        for (int dx = -half; dx <= half; ++dx)
-            for (int c = 0; c < 3; ++c)
-            {
-                total += std::abs(int(a.At(x + dx, y + dy)[c]) - int(b.At(x + dx, y + dy)[c]));
-                ++count;
-            }
-    return double(total) / double(count);
 }
 
 // The mean colour of the picture's pixels in [x0, x1) x [y0, y1).
@@ -557,20 +496,11 @@ void ExpectSkyGradient(const Picture& frame, const std::string& name)
 // than the ground's browns) are both there.
 void ExpectContraptionInView(const Picture& frame, const std::string& name, bool wheels)
 {
-    int face = 0;
-    int tyre = 0;
-    for (int y = frame.height / 4; y < 3 * frame.height / 4; ++y)
-        for (int x = frame.width / 4; x < 3 * frame.width / 4; ++x)
-        {
-            const uint8_t* p = frame.At(x, y);
-            const int r = p[0], g = p[1], b = p[2];
-            face += r >= 225 && g >= 165 && g <= 205 && b >= 75 && b <= 115 ? 1 : 0;
-            tyre += r >= 20 && r <= 80 && std::abs(r - g) <= 8 && b >= r ? 1 : 0;
-        }
-    EXPECT_GE(face, 40) << name << ": the pilot near the follow point";
+    const ContraptionPixels counts = CountContraptionPixels(frame);
+    EXPECT_GE(counts.face, 40) << name << ": the pilot near the follow point";
     if (wheels)
     {
-        EXPECT_GE(tyre, 200) << name << ": the wheels near the follow point";
+        EXPECT_GE(counts.tyre, 200) << name << ": the wheels near the follow point";
     }
 }
 
@@ -901,7 +831,8 @@ TEST(WindowedPlayerTest, TheMouseBuildsAndRunsTheFirstShippedLevel)
     const std::string log = MakeTestTempDir("windowed-episode-log") + "/player.log";
     const std::string shots = MakeTestTempDir("windowed-episode-shots");
     const ProgramRun run = RunProgram(ZZ_WINDOWED_RUN_SCRIPT, std::string("'") + ZZ_PLAYER_PROGRAM + "' '" + data +
-                                                                  "' '" + save + "' '" + log + "' episode '" + shots + "'");
+                                                                  "' '" + save + "' '" + log + "' episode '" +
+                                                                  ZZ_WINDOW_PROBE_PROGRAM + "' '" + shots + "'");
     if (run.status == 77)
         ZZ_SKIP_WITHOUT_RENDERING() << run.output;
     ASSERT_EQ(0, run.status) << run.output;

@@ -2,16 +2,23 @@
 # Starts the player in a window on a virtual X server and clicks through the menu screens as
 # a user would: Play on the title, the group, the first level. Each click waits for the scene
 # before it in the player's log. Exit 0 once the log shows the level scene loaded.
-# With "episode" (the shipped data, whose screens log nothing) each click waits a few
-# seconds instead, and in the first level the mouse drags the parts of its solution from
-# the tray to their cells and presses play; exit 0 after the run's time, with the player
-# ended, so that the save folder can be read. With a shots folder it takes window pictures
-# (xwd) there: "grid.xwd" before the first drop, "placed.xwd" after it, "run.xwd" during the run.
-#   WindowedPlayerRun.sh <player> <data folder> <save folder> <log file> [episode [shots folder]]
+# With "episode" (the shipped data, whose screens log nothing) each step waits for the window
+# to show what it awaits, asking the probe program about pictures of the window (xwd): the
+# title, the group, the level selection, the build view once its camera rests. In the first
+# level the mouse drags the parts of its solution from the tray to their cells, each waited
+# for on its cell, and presses play; exit 0 once the run is on screen and the save folder
+# holds the level's stars, with the player ended, so that the save folder can be read. With
+# a shots folder it keeps window pictures there: "grid.xwd" before the first drop,
+# "placed.xwd" after it, "run.xwd" during the run. A wait that passes its deadline fails with
+# its step's name and what the probe last saw.
+#   WindowedPlayerRun.sh <player> <data folder> <save folder> <log file> [episode <probe> [shots folder]]
 set -u
-player=$1 data=$2 save=$3 log=$4 mode=${5:-menus} shots=${6:-}
+player=$1 data=$2 save=$3 log=$4 mode=${5:-menus} probe=${6:-} shots=${7:-}
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool missing"; exit 77; }
-[ -z "$shots" ] || command -v xwd >/dev/null || { echo "xwd missing"; exit 77; }
+if [ "$mode" = "episode" ]; then
+  command -v xwd >/dev/null || { echo "xwd missing"; exit 77; }
+  [ -x "$probe" ] || { echo "no probe program: $probe"; exit 1; }
+fi
 
 display=""
 for n in $(seq 90 140); do
@@ -21,10 +28,12 @@ done
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 player_pid=""
+pictures=$(mktemp -d)
 cleanup() {
   [ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null
   kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
+  rm -rf "$pictures"
 }
 trap cleanup EXIT
 export DISPLAY=$display
@@ -52,14 +61,14 @@ fi
 window=$(xdotool search --sync --name '^Zozez$' | head -n 1)
 [ -n "$window" ] || { echo "no player window"; exit 1; }
 echo "window $window"
-# A click where the window shows the point (pixels from its top-left), after the screen settled.
+# A click where the window shows the point (pixels from its top-left).
 click() {
-  sleep 1
   xdotool mousemove --window "$window" "$1" "$2" mousedown 1
   sleep 0.2
   xdotool mouseup 1
 }
-# A drag from the first point to the second: up out of the tray first, as a finger does.
+# A drag from the first point to the second: up out of the tray first, as a finger does. The
+# pauses pace the moves so that the player sees each.
 drag() {
   xdotool mousemove --window "$window" "$1" "$2" mousedown 1
   sleep 0.2
@@ -68,41 +77,76 @@ drag() {
   xdotool mousemove --window "$window" "$3" "$4"
   sleep 0.2
   xdotool mouseup 1
-  sleep 0.5
 }
-# A picture of the window's contents, when a shots folder is given.
-shot() {
-  [ -z "$shots" ] || xwd -silent -id "$window" -out "$shots/$1.xwd" || echo "no picture $1"
+# Waits (seconds: 120) until the probe answers yes about a fresh picture of the window,
+# "$pictures/now.xwd":
+#   await <step> settled|moving <question> [arguments after the picture]
+# "settled" also wants the picture unchanged since the one before, so that what shows has
+# come to rest before the next input.
+await() {
+  local step=$1 rest=$2 question=$3 answer="" deadline=$((SECONDS + 120))
+  shift 3
+  rm -f "$pictures/before.xwd"
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    kill -0 "$player_pid" 2>/dev/null || { echo "the player ended before: $step ($answer)"; return 1; }
+    if xwd -silent -id "$window" -out "$pictures/now.xwd" 2>/dev/null; then
+      if answer=$("$probe" "$question" "$pictures/now.xwd" "$@"); then
+        [ "$rest" = moving ] && return 0
+        cmp -s "$pictures/now.xwd" "$pictures/before.xwd" && return 0
+      fi
+      mv "$pictures/now.xwd" "$pictures/before.xwd"
+    fi
+    sleep 0.25
+  done
+  echo "timed out waiting for: $step ($answer)"
+  return 1
+}
+# Keeps the last awaited picture in the shots folder, when one is given.
+keep() {
+  [ -z "$shots" ] || cp "$pictures/now.xwd" "$shots/$1.xwd"
+}
+# Drags a part from the tray to a cell and waits for the cell to show it at rest.
+place() {
+  cp "$pictures/now.xwd" "$pictures/empty.xwd"
+  drag "$2" "$3" "$4" "$5"
+  await "$1 on its cell" settled changed "$pictures/empty.xwd" "$4" "$5" 12 || exit 1
 }
 if [ "$mode" = "episode" ]; then
-  sleep 3
+  await "the title" settled screen title || exit 1
   click 512 538          # Play
-  sleep 3
+  await "the group selection" settled screen groups || exit 1
   click 512 384          # the episode's button
-  sleep 3
+  await "the level selection" settled screen levels || exit 1
   click 219 192          # l01
-  sleep 8                # the camera's tour ends on the build grid
+  await "the build view after the camera's tour" settled screen build || exit 1
   # l01's solution: the tray holds the pilot, the frame and the wheel from the left; the
   # grid's cell (x, y) is at 512 + (x - 2) * 38.4, 384 - (y - 1) * 38.4.
-  shot grid
-  drag 492 688 435 384   # frame (0, 1)
-  sleep 0.5
-  shot placed
-  drag 342 688 474 384   # pilot (1, 1)
-  drag 492 688 512 384   # frame (2, 1)
-  drag 642 688 435 422   # wheel (0, 0)
-  drag 642 688 512 422   # wheel (2, 0)
+  keep grid
+  place "the frame at (0, 1)" 492 688 435 384
+  keep placed
+  place "the pilot at (1, 1)" 342 688 474 384
+  place "the frame at (2, 1)" 492 688 512 384
+  place "the wheel at (0, 0)" 642 688 435 422
+  place "the wheel at (2, 0)" 642 688 512 422
   click 934 691          # play
-  sleep 3
-  shot run
-  sleep 22               # the run reaches the goal in about 15 s and the result is saved
-  echo "level run"
+  await "the contraption running" moving running || exit 1
+  keep run
+  deadline=$((SECONDS + 120))
+  until stars=$("$probe" stars "$save" l01); do
+    kill -0 "$player_pid" 2>/dev/null || { echo "the player ended before l01's result was saved ($stars)"; exit 1; }
+    [ "$SECONDS" -lt "$deadline" ] || { echo "timed out waiting for: l01's result in the save folder ($stars)"; exit 1; }
+    sleep 0.25
+  done
+  echo "level run: $stars"
   exit 0
 fi
+sleep 1
 click 512 538            # Play, 4 units below the centre at 38.4 pixels a unit
 wait_for "ScreenFlowCheck: state 2 EpisodeSelection" || exit 1
+sleep 1
 click 512 384            # the group's button at the centre
 wait_for "ScreenFlowCheck: state 3 G0" || exit 1
+sleep 1
 click 219 192            # the first level: grid cells of 1024 / 7 pixels, the top row at 3/4 height
 wait_for "ScreenFlowCheck: state 4 LevelScene" || exit 1
 echo "level scene loaded"
