@@ -32,6 +32,7 @@
 #include "game/hud/LevelPanels.h"
 #include "game/levels/CameraController.h"
 #include "game/levels/CameraTour.h"
+#include "game/levels/HideableObject.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelManager.h"
 #include "game/meshes/effects/MeshEffect.h"
@@ -560,10 +561,24 @@ void LevelCheck::ReportParts()
     }
 }
 
+namespace
+{
+// The level's counted events and the inflating targets still in the scene, under a prefix of
+// their own: the built level's and the run's reports stay as they were.
+void ReportLevelEvents(LevelManager* level)
+{
+    Managed::Array<ZozezEngine::Object*>* targets =
+        ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<InflatingTarget>());
+    GameLog(std::string("LevelCheck events: level ") + std::to_string(level->get_EventCount()) +
+            " inflating targets " + std::to_string(targets != nullptr ? targets->Length() : 0));
+}
+} // namespace
+
 void LevelCheck::ReportRun()
 {
     auto* level =
         Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
+    ReportLevelEvents(level);
     Contraption* running = level->get_ContraptionRunning();
     if (!ZozezEngine::IsAlive(running) || !ZozezEngine::IsAlive(running->get_CentralPart()))
     {
@@ -602,6 +617,7 @@ void LevelCheck::ReportBuiltLevel()
     GameLog(kLevelCheckPrefix + std::string("level ") + Managed::ToUtf8(flow->get_CurrentLevelName()) + " flow state " +
             std::to_string(flow->get_GameState()) + " manager " + Managed::ToUtf8(level->levelName) + " building " +
             Truth(LevelDataBuilder::get_IsBuilding()) + " initialized " + Truth(level->get_IsInitialized()));
+    ReportLevelEvents(level);
     if (GameSettings::get_IsInstantiated() && Localization::get_IsInstantiated())
     {
         GameSettings* settings = GameSettings::get_Instance();

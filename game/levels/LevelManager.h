@@ -302,6 +302,7 @@ public:
     ZZ_METHOD(IsBeyondFirstLevel);
     ZozezEngine::GameObject* get_Hud() { return hud; }
     ZZ_METHOD(get_Hud);
+    int32_t get_EventCount() { return eventCount; }
     void IncrementEventCount() { ++eventCount; }
     ZZ_METHOD(IncrementEventCount);
     // A press of the run's control (category, facing): the running contraption's

@@ -644,6 +644,23 @@ TEST(EpisodePlayerTest, TheResultScreenStoresTheSolvedLevelsStarsAndShowsTheComp
         << result.run.output;
 }
 
+// The passenger level's balloon down the road past the goal: the car's arrival makes the passenger the
+// camera target, then the passenger's pin touches the balloon; it swells, bursts and counts one
+// level event while the result screen shows. A pin without its tag leaves it armed.
+TEST(EpisodePlayerTest, ThePassengerPopsTheTargetByTheGoalInItsSolutionRun)
+{
+    const EpisodeRun result = PlayLevel("l30", Variant::WithResult);
+    ASSERT_TRUE(result.error.empty()) << result.error;
+    ASSERT_EQ(0, result.run.status) << result.run.output;
+    EXPECT_EQ(std::string::npos, result.run.output.find("Exception")) << result.run.output;
+    EXPECT_GT(CompletionTime(result.run.output), 0.0F) << result.run.output;
+    EXPECT_NE(std::string::npos, result.run.output.find("LevelCheck: result stars 3 completed True")) << result.run.output;
+    // As built, then once the result screen has run.
+    EXPECT_EQ((std::vector<std::string>{"0 inflating targets 1", "1 inflating targets 0"}),
+              LinesAfter(result.run.output, "LevelCheck events: level "))
+        << result.run.output;
+}
+
 // A timed level's result after the real player's run: once the player has exited, its save
 // folder holds the level's stars, completed mark, the three objectives' states and, as the
 // best time, the run's own completion time.

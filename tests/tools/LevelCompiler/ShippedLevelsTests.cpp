@@ -27,9 +27,7 @@ namespace
 const std::set<std::string> kFamiliesStillToShip = {
     "FlapPartScript", "ScalingPartScript",
 };
-const std::set<std::string> kObjectKindsStillToShip = {
-    "InflatingTargetScript",
-};
+const std::set<std::string> kObjectKindsStillToShip = {};
 // The script files of the level objects: each of their scripts is a level-object kind, which
 // a prefab of data/assets/levels must carry and a shipped level must place.
 const char* const kObjectScriptFiles[] = {"data/assets/scripts/LevelProps.json", "data/assets/scripts/LevelObjects.json",
