@@ -63,12 +63,7 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
         }
         return block;
     }
-    uint8_t* data = reinterpret_cast<uint8_t*>(p + headerRoom);
-    SetPrevious(data, m_LastAllocation);
-    BlockHeader::Write(data, static_cast<uint32_t>(size << 1));
-    m_LastAllocation = data;
-    RegisterAllocationData(size, kBlockBookkeeping);
-    return data;
+    return PushBlock(reinterpret_cast<uint8_t*>(p + headerRoom), size);
 }
 
 void StackAllocator::Deallocate(void* ptr)

@@ -52,6 +52,15 @@ private:
         return prev;
     }
     static void SetPrevious(uint8_t* data, uint8_t* prev) { std::memcpy(data - kBlockBookkeeping, &prev, sizeof(prev)); }
+    // Links the block whose data starts at `data` above the last one and makes it the top.
+    void* PushBlock(uint8_t* data, size_t size)
+    {
+        SetPrevious(data, m_LastAllocation);
+        BlockHeader::Write(data, static_cast<uint32_t>(size << 1));
+        m_LastAllocation = data;
+        RegisterAllocationData(size, kBlockBookkeeping);
+        return data;
+    }
 
     BaseAllocator* OverflowAllocator() const;
     bool InBlock(const void* ptr) const;
@@ -82,12 +91,7 @@ inline void* StackAllocator::AllocateInBlock(size_t size)
     // Also refuses a thread whose block could not be had (no block, size 0).
     if (__builtin_expect(p - blockStart >= m_BlockSize || blockStart + m_BlockSize - p < need, 0))
         return nullptr;
-    uint8_t* data = reinterpret_cast<uint8_t*>(p + kHeaderRoom);
-    SetPrevious(data, m_LastAllocation);
-    BlockHeader::Write(data, static_cast<uint32_t>(size << 1));
-    m_LastAllocation = data;
-    RegisterAllocationData(size, kBlockBookkeeping);
-    return data;
+    return PushBlock(reinterpret_cast<uint8_t*>(p + kHeaderRoom), size);
 }
 
 inline bool StackAllocator::TryPopLast(void* ptr)
