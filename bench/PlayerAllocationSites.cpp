@@ -1,9 +1,10 @@
 // The player as shipped, with the call stacks of the heap allocations of the levels' runs
-// recorded at the labelled allocation entry points. The episode driver reads the counter when
-// a run starts and when it ends, so the counter's calls switch the recording on and off. Each
-// time a run ends, the stacks so far are written to the file named by ZZ_ALLOCATION_SITES
-// (default "allocation-sites.txt"): one line per distinct stack, "count module+offset ...",
-// innermost frame first; bench/allocation-sites.py turns them into functions and lines.
+// recorded at the labelled allocation entry points, frame by frame: the episode driver tells
+// when a run starts and ends and whether each run frame made objects. Each time a run ends,
+// the stacks so far are written to the file named by ZZ_ALLOCATION_SITES (default
+// "allocation-sites.txt"): one line per distinct stack and kind of frame, "S count frame ..."
+// for the frames that made no object and "O count frame ..." for those that made some,
+// each frame "module+offset", innermost first; bench/allocation-sites.py names them.
 
 #include "Classes/PlayerAllocations.h"
 #include "Classes/PlayerMain.h"
@@ -37,10 +38,15 @@ std::atomic<long long> s_Allocations{0};
 std::atomic<bool> s_Recording{false};
 thread_local bool t_InHook = false;
 
+using Stacks = std::map<std::vector<void*>, long long>;
+
 struct Sites
 {
     std::mutex mutex;
-    std::map<std::vector<void*>, long long> stacks;
+    Stacks frame;  // this run frame's, until the driver tells what kind of frame it was
+    Stacks steady; // frames that made no object
+    Stacks objects; // frames that made objects
+    bool lastMadeObjects = false;
 };
 
 Sites& TheSites()
@@ -68,43 +74,78 @@ void Record()
     {
         Sites& sites = TheSites();
         std::lock_guard<std::mutex> lock(sites.mutex);
-        ++sites.stacks[stack];
+        ++sites.frame[stack];
     }
     t_InHook = false;
 }
 
-void Write()
+void Merge(Sites& sites, bool madeObjects)
 {
-    t_InHook = true;
+    Stacks& into = madeObjects ? sites.objects : sites.steady;
+    for (const auto& [stack, count] : sites.frame)
+        into[stack] += count;
+    sites.frame.clear();
+    sites.lastMadeObjects = madeObjects;
+}
+
+void WriteStacks(FILE* f, char kind, const Stacks& stacks)
+{
+    for (const auto& [stack, count] : stacks)
+    {
+        std::fprintf(f, "%c %lld", kind, count);
+        for (void* frame : stack)
+        {
+            Dl_info info{};
+            if (dladdr(frame, &info) != 0 && info.dli_fname != nullptr)
+                std::fprintf(f, " %s+0x%zx", info.dli_fname,
+                             size_t(reinterpret_cast<uintptr_t>(frame) - reinterpret_cast<uintptr_t>(info.dli_fbase)));
+            else
+                std::fprintf(f, " ?+%p", frame);
+        }
+        std::fprintf(f, "\n");
+    }
+}
+
+void Write(const Sites& sites)
+{
     const char* name = std::getenv("ZZ_ALLOCATION_SITES");
     if (FILE* f = std::fopen(name != nullptr ? name : "allocation-sites.txt", "w"))
     {
-        Sites& sites = TheSites();
-        std::lock_guard<std::mutex> lock(sites.mutex);
-        for (const auto& [stack, count] : sites.stacks)
-        {
-            std::fprintf(f, "%lld", count);
-            for (void* frame : stack)
-            {
-                Dl_info info{};
-                if (dladdr(frame, &info) != 0 && info.dli_fname != nullptr)
-                    std::fprintf(f, " %s+0x%zx", info.dli_fname,
-                                 size_t(reinterpret_cast<uintptr_t>(frame) - reinterpret_cast<uintptr_t>(info.dli_fbase)));
-                else
-                    std::fprintf(f, " ?+%p", frame);
-            }
-            std::fprintf(f, "\n");
-        }
+        WriteStacks(f, 'S', sites.steady);
+        WriteStacks(f, 'O', sites.objects);
         std::fclose(f);
+    }
+}
+
+void OnRunEvent(PlayerRunEvent event)
+{
+    t_InHook = true;
+    Sites& sites = TheSites();
+    {
+        std::lock_guard<std::mutex> lock(sites.mutex);
+        switch (event)
+        {
+        case PlayerRunEvent::kStarted:
+            sites.frame.clear();
+            s_Recording.store(true);
+            break;
+        case PlayerRunEvent::kSteadyFrame:
+        case PlayerRunEvent::kObjectFrame:
+            Merge(sites, event == PlayerRunEvent::kObjectFrame);
+            break;
+        case PlayerRunEvent::kEnded:
+            // What came after the last frame's reading goes with that frame.
+            s_Recording.store(false);
+            Merge(sites, sites.lastMadeObjects);
+            Write(sites);
+            break;
+        }
     }
     t_InHook = false;
 }
 
-long long CounterSwitchingRecording()
+long long CountedAllocations()
 {
-    const bool was = s_Recording.exchange(!s_Recording.load());
-    if (was)
-        Write();
     return s_Allocations.load(std::memory_order_relaxed);
 }
 } // namespace
@@ -135,6 +176,7 @@ extern "C" void* __wrap__Z12NewWithLabelmibmPKci(size_t size, int label, bool se
 
 int main(int argc, char** argv)
 {
-    SetPlayerAllocationCounter(&CounterSwitchingRecording);
+    SetPlayerAllocationCounter(&CountedAllocations);
+    SetPlayerRunListener(&OnRunEvent);
     return RunPlayerMain(argc, argv, nullptr);
 }

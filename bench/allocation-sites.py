@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The heap allocations of the levels' runs by call site: runs the shipped episodes with
-bench/zozez-allocation-sites (the player recording every run allocation's stack) and prints
-the sites that made the most, each with its count per run frame and its innermost engine
-frames (the allocator's own frames left out).
+bench/zozez-allocation-sites (the player recording every run allocation's stack) and prints,
+for the run frames that made no object and for those that made objects, the sites that made
+the most, each with its count per frame of its kind and its innermost engine frames (the
+allocator's own frames left out).
 Usage: bench/allocation-sites.py [BUILD_DIR] [FRAMES_SHOWN] [SITES]  (default build, 8, 40)
 With SITES_FILE set, reads that file of an earlier run instead of running the player."""
 import collections, os, re, subprocess, sys, tempfile
@@ -19,7 +20,7 @@ ALLOCATOR = re.compile(r'^(MallocWithLabel|ReallocWithLabel|NewWithLabel|operato
                        r'std::allocator<|std::_Vector_base<.*_M_allocate|'
                        r'stl_allocator|StlAllocator|.*::allocate\(|malloc_internal|MemoryManager::)')
 
-frames_run = None
+frames = None
 sites = os.environ.get('SITES_FILE')
 if not sites:
     work = tempfile.mkdtemp()
@@ -27,21 +28,22 @@ if not sites:
     done = subprocess.run([program, '-batchmode', '-automated', '-datafolder', os.path.join(build, 'Data'),
                            '-savefolder', work], capture_output=True, text=True,
                           env=dict(os.environ, ZZ_ALLOCATION_SITES=sites))
-    found = re.search(r'^timing: (\d+) run frames', done.stdout + done.stderr, re.M)
+    found = re.search(r'^timing: (\d+) run frames, .* in the (\d+) frames that make no objects',
+                      done.stdout + done.stderr, re.M)
     if done.returncode != 0 or not found:
         sys.exit(f'the episodes did not complete (status {done.returncode}):\n' + (done.stdout + done.stderr)[-2000:])
-    frames_run = int(found.group(1))
+    frames = {'S': int(found.group(2)), 'O': int(found.group(1)) - int(found.group(2))}
 
 stacks = []
 with open(sites) as f:
     for line in f:
-        count, *frames = line.split()
-        stacks.append((int(count), frames))
+        kind, count, *trace = line.split()
+        stacks.append((kind, int(count), trace))
 
 # One addr2line call per module for every offset seen.
 offsets = collections.defaultdict(set)
-for _, frames in stacks:
-    for frame in frames:
+for _, _, trace in stacks:
+    for frame in trace:
         module, _, offset = frame.rpartition('+')
         offsets[module].add(offset)
 names = {}
@@ -57,19 +59,22 @@ for module, wanted in offsets.items():
         place = re.sub(r' \(discriminator \d+\)', '', place)
         names[f'{module}+{offset}'] = (function, place.replace(root + '/', ''))
 
-total = sum(count for count, _ in stacks)
-by_site = collections.Counter()
-for count, frames in stacks:
-    described = [names.get(frame, (frame, '?')) for frame in frames]
+by_site = {'S': collections.Counter(), 'O': collections.Counter()}
+for kind, count, trace in stacks:
+    described = [names.get(frame, (frame, '?')) for frame in trace]
     while described and ALLOCATOR.match(described[0][0]):
         described.pop(0)
     key = tuple(f'{function[:110]}  {place}' for function, place in described[:shown])
-    by_site[key] += count
+    by_site[kind][key] += count
 
-per = f', {total / frames_run:.2f} per run frame over {frames_run} frames' if frames_run else ''
-print(f'{total} allocations in the runs{per}')
-for key, count in by_site.most_common(limit):
-    share = f'{count / frames_run:.3f}/frame' if frames_run else ''
-    print(f'\n{count} {share}')
-    for line in key:
-        print('   ' + line)
+for kind, label in (('S', 'run frames that made no object'), ('O', 'run frames that made objects')):
+    total = sum(by_site[kind].values())
+    count = frames[kind] if frames else 0
+    per = f', {total / count:.3f} per frame' if count else ''
+    print(f'== {label}: {total} allocations' + (f' in {count} frames' if frames else '') + per)
+    for key, n in by_site[kind].most_common(limit):
+        share = f' {n / count:.4f}/frame' if count else ''
+        print(f'\n{n}{share}')
+        for line in key:
+            print('   ' + line)
+    print()
