@@ -469,9 +469,13 @@ int32_t LevelManager::GetCompletionGoalKind()
 
 void LevelManager::PrepareResultScreen()
 {
-    if (ZozezEngine::IsAlive(preparedResultScreen) || !ZozezEngine::IsAlive(hud))
+    if (ZozezEngine::IsAlive(preparedResultScreen))
         return;
-    ZozezEngine::Transform* panel = hud->get_transform()->Find(Managed::NewString(LevelNames::kResultsPanelPath));
+    // The interface as the completion finds it, without logging what is missing.
+    ZozezEngine::GameObject* root = ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kHudRoot));
+    if (!ZozezEngine::IsAlive(root))
+        return;
+    ZozezEngine::Transform* panel = root->get_transform()->Find(Managed::NewString(LevelNames::kResultsPanelPath));
     if (ZozezEngine::IsAlive(panel) &&
         ZozezEngine::IsAlive(panel->Find(Managed::NewString(LevelNames::kResultScreenChild))))
         return;
