@@ -6,7 +6,7 @@ the most, each with its count per frame of its kind and its innermost engine fra
 allocator's own frames left out).
 Usage: bench/allocation-sites.py [BUILD_DIR] [FRAMES_SHOWN] [SITES]  (default build, 8, 40)
 With SITES_FILE set, reads that file of an earlier run instead of running the player."""
-import collections, os, re, subprocess, sys, tempfile
+import collections, os, re, shutil, subprocess, sys, tempfile
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, 'build'))
@@ -31,14 +31,21 @@ if not sites:
     found = re.search(r'^timing: (\d+) run frames, .* in the (\d+) frames that make no objects',
                       done.stdout + done.stderr, re.M)
     if done.returncode != 0 or not found:
+        shutil.rmtree(work, ignore_errors=True)
         sys.exit(f'the episodes did not complete (status {done.returncode}):\n' + (done.stdout + done.stderr)[-2000:])
     frames = {'S': int(found.group(2)), 'O': int(found.group(1)) - int(found.group(2))}
+    with open(sites) as f:
+        recorded = f.read()
+    shutil.rmtree(work, ignore_errors=True)
+    sites = None
 
 stacks = []
-with open(sites) as f:
-    for line in f:
-        kind, count, *trace = line.split()
-        stacks.append((kind, int(count), trace))
+if sites:
+    with open(sites) as f:
+        recorded = f.read()
+for line in recorded.splitlines():
+    kind, count, *trace = line.split()
+    stacks.append((kind, int(count), trace))
 
 # One addr2line call per module for every offset seen.
 offsets = collections.defaultdict(set)
