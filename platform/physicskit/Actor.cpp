@@ -13,6 +13,7 @@
 #include "platform/physicskit/Scene.h"
 #include "platform/physicskit/Shape.h"
 #include "platform/physicskit/WheelShape.h"
+#include "platform/physicskit/detail/BodyCompound.h"
 #include "platform/physicskit/detail/BulletConvert.h"
 #include "platform/physicskit/detail/SceneFilter.h"
 
@@ -120,14 +121,6 @@ btMatrix3x3 ActorSub(const btMatrix3x3& a, const btMatrix3x3& b)
     return result;
 }
 
-// Removes every child and resets the bounds, as a new compound has them.
-void ActorEmptyCompound(btCompoundShape& compound)
-{
-    for (int i = compound.getNumChildShapes() - 1; i >= 0; --i)
-        compound.removeChildShapeByIndex(i);
-    compound.recalculateLocalAabb();
-}
-
 } // namespace
 
 Actor::Actor(Scene& scene, const ActorDesc& desc, uint32_t id)
@@ -166,8 +159,7 @@ Actor::Actor(Scene& scene, const ActorDesc& desc, uint32_t id)
 Actor::~Actor()
 {
     delete m_Body;
-    delete m_Compound;
-    delete m_SpareCompound;
+    delete m_Parts;
 }
 
 Shape* Actor::FirstCollidingShape() const
@@ -251,6 +243,8 @@ Shape* Actor::CreateShape(const ShapeDesc& desc)
     Shape* shape = desc.type == ShapeType::Wheel ? new WheelShape(*this, desc, id) : new Shape(*this, desc, id);
     shape->m_Slot = static_cast<uint32_t>(m_Shapes.size());
     m_Shapes.push_back(shape);
+    m_MassShares.emplace_back();
+    UpdateMassShare(shape->m_Slot);
     if (shape->UsesAuxObject())
         CreateAux(*shape);
     else if (shape->InRoot())
@@ -272,8 +266,10 @@ void Actor::DetachShape(Shape& shape)
     if (aux)
         DestroyAux(shape);
     m_Shapes.erase(m_Shapes.begin() + shape.m_Slot);
+    m_MassShares.erase(m_MassShares.begin() + shape.m_Slot);
     for (uint32_t i = shape.m_Slot; i < m_Shapes.size(); ++i)
         m_Shapes[i]->m_Slot = i;
+    ShapesChangedFrom(shape.m_Slot);
     // Slots moved: contact points must not keep the old ones.
     RebuildRoot();
 }
@@ -289,6 +285,9 @@ void Actor::DestroyAllShapes()
         delete shape;
     }
     m_Shapes.clear();
+    m_MassShares.clear();
+    m_MassSharesSummed = 0;
+    ParkCompound();
 }
 
 void Actor::CreateAux(Shape& shape)
@@ -338,53 +337,166 @@ void Actor::RebuildRoot()
         }
     }
     btCollisionShape* root = m_Scene->m_EmptyShape;
-    btCompoundShape* compound = nullptr;
     if (count == 1 && detail::IsIdentity(toBody * ToBt(single->m_LocalPose)))
-        root = single->m_BtShape;
-    else if (count > 0)
     {
-        // A compound emptied and filled again in order holds the same children and bounds as
-        // a new one. One of more than eight children keeps them in a tree of their bounds,
-        // which costs more to empty leaf by leaf than to make anew (its blocks come back from
-        // the kit's block cache).
-        btCompoundShape* reusable = m_Compound ? m_Compound : m_SpareCompound;
-        if (count <= 8 && reusable && !reusable->getDynamicAabbTree())
-        {
-            ActorEmptyCompound(*reusable);
-            compound = reusable;
-        }
-        else
-            compound = new btCompoundShape(count > 8, static_cast<int>(count));
-        for (Shape* shape : m_Shapes)
-        {
-            if (!shape->InRoot())
-                continue;
-            shape->m_ChildIndex = compound->getNumChildShapes();
-            compound->addChildShape(toBody * ToBt(shape->m_LocalPose), shape->m_BtShape);
-        }
-        root = compound;
+        root = single->m_BtShape;
+        ParkCompound();
     }
+    else if (count > 0)
+        root = SyncCompound(toBody);
+    else
+        ParkCompound();
     m_Body->setCollisionShape(root);
     m_Scene->m_ShapesReplaced = true;
-    // One compound the body no longer uses is kept for the next rebuild that needs one.
-    if (m_SpareCompound == compound)
-        m_SpareCompound = nullptr;
-    if (m_Compound && m_Compound != compound)
-    {
-        if (m_Compound->getDynamicAabbTree())
-            delete m_Compound;
-        else
-        {
-            ActorEmptyCompound(*m_Compound);
-            delete m_SpareCompound;
-            m_SpareCompound = m_Compound;
-        }
-    }
-    m_Compound = compound;
     UpdateCollisionGroups();
     if (m_Body->getBroadphaseHandle())
         m_Scene->m_World->refreshBroadphaseProxy(m_Body);
     ApplyCcd();
+}
+
+// The compound holds what one made anew from the shapes would: the children of the shapes
+// whose slot, pose and geometry are unchanged stay, the rest are written again. A compound
+// of more than eight children gets its child tree before the next step, made as a new
+// compound's is (each child inserted in order).
+btCollisionShape* Actor::SyncCompound(const btTransform& toBody)
+{
+    if (!m_Parts)
+        m_Parts = new detail::BodyCompound();
+    detail::BodyCompound& parts = *m_Parts;
+    detail::KitCompound& compound = parts.compound;
+    if (!parts.inUse || !detail::SameTransform(parts.toBody, toBody))
+    {
+        parts.currentSlots = 0;
+        parts.toBody = toBody;
+    }
+    compound.DropTree();
+    const uint32_t slots = static_cast<uint32_t>(m_Shapes.size());
+    const uint32_t current = std::min(parts.currentSlots, slots);
+    int child = 0;
+    for (uint32_t slot = 0; slot < current; ++slot)
+        if (m_Shapes[slot]->InRoot())
+            m_Shapes[slot]->m_ChildIndex = child++;
+    compound.Truncate(child);
+    parts.lo.resize(static_cast<size_t>(child));
+    parts.hi.resize(static_cast<size_t>(child));
+    for (uint32_t slot = current; slot < slots; ++slot)
+    {
+        Shape* shape = m_Shapes[slot];
+        if (!shape->InRoot())
+            continue;
+        compound.Append(toBody * ToBt(shape->m_LocalPose), shape->m_BtShape);
+        parts.lo.emplace_back();
+        parts.hi.emplace_back();
+        parts.ChildBounds(child);
+        shape->m_ChildIndex = child++;
+    }
+    for (uint32_t slot : parts.reshaped)
+    {
+        if (slot >= current || m_Shapes[slot]->m_ChildIndex < 0)
+            continue;
+        const int index = m_Shapes[slot]->m_ChildIndex;
+        compound.Reshape(index, m_Shapes[slot]->m_BtShape);
+        parts.ChildBounds(index);
+    }
+    parts.reshaped.clear();
+    parts.currentSlots = slots;
+    parts.FoldBounds();
+    compound.Touch();
+    parts.written.clear();
+    parts.moves.clear();
+    const bool tree = child > 8;
+    if (tree != parts.treePending)
+    {
+        auto& held = m_Scene->m_HeldTrees;
+        if (tree)
+            held.push_back(this);
+        else
+            held.erase(std::remove(held.begin(), held.end(), this), held.end());
+    }
+    parts.treePending = tree;
+    parts.inUse = true;
+    m_Compound = &compound;
+    return &compound;
+}
+
+void Actor::ParkCompound()
+{
+    m_Compound = nullptr;
+    if (!m_Parts || !m_Parts->inUse)
+        return;
+    detail::BodyCompound& parts = *m_Parts;
+    parts.inUse = false;
+    parts.compound.DropTree();
+    parts.compound.Truncate(0);
+    parts.lo.clear();
+    parts.hi.clear();
+    parts.FoldBounds();
+    parts.compound.Touch();
+    parts.reshaped.clear();
+    parts.written.clear();
+    parts.moves.clear();
+    parts.currentSlots = 0;
+    if (parts.treePending)
+    {
+        parts.treePending = false;
+        auto& held = m_Scene->m_HeldTrees;
+        held.erase(std::remove(held.begin(), held.end(), this), held.end());
+    }
+}
+
+void Actor::BuildHeldTree()
+{
+    if (m_Parts)
+        m_Parts->BuildTree();
+}
+
+void Actor::ShapesChangedFrom(uint32_t slot)
+{
+    if (m_Parts)
+        m_Parts->currentSlots = std::min(m_Parts->currentSlots, slot);
+    m_MassSharesSummed = std::min(m_MassSharesSummed, slot);
+}
+
+void Actor::ShapeReshaped(Shape& shape)
+{
+    if (m_Parts && shape.m_Slot < m_Parts->currentSlots)
+        m_Parts->reshaped.push_back(shape.m_Slot);
+    UpdateMassShare(shape.m_Slot);
+}
+
+void Actor::ShapeMoved(Shape& shape)
+{
+    UpdateMassShare(shape.m_Slot);
+    const int index = shape.m_ChildIndex;
+    if (!m_Compound || index < 0 || index >= m_Compound->getNumChildShapes())
+    {
+        ShapesChangedFrom(shape.m_Slot);
+        RebuildRoot();
+        return;
+    }
+    detail::BodyCompound& parts = *m_Parts;
+    const btTransform transform = ToBt(m_CMassLocal).inverse() * ToBt(shape.m_LocalPose);
+    if (parts.treePending)
+    {
+        // The tree is made later from the children as they were written, then moved as
+        // the moves came.
+        bool kept = false;
+        for (const auto& entry : parts.written)
+            kept = kept || entry.first == index;
+        if (!kept)
+            parts.written.emplace_back(index, parts.compound.getChildTransform(index));
+        parts.moves.emplace_back(index, transform);
+        parts.compound.Move(index, transform);
+        parts.ChildBounds(index);
+        parts.FoldBounds();
+    }
+    else
+    {
+        parts.compound.updateChildTransform(index, transform, true);
+        parts.ChildBounds(index);
+    }
+    if (m_Body->getBroadphaseHandle())
+        m_Scene->m_World->updateSingleAabb(m_Body);
 }
 
 void Actor::RefreshProxies()
@@ -579,28 +691,65 @@ void Actor::SetMassSpaceInertiaTensor(const Vec3& inertia)
     ApplyMassToBody();
 }
 
+void Actor::UpdateMassShare(uint32_t slot)
+{
+    m_MassSharesSummed = std::min(m_MassSharesSummed, slot);
+    if (slot >= m_MassShares.size())
+        return;
+    detail::MassShare& share = m_MassShares[slot];
+    const Shape& shape = *m_Shapes[slot];
+    float v = 0.0f;
+    btVector3 c;
+    btMatrix3x3 inertia;
+    share.counts = shape.InRoot() && ActorShapeMass(shape, v, c, inertia);
+    if (!share.counts)
+        return;
+    const btTransform local = ToBt(shape.m_LocalPose);
+    const btMatrix3x3 r = local.getBasis();
+    const btVector3 center = local * c;
+    share.volume = v;
+    share.weighted = center * v;
+    share.inertia = ActorAdd(r * inertia * r.transpose(), ActorParallelAxis(center, v));
+}
+
 bool Actor::UpdateMassFromShapes(float density, float totalMass)
 {
     if (!m_IsDynamic)
         return false;
+    // Running sums over the slots in order, each slot's share kept from when its shape last
+    // changed: the same additions in the same order as a sum over all shapes.
+    const uint32_t slots = static_cast<uint32_t>(m_MassShares.size());
+    for (uint32_t slot = m_MassSharesSummed; slot < slots; ++slot)
+    {
+        detail::MassShare& share = m_MassShares[slot];
+        if (slot == 0)
+        {
+            share.sumVolume = 0.0f;
+            share.sumWeighted.setValue(0, 0, 0);
+            share.sumInertia.setValue(0, 0, 0, 0, 0, 0, 0, 0, 0);
+        }
+        else
+        {
+            const detail::MassShare& before = m_MassShares[slot - 1];
+            share.sumVolume = before.sumVolume;
+            share.sumWeighted = before.sumWeighted;
+            share.sumInertia = before.sumInertia;
+        }
+        if (!share.counts)
+            continue;
+        share.sumInertia = ActorAdd(share.sumInertia, share.inertia);
+        share.sumWeighted += share.weighted;
+        share.sumVolume += share.volume;
+    }
+    m_MassSharesSummed = slots;
     float volume = 0.0f;
     btVector3 weightedCenter(0, 0, 0);
     btMatrix3x3 originInertia(0, 0, 0, 0, 0, 0, 0, 0, 0);
-    for (const Shape* shape : m_Shapes)
+    if (slots > 0)
     {
-        if (!shape->InRoot())
-            continue;
-        float v = 0.0f;
-        btVector3 c;
-        btMatrix3x3 inertia;
-        if (!ActorShapeMass(*shape, v, c, inertia))
-            continue;
-        const btTransform local = ToBt(shape->m_LocalPose);
-        const btMatrix3x3 r = local.getBasis();
-        const btVector3 center = local * c;
-        originInertia = ActorAdd(originInertia, ActorAdd(r * inertia * r.transpose(), ActorParallelAxis(center, v)));
-        weightedCenter += center * v;
-        volume += v;
+        volume = m_MassShares[slots - 1].sumVolume;
+        weightedCenter = m_MassShares[slots - 1].sumWeighted;
+        originInertia = m_MassShares[slots - 1].sumInertia;
     }
     if (!(volume > 0.0f))
     {

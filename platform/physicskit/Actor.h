@@ -10,6 +10,7 @@
 
 #include "platform/physicskit/KitTypes.h"
 
+class btCollisionShape;
 class btCompoundShape;
 class btRigidBody;
 class btTransform;
@@ -19,6 +20,8 @@ namespace PhysicsKit
 
 namespace detail
 {
+struct BodyCompound;
+struct MassShare;
 struct SceneFilter;
 struct SceneQuery;
 }
@@ -138,8 +141,19 @@ private:
     Actor& operator=(const Actor&) = delete;
 
     bool IsSimulatedDynamic() const { return m_IsDynamic && (m_BodyFlags & kBodyKinematic) == 0; }
-    // Rebuilds the collision shape of the body from the colliding shapes.
+    // Brings the collision shape of the body in step with the colliding shapes.
     void RebuildRoot();
+    btCollisionShape* SyncCompound(const btTransform& toBody);
+    void ParkCompound();
+    // Called after a shape's local pose changed: moves its compound child in place.
+    void ShapeMoved(Shape& shape);
+    // The shape's geometry was resized or replaced.
+    void ShapeReshaped(Shape& shape);
+    // The shape's compound child from this slot on must be written again.
+    void ShapesChangedFrom(uint32_t slot);
+    void UpdateMassShare(uint32_t slot);
+    // Builds the compound's child tree held since the last rebuild.
+    void BuildHeldTree();
     void RefreshProxies();
     void SyncAuxObjects();
     void UpdateCollisionGroups();
@@ -177,7 +191,9 @@ private:
     std::vector<Joint*> m_Joints;
     btRigidBody* m_Body = nullptr;
     btCompoundShape* m_Compound = nullptr; // the body's shape when it has several or offset shapes
-    btCompoundShape* m_SpareCompound = nullptr; // empty, kept while the body needs none
+    detail::BodyCompound* m_Parts = nullptr; // that compound and its bookkeeping, kept while unused
+    std::vector<detail::MassShare> m_MassShares; // per shape slot
+    uint32_t m_MassSharesSummed = 0;             // slots whose running sums are current
     uint32_t m_CollisionGroups = 0;        // bit per group of the colliding shapes
     uint32_t m_AuxCount = 0;
 

@@ -186,7 +186,10 @@ void Shape::GeometryChanged()
             m_Actor->m_Scene->m_World->refreshBroadphaseProxy(m_Aux);
     }
     else if (m_Type != ShapeType::Wheel)
+    {
+        m_Actor->ShapeReshaped(*this);
         m_Actor->RebuildRoot();
+    }
     delete old;
 }
 
@@ -225,6 +228,8 @@ void Shape::SetFlag(uint32_t flag, bool value)
             m_Actor->CreateAux(*this);
         else
             m_Actor->DestroyAux(*this);
+        m_Actor->ShapesChangedFrom(m_Slot);
+        m_Actor->UpdateMassShare(m_Slot);
         m_Actor->RebuildRoot();
     }
     else if (aux && ((old ^ m_Flags) & (kShapeTriggerEnable | kShapeDisableCollision)) && m_Aux->getBroadphaseHandle())
@@ -239,18 +244,11 @@ void Shape::SetLocalPose(const Pose& pose)
         return;
     if (m_Aux)
     {
+        m_Actor->UpdateMassShare(m_Slot);
         m_Actor->SyncAuxObjects();
         return;
     }
-    btCompoundShape* compound = m_Actor->m_Compound;
-    if (compound && m_ChildIndex >= 0 && m_ChildIndex < compound->getNumChildShapes())
-    {
-        compound->updateChildTransform(m_ChildIndex, ToBt(m_Actor->m_CMassLocal).inverse() * ToBt(m_LocalPose), true);
-        if (m_Actor->m_Body->getBroadphaseHandle())
-            m_Actor->m_Scene->m_World->updateSingleAabb(m_Actor->m_Body);
-    }
-    else
-        m_Actor->RebuildRoot();
+    m_Actor->ShapeMoved(*this);
 }
 
 void Shape::SetLocalPosition(const Vec3& position)

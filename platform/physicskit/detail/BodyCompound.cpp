@@ -1,0 +1,92 @@
+#include "platform/physicskit/detail/BodyCompound.h"
+
+#include <cstring>
+
+namespace PhysicsKit::detail
+{
+
+void KitCompound::DropTree()
+{
+    if (!m_dynamicAabbTree)
+        return;
+    m_dynamicAabbTree->~btDbvt();
+    btAlignedFree(m_dynamicAabbTree);
+    m_dynamicAabbTree = nullptr;
+    for (int i = 0; i < m_children.size(); ++i)
+        m_children[i].m_node = nullptr;
+}
+
+void KitCompound::Truncate(int count)
+{
+    if (count < m_children.size())
+        m_children.resize(count);
+}
+
+void KitCompound::Append(const btTransform& transform, btCollisionShape* shape)
+{
+    btCompoundShapeChild child;
+    child.m_node = nullptr;
+    child.m_transform = transform;
+    child.m_childShape = shape;
+    child.m_childShapeType = shape->getShapeType();
+    child.m_childMargin = shape->getMargin();
+    m_children.push_back(child);
+}
+
+void KitCompound::Reshape(int index, btCollisionShape* shape)
+{
+    btCompoundShapeChild& child = m_children[index];
+    child.m_childShape = shape;
+    child.m_childShapeType = shape->getShapeType();
+    child.m_childMargin = shape->getMargin();
+}
+
+void BodyCompound::ChildBounds(int index)
+{
+    btCompoundShapeChild& child = compound.getChildList()[index];
+    child.m_childShape->getAabb(child.m_transform, lo[index], hi[index]);
+}
+
+void BodyCompound::FoldBounds()
+{
+    btVector3 min(btScalar(BT_LARGE_FLOAT), btScalar(BT_LARGE_FLOAT), btScalar(BT_LARGE_FLOAT));
+    btVector3 max(btScalar(-BT_LARGE_FLOAT), btScalar(-BT_LARGE_FLOAT), btScalar(-BT_LARGE_FLOAT));
+    const size_t count = lo.size();
+    for (size_t j = 0; j < count; ++j)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            if (min[i] > lo[j][i])
+                min[i] = lo[j][i];
+            if (max[i] < hi[j][i])
+                max[i] = hi[j][i];
+        }
+    }
+    compound.SetBounds(min, max);
+}
+
+void BodyCompound::BuildTree()
+{
+    if (!treePending)
+        return;
+    treePending = false;
+    for (const auto& [index, transform] : written)
+        compound.Move(index, transform);
+    compound.createAabbTreeFromChildren();
+    for (const auto& [index, transform] : moves)
+        compound.updateChildTransform(index, transform, false);
+    written.clear();
+    moves.clear();
+}
+
+bool SameTransform(const btTransform& a, const btTransform& b)
+{
+    const auto same = [](const btVector3& x, const btVector3& y) {
+        return std::memcmp(&x.x(), &y.x(), sizeof(btScalar)) == 0 && std::memcmp(&x.y(), &y.y(), sizeof(btScalar)) == 0 &&
+               std::memcmp(&x.z(), &y.z(), sizeof(btScalar)) == 0;
+    };
+    return same(a.getOrigin(), b.getOrigin()) && same(a.getBasis()[0], b.getBasis()[0]) &&
+           same(a.getBasis()[1], b.getBasis()[1]) && same(a.getBasis()[2], b.getBasis()[2]);
+}
+
+} // namespace PhysicsKit::detail
