@@ -245,6 +245,8 @@ Shape* Actor::CreateShape(const ShapeDesc& desc)
     m_Shapes.push_back(shape);
     m_MassShares.emplace_back();
     UpdateMassShare(shape->m_Slot);
+    if (shape->InRoot())
+        ++m_RootShapes;
     if (shape->UsesAuxObject())
         CreateAux(*shape);
     else if (shape->InRoot())
@@ -265,6 +267,8 @@ void Actor::DetachShape(Shape& shape)
     const bool aux = shape.m_Aux != nullptr;
     if (aux)
         DestroyAux(shape);
+    if (shape.InRoot())
+        --m_RootShapes;
     m_Shapes.erase(m_Shapes.begin() + shape.m_Slot);
     m_MassShares.erase(m_MassShares.begin() + shape.m_Slot);
     for (uint32_t i = shape.m_Slot; i < m_Shapes.size(); ++i)
@@ -287,6 +291,7 @@ void Actor::DestroyAllShapes()
     m_Shapes.clear();
     m_MassShares.clear();
     m_MassSharesSummed = 0;
+    m_RootShapes = 0;
     ParkCompound();
 }
 
@@ -325,24 +330,18 @@ void Actor::RebuildRoot()
     if (m_Building)
         return;
     const btTransform toBody = ToBt(m_CMassLocal).inverse();
-    uint32_t count = 0;
     Shape* single = nullptr;
-    for (Shape* shape : m_Shapes)
-    {
-        shape->m_ChildIndex = -1;
-        if (shape->InRoot())
-        {
-            single = shape;
-            ++count;
-        }
-    }
+    if (m_RootShapes == 1)
+        for (Shape* shape : m_Shapes)
+            if (shape->InRoot())
+                single = shape;
     btCollisionShape* root = m_Scene->m_EmptyShape;
-    if (count == 1 && detail::IsIdentity(toBody * ToBt(single->m_LocalPose)))
+    if (single && detail::IsIdentity(toBody * ToBt(single->m_LocalPose)))
     {
         root = single->m_BtShape;
         ParkCompound();
     }
-    else if (count > 0)
+    else if (m_RootShapes > 0)
         root = SyncCompound(toBody);
     else
         ParkCompound();
@@ -372,21 +371,24 @@ btCollisionShape* Actor::SyncCompound(const btTransform& toBody)
     compound.DropTree();
     const uint32_t slots = static_cast<uint32_t>(m_Shapes.size());
     const uint32_t current = std::min(parts.currentSlots, slots);
+    // The shapes before the first changed slot keep their children and indices.
     int child = 0;
-    for (uint32_t slot = 0; slot < current; ++slot)
-        if (m_Shapes[slot]->InRoot())
-            m_Shapes[slot]->m_ChildIndex = child++;
+    for (uint32_t slot = current; slot-- > 0;)
+        if (m_Shapes[slot]->m_ChildIndex >= 0)
+        {
+            child = m_Shapes[slot]->m_ChildIndex + 1;
+            break;
+        }
     compound.Truncate(child);
-    parts.lo.resize(static_cast<size_t>(child));
-    parts.hi.resize(static_cast<size_t>(child));
+    parts.Resize(static_cast<size_t>(child));
+    parts.Resize(m_RootShapes);
     for (uint32_t slot = current; slot < slots; ++slot)
     {
         Shape* shape = m_Shapes[slot];
+        shape->m_ChildIndex = -1;
         if (!shape->InRoot())
             continue;
         compound.Append(toBody * ToBt(shape->m_LocalPose), shape->m_BtShape);
-        parts.lo.emplace_back();
-        parts.hi.emplace_back();
         parts.ChildBounds(child);
         shape->m_ChildIndex = child++;
     }
@@ -424,12 +426,13 @@ void Actor::ParkCompound()
     m_Compound = nullptr;
     if (!m_Parts || !m_Parts->inUse)
         return;
+    for (Shape* shape : m_Shapes)
+        shape->m_ChildIndex = -1;
     detail::BodyCompound& parts = *m_Parts;
     parts.inUse = false;
     parts.compound.DropTree();
     parts.compound.Truncate(0);
-    parts.lo.clear();
-    parts.hi.clear();
+    parts.Resize(0);
     parts.FoldBounds();
     parts.compound.Touch();
     parts.reshaped.clear();
@@ -486,14 +489,19 @@ void Actor::ShapeMoved(Shape& shape)
         if (!kept)
             parts.written.emplace_back(index, parts.compound.getChildTransform(index));
         parts.moves.emplace_back(index, transform);
-        parts.compound.Move(index, transform);
-        parts.ChildBounds(index);
-        parts.FoldBounds();
+        if (!detail::SameTransform(parts.compound.getChildTransform(index), transform))
+        {
+            parts.compound.Move(index, transform);
+            parts.ChildBounds(index);
+            parts.FoldBounds();
+        }
     }
     else
     {
-        parts.compound.updateChildTransform(index, transform, true);
+        // The tree moves the child as Bullet moves it; the bounds fold again from it on.
+        parts.compound.updateChildTransform(index, transform, false);
         parts.ChildBounds(index);
+        parts.FoldBounds();
     }
     if (m_Body->getBroadphaseHandle())
         m_Scene->m_World->updateSingleAabb(m_Body);

@@ -194,6 +194,7 @@ private:
     detail::BodyCompound* m_Parts = nullptr; // that compound and its bookkeeping, kept while unused
     std::vector<detail::MassShare> m_MassShares; // per shape slot
     uint32_t m_MassSharesSummed = 0;             // slots whose running sums are current
+    uint32_t m_RootShapes = 0;                   // shapes in the body's own collision shape
     uint32_t m_CollisionGroups = 0;        // bit per group of the colliding shapes
     uint32_t m_AuxCount = 0;
 

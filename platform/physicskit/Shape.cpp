@@ -228,6 +228,7 @@ void Shape::SetFlag(uint32_t flag, bool value)
             m_Actor->CreateAux(*this);
         else
             m_Actor->DestroyAux(*this);
+        m_Actor->m_RootShapes += aux ? -1u : 1u;
         m_Actor->ShapesChangedFrom(m_Slot);
         m_Actor->UpdateMassShare(m_Slot);
         m_Actor->RebuildRoot();

@@ -1,5 +1,6 @@
 #include "platform/physicskit/detail/BodyCompound.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace PhysicsKit::detail
@@ -45,14 +46,29 @@ void BodyCompound::ChildBounds(int index)
 {
     btCompoundShapeChild& child = compound.getChildList()[index];
     child.m_childShape->getAabb(child.m_transform, lo[index], hi[index]);
+    folded = std::min(folded, static_cast<size_t>(index));
+}
+
+void BodyCompound::Resize(size_t count)
+{
+    lo.resize(count);
+    hi.resize(count);
+    foldLo.resize(count);
+    foldHi.resize(count);
+    folded = std::min(folded, count);
 }
 
 void BodyCompound::FoldBounds()
 {
     btVector3 min(btScalar(BT_LARGE_FLOAT), btScalar(BT_LARGE_FLOAT), btScalar(BT_LARGE_FLOAT));
     btVector3 max(btScalar(-BT_LARGE_FLOAT), btScalar(-BT_LARGE_FLOAT), btScalar(-BT_LARGE_FLOAT));
+    if (folded > 0)
+    {
+        min = foldLo[folded - 1];
+        max = foldHi[folded - 1];
+    }
     const size_t count = lo.size();
-    for (size_t j = 0; j < count; ++j)
+    for (size_t j = folded; j < count; ++j)
     {
         for (int i = 0; i < 3; ++i)
         {
@@ -61,6 +77,14 @@ void BodyCompound::FoldBounds()
             if (max[i] < hi[j][i])
                 max[i] = hi[j][i];
         }
+        foldLo[j] = min;
+        foldHi[j] = max;
+    }
+    folded = count;
+    if (count > 0)
+    {
+        min = foldLo[count - 1];
+        max = foldHi[count - 1];
     }
     compound.SetBounds(min, max);
 }

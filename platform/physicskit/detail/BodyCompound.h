@@ -47,15 +47,20 @@ struct BodyCompound
     std::vector<uint32_t> reshaped; // slots before currentSlots whose geometry changed
     std::vector<btVector3> lo;      // each child's bounds in the body frame
     std::vector<btVector3> hi;
+    std::vector<btVector3> foldLo;  // the bounds of the children up to each one
+    std::vector<btVector3> foldHi;
+    size_t folded = 0;              // children whose folds are current
     bool treePending = false;
     // Children moved in place since the children were written: their transforms then and
     // the moves in order, replayed on the tree when it is made.
     std::vector<std::pair<int, btTransform>> written;
     std::vector<std::pair<int, btTransform>> moves;
 
-    // Bounds of all children, folded in child order as btCompoundShape folds them.
+    // Bounds of all children, folded in child order as btCompoundShape folds them; the
+    // folds up to each child are kept, so that only those after a changed child are folded again.
     void FoldBounds();
     void ChildBounds(int index);
+    void Resize(size_t count);
     void BuildTree();
 };
 
