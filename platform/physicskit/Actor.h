@@ -20,6 +20,7 @@ namespace PhysicsKit
 
 namespace detail
 {
+struct ActorInspector; // tests' read access to the body's Bullet objects
 struct BodyCompound;
 struct MassShare;
 struct SceneFilter;
@@ -129,6 +130,7 @@ public:
 
 private:
     friend class Scene;
+    friend struct detail::ActorInspector;
     friend struct detail::SceneFilter;
     friend struct detail::SceneQuery;
     friend class Shape;
