@@ -243,7 +243,9 @@ Shape* Actor::CreateShape(const ShapeDesc& desc)
     Shape* shape = desc.type == ShapeType::Wheel ? new WheelShape(*this, desc, id) : new Shape(*this, desc, id);
     shape->m_Slot = static_cast<uint32_t>(m_Shapes.size());
     m_Shapes.push_back(shape);
-    m_MassShares.emplace_back();
+    if (!m_Parts)
+        m_Parts = new detail::BodyCompound();
+    m_Parts->shares.push_back(detail::MassShare());
     UpdateMassShare(shape->m_Slot);
     if (shape->InRoot())
         ++m_RootShapes;
@@ -270,7 +272,7 @@ void Actor::DetachShape(Shape& shape)
     if (shape.InRoot())
         --m_RootShapes;
     m_Shapes.erase(m_Shapes.begin() + shape.m_Slot);
-    m_MassShares.erase(m_MassShares.begin() + shape.m_Slot);
+    m_Parts->EraseShare(shape.m_Slot);
     for (uint32_t i = shape.m_Slot; i < m_Shapes.size(); ++i)
         m_Shapes[i]->m_Slot = i;
     ShapesChangedFrom(shape.m_Slot);
@@ -289,8 +291,11 @@ void Actor::DestroyAllShapes()
         delete shape;
     }
     m_Shapes.clear();
-    m_MassShares.clear();
-    m_MassSharesSummed = 0;
+    if (m_Parts)
+    {
+        m_Parts->shares.clear();
+        m_Parts->sharesSummed = 0;
+    }
     m_RootShapes = 0;
     ParkCompound();
 }
@@ -380,8 +385,8 @@ btCollisionShape* Actor::SyncCompound(const btTransform& toBody)
             break;
         }
     compound.Truncate(child);
-    parts.Resize(static_cast<size_t>(child));
-    parts.Resize(m_RootShapes);
+    parts.Resize(child);
+    parts.Resize(static_cast<int>(m_RootShapes));
     for (uint32_t slot = current; slot < slots; ++slot)
     {
         Shape* shape = m_Shapes[slot];
@@ -392,8 +397,9 @@ btCollisionShape* Actor::SyncCompound(const btTransform& toBody)
         parts.ChildBounds(child);
         shape->m_ChildIndex = child++;
     }
-    for (uint32_t slot : parts.reshaped)
+    for (int i = 0; i < parts.reshaped.size(); ++i)
     {
+        const uint32_t slot = parts.reshaped[i];
         if (slot >= current || m_Shapes[slot]->m_ChildIndex < 0)
             continue;
         const int index = m_Shapes[slot]->m_ChildIndex;
@@ -455,9 +461,10 @@ void Actor::BuildHeldTree()
 
 void Actor::ShapesChangedFrom(uint32_t slot)
 {
-    if (m_Parts)
-        m_Parts->currentSlots = std::min(m_Parts->currentSlots, slot);
-    m_MassSharesSummed = std::min(m_MassSharesSummed, slot);
+    if (!m_Parts)
+        return;
+    m_Parts->currentSlots = std::min(m_Parts->currentSlots, slot);
+    m_Parts->sharesSummed = std::min(m_Parts->sharesSummed, slot);
 }
 
 void Actor::ShapeReshaped(Shape& shape)
@@ -484,11 +491,11 @@ void Actor::ShapeMoved(Shape& shape)
         // The tree is made later from the children as they were written, then moved as
         // the moves came.
         bool kept = false;
-        for (const auto& entry : parts.written)
-            kept = kept || entry.first == index;
+        for (int i = 0; i < parts.written.size(); ++i)
+            kept = kept || parts.written[i].index == index;
         if (!kept)
-            parts.written.emplace_back(index, parts.compound.getChildTransform(index));
-        parts.moves.emplace_back(index, transform);
+            parts.written.push_back({index, parts.compound.getChildTransform(index)});
+        parts.moves.push_back({index, transform});
         if (!detail::SameTransform(parts.compound.getChildTransform(index), transform))
         {
             parts.compound.Move(index, transform);
@@ -701,10 +708,12 @@ void Actor::SetMassSpaceInertiaTensor(const Vec3& inertia)
 
 void Actor::UpdateMassShare(uint32_t slot)
 {
-    m_MassSharesSummed = std::min(m_MassSharesSummed, slot);
-    if (slot >= m_MassShares.size())
+    if (!m_Parts)
         return;
-    detail::MassShare& share = m_MassShares[slot];
+    m_Parts->sharesSummed = std::min(m_Parts->sharesSummed, slot);
+    if (slot >= static_cast<uint32_t>(m_Parts->shares.size()))
+        return;
+    detail::MassShare& share = m_Parts->shares[static_cast<int>(slot)];
     const Shape& shape = *m_Shapes[slot];
     float v = 0.0f;
     btVector3 c;
@@ -726,38 +735,39 @@ bool Actor::UpdateMassFromShapes(float density, float totalMass)
         return false;
     // Running sums over the slots in order, each slot's share kept from when its shape last
     // changed: the same additions in the same order as a sum over all shapes.
-    const uint32_t slots = static_cast<uint32_t>(m_MassShares.size());
-    for (uint32_t slot = m_MassSharesSummed; slot < slots; ++slot)
-    {
-        detail::MassShare& share = m_MassShares[slot];
-        if (slot == 0)
-        {
-            share.sumVolume = 0.0f;
-            share.sumWeighted.setValue(0, 0, 0);
-            share.sumInertia.setValue(0, 0, 0, 0, 0, 0, 0, 0, 0);
-        }
-        else
-        {
-            const detail::MassShare& before = m_MassShares[slot - 1];
-            share.sumVolume = before.sumVolume;
-            share.sumWeighted = before.sumWeighted;
-            share.sumInertia = before.sumInertia;
-        }
-        if (!share.counts)
-            continue;
-        share.sumInertia = ActorAdd(share.sumInertia, share.inertia);
-        share.sumWeighted += share.weighted;
-        share.sumVolume += share.volume;
-    }
-    m_MassSharesSummed = slots;
     float volume = 0.0f;
     btVector3 weightedCenter(0, 0, 0);
     btMatrix3x3 originInertia(0, 0, 0, 0, 0, 0, 0, 0, 0);
-    if (slots > 0)
+    if (m_Parts && m_Parts->shares.size() > 0)
     {
-        volume = m_MassShares[slots - 1].sumVolume;
-        weightedCenter = m_MassShares[slots - 1].sumWeighted;
-        originInertia = m_MassShares[slots - 1].sumInertia;
+        btAlignedObjectArray<detail::MassShare>& shares = m_Parts->shares;
+        const int slots = shares.size();
+        for (int slot = static_cast<int>(m_Parts->sharesSummed); slot < slots; ++slot)
+        {
+            detail::MassShare& share = shares[slot];
+            if (slot == 0)
+            {
+                share.sumVolume = 0.0f;
+                share.sumWeighted.setValue(0, 0, 0);
+                share.sumInertia.setValue(0, 0, 0, 0, 0, 0, 0, 0, 0);
+            }
+            else
+            {
+                const detail::MassShare& before = shares[slot - 1];
+                share.sumVolume = before.sumVolume;
+                share.sumWeighted = before.sumWeighted;
+                share.sumInertia = before.sumInertia;
+            }
+            if (!share.counts)
+                continue;
+            share.sumInertia = ActorAdd(share.sumInertia, share.inertia);
+            share.sumWeighted += share.weighted;
+            share.sumVolume += share.volume;
+        }
+        m_Parts->sharesSummed = static_cast<uint32_t>(slots);
+        volume = shares[slots - 1].sumVolume;
+        weightedCenter = shares[slots - 1].sumWeighted;
+        originInertia = shares[slots - 1].sumInertia;
     }
     if (!(volume > 0.0f))
     {

@@ -22,7 +22,6 @@ namespace detail
 {
 struct ActorInspector; // tests' read access to the body's Bullet objects
 struct BodyCompound;
-struct MassShare;
 struct SceneFilter;
 struct SceneQuery;
 }
@@ -193,10 +192,8 @@ private:
     std::vector<Joint*> m_Joints;
     btRigidBody* m_Body = nullptr;
     btCompoundShape* m_Compound = nullptr; // the body's shape when it has several or offset shapes
-    detail::BodyCompound* m_Parts = nullptr; // that compound and its bookkeeping, kept while unused
-    std::vector<detail::MassShare> m_MassShares; // per shape slot
-    uint32_t m_MassSharesSummed = 0;             // slots whose running sums are current
-    uint32_t m_RootShapes = 0;                   // shapes in the body's own collision shape
+    detail::BodyCompound* m_Parts = nullptr; // that compound and the shapes' mass shares, made with the first shape
+    uint32_t m_RootShapes = 0;               // shapes in the body's own collision shape
     uint32_t m_CollisionGroups = 0;        // bit per group of the colliding shapes
     uint32_t m_AuxCount = 0;
 

@@ -46,16 +46,24 @@ void BodyCompound::ChildBounds(int index)
 {
     btCompoundShapeChild& child = compound.getChildList()[index];
     child.m_childShape->getAabb(child.m_transform, lo[index], hi[index]);
-    folded = std::min(folded, static_cast<size_t>(index));
+    folded = std::min(folded, index);
 }
 
-void BodyCompound::Resize(size_t count)
+void BodyCompound::Resize(int count)
 {
     lo.resize(count);
     hi.resize(count);
     foldLo.resize(count);
     foldHi.resize(count);
     folded = std::min(folded, count);
+}
+
+void BodyCompound::EraseShare(uint32_t slot)
+{
+    for (int i = static_cast<int>(slot) + 1; i < shares.size(); ++i)
+        shares[i - 1] = shares[i];
+    shares.pop_back();
+    sharesSummed = std::min(sharesSummed, slot);
 }
 
 void BodyCompound::FoldBounds()
@@ -67,8 +75,8 @@ void BodyCompound::FoldBounds()
         min = foldLo[folded - 1];
         max = foldHi[folded - 1];
     }
-    const size_t count = lo.size();
-    for (size_t j = folded; j < count; ++j)
+    const int count = lo.size();
+    for (int j = folded; j < count; ++j)
     {
         for (int i = 0; i < 3; ++i)
         {
@@ -94,11 +102,11 @@ void BodyCompound::BuildTree()
     if (!treePending)
         return;
     treePending = false;
-    for (const auto& [index, transform] : written)
-        compound.Move(index, transform);
+    for (int i = 0; i < written.size(); ++i)
+        compound.Move(written[i].index, written[i].transform);
     compound.createAabbTreeFromChildren();
-    for (const auto& [index, transform] : moves)
-        compound.updateChildTransform(index, transform, false);
+    for (int i = 0; i < moves.size(); ++i)
+        compound.updateChildTransform(moves[i].index, moves[i].transform, false);
     written.clear();
     moves.clear();
 }

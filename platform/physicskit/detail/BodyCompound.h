@@ -7,8 +7,6 @@
 // rebuild left them, with the in-place moves since then replayed on it. Kit-internal.
 
 #include <cstdint>
-#include <utility>
-#include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -38,32 +36,6 @@ public:
     void Touch() { ++m_updateRevision; }
 };
 
-struct BodyCompound
-{
-    KitCompound compound;
-    bool inUse = false;             // the body's collision shape
-    btTransform toBody;             // the children's frame: the inverse of the mass frame
-    uint32_t currentSlots = 0;      // shapes before this slot have their children written
-    std::vector<uint32_t> reshaped; // slots before currentSlots whose geometry changed
-    std::vector<btVector3> lo;      // each child's bounds in the body frame
-    std::vector<btVector3> hi;
-    std::vector<btVector3> foldLo;  // the bounds of the children up to each one
-    std::vector<btVector3> foldHi;
-    size_t folded = 0;              // children whose folds are current
-    bool treePending = false;
-    // Children moved in place since the children were written: their transforms then and
-    // the moves in order, replayed on the tree when it is made.
-    std::vector<std::pair<int, btTransform>> written;
-    std::vector<std::pair<int, btTransform>> moves;
-
-    // Bounds of all children, folded in child order as btCompoundShape folds them; the
-    // folds up to each child are kept, so that only those after a changed child are folded again.
-    void FoldBounds();
-    void ChildBounds(int index);
-    void Resize(size_t count);
-    void BuildTree();
-};
-
 // One shape's share of its body's volume, centre and inertia at unit density, and the
 // running sums over the shapes up to it, added in shape order.
 struct MassShare
@@ -75,6 +47,44 @@ struct MassShare
     float sumVolume = 0.0f;
     btVector3 sumWeighted{0, 0, 0};
     btMatrix3x3 sumInertia{0, 0, 0, 0, 0, 0, 0, 0, 0};
+};
+
+struct ChildMove
+{
+    int index;
+    btTransform transform;
+};
+
+// A body's shape bookkeeping; its arrays take their memory where Bullet takes its own.
+struct BodyCompound
+{
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+
+    KitCompound compound;
+    bool inUse = false;                      // the body's collision shape
+    btTransform toBody;                      // the children's frame: the inverse of the mass frame
+    uint32_t currentSlots = 0;               // shapes before this slot have their children written
+    btAlignedObjectArray<uint32_t> reshaped; // slots before currentSlots whose geometry changed
+    btAlignedObjectArray<btVector3> lo;      // each child's bounds in the body frame
+    btAlignedObjectArray<btVector3> hi;
+    btAlignedObjectArray<btVector3> foldLo;  // the bounds of the children up to each one
+    btAlignedObjectArray<btVector3> foldHi;
+    int folded = 0;                          // children whose folds are current
+    bool treePending = false;
+    // Children moved in place since the children were written: their transforms then and
+    // the moves in order, replayed on the tree when it is made.
+    btAlignedObjectArray<ChildMove> written;
+    btAlignedObjectArray<ChildMove> moves;
+    btAlignedObjectArray<MassShare> shares; // per shape slot
+    uint32_t sharesSummed = 0;              // slots whose running sums are current
+
+    // Bounds of all children, folded in child order as btCompoundShape folds them; the
+    // folds up to each child are kept, so that only those after a changed child are folded again.
+    void FoldBounds();
+    void ChildBounds(int index);
+    void Resize(int count);
+    void BuildTree();
+    void EraseShare(uint32_t slot);
 };
 
 bool SameTransform(const btTransform& a, const btTransform& b);
