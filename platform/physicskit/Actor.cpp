@@ -708,25 +708,33 @@ void Actor::SetMassSpaceInertiaTensor(const Vec3& inertia)
 
 void Actor::UpdateMassShare(uint32_t slot)
 {
-    if (!m_Parts)
-        return;
-    m_Parts->sharesSummed = std::min(m_Parts->sharesSummed, slot);
-    if (slot >= static_cast<uint32_t>(m_Parts->shares.size()))
+    if (!m_Parts || slot >= static_cast<uint32_t>(m_Parts->shares.size()))
         return;
     detail::MassShare& share = m_Parts->shares[static_cast<int>(slot)];
     const Shape& shape = *m_Shapes[slot];
     float v = 0.0f;
     btVector3 c;
     btMatrix3x3 inertia;
-    share.counts = shape.InRoot() && ActorShapeMass(shape, v, c, inertia);
-    if (!share.counts)
+    const bool counts = shape.InRoot() && ActorShapeMass(shape, v, c, inertia);
+    detail::MassShare updated;
+    updated.counts = counts;
+    if (counts)
+    {
+        const btTransform local = ToBt(shape.m_LocalPose);
+        const btMatrix3x3 r = local.getBasis();
+        const btVector3 center = local * c;
+        updated.volume = v;
+        updated.weighted = center * v;
+        updated.inertia = ActorAdd(r * inertia * r.transpose(), ActorParallelAxis(center, v));
+    }
+    // A share that comes out the same (a pose set again) leaves the sums after it standing.
+    if (detail::SameShare(share, updated))
         return;
-    const btTransform local = ToBt(shape.m_LocalPose);
-    const btMatrix3x3 r = local.getBasis();
-    const btVector3 center = local * c;
-    share.volume = v;
-    share.weighted = center * v;
-    share.inertia = ActorAdd(r * inertia * r.transpose(), ActorParallelAxis(center, v));
+    share.counts = updated.counts;
+    share.volume = updated.volume;
+    share.weighted = updated.weighted;
+    share.inertia = updated.inertia;
+    m_Parts->sharesSummed = std::min(m_Parts->sharesSummed, slot);
 }
 
 bool Actor::UpdateMassFromShapes(float density, float totalMass)

@@ -111,14 +111,31 @@ void BodyCompound::BuildTree()
     moves.clear();
 }
 
+namespace
+{
+bool SameBits(const btVector3& x, const btVector3& y)
+{
+    return std::memcmp(&x.x(), &y.x(), sizeof(btScalar)) == 0 && std::memcmp(&x.y(), &y.y(), sizeof(btScalar)) == 0 &&
+           std::memcmp(&x.z(), &y.z(), sizeof(btScalar)) == 0;
+}
+
+bool SameBits(const btMatrix3x3& x, const btMatrix3x3& y)
+{
+    return SameBits(x[0], y[0]) && SameBits(x[1], y[1]) && SameBits(x[2], y[2]);
+}
+} // namespace
+
 bool SameTransform(const btTransform& a, const btTransform& b)
 {
-    const auto same = [](const btVector3& x, const btVector3& y) {
-        return std::memcmp(&x.x(), &y.x(), sizeof(btScalar)) == 0 && std::memcmp(&x.y(), &y.y(), sizeof(btScalar)) == 0 &&
-               std::memcmp(&x.z(), &y.z(), sizeof(btScalar)) == 0;
-    };
-    return same(a.getOrigin(), b.getOrigin()) && same(a.getBasis()[0], b.getBasis()[0]) &&
-           same(a.getBasis()[1], b.getBasis()[1]) && same(a.getBasis()[2], b.getBasis()[2]);
+    return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(a.getBasis(), b.getBasis());
+}
+
+bool SameShare(const MassShare& a, const MassShare& b)
+{
+    if (a.counts != b.counts)
+        return false;
+    return !a.counts || (std::memcmp(&a.volume, &b.volume, sizeof(float)) == 0 && SameBits(a.weighted, b.weighted) &&
+                         SameBits(a.inertia, b.inertia));
 }
 
 } // namespace PhysicsKit::detail

@@ -88,5 +88,7 @@ struct BodyCompound
 };
 
 bool SameTransform(const btTransform& a, const btTransform& b);
+// Bit for bit the same share (the running sums aside).
+bool SameShare(const MassShare& a, const MassShare& b);
 
 } // namespace PhysicsKit::detail
