@@ -248,7 +248,7 @@ Shape* Actor::CreateShape(const ShapeDesc& desc)
     m_Parts->shares.push_back(detail::MassShare());
     UpdateMassShare(shape->m_Slot);
     if (shape->InRoot())
-        ++m_RootShapes;
+        CountRootShape(*shape, 1);
     if (shape->UsesAuxObject())
         CreateAux(*shape);
     else if (shape->InRoot())
@@ -270,7 +270,7 @@ void Actor::DetachShape(Shape& shape)
     if (aux)
         DestroyAux(shape);
     if (shape.InRoot())
-        --m_RootShapes;
+        CountRootShape(shape, -1);
     m_Shapes.erase(m_Shapes.begin() + shape.m_Slot);
     m_Parts->EraseShare(shape.m_Slot);
     for (uint32_t i = shape.m_Slot; i < m_Shapes.size(); ++i)
@@ -297,6 +297,9 @@ void Actor::DestroyAllShapes()
         m_Parts->sharesSummed = 0;
     }
     m_RootShapes = 0;
+    m_RootGroupCounts.fill(0);
+    m_CollisionGroups = 0;
+    m_RootSkeletons = 0;
     ParkCompound();
 }
 
@@ -352,7 +355,6 @@ void Actor::RebuildRoot()
         ParkCompound();
     m_Body->setCollisionShape(root);
     m_Scene->m_ShapesReplaced = true;
-    UpdateCollisionGroups();
     if (m_Body->getBroadphaseHandle())
         m_Scene->m_World->refreshBroadphaseProxy(m_Body);
     ApplyCcd();
@@ -538,13 +540,17 @@ void Actor::SyncAuxObjects()
     }
 }
 
-void Actor::UpdateCollisionGroups()
+void Actor::CountRootShape(const Shape& shape, int change)
 {
-    uint32_t groups = 0;
-    for (const Shape* shape : m_Shapes)
-        if (shape->InRoot())
-            groups |= 1u << (shape->m_Group & 31u);
-    m_CollisionGroups = groups;
+    m_RootShapes += static_cast<uint32_t>(change);
+    const uint32_t group = shape.m_Group & 31u;
+    m_RootGroupCounts[group] += static_cast<uint32_t>(change);
+    if (m_RootGroupCounts[group] > 0)
+        m_CollisionGroups |= 1u << group;
+    else
+        m_CollisionGroups &= ~(1u << group);
+    if (shape.m_Skeleton)
+        m_RootSkeletons += static_cast<uint32_t>(change);
 }
 
 void Actor::RaiseActorFlag(uint32_t flag)
@@ -645,7 +651,7 @@ void Actor::ApplyMassToBody()
 void Actor::ApplyCcd()
 {
     float radius = 0.0f;
-    if (IsSimulatedDynamic() && m_Scene->GetSdk().GetParameter(Parameter::ContinuousCd) != 0.0f)
+    if (m_RootSkeletons > 0 && IsSimulatedDynamic() && m_Scene->GetSdk().GetParameter(Parameter::ContinuousCd) != 0.0f)
     {
         radius = kMaxReal;
         for (const Shape* shape : m_Shapes)

@@ -5,6 +5,7 @@
 // Created and released through its Scene; main thread. Body operations on a static
 // actor are ignored and body getters answer zero.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -153,11 +154,12 @@ private:
     // The shape's compound child from this slot on must be written again.
     void ShapesChangedFrom(uint32_t slot);
     void UpdateMassShare(uint32_t slot);
+    // A shape joins (+1) or leaves (-1) the body's own collision shape.
+    void CountRootShape(const Shape& shape, int change);
     // Builds the compound's child tree held since the last rebuild.
     void BuildHeldTree();
     void RefreshProxies();
     void SyncAuxObjects();
-    void UpdateCollisionGroups();
     void ApplyMassToBody();
     void ApplyBodyFlags(uint32_t oldFlags);
     void ApplyCcd();
@@ -194,7 +196,9 @@ private:
     btCompoundShape* m_Compound = nullptr; // the body's shape when it has several or offset shapes
     detail::BodyCompound* m_Parts = nullptr; // that compound and the shapes' mass shares, made with the first shape
     uint32_t m_RootShapes = 0;               // shapes in the body's own collision shape
-    uint32_t m_CollisionGroups = 0;        // bit per group of the colliding shapes
+    std::array<uint32_t, kGroupCount> m_RootGroupCounts{}; // of those, by group
+    uint32_t m_RootSkeletons = 0;            // of those, with a sweep skeleton
+    uint32_t m_CollisionGroups = 0;        // bit per group of the colliding shapes, kept by CountRootShape
     uint32_t m_AuxCount = 0;
 
     bool m_HasTarget = false;

@@ -198,10 +198,13 @@ void Shape::SetGroup(uint16_t group)
     ZZ_FAIL_COND(group >= kGroupCount, "Shape::SetGroup: groups are 0 to 31");
     if (group == m_Group)
         return;
+    if (InRoot())
+        m_Actor->CountRootShape(*this, -1);
     m_Group = group;
+    if (InRoot())
+        m_Actor->CountRootShape(*this, 1);
     if (m_Type == ShapeType::Wheel)
         return;
-    m_Actor->UpdateCollisionGroups();
     if (m_Aux)
     {
         if (m_Aux->getBroadphaseHandle())
@@ -228,7 +231,7 @@ void Shape::SetFlag(uint32_t flag, bool value)
             m_Actor->CreateAux(*this);
         else
             m_Actor->DestroyAux(*this);
-        m_Actor->m_RootShapes += aux ? -1u : 1u;
+        m_Actor->CountRootShape(*this, aux ? -1 : 1);
         m_Actor->ShapesChangedFrom(m_Slot);
         m_Actor->UpdateMassShare(m_Slot);
         m_Actor->RebuildRoot();
@@ -303,7 +306,11 @@ float Shape::GetSkinWidth() const
 
 void Shape::SetCcdSkeleton(CcdSkeleton* skeleton)
 {
+    if (InRoot())
+        m_Actor->CountRootShape(*this, -1);
     m_Skeleton = skeleton;
+    if (InRoot())
+        m_Actor->CountRootShape(*this, 1);
     m_Actor->ApplyCcd();
 }
 
