@@ -352,6 +352,9 @@ void Scene::Simulate(float elapsedTime)
     m_PendingContacts.clear();
     m_PendingPoints.clear();
     m_PendingTriggers.clear();
+    for (Actor* actor : m_HeldTrees)
+        actor->BuildHeldTree();
+    m_HeldTrees.clear();
     if (m_FilterDirty)
     {
         m_FilterDirty = false;

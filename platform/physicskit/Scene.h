@@ -274,6 +274,7 @@ private:
     std::vector<Actor*> m_AuxActors;   // non-static actors whose aux objects follow them
     std::vector<Actor*> m_ForceActors; // actors with forces pending for the next Simulate
     std::vector<Actor*> m_TargetActors;
+    std::vector<Actor*> m_HeldTrees; // bodies whose compound makes its child tree before the next step
     std::vector<Material*> m_Materials;
     std::vector<Joint*> m_Joints;
     std::vector<WheelShape*> m_Wheels;
