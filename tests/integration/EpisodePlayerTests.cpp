@@ -30,6 +30,7 @@
 #include <future>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +52,7 @@ enum class Variant
     NoWheels,
     NoBoosterPresses,
     WithoutKeyPart,
+    WithoutKeyPresses,
     ObjectHeld,
     PilotAlone,
     ExtraFrame,
@@ -62,10 +64,14 @@ constexpr int kBoosterCategory = 13;
 
 // The part each level introduces or turns on, which its puzzle cannot be solved without.
 const std::map<std::string, int> kKeyParts = {{"l06", 19}, {"l07", 27}, {"l08", 33}, {"l09", 17}, {"l10", 27},
-                                              {"l11", 35}, {"l12", 28}, {"l13", 27}, {"l14", 17}, {"l15", 27},
+                                              {"l11", 35}, {"l12", 28}, {"l13", 27}, {"l14", 29}, {"l15", 27},
                                               {"l16", 34}, {"l17", 45}, {"l18", 11}, {"l19", 16}, {"l20", 27},
                                               {"l21", 15}, {"l22", 16}, {"l23", 30}, {"l24", 21}, {"l25", 27},
                                               {"l26", 37}, {"l27", 3},  {"l28", 31}, {"l29", 44}, {"l30", 27}};
+
+// Levels whose key part works only when pressed (a flap beats once per press): the solution with
+// the build unchanged but those presses left out must fail.
+const std::set<std::string> kPressedKeyParts = {"l14"};
 
 // The level object that opens each level's way, held shut: its nodes get these members, and the
 // solution must then fail (a wall that no longer breaks, a switch wired to no gate).
@@ -99,6 +105,7 @@ const char* VariantName(Variant variant)
     case Variant::NoWheels: return "no-wheels";
     case Variant::NoBoosterPresses: return "no-booster-presses";
     case Variant::WithoutKeyPart: return "without-key-part";
+    case Variant::WithoutKeyPresses: return "without-key-presses";
     case Variant::ObjectHeld: return "object-held";
     case Variant::PilotAlone: return "pilot-alone";
     case Variant::ExtraFrame: return "extra-frame";
@@ -109,8 +116,8 @@ const char* VariantName(Variant variant)
 }
 
 // The solution's presses as the level check takes them: "seconds:category:facing ...",
-// without the boosters' when asked.
-std::string ControlList(const std::string& level, bool boosters, std::string& error)
+// without the boosters' or the key part's when the variant asks.
+std::string ControlList(const std::string& level, Variant variant, int keyPart, std::string& error)
 {
     JsonValue document;
     const std::string file = TestSourceDir() + "/data/solutions/" + level + ".json";
@@ -134,7 +141,9 @@ std::string ControlList(const std::string& level, bool boosters, std::string& er
             error = file + ": line " + std::to_string(press.GetLine()) + ": a press needs time, category and facing";
             return "";
         }
-        if (!boosters && category->GetText() == std::to_string(kBoosterCategory))
+        if (variant == Variant::NoBoosterPresses && category->GetText() == std::to_string(kBoosterCategory))
+            continue;
+        if (variant == Variant::WithoutKeyPresses && category->GetText() == std::to_string(keyPart))
             continue;
         list += (list.empty() ? "" : " ") + time->GetText() + ":" + category->GetText() + ":" + facing->GetText();
     }
@@ -266,7 +275,7 @@ EpisodeRun PlayLevel(const std::string& level, Variant variant)
     }
     WriteFile(levelFile, text);
 
-    const std::string controls = ControlList(level, variant != Variant::NoBoosterPresses, result.error);
+    const std::string controls = ControlList(level, variant, keyPart, result.error);
     if (!result.error.empty())
         return result;
     const int steps = static_cast<int>(result.timeLimit / 0.02F) + 100;
@@ -586,7 +595,7 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
 // driven builds (on the first level's slope a wheelless box still slides down, so it is only
 // checked with its goal out of reach), the special level's run without its boosters, each
 // later level's solution without the part it introduces or with the object that opens its way
-// held shut, and the pilot alone on the slopes.
+// held shut, a pressed key part's presses left out, and the pilot alone on the slopes.
 TEST(EpisodePlayerTest, AVariantThatCannotReachTheGoalIsReportedAsFailing)
 {
     std::vector<LevelCase> cases = {{"l01", Variant::GoalOutOfReach}, {"l03", Variant::GoalOutOfReach},
@@ -597,6 +606,8 @@ TEST(EpisodePlayerTest, AVariantThatCannotReachTheGoalIsReportedAsFailing)
         cases.push_back({level.c_str(), Variant::WithoutKeyPart});
     for (const auto& [level, held] : kHeldObjects)
         cases.push_back({level.c_str(), Variant::ObjectHeld});
+    for (const std::string& level : kPressedKeyParts)
+        cases.push_back({level.c_str(), Variant::WithoutKeyPresses});
     // On the slopes a box that lost its wheels still slides: the pilot alone must not arrive.
     for (const char* level : {"l06", "l09", "l12", "l15", "l25"})
         cases.push_back({level, Variant::PilotAlone});
