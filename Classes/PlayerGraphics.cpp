@@ -417,6 +417,7 @@ void InstallPlayerGraphics()
         });
 
     AppDisplayHooks& display = GetAppDisplayHooks();
+    display.prepareRenderingAPI = &PrepareRenderingAPI;
     display.selectRenderingAPI = &SelectPlayerRenderingAPI;
     display.createGameView = &CreatePlayerGameView;
     display.renderingSetup = &SetupPlayerRendering;
