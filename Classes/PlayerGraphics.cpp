@@ -416,8 +416,10 @@ void InstallPlayerGraphics()
                 app->GetHost().SetWindowFullscreen(*app->GetKeyWindow(), fullScreen);
         });
 
+    // The driver loads while the engine starts without graphics.
+    GetPlayerPlatformCallbacks().prepareGraphics = &PrepareRenderingAPI;
+    GetPlayerPlatformCallbacks().abandonGraphicsPreparation = &AbandonRenderingPreparation;
     AppDisplayHooks& display = GetAppDisplayHooks();
-    display.prepareRenderingAPI = &PrepareRenderingAPI;
     display.selectRenderingAPI = &SelectPlayerRenderingAPI;
     display.createGameView = &CreatePlayerGameView;
     display.renderingSetup = &SetupPlayerRendering;

@@ -42,13 +42,6 @@ int FrameIntervalForTargetRate(int framesPerSecond)
     return interval < 1 ? 1 : interval;
 }
 
-void ZozezAppController::PrepareRenderingAPI()
-{
-    if (m_RenderingAPI == -1)
-        if (auto prepare = GetAppDisplayHooks().prepareRenderingAPI)
-            prepare();
-}
-
 void ZozezAppController::SelectRenderingAPI()
 {
     ZZ_FAIL_COND(m_RenderingAPI != -1, "[ZozezAppController selectRenderingApi] called twice");

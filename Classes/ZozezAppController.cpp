@@ -194,8 +194,6 @@ bool ZozezAppController::DidFinishLaunching(UIKit::Application& app, const UIKit
         Managed::SetSyncToStorage(false);
         SetFileSyncToStorage(false);
     }
-    // The driver loads while the engine starts without graphics.
-    PrepareRenderingAPI();
     const std::string bundle = GetBundlePath();
     if (!InitApplicationNoGraphics(bundle.c_str(), m_Options.dataFolder.c_str()))
         return false;

@@ -42,8 +42,6 @@ public:
 // (batch mode before the graphics device lands).
 struct AppDisplayHooks
 {
-    // Starts what the selection will need early (the driver's loading), before the engine starts.
-    void (*prepareRenderingAPI)() = nullptr;
     // Chooses and creates the rendering interface; its number (0 none).
     int (*selectRenderingAPI)() = nullptr;
     // The game view for the main screen; null slot: the player's plain view.
@@ -101,7 +99,6 @@ public:
     virtual void ShouldAttachRenderDelegate() {}
 
     // --- Rendering (ZozezAppController+Rendering.cpp) ---
-    void PrepareRenderingAPI();
     void SelectRenderingAPI();
     int RenderingAPI() const;
     void CreateDisplayLink();

@@ -103,6 +103,13 @@ void PrepareRenderingAPI()
         GLES::PrepareDisplay(GLES::DisplayKind::kSurfaceless);
 }
 
+void AbandonRenderingPreparation()
+{
+    // Shutting down a display that is not open closes only a prepared one.
+    if (g_SelectedAPI == apiNone && !GLES::IsInitialized())
+        GLES::Shutdown();
+}
+
 int SelectRenderingAPI()
 {
     if (g_SelectedAPI != apiNone)
