@@ -151,6 +151,7 @@ void GameFlow::Ctor()
 void GameFlow::Awake()
 {
     Singleton<GameFlow>::Awake();
+    wokeInStartScene = Managed::StringEqualsUtf8(ZozezEngine::Application::get_loadedLevelName(), FlowNames::kStartScene);
     if (BundleCache::get_IsReady())
         ResolveAssets();
     else
@@ -423,6 +424,11 @@ bool GameFlow::ShowsGroupCutscene() const
 
 void GameFlow::LoadSceneOfState1(int32_t loadFlag)
 {
+    // When the start scene holds the managers (this flow among them), they outlive its load:
+    // loading it again while they live would make each of them twice (every key then
+    // reached the level twice). A start scene loaded from a boot scene has none.
+    if (get_IsInstantiated() && instance->wokeInStartScene)
+        return;
     LoadingScreen::LoadScene(Text(FlowNames::kStartScene), 1, loadFlag);
 }
 

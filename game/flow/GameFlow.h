@@ -62,6 +62,9 @@ public:
     ZZ_PRIVATE_FIELD(int32_t, orientation);
     ZZ_PRIVATE_FIELD(bool, hasRecording);
     ZZ_PRIVATE_FIELD(int32_t, nextLevelCount);
+    // The flow woke in the start scene: its managers came with it and outlive it, so that
+    // scene is not loaded again (each manager would then run twice).
+    ZZ_PRIVATE_FIELD(bool, wokeInStartScene);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
