@@ -177,6 +177,16 @@ void EpisodeDriver::PlaceNextPart()
 
 void EpisodeDriver::FindWayBack()
 {
+    if (WaitedTooLong("the way back to the group selection"))
+        return;
+    // Each look waits for the screen to change first; so does the first: the script's last
+    // touches may still be opening a screen (the one it leaves still shows meanwhile).
+    const double now = m_View.ClockTime();
+    if (m_WayBackTry < 0.0)
+        m_WayBackTry = now;
+    if (now - m_WayBackTry < kWayBackPause)
+        return;
+    m_WayBackTry = now;
     float x = 0.0F;
     float y = 0.0F;
     if (m_View.Locate(DriverNames::kGroupButtonPrefix + std::to_string(Episode().groupButton), x, y))
@@ -185,15 +195,6 @@ void EpisodeDriver::FindWayBack()
         Enter(Phase::kGroups);
         return;
     }
-    if (WaitedTooLong("the way back to the group selection"))
-        return;
-    // The first step waits too: the screen the script left may still be loading.
-    const double now = m_View.ClockTime();
-    if (m_WayBackTry < 0.0)
-        m_WayBackTry = now;
-    if (now - m_WayBackTry < kWayBackPause)
-        return;
-    m_WayBackTry = now;
     // The title's play button, the level selection's back button, the pause menu's leave
     // button, the result screen's selection button; any other screen gets the back key (a
     // dialog closes, a level opens its pause menu).

@@ -79,9 +79,19 @@ public:
         levelIndex = level;
         Show(screen, 30);
     }
+    // The screen shows at once and gives way to the next after that many frames (the
+    // earlier input's last tap is still opening the next screen).
+    void StartLeaving(Screen screen, Screen next, int frames)
+    {
+        Show(screen, 0);
+        m_Next = next;
+        m_LeaveIn = frames;
+    }
 
     void Tick()
     {
+        if (m_LeaveIn > 0 && --m_LeaveIn == 0)
+            Show(m_Next, 30);
         m_Clock += kFrame;
         if (!gamePaused)
             m_Time += kFrame;
@@ -180,6 +190,8 @@ private:
     Point m_Down{0, 0};
     std::string m_DownOn;
     bool m_Paused = false;
+    Screen m_Next = Screen::kTitle;
+    int m_LeaveIn = 0;
 
     bool Loaded() const { return m_FramesOnScreen >= m_LoadingFrames; }
     double RunTime() const { return m_Time - m_RunStart; }
@@ -531,6 +543,18 @@ TEST(EpisodeDriverTest, FromAnyScreenFindsTheWayBackToTheGroupSelectionAndPlays)
         EXPECT_EQ((std::vector<int>{0}), game.groupsOpened);
         EXPECT_EQ("episode=e1 completed=1/1", game.lines.back());
     }
+}
+
+TEST(EpisodeDriverTest, TheWayBackIsNotFooledByAGroupSelectionThatIsLeaving)
+{
+    SimulatedGame game;
+    game.StartLeaving(SimulatedGame::Screen::kGroups, SimulatedGame::Screen::kSelection, 3);
+    EpisodeDriver driver(Episode(1), game);
+    driver.StartFromAnyScreen();
+    PlayThrough(driver, game);
+    ASSERT_TRUE(driver.IsFinished());
+    EXPECT_EQ(0, driver.ExitStatus()) << game.lines.back();
+    EXPECT_EQ("episode=e1 completed=1/1", game.lines.back());
 }
 
 TEST(EpisodeDriverTest, AScreenThatCannotBeLeftFailsTheWayBack)
