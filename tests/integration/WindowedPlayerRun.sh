@@ -140,14 +140,23 @@ if [ "$mode" = "episode" ]; then
   echo "level run: $stars"
   exit 0
 fi
-sleep 1
-click 512 538            # Play, 4 units below the centre at 38.4 pixels a unit
-wait_for "ScreenFlowCheck: state 2 EpisodeSelection" || exit 1
-sleep 1
-click 512 384            # the group's button at the centre
-wait_for "ScreenFlowCheck: state 3 G0" || exit 1
-sleep 1
-click 219 192            # the first level: grid cells of 1024 / 7 pixels, the top row at 3/4 height
-wait_for "ScreenFlowCheck: state 4 LevelScene" || exit 1
+# A screen takes clicks only once its opening has played, which its log line does not mark:
+# the click is repeated until the log shows the next screen (a click too early is ignored).
+click_until() {
+  local x=$1 y=$2 text=$3
+  for _ in $(seq 1 24); do
+    click "$x" "$y"
+    for _ in $(seq 1 50); do
+      grep -q "$text" "$log" && return 0
+      kill -0 "$player_pid" 2>/dev/null || { echo "the player ended before: $text"; return 1; }
+      sleep 0.1
+    done
+  done
+  echo "timed out waiting for: $text"
+  return 1
+}
+click_until 512 538 "ScreenFlowCheck: state 2 EpisodeSelection" || exit 1 # Play, 4 units below the centre at 38.4 pixels a unit
+click_until 512 384 "ScreenFlowCheck: state 3 G0" || exit 1               # the group's button at the centre
+click_until 219 192 "ScreenFlowCheck: state 4 LevelScene" || exit 1       # the first level: grid cells of 1024 / 7 pixels, the top row at 3/4 height
 echo "level scene loaded"
 exit 0

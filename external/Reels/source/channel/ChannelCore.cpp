@@ -117,18 +117,26 @@ void ChannelCore::initialize(ChannelListener* listener, bml::Identity* identity)
     // main thread never waits for the network (a server that never answers would stop the
     // game); its content is fetched once the id is known.
     ++ChannelRequests::running();
-    bml::runDetached("channel default group",
-                     [owner = static_cast<void*>(this), alive = m_Alive, configuration = m_Configuration]
-                     {
-                         const std::string group = ChannelConfig::readDefaultGroupId(configuration.get());
-                         bml::postCallback(owner,
-                                           [alive, group]
-                                           {
-                                               if (*alive)
-                                                   (*alive)->onDefaultGroupRead(group);
-                                           });
-                         --ChannelRequests::running();
-                     });
+    try
+    {
+        bml::runDetached("channel default group",
+                         [owner = static_cast<void*>(this), alive = m_Alive, configuration = m_Configuration]
+                         {
+                             const std::string group = ChannelConfig::readDefaultGroupId(configuration.get());
+                             bml::postCallback(owner,
+                                               [alive, group]
+                                               {
+                                                   if (*alive)
+                                                       (*alive)->onDefaultGroupRead(group);
+                                               });
+                             --ChannelRequests::running();
+                         });
+    }
+    catch (...)
+    {
+        --ChannelRequests::running();
+        throw;
+    }
 }
 
 void ChannelCore::onDefaultGroupRead(const std::string& group)

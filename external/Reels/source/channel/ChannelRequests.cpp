@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 namespace channel
@@ -125,16 +126,25 @@ std::atomic<int>& ChannelRequests::running()
     return count;
 }
 
-void ChannelRequests::start(std::function<void()> job) const
+void ChannelRequests::start(const VoidCallback& onFailure, std::function<void()> job) const
 {
     ++running();
-    std::thread(
-        [job = std::move(job)]
-        {
-            job();
-            --running();
-        })
-        .detach();
+    try
+    {
+        std::thread(
+            [job = std::move(job)]
+            {
+                job();
+                --running();
+            })
+            .detach();
+    }
+    catch (const std::system_error&)
+    {
+        // No thread for the request: it fails as a refused request would.
+        --running();
+        deliver(m_Shared, onFailure);
+    }
 }
 
 std::string ChannelRequests::getChannelFrontBaseUrl() const
@@ -153,7 +163,7 @@ void ChannelRequests::getChannelFrontUrl(const std::string& groupId, const Front
                                          const VoidCallback& onFailure)
 {
     const std::string base = getChannelFrontBaseUrl();
-    start([shared = m_Shared, identity = m_Identity, base, groupId, onSuccess, onFailure] {
+    start(onFailure, [shared = m_Shared, identity = m_Identity, base, groupId, onSuccess, onFailure] {
         try
         {
             const std::string url = base + "&bundleId=" + bml::percentEncode(getBundleIdentifier()) +
@@ -181,7 +191,7 @@ void ChannelRequests::getVideo(const std::string& videoId, const std::string& gr
                                const VoidCallback& onFailure)
 {
     const Snapshot s = snapshot();
-    start([shared = m_Shared, identity = m_Identity, s, videoId, groupId, onSuccess, onFailure] {
+    start(onFailure, [shared = m_Shared, identity = m_Identity, s, videoId, groupId, onSuccess, onFailure] {
         try
         {
             std::string path = groupVideosPath(groupId, s.gamingGroup, s.gamingEnabled);
@@ -210,7 +220,7 @@ void ChannelRequests::getNewItemCount(const std::string& groupId, const std::str
     const Snapshot s = snapshot();
     if (groupId.empty() || groupId == s.gamingGroup)
         return;
-    start([shared = m_Shared, identity = m_Identity, s, groupId, since, onSuccess, onFailure] {
+    start(onFailure, [shared = m_Shared, identity = m_Identity, s, groupId, since, onSuccess, onFailure] {
         try
         {
             const std::string path = groupId == text::kDefaultGroup ? std::string(text::kPathNewContent)
@@ -253,7 +263,7 @@ void ChannelRequests::callUrlWithEvent(const std::string& url, const std::string
 void ChannelRequests::callUrl(const std::string& url, const VoidCallback& onSuccess, const VoidCallback& onFailure)
 {
     const std::string suffix = settings::makerDomainSuffix();
-    start([shared = m_Shared, identity = m_Identity, suffix, url, onSuccess, onFailure] {
+    start(onFailure, [shared = m_Shared, identity = m_Identity, suffix, url, onSuccess, onFailure] {
         try
         {
             // Only addresses of the configured tracking service, with a service, version and path.

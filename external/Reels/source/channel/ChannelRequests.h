@@ -60,7 +60,8 @@ public:
 private:
     struct Snapshot;
     Snapshot snapshot() const;
-    void start(std::function<void()> job) const;
+    // Runs the job on a thread of its own; without one, the request ends in onFailure.
+    void start(const VoidCallback& onFailure, std::function<void()> job) const;
 
     ChannelConfig* m_Config;
     bml::IdentityBase* m_Identity;

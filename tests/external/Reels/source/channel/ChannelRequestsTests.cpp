@@ -21,6 +21,8 @@
 #include <functional>
 #include <map>
 
+#include <pthread.h>
+
 namespace
 {
 
@@ -121,6 +123,30 @@ TEST_F(ChannelRequestsTest, FailuresEndInTheFailureCallback)
     requests->getVideos("reelstv", [&](const std::string&) { succeeded = true; }, [&] { failed = true; });
     ASSERT_TRUE(Pump([&] { return failed; }));
     EXPECT_FALSE(succeeded);
+}
+
+TEST_F(ChannelRequestsTest, ARequestWithoutAThreadFailsAndIsNotCountedAsRunning)
+{
+    // New threads get a stack no address space can hold, so the request's thread cannot start.
+    pthread_attr_t saved;
+    ASSERT_EQ(0, pthread_getattr_default_np(&saved));
+    pthread_attr_t huge;
+    ASSERT_EQ(0, pthread_attr_init(&huge));
+    ASSERT_EQ(0, pthread_attr_setstacksize(&huge, size_t{1} << 62));
+    const int runningBefore = channel::ChannelRequests::running();
+    const size_t callsBefore = channelService->Calls().size();
+    bool failed = false;
+    bool succeeded = false;
+    ASSERT_EQ(0, pthread_setattr_default_np(&huge));
+    requests->getVideos("reelstv", [&](const std::string&) { succeeded = true; }, [&] { failed = true; });
+    ASSERT_EQ(0, pthread_setattr_default_np(&saved));
+    pthread_attr_destroy(&huge);
+    pthread_attr_destroy(&saved);
+
+    EXPECT_EQ(runningBefore, channel::ChannelRequests::running());
+    ASSERT_TRUE(Pump([&] { return failed; }));
+    EXPECT_FALSE(succeeded);
+    EXPECT_EQ(callsBefore, channelService->Calls().size());
 }
 
 TEST_F(ChannelRequestsTest, NewItemCounts)
