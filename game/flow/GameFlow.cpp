@@ -424,12 +424,12 @@ bool GameFlow::ShowsGroupCutscene() const
 
 void GameFlow::LoadSceneOfState1(int32_t loadFlag)
 {
-    // When the start scene holds the managers (this flow among them), they outlive its load:
-    // loading it again while they live would make each of them twice (every key then
-    // reached the level twice). A start scene loaded from a boot scene has none.
-    if (get_IsInstantiated() && instance->wokeInStartScene)
-        return;
     LoadingScreen::LoadScene(Text(FlowNames::kStartScene), 1, loadFlag);
+}
+
+bool GameFlow::get_StartSceneHoldsManagers()
+{
+    return get_IsInstantiated() && instance->wokeInStartScene;
 }
 
 void GameFlow::LoadSceneOfState2(int32_t loadFlag)

@@ -222,6 +222,10 @@ public:
     // Scene changes, each through LoadingScreen.LoadScene.
     static void LoadSceneOfState1(int32_t loadFlag);
     ZZ_METHOD(LoadSceneOfState1);
+    // The living flow woke in the start scene, whose managers (this flow among them) outlive
+    // its load: loading it again would make each of them twice.
+    static bool get_StartSceneHoldsManagers();
+    ZZ_METHOD(get_StartSceneHoldsManagers);
     static void LoadSceneOfState2(int32_t loadFlag);
     ZZ_METHOD(LoadSceneOfState2);
     static void LoadSceneOfState10(int32_t loadFlag);

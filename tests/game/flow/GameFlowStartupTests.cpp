@@ -233,18 +233,18 @@ TEST_F(GameFlowStartupTest, TheLoadingScreenPreparesOnRequestAndAnnouncesTheScen
     EXPECT_TRUE(preparation->get_activeSelf());
     m_Screen->StopAllCoroutines();
 }
-TEST_F(GameFlowStartupTest, TheStartSceneIsNotLoadedAgainWhileItsManagersLive)
+TEST_F(GameFlowStartupTest, TheGroupSelectionsBackKeyKeepsAStartSceneThatHoldsTheManagers)
 {
-    // The back key of the group selection asks for the start scene: refused while the flow
-    // that woke in it lives; loaded when the managers came from another (a boot) scene.
+    // The group selection's back key goes to the start scene only when the managers came from
+    // another (a boot) scene; while the flow that woke in the start scene lives it stays.
+    auto* groups = Make("group selection")->AddComponent<EpisodeSelection>();
     EXPECT_FALSE(m_Flow->wokeInStartScene) << "the test's flow woke elsewhere";
     m_Flow->wokeInStartScene = true;
-    GameFlow::LoadSceneOfState1(1);
+    EXPECT_TRUE(GameFlow::get_StartSceneHoldsManagers());
+    groups->OnKey(27);
     EXPECT_NE(FlowNames::kStartScene, Utf8(m_Screen->get_SceneName()));
-    GameFlow::LoadSceneOfState2(0);
-    EXPECT_EQ(FlowNames::kGroupSelectionScene, Utf8(m_Screen->get_SceneName()));
     m_Flow->wokeInStartScene = false;
-    GameFlow::LoadSceneOfState1(0);
+    groups->OnKey(27);
     EXPECT_EQ(FlowNames::kStartScene, Utf8(m_Screen->get_SceneName()));
     m_Screen->StopAllCoroutines();
 }
