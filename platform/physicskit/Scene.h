@@ -207,6 +207,29 @@ private:
         const btPersistentManifold* manifold;
         bool swapped;
     };
+    // What a step's reports are gathered in: kept from step to step and, once the scene is
+    // released, left to the next scene (see below).
+    struct Reports
+    {
+        std::unordered_map<uint64_t, TrackedPair> touching;
+        std::unordered_map<uint64_t, TrackedPair> touchingNext;
+        std::unordered_map<uint64_t, TrackedTrigger> overlaps;
+        std::unordered_map<uint64_t, TrackedTrigger> overlapsNext;
+        std::unordered_map<uint64_t, uint32_t> pairIndex;
+        // The nodes of the maps above that each step empties and fills again, kept for the refill.
+        std::vector<std::unordered_map<uint64_t, TrackedPair>::node_type> sparePairNodes;
+        std::vector<std::unordered_map<uint64_t, TrackedTrigger>::node_type> spareTriggerNodes;
+        std::vector<std::unordered_map<uint64_t, uint32_t>::node_type> spareIndexNodes;
+        std::vector<uint64_t> overlapOrder;
+        std::vector<ContactWork> contactWork;
+        std::vector<ManifoldRef> manifoldRefs;
+        std::vector<ManifoldRef> manifoldRefsByPair;
+        std::vector<uint32_t> pairStarts;
+        std::vector<uint64_t> keyScratch;
+        std::vector<PendingContact> pendingContacts;
+        std::vector<ContactPoint> pendingPoints;
+        std::vector<PendingTrigger> pendingTriggers;
+    };
 
     static void PreTickThunk(btDynamicsWorld* world, float timeStep);
     static void PostTickThunk(btDynamicsWorld* world, float timeStep);
@@ -271,6 +294,7 @@ private:
     std::vector<Actor*> m_AuxActors;   // non-static actors whose aux objects follow them
     std::vector<Actor*> m_ForceActors; // actors with forces pending for the next Simulate
     std::vector<Actor*> m_TargetActors;
+    std::vector<Actor*> m_HeldTrees; // bodies whose compound makes its child tree before the next step
     std::vector<Material*> m_Materials;
     std::vector<Joint*> m_Joints;
     std::vector<WheelShape*> m_Wheels;
@@ -281,26 +305,20 @@ private:
     ContactReport* m_ContactReport = nullptr;
     UserNotify* m_UserNotify = nullptr;
 
-    std::unordered_map<uint64_t, TrackedPair> m_Touching;
-    std::unordered_map<uint64_t, TrackedPair> m_TouchingNext;
-    std::unordered_map<uint64_t, TrackedTrigger> m_Overlaps;
-    std::unordered_map<uint64_t, TrackedTrigger> m_OverlapsNext;
-    std::unordered_map<uint64_t, uint32_t> m_PairIndex;
-    // The nodes of the maps above that each step empties and fills again, kept for the refill.
-    std::vector<std::unordered_map<uint64_t, TrackedPair>::node_type> m_SparePairNodes;
-    std::vector<std::unordered_map<uint64_t, TrackedTrigger>::node_type> m_SpareTriggerNodes;
-    std::vector<std::unordered_map<uint64_t, uint32_t>::node_type> m_SpareIndexNodes;
-    std::vector<uint64_t> m_OverlapOrder;
-    std::vector<ContactWork> m_ContactWork;
-    std::vector<ManifoldRef> m_ManifoldRefs;
-    std::vector<ManifoldRef> m_ManifoldRefsByPair;
-    std::vector<uint32_t> m_PairStarts;
-    std::vector<uint64_t> m_KeyScratch;
-    std::vector<PendingContact> m_PendingContacts;
-    std::vector<ContactPoint> m_PendingPoints;
-    std::vector<PendingTrigger> m_PendingTriggers;
+    Reports m_Reports;
     std::vector<PendingBreak> m_PendingBreaks;
     std::unique_ptr<detail::QueryScratch> m_QueryScratch;
+
+    // The report containers' nodes and capacity outlive their scene: a released scene leaves
+    // them to the kit (the largest set kept), and the next scene that reports takes them on
+    // its first step, so a level's new scene starts with what the earlier ones grew.
+    static std::unique_ptr<Reports>& KeptReportsSlot();
+    void TakeKeptReports();
+    void LeaveReportsToKeep();
+    size_t SpareReportNodes() const;
+    // Frees what released scenes left (the kit's release).
+    static void DropKeptReports();
+    bool m_ReportsTaken = false;
 };
 
 } // namespace PhysicsKit
