@@ -12,6 +12,10 @@ constexpr const char* kGroupButtonPrefix = "Group";
 constexpr const char* kLevelButtonPrefix = "Level";
 // The level selection's button back to the group selection.
 constexpr const char* kSelectionBack = "BackButton";
+// The way back from any screen: the level's pause menu button that leaves the level, and the
+// hardware key that closes a dialog or opens the pause menu (the engine's back key code).
+constexpr const char* kPauseLeave = "PauseMenu/LeaveButton";
+constexpr int kBackKey = 27;
 // The level: the start point the build grid is laid from, the interface's play and
 // back-to-building buttons, the run controls ("Control <category>/<facing>").
 constexpr const char* kStartPoint = "Start";

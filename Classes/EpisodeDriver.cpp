@@ -16,12 +16,16 @@ constexpr int kIdle = -1;
 constexpr int kBegan = 0;
 constexpr int kMoved = 1;
 constexpr int kEnded = 3;
+constexpr int kBackDown = -2;
+constexpr int kBackUp = -3;
 // A dragged part first leaves the tray upwards, as a finger does, then crosses to its cell.
 constexpr float kLiftPixels = 60.0F;
 // Looks in a row at one place (within half a pixel) that make an object settled.
 constexpr int kSettledLooks = 4;
 // Seconds of a run before its picture is taken.
 constexpr double kRunShotSeconds = 1.5;
+// Clock seconds between two steps on the way back: a screen slides in or loads meanwhile.
+constexpr double kWayBackPause = 2.0;
 
 double ProcessCpuSeconds()
 {
@@ -171,6 +175,42 @@ void EpisodeDriver::PlaceNextPart()
     ++m_NextPart;
 }
 
+void EpisodeDriver::FindWayBack()
+{
+    if (WaitedTooLong("the way back to the group selection"))
+        return;
+    // Each look waits for the screen to change first; so does the first: the script's last
+    // touches may still be opening a screen (the one it leaves still shows meanwhile).
+    const double now = m_View.ClockTime();
+    if (m_WayBackTry < 0.0)
+        m_WayBackTry = now;
+    if (now - m_WayBackTry < kWayBackPause)
+        return;
+    m_WayBackTry = now;
+    float x = 0.0F;
+    float y = 0.0F;
+    if (m_View.Locate(DriverNames::kGroupButtonPrefix + std::to_string(Episode().groupButton), x, y))
+    {
+        m_View.Print("automated: back at the group selection");
+        Enter(Phase::kGroups);
+        return;
+    }
+    // The title's play button, the level selection's back button, the pause menu's leave
+    // button, the result screen's selection button; any other screen gets the back key (a
+    // dialog closes, a level opens its pause menu).
+    if (TapShown(DriverNames::kTitlePlay) || TapShown(DriverNames::kSelectionBack) ||
+        TapShown(DriverNames::kPauseLeave))
+        return;
+    const std::string bar = std::string(DriverNames::kResultScreen) + "/" + DriverNames::kButtonBar;
+    for (int layout = 0; layout < DriverNames::kBarLayouts; ++layout)
+        if (TapShown(bar + "/" + DriverNames::kBarLayoutPrefix + std::to_string(layout) + "/" +
+                     DriverNames::kSelectButton))
+            return;
+    m_Gesture.push_back({kBackDown, 0.0F, 0.0F});
+    m_Gesture.push_back({kIdle, 0.0F, 0.0F});
+    m_Gesture.push_back({kBackUp, 0.0F, 0.0F});
+}
+
 void EpisodeDriver::Fail(const std::string& why)
 {
     m_View.Print("automated: " + why + " (" + [this]
@@ -181,11 +221,13 @@ void EpisodeDriver::Fail(const std::string& why)
                      case Phase::kGroups: return std::string("group selection");
                      case Phase::kSelection:
                      case Phase::kLeaveSelection: return std::string("level selection");
+                     case Phase::kWayBack: return std::string("after the touch script");
                      default: return "level " + Current().level;
                      }
                  }() + ")");
     const bool inLevel = m_Phase != Phase::kProgress && m_Phase != Phase::kTitle && m_Phase != Phase::kGroups &&
-                         m_Phase != Phase::kSelection && m_Phase != Phase::kLeaveSelection;
+                         m_Phase != Phase::kSelection && m_Phase != Phase::kLeaveSelection &&
+                         m_Phase != Phase::kWayBack;
     if (inLevel)
         FinishLevel(false, 0);
     Finish();
@@ -263,7 +305,9 @@ void EpisodeDriver::Step()
     {
         const TouchEvent event = m_Gesture.front();
         m_Gesture.pop_front();
-        if (event.phase != kIdle)
+        if (event.phase == kBackDown || event.phase == kBackUp)
+            m_View.Key(DriverNames::kBackKey, event.phase == kBackDown);
+        else if (event.phase != kIdle)
             m_View.Touch(event.phase, event.x, event.y);
         return;
     }
@@ -282,7 +326,10 @@ void EpisodeDriver::Step()
             Finish();
             return;
         }
-        Enter(Phase::kTitle);
+        Enter(m_FromAnyScreen ? Phase::kWayBack : Phase::kTitle);
+        return;
+    case Phase::kWayBack:
+        FindWayBack();
         return;
     case Phase::kTitle:
         if (m_View.Locate(DriverNames::kTitlePlay, x, y))

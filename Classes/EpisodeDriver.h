@@ -36,6 +36,8 @@ public:
     virtual double ClockTime() = 0;
     // A finger's event: phase 0 began, 1 moved, 3 ended; screen pixels from the top-left.
     virtual void Touch(int phase, float x, float y) = 0;
+    // A hardware key going down or up (an engine key code: 27 is the back key).
+    virtual void Key(int code, bool down) = 0;
     // Writes the next rendered frame to the named file of the screenshot folder.
     virtual void Screenshot(const std::string& name) = 0;
     virtual void Print(const std::string& line) = 0;
@@ -51,6 +53,12 @@ public:
     // selection button and the level selection's back button lead to the group selection,
     // where the next episode's button is tapped. A failed level ends the whole run.
     EpisodeDriver(std::vector<EpisodeSolution> episodes, DriverView& view);
+
+    // Input from elsewhere (a touch script) ran first, so the game may show any screen: the
+    // driver starts by finding its way back to the group selection, through the buttons that
+    // leave a screen or else the back key, and fails when it is not there within the
+    // episode's screen wait. Before the first Step.
+    void StartFromAnyScreen() { m_FromAnyScreen = true; }
 
     // One frame: looks at the screen and touches it. Main thread.
     void Step();
@@ -78,8 +86,10 @@ private:
         kResult,
         kBackToBuilding,
         kLeaveSelection,
+        kWayBack,
         kDone,
     };
+    // A touch phase, an idle frame or the back key going down or up.
     struct TouchEvent
     {
         int phase;
@@ -118,6 +128,9 @@ private:
     float m_SettlingX = 0.0F;
     float m_SettlingY = 0.0F;
     int m_SettledLooks = 0;
+    bool m_FromAnyScreen = false;
+    // Clock time of the last step on the way back (a screen gets time to change).
+    double m_WayBackTry = -1.0;
 
     const EpisodeSolution& Episode() const { return m_Episodes[m_EpisodeIndex]; }
     const LevelSolution& Current() const { return Episode().levels[m_Level]; }
@@ -132,6 +145,8 @@ private:
     // slides in is tapped once it has come to rest).
     bool Settled(const std::string& path, float& x, float& y);
     void PlaceNextPart();
+    // One look on the way back to the group selection.
+    void FindWayBack();
     void Fail(const std::string& why);
     void FinishLevel(bool completed, int stars);
     // Prints the episode's line; true when another episode follows (the run goes on).

@@ -50,7 +50,7 @@ const OptionRow kOptionRows[] = {
     {kArgScreenSize, "<w>x<h>", "screen size in points (default 1024x768)"},
     {kArgTouchScript, "<file>",
      "replay timed touches and keys (batch mode): lines '<frame> touch <finger> <phase> <x> <y>' (pixels from the "
-     "top-left) or '<frame> key <code> <down|up>'"},
+     "top-left) or '<frame> key <code> <down|up>'; with -automated it plays first"},
     {kArgURLRecord, "<file>", "open no address: append each one the game asks to open to the file, one a line"},
     {CloudNames::kArgCloud, "<url>", "server address (https) of the cloud services; none: the login fails"},
     {CloudNames::kArgCloudAuthority, "<file>",

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Player/KeyNames.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Time/TimeManager.h"
@@ -19,6 +20,7 @@
 #include "platform/uikit/HeadlessHost.h"
 
 #include <filesystem>
+#include <map>
 #include <cstdlib>
 #include <memory>
 #include <unistd.h>
@@ -164,6 +166,17 @@ void SceneDriverView::Touch(int phase, float x, float y)
     m_Host.InjectTouch(static_cast<UIKit::TouchPhase>(phase), 1, UIKit::Point{x / scale, y / scale});
 }
 
+void SceneDriverView::Key(int code, bool down)
+{
+    // The host keeps the name until it delivers the event.
+    static std::map<int, std::string> names;
+    auto found = names.find(code);
+    if (found == names.end())
+        found = names.emplace(code, KeyToString(code)).first;
+    if (!found->second.empty())
+        m_Host.InjectKeyState(found->second.c_str(), down);
+}
+
 void SceneDriverView::Screenshot(const std::string& name)
 {
     RequestNamedScreenshot(name);
@@ -228,7 +241,7 @@ bool DataHoldsEpisode()
     return access(file.c_str(), F_OK) == 0;
 }
 
-AutomatedRun* StartAutomatedRun(UIKit::HeadlessHost& host)
+AutomatedRun* StartAutomatedRun(UIKit::HeadlessHost& host, bool fromAnyScreen)
 {
     std::vector<EpisodeSolution> episodes;
     std::string error;
@@ -245,6 +258,8 @@ AutomatedRun* StartAutomatedRun(UIKit::HeadlessHost& host)
     auto* run = new AutomatedRun;
     run->view = std::make_unique<SceneDriverView>(host);
     run->driver = std::make_unique<EpisodeDriver>(std::move(episodes), *run->view);
+    if (fromAnyScreen)
+        run->driver->StartFromAnyScreen();
     return run;
 }
 

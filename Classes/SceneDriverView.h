@@ -31,6 +31,7 @@ public:
     double GameTime() override;
     double ClockTime() override;
     void Touch(int phase, float x, float y) override;
+    void Key(int code, bool down) override;
     void Screenshot(const std::string& name) override;
     void Print(const std::string& line) override;
     int SavedStars(const std::string& level) override;
@@ -56,7 +57,9 @@ private:
 // Reads the episode's solutions from the Data folder's raw files and makes the driver;
 // null with a printed message when they cannot be read.
 struct AutomatedRun;
-AutomatedRun* StartAutomatedRun(UIKit::HeadlessHost& host);
+// With fromAnyScreen the driver first finds its way back to the group selection (input from
+// a touch script ran before it).
+AutomatedRun* StartAutomatedRun(UIKit::HeadlessHost& host, bool fromAnyScreen);
 // Whether the data folder holds an episode to play (its solutions' episode file; one that
 // cannot be read is an error of the run).
 bool DataHoldsEpisode();

@@ -415,6 +415,11 @@ void ZozezAppController::StepAutomatedPlay()
             m_AutomatedEnded = true;
             return;
         }
+        // A touch script plays first: the driver starts once its last event was handed over,
+        // from whatever screen the script left.
+        const bool scripted = !m_Options.touchScript.empty();
+        if (scripted && m_FramesRun <= m_Options.touchScript.back().frame)
+            return;
         if (!DataHoldsEpisode())
         {
             // Data without an episode (engine data): its first scene is the demonstration,
@@ -427,7 +432,7 @@ void ZozezAppController::StepAutomatedPlay()
             m_AutomatedEnded = true;
             return;
         }
-        m_AutomatedRun = StartAutomatedRun(*host);
+        m_AutomatedRun = StartAutomatedRun(*host, scripted);
         if (m_AutomatedRun == nullptr)
         {
             EndAutomatedPlay(1);

@@ -332,9 +332,8 @@ void Object::UnregisterObject(Object* object)
 
 void UnloadObject(int32_t instanceID)
 {
-    const PersistenceHooks& hooks = GetPersistenceHooks();
-    if (hooks.makeObjectUnpersistent)
-        hooks.makeObjectUnpersistent(instanceID, 0);
+    // The file identity stays: the next reference loads the object again from its file
+    // (a level's data asset is unloaded after each build and read again on the next visit).
     std::lock_guard<std::recursive_mutex> lock(s_RegistryLock);
     if (Object* object = Object::IDToPointer(instanceID))
     {

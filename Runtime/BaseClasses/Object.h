@@ -196,7 +196,8 @@ void UnregisterFromRegistry(Object* object);
 void DestroyObjectMemory(Object* object);
 void DeleteObjectUnlocked(Object* object);
 void DeleteObjectLocked(Object* object);
-// Forgets the object's file identity, then deletes it when it is loaded.
+// Deletes the object when it is loaded; a persistent one keeps its file identity, so the
+// next reference loads it again from its file.
 void UnloadObject(int32_t instanceID);
 
 // Main-thread resolution of a reference: 0 -> null, map, else load.

@@ -162,7 +162,9 @@ bool EpisodeSelection::IsGroupOpen(int32_t index, LevelGroup* group)
 
 void EpisodeSelection::OnKey(int32_t code)
 {
-    if (code == kBackKey)
+    // A start scene that holds the managers is the title too: going back to it would make
+    // every manager twice (each key then reached a level twice), so the key stays here.
+    if (code == kBackKey && !GameFlow::get_StartSceneHoldsManagers())
         GameFlow::LoadSceneOfState1(1);
 }
 

@@ -158,6 +158,10 @@ System::String* LevelSelectScreen::PageKey()
 
 Vector3 LevelSelectScreen::WorldPoint(float screenX, float screenY, float depth)
 {
+    // The camera found at the start may go with the scene that was left (a level's interface
+    // camera during the load); the one tagged now serves from then on.
+    if (!ZozezEngine::IsAlive(camera))
+        camera = CameraUtil::FindTaggedCamera();
     if (!ZozezEngine::IsAlive(camera))
         Managed::RaiseNullReference("LevelSelectScreen: no interface camera");
     return camera->ScreenToWorldPoint(Vector3(screenX, screenY, depth));

@@ -68,9 +68,30 @@ public:
     int groupLevels = 0;
     bool popupAtGroupEnd = false;
     std::vector<int> groupsOpened;
+    // The back key opens and closes a level's pause menu, whose leave button leads to the
+    // level selection; with ignoreBackKey the key does nothing (a screen that cannot be left).
+    bool ignoreBackKey = false;
+    int backKeys = 0;
+
+    // The game left on a screen by earlier input, on that level.
+    void StartOn(Screen screen, int level)
+    {
+        levelIndex = level;
+        Show(screen, 30);
+    }
+    // The screen shows at once and gives way to the next after that many frames (the
+    // earlier input's last tap is still opening the next screen).
+    void StartLeaving(Screen screen, Screen next, int frames)
+    {
+        Show(screen, 0);
+        m_Next = next;
+        m_LeaveIn = frames;
+    }
 
     void Tick()
     {
+        if (m_LeaveIn > 0 && --m_LeaveIn == 0)
+            Show(m_Next, 30);
         m_Clock += kFrame;
         if (!gamePaused)
             m_Time += kFrame;
@@ -141,6 +162,14 @@ public:
         taps.push_back(up);
         Tapped(up);
     }
+    void Key(int code, bool down) override
+    {
+        if (code != DriverNames::kBackKey || !down)
+            return;
+        ++backKeys;
+        if (!ignoreBackKey && (m_Screen == Screen::kBuild || m_Screen == Screen::kRun))
+            m_Paused = !m_Paused;
+    }
     void Screenshot(const std::string& name) override
     {
         shots.push_back(name);
@@ -160,6 +189,9 @@ private:
     double m_RunStart = 0.0;
     Point m_Down{0, 0};
     std::string m_DownOn;
+    bool m_Paused = false;
+    Screen m_Next = Screen::kTitle;
+    int m_LeaveIn = 0;
 
     bool Loaded() const { return m_FramesOnScreen >= m_LoadingFrames; }
     double RunTime() const { return m_Time - m_RunStart; }
@@ -226,6 +258,8 @@ private:
                 objects["UnlockPopup/NewContentButton"] = {512, float(std::max(400, 500 - 15 * (m_FramesOnScreen - 30)))};
             break;
         }
+        if (m_Paused)
+            objects = {{DriverNames::kPauseLeave, {512, 600}}};
         return objects;
     }
     std::string Hit(float x, float y) const
@@ -238,7 +272,12 @@ private:
     }
     void Tapped(const std::string& object)
     {
-        if (object == "Play")
+        if (object == DriverNames::kPauseLeave)
+        {
+            m_Paused = false;
+            Show(Screen::kSelection, 80);
+        }
+        else if (object == "Play")
             Show(Screen::kGroups, 80);
         else if (object.rfind("Group", 0) == 0 && m_Screen == Screen::kGroups)
         {
@@ -473,6 +512,72 @@ TEST(EpisodeDriverTest, PlaysSeveralEpisodesInOrderThroughTheGroupSelection)
             EXPECT_EQ(c.episodeLines.back(), game.lines.back());
         }
     }
+}
+
+TEST(EpisodeDriverTest, FromAnyScreenFindsTheWayBackToTheGroupSelectionAndPlays)
+{
+    using Screen = SimulatedGame::Screen;
+    const struct
+    {
+        Screen screen;
+        int level;
+        bool needsBackKey;
+    } cases[] = {
+        {Screen::kTitle, -1, false},    {Screen::kGroups, -1, false}, {Screen::kSelection, -1, false},
+        {Screen::kBuild, 6, true},      {Screen::kRun, 2, true},      {Screen::kResult, 4, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.screen));
+        SimulatedGame game;
+        game.groupLevels = 15;
+        game.StartOn(c.screen, c.level);
+        EpisodeDriver driver(Episode(1), game);
+        driver.StartFromAnyScreen();
+        PlayThrough(driver, game);
+        ASSERT_TRUE(driver.IsFinished());
+        EXPECT_EQ(0, driver.ExitStatus());
+        EXPECT_EQ(c.needsBackKey, game.backKeys > 0) << game.backKeys;
+        EXPECT_NE(game.lines.end(),
+                  std::find(game.lines.begin(), game.lines.end(), "automated: back at the group selection"));
+        EXPECT_EQ((std::vector<int>{0}), game.groupsOpened);
+        EXPECT_EQ("episode=e1 completed=1/1", game.lines.back());
+    }
+}
+
+TEST(EpisodeDriverTest, TheWayBackIsNotFooledByAGroupSelectionThatIsLeaving)
+{
+    SimulatedGame game;
+    game.StartLeaving(SimulatedGame::Screen::kGroups, SimulatedGame::Screen::kSelection, 3);
+    EpisodeDriver driver(Episode(1), game);
+    driver.StartFromAnyScreen();
+    PlayThrough(driver, game);
+    ASSERT_TRUE(driver.IsFinished());
+    EXPECT_EQ(0, driver.ExitStatus()) << game.lines.back();
+    EXPECT_EQ("episode=e1 completed=1/1", game.lines.back());
+}
+
+TEST(EpisodeDriverTest, AScreenThatCannotBeLeftFailsTheWayBack)
+{
+    SimulatedGame game;
+    game.ignoreBackKey = true;
+    game.StartOn(SimulatedGame::Screen::kBuild, 3);
+    EpisodeSolution episode = Episode(2);
+    episode.screenWait = 5.0F;
+    EpisodeDriver driver(episode, game);
+    driver.StartFromAnyScreen();
+    const int frames = PlayThrough(driver, game);
+    ASSERT_TRUE(driver.IsFinished());
+    EXPECT_EQ(1, driver.ExitStatus());
+    // A key every two seconds of the wait: the driver keeps trying, then gives up.
+    EXPECT_GE(game.backKeys, 2);
+    EXPECT_LT(frames, 60 * 7);
+    ASSERT_GE(game.lines.size(), 2U);
+    EXPECT_EQ("automated: the way back to the group selection did not show (after the touch script)",
+              game.lines[game.lines.size() - 2]);
+    EXPECT_EQ("episode=e1 completed=0/2", game.lines.back());
+    for (const std::string& line : game.lines)
+        EXPECT_NE(0U, line.rfind("level=", 0)) << "no level was played: " << line;
 }
 
 TEST(EpisodeDriverTest, TheLevelLineKeepsTwoDecimalsAndStarsInRange)

@@ -619,6 +619,9 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
     EXPECT_EQ(kShippedEpisodeLines, LinesStarting(again.output, "episode="))
         << "a build kept from the first run is cleared and built again\n"
         << again.output;
+    // A replay meets what the first run left (boxes found, builds kept) and logs no error:
+    // every engine log entry carries its source place.
+    EXPECT_TRUE(LinesStarting(again.output, "(Filename:").empty()) << again.output;
     // A replay keeps every level's stars and objective states.
     const std::map<std::string, std::string> savedAgain = ReadSavedProgress(save);
     for (const std::string& level : kShippedLevels)

@@ -104,14 +104,19 @@ TEST(ObjectRegistry, PositiveIdentifiersLoadThroughThePersistentManagerOnlyWhenI
     EXPECT_EQ(ids[0], 0);
     EXPECT_EQ(ids[1], 5002);
 
-    // Destroying a persistent object makes it non-persistent first (mode 1); unloading uses mode 0.
+    // Destroying a persistent object makes it non-persistent first (mode 1); unloading keeps
+    // its file identity, so the next resolution loads it again.
     Object::UnregisterObject(loaded);
     ASSERT_EQ(pm.unpersistCalls.size(), 1u);
     EXPECT_EQ(pm.unpersistCalls[0], std::make_pair(5000, 1));
     loaded = PPtrToObject(5000);
+    const int loadsBeforeUnload = pm.loadCalls;
     UnloadObject(5000);
-    EXPECT_EQ(pm.unpersistCalls.back(), std::make_pair(5000, 0));
+    EXPECT_EQ(pm.unpersistCalls.size(), 1u);
     EXPECT_EQ(Object::IDToPointer(5000), nullptr);
+    ASSERT_NE(PPtrToObject(5000), nullptr);
+    EXPECT_EQ(pm.loadCalls, loadsBeforeUnload + 1);
+    UnloadObject(5000);
     FakePersistentManager::Uninstall();
 }
 

@@ -289,6 +289,29 @@ TEST_F(PersistentManagerTest, ReloadDetachAndAvailability)
     EXPECT_FALSE(GetPersistentManager()->GetFileByPath(path)->IsObjectAvailable(4));
 }
 
+TEST_F(PersistentManagerTest, AnUnloadedObjectLoadsAgainFromItsFile)
+{
+    const std::string path = Name("unload.assets");
+    TestNode* node = Make<TestNode>();
+    node->m_Value = 23;
+    SerializedFileWriter writer(path);
+    writer.AddObject(*node, 6);
+    Write(writer);
+    DestroyMade();
+
+    TestNode* loaded = Load<TestNode>(path, 6);
+    ASSERT_NE(nullptr, loaded);
+    const int32_t id = loaded->GetInstanceID();
+    UnloadObject(id);
+    EXPECT_EQ(nullptr, Object::IDToPointer(id));
+    TestNode* again = Load<TestNode>(path, 6);
+    ASSERT_NE(nullptr, again);
+    m_Made.push_back(again);
+    EXPECT_EQ(id, again->GetInstanceID());
+    EXPECT_EQ(23, again->m_Value);
+    EXPECT_TRUE(again->IsPersistent());
+}
+
 TEST_F(PersistentManagerTest, ResourceImagesFeedArraysAndCloseWithTheirFile)
 {
     const std::string path = Name("withimage.assets");

@@ -19,6 +19,7 @@
 #include "managed/engine/Collider.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Renderer.h"
+#include "tests/support/LogCapture.h"
 
 #include <string>
 #include <vector>
@@ -170,6 +171,26 @@ TEST_F(LevelSelectScreenTest, AShortSwipeSnapsBackAndALongOneTurnsAndStoresThePa
     EXPECT_EQ(1, screen->page) << "the last page does not move on";
     Drag(300.0F, 300.0F);
     EXPECT_EQ(0, screen->page);
+}
+
+TEST_F(LevelSelectScreenTest, AnInterfaceCameraGoneAfterTheStartGivesWayToTheOneTaggedNow)
+{
+    // The camera found at the start leaves with its scene; the screen goes on with the next.
+    LevelSelectScreen* screen = Open(30);
+    GameObject* next = Make("next interface camera");
+    auto* camera = next->AddComponent<ZozezEngine::Camera>();
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(10.0F);
+    next->get_transform()->set_position(Vector3(0.0F, 0.0F, -100.0F));
+    ZozezEngine::Object::DestroyImmediate(m_Camera->get_gameObject());
+    next->set_tag(Str(GameTags::kInterfaceCamera));
+    LogCapture log;
+    Settle();
+    Drag(600.0F, -300.0F);
+    EXPECT_EQ(1, screen->page);
+    Settle();
+    EXPECT_NEAR(-PageWidth(), screen->pageContainer->get_transform()->get_localPosition().x, 1.0F);
+    EXPECT_FALSE(log.Contains("no interface camera")) << log.Text();
 }
 
 TEST_F(LevelSelectScreenTest, TheStoredPageIsShownAgainAndLimitedToTheLastPage)
