@@ -340,9 +340,12 @@ void ScrollingButtonTray::RefreshArrows()
     const float halfSpan = float(columns) * spacing.x * 0.5F;
     const bool leftActive = ZozezEngine::IsAlive(leftArrow) && leftArrow->get_activeSelf();
     const bool rightActive = ZozezEngine::IsAlive(rightArrow) && rightArrow->get_activeSelf();
+    // Whether it fits decides scrolling even without arrows: a fitting tray whose arrows are
+    // missing would otherwise stay scrollable between crossed bounds and sit off centre.
+    const bool hasArrows = ZozezEngine::IsAlive(leftArrow) || ZozezEngine::IsAlive(rightArrow);
     if (halfSpan < visible / 2.0F)
     {
-        if (leftActive || rightActive)
+        if (leftActive || rightActive || (!hasArrows && scrollable))
         {
             if (scroll != 0.0F || velocity != 0.0F)
             {
@@ -357,7 +360,7 @@ void ScrollingButtonTray::RefreshArrows()
             scrollable = false;
         }
     }
-    else if (!(leftActive && rightActive))
+    else if (!(leftActive && rightActive) && (hasArrows || !scrollable))
     {
         if (ZozezEngine::IsAlive(leftArrow))
             leftArrow->SetActive(true);
