@@ -51,6 +51,8 @@ enum class Variant
     NoWheels,
     NoBoosterPresses,
     WithoutKeyPart,
+    KeyPartNeverSwitched,
+    KeyPartSwitchedLate,
     ObjectHeld,
     PilotAlone,
     ExtraFrame,
@@ -59,9 +61,11 @@ enum class Variant
 };
 
 constexpr int kBoosterCategory = 13;
+// How much later than its solution a late switch presses the key part's control.
+constexpr float kLateSwitchDelay = 2.0F;
 
 // The part each level introduces or turns on, which its puzzle cannot be solved without.
-const std::map<std::string, int> kKeyParts = {{"l06", 19}, {"l07", 27}, {"l08", 33}, {"l09", 17}, {"l10", 27},
+const std::map<std::string, int> kKeyParts = {{"l06", 19}, {"l07", 27}, {"l08", 33}, {"l09", 17}, {"l10", 46},
                                               {"l11", 35}, {"l12", 28}, {"l13", 27}, {"l14", 17}, {"l15", 27},
                                               {"l16", 34}, {"l17", 45}, {"l18", 11}, {"l19", 16}, {"l20", 27},
                                               {"l21", 15}, {"l22", 16}, {"l23", 30}, {"l24", 21}, {"l25", 27},
@@ -99,6 +103,8 @@ const char* VariantName(Variant variant)
     case Variant::NoWheels: return "no-wheels";
     case Variant::NoBoosterPresses: return "no-booster-presses";
     case Variant::WithoutKeyPart: return "without-key-part";
+    case Variant::KeyPartNeverSwitched: return "key-part-never-switched";
+    case Variant::KeyPartSwitchedLate: return "key-part-switched-late";
     case Variant::ObjectHeld: return "object-held";
     case Variant::PilotAlone: return "pilot-alone";
     case Variant::ExtraFrame: return "extra-frame";
@@ -109,8 +115,9 @@ const char* VariantName(Variant variant)
 }
 
 // The solution's presses as the level check takes them: "seconds:category:facing ...",
-// without the boosters' when asked.
-std::string ControlList(const std::string& level, bool boosters, std::string& error)
+// without those of the dropped category and with those of the delayed category later by
+// kLateSwitchDelay (none when negative).
+std::string ControlList(const std::string& level, int droppedCategory, int delayedCategory, std::string& error)
 {
     JsonValue document;
     const std::string file = TestSourceDir() + "/data/solutions/" + level + ".json";
@@ -134,9 +141,12 @@ std::string ControlList(const std::string& level, bool boosters, std::string& er
             error = file + ": line " + std::to_string(press.GetLine()) + ": a press needs time, category and facing";
             return "";
         }
-        if (!boosters && category->GetText() == std::to_string(kBoosterCategory))
+        if (category->GetText() == std::to_string(droppedCategory))
             continue;
-        list += (list.empty() ? "" : " ") + time->GetText() + ":" + category->GetText() + ":" + facing->GetText();
+        const std::string at = category->GetText() == std::to_string(delayedCategory)
+                                   ? std::to_string(time->GetDouble() + kLateSwitchDelay)
+                                   : time->GetText();
+        list += (list.empty() ? "" : " ") + at + ":" + category->GetText() + ":" + facing->GetText();
     }
     return list;
 }
@@ -266,7 +276,11 @@ EpisodeRun PlayLevel(const std::string& level, Variant variant)
     }
     WriteFile(levelFile, text);
 
-    const std::string controls = ControlList(level, variant != Variant::NoBoosterPresses, result.error);
+    const int droppedCategory = variant == Variant::NoBoosterPresses       ? kBoosterCategory
+                                : variant == Variant::KeyPartNeverSwitched ? keyPart
+                                                                           : -1;
+    const int delayedCategory = variant == Variant::KeyPartSwitchedLate ? keyPart : -1;
+    const std::string controls = ControlList(level, droppedCategory, delayedCategory, result.error);
     if (!result.error.empty())
         return result;
     const int steps = static_cast<int>(result.timeLimit / 0.02F) + 100;
@@ -586,13 +600,15 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
 // driven builds (on the first level's slope a wheelless box still slides down, so it is only
 // checked with its goal out of reach), the special level's run without its boosters, each
 // later level's solution without the part it introduces or with the object that opens its way
-// held shut, and the pilot alone on the slopes.
+// held shut, the scaling part's level with its bar never switched on or switched on too late,
+// and the pilot alone on the slopes.
 TEST(EpisodePlayerTest, AVariantThatCannotReachTheGoalIsReportedAsFailing)
 {
     std::vector<LevelCase> cases = {{"l01", Variant::GoalOutOfReach}, {"l03", Variant::GoalOutOfReach},
                                     {"l02", Variant::NoWheels},       {"l03", Variant::NoWheels},
                                     {"l04", Variant::NoWheels},       {"l05", Variant::NoWheels},
-                                    {"l05", Variant::NoBoosterPresses}};
+                                    {"l05", Variant::NoBoosterPresses}, {"l10", Variant::KeyPartNeverSwitched},
+                                    {"l10", Variant::KeyPartSwitchedLate}};
     for (const auto& [level, part] : kKeyParts)
         cases.push_back({level.c_str(), Variant::WithoutKeyPart});
     for (const auto& [level, held] : kHeldObjects)

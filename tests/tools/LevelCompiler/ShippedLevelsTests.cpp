@@ -25,7 +25,7 @@ namespace
 // placed by a shipped level. An entry is taken off once a level uses it; the test fails both
 // when a family or kind is unused without being listed and when a listed one is used.
 const std::set<std::string> kFamiliesStillToShip = {
-    "FlapPartScript", "ScalingPartScript",
+    "FlapPartScript",
 };
 const std::set<std::string> kObjectKindsStillToShip = {};
 // The script files of the level objects: each of their scripts is a level-object kind, which
