@@ -362,6 +362,9 @@ void ScrollingButtonTray::RefreshArrows()
     }
     else if (!(leftActive && rightActive) && (hasArrows || !scrollable))
     {
+        // Without arrows a tray that outgrows the view starts again at its first item.
+        if (!hasArrows)
+            scroll = get_StartBound() - 0.01F;
         if (ZozezEngine::IsAlive(leftArrow))
             leftArrow->SetActive(true);
         if (ZozezEngine::IsAlive(rightArrow))

@@ -148,9 +148,17 @@ TEST_F(ScrollingButtonTrayTest, ATrayWithoutArrowsThatFitsIsCentredAndDoesNotScr
     ExpectCentredAndStill(MakeTray(2, Vector2(10.0F, 10.0F), 1, false));
 }
 
-TEST_F(ScrollingButtonTrayTest, ATrayWithoutArrowsThatDoesNotFitStartsAtItsLeftEdgeAndScrolls)
+TEST_F(ScrollingButtonTrayTest, ATrayWithoutArrowsThatOutgrowsTheViewStartsAtItsLeftEdgeAndScrolls)
 {
-    ScrollingButtonTray* tray = MakeTray(4, Vector2(10.0F, 10.0F), 1, false);
+    ScrollingButtonTray* tray = MakeTray(2, Vector2(10.0F, 10.0F), 1, false);
+    ASSERT_FALSE(tray->scrollable);
+    for (int i = 2; i < 4; ++i)
+    {
+        GameObject* item = Make(("item " + std::to_string(i)).c_str());
+        item->get_transform()->set_parent(tray->content->get_transform());
+        tray->AddButton(item->AddComponent<DragButton>());
+    }
+    RunGameFrame(kFrame);
     EXPECT_TRUE(tray->scrollable);
     // Visible width 80/3 centred on the tray; no arrow takes room at the left.
     EXPECT_NEAR(-40.0F / 3.0F + 5.0F, ItemAt(tray, 0).x, 0.02F) << "the first slot starts at the view's left edge";
