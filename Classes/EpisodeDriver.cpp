@@ -221,17 +221,43 @@ void EpisodeDriver::Finish()
         EndEpisode();
     m_Phase = Phase::kDone;
     if (m_RunFrames > 0 && GetPlayerAllocationCounter() != nullptr)
-        std::fprintf(stderr, "timing: %d run frames, %.3f ms of CPU each, %.2f heap allocations each\n", m_RunFrames,
-                     m_RunCpu * 1000.0 / m_RunFrames, double(m_RunAllocations) / m_RunFrames);
+        std::fprintf(stderr,
+                     "timing: %d run frames, %.3f ms of CPU each, %.2f heap allocations each, %.2f in the %d frames "
+                     "that make no objects\n",
+                     m_RunFrames, m_RunCpu * 1000.0 / m_RunFrames, double(m_RunAllocations) / m_RunFrames,
+                     m_SteadyRunFrames > 0 ? double(m_SteadyRunAllocations) / m_SteadyRunFrames : 0.0,
+                     m_SteadyRunFrames);
     else if (m_RunFrames > 0)
         std::fprintf(stderr, "timing: %d run frames, %.3f ms of CPU each\n", m_RunFrames,
                      m_RunCpu * 1000.0 / m_RunFrames);
 }
 
+void EpisodeDriver::CountRunFrame()
+{
+    const PlayerAllocationCounter counter = GetPlayerAllocationCounter();
+    if (counter == nullptr)
+        return;
+    const long long now = counter();
+    const int stamp = PlayerObjectStamp();
+    const bool madeObjects = stamp != m_FrameObjectStamp;
+    if (!madeObjects)
+    {
+        ++m_SteadyRunFrames;
+        m_SteadyRunAllocations += now - m_FrameAllocationsStart;
+    }
+    m_FrameAllocationsStart = now;
+    m_FrameObjectStamp = stamp;
+    if (const PlayerRunListener listener = GetPlayerRunListener())
+        listener(madeObjects ? PlayerRunEvent::kObjectFrame : PlayerRunEvent::kSteadyFrame);
+}
+
 void EpisodeDriver::Step()
 {
     if (m_Phase == Phase::kRun)
+    {
         ++m_RunFrames;
+        CountRunFrame();
+    }
     // A gesture started before the end (back to building) is still handed over.
     if (!m_Gesture.empty())
     {
@@ -321,7 +347,13 @@ void EpisodeDriver::Step()
             m_RunStart = m_View.GameTime();
             m_RunCpuStart = ProcessCpuSeconds();
             if (const PlayerAllocationCounter counter = GetPlayerAllocationCounter())
+            {
                 m_RunAllocationsStart = counter();
+                m_FrameAllocationsStart = m_RunAllocationsStart;
+                m_FrameObjectStamp = PlayerObjectStamp();
+                if (const PlayerRunListener listener = GetPlayerRunListener())
+                    listener(PlayerRunEvent::kStarted);
+            }
             m_NextPress = 0;
             m_RunShot = false;
             m_GoalShot = false;
@@ -340,7 +372,11 @@ void EpisodeDriver::Step()
         {
             m_RunCpu += ProcessCpuSeconds() - m_RunCpuStart;
             if (const PlayerAllocationCounter counter = GetPlayerAllocationCounter())
+            {
                 m_RunAllocations += counter() - m_RunAllocationsStart;
+                if (const PlayerRunListener listener = GetPlayerRunListener())
+                    listener(PlayerRunEvent::kEnded);
+            }
         }
         // The run's picture once the follow view has had time to move with the contraption
         // (or, for a run over sooner, on its last frame).

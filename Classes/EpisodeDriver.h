@@ -105,6 +105,11 @@ private:
     // Heap allocations of the runs' frames, with a counter (PlayerAllocations.h).
     long long m_RunAllocationsStart = 0;
     long long m_RunAllocations = 0;
+    // The same frame by frame, and those of the frames that made no object.
+    long long m_FrameAllocationsStart = 0;
+    int m_FrameObjectStamp = 0;
+    int m_SteadyRunFrames = 0;
+    long long m_SteadyRunAllocations = 0;
     int m_Completed = 0;
     int m_ExitStatus = 1;
     std::deque<TouchEvent> m_Gesture;
@@ -132,4 +137,6 @@ private:
     // Prints the episode's line; true when another episode follows (the run goes on).
     bool EndEpisode();
     void Finish();
+    // With a counter: one run frame's allocations, and whether it made objects.
+    void CountRunFrame();
 };

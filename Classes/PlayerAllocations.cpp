@@ -1,8 +1,11 @@
 #include "Classes/PlayerAllocations.h"
 
+#include "Runtime/BaseClasses/ObjectStamp.h"
+
 namespace
 {
 PlayerAllocationCounter s_Counter = nullptr;
+PlayerRunListener s_Listener = nullptr;
 } // namespace
 
 void SetPlayerAllocationCounter(PlayerAllocationCounter counter)
@@ -13,4 +16,19 @@ void SetPlayerAllocationCounter(PlayerAllocationCounter counter)
 PlayerAllocationCounter GetPlayerAllocationCounter()
 {
     return s_Counter;
+}
+
+void SetPlayerRunListener(PlayerRunListener listener)
+{
+    s_Listener = listener;
+}
+
+PlayerRunListener GetPlayerRunListener()
+{
+    return s_Listener;
+}
+
+int PlayerObjectStamp()
+{
+    return RuntimeObjectStamp();
 }

@@ -9,3 +9,21 @@ using PlayerAllocationCounter = long long (*)();
 void SetPlayerAllocationCounter(PlayerAllocationCounter counter);
 // Null without a counter.
 PlayerAllocationCounter GetPlayerAllocationCounter();
+
+// What the episode driver tells a listener about the levels' runs, with a counter set: a run
+// started, a run frame ended (one that made no object, or one that made objects), a run ended.
+enum class PlayerRunEvent
+{
+    kStarted,
+    kSteadyFrame,
+    kObjectFrame,
+    kEnded,
+};
+using PlayerRunListener = void (*)(PlayerRunEvent event);
+
+void SetPlayerRunListener(PlayerRunListener listener);
+// Null without a listener.
+PlayerRunListener GetPlayerRunListener();
+
+// Changes whenever an object is made at run time (see Runtime/BaseClasses/ObjectStamp.h).
+int PlayerObjectStamp();

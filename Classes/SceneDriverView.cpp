@@ -86,16 +86,18 @@ Transform* SceneDriverView::ShownTransform(const std::string& path)
     // A search walks every active object: each path is searched once while the hierarchy
     // stands (a big level has thousands of objects, and the driver looks every frame).
     const uint64_t version = Zozez::GetHierarchyVersion();
-    if (version != m_FoundVersion)
-    {
-        m_Found.clear();
-        m_FoundVersion = version;
-    }
     const auto cached = m_Found.find(path);
-    if (cached != m_Found.end())
-        return cached->second != 0 ? dynamic_cast<Transform*>(Object::IDToPointer(cached->second)) : nullptr;
+    if (cached != m_Found.end() && cached->second.version == version)
+    {
+        const int32_t id = cached->second.instanceID;
+        return id != 0 ? dynamic_cast<Transform*>(Object::IDToPointer(id)) : nullptr;
+    }
     Transform* transform = FindShownTransform(path);
-    m_Found.emplace(path, transform != nullptr ? transform->GetInstanceID() : 0);
+    const Found found{version, transform != nullptr ? transform->GetInstanceID() : 0};
+    if (cached != m_Found.end())
+        cached->second = found;
+    else
+        m_Found.emplace(path, found);
     return transform;
 }
 

@@ -40,8 +40,14 @@ private:
     Transform* ShownTransform(const std::string& path);
 
     UIKit::HeadlessHost& m_Host;
-    std::unordered_map<std::string, int32_t> m_Found; // path: instance id, 0 for none
-    uint64_t m_FoundVersion = ~uint64_t(0);
+    // path: what was found (instance id, 0 for none) in which hierarchy version; entries of
+    // an older version are searched again in place.
+    struct Found
+    {
+        uint64_t version;
+        int32_t instanceID;
+    };
+    std::unordered_map<std::string, Found> m_Found;
     // The progress store read once from a copy of the save folder's file (a GC handle).
     bool m_ProgressRead = false;
     uint32_t m_Progress = 0;

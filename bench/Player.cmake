@@ -8,3 +8,12 @@ if(ZZ_BUILD_BENCHMARKS)
     DEPS classes_app zz_register_all_classes runtime_audio runtime_logging zz_allocation_count_support
     OUTPUT_DIR "${CMAKE_BINARY_DIR}/bench")
 endif()
+# The same player recording the call stacks of the levels' runs' allocations
+# (bench/allocation-sites.py).
+if(ZZ_BUILD_BENCHMARKS)
+  zz_add_executable(NAME zozez-allocation-sites SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/PlayerAllocationSites.cpp
+    DEPS classes_app zz_register_all_classes runtime_audio runtime_logging
+    OUTPUT_DIR "${CMAKE_BINARY_DIR}/bench")
+  target_link_options(zozez-allocation-sites PRIVATE -Wl,--wrap=_Z15MallocWithLabelmmiiPKci
+                      -Wl,--wrap=_Z16ReallocWithLabelPvmmiiPKci -Wl,--wrap=_Z12NewWithLabelmibmPKci)
+endif()

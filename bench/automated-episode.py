@@ -14,7 +14,8 @@ baseline in the same run:
   camera only, built from data/ by the data builder) run for fifty times as many frames,
   less its start-up; fastest of RUNS each;
 - the heap allocations per frame of the start scene's steady frames and of the levels'
-  runs, counted by bench/zozez-allocations (the same player with a counter; 0 is the goal).
+  runs (all their frames, and those that make no objects), counted by
+  bench/zozez-allocations (the same player with a counter; 0 is the goal).
 Usage: bench/automated-episode.py [BUILD_DIR] [RUNS]  (default build, 3 runs)"""
 import json, os, re, shutil, subprocess, sys, tempfile, time
 
@@ -150,11 +151,12 @@ try:
     steady = re.search(r'^allocations: (\d+) steady frames, ([0-9.]+) heap allocations each', done.stdout, re.M)
     _, _, done = run(['-automated'], program=counted)
     episode_times(done)
-    level = re.search(r'^timing: (\d+) run frames, [0-9.]+ ms of CPU each, ([0-9.]+) heap allocations each',
-                      done.stdout, re.M)
+    level = re.search(r'^timing: (\d+) run frames, [0-9.]+ ms of CPU each, ([0-9.]+) heap allocations each, '
+                      r'([0-9.]+) in the (\d+) frames that make no objects', done.stdout, re.M)
     if not steady or not level:
         sys.exit('the counting player printed no allocation figures:\n' + done.stdout[-2000:])
     print(f'heap allocations per frame: start scene {steady.group(2)} ({steady.group(1)} steady frames), '
-          f'levels\' runs {level.group(2)} ({level.group(1)} frames)')
+          f'levels\' runs {level.group(2)} ({level.group(1)} frames), {level.group(3)} in the {level.group(4)} '
+          f'run frames that make no objects')
 finally:
     shutil.rmtree(work, ignore_errors=True)

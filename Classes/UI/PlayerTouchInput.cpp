@@ -26,8 +26,10 @@ void QueueViewTouches(const UIKit::TouchSet& touches, const UIKit::TouchEvent& e
 {
     AppGameView* gameView = AppGameViewOf();
     const UIKit::View* game = gameView != nullptr ? &gameView->GetView() : nullptr;
-    std::vector<PlatformTouchEvent> changed;
-    changed.reserve(touches.size());
+    // Kept between events (main thread); the queue copies what it takes.
+    static std::vector<PlatformTouchEvent> changed;
+    static std::vector<const void*> all;
+    changed.clear();
     for (const UIKit::Touch* touch : touches)
     {
         PlatformTouchEvent record;
@@ -45,6 +47,6 @@ void QueueViewTouches(const UIKit::TouchSet& touches, const UIKit::TouchEvent& e
         StoreSize(record.gameViewSize, game);
         changed.push_back(record);
     }
-    std::vector<const void*> all(event.AllTouches().begin(), event.AllTouches().end());
+    all.assign(event.AllTouches().begin(), event.AllTouches().end());
     QueueTouchEvents(changed.data(), changed.size(), all.data(), all.size());
 }

@@ -193,7 +193,10 @@ int32_t ClassNameToID(const char* name)
 {
     if (s_ClassRegistry == nullptr || name == nullptr)
         return -1;
-    auto it = s_ClassRegistry->names.find(name);
+    // Scripts ask by name every frame: the key's storage is kept per thread.
+    thread_local std::string key;
+    key.assign(name);
+    auto it = s_ClassRegistry->names.find(key);
     return it != s_ClassRegistry->names.end() ? it->second : -1;
 }
 

@@ -65,11 +65,15 @@ void FindActiveGameObjectsWithTag(uint32_t tag, std::vector<GameObject*>& output
 
 Component* FindMainCamera()
 {
-    std::vector<GameObject*> tagged;
-    FindActiveGameObjectsWithTag(kMainCameraTag, tagged);
-    for (GameObject* gameObject : tagged)
+    // The tagged list walked in place: scripts ask for the main camera every frame.
+    Zozez::ActiveGameObjectNode* head = Zozez::GetTaggedActiveGameObjects();
+    if (head == nullptr)
+        return nullptr;
+    for (Zozez::ActiveGameObjectNode* node = head->next; node != head; node = node->next)
     {
-        Component* camera = gameObject->QueryComponentExact(kClassIDCamera);
+        if (node->owner->GetTag() != kMainCameraTag)
+            continue;
+        Component* camera = node->owner->QueryComponentExact(kClassIDCamera);
         if (camera != nullptr && camera->IsDerivedFromClass(kClassIDBehaviour) &&
             static_cast<Behaviour*>(camera)->GetEnabled())
             return camera;

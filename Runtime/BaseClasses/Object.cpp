@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
+#include "Runtime/BaseClasses/ObjectStamp.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/BaseClasses/ScriptingHooks.h"
 #include "Runtime/BaseClasses/detail/EventNodePool.h"
@@ -166,6 +167,12 @@ Object* Object::AllocateInstanceID(Object* object)
     object->SetClassIDBits(object->GetClassIDVirtual());
     EnterIntoMap(object);
     return object;
+}
+
+int32_t RuntimeObjectStamp()
+{
+    std::lock_guard<std::recursive_mutex> lock(s_RegistryLock);
+    return s_LowestInstanceID;
 }
 
 void RegisterObjectLocked(Object* object)

@@ -247,11 +247,15 @@ void Mesh::RecalculateNormals()
     if (count != 0)
     {
         ResizeVerticesForCurrentLayout(count, GetAvailableChannels() | kChannelMaskNormal);
-        std::vector<uint32_t> triangles;
+        // Buffers kept per thread: interface quads recompute their normals as they appear.
+        thread_local std::vector<uint32_t> triangles;
+        thread_local std::vector<Vector3f> positions;
+        thread_local std::vector<Vector3f> normals;
+        triangles.clear();
         GetTriangles(triangles);
-        std::vector<Vector3f> positions(count);
+        positions.resize(count);
         ExtractVertexArray(positions.data());
-        std::vector<Vector3f> normals(count, Vector3f(0, 0, 0));
+        normals.assign(count, Vector3f(0, 0, 0));
         for (size_t t = 0; t + 2 < triangles.size(); t += 3)
         {
             const uint32_t i0 = triangles[t], i1 = triangles[t + 1], i2 = triangles[t + 2];

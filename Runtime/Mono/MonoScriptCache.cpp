@@ -336,7 +336,16 @@ std::string MakeScriptCacheKeyText(ScriptingClassPtr klass)
 
 uint32_t MakeScriptCacheKey(ScriptingClassPtr klass)
 {
-    const std::string text = MakeScriptCacheKeyText(klass);
+    // The same text as MakeScriptCacheKeyText, in a buffer kept per thread: every cloned
+    // script looks its cache up by this key.
+    thread_local std::string text;
+    if (klass == nullptr)
+        text.assign("ClassNotFound");
+    else
+    {
+        text.assign(Managed::GetAssemblyName(klass));
+        text.append(":").append(klass->m_Namespace).append(":").append(klass->m_Name);
+    }
     return ComputeMurmurHash2(text.data(), text.size(), kScriptCacheKeySeed);
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/SceneHooks.h"
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 namespace
@@ -19,14 +20,34 @@ int ScriptExecutionOrderOf(int32_t instanceID)
     return s_ScriptExecutionOrderQuery(*object);
 }
 
+// Queues kept per thread for the activations' awake calls, one per nesting level (an awake
+// may activate further objects): an activation during play builds no queue on the heap.
+struct KeptQueues
+{
+    std::vector<std::unique_ptr<AwakeFromLoadQueue>> queues;
+    size_t depth = 0;
+};
+
 void AwakeInstanceIDsInOrder(const int32_t* instanceIDs, size_t count, AwakeFromLoadMode mode)
 {
-    AwakeFromLoadQueue queue(kMemTempAlloc);
-    queue.Reserve(count);
+    thread_local KeptQueues kept;
+    if (kept.depth == kept.queues.size())
+        kept.queues.push_back(std::make_unique<AwakeFromLoadQueue>(kMemTempAlloc));
+    struct Level
+    {
+        KeptQueues& kept;
+        AwakeFromLoadQueue& queue;
+        explicit Level(KeptQueues& k) : kept(k), queue(*k.queues[k.depth++]) {}
+        ~Level()
+        {
+            queue.Empty();
+            --kept.depth;
+        }
+    } level(kept);
     for (size_t i = 0; i < count; ++i)
         if (Object* object = Object::IDToPointer(instanceIDs[i]))
-            queue.Add(*object);
-    queue.AwakeInOrder(mode);
+            level.queue.Add(*object);
+    level.queue.AwakeInOrder(mode);
 }
 } // namespace
 
@@ -131,8 +152,10 @@ void AwakeFromLoadQueue::AwakeInOrder(AwakeFromLoadMode mode)
                 int order;
                 Item item;
             };
-            std::vector<Keyed> keyed;
-            keyed.reserve(m_Buckets[bucket].size());
+            // Filled and read before any awake call runs, so one buffer per thread serves
+            // nested queues too.
+            thread_local std::vector<Keyed> keyed;
+            keyed.clear();
             for (const Item& item : m_Buckets[bucket])
                 keyed.push_back(Keyed{ScriptExecutionOrderOf(item.instanceID), item});
             std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
@@ -150,6 +173,12 @@ void AwakeFromLoadQueue::AwakeInOrder(AwakeFromLoadMode mode)
 void AwakeFromLoadQueue::ClearBucket(int bucket)
 {
     std::vector<Item>().swap(m_Buckets[bucket]);
+}
+
+void AwakeFromLoadQueue::Empty()
+{
+    for (std::vector<Item>& bucket : m_Buckets)
+        bucket.clear();
 }
 
 void AwakeFromLoadQueue::Clear()

@@ -48,6 +48,8 @@ public:
     void AwakeInOrder(AwakeFromLoadMode mode);
     void ClearBucket(int bucket);
     void Clear();
+    // Every bucket emptied, its storage kept for the next use.
+    void Empty();
 
     const std::vector<Item>& GetBucket(int bucket) const { return m_Buckets[bucket]; }
     MemoryLabel GetLabel() const { return m_Label; }

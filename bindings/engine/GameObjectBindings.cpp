@@ -12,6 +12,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "platform/runtime/Strings.h"
 #include "Runtime/Mono/ScriptComponentQueries.h"
 
 #include <string>
@@ -115,7 +116,10 @@ ScriptingObjectPtr GameObject_CUSTOM_GetComponent(ScriptingObjectPtr self, Scrip
 ScriptingObjectPtr GameObject_CUSTOM_GetComponentByName(ScriptingObjectPtr self, ScriptingStringPtr type)
 {
     Zozez::GameObject& gameObject = GameObjectSelf(self);
-    return GetComponentByName(gameObject, MonoStringToCpp(type).c_str());
+    // Asked every frame by some scripts: the name's storage is kept per thread.
+    thread_local std::string name;
+    Managed::ToUtf8(type, name);
+    return GetComponentByName(gameObject, name.c_str());
 }
 
 bool GameObject_Get_Custom_PropIsStatic(ScriptingObjectPtr self)

@@ -467,6 +467,28 @@ int32_t LevelManager::GetCompletionGoalKind()
     return 0;
 }
 
+void LevelManager::PrepareResultScreen()
+{
+    if (ZozezEngine::IsAlive(preparedResultScreen))
+        return;
+    // The interface as the completion finds it, without logging what is missing.
+    ZozezEngine::GameObject* root = ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kHudRoot));
+    if (!ZozezEngine::IsAlive(root))
+        return;
+    ZozezEngine::Transform* panel = root->get_transform()->Find(Managed::NewString(LevelNames::kResultsPanelPath));
+    if (ZozezEngine::IsAlive(panel) &&
+        ZozezEngine::IsAlive(panel->Find(Managed::NewString(LevelNames::kResultScreenChild))))
+        return;
+    auto* prefab = Managed::As<ZozezEngine::GameObject>(
+        ZozezEngine::Resources::Load(Managed::NewString(LevelNames::kResultScreenResource)));
+    // An active prefab's clone would wake now; it is left to the completion.
+    if (!ZozezEngine::IsAlive(prefab) || prefab->get_activeSelf())
+        return;
+    preparedResultScreen = Managed::As<ZozezEngine::GameObject>(ZozezEngine::Object::Instantiate(prefab));
+    preparedResultScreen->set_name(Managed::NewString(LevelNames::kResultScreenChild));
+    preparedResultScreenPosition = prefab->get_transform()->get_localPosition();
+}
+
 void LevelManager::OpenResultScreen(ResultsPanel* results)
 {
     ZozezEngine::Transform* panel = results != nullptr ? results->get_transform() : nullptr;
@@ -475,17 +497,24 @@ void LevelManager::OpenResultScreen(ResultsPanel* results)
     if (!ZozezEngine::IsAlive(screen))
     {
         // An interface without its own result screen takes the shared one from the resources.
-        auto* prefab = Managed::As<ZozezEngine::GameObject>(
-            ZozezEngine::Resources::Load(Managed::NewString(LevelNames::kResultScreenResource)));
-        if (!ZozezEngine::IsAlive(prefab))
-            return;
-        auto* made = Managed::As<ZozezEngine::GameObject>(ZozezEngine::Object::Instantiate(prefab));
-        made->set_name(Managed::NewString(LevelNames::kResultScreenChild));
+        ZozezEngine::GameObject* made = preparedResultScreen;
+        ZozezEngine::Vector3 position = preparedResultScreenPosition;
+        preparedResultScreen = nullptr;
+        if (!ZozezEngine::IsAlive(made))
+        {
+            auto* prefab = Managed::As<ZozezEngine::GameObject>(
+                ZozezEngine::Resources::Load(Managed::NewString(LevelNames::kResultScreenResource)));
+            if (!ZozezEngine::IsAlive(prefab))
+                return;
+            made = Managed::As<ZozezEngine::GameObject>(ZozezEngine::Object::Instantiate(prefab));
+            made->set_name(Managed::NewString(LevelNames::kResultScreenChild));
+            position = prefab->get_transform()->get_localPosition();
+        }
         screen = made->get_transform();
         if (panel != nullptr)
         {
             screen->set_parent(panel);
-            screen->set_localPosition(prefab->get_transform()->get_localPosition());
+            screen->set_localPosition(position);
         }
     }
     screen->get_gameObject()->SetActive(true);

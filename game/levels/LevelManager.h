@@ -799,6 +799,11 @@ private:
     void CompletionSequence();
     // Switches on the result screen under the results panel; nothing without one.
     void OpenResultScreen(ResultsPanel* results);
+    // Start-up: an interface without its own result screen has the shared one loaded and
+    // instantiated now, inactive at the root, so that the completion only places and shows it.
+    void PrepareResultScreen();
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, preparedResultScreen);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, preparedResultScreenPosition);
     // A panel component at the path under the level interface's root (the root itself for
     // null); a missing one is logged.
     template <class T> T* FindHudPanel(const char* path);

@@ -164,6 +164,7 @@ void LevelManager::Initialize()
     goalBonus = 0.0F;
     if (specialLevel)
         SetUpGlowOverlay();
+    PrepareResultScreen();
     WatchLayerObjects();
 }
 

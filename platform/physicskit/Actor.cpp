@@ -13,6 +13,7 @@
 #include "platform/physicskit/Scene.h"
 #include "platform/physicskit/Shape.h"
 #include "platform/physicskit/WheelShape.h"
+#include "platform/physicskit/detail/BodyCompound.h"
 #include "platform/physicskit/detail/BulletConvert.h"
 #include "platform/physicskit/detail/SceneFilter.h"
 
@@ -120,14 +121,6 @@ btMatrix3x3 ActorSub(const btMatrix3x3& a, const btMatrix3x3& b)
     return result;
 }
 
-// Removes every child and resets the bounds, as a new compound has them.
-void ActorEmptyCompound(btCompoundShape& compound)
-{
-    for (int i = compound.getNumChildShapes() - 1; i >= 0; --i)
-        compound.removeChildShapeByIndex(i);
-    compound.recalculateLocalAabb();
-}
-
 } // namespace
 
 Actor::Actor(Scene& scene, const ActorDesc& desc, uint32_t id)
@@ -166,8 +159,7 @@ Actor::Actor(Scene& scene, const ActorDesc& desc, uint32_t id)
 Actor::~Actor()
 {
     delete m_Body;
-    delete m_Compound;
-    delete m_SpareCompound;
+    delete m_Parts;
 }
 
 Shape* Actor::FirstCollidingShape() const
@@ -251,6 +243,12 @@ Shape* Actor::CreateShape(const ShapeDesc& desc)
     Shape* shape = desc.type == ShapeType::Wheel ? new WheelShape(*this, desc, id) : new Shape(*this, desc, id);
     shape->m_Slot = static_cast<uint32_t>(m_Shapes.size());
     m_Shapes.push_back(shape);
+    if (!m_Parts)
+        m_Parts = new detail::BodyCompound();
+    m_Parts->shares.push_back(detail::MassShare());
+    UpdateMassShare(shape->m_Slot);
+    if (shape->InRoot())
+        CountRootShape(*shape, 1);
     if (shape->UsesAuxObject())
         CreateAux(*shape);
     else if (shape->InRoot())
@@ -271,9 +269,13 @@ void Actor::DetachShape(Shape& shape)
     const bool aux = shape.m_Aux != nullptr;
     if (aux)
         DestroyAux(shape);
+    if (shape.InRoot())
+        CountRootShape(shape, -1);
     m_Shapes.erase(m_Shapes.begin() + shape.m_Slot);
+    m_Parts->EraseShare(shape.m_Slot);
     for (uint32_t i = shape.m_Slot; i < m_Shapes.size(); ++i)
         m_Shapes[i]->m_Slot = i;
+    ShapesChangedFrom(shape.m_Slot);
     // Slots moved: contact points must not keep the old ones.
     RebuildRoot();
 }
@@ -289,6 +291,16 @@ void Actor::DestroyAllShapes()
         delete shape;
     }
     m_Shapes.clear();
+    if (m_Parts)
+    {
+        m_Parts->shares.clear();
+        m_Parts->sharesSummed = 0;
+    }
+    m_RootShapes = 0;
+    m_RootGroupCounts.fill(0);
+    m_CollisionGroups = 0;
+    m_RootSkeletons = 0;
+    ParkCompound();
 }
 
 void Actor::CreateAux(Shape& shape)
@@ -326,65 +338,182 @@ void Actor::RebuildRoot()
     if (m_Building)
         return;
     const btTransform toBody = ToBt(m_CMassLocal).inverse();
-    uint32_t count = 0;
     Shape* single = nullptr;
-    for (Shape* shape : m_Shapes)
-    {
-        shape->m_ChildIndex = -1;
-        if (shape->InRoot())
-        {
-            single = shape;
-            ++count;
-        }
-    }
-    btCollisionShape* root = m_Scene->m_EmptyShape;
-    btCompoundShape* compound = nullptr;
-    if (count == 1 && detail::IsIdentity(toBody * ToBt(single->m_LocalPose)))
-        root = single->m_BtShape;
-    else if (count > 0)
-    {
-        // A compound emptied and filled again in order holds the same children and bounds as
-        // a new one. One of more than eight children keeps them in a tree of their bounds,
-        // which costs more to empty leaf by leaf than to make anew (its blocks come back from
-        // the kit's block cache).
-        btCompoundShape* reusable = m_Compound ? m_Compound : m_SpareCompound;
-        if (count <= 8 && reusable && !reusable->getDynamicAabbTree())
-        {
-            ActorEmptyCompound(*reusable);
-            compound = reusable;
-        }
-        else
-            compound = new btCompoundShape(count > 8, static_cast<int>(count));
+    if (m_RootShapes == 1)
         for (Shape* shape : m_Shapes)
-        {
-            if (!shape->InRoot())
-                continue;
-            shape->m_ChildIndex = compound->getNumChildShapes();
-            compound->addChildShape(toBody * ToBt(shape->m_LocalPose), shape->m_BtShape);
-        }
-        root = compound;
+            if (shape->InRoot())
+                single = shape;
+    btCollisionShape* root = m_Scene->m_EmptyShape;
+    if (single && detail::IsIdentity(toBody * ToBt(single->m_LocalPose)))
+    {
+        root = single->m_BtShape;
+        ParkCompound();
     }
+    else if (m_RootShapes > 0)
+        root = SyncCompound(toBody);
+    else
+        ParkCompound();
     m_Body->setCollisionShape(root);
     m_Scene->m_ShapesReplaced = true;
-    // One compound the body no longer uses is kept for the next rebuild that needs one.
-    if (m_SpareCompound == compound)
-        m_SpareCompound = nullptr;
-    if (m_Compound && m_Compound != compound)
-    {
-        if (m_Compound->getDynamicAabbTree())
-            delete m_Compound;
-        else
-        {
-            ActorEmptyCompound(*m_Compound);
-            delete m_SpareCompound;
-            m_SpareCompound = m_Compound;
-        }
-    }
-    m_Compound = compound;
-    UpdateCollisionGroups();
     if (m_Body->getBroadphaseHandle())
         m_Scene->m_World->refreshBroadphaseProxy(m_Body);
     ApplyCcd();
+}
+
+// The compound holds what one made anew from the shapes would: the children of the shapes
+// whose slot, pose and geometry are unchanged stay, the rest are written again. A compound
+// of more than eight children gets its child tree before the next step, made as a new
+// compound's is (each child inserted in order).
+btCollisionShape* Actor::SyncCompound(const btTransform& toBody)
+{
+    if (!m_Parts)
+        m_Parts = new detail::BodyCompound();
+    detail::BodyCompound& parts = *m_Parts;
+    detail::KitCompound& compound = parts.compound;
+    if (!parts.inUse || !detail::SameTransform(parts.toBody, toBody))
+    {
+        parts.currentSlots = 0;
+        parts.toBody = toBody;
+    }
+    compound.DropTree();
+    const uint32_t slots = static_cast<uint32_t>(m_Shapes.size());
+    const uint32_t current = std::min(parts.currentSlots, slots);
+    // The shapes before the first changed slot keep their children and indices.
+    int child = 0;
+    for (uint32_t slot = current; slot-- > 0;)
+        if (m_Shapes[slot]->m_ChildIndex >= 0)
+        {
+            child = m_Shapes[slot]->m_ChildIndex + 1;
+            break;
+        }
+    compound.Truncate(child);
+    parts.Resize(child);
+    parts.Resize(static_cast<int>(m_RootShapes));
+    for (uint32_t slot = current; slot < slots; ++slot)
+    {
+        Shape* shape = m_Shapes[slot];
+        shape->m_ChildIndex = -1;
+        if (!shape->InRoot())
+            continue;
+        compound.Append(toBody * ToBt(shape->m_LocalPose), shape->m_BtShape);
+        parts.ChildBounds(child);
+        shape->m_ChildIndex = child++;
+    }
+    for (int i = 0; i < parts.reshaped.size(); ++i)
+    {
+        const uint32_t slot = parts.reshaped[i];
+        if (slot >= current || m_Shapes[slot]->m_ChildIndex < 0)
+            continue;
+        const int index = m_Shapes[slot]->m_ChildIndex;
+        compound.Reshape(index, m_Shapes[slot]->m_BtShape);
+        parts.ChildBounds(index);
+    }
+    parts.reshaped.clear();
+    parts.currentSlots = slots;
+    parts.FoldBounds();
+    compound.Touch();
+    parts.written.clear();
+    parts.moves.clear();
+    const bool tree = child > 8;
+    if (tree != parts.treePending)
+    {
+        auto& held = m_Scene->m_HeldTrees;
+        if (tree)
+            held.push_back(this);
+        else
+            held.erase(std::remove(held.begin(), held.end(), this), held.end());
+    }
+    parts.treePending = tree;
+    parts.inUse = true;
+    m_Compound = &compound;
+    return &compound;
+}
+
+void Actor::ParkCompound()
+{
+    m_Compound = nullptr;
+    if (!m_Parts || !m_Parts->inUse)
+        return;
+    for (Shape* shape : m_Shapes)
+        shape->m_ChildIndex = -1;
+    detail::BodyCompound& parts = *m_Parts;
+    parts.inUse = false;
+    parts.compound.DropTree();
+    parts.compound.Truncate(0);
+    parts.Resize(0);
+    parts.FoldBounds();
+    parts.compound.Touch();
+    parts.reshaped.clear();
+    parts.written.clear();
+    parts.moves.clear();
+    parts.currentSlots = 0;
+    if (parts.treePending)
+    {
+        parts.treePending = false;
+        auto& held = m_Scene->m_HeldTrees;
+        held.erase(std::remove(held.begin(), held.end(), this), held.end());
+    }
+}
+
+void Actor::BuildHeldTree()
+{
+    if (m_Parts)
+        m_Parts->BuildTree();
+}
+
+void Actor::ShapesChangedFrom(uint32_t slot)
+{
+    if (!m_Parts)
+        return;
+    m_Parts->currentSlots = std::min(m_Parts->currentSlots, slot);
+    m_Parts->sharesSummed = std::min(m_Parts->sharesSummed, slot);
+}
+
+void Actor::ShapeReshaped(Shape& shape)
+{
+    if (m_Parts && shape.m_Slot < m_Parts->currentSlots)
+        m_Parts->reshaped.push_back(shape.m_Slot);
+    UpdateMassShare(shape.m_Slot);
+}
+
+void Actor::ShapeMoved(Shape& shape)
+{
+    UpdateMassShare(shape.m_Slot);
+    const int index = shape.m_ChildIndex;
+    if (!m_Compound || index < 0 || index >= m_Compound->getNumChildShapes())
+    {
+        ShapesChangedFrom(shape.m_Slot);
+        RebuildRoot();
+        return;
+    }
+    detail::BodyCompound& parts = *m_Parts;
+    const btTransform transform = ToBt(m_CMassLocal).inverse() * ToBt(shape.m_LocalPose);
+    if (parts.treePending)
+    {
+        // The tree is made later from the children as they were written, then moved as
+        // the moves came.
+        bool kept = false;
+        for (int i = 0; i < parts.written.size(); ++i)
+            kept = kept || parts.written[i].index == index;
+        if (!kept)
+            parts.written.push_back({index, parts.compound.getChildTransform(index)});
+        parts.moves.push_back({index, transform});
+        if (!detail::SameTransform(parts.compound.getChildTransform(index), transform))
+        {
+            parts.compound.Move(index, transform);
+            parts.ChildBounds(index);
+            parts.FoldBounds();
+        }
+    }
+    else
+    {
+        // The tree moves the child as Bullet moves it; the bounds fold again from it on.
+        parts.compound.updateChildTransform(index, transform, false);
+        parts.ChildBounds(index);
+        parts.FoldBounds();
+    }
+    if (m_Body->getBroadphaseHandle())
+        m_Scene->m_World->updateSingleAabb(m_Body);
 }
 
 void Actor::RefreshProxies()
@@ -411,13 +540,17 @@ void Actor::SyncAuxObjects()
     }
 }
 
-void Actor::UpdateCollisionGroups()
+void Actor::CountRootShape(const Shape& shape, int change)
 {
-    uint32_t groups = 0;
-    for (const Shape* shape : m_Shapes)
-        if (shape->InRoot())
-            groups |= 1u << (shape->m_Group & 31u);
-    m_CollisionGroups = groups;
+    m_RootShapes += static_cast<uint32_t>(change);
+    const uint32_t group = shape.m_Group & 31u;
+    m_RootGroupCounts[group] += static_cast<uint32_t>(change);
+    if (m_RootGroupCounts[group] > 0)
+        m_CollisionGroups |= 1u << group;
+    else
+        m_CollisionGroups &= ~(1u << group);
+    if (shape.m_Skeleton)
+        m_RootSkeletons += static_cast<uint32_t>(change);
 }
 
 void Actor::RaiseActorFlag(uint32_t flag)
@@ -518,7 +651,7 @@ void Actor::ApplyMassToBody()
 void Actor::ApplyCcd()
 {
     float radius = 0.0f;
-    if (IsSimulatedDynamic() && m_Scene->GetSdk().GetParameter(Parameter::ContinuousCd) != 0.0f)
+    if (m_RootSkeletons > 0 && IsSimulatedDynamic() && m_Scene->GetSdk().GetParameter(Parameter::ContinuousCd) != 0.0f)
     {
         radius = kMaxReal;
         for (const Shape* shape : m_Shapes)
@@ -579,28 +712,76 @@ void Actor::SetMassSpaceInertiaTensor(const Vec3& inertia)
     ApplyMassToBody();
 }
 
+void Actor::UpdateMassShare(uint32_t slot)
+{
+    if (!m_Parts || slot >= static_cast<uint32_t>(m_Parts->shares.size()))
+        return;
+    detail::MassShare& share = m_Parts->shares[static_cast<int>(slot)];
+    const Shape& shape = *m_Shapes[slot];
+    float v = 0.0f;
+    btVector3 c;
+    btMatrix3x3 inertia;
+    const bool counts = shape.InRoot() && ActorShapeMass(shape, v, c, inertia);
+    detail::MassShare updated;
+    updated.counts = counts;
+    if (counts)
+    {
+        const btTransform local = ToBt(shape.m_LocalPose);
+        const btMatrix3x3 r = local.getBasis();
+        const btVector3 center = local * c;
+        updated.volume = v;
+        updated.weighted = center * v;
+        updated.inertia = ActorAdd(r * inertia * r.transpose(), ActorParallelAxis(center, v));
+    }
+    // A share that comes out the same (a pose set again) leaves the sums after it standing.
+    if (detail::SameShare(share, updated))
+        return;
+    share.counts = updated.counts;
+    share.volume = updated.volume;
+    share.weighted = updated.weighted;
+    share.inertia = updated.inertia;
+    m_Parts->sharesSummed = std::min(m_Parts->sharesSummed, slot);
+}
+
 bool Actor::UpdateMassFromShapes(float density, float totalMass)
 {
     if (!m_IsDynamic)
         return false;
+    // Running sums over the slots in order, each slot's share kept from when its shape last
+    // changed: the same additions in the same order as a sum over all shapes.
     float volume = 0.0f;
     btVector3 weightedCenter(0, 0, 0);
     btMatrix3x3 originInertia(0, 0, 0, 0, 0, 0, 0, 0, 0);
-    for (const Shape* shape : m_Shapes)
+    if (m_Parts && m_Parts->shares.size() > 0)
     {
-        if (!shape->InRoot())
-            continue;
-        float v = 0.0f;
-        btVector3 c;
-        btMatrix3x3 inertia;
-        if (!ActorShapeMass(*shape, v, c, inertia))
-            continue;
-        const btTransform local = ToBt(shape->m_LocalPose);
-        const btMatrix3x3 r = local.getBasis();
-        const btVector3 center = local * c;
-        originInertia = ActorAdd(originInertia, ActorAdd(r * inertia * r.transpose(), ActorParallelAxis(center, v)));
-        weightedCenter += center * v;
-        volume += v;
+        btAlignedObjectArray<detail::MassShare>& shares = m_Parts->shares;
+        const int slots = shares.size();
+        for (int slot = static_cast<int>(m_Parts->sharesSummed); slot < slots; ++slot)
+        {
+            detail::MassShare& share = shares[slot];
+            if (slot == 0)
+            {
+                share.sumVolume = 0.0f;
+                share.sumWeighted.setValue(0, 0, 0);
+                share.sumInertia.setValue(0, 0, 0, 0, 0, 0, 0, 0, 0);
+            }
+            else
+            {
+                const detail::MassShare& before = shares[slot - 1];
+                share.sumVolume = before.sumVolume;
+                share.sumWeighted = before.sumWeighted;
+                share.sumInertia = before.sumInertia;
+            }
+            if (!share.counts)
+                continue;
+            share.sumInertia = ActorAdd(share.sumInertia, share.inertia);
+            share.sumWeighted += share.weighted;
+            share.sumVolume += share.volume;
+        }
+        m_Parts->sharesSummed = static_cast<uint32_t>(slots);
+        volume = shares[slots - 1].sumVolume;
+        weightedCenter = shares[slots - 1].sumWeighted;
+        originInertia = shares[slots - 1].sumInertia;
     }
     if (!(volume > 0.0f))
     {

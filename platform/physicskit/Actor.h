@@ -5,11 +5,13 @@
 // Created and released through its Scene; main thread. Body operations on a static
 // actor are ignored and body getters answer zero.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "platform/physicskit/KitTypes.h"
 
+class btCollisionShape;
 class btCompoundShape;
 class btRigidBody;
 class btTransform;
@@ -19,6 +21,8 @@ namespace PhysicsKit
 
 namespace detail
 {
+struct ActorInspector; // tests' read access to the body's Bullet objects
+struct BodyCompound;
 struct SceneFilter;
 struct SceneQuery;
 }
@@ -126,6 +130,7 @@ public:
 
 private:
     friend class Scene;
+    friend struct detail::ActorInspector;
     friend struct detail::SceneFilter;
     friend struct detail::SceneQuery;
     friend class Shape;
@@ -138,11 +143,23 @@ private:
     Actor& operator=(const Actor&) = delete;
 
     bool IsSimulatedDynamic() const { return m_IsDynamic && (m_BodyFlags & kBodyKinematic) == 0; }
-    // Rebuilds the collision shape of the body from the colliding shapes.
+    // Brings the collision shape of the body in step with the colliding shapes.
     void RebuildRoot();
+    btCollisionShape* SyncCompound(const btTransform& toBody);
+    void ParkCompound();
+    // Called after a shape's local pose changed: moves its compound child in place.
+    void ShapeMoved(Shape& shape);
+    // The shape's geometry was resized or replaced.
+    void ShapeReshaped(Shape& shape);
+    // The shape's compound child from this slot on must be written again.
+    void ShapesChangedFrom(uint32_t slot);
+    void UpdateMassShare(uint32_t slot);
+    // A shape joins (+1) or leaves (-1) the body's own collision shape.
+    void CountRootShape(const Shape& shape, int change);
+    // Builds the compound's child tree held since the last rebuild.
+    void BuildHeldTree();
     void RefreshProxies();
     void SyncAuxObjects();
-    void UpdateCollisionGroups();
     void ApplyMassToBody();
     void ApplyBodyFlags(uint32_t oldFlags);
     void ApplyCcd();
@@ -177,8 +194,11 @@ private:
     std::vector<Joint*> m_Joints;
     btRigidBody* m_Body = nullptr;
     btCompoundShape* m_Compound = nullptr; // the body's shape when it has several or offset shapes
-    btCompoundShape* m_SpareCompound = nullptr; // empty, kept while the body needs none
-    uint32_t m_CollisionGroups = 0;        // bit per group of the colliding shapes
+    detail::BodyCompound* m_Parts = nullptr; // that compound and the shapes' mass shares, made with the first shape
+    uint32_t m_RootShapes = 0;               // shapes in the body's own collision shape
+    std::array<uint32_t, kGroupCount> m_RootGroupCounts{}; // of those, by group
+    uint32_t m_RootSkeletons = 0;            // of those, with a sweep skeleton
+    uint32_t m_CollisionGroups = 0;        // bit per group of the colliding shapes, kept by CountRootShape
     uint32_t m_AuxCount = 0;
 
     bool m_HasTarget = false;

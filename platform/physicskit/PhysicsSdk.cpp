@@ -197,6 +197,7 @@ void PhysicsSdk::Release()
 {
     while (!m_Scenes.empty())
         ReleaseScene(*m_Scenes.back());
+    Scene::DropKeptReports();
     for (TriangleMesh* mesh : m_TriangleMeshes)
         delete mesh;
     for (ConvexMesh* mesh : m_ConvexMeshes)

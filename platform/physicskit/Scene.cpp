@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
@@ -145,6 +146,115 @@ std::pair<typename Map::iterator, bool> EmplaceWithSpareNode(Map& map, std::vect
 }
 } // namespace
 
+struct Scene::KeptReports
+{
+    std::unordered_map<uint64_t, TrackedPair> touching;
+    std::unordered_map<uint64_t, TrackedPair> touchingNext;
+    std::unordered_map<uint64_t, TrackedTrigger> overlaps;
+    std::unordered_map<uint64_t, TrackedTrigger> overlapsNext;
+    std::unordered_map<uint64_t, uint32_t> pairIndex;
+    std::vector<std::unordered_map<uint64_t, TrackedPair>::node_type> sparePairNodes;
+    std::vector<std::unordered_map<uint64_t, TrackedTrigger>::node_type> spareTriggerNodes;
+    std::vector<std::unordered_map<uint64_t, uint32_t>::node_type> spareIndexNodes;
+    std::vector<uint64_t> overlapOrder;
+    std::vector<ContactWork> contactWork;
+    std::vector<ManifoldRef> manifoldRefs;
+    std::vector<ManifoldRef> manifoldRefsByPair;
+    std::vector<uint32_t> pairStarts;
+    std::vector<uint64_t> keyScratch;
+    std::vector<PendingContact> pendingContacts;
+    std::vector<ContactPoint> pendingPoints;
+    std::vector<PendingTrigger> pendingTriggers;
+};
+
+namespace
+{
+std::mutex s_KeptReportsMutex;
+std::unique_ptr<Scene::KeptReports>& KeptReportsSlot()
+{
+    static std::unique_ptr<Scene::KeptReports> kept;
+    return kept;
+}
+} // namespace
+
+void Scene::SwapReports(KeptReports& kept)
+{
+    m_Touching.swap(kept.touching);
+    m_TouchingNext.swap(kept.touchingNext);
+    m_Overlaps.swap(kept.overlaps);
+    m_OverlapsNext.swap(kept.overlapsNext);
+    m_PairIndex.swap(kept.pairIndex);
+    m_SparePairNodes.swap(kept.sparePairNodes);
+    m_SpareTriggerNodes.swap(kept.spareTriggerNodes);
+    m_SpareIndexNodes.swap(kept.spareIndexNodes);
+    m_OverlapOrder.swap(kept.overlapOrder);
+    m_ContactWork.swap(kept.contactWork);
+    m_ManifoldRefs.swap(kept.manifoldRefs);
+    m_ManifoldRefsByPair.swap(kept.manifoldRefsByPair);
+    m_PairStarts.swap(kept.pairStarts);
+    m_KeyScratch.swap(kept.keyScratch);
+    m_PendingContacts.swap(kept.pendingContacts);
+    m_PendingPoints.swap(kept.pendingPoints);
+    m_PendingTriggers.swap(kept.pendingTriggers);
+}
+
+size_t Scene::SpareReportNodes() const
+{
+    return m_SparePairNodes.size() + m_SpareTriggerNodes.size() + m_SpareIndexNodes.size();
+}
+
+void Scene::TakeKeptReports()
+{
+    m_ReportsTaken = true;
+    // Only into containers that hold nothing yet.
+    if (!m_Touching.empty() || !m_TouchingNext.empty() || !m_Overlaps.empty() || !m_OverlapsNext.empty() ||
+        !m_PairIndex.empty() || !m_PendingContacts.empty() || !m_PendingPoints.empty() || !m_PendingTriggers.empty())
+        return;
+    std::lock_guard<std::mutex> lock(s_KeptReportsMutex);
+    std::unique_ptr<KeptReports>& kept = KeptReportsSlot();
+    if (!kept)
+        return;
+    SwapReports(*kept);
+    kept.reset();
+}
+
+void Scene::LeaveReportsToKeep()
+{
+    EmptyKeepingNodes(m_Touching, m_SparePairNodes);
+    EmptyKeepingNodes(m_TouchingNext, m_SparePairNodes);
+    EmptyKeepingNodes(m_Overlaps, m_SpareTriggerNodes);
+    EmptyKeepingNodes(m_OverlapsNext, m_SpareTriggerNodes);
+    EmptyKeepingNodes(m_PairIndex, m_SpareIndexNodes);
+    m_OverlapOrder.clear();
+    m_ContactWork.clear();
+    m_ManifoldRefs.clear();
+    m_ManifoldRefsByPair.clear();
+    m_PairStarts.clear();
+    m_KeyScratch.clear();
+    m_PendingContacts.clear();
+    m_PendingPoints.clear();
+    m_PendingTriggers.clear();
+    if (SpareReportNodes() == 0)
+        return;
+    std::lock_guard<std::mutex> lock(s_KeptReportsMutex);
+    std::unique_ptr<KeptReports>& kept = KeptReportsSlot();
+    if (kept && kept->sparePairNodes.size() + kept->spareTriggerNodes.size() + kept->spareIndexNodes.size() >=
+                    SpareReportNodes())
+        return;
+    if (!kept)
+        kept = std::make_unique<KeptReports>();
+    SwapReports(*kept);
+}
+
+void Scene::DropKeptReports()
+{
+    std::unique_ptr<KeptReports> dropped;
+    {
+        std::lock_guard<std::mutex> lock(s_KeptReportsMutex);
+        dropped = std::move(KeptReportsSlot());
+    }
+}
+
 Scene::Scene(PhysicsSdk& sdk, const SceneDesc& desc)
     : m_Sdk(&sdk), m_Gravity(desc.gravity), m_MaxTimestep(desc.maxTimestep), m_MaxIter(desc.maxIter),
       m_JointSolverIterations(std::clamp(desc.jointSolverIterations, 1u, kMaxJointSolverIterations)),
@@ -183,6 +293,7 @@ Scene::~Scene()
         ReleaseJoint(*m_Joints.back());
     while (!m_Actors.empty())
         ReleaseActor(*m_Actors.back());
+    LeaveReportsToKeep();
     for (Material* material : m_Materials)
         delete material;
     delete m_World;
@@ -241,6 +352,9 @@ void Scene::Simulate(float elapsedTime)
     m_PendingContacts.clear();
     m_PendingPoints.clear();
     m_PendingTriggers.clear();
+    for (Actor* actor : m_HeldTrees)
+        actor->BuildHeldTree();
+    m_HeldTrees.clear();
     if (m_FilterDirty)
     {
         m_FilterDirty = false;
@@ -473,6 +587,8 @@ void Scene::CollectReports(float lastSubstep)
         m_Overlaps.clear();
         return;
     }
+    if (!m_ReportsTaken)
+        TakeKeptReports();
     const float invDt = lastSubstep > 0.0f ? 1.0f / lastSubstep : 0.0f;
     EmptyKeepingNodes(m_TouchingNext, m_SparePairNodes);
     EmptyKeepingNodes(m_OverlapsNext, m_SpareTriggerNodes);
@@ -1094,7 +1210,11 @@ void Scene::UpdateSolverIterations()
 void Scene::PurgeActor(Actor& actor)
 {
     for (auto it = m_Touching.begin(); it != m_Touching.end();)
-        it = (it->second.actors[0] == &actor || it->second.actors[1] == &actor) ? m_Touching.erase(it) : std::next(it);
+    {
+        const auto at = it++;
+        if (at->second.actors[0] == &actor || at->second.actors[1] == &actor)
+            m_SparePairNodes.push_back(m_Touching.extract(at));
+    }
     for (PendingContact& entry : m_PendingContacts)
         if (entry.pair.actors[0] == &actor || entry.pair.actors[1] == &actor)
             entry.pair.actors[0] = entry.pair.actors[1] = nullptr;
@@ -1113,7 +1233,11 @@ void Scene::PurgeShape(Shape& shape)
     for (Cloth* cloth : m_Cloths)
         cloth->DetachFromShape(shape);
     for (auto it = m_Overlaps.begin(); it != m_Overlaps.end();)
-        it = (it->second.trigger == &shape || it->second.other == &shape) ? m_Overlaps.erase(it) : std::next(it);
+    {
+        const auto at = it++;
+        if (at->second.trigger == &shape || at->second.other == &shape)
+            m_SpareTriggerNodes.push_back(m_Overlaps.extract(at));
+    }
     for (PendingTrigger& entry : m_PendingTriggers)
         if (entry.trigger == &shape || entry.other == &shape)
             entry.trigger = entry.other = nullptr;

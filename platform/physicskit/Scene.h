@@ -147,6 +147,9 @@ public:
     uint32_t LinearOBBSweep(const Box& box, const Vec3& motion, ShapesType type, uint32_t maxHits, SweepHit* hits,
                             uint32_t groups = 0xFFFFFFFFu);
 
+    // What a released scene's reports leave to the next (defined with the scene).
+    struct KeptReports;
+
 private:
     friend class PhysicsSdk;
     friend class Actor;
@@ -271,6 +274,7 @@ private:
     std::vector<Actor*> m_AuxActors;   // non-static actors whose aux objects follow them
     std::vector<Actor*> m_ForceActors; // actors with forces pending for the next Simulate
     std::vector<Actor*> m_TargetActors;
+    std::vector<Actor*> m_HeldTrees; // bodies whose compound makes its child tree before the next step
     std::vector<Material*> m_Materials;
     std::vector<Joint*> m_Joints;
     std::vector<WheelShape*> m_Wheels;
@@ -301,6 +305,17 @@ private:
     std::vector<PendingTrigger> m_PendingTriggers;
     std::vector<PendingBreak> m_PendingBreaks;
     std::unique_ptr<detail::QueryScratch> m_QueryScratch;
+
+    // The report containers' nodes and capacity outlive their scene: a released scene leaves
+    // them to the kit (the largest set kept), and the next scene that reports takes them on
+    // its first step, so a level's new scene starts with what the earlier ones grew.
+    void SwapReports(KeptReports& kept);
+    void TakeKeptReports();
+    void LeaveReportsToKeep();
+    size_t SpareReportNodes() const;
+    // Frees what released scenes left (the kit's release).
+    static void DropKeptReports();
+    bool m_ReportsTaken = false;
 };
 
 } // namespace PhysicsKit

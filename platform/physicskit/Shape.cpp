@@ -186,7 +186,10 @@ void Shape::GeometryChanged()
             m_Actor->m_Scene->m_World->refreshBroadphaseProxy(m_Aux);
     }
     else if (m_Type != ShapeType::Wheel)
+    {
+        m_Actor->ShapeReshaped(*this);
         m_Actor->RebuildRoot();
+    }
     delete old;
 }
 
@@ -195,10 +198,13 @@ void Shape::SetGroup(uint16_t group)
     ZZ_FAIL_COND(group >= kGroupCount, "Shape::SetGroup: groups are 0 to 31");
     if (group == m_Group)
         return;
+    if (InRoot())
+        m_Actor->CountRootShape(*this, -1);
     m_Group = group;
+    if (InRoot())
+        m_Actor->CountRootShape(*this, 1);
     if (m_Type == ShapeType::Wheel)
         return;
-    m_Actor->UpdateCollisionGroups();
     if (m_Aux)
     {
         if (m_Aux->getBroadphaseHandle())
@@ -225,6 +231,9 @@ void Shape::SetFlag(uint32_t flag, bool value)
             m_Actor->CreateAux(*this);
         else
             m_Actor->DestroyAux(*this);
+        m_Actor->CountRootShape(*this, aux ? -1 : 1);
+        m_Actor->ShapesChangedFrom(m_Slot);
+        m_Actor->UpdateMassShare(m_Slot);
         m_Actor->RebuildRoot();
     }
     else if (aux && ((old ^ m_Flags) & (kShapeTriggerEnable | kShapeDisableCollision)) && m_Aux->getBroadphaseHandle())
@@ -239,18 +248,11 @@ void Shape::SetLocalPose(const Pose& pose)
         return;
     if (m_Aux)
     {
+        m_Actor->UpdateMassShare(m_Slot);
         m_Actor->SyncAuxObjects();
         return;
     }
-    btCompoundShape* compound = m_Actor->m_Compound;
-    if (compound && m_ChildIndex >= 0 && m_ChildIndex < compound->getNumChildShapes())
-    {
-        compound->updateChildTransform(m_ChildIndex, ToBt(m_Actor->m_CMassLocal).inverse() * ToBt(m_LocalPose), true);
-        if (m_Actor->m_Body->getBroadphaseHandle())
-            m_Actor->m_Scene->m_World->updateSingleAabb(m_Actor->m_Body);
-    }
-    else
-        m_Actor->RebuildRoot();
+    m_Actor->ShapeMoved(*this);
 }
 
 void Shape::SetLocalPosition(const Vec3& position)
@@ -304,7 +306,11 @@ float Shape::GetSkinWidth() const
 
 void Shape::SetCcdSkeleton(CcdSkeleton* skeleton)
 {
+    if (InRoot())
+        m_Actor->CountRootShape(*this, -1);
     m_Skeleton = skeleton;
+    if (InRoot())
+        m_Actor->CountRootShape(*this, 1);
     m_Actor->ApplyCcd();
 }
 

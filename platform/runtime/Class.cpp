@@ -289,12 +289,24 @@ void CollectMethods(Class* klass, std::vector<const Method*>& out, int filter)
     }
 }
 
+namespace
+{
+// An explicit interface implementation is named after the interface's full name; the full
+// name is built only for a candidate that ends in ".name".
+bool IsExplicitImplementationOf(const std::string& candidate, const Method* method)
+{
+    const std::string& name = method->m_Name;
+    if (candidate.size() <= name.size() + 1 || candidate[candidate.size() - name.size() - 1] != '.' ||
+        candidate.compare(candidate.size() - name.size(), name.size(), name) != 0)
+        return false;
+    return candidate == GetClassFullName(method->m_Class) + "." + name;
+}
+} // namespace
+
 const Method* GetVirtualMethod(Class* klass, const Method* method)
 {
     if (klass == nullptr || method == nullptr || method->IsStatic())
         return method;
-    // An explicit interface implementation is named after the interface's full name.
-    const std::string explicitName = GetClassFullName(method->m_Class) + "." + method->m_Name;
     for (Class* c = klass; c != nullptr; c = c->m_Parent)
     {
         for (const Method* candidate : GetMethods(c))
@@ -303,7 +315,7 @@ const Method* GetVirtualMethod(Class* klass, const Method* method)
                 return method;
             if (candidate->IsStatic() || candidate->m_Invoker == nullptr || !SameParameters(candidate, method))
                 continue;
-            if (candidate->m_Name == method->m_Name || candidate->m_Name == explicitName)
+            if (candidate->m_Name == method->m_Name || IsExplicitImplementationOf(candidate->m_Name, method))
                 return candidate;
         }
     }

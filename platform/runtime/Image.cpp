@@ -146,14 +146,26 @@ Class* FindClass(const Image* image, const char* nameSpace, const char* name)
 
 Class* FindClassInAnyImage(const char* nameSpace, const char* name)
 {
+    if (name == nullptr)
+        return nullptr;
     Image* coreLibrary = GetCoreLibrary();
-    if (Class* klass = FindClass(coreLibrary, nameSpace, name))
+    ImageRegistry& registry = Images();
+    // One walk under the lock, with the per-thread key: scripts ask by name every frame.
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    thread_local std::string key;
+    FillClassKey(key, nameSpace, name);
+    const auto lookUp = [](const Image* image) -> Class*
+    {
+        const auto it = image->m_ClassesByFullName.find(key);
+        return it != image->m_ClassesByFullName.end() ? it->second : nullptr;
+    };
+    if (Class* klass = lookUp(coreLibrary))
         return klass;
-    for (Image* image : GetImages())
+    for (Image* image : registry.images)
     {
         if (image == coreLibrary)
             continue;
-        if (Class* klass = FindClass(image, nameSpace, name))
+        if (Class* klass = lookUp(image))
             return klass;
     }
     return nullptr;

@@ -217,7 +217,9 @@ std::string GetParameterName(const Method* method, int index)
 
 const Method* FindPublicMethod(Class* klass, const char* name)
 {
-    std::vector<const Method*> methods;
+    // Kept per thread: scripts look methods up by name as their objects wake.
+    thread_local std::vector<const Method*> methods;
+    methods.clear();
     CollectMethods(klass, methods, 0);
     for (const Method* method : methods)
         if (IsPublic(method) && !method->m_IsGenericDefinition && method->m_Name == name)
@@ -279,7 +281,8 @@ Reflection::MethodInfo* Type::GetMethod(String* name)
 {
     if (name == nullptr)
         Managed::RaiseArgumentNull("name");
-    const std::string text = Managed::ToUtf8(name);
+    thread_local std::string text;
+    Managed::ToUtf8(name, text);
     if (text == ".ctor")
         return nullptr;
     const Managed::Method* method = Managed::FindPublicMethod(static_cast<Managed::Class*>(m_Impl), text.c_str());

@@ -386,6 +386,22 @@ void Application::HandleDeviceOrientation(int orientation)
         w->UpdateOrientation();
 }
 
+struct Application::TouchScratch
+{
+    std::vector<Touch*> changed;
+    std::vector<View*> views;
+    TouchSet forView;
+    TouchEvent event;
+    std::vector<Touch*> finished;
+};
+
+Application::TouchScratch& Application::Scratch()
+{
+    if (!m_TouchScratch)
+        m_TouchScratch = std::make_unique<TouchScratch>();
+    return *m_TouchScratch;
+}
+
 void Application::HandleTouch(const HostEvent& event)
 {
     const double now = m_Host->Now();
@@ -433,7 +449,9 @@ void Application::HandleTouch(const HostEvent& event)
             m_LastTapCount = touch->m_TapCount;
         }
     }
-    DeliverTouches({touch}, phase, now);
+    std::vector<Touch*>& changed = Scratch().changed;
+    changed.assign(1, touch);
+    DeliverTouches(changed, phase, now);
     FinishTouches();
 }
 
@@ -458,14 +476,27 @@ void Application::DeliverTouches(const std::vector<Touch*>& changed, TouchPhase 
     }
 
     // One call per view, with that view's changed touches, and the touches of its window.
-    std::vector<View*> views;
+    const bool outermost = m_DeliveryDepth == 0;
+    struct Depth
+    {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(m_DeliveryDepth);
+    std::vector<View*> ownViews;
+    TouchSet ownForView;
+    TouchEvent ownEvent;
+    std::vector<View*>& views = outermost ? Scratch().views : ownViews;
+    views.clear();
     for (Touch* t : changed)
         if (t->m_View && std::find(views.begin(), views.end(), t->m_View) == views.end())
             views.push_back(t->m_View);
     for (View* view : views)
     {
-        TouchSet forView;
-        TouchEvent event;
+        TouchSet& forView = outermost ? Scratch().forView : ownForView;
+        TouchEvent& event = outermost ? Scratch().event : ownEvent;
+        forView.clear();
+        event.m_AllTouches.clear();
         event.m_Timestamp = timestamp;
         Window* window = nullptr;
         for (Touch* t : changed)
@@ -490,7 +521,8 @@ void Application::DeliverTouches(const std::vector<Touch*>& changed, TouchPhase 
 
 void Application::FinishTouches()
 {
-    std::vector<Touch*> finished;
+    std::vector<Touch*>& finished = Scratch().finished;
+    finished.clear();
     for (Touch* t : m_ActiveTouchList)
         if (t->m_Phase == TouchPhase::kEnded || t->m_Phase == TouchPhase::kCancelled)
             finished.push_back(t);

@@ -118,6 +118,12 @@ private:
     View* m_FirstResponder = nullptr;
     std::vector<std::unique_ptr<Touch>> m_Touches;
     std::vector<Touch*> m_ActiveTouchList;
+    // Lists a touch delivery fills, kept from one delivery to the next; a delivery made
+    // from inside a view's handler builds its own.
+    struct TouchScratch;
+    TouchScratch& Scratch();
+    std::unique_ptr<TouchScratch> m_TouchScratch;
+    int m_DeliveryDepth = 0;
     // Last completed tap, for tap counts.
     Point m_LastTapLocation;
     double m_LastTapTime = -1.0;

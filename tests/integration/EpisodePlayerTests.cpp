@@ -66,7 +66,7 @@ constexpr float kLateSwitchDelay = 2.0F;
 
 // The part each level introduces or turns on, which its puzzle cannot be solved without.
 const std::map<std::string, int> kKeyParts = {{"l06", 19}, {"l07", 27}, {"l08", 33}, {"l09", 17}, {"l10", 46},
-                                              {"l11", 35}, {"l12", 28}, {"l13", 27}, {"l14", 17}, {"l15", 27},
+                                              {"l11", 35}, {"l12", 28}, {"l13", 27}, {"l14", 29}, {"l15", 27},
                                               {"l16", 34}, {"l17", 45}, {"l18", 11}, {"l19", 16}, {"l20", 27},
                                               {"l21", 15}, {"l22", 16}, {"l23", 30}, {"l24", 21}, {"l25", 27},
                                               {"l26", 37}, {"l27", 3},  {"l28", 31}, {"l29", 44}, {"l30", 27}};
@@ -601,14 +601,14 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
 // checked with its goal out of reach), the special level's run without its boosters, each
 // later level's solution without the part it introduces or with the object that opens its way
 // held shut, the scaling part's level with its bar never switched on or switched on too late,
-// and the pilot alone on the slopes.
+// the flap's level with its flaps never beaten, and the pilot alone on the slopes.
 TEST(EpisodePlayerTest, AVariantThatCannotReachTheGoalIsReportedAsFailing)
 {
     std::vector<LevelCase> cases = {{"l01", Variant::GoalOutOfReach}, {"l03", Variant::GoalOutOfReach},
                                     {"l02", Variant::NoWheels},       {"l03", Variant::NoWheels},
                                     {"l04", Variant::NoWheels},       {"l05", Variant::NoWheels},
                                     {"l05", Variant::NoBoosterPresses}, {"l10", Variant::KeyPartNeverSwitched},
-                                    {"l10", Variant::KeyPartSwitchedLate}};
+                                    {"l10", Variant::KeyPartSwitchedLate}, {"l14", Variant::KeyPartNeverSwitched}};
     for (const auto& [level, part] : kKeyParts)
         cases.push_back({level.c_str(), Variant::WithoutKeyPart});
     for (const auto& [level, held] : kHeldObjects)

@@ -64,6 +64,7 @@ void Contraption::SetActiveRecursive(ZozezEngine::Transform* transform, bool act
 void Contraption::CreateDataset()
 {
     using namespace ZozezEngine;
+    const GameLinks::LevelSearchScope levelSearch;
     jointBroken = false;
     Rigidbody* root = get_gameObject()->GetComponent<Rigidbody>();
     if (!IsAlive(root))

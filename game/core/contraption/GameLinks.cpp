@@ -115,10 +115,32 @@ System::Object* CallObject(System::Object* target, const Managed::Method* method
     return method != nullptr ? Managed::InvokeThrowing(method, target, args) : nullptr;
 }
 
+namespace
+{
+int s_LevelSearchScopes = 0;
+bool s_LevelSearchFoundNone = false;
+} // namespace
+
+LevelSearchScope::LevelSearchScope()
+{
+    ++s_LevelSearchScopes;
+}
+
+LevelSearchScope::~LevelSearchScope()
+{
+    if (--s_LevelSearchScopes == 0)
+        s_LevelSearchFoundNone = false;
+}
+
 System::Object* LevelManager()
 {
+    if (s_LevelSearchFoundNone)
+        return nullptr;
     auto* level = reinterpret_cast<ZozezEngine::Object*>(GameBehaviour::get_LevelManager());
-    return ZozezEngine::IsAlive(level) ? level : nullptr;
+    const bool alive = ZozezEngine::IsAlive(level);
+    if (!alive && s_LevelSearchScopes > 0)
+        s_LevelSearchFoundNone = true;
+    return alive ? level : nullptr;
 }
 
 bool HasLevelManager()

@@ -35,6 +35,16 @@ System::Object* CallObject(System::Object* target, const Managed::Method* method
 // ---- The level manager (absent: false, 0, null) ----
 System::Object* LevelManager();
 bool HasLevelManager();
+// While one lives, a search for the level manager that found none is not made again: a run
+// start asks once per part, and each search walks every object of the scene.
+class LevelSearchScope
+{
+public:
+    LevelSearchScope();
+    ~LevelSearchScope();
+    LevelSearchScope(const LevelSearchScope&) = delete;
+    LevelSearchScope& operator=(const LevelSearchScope&) = delete;
+};
 int32_t LevelGameState();
 bool LevelUsesColliderCopies();
 bool LevelMovesHeldCentralParts();

@@ -220,6 +220,33 @@ TEST_F(LevelStartupTest, TheHoldersChildrenAreSortedNumberedRefreshedAndConverte
               Managed::ToUtf8(level->GetChallengeLabel()));
 }
 
+// An interface without a result screen of its own has the shared one made at start-up,
+// inactive; the completion places that one under the results panel and switches it on.
+TEST_F(LevelStartupTest, TheSharedResultScreenIsMadeAtStartUpAndShownByTheCompletion)
+{
+    ZozezEngine::GameObject* root = Make(LevelNames::kHudRoot);
+    ZozezEngine::GameObject* results = Make(LevelNames::kResultsPanelPath);
+    results->get_transform()->set_parent(root->get_transform());
+    results->AddComponent<ResultsPanel>();
+    ZozezEngine::GameObject* shared = Make("shared result screen");
+    shared->get_transform()->set_localPosition(ZozezEngine::Vector3(0.0F, 0.5F, -1.0F));
+    shared->SetActive(false);
+    GetResourceManager()->AddResource("screens/levelresult", shared->GetInstanceID());
+    System::String* child = StartupText(LevelNames::kResultScreenChild);
+
+    LevelManager* level = StartedLevel();
+    ZozezEngine::GameObject* later = Make("made after start-up");
+    EXPECT_FALSE(ZozezEngine::IsAlive(results->get_transform()->Find(child)));
+    level->CompleteLevel();
+    ZozezEngine::Transform* screen = results->get_transform()->Find(child);
+    ASSERT_TRUE(ZozezEngine::IsAlive(screen));
+    EXPECT_NE(shared, screen->get_gameObject());
+    EXPECT_TRUE(screen->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(ZozezEngine::Vector3(0.0F, 0.5F, -1.0F), screen->get_localPosition());
+    // Objects made at run time take ever lower identifiers: the screen is the older one.
+    EXPECT_GT(screen->get_gameObject()->GetInstanceID(), later->GetInstanceID());
+}
+
 // Settings switch B has the level after this one prepared at start-up; "next level" counts,
 // then asks for the level after this one before the flow moves on to it.
 TEST_F(LevelStartupTest, TheNextLevelIsPreparedAtStartUpWithSwitchBAndByNextLevel)

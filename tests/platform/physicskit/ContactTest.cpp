@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/platform/physicskit/KitFixture.h"
+#include "tests/support/AllocationCount.h"
 
 namespace
 {
@@ -335,6 +336,39 @@ TEST(KitContact, ATriggerOnAMovingBodyFollowsIt)
     // step, so the report may come one step (0.2 m) later.
     EXPECT_GE(zAtEnter, -2.7f);
     EXPECT_LE(zAtEnter, -2.3f);
+}
+
+// Twenty boxes resting on a ground with their contacts reported: the heap allocations of
+// the scene's first steps.
+long long FirstStepsAllocations(KitWorld& world)
+{
+    ContactRecorder recorder;
+    recorder.reports.reserve(4096);
+    world.scene->SetContactReport(&recorder);
+    world.scene->SetActorGroupPairFlags(1, 1, kNotifyAll);
+    world.AddGround()->SetGroup(1);
+    for (int i = 0; i < 20; ++i)
+        world.AddBox({2.0f * static_cast<float>(i), 0.5f, 0.0f})->SetGroup(1);
+    const long long before = CountedAllocations();
+    world.Step(0.02f, 10);
+    const long long made = CountedAllocations() - before;
+    world.scene->SetContactReport(nullptr);
+    return made;
+}
+
+TEST(KitContact, ASceneReplacingAReleasedOneReportsItsPairsInTheNodesTheFirstGrew)
+{
+    KitWorld world;
+    const long long first = FirstStepsAllocations(world);
+    world.sdk->ReleaseScene(*world.scene);
+    SceneDesc desc;
+    desc.gravity = {0.0f, -9.81f, 0.0f};
+    desc.maxTimestep = 0.02f;
+    desc.timeStepMethod = TimeStepMethod::Variable;
+    world.scene = world.sdk->CreateScene(desc);
+    const long long second = FirstStepsAllocations(world);
+    // Each of the twenty pairs took a node of the touching map and of the pair index.
+    EXPECT_LE(second + 40, first) << "first scene " << first << ", second " << second;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -321,8 +322,11 @@ void DataBufferPoolGLES30::CollectIdleBuffers()
         {
             if (IsIdleLongEnough(*it->second, m_Frame))
             {
+                // The node waits for the next buffer given back.
                 delete it->second;
-                it = list.erase(it);
+                const auto next = std::next(it);
+                m_SpareNodes.push_back(list.extract(it));
+                it = next;
             }
             else
             {

@@ -1,8 +1,8 @@
 // Lift, flap, link, switch and drag parts with real physics: the lift tables, a wing at an
 // angle of attack lifts and never by more than 100, a wing fits its brackets and box to its
-// joins, the flap beats one quarter-second stroke per press, a link part welds the part it
-// holds, a switch flips its visuals and reports its achievement once and needs a holder, a
-// drag part scrapes on the ground.
+// joins, the flap beats one quarter-second stroke per press and brakes while open, a link
+// part welds the part it holds, a switch flips its visuals and reports its achievement once
+// and needs a holder, a drag part scrapes on the ground.
 
 #include "tests/game/core/parts/PartTestSupport.h"
 
@@ -14,6 +14,8 @@
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Transform.h"
+
+#include <cmath>
 
 namespace LiftAndLinkTests
 {
@@ -163,6 +165,70 @@ TEST_F(LiftAndLinkTest, AFlapBeatsOneQuarterSecondStrokePerPress)
     auto* lone = Run(single)->get_Parts()->Get(0)->get_gameObject()->GetComponent<FlapPart>();
     lone->Activate();
     EXPECT_FALSE(lone->stroking);
+}
+
+// An open flap falls no faster than where its brake (the squared speed along its up axis)
+// holds its weight, a heavy one whose weight beats the brake's cap keeps gaining speed by
+// the rest, a closed one falls freely; sideways the brake opposes the motion at half strength.
+TEST_F(LiftAndLinkTest, AnOpenFlapBrakesItsFallAndSidewaysMotionUpToTheCap)
+{
+    constexpr float kGravity = 9.81F;
+    struct Case
+    {
+        const char* what;
+        float mass;
+        bool open;
+        float vx; // the start velocity sideways, without gravity; 0 for a fall
+        float expected; // the velocity after the frames
+        int frames;
+    };
+    const Case cases[] = {
+        // Light: the weight is held at v² = m g, well under the cap.
+        {"light fall", 1.0F, true, 0.0F, -std::sqrt(1.0F * kGravity), 200},
+        // Heavy: from v² = 60 on the brake stays at 60; the rest accelerates it.
+        {"heavy fall", 10.0F, true, 0.0F, 0.0F, 0},
+        {"closed fall", 1.0F, false, 0.0F, -kGravity * 1.0F, 50},
+        // Sideways m dv/dt = -0.5 v²: v = v0 / (1 + 0.5 v0 t / m).
+        {"right", 1.0F, true, 4.0F, 4.0F / (1.0F + 0.5F * 4.0F * 0.2F), 10},
+        {"left", 1.0F, true, -4.0F, -4.0F / (1.0F + 0.5F * 4.0F * 0.2F), 10},
+        {"closed sideways", 1.0F, false, 4.0F, 4.0F, 10},
+    };
+    float apart = 0.0F; // each case far from the others' flaps
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Contraption* built = MakeContraption(c.what);
+        built->get_transform()->set_position(Vector3(apart += 100.0F, 400.0F, 0.0F));
+        FlapPart* flap = Family<FlapPart>(29, 2, {PartNames::kFlapPanel});
+        flap->mass = c.mass;
+        built->PlacePart(0, 0, flap, false);
+        auto* copy = Run(built)->get_Parts()->Get(0)->get_gameObject()->GetComponent<FlapPart>();
+        copy->SetOpen(c.open);
+        ZozezEngine::Rigidbody* body = copy->get_Body();
+        ASSERT_FLOAT_EQ(c.mass, body->get_mass());
+        body->set_drag(0.0F); // only the brake slows it
+        if (c.vx != 0.0F)
+        {
+            body->set_useGravity(false);
+            body->set_velocity(Vector3(c.vx, 0.0F, 0.0F));
+            Frames(c.frames, 0.02);
+            EXPECT_NEAR(c.expected, body->get_velocity().x, 0.05F);
+            EXPECT_NEAR(0.0F, body->get_velocity().y, 0.05F);
+            continue;
+        }
+        if (c.frames > 0)
+        {
+            Frames(c.frames, 0.02);
+            EXPECT_NEAR(c.expected, body->get_velocity().y, 0.03F * std::fabs(c.expected));
+            continue;
+        }
+        // Heavy: well past the cap's speed, one second adds (m g - 60) / m.
+        Frames(100, 0.02);
+        const float before = body->get_velocity().y;
+        ASSERT_LT(before, -std::sqrt(FlapPart::kMaxBrake));
+        Frames(50, 0.02);
+        EXPECT_NEAR(-(c.mass * kGravity - FlapPart::kMaxBrake) / c.mass, body->get_velocity().y - before, 0.05F);
+    }
 }
 
 TEST_F(LiftAndLinkTest, ALinkPartWeldsThePartItHoldsWithBothStrengths)

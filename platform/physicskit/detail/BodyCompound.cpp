@@ -1,0 +1,141 @@
+#include "platform/physicskit/detail/BodyCompound.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace PhysicsKit::detail
+{
+
+void KitCompound::DropTree()
+{
+    if (!m_dynamicAabbTree)
+        return;
+    m_dynamicAabbTree->~btDbvt();
+    btAlignedFree(m_dynamicAabbTree);
+    m_dynamicAabbTree = nullptr;
+    for (int i = 0; i < m_children.size(); ++i)
+        m_children[i].m_node = nullptr;
+}
+
+void KitCompound::Truncate(int count)
+{
+    if (count < m_children.size())
+        m_children.resize(count);
+}
+
+void KitCompound::Append(const btTransform& transform, btCollisionShape* shape)
+{
+    btCompoundShapeChild child;
+    child.m_node = nullptr;
+    child.m_transform = transform;
+    child.m_childShape = shape;
+    child.m_childShapeType = shape->getShapeType();
+    child.m_childMargin = shape->getMargin();
+    m_children.push_back(child);
+}
+
+void KitCompound::Reshape(int index, btCollisionShape* shape)
+{
+    btCompoundShapeChild& child = m_children[index];
+    child.m_childShape = shape;
+    child.m_childShapeType = shape->getShapeType();
+    child.m_childMargin = shape->getMargin();
+}
+
+void BodyCompound::ChildBounds(int index)
+{
+    btCompoundShapeChild& child = compound.getChildList()[index];
+    child.m_childShape->getAabb(child.m_transform, lo[index], hi[index]);
+    folded = std::min(folded, index);
+}
+
+void BodyCompound::Resize(int count)
+{
+    lo.resize(count);
+    hi.resize(count);
+    foldLo.resize(count);
+    foldHi.resize(count);
+    folded = std::min(folded, count);
+}
+
+void BodyCompound::EraseShare(uint32_t slot)
+{
+    for (int i = static_cast<int>(slot) + 1; i < shares.size(); ++i)
+        shares[i - 1] = shares[i];
+    shares.pop_back();
+    sharesSummed = std::min(sharesSummed, slot);
+}
+
+void BodyCompound::FoldBounds()
+{
+    btVector3 min(btScalar(BT_LARGE_FLOAT), btScalar(BT_LARGE_FLOAT), btScalar(BT_LARGE_FLOAT));
+    btVector3 max(btScalar(-BT_LARGE_FLOAT), btScalar(-BT_LARGE_FLOAT), btScalar(-BT_LARGE_FLOAT));
+    if (folded > 0)
+    {
+        min = foldLo[folded - 1];
+        max = foldHi[folded - 1];
+    }
+    const int count = lo.size();
+    for (int j = folded; j < count; ++j)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            if (min[i] > lo[j][i])
+                min[i] = lo[j][i];
+            if (max[i] < hi[j][i])
+                max[i] = hi[j][i];
+        }
+        foldLo[j] = min;
+        foldHi[j] = max;
+    }
+    folded = count;
+    if (count > 0)
+    {
+        min = foldLo[count - 1];
+        max = foldHi[count - 1];
+    }
+    compound.SetBounds(min, max);
+}
+
+void BodyCompound::BuildTree()
+{
+    if (!treePending)
+        return;
+    treePending = false;
+    for (int i = 0; i < written.size(); ++i)
+        compound.Move(written[i].index, written[i].transform);
+    compound.createAabbTreeFromChildren();
+    for (int i = 0; i < moves.size(); ++i)
+        compound.updateChildTransform(moves[i].index, moves[i].transform, false);
+    written.clear();
+    moves.clear();
+}
+
+namespace
+{
+bool SameBits(const btVector3& x, const btVector3& y)
+{
+    return std::memcmp(&x.x(), &y.x(), sizeof(btScalar)) == 0 && std::memcmp(&x.y(), &y.y(), sizeof(btScalar)) == 0 &&
+           std::memcmp(&x.z(), &y.z(), sizeof(btScalar)) == 0;
+}
+
+bool SameBits(const btMatrix3x3& x, const btMatrix3x3& y)
+{
+    return SameBits(x[0], y[0]) && SameBits(x[1], y[1]) && SameBits(x[2], y[2]);
+}
+} // namespace
+
+bool SameTransform(const btTransform& a, const btTransform& b)
+{
+    return SameBits(a.getOrigin(), b.getOrigin()) && SameBits(a.getBasis(), b.getBasis());
+}
+
+bool SameShare(const MassShare& a, const MassShare& b)
+{
+    if (a.counts != b.counts)
+        return false;
+    return !a.counts || (std::memcmp(&a.volume, &b.volume, sizeof(float)) == 0 && SameBits(a.weighted, b.weighted) &&
+                         SameBits(a.inertia, b.inertia));
+}
+
+} // namespace PhysicsKit::detail

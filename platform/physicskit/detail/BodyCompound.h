@@ -1,0 +1,94 @@
+#pragma once
+// A body's compound shape kept in step with its shapes one change at a time, so that
+// adding, moving or removing one shape costs no rebuild of the whole compound. At every
+// moment it holds what a compound made anew from the body's shapes would hold: the same
+// children in the same order, the same bounds; the child tree of a compound of more than
+// eight children is made once, before the next step, from the children as the last
+// rebuild left them, with the in-place moves since then replayed on it. Kit-internal.
+
+#include <cstdint>
+
+#include <btBulletDynamicsCommon.h>
+
+namespace PhysicsKit::detail
+{
+
+// btCompoundShape with its children and bounds written directly: no tree while children
+// come and go, the tree made from the children at once when it is needed.
+class KitCompound final : public btCompoundShape
+{
+public:
+    KitCompound() : btCompoundShape(false, 0) {}
+
+    bool HasTree() const { return m_dynamicAabbTree != nullptr; }
+    void DropTree();
+    // Keeps the first count children.
+    void Truncate(int count);
+    void Append(const btTransform& transform, btCollisionShape* shape);
+    // The child's shape was replaced or resized.
+    void Reshape(int index, btCollisionShape* shape);
+    void Move(int index, const btTransform& transform) { m_children[index].m_transform = transform; }
+    void SetBounds(const btVector3& lo, const btVector3& hi)
+    {
+        m_localAabbMin = lo;
+        m_localAabbMax = hi;
+    }
+    void Touch() { ++m_updateRevision; }
+};
+
+// One shape's share of its body's volume, centre and inertia at unit density, and the
+// running sums over the shapes up to it, added in shape order.
+struct MassShare
+{
+    bool counts = false;
+    float volume = 0.0f;
+    btVector3 weighted{0, 0, 0};
+    btMatrix3x3 inertia{0, 0, 0, 0, 0, 0, 0, 0, 0};
+    float sumVolume = 0.0f;
+    btVector3 sumWeighted{0, 0, 0};
+    btMatrix3x3 sumInertia{0, 0, 0, 0, 0, 0, 0, 0, 0};
+};
+
+struct ChildMove
+{
+    int index;
+    btTransform transform;
+};
+
+// A body's shape bookkeeping; its arrays take their memory where Bullet takes its own.
+struct BodyCompound
+{
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+
+    KitCompound compound;
+    bool inUse = false;                      // the body's collision shape
+    btTransform toBody;                      // the children's frame: the inverse of the mass frame
+    uint32_t currentSlots = 0;               // shapes before this slot have their children written
+    btAlignedObjectArray<uint32_t> reshaped; // slots before currentSlots whose geometry changed
+    btAlignedObjectArray<btVector3> lo;      // each child's bounds in the body frame
+    btAlignedObjectArray<btVector3> hi;
+    btAlignedObjectArray<btVector3> foldLo;  // the bounds of the children up to each one
+    btAlignedObjectArray<btVector3> foldHi;
+    int folded = 0;                          // children whose folds are current
+    bool treePending = false;
+    // Children moved in place since the children were written: their transforms then and
+    // the moves in order, replayed on the tree when it is made.
+    btAlignedObjectArray<ChildMove> written;
+    btAlignedObjectArray<ChildMove> moves;
+    btAlignedObjectArray<MassShare> shares; // per shape slot
+    uint32_t sharesSummed = 0;              // slots whose running sums are current
+
+    // Bounds of all children, folded in child order as btCompoundShape folds them; the
+    // folds up to each child are kept, so that only those after a changed child are folded again.
+    void FoldBounds();
+    void ChildBounds(int index);
+    void Resize(int count);
+    void BuildTree();
+    void EraseShare(uint32_t slot);
+};
+
+bool SameTransform(const btTransform& a, const btTransform& b);
+// Bit for bit the same share (the running sums aside).
+bool SameShare(const MassShare& a, const MassShare& b);
+
+} // namespace PhysicsKit::detail
