@@ -416,6 +416,9 @@ void InstallPlayerGraphics()
                 app->GetHost().SetWindowFullscreen(*app->GetKeyWindow(), fullScreen);
         });
 
+    // The driver loads while the engine starts without graphics.
+    GetPlayerPlatformCallbacks().prepareGraphics = &PrepareRenderingAPI;
+    GetPlayerPlatformCallbacks().abandonGraphicsPreparation = &AbandonRenderingPreparation;
     AppDisplayHooks& display = GetAppDisplayHooks();
     display.selectRenderingAPI = &SelectPlayerRenderingAPI;
     display.createGameView = &CreatePlayerGameView;

@@ -11,6 +11,12 @@ endfunction()
 
 function(zz_apply_flags target)
   target_compile_options(${target} PRIVATE ${ZZ_WARNINGS})
+  # What is made below tests/ (support libraries, test players) is linked without debug
+  # sections: compiling them would be wasted.
+  file(RELATIVE_PATH rel "${ZZ_ROOT}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(rel MATCHES "^tests(/|$)")
+    zz_drop_debug_info(${target})
+  endif()
   target_include_directories(${target} PUBLIC "${ZZ_ROOT}" "${ZZ_GENERATED_DIR}")
   zz_defer_unity_batches(${target})
 endfunction()
@@ -18,8 +24,9 @@ endfunction()
 # Unity builds, batched here rather than by CMake: each batch includes its sources by their
 # path below the root (or the generated folder), both on the include path, so a batch reads
 # the same in every checkout and a fresh clone reuses the compiler cache. Batches are made at
-# the end of the target's directory, once its source properties are set; a source that opts
-# out (SKIP_UNITY_BUILD_INCLUSION), has options of its own, is generated or is not C++ is
+# the end of the top directory, once every directory has set its source properties and added
+# its sources (a test directory may add to another's program); a source that opts out
+# (SKIP_UNITY_BUILD_INCLUSION), has options of its own, is generated or is not C++ is
 # compiled alone. UNITY_BUILD_BATCH_SIZE on the target overrides CMAKE_UNITY_BUILD_BATCH_SIZE.
 function(zz_defer_unity_batches target)
   if(NOT CMAKE_UNITY_BUILD)
@@ -30,7 +37,7 @@ function(zz_defer_unity_batches target)
     return()
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
-  cmake_language(EVAL CODE "cmake_language(DEFER CALL zz_make_unity_batches [[${target}]])")
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${ZZ_ROOT}]] CALL zz_make_unity_batches [[${target}]])")
 endfunction()
 
 function(zz_make_unity_batches target)
@@ -43,6 +50,7 @@ function(zz_make_unity_batches target)
     set(size 8)
   endif()
   get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
   set(kept "")
   set(batched "")
   foreach(src ${sources})
@@ -73,7 +81,7 @@ function(zz_make_unity_batches target)
   if(count LESS 2)
     return()
   endif()
-  set(folder "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir/Batches")
+  set(folder "${binary_dir}/CMakeFiles/${target}.dir/Batches")
   set(index 0)
   set(content "")
   set(in_batch 0)
@@ -231,6 +239,10 @@ function(zz_take_shared_sources kind sources_var libs_var)
   set(${libs_var} ${libs} PARENT_SCOPE)
 endfunction()
 
+# Test programs are unity-batched in larger batches than the engine: most of a test file's
+# compile time goes to the engine and GoogleTest headers it reads, which a batch reads once.
+set(ZZ_TEST_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per unity batch of a test program")
+
 # A test's time-out only catches a hang: its own figure (what it needs on an idle machine, with
 # room) times this scale, so that a busy or 2-core machine never reaches it.
 set(ZZ_TEST_TIMEOUT_SCALE 4 CACHE STRING "Factor on every test's time-out")
@@ -251,6 +263,7 @@ function(zz_add_test)
   math(EXPR A_TIMEOUT "${A_TIMEOUT} * ${ZZ_TEST_TIMEOUT_SCALE}")
   zz_take_shared_sources(test A_SOURCES shared ${A_DEPS})
   add_executable(${A_NAME} ${A_SOURCES})
+  set_target_properties(${A_NAME} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ZZ_TEST_UNITY_BATCH_SIZE})
   zz_apply_flags(${A_NAME})
   zz_use_test_flags(${A_NAME})
   target_link_libraries(${A_NAME} PRIVATE ${shared} ${A_DEPS} zz_test_support GTest::gmock)

@@ -92,6 +92,24 @@ GLES::Context* GetMainGLESContext()
     return g_MainContext.get();
 }
 
+void PrepareRenderingAPI()
+{
+    if (g_SelectedAPI != apiNone || (IsRenderingAPIAllowed(apiMetal) && MTLIsRecordingDeviceEnabled()) ||
+        (!IsRenderingAPIAllowed(apiOpenGLES3) && !IsRenderingAPIAllowed(apiOpenGLES2)))
+        return;
+    // Only without a window system: a window system's display would open its connection
+    // beside the windowed host's own start-up.
+    if (GLES::DefaultDisplayKind() == GLES::DisplayKind::kSurfaceless)
+        GLES::PrepareDisplay(GLES::DisplayKind::kSurfaceless);
+}
+
+void AbandonRenderingPreparation()
+{
+    // Shutting down a display that is not open closes only a prepared one.
+    if (g_SelectedAPI == apiNone && !GLES::IsInitialized())
+        GLES::Shutdown();
+}
+
 int SelectRenderingAPI()
 {
     if (g_SelectedAPI != apiNone)

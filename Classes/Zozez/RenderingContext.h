@@ -10,6 +10,12 @@ namespace GLES
 class Context;
 }
 
+// Starts loading the OpenGL ES driver on a helper thread when the selection will come to
+// OpenGL ES without a window system, so that it loads while the engine starts;
+// SelectRenderingAPI finishes with it.
+void PrepareRenderingAPI();
+// Waits for that loading and closes what it opened, when no API was selected (an early end).
+void AbandonRenderingPreparation();
 // Chooses the rendering API once (Metal, OpenGL ES 3, then 2; no Metal device exists here) and
 // makes its base context. 0 when none could be made.
 int SelectRenderingAPI();

@@ -8,6 +8,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "platform/soundkit/PendingSound.h"
 #include "platform/soundkit/Sound.h"
 
 ZZ_IMPLEMENT_OBJECT_CLASS(AudioClip, false)
@@ -48,6 +49,18 @@ void AudioClip::AwakeFromLoad(AwakeFromLoadMode mode)
     CreateSound();
 }
 
+void AudioClip::ThreadAwake()
+{
+    Super::ThreadAwake();
+    // Streams only probe their file, on the main thread as before.
+    if (m_LoadType != kDecompressOnLoad && m_LoadType != kCompressedInMemory)
+        return;
+    SoundKit::SoundDesc desc;
+    std::string error;
+    if (FillSoundDesc(desc, error))
+        m_PendingSound = SoundKit::CreateSoundLater(desc);
+}
+
 void AudioClip::SetData(Format format, LoadType loadType, std::vector<uint8_t> bytes, int32_t frequency,
                         int32_t channels)
 {
@@ -66,18 +79,12 @@ void AudioClip::SetStreamSource(const std::string& source, uint64_t offset, uint
     m_StreamSize = size;
 }
 
-void AudioClip::CreateSound()
+bool AudioClip::FillSoundDesc(SoundKit::SoundDesc& desc, std::string& error) const
 {
-    if (m_Sound)
-        if (AudioManager* manager = GetAudioManagerPtr())
-            manager->StopSound(m_Sound.get());
-    m_Sound.reset();
-    SoundKit::SoundDesc desc;
     desc.format = static_cast<SoundKit::SoundFormat>(m_Format);
     desc.mode = static_cast<SoundKit::LoadMode>(m_LoadType);
     desc.frequency = m_Frequency > 0 ? uint32_t(m_Frequency) : 0;
     desc.channels = m_Channels > 0 ? uint32_t(m_Channels) : 0;
-    std::string error;
     if (m_LoadType < kDecompressOnLoad || m_LoadType > kStreamFromDisk)
     {
         error = "unknown load type";
@@ -96,8 +103,28 @@ void AudioClip::CreateSound()
         desc.data = m_AudioData.data();
         desc.size = m_AudioData.size();
     }
-    if (error.empty())
-        m_Sound = SoundKit::Sound::Create(desc, error);
+    return error.empty();
+}
+
+void AudioClip::CreateSound()
+{
+    if (m_Sound)
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->StopSound(m_Sound.get());
+    m_Sound.reset();
+    std::string error;
+    if (m_PendingSound)
+    {
+        // Made from the bytes as they were read; nothing changes them before this wake.
+        m_Sound = m_PendingSound->Take(error);
+        m_PendingSound.reset();
+    }
+    else
+    {
+        SoundKit::SoundDesc desc;
+        if (FillSoundDesc(desc, error))
+            m_Sound = SoundKit::Sound::Create(desc, error);
+    }
     if (!m_Sound)
         ZZ_LOG_ERROR_OBJECT(GetInstanceID(), "Could not load audio clip '%s': %s", GetName(), error.c_str());
 }

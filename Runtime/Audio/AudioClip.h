@@ -2,7 +2,8 @@
 // AudioClip (class 83): one sound asset. Its stored form is the clip's format (PCM16 or
 // Ogg Vorbis), rate and channel count for PCM, how it loads (decoded on load, decoded
 // while playing, or streamed from a file region of the data folder) and the bytes; the
-// kit's sound is made when the clip is loaded. Main thread.
+// kit's sound is made when the clip is loaded (a memory clip read on the loading thread is
+// decoded by the kit's workers from then until it is woken). Main thread.
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
@@ -14,7 +15,9 @@
 
 namespace SoundKit
 {
+class PendingSound;
 class Sound;
+struct SoundDesc;
 }
 
 class AudioClip : public NamedObject
@@ -40,6 +43,8 @@ public:
     // Makes the kit's sound from the stored bytes; a clip that cannot be made logs an
     // error naming the clip and stays silent (length 0).
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    // Loading thread: starts making the sound of a memory clip, which AwakeFromLoad takes.
+    void ThreadAwake() override;
     ZZ_DECLARE_OBJECT_SERIALIZE()
     // "m_Format", "m_Frequency", "m_Channels", "m_LoadType", "m_AudioData",
     // "m_StreamSource", "m_StreamOffset", "m_StreamSize".
@@ -61,6 +66,7 @@ public:
 
 private:
     void CreateSound();
+    bool FillSoundDesc(SoundKit::SoundDesc& desc, std::string& error) const;
 
     int32_t m_Format = kFormatPcm16;
     int32_t m_Frequency = 0;
@@ -72,4 +78,5 @@ private:
     uint64_t m_StreamOffset = 0;
     uint64_t m_StreamSize = 0;
     std::shared_ptr<const SoundKit::Sound> m_Sound;
+    std::unique_ptr<SoundKit::PendingSound> m_PendingSound;
 };

@@ -277,6 +277,8 @@ void SetPlayerExitFunction(PlayerExitFunction exitFunction)
 
 void PlayerExit(int status)
 {
+    if (auto abandon = GetPlayerPlatformCallbacks().abandonGraphicsPreparation)
+        abandon();
     if (s_Player.exitFunction != nullptr)
     {
         s_Player.exitFunction(status);
@@ -332,6 +334,8 @@ bool InitApplicationNoGraphics(const char* bundlePath, const char* dataFolder)
     }
     if (auto registerAssemblies = GetPlayerPlatformCallbacks().registerManagedAssemblies)
         registerAssemblies();
+    if (auto prepareGraphics = GetPlayerPlatformCallbacks().prepareGraphics)
+        prepareGraphics();
     if (!PlayerInitEngineNoGraphics(data, bundle))
     {
         PrintStartupFailure("engine intialization failed");

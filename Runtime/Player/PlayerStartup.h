@@ -34,6 +34,12 @@ struct PlayerPlatformCallbacks
     // Registers the managed assemblies the scripts bind to; runs once the managed runtime
     // has started and before the global managers (and their script types) are read.
     void (*registerManagedAssemblies)() = nullptr;
+    // Starts graphics work that may go on beside the rest of start-up (the driver's loading);
+    // runs after the managed runtime has started its threads, before the global managers load.
+    void (*prepareGraphics)() = nullptr;
+    // Waits for that work when the process ends before graphics start: the driver's own
+    // exit-time clean-up must not run while it is still loading.
+    void (*abandonGraphicsPreparation)() = nullptr;
 };
 PlayerPlatformCallbacks& GetPlayerPlatformCallbacks();
 

@@ -320,24 +320,29 @@ const SerializedObjectRecord* SerializedFileReader::FindRecord(int32_t localIden
 
 namespace
 {
-// Objects under read on this thread, outermost first: a read can lead to reading the
-// objects it references.
-thread_local std::vector<Object*> t_ObjectsBeingRead;
+// Objects under read on this thread, innermost first: a read can lead to reading the
+// objects it references. Each scope lives on the reading thread's stack; a thread-local with
+// nothing to destroy needs no registration with the loader's lock at its first use.
+struct BeingReadScope;
+thread_local BeingReadScope* t_InnermostBeingRead = nullptr;
 
 struct BeingReadScope
 {
-    explicit BeingReadScope(Object* object) { t_ObjectsBeingRead.push_back(object); }
-    ~BeingReadScope() { t_ObjectsBeingRead.pop_back(); }
+    explicit BeingReadScope(Object* read) : object(read), outer(t_InnermostBeingRead) { t_InnermostBeingRead = this; }
+    ~BeingReadScope() { t_InnermostBeingRead = outer; }
     BeingReadScope(const BeingReadScope&) = delete;
     BeingReadScope& operator=(const BeingReadScope&) = delete;
+
+    Object* object;
+    BeingReadScope* outer;
 };
 } // namespace
 
 Object* SerializedFileReader::FindObjectBeingRead(int32_t instanceID)
 {
-    for (Object* object : t_ObjectsBeingRead)
-        if (object->GetInstanceID() == instanceID)
-            return object;
+    for (const BeingReadScope* scope = t_InnermostBeingRead; scope != nullptr; scope = scope->outer)
+        if (scope->object->GetInstanceID() == instanceID)
+            return scope->object;
     return nullptr;
 }
 

@@ -1,8 +1,10 @@
 #include "platform/crypto/Crypto.h"
 
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/params.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
@@ -53,11 +55,40 @@ void Pbkdf2Sha1Block(const uint8_t* password, size_t passwordLength, const uint8
     for (int shift = 24; shift >= 0; shift -= 8)
         first += static_cast<char>((blockIndex >> shift) & 0xFF);
     uint8_t u[kSha1Size];
-    HmacSha1(password, passwordLength, reinterpret_cast<const uint8_t*>(first.data()), first.size(), u);
+    // One keyed context for every round: a one-shot HMAC looks the digest up and keys it again each
+    // time, which costs more than the hashing of the round itself.
+    static EVP_MAC* const kHmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)> context(kHmac != nullptr ? EVP_MAC_CTX_new(kHmac)
+                                                                                        : nullptr,
+                                                                      &EVP_MAC_CTX_free);
+    char digestName[] = "SHA1";
+    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digestName, 0),
+                                 OSSL_PARAM_construct_end()};
+    static const uint8_t kNothing = 0;
+    size_t written = 0;
+    if (context == nullptr ||
+        EVP_MAC_init(context.get(), passwordLength > 0 ? password : &kNothing, passwordLength, params) != 1)
+    {
+        // Without the reusable context, the one-shot form gives the same bytes.
+        HmacSha1(password, passwordLength, reinterpret_cast<const uint8_t*>(first.data()), first.size(), u);
+        std::memcpy(out, u, kSha1Size);
+        for (int i = 1; i < iterations; ++i)
+        {
+            HmacSha1(password, passwordLength, u, kSha1Size, u);
+            for (size_t k = 0; k < kSha1Size; ++k)
+                out[k] ^= u[k];
+        }
+        return;
+    }
+    EVP_MAC_update(context.get(), reinterpret_cast<const uint8_t*>(first.data()), first.size());
+    EVP_MAC_final(context.get(), u, &written, kSha1Size);
     std::memcpy(out, u, kSha1Size);
     for (int i = 1; i < iterations; ++i)
     {
-        HmacSha1(password, passwordLength, u, kSha1Size, u);
+        // A null key starts the next message under the key already set.
+        EVP_MAC_init(context.get(), nullptr, 0, nullptr);
+        EVP_MAC_update(context.get(), u, kSha1Size);
+        EVP_MAC_final(context.get(), u, &written, kSha1Size);
         for (size_t k = 0; k < kSha1Size; ++k)
             out[k] ^= u[k];
     }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace GLES
 {
@@ -44,11 +45,16 @@ bool EnsureEGL()
 
 namespace
 {
-std::string FormatEGLError(const char* what)
+std::string FormatEGLError(const char* what, EGLint code)
 {
     char text[160];
-    std::snprintf(text, sizeof(text), "%s failed (EGL error 0x%04X)", what, static_cast<unsigned>(eglGetError()));
+    std::snprintf(text, sizeof(text), "%s failed (EGL error 0x%04X)", what, static_cast<unsigned>(code));
     return text;
+}
+
+std::string FormatEGLError(const char* what)
+{
+    return FormatEGLError(what, eglGetError());
 }
 
 EGLDisplay OpenPlatformDisplay(EGLenum platform)
@@ -92,21 +98,98 @@ bool ChooseConfig(detail::EGLState& state)
     return false;
 }
 
-bool OpenDisplay(detail::EGLState& state, EGLDisplay display)
+// An initialised display of the kind, or EGL_NO_DISPLAY with the EGL error in code.
+EGLDisplay OpenDisplayOfKind(DisplayKind kind, EGLint& major, EGLint& minor, EGLint& code)
 {
-    if (display == EGL_NO_DISPLAY)
-        return false;
-    EGLint major = 0, minor = 0;
-    if (!eglInitialize(display, &major, &minor))
-        return false;
+    const auto open = [&](EGLDisplay display)
+    {
+        return display != EGL_NO_DISPLAY && eglInitialize(display, &major, &minor) ? display : EGL_NO_DISPLAY;
+    };
+    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    EGLDisplay opened = EGL_NO_DISPLAY;
+    if (kind == DisplayKind::kSurfaceless)
+    {
+        if (detail::HasExtensionToken(clientExtensions, "EGL_MESA_platform_surfaceless"))
+            opened = open(OpenPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA));
+    }
+    else if (detail::HasExtensionToken(clientExtensions, "EGL_KHR_platform_x11") ||
+             detail::HasExtensionToken(clientExtensions, "EGL_EXT_platform_x11"))
+    {
+        opened = open(OpenPlatformDisplay(EGL_PLATFORM_X11_KHR));
+    }
+    if (opened == EGL_NO_DISPLAY)
+        opened = open(eglGetDisplay(EGL_DEFAULT_DISPLAY));
+    code = opened == EGL_NO_DISPLAY ? eglGetError() : EGL_SUCCESS;
+    return opened;
+}
+
+void TakeDisplay(detail::EGLState& state, EGLDisplay display, EGLint major, EGLint minor)
+{
     state.display = display;
     const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
     state.surfaceless = detail::HasExtensionToken(extensions, "EGL_KHR_surfaceless_context");
     state.createContextAttribs =
         (major > 1 || (major == 1 && minor >= 5)) || detail::HasExtensionToken(extensions, "EGL_KHR_create_context");
-    return true;
+}
+
+// A display opened ahead by PrepareDisplay. Loading the driver is most of the cost of
+// opening, and it needs nothing from the caller's thread.
+struct Preparation
+{
+    std::thread thread;
+    DisplayKind kind = DisplayKind::kSurfaceless;
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLint major = 0;
+    EGLint minor = 0;
+    EGLint code = EGL_SUCCESS;
+
+    // A process that ends during start-up lets the driver finish loading first.
+    ~Preparation()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+Preparation& GetPreparation()
+{
+    static Preparation preparation;
+    return preparation;
+}
+
+// Waits for a preparation still under way; true when one of the kind was made, which
+// then belongs to the caller (display and version in the preparation).
+bool FinishPreparation(DisplayKind kind)
+{
+    Preparation& preparation = GetPreparation();
+    if (!preparation.thread.joinable())
+        return false;
+    preparation.thread.join();
+    if (preparation.kind == kind)
+        return true;
+    if (preparation.display != EGL_NO_DISPLAY)
+        eglTerminate(preparation.display);
+    return false;
 }
 } // namespace
+
+void PrepareDisplay(DisplayKind kind)
+{
+    Preparation& preparation = GetPreparation();
+    if (detail::GetEGLState().initialized || preparation.thread.joinable())
+        return;
+    preparation.kind = kind;
+    preparation.display = EGL_NO_DISPLAY;
+    preparation.major = preparation.minor = 0;
+    preparation.code = EGL_SUCCESS;
+    preparation.thread = std::thread(
+        [&preparation]
+        {
+            preparation.display =
+                OpenDisplayOfKind(preparation.kind, preparation.major, preparation.minor, preparation.code);
+            eglReleaseThread();
+        });
+}
 
 DisplayKind DefaultDisplayKind()
 {
@@ -129,28 +212,26 @@ bool Initialize(DisplayKind kind)
     state = detail::EGLState{};
     state.kind = kind;
 
-    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    bool opened = false;
-    if (kind == DisplayKind::kSurfaceless)
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLint major = 0, minor = 0, code = EGL_SUCCESS;
+    if (FinishPreparation(kind))
     {
-        if (detail::HasExtensionToken(clientExtensions, "EGL_MESA_platform_surfaceless"))
-            opened = OpenDisplay(state, OpenPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA));
-        if (!opened)
-            opened = OpenDisplay(state, eglGetDisplay(EGL_DEFAULT_DISPLAY));
+        Preparation& preparation = GetPreparation();
+        display = preparation.display;
+        major = preparation.major;
+        minor = preparation.minor;
+        code = preparation.code;
     }
     else
     {
-        if (detail::HasExtensionToken(clientExtensions, "EGL_KHR_platform_x11") ||
-            detail::HasExtensionToken(clientExtensions, "EGL_EXT_platform_x11"))
-            opened = OpenDisplay(state, OpenPlatformDisplay(EGL_PLATFORM_X11_KHR));
-        if (!opened)
-            opened = OpenDisplay(state, eglGetDisplay(EGL_DEFAULT_DISPLAY));
+        display = OpenDisplayOfKind(kind, major, minor, code);
     }
-    if (!opened)
+    if (display == EGL_NO_DISPLAY)
     {
-        state.error = FormatEGLError("opening an EGL display");
+        state.error = FormatEGLError("opening an EGL display", code);
         return false;
     }
+    TakeDisplay(state, display, major, minor);
     if (!eglBindAPI(EGL_OPENGL_ES_API))
     {
         state.error = FormatEGLError("binding the OpenGL ES API");
@@ -174,7 +255,12 @@ void Shutdown()
 {
     detail::EGLState& state = detail::GetEGLState();
     if (!state.initialized)
+    {
+        // A prepared display nobody took.
+        if (FinishPreparation(GetPreparation().kind) && GetPreparation().display != EGL_NO_DISPLAY)
+            eglTerminate(GetPreparation().display);
         return;
+    }
     if (state.contextCount > 0)
     {
         ZZ_LOG_ERROR("The GL ES display was shut down with %d contexts alive; destroy them first.", state.contextCount);

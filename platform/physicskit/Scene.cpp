@@ -146,109 +146,70 @@ std::pair<typename Map::iterator, bool> EmplaceWithSpareNode(Map& map, std::vect
 }
 } // namespace
 
-struct Scene::KeptReports
-{
-    std::unordered_map<uint64_t, TrackedPair> touching;
-    std::unordered_map<uint64_t, TrackedPair> touchingNext;
-    std::unordered_map<uint64_t, TrackedTrigger> overlaps;
-    std::unordered_map<uint64_t, TrackedTrigger> overlapsNext;
-    std::unordered_map<uint64_t, uint32_t> pairIndex;
-    std::vector<std::unordered_map<uint64_t, TrackedPair>::node_type> sparePairNodes;
-    std::vector<std::unordered_map<uint64_t, TrackedTrigger>::node_type> spareTriggerNodes;
-    std::vector<std::unordered_map<uint64_t, uint32_t>::node_type> spareIndexNodes;
-    std::vector<uint64_t> overlapOrder;
-    std::vector<ContactWork> contactWork;
-    std::vector<ManifoldRef> manifoldRefs;
-    std::vector<ManifoldRef> manifoldRefsByPair;
-    std::vector<uint32_t> pairStarts;
-    std::vector<uint64_t> keyScratch;
-    std::vector<PendingContact> pendingContacts;
-    std::vector<ContactPoint> pendingPoints;
-    std::vector<PendingTrigger> pendingTriggers;
-};
-
 namespace
 {
 std::mutex s_KeptReportsMutex;
-std::unique_ptr<Scene::KeptReports>& KeptReportsSlot()
-{
-    static std::unique_ptr<Scene::KeptReports> kept;
-    return kept;
-}
 } // namespace
 
-void Scene::SwapReports(KeptReports& kept)
+std::unique_ptr<Scene::Reports>& Scene::KeptReportsSlot()
 {
-    m_Touching.swap(kept.touching);
-    m_TouchingNext.swap(kept.touchingNext);
-    m_Overlaps.swap(kept.overlaps);
-    m_OverlapsNext.swap(kept.overlapsNext);
-    m_PairIndex.swap(kept.pairIndex);
-    m_SparePairNodes.swap(kept.sparePairNodes);
-    m_SpareTriggerNodes.swap(kept.spareTriggerNodes);
-    m_SpareIndexNodes.swap(kept.spareIndexNodes);
-    m_OverlapOrder.swap(kept.overlapOrder);
-    m_ContactWork.swap(kept.contactWork);
-    m_ManifoldRefs.swap(kept.manifoldRefs);
-    m_ManifoldRefsByPair.swap(kept.manifoldRefsByPair);
-    m_PairStarts.swap(kept.pairStarts);
-    m_KeyScratch.swap(kept.keyScratch);
-    m_PendingContacts.swap(kept.pendingContacts);
-    m_PendingPoints.swap(kept.pendingPoints);
-    m_PendingTriggers.swap(kept.pendingTriggers);
+    static std::unique_ptr<Reports> kept;
+    return kept;
 }
 
 size_t Scene::SpareReportNodes() const
 {
-    return m_SparePairNodes.size() + m_SpareTriggerNodes.size() + m_SpareIndexNodes.size();
+    return m_Reports.sparePairNodes.size() + m_Reports.spareTriggerNodes.size() + m_Reports.spareIndexNodes.size();
 }
 
 void Scene::TakeKeptReports()
 {
     m_ReportsTaken = true;
     // Only into containers that hold nothing yet.
-    if (!m_Touching.empty() || !m_TouchingNext.empty() || !m_Overlaps.empty() || !m_OverlapsNext.empty() ||
-        !m_PairIndex.empty() || !m_PendingContacts.empty() || !m_PendingPoints.empty() || !m_PendingTriggers.empty())
+    const Reports& own = m_Reports;
+    if (!own.touching.empty() || !own.touchingNext.empty() || !own.overlaps.empty() || !own.overlapsNext.empty() ||
+        !own.pairIndex.empty() || !own.pendingContacts.empty() || !own.pendingPoints.empty() ||
+        !own.pendingTriggers.empty())
         return;
     std::lock_guard<std::mutex> lock(s_KeptReportsMutex);
-    std::unique_ptr<KeptReports>& kept = KeptReportsSlot();
+    std::unique_ptr<Reports>& kept = KeptReportsSlot();
     if (!kept)
         return;
-    SwapReports(*kept);
+    std::swap(m_Reports, *kept);
     kept.reset();
 }
 
 void Scene::LeaveReportsToKeep()
 {
-    EmptyKeepingNodes(m_Touching, m_SparePairNodes);
-    EmptyKeepingNodes(m_TouchingNext, m_SparePairNodes);
-    EmptyKeepingNodes(m_Overlaps, m_SpareTriggerNodes);
-    EmptyKeepingNodes(m_OverlapsNext, m_SpareTriggerNodes);
-    EmptyKeepingNodes(m_PairIndex, m_SpareIndexNodes);
-    m_OverlapOrder.clear();
-    m_ContactWork.clear();
-    m_ManifoldRefs.clear();
-    m_ManifoldRefsByPair.clear();
-    m_PairStarts.clear();
-    m_KeyScratch.clear();
-    m_PendingContacts.clear();
-    m_PendingPoints.clear();
-    m_PendingTriggers.clear();
+    EmptyKeepingNodes(m_Reports.touching, m_Reports.sparePairNodes);
+    EmptyKeepingNodes(m_Reports.touchingNext, m_Reports.sparePairNodes);
+    EmptyKeepingNodes(m_Reports.overlaps, m_Reports.spareTriggerNodes);
+    EmptyKeepingNodes(m_Reports.overlapsNext, m_Reports.spareTriggerNodes);
+    EmptyKeepingNodes(m_Reports.pairIndex, m_Reports.spareIndexNodes);
+    m_Reports.overlapOrder.clear();
+    m_Reports.contactWork.clear();
+    m_Reports.manifoldRefs.clear();
+    m_Reports.manifoldRefsByPair.clear();
+    m_Reports.pairStarts.clear();
+    m_Reports.keyScratch.clear();
+    m_Reports.pendingContacts.clear();
+    m_Reports.pendingPoints.clear();
+    m_Reports.pendingTriggers.clear();
     if (SpareReportNodes() == 0)
         return;
     std::lock_guard<std::mutex> lock(s_KeptReportsMutex);
-    std::unique_ptr<KeptReports>& kept = KeptReportsSlot();
+    std::unique_ptr<Reports>& kept = KeptReportsSlot();
     if (kept && kept->sparePairNodes.size() + kept->spareTriggerNodes.size() + kept->spareIndexNodes.size() >=
                     SpareReportNodes())
         return;
     if (!kept)
-        kept = std::make_unique<KeptReports>();
-    SwapReports(*kept);
+        kept = std::make_unique<Reports>();
+    std::swap(m_Reports, *kept);
 }
 
 void Scene::DropKeptReports()
 {
-    std::unique_ptr<KeptReports> dropped;
+    std::unique_ptr<Reports> dropped;
     {
         std::lock_guard<std::mutex> lock(s_KeptReportsMutex);
         dropped = std::move(KeptReportsSlot());
@@ -349,9 +310,9 @@ void Scene::Simulate(float elapsedTime)
 {
     ZZ_FAIL_COND(m_Simulating, "Scene::Simulate: fetch the results of the previous step first");
     ZZ_FAIL_COND(m_Delivering, "Scene::Simulate: not allowed inside a report handler");
-    m_PendingContacts.clear();
-    m_PendingPoints.clear();
-    m_PendingTriggers.clear();
+    m_Reports.pendingContacts.clear();
+    m_Reports.pendingPoints.clear();
+    m_Reports.pendingTriggers.clear();
     for (Actor* actor : m_HeldTrees)
         actor->BuildHeldTree();
     m_HeldTrees.clear();
@@ -446,18 +407,18 @@ bool Scene::FetchResults(bool)
     m_Simulating = false;
     m_Delivering = true;
     // Handlers may not release objects, but a purge nulls entries of released ones.
-    for (size_t i = 0; i < m_PendingTriggers.size() && m_TriggerReport; ++i)
+    for (size_t i = 0; i < m_Reports.pendingTriggers.size() && m_TriggerReport; ++i)
     {
-        const PendingTrigger entry = m_PendingTriggers[i];
+        const PendingTrigger entry = m_Reports.pendingTriggers[i];
         if (entry.trigger && entry.other)
             m_TriggerReport->OnTrigger(*entry.trigger, *entry.other, entry.status);
     }
-    for (size_t i = 0; i < m_PendingContacts.size() && m_ContactReport; ++i)
+    for (size_t i = 0; i < m_Reports.pendingContacts.size() && m_ContactReport; ++i)
     {
-        PendingContact& entry = m_PendingContacts[i];
+        PendingContact& entry = m_Reports.pendingContacts[i];
         if (!entry.pair.actors[0] || !entry.pair.actors[1])
             continue;
-        entry.pair.points = entry.pair.pointCount ? &m_PendingPoints[entry.firstPoint] : nullptr;
+        entry.pair.points = entry.pair.pointCount ? &m_Reports.pendingPoints[entry.firstPoint] : nullptr;
         m_ContactReport->OnContactNotify(entry.pair, entry.events);
     }
     for (size_t i = 0; i < m_PendingBreaks.size(); ++i)
@@ -474,9 +435,9 @@ bool Scene::FetchResults(bool)
         }
     }
     m_Delivering = false;
-    m_PendingTriggers.clear();
-    m_PendingContacts.clear();
-    m_PendingPoints.clear();
+    m_Reports.pendingTriggers.clear();
+    m_Reports.pendingContacts.clear();
+    m_Reports.pendingPoints.clear();
     m_PendingBreaks.clear();
     return true;
 }
@@ -583,19 +544,19 @@ void Scene::CollectReports(float lastSubstep)
     const bool wantContacts = m_ContactReport != nullptr;
     if (!wantTriggers && !wantContacts)
     {
-        m_Touching.clear();
-        m_Overlaps.clear();
+        m_Reports.touching.clear();
+        m_Reports.overlaps.clear();
         return;
     }
     if (!m_ReportsTaken)
         TakeKeptReports();
     const float invDt = lastSubstep > 0.0f ? 1.0f / lastSubstep : 0.0f;
-    EmptyKeepingNodes(m_TouchingNext, m_SparePairNodes);
-    EmptyKeepingNodes(m_OverlapsNext, m_SpareTriggerNodes);
-    m_OverlapOrder.clear();
-    EmptyKeepingNodes(m_PairIndex, m_SpareIndexNodes);
-    m_ContactWork.clear();
-    m_ManifoldRefs.clear();
+    EmptyKeepingNodes(m_Reports.touchingNext, m_Reports.sparePairNodes);
+    EmptyKeepingNodes(m_Reports.overlapsNext, m_Reports.spareTriggerNodes);
+    m_Reports.overlapOrder.clear();
+    EmptyKeepingNodes(m_Reports.pairIndex, m_Reports.spareIndexNodes);
+    m_Reports.contactWork.clear();
+    m_Reports.manifoldRefs.clear();
 
     const int manifoldCount = m_Dispatcher->getNumManifolds();
     for (int i = 0; i < manifoldCount; ++i)
@@ -633,9 +594,10 @@ void Scene::CollectReports(float lastSubstep)
                 if (!otherShape)
                     continue;
                 const uint64_t key = SceneOrderedKey(trigger->m_Id, otherShape->m_Id);
-                if (EmplaceWithSpareNode(m_OverlapsNext, m_SpareTriggerNodes, key, TrackedTrigger{trigger, otherShape})
+                if (EmplaceWithSpareNode(m_Reports.overlapsNext, m_Reports.spareTriggerNodes, key,
+                                         TrackedTrigger{trigger, otherShape})
                         .second)
-                    m_OverlapOrder.push_back(key);
+                    m_Reports.overlapOrder.push_back(key);
             }
             continue;
         }
@@ -660,7 +622,8 @@ void Scene::CollectReports(float lastSubstep)
             continue;
         const uint64_t key = SceneKey(a0->m_Id, a1->m_Id);
         auto [it, inserted] =
-            EmplaceWithSpareNode(m_PairIndex, m_SpareIndexNodes, key, static_cast<uint32_t>(m_ContactWork.size()));
+            EmplaceWithSpareNode(m_Reports.pairIndex, m_Reports.spareIndexNodes, key,
+                                 static_cast<uint32_t>(m_Reports.contactWork.size()));
         if (inserted)
         {
             ContactWork work;
@@ -668,9 +631,9 @@ void Scene::CollectReports(float lastSubstep)
             work.actors[0] = a0->m_Id < a1->m_Id ? a0 : a1;
             work.actors[1] = a0->m_Id < a1->m_Id ? a1 : a0;
             work.flags = flags;
-            m_ContactWork.push_back(work);
+            m_Reports.contactWork.push_back(work);
         }
-        ContactWork& work = m_ContactWork[it->second];
+        ContactWork& work = m_Reports.contactWork[it->second];
         const bool swapped = work.actors[0] != a0;
         const float sign = swapped ? -1.0f : 1.0f;
         btVector3 normalForce(0, 0, 0);
@@ -684,65 +647,66 @@ void Scene::CollectReports(float lastSubstep)
         }
         work.normalForce += FromBt(normalForce) * (sign * invDt);
         work.frictionForce += FromBt(frictionForce) * (sign * invDt);
-        m_ManifoldRefs.push_back({it->second, manifold, swapped});
+        m_Reports.manifoldRefs.push_back({it->second, manifold, swapped});
     }
 
     if (wantTriggers)
     {
-        for (uint64_t key : m_OverlapOrder)
+        for (uint64_t key : m_Reports.overlapOrder)
         {
-            const TrackedTrigger& overlap = m_OverlapsNext[key];
-            const bool known = m_Overlaps.count(key) != 0;
+            const TrackedTrigger& overlap = m_Reports.overlapsNext[key];
+            const bool known = m_Reports.overlaps.count(key) != 0;
             const uint32_t wanted = known ? kShapeTriggerOnStay : kShapeTriggerOnEnter;
             if (overlap.trigger->GetFlags() & wanted)
-                m_PendingTriggers.push_back({overlap.trigger, overlap.other, known ? TriggerStatus::Stay : TriggerStatus::Enter});
+                m_Reports.pendingTriggers.push_back(
+                    {overlap.trigger, overlap.other, known ? TriggerStatus::Stay : TriggerStatus::Enter});
         }
-        std::vector<uint64_t>& left = m_KeyScratch;
+        std::vector<uint64_t>& left = m_Reports.keyScratch;
         left.clear();
-        for (const auto& [key, overlap] : m_Overlaps)
-            if (!m_OverlapsNext.count(key))
+        for (const auto& [key, overlap] : m_Reports.overlaps)
+            if (!m_Reports.overlapsNext.count(key))
                 left.push_back(key);
         std::sort(left.begin(), left.end());
         for (uint64_t key : left)
         {
-            const TrackedTrigger& overlap = m_Overlaps[key];
+            const TrackedTrigger& overlap = m_Reports.overlaps[key];
             if (overlap.trigger->GetFlags() & kShapeTriggerOnLeave)
-                m_PendingTriggers.push_back({overlap.trigger, overlap.other, TriggerStatus::Leave});
+                m_Reports.pendingTriggers.push_back({overlap.trigger, overlap.other, TriggerStatus::Leave});
         }
-        m_Overlaps.swap(m_OverlapsNext);
+        m_Reports.overlaps.swap(m_Reports.overlapsNext);
     }
 
     if (wantContacts)
     {
         // By pair, keeping the manifolds' order within a pair (a counting sort: stable_sort
         // would take a temporary buffer on every step).
-        m_PairStarts.assign(m_ContactWork.size() + 1, 0u);
-        for (const ManifoldRef& ref : m_ManifoldRefs)
-            ++m_PairStarts[ref.pair + 1];
-        for (size_t i = 1; i < m_PairStarts.size(); ++i)
-            m_PairStarts[i] += m_PairStarts[i - 1];
-        m_ManifoldRefsByPair.resize(m_ManifoldRefs.size());
-        for (const ManifoldRef& ref : m_ManifoldRefs)
-            m_ManifoldRefsByPair[m_PairStarts[ref.pair]++] = ref;
-        m_ManifoldRefs.swap(m_ManifoldRefsByPair);
+        m_Reports.pairStarts.assign(m_Reports.contactWork.size() + 1, 0u);
+        for (const ManifoldRef& ref : m_Reports.manifoldRefs)
+            ++m_Reports.pairStarts[ref.pair + 1];
+        for (size_t i = 1; i < m_Reports.pairStarts.size(); ++i)
+            m_Reports.pairStarts[i] += m_Reports.pairStarts[i - 1];
+        m_Reports.manifoldRefsByPair.resize(m_Reports.manifoldRefs.size());
+        for (const ManifoldRef& ref : m_Reports.manifoldRefs)
+            m_Reports.manifoldRefsByPair[m_Reports.pairStarts[ref.pair]++] = ref;
+        m_Reports.manifoldRefs.swap(m_Reports.manifoldRefsByPair);
         size_t ref = 0;
-        for (uint32_t index = 0; index < m_ContactWork.size(); ++index)
+        for (uint32_t index = 0; index < m_Reports.contactWork.size(); ++index)
         {
-            const ContactWork& work = m_ContactWork[index];
-            const bool known = m_Touching.count(work.key) != 0;
-            EmplaceWithSpareNode(m_TouchingNext, m_SparePairNodes, work.key,
+            const ContactWork& work = m_Reports.contactWork[index];
+            const bool known = m_Reports.touching.count(work.key) != 0;
+            EmplaceWithSpareNode(m_Reports.touchingNext, m_Reports.sparePairNodes, work.key,
                                  TrackedPair{{work.actors[0], work.actors[1]}, work.flags});
             uint32_t events = known ? 0u : kNotifyOnStartTouch;
             if (!known || SceneActorAwake(*work.actors[0]) || SceneActorAwake(*work.actors[1]))
                 events |= kNotifyOnTouch;
             events &= work.flags;
-            const uint32_t firstPoint = static_cast<uint32_t>(m_PendingPoints.size());
-            for (; ref < m_ManifoldRefs.size() && m_ManifoldRefs[ref].pair == index; ++ref)
+            const uint32_t firstPoint = static_cast<uint32_t>(m_Reports.pendingPoints.size());
+            for (; ref < m_Reports.manifoldRefs.size() && m_Reports.manifoldRefs[ref].pair == index; ++ref)
             {
                 if (!events)
                     continue;
-                const btPersistentManifold* manifold = m_ManifoldRefs[ref].manifold;
-                const bool swapped = m_ManifoldRefs[ref].swapped;
+                const btPersistentManifold* manifold = m_Reports.manifoldRefs[ref].manifold;
+                const bool swapped = m_Reports.manifoldRefs[ref].swapped;
                 Actor* body0 = swapped ? work.actors[1] : work.actors[0];
                 Actor* body1 = swapped ? work.actors[0] : work.actors[1];
                 for (int p = 0; p < manifold->getNumContacts(); ++p)
@@ -762,7 +726,7 @@ void Scene::CollectReports(float lastSubstep)
                     const uint32_t index1 = shape1 && shape1->GetType() == ShapeType::TriangleMesh ? static_cast<uint32_t>(pt.m_index1) : 0u;
                     cp.featureIndex[0] = swapped ? index1 : index0;
                     cp.featureIndex[1] = swapped ? index0 : index1;
-                    m_PendingPoints.push_back(cp);
+                    m_Reports.pendingPoints.push_back(cp);
                 }
             }
             if (!events)
@@ -774,21 +738,21 @@ void Scene::CollectReports(float lastSubstep)
             pending.pair.sumFrictionForce = work.frictionForce;
             pending.pair.velocities[0] = work.actors[0]->m_StepStartVelocity;
             pending.pair.velocities[1] = work.actors[1]->m_StepStartVelocity;
-            pending.pair.pointCount = static_cast<uint32_t>(m_PendingPoints.size()) - firstPoint;
+            pending.pair.pointCount = static_cast<uint32_t>(m_Reports.pendingPoints.size()) - firstPoint;
             pending.events = events;
             pending.firstPoint = firstPoint;
             pending.key = work.key;
-            m_PendingContacts.push_back(pending);
+            m_Reports.pendingContacts.push_back(pending);
         }
-        std::vector<uint64_t>& ended = m_KeyScratch;
+        std::vector<uint64_t>& ended = m_Reports.keyScratch;
         ended.clear();
-        for (const auto& [key, pair] : m_Touching)
-            if (!m_TouchingNext.count(key))
+        for (const auto& [key, pair] : m_Reports.touching)
+            if (!m_Reports.touchingNext.count(key))
                 ended.push_back(key);
         std::sort(ended.begin(), ended.end());
         for (uint64_t key : ended)
         {
-            const TrackedPair& pair = m_Touching[key];
+            const TrackedPair& pair = m_Reports.touching[key];
             if (!(pair.flags & kNotifyOnEndTouch))
                 continue;
             PendingContact pending;
@@ -799,9 +763,9 @@ void Scene::CollectReports(float lastSubstep)
             pending.events = kNotifyOnEndTouch;
             pending.firstPoint = 0;
             pending.key = key;
-            m_PendingContacts.push_back(pending);
+            m_Reports.pendingContacts.push_back(pending);
         }
-        m_Touching.swap(m_TouchingNext);
+        m_Reports.touching.swap(m_Reports.touchingNext);
     }
 }
 
@@ -1209,13 +1173,13 @@ void Scene::UpdateSolverIterations()
 
 void Scene::PurgeActor(Actor& actor)
 {
-    for (auto it = m_Touching.begin(); it != m_Touching.end();)
+    for (auto it = m_Reports.touching.begin(); it != m_Reports.touching.end();)
     {
         const auto at = it++;
         if (at->second.actors[0] == &actor || at->second.actors[1] == &actor)
-            m_SparePairNodes.push_back(m_Touching.extract(at));
+            m_Reports.sparePairNodes.push_back(m_Reports.touching.extract(at));
     }
-    for (PendingContact& entry : m_PendingContacts)
+    for (PendingContact& entry : m_Reports.pendingContacts)
         if (entry.pair.actors[0] == &actor || entry.pair.actors[1] == &actor)
             entry.pair.actors[0] = entry.pair.actors[1] = nullptr;
     const auto drop = [&actor](std::vector<Actor*>& list) {
@@ -1232,16 +1196,16 @@ void Scene::PurgeShape(Shape& shape)
 {
     for (Cloth* cloth : m_Cloths)
         cloth->DetachFromShape(shape);
-    for (auto it = m_Overlaps.begin(); it != m_Overlaps.end();)
+    for (auto it = m_Reports.overlaps.begin(); it != m_Reports.overlaps.end();)
     {
         const auto at = it++;
         if (at->second.trigger == &shape || at->second.other == &shape)
-            m_SpareTriggerNodes.push_back(m_Overlaps.extract(at));
+            m_Reports.spareTriggerNodes.push_back(m_Reports.overlaps.extract(at));
     }
-    for (PendingTrigger& entry : m_PendingTriggers)
+    for (PendingTrigger& entry : m_Reports.pendingTriggers)
         if (entry.trigger == &shape || entry.other == &shape)
             entry.trigger = entry.other = nullptr;
-    for (ContactPoint& point : m_PendingPoints)
+    for (ContactPoint& point : m_Reports.pendingPoints)
         for (Shape*& s : point.shapes)
             if (s == &shape)
                 s = nullptr;

@@ -147,9 +147,6 @@ public:
     uint32_t LinearOBBSweep(const Box& box, const Vec3& motion, ShapesType type, uint32_t maxHits, SweepHit* hits,
                             uint32_t groups = 0xFFFFFFFFu);
 
-    // What a released scene's reports leave to the next (defined with the scene).
-    struct KeptReports;
-
 private:
     friend class PhysicsSdk;
     friend class Actor;
@@ -209,6 +206,29 @@ private:
         uint32_t pair;
         const btPersistentManifold* manifold;
         bool swapped;
+    };
+    // What a step's reports are gathered in: kept from step to step and, once the scene is
+    // released, left to the next scene (see below).
+    struct Reports
+    {
+        std::unordered_map<uint64_t, TrackedPair> touching;
+        std::unordered_map<uint64_t, TrackedPair> touchingNext;
+        std::unordered_map<uint64_t, TrackedTrigger> overlaps;
+        std::unordered_map<uint64_t, TrackedTrigger> overlapsNext;
+        std::unordered_map<uint64_t, uint32_t> pairIndex;
+        // The nodes of the maps above that each step empties and fills again, kept for the refill.
+        std::vector<std::unordered_map<uint64_t, TrackedPair>::node_type> sparePairNodes;
+        std::vector<std::unordered_map<uint64_t, TrackedTrigger>::node_type> spareTriggerNodes;
+        std::vector<std::unordered_map<uint64_t, uint32_t>::node_type> spareIndexNodes;
+        std::vector<uint64_t> overlapOrder;
+        std::vector<ContactWork> contactWork;
+        std::vector<ManifoldRef> manifoldRefs;
+        std::vector<ManifoldRef> manifoldRefsByPair;
+        std::vector<uint32_t> pairStarts;
+        std::vector<uint64_t> keyScratch;
+        std::vector<PendingContact> pendingContacts;
+        std::vector<ContactPoint> pendingPoints;
+        std::vector<PendingTrigger> pendingTriggers;
     };
 
     static void PreTickThunk(btDynamicsWorld* world, float timeStep);
@@ -285,31 +305,14 @@ private:
     ContactReport* m_ContactReport = nullptr;
     UserNotify* m_UserNotify = nullptr;
 
-    std::unordered_map<uint64_t, TrackedPair> m_Touching;
-    std::unordered_map<uint64_t, TrackedPair> m_TouchingNext;
-    std::unordered_map<uint64_t, TrackedTrigger> m_Overlaps;
-    std::unordered_map<uint64_t, TrackedTrigger> m_OverlapsNext;
-    std::unordered_map<uint64_t, uint32_t> m_PairIndex;
-    // The nodes of the maps above that each step empties and fills again, kept for the refill.
-    std::vector<std::unordered_map<uint64_t, TrackedPair>::node_type> m_SparePairNodes;
-    std::vector<std::unordered_map<uint64_t, TrackedTrigger>::node_type> m_SpareTriggerNodes;
-    std::vector<std::unordered_map<uint64_t, uint32_t>::node_type> m_SpareIndexNodes;
-    std::vector<uint64_t> m_OverlapOrder;
-    std::vector<ContactWork> m_ContactWork;
-    std::vector<ManifoldRef> m_ManifoldRefs;
-    std::vector<ManifoldRef> m_ManifoldRefsByPair;
-    std::vector<uint32_t> m_PairStarts;
-    std::vector<uint64_t> m_KeyScratch;
-    std::vector<PendingContact> m_PendingContacts;
-    std::vector<ContactPoint> m_PendingPoints;
-    std::vector<PendingTrigger> m_PendingTriggers;
+    Reports m_Reports;
     std::vector<PendingBreak> m_PendingBreaks;
     std::unique_ptr<detail::QueryScratch> m_QueryScratch;
 
     // The report containers' nodes and capacity outlive their scene: a released scene leaves
     // them to the kit (the largest set kept), and the next scene that reports takes them on
     // its first step, so a level's new scene starts with what the earlier ones grew.
-    void SwapReports(KeptReports& kept);
+    static std::unique_ptr<Reports>& KeptReportsSlot();
     void TakeKeptReports();
     void LeaveReportsToKeep();
     size_t SpareReportNodes() const;

@@ -133,8 +133,10 @@ ProgramRun RunAutomated(const std::string& data, const std::string& save, const 
 // chimes one star after another (the shipped solutions earn three stars a level).
 void ExpectCompletionAndStarSounds(const std::string& wavFile, size_t levels)
 {
-    std::ifstream in(wavFile, std::ios::binary);
-    const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream in(wavFile, std::ios::binary | std::ios::ate);
+    std::vector<uint8_t> file(in ? size_t(in.tellg()) : 0);
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(file.data()), std::streamsize(file.size()));
     SoundKit::WavData wav;
     std::string error;
     ASSERT_TRUE(SoundKit::ParseWav(file.data(), file.size(), wav, error)) << error;
@@ -775,8 +777,11 @@ TEST(ShippedEpisodeTest, ADamagedBuiltLevelIsNamedAndEndsTheRunWithOneAtOnce)
 
 std::string FileBytes(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::string bytes(file ? size_t(file.tellg()) : 0, '\0');
+    file.seekg(0);
+    file.read(bytes.data(), std::streamsize(bytes.size()));
+    return bytes;
 }
 
 // Two runs of the episode play it identically: one draws only the frames it captures, the

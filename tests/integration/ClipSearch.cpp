@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 namespace fs = std::filesystem;
 
@@ -139,7 +140,22 @@ std::vector<double> FindClip(const int16_t* stereo, size_t frames, uint32_t mixR
             sum += float(stereo[2 * (i * ratio + k)]) + float(stereo[2 * (i * ratio + k) + 1]);
         mono[i] = sum / float(2 * ratio);
     }
-    const std::vector<float> mix = Loudness(mono, clipRate);
+    // Several clips are searched in one mix: its loudness is worked out once.
+    static std::mutex cacheMutex;
+    static std::vector<float> cachedMono;
+    static uint32_t cachedRate = 0;
+    static std::vector<float> cachedMix;
+    std::vector<float> mix;
+    {
+        const std::lock_guard<std::mutex> lock(cacheMutex);
+        if (cachedRate != clipRate || cachedMono != mono)
+        {
+            cachedMix = Loudness(mono, clipRate);
+            cachedMono = mono;
+            cachedRate = clipRate;
+        }
+        mix = cachedMix;
+    }
     const std::vector<float> pattern = Loudness(std::vector<float>(clip.begin(), clip.end()), clipRate);
     const size_t length = pattern.size() / kBins;
     const size_t total = mix.size() / kBins;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -340,9 +341,49 @@ void ExpectSmallReference(const std::string& shot, const std::string& referenceN
 
 namespace
 {
+// The summed difference of the picture at (x, y) in the frame, its pixels taken in `order`,
+// given up (returning at least `limit`) as soon as it reaches `limit`.
+long PlaceDifference(const Image& frame, const Image& picture, const std::vector<std::array<int, 2>>& order, int x,
+                     int y, long limit)
+{
+    long sum = 0;
+    for (const auto& [px, py] : order)
+    {
+        const uint8_t* f = frame.GetRowPtr(y + py) + (x + px) * 4;
+        const uint8_t* p = picture.GetRowPtr(py) + px * 4;
+        sum += std::abs(int(f[1]) - int(p[1])) + std::abs(int(f[2]) - int(p[2])) + std::abs(int(f[3]) - int(p[3]));
+        if (sum >= limit)
+            return sum;
+    }
+    return sum;
+}
+
+// The image's averages over blocks of kCoarse by kCoarse pixels.
+constexpr int kCoarse = 4;
+std::vector<int> CoarseAverages(const Image& image, int& width, int& height)
+{
+    width = image.GetWidth() / kCoarse;
+    height = image.GetHeight() / kCoarse;
+    std::vector<int> averages(size_t(width) * size_t(height) * 3, 0);
+    for (int y = 0; y < height * kCoarse; ++y)
+    {
+        const uint8_t* row = image.GetRowPtr(y);
+        for (int x = 0; x < width * kCoarse; ++x)
+            for (int c = 0; c < 3; ++c)
+                averages[(size_t(y / kCoarse) * size_t(width) + size_t(x / kCoarse)) * 3 + size_t(c)] +=
+                    row[x * 4 + 1 + c];
+    }
+    for (int& value : averages)
+        value /= kCoarse * kCoarse;
+    return averages;
+}
+
 // The picture's best place in the shot: its summed difference there (within the allowed one, or
-// just above it when there is none), and where; the difference stays above the allowed one
-// when a picture cannot be read.
+// just above it when there is none), and where (the first such place, row by row); the
+// difference stays above the allowed one when a picture cannot be read.
+// Every place is compared, as few of its pixels as show it is no better than the best so far:
+// the most distinct of the picture's pixels first, and a place found on block averages taken
+// as the best so far to begin with.
 void BestPlace(const std::string& shot, const std::string& pictureName, int tolerance, long& best, long& allowed,
                int& bestX, int& bestY, int& area)
 {
@@ -356,21 +397,72 @@ void BestPlace(const std::string& shot, const std::string& pictureName, int tole
     const int pw = picture.GetWidth();
     const int ph = picture.GetHeight();
     ASSERT_TRUE(pw > 0 && ph > 0 && pw <= frame.GetWidth() && ph <= frame.GetHeight()) << path;
-    // The summed difference of every place, given up as soon as it passes the best so far.
     allowed = long(tolerance) * pw * ph * 3;
     best = allowed + 1;
+
+    // The picture's pixels, those farthest from its mean colour first.
+    std::array<long, 3> mean = {0, 0, 0};
+    for (int py = 0; py < ph; ++py)
+        for (int px = 0; px < pw; ++px)
+            for (int c = 0; c < 3; ++c)
+                mean[size_t(c)] += picture.GetRowPtr(py)[px * 4 + 1 + c];
+    for (long& value : mean)
+        value /= long(pw) * ph;
+    std::vector<int> order(size_t(pw) * size_t(ph));
+    std::vector<long> distance(order.size());
+    for (int i = 0; i < pw * ph; ++i)
+    {
+        order[size_t(i)] = i;
+        const uint8_t* p = picture.GetRowPtr(i / pw) + (i % pw) * 4;
+        for (int c = 0; c < 3; ++c)
+            distance[size_t(i)] += std::abs(long(p[1 + c]) - mean[size_t(c)]);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&distance](int a, int b) { return distance[size_t(a)] > distance[size_t(b)]; });
+    std::vector<std::array<int, 2>> pixels;
+    pixels.reserve(order.size());
+    for (const int i : order)
+        pixels.push_back({i % pw, i / pw});
+
+    // A likely place from the block averages, and the best one near it: its difference plus one
+    // is where the search starts, so that it still finds the first place of the least difference.
+    int fw = 0;
+    int fh = 0;
+    int cw = 0;
+    int ch = 0;
+    const std::vector<int> coarseFrame = CoarseAverages(frame, fw, fh);
+    const std::vector<int> coarsePicture = CoarseAverages(picture, cw, ch);
+    if (cw > 0 && ch > 0)
+    {
+        long coarseBest = -1;
+        int seedX = 0;
+        int seedY = 0;
+        for (int y = 0; y + ch <= fh; ++y)
+            for (int x = 0; x + cw <= fw; ++x)
+            {
+                long sum = 0;
+                for (int py = 0; py < ch && (coarseBest < 0 || sum < coarseBest); ++py)
+                    for (int px = 0; px < cw; ++px)
+                        for (int c = 0; c < 3; ++c)
+                            sum +=
+                                std::abs(coarseFrame[(size_t(y + py) * size_t(fw) + size_t(x + px)) * 3 + size_t(c)] -
+                                         coarsePicture[(size_t(py) * size_t(cw) + size_t(px)) * 3 + size_t(c)]);
+                if (coarseBest < 0 || sum < coarseBest)
+                {
+                    coarseBest = sum;
+                    seedX = x * kCoarse;
+                    seedY = y * kCoarse;
+                }
+            }
+        for (int y = std::max(0, seedY - kCoarse); y <= std::min(frame.GetHeight() - ph, seedY + kCoarse); ++y)
+            for (int x = std::max(0, seedX - kCoarse); x <= std::min(frame.GetWidth() - pw, seedX + kCoarse); ++x)
+                best = std::min(best, PlaceDifference(frame, picture, pixels, x, y, best - 1) + 1);
+    }
+
     for (int y = 0; y + ph <= frame.GetHeight(); ++y)
         for (int x = 0; x + pw <= frame.GetWidth(); ++x)
         {
-            long sum = 0;
-            for (int py = 0; py < ph && sum < best; ++py)
-            {
-                const uint8_t* f = frame.GetRowPtr(y + py) + x * 4;
-                const uint8_t* p = picture.GetRowPtr(py);
-                for (int px = 0; px < pw; ++px)
-                    for (int c = 1; c < 4; ++c)
-                        sum += std::abs(int(f[px * 4 + c]) - int(p[px * 4 + c]));
-            }
+            const long sum = PlaceDifference(frame, picture, pixels, x, y, best);
             if (sum < best)
             {
                 best = sum;

@@ -47,7 +47,7 @@ const char* const kTintShader = R"(Shader "Test/LocalizedTint" {
   SubShader { Pass { Color [_Color] } }
 })";
 
-System::String* Text(const char* text)
+System::String* ManagedText(const char* text)
 {
     return Managed::NewString(text);
 }
@@ -62,7 +62,7 @@ Managed::Array<System::String*>* Codes(std::initializer_list<const char*> codes)
     auto* array = Managed::Array<System::String*>::New(static_cast<int32_t>(codes.size()));
     int32_t i = 0;
     for (const char* code : codes)
-        (*array)[i++] = Text(code);
+        (*array)[i++] = ManagedText(code);
     return array;
 }
 
@@ -124,7 +124,7 @@ protected:
         EXPECT_TRUE(localization->get_IsReady());
         localization->currentTable->Clear();
         localization->languageFont = nullptr;
-        localization->languageCode = Text(code);
+        localization->languageCode = ManagedText(code);
         localization->LoadLanguage(localization->languageCode);
         return localization;
     }
@@ -134,7 +134,7 @@ protected:
     {
         localization->currentTable->Clear();
         localization->defaultTable = nullptr;
-        localization->LoadLanguageFrom(Localization::ParseDocument(Text(document)), Text(code));
+        localization->LoadLanguageFrom(Localization::ParseDocument(ManagedText(document)), ManagedText(code));
         return localization;
     }
 
@@ -180,26 +180,26 @@ TEST_F(LocalizationTest, TablesFallBackAtLoadKeepTheFirstKeyAndShowAMissingTextA
 {
     Localization* localization = MakeLocalization("fr");
 
-    LocalizedEntry* play = localization->GetEntry(Text("play"), nullptr);
+    LocalizedEntry* play = localization->GetEntry(ManagedText("play"), nullptr);
     EXPECT_EQ("Jouer", Utf8(play->text)) << "the first of two entries of a key is kept";
     EXPECT_FLOAT_EQ(0.8F, play->characterSizeFactor);
     EXPECT_FLOAT_EQ(1.5F, play->lineSpacingFactor);
-    EXPECT_EQ(play, localization->GetEntry(Text("play"), Text("fr"))) << "the stored entry, not a copy";
-    EXPECT_EQ("Play", Utf8(localization->GetEntry(Text("play"), Text("en"))->text))
+    EXPECT_EQ(play, localization->GetEntry(ManagedText("play"), ManagedText("fr"))) << "the stored entry, not a copy";
+    EXPECT_EQ("Play", Utf8(localization->GetEntry(ManagedText("play"), ManagedText("en"))->text))
         << "the default code reads the default table";
-    EXPECT_EQ("Only this", Utf8(localization->GetEntry(Text("only.default"), nullptr)->text))
+    EXPECT_EQ("Only this", Utf8(localization->GetEntry(ManagedText("only.default"), nullptr)->text))
         << "a missing translation takes the default language's text at load, all of its text";
 
     for (const char* key : {"quit", "absent"})
     {
-        LocalizedEntry* shown = localization->GetEntry(Text(key), nullptr);
+        LocalizedEntry* shown = localization->GetEntry(ManagedText(key), nullptr);
         EXPECT_EQ(key, Utf8(shown->text)) << "an empty or missing text shows the key";
         EXPECT_FLOAT_EQ(1.0F, shown->characterSizeFactor);
         EXPECT_FLOAT_EQ(1.0F, shown->lineSpacingFactor);
     }
     EXPECT_EQ(m_Fonts->serif, localization->get_LanguageFont());
     EXPECT_EQ(m_Fonts->sans, localization->get_DefaultFont());
-    EXPECT_EQ(m_Fonts->sans, Localization::GetFont(Text("en")));
+    EXPECT_EQ(m_Fonts->sans, Localization::GetFont(ManagedText("en")));
     EXPECT_EQ(m_Fonts->serif, Localization::GetFont(nullptr));
 
     // A language without texts of its own falls back entry by entry; a language without a
@@ -208,9 +208,9 @@ TEST_F(LocalizationTest, TablesFallBackAtLoadKeepTheFirstKeyAndShowAMissingTextA
     {
         localization = MakeLocalization(code);
         EXPECT_EQ(code == std::string("de") ? "Spielen" : "Play",
-                  Utf8(localization->GetEntry(Text("play"), nullptr)->text))
+                  Utf8(localization->GetEntry(ManagedText("play"), nullptr)->text))
             << code;
-        EXPECT_EQ("Quit", Utf8(localization->GetEntry(Text("quit"), nullptr)->text)) << code;
+        EXPECT_EQ("Quit", Utf8(localization->GetEntry(ManagedText("quit"), nullptr)->text)) << code;
         EXPECT_EQ(nullptr, localization->get_LanguageFont()) << code;
     }
 }
@@ -239,8 +239,8 @@ TEST_F(LocalizationTest, DocumentErrorsEndTheLoadKeepingWhatWasRead)
     {
         const std::string raised = RaisedBy([&] { Loaded(localization, c.document, "fr"); });
         EXPECT_EQ(0u, raised.rfind(c.raised, 0)) << raised << " for " << c.document;
-        EXPECT_EQ("A", Utf8(localization->GetEntry(Text("a"), nullptr)->text)) << c.document;
-        EXPECT_EQ(c.textOfB, Utf8(localization->GetEntry(Text("b"), nullptr)->text)) << c.document;
+        EXPECT_EQ("A", Utf8(localization->GetEntry(ManagedText("a"), nullptr)->text)) << c.document;
+        EXPECT_EQ(c.textOfB, Utf8(localization->GetEntry(ManagedText("b"), nullptr)->text)) << c.document;
     }
 }
 
@@ -255,7 +255,7 @@ protected:
         ZozezEngine::GameObject* label = Make("label");
         label->get_transform()->set_parent(parent->get_transform());
         auto* mesh = label->AddComponent<ZozezEngine::TextMesh>();
-        mesh->set_text(Text(key));
+        mesh->set_text(ManagedText(key));
         mesh->set_characterSize(2.0F);
         mesh->set_lineSpacing(1.0F);
         auto* renderer = Managed::Cast<ZozezEngine::Renderer>(mesh->get_renderer());
@@ -288,14 +288,14 @@ TEST_F(LocalizedTextTest, ShowsTheTranslationInTheLanguagesFontScaledOnceFromThe
 
     m_Localized->Apply(nullptr);
     EXPECT_FLOAT_EQ(1.6F, mesh->get_characterSize()) << "factors do not compound";
-    m_Localized->SetSuffix(Text(" 3/4"));
+    m_Localized->SetSuffix(ManagedText(" 3/4"));
     EXPECT_EQ("Jouer 3/4", Utf8(mesh->get_text()));
-    m_Localized->Apply(Text("en"));
+    m_Localized->Apply(ManagedText("en"));
     EXPECT_EQ("Play 3/4", Utf8(mesh->get_text())) << "the default code shows the default text and font";
     EXPECT_EQ(m_Fonts->sans, mesh->get_font());
     EXPECT_FLOAT_EQ(2.0F, mesh->get_characterSize());
 
-    mesh->set_text(Text("only.default"));
+    mesh->set_text(ManagedText("only.default"));
     m_Localized->Localize(nullptr);
     EXPECT_EQ("Only this 3/4", Utf8(mesh->get_text()));
     EXPECT_EQ("only.default", Utf8(m_Localized->get_Key()));
@@ -320,7 +320,7 @@ TEST_F(LocalizedTextTest, ALanguageChangeOnResumeUpdatesTheTextsAndKeepsTheirSuf
     localization->supportedLanguages = Codes({"en"});
     ZozezEngine::TextMesh* mesh = MakeLabel("play");
     RunSaveDataFrame();
-    m_Localized->SetSuffix(Text("!"));
+    m_Localized->SetSuffix(ManagedText("!"));
     ASSERT_EQ("Jouer!", Utf8(mesh->get_text()));
 
     localization->OnApplicationPause(true);
@@ -332,7 +332,7 @@ TEST_F(LocalizedTextTest, ALanguageChangeOnResumeUpdatesTheTextsAndKeepsTheirSuf
     EXPECT_FLOAT_EQ(2.0F, mesh->get_characterSize());
     EXPECT_FLOAT_EQ(1.0F, mesh->get_lineSpacing());
 
-    mesh->set_text(Text("untouched"));
+    mesh->set_text(ManagedText("untouched"));
     localization->OnApplicationPause(false);
     EXPECT_EQ("untouched", Utf8(mesh->get_text())) << "resuming in the same language reloads nothing";
 }
@@ -341,7 +341,8 @@ TEST_F(LocalizedTextTest, SetSuffixBeforeAnyTextWasAppliedRaises)
 {
     MakeLocalization("fr");
     MakeLabel("play");
-    EXPECT_EQ(0u, RaisedBy([&] { m_Localized->SetSuffix(Text("!")); }).rfind("System.NullReferenceException", 0));
+    EXPECT_EQ(0u,
+              RaisedBy([&] { m_Localized->SetSuffix(ManagedText("!")); }).rfind("System.NullReferenceException", 0));
 }
 } // namespace
 } // namespace SaveDataTest

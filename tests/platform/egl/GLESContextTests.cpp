@@ -319,4 +319,45 @@ TEST_F(GLESContextTest, DisplayQueries)
     EXPECT_TRUE(GLES::Initialize(GLES::DisplayKind::kSurfaceless));
 }
 
+TEST_F(GLESContextTest, APreparedDisplayIsTheOneContextsAreMadeOn)
+{
+    const auto clearsAndReadsBack = []
+    {
+        std::unique_ptr<GLES::Context> context = GLES::Context::Create(GLES::kContextApiGLES3);
+        if (!context || !GLES::Context::SetCurrent(context.get()))
+            return false;
+        GLView view(UIKit::MakeRect(0, 0, 4, 4));
+        DrawableTarget target;
+        bool cleared = target.Build(*context, view.Drawable());
+        glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindRenderbuffer(GL_RENDERBUFFER, target.renderbuffer);
+        std::vector<uint8_t> rgba;
+        cleared = cleared && context->PresentRenderbuffer(GL_RENDERBUFFER) && view.Drawable().ReadPixels(rgba) &&
+                  rgba.size() == 4u * 4u * 4u && rgba[0] == 0 && rgba[1] == 255 && rgba[2] == 0;
+        GLES::Context::SetCurrent(nullptr);
+        return cleared;
+    };
+    GLES::Shutdown();
+    ASSERT_FALSE(GLES::IsInitialized());
+    GLES::PrepareDisplay(GLES::DisplayKind::kSurfaceless);
+    // Still being prepared: a second request changes nothing.
+    GLES::PrepareDisplay(GLES::DisplayKind::kSurfaceless);
+    EXPECT_FALSE(GLES::IsInitialized());
+    ASSERT_TRUE(GLES::Initialize(GLES::DisplayKind::kSurfaceless)) << GLES::GetInitializationError();
+    EXPECT_EQ(GLES::GetDisplayKind(), GLES::DisplayKind::kSurfaceless);
+    EXPECT_TRUE(clearsAndReadsBack());
+    // Open: nothing is prepared, and the open display keeps working.
+    GLES::PrepareDisplay(GLES::DisplayKind::kSurfaceless);
+    EXPECT_TRUE(clearsAndReadsBack());
+
+    // A prepared display nobody takes is closed by the shutdown; the next start opens its own.
+    GLES::Shutdown();
+    GLES::PrepareDisplay(GLES::DisplayKind::kSurfaceless);
+    GLES::Shutdown();
+    EXPECT_FALSE(GLES::IsInitialized());
+    ASSERT_TRUE(GLES::Initialize(GLES::DisplayKind::kSurfaceless)) << GLES::GetInitializationError();
+    EXPECT_TRUE(clearsAndReadsBack());
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // Making sounds: PCM and Ogg Vorbis in every load mode, the checks that refuse
 // truncated or corrupt data, and the WAVE reader.
 
+#include "platform/soundkit/PendingSound.h"
 #include "platform/soundkit/Sound.h"
 #include "platform/soundkit/VorbisEncoder.h"
 #include "platform/soundkit/WavFile.h"
@@ -152,6 +153,54 @@ TEST(SoundTest, RefusesBadData)
         EXPECT_EQ(Sound::Create(c.desc, error), nullptr) << c.name;
         EXPECT_FALSE(error.empty()) << c.name;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+TEST(SoundTest, SoundsMadeLaterMatchSoundsMadeAtOnce)
+{
+    // Clips of different lengths and modes, a corrupt one among them; each description's
+    // bytes are overwritten once queued, so a worker reading them late would decode garbage.
+    std::vector<std::vector<uint8_t>> clips;
+    for (uint32_t i = 0; i < 10; ++i)
+        clips.push_back(EncodedSine(2000 + 900 * i, 1 + i % 2));
+    clips[4].resize(clips[4].size() / 2);
+    std::vector<SoundDesc> descs(clips.size());
+    std::vector<std::unique_ptr<PendingSound>> pending;
+    for (size_t i = 0; i < clips.size(); ++i)
+    {
+        descs[i].format = SoundFormat::kVorbis;
+        descs[i].mode = i % 3 == 0 ? LoadMode::kCompressedInMemory : LoadMode::kDecompressOnLoad;
+        descs[i].data = clips[i].data();
+        descs[i].size = clips[i].size();
+        pending.push_back(CreateSoundLater(descs[i]));
+    }
+    std::vector<std::vector<uint8_t>> kept = clips;
+    for (std::vector<uint8_t>& clip : clips)
+        std::fill(clip.begin(), clip.end(), uint8_t(0x5A));
+    // One abandoned before it is taken.
+    pending[7].reset();
+    // Taken last first, so some are still queued and made by the caller.
+    for (size_t i = clips.size(); i-- > 0;)
+    {
+        if (!pending[i])
+            continue;
+        SoundDesc desc = descs[i];
+        desc.data = kept[i].data();
+        std::string expectedError;
+        std::shared_ptr<const Sound> expected = Sound::Create(desc, expectedError);
+        std::string error;
+        std::shared_ptr<const Sound> sound = pending[i]->Take(error);
+        EXPECT_EQ(error, expectedError) << i;
+        ASSERT_EQ(sound == nullptr, expected == nullptr) << i;
+        if (expected)
+        {
+            EXPECT_EQ(sound->GetMode(), expected->GetMode()) << i;
+            EXPECT_EQ(sound->GetFrames(), expected->GetFrames()) << i;
+            EXPECT_EQ(DecodeAll(*sound), DecodeAll(*expected)) << i;
+        }
+        EXPECT_EQ(expected == nullptr, i == 4) << i;
+        std::string again;
+        EXPECT_EQ(pending[i]->Take(again), nullptr) << i;
     }
 }
 

@@ -139,7 +139,8 @@ TEST(BuiltDataPlayerTest, DamagedDataFoldersNeitherCrashNorHangAndFailedRunsName
     const std::vector<std::string> required = {"mainData", "sharedassets0.assets", "zozez default resources"};
     for (const std::string& name : required)
         ASSERT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;
-    // Permissions do not hold back the superuser: "unreadable" is then an intact copy.
+    // Permissions do not hold back the superuser: "unreadable" is then an intact copy, which
+    // damages nothing, and is left out.
     const bool permissionsHold = ::geteuid() != 0;
 
     const std::string work = MakeTestTempDir("damaged-data");
@@ -147,7 +148,8 @@ TEST(BuiltDataPlayerTest, DamagedDataFoldersNeitherCrashNorHangAndFailedRunsName
     for (const std::string& file : files)
         for (Damage damage :
              {Damage::Truncate, Damage::FlipBytes, Damage::Empty, Damage::ZeroFill, Damage::Folder, Damage::Unreadable})
-            runs.push_back({file, damage, {}});
+            if (damage != Damage::Unreadable || permissionsHold)
+                runs.push_back({file, damage, {}});
 
     // A few players at a time; each one is cut off (status 137) if it ever hangs.
     constexpr size_t kParallel = 4;
