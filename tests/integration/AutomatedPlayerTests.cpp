@@ -81,9 +81,9 @@ void WriteSolutions(const std::string& data, const std::vector<std::string>& lev
 void ExpectBuildView(const std::string& file, const std::string& output)
 {
     const Rgb blue = Cell(2);
-    const float rightEdge = 1024.0F * 10.0F / 768.0F;
+    // The tray's two buttons, 6 apart, fit and sit centred on the tray: the frame's at -3.
     const float buttonY = -5.5F - 16.0F / 38.4F;
-    std::vector<PictureBox> boxes = {{rightEdge - 9.0F, buttonY, 32.0F / 38.4F, blue, "frame button"},
+    std::vector<PictureBox> boxes = {{-3.0F, buttonY, 32.0F / 38.4F, blue, "frame button"},
                                      {6.0F, 1.0F, 0.5F, Cell(1), "play"},
                                      {3.0F, 2.5F, 0.5F, blue, "right arrow"},
                                      {-1.0F, 2.0F, 0.5F, Cell(1), "frame"},

@@ -30,14 +30,13 @@ constexpr int kSampleStep = 8;
 
 // The interface stands at the start point (0, 2): cell (x, y) is at world (x, 2 + y).
 constexpr float kStartY = 2.0F;
-// Tray buttons: the tray keeps its two items, 6 units apart, against the screen's right edge
-// (13.33 units), half the 32-pixel item template below its centre (0, -5.5); each shows a
-// 64-pixel sprite (the press pulse has worn off).
-constexpr float kRightEdge = 1024.0F * 10.0F / 768.0F;
+// Tray buttons: the tray's two items fit, 6 units apart, centred on the tray at x 0, half the
+// 32-pixel item template below its centre (0, -5.5); each shows a 64-pixel sprite (the press
+// pulse has worn off).
 constexpr float kButtonY = -5.5F - 16.0F / 38.4F;
 constexpr float kButtonHalf = 32.0F / 38.4F;
-constexpr float kFrameButtonX = kRightEdge - 9.0F;
-constexpr float kPilotButtonX = kRightEdge - 3.0F;
+constexpr float kFrameButtonX = -3.0F;
+constexpr float kPilotButtonX = 3.0F;
 // Parts and arrows: 32-pixel sprites at scale 1.2, one unit.
 constexpr float kUnitHalf = 0.5F;
 

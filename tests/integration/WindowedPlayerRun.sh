@@ -122,12 +122,12 @@ if [ "$mode" = "episode" ]; then
   # l01's solution: the tray holds the pilot, the frame and the wheel from the left; the
   # grid's cell (x, y) is at 512 + (x - 2) * 38.4, 384 - (y - 1) * 38.4.
   keep grid
-  place "the frame at (0, 1)" 492 688 435 384
+  place "the frame at (0, 1)" 397 688 435 384
   keep placed
-  place "the pilot at (1, 1)" 342 688 474 384
-  place "the frame at (2, 1)" 492 688 512 384
-  place "the wheel at (0, 0)" 642 688 435 422
-  place "the wheel at (2, 0)" 642 688 512 422
+  place "the pilot at (1, 1)" 247 688 474 384
+  place "the frame at (2, 1)" 397 688 512 384
+  place "the wheel at (0, 0)" 547 688 435 422
+  place "the wheel at (2, 0)" 547 688 512 422
   click 934 691          # play
   await "the contraption running" moving running || exit 1
   keep run

@@ -340,9 +340,12 @@ void ScrollingButtonTray::RefreshArrows()
     const float halfSpan = float(columns) * spacing.x * 0.5F;
     const bool leftActive = ZozezEngine::IsAlive(leftArrow) && leftArrow->get_activeSelf();
     const bool rightActive = ZozezEngine::IsAlive(rightArrow) && rightArrow->get_activeSelf();
+    // Whether it fits decides scrolling even without arrows: a fitting tray whose arrows are
+    // missing would otherwise stay scrollable between crossed bounds and sit off centre.
+    const bool hasArrows = ZozezEngine::IsAlive(leftArrow) || ZozezEngine::IsAlive(rightArrow);
     if (halfSpan < visible / 2.0F)
     {
-        if (leftActive || rightActive)
+        if (leftActive || rightActive || (!hasArrows && scrollable))
         {
             if (scroll != 0.0F || velocity != 0.0F)
             {
@@ -357,8 +360,11 @@ void ScrollingButtonTray::RefreshArrows()
             scrollable = false;
         }
     }
-    else if (!(leftActive && rightActive))
+    else if (!(leftActive && rightActive) && (hasArrows || !scrollable))
     {
+        // Without arrows a tray that outgrows the view starts again at its first item.
+        if (!hasArrows)
+            scroll = get_StartBound() - 0.01F;
         if (ZozezEngine::IsAlive(leftArrow))
             leftArrow->SetActive(true);
         if (ZozezEngine::IsAlive(rightArrow))

@@ -72,7 +72,7 @@ protected:
     }
 
     // A started tray of `count` drag buttons tagged 0, 1, ... with items 5 units wide.
-    ScrollingButtonTray* MakeTray(int count, Vector2 spacing, int32_t rowsWanted = 1)
+    ScrollingButtonTray* MakeTray(int count, Vector2 spacing, int32_t rowsWanted = 1, bool withArrows = true)
     {
         GameObject* object = Make("tray");
         object->get_transform()->set_position(Vector3(0.0F, kTrayY, 0.0F));
@@ -80,8 +80,11 @@ protected:
         object->GetComponent<BoxCollider>()->set_size(Vector3(30.0F, 8.0F, 1.0F));
         object->SetActive(false);
         auto* tray = object->AddComponent<ScrollingButtonTray>();
-        tray->leftArrow = MakeArrow("left", object->get_transform());
-        tray->rightArrow = MakeArrow("right", object->get_transform());
+        if (withArrows)
+        {
+            tray->leftArrow = MakeArrow("left", object->get_transform());
+            tray->rightArrow = MakeArrow("right", object->get_transform());
+        }
         tray->content = Make("content");
         tray->content->get_transform()->set_parent(object->get_transform());
         GameObject* itemTemplate = MakeSized("template", 192, nullptr);
@@ -103,6 +106,21 @@ protected:
         return tray;
     }
 
+    // Two items 10 apart: not scrollable, scroll 0, centred on the tray, and a drag does nothing.
+    void ExpectCentredAndStill(ScrollingButtonTray* tray)
+    {
+        EXPECT_FALSE(tray->scrollable);
+        EXPECT_EQ(0.0F, tray->scroll);
+        EXPECT_FLOAT_EQ(-5.0F, ItemAt(tray, 0).x) << "centred on the tray";
+        EXPECT_FLOAT_EQ(5.0F, ItemAt(tray, 1).x);
+
+        Touch(kBegan, kTouchX, kTouchY);
+        Touch(kMoved, kTouchX - 200.0F, kTouchY);
+        Touch(kMoved, kTouchX - 300.0F, kTouchY);
+        EXPECT_EQ(0.0F, tray->scroll) << "dragging does nothing";
+        EXPECT_FLOAT_EQ(-5.0F, ItemAt(tray, 0).x);
+    }
+
     static Vector3 ItemAt(ScrollingButtonTray* tray, int index)
     {
         return tray->items->get_Item(index)->get_transform()->get_position();
@@ -120,16 +138,34 @@ TEST_F(ScrollingButtonTrayTest, ATrayThatFitsHidesBothArrowsAndDoesNotScroll)
     ScrollingButtonTray* tray = MakeTray(2, Vector2(10.0F, 10.0F));
     EXPECT_FALSE(tray->leftArrow->get_activeSelf());
     EXPECT_FALSE(tray->rightArrow->get_activeSelf());
-    EXPECT_FALSE(tray->scrollable);
-    EXPECT_EQ(0.0F, tray->scroll);
-    EXPECT_FLOAT_EQ(-5.0F, ItemAt(tray, 0).x) << "centred on the tray";
-    EXPECT_FLOAT_EQ(5.0F, ItemAt(tray, 1).x);
+    ExpectCentredAndStill(tray);
+}
 
+// Without arrows nothing else tells the tray that everything fits: it must not clamp its
+// scroll between bounds that cross (start above end) and push the items off centre.
+TEST_F(ScrollingButtonTrayTest, ATrayWithoutArrowsThatFitsIsCentredAndDoesNotScroll)
+{
+    ExpectCentredAndStill(MakeTray(2, Vector2(10.0F, 10.0F), 1, false));
+}
+
+TEST_F(ScrollingButtonTrayTest, ATrayWithoutArrowsThatOutgrowsTheViewStartsAtItsLeftEdgeAndScrolls)
+{
+    ScrollingButtonTray* tray = MakeTray(2, Vector2(10.0F, 10.0F), 1, false);
+    ASSERT_FALSE(tray->scrollable);
+    for (int i = 2; i < 4; ++i)
+    {
+        GameObject* item = Make(("item " + std::to_string(i)).c_str());
+        item->get_transform()->set_parent(tray->content->get_transform());
+        tray->AddButton(item->AddComponent<DragButton>());
+    }
+    RunGameFrame(kFrame);
+    EXPECT_TRUE(tray->scrollable);
+    // Visible width 80/3 centred on the tray; no arrow takes room at the left.
+    EXPECT_NEAR(-40.0F / 3.0F + 5.0F, ItemAt(tray, 0).x, 0.02F) << "the first slot starts at the view's left edge";
     Touch(kBegan, kTouchX, kTouchY);
     Touch(kMoved, kTouchX - 200.0F, kTouchY);
     Touch(kMoved, kTouchX - 300.0F, kTouchY);
-    EXPECT_EQ(0.0F, tray->scroll) << "dragging does nothing";
-    EXPECT_FLOAT_EQ(-5.0F, ItemAt(tray, 0).x);
+    EXPECT_GT(tray->scroll, tray->get_StartBound() + 1.0F) << "a sideways drag scrolls";
 }
 
 TEST_F(ScrollingButtonTrayTest, SevenItemsOverTwoWantedRowsMakeTwoRowsOfFour)
