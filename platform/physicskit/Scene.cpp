@@ -149,6 +149,28 @@ std::pair<typename Map::iterator, bool> EmplaceWithSpareNode(Map& map, std::vect
 namespace
 {
 std::mutex s_KeptReportsMutex;
+
+// A released scene's query buffers, for the next scene made (guarded like the reports).
+std::unique_ptr<detail::QueryScratch>& KeptQueryScratchSlot()
+{
+    static std::unique_ptr<detail::QueryScratch> kept;
+    return kept;
+}
+
+std::unique_ptr<detail::QueryScratch> TakeKeptQueryScratch()
+{
+    std::lock_guard<std::mutex> lock(s_KeptReportsMutex);
+    std::unique_ptr<detail::QueryScratch>& kept = KeptQueryScratchSlot();
+    return kept ? std::move(kept) : std::make_unique<detail::QueryScratch>();
+}
+
+void KeepQueryScratch(std::unique_ptr<detail::QueryScratch> scratch)
+{
+    std::lock_guard<std::mutex> lock(s_KeptReportsMutex);
+    std::unique_ptr<detail::QueryScratch>& kept = KeptQueryScratchSlot();
+    if (!kept)
+        kept = std::move(scratch);
+}
 } // namespace
 
 std::unique_ptr<Scene::Reports>& Scene::KeptReportsSlot()
@@ -210,16 +232,18 @@ void Scene::LeaveReportsToKeep()
 void Scene::DropKeptReports()
 {
     std::unique_ptr<Reports> dropped;
+    std::unique_ptr<detail::QueryScratch> droppedScratch;
     {
         std::lock_guard<std::mutex> lock(s_KeptReportsMutex);
         dropped = std::move(KeptReportsSlot());
+        droppedScratch = std::move(KeptQueryScratchSlot());
     }
 }
 
 Scene::Scene(PhysicsSdk& sdk, const SceneDesc& desc)
     : m_Sdk(&sdk), m_Gravity(desc.gravity), m_MaxTimestep(desc.maxTimestep), m_MaxIter(desc.maxIter),
       m_JointSolverIterations(std::clamp(desc.jointSolverIterations, 1u, kMaxJointSolverIterations)),
-      m_TimeStepMethod(desc.timeStepMethod), m_QueryScratch(std::make_unique<detail::QueryScratch>())
+      m_TimeStepMethod(desc.timeStepMethod), m_QueryScratch(TakeKeptQueryScratch())
 {
     SceneFilter::InstallCallbacks();
     m_Config = new btSoftBodyRigidBodyCollisionConfiguration();
@@ -255,6 +279,7 @@ Scene::~Scene()
     while (!m_Actors.empty())
         ReleaseActor(*m_Actors.back());
     LeaveReportsToKeep();
+    KeepQueryScratch(std::move(m_QueryScratch));
     for (Material* material : m_Materials)
         delete material;
     delete m_World;

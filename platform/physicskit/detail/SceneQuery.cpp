@@ -209,10 +209,13 @@ void SceneQuery::Candidates(Scene& scene, const btVector3& lo, const btVector3& 
                             bool raycastOnly, std::vector<Shape*>& out)
 {
     scene.RefreshAabbsForQuery();
-    std::vector<const btCollisionObject*> objects;
+    ScratchLease<BoxTraversal> lease(ScratchOf(scene).box);
+    std::vector<const btCollisionObject*>& objects = lease.Get().objects;
+    objects.clear();
     QueryAabbCollector collector(objects);
     scene.m_Broadphase->aabbTest(lo, hi, collector);
-    std::vector<Shape*> shapes;
+    std::vector<Shape*>& shapes = lease.Get().shapes;
+    shapes.clear();
     for (const btCollisionObject* object : objects)
         QueryShapesOf(object, type, groups, raycastOnly, shapes);
     for (Shape* shape : shapes)
