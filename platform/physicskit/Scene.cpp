@@ -164,6 +164,13 @@ std::unique_ptr<detail::QueryScratch> TakeKeptQueryScratch()
     return kept ? std::move(kept) : std::make_unique<detail::QueryScratch>();
 }
 
+// The largest list of actors with pending forces a released scene had, emptied.
+std::vector<Actor*>& KeptForceActorsSlot()
+{
+    static std::vector<Actor*> kept;
+    return kept;
+}
+
 void KeepQueryScratch(std::unique_ptr<detail::QueryScratch> scratch)
 {
     std::lock_guard<std::mutex> lock(s_KeptReportsMutex);
@@ -237,6 +244,7 @@ void Scene::DropKeptReports()
         std::lock_guard<std::mutex> lock(s_KeptReportsMutex);
         dropped = std::move(KeptReportsSlot());
         droppedScratch = std::move(KeptQueryScratchSlot());
+        std::vector<Actor*>().swap(KeptForceActorsSlot());
     }
 }
 
@@ -246,6 +254,10 @@ Scene::Scene(PhysicsSdk& sdk, const SceneDesc& desc)
       m_TimeStepMethod(desc.timeStepMethod), m_QueryScratch(TakeKeptQueryScratch())
 {
     SceneFilter::InstallCallbacks();
+    {
+        std::lock_guard<std::mutex> lock(s_KeptReportsMutex);
+        std::swap(m_ForceActors, KeptForceActorsSlot());
+    }
     m_Config = new btSoftBodyRigidBodyCollisionConfiguration();
     m_Dispatcher = new btCollisionDispatcher(m_Config);
     m_Broadphase = new btDbvtBroadphase();
@@ -280,6 +292,12 @@ Scene::~Scene()
         ReleaseActor(*m_Actors.back());
     LeaveReportsToKeep();
     KeepQueryScratch(std::move(m_QueryScratch));
+    {
+        m_ForceActors.clear();
+        std::lock_guard<std::mutex> lock(s_KeptReportsMutex);
+        if (m_ForceActors.capacity() > KeptForceActorsSlot().capacity())
+            std::swap(m_ForceActors, KeptForceActorsSlot());
+    }
     for (Material* material : m_Materials)
         delete material;
     delete m_World;
