@@ -274,8 +274,8 @@ void PhysicsSdk::ReleaseScene(Scene& scene)
     ZZ_FAIL_COND(it == m_Scenes.end(), "PhysicsSdk::ReleaseScene: the scene belongs to another kit");
     m_Scenes.erase(it);
     delete &scene;
-    // A released scene leaves most of its blocks in the cache: the next scene may not be alike.
-    ReleaseCachedBlocks();
+    // The blocks the scene gave back stay cached (at most kMostCachedBytes) for the next
+    // scene, which mostly makes the same kinds of pairs, manifolds and constraints.
 }
 
 TriangleMesh* PhysicsSdk::CreateTriangleMesh(Stream& stream)

@@ -149,6 +149,35 @@ std::pair<typename Map::iterator, bool> EmplaceWithSpareNode(Map& map, std::vect
 namespace
 {
 std::mutex s_KeptReportsMutex;
+
+// A released scene's query buffers, for the next scene made (guarded like the reports).
+std::unique_ptr<detail::QueryScratch>& KeptQueryScratchSlot()
+{
+    static std::unique_ptr<detail::QueryScratch> kept;
+    return kept;
+}
+
+std::unique_ptr<detail::QueryScratch> TakeKeptQueryScratch()
+{
+    std::lock_guard<std::mutex> lock(s_KeptReportsMutex);
+    std::unique_ptr<detail::QueryScratch>& kept = KeptQueryScratchSlot();
+    return kept ? std::move(kept) : std::make_unique<detail::QueryScratch>();
+}
+
+// The largest list of actors with pending forces a released scene had, emptied.
+std::vector<Actor*>& KeptForceActorsSlot()
+{
+    static std::vector<Actor*> kept;
+    return kept;
+}
+
+void KeepQueryScratch(std::unique_ptr<detail::QueryScratch> scratch)
+{
+    std::lock_guard<std::mutex> lock(s_KeptReportsMutex);
+    std::unique_ptr<detail::QueryScratch>& kept = KeptQueryScratchSlot();
+    if (!kept)
+        kept = std::move(scratch);
+}
 } // namespace
 
 std::unique_ptr<Scene::Reports>& Scene::KeptReportsSlot()
@@ -210,18 +239,25 @@ void Scene::LeaveReportsToKeep()
 void Scene::DropKeptReports()
 {
     std::unique_ptr<Reports> dropped;
+    std::unique_ptr<detail::QueryScratch> droppedScratch;
     {
         std::lock_guard<std::mutex> lock(s_KeptReportsMutex);
         dropped = std::move(KeptReportsSlot());
+        droppedScratch = std::move(KeptQueryScratchSlot());
+        std::vector<Actor*>().swap(KeptForceActorsSlot());
     }
 }
 
 Scene::Scene(PhysicsSdk& sdk, const SceneDesc& desc)
     : m_Sdk(&sdk), m_Gravity(desc.gravity), m_MaxTimestep(desc.maxTimestep), m_MaxIter(desc.maxIter),
       m_JointSolverIterations(std::clamp(desc.jointSolverIterations, 1u, kMaxJointSolverIterations)),
-      m_TimeStepMethod(desc.timeStepMethod), m_QueryScratch(std::make_unique<detail::QueryScratch>())
+      m_TimeStepMethod(desc.timeStepMethod), m_QueryScratch(TakeKeptQueryScratch())
 {
     SceneFilter::InstallCallbacks();
+    {
+        std::lock_guard<std::mutex> lock(s_KeptReportsMutex);
+        std::swap(m_ForceActors, KeptForceActorsSlot());
+    }
     m_Config = new btSoftBodyRigidBodyCollisionConfiguration();
     m_Dispatcher = new btCollisionDispatcher(m_Config);
     m_Broadphase = new btDbvtBroadphase();
@@ -255,6 +291,13 @@ Scene::~Scene()
     while (!m_Actors.empty())
         ReleaseActor(*m_Actors.back());
     LeaveReportsToKeep();
+    KeepQueryScratch(std::move(m_QueryScratch));
+    {
+        m_ForceActors.clear();
+        std::lock_guard<std::mutex> lock(s_KeptReportsMutex);
+        if (m_ForceActors.capacity() > KeptForceActorsSlot().capacity())
+            std::swap(m_ForceActors, KeptForceActorsSlot());
+    }
     for (Material* material : m_Materials)
         delete material;
     delete m_World;

@@ -53,9 +53,17 @@ struct RayTraversal
     btAlignedObjectArray<const btDbvtNode*> stack;
 };
 
+struct BoxTraversal
+{
+    std::vector<const btCollisionObject*> objects;
+    std::vector<Shape*> shapes;
+};
+
 struct QueryScratch
 {
     HeldScratch<RayTraversal> traversal;        // the broadphase walk of one ray
+    HeldScratch<BoxTraversal> box;              // a box's broadphase objects and their shapes
+    HeldScratch<std::vector<Shape*>> boxCandidates; // an overlap's or sweep's candidate shapes
     HeldScratch<std::vector<Shape*>> rayShapes; // a ray's candidate shapes while its hits are visited
 };
 

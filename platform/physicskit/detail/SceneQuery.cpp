@@ -209,10 +209,13 @@ void SceneQuery::Candidates(Scene& scene, const btVector3& lo, const btVector3& 
                             bool raycastOnly, std::vector<Shape*>& out)
 {
     scene.RefreshAabbsForQuery();
-    std::vector<const btCollisionObject*> objects;
+    ScratchLease<BoxTraversal> lease(ScratchOf(scene).box);
+    std::vector<const btCollisionObject*>& objects = lease.Get().objects;
+    objects.clear();
     QueryAabbCollector collector(objects);
     scene.m_Broadphase->aabbTest(lo, hi, collector);
-    std::vector<Shape*> shapes;
+    std::vector<Shape*>& shapes = lease.Get().shapes;
+    shapes.clear();
     for (const btCollisionObject* object : objects)
         QueryShapesOf(object, type, groups, raycastOnly, shapes);
     for (Shape* shape : shapes)
@@ -458,7 +461,9 @@ uint32_t Scene::OverlapSphereShapes(const Sphere& sphere, ShapesType type, std::
     ZZ_FAIL_COND_V(!sphere.center.IsFinite() || !(sphere.radius >= 0.0f), 0u, "Scene::OverlapSphereShapes: the sphere must be finite");
     const btVector3 c = ToBt(sphere.center);
     const btVector3 r(sphere.radius, sphere.radius, sphere.radius);
-    std::vector<Shape*> candidates;
+    detail::ScratchLease<std::vector<Shape*>> lease(SceneQuery::ScratchOf(*this).boxCandidates);
+    std::vector<Shape*>& candidates = lease.Get();
+    candidates.clear();
     SceneQuery::Candidates(*this, c - r, c + r, type, groups, false, candidates);
     for (Shape* shape : candidates)
         if (!accurate || SceneQuery::ShapeOverlapsSphere(*shape, sphere))
@@ -475,7 +480,9 @@ uint32_t Scene::OverlapOBBShapes(const Box& box, ShapesType type, std::vector<Sh
     btVector3 lo;
     btVector3 hi;
     shape->getAabb(pose, lo, hi);
-    std::vector<Shape*> candidates;
+    detail::ScratchLease<std::vector<Shape*>> lease(SceneQuery::ScratchOf(*this).boxCandidates);
+    std::vector<Shape*>& candidates = lease.Get();
+    candidates.clear();
     SceneQuery::Candidates(*this, lo, hi, type, groups, false, candidates);
     for (Shape* candidate : candidates)
         if (SceneQuery::ShapeOverlaps(*candidate, *shape, pose))
@@ -494,7 +501,9 @@ uint32_t Scene::OverlapCapsuleShapes(const Capsule& capsule, ShapesType type, st
     btVector3 lo;
     btVector3 hi;
     shape.getAabb(pose, lo, hi);
-    std::vector<Shape*> candidates;
+    detail::ScratchLease<std::vector<Shape*>> lease(SceneQuery::ScratchOf(*this).boxCandidates);
+    std::vector<Shape*>& candidates = lease.Get();
+    candidates.clear();
     SceneQuery::Candidates(*this, lo, hi, type, groups, false, candidates);
     for (Shape* candidate : candidates)
         if (SceneQuery::ShapeOverlaps(*candidate, shape, pose))
@@ -505,7 +514,9 @@ uint32_t Scene::OverlapCapsuleShapes(const Capsule& capsule, ShapesType type, st
 uint32_t Scene::OverlapAABBShapes(const Bounds3& bounds, ShapesType type, uint32_t maxShapes, Shape** out, uint32_t groups)
 {
     ZZ_FAIL_COND_V(!bounds.min.IsFinite() || !bounds.max.IsFinite(), 0u, "Scene::OverlapAABBShapes: the bounds must be finite");
-    std::vector<Shape*> candidates;
+    detail::ScratchLease<std::vector<Shape*>> lease(SceneQuery::ScratchOf(*this).boxCandidates);
+    std::vector<Shape*>& candidates = lease.Get();
+    candidates.clear();
     SceneQuery::Candidates(*this, ToBt(bounds.min), ToBt(bounds.max), type, groups, false, candidates);
     const uint32_t count = std::min<uint32_t>(maxShapes, static_cast<uint32_t>(candidates.size()));
     for (uint32_t i = 0; i < count; ++i)
@@ -543,7 +554,9 @@ uint32_t QuerySweep(Scene& scene, const btConvexShape& cast, const btTransform& 
     cast.getAabb(to, lo1, hi1);
     lo0.setMin(lo1);
     hi0.setMax(hi1);
-    std::vector<Shape*> candidates;
+    detail::ScratchLease<std::vector<Shape*>> lease(SceneQuery::ScratchOf(scene).boxCandidates);
+    std::vector<Shape*>& candidates = lease.Get();
+    candidates.clear();
     SceneQuery::Candidates(scene, lo0, hi0, type, groups, true, candidates);
     std::vector<SweepHit> found;
     for (Shape* shape : candidates)

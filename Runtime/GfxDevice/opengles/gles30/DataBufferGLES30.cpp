@@ -91,6 +91,45 @@ void ForgetVertexArrayBindingGLES30()
 
 // --- Buffer -------------------------------------------------------------------------------
 
+namespace
+{
+// Storage of deleted buffers, linked through their first word.
+constexpr size_t kMostSpareBuffers = 256;
+void* g_SpareBuffers = nullptr;
+size_t g_SpareBufferCount = 0;
+} // namespace
+
+void* DataBufferGLES30::operator new(size_t size)
+{
+    if (size == sizeof(DataBufferGLES30))
+    {
+        if (void* memory = g_SpareBuffers)
+        {
+            g_SpareBuffers = *static_cast<void**>(memory);
+            --g_SpareBufferCount;
+            return memory;
+        }
+    }
+    return ::operator new(size);
+}
+
+void DataBufferGLES30::operator delete(void* memory, size_t size) noexcept
+{
+    if (memory == nullptr)
+        return;
+    if (size == sizeof(DataBufferGLES30))
+    {
+        if (g_SpareBufferCount < kMostSpareBuffers)
+        {
+            *static_cast<void**>(memory) = g_SpareBuffers;
+            g_SpareBuffers = memory;
+            ++g_SpareBufferCount;
+            return;
+        }
+    }
+    ::operator delete(memory);
+}
+
 DataBufferGLES30::DataBufferGLES30(DataBufferPoolGLES30& pool, int size, int usage)
     : m_Pool(&pool), m_Capacity(size), m_Usage(usage)
 {

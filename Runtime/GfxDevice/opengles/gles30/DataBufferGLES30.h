@@ -6,6 +6,7 @@
 // shrinks with their size. The device's end of frame is the pool's clock. Everything
 // runs on the thread that owns the GL context; there are no locks.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -34,6 +35,11 @@ public:
     ~DataBufferGLES30();
     DataBufferGLES30(const DataBufferGLES30&) = delete;
     DataBufferGLES30& operator=(const DataBufferGLES30&) = delete;
+
+    // Buffers come and go as meshes change size and idle ones are collected: a deleted
+    // buffer's storage waits for the next one made instead of going back to the heap.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory, size_t size) noexcept;
 
     // Hands the buffer back to its pool; the caller must not use it afterwards.
     void Release();

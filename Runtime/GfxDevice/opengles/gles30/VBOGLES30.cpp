@@ -238,14 +238,15 @@ void GLES3VBO::DeleteBuffers()
 
 void GLES3VBO::UpdateVertexData(const VertexBufferData& data)
 {
-    // A stream of the same size keeps its CPU copy (a mesh rewritten every frame with the
-    // same layout allocates nothing); the others are freed below.
+    // A stream keeps its CPU copy while the copy holds the new size (a mesh rewritten every
+    // frame, growing or shrinking, allocates only past its largest size); the others are
+    // freed below.
     uint8_t* keptCopies[kMaxVertexStreams] = {};
     int32_t keptSizes[kMaxVertexStreams] = {};
     for (unsigned stream = 0; stream < kMaxVertexStreams; ++stream)
     {
         keptCopies[stream] = m_StreamBuffers[stream].cpuCopy;
-        keptSizes[stream] = m_StreamBuffers[stream].size;
+        keptSizes[stream] = m_StreamBuffers[stream].copyCapacity;
         m_StreamBuffers[stream].cpuCopy = nullptr;
     }
     ReleaseStreams();
@@ -273,15 +274,17 @@ void GLES3VBO::UpdateVertexData(const VertexBufferData& data)
             buffer->RecreateWithData(size, source);
         else
             buffer->RecreateStorage(size);
-        if (keptCopies[stream] != nullptr && keptSizes[stream] == size)
+        if (keptCopies[stream] != nullptr && keptSizes[stream] >= std::max(size, 1))
         {
             s.cpuCopy = keptCopies[stream];
+            s.copyCapacity = keptSizes[stream];
             keptCopies[stream] = nullptr;
         }
         else
         {
+            s.copyCapacity = std::max(size, 1);
             s.cpuCopy = static_cast<uint8_t*>(
-                MallocWithLabel(size_t(std::max(size, 1)), 16, kMemVertexData, 0, __FILE__, __LINE__));
+                MallocWithLabel(size_t(s.copyCapacity), 16, kMemVertexData, 0, __FILE__, __LINE__));
         }
         if (source != nullptr)
             std::memcpy(s.cpuCopy, source, size_t(size));

@@ -95,6 +95,7 @@ private:
         DataBufferGLES30* slots[3] = {};
         uint8_t* cpuCopy = nullptr;
         int32_t size = 0;
+        int32_t copyCapacity = 0; // bytes of cpuCopy, at least size
     };
     // temporaryIndices: a pooled buffer the draw reads instead of the mesh's own indices.
     void DrawIndexed(DataBufferGLES30* temporaryIndices, const ChannelAssigns& channels, int topology,

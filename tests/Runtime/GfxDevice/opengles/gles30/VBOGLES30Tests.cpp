@@ -357,6 +357,35 @@ TEST_F(VBOGLES30Test, BuffersAreRebuiltFromTheirCopiesAfterAContextLoss)
     Device().DeleteVBO(vbo);
 }
 
+TEST_F(VBOGLES30Test, AShrunkMeshIsRebuiltFromItsNewVerticesAfterAContextLoss)
+{
+    std::vector<float> positions;
+    const uint16_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    VBO* vbo = MakeQuadsVBO(positions, triangles, false);
+    // Shrunk to the right quad alone: the copy kept from the larger upload must hold it.
+    std::vector<float> right(positions.begin() + 12, positions.end());
+    VertexBufferData data = TwoQuads(positions);
+    data.buffer = reinterpret_cast<uint8_t*>(right.data());
+    data.bufferSize = int(right.size() * 4);
+    data.vertexCount = 4;
+    vbo->UpdateVertexData(data);
+    Device().ReloadResources();
+    RegisterExternalFramebufferGLES30(m_Gles.ColorSurface(), nullptr, m_Gles.Framebuffer());
+    BindDefaultFramebufferSurfacesGLES30(m_Gles.ColorSurface(), nullptr);
+    RenderSurfaceHandle color = Device().GetBackBufferColorSurface();
+    Device().SetRenderTargets(1, &color, Device().GetBackBufferDepthSurface(), 0, -1);
+    Device().SetViewport(0, 0, 16, 16);
+    const float black[4] = {0, 0, 0, 1};
+    Device().Clear(kClearColor, black, 1.0f, 0);
+    const float red[4] = {1, 0, 0, 1};
+    Device().SetColor(red);
+    vbo->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_TRUE(PixelIsRed(12, 8));
+    EXPECT_FALSE(PixelIsRed(3, 8));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    Device().DeleteVBO(vbo);
+}
+
 TEST_F(VBOGLES30Test, AMeshKeepsItsLayoutsInVertexArraysThatOtherUploadsLeaveAlone)
 {
     std::vector<float> positions;
