@@ -93,10 +93,11 @@ void ForgetVertexArrayBindingGLES30()
 
 namespace
 {
-// Storage of deleted buffers, linked through their first word.
+// Storage of deleted buffers, linked through their first word; per thread, so that a device
+// on another thread never shares the list.
 constexpr size_t kMostSpareBuffers = 256;
-void* g_SpareBuffers = nullptr;
-size_t g_SpareBufferCount = 0;
+thread_local void* g_SpareBuffers = nullptr;
+thread_local size_t g_SpareBufferCount = 0;
 } // namespace
 
 void* DataBufferGLES30::operator new(size_t size)
