@@ -65,30 +65,27 @@ void Pbkdf2Sha1Block(const uint8_t* password, size_t passwordLength, const uint8
     const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digestName, 0),
                                  OSSL_PARAM_construct_end()};
     static const uint8_t kNothing = 0;
-    size_t written = 0;
-    if (context == nullptr ||
-        EVP_MAC_init(context.get(), passwordLength > 0 ? password : &kNothing, passwordLength, params) != 1)
+    const bool keyed = context != nullptr && EVP_MAC_init(context.get(), passwordLength > 0 ? password : &kNothing,
+                                                          passwordLength, params) == 1;
+    // One round's HMAC; without the reusable context the one-shot form gives the same bytes.
+    const auto mac = [&](const uint8_t* data, size_t length, uint8_t* digest)
     {
-        // Without the reusable context, the one-shot form gives the same bytes.
-        HmacSha1(password, passwordLength, reinterpret_cast<const uint8_t*>(first.data()), first.size(), u);
-        std::memcpy(out, u, kSha1Size);
-        for (int i = 1; i < iterations; ++i)
+        if (!keyed)
         {
-            HmacSha1(password, passwordLength, u, kSha1Size, u);
-            for (size_t k = 0; k < kSha1Size; ++k)
-                out[k] ^= u[k];
+            HmacSha1(password, passwordLength, data, length, digest);
+            return;
         }
-        return;
-    }
-    EVP_MAC_update(context.get(), reinterpret_cast<const uint8_t*>(first.data()), first.size());
-    EVP_MAC_final(context.get(), u, &written, kSha1Size);
+        // A null key starts the next message under the key already set.
+        size_t written = 0;
+        EVP_MAC_init(context.get(), nullptr, 0, nullptr);
+        EVP_MAC_update(context.get(), data, length);
+        EVP_MAC_final(context.get(), digest, &written, kSha1Size);
+    };
+    mac(reinterpret_cast<const uint8_t*>(first.data()), first.size(), u);
     std::memcpy(out, u, kSha1Size);
     for (int i = 1; i < iterations; ++i)
     {
-        // A null key starts the next message under the key already set.
-        EVP_MAC_init(context.get(), nullptr, 0, nullptr);
-        EVP_MAC_update(context.get(), u, kSha1Size);
-        EVP_MAC_final(context.get(), u, &written, kSha1Size);
+        mac(u, kSha1Size, u);
         for (size_t k = 0; k < kSha1Size; ++k)
             out[k] ^= u[k];
     }
