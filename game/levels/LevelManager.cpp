@@ -470,6 +470,23 @@ int32_t LevelManager::GetCompletionGoalKind()
     return 0;
 }
 
+namespace
+{
+// The shared result screen cloned from the resources under the interface's child name, and
+// the prefab's local position; null without the prefab (or, when asked, with an active one).
+ZozezEngine::GameObject* MakeSharedResultScreen(bool onlyInactive, ZozezEngine::Vector3& position)
+{
+    auto* prefab = Managed::As<ZozezEngine::GameObject>(
+        ZozezEngine::Resources::Load(Managed::NewString(LevelNames::kResultScreenResource)));
+    if (!ZozezEngine::IsAlive(prefab) || (onlyInactive && prefab->get_activeSelf()))
+        return nullptr;
+    auto* made = Managed::As<ZozezEngine::GameObject>(ZozezEngine::Object::Instantiate(prefab));
+    made->set_name(Managed::NewString(LevelNames::kResultScreenChild));
+    position = prefab->get_transform()->get_localPosition();
+    return made;
+}
+} // namespace
+
 void LevelManager::PrepareResultScreen()
 {
     if (ZozezEngine::IsAlive(preparedResultScreen))
@@ -482,14 +499,8 @@ void LevelManager::PrepareResultScreen()
     if (ZozezEngine::IsAlive(panel) &&
         ZozezEngine::IsAlive(panel->Find(Managed::NewString(LevelNames::kResultScreenChild))))
         return;
-    auto* prefab = Managed::As<ZozezEngine::GameObject>(
-        ZozezEngine::Resources::Load(Managed::NewString(LevelNames::kResultScreenResource)));
     // An active prefab's clone would wake now; it is left to the completion.
-    if (!ZozezEngine::IsAlive(prefab) || prefab->get_activeSelf())
-        return;
-    preparedResultScreen = Managed::As<ZozezEngine::GameObject>(ZozezEngine::Object::Instantiate(prefab));
-    preparedResultScreen->set_name(Managed::NewString(LevelNames::kResultScreenChild));
-    preparedResultScreenPosition = prefab->get_transform()->get_localPosition();
+    preparedResultScreen = MakeSharedResultScreen(true, preparedResultScreenPosition);
 }
 
 void LevelManager::OpenResultScreen(ResultsPanel* results)
@@ -504,15 +515,9 @@ void LevelManager::OpenResultScreen(ResultsPanel* results)
         ZozezEngine::Vector3 position = preparedResultScreenPosition;
         preparedResultScreen = nullptr;
         if (!ZozezEngine::IsAlive(made))
-        {
-            auto* prefab = Managed::As<ZozezEngine::GameObject>(
-                ZozezEngine::Resources::Load(Managed::NewString(LevelNames::kResultScreenResource)));
-            if (!ZozezEngine::IsAlive(prefab))
-                return;
-            made = Managed::As<ZozezEngine::GameObject>(ZozezEngine::Object::Instantiate(prefab));
-            made->set_name(Managed::NewString(LevelNames::kResultScreenChild));
-            position = prefab->get_transform()->get_localPosition();
-        }
+            made = MakeSharedResultScreen(false, position);
+        if (!ZozezEngine::IsAlive(made))
+            return;
         screen = made->get_transform();
         if (panel != nullptr)
         {
