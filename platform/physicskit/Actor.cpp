@@ -414,16 +414,7 @@ btCollisionShape* Actor::SyncCompound(const btTransform& toBody)
     compound.Touch();
     parts.written.clear();
     parts.moves.clear();
-    const bool tree = child > 8;
-    if (tree != parts.treePending)
-    {
-        auto& held = m_Scene->m_HeldTrees;
-        if (tree)
-            held.push_back(this);
-        else
-            held.erase(std::remove(held.begin(), held.end(), this), held.end());
-    }
-    parts.treePending = tree;
+    SetTreePending(child > 8);
     parts.inUse = true;
     m_Compound = &compound;
     return &compound;
@@ -447,12 +438,21 @@ void Actor::ParkCompound()
     parts.written.clear();
     parts.moves.clear();
     parts.currentSlots = 0;
-    if (parts.treePending)
-    {
-        parts.treePending = false;
-        auto& held = m_Scene->m_HeldTrees;
+    SetTreePending(false);
+}
+
+// The scene makes the child trees it holds before its next step.
+void Actor::SetTreePending(bool pending)
+{
+    detail::BodyCompound& parts = *m_Parts;
+    if (pending == parts.treePending)
+        return;
+    auto& held = m_Scene->m_HeldTrees;
+    if (pending)
+        held.push_back(this);
+    else
         held.erase(std::remove(held.begin(), held.end(), this), held.end());
-    }
+    parts.treePending = pending;
 }
 
 void Actor::BuildHeldTree()

@@ -147,6 +147,7 @@ private:
     void RebuildRoot();
     btCollisionShape* SyncCompound(const btTransform& toBody);
     void ParkCompound();
+    void SetTreePending(bool pending);
     // Called after a shape's local pose changed: moves its compound child in place.
     void ShapeMoved(Shape& shape);
     // The shape's geometry was resized or replaced.
