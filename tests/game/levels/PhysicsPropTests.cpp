@@ -460,6 +460,32 @@ TEST_F(ForceZoneTest, AnEntryPassingTheFilterForSeveralNamesIsRecordedOnceAndLea
     EXPECT_EQ(0, zone->bodiesInside->Count()) << "no body, no record";
 }
 
+// One record per entering collider: a body with two colliders is recorded twice, and one
+// of them leaving keeps it pushed until the other has left too.
+TEST_F(ForceZoneTest, ABodyWithTwoCollidersStaysUntilBothHaveLeft)
+{
+    ForceZone* zone = MakeZone(Vector3(0.0F, 500.0F, 0.0F), 0.0F);
+    // Colliders 4 apart: both inside at y 498, the upper one out at y 501.
+    GameObject* twin = Body(Vector3(0.0F, 498.0F, 0.0F), 1.0F, {0.0F, 4.0F});
+    const auto step = [&](float y)
+    {
+        BodyOf(twin)->set_velocity(Vector3());
+        twin->get_transform()->set_position(Vector3(0.0F, y, 0.0F));
+        RunGameFrame(0.02);
+    };
+    step(498.0F);
+    step(498.0F);
+    EXPECT_EQ(2, zone->bodiesInside->Count());
+    step(501.0F);
+    step(501.0F);
+    EXPECT_EQ(1, zone->bodiesInside->Count());
+    EXPECT_GT(BodyOf(twin)->get_velocity().x, 0.0F) << "still pushed";
+    step(520.0F);
+    step(520.0F);
+    EXPECT_EQ(0, zone->bodiesInside->Count());
+    EXPECT_FLOAT_EQ(0.0F, BodyOf(twin)->get_velocity().x);
+}
+
 TEST_F(ForceZoneTest, ABumperThrowsABodyOffItsSideAtLeastAtItsStrength)
 {
     GameObject* bumperObject = Make("bumper");
