@@ -75,10 +75,6 @@ void ObjectivesPanel::Start()
     FindSlots();
     if (!IsAlive(completionObjective))
         completionObjective = LevelObjectiveSet::CompletionObjectiveOf(get_LevelManager());
-    // The level's data may give its objective set a new list after the panel was handed one.
-    if (objectives == nullptr || objectives->get_Count() == 0)
-        if (LevelObjectiveSet* set = LevelObjectiveSet::Of(get_LevelManager()); set != nullptr)
-            objectives = set->get_Objectives();
     if (objectives != nullptr && objectives->get_Count() > 1 && !Achieved(objectives->get_Item(0)->get_Id()) &&
         Achieved(objectives->get_Item(1)->get_Id()))
     {

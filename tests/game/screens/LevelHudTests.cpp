@@ -244,28 +244,6 @@ TEST_F(LevelHudOverlayTest, TheObjectivesPanelGetsTheLevelsExtraObjectivesAsTheI
     EventDispatcher<GameEvent>::Send(GameEvent(HudEventCodes::kOpenInformation)); // harmless without one
 }
 
-// The level's data gives its objective set a new list after the interface woke: the panel
-// shows that list, not the empty one it was handed.
-TEST_F(LevelHudOverlayTest, TheObjectivesPanelStartsWithTheListTheLevelsDataGaveItsObjectiveSet)
-{
-    GameObject* root = Make("LevelHud");
-    root->SetActive(false);
-    GameObject* panelObject = Make("objectives");
-    panelObject->SetActive(false);
-    auto* panel = panelObject->AddComponent<ObjectivesPanel>();
-    auto* hud = root->AddComponent<LevelHud>();
-    hud->objectivesPanel = panel;
-    root->SetActive(true);
-    ASSERT_EQ(0, panel->objectives->get_Count());
-
-    auto* fromData = LevelObjectiveSet::ObjectiveList::New();
-    fromData->Add(Make("objective")->AddComponent<LevelChallenge>());
-    m_Set->objectives = fromData;
-    panelObject->SetActive(true);
-    RunGameFrame(0.02);
-    EXPECT_EQ(fromData, panel->objectives);
-}
-
 TEST_F(LevelHudOverlayTest, TheOfferHoldsOnlyWithOffersOnAPositiveValueNoTimeNotTakenAndNotCustom)
 {
     const struct
