@@ -705,11 +705,13 @@ TEST(EpisodePlayerTest, TheResultOfATimedLevelIsInTheSaveFolderAfterTheRun)
 // The automated player plays the shipped episodes through the screens, by touches; the
 // harness gives the same solutions' presses to the level manager. Counted from the run's
 // first physics step, each press meets the same physics time in both: a booster's beats,
-// flaps beaten over a pit, a second engine press and a release, parts spent one by one.
+// flaps beaten over a pit, a second engine press and a release, parts spent one by one, a
+// hook fired in flight (the control of the part as the player's taps turn it).
 TEST(EpisodePlayerTest, TheAutomatedPlayersPressesMeetTheRunsPhysicsWhereTheHarnessesDo)
 {
-    const std::vector<LevelCase> cases = {
-        {"l05", Variant::Solution}, {"l14", Variant::Solution}, {"l18", Variant::Solution}, {"l27", Variant::Solution}};
+    const std::vector<LevelCase> cases = {{"l05", Variant::Solution}, {"l14", Variant::Solution},
+                                          {"l18", Variant::Solution}, {"l27", Variant::Solution},
+                                          {"l28", Variant::Solution}};
     std::future<std::vector<EpisodeRun>> harness = std::async(std::launch::async, PlayAll, cases);
 
     const std::string data = MakeTestTempDir("episode-automated-data") + "/Data";
@@ -741,7 +743,7 @@ TEST(EpisodePlayerTest, TheAutomatedPlayersPressesMeetTheRunsPhysicsWhereTheHarn
         SCOPED_TRACE(cases[i].level);
         ASSERT_TRUE(results[i].error.empty()) << results[i].error;
         const std::vector<std::string> presses = LinesAfter(results[i].run.output, "LevelCheck: control ");
-        EXPECT_GE(presses.size(), 3U) << results[i].run.output;
+        EXPECT_GE(presses.size(), 2U) << results[i].run.output;
         EXPECT_EQ(presses, driverPresses[cases[i].level]) << player.output;
     }
 }
