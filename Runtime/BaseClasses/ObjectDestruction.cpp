@@ -43,6 +43,39 @@ constexpr const char* kAssetBundleText =
 // anything a destruction message attached meanwhile still fits (the list grows).
 using DestroyList = std::vector<Object*>;
 
+// One destruction's lists: its objects and the children snapshots of the hierarchy walk.
+struct DestroyWork
+{
+    DestroyList objects;
+    std::vector<Transform*> children;
+};
+
+// Emptied work lists kept for the next destruction of this thread; a destruction started
+// from another one's messages takes its own.
+class DestroyWorkPool
+{
+public:
+    DestroyWork Take()
+    {
+        if (m_Free.empty())
+            return {};
+        DestroyWork work = std::move(m_Free.back());
+        m_Free.pop_back();
+        return work;
+    }
+    void Give(DestroyWork&& work)
+    {
+        work.objects.clear();
+        work.children.clear();
+        m_Free.push_back(std::move(work));
+    }
+
+private:
+    std::vector<DestroyWork> m_Free;
+};
+
+thread_local DestroyWorkPool t_DestroyWork;
+
 Transform* TransformOfGameObject(GameObject& gameObject)
 {
     return static_cast<Transform*>(gameObject.GetTransform());
@@ -91,8 +124,9 @@ size_t MarkHierarchy(GameObject& gameObject)
     return count;
 }
 
-void CollectHierarchy(GameObject& gameObject, DestroyList& list)
+void CollectHierarchy(GameObject& gameObject, DestroyWork& work)
 {
+    DestroyList& list = work.objects;
     Transform* transform = TransformOfGameObject(gameObject);
     if (gameObject.IsActivating())
     {
@@ -107,13 +141,16 @@ void CollectHierarchy(GameObject& gameObject, DestroyList& list)
     }
     if (transform != nullptr)
     {
-        // A snapshot: leaving out an activating child changes the child array.
-        std::vector<Transform*> children;
+        // A snapshot: leaving out an activating child changes the child array. The deeper
+        // levels' snapshots follow this one in the same list, read by index.
+        const size_t first = work.children.size();
         for (int i = 0; i < transform->GetChildrenCount(); ++i)
-            children.push_back(transform->GetChild(i));
-        for (Transform* child : children)
-            if (GameObject* childObject = child ? child->GetGameObjectPtr() : nullptr)
-                CollectHierarchy(*childObject, list);
+            work.children.push_back(transform->GetChild(i));
+        const size_t end = work.children.size();
+        for (size_t i = first; i < end; ++i)
+            if (GameObject* childObject = work.children[i] ? work.children[i]->GetGameObjectPtr() : nullptr)
+                CollectHierarchy(*childObject, work);
+        work.children.resize(first);
     }
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
@@ -260,10 +297,11 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
     const size_t count = MarkHierarchy(gameObject);
     if (Transform* transform = TransformOfGameObject(gameObject))
         transform->RemoveFromParent(1);
-    DestroyList list;
-    list.reserve(count);
-    CollectHierarchy(gameObject, list);
-    DestroyBatch(list);
+    DestroyWork work = t_DestroyWork.Take();
+    work.objects.reserve(count);
+    CollectHierarchy(gameObject, work);
+    DestroyBatch(work.objects);
+    t_DestroyWork.Give(std::move(work));
 }
 
 void DestroyObjectsByInstanceID(const int32_t* instanceIDs, size_t count)
