@@ -26,6 +26,8 @@ constexpr float kMultiTapDistance = 20.0f;
 // Finished touches stay allocated for this many later touches, so a new touch never
 // reuses the address of one that a touch table may still hold for the current frame.
 constexpr size_t kRetiredTouchCount = 64;
+// Touches freed past the retired ones, kept for the next fingers down.
+constexpr size_t kSpareTouchCount = 8;
 } // namespace
 
 const char* HostKindName(HostKind kind)
@@ -421,7 +423,16 @@ void Application::HandleTouch(const HostEvent& event)
         Window* window = event.window ? event.window : m_KeyWindow;
         if (window == nullptr || window->IsHidden())
             return;
-        m_Touches.push_back(std::unique_ptr<Touch>(new Touch()));
+        if (m_SpareTouches.empty())
+        {
+            m_Touches.push_back(std::unique_ptr<Touch>(new Touch()));
+        }
+        else
+        {
+            m_Touches.push_back(std::move(m_SpareTouches.back()));
+            m_SpareTouches.pop_back();
+            *m_Touches.back() = Touch();
+        }
         touch = m_Touches.back().get();
         touch->m_Finger = event.finger;
         touch->m_Window = window;
@@ -542,6 +553,8 @@ void Application::FinishTouches()
         const bool active = std::find(m_ActiveTouchList.begin(), m_ActiveTouchList.end(), t) != m_ActiveTouchList.end();
         if (!active)
         {
+            if (m_SpareTouches.size() < kSpareTouchCount)
+                m_SpareTouches.push_back(std::move(*it));
             it = m_Touches.erase(it);
             --retired;
         }
