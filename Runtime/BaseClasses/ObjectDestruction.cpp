@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/KeptWork.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/BaseClasses/SceneHooks.h"
@@ -48,33 +49,12 @@ struct DestroyWork
 {
     DestroyList objects;
     std::vector<Transform*> children;
-};
-
-// Emptied work lists kept for the next destruction of this thread; a destruction started
-// from another one's messages takes its own.
-class DestroyWorkPool
-{
-public:
-    DestroyWork Take()
+    void clear()
     {
-        if (m_Free.empty())
-            return {};
-        DestroyWork work = std::move(m_Free.back());
-        m_Free.pop_back();
-        return work;
+        objects.clear();
+        children.clear();
     }
-    void Give(DestroyWork&& work)
-    {
-        work.objects.clear();
-        work.children.clear();
-        m_Free.push_back(std::move(work));
-    }
-
-private:
-    std::vector<DestroyWork> m_Free;
 };
-
-thread_local DestroyWorkPool t_DestroyWork;
 
 Transform* TransformOfGameObject(GameObject& gameObject)
 {
@@ -297,11 +277,10 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
     const size_t count = MarkHierarchy(gameObject);
     if (Transform* transform = TransformOfGameObject(gameObject))
         transform->RemoveFromParent(1);
-    DestroyWork work = t_DestroyWork.Take();
-    work.objects.reserve(count);
-    CollectHierarchy(gameObject, work);
-    DestroyBatch(work.objects);
-    t_DestroyWork.Give(std::move(work));
+    KeptWork<DestroyWork> work;
+    work->objects.reserve(count);
+    CollectHierarchy(gameObject, *work);
+    DestroyBatch(work->objects);
 }
 
 void DestroyObjectsByInstanceID(const int32_t* instanceIDs, size_t count)
