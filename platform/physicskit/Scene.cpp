@@ -312,6 +312,9 @@ Scene::Scene(PhysicsSdk& sdk, const SceneDesc& desc)
     ApplyParameters();
     UpdateSolverIterations();
     TakeKeptReports();
+    // Room for a busy step's actors with forces and broken joints before the first step.
+    m_ForceActors.reserve(kReadyReportEntries);
+    m_PendingBreaks.reserve(kReadyReportEntries / 4);
 }
 
 Scene::~Scene()
