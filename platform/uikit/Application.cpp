@@ -99,6 +99,22 @@ int Application::Main(int argc, char** argv, ApplicationDelegate& delegate, cons
     return status;
 }
 
+struct Application::TouchScratch
+{
+    std::vector<Touch*> changed;
+    std::vector<View*> views;
+    TouchSet forView;
+    TouchEvent event;
+    std::vector<Touch*> finished;
+};
+
+Application::TouchScratch& Application::Scratch()
+{
+    if (!m_TouchScratch)
+        m_TouchScratch = std::make_unique<TouchScratch>();
+    return *m_TouchScratch;
+}
+
 Application::Application(std::unique_ptr<Host> host, ApplicationDelegate* delegate)
     : m_Host(std::move(host)), m_Delegate(delegate)
 {
@@ -108,6 +124,19 @@ Application::Application(std::unique_ptr<Host> host, ApplicationDelegate* delega
     RefreshScreenFromHost();
     m_DeviceOrientation = m_MainScreen.GetNaturalOrientation();
     m_StatusBarOrientation = m_DeviceOrientation;
+    // The touches held at once (the retired ones and a hand's worth down) and the delivery's
+    // lists are made now: delivering touches takes nothing from the heap.
+    m_Touches.reserve(kRetiredTouchCount + kSpareTouchCount + 1);
+    m_ActiveTouchList.reserve(kSpareTouchCount);
+    m_SpareTouches.reserve(kRetiredTouchCount + kSpareTouchCount);
+    for (size_t i = 0; i < kRetiredTouchCount + kSpareTouchCount; ++i)
+        m_SpareTouches.push_back(std::unique_ptr<Touch>(new Touch()));
+    TouchScratch& scratch = Scratch();
+    scratch.changed.reserve(kSpareTouchCount);
+    scratch.views.reserve(kSpareTouchCount);
+    scratch.forView.reserve(kSpareTouchCount);
+    scratch.event.m_AllTouches.reserve(kSpareTouchCount);
+    scratch.finished.reserve(kSpareTouchCount);
 }
 
 Application::~Application()
@@ -386,22 +415,6 @@ void Application::HandleDeviceOrientation(int orientation)
     const detail::PointerSnapshot<Window> windows(m_Windows);
     for (Window* w : windows)
         w->UpdateOrientation();
-}
-
-struct Application::TouchScratch
-{
-    std::vector<Touch*> changed;
-    std::vector<View*> views;
-    TouchSet forView;
-    TouchEvent event;
-    std::vector<Touch*> finished;
-};
-
-Application::TouchScratch& Application::Scratch()
-{
-    if (!m_TouchScratch)
-        m_TouchScratch = std::make_unique<TouchScratch>();
-    return *m_TouchScratch;
 }
 
 void Application::HandleTouch(const HostEvent& event)
