@@ -182,10 +182,64 @@ private:
 
 thread_local bool KeptBlocks::s_Gone = false;
 
-// Storage of deleted vertex buffer objects, linked through their first word.
-constexpr size_t kMostSpareVBOs = 256;
-thread_local void* t_SpareVBOs = nullptr;
-thread_local size_t t_SpareVBOCount = 0;
+// Storage of deleted vertex buffer objects (up to 256), linked through their first word, per
+// thread; given back to the heap when the thread ends.
+class SpareVBOs
+{
+public:
+    static void* Take()
+    {
+        if (s_Gone)
+            return nullptr;
+        SpareVBOs& spare = ThisThread();
+        void* memory = spare.m_First;
+        if (memory != nullptr)
+        {
+            spare.m_First = *static_cast<void**>(memory);
+            --spare.m_Count;
+        }
+        return memory;
+    }
+    // False when the storage is not kept (the caller frees it).
+    static bool Keep(void* memory)
+    {
+        if (s_Gone)
+            return false;
+        SpareVBOs& spare = ThisThread();
+        if (spare.m_Count >= kMost)
+            return false;
+        *static_cast<void**>(memory) = spare.m_First;
+        spare.m_First = memory;
+        ++spare.m_Count;
+        return true;
+    }
+
+    SpareVBOs() = default;
+    SpareVBOs(const SpareVBOs&) = delete;
+    SpareVBOs& operator=(const SpareVBOs&) = delete;
+    ~SpareVBOs()
+    {
+        while (void* memory = m_First)
+        {
+            m_First = *static_cast<void**>(memory);
+            ::operator delete(memory, std::align_val_t(alignof(GLES3VBO)));
+        }
+        s_Gone = true;
+    }
+
+private:
+    static constexpr size_t kMost = 256;
+    static SpareVBOs& ThisThread()
+    {
+        thread_local SpareVBOs spare;
+        return spare;
+    }
+    static thread_local bool s_Gone;
+    void* m_First = nullptr;
+    size_t m_Count = 0;
+};
+
+thread_local bool SpareVBOs::s_Gone = false;
 } // namespace
 
 // --- Attribute set-up -----------------------------------------------------------------------------
@@ -289,14 +343,8 @@ GLES3VBO::~GLES3VBO()
 void* GLES3VBO::operator new(size_t size, std::align_val_t alignment)
 {
     if (size == sizeof(GLES3VBO) && alignment == std::align_val_t(alignof(GLES3VBO)))
-    {
-        if (void* memory = t_SpareVBOs)
-        {
-            t_SpareVBOs = *static_cast<void**>(memory);
-            --t_SpareVBOCount;
+        if (void* memory = SpareVBOs::Take())
             return memory;
-        }
-    }
     return ::operator new(size, alignment);
 }
 
@@ -304,14 +352,8 @@ void GLES3VBO::operator delete(void* memory, size_t size, std::align_val_t align
 {
     if (memory == nullptr)
         return;
-    if (size == sizeof(GLES3VBO) && alignment == std::align_val_t(alignof(GLES3VBO)) &&
-        t_SpareVBOCount < kMostSpareVBOs)
-    {
-        *static_cast<void**>(memory) = t_SpareVBOs;
-        t_SpareVBOs = memory;
-        ++t_SpareVBOCount;
+    if (size == sizeof(GLES3VBO) && alignment == std::align_val_t(alignof(GLES3VBO)) && SpareVBOs::Keep(memory))
         return;
-    }
     ::operator delete(memory, alignment);
 }
 
