@@ -723,6 +723,37 @@ TEST(EpisodePlayerTest, TheResultOfATimedLevelIsInTheSaveFolderAfterTheRun)
 }
 } // namespace
 
+// A tap in the build view turns l16's release part to its next visual, and the run's control
+// of the part names that turn: the automated player, tapping it once, finds the control 34/3
+// and the level completes as with the part untouched.
+TEST(EpisodePlayerTest, AReleasePartTurnedByATapIsPressedByTheControlOfItsTurn)
+{
+    const std::string sources = CopyDataSources("episode-turned-release-sources");
+    const std::string solution = sources + "/solutions/l16.json";
+    std::string text = ReadWhole(solution);
+    ASSERT_NE(std::string::npos, text.find(R"("category": 34, "facing": 0})")) << text;
+    ReplaceAll(text, R"("category": 34, "facing": 0})", R"("category": 34, "facing": 3})");
+    const size_t end = text.rfind('}');
+    ASSERT_NE(std::string::npos, end);
+    text.insert(end, R"(, "taps": [{"x": 3, "y": 1, "taps": 1}])");
+    WriteFile(solution, text);
+    const std::string data = MakeTestTempDir("episode-turned-release-data") + "/Data";
+    ProgramRun player = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
+    ASSERT_EQ(0, player.status) << player.output;
+    player = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" +
+                                               MakeTestTempDir("episode-turned-release-save") + "'");
+    ASSERT_EQ(0, player.status) << player.output;
+    // The level's own lines: from the level played before it to its result line.
+    const size_t result = player.output.find("\nlevel=l16 ");
+    ASSERT_NE(std::string::npos, result) << player.output;
+    const size_t before = player.output.rfind("\nlevel=", result - 1);
+    ASSERT_NE(std::string::npos, before) << player.output;
+    const std::string run = player.output.substr(before, result - before);
+    EXPECT_NE(std::string::npos, run.find("press control 34/3 at ")) << player.output;
+    EXPECT_EQ(std::string::npos, run.find("never pressed")) << player.output;
+    EXPECT_EQ(result, player.output.find("\nlevel=l16 outcome=completed ")) << player.output;
+}
+
 // The automated player plays the shipped episodes through the screens, by touches; the
 // harness gives the same solutions' presses to the level manager. Counted from the run's
 // first physics step, each press meets the same physics time in both: a booster's beats,
