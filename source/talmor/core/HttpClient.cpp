@@ -172,6 +172,10 @@ net::HttpResponse HttpCloudClient::del(IdentityBase* identity, const ServiceRequ
 net::HttpResponse HttpCloudClient::send(Kind kind, IdentityBase* identity, const ServiceRequest& request, int mode,
                                         int flag)
 {
+    // Without a server address neither the request nor the login its token needs can be
+    // sent: it fails at once, as the transport would, before the login's credentials are made.
+    if (identity->getServerUrl().empty())
+        throw Exception(std::string("HTTP Exception: ") + net::httpmessages::kNoServerAddress);
     const Request base = request.toRequest(identity);
     auto attempt = [&]() {
         Request signed_(base);

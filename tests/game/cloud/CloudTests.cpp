@@ -416,6 +416,13 @@ TEST_F(CloudTest, TheVideoChannelOpensAtTheGroupAndItsResultComesThroughChannelL
     EXPECT_TRUE(log.Contains("the video channel opens after the start-up")) << log.Text();
 
     MakeServices();
+    // Without an address the login fails; its answer is heard here and not in the next test.
+    ASSERT_TRUE(RunUntil([] {
+        for (const std::string& line : Heard())
+            if (line.rfind("login failed ", 0) == 0)
+                return true;
+        return false;
+    }));
     Bml::Channel* channel = CloudServices::get_Channel();
     ASSERT_NE(nullptr, channel);
     CloudServices::add_ChannelLoaded(Callback<CloudChannelLoadedEvent>("OnInt", 1));
