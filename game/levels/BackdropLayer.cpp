@@ -3,10 +3,12 @@
 #include "game/levels/LevelNames.h"
 #include "game/levels/detail/BackdropGeometry.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/Quaternion.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
+#include <string>
 #include <vector>
 
 using ZozezEngine::Color;
@@ -80,12 +82,41 @@ void BackdropLayer::Start()
             ? BackdropGeometry::Clouds(width, height, size, count, static_cast<uint32_t>(seed), Of(topColor))
             : BackdropGeometry::Hills(width, height, depth, count, static_cast<uint32_t>(seed), Of(topColor),
                                       Of(bottomColor));
-    builtMesh = Upload(filter, shape, LevelNames::kBackdropMesh);
+    if (shape.vertices.size() <= kMaxMeshVertices)
+    {
+        builtMesh = Upload(filter, shape, LevelNames::kBackdropMesh);
+        return;
+    }
+    const std::vector<BackdropGeometry::Shape> parts = BackdropGeometry::Split(shape, kMaxMeshVertices);
+    builtMesh = Upload(filter, parts.front(), LevelNames::kBackdropMesh);
+    auto* renderer = GetComponent<ZozezEngine::MeshRenderer>();
+    extraMeshes = MeshList::New();
+    for (size_t i = 1; i < parts.size(); ++i)
+    {
+        const std::string name = std::string(LevelNames::kBackdropMesh) + " " + std::to_string(i);
+        ZozezEngine::GameObject* child = ZozezEngine::GameObject::New(name.c_str());
+        child->set_layer(get_gameObject()->get_layer());
+        ZozezEngine::Transform* t = child->get_transform();
+        t->set_parent(get_transform());
+        t->set_localPosition(Vector3::get_zero());
+        t->set_localRotation(ZozezEngine::Quaternion::get_identity());
+        t->set_localScale(Vector3::get_one());
+        auto* part = child->AddComponent<ZozezEngine::MeshRenderer>();
+        if (IsAlive(renderer))
+            part->set_sharedMaterials(renderer->get_sharedMaterials());
+        extraMeshes->Add(Upload(child->AddComponent<ZozezEngine::MeshFilter>(), parts[i], name.c_str()));
+    }
 }
 
 void BackdropLayer::OnDestroy()
 {
     DestroyBuilt(builtMesh);
+    for (int32_t i = 0; extraMeshes != nullptr && i < extraMeshes->Count(); ++i)
+    {
+        ZozezEngine::Mesh* mesh = extraMeshes->Get(i);
+        DestroyBuilt(mesh);
+    }
+    extraMeshes = nullptr;
 }
 
 void SkyGradient::Ctor()

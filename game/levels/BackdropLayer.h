@@ -2,7 +2,9 @@
 // BackdropLayer: one layer of the level's scenery behind the playfield, built once at start
 // as a vertex-coloured mesh on its object's mesh filter: a range of hills (kind 0) or a bank
 // of clouds (kind 1), `width` wide centred on the object. Its tag puts it in a parallax
-// group of the level camera's scroller. SkyGradient: the sky, a vertical gradient kept
+// group of the level camera's scroller. A layer with more vertices than one mesh holds is cut
+// into several meshes: the first on its own filter, each further one on an untagged child
+// drawn with the layer's materials. SkyGradient: the sky, a vertical gradient kept
 // filling the view of the camera it hangs under. FlatLook: a level object's look, outlined
 // flat pieces listed in its data. Each destroys the mesh it built with itself. Main thread.
 
@@ -10,6 +12,7 @@
 #include "managed/engine/Mesh.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Renderer.h"
+#include "platform/runtime/List.h"
 
 namespace BackdropGeometry
 {
@@ -23,6 +26,9 @@ class BackdropLayer : public ZozezEngine::MonoBehaviour
 public:
     static constexpr int32_t kKindHills = 0;
     static constexpr int32_t kKindClouds = 1;
+    // The most vertices a mesh takes (its indices are 16-bit).
+    static constexpr size_t kMaxMeshVertices = 65535;
+    using MeshList = System::Collections::Generic::List<ZozezEngine::Mesh*>;
 
     ZZ_FIELD(int32_t, kind);
     ZZ_FIELD(float, width);
@@ -38,6 +44,8 @@ public:
     ZZ_FIELD(ZozezEngine::Color, topColor);
     ZZ_FIELD(ZozezEngine::Color, bottomColor);
     ZZ_PRIVATE_FIELD(ZozezEngine::Mesh*, builtMesh);
+    // The meshes past the first, on the layer's children.
+    ZZ_PRIVATE_FIELD(MeshList*, extraMeshes);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -45,6 +53,9 @@ public:
     ZZ_METHOD(Start);
     void OnDestroy();
     ZZ_METHOD(OnDestroy);
+
+    ZozezEngine::Mesh* get_BuiltMesh() { return builtMesh; }
+    MeshList* get_ExtraMeshes() { return extraMeshes; }
 
     // The shape as a new mesh named `name` on the filter; returns it.
     static ZozezEngine::Mesh* Upload(ZozezEngine::MeshFilter* filter, const BackdropGeometry::Shape& shape,

@@ -43,6 +43,7 @@ void Blower::Awake()
     bodies = BodyList::New();
     pendingParts = PartList::New();
     windParts = PartList::New();
+    collidersInside = ColliderList::New();
     rotorSpin = Vector3(0.0F, 10.0F, 0.0F);
 }
 
@@ -357,21 +358,51 @@ void Blower::OnTriggerEnter(ZozezEngine::Collider* collider)
         if (!windParts->Contains(part))
             windParts->Add(part);
     }
+    if (!collidersInside->Contains(collider))
+        collidersInside->Add(collider);
+}
+
+ContraptionPart* Blower::PartOf(ZozezEngine::Collider* collider)
+{
+    auto* part = LevelTriggerBase::BodyObjectOf(collider)->GetComponent<ContraptionPart>();
+    return IsAlive(part) ? part : nullptr;
+}
+
+ZozezEngine::Rigidbody* Blower::BodyOf(ZozezEngine::Collider* collider)
+{
+    ContraptionPart* part = PartOf(collider);
+    return part != nullptr ? part->GetComponent<ZozezEngine::Rigidbody>() : collider->get_attachedRigidbody();
 }
 
 void Blower::OnTriggerExit(ZozezEngine::Collider* collider)
 {
     if (!IsAlive(collider))
         return;
-    auto* part = LevelTriggerBase::BodyObjectOf(collider)->GetComponent<ContraptionPart>();
-    ZozezEngine::Rigidbody* body =
-        IsAlive(part) ? part->GetComponent<ZozezEngine::Rigidbody>() : collider->get_attachedRigidbody();
-    if (body != nullptr)
+    collidersInside->Remove(collider);
+    ContraptionPart* part = PartOf(collider);
+    ZozezEngine::Rigidbody* body = BodyOf(collider);
+    // Another collider of the same body or part still in the stream keeps it.
+    bool bodyInside = false;
+    bool partInside = false;
+    for (int32_t i = 0; i < collidersInside->Count();)
+    {
+        ZozezEngine::Collider* other = collidersInside->Get(i);
+        if (!IsAlive(other))
+        {
+            collidersInside->RemoveAt(i);
+            continue;
+        }
+        bodyInside = bodyInside || (body != nullptr && BodyOf(other) == body);
+        partInside = partInside || (part != nullptr && PartOf(other) == part);
+        ++i;
+    }
+    if (body != nullptr && !bodyInside)
         bodies->Remove(body);
-    if (IsAlive(part))
+    if (part != nullptr)
     {
         pendingParts->Remove(part);
-        windParts->Remove(part);
+        if (!partInside)
+            windParts->Remove(part);
     }
 }
 

@@ -9,7 +9,9 @@
 // only while the listener object is near; without one it runs silently. While active it also
 // moves the air: every physics step each contraption part in the stream gets the stream's
 // wind (windSpeed along the axis, shaped by the same curves and the power's share of
-// maxPower) in its stored vector, which the parts that ride the air read and clear. Main thread.
+// maxPower) in its stored vector, which the parts that ride the air read and clear. A body
+// with several colliders is blown once, from the first of them entering until the last one
+// leaves. Main thread.
 
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameEvents.h"
@@ -31,6 +33,7 @@ class Blower : public GameBehaviour
 public:
     using BodyList = System::Collections::Generic::List<ZozezEngine::Rigidbody*>;
     using PartList = System::Collections::Generic::List<ContraptionPart*>;
+    using ColliderList = System::Collections::Generic::List<ZozezEngine::Collider*>;
 
     static constexpr int32_t kIdle = 0;
     static constexpr int32_t kStartDelay = 1;
@@ -63,6 +66,9 @@ public:
     ZZ_PRIVATE_FIELD(BodyList*, bodies);
     ZZ_PRIVATE_FIELD(PartList*, pendingParts);
     ZZ_PRIVATE_FIELD(PartList*, windParts);
+    // The colliders in the stream: a body (and its part's wind) stays until the last of its
+    // colliders has left.
+    ZZ_PRIVATE_FIELD(ColliderList*, collidersInside);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, rotorSpin);
     ZZ_PRIVATE_FIELD(ZozezEngine::BoxCollider*, streamBox);
     ZZ_PRIVATE_FIELD(ZozezEngine::AudioSource*, loopSource);
@@ -141,4 +147,8 @@ private:
     Managed::Enumerator FadeInSound();
     Managed::Enumerator FadeOutSound();
     void SetLoopVolume(float volume);
+    // The part a collider belongs to (none when it is no part's) and the body that leaves
+    // the stream with it: the part's body, else the collider's own.
+    static ContraptionPart* PartOf(ZozezEngine::Collider* collider);
+    static ZozezEngine::Rigidbody* BodyOf(ZozezEngine::Collider* collider);
 };

@@ -3,18 +3,21 @@
 #include "game/core/GameData.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/FlowProgress.h"
-#include "game/flow/GameProgress.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
 #include "game/hud/HudDelegates.h"
 #include "game/hud/SharedEvents.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/LocalizedText.h"
 #include "game/savedata/SettingsStore.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Graphics.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 namespace
@@ -44,7 +47,8 @@ void ShowGroupState(ZozezEngine::Transform* button, LevelGroup* group, bool open
         std::to_string(EpisodeSelection::GroupStars(group)) + EpisodeSelection::kCountSeparator + std::to_string(most);
     ZozezEngine::Transform* label = ChildNamed(progress, EpisodeSelection::kCountChild);
     // The count and its shadow.
-    for (ZozezEngine::Transform* shown : {label, label != nullptr ? ChildNamed(label, EpisodeSelection::kShadowChild) : nullptr})
+    for (ZozezEngine::Transform* shown :
+         {label, label != nullptr ? ChildNamed(label, EpisodeSelection::kShadowChild) : nullptr})
         if (shown != nullptr)
             if (auto* text = shown->get_gameObject()->GetComponent<ZozezEngine::TextMesh>(); ZozezEngine::IsAlive(text))
                 text->set_text(Managed::NewString(count.c_str()));
@@ -86,17 +90,17 @@ void EpisodeSelection::Start()
         button->set_name(Managed::NewString((std::string(kButtonName) + std::to_string(i)).c_str()));
         ZozezEngine::Transform* transform = button->get_transform();
         transform->SetParent(row, false);
-        transform->set_localPosition(ZozezEngine::Vector3(spacing * static_cast<float>(i), 0.0F, 0.0F));
         ZozezEngine::Transform* label = transform->Find(Managed::NewString(kLabelChild));
         if (ZozezEngine::IsAlive(label))
         {
             auto* text = label->get_gameObject()->GetComponent<ZozezEngine::TextMesh>();
-            System::String* shown = group->title != nullptr && Managed::GetStringLength(group->title) > 0 ? group->title
-                                                                                                       : group->name;
+            System::String* shown =
+                group->title != nullptr && Managed::GetStringLength(group->title) > 0 ? group->title : group->name;
             if (ZozezEngine::IsAlive(text))
             {
                 text->set_text(shown);
-                if (auto* localized = label->get_gameObject()->GetComponent<LocalizedText>(); ZozezEngine::IsAlive(localized))
+                if (auto* localized = label->get_gameObject()->GetComponent<LocalizedText>();
+                    ZozezEngine::IsAlive(localized))
                     localized->Localize(nullptr);
             }
         }
@@ -116,10 +120,9 @@ void EpisodeSelection::Start()
     const bool asked = SettingsStore::GetBool(key, false);
     if (asked)
         SettingsStore::SetBool(key, false);
+    Focus(-1);
     if (asked || openRequested)
         Open();
-    else
-        Focus(-1);
 }
 
 void EpisodeSelection::OnEnable()
@@ -173,18 +176,41 @@ int32_t EpisodeSelection::get_ButtonCount()
     return ZozezEngine::IsAlive(row) ? row->get_childCount() : 0;
 }
 
+float EpisodeSelection::RowShift(int32_t count, float spacing, int32_t focused, float halfView)
+{
+    const float half = 0.5F * spacing * static_cast<float>(count - 1);
+    // A row that fits the view stays centred; a wider one brings the focused button to the
+    // middle, its ends kept at the view's edges (half a spacing in).
+    if (count <= 0 || !(spacing * static_cast<float>(count) > 2.0F * halfView))
+        return 0.0F;
+    const float centred = half - spacing * static_cast<float>(focused >= 0 ? focused : 0);
+    const float reach = half - (halfView - 0.5F * spacing);
+    return std::clamp(centred, -reach, reach);
+}
+
 void EpisodeSelection::Focus(int32_t groupIndex)
 {
     if (!ZozezEngine::IsAlive(row))
         return;
     const int32_t count = row->get_childCount();
     focusedGroup = groupIndex >= 0 && groupIndex < count ? groupIndex : -1;
-    const int32_t centred = focusedGroup >= 0 ? focusedGroup : 0;
-    row->set_localPosition(ZozezEngine::Vector3(-spacing * static_cast<float>(centred), 0.0F, 0.0F));
+    // The buttons centred as a group on the screen's object.
+    const float first = -0.5F * spacing * static_cast<float>(count - 1);
+    const float height = static_cast<float>(ZozezEngine::Screen::get_height());
+    const float halfView = height > 0.0F
+                               ? static_cast<float>(ZozezEngine::Screen::get_width()) * kViewHalfHeight / height
+                               : std::numeric_limits<float>::infinity();
+    row->set_localPosition(ZozezEngine::Vector3(RowShift(count, spacing, focusedGroup, halfView), 0.0F, 0.0F));
     for (int32_t i = 0; i < count; ++i)
     {
+        ZozezEngine::Transform* button = row->GetChild(i);
+        button->set_localPosition(ZozezEngine::Vector3(first + spacing * static_cast<float>(i), 0.0F, 0.0F));
         const float scale = i == focusedGroup ? kFocusScale : 1.0F;
-        row->GetChild(i)->set_localScale(ZozezEngine::Vector3(scale, scale, scale));
+        const ZozezEngine::Vector3 size(scale, scale, scale);
+        button->set_localScale(size);
+        // The press feedback eases a widget back to its rest size: the mark is its rest size.
+        if (auto* widget = button->get_gameObject()->GetComponent<WidgetState>(); ZozezEngine::IsAlive(widget))
+            widget->baseScale = size;
     }
 }
 

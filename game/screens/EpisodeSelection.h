@@ -2,14 +2,16 @@
 // EpisodeSelection: the group-selection screen (game state 2). At start it makes one
 // button per level group of the game data, from buttonPrefab (a widget whose "Label" text
 // mesh shows the group's title, or its name without one, translated when the label has a
-// LocalizedText), in a row spacing apart. An open group (the first, one the result screen
-// unlocked, or one with stars) shows its stars against its most ("Count", under
-// "Progress") and a press opens its level-selection scene, which carries the group's name;
-// a locked one shows its "Lock" child and a press does nothing. When the flow
-// asked for the screen to open on the current group (the settings key
-// FlowNames::kOpenGroupSelectionKey), the row starts centred on that group's button and the
-// key is cleared. The static Open, called by the flow after a return to this screen, does
-// the same on the live screen (at its start when it has not started yet). The back key goes to the title. Main thread.
+// LocalizedText), in a row spacing apart, centred as a group on the screen's object. An open
+// group (the first, one the result screen unlocked, or one with stars) shows its stars
+// against its most ("Count", under "Progress") and a press opens its level-selection scene,
+// which carries the group's name; a locked one shows its "Lock" child and a press does
+// nothing. When the flow asked for the screen to open on the current group (the settings key
+// FlowNames::kOpenGroupSelectionKey), the row starts focused on that group's button (marked,
+// and brought to the middle when the row is wider than the view) and the key is cleared. The
+// static Open, called by the flow after a return to this screen, does the same on the live
+// screen (at its start when it has not started yet). The back key goes to the title. Main
+// thread.
 
 #include "managed/engine/MonoBehaviour.h"
 
@@ -32,6 +34,8 @@ public:
     // A group's most stars: this many a level.
     static constexpr int32_t kStarsPerLevel = 3;
     static constexpr float kFocusScale = 1.2F;
+    // The screen's orthographic camera shows this many units above and below its centre.
+    static constexpr float kViewHalfHeight = 10.0F;
     static constexpr int32_t kBackKey = 27;
 
     ZZ_FIELD(ZozezEngine::GameObject*, buttonPrefab);
@@ -64,8 +68,8 @@ public:
     static bool IsGroupOpen(int32_t index, LevelGroup* group);
     // The stars earned in the group's levels.
     static int32_t GroupStars(LevelGroup* group);
-    // Centres the row on the group's button and marks it; -1 or an index without a button
-    // centres the row on the first.
+    // Lays the buttons out centred as a group and marks the group's button; -1 or an index
+    // without a button marks none. A row wider than the view is shifted to show the button.
     void Focus(int32_t groupIndex);
     ZZ_METHOD(Focus);
     int32_t get_FocusedGroup() const { return focusedGroup; }
@@ -73,6 +77,10 @@ public:
     // The number of group buttons made.
     int32_t get_ButtonCount();
     ZZ_METHOD(get_ButtonCount);
+    // The row's shift along x: none while `count` buttons `spacing` apart fit within
+    // `halfView` either side of the centre, else the focused button (the first for -1) moved to
+    // the middle as far as the row's ends stay at the view's edges.
+    static float RowShift(int32_t count, float spacing, int32_t focused, float halfView);
     // Focuses the live screen on the flow's current group; nothing without one.
     static void Open();
     ZZ_METHOD(Open);

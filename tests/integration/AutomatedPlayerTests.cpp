@@ -493,6 +493,23 @@ void ExpectSkyGradient(const Picture& frame, const std::string& name)
     EXPECT_GT(high[2], high[0]) << name << ": the top of the frame shows blue sky";
 }
 
+// A menu screen stands before the levels' scenery: above its buttons a sky that is a deeper
+// blue at the top of the frame than at mid height (a flat fill differs by nothing), and hills,
+// green, along the bottom edge right of the corner's back button.
+void ExpectMenuBackdrop(const Picture& frame, const std::string& name)
+{
+    const std::array<double, 3> top = MeanColour(frame, 300, 700, 0, 20);
+    const std::array<double, 3> middle = MeanColour(frame, 0, 100, 320, 340);
+    double difference = 0.0;
+    for (size_t c = 0; c < 3; ++c)
+        difference += std::fabs(top[c] - middle[c]);
+    EXPECT_GT(difference, 30.0) << name << ": the sky's colour at the top and at mid height";
+    EXPECT_GT(top[2], top[0] + 60.0) << name << ": the top of the frame shows blue sky";
+    const std::array<double, 3> bottom = MeanColour(frame, 200, 1000, 740, 768);
+    EXPECT_GT(bottom[1], bottom[0]) << name << ": green hills along the bottom";
+    EXPECT_GT(bottom[1], bottom[2]) << name << ": green hills along the bottom";
+}
+
 // A run's picture shows the contraption where the follow view keeps it, in the middle half
 // of the frame: the pilot's face (its warm yellow) and the tyres (a neutral near-black, bluer
 // than the ground's browns) are both there.
@@ -577,6 +594,13 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
         {
             SCOPED_TRACE(shot);
             ExpectSmallReference(shots + "/" + shot, "shipped-" + shot);
+        }
+        for (const char* menu : {DriverNames::kShotTitle, DriverNames::kShotGroups, DriverNames::kShotSelection})
+        {
+            Picture frame;
+            const std::string shot = shots + "/" + menu;
+            ASSERT_TRUE(ReadPngPicture(shot, frame)) << shot;
+            ExpectMenuBackdrop(frame, shot);
         }
         // The result screen's title, from the text table, the level's name, and the objectives'
         // texts under their icons.

@@ -115,7 +115,7 @@ if [ "$mode" = "episode" ]; then
   await "the title" settled screen title || exit 1
   click 512 538          # Play
   await "the group selection" settled screen groups || exit 1
-  click 512 384          # the episode's button
+  click 358 384          # the first episode's button, 4 units left of the centre (two buttons 8 apart)
   await "the level selection" settled screen levels || exit 1
   click 219 192          # l01
   await "the build view after the camera's tour" settled screen build || exit 1

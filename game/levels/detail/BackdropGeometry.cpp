@@ -128,6 +128,46 @@ Shape Clouds(float width, float height, float size, int32_t count, uint32_t seed
     return shape;
 }
 
+std::vector<Shape> Split(const Shape& shape, size_t maxVertices)
+{
+    if (shape.vertices.empty() || shape.triangles.empty())
+        return {};
+    if (shape.vertices.size() <= maxVertices)
+        return {shape};
+    maxVertices = std::max<size_t>(maxVertices, 3);
+    std::vector<Shape> parts(1);
+    // Where each vertex of the shape sits in the current part (-1: not there yet).
+    std::vector<int32_t> placed(shape.vertices.size(), -1);
+    std::vector<int32_t> touched;
+    for (size_t t = 0; t + 2 < shape.triangles.size(); t += 3)
+    {
+        const int32_t* corner = &shape.triangles[t];
+        size_t missing = 0;
+        for (int k = 0; k < 3; ++k)
+            missing += placed[static_cast<size_t>(corner[k])] < 0 ? 1 : 0;
+        if (parts.back().vertices.size() + missing > maxVertices)
+        {
+            for (int32_t v : touched)
+                placed[static_cast<size_t>(v)] = -1;
+            touched.clear();
+            parts.emplace_back();
+        }
+        Shape& part = parts.back();
+        for (int k = 0; k < 3; ++k)
+        {
+            int32_t& at = placed[static_cast<size_t>(corner[k])];
+            if (at < 0)
+            {
+                at = static_cast<int32_t>(part.vertices.size());
+                part.vertices.push_back(shape.vertices[static_cast<size_t>(corner[k])]);
+                touched.push_back(corner[k]);
+            }
+            part.triangles.push_back(at);
+        }
+    }
+    return parts;
+}
+
 namespace
 {
 Colour Shade(const Colour& c, float factor)

@@ -47,6 +47,12 @@ Shape Hills(float width, float height, float depth, int32_t segments, uint32_t s
 // y = 0, each a cluster of flat ellipses about `size` across, paler at the bottom.
 Shape Clouds(float width, float height, float size, int32_t count, uint32_t seed, Colour colour);
 
+// The shape cut into consecutive shapes of at most `maxVertices` vertices each (at least 3),
+// every triangle whole in one of them and in its order, vertices a triangle shares with one
+// in an earlier part repeated. A shape that fits comes back as it is, as the only part; an
+// empty one gives none.
+std::vector<Shape> Split(const Shape& shape, size_t maxVertices);
+
 // One piece of a look: its form, centre, size and turn (degrees, counter-clockwise) and colour.
 // A pennant points along +x from the middle of its left edge.
 enum class Form

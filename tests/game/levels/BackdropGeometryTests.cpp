@@ -99,6 +99,50 @@ TEST(BackdropGeometryTest, CloudsFloatInsideTheirBand)
     EXPECT_TRUE(Clouds(200.0F, 10.0F, 8.0F, 0, 7, Colour{}).vertices.empty());
 }
 
+// Cut to a vertex limit, every triangle comes back whole, in order, with its own corners.
+TEST(BackdropGeometryTest, SplittingKeepsEveryTriangleInOrderWithinTheVertexLimit)
+{
+    struct Case
+    {
+        const char* what;
+        Shape shape;
+        size_t limit;
+    };
+    const Case cases[] = {
+        {"two thousand clouds", Clouds(4000.0F, 10.0F, 8.0F, 2000, 7, Colour{}), 65535},
+        {"hills sharing vertices", Hills(100.0F, 5.0F, 10.0F, 50, 3, Colour{}, Colour{}), 7},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.shape.vertices.size(), c.limit);
+        const std::vector<Shape> parts = Split(c.shape, c.limit);
+        ASSERT_GT(parts.size(), 1U);
+        size_t t = 0;
+        for (const Shape& part : parts)
+        {
+            EXPECT_LE(part.vertices.size(), c.limit);
+            ExpectTrianglesInRange(part);
+            for (size_t k = 0; k < part.triangles.size(); ++k, ++t)
+            {
+                ASSERT_LT(t, c.shape.triangles.size());
+                const Vertex& want = c.shape.vertices[static_cast<size_t>(c.shape.triangles[t])];
+                const Vertex& got = part.vertices[static_cast<size_t>(part.triangles[k])];
+                ASSERT_EQ(want.x, got.x) << t;
+                ASSERT_EQ(want.y, got.y) << t;
+                ASSERT_EQ(want.colour.a, got.colour.a) << t;
+            }
+        }
+        EXPECT_EQ(c.shape.triangles.size(), t) << "no triangle lost";
+    }
+    const Shape few = Clouds(200.0F, 10.0F, 8.0F, 6, 7, Colour{});
+    const std::vector<Shape> whole = Split(few, 65535);
+    ASSERT_EQ(1U, whole.size());
+    EXPECT_EQ(few.vertices.size(), whole[0].vertices.size());
+    EXPECT_EQ(few.triangles, whole[0].triangles);
+    EXPECT_TRUE(Split(Shape{}, 65535).empty());
+}
+
 namespace
 {
 struct Bounds

@@ -460,6 +460,32 @@ TEST_F(ForceZoneTest, AnEntryPassingTheFilterForSeveralNamesIsRecordedOnceAndLea
     EXPECT_EQ(0, zone->bodiesInside->Count()) << "no body, no record";
 }
 
+// One record per entering collider: a body with two colliders is recorded twice, and one
+// of them leaving keeps it pushed until the other has left too.
+TEST_F(ForceZoneTest, ABodyWithTwoCollidersStaysUntilBothHaveLeft)
+{
+    ForceZone* zone = MakeZone(Vector3(0.0F, 500.0F, 0.0F), 0.0F);
+    // Colliders 4 apart: both inside at y 498, the upper one out at y 501.
+    GameObject* twin = Body(Vector3(0.0F, 498.0F, 0.0F), 1.0F, {0.0F, 4.0F});
+    const auto step = [&](float y)
+    {
+        BodyOf(twin)->set_velocity(Vector3());
+        twin->get_transform()->set_position(Vector3(0.0F, y, 0.0F));
+        RunGameFrame(0.02);
+    };
+    step(498.0F);
+    step(498.0F);
+    EXPECT_EQ(2, zone->bodiesInside->Count());
+    step(501.0F);
+    step(501.0F);
+    EXPECT_EQ(1, zone->bodiesInside->Count());
+    EXPECT_GT(BodyOf(twin)->get_velocity().x, 0.0F) << "still pushed";
+    step(520.0F);
+    step(520.0F);
+    EXPECT_EQ(0, zone->bodiesInside->Count());
+    EXPECT_FLOAT_EQ(0.0F, BodyOf(twin)->get_velocity().x);
+}
+
 TEST_F(ForceZoneTest, ABumperThrowsABodyOffItsSideAtLeastAtItsStrength)
 {
     GameObject* bumperObject = Make("bumper");
@@ -512,6 +538,58 @@ TEST_F(PhysicsPropTest, APushZonePushesPartsInsideWhileRunningAndReportsItsForce
 
     EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 6));
     EXPECT_EQ(0, zone->get_PartsInside()->Count()) << "forgotten in building";
+}
+
+// The zone keeps one entry per collider inside: a part with two colliders in it is pushed
+// once for each (twice a one-collider part's push) and reports the same zone force, and it
+// stays listed until its last collider has left.
+TEST_F(PhysicsPropTest, APushZoneCountsAPartOnceForEachOfItsCollidersInside)
+{
+    GameObject* zoneObject = Trigger("push zone", Vector3(0.0F, 400.0F, 0.0F), Vector3(20.0F, 4.0F, 4.0F));
+    auto* zone = zoneObject->AddComponent<PushZone>();
+    zone->pushTarget = Vector3(0.0F, 410.0F, 0.0F);
+    GameObject* single = Body(Vector3(-5.0F, 400.0F, 0.0F), 1.0F);
+    auto* singlePart = single->AddComponent<ContraptionPart>();
+    // Colliders 2.5 apart: both inside at y 398.5, the upper one out at y 401.
+    GameObject* twin = Body(Vector3(5.0F, 398.5F, 0.0F), 1.0F, {0.0F, 2.5F});
+    auto* twinPart = twin->AddComponent<ContraptionPart>();
+    RunGameFrame(0.02);
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 1));
+
+    const auto step = [&](float twinY)
+    {
+        for (GameObject* object : {single, twin})
+            BodyOf(object)->set_velocity(Vector3());
+        twin->get_transform()->set_position(Vector3(5.0F, twinY, 0.0F));
+        single->get_transform()->set_position(Vector3(-5.0F, 400.0F, 0.0F));
+        RunGameFrame(0.02);
+    };
+    const auto entries = [&]
+    {
+        int n = 0;
+        for (ContraptionPart* part : *zone->get_PartsInside())
+            n += part == twinPart ? 1 : 0;
+        return n;
+    };
+
+    step(398.5F);
+    step(398.5F);
+    ASSERT_EQ(2, entries());
+    const float one = BodyOf(single)->get_velocity().y;
+    ASSERT_GT(one, 0.0F);
+    EXPECT_NEAR(2.0F * one, BodyOf(twin)->get_velocity().y, 1e-4F) << "pushed once per collider inside";
+    EXPECT_EQ(singlePart->get_ZoneForce(), twinPart->get_ZoneForce()) << "the reported push is the same";
+
+    step(401.0F);
+    step(401.0F);
+    ASSERT_EQ(1, entries()) << "one collider left, the other keeps it listed";
+    EXPECT_NEAR(one, BodyOf(twin)->get_velocity().y, 1e-4F);
+
+    step(420.0F);
+    step(420.0F);
+    EXPECT_EQ(0, entries()) << "released when its last collider left";
+    EXPECT_FLOAT_EQ(0.0F, BodyOf(twin)->get_velocity().y);
+    EXPECT_EQ(1, zone->get_PartsInside()->Count());
 }
 
 // A running part touches the level with collider copies on its children: the zones act on
@@ -797,6 +875,46 @@ TEST_F(BlowerTest, APartInTheStreamGetsItsWindOnlyWhileItBlows)
     RunGameFrame(0.02);
     EXPECT_NEAR(4.0F, part->get_StoredVector().y, 1e-3F);
     EXPECT_NEAR(0.0F, part->get_StoredVector().x, 1e-4F);
+}
+
+// A body is blown while any of its colliders is in the stream: one of two colliders leaving
+// keeps it (and its part's wind), the last one leaving ends both.
+TEST_F(BlowerTest, APartWithTwoCollidersIsBlownUntilItsLastColliderLeaves)
+{
+    Blower* blower = MakeBlower(Vector3(-100.0F, 200.0F, 0.0F));
+    blower->windSpeed = 4.0F;
+    blower->alwaysOn = true;
+    // Colliders 2.5 apart: both in the stream at y 204, the upper one past its end at y 209.
+    GameObject* twin = Body(Vector3(-100.0F, 204.0F, 0.0F), 1.0F, {0.0F, 2.5F});
+    auto* part = twin->AddComponent<ContraptionPart>();
+    EventDispatcher<GameEvent>::Send(GameEvent(2));
+    Frames(30);
+    ASSERT_TRUE(blower->get_Active());
+
+    const auto step = [&](float y)
+    {
+        BodyOf(twin)->set_velocity(Vector3());
+        twin->get_transform()->set_position(Vector3(-100.0F, y, 0.0F));
+        part->set_StoredVector(Vector3());
+        RunGameFrame(0.02);
+    };
+    step(204.0F);
+    step(204.0F);
+    ASSERT_EQ(1, blower->get_Bodies()->Count()) << "one body for both colliders";
+    const float full = BodyOf(twin)->get_velocity().y;
+    ASSERT_GT(full, 0.0F);
+
+    step(209.0F);
+    step(209.0F);
+    EXPECT_EQ(1, blower->get_Bodies()->Count()) << "one collider is still in the stream";
+    EXPECT_NEAR(full, BodyOf(twin)->get_velocity().y, 1e-4F);
+    EXPECT_NEAR(4.0F, part->get_StoredVector().y, 1e-3F);
+
+    step(230.0F);
+    step(230.0F);
+    EXPECT_EQ(0, blower->get_Bodies()->Count());
+    EXPECT_FLOAT_EQ(0.0F, BodyOf(twin)->get_velocity().y);
+    EXPECT_EQ(Vector3(), part->get_StoredVector());
 }
 
 TEST_F(BlowerTest, TheForceFallsOffAcrossAndAlongTheStream)

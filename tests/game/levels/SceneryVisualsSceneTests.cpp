@@ -1,7 +1,8 @@
 // A scenery level drawn by the real player through surfaceless EGL: twelve quads of three
 // colours under a scenery object are drawn one call each until the scenery combiner comes in
 // at frame 6; after it the device counts fewer draws, and the frame matches the uncombined
-// one pixel for pixel within a small tolerance.
+// one pixel for pixel within a small tolerance. A backdrop layer of 2,000 clouds, more
+// vertices than one mesh takes, is drawn across its whole width.
 
 #include "Runtime/Image/Image.h"
 #include "tests/game/levels/VisualsSceneRun.h"
@@ -147,5 +148,63 @@ TEST(SceneryVisualsSceneTest, CombinedSceneryDrawsInFewerCallsAndLooksTheSame)
     }
     EXPECT_GT(coloured, 12 * 40 * 40) << "the twelve quads are drawn";
     EXPECT_LE(differing, uncombined.GetWidth() * uncombined.GetHeight() / 1000) << "the combined frame looks the same";
+}
+
+namespace
+{
+// 2,000 white clouds in a band 24 wide over a dark sky, the view 26.7 wide.
+std::string CloudScene()
+{
+    return R"({"objects": [
+  {"class": "GameObject", "fields": {"m_Name": "Level Camera", "m_IsActive": true},
+   "components": [
+     {"class": "Transform", "fields": {"m_LocalPosition": [0, 0, -10]}},
+     {"class": "Camera", "fields": {"m_ClearFlags": 2, "m_BackGroundColor": [0.1, 0.15, 0.3, 1],
+                                    "orthographic": true, "orthographic size": 10, "far clip plane": 50}}]},
+  {"class": "GameObject", "fields": {"m_Name": "Clouds", "m_IsActive": true},
+   "components": [
+     {"class": "Transform", "fields": {"m_LocalPosition": [0, -3, 0]}},
+     {"class": "MeshFilter"},
+     {"class": "MeshRenderer", "fields": {"m_Materials": ["BackdropMaterial"]}},
+     {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "BackdropLayer",
+        "kind": 1, "width": 24, "height": 6, "count": 2000, "size": 1.2, "seed": 7, "topColor": [1, 1, 1, 1]}}]},
+  {"class": "RenderSettings"}
+]})";
+}
+} // namespace
+
+TEST(SceneryVisualsSceneTest, ABackdropLayerOfTwoThousandCloudsIsDrawnAcrossItsWidth)
+{
+    const VisualsSceneRun clouds = RunVisualsScene(
+        "cloud-visuals", CloudScene(),
+        "{\"objects\": [" + MonoScriptAsset("BackdropLayer", "Assembly-CSharp.dll") + "]}",
+        R"({"objects": [{"class": "MonoManager", "fields": {"m_Scripts": ["BackdropLayer"],
+  "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "LevelVisualsTests.dll"]}}]})",
+        "", 4, "3");
+    ASSERT_EQ(0, clouds.build.status) << clouds.build.output;
+    const ProgramRun& run = clouds.run;
+    ASSERT_EQ(0, run.status) << run.output;
+    if (run.output.find("running without rendering") != std::string::npos)
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
+    EXPECT_EQ(std::string::npos, run.output.find("Mesh.vertices is too large")) << run.output;
+
+    Image frame;
+    ASSERT_TRUE(LoadPNGFile(clouds.shots + "/frame-0003.png", frame)) << run.output;
+    // The band's x from -12 to 12 in six strips: the clouds are laid out left to right, so
+    // the last strips hold the last clouds made.
+    const float pixelsPerUnit = float(frame.GetHeight()) / 20.0F;
+    for (int strip = 0; strip < 6; ++strip)
+    {
+        const int from = int(float(frame.GetWidth()) / 2.0F + (float(strip) * 4.0F - 12.0F + 0.5F) * pixelsPerUnit);
+        const int to = int(float(frame.GetWidth()) / 2.0F + (float(strip) * 4.0F - 8.5F) * pixelsPerUnit);
+        int white = 0;
+        for (int y = 0; y < frame.GetHeight(); ++y)
+        {
+            const uint8_t* row = frame.GetRowPtr(y);
+            for (int x = std::max(from, 0); x < std::min(to, frame.GetWidth()); ++x)
+                white += row[4 * x + 1] > 200 && row[4 * x + 2] > 200 && row[4 * x + 3] > 200 ? 1 : 0;
+        }
+        EXPECT_GT(white, (to - from) * int(pixelsPerUnit) * 2) << "clouds in strip " << strip;
+    }
 }
 } // namespace SceneryVisualsTests

@@ -28,9 +28,9 @@
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
+#include "tests/game/screens/ScreenTestScripts.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/game/screens/ScreenTestScripts.h"
 
 #include <string>
 #include <vector>
@@ -228,7 +228,8 @@ protected:
     {
         MenuPieceTest::SetUp();
         const std::string folder = MakeTestTempDir("menu-pieces");
-        SettingsStore::s_Store = XmlDataStore::New(Str((folder + "/settings.xml").c_str()), false, Managed::EmptyString());
+        SettingsStore::s_Store =
+            XmlDataStore::New(Str((folder + "/settings.xml").c_str()), false, Managed::EmptyString());
         GameProgress::store = XmlDataStore::New(Str((folder + "/progress.xml").c_str()), false, Managed::EmptyString());
         m_Data = static_cast<GameData*>(ScriptableObject::CreateInstance(TypeOf<GameData>()));
         m_Made.push_back(m_Data->GetInstanceID());
@@ -307,7 +308,8 @@ TEST_F(GroupSelectionTest, TheScreenMakesAButtonPerGroupShowingItsStateAndBoundT
     for (int i = 0; i < 3; ++i)
     {
         SCOPED_TRACE(i);
-        GameObject* button = GameObject::Find(Str((std::string(EpisodeSelection::kButtonName) + std::to_string(i)).c_str()));
+        GameObject* button =
+            GameObject::Find(Str((std::string(EpisodeSelection::kButtonName) + std::to_string(i)).c_str()));
         ASSERT_TRUE(IsAlive(button));
         Transform* transform = button->get_transform();
         auto* label = transform->Find(Str(EpisodeSelection::kLabelChild))->get_gameObject()->GetComponent<TextMesh>();
@@ -324,12 +326,46 @@ TEST_F(GroupSelectionTest, TheScreenMakesAButtonPerGroupShowingItsStateAndBoundT
             EXPECT_EQ(EpisodeSelection::kLockedMethod, Managed::ToUtf8(binding->methodName));
             continue;
         }
-        auto* count =
-            progress->get_transform()->Find(Str(EpisodeSelection::kCountChild))->get_gameObject()->GetComponent<TextMesh>();
+        auto* count = progress->get_transform()
+                          ->Find(Str(EpisodeSelection::kCountChild))
+                          ->get_gameObject()
+                          ->GetComponent<TextMesh>();
         EXPECT_EQ(cases[i].count, Managed::ToUtf8(count->get_text()));
         EXPECT_EQ(EpisodeSelection::kOpenMethod, Managed::ToUtf8(binding->methodName));
         ASSERT_EQ(1, binding->GetParameters()->get_Count());
         EXPECT_EQ(cases[i].bound, Managed::ToUtf8(binding->GetParameters()->Get(0)->stringValue));
+    }
+}
+
+// However many groups there are, their buttons stand spacing apart and centred as a group on
+// the screen: the row's middle is the screen's centre.
+TEST_F(GroupSelectionTest, TheButtonsAreCentredAsAGroup)
+{
+    for (int32_t count = 3; count >= 1; --count)
+    {
+        SCOPED_TRACE(count);
+        while (m_Data->groups->get_Count() > count)
+            m_Data->groups->RemoveAt(m_Data->groups->get_Count() - 1);
+        EpisodeSelection* screen = MakeScreen();
+        screen->spacing = 2.0F;
+        RunGameFrame();
+        ASSERT_EQ(count, screen->get_ButtonCount());
+        float first = 0.0F;
+        float last = 0.0F;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            GameObject* button =
+                GameObject::Find(Str((std::string(EpisodeSelection::kButtonName) + std::to_string(i)).c_str()));
+            ASSERT_TRUE(IsAlive(button));
+            const float x = button->get_transform()->get_position().x;
+            if (i == 0)
+                first = x;
+            else
+                EXPECT_FLOAT_EQ(2.0F, x - last) << "a spacing from its neighbour";
+            last = x;
+        }
+        EXPECT_FLOAT_EQ(0.0F, first + last) << "the first and the last button as far from the centre";
+        Object::DestroyImmediate(screen->get_gameObject());
     }
 }
 
@@ -338,11 +374,20 @@ TEST_F(GroupSelectionTest, AReturnToTheScreenOpensItOnTheCurrentGroupOnce)
     m_Flow->SelectGroup(m_Data->groups->Get(2));
     SettingsStore::SetBool(Str(FlowNames::kOpenGroupSelectionKey), true);
     EpisodeSelection* screen = MakeScreen();
+    screen->spacing = 2.0F;
+    RunGameFrame();
     RunGameFrame();
     EXPECT_EQ(2, screen->get_FocusedGroup());
     EXPECT_FALSE(SettingsStore::GetBool(Str(FlowNames::kOpenGroupSelectionKey), true)) << "the request is used up";
-    EXPECT_FLOAT_EQ(-2.0F * screen->spacing,
-                    screen->get_transform()->GetChild(0)->get_localPosition().x) << "the group's button is centred";
+    Transform* row = screen->get_transform()->GetChild(0);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        Transform* button = row->GetChild(i);
+        EXPECT_FLOAT_EQ(i == 2 ? EpisodeSelection::kFocusScale : 1.0F, button->get_localScale().x)
+            << "the group's button is marked";
+        EXPECT_FLOAT_EQ(2.0F * static_cast<float>(i - 1), button->get_position().x) << "a row that fits stays centred";
+    }
 
     // The flow's open step can come before the screen has started.
     Object::DestroyImmediate(screen->get_gameObject());
@@ -351,6 +396,36 @@ TEST_F(GroupSelectionTest, AReturnToTheScreenOpensItOnTheCurrentGroupOnce)
     EpisodeSelection::Open();
     RunGameFrame();
     EXPECT_EQ(1, next->get_FocusedGroup());
+}
+
+// A row wider than the view brings the focused button to the middle, but never so far that
+// the view shows past the row's ends; a row that fits is never shifted.
+TEST(GroupRowShiftTest, OnlyARowWiderThanTheViewIsShiftedToShowTheFocusedButton)
+{
+    constexpr float kHalfView = 13.0F;
+    const struct
+    {
+        int32_t count;
+        float spacing;
+        int32_t focused;
+        float shownX; // where the focused button (the first for -1) ends up
+    } cases[] = {
+        {2, 8.0F, 1, 4.0F},                // fits: no shift
+        {3, 8.0F, -1, -8.0F},              // fits exactly (24 of 26)
+        {5, 10.0F, 2, 0.0F},               // the middle one needs no clamp
+        {5, 10.0F, 3, 0.0F},               // brought to the middle
+        {5, 10.0F, 0, -kHalfView + 5.0F},  // the first: its end at the left edge
+        {5, 10.0F, -1, -kHalfView + 5.0F}, // none focused: as the first
+        {5, 10.0F, 4, kHalfView - 5.0F},   // the last: its end at the right edge
+        {3, 40.0F, 2, 0.0F},               // buttons wider than the view each come to the middle
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.count << " buttons " << c.spacing << " apart, focus " << c.focused);
+        const int32_t shown = c.focused >= 0 ? c.focused : 0;
+        const float x = c.spacing * (static_cast<float>(shown) - 0.5F * static_cast<float>(c.count - 1));
+        EXPECT_FLOAT_EQ(c.shownX, x + EpisodeSelection::RowShift(c.count, c.spacing, c.focused, kHalfView));
+    }
 }
 
 TEST_F(GroupSelectionTest, APlaceholderSceneLeadsBackWhereThePlayerCameFrom)
