@@ -2,6 +2,7 @@
 // retry after a 401, and transport failures as bml::Exception with code -1, also without a
 // server address.
 
+#include "Basalt/source/util/RegistryAccessor.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/HttpClient.h"
 #include "source/talmor/core/ServiceRequest.h"
@@ -148,6 +149,17 @@ TEST_F(CloudClient, WithoutAServerAddressARequestFailsAtOnceWithoutALogin)
         EXPECT_STREQ(e.what(), "HTTP Exception: No server address");
     }
     EXPECT_EQ(device->logins, 0);
+
+    // Its own login fails the same way, before it makes any credentials: no installation id
+    // is stored for it.
+    const bml::Exception e = failureOf([&] { device->acquireAccessToken(0); });
+    EXPECT_EQ(e.getCode(), -1);
+    EXPECT_STREQ(e.what(), "HTTP Exception: No server address");
+    EXPECT_EQ(device->logins, 1);
+    {
+        util::RegistryAccessor accessor;
+        EXPECT_FALSE(util::RegistryAccessor::data().hasObject("id"));
+    }
     EXPECT_TRUE(service->Server().Requests().empty());
 }
 
