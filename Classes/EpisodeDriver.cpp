@@ -489,7 +489,8 @@ void EpisodeDriver::Step()
             char line[160];
             std::snprintf(line, sizeof(line), "press control %d/%d at %.3f s of the run's physics",
                           landed.category, landed.facing, elapsed);
-            m_View.Print(line);
+            m_PressLine.assign(line);
+            m_View.Print(m_PressLine);
             m_Landing = false;
         }
         const bool shown = m_View.IsShown(DriverNames::kResultScreen);
@@ -530,7 +531,8 @@ void EpisodeDriver::Step()
             {
                 const SolutionPress& press = Current().presses[m_NextPress];
                 std::string shown;
-                for (int facing = 0; facing < 4; ++facing)
+                // A hook keeps its diagonal turns apart: eight facings.
+                for (int facing = 0; facing < 8; ++facing)
                 {
                     const std::string name = DriverNames::kControlPrefix + std::to_string(press.category) + "/" +
                                              std::to_string(facing);
