@@ -143,7 +143,9 @@ void LocalizedSprite::OnLanguageChanged(System::String* language)
     SpriteAtlas* atlas = SpriteAtlas::get_Instance();
     if (atlas == nullptr)
         Managed::RaiseNullReference("LocalizedSprite: no sprite atlas is loaded");
-    QuadOf(this)->ApplySprite(atlas->FindSprite(SpriteForLanguage(language)), false);
+    // A sprite the atlas lacks is logged; the quad keeps its picture.
+    if (AtlasSprite* sprite = atlas->FindShownSprite(SpriteForLanguage(language), this))
+        QuadOf(this)->ApplySprite(sprite, false);
 }
 
 void LocalizedSprite::Awake()

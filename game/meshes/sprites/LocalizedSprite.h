@@ -61,7 +61,8 @@ public:
     // Get's answer when not empty, else defaultSprite.
     System::String* SpriteForLanguage(System::String* language);
     ZZ_METHOD(SpriteForLanguage);
-    // Applies the language's sprite from the singleton atlas to the SpriteQuad, not forced.
+    // Applies the language's sprite from the singleton atlas to the SpriteQuad, not forced;
+    // a sprite the atlas lacks is logged and the quad keeps its picture.
     void OnLanguageChanged(System::String* language);
     ZZ_METHOD(OnLanguageChanged);
     // The language-changed event's handler.

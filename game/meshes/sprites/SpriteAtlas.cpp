@@ -253,6 +253,20 @@ AtlasSprite* SpriteAtlas::FindSprite(const char* spriteId)
     return FindSprite(Managed::NewString(spriteId));
 }
 
+AtlasSprite* SpriteAtlas::FindShownSprite(System::String* spriteId, ZozezEngine::Component* user)
+{
+    AtlasSprite* found = FindSprite(spriteId);
+    if (found != nullptr || loadFailed)
+        return found;
+    std::string text = "SpriteAtlas: the atlas has no sprite \"";
+    text += spriteId != nullptr ? Managed::ToUtf8(spriteId) : std::string();
+    text += "\"";
+    if (ZozezEngine::IsAlive(user))
+        text += "; \"" + Managed::ToUtf8(user->get_gameObject()->get_name()) + "\" shows nothing";
+    ZozezEngine::Debug::LogError(Managed::NewString(text.c_str()), user);
+    return nullptr;
+}
+
 SpriteAtlas* SpriteAtlas::FromPrefab()
 {
     auto* prefab = ZozezEngine::Resources::Load<ZozezEngine::GameObject>(InterfaceLayout::kAtlasPrefabPath);

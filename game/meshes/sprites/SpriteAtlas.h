@@ -65,6 +65,10 @@ public:
     AtlasSprite* FindSprite(System::String* id);
     ZZ_METHOD_SIG(FindSprite, AtlasSprite*(System::String*));
     AtlasSprite* FindSprite(const char* id);
+    // FindSprite for a component that is to show the sprite: an id the tables lack logs one
+    // error naming the sprite and the user's object (tables that could not be read were
+    // logged already) and gives null, so that the user draws nothing instead of failing.
+    AtlasSprite* FindShownSprite(System::String* id, ZozezEngine::Component* user);
 
     // Clears the list and fills it from the sprite table, then sets the rectangles from the
     // UV table; raises System.Exception with the resource and line when a table cannot be read.

@@ -132,7 +132,8 @@ void SpriteQuad::Reload()
     SpriteAtlas* atlas = SpriteAtlas::FromPrefab();
     if (atlas == nullptr)
         Managed::RaiseNullReference();
-    ApplySprite(atlas->FindSprite(spriteName), false);
+    if (AtlasSprite* sprite = atlas->FindShownSprite(spriteName, this))
+        ApplySprite(sprite, false);
 }
 
 void SpriteQuad::GetPreviewInfo(float& aspect, ZozezEngine::Rect& rect)
@@ -163,7 +164,8 @@ void SpriteQuad::Start()
     SpriteAtlas* atlas = SpriteAtlas::get_Instance();
     if (atlas == nullptr)
         Managed::RaiseNullReference("SpriteQuad: no sprite atlas is loaded");
-    ApplySprite(atlas->FindSprite(spriteName), false);
+    if (AtlasSprite* sprite = atlas->FindShownSprite(spriteName, this))
+        ApplySprite(sprite, false);
 }
 
 void SpriteQuad::OnDestroy()

@@ -59,7 +59,8 @@ public:
     ZozezEngine::Mesh* get_SharedMesh();
     ZZ_METHOD(get_SharedMesh);
 
-    // Destroys the shown mesh at once, then applies spriteName from the atlas prefab.
+    // Destroys the shown mesh at once, then applies spriteName from the atlas prefab. A name
+    // the atlas lacks is logged and leaves the quad empty.
     void Reload();
     ZZ_METHOD(Reload);
 
@@ -78,7 +79,8 @@ public:
     void ReleaseMesh() { ownedMesh = nullptr; }
     ZZ_METHOD(ReleaseMesh);
 
-    // Play mode: applies spriteName from the singleton atlas.
+    // Play mode: applies spriteName from the singleton atlas; a name the atlas lacks is
+    // logged and leaves the quad as it was.
     void Start();
     ZZ_METHOD(Start);
     void OnDestroy();

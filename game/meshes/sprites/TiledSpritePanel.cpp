@@ -107,7 +107,9 @@ void TiledSpritePanel::Start()
     if (atlas == nullptr)
         Managed::RaiseNullReference("TiledSpritePanel: the atlas prefab is not among the resources");
     sprite = atlas->FindSprite(quad->spriteName);
-    Rebuild(sprite);
+    // A name the atlas lacks builds nothing; the panel's quad logs it.
+    if (sprite != nullptr)
+        Rebuild(sprite);
 }
 
 void TiledSpritePanel::OnDestroy()

@@ -46,7 +46,8 @@ public:
     void Rebuild(AtlasSprite* source);
     ZZ_METHOD(Rebuild);
 
-    // Play mode: the SpriteQuad's sprite from the atlas prefab, stored and built.
+    // Play mode: the SpriteQuad's sprite from the atlas prefab, stored and built; a name the
+    // atlas lacks builds nothing (the quad logs it).
     void Start();
     ZZ_METHOD(Start);
     void OnDestroy();

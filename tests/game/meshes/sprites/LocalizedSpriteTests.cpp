@@ -10,6 +10,7 @@
 #include "game/savedata/Localization.h"
 #include "platform/runtime/Strings.h"
 #include "tests/managed/engine/RaisedBy.h"
+#include "tests/support/LogCapture.h"
 
 #include <string>
 #include <vector>
@@ -130,7 +131,9 @@ TEST_F(LocalizedSpriteTest, EnabledSpritesFollowTheLanguageAndDisabledOnesCatchU
     EXPECT_EQ("title_de", Shows(sprite)) << "caught up when enabled";
 
     sprite->Add(S("es"), S("no such sprite"));
-    EXPECT_NE(std::string::npos, RaisedBy([&] { sprite->OnLanguageChanged(S("es")); }).find("NullReferenceException"));
+    LogCapture log;
+    EXPECT_EQ("", RaisedBy([&] { sprite->OnLanguageChanged(S("es")); }));
+    EXPECT_EQ(1, log.Count("the atlas has no sprite \"no such sprite\"")) << log.Text();
     EXPECT_EQ(Rect(0.5F, 0.0F, 0.25F, 0.25F), QuadOf(sprite)->shownUvRect) << "the quad keeps its picture";
 }
 

@@ -13,6 +13,7 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 #include "tests/managed/engine/RaisedBy.h"
+#include "tests/support/LogCapture.h"
 
 namespace SpriteQuadTests
 {
@@ -215,14 +216,29 @@ TEST_F(SpriteQuadTest, MeshlessQuadsKeepSizesButLeaveTheMeshAlone)
     Object::DestroyImmediate(own);
 }
 
-TEST_F(SpriteQuadTest, StartOfPlayAppliesTheNamedSpriteAndAnUnknownNameKeepsThePicture)
+TEST_F(SpriteQuadTest, StartOfPlayAppliesTheNamedSpriteAndAnUnknownNameIsLoggedAndDrawsNothing)
 {
     SpriteQuad* quad = MakeQuad("yellow");
     SpriteQuad* unknown = MakeQuad("no such sprite");
+    LogCapture log;
     RunGameFrame();
     EXPECT_EQ(Rect(0.75F, 0.0F, 0.25F, 0.25F), quad->shownUvRect);
     EXPECT_FALSE(IsAlive(Shown(unknown)));
     EXPECT_EQ("no such sprite", Managed::ToUtf8(unknown->spriteName));
+    EXPECT_EQ(1, log.Count("the atlas has no sprite \"no such sprite\"; \"quad\" shows nothing")) << log.Text();
+    EXPECT_EQ(0, log.Count("Exception")) << log.Text();
+}
+
+TEST_F(SpriteQuadTest, ReloadingAnUnknownNameIsLoggedAndLeavesTheQuadEmpty)
+{
+    SpriteQuad* quad = MakeQuad("red");
+    RunGameFrame();
+    ASSERT_TRUE(IsAlive(Shown(quad)));
+    quad->spriteName = Managed::NewString("gone");
+    LogCapture log;
+    EXPECT_EQ("", RaisedBy([&] { quad->Reload(); }));
+    EXPECT_FALSE(IsAlive(Shown(quad)));
+    EXPECT_EQ(1, log.Count("the atlas has no sprite \"gone\"")) << log.Text();
 }
 
 TEST_F(SpriteQuadTest, TheShownMeshGoesWithTheComponent)

@@ -10,6 +10,7 @@
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Renderer.h"
 #include "platform/runtime/Strings.h"
+#include "tests/support/LogCapture.h"
 
 namespace TiledSpritePanelTests
 {
@@ -142,6 +143,18 @@ TEST_F(TiledSpritePanelTest, WithoutASpriteQuadTheStartBuildsNothing)
     RunGameFrame();
     EXPECT_FALSE(IsAlive(Shown(panel)));
     EXPECT_EQ(0, panel->builtWidth);
+}
+
+TEST_F(TiledSpritePanelTest, AnUnknownSpriteBuildsNothingAndIsLoggedOnce)
+{
+    TiledSpritePanel* panel = MakePanel(3, 2);
+    panel->GetComponent<SpriteQuad>()->spriteName = Managed::NewString("no such panel");
+    LogCapture log;
+    RunGameFrame();
+    EXPECT_FALSE(IsAlive(Shown(panel)));
+    EXPECT_EQ(0, panel->builtWidth);
+    EXPECT_EQ(1, log.Count("no such panel")) << log.Text();
+    EXPECT_EQ(0, log.Count("Exception")) << log.Text();
 }
 
 TEST_F(TiledSpritePanelTest, EditModeBuildsFromThePrefabWithUnsavedMeshes)
