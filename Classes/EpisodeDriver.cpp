@@ -26,6 +26,14 @@ constexpr int kSettledLooks = 4;
 constexpr double kRunShotSeconds = 1.5;
 // Clock seconds between two steps on the way back: a screen slides in or loads meanwhile.
 constexpr double kWayBackPause = 2.0;
+// A press is due once the run's physics time is within this of its time (the clock sums
+// float steps).
+constexpr double kDueSlack = 1e-4;
+// The finger goes down on a control this long before its press is due, or two frames' worth
+// of physics time when frames are longer: it must be down a frame before it comes up.
+constexpr double kPressLead = 0.1;
+// Frames the play tap's release waits at most for a frame on a physics step.
+constexpr int kAlignFrames = 12;
 
 double ProcessCpuSeconds()
 {
@@ -175,6 +183,69 @@ void EpisodeDriver::PlaceNextPart()
     ++m_NextPart;
 }
 
+bool EpisodeDriver::NextFrameOnStep(double gameTime, double lastGameTime)
+{
+    const double step = m_View.PhysicsStep();
+    const double frame = gameTime - lastGameTime;
+    if (step <= 0.0 || frame <= 0.0)
+        return true;
+    const double phase = std::fmod(gameTime + frame - m_View.PhysicsTime(), step);
+    return phase < kDueSlack || phase > step - kDueSlack;
+}
+
+void EpisodeDriver::BeginRun()
+{
+    m_RunStart = m_View.PhysicsTime();
+    m_RunTime = 0.0;
+    m_LastRunTime = 0.0;
+    m_RunCpuStart = ProcessCpuSeconds();
+    if (const PlayerAllocationCounter counter = GetPlayerAllocationCounter())
+    {
+        m_RunAllocationsStart = counter();
+        m_FrameAllocationsStart = m_RunAllocationsStart;
+        m_FrameObjectStamp = PlayerObjectStamp();
+        if (const PlayerRunListener listener = GetPlayerRunListener())
+            listener(PlayerRunEvent::kStarted);
+    }
+    m_NextPress = 0;
+    m_FingerDown = false;
+    m_Landing = false;
+    m_RunShot = false;
+    m_GoalShot = false;
+    // What is left of the play tap are idle frames: the run's presses may start now.
+    while (!m_Gesture.empty() && m_Gesture.front().phase == kIdle)
+        m_Gesture.pop_front();
+    Enter(Phase::kRun);
+}
+
+void EpisodeDriver::StepPress(double runTime, double advance)
+{
+    if (m_NextPress >= Current().presses.size())
+        return;
+    const SolutionPress& press = Current().presses[m_NextPress];
+    if (m_FingerDown)
+    {
+        if (double(press.time) > runTime + kDueSlack)
+            return;
+        m_View.Touch(kEnded, m_DownX, m_DownY);
+        m_FingerDown = false;
+        m_Landing = true;
+        m_LandingPress = m_NextPress++;
+        return;
+    }
+    // A control not shown yet is pressed as soon as it shows.
+    float x = 0.0F;
+    float y = 0.0F;
+    if (double(press.time) > runTime + std::max(kPressLead, 2.0 * advance) ||
+        !m_View.Locate(DriverNames::kControlPrefix + std::to_string(press.category) + "/" + std::to_string(press.facing),
+                       x, y))
+        return;
+    m_View.Touch(kBegan, x, y);
+    m_FingerDown = true;
+    m_DownX = x;
+    m_DownY = y;
+}
+
 void EpisodeDriver::FindWayBack()
 {
     if (WaitedTooLong("the way back to the group selection"))
@@ -300,9 +371,22 @@ void EpisodeDriver::Step()
         ++m_RunFrames;
         CountRunFrame();
     }
+    // The run begins in the frame its controls first show, while the play tap's last idle
+    // frame is still queued: its physics time is read in the look after that frame.
+    if (m_Phase == Phase::kStartRun && m_View.IsShown(DriverNames::kRunControls))
+        BeginRun();
+    const double gameTime = m_View.GameTime();
+    const double lastGameTime = m_LastGameTime;
+    m_LastGameTime = gameTime;
     // A gesture started before the end (back to building) is still handed over.
     if (!m_Gesture.empty())
     {
+        if (m_Phase == Phase::kStartRun && m_Gesture.front().phase == kEnded && m_AlignWaits < kAlignFrames &&
+            !NextFrameOnStep(gameTime, lastGameTime))
+        {
+            ++m_AlignWaits;
+            return;
+        }
         const TouchEvent event = m_Gesture.front();
         m_Gesture.pop_front();
         if (event.phase == kBackDown || event.phase == kBackUp)
@@ -383,36 +467,31 @@ void EpisodeDriver::Step()
         {
             m_View.Screenshot(Formatted(DriverNames::kShotBuiltFormat, Current().level));
             Tap(x, y);
+            m_AlignWaits = 0;
             Enter(Phase::kStartRun);
         }
         else
             WaitedTooLong("the play button");
         return;
     case Phase::kStartRun:
-        if (m_View.IsShown(DriverNames::kRunControls))
-        {
-            m_RunStart = m_View.GameTime();
-            m_RunCpuStart = ProcessCpuSeconds();
-            if (const PlayerAllocationCounter counter = GetPlayerAllocationCounter())
-            {
-                m_RunAllocationsStart = counter();
-                m_FrameAllocationsStart = m_RunAllocationsStart;
-                m_FrameObjectStamp = PlayerObjectStamp();
-                if (const PlayerRunListener listener = GetPlayerRunListener())
-                    listener(PlayerRunEvent::kStarted);
-            }
-            m_NextPress = 0;
-            m_RunShot = false;
-            m_GoalShot = false;
-            Enter(Phase::kRun);
-        }
-        else
-            WaitedTooLong("the run controls");
+        WaitedTooLong("the run controls");
         return;
     case Phase::kRun:
     {
-        const double elapsed = m_View.GameTime() - m_RunStart;
+        const double elapsed = m_View.PhysicsTime() - m_RunStart;
+        const double advance = elapsed - m_LastRunTime;
+        m_LastRunTime = elapsed;
         m_RunTime = elapsed;
+        if (m_Landing)
+        {
+            // The release came to the game in the frame before this look.
+            const SolutionPress& landed = Current().presses[m_LandingPress];
+            char line[160];
+            std::snprintf(line, sizeof(line), "press control %d/%d at %.3f s of the run's physics",
+                          landed.category, landed.facing, elapsed);
+            m_View.Print(line);
+            m_Landing = false;
+        }
         const bool shown = m_View.IsShown(DriverNames::kResultScreen);
         const float budget = Current().timeBudget > 0.0F ? Current().timeBudget : Episode().timeBudget;
         if (shown || elapsed > budget)
@@ -431,6 +510,12 @@ void EpisodeDriver::Step()
         {
             m_RunShot = true;
             m_View.Screenshot(Formatted(DriverNames::kShotRunFormat, Current().level));
+        }
+        // A finger still on a control comes up before anything else is touched.
+        if ((shown || elapsed > budget) && m_FingerDown)
+        {
+            m_Gesture.push_back({kEnded, m_DownX, m_DownY});
+            m_FingerDown = false;
         }
         if (shown)
         {
@@ -467,14 +552,7 @@ void EpisodeDriver::Step()
             m_GoalShot = true;
             m_View.Screenshot(Formatted(DriverNames::kShotGoalFormat, Current().level));
         }
-        if (m_NextPress < Current().presses.size() && Current().presses[m_NextPress].time <= elapsed)
-        {
-            const SolutionPress& press = Current().presses[m_NextPress];
-            // A control not shown yet is pressed as soon as it shows.
-            if (TapShown(DriverNames::kControlPrefix + std::to_string(press.category) + "/" +
-                         std::to_string(press.facing)))
-                ++m_NextPress;
-        }
+        StepPress(elapsed, advance);
         return;
     }
     case Phase::kResult:

@@ -31,6 +31,11 @@ public:
     virtual std::vector<std::string> ShownChildren(const std::string& path) = 0;
     // Game time in seconds.
     virtual double GameTime() = 0;
+    // Game seconds of the physics steps done so far: the fixed clock, which trails the game
+    // clock by less than a step between frames. A run's presses are timed by it.
+    virtual double PhysicsTime() = 0;
+    // Game seconds of one physics step.
+    virtual double PhysicsStep() = 0;
     // Seconds of the player's frame clock (virtual in batch mode), which the game's time
     // scale and pauses do not stop: what waits for a screen count.
     virtual double ClockTime() = 0;
@@ -104,8 +109,22 @@ private:
     size_t m_Level = 0;
     size_t m_NextPart = 0;
     size_t m_NextPress = 0;
+    // Physics time as the run began (in the frame its controls first showed) and of the
+    // run's last look; a run's time is counted from its first physics step.
     double m_RunStart = 0.0;
     double m_RunTime = 0.0;
+    double m_LastRunTime = 0.0;
+    // A press holds the finger on its control until it is due; the release reaches the game
+    // in the next frame, whose look reports the physics time it met.
+    bool m_FingerDown = false;
+    float m_DownX = 0.0F;
+    float m_DownY = 0.0F;
+    size_t m_LandingPress = 0;
+    bool m_Landing = false;
+    // The play tap's release waits (a few frames at most) for a frame that begins on a
+    // physics step: every run then meets its steps at the same frames.
+    double m_LastGameTime = 0.0;
+    int m_AlignWaits = 0;
     bool m_RunShot = false;
     bool m_GoalShot = false;
     // The process's CPU time over the frames of the levels' runs (benchmarks read it).
@@ -145,6 +164,14 @@ private:
     // slides in is tapped once it has come to rest).
     bool Settled(const std::string& path, float& x, float& y);
     void PlaceNextPart();
+    // The run controls showed: the run's clocks and counters start.
+    void BeginRun();
+    // Whether the next frame's game time falls on a physics step (a guess from the last
+    // frame's length).
+    bool NextFrameOnStep(double gameTime, double lastGameTime);
+    // The next press: the finger goes down on its control shortly before it is due and
+    // comes up once the run's physics time reaches it.
+    void StepPress(double runTime, double advance);
     // One look on the way back to the group selection.
     void FindWayBack();
     void Fail(const std::string& why);

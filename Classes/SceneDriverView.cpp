@@ -155,6 +155,16 @@ double SceneDriverView::GameTime()
     return GetTimeManager().GetCurTime();
 }
 
+double SceneDriverView::PhysicsTime()
+{
+    return GetTimeManager().GetFixedTime().curFrameTime;
+}
+
+double SceneDriverView::PhysicsStep()
+{
+    return GetTimeManager().GetFixedDeltaTime();
+}
+
 double SceneDriverView::ClockTime()
 {
     return m_Host.Now();

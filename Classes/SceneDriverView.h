@@ -29,6 +29,8 @@ public:
     bool IsShown(const std::string& path) override;
     std::vector<std::string> ShownChildren(const std::string& path) override;
     double GameTime() override;
+    double PhysicsTime() override;
+    double PhysicsStep() override;
     double ClockTime() override;
     void Touch(int phase, float x, float y) override;
     void Key(int code, bool down) override;

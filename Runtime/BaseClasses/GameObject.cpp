@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/ComponentStateVersion.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/KeptWork.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageMaskBits.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
@@ -233,9 +234,9 @@ void GameObject::RecheckActivation()
 
 void GameObject::ApplyActivation(int mode)
 {
-    std::vector<int32_t> awakeQueue;
-    PropagateActivation(mode, awakeQueue);
-    AwakeObjectsInOrder(awakeQueue.data(), awakeQueue.size(), kAwakeActivated);
+    KeptWork<std::vector<int32_t>> awakeQueue;
+    PropagateActivation(mode, *awakeQueue);
+    AwakeObjectsInOrder(awakeQueue->data(), awakeQueue->size(), kAwakeActivated);
 }
 
 void GameObject::PropagateActivation(int mode, std::vector<int32_t>& awakeQueue)

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/KeptWork.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/BaseClasses/SceneHooks.h"
@@ -42,6 +43,18 @@ constexpr const char* kAssetBundleText =
 // Objects of one destruction, deepest first. Sized for the objects counted while marking;
 // anything a destruction message attached meanwhile still fits (the list grows).
 using DestroyList = std::vector<Object*>;
+
+// One destruction's lists: its objects and the children snapshots of the hierarchy walk.
+struct DestroyWork
+{
+    DestroyList objects;
+    std::vector<Transform*> children;
+    void clear()
+    {
+        objects.clear();
+        children.clear();
+    }
+};
 
 Transform* TransformOfGameObject(GameObject& gameObject)
 {
@@ -91,8 +104,9 @@ size_t MarkHierarchy(GameObject& gameObject)
     return count;
 }
 
-void CollectHierarchy(GameObject& gameObject, DestroyList& list)
+void CollectHierarchy(GameObject& gameObject, DestroyWork& work)
 {
+    DestroyList& list = work.objects;
     Transform* transform = TransformOfGameObject(gameObject);
     if (gameObject.IsActivating())
     {
@@ -107,13 +121,16 @@ void CollectHierarchy(GameObject& gameObject, DestroyList& list)
     }
     if (transform != nullptr)
     {
-        // A snapshot: leaving out an activating child changes the child array.
-        std::vector<Transform*> children;
+        // A snapshot: leaving out an activating child changes the child array. The deeper
+        // levels' snapshots follow this one in the same list, read by index.
+        const size_t first = work.children.size();
         for (int i = 0; i < transform->GetChildrenCount(); ++i)
-            children.push_back(transform->GetChild(i));
-        for (Transform* child : children)
-            if (GameObject* childObject = child ? child->GetGameObjectPtr() : nullptr)
-                CollectHierarchy(*childObject, list);
+            work.children.push_back(transform->GetChild(i));
+        const size_t end = work.children.size();
+        for (size_t i = first; i < end; ++i)
+            if (GameObject* childObject = work.children[i] ? work.children[i]->GetGameObjectPtr() : nullptr)
+                CollectHierarchy(*childObject, work);
+        work.children.resize(first);
     }
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
@@ -260,10 +277,10 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
     const size_t count = MarkHierarchy(gameObject);
     if (Transform* transform = TransformOfGameObject(gameObject))
         transform->RemoveFromParent(1);
-    DestroyList list;
-    list.reserve(count);
-    CollectHierarchy(gameObject, list);
-    DestroyBatch(list);
+    KeptWork<DestroyWork> work;
+    work->objects.reserve(count);
+    CollectHierarchy(gameObject, *work);
+    DestroyBatch(work->objects);
 }
 
 void DestroyObjectsByInstanceID(const int32_t* instanceIDs, size_t count)

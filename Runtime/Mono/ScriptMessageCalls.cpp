@@ -15,7 +15,9 @@
 
 #include <map>
 #include <mutex>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace
@@ -146,6 +148,18 @@ bool AddArgumentForParameter(ScriptingInvocation& invocation, ScriptingTypePtr p
         return false;
     }
 }
+// Orders the message method cache by class, then name; a look-up takes the name as it is.
+struct MessageMethodKeyLess
+{
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const
+    {
+        if (a.first != b.first)
+            return std::less<ScriptingClassPtr>()(a.first, b.first);
+        return std::string_view(a.second) < std::string_view(b.second);
+    }
+};
 } // namespace
 
 ScriptCollisionConverters& GetScriptCollisionConverters()
@@ -190,18 +204,17 @@ ScriptingMethod FindMethodForMessage(MonoBehaviour& behaviour, const char* name)
     // Messages sent by name every frame (the mouse messages) look their method up once per
     // class and name; classes live as long as the process.
     static std::mutex s_CacheMutex;
-    static std::map<std::pair<ScriptingClassPtr, std::string>, ScriptingMethod> s_MessageMethods;
+    static std::map<std::pair<ScriptingClassPtr, std::string>, ScriptingMethod, MessageMethodKeyLess> s_MessageMethods;
     const ScriptingClassPtr klass = scripting_object_get_class(instance);
-    std::pair<ScriptingClassPtr, std::string> key(klass, name);
     {
         std::lock_guard<std::mutex> lock(s_CacheMutex);
-        auto found = s_MessageMethods.find(key);
+        auto found = s_MessageMethods.find(std::pair<ScriptingClassPtr, std::string_view>(klass, name));
         if (found != s_MessageMethods.end())
             return found->second;
     }
     const ScriptingMethod method = scripting_class_get_method_from_name(klass, name, -1, kScriptingMethodFilterNoStatic);
     std::lock_guard<std::mutex> lock(s_CacheMutex);
-    s_MessageMethods.emplace(std::move(key), method);
+    s_MessageMethods.emplace(std::pair<ScriptingClassPtr, std::string>(klass, name), method);
     return method;
 }
 

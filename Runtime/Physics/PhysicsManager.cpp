@@ -65,6 +65,8 @@ constexpr uint32_t kActorGroupNotifications[] = {
 };
 
 constexpr float kDefaultGravityY = -9.81F;
+// Reports of one step that fit the record lists from the start.
+constexpr size_t kReadyRecords = 64;
 
 void CreatePhysicsScenes()
 {
@@ -419,6 +421,12 @@ void PhysicsManager::AttachReportHandlers()
     KitScene* scene = GetMainScene();
     if (scene == nullptr || m_TriggerHandler != nullptr)
         return;
+    // The records are emptied after each step's delivery; room for a busy step is made here,
+    // not in the step that first needs it.
+    m_TriggerRecords.reserve(kReadyRecords);
+    m_ContactRecords.reserve(kReadyRecords);
+    m_ContactPoints.reserve(4 * kReadyRecords);
+    m_JointBreakRecords.reserve(kReadyRecords / 4);
     m_TriggerHandler = new TriggerMessage(m_TriggerRecords);
     m_ContactHandler = new ContactMessage(m_ContactRecords, m_ContactPoints);
     m_JointHandler = new BrokenJointMessage(m_JointBreakRecords);

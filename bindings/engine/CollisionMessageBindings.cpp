@@ -20,6 +20,9 @@
 
 namespace
 {
+// Contact points of one message that fit the conversion's list from the start.
+constexpr size_t kReadyContacts = 32;
+
 const CommonScriptingClasses* CommonClasses()
 {
     MonoManager* manager = GetMonoManagerPtr();
@@ -34,7 +37,11 @@ ScriptingObjectPtr CollisionToScripting(void* nativeRecord)
         return nullptr;
     // Contact messages are sent on the main thread, one at a time: the conversion's contact
     // list keeps its storage from one message to the next.
-    static Collision native;
+    static Collision native = [] {
+        Collision collision;
+        collision.contacts.reserve(kReadyContacts);
+        return collision;
+    }();
     ConvertContactRecord(*static_cast<const ContactRecord*>(nativeRecord), native);
 
     auto* collision = static_cast<ScriptCollision*>(scripting_object_new(classes->collision));

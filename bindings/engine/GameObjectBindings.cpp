@@ -15,6 +15,7 @@
 #include "platform/runtime/Strings.h"
 #include "Runtime/Mono/ScriptComponentQueries.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,35 @@ Zozez::GameObject& GameObjectSelf(ScriptingObjectPtr self)
 {
     return ScriptingObjectToNativeChecked<Zozez::GameObject>(self);
 }
+
+// A message name's UTF-8 text, in a string kept for the next message sent at the same
+// nesting depth: a receiver may send messages of its own while the name is still in use.
+class MessageName
+{
+public:
+    explicit MessageName(ScriptingStringPtr name)
+    {
+        std::vector<std::unique_ptr<std::string>>& kept = Kept();
+        if (t_Depth == kept.size())
+            kept.push_back(std::make_unique<std::string>());
+        m_Text = kept[t_Depth++].get();
+        Managed::ToUtf8(name, *m_Text);
+    }
+    ~MessageName() { --t_Depth; }
+    MessageName(const MessageName&) = delete;
+    MessageName& operator=(const MessageName&) = delete;
+
+    const char* c_str() const { return m_Text->c_str(); }
+
+private:
+    static std::vector<std::unique_ptr<std::string>>& Kept()
+    {
+        thread_local std::vector<std::unique_ptr<std::string>> kept;
+        return kept;
+    }
+    static inline thread_local size_t t_Depth = 0;
+    std::string* m_Text;
+};
 
 void LogAddComponentFailure(const std::string& error, Zozez::GameObject& gameObject)
 {
@@ -223,19 +253,19 @@ ScriptingArrayPtr GameObject_CUSTOM_FindGameObjectsWithTag(ScriptingStringPtr ta
 void GameObject_CUSTOM_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr methodName,
                                           ScriptingObjectPtr value, int32_t /*options*/)
 {
-    SendMessageUpwards(GameObjectSelf(self), MonoStringToCpp(methodName).c_str(), value);
+    SendMessageUpwards(GameObjectSelf(self), MessageName(methodName).c_str(), value);
 }
 
 void GameObject_CUSTOM_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value,
                                    int32_t /*options*/)
 {
-    SendMessageToGameObject(GameObjectSelf(self), MonoStringToCpp(methodName).c_str(), value);
+    SendMessageToGameObject(GameObjectSelf(self), MessageName(methodName).c_str(), value);
 }
 
 void GameObject_CUSTOM_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName,
                                         ScriptingObjectPtr value, int32_t /*options*/)
 {
-    BroadcastMessage(GameObjectSelf(self), MonoStringToCpp(methodName).c_str(), value);
+    BroadcastMessage(GameObjectSelf(self), MessageName(methodName).c_str(), value);
 }
 
 ScriptingObjectPtr GameObject_CUSTOM_AddComponent(ScriptingObjectPtr self, ScriptingStringPtr className)

@@ -53,6 +53,7 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -307,7 +308,10 @@ void LevelCheck::Update()
     if (state == 3 && !ZozezEngine::IsAlive(FindLevelCamera()))
         level->FinishIntro();
     if (m_Running)
+    {
+        PressControls();
         WatchCamera();
+    }
     if (m_InResult && !m_Finishing && ++m_ResultFrame >= m_ResultFrames)
     {
         GameFlow* flow = GameFlow::get_Instance();
@@ -343,6 +347,13 @@ void LevelCheck::Update()
         {
             m_Done = true;
             ZozezEngine::Application::Quit();
+            return;
+        }
+        const float step = ZozezEngine::Time::get_fixedDeltaTime();
+        const float phase = ZozezEngine::Time::get_time() - m_LastStepTime;
+        if (m_AlignFrames < 12 && phase > 1e-4F && phase < step - 1e-4F)
+        {
+            ++m_AlignFrames;
             return;
         }
         StartRun();
@@ -400,6 +411,7 @@ void LevelCheck::WatchCamera()
 
 void LevelCheck::FixedUpdate()
 {
+    m_LastStepTime = ZozezEngine::Time::get_time();
     if (!m_Running || m_Done || m_Finishing || m_InResult)
         return;
     ++m_RunStep;
@@ -455,6 +467,10 @@ void LevelCheck::StartRun()
         return;
     }
     m_Running = true;
+    m_RunFrame = 0;
+    m_SeenRunStep = 0;
+    m_LastControlFrame = -2;
+    m_NextControl = 0;
     m_RunStart = running->get_CentralPart()->get_transform()->get_position();
     int32_t wheels = 0;
     int32_t switches = 0;
@@ -495,24 +511,6 @@ void LevelCheck::StepPlan()
     if (m_ReportStep >= 0)
         ReportParts();
     m_ReportStep = -1;
-    const float step = ZozezEngine::Time::get_fixedDeltaTime();
-    if (m_Controls != nullptr && step > 0.0F)
-    {
-        std::string list = Managed::ToUtf8(m_Controls);
-        for (char& c : list)
-            if (c == ':')
-                c = ' ';
-        std::istringstream stream(list);
-        float seconds = 0.0F;
-        int32_t category = 0;
-        int32_t facing = 0;
-        while (stream >> seconds >> category >> facing)
-        {
-            const int32_t due = static_cast<int32_t>(std::ceil(seconds / step - 1e-3F));
-            if (due == m_RunStep)
-                level->ActivateControl(category, facing);
-        }
-    }
     const std::vector<int32_t> presses = Numbers(m_Presses);
     for (size_t i = 0; i + 1 < presses.size(); i += 2)
     {
@@ -533,6 +531,49 @@ void LevelCheck::StepPlan()
     }
     if (Listed(Numbers(m_ReportSteps), m_RunStep))
         m_ReportStep = m_RunStep;
+}
+
+void LevelCheck::PressControls()
+{
+    ++m_RunFrame;
+    const int32_t seen = m_SeenRunStep;
+    m_SeenRunStep = m_RunStep;
+    const float step = ZozezEngine::Time::get_fixedDeltaTime();
+    if (m_Controls == nullptr || m_Done || m_Finishing || m_InResult || step <= 0.0F || m_RunFrame < 2 ||
+        m_RunFrame < m_LastControlFrame + 2)
+        return;
+    struct Press
+    {
+        float seconds;
+        int32_t category;
+        int32_t facing;
+    };
+    std::vector<Press> presses;
+    std::string list = Managed::ToUtf8(m_Controls);
+    for (char& c : list)
+        if (c == ':')
+            c = ' ';
+    std::istringstream stream(list);
+    for (Press press{}; stream >> press.seconds >> press.category >> press.facing;)
+        presses.push_back(press);
+    std::stable_sort(presses.begin(), presses.end(),
+                     [](const Press& a, const Press& b) { return a.seconds < b.seconds; });
+    if (m_NextControl >= static_cast<int32_t>(presses.size()))
+        return;
+    const Press& press = presses[static_cast<size_t>(m_NextControl)];
+    // Due once the steps done by the last frame reach it (the run time sums float steps).
+    if (press.seconds > static_cast<float>(seen) * step + 1e-4F)
+        return;
+    auto* level =
+        Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
+    if (!ZozezEngine::IsAlive(level))
+        return;
+    level->ActivateControl(press.category, press.facing);
+    ++m_NextControl;
+    m_LastControlFrame = m_RunFrame;
+    GameLog(kLevelCheckPrefix + std::string("control ") + std::to_string(press.category) + "/" +
+            std::to_string(press.facing) + " at " + Number(static_cast<float>(m_RunStep) * step) +
+            " s of the run's physics");
 }
 
 void LevelCheck::ReportParts()

@@ -7,13 +7,18 @@
 // the built level (the flow's level, the building flag, the game settings and the localised episode title when there, instance poses, the ground piece, the
 // building contraption); with m_RunSteps above 0 it waits for the level camera to rest on the
 // build view (logging its tour and the frame it settled in), holds it m_HoldFrames frames,
-// then starts a run as the run button does. m_Presses
+// then starts a run as the run button does, in a frame whose game time falls on a physics
+// step (waiting a few frames at most), as the automated player starts its runs. m_Presses
 // lists "step:type" activations ("0:27" activates every part of type 27 as the run
 // starts); at each step of m_ReportSteps every running part whose type m_ReportTypes lists
 // logs its position, velocity and family's state, with the contraption's joint count (in
 // that frame's LateUpdate, once the parts' Update refreshed what they show). m_Controls
-// lists "seconds:category:facing" presses of the run's controls, given to the level
-// manager as the control panel gives them, at the first step at or after that run time.
+// lists "seconds:category:facing" presses of the run's controls, in time order, given to
+// the level manager as a finger on the control panel gives them: in a frame's Update, the
+// frame after the first whose physics steps since the run began reach the press's time,
+// no sooner than the second frame of the run and two frames after the last press (the
+// finger goes down on a control a frame before it comes up); each is logged with the
+// physics time it met.
 // When the level completes during the run it logs the step, the run time and whether each
 // objective of the level's set is achieved, and finishes the run there, or with
 // m_ResultFrames lets the result screen run that many frames and logs the stars and the
@@ -49,6 +54,15 @@ public:
     ZZ_PRIVATE_FIELD(bool, m_Settled);
     ZZ_PRIVATE_FIELD(int32_t, m_LoggedState);
     ZZ_PRIVATE_FIELD(int32_t, m_RunStep);
+    // Frames since the run began, the run steps done as the last frame's Update ran, the
+    // frame of the last control press and the next press of m_Controls.
+    ZZ_PRIVATE_FIELD(int32_t, m_RunFrame);
+    ZZ_PRIVATE_FIELD(int32_t, m_SeenRunStep);
+    ZZ_PRIVATE_FIELD(int32_t, m_LastControlFrame);
+    ZZ_PRIVATE_FIELD(int32_t, m_NextControl);
+    // Game time of the last physics step, and the frames the run start waited for one.
+    ZZ_PRIVATE_FIELD(float, m_LastStepTime);
+    ZZ_PRIVATE_FIELD(int32_t, m_AlignFrames);
     ZZ_PRIVATE_FIELD(bool, m_Running);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, m_RunStart);
     ZZ_PRIVATE_FIELD(bool, m_Done);
@@ -84,5 +98,7 @@ private:
     void ReportRun();
     // Runs the presses and reports due at the current run step.
     void StepPlan();
+    // Gives the control press due in this frame, if any.
+    void PressControls();
     void ReportParts();
 };

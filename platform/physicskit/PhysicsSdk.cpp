@@ -50,8 +50,19 @@ struct BlockCache
 {
     std::mutex mutex;
     void* lists[kSmallClasses + kLargeClasses] = {};
+    uint32_t counts[kSmallClasses + kLargeClasses] = {};
     size_t cachedBytes = 0;
 };
+
+// Free blocks each new scene finds cached, by size class, whatever the scenes before it gave
+// back: a step that makes more pairs, manifolds or solver rows than any step before takes
+// them from here. Most are small: pair hash tables, manifold and child algorithm lists.
+struct ReadyBlocks
+{
+    size_t upToClassSize;
+    uint32_t count;
+};
+constexpr ReadyBlocks kReadyBlocks[] = {{16, 256}, {32, 128}, {256, 32}, {1024, 4}, {2048, 8}};
 
 BlockCache& GetBlockCache()
 {
@@ -79,6 +90,18 @@ uintptr_t BlockClassOf(size_t size)
     return sizeClass;
 }
 
+// A new block from the kit allocator with its header.
+void* MakeBlock(size_t bytes, size_t align, uintptr_t sizeClass)
+{
+    uint8_t* raw = static_cast<uint8_t*>(g_KitAllocator->Malloc(bytes + align + kBlockHeader));
+    if (!raw)
+        return nullptr;
+    uintptr_t aligned = (reinterpret_cast<uintptr_t>(raw) + kBlockHeader + align - 1) & ~(uintptr_t(align) - 1);
+    reinterpret_cast<void**>(aligned)[-1] = raw;
+    reinterpret_cast<uintptr_t*>(aligned)[-2] = sizeClass;
+    return reinterpret_cast<void*>(aligned);
+}
+
 void* SdkAlignedAlloc(size_t size, int alignment)
 {
     const uintptr_t sizeClass = alignment <= 16 ? BlockClassOf(size) : kUncached;
@@ -89,19 +112,13 @@ void* SdkAlignedAlloc(size_t size, int alignment)
         if (void* block = cache.lists[sizeClass])
         {
             cache.lists[sizeClass] = *static_cast<void**>(block);
+            --cache.counts[sizeClass];
             cache.cachedBytes -= BlockClassSize(sizeClass);
             return block;
         }
     }
     const size_t align = alignment > 16 ? static_cast<size_t>(alignment) : 16u;
-    const size_t bytes = sizeClass != kUncached ? BlockClassSize(sizeClass) : size;
-    uint8_t* raw = static_cast<uint8_t*>(g_KitAllocator->Malloc(bytes + align + kBlockHeader));
-    if (!raw)
-        return nullptr;
-    uintptr_t aligned = (reinterpret_cast<uintptr_t>(raw) + kBlockHeader + align - 1) & ~(uintptr_t(align) - 1);
-    reinterpret_cast<void**>(aligned)[-1] = raw;
-    reinterpret_cast<uintptr_t*>(aligned)[-2] = sizeClass;
-    return reinterpret_cast<void*>(aligned);
+    return MakeBlock(sizeClass != kUncached ? BlockClassSize(sizeClass) : size, align, sizeClass);
 }
 
 void SdkAlignedFree(void* memory)
@@ -117,6 +134,7 @@ void SdkAlignedFree(void* memory)
         {
             *static_cast<void**>(memory) = cache.lists[sizeClass];
             cache.lists[sizeClass] = memory;
+            ++cache.counts[sizeClass];
             cache.cachedBytes += BlockClassSize(sizeClass);
             return;
         }
@@ -144,7 +162,39 @@ void ReleaseCachedBlocks()
             g_KitAllocator->Free(static_cast<void**>(block)[-1]);
         }
     }
+    for (uint32_t& count : cache.counts)
+        count = 0;
     cache.cachedBytes = 0;
+}
+
+// Tops the cached blocks up to kReadyBlocks (within kMostCachedBytes).
+void ReadyCachedBlocks()
+{
+    if (!g_KitAllocator)
+        return;
+    BlockCache& cache = GetBlockCache();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    for (uintptr_t sizeClass = 0; sizeClass < kSmallClasses + kLargeClasses; ++sizeClass)
+    {
+        const size_t bytes = BlockClassSize(sizeClass);
+        uint32_t ready = 0;
+        for (const ReadyBlocks& entry : kReadyBlocks)
+            if (bytes <= entry.upToClassSize)
+            {
+                ready = entry.count;
+                break;
+            }
+        while (cache.counts[sizeClass] < ready && cache.cachedBytes + bytes <= kMostCachedBytes)
+        {
+            void* block = MakeBlock(bytes, 16, sizeClass);
+            if (!block)
+                return;
+            *static_cast<void**>(block) = cache.lists[sizeClass];
+            cache.lists[sizeClass] = block;
+            ++cache.counts[sizeClass];
+            cache.cachedBytes += bytes;
+        }
+    }
 }
 
 struct ParameterInfo
@@ -263,6 +313,7 @@ Scene* PhysicsSdk::CreateScene(const SceneDesc& desc)
         Report(ErrorCode::InvalidParameter, __FILE__, __LINE__, "PhysicsSdk::CreateScene: the scene description is invalid");
         return nullptr;
     }
+    ReadyCachedBlocks();
     Scene* scene = new Scene(*this, desc);
     m_Scenes.push_back(scene);
     return scene;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <mutex>
 
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
@@ -127,6 +128,20 @@ template <typename Map> void EmptyKeepingNodes(Map& map, std::vector<typename Ma
         spare.push_back(map.extract(map.begin()));
 }
 
+// Makes spare nodes until the maps and their spares hold `count` entries.
+template <typename Map>
+void ReadyNodes(std::initializer_list<const Map*> maps, std::vector<typename Map::node_type>& spare, size_t count)
+{
+    size_t held = spare.size();
+    for (const Map* map : maps)
+        held += map->size();
+    spare.reserve(count);
+    Map made;
+    for (uint64_t key = 0; held + made.size() < count; ++key)
+        made.emplace(key, typename Map::mapped_type{});
+    EmptyKeepingNodes(made, spare);
+}
+
 // Map::emplace, taking a spare node when there is one.
 template <typename Map, typename Value>
 std::pair<typename Map::iterator, bool> EmplaceWithSpareNode(Map& map, std::vector<typename Map::node_type>& spare,
@@ -193,19 +208,36 @@ size_t Scene::SpareReportNodes() const
 
 void Scene::TakeKeptReports()
 {
-    m_ReportsTaken = true;
-    // Only into containers that hold nothing yet.
-    const Reports& own = m_Reports;
-    if (!own.touching.empty() || !own.touchingNext.empty() || !own.overlaps.empty() || !own.overlapsNext.empty() ||
-        !own.pairIndex.empty() || !own.pendingContacts.empty() || !own.pendingPoints.empty() ||
-        !own.pendingTriggers.empty())
-        return;
-    std::lock_guard<std::mutex> lock(s_KeptReportsMutex);
-    std::unique_ptr<Reports>& kept = KeptReportsSlot();
-    if (!kept)
-        return;
-    std::swap(m_Reports, *kept);
-    kept.reset();
+    {
+        std::lock_guard<std::mutex> lock(s_KeptReportsMutex);
+        std::unique_ptr<Reports>& kept = KeptReportsSlot();
+        if (kept)
+        {
+            std::swap(m_Reports, *kept);
+            kept.reset();
+        }
+    }
+    // What a step gathers for this many pairs, contacts and overlaps is ready before the first
+    // step; only a run with more takes more from the heap.
+    Reports& own = m_Reports;
+    // A step fills the next touching and overlap maps while it reads the current ones.
+    ReadyNodes({&own.touching, &own.touchingNext}, own.sparePairNodes, 2 * kReadyReportEntries);
+    ReadyNodes({&own.overlaps, &own.overlapsNext}, own.spareTriggerNodes, 2 * kReadyReportEntries);
+    ReadyNodes({&own.pairIndex}, own.spareIndexNodes, kReadyReportEntries);
+    for (auto* map : {&own.touching, &own.touchingNext})
+        map->reserve(kReadyReportEntries);
+    for (auto* map : {&own.overlaps, &own.overlapsNext})
+        map->reserve(kReadyReportEntries);
+    own.pairIndex.reserve(kReadyReportEntries);
+    own.overlapOrder.reserve(kReadyReportEntries);
+    own.contactWork.reserve(kReadyReportEntries);
+    own.manifoldRefs.reserve(kReadyReportEntries);
+    own.manifoldRefsByPair.reserve(kReadyReportEntries);
+    own.pairStarts.reserve(kReadyReportEntries + 1);
+    own.keyScratch.reserve(kReadyReportEntries);
+    own.pendingContacts.reserve(kReadyReportEntries);
+    own.pendingPoints.reserve(4 * kReadyReportEntries);
+    own.pendingTriggers.reserve(kReadyReportEntries);
 }
 
 void Scene::LeaveReportsToKeep()
@@ -279,6 +311,10 @@ Scene::Scene(PhysicsSdk& sdk, const SceneDesc& desc)
     m_Materials.push_back(new Material(*this, 0, defaultMaterial));
     ApplyParameters();
     UpdateSolverIterations();
+    TakeKeptReports();
+    // Room for a busy step's actors with forces and broken joints before the first step.
+    m_ForceActors.reserve(kReadyReportEntries);
+    m_PendingBreaks.reserve(kReadyReportEntries / 4);
 }
 
 Scene::~Scene()
@@ -591,8 +627,6 @@ void Scene::CollectReports(float lastSubstep)
         m_Reports.overlaps.clear();
         return;
     }
-    if (!m_ReportsTaken)
-        TakeKeptReports();
     const float invDt = lastSubstep > 0.0f ? 1.0f / lastSubstep : 0.0f;
     EmptyKeepingNodes(m_Reports.touchingNext, m_Reports.sparePairNodes);
     EmptyKeepingNodes(m_Reports.overlapsNext, m_Reports.spareTriggerNodes);

@@ -310,15 +310,15 @@ private:
     std::unique_ptr<detail::QueryScratch> m_QueryScratch;
 
     // The report containers' nodes and capacity outlive their scene: a released scene leaves
-    // them to the kit (the largest set kept), and the next scene that reports takes them on
-    // its first step, so a level's new scene starts with what the earlier ones grew.
+    // them to the kit (the largest set kept), and the next scene made takes them and tops them
+    // up to kReadyReportEntries, so a level's new scene starts with what the earlier ones grew.
+    static constexpr size_t kReadyReportEntries = 64;
     static std::unique_ptr<Reports>& KeptReportsSlot();
     void TakeKeptReports();
     void LeaveReportsToKeep();
     size_t SpareReportNodes() const;
     // Frees what released scenes left (the kit's release).
     static void DropKeptReports();
-    bool m_ReportsTaken = false;
 };
 
 } // namespace PhysicsKit

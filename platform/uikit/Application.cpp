@@ -26,6 +26,8 @@ constexpr float kMultiTapDistance = 20.0f;
 // Finished touches stay allocated for this many later touches, so a new touch never
 // reuses the address of one that a touch table may still hold for the current frame.
 constexpr size_t kRetiredTouchCount = 64;
+// Touches freed past the retired ones, kept for the next fingers down.
+constexpr size_t kSpareTouchCount = 8;
 } // namespace
 
 const char* HostKindName(HostKind kind)
@@ -97,6 +99,22 @@ int Application::Main(int argc, char** argv, ApplicationDelegate& delegate, cons
     return status;
 }
 
+struct Application::TouchScratch
+{
+    std::vector<Touch*> changed;
+    std::vector<View*> views;
+    TouchSet forView;
+    TouchEvent event;
+    std::vector<Touch*> finished;
+};
+
+Application::TouchScratch& Application::Scratch()
+{
+    if (!m_TouchScratch)
+        m_TouchScratch = std::make_unique<TouchScratch>();
+    return *m_TouchScratch;
+}
+
 Application::Application(std::unique_ptr<Host> host, ApplicationDelegate* delegate)
     : m_Host(std::move(host)), m_Delegate(delegate)
 {
@@ -106,6 +124,19 @@ Application::Application(std::unique_ptr<Host> host, ApplicationDelegate* delega
     RefreshScreenFromHost();
     m_DeviceOrientation = m_MainScreen.GetNaturalOrientation();
     m_StatusBarOrientation = m_DeviceOrientation;
+    // The touches held at once (the retired ones and a hand's worth down) and the delivery's
+    // lists are made now: delivering touches takes nothing from the heap.
+    m_Touches.reserve(kRetiredTouchCount + kSpareTouchCount + 1);
+    m_ActiveTouchList.reserve(kSpareTouchCount);
+    m_SpareTouches.reserve(kRetiredTouchCount + kSpareTouchCount);
+    for (size_t i = 0; i < kRetiredTouchCount + kSpareTouchCount; ++i)
+        m_SpareTouches.push_back(std::unique_ptr<Touch>(new Touch()));
+    TouchScratch& scratch = Scratch();
+    scratch.changed.reserve(kSpareTouchCount);
+    scratch.views.reserve(kSpareTouchCount);
+    scratch.forView.reserve(kSpareTouchCount);
+    scratch.event.m_AllTouches.reserve(kSpareTouchCount);
+    scratch.finished.reserve(kSpareTouchCount);
 }
 
 Application::~Application()
@@ -386,22 +417,6 @@ void Application::HandleDeviceOrientation(int orientation)
         w->UpdateOrientation();
 }
 
-struct Application::TouchScratch
-{
-    std::vector<Touch*> changed;
-    std::vector<View*> views;
-    TouchSet forView;
-    TouchEvent event;
-    std::vector<Touch*> finished;
-};
-
-Application::TouchScratch& Application::Scratch()
-{
-    if (!m_TouchScratch)
-        m_TouchScratch = std::make_unique<TouchScratch>();
-    return *m_TouchScratch;
-}
-
 void Application::HandleTouch(const HostEvent& event)
 {
     const double now = m_Host->Now();
@@ -421,7 +436,16 @@ void Application::HandleTouch(const HostEvent& event)
         Window* window = event.window ? event.window : m_KeyWindow;
         if (window == nullptr || window->IsHidden())
             return;
-        m_Touches.push_back(std::unique_ptr<Touch>(new Touch()));
+        if (m_SpareTouches.empty())
+        {
+            m_Touches.push_back(std::unique_ptr<Touch>(new Touch()));
+        }
+        else
+        {
+            m_Touches.push_back(std::move(m_SpareTouches.back()));
+            m_SpareTouches.pop_back();
+            *m_Touches.back() = Touch();
+        }
         touch = m_Touches.back().get();
         touch->m_Finger = event.finger;
         touch->m_Window = window;
@@ -542,6 +566,8 @@ void Application::FinishTouches()
         const bool active = std::find(m_ActiveTouchList.begin(), m_ActiveTouchList.end(), t) != m_ActiveTouchList.end();
         if (!active)
         {
+            if (m_SpareTouches.size() < kSpareTouchCount)
+                m_SpareTouches.push_back(std::move(*it));
             it = m_Touches.erase(it);
             --retired;
         }

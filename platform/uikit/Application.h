@@ -118,6 +118,8 @@ private:
     View* m_FirstResponder = nullptr;
     std::vector<std::unique_ptr<Touch>> m_Touches;
     std::vector<Touch*> m_ActiveTouchList;
+    // Touches let go of after their retirement, for the next fingers down.
+    std::vector<std::unique_ptr<Touch>> m_SpareTouches;
     // Lists a touch delivery fills, kept from one delivery to the next; a delivery made
     // from inside a view's handler builds its own.
     struct TouchScratch;

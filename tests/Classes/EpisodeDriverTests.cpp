@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <tuple>
@@ -19,6 +20,8 @@
 namespace
 {
 constexpr double kFrame = 1.0 / 60.0;
+// The physics step: the fixed clock trails the frame clock, some frames run no step.
+constexpr double kStep = 0.02;
 constexpr float kPixelsPerUnit = 40.0F;
 constexpr float kStartX = 500.0F;
 constexpr float kStartY = 400.0F;
@@ -49,7 +52,13 @@ public:
     std::vector<std::string> shots;
     std::vector<double> shotRunTimes; // by shot: seconds into the run, -1 off the run screen
     std::vector<std::string> taps;           // objects tapped, in order
-    std::vector<double> pressTimes;          // run time of each control press
+    // Physics seconds since the run began as each control press reached the game (in the
+    // frame after its release), the run's frame it came in (0: the run began) and each run
+    // frame's physics seconds.
+    std::vector<double> pressTimes;
+    std::vector<int> pressFrames;
+    std::vector<double> runFrameTimes;
+    std::vector<std::string> pressLines; // the driver's lines about them
     int misses = 0;                          // touches that began on nothing shown
     float goalShotX = -1.0F;                 // where the goal stood in the first level's goal shot
     int levelIndex = -1;
@@ -95,7 +104,25 @@ public:
         m_Clock += kFrame;
         if (!gamePaused)
             m_Time += kFrame;
+        while (m_Physics + kStep <= m_Time + 1e-9)
+            m_Physics += kStep;
         ++m_FramesOnScreen;
+        // A run begins in the frame its controls first show; a release handed over after a
+        // frame reaches the game in the next one, after that frame's physics steps.
+        if (m_RunBegun)
+            runFrameTimes.push_back(m_Physics - m_RunPhysicsStart);
+        if (m_Screen == Screen::kRun && Loaded() && !m_RunBegun)
+        {
+            m_RunBegun = true;
+            m_RunPhysicsStart = m_Physics;
+            runFrameTimes = {0.0};
+        }
+        if (m_PressPending)
+        {
+            m_PressPending = false;
+            pressTimes.push_back(m_Physics - m_RunPhysicsStart);
+            pressFrames.push_back(int(runFrameTimes.size()) - 1);
+        }
         if (m_Screen == Screen::kRun && Loaded() && PlacedCorrectly() && !pressTimes.empty() &&
             RunTime() >= kGoalAfter)
             Show(Screen::kResult, 0);
@@ -136,6 +163,8 @@ public:
         return children;
     }
     double GameTime() override { return m_Time; }
+    double PhysicsTime() override { return m_Physics; }
+    double PhysicsStep() override { return kStep; }
     double ClockTime() override { return m_Clock; }
     void Touch(int phase, float x, float y) override
     {
@@ -177,7 +206,10 @@ public:
         if (name == "l01-goal.png")
             goalShotX = Objects()["Goal"].x;
     }
-    void Print(const std::string& line) override { lines.push_back(line); }
+    void Print(const std::string& line) override
+    {
+        (line.rfind("press control ", 0) == 0 ? pressLines : lines).push_back(line);
+    }
     int SavedStars(const std::string& level) override { return saved.count(level) != 0 ? saved[level] : 0; }
 
 private:
@@ -185,6 +217,10 @@ private:
     int m_LoadingFrames = 50;
     int m_FramesOnScreen = 0;
     double m_Time = 0.0;
+    double m_Physics = 0.0;
+    double m_RunPhysicsStart = 0.0;
+    bool m_RunBegun = false;
+    bool m_PressPending = false;
     double m_Clock = 0.0;
     double m_RunStart = 0.0;
     Point m_Down{0, 0};
@@ -295,9 +331,10 @@ private:
         {
             Show(Screen::kRun, 10);
             m_RunStart = m_Time + 10 * kFrame;
+            m_RunBegun = false;
         }
         else if (object == "Control 27/0")
-            pressTimes.push_back(RunTime());
+            m_PressPending = true;
         else if (object == "BuildButton")
             Show(Screen::kBuild, 0);
         else if (object == kSelectButton)
@@ -309,6 +346,7 @@ private:
             ++levelIndex;
             placed.clear();
             pressTimes.clear();
+            pressFrames.clear();
             Show(Screen::kBuild, 120);
         }
     }
@@ -372,9 +410,6 @@ TEST(EpisodeDriverTest, PlaysTheEpisodeByTouchesOnWhatIsShownAndPrintsALinePerLe
             advances.push_back(tap);
     EXPECT_EQ((std::vector<std::string>{"Next", "Next", "Next", "UnlockPopup/NewContentButton"}), advances);
     EXPECT_EQ(4, game.levelIndex);
-    ASSERT_FALSE(game.pressTimes.empty());
-    EXPECT_GE(game.pressTimes[0], 0.5);
-    EXPECT_LT(game.pressTimes[0], 0.6) << "pressed at the solution's time";
     // The goal scrolls in whole before the run's picture is due.
     const std::vector<std::string> expectedShots = {"title.png", "groups.png", "selection.png", "l01-built.png",
                                                     "l01-goal.png", "l01-run.png", "l01-result.png"};
@@ -387,6 +422,39 @@ TEST(EpisodeDriverTest, PlaysTheEpisodeByTouchesOnWhatIsShownAndPrintsALinePerLe
     EXPECT_GE(game.goalShotX, 0.0F);
     EXPECT_LT(game.goalShotX, 1024.0F - 2.6F * kPixelsPerUnit) << "the goal shot waits for the whole goal";
     EXPECT_GT(game.goalShotX, 1024.0F - 2.6F * kPixelsPerUnit - 4.0F * 3) << "and takes the first such frame";
+}
+
+// A press's time is counted from the run's first physics step and met by physics steps, not
+// by frames of the game clock: each press reaches the game in the frame after the first one
+// whose physics time reaches it, but no sooner than the run's second frame (the finger goes
+// down on a control that showed and comes up a frame later) and two frames after the press
+// before. The driver reports the physics time each press met.
+TEST(EpisodeDriverTest, APressReachesTheGameInTheFrameAfterTheRunsPhysicsTimeReachesIt)
+{
+    SimulatedGame game;
+    EpisodeSolution episode = Episode(1);
+    episode.levels[0].presses = {{0.0F, 27, 0}, {0.04F, 27, 0}, {0.5F, 27, 0}};
+    EpisodeDriver driver(episode, game);
+    PlayThrough(driver, game);
+    ASSERT_TRUE(driver.IsFinished());
+    EXPECT_EQ(0, driver.ExitStatus());
+    ASSERT_EQ(3U, game.pressFrames.size());
+    EXPECT_EQ(2, game.pressFrames[0]) << "the earliest a press can come";
+    EXPECT_EQ(4, game.pressFrames[1]) << "two frames after the one before";
+    size_t reached = 0;
+    while (reached < game.runFrameTimes.size() && game.runFrameTimes[reached] < 0.5 - 1e-9)
+        ++reached;
+    ASSERT_LT(reached + 1, game.runFrameTimes.size());
+    EXPECT_EQ(int(reached) + 1, game.pressFrames[2]);
+    EXPECT_DOUBLE_EQ(game.runFrameTimes[reached + 1], game.pressTimes[2]);
+    ASSERT_EQ(3U, game.pressLines.size());
+    for (size_t i = 0; i < 3; ++i)
+    {
+        char expected[100];
+        std::snprintf(expected, sizeof(expected), "press control 27/0 at %.3f s of the run's physics",
+                      game.pressTimes[i]);
+        EXPECT_EQ(expected, game.pressLines[i]);
+    }
 }
 
 // A special level opened by the stars of fewer levels brings no pop-up after the fourth

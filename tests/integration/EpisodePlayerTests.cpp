@@ -701,3 +701,49 @@ TEST(EpisodePlayerTest, TheResultOfATimedLevelIsInTheSaveFolderAfterTheRun)
     EXPECT_NEAR(time, stored.bestTime, 0.05) << keys;
 }
 } // namespace
+
+// The automated player plays the shipped episodes through the screens, by touches; the
+// harness gives the same solutions' presses to the level manager. Counted from the run's
+// first physics step, each press meets the same physics time in both: a booster's beats,
+// flaps beaten over a pit, a second engine press and a release, parts spent one by one, a
+// hook fired in flight (the control of the part as the player's taps turn it).
+TEST(EpisodePlayerTest, TheAutomatedPlayersPressesMeetTheRunsPhysicsWhereTheHarnessesDo)
+{
+    const std::vector<LevelCase> cases = {{"l05", Variant::Solution}, {"l14", Variant::Solution},
+                                          {"l18", Variant::Solution}, {"l27", Variant::Solution},
+                                          {"l28", Variant::Solution}};
+    std::future<std::vector<EpisodeRun>> harness = std::async(std::launch::async, PlayAll, cases);
+
+    const std::string data = MakeTestTempDir("episode-automated-data") + "/Data";
+    ProgramRun player = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + CopyDataSources("episode-automated-sources") +
+                                                                "' '" + data + "'");
+    ASSERT_EQ(0, player.status) << player.output;
+    player = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" +
+                                               MakeTestTempDir("episode-automated-save") + "'");
+    ASSERT_EQ(0, player.status) << player.output;
+    // A level's presses come before its line.
+    std::map<std::string, std::vector<std::string>> driverPresses;
+    std::vector<std::string> pending;
+    std::istringstream lines(player.output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        const std::string press = "press control ";
+        if (line.rfind(press, 0) == 0)
+            pending.push_back(line.substr(press.size()));
+        else if (line.rfind("level=", 0) == 0)
+        {
+            driverPresses[line.substr(6, line.find(' ') - 6)] = pending;
+            pending.clear();
+        }
+    }
+
+    const std::vector<EpisodeRun> results = harness.get();
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].level);
+        ASSERT_TRUE(results[i].error.empty()) << results[i].error;
+        const std::vector<std::string> presses = LinesAfter(results[i].run.output, "LevelCheck: control ");
+        EXPECT_GE(presses.size(), 2U) << results[i].run.output;
+        EXPECT_EQ(presses, driverPresses[cases[i].level]) << player.output;
+    }
+}

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 using Zozez::GameObject;
 
 namespace
@@ -126,6 +129,54 @@ TEST(GameObject, DeactivationRunsDeepestFirstAndReactivationAwakensAfterTheWalk)
     EXPECT_EQ(grandRecorder->awakeModes.back(), 8);
     EXPECT_EQ(rootRecorder->awakeModes.back(), 8);
     EXPECT_TRUE(grandchild->IsActive());
+}
+
+// An activation started while another one's queue is awakened has a queue of its own: the
+// outer queue reads on unchanged, and one activated after both reads only its own.
+TEST(GameObject, AnActivationInsideAnotherOnesAwakeningKeepsBothQueues)
+{
+    ObjectScope scope;
+    const auto hierarchy = [&](const char* root, const char* child) {
+        GameObject* top = scope.MakeGameObject(root, true, false);
+        GameObject* below = scope.MakeChild(child, top);
+        AddRecorder(scope, top);
+        AddRecorder(scope, below);
+        return top;
+    };
+    GameObject* outer = hierarchy("Outer", "OuterChild");
+    static GameObject* s_Inner;
+    s_Inner = hierarchy("Inner", "InnerChild");
+    GameObject* later = hierarchy("Later", "LaterChild");
+
+    static std::vector<std::vector<int32_t>> queues;
+    static std::vector<int32_t> awakened;
+    queues.clear();
+    awakened.clear();
+    GetSceneHooks().awakeInOrder = [](const int32_t* ids, size_t count, AwakeFromLoadMode) {
+        queues.emplace_back(ids, ids + count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            awakened.push_back(ids[i]);
+            if (GameObject* inner = std::exchange(s_Inner, nullptr))
+                inner->Activate();
+        }
+    };
+    outer->Activate();
+    later->Activate();
+    GetSceneHooks().awakeInOrder = nullptr;
+
+    ASSERT_EQ(queues.size(), 3u);
+    for (const std::vector<int32_t>& queue : queues)
+        EXPECT_EQ(queue.size(), 4u) << "two transforms and two recorders";
+    // The outer queue's first entry, then the inner queue, then the rest of the outer one.
+    std::vector<int32_t> expected{queues[0][0]};
+    expected.insert(expected.end(), queues[1].begin(), queues[1].end());
+    expected.insert(expected.end(), queues[0].begin() + 1, queues[0].end());
+    expected.insert(expected.end(), queues[2].begin(), queues[2].end());
+    EXPECT_EQ(awakened, expected);
+    std::vector<int32_t> distinct = awakened;
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end()) << "twelve components, once each";
 }
 
 TEST(GameObject, ActivatingUnderAnInactiveParentOnlySetsTheOwnFlag)

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using Zozez::Component;
 using Zozez::GameObject;
 
@@ -205,6 +207,57 @@ TEST(DestroyGameObject, HierarchyIsToldTopDownAndDeletedDeepestFirst)
     for (int32_t id : ids)
         EXPECT_FALSE(Alive(id));
     EXPECT_EQ(TransformOf(holder)->GetChildrenCount(), 0);
+}
+
+// Destructions reuse their work lists: a wide hierarchy walked level by level, another
+// hierarchy destroyed from a deletion in the middle of the first, and one more after both.
+TEST(DestroyGameObject, NestedAndRepeatedDestructionsEachDeleteTheirWholeHierarchyInOrder)
+{
+    ObjectScope scope;
+    const auto watch = [](GameObject* go, const char* label) {
+        ObjectEventList::Add(*go, &RecordDeletion, const_cast<char*>(label));
+    };
+    const auto build = [&](const char* top, const char* left, const char* leftA, const char* leftB,
+                           const char* right, const char* rightA) {
+        GameObject* p = scope.MakeGameObject(top);
+        GameObject* l = scope.MakeChild(left, p);
+        GameObject* la = scope.MakeChild(leftA, l);
+        GameObject* lb = scope.MakeChild(leftB, l);
+        GameObject* r = scope.MakeChild(right, p);
+        GameObject* ra = scope.MakeChild(rightA, r);
+        for (auto [go, label] : {std::pair{p, top}, {l, left}, {la, leftA}, {lb, leftB}, {r, right}, {ra, rightA}})
+            watch(go, label);
+        return std::vector<int32_t>{p->GetInstanceID(), l->GetInstanceID(), la->GetInstanceID(),
+                                    lb->GetInstanceID(), r->GetInstanceID(), ra->GetInstanceID()};
+    };
+    const std::vector<int32_t> first = build("P", "L", "LA", "LB", "R", "RA");
+    const std::vector<int32_t> inner = build("Q", "QL", "QLA", "QLB", "QR", "QRA");
+    // LB's deletion destroys Q's hierarchy while P's batch is half done.
+    static GameObject* s_Inner;
+    s_Inner = static_cast<GameObject*>(Object::IDToPointer(inner[0]));
+    ObjectEventList::Add(*Object::IDToPointer(first[3]),
+                         [](void*, void*, int eventKind) {
+                             if (eventKind == kObjectEventWillDestroy && s_Inner)
+                                 DestroyObjectHighLevel(std::exchange(s_Inner, nullptr));
+                         },
+                         nullptr);
+
+    Events().clear();
+    DestroyObjectHighLevel(Object::IDToPointer(first[0]));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"delete LA", "delete QLA", "delete QLB", "delete QL", "delete QRA",
+                                                  "delete QR", "delete Q", "delete LB", "delete L", "delete RA",
+                                                  "delete R", "delete P"}));
+    for (const std::vector<int32_t>* ids : {&first, &inner})
+        for (int32_t id : *ids)
+            EXPECT_FALSE(Alive(id));
+
+    const std::vector<int32_t> after = build("S", "SL", "SLA", "SLB", "SR", "SRA");
+    Events().clear();
+    DestroyObjectHighLevel(Object::IDToPointer(after[0]));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"delete SLA", "delete SLB", "delete SL", "delete SRA", "delete SR",
+                                                  "delete S"}));
+    for (int32_t id : after)
+        EXPECT_FALSE(Alive(id));
 }
 
 TEST(DestroyGameObject, GuardsAndActivationRefuseOrSplitTheHierarchy)

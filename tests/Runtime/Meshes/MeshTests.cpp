@@ -212,6 +212,48 @@ TEST_F(MeshTest, CopyTransformedKeepsUnitNormalsAndSourceBounds)
     EXPECT_EQ(copy->GetTotalIndexCount(), 6u);
 }
 
+// A scaled copy is made again at every new scale. Default colours an upload gave it stay in
+// its vertex block; colours of its source replace them, and a copy never drawn with colours
+// gets none.
+TEST_F(MeshTest, ACopyMadeAgainKeepsTheDefaultColoursAnUploadGaveIt)
+{
+    ScopedCapturingDevice gfx;
+    Mesh* source = objects.NewMesh();
+    MakeQuad(*source);
+    Mesh* copy = objects.NewMesh();
+    Matrix4x4f m;
+    m.SetScale(Vector3f(2, 2, 2));
+    copy->CopyTransformed(*source, m);
+    auto* vbo = static_cast<CapturingVBO*>(copy->GetSharedVBO(kChannelMaskVertex | kChannelMaskColor));
+    ASSERT_NE(vbo, nullptr);
+    ASSERT_TRUE(copy->GetVertexData().HasChannel(kShaderChannelColor));
+    const uint8_t* block = copy->GetVertexData().GetDataPtr();
+
+    m.SetScale(Vector3f(3, 3, 3));
+    copy->CopyTransformed(*source, m);
+    EXPECT_EQ(copy->GetVertexData().GetDataPtr(), block) << "the same layout in the same block";
+    EXPECT_EQ(copy->GetVertexBegin()[2].x, 3.0F);
+    for (int v = 0; v < 4; ++v)
+        EXPECT_EQ(copy->GetColorBegin()[v], ColorRGBA32(255, 255, 255, 255)) << "vertex " << v;
+    const int uploads = vbo->vertexUploads;
+    EXPECT_EQ(copy->GetSharedVBO(kChannelMaskVertex | kChannelMaskColor), vbo);
+    EXPECT_EQ(vbo->vertexUploads, uploads + 1);
+    EXPECT_NE(vbo->last.channels[kShaderChannelColor].dimension, 0);
+
+    const ColorRGBAf red[4] = {{1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}};
+    source->SetColors(red, 4);
+    copy->CopyTransformed(*source, m);
+    EXPECT_EQ(copy->GetColorBegin()[1], ColorRGBA32(255, 0, 0, 255)) << "the source's own colours";
+
+    Mesh* plain = objects.NewMesh();
+    Mesh* uncoloured = objects.NewMesh();
+    MakeQuad(*uncoloured);
+    plain->CopyTransformed(*uncoloured, m);
+    ASSERT_NE(plain->GetSharedVBO(kChannelMaskVertex), nullptr);
+    plain->CopyTransformed(*uncoloured, m);
+    EXPECT_FALSE(plain->GetVertexData().HasChannel(kShaderChannelColor));
+}
+
 TEST_F(MeshTest, InstantiateForObjectCopiesOnceAndCleanupTellsIntermediateUsers)
 {
     Mesh* shared = objects.NewMesh("rock");

@@ -147,6 +147,28 @@ TEST_F(ColliderTest, ABodyOfTwoCollidersScaledEveryStepTakesNoHeapMemory)
     EXPECT_TRUE(Near(copy->QueryComponent<BoxCollider>()->GetShape()->GetDimensions(), Vector3f(0.5F, 0.5F * 0.43F, 0.5F)));
 }
 
+// Bodies of two box colliders each (compound bodies) dropped onto the ground and onto each
+// other, after forty balls have grown the solver's lists: the steps in which the bodies' pairs
+// first touch find the blocks those pairs take ready.
+TEST_F(ColliderTest, CompoundBodiesMeetingForTheFirstTimeTakeNoHeapMemory)
+{
+    MakeGround();
+    for (int i = 0; i < 40; ++i)
+        MakeBall(Vector3f(20.0F + 1.5F * static_cast<float>(i % 8), 0.5F, 1.5F * static_cast<float>(i / 8)));
+    Step(5);
+    Zozez::GameObject* crates[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        crates[i] = MakeCrate(Vector3f(0.2F * static_cast<float>(i), 0.6F + 1.1F * static_cast<float>(i), 0.0F));
+        Add<BoxCollider>(*MakeChild("Copy", *crates[i], Vector3f(0.0F, 0.0F, 0.3F)));
+    }
+    Step();
+    const long long before = CountedAllocations();
+    Step(60);
+    EXPECT_EQ(CountedAllocations() - before, 0);
+    EXPECT_NEAR(TransformOf(*crates[1]).GetPosition().y, 1.5F, 0.05F) << "the upper body rests on the lower";
+}
+
 // A centre change moves the shape in place: a local pose on a body (whose mass centre
 // follows), a global pose on a static actor.
 TEST_F(ColliderTest, CentreChangeMovesTheShapeInPlace)

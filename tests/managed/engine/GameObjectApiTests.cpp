@@ -159,6 +159,28 @@ TEST_F(ManagedApiTest, MessagesReachActiveScriptsOnly)
     (void)up;
 }
 
+TEST_F(ManagedApiTest, AMessageSentWhileAnotherIsDeliveredLeavesTheOuterNameToItsOtherReceivers)
+{
+    GameObject* sender = Make("Sender");
+    GameObject* other = Make("Other");
+    for (int i = 0; i < 2; ++i)
+        sender->AddComponent<ApiTests::Receiver>()->m_Relayed = other;
+    auto* below = other->AddComponent<ApiTests::Receiver>();
+    for (const char* message : {"RelayToTheOtherGameObject", "Ping"})
+    {
+        ApiTests::Events().clear();
+        sender->BroadcastMessage(Text(message));
+        sender->SendMessage(Text(message));
+        below->SendMessageUpwards(Text(message), SendMessageOptions::RequireReceiver);
+        if (std::string(message) == "Ping")
+            EXPECT_EQ((std::vector<std::string>(5, "Ping")), ApiTests::Events());
+        else
+            EXPECT_EQ((std::vector<std::string>{"Relay", "Ping", "Relay", "Ping", "Relay", "Ping", "Relay", "Ping",
+                                                "Relay"}),
+                      ApiTests::Events());
+    }
+}
+
 TEST_F(ManagedApiTest, ComponentWithoutGameObjectRaisesWhereTheEngineSays)
 {
     GameObject* gameObject = Make("Host");

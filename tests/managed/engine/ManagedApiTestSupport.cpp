@@ -83,6 +83,13 @@ void Receiver::Take(System::Object* value)
     Record(std::string("Take ") + (value == nullptr ? "null" : "value"));
 }
 
+void Receiver::RelayToTheOtherGameObject()
+{
+    Record("Relay");
+    if (m_Relayed != nullptr)
+        m_Relayed->SendMessage(Managed::NewString("Ping"));
+}
+
 void EventTaker::OnStep(ZozezEngine::AnimationEvent* event)
 {
     ZozezEngine::AnimationState* state = event->get_animationState();

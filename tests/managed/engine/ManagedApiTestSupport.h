@@ -87,6 +87,10 @@ public:
     ZZ_METHOD(Ping);
     void Take(System::Object* value);
     ZZ_METHOD(Take);
+    // Records "Relay" and sends "Ping" to m_Relayed: a message sent while another is delivered.
+    ZZ_FIELD(ZozezEngine::GameObject*, m_Relayed);
+    void RelayToTheOtherGameObject();
+    ZZ_METHOD(RelayToTheOtherGameObject);
 };
 
 // Receives animation events as the managed event record.

@@ -1,7 +1,9 @@
 // Contacts through the kit: friction on a slope, restitution, group and pair filtering,
 // the order and forces of contact reports, and trigger reports.
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -356,19 +358,73 @@ long long FirstStepsAllocations(KitWorld& world)
     return made;
 }
 
-TEST(KitContact, ASceneReplacingAReleasedOneReportsItsPairsInTheNodesTheFirstGrew)
+void ReplaceScene(KitWorld& world)
 {
-    KitWorld world;
-    const long long first = FirstStepsAllocations(world);
     world.sdk->ReleaseScene(*world.scene);
     SceneDesc desc;
     desc.gravity = {0.0f, -9.81f, 0.0f};
     desc.maxTimestep = 0.02f;
     desc.timeStepMethod = TimeStepMethod::Variable;
     world.scene = world.sdk->CreateScene(desc);
-    const long long second = FirstStepsAllocations(world);
-    // Each of the twenty pairs took a node of the touching map and of the pair index.
-    EXPECT_LE(second + 40, first) << "first scene " << first << ", second " << second;
+}
+
+TEST(KitContact, ReportedPairsTakeNothingFromTheHeapInANewSceneOrTheOneReplacingIt)
+{
+    KitWorld world;
+    EXPECT_EQ(FirstStepsAllocations(world), 0);
+    ReplaceScene(world);
+    EXPECT_EQ(FirstStepsAllocations(world), 0);
+}
+
+// Boxes on a ground in rows of ten; then the first `lifted` are moved far above it. Each box
+// must start touching the ground once and each lifted box end touching once, named by its own
+// pair, whether the pair's entry was ready, grown or left by a released scene.
+void ExpectEachPairStartsAndEndsOnce(KitWorld& world, int boxes, int lifted)
+{
+    ContactRecorder recorder;
+    world.scene->SetContactReport(&recorder);
+    world.scene->SetActorGroupPairFlags(1, 1, kNotifyOnStartTouch | kNotifyOnEndTouch);
+    Actor* ground = world.AddGround();
+    ground->SetGroup(1);
+    std::vector<Actor*> placed;
+    for (int i = 0; i < boxes; ++i)
+    {
+        placed.push_back(world.AddBox({2.0f * static_cast<float>(i % 10) - 9.0f, 0.5f, 2.0f * static_cast<float>(i / 10) - 9.0f}));
+        placed.back()->SetGroup(1);
+    }
+    world.Step(0.02f, 5);
+    for (int i = 0; i < lifted; ++i)
+        placed[i]->SetGlobalPosition({0.0f, 30.0f + 2.0f * static_cast<float>(i), 0.0f});
+    world.Step(0.02f, 2);
+    world.scene->SetContactReport(nullptr);
+
+    std::vector<int> starts(placed.size()), ends(placed.size());
+    for (const RecordedContact& report : recorder.reports)
+    {
+        ASSERT_EQ(report.actors[0], ground);
+        const auto box = std::find(placed.begin(), placed.end(), report.actors[1]);
+        ASSERT_NE(box, placed.end()) << "a report named an actor of no pair of this scene";
+        const size_t index = static_cast<size_t>(box - placed.begin());
+        starts[index] += (report.events & kNotifyOnStartTouch) ? 1 : 0;
+        ends[index] += (report.events & kNotifyOnEndTouch) ? 1 : 0;
+    }
+    for (int i = 0; i < boxes; ++i)
+    {
+        EXPECT_EQ(starts[i], 1) << "box " << i << " of " << boxes;
+        EXPECT_EQ(ends[i], i < lifted ? 1 : 0) << "box " << i << " of " << boxes;
+    }
+}
+
+TEST(KitContact, PairsBeyondTheReadyEntriesAndInALeftSetAreReportedAsTheirOwn)
+{
+    KitWorld world;
+    // More pairs than a scene has ready, so the maps grow past their spare nodes.
+    ExpectEachPairStartsAndEndsOnce(world, 100, 60);
+    // The next scene's pairs land in the nodes the first one left, holding other actors.
+    ReplaceScene(world);
+    ExpectEachPairStartsAndEndsOnce(world, 30, 30);
+    ReplaceScene(world);
+    ExpectEachPairStartsAndEndsOnce(world, 100, 100);
 }
 
 } // namespace

@@ -194,4 +194,40 @@ TEST_F(TouchTest, FinishedTouchAddressesAreNotReusedAtOnce)
     EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
 }
 
+TEST_F(TouchTest, ATouchInTheStorageOfALongRetiredOneIsOnlyItself)
+{
+    // Far more taps than touches stay retired: later touches take freed ones' storage.
+    std::vector<UIKit::Touch*> seen;
+    for (int i = 0; i < 200; ++i)
+    {
+        m_Host->InjectTouch(TouchPhase::kBegan, 1, Point{30, 50});
+        m_Host->InjectTouch(TouchPhase::kMoved, 1, Point{34, 52});
+        m_Host->InjectTouch(TouchPhase::kEnded, 1, Point{34, 52});
+        Pump();
+        seen.push_back(m_View.deliveries.back().touch);
+    }
+    // A table holding this frame's touches never sees a recent touch's address again.
+    for (size_t first = 0; first + 65 <= seen.size(); ++first)
+    {
+        std::vector<UIKit::Touch*> window(seen.begin() + long(first), seen.begin() + long(first) + 65);
+        std::sort(window.begin(), window.end());
+        EXPECT_EQ(std::unique(window.begin(), window.end()), window.end()) << "taps " << first << " on";
+    }
+    m_View.deliveries.clear();
+    m_Host->InjectTouch(TouchPhase::kBegan, 2, Point{150, 150});
+    Pump();
+    ASSERT_EQ(m_View.deliveries.size(), 1u);
+    const Delivery& began = m_View.deliveries[0];
+    EXPECT_EQ(began.handler, "began");
+    EXPECT_EQ(began.phase, TouchPhase::kBegan);
+    EXPECT_FLOAT_EQ(began.location.x, 130.0f);
+    EXPECT_FLOAT_EQ(began.location.y, 110.0f);
+    EXPECT_FLOAT_EQ(began.previous.x, 130.0f);
+    EXPECT_FLOAT_EQ(began.previous.y, 110.0f);
+    EXPECT_EQ(began.tapCount, 1);
+    EXPECT_EQ(began.allTouches, 1u);
+    m_Host->InjectTouch(TouchPhase::kEnded, 2, Point{150, 150});
+    Pump();
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/egl/GLESApi.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace
@@ -91,6 +92,154 @@ void AddDrawStats(GfxDeviceGLES30& device, int primitives, int vertices, const D
 {
     device.GetFrameStats().AddDrawCall(primitives, vertices, timer.Seconds());
 }
+
+// Freed CPU copies of vertex streams and indices and freed vertex-array tables: each block
+// waits on a list of its size class (16 bytes to 64 KiB, at most 2 MiB in all) for the next
+// request of that class, so a mesh made after others were deleted takes nothing from the
+// heap. Larger blocks come from the heap and go back to it. Per thread, like the buffers;
+// once a thread's lists are gone (the thread ends) its blocks go straight to the heap.
+class KeptBlocks
+{
+public:
+    static constexpr size_t kSmallest = 16;
+    static constexpr size_t kLargest = size_t(64) << 10;
+    static constexpr size_t kMostBytes = size_t(2) << 20;
+
+    // The capacity a block of size bytes is made with: its class's size, or size itself
+    // past the largest class.
+    static size_t Capacity(size_t size) { return size > kLargest ? size : std::bit_ceil(std::max(size, kSmallest)); }
+
+    // A block of capacity bytes (a Capacity result), 16-byte aligned, contents undefined.
+    static void* Take(size_t capacity)
+    {
+        const int list = ListOf(capacity);
+        if (list >= 0 && !s_Gone)
+        {
+            KeptBlocks& kept = ThisThread();
+            if (void* block = kept.m_Lists[list])
+            {
+                kept.m_Lists[list] = *static_cast<void**>(block);
+                kept.m_Bytes -= capacity;
+                return block;
+            }
+        }
+        return MallocWithLabel(capacity, 16, kMemVertexData, 0, __FILE__, __LINE__);
+    }
+
+    // Takes back a block of Take(capacity) (null: nothing).
+    static void Give(void* block, size_t capacity)
+    {
+        if (block == nullptr)
+            return;
+        const int list = ListOf(capacity);
+        if (list >= 0 && !s_Gone)
+        {
+            KeptBlocks& kept = ThisThread();
+            if (kept.m_Bytes + capacity <= kMostBytes)
+            {
+                *static_cast<void**>(block) = kept.m_Lists[list];
+                kept.m_Lists[list] = block;
+                kept.m_Bytes += capacity;
+                return;
+            }
+        }
+        FreeWithLabel(block, kMemVertexData);
+    }
+
+    KeptBlocks() = default;
+    KeptBlocks(const KeptBlocks&) = delete;
+    KeptBlocks& operator=(const KeptBlocks&) = delete;
+    ~KeptBlocks()
+    {
+        for (void*& list : m_Lists)
+            while (list != nullptr)
+            {
+                void* next = *static_cast<void**>(list);
+                FreeWithLabel(list, kMemVertexData);
+                list = next;
+            }
+        s_Gone = true;
+    }
+
+private:
+    static KeptBlocks& ThisThread()
+    {
+        thread_local KeptBlocks kept;
+        return kept;
+    }
+
+    static int ListOf(size_t capacity)
+    {
+        if (capacity < kSmallest || capacity > kLargest || !std::has_single_bit(capacity))
+            return -1;
+        return std::countr_zero(capacity) - std::countr_zero(kSmallest);
+    }
+
+    static thread_local bool s_Gone;
+    void* m_Lists[std::countr_zero(kLargest) - std::countr_zero(kSmallest) + 1] = {};
+    size_t m_Bytes = 0;
+};
+
+thread_local bool KeptBlocks::s_Gone = false;
+
+// Storage of deleted vertex buffer objects (up to 256), linked through their first word, per
+// thread; given back to the heap when the thread ends.
+class SpareVBOs
+{
+public:
+    static void* Take()
+    {
+        if (s_Gone)
+            return nullptr;
+        SpareVBOs& spare = ThisThread();
+        void* memory = spare.m_First;
+        if (memory != nullptr)
+        {
+            spare.m_First = *static_cast<void**>(memory);
+            --spare.m_Count;
+        }
+        return memory;
+    }
+    // False when the storage is not kept (the caller frees it).
+    static bool Keep(void* memory)
+    {
+        if (s_Gone)
+            return false;
+        SpareVBOs& spare = ThisThread();
+        if (spare.m_Count >= kMost)
+            return false;
+        *static_cast<void**>(memory) = spare.m_First;
+        spare.m_First = memory;
+        ++spare.m_Count;
+        return true;
+    }
+
+    SpareVBOs() = default;
+    SpareVBOs(const SpareVBOs&) = delete;
+    SpareVBOs& operator=(const SpareVBOs&) = delete;
+    ~SpareVBOs()
+    {
+        while (void* memory = m_First)
+        {
+            m_First = *static_cast<void**>(memory);
+            ::operator delete(memory, std::align_val_t(alignof(GLES3VBO)));
+        }
+        s_Gone = true;
+    }
+
+private:
+    static constexpr size_t kMost = 256;
+    static SpareVBOs& ThisThread()
+    {
+        thread_local SpareVBOs spare;
+        return spare;
+    }
+    static thread_local bool s_Gone;
+    void* m_First = nullptr;
+    size_t m_Count = 0;
+};
+
+thread_local bool SpareVBOs::s_Gone = false;
 } // namespace
 
 // --- Attribute set-up -----------------------------------------------------------------------------
@@ -187,6 +336,25 @@ GLES3VBO::GLES3VBO(GfxDeviceGLES30& device) : m_Device(&device), m_Pool(&GetData
 GLES3VBO::~GLES3VBO()
 {
     DeleteBuffers();
+    if (m_VertexArrays != nullptr)
+        KeptBlocks::Give(m_VertexArrays, KeptBlocks::Capacity(sizeof(VertexArrayEntry) * kVertexArrayCacheSize));
+}
+
+void* GLES3VBO::operator new(size_t size, std::align_val_t alignment)
+{
+    if (size == sizeof(GLES3VBO) && alignment == std::align_val_t(alignof(GLES3VBO)))
+        if (void* memory = SpareVBOs::Take())
+            return memory;
+    return ::operator new(size, alignment);
+}
+
+void GLES3VBO::operator delete(void* memory, size_t size, std::align_val_t alignment) noexcept
+{
+    if (memory == nullptr)
+        return;
+    if (size == sizeof(GLES3VBO) && alignment == std::align_val_t(alignof(GLES3VBO)) && SpareVBOs::Keep(memory))
+        return;
+    ::operator delete(memory, alignment);
 }
 
 int GLES3VBO::StreamUsage(unsigned stream) const
@@ -220,8 +388,7 @@ void GLES3VBO::ReleaseStreams()
     {
         for (DataBufferGLES30*& slot : s.slots)
             ReleaseToPool(slot);
-        if (s.cpuCopy != nullptr)
-            FreeWithLabel(s.cpuCopy, kMemVertexData);
+        KeptBlocks::Give(s.cpuCopy, size_t(s.copyCapacity));
         s = StreamBuffers();
     }
 }
@@ -232,7 +399,9 @@ void GLES3VBO::DeleteBuffers()
     ClearVertexArrayCache();
     ReleaseToPool(m_IndexBuffer);
     ReleaseStreams();
-    m_Indices.clear();
+    KeptBlocks::Give(m_Indices, m_IndexCapacity);
+    m_Indices = nullptr;
+    m_IndexCapacity = 0;
     m_IndexCount = 0;
 }
 
@@ -282,18 +451,16 @@ void GLES3VBO::UpdateVertexData(const VertexBufferData& data)
         }
         else
         {
-            s.copyCapacity = std::max(size, 1);
-            s.cpuCopy = static_cast<uint8_t*>(
-                MallocWithLabel(size_t(s.copyCapacity), 16, kMemVertexData, 0, __FILE__, __LINE__));
+            s.copyCapacity = int32_t(KeptBlocks::Capacity(size_t(std::max(size, 1))));
+            s.cpuCopy = static_cast<uint8_t*>(KeptBlocks::Take(size_t(s.copyCapacity)));
         }
         if (source != nullptr)
             std::memcpy(s.cpuCopy, source, size_t(size));
         else
             std::memset(s.cpuCopy, 0, size_t(std::max(size, 1)));
     }
-    for (uint8_t* unused : keptCopies)
-        if (unused != nullptr)
-            FreeWithLabel(unused, kMemVertexData);
+    for (unsigned stream = 0; stream < kMaxVertexStreams; ++stream)
+        KeptBlocks::Give(keptCopies[stream], size_t(keptSizes[stream]));
     m_VertexCount = data.vertexCount;
     std::memcpy(m_Channels, data.channels, sizeof(m_Channels));
     m_HasColorChannel = m_Channels[kShaderChannelColor].IsValid();
@@ -314,8 +481,15 @@ void GLES3VBO::UpdateIndexData(const IndexBufferData& data)
     if (m_IndexBuffer == nullptr)
         m_IndexBuffer = GetDataBufferPool().AcquireBuffer(size, usage);
     m_IndexBuffer->RecreateWithData(size, data.indices);
-    m_Indices.assign(data.indices, data.indices + count);
-    m_IndexCount = uint32_t(m_Indices.size());
+    if (m_IndexCapacity < uint32_t(size))
+    {
+        KeptBlocks::Give(m_Indices, m_IndexCapacity);
+        m_IndexCapacity = uint32_t(KeptBlocks::Capacity(size_t(size)));
+        m_Indices = static_cast<uint16_t*>(KeptBlocks::Take(m_IndexCapacity));
+    }
+    if (count > 0)
+        std::memcpy(m_Indices, data.indices, size_t(size));
+    m_IndexCount = uint32_t(count);
 }
 
 bool GLES3VBO::MapVertexStream(VertexStreamData& out, unsigned stream)
@@ -499,8 +673,14 @@ bool GLES3VBO::BindVertexArray(const VertexAttributeSetupGLES30& setup, uint32_t
     }
     else
     {
-        if (!m_VertexArrays)
-            m_VertexArrays = std::make_unique<VertexArrayEntry[]>(kVertexArrayCacheSize);
+        if (m_VertexArrays == nullptr)
+        {
+            void* block =
+                KeptBlocks::Take(KeptBlocks::Capacity(sizeof(VertexArrayEntry) * kVertexArrayCacheSize));
+            m_VertexArrays = static_cast<VertexArrayEntry*>(block);
+            for (int e = 0; e < kVertexArrayCacheSize; ++e)
+                new (&m_VertexArrays[e]) VertexArrayEntry();
+        }
         ++m_VertexArrayCount;
     }
     m_LastVertexArray = slot;
@@ -568,7 +748,7 @@ void GLES3VBO::DrawVBO(const ChannelAssigns& channels, uint32_t firstIndexByte, 
         DrawIndexed(nullptr, channels, topology, indexCount, firstIndexByte, vertexCount);
         return;
     }
-    DrawTemporaryIndices(channels, m_Indices.data() + firstIndexByte / 2, indexCount, topology, vertexCount);
+    DrawTemporaryIndices(channels, m_Indices + firstIndexByte / 2, indexCount, topology, vertexCount);
 }
 
 void GLES3VBO::DrawCustomIndexed(const ChannelAssigns& channels, const void* indices, uint32_t indexCount,
@@ -586,10 +766,10 @@ void GLES3VBO::Recreate()
     m_RendersPending = false;
     ClearVertexArrayCache(false);
     DropForgotten(m_IndexBuffer);
-    const int indexBytes = int(m_Indices.size() * 2);
+    const int indexBytes = int(m_IndexCount * 2);
     m_IndexBuffer = GetDataBufferPool().AcquireBuffer(indexBytes,
                                                       m_IndicesDynamic ? kDataBufferDynamicIndex : kDataBufferStaticIndex);
-    m_IndexBuffer->RecreateWithData(indexBytes, m_Indices.empty() ? nullptr : m_Indices.data());
+    m_IndexBuffer->RecreateWithData(indexBytes, m_IndexCount == 0 ? nullptr : m_Indices);
     for (unsigned stream = 0; stream < kMaxVertexStreams; ++stream)
     {
         StreamBuffers& s = m_StreamBuffers[stream];

@@ -12,8 +12,10 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/VBO.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 class DataBufferGLES30;
@@ -56,6 +58,11 @@ class GLES3VBO final : public VBO
 public:
     explicit GLES3VBO(GfxDeviceGLES30& device);
     ~GLES3VBO() override;
+
+    // Meshes come and go during a run: a deleted buffer object's storage waits for the next
+    // one made instead of going back to the heap, and so do its CPU copies (see the .cpp).
+    static void* operator new(size_t size, std::align_val_t alignment);
+    static void operator delete(void* memory, size_t size, std::align_val_t alignment) noexcept;
 
     void UpdateVertexData(const VertexBufferData& data) override;
     void UpdateIndexData(const IndexBufferData& data) override;
@@ -141,13 +148,14 @@ private:
     uint32_t m_LastVertexArrayName = 0; // valid while m_LastVertexArray is
     uint32_t m_LastTexGenMasks[2] = {};
     int8_t m_LastSources[12] = {};
-    uint32_t m_IndexCount = 0; // m_Indices.size()
+    uint32_t m_IndexCount = 0; // indices in m_Indices
     uint32_t m_RenderFrame = 0;
     mutable bool m_RendersPending = false; // m_RenderFrame is still to be noted on the buffers
     bool m_HasColorChannel = false;
 
     DataBufferGLES30* m_IndexBuffer = nullptr;
-    std::vector<uint16_t> m_Indices;
+    uint16_t* m_Indices = nullptr; // the CPU copy of the indices, m_IndexCapacity bytes
+    uint32_t m_IndexCapacity = 0;
     ChannelInfo m_Channels[kShaderChannelCount];
     StreamBuffers m_StreamBuffers[kMaxVertexStreams];
     int32_t m_VertexCount = 0;
@@ -156,7 +164,7 @@ private:
     // Allocated with the first entry and kept. Out of the object, the entries leave it a
     // few hundred bytes: objects of 3.5 KB were laid out 4 KB apart, so the lines of a
     // thousand meshes fell into a few cache sets and evicted each other.
-    std::unique_ptr<VertexArrayEntry[]> m_VertexArrays;
+    VertexArrayEntry* m_VertexArrays = nullptr;
 };
 
 class DynamicGLES3VBO : public DynamicVBO

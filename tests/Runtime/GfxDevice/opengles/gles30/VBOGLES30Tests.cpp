@@ -8,11 +8,13 @@
 #include "Runtime/GfxDevice/opengles/gles30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/VBOGLES30.h"
 #include "tests/support/RenderingRequired.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace
@@ -438,6 +440,67 @@ TEST_F(VBOGLES30Test, AMeshKeepsItsLayoutsInVertexArraysThatOtherUploadsLeaveAlo
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     Device().DeleteVBO(other);
     Device().DeleteVBO(left);
+}
+
+// A mesh made after another of its size was deleted takes the deleted one's storage and
+// nothing from the heap: it must draw its own indices from a fresh layout cache, rebuild
+// from its own copies after a context loss, and grow past the storage it took.
+TEST_F(VBOGLES30Test, AMeshMadeInADeletedOnesStorageDrawsOnlyItsOwnData)
+{
+    std::vector<float> positions;
+    const uint16_t leftQuad[6] = {0, 1, 2, 0, 2, 3};
+    const uint16_t rightQuad[6] = {4, 5, 6, 4, 6, 7};
+    const float black[4] = {0, 0, 0, 1};
+    ChannelAssigns asTexCoord = m_Channels;
+    asTexCoord.Bind(kShaderChannelVertex, kVertexCompTexCoord0);
+    // Twice: the buffer pool's own lists grow the first time.
+    for (int round = 0; round < 2; ++round)
+    {
+        VBO* first = MakeQuadsVBO(positions, leftQuad, false);
+        first->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
+        first->DrawVBO(asTexCoord, 0, 6, kPrimitiveTriangles, 0, 8);
+        ASSERT_EQ(static_cast<GLES3VBO*>(first)->GetVertexArrayCount(), 2);
+        Device().DeleteVBO(first);
+        // The deleted mesh's GL buffers are free for the next one two frames on.
+        Device().EndFrame();
+        Device().EndFrame();
+    }
+
+    const long long before = CountedAllocations();
+    VBO* second = MakeQuadsVBO(positions, rightQuad, false);
+    Device().Clear(kClearColor, black, 1.0f, 0);
+    second->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
+    EXPECT_EQ(CountedAllocations() - before, 0);
+    auto* gles3 = static_cast<GLES3VBO*>(second);
+    EXPECT_EQ(gles3->GetVertexArrayCount(), 1);
+    EXPECT_TRUE(PixelIsRed(12, 8));
+    EXPECT_FALSE(PixelIsRed(3, 8));
+
+    Device().ReloadResources();
+    RegisterExternalFramebufferGLES30(m_Gles.ColorSurface(), nullptr, m_Gles.Framebuffer());
+    BindDefaultFramebufferSurfacesGLES30(m_Gles.ColorSurface(), nullptr);
+    RenderSurfaceHandle color = Device().GetBackBufferColorSurface();
+    Device().SetRenderTargets(1, &color, Device().GetBackBufferDepthSurface(), 0, -1);
+    Device().SetViewport(0, 0, 16, 16);
+    const float red[4] = {1, 0, 0, 1};
+    Device().SetColor(red);
+    Device().Clear(kClearColor, black, 1.0f, 0);
+    second->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
+    EXPECT_TRUE(PixelIsRed(12, 8)) << "rebuilt from its own copies";
+    EXPECT_FALSE(PixelIsRed(3, 8));
+
+    // Past the taken storage: more indices than the first mesh had, the last six the left quad.
+    std::vector<uint16_t> many;
+    for (int repeat = 0; repeat < 16; ++repeat)
+        many.insert(many.end(), std::begin(rightQuad), std::end(rightQuad));
+    many.insert(many.end(), std::begin(leftQuad), std::end(leftQuad));
+    second->UpdateIndexData(IndexBufferData{many.data(), int(many.size())});
+    Device().Clear(kClearColor, black, 1.0f, 0);
+    second->DrawVBO(m_Channels, uint32_t(many.size() - 6) * 2, 6, kPrimitiveTriangles, 0, 8);
+    EXPECT_TRUE(PixelIsRed(3, 8));
+    EXPECT_FALSE(PixelIsRed(12, 8));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    Device().DeleteVBO(second);
 }
 
 TEST_F(VBOGLES30Test, ARewrittenStreamIsDrawnFromItsNewRingSlot)
