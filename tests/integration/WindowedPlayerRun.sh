@@ -6,7 +6,8 @@
 # to show what it awaits, asking the probe program about pictures of the window (xwd): the
 # title, the group, the level selection (also after the window is made 800 x 600), the build
 # view once its camera rests. In the first level the mouse drags the parts of its solution
-# from the tray to their cells, each waited for on its cell, and presses play; exit 0 once the run is on screen and the save folder
+# from the tray to their cells, each waited for on its cell, and presses play; the window is
+# minimised and restored during the run. Exit 0 once the run is on screen and the save folder
 # holds the level's stars, with the player ended, so that the save folder can be read. With
 # a shots folder it keeps window pictures there: "grid.xwd" before the first drop,
 # "placed.xwd" after it, "run.xwd" during the run. A wait that passes its deadline fails with
@@ -16,7 +17,7 @@ set -u
 player=$1 data=$2 save=$3 log=$4 mode=${5:-menus} probe=${6:-} shots=${7:-}
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool missing"; exit 77; }
 if [ "$mode" = "episode" ]; then
-  command -v xwd >/dev/null || { echo "xwd missing"; exit 77; }
+  command -v xwd >/dev/null && command -v xprop >/dev/null || { echo "xwd or xprop missing"; exit 77; }
   [ -x "$probe" ] || { echo "no probe program: $probe"; exit 1; }
 fi
 
@@ -139,6 +140,12 @@ if [ "$mode" = "episode" ]; then
   click 934 691          # play
   await "the contraption running" moving running || exit 1
   keep run
+  # Minimised and restored, as a window manager marks the window, while it keeps the keyboard
+  # focus: the run pauses and then goes on to the goal.
+  xprop -id "$window" -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN
+  wait_for "applicationDidEnterBackground" || exit 1
+  xprop -id "$window" -remove _NET_WM_STATE
+  wait_for "applicationWillEnterForeground" || exit 1
   deadline=$((SECONDS + 120))
   until stars=$("$probe" stars "$save" l01); do
     kill -0 "$player_pid" 2>/dev/null || { echo "the player ended before l01's result was saved ($stars)"; exit 1; }
