@@ -530,7 +530,8 @@ void EpisodeDriver::Step()
             {
                 const SolutionPress& press = Current().presses[m_NextPress];
                 std::string shown;
-                for (int facing = 0; facing < 4; ++facing)
+                // A hook keeps its diagonal turns apart: eight facings.
+                for (int facing = 0; facing < 8; ++facing)
                 {
                     const std::string name = DriverNames::kControlPrefix + std::to_string(press.category) + "/" +
                                              std::to_string(facing);

@@ -5,6 +5,7 @@
 
 #include "game/levels/LevelNames.h"
 #include "managed/engine/GameObject.h"
+#include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
 #include <utility>
@@ -52,6 +53,13 @@ void LevelManager::SetupChallenges()
         return;
     if (reader.setup)
         reader.setup(challenges);
+    // The interface was made before the list was read: its objectives panel is handed this one.
+    ZozezEngine::GameObject* hudRoot = ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kHudRoot));
+    ZozezEngine::Transform* objectivesPanel =
+        ZozezEngine::IsAlive(hudRoot) ? hudRoot->get_transform()->Find(Managed::NewString(LevelNames::kObjectivesPanelPath))
+                                      : nullptr;
+    if (ZozezEngine::IsAlive(objectivesPanel))
+        GiveChallengesTo(objectivesPanel->get_gameObject());
     if (!reader.describe)
         return;
     for (const LevelChallengeInfo& challenge : reader.describe(challenges))

@@ -21,6 +21,8 @@ constexpr const char* kResultScreenChild = "ResultScreen";
 constexpr const char* kResultScreenResource = "Screens/LevelResult";
 // The goal panel under the interface's root.
 constexpr const char* kGoalPanelPath = HudNames::kGoalPanel;
+// The interface's objectives panel under its root, handed the list once it is read.
+constexpr const char* kObjectivesPanelPath = HudNames::kObjectivesPanel;
 // The message that hands the level's challenge list to a panel's components.
 constexpr const char* kChallengesMessage = "set_Objectives";
 // The level's object whose children carry its challenges, in order (numbered 1, 2, ...).

@@ -66,15 +66,6 @@ void SetText(ZozezEngine::GameObject* owner, const char* child, const std::strin
         mesh->set_text(Managed::NewString(text.c_str()));
 }
 
-const LevelResultNames::ObjectiveLook* LookOf(LevelChallenge* objective)
-{
-    const int kind = Managed::As<TimedChallenge>(objective) != nullptr ? LevelResultNames::kTimedLook : objective->kind;
-    for (const LevelResultNames::ObjectiveLook& look : LevelResultNames::kObjectiveLooks)
-        if (look.kind == kind)
-            return &look;
-    return nullptr;
-}
-
 // The value an objective asks for: a time limit as m:ss, a part limit as its number.
 std::string LimitOf(LevelChallenge* objective)
 {
@@ -105,7 +96,7 @@ void LevelResultScreen::DescribeObjective(ObjectiveSlot* slot, LevelChallenge* o
     if (slot == nullptr || !ZozezEngine::IsAlive(objective))
         return;
     ZozezEngine::GameObject* owner = slot->get_gameObject();
-    const LevelResultNames::ObjectiveLook* look = completion ? nullptr : LookOf(objective);
+    const LevelResultNames::ObjectiveLook* look = completion ? nullptr : ObjectiveSlot::KindLook(objective);
     std::string text;
     if (completion)
         text = Translated(Managed::NewString(LevelResultNames::kCompletionTextKey));
@@ -118,13 +109,5 @@ void LevelResultScreen::DescribeObjective(ObjectiveSlot* slot, LevelChallenge* o
     }
     SetText(owner, LevelResultNames::kObjectiveText, Wrapped(text, LevelResultNames::kObjectiveTextLine));
     // An objective with icons of its own shows those; the others the icon of their kind.
-    ZozezEngine::Transform* icons = ScreenUtil::Child(owner, LevelResultNames::kKindIcons);
-    if (icons == nullptr)
-        return;
-    const bool own = objective->get_Icons()->get_Count() > 0;
-    for (int32_t i = 0; i < icons->get_childCount(); ++i)
-    {
-        ZozezEngine::GameObject* icon = icons->GetChild(i)->get_gameObject();
-        icon->SetActive(!own && look != nullptr && Managed::ToUtf8(icon->get_name()) == look->icon);
-    }
+    slot->ShowKindIcon(completion ? nullptr : objective);
 }

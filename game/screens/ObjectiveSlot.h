@@ -5,6 +5,7 @@
 // a timed objective's limit as minutes:seconds); ShowCoins shows up to five coin marks.
 // Main thread.
 
+#include "game/screens/LevelResultNames.h"
 #include "managed/engine/MonoBehaviour.h"
 
 class LevelChallenge;
@@ -46,4 +47,11 @@ public:
     ZZ_METHOD(Show);
     void ShowCoins(bool shown, int32_t amount, bool detach);
     ZZ_METHOD(ShowCoins);
+    // The look of an objective's kind (a timed objective's for any timed one); null for a
+    // kind without one.
+    static const LevelResultNames::ObjectiveLook* KindLook(LevelChallenge* objective);
+    // An objective without icons of its own is pictured by its kind: of the slot's kind-icon
+    // group, the child named for that kind is shown and the others hidden (all of them for an
+    // objective with its own icons or a kind without a look). A slot without the group is left.
+    void ShowKindIcon(LevelChallenge* objective);
 };

@@ -101,6 +101,7 @@ void ObjectivesPanel::Start()
         if (!IsAlive(slots[i].slot) || slots[i].objective == nullptr)
             continue;
         slots[i].slot->Show(slots[i].objective);
+        slots[i].slot->ShowKindIcon(slots[i].objective);
         if (i > 0 && Achieved(slots[i].objective->get_Id()))
             slots[i].slot->ShowAlternate();
     }
@@ -124,10 +125,15 @@ void ObjectivesPanel::RefreshExtraObjectives()
         return;
     objectives = set->get_Objectives();
     FindSlots();
-    if (IsAlive(firstSlot) && Extra(0) != nullptr)
-        firstSlot->Show(Extra(0));
-    if (IsAlive(secondSlot) && Extra(1) != nullptr)
-        secondSlot->Show(Extra(1));
+    ObjectiveSlot* const extraSlots[] = {firstSlot, secondSlot};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        LevelChallenge* objective = Extra(i);
+        if (!IsAlive(extraSlots[i]) || objective == nullptr)
+            continue;
+        extraSlots[i]->Show(objective);
+        extraSlots[i]->ShowKindIcon(objective);
+    }
 }
 
 void ObjectivesPanel::ShowObjectiveInfo(System::String* star)

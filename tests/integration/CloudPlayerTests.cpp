@@ -1,7 +1,8 @@
 // The configuration's remote data file in the real player against the stand-in cloud
 // service: the start scene with its cloud services (on the SDK binding the game's class
 // start-up registers) and configuration, and a check script
-// that logs the configuration value it reads after start-up. The downloaded copy wins; a
+// that logs the configuration value it reads after start-up, once the data catalog has loaded
+// too (the two downloads follow the login one after the other). The downloaded copy wins; a
 // downloaded copy with one byte changed after the digest gives way to the shipped copy;
 // without an address the login fails, the shipped copy is read and the service hears nothing.
 // The shipped data without an address plays its episode with no request and no glue error,
@@ -43,7 +44,7 @@ std::string ReadWhole(const fs::path& path)
 const std::string kConfigCheckObject = R"({"class": "GameObject", "fields": {"m_Name": "Config Check", "m_IsActive": true},
      "components": [{"class": "Transform"},
        {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "ConfigCheck",
-        "m_Section": "Config", "m_Key": "Source", "m_Seconds": 30}}]},
+        "m_Section": "Config", "m_Key": "Source", "m_Seconds": 30, "m_Catalog": true}}]},
     )";
 
 // The repository's data with a check object in the start scene and the configuration's

@@ -51,6 +51,8 @@ enum class Variant
     NoWheels,
     NoBoosterPresses,
     WithoutKeyPart,
+    WithoutKeyPartPressedSooner,
+    WithoutKeyPartPressedLater,
     KeyPartNeverSwitched,
     KeyPartSwitchedLate,
     ObjectHeld,
@@ -63,6 +65,10 @@ enum class Variant
 constexpr int kBoosterCategory = 13;
 // How much later than its solution a late switch presses the key part's control.
 constexpr float kLateSwitchDelay = 2.0F;
+// How much sooner and later than its solution a build without its key part presses every
+// control: a level must not need the part only at the solution's own timing.
+constexpr float kSoonerPresses = 0.2F;
+constexpr float kLaterPresses = 0.1F;
 
 // The part each level introduces or turns on, which its puzzle cannot be solved without.
 const std::map<std::string, int> kKeyParts = {{"l06", 19}, {"l07", 27}, {"l08", 33}, {"l09", 17}, {"l10", 46},
@@ -103,6 +109,8 @@ const char* VariantName(Variant variant)
     case Variant::NoWheels: return "no-wheels";
     case Variant::NoBoosterPresses: return "no-booster-presses";
     case Variant::WithoutKeyPart: return "without-key-part";
+    case Variant::WithoutKeyPartPressedSooner: return "without-key-part-pressed-sooner";
+    case Variant::WithoutKeyPartPressedLater: return "without-key-part-pressed-later";
     case Variant::KeyPartNeverSwitched: return "key-part-never-switched";
     case Variant::KeyPartSwitchedLate: return "key-part-switched-late";
     case Variant::ObjectHeld: return "object-held";
@@ -116,8 +124,10 @@ const char* VariantName(Variant variant)
 
 // The solution's presses as the level check takes them: "seconds:category:facing ...",
 // without those of the dropped category and with those of the delayed category later by
-// kLateSwitchDelay (none when negative).
-std::string ControlList(const std::string& level, int droppedCategory, int delayedCategory, std::string& error)
+// kLateSwitchDelay (none when negative), every press moved by shift seconds (not before the
+// run's start).
+std::string ControlList(const std::string& level, int droppedCategory, int delayedCategory, float shift,
+                        std::string& error)
 {
     JsonValue document;
     const std::string file = TestSourceDir() + "/data/solutions/" + level + ".json";
@@ -143,9 +153,11 @@ std::string ControlList(const std::string& level, int droppedCategory, int delay
         }
         if (category->GetText() == std::to_string(droppedCategory))
             continue;
-        const std::string at = category->GetText() == std::to_string(delayedCategory)
-                                   ? std::to_string(time->GetDouble() + kLateSwitchDelay)
-                                   : time->GetText();
+        std::string at = category->GetText() == std::to_string(delayedCategory)
+                             ? std::to_string(time->GetDouble() + kLateSwitchDelay)
+                             : time->GetText();
+        if (shift != 0.0F)
+            at = std::to_string(std::max(0.0, time->GetDouble() + shift));
         list += (list.empty() ? "" : " ") + at + ":" + category->GetText() + ":" + facing->GetText();
     }
     return list;
@@ -195,7 +207,9 @@ EpisodeRun PlayLevel(const std::string& level, Variant variant)
             [](const std::string& line, int)
             { return line.find("partType=\"7\"") != std::string::npos || line.find("partType=\"8\"") != std::string::npos; },
             keyPart);
-    if (variant == Variant::WithoutKeyPart)
+    const bool withoutKeyPart = variant == Variant::WithoutKeyPart || variant == Variant::WithoutKeyPartPressedSooner ||
+                                variant == Variant::WithoutKeyPartPressedLater;
+    if (withoutKeyPart)
     {
         if (keyPart < 0 || record.find("partType=\"" + std::to_string(keyPart) + "\"") == std::string::npos)
         {
@@ -280,7 +294,10 @@ EpisodeRun PlayLevel(const std::string& level, Variant variant)
                                 : variant == Variant::KeyPartNeverSwitched ? keyPart
                                                                            : -1;
     const int delayedCategory = variant == Variant::KeyPartSwitchedLate ? keyPart : -1;
-    const std::string controls = ControlList(level, droppedCategory, delayedCategory, result.error);
+    const float shift = variant == Variant::WithoutKeyPartPressedSooner ? -kSoonerPresses
+                        : variant == Variant::WithoutKeyPartPressedLater ? kLaterPresses
+                                                                         : 0.0F;
+    const std::string controls = ControlList(level, droppedCategory, delayedCategory, shift, result.error);
     if (!result.error.empty())
         return result;
     const int steps = static_cast<int>(result.timeLimit / 0.02F) + 100;
@@ -599,8 +616,8 @@ TEST(EpisodePlayerTest, EverySolutionReachesTheGoalWithinItsLevelsTimeLimit)
 // A changed build or level must not pass: the goal 30 units up, or the wheels taken off the
 // driven builds (on the first level's slope a wheelless box still slides down, so it is only
 // checked with its goal out of reach), the special level's run without its boosters, each
-// later level's solution without the part it introduces or with the object that opens its way
-// held shut, the scaling part's level with its bar never switched on or switched on too late,
+// later level's solution without the part it introduces (for the release part's level also with
+// its presses a little sooner and later) or with the object that opens its way held shut, the scaling part's level with its bar never switched on or switched on too late,
 // the flap's level with its flaps never beaten, and the pilot alone on the slopes.
 TEST(EpisodePlayerTest, AVariantThatCannotReachTheGoalIsReportedAsFailing)
 {
@@ -611,6 +628,10 @@ TEST(EpisodePlayerTest, AVariantThatCannotReachTheGoalIsReportedAsFailing)
                                     {"l10", Variant::KeyPartSwitchedLate}, {"l14", Variant::KeyPartNeverSwitched}};
     for (const auto& [level, part] : kKeyParts)
         cases.push_back({level.c_str(), Variant::WithoutKeyPart});
+    // The release part's level: its pilot, loose without the part, must not be pushed into
+    // the shaft whenever the engine starts.
+    cases.push_back({"l16", Variant::WithoutKeyPartPressedSooner});
+    cases.push_back({"l16", Variant::WithoutKeyPartPressedLater});
     for (const auto& [level, held] : kHeldObjects)
         cases.push_back({level.c_str(), Variant::ObjectHeld});
     // On the slopes a box that lost its wheels still slides: the pilot alone must not arrive.
@@ -653,9 +674,10 @@ TEST(EpisodePlayerTest, TheResultScreenStoresTheSolvedLevelsStarsAndShowsTheComp
     EXPECT_EQ(std::string::npos, result.run.output.find("Exception")) << result.run.output;
     EXPECT_NE(std::string::npos, result.run.output.find("LevelCheck: result stars 3 completed True")) << result.run.output;
     // The slot's objective text, its kind icons (for an objective without icons), its own time
-    // text (for a timed objective's limit), then the completion icons.
-    EXPECT_EQ((std::vector<std::string>{"[ObjectiveText,KindIcons,TimeText,CoreIcon(Clone),GoalIcon(Clone)] objectives "
-                                        "[CoreIcon(Clone),GoalIcon(Clone)] background ResultsBackground"}),
+    // text (for a timed objective's limit), then the completion icons: the pilot, an arrow, the goal.
+    EXPECT_EQ((std::vector<std::string>{"[ObjectiveText,KindIcons,TimeText,CoreIcon(Clone),ArrowIcon(Clone),GoalIcon(Clone)] "
+                                        "objectives [CoreIcon(Clone),ArrowIcon(Clone),GoalIcon(Clone)] background "
+                                        "ResultsBackground"}),
               LinesAfter(result.run.output, "LevelCheck: result slot1 "))
         << result.run.output;
 }
@@ -701,6 +723,37 @@ TEST(EpisodePlayerTest, TheResultOfATimedLevelIsInTheSaveFolderAfterTheRun)
     EXPECT_NEAR(time, stored.bestTime, 0.05) << keys;
 }
 } // namespace
+
+// A tap in the build view turns l16's release part to its next visual, and the run's control
+// of the part names that turn: the automated player, tapping it once, finds the control 34/3
+// and the level completes as with the part untouched.
+TEST(EpisodePlayerTest, AReleasePartTurnedByATapIsPressedByTheControlOfItsTurn)
+{
+    const std::string sources = CopyDataSources("episode-turned-release-sources");
+    const std::string solution = sources + "/solutions/l16.json";
+    std::string text = ReadWhole(solution);
+    ASSERT_NE(std::string::npos, text.find(R"("category": 34, "facing": 0})")) << text;
+    ReplaceAll(text, R"("category": 34, "facing": 0})", R"("category": 34, "facing": 3})");
+    const size_t end = text.rfind('}');
+    ASSERT_NE(std::string::npos, end);
+    text.insert(end, R"(, "taps": [{"x": 3, "y": 1, "taps": 1}])");
+    WriteFile(solution, text);
+    const std::string data = MakeTestTempDir("episode-turned-release-data") + "/Data";
+    ProgramRun player = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
+    ASSERT_EQ(0, player.status) << player.output;
+    player = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" +
+                                               MakeTestTempDir("episode-turned-release-save") + "'");
+    ASSERT_EQ(0, player.status) << player.output;
+    // The level's own lines: from the level played before it to its result line.
+    const size_t result = player.output.find("\nlevel=l16 ");
+    ASSERT_NE(std::string::npos, result) << player.output;
+    const size_t before = player.output.rfind("\nlevel=", result - 1);
+    ASSERT_NE(std::string::npos, before) << player.output;
+    const std::string run = player.output.substr(before, result - before);
+    EXPECT_NE(std::string::npos, run.find("press control 34/3 at ")) << player.output;
+    EXPECT_EQ(std::string::npos, run.find("never pressed")) << player.output;
+    EXPECT_EQ(result, player.output.find("\nlevel=l16 outcome=completed ")) << player.output;
+}
 
 // The automated player plays the shipped episodes through the screens, by touches; the
 // harness gives the same solutions' presses to the level manager. Counted from the run's

@@ -785,6 +785,8 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     const std::string fixtureMaterial = std::string(R"("m_Materials": [")") + SpriteAtlasFixture::kMaterialId + "\"]";
     ReplaceAll(hud, R"("m_Materials": [])", fixtureMaterial);
     ReplaceAll(hud, R"("m_Materials": ["InterfaceAtlasMaterial"])", fixtureMaterial);
+    // The pause menu's leave button wears a sprite the fixture's atlas lacks.
+    ReplaceAll(hud, R"("spriteName": "leave")", R"("spriteName": "yellow")");
     WriteSourceFile(hudFile, hud);
     // The title's sprites from the fixture's atlas too, which the check's atlas component
     // loads (the shipped one is left out).

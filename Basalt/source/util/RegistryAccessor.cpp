@@ -31,6 +31,12 @@ struct RegistryState
     bool writable = true;
     std::vector<unsigned char> explicitKey;
     std::vector<unsigned char> keychainKey;
+    // What the file held when this process last read or wrote it: its bytes and the compact
+    // text of their document under the current key. An accessor that leaves the document as
+    // that text, while the file still has those bytes, writes nothing.
+    bool fileKnown = false;
+    std::vector<unsigned char> fileBytes;
+    std::string fileText;
 };
 
 RegistryState& state()
@@ -130,6 +136,7 @@ void load(RegistryState& s)
 {
     s.registry = JSON::Members();
     s.writable = true;
+    s.fileKnown = false;
     std::vector<unsigned char> cipher;
     try
     {
@@ -165,6 +172,13 @@ void load(RegistryState& s)
             if (!document.isObject())
                 continue;
             s.registry = document;
+            // A file opened with the built-in key in place of the current one is rewritten.
+            if (&key == &keys[0])
+            {
+                s.fileKnown = true;
+                s.fileBytes = std::move(cipher);
+                s.fileText = s.registry.toString(false);
+            }
             return;
         }
         catch (const JSON::JSONException& e)
@@ -182,19 +196,44 @@ void load(RegistryState& s)
     moveAside(s);
 }
 
+// True when the file still holds what this process last read or wrote and the document
+// serialises to the same text: writing it again would store the same document.
+bool unchanged(RegistryState& s, const std::string& text)
+{
+    if (!s.fileKnown || text != s.fileText)
+        return false;
+    try
+    {
+        io::AppDataInputStream input(RegistryAccessor::kFileName);
+        return io::readAll(input) == s.fileBytes;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
 void flush(RegistryState& s)
 {
     if (!s.writable)
         return;
     try
     {
-        const std::string text = s.registry.toString(false);
+        std::string text = s.registry.toString(false);
+        if (unchanged(s, text))
+            return;
+        s.fileKnown = false;
         AES aes(currentKey(s), AES::KEY_LENGTH_BITS_AUTO, AES::PAD_MODE_ISO10126);
         std::vector<unsigned char> cipher;
         aes.encrypt(std::vector<unsigned char>(text.begin(), text.end()), cipher);
-        lang::Ptr<io::AppDataOutputStream> output(new io::AppDataOutputStream(RegistryAccessor::kFileName));
-        if (!cipher.empty())
-            output->write(cipher.data(), static_cast<int>(cipher.size()));
+        {
+            lang::Ptr<io::AppDataOutputStream> output(new io::AppDataOutputStream(RegistryAccessor::kFileName));
+            if (!cipher.empty())
+                output->write(cipher.data(), static_cast<int>(cipher.size()));
+        }
+        s.fileKnown = true;
+        s.fileBytes = std::move(cipher);
+        s.fileText = std::move(text);
     }
     catch (const std::exception& e)
     {
@@ -232,6 +271,7 @@ void RegistryAccessor::setKey(const std::vector<unsigned char>& key)
     RegistryState& s = state();
     lang::Mutex::Lock lock(s.lock);
     s.explicitKey = key;
+    s.fileKnown = false;
 }
 
 void RegistryAccessor::resetKey()
@@ -240,5 +280,6 @@ void RegistryAccessor::resetKey()
     lang::Mutex::Lock lock(s.lock);
     s.explicitKey.clear();
     s.keychainKey.clear();
+    s.fileKnown = false;
 }
 } // namespace util

@@ -144,6 +144,7 @@ void IdentityImpl::login()
     if (isLoggedIn())
         return;
     IdentityBase::updateTokens(Tokens(storedRefreshToken(), ""));
+    requireServerAddress(getServerUrl());
     sessionLoginAttempt();
 }
 

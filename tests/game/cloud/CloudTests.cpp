@@ -326,7 +326,7 @@ TEST_F(CloudTest, WithoutAnAddressTheStartUpCompletesTheLoginFailsAndTheShippedC
     ASSERT_TRUE(RunUntil([] { return HeardLine("text shipped text"); }));
     EXPECT_EQ(CloudServices::kStateOffline, CloudServices::get_State());
     ASSERT_EQ(3u, Heard().size());
-    EXPECT_EQ(0u, Heard()[0].find("login failed ")) << Heard()[0];
+    EXPECT_EQ("login failed -1 HTTP Exception: No server address", Heard()[0]);
     EXPECT_EQ(0u, Heard()[2].find(std::string("offline ") + CloudNames::kLoginFailedReason)) << Heard()[2];
     TakeHeard();
     EXPECT_EQ(0u, m_StandIn.service->Server().Requests().size()) << "nothing reaches any service";
@@ -416,6 +416,13 @@ TEST_F(CloudTest, TheVideoChannelOpensAtTheGroupAndItsResultComesThroughChannelL
     EXPECT_TRUE(log.Contains("the video channel opens after the start-up")) << log.Text();
 
     MakeServices();
+    // Without an address the login fails; its answer is heard here and not in the next test.
+    ASSERT_TRUE(RunUntil([] {
+        for (const std::string& line : Heard())
+            if (line.rfind("login failed ", 0) == 0)
+                return true;
+        return false;
+    }));
     Bml::Channel* channel = CloudServices::get_Channel();
     ASSERT_NE(nullptr, channel);
     CloudServices::add_ChannelLoaded(Callback<CloudChannelLoadedEvent>("OnInt", 1));

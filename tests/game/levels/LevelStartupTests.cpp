@@ -89,7 +89,7 @@ protected:
     static void Send(int32_t code) { EventDispatcher<GameEvent>::Send(GameEvent(code)); }
 };
 
-TEST_F(LevelStartupTest, TheChallengesComeFromTheObjectivesAndReachTheLabelTheLimitsAndBothPanels)
+TEST_F(LevelStartupTest, TheChallengesComeFromTheObjectivesAndReachTheLabelTheLimitsAndThePanels)
 {
     ZozezEngine::GameObject* root = Make(LevelNames::kHudRoot);
     ZozezEngine::GameObject* goal = Make(LevelNames::kGoalPanelPath);
@@ -100,6 +100,10 @@ TEST_F(LevelStartupTest, TheChallengesComeFromTheObjectivesAndReachTheLabelTheLi
     results->get_transform()->set_parent(root->get_transform());
     results->AddComponent<ResultsPanel>();
     auto* resultObjectives = results->AddComponent<ObjectivesPanel>();
+    ZozezEngine::GameObject* shown = Make(LevelNames::kObjectivesPanelPath);
+    shown->get_transform()->set_parent(root->get_transform());
+    auto* hudObjectives = shown->AddComponent<ObjectivesPanel>();
+    hudObjectives->set_Objectives(LevelObjectiveSet::ObjectiveList::New());
 
     LevelObjectiveSet::ObjectiveList* list = nullptr;
     LevelManager* level = StartedLevel(
@@ -139,6 +143,7 @@ TEST_F(LevelStartupTest, TheChallengesComeFromTheObjectivesAndReachTheLabelTheLi
     EXPECT_EQ(LevelFlowNames::kChallengeLabelNone, Managed::ToUtf8(level->GetChallengeLabel()));
     level->customMode = false;
 
+    EXPECT_EQ(list, hudObjectives->objectives) << "the interface's panel, made before the list was read";
     EXPECT_EQ(nullptr, goalObjectives->objectives);
     level->SetGameState(4);
     EXPECT_EQ(list, goalObjectives->objectives) << "the overview's goal panel";

@@ -1,5 +1,6 @@
-// The encrypted registry file: load at the first accessor of a quiet period, write at every
-// accessor's end, bad files moved aside instead of overwritten, and the cross-thread lock.
+// The encrypted registry file: load at the first accessor of a quiet period, write at the end
+// of every accessor that leaves the document other than the file holds, bad files moved aside
+// instead of overwritten, and the cross-thread lock.
 
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/util/AES.h"
@@ -125,6 +126,29 @@ TEST_F(RegistryTest, FirstAccessorOfAQuietPeriodReloadsTheFile)
         EXPECT_TRUE(RegistryAccessor::getRegistry().hasKey("b"));
     }
     EXPECT_EQ("{\"a\":1,\"b\":2,\"other\":1}", decryptedFile());
+}
+
+TEST_F(RegistryTest, AnAccessorThatChangesNothingLeavesTheFileAsItIs)
+{
+    {
+        RegistryAccessor accessor;
+        RegistryAccessor::getRegistry()["cloud"]["token"] = "t";
+    }
+    // The padding is random, so writing the same document again would give other bytes.
+    const Bytes written = readFile();
+    {
+        RegistryAccessor reader;
+        EXPECT_EQ("t", RegistryAccessor::getRegistry().get("cloud").getString("token"));
+        RegistryAccessor same;
+        RegistryAccessor::getRegistry()["cloud"]["token"] = "t";
+    }
+    EXPECT_EQ(written, readFile());
+    {
+        RegistryAccessor accessor;
+        RegistryAccessor::getRegistry()["cloud"]["token"] = "u";
+    }
+    EXPECT_NE(written, readFile());
+    EXPECT_EQ("{\"cloud\":{\"token\":\"u\"}}", decryptedFile());
 }
 
 TEST_F(RegistryTest, BadFilesAreMovedAsideAndLogged)

@@ -15,6 +15,18 @@ int64_t FakeDispatcherClock::monotonicMillis()
     return m_Now;
 }
 
+int64_t FakeDispatcherClock::wallSeconds()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Wall != 0 ? m_Wall : bml::analytics::DispatcherClock::wallSeconds();
+}
+
+void FakeDispatcherClock::SetWallSeconds(int64_t seconds)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Wall = seconds;
+}
+
 void FakeDispatcherClock::wait(lang::Signal& wakeUp, int32_t milliseconds)
 {
     int64_t deadline = 0;

@@ -14,13 +14,15 @@
 #include <vector>
 
 // Monotonic time stands still until Advance; waits end at their fake deadline or when the
-// signal is set.
+// signal is set. The wall clock is the real one until SetWallSeconds pins it.
 class FakeDispatcherClock : public bml::analytics::DispatcherClock
 {
 public:
     int64_t monotonicMillis() override;
+    int64_t wallSeconds() override;
     void wait(lang::Signal& wakeUp, int32_t milliseconds) override;
 
+    void SetWallSeconds(int64_t seconds);
     void Advance(int64_t milliseconds);
     // Until the worker has begun its count-th wait (so every pass before it is done).
     bool WaitForWaits(size_t count, int timeoutMs = 15000);
@@ -30,6 +32,7 @@ private:
     std::mutex m_Mutex;
     std::condition_variable m_Changed;
     int64_t m_Now = 1000000;
+    int64_t m_Wall = 0;
     std::vector<int32_t> m_Waits;
 };
 

@@ -6,12 +6,14 @@
 
 #include "Basalt/source/io/File.h"
 #include "source/talmor/core/Exception.h"
+#include "source/talmor/core/NetworkTime.h"
 
 #include "tests/source/talmor/analytics/AnalyticsStandIn.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -254,13 +256,25 @@ TEST_F(EventDispatcherTest, ClockOffsetCountsOnlyBeyondAnHour)
         SCOPED_TRACE(offset);
         service->SetTimeOffset(offset);
         Make();
+        // The stand-in's answer, with the dispatcher's wall clock pinned to the second it was
+        // given in: a tick before the dispatcher reads its clock would move 3601 to 3600.
+        dispatcher->setServerTimeSource([this] {
+            for (int attempt = 0;; ++attempt)
+            {
+                const int64_t before = static_cast<int64_t>(std::time(nullptr));
+                const int64_t server = bml::Time::fetchTime(device.get());
+                if (static_cast<int64_t>(std::time(nullptr)) == before || attempt == 20)
+                {
+                    clock->SetWallSeconds(before);
+                    return server;
+                }
+            }
+        });
         collector->QueueStatuses({500});
         Push(1);
         dispatcher->processPendingEvents(0.8, 0);
         ASSERT_TRUE(dispatcher->isClockOffsetKnown());
-        const int32_t expected = offset == 3600 ? 0 : static_cast<int32_t>(offset);
-        // The test's wall clock may tick between the two reads.
-        EXPECT_NEAR(dispatcher->getClockOffset(), expected, 1);
+        EXPECT_EQ(dispatcher->getClockOffset(), offset == 3600 ? 0 : static_cast<int32_t>(offset));
         dispatcher = nullptr;
         WriteFile(bml::analytics::StoredLogs());
     }

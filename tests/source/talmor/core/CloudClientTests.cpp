@@ -1,6 +1,8 @@
 // The cloud client against the stand-in over TLS: identity headers, status handling, one
-// retry after a 401, and transport failures as bml::Exception with code -1.
+// retry after a 401, and transport failures as bml::Exception with code -1, also without a
+// server address.
 
+#include "Basalt/source/util/RegistryAccessor.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/HttpClient.h"
 #include "source/talmor/core/ServiceRequest.h"
@@ -121,6 +123,44 @@ TEST_F(CloudClient, TransportFailuresBecomeCodeMinusOne)
     e = failureOf([&] { bml::HttpCloudClient().get(device.get(), injected); });
     EXPECT_EQ(e.getCode(), -1);
     EXPECT_EQ(RequestsTo("/svc/1.0/x"), 0u);
+}
+
+TEST_F(CloudClient, WithoutAServerAddressARequestFailsAtOnceWithoutALogin)
+{
+    struct CountedDevice : bml::TalmorDeviceIdentity
+    {
+        using bml::TalmorDeviceIdentity::TalmorDeviceIdentity;
+        void login() override
+        {
+            ++logins;
+            bml::TalmorDeviceIdentity::login();
+        }
+        int logins = 0;
+    };
+    lang::Ptr<CountedDevice> device(new CountedDevice("", kClientId, "1.2.3", kSecret, "en_GB", "", "", "build-9"));
+    bml::ServiceRequest request("svc", "1.0", "x");
+    for (const auto& send : std::vector<std::function<void()>>{
+             [&] { bml::HttpCloudClient().get(device.get(), request); },
+             [&] { bml::HttpCloudClient().post(device.get(), request, bml::IdentityBase::Level1Fallback); },
+             [&] { bml::HttpCloudClient().del(device.get(), request); }})
+    {
+        const bml::Exception e = failureOf(send);
+        EXPECT_EQ(e.getCode(), -1);
+        EXPECT_STREQ(e.what(), "HTTP Exception: No server address");
+    }
+    EXPECT_EQ(device->logins, 0);
+
+    // Its own login fails the same way, before it makes any credentials: no installation id
+    // is stored for it.
+    const bml::Exception e = failureOf([&] { device->acquireAccessToken(0); });
+    EXPECT_EQ(e.getCode(), -1);
+    EXPECT_STREQ(e.what(), "HTTP Exception: No server address");
+    EXPECT_EQ(device->logins, 1);
+    {
+        util::RegistryAccessor accessor;
+        EXPECT_FALSE(util::RegistryAccessor::data().hasObject("id"));
+    }
+    EXPECT_TRUE(service->Server().Requests().empty());
 }
 
 } // namespace
