@@ -489,7 +489,8 @@ void EpisodeDriver::Step()
             char line[160];
             std::snprintf(line, sizeof(line), "press control %d/%d at %.3f s of the run's physics",
                           landed.category, landed.facing, elapsed);
-            m_View.Print(line);
+            m_PressLine.assign(line);
+            m_View.Print(m_PressLine);
             m_Landing = false;
         }
         const bool shown = m_View.IsShown(DriverNames::kResultScreen);

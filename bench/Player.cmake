@@ -12,6 +12,7 @@ endif()
 # (bench/allocation-sites.py).
 if(ZZ_BUILD_BENCHMARKS)
   zz_add_executable(NAME zozez-allocation-sites SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/PlayerAllocationSites.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/AllocationSiteRecorder.cpp
     DEPS classes_app zz_register_all_classes runtime_audio runtime_logging
     OUTPUT_DIR "${CMAKE_BINARY_DIR}/bench")
   target_link_options(zozez-allocation-sites PRIVATE -Wl,--wrap=_Z15MallocWithLabelmmiiPKci
@@ -21,6 +22,7 @@ endif()
 # frames, on every thread (bench/StartSceneAllocationSites.cpp).
 if(ZZ_BUILD_BENCHMARKS)
   zz_add_executable(NAME zozez-start-allocation-sites SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/StartSceneAllocationSites.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/AllocationSiteRecorder.cpp
     DEPS classes_app zz_register_all_classes runtime_audio runtime_logging
     OUTPUT_DIR "${CMAKE_BINARY_DIR}/bench")
   target_link_options(zozez-start-allocation-sites PRIVATE -Wl,--wrap=_Z15MallocWithLabelmmiiPKci

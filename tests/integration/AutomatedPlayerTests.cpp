@@ -483,16 +483,22 @@ std::array<double, 3> MeanColour(const Picture& picture, int x0, int x1, int y0,
     return sum;
 }
 
+// The summed per-channel difference of two mean colours.
+double ColourDifference(const std::array<double, 3>& a, const std::array<double, 3>& b)
+{
+    double difference = 0.0;
+    for (size_t c = 0; c < 3; ++c)
+        difference += std::fabs(a[c] - b[c]);
+    return difference;
+}
+
 // The sky is not one colour: above the scenery it is a deeper blue near the top of the frame
 // than lower down (a flat sky differs by nothing; the glow overlay's dimmed night sky by about 19).
 void ExpectSkyGradient(const Picture& frame, const std::string& name)
 {
     const std::array<double, 3> high = MeanColour(frame, 560, 860, 90, 110);
     const std::array<double, 3> low = MeanColour(frame, 560, 860, 200, 220);
-    double difference = 0.0;
-    for (size_t c = 0; c < 3; ++c)
-        difference += std::fabs(high[c] - low[c]);
-    EXPECT_GT(difference, 10.0) << name << ": the sky's colour near the top and lower down";
+    EXPECT_GT(ColourDifference(high, low), 10.0) << name << ": the sky's colour near the top and lower down";
     EXPECT_GT(high[2], high[0]) << name << ": the top of the frame shows blue sky";
 }
 
@@ -503,10 +509,7 @@ void ExpectMenuBackdrop(const Picture& frame, const std::string& name)
 {
     const std::array<double, 3> top = MeanColour(frame, 300, 700, 0, 20);
     const std::array<double, 3> middle = MeanColour(frame, 0, 100, 320, 340);
-    double difference = 0.0;
-    for (size_t c = 0; c < 3; ++c)
-        difference += std::fabs(top[c] - middle[c]);
-    EXPECT_GT(difference, 30.0) << name << ": the sky's colour at the top and at mid height";
+    EXPECT_GT(ColourDifference(top, middle), 30.0) << name << ": the sky's colour at the top and at mid height";
     EXPECT_GT(top[2], top[0] + 60.0) << name << ": the top of the frame shows blue sky";
     const std::array<double, 3> bottom = MeanColour(frame, 200, 1000, 740, 768);
     EXPECT_GT(bottom[1], bottom[0]) << name << ": green hills along the bottom";

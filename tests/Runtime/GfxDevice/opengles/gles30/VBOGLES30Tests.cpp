@@ -68,6 +68,17 @@ protected:
         return vbo;
     }
 
+    // After a context loss the platform hands its buffers over again, as after a real loss,
+    // and the back buffer is the target again.
+    void BindBackBufferAgain()
+    {
+        RegisterExternalFramebufferGLES30(m_Gles.ColorSurface(), nullptr, m_Gles.Framebuffer());
+        BindDefaultFramebufferSurfacesGLES30(m_Gles.ColorSurface(), nullptr);
+        RenderSurfaceHandle color = Device().GetBackBufferColorSurface();
+        Device().SetRenderTargets(1, &color, Device().GetBackBufferDepthSurface(), 0, -1);
+        Device().SetViewport(0, 0, 16, 16);
+    }
+
     bool PixelIsRed(int x, int y)
     {
         const std::vector<uint8_t> pixels = m_Gles.ReadBack();
@@ -345,12 +356,7 @@ TEST_F(VBOGLES30Test, BuffersAreRebuiltFromTheirCopiesAfterAContextLoss)
     EXPECT_EQ(Device().GetDefaultFramebuffer(), nullptr) << "the lost context's framebuffers are forgotten";
     // The rebuilt buffer may reuse the old one's address; the draw below proves its contents.
     EXPECT_NE(gles3->GetCurrentStreamBuffer(0), nullptr);
-    // The platform hands its buffers over again, as after a real loss.
-    RegisterExternalFramebufferGLES30(m_Gles.ColorSurface(), nullptr, m_Gles.Framebuffer());
-    BindDefaultFramebufferSurfacesGLES30(m_Gles.ColorSurface(), nullptr);
-    RenderSurfaceHandle color = Device().GetBackBufferColorSurface();
-    Device().SetRenderTargets(1, &color, Device().GetBackBufferDepthSurface(), 0, -1);
-    Device().SetViewport(0, 0, 16, 16);
+    BindBackBufferAgain();
     const float red[4] = {1, 0, 0, 1};
     Device().SetColor(red);
     vbo->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
@@ -372,11 +378,7 @@ TEST_F(VBOGLES30Test, AShrunkMeshIsRebuiltFromItsNewVerticesAfterAContextLoss)
     data.vertexCount = 4;
     vbo->UpdateVertexData(data);
     Device().ReloadResources();
-    RegisterExternalFramebufferGLES30(m_Gles.ColorSurface(), nullptr, m_Gles.Framebuffer());
-    BindDefaultFramebufferSurfacesGLES30(m_Gles.ColorSurface(), nullptr);
-    RenderSurfaceHandle color = Device().GetBackBufferColorSurface();
-    Device().SetRenderTargets(1, &color, Device().GetBackBufferDepthSurface(), 0, -1);
-    Device().SetViewport(0, 0, 16, 16);
+    BindBackBufferAgain();
     const float black[4] = {0, 0, 0, 1};
     Device().Clear(kClearColor, black, 1.0f, 0);
     const float red[4] = {1, 0, 0, 1};
@@ -477,11 +479,7 @@ TEST_F(VBOGLES30Test, AMeshMadeInADeletedOnesStorageDrawsOnlyItsOwnData)
     EXPECT_FALSE(PixelIsRed(3, 8));
 
     Device().ReloadResources();
-    RegisterExternalFramebufferGLES30(m_Gles.ColorSurface(), nullptr, m_Gles.Framebuffer());
-    BindDefaultFramebufferSurfacesGLES30(m_Gles.ColorSurface(), nullptr);
-    RenderSurfaceHandle color = Device().GetBackBufferColorSurface();
-    Device().SetRenderTargets(1, &color, Device().GetBackBufferDepthSurface(), 0, -1);
-    Device().SetViewport(0, 0, 16, 16);
+    BindBackBufferAgain();
     const float red[4] = {1, 0, 0, 1};
     Device().SetColor(red);
     Device().Clear(kClearColor, black, 1.0f, 0);
