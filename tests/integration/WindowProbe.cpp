@@ -1,8 +1,10 @@
 // Answers the windowed runs' questions about a window picture (xwd) or a save folder, so that
 // a run waits for what it awaits: exit 0 when the answer is yes, 1 when not yet, 2 when the
-// question cannot be asked (a missing or unreadable picture counts as not yet). Each answer
+// question cannot be asked (a missing or unreadable picture counts as not yet, but for the
+// level grid, whose going is awaited too: there it cannot be asked). Each answer
 // prints what it measured, for the run's message when a wait passes its deadline.
 //   window_probe screen <picture> title|groups|levels|build
+//   window_probe level-grid <picture>
 //   window_probe changed <picture> <before> <x> <y> <least mean difference>
 //   window_probe running <picture>
 //   window_probe stars <save folder> <level>
@@ -10,6 +12,7 @@
 #include "tests/integration/SavedProgress.h"
 #include "tests/integration/WindowPicture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -109,6 +112,37 @@ int AskScreen(const char* path, const char* name)
     return 0;
 }
 
+// The level selection at whatever size the window has: the first page's buttons stand on cells
+// of a seventh of the width (within 80/1024 of the width and 160/768 of the height), centred,
+// the top row a quarter of the height from the top, at a unit of a twentieth of the height.
+int AskLevelGrid(const char* path)
+{
+    // An unreadable picture answers nothing either way: the run also waits for the grid to go.
+    Picture picture;
+    if (!ReadXwdPicture(path, picture))
+    {
+        std::printf("no picture in %s\n", path);
+        return 2;
+    }
+    const float w = float(picture.width), h = float(picture.height), unit = h / 20.0F;
+    const float cell = std::clamp(w / 7.0F, w * 80.0F / 1024.0F, h * 160.0F / 768.0F);
+    const float x0 = (w - 4.0F * cell) * 0.5F, y0 = 0.25F * h;
+    const Probe probes[] = {{int(x0 - 0.75F * unit), int(y0 + 0.6F * unit), {48, 150, 55}, "the first level's open button"},
+                            {int(x0 + cell), int(y0 + unit), {87, 95, 112}, "the second level's lock"}};
+    for (const Probe& probe : probes)
+    {
+        const uint8_t* p = picture.At(probe.x, probe.y);
+        if (!Near(p, probe.rgb))
+        {
+            std::printf("%dx%d: no %s at (%d, %d): %d %d %d\n", picture.width, picture.height, probe.what, probe.x,
+                        probe.y, p[0], p[1], p[2]);
+            return 1;
+        }
+    }
+    std::printf("the level grid shows at %dx%d\n", picture.width, picture.height);
+    return 0;
+}
+
 int AskChanged(const char* path, const char* before, int x, int y, double least)
 {
     if (x < kHalf || y < kHalf || x >= kWidth - kHalf || y >= kHeight - kHalf)
@@ -159,12 +193,14 @@ int main(int argc, char** argv)
     const std::string question = argc > 1 ? argv[1] : "";
     if (question == "screen" && argc == 4)
         return AskScreen(argv[2], argv[3]);
+    if (question == "level-grid" && argc == 3)
+        return AskLevelGrid(argv[2]);
     if (question == "changed" && argc == 7)
         return AskChanged(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atof(argv[6]));
     if (question == "running" && argc == 3)
         return AskRunning(argv[2]);
     if (question == "stars" && argc == 4)
         return AskStars(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: window_probe screen|changed|running|stars ...\n");
+    std::fprintf(stderr, "usage: window_probe screen|level-grid|changed|running|stars ...\n");
     return 2;
 }

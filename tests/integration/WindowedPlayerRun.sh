@@ -4,9 +4,10 @@
 # before it in the player's log. Exit 0 once the log shows the level scene loaded.
 # With "episode" (the shipped data, whose screens log nothing) each step waits for the window
 # to show what it awaits, asking the probe program about pictures of the window (xwd): the
-# title, the group, the level selection, the build view once its camera rests. In the first
-# level the mouse drags the parts of its solution from the tray to their cells, each waited
-# for on its cell, and presses play; exit 0 once the run is on screen and the save folder
+# title, the group, the level selection (also after the window is made 800 x 600), the build
+# view once its camera rests. In the first level the mouse drags the parts of its solution
+# from the tray to their cells, each waited for on its cell, and presses play; the window is
+# minimised and restored during the run. Exit 0 once the run is on screen and the save folder
 # holds the level's stars, with the player ended, so that the save folder can be read. With
 # a shots folder it keeps window pictures there: "grid.xwd" before the first drop,
 # "placed.xwd" after it, "run.xwd" during the run. A wait that passes its deadline fails with
@@ -16,7 +17,7 @@ set -u
 player=$1 data=$2 save=$3 log=$4 mode=${5:-menus} probe=${6:-} shots=${7:-}
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool missing"; exit 77; }
 if [ "$mode" = "episode" ]; then
-  command -v xwd >/dev/null || { echo "xwd missing"; exit 77; }
+  command -v xwd >/dev/null && command -v xprop >/dev/null || { echo "xwd or xprop missing"; exit 77; }
   [ -x "$probe" ] || { echo "no probe program: $probe"; exit 1; }
 fi
 
@@ -80,9 +81,9 @@ drag() {
 }
 # Waits (seconds: 120) until the probe answers yes about a fresh picture of the window,
 # "$pictures/now.xwd":
-#   await <step> settled|moving <question> [arguments after the picture]
+#   await <step> settled|moving|gone <question> [arguments after the picture]
 # "settled" also wants the picture unchanged since the one before, so that what shows has
-# come to rest before the next input.
+# come to rest before the next input; "gone" waits for the answer no instead.
 await() {
   local step=$1 rest=$2 question=$3 answer="" deadline=$((SECONDS + 120))
   shift 3
@@ -90,10 +91,11 @@ await() {
   while [ "$SECONDS" -lt "$deadline" ]; do
     kill -0 "$player_pid" 2>/dev/null || { echo "the player ended before: $step ($answer)"; return 1; }
     if xwd -silent -id "$window" -out "$pictures/now.xwd" 2>/dev/null; then
-      if answer=$("$probe" "$question" "$pictures/now.xwd" "$@"); then
-        [ "$rest" = moving ] && return 0
-        cmp -s "$pictures/now.xwd" "$pictures/before.xwd" && return 0
-      fi
+      answer=$("$probe" "$question" "$pictures/now.xwd" "$@")
+      case "$rest:$?" in
+        gone:1|moving:0) return 0 ;;
+        settled:0) cmp -s "$pictures/now.xwd" "$pictures/before.xwd" && return 0 ;;
+      esac
       mv "$pictures/now.xwd" "$pictures/before.xwd"
     fi
     sleep 0.25
@@ -117,7 +119,14 @@ if [ "$mode" = "episode" ]; then
   await "the group selection" settled screen groups || exit 1
   click 358 384          # the first episode's button, 4 units left of the centre (two buttons 8 apart)
   await "the level selection" settled screen levels || exit 1
-  click 219 192          # l01
+  # A smaller window: the selection lays itself out for its new size, and a click where l01
+  # shows opens it (cells of 800 / 7 pixels, the top row a quarter of the height down).
+  # Once the selection has gone, the window takes its first size again for the level.
+  xdotool windowsize "$window" 800 600
+  await "the level selection at 800x600" settled level-grid || exit 1
+  click 171 150          # l01
+  await "l01 opening from the selection at 800x600" gone level-grid || exit 1
+  xdotool windowsize "$window" 1024 768
   await "the build view after the camera's tour" settled screen build || exit 1
   # l01's solution: the tray holds the pilot, the frame and the wheel from the left; the
   # grid's cell (x, y) is at 512 + (x - 2) * 38.4, 384 - (y - 1) * 38.4.
@@ -131,6 +140,12 @@ if [ "$mode" = "episode" ]; then
   click 934 691          # play
   await "the contraption running" moving running || exit 1
   keep run
+  # Minimised and restored, as a window manager marks the window, while it keeps the keyboard
+  # focus: the run pauses and then goes on to the goal.
+  xprop -id "$window" -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN
+  wait_for "applicationDidEnterBackground" || exit 1
+  xprop -id "$window" -remove _NET_WM_STATE
+  wait_for "applicationWillEnterForeground" || exit 1
   deadline=$((SECONDS + 120))
   until stars=$("$probe" stars "$save" l01); do
     kill -0 "$player_pid" 2>/dev/null || { echo "the player ended before l01's result was saved ($stars)"; exit 1; }

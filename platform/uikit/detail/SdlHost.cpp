@@ -375,8 +375,15 @@ private:
                 out.push_back(Lifecycle(LifecycleEvent::kDidEnterBackground));
                 break;
             case SDL_WINDOWEVENT_RESTORED:
+            {
                 out.push_back(Lifecycle(LifecycleEvent::kWillEnterForeground));
+                // A window restored with the keyboard focus it kept gets no focus event: it is
+                // active again at once, or the game would stay paused.
+                SDL_Window* sdl = SDL_GetWindowFromID(e.windowID);
+                if (sdl != nullptr && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_INPUT_FOCUS) != 0)
+                    out.push_back(Lifecycle(LifecycleEvent::kDidBecomeActive));
                 break;
+            }
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             {
                 HostEvent resized;
