@@ -1,51 +1,43 @@
 #include "bench/AllocationSiteRecorder.h"
 
+#include "tests/support/AllocationCount.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <dlfcn.h>
 #include <execinfo.h>
 
-extern "C"
-{
-    void* __real__Z15MallocWithLabelmmiiPKci(size_t size, size_t alignment, int label, int options, const char* file,
-                                             int line);
-    void* __real__Z16ReallocWithLabelPvmmiiPKci(void* p, size_t size, size_t alignment, int label, int options,
-                                                const char* file, int line);
-    void* __real__Z12NewWithLabelmibmPKci(size_t size, int label, bool set, size_t alignment, const char* file,
-                                          int line);
-}
-
 namespace
 {
 constexpr int kDepth = 64;
+// The hook, the counter's step and the entry point's wrapper.
+constexpr int kOwnFrames = 3;
 
-std::atomic<long long> s_Allocations{0};
 std::atomic<AllocationStacks*> s_Stacks{nullptr};
 thread_local bool t_InRecorder = false;
 
-void Record()
+bool Record()
 {
     if (t_InRecorder)
-        return;
-    s_Allocations.fetch_add(1, std::memory_order_relaxed);
+        return false;
     if (s_Stacks.load(std::memory_order_relaxed) == nullptr)
-        return;
+        return true;
     AllocationRecorderScope scope;
-    void* frames[kDepth + 2];
-    const int n = backtrace(frames, kDepth + 2);
-    // The first two frames are this function and the wrapper.
-    std::vector<void*> stack(frames + (n > 2 ? 2 : n), frames + n);
+    void* frames[kDepth + kOwnFrames];
+    const int n = backtrace(frames, kDepth + kOwnFrames);
+    std::vector<void*> stack(frames + (n > kOwnFrames ? kOwnFrames : n), frames + n);
     std::lock_guard<std::mutex> lock(AllocationSitesMutex());
     if (AllocationStacks* stacks = s_Stacks.load(std::memory_order_relaxed))
         ++(*stacks)[stack];
+    return true;
 }
-} // namespace
 
-long long RecordedAllocationCount()
+struct Installed
 {
-    return s_Allocations.load(std::memory_order_relaxed);
-}
+    Installed() { SetAllocationHook(&Record); }
+} s_Installed;
+} // namespace
 
 void RecordAllocationsInto(AllocationStacks* stacks)
 {
@@ -86,25 +78,4 @@ void WriteAllocationStacks(FILE* f, char kind, const AllocationStacks& stacks)
         }
         std::fprintf(f, "\n");
     }
-}
-
-extern "C" void* __wrap__Z15MallocWithLabelmmiiPKci(size_t size, size_t alignment, int label, int options,
-                                                    const char* file, int line)
-{
-    Record();
-    return __real__Z15MallocWithLabelmmiiPKci(size, alignment, label, options, file, line);
-}
-
-extern "C" void* __wrap__Z16ReallocWithLabelPvmmiiPKci(void* p, size_t size, size_t alignment, int label, int options,
-                                                       const char* file, int line)
-{
-    Record();
-    return __real__Z16ReallocWithLabelPvmmiiPKci(p, size, alignment, label, options, file, line);
-}
-
-extern "C" void* __wrap__Z12NewWithLabelmibmPKci(size_t size, int label, bool set, size_t alignment, const char* file,
-                                                 int line)
-{
-    Record();
-    return __real__Z12NewWithLabelmibmPKci(size, label, set, alignment, file, line);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The heap allocations of a player, counted at the labelled allocation entry points (wrapped
-// at link time: bench/Player.cmake) and, while recording, each one's call stack added to the
-// stacks a program names. The recorder's own allocations are neither counted nor recorded.
+// The heap allocations of a player, counted at the labelled allocation entry points (the
+// counter of tests/support/AllocationCount.h) and, while recording, each one's call stack
+// added to the stacks a program names. The recorder's own allocations are neither counted
+// nor recorded.
 
 #include <cstdio>
 #include <map>
@@ -10,9 +11,6 @@
 
 // Call stack (innermost first, the recorder's frames left out) -> allocations made there.
 using AllocationStacks = std::map<std::vector<void*>, long long>;
-
-// Allocations counted so far, on any thread.
-long long RecordedAllocationCount();
 
 // Records every thread's allocations into `stacks` from now on; nullptr stops recording.
 // Read or change the stacks only under AllocationSitesMutex().

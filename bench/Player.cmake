@@ -13,18 +13,14 @@ endif()
 if(ZZ_BUILD_BENCHMARKS)
   zz_add_executable(NAME zozez-allocation-sites SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/PlayerAllocationSites.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/AllocationSiteRecorder.cpp
-    DEPS classes_app zz_register_all_classes runtime_audio runtime_logging
+    DEPS classes_app zz_register_all_classes runtime_audio runtime_logging zz_allocation_count_support
     OUTPUT_DIR "${CMAKE_BINARY_DIR}/bench")
-  target_link_options(zozez-allocation-sites PRIVATE -Wl,--wrap=_Z15MallocWithLabelmmiiPKci
-                      -Wl,--wrap=_Z16ReallocWithLabelPvmmiiPKci -Wl,--wrap=_Z12NewWithLabelmibmPKci)
 endif()
 # The same player recording the call stacks of the allocations of a -frames run's steady
 # frames, on every thread (bench/StartSceneAllocationSites.cpp).
 if(ZZ_BUILD_BENCHMARKS)
   zz_add_executable(NAME zozez-start-allocation-sites SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/StartSceneAllocationSites.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/AllocationSiteRecorder.cpp
-    DEPS classes_app zz_register_all_classes runtime_audio runtime_logging
+    DEPS classes_app zz_register_all_classes runtime_audio runtime_logging zz_allocation_count_support
     OUTPUT_DIR "${CMAKE_BINARY_DIR}/bench")
-  target_link_options(zozez-start-allocation-sites PRIVATE -Wl,--wrap=_Z15MallocWithLabelmmiiPKci
-                      -Wl,--wrap=_Z16ReallocWithLabelPvmmiiPKci -Wl,--wrap=_Z12NewWithLabelmibmPKci)
 endif()

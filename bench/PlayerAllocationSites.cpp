@@ -9,6 +9,7 @@
 #include "Classes/PlayerAllocations.h"
 #include "Classes/PlayerMain.h"
 #include "bench/AllocationSiteRecorder.h"
+#include "tests/support/AllocationCount.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,11 +82,6 @@ void OnRunEvent(PlayerRunEvent event)
         break;
     }
     }
-}
-
-long long CountedAllocations()
-{
-    return RecordedAllocationCount();
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "Classes/PlayerAllocations.h"
 #include "Classes/PlayerMain.h"
 #include "bench/AllocationSiteRecorder.h"
+#include "tests/support/AllocationCount.h"
 
 #include <atomic>
 #include <cstdio>
@@ -36,9 +37,10 @@ void Write()
     }
 }
 
-long long CountedAllocations()
+// Each reading of the counter: the first starts the recording, the second stops it.
+long long ReadAndRecord()
 {
-    const long long counted = RecordedAllocationCount();
+    const long long counted = CountedAllocations();
     AllocationRecorderScope scope;
     const int reading = s_Readings.fetch_add(1);
     if (reading == 0)
@@ -56,6 +58,6 @@ int main(int argc, char** argv)
 {
     TheStacks();
     AllocationSitesMutex();
-    SetPlayerAllocationCounter(&CountedAllocations);
+    SetPlayerAllocationCounter(&ReadAndRecord);
     return RunPlayerMain(argc, argv, nullptr);
 }

@@ -5,3 +5,8 @@
 
 // Allocations (and reallocations) made so far by any thread.
 long long CountedAllocations();
+
+// Called at every allocation before it is counted, on the allocating thread; one it returns
+// false for is not counted (a recorder's own). Null (the default) counts every allocation.
+using AllocationHook = bool (*)();
+void SetAllocationHook(AllocationHook hook);
