@@ -34,6 +34,24 @@ void Sha1Digest(const uint8_t* data, size_t count, uint8_t out[kSha1Size])
     SHA1(count > 0 ? data : &kNothing, count, out);
 }
 
+void Sha1Rehash(uint8_t digest[kSha1Size], int times)
+{
+    // The digest fetched once: each one-shot SHA1() call looks the algorithm up again.
+    EVP_MD* fetched = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    int done = 0;
+    unsigned int written = 0;
+    while (done < times && fetched != nullptr && context != nullptr &&
+           EVP_DigestInit_ex(context, fetched, nullptr) == 1 && EVP_DigestUpdate(context, digest, kSha1Size) == 1 &&
+           EVP_DigestFinal_ex(context, digest, &written) == 1)
+        ++done;
+    // Whatever the context could not do, the one-shot digest does, with the same result.
+    for (; done < times; ++done)
+        SHA1(digest, kSha1Size, digest);
+    EVP_MD_CTX_free(context);
+    EVP_MD_free(fetched);
+}
+
 void Sha256Digest(const uint8_t* data, size_t count, uint8_t out[kSha256Size])
 {
     static const uint8_t kNothing = 0;

@@ -16,6 +16,8 @@ constexpr size_t kAesBlockSize = 16;
 // MD5 only where a peer names things by it (test-device identifiers), never for security.
 void Md5Digest(const uint8_t* data, size_t count, uint8_t out[kMd5Size]);
 void Sha1Digest(const uint8_t* data, size_t count, uint8_t out[kSha1Size]);
+// digest = SHA-1(digest), `times` times over, through one digest context.
+void Sha1Rehash(uint8_t digest[kSha1Size], int times);
 void Sha256Digest(const uint8_t* data, size_t count, uint8_t out[kSha256Size]);
 void HmacSha1(const uint8_t* key, size_t keyLength, const uint8_t* data, size_t count, uint8_t out[kSha1Size]);
 // Block blockIndex (from 1) of PBKDF2-HMAC-SHA1.

@@ -37,8 +37,7 @@ std::string clientSignatureWithSalt(const std::string& secret, const std::string
     const std::string material = secret + saltBytes;
     uint8_t key[Crypto::kSha1Size];
     Crypto::Sha1Digest(bytesOf(material), material.size(), key);
-    for (int pass = 1; pass < cloudsettings::kSignatureStretchPasses; ++pass)
-        Crypto::Sha1Digest(key, sizeof key, key);
+    Crypto::Sha1Rehash(key, cloudsettings::kSignatureStretchPasses - 1);
     uint8_t mac[Crypto::kSha1Size];
     Crypto::HmacSha1(key, sizeof key, bytesOf(clientId), clientId.size(), mac);
     Crypto::Cleanse(key, sizeof key);

@@ -28,6 +28,14 @@ TEST(ClientSignature, FreshSaltEachCallAndReproducibleFromTheSalt)
     EXPECT_EQ(bml::clientSignatureWithSalt("s", "c", "XYZ"), "");
 }
 
+TEST(ClientSignature, MatchesTheSignatureWorkedOutApart)
+{
+    // SHA-1 of the secret and the salt's bytes, hashed 999 times more, keys HMAC-SHA1 of the
+    // client id (worked out with another SHA-1 implementation).
+    EXPECT_EQ(bml::clientSignatureWithSalt("secret", "client", "00112233445566778899AABBCCDDEEFF01234567"),
+              "E666B2606892F4DD860806798B76CDB417368847");
+}
+
 TEST(HmacSha256, MatchesTheStandardVectors)
 {
     struct Case
