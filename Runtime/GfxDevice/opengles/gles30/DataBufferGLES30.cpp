@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/opengles/gles30/GraphicsCapsGLES30.h"
+#include "Runtime/GfxDevice/opengles/gles30/detail/SpareStorageGLES30.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "platform/egl/GLESApi.h"
 
@@ -93,41 +94,22 @@ void ForgetVertexArrayBindingGLES30()
 
 namespace
 {
-// Storage of deleted buffers, linked through their first word; per thread, so that a device
-// on another thread never shares the list.
-constexpr size_t kMostSpareBuffers = 256;
-thread_local void* g_SpareBuffers = nullptr;
-thread_local size_t g_SpareBufferCount = 0;
+// Storage of deleted buffers, for the next buffer made on the same thread.
+using SpareBuffers = SpareStorageGLES30<sizeof(DataBufferGLES30), __STDCPP_DEFAULT_NEW_ALIGNMENT__, 256>;
 } // namespace
 
 void* DataBufferGLES30::operator new(size_t size)
 {
     if (size == sizeof(DataBufferGLES30))
-    {
-        if (void* memory = g_SpareBuffers)
-        {
-            g_SpareBuffers = *static_cast<void**>(memory);
-            --g_SpareBufferCount;
+        if (void* memory = SpareBuffers::Take())
             return memory;
-        }
-    }
     return ::operator new(size);
 }
 
 void DataBufferGLES30::operator delete(void* memory, size_t size) noexcept
 {
-    if (memory == nullptr)
+    if (memory == nullptr || (size == sizeof(DataBufferGLES30) && SpareBuffers::Keep(memory)))
         return;
-    if (size == sizeof(DataBufferGLES30))
-    {
-        if (g_SpareBufferCount < kMostSpareBuffers)
-        {
-            *static_cast<void**>(memory) = g_SpareBuffers;
-            g_SpareBuffers = memory;
-            ++g_SpareBufferCount;
-            return;
-        }
-    }
     ::operator delete(memory);
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/opengles/gles30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/GraphicsCapsGLES30.h"
+#include "Runtime/GfxDevice/opengles/gles30/detail/SpareStorageGLES30.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/opengles/DrawTimerGLES.h"
 #include "Runtime/Platform/PlatformClock.h"
@@ -182,64 +183,8 @@ private:
 
 thread_local bool KeptBlocks::s_Gone = false;
 
-// Storage of deleted vertex buffer objects (up to 256), linked through their first word, per
-// thread; given back to the heap when the thread ends.
-class SpareVBOs
-{
-public:
-    static void* Take()
-    {
-        if (s_Gone)
-            return nullptr;
-        SpareVBOs& spare = ThisThread();
-        void* memory = spare.m_First;
-        if (memory != nullptr)
-        {
-            spare.m_First = *static_cast<void**>(memory);
-            --spare.m_Count;
-        }
-        return memory;
-    }
-    // False when the storage is not kept (the caller frees it).
-    static bool Keep(void* memory)
-    {
-        if (s_Gone)
-            return false;
-        SpareVBOs& spare = ThisThread();
-        if (spare.m_Count >= kMost)
-            return false;
-        *static_cast<void**>(memory) = spare.m_First;
-        spare.m_First = memory;
-        ++spare.m_Count;
-        return true;
-    }
-
-    SpareVBOs() = default;
-    SpareVBOs(const SpareVBOs&) = delete;
-    SpareVBOs& operator=(const SpareVBOs&) = delete;
-    ~SpareVBOs()
-    {
-        while (void* memory = m_First)
-        {
-            m_First = *static_cast<void**>(memory);
-            ::operator delete(memory, std::align_val_t(alignof(GLES3VBO)));
-        }
-        s_Gone = true;
-    }
-
-private:
-    static constexpr size_t kMost = 256;
-    static SpareVBOs& ThisThread()
-    {
-        thread_local SpareVBOs spare;
-        return spare;
-    }
-    static thread_local bool s_Gone;
-    void* m_First = nullptr;
-    size_t m_Count = 0;
-};
-
-thread_local bool SpareVBOs::s_Gone = false;
+// Storage of deleted vertex buffer objects, for the next one made on the same thread.
+using SpareVBOs = SpareStorageGLES30<sizeof(GLES3VBO), alignof(GLES3VBO), 256>;
 } // namespace
 
 // --- Attribute set-up -----------------------------------------------------------------------------
