@@ -35,11 +35,13 @@ struct OptionRow
 };
 
 const OptionRow kOptionRows[] = {
-    {kArgDataFolder, "<folder>", "data folder to start from (default: Data beside the program)"},
+    {kArgDataFolder, "<folder>",
+     "data folder to start from, whatever its name (default: Data beside the program, else the installed "
+     "share/zozez)"},
     {kArgBatchmode, nullptr, "batch mode: no window, no input, no audio output"},
     {kArgAutomated, nullptr,
-     "automated (with -batchmode): play the episode of Data/Raw/Solutions by touches, print a line per level, "
-     "exit 0 when every level is completed"},
+     "automated (with -batchmode): play the episode of the data folder's Raw/Solutions by touches, print a line "
+     "per level, exit 0 when every level is completed"},
     {kArgFrames, "<count>", "frame count: quit after that many frames (0: before the first)"},
     {kArgSaveFolder, "<folder>", "save folder for save data, preferences and caches"},
     {kArgScreenshot, "<folder>", "write screenshots of rendered frames as PNG files into the folder"},
@@ -209,12 +211,10 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error, std::vector<std:
                                                  {
                                                      if (!first)
                                                          return true;
-                                                     options.dataFolder = value;
-                                                     // The application's data path and streaming assets are
-                                                     // <bundle>/Data: a data folder of that name stands for its bundle.
-                                                     const std::filesystem::path data = FromStartDirectory(value);
-                                                     if (data.filename() == "Data")
-                                                         SetBundlePath(data.parent_path().string());
+                                                     // The one folder everything of the data comes from,
+                                                     // whatever its name.
+                                                     options.dataFolder = FromStartDirectory(value);
+                                                     SetDataFolderPath(options.dataFolder);
                                                      return true;
                                                  }))
         return false;

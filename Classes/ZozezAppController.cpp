@@ -18,6 +18,7 @@
 #include "Runtime/Platform/CrashHooks.h"
 #include "Runtime/Platform/GameCenter.h"
 #include "Runtime/Platform/PlatformFolders.h"
+#include "Runtime/Platform/PlatformNames.h"
 #include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Player/HardwareStats.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
@@ -195,7 +196,15 @@ bool ZozezAppController::DidFinishLaunching(UIKit::Application& app, const UIKit
         SetFileSyncToStorage(false);
     }
     const std::string bundle = GetBundlePath();
-    if (!InitApplicationNoGraphics(bundle.c_str(), m_Options.dataFolder.c_str()))
+    const std::string data = m_Options.dataFolder.empty() ? GetDataFolderPath() : m_Options.dataFolder;
+    if (m_Options.dataFolder.empty() && !IsFileCreated(AppendPathName(data, PlatformNames::kMainDataFile)))
+    {
+        std::string tried;
+        for (const std::string& folder : GetDataFolderCandidates())
+            tried += (tried.empty() ? "" : ", ") + folder;
+        ConsolePrintf("No data folder was found (looked in %s); -datafolder names one\n", tried.c_str());
+    }
+    if (!InitApplicationNoGraphics(bundle.c_str(), data.c_str()))
         return false;
     SelectRenderingAPI();
     m_Window = std::make_unique<UIKit::Window>();

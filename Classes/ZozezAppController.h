@@ -57,7 +57,7 @@ AppDisplayHooks& GetAppDisplayHooks();
 // Player options read from the command line.
 struct AppOptions
 {
-    std::string dataFolder;      // empty: the bundle's Data folder
+    std::string dataFolder;      // empty: the folder the platform finds (Data beside the program, installed)
     int64_t frameCount = -1;     // frames to run before terminating; -1 runs until quit
     std::string saveFolder;              // empty: the user's folders
     std::string screenshotFolder;        // empty: no screenshots

@@ -665,6 +665,36 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
     }
 }
 
+// A data folder of any name is the one folder the run reads: a copy of the built data named
+// "DataE1" whose episode file lists only e1 plays only e1, although the player's own Data
+// (beside it in the build) lists both.
+TEST(ShippedEpisodeTest, ADataFolderOfAnyNameIsReadWholeForItsEpisodes)
+{
+    namespace fs = std::filesystem;
+    const std::string data = MakeTestTempDir("any-name-data") + "/DataE1";
+    std::error_code error;
+    fs::copy(TestBuildDir() + "/Data", data, fs::copy_options::recursive, error);
+    ASSERT_FALSE(error) << error.message();
+    const std::string episode = data + "/Raw/Solutions/episode.json";
+    std::ifstream in(episode);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const size_t second = text.find(", {\"group\": \"e2\"");
+    ASSERT_NE(std::string::npos, second) << text;
+    const size_t end = text.rfind("]}");
+    ASSERT_NE(std::string::npos, end) << text;
+    text.erase(second, end - second);
+    std::ofstream(episode, std::ios::trunc) << text;
+    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data +
+                                                             "' -savefolder '" + MakeTestTempDir("any-name-save") + "'");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ((std::vector<std::string>{kShippedEpisodeLines[0]}), LinesStarting(run.output, "episode="));
+    const std::vector<std::string> levels = LinesStarting(run.output, "level=");
+    ASSERT_EQ(15U, levels.size()) << run.output;
+    for (size_t i = 0; i < levels.size(); ++i)
+        EXPECT_EQ(0U, levels[i].rfind("level=" + kShippedLevels[i] + " outcome=completed ", 0)) << levels[i];
+}
+
 // With German as the system language the texts come from the table's German column: the
 // group names, the result screen's title and the level's name, and none of the English ones.
 TEST(ShippedEpisodeTest, AGermanSystemLanguageShowsTheGermanTexts)
