@@ -49,7 +49,9 @@ const OptionRow kOptionRows[] = {
     {kArgAudioWav, "<file>", "write the audio mix to a 16-bit stereo WAV file (mixed in game time)"},
     {kArgFmodDebugLevel, "<level>", "sound kit log detail: 0 nothing, 1 errors, 2 warnings, 3 everything"},
     {kArgThreadedRendering, nullptr, "draw through the device client on the render thread ZozezGfxDeviceWorker"},
-    {kArgScreenSize, "<w>x<h>", "screen size in points (default 1024x768)"},
+    {kArgScreenSize, "<w>x<h>", "screen size in points (default 1024x768; a window: its size, else the last run's)"},
+    {kArgFullscreen, nullptr, "the window on the whole desktop (F11 switches; the window's place, size and whole "
+                              "desktop are kept for the next run)"},
     {kArgTouchScript, "<file>",
      "replay timed touches and keys (batch mode): lines '<frame> touch <finger> <phase> <x> <y>' (pixels from the "
      "top-left) or '<frame> key <code> <down|up>'; with -automated it plays first"},
@@ -286,6 +288,7 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error, std::vector<std:
             }
     }
     options.threadedRendering = HasArg(kArgThreadedRendering);
+    options.fullscreen = HasArg(kArgFullscreen);
     const char* const kSizeNeed = "a size such as 1024x768";
     if (HasArg(kArgScreenSize) &&
         !ReadEachValue(kArgScreenSize, kSizeNeed, notices, error,
