@@ -187,13 +187,17 @@ std::vector<std::string> FindStrayArguments(int argc, const char* const* argv)
 
 std::string PlayerHelpText()
 {
-    std::string text = "Usage: zozez [options]\n";
+    std::string text = "Usage: zozez [options]\n"
+                       "Zozez, a physics puzzle game: build a contraption of parts on a grid and set it loose to "
+                       "reach the goal. Without options the game opens its window; -batchmode -automated plays "
+                       "its episodes headless.\n";
     for (const OptionRow& row : kOptionRows)
     {
         std::string left = std::string("  -") + row.name;
         if (row.value != nullptr)
             left += std::string(" ") + row.value;
-        left.resize(std::max<size_t>(left.size() + 1, 26), ' ');
+        // Two spaces at least between an option and its text, which the manual page reads apart.
+        left.resize(std::max<size_t>(left.size() + 2, 26), ' ');
         text += left + row.text + "\n";
     }
     text += "  --help                  print this text\n";
@@ -203,6 +207,10 @@ std::string PlayerHelpText()
             DriverNames::kShotGroups + ", " + DriverNames::kShotSelection + ", then per level <level>" +
             (DriverNames::kShotBuiltFormat + 2) + ", <level>" + (DriverNames::kShotRunFormat + 2) + ", <level>" +
             (DriverNames::kShotGoalFormat + 2) + ", <level>" + (DriverNames::kShotResultFormat + 2) + "\n";
+    text += "The data folder is -datafolder's, else Data beside the program, else the installed one (share/zozez "
+            "beside the program's folder, then zozez in each folder of $XDG_DATA_DIRS); it is only read.\n"
+            "Without -savefolder saves go to $XDG_DATA_HOME/zozez, caches to $XDG_CACHE_HOME/zozez and the "
+            "preferences (with the window's place and size) to $XDG_CONFIG_HOME/zozez.\n";
     return text;
 }
 
