@@ -6,6 +6,7 @@
 #include "Classes/PlayerAllocations.h"
 #include "Classes/PlayerGraphics.h"
 #include "Classes/SceneDriverView.h"
+#include "Classes/WindowSettings.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/PlayerGameView.h"
 #include "Classes/UI/SplashScreen.h"
@@ -18,11 +19,13 @@
 #include "Runtime/Platform/CrashHooks.h"
 #include "Runtime/Platform/GameCenter.h"
 #include "Runtime/Platform/PlatformFolders.h"
+#include "Runtime/Platform/PlatformNames.h"
 #include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Player/HardwareStats.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/ScreenManagerLinux.h"
 #include "Runtime/Player/TouchInput.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Time/TimeManager.h"
@@ -40,6 +43,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <syslog.h>
 
 namespace
@@ -195,8 +199,19 @@ bool ZozezAppController::DidFinishLaunching(UIKit::Application& app, const UIKit
         SetFileSyncToStorage(false);
     }
     const std::string bundle = GetBundlePath();
-    if (!InitApplicationNoGraphics(bundle.c_str(), m_Options.dataFolder.c_str()))
+    const std::string data = m_Options.dataFolder.empty() ? GetDataFolderPath() : m_Options.dataFolder;
+    if (m_Options.dataFolder.empty() && !IsFileCreated(AppendPathName(data, PlatformNames::kMainDataFile)))
+    {
+        std::string tried;
+        for (const std::string& folder : GetDataFolderCandidates())
+            tried += (tried.empty() ? "" : ", ") + folder;
+        ConsolePrintf("No data folder was found (looked in %s); -datafolder names one\n", tried.c_str());
+    }
+    if (!InitApplicationNoGraphics(bundle.c_str(), data.c_str()))
         return false;
+    if (m_Options.fullscreen && app.GetHostKind() == UIKit::HostKind::kWindowed)
+        if (auto* screen = dynamic_cast<ScreenManagerLinux*>(GetScreenManagerPtr()))
+            screen->ReportFullscreen(true);
     SelectRenderingAPI();
     m_Window = std::make_unique<UIKit::Window>();
     InitZozezView();
@@ -243,10 +258,12 @@ void ZozezAppController::StartZozez()
     ApplicationSetFocus(true);
 }
 
-void ZozezAppController::WillResignActive(UIKit::Application&)
+void ZozezAppController::WillResignActive(UIKit::Application& app)
 {
     ConsolePrintf("-> applicationWillResignActive()\n");
     AppControllerFlags& flags = GetAppControllerFlags();
+    // The window's place reaches the disk with the pause's preferences sync.
+    WindowSettings::Remember(app);
     if (flags.applicationReady)
     {
         ApplicationSetFocus(false);
@@ -276,9 +293,10 @@ void ZozezAppController::DidReceiveMemoryWarning(UIKit::Application&)
     ConsolePrintf("WARNING -> applicationDidReceiveMemoryWarning()\n");
 }
 
-void ZozezAppController::WillTerminate(UIKit::Application&)
+void ZozezAppController::WillTerminate(UIKit::Application& app)
 {
     ConsolePrintf("-> applicationWillTerminate()\n");
+    WindowSettings::Remember(app);
     // The link belongs to the run loop that goes away with the application.
     if (m_DisplayLink)
         m_DisplayLink->Invalidate();
@@ -311,8 +329,10 @@ bool ZozezAppController::OpenURL(UIKit::Application&, const UIKit::OpenURLReques
     return DeliverOpenURL(this, request);
 }
 
-void ZozezAppController::HardwareKeyChanged(UIKit::Application&, const char* keyName, bool down)
+void ZozezAppController::HardwareKeyChanged(UIKit::Application& app, const char* keyName, bool down)
 {
+    if (down && app.GetHostKind() == UIKit::HostKind::kWindowed && std::strcmp(keyName, WindowSettings::kFullscreenKey) == 0)
+        WindowSettings::ToggleFullscreen();
     ForwardHardwareKey(keyName, down);
 }
 

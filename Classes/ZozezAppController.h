@@ -57,7 +57,7 @@ AppDisplayHooks& GetAppDisplayHooks();
 // Player options read from the command line.
 struct AppOptions
 {
-    std::string dataFolder;      // empty: the bundle's Data folder
+    std::string dataFolder;      // empty: the folder the platform finds (Data beside the program, installed)
     int64_t frameCount = -1;     // frames to run before terminating; -1 runs until quit
     std::string saveFolder;              // empty: the user's folders
     std::string screenshotFolder;        // empty: no screenshots
@@ -68,6 +68,7 @@ struct AppOptions
     std::vector<ScriptedInput> touchScript; // replayed through the headless host
     std::string urlRecordFile;              // not empty: addresses are written there, never opened
     std::string audioWavFile;               // not empty: the audio mix is written there
+    bool fullscreen = false;                // the window starts on the whole desktop
 };
 
 class ZozezAppController : public UIKit::ApplicationDelegate

@@ -20,6 +20,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingTermination.h"
+#include "Runtime/Platform/PlatformNames.h"
 #include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Platform/PrefsStore.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -70,7 +71,7 @@ struct PlayerState
 
 PlayerState s_Player;
 
-constexpr const char* kMainDataFile = "mainData";
+constexpr const char* kMainDataFile = PlatformNames::kMainDataFile;
 constexpr const char* kFirstSharedAssets = "sharedassets0.assets";
 constexpr const char* kDefaultResourcesName = "library/zozez default resources";
 constexpr const char* kResourcesAssets = "resources.assets";
