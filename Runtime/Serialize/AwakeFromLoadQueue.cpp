@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/SceneHooks.h"
 
 #include <algorithm>
@@ -168,6 +169,13 @@ void AwakeFromLoadQueue::AwakeInOrder(AwakeFromLoadMode mode)
         }
         AwakeBucket(bucket, mode);
     }
+}
+
+void ResetManagerContextFromLoaded(AwakeFromLoadQueue& queue)
+{
+    queue.AwakeBucketSortedByID(AwakeFromLoadQueue::kManagerBucket, kAwakeLoadedThreaded);
+    queue.ClearBucket(AwakeFromLoadQueue::kManagerBucket);
+    ResetManagerContextFromLoaded(nullptr, 0);
 }
 
 void AwakeFromLoadQueue::ClearBucket(int bucket)

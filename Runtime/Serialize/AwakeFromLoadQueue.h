@@ -61,6 +61,11 @@ private:
     std::vector<Item> m_Buckets[kBucketCount];
 };
 
+// A level switch's manager step: the queue's managers are awakened (mode 3, ascending
+// instance identifier) and their bucket emptied, then the manager context is rebuilt from
+// the live managers, missing ones created from code.
+void ResetManagerContextFromLoaded(AwakeFromLoadQueue& queue);
+
 // The execution order of a script component's script; the scripting bridge fills it.
 // Empty: every script has order 0.
 using ScriptExecutionOrderQuery = int (*)(Object& behaviour);
