@@ -1,6 +1,8 @@
 // The awake queue: bucket order by kind, script execution order, identifier sorts and
 // objects destroyed while queued.
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "tests/Runtime/Serialize/Fixtures/SerializeFixtures.h"
@@ -104,6 +106,8 @@ TEST_F(AwakeFromLoadQueueTest, DestroyedEntriesAreSkippedAndManagersGrowWithoutR
     queue.Reserve(8);
     EXPECT_EQ(0u, queue.GetBucket(0).capacity());
     EXPECT_GE(queue.GetBucket(1).capacity(), 8u);
+    EXPECT_TRUE(GetMemoryManager().GetTempAllocator()->Contains(queue.GetBucket(1).data()))
+        << "the buckets take their storage under the queue's label";
     queue.Add(*destroyed);
     queue.Add(*kept);
     queue.Add(*Make<TestManager>());
