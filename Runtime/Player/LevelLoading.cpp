@@ -65,11 +65,7 @@ void CollectGameObjectHierarchy(Zozez::GameObject& gameObject, std::set<Object*>
 void WakeLoadedObjects(AwakeFromLoadQueue& loaded)
 {
     loaded.RegisterObjects();
-    std::vector<int32_t> managers;
-    for (const AwakeFromLoadQueue::Item& item : loaded.GetBucket(AwakeFromLoadQueue::kManagerBucket))
-        managers.push_back(item.instanceID);
-    ResetManagerContextFromLoaded(managers.data(), managers.size());
-    loaded.ClearBucket(AwakeFromLoadQueue::kManagerBucket);
+    ResetManagerContextFromLoaded(loaded);
     loaded.AwakeInOrder(kAwakeLoadedThreaded);
 }
 

@@ -71,15 +71,12 @@ bool HookInstanceIDToLocalIdentifier(int32_t instanceID, int32_t* fileID, int32_
 {
     if (s_PersistentManager == nullptr)
         return false;
-    const std::pair<int32_t, int32_t> reference = s_PersistentManager->InstanceIDToFileReference(instanceID);
-    *fileID = reference.first;
-    *pathID = reference.second;
-    return reference.second != 0;
+    return s_PersistentManager->InstanceIDToLocalIdentifier(instanceID, *fileID, *pathID);
 }
 
 int32_t HookLocalIdentifierToInstanceID(int32_t fileID, int32_t pathID)
 {
-    return s_PersistentManager ? s_PersistentManager->FileReferenceToInstanceID(fileID, pathID) : 0;
+    return s_PersistentManager ? s_PersistentManager->LocalIdentifierToInstanceID(fileID, pathID) : 0;
 }
 
 bool HookListFileObjects(const char* path, std::vector<FileObjectEntry>& out)
@@ -370,6 +367,14 @@ std::pair<int32_t, int32_t> PersistentManager::InstanceIDToFileReference(int32_t
     m_GlobalToLocal[active][identifier.serializedFileIndex] = fileID;
     m_LocalToGlobal[active][fileID] = identifier.serializedFileIndex;
     return {fileID, identifier.localIdentifier};
+}
+
+bool PersistentManager::InstanceIDToLocalIdentifier(int32_t instanceID, int32_t& fileID, int32_t& localIdentifier)
+{
+    const std::pair<int32_t, int32_t> reference = InstanceIDToFileReference(instanceID);
+    fileID = reference.first;
+    localIdentifier = reference.second;
+    return localIdentifier != 0;
 }
 
 int32_t PersistentManager::FileReferenceToInstanceID(int32_t fileID, int32_t localIdentifier)

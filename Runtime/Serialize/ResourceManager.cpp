@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <set>
 
-ZZ_IMPLEMENT_OBJECT_CLASS(ResourceManager, false)
+ZZ_IMPLEMENT_OBJECT_CLASS_WITH_FACTORY(ResourceManager)
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(ResourceManager)
 
 namespace
