@@ -207,7 +207,7 @@ std::string ArchiveDiskCacheWriter::MoveIntoPlace(const std::vector<ArchiveFileE
         DeleteFileOrDirectory(replaced);
     for (const std::string& name : names)
         SetDoNotBackUp(AppendPathName(finalFolder, name).c_str());
-    std::printf("%s cached to %s\n", m_CacheName.c_str(), finalFolder.c_str());
+    ConsolePrintf("%s cached to %s\n", m_CacheName.c_str(), finalFolder.c_str());
     cache.AddEntry(finalFolder, m_BytesWritten);
     return std::string();
 }
