@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <pthread.h>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -90,10 +89,9 @@ struct Rendezvous
 int32_t MeetJob(void* data)
 {
     Rendezvous* r = static_cast<Rendezvous*>(data);
-    char name[32] = {};
-    pthread_getname_np(pthread_self(), name, sizeof(name));
+    const Thread* worker = Thread::GetCurrentThread();
     std::unique_lock<std::mutex> lock(r->mutex);
-    r->names.insert(Thread::CurrentThreadIsMainThread() ? "main" : name);
+    r->names.insert(Thread::CurrentThreadIsMainThread() ? "main" : worker != nullptr ? worker->GetName() : "?");
     ++r->count;
     r->arrived.notify_all();
     r->arrived.wait(lock, [r] { return r->count == 3; });
