@@ -31,6 +31,7 @@
 #include "Runtime/Player/ScreenManagerLinux.h"
 #include "Runtime/Player/TouchInput.h"
 #include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Serialize/ArchiveDiskCacheStreams.h"
 #include "Runtime/Serialize/AsyncOperation.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"
@@ -146,6 +147,7 @@ void StartupStaticsList()
     RegisterRenamedFieldRegistry();
     RegisterBuiltinResourceRegistry();
     RegisterWebArchiveStreams();
+    RegisterArchiveDiskCacheStreams();
     RegisterRuntimeInitializeAndCleanup(nullptr, &InitializeBaseClassesRuntime, &CleanupBaseClassesRuntime);
 }
 
