@@ -511,7 +511,7 @@ bool InitializeEngineGraphics()
         return true;
     s_Player.graphicsInitialized = true;
     ConsolePrintf("Initialize engine version: %s\n", kZozezEngineVersion);
-    CreateJobScheduler();
+    CreateJobScheduler(GetProcessorCount());
     const PlayerServices& services = GetPlayerServices();
     if (services.createShaderPropertySheet != nullptr)
         services.createShaderPropertySheet();

@@ -296,11 +296,13 @@ int32_t JobScheduler::WorkerLoop(void* data)
     return 0;
 }
 
-void CreateJobScheduler()
+void CreateJobScheduler(int processorCount)
 {
     if (s_JobScheduler != nullptr)
         return;
-    s_JobScheduler = new JobScheduler(JobScheduler::WorkerCountForProcessors(SystemProcessorCount()),
+    if (processorCount < 0)
+        processorCount = SystemProcessorCount();
+    s_JobScheduler = new JobScheduler(JobScheduler::WorkerCountForProcessors(processorCount),
                                       JobScheduler::kGroupCount, -1);
 }
 

@@ -74,8 +74,9 @@ private:
 };
 
 // The process-wide scheduler: created at engine start-up with graphics (workers from the
-// processor count, 16 groups) and destroyed at shutdown; main thread only.
-void CreateJobScheduler();
+// processor count, 16 groups) and destroyed at shutdown; main thread only. Start-up passes the
+// platform's processor count; without one (negative) the processors online are counted.
+void CreateJobScheduler(int processorCount = -1);
 void DestroyJobScheduler();
 // Null before CreateJobScheduler and after DestroyJobScheduler.
 JobScheduler* GetJobScheduler();

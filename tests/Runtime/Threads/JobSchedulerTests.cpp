@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -203,5 +204,13 @@ TEST(JobScheduler, ProcessWideSchedulerLivesFromCreateToDestroy)
     EXPECT_EQ(result, 36);
     DestroyJobScheduler();
     EXPECT_EQ(GetJobScheduler(), nullptr);
+
+    // The processor count start-up passes decides the workers: one processor leaves none.
+    for (const auto& [processors, workers] : {std::pair{1, 0}, std::pair{3, 2}})
+    {
+        CreateJobScheduler(processors);
+        EXPECT_EQ(GetJobScheduler()->GetWorkerCount(), workers);
+        DestroyJobScheduler();
+    }
 }
 } // namespace
