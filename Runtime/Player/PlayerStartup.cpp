@@ -32,6 +32,7 @@
 #include "Runtime/Player/ScreenManagerLinux.h"
 #include "Runtime/Player/TouchInput.h"
 #include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Serialize/ArchiveDiskCacheStreams.h"
 #include "Runtime/Serialize/AsyncOperation.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"
@@ -147,6 +148,7 @@ void StartupStaticsList()
     RegisterRenamedFieldRegistry();
     RegisterBuiltinResourceRegistry();
     RegisterWebArchiveStreams();
+    RegisterArchiveDiskCacheStreams();
     RegisterRuntimeInitializeAndCleanup(nullptr, &InitializeBaseClassesRuntime, &CleanupBaseClassesRuntime);
 }
 
@@ -510,7 +512,7 @@ bool InitializeEngineGraphics()
         return true;
     s_Player.graphicsInitialized = true;
     ConsolePrintf("Initialize engine version: %s\n", kZozezEngineVersion);
-    CreateJobScheduler();
+    CreateJobScheduler(GetProcessorCount());
     const PlayerServices& services = GetPlayerServices();
     if (services.createShaderPropertySheet != nullptr)
         services.createShaderPropertySheet();
