@@ -1,8 +1,8 @@
 #include "Classes/ZozezAd.h"
 
-#include "Classes/PlatformPause.h"
 #include "Classes/ZozezAppController.h"
 #include "Runtime/Player/PlatformEvents.h"
+#include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/TouchInput.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/NotificationCenter.h"
@@ -59,8 +59,6 @@ ZozezADBanner::~ZozezADBanner()
     DropViewTouchProcessing(m_View.get());
     m_View->SetDelegate(nullptr);
     m_View->RemoveFromSuperview();
-    if (m_FoundPause >= 0)
-        RestorePlayerPause(m_FoundPause);
 }
 
 void ZozezADBanner::LayoutBanner(int32_t layout)
@@ -154,17 +152,15 @@ void ZozezADBanner::BannerViewDidFailToReceiveAd(iAd::BannerView&, const iAd::Ad
 
 bool ZozezADBanner::BannerViewActionShouldBegin(iAd::BannerView&, bool willLeaveApplication)
 {
-    if (!willLeaveApplication && m_FoundPause < 0)
-        m_FoundPause = PausePlayerForPlatform();
+    if (!willLeaveApplication)
+        ApplicationSetPause(true);
     return true;
 }
 
 void ZozezADBanner::BannerViewActionDidFinish(iAd::BannerView&)
 {
     UpdateOrientationFromRootController();
-    if (m_FoundPause >= 0)
-        RestorePlayerPause(m_FoundPause);
-    m_FoundPause = -1;
+    ApplicationSetPause(false);
     RaiseBannerActionFinished();
 }
 
@@ -180,11 +176,6 @@ ZozezInterstitialAd::~ZozezInterstitialAd()
 {
     UnregisterViewControllerListener(this);
     UnloadAD();
-    if (s_InterstitialState == 2)
-    {
-        RestorePlayerPause(m_FoundPause);
-        s_InterstitialState = 0;
-    }
 }
 
 void ZozezInterstitialAd::Show()
@@ -248,7 +239,7 @@ void ZozezInterstitialAd::ViewDidDisappear(const UIKit::Notification&)
 {
     if (s_InterstitialState != 1)
         return;
-    m_FoundPause = PausePlayerForPlatform();
+    ApplicationSetPause(true);
     s_InterstitialState = 2;
 }
 
@@ -256,6 +247,6 @@ void ZozezInterstitialAd::ViewWillAppear(const UIKit::Notification&)
 {
     if (s_InterstitialState != 2)
         return;
-    RestorePlayerPause(m_FoundPause);
+    ApplicationSetPause(false);
     s_InterstitialState = 0;
 }

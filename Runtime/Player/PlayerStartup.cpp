@@ -61,8 +61,6 @@ struct PlayerState
     bool staticsCleaned = false;
     bool graphicsInitialized = false;
     int32_t pause = kPlayerRunning;
-    // The state the platform's pause interrupted, restored when it ends.
-    int32_t pauseBeforePlatform = kPlayerRunning;
     int targetFrameRate = -1;
     int focusVersionCheck = -1; // -1 not computed, 0 or 1
     PlayerExitFunction exitFunction = nullptr;
@@ -188,8 +186,6 @@ void LeaveOutManagersWithoutFactory()
             context.m_ManagerClassIDs[slot] = -1;
     }
 }
-
-int TransitionPause(int32_t state);
 
 void BroadcastBool(const MessageIdentifier& message, bool value)
 {
@@ -546,22 +542,8 @@ void LoadFirstLevel()
 
 void ApplicationSetPause(bool pause)
 {
-    if (pause)
-    {
-        if (s_Player.pause != kPlayerPausedByPlatform)
-            s_Player.pauseBeforePlatform = s_Player.pause;
-        SetPlayerPause(kPlayerPausedByPlatform);
-    }
-    else
-    {
-        // Back to what the platform interrupted: a player the engine had paused stays paused.
-        const int32_t previous = s_Player.pauseBeforePlatform;
-        s_Player.pauseBeforePlatform = kPlayerRunning;
-        if (previous == kPlayerPausedByEngine && s_Player.pause == kPlayerPausedByPlatform)
-            TransitionPause(kPlayerPausedByEngine);
-        else
-            SetPlayerPause(kPlayerRunning);
-    }
+    SetPlayerPause(pause ? kPlayerPausedByPlatform : kPlayerRunning);
+    // The preferences reach the disk whenever the application is paused or resumed.
     PrefsStoreSync();
 }
 
@@ -569,13 +551,6 @@ int SetPlayerPause(int32_t state)
 {
     if (state == s_Player.pause || (state == kPlayerPausedByEngine && s_Player.pause == kPlayerPausedByPlatform))
         return s_Player.pause;
-    return TransitionPause(state);
-}
-
-namespace
-{
-int TransitionPause(int32_t state)
-{
     if (GetBuildSettingsPtr() == nullptr)
         return 0;
     if (auto pauseAudio = GetPlayerServices().audioSetPaused)
@@ -606,7 +581,6 @@ int TransitionPause(int32_t state)
     BroadcastBool(kOnApplicationPause, state == kPlayerPausedByPlatform);
     return 0;
 }
-} // namespace
 
 int32_t GetPlayerPause()
 {

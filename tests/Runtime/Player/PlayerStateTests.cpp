@@ -1,6 +1,5 @@
-// The player's pause, focus and frame-rate state: pause rules, the platform pause that
-// restores what it interrupted, preferences written on every pause change, and the
-// clamped target frame rate.
+// The player's pause, focus and frame-rate state: pause rules, the platform's pause and
+// resume, preferences written on every pause change, and the clamped target frame rate.
 
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Platform/PrefsStore.h"
@@ -67,7 +66,7 @@ TEST_F(PlayerStateTest, PauseRules)
     EXPECT_EQ(0, SetPlayerPause(kPlayerRunning));
 }
 
-TEST_F(PlayerStateTest, PlatformPauseRestoresWhatItInterruptedAndSyncsPreferences)
+TEST_F(PlayerStateTest, PlatformPauseAndResumeSetTheirStatesAndSyncPreferences)
 {
     PrefsStoreSetInt("before", 1);
     ApplicationSetPause(true);
@@ -75,13 +74,13 @@ TEST_F(PlayerStateTest, PlatformPauseRestoresWhatItInterruptedAndSyncsPreference
     ApplicationSetPause(false);
     EXPECT_EQ(kPlayerRunning, GetPlayerPause());
 
+    // The platform's resume runs the player, whatever paused it before.
     SetPlayerPause(kPlayerPausedByEngine);
     ApplicationSetPause(true);
     EXPECT_EQ(kPlayerPausedByPlatform, GetPlayerPause());
-    ApplicationSetPause(true); // a second pause keeps the interrupted state
     PrefsStoreSetInt("after", 2);
     ApplicationSetPause(false);
-    EXPECT_EQ(kPlayerPausedByEngine, GetPlayerPause());
+    EXPECT_EQ(kPlayerRunning, GetPlayerPause());
     PrefsStoreSetFolder(m_Folder); // resuming wrote the preferences too
     EXPECT_EQ(2, PrefsStoreGetInt("after", 0));
 }
