@@ -9,6 +9,8 @@
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/PlayerGameView.h"
 #include "Classes/UI/SplashScreen.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/Zozez/DisplayManager.h"
 #include "Classes/Zozez/CameraCapture.h"
 #include "Classes/Zozez/WWWConnection.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -156,6 +158,24 @@ ZozezAppController* GetAppController()
     return s_Controller;
 }
 
+RenderPluginDelegate* ZozezAppController::GetRenderDelegate() const
+{
+    return GetAppRenderDelegate();
+}
+
+void ZozezAppController::SetRenderDelegate(std::shared_ptr<RenderPluginDelegate> delegate)
+{
+    SetAppRenderDelegate(std::move(delegate));
+}
+
+void ProcessInputQueue()
+{
+    if (GetPlayerPause() != kPlayerRunning)
+        return;
+    ReadMotionSensors();
+    AdvanceTouchFrame();
+}
+
 namespace
 {
 // Seconds the loading thread waits before each operation in batch mode.
@@ -200,6 +220,8 @@ bool ZozezAppController::DidFinishLaunching(UIKit::Application& app, const UIKit
     SelectRenderingAPI();
     m_Window = std::make_unique<UIKit::Window>();
     InitZozezView();
+    if (DisplayManager* displays = DisplayManager::InstanceIfCreated())
+        m_MainDisplay = &displays->GetMainDisplay();
     KeyboardDelegate::Initialize();
     RegisterKeyboardFunctions();
     CreateViewHierarchy();
@@ -348,11 +370,7 @@ void ZozezAppController::RunFrameStep(bool resign)
         RequestQuit();
         return;
     }
-    if (GetPlayerPause() == kPlayerRunning)
-    {
-        ReadMotionSensors();
-        AdvanceTouchFrame();
-    }
+    ProcessInputQueue();
     // A check script waiting for an answer from outside the player held the clock: this
     // frame runs, but neither the touch script, the screenshots nor -frames count it.
     const bool counted = !TakeFrameClockHold();

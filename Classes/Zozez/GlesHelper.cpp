@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include "Classes/Zozez/DisplayManager.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "Runtime/GfxDevice/opengles/gles20/GfxDeviceGLES20.h"
@@ -94,6 +95,27 @@ const DeviceSurfaceEntryPoints& SurfaceEntryPoints(int api)
     return api == apiOpenGLES3 ? kGLES3SurfaceEntryPoints : kGLES2SurfaceEntryPoints;
 }
 } // namespace
+
+namespace
+{
+ScreenshotHooks g_ScreenshotHooks;
+} // namespace
+
+void SetScreenshotHooks(const ScreenshotHooks& hooks)
+{
+    g_ScreenshotHooks = hooks;
+}
+
+bool IsScreenshotRequested()
+{
+    return g_ScreenshotHooks.isRequested != nullptr && g_ScreenshotHooks.isRequested();
+}
+
+void FinishScreenshot()
+{
+    if (g_ScreenshotHooks.capture != nullptr)
+        g_ScreenshotHooks.capture();
+}
 
 bool CheckGLError(const char* file, int line)
 {
@@ -426,7 +448,14 @@ void PreparePresentGLES(ZozezDisplaySurfaceGLES* surface)
                               GLint(surface->renderWidth), GLint(surface->renderHeight), GL_COLOR_BUFFER_BIT, GL_NEAREST);
             ZZ_GLES_CHECK();
         }
+        if (surface->screenshotEnabled != 0 && IsScreenshotRequested())
+        {
+            glBindFramebuffer(GL_FRAMEBUFFER,
+                              surface->targetFramebuffer != 0 ? surface->targetFramebuffer : surface->systemFramebuffer);
+            FinishScreenshot();
+        }
     }
+    SendFrameResolved();
     if (surface->targetColorTexture != 0)
     {
         ZZ_ASSERT(surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0);

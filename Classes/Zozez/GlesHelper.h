@@ -156,6 +156,17 @@ SurfaceRebuildPlan ApplySurfaceParams(ZozezDisplaySurfaceBase& surface, const Re
 // Applies the re-creation rules to a surface whose system size is screenWidth x screenHeight.
 void RecreateSurfaceGLES(ZozezDisplaySurfaceGLES* surface, const RenderingSurfaceParams& params, uint32_t screenWidth,
                          uint32_t screenHeight);
+// The engine's pending screenshot request as the surfaces of both APIs ask it: whether one
+// is requested, and its capture from the current render target. Without hooks none is.
+struct ScreenshotHooks
+{
+    bool (*isRequested)() = nullptr;
+    void (*capture)() = nullptr;
+};
+void SetScreenshotHooks(const ScreenshotHooks& hooks);
+bool IsScreenshotRequested();
+void FinishScreenshot();
+
 // Prints "OpenGLES error 0x%04X in %s:%i\n" when GL reports an error; true when none.
 bool CheckGLError(const char* file, int line);
 #define ZZ_GLES_CHECK() CheckGLError(__FILE__, __LINE__)

@@ -5,6 +5,7 @@
 #include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/NotificationIntake.h"
+#include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Rendering/ScreenManager.h"
 #include "Runtime/Player/SensorInput.h"
 
@@ -76,6 +77,12 @@ bool IsAutorotationAllowed(int32_t bit)
 int32_t GetFallbackDisplayCount()
 {
     return 0;
+}
+
+void DevicePresentFrame()
+{
+    if (auto notify = GetPlayerPlatformCallbacks().notifyPresent)
+        notify();
 }
 
 void RequestScreenResolution(uint32_t width, uint32_t height)

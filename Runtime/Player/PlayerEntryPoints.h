@@ -27,6 +27,9 @@ bool IsAutorotationAllowed(int32_t bit);
 // No second display can be activated on this player.
 int32_t GetFallbackDisplayCount();
 
+// The graphics devices' present: the platform presents the frame unless it holds presents back.
+void DevicePresentFrame();
+
 // Asks the screen manager for a full-screen resolution with no preferred refresh rate
 // (the main display's rendering size at graphics start-up).
 void RequestScreenResolution(uint32_t width, uint32_t height);
