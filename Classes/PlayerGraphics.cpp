@@ -435,6 +435,7 @@ void InstallPlayerGraphics()
     display.prepareFrameRendering = &PreparePlayerFrameRendering;
     display.teardownRendering = &TeardownPlayerRendering;
     display.present = &PresentPlayerDisplays;
+    display.updateDisplayList = [] { DisplayManager::Instance().UpdateDisplayListInZozez(); };
 
     ZozezViewEngineHooks view;
     view.reportSurfaceSize = &ReportViewSurfaceSize;

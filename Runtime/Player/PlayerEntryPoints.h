@@ -3,8 +3,11 @@
 // settings it needs, input and sensor reports, and the requested rendering size. Thin
 // forwarders; what each target does is documented at the target. Main thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+struct RenderSurfaceBase;
 
 namespace UIKit
 {
@@ -29,6 +32,14 @@ int32_t GetFallbackDisplayCount();
 
 // The graphics devices' present: the platform presents the frame unless it holds presents back.
 void DevicePresentFrame();
+
+// The screens changed (the display manager calls it with the screens that have a display
+// connection, in the system's order): raises the displays-changed event and hands scripts
+// the new list of native screens.
+void UpdateDisplayList(const void* const* screens, size_t count);
+// A display's buffers go away: once the device has finished its work, every camera that
+// renders into one of them goes back to the default back buffer.
+void ReleaseDisplaySurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 
 // Asks the screen manager for a full-screen resolution with no preferred refresh rate
 // (the main display's rendering size at graphics start-up).
