@@ -134,6 +134,11 @@ ZozezAppController::ZozezAppController(AppOptions options) : m_Options(std::move
     callbacks.notifyFramerateChange = &NotifyFramerateChange;
     callbacks.startMotionSensors = &StartMotionSensors;
     GetPlayerServices().deliverGameCenterCallbacks = &RunNextGameCenterCallback;
+    GetPlayerServices().endDeviceOrientationNotifications = [] {
+        UIKit::Application* app = UIKit::Application::Shared();
+        if (app != nullptr && app->IsGeneratingDeviceOrientationNotifications())
+            app->EndGeneratingDeviceOrientationNotifications();
+    };
     SetCameraOrientationSource(&ZozezCurrentOrientation);
     RegisterCameraCapture();
     SetGameControllerPoll(&PollGameControllers);

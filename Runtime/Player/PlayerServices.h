@@ -43,8 +43,6 @@ struct PlayerServices
     void (*createRenderTexturePool)() = nullptr;
     void (*destroyRenderTexturePool)() = nullptr;
     void (*applyQualityLevel)() = nullptr;
-    // Finds the level's lightmap settings among the loaded objects and merges them.
-    void (*mergeLoadedLightmapSettings)(const std::vector<int32_t>& loadedObjects) = nullptr;
 
     // --- Shaders, fonts, procedural textures ---
     void (*createShaderPropertySheet)() = nullptr;
@@ -88,6 +86,8 @@ struct PlayerServices
     void (*updateWebArchiveStreams)() = nullptr;
     void (*deliverGameCenterCallbacks)() = nullptr;
     void (*hideKeyboard)() = nullptr;
+    // The device stops generating orientation notifications (when it does).
+    void (*endDeviceOrientationNotifications)() = nullptr;
     // Physics: forget pending contacts and interpolation after a level load.
     void (*resetPhysicsPendingState)() = nullptr;
     void (*sendHardwareStats)() = nullptr;

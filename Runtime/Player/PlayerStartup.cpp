@@ -20,11 +20,13 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingTermination.h"
+#include "Runtime/Platform/DeviceIdentity.h"
 #include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Platform/PrefsStore.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/NotificationIntake.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/RegisterPlayerClasses.h"
@@ -434,6 +436,7 @@ bool InitializeEngineNoGraphics()
     if (services.createRenderTexturePool != nullptr)
         services.createRenderTexturePool();
     InitScreenManager();
+    BuildCalendarTables(GetSystemVersion());
     if (services.createGUIManager != nullptr)
         services.createGUIManager();
     RunClassPostInitializeCallbacks();
