@@ -35,6 +35,7 @@
 #include "platform/uikit/HeadlessHost.h"
 #include "platform/uikit/DisplayLink.h"
 #include "platform/uikit/RunLoop.h"
+#include "platform/uikit/URLOpener.h"
 #include "platform/uikit/View.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
@@ -110,6 +111,7 @@ void PrepareProcessEnvironment()
     GetPlayerServices().sendHardwareStats = &SendPlayerHardwareStats;
     GetPlayerServices().releaseHardwareStatsRequest = &ReleasePlayerHardwareStatsRequest;
     RegisterPlatformFontLists(&GetFontFolders, &GetFallbackFontNames);
+    RegisterURLOpenerHook([](const char* url) { UIKit::GetURLOpener()->OpenURL(url); });
     InitGameControllers();
 }
 
