@@ -325,15 +325,6 @@ void ReportViewSurfaceSize(uint32_t width, uint32_t height, int orientation)
     ReportSurfaceSize(static_cast<int32_t>(width), static_cast<int32_t>(height), orientation);
 }
 
-// The rebuilt surface's buffers become the back buffer, and its size the screen's: cameras
-// take the new size at once, before the scripts of the next frame place anything by it.
-void SetViewBackBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth)
-{
-    SetDefaultFramebufferSurfacesForAPI(color, depth);
-    if (color != nullptr && color->width > 0 && color->height > 0)
-        SetScreenSize(color->width, color->height);
-}
-
 void GetViewRenderingSize(int* width, int* height)
 {
     int32_t w = 0;
@@ -441,7 +432,7 @@ void InstallPlayerGraphics()
     view.reportSurfaceSize = &ReportViewSurfaceSize;
     view.getRenderingSize = &GetViewRenderingSize;
     view.getSampleCount = &GetViewSampleCount;
-    view.setBackBuffers = &SetViewBackBuffers;
+    view.setBackBuffers = &SetBackBuffersForAPI;
     view.use32BitColor = &GetUse32BitDisplayBuffer;
     view.use24BitDepth = &GetUse24BitDepthBuffer;
     view.isRenderingInitialised = &IsRenderingInitialised;

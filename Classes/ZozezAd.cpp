@@ -1,9 +1,8 @@
 #include "Classes/ZozezAd.h"
 
 #include "Classes/ZozezAppController.h"
-#include "Runtime/Player/PlatformEvents.h"
+#include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/PlayerStartup.h"
-#include "Runtime/Player/TouchInput.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/Screen.h"
@@ -50,13 +49,13 @@ ZozezADBanner::ZozezADBanner(UIKit::View* parent, int32_t layout, int32_t adType
             LayoutBannerImpl();
         },
         this);
-    SetViewTouchProcessing(m_View.get(), 1);
+    SetTouchProcessing(m_View.get(), 1);
 }
 
 ZozezADBanner::~ZozezADBanner()
 {
     UIKit::NotificationCenter::Default().RemoveObserversOf(this);
-    DropViewTouchProcessing(m_View.get());
+    DropTouchProcessing(m_View.get());
     m_View->SetDelegate(nullptr);
     m_View->RemoveFromSuperview();
 }
@@ -140,7 +139,7 @@ void ZozezADBanner::LayoutBannerImpl()
 
 void ZozezADBanner::BannerViewDidLoadAd(iAd::BannerView&)
 {
-    RaiseBannerLoaded();
+    NotifyBannerLoaded();
 }
 
 void ZozezADBanner::BannerViewDidFailToReceiveAd(iAd::BannerView&, const iAd::AdError& error)
@@ -161,7 +160,7 @@ void ZozezADBanner::BannerViewActionDidFinish(iAd::BannerView&)
 {
     UpdateOrientationFromRootController();
     ApplicationSetPause(false);
-    RaiseBannerActionFinished();
+    NotifyBannerActionFinished();
 }
 
 ZozezInterstitialAd::ZozezInterstitialAd(UIKit::ViewController* presentController, bool autoReload)
@@ -202,7 +201,7 @@ void ZozezInterstitialAd::UnloadAD()
 
 void ZozezInterstitialAd::InterstitialAdDidLoad(iAd::InterstitialAd&)
 {
-    RaiseInterstitialLoaded();
+    NotifyInterstitialLoaded();
 }
 
 void ZozezInterstitialAd::InterstitialAdDidFail(iAd::InterstitialAd&, const iAd::AdError& error)

@@ -14,6 +14,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Rendering/ScreenManager.h"
 #include "Runtime/Player/SensorInput.h"
+#include "Runtime/Player/TouchInput.h"
 
 #include <algorithm>
 
@@ -111,8 +112,7 @@ void UpdateDisplayList(const void* const* screens, size_t count)
 
 void ReleaseDisplaySurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    if (auto finish = GetPlayerServices().finishRendering)
-        finish();
+    FinishRendering();
     std::vector<Object*> cameras;
     Object::FindAllDerivedObjects(Camera::kClassID, &cameras, false);
     RenderSurfaceHandle backBuffer[1] = {nullptr};
@@ -123,6 +123,84 @@ void ReleaseDisplaySurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
             (depth != nullptr && camera->GetTargetDepthSurface() == depth))
             camera->SetTargetBuffers(nullptr, 1, backBuffer, nullptr, nullptr);
     }
+}
+
+RenderSurfaceBase* GetExternalDisplaySurface()
+{
+    return nullptr;
+}
+
+int ZozezSelectedRenderingAPIForEngine()
+{
+    auto selected = GetPlayerPlatformCallbacks().selectedRenderingInterface;
+    return selected != nullptr ? selected() : 0;
+}
+
+const char* GetLaunchStoryboardNameForEngine()
+{
+    return GetLaunchStoryboardName();
+}
+
+void FinishRendering()
+{
+    if (auto finish = GetPlayerServices().finishRendering)
+        finish();
+}
+
+void ResetGraphicsState()
+{
+    if (auto reset = GetPlayerServices().resetGraphicsState)
+        reset();
+}
+
+void SetTouchProcessing(const void* view, int32_t mode)
+{
+    SetViewTouchProcessing(view, mode);
+}
+
+void DropTouchProcessing(const void* view)
+{
+    DropViewTouchProcessing(view);
+}
+
+void ReportGyroRotationRate(int, float x, float y, float z)
+{
+    SetGyroRotationRate(x, y, z);
+}
+
+void ReportDeviceMotionRotationRate(int, float x, float y, float z)
+{
+    SetDeviceMotionRotationRate(x, y, z);
+}
+
+void ReportGravity(int, float x, float y, float z)
+{
+    SetGravity(x, y, z);
+}
+
+void ReportUserAcceleration(int, float x, float y, float z)
+{
+    SetUserAcceleration(x, y, z);
+}
+
+void ReportGyroAttitude(int, float x, float y, float z, float w)
+{
+    SetGyroAttitude(x, y, z, w);
+}
+
+void NotifyBannerActionFinished()
+{
+    RaiseBannerActionFinished();
+}
+
+void NotifyBannerLoaded()
+{
+    RaiseBannerLoaded();
+}
+
+void NotifyInterstitialLoaded()
+{
+    RaiseInterstitialLoaded();
 }
 
 void RequestScreenResolution(uint32_t width, uint32_t height)

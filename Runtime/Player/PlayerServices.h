@@ -28,6 +28,8 @@ struct PlayerServices
     void (*restartFrameStatsClock)() = nullptr;
     void (*invalidateDeviceState)() = nullptr;
     void (*finishRendering)() = nullptr;
+    // The scripts' graphics state reset (the device's cached state, the matrices kept).
+    void (*resetGraphicsState)() = nullptr;
     // The device's answer on the graphics hardware; "" when supported.
     std::string (*checkGpuSupport)() = nullptr;
 
