@@ -125,3 +125,23 @@ TEST_F(DisplayLinkTest, DevicePresentsReachTheDisplaysUnlessHeldBack)
     DevicePresentFrame();
     EXPECT_EQ(2, s_Presents);
 }
+
+TEST_F(DisplayLinkTest, ResignationPausesAfterOneMoreFrameAndTheNextActivationResumes)
+{
+    AppControllerFlags& flags = GetAppControllerFlags();
+    flags.applicationReady = true;
+    m_Controller->WillResignActive(*m_App);
+    EXPECT_EQ(kPlayerPausedByPlatform, GetPlayerPause());
+    EXPECT_TRUE(flags.didResignActive);
+    EXPECT_EQ((std::vector<std::string>{"prepare", "teardown"}), s_FrameSteps) << "one frame shows the pause";
+
+    m_Controller->DidBecomeActive(*m_App);
+    EXPECT_EQ(kPlayerRunning, GetPlayerPause());
+    EXPECT_FALSE(flags.didResignActive);
+
+    // An activation without a resignation before it only gives the focus back.
+    ApplicationSetPause(true);
+    m_Controller->DidBecomeActive(*m_App);
+    EXPECT_EQ(kPlayerPausedByPlatform, GetPlayerPause());
+    ApplicationSetPause(false);
+}
