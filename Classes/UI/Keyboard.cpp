@@ -3,7 +3,7 @@
 #include "Classes/ZozezAppController.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Platform/DeviceIdentity.h"
-#include "Runtime/Player/OnScreenKeyboard.h"
+#include "Runtime/Player/TouchScreenKeyboard.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/NotificationCenter.h"
