@@ -44,6 +44,13 @@ bool CreateMetalDevice()
     return true;
 }
 
+// The OpenGL ES candidates of the walk: the main context of that API, when one can be made.
+bool CreateGLESContext(int api)
+{
+    g_MainContext = GLES::Context::Create(api);
+    return g_MainContext != nullptr;
+}
+
 void InitMetalRenderingAndGetScreenSize(int* width, int* height)
 {
     StartMainDisplayRendering(width, height);
@@ -61,8 +68,7 @@ int SelectAPI(bool tryMetal)
     {
         if (!IsRenderingAPIAllowed(api) || (api == apiOpenGLES3 && IsOpenGLES2Forced()))
             continue;
-        g_MainContext = GLES::Context::Create(api);
-        if (g_MainContext)
+        if (CreateGLESContext(api))
         {
             g_SelectedAPI = api;
             break;
