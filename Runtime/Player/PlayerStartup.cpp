@@ -384,8 +384,9 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolderArgument, const std
     for (const char* path : {kMainDataFile, kFirstSharedAssets, kDefaultResourcesName})
         if (!CheckDataFile(path))
             return false;
+    // The settings start-up needs before graphics; the other managers come with graphics.
     std::string error;
-    PlayerLoadGlobalManagers(kMainDataFile, error);
+    PreloadGlobalManagers(kMainDataFile, error);
     if (!error.empty())
     {
         ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
@@ -488,10 +489,8 @@ bool PlayerInitEngineGraphics()
     }
     if (services.sendHardwareStats != nullptr)
         services.sendHardwareStats();
-    // Every global manager was read from the main data file without graphics; this stage
-    // only checks that they are all there.
     std::string error;
-    ValidateGlobalManagers(error);
+    PlayerLoadGlobalManagers(kMainDataFile, error);
     if (!error.empty())
     {
         ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
