@@ -24,6 +24,7 @@
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/ScreenManager.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
@@ -398,6 +399,8 @@ void InstallPlayerGraphics()
     s_RepaintGUI = services.renderGUI;
     services.renderGUI = &RepaintGUIAndCaptureFrame;
     services.setDefaultFont = [] { SetDefaultFont(nullptr); };
+    // Shaders found broken during the frame give up their programs at its end.
+    services.releaseDeferredShaderData = &Shader::ReplaceBrokenShaders;
     // The text frame moves on and the text mesh cache forgets the layouts unused for
     // more than five frames (a running clock's texts would otherwise pile up).
     services.advanceDynamicFontFrame = [] {
