@@ -49,6 +49,36 @@ bool IsPowerOfTwo(int value)
     return value > 0 && (value & (value - 1)) == 0;
 }
 
+// One quad: vertex 0 at the top-left (source start), 1 top-right, 2 bottom-left, 3 bottom-right.
+void DrawTextureQuad(float left, float right, float top, float bottom, const Rectf& source, ColorRGBA32 color,
+                     Material& material)
+{
+    for (int pass = 0; pass < material.GetPassCount(); ++pass)
+    {
+        const ChannelAssigns* channels = material.SetPass(pass, 0);
+        if (channels == nullptr)
+            continue;
+        DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
+        void* vertexData = nullptr;
+        uint16_t* indices = nullptr;
+        if (!vbo.GetChunk(kGUIVertexChannels, 4, 6, kDrawTriangles, &vertexData, &indices) || vertexData == nullptr ||
+            indices == nullptr)
+        {
+            if (vbo.IsChunkInUse())
+                vbo.ReleaseChunk(0, 0);
+            return;
+        }
+        auto* vertices = static_cast<GUIVertex*>(vertexData);
+        vertices[0] = {left, top, 0.0F, color, source.x, source.y};
+        vertices[1] = {right, top, 0.0F, color, source.x + source.width, source.y};
+        vertices[2] = {left, bottom, 0.0F, color, source.x, source.y + source.height};
+        vertices[3] = {right, bottom, 0.0F, color, source.x + source.width, source.y + source.height};
+        const uint16_t quad[6] = {0, 2, 1, 1, 2, 3};
+        std::memcpy(indices, quad, sizeof(quad));
+        vbo.ReleaseChunk(4, 6);
+        vbo.DrawChunk(*channels);
+    }
+}
 } // namespace
 
 void DrawNineSliceGrid(const float (&xs)[4], const float (&ys)[4], const float (&us)[4], const float (&vs)[4],
@@ -135,10 +165,6 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
     const float right = RoundPixel(screenRect.x + screenRect.width);
     const float bottom = RoundPixel(screenRect.y);
     const float top = RoundPixel(screenRect.y + screenRect.height);
-    if (borders.left < 0 || borders.right < 0 || borders.top < 0 || borders.bottom < 0 ||
-        float(borders.left + borders.right) > std::fabs(right - left) ||
-        float(borders.top + borders.bottom) > std::fabs(top - bottom))
-        return;
     if (material == nullptr)
         material = GetGUITextureMaterial();
     if (material == nullptr)
@@ -147,6 +173,11 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
     material->SetTextureScale(MainTexID(), GetGUITextureScale(*texture));
     material->SetTextureOffset(MainTexID(), Vector2f(0.0F, 0.0F));
 
+    if (borders.left == 0 && borders.right == 0 && borders.top == 0 && borders.bottom == 0)
+    {
+        DrawTextureQuad(left, right, top, bottom, sourceRect, color, *material);
+        return;
+    }
     const float tw = float(textureWidth);
     const float th = float(textureHeight);
     // GUI rectangles run downwards: the row at y + height takes the source rectangle's v start.
