@@ -12,6 +12,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/detail/PhysicsKitState.h"
 #include "Runtime/Platform/ModuleCallbackTable.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Rendering/GlobalCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 
@@ -220,12 +221,19 @@ void RecreateSceneAfterUnload()
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->RecreateScene();
 }
+
+void ResetPendingStateAfterLoad()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->ResetPendingState();
+}
 } // namespace
 
 void PhysicsManager::InitializeClass()
 {
     RegisterAllowNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
     RegisterAllowNameConversion("PhysicMaterial", "bouncyness", "bounciness");
+    CreateRaycastModule();
     CreatePhysicsModule();
 
     Kit::SdkDesc description;
@@ -239,14 +247,16 @@ void PhysicsManager::InitializeClass()
     }
     s_PhysicsKit.sdk->SetParameter(KitParameter::ImprovedSpringSolver, 0.0F);
     CreatePhysicsScenes();
-    CreateRaycastModule();
     CreateControllerManager();
     InstallPlayerLoopSlots();
     GetGlobalCallbacks()[kGlobalCallbackDidUnloadScene].Register(&RecreateSceneAfterUnload);
+    GetPlayerServices().resetPhysicsPendingState = &ResetPendingStateAfterLoad;
 }
 
 void PhysicsManager::CleanupClass()
 {
+    if (GetPlayerServices().resetPhysicsPendingState == &ResetPendingStateAfterLoad)
+        GetPlayerServices().resetPhysicsPendingState = nullptr;
     GetGlobalCallbacks()[kGlobalCallbackDidUnloadScene].Unregister(&RecreateSceneAfterUnload);
     DestroyPhysicsModule();
     DestroyControllerManager();
@@ -516,6 +526,15 @@ void PhysicsManager::RemoveInterpolatedBody(InterpolationNode* node)
 {
     if (node)
         DestroyInterpolationNode(node);
+}
+
+void PhysicsManager::ResetPendingState()
+{
+    m_TriggerRecords.clear();
+    m_ContactRecords.clear();
+    m_ContactPoints.clear();
+    m_JointBreakRecords.clear();
+    m_InterpolationList.ForEach([](InterpolationNode& node) { node.interpolationSuspended = 1; });
 }
 
 void PhysicsManager::SetTransformMessagesEnabled(bool enabled)

@@ -158,6 +158,9 @@ public:
 
     // Sends the recorded reports as messages and empties the records.
     void ProcessReports();
+    // After a level load: forgets reports not yet sent (their objects may be gone) and holds
+    // every interpolated body at its simulated pose until the next fixed step.
+    void ResetPendingState();
 
     // --- Scene queries (main scene; mask = layers to test; valid until the next query) ---
 

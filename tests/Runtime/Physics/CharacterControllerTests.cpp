@@ -18,6 +18,8 @@ protected:
         Zozez::GameObject* object = MakeObject("walker", position);
         CharacterController* controller = Add<CharacterController>(*object);
         EXPECT_NE(controller->GetKitController(), nullptr);
+        // Added without local bounds it fits a radius of 0.5; these walkers are slimmer.
+        controller->SetRadius(0.3F);
         return controller;
     }
 };
