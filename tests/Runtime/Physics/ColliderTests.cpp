@@ -242,6 +242,37 @@ TEST_F(ColliderTest, ShapeGroupFollowsTheLayer)
     EXPECT_EQ(box->GetShape()->GetGroup(), 7);
 }
 
+// What a body's mass frame follows: a solid collider joining keeps the total mass and moves
+// the centre of mass; a trigger joining changes nothing; a collider leaving takes its shape
+// away without a new mass frame.
+TEST_F(ColliderTest, OnlySolidCollidersJoiningShapeTheBodysMass)
+{
+    Zozez::GameObject* crate = MakeCrate(Vector3f(0.0F, 5.0F, 0.0F));
+    Rigidbody* body = crate->QueryComponent<Rigidbody>();
+    body->SetMass(2.0F);
+    KitActor* actor = body->GetActor();
+    auto centre = [actor] { return FromKit(actor->GetCMassLocalPose().p); };
+    const Vector3f start = centre();
+    const KitVec3 inertia = actor->GetMassSpaceInertiaTensor();
+
+    SphereCollider* trigger = Add<SphereCollider>(*MakeChild("trigger", *crate, Vector3f(4.0F, 0.0F, 0.0F)));
+    trigger->SetIsTrigger(true);
+    EXPECT_EQ(trigger->GetRigidbody(), body);
+    // The trigger's flag change lets the body derive its frame again, from the same solid box.
+    EXPECT_TRUE(CompareApproximately(centre(), start, 1e-5F));
+    EXPECT_TRUE(Near(actor->GetMassSpaceInertiaTensor(), FromKit(inertia), 1e-5F));
+    EXPECT_FLOAT_EQ(actor->GetMass(), 2.0F);
+
+    BoxCollider* side = Add<BoxCollider>(*MakeChild("side", *crate, Vector3f(0.0F, 0.0F, 2.0F)));
+    ASSERT_EQ(side->GetRigidbody(), body);
+    EXPECT_FLOAT_EQ(actor->GetMass(), 2.0F);
+    EXPECT_NEAR(centre().z, 1.0F, 1e-5F);
+    const Vector3f joined = centre();
+    side->SetEnabled(false);
+    EXPECT_EQ(actor->GetNbShapes(), 2u);
+    EXPECT_EQ(centre(), joined);
+}
+
 // A collider added to a game object fits itself to the object's local bounds (centre c,
 // extents e); without bounds it keeps its Reset values. A character controller keeps its
 // centre either way.
