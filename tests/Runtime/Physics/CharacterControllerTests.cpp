@@ -88,6 +88,23 @@ TEST_F(CharacterControllerTest, TouchedShapesReachTheGameObjectAfterTheMove)
     EXPECT_NEAR(TransformOf(controller->GetGameObject()).GetPosition().x, 2.5F - 0.3F, 0.1F);
 }
 
+// A hit handler that takes the controller away (here by disabling it) ends the move: its
+// flags come back, and the transform stays where it was.
+TEST_F(CharacterControllerTest, HandlerThatDropsTheControllerEndsTheMove)
+{
+    Add<BoxCollider>(*MakeObject("wall", Vector3f(3.0F, 1.0F, 0.0F)));
+    CharacterController* controller = Walker(Vector3f(0.0F, 1.0F, 0.0F));
+    ContactRecorder* recorder = Add<ContactRecorder>(controller->GetGameObject());
+    recorder->onMessage = [](ContactRecorder& self, const std::string&) {
+        self.GetGameObject().QueryComponent<CharacterController>()->SetEnabled(false);
+    };
+    const uint32_t flags = controller->Move(Vector3f(5.0F, 0.0F, 0.0F));
+    EXPECT_NE(flags & 1u, 0u);
+    EXPECT_EQ(controller->GetKitController(), nullptr);
+    EXPECT_EQ(ContactRecorder::Log().size(), 1u);
+    EXPECT_EQ(TransformOf(controller->GetGameObject()).GetPosition(), Vector3f(0.0F, 1.0F, 0.0F));
+}
+
 TEST_F(CharacterControllerTest, ScaleChangesTheCapsule)
 {
     CharacterController* controller = Walker(Vector3f(0.0F, 5.0F, 0.0F));
