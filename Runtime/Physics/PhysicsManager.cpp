@@ -23,7 +23,7 @@ namespace
 {
 // Every kit allocation goes to the labelled allocator under the physics label. Bullet keeps
 // the hooks for the rest of the process, so the object is never destroyed.
-class PhysicsKitAllocator final : public KitAllocator
+class NovodexAllocator final : public KitAllocator
 {
 public:
     void* Malloc(size_t size) override { return MallocWithLabel(size, 16, kMemPhysics, 0, __FILE__, __LINE__); }
@@ -31,7 +31,7 @@ public:
 };
 
 // Kit errors become engine errors with the kit's file and line; kit warnings are dropped.
-class PhysicsKitErrorStream final : public KitOutputStream
+class ErrorStream final : public KitOutputStream
 {
 public:
     void ReportError(KitErrorCode code, const char* message, const char* file, int line) override
@@ -43,15 +43,15 @@ public:
     void Print(const char* message) override { LogToConsole(message, 0, "", 0, kLogLog); }
 };
 
-PhysicsKitAllocator& GetPhysicsKitAllocator()
+NovodexAllocator& GetPhysicsKitAllocator()
 {
-    static PhysicsKitAllocator* allocator = new PhysicsKitAllocator;
+    static NovodexAllocator* allocator = new NovodexAllocator;
     return *allocator;
 }
 
-PhysicsKitErrorStream& GetKitErrorStreamInstance()
+ErrorStream& GetKitErrorStreamInstance()
 {
-    static PhysicsKitErrorStream* stream = new PhysicsKitErrorStream;
+    static ErrorStream* stream = new ErrorStream;
     return *stream;
 }
 
