@@ -6,6 +6,8 @@ Outputs, all into the build tree:
                                     body has the table's signature, and the area's registrars;
                                     included at the end of bindings/engine/<Area>Bindings.cpp
   bindings/engine/EngineCallAreas.h the areas in their registration order
+  bindings/engine/EngineCallLayouts.cpp
+                                    the structures both sides pass, checked to have one layout
   managed/engine/calls/<Area>Calls.h      per area: the managed side's declarations, one
                                           function per call (namespace ZozezEngine::Calls)
   managed/engine/calls/EngineCalls.cpp, EngineCalls<n>.cpp
@@ -292,6 +294,12 @@ def parse(path):
                 raise DescriptionError(f"{where}: value {m.group(1)} is described twice")
             table.values[m.group(1)] = ValueType(m.group(1), attrs.get("native"), attrs.get("managed", m.group(1)),
                                                  attrs.get("header"), where)
+            table.values[m.group(1)].native_header = attrs.get("nativeheader")
+            unknown = set(attrs) - {"native", "managed", "header", "nativeheader"}
+            if unknown:
+                raise DescriptionError(f"{where}: unknown attribute {sorted(unknown)[0]}")
+            if attrs.get("nativeheader") and not (attrs.get("header") and attrs.get("native")):
+                raise DescriptionError(f"{where}: a layout is checked between two headers: give both")
         elif keyword in ("object", "class"):
             full = rest.split()[0] if "." in rest.split()[0] else f"ZozezEngine.{rest.split()[0]}"
             if keyword == "class":
@@ -526,6 +534,20 @@ def emit_area(table, area, out):
     write(os.path.join(out, "bindings", "engine", f"{area.name}Calls.inc"), "\n".join(lines))
 
 
+def emit_layouts(table, out):
+    """The structures both sides pass, compared in size and alignment where both headers are known."""
+    checked = [v for v in table.values.values() if getattr(v, "native_header", None)]
+    lines = [HEADER, "// The structures the internal calls pass: one layout on both sides.", ""]
+    lines += sorted({f'#include "{h}"' for v in checked for h in (v.header, v.native_header)})
+    lines.append("")
+    for v in sorted(checked, key=lambda v: v.name):
+        managed = v.managed if "::" in v.managed else f"ZozezEngine::{v.managed}"
+        lines.append(f"static_assert(sizeof({managed}) == sizeof({v.native}) && alignof({managed}) == alignof({v.native}),")
+        lines.append(f"              {cpp_string(v.name + ': the managed and the native structure differ in layout')});")
+    lines.append("")
+    write(os.path.join(out, "bindings", "engine", "EngineCallLayouts.cpp"), "\n".join(lines))
+
+
 def emit_area_list(table, out):
     lines = [HEADER, "// The areas of internal calls in their registration order.", "#pragma once", "",
              "#define ZZ_ENGINE_BINDING_AREAS(X) \\"]
@@ -661,6 +683,7 @@ def main():
         for area in table.areas:
             emit_area(table, area, sys.argv[2])
         emit_area_list(table, sys.argv[2])
+        emit_layouts(table, sys.argv[2])
         emit_managed(table, sys.argv[2])
     except DescriptionError as error:
         print(f"error: {error}", file=sys.stderr)

@@ -140,6 +140,15 @@ TEST(CallGeneratorTest, TheBuildFailsWhereABodyOrACallSiteDisagreesWithTheTable)
         EXPECT_EQ(run.status == 0, c.compiles) << c.what << ": " << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << ": " << run.output;
     }
+    // A structure whose two sides differ in layout.
+    const CallTableRun layouts = GenerateCalls("value Vector3 native=Vector2f header=\"managed/engine/Vector3.h\" "
+                                               "nativeheader=\"Runtime/Math/Vector2.h\"\n");
+    ASSERT_EQ(layouts.run.status, 0) << layouts.run.output;
+    const ProgramRun layout = CompileAgainstTable(layouts, "#include \"bindings/engine/EngineCallLayouts.cpp\"\n");
+    EXPECT_NE(layout.status, 0);
+    EXPECT_NE(layout.output.find("Vector3: the managed and the native structure differ in layout"), std::string::npos)
+        << layout.output;
+
     // The managed side resolves each call by its full name with the parameter types.
     const std::string calls = generated.folder + "/out/managed/engine/calls/EngineCalls";
     const std::string definitions =
