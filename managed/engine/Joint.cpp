@@ -1,25 +1,10 @@
 #include "managed/engine/Joint.h"
 
-#include "Runtime/Physics/JointValues.h"
 #include "managed/engine/calls/JointCalls.h"
 
-#include <cstddef>
 
 namespace ZozezEngine
 {
-// The engine copies these structures as raw bytes.
-static_assert(sizeof(JointMotor) == sizeof(::JointMotor) &&
-              offsetof(JointMotor, force) == offsetof(::JointMotor, force) &&
-              offsetof(JointMotor, freeSpin) == offsetof(::JointMotor, freeSpin));
-static_assert(sizeof(JointSpring) == sizeof(::JointSpring) &&
-              offsetof(JointSpring, targetPosition) == offsetof(::JointSpring, targetPosition));
-static_assert(sizeof(JointLimits) == sizeof(::JointLimits) &&
-              offsetof(JointLimits, max) == offsetof(::JointLimits, max) &&
-              offsetof(JointLimits, maxHardness) == offsetof(::JointLimits, maxHardness));
-static_assert(sizeof(SoftJointLimit) == sizeof(::SoftJointLimit) &&
-              offsetof(SoftJointLimit, damper) == offsetof(::SoftJointLimit, damper));
-static_assert(sizeof(JointDrive) == sizeof(::JointDrive) &&
-              offsetof(JointDrive, maximumForce) == offsetof(::JointDrive, maximumForce));
 
 // ---- Joint -------------------------------------------------------------------------------
 

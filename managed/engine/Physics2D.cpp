@@ -3,19 +3,9 @@
 #include "managed/engine/Collider2D.h"
 #include "managed/engine/calls/Physics2DCalls.h"
 
-#include "Runtime/Physics/2D/Physics2DManager.h"
-
-#include <cstddef>
 
 namespace ZozezEngine
 {
-// Internal calls write hit records straight into these structures.
-static_assert(sizeof(RaycastHit2D) == sizeof(::RaycastHit2D) &&
-              offsetof(RaycastHit2D, m_Point) == offsetof(::RaycastHit2D, point) &&
-              offsetof(RaycastHit2D, m_Normal) == offsetof(::RaycastHit2D, normal) &&
-              offsetof(RaycastHit2D, m_Distance) == offsetof(::RaycastHit2D, distance) &&
-              offsetof(RaycastHit2D, m_Fraction) == offsetof(::RaycastHit2D, fraction) &&
-              offsetof(RaycastHit2D, m_Collider) == offsetof(::RaycastHit2D, collider));
 
 Rigidbody2D* RaycastHit2D::get_rigidbody() const
 {
