@@ -4,7 +4,7 @@
 // stores the answers back when asked to. Plain values and texts cost nothing. Lives on
 // the caller's stack for one object; one thread.
 
-#include "Runtime/BaseClasses/TransferKinds.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 #include "Runtime/Serialize/TransferFunctions/GenerateIDFunctor.h"
 #include "Runtime/Serialize/TransferFunctions/detail/TransferTraits.h"
 

@@ -5,7 +5,7 @@
 // and booleans read as 0 or 1 whatever byte is stored. Lives on the caller's stack for
 // one object; one thread.
 
-#include "Runtime/BaseClasses/TransferKinds.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 #include "Runtime/Serialize/TransferFunctions/CachedReader.h"
 #include "Runtime/Serialize/TransferFunctions/detail/TransferTraits.h"
 
