@@ -10,7 +10,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Motive/ConstantValidation.h"
 #include "Runtime/Motive/MuscleClip.h"
-#include "Runtime/Motive/detail/BlobTransfer.h"
+#include "Runtime/Motive/BlobTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 

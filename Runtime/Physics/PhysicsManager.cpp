@@ -12,7 +12,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/detail/PhysicsKitState.h"
 #include "Runtime/Platform/ModuleCallbackTable.h"
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 
 #include <algorithm>

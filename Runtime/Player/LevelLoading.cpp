@@ -15,7 +15,7 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/UnusedAssetCollector.h"
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/LoadingHooks.h"
 #include "Runtime/Serialize/PersistentManager.h"

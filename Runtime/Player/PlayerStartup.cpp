@@ -30,7 +30,7 @@
 #include "Runtime/Player/RegisterPlayerClasses.h"
 #include "Runtime/Player/ScreenManagerLinux.h"
 #include "Runtime/Player/TouchInput.h"
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Serialize/AsyncOperation.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"

@@ -7,7 +7,7 @@
 // 8-byte pointers. One thread; lives for one blob.
 
 #include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
-#include "Runtime/Serialize/TransferFunctions/detail/TransferTraits.h"
+#include "Runtime/Serialize/TransferFunctions/TransferTraits.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "bindings/engine/CollisionMessageBindings.h"
 
 #include "Runtime/Mono/ScriptingRuntime.h"
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 // The areas of bindings/Engine.calls in their order; each area file ends with its generated
 // registrars, Register<Area>InternalCalls among them.

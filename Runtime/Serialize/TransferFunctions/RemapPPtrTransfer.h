@@ -6,7 +6,7 @@
 
 #include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 #include "Runtime/Serialize/TransferFunctions/GenerateIDFunctor.h"
-#include "Runtime/Serialize/TransferFunctions/detail/TransferTraits.h"
+#include "Runtime/Serialize/TransferFunctions/TransferTraits.h"
 
 #include <vector>
 

@@ -7,7 +7,7 @@
 
 #include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 #include "Runtime/Serialize/TransferFunctions/CachedReader.h"
-#include "Runtime/Serialize/TransferFunctions/detail/TransferTraits.h"
+#include "Runtime/Serialize/TransferFunctions/TransferTraits.h"
 
 #include <algorithm>
 #include <limits>

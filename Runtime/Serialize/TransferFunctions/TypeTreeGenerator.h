@@ -4,7 +4,7 @@
 
 #include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTree.h"
-#include "Runtime/Serialize/TransferFunctions/detail/TransferTraits.h"
+#include "Runtime/Serialize/TransferFunctions/TransferTraits.h"
 
 class TypeTreeGenerator
 {

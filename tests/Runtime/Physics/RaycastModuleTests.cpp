@@ -2,7 +2,7 @@
 // raycast collider's swept capsule.
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
 
-#include "Runtime/Physics/IRaycast.h"
+#include "Runtime/Utilities/IRaycast.h"
 #include "Runtime/Physics/RaycastCollider.h"
 #include "Runtime/Utilities/ModuleInterfaces.h"
 

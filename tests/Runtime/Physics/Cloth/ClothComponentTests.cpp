@@ -17,7 +17,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
 #include "tests/Runtime/Physics/Cloth/ClothTestSupport.h"
 #include "tests/support/LogCapture.h"
