@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """Moves files or folders of the tree and rewrites what names them: the #include lines, the
 paths in CMake files, scripts and documentation, and, for a folder that is a library, the
-library's name (Runtime/Logging's runtime_logging becomes foundation/Logging's foundation_logging)
+library's name (a folder Area/Part's library area_part becomes Other/Part's other_part)
 with its tests' folder and programs. Moves go through `git mv`, so the history follows them.
 It can run again over a tree where other work still names the old paths: a move whose old path
 is gone only rewrites.
 
 usage: movefiles.py [--root <tree>] <old path> <new path> [<old path> <new path> ...]
+
+The rewritten include lines are then sorted into their blocks by the tree's clang-format
+(git clang-format, only over the lines the move changed), when it is installed.
 """
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -65,12 +69,13 @@ def main():
         replacements.append((re.compile(r"(?<![\w/.-])" + re.escape(old) + boundary), new))
         if folder:
             replacements.append((re.compile(r"(?<![\w/.-])tests/" + re.escape(old) + boundary), f"tests/{new}"))
-            # The library's name and its tests' names (runtime_logging, runtime_logging_tests, ...).
+            # The library's name and its tests' names (area_part, area_part_tests, ...).
             replacements.append((re.compile(r"\b" + re.escape(target_name(old)) + r"(?=\b|_)"), target_name(new)))
 
     changed = 0
+    sources = []
     for rel in tracked_files(root):
-        if not is_text(rel):
+        if not is_text(rel) or rel == os.path.relpath(os.path.abspath(__file__), root):
             continue
         path = os.path.join(root, rel)
         try:
@@ -85,7 +90,14 @@ def main():
             with open(path, "w", encoding="utf-8") as f:
                 f.write(new_text)
             changed += 1
+            if rel.endswith((".h", ".hpp", ".cpp", ".cc", ".cxx", ".inc")):
+                sources.append(rel)
     print(f"{changed} files rewritten")
+    formatter = shutil.which("git-clang-format-14") or shutil.which("git-clang-format")
+    clang_format = shutil.which("clang-format-14") or shutil.which("clang-format")
+    if sources and formatter and clang_format:
+        subprocess.run([formatter, "--binary", clang_format, "-q", "--"] + sources, cwd=root,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return 0
 
 
