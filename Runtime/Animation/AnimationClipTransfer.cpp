@@ -4,13 +4,13 @@
 
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/MathTransfer.h"
-#include "Runtime/BaseClasses/TransferKinds.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/AnimationCurveTransfer.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Motive/ConstantValidation.h"
 #include "Runtime/Motive/MuscleClip.h"
-#include "Runtime/Motive/detail/BlobTransfer.h"
+#include "Runtime/Motive/BlobTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 

@@ -19,7 +19,7 @@
 #include "Runtime/Meshes/Skinning.h"
 #include "Runtime/Meshes/detail/BoxBuilding.h"
 #include "Runtime/Meshes/detail/MeshTransferHelpers.h"
-#include "Runtime/Motive/IAnimation.h"
+#include "Runtime/Utilities/IAnimation.h"
 #include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Rendering/Intersection.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Meshes/SpriteOutline.h"
 #include "Runtime/Meshes/VertexData.h"
-#include "Runtime/Rendering/detail/RenderingTransfer.h"
+#include "Runtime/Rendering/RenderingTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "Runtime/Meshes/AnimationBinding.h"
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Meshes/detail/RendererTransferHelpers.h"
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Rendering/Intersection.h"
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"

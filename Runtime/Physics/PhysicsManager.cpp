@@ -13,7 +13,7 @@
 #include "Runtime/Physics/detail/PhysicsKitState.h"
 #include "Runtime/Platform/ModuleCallbackTable.h"
 #include "Runtime/Player/PlayerServices.h"
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 
 #include <algorithm>

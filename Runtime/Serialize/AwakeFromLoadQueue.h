@@ -8,7 +8,7 @@
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Serialize/TransferFunctions/detail/RuntimeLabelAllocator.h"
+#include "Runtime/Serialize/TransferFunctions/RuntimeLabelAllocator.h"
 
 #include <cstddef>
 #include <cstdint>

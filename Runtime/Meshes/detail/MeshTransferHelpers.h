@@ -4,7 +4,7 @@
 // read as one checked block. Included by .cpp files of the library only.
 
 #include "Runtime/BaseClasses/MathTransfer.h"
-#include "Runtime/BaseClasses/TransferKinds.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"

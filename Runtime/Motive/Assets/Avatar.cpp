@@ -8,7 +8,7 @@
 #include "Runtime/Motive/ConstantValidation.h"
 #include "Runtime/Motive/Evaluation/SkeletonPoseOps.h"
 #include "Runtime/Motive/detail/BlobOwner.h"
-#include "Runtime/Motive/detail/BlobTransfer.h"
+#include "Runtime/Motive/BlobTransfer.h"
 
 ZZ_IMPLEMENT_OBJECT_CLASS(Avatar, false)
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(Avatar)

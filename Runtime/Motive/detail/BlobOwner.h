@@ -6,7 +6,7 @@
 // logged error and the owner keeps no root. Included by the asset .cpp files only.
 
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Motive/detail/BlobTransfer.h"
+#include "Runtime/Motive/BlobTransfer.h"
 
 #include <algorithm>
 #include <string>

@@ -7,7 +7,7 @@
 #include "Runtime/Physics/2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics/2D/Physics2DWorld.h"
 #include "Runtime/Physics/2D/detail/Physics2DMath.h"
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "platform/box2d/Body.h"

@@ -22,7 +22,7 @@
 #include "Runtime/Motive/Evaluation/AnimatorRuntime.h"
 #include "Runtime/Motive/Evaluation/HumanSkeleton.h"
 #include "Runtime/Motive/Evaluation/SkeletonPoseOps.h"
-#include "Runtime/Motive/IAnimation.h"
+#include "Runtime/Utilities/IAnimation.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Time/RegisterTimeClasses.h"
 #include "Runtime/Time/TimeManager.h"

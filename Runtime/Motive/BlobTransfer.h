@@ -3,7 +3,7 @@
 // written and remapped. The transfer's user data is the allocator that missing records
 // come from. Included by .cpp files of the animation libraries only.
 
-#include "Runtime/BaseClasses/TransferKinds.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 #include "Runtime/Motive/MotiveAllocator.h"
 #include "Runtime/Motive/OffsetPtr.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"

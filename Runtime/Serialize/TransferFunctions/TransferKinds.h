@@ -1,7 +1,7 @@
 #pragma once
 // The transfer flags and meta flags that engine classes test in their transfer
 // functions, and the four transfer kinds that Object's virtual entry points take.
-// The kinds themselves belong to the serialization library.
+// They belong to the serialization library, below the object model that tests them.
 //
 // Each serialized class writes one generic function
 //     template <class TransferFunction> void Transfer(TransferFunction& transfer);

@@ -1,4 +1,4 @@
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <vector>
 
