@@ -172,7 +172,7 @@ void SpriteRenderer::InitializeClass()
     s_MainTexTexelSizeID = PropertyNameToID("_MainTex_TexelSize");
     GetGlobalCallbacks()[kGlobalCallbackGraphicsInitialized].Register(&SpriteRenderer::LoadDefaultMaterial);
     s_AnimationBinding = new SpriteRendererAnimationBinding();
-    RegisterAnimationBinding(kClassID, kAnimationBindingSpriteRenderer, s_AnimationBinding);
+    GetAnimationBindingCache().RegisterBinding(kClassID, kAnimationBindingSpriteRenderer, s_AnimationBinding);
     SetBatchDrawFunction(kBatchRendererSprite, &SpriteRenderer::RenderBatch);
 }
 
@@ -180,7 +180,7 @@ void SpriteRenderer::CleanupClass()
 {
     SetBatchDrawFunction(kBatchRendererSprite, nullptr);
     GetGlobalCallbacks()[kGlobalCallbackGraphicsInitialized].Unregister(&SpriteRenderer::LoadDefaultMaterial);
-    UnregisterAnimationBinding(kAnimationBindingSpriteRenderer);
+    GetAnimationBindingCache().UnregisterBinding(kAnimationBindingSpriteRenderer);
     delete s_AnimationBinding;
     s_AnimationBinding = nullptr;
     s_DefaultMaterial = 0;

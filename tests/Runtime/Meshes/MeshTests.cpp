@@ -78,7 +78,7 @@ TEST_F(MeshTest, NewMeshHasOneEmptySubmeshAndNoBufferUntilItHasIndices)
     Mesh* mesh = objects.NewMesh();
     ASSERT_EQ(mesh->GetSubMeshCount(), 1);
     EXPECT_EQ(mesh->GetSubMeshFast(0).indexCount, 0u);
-    EXPECT_TRUE(mesh->IsReadable());
+    EXPECT_TRUE(mesh->GetIsReadable());
     EXPECT_EQ(mesh->GetAvailableChannels(), 0u);
     EXPECT_EQ(mesh->GetSharedVBO(kChannelMaskVertex), nullptr);
     EXPECT_NE(mesh->GetInternalMeshID(), 0);
@@ -117,7 +117,7 @@ TEST_F(MeshTest, UploadingAsNoLongerReadableDropsTheVertexBlock)
     Mesh* mesh = objects.NewMesh();
     MakeQuad(*mesh);
     mesh->UploadMeshData(true);
-    EXPECT_FALSE(mesh->IsReadable());
+    EXPECT_FALSE(mesh->GetIsReadable());
     EXPECT_FALSE(mesh->HasVertexData());
     EXPECT_EQ(mesh->GetVertexCount(), 4u) << "the layout stays";
     VBO* vbo = mesh->GetVBO();

@@ -208,9 +208,9 @@ TEST(BlendShapeBinding, BindsAttributesByChannelNameHash)
     AddChannel(*mesh, "smile", 1, Vector3f(1, 0, 0));
     AddChannel(*mesh, "smile", 2, Vector3f(1, 0, 0));
     SkinnedMeshRenderer* renderer = MakeSkinned(scope, mesh);
-    const IAnimationBinding* binding = FindAnimationBinding(kAnimationBindingBlendShape);
+    const IAnimationBinding* binding = GetAnimationBindingCache().FindBinding(kAnimationBindingBlendShape);
     ASSERT_NE(binding, nullptr);
-    EXPECT_EQ(GetAnimationBindingClass(kAnimationBindingBlendShape), int32_t(kClassIDSkinnedMeshRenderer));
+    EXPECT_EQ(GetAnimationBindingCache().GetBindingClass(kAnimationBindingBlendShape), int32_t(kClassIDSkinnedMeshRenderer));
 
     GenericBinding generic;
     EXPECT_FALSE(binding->GenerateBinding("blendshape.smile", false, generic));
@@ -244,7 +244,7 @@ TEST(BlendShapeBinding, PropertyPathNamesAChannelOnlyInsideTheMesh)
     for (const char* name : {"a", "b", "c"})
         AddChannel(*mesh, name, 0, Vector3f(1, 0, 0));
     SkinnedMeshRenderer* renderer = MakeSkinned(scope, mesh);
-    const IAnimationBinding* binding = FindAnimationBinding(kAnimationBindingBlendShape);
+    const IAnimationBinding* binding = GetAnimationBindingCache().FindBinding(kAnimationBindingBlendShape);
     ASSERT_NE(binding, nullptr);
     EXPECT_EQ(binding->PropertyPathToAttributeName(renderer, "m_BlendShapeWeights.Array.data[3]"), "");
     EXPECT_EQ(binding->PropertyPathToAttributeName(renderer, "m_BlendShapeWeights.Array.data[2]"), "blendShape.c");

@@ -189,9 +189,9 @@ TEST(SpriteRenderer, AnimationBindingSwapsTheSprite)
     Sprite* first = scope.MakeSprite();
     Sprite* second = scope.MakeSprite();
     SpriteRenderer* renderer = MakeSpriteRenderer(scope, first);
-    const IAnimationBinding* binding = FindAnimationBinding(kAnimationBindingSpriteRenderer);
+    const IAnimationBinding* binding = GetAnimationBindingCache().FindBinding(kAnimationBindingSpriteRenderer);
     ASSERT_NE(binding, nullptr);
-    EXPECT_EQ(GetAnimationBindingClass(kAnimationBindingSpriteRenderer), int32_t(kClassIDSpriteRenderer));
+    EXPECT_EQ(GetAnimationBindingCache().GetBindingClass(kAnimationBindingSpriteRenderer), int32_t(kClassIDSpriteRenderer));
     GenericBinding generic;
     EXPECT_FALSE(binding->GenerateBinding("m_Sprite", false, generic));
     EXPECT_FALSE(binding->GenerateBinding("m_Color", true, generic));
