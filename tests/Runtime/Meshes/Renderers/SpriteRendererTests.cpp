@@ -121,7 +121,7 @@ TEST(SpriteRenderer, BatchWritesSpritesInWorldSpaceAndSplitsAt2048Indices)
 
     // A sprite of more than 2048 indices is drawn by itself between the others.
     Sprite* large = scope.MakeSprite();
-    SpriteData& data = large->GetRenderDataForWriting();
+    SpriteRenderData& data = large->GetRenderDataForWriting();
     const std::vector<uint16_t> quadIndices = data.indices;
     data.indices.clear();
     while (data.indices.size() <= 2048)
