@@ -156,10 +156,26 @@ template <class TransferFunction> void MeshBlendShapeChannel::Transfer(TransferF
 
 template <class TransferFunction> void BlendShapeData::Transfer(TransferFunction& transfer)
 {
-    transfer.Transfer(vertices, "vertices");
-    transfer.Transfer(shapes, "shapes");
-    transfer.Transfer(channels, "channels");
-    transfer.Transfer(fullWeights, "fullWeights");
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // Vertices, frames and full weights may come from a resource image as they are in
+        // memory; channels given so keep what they held.
+        if (!mesh_transfer::ReadArrayFromResourceImage(transfer, vertices))
+            transfer.Transfer(vertices, "vertices");
+        if (!mesh_transfer::ReadArrayFromResourceImage(transfer, shapes))
+            transfer.Transfer(shapes, "shapes");
+        if (!mesh_transfer::SkipResourceImageEntry(transfer))
+            transfer.Transfer(channels, "channels");
+        if (!mesh_transfer::ReadArrayFromResourceImage(transfer, fullWeights))
+            transfer.Transfer(fullWeights, "fullWeights");
+    }
+    else
+    {
+        transfer.Transfer(vertices, "vertices");
+        transfer.Transfer(shapes, "shapes");
+        transfer.Transfer(channels, "channels");
+        transfer.Transfer(fullWeights, "fullWeights");
+    }
 }
 
 #define ZZ_INSTANTIATE_BLEND(Type)                                                                                     \

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 ZZ_IMPLEMENT_OBJECT_CLASS(Sprite, false)
@@ -83,7 +84,23 @@ template <class TransferFunction> void SpriteRenderData::Transfer(TransferFuncti
         int32_t count = 0;
         reader.ReadValue(count);
         vertices.clear();
-        if (count >= 0 && reader.CanRead(uint64_t(count) * 12))
+        if (reader.GetActiveResourceImage() != nullptr)
+        {
+            // The positions of an image entry lie in the image, 12 bytes a vertex.
+            uint32_t offset = 0;
+            reader.ReadValue(offset);
+            const uint64_t bytes = count > 0 ? uint64_t(count) * 12 : 0;
+            const uint8_t* source =
+                bytes != 0 && bytes <= 0xFFFFFFFFu ? transfer.ReadResourceImageData(offset, uint32_t(bytes)) : nullptr;
+            reader.ClearActiveResourceImage();
+            if (source != nullptr)
+            {
+                vertices.resize(size_t(count));
+                for (size_t i = 0; i < vertices.size(); ++i)
+                    std::memcpy(&vertices[i].pos, source + i * 12, 12);
+            }
+        }
+        else if (count >= 0 && reader.CanRead(uint64_t(count) * 12))
         {
             vertices.resize(size_t(count));
             for (SpriteVertex& vertex : vertices)
