@@ -1,5 +1,6 @@
 #include "Runtime/Meshes/BlendShapeData.h"
 
+#include "Runtime/Meshes/Skinning.h"
 #include "Runtime/Meshes/detail/MeshTransferHelpers.h"
 
 #include <algorithm>
@@ -124,6 +125,21 @@ void BlendShapeData::ApplyBlendShapes(const BlendShapeTarget& target, void* dest
         ApplyFrame(f0 + lo, 1.0F - t, target, dest);
         ApplyFrame(f0 + hi, t, target, dest);
     }
+}
+
+void BlendShapeData::ApplyBlendShapes(const SkinMeshParams& record, void* dest) const
+{
+    BlendShapeTarget target;
+    target.sourceVertices = record.inVertices;
+    target.stride = record.inStride;
+    target.normalOffset = record.normalOffset;
+    target.tangentOffset = record.tangentOffset;
+    target.hasNormals = record.skinNormals;
+    target.hasTangents = record.skinTangents;
+    target.vertexCount = record.vertexCount;
+    target.weights = record.blendShapeWeights;
+    target.weightCount = record.blendShapeCount;
+    ApplyBlendShapes(target, dest);
 }
 
 template <class TransferFunction> void BlendShapeVertex::Transfer(TransferFunction& transfer)
