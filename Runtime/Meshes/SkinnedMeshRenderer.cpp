@@ -737,10 +737,16 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int pass, std::vector<SkinnedMe
         if (!any || !IsWorldPlaying())
             return;
     }
-    std::vector<SkinnedMeshRenderer*> renderers;
-    std::unique_ptr<SkinMeshParams[]> params(new SkinMeshParams[visible]);
-    std::unique_ptr<SkinnedMeshAnimatorPose[]> poses(new SkinnedMeshAnimatorPose[visible]);
-    std::vector<SkinnedMeshAnimatorPose*> poseJobs;
+    // The pass's records keep their storage from frame to frame (main thread; the two passes
+    // never overlap).
+    static std::vector<SkinnedMeshRenderer*> renderers;
+    static std::vector<SkinMeshParams> params;
+    static std::vector<SkinnedMeshAnimatorPose> poses;
+    static std::vector<SkinnedMeshAnimatorPose*> poseJobs;
+    renderers.clear();
+    poseJobs.clear();
+    params.assign(visible, SkinMeshParams());
+    poses.assign(visible, SkinnedMeshAnimatorPose());
     renderers.reserve(visible);
     int lastGPU = -1;
     s_VisibleList.ForEach(

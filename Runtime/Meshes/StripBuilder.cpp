@@ -86,27 +86,31 @@ bool TriangleAdjacency::DirectedEdgeInFace(const AdjacencyFace& face, uint32_t p
            (face.v[1] == p && face.v[2] == q);
 }
 
-void ChunkedIntList::Append(uint32_t value)
+void ChunkedIntList::StartBlock()
 {
-    if (m_Blocks.empty() || m_Blocks.back().capacity - m_Blocks.back().bytesUsed < 4)
-    {
-        Block block;
-        block.capacity = m_Blocks.empty() ? kFirstBlockBytes : m_Blocks.back().capacity * 2;
-        block.storage.resize(block.capacity / 4);
-        m_Blocks.push_back(std::move(block));
-    }
-    Block& block = m_Blocks.back();
-    block.storage[block.bytesUsed / 4] = value;
-    block.bytesUsed += 4;
-    ++m_Count;
+    if (!m_Blocks.empty())
+        m_Blocks.back().bytesUsed = m_Blocks.back().capacity;
+    Block block;
+    block.capacity = m_Blocks.empty() ? kFirstBlockBytes : m_Blocks.back().capacity * 2;
+    block.storage.reset(new uint32_t[block.capacity / 4]);
+    m_Blocks.push_back(std::move(block));
+    m_Cursor = m_Blocks.back().storage.get();
+    m_BlockEnd = m_Cursor + m_Blocks.back().capacity / 4;
+}
+
+uint32_t ChunkedIntList::BytesUsed(size_t block) const
+{
+    if (block + 1 < m_Blocks.size())
+        return m_Blocks[block].bytesUsed;
+    return uint32_t(m_Cursor - m_Blocks[block].storage.get()) * 4;
 }
 
 const uint32_t* ChunkedIntList::GetLinear()
 {
     m_Linear.clear();
     m_Linear.reserve(m_Count);
-    for (const Block& block : m_Blocks)
-        m_Linear.insert(m_Linear.end(), block.storage.begin(), block.storage.begin() + block.bytesUsed / 4);
+    for (size_t b = 0; b < m_Blocks.size(); ++b)
+        m_Linear.insert(m_Linear.end(), m_Blocks[b].storage.get(), m_Blocks[b].storage.get() + BytesUsed(b) / 4);
     return m_Linear.data();
 }
 
@@ -114,6 +118,7 @@ void ChunkedIntList::Clear()
 {
     m_Blocks.clear();
     m_Linear.clear();
+    m_Cursor = m_BlockEnd = nullptr;
     m_Count = 0;
 }
 

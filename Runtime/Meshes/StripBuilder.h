@@ -5,6 +5,7 @@
 // its strips into one. One thread.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class RankSorter
@@ -32,7 +33,13 @@ public:
     ChunkedIntList(const ChunkedIntList&) = delete;
     ChunkedIntList& operator=(const ChunkedIntList&) = delete;
 
-    void Append(uint32_t value);
+    void Append(uint32_t value)
+    {
+        if (m_Cursor == m_BlockEnd)
+            StartBlock();
+        *m_Cursor++ = value;
+        ++m_Count;
+    }
     uint32_t GetCount() const { return m_Count; }
     uint32_t GetBlockCount() const { return uint32_t(m_Blocks.size()); }
     // All values in append order, in one piece.
@@ -42,11 +49,16 @@ public:
 private:
     struct Block
     {
-        std::vector<uint32_t> storage; // sized to the capacity
-        uint32_t bytesUsed = 0;
-        uint32_t capacity = 0; // bytes
+        std::unique_ptr<uint32_t[]> storage; // capacity / 4 values, written before read
+        uint32_t bytesUsed = 0;        // of full blocks; the last one's is the cursor's place
+        uint32_t capacity = 0;         // bytes
     };
+    void StartBlock();
+    uint32_t BytesUsed(size_t block) const;
+
     std::vector<Block> m_Blocks;
+    uint32_t* m_Cursor = nullptr;
+    uint32_t* m_BlockEnd = nullptr;
     std::vector<uint32_t> m_Linear;
     uint32_t m_Count = 0;
 };
