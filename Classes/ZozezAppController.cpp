@@ -10,6 +10,8 @@
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/PlayerGameView.h"
 #include "Classes/UI/SplashScreen.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/Zozez/DisplayManager.h"
 #include "Classes/Zozez/CameraCapture.h"
 #include "Classes/Zozez/WWWConnection.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -36,6 +38,7 @@
 #include "platform/uikit/HeadlessHost.h"
 #include "platform/uikit/DisplayLink.h"
 #include "platform/uikit/RunLoop.h"
+#include "platform/uikit/URLOpener.h"
 #include "platform/uikit/View.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
@@ -112,6 +115,7 @@ void PrepareProcessEnvironment()
     GetPlayerServices().sendHardwareStats = &SendPlayerHardwareStats;
     GetPlayerServices().releaseHardwareStatsRequest = &ReleasePlayerHardwareStatsRequest;
     RegisterPlatformFontLists(&GetFontFolders, &GetFallbackFontNames);
+    RegisterURLOpenerHook([](const char* url) { UIKit::GetURLOpener()->OpenURL(url); });
     InitGameControllers();
 }
 
@@ -136,6 +140,11 @@ ZozezAppController::ZozezAppController(AppOptions options) : m_Options(std::move
     callbacks.notifyFramerateChange = &NotifyFramerateChange;
     callbacks.startMotionSensors = &StartMotionSensors;
     GetPlayerServices().deliverGameCenterCallbacks = &RunNextGameCenterCallback;
+    GetPlayerServices().endDeviceOrientationNotifications = [] {
+        UIKit::Application* app = UIKit::Application::Shared();
+        if (app != nullptr && app->IsGeneratingDeviceOrientationNotifications())
+            app->EndGeneratingDeviceOrientationNotifications();
+    };
     SetCameraOrientationSource(&ZozezCurrentOrientation);
     RegisterCameraCapture();
     SetGameControllerPoll(&PollGameControllers);
@@ -158,6 +167,24 @@ ZozezAppController::~ZozezAppController()
 ZozezAppController* GetAppController()
 {
     return s_Controller;
+}
+
+RenderPluginDelegate* ZozezAppController::GetRenderDelegate() const
+{
+    return GetAppRenderDelegate();
+}
+
+void ZozezAppController::SetRenderDelegate(std::shared_ptr<RenderPluginDelegate> delegate)
+{
+    SetAppRenderDelegate(std::move(delegate));
+}
+
+void ProcessInputQueue()
+{
+    if (GetPlayerPause() != kPlayerRunning)
+        return;
+    ReadMotionSensors();
+    AdvanceTouchFrame();
 }
 
 namespace
@@ -215,6 +242,8 @@ bool ZozezAppController::DidFinishLaunching(UIKit::Application& app, const UIKit
     SelectRenderingAPI();
     m_Window = std::make_unique<UIKit::Window>();
     InitZozezView();
+    if (DisplayManager* displays = DisplayManager::InstanceIfCreated())
+        m_MainDisplay = &displays->GetMainDisplay();
     KeyboardDelegate::Initialize();
     RegisterKeyboardFunctions();
     CreateViewHierarchy();
@@ -368,11 +397,7 @@ void ZozezAppController::RunFrameStep(bool resign)
         RequestQuit();
         return;
     }
-    if (GetPlayerPause() == kPlayerRunning)
-    {
-        ReadMotionSensors();
-        AdvanceTouchFrame();
-    }
+    ProcessInputQueue();
     // A check script waiting for an answer from outside the player held the clock: this
     // frame runs, but neither the touch script, the screenshots nor -frames count it.
     const bool counted = !TakeFrameClockHold();

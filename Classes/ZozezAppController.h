@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+class DisplayConnection;
+class RenderPluginDelegate;
+
 namespace UIKit
 {
 class DisplayLink;
@@ -124,10 +127,17 @@ public:
     void UpdateOrientationFromController(UIKit::ViewController* controller);
 
     UIKit::Window* GetWindow() const { return m_Window.get(); }
+    // The window is the controller's own: setting another has no effect.
+    void SetWindow(UIKit::Window*) {}
     AppGameView* GetZozezView() const { return m_ZozezView.get(); }
     UIKit::View* GetRootView() const { return m_RootView; }
     UIKit::ViewController* GetRootViewController() const { return m_RootController.get(); }
     UIKit::DisplayLink* GetZozezDisplayLink() const { return m_DisplayLink.get(); }
+    // The main display's connection; null without the graphics layer's display manager.
+    DisplayConnection* GetMainDisplay() const { return m_MainDisplay; }
+    // The optional render plug-in, told about the main surface and every presented frame.
+    RenderPluginDelegate* GetRenderDelegate() const;
+    void SetRenderDelegate(std::shared_ptr<RenderPluginDelegate> delegate);
     const AppOptions& GetOptions() const { return m_Options; }
     int64_t GetFramesRun() const { return m_FramesRun; }
 
@@ -144,6 +154,7 @@ private:
     UIKit::View* m_RootView = nullptr;
     std::unique_ptr<UIKit::ViewController> m_RootController;
     std::unique_ptr<UIKit::ViewController> m_RetiredController;
+    DisplayConnection* m_MainDisplay = nullptr;
     int m_RenderingAPI = -1;
     int64_t m_FramesRun = 0;
     long long m_SteadyAllocationsStart = 0;
@@ -175,6 +186,9 @@ UIKit::ViewController* AppRootViewController();
 AppGameView* AppGameViewOf();
 UIKit::View* AppRootView();
 int ZozezCurrentOrientation();
+
+// The frame step's input: motion sensors and the touch frame, only while the player runs.
+void ProcessInputQueue();
 
 // Plain entries the engine reaches the delegate through.
 void NotifyGfxInited();

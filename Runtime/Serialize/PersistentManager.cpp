@@ -33,7 +33,7 @@ constexpr auto kIntegrationPollInterval = std::chrono::milliseconds(100);
 
 bool PathLessNoCase(const std::pair<std::string, std::string>& entry, const std::string& path)
 {
-    return ToLowerAscii(entry.first) < ToLowerAscii(path);
+    return ToLower(entry.first) < ToLower(path);
 }
 
 void DestroyResourceImages(ResourceImageGroup& images)
@@ -105,7 +105,7 @@ void HookReservePositiveInstanceIDs(int32_t minimum)
 
 bool IsBuiltinResourceFile(const std::string& path)
 {
-    const std::string lower = ToLowerAscii(path);
+    const std::string lower = ToLower(path);
     for (const char* builtin : SerializedFileFormat::kBuiltinResourceFiles)
         if (lower == builtin)
             return true;
@@ -177,7 +177,7 @@ void PersistentManager::CloseSlot(int32_t index)
 std::string PersistentManager::ResolvePath(const std::string& path) const
 {
     auto it = std::lower_bound(m_RemappedPaths.begin(), m_RemappedPaths.end(), path, &PathLessNoCase);
-    if (it != m_RemappedPaths.end() && ToLowerAscii(it->first) == ToLowerAscii(path))
+    if (it != m_RemappedPaths.end() && ToLower(it->first) == ToLower(path))
         return it->second;
     return ResolveFilePath(path);
 }
@@ -187,7 +187,7 @@ void PersistentManager::RemapPathName(const std::string& path, const std::string
     LockGuard lock(m_Mutex);
     auto it = std::lower_bound(m_RemappedPaths.begin(), m_RemappedPaths.end(), path, &PathLessNoCase);
     const bool found =
-        it != m_RemappedPaths.end() && ToLowerAscii(it->first) == ToLowerAscii(path);
+        it != m_RemappedPaths.end() && ToLower(it->first) == ToLower(path);
     if (replacement.empty())
     {
         if (found)

@@ -56,7 +56,7 @@ void ResourceManager::SortDependentAssets()
 
 ResourceManager::Range ResourceManager::GetPathRange(const std::string& path) const
 {
-    return m_Container.equal_range(ToLowerAscii(path));
+    return m_Container.equal_range(ToLower(path));
 }
 
 void ResourceManager::PreloadDependencies(int32_t instanceID)
