@@ -181,7 +181,7 @@ int32_t BindScriptField(const GenericBinding& binding, Zozez::GameObject& go, bo
 
 int32_t BindCustom(const GenericBinding& binding, Zozez::GameObject& go, GenericBoundCurve& out)
 {
-    const IAnimationBinding* custom = FindAnimationBinding(binding.customType);
+    const IAnimationBinding* custom = GetAnimationBindingCache().FindBinding(binding.customType);
     // Script components are found by their script, which these bindings do not resolve.
     Zozez::Component* component =
         binding.classID == kClassIDMonoBehaviour ? nullptr : go.QueryComponentDerived(binding.classID);

@@ -46,7 +46,7 @@ using SkinMeshRoutine = void (*)(SkinMeshInfo& info);
 void SetSkinMeshRoutines(SkinMeshRoutine skin, SkinMeshRoutine completion);
 
 // A sprite's geometry for dynamic batching.
-struct SpriteRenderData
+struct SpriteBatchGeometry
 {
     const VertexBufferData* vertices = nullptr;
     const IndexBufferData* indices = nullptr;
@@ -201,7 +201,7 @@ public:
                                   uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte,
                                   uint32_t indexCount);
     virtual void EndDynamicBatching(int32_t transformType);
-    virtual int32_t DynamicBatchSprite(const float matrix[16], const SpriteRenderData& sprite, uint32_t vertexCount,
+    virtual int32_t DynamicBatchSprite(const float matrix[16], const SpriteBatchGeometry& sprite, uint32_t vertexCount,
                                        uint32_t indexCount);
     virtual void AddBatchingStats(int32_t triangles, int32_t vertices, int32_t calls);
     virtual GPUSkinningInfo* CreateGPUSkinningInfo() = 0;

@@ -350,7 +350,7 @@ void GfxDevice::DynamicBatchMesh(const float matrix[16], const VertexBufferData&
     AppendDynamicBatch(matrix, vertices, firstVertex, vertexCount, indices.indices + firstIndex, indexCount);
 }
 
-int32_t GfxDevice::DynamicBatchSprite(const float matrix[16], const SpriteRenderData& sprite, uint32_t vertexCount,
+int32_t GfxDevice::DynamicBatchSprite(const float matrix[16], const SpriteBatchGeometry& sprite, uint32_t vertexCount,
                                       uint32_t indexCount)
 {
     if (sprite.vertices == nullptr || sprite.indices == nullptr || sprite.indices->indices == nullptr ||

@@ -1,18 +1,5 @@
 #include "Runtime/Meshes/AnimationBinding.h"
 
-namespace
-{
-constexpr int32_t kBindingSlots = 32;
-
-struct BindingSlot
-{
-    int32_t classID = 0;
-    const IAnimationBinding* binding = nullptr;
-};
-
-BindingSlot s_Bindings[kBindingSlots];
-} // namespace
-
 std::string IAnimationBinding::PropertyPathToAttributeName(Object*, const std::string&) const
 {
     return std::string();
@@ -23,25 +10,31 @@ std::string IAnimationBinding::BoundCurveToPropertyPath(const BoundCurve&) const
     return std::string();
 }
 
-void RegisterAnimationBinding(int32_t classID, int32_t bindingType, const IAnimationBinding* binding)
+void AnimationBindingCache::RegisterBinding(int32_t classID, int32_t bindingType, const IAnimationBinding* binding)
 {
-    if (bindingType < 0 || bindingType >= kBindingSlots)
+    if (bindingType < 0 || bindingType >= kSlotCount)
         return;
-    s_Bindings[bindingType] = BindingSlot{classID, binding};
+    m_Slots[bindingType] = Slot{classID, binding};
 }
 
-void UnregisterAnimationBinding(int32_t bindingType)
+void AnimationBindingCache::UnregisterBinding(int32_t bindingType)
 {
-    if (bindingType >= 0 && bindingType < kBindingSlots)
-        s_Bindings[bindingType] = BindingSlot();
+    if (bindingType >= 0 && bindingType < kSlotCount)
+        m_Slots[bindingType] = Slot();
 }
 
-const IAnimationBinding* FindAnimationBinding(int32_t bindingType)
+const IAnimationBinding* AnimationBindingCache::FindBinding(int32_t bindingType) const
 {
-    return bindingType >= 0 && bindingType < kBindingSlots ? s_Bindings[bindingType].binding : nullptr;
+    return bindingType >= 0 && bindingType < kSlotCount ? m_Slots[bindingType].binding : nullptr;
 }
 
-int32_t GetAnimationBindingClass(int32_t bindingType)
+int32_t AnimationBindingCache::GetBindingClass(int32_t bindingType) const
 {
-    return bindingType >= 0 && bindingType < kBindingSlots ? s_Bindings[bindingType].classID : 0;
+    return bindingType >= 0 && bindingType < kSlotCount ? m_Slots[bindingType].classID : 0;
+}
+
+AnimationBindingCache& GetAnimationBindingCache()
+{
+    static AnimationBindingCache cache;
+    return cache;
 }

@@ -60,9 +60,25 @@ public:
     virtual std::string BoundCurveToPropertyPath(const BoundCurve& bound) const;
 };
 
-// The registry of custom bindings. A number registered again replaces the earlier one.
-void RegisterAnimationBinding(int32_t classID, int32_t bindingType, const IAnimationBinding* binding);
-void UnregisterAnimationBinding(int32_t bindingType);
-const IAnimationBinding* FindAnimationBinding(int32_t bindingType);
-// The class the binding was registered for, or 0.
-int32_t GetAnimationBindingClass(int32_t bindingType);
+// The registry of custom bindings, by binding-type number, with the class each was
+// registered for. A number registered again replaces the earlier one.
+class AnimationBindingCache
+{
+public:
+    void RegisterBinding(int32_t classID, int32_t bindingType, const IAnimationBinding* binding);
+    void UnregisterBinding(int32_t bindingType);
+    const IAnimationBinding* FindBinding(int32_t bindingType) const;
+    // The class the binding was registered for, or 0.
+    int32_t GetBindingClass(int32_t bindingType) const;
+
+private:
+    static constexpr int32_t kSlotCount = 32;
+    struct Slot
+    {
+        int32_t classID = 0;
+        const IAnimationBinding* binding = nullptr;
+    };
+    Slot m_Slots[kSlotCount];
+};
+
+AnimationBindingCache& GetAnimationBindingCache();

@@ -86,12 +86,12 @@ void CreateBlendshapePropertyBinding()
 {
     if (s_Binding == nullptr)
         s_Binding = new BlendshapePropertyBinding();
-    RegisterAnimationBinding(kClassIDSkinnedMeshRenderer, kAnimationBindingBlendShape, s_Binding);
+    GetAnimationBindingCache().RegisterBinding(kClassIDSkinnedMeshRenderer, kAnimationBindingBlendShape, s_Binding);
 }
 
 void DestroyBlendshapePropertyBinding()
 {
-    UnregisterAnimationBinding(kAnimationBindingBlendShape);
+    GetAnimationBindingCache().UnregisterBinding(kAnimationBindingBlendShape);
     delete s_Binding;
     s_Binding = nullptr;
 }

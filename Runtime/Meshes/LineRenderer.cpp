@@ -127,8 +127,8 @@ void LineRenderer::SetWidth(float start, float end)
 
 void LineRenderer::SetColors(const ColorRGBAf& start, const ColorRGBAf& end)
 {
-    m_Parameters.m_StartColor = ConvertToColorRGBA32(start);
-    m_Parameters.m_EndColor = ConvertToColorRGBA32(end);
+    m_Parameters.m_StartColor = TruncateToColorRGBA32(start);
+    m_Parameters.m_EndColor = TruncateToColorRGBA32(end);
 }
 
 void LineRenderer::SetUseWorldSpace(bool useWorldSpace)

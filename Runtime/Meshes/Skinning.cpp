@@ -255,17 +255,7 @@ void SkinMesh(const SkinMeshParams& params)
     if (blend)
     {
         blended.resize(size_t(params.vertexCount) * size_t(params.inStride) + 16);
-        BlendShapeTarget target;
-        target.sourceVertices = params.inVertices;
-        target.stride = params.inStride;
-        target.normalOffset = params.normalOffset;
-        target.tangentOffset = params.tangentOffset;
-        target.hasNormals = params.skinNormals;
-        target.hasTangents = params.skinTangents;
-        target.vertexCount = params.vertexCount;
-        target.weights = params.blendShapeWeights;
-        target.weightCount = params.blendShapeCount;
-        params.blendShapes->ApplyBlendShapes(target, blended.data());
+        params.blendShapes->ApplyBlendShapes(params, blended.data());
         run.inVertices = blended.data();
         if (!bones)
         {

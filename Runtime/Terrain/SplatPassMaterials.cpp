@@ -74,7 +74,7 @@ void CopyTemplate(Material& material, Material* templateMaterial)
     if (templateMaterial == nullptr)
         return;
     material.CopyPropertiesFromMaterial(*templateMaterial);
-    material.SetShaderKeywords(templateMaterial->GetShaderKeywords());
+    material.CopyKeywords(*templateMaterial);
 }
 } // namespace
 

@@ -1311,7 +1311,7 @@ void GfxDeviceClient::EndDynamicBatching(int32_t transformType)
     SubmitCommands();
 }
 
-int32_t GfxDeviceClient::DynamicBatchSprite(const float matrix[16], const SpriteRenderData& sprite,
+int32_t GfxDeviceClient::DynamicBatchSprite(const float matrix[16], const SpriteBatchGeometry& sprite,
                                             uint32_t vertexCount, uint32_t indexCount)
 {
     if (Direct())

@@ -183,7 +183,7 @@ public:
                           uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte,
                           uint32_t indexCount) override;
     void EndDynamicBatching(int32_t transformType) override;
-    int32_t DynamicBatchSprite(const float matrix[16], const SpriteRenderData& sprite, uint32_t vertexCount,
+    int32_t DynamicBatchSprite(const float matrix[16], const SpriteBatchGeometry& sprite, uint32_t vertexCount,
                                uint32_t indexCount) override;
     void AddBatchingStats(int32_t triangles, int32_t vertices, int32_t calls) override;
     GPUSkinningInfo* CreateGPUSkinningInfo() override;

@@ -678,7 +678,7 @@ void GfxDeviceWorker::RunCommand(CommandStreamBuffer& stream)
     {
         float m[16];
         std::memcpy(m, *ReadRecord<float[16]>(stream), 64);
-        const SpriteRenderData sprite = Read<SpriteRenderData>(stream);
+        const SpriteBatchGeometry sprite = Read<SpriteBatchGeometry>(stream);
         const uint32_t vertexCount = Read<uint32_t>(stream);
         const uint32_t indexCount = Read<uint32_t>(stream);
         device.DynamicBatchSprite(m, sprite, vertexCount, indexCount);

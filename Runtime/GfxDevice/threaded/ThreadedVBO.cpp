@@ -60,7 +60,7 @@ void ThreadedVBO::UpdateVertexData(const VertexBufferData& data)
         m_Client.WriteBufferData(record.buffer, record.bufferSize);
     m_Client.SubmitCommands();
     if (m_DiscardSourceData)
-        UnloadSourceData();
+        UnloadSourceVertices();
     else
         CopyDynamicVertexData(data);
 }

@@ -275,7 +275,7 @@ void GLES2VBO::UploadVertexBuffer(bool define)
             stats.state.vboUploadBytes += int32_t(bytes);
         }
         if (!dynamic && !HasStreamWithMode(kStreamModeDynamic))
-            UnloadSourceData();
+            UnloadSourceVertices();
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     m_CurrentBuffer = 0;
@@ -344,7 +344,7 @@ bool GLES2VBO::MapVertexStream(VertexStreamData& out, unsigned stream)
         }
         if (pointer == nullptr)
             return false;
-        UnloadSourceData();
+        UnloadSourceVertices();
         out.buffer = static_cast<uint8_t*>(pointer);
         out.channelMask = info.channelMask;
         out.stride = info.stride;
