@@ -740,7 +740,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, CreateGpuProgram
     Variant& variant = m_Variants[0];
     UseProgramGLES(variant.program);
     EnumerateUniforms(variant.program, params, true);
-    if (!params.GetConstantBuffers().empty() && (IsGfxDevice() || IsRealGfxDeviceRegistered()))
+    if (!params.GetConstantBuffers().empty() && (IsGfxDevice() || IsRealDeviceRegistered()))
         for (const GpuProgramParameters::ConstantBuffer& cb : params.GetConstantBuffers())
             GetRealGfxDevice().SetConstantBufferInfo(cb.nameID, cb.size);
     params.MakeReady();

@@ -65,6 +65,12 @@ GfxDevice* CreateDeviceForRegistry()
 {
     return CreateGfxDeviceGLES20();
 }
+
+int32_t DefaultRTFormatForSurface(RenderSurfaceHandle color)
+{
+    const GfxDeviceGLES20* device = GetGLES20Device();
+    return device != nullptr ? device->GetDefaultRTFormatFor(static_cast<const RenderSurfaceGLES2*>(color)) : 0;
+}
 } // namespace
 
 void SetGLES20PlatformHooks(const GLES20PlatformHooks& hooks)
@@ -74,7 +80,7 @@ void SetGLES20PlatformHooks(const GLES20PlatformHooks& hooks)
 
 GfxDeviceGLES20* GetGLES20Device()
 {
-    GfxDevice* device = IsGfxDevice() || IsRealGfxDeviceRegistered() ? &GetRealGfxDevice() : nullptr;
+    GfxDevice* device = IsGfxDevice() || IsRealDeviceRegistered() ? &GetRealGfxDevice() : nullptr;
     if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES20)
         return nullptr;
     return static_cast<GfxDeviceGLES20*>(device);
@@ -96,6 +102,7 @@ GfxDevice* CreateGfxDeviceGLES20()
 void RegisterGfxDeviceGLES20()
 {
     RegisterGfxDeviceCreator(kGfxRendererOpenGLES20, &CreateDeviceForRegistry);
+    SetDefaultRTFormatQueryGLES2(&DefaultRTFormatForSurface);
     RegisterGlslGpuProgramGLES();
 }
 
@@ -172,7 +179,7 @@ void GfxDeviceGLES20::InvalidateState()
     m_MatrixDirty = 7;
     m_ActiveParamsUploaded = false;
     InvalidateCurrentProgramGLES();
-    if (IsRealGfxDeviceRegistered() && &GetRealGfxDevice() == this)
+    if (IsRealDeviceRegistered() && &GetRealGfxDevice() == this)
         BindPendingRenderTarget();
 
     GfxDepthStateDesc depthDesc;

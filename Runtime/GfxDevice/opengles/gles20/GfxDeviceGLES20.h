@@ -154,6 +154,8 @@ public:
     void ReloadResources() override;
     int32_t GetDefaultRTFormat() const override;
     int32_t GetDefaultHDRRTFormat() const override;
+    // The default render-texture format while drawing into color (null: the back buffer).
+    int32_t GetDefaultRTFormatFor(const RenderSurfaceGLES2* color) const;
 
     void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* texEnvData,
                                        const float (*texColors)[4]) override;

@@ -565,11 +565,15 @@ void GfxDeviceGLES20::BindPendingRenderTarget()
     }
 }
 
-int32_t GfxDeviceGLES20::GetDefaultRTFormat() const
+int32_t GfxDeviceGLES20::GetDefaultRTFormatFor(const RenderSurfaceGLES2* color) const
 {
-    const RenderSurfaceGLES2* color = m_ActiveSet.color[0];
     const int format = color != nullptr ? color->format : m_BackColor.format;
     return GetGraphicsCaps().supportsRenderTextureFormat[std::clamp(format, 0, kRTFormatCount - 1)] ? format : 0;
+}
+
+int32_t GfxDeviceGLES20::GetDefaultRTFormat() const
+{
+    return GetDefaultRTFormatFor(m_ActiveSet.color[0]);
 }
 
 int32_t GfxDeviceGLES20::GetDefaultHDRRTFormat() const

@@ -81,7 +81,7 @@ void SetGLES30PlatformHooks(const GLES30PlatformHooks& hooks)
 
 GfxDeviceGLES30* GetGLES30Device()
 {
-    if (!IsGfxDevice() && !IsRealGfxDeviceRegistered())
+    if (!IsGfxDevice() && !IsRealDeviceRegistered())
         return nullptr;
     GfxDevice& device = GetRealGfxDevice();
     return device.GetRenderer() == kGfxRendererOpenGLES30 ? static_cast<GfxDeviceGLES30*>(&device) : nullptr;
