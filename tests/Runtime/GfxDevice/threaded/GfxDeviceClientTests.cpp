@@ -23,6 +23,19 @@ const float kWorld[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1};
 const float kView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1};
 const float kProjection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, -1, 0, 0, -0.2f, 0};
 
+// Vertex data of positions only, one stream.
+VertexBufferData PositionData(float* positions, int vertexCount)
+{
+    VertexBufferData vertices;
+    vertices.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    vertices.streams[0].channelMask = 1;
+    vertices.streams[0].stride = 12;
+    vertices.buffer = reinterpret_cast<uint8_t*>(positions);
+    vertices.bufferSize = vertexCount * 12;
+    vertices.vertexCount = vertexCount;
+    return vertices;
+}
+
 // One frame touching every kind of traffic: state, transforms, uploads (one larger than
 // half of a small ring), a vertex buffer, a dynamic chunk, immediate mode and a present.
 void DrawFrame(GfxDevice& device, const std::vector<uint8_t>& bigTexture, int frame)
@@ -48,14 +61,7 @@ void DrawFrame(GfxDevice& device, const std::vector<uint8_t>& bigTexture, int fr
 
     VBO* vbo = device.CreateVBO();
     float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, float(frame)};
-    VertexBufferData vertices;
-    vertices.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
-    vertices.streams[0].channelMask = 1;
-    vertices.streams[0].stride = 12;
-    vertices.buffer = reinterpret_cast<uint8_t*>(positions);
-    vertices.bufferSize = sizeof(positions);
-    vertices.vertexCount = 3;
-    vbo->UpdateVertexData(vertices);
+    vbo->UpdateVertexData(PositionData(positions, 3));
     const uint16_t indices[3] = {0, 1, 2};
     vbo->UpdateIndexData(IndexBufferData{indices, 3});
     ChannelAssigns channels;
@@ -284,14 +290,7 @@ TEST_F(GfxDeviceClientTest, ThreadedSkinningKeepsCallerMemoryHereAndSendsVertexB
     VBO* vbo = m_Client->CreateVBO();
     vbo->SetVertexStreamMode(0, kStreamModeDynamic);
     float positions[3] = {0, 0, 0};
-    VertexBufferData vertices;
-    vertices.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
-    vertices.streams[0].channelMask = 1;
-    vertices.streams[0].stride = 12;
-    vertices.buffer = reinterpret_cast<uint8_t*>(positions);
-    vertices.bufferSize = sizeof(positions);
-    vertices.vertexCount = 1;
-    vbo->UpdateVertexData(vertices);
+    vbo->UpdateVertexData(PositionData(positions, 1));
 
     std::vector<float> out(3, 0.0f);
     SkinMeshInfo toMemory;
