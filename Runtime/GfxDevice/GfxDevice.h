@@ -42,8 +42,11 @@ struct SkinMeshInfo
     int32_t flags = 0;
 };
 using SkinMeshRoutine = void (*)(SkinMeshInfo& info);
-// The mesh code's skinning routine (run on job threads) and its completion (main thread).
+// The mesh code's skinning routine (run on job threads) and its completion (the thread
+// that ends the batch).
 void SetSkinMeshRoutines(SkinMeshRoutine skin, SkinMeshRoutine completion);
+SkinMeshRoutine GetSkinMeshRoutine();
+SkinMeshRoutine GetSkinMeshCompletion();
 
 // A sprite's geometry for dynamic batching.
 struct SpriteBatchGeometry
@@ -483,7 +486,7 @@ void SetGfxDevice(GfxDevice* device);
 bool IsGfxDevice();
 GfxDevice& GetRealGfxDevice();
 void SetRealGfxDevice(GfxDevice* device);
-bool IsRealGfxDeviceRegistered();
+bool IsRealDeviceRegistered();
 void SetRealGfxDeviceThreadOwnership();
 bool IsRenderThread();
 void DestroyRealGfxDevice();
@@ -531,6 +534,13 @@ void ShutdownGfxDevice();
 using RenderEventCallback = void (*)(int32_t eventID);
 void AddRenderEventCallback(RenderEventCallback callback);
 void RemoveRenderEventCallback(RenderEventCallback callback);
+
+// The OpenGL ES 2 back end's default render-texture format for drawing into a colour
+// surface of that device (null: its back buffer); the back end installs it, without it
+// the answer is 0. The device client asks it for renderer kind 8.
+using DefaultRTFormatQuery = int32_t (*)(RenderSurfaceHandle color);
+void SetDefaultRTFormatQueryGLES2(DefaultRTFormatQuery query);
+int32_t GetDefaultRTFormatGLES2(RenderSurfaceHandle color);
 
 // Calls MarkBuffersLost / Recreate on every VBO of a device.
 void MarkAllVBOsLost(GfxDevice& device);

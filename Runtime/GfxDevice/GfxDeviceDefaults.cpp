@@ -192,6 +192,16 @@ void SetSkinMeshRoutines(SkinMeshRoutine skin, SkinMeshRoutine completion)
     g_SkinCompletion = completion;
 }
 
+SkinMeshRoutine GetSkinMeshRoutine()
+{
+    return g_SkinRoutine;
+}
+
+SkinMeshRoutine GetSkinMeshCompletion()
+{
+    return g_SkinCompletion;
+}
+
 void FreeStaticBatchIndexBuffer()
 {
     if (g_StaticBatch.indexBuffer != nullptr)

@@ -40,7 +40,7 @@ bool IsPowerOfTwoRT(int value)
 // The real device for texture names, or null before graphics start.
 GfxDevice* RenderTextureRealDevice()
 {
-    if (IsRealGfxDeviceRegistered())
+    if (IsRealDeviceRegistered())
         return &GetRealGfxDevice();
     return GetGfxDevicePtr();
 }

@@ -626,3 +626,9 @@ void BindDefaultFramebufferSurfacesGLES30(RenderSurfaceHandle color, RenderSurfa
     SetDefaultFramebufferSurfacesGLES30(color, depth);
     BindDefaultFramebuffer();
 }
+
+void CreateBackBufferDummySurfaces(RenderSurfaceGLES30*& color, RenderSurfaceGLES30*& depth)
+{
+    color = new DummyRenderSurfaceGLES30(0, 0, true, true);
+    depth = new DummyRenderSurfaceGLES30(0, 0, false, true);
+}
