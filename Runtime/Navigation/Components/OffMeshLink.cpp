@@ -35,7 +35,7 @@ namespace
 {
 NavMeshSettings* Settings()
 {
-    return GetNavMeshSettingsPtr();
+    return GetNavMeshSettings();
 }
 
 dtNavMesh* SceneMesh()
