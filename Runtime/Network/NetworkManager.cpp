@@ -11,6 +11,7 @@
 #include "Runtime/Network/NetworkScripting.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/Ping.h"
+#include "Runtime/Player/InputManager.h"
 #include "Runtime/Time/TimeManager.h"
 #include "platform/raknet/MessageIdentifiers.h"
 #include "platform/raknet/NatPunchthroughClient.h"
@@ -927,6 +928,10 @@ int NetworkManager::ConnectThroughNat(const RakNetGUID& target, const char* pass
 
 void NetworkManager::NetworkOnApplicationQuit()
 {
+    // Only once the player has started to shut down.
+    InputManager* input = GetInputManagerPtr();
+    if (input == nullptr || !input->IsQuitRequested())
+        return;
     DisconnectPeer(100, true);
     m_MinimumAllocatableViewIDs = 100;
     if (m_UseNat)

@@ -184,6 +184,7 @@ public:
     void SetProxyAddress(const RakNet::SystemAddress& address) { m_ProxyAddress = address; }
     RakNet::SystemAddress GetProxyAddress() const { return m_ProxyAddress; }
     void SetUseProxy(bool use) { m_UseProxy = use; }
+    bool GetUseProxy() const { return m_UseProxy; }
     void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
     uint16_t GetRelayPort() const { return m_RelayPort; }
     void SetConnectionTesterAddress(const RakNet::SystemAddress& address) { m_ConnectionTesterAddress = address; }
