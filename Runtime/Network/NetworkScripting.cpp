@@ -1,6 +1,6 @@
 #include "Runtime/Network/NetworkScripting.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"

@@ -2,7 +2,7 @@
 // Scratch arrays of carving under the per-thread temporary label ("TempAlloc"): freed on
 // the thread that made them, within the carving of one frame.
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 
 #include <cstddef>
 #include <new>
