@@ -14,13 +14,11 @@
 #include "platform/raknet/BitStream.h"
 #include "platform/raknet/RakNetTypes.h"
 
-#include <atomic>
 #include <deque>
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace RakNet
@@ -33,6 +31,7 @@ class GameObject;
 }
 class ConnectionTester;
 class MessageIdentifier;
+class Thread;
 class NetworkView;
 class Ping;
 class Transform;
@@ -272,8 +271,7 @@ private:
     int32_t m_ConnectionTestStatus = -1;
     RakNet::SystemAddress m_ConnectionTesterAddress;
     int32_t m_MaxConnections = 0;
-    std::thread m_PingThread;
-    std::shared_ptr<std::atomic<bool>> m_PingThreadDone;
+    std::unique_ptr<Thread> m_PingThread;
     std::deque<Ping*> m_PingQueue;
     RakNet::SystemAddress m_ProxyAddress;
     bool m_UseProxy = false;
