@@ -279,11 +279,19 @@ void GfxDevice::InvokeRenderEventCallbacks(int32_t eventID)
     }
 }
 
-void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const[kShaderTypeCount],
-                                               const GpuProgramParameters* const[kShaderTypeCount],
-                                               const GfxPropertySource*)
+void GfxThreadableDevice::SetShadersMainThread(GpuSubProgram* const[kShaderTypeCount], const GfxPropertySource*)
 {
     ZZ_LOG_ERROR("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
+}
+
+int GetFogVariantIndex(const GfxDevice& device)
+{
+    const int renderer = device.GetRenderer();
+    if (renderer != kGfxRendererNone && renderer != kGfxRendererOpenGLES20 &&
+        renderer != kGfxRendererOpenGLES20Mobile && renderer != kGfxRendererOpenGLES30)
+        return 0;
+    const int mode = device.GetFogCache().mode;
+    return mode > 0 && mode < kFogModeCount ? mode : 0;
 }
 
 // --- Globals -------------------------------------------------------------------------
