@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationCurveEditing.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Meshes/AnimationBinding.h"
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Platform/ModuleCallbackTable.h"
+#include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -113,6 +115,7 @@ double Animation::Now() const
 
 Animation::~Animation()
 {
+    UnhookCullingRenderers();
     for (AnimationState* state : m_States)
         delete state;
     m_States.clear();
@@ -123,6 +126,8 @@ void Animation::InitializeClass()
 {
     g_FrameList = new AnimationList();
     g_FixedList = new AnimationList();
+    AnimationBinder::CreateBinder();
+    CreateAnimationBindingCache();
     GetModuleCallbackTable().slots[kModuleAnimationUpdateUnused] = &Animation::UpdateAnimationList;
     GetModuleCallbackTable().slots[kModuleAnimationUpdate] = &Animation::UpdateAnimationList;
     AnimationClip::SetDidModifyClipCallback(&OnClipModified);
@@ -141,7 +146,7 @@ void Animation::CleanupClass()
     delete g_FrameList;
     delete g_FixedList;
     g_FrameList = g_FixedList = nullptr;
-    AnimationBinder::ReleaseTypeTreeCache();
+    AnimationBinder::DestroyBinder();
 }
 
 template <class TransferFunction> void Animation::Transfer(TransferFunction& transfer)
@@ -165,6 +170,13 @@ template <class TransferFunction> void Animation::Transfer(TransferFunction& tra
 void Animation::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    UnhookCullingRenderers();
+    if (m_CullingType == kCullBasedOnRenderers && !m_States.empty())
+    {
+        CollectCullingRenderers();
+        if (IsAddedToManager())
+            AddToManager();
+    }
     const bool awakeMode = (int(mode) & (0x1 | 0x4 | 0x8)) != 0;
     if (m_PlayAutomatically && awakeMode && GetGameObjectPtr() != nullptr && GetGameObject().IsActive() &&
         IsWorldPlaying())
@@ -173,11 +185,14 @@ void Animation::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void Animation::Deactivate(int mode)
 {
-    Stop();
-    if (!m_BoundCurves.empty())
+    if (mode != 1)
     {
-        ReleaseBoundCurves();
-        m_DirtyMask |= AnimationState::kRebind;
+        Stop();
+        if (!m_BoundCurves.empty())
+        {
+            ReleaseBoundCurves();
+            m_DirtyMask |= AnimationState::kRebind;
+        }
     }
     Super::Deactivate(mode);
 }
@@ -197,6 +212,86 @@ void Animation::AddToManager()
 void Animation::RemoveFromManager()
 {
     m_ListNode.Unlink();
+}
+
+// --- Culling ---------------------------------------------------------------------------
+
+void Animation::UnhookCullingRenderers()
+{
+    for (Renderer* renderer : m_CullingRenderers)
+        ObjectEventList::Remove(*renderer, &Animation::OnRendererEvent, this);
+    m_CullingRenderers.clear();
+}
+
+bool Animation::AnyCullingRendererVisible() const
+{
+    return std::any_of(m_CullingRenderers.begin(), m_CullingRenderers.end(),
+                       [](const Renderer* r) { return r->GetVisible(); });
+}
+
+void Animation::CollectCullingRenderers()
+{
+    UnhookCullingRenderers();
+    Zozez::GameObject* go = GetGameObjectPtr();
+    Transform* root = go != nullptr ? go->QueryComponent<Transform>() : nullptr;
+    std::vector<Transform*> stack;
+    if (root != nullptr)
+        stack.push_back(root);
+    while (!stack.empty())
+    {
+        Transform* transform = stack.back();
+        stack.pop_back();
+        if (Zozez::GameObject* owner = transform->GetGameObjectPtr())
+            if (auto* renderer = static_cast<Renderer*>(owner->QueryComponentDerived(kClassIDRenderer)))
+            {
+                m_CullingRenderers.push_back(renderer);
+                ObjectEventList::Add(*renderer, &Animation::OnRendererEvent, this);
+            }
+        for (int i = transform->GetChildrenCount(); i-- > 0;)
+            if (Transform* child = transform->GetChild(i))
+                stack.push_back(child);
+    }
+    if (AnyCullingRendererVisible())
+        m_Visible = true;
+}
+
+void Animation::OnRendererEvent(void* userData, void* sender, int kind)
+{
+    Animation& animation = *static_cast<Animation*>(userData);
+    switch (kind)
+    {
+    case kObjectEventBecameVisible:
+        animation.SetVisible(true);
+        break;
+    case kObjectEventBecameInvisible:
+        animation.SetVisible(animation.AnyCullingRendererVisible());
+        break;
+    case kObjectEventWillDestroy:
+    {
+        auto& list = animation.m_CullingRenderers;
+        const auto found = std::find(list.begin(), list.end(), static_cast<Renderer*>(sender));
+        if (found != list.end())
+        {
+            *found = list.back();
+            list.pop_back();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Animation::SetVisible(bool visible)
+{
+    m_Visible = visible;
+    if (!IsWorldPlaying())
+        return;
+    const bool listed = m_ListNode.IsLinked();
+    AddToManager();
+    // Back in a list after being culled: jump to the present at once.
+    if (!listed && m_ListNode.IsLinked())
+        UpdateAnimation(CurrentTime());
 }
 
 void Animation::SetAnimatePhysics(bool value)
@@ -254,6 +349,8 @@ void Animation::BuildAnimationStates()
         }
         CreateStateForClip(*clip, clip->GetName(), now);
     }
+    if (m_CullingType == kCullBasedOnRenderers)
+        CollectCullingRenderers();
     m_DirtyMask |= AnimationState::kRebind;
     AddToManager();
 }
@@ -348,24 +445,17 @@ void Animation::CrossFade(const std::string& name, float fadeLength, int playMod
 
 void Animation::CrossFadeState(AnimationState& target, float fadeLength, int playMode, bool clearQueuedAnimations)
 {
-    if (std::find(m_States.begin(), m_States.end(), &target) == m_States.end())
-    {
-        ZZ_LOG_ERROR_OBJECT(GetInstanceID(),
-                            "The animation state %s could not be played because it is not attached to the animation "
-                            "component!\nYou have to provide an animation state that is attached to the same "
-                            "animation component.",
-                            target.GetName().c_str());
-        return;
-    }
     const bool allLayers = (playMode & kStopAll) != 0;
     const int layer = target.GetLayer();
     const double now = Now();
+    bool attached = false;
     for (AnimationState* state : m_States)
     {
         if (!allLayers && state->GetLayer() != layer)
             continue;
         if (state == &target)
         {
+            attached = true;
             state->SetEnabled(true, now);
             if (fadeLength > 0.001F)
                 state->FadeTo(1.0F, fadeLength, false);
@@ -396,6 +486,13 @@ void Animation::CrossFadeState(AnimationState& target, float fadeLength, int pla
                 ++i;
         }
     }
+    // The other states of the layers stay faded out.
+    if (!attached && std::find(m_States.begin(), m_States.end(), &target) == m_States.end())
+        ZZ_LOG_ERROR_OBJECT(GetInstanceID(),
+                            "The animation state %s could not be played because it is not attached to the animation "
+                            "component!\nYou have to provide an animation state that is attached to the same "
+                            "animation component.",
+                            target.GetName().c_str());
 }
 
 AnimationState* Animation::CloneState(AnimationState& source)
@@ -554,7 +651,7 @@ void Animation::AddClip(AnimationClip& source, const std::string& name, int32_t 
         for (size_t i = 0; i < m_States.size(); ++i)
             if (m_States[i]->GetName() == name)
             {
-                DeleteState(i);
+                DeleteState(i, AnimationState::kResort | AnimationState::kRebind);
                 break;
             }
         CreateStateForClip(*clip, name, Now());
@@ -569,7 +666,7 @@ void Animation::RemoveClip(AnimationClip& clip)
     for (size_t i = 0; i < m_States.size();)
     {
         if (m_States[i]->GetClip() == &clip)
-            DeleteState(i);
+            DeleteState(i, AnimationState::kResort | AnimationState::kRebind);
         else
             ++i;
     }
@@ -586,14 +683,14 @@ void Animation::RemoveClip(const std::string& name)
     for (size_t i = 0; i < m_States.size();)
     {
         if (m_States[i]->GetName() == name)
-            DeleteState(i);
+            DeleteState(i, AnimationState::kResort | AnimationState::kRebind);
         else
             ++i;
     }
     m_DirtyMask |= AnimationState::kRebind;
 }
 
-void Animation::DeleteState(size_t index)
+void Animation::DeleteState(size_t index, int32_t dirtyFlags)
 {
     AnimationState* state = m_States[index];
     m_Queue.erase(std::remove_if(m_Queue.begin(), m_Queue.end(),
@@ -605,7 +702,7 @@ void Animation::DeleteState(size_t index)
             other->SetCurves(nullptr, false);
     delete state;
     m_States.erase(m_States.begin() + long(index));
-    m_DirtyMask |= AnimationState::kResort | AnimationState::kRebind;
+    m_DirtyMask |= dirtyFlags;
     m_ActiveStateCount = -1;
 }
 
@@ -628,7 +725,7 @@ void Animation::UpdateAnimation(double time)
         if (state->ShouldCleanup())
         {
             stopped.erase(std::remove(stopped.begin(), stopped.end(), state), stopped.end());
-            DeleteState(i);
+            DeleteState(i, AnimationState::kResort);
             continue;
         }
         ++i;

@@ -25,6 +25,7 @@
 #include "Runtime/Motive/Evaluation/SkeletonPoseOps.h"
 #include "Runtime/Motive/Evaluation/ValueArray.h"
 #include "Runtime/Rendering/Renderer.h"
+#include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Time/TimeManager.h"
@@ -290,7 +291,10 @@ struct AnimatorUpdate
     }
 };
 
-Animator::Animator(MemoryLabel label) : Behaviour(label), m_Allocator(kMemAnimation) {}
+Animator::Animator(MemoryLabel label)
+    : Behaviour(label), m_Allocator(kMemAnimation), m_AvatarUserNode(this), m_ControllerUserNode(this)
+{
+}
 
 Animator::~Animator()
 {
@@ -306,9 +310,19 @@ void Animator::InitializeClass()
     RegisterMessageHandler(kClassID, kOnDidModifyMotion, &OnClearRuntime, kMessageNoArgument);
     RegisterMessageHandler(kClassID, kOnDidModifyAvatar, &OnClearRuntime, kMessageNoArgument);
     RegisterMessageHandler(kClassID, kOnDidAddComponent, &OnComponentAdded, kClassIDComponent);
-    InitCRC32Table();
     CreateAnimatorManager();
     SetIAnimation(new MotiveAnimation());
+    if (GetAllowNameConversionTable() != nullptr)
+    {
+        RegisterAllowNameConversion("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
+        RegisterAllowNameConversion("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
+        RegisterAllowNameConversion("ControllerConstant", "m_HumanLayerCount", "m_LayerCount");
+        RegisterAllowNameConversion("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
+        RegisterAllowNameConversion("StateConstant", "m_ID", "m_PathID");
+    }
+    InitCRC32Table();
+    InitializeHumanoidCurveNames();
+    BuildHumanNameLists();
 }
 
 void Animator::CleanupClass()
@@ -316,6 +330,7 @@ void Animator::CleanupClass()
     DestroyAnimatorManager();
     delete GetIAnimation();
     SetIAnimation(nullptr);
+    DestroyHumanNameLists();
     std::vector<Animator*>().swap(s_FirstList);
     std::vector<Animator*>().swap(s_WriteList);
     std::vector<Animator*>().swap(s_AvatarList);
@@ -417,8 +432,7 @@ void Animator::BuildRuntime()
     if (Avatar* avatar = GetAvatar())
     {
         m_AvatarConstant = avatar->GetAvatarConstant();
-        avatar->GetUsers().Add(*this);
-        m_JoinedAvatar = avatar->GetInstanceID();
+        avatar->GetUsers().AddLink(m_AvatarUserNode);
     }
     if (m_AvatarConstant == nullptr)
     {
@@ -448,8 +462,7 @@ void Animator::BuildRuntime()
     RuntimeAnimatorController* controller = GetRuntimeAnimatorController();
     if (controller == nullptr)
         return;
-    controller->GetUsers().Add(*this);
-    m_JoinedController = controller->GetInstanceID();
+    controller->GetUsers().AddLink(m_ControllerUserNode);
     m_ControllerConstant = controller->GetControllerConstant();
     m_AnimationSetBindings = controller->GetAnimationSetBindings();
     if (m_ControllerConstant == nullptr || m_AnimationSetBindings == nullptr || root == nullptr)
@@ -522,15 +535,8 @@ void Animator::ClearRuntime()
     m_ControllerConstant = nullptr;
     m_AnimationSetBindings = nullptr;
 
-    PPtr<RuntimeAnimatorController> controller;
-    controller.SetInstanceID(m_JoinedController);
-    if (RuntimeAnimatorController* joined = m_JoinedController != 0 ? controller.Get() : nullptr)
-        joined->GetUsers().Remove(*this);
-    PPtr<Avatar> avatar;
-    avatar.SetInstanceID(m_JoinedAvatar);
-    if (Avatar* joined = m_JoinedAvatar != 0 ? avatar.Get() : nullptr)
-        joined->GetUsers().Remove(*this);
-    m_JoinedController = m_JoinedAvatar = 0;
+    m_ControllerUserNode.Clear();
+    m_AvatarUserNode.Clear();
 }
 
 bool Animator::EnsureRuntime()

@@ -12,6 +12,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Motive/Animator/AvatarPlayback.h"
+#include "Runtime/Motive/ListenerList.h"
 #include "Runtime/Motive/MotiveAllocator.h"
 
 #include <cstdint>
@@ -183,7 +184,7 @@ private:
     // The recorder; nothing starts recording or playback, so the mode stays 0 (none).
     AvatarPlayback m_AvatarPlayback{kMemAnimation};
     int32_t m_RecorderMode = 0;
-    // The avatar and controller this animator has joined as a user.
-    int32_t m_JoinedAvatar = 0;
-    int32_t m_JoinedController = 0;
+    // The animator's entries in its avatar's and its controller's user lists.
+    ListenerLink m_AvatarUserNode;
+    ListenerLink m_ControllerUserNode;
 };

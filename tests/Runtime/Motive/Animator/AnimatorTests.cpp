@@ -298,14 +298,14 @@ TEST(GenericAnimationBindingsTest, BindsByPropertyHashAndFailsCleanly)
     objects.Keep(go);
     Transform& t = *go->QueryComponent<Transform>();
     GenericBoundCurve bound;
-    EXPECT_EQ(GenericAnimationBindings::BindGenericFloat(FloatBinding("", 4, "m_LocalPosition.y"), t, bound),
+    EXPECT_EQ(GetAnimationBindingCache()->BindGenericFloat(FloatBinding("", 4, "m_LocalPosition.y"), t, bound),
               kBoundValueFloat);
-    EXPECT_TRUE(GenericAnimationBindings::SetFloatValue(bound, 3.0F));
-    EXPECT_FALSE(GenericAnimationBindings::SetFloatValue(bound, 3.0F));
+    EXPECT_TRUE(SetBoundCurveFloatValue(bound, 3.0F));
+    EXPECT_FALSE(SetBoundCurveFloatValue(bound, 3.0F));
     EXPECT_EQ(t.GetLocalPosition().y, 3.0F);
-    EXPECT_EQ(GenericAnimationBindings::BindGenericFloat(FloatBinding("", 111, "m_Enabled"), t, bound),
+    EXPECT_EQ(GetAnimationBindingCache()->BindGenericFloat(FloatBinding("", 111, "m_Enabled"), t, bound),
               kBoundValueBool);
-    EXPECT_EQ(GenericAnimationBindings::GetFloatValue(bound), 1.0F);
+    EXPECT_EQ(GetBoundCurveFloatValue(bound), 1.0F);
 
     const struct
     {
@@ -320,7 +320,7 @@ TEST(GenericAnimationBindingsTest, BindsByPropertyHashAndFailsCleanly)
     for (const auto& failure : failures)
     {
         bound.bindType = 5;
-        EXPECT_EQ(GenericAnimationBindings::BindGenericFloat(failure.binding, t, bound), kBindingFailed) << failure.why;
+        EXPECT_EQ(GetAnimationBindingCache()->BindGenericFloat(failure.binding, t, bound), kBindingFailed) << failure.why;
         EXPECT_EQ(bound.bindType, 0) << failure.why;
         EXPECT_EQ(bound.targetObject, nullptr) << failure.why;
     }
