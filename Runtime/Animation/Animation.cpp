@@ -226,7 +226,7 @@ void Animation::UnhookCullingRenderers()
 bool Animation::AnyCullingRendererVisible() const
 {
     return std::any_of(m_CullingRenderers.begin(), m_CullingRenderers.end(),
-                       [](const Renderer* r) { return r->GetVisible(); });
+                       [](const Renderer* r) { return r->IsVisibleInAnyCamera(); });
 }
 
 void Animation::CollectCullingRenderers()

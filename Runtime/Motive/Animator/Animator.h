@@ -55,6 +55,12 @@ public:
         kAnimatePhysics = 1,
         kUnscaledTime = 2,
     };
+    enum RecorderMode : int32_t
+    {
+        kRecorderNone = 0,
+        kRecorderPlayback = 1,
+        kRecorderRecord = 2,
+    };
     // Results of the trigger operations.
     enum ParameterStatus : int32_t
     {
@@ -147,6 +153,11 @@ public:
 
 private:
     friend struct AnimatorUpdate;
+    // Playback: mode 1, or recording with a negative speed.
+    bool IsPlayingBack() const
+    {
+        return m_RecorderMode == kRecorderPlayback || (m_RecorderMode == kRecorderRecord && m_Speed < 0.0F);
+    }
     ParameterStatus SetTriggerValue(uint32_t id, bool value);
     motive::HumanGoal* FindGoal(int32_t goal) const;
     void UnhookCullingRenderers();
@@ -176,15 +187,30 @@ private:
     motive::SkeletonBinding* m_SkeletonBinding = nullptr;
     motive::ExposedTransformBinding* m_ExposedBinding = nullptr;
     const motive::AnimationSetBindings* m_AnimationSetBindings = nullptr;
+    // The avatar memory's size when it is one contiguous block (0 while built in pieces).
+    size_t m_AvatarMemorySize = 0;
     bool m_OwnsAvatarConstant = false;
+    // The second store, with its two binding-set slots (nothing fills them).
+    motive::memory::ChainedAllocator m_BindingStore{0x40000};
+    void* m_BindingSets[2] = {};
     Vector3f m_DeltaPosition;
+    // Target matching; nothing starts a match, so it stays inactive (start time negative).
+    float m_MatchStartTime = -1.0F;
+    int32_t m_MatchStateID = -1;
+    Vector3f m_MatchTargetPosition;
+    Quaternionf m_MatchTargetRotation = Quaternionf::identity();
+    Vector3f m_MatchPositionWeight;
+    float m_MatchRotationWeight = 0.0F;
+    bool m_MatchInterrupted = false;
     float m_Speed = 1.0F;
     std::vector<Renderer*> m_CullingRenderers;
     std::vector<Renderer*> m_MaterialRenderers;
-    // The recorder; nothing starts recording or playback, so the mode stays 0 (none).
-    AvatarPlayback m_AvatarPlayback{kMemAnimation};
-    int32_t m_RecorderMode = 0;
     // The animator's entries in its avatar's and its controller's user lists.
     ListenerLink m_AvatarUserNode;
     ListenerLink m_ControllerUserNode;
+    // The recorder; nothing starts recording or playback, so the mode stays 0 (none).
+    AvatarPlayback m_AvatarPlayback{kMemAnimation};
+    int32_t m_RecorderMode = kRecorderNone;
+    float m_RecorderResidualTime = 0.0F;
+    float m_PlaybackTime = 0.0F;
 };
