@@ -222,7 +222,11 @@ struct AnimatorUpdate
         const Skeleton* skeleton = a.m_AvatarConstant->m_AvatarSkeleton.Get();
         if (pose == nullptr || skeleton == nullptr)
             return 0;
-        SkeletonPoseFromValues(e, *pose);
+        PoseFromBoundValues(*skeleton, a.m_AvatarConstant->m_AvatarSkeletonPose.Get(), values,
+                            e.avatarBindings, *pose,
+                            AvatarIsHumanoid(*a.m_AvatarConstant) ? &a.m_AvatarConstant->m_HumanSkeletonReverseIndexArray
+                                                                   : nullptr,
+                            1);
         if (!AvatarIsHumanoid(*a.m_AvatarConstant) && pose->m_X.m_Count > 0)
             pose->m_X[0] = a.m_AvatarMemory->m_AvatarX;
         PoseLocalToGlobal(*skeleton, *pose, *pose);

@@ -266,24 +266,18 @@ AnimatorGenericBindings* CreateBindings(const AnimationSetBindings& set, Transfo
             (curve.kind == kBindPosition ? s.position : curve.kind == kBindRotation ? s.rotation : s.scale) =
                 int32_t(slot);
         }
-        if (defaults == nullptr)
+        if (defaults == nullptr || !withTransforms || t == nullptr)
             continue;
-        float4 value;
-        if (withTransforms && t != nullptr)
-            value = CurrentValue(*t->transform, curve.kind);
-        else if (node >= 0 && defaultPose != nullptr && uint32_t(node) < defaultPose->m_X.m_Count)
-        {
-            const xform& x = defaultPose->m_X[uint32_t(node)];
-            value = curve.kind == kBindPosition ? x.t : curve.kind == kBindRotation ? x.q : x.s;
-        }
-        else
-            continue;
+        const float4 value = CurrentValue(*t->transform, curve.kind);
         BlobArray<float4>& section = curve.kind == kBindPosition   ? defaults->m_PositionValues
                                      : curve.kind == kBindRotation ? defaults->m_QuaternionValues
                                                                    : defaults->m_ScaleValues;
         if (slot < section.m_Count)
             section[slot] = value;
     }
+    // Without transforms the defaults are the avatar's default pose.
+    if (defaults != nullptr && !withTransforms && skeleton != nullptr && defaultPose != nullptr)
+        PoseToBoundValues(*skeleton, *defaultPose, ab->m_NodeSlots, *defaults);
     for (uint32_t i = 0; defaults != nullptr && i < b.m_FloatCount && i < defaults->m_FloatValues.m_Count; ++i)
         if (b.m_Floats[i].targetObject != nullptr)
             defaults->m_FloatValues[i] = GetBoundCurveFloatValue(b.m_Floats[i]);
