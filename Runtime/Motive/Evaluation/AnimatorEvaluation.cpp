@@ -497,7 +497,7 @@ void EvaluateControllerStep(AnimatorEvaluation& e)
         scratch->consumedTriggers = ws.m_ConsumedTriggers;
         scratch->consumedTriggerCount = ws.m_ConsumedTriggerCount;
         StepStateMachine(*sm, input, *result, *memory, *scratch, clips);
-        if (result->current.ikOnFeet || (memory->m_InTransition && result->next.ikOnFeet))
+        if (result->current.ikOnFeet || result->next.ikOnFeet)
             e.workspace->m_IKOnFeet = true;
     }
     if (parameters != nullptr)

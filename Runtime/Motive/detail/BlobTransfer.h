@@ -95,6 +95,14 @@ void TransferBlobArray(TransferFunction& transfer, BlobArray<T>& array, const ch
         auto& reader = transfer.GetCachedReader();
         int32_t count = 0;
         reader.ReadValue(count);
+        if (reader.GetActiveResourceImage() != nullptr)
+        {
+            // Stored out of line: the count and an offset; the array keeps what it held.
+            uint32_t offset = 0;
+            reader.ReadValue(offset);
+            reader.ClearActiveResourceImage();
+            return;
+        }
         array.m_Count = 0;
         array.m_Data.Set(nullptr);
         if (!CountFits(count, count > 0 && reader.CanRead(uint64_t(count) * minStreamBytes)))
@@ -195,6 +203,14 @@ void TransferReferenceArray(TransferFunction& transfer, BlobArray<OffsetPtr<T>>&
         auto& reader = transfer.GetCachedReader();
         int32_t count = 0;
         reader.ReadValue(count);
+        if (reader.GetActiveResourceImage() != nullptr)
+        {
+            // Stored out of line: the count and an offset; the array keeps what it held.
+            uint32_t offset = 0;
+            reader.ReadValue(offset);
+            reader.ClearActiveResourceImage();
+            return;
+        }
         array.m_Count = 0;
         array.m_Data.Set(nullptr);
         if (!CountFits(count, count > 0 && reader.CanRead(uint64_t(count) * minStreamBytes)))
