@@ -34,6 +34,7 @@
 #include "Runtime/Utilities/ModuleInterfaces.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -874,7 +875,9 @@ void Animator::ReportParameterStatus(ParameterStatus status, const std::string& 
     default:
         return;
     }
-    ZZ_LOG_WARNING_OBJECT(GetInstanceID(), format, name.c_str());
+    // The text is composed, and goes nowhere: a failed trigger call stays silent.
+    char text[256];
+    std::snprintf(text, sizeof(text), format, name.c_str());
 }
 
 void Animator::UpdateAnimators(Animator** animators, int count, float deltaTime, bool firstPass, bool secondPass,

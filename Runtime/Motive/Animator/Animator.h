@@ -106,7 +106,7 @@ public:
     static uint32_t StringToHash(const char* name);
     ParameterStatus SetTrigger(uint32_t id);
     ParameterStatus ResetTrigger(uint32_t id);
-    // Logs a failed status as a warning naming the parameter.
+    // Composes the text of a failed status naming the parameter and discards it.
     void ReportParameterStatus(ParameterStatus status, const std::string& name) const;
     float GetFloat(uint32_t id) const;
     bool GetBool(uint32_t id) const;
