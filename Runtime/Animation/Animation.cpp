@@ -216,43 +216,23 @@ void Animation::RemoveFromManager()
 
 // --- Culling ---------------------------------------------------------------------------
 
-void Animation::UnhookCullingRenderers()
-{
-    for (Renderer* renderer : m_CullingRenderers)
-        ObjectEventList::Remove(*renderer, &Animation::OnRendererEvent, this);
-    m_CullingRenderers.clear();
-}
-
-bool Animation::AnyCullingRendererVisible() const
-{
-    return std::any_of(m_CullingRenderers.begin(), m_CullingRenderers.end(),
-                       [](const Renderer* r) { return r->IsVisibleInAnyCamera(); });
-}
-
 void Animation::CollectCullingRenderers()
 {
-    UnhookCullingRenderers();
     Zozez::GameObject* go = GetGameObjectPtr();
     Transform* root = go != nullptr ? go->QueryComponent<Transform>() : nullptr;
-    std::vector<Transform*> stack;
-    if (root != nullptr)
-        stack.push_back(root);
-    while (!stack.empty())
+    if (root == nullptr)
     {
-        Transform* transform = stack.back();
-        stack.pop_back();
-        if (Zozez::GameObject* owner = transform->GetGameObjectPtr())
-            if (auto* renderer = static_cast<Renderer*>(owner->QueryComponentDerived(kClassIDRenderer)))
-            {
-                m_CullingRenderers.push_back(renderer);
-                ObjectEventList::Add(*renderer, &Animation::OnRendererEvent, this);
-            }
-        for (int i = transform->GetChildrenCount(); i-- > 0;)
-            if (Transform* child = transform->GetChild(i))
-                stack.push_back(child);
+        UnhookCullingRenderers();
+        return;
     }
-    if (AnyCullingRendererVisible())
+    m_CullingRenderers.Collect(*root, &Animation::OnRendererEvent, this);
+    if (m_CullingRenderers.AnyVisible())
         m_Visible = true;
+}
+
+void Animation::UnhookCullingRenderers()
+{
+    m_CullingRenderers.Unhook(&Animation::OnRendererEvent, this);
 }
 
 void Animation::OnRendererEvent(void* userData, void* sender, int kind)
@@ -264,19 +244,11 @@ void Animation::OnRendererEvent(void* userData, void* sender, int kind)
         animation.SetVisible(true);
         break;
     case kObjectEventBecameInvisible:
-        animation.SetVisible(animation.AnyCullingRendererVisible());
+        animation.SetVisible(animation.m_CullingRenderers.AnyVisible());
         break;
     case kObjectEventWillDestroy:
-    {
-        auto& list = animation.m_CullingRenderers;
-        const auto found = std::find(list.begin(), list.end(), static_cast<Renderer*>(sender));
-        if (found != list.end())
-        {
-            *found = list.back();
-            list.pop_back();
-        }
+        animation.m_CullingRenderers.Forget(static_cast<Renderer*>(sender));
         break;
-    }
     default:
         break;
     }

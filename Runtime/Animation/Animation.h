@@ -5,6 +5,7 @@
 // update of its list. Main thread.
 
 #include "Runtime/Animation/AnimationBinder.h"
+#include "Runtime/Animation/CullingRenderers.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Utilities/IntrusiveList.h"
@@ -105,7 +106,7 @@ public:
     // Culling type 1: whether one of the renderers below counts as visible.
     bool IsVisible() const { return m_Visible; }
     void SetVisible(bool visible);
-    const std::vector<Renderer*>& GetCullingRenderers() const { return m_CullingRenderers; }
+    const std::vector<Renderer*>& GetCullingRenderers() const { return m_CullingRenderers.Get(); }
 
 private:
     struct QueuedAnimation
@@ -130,7 +131,6 @@ private:
     // its visibility events.
     void CollectCullingRenderers();
     void UnhookCullingRenderers();
-    bool AnyCullingRendererVisible() const;
     static void OnRendererEvent(void* userData, void* sender, int kind);
 
     // The time being updated to while UpdateAnimation runs, else the time manager's.
@@ -143,7 +143,7 @@ private:
     int32_t m_CullingType = 0;
     std::vector<Transform*> m_AffectedTransforms;
     int m_TransformChangedMask = 0;
-    std::vector<Renderer*> m_CullingRenderers;
+    CullingRenderers m_CullingRenderers;
     std::vector<LegacyBoundCurve> m_BoundCurves;
     std::vector<AnimationState*> m_States;
     AnimationState* m_ActiveStates[kMaxMaskedStates] = {};

@@ -635,15 +635,7 @@ void Animator::TransformChanged(int32_t flags)
 
 void Animator::UnhookCullingRenderers()
 {
-    for (Renderer* renderer : m_CullingRenderers)
-        ObjectEventList::Remove(*renderer, &Animator::OnRendererEvent, this);
-    m_CullingRenderers.clear();
-}
-
-bool Animator::AnyCullingRendererVisible() const
-{
-    return std::any_of(m_CullingRenderers.begin(), m_CullingRenderers.end(),
-                       [](const Renderer* r) { return r->IsVisibleInAnyCamera(); });
+    m_CullingRenderers.Unhook(&Animator::OnRendererEvent, this);
 }
 
 void Animator::SetupCulling()
@@ -657,23 +649,9 @@ void Animator::SetupCulling()
         m_Visible = true;
         return;
     }
-    std::vector<Transform*> stack{go->QueryComponent<Transform>()};
-    while (!stack.empty())
-    {
-        Transform* t = stack.back();
-        stack.pop_back();
-        if (t == nullptr)
-            continue;
-        if (Zozez::GameObject* owner = t->GetGameObjectPtr())
-            if (auto* renderer = static_cast<Renderer*>(owner->QueryComponentDerived(kClassIDRenderer)))
-            {
-                m_CullingRenderers.push_back(renderer);
-                ObjectEventList::Add(*renderer, &Animator::OnRendererEvent, this);
-            }
-        for (int i = t->GetChildrenCount(); i-- > 0;)
-            stack.push_back(t->GetChild(i));
-    }
-    if (m_CullingRenderers.empty())
+    if (Transform* root = go->QueryComponent<Transform>())
+        m_CullingRenderers.Collect(*root, &Animator::OnRendererEvent, this);
+    if (m_CullingRenderers.Empty())
         m_Visible = false;
 }
 
@@ -686,21 +664,13 @@ void Animator::OnRendererEvent(void* userData, void* sender, int kind)
         animator.SetVisible(true);
         break;
     case kObjectEventBecameInvisible:
-        animator.SetVisible(animator.AnyCullingRendererVisible());
+        animator.SetVisible(animator.m_CullingRenderers.AnyVisible());
         break;
     case kObjectEventWillDestroy:
-    {
-        auto& list = animator.m_CullingRenderers;
-        const auto found = std::find(list.begin(), list.end(), static_cast<Renderer*>(sender));
-        if (found != list.end())
-        {
-            *found = list.back();
-            list.pop_back();
-        }
+        animator.m_CullingRenderers.Forget(static_cast<Renderer*>(sender));
         std::erase(animator.m_MaterialRenderers, static_cast<Renderer*>(sender));
-        animator.SetVisible(animator.AnyCullingRendererVisible());
+        animator.SetVisible(animator.m_CullingRenderers.AnyVisible());
         break;
-    }
     default:
         break;
     }

@@ -7,6 +7,7 @@
 // jobs of the job scheduler (one group per step) and does everything that touches
 // scripts and other objects on the calling (main) thread between the groups.
 
+#include "Runtime/Animation/CullingRenderers.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Quaternion.h"
@@ -161,7 +162,6 @@ private:
     ParameterStatus SetTriggerValue(uint32_t id, bool value);
     motive::HumanGoal* FindGoal(int32_t goal) const;
     void UnhookCullingRenderers();
-    bool AnyCullingRendererVisible() const;
     static void OnRendererEvent(void* userData, void* sender, int kind);
 
     PPtr<Avatar> m_Avatar;
@@ -203,7 +203,7 @@ private:
     float m_MatchRotationWeight = 0.0F;
     bool m_MatchInterrupted = false;
     float m_Speed = 1.0F;
-    std::vector<Renderer*> m_CullingRenderers;
+    CullingRenderers m_CullingRenderers;
     std::vector<Renderer*> m_MaterialRenderers;
     // The animator's entries in its avatar's and its controller's user lists.
     ListenerLink m_AvatarUserNode;
