@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationCurveEditing.h"
+#include "Runtime/Allocator/DynamicArray.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Meshes/AnimationBinding.h"
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
@@ -55,38 +56,57 @@ bool StateOrder(const AnimationState* a, const AnimationState* b)
     return a->GetName().compare(b->GetName()) > 0;
 }
 
+// A temporary array: on the stack up to N items, beyond that under the temporary label.
+template <class T, size_t N> class TemporaryArray
+{
+public:
+    explicit TemporaryArray(size_t count) : m_Array(kMemTempAlloc)
+    {
+        if (count <= N)
+        {
+            m_Array.AssignExternal(m_Inline, N);
+            m_Array.ResizeUninitialized(count);
+        }
+        else
+            m_Array.ResizeUninitialized(count);
+    }
+    TemporaryArray(const TemporaryArray&) = delete;
+    TemporaryArray& operator=(const TemporaryArray&) = delete;
+    T* Data() { return m_Array.Data(); }
+    DynamicArray<T>& Get() { return m_Array; }
+
+private:
+    T m_Inline[N];
+    DynamicArray<T> m_Array;
+};
+
 // Layered, normalised weights of the participating states (others get 0).
 void NormalizeWeights(AnimationState* const* states, const bool* participating, int count, float* out)
 {
-    float layerSums[Animation::kMaxMaskedStates + 1] = {};
-    std::vector<float> heapSums;
-    float* sums = layerSums;
-    if (count > Animation::kMaxMaskedStates)
-    {
-        heapSums.assign(size_t(count) + 1, 0.0F);
-        sums = heapSums.data();
-    }
-    std::vector<int> layerIndex(size_t(count), 0);
+    // A layer index per state, and per layer its weight sum and factor.
+    TemporaryArray<int, Animation::kMaxMaskedStates + 1> layerIndex{size_t(count)};
+    TemporaryArray<float, Animation::kMaxMaskedStates + 1> sums(size_t(count) + 1);
     int layer = 0;
+    sums.Data()[0] = 0.0F;
     for (int i = 0; i < count; ++i)
     {
         if (i > 0 && states[i]->GetLayer() != states[i - 1]->GetLayer())
-            ++layer;
-        layerIndex[size_t(i)] = layer;
+            sums.Data()[++layer] = 0.0F;
+        layerIndex.Data()[i] = layer;
         if (participating[i])
-            sums[layer] += states[i]->GetWeight();
+            sums.Data()[layer] += states[i]->GetWeight();
     }
-    std::vector<float> factors(size_t(layer) + 1);
     float remaining = 1.0F;
     for (int l = 0; l <= layer; ++l)
     {
-        factors[size_t(l)] = remaining / std::max(sums[l], 1.0F);
-        remaining = std::max(0.0F, remaining - remaining * sums[l]);
+        const float sum = sums.Data()[l];
+        sums.Data()[l] = remaining / std::max(sum, 1.0F);
+        remaining = std::max(0.0F, remaining - remaining * sum);
     }
     float total = 0.0F;
     for (int i = 0; i < count; ++i)
     {
-        out[i] = participating[i] ? states[i]->GetWeight() * factors[size_t(layerIndex[size_t(i)])] : 0.0F;
+        out[i] = participating[i] ? states[i]->GetWeight() * sums.Data()[layerIndex.Data()[i]] : 0.0F;
         total += out[i];
     }
     for (int i = 0; i < count; ++i)
@@ -685,25 +705,29 @@ void Animation::UpdateAnimation(double time)
     m_UpdateTime = time;
     m_Updating = true;
     bool needsSampling = false;
-    std::vector<AnimationState*> stopped;
+    // The states that ran out in this update (few: on the stack).
+    TemporaryArray<AnimationState*, 16> stoppedStorage(0);
+    DynamicArray<AnimationState*>& stopped = stoppedStorage.Get();
     for (size_t i = 0; i < m_States.size();)
     {
         AnimationState* state = m_States[i];
         if (state->GetEnabled() && state->UpdateAnimationState(time, this) && !state->ShouldCleanup())
-            stopped.push_back(state);
+            stopped.PushBack(state);
         if (Participates(*state))
             needsSampling = true;
         m_DirtyMask |= state->TakeChangeFlags();
         if (state->ShouldCleanup())
         {
-            stopped.erase(std::remove(stopped.begin(), stopped.end(), state), stopped.end());
+            for (size_t k = stopped.Size(); k-- > 0;)
+                if (stopped[k] == state)
+                    stopped.Erase(k, k + 1);
             DeleteState(i, AnimationState::kResort);
             continue;
         }
         ++i;
     }
     UpdateQueuedAnimations(needsSampling);
-    if (!stopped.empty())
+    if (!stopped.Empty())
     {
         // The last pose of a clip that ran out: sampled once more where it stopped, just
         // above the weight threshold so it decides only what nothing else animates.
@@ -919,21 +943,21 @@ void Animation::SampleInternal()
     else
     {
         const int count = int(m_States.size());
-        std::vector<float> weights(static_cast<size_t>(count), 0.0F);
-        std::unique_ptr<bool[]> participating(new bool[size_t(count)]);
+        TemporaryArray<float, 64> weights{size_t(count)};
+        TemporaryArray<bool, 64> participating{size_t(count)};
         for (size_t c = 0; c < m_BoundCurves.size(); ++c)
         {
             bool any = false;
             for (int k = 0; k < count; ++k)
             {
                 AnimationState* s = m_States[size_t(k)];
-                participating[size_t(k)] = Participates(*s) && s->GetCurves() != nullptr && s->GetCurves()[c] != nullptr;
-                any = any || participating[size_t(k)];
+                participating.Data()[k] = Participates(*s) && s->GetCurves() != nullptr && s->GetCurves()[c] != nullptr;
+                any = any || participating.Data()[k];
             }
             if (!any)
                 continue;
-            NormalizeWeights(m_States.data(), participating.get(), count, weights.data());
-            BlendCurve(c, weights.data(), count, m_States.data(), awakeTarget);
+            NormalizeWeights(m_States.data(), participating.Data(), count, weights.Data());
+            BlendCurve(c, weights.Data(), count, m_States.data(), awakeTarget);
         }
     }
     if (awakeTarget != 0)
