@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GpuSubProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/detail/BatchingState.h"
 #include "foundation/Logging/LogAssert.h"
@@ -282,6 +283,19 @@ void GfxDevice::InvokeRenderEventCallbacks(int32_t eventID)
 void GfxThreadableDevice::SetShadersMainThread(GpuSubProgram* const[kShaderTypeCount], const GfxPropertySource*)
 {
     ZZ_LOG_ERROR("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
+}
+
+GpuProgramParameters& GpuSubProgram::TakeFogVariant(int fogMode, PrepareFogVariantFunction prepare, void* context)
+{
+    GpuProgramParameters& params = GetParams(fogMode);
+    if (!IsFogVariantPrepared(fogMode))
+    {
+        if (m_GpuProgram != nullptr)
+            prepare(context, *this, fogMode);
+        params.MakeReady();
+        MarkFogVariantPrepared(fogMode);
+    }
+    return params;
 }
 
 int GetFogVariantIndex(const GfxDevice& device)

@@ -28,6 +28,10 @@ public:
     // Tracked here because one parameter set may serve every fog mode.
     bool IsFogVariantPrepared(int fogMode) const { return (m_PreparedFogModes >> fogMode & 1u) != 0; }
     void MarkFogVariantPrepared(int fogMode) { m_PreparedFogModes |= uint8_t(1u << fogMode); }
+    // The parameter set for the fog mode, ready for drawing. The first time, with a programme,
+    // prepare(context, this, fogMode) has the device patch fog into it first.
+    using PrepareFogVariantFunction = void (*)(void* context, GpuSubProgram& subProgram, int fogMode);
+    GpuProgramParameters& TakeFogVariant(int fogMode, PrepareFogVariantFunction prepare, void* context);
 
 protected:
     GpuSubProgram() = default;

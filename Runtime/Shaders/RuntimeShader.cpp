@@ -189,15 +189,12 @@ void ApplyPassState(PassState& state, int32_t key, const PropertySheet* sheet, S
             if (sub == nullptr)
                 continue;
             gpuPrograms[stage] = sub->GetGpuProgram();
-            GpuProgramParameters& block = sub->GetParams(fogIndex);
-            if (!sub->IsFogVariantPrepared(fogIndex))
-            {
-                // The device patches fog into a copy of the program once per fog mode.
-                if (gpuPrograms[stage] != nullptr)
-                    threadable.CreateShaderParameters(sub, fogIndex);
-                block.MakeReady();
-                sub->MarkFogVariantPrepared(fogIndex);
-            }
+            // The device patches fog into a copy of the program once per fog mode.
+            GpuProgramParameters& block = sub->TakeFogVariant(
+                fogIndex,
+                [](void* context, GpuSubProgram& subProgram, int fogMode)
+                { static_cast<GfxThreadableDevice*>(context)->CreateShaderParameters(&subProgram, fogMode); },
+                &threadable);
             params[stage] = &block;
             if (block.GetValuesSize() > 0)
             {

@@ -1006,15 +1006,11 @@ void GfxDeviceClient::SetShadersMainThread(GpuSubProgram* const subPrograms[kSha
         if (sub == nullptr)
             continue;
         programs[stage] = sub->GetGpuProgram();
-        GpuProgramParameters& block = sub->GetParams(fogMode);
-        if (!sub->IsFogVariantPrepared(fogMode))
-        {
-            if (programs[stage] != nullptr)
-                RequestShaderParameters(*sub, fogMode);
-            block.MakeReady();
-            sub->MarkFogVariantPrepared(fogMode);
-        }
-        params[stage] = &block;
+        params[stage] = &sub->TakeFogVariant(
+            fogMode,
+            [](void* context, GpuSubProgram& subProgram, int mode)
+            { static_cast<GfxDeviceClient*>(context)->RequestShaderParameters(subProgram, mode); },
+            this);
         const GpuProgram* program = programs[stage];
         if (program == nullptr)
             continue;
