@@ -4,12 +4,10 @@
 
 namespace
 {
+// Converted back as the script's colours are: truncated toward zero.
 uint8_t MixLineColorChannel(uint8_t start, uint8_t end, float t)
 {
-    const float value = (1.0F - t) * (static_cast<float>(start) / 255.0F) + t * (static_cast<float>(end) / 255.0F);
-    if (value > 1.0F)
-        return 255;
-    return static_cast<uint8_t>((value > 0.0F ? value : 0.0F) * 255.0F + 0.5F);
+    return TruncateToColorByte(static_cast<float>(start) / 255.0F * (1.0F - t) + static_cast<float>(end) / 255.0F * t);
 }
 } // namespace
 
@@ -17,7 +15,7 @@ void BuildLineStrip(LineParameters& parameters, const Vector3f* points, int32_t 
 {
     if (points == nullptr || parameters.vertices == nullptr || count < 2)
         return;
-    const Matrix4x4f& view = parameters.viewMatrix;
+    const Matrix4x4f& view = parameters.worldToCamera;
     Vector3f direction;
     for (int32_t i = 0; i < count; ++i)
     {

@@ -15,7 +15,7 @@ struct Strip
 
 void Build(Strip& strip, float depth)
 {
-    strip.parameters.viewMatrix.SetIdentity();
+    strip.parameters.worldToCamera.SetIdentity();
     strip.parameters.startWidth = 1.0F;
     strip.parameters.endWidth = 3.0F;
     strip.parameters.m_StartColor = ColorRGBA32(255, 0, 0, 255);
@@ -45,7 +45,7 @@ TEST(LineBuilder, StripWidensAndBlendsAlongTheLine)
     ExpectPosition(v[4], -0.5F, 2.0F, 5.0F);
     ExpectPosition(v[5], 2.5F, 2.0F, 5.0F);
     const float u[3] = {0.0F, 0.5F, 1.0F};
-    const ColorRGBA32 colours[3] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(128, 0, 128, 255),
+    const ColorRGBA32 colours[3] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(127, 0, 127, 255),
                                     ColorRGBA32(0, 0, 255, 255)};
     for (int i = 0; i < 3; ++i)
     {
@@ -78,7 +78,7 @@ TEST(LineBuilder, RepeatedPointHasNoWidth)
 {
     LineVertex vertices[6];
     LineParameters parameters;
-    parameters.viewMatrix.SetIdentity();
+    parameters.worldToCamera.SetIdentity();
     parameters.vertices = vertices;
     const Vector3f points[3] = {Vector3f(0, 0, 5), Vector3f(0, 0, 5), Vector3f(1, 0, 5)};
     BuildLineStrip(parameters, points, 3);
