@@ -46,7 +46,8 @@ protected:
         pptr.path = "Sprite";
         pptr.attribute = "m_Sprite";
         pptr.classID = 212;
-        pptr.curve = {{0.0F, {}}, {0.5F, {}}};
+        pptr.curve.PushBack({0.0F, {}});
+        pptr.curve.PushBack({0.5F, {}});
         clip->GetPPtrCurves().push_back(pptr);
         AnimationEvent a;
         a.time = 0.25F;
@@ -84,7 +85,7 @@ TEST_F(AnimationClipTransferTest, PlainClipRoundTripsByteForByte)
     EXPECT_EQ(back->GetPositionCurves()[0].curve.GetKey(1).value.z, 6.0F);
     EXPECT_EQ(back->GetFloatCurves()[0].attribute, "material._Color.a");
     EXPECT_EQ(back->GetFloatCurves()[0].classID, 21);
-    EXPECT_EQ(back->GetPPtrCurves()[0].curve.size(), 2u);
+    EXPECT_EQ(back->GetPPtrCurves()[0].curve.Size(), 2u);
     ASSERT_EQ(back->GetEvents().size(), 2u);
     EXPECT_EQ(back->GetEvents()[1].floatParameter, 1.5F);
     EXPECT_EQ(back->GetEvents()[0].data, "left");
