@@ -49,6 +49,13 @@ protected:
         pptr.curve.PushBack({0.0F, {}});
         pptr.curve.PushBack({0.5F, {}});
         clip->GetPPtrCurves().push_back(pptr);
+        GenericBinding binding;
+        binding.path = 0x1234u;
+        binding.attribute = 7u;
+        binding.classID = 137;
+        binding.customType = 20;
+        clip->GetGenericBindings().PushBack(binding);
+        clip->GetPPtrCurveMapping().PushBack(PPtr<Object>());
         AnimationEvent a;
         a.time = 0.25F;
         a.functionName = "Step";
@@ -86,6 +93,10 @@ TEST_F(AnimationClipTransferTest, PlainClipRoundTripsByteForByte)
     EXPECT_EQ(back->GetFloatCurves()[0].attribute, "material._Color.a");
     EXPECT_EQ(back->GetFloatCurves()[0].classID, 21);
     EXPECT_EQ(back->GetPPtrCurves()[0].curve.Size(), 2u);
+    ASSERT_EQ(back->GetGenericBindings().Size(), 1u);
+    EXPECT_EQ(back->GetGenericBindings()[0].path, 0x1234u);
+    EXPECT_EQ(back->GetGenericBindings()[0].customType, 20);
+    EXPECT_EQ(back->GetPPtrCurveMapping().Size(), 1u);
     ASSERT_EQ(back->GetEvents().size(), 2u);
     EXPECT_EQ(back->GetEvents()[1].floatParameter, 1.5F);
     EXPECT_EQ(back->GetEvents()[0].data, "left");
