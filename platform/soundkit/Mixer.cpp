@@ -195,6 +195,34 @@ bool MixChannel(Mixer::Channel& channel, float* out, uint32_t frames)
     }
     return true;
 }
+
+// Moves the channel on by frames exactly as MixChannel does (the same cursor sums, so the
+// same positions); false when it has finished.
+bool AdvanceChannel(Mixer::Channel& channel, uint64_t frames)
+{
+    const uint64_t waited = std::min(frames, channel.delay);
+    channel.delay -= waited;
+    frames -= waited;
+    if (frames == 0)
+        return true;
+    // A clip that could not be read ends in the first frame it plays.
+    if (channel.failed)
+        return false;
+    const double length = double(channel.length);
+    for (uint64_t f = 0; f < frames; ++f)
+    {
+        if (channel.cursor >= length)
+        {
+            if (!channel.loop || channel.length == 0)
+                return false;
+            channel.cursor = std::fmod(channel.cursor, length);
+        }
+        channel.cursor += channel.step;
+        if (!channel.loop && channel.cursor >= length)
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 Mixer::Mixer() : m_Master(size_t(kMixBlockFrames) * kOutputChannels) {}
@@ -522,6 +550,13 @@ void Mixer::Mix(float* out, uint32_t frames)
         out += size_t(block) * kOutputChannels;
         frames -= block;
     }
+}
+
+void Mixer::Advance(uint64_t frames)
+{
+    for (auto& channel : m_Channels)
+        if (channel->used && !channel->paused && !AdvanceChannel(*channel, frames))
+            FreeChannel(*channel);
 }
 
 void Mixer::MixBlock(float* out, uint32_t frames)
