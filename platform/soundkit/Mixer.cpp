@@ -3,6 +3,7 @@
 #include "platform/soundkit/Sound.h"
 #include "platform/soundkit/detail/Decoder.h"
 #include "platform/soundkit/detail/KitLog.h"
+#include "platform/soundkit/detail/RepeatedAddition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -209,7 +210,7 @@ bool AdvanceChannel(Mixer::Channel& channel, uint64_t frames)
     if (channel.failed)
         return false;
     const double length = double(channel.length);
-    for (uint64_t f = 0; f < frames; ++f)
+    while (frames > 0)
     {
         if (channel.cursor >= length)
         {
@@ -217,7 +218,7 @@ bool AdvanceChannel(Mixer::Channel& channel, uint64_t frames)
                 return false;
             channel.cursor = std::fmod(channel.cursor, length);
         }
-        channel.cursor += channel.step;
+        frames -= detail::AddRepeatedly(channel.cursor, channel.step, length, frames);
         if (!channel.loop && channel.cursor >= length)
             return false;
     }
