@@ -14,7 +14,6 @@
 #include "Classes/Zozez/DisplayManager.h"
 #include "Classes/Zozez/CameraCapture.h"
 #include "Classes/Zozez/WWWConnection.h"
-#include "Basalt/source/io/AppDataOutputStream.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Files/WebArchiveStream.h"
@@ -221,11 +220,10 @@ bool ZozezAppController::DidFinishLaunching(UIKit::Application& app, const UIKit
         // operation late; what the game sees must not change.
         if (const char* delay = std::getenv(kLoadingDelayVariable))
             GetPreloadManager().SetThreadDelay(std::strtod(delay, nullptr));
-        // A batch run's saves, programme cache and the SDK's files are replaced whole but not
-        // pushed through to the disk: a sync per save costs the run more wall time than its frames.
+        // A batch run's saves and programme cache are replaced whole but not pushed through
+        // to the disk: a sync per save costs the run more wall time than its frames.
         Managed::SetSyncToStorage(false);
         SetFileSyncToStorage(false);
-        io::setSyncToStorage(false);
     }
     const std::string bundle = GetBundlePath();
     const std::string data = m_Options.dataFolder.empty() ? GetDataFolderPath() : m_Options.dataFolder;

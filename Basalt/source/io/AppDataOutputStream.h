@@ -27,12 +27,6 @@ private:
     lang::Ptr<Impl> m_Impl;
 };
 
-// Whether a finished file is synced to storage before it replaces the old one, and its
-// folder after; on unless the process says otherwise (a batch run in virtual time turns it
-// off, as it does for the engine's saves: replacements stay whole for every reader).
-void setSyncToStorage(bool sync);
-bool syncsToStorage();
-
 // With createFolders 1 the name's parent folder is created first.
 lang::Ptr<AppDataOutputStream> openAppDataOutput(const std::string& name, int32_t createFolders);
 inline lang::Ptr<AppDataOutputStream> openAppDataOutputStream(const std::string& name, bool createFolders)

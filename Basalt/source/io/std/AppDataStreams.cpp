@@ -6,7 +6,6 @@
 #include "Basalt/source/io/PathName.h"
 #include "Basalt/source/lang/Log.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,8 +16,6 @@ namespace io
 {
 namespace
 {
-std::atomic<bool> s_SyncToStorage{true};
-
 const char kOutputSource[] = "Basalt/source/io/std/AppDataOutputStream";
 
 // Puts a finished rename on the disk: the folder entry is synced after the data.
@@ -92,7 +89,7 @@ public:
                                "Failed flushing, not saving %s: %s", path.c_str(), std::strerror(errno));
                 broken = true;
             }
-            if (syncsToStorage() && ::fsync(::fileno(file)) != 0)
+            if (::fsync(::fileno(file)) != 0)
             {
                 lang::log::log("AppDataOutputStream", kOutputSource, "~Impl", 151, lang::log::LEVEL_ERROR,
                                "Failed syncing, not saving %s: %s", path.c_str(), std::strerror(errno));
@@ -113,23 +110,12 @@ public:
                            "Cannot rename %s, not saving: %s", temporary.c_str(), std::strerror(errno));
             return;
         }
-        if (syncsToStorage())
-            syncFolderOf(path);
+        syncFolderOf(path);
     }
     std::string path;
     bool broken = false;
     FILE* file = nullptr;
 };
-
-void setSyncToStorage(bool sync)
-{
-    s_SyncToStorage.store(sync, std::memory_order_relaxed);
-}
-
-bool syncsToStorage()
-{
-    return s_SyncToStorage.load(std::memory_order_relaxed);
-}
 
 AppDataOutputStream::AppDataOutputStream(const std::string& name)
     : m_Impl(new Impl(resolveInside(getAppDataPath(), name)))

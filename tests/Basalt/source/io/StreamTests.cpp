@@ -182,31 +182,4 @@ TEST_F(StreamTest, FailedWriteOrFlushKeepsTheOldFile)
     EXPECT_EQ("old", slurp(root + "/save.dat"));
     EXPECT_TRUE(log.contains("Failed flushing, not saving " + root + "/save.dat: No space left on device"));
 }
-// A batch run turns syncing off: a file is still replaced whole when complete, and a failed
-// flush still keeps the old one.
-TEST_F(StreamTest, WithoutSyncingAFileIsStillReplacedWholeOrNotAtAll)
-{
-    struct SyncOff
-    {
-        SyncOff() { io::setSyncToStorage(false); }
-        ~SyncOff() { io::setSyncToStorage(true); }
-    } off;
-    std::ofstream(root + "/state.json") << "old";
-    {
-        lang::Ptr<io::AppDataOutputStream> out(new io::AppDataOutputStream("state.json"));
-        out->write("version 2", 9);
-        EXPECT_EQ("old", slurp(root + "/state.json"));
-    }
-    EXPECT_EQ("version 2", slurp(root + "/state.json"));
-    EXPECT_FALSE(io::exists(root + "/state.json.tmp"));
-
-    ASSERT_EQ(0, ::symlink("/dev/full", (root + "/state.json.tmp").c_str()));
-    LogRecords log;
-    {
-        lang::Ptr<io::AppDataOutputStream> out(new io::AppDataOutputStream("state.json"));
-        out->write("new", 3);
-    }
-    EXPECT_EQ("version 2", slurp(root + "/state.json"));
-    EXPECT_TRUE(log.contains("Failed flushing, not saving " + root + "/state.json: No space left on device"));
-}
 } // namespace
