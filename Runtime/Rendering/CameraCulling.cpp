@@ -10,6 +10,7 @@
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/CullingParameters.h"
 #include "Runtime/Rendering/Intersection.h"
+#include "Runtime/Rendering/LODGroupManager.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Rendering/RendererScene.h"
@@ -186,9 +187,14 @@ void Camera::PrepareSceneCull(const CullParameters& parameters, int renderingPat
         results.hasForwardObjectsInPrePass = true;
     results.renderingPath = renderingPath;
 
-    // No LOD groups exist in this player: entry 0 is the only group and is never selected.
-    results.lodMasks.assign(1, 0);
-    results.lodFades.assign(1, 0.0F);
+    // Entry 0 (renderers without a group) is never selected.
+    const LODGroupManager* lods = GetLODManager();
+    const size_t groupCount = lods != nullptr ? lods->GetLODGroupCount() : 1;
+    results.lodMasks.assign(groupCount, 0);
+    results.lodFades.assign(groupCount, 0.0F);
+    if (lods != nullptr)
+        lods->CalculateLODMasks(lods->CalculateLODParameters(results.cullingParameters), results.lodMasks.data(),
+                                results.lodFades.data());
     results.lodMaskData = results.lodMasks.data();
     results.lodMaskCount = results.lodMasks.size();
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Rendering/HaloManager.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/Light.h"
+#include "Runtime/Rendering/LODGroupManager.h"
 #include "Runtime/Rendering/LightProbes.h"
 #include "Runtime/Rendering/NameTable.h"
 #include "Runtime/Rendering/RenderManager.h"
@@ -41,6 +42,7 @@ void InitializeCameraClass()
 {
     NameTable::Initialize();
     InitializeIntermediateRendererPools();
+    CreateLODGroupManager();
     Camera::InitializeClass();
 }
 
@@ -50,6 +52,7 @@ void CleanupCameraClass()
     if (RendererScene* scene = GetRendererScenePtr())
         scene->ClearIntermediateRenderers();
     CleanupIntermediateRendererPools();
+    DestroyLODGroupManager();
     NameTable::Cleanup();
 }
 } // namespace

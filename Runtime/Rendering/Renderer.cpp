@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Rendering/Intersection.h"
+#include "Runtime/Rendering/LODGroupManager.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/detail/RenderingTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -68,6 +69,8 @@ Renderer::~Renderer()
 {
     m_UpdateListNode.Unlink();
     ClearPropertyBlock();
+    if (m_LODGroup != nullptr)
+        m_LODGroup->ForgetRenderer(*this);
 }
 
 void Renderer::InitializeClass()
@@ -452,7 +455,7 @@ Vector3f Renderer::GetLightProbeInterpolationPosition(const Vector3f& fallback) 
     return fallback;
 }
 
-void Renderer::SetLODGroup(void* group, uint32_t groupIndex, uint32_t lodMask)
+void Renderer::SetLODGroup(LODGroup* group, uint32_t groupIndex, uint32_t lodMask)
 {
     m_LODGroup = group;
     m_LODGroupIndex = group != nullptr ? groupIndex : 0;

@@ -48,6 +48,23 @@ void RenderNodesWithShaderSlot(const CullResults& results, Shader& shader, const
     RenderNodesWithShader(results, shader, tag != nullptr ? tag : "");
 }
 
+// Each visible renderer's fade from its LOD group's selection (0 without a group). The
+// visible nodes follow the visible-index lists in list order.
+void ApplyLODFades(CullResults& results)
+{
+    if (results.lodFades.size() <= 1)
+        return;
+    size_t visible = 0;
+    for (int i = 0; i < kNodeListCount; ++i)
+        for (int32_t index : results.visibleIndices[i])
+        {
+            if (visible >= results.visibleNodes.size())
+                return;
+            const uint32_t group = results.nodeLists[i].nodes[index].lodGroupIndex;
+            results.visibleNodes[visible++].lodFade = group < results.lodFades.size() ? results.lodFades[group] : 0.0F;
+        }
+}
+
 // Builds the opaque and transparent entries of every visible renderer.
 void BuildRenderObjects(RenderLoop& loop, CullResults& results)
 {
@@ -206,6 +223,7 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results, boo
     loop.shadowCullData = results.shadowCullData.get();
     const bool wireframe = device.GetWireframe();
     loop.Prepare();
+    ApplyLODFades(results);
     BuildRenderObjects(loop, results);
     const bool linear = GetActiveColorSpace() == kColorSpaceLinear;
 
