@@ -317,6 +317,11 @@ private:
     PPtr<Material> m_CustomSkybox;
 };
 
+// The built-in camera depth and depth-normals shaders ("Hidden/Camera-DepthTexture",
+// "Hidden/Camera-DepthNormalTexture"); null when missing or not supported by the device.
+Shader* GetCameraDepthTextureShader();
+Shader* GetCameraDepthNormalsTextureShader();
+
 // Draws the sky cube around the camera with the material (nothing for null).
 void RenderSkybox(Material* material, Camera& camera);
 

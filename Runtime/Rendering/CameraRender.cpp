@@ -67,9 +67,6 @@ const CameraBuiltins& Builtins()
     return b;
 }
 
-constexpr const char* kCameraDepthTextureShader = "Hidden/Camera-DepthTexture";
-constexpr const char* kCameraDepthNormalsTextureShader = "Hidden/Camera-DepthNormalTexture";
-
 // A built-in shader by name, or null when missing or not supported by the device.
 Shader* FindSupportedShader(const char* name)
 {
@@ -78,6 +75,16 @@ Shader* FindSupportedShader(const char* name)
     return shader != nullptr && shader->IsSupported() ? shader : nullptr;
 }
 } // namespace
+
+Shader* GetCameraDepthTextureShader()
+{
+    return FindSupportedShader("Hidden/Camera-DepthTexture");
+}
+
+Shader* GetCameraDepthNormalsTextureShader()
+{
+    return FindSupportedShader("Hidden/Camera-DepthNormalTexture");
+}
 
 void FlipViewportForDevice(RectInt& rect)
 {
@@ -423,15 +430,14 @@ void Camera::UpdateDepthTextures(CullResults& results)
     bool rendered = false;
     if ((mode & 1) != 0)
     {
-        RenderDepthTexture(results, m_DepthTexture, kRTFormatDepth, FindSupportedShader(kCameraDepthTextureShader),
+        RenderDepthTexture(results, m_DepthTexture, kRTFormatDepth, GetCameraDepthTextureShader(),
                            ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F), b.depthTexture);
         rendered = rendered || m_DepthTexture != nullptr;
     }
     if ((mode & 2) != 0)
     {
-        RenderDepthTexture(results, m_DepthNormalsTexture, kRTFormatARGB32,
-                           FindSupportedShader(kCameraDepthNormalsTextureShader), ColorRGBAf(0.5F, 0.5F, 1.0F, 1.0F),
-                           b.depthNormalsTexture);
+        RenderDepthTexture(results, m_DepthNormalsTexture, kRTFormatARGB32, GetCameraDepthNormalsTextureShader(),
+                           ColorRGBAf(0.5F, 0.5F, 1.0F, 1.0F), b.depthNormalsTexture);
         rendered = rendered || m_DepthNormalsTexture != nullptr;
     }
     const int kind = GetGfxDevice().GetRenderer();

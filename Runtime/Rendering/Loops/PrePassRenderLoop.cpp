@@ -402,26 +402,26 @@ bool DoPrePassRenderLoop(RenderLoop& loop, RenderObjectList& objects, RenderObje
         }
     }
 
-    // Forward-only receivers of the main light's shadow also need their depth.
+    // Forward-only receivers of the main light's shadow also need their depth, where the
+    // device can sample the depth they are drawn into.
     const bool mainShadowed = lights.hasMainLight && !lights.lights.empty() && lights.lights[0].light != nullptr &&
                               lights.lights[0].type == kLightDirectional && lights.lights[0].light->GetShadowType() != 0;
-    if ((mainShadowed || (camera.GetDepthTextureMode() & 1) != 0) && !forwardOut.empty())
-        if (ScriptMapper* mapper = GetScriptMapper())
-            if (Shader* depthShader = mapper->FindShader("Hidden/Camera-DepthTexture"); depthShader != nullptr &&
-                                                                                      depthShader->IsSupported())
+    if (caps.canSampleRenderTargetDepth && (mainShadowed || (camera.GetDepthTextureMode() & 1) != 0) &&
+        !forwardOut.empty())
+        if (Shader* depthShader = GetCameraDepthTextureShader())
+        {
+            RenderObjectList receivers;
+            for (const RenderObjectEntry& entry : forwardOut)
+                if ((camera.GetDepthTextureMode() & 1) != 0 ||
+                    (entry.node->renderer->GetReceiveShadows() && entry.shader->GetRuntimeShader() != nullptr &&
+                     entry.shader->GetRuntimeShader()->m_PathSubShaderIndex[ShaderLang::kRenderPathForward] != -1))
+                    receivers.push_back(entry);
+            if (!receivers.empty())
             {
-                RenderObjectList receivers;
-                for (const RenderObjectEntry& entry : forwardOut)
-                    if ((camera.GetDepthTextureMode() & 1) != 0 ||
-                        (entry.node->renderer->GetReceiveShadows() && entry.shader->GetRuntimeShader() != nullptr &&
-                         entry.shader->GetRuntimeShader()->m_PathSubShaderIndex[ShaderLang::kRenderPathForward] != -1))
-                        receivers.push_back(entry);
-                if (!receivers.empty())
-                {
-                    ActivateWithDepth(depthColor, depthOwner, 0);
-                    RenderObjectsWithShader(receivers, *depthShader, "RenderType");
-                }
+                ActivateWithDepth(depthColor, depthOwner, 0);
+                RenderObjectsWithShader(receivers, *depthShader, "RenderType");
             }
+        }
 
     // The depth the lights read.
     if (kind == kGfxRendererOpenGLES30)
@@ -438,6 +438,7 @@ bool DoPrePassRenderLoop(RenderLoop& loop, RenderObjectList& objects, RenderObje
     else if (depth == nullptr && caps.canSampleRenderTargetDepth)
         depth = target;
     out.depthTexture = depth;
+    out.depthTarget = out.separateDepth ? depth : normals;
     if (depth != nullptr)
         SetGlobalRenderTextureProperty(ids.depthTexture, depth);
     ActivateWithDepth(normals, target, 0);

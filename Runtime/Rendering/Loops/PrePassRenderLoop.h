@@ -35,6 +35,9 @@ int PrePassStencilReference(bool lightmapped, bool probeLit);
 
 struct PrePassOutputs
 {
+    // The texture whose colour surface, with the camera target's depth (or its own depth when
+    // the depth was rendered separately), takes further depth drawing.
+    RenderTexture* depthTarget = nullptr;
     RenderTexture* depthTexture = nullptr;
     RenderTexture* depthNormals = nullptr;
     RenderTexture* mainShadow = nullptr;

@@ -231,18 +231,24 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results, boo
     loop.queueStart = 0;
     loop.queueEnd = kOpaqueQueueEnd;
     loop.lastQueueInvoked = loop.queueStart;
+    // The depth textures the pre-pass made, which the forward-drawn objects join.
+    PrePassOutputs prePass;
     if (renderingPath == kRenderPathForward)
         DoForwardRenderLoop(loop, loop.opaqueObjects, true, false, nullptr, results.activeLights, linear, true);
     else if (renderingPath == kRenderPathLightPrePass)
     {
-        // The pre-pass draws what has a pre-pass sub-shader and hands the rest back.
+        // The pre-pass draws what has a pre-pass sub-shader and hands the rest back. Without
+        // a texture to render into it draws nothing, and the forward loop draws (and clears) all.
         RenderObjectList forwardObjects;
-        PrePassOutputs outputs;
-        const bool drew = DoPrePassRenderLoop(loop, loop.opaqueObjects, forwardObjects, results.activeLights, linear,
-                                              outputs);
+        const bool drew =
+            DoPrePassRenderLoop(loop, loop.opaqueObjects, forwardObjects, results.activeLights, linear, prePass);
         if (!forwardObjects.empty())
-            DoForwardRenderLoop(loop, forwardObjects, true, drew, outputs.mainShadow, results.activeLights, linear,
+        {
+            DoForwardRenderLoop(loop, forwardObjects, true, drew, prePass.mainShadow, results.activeLights, linear,
                                 !drew);
+            RenderForwardObjectsIntoDepthTextures(loop.camera, prePass.depthTarget, prePass.depthNormals,
+                                                  forwardObjects, prePass.separateDepth, true);
+        }
     }
     else
         DoVertexLitRenderLoop(loop, loop.opaqueObjects, true, results.activeLights, linear, true);
@@ -259,6 +265,8 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results, boo
         DoVertexLitRenderLoop(loop, loop.transparentObjects, false, results.activeLights, linear, false);
     else
         DoForwardRenderLoop(loop, loop.transparentObjects, false, false, nullptr, results.activeLights, linear, false);
+    RenderForwardObjectsIntoDepthTextures(loop.camera, prePass.depthTarget, prePass.depthNormals,
+                                          loop.transparentObjects, prePass.separateDepth, false);
 
     loop.cullResults = nullptr;
     loop.shadowCullData = nullptr;
