@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Rendering/Intersection.h"
 #include "Runtime/Rendering/LODGroupManager.h"
+#include "Runtime/Rendering/RendererAnimationBinding.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/detail/RenderingTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -77,10 +78,12 @@ void Renderer::InitializeClass()
 {
     RegisterMessageHandler(kClassID, kOnTransformChanged, &OnRendererTransformChanged, kMessageInt);
     RegisterMessageHandler(kClassID, kOnLayersChanged, &OnRendererLayersChanged, kMessageNoArgument);
+    RegisterRendererAnimationBindings();
 }
 
 void Renderer::CleanupClass()
 {
+    UnregisterRendererAnimationBindings();
     s_IdentityTransformObject = 0;
     delete s_UpdateList;
     s_UpdateList = nullptr;

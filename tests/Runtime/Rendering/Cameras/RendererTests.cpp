@@ -1,9 +1,12 @@
 // Renderers and the renderer scene: scene membership through the update list, node
 // removal and its deferral, visibility notifications, lightmap indices, sorting keys,
-// and property blocks (which never write the shared material and hash names with values).
-#include "Runtime/Rendering/CullResults.h"
+// property blocks (which never write the shared material and hash names with values), and
+// the renderer animation bindings.
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/RenderManager.h"
+#include "Runtime/Rendering/RendererAnimationBinding.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
@@ -233,4 +236,111 @@ TEST(IntermediateRendererTest, ListsClampSubmeshAndLayerAndBelongToTheirCamera)
     camera->Render(again, kRenderFlagSetupTarget);
     EXPECT_EQ(0u, camera->GetIntermediateRenderers().GetRendererCount());
     EXPECT_EQ(0u, mesh.GetIntermediateUsers().Size());
+}
+
+TEST(RendererAnimationBindingTest, MaterialSlotCurvesSwapMaterialsWithinTheCount)
+{
+    RenderingScope scope;
+    const IAnimationBinding* binding = FindAnimationBinding(kAnimationBindingRenderer);
+    ASSERT_NE(nullptr, binding);
+    EXPECT_EQ(kClassIDRenderer, GetAnimationBindingClass(kAnimationBindingRenderer));
+    Material* first = scope.MakeMaterial();
+    Material* second = scope.MakeMaterial();
+    Material* swapped = scope.MakeMaterial();
+    TestBoxRenderer* renderer = scope.MakeRenderer("box", Vector3f::zero, first);
+    renderer->SetMaterialCount(2);
+    renderer->SetMaterial(second, 1);
+
+    struct Case
+    {
+        const char* attribute;
+        bool pptr;
+        bool bound;
+        uint32_t index;
+    };
+    for (const Case& c :
+         {Case{"m_Materials.Array.data[1]", true, true, 1}, Case{"m_Materials.Array.data[2]", true, true, 2},
+          Case{"m_Materials.Array.data[-1]", true, false, 0}, Case{"m_Materials.Array.data[1]", false, false, 0},
+          Case{"m_Materials.Array.size", true, false, 0}})
+    {
+        GenericBinding generic;
+        ASSERT_EQ(c.bound, binding->GenerateBinding(c.attribute, c.pptr, generic)) << c.attribute;
+        if (c.bound)
+        {
+            EXPECT_EQ(c.index, generic.attribute) << c.attribute;
+        }
+    }
+    GenericBinding generic;
+    ASSERT_TRUE(binding->GenerateBinding("m_Materials.Array.data[1]", true, generic));
+    BoundCurve bound;
+    EXPECT_EQ(kClassIDMaterial, binding->BindValue(*renderer, generic, bound));
+    bound.target = renderer;
+    EXPECT_EQ(second->GetInstanceID(), binding->GetPPtrValue(bound));
+    binding->SetPPtrValue(bound, swapped->GetInstanceID());
+    EXPECT_EQ(swapped, renderer->GetMaterial(1).Get());
+    // Index 2 lies beyond the two materials: reads nothing, writes nothing.
+    ASSERT_TRUE(binding->GenerateBinding("m_Materials.Array.data[2]", true, generic));
+    binding->BindValue(*renderer, generic, bound);
+    EXPECT_EQ(0, binding->GetPPtrValue(bound));
+    binding->SetPPtrValue(bound, first->GetInstanceID());
+    EXPECT_EQ(2, renderer->GetMaterialCount());
+    EXPECT_EQ(swapped, renderer->GetMaterial(1).Get());
+}
+
+TEST(RendererAnimationBindingTest, MaterialPropertyCurvesAnimateThePropertyBlock)
+{
+    RenderingScope scope;
+    const IAnimationBinding* binding = FindAnimationBinding(kAnimationBindingRendererMaterial);
+    ASSERT_NE(nullptr, binding);
+    Shader* shader = scope.MakeShader("Shader \"Test/Props\" { Properties { _Tint (\"T\", Color) = (0.25,0.5,0.75,1) "
+                                      "_Gloss (\"G\", Float) = 0.3 } SubShader { Pass { Color [_Tint] } } }");
+    Material* material = scope.MakeMaterial();
+    material->SetShader(shader);
+    TestBoxRenderer* renderer = scope.MakeRenderer("box", Vector3f::zero, material);
+
+    struct Case
+    {
+        const char* attribute;
+        bool bound;
+        uint32_t kind;
+        uint32_t component;
+    };
+    for (const Case& c :
+         {Case{"material._Tint.a", true, kRendererMaterialColor, 3},
+          Case{"material._Tint.g", true, kRendererMaterialColor, 1},
+          Case{"material._Offset.z", true, kRendererMaterialVector, 2},
+          Case{"material._Gloss", true, kRendererMaterialFloat, 0}, Case{"material._Tint.q", false, 0, 0},
+          Case{"material._Tint.rg", false, 0, 0}, Case{"m_Materials._Gloss", false, 0, 0}})
+    {
+        GenericBinding generic;
+        ASSERT_EQ(c.bound, binding->GenerateBinding(c.attribute, false, generic)) << c.attribute;
+        if (!c.bound)
+            continue;
+        EXPECT_EQ(c.kind, generic.attribute >> 30) << c.attribute;
+        EXPECT_EQ(c.component, (generic.attribute >> 28) & 3u) << c.attribute;
+    }
+    GenericBinding pptrCurve;
+    EXPECT_FALSE(binding->GenerateBinding("material._Gloss", true, pptrCurve));
+
+    // Reading falls back to the material; writing goes to the property block, never the material.
+    GenericBinding generic;
+    ASSERT_TRUE(binding->GenerateBinding("material._Tint.g", false, generic));
+    BoundCurve bound;
+    EXPECT_EQ(kBoundValueFloat, binding->BindValue(*renderer, generic, bound));
+    EXPECT_EQ(uint32_t(PropertyNameToID("_Tint")) & 0x0FFFFFFFu, uint32_t(bound.valueSlot) & 0x0FFFFFFFu);
+    bound.target = renderer;
+    EXPECT_FLOAT_EQ(0.5F, binding->GetFloatValue(bound));
+    const uint32_t hashBefore = renderer->GetCustomPropertiesHash();
+    binding->SetFloatValue(bound, 0.9F);
+    EXPECT_FLOAT_EQ(0.9F, binding->GetFloatValue(bound));
+    EXPECT_NE(hashBefore, renderer->GetCustomPropertiesHash());
+    EXPECT_FLOAT_EQ(0.5F, material->GetColor(PropertyNameToID("_Tint")).g);
+    ASSERT_TRUE(binding->GenerateBinding("material._Gloss", false, generic));
+    binding->BindValue(*renderer, generic, bound);
+    EXPECT_FLOAT_EQ(0.3F, binding->GetFloatValue(bound));
+    // A name no property was registered under resolves to no property.
+    generic.attribute = (kRendererMaterialFloat << 30) | 0x0ABCDEFu;
+    binding->BindValue(*renderer, generic, bound);
+    EXPECT_EQ(0x0FFFFFFFu, uint32_t(bound.valueSlot) & 0x0FFFFFFFu);
+    EXPECT_EQ(0.0F, binding->GetFloatValue(bound));
 }
