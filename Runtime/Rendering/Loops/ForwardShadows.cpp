@@ -213,10 +213,7 @@ RenderTexture* BlurScreenShadowMap(RenderTexture* collected, float farClip, floa
         SavedDeviceMatrices saved;
         const float clearColor[4] = {1.0F, 0.0F, 1.0F, 0.0F};
         device.Clear(kClearColor, clearColor, 1.0F, 0);
-        Matrix4x4f projection;
-        projection.SetOrtho(0.0F, 1.0F, 0.0F, 1.0F, -1.0F, 100.0F);
-        device.SetProjectionMatrix(projection.GetPtr());
-        device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
+        LoadFullScreenOrthoMatrix(-1.0F, 100.0F);
         device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
         device.ImmediateBegin(kPrimitiveQuads);
         const float corners[4][2] = {{0.0F, 0.0F}, {1.0F, 0.0F}, {1.0F, 1.0F}, {0.0F, 1.0F}};

@@ -3,15 +3,17 @@
 // draw their volume (the built-in sphere and pyramid meshes), marked in the stencil first
 // when it lies inside the clip range; directional lights and volumes crossing both clip
 // planes draw a quad over their screen rectangle.
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/MeshDrawing.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/CullingParameters.h"
@@ -27,10 +29,9 @@
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/RenderTexture.h"
 #include "Runtime/Rendering/ShadowSettings.h"
-#include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Serialize/BuiltinResourceRegistry.h"
 #include "Runtime/Rendering/detail/CameraDeviceHelpers.h"
 #include "Runtime/Rendering/detail/SettingsAccess.h"
+#include "Runtime/Serialize/BuiltinResourceRegistry.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -131,21 +132,6 @@ void LoadCameraMatrices(GfxDevice& device, Camera& camera)
     SetCameraClipPlanes(device);
 }
 
-// The camera-space ray (z forward) through a viewport point, reaching the given depth.
-Vector3f ViewportRay(Camera& camera, float u, float v, float depth)
-{
-    Matrix4x4f inverse;
-    Matrix4x4f::Invert(camera.GetProjectionMatrix(), inverse);
-    const float x = 2.0F * u - 1.0F, y = 2.0F * v - 1.0F;
-    const float w = inverse.Get(3, 0) * x + inverse.Get(3, 1) * y - inverse.Get(3, 2) + inverse.Get(3, 3);
-    Vector3f p = inverse.MultiplyPoint3(Vector3f(x, y, -1.0F));
-    if (std::fabs(w) > 1e-7F)
-        p = p / w;
-    if (std::fabs(p.z) < 1e-7F)
-        return Vector3f(0.0F, 0.0F, depth);
-    return Vector3f(p.x, p.y, -p.z) * (depth / -p.z);
-}
-
 // A quad over the light's screen rectangle at the near plane, each corner carrying its
 // camera-space ray.
 void DrawLightQuad(GfxDevice& device, Camera& camera, const Rectf& rect)
@@ -155,12 +141,9 @@ void DrawLightQuad(GfxDevice& device, Camera& camera, const Rectf& rect)
                                  {rect.x + rect.width, rect.y + rect.height}, {rect.x + rect.width, rect.y}};
     Vector3f rays[4];
     for (int i = 0; i < 4; ++i)
-        rays[i] = ViewportRay(camera, corners[i][0], corners[i][1], nearPlane);
-    SavedDeviceMatrices saved;
-    Matrix4x4f projection;
-    projection.SetOrtho(0.0F, 1.0F, 0.0F, 1.0F, 0.0F, camera.GetFar());
-    device.SetProjectionMatrix(projection.GetPtr());
-    device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
+        rays[i] = camera.ViewportToCameraPoint(Vector3f(corners[i][0], corners[i][1], nearPlane));
+    SavedViewProjectionMatrices saved;
+    LoadFullScreenOrthoMatrix(0.0F, camera.GetFar());
     device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
     device.ImmediateBegin(kPrimitiveQuads);
     for (int i = 0; i < 4; ++i)
@@ -227,19 +210,21 @@ RenderTexture* CollectScreenShadows(GfxDevice& device, Camera& camera, RenderTex
     const float clearColor[4] = {1.0F, 0.0F, 1.0F, 0.0F};
     device.Clear(kClearColor | kClearDepth, clearColor, 1.0F, 0);
     SavedDeviceMatrices saved;
-    Matrix4x4f projection;
-    projection.SetOrtho(0.0F, 1.0F, 0.0F, 1.0F, -1.0F, 100.0F);
-    device.SetProjectionMatrix(projection.GetPtr());
-    device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
+    LoadFullScreenOrthoMatrix(-1.0F, 100.0F);
     device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
     r.collection->SetTexture(r.shadowMapTexture, map);
     r.collection->SetPass(0, 0);
+    // Each corner carries the camera's far-plane point there, in the camera's frame without scale.
     const float farPlane = camera.GetFar();
+    Matrix4x4f worldToCameraFrame = Matrix4x4f::identity;
+    if (Zozez::GameObject* owner = camera.GetGameObjectPtr())
+        worldToCameraFrame = static_cast<Transform*>(owner->GetTransform())->GetWorldToLocalMatrixNoScale();
     const float corners[4][2] = {{0.0F, 0.0F}, {1.0F, 0.0F}, {1.0F, 1.0F}, {0.0F, 1.0F}};
     device.ImmediateBegin(kPrimitiveQuads);
     for (const auto& c : corners)
     {
-        const Vector3f ray = ViewportRay(camera, c[0], c[1], farPlane);
+        const Vector3f ray =
+            worldToCameraFrame.MultiplyPoint3(camera.ViewportToWorldPoint(Vector3f(c[0], c[1], farPlane)));
         device.ImmediateTexCoord(0, c[0], c[1], 0.0F);
         device.ImmediateNormal(ray.x, ray.y, ray.z);
         device.ImmediateVertex(c[0], c[1], 0.1F);

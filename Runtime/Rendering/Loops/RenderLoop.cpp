@@ -11,6 +11,7 @@
 #include "Runtime/Rendering/RenderLoopHooks.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/RenderTexture.h"
+#include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -182,6 +183,7 @@ void RenderLoop::ReleaseTempRenderTextures()
         if (pool != nullptr && tempTextures[i] != nullptr)
             pool->ReleaseTempBuffer(tempTextures[i]);
     tempTextureCount = 0;
+    ShaderLang::ReleaseGrabTextures();
 }
 
 void RenderLoop::RenderImageFilters(RenderTexture* target, bool opaqueOnly)
