@@ -37,6 +37,7 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Utilities/ColorSpace.h"
 #include "Runtime/Utilities/PropertyNames.h"
 
@@ -417,6 +418,11 @@ RenderTexture* RenderLight(LightingState& state, const ActiveLight& active, bool
         const bool keep = m == 0 || k == 0;
         SetBuiltinVector(device, r.lightShadowData, 1.0F - light.GetShadowStrength(), fade.y, keep ? fade.z : 0.0F,
                          keep ? fade.w : 0.0F);
+        // The light texture is sampled with a strong negative mip bias (cookies stay sharp).
+        if (const ShaderLang::TextureProperty* texture =
+                r.lighting->GetOrBuildProperties().FindTextureProperty(r.lightTexture0);
+            texture != nullptr && texture->texEnv != nullptr)
+            texture->texEnv->SetMipBias(-8.0F);
         Shader* shader = r.lighting->GetShader();
         const int shaderPasses = shader != nullptr && shader->GetRuntimeShader() != nullptr &&
                                          shader->GetRuntimeShader()->GetSubShaderCount() > 0
