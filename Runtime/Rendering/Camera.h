@@ -212,6 +212,11 @@ public:
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     bool CalculateUsingHDR() const;
     void CheckHDRSupport();
+    // Whether the image filters render through an intermediate texture (always on the light
+    // pre-pass path; with filters unless the device multisamples), and whether the camera
+    // instead renders straight into its target, so filters must grab it first.
+    bool NeedsImageFilterTexture() const;
+    bool RendersDirectlyToTarget() const { return RendersToBackBufferDirectly(NeedsImageFilterTexture()); }
     bool IsRendering() const { return m_IsRendering; }
 
     // The owner's world position (origin without a transform).

@@ -354,21 +354,25 @@ void Camera::DoRender(CullResults& results, uint32_t flags)
     Shader::ReplaceBrokenShaders();
 }
 
+bool Camera::NeedsImageFilterTexture() const
+{
+    if (CalculateRenderingPath() == kRenderPathLightPrePass)
+        return true;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const int antiAliasing = quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
+    if (GetGraphicsCaps().hasMultiSample && antiAliasing > 1)
+        return false;
+    const ImageFilters* filters = GetImageFilters();
+    return filters != nullptr && filters->HasImageFilters();
+}
+
 void Camera::SetupRender(uint32_t flags)
 {
     GfxDevice& device = GetGfxDevice();
     m_UsingHDR = CalculateUsingHDR();
     const int path = CalculateRenderingPath();
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    const int antiAliasing = quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
     ImageFilters* filters = GetImageFilters();
-    bool needsImageTexture;
-    if (path == kRenderPathLightPrePass)
-        needsImageTexture = true;
-    else if (GetGraphicsCaps().hasMultiSample && antiAliasing > 1)
-        needsImageTexture = false;
-    else
-        needsImageTexture = filters != nullptr && filters->HasImageFilters();
+    const bool needsImageTexture = NeedsImageFilterTexture();
     RenderTexture* target = GetTargetTexture();
     const int sampleCount =
         (target != nullptr && GetGraphicsCaps().hasMultiSample && path != kRenderPathLightPrePass) ? target->GetAntiAliasing() : 1;

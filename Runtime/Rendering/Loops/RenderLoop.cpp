@@ -188,18 +188,29 @@ void RenderLoop::ReleaseTempRenderTextures()
 
 void RenderLoop::RenderImageFilters(RenderTexture* target, bool opaqueOnly)
 {
-    if (!imageFilters.HasImageFilters())
+    const bool intermediate = camera.NeedsImageFilterTexture();
+    // A camera that drew straight into its target hands the filters a copy of it.
+    const bool grab = imageFilters.HasImageFilters() && camera.RendersDirectlyToTarget();
+    if (grab)
     {
-        // A light pre-pass camera draws into an intermediate texture even without filters:
-        // copy it to the real target at the end and give the textures back.
-        if (!opaqueOnly && imageFilters.GetFirstTempTexture() != nullptr)
-            imageFilters.DoRender(target, true, false, false, camera.GetUsingHDR());
-        return;
+        RenderTexture* into = opaqueOnly
+                                  ? (imageFilters.HasOpaqueFilters() ? imageFilters.GetFirstTempTexture() : nullptr)
+                                  : imageFilters.GetTargetAfterOpaque(intermediate, grab);
+        if (into != nullptr)
+        {
+            GetGfxDevice().ResetActiveSurfaceStates();
+            const RectInt rect = RoundRectToPixels(camera.GetRenderTargetRect(false));
+            into->GrabPixels(rect.x, rect.y, std::min(rect.width, into->GetWidth()),
+                             std::min(rect.height, into->GetHeight()));
+            into->CorrectVerticalTexelSize(true);
+        }
     }
-    // The camera draws into the filters' first texture whenever it has filters, so no grab.
-    imageFilters.DoRender(target, false, opaqueOnly, false, camera.GetUsingHDR());
-    if (opaqueOnly)
-        camera.SetCurrentTargetTexture(imageFilters.GetTargetAfterOpaque(false, false));
+    imageFilters.DoRender(target, intermediate, opaqueOnly, grab, camera.GetUsingHDR());
+    // The transparent stage draws where the opaque filters left the image (a camera without
+    // filter textures keeps its target).
+    if (opaqueOnly && !grab)
+        if (RenderTexture* after = imageFilters.GetTargetAfterOpaque(intermediate, grab))
+            camera.SetCurrentTargetTexture(after);
 }
 
 void InvokeRenderQueueCallbacks(RenderLoop& loop, int32_t upTo)

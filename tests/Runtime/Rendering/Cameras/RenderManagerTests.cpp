@@ -4,9 +4,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/DeviceMatrices.h"
+#include "Runtime/Rendering/ImageFilters.h"
+#include "Runtime/Rendering/RenderBufferManager.h"
 #include "Runtime/Rendering/RenderManager.h"
+#include "Runtime/Rendering/RenderTexture.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/ScreenManager.h"
 #include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
@@ -314,4 +318,63 @@ TEST(RenderManagerTest, StereoOutputRendersEachCameraOncePerEyeAndRestoresItsMat
     EXPECT_TRUE(camera->IsImplicitWorldToCameraMatrix());
     EXPECT_TRUE(camera->IsImplicitProjectionMatrix());
     EXPECT_FLOAT_EQ(centre, camera->GetWorldToCameraMatrix().Get(0, 3));
+}
+
+namespace
+{
+struct FilterRun
+{
+    RenderTexture* source;
+    RenderTexture* destination;
+};
+std::vector<FilterRun> s_FilterRuns;
+
+void RecordFilterRun(Zozez::Component*, RenderTexture* source, RenderTexture* destination)
+{
+    s_FilterRuns.push_back(FilterRun{source, destination});
+}
+
+// Notes which texture the camera draws into when the transparent stage reaches queue 3000.
+class TargetProbe : public Renderable
+{
+public:
+    explicit TargetProbe(Camera& camera) : m_Camera(camera) {}
+    void RenderRenderable(const CullResults&) override { seen.push_back(m_Camera.GetCurrentTargetTexture()); }
+    std::vector<RenderTexture*> seen;
+
+private:
+    Camera& m_Camera;
+};
+} // namespace
+
+TEST(RenderManagerTest, OpaqueImageFiltersHandTheTransparentStageTheirIntermediateTexture)
+{
+    RenderingScope scope;
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().hasRenderToTexture = true;
+    GetGraphicsCaps().npotRT = kNPOTFull;
+    for (bool& supported : GetGraphicsCaps().supportsRenderTextureFormat)
+        supported = true;
+    InitRenderBufferManager();
+    Camera* camera = scope.MakeCamera("camera", Vector3f::zero);
+    TestHookComponent* effect = scope.AttachHook(&camera->GetGameObject());
+    camera->AddImageFilter(ImageFilter{effect, &RecordFilterRun, false, true});
+    TargetProbe probe(*camera);
+    GetRenderManager().AddQueueCallback(&probe, 3000);
+    s_FilterRuns.clear();
+    RenderOneFrame();
+    GetRenderManager().RemoveQueueCallback(&probe);
+    camera->RemoveImageFilter(ImageFilter{effect, &RecordFilterRun, false, true});
+
+    // The camera drew into the first texture; the opaque filter wrote the second, where the
+    // transparent stage goes on (the final copy then takes it to the screen).
+    ASSERT_EQ(1u, s_FilterRuns.size());
+    ASSERT_NE(nullptr, s_FilterRuns[0].source);
+    ASSERT_NE(nullptr, s_FilterRuns[0].destination);
+    EXPECT_NE(s_FilterRuns[0].source, s_FilterRuns[0].destination);
+    ASSERT_EQ(1u, probe.seen.size());
+    EXPECT_EQ(s_FilterRuns[0].destination, probe.seen[0]);
+    EXPECT_EQ(0, GetRenderBufferManager().GetTakenCount());
+    CleanupRenderBufferManager();
+    GetGraphicsCaps() = savedCaps;
 }
