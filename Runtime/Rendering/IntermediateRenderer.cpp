@@ -145,7 +145,7 @@ MeshIntermediateRenderer* DrawMeshIntermediate(const Matrix4x4f& matrix, Interme
                                                int32_t material, int layer, bool castShadows, bool receiveShadows,
                                                int subMeshIndex, Camera* camera)
 {
-    const AABB bounds = mesh != nullptr ? mesh->GetLocalBounds() : kAABBZero;
+    const AABB bounds = mesh != nullptr ? mesh->GetLocalBounds() : AABB::zero;
     return AddMeshIntermediateRenderer(matrix, mesh, bounds, material, layer, castShadows, receiveShadows,
                                        subMeshIndex, camera);
 }

@@ -246,7 +246,7 @@ void RenderDirectionalShadow(GfxDevice& device, RenderTexture& map, const Light&
     const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
     const MinMaxAABB depthBounds = MergeMinMaxAABB(casterBounds, receiverBounds);
     Vector3f depthCorners[8];
-    GetMinMaxAABBCorners(depthBounds, depthCorners);
+    depthBounds.GetCorners(depthCorners);
 
     ShadowCascade cascades[4];
     const int tiles = columns * rows;

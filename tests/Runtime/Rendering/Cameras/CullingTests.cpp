@@ -24,7 +24,7 @@ namespace
 bool BruteForceInClip(const AABB& box, const Matrix4x4f& worldToClip)
 {
     Vector3f corners[8];
-    GetAABBCorners(box, corners);
+    box.GetCorners(corners);
     for (int axis = 0; axis < 3; ++axis)
         for (int sign = -1; sign <= 1; sign += 2)
         {
