@@ -302,7 +302,7 @@ RenderTexture* CollectShadows(RenderLoop& loop, const RenderObjectList& objects,
     camera.SetupRender(0);
     SetupShadowReceiving(camera, light, shadowMap, worldToShadow, dualLightmapsInForward);
     SetCascadeShaderParams(cascades);
-    SetLightPropsToShader(light, 1.0F);
+    light.SetPropsToShaderLang(1.0F);
     device.SetViewMatrix(loop.worldToCamera.GetPtr());
     device.SetInverseScale(1.0F);
     batcher.Flush();

@@ -258,7 +258,7 @@ RenderTexture* RenderLight(LightingState& state, const ActiveLight& active, bool
         ActivateLightBuffer(state);
         ClearToEmptyLight(device, state.hdr);
     }
-    SetLightKeyword(light);
+    light.SetLightKeyword();
     ColorRGBAf color = light.GetColor();
     if (GetActiveColorSpace() == kColorSpaceLinear)
         color = GammaToLinearColor(color);
