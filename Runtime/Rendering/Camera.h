@@ -25,6 +25,7 @@ class Material;
 class RenderLoop;
 class RenderTexture;
 class Shader;
+struct CameraCullingParameters;
 struct CullParameters;
 struct CullResults;
 class ImageFilters;
@@ -168,8 +169,10 @@ public:
     Matrix4x4f GetSkyboxProjectionMatrix(float nearPlane);
     // The perspective or orthographic matrix for other near and far planes.
     Matrix4x4f GetProjectionMatrix(float nearPlane, float farPlane) const;
-    // All three matrices dirty (the transform moved, or a load).
+    // All three matrices dirty (a load or reset).
     void SetDirty();
+    // The transform moved: the world-to-camera and world-to-clip matrices are dirty.
+    void TransformChanged();
 
     // --- Rectangles ---
     Rectf GetRenderTargetRect(bool zeroOrigin);
@@ -194,6 +197,11 @@ public:
     void Cull(CullResults& results);
     void CustomCull(const CullParameters& parameters, CullResults& results);
     void CalculateCullingParameters(SceneCullingParameters& out);
+    // The shadow-culling record of a cull: matrices, the shadow-distance frustum, layer
+    // distances and the shadow sphere, around the culling origin.
+    void PrepareCullingParameters(const Vector3f& position, Shader* replacementShader, int32_t replacementTag,
+                                  bool hasReplacementTag, SceneCullingParameters& sceneCulling,
+                                  CameraCullingParameters& out);
     bool IsCulling() const { return m_IsCulling; }
 
     // --- Render step ---

@@ -88,12 +88,11 @@ void Camera::CustomCull(const CullParameters& parameters, CullResults& results)
     if (!active && (parameters.flags & kCullFlagForceEvenIfCameraIsNotActive) == 0)
         return;
     m_IsCulling = true;
-    RendererScene& scene = GetRendererScene();
-    scene.UpdateDirtyBounds();
     // Terrains submit their patches to this camera's intermediate list before it is culled.
     if (m_CullingMask != 0)
         if (ITerrainManager* terrains = GetITerrainManager())
             terrains->PrepareTerrainsForCamera(*this, m_CullingMask);
+    GetRendererScene().UpdateDirtyBounds();
     PrepareSceneCull(parameters, CalculateRenderingPath(), results);
 
     if (parameters.replacementShader != nullptr)
@@ -117,7 +116,7 @@ void Camera::CustomCull(const CullParameters& parameters, CullResults& results)
         }
         else
             results.shadowCullData = std::make_unique<CameraCullingParameters>();
-        PrepareCullingParameters(*this, GetCameraPosition(), results.replacementShader, results.replacementTag,
+        PrepareCullingParameters(GetCameraPosition(), results.replacementShader, results.replacementTag,
                                  results.hasReplacementTag, results.cullingParameters, *results.shadowCullData);
         results.shadowCullData->sceneResults = &results;
         if (results.useOcclusionForStatic && results.occlusionData != nullptr)
