@@ -338,6 +338,10 @@ Shader* GetCameraDepthNormalsTextureShader();
 // Draws the sky cube around the camera with the material (nothing for null).
 void RenderSkybox(Material* material, Camera& camera);
 
+// The time manager's shader time: the current frame time plus its time offset (the time
+// since the level loaded), as "_Time" and the wind zones see it; 0 without a time manager.
+float GetShaderTime();
+
 // The number of displays the platform reports (1 unless a platform sets it).
 void SetDisplayCountFunction(int (*function)());
 int GetRenderingDisplayCount();

@@ -77,6 +77,12 @@ Shader* FindSupportedShader(const char* name)
 }
 } // namespace
 
+float GetShaderTime()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0F;
+}
+
 Shader* GetCameraDepthTextureShader()
 {
     return FindSupportedShader("Hidden/Camera-DepthTexture");
@@ -462,7 +468,7 @@ void Camera::SetCameraShaderProps()
     SetCameraClipPlanes(device);
 
     const TimeManager* time = GetTimeManagerPtr();
-    const float t = time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0F;
+    const float t = GetShaderTime();
     SetBuiltinVector(device, b.time, t / 20.0F, t, t * 2.0F, t * 3.0F);
     SetBuiltinVector(device, b.sinTime, std::sin(t / 8.0F), std::sin(t / 4.0F), std::sin(t / 2.0F), std::sin(t));
     SetBuiltinVector(device, b.cosTime, std::cos(t / 8.0F), std::cos(t / 4.0F), std::cos(t / 2.0F), std::cos(t));
