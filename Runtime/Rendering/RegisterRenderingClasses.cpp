@@ -2,19 +2,20 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Rendering/Camera.h"
-#include "Runtime/Rendering/GraphicsSettings.h"
 #include "Runtime/Rendering/Flare.h"
 #include "Runtime/Rendering/FlareManager.h"
+#include "Runtime/Rendering/GraphicsSettings.h"
 #include "Runtime/Rendering/HaloManager.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
-#include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/LODGroupManager.h"
+#include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/LightProbes.h"
 #include "Runtime/Rendering/NameTable.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Rendering/RendererScene.h"
+#include "Runtime/Rendering/ShadowSettings.h"
 
 namespace
 {
@@ -43,6 +44,7 @@ void InitializeCameraClass()
     NameTable::Initialize();
     InitializeIntermediateRendererPools();
     CreateLODGroupManager();
+    InitShadowKeywords();
     Camera::InitializeClass();
 }
 

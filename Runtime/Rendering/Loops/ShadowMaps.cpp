@@ -47,7 +47,7 @@ const ShadowBuiltins& ShadowMapBuiltins()
         ShadowBuiltins out;
         GetBuiltinVectorParamIndex("zozez_LightShadowBias", out.bias);
         GetBuiltinVectorParamIndex("_LightPositionRange", out.positionRange);
-        out.projectionParams = PropertyNameToID("_ShadowProjectionParams");
+        out.projectionParams = GetShadowProjectionParamsID();
         return out;
     }();
     return b;
