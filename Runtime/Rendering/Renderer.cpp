@@ -429,7 +429,7 @@ void Renderer::SetSortingLayerName(const char* name)
     SetSortingLayerID(GetSortingLayerUniqueIDFromUserID(GetSortingLayerUserIDFromIndex(value)));
 }
 
-uint32_t Renderer::GetSortingLayerUserID() const
+uint32_t Renderer::GetSortingLayerID() const
 {
     return m_SortingLayer == 0 ? 0 : GetSortingLayerUserIDFromIndex(m_SortingLayer);
 }

@@ -97,7 +97,9 @@ public:
     // Scripts name sorting layers by their user id or name.
     void SetSortingLayerUserID(uint32_t userID);
     void SetSortingLayerName(const char* name);
-    uint32_t GetSortingLayerUserID() const;
+    // The "userID" of the renderer's sorting layer (0 for the default layer).
+    uint32_t GetSortingLayerID() const;
+    uint32_t GetSortingLayerUserID() const { return GetSortingLayerID(); }
 
     // Creates the property block on first use; its values become this renderer's overrides.
     MaterialPropertyBlock& GetPropertyBlock();
