@@ -3,6 +3,8 @@
 // property blocks (which never write the shared material and hash names with values), and
 // the renderer animation bindings.
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/RenderManager.h"
@@ -343,4 +345,25 @@ TEST(RendererAnimationBindingTest, MaterialPropertyCurvesAnimateThePropertyBlock
     binding->BindValue(*renderer, generic, bound);
     EXPECT_EQ(0x0FFFFFFFu, uint32_t(bound.valueSlot) & 0x0FFFFFFFu);
     EXPECT_EQ(0.0F, binding->GetFloatValue(bound));
+}
+
+TEST(RendererTest, PassesRequiringSoftVegetationFollowTheQualityLevel)
+{
+    RenderingScope scope;
+    TestObjectScope objects;
+    Material* material = scope.MakeMaterial();
+    material->SetShader(scope.MakeShader("Shader \"Test/Vegetation\" { SubShader { Pass { } "
+                                         "Pass { Tags { \"RequireOptions\" = \"SoftVegetation\" } } } }"));
+    auto* quality = objects.Make<QualitySettings>();
+    SetManagerInContext(ManagerContext::kQualitySettings, quality);
+    for (const bool soft : {false, true})
+    {
+        QualitySetting level;
+        level.softVegetation = soft;
+        quality->SetQualitySettingsForLoading({level}, 0);
+        EXPECT_TRUE(IsPassAllowedByQuality(0, *material)) << soft;
+        EXPECT_EQ(soft, IsPassAllowedByQuality(1, *material));
+    }
+    EXPECT_FALSE(IsPassAllowedByQuality(2, *material));
+    SetManagerInContext(ManagerContext::kQualitySettings, nullptr);
 }
