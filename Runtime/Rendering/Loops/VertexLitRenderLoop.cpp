@@ -96,7 +96,8 @@ bool ShouldRenderVertexLitPass(int options, int requiredOptions, int kind, bool 
 
 bool CanBatchVertexLitPass(const VertexLitPassState& a, const VertexLitPassState& b)
 {
-    if (a.object != nullptr && a.object == b.object)
+    // Another pass of the same object still needs its own set-up.
+    if (a.object != nullptr && a.object == b.object && a.passIndex == b.passIndex)
         return true;
     if (a.rendererKind != b.rendererKind || a.transformType != b.transformType || a.material != b.material ||
         a.shader != b.shader)
