@@ -177,7 +177,9 @@ public:
     // --- Rectangles ---
     Rectf GetRenderTargetRect(bool zeroOrigin);
     Rectf GetRenderRectangle();
+    // The rectangle the camera draws into, in pixels of its target with the target's origin.
     Rectf GetPixelRect() { return GetRenderTargetRect(false); }
+    Rectf GetScreenPixelRect() { return GetPixelRect(); }
 
     // --- Conversions ---
     Vector3f WorldToScreenPoint(const Vector3f& p, bool* ok = nullptr);
@@ -208,6 +210,9 @@ public:
     void Render(CullResults& results, uint32_t flags);
     void RenderStereo(CullResults& results, uint32_t flags);
     void SetupRender(uint32_t flags);
+    // Makes this (saved) camera the render manager's current camera again and sets it up
+    // for drawing (even when disabled, with its target), after another camera drew in between.
+    void RestoreCurrent();
     void SetCameraShaderProps();
     void Clear(bool colorOnly);
     void RenderSkybox();

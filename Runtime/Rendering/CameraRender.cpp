@@ -441,6 +441,12 @@ void Camera::SetupRender(uint32_t flags)
     SetCameraShaderProps();
 }
 
+void Camera::RestoreCurrent()
+{
+    GetRenderManager().SetCurrentCamera(this);
+    SetupRender(kRenderFlagEvenIfDisabled | kRenderFlagSetupTarget);
+}
+
 void Camera::SetCameraShaderProps()
 {
     GfxDevice& device = GetGfxDevice();
