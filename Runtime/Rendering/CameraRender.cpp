@@ -171,6 +171,14 @@ SavedDeviceMatrices::~SavedDeviceMatrices()
     SetCameraClipPlanes(device);
 }
 
+void SavedDeviceMatrices::RestoreViewProjection() const
+{
+    GfxDevice& device = GetGfxDevice();
+    device.SetProjectionMatrix(m_Projection);
+    device.SetViewMatrix(m_View);
+    SetCameraClipPlanes(device);
+}
+
 SavedViewProjectionMatrices::SavedViewProjectionMatrices()
 {
     GfxDevice& device = GetGfxDevice();

@@ -38,6 +38,9 @@ public:
     SavedDeviceMatrices(const SavedDeviceMatrices&) = delete;
     SavedDeviceMatrices& operator=(const SavedDeviceMatrices&) = delete;
 
+    // Puts the saved view and projection back now (and the clip-plane values), world untouched.
+    void RestoreViewProjection() const;
+
 private:
     float m_World[16];
     float m_View[16];
