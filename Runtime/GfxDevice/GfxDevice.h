@@ -237,7 +237,8 @@ public:
     virtual RenderSurfaceHandle GetBackBufferDepthSurface() { return m_BackBufferDepth; }
     virtual void SetBackBufferColorSurface(RenderSurfaceHandle surface) { m_BackBufferColor = surface; }
     virtual void SetBackBufferDepthSurface(RenderSurfaceHandle surface) { m_BackBufferDepth = surface; }
-    virtual bool IsRenderTargetSizeSupported(int32_t width, int32_t height) const;
+    // The formats are passed for back ends whose limits depend on them.
+    virtual bool IsRenderTargetSizeSupported(int32_t width, int32_t height, int colorFormat, int depthFormat) const;
     virtual void SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepFlags) = 0;
 
     // --- Texture ids and uploads ---------------------------------------------------
