@@ -5,7 +5,7 @@
 // the text. The count changes atomically, so counted names may be copied and released on
 // any thread; assignment runs on the main thread.
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "foundation/Allocator/MemoryLabels.h"
 
 #include <cstdint>
 

@@ -10,7 +10,7 @@
 namespace
 {
 LODGroupManager* s_LODGroupManager = nullptr;
-constexpr float kDegreesToRadians = 3.14159265358979F / 180.0F;
+constexpr float kLODDegreesToRadians = 3.14159265358979F / 180.0F;
 
 void SetLODBiasHook(float bias)
 {
@@ -89,7 +89,7 @@ LODParameters LODGroupManager::CalculateLODParameters(const SceneCullingParamete
     out.isOrthographic = parameters.isOrthographic;
     out.cameraPosition = parameters.lodPosition;
     const float size =
-        parameters.isOrthographic ? parameters.orthoSize : std::tan(parameters.fieldOfView * 0.5F * kDegreesToRadians);
+        parameters.isOrthographic ? parameters.orthoSize : std::tan(parameters.fieldOfView * 0.5F * kLODDegreesToRadians);
     out.value0 = 2.0F * size / m_LODBias;
     out.value1 = 2.0F * size / float(parameters.cameraPixelHeight) / m_LODBias;
     return out;

@@ -12,7 +12,7 @@
 #include "Runtime/Rendering/LODGroupManager.h"
 #include "Runtime/Rendering/RendererAnimationBinding.h"
 #include "Runtime/Rendering/RendererScene.h"
-#include "Runtime/Rendering/detail/RenderingTransfer.h"
+#include "Runtime/Rendering/RenderingTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
@@ -256,8 +256,8 @@ void Renderer::TransformChanged()
 
 void Renderer::NotifyOwner(int eventKind)
 {
-    if (Zozez::GameObject* owner = GetGameObjectPtr())
-        owner->InvokeEvent(eventKind);
+    // Whoever hooked the renderer's own event list (animations culled by their renderers).
+    InvokeEvent(eventKind);
 }
 
 void Renderer::BecameVisible()

@@ -97,18 +97,18 @@ float ReadFromMaterial(Material& material, const MaterialProperty& p)
 
 void RendererAnimationBinding::SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const
 {
-    Renderer* renderer = AsRenderer(bound.target);
-    if (renderer == nullptr || bound.valueSlot < 0 || bound.valueSlot >= renderer->GetMaterialCount())
+    Renderer* renderer = AsRenderer(bound.targetObject);
+    if (renderer == nullptr || int32_t(bound.target) < 0 || int32_t(bound.target) >= renderer->GetMaterialCount())
         return;
     PPtr<Material> material;
     material.SetInstanceID(instanceID);
-    renderer->SetMaterial(material, bound.valueSlot);
+    renderer->SetMaterial(material, int32_t(bound.target));
 }
 
 int32_t RendererAnimationBinding::GetPPtrValue(const BoundCurve& bound) const
 {
-    Renderer* renderer = AsRenderer(bound.target);
-    return renderer != nullptr ? renderer->GetMaterial(bound.valueSlot).GetInstanceID() : 0;
+    Renderer* renderer = AsRenderer(bound.targetObject);
+    return renderer != nullptr ? renderer->GetMaterial(int32_t(bound.target)).GetInstanceID() : 0;
 }
 
 bool RendererAnimationBinding::GenerateBinding(const std::string& attribute, bool isPPtrCurve,
@@ -130,19 +130,19 @@ int32_t RendererAnimationBinding::BindValue(Object& target, const GenericBinding
 {
     if (AsRenderer(&target) == nullptr)
         return kBindingFailed;
-    out.valueSlot = int32_t(binding.attribute);
+    out.target = intptr_t(binding.attribute);
     return kClassIDMaterial;
 }
 
-std::string RendererAnimationBinding::BoundCurveToPropertyPath(const BoundCurve& bound) const
+std::string RendererAnimationBinding::CurveAttributeToSerializedPath(const BoundCurve& bound) const
 {
-    return std::string(kMaterialSlotPrefix) + std::to_string(bound.valueSlot) + "]";
+    return std::string(kMaterialSlotPrefix) + std::to_string(int32_t(bound.target)) + "]";
 }
 
 float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) const
 {
-    Renderer* renderer = AsRenderer(bound.target);
-    const MaterialProperty property = DecodeProperty(bound.valueSlot);
+    Renderer* renderer = AsRenderer(bound.targetObject);
+    const MaterialProperty property = DecodeProperty(int32_t(bound.target));
     if (renderer == nullptr || property.id < 0)
         return 0.0F;
     float value = 0.0F;
@@ -158,8 +158,8 @@ float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& bound) c
 
 void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& bound, float value) const
 {
-    Renderer* renderer = AsRenderer(bound.target);
-    const MaterialProperty property = DecodeProperty(bound.valueSlot);
+    Renderer* renderer = AsRenderer(bound.targetObject);
+    const MaterialProperty property = DecodeProperty(int32_t(bound.target));
     if (renderer == nullptr || property.id < 0)
         return;
     MaterialPropertyBlock& block = renderer->GetPropertyBlock();
@@ -219,7 +219,7 @@ int32_t RendererMaterialAnimationBinding::BindValue(Object& target, const Generi
         return kBindingFailed;
     int id = -1;
     PropertyNameIDFromHash(binding.attribute & kPropertyKeyMask, id);
-    out.valueSlot = int32_t((binding.attribute & ~kPropertyKeyMask) | (uint32_t(id) & kPropertyKeyMask));
+    out.target = intptr_t((binding.attribute & ~kPropertyKeyMask) | (uint32_t(id) & kPropertyKeyMask));
     return kBoundValueFloat;
 }
 
@@ -229,14 +229,19 @@ void RegisterRendererAnimationBindings()
         s_MaterialSlots = new RendererAnimationBinding();
     if (s_MaterialProperties == nullptr)
         s_MaterialProperties = new RendererMaterialAnimationBinding();
-    RegisterAnimationBinding(kClassIDRenderer, kAnimationBindingRenderer, s_MaterialSlots);
-    RegisterAnimationBinding(kClassIDRenderer, kAnimationBindingRendererMaterial, s_MaterialProperties);
+    CreateAnimationBindingCache();
+    GetAnimationBindingCache()->RegisterBinding(kClassIDRenderer, kAnimationBindingRenderer, s_MaterialSlots);
+    GetAnimationBindingCache()->RegisterBinding(kClassIDRenderer, kAnimationBindingRendererMaterial,
+                                                s_MaterialProperties);
 }
 
 void UnregisterRendererAnimationBindings()
 {
-    UnregisterAnimationBinding(kAnimationBindingRenderer);
-    UnregisterAnimationBinding(kAnimationBindingRendererMaterial);
+    if (AnimationBindingCache* cache = GetAnimationBindingCache())
+    {
+        cache->UnregisterBinding(kAnimationBindingRenderer);
+        cache->UnregisterBinding(kAnimationBindingRendererMaterial);
+    }
     delete s_MaterialSlots;
     delete s_MaterialProperties;
     s_MaterialSlots = nullptr;

@@ -25,7 +25,7 @@ public:
     int32_t GetPPtrValue(const BoundCurve& bound) const override;
     bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& out) const override;
     int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& out) const override;
-    std::string BoundCurveToPropertyPath(const BoundCurve& bound) const override;
+    std::string CurveAttributeToSerializedPath(const BoundCurve& bound) const override;
 };
 
 class RendererMaterialAnimationBinding : public IAnimationBinding

@@ -470,12 +470,12 @@ bool DoPrePassRenderLoop(RenderLoop& loop, RenderObjectList& objects, RenderObje
     LayerStencilChannels channels;
     AssignLayerStencilChannels(channels, ~shared);
 
-    ShaderLang::SetShaderStencilEnabled(false);
+    ShaderLang::SetPassStencilStateEnabled(false);
     MinMaxAABB receiverBounds;
     RenderTexture* normals = work.RenderBasePass(*target, channels, forwardOut, receiverBounds);
     if (normals == nullptr)
     {
-        ShaderLang::SetShaderStencilEnabled(true);
+        ShaderLang::SetPassStencilStateEnabled(true);
         forwardOut.clear();
         forwardOut.insert(forwardOut.end(), objects.begin(), objects.end());
         return false;
@@ -541,7 +541,7 @@ bool DoPrePassRenderLoop(RenderLoop& loop, RenderObjectList& objects, RenderObje
     RenderTexture* lightBuffer = nullptr;
     out.mainShadow =
         work.RenderLighting(lights, *target, depth, *normals, lightBuffer, fadeData, channels, receiverBounds);
-    ShaderLang::SetShaderStencilEnabled(true);
+    ShaderLang::SetPassStencilStateEnabled(true);
 
     work.RenderFinalPass(*target, lightBuffer, camera.GetUsingHDR(), linear);
     if (lightBuffer != nullptr)

@@ -243,9 +243,9 @@ TEST(IntermediateRendererTest, ListsClampSubmeshAndLayerAndBelongToTheirCamera)
 TEST(RendererAnimationBindingTest, MaterialSlotCurvesSwapMaterialsWithinTheCount)
 {
     RenderingScope scope;
-    const IAnimationBinding* binding = FindAnimationBinding(kAnimationBindingRenderer);
+    const IAnimationBinding* binding = GetAnimationBindingCache()->GetCustomBinding(kAnimationBindingRenderer);
     ASSERT_NE(nullptr, binding);
-    EXPECT_EQ(kClassIDRenderer, GetAnimationBindingClass(kAnimationBindingRenderer));
+    EXPECT_EQ(kClassIDRenderer, GetAnimationBindingCache()->GetCustomBindingClass(kAnimationBindingRenderer));
     Material* first = scope.MakeMaterial();
     Material* second = scope.MakeMaterial();
     Material* swapped = scope.MakeMaterial();
@@ -276,7 +276,7 @@ TEST(RendererAnimationBindingTest, MaterialSlotCurvesSwapMaterialsWithinTheCount
     ASSERT_TRUE(binding->GenerateBinding("m_Materials.Array.data[1]", true, generic));
     BoundCurve bound;
     EXPECT_EQ(kClassIDMaterial, binding->BindValue(*renderer, generic, bound));
-    bound.target = renderer;
+    bound.targetObject = renderer;
     EXPECT_EQ(second->GetInstanceID(), binding->GetPPtrValue(bound));
     binding->SetPPtrValue(bound, swapped->GetInstanceID());
     EXPECT_EQ(swapped, renderer->GetMaterial(1).Get());
@@ -292,7 +292,7 @@ TEST(RendererAnimationBindingTest, MaterialSlotCurvesSwapMaterialsWithinTheCount
 TEST(RendererAnimationBindingTest, MaterialPropertyCurvesAnimateThePropertyBlock)
 {
     RenderingScope scope;
-    const IAnimationBinding* binding = FindAnimationBinding(kAnimationBindingRendererMaterial);
+    const IAnimationBinding* binding = GetAnimationBindingCache()->GetCustomBinding(kAnimationBindingRendererMaterial);
     ASSERT_NE(nullptr, binding);
     Shader* shader = scope.MakeShader("Shader \"Test/Props\" { Properties { _Tint (\"T\", Color) = (0.25,0.5,0.75,1) "
                                       "_Gloss (\"G\", Float) = 0.3 } SubShader { Pass { Color [_Tint] } } }");
@@ -329,8 +329,8 @@ TEST(RendererAnimationBindingTest, MaterialPropertyCurvesAnimateThePropertyBlock
     ASSERT_TRUE(binding->GenerateBinding("material._Tint.g", false, generic));
     BoundCurve bound;
     EXPECT_EQ(kBoundValueFloat, binding->BindValue(*renderer, generic, bound));
-    EXPECT_EQ(uint32_t(PropertyNameToID("_Tint")) & 0x0FFFFFFFu, uint32_t(bound.valueSlot) & 0x0FFFFFFFu);
-    bound.target = renderer;
+    EXPECT_EQ(uint32_t(PropertyNameToID("_Tint")) & 0x0FFFFFFFu, uint32_t(bound.target) & 0x0FFFFFFFu);
+    bound.targetObject = renderer;
     EXPECT_FLOAT_EQ(0.5F, binding->GetFloatValue(bound));
     const uint32_t hashBefore = renderer->GetCustomPropertiesHash();
     binding->SetFloatValue(bound, 0.9F);
@@ -343,7 +343,7 @@ TEST(RendererAnimationBindingTest, MaterialPropertyCurvesAnimateThePropertyBlock
     // A name no property was registered under resolves to no property.
     generic.attribute = (kRendererMaterialFloat << 30) | 0x0ABCDEFu;
     binding->BindValue(*renderer, generic, bound);
-    EXPECT_EQ(0x0FFFFFFFu, uint32_t(bound.valueSlot) & 0x0FFFFFFFu);
+    EXPECT_EQ(0x0FFFFFFFu, uint32_t(bound.target) & 0x0FFFFFFFu);
     EXPECT_EQ(0.0F, binding->GetFloatValue(bound));
 }
 
