@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/RendererAnimationBinding.h"
@@ -204,7 +206,7 @@ TEST(RendererTest, PropertyBlockHashCoversNamesAndValues)
     EXPECT_EQ(0u, a->GetCustomPropertiesHash());
 }
 
-TEST(IntermediateRendererTest, ListsClampSubmeshAndLayerAndBelongToTheirCamera)
+TEST(IntermediateRendererTest, ListsClampSubmeshAndLayerBelongToTheirCameraAndPassPropertyBlocksOn)
 {
     class TwoSubmeshMesh : public IntermediateRendererMesh
     {
@@ -238,6 +240,35 @@ TEST(IntermediateRendererTest, ListsClampSubmeshAndLayerAndBelongToTheirCamera)
     camera->Render(again, kRenderFlagSetupTarget);
     EXPECT_EQ(0u, camera->GetIntermediateRenderers().GetRendererCount());
     EXPECT_EQ(0u, mesh.GetIntermediateUsers().Size());
+
+    // A renderer with a property block hands it to the device before it draws: one entry
+    // (id, kind, first vector) per property, a float widened to a vector, a texture by id.
+    MaterialPropertyBlock block;
+    block.AddFloat(PropertyNameToID("_Cutoff"), 0.25F);
+    block.AddTexture(PropertyNameToID("_MainTex"), kTexDim2D, 42);
+    Matrix4x4f scale;
+    scale.SetScale(Vector3f(2, 3, 4));
+    block.AddMatrix(PropertyNameToID("_Warp"), scale);
+    class BlockRenderer : public MeshIntermediateRenderer
+    {
+    public:
+        using BaseRenderer::SetCustomProperties;
+    };
+    BlockRenderer withBlock;
+    withBlock.SetMesh(&mesh, 0);
+    withBlock.SetCustomProperties(&block);
+    withBlock.Render(0, ChannelAssigns());
+    const std::vector<int32_t> entries = {PropertyNameToID("_Cutoff"),  kMaterialPropertyEntryVector,  0,
+                                          PropertyNameToID("_MainTex"), kMaterialPropertyEntryTexture, 1,
+                                          PropertyNameToID("_Warp"),    kMaterialPropertyEntryMatrix,  2};
+    EXPECT_EQ(entries, scope.Device().GetMaterialInts());
+    const std::vector<float>& vectors = scope.Device().GetMaterialVectors();
+    ASSERT_EQ(size_t(6 * 4), vectors.size());
+    EXPECT_EQ((std::vector<float>{0.25F, 0, 0, 0, 42.0F, 0, 0, 0}),
+              std::vector<float>(vectors.begin(), vectors.begin() + 8));
+    EXPECT_EQ(std::vector<float>(scale.GetPtr(), scale.GetPtr() + 16),
+              std::vector<float>(vectors.begin() + 8, vectors.end()));
+    withBlock.SetMesh(nullptr, 0);
 }
 
 TEST(RendererAnimationBindingTest, MaterialSlotCurvesSwapMaterialsWithinTheCount)
