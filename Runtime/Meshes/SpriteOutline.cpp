@@ -2,6 +2,8 @@
 
 #include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Meshes/Sprite.h"
+#include "Runtime/Physics/2D/Polygon2D.h"
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Rendering/SpriteOutlineGenerator.h"
 
@@ -127,4 +129,20 @@ bool TessellateOutlines(const std::vector<std::vector<Vector2f>>& outlines, std:
         return false;
     outIndices.assign(indices.begin(), indices.end());
     return true;
+}
+
+void GenerateFromSprite(Polygon2D& paths, Sprite& sprite, float detail, uint8_t alphaTolerance, bool holeDetection,
+                        const Vector2f& offset)
+{
+    paths.Clear();
+    std::vector<std::vector<Vector2f>> outlines;
+    sprite.GenerateOutline(detail, alphaTolerance, holeDetection, outlines, -1);
+    paths.SetPathCount(outlines.size());
+    for (size_t i = 0; i < outlines.size(); ++i)
+    {
+        if (offset.x != 0.0F || offset.y != 0.0F)
+            for (Vector2f& point : outlines[i])
+                point += offset;
+        paths.SetPath(int(i), outlines[i].data(), outlines[i].size());
+    }
 }

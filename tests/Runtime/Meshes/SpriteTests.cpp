@@ -4,6 +4,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Meshes/SpriteOutline.h"
+#include "Runtime/Physics/2D/Polygon2D.h"
 #include "tests/Runtime/Meshes/MeshTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -185,6 +186,31 @@ TEST_F(SpriteTest, OutlineOfASolidSpriteIsItsRectInUnits)
     sprite->SetRect(Rectf(0, 0, 16, 16));
     sprite->GenerateOutline(0.25F, 200, true, paths, 0);
     EXPECT_TRUE(paths.empty());
+}
+
+TEST_F(SpriteTest, PathListsFromASpriteReplaceTheirPathsAndTakeTheOffset)
+{
+    Texture2D* texture = objects.MakeTexture(100, 100, &Opaque);
+    Sprite* sprite = NewSprite();
+    sprite->SetRect(Rectf(0, 0, 100, 100));
+    sprite->GetRenderDataForWriting().texture = texture;
+    std::vector<std::vector<Vector2f>> outline;
+    sprite->GenerateOutline(0.25F, 200, true, outline, -1);
+    ASSERT_EQ(outline.size(), 1u);
+
+    Polygon2D paths;
+    paths.SetPathCount(3);
+    GenerateFromSprite(paths, *sprite, 0.25F, 200, true, Vector2f(2.0F, -1.0F));
+    ASSERT_EQ(paths.GetPathCount(), 1u);
+    ASSERT_EQ(paths.GetPath(0).size(), outline[0].size());
+    for (size_t i = 0; i < outline[0].size(); ++i)
+        EXPECT_EQ(paths.GetPath(0)[i], outline[0][i] + Vector2f(2.0F, -1.0F)) << i;
+
+    // A sprite with nothing opaque leaves the list empty.
+    sprite->GetRenderDataForWriting().texture = objects.MakeTexture(16, 16, &Transparent);
+    sprite->SetRect(Rectf(0, 0, 16, 16));
+    GenerateFromSprite(paths, *sprite, 0.25F, 200, true, Vector2f(0.0F, 0.0F));
+    EXPECT_EQ(paths.GetPathCount(), 0u);
 }
 
 TEST_F(SpriteTest, OutlineKeepsHolesOnlyWhenAsked)
