@@ -110,10 +110,8 @@ int EventSystem::RaycastComparer(const RaycastResult& lhs, const RaycastResult& 
         {
             const float da = ca->get_depth();
             const float db = cb->get_depth();
-            // The camera with the greater depth first; a NaN depth sorts last.
-            if (std::isnan(da) != std::isnan(db))
-                return std::isnan(da) ? 1 : -1;
-            if (da != db && !std::isnan(da))
+            // The camera with the greater depth first; an unordered pair (a NaN depth) gives -1.
+            if (da != db)
                 return da < db ? 1 : -1;
         }
         const int32_t sa = a != nullptr ? a->get_sortOrderPriority() : INT32_MIN;
@@ -131,7 +129,8 @@ int EventSystem::RaycastComparer(const RaycastResult& lhs, const RaycastResult& 
         return CompareInts(rhs.sortingOrder, lhs.sortingOrder);
     if (lhs.depth != rhs.depth)
         return CompareInts(rhs.depth, lhs.depth);
-    if (CompareFloatsNaNLow(lhs.distance, rhs.distance) != 0)
+    // NaN differs from everything here, and compares equal to NaN below.
+    if (lhs.distance != rhs.distance)
         return CompareFloatsNaNLow(lhs.distance, rhs.distance);
     return CompareFloatsNaNLow(lhs.index, rhs.index);
 }

@@ -64,6 +64,7 @@ public:
     // No longer supported: always none.
     ZozezEngine::GameObject* get_lastSelectedGameObject() const { return nullptr; }
     ZZ_METHOD(get_lastSelectedGameObject);
+    ZZ_OBSOLETE("lastSelectedGameObject is no longer supported");
     bool get_alreadySelecting() const { return m_SelectionGuard; }
     ZZ_METHOD(get_alreadySelecting);
 
@@ -81,7 +82,8 @@ public:
     bool IsPointerOverGameObject() { return IsPointerOverGameObject(-1); }
 
     // Negative when lhs comes first: the greater camera depth, then the larger priorities,
-    // sorting layer, order and depth, then the nearer hit (NaN last), then the earlier one.
+    // sorting layer, order and depth, then the nearer hit (NaN below every distance), then the
+    // earlier one.
     static int RaycastComparer(const RaycastResult& lhs, const RaycastResult& rhs);
 
     void OnEnable();
