@@ -9,7 +9,7 @@
 
 namespace ZozezEngine::UI
 {
-FontData FontData::defaultFontData()
+FontData FontData::get_defaultFontData()
 {
     FontData data{};
     data.m_FontSize = 14;
@@ -39,14 +39,11 @@ void FontUpdateTracker::TrackText(Text* text)
     {
         list = TextList::New();
         s_Tracked->Add(font, list);
-        // One handler for every font: it looks the rebuilt font up itself.
-        if (!s_Subscribed)
-        {
-            ZozezEngine::Font::add_textureRebuilt(Managed::CreateDelegate(
-                Managed::ClassOf<ZozezEngine::FontTextureRebuiltHandler>(), nullptr,
-                Managed::FindMethod(Managed::ClassOf<FontUpdateTracker>(), "RebuildForFont", 1, 0)));
-            s_Subscribed = true;
-        }
+        // One subscription per font that gets a list: with several fonts the handler runs once
+        // per such font on every rebuild, and looks the rebuilt font up itself.
+        ZozezEngine::Font::add_textureRebuilt(Managed::CreateDelegate(
+            Managed::ClassOf<ZozezEngine::FontTextureRebuiltHandler>(), nullptr,
+            Managed::FindMethod(Managed::ClassOf<FontUpdateTracker>(), "RebuildForFont", 1, 0)));
     }
     auto* texts = static_cast<TextList*>(list);
     for (int32_t i = 0; i < texts->Count(); ++i)

@@ -86,7 +86,7 @@ public:
     // Borrowed from and given back to the class-wide pool (capacity at least 300).
     static VertexList* GetVertexList();
     static void ReleaseVertexList(VertexList* list);
-    static ZozezEngine::Material* get_defaultGraphicMaterial();
+    static ZozezEngine::Material* get_sharedDefaultMaterial();
 
     ZozezEngine::Color get_color() const { return m_Color; }
     ZZ_METHOD(get_color);
@@ -114,7 +114,7 @@ public:
     ZZ_METHOD(SetVerticesDirty);
     void SetMaterialDirty();
     ZZ_METHOD(SetMaterialDirty);
-    ZozezEngine::Material* get_defaultMaterial() { return get_defaultGraphicMaterial(); }
+    ZozezEngine::Material* get_defaultMaterial() { return get_sharedDefaultMaterial(); }
     ZZ_METHOD(get_defaultMaterial);
     ZozezEngine::Material* get_material();
     ZZ_METHOD(get_material);
@@ -217,9 +217,10 @@ public:
     ZZ_PRIVATE_FIELD(CanvasMap*, m_Graphics);
 
     static GraphicRegistry* get_instance();
-    static void RegisterGraphicForCanvas(ZozezEngine::Canvas* c, Graphic* graphic);
-    static void UnregisterGraphicForCanvas(ZozezEngine::Canvas* c, Graphic* graphic);
+    // A canvas that is none is ignored; a member already listed stays once.
+    static void Register(ZozezEngine::Canvas* c, Graphic* graphic);
+    static void Unregister(ZozezEngine::Canvas* c, Graphic* graphic);
     // The canvas's set (read only), or the shared empty set.
-    static Collections::IndexedElementSet* GetGraphicsForCanvas(ZozezEngine::Canvas* canvas);
+    static Collections::IndexedElementSet* GetGraphics(ZozezEngine::Canvas* canvas);
 };
 } // namespace ZozezEngine::UI

@@ -1,5 +1,7 @@
 #include "managed/ui/LayoutElement.h"
 
+#include "managed/ui/SetIfChanged.h"
+
 namespace ZozezEngine::UI
 {
 void LayoutElement::Ctor()
@@ -23,18 +25,14 @@ ZozezEngine::RectTransform* ContentSizeFitter::RectOf()
 
 void ContentSizeFitter::set_horizontalMode(SizeFitMode value)
 {
-    if (m_HorizontalMode == value)
-        return;
-    m_HorizontalMode = value;
-    MarkDirty();
+    if (SetIfChanged(m_HorizontalMode, value))
+        MarkDirty();
 }
 
 void ContentSizeFitter::set_verticalMode(SizeFitMode value)
 {
-    if (m_VerticalMode == value)
-        return;
-    m_VerticalMode = value;
-    MarkDirty();
+    if (SetIfChanged(m_VerticalMode, value))
+        MarkDirty();
 }
 
 void ContentSizeFitter::MarkDirty()
@@ -63,18 +61,14 @@ ZozezEngine::RectTransform* AspectRatioFitter::RectOf()
 
 void AspectRatioFitter::set_fitMode(AspectFitMode value)
 {
-    if (m_FitMode == value)
-        return;
-    m_FitMode = value;
-    MarkDirty();
+    if (SetIfChanged(m_FitMode, value))
+        MarkDirty();
 }
 
 void AspectRatioFitter::set_aspectRatio(float value)
 {
-    if (m_AspectRatio == value)
-        return;
-    m_AspectRatio = value;
-    MarkDirty();
+    if (SetIfChanged(m_AspectRatio, value))
+        MarkDirty();
 }
 
 ZozezEngine::Vector2 AspectRatioFitter::ParentSize()
@@ -89,8 +83,8 @@ ZozezEngine::Vector2 AspectRatioFitter::ParentSize()
 
 void AspectRatioFitter::ApplyAspect()
 {
-    // A ratio of 0 (or less) has no width for a height: nothing is fitted.
-    if (!IsActive() || m_AspectRatio <= 0.0F)
+    // A ratio of 0 has no width for a height: nothing is fitted.
+    if (!IsActive() || m_AspectRatio == 0.0F)
         return;
     ZozezEngine::RectTransform* rect = RectOf();
     const ZozezEngine::Rect r = rect->get_rect();

@@ -38,6 +38,9 @@ public:
 class ScrollRect : public EventSystems::UIComponent
 {
     ZZ_CLASS(ScrollRect, EventSystems::UIComponent);
+    ZZ_ADD_COMPONENT_MENU("UI/Scroll Rect", 0);
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent,
+                            (&ZozezEngine::RequireComponent::Init<ZozezEngine::RectTransform>));
 
 public:
     ZZ_IMPLEMENTS(EventSystems::IDragCandidateHandler);

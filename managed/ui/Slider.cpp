@@ -1,5 +1,7 @@
 #include "managed/ui/Slider.h"
 
+#include "managed/ui/SetIfChanged.h"
+
 #include "managed/ui/detail/TypedEvent.h"
 #include "managed/ui/detail/VirtualCall.h"
 
@@ -15,11 +17,6 @@ using EventSystems::MoveDirection;
 float& AxisOf(Vector2& v, int32_t axis)
 {
     return axis == 0 ? v.x : v.y;
-}
-
-bool SliderSameObject(ZozezEngine::Object* a, ZozezEngine::Object* b)
-{
-    return a == b || (IsNull(a) && IsNull(b));
 }
 
 void SetAnchors(ZozezEngine::RectTransform* rect, Vector2 min, Vector2 max)
@@ -109,53 +106,46 @@ void Slider::Ctor()
 
 void Slider::set_fillRect(ZozezEngine::RectTransform* value)
 {
-    if (SliderSameObject(m_FillRect, value))
+    if (!SetIfChanged(m_FillRect, value))
         return;
-    m_FillRect = value;
     UpdateReferences();
     UpdateVisuals();
 }
 
 void Slider::set_handleRect(ZozezEngine::RectTransform* value)
 {
-    if (SliderSameObject(m_HandleRect, value))
+    if (!SetIfChanged(m_HandleRect, value))
         return;
-    m_HandleRect = value;
     UpdateReferences();
     UpdateVisuals();
 }
 
 void Slider::set_direction(SliderDirection value)
 {
-    if (m_Direction == value)
-        return;
-    m_Direction = value;
-    UpdateVisuals();
+    if (SetIfChanged(m_Direction, value))
+        UpdateVisuals();
 }
 
 void Slider::set_minValue(float value)
 {
-    if (m_MinValue == value)
+    if (!SetIfChanged(m_MinValue, value))
         return;
-    m_MinValue = value;
     SetValue(m_Value, true);
     UpdateVisuals();
 }
 
 void Slider::set_maxValue(float value)
 {
-    if (m_MaxValue == value)
+    if (!SetIfChanged(m_MaxValue, value))
         return;
-    m_MaxValue = value;
     SetValue(m_Value, true);
     UpdateVisuals();
 }
 
 void Slider::set_roundToIntegers(bool value)
 {
-    if (m_WholeNumbers == value)
+    if (!SetIfChanged(m_WholeNumbers, value))
         return;
-    m_WholeNumbers = value;
     SetValue(m_Value, true);
     UpdateVisuals();
 }
@@ -230,10 +220,12 @@ void Slider::UpdateReferences()
 
 void Slider::UpdateVisuals()
 {
+    m_Tracker.Clear();
     const float nv = get_fraction();
     const int32_t axis = get_axis();
     if (IsAlive(m_FillContainerRect) && IsAlive(m_FillRect))
     {
+        m_Tracker.Add(this, m_FillRect, ZozezEngine::DrivenRectTracker::kAnchors);
         Vector2 min(0, 0);
         Vector2 max(1, 1);
         if (IsAlive(m_FillImage) && m_FillImage->get_type() == ImageType::Filled)
@@ -246,6 +238,7 @@ void Slider::UpdateVisuals()
     }
     if (IsAlive(m_HandleContainerRect) && IsAlive(m_HandleRect))
     {
+        m_Tracker.Add(this, m_HandleRect, ZozezEngine::DrivenRectTracker::kAnchors);
         Vector2 min(0, 0);
         Vector2 max(1, 1);
         AxisOf(min, axis) = AxisOf(max, axis) = get_reversed() ? 1.0F - nv : nv;
@@ -333,6 +326,12 @@ void Slider::OnEnable()
     UpdateVisuals();
 }
 
+void Slider::OnDisable()
+{
+    m_Tracker.Clear();
+    Selectable::OnDisable();
+}
+
 void Slider::OnRectTransformDimensionsChange()
 {
     if (IsActive())
@@ -363,35 +362,28 @@ float Scrollbar::get_value()
 
 void Scrollbar::set_handleRect(ZozezEngine::RectTransform* value)
 {
-    if (SliderSameObject(m_HandleRect, value))
+    if (!SetIfChanged(m_HandleRect, value))
         return;
-    m_HandleRect = value;
     UpdateReferences();
     UpdateVisuals();
 }
 
 void Scrollbar::set_direction(ScrollbarDirection value)
 {
-    if (m_Direction == value)
-        return;
-    m_Direction = value;
-    UpdateVisuals();
+    if (SetIfChanged(m_Direction, value))
+        UpdateVisuals();
 }
 
 void Scrollbar::set_size(float value)
 {
-    value = ZozezEngine::Mathf::Clamp01(value);
-    if (m_Size == value)
-        return;
-    m_Size = value;
-    UpdateVisuals();
+    if (SetIfChanged(m_Size, ZozezEngine::Mathf::Clamp01(value)))
+        UpdateVisuals();
 }
 
 void Scrollbar::set_stepCount(int32_t value)
 {
-    if (m_NumberOfSteps == value)
+    if (!SetIfChanged(m_NumberOfSteps, value))
         return;
-    m_NumberOfSteps = value;
     SetValue(m_Value, true);
     UpdateVisuals();
 }
@@ -431,8 +423,10 @@ void Scrollbar::UpdateReferences()
 
 void Scrollbar::UpdateVisuals()
 {
+    m_Tracker.Clear();
     if (IsNull(m_ContainerRect) || IsNull(m_HandleRect))
         return;
+    m_Tracker.Add(this, m_HandleRect, ZozezEngine::DrivenRectTracker::kAnchors);
     Vector2 min(0, 0);
     Vector2 max(1, 1);
     const int32_t axis = get_axis();
@@ -578,6 +572,12 @@ void Scrollbar::OnEnable()
     UpdateReferences();
     SetValue(m_Value, false);
     UpdateVisuals();
+}
+
+void Scrollbar::OnDisable()
+{
+    m_Tracker.Clear();
+    Selectable::OnDisable();
 }
 
 void Scrollbar::OnRectTransformDimensionsChange()

@@ -53,6 +53,9 @@ public:
 class Slider : public Selectable
 {
     ZZ_CLASS(Slider, Selectable);
+    ZZ_ADD_COMPONENT_MENU("UI/Slider", 0);
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent,
+                            (&ZozezEngine::RequireComponent::Init<ZozezEngine::RectTransform>));
 
 public:
     ZZ_IMPLEMENTS(EventSystems::IDragHandler);
@@ -74,6 +77,7 @@ public:
     ZZ_PRIVATE_FIELD(ZozezEngine::Transform*, m_HandleTransform);
     ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_HandleContainerRect);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_Offset);
+    ZZ_PRIVATE_FIELD(ZozezEngine::DrivenRectTracker, m_Tracker);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -155,6 +159,9 @@ public:
     ZZ_METHOD(OnEnable);
     void OnRectTransformDimensionsChange();
     ZZ_METHOD(OnRectTransformDimensionsChange);
+    // Clears the driven record, then the selectable's disable.
+    void OnDisable();
+    ZZ_METHOD(OnDisable);
 
 private:
     bool MayDrag(EventSystems::PointerEventData* eventData);
@@ -166,6 +173,9 @@ private:
 class Scrollbar : public Selectable
 {
     ZZ_CLASS(Scrollbar, Selectable);
+    ZZ_ADD_COMPONENT_MENU("UI/Scrollbar", 0);
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent,
+                            (&ZozezEngine::RequireComponent::Init<ZozezEngine::RectTransform>));
 
 public:
     ZZ_IMPLEMENTS(EventSystems::IBeginDragHandler);
@@ -176,12 +186,16 @@ public:
     ZZ_FIELD(ZozezEngine::RectTransform*, m_HandleRect);
     ZZ_FIELD(ScrollbarDirection, m_Direction);
     ZZ_FIELD(float, m_Value);
+    ZZ_RANGE(0, 1);
     ZZ_FIELD(float, m_Size);
+    ZZ_RANGE(0, 1);
     ZZ_FIELD(int32_t, m_NumberOfSteps);
+    ZZ_RANGE(0, 11);
     ZZ_PRIVATE_FIELD(ScrollbarValueEvent*, m_OnValueChanged);
     ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
     ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_ContainerRect);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_Offset);
+    ZZ_PRIVATE_FIELD(ZozezEngine::DrivenRectTracker, m_Tracker);
     ZZ_PRIVATE_FIELD(ZozezEngine::Coroutine*, m_PointerDownRepeat);
     ZZ_PRIVATE_FIELD(bool, isPointerDownAndNotDragging);
 
@@ -259,6 +273,9 @@ public:
     ZZ_METHOD(OnEnable);
     void OnRectTransformDimensionsChange();
     ZZ_METHOD(OnRectTransformDimensionsChange);
+    // Clears the driven record, then the selectable's disable.
+    void OnDisable();
+    ZZ_METHOD(OnDisable);
 
 private:
     bool MayDrag(EventSystems::PointerEventData* eventData);

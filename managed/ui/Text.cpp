@@ -13,11 +13,11 @@ using ZozezEngine::Vector2;
 void Text::Ctor()
 {
     MaskableGraphic::Ctor();
-    m_FontData = FontData::defaultFontData();
+    m_FontData = FontData::get_defaultFontData();
     m_Text = Managed::EmptyString();
 }
 
-ZozezEngine::TextGenerator* Text::get_cachedTextGenerator()
+ZozezEngine::TextGenerator* Text::get_drawGenerator()
 {
     if (m_TextCache == nullptr)
         m_TextCache = m_Text != nullptr && m_Text->Length() != 0 ? ZozezEngine::TextGenerator::New(m_Text->Length())
@@ -25,7 +25,7 @@ ZozezEngine::TextGenerator* Text::get_cachedTextGenerator()
     return m_TextCache;
 }
 
-ZozezEngine::TextGenerator* Text::get_cachedTextGeneratorForLayout()
+ZozezEngine::TextGenerator* Text::get_measureGenerator()
 {
     if (m_TextCacheForLayout == nullptr)
         m_TextCacheForLayout = ZozezEngine::TextGenerator::New();
@@ -93,19 +93,19 @@ template <class T> void Text::SetFontValue(T& field, T value)
     SetLayoutDirtyVirtual();
 }
 
-void Text::set_supportRichText(bool value)
+void Text::set_richText(bool value)
 {
     SetFontValue(m_FontData.m_RichText, value);
 }
-void Text::set_resizeTextForBestFit(bool value)
+void Text::set_bestFit(bool value)
 {
     SetFontValue(m_FontData.m_BestFit, value);
 }
-void Text::set_resizeTextMinSize(int32_t value)
+void Text::set_minSize(int32_t value)
 {
     SetFontValue(m_FontData.m_MinSize, value);
 }
-void Text::set_resizeTextMaxSize(int32_t value)
+void Text::set_maxSize(int32_t value)
 {
     SetFontValue(m_FontData.m_MaxSize, value);
 }
@@ -193,7 +193,7 @@ void Text::OnFontTextureRebuilt()
     }
     if (m_DisableFontTextureRebuiltCallback)
         return;
-    get_cachedTextGenerator()->Invalidate();
+    get_drawGenerator()->Invalidate();
     if (!IsActive())
         return;
     if (CanvasUpdateRegistry::IsRebuildingGraphics() || CanvasUpdateRegistry::IsRebuildingLayout())
@@ -205,7 +205,7 @@ void Text::OnFontTextureRebuilt()
 void Text::OnEnable()
 {
     MaskableGraphic::OnEnable();
-    get_cachedTextGenerator()->Invalidate();
+    get_drawGenerator()->Invalidate();
     FontUpdateTracker::TrackText(this);
 }
 
@@ -228,7 +228,7 @@ void Text::FillVertices(VertexList* vbo)
     m_DisableFontTextureRebuiltCallback = true;
     ZozezEngine::RectTransform* rt = get_rectTransform();
     const ZozezEngine::Rect rect = rt->get_rect();
-    ZozezEngine::TextGenerator* generator = get_cachedTextGenerator();
+    ZozezEngine::TextGenerator* generator = get_drawGenerator();
     generator->Populate(m_Text, BuildGenerationSettings(Vector2(rect.width, rect.height)));
 
     const Vector2 pivot = AnchorPivot(m_FontData.m_Alignment);
@@ -259,13 +259,13 @@ void Text::FillVertices(VertexList* vbo)
 float Text::get_preferredWidth()
 {
     const ZozezEngine::TextGenerationSettings settings = BuildGenerationSettings(Vector2(0.0F, 0.0F));
-    return get_cachedTextGeneratorForLayout()->GetPreferredWidth(m_Text, settings) / get_glyphPixelsPerUnit();
+    return get_measureGenerator()->GetPreferredWidth(m_Text, settings) / get_glyphPixelsPerUnit();
 }
 
 float Text::get_preferredHeight()
 {
     const ZozezEngine::TextGenerationSettings settings =
         BuildGenerationSettings(Vector2(get_rectTransform()->get_rect().width, 0.0F));
-    return get_cachedTextGeneratorForLayout()->GetPreferredHeight(m_Text, settings) / get_glyphPixelsPerUnit();
+    return get_measureGenerator()->GetPreferredHeight(m_Text, settings) / get_glyphPixelsPerUnit();
 }
 } // namespace ZozezEngine::UI

@@ -138,13 +138,11 @@ bool ToggleGroup::AnyMemberOn()
     return false;
 }
 
-ToggleGroup::ToggleList* ToggleGroup::MembersOn()
+Managed::Enumerator ToggleGroup::MembersOn()
 {
-    ToggleList* on = ToggleList::New();
     for (int32_t i = 0; i < m_Toggles->Count(); ++i)
-        if (m_Toggles->get_Item(i)->get_isOn())
-            on->Add(m_Toggles->get_Item(i));
-    return on;
+        if (Toggle* toggle = m_Toggles->get_Item(i); toggle->get_isOn())
+            co_yield toggle;
 }
 
 void ToggleGroup::SwitchAllOff()
