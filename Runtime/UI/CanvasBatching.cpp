@@ -484,10 +484,11 @@ void Canvas::RebuildBatchMeshes(int count, float alpha)
     int32_t key = 0;
     size_t split = 0;
     int64_t running = 0;
+    // A first batch over the limit leaves entry 0 without batches and ends alone in entry 1.
     for (size_t n = 0; n < scratch.batches.size(); ++n)
     {
         running += scratch.batches[n].vertexCount;
-        if (running > kMaxMeshVertices && n > split)
+        if (running > kMaxMeshVertices)
         {
             FillBatchMesh(TakeEntry(m_BatchMeshes, key), key, scratch.batches.data() + split, int(n - split), alpha);
             ++key;
@@ -541,9 +542,8 @@ void Canvas::FillBatchMesh(CanvasBatchMesh& entry, int32_t key, const CanvasBatc
     Mesh& mesh = *entry.mesh;
     if (total > kMaxMeshVertices)
     {
+        // The mesh stays as it was made (no vertices); drawing checks the submesh range.
         ZZ_LOG_ERROR_OBJECT(GetInstanceID(), kTooManyVerticesFormat, kMaxMeshVertices);
-        // No submesh either: nothing may be drawn from vertices that are not there.
-        mesh.SetSubMeshCount(0, false);
     }
     else
     {
