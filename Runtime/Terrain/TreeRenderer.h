@@ -116,6 +116,12 @@ public:
     void AppendMeshTreeNodes(std::vector<SceneNode>& nodes, std::vector<AABB>& bounds) const;
     // After TreesChanged or HeightmapChanged: bins and renderers made again.
     void RebuildFromStore();
+    // After the store removed trees: the arguments are not used, the renderer rebuilds.
+    void RemoveTrees(float x, float z, float radius, int prototype)
+    {
+        (void)x, (void)z, (void)radius, (void)prototype;
+        RebuildFromStore();
+    }
     // After one tree was appended to a store that had trees.
     void AppendNewestTree();
     void SetLightmapIndex(int index) { m_LightmapIndex = index; }
