@@ -63,7 +63,7 @@ class PhysicsRaycaster : public BaseRaycaster
 
 public:
     static constexpr int32_t kNoEventMaskSet = -1;
-    ZZ_PRIVATE_FIELD(ZozezEngine::Camera*, m_EventCamera);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Camera*, m_CachedEventCamera);
     ZZ_FIELD(int32_t, m_EventMask);
 
     void Ctor() { m_EventMask = kNoEventMaskSet; }

@@ -1226,21 +1226,25 @@ void InputField::FillCaretVertices(VertexList* list)
         BuildSelectionQuads(list, offset);
 }
 
+// Four default vertices in the label's current colour; made once and not refreshed.
+void InputField::InitCaretQuad()
+{
+    m_CaretQuad = Managed::Array<ZozezEngine::UIVertex>::New(4);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        ZozezEngine::UIVertex v = ZozezEngine::UIVertex::simpleVert();
+        v.color = ToColor32(m_TextDisplay->get_color());
+        v.uv0 = Vector2(0, 0);
+        (*m_CaretQuad)[i] = v;
+    }
+}
+
 void InputField::BuildCaretQuad(VertexList* list, Vector2 offset)
 {
     if (!m_CaretVisible)
         return;
     if (m_CaretQuad == nullptr)
-    {
-        m_CaretQuad = Managed::Array<ZozezEngine::UIVertex>::New(4);
-        for (int32_t i = 0; i < 4; ++i)
-        {
-            ZozezEngine::UIVertex v = ZozezEngine::UIVertex::simpleVert();
-            v.color = ToColor32(m_TextDisplay->get_color());
-            v.uv0 = Vector2(0, 0);
-            (*m_CaretQuad)[i] = v;
-        }
-    }
+        InitCaretQuad();
     const int32_t i = std::max(0, CaretInternal() - m_DrawStart);
     ZozezEngine::TextGenerator* g = m_TextDisplay->get_drawGenerator();
     const float ppu = LabelPixelsPerUnit();

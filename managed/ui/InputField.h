@@ -385,6 +385,7 @@ private:
     void RebuildCaret();
     void SyncCaretRect();
     void FillCaretVertices(VertexList* list);
+    void InitCaretQuad();
     void BuildCaretQuad(VertexList* list, ZozezEngine::Vector2 offset);
     void BuildSelectionQuads(VertexList* list, ZozezEngine::Vector2 offset);
     void StartCaretBlink();

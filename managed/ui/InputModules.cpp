@@ -107,20 +107,20 @@ void BaseInputModule::HandlePointerExitAndEnter(PointerEventData* data, ZozezEng
 
 AxisEventData* BaseInputModule::GetAxisEventData(float x, float y, float moveDeadZone)
 {
-    if (m_AxisEventData == nullptr)
-        m_AxisEventData = AxisEventData::New(get_eventSystem());
-    m_AxisEventData->Reset();
-    m_AxisEventData->moveVector = ZozezEngine::Vector2(x, y);
-    m_AxisEventData->moveDir = DetermineMoveDirection(x, y, moveDeadZone);
-    return m_AxisEventData;
+    if (m_AxisEventDataCache == nullptr)
+        m_AxisEventDataCache = AxisEventData::New(get_eventSystem());
+    m_AxisEventDataCache->Reset();
+    m_AxisEventDataCache->moveVector = ZozezEngine::Vector2(x, y);
+    m_AxisEventDataCache->moveDir = DetermineMoveDirection(x, y, moveDeadZone);
+    return m_AxisEventDataCache;
 }
 
 BaseEventData* BaseInputModule::GetBaseEventData()
 {
-    if (m_BaseEventData == nullptr)
-        m_BaseEventData = BaseEventData::New(get_eventSystem());
-    m_BaseEventData->Reset();
-    return m_BaseEventData;
+    if (m_BaseEventDataCache == nullptr)
+        m_BaseEventDataCache = BaseEventData::New(get_eventSystem());
+    m_BaseEventDataCache->Reset();
+    return m_BaseEventDataCache;
 }
 
 void BaseInputModule::OnEnable()
@@ -508,7 +508,7 @@ bool StandaloneInputModule::SendMoveEventToSelectedObject()
     const float time = ZozezEngine::Time::get_unscaledTime();
     const bool horizontalDown = ZozezEngine::Input::GetButtonDown(m_HorizontalAxis);
     const bool verticalDown = ZozezEngine::Input::GetButtonDown(m_VerticalAxis);
-    if (!horizontalDown && !verticalDown && !(m_NextAction < time))
+    if (!horizontalDown && !verticalDown && !(m_NextActionTime < time))
         return false;
     float x = ZozezEngine::Input::GetAxisRaw(m_HorizontalAxis);
     float y = ZozezEngine::Input::GetAxisRaw(m_VerticalAxis);
@@ -520,7 +520,7 @@ bool StandaloneInputModule::SendMoveEventToSelectedObject()
     if (!ZozezEngine::Mathf::Approximately(data->moveVector.x, 0.0F) ||
         !ZozezEngine::Mathf::Approximately(data->moveVector.y, 0.0F))
         EventDispatch::Execute(get_eventSystem()->get_currentSelectedGameObject(), data, EventSlot::Move);
-    m_NextAction = time + 1.0F / m_InputActionsPerSecond;
+    m_NextActionTime = time + 1.0F / m_InputActionsPerSecond;
     return data->get_used();
 }
 

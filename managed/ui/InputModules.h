@@ -39,9 +39,9 @@ public:
     using ResultList = System::Collections::Generic::List<RaycastResult>;
 
     ZZ_PRIVATE_FIELD(ResultList*, m_RaycastResultCache);
-    ZZ_PRIVATE_FIELD(AxisEventData*, m_AxisEventData);
+    ZZ_PRIVATE_FIELD(AxisEventData*, m_AxisEventDataCache);
     ZZ_PRIVATE_FIELD(EventSystem*, m_EventSystem);
-    ZZ_PRIVATE_FIELD(BaseEventData*, m_BaseEventData);
+    ZZ_PRIVATE_FIELD(BaseEventData*, m_BaseEventDataCache);
 
     EventSystem* get_eventSystem();
     static RaycastResult FindFirstRaycast(ResultList* candidates);
@@ -179,7 +179,7 @@ class StandaloneInputModule : public PointerInputModule
     ZZ_ADD_COMPONENT_MENU("Event/Standalone Input Module", 0);
 
 public:
-    ZZ_PRIVATE_FIELD(float, m_NextAction);
+    ZZ_PRIVATE_FIELD(float, m_NextActionTime);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_LastMousePosition);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_MousePosition);
     ZZ_FIELD(System::String*, m_HorizontalAxis);

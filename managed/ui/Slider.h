@@ -73,11 +73,11 @@ public:
     ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
     ZZ_PRIVATE_FIELD(Image*, m_FillImage);
     ZZ_PRIVATE_FIELD(ZozezEngine::Transform*, m_FillTransform);
-    ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_FillContainerRect);
+    ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_FillArea);
     ZZ_PRIVATE_FIELD(ZozezEngine::Transform*, m_HandleTransform);
-    ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_HandleContainerRect);
-    ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_Offset);
-    ZZ_PRIVATE_FIELD(ZozezEngine::DrivenRectTracker, m_Tracker);
+    ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_HandleArea);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_GrabOffset);
+    ZZ_PRIVATE_FIELD(ZozezEngine::DrivenRectTracker, m_DrivenRecord);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -193,11 +193,11 @@ public:
     ZZ_RANGE(0, 11);
     ZZ_PRIVATE_FIELD(ScrollbarValueEvent*, m_OnValueChanged);
     ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
-    ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_ContainerRect);
-    ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_Offset);
-    ZZ_PRIVATE_FIELD(ZozezEngine::DrivenRectTracker, m_Tracker);
-    ZZ_PRIVATE_FIELD(ZozezEngine::Coroutine*, m_PointerDownRepeat);
-    ZZ_PRIVATE_FIELD(bool, isPointerDownAndNotDragging);
+    ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_TrackArea);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_GrabOffset);
+    ZZ_PRIVATE_FIELD(ZozezEngine::DrivenRectTracker, m_DrivenRecord);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Coroutine*, m_PageRepeat);
+    ZZ_PRIVATE_FIELD(bool, m_PagingHeld);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);

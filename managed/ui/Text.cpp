@@ -19,24 +19,24 @@ void Text::Ctor()
 
 ZozezEngine::TextGenerator* Text::get_drawGenerator()
 {
-    if (m_TextCache == nullptr)
-        m_TextCache = m_Text != nullptr && m_Text->Length() != 0 ? ZozezEngine::TextGenerator::New(m_Text->Length())
+    if (m_DrawGenerator == nullptr)
+        m_DrawGenerator = m_Text != nullptr && m_Text->Length() != 0 ? ZozezEngine::TextGenerator::New(m_Text->Length())
                                                                  : ZozezEngine::TextGenerator::New();
-    return m_TextCache;
+    return m_DrawGenerator;
 }
 
 ZozezEngine::TextGenerator* Text::get_measureGenerator()
 {
-    if (m_TextCacheForLayout == nullptr)
-        m_TextCacheForLayout = ZozezEngine::TextGenerator::New();
-    return m_TextCacheForLayout;
+    if (m_MeasureGenerator == nullptr)
+        m_MeasureGenerator = ZozezEngine::TextGenerator::New();
+    return m_MeasureGenerator;
 }
 
 ZozezEngine::Material* Text::get_defaultMaterial()
 {
-    if (s_DefaultText == nullptr)
-        s_DefaultText = ZozezEngine::Canvas::GetDefaultCanvasTextMaterial();
-    return s_DefaultText;
+    if (s_DefaultTextMaterial == nullptr)
+        s_DefaultTextMaterial = ZozezEngine::Canvas::GetDefaultCanvasTextMaterial();
+    return s_DefaultTextMaterial;
 }
 
 ZozezEngine::Texture* Text::get_mainTexture()
@@ -191,7 +191,7 @@ void Text::OnFontTextureRebuilt()
         FontUpdateTracker::UntrackText(this);
         return;
     }
-    if (m_DisableFontTextureRebuiltCallback)
+    if (m_GeneratingNow)
         return;
     get_drawGenerator()->Invalidate();
     if (!IsActive())
@@ -225,7 +225,7 @@ void Text::FillVertices(VertexList* vbo)
 {
     if (IsNull(get_font()))
         return;
-    m_DisableFontTextureRebuiltCallback = true;
+    m_GeneratingNow = true;
     ZozezEngine::RectTransform* rt = get_rectTransform();
     const ZozezEngine::Rect rect = rt->get_rect();
     ZozezEngine::TextGenerator* generator = get_drawGenerator();
@@ -253,7 +253,7 @@ void Text::FillVertices(VertexList* vbo)
         }
         vbo->Add(v);
     }
-    m_DisableFontTextureRebuiltCallback = false;
+    m_GeneratingNow = false;
 }
 
 float Text::get_preferredWidth()

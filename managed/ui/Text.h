@@ -24,10 +24,10 @@ public:
     ZZ_FIELD(FontData, m_FontData);
     ZZ_FIELD(System::String*, m_Text);
     ZZ_TEXT_AREA(3, 10);
-    ZZ_PRIVATE_FIELD(ZozezEngine::TextGenerator*, m_TextCache);
-    ZZ_PRIVATE_FIELD(ZozezEngine::TextGenerator*, m_TextCacheForLayout);
-    ZZ_PRIVATE_FIELD(bool, m_DisableFontTextureRebuiltCallback);
-    ZZ_STATIC_FIELD(ZozezEngine::Material*, s_DefaultText);
+    ZZ_PRIVATE_FIELD(ZozezEngine::TextGenerator*, m_DrawGenerator);
+    ZZ_PRIVATE_FIELD(ZozezEngine::TextGenerator*, m_MeasureGenerator);
+    ZZ_PRIVATE_FIELD(bool, m_GeneratingNow);
+    ZZ_STATIC_FIELD(ZozezEngine::Material*, s_DefaultTextMaterial);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
