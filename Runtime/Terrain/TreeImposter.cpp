@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/MeshDrawing.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Rendering/detail/SettingsAccess.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/RenderSettings.h"
@@ -214,6 +215,7 @@ bool TreeImposter::UpdateForCamera(Camera& camera)
     manager.SetCurrentCamera(hidden);
     hidden->SetupRender(kRenderFlagSetupTarget);
     hidden->Clear(false);
+    rendering_settings::SetupAmbient();
     RenderPrototypes();
     manager.SetCurrentCamera(previous);
     if (previous != nullptr)

@@ -18,6 +18,7 @@
 #include "Runtime/Rendering/RenderTexture.h"
 #include "Runtime/Rendering/SceneNode.h"
 #include "Runtime/Rendering/WindZone.h"
+#include "Runtime/Rendering/detail/SettingsAccess.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -164,7 +165,8 @@ struct SplitContext
         low = pivot + Vector3f(a.x * scale.x, a.y * scale.y, a.z * scale.z);
         high = pivot + Vector3f(b.x * scale.x, b.y * scale.y, b.z * scale.z);
     }
-    void ComputeBounds(TreeSplitNode& node) const
+    // A point box at the first pivot grown by every instance's scaled prototype box.
+    void ComputeNodeBounds(TreeSplitTree& node) const
     {
         if (node.instances.empty())
             return;
@@ -177,6 +179,10 @@ struct SplitContext
             Grow(low, high, a, b);
         }
         node.bounds = BoxOfMinMax(low, high);
+    }
+    // The distinct prototype indices of the node's instances, ascending.
+    void CollectNodePrototypes(TreeSplitTree& node) const
+    {
         std::vector<int> prototypes;
         for (int i : node.instances)
             prototypes.push_back(store.GetTreeInstances()[size_t(i)].index);
@@ -184,16 +190,22 @@ struct SplitContext
         prototypes.erase(std::unique(prototypes.begin(), prototypes.end()), prototypes.end());
         node.prototypes = std::move(prototypes);
     }
-    void Split(TreeSplitNode& node) const
+    // The box of the pivots alone.
+    AABB ComputeInstancePositionBounds(const TreeSplitTree& node) const
     {
-        ComputeBounds(node);
-        if (int(node.instances.size()) <= limit)
-            return;
         Vector3f low = Pivot(node.instances[0]);
         Vector3f high = low;
         for (int i : node.instances)
             Grow(low, high, Pivot(i), Pivot(i));
-        const AABB pivots = BoxOfMinMax(low, high);
+        return BoxOfMinMax(low, high);
+    }
+    void SplitNode(TreeSplitTree& node) const
+    {
+        ComputeNodeBounds(node);
+        CollectNodePrototypes(node);
+        if (int(node.instances.size()) <= limit)
+            return;
+        const AABB pivots = ComputeInstancePositionBounds(node);
         if (std::fabs(pivots.m_Extent.x) < 0.000001F && std::fabs(pivots.m_Extent.z) < 0.000001F)
             return;
         const Vector3f axis = pivots.m_Extent.x > pivots.m_Extent.z ? Vector3f(1, 0, 0) : Vector3f(0, 0, 1);
@@ -206,15 +218,15 @@ struct SplitContext
         node.plane = plane;
         node.instances.clear();
         node.prototypes.clear();
-        node.left = std::make_unique<TreeSplitNode>();
+        node.left = std::make_unique<TreeSplitTree>();
         node.left->instances = std::move(positive);
-        node.right = std::make_unique<TreeSplitNode>();
+        node.right = std::make_unique<TreeSplitTree>();
         node.right->instances = std::move(negative);
-        Split(*node.left);
-        Split(*node.right);
+        SplitNode(*node.left);
+        SplitNode(*node.right);
     }
     // False when the leaf it falls into is full: the caller rebuilds.
-    bool InsertLast(TreeSplitNode& node) const
+    bool InsertLastInstance(TreeSplitTree& node) const
     {
         const int i = int(store.GetTreeInstances().size()) - 1;
         Vector3f a, b;
@@ -226,14 +238,15 @@ struct SplitContext
             node.bounds = BoxOfMinMax(low, high);
         }
         if (!node.IsLeaf())
-            return InsertLast(Dot(node.plane.normal, Pivot(i)) + node.plane.distance > 0.0F ? *node.left : *node.right);
+            return InsertLastInstance(Dot(node.plane.normal, Pivot(i)) + node.plane.distance > 0.0F ? *node.left : *node.right);
         node.lastSector = -1;
-        node.batch.reset();
+        node.billboardMesh.reset();
         node.meshState = 0;
         if (int(node.instances.size()) >= 2 * limit)
             return false;
         node.instances.push_back(i);
-        ComputeBounds(node);
+        ComputeNodeBounds(node);
+        CollectNodePrototypes(node);
         return true;
     }
 };
@@ -241,13 +254,13 @@ struct SplitContext
 
 // --- Mesh trees ---------------------------------------------------------------------------
 
-void TreeMeshRenderer::Render(int, const ChannelAssigns& channels)
+void TreeMeshIntermediateRenderer::Render(int, const ChannelAssigns& channels)
 {
     if (Mesh* mesh = ResolveTreeObject<Mesh>(m_Mesh))
         DrawMeshRaw(channels, *mesh, m_SubMesh);
 }
 
-void TreeMeshRenderer::ApplyState(int layer, bool shadows, int lightmapIndex)
+void TreeMeshIntermediateRenderer::ApplyTreeRendererState(int layer, bool shadows, int lightmapIndex)
 {
     m_Layer = (layer >= 0 && layer < 32) ? layer : 0;
     m_CastShadows = shadows;
@@ -365,19 +378,19 @@ TreeCameraRenderer::TreeCameraRenderer(TreeStore& store, const Vector3f& positio
 
 TreeCameraRenderer::~TreeCameraRenderer()
 {
-    DropBillboardBatches();
+    DropBillboardMeshes();
     if (Object* material = Object::IDToPointer(m_BillboardMaterial))
         DestroyObjectHighLevel(material, true);
 }
 
-std::unique_ptr<TreeSplitNode> TreeCameraRenderer::BuildSplitTree(const TreeStore& store, const Vector3f& position,
+std::unique_ptr<TreeSplitTree> TreeCameraRenderer::BuildSplitTree(const TreeStore& store, const Vector3f& position,
                                                                   const Vector3f& size, int limit)
 {
-    auto root = std::make_unique<TreeSplitNode>();
+    auto root = std::make_unique<TreeSplitTree>();
     for (size_t i = 0; i < store.GetTreeInstances().size(); ++i)
         root->instances.push_back(int(i));
     const SplitContext context{store, position, size, limit};
-    context.Split(*root);
+    context.SplitNode(*root);
     return root;
 }
 
@@ -409,7 +422,7 @@ void TreeCameraRenderer::BuildInstanceRenderers(int index)
     m_InstanceRanges.back() = {int32_t(m_Renderers.size()), n};
     for (int s = 0; s < n; ++s)
     {
-        auto renderer = std::make_unique<TreeMeshRenderer>();
+        auto renderer = std::make_unique<TreeMeshIntermediateRenderer>();
         renderer->SetMesh(mesh->GetInstanceID(), s);
         renderer->Initialize(matrix, local, prototype.materials[size_t(s)], 0, false, false);
         m_Renderers.push_back(std::move(renderer));
@@ -438,7 +451,7 @@ void TreeCameraRenderer::AppendNewestTree()
     if (m_Store == nullptr || m_Store->GetTreeInstances().empty())
         return;
     const SplitContext context{*m_Store, m_TerrainPosition, m_TerrainSize, kLeafLimit};
-    if (m_SplitTree == nullptr || !context.InsertLast(*m_SplitTree))
+    if (m_SplitTree == nullptr || !context.InsertLastInstance(*m_SplitTree))
     {
         m_DrawnLeaves.clear();
         m_SplitTree = BuildSplitTree(*m_Store, m_TerrainPosition, m_TerrainSize, kLeafLimit);
@@ -551,40 +564,40 @@ void TreeCameraRenderer::FillBillboardVertices(const std::vector<int>& instances
     bounds = instances.empty() ? AABB() : BoxOfMinMax(low, high);
 }
 
-void TreeCameraRenderer::EnsureLeafBatch(TreeSplitNode& leaf)
+void TreeCameraRenderer::EnsureLeafMesh(TreeSplitTree& leaf)
 {
     if (leaf.meshState == 0)
     {
-        leaf.batch = std::make_shared<TreeBillboardBatch>();
+        leaf.billboardMesh = std::make_shared<TreeBillboardBatch>();
         std::vector<TreeBillboardBatch::Vertex> vertices;
         AABB bounds;
         FillBillboardVertices(leaf.instances, vertices, bounds);
-        leaf.batch->SetVertices(vertices);
-        leaf.batch->SetBounds(bounds);
+        leaf.billboardMesh->SetVertices(vertices);
+        leaf.billboardMesh->SetBounds(bounds);
         leaf.lastSector = -1;
     }
     leaf.meshState = 1;
     m_DrawnLeaves.push_back(&leaf);
 }
 
-void TreeCameraRenderer::DropBillboardBatches()
+void TreeCameraRenderer::DropBillboardMeshes()
 {
-    for (TreeSplitNode* leaf : m_DrawnLeaves)
+    for (TreeSplitTree* leaf : m_DrawnLeaves)
         if (leaf->meshState != 0)
         {
-            leaf->batch.reset();
+            leaf->billboardMesh.reset();
             leaf->meshState = 0;
         }
     m_DrawnLeaves.clear();
-    m_BandBatch.reset();
+    m_BandBillboardMesh.reset();
 }
 
-void TreeCameraRenderer::CullSplitTree(TreeSplitNode* node, const Vector3f& eye, const Plane* planes)
+void TreeCameraRenderer::CullSplitTree(TreeSplitTree* node, const Vector3f& eye, const Plane* planes)
 {
     if (node == nullptr)
         return;
     const float d2 = HorizontalDistanceSq(eye, node->bounds);
-    if (d2 > m_Bands.treeDistanceSq)
+    if (d2 > m_TreeDistanceSq)
         return;
     if (!node->IsLeaf())
     {
@@ -594,7 +607,7 @@ void TreeCameraRenderer::CullSplitTree(TreeSplitNode* node, const Vector3f& eye,
         return;
     }
     std::vector<TreeInstance>& trees = m_Store->GetTreeInstances();
-    if (d2 > m_Bands.fadeEndSq)
+    if (d2 > m_FadeEndSq)
     {
         if (!IntersectAABBFrustum(node->bounds, planes))
             return;
@@ -604,7 +617,7 @@ void TreeCameraRenderer::CullSplitTree(TreeSplitNode* node, const Vector3f& eye,
         const int zi = eye.z > high.z ? 0 : (eye.z > low.z ? 1 : 2);
         const int sector = xi + 3 * zi;
         node->currentSector = sector;
-        EnsureLeafBatch(*node);
+        EnsureLeafMesh(*node);
         if (sector != node->lastSector)
         {
             node->lastSector = sector;
@@ -621,7 +634,7 @@ void TreeCameraRenderer::CullSplitTree(TreeSplitNode* node, const Vector3f& eye,
             }
             std::vector<uint16_t> indices;
             QuadIndices(order, indices);
-            node->batch->SetIndices(indices);
+            node->billboardMesh->SetIndices(indices);
         }
         return;
     }
@@ -632,9 +645,9 @@ void TreeCameraRenderer::CullSplitTree(TreeSplitNode* node, const Vector3f& eye,
         const float dx = pivot.x - eye.x;
         const float dz = pivot.z - eye.z;
         tree.viewDistanceSq = dx * dx + dz * dz;
-        if (tree.viewDistanceSq >= m_Bands.treeDistanceSq)
+        if (tree.viewDistanceSq >= m_TreeDistanceSq)
             continue;
-        if (tree.viewDistanceSq < m_Bands.fadeEndSq)
+        if (tree.viewDistanceSq < m_FadeEndSq)
         {
             m_MeshCandidates.push_back(i);
             continue;
@@ -647,7 +660,7 @@ void TreeCameraRenderer::CullSplitTree(TreeSplitNode* node, const Vector3f& eye,
     }
 }
 
-void TreeCameraRenderer::SubmitBatch(const std::shared_ptr<TreeBillboardBatch>& batch, Camera& camera, int layer)
+void TreeCameraRenderer::SubmitBillboardMesh(const std::shared_ptr<TreeBillboardBatch>& batch, Camera& camera, int layer)
 {
     auto* renderer = new TreeBatchRenderer(batch);
     Matrix4x4f identity;
@@ -655,6 +668,20 @@ void TreeCameraRenderer::SubmitBatch(const std::shared_ptr<TreeBillboardBatch>& 
     renderer->Initialize(identity, batch->GetBounds(), m_BillboardMaterial, layer, true, true);
     renderer->UseProperties(&m_BillboardProperties);
     camera.GetIntermediateRenderers().Add(renderer, renderer->GetLayer());
+}
+
+void TreeCameraRenderer::FillBillboardViewProperties(const Vector3f& eye)
+{
+    float f1 = 0.0F, f2 = 1.0F;
+    m_Imposter->GetBillboardFactors(f1, f2);
+    const Matrix4x4f& toWorld = m_Imposter->GetCameraToWorld();
+    const Vector3f right = toWorld.GetAxisX(), up = toWorld.GetAxisY(), front = toWorld.GetAxisZ();
+    m_BillboardProperties.Clear();
+    m_BillboardProperties.AddVector(TreeIDs().cameraRight, Vector4f(right.x, right.y, right.z, 0.0F));
+    m_BillboardProperties.AddVector(TreeIDs().cameraUp, Vector4f(up.x, up.y, up.z, f2));
+    m_BillboardProperties.AddVector(TreeIDs().cameraFront, Vector4f(front.x, front.y, front.z, 0.0F));
+    m_BillboardProperties.AddVector(TreeIDs().cameraPos, Vector4f(eye.x, eye.y, eye.z, f1));
+    m_BillboardProperties.AddVector(TreeIDs().distances, Vector4f(m_TreeDistanceSq, 0, 0, 0));
 }
 
 void TreeCameraRenderer::ApplyLights(const std::vector<Light*>& lights)
@@ -697,7 +724,10 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
                 material->SetTexture(TreeIDs().mainTex, m_Imposter->GetTexture());
     }
     const bool billboards = m_Imposter->IsAvailable();
-    m_Bands = ComputeBands(billboards, billboardDistance, treeDistance, crossFadeLength);
+    const Bands bands = ComputeBands(billboards, billboardDistance, treeDistance, crossFadeLength);
+    m_TreeDistanceSq = bands.treeDistanceSq;
+    m_FadeLength = bands.fade;
+    m_FadeEndSq = bands.fadeEndSq;
 
     Vector3f eye = Vector3f::zero;
     Vector3f forward(0, 0, 1);
@@ -712,22 +742,22 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
     if (GetActiveColorSpace() != m_ColorSpace)
     {
         m_ColorSpace = GetActiveColorSpace();
-        DropBillboardBatches();
+        DropBillboardMeshes();
     }
 
     // Leaves drawn last frame that are not listed again lose their batches.
-    std::vector<TreeSplitNode*> previous;
+    std::vector<TreeSplitTree*> previous;
     previous.swap(m_DrawnLeaves);
-    for (TreeSplitNode* leaf : previous)
+    for (TreeSplitTree* leaf : previous)
         if (leaf->meshState == 1)
             leaf->meshState = -1;
     m_MeshCandidates.clear();
     m_Band.clear();
     CullSplitTree(m_SplitTree.get(), eye, planes);
-    for (TreeSplitNode* leaf : previous)
+    for (TreeSplitTree* leaf : previous)
         if (leaf->meshState == -1)
         {
-            leaf->batch.reset();
+            leaf->billboardMesh.reset();
             leaf->meshState = 0;
         }
     std::vector<TreeInstance>& trees = m_Store->GetTreeInstances();
@@ -735,6 +765,7 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
                      [&](int a, int b) { return trees[size_t(a)].viewDistanceSq > trees[size_t(b)].viewDistanceSq; });
 
     ApplyLights(lights);
+    rendering_settings::SetupAmbient();
     if (billboards && m_Imposter->UpdateForCamera(camera))
         if (Material* material = ResolveTreeObject<Material>(m_BillboardMaterial))
             if (material->HasProperty(TreeIDs().mainTex))
@@ -744,40 +775,33 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
     if (billboards)
     {
         m_Imposter->GetBillboardFactors(f1, f2);
-        const Matrix4x4f& toWorld = m_Imposter->GetCameraToWorld();
-        const Vector3f right = toWorld.GetAxisX(), up = toWorld.GetAxisY(), front = toWorld.GetAxisZ();
-        m_BillboardProperties.Clear();
-        m_BillboardProperties.AddVector(TreeIDs().cameraRight, Vector4f(right.x, right.y, right.z, 0.0F));
-        m_BillboardProperties.AddVector(TreeIDs().cameraUp, Vector4f(up.x, up.y, up.z, f2));
-        m_BillboardProperties.AddVector(TreeIDs().cameraFront, Vector4f(front.x, front.y, front.z, 0.0F));
-        m_BillboardProperties.AddVector(TreeIDs().cameraPos, Vector4f(eye.x, eye.y, eye.z, f1));
-        m_BillboardProperties.AddVector(TreeIDs().distances, Vector4f(m_Bands.treeDistanceSq, 0, 0, 0));
-        for (TreeSplitNode* leaf : m_DrawnLeaves)
-            SubmitBatch(leaf->batch, camera, layer);
+        FillBillboardViewProperties(eye);
+        for (TreeSplitTree* leaf : m_DrawnLeaves)
+            SubmitBillboardMesh(leaf->billboardMesh, camera, layer);
         if (!m_Band.empty())
         {
-            if (m_BandBatch == nullptr)
-                m_BandBatch = std::make_shared<TreeBillboardBatch>();
+            if (m_BandBillboardMesh == nullptr)
+                m_BandBillboardMesh = std::make_shared<TreeBillboardBatch>();
             std::vector<TreeBillboardBatch::Vertex> vertices;
             AABB bounds;
             const std::vector<int> band(m_Band.begin(),
                                         m_Band.begin() + std::min<size_t>(m_Band.size(), TreeBillboardBatch::kMaxQuads));
             FillBillboardVertices(band, vertices, bounds);
-            m_BandBatch->SetVertices(vertices);
+            m_BandBillboardMesh->SetVertices(vertices);
             std::vector<int> order(band.size());
             for (size_t k = 0; k < order.size(); ++k)
                 order[k] = int(k);
             std::vector<uint16_t> indices;
             QuadIndices(order, indices);
-            m_BandBatch->SetIndices(indices);
-            m_BandBatch->SetBounds(bounds);
-            SubmitBatch(m_BandBatch, camera, layer);
+            m_BandBillboardMesh->SetIndices(indices);
+            m_BandBillboardMesh->SetBounds(bounds);
+            SubmitBillboardMesh(m_BandBillboardMesh, camera, layer);
         }
     }
 
     // Mesh trees nearer than the fade end get this frame's properties.
     m_MeshCandidates.erase(std::remove_if(m_MeshCandidates.begin(), m_MeshCandidates.end(),
-                                          [&](int i) { return trees[size_t(i)].viewDistanceSq >= m_Bands.fadeEndSq; }),
+                                          [&](int i) { return trees[size_t(i)].viewDistanceSq >= m_FadeEndSq; }),
                            m_MeshCandidates.end());
     const TimeManager* timeManager = GetTimeManagerPtr();
     const float time = timeManager != nullptr ? float(timeManager->GetCurTime()) : 0.0F;
@@ -791,7 +815,7 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
         const TreePrototypeData& prototype = prototypes[size_t(tree.index)];
         if (first < 0 || count == 0 || prototype.mesh.Get() == nullptr)
             continue;
-        const float w = FadeWeight(std::sqrt(tree.viewDistanceSq), m_Bands);
+        const float w = FadeWeight(std::sqrt(tree.viewDistanceSq), bands);
         const float squash = w + (1.0F - w) * 0.04F;
         const Vector3f pivot = Pivot(tree);
         const Vector3f extent = prototype.bounds.m_Extent;
@@ -808,7 +832,7 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
         const int n = std::min({int(prototype.materials.size()), prototype.mesh->GetSubMeshCount(), int(count)});
         for (int s = 0; s < n; ++s)
         {
-            TreeMeshRenderer& renderer = *m_Renderers[size_t(first + s)];
+            TreeMeshIntermediateRenderer& renderer = *m_Renderers[size_t(first + s)];
             MaterialPropertyBlock& block = renderer.Properties();
             block.Clear();
             block.AddMatrix(TreeIDs().bendTree, bend);
@@ -820,7 +844,7 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
                             Vector4f(forward.x, forward.y, forward.z, 0.5F * prototype.billboardWidth * tree.widthScale * a));
             block.AddFloat(TreeIDs().squashAmount, squash);
             block.AddVector(TreeIDs().wind, wind);
-            renderer.ApplyState(layer, w >= 1.0F, m_LightmapIndex != -1 ? 254 : -1);
+            renderer.ApplyTreeRendererState(layer, w >= 1.0F, m_LightmapIndex != -1 ? 254 : -1);
         }
     }
 }
@@ -836,7 +860,7 @@ void TreeCameraRenderer::AppendMeshTreeNodes(std::vector<SceneNode>& nodes, std:
             continue;
         for (int s = 0; s < count; ++s)
         {
-            TreeMeshRenderer& renderer = *m_Renderers[size_t(first + s)];
+            TreeMeshIntermediateRenderer& renderer = *m_Renderers[size_t(first + s)];
             SceneNode node;
             node.renderer = &renderer;
             node.layer = renderer.GetLayer();

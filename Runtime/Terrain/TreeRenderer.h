@@ -30,7 +30,7 @@ struct TreeInstance;
 struct TreePrototypeData;
 
 // One submesh of one tree instance, with its placement and per-frame properties.
-class TreeMeshRenderer final : public IntermediateRenderer
+class TreeMeshIntermediateRenderer final : public IntermediateRenderer
 {
 public:
     void SetMesh(int32_t meshID, int subMesh)
@@ -42,7 +42,7 @@ public:
     int GetSubsetIndex(int) const override { return m_SubMesh; }
     MaterialPropertyBlock& Properties() { return m_Properties; }
     // Layer, shadows, lightmap and the properties for this frame.
-    void ApplyState(int layer, bool shadows, int lightmapIndex);
+    void ApplyTreeRendererState(int layer, bool shadows, int lightmapIndex);
 
 private:
     int32_t m_Mesh = 0;
@@ -82,18 +82,18 @@ private:
 };
 
 // A node of the billboard bins.
-struct TreeSplitNode
+struct TreeSplitTree
 {
     std::vector<int> instances; // empty for an inner node
     AABB bounds;
-    std::shared_ptr<TreeBillboardBatch> batch; // a leaf's billboards, when built
+    std::shared_ptr<TreeBillboardBatch> billboardMesh; // a leaf's billboards, when built
     int lastSector = -1;
     int currentSector = -1;
     int meshState = 0; // 0 none, 1 listed this frame, -1 kept from an earlier frame
     Plane plane;
     std::vector<int> prototypes;
-    std::unique_ptr<TreeSplitNode> left; // the positive side of the plane
-    std::unique_ptr<TreeSplitNode> right;
+    std::unique_ptr<TreeSplitTree> left; // the positive side of the plane
+    std::unique_ptr<TreeSplitTree> right;
 
     bool IsLeaf() const { return left == nullptr; }
 };
@@ -127,12 +127,12 @@ public:
     void SetLightmapIndex(int index) { m_LightmapIndex = index; }
 
     bool IsEmpty() const { return m_Store == nullptr; }
-    const TreeSplitNode* GetSplitTree() const { return m_SplitTree.get(); }
+    const TreeSplitTree* GetSplitTree() const { return m_SplitTree.get(); }
     const std::vector<int>& GetMeshCandidates() const { return m_MeshCandidates; }
     size_t GetDrawnLeafCount() const { return m_DrawnLeaves.size(); }
     const std::vector<int>& GetBand() const { return m_Band; }
     const TreeImposter* GetImposter() const { return m_Imposter.get(); }
-    const std::vector<std::unique_ptr<TreeMeshRenderer>>& GetMeshRenderers() const { return m_Renderers; }
+    const std::vector<std::unique_ptr<TreeMeshIntermediateRenderer>>& GetMeshRenderers() const { return m_Renderers; }
 
     // Distance bands: squared tree distance, fade length, squared fade end and the start
     // of the billboards.
@@ -150,7 +150,7 @@ public:
     // "_TerrainEngineBendTree": the bend away from the wind times the noise sway.
     static Matrix4x4f BendMatrix(const Vector4f& wind, float weight, float bendFactor, float x, float z, float time);
     // Bins of the store's instances (every index in order, split while over limit).
-    static std::unique_ptr<TreeSplitNode> BuildSplitTree(const TreeStore& store, const Vector3f& position,
+    static std::unique_ptr<TreeSplitTree> BuildSplitTree(const TreeStore& store, const Vector3f& position,
                                                          const Vector3f& size, int limit);
     // The quads of instances (in list order) for the batch, with the union of their boxes.
     void FillBillboardVertices(const std::vector<int>& instances, std::vector<TreeBillboardBatch::Vertex>& out,
@@ -158,10 +158,12 @@ public:
 
 private:
     void BuildInstanceRenderers(int index);
-    void CullSplitTree(TreeSplitNode* node, const Vector3f& eye, const Plane* planes);
-    void EnsureLeafBatch(TreeSplitNode& leaf);
-    void DropBillboardBatches();
-    void SubmitBatch(const std::shared_ptr<TreeBillboardBatch>& batch, Camera& camera, int layer);
+    void CullSplitTree(TreeSplitTree* node, const Vector3f& eye, const Plane* planes);
+    void EnsureLeafMesh(TreeSplitTree& leaf);
+    void DropBillboardMeshes();
+    void SubmitBillboardMesh(const std::shared_ptr<TreeBillboardBatch>& batch, Camera& camera, int layer);
+    // The billboard camera properties shared by every billboard draw of this frame.
+    void FillBillboardViewProperties(const Vector3f& eye);
     void ApplyLights(const std::vector<Light*>& lights);
     Vector3f Pivot(const TreeInstance& instance) const;
 
@@ -170,16 +172,18 @@ private:
     MaterialPropertyBlock m_BillboardProperties;
     Vector3f m_TerrainSize;
     Vector3f m_TerrainPosition;
-    std::unique_ptr<TreeSplitNode> m_SplitTree;
-    Bands m_Bands;
+    std::unique_ptr<TreeSplitTree> m_SplitTree;
+    float m_TreeDistanceSq = 0.0F;
+    float m_FadeLength = 0.0F;
+    float m_FadeEndSq = 0.0F;
     int32_t m_LightmapIndex = -1;
-    std::shared_ptr<TreeBillboardBatch> m_BandBatch;
+    std::shared_ptr<TreeBillboardBatch> m_BandBillboardMesh;
     std::vector<int> m_MeshCandidates;
-    std::vector<TreeSplitNode*> m_DrawnLeaves;
+    std::vector<TreeSplitTree*> m_DrawnLeaves;
     std::vector<int> m_Band;
     std::unique_ptr<TreeImposter> m_Imposter;
     bool m_RenderTexturesWhenMade = false;
     int32_t m_ColorSpace = 0;
-    std::vector<std::unique_ptr<TreeMeshRenderer>> m_Renderers;
+    std::vector<std::unique_ptr<TreeMeshIntermediateRenderer>> m_Renderers;
     std::vector<std::pair<int32_t, int32_t>> m_InstanceRanges; // first renderer, count
 };

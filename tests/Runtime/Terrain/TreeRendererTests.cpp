@@ -39,7 +39,7 @@ const char* const kTreeBillboardShader = R"(Shader "Test/TreeBillboard" {
   SubShader { Pass { } }
 })";
 
-int CountLeaves(const TreeSplitNode& node, size_t& largest, std::vector<Vector3f>* axes = nullptr)
+int CountLeaves(const TreeSplitTree& node, size_t& largest, std::vector<Vector3f>* axes = nullptr)
 {
     if (node.IsLeaf())
     {
@@ -299,7 +299,7 @@ TEST_F(TreeRendererTest, APassSortsTreesIntoMeshesAndTheBillboardBand)
     ASSERT_EQ(nodes.size(), 6u);
     EXPECT_EQ(nodes[0].layer, 6);
     EXPECT_NEAR(bounds[2].m_Center.x, 8.0F, 1e-4F);
-    auto& meshRenderer = const_cast<TreeMeshRenderer&>(static_cast<const TreeMeshRenderer&>(*nodes[0].renderer));
+    auto& meshRenderer = const_cast<TreeMeshIntermediateRenderer&>(static_cast<const TreeMeshIntermediateRenderer&>(*nodes[0].renderer));
     EXPECT_EQ(meshRenderer.GetLightmapIndex(), 254);
     // Full weight, still air, unit scale, a white tint: the material's own colour and cutoff.
     const MaterialPropertyBlock& properties = meshRenderer.Properties();
