@@ -6,7 +6,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Graphics/MeshDrawing.h"
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Quaternion.h"
@@ -39,6 +38,8 @@ namespace
 {
 constexpr float kTreePi = 3.14159265358979F;
 constexpr const char* kBillboardShaderName = "Hidden/TerrainEngine/BillboardTree";
+constexpr const char* kBillboardMeshName = "tree billboard";
+constexpr uint32_t kBillboardMeshHideFlags = 4;
 
 const Vector3f kSectorDirections[9] = {{-1, 0, 1},  {0, 0, 1},  {1, 0, 1},  {-1, 0, 0}, {0, 0, 0},
                                        {1, 0, 0},   {-1, 0, -1}, {0, 0, -1}, {1, 0, -1}};
@@ -127,16 +128,20 @@ float SRGBToLinear(float c)
     return std::pow(c, 2.4F);
 }
 
-// The one-frame renderer of a billboard batch; it keeps the batch alive until drawn.
-class TreeBatchRenderer final : public IntermediateRenderer
+// The one-frame renderer of a billboard mesh; a mesh destroyed before the draw draws nothing.
+class TreeBillboardRenderer final : public IntermediateRenderer
 {
 public:
-    explicit TreeBatchRenderer(std::shared_ptr<TreeBillboardBatch> batch) : m_Batch(std::move(batch)) {}
-    void Render(int, const ChannelAssigns& channels) override { m_Batch->Draw(channels); }
+    explicit TreeBillboardRenderer(int32_t mesh) : m_Mesh(mesh) {}
+    void Render(int, const ChannelAssigns& channels) override
+    {
+        if (Mesh* mesh = ResolveTreeObject<Mesh>(m_Mesh))
+            DrawMeshRaw(channels, *mesh, 0);
+    }
     void UseProperties(const MaterialPropertyBlock* block) { SetCustomProperties(block); }
 
 private:
-    std::shared_ptr<TreeBillboardBatch> m_Batch;
+    int32_t m_Mesh;
 };
 
 struct SplitContext
@@ -240,8 +245,11 @@ struct SplitContext
         if (!node.IsLeaf())
             return InsertLastInstance(Dot(node.plane.normal, Pivot(i)) + node.plane.distance > 0.0F ? *node.left : *node.right);
         node.lastSector = -1;
-        node.billboardMesh.reset();
-        node.meshState = 0;
+        if (node.billboardMesh)
+        {
+            node.billboardMesh.Reset();
+            node.meshState = 0;
+        }
         if (int(node.instances.size()) >= 2 * limit)
             return false;
         node.instances.push_back(i);
@@ -269,74 +277,45 @@ void TreeMeshIntermediateRenderer::ApplyTreeRendererState(int layer, bool shadow
     SetCustomProperties(&m_Properties);
 }
 
-// --- Billboard batches ----------------------------------------------------------------------
+// --- Billboard meshes ----------------------------------------------------------------------
 
-TreeBillboardBatch::~TreeBillboardBatch()
+Mesh* TreeBillboardMesh::Get() const
 {
-    if (m_Buffer != nullptr)
-        if (GfxDevice* device = GetGfxDevicePtr())
-            device->DeleteVBO(m_Buffer);
+    return ResolveTreeObject<Mesh>(m_Mesh);
 }
 
-void TreeBillboardBatch::SetVertices(const std::vector<Vertex>& vertices)
+Mesh& TreeBillboardMesh::Create(bool dynamic)
 {
-    if (m_Buffer == nullptr)
-        if (GfxDevice* device = GetGfxDevicePtr())
-            m_Buffer = device->CreateVBO();
-    if (m_Buffer == nullptr)
-        return;
-    VertexBufferData data;
-    const auto channel = [&](int index, uint8_t offset, uint8_t format, uint8_t dimension) {
-        data.channels[index].stream = 0;
-        data.channels[index].offset = offset;
-        data.channels[index].format = format;
-        data.channels[index].dimension = dimension;
-    };
-    channel(kShaderChannelVertex, 0, kChannelFormatFloat, 3);
-    channel(kShaderChannelColor, 12, kChannelFormatColor, 4);
-    channel(kShaderChannelTexCoord0, 16, kChannelFormatFloat, 2);
-    channel(kShaderChannelTexCoord1, 24, kChannelFormatFloat, 2);
-    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) |
-                                  (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1);
-    data.streams[0].stride = sizeof(Vertex);
-    data.buffer = reinterpret_cast<uint8_t*>(const_cast<Vertex*>(vertices.data()));
-    data.bufferSize = int32_t(vertices.size() * sizeof(Vertex));
-    data.vertexCount = int32_t(vertices.size());
-    m_Buffer->UpdateVertexData(data);
-    m_VertexCount = int(vertices.size());
+    Reset();
+    Mesh* mesh = Mesh::CreateRuntimeMesh(kBillboardMeshName);
+    mesh->SetHideFlags(kBillboardMeshHideFlags);
+    if (dynamic)
+        mesh->MarkDynamic();
+    m_Mesh = mesh->GetInstanceID();
+    return *mesh;
 }
 
-void TreeBillboardBatch::SetIndices(const std::vector<uint16_t>& indices)
+void TreeBillboardMesh::Reset()
 {
-    if (m_Buffer == nullptr)
-        return;
-    IndexBufferData data;
-    data.indices = indices.data();
-    data.count = int32_t(indices.size());
-    m_Buffer->UpdateIndexData(data);
-    m_IndexCount = int(indices.size());
+    if (Object* mesh = Object::IDToPointer(m_Mesh))
+        DestroyObjectHighLevel(mesh, true);
+    m_Mesh = 0;
 }
-
-void TreeBillboardBatch::Draw(const ChannelAssigns& channels) const
-{
-    if (m_Buffer != nullptr && m_IndexCount > 0)
-        m_Buffer->DrawVBO(channels, 0, uint32_t(m_IndexCount), kPrimitiveTriangles, 0, uint32_t(m_VertexCount));
-}
-
-static_assert(sizeof(TreeBillboardBatch::Vertex) == 32, "billboard vertices are 32 bytes");
 
 namespace
 {
-void QuadIndices(const std::vector<int>& order, std::vector<uint16_t>& out)
+// Quads in the given order: 4k, 4k + 1, 4k + 2, 4k + 2, 4k + 1, 4k + 3 as submesh 0.
+void SetQuadIndices(Mesh& mesh, const std::vector<int>& order)
 {
-    out.clear();
-    out.reserve(order.size() * 6);
+    std::vector<uint16_t> indices;
+    indices.reserve(order.size() * 6);
     for (int k : order)
     {
         const uint16_t b = uint16_t(4 * k);
         for (uint16_t offset : {0, 1, 2, 2, 1, 3})
-            out.push_back(uint16_t(b + offset));
+            indices.push_back(uint16_t(b + offset));
     }
+    mesh.SetTriangles(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles, kSetTrianglesIndices16);
 }
 } // namespace
 
@@ -508,10 +487,18 @@ Matrix4x4f TreeCameraRenderer::BendMatrix(const Vector4f& wind, float weight, fl
     return matrix;
 }
 
-void TreeCameraRenderer::FillBillboardVertices(const std::vector<int>& instances,
-                                               std::vector<TreeBillboardBatch::Vertex>& out, AABB& bounds) const
+void TreeCameraRenderer::FillBillboardMesh(Mesh& mesh, const std::vector<int>& instances, bool buildIndices) const
 {
-    out.assign(instances.size() * 4, TreeBillboardBatch::Vertex());
+    const uint32_t count = uint32_t(instances.size() * 4);
+    mesh.WaitOnRenderThreadUse();
+    mesh.ResizeVerticesForCurrentLayout(count, kChannelMaskVertex | kChannelMaskColor | kChannelMaskTexCoord0 |
+                                                   kChannelMaskTexCoord1);
+    StrideIterator<Vector3f> positions = mesh.GetVertexBegin();
+    StrideIterator<ColorRGBA32> colors = mesh.GetColorBegin();
+    StrideIterator<Vector2f> uv0 = mesh.GetUvBegin(0);
+    StrideIterator<Vector2f> uv1 = mesh.GetUvBegin(1);
+    if (count > 0 && (positions.IsNull() || colors.IsNull() || uv0.IsNull() || uv1.IsNull()))
+        return;
     const std::vector<TreePrototypeData>& prototypes = m_Store->GetPrototypeData();
     const bool linear = GetActiveColorSpace() == 1;
     Vector3f low, high;
@@ -524,7 +511,7 @@ void TreeCameraRenderer::FillBillboardVertices(const std::vector<int>& instances
             rect = m_Imposter->GetRects()[size_t(tree.index)];
         const float m = std::max(prototype.meshHeight, prototype.billboardWidth);
         const Vector3f pivot = Pivot(tree);
-        uint8_t tint[4];
+        uint8_t tint[4] = {0, 0, 0, 0};
         const uint8_t* color = &tree.color.r;
         const uint8_t* lightmap = &tree.lightmapColor.r;
         for (int c = 0; c < 4; ++c)
@@ -539,17 +526,13 @@ void TreeCameraRenderer::FillBillboardVertices(const std::vector<int>& instances
         const float top = tree.heightScale * (prototype.meshTop + (m - prototype.meshHeight) / 2);
         for (int v = 0; v < 4; ++v)
         {
-            TreeBillboardBatch::Vertex& vertex = out[k * 4 + size_t(v)];
-            vertex.position[0] = pivot.x;
-            vertex.position[1] = pivot.y;
-            vertex.position[2] = pivot.z;
-            std::copy(tint, tint + 4, vertex.color);
+            const size_t index = k * 4 + size_t(v);
             const bool right = (v & 1) != 0;
             const bool upper = v >= 2;
-            vertex.uv0[0] = right ? rect.x + rect.width : rect.x;
-            vertex.uv0[1] = (upper ? 0.5F : -0.5F) * tree.widthScale * m;
-            vertex.uv1[0] = right ? halfWidth : -halfWidth;
-            vertex.uv1[1] = upper ? top : bottom;
+            positions[index] = pivot;
+            colors[index] = ColorRGBA32(tint[0], tint[1], tint[2], tint[3]);
+            uv0[index] = Vector2f(right ? rect.x + rect.width : rect.x, (upper ? 0.5F : -0.5F) * tree.widthScale * m);
+            uv1[index] = Vector2f(right ? halfWidth : -halfWidth, upper ? top : bottom);
         }
         const Vector3f centre =
             pivot + Vector3f(0.0F, tree.heightScale * (prototype.meshTop - prototype.meshHeight / 2), 0.0F);
@@ -561,19 +544,23 @@ void TreeCameraRenderer::FillBillboardVertices(const std::vector<int>& instances
         }
         Grow(low, high, centre - extent, centre + extent);
     }
-    bounds = instances.empty() ? AABB() : BoxOfMinMax(low, high);
+    mesh.SetChannelsDirty(kChannelMaskVertex | kChannelMaskColor | kChannelMaskTexCoord0 | kChannelMaskTexCoord1,
+                          false);
+    mesh.SetBounds(instances.empty() ? AABB() : BoxOfMinMax(low, high));
+    if (buildIndices)
+    {
+        std::vector<int> order(instances.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            order[k] = int(k);
+        SetQuadIndices(mesh, order);
+    }
 }
 
 void TreeCameraRenderer::EnsureLeafMesh(TreeSplitTree& leaf)
 {
     if (leaf.meshState == 0)
     {
-        leaf.billboardMesh = std::make_shared<TreeBillboardBatch>();
-        std::vector<TreeBillboardBatch::Vertex> vertices;
-        AABB bounds;
-        FillBillboardVertices(leaf.instances, vertices, bounds);
-        leaf.billboardMesh->SetVertices(vertices);
-        leaf.billboardMesh->SetBounds(bounds);
+        FillBillboardMesh(leaf.billboardMesh.Create(false), leaf.instances, false);
         leaf.lastSector = -1;
     }
     leaf.meshState = 1;
@@ -585,11 +572,11 @@ void TreeCameraRenderer::DropBillboardMeshes()
     for (TreeSplitTree* leaf : m_DrawnLeaves)
         if (leaf->meshState != 0)
         {
-            leaf->billboardMesh.reset();
+            leaf->billboardMesh.Reset();
             leaf->meshState = 0;
         }
     m_DrawnLeaves.clear();
-    m_BandBillboardMesh.reset();
+    m_BandBillboardMesh.Reset();
 }
 
 void TreeCameraRenderer::CullSplitTree(TreeSplitTree* node, const Vector3f& eye, const Plane* planes)
@@ -632,9 +619,8 @@ void TreeCameraRenderer::CullSplitTree(TreeSplitTree* node, const Vector3f& eye,
                            Dot(direction, trees[size_t(node->instances[size_t(b)])].position);
                 });
             }
-            std::vector<uint16_t> indices;
-            QuadIndices(order, indices);
-            node->billboardMesh->SetIndices(indices);
+            if (Mesh* mesh = node->billboardMesh.Get())
+                SetQuadIndices(*mesh, order);
         }
         return;
     }
@@ -660,12 +646,12 @@ void TreeCameraRenderer::CullSplitTree(TreeSplitTree* node, const Vector3f& eye,
     }
 }
 
-void TreeCameraRenderer::SubmitBillboardMesh(const std::shared_ptr<TreeBillboardBatch>& batch, Camera& camera, int layer)
+void TreeCameraRenderer::SubmitBillboardMesh(Mesh& mesh, Camera& camera, int layer)
 {
-    auto* renderer = new TreeBatchRenderer(batch);
+    auto* renderer = new TreeBillboardRenderer(mesh.GetInstanceID());
     Matrix4x4f identity;
     identity.SetIdentity();
-    renderer->Initialize(identity, batch->GetBounds(), m_BillboardMaterial, layer, true, true);
+    renderer->Initialize(identity, mesh.GetBounds(), m_BillboardMaterial, layer, true, true);
     renderer->UseProperties(&m_BillboardProperties);
     camera.GetIntermediateRenderers().Add(renderer, renderer->GetLayer());
 }
@@ -757,7 +743,7 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
     for (TreeSplitTree* leaf : previous)
         if (leaf->meshState == -1)
         {
-            leaf->billboardMesh.reset();
+            leaf->billboardMesh.Reset();
             leaf->meshState = 0;
         }
     std::vector<TreeInstance>& trees = m_Store->GetTreeInstances();
@@ -777,25 +763,18 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
         m_Imposter->GetBillboardFactors(f1, f2);
         FillBillboardViewProperties(eye);
         for (TreeSplitTree* leaf : m_DrawnLeaves)
-            SubmitBillboardMesh(leaf->billboardMesh, camera, layer);
+            if (Mesh* mesh = leaf->billboardMesh.Get())
+                SubmitBillboardMesh(*mesh, camera, layer);
         if (!m_Band.empty())
         {
-            if (m_BandBillboardMesh == nullptr)
-                m_BandBillboardMesh = std::make_shared<TreeBillboardBatch>();
-            std::vector<TreeBillboardBatch::Vertex> vertices;
-            AABB bounds;
-            const std::vector<int> band(m_Band.begin(),
-                                        m_Band.begin() + std::min<size_t>(m_Band.size(), TreeBillboardBatch::kMaxQuads));
-            FillBillboardVertices(band, vertices, bounds);
-            m_BandBillboardMesh->SetVertices(vertices);
-            std::vector<int> order(band.size());
-            for (size_t k = 0; k < order.size(); ++k)
-                order[k] = int(k);
-            std::vector<uint16_t> indices;
-            QuadIndices(order, indices);
-            m_BandBillboardMesh->SetIndices(indices);
-            m_BandBillboardMesh->SetBounds(bounds);
-            SubmitBillboardMesh(m_BandBillboardMesh, camera, layer);
+            Mesh* band = m_BandBillboardMesh.Get();
+            if (band == nullptr)
+                band = &m_BandBillboardMesh.Create(true);
+            // One mesh holds at most 16384 quads (16-bit indices); the nearest beyond that go.
+            const std::vector<int> quads(
+                m_Band.begin(), m_Band.begin() + std::min<size_t>(m_Band.size(), TreeBillboardMesh::kMaxQuads));
+            FillBillboardMesh(*band, quads, true);
+            SubmitBillboardMesh(*band, camera, layer);
         }
     }
 

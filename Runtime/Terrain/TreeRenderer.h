@@ -22,9 +22,9 @@
 
 class Camera;
 class Light;
+class Mesh;
 class TreeImposter;
 class TreeStore;
-class VBO;
 struct SceneNode;
 struct TreeInstance;
 struct TreePrototypeData;
@@ -50,35 +50,27 @@ private:
     MaterialPropertyBlock m_Properties;
 };
 
-// Billboard quads in a vertex buffer: four vertices a tree (pivot, tint, atlas u and
-// half-height offsets, width and height offsets), six 16-bit indices a quad.
-class TreeBillboardBatch
+// A run-time billboard mesh a node or renderer owns: named "tree billboard", hide flags 4,
+// destroyed through the object model with its holder.
+class TreeBillboardMesh
 {
 public:
     static constexpr int kMaxQuads = 16384;
-    struct Vertex
-    {
-        float position[3];
-        uint8_t color[4];
-        float uv0[2];
-        float uv1[2];
-    };
 
-    ~TreeBillboardBatch();
-    void SetVertices(const std::vector<Vertex>& vertices);
-    void SetIndices(const std::vector<uint16_t>& indices);
-    void Draw(const ChannelAssigns& channels) const;
-    const AABB& GetBounds() const { return m_Bounds; }
-    void SetBounds(const AABB& bounds) { m_Bounds = bounds; }
-    int GetVertexCount() const { return m_VertexCount; }
-    int GetIndexCount() const { return m_IndexCount; }
-    VBO* GetBuffer() const { return m_Buffer; }
+    TreeBillboardMesh() = default;
+    ~TreeBillboardMesh() { Reset(); }
+    TreeBillboardMesh(const TreeBillboardMesh&) = delete;
+    TreeBillboardMesh& operator=(const TreeBillboardMesh&) = delete;
+
+    Mesh* Get() const;
+    int32_t GetInstanceID() const { return m_Mesh; }
+    // Makes a new mesh (destroying any old one); dynamic when it is rebuilt every frame.
+    Mesh& Create(bool dynamic);
+    void Reset();
+    explicit operator bool() const { return m_Mesh != 0; }
 
 private:
-    VBO* m_Buffer = nullptr;
-    int m_VertexCount = 0;
-    int m_IndexCount = 0;
-    AABB m_Bounds;
+    int32_t m_Mesh = 0;
 };
 
 // A node of the billboard bins.
@@ -86,7 +78,7 @@ struct TreeSplitTree
 {
     std::vector<int> instances; // empty for an inner node
     AABB bounds;
-    std::shared_ptr<TreeBillboardBatch> billboardMesh; // a leaf's billboards, when built
+    TreeBillboardMesh billboardMesh; // a leaf's billboards, when built
     int lastSector = -1;
     int currentSector = -1;
     int meshState = 0; // 0 none, 1 listed this frame, -1 kept from an earlier frame
@@ -152,16 +144,16 @@ public:
     // Bins of the store's instances (every index in order, split while over limit).
     static std::unique_ptr<TreeSplitTree> BuildSplitTree(const TreeStore& store, const Vector3f& position,
                                                          const Vector3f& size, int limit);
-    // The quads of instances (in list order) for the batch, with the union of their boxes.
-    void FillBillboardVertices(const std::vector<int>& instances, std::vector<TreeBillboardBatch::Vertex>& out,
-                               AABB& bounds) const;
+    // Four vertices a tree of instances (in list order) and the union of their boxes as the
+    // mesh's bounds; with buildIndices the quads in list order as submesh 0's triangles.
+    void FillBillboardMesh(Mesh& mesh, const std::vector<int>& instances, bool buildIndices) const;
 
 private:
     void BuildInstanceRenderers(int index);
     void CullSplitTree(TreeSplitTree* node, const Vector3f& eye, const Plane* planes);
     void EnsureLeafMesh(TreeSplitTree& leaf);
     void DropBillboardMeshes();
-    void SubmitBillboardMesh(const std::shared_ptr<TreeBillboardBatch>& batch, Camera& camera, int layer);
+    void SubmitBillboardMesh(Mesh& mesh, Camera& camera, int layer);
     // The billboard camera properties shared by every billboard draw of this frame.
     void FillBillboardViewProperties(const Vector3f& eye);
     void ApplyLights(const std::vector<Light*>& lights);
@@ -177,7 +169,7 @@ private:
     float m_FadeLength = 0.0F;
     float m_FadeEndSq = 0.0F;
     int32_t m_LightmapIndex = -1;
-    std::shared_ptr<TreeBillboardBatch> m_BandBillboardMesh;
+    TreeBillboardMesh m_BandBillboardMesh;
     std::vector<int> m_MeshCandidates;
     std::vector<TreeSplitTree*> m_DrawnLeaves;
     std::vector<int> m_Band;

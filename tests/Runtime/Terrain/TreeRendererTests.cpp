@@ -261,19 +261,26 @@ TEST_F(TreeRendererTest, BillboardQuadsOpenAroundThePivot)
     TerrainData* data = MakeForest(1, [](int) { return Vector3f(0.5F, 0, 0.25F); }, prefab);
     TreeCameraRenderer renderer(data->GetTreeStore(), Vector3f(100, 0, 0), -1);
     ASSERT_FALSE(renderer.IsEmpty());
-    std::vector<TreeBillboardBatch::Vertex> vertices;
-    AABB bounds;
-    renderer.FillBillboardVertices({0}, vertices, bounds);
-    ASSERT_EQ(vertices.size(), 4u);
-    EXPECT_FLOAT_EQ(vertices[0].position[0], 132.0F);
-    EXPECT_FLOAT_EQ(vertices[0].position[2], 16.0F);
-    EXPECT_NEAR(vertices[0].uv1[0], -3.0F, 1e-5F);
-    EXPECT_NEAR(vertices[3].uv1[0], 3.0F, 1e-5F);
-    EXPECT_NEAR(vertices[0].uv1[1], -1.0F, 1e-5F);
-    EXPECT_NEAR(vertices[2].uv1[1], 9.0F, 1e-5F);
-    EXPECT_NEAR(vertices[2].uv0[1], 5.0F, 1e-5F);
-    EXPECT_EQ(vertices[1].color[0], 255);
-    EXPECT_NEAR(bounds.m_Center.y, 4.0F, 1e-5F);
+    TreeBillboardMesh billboards;
+    Mesh& mesh = billboards.Create(false);
+    EXPECT_EQ(mesh.GetName(), std::string("tree billboard"));
+    renderer.FillBillboardMesh(mesh, {0}, true);
+    ASSERT_EQ(mesh.GetVertexCount(), 4u);
+    EXPECT_FLOAT_EQ(mesh.GetVertexBegin()[0].x, 132.0F);
+    EXPECT_FLOAT_EQ(mesh.GetVertexBegin()[3].z, 16.0F);
+    EXPECT_NEAR(mesh.GetUvBegin(1)[0].x, -3.0F, 1e-5F);
+    EXPECT_NEAR(mesh.GetUvBegin(1)[3].x, 3.0F, 1e-5F);
+    EXPECT_NEAR(mesh.GetUvBegin(1)[0].y, -1.0F, 1e-5F);
+    EXPECT_NEAR(mesh.GetUvBegin(1)[2].y, 9.0F, 1e-5F);
+    EXPECT_NEAR(mesh.GetUvBegin(0)[2].y, 5.0F, 1e-5F);
+    EXPECT_EQ(mesh.GetColorBegin()[1].r, 255);
+    EXPECT_NEAR(mesh.GetBounds().m_Center.y, 4.0F, 1e-5F);
+    std::vector<uint32_t> triangles;
+    mesh.GetTriangles(triangles);
+    EXPECT_EQ(triangles, (std::vector<uint32_t>{0, 1, 2, 2, 1, 3}));
+    const int32_t id = billboards.GetInstanceID();
+    billboards.Reset();
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
 }
 
 TEST_F(TreeRendererTest, APassSortsTreesIntoMeshesAndTheBillboardBand)
