@@ -132,14 +132,22 @@ bool DetailPatchMeshing::GeneratePatchGeometry(DetailDatabase& database, const H
                                                const Vector3f& size, int renderMode, float density,
                                                DetailPatchGeometry& out)
 {
-    out = DetailPatchGeometry();
-    density = std::clamp(density, 0.0F, 1.0F);
     int vertexTotal = 0;
     int indexTotal = 0;
-    CountPatchGeometry(database, x, z, renderMode, density, vertexTotal, indexTotal);
+    CountPatchGeometry(database, x, z, renderMode, std::clamp(density, 0.0F, 1.0F), vertexTotal, indexTotal);
+    return GenerateCountedGeometry(database, heightmap, x, z, size, renderMode, density, vertexTotal, indexTotal, out);
+}
+
+bool DetailPatchMeshing::GenerateCountedGeometry(DetailDatabase& database, const Heightmap& heightmap, int x, int z,
+                                                 const Vector3f& size, int renderMode, float density,
+                                                 int vertexTotal, int indexTotal, DetailPatchGeometry& out)
+{
+    out = DetailPatchGeometry();
+    density = std::clamp(density, 0.0F, 1.0F);
     if (vertexTotal == 0 || indexTotal == 0)
         return false;
     out.positions.reserve(size_t(vertexTotal));
+    out.colors.reserve(size_t(vertexTotal));
     out.indices.reserve(size_t(indexTotal));
 
     const int P = database.GetPatchCount();
@@ -189,10 +197,9 @@ bool DetailPatchMeshing::GeneratePatchGeometry(DetailDatabase& database, const H
                         out.uv1.push_back(Vector2f(U, V));
                         out.uv0.push_back(q < int(p.uvs.size()) ? p.uvs[size_t(q)] : Vector2f());
                     }
-                    out.colors.resize(first + size_t(k), ColorRGBA32(255, 255, 255, 255));
-                    TintColors(p.colors.data(), out.colors.data() + first, tint, std::min(k, int(p.colors.size())));
-                    for (int q = int(p.colors.size()); q < k; ++q)
-                        out.colors[first + size_t(q)] = tint; // a white source keeps (255 * (t + 1)) >> 8 == t
+                    out.colors.insert(out.colors.end(), p.colors.begin(), p.colors.begin() + std::min(k, int(p.colors.size())));
+                    out.colors.resize(first + size_t(k), ColorRGBA32(255, 255, 255, 255)); // white past the sources
+                    TintColors(out.colors.data() + first, out.colors.data() + first, tint, k);
                     if (renderMode == kDetailBillboard)
                     {
                         const float h = p.minHeight + (p.maxHeight - p.minHeight) * t;
@@ -264,16 +271,11 @@ bool DetailPatchMeshing::GeneratePatchGeometry(DetailDatabase& database, const H
     return !out.indices.empty();
 }
 
-void DetailPatchMeshing::GeneratePatchMesh(DetailDatabase& database, Mesh& mesh, const Heightmap& heightmap, int x,
-                                           int z, const Vector3f& size, int renderMode, float density, int vertexCount,
-                                           int indexCount)
+namespace
 {
-    DetailPatchGeometry geometry;
-    GeneratePatchGeometry(database, heightmap, x, z, size, renderMode, density, geometry);
-    // Generation never writes more than the counts it is given.
-    ZZ_ASSERT(int(geometry.positions.size()) <= vertexCount && int(geometry.indices.size()) <= indexCount);
-    (void)vertexCount;
-    (void)indexCount;
+// The geometry into the mesh: every channel laid out at once, submesh 0, the given bounds.
+void FillPatchMesh(Mesh& mesh, const DetailPatchGeometry& geometry)
+{
     const uint32_t count = uint32_t(geometry.positions.size());
     // One layout of every channel up front: each setter would otherwise lay the whole vertex
     // block out again (a zeroed copy of up to 50,000 vertices per channel).
@@ -302,6 +304,16 @@ void DetailPatchMeshing::GeneratePatchMesh(DetailDatabase& database, Mesh& mesh,
                       kSetTrianglesIndices16);
     mesh.SetBounds(geometry.bounds);
 }
+} // namespace
+
+void DetailPatchMeshing::GeneratePatchMesh(DetailDatabase& database, Mesh& mesh, const Heightmap& heightmap, int x,
+                                           int z, const Vector3f& size, int renderMode, float density, int vertexCount,
+                                           int indexCount)
+{
+    DetailPatchGeometry geometry;
+    GenerateCountedGeometry(database, heightmap, x, z, size, renderMode, density, vertexCount, indexCount, geometry);
+    FillPatchMesh(mesh, geometry);
+}
 
 Mesh* DetailPatchMeshing::CreatePatchMesh(DetailDatabase& database, const Heightmap& heightmap, int x, int z,
                                           const Vector3f& size, int renderMode, float density)
@@ -311,8 +323,11 @@ Mesh* DetailPatchMeshing::CreatePatchMesh(DetailDatabase& database, const Height
     CountPatchGeometry(database, x, z, renderMode, std::clamp(density, 0.0F, 1.0F), vertexCount, indexCount);
     if (vertexCount == 0 || indexCount == 0)
         return nullptr;
+    // Generating before the mesh exists measured faster (allocation order).
+    DetailPatchGeometry geometry;
+    GenerateCountedGeometry(database, heightmap, x, z, size, renderMode, density, vertexCount, indexCount, geometry);
     Mesh* mesh = Mesh::CreateRuntimeMesh("");
     mesh->SetHideFlags(13);
-    GeneratePatchMesh(database, *mesh, heightmap, x, z, size, renderMode, density, vertexCount, indexCount);
+    FillPatchMesh(*mesh, geometry);
     return mesh;
 }

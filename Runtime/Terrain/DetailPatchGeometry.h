@@ -49,6 +49,9 @@ void CountPatchGeometry(const DetailDatabase& database, int x, int z, int render
 // than CountPatchGeometry counted.
 bool GeneratePatchGeometry(DetailDatabase& database, const Heightmap& heightmap, int x, int z, const Vector3f& size,
                            int renderMode, float density, DetailPatchGeometry& out);
+// The same with the counts of CountPatchGeometry already taken.
+bool GenerateCountedGeometry(DetailDatabase& database, const Heightmap& heightmap, int x, int z, const Vector3f& size,
+                             int renderMode, float density, int vertexTotal, int indexTotal, DetailPatchGeometry& out);
 // Fills mesh with the patch's geometry of a mode, sized by the counts of CountPatchGeometry.
 void GeneratePatchMesh(DetailDatabase& database, Mesh& mesh, const Heightmap& heightmap, int x, int z,
                        const Vector3f& size, int renderMode, float density, int vertexCount, int indexCount);
