@@ -152,10 +152,9 @@ void DetailDatabase::BuildAtlasFromPreloadList()
         atlas->RebuildMipMap();
 }
 
-void DetailDatabase::RefreshPrototypes()
+void DetailDatabase::BuildPrototypeGeometry(std::vector<Texture2D*>& textures)
 {
-    std::vector<PackableTexture*> textures(m_DetailPrototypes.size(), nullptr);
-    int colorSpace = 0;
+    textures.assign(m_DetailPrototypes.size(), nullptr);
     for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
     {
         DetailPrototype& prototype = m_DetailPrototypes[i];
@@ -175,10 +174,19 @@ void DetailDatabase::RefreshPrototypes()
             DropPrototype(prototype);
             continue;
         }
-        if (texture != nullptr && texture->GetStoredColorSpace() != 0)
-            colorSpace = 1;
         textures[i] = texture;
     }
+}
+
+void DetailDatabase::RefreshPrototypes()
+{
+    std::vector<Texture2D*> built;
+    BuildPrototypeGeometry(built);
+    std::vector<PackableTexture*> textures(built.begin(), built.end());
+    int colorSpace = 0;
+    for (Texture2D* texture : built)
+        if (texture != nullptr && texture->GetStoredColorSpace() != 0)
+            colorSpace = 1;
     Texture2D* atlas = GetAtlasTexture();
     if (atlas != nullptr && m_AtlasTextureID == 0)
     {

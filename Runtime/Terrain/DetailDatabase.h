@@ -106,6 +106,8 @@ public:
     // the uvs following. An atlas packed while loading is registered and uploaded instead,
     // the uvs following the rectangles found then. Main thread.
     void RefreshPrototypes();
+    // Each prototype's geometry and its texture (null for a prototype that was dropped).
+    void BuildPrototypeGeometry(std::vector<Texture2D*>& textures);
     // Packs the saved preload list into a new atlas without registering or uploading it
     // and keeps the rectangles; nothing when the list is empty or an entry is not a live
     // 2D texture, or an atlas exists. Any thread.
