@@ -28,6 +28,7 @@
 #include "Runtime/Terrain/TreeStore.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Utilities/ColorSpace.h"
+#include "Runtime/Utilities/PoolAllocator.h"
 #include "Runtime/Utilities/PropertyNames.h"
 
 #include <algorithm>
@@ -322,7 +323,9 @@ void SetQuadIndices(Mesh& mesh, const std::vector<int>& order)
 // --- The renderer -------------------------------------------------------------------------
 
 TreeCameraRenderer::TreeCameraRenderer(TreeStore& store, const Vector3f& position, int lightmapIndex)
-    : m_LightmapIndex(lightmapIndex), m_ColorSpace(GetActiveColorSpace())
+    : m_LightmapIndex(lightmapIndex), m_ColorSpace(GetActiveColorSpace()),
+      m_RendererBlocks(std::make_unique<PoolAllocator>("TreeMeshIntermediateRenderer",
+                                                       int(sizeof(TreeMeshIntermediateRenderer)), 8192, kMemTerrain))
 {
     const std::vector<TreePrototypeData>& prototypes = store.GetPrototypeData();
     if (std::none_of(prototypes.begin(), prototypes.end(),
@@ -358,6 +361,7 @@ TreeCameraRenderer::TreeCameraRenderer(TreeStore& store, const Vector3f& positio
 TreeCameraRenderer::~TreeCameraRenderer()
 {
     DropBillboardMeshes();
+    DestroyInstanceRenderers();
     if (Object* material = Object::IDToPointer(m_BillboardMaterial))
         DestroyObjectHighLevel(material, true);
 }
@@ -398,14 +402,34 @@ void TreeCameraRenderer::BuildInstanceRenderers(int index)
     const AABB local(Vector3f(c.x, c.y + e.y * tree.heightScale - e.y, c.z),
                      Vector3f(e.x * tree.widthScale, e.y * tree.heightScale, e.z * tree.widthScale));
     const int n = std::min(mesh->GetSubMeshCount(), int(prototype.materials.size()));
-    m_InstanceRanges.back() = {int32_t(m_Renderers.size()), n};
+    m_InstanceRanges.back() = {int32_t(m_RendererNodes.size()), n};
     for (int s = 0; s < n; ++s)
     {
-        auto renderer = std::make_unique<TreeMeshIntermediateRenderer>();
+        void* block = m_RendererBlocks->Allocate(sizeof(TreeMeshIntermediateRenderer));
+        if (block == nullptr)
+        {
+            m_InstanceRanges.back().second = s;
+            return;
+        }
+        auto* renderer = new (block) TreeMeshIntermediateRenderer();
         renderer->SetMesh(mesh->GetInstanceID(), s);
         renderer->Initialize(matrix, local, prototype.materials[size_t(s)], 0, false, false);
-        m_Renderers.push_back(std::move(renderer));
+        SceneNode node;
+        node.renderer = renderer;
+        node.layer = 0;
+        m_RendererNodes.push_back(node);
+        m_RendererBounds.push_back(renderer->GetTransformInfoNoUpdate().worldAABB);
     }
+}
+
+void TreeCameraRenderer::DestroyInstanceRenderers()
+{
+    for (const SceneNode& node : m_RendererNodes)
+        static_cast<TreeMeshIntermediateRenderer*>(node.renderer)->Destroy();
+    m_RendererNodes.clear();
+    m_RendererBounds.clear();
+    if (m_RendererBlocks != nullptr)
+        m_RendererBlocks->FreeAllBubbles();
 }
 
 void TreeCameraRenderer::RebuildFromStore()
@@ -417,7 +441,7 @@ void TreeCameraRenderer::RebuildFromStore()
     else
         m_SplitTree = BuildSplitTree(*m_Store, m_TerrainPosition, m_TerrainSize, kLeafLimit);
     m_DrawnLeaves.clear();
-    m_Renderers.clear();
+    DestroyInstanceRenderers();
     m_InstanceRanges.clear();
     m_MeshCandidates.clear();
     m_Band.clear();
@@ -811,7 +835,8 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
         const int n = std::min({int(prototype.materials.size()), prototype.mesh->GetSubMeshCount(), int(count)});
         for (int s = 0; s < n; ++s)
         {
-            TreeMeshIntermediateRenderer& renderer = *m_Renderers[size_t(first + s)];
+            TreeMeshIntermediateRenderer& renderer =
+                *static_cast<TreeMeshIntermediateRenderer*>(m_RendererNodes[size_t(first + s)].renderer);
             MaterialPropertyBlock& block = renderer.Properties();
             block.Clear();
             block.AddMatrix(TreeIDs().bendTree, bend);
@@ -824,6 +849,7 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
             block.AddFloat(TreeIDs().squashAmount, squash);
             block.AddVector(TreeIDs().wind, wind);
             renderer.ApplyTreeRendererState(layer, w >= 1.0F, m_LightmapIndex != -1 ? 254 : -1);
+            m_RendererNodes[size_t(first + s)].layer = renderer.GetLayer();
         }
     }
 }
@@ -837,14 +863,7 @@ void TreeCameraRenderer::AppendMeshTreeNodes(std::vector<SceneNode>& nodes, std:
         const auto [first, count] = m_InstanceRanges[size_t(i)];
         if (first < 0 || count <= 0)
             continue;
-        for (int s = 0; s < count; ++s)
-        {
-            TreeMeshIntermediateRenderer& renderer = *m_Renderers[size_t(first + s)];
-            SceneNode node;
-            node.renderer = &renderer;
-            node.layer = renderer.GetLayer();
-            nodes.push_back(node);
-            bounds.push_back(renderer.GetTransformInfoNoUpdate().worldAABB);
-        }
+        nodes.insert(nodes.end(), m_RendererNodes.begin() + first, m_RendererNodes.begin() + first + count);
+        bounds.insert(bounds.end(), m_RendererBounds.begin() + first, m_RendererBounds.begin() + first + count);
     }
 }

@@ -14,6 +14,7 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/Plane.h"
+#include "Runtime/Rendering/SceneNode.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 
 #include <cstdint>
@@ -23,9 +24,9 @@
 class Camera;
 class Light;
 class Mesh;
+class PoolAllocator;
 class TreeImposter;
 class TreeStore;
-struct SceneNode;
 struct TreeInstance;
 struct TreePrototypeData;
 
@@ -39,6 +40,8 @@ public:
         m_SubMesh = subMesh;
     }
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    // The block allocator of its tree renderer owns the memory.
+    void Destroy() override { this->~TreeMeshIntermediateRenderer(); }
     int GetSubsetIndex(int) const override { return m_SubMesh; }
     MaterialPropertyBlock& Properties() { return m_Properties; }
     // Layer, shadows, lightmap and the properties for this frame.
@@ -124,7 +127,8 @@ public:
     size_t GetDrawnLeafCount() const { return m_DrawnLeaves.size(); }
     const std::vector<int>& GetBand() const { return m_Band; }
     const TreeImposter* GetImposter() const { return m_Imposter.get(); }
-    const std::vector<std::unique_ptr<TreeMeshIntermediateRenderer>>& GetMeshRenderers() const { return m_Renderers; }
+    // The scene nodes of the mesh-tree renderers, one a submesh of every instance.
+    const std::vector<SceneNode>& GetRendererNodes() const { return m_RendererNodes; }
 
     // Distance bands: squared tree distance, fade length, squared fade end and the start
     // of the billboards.
@@ -150,6 +154,7 @@ public:
 
 private:
     void BuildInstanceRenderers(int index);
+    void DestroyInstanceRenderers();
     void CullSplitTree(TreeSplitTree* node, const Vector3f& eye, const Plane* planes);
     void EnsureLeafMesh(TreeSplitTree& leaf);
     void DropBillboardMeshes();
@@ -176,6 +181,10 @@ private:
     std::unique_ptr<TreeImposter> m_Imposter;
     bool m_RenderTexturesWhenMade = false;
     int32_t m_ColorSpace = 0;
-    std::vector<std::unique_ptr<TreeMeshIntermediateRenderer>> m_Renderers;
+    // The mesh-tree renderers live in 8192-byte blocks, released all at once by a rebuild;
+    // their scene nodes and world boxes in two parallel arrays.
+    std::unique_ptr<PoolAllocator> m_RendererBlocks;
+    std::vector<SceneNode> m_RendererNodes;
+    std::vector<AABB> m_RendererBounds;
     std::vector<std::pair<int32_t, int32_t>> m_InstanceRanges; // first renderer, count
 };

@@ -408,14 +408,14 @@ TEST_F(TreeRendererTest, TheFirstTreeReplacesEachTreeRendererAndLaterOnesJoinIt)
     terrain->AddTreeInstance(tree);
     const TreeCameraRenderer* first = terrain->GetRendererSets()[0].treeRenderer.get();
     ASSERT_NE(first->GetSplitTree(), nullptr);
-    EXPECT_EQ(first->GetMeshRenderers().size(), 1u); // one material: one renderer a tree
+    EXPECT_EQ(first->GetRendererNodes().size(), 1u); // one material: one renderer a tree
     tree.position = Vector3f(0.25F, 0, 0.5F);
     terrain->AddTreeInstance(tree);
     EXPECT_EQ(terrain->GetRendererSets()[0].treeRenderer.get(), first);
-    EXPECT_EQ(first->GetMeshRenderers().size(), 2u);
+    EXPECT_EQ(first->GetRendererNodes().size(), 2u);
 
     terrain->RemoveTrees(0.5F, 0.5F, 0.01F, -1);
-    EXPECT_EQ(first->GetMeshRenderers().size(), 1u);
+    EXPECT_EQ(first->GetRendererNodes().size(), 1u);
     TerrainManager::Get()->UnregisterTerrain(terrain);
     NativeTerrain::Cleanup(handle);
 }
