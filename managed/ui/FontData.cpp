@@ -32,13 +32,13 @@ void FontUpdateTracker::TrackText(Text* text)
     ZozezEngine::Font* font = text->get_font();
     if (IsNull(font))
         return;
-    if (s_Tracked == nullptr)
-        s_Tracked = TrackedMap::New();
+    if (s_TrackedTexts == nullptr)
+        s_TrackedTexts = TrackedMap::New();
     System::Object* list = nullptr;
-    if (!s_Tracked->TryGetValue(font, list))
+    if (!s_TrackedTexts->TryGetValue(font, list))
     {
         list = TextList::New();
-        s_Tracked->Add(font, list);
+        s_TrackedTexts->Add(font, list);
         // One subscription per font that gets a list: with several fonts the handler runs once
         // per such font on every rebuild, and looks the rebuilt font up itself.
         ZozezEngine::Font::add_textureRebuilt(Managed::CreateDelegate(
@@ -55,10 +55,10 @@ void FontUpdateTracker::TrackText(Text* text)
 void FontUpdateTracker::UntrackText(Text* text)
 {
     ZozezEngine::Font* font = text->get_font();
-    if (IsNull(font) || s_Tracked == nullptr)
+    if (IsNull(font) || s_TrackedTexts == nullptr)
         return;
     System::Object* list = nullptr;
-    if (s_Tracked->TryGetValue(font, list))
+    if (s_TrackedTexts->TryGetValue(font, list))
         static_cast<TextList*>(list)->Remove(text);
 }
 
@@ -78,7 +78,7 @@ void FontUpdateTracker::RebuildForFont(ZozezEngine::Font* font)
 FontUpdateTracker::TextList* FontUpdateTracker::TrackedFor(ZozezEngine::Font* font)
 {
     System::Object* list = nullptr;
-    if (IsNull(font) || s_Tracked == nullptr || !s_Tracked->TryGetValue(font, list))
+    if (IsNull(font) || s_TrackedTexts == nullptr || !s_TrackedTexts->TryGetValue(font, list))
         return nullptr;
     return static_cast<TextList*>(list);
 }

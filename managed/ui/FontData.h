@@ -109,7 +109,7 @@ public:
     using TrackedMap = System::Collections::Generic::Dictionary<System::Object*, System::Object*>;
     using TextList = System::Collections::Generic::List<Text*>;
     // trackedTexts: a font's texts, in the order they were tracked.
-    ZZ_STATIC_FIELD(TrackedMap*, s_Tracked);
+    ZZ_STATIC_FIELD(TrackedMap*, s_TrackedTexts);
 
     // Texts call these when enabled, disabled and when their font changes; a text without a
     // font is ignored, a text is listed once.

@@ -121,16 +121,16 @@ public:
     using ToggleList = System::Collections::Generic::List<Toggle*>;
 
     ZZ_FIELD(bool, m_AllowSwitchOff);
-    ZZ_PRIVATE_FIELD(ToggleList*, m_Toggles);
+    ZZ_PRIVATE_FIELD(ToggleList*, m_Members);
 
-    void Ctor() { m_Toggles = ToggleList::New(); }
+    void Ctor() { m_Members = ToggleList::New(); }
     ZZ_CONSTRUCTOR(Ctor);
 
     bool get_allowAllOff() const { return m_AllowSwitchOff; }
     ZZ_METHOD(get_allowAllOff);
     void set_allowAllOff(bool value) { m_AllowSwitchOff = value; }
     ZZ_METHOD(set_allowAllOff);
-    ToggleList* Members() const { return m_Toggles; }
+    ToggleList* Members() const { return m_Members; }
 
     void AddMember(Toggle* toggle);
     ZZ_METHOD(AddMember);
