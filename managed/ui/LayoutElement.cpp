@@ -81,6 +81,15 @@ ZozezEngine::Vector2 AspectRatioFitter::ParentSize()
     return ZozezEngine::Vector2(r.width, r.height);
 }
 
+float AspectRatioFitter::SizeDeltaFor(float size, int32_t axis)
+{
+    ZozezEngine::RectTransform* rect = RectOf();
+    const ZozezEngine::Vector2 parent = ParentSize();
+    const ZozezEngine::Vector2 low = rect->get_anchorMin();
+    const ZozezEngine::Vector2 high = rect->get_anchorMax();
+    return axis == 0 ? size - parent.x * (high.x - low.x) : size - parent.y * (high.y - low.y);
+}
+
 void AspectRatioFitter::ApplyAspect()
 {
     // A ratio of 0 has no width for a height: nothing is fitted.
@@ -103,12 +112,11 @@ void AspectRatioFitter::ApplyAspect()
             rect->set_anchorMax(ZozezEngine::Vector2(1, 1));
             rect->set_anchoredPosition(ZozezEngine::Vector2(0, 0));
             const ZozezEngine::Vector2 parent = ParentSize();
-            // Full-stretch anchors: the size delta is the size minus the parent's.
             ZozezEngine::Vector2 delta(0, 0);
             if ((parent.y * m_AspectRatio < parent.x) != (m_FitMode == AspectFitMode::FitInsideParent))
-                delta.y = parent.x / m_AspectRatio - parent.y;
+                delta.y = SizeDeltaFor(parent.x / m_AspectRatio, 1);
             else
-                delta.x = parent.y * m_AspectRatio - parent.x;
+                delta.x = SizeDeltaFor(parent.y * m_AspectRatio, 0);
             rect->set_sizeDelta(delta);
             break;
         }

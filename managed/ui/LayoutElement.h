@@ -194,6 +194,8 @@ public:
 private:
     ZozezEngine::RectTransform* RectOf();
     void ApplyAspect();
+    // The size delta that gives size on axis under the current anchors.
+    float SizeDeltaFor(float size, int32_t axis);
     ZozezEngine::Vector2 ParentSize();
 };
 } // namespace ZozezEngine::UI
