@@ -83,9 +83,9 @@ void Graphic::ReleaseVertexList(VertexList* list)
 
 ZozezEngine::Material* Graphic::get_sharedDefaultMaterial()
 {
-    if (IsNull(s_DefaultUI))
-        s_DefaultUI = ZozezEngine::Canvas::GetDefaultCanvasMaterial();
-    return s_DefaultUI;
+    if (IsNull(s_SharedDefaultMaterial))
+        s_SharedDefaultMaterial = ZozezEngine::Canvas::GetDefaultCanvasMaterial();
+    return s_SharedDefaultMaterial;
 }
 
 void Graphic::set_color(ZozezEngine::Color value)
@@ -117,9 +117,9 @@ ZozezEngine::Canvas* Graphic::get_canvas()
 
 ZozezEngine::CanvasRenderer* Graphic::get_canvasRenderer()
 {
-    if (IsNull(m_CanvasRender))
-        m_CanvasRender = GetComponent<ZozezEngine::CanvasRenderer>();
-    return m_CanvasRender;
+    if (IsNull(m_CanvasRenderer))
+        m_CanvasRenderer = GetComponent<ZozezEngine::CanvasRenderer>();
+    return m_CanvasRenderer;
 }
 
 void Graphic::SetAllDirty()
@@ -134,16 +134,16 @@ void Graphic::SetLayoutDirty()
     if (!IsActive())
         return;
     LayoutRebuildEntry::MarkForRebuild(get_rectTransform());
-    InvokeListeners(m_OnDirtyLayoutCallback);
+    InvokeListeners(m_LayoutListeners);
 }
 
 void Graphic::SetVerticesDirty()
 {
     if (!IsActive())
         return;
-    m_VertsDirty = true;
+    m_VerticesDirty = true;
     CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(this);
-    InvokeListeners(m_OnDirtyVertsCallback);
+    InvokeListeners(m_VerticesListeners);
 }
 
 void Graphic::SetMaterialDirty()
@@ -152,7 +152,7 @@ void Graphic::SetMaterialDirty()
         return;
     m_MaterialDirty = true;
     CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(this);
-    InvokeListeners(m_OnDirtyMaterialCallback);
+    InvokeListeners(m_MaterialListeners);
 }
 
 ZozezEngine::Material* Graphic::get_material()
@@ -187,10 +187,10 @@ void Graphic::Rebuild(CanvasUpdate update)
 {
     if (update != CanvasUpdate::PreRender)
         return;
-    if (m_VertsDirty)
+    if (m_VerticesDirty)
     {
         EventSystems::detail::CallVirtual<void>(this, "UpdateGeometry");
-        m_VertsDirty = false;
+        m_VerticesDirty = false;
     }
     if (m_MaterialDirty)
     {
@@ -334,32 +334,32 @@ void Graphic::CrossFadeColor(ZozezEngine::Color targetColor, float duration, boo
 
 void Graphic::AddLayoutDirtyListener(System::Delegate* action)
 {
-    m_OnDirtyLayoutCallback = Managed::CombineDelegates(m_OnDirtyLayoutCallback, action);
+    m_LayoutListeners = Managed::CombineDelegates(m_LayoutListeners, action);
 }
 
 void Graphic::RemoveLayoutDirtyListener(System::Delegate* action)
 {
-    m_OnDirtyLayoutCallback = Managed::RemoveDelegate(m_OnDirtyLayoutCallback, action);
+    m_LayoutListeners = Managed::RemoveDelegate(m_LayoutListeners, action);
 }
 
 void Graphic::AddVerticesDirtyListener(System::Delegate* action)
 {
-    m_OnDirtyVertsCallback = Managed::CombineDelegates(m_OnDirtyVertsCallback, action);
+    m_VerticesListeners = Managed::CombineDelegates(m_VerticesListeners, action);
 }
 
 void Graphic::RemoveVerticesDirtyListener(System::Delegate* action)
 {
-    m_OnDirtyVertsCallback = Managed::RemoveDelegate(m_OnDirtyVertsCallback, action);
+    m_VerticesListeners = Managed::RemoveDelegate(m_VerticesListeners, action);
 }
 
 void Graphic::AddMaterialDirtyListener(System::Delegate* action)
 {
-    m_OnDirtyMaterialCallback = Managed::CombineDelegates(m_OnDirtyMaterialCallback, action);
+    m_MaterialListeners = Managed::CombineDelegates(m_MaterialListeners, action);
 }
 
 void Graphic::RemoveMaterialDirtyListener(System::Delegate* action)
 {
-    m_OnDirtyMaterialCallback = Managed::RemoveDelegate(m_OnDirtyMaterialCallback, action);
+    m_MaterialListeners = Managed::RemoveDelegate(m_MaterialListeners, action);
 }
 
 void Graphic::FindCanvas()

@@ -67,16 +67,16 @@ public:
     ZZ_FORMERLY_SERIALIZED_AS("m_Mat");
     ZZ_FIELD(ZozezEngine::Color, m_Color);
     ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_RectTransform);
-    ZZ_PRIVATE_FIELD(ZozezEngine::CanvasRenderer*, m_CanvasRender);
+    ZZ_PRIVATE_FIELD(ZozezEngine::CanvasRenderer*, m_CanvasRenderer);
     ZZ_PRIVATE_FIELD(ZozezEngine::Canvas*, m_Canvas);
-    ZZ_PRIVATE_FIELD(bool, m_VertsDirty);
+    ZZ_PRIVATE_FIELD(bool, m_VerticesDirty);
     ZZ_PRIVATE_FIELD(bool, m_MaterialDirty);
-    ZZ_PRIVATE_FIELD(System::Delegate*, m_OnDirtyLayoutCallback);
-    ZZ_PRIVATE_FIELD(System::Delegate*, m_OnDirtyVertsCallback);
-    ZZ_PRIVATE_FIELD(System::Delegate*, m_OnDirtyMaterialCallback);
+    ZZ_PRIVATE_FIELD(System::Delegate*, m_LayoutListeners);
+    ZZ_PRIVATE_FIELD(System::Delegate*, m_VerticesListeners);
+    ZZ_PRIVATE_FIELD(System::Delegate*, m_MaterialListeners);
     ZZ_PRIVATE_FIELD(CoroutineTween::TweenRunner*, m_ColorTweenRunner);
 
-    ZZ_STATIC_FIELD(ZozezEngine::Material*, s_DefaultUI);
+    ZZ_STATIC_FIELD(ZozezEngine::Material*, s_SharedDefaultMaterial);
     ZZ_STATIC_FIELD(ZozezEngine::Texture2D*, s_WhiteTexture);
     ZZ_STATIC_FIELD(Collections::RecyclePool*, s_VertexListPool);
 
@@ -197,7 +197,7 @@ public:
 
     // The vertex template in the graphic's colour.
     ZozezEngine::UIVertex ColoredVertex() const;
-    bool VerticesDirty() const { return m_VertsDirty; }
+    bool VerticesDirty() const { return m_VerticesDirty; }
     bool MaterialDirty() const { return m_MaterialDirty; }
 
 protected:
