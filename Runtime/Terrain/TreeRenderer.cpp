@@ -17,7 +17,7 @@
 #include "Runtime/Rendering/RenderTexture.h"
 #include "Runtime/Rendering/SceneNode.h"
 #include "Runtime/Rendering/WindZone.h"
-#include "Runtime/Rendering/detail/SettingsAccess.h"
+#include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -775,7 +775,8 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
                      [&](int a, int b) { return trees[size_t(a)].viewDistanceSq > trees[size_t(b)].viewDistanceSq; });
 
     ApplyLights(lights);
-    rendering_settings::SetupAmbient();
+    if (const RenderSettings* settings = GetRenderSettingsPtr())
+        settings->SetupAmbient();
     if (billboards && m_Imposter->UpdateForCamera(camera))
         if (Material* material = ResolveTreeObject<Material>(m_BillboardMaterial))
             if (material->HasProperty(TreeIDs().mainTex))

@@ -2,6 +2,7 @@
 // fade weights, wind bending, the billboard bins, the imposter strip and factors, and a
 // pass that sorts trees into mesh trees, batched far leaves and the per-tree band.
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -251,6 +252,53 @@ TEST_F(TreeRendererTest, ImposterStripAndBillboardFactors)
         EXPECT_NEAR(f2, c.f2, 1e-5F) << c.degrees;
         EXPECT_NEAR(f1, 1.0F - std::cos(c.degrees * 3.14159265F / 180.0F), 1e-5F) << c.degrees;
     }
+}
+
+TEST_F(TreeRendererTest, ImposterPassesNeedingSoftVegetationDrawOnlyWhenTheQualityLevelHasIt)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool renderTextures = caps.hasRenderToTexture;
+    caps.hasRenderToTexture = true;
+    // The tree's billboard copy switches to a shader whose one pass requires soft vegetation.
+    Shader* soft = m_Objects.Make<Shader>();
+    soft->SetScript(R"(Shader "Test/SoftBillboard" {
+  Properties { _Color ("c", Color) = (1, 1, 1, 1) _HalfOverCutoff ("h", Float) = 1 }
+  SubShader { Pass { Tags { "RequireOptions" = "SoftVegetation" } } }
+})");
+    m_Mapper->AddShader("Test/SoftBillboard", soft->GetInstanceID());
+    Shader* tree = m_Objects.Make<Shader>();
+    tree->SetScript(R"(Shader "Test/SoftTree" {
+  Properties { _Color ("c", Color) = (1, 1, 1, 1) _MainTex ("m", 2D) = "white" {} }
+  SubShader { Pass { } }
+  Dependency "BillboardShader" = "Test/SoftBillboard"
+})");
+    m_Mapper->AddShader("Test/SoftTree", tree->GetInstanceID());
+    Zozez::GameObject* prefab = MakeTreePrefab(AABB(Vector3f(0, 1, 0), Vector3f(0.5F, 1, 0.5F)));
+    prefab->QueryComponent<MeshRenderer>()->GetMaterial(0).Get()->SetShader(tree);
+    TerrainData* data = MakeForest(1, [](int) { return Vector3f(0.5F, 0, 0.5F); }, prefab);
+    ASSERT_FALSE(data->GetTreeStore().GetPrototypeData().front().billboardMaterials.empty());
+
+    auto* quality = m_Objects.Make<QualitySettings>();
+    SetManagerInContext(ManagerContext::kQualitySettings, quality);
+    Camera* camera = Add<Camera>(*MakeObject("Eye", Vector3f(0, 5, -10)));
+    int draws[2] = {};
+    for (bool softVegetation : {false, true})
+    {
+        QualitySetting level;
+        level.softVegetation = softVegetation;
+        quality->SetQualitySettingsForLoading({level}, 0);
+        TreeImposter imposter(data->GetTreeStore());
+        if (!imposter.IsAvailable())
+            break;
+        m_Device.Device().ClearCalls();
+        imposter.UpdateForCamera(*camera);
+        draws[softVegetation ? 1 : 0] =
+            m_Device.Device().CountCalls("DrawVBO") + m_Device.Device().CountCalls("DrawCustomIndexed");
+    }
+    SetManagerInContext(ManagerContext::kQualitySettings, nullptr);
+    caps.hasRenderToTexture = renderTextures;
+    EXPECT_EQ(draws[0], 0);
+    EXPECT_GT(draws[1], 0);
 }
 
 TEST_F(TreeRendererTest, BillboardQuadsOpenAroundThePivot)
