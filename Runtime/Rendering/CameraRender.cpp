@@ -19,6 +19,7 @@
 #include "Runtime/Rendering/RenderLoopHooks.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/RenderTexture.h"
+#include "Runtime/Rendering/ViewportRect.h"
 #include "Runtime/Rendering/detail/CameraDeviceHelpers.h"
 #include "Runtime/Rendering/detail/SettingsAccess.h"
 #include "Runtime/Shaders/GrabPass.h"
@@ -116,6 +117,11 @@ void SetBuiltinVector(GfxDevice& device, int index, float x, float y, float z, f
 {
     if (index >= 0)
         device.GetBuiltinParamValues().Vec(index) = BuiltinVector{x, y, z, w};
+}
+
+void FlipRectForScreen(RectInt& rect)
+{
+    FlipViewportForDevice(rect);
 }
 
 void SetViewportFromRect(const Rectf& rect)
