@@ -171,9 +171,9 @@ TEST_F(StorePaymentTest, ABoughtProductIsVerifiedByTheBrokerAndFinishedAtTheStor
     EXPECT_EQ(VouchersFor("coins"), 1u);
     EXPECT_EQ(service->AcceptedReceipts(), 1u);
     ASSERT_TRUE(Pump([this] { return store.Finished().size() == 1; }));
-    // The sale carries the store's own price and currency, and the signed receipt.
+    // The sale carries the catalog's reference price in dollars, and the signed receipt.
     ASSERT_TRUE(Pump([this] { return !sales.empty(); }));
-    EXPECT_EQ(sales, (std::vector<std::string>{"0.990000 USD 1"}));
+    EXPECT_EQ(sales, (std::vector<std::string>{"0.500000 USD 1"}));
     ASSERT_TRUE(Pump([] {
         const util::JSON record = bml::payment::PaymentQueue::loadRecord();
         return record.isObject() && record.getObject().empty();
