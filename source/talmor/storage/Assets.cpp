@@ -27,6 +27,18 @@ struct Assets::State
     std::atomic<bool> destroying{false};
 };
 
+namespace storage
+{
+
+// The assets service's requests: "vydrive" "1" under the application's path.
+class AssetRequest : public AppRequest
+{
+public:
+    explicit AssetRequest(const std::string& path) : AppRequest("vydrive", "1", path) {}
+};
+
+} // namespace storage
+
 namespace
 {
 
@@ -85,6 +97,11 @@ std::string localFilePath(const std::string& name)
     return absolutePath(name);
 }
 
+std::string localHash(const std::string& name)
+{
+    return localFilePath(name).empty() ? "" : CloudRegistry::getValue(std::string(Assets::kHashPrefix) + name);
+}
+
 // What one load job keeps for its progress reports.
 struct LoadJob
 {
@@ -103,7 +120,7 @@ struct LoadJob
                 call();
         });
     }
-    void reportProgress(double bytes) const
+    void reportHttpProgressFunction(double bytes) const
     {
         const Assets::ProgressCallback callback = progressCallback;
         const auto done = loadedFiles;
@@ -117,7 +134,7 @@ struct LoadJob
 std::pair<std::map<std::string, Assets::Info>, std::vector<std::string>> fetchAssetInfo(
     const Assets::State& state, const std::vector<std::string>& names)
 {
-    AppRequest request("vydrive", "1", "assets");
+    storage::AssetRequest request("assets");
     request.setTimeout(kAssetInfoTimeoutMs);
     for (const std::string& name : names)
         request.addParameter({"name", name});
@@ -245,7 +262,7 @@ std::map<std::string, std::string> loadFromAssetInfo(LoadJob& job, const std::ma
                 if (bytes == info.size)
                 {
                     if (job.progressCallback)
-                        job.reportProgress(bytes);
+                        job.reportHttpProgressFunction(bytes);
                     job.doneBytes += bytes;
                     local = true;
                 }
@@ -261,7 +278,7 @@ std::map<std::string, std::string> loadFromAssetInfo(LoadJob& job, const std::ma
             continue;
         loadFromServerAndSave(info);
         if (job.progressCallback)
-            job.reportProgress(info.size);
+            job.reportHttpProgressFunction(info.size);
         job.doneBytes += info.size;
     }
     return result;
@@ -358,7 +375,7 @@ std::string Assets::getLocalPath(const std::string& name) const { return localFi
 
 std::string Assets::getLocalHash(const std::string& name) const
 {
-    return localFilePath(name).empty() ? "" : CloudRegistry::getValue(std::string(kHashPrefix) + name);
+    return localHash(name);
 }
 
 } // namespace bml
