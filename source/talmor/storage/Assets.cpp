@@ -1,5 +1,7 @@
 #include "source/talmor/storage/Assets.h"
 
+#include "source/talmor/core/HttpDataWriter.h"
+
 #include "Basalt/source/io/AppDataInputStream.h"
 #include "Basalt/source/io/AppDataOutputStream.h"
 #include "Basalt/source/io/File.h"
@@ -53,29 +55,22 @@ void logAssets(int level, const char* function, const char* format, const std::s
     lang::log::log("", kAssetsSource, function, __LINE__, level, format, a.c_str(), b.c_str());
 }
 
-// Streams a download into its file and its digest; a failed write aborts the transfer.
-struct HttpDataWriter
+// Passes a download on to its file and feeds the digest the same bytes.
+class DigestingStream : public io::OutputStream
 {
-    lang::Ptr<io::OutputStream> stream;
-    Crypto::StreamDigest* digest;
-    int32_t bytesWritten = 0;
-
-    unsigned long writeFunc(const char* data, unsigned long length)
+public:
+    DigestingStream(const lang::Ptr<io::OutputStream>& file, Crypto::StreamDigest* digest)
+        : io::OutputStream(file), m_Digest(digest)
     {
-        try
-        {
-            stream->write(data, static_cast<int>(length));
-            digest->Update(data, length);
-            bytesWritten += static_cast<int32_t>(length);
-            return length;
-        }
-        catch (const std::exception& e)
-        {
-            lang::log::log("HttpDataWriter", kAssetsSource, "writeFunc", __LINE__, lang::log::LEVEL_ERROR,
-                           "Write failed: %s", e.what());
-            return 0;
-        }
     }
+    void write(const void* data, int count) override
+    {
+        io::OutputStream::write(data, count);
+        m_Digest->Update(static_cast<const char*>(data), static_cast<size_t>(count));
+    }
+
+private:
+    Crypto::StreamDigest* m_Digest;
 };
 
 std::string localName(const std::string& name) { return std::string(Assets::kFolder) + name; }
@@ -192,9 +187,9 @@ void loadFromServerAndSave(const Assets::Info& info)
                                                                     : Crypto::StreamDigest::Kind::Sha256);
     try
     {
-        HttpDataWriter writer{io::openAppDataOutputStream(partial, true), &digest};
+        HttpDataWriter writer{new DigestingStream(io::openAppDataOutputStream(partial, true), &digest)};
         loadResource(info.url, writer);
-        if (writer.bytesWritten != info.size)
+        if (writer.count != info.size)
             throw Exception("Incorrect file size");
         // Releasing the stream commits the partial file.
     }
