@@ -381,8 +381,9 @@ void GUI::CallWindowDelegate(WindowFunction* func, int32_t id, GUISkin* skin, in
     set_skin(skin);
     int32_t windowID = id;
     void* args[] = {&windowID};
-    if (func != nullptr)
-        Managed::InvokeDelegate(func, args);
+    if (func == nullptr)
+        Managed::RaiseNullReference();
+    Managed::InvokeDelegate(func, args);
     if (CurrentType() == kLayoutEvent)
         GUILayoutUtility::Layout();
     set_skin(kept);
