@@ -63,6 +63,12 @@ public:
 };
 static_assert(sizeof(TreeInstance) == 36, "nine 32-bit values");
 
+// The message of the older name of basemapDistance.
+inline void MarkUseBasemapDistance(System::ObsoleteAttribute* attribute)
+{
+    attribute->Ctor(Managed::NewString("use basemapDistance"));
+}
+
 class Terrain : public MonoBehaviour
 {
     ZZ_CLASS(Terrain, MonoBehaviour);
@@ -118,6 +124,16 @@ public:
     ZZ_TERRAIN_PROPERTY(Material*, materialTemplate)
     ZZ_TERRAIN_PROPERTY(int32_t, editorRenderFlags)
 #undef ZZ_TERRAIN_PROPERTY
+    // The older name of basemapDistance.
+    float get_splatmapDistance() { return get_basemapDistance(); }
+    ZZ_METHOD(get_splatmapDistance);
+    ZZ_ATTRIBUTE_INIT(System::ObsoleteAttribute, &MarkUseBasemapDistance);
+    void set_splatmapDistance(float value) { set_basemapDistance(value); }
+    ZZ_METHOD(set_splatmapDistance);
+    ZZ_ATTRIBUTE_INIT(System::ObsoleteAttribute, &MarkUseBasemapDistance);
+    // The lightmap index setter under a method's name.
+    void SetLightmapIndex(int32_t value) { set_lightmapIndex(value); }
+    ZZ_METHOD(SetLightmapIndex);
 
     void OnEnable();
     ZZ_METHOD(OnEnable);

@@ -229,6 +229,7 @@ void RegisterCoreLibrary()
                            RegisterClassInImage(image, detail::PrimitiveClass(info.code));
                        RegisterClass<System::Type>(image);
                        RegisterClass<System::Attribute>(image);
+                       RegisterClass<System::ObsoleteAttribute>(image);
                        RegisterClass<System::Exception>(image);
                        RegisterClass<System::SystemException>(image);
                        RegisterClass<System::ApplicationException>(image);

@@ -81,6 +81,19 @@ struct Attribute : Object
     ZZ_CLASS_EX(Attribute, Object, Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract);
 };
 
+// Marks a member kept for older callers; the message names what to use instead.
+struct ObsoleteAttribute : Attribute
+{
+    ZZ_CLASS_EX(ObsoleteAttribute, Attribute, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+
+public:
+    ZZ_PRIVATE_FIELD(String*, _message);
+    void Ctor(String* message) { _message = message; }
+    ZZ_CONSTRUCTOR(Ctor);
+    String* get_Message() { return _message; }
+    ZZ_METHOD(get_Message);
+};
+
 struct Exception : Object
 {
     ZZ_CLASS(Exception, Object);
