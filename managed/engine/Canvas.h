@@ -125,7 +125,7 @@ public:
     ZZ_METHOD(set_isMask);
     void SetMaterial(Material* material, Texture* texture);
     ZZ_METHOD(SetMaterial);
-    // More than 65535 vertices: a warning, and the renderer is emptied; the list is kept.
+    // More than 65535 vertices: a warning, and the list is emptied before it is passed on.
     void SetVertices(System::Collections::Generic::List<UIVertex>* vertices);
     ZZ_METHOD_SIG(SetVertices, void(System::Collections::Generic::List<UIVertex>*));
     void SetVertices(Managed::Array<UIVertex>* vertices, int32_t size);
@@ -136,11 +136,44 @@ public:
     ZZ_METHOD(get_absoluteDepth);
 };
 
+// The rectangle properties a layout control says it drives.
+enum class DrivenTransformProperties : int32_t
+{
+    None = 0,
+    All = -1,
+    AnchoredPositionX = 1 << 0,
+    AnchoredPositionY = 1 << 1,
+    AnchorMinX = 1 << 2,
+    AnchorMinY = 1 << 3,
+    AnchorMaxX = 1 << 4,
+    AnchorMaxY = 1 << 5,
+    SizeDeltaX = 1 << 6,
+    SizeDeltaY = 1 << 7,
+    PivotX = 1 << 8,
+    PivotY = 1 << 9,
+};
+ZZ_ENUM(DrivenTransformProperties);
+
+// What a layout control holds to declare the rectangles it drives; the player keeps no record
+// of them, so both operations change nothing.
+struct DrivenRectTracker
+{
+    ZZ_STRUCT(DrivenRectTracker);
+
+public:
+    void Add(ZozezEngine::Object*, RectTransform*, DrivenTransformProperties) {}
+    ZZ_METHOD(Add);
+    void Clear() {}
+    ZZ_METHOD(Clear);
+};
+
 class RectTransformUtility : public System::Object
 {
     ZZ_CLASS_EX(RectTransformUtility, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 
 public:
+    // Four corners of scratch space, made when the class is first used.
+    ZZ_STATIC_FIELD(Managed::Array<Vector3>*, s_Corners);
     static bool RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint, Camera* camera);
     ZZ_METHOD(RectangleContainsScreenPoint);
     static Vector2 PixelAdjustPoint(Vector2 point, Transform* elementTransform, Canvas* canvas);
@@ -160,5 +193,9 @@ public:
     ZZ_METHOD(FlipLayoutOnAxis);
     static void FlipLayoutAxes(RectTransform* rect, bool keepPositioning, bool recursive);
     ZZ_METHOD(FlipLayoutAxes);
+
+private:
+    // The class's static initialiser.
+    static void EnsureStatics();
 };
 } // namespace ZozezEngine

@@ -73,6 +73,7 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<UIVertex>(image);
                        Managed::RegisterClass<CanvasRenderer>(image);
                        Managed::RegisterClass<RectTransformUtility>(image);
+                       Managed::RegisterClass<DrivenRectTracker>(image);
                        Managed::RegisterClass<Events::ZozezAction>(image);
                        Managed::RegisterClass<Events::ZozezAction1>(image);
                        Managed::RegisterClass<Events::ZozezAction2>(image);

@@ -107,7 +107,7 @@ TEST_F(UIApiTest, InsetsSizesAndFlipsWriteTheLayoutValues)
     EXPECT_FLOAT_EQ(ray.direction.z, 1);
 }
 
-TEST_F(UIApiTest, CanvasRendererRefusesMoreThan65535VerticesAndKeepsTheList)
+TEST_F(UIApiTest, CanvasRendererRefusesMoreThan65535VerticesAndEmptiesTheList)
 {
     GameObject* go = nullptr;
     MakeRect(go, "Graphic");
@@ -125,8 +125,10 @@ TEST_F(UIApiTest, CanvasRendererRefusesMoreThan65535VerticesAndKeepsTheList)
     renderer->SetVertices(list);
     EXPECT_EQ(1, log.Count("65535"));
     EXPECT_EQ(native->GetVertexCount(), 0);
-    EXPECT_EQ(list->Count(), 65536);
+    EXPECT_EQ(list->Count(), 0);
 
+    for (int i = 0; i < 4; ++i)
+        list->Add(UIVertex::simpleVert());
     renderer->SetVertices(list->m_Items, 4);
     EXPECT_EQ(native->GetVertexCount(), 4);
     renderer->SetVertices(list->m_Items, -3);
