@@ -4,10 +4,13 @@
 
 namespace
 {
-// Converted back as the script's colours are: truncated toward zero.
+// The blend is rounded to the nearest byte (the script's colours are stored truncated).
 uint8_t MixLineColorChannel(uint8_t start, uint8_t end, float t)
 {
-    return TruncateToColorByte(static_cast<float>(start) / 255.0F * (1.0F - t) + static_cast<float>(end) / 255.0F * t);
+    const float value = (1.0F - t) * (static_cast<float>(start) / 255.0F) + t * (static_cast<float>(end) / 255.0F);
+    if (value > 1.0F)
+        return 255;
+    return static_cast<uint8_t>((value > 0.0F ? value : 0.0F) * 255.0F + 0.5F);
 }
 } // namespace
 

@@ -45,7 +45,7 @@ TEST(LineBuilder, StripWidensAndBlendsAlongTheLine)
     ExpectPosition(v[4], -0.5F, 2.0F, 5.0F);
     ExpectPosition(v[5], 2.5F, 2.0F, 5.0F);
     const float u[3] = {0.0F, 0.5F, 1.0F};
-    const ColorRGBA32 colours[3] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(127, 0, 127, 255),
+    const ColorRGBA32 colours[3] = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(128, 0, 128, 255),
                                     ColorRGBA32(0, 0, 255, 255)};
     for (int i = 0; i < 3; ++i)
     {
