@@ -136,42 +136,6 @@ public:
     ZZ_METHOD(get_absoluteDepth);
 };
 
-// The rectangle properties a layout control says it drives.
-enum class DrivenTransformProperties : int32_t
-{
-    None = 0,
-    All = -1,
-    AnchoredPositionX = 1 << 1,
-    AnchoredPositionY = 1 << 2,
-    AnchoredPositionZ = 1 << 3,
-    Rotation = 1 << 4,
-    ScaleX = 1 << 5,
-    ScaleY = 1 << 6,
-    ScaleZ = 1 << 7,
-    AnchorMinX = 1 << 8,
-    AnchorMinY = 1 << 9,
-    AnchorMaxX = 1 << 10,
-    AnchorMaxY = 1 << 11,
-    SizeDeltaX = 1 << 12,
-    SizeDeltaY = 1 << 13,
-    PivotX = 1 << 14,
-    PivotY = 1 << 15,
-};
-ZZ_ENUM(DrivenTransformProperties);
-
-// What a layout control holds to declare the rectangles it drives; the player keeps no record
-// of them, so both operations change nothing.
-struct DrivenRectTracker
-{
-    ZZ_STRUCT(DrivenRectTracker);
-
-public:
-    void Add(ZozezEngine::Object*, RectTransform*, DrivenTransformProperties) {}
-    ZZ_METHOD(Add);
-    void Clear() {}
-    ZZ_METHOD(Clear);
-};
-
 class RectTransformUtility : public System::Object
 {
     ZZ_CLASS_EX(RectTransformUtility, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);

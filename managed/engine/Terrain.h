@@ -4,6 +4,7 @@
 // need, held by handle; every setting read restores the script's value in the native
 // terrain when the two differ. Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/MonoBehaviour.h"
@@ -63,12 +64,6 @@ public:
 };
 static_assert(sizeof(TreeInstance) == 36, "nine 32-bit values");
 
-// The message of the older name of basemapDistance.
-inline void MarkUseBasemapDistance(System::ObsoleteAttribute* attribute)
-{
-    attribute->Ctor(Managed::NewString("use basemapDistance"));
-}
-
 class Terrain : public MonoBehaviour
 {
     ZZ_CLASS(Terrain, MonoBehaviour);
@@ -127,10 +122,10 @@ public:
     // The older name of basemapDistance.
     float get_splatmapDistance() { return get_basemapDistance(); }
     ZZ_METHOD(get_splatmapDistance);
-    ZZ_ATTRIBUTE_INIT(System::ObsoleteAttribute, &MarkUseBasemapDistance);
+    ZZ_OBSOLETE("use basemapDistance");
     void set_splatmapDistance(float value) { set_basemapDistance(value); }
     ZZ_METHOD(set_splatmapDistance);
-    ZZ_ATTRIBUTE_INIT(System::ObsoleteAttribute, &MarkUseBasemapDistance);
+    ZZ_OBSOLETE("use basemapDistance");
     // The lightmap index setter under a method's name.
     void SetLightmapIndex(int32_t value) { set_lightmapIndex(value); }
     ZZ_METHOD(SetLightmapIndex);

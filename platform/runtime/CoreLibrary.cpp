@@ -244,6 +244,7 @@ void RegisterCoreLibrary()
                        RegisterClass<System::DivideByZeroException>(image);
                        RegisterClass<System::InvalidOperationException>(image);
                        RegisterClass<System::NotSupportedException>(image);
+                       RegisterClass<System::NotImplementedException>(image);
                        RegisterClass<System::MissingMethodException>(image);
                        RegisterClass<System::ExecutionEngineException>(image);
                        RegisterClass<System::OutOfMemoryException>(image);

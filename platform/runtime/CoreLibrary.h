@@ -81,16 +81,17 @@ struct Attribute : Object
     ZZ_CLASS_EX(Attribute, Object, Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract);
 };
 
-// Marks a member kept for older callers; the message names what to use instead.
+// Marks a member that callers should no longer use; the message says what to use instead.
 struct ObsoleteAttribute : Attribute
 {
     ZZ_CLASS_EX(ObsoleteAttribute, Attribute, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 
 public:
-    ZZ_PRIVATE_FIELD(String*, _message);
-    void Ctor(String* message) { _message = message; }
+    ZZ_PRIVATE_FIELD(String*, m_Message);
+
+    void Ctor(String* message) { m_Message = message; }
     ZZ_CONSTRUCTOR(Ctor);
-    String* get_Message() { return _message; }
+    String* get_Message() { return m_Message; }
     ZZ_METHOD(get_Message);
 };
 
@@ -141,6 +142,7 @@ ZZ_CORE_EXCEPTION(OverflowException, ArithmeticException);
 ZZ_CORE_EXCEPTION(DivideByZeroException, ArithmeticException);
 ZZ_CORE_EXCEPTION(InvalidOperationException, SystemException);
 ZZ_CORE_EXCEPTION(NotSupportedException, SystemException);
+ZZ_CORE_EXCEPTION(NotImplementedException, SystemException);
 ZZ_CORE_EXCEPTION(MissingMethodException, SystemException);
 ZZ_CORE_EXCEPTION(ExecutionEngineException, SystemException);
 ZZ_CORE_EXCEPTION(OutOfMemoryException, SystemException);
