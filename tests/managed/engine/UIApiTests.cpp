@@ -8,6 +8,8 @@
 #include "managed/engine/RectTransform.h"
 
 #include "Runtime/UI/CanvasRenderer.h"
+#include "platform/runtime/NativeCallable.h"
+#include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
 
 namespace UIApiTests
@@ -18,6 +20,7 @@ using namespace ZozezEngine;
 namespace
 {
 int s_WillRenderCalls = 0;
+RectTransform* s_Reapplied = nullptr;
 } // namespace
 
 // A script that counts the canvases' will-render notifications.
@@ -28,6 +31,8 @@ class RenderCounter : public System::Object
 public:
     static void Count() { ++s_WillRenderCalls; }
     ZZ_METHOD(Count);
+    static void Reapply(RectTransform* driven) { s_Reapplied = driven; }
+    ZZ_METHOD(Reapply);
 };
 
 namespace
@@ -154,5 +159,28 @@ TEST_F(UIApiTest, WillRenderCanvasesRunsEachFrameUntilRemoved)
     Canvas::remove_willRenderCanvases(handler);
     RunApiFrame();
     EXPECT_EQ(s_WillRenderCalls, 2);
+}
+
+TEST_F(UIApiTest, ReapplyDrivenPropertiesReachesTheRegisteredHandlerAndNeverNativeCode)
+{
+    Managed::Class* klass = Managed::PrepareClass<RenderCounter>();
+    const Managed::Method* method = Managed::FindMethod(klass, "Reapply", 1, 0);
+    auto* handler = Managed::Cast<ReapplyDrivenProperties>(
+        Managed::CreateDelegate(Managed::ClassOf<ReapplyDrivenProperties>(), nullptr, method));
+    GameObject* go = nullptr;
+    RectTransform* driven = MakeRect(go, "Driven");
+    s_Reapplied = nullptr;
+    RectTransform::SendReapplyDrivenProperties(driven);
+    EXPECT_EQ(s_Reapplied, nullptr) << "nothing registered";
+    RectTransform::add_reapplyDrivenProperties(handler);
+    RectTransform::SendReapplyDrivenProperties(driven);
+    EXPECT_EQ(s_Reapplied, driven);
+    RectTransform::remove_reapplyDrivenProperties(handler);
+    s_Reapplied = nullptr;
+    RectTransform::SendReapplyDrivenProperties(driven);
+    EXPECT_EQ(s_Reapplied, nullptr);
+
+    EXPECT_EQ("System.NotSupportedException: Cannot marshal type 'ZozezEngine.RectTransform'.",
+              RaisedBy([&] { Managed::NativeCallable<void(RectTransform*)>::GetFunctionPointer(handler); }));
 }
 } // namespace UIApiTests
