@@ -42,11 +42,6 @@ void InvokeListeners(System::Delegate* listeners)
         Managed::InvokeDelegate(listeners, nullptr);
 }
 
-uint8_t ToByte(float channel)
-{
-    return uint8_t(std::clamp(channel, 0.0F, 1.0F) * 255.0F);
-}
-
 using ComponentList = Collections::ComponentListRecycler::ComponentList;
 
 // The components of the object that implement the interface, in the engine's order.
@@ -236,7 +231,7 @@ void Graphic::UpdateMaterial()
 ZozezEngine::UIVertex Graphic::ColoredVertex() const
 {
     ZozezEngine::UIVertex vertex = ZozezEngine::UIVertex::simpleVert();
-    vertex.color = ZozezEngine::Color32(ToByte(m_Color.r), ToByte(m_Color.g), ToByte(m_Color.b), ToByte(m_Color.a));
+    vertex.color = ZozezEngine::Color32::op_Implicit(m_Color);
     return vertex;
 }
 
