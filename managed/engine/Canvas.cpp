@@ -104,7 +104,7 @@ ZZ_GROUP_GETTER(blocksRaycasts)
 ZZ_GROUP_GETTER(ignoreParentGroups)
 #undef ZZ_GROUP_GETTER
 
-bool CanvasGroup::IsRaycastLocationValid(Vector2, Camera*)
+bool CanvasGroup::AcceptsRaycast(Vector2, Camera*)
 {
     return get_blocksRaycasts();
 }

@@ -74,11 +74,20 @@ public:
     ZZ_METHOD(ForceUpdateCanvases);
 };
 
+// What decides whether a raycast at a screen point passes an object: canvas groups and UI
+// components answer it.
+struct IRaycastLocationFilter
+{
+    ZZ_INTERFACE(IRaycastLocationFilter);
+    ZZ_ABSTRACT_METHOD(AcceptsRaycast, bool(Vector2, Camera*));
+};
+
 class CanvasGroup : public Behaviour
 {
     ZZ_CLASS_EX(CanvasGroup, Behaviour, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 
 public:
+    ZZ_IMPLEMENTS(IRaycastLocationFilter);
     bool get_interactable();
     ZZ_METHOD(get_interactable);
     bool get_blocksRaycasts();
@@ -86,8 +95,8 @@ public:
     bool get_ignoreParentGroups();
     ZZ_METHOD(get_ignoreParentGroups);
     // A raycast through the group counts where the group blocks raycasts.
-    bool IsRaycastLocationValid(Vector2 screenPoint, Camera* eventCamera);
-    ZZ_METHOD(IsRaycastLocationValid);
+    bool AcceptsRaycast(Vector2 screenPoint, Camera* eventCamera);
+    ZZ_METHOD(AcceptsRaycast);
 };
 
 struct UIVertex

@@ -70,11 +70,11 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<Camera>(image);
                        Managed::RegisterClass<WillRenderCanvases>(image);
                        Managed::RegisterClass<Canvas>(image);
+                       Managed::RegisterClass<IRaycastLocationFilter>(image);
                        Managed::RegisterClass<CanvasGroup>(image);
                        Managed::RegisterClass<UIVertex>(image);
                        Managed::RegisterClass<CanvasRenderer>(image);
                        Managed::RegisterClass<RectTransformUtility>(image);
-                       Managed::RegisterClass<DrivenRectTracker>(image);
                        Managed::RegisterClass<Events::ZozezAction>(image);
                        Managed::RegisterClass<Events::ZozezAction1>(image);
                        Managed::RegisterClass<Events::ZozezAction2>(image);

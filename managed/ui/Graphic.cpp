@@ -269,7 +269,7 @@ ZozezEngine::Vector2 Graphic::PixelAdjustPoint(ZozezEngine::Vector2 point)
 
 bool Graphic::Raycast(ZozezEngine::Vector2 sp, ZozezEngine::Camera* eventCamera)
 {
-    Managed::Class* filterClass = Managed::ClassOf<IRaycastLocationFilter>();
+    Managed::Class* filterClass = Managed::ClassOf<ZozezEngine::IRaycastLocationFilter>();
     Managed::Class* groupClass = Managed::ClassOf<ZozezEngine::CanvasGroup>();
     ComponentList* components = Collections::ComponentListRecycler::Get();
     bool ignoreParentGroups = false;
@@ -280,20 +280,18 @@ bool Graphic::Raycast(ZozezEngine::Vector2 sp, ZozezEngine::Camera* eventCamera)
         for (int32_t i = 0; i < components->Count() && accepted; ++i)
         {
             ZozezEngine::Component* component = components->get_Item(i);
-            if (component == nullptr)
+            if (component == nullptr || !Managed::IsInstanceOf(component, filterClass))
                 continue;
             if (Managed::IsInstanceOf(component, groupClass))
             {
                 auto* group = static_cast<ZozezEngine::CanvasGroup*>(component);
                 if (ignoreParentGroups)
                     continue;
-                accepted = group->IsRaycastLocationValid(sp, eventCamera);
+                accepted = group->AcceptsRaycast(sp, eventCamera);
                 if (accepted && group->get_ignoreParentGroups())
                     ignoreParentGroups = true;
                 continue;
             }
-            if (!Managed::IsInstanceOf(component, filterClass))
-                continue;
             void* args[] = {&sp, eventCamera};
             accepted = EventSystems::detail::CallVirtual<bool>(component, "AcceptsRaycast", args, 2);
         }

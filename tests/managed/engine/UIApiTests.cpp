@@ -183,4 +183,14 @@ TEST_F(UIApiTest, ReapplyDrivenPropertiesReachesTheRegisteredHandlerAndNeverNati
     EXPECT_EQ("System.NotSupportedException: Cannot marshal type 'ZozezEngine.RectTransform'.",
               RaisedBy([&] { Managed::NativeCallable<void(RectTransform*)>::GetFunctionPointer(handler); }));
 }
+
+TEST_F(UIApiTest, CanvasGroupFiltersRaycastsByItsBlocksRaycastsFlag)
+{
+    GameObject* go = Make("Group");
+    auto* group = Managed::Cast<CanvasGroup>(go->AddComponent(TypeOf<CanvasGroup>()));
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(Managed::IsInstanceOf(group, Managed::ClassOf<IRaycastLocationFilter>()));
+    EXPECT_TRUE(group->get_blocksRaycasts());
+    EXPECT_TRUE(group->AcceptsRaycast(Vector2(5, 5), nullptr));
+}
 } // namespace UIApiTests
