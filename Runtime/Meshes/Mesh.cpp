@@ -59,14 +59,21 @@ Mesh::~Mesh()
     ReleaseCollisionMeshes();
 }
 
-Mesh* Mesh::CreateRuntimeMesh(const char* name)
+Mesh* Mesh::ProduceRuntimeMesh()
 {
     Mesh* mesh = static_cast<Mesh*>(Produce(kClassIDMesh, 0, kMemBaseObject, kCreateObjectDefault));
+    if (mesh != nullptr)
+        mesh->Reset();
+    return mesh;
+}
+
+Mesh* Mesh::CreateRuntimeMesh(const char* name)
+{
+    Mesh* mesh = ProduceRuntimeMesh();
     if (mesh == nullptr)
         return nullptr;
-    mesh->Reset();
     mesh->SetName(name);
-    mesh->AwakeFromLoad(AwakeFromLoadMode(4));
+    mesh->AwakeFromLoad(kAwakeAfterCopy);
     return mesh;
 }
 

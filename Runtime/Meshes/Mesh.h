@@ -86,6 +86,9 @@ public:
 
     // A new run-time mesh: instance identifier, reset, AwakeFromLoad with mode 4.
     static Mesh* CreateRuntimeMesh(const char* name = "");
+    // A new run-time mesh with an instance identifier, reset to its defaults, without its load
+    // completion (the caller runs it, after binding a script object when there is one).
+    static Mesh* ProduceRuntimeMesh();
 
     // --- Layout and vertex storage ----------------------------------------------------
     const StreamsLayout& GetStreamsLayout() const;

@@ -309,4 +309,33 @@ TEST_F(ManagedApiTest, CameraConvertsBetweenWorldAndScreen)
     ASSERT_EQ(0.5F, viewport.width);
     EXPECT_EQ(1.0F, camera->get_rect().width) << "a copy";
 }
+
+TEST_F(ManagedApiTest, AllCamerasFillTheGivenArrayAndAShortOneIsRefused)
+{
+    auto* first = Managed::Cast<Camera>(Make("First")->AddComponent(Text("Camera")));
+    auto* second = Managed::Cast<Camera>(Make("Second")->AddComponent(Text("Camera")));
+    const int32_t count = Camera::get_allCamerasCount();
+    ASSERT_GE(count, 2);
+
+    auto* roomy = Managed::Array<Camera*>::New(count + 1);
+    (*roomy)[count] = first; // a slot beyond the cameras is cleared
+    EXPECT_EQ(count, Camera::GetAllCameras(roomy));
+    EXPECT_EQ(nullptr, (*roomy)[count]);
+    bool sawFirst = false;
+    bool sawSecond = false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        sawFirst |= (*roomy)[i] == first;
+        sawSecond |= (*roomy)[i] == second;
+    }
+    EXPECT_TRUE(sawFirst && sawSecond);
+
+    auto* shorter = Managed::Array<Camera*>::New(count - 1);
+    EXPECT_EQ("System.ArgumentException: Passed in array to fill with cameras is to small to hold the number of "
+              "cameras. Use Camera.allCamerasCount to get the needed size.",
+              RaisedBy([&] { Camera::GetAllCameras(shorter); }));
+    for (int32_t i = 0; i < count - 1; ++i)
+        EXPECT_EQ(nullptr, (*shorter)[i]) << "nothing is written into a refused array";
+    EXPECT_EQ(float(first->get_pixelRect().width), first->get_pixelWidth());
+}
 } // namespace InputApiTests
