@@ -104,33 +104,45 @@ struct RenderBufferRecord
     void* bufferPtr;
 };
 
-// The player renders to one display, the screen; its handle is 0.
-void ScreenExtents(int32_t* width, int32_t* height)
+// A display is the platform's native screen handle; the platform's display connection
+// answers for it. Without the platform (tools, tests) the screen manager answers for the one
+// screen and there are no buffers to hand out.
+void Display_CUSTOM_GetSystemExtImpl(void* display, int32_t* width, int32_t* height)
 {
+    if (auto extents = GetPlayerPlatformCallbacks().getDisplaySystemExtents)
+    {
+        extents(display, width, height);
+        return;
+    }
     const ScreenManager* screen = GetScreenManagerPtr();
     *width = screen != nullptr ? screen->GetWidth() : 0;
     *height = screen != nullptr ? screen->GetHeight() : 0;
 }
 
-void Display_CUSTOM_GetSystemExtImpl(void* /*display*/, int32_t* width, int32_t* height)
+// The rendering extents are the system extents.
+void Display_CUSTOM_GetRenderingExtImpl(void* display, int32_t* width, int32_t* height)
 {
-    ScreenExtents(width, height);
+    Display_CUSTOM_GetSystemExtImpl(display, width, height);
 }
 
-void Display_CUSTOM_GetRenderingExtImpl(void* /*display*/, int32_t* width, int32_t* height)
+// The surface's system colour and depth buffers, each in the second word of its record.
+void Display_CUSTOM_GetRenderingBuffersImpl(void* display, RenderBufferRecord* color, RenderBufferRecord* depth)
 {
-    ScreenExtents(width, height);
+    RenderSurfaceBase* colorBuffer = nullptr;
+    RenderSurfaceBase* depthBuffer = nullptr;
+    if (auto buffers = GetPlayerPlatformCallbacks().getDisplayBuffers)
+        buffers(display, &colorBuffer, &depthBuffer);
+    color->bufferPtr = colorBuffer;
+    depth->bufferPtr = depthBuffer;
 }
 
-// The screen's buffers are the default framebuffer, which has no buffer object of its own.
-void Display_CUSTOM_GetRenderingBuffersImpl(void* /*display*/, RenderBufferRecord* color, RenderBufferRecord* depth)
+void Display_CUSTOM_SetRenderingResolutionImpl(void* display, int32_t width, int32_t height)
 {
-    color->bufferPtr = nullptr;
-    depth->bufferPtr = nullptr;
-}
-
-void Display_CUSTOM_SetRenderingResolutionImpl(void* /*display*/, int32_t width, int32_t height)
-{
+    if (auto request = GetPlayerPlatformCallbacks().setDisplayRenderingResolution)
+    {
+        request(display, width, height);
+        return;
+    }
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetRequestedResolution(width, height, true, 0);
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Player/GUIEventQueue.h"
 #include "Runtime/Player/PlatformEvents.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
+#include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/TouchInput.h"
 #include "tests/support/LogCapture.h"
 
@@ -249,6 +250,49 @@ TEST_F(ManagedApiTest, DisplayListIsRebuiltByTheEngine)
     EXPECT_EQ(0, Display::get_displays()->Length()) << "the list is replaced before the main display is read";
     auto* one = Managed::Array<void*>::New(1);
     Display::RecreateDisplayList(one);
+}
+
+namespace
+{
+const void* s_AskedDisplay = nullptr;
+RenderSurfaceBase* const kColorSurface = reinterpret_cast<RenderSurfaceBase*>(0x1000);
+RenderSurfaceBase* const kDepthSurface = reinterpret_cast<RenderSurfaceBase*>(0x2000);
+int32_t s_RequestedWidth = 0;
+} // namespace
+
+TEST_F(ManagedApiTest, DisplaysAskThePlatformForTheirOwnScreen)
+{
+    PlayerPlatformCallbacks& platform = GetPlayerPlatformCallbacks();
+    const PlayerPlatformCallbacks saved = platform;
+    platform.getDisplaySystemExtents = [](const void* display, int32_t* width, int32_t* height)
+    {
+        s_AskedDisplay = display;
+        *width = 640;
+        *height = 480;
+    };
+    platform.getDisplayBuffers = [](const void*, RenderSurfaceBase** color, RenderSurfaceBase** depth)
+    {
+        *color = kColorSurface;
+        *depth = kDepthSurface;
+    };
+    platform.setDisplayRenderingResolution = [](const void* display, int32_t width, int32_t)
+    {
+        s_AskedDisplay = display;
+        s_RequestedWidth = width;
+    };
+
+    Display* display = Managed::New<Display>();
+    display->CtorNative(&s_FingerB);
+    EXPECT_EQ(480, display->get_systemHeight());
+    EXPECT_EQ(640, display->get_renderingWidth());
+    EXPECT_EQ(&s_FingerB, s_AskedDisplay);
+    EXPECT_EQ(kColorSurface, display->get_colorBuffer().GetNativeRenderBufferPtr());
+    EXPECT_EQ(kDepthSurface, display->get_depthBuffer().GetNativeRenderBufferPtr());
+    s_AskedDisplay = nullptr;
+    display->SetRenderingResolution(320, 240);
+    EXPECT_EQ(&s_FingerB, s_AskedDisplay);
+    EXPECT_EQ(320, s_RequestedWidth);
+    platform = saved;
 }
 
 TEST_F(ManagedApiTest, EngineDisplayListReachesScriptsAndItsEventComesWithTheFrame)
