@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/MathTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/AnimationCurveTransfer.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Motive/ConstantValidation.h"

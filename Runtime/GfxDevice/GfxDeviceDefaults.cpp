@@ -2,9 +2,9 @@
 // batching, fixed-function light vectors, texture environments and immediate shapes.
 #include "Runtime/GfxDevice/GfxDevice.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/detail/BatchingState.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Platform/PlatformClock.h"
 #include "Runtime/Threads/JobScheduler.h"

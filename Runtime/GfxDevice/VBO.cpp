@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/VBO.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "Runtime/Meshes/MeshCombiner.h"
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Meshes/Mesh.h"

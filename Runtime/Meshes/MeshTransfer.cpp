@@ -1,6 +1,6 @@
 // The stored form of a mesh (type tree version 8) and the checks a loaded mesh passes.
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Meshes/CompressedMesh.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/detail/MeshTransferHelpers.h"

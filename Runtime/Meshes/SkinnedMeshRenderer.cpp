@@ -12,7 +12,7 @@
 #include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/MeshDrawing.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Meshes/BlendshapePropertyBinding.h"
 #include "Runtime/Meshes/Mesh.h"

@@ -1,8 +1,8 @@
 #include "Runtime/Meshes/Skinning.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/VertexKernels.h"
 #include "Runtime/Meshes/BlendShapeData.h"
 #include "Runtime/Meshes/Mesh.h"

@@ -5,7 +5,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Meshes/SpriteOutline.h"
 #include "Runtime/Meshes/VertexData.h"
 #include "Runtime/Rendering/RenderingTransfer.h"

@@ -1,8 +1,8 @@
 #include "Runtime/Meshes/SpriteOutline.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Meshes/OutlineTracer.h"
 #include "platform/box2d/PolygonTessellator.h"
 

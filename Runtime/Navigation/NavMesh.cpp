@@ -1,7 +1,7 @@
 #include "Runtime/Navigation/NavMesh.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Allocator/MemoryManager.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Navigation/NavGeometry.h"
 #include "Runtime/Navigation/NavRuntimeLinks.h"
 

@@ -6,7 +6,7 @@
 // thread; awakening goes through instance identifiers, so objects destroyed while
 // queued are skipped.
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "foundation/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/TransferFunctions/RuntimeLabelAllocator.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/ColorSpace.h"

@@ -3,7 +3,7 @@
 
 #include "bindings/engine/BindingConventions.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Player/BuildSettings.h"
 
 #include <string>

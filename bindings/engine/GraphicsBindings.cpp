@@ -12,7 +12,7 @@
 #include "Runtime/GfxDevice/MatrixStack.h"
 #include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Graphics/MeshDrawing.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"

@@ -7,7 +7,7 @@
 
 #include "Runtime/IMGUI/GUIState.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Platform/PlatformQueries.h"

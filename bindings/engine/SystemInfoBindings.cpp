@@ -5,7 +5,7 @@
 
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Platform/DeviceIdentity.h"
 #include "Runtime/Platform/SystemInfo.h"
 

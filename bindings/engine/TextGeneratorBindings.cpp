@@ -5,7 +5,7 @@
 
 #include "bindings/engine/BindingConventions.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Mono/MonoManager.h"

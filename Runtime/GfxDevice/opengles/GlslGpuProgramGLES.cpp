@@ -9,7 +9,7 @@
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/ShaderFogPatchGLES.h"
 #include "Runtime/GfxDevice/opengles/UniformBuffersGLES.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Utilities/MD5.h"
 #include "Runtime/Utilities/PropertyNames.h"

@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
 
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <cstring>

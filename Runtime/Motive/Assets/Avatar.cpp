@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Motive/AvatarConstant.h"
 #include "Runtime/Motive/ConstantValidation.h"
 #include "Runtime/Motive/Evaluation/SkeletonPoseOps.h"

@@ -5,7 +5,7 @@
 // through validation: a blob with bad counts or out-of-range indices is refused with a
 // logged error and the owner keeps no root. Included by the asset .cpp files only.
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Motive/BlobTransfer.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "Runtime/Navigation/Components/NavMeshCarving.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Navigation/CarvingMesh.h"
 #include "Runtime/Navigation/Components/NavMesh.h"
 #include "Runtime/Navigation/Components/NavMeshObstacle.h"

@@ -2,7 +2,7 @@
 // A standard allocator that takes its memory under a label chosen when the container is
 // made, so that one class can account its storage to whatever its creator asks for.
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 
 #include <cstddef>
 

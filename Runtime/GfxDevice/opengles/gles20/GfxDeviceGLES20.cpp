@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/opengles/gles20/VBOGLES20.h"
 #include "Runtime/GfxDevice/opengles/gles20/detail/TextureUploadGLES20.h"
 #include "Runtime/GfxDevice/GfxPropertySource.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/GfxDevice/opengles/DrawTimerGLES.h"

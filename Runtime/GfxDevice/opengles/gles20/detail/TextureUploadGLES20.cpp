@@ -7,7 +7,7 @@
 #include "Runtime/Image/ImageSize.h"
 #include "Runtime/Image/SoftwareDecompression.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/egl/GLESApi.h"
 
 #include <algorithm>
