@@ -84,16 +84,12 @@ void ForwardLogToScripts(const char* message, const char* stackTrace, LogType ty
     if (manager == nullptr || !manager->GetCommonClasses().callLogCallback)
         return;
     s_Forwarding = true;
-    ScriptingStringPtr messageText = scripting_string_new(message != nullptr ? message : "");
-    ScriptingStringPtr stackText = scripting_string_new(stackTrace != nullptr ? stackTrace : "");
-    int32_t typeValue = static_cast<int32_t>(type);
-    void* arguments[] = {messageText, stackText, &typeValue};
-    ScriptingExceptionPtr exception = nullptr;
-    InvokeScriptingMethod(manager->GetCommonClasses().callLogCallback.monoMethod, nullptr, arguments, 3, &exception,
-                          false);
+    ScriptingInvocation invocation(manager->GetCommonClasses().callLogCallback);
+    invocation.Arguments().AddString(message != nullptr ? message : "");
+    invocation.Arguments().AddString(stackTrace != nullptr ? stackTrace : "");
+    invocation.Arguments().AddInt(static_cast<int32_t>(type));
+    invocation.Invoke();
     s_Forwarding = false;
-    if (exception != nullptr)
-        LogScriptingException(exception, 0, nullptr);
 }
 
 // ---- Display ---------------------------------------------------------------------------------
