@@ -182,9 +182,10 @@ int32_t BindScriptField(const GenericBinding& binding, Zozez::GameObject& go, bo
 int32_t BindCustom(const GenericBinding& binding, Zozez::GameObject& go, GenericBoundCurve& out)
 {
     const IAnimationBinding* custom = GetAnimationBindingCache().FindBinding(binding.customType);
-    // Script components are found by their script, which these bindings do not resolve.
-    Zozez::Component* component =
-        binding.classID == kClassIDMonoBehaviour ? nullptr : go.QueryComponentDerived(binding.classID);
+    // Script components are found by the script the binding names.
+    Zozez::Component* component = binding.classID == kClassIDMonoBehaviour
+                                      ? FindScriptBehaviour(go, binding.script)
+                                      : go.QueryComponentDerived(binding.classID);
     if (custom == nullptr || component == nullptr)
         return Fail(out);
     BoundCurve bound;
