@@ -426,7 +426,21 @@ bool IsPublicField(uint32_t fieldFlags)
 
 std::string FormatUnsupportedEnumFieldMessage(ScriptingFieldPtr field)
 {
-    const std::string typeName = Managed::GetTypeName(field->m_Type);
+    // The enumeration itself: for an array or list field, its element type.
+    ScriptingTypePtr type = field->m_Type;
+    ScriptingClassPtr klass = type->m_Class;
+    if (klass != nullptr && IsGenericListClass(klass))
+    {
+        ScriptingFieldPtr items = GetListItemsField(klass);
+        klass = items != nullptr ? scripting_type_get_class_or_element_class(items->m_Type) : nullptr;
+    }
+    else
+    {
+        klass = scripting_type_get_class_or_element_class(type);
+    }
+    if (klass != nullptr)
+        type = scripting_class_get_type(klass);
+    const std::string typeName = Managed::GetTypeName(type);
     const char* className = field->m_Parent != nullptr ? field->m_Parent->m_Name.c_str() : "";
     return "Unsupported enum type '" + typeName + "' used for field '" + field->m_Name + "' in class '" + className +
            "'";
