@@ -9,6 +9,7 @@
 #include "platform/runtime/Heap.h"
 #include "platform/runtime/Image.h"
 #include "platform/runtime/InternalCalls.h"
+#include "platform/runtime/Liveness.h"
 #include "platform/runtime/Invoke.h"
 #include "platform/runtime/ManagedException.h"
 #include "platform/runtime/ObjectLayout.h"
@@ -375,6 +376,28 @@ void scripting_thread_detach()
 bool scripting_thread_is_attached()
 {
     return Managed::IsCurrentThreadAttached();
+}
+
+ScriptingLivenessState* scripting_liveness_calculation_begin(ScriptingClassPtr filter, int maxObjectCount,
+                                                             ScriptingLivenessReport report, void* userData,
+                                                             void (*beforeWalk)(), void (*afterWalk)())
+{
+    return Managed::BeginLivenessCalculation(filter, maxObjectCount, report, userData, beforeWalk, afterWalk);
+}
+
+void scripting_liveness_calculation_end(ScriptingLivenessState* state)
+{
+    Managed::EndLivenessCalculation(state);
+}
+
+void scripting_liveness_calculation_from_root(ScriptingObjectPtr root, ScriptingLivenessState* state)
+{
+    Managed::CalculateLivenessFromRoot(root, state);
+}
+
+void scripting_liveness_calculation_from_statics(ScriptingLivenessState* state)
+{
+    Managed::CalculateLivenessFromStatics(state);
 }
 
 ScriptingImagePtr scripting_get_corlib()

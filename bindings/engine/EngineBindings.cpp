@@ -3,6 +3,8 @@
 #include "bindings/engine/CollisionMessageBindings.h"
 #include "bindings/engine/GraphicsBindings.h"
 
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingLiveness.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -35,5 +37,10 @@ void InstallEngineBindings()
     InstallFontScriptCallbacks();
     InstallGameCenterScriptTarget();
     InstallGUIScriptHooks();
-    GetPlayerServices().resetGraphicsState = &RestoreGfxStateKeepingMatrices;
+    PlayerServices& services = GetPlayerServices();
+    services.resetGraphicsState = &RestoreGfxStateKeepingMatrices;
+    services.collectManagedGarbage = &scripting_gc_collect;
+    services.visitManagedEngineReferences = [](ManagedReferenceVisitor visit, void* userData) {
+        VisitLiveManagedEngineReferences(visit, userData);
+    };
 }
