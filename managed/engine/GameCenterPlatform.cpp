@@ -328,7 +328,7 @@ void GameCenterPlatform::ResetAllAchievements(BoolCallback* callback)
     Internal_ResetAllAchievements();
 }
 
-void GameCenterPlatform::ShowDefaultAchievementCompletionBanner(bool value)
+void GameCenterPlatform::ShowDefaultAchievementBanner(bool value)
 {
     Internal_ShowDefaultAchievementBanner(value);
 }
