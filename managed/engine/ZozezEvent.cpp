@@ -53,7 +53,7 @@ Managed::Class* ObjectArgumentType(ArgumentCache* arguments)
 {
     System::String* name = arguments != nullptr ? arguments->m_ObjectArgumentAssemblyTypeName : nullptr;
     if (name != nullptr && name->m_Length > 0)
-        if (Managed::Class* found = ZozezEvent::FindStoredType(name))
+        if (Managed::Class* found = ZozezEventBase::FindStoredType(name))
             return found;
     return Managed::ClassOf<ZozezEngine::Object>();
 }
@@ -114,7 +114,7 @@ bool PersistentCall::IsValid()
     return IsAlive(m_Target) && m_MethodName != nullptr && m_MethodName->m_Length > 0;
 }
 
-InvokableCall* PersistentCall::GetRuntimeCall(ZozezEvent* event)
+InvokableCall* PersistentCall::GetRuntimeCall(ZozezEventBase* event)
 {
     if (m_CallState == ZozezEventCallState::Off || event == nullptr)
         return nullptr;
@@ -126,7 +126,7 @@ InvokableCall* PersistentCall::GetRuntimeCall(ZozezEvent* event)
     switch (m_Mode)
     {
     case PersistentListenerMode::EventDefined:
-        return event->GetDelegate(m_Target, method);
+        return static_cast<ZozezEvent*>(event)->GetDelegate(m_Target, method);
     case PersistentListenerMode::Void:
         return InvokableCall::New(m_Target, method);
     case PersistentListenerMode::Object:
@@ -160,7 +160,7 @@ void PersistentCallGroup::Ctor()
     m_Calls = CallList::New();
 }
 
-void PersistentCallGroup::Initialize(InvokableCallList* invokableList, ZozezEvent* event)
+void PersistentCallGroup::Initialize(InvokableCallList* invokableList, ZozezEventBase* event)
 {
     for (int32_t i = 0; i < m_Calls->Count(); ++i)
     {
@@ -224,7 +224,7 @@ void InvokableCall::InvokeWith(Managed::Array<System::Object*>* args)
     const int count = method->ParameterCount();
     if (count > 0 && (args == nullptr || args->Length() != count))
         Managed::RaiseStandard(Managed::StandardException::Argument, kWrongArgumentCount);
-    void* values[ZozezEvent::kMaxArguments] = {};
+    void* values[ZozezEventBase::kMaxArguments] = {};
     for (int i = 0; i < count; ++i)
     {
         System::Object* argument = (*args)[i];
@@ -343,6 +343,11 @@ void ZozezEvent::Init(Managed::Class* const* argumentClasses, int count)
         m_ArgumentClasses[i] = i < count ? argumentClasses[i] : nullptr;
     m_ArgumentCount = count;
     m_InvokeArray = Managed::Array<System::Object*>::New(count);
+    CtorBase();
+}
+
+void ZozezEventBase::CtorBase()
+{
     m_CallsDirty = true;
     m_Calls = InvokableCallList::New();
     m_PersistentCalls = Managed::New<PersistentCallGroup>();
@@ -355,7 +360,7 @@ void ZozezEvent::AddListener(System::Delegate* listener)
     AddCall(InvokableCall::New(listener));
 }
 
-void ZozezEvent::AddCall(InvokableCall* call)
+void ZozezEventBase::AddCall(InvokableCall* call)
 {
     m_Calls->AddListener(call);
 }
@@ -365,30 +370,30 @@ void ZozezEvent::RemoveListener(System::Delegate* listener)
     RemoveListener(listener->m_Target, DelegateMethod(listener));
 }
 
-void ZozezEvent::RemoveListener(System::Object* target, const Managed::Method* method)
+void ZozezEventBase::RemoveListener(System::Object* target, const Managed::Method* method)
 {
     m_Calls->RemoveListener(target, method);
 }
 
-void ZozezEvent::AddPersistentListener(PersistentCall* call)
+void ZozezEventBase::AddPersistentListener(PersistentCall* call)
 {
     m_PersistentCalls->m_Calls->Add(call);
     m_CallsDirty = true;
 }
 
-void ZozezEvent::DirtyPersistentCalls()
+void ZozezEventBase::DirtyPersistentCalls()
 {
     m_Calls->ClearPersistent();
     m_CallsDirty = true;
 }
 
-void ZozezEvent::OnAfterDeserialize()
+void ZozezEventBase::OnAfterDeserialize()
 {
     DirtyPersistentCalls();
     m_TypeName = AssemblyQualifiedName(Managed::GetObjectClass(this));
 }
 
-void ZozezEvent::RebuildPersistentCallsIfNeeded()
+void ZozezEventBase::RebuildPersistentCallsIfNeeded()
 {
     if (!m_CallsDirty)
         return;
@@ -396,13 +401,13 @@ void ZozezEvent::RebuildPersistentCallsIfNeeded()
     m_CallsDirty = false;
 }
 
-System::String* ZozezEvent::ToString()
+System::String* ZozezEventBase::ToString()
 {
     const std::string name = Managed::GetClassFullName(Managed::GetObjectClass(this));
     return Managed::NewString((name + " " + name).c_str());
 }
 
-Managed::Class* ZozezEvent::FindStoredType(System::String* name)
+Managed::Class* ZozezEventBase::FindStoredType(System::String* name)
 {
     if (name == nullptr)
         return nullptr;
@@ -415,20 +420,20 @@ Managed::Class* ZozezEvent::FindStoredType(System::String* name)
     return Managed::GetClassFromTypeObject(type);
 }
 
-const Managed::Method* ZozezEvent::FindMethod(PersistentCall* call)
+const Managed::Method* ZozezEventBase::FindMethod(PersistentCall* call)
 {
     const std::string name = call->m_MethodName != nullptr ? Managed::ToUtf8(call->m_MethodName) : std::string();
     return FindMethod(name.c_str(), call->m_Target, call->m_Mode, ObjectArgumentType(call->m_Arguments));
 }
 
-const Managed::Method* ZozezEvent::FindMethod(const char* name, System::Object* listener, PersistentListenerMode mode,
+const Managed::Method* ZozezEventBase::FindMethod(const char* name, System::Object* listener, PersistentListenerMode mode,
                                               Managed::Class* argumentType)
 {
     Managed::Class* single = nullptr;
     switch (mode)
     {
     case PersistentListenerMode::EventDefined:
-        return FindMethod_Impl(name, listener);
+        return static_cast<ZozezEvent*>(this)->FindMethod_Impl(name, listener);
     case PersistentListenerMode::Void:
         return GetValidMethodInfo(listener, name, nullptr, 0);
     case PersistentListenerMode::Object:
@@ -455,7 +460,7 @@ InvokableCall* ZozezEvent::GetDelegate(System::Object* target, const Managed::Me
     return InvokableCall::New(target, method);
 }
 
-const Managed::Method* ZozezEvent::GetValidMethodInfo(System::Object* object, const char* name,
+const Managed::Method* ZozezEventBase::GetValidMethodInfo(System::Object* object, const char* name,
                                                       Managed::Class* const* argumentClasses, int count)
 {
     if (object == nullptr || name == nullptr)
@@ -509,7 +514,7 @@ void ZozezEvent::Invoke(System::Object* a0, System::Object* a1, System::Object* 
     InvokeWith(arguments, 4);
 }
 
-void ZozezEvent::Invoke(Managed::Array<System::Object*>* args)
+void ZozezEventBase::Invoke(Managed::Array<System::Object*>* args)
 {
     RebuildPersistentCallsIfNeeded();
     m_Calls->Invoke(args);

@@ -61,7 +61,7 @@ class ZozezAction4 : public System::MulticastDelegate
     ZZ_CLASS_EX(ZozezAction4, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 };
 
-class ZozezEvent;
+class ZozezEventBase;
 class InvokableCall;
 class InvokableCallList;
 
@@ -141,7 +141,7 @@ public:
     // A live target and a method name.
     bool IsValid();
     // The call bound for the event, or null when it is off or its method is not found.
-    InvokableCall* GetRuntimeCall(ZozezEvent* event);
+    InvokableCall* GetRuntimeCall(ZozezEventBase* event);
     // A call passing the cached object, or null when the cached object is not of the
     // cached type.
     static InvokableCall* GetObjectCall(ZozezEngine::Object* target, const Managed::Method* method,
@@ -161,7 +161,7 @@ public:
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
     // Binds every valid call, in order, into the list's persistent calls.
-    void Initialize(InvokableCallList* invokableList, ZozezEvent* event);
+    void Initialize(InvokableCallList* invokableList, ZozezEventBase* event);
 };
 
 // A listener call with no state of its own.
@@ -237,9 +237,11 @@ public:
     void Invoke(Managed::Array<System::Object*>* args);
 };
 
-class ZozezEvent : public System::Object
+// The event core: the calls bound from the stored persistent calls and the runtime listeners.
+class ZozezEventBase : public System::Object
 {
-    ZZ_CLASS_EX(ZozezEvent, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
+    ZZ_CLASS_EX(ZozezEventBase, System::Object,
+                Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract | Managed::kTypeAttrSerializable);
 
 public:
     ZZ_IMPLEMENTS(ZozezEngine::ISerializationCallbackReceiver);
@@ -250,35 +252,15 @@ public:
     ZZ_FIELD(System::String*, m_TypeName);
     ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
     ZZ_FIELD_FLAGS(bool, m_CallsDirty, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
-    ZZ_FIELD_FLAGS(Managed::Array<System::Object*>*, m_InvokeArray,
-                   Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+
     static constexpr int kMaxArguments = 4;
-    // The arguments' classes, in order.
-    Managed::Class* m_ArgumentClasses[kMaxArguments] = {};
-    int32_t m_ArgumentCount = 0;
 
-    // The event without arguments, or with one argument of the class.
-    static ZozezEvent* New(Managed::Class* argumentClass = nullptr);
-    // The event with count (at most four) arguments of those classes.
-    static ZozezEvent* New(Managed::Class* const* argumentClasses, int count);
-    // The event without arguments, as the serializer makes one it reads into.
-    void Ctor();
-    ZZ_CONSTRUCTOR(Ctor);
-    // Sets the argument classes and makes the call lists; a subclass's constructor calls it
-    // with its own arguments.
-    void Init(Managed::Class* const* argumentClasses, int count);
-
-    void AddListener(System::Delegate* listener);
-    // Removes every runtime listener with the delegate's target and method.
-    void RemoveListener(System::Delegate* listener);
+    // Dirty, with new call lists and the event's own type name.
+    void CtorBase();
+    // Removes every runtime listener with that target and method.
     void RemoveListener(System::Object* target, const Managed::Method* method);
     void AddCall(InvokableCall* call);
     void AddPersistentListener(PersistentCall* call);
-    void Invoke();
-    void Invoke(System::Object* argument);
-    void Invoke(System::Object* a0, System::Object* a1);
-    void Invoke(System::Object* a0, System::Object* a1, System::Object* a2);
-    void Invoke(System::Object* a0, System::Object* a1, System::Object* a2, System::Object* a3);
     // Persistent calls (bound first when dirty), then runtime listeners.
     void Invoke(Managed::Array<System::Object*>* args);
     // Discards bound persistent calls; they are bound again on the next invocation.
@@ -295,11 +277,6 @@ public:
     const Managed::Method* FindMethod(PersistentCall* call);
     const Managed::Method* FindMethod(const char* name, System::Object* listener, PersistentListenerMode mode,
                                       Managed::Class* argumentType);
-    // The method taking the event's own arguments.
-    const Managed::Method* FindMethod_Impl(const char* name, System::Object* targetObj);
-    // A call for the method taking the event's own arguments.
-    InvokableCall* GetDelegate(System::Object* target, const Managed::Method* method);
-
     // An instance method (public or not) of the object's class or its bases, nearest class
     // first, with those parameter classes (a parameter may be of a base class of the
     // argument's); a parameter's primitive-ness must match the argument's. Null when none.
@@ -308,6 +285,45 @@ public:
     // A stored type name: tried with the engine assembly's name appended when it names no
     // assembly, then as stored. Null when not found.
     static Managed::Class* FindStoredType(System::String* name);
+};
+
+// The event of none to four arguments, their classes given at construction.
+class ZozezEvent : public ZozezEventBase
+{
+    ZZ_CLASS_EX(ZozezEvent, ZozezEventBase, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
+
+public:
+    ZZ_FIELD_FLAGS(Managed::Array<System::Object*>*, m_InvokeArray,
+                   Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    // The arguments' classes, in order.
+    Managed::Class* m_ArgumentClasses[kMaxArguments] = {};
+    int32_t m_ArgumentCount = 0;
+
+    // The event without arguments, or with one argument of the class.
+    static ZozezEvent* New(Managed::Class* argumentClass = nullptr);
+    // The event with count (at most four) arguments of those classes.
+    static ZozezEvent* New(Managed::Class* const* argumentClasses, int count);
+    // The event without arguments, as the serializer makes one it reads into.
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+    // Sets the argument classes, makes the invoke array, then the base; a subclass's
+    // constructor calls it with its own arguments.
+    void Init(Managed::Class* const* argumentClasses, int count);
+
+    void AddListener(System::Delegate* listener);
+    // Removes every runtime listener with the delegate's target and method.
+    void RemoveListener(System::Delegate* listener);
+    using ZozezEventBase::RemoveListener;
+    void Invoke();
+    void Invoke(System::Object* argument);
+    void Invoke(System::Object* a0, System::Object* a1);
+    void Invoke(System::Object* a0, System::Object* a1, System::Object* a2);
+    void Invoke(System::Object* a0, System::Object* a1, System::Object* a2, System::Object* a3);
+    using ZozezEventBase::Invoke;
+    // The method taking the event's own arguments.
+    const Managed::Method* FindMethod_Impl(const char* name, System::Object* targetObj);
+    // A call for the method taking the event's own arguments.
+    InvokableCall* GetDelegate(System::Object* target, const Managed::Method* method);
 
 private:
     // Fills the invoke array with the first count arguments and runs the calls.
