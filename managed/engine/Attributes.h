@@ -231,3 +231,31 @@ template <FormerName Name> void SetFormerName(FormerlySerializedAsAttribute* att
 #define ZZ_FORMERLY_SERIALIZED_AS(name_)                                                                               \
     ZZ_ATTRIBUTE_INIT(::ZozezEngine::Serialization::FormerlySerializedAsAttribute,                                     \
                       (&::ZozezEngine::Serialization::SetFormerName<name_>))
+
+namespace ZozezEngine
+{
+template <Serialization::FormerName Text> void SetTooltip(TooltipAttribute* attribute)
+{
+    attribute->Ctor(Managed::NewString(Text.text));
+}
+template <float Minimum, float Maximum> void SetRange(RangeAttribute* attribute)
+{
+    attribute->Ctor(Minimum, Maximum);
+}
+template <float Height> void SetSpace(SpaceAttribute* attribute)
+{
+    attribute->Ctor(Height);
+}
+template <int32_t Minimum, int32_t Maximum> void SetTextArea(TextAreaAttribute* attribute)
+{
+    attribute->Ctor(Minimum, Maximum);
+}
+} // namespace ZozezEngine
+
+// Inspector hints on the field declared just before: its tooltip, its numeric range, the
+// space above it, and the lines of a text area.
+#define ZZ_TOOLTIP(text_) ZZ_ATTRIBUTE_INIT(::ZozezEngine::TooltipAttribute, (&::ZozezEngine::SetTooltip<text_>))
+#define ZZ_RANGE(min_, max_) ZZ_ATTRIBUTE_INIT(::ZozezEngine::RangeAttribute, (&::ZozezEngine::SetRange<min_, max_>))
+#define ZZ_SPACE(height_) ZZ_ATTRIBUTE_INIT(::ZozezEngine::SpaceAttribute, (&::ZozezEngine::SetSpace<height_>))
+#define ZZ_TEXT_AREA(min_, max_)                                                                                       \
+    ZZ_ATTRIBUTE_INIT(::ZozezEngine::TextAreaAttribute, (&::ZozezEngine::SetTextArea<min_, max_>))

@@ -34,6 +34,7 @@ public:
 
     ZZ_PRIVATE_FIELD(ButtonClickedEvent*, m_OnClick);
     ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
+    ZZ_FORMERLY_SERIALIZED_AS("onClick");
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);

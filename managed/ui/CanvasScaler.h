@@ -49,6 +49,7 @@ public:
     static constexpr float kDefaultReferencePixelsPerUnit = 100.0F;
 
     ZZ_FIELD(CanvasScaleMode, m_ScaleMode);
+    ZZ_TOOLTIP("Determines how UI elements in the Canvas are scaled.");
     ZZ_FIELD(float, m_ReferencePixelsPerUnit);
     ZZ_FIELD(float, m_ScaleFactor);
     ZZ_FIELD(ZozezEngine::Vector2, m_ReferenceResolution);

@@ -115,6 +115,7 @@ public:
     ZZ_FIELD(AnimationTriggers*, m_AnimationTriggers);
     ZZ_FORMERLY_SERIALIZED_AS("animationTriggers");
     ZZ_FIELD(bool, m_Interactable);
+    ZZ_TOOLTIP("Can the Selectable be interacted with?");
     ZZ_FIELD(Graphic*, m_TransitionGraphic);
     ZZ_FORMERLY_SERIALIZED_AS("highlightGraphic");
     ZZ_FORMERLY_SERIALIZED_AS("m_HighlightGraphic");

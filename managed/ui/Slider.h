@@ -176,10 +176,13 @@ public:
     ZZ_FIELD(ZozezEngine::RectTransform*, m_HandleRect);
     ZZ_FIELD(ScrollbarDirection, m_Direction);
     ZZ_FIELD(float, m_Value);
+    ZZ_RANGE(0.0F, 1.0F);
     ZZ_FIELD(float, m_Size);
+    ZZ_RANGE(0.0F, 1.0F);
     ZZ_FIELD(int32_t, m_NumberOfSteps);
     ZZ_PRIVATE_FIELD(ScrollbarValueEvent*, m_OnValueChanged);
     ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
+    ZZ_SPACE(6.0F);
     ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_ContainerRect);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_Offset);
     ZZ_PRIVATE_FIELD(ZozezEngine::Coroutine*, m_PointerDownRepeat);

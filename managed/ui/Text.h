@@ -22,6 +22,7 @@ public:
 
     ZZ_FIELD(FontData, m_FontData);
     ZZ_FIELD(System::String*, m_Text);
+    ZZ_TEXT_AREA(3, 10);
     ZZ_PRIVATE_FIELD(ZozezEngine::TextGenerator*, m_TextCache);
     ZZ_PRIVATE_FIELD(ZozezEngine::TextGenerator*, m_TextCacheForLayout);
     ZZ_PRIVATE_FIELD(bool, m_DisableFontTextureRebuiltCallback);

@@ -51,6 +51,7 @@ public:
     ZZ_PRIVATE_FIELD(ToggleValueEvent*, m_OnValueChanged);
     ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
     ZZ_FIELD(bool, m_IsOn);
+    ZZ_TOOLTIP("Is the toggle currently on or off?");
     ZZ_FORMERLY_SERIALIZED_AS("m_IsActive");
 
     void Ctor();
