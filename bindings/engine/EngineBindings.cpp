@@ -3,6 +3,7 @@
 #include "bindings/engine/CollisionMessageBindings.h"
 #include "bindings/engine/GraphicsBindings.h"
 
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingLiveness.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
@@ -42,5 +43,9 @@ void InstallEngineBindings()
     services.collectManagedGarbage = &scripting_gc_collect;
     services.visitManagedEngineReferences = [](ManagedReferenceVisitor visit, void* userData) {
         VisitLiveManagedEngineReferences(visit, userData);
+    };
+    services.releaseScriptBehaviour = [](int32_t instanceID) {
+        if (auto* behaviour = dynamic_cast<MonoBehaviour*>(Object::IDToPointer(instanceID)))
+            behaviour->CleanupBeforeUnload();
     };
 }
