@@ -29,13 +29,13 @@ MonoBehaviour* AsBehaviour(Object* object)
 
 float MonoBehaviourPropertyBinding::GetFloatValue(const BoundCurve& bound) const
 {
-    const MonoBehaviour* behaviour = AsBehaviour(bound.target);
+    const MonoBehaviour* behaviour = AsBehaviour(bound.targetObject);
     return behaviour != nullptr && behaviour->GetEnabled() ? 1.0F : 0.0F;
 }
 
 void MonoBehaviourPropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
 {
-    if (MonoBehaviour* behaviour = AsBehaviour(bound.target))
+    if (MonoBehaviour* behaviour = AsBehaviour(bound.targetObject))
         behaviour->SetEnabled(value > kEnabledThreshold || value < -kEnabledThreshold);
 }
 
@@ -52,7 +52,7 @@ int32_t MonoBehaviourPropertyBinding::BindValue(Object& target, const GenericBin
 {
     if (AsBehaviour(&target) == nullptr || binding.isPPtrCurve != 0 || binding.attribute != EnabledAttribute())
         return kBindingFailed;
-    out.valueSlot = 0;
+    out.target = 0;
     return kBoundValueBool;
 }
 
@@ -60,12 +60,14 @@ void CreateMonoBehaviourPropertyBinding()
 {
     if (s_Binding == nullptr)
         s_Binding = new MonoBehaviourPropertyBinding();
-    GetAnimationBindingCache().RegisterBinding(kClassIDMonoBehaviour, kAnimationBindingScriptProperty, s_Binding);
+    CreateAnimationBindingCache();
+    GetAnimationBindingCache()->RegisterBinding(kClassIDMonoBehaviour, kAnimationBindingScriptProperty, s_Binding);
 }
 
 void DestroyMonoBehaviourPropertyBinding()
 {
-    GetAnimationBindingCache().UnregisterBinding(kAnimationBindingScriptProperty);
+    if (AnimationBindingCache* cache = GetAnimationBindingCache())
+        cache->UnregisterBinding(kAnimationBindingScriptProperty);
     delete s_Binding;
     s_Binding = nullptr;
 }

@@ -51,7 +51,7 @@ public:
     void SetFloatValue(const BoundCurve&, float) const override {}
     void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const override
     {
-        if (SpriteRenderer* renderer = AsSpriteRenderer(bound.target))
+        if (SpriteRenderer* renderer = AsSpriteRenderer(bound.targetObject))
         {
             PPtr<Sprite> sprite;
             sprite.SetInstanceID(instanceID);
@@ -60,7 +60,7 @@ public:
     }
     int32_t GetPPtrValue(const BoundCurve& bound) const override
     {
-        SpriteRenderer* renderer = AsSpriteRenderer(bound.target);
+        SpriteRenderer* renderer = AsSpriteRenderer(bound.targetObject);
         return renderer != nullptr ? renderer->GetSprite().GetInstanceID() : 0;
     }
     bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& out) const override
@@ -172,7 +172,8 @@ void SpriteRenderer::InitializeClass()
     s_MainTexTexelSizeID = PropertyNameToID("_MainTex_TexelSize");
     GetGlobalCallbacks()[kGlobalCallbackGraphicsInitialized].Register(&SpriteRenderer::LoadDefaultMaterial);
     s_AnimationBinding = new SpriteRendererAnimationBinding();
-    GetAnimationBindingCache().RegisterBinding(kClassID, kAnimationBindingSpriteRenderer, s_AnimationBinding);
+    CreateAnimationBindingCache();
+    GetAnimationBindingCache()->RegisterBinding(kClassID, kAnimationBindingSpriteRenderer, s_AnimationBinding);
     SetBatchDrawFunction(kBatchRendererSprite, &SpriteRenderer::RenderBatch);
 }
 
@@ -180,7 +181,8 @@ void SpriteRenderer::CleanupClass()
 {
     SetBatchDrawFunction(kBatchRendererSprite, nullptr);
     GetGlobalCallbacks()[kGlobalCallbackGraphicsInitialized].Unregister(&SpriteRenderer::LoadDefaultMaterial);
-    GetAnimationBindingCache().UnregisterBinding(kAnimationBindingSpriteRenderer);
+    if (AnimationBindingCache* cache = GetAnimationBindingCache())
+        cache->UnregisterBinding(kAnimationBindingSpriteRenderer);
     delete s_AnimationBinding;
     s_AnimationBinding = nullptr;
     s_DefaultMaterial = 0;

@@ -2,6 +2,8 @@
 
 #include "Runtime/Motive/BlobTransfer.h"
 
+#include <new>
+
 namespace motive
 {
 namespace
@@ -15,6 +17,11 @@ Hand::Hand()
 {
     for (int32_t& index : m_HandBoneIndex)
         index = -1;
+}
+
+void HumanInit(Human& human)
+{
+    new (&human) Human();
 }
 
 Human::Human()

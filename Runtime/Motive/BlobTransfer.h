@@ -82,6 +82,18 @@ void TransferOffsetPtr(TransferFunction& transfer, OffsetPtr<T>& field, const ch
     }
 }
 
+// An array stored out of line in a resource image: the stream holds its count and an
+// offset, and the blob array keeps what it held. True when the reader stood on one.
+template <class Reader> bool SkipResourceImageEntry(Reader& reader)
+{
+    if (reader.GetActiveResourceImage() == nullptr)
+        return false;
+    uint32_t offset = 0;
+    reader.ReadValue(offset);
+    reader.ClearActiveResourceImage();
+    return true;
+}
+
 // A blob array: a signed count, then the elements. Reading gives the array fresh storage;
 // a count the remaining bytes cannot hold (minStreamBytes each) or a failed allocation
 // leaves it empty.
@@ -95,6 +107,8 @@ void TransferBlobArray(TransferFunction& transfer, BlobArray<T>& array, const ch
         auto& reader = transfer.GetCachedReader();
         int32_t count = 0;
         reader.ReadValue(count);
+        if (SkipResourceImageEntry(reader))
+            return;
         array.m_Count = 0;
         array.m_Data.Set(nullptr);
         if (!CountFits(count, count > 0 && reader.CanRead(uint64_t(count) * minStreamBytes)))
@@ -195,6 +209,8 @@ void TransferReferenceArray(TransferFunction& transfer, BlobArray<OffsetPtr<T>>&
         auto& reader = transfer.GetCachedReader();
         int32_t count = 0;
         reader.ReadValue(count);
+        if (SkipResourceImageEntry(reader))
+            return;
         array.m_Count = 0;
         array.m_Data.Set(nullptr);
         if (!CountFits(count, count > 0 && reader.CanRead(uint64_t(count) * minStreamBytes)))

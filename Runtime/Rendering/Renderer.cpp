@@ -250,8 +250,8 @@ void Renderer::TransformChanged()
 
 void Renderer::NotifyOwner(int eventKind)
 {
-    if (Zozez::GameObject* owner = GetGameObjectPtr())
-        owner->InvokeEvent(eventKind);
+    // Whoever hooked the renderer's own event list (animations culled by their renderers).
+    InvokeEvent(eventKind);
 }
 
 void Renderer::BecameVisible()

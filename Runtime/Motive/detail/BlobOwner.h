@@ -19,7 +19,16 @@ void TransferOwnedBlob(TransferFunction& transfer, T*& root, memory::ChainedAllo
                        bool (*validate)(const T&, std::string&))
 {
     if constexpr (TransferFunction::kIsRemapping)
-        return;
+    {
+        // The prologue alone: the blob holds no references.
+        (void)transfer, (void)name, (void)ownerInstanceID, (void)what, (void)validate;
+        if (root == nullptr)
+        {
+            if (size != 0 && allocator.IsEmpty())
+                allocator.AllocateBlock(size);
+            root = NewRecord<T>(&allocator, 4);
+        }
+    }
     else if constexpr (!TransferFunction::kIsReading && !TransferFunction::kIsWriting)
     {
         T standIn;

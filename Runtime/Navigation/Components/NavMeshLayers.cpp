@@ -40,7 +40,7 @@ void NavMeshLayers::Transfer(TransferFunction& transfer)
 
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(NavMeshLayers)
 
-NavMeshLayers* GetNavMeshLayersPtr()
+NavMeshLayers* GetNavMeshLayers()
 {
     return static_cast<NavMeshLayers*>(GetManagerFromContext(ManagerContext::kNavMeshLayers));
 }

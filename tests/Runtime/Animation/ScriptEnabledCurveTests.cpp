@@ -11,8 +11,6 @@
 
 namespace
 {
-using namespace GenericAnimationBindings;
-
 uint32_t Hash(const char* text)
 {
     return ComputeCRC32(text, std::strlen(text));
@@ -47,9 +45,9 @@ protected:
         DestroyNow(m_Script);
     }
 
-    int32_t Bind(const GenericBinding& binding, GenericBoundCurve& out)
+    int32_t Bind(const GenericBinding& binding, BoundCurve& out)
     {
-        return BindGenericFloat(binding, *static_cast<Transform*>(m_GameObject->GetTransform()), out);
+        return GetAnimationBindingCache()->BindGenericFloat(binding, *static_cast<Transform*>(m_GameObject->GetTransform()), out);
     }
 
     Zozez::GameObject* m_GameObject = nullptr;
@@ -60,14 +58,14 @@ protected:
 
 TEST_F(ScriptEnabledCurveTest, TheEnabledCurveTurnsTheNamedScriptOnAwayFromZero)
 {
-    const IAnimationBinding* custom = GetAnimationBindingCache().FindBinding(kAnimationBindingScriptProperty);
+    const IAnimationBinding* custom = GetAnimationBindingCache()->GetCustomBinding(kAnimationBindingScriptProperty);
     ASSERT_NE(nullptr, custom);
-    EXPECT_EQ(kClassIDMonoBehaviour, GetAnimationBindingCache().GetBindingClass(kAnimationBindingScriptProperty));
+    EXPECT_EQ(kClassIDMonoBehaviour, GetAnimationBindingCache()->GetCustomBindingClass(kAnimationBindingScriptProperty));
 
-    GenericBoundCurve bound;
+    BoundCurve bound;
     ASSERT_EQ(kBoundValueBool, Bind(m_Binding, bound));
     EXPECT_EQ(m_Behaviour, bound.targetObject);
-    EXPECT_EQ(1.0F, GetFloatValue(bound));
+    EXPECT_EQ(1.0F, GetBoundCurveFloatValue(bound));
 
     const struct
     {
@@ -76,9 +74,9 @@ TEST_F(ScriptEnabledCurveTest, TheEnabledCurveTurnsTheNamedScriptOnAwayFromZero)
     } cases[] = {{0.0005F, false}, {-0.5F, true}, {-0.0005F, false}, {0.002F, true}, {0.0F, false}};
     for (const auto& c : cases)
     {
-        SetFloatValue(bound, c.value);
+        SetBoundCurveFloatValue(bound, c.value);
         EXPECT_EQ(c.enabled, m_Behaviour->GetEnabled()) << c.value;
-        EXPECT_EQ(c.enabled ? 1.0F : 0.0F, GetFloatValue(bound)) << c.value;
+        EXPECT_EQ(c.enabled ? 1.0F : 0.0F, GetBoundCurveFloatValue(bound)) << c.value;
     }
 }
 
@@ -88,14 +86,14 @@ TEST_F(ScriptEnabledCurveTest, OtherPropertiesOtherScriptsAndReferenceCurvesDoNo
     otherProperty.attribute = Hash("m_Speed");
     GenericBinding otherScript = m_Binding;
     otherScript.script = m_Script->GetInstanceID() + 2;
-    GenericBoundCurve bound;
+    BoundCurve bound;
     EXPECT_EQ(kBindingFailed, Bind(otherProperty, bound));
     EXPECT_EQ(kBindingFailed, Bind(otherScript, bound));
     GenericBinding reference = m_Binding;
     reference.isPPtrCurve = 1;
-    EXPECT_EQ(kBindingFailed, BindGenericPPtr(reference, *static_cast<Transform*>(m_GameObject->GetTransform()), bound));
+    EXPECT_EQ(kBindingFailed, GetAnimationBindingCache()->BindGenericPPtr(reference, *static_cast<Transform*>(m_GameObject->GetTransform()), bound));
 
-    const IAnimationBinding* custom = GetAnimationBindingCache().FindBinding(kAnimationBindingScriptProperty);
+    const IAnimationBinding* custom = GetAnimationBindingCache()->GetCustomBinding(kAnimationBindingScriptProperty);
     ASSERT_NE(nullptr, custom);
     GenericBinding made;
     EXPECT_TRUE(custom->GenerateBinding("m_Enabled", false, made));

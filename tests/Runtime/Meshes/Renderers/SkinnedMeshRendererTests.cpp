@@ -365,9 +365,10 @@ TEST(BlendShapeBinding, BindsAttributesByChannelNameHash)
     AddChannel(*mesh, "smile", 1, Vector3f(1, 0, 0));
     AddChannel(*mesh, "smile", 2, Vector3f(1, 0, 0));
     SkinnedMeshRenderer* renderer = MakeSkinned(scope, mesh);
-    const IAnimationBinding* binding = GetAnimationBindingCache().FindBinding(kAnimationBindingBlendShape);
+    const IAnimationBinding* binding = GetAnimationBindingCache()->GetCustomBinding(kAnimationBindingBlendShape);
     ASSERT_NE(binding, nullptr);
-    EXPECT_EQ(GetAnimationBindingCache().GetBindingClass(kAnimationBindingBlendShape), int32_t(kClassIDSkinnedMeshRenderer));
+    EXPECT_EQ(GetAnimationBindingCache()->GetCustomBindingClass(kAnimationBindingBlendShape),
+              int32_t(kClassIDSkinnedMeshRenderer));
 
     GenericBinding generic;
     EXPECT_FALSE(binding->GenerateBinding("blendshape.smile", false, generic));
@@ -376,12 +377,12 @@ TEST(BlendShapeBinding, BindsAttributesByChannelNameHash)
     EXPECT_EQ(generic.attribute, ComputeCRC32("smile", 5));
     BoundCurve bound;
     EXPECT_EQ(binding->BindValue(*renderer, generic, bound), kBoundValueFloat);
-    EXPECT_EQ(bound.valueSlot, 1);
-    bound.target = renderer;
+    EXPECT_EQ(bound.target, 1);
+    bound.targetObject = renderer;
     binding->SetFloatValue(bound, 42.0F);
     EXPECT_EQ(renderer->GetBlendShapeWeight(1), 42.0F);
     EXPECT_EQ(binding->GetFloatValue(bound), 42.0F);
-    EXPECT_EQ(binding->BoundCurveToPropertyPath(bound), "m_BlendShapeWeights.Array.data[1]");
+    EXPECT_EQ(binding->CurveAttributeToSerializedPath(bound), "m_BlendShapeWeights.Array.data[1]");
 
     GenericBinding missing;
     ASSERT_TRUE(binding->GenerateBinding("blendShape.frown", false, missing));
@@ -391,7 +392,7 @@ TEST(BlendShapeBinding, BindsAttributesByChannelNameHash)
     AddChannel(*other, "smile", 0, Vector3f(0, 1, 0));
     renderer->SetMesh(other);
     EXPECT_EQ(binding->BindValue(*renderer, generic, bound), kBoundValueFloat);
-    EXPECT_EQ(bound.valueSlot, 0);
+    EXPECT_EQ(bound.target, 0);
 }
 
 TEST(BlendShapeBinding, PropertyPathNamesAChannelOnlyInsideTheMesh)
@@ -401,14 +402,14 @@ TEST(BlendShapeBinding, PropertyPathNamesAChannelOnlyInsideTheMesh)
     for (const char* name : {"a", "b", "c"})
         AddChannel(*mesh, name, 0, Vector3f(1, 0, 0));
     SkinnedMeshRenderer* renderer = MakeSkinned(scope, mesh);
-    const IAnimationBinding* binding = GetAnimationBindingCache().FindBinding(kAnimationBindingBlendShape);
+    const IAnimationBinding* binding = GetAnimationBindingCache()->GetCustomBinding(kAnimationBindingBlendShape);
     ASSERT_NE(binding, nullptr);
-    EXPECT_EQ(binding->PropertyPathToAttributeName(renderer, "m_BlendShapeWeights.Array.data[3]"), "");
-    EXPECT_EQ(binding->PropertyPathToAttributeName(renderer, "m_BlendShapeWeights.Array.data[2]"), "blendShape.c");
-    EXPECT_EQ(binding->PropertyPathToAttributeName(renderer, "m_Materials.Array.data[0]"), "");
-    EXPECT_EQ(binding->PropertyPathToAttributeName(nullptr, "m_BlendShapeWeights.Array.data[0]"), "");
+    EXPECT_EQ(binding->SerializedPropertyPathToCurveAttribute(renderer, "m_BlendShapeWeights.Array.data[3]"), "");
+    EXPECT_EQ(binding->SerializedPropertyPathToCurveAttribute(renderer, "m_BlendShapeWeights.Array.data[2]"), "blendShape.c");
+    EXPECT_EQ(binding->SerializedPropertyPathToCurveAttribute(renderer, "m_Materials.Array.data[0]"), "");
+    EXPECT_EQ(binding->SerializedPropertyPathToCurveAttribute(nullptr, "m_BlendShapeWeights.Array.data[0]"), "");
     AddChannel(*mesh, "d", 0, Vector3f(1, 0, 0));
-    EXPECT_EQ(binding->PropertyPathToAttributeName(renderer, "m_BlendShapeWeights.Array.data[3]"), "blendShape.d");
+    EXPECT_EQ(binding->SerializedPropertyPathToCurveAttribute(renderer, "m_BlendShapeWeights.Array.data[3]"), "blendShape.d");
     BoundCurve bound;
-    EXPECT_EQ(binding->BoundCurveToPropertyPath(bound), "m_BlendShapeWeights.Array.data[0]");
+    EXPECT_EQ(binding->CurveAttributeToSerializedPath(bound), "m_BlendShapeWeights.Array.data[0]");
 }

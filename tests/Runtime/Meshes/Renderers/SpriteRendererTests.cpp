@@ -189,16 +189,17 @@ TEST(SpriteRenderer, AnimationBindingSwapsTheSprite)
     Sprite* first = scope.MakeSprite();
     Sprite* second = scope.MakeSprite();
     SpriteRenderer* renderer = MakeSpriteRenderer(scope, first);
-    const IAnimationBinding* binding = GetAnimationBindingCache().FindBinding(kAnimationBindingSpriteRenderer);
+    const IAnimationBinding* binding = GetAnimationBindingCache()->GetCustomBinding(kAnimationBindingSpriteRenderer);
     ASSERT_NE(binding, nullptr);
-    EXPECT_EQ(GetAnimationBindingCache().GetBindingClass(kAnimationBindingSpriteRenderer), int32_t(kClassIDSpriteRenderer));
+    EXPECT_EQ(GetAnimationBindingCache()->GetCustomBindingClass(kAnimationBindingSpriteRenderer),
+              int32_t(kClassIDSpriteRenderer));
     GenericBinding generic;
     EXPECT_FALSE(binding->GenerateBinding("m_Sprite", false, generic));
     EXPECT_FALSE(binding->GenerateBinding("m_Color", true, generic));
     ASSERT_TRUE(binding->GenerateBinding("m_Sprite", true, generic));
     BoundCurve bound;
     EXPECT_EQ(binding->BindValue(*renderer, generic, bound), int32_t(kClassIDSprite));
-    bound.target = renderer;
+    bound.targetObject = renderer;
     binding->SetPPtrValue(bound, second->GetInstanceID());
     EXPECT_EQ(renderer->GetSprite().GetInstanceID(), second->GetInstanceID());
     EXPECT_EQ(binding->GetPPtrValue(bound), second->GetInstanceID());
