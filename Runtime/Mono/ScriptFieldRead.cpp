@@ -224,31 +224,6 @@ void ReadStyleArray(StreamedBinaryRead& transfer, const FieldCommandData& data, 
 
 // --- Array elements: one command per row ---------------------------------------------------
 
-template <Kind K> struct NativeArrayOf
-{
-    using Type = RawNativeArray<K>;
-};
-template <> struct NativeArrayOf<Kind::String>
-{
-    using Type = TempNativeArray<std::string>;
-};
-template <> struct NativeArrayOf<Kind::ObjectReference>
-{
-    using Type = TempNativeArray<NativeReferenceEntry>;
-};
-template <> struct NativeArrayOf<Kind::AnimationCurve>
-{
-    using Type = TempNativeArray<AnimationCurve>;
-};
-template <> struct NativeArrayOf<Kind::Gradient>
-{
-    using Type = TempNativeArray<Gradient>;
-};
-template <> struct NativeArrayOf<Kind::RectOffset>
-{
-    using Type = TempNativeArray<RectOffset>;
-};
-
 template <Kind K> void ReadElementCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
 {
     StreamedBinaryRead& transfer = ReaderOf(context);

@@ -345,6 +345,32 @@ struct NativeReferenceEntry
     int32_t instanceID = 0;
 };
 
+// The native array an array field of that kind goes through.
+template <ScriptValueKind K> struct NativeArrayOf
+{
+    using Type = RawNativeArray<K>;
+};
+template <> struct NativeArrayOf<ScriptValueKind::String>
+{
+    using Type = TempNativeArray<std::string>;
+};
+template <> struct NativeArrayOf<ScriptValueKind::ObjectReference>
+{
+    using Type = TempNativeArray<NativeReferenceEntry>;
+};
+template <> struct NativeArrayOf<ScriptValueKind::AnimationCurve>
+{
+    using Type = TempNativeArray<AnimationCurve>;
+};
+template <> struct NativeArrayOf<ScriptValueKind::Gradient>
+{
+    using Type = TempNativeArray<Gradient>;
+};
+template <> struct NativeArrayOf<ScriptValueKind::RectOffset>
+{
+    using Type = TempNativeArray<RectOffset>;
+};
+
 // Managed array <-> native array, one pair per element form. ArrayToVector makes the vector
 // as long as the slot's count and fills it; VectorToArray makes the slot's array hold the
 // vector's elements (a new array when the counts differ, else overwritten in place).
