@@ -259,3 +259,16 @@ template <int32_t Minimum, int32_t Maximum> void SetTextArea(TextAreaAttribute* 
 #define ZZ_SPACE(height_) ZZ_ATTRIBUTE_INIT(::ZozezEngine::SpaceAttribute, (&::ZozezEngine::SetSpace<height_>))
 #define ZZ_TEXT_AREA(min_, max_)                                                                                       \
     ZZ_ATTRIBUTE_INIT(::ZozezEngine::TextAreaAttribute, (&::ZozezEngine::SetTextArea<min_, max_>))
+
+namespace ZozezEngine
+{
+template <class Delegate> void SetCallbackType(NativeCallbackAttribute* attribute)
+{
+    attribute->Ctor(static_cast<System::Type*>(Managed::GetTypeObject(Managed::ClassOf<Delegate>())));
+}
+} // namespace ZozezEngine
+
+// The method declared just before is handed to native code as a function pointer of the
+// delegate type.
+#define ZZ_NATIVE_CALLBACK(Delegate_)                                                                                  \
+    ZZ_ATTRIBUTE_INIT(::ZozezEngine::NativeCallbackAttribute, (&::ZozezEngine::SetCallbackType<Delegate_>))
