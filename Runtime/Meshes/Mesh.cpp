@@ -59,12 +59,28 @@ Mesh::~Mesh()
     ReleaseCollisionMeshes();
 }
 
-Mesh* Mesh::ProduceRuntimeMesh()
+namespace
 {
-    Mesh* mesh = static_cast<Mesh*>(Produce(kClassIDMesh, 0, kMemBaseObject, kCreateObjectDefault));
+Mesh* ProduceResetMesh(MemoryLabel label)
+{
+    Mesh* mesh = static_cast<Mesh*>(Produce(kClassIDMesh, 0, label, kCreateObjectDefault));
     if (mesh != nullptr)
         mesh->Reset();
     return mesh;
+}
+} // namespace
+
+Mesh* CreateMeshObject(AwakeFromLoadMode mode, MemoryLabel label)
+{
+    Mesh* mesh = ProduceResetMesh(label);
+    if (mesh != nullptr)
+        mesh->AwakeFromLoad(mode);
+    return mesh;
+}
+
+Mesh* Mesh::ProduceRuntimeMesh()
+{
+    return ProduceResetMesh(kMemBaseObject);
 }
 
 Mesh* Mesh::CreateRuntimeMesh(const char* name)

@@ -298,5 +298,9 @@ private:
     std::vector<Vector3f> m_PhysicsPositions;
 };
 
+// A new mesh made by native code (canvas batching, terrain): instance identifier, reset, then
+// its load completion in the given mode.
+Mesh* CreateMeshObject(AwakeFromLoadMode mode, MemoryLabel label = kMemBaseObject);
+
 // Whether the device wants vertex colours in swizzled byte order (no supported device does).
 bool DeviceWantsSwizzledVertexColors();

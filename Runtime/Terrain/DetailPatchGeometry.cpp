@@ -262,7 +262,7 @@ Mesh* DetailPatchMeshing::CreatePatchMesh(DetailDatabase& database, const Height
     DetailPatchGeometry geometry;
     if (!GeneratePatchGeometry(database, heightmap, x, z, size, renderMode, density, geometry))
         return nullptr;
-    Mesh* mesh = Mesh::CreateRuntimeMesh("");
+    Mesh* mesh = CreateMeshObject(kAwakeAfterCopy);
     mesh->SetHideFlags(13);
     const uint32_t count = uint32_t(geometry.positions.size());
     // One layout of every channel up front: each setter would otherwise lay the whole vertex
