@@ -27,6 +27,7 @@ public:
 class Button : public Selectable
 {
     ZZ_CLASS(Button, Selectable);
+    ZZ_ADD_COMPONENT_MENU("UI/Button", 30);
 
 public:
     ZZ_IMPLEMENTS(EventSystems::IPointerClickHandler);
