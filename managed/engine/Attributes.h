@@ -279,11 +279,6 @@ template <float Height> void InitSpace(SpaceAttribute* attribute)
 {
     attribute->Ctor(Height);
 }
-
-template <class Delegate> void InitNativeCallback(NativeCallbackAttribute* attribute)
-{
-    attribute->Ctor(static_cast<System::Type*>(Managed::GetTypeObject(Managed::ClassOf<Delegate>())));
-}
 } // namespace ZozezEngine::detail
 
 // The class's entry in the component menu (inside the class, like ZZ_CLASS_ATTRIBUTE).
@@ -301,10 +296,6 @@ template <class Delegate> void InitNativeCallback(NativeCallbackAttribute* attri
 // The editor's space above the field declared just before.
 #define ZZ_SPACE(height_)                                                                                              \
     ZZ_ATTRIBUTE_INIT(::ZozezEngine::SpaceAttribute, (&::ZozezEngine::detail::InitSpace<float(height_)>))
-// The method declared just before is handed to native code as a function pointer of the
-// delegate type.
-#define ZZ_NATIVE_CALLBACK(Delegate_)                                                                                  \
-    ZZ_ATTRIBUTE_INIT(::ZozezEngine::NativeCallbackAttribute, (&::ZozezEngine::detail::InitNativeCallback<Delegate_>))
 // The member declared just before is obsolete, with the message that says what to use.
 #define ZZ_OBSOLETE(message_)                                                                                          \
     ZZ_ATTRIBUTE_INIT(::System::ObsoleteAttribute, (&::ZozezEngine::detail::InitObsolete<message_>))

@@ -5,7 +5,6 @@
 
 #include "tests/bindings/managed/BindingFixture.h"
 
-#include "managed/engine/Attributes.h"
 #include "platform/runtime/AsyncCall.h"
 #include "platform/runtime/Reflection.h"
 
@@ -169,26 +168,6 @@ TEST_F(Delegates, CallbackTypesAndEnumerationsAreNestedInTheClassTheyServe)
         ASSERT_TRUE(Managed::FindEnumValue(klass, member, value)) << member;
         EXPECT_EQ(value, expected) << member;
     }
-}
-
-TEST_F(Delegates, MethodsHandedToNativeCodeAreMarkedAsNativeCallbacks)
-{
-    Managed::Class* marker = Managed::ClassOf<ZozezEngine::NativeCallbackAttribute>();
-    // The exception and string helpers' callbacks and a director's hooks are marked; the
-    // proxies' ordinary members are not.
-    std::vector<const Managed::Method*> methods;
-    for (Managed::Class* klass : {Managed::ClassOf<SWIGExceptionHelper>(), Managed::ClassOf<SWIGStringHelper>(),
-                                  Managed::ClassOf<TestDevice>()})
-        Managed::CollectMethods(klass, methods, Managed::kMethodFilterNoBaseClasses);
-    int marked = 0;
-    for (const Managed::Method* method : methods)
-    {
-        const bool callback = method->m_Name.starts_with("SetPending") || method->m_Name == "CreateString" ||
-                              method->m_Name.starts_with("SwigDirector");
-        EXPECT_EQ(Managed::HasAttribute(method->m_Attributes, marker), callback) << method->m_Name;
-        marked += callback ? 1 : 0;
-    }
-    EXPECT_EQ(marked, 16) << "fourteen exception callbacks, the string callback and the device's one hook";
 }
 
 TEST_F(Delegates, CombinedDelegatesRunInTheOrderTheyWereCombined)
