@@ -128,6 +128,11 @@ ScriptingObjectPtr InvokeScriptingMethod(ScriptingMethodPtr method, ScriptingObj
                                          int argumentCount, ScriptingExceptionPtr* exception, bool convert);
 // UTF-8 text of a managed string; null gives "".
 std::string MonoStringToCpp(ScriptingStringPtr string);
+// The same, under the name the engine's other areas convert string arguments with.
+inline std::string ScriptingStringToStd(ScriptingStringPtr string)
+{
+    return MonoStringToCpp(string);
+}
 // The core library's generic list ("List`1") and its item array field (the second field).
 bool IsGenericListClass(ScriptingClassPtr klass);
 ScriptingFieldPtr GetListItemsField(ScriptingClassPtr klass);
