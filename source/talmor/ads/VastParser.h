@@ -44,4 +44,7 @@ private:
 };
 
 } // namespace ads
+
+// The parser under its platform class name.
+using QLNVastParser = ads::VastParser;
 } // namespace bml
