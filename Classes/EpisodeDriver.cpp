@@ -38,8 +38,9 @@ constexpr int kAlignFrames = 12;
 // run after its last press has stopped short of the goal.
 constexpr float kStillDistance = 0.5F;
 constexpr double kStillSeconds = 3.0;
-// The seed of the scripts' random numbers at each build's play tap.
-constexpr int kBuildSeed = 1;
+// The seed of the scripts' random numbers at each build's play tap: a build plays alike
+// wherever it comes in a list.
+constexpr int kRunSeed = 1;
 
 double ProcessCpuSeconds()
 {
@@ -383,7 +384,6 @@ void EpisodeDriver::FinishLevel(bool completed, int stars)
 {
     m_View.Print(LevelLine(Current().level, completed, m_RunTime, completed ? stars : 0,
                            m_Mode == DriverMode::kBuilds ? Current().build : std::string()));
-    m_LastCompleted = completed;
     if (completed)
         ++m_Completed;
 }
@@ -586,6 +586,8 @@ void EpisodeDriver::Step()
         return;
     case Phase::kBuild:
         m_RunTime = 0.0;
+        if (m_Mode == DriverMode::kBuilds && TapShown(DriverNames::kHintClose))
+            return;
         // After next, the finished level's screen goes before the next level's tray counts.
         if (!m_View.IsShown(DriverNames::kResultScreen) && TrayReady())
         {
@@ -606,7 +608,7 @@ void EpisodeDriver::Step()
         {
             m_View.Screenshot(Formatted(DriverNames::kShotBuiltFormat, ShotName()));
             if (m_Mode == DriverMode::kBuilds)
-                m_View.SeedRandom(kBuildSeed);
+                m_View.SeedRandom(kRunSeed);
             Tap(x, y);
             m_AlignWaits = 0;
             Enter(Phase::kStartRun);
@@ -724,7 +726,22 @@ void EpisodeDriver::Step()
             ReadShownRunTime();
             m_View.Screenshot(Formatted(DriverNames::kShotResultFormat, ShotName()));
             FinishLevel(true, ShownStars());
-            Enter(Phase::kLeaveResult);
+            // The level's result screen and prompts belong to its first completion: the next
+            // build needs the level opened afresh, which only a new start of the player gives.
+            if (m_Level + 1 < Episode().levels.size())
+            {
+                m_View.Print("automated: " + std::to_string(Episode().levels.size() - m_Level - 1) +
+                             " builds left unplayed: each build after a completed one needs the level opened afresh");
+                m_Gesture.push_back({kIdle, 0.0F, 0.0F});
+                m_ExitStatus = 1;
+                m_Phase = Phase::kDone;
+                Finish();
+                return;
+            }
+            m_Gesture.push_back({kIdle, 0.0F, 0.0F});
+            m_ExitStatus = m_Completed == int(Episode().levels.size()) ? 0 : 1;
+            m_Phase = Phase::kDone;
+            Finish();
             return;
         }
         const bool last = m_Level + 1 >= Episode().levels.size();
@@ -803,15 +820,20 @@ void EpisodeDriver::Step()
     }
     case Phase::kBackToBuilding:
     {
+        // The hint offer a level makes after a few returns to building is closed.
+        if (m_Mode == DriverMode::kBuilds && TapShown(DriverNames::kHintClose))
+            return;
         const bool building = !m_View.IsShown(DriverNames::kRunControls) && m_View.IsShown(DriverNames::kHudPlay);
         const double now = m_View.ClockTime();
         if (m_WaitStart < 0.0)
             m_WaitStart = now;
         // A failed run's result shot is the build view it went back to.
-        if (building && !m_LastCompleted)
+        if (building)
             m_View.Screenshot(Formatted(DriverNames::kShotResultFormat, ShotName()));
         if (building && m_Mode == DriverMode::kBuilds)
         {
+            // The shot is written by the frame the idle step lets render.
+            m_Gesture.push_back({kIdle, 0.0F, 0.0F});
             NextBuild();
             return;
         }
@@ -823,16 +845,7 @@ void EpisodeDriver::Step()
         }
         return;
     }
-    case Phase::kLeaveResult:
-        // The wrench once it rests: back to building (kBackToBuilding goes on from there).
-        if (Settled(DriverNames::kHudBuild, x, y))
-        {
-            Tap(x, y);
-            Enter(Phase::kBackToBuilding);
-        }
-        else
-            WaitedTooLong("the build button after the result");
-        return;
+
     case Phase::kLeaveSelection:
         if (TapShown(DriverNames::kSelectionBack))
             Enter(Phase::kGroups);

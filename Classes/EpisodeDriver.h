@@ -54,7 +54,7 @@ public:
     virtual std::vector<std::string> ShownChildNames(const std::string& path) = 0;
     // World position (x, y) of the active object at the path; false when it is not shown.
     virtual bool WorldPosition(const std::string& path, float& x, float& y) = 0;
-    // Seeds the scripts' random numbers: a build plays alike wherever it comes in a run.
+    // Seeds the scripts' random numbers: a build plays alike wherever it comes in a list.
     virtual void SeedRandom(int seed) = 0;
 };
 
@@ -77,7 +77,9 @@ public:
     EpisodeDriver(std::vector<EpisodeSolution> episodes, DriverView& view);
     // Builds of one level (mode kBuilds): the episode's levels are the builds, each line
     // names its build; a run whose pilot has stopped short of the goal for a few seconds
-    // after its last press ends there as failed.
+    // after its last press ends there as failed, and the level goes back to building for the
+    // next build (closing the hint offer it may make). A completed build ends the play: the
+    // builds after it are left for a new start, which opens the level afresh.
     EpisodeDriver(EpisodeSolution builds, DriverView& view, DriverMode mode);
 
     // Input from elsewhere (a touch script) ran first, so the game may show any screen: the
@@ -115,7 +117,6 @@ private:
         kResult,
         kBackToBuilding,
         kLeaveSelection,
-        kLeaveResult,
         kWayBack,
         kDone,
     };
@@ -161,7 +162,6 @@ private:
     double m_LastGameTime = 0.0;
     int m_AlignWaits = 0;
     bool m_RunShot = false;
-    bool m_LastCompleted = false;
     bool m_GoalShot = false;
     // The process's CPU time over the frames of the levels' runs (benchmarks read it).
     double m_RunCpuStart = 0.0;

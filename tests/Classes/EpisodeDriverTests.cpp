@@ -719,37 +719,42 @@ TEST(EpisodeDriverTest, AShownTimeIsReadInSeconds)
 }
 
 // Builds played in the level the game opened: each is built, run and reported by name, the
-// level going back to building after its result; a run whose pilot stands still after its
+// level going back to building after a failed run; a run whose pilot stands still after its
 // last press ends within seconds, not at the budget. A press for any facing of a category
-// presses the control of that category that shows. Each build's play tap seeds the random
-// numbers alike.
+// presses the control of that category that shows, and none of a category without one. A
+// completed build ends the play (its level would need opening afresh), naming the builds
+// left. Each build's play tap seeds the random numbers alike.
 TEST(EpisodeDriverTest, BuildsArePlayedOneAfterTheOtherInTheOpenedLevel)
 {
     SimulatedGame game;
     game.StartOn(SimulatedGame::Screen::kBuild, 0);
-    EpisodeSolution builds = Episode(3);
+    EpisodeSolution builds = Episode(4);
     for (size_t i = 0; i < builds.levels.size(); ++i)
     {
         builds.levels[i].level = "l07";
         builds.levels[i].build = "b" + std::to_string(i + 1);
     }
-    builds.levels[1].parts[0].x = 3; // the wheel on the wrong cell: the pilot never moves
+    // The wheel on the wrong cell: the pilot never moves.
+    builds.levels[0].parts[0].x = 3;
+    builds.levels[1].parts[0].x = 2;
     builds.levels[2].presses = {{0.5F, 27, -1}, {0.7F, 33, -1}};
     builds.timeBudget = 20.0F;
     EpisodeDriver driver(builds, game, DriverMode::kBuilds);
     const int frames = PlayThrough(driver, game);
     ASSERT_TRUE(driver.IsFinished());
-    EXPECT_EQ(1, driver.ExitStatus()) << "one build failed";
-    ASSERT_EQ(3U, game.lines.size());
-    const char* const starts[] = {"level=l07 build=b1 outcome=completed time=2.0", "level=l07 build=b2 outcome=failed time=3.",
+    EXPECT_EQ(1, driver.ExitStatus()) << "builds failed, one was left";
+    ASSERT_EQ(4U, game.lines.size());
+    const char* const starts[] = {"level=l07 build=b1 outcome=failed time=3.", "level=l07 build=b2 outcome=failed time=3.",
                                   "level=l07 build=b3 outcome=completed time=2.0"};
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(0U, game.lines[i].rfind(starts[i], 0)) << game.lines[i];
-    EXPECT_LT(frames, 60 * 20) << "the stopped build did not wait for the budget";
+    EXPECT_EQ("automated: 1 builds left unplayed: each build after a completed one needs the level opened afresh",
+              game.lines[3]);
+    EXPECT_LT(frames, 60 * 20) << "the stopped builds did not wait for the budget";
     EXPECT_EQ((std::vector<int>{1, 1, 1}), game.seeds);
     EXPECT_EQ(3, std::count(game.taps.begin(), game.taps.end(), "Control 27/0"))
-        << "the third build's press of its motor wheels, and none for a thruster it lacks";
-    EXPECT_EQ(3, std::count(game.taps.begin(), game.taps.end(), "BuildButton"));
+        << "each build's press of its motor wheels, and none for a thruster the third lacks";
+    EXPECT_EQ(2, std::count(game.taps.begin(), game.taps.end(), "BuildButton")) << "back to building after each failure";
     EXPECT_EQ(0, game.misses);
 }
 } // namespace

@@ -44,7 +44,7 @@ PARTS = {
     4: ("Propeller", None, None, True),
     5: ("Frame", None, None, False),
     7: ("Wheel", None, None, False),
-    8: ("DriveWheel", None, None, False),
+    8: ("DriveWheel", 8, "toggle", False),
     10: ("Pilot", None, None, False),
     11: ("SpringShort", 9, "once", False),
     13: ("Booster", 13, "repeat", True),
@@ -410,13 +410,15 @@ class Runner:
                 f.write(presses)
 
     def tasks(self, level, builds, data, folder):
-        """(level, data, list file, build names) per process."""
+        """(level, data, list file, build names) per process. The builds the rules look at
+        one by one each get a process of their own, so that each plays in the level as it
+        opens; the random ones share processes, one after the other in the same level."""
         tasks = []
-        for start in range(0, len(builds), self.chunk):
-            part = builds[start:start + self.chunk]
-            list_file = os.path.join(folder, "list-%04d.txt" % start)
-            with open(list_file, "w") as f:
-                f.write("".join(b.name + ".xml\n" for b in part))
+        single = [b for b in builds if b.kind != "random"]
+        shared = [b for b in builds if b.kind == "random"]
+        groups = [[b] for b in single] + [shared[i:i + self.chunk] for i in range(0, len(shared), self.chunk)]
+        for i, part in enumerate(groups):
+            list_file = os.path.join(folder, "list-%04d.txt" % i)
             tasks.append((level, data, list_file, [b.name for b in part]))
         return tasks
 
@@ -424,10 +426,9 @@ class Runner:
         level, data, list_file, names = task
         results = {}
         remaining = list(names)
-        # A process that dies early is started again from the first build it left unplayed.
-        for _ in range(3):
-            if not remaining:
-                break
+        # A completed build ends its process (the level opens afresh for the next), as does
+        # a process that dies: the next one starts from the first build left unplayed.
+        while remaining:
             with open(list_file, "w") as f:
                 f.write("".join(n + ".xml\n" for n in remaining))
             save = tempfile.mkdtemp(prefix="save-", dir=self.workdir)
@@ -446,8 +447,6 @@ class Runner:
                 # The first build cannot be played: it counts as failed, the others go on.
                 results[remaining[0]] = (False, 0.0, 0)
             remaining = [n for n in remaining if n not in results]
-        for n in remaining:
-            results[n] = (False, 0.0, 0)
         return results
 
     def run_all(self, tasks):
@@ -479,6 +478,10 @@ def build_variant_data(sources, builder, level, node_name, folder):
 
 
 # ---------------------------------------------------------------- judging
+
+
+def describe(build):
+    return " ".join("%s@%d,%d" % (PARTS[t][0], x, y) for x, y, t in build.parts)
 
 
 def stars_text(results):
@@ -514,8 +517,8 @@ def judge(level, notes, builds, results, object_results):
         winners = [b for b in builds if t not in b.types() and res[b.name][0]]
         if winners:
             b = winners[0]
-            broken.append("%d builds without the %s it introduces complete it (%s: %s)" % (
-                len(winners), PARTS[t][0], b.kind, b.note or b.name))
+            broken.append("%d builds without the %s it introduces complete it (%s %s: %s)" % (
+                len(winners), PARTS[t][0], b.kind, b.note or b.name, describe(b)))
     randoms = by_kind.get("random", [])
     wins = [b for b in randoms if res[b.name][0]]
     share = len(wins) / len(randoms) if randoms else 0.0
@@ -613,6 +616,9 @@ def level_table(level, builds, results, figures, broken):
         r = results[b.name]
         lines.append("| %s %s | %d | %s | %.2f | %d |" % (b.kind, b.note or b.name, len(b.parts),
                                                        "completed" if r[0] else "failed", r[1], r[2]))
+    for b in [b for b in builds if b.kind == "random" and results[b.name][0]][:12]:
+        r = results[b.name]
+        lines.append("| random %s: %s | %d | completed | %.2f | %d |" % (b.name, describe(b), len(b.parts), r[1], r[2]))
     f = figures
     lines.append("| random (%d) | | %d won (%.1f %%) | | %s |" % (
         f["random"], f["random_wins"], f["random_share"] * 100,
@@ -659,6 +665,7 @@ def main():
     parser.add_argument("--budget", type=float, default=30.0, help="game seconds a run may take")
     parser.add_argument("--no-objects", action="store_true", help="skip the runs without each placed object")
     parser.add_argument("--json", help="write the figures and broken rules to this file")
+    parser.add_argument("--results", help="write every build's parts, outcome, time and stars to this file")
     parser.add_argument("--tables", action="store_true", help="print every level's table")
     parser.add_argument("--keep", help="keep the builds and lists in this folder")
     parser.add_argument("--verbose", action="store_true")
@@ -730,6 +737,11 @@ def main():
     for name, rules in failing.items():
         for rule in rules:
             print("%s: %s" % (name, rule))
+    if args.results:
+        with open(args.results, "w") as f:
+            json.dump({name: [{"name": b.name, "kind": b.kind, "note": b.note, "parts": b.parts,
+                               "result": results[(name, args.data, b.name)]} for b in plan[name]]
+                       for name in levels}, f)
     if args.json:
         with open(args.json, "w") as f:
             json.dump({"levels": figures, "broken": broken, "runs": runs, "seconds": elapsed}, f, indent=1,
