@@ -664,6 +664,13 @@ void EpisodeDriver::Step()
         }
         if (shown)
         {
+            // A run over before the goal came into view: the goal's picture is the frame the
+            // result shows in.
+            if (!m_GoalShot)
+            {
+                m_GoalShot = true;
+                m_View.Screenshot(Formatted(DriverNames::kShotGoalFormat, ShotName()));
+            }
             Enter(Phase::kResult);
             return;
         }

@@ -65,6 +65,8 @@ public:
     std::set<std::tuple<int, int, int>> placed; // cell x, cell y, part type
     std::map<std::string, int> saved;
     bool neverShowTray = false;
+    // The goal stays out of the run's view up to the result (a run that lands on it at once).
+    bool goalOutOfView = false;
     // The game's clock stands still (a paused game); the frame clock goes on.
     bool gamePaused = false;
     // The special level opened before the fourth level's end: no pop-up, and the bar holds the
@@ -309,7 +311,7 @@ private:
             objects["Control 27/0"] = {900, 700};
             // The goal scrolls in from the right: its flag first shows whole once its foot
             // is 2.6 units inside the right edge.
-            objects["Goal"] = {float(1100 - 4 * m_FramesOnScreen), 600};
+            objects["Goal"] = {goalOutOfView ? 5000.0F : float(1100 - 4 * m_FramesOnScreen), 600};
             break;
         case Screen::kResult:
             objects["ResultScreen#"] = {0, 0};
@@ -461,6 +463,24 @@ TEST(EpisodeDriverTest, PlaysTheEpisodeByTouchesOnWhatIsShownAndPrintsALinePerLe
     EXPECT_GE(game.goalShotX, 0.0F);
     EXPECT_LT(game.goalShotX, 1024.0F - 2.6F * kPixelsPerUnit) << "the goal shot waits for the whole goal";
     EXPECT_GT(game.goalShotX, 1024.0F - 2.6F * kPixelsPerUnit - 4.0F * 3) << "and takes the first such frame";
+}
+
+// A run whose goal never came into view still leaves its goal picture: the frame the result
+// screen first shows in.
+TEST(EpisodeDriverTest, AGoalOutOfTheRunsViewIsPicturedWhenTheResultShows)
+{
+    SimulatedGame game;
+    game.goalOutOfView = true;
+    EpisodeDriver driver(Episode(1), game);
+    PlayThrough(driver, game);
+    ASSERT_TRUE(driver.IsFinished());
+    EXPECT_EQ(0, driver.ExitStatus());
+    const auto goal = std::find(game.shots.begin(), game.shots.end(), "l01-goal.png");
+    ASSERT_NE(game.shots.end(), goal);
+    EXPECT_EQ(1, std::count(game.shots.begin(), game.shots.end(), "l01-goal.png"));
+    const auto run = std::find(game.shots.begin(), game.shots.end(), "l01-run.png");
+    EXPECT_LT(run, goal) << "the run's picture comes first";
+    EXPECT_EQ(-1.0, game.shotRunTimes[size_t(goal - game.shots.begin())]) << "taken off the run screen";
 }
 
 // A press's time is counted from the run's first physics step and met by physics steps, not
