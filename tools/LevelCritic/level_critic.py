@@ -4,10 +4,11 @@ whether each level is a puzzle.
 
 For every level it plays, straight in that level (`zozez -batchmode -level <name> -build
 <list>`), the shipped solution, the pilot alone, each build of the solution less one part, a
-library of common builds (boxes on wheels, engine cars on each wheel kind, the shipped car
-shapes) and a seeded set of random builds from the level's tray and allowances; runs go in
-parallel processes, one per core. It also plays the solution in copies of the level with
-each placed object taken out. It prints a table per level and a summary, checks the rules
+few with one more part of what the tray has left, a library of common builds (boxes on
+wheels, engine cars on each wheel kind, the shipped car shapes) and a seeded set of random
+builds from the level's tray and allowances; runs go in parallel processes, one per core. It
+also plays the solution, the pilot alone and the library in copies of the level with each
+kind of placed object taken out. It prints a table per level and a summary, checks the rules
 below and exits 1 when a level breaks one:
 
 - no level outside the first block of its episode is completed by the pilot alone or by a
@@ -17,8 +18,9 @@ below and exits 1 when a level breaks one:
 - the solution earns three stars, the random set's winning builds fewer on average, and some
   winning build of each level fewer than three;
 - outside the first block at most 5 % of the random builds win;
-- every placed object takes part (without it the solution's outcome or stars change), unless
-  the level's notes name it scenery;
+- every placed object takes part (without it the solution's outcome or stars change, or the
+  pilot alone or a common build that fails gets through), unless the level's notes name it
+  scenery;
 - no buildable cell lies inside the ground, and no two levels share a solution or a ground.
 """
 
@@ -263,6 +265,36 @@ def one_part_less(solution):
     return builds
 
 
+def one_part_more(level, solution, most=9, per_type=3):
+    """The solution with one more part of a type the tray has left, at free cells next to it
+    (right, left, above, below of each part in turn; for each type up to three of them, spread
+    over that list): builds the objectives tell apart."""
+    used = {}
+    for _, _, t in solution.parts:
+        used[t] = used.get(t, 0) + 1
+    free = set(level.free_cells())
+    taken = {(x, y) for x, y, _ in solution.parts}
+    cells = []
+    for x, y, _ in solution.parts:
+        for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+            c = (x + dx, y + dy)
+            if c in free and c not in taken and c not in cells:
+                cells.append(c)
+    builds = []
+    for t in sorted(level.allowances):
+        if level.allowances[t] - used.get(t, 0) <= 0 or t == PILOT or not cells:
+            continue
+        count = min(per_type, len(cells))
+        for cell in [cells[(i * len(cells)) // count] for i in range(count)]:
+            build = Build("more-%s-%d-%d" % (PARTS[t][0], cell[0], cell[1]), "more",
+                          solution.parts + [(cell[0], cell[1], t)], wildcard(solution.presses), dict(solution.taps))
+            build.note = "with a %s at %d,%d" % (PARTS[t][0], cell[0], cell[1])
+            builds.append(build)
+            if len(builds) >= most:
+                return builds
+    return builds
+
+
 # The library: shapes drawn bottom row last; P pilot, F frame (a link where the tray has no
 # frames), E engine, W a wheel of the kind.
 LIBRARY_SHAPES = [
@@ -458,8 +490,8 @@ class Runner:
         return results
 
 
-def build_variant_data(sources, builder, level, node_name, folder):
-    """A data folder built from the sources with one node of the level taken out."""
+def build_variant_data(sources, builder, level, node_names, folder):
+    """A data folder built from the sources with the named nodes of the level taken out."""
     # A copy of the sources (the builder takes no files from outside its folder), the
     # level's file written anew.
     variant = os.path.join(folder, "sources")
@@ -467,13 +499,14 @@ def build_variant_data(sources, builder, level, node_name, folder):
     level_file = os.path.join(variant, "levels", level + ".json")
     with open(level_file) as f:
         source = json.load(f)
-    source["nodes"] = [n for n in source["nodes"] if n.get("name", n.get("group")) != node_name]
+    source["nodes"] = [n for n in source["nodes"] if n.get("name", n.get("group")) not in node_names]
     with open(level_file, "w") as f:
         json.dump(source, f)
     data = os.path.join(folder, "Data")
     proc = subprocess.run([builder, variant, data], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     if proc.returncode != 0:
-        raise SystemExit("level_critic: the data without %s/%s did not build:\n%s" % (level, node_name, proc.stdout))
+        raise SystemExit("level_critic: the data without %s/%s did not build:\n%s" % (level, ", ".join(node_names),
+                                                                                   proc.stdout))
     return data
 
 
@@ -529,12 +562,16 @@ def judge(level, notes, builds, results, object_results):
     winners = [b for b in builds if b.kind != "solution" and res[b.name][0]]
     if not any(res[b.name][2] < 3 for b in winners):
         broken.append("no winning build earns fewer than three stars")
-    for node, (prefab, r) in object_results.items():
-        if node in scenery:
+    for node, (prefab, without) in object_results.items():
+        if all(n in scenery for n in node.split(" + ")):
             continue
-        if r[0] == sol[0] and r[2] == sol[2]:
-            broken.append("without its %s (%s) the solution still earns %d stars: scenery not named as such" % (
-                node, prefab, r[2]))
+        r = without[solution.name]
+        # An object takes part when without it the solution fares otherwise, or a build it
+        # stops (the pilot alone, a common build) gets through.
+        opened = [n for n, w in without.items() if n != solution.name and w[0] and not res[n][0]]
+        if r[0] == sol[0] and r[2] == sol[2] and not opened:
+            broken.append("without its %s (%s) the solution still earns %d stars and nothing else gets through: "
+                          "scenery not named as such" % (node, prefab, r[2]))
     in_ground = [c for c in level.cells if level.cell_in_ground(c)]
     if in_ground:
         broken.append("%d buildable cells lie in the ground (%s)" % (len(in_ground), ", ".join("%d,%d" % c for c in in_ground[:6])))
@@ -557,8 +594,10 @@ def judge(level, notes, builds, results, object_results):
         "smallest": None if smallest is None else {
             "parts": len(smallest.parts), "kind": smallest.kind, "name": smallest.name,
             "types": sorted(PARTS[t][0] for t in smallest.types()), "stars": res[smallest.name][2]},
-        "objects": {node: {"prefab": prefab, "completed": r[0], "stars": r[2], "scenery": node in scenery}
-                    for node, (prefab, r) in object_results.items()},
+        "objects": {node: {"prefab": prefab, "completed": w[solution.name][0], "stars": w[solution.name][2],
+                           "opens": [n for n, x in w.items() if n != solution.name and x[0] and not res[n][0]],
+                           "scenery": all(n in scenery for n in node.split(" + "))}
+                    for node, (prefab, w) in object_results.items()},
     }
     return figures, broken
 
@@ -624,8 +663,9 @@ def level_table(level, builds, results, figures, broken):
         f["random"], f["random_wins"], f["random_share"] * 100,
         "mean %.2f" % f["random_mean_stars"] if f["random_mean_stars"] is not None else "-"))
     for node, o in f["objects"].items():
-        lines.append("| without %s (%s)%s | | %s | | %d |" % (node, o["prefab"], " scenery" if o["scenery"] else "",
-                                                           "completed" if o["completed"] else "failed", o["stars"]))
+        lines.append("| without %s (%s)%s | | %s%s | | %d |" % (
+            node, o["prefab"], " scenery" if o["scenery"] else "", "completed" if o["completed"] else "failed",
+            (", and then " + ", ".join(o["opens"]) + " win") if o["opens"] else "", o["stars"]))
     for rule in broken:
         lines.append("- BROKEN: " + rule)
     return "\n".join(lines)
@@ -663,7 +703,8 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="parallel player processes")
     parser.add_argument("--chunk", type=int, default=25, help="builds per player process")
     parser.add_argument("--budget", type=float, default=30.0, help="game seconds a run may take")
-    parser.add_argument("--no-objects", action="store_true", help="skip the runs without each placed object")
+    parser.add_argument("--no-objects", action="store_true",
+                        help="skip the runs without each kind of placed object (every object of one prefab)")
     parser.add_argument("--json", help="write the figures and broken rules to this file")
     parser.add_argument("--results", help="write every build's parts, outcome, time and stars to this file")
     parser.add_argument("--tables", action="store_true", help="print every level's table")
@@ -699,7 +740,8 @@ def main():
         pilot.note = "alone"
         rng = random.Random("%d-%s" % (args.seed, name))
         randoms = [b for b in (random_build(rng, level, i) for i in range(args.random)) if b is not None]
-        builds = [solution, pilot] + one_part_less(solution) + library(level, solution) + randoms
+        builds = ([solution, pilot] + one_part_less(solution) + one_part_more(level, solution) + library(level, solution) +
+                  randoms)
         tray = [t for t in order if level.allowances.get(t)]
         folder = os.path.join(workdir, name)
         runner.write(name, builds, tray, folder)
@@ -707,11 +749,16 @@ def main():
         tasks += runner.tasks(name, builds, args.data, folder)
         # The solution in copies of the level without each of its objects.
         if not args.no_objects:
+            kinds = {}
             for node, prefab in level.objects:
+                kinds.setdefault(prefab or node, []).append(node)
+            for prefab, nodes in kinds.items():
+                node = " + ".join(nodes)
                 variant = os.path.join(workdir, name + "-without-" + re.sub(r"[^A-Za-z0-9]", "_", node))
-                data = build_variant_data(args.sources, args.data_builder, name, node, variant)
-                runner.write(name, [solution], tray, variant)
-                tasks += runner.tasks(name, [solution], data, variant)
+                data = build_variant_data(args.sources, args.data_builder, name, nodes, variant)
+                probes = [b for b in builds if b.kind in ("solution", "pilot", "library")]
+                runner.write(name, probes, tray, variant)
+                tasks += runner.tasks(name, probes, data, variant)
                 plan.setdefault("objects", []).append((name, node, prefab, data))
     results = runner.run_all(tasks)
 
@@ -720,7 +767,8 @@ def main():
     sharing = shared(levels, solutions)
     for name, level in levels.items():
         res = {b.name: results[(name, args.data, b.name)] for b in plan[name]}
-        object_results = {node: (prefab, results[(lvl, data, "solution")])
+        object_results = {node: (prefab, {b.name: results[(lvl, data, b.name)] for b in plan[name]
+                                          if (lvl, data, b.name) in results})
                           for lvl, node, prefab, data in plan.get("objects", []) if lvl == name}
         figures[name], broken[name] = judge(level, notes.get(name, {}), plan[name], res, object_results)
         broken[name] += sharing.get(name, []) + ground_to_bounds(level)
