@@ -4,43 +4,92 @@
 
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/MathTransfer.h"
-#include "Runtime/BaseClasses/TransferKinds.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/AnimationCurveTransfer.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Motive/ConstantValidation.h"
 #include "Runtime/Motive/MuscleClip.h"
-#include "Runtime/Motive/detail/BlobTransfer.h"
+#include "Runtime/Motive/BlobTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
+#include "Runtime/Serialize/TransferFunctions/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <type_traits>
 
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(AnimationClip)
 
 namespace
 {
-// A vector of records whose stored form is written by describe(transfer, record): a count,
-// then the records. Reading refuses a count the remaining bytes cannot hold.
-template <class TransferFunction, class R, class Describe>
-void TransferRecords(TransferFunction& transfer, std::vector<R>& records, const char* name, const char* typeName,
-                     uint32_t metaFlags, size_t minStreamBytes, Describe describe)
+// Where a vector stored out of line in a resource image goes: its records are read from the
+// image, or the vector is left empty.
+enum class ImageRecords
 {
+    kRead,
+    kSkip,
+};
+
+template <class R> void ClearRecords(std::vector<R>& records) { records.clear(); }
+template <class R> void ClearRecords(DynamicArray<R>& records) { records.Clear(); }
+template <class R> bool ResizeRecords(std::vector<R>& records, size_t count)
+{
+    records.resize(count);
+    return true;
+}
+template <class R> bool ResizeRecords(DynamicArray<R>& records, size_t count) { return records.Resize(count); }
+template <class R> size_t RecordCount(const std::vector<R>& records) { return records.size(); }
+template <class R> size_t RecordCount(const DynamicArray<R>& records) { return records.Size(); }
+
+// A vector or dynamic array of records whose stored form is written by describe(transfer, record): a count,
+// then the records. Reading refuses a count the remaining bytes cannot hold. On a
+// resource-image entry the stream holds the count and an offset: the records (of
+// minStreamBytes each) are read from the image or skipped, as image says.
+template <class TransferFunction, class Records, class Describe>
+void TransferRecords(TransferFunction& transfer, Records& records, const char* name, const char* typeName,
+                     uint32_t metaFlags, size_t minStreamBytes, Describe describe,
+                     ImageRecords image = ImageRecords::kSkip)
+{
+    using R = std::remove_reference_t<decltype(*records.begin())>;
     if constexpr (TransferFunction::kIsReading)
     {
         auto& reader = transfer.GetCachedReader();
         int32_t count = 0;
         reader.ReadValue(count);
-        records.clear();
+        ClearRecords(records);
+        if (reader.GetActiveResourceImage() != nullptr)
+        {
+            uint32_t offset = 0;
+            reader.ReadValue(offset);
+            const uint64_t bytes = count > 0 ? uint64_t(count) * minStreamBytes : 0;
+            const uint8_t* data = image == ImageRecords::kRead && bytes != 0 && bytes <= UINT32_MAX
+                                      ? transfer.ReadResourceImageData(offset, uint32_t(bytes))
+                                      : nullptr;
+            reader.ClearActiveResourceImage();
+            if (data == nullptr)
+                return;
+            const std::vector<uint8_t> copy(data, data + bytes);
+            MemoryCacheReader source(copy);
+            TransferFunction inner(transfer.GetFlags());
+            inner.SetUserData(transfer.GetUserData());
+            inner.GetCachedReader().InitRead(source, 0, uint32_t(bytes));
+            if (!ResizeRecords(records, size_t(count)))
+                return;
+            for (R& record : records)
+                describe(inner, record);
+            return;
+        }
         if (count <= 0 || !reader.CanRead(uint64_t(count) * minStreamBytes))
             return;
-        records.resize(size_t(count));
+        if (!ResizeRecords(records, size_t(count)))
+            return;
         for (R& record : records)
             describe(transfer, record);
     }
     else if constexpr (TransferFunction::kIsWriting)
     {
-        int32_t count = int32_t(records.size());
+        int32_t count = int32_t(RecordCount(records));
         transfer.Transfer(count, "size");
         for (R& record : records)
             describe(transfer, record);
@@ -55,7 +104,7 @@ void TransferRecords(TransferFunction& transfer, std::vector<R>& records, const 
         transfer.BeginTransfer(name, "vector", nullptr, metaFlags);
         int32_t count = 0;
         transfer.BeginArrayTransfer("Array", "Array", &count, metaFlags);
-        R standIn{};
+        R standIn = R();
         transfer.BeginTransfer("data", typeName, nullptr, 0);
         describe(transfer, standIn);
         transfer.EndTransfer();
@@ -92,18 +141,20 @@ struct CurveTransfer
             std::vector<Key> keys;
             if constexpr (!TransferFunction::kIsReading)
                 keys.assign(curve.m_Curve.begin(), curve.m_Curve.end());
-            TransferRecords(transfer, keys, "m_Curve", "Keyframe", kMetaFlagStored1, sizeof(float) * (1 + 3 * sizeof(T) / 4),
-                            [](auto& t, Key& key) {
-                                t.Transfer(key.time, "time");
-                                TransferKeyValue(t, key.value, "value");
-                                TransferKeyValue(t, key.inSlope, "inSlope");
-                                TransferKeyValue(t, key.outSlope, "outSlope");
-                            });
+            TransferRecords(
+                transfer, keys, "m_Curve", "Keyframe", kMetaFlagStored1, sizeof(float) * (1 + 3 * sizeof(T) / 4),
+                [](auto& t, Key& key) {
+                    t.Transfer(key.time, "time");
+                    TransferKeyValue(t, key.value, "value");
+                    TransferKeyValue(t, key.inSlope, "inSlope");
+                    TransferKeyValue(t, key.outSlope, "outSlope");
+                },
+                ImageRecords::kRead);
             transfer.Transfer(curve.m_PreInfinity, "m_PreInfinity", kMetaFlagStored1);
             transfer.Transfer(curve.m_PostInfinity, "m_PostInfinity", kMetaFlagStored1);
             if constexpr (TransferFunction::kIsReading)
             {
-                curve.m_Curve.assign(keys.data(), keys.data() + keys.size());
+                curve.m_Curve.Assign(keys.data(), keys.data() + keys.size());
                 curve.Init();
             }
         }
@@ -144,10 +195,13 @@ void TransferFloatCurve(TransferFunction& transfer, FloatCurve& c)
 template <class TransferFunction>
 void TransferPPtrCurve(TransferFunction& transfer, PPtrCurve& c)
 {
-    TransferRecords(transfer, c.curve, "curve", "PPtrKeyframe", 0, 12, [](auto& t, PPtrKeyframe& key) {
-        t.Transfer(key.time, "time");
-        t.Transfer(key.value, "value");
-    });
+    TransferRecords(
+        transfer, c.curve, "curve", "PPtrKeyframe", 0, 12,
+        [](auto& t, PPtrKeyframe& key) {
+            t.Transfer(key.time, "time");
+            t.Transfer(key.value, "value");
+        },
+        ImageRecords::kRead);
     transfer.Transfer(c.attribute, "attribute");
     transfer.Transfer(c.path, "path");
     transfer.Transfer(c.classID, "classID");
@@ -181,15 +235,17 @@ struct BoundsTransfer
 
 struct ClipBindingConstantTransfer
 {
-    std::vector<GenericBinding>& bindings;
-    std::vector<PPtr<Object>>& mapping;
+    DynamicArray<GenericBinding>& bindings;
+    DynamicArray<PPtr<Object>>& mapping;
     static const char* GetTypeString() { return "AnimationClipBindingConstant"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        TransferRecords(transfer, bindings, "genericBindings", "GenericBinding", 0, 20,
-                        [](auto& t, GenericBinding& b) { TransferGenericBinding(t, b); });
-        TransferRecords(transfer, mapping, "pptrCurveMapping", "PPtr<Object>", 0, 8,
-                        [](auto& t, PPtr<Object>& p) { p.Transfer(t); });
+        TransferRecords(
+            transfer, bindings, "genericBindings", "GenericBinding", 0, 20,
+            [](auto& t, GenericBinding& b) { TransferGenericBinding(t, b); }, ImageRecords::kRead);
+        TransferRecords(
+            transfer, mapping, "pptrCurveMapping", "PPtr<Object>", 0, 8, [](auto& t, PPtr<Object>& p) { p.Transfer(t); },
+            ImageRecords::kRead);
     }
 };
 } // namespace
@@ -215,7 +271,12 @@ template <class TransferFunction> void AnimationClip::TransferMuscleClip(Transfe
 {
     using motive::ClipMuscleConstant;
     if constexpr (TransferFunction::kIsRemapping)
+    {
+        // No references inside; a clip without a muscle clip still reserves its block.
+        if (m_MuscleClip == nullptr && m_MuscleClipSize != 0 && m_ClipAllocator.IsEmpty())
+            m_ClipAllocator.AllocateBlock(m_MuscleClipSize);
         return;
+    }
     else if constexpr (!TransferFunction::kIsReading && !TransferFunction::kIsWriting)
     {
         ClipMuscleConstant standIn;

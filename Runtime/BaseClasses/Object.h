@@ -7,9 +7,9 @@
 // registry map changes only under the registry lock; the main thread reads it
 // without the lock, other threads only through the Locked/ThreadSafe lookups.
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "foundation/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/TransferKinds.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -86,6 +86,9 @@ public:
     // Flag word layout.
     static constexpr uint32_t kMemLabelMask = 0x1FFF;           // bits 0-12
     static constexpr uint32_t kAllocationRootBit = 1u << 13;
+    // A mark of one operation's own (the animation binder's animated transforms); cleared
+    // by whoever sets it before use, never stored.
+    static constexpr uint32_t kTemporaryBit = 1u << 14;
     static constexpr uint32_t kHideFlagsShift = 15;              // bits 15-18
     static constexpr uint32_t kHideFlagsMask = 0xFu << kHideFlagsShift;
     static constexpr uint32_t kPersistentBit = 1u << 19;
@@ -130,6 +133,8 @@ public:
     int GetHideFlags() const { return static_cast<int>((m_Bits & kHideFlagsMask) >> kHideFlagsShift); }
     bool IsPersistent() const { return (m_Bits & kPersistentBit) != 0; }
     void SetIsPersistent(bool persistent);
+    bool GetTemporaryFlag() const { return (m_Bits & kTemporaryBit) != 0; }
+    void SetTemporaryFlag(bool set) { m_Bits = set ? (m_Bits | kTemporaryBit) : (m_Bits & ~kTemporaryBit); }
     bool IsDerivedFromClass(int32_t baseClassID) const;
     uint32_t GetFlagWord() const { return m_Bits; }
 
@@ -185,6 +190,9 @@ private:
 
 // The registry lock (recursive). Lock order puts it after the loader's locks.
 std::recursive_mutex& GetObjectRegistryLock();
+// Take and release the registry lock around a batch of unlocked registrations or deletions.
+void LockObjectRegistry();
+void UnlockObjectRegistry();
 
 // Enters an object whose identifier is already set, under the lock.
 void RegisterObjectLocked(Object* object);
@@ -202,6 +210,10 @@ void UnloadObject(int32_t instanceID);
 
 // Main-thread resolution of a reference: 0 -> null, map, else load.
 Object* PPtrToObject(int32_t instanceID);
+// The same resolution as the component lists, the scripting layer and the platform layer call it.
+inline Object* PPtrToComponent(int32_t instanceID) { return PPtrToObject(instanceID); }
+inline Object* PPtrToObjectScripting(int32_t instanceID) { return PPtrToObject(instanceID); }
+inline Object* PPtrToObjectPlatform(int32_t instanceID) { return PPtrToObject(instanceID); }
 // Null for identifiers 0 or below; else the persistent manager's load (null without one).
 Object* LoadObjectByInstanceID(int32_t instanceID);
 // True when the map holds the identifier, else what the persistent manager says.

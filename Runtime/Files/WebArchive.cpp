@@ -1,7 +1,7 @@
 #include "Runtime/Files/WebArchive.h"
 
 #include "Runtime/Files/PathNameUtility.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Utilities/CRC32.h"
 
 #include <algorithm>
@@ -225,7 +225,7 @@ UncompressedFileStream::~UncompressedFileStream()
 void UncompressedFileStream::AddFile(const std::string& name, uint32_t start, uint32_t end)
 {
     // Only files whose bytes have all arrived, and lie inside the body, are listed.
-    if (end > m_Received || end > m_ExpectedSize)
+    if (end > GetProcessedSize() || end > m_ExpectedSize)
         return;
     ArchiveFileEntry entry;
     entry.name = name;
@@ -242,13 +242,25 @@ void UncompressedFileStream::FeedData(const uint8_t* data, uint32_t length)
     // Blocks are made as bytes reach them, so a header that only claims a size allocates nothing.
     if (m_Blocks.empty())
         m_Blocks.resize(m_ExpectedSize / WebArchiveFormat::kMemoryBlockSize + 1, nullptr);
-    const uint64_t received = uint64_t(m_Received) + length;
+    // The count goes on past the expected size, so that the reader's length check fails; the
+    // bytes themselves are dropped.
+    const uint32_t position = m_Received.load(std::memory_order_relaxed);
+    const uint64_t received = uint64_t(position) + length;
+    const uint32_t count = received > UINT32_MAX ? UINT32_MAX : uint32_t(received);
     if (received > m_ExpectedSize)
     {
-        ZZ_LOG_ERROR("Processing more than expected, %d < %d", int(received), int(m_ExpectedSize));
+        m_Received.store(count, std::memory_order_release);
+        ZZ_LOG_ERROR("Processing more than expected, %d < %d", int(count), int(m_ExpectedSize));
         return;
     }
-    uint32_t position = m_Received;
+    // The count is published once the bytes are in place: the main thread reads the
+    // directory and lists files up to it while this thread goes on.
+    StoreReceived(position, data, length);
+    m_Received.store(count, std::memory_order_release);
+}
+
+void UncompressedFileStream::StoreReceived(uint32_t position, const uint8_t* data, uint32_t length)
+{
     while (length > 0)
     {
         const uint32_t block = position / WebArchiveFormat::kMemoryBlockSize;
@@ -259,8 +271,8 @@ void UncompressedFileStream::FeedData(const uint8_t* data, uint32_t length)
             m_Blocks[block] = new (std::nothrow) uint8_t[WebArchiveFormat::kMemoryBlockSize];
             if (m_Blocks[block] == nullptr)
             {
-                std::printf("Could not allocate small decompress buffer block (size %d)\n",
-                            int(WebArchiveFormat::kMemoryBlockSize));
+                ConsolePrintf("Could not allocate small decompress buffer block (size %d)\n",
+                              int(WebArchiveFormat::kMemoryBlockSize));
                 m_Error = "Could not allocate memory for the archive.";
                 return;
             }
@@ -270,14 +282,13 @@ void UncompressedFileStream::FeedData(const uint8_t* data, uint32_t length)
         length -= piece;
         position += piece;
     }
-    m_Received = position;
 }
 
 void UncompressedFileStream::Finish()
 {
     if (!m_Error.empty() || m_Blocks.empty())
         return;
-    const uint32_t directoryBytes = std::min(m_Received, WebArchiveFormat::kDirectoryLimit);
+    const uint32_t directoryBytes = std::min(GetProcessedSize(), WebArchiveFormat::kDirectoryLimit);
     if (ParseDirectory(m_Blocks[0], directoryBytes))
         CheckCRC();
 }

@@ -21,6 +21,7 @@ class GfxPropertySource;
 class GpuProgram;
 class GpuProgramParameters;
 class GPUSkinningInfo;
+class GpuSubProgram;
 struct CreateGpuProgramOutput;
 struct GfxPatchInfo;
 struct ShaderPropertyRef;
@@ -42,11 +43,14 @@ struct SkinMeshInfo
     int32_t flags = 0;
 };
 using SkinMeshRoutine = void (*)(SkinMeshInfo& info);
-// The mesh code's skinning routine (run on job threads) and its completion (main thread).
+// The mesh code's skinning routine (run on job threads) and its completion (the thread
+// that ends the batch).
 void SetSkinMeshRoutines(SkinMeshRoutine skin, SkinMeshRoutine completion);
+SkinMeshRoutine GetSkinMeshRoutine();
+SkinMeshRoutine GetSkinMeshCompletion();
 
 // A sprite's geometry for dynamic batching.
-struct SpriteRenderData
+struct SpriteBatchGeometry
 {
     const VertexBufferData* vertices = nullptr;
     const IndexBufferData* indices = nullptr;
@@ -157,18 +161,11 @@ public:
 
     // --- Programmes ---------------------------------------------------------------
     virtual GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output);
-    // Selects programmes on a device that is not threadable (the threaded client): params
-    // are each stage's parameter set for the device's fog mode, values read from props.
-    virtual void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
-                                      const GpuProgramParameters* const params[kShaderTypeCount],
+    // Selects programmes on a device that is not threadable (the threaded client): each
+    // stage's sub-programme (or null), whose programme and parameter set for the fog mode in
+    // force the device takes and prepares; values read from props.
+    virtual void SetShadersMainThread(GpuSubProgram* const subPrograms[kShaderTypeCount],
                                       const GfxPropertySource* props) = 0;
-    // Prepares a programme's parameter set for a fog mode where the programme lives (the
-    // real device; the client asks its render thread). Returns the variant index.
-    virtual int RequestShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode)
-    {
-        (void)program, (void)params, (void)fogMode;
-        return 0;
-    }
     virtual bool IsShaderActive(int32_t shaderType) const = 0;
     virtual void DestroyGpuProgramParameters(GpuProgramParameters* params) = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);
@@ -201,7 +198,7 @@ public:
                                   uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte,
                                   uint32_t indexCount);
     virtual void EndDynamicBatching(int32_t transformType);
-    virtual int32_t DynamicBatchSprite(const float matrix[16], const SpriteRenderData& sprite, uint32_t vertexCount,
+    virtual int32_t DynamicBatchSprite(const float matrix[16], const SpriteBatchGeometry& sprite, uint32_t vertexCount,
                                        uint32_t indexCount);
     virtual void AddBatchingStats(int32_t triangles, int32_t vertices, int32_t calls);
     virtual GPUSkinningInfo* CreateGPUSkinningInfo() = 0;
@@ -455,13 +452,8 @@ public:
     GfxThreadableDevice() { m_IsThreadable = true; }
 
     // Logs "Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead".
-    void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
-                              const GpuProgramParameters* const params[kShaderTypeCount],
+    void SetShadersMainThread(GpuSubProgram* const subPrograms[kShaderTypeCount],
                               const GfxPropertySource* props) override;
-    int RequestShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode) override
-    {
-        return CreateShaderParameters(program, params, fogMode);
-    }
 
     virtual void OnDeviceCreated(bool callingFromRenderThread) { (void)callingFromRenderThread; }
     virtual bool IsCombineModeSupported(uint32_t combiner) = 0;
@@ -470,8 +462,9 @@ public:
     virtual void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
                                       const GpuProgramParameters* const params[kShaderTypeCount],
                                       const uint8_t* const paramsBuffer[kShaderTypeCount]) = 0;
-    // Prepares a programme for a fog mode; the variant index to use.
-    virtual int CreateShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode) = 0;
+    // Prepares a sub-programme's programme and parameter set for a fog mode; the variant
+    // index to use.
+    virtual int CreateShaderParameters(GpuSubProgram* subProgram, int32_t fogMode) = 0;
     virtual void RegisterNativeTextureThreadable(TextureID texture, intptr_t native) { RegisterNativeTexture(texture, native); }
 };
 
@@ -481,9 +474,14 @@ GfxDevice* GetGfxDevicePtr();
 GfxDevice& GetUncheckedGfxDevice();
 void SetGfxDevice(GfxDevice* device);
 bool IsGfxDevice();
+
+// The fog variant a threadable device draws with: its cached fog mode on the kinds that patch
+// fog into their programmes (none and the OpenGL ES kinds), 0 below 0 and on the others.
+int GetFogVariantIndex(const GfxDevice& device);
+
 GfxDevice& GetRealGfxDevice();
 void SetRealGfxDevice(GfxDevice* device);
-bool IsRealGfxDeviceRegistered();
+bool IsRealDeviceRegistered();
 void SetRealGfxDeviceThreadOwnership();
 bool IsRenderThread();
 void DestroyRealGfxDevice();
@@ -531,6 +529,13 @@ void ShutdownGfxDevice();
 using RenderEventCallback = void (*)(int32_t eventID);
 void AddRenderEventCallback(RenderEventCallback callback);
 void RemoveRenderEventCallback(RenderEventCallback callback);
+
+// The OpenGL ES 2 back end's default render-texture format for drawing into a colour
+// surface of that device (null: its back buffer); the back end installs it, without it
+// the answer is 0. The device client asks it for renderer kind 8.
+using DefaultRTFormatQuery = int32_t (*)(RenderSurfaceHandle color);
+void SetDefaultRTFormatQueryGLES2(DefaultRTFormatQuery query);
+int32_t GetDefaultRTFormatGLES2(RenderSurfaceHandle color);
 
 // Calls MarkBuffersLost / Recreate on every VBO of a device.
 void MarkAllVBOsLost(GfxDevice& device);

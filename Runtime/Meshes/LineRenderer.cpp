@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Meshes/detail/BoxBuilding.h"
 #include "Runtime/Meshes/detail/MeshTransferHelpers.h"
 #include "Runtime/Meshes/detail/RendererTransferHelpers.h"
@@ -49,7 +49,7 @@ LineRenderer::LineRenderer(MemoryLabel label) : Renderer(kRendererLine, label)
 {
     m_Parameters.m_StartColor = ColorRGBA32(0, 0, 0, 0);
     m_Parameters.m_EndColor = ColorRGBA32(0, 0, 0, 0);
-    m_Parameters.viewMatrix.SetIdentity();
+    m_Parameters.worldToCamera.SetIdentity();
     SetVisible(false);
 }
 
@@ -127,8 +127,8 @@ void LineRenderer::SetWidth(float start, float end)
 
 void LineRenderer::SetColors(const ColorRGBAf& start, const ColorRGBAf& end)
 {
-    m_Parameters.m_StartColor = ConvertToColorRGBA32(start);
-    m_Parameters.m_EndColor = ConvertToColorRGBA32(end);
+    m_Parameters.m_StartColor = TruncateToColorRGBA32(start);
+    m_Parameters.m_EndColor = TruncateToColorRGBA32(end);
 }
 
 void LineRenderer::SetUseWorldSpace(bool useWorldSpace)
@@ -212,9 +212,8 @@ void LineRenderer::Render(int, const ChannelAssigns& channels)
             vbo.ReleaseChunk(0, 0);
         return;
     }
-    const Matrix4x4f& worldToCamera = camera->GetWorldToCameraMatrix();
     m_Parameters.vertices = static_cast<LineVertex*>(vertices);
-    m_Parameters.viewMatrix = worldToCamera;
+    m_Parameters.worldToCamera = camera->GetWorldToCameraMatrix();
     BuildLineStrip(m_Parameters, points, int32_t(count));
     m_Parameters.vertices = nullptr;
     vbo.ReleaseChunk(vertexCount, 0);

@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageMaskBits.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -284,9 +284,8 @@ void MonoBehaviour::AddToManager()
     if (GetMethod(kScriptMessageOnRenderObject) && s_MonoBehaviourHooks.renderObjectList != nullptr)
         if (BehaviourList* list = s_MonoBehaviourHooks.renderObjectList())
             list->PushBack(m_RenderObjectNode);
-    if (GetMethod(kScriptMessageOnGUI) && s_MonoBehaviourHooks.guiList != nullptr)
-        if (BehaviourList* list = s_MonoBehaviourHooks.guiList())
-            list->PushBack(m_GUINode);
+    if (GetMethod(kScriptMessageOnGUI) && s_MonoBehaviourHooks.addGUIBehaviour != nullptr)
+        s_MonoBehaviourHooks.addGUIBehaviour(m_GUINode);
 
     if (!m_DidAwake)
     {

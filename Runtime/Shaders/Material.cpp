@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -495,7 +495,7 @@ void Material::UpdateHashesForProperty(int name)
     }
 }
 
-const ChannelAssigns* Material::SetPass(int passIndex, int subShaderIndex)
+const ChannelAssigns* Material::SetPass(int passIndex, int subShaderIndex, const PropertySheet* sheet)
 {
     ScopedMaterialKeywords keywords(m_ShaderKeywordSet);
     Shader* shader = GetShader();
@@ -507,7 +507,8 @@ const ChannelAssigns* Material::SetPass(int passIndex, int subShaderIndex)
         BuildProperties();
     if (shader == nullptr)
         return nullptr;
-    return shader->ApplyPass(subShaderIndex, passIndex, int32_t(m_PropertiesHash), m_Properties);
+    return shader->ApplyPass(subShaderIndex, passIndex, int32_t(m_PropertiesHash),
+                             sheet != nullptr ? sheet : m_Properties);
 }
 
 const ChannelAssigns* Material::SetPassWithShader(int passIndex, Shader* shader, int subShaderIndex)

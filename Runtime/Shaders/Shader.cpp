@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoTransfer.h"
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -149,8 +149,6 @@ void Shader::Parse(const std::string& text)
         ShaderLang::ParseAndBuildShader(text.data(), text.size(), renderer, errors, parsed);
     g_ShaderBeingBuilt = outerShader;
     parsed.reset();
-    if (!errors.Empty())
-        errors.LogAll(ShaderLang::GetCurrentShaderName());
 
     m_ShadowCasterPass = m_ShadowCollectorPass = nullptr;
     m_ShaderName = ShaderLang::GetCurrentShaderName();

@@ -34,7 +34,7 @@ struct ImmediateVertexMetal
 static_assert(sizeof(ImmediateVertexMetal) == 76, "immediate vertices are 76 bytes");
 
 // The pipeline-state cache key (pointers at native size; zero-filled, compared byte-wise).
-struct PipelineStateKeyMetal
+struct PipelineStateKey
 {
     const GpuProgramMetal* vertexProgram;
     const GpuProgramMetal* fragmentProgram;
@@ -50,7 +50,7 @@ struct PipelineStateKeyMetal
     uint8_t zero[2];
 };
 
-struct DepthStencilKeyMetal
+struct DepthStencilKey
 {
     const DeviceDepthState* depthState;
     const DeviceStencilState* stencilState;
@@ -105,7 +105,7 @@ public:
     bool IsCombineModeSupported(uint32_t) override { return true; }
     void DestroyGpuProgramParameters(GpuProgramParameters* params) override;
     bool IsShaderActive(int32_t shaderType) const override;
-    int CreateShaderParameters(GpuProgram*, GpuProgramParameters*, int32_t) override { return 0; }
+    int CreateShaderParameters(GpuSubProgram*, int32_t) override { return 0; }
 
     // Begins the pass when none is open (before any encoder use).
     void EnsurePassBegun()
@@ -275,8 +275,8 @@ private:
     uint32_t m_TexGenNormalMask = 0;
     MTLBufferRef m_DefaultColorStream;
     ConstantBufferPool m_ConstantBufferPool;
-    std::map<std::array<uint8_t, sizeof(DepthStencilKeyMetal)>, MTLDepthStencilStateRef> m_DepthStencilCache;
-    std::map<std::array<uint8_t, sizeof(PipelineStateKeyMetal)>, MTLRenderPipelineStateRef> m_PipelineCache;
+    std::map<std::array<uint8_t, sizeof(DepthStencilKey)>, MTLDepthStencilStateRef> m_DepthStencilCache;
+    std::map<std::array<uint8_t, sizeof(PipelineStateKey)>, MTLRenderPipelineStateRef> m_PipelineCache;
     int m_PipelineCreations = 0;
     TextureID m_BoundTextures[kShaderTypeCount][32];
     MTLBufferRef m_VertexStreams[4];

@@ -240,8 +240,8 @@ void Rigidbody2D::SetIsKinematic(bool kinematic)
     m_IsKinematic = kinematic;
     if (m_Body == nullptr)
         return;
-    // The layer's type change wakes the body when the type really changes.
     Box2D::BodySetType(m_Body, kinematic ? Box2D::BodyType::Kinematic : Box2D::BodyType::Dynamic);
+    Box2D::BodySetAwake(m_Body, true);
     if (!kinematic)
         return;
     if (m_Pose.angularOverride)
@@ -409,9 +409,6 @@ void Rigidbody2D::OnTransformChanged(uint32_t mask)
     if (m_Body == nullptr)
         return;
     Physics2DManager* manager = GetPhysics2DManager();
-    // Switched off while interpolated poses are written.
-    if (manager != nullptr && !manager->AreRigidbodyTransformMessagesEnabled())
-        return;
     const bool fromWriteBack = manager != nullptr && !manager->AreTransformMessagesEnabled();
     if (fromWriteBack)
     {

@@ -1,13 +1,16 @@
 // Web archives: the header of every stream version, the directory of a stored body kept in
 // 102400-byte blocks, and refusals of truncated, mislabelled, mis-sized and corrupted
-// archives with their messages.
+// archives with their messages; bytes counted as received only once they are stored.
 
 #include "Runtime/Files/WebArchiveStream.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -147,4 +150,62 @@ TEST(WebArchiveTest, BrokenArchivesAreRefusedWithTheirMessage)
 
     EXPECT_EQ(nullptr, WebArchiveStream::CreateFromMemory(good.data(), 10, 0, error));
     EXPECT_EQ("Invalid Zozez Web File (Can't parse header).", error);
+}
+
+TEST(WebArchiveTest, StoredBytesBeyondTheExpectedSizeAreCountedAndDropped)
+{
+    // A piece past the expected size arriving on its own still moves the count, so that the
+    // reader's length check fails instead of taking the archive as complete.
+    const FileList files = {{"CAB-a", {1, 2, 3, 4}}};
+    const std::vector<uint8_t> good = BuildStoredWebArchive(files);
+    WebArchiveHeader header;
+    ASSERT_EQ(kWebArchiveHeaderComplete, ParseWebArchiveHeader(header, good.data(), good.data() + good.size()));
+    const uint32_t bodySize = static_cast<uint32_t>(good.size()) - header.headerSize;
+
+    LogCapture capture;
+    UncompressedFileStream stream(bodySize);
+    stream.FeedData(good.data() + header.headerSize, bodySize);
+    EXPECT_EQ(bodySize, stream.GetProcessedSize());
+    const uint8_t extra[3] = {7, 8, 9};
+    stream.FeedData(extra, sizeof(extra));
+    EXPECT_EQ(bodySize + 3, stream.GetProcessedSize());
+    char expected[64];
+    std::snprintf(expected, sizeof(expected), "Processing more than expected, %u < %u", bodySize + 3, bodySize);
+    EXPECT_TRUE(capture.Contains(expected)) << capture.Text();
+    EXPECT_NE(stream.GetExpectedSize(), stream.GetProcessedSize());
+    // The bytes that did fit are kept.
+    stream.Finish();
+    ASSERT_EQ(1u, stream.GetEntryCount());
+    EXPECT_EQ(std::string("\x01\x02\x03\x04"), FileText(stream.GetEntries()[0]));
+}
+
+TEST(WebArchiveTest, ReceivedBytesAreInPlaceWhenTheirCountIsSeen)
+{
+    // The reader's main thread lists files up to the received count while the download
+    // thread still feeds: every byte the count covers must already be stored.
+    constexpr uint32_t kSize = 64 * WebArchiveFormat::kMemoryBlockSize;
+    std::vector<uint8_t> bytes(kSize);
+    for (uint32_t i = 0; i < kSize; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+    for (int round = 0; round < 20; ++round)
+    {
+        UncompressedFileStream stream(kSize);
+        std::atomic<bool> started{false};
+        std::thread feeder(
+            [&]
+            {
+                started = true;
+                stream.FeedData(bytes.data(), kSize);
+            });
+        while (!started)
+            std::this_thread::yield();
+        uint32_t seen = 0;
+        while ((seen = stream.GetProcessedSize()) == 0)
+            std::this_thread::yield();
+        const uint32_t last = seen - 1;
+        const uint8_t* block = stream.GetBlocks()[last / WebArchiveFormat::kMemoryBlockSize];
+        const bool inPlace = block != nullptr && block[last % WebArchiveFormat::kMemoryBlockSize] == bytes[last];
+        feeder.join();
+        ASSERT_TRUE(inPlace) << "round " << round << ": " << seen << " bytes counted before they were stored";
+    }
 }

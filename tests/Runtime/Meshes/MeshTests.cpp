@@ -3,6 +3,8 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Utilities/ModuleInterfaces.h"
 #include "tests/Runtime/Meshes/MeshTestSupport.h"
 #include "tests/support/RecordingGfxDevice.h"
 
@@ -64,6 +66,47 @@ private:
     GfxDevice* m_Previous;
 };
 
+// Kit meshes and cooked streams as tokens: counts what the mesh asks of the physics.
+class TokenPhysics final : public IPhysics
+{
+public:
+    TokenPhysics() : m_Previous(GetIPhysics()) { SetIPhysics(this); }
+    ~TokenPhysics() { SetIPhysics(m_Previous); }
+
+    void* CreateKitMeshFromMesh(Object&, bool, const Matrix4x4f&, int) override { return &m_KitMesh; }
+    MemoryStream* CookMeshToStream(Object&, bool) override { return reinterpret_cast<MemoryStream*>(&m_Stream); }
+    void* CreateKitMesh(bool, MemoryStream&) override
+    {
+        ++meshesFromStreams;
+        return &m_KitMesh;
+    }
+    void ReleaseStream(MemoryStream*) override { ++streamsReleased; }
+    void ReleaseKitTriangleMesh(void*) override { ++meshesReleased; }
+    void ReleaseKitConvexMesh(void*) override { ++meshesReleased; }
+
+    void SetRigidbodyState(Object&, const RigidbodyState&) override {}
+    void GetRigidbodyState(Object&, RigidbodyState&) override {}
+    Vector3f GetRigidbodyVelocity(Object&) override { return Vector3f::zero; }
+    Vector3f GetGravity() override { return Vector3f::zero; }
+    void SetCapsuleHeight(Object&, float) override {}
+    void ConvertCollision(const ContactRecord&, Collision&) override {}
+    int32_t GetColliderMaterial(Object&) override { return 0; }
+    int32_t GetMeshColliderMesh(Object&) override { return 0; }
+    bool CookMesh(Object&, bool, const Matrix4x4f&, int, MemoryStream&) override { return false; }
+    void* CreateHeightField(const HeightFieldDescription*) override { return nullptr; }
+    void ReloadHeightField(void*, const HeightFieldDescription*) override {}
+    void ReleaseHeightField(void*) override {}
+    void SetClothVertices(void*, void*, void*, void*, int) override {}
+
+    int meshesFromStreams = 0;
+    int streamsReleased = 0;
+    int meshesReleased = 0;
+
+private:
+    IPhysics* m_Previous;
+    int m_KitMesh = 0;
+    int m_Stream = 0;
+};
 } // namespace
 
 class MeshTest : public testing::Test
@@ -78,7 +121,7 @@ TEST_F(MeshTest, NewMeshHasOneEmptySubmeshAndNoBufferUntilItHasIndices)
     Mesh* mesh = objects.NewMesh();
     ASSERT_EQ(mesh->GetSubMeshCount(), 1);
     EXPECT_EQ(mesh->GetSubMeshFast(0).indexCount, 0u);
-    EXPECT_TRUE(mesh->IsReadable());
+    EXPECT_TRUE(mesh->GetIsReadable());
     EXPECT_EQ(mesh->GetAvailableChannels(), 0u);
     EXPECT_EQ(mesh->GetSharedVBO(kChannelMaskVertex), nullptr);
     EXPECT_NE(mesh->GetInternalMeshID(), 0);
@@ -117,7 +160,7 @@ TEST_F(MeshTest, UploadingAsNoLongerReadableDropsTheVertexBlock)
     Mesh* mesh = objects.NewMesh();
     MakeQuad(*mesh);
     mesh->UploadMeshData(true);
-    EXPECT_FALSE(mesh->IsReadable());
+    EXPECT_FALSE(mesh->GetIsReadable());
     EXPECT_FALSE(mesh->HasVertexData());
     EXPECT_EQ(mesh->GetVertexCount(), 4u) << "the layout stays";
     VBO* vbo = mesh->GetVBO();
@@ -212,10 +255,9 @@ TEST_F(MeshTest, CopyTransformedKeepsUnitNormalsAndSourceBounds)
     EXPECT_EQ(copy->GetTotalIndexCount(), 6u);
 }
 
-// A scaled copy is made again at every new scale. Default colours an upload gave it stay in
-// its vertex block; colours of its source replace them, and a copy never drawn with colours
-// gets none.
-TEST_F(MeshTest, ACopyMadeAgainKeepsTheDefaultColoursAnUploadGaveIt)
+// A scaled copy is made again at every new scale with its source's channels: default colours
+// an upload gave it go, and the next upload that wants colours adds white ones again.
+TEST_F(MeshTest, ACopyMadeAgainTakesItsSourcesChannelsOnly)
 {
     ScopedCapturingDevice gfx;
     Mesh* source = objects.NewMesh();
@@ -227,18 +269,17 @@ TEST_F(MeshTest, ACopyMadeAgainKeepsTheDefaultColoursAnUploadGaveIt)
     auto* vbo = static_cast<CapturingVBO*>(copy->GetSharedVBO(kChannelMaskVertex | kChannelMaskColor));
     ASSERT_NE(vbo, nullptr);
     ASSERT_TRUE(copy->GetVertexData().HasChannel(kShaderChannelColor));
-    const uint8_t* block = copy->GetVertexData().GetDataPtr();
 
     m.SetScale(Vector3f(3, 3, 3));
     copy->CopyTransformed(*source, m);
-    EXPECT_EQ(copy->GetVertexData().GetDataPtr(), block) << "the same layout in the same block";
+    EXPECT_FALSE(copy->GetVertexData().HasChannel(kShaderChannelColor)) << "the upload's colours are not the source's";
     EXPECT_EQ(copy->GetVertexBegin()[2].x, 3.0F);
-    for (int v = 0; v < 4; ++v)
-        EXPECT_EQ(copy->GetColorBegin()[v], ColorRGBA32(255, 255, 255, 255)) << "vertex " << v;
     const int uploads = vbo->vertexUploads;
     EXPECT_EQ(copy->GetSharedVBO(kChannelMaskVertex | kChannelMaskColor), vbo);
     EXPECT_EQ(vbo->vertexUploads, uploads + 1);
     EXPECT_NE(vbo->last.channels[kShaderChannelColor].dimension, 0);
+    for (int v = 0; v < 4; ++v)
+        EXPECT_EQ(copy->GetColorBegin()[v], ColorRGBA32(255, 255, 255, 255)) << "vertex " << v;
 
     const ColorRGBAf red[4] = {{1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}};
     source->SetColors(red, 4);
@@ -279,4 +320,27 @@ TEST_F(MeshTest, InstantiateForObjectCopiesOnceAndCleanupTellsIntermediateUsers)
     instance->GetIntermediateUsers().PushBack(listener.m_IntermediateNode);
     instance->CleanupBeforeUnload();
     EXPECT_EQ(listener.mesh, nullptr);
+}
+
+TEST_F(MeshTest, KitMeshesMadeBeforeAnAwakeGoStaleUnlessTheLoadingThreadMadeThem)
+{
+    TokenPhysics physics;
+    Mesh* shared = objects.NewMesh();
+    MakeQuad(*shared);
+    ASSERT_NE(shared->GetSharedTriangleMesh(), nullptr);
+    EXPECT_FALSE(shared->IsCollisionMeshDirty());
+    shared->AwakeFromLoad(kAwakeLoadedFromDisk);
+    EXPECT_TRUE(shared->IsCollisionMeshDirty());
+
+    Mesh* loaded = objects.NewMesh();
+    MakeQuad(*loaded);
+    loaded->AwakeFromLoadThreaded(Mesh::kCookTriangleMeshOnLoad);
+    EXPECT_EQ(loaded->GetSharedTriangleMesh(), nullptr) << "a cooked stream is not a kit mesh yet";
+    loaded->AwakeFromLoad(kAwakeLoadedThreaded);
+    EXPECT_FALSE(loaded->IsCollisionMeshDirty());
+    EXPECT_NE(loaded->GetSharedTriangleMesh(), nullptr);
+    EXPECT_EQ(physics.meshesFromStreams, 1);
+    EXPECT_EQ(physics.streamsReleased, 1);
+    objects.DestroyAll();
+    EXPECT_EQ(physics.meshesReleased, 2);
 }

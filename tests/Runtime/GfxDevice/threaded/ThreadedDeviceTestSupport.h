@@ -3,6 +3,7 @@
 // renderer kind, it also logs the values, data checksums and thread hand-overs the
 // client's tests compare, and remembers the thread that destroyed it.
 
+#include "Runtime/GfxDevice/GpuSubProgram.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "tests/support/RecordingGfxDevice.h"
 
@@ -13,6 +14,18 @@
 #include <thread>
 
 constexpr int kTestRenderer = 77;
+
+// A sub-programme of a programme with one parameter set shared by every fog mode.
+class TestSubProgram : public GpuSubProgram
+{
+public:
+    TestSubProgram(GpuProgram* program, GpuProgramParameters* params)
+    {
+        m_GpuProgram = program;
+        for (GpuProgramParameters*& set : m_Params)
+            set = params;
+    }
+};
 
 class ThreadedTestDevice : public RecordingGfxDevice
 {
@@ -28,12 +41,26 @@ public:
     void UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize, int32_t width,
                          int32_t height, int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t skipMipLevels,
                          int32_t usageMode, int32_t colorSpace) override;
+    // Logs the fog mode it prepares a sub-programme for.
+    int CreateShaderParameters(GpuSubProgram* subProgram, int32_t fogMode) override;
     // Logs the first vector of stage 0's parameter buffer.
     void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
                               const GpuProgramParameters* const params[kShaderTypeCount],
                               const uint8_t* const buffers[kShaderTypeCount]) override;
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
+    // Code programmes and constant buffers: handles made from their sizes, every use logged.
+    void* CreateCodeProgram(const uint8_t* code, int32_t size) override;
+    void DestroyCodeProgram(void*& handle) override;
+    void DispatchCodeProgram(void* handle, int32_t x, int32_t y, int32_t z) override;
+    void CreateConstantBuffers(int32_t count, const uint32_t* sizes, void** out) override;
+    void DestroyConstantBuffers(int32_t count, void** handles) override;
+    void UpdateConstantBuffers(int32_t count, void** handles, uint32_t dirtyMask, int32_t size, const uint8_t* data,
+                               const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints) override;
+    // Invalid until HandleInvalidState (logged) recovers it.
+    bool IsValidState() override { return m_Valid.load(); }
+    bool HandleInvalidState() override;
+    void SetValid(bool valid) { m_Valid = valid; }
 
     int GetMainThreadAcquires() const { return m_MainThreadAcquires.load(); }
     // The thread that ran the destructor of the last test device, and whether it is gone.
@@ -42,6 +69,7 @@ public:
 
 private:
     std::atomic<int> m_MainThreadAcquires{0};
+    std::atomic<bool> m_Valid{true};
 };
 
 // Registers the test device and the client factory for a test's lifetime.

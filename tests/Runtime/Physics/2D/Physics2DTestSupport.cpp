@@ -55,7 +55,10 @@ void TransformListener2D::InitializeClass()
 {
     RegisterMessageHandler(
         kClassID, kOnTransformChanged, [](Object* receiver, int32_t, MessageData&) {
-            ++static_cast<TransformListener2D*>(receiver)->changes;
+            auto* listener = static_cast<TransformListener2D*>(receiver);
+            ++listener->changes;
+            if (TransformListener2D::onChange)
+                TransformListener2D::onChange(*listener);
         },
         kMessageInt);
 }
@@ -126,7 +129,7 @@ Scene2D::~Scene2D()
     // Only the ground body may be left: anything else leaked out of a component.
     if (teardownCheck)
         teardownCheck(Box2D::WorldGetBodyCount(GetPhysics2DWorld()), Box2D::WorldGetJointCount(GetPhysics2DWorld()));
-    RecreatePhysics2DWorldIfEmpty();
+    RecreateWorldIfEmpty();
     s_Log.clear();
 }
 
