@@ -13,7 +13,8 @@
 namespace
 {
 // The levels reworked until the critic's rules hold for them.
-const char* const kJudgedLevels = "l01,l02,l03,l04,l05,l06,l07,l10,l14,l16,l17,l18,l19,l20,l21,l24,l26,l27,l29";
+const char* const kJudgedLevels =
+    "l01,l02,l03,l04,l05,l06,l07,l08,l09,l10,l11,l13,l14,l15,l16,l17,l18,l19,l20,l21,l24,l25,l26,l27,l29";
 
 // The sources' data folder built; empty when the build failed.
 std::string BuildData(const std::string& sources, const char* tag)
