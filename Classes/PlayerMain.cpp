@@ -4,6 +4,7 @@
 #include "Classes/PlayerGraphics.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerScripting.h"
+#include "Classes/SceneDriverView.h"
 #include "Classes/WindowSettings.h"
 #include "Classes/ZozezAppController.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -72,7 +73,7 @@ int RunPlayerMain(int argc, char** argv, void (*registerMoreAssemblies)())
         ConsolePrintf("The argument %s belongs to no option and is ignored (zozez --help lists the options)\n",
                       word.c_str());
     // Nothing ends such a run but a signal or the game itself.
-    if (IsBatchmode() && !IsAutomated() && options.frameCount < 0)
+    if (IsBatchmode() && !IsAutomated() && !BuildsRequested() && options.frameCount < 0)
         ConsolePrintf("Batch mode without -frames or -automated: the player runs until it is stopped\n");
     ApplySaveFolder(options.saveFolder);
     if (!PrepareSaveFolders(options, error))

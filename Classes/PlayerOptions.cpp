@@ -56,6 +56,12 @@ const OptionRow kOptionRows[] = {
      "replay timed touches and keys (batch mode): lines '<frame> touch <finger> <phase> <x> <y>' (pixels from the "
      "top-left) or '<frame> key <code> <down|up>'; with -automated it plays first"},
     {kArgURLRecord, "<file>", "open no address: append each one the game asks to open to the file, one a line"},
+    {kArgLevel, "<name>",
+     "open the level of that name at once, without the title or its selection; with -batchmode -automated "
+     "play its solution there"},
+    {kArgBuild, "<file>",
+     "with -batchmode and -level: play the build (a saved contraption .xml, its presses in the .json beside it) "
+     "or each build a list file names, one after the other in the level, a line per build"},
     {CloudNames::kArgCloud, "<url>", "server address (https) of the cloud services; none: the login fails"},
     {CloudNames::kArgCloudAuthority, "<file>",
      "PEM file of the certificate authority the cloud services and the store trust instead of the system's"},
@@ -248,8 +254,8 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error, std::vector<std:
     {
         if (!ReadPathOption(kArgScreenshot, "a folder", options.screenshotFolder, notices, error))
             return false;
-        // Automated runs take their shots by name at each step.
-        if (!IsAutomated())
+        // Automated runs and builds take their shots by name at each step.
+        if (!IsAutomated() && !(HasArg(kArgLevel) && HasArg(kArgBuild)))
             options.screenshotFrames = {1};
     }
     if (HasArg(kArgScreenshotFrames))
@@ -355,6 +361,26 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error, std::vector<std:
         return false;
     if (HasArg(kArgSaveFolder) && !ReadPathOption(kArgSaveFolder, "a folder", options.saveFolder, notices, error))
         return false;
+    if (HasArg(kArgLevel) && !ReadEachValue(kArgLevel, "a level name", notices, error,
+                                            [](const std::string&, bool) { return true; }))
+        return false;
+    if (HasArg(kArgBuild))
+    {
+        std::string& build = options.buildFile;
+        if (!ReadPathOption(kArgBuild, "a build file", build, notices, error))
+            return false;
+        if (!HasArg(kArgLevel))
+        {
+            error = "-build needs -level <name>, the level to play it in";
+            return false;
+        }
+        std::error_code code;
+        if (!std::filesystem::is_regular_file(build, code) || !std::ifstream(build).good())
+        {
+            error = "-build: cannot read the file " + build;
+            return false;
+        }
+    }
     // Checked here so a bad value stops the start; the cloud services read it again.
     Cloud::CloudOptions cloud;
     return Cloud::ReadCommandLine(cloud, error);

@@ -5,7 +5,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/Meshes/TextMesh.h"
 #include "Runtime/Platform/ModuleCallbackTable.h"
+#include "Runtime/Utilities/Argv.h"
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Player/KeyNames.h"
 #include "Runtime/Rendering/Camera.h"
@@ -273,24 +275,91 @@ int SceneDriverView::SavedStars(const std::string& level)
     }
 }
 
+bool SceneDriverView::ShownText(const std::string& path, std::string& text)
+{
+    Transform* transform = ShownTransform(path);
+    auto* mesh = transform != nullptr ? transform->GetGameObject().QueryComponent<TextMesh>() : nullptr;
+    if (mesh == nullptr)
+        return false;
+    text = mesh->GetText();
+    return true;
+}
+
+std::vector<std::string> SceneDriverView::ShownChildNames(const std::string& path)
+{
+    std::vector<std::string> names;
+    Transform* transform = ShownTransform(path);
+    for (int i = 0; transform != nullptr && i < transform->GetChildrenCount(); ++i)
+    {
+        Transform* child = transform->GetChild(i);
+        if (child != nullptr && child->GetGameObjectPtr() != nullptr && child->GetGameObject().IsActive())
+            names.push_back(child->GetGameObject().GetName());
+    }
+    return names;
+}
+
+bool SceneDriverView::WorldPosition(const std::string& path, float& x, float& y)
+{
+    Transform* transform = ShownTransform(path);
+    if (transform == nullptr)
+        return false;
+    const Vector3f at = transform->GetPosition();
+    x = at.x;
+    y = at.y;
+    return true;
+}
+
+void SceneDriverView::SeedRandom(int seed)
+{
+    ZozezEngine::Random::set_seed(seed);
+}
+
 struct AutomatedRun
 {
     std::unique_ptr<SceneDriverView> view;
     std::unique_ptr<EpisodeDriver> driver;
 };
 
+bool BuildsRequested()
+{
+    return IsBatchmode() && HasArg(kArgLevel) && (HasArg(kArgBuild) || IsAutomated());
+}
+
 bool DataHoldsEpisode()
 {
+    if (BuildsRequested())
+        return true;
     const std::string file = GetStreamingAssetsPath() + "/" + DriverNames::kSolutionFolder + "/" + DriverNames::kEpisodeFile;
     return access(file.c_str(), F_OK) == 0;
 }
 
-AutomatedRun* StartAutomatedRun(UIKit::HeadlessHost& host, bool fromAnyScreen)
+AutomatedRun* StartAutomatedRun(UIKit::HeadlessHost& host, bool fromAnyScreen, const std::string& buildFile)
 {
     std::vector<EpisodeSolution> episodes;
     std::string error;
+    const bool builds = BuildsRequested();
     const std::string folder = GetStreamingAssetsPath() + "/" + DriverNames::kSolutionFolder;
-    if (!LoadEpisodeSolutions(folder, episodes, error))
+    if (builds)
+    {
+        // The episode's time budget and screen wait hold for the builds too.
+        episodes.emplace_back();
+        std::vector<EpisodeSolution> shipped;
+        std::string ignored;
+        if (LoadEpisodeSolutions(folder, shipped, ignored) && !shipped.empty())
+        {
+            episodes[0].timeBudget = shipped[0].timeBudget;
+            episodes[0].screenWait = shipped[0].screenWait;
+        }
+        // Without -build the level's own solution is played.
+        const std::string level = GetFirstValueForArg(kArgLevel);
+        const std::string file = !buildFile.empty() ? buildFile : folder + "/" + level + DriverNames::kRecordSuffix;
+        if (!LoadLevelBuilds(level, file, episodes[0].levels, error))
+        {
+            ConsolePrintf("automated: the builds cannot be read: %s\n", error.c_str());
+            return nullptr;
+        }
+    }
+    else if (!LoadEpisodeSolutions(folder, episodes, error))
     {
         ConsolePrintf("automated: the episode's solutions cannot be read: %s\n", error.c_str());
         return nullptr;
@@ -301,7 +370,8 @@ AutomatedRun* StartAutomatedRun(UIKit::HeadlessHost& host, bool fromAnyScreen)
     ZozezEngine::Random::set_seed(kAutomatedSeed);
     auto* run = new AutomatedRun;
     run->view = std::make_unique<SceneDriverView>(host);
-    run->driver = std::make_unique<EpisodeDriver>(std::move(episodes), *run->view);
+    run->driver = builds ? std::make_unique<EpisodeDriver>(std::move(episodes[0]), *run->view, DriverMode::kBuilds)
+                         : std::make_unique<EpisodeDriver>(std::move(episodes), *run->view);
     if (fromAnyScreen)
         run->driver->StartFromAnyScreen();
     return run;

@@ -450,7 +450,7 @@ void ZozezAppController::ReplayTouchScript(int64_t frame)
 
 void ZozezAppController::StepAutomatedPlay()
 {
-    if (m_AutomatedEnded || !IsAutomated())
+    if (m_AutomatedEnded || (!IsAutomated() && !BuildsRequested()))
         return;
     if (m_AutomatedRun == nullptr)
     {
@@ -480,7 +480,7 @@ void ZozezAppController::StepAutomatedPlay()
             m_AutomatedEnded = true;
             return;
         }
-        m_AutomatedRun = StartAutomatedRun(*host, scripted);
+        m_AutomatedRun = StartAutomatedRun(*host, scripted, m_Options.buildFile);
         if (m_AutomatedRun == nullptr)
         {
             EndAutomatedPlay(1);

@@ -14,6 +14,7 @@
 #include "game/savedata/SettingsStore.h"
 #include "game/services/GameSettings.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/Debug.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/Transform.h"
@@ -23,6 +24,7 @@
 #include "platform/runtime/Invoke.h"
 #include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
+#include "Runtime/Utilities/Argv.h"
 
 #include <cstring>
 #include <string>
@@ -577,6 +579,39 @@ void GameFlow::LoadLevelByName(System::String* name)
             LoadLevel(i);
             return;
         }
+}
+
+bool GameFlow::OpenLevelNamed(System::String* name)
+{
+    if (gameData == nullptr || gameData->groups == nullptr)
+        return false;
+    for (LevelGroup* group : *gameData->groups)
+    {
+        if (group == nullptr || group->levels == nullptr)
+            continue;
+        for (int32_t i = 0; i < group->levels->Count(); ++i)
+            if (Managed::StringEquals(group->levels->Get(i)->name, name))
+            {
+                SelectGroup(group);
+                LoadLevel(i);
+                return true;
+            }
+    }
+    return false;
+}
+
+bool GameFlow::OpenCommandLineLevel()
+{
+    static bool opened = false;
+    if (opened || !HasArg(kArgLevel))
+        return false;
+    opened = true;
+    const std::string name = GetFirstValueForArg(kArgLevel);
+    if (OpenLevelNamed(Managed::NewString(name.c_str())))
+        return true;
+    ZozezEngine::Debug::LogWarning(
+        Managed::NewString(("-level: no group of the game data holds a level named \"" + name + "\"").c_str()));
+    return false;
 }
 
 void GameFlow::LoadBlockSpecialLevel(System::String* name)

@@ -154,6 +154,10 @@ void LevelManager::SetGameState(int32_t state)
             if (!customMode)
                 ArmReturnPrompts();
         }
+        // Back to building from a completed run: its contraption would stay in the level and
+        // meet the next run's.
+        else if (previous == 8)
+            DestroyRunningContraption();
         CloseHintPanel();
         ResetResettables();
         ResetTemplates();

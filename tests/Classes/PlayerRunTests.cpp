@@ -189,6 +189,8 @@ TEST(PlayerRunTest, BadValuesStopTheStartAndStrayWordsAreNoted)
                          {"-frames 1 -fmoddebuglevel 4", 1, "-fmoddebuglevel needs a level of 0 to 3, not 4"},
                          {"-frames 1 -fmoddebuglevel loud", 1, "-fmoddebuglevel needs a level of 0 to 3, not loud"},
                          {"-frames 1 -fmoddebuglevel", 1, "-fmoddebuglevel needs a level of 0 to 3"},
+                         {"-frames 1 -build '" + folder + "/car.xml'", 1, "-build needs -level <name>, the level to play it in"},
+                         {"-frames 1 -level l01 -build '" + nowhere + ".xml'", 1, "-build: cannot read the file " + nowhere + ".xml"},
                          {"-frames 1 -frames 2", 0, "-frames is given 2 times; the first value (1) is used"},
                          {"-frames 1 stray", 0, "The argument stray belongs to no option and is ignored"},
                          {"stray -frames 1", 0, "The argument stray belongs to no option and is ignored"},
@@ -277,7 +279,7 @@ TEST(PlayerRunTest, HelpListsEveryFlag)
     const ProgramRun run = RunPlayer("--help");
     EXPECT_EQ(0, run.status);
     for (const char* flag : {"-datafolder", "-batchmode", "-automated", "-frames", "-savefolder", "-touchscript",
-                             "-url-record", "-fullscreen"})
+                             "-url-record", "-fullscreen", "-level", "-build"})
         EXPECT_NE(std::string::npos, run.output.find(flag)) << flag << "\n" << run.output;
 }
 
