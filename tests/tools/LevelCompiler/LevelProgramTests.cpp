@@ -79,6 +79,11 @@ TEST(LevelProgram, AValueNoLevelCanUseStopsBothProgramsWithItsFileLineAndLimit)
          "7: node /Start: a position 1.00000002e+30 is out of range: a coordinate is -10000 to 10000"},
         {"an outline point far away", R"("outline": [[-30, -6])", R"("outline": [[1e30, -6])",
          "9: node /Slope: the outline 1.00000002e+30 is out of range: a coordinate"},
+        {"a build challenge kind without a rule", R"("BuildChallenge", "members": {"kind": 3)",
+         R"("BuildChallenge", "members": {"kind": 99999)",
+         manager + "BuildChallenge.kind 99999 is not one of its kinds: a build challenge kind is 3"},
+        {"a second goal", "\"nodes\": [\n", "\"nodes\": [\n" + std::string(R"({"name": "Goal", "prefab": "GoalPrefab"}, )"),
+         "8: node /Goal: a second goal (the first is at line 6): a level holds at most 1 node named \"Goal\""},
         {"a million nodes", "\"nodes\": [\n", "\"nodes\": [\n" + Copies(R"({"name": "N", "prefab": "GoalPrefab"}, )", 1000000),
          "6: too many nodes: a level holds at most 10000 nodes"},
     };
