@@ -230,7 +230,7 @@ GhostPlayer* LevelDataLoader::LoadGhostPlayer(System::String* fileName)
     try
     {
         auto* record =
-            Managed::As<GhostPlayer>(FromXml(Managed::ClassOf<GhostPlayer>(), System::IO::File::ReadAllBytes(path)));
+            Managed::As<GhostPlayer>(FromXml(Managed::ClassOf<GhostPlayer>(), SaveFile::ReadWhole(path, kMaxGhostBytes)));
         if (record != nullptr && record->Coords != nullptr)
             return record;
     }

@@ -29,6 +29,8 @@ public:
     static constexpr const char* kBackupSuffix = ".bak";
     // No contraption file is read past this size (a full build grid is a few kilobytes).
     static constexpr int64_t kMaxFileBytes = 1 << 20;
+    // Nor a ghost past this (a point of a recorded run a frame is some 60 bytes of XML).
+    static constexpr int64_t kMaxGhostBytes = 64 << 20;
     // Exported built-in records: <data folder>/<folder>/<name>[<separator><number>]<extension>.
     static constexpr const char* kExportNumberedFolder = "DemoContraptions";
     static constexpr const char* kExportNamedFolder = "PresetContraptions";

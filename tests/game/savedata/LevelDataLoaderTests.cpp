@@ -360,6 +360,8 @@ TEST_F(LevelDataLoaderTest, GhostPointsComeBackBitForBitUnderTheGivenName)
     EXPECT_EQ(0, LevelDataLoader::LoadGhostPlayer(Str("missing"))->get_Coords()->get_Count());
     std::ofstream(m_Documents + "/broken", std::ios::binary) << "<GhostPlayer><Coords><Coord x=\"zz\"";
     EXPECT_EQ(0, LevelDataLoader::LoadGhostPlayer(Str("broken"))->get_Coords()->get_Count());
+    ASSERT_EQ(0, ::mkfifo((m_Documents + "/pipe").c_str(), 0644));
+    EXPECT_EQ(0, LevelDataLoader::LoadGhostPlayer(Str("pipe"))->get_Coords()->get_Count()) << "read without waiting";
     for (const char* name : {"", "../outside", "sub/ghost", "..", "a\\b"})
     {
         EXPECT_EQ(0u, RaisedBy([&] { LevelDataLoader::SaveGhostPlayer(Str(name), ghost); }).find("System.ArgumentException"))

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -103,6 +105,16 @@ TEST(LevelProgram, AValueNoLevelCanUseStopsBothProgramsWithItsFileLineAndLimit)
         EXPECT_NE(std::string::npos, run.output.find(source.string() + ":" + c.message)) << run.output;
         EXPECT_FALSE(fs::exists(folder / "l01.bytes"));
     }
+
+    // What is no source file is not opened (a pipe would wait for a writer).
+    const fs::path pipe = folder / "pipe.json";
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0644));
+    const ProgramRun piped = RunProgram(ZZ_LEVEL_COMPILER_PROGRAM, "'" + pipe.string() + "' '" +
+                                                                      (folder / "pipe.bytes").string() + "'",
+                                        "timeout 60");
+    EXPECT_EQ(1, piped.status) << piped.output;
+    EXPECT_NE(std::string::npos, piped.output.find(pipe.string() + ": cannot be read (not a regular file)"))
+        << piped.output;
 
     // The data build refuses the same source with the same line, naming the file as it lies
     // among the sources.
