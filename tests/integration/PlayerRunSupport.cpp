@@ -182,6 +182,16 @@ KilledRun KillAtLine(const char* program, const std::vector<std::string>& argume
     return killed;
 }
 
+std::vector<std::string> LinesStarting(const std::string& output, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(output);
+    for (std::string line; std::getline(stream, line);)
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
 std::vector<std::string> LinesAfter(const std::string& output, const std::string& prefix)
 {
     std::vector<std::string> lines;

@@ -85,6 +85,9 @@ struct KilledRun
 KilledRun KillAtLine(const char* program, const std::vector<std::string>& arguments, const std::string& marker,
                      int timeoutSeconds);
 
+// The lines of a program's output that start with the prefix, whole.
+std::vector<std::string> LinesStarting(const std::string& output, const std::string& prefix);
+
 // The lines of a program's output that contain the prefix, each from after it.
 std::vector<std::string> LinesAfter(const std::string& output, const std::string& prefix);
 

@@ -32,16 +32,6 @@ std::vector<std::string> Arguments(const std::string& save)
     return {"-batchmode", "-automated", "-datafolder", TestBuildDir() + "/Data", "-savefolder", save};
 }
 
-std::vector<std::string> LinesStarting(const std::string& output, const std::string& prefix)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(output);
-    for (std::string line; std::getline(stream, line);)
-        if (line.rfind(prefix, 0) == 0)
-            lines.push_back(line);
-    return lines;
-}
-
 int CountOf(const std::string& text, const std::string& fragment)
 {
     int count = 0;
