@@ -118,9 +118,9 @@ void ZozezAppController::CallbackPresent()
     const AppControllerFlags& flags = GetAppControllerFlags();
     if (flags.skipPresent || flags.didResignActive)
         return;
+    // The surfaces tell the render plug-in once each frame is resolved.
     if (auto present = GetAppDisplayHooks().present)
         present();
-    SendFrameResolved();
 }
 
 void ZozezAppController::CallbackFramerateChange(int framesPerSecond)

@@ -79,6 +79,8 @@ AllocatorMutex& ExternalAllocationMutex()
 
 // Created on first registration; lives for the rest of the process.
 ExternalAllocationMap* s_ExternalAllocations = nullptr;
+// The sizes of every record, changed with the records under the mutex.
+size_t s_ExternalAllocationTotal = 0;
 } // namespace
 
 void RegisterExternalAllocation(const void* ptr, size_t size, const void* owner, const char* file, int line)
@@ -101,6 +103,7 @@ void RegisterExternalAllocation(const void* ptr, size_t size, const void* owner,
             return;
         }
         s_ExternalAllocations->emplace(ptr, ExternalAllocationRecord{size, owner ? owner : ptr, file, line});
+        s_ExternalAllocationTotal += size;
     }
     catch (const std::bad_alloc&)
     {
@@ -113,8 +116,19 @@ void UnregisterExternalAllocation(const void* ptr)
     if (ptr == nullptr)
         return;
     AllocatorLock lock(ExternalAllocationMutex());
-    if (s_ExternalAllocations != nullptr)
-        s_ExternalAllocations->erase(ptr);
+    if (s_ExternalAllocations == nullptr)
+        return;
+    auto found = s_ExternalAllocations->find(ptr);
+    if (found == s_ExternalAllocations->end())
+        return;
+    s_ExternalAllocationTotal -= found->second.size;
+    s_ExternalAllocations->erase(found);
+}
+
+size_t GetExternalAllocationTotal()
+{
+    AllocatorLock lock(ExternalAllocationMutex());
+    return s_ExternalAllocationTotal;
 }
 
 size_t GetExternalAllocationSize(const void* ptr)

@@ -31,6 +31,8 @@ void RegisterExternalAllocation(const void* ptr, size_t size, const void* owner,
 void UnregisterExternalAllocation(const void* ptr);
 // The size recorded for ptr, 0 when it is not registered.
 size_t GetExternalAllocationSize(const void* ptr);
+// The sizes of all registered allocations together.
+size_t GetExternalAllocationTotal();
 
 class BaseAllocator;
 class StackAllocator;

@@ -103,7 +103,7 @@ struct CurveTransfer
             transfer.Transfer(curve.m_PostInfinity, "m_PostInfinity", kMetaFlagStored1);
             if constexpr (TransferFunction::kIsReading)
             {
-                curve.m_Curve.assign(keys.data(), keys.data() + keys.size());
+                curve.m_Curve.Assign(keys.data(), keys.data() + keys.size());
                 curve.Init();
             }
         }

@@ -75,7 +75,7 @@ template <class T>
 KeyframeTpl<T> KeyAt(const AnimationCurveTpl<T>& curve, float t)
 {
     const auto& keys = curve.m_Curve;
-    const size_t n = keys.size();
+    const size_t n = keys.Size();
     size_t hi = size_t(std::lower_bound(keys.begin(), keys.end(), t,
                                         [](const KeyframeTpl<T>& k, float time) { return k.time < time; }) -
                        keys.begin());
@@ -92,7 +92,7 @@ template <class T>
 void SmoothLoopEnds(AnimationCurveTpl<T>& curve)
 {
     auto& keys = curve.m_Curve;
-    const size_t n = keys.size();
+    const size_t n = keys.Size();
     if (n < 3)
         return;
     KeyframeTpl<T>& first = keys[0];
@@ -116,7 +116,7 @@ namespace AnimationCurveEditing
 void SmoothTangents(AnimationCurve& curve, int index, float weight)
 {
     auto& keys = curve.m_Curve;
-    const int n = int(keys.size());
+    const int n = int(keys.Size());
     if (n < 2 || index < 0 || index >= n)
         return;
     Keyframe& key = keys[size_t(index)];
@@ -156,12 +156,12 @@ int MoveKey(AnimationCurve& curve, int index, const Keyframe& key)
     if (index < 0 || index >= curve.GetKeyCount())
         return -1;
     const float oldTime = curve.GetKey(index).time;
-    curve.m_Curve.erase(size_t(index), size_t(index) + 1);
+    curve.m_Curve.Erase(size_t(index), size_t(index) + 1);
     Keyframe moved = key;
     const auto& keys = curve.m_Curve;
-    if (!keys.empty())
+    if (!keys.Empty())
     {
-        const float first = keys.front().time, last = keys.back().time;
+        const float first = keys.Front().time, last = keys.Back().time;
         if (moved.time == first || moved.time == last)
             moved.time = oldTime;
         else if (moved.time > first && moved.time < last)
@@ -187,10 +187,10 @@ template <class T>
 bool CopyCurveRange(const AnimationCurveTpl<T>& source, AnimationCurveTpl<T>& destination, float start, float end)
 {
     const auto& keys = source.m_Curve;
-    if (keys.size() < 2)
+    if (keys.Size() < 2)
         return false;
-    const float a = std::clamp(start, keys.front().time, keys.back().time);
-    const float b = std::clamp(end, keys.front().time, keys.back().time);
+    const float a = std::clamp(start, keys.Front().time, keys.Back().time);
+    const float b = std::clamp(end, keys.Front().time, keys.Back().time);
     if (b - a < 0.001F)
         return false;
     std::vector<KeyframeTpl<T>> out;
@@ -203,7 +203,7 @@ bool CopyCurveRange(const AnimationCurveTpl<T>& source, AnimationCurveTpl<T>& de
     out.push_back(last);
     for (KeyframeTpl<T>& key : out)
         key.time -= start;
-    destination.m_Curve.assign(out.data(), out.data() + out.size());
+    destination.m_Curve.Assign(out.data(), out.data() + out.size());
     destination.Init();
     return true;
 }
@@ -222,7 +222,7 @@ void AddLoopFrame(AnimationCurveTpl<T>& curve, float time)
     if constexpr (std::is_same_v<T, Quaternionf>)
     {
         auto& keys = curve.m_Curve;
-        const size_t n = keys.size();
+        const size_t n = keys.Size();
         const Quaternionf& a = keys[n - 2].value;
         Quaternionf& b = keys[n - 1].value;
         if (a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w < 0.0F)

@@ -96,6 +96,8 @@ public:
     int CountComponentsDerivedFrom(int32_t classID) const;
     // The first entry whose class derives from any class that conflicts with classID.
     Component* FindComponentDerivedFromAny(int32_t classID) const;
+    // The first component of exactly classID here or on an ancestor (GameObjectQueries.h).
+    Component* GetComponentInParents(int32_t classID);
     template <class T>
     T* QueryComponent() const
     {

@@ -109,6 +109,11 @@ Component* GetComponentInParents(GameObject& gameObject, int32_t classID)
     return nullptr;
 }
 
+Component* Zozez::GameObject::GetComponentInParents(int32_t classID)
+{
+    return ::GetComponentInParents(*this, classID);
+}
+
 void GetComponentsInChildren(GameObject& gameObject, bool includeInactive, int32_t classID,
                              std::vector<Component*>& output)
 {

@@ -159,6 +159,16 @@ std::recursive_mutex& GetObjectRegistryLock()
     return s_RegistryLock;
 }
 
+void LockObjectRegistry()
+{
+    s_RegistryLock.lock();
+}
+
+void UnlockObjectRegistry()
+{
+    s_RegistryLock.unlock();
+}
+
 Object* Object::AllocateInstanceID(Object* object)
 {
     std::lock_guard<std::recursive_mutex> lock(s_RegistryLock);

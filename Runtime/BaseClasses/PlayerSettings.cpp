@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-ZZ_IMPLEMENT_OBJECT_CLASS(PlayerSettings, false)
+ZZ_IMPLEMENT_OBJECT_CLASS_WITH_FACTORY(PlayerSettings)
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(PlayerSettings)
 
 PlayerSettings::PlayerSettings(MemoryLabel label) : GlobalGameManager(label)

@@ -73,7 +73,7 @@ void ClampQualityLevel(QualitySetting& level)
 }
 } // namespace
 
-ZZ_IMPLEMENT_OBJECT_CLASS(QualitySettings, false)
+ZZ_IMPLEMENT_OBJECT_CLASS_WITH_FACTORY(QualitySettings)
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(QualitySettings)
 
 QualitySettings& GetQualitySettings()

@@ -533,3 +533,13 @@ void Texture2D::UploadPendingTextures()
         if (texture->m_TexData != nullptr)
             texture->UploadTexture(false);
 }
+
+Texture2D* CreateTexture2DObject(AwakeFromLoadMode mode, MemoryLabel label)
+{
+    auto* texture = static_cast<Texture2D*>(Produce(Texture2D::kClassID, 0, label, kCreateObjectDefault));
+    if (texture == nullptr)
+        return nullptr;
+    texture->Reset();
+    texture->AwakeFromLoad(mode);
+    return texture;
+}

@@ -10,6 +10,9 @@
 // hold no object references.
 
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
+#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeGenerator.h"
 
 namespace gradient_transfer_detail
 {
@@ -59,3 +62,7 @@ void Gradient::Transfer(TransferFunction& transfer)
     if constexpr (TransferFunction::kIsReading)
         RepairKeyCounts();
 }
+
+inline void Gradient::TransferTypeTree(TypeTreeGenerator& transfer) { Transfer(transfer); }
+inline void Gradient::TransferRead(StreamedBinaryRead& transfer) { Transfer(transfer); }
+inline void Gradient::TransferWrite(StreamedBinaryWrite& transfer) { Transfer(transfer); }

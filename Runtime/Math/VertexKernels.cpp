@@ -11,6 +11,16 @@ TransformVerticesFunc GetTransformVerticesKernel(VertexChannelSet channels, int 
     return math_detail::GetActiveMathKernels().transformVertices[set][extraWords];
 }
 
+void TransformVertices(VertexChannelSet channels, int extraWords, const void* positionBegin, const void* positionEnd,
+                       const void* extraStream, const Matrix4x4f* matrix, void* out, size_t stride,
+                       const void* tangentStream)
+{
+    const TransformVerticesFunc kernel = GetTransformVerticesKernel(channels, extraWords);
+    ZZ_FAIL_COND(kernel == nullptr, "No vertex transform for channel set %d with %d extra words",
+                 static_cast<int>(channels), extraWords);
+    kernel(positionBegin, positionEnd, extraStream, matrix, out, stride, tangentStream);
+}
+
 void TransformSpriteVertices(SpriteVertexFormat format, const void* begin, const void* end, const Matrix4x4f* matrix,
                              void* out, uint32_t color)
 {

@@ -33,7 +33,7 @@ void CompressedAnimationCurve::DecompressTimes(AnimationCurveTpl<Quaternionf>& c
 {
     std::vector<uint32_t> deltas(m_Times.m_NumItems);
     m_Times.UnpackInts(deltas.data());
-    curve.m_Curve.resize(deltas.size());
+    curve.m_Curve.Resize(deltas.size());
     uint64_t sum = 0;
     for (size_t i = 0; i < deltas.size(); ++i)
     {
@@ -45,7 +45,7 @@ void CompressedAnimationCurve::DecompressTimes(AnimationCurveTpl<Quaternionf>& c
 void CompressedAnimationCurve::CompressQuatCurve(const QuaternionCurve& source)
 {
     const auto& keys = source.curve.m_Curve;
-    const int n = int(keys.size());
+    const int n = int(keys.Size());
     CompressTimes(n > 0 ? &keys[0] : nullptr, n);
 
     std::vector<Quaternionf> values(static_cast<size_t>(n));
@@ -86,7 +86,7 @@ void CompressedAnimationCurve::DecompressQuatCurve(QuaternionCurve& destination)
     if (!IsConsistent())
     {
         // A damaged record gives an empty curve rather than reading past its bytes.
-        curve.m_Curve.resize(0);
+        curve.m_Curve.Resize(0);
         curve.Init();
         destination.path = m_Path;
         return;

@@ -102,7 +102,10 @@ void Rigidbody::OnAnimatorMove(AnimatorMoveRecord& record)
         if (m_UseGravity && !m_IsKinematic)
             if (const PhysicsManager* manager = GetPhysicsManagerPtr())
                 AddForce(manager->GetGravity() * -(1.0F - record.gravityWeight), 0);
-        SetRotation(record.rotation);
+        // The orientation alone: the step is not a teleport, so interpolation goes on.
+        Matrix3x3f target;
+        QuaternionToMatrix3x3(record.rotation, target);
+        SetRotationMatrix(target);
     }
     record.handled = 1;
 }

@@ -191,7 +191,7 @@ bool AssetBundle::CheckCompatibility(const std::string& name, std::string& error
 
 AssetBundle::Range AssetBundle::FindAssetRange(const std::string& name) const
 {
-    return m_Container.equal_range(ToLowerAscii(name));
+    return m_Container.equal_range(ToLower(name));
 }
 
 Object* AssetBundle::LoadAsset(const std::string& name, const AssetTypeFilter& type)

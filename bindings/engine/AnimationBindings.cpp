@@ -103,18 +103,18 @@ AnimationCurve& CurveWithKey(ScriptingObjectPtr self, int32_t index, const char*
 
 void AssignKeys(AnimationCurve& curve, ScriptingArrayPtr keys)
 {
-    curve.m_Curve.clear();
+    curve.m_Curve.Clear();
     if (keys != nullptr)
     {
         const int32_t count = scripting_array_length(keys);
         if (count > 0)
         {
             const auto* first = static_cast<const Keyframe*>(scripting_array_element_ptr(keys, 0, sizeof(Keyframe)));
-            curve.m_Curve.assign(first, first + count);
+            curve.m_Curve.Assign(first, first + count);
         }
     }
     curve.Init();
-    std::sort(&curve.m_Curve[0], &curve.m_Curve[0] + curve.m_Curve.size(),
+    std::sort(&curve.m_Curve[0], &curve.m_Curve[0] + curve.m_Curve.Size(),
               [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
     curve.Init();
 }
@@ -289,9 +289,9 @@ template <class T>
 void MergeComponent(AnimationCurveTpl<T>& target, const AnimationCurve& source, int component, const T& rest)
 {
     std::vector<float> times;
-    for (size_t i = 0; i < target.m_Curve.size(); ++i)
+    for (size_t i = 0; i < target.m_Curve.Size(); ++i)
         times.push_back(target.m_Curve[i].time);
-    for (size_t i = 0; i < source.m_Curve.size(); ++i)
+    for (size_t i = 0; i < source.m_Curve.Size(); ++i)
         times.push_back(source.m_Curve[i].time);
     std::sort(times.begin(), times.end());
     times.erase(std::unique(times.begin(), times.end()), times.end());
@@ -300,7 +300,7 @@ void MergeComponent(AnimationCurveTpl<T>& target, const AnimationCurve& source, 
     {
         KeyframeTpl<T> key(time, rest);
         bool found = false;
-        for (size_t i = 0; i < target.m_Curve.size() && !found; ++i)
+        for (size_t i = 0; i < target.m_Curve.Size() && !found; ++i)
             if (target.m_Curve[i].time == time)
             {
                 key = target.m_Curve[i];
@@ -317,7 +317,7 @@ void MergeComponent(AnimationCurveTpl<T>& target, const AnimationCurve& source, 
                 key.inSlope[c] = key.outSlope[c] = (after[c] - before[c]) / (2.0F * kStep);
         }
         bool sourceKey = false;
-        for (size_t i = 0; i < source.m_Curve.size() && !sourceKey; ++i)
+        for (size_t i = 0; i < source.m_Curve.Size() && !sourceKey; ++i)
             if (source.m_Curve[i].time == time)
             {
                 key.value[component] = source.m_Curve[i].value;
@@ -332,9 +332,9 @@ void MergeComponent(AnimationCurveTpl<T>& target, const AnimationCurve& source, 
         }
         merged.push_back(key);
     }
-    target.m_Curve.clear();
+    target.m_Curve.Clear();
     for (const KeyframeTpl<T>& key : merged)
-        target.m_Curve.push_back(key);
+        target.m_Curve.PushBack(key);
     target.Init();
 }
 
@@ -404,7 +404,7 @@ void AnimationClip_CUSTOM_SetCurve(ScriptingObjectPtr self, ScriptingStringPtr r
                 it->attribute = property;
                 it->classID = classID;
             }
-            it->curve.m_Curve.assign(&source->m_Curve[0], &source->m_Curve[0] + source->m_Curve.size());
+            it->curve.m_Curve.Assign(&source->m_Curve[0], &source->m_Curve[0] + source->m_Curve.Size());
             it->curve.m_PreInfinity = source->m_PreInfinity;
             it->curve.m_PostInfinity = source->m_PostInfinity;
             it->curve.Init();

@@ -13,6 +13,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Platform/NetworkReachability.h"
+#include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Platform/SystemLanguage.h"
 #include "Runtime/Platform/UserAuthorizationManager.h"
 #include "Runtime/Player/InputManager.h"
@@ -23,17 +24,11 @@
 #include "Runtime/Serialize/PreloadLevelOperation.h"
 #include "platform/runtime/ObjectLayout.h"
 
-#include <spawn.h>
-
 #include <cstdlib>
 #include <string>
 
-extern char** environ;
-
 namespace
 {
-// The platform number this player reports (the device family of the game).
-constexpr int32_t kRuntimePlatform = 8;
 constexpr int32_t kOSXWebPlayerPlatform = 3;
 constexpr int32_t kWindowsWebPlayerPlatform = 5;
 
@@ -100,12 +95,13 @@ bool Application_Get_Custom_PropIsEditor()
 
 bool Application_Get_Custom_PropIsWebPlayer()
 {
-    return kRuntimePlatform == kOSXWebPlayerPlatform || kRuntimePlatform == kWindowsWebPlayerPlatform;
+    const int32_t platform = GetRuntimePlatform();
+    return platform == kOSXWebPlayerPlatform || platform == kWindowsWebPlayerPlatform;
 }
 
 int32_t Application_Get_Custom_PropPlatform()
 {
-    return kRuntimePlatform;
+    return GetRuntimePlatform();
 }
 
 ScriptingStringPtr Application_Get_Custom_PropDataPath()
@@ -128,24 +124,9 @@ ScriptingStringPtr Application_Get_Custom_PropTemporaryCachePath()
     return scripting_string_new(GetTemporaryCachePath().c_str());
 }
 
-bool HasWebScheme(const std::string& url)
-{
-    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
-
-// Hands web addresses to the desktop's opener, as an argument (no shell); other schemes and
-// sessions without a desktop are ignored.
 void Application_CUSTOM_OpenURL(ScriptingStringPtr url)
 {
-    const std::string text = MonoStringToCpp(url);
-    if (!HasWebScheme(text) || (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr))
-        return;
-    char opener[] = "xdg-open";
-    std::string argument = text;
-    char* argv[] = {opener, argument.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, opener, nullptr, nullptr, argv, environ) != 0)
-        ZZ_LOG_WARNING("OpenURL: no opener for %s", text.c_str());
+    OpenURLInSystem(MonoStringToCpp(url).c_str());
 }
 
 int32_t Application_Get_Custom_PropTargetFrameRate()

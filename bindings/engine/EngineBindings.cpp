@@ -1,8 +1,10 @@
 #include "bindings/engine/EngineBindings.h"
 
 #include "bindings/engine/CollisionMessageBindings.h"
+#include "bindings/engine/GraphicsBindings.h"
 
 #include "Runtime/Mono/ScriptingRuntime.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Rendering/GlobalCallbacks.h"
 
 // X(Area): each area file defines Register<Area>InternalCalls with ZZ_INTERNAL_CALL_AREA.
@@ -74,4 +76,5 @@ void InstallEngineBindings()
     InstallFontScriptCallbacks();
     InstallGameCenterScriptTarget();
     InstallGUIScriptHooks();
+    GetPlayerServices().resetGraphicsState = &RestoreGfxStateKeepingMatrices;
 }

@@ -48,14 +48,14 @@ void Physics2DSettings::InitializeClass()
     // Older data names the switch after deletion only.
     if (GetAllowNameConversionTable() != nullptr)
         RegisterAllowNameConversion("Physics2DSettings", "m_DeleteStopsCallbacks", "m_ChangeStopsCallbacks");
-    GetGlobalCallbacks()[kGlobalCallbackDidUnloadScene].Register(&RecreatePhysics2DWorldIfEmpty);
-    CreatePhysics2DWorld();
+    GetGlobalCallbacks()[kGlobalCallbackDidUnloadScene].Register(&RecreateWorldIfEmpty);
+    CreateWorld();
 }
 
 void Physics2DSettings::CleanupClass()
 {
-    GetGlobalCallbacks()[kGlobalCallbackDidUnloadScene].Unregister(&RecreatePhysics2DWorldIfEmpty);
-    DestroyPhysics2DWorld();
+    GetGlobalCallbacks()[kGlobalCallbackDidUnloadScene].Unregister(&RecreateWorldIfEmpty);
+    DestroyWorld();
 }
 
 void Physics2DSettings::Reset()

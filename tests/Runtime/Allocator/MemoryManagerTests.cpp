@@ -437,8 +437,10 @@ TEST(MemoryManager, ExternalAllocationsKeepTheFirstRecord)
 {
     static int gpuBuffer;
     static int unknown;
+    const size_t totalBefore = GetExternalAllocationTotal();
     RegisterExternalAllocation(&gpuBuffer, 100, nullptr, "gfx.cpp", 10);
     EXPECT_EQ(GetExternalAllocationSize(&gpuBuffer), 100u);
+    EXPECT_EQ(GetExternalAllocationTotal(), totalBefore + 100);
 
     LogCapture capture;
     RegisterExternalAllocation(&gpuBuffer, 200, nullptr, "other.cpp", 20);
@@ -448,13 +450,16 @@ TEST(MemoryManager, ExternalAllocationsKeepTheFirstRecord)
                   static_cast<void*>(&gpuBuffer));
     EXPECT_EQ(capture.Count(expected), 1);
     EXPECT_EQ(GetExternalAllocationSize(&gpuBuffer), 100u);
+    EXPECT_EQ(GetExternalAllocationTotal(), totalBefore + 100) << "the refused record adds nothing";
 
     capture.Clear();
     UnregisterExternalAllocation(&unknown);
     UnregisterExternalAllocation(nullptr);
     EXPECT_EQ(capture.Text(), "");
     EXPECT_EQ(GetExternalAllocationSize(&gpuBuffer), 100u);
+    EXPECT_EQ(GetExternalAllocationTotal(), totalBefore + 100);
     UnregisterExternalAllocation(&gpuBuffer);
     EXPECT_EQ(GetExternalAllocationSize(&gpuBuffer), 0u);
+    EXPECT_EQ(GetExternalAllocationTotal(), totalBefore);
 }
 } // namespace

@@ -216,8 +216,8 @@ TEST_F(AnimationComponentTest, KeysSharingOneTimeSampleAsClampWithoutNaN)
     step.path = "";
     KeyframeTpl<Vector3f> a(0.5F, Vector3f(1, 0, 0));
     KeyframeTpl<Vector3f> b(0.5F, Vector3f(3, 0, 0));
-    step.curve.m_Curve.push_back(a);
-    step.curve.m_Curve.push_back(b);
+    step.curve.m_Curve.PushBack(a);
+    step.curve.m_Curve.PushBack(b);
     step.curve.Init();
     clip->GetPositionCurves().push_back(step);
     clip->ClipWasModified();

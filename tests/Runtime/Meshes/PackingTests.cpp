@@ -128,7 +128,7 @@ TEST(CompressedAnimationCurve, TimesAreNearestHundredthsFromTheEarliestKeyAndSta
         QuaternionCurve curve;
         // Keys as stored, unsorted and repeated ones too (AddKey would sort and merge them).
         for (float t : c.times)
-            curve.curve.m_Curve.push_back(KeyframeTpl<Quaternionf>(t, Quaternionf(0, 0, 0, 1)));
+            curve.curve.m_Curve.PushBack(KeyframeTpl<Quaternionf>(t, Quaternionf(0, 0, 0, 1)));
         CompressedAnimationCurve packed;
         packed.CompressQuatCurve(curve);
         QuaternionCurve back;

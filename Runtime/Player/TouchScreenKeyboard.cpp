@@ -1,4 +1,4 @@
-#include "Runtime/Player/OnScreenKeyboard.h"
+#include "Runtime/Player/TouchScreenKeyboard.h"
 
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerServices.h"
@@ -35,7 +35,7 @@ bool IsPlatformKeyboardRegistered()
     return s_Registered;
 }
 
-OnScreenKeyboard::OnScreenKeyboard(const char* text, int32_t keyboardType, bool autocorrection, bool multiline,
+TouchScreenKeyboard::TouchScreenKeyboard(const char* text, int32_t keyboardType, bool autocorrection, bool multiline,
                                    bool secure, bool alert, const char* placeholder)
     : m_KeyboardType(keyboardType), m_Placeholder(placeholder != nullptr ? placeholder : ""),
       m_Autocorrection(autocorrection), m_Multiline(multiline), m_Secure(secure), m_Alert(alert)
@@ -43,13 +43,13 @@ OnScreenKeyboard::OnScreenKeyboard(const char* text, int32_t keyboardType, bool 
     Show(text);
 }
 
-void OnScreenKeyboard::Show(const char* text) const
+void TouchScreenKeyboard::Show(const char* text) const
 {
     if (s_Registered)
         s_Keyboard.show(m_KeyboardType, m_Autocorrection, m_Multiline, m_Secure, m_Alert, text, m_Placeholder.c_str());
 }
 
-std::string OnScreenKeyboard::GetText() const
+std::string TouchScreenKeyboard::GetText() const
 {
     std::string text;
     if (s_Registered)
@@ -57,34 +57,34 @@ std::string OnScreenKeyboard::GetText() const
     return text;
 }
 
-void OnScreenKeyboard::SetText(const char* text)
+void TouchScreenKeyboard::SetText(const char* text)
 {
     if (s_Registered)
         s_Keyboard.setText(text != nullptr ? text : "");
 }
 
-void OnScreenKeyboard::SetInputHidden(bool hidden)
+void TouchScreenKeyboard::SetInputHidden(bool hidden)
 {
     if (s_Registered)
         s_Keyboard.setInputHidden(hidden);
 }
 
-bool OnScreenKeyboard::IsActive() const
+bool TouchScreenKeyboard::IsActive() const
 {
     return s_Registered && s_Keyboard.isActive();
 }
 
-bool OnScreenKeyboard::IsDone() const
+bool TouchScreenKeyboard::IsDone() const
 {
     return s_Registered && s_Keyboard.isDone();
 }
 
-bool OnScreenKeyboard::WasCanceled() const
+bool TouchScreenKeyboard::WasCanceled() const
 {
     return s_Registered && s_Keyboard.wasCanceled();
 }
 
-void OnScreenKeyboard::SetActive(bool active)
+void TouchScreenKeyboard::SetActive(bool active)
 {
     if (active)
         Show(nullptr);

@@ -29,11 +29,11 @@ void RegisterPlatformKeyboard(const PlatformKeyboardFunctions& functions);
 void UnregisterPlatformKeyboard();
 bool IsPlatformKeyboardRegistered();
 
-class OnScreenKeyboard
+class TouchScreenKeyboard
 {
 public:
     // Stores the settings and opens the keyboard with text (null: empty) at once.
-    OnScreenKeyboard(const char* text, int32_t keyboardType, bool autocorrection, bool multiline, bool secure,
+    TouchScreenKeyboard(const char* text, int32_t keyboardType, bool autocorrection, bool multiline, bool secure,
                      bool alert, const char* placeholder);
 
     // The keyboard's current text.
