@@ -9,7 +9,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Basalt/source/lang/Log.h"

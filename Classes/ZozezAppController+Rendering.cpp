@@ -6,7 +6,7 @@
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Zozez/DisplayManager.h"
 #include "Classes/Zozez/GlesHelper.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/DisplayLink.h"

@@ -17,7 +17,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Files/WebArchiveStream.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Platform/CrashHooks.h"
 #include "Runtime/Platform/GameCenter.h"
 #include "Runtime/Platform/PlatformFolders.h"

@@ -1,6 +1,6 @@
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 namespace
 {

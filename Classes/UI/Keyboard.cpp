@@ -1,7 +1,7 @@
 #include "Classes/UI/Keyboard.h"
 
 #include "Classes/ZozezAppController.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Platform/DeviceIdentity.h"
 #include "Runtime/Player/TouchScreenKeyboard.h"
 #include "Runtime/Player/PlayerEntryPoints.h"

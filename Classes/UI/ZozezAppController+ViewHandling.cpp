@@ -10,7 +10,7 @@
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/PlayerGameView.h"
 #include "Classes/UI/ZozezViewController.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"

@@ -1,7 +1,7 @@
 #include "Classes/Zozez/CVTextureCache.h"
 
 #include "Classes/Zozez/DisplayManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 bool CVTextureCacheSupported()
 {

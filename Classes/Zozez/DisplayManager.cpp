@@ -2,7 +2,7 @@
 
 #include "Classes/Zozez/MetalHelper.h"
 #include "Classes/Zozez/ZozezView.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
 #include "platform/egl/GLESContext.h"
 #include "platform/egl/GLESLayer.h"

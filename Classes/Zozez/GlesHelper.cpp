@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/opengles/gles20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/opengles/gles30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/RenderSurfaceGLES30.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Player/ScreenManagerLinux.h"
 #include "platform/egl/GLESApi.h"
 #include "platform/egl/GLESContext.h"

@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/opengles/gles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles/gles30/GfxDeviceGLES30.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
 #include "platform/egl/GLESContext.h"
 #include "platform/egl/GLESDisplay.h"

@@ -87,7 +87,8 @@ KeyframeTpl<T> KeyAt(const AnimationCurveTpl<T>& curve, float t)
     return InterpolateKey(keys[lo], keys[hi], t);
 }
 
-// Loop rule: key 0's neighbour before is key count-2, the last key's neighbour after is key 1.
+// Loop rule, weight 0: key 0's neighbour before is key count-2 and the last key's neighbour
+// after is key 1, each slope taken over the plain time difference to that neighbour.
 template <class T>
 void SmoothLoopEnds(AnimationCurveTpl<T>& curve)
 {
@@ -97,16 +98,16 @@ void SmoothLoopEnds(AnimationCurveTpl<T>& curve)
         return;
     KeyframeTpl<T>& first = keys[0];
     KeyframeTpl<T>& last = keys[n - 1];
+    const KeyframeTpl<T>& beforeFirst = keys[n - 2];
+    const KeyframeTpl<T>& afterLast = keys[1];
     for (int c = 0; c < Components<T>(); ++c)
     {
-        const float before = Slope(At(first.value, c) - At(keys[n - 2].value, c), last.time - keys[n - 2].time);
-        const float after = Slope(At(keys[1].value, c) - At(first.value, c), keys[1].time - first.time);
-        const float firstSlope = 0.5F * after + 0.5F * before;
-        At(first.inSlope, c) = At(first.outSlope, c) = firstSlope;
-        const float lastBefore = Slope(At(last.value, c) - At(keys[n - 2].value, c), last.time - keys[n - 2].time);
-        const float lastAfter = Slope(At(keys[1].value, c) - At(last.value, c), keys[1].time - first.time);
-        const float lastSlope = 0.5F * lastAfter + 0.5F * lastBefore;
-        At(last.inSlope, c) = At(last.outSlope, c) = lastSlope;
+        const float firstLeft = Slope(At(first.value, c) - At(beforeFirst.value, c), first.time - beforeFirst.time);
+        const float firstRight = Slope(At(keys[1].value, c) - At(first.value, c), keys[1].time - first.time);
+        At(first.inSlope, c) = At(first.outSlope, c) = 0.5F * firstRight + 0.5F * firstLeft;
+        const float lastLeft = Slope(At(last.value, c) - At(keys[n - 2].value, c), last.time - keys[n - 2].time);
+        const float lastRight = Slope(At(afterLast.value, c) - At(last.value, c), afterLast.time - last.time);
+        At(last.inSlope, c) = At(last.outSlope, c) = 0.5F * lastRight + 0.5F * lastLeft;
     }
 }
 } // namespace

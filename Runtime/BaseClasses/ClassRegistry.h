@@ -6,7 +6,7 @@
 // Threads: everything is built on the main thread during start-up; afterwards the
 // tables do not change and any thread may read them without a lock.
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 
 #include <cstddef>

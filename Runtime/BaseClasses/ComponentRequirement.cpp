@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/SceneHooks.h"
 #include "Runtime/BaseClasses/ScriptingHooks.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Utilities/PoolAllocator.h"

@@ -5,7 +5,7 @@
 // hierarchy, the two lists of active game objects, the low-level component list
 // operations, component queries and message delivery. Main thread.
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "foundation/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/InternedString.h"
 #include "Runtime/BaseClasses/PPtr.h"

@@ -7,9 +7,9 @@
 // registry map changes only under the registry lock; the main thread reads it
 // without the lock, other threads only through the Locked/ThreadSafe lookups.
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "foundation/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/TransferKinds.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 
 #include <cstddef>
 #include <cstdint>

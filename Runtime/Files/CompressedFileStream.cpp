@@ -1,7 +1,7 @@
 #include "Runtime/Files/CompressedFileStream.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Allocator/MemoryManager.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/lzma/LzmaDecoder.h"
 
 #include <algorithm>

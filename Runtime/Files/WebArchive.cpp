@@ -1,7 +1,7 @@
 #include "Runtime/Files/WebArchive.h"
 
 #include "Runtime/Files/PathNameUtility.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Utilities/CRC32.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "Runtime/Files/WebArchiveStream.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Files/CompressedFileStream.h"
 #include "Runtime/Utilities/RuntimeInitialize.h"
 #include "platform/lzma/LzmaDecoder.h"

@@ -4,7 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Graphics/detail/TextureDevice.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Utilities/ColorSpace.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // Vector3f, Quaternionf), all arithmetic per component in 32-bit float. Evaluation writes
 // the curve's segment caches, so one curve must not be evaluated from two threads at once.
 
-#include "Runtime/Allocator/DynamicArray.h"
+#include "foundation/Allocator/DynamicArray.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 

@@ -42,10 +42,11 @@ public:
     static const char* GetTypeString() { return "GradientNEW"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
-    // The three transfers of that form: its type tree, a read (with the repair) and a write.
-    inline void TransferTypeTree(TypeTreeGenerator& transfer);
-    inline void TransferRead(StreamedBinaryRead& transfer);
-    inline void TransferWrite(StreamedBinaryWrite& transfer);
+    // The three transfers of that form: its type tree, a read (with the repair) and a write
+    // (defined in Runtime/Particles, which links serialization).
+    void TransferTypeTree(TypeTreeGenerator& transfer);
+    void TransferRead(StreamedBinaryRead& transfer);
+    void TransferWrite(StreamedBinaryWrite& transfer);
 
     ColorRGBA32& GetKey(int index) { return m_Keys[index]; }
     const ColorRGBA32& GetKey(int index) const { return m_Keys[index]; }

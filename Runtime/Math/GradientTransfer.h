@@ -10,9 +10,6 @@
 // hold no object references.
 
 #include "Runtime/Math/Gradient.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
-#include "Runtime/Serialize/TransferFunctions/TypeTreeGenerator.h"
 
 namespace gradient_transfer_detail
 {
@@ -62,7 +59,3 @@ void Gradient::Transfer(TransferFunction& transfer)
     if constexpr (TransferFunction::kIsReading)
         RepairKeyCounts();
 }
-
-inline void Gradient::TransferTypeTree(TypeTreeGenerator& transfer) { Transfer(transfer); }
-inline void Gradient::TransferRead(StreamedBinaryRead& transfer) { Transfer(transfer); }
-inline void Gradient::TransferWrite(StreamedBinaryWrite& transfer) { Transfer(transfer); }

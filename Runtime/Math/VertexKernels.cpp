@@ -1,6 +1,6 @@
 #include "Runtime/Math/VertexKernels.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/detail/MathKernels.h"
 
 TransformVerticesFunc GetTransformVerticesKernel(VertexChannelSet channels, int extraWords)

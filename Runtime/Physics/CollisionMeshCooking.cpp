@@ -1,7 +1,7 @@
 #include "Runtime/Physics/CollisionMeshCooking.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsMeshAccess.h"

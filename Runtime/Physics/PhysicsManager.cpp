@@ -1,9 +1,9 @@
 #include "Runtime/Physics/PhysicsManager.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
@@ -13,7 +13,7 @@
 #include "Runtime/Physics/detail/PhysicsKitState.h"
 #include "Runtime/Platform/ModuleCallbackTable.h"
 #include "Runtime/Player/PlayerServices.h"
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Scene queries of PhysicsManager: rays, the capsule sweep, sphere overlaps and ignored
 // collider pairs, all on the main scene with the layer mask as the set of shape groups.
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 

@@ -1,6 +1,6 @@
 #include "Runtime/Platform/GameCenter.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/gamekit/GameKit.h"
 
 #include <cstdlib>

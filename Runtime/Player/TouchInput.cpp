@@ -1,6 +1,6 @@
 #include "Runtime/Player/TouchInput.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Player/MouseEmulation.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Rendering/ScreenManager.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Player/TouchScreenKeyboard.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerServices.h"
 
 namespace

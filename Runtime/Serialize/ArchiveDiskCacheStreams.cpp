@@ -4,7 +4,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Files/WebArchiveStream.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Serialize/AssetBundle.h"
 #include "Runtime/Serialize/DownloadCache.h"

@@ -6,9 +6,9 @@
 // thread; awakening goes through instance identifiers, so objects destroyed while
 // queued are skipped.
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "foundation/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Serialize/TransferFunctions/detail/RuntimeLabelAllocator.h"
+#include "Runtime/Serialize/TransferFunctions/RuntimeLabelAllocator.h"
 
 #include <cstddef>
 #include <cstdint>

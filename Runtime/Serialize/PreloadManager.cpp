@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/PreloadManager.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Serialize/LoadingHooks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadManagerOperation.h"

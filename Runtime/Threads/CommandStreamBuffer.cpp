@@ -1,7 +1,7 @@
 #include "Runtime/Threads/CommandStreamBuffer.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Allocator/MemoryManager.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/detail/ThreadsMessages.h"

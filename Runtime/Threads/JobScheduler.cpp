@@ -1,7 +1,7 @@
 #include "Runtime/Threads/JobScheduler.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Allocator/MemoryManager.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/detail/JobGroup.h"
 #include "Runtime/Threads/detail/ThreadsMessages.h"

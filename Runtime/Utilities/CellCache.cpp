@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/CellCache.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/MurmurHash.h"
 #include "platform/sparsehash/DenseHash.h"
 

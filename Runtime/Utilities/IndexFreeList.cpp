@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/IndexFreeList.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 IndexFreeList::IndexFreeList()
     : m_Links(kMemDynamicArray)

@@ -2,7 +2,7 @@
 // Hands out reusable integer identifiers from 1 up (0 is never handed out); freed ones
 // are handed out again first, last freed first. Belongs to its owner's thread.
 
-#include "Runtime/Allocator/DynamicArray.h"
+#include "foundation/Allocator/DynamicArray.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Utilities/PoolAllocator.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Allocator/MemoryManager.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Utilities/RuntimeInitialize.h"
 
 #include <cstring>

@@ -4,8 +4,8 @@
 // back to the system only when the pool is destroyed. A pool belongs to its owner's
 // thread (callers that share one lock around it).
 
-#include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Allocator/DynamicArray.h"
+#include "foundation/Allocator/MemoryLabels.h"
+#include "foundation/Allocator/DynamicArray.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // Byte-string helpers: ASCII-only case folding, number conversion, printf-style
 // formatting, hexadecimal texts and packed engine version numbers.
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <cstdarg>
 #include <cstddef>

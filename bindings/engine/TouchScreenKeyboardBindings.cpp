@@ -5,7 +5,7 @@
 
 #include "bindings/engine/BindingConventions.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Player/TouchScreenKeyboard.h"
 #include "platform/runtime/ObjectLayout.h"
 
@@ -79,11 +79,6 @@ void TouchScreenKeyboard_Set_Custom_PropText(ScriptingObjectPtr self, ScriptingS
         keyboard->SetText(MonoStringToCpp(value).c_str());
 }
 
-void TouchScreenKeyboard_Set_Custom_PropHideInput(bool value)
-{
-    TouchScreenKeyboard::SetInputHidden(value);
-}
-
 bool TouchScreenKeyboard_Get_Custom_PropActive(ScriptingObjectPtr self)
 {
     const TouchScreenKeyboard* keyboard = KeyboardOf(self);
@@ -109,15 +104,4 @@ bool TouchScreenKeyboard_Get_Custom_PropWasCanceled(ScriptingObjectPtr self)
 }
 } // namespace
 
-#define ZZ_TOUCHSCREENKEYBOARD_INTERNAL_CALLS(X)                                                                       \
-    X("ZozezEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper",                                \
-      TouchScreenKeyboard_CUSTOM_TouchScreenKeyboard_InternalConstructorHelper)                                        \
-    X("ZozezEngine.TouchScreenKeyboard::Destroy", TouchScreenKeyboard_CUSTOM_Destroy)                                  \
-    X("ZozezEngine.TouchScreenKeyboard::get_text", TouchScreenKeyboard_Get_Custom_PropText)                            \
-    X("ZozezEngine.TouchScreenKeyboard::set_text", TouchScreenKeyboard_Set_Custom_PropText)                            \
-    X("ZozezEngine.TouchScreenKeyboard::set_hideInput", TouchScreenKeyboard_Set_Custom_PropHideInput)                  \
-    X("ZozezEngine.TouchScreenKeyboard::get_active", TouchScreenKeyboard_Get_Custom_PropActive)                        \
-    X("ZozezEngine.TouchScreenKeyboard::set_active", TouchScreenKeyboard_Set_Custom_PropActive)                        \
-    X("ZozezEngine.TouchScreenKeyboard::get_done", TouchScreenKeyboard_Get_Custom_PropDone)                            \
-    X("ZozezEngine.TouchScreenKeyboard::get_wasCanceled", TouchScreenKeyboard_Get_Custom_PropWasCanceled)
-ZZ_INTERNAL_CALL_AREA(TouchScreenKeyboard, ZZ_TOUCHSCREENKEYBOARD_INTERNAL_CALLS)
+#include "bindings/engine/TouchScreenKeyboardCalls.inc"

@@ -1,6 +1,7 @@
 #include "game/screens/LevelTimeDisplay.h"
 
 #include "game/core/EventDispatcher.h"
+#include "game/core/LevelCodes.h"
 #include "game/levels/LevelManager.h"
 #include "game/savedata/DebugUtil.h"
 #include "game/screens/LevelObjectives.h"
@@ -20,8 +21,6 @@ using ZozezEngine::TextMesh;
 
 namespace
 {
-constexpr int32_t kRunningState = 6;
-
 GameObject* ChildObject(ZozezEngine::Transform* parent, const char* name)
 {
     if (!IsAlive(parent))
@@ -99,7 +98,7 @@ void LevelTimeDisplay::Start()
 
 void LevelTimeDisplay::OnLevelStateChanged(LevelStateEvent e)
 {
-    running = e.newState == kRunningState;
+    running = e.newState == LevelState::Running;
 }
 
 void LevelTimeDisplay::HideWithoutTimeGoals()
@@ -195,7 +194,7 @@ void CountdownDisplay::OnDestroy()
 
 void CountdownDisplay::OnLevelStateChanged(LevelStateEvent e)
 {
-    running = e.newState == kRunningState;
+    running = e.newState == LevelState::Running;
 }
 
 bool CountdownDisplay::TimerActive()

@@ -4,7 +4,7 @@
 // a fifth) with their storage under an engine memory label. Each table needs its reserved
 // empty key set (and a deleted key before any erase); those keys cannot be stored.
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 
 #include <sparsehash/dense_hash_map>
 #include <sparsehash/dense_hash_set>

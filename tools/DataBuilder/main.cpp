@@ -2,7 +2,7 @@
 // sources in SOURCE (the repository's data/). Exit status 1 with the place of the first
 // error; the previous OUTPUT is then left as it was.
 // zozez-data --describe CLASS: prints the serialized fields of CLASS with their defaults.
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "tools/DataBuilder/DataBuilder.h"
 #include "tools/DataBuilder/DefaultDataFolder.h"
 

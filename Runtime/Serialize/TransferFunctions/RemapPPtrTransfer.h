@@ -4,10 +4,10 @@
 // stores the answers back when asked to. Plain values and texts cost nothing. Lives on
 // the caller's stack for one object; one thread.
 
-#include "Runtime/BaseClasses/TransferKinds.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 #include "Runtime/Serialize/TransferFunctions/GenerateIDFunctor.h"
-#include "Runtime/Serialize/TransferFunctions/detail/RuntimeLabelAllocator.h"
-#include "Runtime/Serialize/TransferFunctions/detail/TransferTraits.h"
+#include "Runtime/Serialize/TransferFunctions/RuntimeLabelAllocator.h"
+#include "Runtime/Serialize/TransferFunctions/TransferTraits.h"
 
 #include <vector>
 

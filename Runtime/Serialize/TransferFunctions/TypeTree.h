@@ -4,7 +4,7 @@
 // to check that two objects share a layout and to find a field by a dotted path. A
 // node owns its children. Not shared between threads.
 
-#include "Runtime/Serialize/TransferFunctions/detail/RuntimeLabelAllocator.h"
+#include "Runtime/Serialize/TransferFunctions/RuntimeLabelAllocator.h"
 
 #include <cstdint>
 #include <list>

@@ -1,7 +1,7 @@
 #pragma once
 // One batch of jobs of the scheduler. Included by the scheduler and its tests only.
 
-#include "Runtime/Allocator/DynamicArray.h"
+#include "foundation/Allocator/DynamicArray.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Semaphore.h"
 

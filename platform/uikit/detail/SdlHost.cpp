@@ -6,7 +6,7 @@
 
 #include "platform/uikit/Window.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

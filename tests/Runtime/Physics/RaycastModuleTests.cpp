@@ -2,8 +2,8 @@
 // raycast collider's swept capsule.
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
 
-#include "Runtime/Physics/IRaycast.h"
 #include "Runtime/Physics/PhysXRaycast.h"
+#include "Runtime/Utilities/IRaycast.h"
 #include "Runtime/Physics/RaycastCollider.h"
 #include "Runtime/Utilities/ModuleInterfaces.h"
 

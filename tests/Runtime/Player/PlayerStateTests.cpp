@@ -8,7 +8,7 @@
 #include "Runtime/Platform/PrefsStore.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/PlayerStartup.h"
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "tests/Runtime/Player/Fixtures/PlayerTestEngine.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"

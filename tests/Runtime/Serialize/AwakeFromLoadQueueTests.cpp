@@ -1,8 +1,8 @@
 // The awake queue: bucket order by kind, script execution order, identifier sorts and
 // objects destroyed while queued.
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Allocator/TLSAllocator.h"
+#include "foundation/Allocator/MemoryManager.h"
+#include "foundation/Allocator/TLSAllocator.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "tests/Runtime/Serialize/Fixtures/SerializeFixtures.h"
