@@ -21,6 +21,7 @@ class GfxPropertySource;
 class GpuProgram;
 class GpuProgramParameters;
 class GPUSkinningInfo;
+class GpuSubProgram;
 struct CreateGpuProgramOutput;
 struct GfxPatchInfo;
 struct ShaderPropertyRef;
@@ -79,6 +80,14 @@ enum GfxThreadingMode : int32_t
     kGfxThreadingCreationFailed = 0,
     kGfxThreadingThreaded = 1,
     kGfxThreadingClientNoThread = 2,
+};
+
+// Kinds of the entries of a device material property block.
+enum MaterialPropertyEntryKind : int32_t
+{
+    kMaterialPropertyEntryVector = 0,
+    kMaterialPropertyEntryMatrix = 1,  // four vectors from the index on
+    kMaterialPropertyEntryTexture = 2, // the texture id is the x of the vector at the index
 };
 
 class GfxDevice
@@ -155,23 +164,18 @@ public:
     virtual void SetTextureTransform(int32_t unit, int32_t dimension, int32_t texGen, bool identity,
                                      const float matrix[16]) = 0;
     virtual void SetTextureName(TextureID texture, const char* name) = 0;
+    // A block of (property id, kind, first vector) int triples over the vectors; the kinds
+    // are MaterialPropertyEntryKind. The device applies it at the next draw.
     virtual void SetMaterialProperties(const float* vectors, int32_t vectorCount, const int32_t* ints,
                                        int32_t intCount);
 
     // --- Programmes ---------------------------------------------------------------
     virtual GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output);
-    // Selects programmes on a device that is not threadable (the threaded client): params
-    // are each stage's parameter set for the device's fog mode, values read from props.
-    virtual void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
-                                      const GpuProgramParameters* const params[kShaderTypeCount],
+    // Selects programmes on a device that is not threadable (the threaded client): each
+    // stage's sub-programme (or null), whose programme and parameter set for the fog mode in
+    // force the device takes and prepares; values read from props.
+    virtual void SetShadersMainThread(GpuSubProgram* const subPrograms[kShaderTypeCount],
                                       const GfxPropertySource* props) = 0;
-    // Prepares a programme's parameter set for a fog mode where the programme lives (the
-    // real device; the client asks its render thread). Returns the variant index.
-    virtual int RequestShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode)
-    {
-        (void)program, (void)params, (void)fogMode;
-        return 0;
-    }
     virtual bool IsShaderActive(int32_t shaderType) const = 0;
     virtual void DestroyGpuProgramParameters(GpuProgramParameters* params) = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);
@@ -240,7 +244,8 @@ public:
     virtual RenderSurfaceHandle GetBackBufferDepthSurface() { return m_BackBufferDepth; }
     virtual void SetBackBufferColorSurface(RenderSurfaceHandle surface) { m_BackBufferColor = surface; }
     virtual void SetBackBufferDepthSurface(RenderSurfaceHandle surface) { m_BackBufferDepth = surface; }
-    virtual bool IsRenderTargetSizeSupported(int32_t width, int32_t height) const;
+    // The formats are passed for back ends whose limits depend on them.
+    virtual bool IsRenderTargetSizeSupported(int32_t width, int32_t height, int colorFormat, int depthFormat) const;
     virtual void SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepFlags) = 0;
 
     // --- Texture ids and uploads ---------------------------------------------------
@@ -458,13 +463,8 @@ public:
     GfxThreadableDevice() { m_IsThreadable = true; }
 
     // Logs "Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead".
-    void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
-                              const GpuProgramParameters* const params[kShaderTypeCount],
+    void SetShadersMainThread(GpuSubProgram* const subPrograms[kShaderTypeCount],
                               const GfxPropertySource* props) override;
-    int RequestShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode) override
-    {
-        return CreateShaderParameters(program, params, fogMode);
-    }
 
     virtual void OnDeviceCreated(bool callingFromRenderThread) { (void)callingFromRenderThread; }
     virtual bool IsCombineModeSupported(uint32_t combiner) = 0;
@@ -473,8 +473,9 @@ public:
     virtual void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
                                       const GpuProgramParameters* const params[kShaderTypeCount],
                                       const uint8_t* const paramsBuffer[kShaderTypeCount]) = 0;
-    // Prepares a programme for a fog mode; the variant index to use.
-    virtual int CreateShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode) = 0;
+    // Prepares a sub-programme's programme and parameter set for a fog mode; the variant
+    // index to use.
+    virtual int CreateShaderParameters(GpuSubProgram* subProgram, int32_t fogMode) = 0;
     virtual void RegisterNativeTextureThreadable(TextureID texture, intptr_t native) { RegisterNativeTexture(texture, native); }
 };
 
@@ -484,6 +485,11 @@ GfxDevice* GetGfxDevicePtr();
 GfxDevice& GetUncheckedGfxDevice();
 void SetGfxDevice(GfxDevice* device);
 bool IsGfxDevice();
+
+// The fog variant a threadable device draws with: its cached fog mode on the kinds that patch
+// fog into their programmes (none and the OpenGL ES kinds), 0 below 0 and on the others.
+int GetFogVariantIndex(const GfxDevice& device);
+
 GfxDevice& GetRealGfxDevice();
 void SetRealGfxDevice(GfxDevice* device);
 bool IsRealDeviceRegistered();
