@@ -97,6 +97,7 @@ int RunPlayerMain(int argc, char** argv, void (*registerMoreAssemblies)())
         ConsolePrintf("%s\n", error.c_str());
         return 1;
     }
+    RemoveLeftTemporaries();
     AudioManager::SetWavOutputPath(options.audioWavFile);
     if (IsBatchmode())
         LevelDataBuilder::SetBuildFailureHandler(&EndBatchRunOnBrokenLevel);

@@ -424,12 +424,20 @@ bool PrepareOutputFolders(const AppOptions& options, std::string& error)
     return true;
 }
 
-bool PrepareSaveFolders(const AppOptions& options, std::string& error)
+namespace
+{
+// The folders the game writes its saves, preferences and caches into.
+std::vector<std::string> SaveFolders()
 {
     const std::string documents = GetDocumentsPath();
-    const std::string folders[] = {documents, GetCachesPath(),
-                                   SaveFile::InFolder(documents, LevelDataLoader::kContraptionFolder),
-                                   DeleteLastPathNameComponent(PrefsStoreGetFilePath())};
+    return {documents, GetCachesPath(), SaveFile::InFolder(documents, LevelDataLoader::kContraptionFolder),
+            DeleteLastPathNameComponent(PrefsStoreGetFilePath())};
+}
+} // namespace
+
+bool PrepareSaveFolders(const AppOptions& options, std::string& error)
+{
+    const std::vector<std::string> folders = SaveFolders();
     const std::string what = options.saveFolder.empty() ? "save data" : "-savefolder";
     for (const std::string& folder : folders)
     {
@@ -481,6 +489,24 @@ bool LockSaveFolder(std::string& error)
     if (::ftruncate(descriptor, 0) == 0)
         (void)!::pwrite(descriptor, pid.data(), pid.size(), 0);
     return true;
+}
+
+void RemoveLeftTemporaries()
+{
+    namespace fs = std::filesystem;
+    const std::string suffix = SaveFile::kTemporarySuffix;
+    for (const std::string& folder : SaveFolders())
+    {
+        std::error_code code;
+        for (fs::directory_iterator entry(folder, code), end; !code && entry != end; entry.increment(code))
+        {
+            const std::string name = entry->path().filename().string();
+            std::error_code kind;
+            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+                entry->symlink_status(kind).type() == fs::file_type::regular)
+                fs::remove(entry->path(), kind);
+        }
+    }
 }
 
 void ApplySaveFolder(const std::string& save)

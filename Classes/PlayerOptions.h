@@ -53,3 +53,6 @@ bool PrepareSaveFolders(const AppOptions& options, std::string& error);
 // players never save over each other's progress. False with a message when another player
 // holds it or the lock cannot be taken.
 bool LockSaveFolder(std::string& error);
+// With the lock taken: removes the temporary files ("<file>.tmp") a player killed in the
+// middle of a save left in the save folders; no one else can be writing them.
+void RemoveLeftTemporaries();

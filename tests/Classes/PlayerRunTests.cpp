@@ -269,6 +269,32 @@ TEST(PlayerRunTest, ASecondPlayerOnALockedSaveFolderSaysSoAndExitsOne)
     EXPECT_EQ(0, after.status) << after.output;
 }
 
+// What a player killed inside a save left half written is removed by the next player to take
+// the folder; the saves and anything that is no temporary file stay.
+TEST(PlayerRunTest, TemporaryFilesAKilledPlayerLeftGoAtTheNextStart)
+{
+    namespace fs = std::filesystem;
+    const std::string data = WriteBatchData("player-data-left");
+    const std::string save = MakeTestTempDir("player-save-left");
+    const std::string documents = save + "/Documents";
+    fs::create_directories(documents + "/contraptions");
+    fs::create_directories(documents + "/kept.tmp");
+    const std::string left[] = {documents + "/progress.dat.tmp", documents + "/bml_analog.pb.tmp",
+                                documents + "/contraptions/0DDB1B1C922ED1974198.contraption.bak.tmp"};
+    for (const std::string& file : left)
+        std::ofstream(file) << "half written";
+    std::ofstream(documents + "/notes.txt") << "not the game's";
+    std::ofstream(documents + "/contraptions/0DDB1B1C922ED1974198.contraption") << "a saved build";
+
+    const ProgramRun run = RunPlayer("-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 1");
+    ASSERT_EQ(0, run.status) << run.output;
+    for (const std::string& file : left)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    EXPECT_TRUE(fs::is_directory(documents + "/kept.tmp"));
+    EXPECT_TRUE(fs::exists(documents + "/notes.txt"));
+    EXPECT_TRUE(fs::exists(documents + "/contraptions/0DDB1B1C922ED1974198.contraption"));
+}
+
 // A data file start-up needs that is there but damaged, or a level file the build names
 // that is missing, ends the start with the file's name and status 1.
 TEST(PlayerRunTest, DamagedStartUpDataIsNamedAndEndsTheRunWithOne)
