@@ -1,5 +1,7 @@
 #include "Classes/LevelSolution.h"
 
+#include "Runtime/Files/FileUtilities.h"
+
 #include "Classes/DriverNames.h"
 
 #include <algorithm>
@@ -196,15 +198,12 @@ private:
 
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // A regular file of a bounded size only: nothing else is opened.
+    if (!ReadTextFile(path, text))
     {
         error = "cannot read " + path;
         return false;
     }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    text = bytes.str();
     return true;
 }
 

@@ -235,32 +235,18 @@ void SceneDriverView::Print(const std::string& line)
 
 int SceneDriverView::SavedStars(const std::string& level)
 {
-    // Read from a copy: loading a damaged store sets it aside, which is the game's call to make.
+    // Read as the game saved it, touching nothing: setting a damaged store aside is the
+    // game's call to make, and a full disk has no room for a copy.
     if (!m_ProgressRead)
     {
         m_ProgressRead = true;
-        namespace fs = std::filesystem;
         const std::string path = SaveFile::InFolder(GetPersistentDataPath(), ProgressKeys::kFileName);
-        std::error_code error;
-        const fs::path copies = fs::path(GetTemporaryCachePath()) / "automated-progress";
-        fs::remove_all(copies, error);
-        fs::create_directories(copies, error);
-        const fs::path copy = copies / fs::path(path).filename();
-        for (const char* suffix : {"", XmlDataStore::kBackupSuffix, XmlDataStore::kCopySuffix})
-            if (fs::exists(path + suffix, error))
-                fs::copy_file(path + suffix, copy.string() + suffix, fs::copy_options::overwrite_existing, error);
-        try
-        {
-            XmlDataStore* store = XmlDataStore::New(Managed::NewString(copy.string().c_str()), true,
-                                                    DataCipher::GetPassword(CipherPassword::Progress));
-            store->Load();
+        XmlDataStore* store = XmlDataStore::New(Managed::NewString(path.c_str()), true,
+                                                DataCipher::GetPassword(CipherPassword::Progress));
+        if (store->LoadReadOnly())
             m_Progress = Managed::NewGCHandle(store);
-        }
-        catch (...)
-        {
+        else if (access(path.c_str(), F_OK) == 0)
             ConsolePrintf("automated: the saved progress cannot be read; it counts as none\n");
-        }
-        fs::remove_all(copies, error);
     }
     auto* store = static_cast<XmlDataStore*>(Managed::GetGCHandleTarget(m_Progress));
     if (store == nullptr)

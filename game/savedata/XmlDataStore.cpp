@@ -242,9 +242,7 @@ bool XmlDataStore::WriteFileSafely(BlockList* blocks)
     }
     catch (const Managed::ManagedException& e)
     {
-        DebugUtil::LogError(StoreText("Save data file \"" + Managed::ToUtf8(path) + "\" could not be saved (" +
-                                      Managed::ToUtf8(Managed::GetExceptionMessage(e.Object())) +
-                                      "); the previous save is kept and the next save tries again."));
+        SaveFile::ReportSaveFailure(path, e);
         return false;
     }
     dirty = false;
@@ -254,7 +252,7 @@ bool XmlDataStore::WriteFileSafely(BlockList* blocks)
 
 XmlDataStore::EntryMap* XmlDataStore::LoadFile(System::String* file)
 {
-    return DecodeFile(System::IO::File::ReadAllBytes(file));
+    return DecodeFile(SaveFile::ReadWhole(file, kMaxFileBytes));
 }
 
 XmlDataStore::EntryMap* XmlDataStore::DecodeFile(System::ByteArray* bytes)
@@ -326,34 +324,6 @@ XmlDataStore::EntryMap* XmlDataStore::ParseXml(System::ByteArray* bytes)
     return fresh;
 }
 
-bool XmlDataStore::SetAside(System::String* file, const std::string& reason)
-{
-    const std::string original = Managed::ToUtf8(file);
-    std::string aside;
-    for (int n = 1;; ++n)
-    {
-        aside = original + kDamagedSuffix + std::to_string(n);
-        if (!System::IO::File::Exists(StoreText(aside)) && !System::IO::Directory::Exists(StoreText(aside)))
-            break;
-    }
-    try
-    {
-        System::IO::Directory::Move(file, StoreText(aside));
-    }
-    catch (const Managed::ManagedException& e)
-    {
-        if (Managed::IsInstance<System::IO::FileNotFoundException>(e.Object()) ||
-            Managed::IsInstance<System::IO::DirectoryNotFoundException>(e.Object()))
-            return false;
-        DebugUtil::LogError(StoreText("Save data file \"" + original + "\" is damaged (" + reason +
-                                      ") and could not be kept aside; it is left in place."));
-        return true;
-    }
-    DebugUtil::LogError(
-        StoreText("Save data file \"" + original + "\" is damaged (" + reason + "); kept as \"" + aside + "\"."));
-    return true;
-}
-
 void XmlDataStore::Load()
 {
     // No folder, no file: and the suffixes alone would name files in the current folder.
@@ -363,30 +333,43 @@ void XmlDataStore::Load()
     for (size_t i = 0; i < 3; ++i)
     {
         System::String* file = candidates[i];
-        // Whatever holds the name and does not read as a store (a folder, a file that cannot
-        // be read or decoded) is set aside; a store file left in place must not become the
-        // backup at the next save.
+        // Whatever holds the name and does not read as a store (a folder, a pipe, a file that
+        // is too large or cannot be read or decoded) is set aside; a store file left in place
+        // must not become the backup at the next save.
+        if (!SaveFile::Occupied(file))
+            continue;
         std::string reason;
-        if (!System::IO::File::Exists(file))
+        try
         {
-            reason = "not a regular file";
+            entries = LoadFile(file);
+            dirty = true;
+            return;
         }
-        else
+        catch (const Managed::ManagedException& e)
         {
-            try
-            {
-                entries = DecodeFile(System::IO::File::ReadAllBytes(file));
-                dirty = true;
-                return;
-            }
-            catch (const Managed::ManagedException& e)
-            {
-                reason = Managed::ToUtf8(Managed::GetExceptionMessage(e.Object()));
-            }
+            reason = Managed::ToUtf8(Managed::GetExceptionMessage(e.Object()));
         }
-        if (SetAside(file, reason) && i == 0)
+        if (SaveFile::SetAside(file, reason) && i == 0)
             keepBackup = true;
     }
+}
+
+bool XmlDataStore::LoadReadOnly()
+{
+    if (Managed::GetStringLength(path) == 0)
+        return false;
+    for (const char* suffix : {"", kBackupSuffix, kCopySuffix})
+    {
+        try
+        {
+            entries = LoadFile(WithSuffix(path, suffix));
+            return true;
+        }
+        catch (const Managed::ManagedException&)
+        {
+        }
+    }
+    return false;
 }
 
 bool XmlDataStore::get_LoadFailedInPlace()
@@ -401,7 +384,7 @@ void XmlDataStore::Backup()
         if (!System::IO::File::Exists(path) || System::IO::FileInfo::New(path)->get_Length() == 0)
             return;
         SaveFile::WriteAtomically(WithSuffix(path, kCopySuffix),
-                                  SaveFile::Blocks(System::IO::File::ReadAllBytes(path)), nullptr);
+                                  SaveFile::Blocks(SaveFile::ReadWhole(path, kMaxFileBytes)), nullptr);
     }
     catch (const Managed::ManagedException&)
     {

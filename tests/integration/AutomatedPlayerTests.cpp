@@ -97,17 +97,6 @@ void ExpectBuildView(const std::string& file, const std::string& output)
     ExpectBoxPicture(file, {1024, 768, kPixelsPerUnit, 8, Rgb{51, 102, 153}}, boxes, output);
 }
 
-// The output's lines that start with the prefix, whole.
-std::vector<std::string> LinesStarting(const std::string& output, const std::string& prefix)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(output);
-    for (std::string line; std::getline(stream, line);)
-        if (line.rfind(prefix, 0) == 0)
-            lines.push_back(line);
-    return lines;
-}
-
 // The automated player's arguments as scripts/run gives them, with the test's folders.
 std::vector<std::string> AutomatedArguments(const std::string& data, const std::string& save)
 {
