@@ -248,12 +248,19 @@ private:
         return Managed::NewStringUtf16(out.data(), static_cast<int32_t>(out.size()));
     }
 
-    System::Object* ReadNumber()
+    // The index of the last character of the run of number characters at the position.
+    size_t FindNumberEnd() const
     {
-        SkipWhiteSpace();
         size_t end = m_Position;
         while (end < m_Text.size() && JsonIsOneOf(m_Text[end], kNumberChars))
             ++end;
+        return end - 1;
+    }
+
+    System::Object* ReadNumber()
+    {
+        SkipWhiteSpace();
+        const size_t end = FindNumberEnd() + 1;
         double value = 0.0;
         const Managed::NumberParse parsed =
             Managed::ParseDouble(m_Text.substr(m_Position, end - m_Position), System::NumberStyles::Float, value);
@@ -287,7 +294,7 @@ public:
             return false;
         Class* klass = GetObjectClass(value);
         if (klass->IsArray())
-            return WriteElements(static_cast<System::Array*>(value), GetArrayLength(static_cast<System::Array*>(value)),
+            return WriteArray(static_cast<System::Array*>(value), GetArrayLength(static_cast<System::Array*>(value)),
                                  klass->m_ElementClass, depth);
         if (klass == ClassOf<System::String>())
         {
@@ -312,7 +319,7 @@ public:
         {
             // Every List<T> has the same layout: the item array, then the count.
             auto* list = static_cast<System::Collections::Generic::List<System::Object*>*>(value);
-            return WriteElements(list->m_Items, list->m_Size, klass->m_GenericArguments[0], depth);
+            return WriteArray(list->m_Items, list->m_Size, klass->m_GenericArguments[0], depth);
         }
         if (klass == ClassOf<bool>())
         {
@@ -352,7 +359,7 @@ private:
     }
 
     // Arrays and lists: references as they are, values boxed one by one.
-    bool WriteElements(System::Array* items, int32_t count, Managed::Class* elementClass, int32_t depth)
+    bool WriteArray(System::Array* items, int32_t count, Managed::Class* elementClass, int32_t depth)
     {
         m_Out += u'[';
         const size_t elementSize = elementClass->IsValueType() ? elementClass->m_ValueSize : sizeof(void*);

@@ -103,8 +103,7 @@ void OnlineContentService::Initialize()
         ads->AddPlacement(Placement(5));
     if (settings != nullptr && settings->get_FlagH())
         ads->AddPlacement(Placement(1));
-    CloudServices::StateChanged =
-        static_cast<CloudAdStateEvent*>(Managed::CombineDelegates(CloudServices::StateChanged, StateHandler()));
+    CloudServices::add_StateChanged(static_cast<CloudAdStateEvent*>(StateHandler()));
     placementStates = StateTable::New();
     for (int32_t n = 1; n <= ContentNames::kPlacementCount; ++n)
         placementStates->set_Item(Placement(n), kStateNotReady);
@@ -150,24 +149,24 @@ void OnlineContentService::Hide(System::String* name)
         Ads()->Hide(name);
 }
 
-void OnlineContentService::LoadPlacement1()
+void OnlineContentService::LoadPlacementNumber(int32_t n)
 {
     if (Ads() != nullptr)
-        Ads()->Refresh(Placement(1));
+        Ads()->Refresh(Placement(n));
 }
 
-bool OnlineContentService::ShowPlacement1()
+bool OnlineContentService::ShowPlacementNumber(int32_t n)
 {
     if (Ads() == nullptr)
         return false;
-    lastShowResult = Ads()->Show(Placement(1)) != 0;
+    lastShowResult = Ads()->Show(Placement(n)) != 0;
     return lastShowResult;
 }
 
-void OnlineContentService::HidePlacement1()
+void OnlineContentService::HidePlacementNumber(int32_t n)
 {
     if (Ads() != nullptr)
-        Ads()->Hide(Placement(1));
+        Ads()->Hide(Placement(n));
 }
 
 void OnlineContentService::ReloadPlacement4()

@@ -203,7 +203,7 @@ TEST_F(ItemCountTest, TheCountComesFromItsSourceAndReachesTheBoundMethod)
     ItemCountButton* remote = MakeButton(6, true, true);
     EXPECT_EQ(4, remote->count) << "the first entry that names a product";
     EXPECT_TRUE(m_Collider->get_enabled());
-    ScreenUtil::BindingOf(remote->get_gameObject())->Call();
+    ScreenUtil::BindingOf(remote->get_gameObject())->Invoke();
     EXPECT_EQ("item Product6  4", Heard().back()) << "three parameters: name, title, count";
 
     ItemCountButton* owned = MakeButton(7, false, false);
@@ -212,7 +212,7 @@ TEST_F(ItemCountTest, TheCountComesFromItsSourceAndReachesTheBoundMethod)
     ShopStore::Grant(7, 3);
     owned->Refresh();
     EXPECT_EQ(3, owned->count);
-    ScreenUtil::BindingOf(owned->get_gameObject())->Call();
+    ScreenUtil::BindingOf(owned->get_gameObject())->Invoke();
     EXPECT_EQ("item Product7  3", Heard().back()) << "the count argument follows the refresh";
 }
 

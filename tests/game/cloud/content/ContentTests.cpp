@@ -322,6 +322,9 @@ TEST_F(ContentTest, StatesAreStoredForTheSixPlacementsAndShowingsAreCounted)
     EXPECT_FALSE(OnlineContentService::TrackPlacement4()) << "placement 4 is not ready";
     EXPECT_FALSE(OnlineContentService::Show(OnlineContentService::Placement(2))) << "never added to the SDK";
     EXPECT_FALSE(OnlineContentService::get_LastShowResult());
+    OnlineContentService::lastShowResult = true;
+    EXPECT_FALSE(OnlineContentService::ShowPlacement2()) << "the numbered member asks the SDK too";
+    EXPECT_FALSE(OnlineContentService::get_LastShowResult());
 }
 
 // With analytics on, the shown, expanded and ready reports each log their own event with
