@@ -306,6 +306,10 @@ TEST_F(CloudTest, TheReaderGivesTheTextOfGoodFilesOnlyAndRaisesOnCiphertextThatD
             EXPECT_EQ(c.text, Show(text)) << c.what << ": " << raised;
     }
     EXPECT_EQ("", Show(Reader()->ReadText(Str(s_Documents + "/missing.bin"))));
+    WriteFile(path, good);
+    EXPECT_EQ("{\"a\": {\"k\": \"v\"}}",
+              Show(EncryptedTextFile::New(DataCipher::GetPassword(CipherPassword::RemoteData))->ReadText(Str(path))))
+        << "the second reader class reads the same form";
 
     // A file of 2 GB (sparse) is refused before it is read.
     {
