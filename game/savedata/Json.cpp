@@ -307,20 +307,13 @@ public:
             WriteString(NewStringUtf16(&c, 1));
             return true;
         }
-        if (IsSubclassOf(klass, ClassOf<JsonTable>()))
-            return WriteObject(static_cast<JsonTable*>(value), depth);
         if (klass == ClassOf<JsonStringMap>())
         {
             WriteStringMap(static_cast<JsonStringMap*>(value));
             return true;
         }
-        if (klass->m_GenericDefinition != nullptr &&
-            klass->m_GenericDefinition == GetGenericDefinition("System.Collections.Generic", "List`1"))
-        {
-            // Every List<T> has the same layout: the item array, then the count.
-            auto* list = static_cast<System::Collections::Generic::List<System::Object*>*>(value);
-            return WriteArray(list->m_Items, list->m_Size, klass->m_GenericArguments[0], depth);
-        }
+        if (IsContainer(klass))
+            return WriteContainer(value, depth);
         if (klass == ClassOf<bool>())
         {
             m_Out += UnboxValue<bool>(value) ? u"true" : u"false";
@@ -336,6 +329,30 @@ public:
     const std::u16string& Text() const { return m_Out; }
 
 private:
+    static bool IsList(Managed::Class* klass)
+    {
+        return klass->m_GenericDefinition != nullptr &&
+               klass->m_GenericDefinition == Managed::GetGenericDefinition("System.Collections.Generic", "List`1");
+    }
+
+    static bool IsContainer(Managed::Class* klass)
+    {
+        return Managed::IsSubclassOf(klass, Managed::ClassOf<JsonTable>()) || IsList(klass);
+    }
+
+    // A hash table as an object, a list as an array; false for anything else.
+    bool WriteContainer(System::Object* value, int32_t depth)
+    {
+        Managed::Class* klass = Managed::GetObjectClass(value);
+        if (Managed::IsSubclassOf(klass, Managed::ClassOf<JsonTable>()))
+            return WriteObject(static_cast<JsonTable*>(value), depth);
+        if (!IsList(klass))
+            return false;
+        // Every List<T> has the same layout: the item array, then the count.
+        auto* list = static_cast<System::Collections::Generic::List<System::Object*>*>(value);
+        return WriteArray(list->m_Items, list->m_Size, klass->m_GenericArguments[0], depth);
+    }
+
     static bool ToDouble(Managed::Class* klass, System::Object* value, double& number)
     {
         using Managed::ElementType;

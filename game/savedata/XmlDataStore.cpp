@@ -227,19 +227,19 @@ bool XmlDataStore::Save()
     {
         blocks->Add(document);
     }
-    return WriteFileSafely(blocks);
+    return WriteFileSafely(path, blocks);
 }
 
-bool XmlDataStore::WriteFileSafely(BlockList* blocks)
+bool XmlDataStore::WriteFileSafely(System::String* file, BlockList* blocks)
 {
     try
     {
         // After a failed load the file at the path is not a save to keep as the backup.
-        SaveFile::WriteAtomically(path, blocks, keepBackup ? nullptr : WithSuffix(path, kBackupSuffix));
+        SaveFile::WriteAtomically(file, blocks, keepBackup ? nullptr : WithSuffix(file, kBackupSuffix));
     }
     catch (const Managed::ManagedException& e)
     {
-        DebugUtil::LogError(StoreText("Save data file \"" + Managed::ToUtf8(path) + "\" could not be saved (" +
+        DebugUtil::LogError(StoreText("Save data file \"" + Managed::ToUtf8(file) + "\" could not be saved (" +
                                       Managed::ToUtf8(Managed::GetExceptionMessage(e.Object())) +
                                       "); the previous save is kept and the next save tries again."));
         return false;
@@ -372,7 +372,7 @@ void XmlDataStore::Load()
         {
             try
             {
-                entries = DecodeFile(System::IO::File::ReadAllBytes(file));
+                entries = LoadFile(file);
                 dirty = true;
                 return;
             }

@@ -127,7 +127,7 @@ private:
     // InvalidCastException when the entry holds another kind.
     System::Object* GetValue(System::String* key, Managed::Class* kind, bool& found);
     EntryMap* ParseXml(System::ByteArray* bytes);
-    bool WriteFileSafely(System::Collections::Generic::List<System::ByteArray*>* blocks);
+    bool WriteFileSafely(System::String* file, System::Collections::Generic::List<System::ByteArray*>* blocks);
     // Renames what holds the file's name to a new damaged name and logs it; false when
     // nothing is there.
     bool SetAside(System::String* file, const std::string& reason);

@@ -78,13 +78,14 @@ bool DownloadedImage::OnContent(System::String* name, System::String* contentTyp
 
 System::String* OnlineContentService::Placement(int32_t n)
 {
-    if (placements == nullptr)
-    {
-        placements = Managed::Array<System::String*>::New(ContentNames::kPlacementCount);
-        for (int32_t i = 0; i < ContentNames::kPlacementCount; ++i)
-            placements->Data()[i] = Managed::NewString(ContentNames::kPlacements[i]);
-    }
-    return n >= 1 && n <= ContentNames::kPlacementCount ? placements->Data()[n - 1] : nullptr;
+    System::String** names[] = {&placement1, &placement2, &placement3, &placement4, &placement5, &placement6};
+    static_assert(sizeof(names) / sizeof(names[0]) == ContentNames::kPlacementCount);
+    if (n < 1 || n > ContentNames::kPlacementCount)
+        return nullptr;
+    System::String*& name = *names[n - 1];
+    if (name == nullptr)
+        name = Managed::NewString(ContentNames::kPlacements[n - 1]);
+    return name;
 }
 
 void OnlineContentService::Initialize()

@@ -46,7 +46,12 @@ public:
     static constexpr int32_t kStateNotReady = 4;
 
     ZZ_STATIC_FIELD(DownloadedImage*, image);
-    ZZ_STATIC_FIELD(Managed::Array<System::String*>*, placements);
+    ZZ_STATIC_FIELD(System::String*, placement1);
+    ZZ_STATIC_FIELD(System::String*, placement2);
+    ZZ_STATIC_FIELD(System::String*, placement3);
+    ZZ_STATIC_FIELD(System::String*, placement4);
+    ZZ_STATIC_FIELD(System::String*, placement5);
+    ZZ_STATIC_FIELD(System::String*, placement6);
     ZZ_STATIC_FIELD(bool, initialized);
     ZZ_STATIC_FIELD(bool, lastShowResult);
     ZZ_STATIC_FIELD(StateTable*, placementStates);
