@@ -863,7 +863,7 @@ TEST_F(RatingPromptTest, AnyAnswerEndsThePromptsAndTheRateButtonAsksForTheRating
 
 TEST_F(RatingPromptTest, TheRoutineWaitsOnceShowsOnceAndCannotRestart)
 {
-    auto* routine = Managed::New<AppRaterPromptRoutine>();
+    auto* routine = Managed::New<AppRaterBridge::PromptRoutine>();
     routine->Ctor();
     ASSERT_TRUE(routine->MoveNext());
     EXPECT_TRUE(Managed::IsInstance<ZozezEngine::WaitForSeconds>(routine->get_Current()));
@@ -875,7 +875,7 @@ TEST_F(RatingPromptTest, TheRoutineWaitsOnceShowsOnceAndCannotRestart)
     EXPECT_FALSE(routine->MoveNext());
     EXPECT_EQ(1u, m_Prompts.size());
 
-    auto* disposed = Managed::New<AppRaterPromptRoutine>();
+    auto* disposed = Managed::New<AppRaterBridge::PromptRoutine>();
     disposed->Ctor();
     disposed->Dispose();
     EXPECT_FALSE(disposed->MoveNext());
