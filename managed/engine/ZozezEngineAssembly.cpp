@@ -70,6 +70,7 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<Camera>(image);
                        Managed::RegisterClass<WillRenderCanvases>(image);
                        Managed::RegisterClass<Canvas>(image);
+                       Managed::RegisterClass<IRaycastLocationFilter>(image);
                        Managed::RegisterClass<CanvasGroup>(image);
                        Managed::RegisterClass<UIVertex>(image);
                        Managed::RegisterClass<CanvasRenderer>(image);

@@ -123,6 +123,33 @@ TEST_F(GUILayoutTest, FlexibleSpaceTakesNearlyAllTheExtraSpace)
     EXPECT_EQ(10000.0F, space->rect.width);
 }
 
+TEST_F(GUILayoutTest, LayoutPassRunsOnTheGroupAScriptLeftOpen)
+{
+    // A window root with a fixed size is laid out at that size when its groups are closed...
+    const auto windowRootAfterLayout = [this](bool closeRow)
+    {
+        GUILayoutOptions* size = GUILayoutOptions::New(2);
+        (*size)[0] = GUILayout::Width(80);
+        (*size)[1] = GUILayout::Height(40);
+        BeginPass(EventType::Layout);
+        GUILayoutUtility::BeginWindow(5, GUIStyle::get_none(), size);
+        GUILayout::BeginHorizontal(nullptr);
+        GUILayoutUtility::GetRect(50, 10, GUIStyle::get_none(), nullptr);
+        if (closeRow)
+            GUILayout::EndHorizontal();
+        GUILayoutUtility::Layout();
+        EndPass();
+        return GUILayoutUtility::current->topLevel->rect;
+    };
+    const Rect closed = windowRootAfterLayout(true);
+    EXPECT_EQ(80.0F, closed.width);
+    EXPECT_EQ(40.0F, closed.height);
+    // ...while a row left open is laid out in its place, and the root above it is not.
+    const Rect open = windowRootAfterLayout(false);
+    EXPECT_EQ(0.0F, open.width);
+    EXPECT_EQ(0.0F, open.height);
+}
+
 TEST_F(GUILayoutTest, ScrollGroupsAskLittleOfTheirParentAndGiveTheContentItsSize)
 {
     // Scrollbars 12 pixels thick with a margin of 1 towards the content.

@@ -142,6 +142,7 @@ TEST_F(InputApiTest, KeyTextsBuildKeyDownEventsFromPrefixesAndKeyNames)
     const Case cases[] = {
         {"a", 0, 'a', 'a'},
         {"B", 0, 'b', 'b'},
+        {"\xC3\xA9", 0, 0xE9, 0xE9}, // one character, whatever its encoding takes
         {"^#x", 3, 0, 'x'}, // with a modifier the character is dropped
         {"&%[7]", 12, '7', 263},
         {"[enter]", 0, 10, 271},
