@@ -24,7 +24,6 @@ ZZ_OFFSETOF_END
 
 namespace
 {
-constexpr const char* kDestroyInternalCall = "ZozezEngine.WWW::DestroyWWW(System.Boolean)";
 constexpr const char* kNotDoneMessage = "WWW is not ready downloading yet";
 constexpr const char* kStatusKey = "STATUS";
 constexpr const char* kContentTypeKey = "CONTENT-TYPE";
@@ -232,10 +231,9 @@ void WWW::Dispose()
 
 void WWW::ZzFinalize(System::Object* object)
 {
-    using Fn = void (*)(System::Object*, bool);
-    auto destroy = reinterpret_cast<Fn>(Managed::ResolveInternalCall(kDestroyInternalCall));
-    if (destroy != nullptr && static_cast<WWW*>(object)->m_Ptr != nullptr)
-        destroy(object, false);
+    auto* www = static_cast<WWW*>(object);
+    if (www->m_Ptr != nullptr)
+        Calls::WWW_DestroyWWW_IfRegistered(www, false);
 }
 
 void WWW::DestroyWWW(bool cancel)

@@ -370,6 +370,46 @@ TEST_F(GUILayoutTest, TextEditorCopiesAndPastesThroughTheCopyBuffer)
     EXPECT_EQ("", Managed::ToUtf8(GUIUtility::get_systemCopyBuffer())) << "password fields never copy";
 }
 
+TEST_F(GUILayoutTest, TextEditorFocusFollowsTheKeyboardControlAndNarrowTextScrollsToTheStart)
+{
+    TextEditor* editor = TextEditor::New();
+    editor->content->set_text(GuiText("abc"));
+    editor->cursorIndex = editor->selectIndex = 2;
+    editor->hasHorizontalCursorPos = true;
+    editor->multiline = true;
+    editor->OnFocus();
+    EXPECT_EQ(0, editor->cursorIndex);
+    EXPECT_EQ(0, editor->selectIndex);
+    EXPECT_TRUE(editor->hasHorizontalCursorPos) << "a multi-line editor keeps the horizontal cursor state";
+    editor->multiline = false;
+    editor->OnFocus();
+    EXPECT_EQ(3, editor->selectIndex) << "a single-line editor selects all";
+    EXPECT_FALSE(editor->hasHorizontalCursorPos);
+
+    // Another control takes the keyboard: focus and scroll offset go, indices are clamped.
+    editor->controlID = 41;
+    GUIUtility::set_keyboardControl(40);
+    editor->scrollOffset = Vector2(5.0F, 5.0F);
+    editor->cursorIndex = -3;
+    editor->selectIndex = 10;
+    editor->ClampPos();
+    EXPECT_FALSE(editor->get_hasFocus());
+    EXPECT_EQ(0.0F, editor->scrollOffset.x);
+    EXPECT_EQ(0, editor->cursorIndex);
+    EXPECT_EQ(3, editor->selectIndex);
+    GUIUtility::set_keyboardControl(41);
+    editor->ClampPos();
+    EXPECT_TRUE(editor->get_hasFocus());
+    GUIUtility::set_keyboardControl(0);
+
+    // Text narrower than the field scrolls to the start whatever the cursor.
+    editor->position = Rect(0.0F, 0.0F, 500.0F, 40.0F);
+    editor->scrollOffset = Vector2(30.0F, 0.0F);
+    editor->cursorIndex = 3;
+    editor->UpdateScrollOffset();
+    EXPECT_EQ(0.0F, editor->scrollOffset.x);
+}
+
 TEST_F(GUILayoutTest, StateObjectsStayWhileTheTypeStaysAndAreReplacedOtherwise)
 {
     System::Object* editor = GUIUtility::GetStateObject(Managed::ClassOf<TextEditor>(), 77);

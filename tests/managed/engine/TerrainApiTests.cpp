@@ -10,6 +10,7 @@
 #include "Runtime/Terrain/NativeTerrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "managed/engine/Terrain.h"
+#include "managed/engine/calls/TerrainCalls.h"
 #include "platform/runtime/InternalCalls.h"
 #include "tests/support/LogCapture.h"
 
@@ -79,6 +80,9 @@ TEST_F(TerrainApiTest, FirstUseMakesTheNativeTerrainAndTheScriptValueWins)
     EXPECT_EQ(native->GetDetailObjectDensity(), 1.0F); // clamped natively
     terrain->set_editorRenderFlags(3);
     EXPECT_EQ(terrain->get_editorRenderFlags(), 3);
+    // The lightmap size of a native terrain stays the one it was made with.
+    Calls::Terrain_Internal_SetLightmapSize(terrain, terrain->m_TerrainInstance, 512);
+    EXPECT_EQ(native->GetLightmapSize(), 1024);
 }
 
 TEST_F(TerrainApiTest, OlderNamesReachTheSameSettings)
