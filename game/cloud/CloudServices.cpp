@@ -435,6 +435,26 @@ void CloudServices::remove_WentOffline(CloudServicesReasonEvent* handler)
     s_WentOffline = static_cast<CloudServicesReasonEvent*>(Managed::RemoveDelegate(s_WentOffline, handler));
 }
 
+void CloudServices::add_StateChanged(CloudAdStateEvent* handler)
+{
+    StateChanged = static_cast<CloudAdStateEvent*>(Managed::CombineDelegates(StateChanged, handler));
+}
+
+void CloudServices::remove_StateChanged(CloudAdStateEvent* handler)
+{
+    StateChanged = static_cast<CloudAdStateEvent*>(Managed::RemoveDelegate(StateChanged, handler));
+}
+
+void CloudServices::add_RewardReceived(CloudAdRewardEvent* handler)
+{
+    RewardReceived = static_cast<CloudAdRewardEvent*>(Managed::CombineDelegates(RewardReceived, handler));
+}
+
+void CloudServices::remove_RewardReceived(CloudAdRewardEvent* handler)
+{
+    RewardReceived = static_cast<CloudAdRewardEvent*>(Managed::RemoveDelegate(RewardReceived, handler));
+}
+
 void CloudServices::add_ChannelLoaded(CloudChannelLoadedEvent* handler)
 {
     ChannelLoaded = static_cast<CloudChannelLoadedEvent*>(Managed::CombineDelegates(ChannelLoaded, handler));

@@ -8,6 +8,7 @@
 #include "game/flow/FlowProgress.h"
 #include "game/flow/LevelPreloader.h"
 #include "game/flow/LevelRules.h"
+#include "game/flow/ObjectRegistry.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/PlatformInfo.h"
@@ -674,10 +675,9 @@ void GameFlow::AdvanceAfterLevel()
     const int32_t won = levelIndex;
     const int32_t next = GetNextLevelIndex();
     const int32_t blockFirst = next / kBlockSize * kBlockSize;
-    LevelRules::AdvanceUnlockCounter(groupIndex, won);
-    const bool locked = LevelRules::IsLocked(groupIndex, next);
-    const bool blockOpen = LevelRules::IsLevelAvailable(groupIndex, blockFirst);
-    LevelRules::NameList* names = LevelRules::GetLevelNames(groupIndex);
+    const bool locked = ObjectRegistry::IsLocked(groupIndex, next);
+    const bool blockOpen = ObjectRegistry::IsOpen(groupIndex, blockFirst);
+    LevelRules::NameList* names = ObjectRegistry::GetObjects(groupIndex);
     const bool nextMarked = next < names->get_Count() && FlowProgress::IsNameMarked(names->Get(next));
     const bool blockMarked = blockFirst < names->get_Count() && FlowProgress::IsNameMarked(names->Get(blockFirst));
     if (next % kBlockSize != 0 || blockMarked || blockOpen)
@@ -685,7 +685,7 @@ void GameFlow::AdvanceAfterLevel()
         const int32_t result = ResultOf(levels->get_Item(levelIndex)->name);
         if (locked && SwitchE() && result != 3 && result != 0)
         {
-            LevelRules::OpenUnlockOffer();
+            ObjectRegistry::ActivateEntry(ObjectRegistry::kUnlockOfferEntry);
             FlowProgress::SetBool(Text(FlowNames::kUnlockOfferShownKey), true);
             EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::LeaveLevel));
         }

@@ -138,6 +138,11 @@ void LevelManager::SetBuildUiMode(bool interactive, bool visible)
         buildUi->SetInteractiveVisible(interactive, visible);
 }
 
+bool LevelManager::get_ProgressReached()
+{
+    return ZozezEngine::IsAlive(contraptionRunning);
+}
+
 void LevelManager::SetGameState(int32_t state)
 {
     const int32_t previous = gameState;

@@ -215,7 +215,7 @@ void LevelDataLoader::ExportContraptionDataset(System::String* name, Contraption
     SaveFile::WriteAtomically(path, SaveFile::Blocks(ToXml(record)), nullptr);
 }
 
-void LevelDataLoader::SaveGhostPlayer(System::String* fileName, GhostPlayer* record)
+void LevelDataLoader::SaveGhost(System::String* fileName, GhostPlayer* record)
 {
     System::String* path = GhostPath(fileName);
     if (record == nullptr)
@@ -223,12 +223,13 @@ void LevelDataLoader::SaveGhostPlayer(System::String* fileName, GhostPlayer* rec
     SaveFile::WriteAtomically(path, SaveFile::Blocks(ToXml(record)), nullptr);
 }
 
-GhostPlayer* LevelDataLoader::LoadGhostPlayer(System::String* fileName)
+GhostPlayer* LevelDataLoader::LoadGhost(System::String* fileName)
 {
-    System::String* path = GhostPath(fileName);
     std::string reason = "not a ghost record";
+    System::String* path = fileName;
     try
     {
+        path = GhostPath(fileName);
         auto* record =
             Managed::As<GhostPlayer>(FromXml(Managed::ClassOf<GhostPlayer>(), SaveFile::ReadWhole(path, kMaxGhostBytes)));
         if (record != nullptr && record->Coords != nullptr)
@@ -238,6 +239,6 @@ GhostPlayer* LevelDataLoader::LoadGhostPlayer(System::String* fileName)
     {
         reason = ReasonOf(error);
     }
-    WarnLoadFailed("ghost file", Managed::ToUtf8(path), reason.c_str());
+    WarnLoadFailed("ghost file", path != nullptr ? Managed::ToUtf8(path) : std::string("<none>"), reason.c_str());
     return GhostPlayer::New();
 }

@@ -64,11 +64,12 @@ public:
     ZZ_METHOD(ExportContraptionDataset);
     // The file ExportContraptionDataset writes.
     static System::String* GetExportPath(System::String* name, bool numbered, int32_t index);
-    // ArgumentException for an empty name or one holding a separator or "..".
-    static void SaveGhostPlayer(System::String* fileName, GhostPlayer* record);
-    ZZ_METHOD(SaveGhostPlayer);
-    static GhostPlayer* LoadGhostPlayer(System::String* fileName);
-    ZZ_METHOD(LoadGhostPlayer);
+    // Saving raises ArgumentException for an empty name or one holding a separator or "..";
+    // loading gives an empty record for such a name, as for any other failure.
+    static void SaveGhost(System::String* fileName, GhostPlayer* record);
+    ZZ_METHOD(SaveGhost);
+    static GhostPlayer* LoadGhost(System::String* fileName);
+    ZZ_METHOD(LoadGhost);
 
     // The record's document bytes and the record of document bytes (null when they are not one).
     static System::ByteArray* ToXml(System::Object* record);

@@ -76,8 +76,7 @@ void XmlDataStore::SetValue(System::String* key, System::Object* value)
     RequireKey(key);
     if (value == nullptr)
         Managed::RaiseArgumentNull("value");
-    entries->set_Item(key, value);
-    dirty = true;
+    Modify([&](EntryMap* map) { map->set_Item(key, value); });
 }
 
 void XmlDataStore::SetInt(System::String* key, int32_t value)
@@ -100,7 +99,7 @@ void XmlDataStore::SetString(System::String* key, System::String* value)
     SetValue(key, value);
 }
 
-System::Object* XmlDataStore::Lookup(System::String* key, Managed::Class* kind, bool& found)
+System::Object* XmlDataStore::GetValue(System::String* key, Managed::Class* kind, bool& found)
 {
     RequireKey(key);
     System::Object* value = nullptr;
@@ -113,28 +112,28 @@ System::Object* XmlDataStore::Lookup(System::String* key, Managed::Class* kind, 
 int32_t XmlDataStore::GetInt(System::String* key, int32_t defaultValue)
 {
     bool found = false;
-    System::Object* value = Lookup(key, Managed::ClassOf<int32_t>(), found);
+    System::Object* value = GetValue(key, Managed::ClassOf<int32_t>(), found);
     return found ? Managed::UnboxValue<int32_t>(value) : defaultValue;
 }
 
 float XmlDataStore::GetFloat(System::String* key, float defaultValue)
 {
     bool found = false;
-    System::Object* value = Lookup(key, Managed::ClassOf<float>(), found);
+    System::Object* value = GetValue(key, Managed::ClassOf<float>(), found);
     return found ? Managed::UnboxValue<float>(value) : defaultValue;
 }
 
 bool XmlDataStore::GetBool(System::String* key, bool defaultValue)
 {
     bool found = false;
-    System::Object* value = Lookup(key, Managed::ClassOf<bool>(), found);
+    System::Object* value = GetValue(key, Managed::ClassOf<bool>(), found);
     return found ? Managed::UnboxValue<bool>(value) : defaultValue;
 }
 
 System::String* XmlDataStore::GetString(System::String* key, System::String* defaultValue)
 {
     bool found = false;
-    System::Object* value = Lookup(key, Managed::ClassOf<System::String>(), found);
+    System::Object* value = GetValue(key, Managed::ClassOf<System::String>(), found);
     return found ? static_cast<System::String*>(value) : defaultValue;
 }
 
@@ -155,14 +154,12 @@ bool XmlDataStore::HasKey(System::String* key)
 void XmlDataStore::DeleteKey(System::String* key)
 {
     RequireKey(key);
-    entries->Remove(key);
-    dirty = true;
+    Modify([&](EntryMap* map) { map->Remove(key); });
 }
 
 void XmlDataStore::DeleteAll()
 {
-    entries->Clear();
-    dirty = true;
+    Modify([](EntryMap* map) { map->Clear(); });
 }
 
 System::ByteArray* XmlDataStore::BuildDocument()
@@ -230,19 +227,19 @@ bool XmlDataStore::Save()
     {
         blocks->Add(document);
     }
-    return WriteFileSafely(blocks);
+    return WriteFileSafely(path, blocks);
 }
 
-bool XmlDataStore::WriteFileSafely(BlockList* blocks)
+bool XmlDataStore::WriteFileSafely(System::String* file, BlockList* blocks)
 {
     try
     {
         // After a failed load the file at the path is not a save to keep as the backup.
-        SaveFile::WriteAtomically(path, blocks, keepBackup ? nullptr : WithSuffix(path, kBackupSuffix));
+        SaveFile::WriteAtomically(file, blocks, keepBackup ? nullptr : WithSuffix(file, kBackupSuffix));
     }
     catch (const Managed::ManagedException& e)
     {
-        SaveFile::ReportSaveFailure(path, e);
+        SaveFile::ReportSaveFailure(file, e);
         return false;
     }
     dirty = false;

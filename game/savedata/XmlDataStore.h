@@ -123,7 +123,16 @@ public:
 
 private:
     void SetValue(System::String* key, System::Object* value);
-    System::Object* Lookup(System::String* key, Managed::Class* kind, bool& found);
+    // Applies one change to the entries and marks the store dirty; every change goes through it.
+    template <class Change>
+    void Modify(Change&& change)
+    {
+        change(entries);
+        dirty = true;
+    }
+    // The typed lookup behind the four getters: found is false for an absent key;
+    // InvalidCastException when the entry holds another kind.
+    System::Object* GetValue(System::String* key, Managed::Class* kind, bool& found);
     EntryMap* ParseXml(System::ByteArray* bytes);
-    bool WriteFileSafely(System::Collections::Generic::List<System::ByteArray*>* blocks);
+    bool WriteFileSafely(System::String* file, System::Collections::Generic::List<System::ByteArray*>* blocks);
 };

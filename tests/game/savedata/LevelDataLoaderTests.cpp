@@ -340,12 +340,12 @@ TEST_F(LevelDataLoaderTest, GhostPointsComeBackBitForBitUnderTheGivenName)
     for (float value : values)
         ghost->AddCoord(value, -value, value * 0.5F);
     ghost->AddCoord(std::nanf(""), 0.0F, 1.0F);
-    LevelDataLoader::SaveGhostPlayer(Str("ghost-1.xml"), ghost);
+    LevelDataLoader::SaveGhost(Str("ghost-1.xml"), ghost);
     Managed::Collect();
     EXPECT_TRUE(fs::exists(m_Documents + "/ghost-1.xml"));
     EXPECT_NE(std::string::npos, ReadFileBytes(m_Documents + "/ghost-1.xml").find("<GhostPlayer"));
 
-    GhostPlayer* loaded = LevelDataLoader::LoadGhostPlayer(Str("ghost-1.xml"));
+    GhostPlayer* loaded = LevelDataLoader::LoadGhost(Str("ghost-1.xml"));
     ASSERT_EQ(ghost->get_Coords()->get_Count(), loaded->get_Coords()->get_Count());
     for (int32_t i = 0; i + 1 < loaded->get_Coords()->get_Count(); ++i)
     {
@@ -357,16 +357,16 @@ TEST_F(LevelDataLoaderTest, GhostPointsComeBackBitForBitUnderTheGivenName)
     }
     EXPECT_TRUE(std::isnan(loaded->get_Coords()->get_Item(loaded->get_Coords()->get_Count() - 1)->x));
 
-    EXPECT_EQ(0, LevelDataLoader::LoadGhostPlayer(Str("missing"))->get_Coords()->get_Count());
+    EXPECT_EQ(0, LevelDataLoader::LoadGhost(Str("missing"))->get_Coords()->get_Count());
     std::ofstream(m_Documents + "/broken", std::ios::binary) << "<GhostPlayer><Coords><Coord x=\"zz\"";
-    EXPECT_EQ(0, LevelDataLoader::LoadGhostPlayer(Str("broken"))->get_Coords()->get_Count());
+    EXPECT_EQ(0, LevelDataLoader::LoadGhost(Str("broken"))->get_Coords()->get_Count());
     ASSERT_EQ(0, ::mkfifo((m_Documents + "/pipe").c_str(), 0644));
-    EXPECT_EQ(0, LevelDataLoader::LoadGhostPlayer(Str("pipe"))->get_Coords()->get_Count()) << "read without waiting";
+    EXPECT_EQ(0, LevelDataLoader::LoadGhost(Str("pipe"))->get_Coords()->get_Count()) << "read without waiting";
     for (const char* name : {"", "../outside", "sub/ghost", "..", "a\\b"})
     {
-        EXPECT_EQ(0u, RaisedBy([&] { LevelDataLoader::SaveGhostPlayer(Str(name), ghost); }).find("System.ArgumentException"))
+        EXPECT_EQ(0u, RaisedBy([&] { LevelDataLoader::SaveGhost(Str(name), ghost); }).find("System.ArgumentException"))
             << name;
-        EXPECT_EQ(0u, RaisedBy([&] { LevelDataLoader::LoadGhostPlayer(Str(name)); }).find("System.ArgumentException")) << name;
+        EXPECT_EQ(0, LevelDataLoader::LoadGhost(Str(name))->get_Coords()->get_Count()) << name;
     }
     EXPECT_FALSE(fs::exists(fs::path(m_Documents).parent_path() / "outside"));
 }
