@@ -216,7 +216,7 @@ ProceduralTexture::~ProceduralTexture()
     if (m_Material != nullptr)
     {
         if (ProceduralGenerationQueue* queue = GetProceduralGenerationQueue())
-            queue->Unregister(m_Material);
+            queue->UnregisterTexture(this);
         std::replace(m_Material->m_TextureObjects.begin(), m_Material->m_TextureObjects.end(), this,
                      static_cast<ProceduralTexture*>(nullptr));
         m_Material->m_Flags |= ProceduralMaterial::kFlagBroken;
