@@ -69,6 +69,20 @@ ProceduralMaterial::~ProceduralMaterial()
         Object::UnregisterObject(Object::IDToPointer(id));
 }
 
+ProceduralMaterial* CreateProceduralMaterial(AwakeFromLoadMode mode, MemoryLabel label)
+{
+    auto* material = new ProceduralMaterial(label);
+    Object::AllocateInstanceID(material);
+    material->Reset();
+    material->AwakeFromLoad(mode);
+    return material;
+}
+
+substance::RuntimeHandle* ProceduralMaterial::GetSubstanceHandle() const
+{
+    return m_Handle != nullptr ? m_Handle->handle : nullptr;
+}
+
 ProceduralMaterial* ProceduralMaterial::Create(SubstanceArchive* package, const std::string& prototype,
                                                std::vector<ProceduralTexture*> textures,
                                                std::vector<SubstanceInput> inputs)
