@@ -164,6 +164,15 @@ void ProceduralTexture::UploadToGfxDevice()
         UploadPlaceholder();
 }
 
+ProceduralTexture* CreateProceduralTexture(AwakeFromLoadMode mode, MemoryLabel label)
+{
+    auto* texture = new ProceduralTexture(label);
+    Object::AllocateInstanceID(texture);
+    texture->Reset();
+    texture->AwakeFromLoad(mode);
+    return texture;
+}
+
 ProceduralTexture* ProceduralTexture::Create(uint32_t packageOutput, int32_t format)
 {
     auto* texture = new ProceduralTexture(kMemSubstance);

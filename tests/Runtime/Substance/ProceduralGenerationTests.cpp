@@ -250,9 +250,10 @@ TEST_F(ProceduralGenerationTest, DamagedPackageOrMissingTextureBreaksTheMaterial
     EXPECT_NE(0u, unknownInput->m_Flags & ProceduralMaterial::kFlagBroken);
 }
 
-// A material made from code carries its defaults and has been awoken: without package or
-// textures it is broken and queues nothing; once linked it answers its runtime handle.
-TEST_F(ProceduralGenerationTest, MaterialMadeFromCodeIsAwokenWithItsDefaults)
+// Materials and textures made from code carry their defaults and have been awoken: a material
+// without package or textures is broken and queues nothing; once linked it answers its
+// runtime handle.
+TEST_F(ProceduralGenerationTest, MaterialsAndTexturesMadeFromCodeAreAwokenWithTheirDefaults)
 {
     ProceduralMaterial* empty = CreateProceduralMaterial(kAwakeCreatedFromCode, kMemSubstance);
     m_Objects.push_back(empty);
@@ -262,6 +263,11 @@ TEST_F(ProceduralGenerationTest, MaterialMadeFromCodeIsAwokenWithItsDefaults)
     EXPECT_NE(0u, empty->m_Flags & ProceduralMaterial::kFlagBroken);
     EXPECT_EQ(nullptr, empty->GetSubstanceHandle());
     EXPECT_TRUE(GetProceduralGenerationQueue()->IsIdle());
+
+    // A texture made from code shows its placeholder once awoken.
+    ProceduralTexture* texture = Keep(CreateProceduralTexture(kAwakeCreatedFromCode, kMemSubstance));
+    EXPECT_EQ(texture, Object::IDToPointer(texture->GetInstanceID()));
+    EXPECT_EQ(1, texture->GetUploadState());
 
     SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
     ProceduralMaterial* linked = MakeMaterial(archive);
