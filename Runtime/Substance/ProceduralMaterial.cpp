@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Substance/CreateFromCode.h"
 #include "Runtime/Substance/ProceduralGenerationQueue.h"
 #include "Runtime/Substance/ProceduralTexture.h"
 #include "Runtime/Substance/SubstanceArchive.h"
@@ -71,11 +72,7 @@ ProceduralMaterial::~ProceduralMaterial()
 
 ProceduralMaterial* CreateProceduralMaterial(AwakeFromLoadMode mode, MemoryLabel label)
 {
-    auto* material = new ProceduralMaterial(label);
-    Object::AllocateInstanceID(material);
-    material->Reset();
-    material->AwakeFromLoad(mode);
-    return material;
+    return CreateSubstanceObjectFromCode<ProceduralMaterial>(mode, label);
 }
 
 substance::RuntimeHandle* ProceduralMaterial::GetSubstanceHandle() const

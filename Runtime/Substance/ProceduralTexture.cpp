@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Substance/CreateFromCode.h"
 #include "Runtime/Substance/ProceduralGenerationQueue.h"
 #include "Runtime/Substance/ProceduralMaterial.h"
 
@@ -166,11 +167,7 @@ void ProceduralTexture::UploadToGfxDevice()
 
 ProceduralTexture* CreateProceduralTexture(AwakeFromLoadMode mode, MemoryLabel label)
 {
-    auto* texture = new ProceduralTexture(label);
-    Object::AllocateInstanceID(texture);
-    texture->Reset();
-    texture->AwakeFromLoad(mode);
-    return texture;
+    return CreateSubstanceObjectFromCode<ProceduralTexture>(mode, label);
 }
 
 ProceduralTexture* ProceduralTexture::Create(uint32_t packageOutput, int32_t format)
