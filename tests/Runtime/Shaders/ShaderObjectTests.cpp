@@ -244,5 +244,4 @@ TEST_F(ShaderObjectTest, DrawingHelpersReachTheGlobalSheetAndTheClearShader)
     EXPECT_EQ(hooks.clearShaderPassCount(), -1);
     hooks.applyClearShaderPass(1);
     EXPECT_EQ(m_Device.Device().CountCalls("SetBlendState"), 0) << "no clear shader: nothing applied";
-    ShaderLang::CleanupShaderLangGlobals();
 }
