@@ -428,7 +428,7 @@ void LevelManager::ArmOfferPrompts()
         servicePromptPending = true;
         return;
     }
-    const bool beyond = IsBeyondFirstLevel();
+    const bool beyond = CheckOfferCondition();
     if (buildReturns != 5 || !((beyond && !seen) || (!beyond && !unlocked)) || !GameSettings::get_IsInstantiated() ||
         !GameSettings::get_Instance()->get_FlagD())
         return;
