@@ -704,6 +704,16 @@ public:
     ZZ_METHOD(ReportLeaveResults);
     // The use of item (0 to 4 for A to E) with its remaining count, then the item screen.
     void ReportItemUse(int32_t item);
+    void ReportItemUseA() { ReportItemUse(0); }
+    ZZ_METHOD(ReportItemUseA);
+    void ReportItemUseB() { ReportItemUse(1); }
+    ZZ_METHOD(ReportItemUseB);
+    void ReportItemUseC() { ReportItemUse(2); }
+    ZZ_METHOD(ReportItemUseC);
+    void ReportItemUseD() { ReportItemUse(3); }
+    ZZ_METHOD(ReportItemUseD);
+    void ReportItemUseE() { ReportItemUse(4); }
+    ZZ_METHOD(ReportItemUseE);
     static void ReportItemScreen(int32_t code);
     ZZ_METHOD(ReportItemScreen);
     static void ReportMilestones();
