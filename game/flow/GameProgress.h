@@ -382,9 +382,15 @@ public:
     static void SetTieredMark(String* levelName, String* boxName, bool rewarded);
     ZZ_METHOD(SetTieredMark);
     // The same found state under the names the level's boxes use.
-    static int32_t GetBoxState(String* levelName, String* boxName) { return GetTieredMark(levelName, boxName); }
+    static int32_t GetBoxState(String* levelName, String* boxName)
+    {
+        return GetTieredMark(levelName, boxName);
+    }
     ZZ_METHOD(GetBoxState);
-    static bool IsBoxFound(String* levelName, String* boxName) { return HasTieredMark(levelName, boxName); }
+    static bool IsBoxFound(String* levelName, String* boxName)
+    {
+        return HasTieredMark(levelName, boxName);
+    }
     ZZ_METHOD(IsBoxFound);
     static void SetBoxState(String* levelName, String* boxName, bool rewarded)
     {
@@ -404,7 +410,10 @@ public:
     static void MarkCollected(String* level, String* item);
     ZZ_METHOD(MarkCollected);
     // A part box opened for the first time in the level.
-    static void MarkBoxOpened(String* level, String* box) { MarkCollected(level, box); }
+    static void MarkBoxOpened(String* level, String* box)
+    {
+        MarkCollected(level, box);
+    }
     ZZ_METHOD(MarkBoxOpened);
     static bool IsCollected(String* level, String* item);
     ZZ_METHOD(IsCollected);
