@@ -277,6 +277,15 @@ void LevelManager::StartRun()
     contraptionProto->SetHierarchyActive(true);
     PartConnectors::UpdateAll(contraptionProto);
     contraptionRunning = contraptionProto->Clone();
+    // A part of a saved design may stand in the ground (the grid refuses such cells, a design
+    // saved on a changed level does not): the run starts lifted clear of it by whole cells.
+    const int32_t lift = ZozezEngine::IsAlive(buildUi) ? buildUi->LiftClearOfGround(kMaxStartLift) : 0;
+    if (lift > 0)
+    {
+        ZozezEngine::Transform* moved = contraptionRunning->get_transform();
+        moved->set_position(moved->get_position() + ZozezEngine::Vector3(0.0F, static_cast<float>(lift), 0.0F));
+        runStartPosition.y += static_cast<float>(lift);
+    }
     contraptionProto->SetHierarchyActive(false);
     StripDesignItems();
     contraptionRunning->CreateDataset();

@@ -79,6 +79,8 @@ public:
     // high over the ground found below the running main part.
     static constexpr float kFreeCellRadius = 0.55F;
     static constexpr float kBuildAreaLift = 1.1F;
+    // A run starts at most this many cells above the build area to stand clear of the ground.
+    static constexpr int32_t kMaxStartLift = 6;
 
     // Read by the parts' neighbour rule: powered and lift parts need a supporting neighbour.
     ZZ_FIELD(bool, partRulesEnabled);
