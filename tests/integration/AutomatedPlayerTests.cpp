@@ -883,7 +883,7 @@ TEST(WindowedPlayerTest, TheMouseBuildsAndRunsTheFirstShippedLevel)
     ASSERT_TRUE(ReadXwdPicture(shots + "/run.xwd", running)) << run.output;
     ASSERT_EQ(1024, grid.width);
     ASSERT_EQ(768, grid.height);
-    const int cellX = 435, cellY = 384, nextX = 474, skyY = 200, half = 11;
+    const int cellX = 457, cellY = 384, nextX = 513, skyY = 200, half = 16;
     Picture sky = grid;
     for (int y = 0; y < grid.height; ++y)
         std::memcpy(&sky.rgb[size_t(y) * size_t(grid.width) * 3], grid.At(0, skyY), size_t(grid.width) * 3);

@@ -129,14 +129,15 @@ if [ "$mode" = "episode" ]; then
   xdotool windowsize "$window" 1024 768
   await "the build view after the camera's tour" settled screen build || exit 1
   # l01's solution: the tray holds the pilot, the frame and the wheel from the left; the
-  # grid's cell (x, y) is at 512 + (x - 2) * 38.4, 384 - (y - 1) * 38.4.
+  # build view shows cells 56 pixels high, the grid's cell (x, y) at 457 + x * 56,
+  # 384 - (y - 1) * 56.
   keep grid
-  place "the frame at (0, 1)" 397 688 435 384
+  place "the frame at (0, 1)" 397 688 457 384
   keep placed
-  place "the pilot at (1, 1)" 247 688 474 384
-  place "the frame at (2, 1)" 397 688 512 384
-  place "the wheel at (0, 0)" 547 688 435 422
-  place "the wheel at (2, 0)" 547 688 512 422
+  place "the pilot at (1, 1)" 247 688 513 384
+  place "the frame at (2, 1)" 397 688 569 384
+  place "the wheel at (0, 0)" 547 688 457 440
+  place "the wheel at (2, 0)" 547 688 569 440
   click 934 691          # play
   await "the contraption running" moving running || exit 1
   keep run
