@@ -495,7 +495,12 @@ void EpisodeDriver::Step()
         }
         const bool shown = m_View.IsShown(DriverNames::kResultScreen);
         const float budget = Current().timeBudget > 0.0F ? Current().timeBudget : Episode().timeBudget;
-        if (shown || elapsed > budget)
+        // The level itself may end the run short of the goal: a failure as the budget's.
+        const bool failed = !shown && m_View.IsShown(DriverNames::kFailedPanel);
+        if (failed)
+            m_View.Screenshot(Formatted(DriverNames::kShotFailedFormat, Current().level));
+        const bool over = failed || elapsed > budget;
+        if (shown || over)
         {
             m_RunCpu += ProcessCpuSeconds() - m_RunCpuStart;
             if (const PlayerAllocationCounter counter = GetPlayerAllocationCounter())
@@ -507,13 +512,13 @@ void EpisodeDriver::Step()
         }
         // The run's picture once the follow view has had time to move with the contraption
         // (or, for a run over sooner, on its last frame).
-        if (!m_RunShot && (elapsed >= kRunShotSeconds || shown))
+        if (!m_RunShot && (elapsed >= kRunShotSeconds || shown || over))
         {
             m_RunShot = true;
             m_View.Screenshot(Formatted(DriverNames::kShotRunFormat, Current().level));
         }
         // A finger still on a control comes up before anything else is touched.
-        if ((shown || elapsed > budget) && m_FingerDown)
+        if ((shown || over) && m_FingerDown)
         {
             m_Gesture.push_back({kEnded, m_DownX, m_DownY});
             m_FingerDown = false;
@@ -523,10 +528,11 @@ void EpisodeDriver::Step()
             Enter(Phase::kResult);
             return;
         }
-        if (elapsed > budget)
+        if (over)
         {
-            // Over the budget: back to building, and the episode stops there. A press that
-            // never found its control names it and the facings of its category shown.
+            // Failed or over the budget: back to building, and the episode stops there. A
+            // press that never found its control names it and the facings of its category
+            // shown.
             if (m_NextPress < Current().presses.size())
             {
                 const SolutionPress& press = Current().presses[m_NextPress];

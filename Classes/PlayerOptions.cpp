@@ -198,7 +198,8 @@ std::string PlayerHelpText()
     text += std::string("Screenshots of -automated in the -screenshot folder: ") + DriverNames::kShotTitle + ", " +
             DriverNames::kShotGroups + ", " + DriverNames::kShotSelection + ", then per level <level>" +
             (DriverNames::kShotBuiltFormat + 2) + ", <level>" + (DriverNames::kShotRunFormat + 2) + ", <level>" +
-            (DriverNames::kShotGoalFormat + 2) + ", <level>" + (DriverNames::kShotResultFormat + 2) + "\n";
+            (DriverNames::kShotGoalFormat + 2) + ", <level>" + (DriverNames::kShotResultFormat + 2) + ", <level>" +
+            (DriverNames::kShotFailedFormat + 2) + " (a failed run's panel)\n";
     return text;
 }
 

@@ -141,6 +141,10 @@ void LevelManager::SetGameState(int32_t state)
 {
     const int32_t previous = gameState;
     int32_t stored = state;
+    // Leaving a completed run for building or a new run: its result screen and contraption
+    // go, so the next run starts clean and can complete again.
+    if (previous == 8 && (state == 1 || state == 6 || state == 14))
+        LeaveCompletedRun(state == 6);
     switch (state)
     {
     case 1:
@@ -231,6 +235,29 @@ void LevelManager::SetGameState(int32_t state)
     EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(stored, previous));
 }
 
+void LevelManager::LeaveCompletedRun(bool toRun)
+{
+    DestroyRunningContraption();
+    levelCompleted = false;
+    // The goal and the level's objects come back as building brings them back (state 1 does
+    // this itself), or the new run could never reach the goal.
+    if (toRun)
+    {
+        ResetResettables();
+        ResetTemplates();
+    }
+    ZozezEngine::GameObject* root = ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kHudRoot));
+    ZozezEngine::Transform* panel =
+        ZozezEngine::IsAlive(root) ? root->get_transform()->Find(Managed::NewString(LevelNames::kResultsPanelPath)) : nullptr;
+    ZozezEngine::Transform* screen =
+        ZozezEngine::IsAlive(panel) ? panel->Find(Managed::NewString(LevelNames::kResultScreenChild)) : nullptr;
+    if (!ZozezEngine::IsAlive(screen))
+        return;
+    // Inactive at once (its schedule stops), gone at the frame's end.
+    screen->get_gameObject()->SetActive(false);
+    ZozezEngine::Object::Destroy(screen->get_gameObject());
+}
+
 void LevelManager::FinishIntro()
 {
     const bool rewards = customMode && ZozezEngine::IsAlive(buildUi) && buildUi->get_NewItems() != nullptr &&
@@ -261,6 +288,8 @@ void LevelManager::StartRun()
     ResumeTime();
     runStat = 0;
     runTime = 0.0F;
+    runFailure = 0;
+    runWatch = RunEnd::Watch{};
     partsAtGoal->Clear();
     contraptionMoved = false;
     if (!ZozezEngine::IsAlive(contraptionProto))
@@ -316,6 +345,11 @@ void LevelManager::Update()
         UpdateRewards();
         break;
     case 6:
+        if (runFailure == 0 && !levelCompleted)
+            WatchRun(delta);
+        // A failed run's time stands where it failed.
+        if (runFailure != 0)
+            break;
         if (contraptionMoved)
         {
             runTime += delta;

@@ -10,6 +10,7 @@
 #include "game/core/GameEvents.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/levels/LevelBounds.h"
+#include "game/levels/RunEnd.h"
 #include "game/levels/PartAllowance.h"
 #include "game/levels/LevelTriggerBase.h"
 #include "game/levels/PartBoxes.h"
@@ -148,6 +149,9 @@ public:
     ZZ_PRIVATE_FIELD(int32_t, runStat);
     ZZ_PRIVATE_FIELD(int32_t, eventCount);
     ZZ_PRIVATE_FIELD(float, runTime);
+    ZZ_PRIVATE_FIELD(int32_t, runFailure);
+    // Plain values, zero when the behaviour is made; a run starts a new one.
+    RunEnd::Watch runWatch;
     ZZ_PRIVATE_FIELD(float, finishTime);
     ZZ_PRIVATE_FIELD(bool, levelCompleted);
     ZZ_PRIVATE_FIELD(int32_t, score);
@@ -281,6 +285,10 @@ public:
     // Freezes the run time and runs the completion: state 8, score and best score.
     void CompleteLevel();
     ZZ_METHOD(CompleteLevel);
+    // Leaving state 8 for building or another run: the running contraption and the result
+    // screen go and the level can be completed again; for a run the level's objects (the
+    // goal among them) come back too.
+    void LeaveCompletedRun(bool toRun);
     // score = 500 x (inputB when inputB / inputA >= 1, else inputA - inputB).
     static int32_t ComputeScore(int32_t inputA, int32_t inputB);
     // Which completion the level asks for: 0 the main part at the goal, 1 with part 36,
@@ -311,6 +319,25 @@ public:
     // ActivateParts, only while the level runs (LevelManagerControls.cpp).
     void ActivateControl(int32_t category, int32_t facing);
     ZZ_METHOD(ActivateControl);
+
+    // ---- A run that ends short of the goal (LevelManagerRunEnd.cpp) ----
+    // Why the current run failed (a RunEnd::Reason); 0 while it goes on. The run's timer
+    // stops there; the run itself goes on until the player retries or builds.
+    int32_t get_RunFailure() { return runFailure; }
+    ZZ_METHOD(get_RunFailure);
+    // One frame of the watch over a run (state 6, not completed): fails it with
+    // RunFailedEvent once the central part has stood still, left the bounds or the time
+    // budget is spent.
+    void WatchRun(float delta);
+    // The running contraption has engines, and none of their groups holds a part they drive.
+    bool EnginesDriveNothing();
+    ZZ_METHOD(EnginesDriveNothing);
+    // An engine of the running contraption is on and its group holds a part it drives.
+    bool EnginesDriving();
+    ZZ_METHOD(EnginesDriving);
+    // Seconds a run may take: twice the largest objective limit, at least 15 s more.
+    float get_RunBudget() { return RunEnd::Budget(bestLimit); }
+    ZZ_METHOD(get_RunBudget);
 
     float get_RunTime() { return runTime; }
     ZZ_METHOD(get_RunTime);

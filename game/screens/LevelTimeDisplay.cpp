@@ -100,6 +100,13 @@ void LevelTimeDisplay::Start()
 void LevelTimeDisplay::OnLevelStateChanged(LevelStateEvent e)
 {
     running = e.newState == kRunningState;
+    // The time belongs to a run: shown while it goes, is paused or overlooked, and with its
+    // result; a return to building hides the last run's time.
+    const int32_t state = e.newState;
+    const bool shown = state == kRunningState || state == 5 || state == 8 || state == 9 || state == 16;
+    for (GameObject* root : {timeRoot, goalRoot})
+        if (IsAlive(root) && root->get_activeSelf() != shown)
+            root->SetActive(shown);
 }
 
 void LevelTimeDisplay::HideWithoutTimeGoals()

@@ -728,8 +728,10 @@ TEST(ShippedEpisodeTest, AKillAfterTheFirstLevelLeavesASaveTheNextStartReads)
     EXPECT_EQ(kShippedEpisodeLines, LinesStarting(again.output, "episode=")) << again.output;
 }
 
-// The second level's solution without its drive wheels cannot reach the goal: that level
-// fails within its time budget, the episode stops there and the run exits 1.
+// The second level's solution without its drive wheels cannot reach the goal: the level ends
+// the run as failed once it stands still (its failed panel says the engine drives nothing,
+// with Retry and Build), long before the driver's time budget; the episode stops there and
+// the run exits 1.
 TEST(ShippedEpisodeTest, ABrokenSolutionFailsItsLevelStopsTheEpisodeAndExitsOne)
 {
     const std::string data = BuildShippedData("shipped-broken");
@@ -744,13 +746,17 @@ TEST(ShippedEpisodeTest, ABrokenSolutionFailsItsLevelStopsTheEpisodeAndExitsOne)
                 kept += line + "\n";
     }
     WriteFile(record, kept);
-    const ProgramRun run =
-        RunAutomated(data, MakeTestTempDir("shipped-broken-save"), MakeTestTempDir("shipped-broken-shots"));
+    const std::string shots = MakeTestTempDir("shipped-broken-shots");
+    const ProgramRun run = RunAutomated(data, MakeTestTempDir("shipped-broken-save"), shots);
     EXPECT_EQ(1, run.status) << run.output;
     const std::vector<std::string> levels = LinesStarting(run.output, "level=");
     ASSERT_EQ(2U, levels.size()) << run.output;
     EXPECT_EQ(0U, levels[0].rfind("level=l01 outcome=completed ", 0)) << levels[0];
-    EXPECT_EQ(0U, levels[1].rfind("level=l02 outcome=failed time=30.0", 0)) << levels[1];
+    ASSERT_EQ(0U, levels[1].rfind("level=l02 outcome=failed time=", 0)) << levels[1];
+    const float failedAt = std::stof(levels[1].substr(levels[1].find("time=") + 5));
+    EXPECT_LT(failedAt, 20.0F) << "the level ended the run, not the driver's 30 s budget";
+    if (run.output.find("running without rendering") == std::string::npos)
+        ExpectSmallReference(shots + "/l02" + std::string(DriverNames::kShotFailedFormat + 2), "shipped-l02-failed.png");
     EXPECT_NE(std::string::npos, levels[1].find(" stars=0")) << levels[1];
     EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=1/15"}), LinesStarting(run.output, "episode="))
         << "the second episode is not played after a failure";

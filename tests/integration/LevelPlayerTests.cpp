@@ -814,9 +814,9 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     WriteSourceFile(levelScene, scene);
 
     // Play and the first control share the corner; pause, build and restart run along the top;
-    // the pause menu's resume is above its middle.
+    // the pause menu's resume is the first of its row of buttons.
     std::string script = HudTap(kPlayTap, 11.0F, -8.0F) + HudTap(kDriveTap, 11.0F, -8.0F) +
-                         HudTap(kPauseTap, -11.0F, 8.0F) + HudTap(kResumeTap, 0.0F, 3.0F) +
+                         HudTap(kPauseTap, -11.0F, 8.0F) + HudTap(kResumeTap, -5.4F, -0.6F) +
                          HudTap(kRestartTap, -5.0F, 8.0F) + HudTap(kBuildTap, -8.0F, 8.0F);
     const std::string touches = MakeTestTempDir("level-player-hud-touches") + "/touches.txt";
     WriteFile(touches, script);
@@ -879,7 +879,9 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     const PictureLayout layout{1024, 768, kHudPixelsPerUnit, 8, Rgb{51, 102, 153}};
     char name[32];
     std::snprintf(name, sizeof(name), "/frame-%04d.png", buildShot);
-    ExpectBoxPicture(shots + name, layout, {{11.0F, -8.0F, 1.0F, cell(1), "play"}}, run.output);
+    ExpectBoxPicture(shots + name, layout,
+                     {{-11.0F, 8.0F, 1.0F, cell(3), "build view's pause"}, {11.0F, -8.0F, 1.0F, cell(1), "play"}},
+                     run.output);
     std::snprintf(name, sizeof(name), "/frame-%04d.png", runShot);
     ExpectBoxPicture(shots + name, layout,
                      {{-11.0F, 8.0F, 1.0F, cell(3), "pause"},

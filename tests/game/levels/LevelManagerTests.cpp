@@ -341,6 +341,59 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     EXPECT_FALSE(again->get_NewBestScore());
     EXPECT_EQ(1500, GameProgress::GetInt(bestKey, 0, ProgressTarget::Local, nullptr));
 }
+// A run that falls onto the ground and lies there fails three seconds later, its time
+// standing where it failed; leaving a completed run for building or a new run clears it, so
+// the level completes again.
+TEST_F(LevelManagerTest, ARunLyingStillFailsAndALeftCompletionLetsTheLevelCompleteAgain)
+{
+    const std::string name = UniqueName();
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+    LevelDataLoader::SaveContraptionDataset(Managed::NewString(name.c_str()), Design({{0, 0, 5}, {0, 1, 10}}));
+    GameProgress::SetInt(Managed::NewString((name + LevelManager::kSaveKeySuffix).c_str()), 1, ProgressTarget::Local);
+    LevelManager* level = MakeLevelManager(name);
+    level->SetPartAllowance(5, 1);
+    level->SetPartAllowance(10, 1);
+    level->customMode = true;
+    RunGameFrame();
+    level->FinishIntro();
+
+    level->SetGameState(6);
+    int frames = 0;
+    while (level->get_RunFailure() == 0 && frames < 400)
+    {
+        RunGameFrame(0.02);
+        ++frames;
+    }
+    EXPECT_EQ(static_cast<int32_t>(RunEnd::Reason::kStuck), level->get_RunFailure());
+    EXPECT_GT(frames, 150) << "three seconds after it came to rest";
+    EXPECT_LT(frames, 300);
+    const float failedAt = level->get_RunTime();
+    EXPECT_GT(failedAt, RunEnd::kStillSeconds);
+    RunGameFrame(0.02);
+    EXPECT_EQ(failedAt, level->get_RunTime()) << "the time stands where the run failed";
+    EXPECT_EQ(6, level->get_GameState()) << "the run goes on until the player leaves it";
+
+    // A completed run left for building: the running contraption goes, and the next run
+    // starts without a failure and can complete.
+    level->RegisterPartAtGoal(10);
+    level->CompleteLevel();
+    ASSERT_EQ(8, level->get_GameState());
+    level->SetGameState(1);
+    EXPECT_EQ(nullptr, level->get_ContraptionRunning());
+    EXPECT_FALSE(level->get_LevelCompleted());
+    level->SetGameState(6);
+    EXPECT_EQ(0, level->get_RunFailure());
+    level->CompleteLevel();
+    EXPECT_EQ(8, level->get_GameState());
+    // Straight from the result to a new run: again a fresh run.
+    Contraption* completed = level->get_ContraptionRunning();
+    level->SetGameState(6);
+    EXPECT_FALSE(level->get_LevelCompleted());
+    RunGameFrame(0.02);
+    EXPECT_FALSE(ZozezEngine::IsAlive(completed)) << "the completed run's contraption went";
+    EXPECT_NE(nullptr, level->get_ContraptionRunning());
+}
+
 TEST_F(LevelManagerTest, StartUpPlacesTheSavedDesignThroughTheInterfaceAndStatesSetItsMode)
 {
     const std::string name = UniqueName();

@@ -90,6 +90,18 @@ TEST_F(LevelTimeDisplayTest, FormatTimeSplitsMinutesSecondsAndHundredthsAndCapsA
         EXPECT_EQ(c.text, Managed::ToUtf8(LevelTimeDisplay::FormatTime(c.seconds))) << c.seconds;
 }
 
+TEST_F(LevelTimeDisplayTest, TheTimesShowOnlyInTheStatesOfARun)
+{
+    LevelTimeDisplay* display = TimeDisplay();
+    for (const auto& [state, shown] : {std::pair{6, true}, std::pair{9, true}, std::pair{8, true}, std::pair{1, false},
+                                       std::pair{5, true}, std::pair{10, false}, std::pair{4, false}})
+    {
+        EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(state, 0));
+        EXPECT_EQ(shown, display->timeRoot->get_activeSelf()) << "state " << state;
+        EXPECT_EQ(shown, display->goalRoot->get_activeSelf()) << "state " << state;
+    }
+}
+
 TEST_F(LevelTimeDisplayTest, TheGoalFollowsTheReachableTierAndEmptiesOnceBeyondTheLast)
 {
     GameObject* levelObject = Make("level manager");
