@@ -26,6 +26,7 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
+#include <algorithm>
 #include <string>
 
 static_assert(LevelLimits::kPartTypeCount == ContraptionPart::kTypeCount, "the level limits know every part type");
@@ -344,6 +345,9 @@ void LevelManager::Update()
     case 14:
         UpdateRewards();
         break;
+    case 8:
+        HoldAtGoal(delta);
+        break;
     case 6:
         if (runFailure == 0 && !levelCompleted)
             WatchRun(delta);
@@ -432,7 +436,26 @@ void LevelManager::CompleteLevel()
 {
     finishTime = runTime;
     levelCompleted = true;
+    holdTime = 0.0F;
     CompletionSequence();
+}
+
+void LevelManager::HoldAtGoal(float delta)
+{
+    if (!levelCompleted || !ZozezEngine::IsAlive(contraptionRunning) || holdTime >= kHoldSeconds)
+        return;
+    holdTime = std::min(holdTime + delta, kHoldSeconds);
+    // The contraption's drag grows from a part's own to kHoldDrag, so it rolls on a little
+    // and comes to rest by the goal.
+    const float t = holdTime / kHoldSeconds;
+    for (ContraptionPart* part : *contraptionRunning->get_Parts())
+    {
+        ZozezEngine::Rigidbody* body = ZozezEngine::IsAlive(part) ? part->get_Body() : nullptr;
+        if (!ZozezEngine::IsAlive(body))
+            continue;
+        body->set_drag(kPartDrag + (kHoldDrag - kPartDrag) * t);
+        body->set_angularDrag(kPartAngularDrag + (kHoldDrag - kPartAngularDrag) * t);
+    }
 }
 
 template <class T> T* LevelManager::FindHudPanel(const char* path)

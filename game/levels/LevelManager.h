@@ -150,6 +150,8 @@ public:
     ZZ_PRIVATE_FIELD(int32_t, eventCount);
     ZZ_PRIVATE_FIELD(float, runTime);
     ZZ_PRIVATE_FIELD(int32_t, runFailure);
+    // Seconds the contraption has been held at the goal.
+    ZZ_PRIVATE_FIELD(float, holdTime);
     // Plain values, zero when the behaviour is made; a run starts a new one.
     RunEnd::Watch runWatch;
     ZZ_PRIVATE_FIELD(float, finishTime);
@@ -285,6 +287,13 @@ public:
     // Freezes the run time and runs the completion: state 8, score and best score.
     void CompleteLevel();
     ZZ_METHOD(CompleteLevel);
+    // State 8: the running contraption comes to rest by the goal, its drag growing over
+    // kHoldSeconds from a part's own (the run's body set-up) to kHoldDrag.
+    void HoldAtGoal(float delta);
+    static constexpr float kHoldSeconds = 1.0F;
+    static constexpr float kHoldDrag = 4.0F;
+    static constexpr float kPartDrag = 0.2F;
+    static constexpr float kPartAngularDrag = 0.05F;
     // Leaving state 8 for building or another run: the running contraption and the result
     // screen go and the level can be completed again; for a run the level's objects (the
     // goal among them) come back too.

@@ -341,10 +341,10 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     EXPECT_FALSE(again->get_NewBestScore());
     EXPECT_EQ(1500, GameProgress::GetInt(bestKey, 0, ProgressTarget::Local, nullptr));
 }
-// A run that falls onto the ground and lies there fails three seconds later, its time
-// standing where it failed; leaving a completed run for building or a new run clears it, so
-// the level completes again.
-TEST_F(LevelManagerTest, ARunLyingStillFailsAndALeftCompletionLetsTheLevelCompleteAgain)
+// A run that falls onto the ground and lies there fails four seconds later, its time
+// standing where it failed; a completed run is held at the goal; leaving it for building or
+// a new run clears it, so the level completes again.
+TEST_F(LevelManagerTest, ARunLyingStillFailsAHeldCompletionCanBeLeftAndTheLevelCompletesAgain)
 {
     const std::string name = UniqueName();
     MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
@@ -378,6 +378,15 @@ TEST_F(LevelManagerTest, ARunLyingStillFailsAndALeftCompletionLetsTheLevelComple
     level->RegisterPartAtGoal(10);
     level->CompleteLevel();
     ASSERT_EQ(8, level->get_GameState());
+    // Held at the goal: the contraption's drag grows to the hold's over its time.
+    ZozezEngine::Rigidbody* body = level->get_ContraptionRunning()->FindPartOfType10()->get_Body();
+    ASSERT_TRUE(ZozezEngine::IsAlive(body));
+    RunGameFrame(0.02);
+    EXPECT_GT(body->get_drag(), LevelManager::kPartDrag);
+    EXPECT_LT(body->get_drag(), LevelManager::kHoldDrag);
+    for (int i = 0; i < 60; ++i)
+        RunGameFrame(0.02);
+    EXPECT_FLOAT_EQ(LevelManager::kHoldDrag, body->get_drag());
     level->SetGameState(1);
     EXPECT_EQ(nullptr, level->get_ContraptionRunning());
     EXPECT_FALSE(level->get_LevelCompleted());
