@@ -3,6 +3,7 @@
 #include "game/buildmode/BuildModeNames.h"
 #include "game/buildmode/BuildModeUi.h"
 #include "game/core/contraption/GameLinks.h"
+#include "game/core/contraption/JointPlate.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
@@ -35,9 +36,11 @@ void BuildGridView::Awake()
     cellTemplate = FindTemplate(own, BuildModeNames::kGridCell);
     hoverMark = FindTemplate(own, BuildModeNames::kGridHover);
     refuseMark = FindTemplate(own, BuildModeNames::kGridRefuse);
-    for (GameObject** parent : {&cells, &warnings})
+    for (GameObject** parent : {&cells, &warnings, &joints})
     {
-        *parent = GameObject::New(parent == &cells ? BuildModeNames::kGridCells : BuildModeNames::kGridWarnings);
+        *parent = GameObject::New(parent == &cells      ? BuildModeNames::kGridCells
+                                  : parent == &warnings ? BuildModeNames::kGridWarnings
+                                                        : BuildModeNames::kGridJoints);
         (*parent)->set_layer(get_gameObject()->get_layer());
         (*parent)->get_transform()->set_parent(own);
     }
@@ -89,19 +92,31 @@ void BuildGridView::Rebuild(BuildModeUi* ui)
 
 void BuildGridView::RefreshWarnings(BuildModeUi* ui)
 {
-    if (!IsAlive(warnings))
+    if (!IsAlive(warnings) || !IsAlive(joints))
         return;
     Clear(warnings);
+    Clear(joints);
     warningCount = 0;
+    jointCount = 0;
     Contraption* contraption = IsAlive(ui) ? ui->get_Contraption() : nullptr;
-    if (!IsAlive(refuseMark) || !IsAlive(contraption) || !GameLinks::HasLevelManager())
+    if (!IsAlive(contraption))
         return;
     for (ContraptionPart* part : *contraption->get_Parts())
     {
-        if (!IsAlive(part) || !ui->IsCellInGround(part->gridX, part->gridY))
+        if (!IsAlive(part))
             continue;
-        AddCopy(refuseMark, warnings, ui->GridCellToWorld(part->gridX, part->gridY), kMarkLift);
-        ++warningCount;
+        // The run's joining pass: each pair from its left or lower member.
+        ContraptionPart* right = contraption->FindPartAt(part->gridX + 1, part->gridY);
+        ContraptionPart* below = contraption->FindPartAt(part->gridX, part->gridY - 1);
+        if (Contraption::CanJoin(part, right, 0) && JointPlate::Place(part, right, joints->get_transform()) != nullptr)
+            ++jointCount;
+        if (Contraption::CanJoin(part, below, 3) && JointPlate::Place(part, below, joints->get_transform()) != nullptr)
+            ++jointCount;
+        if (IsAlive(refuseMark) && GameLinks::HasLevelManager() && ui->IsCellInGround(part->gridX, part->gridY))
+        {
+            AddCopy(refuseMark, warnings, ui->GridCellToWorld(part->gridX, part->gridY), kMarkLift);
+            ++warningCount;
+        }
     }
 }
 

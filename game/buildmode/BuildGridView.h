@@ -5,7 +5,8 @@
 // part is carried, the cell under it shows the "GridHover" mark when the part may land there
 // and the "GridRefuse" mark when it may not; a refused drop leaves the refusal shown for a
 // moment. A placed part whose cell lies in the ground (a saved design on a changed level)
-// keeps a refusal mark on its cell until it is moved. The templates are children of the
+// keeps a refusal mark on its cell until it is moved. Neighbours the run will join show the
+// run's joint plate across their seam. The templates are children of the
 // view's object; the cells and marks are children of the view's object too, so they show
 // and hide with the build interface. Main thread.
 
@@ -34,8 +35,10 @@ public:
     // The parents of the cells and of the warning marks made by Rebuild.
     ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, cells);
     ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, warnings);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, joints);
     ZZ_PRIVATE_FIELD(int32_t, cellCount);
     ZZ_PRIVATE_FIELD(int32_t, warningCount);
+    ZZ_PRIVATE_FIELD(int32_t, jointCount);
     ZZ_PRIVATE_FIELD(float, refusedUntil);
 
     void Awake();
@@ -47,9 +50,12 @@ public:
     // a contraption) and the warnings; the carried part's marks are hidden.
     void Rebuild(BuildModeUi* ui);
     ZZ_METHOD(Rebuild);
-    // A refusal mark on the cell of every placed part that lies in the ground, none elsewhere.
+    // A refusal mark on the cell of every placed part that lies in the ground, none elsewhere;
+    // a joint plate across every seam the run will join.
     void RefreshWarnings(BuildModeUi* ui);
     ZZ_METHOD(RefreshWarnings);
+    int32_t get_JointCount() { return jointCount; }
+    ZZ_METHOD(get_JointCount);
     int32_t get_CellCount() { return cellCount; }
     ZZ_METHOD(get_CellCount);
     int32_t get_WarningCount() { return warningCount; }

@@ -3,6 +3,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameEvents.h"
 #include "game/core/contraption/Contraption.h"
+#include "game/core/contraption/JointPlate.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/core/GameBehaviour.h"
@@ -319,6 +320,7 @@ void LevelManager::StartRun()
     contraptionProto->SetHierarchyActive(false);
     StripDesignItems();
     contraptionRunning->CreateDataset();
+    JointPlate::AddToRun(contraptionRunning);
     FinishRunItems(lockCarried);
     contraptionRunning->Save();
 }

@@ -617,8 +617,10 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
         // selection shown is e2's, its four levels and its special level).
         ExpectPictureInShot(shots + "/" + DriverNames::kShotGroups, "episode-2-title.png");
         ExpectPictureInShot(shots + "/" + DriverNames::kShotSelection, "level-numbers.png");
-        // The run's frame shows the HUD's time.
+        // The run's frame shows the HUD's time, and the joint plate across the seam of the
+        // first frame and the pilot, the two flush.
         ExpectPictureInShot(shots + "/l01-run.png", "hud-time-start.png");
+        ExpectPictureInShot(shots + "/l01-run.png", "joined-parts-run.png");
         // Each level's goal frame shows the goal's flag, wherever the camera left it (l20, the
         // special level seen through the glow overlay's tint, shows it dimmed; l27's wider view
         // of its flight shows it smaller).
