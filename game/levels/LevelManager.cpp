@@ -206,9 +206,9 @@ void LevelManager::SetGameState(int32_t state)
         break;
     case 10:
         GameTime::set_IsPaused(true);
-        // The pause menu lies over the tray: a paused build takes no touches, so a tap on the
-        // menu's lowest button cannot land on a tray button instead.
-        SetBuildUiMode(false, true);
+        // The pause menu dims the scene: the tray and the build buttons, drawn over the
+        // interface, go while it shows, and a paused build takes no touches.
+        SetBuildUiMode(false, false);
         break;
     case 16:
         GameTime::set_IsPaused(true);

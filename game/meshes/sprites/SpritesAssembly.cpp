@@ -7,6 +7,7 @@
 #include "game/meshes/sprites/SpriteAtlas.h"
 #include "game/meshes/sprites/SpriteQuad.h"
 #include "game/meshes/sprites/SpriteText.h"
+#include "game/meshes/sprites/TextPlate.h"
 #include "game/meshes/sprites/TextureCellQuad.h"
 #include "game/meshes/sprites/TiledSpritePanel.h"
 
@@ -17,6 +18,7 @@ void RegisterSpriteClasses(Managed::Image* image)
     Managed::RegisterClass<SpriteQuad>(image);
     Managed::RegisterClass<MeshlessSpriteQuad>(image);
     Managed::RegisterClass<TiledSpritePanel>(image);
+    Managed::RegisterClass<TextPlate>(image);
     Managed::RegisterClass<ScreenEdgeAnchor>(image);
     Managed::RegisterClass<TextureCellQuad>(image);
     Managed::RegisterClass<SpriteAnimationFrame>(image);
