@@ -5,3 +5,18 @@ AppInformation& GetAppInformation()
     static AppInformation information;
     return information;
 }
+
+StatusBarAnswers StatusBarAnswersFor(const AppInformation& information)
+{
+    StatusBarAnswers answers;
+    answers.hidden = information.statusBarHidden.value_or(true);
+    const std::string& style = information.statusBarStyle;
+    answers.style = style == "UIStatusBarStyleBlackOpaque" || style == "UIStatusBarStyleBlackTranslucent" ? 1 : 0;
+    return answers;
+}
+
+const StatusBarAnswers& GetStatusBarAnswers()
+{
+    static const StatusBarAnswers answers = StatusBarAnswersFor(GetAppInformation());
+    return answers;
+}

@@ -4,13 +4,16 @@
 // "UILaunchStoryboardName" and "UISupportedInterfaceOrientations". Linux bundles carry no
 // property list, so the values are this table's; tests may replace them. Main thread.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 struct AppInformation
 {
-    bool statusBarHidden = true;
-    int statusBarStyle = 0;
+    // Empty: the key is missing (and the status bar counts as hidden).
+    std::optional<bool> statusBarHidden;
+    // The style's name; empty when the key is missing.
+    std::string statusBarStyle;
     // Negative: no activity indicator while loading.
     int loadingActivityIndicatorStyle = -1;
     // No launch-screen interface files here: launch images only.
@@ -21,3 +24,14 @@ struct AppInformation
 };
 
 AppInformation& GetAppInformation();
+
+// What the view controllers answer about the status bar: hidden as the dictionary says (yes
+// when it says nothing), and the light style (1) for the two black styles, else 0.
+struct StatusBarAnswers
+{
+    bool hidden = true;
+    int style = 0;
+};
+StatusBarAnswers StatusBarAnswersFor(const AppInformation& information);
+// The answers of the application's dictionary, worked out on first use and kept.
+const StatusBarAnswers& GetStatusBarAnswers();

@@ -46,13 +46,13 @@ int SensorOrientation()
     return source != nullptr ? source() : ZozezCurrentOrientation();
 }
 
-void TurnAndReport(void (*report)(float, float, float), int orientation, const CoreMotion::Vector3& v)
+void TurnAndReport(void (*report)(int, float, float, float), int orientation, const CoreMotion::Vector3& v)
 {
     float x = static_cast<float>(v.x);
     float y = static_cast<float>(v.y);
     if (kSensorOrientationCompensation)
         TurnSensorAxes(orientation, x, y);
-    report(x, y, static_cast<float>(v.z));
+    report(0, x, y, static_cast<float>(v.z));
 }
 
 void HandleAccelerometerSample(const CoreMotion::AccelerometerData* sample)
@@ -86,11 +86,11 @@ void MultiplyQuaternion(float a[4], const AttitudeTurn& b)
 
 void ReportZeroMotion()
 {
-    SetGyroRotationRate(0.0F, 0.0F, 0.0F);
-    SetDeviceMotionRotationRate(0.0F, 0.0F, 0.0F);
-    SetUserAcceleration(0.0F, 0.0F, 0.0F);
-    SetGravity(0.0F, 0.0F, 0.0F);
-    SetGyroAttitude(0.0F, 0.0F, 0.0F, 1.0F);
+    ReportGyroRotationRate(0, 0.0F, 0.0F, 0.0F);
+    ReportDeviceMotionRotationRate(0, 0.0F, 0.0F, 0.0F);
+    ReportUserAcceleration(0, 0.0F, 0.0F, 0.0F);
+    ReportGravity(0, 0.0F, 0.0F, 0.0F);
+    ReportGyroAttitude(0, 0.0F, 0.0F, 0.0F, 1.0F);
 }
 
 void OnControllerPause(GameController::Controller& controller)
@@ -229,13 +229,13 @@ void ReadMotionSensors()
         else
             attitude[3] = 0.0F;
     }
-    TurnAndReport(&SetGyroRotationRate, orientation, gyroRate);
-    TurnAndReport(&SetDeviceMotionRotationRate, orientation, motion.rotationRate);
-    TurnAndReport(&SetUserAcceleration, orientation, motion.userAcceleration);
-    TurnAndReport(&SetGravity, orientation, motion.gravity);
+    TurnAndReport(&ReportGyroRotationRate, orientation, gyroRate);
+    TurnAndReport(&ReportDeviceMotionRotationRate, orientation, motion.rotationRate);
+    TurnAndReport(&ReportUserAcceleration, orientation, motion.userAcceleration);
+    TurnAndReport(&ReportGravity, orientation, motion.gravity);
     if (kSensorOrientationCompensation && orientation >= 2 && orientation <= 4)
         MultiplyQuaternion(attitude, kOrientationRotations[orientation - 2]);
-    SetGyroAttitude(attitude[0], attitude[1], attitude[2], attitude[3]);
+    ReportGyroAttitude(0, attitude[0], attitude[1], attitude[2], attitude[3]);
 }
 
 void InitGameControllers()

@@ -1,7 +1,7 @@
 #include "Classes/MoviePlayer.h"
 
-#include "Classes/PlatformPause.h"
 #include "Classes/ZozezAppController.h"
+#include "Runtime/Player/PlayerStartup.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/RunLoop.h"
@@ -43,12 +43,13 @@ void MovieHolderView::TouchesEnded(const UIKit::TouchSet&, const UIKit::TouchEve
 MoviePlayerContext* MoviePlayerContext::InitAndPlay(const std::string& url, ColorRGBAf backgroundColor,
                                                     int32_t movieControlMode, int32_t scalingMode, bool cancelOnTouch)
 {
-    // One movie at a time: the one playing ends (and gives back its pause) first.
+    // One movie at a time: the one playing ends first, so that its end cannot clear the
+    // new movie's place as the current one.
     StopCurrentMovie();
     auto* context = new MoviePlayerContext();
     s_MoviePlaying = true;
     s_CurrentMovie = context;
-    context->m_FoundPause = PausePlayerForPlatform();
+    SetPlayerPause(kPlayerPausedByPlatform);
     context->m_BackgroundColor = backgroundColor;
     context->m_MovieControlMode = movieControlMode;
     context->m_ScalingMode = scalingMode;
@@ -83,7 +84,9 @@ void MoviePlayerContext::ActuallyStartTheMovie(const std::string& url)
         return;
     }
     m_Player = MediaPlayer::GetMediaBackend()->OpenMovie(url);
-    // A movie that cannot be opened ends at once, so the player does not stay paused.
+    // The media layer answers a movie it cannot open with no player at all (where the
+    // system's player would report the failure as the end of playback): it ends at once,
+    // so the game does not stay paused behind nothing.
     if (!m_Player)
     {
         Finish();
@@ -137,7 +140,7 @@ void MoviePlayerContext::Finish()
         m_HolderView->RemoveFromSuperview();
         m_HolderView.reset();
     }
-    RestorePlayerPause(m_FoundPause);
+    SetPlayerPause(kPlayerRunning);
     s_MoviePlaying = false;
     // Nothing holds the context once the movie has ended; it is freed on a later pass (by
     // the pending start when the movie had not started yet).

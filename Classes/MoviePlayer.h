@@ -1,7 +1,7 @@
 #pragma once
 // Full-screen movie playback for the engine: a context plays one movie in a holder view
-// laid over the root view, with the player paused for the platform from the request until
-// the movie ends, and the pause state it found restored then. At most one movie plays; a
+// laid over the root view, with the player paused for the platform (pause state 2) from
+// the request until the movie ends, and running again then. At most one movie plays; a
 // movie that cannot be opened ends at once. Main thread only.
 
 #include "Runtime/Math/Color.h"
@@ -63,7 +63,6 @@ private:
     int32_t m_MovieControlMode = 0;
     int32_t m_ScalingMode = 0;
     bool m_CancelOnTouch = false;
-    int32_t m_FoundPause = 0;
     bool m_Finished = false;
     bool m_Started = false;
 };

@@ -24,7 +24,8 @@
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/ScreenManager.h"
 #include "Runtime/Shaders/PropertySheet.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/Shader.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -325,15 +326,6 @@ void ReportViewSurfaceSize(uint32_t width, uint32_t height, int orientation)
     ReportSurfaceSize(static_cast<int32_t>(width), static_cast<int32_t>(height), orientation);
 }
 
-// The rebuilt surface's buffers become the back buffer, and its size the screen's: cameras
-// take the new size at once, before the scripts of the next frame place anything by it.
-void SetViewBackBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth)
-{
-    SetDefaultFramebufferSurfacesForAPI(color, depth);
-    if (color != nullptr && color->width > 0 && color->height > 0)
-        SetScreenSize(color->width, color->height);
-}
-
 void GetViewRenderingSize(int* width, int* height)
 {
     int32_t w = 0;
@@ -407,6 +399,8 @@ void InstallPlayerGraphics()
     s_RepaintGUI = services.renderGUI;
     services.renderGUI = &RepaintGUIAndCaptureFrame;
     services.setDefaultFont = [] { SetDefaultFont(nullptr); };
+    // Shaders found broken during the frame give up their programs at its end.
+    services.releaseDeferredShaderData = &Shader::ReplaceBrokenShaders;
     // The text frame moves on and the text mesh cache forgets the layouts unused for
     // more than five frames (a running clock's texts would otherwise pile up).
     services.advanceDynamicFontFrame = [] {
@@ -435,12 +429,13 @@ void InstallPlayerGraphics()
     display.prepareFrameRendering = &PreparePlayerFrameRendering;
     display.teardownRendering = &TeardownPlayerRendering;
     display.present = &PresentPlayerDisplays;
+    display.updateDisplayList = [] { DisplayManager::Instance().UpdateDisplayListInZozez(); };
 
     ZozezViewEngineHooks view;
     view.reportSurfaceSize = &ReportViewSurfaceSize;
     view.getRenderingSize = &GetViewRenderingSize;
     view.getSampleCount = &GetViewSampleCount;
-    view.setBackBuffers = &SetViewBackBuffers;
+    view.setBackBuffers = &SetBackBuffersForAPI;
     view.use32BitColor = &GetUse32BitDisplayBuffer;
     view.use24BitDepth = &GetUse24BitDepthBuffer;
     view.isRenderingInitialised = &IsRenderingInitialised;

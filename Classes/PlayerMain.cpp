@@ -4,11 +4,12 @@
 #include "Classes/PlayerGraphics.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerScripting.h"
+#include "Classes/WindowSettings.h"
 #include "Classes/ZozezAppController.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Utilities/Argv.h"
 #include "game/levels/LevelDataBuilder.h"
@@ -53,6 +54,13 @@ int RunPlayerMain(int argc, char** argv, void (*registerMoreAssemblies)())
         ConsolePrintf("%s\n%s", error.c_str(), PlayerHelpText().c_str());
         return 1;
     }
+    // Without batch mode the game is played in its window.
+    if (!IsBatchmode() && !UIKit::IsDisplayAvailable())
+    {
+        ConsolePrintf("zozez: no display to open the game's window on (DISPLAY and WAYLAND_DISPLAY are unset). Start "
+                      "it in a desktop session, or play it headless: zozez -batchmode -automated\n");
+        return 1;
+    }
     if (!PrepareOutputFolders(options, error))
     {
         ConsolePrintf("%s\n", error.c_str());
@@ -94,11 +102,17 @@ int RunPlayerMain(int argc, char** argv, void (*registerMoreAssemblies)())
     std::signal(SIGPIPE, SIG_IGN);
 
     UIKit::HostOptions host;
-    host.kind = IsBatchmode() ? UIKit::HostKind::kHeadless : UIKit::HostKind::kAuto;
+    host.kind = IsBatchmode() ? UIKit::HostKind::kHeadless : UIKit::HostKind::kWindowed;
     if (options.screenWidth > 0 && options.screenHeight > 0)
     {
         host.screenWidth = float(options.screenWidth);
         host.screenHeight = float(options.screenHeight);
+    }
+    if (!IsBatchmode())
+    {
+        WindowSettings::ApplyRemembered(host, options.screenWidth > 0);
+        host.fullscreen = host.fullscreen || options.fullscreen;
+        options.fullscreen = host.fullscreen;
     }
     ZozezAppController controller(options);
     const int status = UIKit::Application::Main(argc, argv, controller, host);

@@ -35,11 +35,13 @@ struct OptionRow
 };
 
 const OptionRow kOptionRows[] = {
-    {kArgDataFolder, "<folder>", "data folder to start from (default: Data beside the program)"},
+    {kArgDataFolder, "<folder>",
+     "data folder to start from, whatever its name (default: Data beside the program, else the installed "
+     "share/zozez)"},
     {kArgBatchmode, nullptr, "batch mode: no window, no input, no audio output"},
     {kArgAutomated, nullptr,
-     "automated (with -batchmode): play the episode of Data/Raw/Solutions by touches, print a line per level, "
-     "exit 0 when every level is completed"},
+     "automated (with -batchmode): play the episode of the data folder's Raw/Solutions by touches, print a line "
+     "per level, exit 0 when every level is completed"},
     {kArgFrames, "<count>", "frame count: quit after that many frames (0: before the first)"},
     {kArgSaveFolder, "<folder>", "save folder for save data, preferences and caches"},
     {kArgScreenshot, "<folder>", "write screenshots of rendered frames as PNG files into the folder"},
@@ -47,7 +49,9 @@ const OptionRow kOptionRows[] = {
     {kArgAudioWav, "<file>", "write the audio mix to a 16-bit stereo WAV file (mixed in game time)"},
     {kArgFmodDebugLevel, "<level>", "sound kit log detail: 0 nothing, 1 errors, 2 warnings, 3 everything"},
     {kArgThreadedRendering, nullptr, "draw through the device client on the render thread ZozezGfxDeviceWorker"},
-    {kArgScreenSize, "<w>x<h>", "screen size in points (default 1024x768)"},
+    {kArgScreenSize, "<w>x<h>", "screen size in points (default 1024x768; a window: its size, else the last run's)"},
+    {kArgFullscreen, nullptr, "the window on the whole desktop (F11 switches; the window's place, size and whole "
+                              "desktop are kept for the next run)"},
     {kArgTouchScript, "<file>",
      "replay timed touches and keys (batch mode): lines '<frame> touch <finger> <phase> <x> <y>' (pixels from the "
      "top-left) or '<frame> key <code> <down|up>'; with -automated it plays first"},
@@ -183,13 +187,17 @@ std::vector<std::string> FindStrayArguments(int argc, const char* const* argv)
 
 std::string PlayerHelpText()
 {
-    std::string text = "Usage: zozez [options]\n";
+    std::string text = "Usage: zozez [options]\n"
+                       "Zozez, a physics puzzle game: build a contraption of parts on a grid and set it loose to "
+                       "reach the goal. Without options the game opens its window; -batchmode -automated plays "
+                       "its episodes headless.\n";
     for (const OptionRow& row : kOptionRows)
     {
         std::string left = std::string("  -") + row.name;
         if (row.value != nullptr)
             left += std::string(" ") + row.value;
-        left.resize(std::max<size_t>(left.size() + 1, 26), ' ');
+        // Two spaces at least between an option and its text, which the manual page reads apart.
+        left.resize(std::max<size_t>(left.size() + 2, 26), ' ');
         text += left + row.text + "\n";
     }
     text += "  --help                  print this text\n";
@@ -200,6 +208,10 @@ std::string PlayerHelpText()
             (DriverNames::kShotBuiltFormat + 2) + ", <level>" + (DriverNames::kShotRunFormat + 2) + ", <level>" +
             (DriverNames::kShotGoalFormat + 2) + ", <level>" + (DriverNames::kShotResultFormat + 2) + ", <level>" +
             (DriverNames::kShotFailedFormat + 2) + " (a failed run's panel)\n";
+    text += "The data folder is -datafolder's, else Data beside the program, else the installed one (share/zozez "
+            "beside the program's folder, then zozez in each folder of $XDG_DATA_DIRS); it is only read.\n"
+            "Without -savefolder saves go to $XDG_DATA_HOME/zozez, caches to $XDG_CACHE_HOME/zozez and the "
+            "preferences (with the window's place and size) to $XDG_CONFIG_HOME/zozez.\n";
     return text;
 }
 
@@ -210,12 +222,10 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error, std::vector<std:
                                                  {
                                                      if (!first)
                                                          return true;
-                                                     options.dataFolder = value;
-                                                     // The application's data path and streaming assets are
-                                                     // <bundle>/Data: a data folder of that name stands for its bundle.
-                                                     const std::filesystem::path data = FromStartDirectory(value);
-                                                     if (data.filename() == "Data")
-                                                         SetBundlePath(data.parent_path().string());
+                                                     // The one folder everything of the data comes from,
+                                                     // whatever its name.
+                                                     options.dataFolder = FromStartDirectory(value);
+                                                     SetDataFolderPath(options.dataFolder);
                                                      return true;
                                                  }))
         return false;
@@ -287,6 +297,7 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error, std::vector<std:
             }
     }
     options.threadedRendering = HasArg(kArgThreadedRendering);
+    options.fullscreen = HasArg(kArgFullscreen);
     const char* const kSizeNeed = "a size such as 1024x768";
     if (HasArg(kArgScreenSize) &&
         !ReadEachValue(kArgScreenSize, kSizeNeed, notices, error,

@@ -1,5 +1,6 @@
 #include "Classes/PlayerScripting.h"
 
+#include "Classes/CameraRollPlugin.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "bindings/engine/EngineBindings.h"
 #include "game/Startup/GameStartupAssembly.h"
@@ -24,5 +25,6 @@ void InstallPlayerScripting(void (*registerMoreAssemblies)())
 {
     s_RegisterMoreAssemblies = registerMoreAssemblies;
     InstallEngineBindings();
+    InstallCameraRollPlugin();
     GetPlayerPlatformCallbacks().registerManagedAssemblies = &RegisterPlayerManagedAssemblies;
 }

@@ -1,6 +1,6 @@
 #include "Classes/TouchScript.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Player/KeyNames.h"
 #include "platform/uikit/HeadlessHost.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/webview/HtmlText.h"
 
-#include "Classes/PlatformPause.h"
+#include "Runtime/Player/PlayerStartup.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Window.h"
 
@@ -20,8 +20,6 @@ WebViewController::~WebViewController()
     m_WebView->SetDelegate(nullptr);
     m_WebView->RemoveFromSuperview();
     m_CloseButton->RemoveFromSuperview();
-    if (m_FoundPause >= 0)
-        RestorePlayerPause(m_FoundPause);
 }
 
 void WebViewController::Load(const std::string& url)
@@ -32,8 +30,7 @@ void WebViewController::Load(const std::string& url)
         window->AddSubview(m_WebView.get());
         window->AddSubview(m_CloseButton.get());
     }
-    if (m_FoundPause < 0)
-        m_FoundPause = PausePlayerForPlatform();
+    // This host has no status bar to show over the page.
     m_WebView->LoadRequest(url);
 }
 
@@ -41,9 +38,8 @@ void WebViewController::Action()
 {
     m_WebView->RemoveFromSuperview();
     m_CloseButton->RemoveFromSuperview();
-    if (m_FoundPause >= 0)
-        RestorePlayerPause(m_FoundPause);
-    m_FoundPause = -1;
+    // Whoever opened the page paused the player; closing it runs the player again.
+    SetPlayerPause(kPlayerRunning);
 }
 
 void WebViewController::WebViewDidFailLoadWithError(UIKit::WebView& view, const UIKit::WebError& error)

@@ -1,12 +1,10 @@
 #pragma once
 // A self-contained web page over the game: a web view with a close button on the key
-// window. Loading pauses the player; closing removes both views and gives back the pause
-// state found at loading. A page that fails shows the error text (escaped) in the view
-// itself. Main thread only.
+// window. Closing removes both views and runs the player again (pause state 0). A page
+// that fails shows the error text (escaped) in the view itself. Main thread only.
 
 #include "platform/webview/WebView.h"
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -32,5 +30,4 @@ public:
 private:
     std::unique_ptr<UIKit::WebView> m_WebView;
     std::unique_ptr<UIKit::WebButton> m_CloseButton;
-    int32_t m_FoundPause = -1;
 };

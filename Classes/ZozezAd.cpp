@@ -1,9 +1,8 @@
 #include "Classes/ZozezAd.h"
 
-#include "Classes/PlatformPause.h"
 #include "Classes/ZozezAppController.h"
-#include "Runtime/Player/PlatformEvents.h"
-#include "Runtime/Player/TouchInput.h"
+#include "Runtime/Player/PlayerEntryPoints.h"
+#include "Runtime/Player/PlayerStartup.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/Screen.h"
@@ -50,17 +49,15 @@ ZozezADBanner::ZozezADBanner(UIKit::View* parent, int32_t layout, int32_t adType
             LayoutBannerImpl();
         },
         this);
-    SetViewTouchProcessing(m_View.get(), 1);
+    SetTouchProcessing(m_View.get(), 1);
 }
 
 ZozezADBanner::~ZozezADBanner()
 {
     UIKit::NotificationCenter::Default().RemoveObserversOf(this);
-    DropViewTouchProcessing(m_View.get());
+    DropTouchProcessing(m_View.get());
     m_View->SetDelegate(nullptr);
     m_View->RemoveFromSuperview();
-    if (m_FoundPause >= 0)
-        RestorePlayerPause(m_FoundPause);
 }
 
 void ZozezADBanner::LayoutBanner(int32_t layout)
@@ -142,7 +139,7 @@ void ZozezADBanner::LayoutBannerImpl()
 
 void ZozezADBanner::BannerViewDidLoadAd(iAd::BannerView&)
 {
-    RaiseBannerLoaded();
+    NotifyBannerLoaded();
 }
 
 void ZozezADBanner::BannerViewDidFailToReceiveAd(iAd::BannerView&, const iAd::AdError& error)
@@ -154,18 +151,16 @@ void ZozezADBanner::BannerViewDidFailToReceiveAd(iAd::BannerView&, const iAd::Ad
 
 bool ZozezADBanner::BannerViewActionShouldBegin(iAd::BannerView&, bool willLeaveApplication)
 {
-    if (!willLeaveApplication && m_FoundPause < 0)
-        m_FoundPause = PausePlayerForPlatform();
+    if (!willLeaveApplication)
+        ApplicationSetPause(true);
     return true;
 }
 
 void ZozezADBanner::BannerViewActionDidFinish(iAd::BannerView&)
 {
     UpdateOrientationFromRootController();
-    if (m_FoundPause >= 0)
-        RestorePlayerPause(m_FoundPause);
-    m_FoundPause = -1;
-    RaiseBannerActionFinished();
+    ApplicationSetPause(false);
+    NotifyBannerActionFinished();
 }
 
 ZozezInterstitialAd::ZozezInterstitialAd(UIKit::ViewController* presentController, bool autoReload)
@@ -180,11 +175,6 @@ ZozezInterstitialAd::~ZozezInterstitialAd()
 {
     UnregisterViewControllerListener(this);
     UnloadAD();
-    if (s_InterstitialState == 2)
-    {
-        RestorePlayerPause(m_FoundPause);
-        s_InterstitialState = 0;
-    }
 }
 
 void ZozezInterstitialAd::Show()
@@ -211,7 +201,7 @@ void ZozezInterstitialAd::UnloadAD()
 
 void ZozezInterstitialAd::InterstitialAdDidLoad(iAd::InterstitialAd&)
 {
-    RaiseInterstitialLoaded();
+    NotifyInterstitialLoaded();
 }
 
 void ZozezInterstitialAd::InterstitialAdDidFail(iAd::InterstitialAd&, const iAd::AdError& error)
@@ -248,7 +238,7 @@ void ZozezInterstitialAd::ViewDidDisappear(const UIKit::Notification&)
 {
     if (s_InterstitialState != 1)
         return;
-    m_FoundPause = PausePlayerForPlatform();
+    ApplicationSetPause(true);
     s_InterstitialState = 2;
 }
 
@@ -256,6 +246,6 @@ void ZozezInterstitialAd::ViewWillAppear(const UIKit::Notification&)
 {
     if (s_InterstitialState != 2)
         return;
-    RestorePlayerPause(m_FoundPause);
+    ApplicationSetPause(false);
     s_InterstitialState = 0;
 }

@@ -2,9 +2,9 @@
 // Advertisement banner and interstitial for plug-ins and scripts: the banner is placed
 // over a parent view by a layout code or a user centre, hidden during rotations and slid
 // below the parent while no ad shows; the interstitial is presented from a view
-// controller and pauses the player while it covers the game. Both pause the player while
-// the user acts on an ad, restore the pause state they found, and raise the deferred
-// platform events for scripts. Main thread only.
+// controller and pauses the player while it covers the game. Both pause the player for
+// the platform while the user acts on an ad, resume it when the ad lets go of the screen,
+// and raise the deferred platform events for scripts. Main thread only.
 
 #include "Classes/PluginBase/LifeCycleListener.h"
 #include "platform/ads/AdViews.h"
@@ -52,7 +52,6 @@ private:
     UIKit::Point m_UserLayoutCenter;
     int32_t m_BannerLayout = 0;
     bool m_ShowingBanner = false;
-    int32_t m_FoundPause = -1; // pause state found when an ad action began (-1: none)
 };
 
 class ZozezInterstitialAd final : public iAd::InterstitialAdDelegate, public MainViewControllerListener
@@ -82,7 +81,6 @@ private:
     std::unique_ptr<iAd::InterstitialAd> m_View;
     UIKit::ViewController* m_PresentController;
     bool m_AutoReload;
-    int32_t m_FoundPause = 0;
 };
 
 // The interstitial presentation state: 0 idle, 1 presenting, 2 shown.

@@ -6,7 +6,7 @@
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Zozez/DisplayManager.h"
 #include "Classes/Zozez/GlesHelper.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/DisplayLink.h"
@@ -118,9 +118,9 @@ void ZozezAppController::CallbackPresent()
     const AppControllerFlags& flags = GetAppControllerFlags();
     if (flags.skipPresent || flags.didResignActive)
         return;
+    // The surfaces tell the render plug-in once each frame is resolved.
     if (auto present = GetAppDisplayHooks().present)
         present();
-    SendFrameResolved();
 }
 
 void ZozezAppController::CallbackFramerateChange(int framesPerSecond)

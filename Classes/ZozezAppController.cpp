@@ -6,23 +6,28 @@
 #include "Classes/PlayerAllocations.h"
 #include "Classes/PlayerGraphics.h"
 #include "Classes/SceneDriverView.h"
+#include "Classes/WindowSettings.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/PlayerGameView.h"
 #include "Classes/UI/SplashScreen.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/Zozez/DisplayManager.h"
 #include "Classes/Zozez/CameraCapture.h"
 #include "Classes/Zozez/WWWConnection.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Files/WebArchiveStream.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Platform/CrashHooks.h"
 #include "Runtime/Platform/GameCenter.h"
 #include "Runtime/Platform/PlatformFolders.h"
+#include "Runtime/Platform/PlatformNames.h"
 #include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Player/HardwareStats.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/ScreenManagerLinux.h"
 #include "Runtime/Player/TouchInput.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Time/TimeManager.h"
@@ -33,6 +38,7 @@
 #include "platform/uikit/HeadlessHost.h"
 #include "platform/uikit/DisplayLink.h"
 #include "platform/uikit/RunLoop.h"
+#include "platform/uikit/URLOpener.h"
 #include "platform/uikit/View.h"
 #include "platform/uikit/ViewController.h"
 #include "platform/uikit/Window.h"
@@ -40,6 +46,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <syslog.h>
 
 namespace
@@ -108,6 +115,7 @@ void PrepareProcessEnvironment()
     GetPlayerServices().sendHardwareStats = &SendPlayerHardwareStats;
     GetPlayerServices().releaseHardwareStatsRequest = &ReleasePlayerHardwareStatsRequest;
     RegisterPlatformFontLists(&GetFontFolders, &GetFallbackFontNames);
+    RegisterURLOpenerHook([](const char* url) { UIKit::GetURLOpener()->OpenURL(url); });
     InitGameControllers();
 }
 
@@ -132,6 +140,11 @@ ZozezAppController::ZozezAppController(AppOptions options) : m_Options(std::move
     callbacks.notifyFramerateChange = &NotifyFramerateChange;
     callbacks.startMotionSensors = &StartMotionSensors;
     GetPlayerServices().deliverGameCenterCallbacks = &RunNextGameCenterCallback;
+    GetPlayerServices().endDeviceOrientationNotifications = [] {
+        UIKit::Application* app = UIKit::Application::Shared();
+        if (app != nullptr && app->IsGeneratingDeviceOrientationNotifications())
+            app->EndGeneratingDeviceOrientationNotifications();
+    };
     SetCameraOrientationSource(&ZozezCurrentOrientation);
     RegisterCameraCapture();
     SetGameControllerPoll(&PollGameControllers);
@@ -154,6 +167,24 @@ ZozezAppController::~ZozezAppController()
 ZozezAppController* GetAppController()
 {
     return s_Controller;
+}
+
+RenderPluginDelegate* ZozezAppController::GetRenderDelegate() const
+{
+    return GetAppRenderDelegate();
+}
+
+void ZozezAppController::SetRenderDelegate(std::shared_ptr<RenderPluginDelegate> delegate)
+{
+    SetAppRenderDelegate(std::move(delegate));
+}
+
+void ProcessInputQueue()
+{
+    if (GetPlayerPause() != kPlayerRunning)
+        return;
+    ReadMotionSensors();
+    AdvanceTouchFrame();
 }
 
 namespace
@@ -195,11 +226,24 @@ bool ZozezAppController::DidFinishLaunching(UIKit::Application& app, const UIKit
         SetFileSyncToStorage(false);
     }
     const std::string bundle = GetBundlePath();
-    if (!InitApplicationNoGraphics(bundle.c_str(), m_Options.dataFolder.c_str()))
+    const std::string data = m_Options.dataFolder.empty() ? GetDataFolderPath() : m_Options.dataFolder;
+    if (m_Options.dataFolder.empty() && !IsFileCreated(AppendPathName(data, PlatformNames::kMainDataFile)))
+    {
+        std::string tried;
+        for (const std::string& folder : GetDataFolderCandidates())
+            tried += (tried.empty() ? "" : ", ") + folder;
+        ConsolePrintf("No data folder was found (looked in %s); -datafolder names one\n", tried.c_str());
+    }
+    if (!InitApplicationNoGraphics(bundle.c_str(), data.c_str()))
         return false;
+    if (m_Options.fullscreen && app.GetHostKind() == UIKit::HostKind::kWindowed)
+        if (auto* screen = dynamic_cast<ScreenManagerLinux*>(GetScreenManagerPtr()))
+            screen->ReportFullscreen(true);
     SelectRenderingAPI();
     m_Window = std::make_unique<UIKit::Window>();
     InitZozezView();
+    if (DisplayManager* displays = DisplayManager::InstanceIfCreated())
+        m_MainDisplay = &displays->GetMainDisplay();
     KeyboardDelegate::Initialize();
     RegisterKeyboardFunctions();
     CreateViewHierarchy();
@@ -243,10 +287,12 @@ void ZozezAppController::StartZozez()
     ApplicationSetFocus(true);
 }
 
-void ZozezAppController::WillResignActive(UIKit::Application&)
+void ZozezAppController::WillResignActive(UIKit::Application& app)
 {
     ConsolePrintf("-> applicationWillResignActive()\n");
     AppControllerFlags& flags = GetAppControllerFlags();
+    // The window's place reaches the disk with the pause's preferences sync.
+    WindowSettings::Remember(app);
     if (flags.applicationReady)
     {
         ApplicationSetFocus(false);
@@ -276,9 +322,10 @@ void ZozezAppController::DidReceiveMemoryWarning(UIKit::Application&)
     ConsolePrintf("WARNING -> applicationDidReceiveMemoryWarning()\n");
 }
 
-void ZozezAppController::WillTerminate(UIKit::Application&)
+void ZozezAppController::WillTerminate(UIKit::Application& app)
 {
     ConsolePrintf("-> applicationWillTerminate()\n");
+    WindowSettings::Remember(app);
     // The link belongs to the run loop that goes away with the application.
     if (m_DisplayLink)
         m_DisplayLink->Invalidate();
@@ -311,8 +358,10 @@ bool ZozezAppController::OpenURL(UIKit::Application&, const UIKit::OpenURLReques
     return DeliverOpenURL(this, request);
 }
 
-void ZozezAppController::HardwareKeyChanged(UIKit::Application&, const char* keyName, bool down)
+void ZozezAppController::HardwareKeyChanged(UIKit::Application& app, const char* keyName, bool down)
 {
+    if (down && app.GetHostKind() == UIKit::HostKind::kWindowed && std::strcmp(keyName, WindowSettings::kFullscreenKey) == 0)
+        WindowSettings::ToggleFullscreen();
     ForwardHardwareKey(keyName, down);
 }
 
@@ -348,11 +397,7 @@ void ZozezAppController::RunFrameStep(bool resign)
         RequestQuit();
         return;
     }
-    if (GetPlayerPause() == kPlayerRunning)
-    {
-        ReadMotionSensors();
-        AdvanceTouchFrame();
-    }
+    ProcessInputQueue();
     // A check script waiting for an answer from outside the player held the clock: this
     // frame runs, but neither the touch script, the screenshots nor -frames count it.
     const bool counted = !TakeFrameClockHold();

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+class DisplayConnection;
+class RenderPluginDelegate;
+
 namespace UIKit
 {
 class DisplayLink;
@@ -57,7 +60,7 @@ AppDisplayHooks& GetAppDisplayHooks();
 // Player options read from the command line.
 struct AppOptions
 {
-    std::string dataFolder;      // empty: the bundle's Data folder
+    std::string dataFolder;      // empty: the folder the platform finds (Data beside the program, installed)
     int64_t frameCount = -1;     // frames to run before terminating; -1 runs until quit
     std::string saveFolder;              // empty: the user's folders
     std::string screenshotFolder;        // empty: no screenshots
@@ -68,6 +71,7 @@ struct AppOptions
     std::vector<ScriptedInput> touchScript; // replayed through the headless host
     std::string urlRecordFile;              // not empty: addresses are written there, never opened
     std::string audioWavFile;               // not empty: the audio mix is written there
+    bool fullscreen = false;                // the window starts on the whole desktop
 };
 
 class ZozezAppController : public UIKit::ApplicationDelegate
@@ -123,10 +127,17 @@ public:
     void UpdateOrientationFromController(UIKit::ViewController* controller);
 
     UIKit::Window* GetWindow() const { return m_Window.get(); }
+    // The window is the controller's own: setting another has no effect.
+    void SetWindow(UIKit::Window*) {}
     AppGameView* GetZozezView() const { return m_ZozezView.get(); }
     UIKit::View* GetRootView() const { return m_RootView; }
     UIKit::ViewController* GetRootViewController() const { return m_RootController.get(); }
     UIKit::DisplayLink* GetZozezDisplayLink() const { return m_DisplayLink.get(); }
+    // The main display's connection; null without the graphics layer's display manager.
+    DisplayConnection* GetMainDisplay() const { return m_MainDisplay; }
+    // The optional render plug-in, told about the main surface and every presented frame.
+    RenderPluginDelegate* GetRenderDelegate() const;
+    void SetRenderDelegate(std::shared_ptr<RenderPluginDelegate> delegate);
     const AppOptions& GetOptions() const { return m_Options; }
     int64_t GetFramesRun() const { return m_FramesRun; }
 
@@ -143,6 +154,7 @@ private:
     UIKit::View* m_RootView = nullptr;
     std::unique_ptr<UIKit::ViewController> m_RootController;
     std::unique_ptr<UIKit::ViewController> m_RetiredController;
+    DisplayConnection* m_MainDisplay = nullptr;
     int m_RenderingAPI = -1;
     int64_t m_FramesRun = 0;
     long long m_SteadyAllocationsStart = 0;
@@ -174,6 +186,9 @@ UIKit::ViewController* AppRootViewController();
 AppGameView* AppGameViewOf();
 UIKit::View* AppRootView();
 int ZozezCurrentOrientation();
+
+// The frame step's input: motion sensors and the touch frame, only while the player runs.
+void ProcessInputQueue();
 
 // Plain entries the engine reaches the delegate through.
 void NotifyGfxInited();

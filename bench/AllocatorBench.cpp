@@ -1,6 +1,6 @@
 // Allocation and free throughput of the labelled memory manager, per label, on 1 and 8 threads,
 // against plain malloc/free timed in the same loop. Counter `ratio` = manager time / malloc time.
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 
 #include <benchmark/benchmark.h>
 

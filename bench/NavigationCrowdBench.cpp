@@ -105,9 +105,9 @@ struct CarveScene
     ~CarveScene() { destroyNavMesh(mesh); }
 };
 
-std::vector<CarveObstacle> carveObstacles(int count)
+NavTempVector<CarveObstacle> carveObstacles(int count)
 {
-    std::vector<CarveObstacle> list;
+    NavTempVector<CarveObstacle> list;
     for (int i = 0; i < count; ++i)
     {
         CarveObstacle o{};
@@ -126,7 +126,7 @@ std::vector<CarveObstacle> carveObstacles(int count)
 void BM_CarveTile(benchmark::State& state)
 {
     CarveScene scene;
-    const std::vector<CarveObstacle> obstacles = carveObstacles(int(state.range(0)));
+    const NavTempVector<CarveObstacle> obstacles = carveObstacles(int(state.range(0)));
     for (auto _ : state)
     {
         scene.mesh->reloadTileFromSet(scene.set.data(), int(scene.set.size()), 0);

@@ -3,7 +3,7 @@
 // Usage: make_serialized_file_seeds <output folder>
 
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/Writer/SerializedFileWriter.h"
 #include "tests/Runtime/Serialize/Fixtures/SerializeFixtures.h"
 

@@ -4,7 +4,7 @@
 // runs independent.
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
 #include "Runtime/Serialize/SerializedFileReader.h"

@@ -3,7 +3,7 @@
 // memory load mode and as PCM16 of a layout taken from the first bytes; every sound that is
 // made is played through a mixer to its end.
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/soundkit/Mixer.h"
 #include "platform/soundkit/Sound.h"
 #include "platform/soundkit/WavFile.h"

@@ -1,6 +1,6 @@
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 namespace
 {
@@ -94,32 +94,79 @@ RenderPluginDelegate* GetAppRenderDelegate()
     return s_AppDelegate.get();
 }
 
+void SendToRenderDelegate(RenderMethod method)
+{
+    RenderPluginDelegate* delegate = s_AppDelegate.get();
+    if (delegate == nullptr || !delegate->RespondsToRender(method))
+        return;
+    switch (method)
+    {
+    case RenderMethod::kOnAfterMainDisplaySurfaceRecreate:
+        delegate->OnAfterMainDisplaySurfaceRecreate();
+        break;
+    case RenderMethod::kOnFrameResolved:
+        delegate->OnFrameResolved();
+        break;
+    case RenderMethod::kOnDidBecomeActive:
+        delegate->OnDidBecomeActive();
+        break;
+    case RenderMethod::kOnWillResignActive:
+        delegate->OnWillResignActive();
+        break;
+    case RenderMethod::kOnDidReceiveMemoryWarning:
+        delegate->OnDidReceiveMemoryWarning();
+        break;
+    case RenderMethod::kOnWillTerminate:
+        delegate->OnWillTerminate();
+        break;
+    default:
+        break;
+    }
+}
+
+void SendToRenderDelegateWithObject(RenderMethod method, intptr_t object)
+{
+    RenderPluginDelegate* delegate = s_AppDelegate.get();
+    if (delegate == nullptr || !delegate->RespondsToRender(method))
+        return;
+    switch (method)
+    {
+    case RenderMethod::kMainDisplayInited:
+        delegate->MainDisplayInited(reinterpret_cast<ZozezDisplaySurfaceBase*>(object));
+        break;
+    case RenderMethod::kOnBeforeMainDisplaySurfaceRecreate:
+        delegate->OnBeforeMainDisplaySurfaceRecreate(reinterpret_cast<RenderingSurfaceParams*>(object));
+        break;
+    case RenderMethod::kOnOrientationChange:
+        delegate->OnOrientationChange(static_cast<int>(object));
+        break;
+    default:
+        break;
+    }
+}
+
 void SendMainDisplayInited(ZozezDisplaySurfaceBase* surface)
 {
-    if (s_AppDelegate && s_AppDelegate->RespondsToRender(RenderMethod::kMainDisplayInited))
-        s_AppDelegate->MainDisplayInited(surface);
+    SendToRenderDelegateWithObject(RenderMethod::kMainDisplayInited, reinterpret_cast<intptr_t>(surface));
 }
 
 void SendBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params)
 {
-    if (s_AppDelegate && s_AppDelegate->RespondsToRender(RenderMethod::kOnBeforeMainDisplaySurfaceRecreate))
-        s_AppDelegate->OnBeforeMainDisplaySurfaceRecreate(params);
+    SendToRenderDelegateWithObject(RenderMethod::kOnBeforeMainDisplaySurfaceRecreate,
+                                   reinterpret_cast<intptr_t>(params));
 }
 
 void SendAfterMainDisplaySurfaceRecreate()
 {
-    if (s_AppDelegate && s_AppDelegate->RespondsToRender(RenderMethod::kOnAfterMainDisplaySurfaceRecreate))
-        s_AppDelegate->OnAfterMainDisplaySurfaceRecreate();
+    SendToRenderDelegate(RenderMethod::kOnAfterMainDisplaySurfaceRecreate);
 }
 
 void SendOrientationChange(int orientation)
 {
-    if (s_AppDelegate && s_AppDelegate->RespondsToRender(RenderMethod::kOnOrientationChange))
-        s_AppDelegate->OnOrientationChange(orientation);
+    SendToRenderDelegateWithObject(RenderMethod::kOnOrientationChange, orientation);
 }
 
 void SendFrameResolved()
 {
-    if (s_AppDelegate && s_AppDelegate->RespondsToRender(RenderMethod::kOnFrameResolved))
-        s_AppDelegate->OnFrameResolved();
+    SendToRenderDelegate(RenderMethod::kOnFrameResolved);
 }

@@ -6,6 +6,7 @@
 
 #include "Classes/PluginBase/LifeCycleListener.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,11 @@ private:
 // The application's render delegate (null: none), attached by the controller's hook.
 void SetAppRenderDelegate(std::shared_ptr<RenderPluginDelegate> delegate);
 RenderPluginDelegate* GetAppRenderDelegate();
+// Sends a message to the application's delegate when it implements it: the ones without
+// argument, and the ones with their one argument in the object slot (the surface, the
+// surface parameters, or the orientation number). A message of the other kind is ignored.
+void SendToRenderDelegate(RenderMethod method);
+void SendToRenderDelegateWithObject(RenderMethod method, intptr_t object);
 // Each sends its message to the application's delegate when it implements it.
 void SendMainDisplayInited(ZozezDisplaySurfaceBase* surface);
 void SendBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params);

@@ -1,10 +1,10 @@
 #include "Classes/UI/Keyboard.h"
 
 #include "Classes/ZozezAppController.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Platform/DeviceIdentity.h"
-#include "Runtime/Player/OnScreenKeyboard.h"
-#include "Runtime/Player/TouchInput.h"
+#include "Runtime/Player/TouchScreenKeyboard.h"
+#include "Runtime/Player/PlayerEntryPoints.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/RunLoop.h"
@@ -118,7 +118,7 @@ KeyboardDelegate::KeyboardDelegate()
     m_FieldToolbar = std::make_unique<UIKit::Toolbar>();
     m_FieldToolbar->SetHidden(true);
     // The bar lies over the game view; its touches are not the game's.
-    SetViewTouchProcessing(m_FieldToolbar.get(), 0);
+    SetTouchProcessing(m_FieldToolbar.get(), 0);
 
     m_TextField = std::make_unique<UIKit::TextInputView>(UIKit::MakeRect(0, 0, 0, kFieldHeight), false);
     m_TextField->SetDelegate(this);
@@ -145,7 +145,7 @@ KeyboardDelegate::KeyboardDelegate()
 KeyboardDelegate::~KeyboardDelegate()
 {
     UIKit::NotificationCenter::Default().RemoveObserversOf(this);
-    DropViewTouchProcessing(m_FieldToolbar.get());
+    DropTouchProcessing(m_FieldToolbar.get());
     m_TextView->RemoveFromSuperview();
     m_FieldToolbar->RemoveFromSuperview();
 }

@@ -293,12 +293,12 @@ uint32_t SplashScreenController::SupportedInterfaceOrientations() const
 
 bool SplashScreenController::PrefersStatusBarHidden() const
 {
-    return GetAppInformation().statusBarHidden;
+    return GetStatusBarAnswers().hidden;
 }
 
 int SplashScreenController::PreferredStatusBarStyle() const
 {
-    return GetAppInformation().statusBarStyle;
+    return GetStatusBarAnswers().style;
 }
 
 void RotateViewToOrientation(SplashScreenController& controller, SplashScreen& view, int target, bool atLeastIOS8)

@@ -5,11 +5,12 @@
 #include "Classes/ZozezAppController.h"
 
 #include "Classes/AppInformation.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/PlayerGameView.h"
 #include "Classes/UI/ZozezViewController.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -100,6 +101,7 @@ void ZozezAppController::ReleaseViewHierarchy()
     m_RootController.reset();
     m_RootView = nullptr;
     m_ZozezView.reset();
+    m_MainDisplay = nullptr;
     m_Window.reset();
 }
 
@@ -171,5 +173,7 @@ void ZozezAppController::UpdateOrientationFromController(UIKit::ViewController* 
 {
     if (controller == nullptr)
         return;
-    OrientZozez(ConvertToEngineOrientation(controller->GetInterfaceOrientation(), nullptr));
+    const int orientation = ConvertToEngineOrientation(controller->GetInterfaceOrientation(), nullptr);
+    SendToRenderDelegateWithObject(RenderMethod::kOnOrientationChange, orientation);
+    OrientZozez(orientation);
 }

@@ -1,5 +1,6 @@
 #include "Classes/UI/ZozezViewController.h"
 
+#include "Classes/AppInformation.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/ZozezAppController.h"
 #include "Runtime/BaseClasses/PlayerSettings.h"
@@ -27,6 +28,26 @@ uint32_t SupportedOrientationsForRequest(int requestedOrientation, int allowedAu
     if (requestedOrientation >= 1 && requestedOrientation <= 4)
         return OrientationMaskForEngineOrientation(requestedOrientation);
     return 2;
+}
+
+bool ShouldAutorotateToInterfaceOrientation(int requestedOrientation, int allowedAutorotationBits,
+                                            int interfaceOrientation)
+{
+    int32_t bit = 0;
+    const int32_t asked = ConvertToEngineOrientation(interfaceOrientation, &bit);
+    if (requestedOrientation == kAutoRotation)
+        return (allowedAutorotationBits & bit) != 0;
+    return asked == requestedOrientation;
+}
+
+bool ZozezViewControllerBase::PrefersStatusBarHidden() const
+{
+    return GetStatusBarAnswers().hidden;
+}
+
+int ZozezViewControllerBase::PreferredStatusBarStyle() const
+{
+    return GetStatusBarAnswers().style;
 }
 
 void PostMainViewNotification(const char* name)

@@ -16,6 +16,11 @@ uint32_t OrientationMaskForEngineOrientation(int orientation);
 // What the default controller allows: requested orientation 5 gives the masks of the
 // allowed auto-rotation bits, 1...4 that orientation's mask, anything else 2.
 uint32_t SupportedOrientationsForRequest(int requestedOrientation, int allowedAutorotationBits);
+// The rotation question of systems before 6.0 (never asked on this host, which answers as a
+// newer one): with requested orientation 5 whether the asked interface orientation's
+// auto-rotation bit is allowed, else whether the asked orientation is the requested one.
+bool ShouldAutorotateToInterfaceOrientation(int requestedOrientation, int allowedAutorotationBits,
+                                            int interfaceOrientation);
 
 class ZozezViewControllerBase : public UIKit::ViewController
 {
@@ -23,9 +28,9 @@ public:
     void AssignZozezView(AppGameView* view) { m_ZozezView = view; }
     AppGameView* GetZozezView() const { return m_ZozezView; }
 
-    // No status bar on this host's information: hidden, default style.
-    bool PrefersStatusBarHidden() const override { return true; }
-    int PreferredStatusBarStyle() const override { return 0; }
+    // The information dictionary's status-bar answers.
+    bool PrefersStatusBarHidden() const override;
+    int PreferredStatusBarStyle() const override;
     bool ShouldAutorotate() const override { return true; }
 
     void WillRotateToInterfaceOrientation(int orientation, double duration) override;

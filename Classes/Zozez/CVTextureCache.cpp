@@ -1,6 +1,7 @@
 #include "Classes/Zozez/CVTextureCache.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Classes/Zozez/DisplayManager.h"
+#include "foundation/Logging/LogAssert.h"
 
 bool CVTextureCacheSupported()
 {
@@ -47,9 +48,23 @@ std::shared_ptr<CoreVideo::CacheTexture> MakeCVRenderTarget(CoreVideo::TextureCa
     return MakeTextureFromCVImage(cache, buffer.get(), width, height);
 }
 
-intptr_t GetTextureFromCVTexture(const CoreVideo::CacheTexture*)
+uint32_t GetGLTextureFromCVTextureCache(const CoreVideo::CacheTexture*)
 {
+    ZZ_ASSERT(ZozezSelectedRenderingAPI() != apiMetal);
     return 0;
+}
+
+intptr_t GetMetalTextureFromCVTextureCache(const CoreVideo::CacheTexture*)
+{
+    ZZ_ASSERT(ZozezSelectedRenderingAPI() == apiMetal);
+    return 0;
+}
+
+intptr_t GetTextureFromCVTexture(const CoreVideo::CacheTexture* texture)
+{
+    if (ZozezSelectedRenderingAPI() == apiMetal)
+        return GetMetalTextureFromCVTextureCache(texture);
+    return static_cast<intptr_t>(GetGLTextureFromCVTextureCache(texture));
 }
 
 bool CVTextureIsFlipped(const CoreVideo::CacheTexture*)

@@ -21,6 +21,10 @@ std::shared_ptr<CoreVideo::PixelBuffer> MakeCVPixelBuffer(int32_t width, int32_t
 std::shared_ptr<CoreVideo::CacheTexture> MakeCVRenderTarget(CoreVideo::TextureCache* cache, int32_t width,
                                                             int32_t height,
                                                             std::shared_ptr<CoreVideo::PixelBuffer>* pixelBuffer);
+// The texture of a cache texture for each API (asserted to be the selected one; there is
+// none to give on this host), and whichever of the two matches the selected API.
+uint32_t GetGLTextureFromCVTextureCache(const CoreVideo::CacheTexture* texture);
+intptr_t GetMetalTextureFromCVTextureCache(const CoreVideo::CacheTexture* texture);
 // Native texture name of a cache texture (0 for none).
 intptr_t GetTextureFromCVTexture(const CoreVideo::CacheTexture* texture);
 bool CVTextureIsFlipped(const CoreVideo::CacheTexture* texture);

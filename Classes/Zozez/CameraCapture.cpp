@@ -2,7 +2,7 @@
 
 #include "Classes/Zozez/CVTextureCache.h"
 #include "Runtime/Graphics/WebCamTexture.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Platform/SystemInfo.h"
 
 #include <cmath>

@@ -2,13 +2,16 @@
 
 #include "Classes/Zozez/MetalHelper.h"
 #include "Classes/Zozez/ZozezView.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
+#include "Runtime/Player/PlayerEntryPoints.h"
 #include "platform/egl/GLESContext.h"
 #include "platform/egl/GLESLayer.h"
 #include "platform/metal/MetalViewLayer.h"
 #include "platform/uikit/Layer.h"
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/Window.h"
+
+#include <vector>
 
 namespace
 {
@@ -319,6 +322,35 @@ void DisplayManager::TeardownRendering()
         CommitFrameMTL();
     else
         TeardownFrameGLES(m_MainDisplay->GetSurfaceGLES());
+}
+
+void DisplayManager::UpdateDisplayListInZozez()
+{
+    std::vector<UIKit::Screen*> screens = UIKit::Screen::GetScreens();
+    if (screens.empty())
+        screens.push_back(UIKit::Screen::Main());
+    std::vector<const void*> available;
+    for (UIKit::Screen* screen : screens)
+        if (DisplayAvailable(screen))
+            available.push_back(screen);
+    UpdateDisplayList(available.data(), available.size());
+}
+
+void DisplayManager::ScreenDidConnect(UIKit::Screen* screen)
+{
+    RegisterScreen(screen);
+    UpdateDisplayListInZozez();
+}
+
+void DisplayManager::ScreenDidDisconnect(UIKit::Screen* screen)
+{
+    auto it = m_Connections.find(screen);
+    if (it == m_Connections.end() || it->second.get() == m_MainDisplay)
+        return;
+    if (const ZozezDisplaySurfaceBase* surface = it->second->GetSurface())
+        ReleaseDisplaySurfaces(surface->renderColorBuffer, surface->renderDepthBuffer);
+    m_Connections.erase(it);
+    UpdateDisplayListInZozez();
 }
 
 // --- Engine-facing functions --------------------------------------------------------------------

@@ -92,6 +92,14 @@ public:
     void Present();
     void TeardownRendering();
 
+    // Hands the engine the screens that have a connection, in the system's order.
+    void UpdateDisplayListInZozez();
+    // A screen came or went (these hosts report none; the handlers stand ready): a new
+    // screen gets its connection; a screen that goes first sends the cameras rendering into
+    // its surface back to the default back buffer. Both tell the engine the new list.
+    void ScreenDidConnect(UIKit::Screen* screen);
+    void ScreenDidDisconnect(UIKit::Screen* screen);
+
 private:
     DisplayManager();
     void RegisterScreen(UIKit::Screen* screen);

@@ -3,13 +3,15 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include "Classes/Zozez/DisplayManager.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "Runtime/GfxDevice/opengles/gles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles/gles20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/opengles/gles30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/RenderSurfaceGLES30.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
+#include "Runtime/Player/ScreenManagerLinux.h"
 #include "platform/egl/GLESApi.h"
 #include "platform/egl/GLESContext.h"
 #include "platform/egl/GLESDisplay.h"
@@ -89,11 +91,67 @@ const DeviceSurfaceEntryPoints kGLES3SurfaceEntryPoints = {
     &RegisterExternalFramebufferGLES30, &SetDefaultFramebufferSurfacesGLES30,
 };
 
+// The OpenGL ES 2 back end for API 1 or 2, the OpenGL ES 3 one for any other value.
 const DeviceSurfaceEntryPoints& SurfaceEntryPoints(int api)
 {
-    return api == apiOpenGLES3 ? kGLES3SurfaceEntryPoints : kGLES2SurfaceEntryPoints;
+    return api == 1 || api == apiOpenGLES2 ? kGLES2SurfaceEntryPoints : kGLES3SurfaceEntryPoints;
 }
 } // namespace
+
+RenderSurfaceBase* CreateColorSurface(int api, RenderSurfaceBase* previous, uint32_t texture, uint32_t renderbuffer,
+                                      int width, int height, bool is32Bit, int samples, bool backBuffer)
+{
+    return SurfaceEntryPoints(api).createColor(previous, texture, renderbuffer, width, height, is32Bit, samples,
+                                               backBuffer);
+}
+
+RenderSurfaceBase* CreateDepthSurface(int api, RenderSurfaceBase* previous, uint32_t texture, uint32_t renderbuffer,
+                                      int width, int height, bool is24Bit, int samples, bool backBuffer)
+{
+    return SurfaceEntryPoints(api).createDepth(previous, texture, renderbuffer, width, height, is24Bit, samples,
+                                               backBuffer);
+}
+
+void DestroyColorSurface(int api, RenderSurfaceBase* surface)
+{
+    SurfaceEntryPoints(api).destroy(surface);
+}
+
+void DestroyDepthSurface(int api, RenderSurfaceBase* surface)
+{
+    SurfaceEntryPoints(api).destroy(surface);
+}
+
+void CreateRenderTarget(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
+{
+    SurfaceEntryPoints(api).registerFramebuffer(color, depth, framebuffer);
+}
+
+void SetBackBuffers(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    SurfaceEntryPoints(api).setDefault(color, depth);
+}
+
+namespace
+{
+ScreenshotHooks g_ScreenshotHooks;
+} // namespace
+
+void SetScreenshotHooks(const ScreenshotHooks& hooks)
+{
+    g_ScreenshotHooks = hooks;
+}
+
+bool IsScreenshotRequested()
+{
+    return g_ScreenshotHooks.isRequested != nullptr && g_ScreenshotHooks.isRequested();
+}
+
+void FinishScreenshot()
+{
+    if (g_ScreenshotHooks.capture != nullptr)
+        g_ScreenshotHooks.capture();
+}
 
 bool CheckGLError(const char* file, int line)
 {
@@ -366,37 +424,38 @@ void CreateEngineBuffersGLES(ZozezDisplaySurfaceGLES* surface)
     }
     const int width = int(surface->renderWidth);
     const int height = int(surface->renderHeight);
-    const DeviceSurfaceEntryPoints& device = SurfaceEntryPoints(surface->api);
-    surface->renderColorBuffer = device.createColor(surface->renderColorBuffer, texture, renderbuffer, width, height,
-                                                    surface->use32BitColor != 0, surface->sampleCount, true);
-    surface->renderDepthBuffer = device.createDepth(surface->renderDepthBuffer, 0, surface->depthRenderbuffer, width,
-                                                    height, surface->use24BitDepth != 0, surface->sampleCount, true);
-    device.registerFramebuffer(surface->renderColorBuffer, surface->renderDepthBuffer, framebuffer);
+    const int api = surface->api;
+    surface->renderColorBuffer = CreateColorSurface(api, surface->renderColorBuffer, texture, renderbuffer, width,
+                                                    height, surface->use32BitColor != 0, surface->sampleCount, true);
+    surface->renderDepthBuffer =
+        CreateDepthSurface(api, surface->renderDepthBuffer, 0, surface->depthRenderbuffer, width, height,
+                           surface->use24BitDepth != 0, surface->sampleCount, true);
+    CreateRenderTarget(api, surface->renderColorBuffer, surface->renderDepthBuffer, framebuffer);
     if (surface->msaaFramebuffer != 0 || surface->targetFramebuffer != 0)
     {
-        surface->systemColorBuffer =
-            device.createColor(surface->systemColorBuffer, 0, surface->systemColorRenderbuffer, int(surface->systemWidth),
-                               int(surface->systemHeight), surface->use32BitColor != 0, 1, true);
-        surface->systemDepthBuffer = device.createDepth(surface->systemDepthBuffer, 0, 0, int(surface->systemWidth),
+        surface->systemColorBuffer = CreateColorSurface(api, surface->systemColorBuffer, 0,
+                                                        surface->systemColorRenderbuffer, int(surface->systemWidth),
+                                                        int(surface->systemHeight), surface->use32BitColor != 0, 1, true);
+        surface->systemDepthBuffer = CreateDepthSurface(api, surface->systemDepthBuffer, 0, 0, int(surface->systemWidth),
                                                         int(surface->systemHeight), surface->use24BitDepth != 0, 1, true);
-        device.registerFramebuffer(surface->systemColorBuffer, surface->systemDepthBuffer, surface->systemFramebuffer);
+        CreateRenderTarget(api, surface->systemColorBuffer, surface->systemDepthBuffer, surface->systemFramebuffer);
     }
     else
     {
-        device.destroy(surface->systemColorBuffer);
-        device.destroy(surface->systemDepthBuffer);
+        DestroyColorSurface(api, surface->systemColorBuffer);
+        DestroyDepthSurface(api, surface->systemDepthBuffer);
         surface->systemColorBuffer = surface->systemDepthBuffer = nullptr;
     }
 }
 
 void DestroyEngineBuffersGLES(ZozezDisplaySurfaceGLES* surface)
 {
-    const DeviceSurfaceEntryPoints& device = SurfaceEntryPoints(surface->api);
-    device.destroy(surface->renderColorBuffer);
-    device.destroy(surface->systemColorBuffer);
+    const int api = surface->api;
+    DestroyColorSurface(api, surface->renderColorBuffer);
+    DestroyColorSurface(api, surface->systemColorBuffer);
     surface->renderColorBuffer = surface->systemColorBuffer = nullptr;
-    device.destroy(surface->renderDepthBuffer);
-    device.destroy(surface->systemDepthBuffer);
+    DestroyDepthSurface(api, surface->renderDepthBuffer);
+    DestroyDepthSurface(api, surface->systemDepthBuffer);
     surface->renderDepthBuffer = surface->systemDepthBuffer = nullptr;
 }
 
@@ -408,7 +467,14 @@ void SetDefaultFramebufferSurfacesForAPI(RenderSurfaceBase* color, RenderSurface
             MetalSetBackBuffer(*static_cast<RenderSurfaceMetal*>(color), *static_cast<RenderSurfaceMetal*>(depth));
         return;
     }
-    SurfaceEntryPoints(ZozezSelectedRenderingAPI()).setDefault(color, depth);
+    SetBackBuffers(ZozezSelectedRenderingAPI(), color, depth);
+}
+
+void SetBackBuffersForAPI(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    SetDefaultFramebufferSurfacesForAPI(color, depth);
+    if (color != nullptr && color->width > 0 && color->height > 0)
+        SetScreenSize(color->width, color->height);
 }
 
 void PreparePresentGLES(ZozezDisplaySurfaceGLES* surface)
@@ -426,7 +492,14 @@ void PreparePresentGLES(ZozezDisplaySurfaceGLES* surface)
                               GLint(surface->renderWidth), GLint(surface->renderHeight), GL_COLOR_BUFFER_BIT, GL_NEAREST);
             ZZ_GLES_CHECK();
         }
+        if (surface->screenshotEnabled != 0 && IsScreenshotRequested())
+        {
+            glBindFramebuffer(GL_FRAMEBUFFER,
+                              surface->targetFramebuffer != 0 ? surface->targetFramebuffer : surface->systemFramebuffer);
+            FinishScreenshot();
+        }
     }
+    SendFrameResolved();
     if (surface->targetColorTexture != 0)
     {
         ZZ_ASSERT(surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0);

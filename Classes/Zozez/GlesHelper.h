@@ -140,8 +140,22 @@ void StartFrameGLES(ZozezDisplaySurfaceGLES* surface);
 void EndFrameGLES(ZozezDisplaySurfaceGLES* surface);
 void TeardownFrameGLES(ZozezDisplaySurfaceGLES* surface);
 void BindMainTargetGLES();
+// The engine's render-surface entries, by API: the OpenGL ES 2 back end for 1 or 2, the
+// OpenGL ES 3 one for any other value. A create updates the previous handle (null: a new
+// one) to the texture or renderbuffer given; a render target ties the pair to a framebuffer.
+RenderSurfaceBase* CreateColorSurface(int api, RenderSurfaceBase* previous, uint32_t texture, uint32_t renderbuffer,
+                                      int width, int height, bool is32Bit, int samples, bool backBuffer);
+RenderSurfaceBase* CreateDepthSurface(int api, RenderSurfaceBase* previous, uint32_t texture, uint32_t renderbuffer,
+                                      int width, int height, bool is24Bit, int samples, bool backBuffer);
+void DestroyColorSurface(int api, RenderSurfaceBase* surface);
+void DestroyDepthSurface(int api, RenderSurfaceBase* surface);
+void CreateRenderTarget(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer);
+// Makes the pair the device's back buffer.
+void SetBackBuffers(int api, RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // Hands a display's rendering buffers to the device of the selected API as its back buffer.
 void SetDefaultFramebufferSurfacesForAPI(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// The same, then the screen takes the colour buffer's size (cameras lay out by it at once).
+void SetBackBuffersForAPI(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // The part of the re-creation rules both APIs share: stores the request's sizes and
 // switches in the record and says what must be rebuilt (the system surface also when
 // the API has none yet).
@@ -156,6 +170,17 @@ SurfaceRebuildPlan ApplySurfaceParams(ZozezDisplaySurfaceBase& surface, const Re
 // Applies the re-creation rules to a surface whose system size is screenWidth x screenHeight.
 void RecreateSurfaceGLES(ZozezDisplaySurfaceGLES* surface, const RenderingSurfaceParams& params, uint32_t screenWidth,
                          uint32_t screenHeight);
+// The engine's pending screenshot request as the surfaces of both APIs ask it: whether one
+// is requested, and its capture from the current render target. Without hooks none is.
+struct ScreenshotHooks
+{
+    bool (*isRequested)() = nullptr;
+    void (*capture)() = nullptr;
+};
+void SetScreenshotHooks(const ScreenshotHooks& hooks);
+bool IsScreenshotRequested();
+void FinishScreenshot();
+
 // Prints "OpenGLES error 0x%04X in %s:%i\n" when GL reports an error; true when none.
 bool CheckGLError(const char* file, int line);
 #define ZZ_GLES_CHECK() CheckGLError(__FILE__, __LINE__)

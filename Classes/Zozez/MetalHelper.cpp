@@ -10,7 +10,6 @@
 namespace
 {
 std::atomic<int32_t> g_FrameCounter{0};
-MetalScreenshotHooks g_ScreenshotHooks;
 
 // One stage that modulates the texture by the (white) vertex colour.
 constexpr uint32_t kCombineModulateTexture = 1u << 24 | 1u << 16 | 1u << 8;
@@ -115,11 +114,6 @@ void RecreateSurfaceMTL(ZozezDisplaySurfaceMTL& surface, const RenderingSurfaceP
         CreateEngineBuffersMTL(surface);
 }
 
-void SetMetalScreenshotHooks(const MetalScreenshotHooks& hooks)
-{
-    g_ScreenshotHooks = hooks;
-}
-
 void ReadMetalScreenshot(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     GfxDeviceMetal* device = GetMetalDevice();
@@ -127,8 +121,7 @@ void ReadMetalScreenshot(RenderSurfaceBase* color, RenderSurfaceBase* depth)
         return;
     RenderSurfaceHandle colors[1] = {color};
     device->SetRenderTargets(1, colors, depth, 0, 0);
-    if (g_ScreenshotHooks.capture != nullptr)
-        g_ScreenshotHooks.capture();
+    FinishScreenshot();
 }
 
 void BlitToBackBuffer(const MTLTextureRef& target, int systemWidth, int systemHeight, int targetWidth, int targetHeight)
@@ -350,7 +343,7 @@ void PreparePresentMTL(ZozezDisplaySurfaceMTL& surface, MetalBlitToBackBuffer bl
 {
     if (surface.frameSkipped)
         return;
-    if (surface.screenshotEnabled && g_ScreenshotHooks.isRequested != nullptr && g_ScreenshotHooks.isRequested())
+    if (surface.screenshotEnabled && IsScreenshotRequested())
     {
         if (surface.renderColorBuffer != nullptr && surface.renderDepthBuffer != nullptr)
             ReadMetalScreenshot(surface.renderColorBuffer, surface.renderDepthBuffer);

@@ -55,14 +55,6 @@ void EndFrameMTL(ZozezDisplaySurfaceMTL& surface);
 // Once per frame before the player loop: advances the frame counter and begins the
 // device's frame on the surface's buffers.
 void BindMainTargetMTL(ZozezDisplaySurfaceMTL& surface);
-// The engine's pending screenshot: whether one is requested, and its capture from the
-// current render target. Both null: screenshots are never requested.
-struct MetalScreenshotHooks
-{
-    bool (*isRequested)() = nullptr;
-    void (*capture)() = nullptr;
-};
-void SetMetalScreenshotHooks(const MetalScreenshotHooks& hooks);
 // Makes the pair the render target and lets the engine capture the pending screenshot.
 void ReadMetalScreenshot(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // Draws the rendered target over the whole system-sized back buffer (the active render

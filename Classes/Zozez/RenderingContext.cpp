@@ -10,7 +10,8 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/opengles/gles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles/gles30/GfxDeviceGLES30.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
+#include "Runtime/Player/PlayerEntryPoints.h"
 #include "platform/egl/GLESContext.h"
 #include "platform/egl/GLESDisplay.h"
 #include "platform/metal/Metal.h"
@@ -31,11 +32,6 @@ int SelectedAPIForDevice()
     return g_SelectedAPI;
 }
 
-void PresentMainDisplay()
-{
-    DisplayManager::Instance().Present();
-}
-
 // The Metal candidate of the walk: the system's default device, when there is one.
 bool CreateMetalDevice()
 {
@@ -46,6 +42,13 @@ bool CreateMetalDevice()
         return false;
     }
     return true;
+}
+
+// The OpenGL ES candidates of the walk: the main context of that API, when one can be made.
+bool CreateGLESContext(int api)
+{
+    g_MainContext = GLES::Context::Create(api);
+    return g_MainContext != nullptr;
 }
 
 void InitMetalRenderingAndGetScreenSize(int* width, int* height)
@@ -65,8 +68,7 @@ int SelectAPI(bool tryMetal)
     {
         if (!IsRenderingAPIAllowed(api) || (api == apiOpenGLES3 && IsOpenGLES2Forced()))
             continue;
-        g_MainContext = GLES::Context::Create(api);
-        if (g_MainContext)
+        if (CreateGLESContext(api))
         {
             g_SelectedAPI = api;
             break;
@@ -212,7 +214,7 @@ void RegisterGraphicsBackends()
     metalHooks.initRenderingAndGetScreenSize = &InitMetalRenderingAndGetScreenSize;
     metalHooks.getCommandQueue = &GetMainDisplayCommandQueueMTL;
     metalHooks.startFrameRendering = &StartDisplaysFrame;
-    metalHooks.present = &PresentMainDisplay;
+    metalHooks.present = &DevicePresentFrame;
     metalHooks.setWindowRect = GetMetalPlatformHooks().setWindowRect;
     metalHooks.getWindowRect = GetMetalPlatformHooks().getWindowRect;
     SetMetalPlatformHooks(metalHooks);
@@ -220,14 +222,14 @@ void RegisterGraphicsBackends()
     hooks.initContextForDevice = &InitGLESContextForDevice;
     hooks.acquireContext = &AcquireGLESContext;
     hooks.releaseContext = &ReleaseGLESContext;
-    hooks.present = &PresentMainDisplay;
+    hooks.present = &DevicePresentFrame;
     hooks.handleInvalidState = &HandleGfxDeviceInvalidState;
     SetGLES20PlatformHooks(hooks);
     GLES30PlatformHooks hooks3;
     hooks3.prepareRendering = &InitGLESContextForDevice;
     hooks3.acquireContext = &AcquireGLESContext;
     hooks3.releaseContext = &ReleaseGLESContext;
-    hooks3.present = &PresentMainDisplay;
+    hooks3.present = &DevicePresentFrame;
     hooks3.handleInvalidState = &HandleGfxDeviceInvalidState;
     SetGLES30PlatformHooks(hooks3);
     SetSelectedRenderingAPIQuery(&SelectedAPIForDevice);

@@ -1,6 +1,6 @@
 #include "Classes/Zozez/WWWConnection.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLSettings.h"
 #include "platform/uikit/Application.h"

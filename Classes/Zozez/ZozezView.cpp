@@ -143,7 +143,7 @@ void ZozezView::RecreateGLESSurface()
         if (g_Hooks.setBackBuffers != nullptr)
             g_Hooks.setBackBuffers(surface->renderColorBuffer, surface->renderDepthBuffer);
         else
-            SetDefaultFramebufferSurfacesForAPI(surface->renderColorBuffer, surface->renderDepthBuffer);
+            SetBackBuffersForAPI(surface->renderColorBuffer, surface->renderDepthBuffer);
         const bool ready = g_Hooks.isApplicationReady != nullptr && g_Hooks.isApplicationReady();
         if (ready)
         {

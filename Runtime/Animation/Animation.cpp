@@ -2,15 +2,18 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationCurveEditing.h"
+#include "foundation/Allocator/DynamicArray.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Meshes/AnimationBinding.h"
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Platform/ModuleCallbackTable.h"
+#include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -53,38 +56,57 @@ bool StateOrder(const AnimationState* a, const AnimationState* b)
     return a->GetName().compare(b->GetName()) > 0;
 }
 
+// A temporary array: on the stack up to N items, beyond that under the temporary label.
+template <class T, size_t N> class TemporaryArray
+{
+public:
+    explicit TemporaryArray(size_t count) : m_Array(kMemTempAlloc)
+    {
+        if (count <= N)
+        {
+            m_Array.AssignExternal(m_Inline, N);
+            m_Array.ResizeUninitialized(count);
+        }
+        else
+            m_Array.ResizeUninitialized(count);
+    }
+    TemporaryArray(const TemporaryArray&) = delete;
+    TemporaryArray& operator=(const TemporaryArray&) = delete;
+    T* Data() { return m_Array.Data(); }
+    DynamicArray<T>& Get() { return m_Array; }
+
+private:
+    T m_Inline[N];
+    DynamicArray<T> m_Array;
+};
+
 // Layered, normalised weights of the participating states (others get 0).
 void NormalizeWeights(AnimationState* const* states, const bool* participating, int count, float* out)
 {
-    float layerSums[Animation::kMaxMaskedStates + 1] = {};
-    std::vector<float> heapSums;
-    float* sums = layerSums;
-    if (count > Animation::kMaxMaskedStates)
-    {
-        heapSums.assign(size_t(count) + 1, 0.0F);
-        sums = heapSums.data();
-    }
-    std::vector<int> layerIndex(size_t(count), 0);
+    // A layer index per state, and per layer its weight sum and factor.
+    TemporaryArray<int, Animation::kMaxMaskedStates + 1> layerIndex{size_t(count)};
+    TemporaryArray<float, Animation::kMaxMaskedStates + 1> sums(size_t(count) + 1);
     int layer = 0;
+    sums.Data()[0] = 0.0F;
     for (int i = 0; i < count; ++i)
     {
         if (i > 0 && states[i]->GetLayer() != states[i - 1]->GetLayer())
-            ++layer;
-        layerIndex[size_t(i)] = layer;
+            sums.Data()[++layer] = 0.0F;
+        layerIndex.Data()[i] = layer;
         if (participating[i])
-            sums[layer] += states[i]->GetWeight();
+            sums.Data()[layer] += states[i]->GetWeight();
     }
-    std::vector<float> factors(size_t(layer) + 1);
     float remaining = 1.0F;
     for (int l = 0; l <= layer; ++l)
     {
-        factors[size_t(l)] = remaining / std::max(sums[l], 1.0F);
-        remaining = std::max(0.0F, remaining - remaining * sums[l]);
+        const float sum = sums.Data()[l];
+        sums.Data()[l] = remaining / std::max(sum, 1.0F);
+        remaining = std::max(0.0F, remaining - remaining * sum);
     }
     float total = 0.0F;
     for (int i = 0; i < count; ++i)
     {
-        out[i] = participating[i] ? states[i]->GetWeight() * factors[size_t(layerIndex[size_t(i)])] : 0.0F;
+        out[i] = participating[i] ? states[i]->GetWeight() * sums.Data()[layerIndex.Data()[i]] : 0.0F;
         total += out[i];
     }
     for (int i = 0; i < count; ++i)
@@ -113,6 +135,7 @@ double Animation::Now() const
 
 Animation::~Animation()
 {
+    UnhookCullingRenderers();
     for (AnimationState* state : m_States)
         delete state;
     m_States.clear();
@@ -123,6 +146,8 @@ void Animation::InitializeClass()
 {
     g_FrameList = new AnimationList();
     g_FixedList = new AnimationList();
+    AnimationBinder::CreateBinder();
+    CreateAnimationBindingCache();
     GetModuleCallbackTable().slots[kModuleAnimationUpdateUnused] = &Animation::UpdateAnimationList;
     GetModuleCallbackTable().slots[kModuleAnimationUpdate] = &Animation::UpdateAnimationList;
     AnimationClip::SetDidModifyClipCallback(&OnClipModified);
@@ -141,7 +166,7 @@ void Animation::CleanupClass()
     delete g_FrameList;
     delete g_FixedList;
     g_FrameList = g_FixedList = nullptr;
-    AnimationBinder::ReleaseTypeTreeCache();
+    AnimationBinder::DestroyBinder();
 }
 
 template <class TransferFunction> void Animation::Transfer(TransferFunction& transfer)
@@ -165,6 +190,13 @@ template <class TransferFunction> void Animation::Transfer(TransferFunction& tra
 void Animation::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    UnhookCullingRenderers();
+    if (m_CullingType == kCullBasedOnRenderers && !m_States.empty())
+    {
+        CollectCullingRenderers();
+        if (IsAddedToManager())
+            AddToManager();
+    }
     const bool awakeMode = (int(mode) & (0x1 | 0x4 | 0x8)) != 0;
     if (m_PlayAutomatically && awakeMode && GetGameObjectPtr() != nullptr && GetGameObject().IsActive() &&
         IsWorldPlaying())
@@ -173,11 +205,14 @@ void Animation::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void Animation::Deactivate(int mode)
 {
-    Stop();
-    if (!m_BoundCurves.empty())
+    if (mode != 1)
     {
-        ReleaseBoundCurves();
-        m_DirtyMask |= AnimationState::kRebind;
+        Stop();
+        if (!m_BoundCurves.empty())
+        {
+            ReleaseBoundCurves();
+            m_DirtyMask |= AnimationState::kRebind;
+        }
     }
     Super::Deactivate(mode);
 }
@@ -197,6 +232,58 @@ void Animation::AddToManager()
 void Animation::RemoveFromManager()
 {
     m_ListNode.Unlink();
+}
+
+// --- Culling ---------------------------------------------------------------------------
+
+void Animation::CollectCullingRenderers()
+{
+    Zozez::GameObject* go = GetGameObjectPtr();
+    Transform* root = go != nullptr ? go->QueryComponent<Transform>() : nullptr;
+    if (root == nullptr)
+    {
+        UnhookCullingRenderers();
+        return;
+    }
+    m_CullingRenderers.Collect(*root, &Animation::OnRendererEvent, this);
+    if (m_CullingRenderers.AnyVisible())
+        m_Visible = true;
+}
+
+void Animation::UnhookCullingRenderers()
+{
+    m_CullingRenderers.Unhook(&Animation::OnRendererEvent, this);
+}
+
+void Animation::OnRendererEvent(void* userData, void* sender, int kind)
+{
+    Animation& animation = *static_cast<Animation*>(userData);
+    switch (kind)
+    {
+    case kObjectEventBecameVisible:
+        animation.SetVisible(true);
+        break;
+    case kObjectEventBecameInvisible:
+        animation.SetVisible(animation.m_CullingRenderers.AnyVisible());
+        break;
+    case kObjectEventWillDestroy:
+        animation.m_CullingRenderers.Forget(static_cast<Renderer*>(sender));
+        break;
+    default:
+        break;
+    }
+}
+
+void Animation::SetVisible(bool visible)
+{
+    m_Visible = visible;
+    if (!IsWorldPlaying())
+        return;
+    const bool listed = m_ListNode.IsLinked();
+    AddToManager();
+    // Back in a list after being culled: jump to the present at once.
+    if (!listed && m_ListNode.IsLinked())
+        UpdateAnimation(CurrentTime());
 }
 
 void Animation::SetAnimatePhysics(bool value)
@@ -254,6 +341,8 @@ void Animation::BuildAnimationStates()
         }
         CreateStateForClip(*clip, clip->GetName(), now);
     }
+    if (m_CullingType == kCullBasedOnRenderers)
+        CollectCullingRenderers();
     m_DirtyMask |= AnimationState::kRebind;
     AddToManager();
 }
@@ -348,24 +437,17 @@ void Animation::CrossFade(const std::string& name, float fadeLength, int playMod
 
 void Animation::CrossFadeState(AnimationState& target, float fadeLength, int playMode, bool clearQueuedAnimations)
 {
-    if (std::find(m_States.begin(), m_States.end(), &target) == m_States.end())
-    {
-        ZZ_LOG_ERROR_OBJECT(GetInstanceID(),
-                            "The animation state %s could not be played because it is not attached to the animation "
-                            "component!\nYou have to provide an animation state that is attached to the same "
-                            "animation component.",
-                            target.GetName().c_str());
-        return;
-    }
     const bool allLayers = (playMode & kStopAll) != 0;
     const int layer = target.GetLayer();
     const double now = Now();
+    bool attached = false;
     for (AnimationState* state : m_States)
     {
         if (!allLayers && state->GetLayer() != layer)
             continue;
         if (state == &target)
         {
+            attached = true;
             state->SetEnabled(true, now);
             if (fadeLength > 0.001F)
                 state->FadeTo(1.0F, fadeLength, false);
@@ -396,6 +478,13 @@ void Animation::CrossFadeState(AnimationState& target, float fadeLength, int pla
                 ++i;
         }
     }
+    // The other states of the layers stay faded out.
+    if (!attached && std::find(m_States.begin(), m_States.end(), &target) == m_States.end())
+        ZZ_LOG_ERROR_OBJECT(GetInstanceID(),
+                            "The animation state %s could not be played because it is not attached to the animation "
+                            "component!\nYou have to provide an animation state that is attached to the same "
+                            "animation component.",
+                            target.GetName().c_str());
 }
 
 AnimationState* Animation::CloneState(AnimationState& source)
@@ -554,7 +643,7 @@ void Animation::AddClip(AnimationClip& source, const std::string& name, int32_t 
         for (size_t i = 0; i < m_States.size(); ++i)
             if (m_States[i]->GetName() == name)
             {
-                DeleteState(i);
+                DeleteState(i, AnimationState::kResort | AnimationState::kRebind);
                 break;
             }
         CreateStateForClip(*clip, name, Now());
@@ -569,7 +658,7 @@ void Animation::RemoveClip(AnimationClip& clip)
     for (size_t i = 0; i < m_States.size();)
     {
         if (m_States[i]->GetClip() == &clip)
-            DeleteState(i);
+            DeleteState(i, AnimationState::kResort | AnimationState::kRebind);
         else
             ++i;
     }
@@ -586,14 +675,14 @@ void Animation::RemoveClip(const std::string& name)
     for (size_t i = 0; i < m_States.size();)
     {
         if (m_States[i]->GetName() == name)
-            DeleteState(i);
+            DeleteState(i, AnimationState::kResort | AnimationState::kRebind);
         else
             ++i;
     }
     m_DirtyMask |= AnimationState::kRebind;
 }
 
-void Animation::DeleteState(size_t index)
+void Animation::DeleteState(size_t index, int32_t dirtyFlags)
 {
     AnimationState* state = m_States[index];
     m_Queue.erase(std::remove_if(m_Queue.begin(), m_Queue.end(),
@@ -605,7 +694,7 @@ void Animation::DeleteState(size_t index)
             other->SetCurves(nullptr, false);
     delete state;
     m_States.erase(m_States.begin() + long(index));
-    m_DirtyMask |= AnimationState::kResort | AnimationState::kRebind;
+    m_DirtyMask |= dirtyFlags;
     m_ActiveStateCount = -1;
 }
 
@@ -616,25 +705,29 @@ void Animation::UpdateAnimation(double time)
     m_UpdateTime = time;
     m_Updating = true;
     bool needsSampling = false;
-    std::vector<AnimationState*> stopped;
+    // The states that ran out in this update (few: on the stack).
+    TemporaryArray<AnimationState*, 16> stoppedStorage(0);
+    DynamicArray<AnimationState*>& stopped = stoppedStorage.Get();
     for (size_t i = 0; i < m_States.size();)
     {
         AnimationState* state = m_States[i];
         if (state->GetEnabled() && state->UpdateAnimationState(time, this) && !state->ShouldCleanup())
-            stopped.push_back(state);
+            stopped.PushBack(state);
         if (Participates(*state))
             needsSampling = true;
         m_DirtyMask |= state->TakeChangeFlags();
         if (state->ShouldCleanup())
         {
-            stopped.erase(std::remove(stopped.begin(), stopped.end(), state), stopped.end());
-            DeleteState(i);
+            for (size_t k = stopped.Size(); k-- > 0;)
+                if (stopped[k] == state)
+                    stopped.Erase(k, k + 1);
+            DeleteState(i, AnimationState::kResort);
             continue;
         }
         ++i;
     }
     UpdateQueuedAnimations(needsSampling);
-    if (!stopped.empty())
+    if (!stopped.Empty())
     {
         // The last pose of a clip that ran out: sampled once more where it stopped, just
         // above the weight threshold so it decides only what nothing else animates.
@@ -850,21 +943,21 @@ void Animation::SampleInternal()
     else
     {
         const int count = int(m_States.size());
-        std::vector<float> weights(static_cast<size_t>(count), 0.0F);
-        std::unique_ptr<bool[]> participating(new bool[size_t(count)]);
+        TemporaryArray<float, 64> weights{size_t(count)};
+        TemporaryArray<bool, 64> participating{size_t(count)};
         for (size_t c = 0; c < m_BoundCurves.size(); ++c)
         {
             bool any = false;
             for (int k = 0; k < count; ++k)
             {
                 AnimationState* s = m_States[size_t(k)];
-                participating[size_t(k)] = Participates(*s) && s->GetCurves() != nullptr && s->GetCurves()[c] != nullptr;
-                any = any || participating[size_t(k)];
+                participating.Data()[k] = Participates(*s) && s->GetCurves() != nullptr && s->GetCurves()[c] != nullptr;
+                any = any || participating.Data()[k];
             }
             if (!any)
                 continue;
-            NormalizeWeights(m_States.data(), participating.get(), count, weights.data());
-            BlendCurve(c, weights.data(), count, m_States.data(), awakeTarget);
+            NormalizeWeights(m_States.data(), participating.Data(), count, weights.Data());
+            BlendCurve(c, weights.Data(), count, m_States.data(), awakeTarget);
         }
     }
     if (awakeTarget != 0)

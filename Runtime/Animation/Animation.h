@@ -5,6 +5,7 @@
 // update of its list. Main thread.
 
 #include "Runtime/Animation/AnimationBinder.h"
+#include "Runtime/Animation/CullingRenderers.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Utilities/IntrusiveList.h"
@@ -15,6 +16,7 @@
 
 class AnimationClip;
 class AnimationState;
+class Renderer;
 class Transform;
 
 class Animation : public Behaviour
@@ -101,7 +103,10 @@ public:
     // Runs the list the time manager's phase selects (the player loop's animation step).
     static void UpdateAnimationList();
 
-    IntrusiveListNode<Animation> m_ListNode;
+    // Culling type 1: whether one of the renderers below counts as visible.
+    bool IsVisible() const { return m_Visible; }
+    void SetVisible(bool visible);
+    const std::vector<Renderer*>& GetCullingRenderers() const { return m_CullingRenderers.Get(); }
 
 private:
     struct QueuedAnimation
@@ -112,7 +117,8 @@ private:
     };
 
     AnimationState* CloneState(AnimationState& source);
-    void DeleteState(size_t index);
+    // Removes and deletes the state; its clones lose the curve table they shared with it.
+    void DeleteState(size_t index, int32_t dirtyFlags);
     void CreateStateForClip(AnimationClip& clip, const std::string& name, double now);
     void UpdateQueuedAnimations(bool& needsSampling);
     void SampleInternal();
@@ -121,26 +127,38 @@ private:
     void ReleaseBoundCurves();
     void BlendCurve(size_t curveIndex, const float* weights, int count, AnimationState* const* states,
                     int& awakeTarget);
+    // Takes the first renderer of each game object from the own transform down and hooks
+    // its visibility events.
+    void CollectCullingRenderers();
+    void UnhookCullingRenderers();
+    static void OnRendererEvent(void* userData, void* sender, int kind);
 
     // The time being updated to while UpdateAnimation runs, else the time manager's.
     double Now() const;
 
-    double m_UpdateTime = 0.0;
-    bool m_Updating = false;
     int32_t m_WrapMode = 0;
     bool m_PlayAutomatically = true;
     bool m_AnimatePhysics = false;
-    bool m_Visible = true;
+    bool m_Visible = false;
     int32_t m_CullingType = 0;
     std::vector<Transform*> m_AffectedTransforms;
     int m_TransformChangedMask = 0;
+    CullingRenderers m_CullingRenderers;
     std::vector<LegacyBoundCurve> m_BoundCurves;
     std::vector<AnimationState*> m_States;
     AnimationState* m_ActiveStates[kMaxMaskedStates] = {};
     int m_ActiveStateCount = -1; // -1: cache empty
-    std::vector<uint32_t> m_ActiveMasks;
     int32_t m_DirtyMask = 0;
+
+public:
+    IntrusiveListNode<Animation> m_ListNode;
+
+private:
     PPtr<AnimationClip> m_Animation;
     std::vector<PPtr<AnimationClip>> m_Animations;
     std::vector<QueuedAnimation> m_Queue;
+    // Per bound curve, bit k for active state k that has a curve for it.
+    std::vector<uint32_t> m_ActiveMasks;
+    double m_UpdateTime = 0.0;
+    bool m_Updating = false;
 };

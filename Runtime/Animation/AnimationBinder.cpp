@@ -1,10 +1,12 @@
 #include "Runtime/Animation/AnimationBinder.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/GenericAnimationBindings.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTree.h"
@@ -13,8 +15,6 @@
 #include "Runtime/Utilities/PropertyNames.h"
 
 #include <cstring>
-#include <map>
-#include <memory>
 #include <set>
 
 namespace
@@ -42,12 +42,7 @@ bool StartsWith(const std::string& text, const char* prefix)
     return text.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
-// The type tree of the first object of each class, for byte offsets of plain fields.
-std::map<int32_t, std::unique_ptr<TypeTree>>& TypeTreeCache()
-{
-    static std::map<int32_t, std::unique_ptr<TypeTree>> cache;
-    return cache;
-}
+AnimationBinder* g_Binder = nullptr;
 
 const TypeTree* FindPropertyNode(const TypeTree& root, const std::string& path)
 {
@@ -76,13 +71,24 @@ const TypeTree* FindPropertyNode(const TypeTree& root, const std::string& path)
 
 bool BindGenericProperty(Object& target, const std::string& attribute, intptr_t& outTarget, uint32_t& outType)
 {
-    const int32_t classID = target.GetClassID();
-    std::unique_ptr<TypeTree>& tree = TypeTreeCache()[classID];
-    if (tree == nullptr)
+    // Script fields live in the managed instance: their tree is the instance's own, made
+    // for this binding and dropped.
+    intptr_t base = reinterpret_cast<intptr_t>(&target);
+    TypeTree scriptTree;
+    const TypeTree* tree = nullptr;
+    if (target.GetClassID() == kClassIDMonoBehaviour)
     {
-        tree = std::make_unique<TypeTree>();
-        BuildTypeTree(target, *tree, 0);
+        auto& behaviour = static_cast<MonoBehaviour&>(target);
+        ScriptingObjectPtr instance = behaviour.GetInstance();
+        if (instance == nullptr || !GenerateScriptTypeTree(behaviour, instance, scriptTree))
+            return false;
+        base = reinterpret_cast<intptr_t>(instance);
+        tree = &scriptTree;
     }
+    else if (AnimationBinder* binder = AnimationBinder::GetBinder())
+        tree = &binder->GetClassTypeTree(target);
+    if (tree == nullptr)
+        return false;
     const TypeTree* node = FindPropertyNode(*tree, attribute);
     if (node == nullptr || node->m_ByteOffset < 0)
         return false;
@@ -97,7 +103,7 @@ bool BindGenericProperty(Object& target, const std::string& attribute, intptr_t&
         type = kBindSpritePPtr;
     else
         return false;
-    outTarget = reinterpret_cast<intptr_t>(&target) + node->m_ByteOffset;
+    outTarget = base + node->m_ByteOffset;
     outType = type;
     return true;
 }
@@ -156,12 +162,6 @@ bool BindMaterialProperty(const std::string& attribute, intptr_t& outTarget, uin
     return true;
 }
 
-Zozez::Component* FindScriptComponent(Zozez::GameObject& go, MonoScript* script)
-{
-    (void)script;
-    return go.QueryComponentDerived(kClassIDMonoBehaviour);
-}
-
 void CollectAffected(Transform& transform, const std::set<Transform*>& marked, std::vector<Transform*>& out)
 {
     if (marked.count(&transform) != 0)
@@ -174,22 +174,58 @@ void CollectAffected(Transform& transform, const std::set<Transform*>& marked, s
 }
 } // namespace
 
-namespace AnimationBinder
+LegacyCurveIDMap::LegacyCurveIDMap()
 {
-uint32_t CurveIDHash(const std::string& path, const std::string& attribute)
+    LegacyCurveID empty;
+    empty.classID = -1;
+    set_empty_key(empty);
+    empty.hash = 1;
+    set_deleted_key(empty);
+}
+
+AnimationBinder* AnimationBinder::GetBinder()
+{
+    return g_Binder;
+}
+
+void AnimationBinder::CreateBinder()
+{
+    if (g_Binder == nullptr)
+        g_Binder = new AnimationBinder();
+}
+
+void AnimationBinder::DestroyBinder()
+{
+    delete g_Binder;
+    g_Binder = nullptr;
+}
+
+const TypeTree& AnimationBinder::GetClassTypeTree(Object& target)
+{
+    std::unique_ptr<TypeTree>& tree = m_TypeTrees[target.GetClassID()];
+    if (tree == nullptr)
+    {
+        tree = std::make_unique<TypeTree>();
+        BuildTypeTree(target, *tree, 0);
+    }
+    return *tree;
+}
+
+uint32_t AnimationBinder::CurveIDHash(const std::string& path, const std::string& attribute)
 {
     const uint32_t hash = ElfHash(path) ^ ElfHash(attribute) ^ 4u;
     return hash < 2 ? 2 : hash;
 }
 
-void RegisterClipCurves(LegacyCurveIDMap& map, AnimationClip& clip)
+void AnimationBinder::RegisterClipCurves(LegacyCurveIDMap& map, AnimationClip& clip)
 {
     auto insert = [&map](const std::string& path, int32_t classID, const char* attribute, MonoScript* script,
                          uint32_t& cachedHash) {
         LegacyCurveID id{path, classID, attribute, script, cachedHash};
         if (id.hash == 0)
             cachedHash = id.hash = CurveIDHash(path, id.attribute);
-        map.emplace(std::move(id), int(map.size()));
+        if (map.find(id) == map.end())
+            map.insert({std::move(id), int(map.size())});
     };
     for (QuaternionCurve& c : clip.GetRotationCurves())
         insert(c.path, kClassIDTransform, kLocalRotation, nullptr, c.hash);
@@ -201,7 +237,7 @@ void RegisterClipCurves(LegacyCurveIDMap& map, AnimationClip& clip)
         insert(c.path, c.classID, c.attribute.c_str(), c.script.Get(), c.hash);
 }
 
-bool CalculateTargetPtr(int32_t classID, Object& target, const std::string& attribute, intptr_t& outTarget,
+bool AnimationBinder::CalculateTargetPtr(int32_t classID, Object& target, const std::string& attribute, intptr_t& outTarget,
                         uint32_t& outType)
 {
     if (classID == kClassIDGameObject && attribute == "m_IsActive")
@@ -243,7 +279,7 @@ bool CalculateTargetPtr(int32_t classID, Object& target, const std::string& attr
     return BindGenericProperty(target, attribute, outTarget, outType);
 }
 
-void BindCurves(const LegacyCurveIDMap& map, Transform& root, std::vector<LegacyBoundCurve>& out,
+void AnimationBinder::BindCurves(const LegacyCurveIDMap& map, Transform& root, std::vector<LegacyBoundCurve>& out,
                 std::vector<Transform*>& affected, int& transformChangedMask)
 {
     out.assign(map.size(), LegacyBoundCurve());
@@ -261,10 +297,8 @@ void BindCurves(const LegacyCurveIDMap& map, Transform& root, std::vector<Legacy
             target = go.QueryComponentDerived(kClassIDRenderer);
         else if (id.classID == kClassIDGameObject)
             target = &go;
-        else if (id.classID == kClassIDMonoBehaviour)
-            target = FindScriptComponent(go, id.script);
         else
-            target = go.QueryComponentDerived(id.classID);
+            target = GetComponentOfClassOrScript(go, id.classID, id.script != nullptr ? id.script->GetInstanceID() : 0);
         if (target == nullptr)
             continue;
         LegacyBoundCurve bound;
@@ -287,12 +321,7 @@ void BindCurves(const LegacyCurveIDMap& map, Transform& root, std::vector<Legacy
     CollectAffected(root, marked, affected);
 }
 
-void ReleaseTypeTreeCache()
-{
-    TypeTreeCache().clear();
-}
-
-bool SetFloatValue(const LegacyBoundCurve& bound, float value)
+bool AnimationBinder::SetFloatValue(const LegacyBoundCurve& bound, float value)
 {
     const uint32_t type = bound.boundType & 0xF;
     const bool truth = value > 0.001F || value < -0.001F;
@@ -334,4 +363,3 @@ bool SetFloatValue(const LegacyBoundCurve& bound, float value)
         return false;
     }
 }
-} // namespace AnimationBinder

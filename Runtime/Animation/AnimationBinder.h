@@ -4,15 +4,19 @@
 // value's address or index, and a bound type), and one blended value is written through
 // it. Main thread.
 
+#include "platform/sparsehash/DenseHash.h"
+
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class AnimationClip;
 class MonoScript;
 class Object;
 class Transform;
+struct TypeTree;
 
 // Bound types (low 4 bits of LegacyBoundCurve::boundType).
 enum LegacyBoundType : uint32_t
@@ -52,8 +56,14 @@ struct LegacyCurveIDHasher
     size_t operator()(const LegacyCurveID& id) const { return id.hash; }
 };
 
-// Identifier to bound index, each new identifier taking the next index.
-using LegacyCurveIDMap = std::unordered_map<LegacyCurveID, int, LegacyCurveIDHasher>;
+// Identifier to bound index, each new identifier taking the next index: open addressing
+// from 32 buckets, the identifier with hash 0 marking empty buckets and hash 1 erased ones
+// (real hashes are never below 2). Lives for one rebinding.
+class LegacyCurveIDMap : public DenseHashMap<LegacyCurveID, int, kMemTempAlloc, LegacyCurveIDHasher>
+{
+public:
+    LegacyCurveIDMap();
+};
 
 struct LegacyBoundCurve
 {
@@ -63,21 +73,32 @@ struct LegacyBoundCurve
     Object* targetObject = nullptr;
 };
 
-namespace AnimationBinder
+class AnimationBinder
 {
-// ELF hash of path XOR ELF hash of attribute XOR 4; never below 2.
-uint32_t CurveIDHash(const std::string& path, const std::string& attribute);
-// Inserts the identifiers of the clip's rotation, position, scale and float curves,
-// caching each hash in its curve record.
-void RegisterClipCurves(LegacyCurveIDMap& map, AnimationClip& clip);
-// Binds every identifier under root; an identifier that does not bind keeps type 0.
-// affected gets the topmost animated transforms, mask what their curves change.
-void BindCurves(const LegacyCurveIDMap& map, Transform& root, std::vector<LegacyBoundCurve>& out,
-                std::vector<Transform*>& affected, int& transformChangedMask);
-bool CalculateTargetPtr(int32_t classID, Object& target, const std::string& attribute, intptr_t& outTarget,
-                        uint32_t& outType);
-// Writes one value through a bound curve of type 5 and above; false when nothing was written.
-bool SetFloatValue(const LegacyBoundCurve& bound, float value);
-// Frees the cached type trees (module clean-up).
-void ReleaseTypeTreeCache();
-} // namespace AnimationBinder
+public:
+    // The process-wide cache of type trees by class (null outside runtime start-up and
+    // shutdown); scripts' trees are made per object and never kept.
+    static AnimationBinder* GetBinder();
+    static void CreateBinder();
+    static void DestroyBinder();
+
+    // ELF hash of path XOR ELF hash of attribute XOR 4; never below 2.
+    static uint32_t CurveIDHash(const std::string& path, const std::string& attribute);
+    // Inserts the identifiers of the clip's rotation, position, scale and float curves,
+    // caching each hash in its curve record.
+    static void RegisterClipCurves(LegacyCurveIDMap& map, AnimationClip& clip);
+    // Binds every identifier under root; an identifier that does not bind keeps type 0.
+    // affected gets the topmost animated transforms, mask what their curves change.
+    static void BindCurves(const LegacyCurveIDMap& map, Transform& root, std::vector<LegacyBoundCurve>& out,
+                           std::vector<Transform*>& affected, int& transformChangedMask);
+    static bool CalculateTargetPtr(int32_t classID, Object& target, const std::string& attribute, intptr_t& outTarget,
+                                   uint32_t& outType);
+    // Writes one value through a bound curve of type 5 and above; false when nothing was written.
+    static bool SetFloatValue(const LegacyBoundCurve& bound, float value);
+
+    // The type tree of the first object of the class that was bound.
+    const TypeTree& GetClassTypeTree(Object& target);
+
+private:
+    std::map<int32_t, std::unique_ptr<TypeTree>> m_TypeTrees;
+};

@@ -8,7 +8,7 @@
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/Math/AABB.h"
-#include "Runtime/Meshes/AnimationBinding.h"
+#include "Runtime/Meshes/GenericBinding.h"
 #include "Runtime/Motive/MotiveAllocator.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 

@@ -4,27 +4,40 @@
 
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/MathTransfer.h"
-#include "Runtime/BaseClasses/TransferKinds.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/AnimationCurveTransfer.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Motive/ConstantValidation.h"
 #include "Runtime/Motive/MuscleClip.h"
-#include "Runtime/Motive/detail/BlobTransfer.h"
+#include "Runtime/Motive/BlobTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
+#include "Runtime/Serialize/TransferFunctions/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(AnimationClip)
 
 namespace
 {
+// Where a vector stored out of line in a resource image goes: its records are read from the
+// image, or the vector is left empty.
+enum class ImageRecords
+{
+    kRead,
+    kSkip,
+};
+
 // A vector of records whose stored form is written by describe(transfer, record): a count,
-// then the records. Reading refuses a count the remaining bytes cannot hold.
+// then the records. Reading refuses a count the remaining bytes cannot hold. On a
+// resource-image entry the stream holds the count and an offset: the records (of
+// minStreamBytes each) are read from the image or skipped, as image says.
 template <class TransferFunction, class R, class Describe>
 void TransferRecords(TransferFunction& transfer, std::vector<R>& records, const char* name, const char* typeName,
-                     uint32_t metaFlags, size_t minStreamBytes, Describe describe)
+                     uint32_t metaFlags, size_t minStreamBytes, Describe describe,
+                     ImageRecords image = ImageRecords::kSkip)
 {
     if constexpr (TransferFunction::kIsReading)
     {
@@ -32,6 +45,27 @@ void TransferRecords(TransferFunction& transfer, std::vector<R>& records, const 
         int32_t count = 0;
         reader.ReadValue(count);
         records.clear();
+        if (reader.GetActiveResourceImage() != nullptr)
+        {
+            uint32_t offset = 0;
+            reader.ReadValue(offset);
+            const uint64_t bytes = count > 0 ? uint64_t(count) * minStreamBytes : 0;
+            const uint8_t* data = image == ImageRecords::kRead && bytes != 0 && bytes <= UINT32_MAX
+                                      ? transfer.ReadResourceImageData(offset, uint32_t(bytes))
+                                      : nullptr;
+            reader.ClearActiveResourceImage();
+            if (data == nullptr)
+                return;
+            const std::vector<uint8_t> copy(data, data + bytes);
+            MemoryCacheReader source(copy);
+            TransferFunction inner(transfer.GetFlags());
+            inner.SetUserData(transfer.GetUserData());
+            inner.GetCachedReader().InitRead(source, 0, uint32_t(bytes));
+            records.resize(size_t(count));
+            for (R& record : records)
+                describe(inner, record);
+            return;
+        }
         if (count <= 0 || !reader.CanRead(uint64_t(count) * minStreamBytes))
             return;
         records.resize(size_t(count));
@@ -92,18 +126,20 @@ struct CurveTransfer
             std::vector<Key> keys;
             if constexpr (!TransferFunction::kIsReading)
                 keys.assign(curve.m_Curve.begin(), curve.m_Curve.end());
-            TransferRecords(transfer, keys, "m_Curve", "Keyframe", kMetaFlagStored1, sizeof(float) * (1 + 3 * sizeof(T) / 4),
-                            [](auto& t, Key& key) {
-                                t.Transfer(key.time, "time");
-                                TransferKeyValue(t, key.value, "value");
-                                TransferKeyValue(t, key.inSlope, "inSlope");
-                                TransferKeyValue(t, key.outSlope, "outSlope");
-                            });
+            TransferRecords(
+                transfer, keys, "m_Curve", "Keyframe", kMetaFlagStored1, sizeof(float) * (1 + 3 * sizeof(T) / 4),
+                [](auto& t, Key& key) {
+                    t.Transfer(key.time, "time");
+                    TransferKeyValue(t, key.value, "value");
+                    TransferKeyValue(t, key.inSlope, "inSlope");
+                    TransferKeyValue(t, key.outSlope, "outSlope");
+                },
+                ImageRecords::kRead);
             transfer.Transfer(curve.m_PreInfinity, "m_PreInfinity", kMetaFlagStored1);
             transfer.Transfer(curve.m_PostInfinity, "m_PostInfinity", kMetaFlagStored1);
             if constexpr (TransferFunction::kIsReading)
             {
-                curve.m_Curve.assign(keys.data(), keys.data() + keys.size());
+                curve.m_Curve.Assign(keys.data(), keys.data() + keys.size());
                 curve.Init();
             }
         }
@@ -144,10 +180,13 @@ void TransferFloatCurve(TransferFunction& transfer, FloatCurve& c)
 template <class TransferFunction>
 void TransferPPtrCurve(TransferFunction& transfer, PPtrCurve& c)
 {
-    TransferRecords(transfer, c.curve, "curve", "PPtrKeyframe", 0, 12, [](auto& t, PPtrKeyframe& key) {
-        t.Transfer(key.time, "time");
-        t.Transfer(key.value, "value");
-    });
+    TransferRecords(
+        transfer, c.curve, "curve", "PPtrKeyframe", 0, 12,
+        [](auto& t, PPtrKeyframe& key) {
+            t.Transfer(key.time, "time");
+            t.Transfer(key.value, "value");
+        },
+        ImageRecords::kRead);
     transfer.Transfer(c.attribute, "attribute");
     transfer.Transfer(c.path, "path");
     transfer.Transfer(c.classID, "classID");
@@ -186,10 +225,12 @@ struct ClipBindingConstantTransfer
     static const char* GetTypeString() { return "AnimationClipBindingConstant"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        TransferRecords(transfer, bindings, "genericBindings", "GenericBinding", 0, 20,
-                        [](auto& t, GenericBinding& b) { TransferGenericBinding(t, b); });
-        TransferRecords(transfer, mapping, "pptrCurveMapping", "PPtr<Object>", 0, 8,
-                        [](auto& t, PPtr<Object>& p) { p.Transfer(t); });
+        TransferRecords(
+            transfer, bindings, "genericBindings", "GenericBinding", 0, 20,
+            [](auto& t, GenericBinding& b) { TransferGenericBinding(t, b); }, ImageRecords::kRead);
+        TransferRecords(
+            transfer, mapping, "pptrCurveMapping", "PPtr<Object>", 0, 8, [](auto& t, PPtr<Object>& p) { p.Transfer(t); },
+            ImageRecords::kRead);
     }
 };
 } // namespace
@@ -215,7 +256,12 @@ template <class TransferFunction> void AnimationClip::TransferMuscleClip(Transfe
 {
     using motive::ClipMuscleConstant;
     if constexpr (TransferFunction::kIsRemapping)
+    {
+        // No references inside; a clip without a muscle clip still reserves its block.
+        if (m_MuscleClip == nullptr && m_MuscleClipSize != 0 && m_ClipAllocator.IsEmpty())
+            m_ClipAllocator.AllocateBlock(m_MuscleClipSize);
         return;
+    }
     else if constexpr (!TransferFunction::kIsReading && !TransferFunction::kIsWriting)
     {
         ClipMuscleConstant standIn;

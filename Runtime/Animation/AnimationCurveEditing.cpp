@@ -75,7 +75,7 @@ template <class T>
 KeyframeTpl<T> KeyAt(const AnimationCurveTpl<T>& curve, float t)
 {
     const auto& keys = curve.m_Curve;
-    const size_t n = keys.size();
+    const size_t n = keys.Size();
     size_t hi = size_t(std::lower_bound(keys.begin(), keys.end(), t,
                                         [](const KeyframeTpl<T>& k, float time) { return k.time < time; }) -
                        keys.begin());
@@ -87,26 +87,27 @@ KeyframeTpl<T> KeyAt(const AnimationCurveTpl<T>& curve, float t)
     return InterpolateKey(keys[lo], keys[hi], t);
 }
 
-// Loop rule: key 0's neighbour before is key count-2, the last key's neighbour after is key 1.
+// Loop rule, weight 0: key 0's neighbour before is key count-2 and the last key's neighbour
+// after is key 1, each slope taken over the plain time difference to that neighbour.
 template <class T>
 void SmoothLoopEnds(AnimationCurveTpl<T>& curve)
 {
     auto& keys = curve.m_Curve;
-    const size_t n = keys.size();
+    const size_t n = keys.Size();
     if (n < 3)
         return;
     KeyframeTpl<T>& first = keys[0];
     KeyframeTpl<T>& last = keys[n - 1];
+    const KeyframeTpl<T>& beforeFirst = keys[n - 2];
+    const KeyframeTpl<T>& afterLast = keys[1];
     for (int c = 0; c < Components<T>(); ++c)
     {
-        const float before = Slope(At(first.value, c) - At(keys[n - 2].value, c), last.time - keys[n - 2].time);
-        const float after = Slope(At(keys[1].value, c) - At(first.value, c), keys[1].time - first.time);
-        const float firstSlope = 0.5F * after + 0.5F * before;
-        At(first.inSlope, c) = At(first.outSlope, c) = firstSlope;
-        const float lastBefore = Slope(At(last.value, c) - At(keys[n - 2].value, c), last.time - keys[n - 2].time);
-        const float lastAfter = Slope(At(keys[1].value, c) - At(last.value, c), keys[1].time - first.time);
-        const float lastSlope = 0.5F * lastAfter + 0.5F * lastBefore;
-        At(last.inSlope, c) = At(last.outSlope, c) = lastSlope;
+        const float firstLeft = Slope(At(first.value, c) - At(beforeFirst.value, c), first.time - beforeFirst.time);
+        const float firstRight = Slope(At(keys[1].value, c) - At(first.value, c), keys[1].time - first.time);
+        At(first.inSlope, c) = At(first.outSlope, c) = 0.5F * firstRight + 0.5F * firstLeft;
+        const float lastLeft = Slope(At(last.value, c) - At(keys[n - 2].value, c), last.time - keys[n - 2].time);
+        const float lastRight = Slope(At(afterLast.value, c) - At(last.value, c), afterLast.time - last.time);
+        At(last.inSlope, c) = At(last.outSlope, c) = 0.5F * lastRight + 0.5F * lastLeft;
     }
 }
 } // namespace
@@ -116,7 +117,7 @@ namespace AnimationCurveEditing
 void SmoothTangents(AnimationCurve& curve, int index, float weight)
 {
     auto& keys = curve.m_Curve;
-    const int n = int(keys.size());
+    const int n = int(keys.Size());
     if (n < 2 || index < 0 || index >= n)
         return;
     Keyframe& key = keys[size_t(index)];
@@ -156,12 +157,12 @@ int MoveKey(AnimationCurve& curve, int index, const Keyframe& key)
     if (index < 0 || index >= curve.GetKeyCount())
         return -1;
     const float oldTime = curve.GetKey(index).time;
-    curve.m_Curve.erase(size_t(index), size_t(index) + 1);
+    curve.m_Curve.Erase(size_t(index), size_t(index) + 1);
     Keyframe moved = key;
     const auto& keys = curve.m_Curve;
-    if (!keys.empty())
+    if (!keys.Empty())
     {
-        const float first = keys.front().time, last = keys.back().time;
+        const float first = keys.Front().time, last = keys.Back().time;
         if (moved.time == first || moved.time == last)
             moved.time = oldTime;
         else if (moved.time > first && moved.time < last)
@@ -187,10 +188,10 @@ template <class T>
 bool CopyCurveRange(const AnimationCurveTpl<T>& source, AnimationCurveTpl<T>& destination, float start, float end)
 {
     const auto& keys = source.m_Curve;
-    if (keys.size() < 2)
+    if (keys.Size() < 2)
         return false;
-    const float a = std::clamp(start, keys.front().time, keys.back().time);
-    const float b = std::clamp(end, keys.front().time, keys.back().time);
+    const float a = std::clamp(start, keys.Front().time, keys.Back().time);
+    const float b = std::clamp(end, keys.Front().time, keys.Back().time);
     if (b - a < 0.001F)
         return false;
     std::vector<KeyframeTpl<T>> out;
@@ -203,7 +204,7 @@ bool CopyCurveRange(const AnimationCurveTpl<T>& source, AnimationCurveTpl<T>& de
     out.push_back(last);
     for (KeyframeTpl<T>& key : out)
         key.time -= start;
-    destination.m_Curve.assign(out.data(), out.data() + out.size());
+    destination.m_Curve.Assign(out.data(), out.data() + out.size());
     destination.Init();
     return true;
 }
@@ -222,7 +223,7 @@ void AddLoopFrame(AnimationCurveTpl<T>& curve, float time)
     if constexpr (std::is_same_v<T, Quaternionf>)
     {
         auto& keys = curve.m_Curve;
-        const size_t n = keys.size();
+        const size_t n = keys.Size();
         const Quaternionf& a = keys[n - 2].value;
         Quaternionf& b = keys[n - 1].value;
         if (a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w < 0.0F)

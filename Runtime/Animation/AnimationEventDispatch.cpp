@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -103,13 +103,12 @@ int DispatchAnimationEventToScripts(AnimationEvent& event, AnimationState* state
                                 event.functionName.c_str(), behaviour->GetScriptClassNameForBehaviour().c_str());
             continue;
         }
-        const int previousFlag = GetDisableImmediateDestruction();
         SetDisableImmediateDestruction(1);
         event.stateSender = state;
         ScriptingExceptionPtr exception = nullptr;
         ScriptingObjectPtr result = invocation.Invoke(&exception);
         event.stateSender = nullptr;
-        SetDisableImmediateDestruction(previousFlag);
+        SetDisableImmediateDestruction(0);
         if (eventObject != nullptr)
             *reinterpret_cast<void**>(reinterpret_cast<char*>(eventObject) + Managed::kNativeHandleOffset) = nullptr;
         if (exception == nullptr && result != nullptr)

@@ -1,7 +1,7 @@
 #include "Runtime/Animation/AnimationState.h"
 
 #include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Time/TimeManager.h"
 #include "platform/runtime/ObjectLayout.h"
@@ -42,7 +42,8 @@ AnimationState::~AnimationState()
 void AnimationState::Init(const std::string& name, AnimationClip* clip, double globalTime, int wrapMode, bool isClone)
 {
     m_Clip = clip;
-    m_Flags = 0;
+    // Blend state and event search cleared; only the curve table's ownership stays.
+    m_Flags = uint16_t(m_Flags & kOwnsCurves);
     SetFlag(kIsClone, isClone);
     m_StartRange = m_StopRange = 0.0F;
     if (clip != nullptr)
@@ -73,28 +74,38 @@ float AnimationState::WrapTime(float t) const
     const float a = m_StartRange, b = m_StopRange;
     if (t >= a && t < b)
         return t;
-    const double len = double(b) - double(a);
-    // A range of zero (or negative) length has nothing to wrap over: clamp.
-    if (!(len > 0.0))
-        return t < a ? a : std::max(a, b);
+    if (m_WrapMode == kWrapLoop || m_WrapMode == kWrapPingPong)
+        return WrapTime(double(t));
+    if (m_WrapMode == kWrapOnce || m_WrapMode == kWrapClampForever)
+        return t >= b ? b : a;
+    return t;
+}
+
+float AnimationState::WrapTime(double t) const
+{
+    const double a = m_StartRange, b = m_StopRange;
+    if (t >= a && t < b)
+        return float(t);
+    const double len = b - a;
     switch (m_WrapMode)
     {
     case kWrapOnce:
     case kWrapClampForever:
-        return t >= b ? b : a;
+        return float(t >= b ? b : a);
     case kWrapLoop:
-    {
-        const double x = double(t) - a;
-        return float(a + (x - len * std::floor(x / len)));
-    }
     case kWrapPingPong:
     {
-        const double x = double(t) - a;
+        // Nothing to repeat over an empty range (the division would give no number).
+        if (!(len > 0.0))
+            return float(a);
+        const double x = t - a;
+        if (m_WrapMode == kWrapLoop)
+            return float(a + (x - len * std::floor(x / len)));
         const double u = x - 2.0 * len * std::floor(x / (2.0 * len)) - len;
         return float(a + (len - std::fabs(u)));
     }
     default:
-        return t;
+        return float(t);
     }
 }
 
@@ -206,7 +217,7 @@ bool AnimationState::FadeStep(float delta, bool snap)
     return false;
 }
 
-bool AnimationState::FireEvents(float target, bool forward, Object* receiver)
+bool AnimationState::FireEvents(float target, bool forward, double targetTime, Object* receiver)
 {
     if (m_Clip == nullptr || receiver == nullptr)
         return true;
@@ -237,6 +248,9 @@ bool AnimationState::FireEvents(float target, bool forward, Object* receiver)
     }
     if (GetEventSearch() == kNoEventAhead)
         return true;
+    // Whether the wrapped time runs with the time (it runs against it on the way back of a
+    // ping-pong).
+    const double alongTime = forward == (m_Speed >= 0.0F) ? 1.0 : -1.0;
     while (m_NextEvent >= 0 && m_NextEvent < int(m_Clip->GetEvents().size()))
     {
         AnimationEvent& event = m_Clip->GetEventsForEditing()[size_t(m_NextEvent)];
@@ -245,19 +259,25 @@ bool AnimationState::FireEvents(float target, bool forward, Object* receiver)
         m_TimeSetByEvent = false;
         m_SpeedChangedByEvent = false;
         const float eventTime = event.time;
+        const float speedBefore = m_Speed;
         event.stateSender = this;
         FireAnimationEvent(event, this, *receiver);
         event.stateSender = nullptr;
         if (m_TimeSetByEvent)
             return false;
-        if (m_SpeedChangedByEvent && (forward ? m_Speed <= 0.0F : m_Speed >= 0.0F))
+        const bool reversed = m_Speed == 0.0F || (m_Speed > 0.0F) != (speedBefore > 0.0F);
+        if (m_SpeedChangedByEvent && reversed)
         {
-            m_Time -= double(target) - double(eventTime);
+            // Play turns round at the event.
+            m_Time = targetTime - alongTime * (double(target) - double(eventTime));
             m_WrappedTime = eventTime;
             if (m_Speed == 0.0F)
                 SetEventSearch(kRestingOnEvent);
             else
-                m_NextEvent += m_Speed > 0.0F ? 1 : -1;
+            {
+                m_NextEvent += forward ? -1 : 1;
+                SetEventSearch(kEventSearchNone);
+            }
             return false;
         }
         m_NextEvent += forward ? 1 : -1;
@@ -280,6 +300,12 @@ bool AnimationState::UpdateAnimationState(double globalTime, Object* receiver)
         const bool forward = m_Speed >= 0.0F;
         float w = m_WrappedTime + step;
         bool completed = true;
+        // Sets the next event to the one at an end of the list (after a wrap or a turn).
+        auto restartAt = [this](bool first) {
+            const int count = int(m_Clip->GetEvents().size());
+            m_NextEvent = count == 0 ? -1 : first ? 0 : count - 1;
+            SetEventSearch(m_NextEvent < 0 ? kNoEventAhead : kEventSearchNone);
+        };
         switch (m_WrapMode)
         {
         case kWrapDefault:
@@ -288,66 +314,52 @@ bool AnimationState::UpdateAnimationState(double globalTime, Object* receiver)
             if (m_WrapMode != kWrapDefault)
                 w = std::clamp(float(m_Time), a, std::max(a, b));
             if (events)
-                completed = FireEvents(w, forward, receiver);
+                completed = FireEvents(w, forward, m_Time, receiver);
             break;
         case kWrapLoop:
         {
             const bool crosses = m_WrappedTime + step >= b || m_WrappedTime + step < a;
             if (crosses)
-                w = WrapTime(float(m_Time));
-            if (events)
+                w = WrapTime(m_Time);
+            if (!events)
+                break;
+            if (!crosses)
             {
-                if (crosses)
-                {
-                    completed = FireEvents(forward ? b : a, forward, receiver);
-                    if (completed && !m_Clip->GetEvents().empty())
-                    {
-                        m_NextEvent = forward ? 0 : int(m_Clip->GetEvents().size()) - 1;
-                        completed = FireEvents(w, forward, receiver);
-                    }
-                }
-                else
-                    completed = FireEvents(w, forward, receiver);
+                completed = FireEvents(w, forward, m_Time, receiver);
+                break;
+            }
+            // Up to the end the step crosses, then on from the other end.
+            const double atEnd = forward ? m_Time - (double(w) - a) : m_Time + (double(b) - w);
+            completed = FireEvents(forward ? b : a, forward, atEnd, receiver);
+            if (completed)
+            {
+                restartAt(forward);
+                completed = FireEvents(w, forward, m_Time, receiver);
             }
             break;
         }
         case kWrapPingPong:
         {
-            w = WrapTime(float(m_Time));
-            if (events)
+            w = WrapTime(m_Time);
+            if (!events)
+                break;
+            const double len = double(b) - double(a);
+            const double c0 = len > 0.0 ? std::floor((before - a) / len) : 0.0;
+            const double c1 = len > 0.0 ? std::floor((m_Time - a) / len) : 0.0;
+            const bool odd0 = std::fmod(std::fabs(c0), 2.0) == 1.0;
+            const bool dir0 = odd0 ? !forward : forward;
+            if (c0 == c1)
             {
-                const double len = double(b) - double(a);
-                const double c0 = len > 0.0 ? std::floor((before - a) / len) : 0.0;
-                const double c1 = len > 0.0 ? std::floor((m_Time - a) / len) : 0.0;
-                const bool odd0 = std::fmod(std::fabs(c0), 2.0) == 1.0;
-                const bool dir0 = odd0 ? !forward : forward;
-                if (c0 == c1)
-                    completed = FireEvents(w, dir0, receiver);
-                else
-                {
-                    completed = FireEvents(dir0 ? b : a, dir0, receiver);
-                    if (completed)
-                    {
-                        // Back from the turning end, past the events fired on the way to it.
-                        const AnimationClip::Events& list = m_Clip->GetEvents();
-                        const float end = dir0 ? b : a;
-                        m_NextEvent = -1;
-                        if (dir0)
-                        {
-                            for (int i = int(list.size()) - 1; i >= 0 && m_NextEvent < 0; --i)
-                                if (list[size_t(i)].time < end)
-                                    m_NextEvent = i;
-                        }
-                        else
-                        {
-                            for (int i = 0; i < int(list.size()) && m_NextEvent < 0; ++i)
-                                if (list[size_t(i)].time > end)
-                                    m_NextEvent = i;
-                        }
-                        SetEventSearch(m_NextEvent < 0 ? kNoEventAhead : kEventSearchNone);
-                        completed = FireEvents(w, !dir0, receiver);
-                    }
-                }
+                completed = FireEvents(w, dir0, m_Time, receiver);
+                break;
+            }
+            // To the turning end, then back from the event at that end.
+            const double turn = a + std::max(c0, c1) * len;
+            completed = FireEvents(dir0 ? b : a, dir0, turn, receiver);
+            if (completed)
+            {
+                restartAt(!dir0);
+                completed = FireEvents(w, !dir0, m_Time, receiver);
             }
             break;
         }
@@ -363,14 +375,14 @@ bool AnimationState::UpdateAnimationState(double globalTime, Object* receiver)
     {
         const float over = m_Speed >= 0.0F ? float(m_Time) - (m_StopTime - m_FadeOutLength)
                                            : (m_StopTime + m_FadeOutLength) - float(m_Time);
-        if (over > 0.0F && GetEnabled())
+        if (over > 0.0F)
         {
             FadeTo(0.0F, m_FadeOutLength, true);
             SetFlag(kFadeOutStarted, true);
             stopped = FadeStep(over, m_FadeOutLength == 0.0F) || stopped;
         }
     }
-    if (IsFading() && GetEnabled())
+    if (IsFading())
         stopped = FadeStep(dt, false) || stopped;
     return stopped;
 }

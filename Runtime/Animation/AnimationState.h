@@ -60,8 +60,11 @@ public:
 
     void Init(const std::string& name, AnimationClip* clip, double globalTime, int wrapMode, bool isClone);
 
-    // Maps t into [start, stop) by the wrap mode; a range of zero length clamps.
+    // Maps t into [start, stop) by the wrap mode; Loop and PingPong over a range of zero
+    // length give its start.
     float WrapTime(float t) const;
+    // The same in double precision (the loop and ping-pong wrap of an advancing state).
+    float WrapTime(double t) const;
 
     // Enabling a disabled state restarts its clock at the time manager's current time
     // (or globalTime), so a pause is not played through.
@@ -122,10 +125,6 @@ public:
     void SetCurves(void** curves, bool owned);
     void ReleaseCurves();
 
-    // The managed wrapper's handle (0 when none was made).
-    uint32_t m_ScriptHandle = 0;
-    IntrusiveListNode<AnimationState> m_ClipUserNode;
-
 private:
     EventSearch GetEventSearch() const { return EventSearch((m_Flags & kEventSearchMask) >> kEventSearchShift); }
     void SetEventSearch(EventSearch value)
@@ -134,11 +133,17 @@ private:
     }
     void UpdateStopTime();
     bool FadeStep(float delta, bool snap);
-    // Fires events from the wrapped time towards target; false when a handler set the time
-    // (or reversed the speed) and firing stopped.
-    bool FireEvents(float target, bool forward, Object* receiver);
+    // Fires events from the wrapped time towards target (reached at the unwrapped
+    // targetTime); false when a handler set the time (or reversed the speed) and firing
+    // stopped. forward is the direction of the wrapped time.
+    bool FireEvents(float target, bool forward, double targetTime, Object* receiver);
     void ResetEventSearch() { SetEventSearch(kEventSearchRequested); }
 
+public:
+    // The managed wrapper's handle (0 when none was made).
+    uint32_t m_ScriptHandle = 0;
+
+private:
     void** m_Curves = nullptr;
     float m_Weight = 0.0F;
     float m_WrappedTime = 0.0F;
@@ -159,6 +164,11 @@ private:
     float m_StartRange = 0.0F;
     float m_StopRange = 0.0F;
     AnimationClip* m_Clip = nullptr;
+
+public:
+    IntrusiveListNode<AnimationState> m_ClipUserNode;
+
+private:
     std::string m_Name;
     std::string m_SourceName;
     bool m_TimeSetByEvent = false;

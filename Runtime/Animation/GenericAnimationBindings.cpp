@@ -1,5 +1,7 @@
 #include "Runtime/Animation/GenericAnimationBindings.h"
 
+#include "foundation/Allocator/MemoryManager.h"
+
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -14,8 +16,8 @@
 #include "platform/runtime/Class.h"
 
 #include <algorithm>
+#include <new>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -30,18 +32,26 @@ struct PropertyEntry
     uint32_t hash;
     int32_t offset;
     int32_t type;
-    int32_t classID = -1; // the referenced class of an object-reference field
+    int32_t classID; // the referenced class of an object-reference field, -1 for values
 };
 
-using PropertyTable = std::vector<PropertyEntry>;
+using PropertyList = std::vector<PropertyEntry>;
+} // namespace
 
-std::map<int32_t, PropertyTable>& PropertyTables()
+// One block: this header, then count entries sorted by hash.
+struct AnimationPropertyTable
 {
-    static std::map<int32_t, PropertyTable> tables;
-    return tables;
-}
+    ScriptingClassPtr klass; // scripts' managed class, else null
+    int32_t classID;
+    uint32_t count;
 
-void CollectProperties(const TypeTree& node, uint32_t crc, bool first, PropertyTable& out)
+    PropertyEntry* Entries() { return reinterpret_cast<PropertyEntry*>(this + 1); }
+    const PropertyEntry* Entries() const { return reinterpret_cast<const PropertyEntry*>(this + 1); }
+};
+
+namespace
+{
+void CollectProperties(const TypeTree& node, uint32_t crc, bool first, PropertyList& out)
 {
     for (const TypeTree& child : node.m_Children)
     {
@@ -57,53 +67,42 @@ void CollectProperties(const TypeTree& node, uint32_t crc, bool first, PropertyT
             else if (child.m_Type == "bool" || (child.m_Type == "UInt8" && (child.m_MetaFlag & kMetaBoolFlag) != 0))
                 type = kGenericBindBool;
             if (type != kGenericUnbound)
-                out.push_back({CRC32End(state), child.m_ByteOffset, type});
+                out.push_back({CRC32End(state), child.m_ByteOffset, type, -1});
         }
         CollectProperties(child, state, false, out);
     }
 }
 
-const PropertyTable& TableFor(Object& component)
+AnimationPropertyTable* MakeTable(PropertyList& entries, ScriptingClassPtr klass, int32_t classID)
 {
-    auto& tables = PropertyTables();
-    const auto found = tables.find(component.GetClassID());
-    if (found != tables.end())
-        return found->second;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const PropertyEntry& a, const PropertyEntry& b) { return a.hash < b.hash; });
+    void* block = MallocWithLabel(sizeof(AnimationPropertyTable) + sizeof(PropertyEntry) * entries.size(),
+                                  alignof(AnimationPropertyTable), kMemAnimation, 0, __FILE__, __LINE__);
+    auto* table = new (block) AnimationPropertyTable{klass, classID, uint32_t(entries.size())};
+    std::copy(entries.begin(), entries.end(), table->Entries());
+    return table;
+}
+
+AnimationPropertyTable* BuildComponentTable(Object& component)
+{
     TypeTree tree;
     BuildTypeTree(component, tree, 0);
-    PropertyTable table;
-    CollectProperties(tree, CRC32Begin(), true, table);
-    std::stable_sort(table.begin(), table.end(),
-                     [](const PropertyEntry& a, const PropertyEntry& b) { return a.hash < b.hash; });
-    return tables.emplace(component.GetClassID(), std::move(table)).first->second;
+    PropertyList entries;
+    CollectProperties(tree, CRC32Begin(), true, entries);
+    return MakeTable(entries, nullptr, component.GetClassID());
 }
 
-// Tables of script classes, one per managed class, with offsets into its instances.
-std::map<const void*, PropertyTable>& ScriptPropertyTables()
-{
-    static std::map<const void*, PropertyTable> tables;
-    return tables;
-}
-
-// The serialized float and bool fields of the script's class that lie inside its instance.
-const PropertyTable& ScriptTableFor(MonoBehaviour& behaviour, ScriptingObjectPtr instance)
+// The serialized float and bool fields of the script's class that lie inside its instance,
+// and its object references of an engine class other than scripts.
+AnimationPropertyTable* BuildScriptTable(MonoBehaviour& behaviour, ScriptingObjectPtr instance)
 {
     ScriptingClassPtr klass = behaviour.GetClass();
-    auto& tables = ScriptPropertyTables();
-    const auto found = tables.find(klass);
-    if (found != tables.end())
-        return found->second;
-    PropertyTable table;
-    const MonoBehaviourHooks& hooks = GetMonoBehaviourHooks();
-    if (hooks.transferFieldsTypeTree != nullptr && klass != nullptr)
+    PropertyList entries;
+    TypeTree tree;
+    if (GenerateScriptTypeTree(behaviour, instance, tree))
     {
-        TypeTree tree;
-        TypeTreeGenerator generator(0, tree, instance, int32_t(klass->m_InstanceSize));
-        generator.BeginTransfer("Base", "MonoBehaviour", nullptr, 0);
-        hooks.transferFieldsTypeTree(behaviour, generator);
-        generator.EndTransfer();
-        CollectProperties(tree, CRC32Begin(), true, table);
-        // Object references of an engine class other than scripts, by their managed field.
+        CollectProperties(tree, CRC32Begin(), true, entries);
         const MonoManager* manager = GetMonoManagerPtr();
         for (const TypeTree& node : tree.m_Children)
         {
@@ -113,48 +112,30 @@ const PropertyTable& ScriptTableFor(MonoBehaviour& behaviour, ScriptingObjectPtr
                                         ? manager->EngineClassIDForScriptingClass(field->m_Type->m_Class)
                                         : -1;
             if (classID > 0 && classID != kClassIDMonoBehaviour)
-                table.push_back({ComputeCRC32(node.m_Name.data(), node.m_Name.size()), node.m_ByteOffset,
-                                 kGenericBindObjectReference, classID});
-        }
-        std::stable_sort(table.begin(), table.end(),
-                         [](const PropertyEntry& a, const PropertyEntry& b) { return a.hash < b.hash; });
-    }
-    return tables.emplace(klass, std::move(table)).first->second;
-}
-
-// The script component of the game object running the script (by instance identifier).
-MonoBehaviour* FindScriptBehaviour(Zozez::GameObject& go, int32_t script)
-{
-    if (script == 0)
-        return nullptr;
-    for (int i = 0; i < go.GetComponentCount(); ++i)
-    {
-        Zozez::Component* component = go.GetComponentAt(i);
-        if (component != nullptr && component->GetClassID() == kClassIDMonoBehaviour)
-        {
-            auto* behaviour = static_cast<MonoBehaviour*>(component);
-            if (behaviour->GetScript().GetInstanceID() == script)
-                return behaviour;
+                entries.push_back({ComputeCRC32(node.m_Name.data(), node.m_Name.size()), node.m_ByteOffset,
+                                   kGenericBindObjectReference, classID});
         }
     }
-    return nullptr;
+    return MakeTable(entries, klass, kClassIDMonoBehaviour);
 }
 
-const PropertyEntry* FindEntry(const PropertyTable& table, uint32_t hash)
+const PropertyEntry* FindEntry(const AnimationPropertyTable& table, uint32_t hash)
 {
-    const auto at = std::lower_bound(table.begin(), table.end(), hash,
-                                     [](const PropertyEntry& e, uint32_t h) { return e.hash < h; });
-    return at != table.end() && at->hash == hash ? &*at : nullptr;
+    const PropertyEntry* begin = table.Entries();
+    const PropertyEntry* end = begin + table.count;
+    const PropertyEntry* at =
+        std::lower_bound(begin, end, hash, [](const PropertyEntry& e, uint32_t h) { return e.hash < h; });
+    return at != end && at->hash == hash ? at : nullptr;
 }
 
-int32_t Fail(GenericBoundCurve& out)
+int32_t Fail(BoundCurve& out)
 {
-    out = GenericBoundCurve();
+    out = BoundCurve();
     return kBindingFailed;
 }
 
 // The field of entry in the object at base (owned by target); fails without an entry.
-int32_t BindField(const PropertyEntry* entry, intptr_t base, Object* target, GenericBoundCurve& out)
+int32_t BindField(const PropertyEntry* entry, intptr_t base, Object* target, BoundCurve& out)
 {
     if (entry == nullptr)
         return Fail(out);
@@ -167,76 +148,84 @@ int32_t BindField(const PropertyEntry* entry, intptr_t base, Object* target, Gen
                                              : entry->classID;
 }
 
-// The field of the binding's script on the game object: a reference field or a value one.
-int32_t BindScriptField(const GenericBinding& binding, Zozez::GameObject& go, bool reference, GenericBoundCurve& out)
-{
-    MonoBehaviour* behaviour = FindScriptBehaviour(go, binding.script);
-    ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
-    const PropertyEntry* entry =
-        instance != nullptr ? FindEntry(ScriptTableFor(*behaviour, instance), binding.attribute) : nullptr;
-    if (entry != nullptr && (entry->type == kGenericBindObjectReference) != reference)
-        entry = nullptr;
-    return BindField(entry, reinterpret_cast<intptr_t>(instance), behaviour, out);
-}
-
-int32_t BindCustom(const GenericBinding& binding, Zozez::GameObject& go, GenericBoundCurve& out)
-{
-    const IAnimationBinding* custom = FindAnimationBinding(binding.customType);
-    // Script components are found by their script, which these bindings do not resolve.
-    Zozez::Component* component =
-        binding.classID == kClassIDMonoBehaviour ? nullptr : go.QueryComponentDerived(binding.classID);
-    if (custom == nullptr || component == nullptr)
-        return Fail(out);
-    BoundCurve bound;
-    const int32_t type = custom->BindValue(*component, binding, bound);
-    if (type == kBindingFailed)
-        return Fail(out);
-    out.target = bound.valueSlot;
-    out.bindType = binding.customType;
-    out.customBinding = custom;
-    out.targetObject = component;
-    return type;
-}
-
-BoundCurve AsCustom(const GenericBoundCurve& bound)
-{
-    BoundCurve c;
-    c.valueSlot = int32_t(bound.target);
-    c.customType = bound.bindType;
-    c.binding = bound.customBinding;
-    c.target = bound.targetObject;
-    return c;
-}
-
-bool IsCustom(const GenericBoundCurve& bound)
+bool IsCustom(const BoundCurve& bound)
 {
     return bound.customBinding != nullptr && bound.bindType >= kAnimationBindingBlendShape;
 }
 } // namespace
 
-namespace GenericAnimationBindings
+Zozez::Component* GetComponentOfClassOrScript(Zozez::GameObject& go, int32_t classID, int32_t script)
 {
-uint32_t PropertyPathHash(const char* path)
-{
-    return ComputeCRC32(path, std::strlen(path));
+    if (classID != kClassIDMonoBehaviour)
+        return go.QueryComponentDerived(classID);
+    if (script == 0)
+        return nullptr;
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+    {
+        Zozez::Component* component = go.GetComponentAt(i);
+        if (component != nullptr && component->GetClassID() == kClassIDMonoBehaviour &&
+            static_cast<MonoBehaviour*>(component)->GetScript().GetInstanceID() == script)
+            return component;
+    }
+    return nullptr;
 }
 
-int32_t BindGenericFloat(const GenericBinding& binding, Transform& target, GenericBoundCurve& out)
+bool GenerateScriptTypeTree(MonoBehaviour& behaviour, ScriptingObjectPtr instance, TypeTree& tree)
 {
-    out = GenericBoundCurve();
+    ScriptingClassPtr klass = behaviour.GetClass();
+    const MonoBehaviourHooks& hooks = GetMonoBehaviourHooks();
+    if (hooks.transferFieldsTypeTree == nullptr || klass == nullptr)
+        return false;
+    TypeTreeGenerator generator(0, tree, instance, int32_t(klass->m_InstanceSize));
+    generator.BeginTransfer("Base", "MonoBehaviour", nullptr, 0);
+    hooks.transferFieldsTypeTree(behaviour, generator);
+    generator.EndTransfer();
+    return true;
+}
+
+int32_t AnimationBindingCache::BindGenericFloat(const GenericBinding& binding, Transform& target, BoundCurve& out)
+{
+    out = BoundCurve();
     Zozez::GameObject* go = target.GetGameObjectPtr();
     if (go == nullptr)
         return Fail(out);
     if (binding.customType != 0)
-        return BindCustom(binding, *go, out);
+    {
+        const IAnimationBinding* custom = GetCustomBinding(binding.customType);
+        Zozez::Component* component = GetComponentOfClassOrScript(*go, binding.classID, binding.script);
+        if (custom == nullptr || component == nullptr)
+            return Fail(out);
+        const int32_t type = custom->BindValue(*component, binding, out);
+        if (type == kBindingFailed)
+            return Fail(out);
+        out.bindType = binding.customType;
+        out.customBinding = custom;
+        out.targetObject = component;
+        return type;
+    }
     if (binding.classID == kClassIDMonoBehaviour)
-        return BindScriptField(binding, *go, false, out);
+    {
+        // A script property: the table of the instance's managed class.
+        auto* behaviour = static_cast<MonoBehaviour*>(GetComponentOfClassOrScript(*go, binding.classID, binding.script));
+        ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+        if (instance == nullptr)
+            return Fail(out);
+        ScriptingClassPtr klass = behaviour->GetClass();
+        AnimationPropertyTable* table = nullptr;
+        for (AnimationPropertyTable* candidate : m_ScriptTables)
+            if (candidate->klass == klass)
+                table = candidate;
+        if (table == nullptr)
+            m_ScriptTables.push_back(table = BuildScriptTable(*behaviour, instance));
+        const PropertyEntry* entry = FindEntry(*table, binding.attribute);
+        const bool wanted = entry != nullptr && (entry->type == kGenericBindObjectReference) == (binding.isPPtrCurve != 0);
+        return BindField(wanted ? entry : nullptr, reinterpret_cast<intptr_t>(instance), behaviour, out);
+    }
     if (binding.classID == kClassIDAnimator)
         return kBoundValueFloat;
     if (binding.classID == kClassIDGameObject)
     {
-        static const uint32_t isActive = PropertyPathHash("m_IsActive");
-        if (binding.attribute != isActive || binding.path == 0)
+        if (binding.attribute != m_IsActiveHash || binding.path == 0)
             return Fail(out);
         out.bindType = kGenericBindGameObjectActive;
         out.targetObject = go;
@@ -245,27 +234,34 @@ int32_t BindGenericFloat(const GenericBinding& binding, Transform& target, Gener
     Zozez::Component* component = go->QueryComponentDerived(binding.classID);
     if (component == nullptr)
         return Fail(out);
-    return BindField(FindEntry(TableFor(*component), binding.attribute), reinterpret_cast<intptr_t>(component),
-                     component, out);
-}
-
-int32_t BindGenericPPtr(const GenericBinding& binding, Transform& target, GenericBoundCurve& out)
-{
-    out = GenericBoundCurve();
-    Zozez::GameObject* go = target.GetGameObjectPtr();
-    if (go == nullptr)
+    const int32_t classID = component->GetClassID();
+    if (classID < 0 || classID >= kClassTableCount)
         return Fail(out);
-    if (binding.customType != 0)
-        return BindCustom(binding, *go, out);
-    if (binding.classID == kClassIDMonoBehaviour)
-        return BindScriptField(binding, *go, true, out);
-    return Fail(out);
+    AnimationPropertyTable*& table = m_ClassTables[classID];
+    if (table == nullptr)
+        table = BuildComponentTable(*component);
+    const PropertyEntry* entry = FindEntry(*table, binding.attribute);
+    if (entry != nullptr && entry->type == kGenericBindObjectReference)
+        entry = nullptr;
+    return BindField(entry, reinterpret_cast<intptr_t>(component), component, out);
 }
 
-float GetFloatValue(const GenericBoundCurve& bound)
+int32_t AnimationBindingCache::BindGenericPPtr(const GenericBinding& binding, Transform& target, BoundCurve& out)
+{
+    out = BoundCurve();
+    if (binding.customType == 0 && binding.classID != kClassIDMonoBehaviour)
+        return Fail(out);
+    // Custom types and script fields bind as for float curves, the curve's kind choosing
+    // the entry.
+    GenericBinding reference = binding;
+    reference.isPPtrCurve = 1;
+    return BindGenericFloat(reference, target, out);
+}
+
+float GetBoundCurveFloatValue(const BoundCurve& bound)
 {
     if (IsCustom(bound))
-        return bound.customBinding->GetFloatValue(AsCustom(bound));
+        return bound.customBinding->GetFloatValue(bound);
     switch (bound.bindType)
     {
     case kGenericBindFloat:
@@ -283,12 +279,12 @@ float GetFloatValue(const GenericBoundCurve& bound)
     }
 }
 
-bool SetFloatValue(const GenericBoundCurve& bound, float value)
+bool SetBoundCurveFloatValue(const BoundCurve& bound, float value)
 {
     const bool truth = value > kBoolThreshold || value < -kBoolThreshold;
     if (IsCustom(bound))
     {
-        bound.customBinding->SetFloatValue(AsCustom(bound), value);
+        bound.customBinding->SetFloatValue(bound, value);
         return false;
     }
     switch (bound.bindType)
@@ -316,17 +312,17 @@ bool SetFloatValue(const GenericBoundCurve& bound, float value)
     }
 }
 
-int32_t GetPPtrValue(const GenericBoundCurve& bound)
+int32_t GetBoundCurvePPtrValue(const BoundCurve& bound)
 {
     if (bound.bindType == kGenericBindObjectReference && bound.target != 0)
     {
         const Object* object = ScriptingObjectToObject(*reinterpret_cast<ScriptingObjectPtr*>(bound.target));
         return object != nullptr ? object->GetInstanceID() : 0;
     }
-    return IsCustom(bound) ? bound.customBinding->GetPPtrValue(AsCustom(bound)) : 0;
+    return IsCustom(bound) ? bound.customBinding->GetPPtrValue(bound) : 0;
 }
 
-bool SetPPtrValue(const GenericBoundCurve& bound, int32_t instanceID)
+bool SetBoundCurvePPtrValue(const BoundCurve& bound, int32_t instanceID)
 {
     if (bound.bindType == kGenericBindObjectReference && bound.target != 0)
     {
@@ -344,13 +340,6 @@ bool SetPPtrValue(const GenericBoundCurve& bound, int32_t instanceID)
         return true;
     }
     if (IsCustom(bound))
-        bound.customBinding->SetPPtrValue(AsCustom(bound), instanceID);
+        bound.customBinding->SetPPtrValue(bound, instanceID);
     return false;
 }
-
-void ReleasePropertyTables()
-{
-    PropertyTables().clear();
-    ScriptPropertyTables().clear();
-}
-} // namespace GenericAnimationBindings

@@ -3,9 +3,7 @@
 // the objects that use it, told by message when it changes. Main thread.
 
 #include "Runtime/BaseClasses/NamedObject.h"
-
-#include <cstdint>
-#include <vector>
+#include "Runtime/Motive/ListenerList.h"
 
 struct MessageIdentifier;
 
@@ -13,17 +11,16 @@ class Motion : public NamedObject
 {
     ZZ_OBJECT_CLASS(Motion, NamedObject)
 public:
-    explicit Motion(MemoryLabel label) : NamedObject(label) {}
+    explicit Motion(MemoryLabel label) : NamedObject(label), m_Users(this) {}
     ~Motion() override = default;
 
-    // Adds user to the list (once); a user that goes away is skipped when notified.
-    virtual void AddObjectUser(Object& user);
-    void RemoveObjectUser(Object& user);
-    // Sends message with no argument to every live user, last added first; a receiver may
+    // Links the motion's user list with a user's list (the user's side of the link).
+    virtual void AddObjectUser(ListenerList& userList);
+    // Sends message with no argument to every user, the last link first; a receiver may
     // remove users while the walk runs.
     void NotifyObjectUsers(const MessageIdentifier& message);
-    size_t GetObjectUserCount() const { return m_Users.size(); }
+    ListenerList& GetUsers() { return m_Users; }
 
 private:
-    std::vector<int32_t> m_Users; // instance identifiers
+    ListenerList m_Users;
 };

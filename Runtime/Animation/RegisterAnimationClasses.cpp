@@ -36,10 +36,25 @@ void CleanupAnimationModule()
 }
 } // namespace
 
-void RegisterAnimationClasses()
+void RegisterAnimationClass()
 {
     RegisterClassCallbacks(Animation::kClassID, &Animation::RegisterClass, &InitializeAnimationModule, nullptr,
                            &CleanupAnimationModule);
+}
+
+void RegisterAnimationClipClass()
+{
     RegisterClassCallbacks(AnimationClip::kClassID, &AnimationClip::RegisterClass, &InitializeAnimationClip);
+}
+
+void RegisterMotionClass()
+{
     RegisterClassCallbacks(Motion::kClassID, &Motion::RegisterClass);
+}
+
+void RegisterAnimationClasses()
+{
+    RegisterAnimationClass();
+    RegisterAnimationClipClass();
+    RegisterMotionClass();
 }

@@ -1,7 +1,7 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 
 #include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 // Threads: everything is built on the main thread during start-up; afterwards the
 // tables do not change and any thread may read them without a lock.
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 
 #include <cstddef>
@@ -99,6 +99,23 @@ void RegisterObjectClass()
                           &ProduceObjectOfClass<T>, false);
 }
 
+// Registers a concrete class whose factory is its own CreateInstance.
+template <class T>
+void RegisterObjectClassWithFactory(ObjectFactory factory)
+{
+    EnsureClassRegistered(T::Super::kClassID);
+    RegisterClassRTTI(T::kClassID, T::Super::kClassID, T::GetClassStringStatic(), sizeof(T), factory, false);
+}
+
 // Defines T::RegisterClass for a class declared with ZZ_OBJECT_CLASS.
 #define ZZ_IMPLEMENT_OBJECT_CLASS(CppClass, IsAbstract)                                                      \
     void CppClass::RegisterClass() { RegisterObjectClass<CppClass, IsAbstract>(); }
+
+// The same for a concrete class that declares static Object* CreateInstance(MemoryLabel,
+// ObjectCreationMode) as its factory.
+#define ZZ_IMPLEMENT_OBJECT_CLASS_WITH_FACTORY(CppClass)                                                     \
+    Object* CppClass::CreateInstance(MemoryLabel label, ObjectCreationMode mode)                             \
+    {                                                                                                        \
+        return ProduceObjectOfClass<CppClass>(label, mode);                                                  \
+    }                                                                                                        \
+    void CppClass::RegisterClass() { RegisterObjectClassWithFactory<CppClass>(&CppClass::CreateInstance); }

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/SceneHooks.h"
 #include "Runtime/BaseClasses/ScriptingHooks.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -175,11 +175,16 @@ constexpr const char* kOwnerDestroyingText =
 
 // --- Tables ---
 
+// Sorted class-identifier sets by class identifier, and one sorted set.
+using RequiredComponentsTable = std::vector<std::vector<int32_t>>;
+using ConflictingComponentsTable = std::vector<std::vector<int32_t>>;
+using MultipleComponentsAllowedSet = std::vector<int32_t>;
+
 struct ComponentRuleTables
 {
-    std::vector<std::vector<int32_t>> required;    // by class identifier
-    std::vector<std::vector<int32_t>> conflicting; // by class identifier
-    std::vector<int32_t> multipleAllowed;           // sorted
+    RequiredComponentsTable required;
+    ConflictingComponentsTable conflicting;
+    MultipleComponentsAllowedSet multipleAllowed;
     bool built = false;
 };
 

@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Utilities/PoolAllocator.h"
@@ -98,7 +98,8 @@ void DelayedCallManager::CallDelayed(DelayedCall call, Object* object, float del
 {
     const double now = DelayedCallNow();
     Callback callback;
-    callback.time = delay == 0.0F ? now - 1.0 : now + static_cast<double>(delay);
+    // The sum is formed on the clock's double and then stored as the float due time.
+    callback.time = static_cast<float>(delay == 0.0F ? now - 1.0 : now + static_cast<double>(delay));
     callback.frame = (mode & kWaitForNextFrame) != 0 ? DelayedCallFrame() + 1 : -1;
     callback.repeatRate = repeatRate;
     callback.repeat = repeatRate != 0.0F;
@@ -154,7 +155,7 @@ void DelayedCallManager::CancelCallDelayed2(Object* object, DelayedCall callA, D
 
 void DelayedCallManager::Update(int runMask)
 {
-    const double now = DelayedCallNow();
+    const float now = static_cast<float>(DelayedCallNow());
     const int32_t frame = DelayedCallFrame();
     ++m_TimeStamp;
 
@@ -176,7 +177,7 @@ void DelayedCallManager::Update(int runMask)
         if (alive && callback.repeat)
         {
             Callback repeated = callback;
-            repeated.time = it->first + static_cast<double>(callback.repeatRate);
+            repeated.time = it->first + callback.repeatRate;
             if ((callback.mode & kWaitForNextFrame) != 0)
                 repeated.frame = frame + 1;
             m_CallQueue.insert(std::make_pair(repeated.time, repeated));

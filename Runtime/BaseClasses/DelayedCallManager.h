@@ -55,9 +55,8 @@ public:
 
     struct Callback
     {
-        // Due time in seconds on the game clock; double so that late-game times keep
-        // sub-millisecond resolution.
-        double time = 0.0;
+        // Due time in seconds on the game clock.
+        float time = 0.0F;
         int32_t frame = -1;
         float repeatRate = 0.0F;
         bool repeat = false;
@@ -68,8 +67,8 @@ public:
         int32_t mode = 0;
         int32_t timeStamp = 0;
     };
-    using Container = std::multimap<double, Callback, std::less<double>,
-                                    delayed_call_detail::NodeAllocator<std::pair<const double, Callback>>>;
+    using Container = std::multimap<float, Callback, std::less<float>,
+                                    delayed_call_detail::NodeAllocator<std::pair<const float, Callback>>>;
 
     explicit DelayedCallManager(MemoryLabel label);
     // Runs the clean-up of every queued call.

@@ -5,7 +5,7 @@
 // hierarchy, the two lists of active game objects, the low-level component list
 // operations, component queries and message delivery. Main thread.
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "foundation/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/InternedString.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -96,6 +96,8 @@ public:
     int CountComponentsDerivedFrom(int32_t classID) const;
     // The first entry whose class derives from any class that conflicts with classID.
     Component* FindComponentDerivedFromAny(int32_t classID) const;
+    // The first component of exactly classID here or on an ancestor (GameObjectQueries.h).
+    Component* GetComponentInParents(int32_t classID);
     template <class T>
     T* QueryComponent() const
     {

@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/ScriptingHooks.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <cstdio>
 #include <set>
@@ -107,6 +107,11 @@ Component* GetComponentInParents(GameObject& gameObject, int32_t classID)
             return found;
     }
     return nullptr;
+}
+
+Component* Zozez::GameObject::GetComponentInParents(int32_t classID)
+{
+    return ::GetComponentInParents(*this, classID);
 }
 
 void GetComponentsInChildren(GameObject& gameObject, bool includeInactive, int32_t classID,

@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/InternedString.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // or a reference-counted heap copy marked by bit 0 (its count word carries the
 // memory label in its upper 16 bits). Main thread.
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "foundation/Allocator/MemoryLabels.h"
 
 #include <cstdint>
 

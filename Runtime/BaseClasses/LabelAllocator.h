@@ -2,7 +2,7 @@
 // A standard-container allocator that takes its memory under one fixed label, so
 // that registry tables are accounted where the memory report expects them.
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 
 #include <cstddef>
 

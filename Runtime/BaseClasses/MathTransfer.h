@@ -4,7 +4,7 @@
 // library stays free of transfer code; a field is transferred through a short-lived
 // proxy that names the node and visits the components in place.
 
-#include "Runtime/BaseClasses/TransferKinds.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector2.h"

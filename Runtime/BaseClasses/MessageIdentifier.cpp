@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 
 #define ZZ_DEFINE_MESSAGE(constant, name, options, parameter, scriptParameter)                                  \
     MessageIdentifier constant(name, options, parameter, scriptParameter);

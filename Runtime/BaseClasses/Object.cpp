@@ -1,13 +1,13 @@
 #include "Runtime/BaseClasses/Object.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 #include "Runtime/BaseClasses/ObjectStamp.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/BaseClasses/ScriptingHooks.h"
 #include "Runtime/BaseClasses/detail/EventNodePool.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <atomic>
@@ -157,6 +157,16 @@ void Object::StaticDestroy()
 std::recursive_mutex& GetObjectRegistryLock()
 {
     return s_RegistryLock;
+}
+
+void LockObjectRegistry()
+{
+    s_RegistryLock.lock();
+}
+
+void UnlockObjectRegistry()
+{
+    s_RegistryLock.unlock();
 }
 
 Object* Object::AllocateInstanceID(Object* object)

@@ -7,9 +7,9 @@
 // registry map changes only under the registry lock; the main thread reads it
 // without the lock, other threads only through the Locked/ThreadSafe lookups.
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "foundation/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/TransferKinds.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -185,6 +185,9 @@ private:
 
 // The registry lock (recursive). Lock order puts it after the loader's locks.
 std::recursive_mutex& GetObjectRegistryLock();
+// Take and release the registry lock around a batch of unlocked registrations or deletions.
+void LockObjectRegistry();
+void UnlockObjectRegistry();
 
 // Enters an object whose identifier is already set, under the lock.
 void RegisterObjectLocked(Object* object);
@@ -202,6 +205,10 @@ void UnloadObject(int32_t instanceID);
 
 // Main-thread resolution of a reference: 0 -> null, map, else load.
 Object* PPtrToObject(int32_t instanceID);
+// The same resolution as the component lists, the scripting layer and the platform layer call it.
+inline Object* PPtrToComponent(int32_t instanceID) { return PPtrToObject(instanceID); }
+inline Object* PPtrToObjectScripting(int32_t instanceID) { return PPtrToObject(instanceID); }
+inline Object* PPtrToObjectPlatform(int32_t instanceID) { return PPtrToObject(instanceID); }
 // Null for identifiers 0 or below; else the persistent manager's load (null without one).
 Object* LoadObjectByInstanceID(int32_t instanceID);
 // True when the map holds the identifier, else what the persistent manager says.

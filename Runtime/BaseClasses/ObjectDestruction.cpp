@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/SceneHooks.h"
 #include "Runtime/BaseClasses/ScriptingHooks.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <mutex>
 #include <string>

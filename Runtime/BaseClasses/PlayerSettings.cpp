@@ -4,13 +4,13 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/SettingsHooks.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Utilities/ColorSpace.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <algorithm>
 
-ZZ_IMPLEMENT_OBJECT_CLASS(PlayerSettings, false)
+ZZ_IMPLEMENT_OBJECT_CLASS_WITH_FACTORY(PlayerSettings)
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(PlayerSettings)
 
 PlayerSettings::PlayerSettings(MemoryLabel label) : GlobalGameManager(label)

@@ -29,6 +29,8 @@ public:
     };
 
     explicit PlayerSettings(MemoryLabel label);
+    // The class factory: the labelled allocation (16-byte aligned) and the constructor.
+    static Object* CreateInstance(MemoryLabel label, ObjectCreationMode mode);
     ~PlayerSettings() override = default;
 
     // Class callbacks: feed the engine's colour-space query (ColorSpace.h) from the loaded

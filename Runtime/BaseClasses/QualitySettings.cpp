@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/SettingsHooks.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <algorithm>
@@ -73,7 +73,7 @@ void ClampQualityLevel(QualitySetting& level)
 }
 } // namespace
 
-ZZ_IMPLEMENT_OBJECT_CLASS(QualitySettings, false)
+ZZ_IMPLEMENT_OBJECT_CLASS_WITH_FACTORY(QualitySettings)
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(QualitySettings)
 
 QualitySettings& GetQualitySettings()

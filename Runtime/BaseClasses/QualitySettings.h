@@ -48,6 +48,8 @@ public:
     static constexpr int kDefaultQualityLevel = 3; // "Good"
 
     explicit QualitySettings(MemoryLabel label);
+    // The class factory: the labelled allocation (16-byte aligned) and the constructor.
+    static Object* CreateInstance(MemoryLabel label, ObjectCreationMode mode);
     ~QualitySettings() override = default;
 
     // Six built-in levels "Fastest" ... "Fantastic", current level 3.

@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/SceneHooks.h"
 #include "Runtime/BaseClasses/detail/TransformWalk.h"
 #include "Runtime/Math/Matrix3x3.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <cmath>

@@ -170,6 +170,8 @@ public:
     void SetLocalPosition(const Vector3f& position);
     void SetLocalRotation(const Quaternionf& rotation);
     void SetLocalEulerAngles(const Vector3f& degrees);
+    // World Euler angles in degrees, stored through SetRotation.
+    void SetEulerAngles(const Vector3f& degrees);
     void SetLocalScale(const Vector3f& scale);
     void SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
     void SetPosition(const Vector3f& position);
@@ -211,6 +213,15 @@ private:
     ChildContainer m_Children;
     CachedPPtr<Transform> m_Father;
 };
+
+// Resolves a parent or child reference's identifier: the transform, or null for 0, a missing
+// object or one of another class.
+inline Transform* PPtrToTransform(int32_t instanceID)
+{
+    Object* object = PPtrToObject(instanceID);
+    return object != nullptr && object->IsDerivedFromClass(kClassIDTransform) ? static_cast<Transform*>(object)
+                                                                               : nullptr;
+}
 
 // The transform reached by an absolute path of game-object names from the active game
 // objects (tagged list first); a leading '/' asks for a root. Names match whole.

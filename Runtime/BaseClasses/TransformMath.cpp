@@ -395,6 +395,11 @@ void Transform::SetLocalEulerAngles(const Vector3f& degrees)
     SetLocalRotation(EulerToQuaternion(degrees * kTransformDegreesToRadians));
 }
 
+void Transform::SetEulerAngles(const Vector3f& degrees)
+{
+    SetRotation(EulerToQuaternion(degrees * kTransformDegreesToRadians));
+}
+
 void Transform::SetLocalScale(const Vector3f& scale)
 {
     m_LocalScale = scale;

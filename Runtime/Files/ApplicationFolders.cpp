@@ -36,6 +36,10 @@ void RegisterApplicationFolderQueries(const ApplicationFolderQueries& queries)
 std::string GetDataFolder()
 {
     const ApplicationFolderQueries queries = CurrentFolderQueries();
+    // Linux installs the data apart from the program (share/ and bin/): the platform
+    // knows where it is.
+    if (queries.dataFolder != nullptr)
+        return queries.dataFolder();
     const std::string bundle = queries.bundlePath ? queries.bundlePath() : std::string();
     return AppendPathName(bundle, "Data");
 }

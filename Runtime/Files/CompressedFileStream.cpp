@@ -1,6 +1,7 @@
 #include "Runtime/Files/CompressedFileStream.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/lzma/LzmaDecoder.h"
 
 #include <algorithm>
@@ -117,8 +118,8 @@ void CompressedFileStreamMemory::StoreDecoded(uint32_t length)
             m_Blocks[block] = static_cast<uint8_t*>(MallocWithLabel(WebArchiveFormat::kMemoryBlockSize, 16, kMemFile));
             if (m_Blocks[block] == nullptr)
             {
-                std::printf("Could not allocate small decompress buffer block (size %d)\n",
-                            int(WebArchiveFormat::kMemoryBlockSize));
+                ConsolePrintf("Could not allocate small decompress buffer block (size %d)\n",
+                              int(WebArchiveFormat::kMemoryBlockSize));
                 m_Error = "Could not allocate memory for the archive.";
                 return;
             }

@@ -1,7 +1,7 @@
 #include "Runtime/Files/File.h"
 
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <chrono>
 #include <thread>

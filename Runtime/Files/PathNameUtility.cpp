@@ -72,20 +72,7 @@ std::string DeleteLastPathNameComponent(const std::string& path)
 
 std::vector<std::string> FindSeparatedPathComponents(const char* text, size_t length, char separator)
 {
-    std::vector<std::string> pieces;
-    if (text == nullptr)
-        return pieces;
-    size_t start = 0;
-    for (size_t i = 0; i <= length; ++i)
-    {
-        if (i == length || text[i] == separator)
-        {
-            if (i > start)
-                pieces.emplace_back(text + start, i - start);
-            start = i + 1;
-        }
-    }
-    return pieces;
+    return SplitString(text, length, separator);
 }
 
 void ConvertSeparatorsToForwardSlash(std::string& path)

@@ -1,7 +1,7 @@
 #include "Runtime/Files/WebArchive.h"
 
 #include "Runtime/Files/PathNameUtility.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Utilities/CRC32.h"
 
 #include <algorithm>
@@ -242,13 +242,21 @@ void UncompressedFileStream::FeedData(const uint8_t* data, uint32_t length)
     // Blocks are made as bytes reach them, so a header that only claims a size allocates nothing.
     if (m_Blocks.empty())
         m_Blocks.resize(m_ExpectedSize / WebArchiveFormat::kMemoryBlockSize + 1, nullptr);
+    // The count goes on past the expected size, so that the reader's length check fails; the
+    // bytes themselves are dropped.
+    const uint32_t position = m_Received;
     const uint64_t received = uint64_t(m_Received) + length;
+    m_Received = received > UINT32_MAX ? UINT32_MAX : uint32_t(received);
     if (received > m_ExpectedSize)
     {
-        ZZ_LOG_ERROR("Processing more than expected, %d < %d", int(received), int(m_ExpectedSize));
+        ZZ_LOG_ERROR("Processing more than expected, %d < %d", int(m_Received), int(m_ExpectedSize));
         return;
     }
-    uint32_t position = m_Received;
+    StoreReceived(position, data, length);
+}
+
+void UncompressedFileStream::StoreReceived(uint32_t position, const uint8_t* data, uint32_t length)
+{
     while (length > 0)
     {
         const uint32_t block = position / WebArchiveFormat::kMemoryBlockSize;
@@ -259,8 +267,8 @@ void UncompressedFileStream::FeedData(const uint8_t* data, uint32_t length)
             m_Blocks[block] = new (std::nothrow) uint8_t[WebArchiveFormat::kMemoryBlockSize];
             if (m_Blocks[block] == nullptr)
             {
-                std::printf("Could not allocate small decompress buffer block (size %d)\n",
-                            int(WebArchiveFormat::kMemoryBlockSize));
+                ConsolePrintf("Could not allocate small decompress buffer block (size %d)\n",
+                              int(WebArchiveFormat::kMemoryBlockSize));
                 m_Error = "Could not allocate memory for the archive.";
                 return;
             }
@@ -270,7 +278,6 @@ void UncompressedFileStream::FeedData(const uint8_t* data, uint32_t length)
         length -= piece;
         position += piece;
     }
-    m_Received = position;
 }
 
 void UncompressedFileStream::Finish()

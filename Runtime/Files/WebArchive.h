@@ -141,6 +141,9 @@ public:
     void SetExpectedSize(uint32_t size) override { m_ExpectedSize = size; }
 
 private:
+    // Copies length bytes into the blocks from decoded offset position on.
+    void StoreReceived(uint32_t position, const uint8_t* data, uint32_t length);
+
     uint32_t m_ExpectedSize;
     uint32_t m_Received = 0;
     std::vector<uint8_t*> m_Blocks;

@@ -1,6 +1,6 @@
 #include "Runtime/Files/WebArchiveStream.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Files/CompressedFileStream.h"
 #include "Runtime/Utilities/RuntimeInitialize.h"
 #include "platform/lzma/LzmaDecoder.h"
@@ -26,15 +26,17 @@ Registry& GetRegistry()
     return *registry;
 }
 
-struct BlockPool
+// The spare 131072-byte blocks readers queue downloaded bytes in.
+struct WebArchiveBlockPool
 {
-    std::mutex lock;
+    int32_t freeCount = 0;
     std::vector<uint8_t*> freeBlocks;
+    std::mutex lock;
 };
 
-BlockPool& GetBlockPool()
+WebArchiveBlockPool& GetBlockPool()
 {
-    static BlockPool* pool = new BlockPool();
+    static WebArchiveBlockPool* pool = new WebArchiveBlockPool();
     return *pool;
 }
 
@@ -61,13 +63,14 @@ uint8_t* AcquireWebArchiveBlock(std::atomic<int32_t>& blocksInFlight, const std:
             return nullptr;
         Thread::Sleep(kIdleSleep);
     }
-    BlockPool& pool = GetBlockPool();
+    WebArchiveBlockPool& pool = GetBlockPool();
     {
         std::lock_guard<std::mutex> lock(pool.lock);
-        if (!pool.freeBlocks.empty())
+        if (pool.freeCount > 0)
         {
             uint8_t* block = pool.freeBlocks.back();
             pool.freeBlocks.pop_back();
+            --pool.freeCount;
             return block;
         }
     }
@@ -77,12 +80,14 @@ uint8_t* AcquireWebArchiveBlock(std::atomic<int32_t>& blocksInFlight, const std:
 void ReleaseWebArchiveBlock(std::atomic<int32_t>& blocksInFlight, uint8_t* block)
 {
     blocksInFlight.fetch_sub(1);
-    BlockPool& pool = GetBlockPool();
+    WebArchiveBlockPool& pool = GetBlockPool();
     {
         std::lock_guard<std::mutex> lock(pool.lock);
-        if (pool.freeBlocks.size() < WebArchiveFormat::kMaxSpareBlocks)
+        // Kept while the pool holds 3 or fewer, so at most 4 stay.
+        if (pool.freeCount < int32_t(WebArchiveFormat::kMaxSpareBlocks))
         {
             pool.freeBlocks.push_back(block);
+            ++pool.freeCount;
             return;
         }
     }
@@ -91,9 +96,9 @@ void ReleaseWebArchiveBlock(std::atomic<int32_t>& blocksInFlight, uint8_t* block
 
 size_t GetWebArchiveSpareBlockCount()
 {
-    BlockPool& pool = GetBlockPool();
+    WebArchiveBlockPool& pool = GetBlockPool();
     std::lock_guard<std::mutex> lock(pool.lock);
-    return pool.freeBlocks.size();
+    return size_t(pool.freeCount);
 }
 
 WebArchiveStream::WebArchiveStream(const char* cacheName, int32_t cacheVersion, uint32_t crc)
@@ -467,11 +472,12 @@ void CleanupWebArchiveStreams()
             reader->StopWorker();
         registry.readers.clear();
     }
-    BlockPool& pool = GetBlockPool();
+    WebArchiveBlockPool& pool = GetBlockPool();
     std::lock_guard<std::mutex> lock(pool.lock);
     for (uint8_t* block : pool.freeBlocks)
         FreeWithLabel(block, kMemFile);
     pool.freeBlocks.clear();
+    pool.freeCount = 0;
     ReleaseLzmaSharedDictionary();
 }
 

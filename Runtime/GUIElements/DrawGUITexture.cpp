@@ -5,7 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"
@@ -49,10 +49,10 @@ bool IsPowerOfTwo(int value)
     return value > 0 && (value & (value - 1)) == 0;
 }
 
-} // namespace
-
-void DrawNineSliceGrid(const float (&xs)[4], const float (&ys)[4], const float (&us)[4], const float (&vs)[4],
-                       ColorRGBA32 color, Material& material)
+// Draws vertexCount GUI vertices and indexCount indices, written by fill, once per pass of the
+// material that can be set; a refused chunk ends the drawing.
+template <class Fill>
+void DrawGUIGeometry(Material& material, int vertexCount, int indexCount, const Fill& fill)
 {
     for (int pass = 0; pass < material.GetPassCount(); ++pass)
     {
@@ -62,30 +62,57 @@ void DrawNineSliceGrid(const float (&xs)[4], const float (&ys)[4], const float (
         DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
         void* vertexData = nullptr;
         uint16_t* indices = nullptr;
-        if (!vbo.GetChunk(kGUIVertexChannels, 16, 54, kDrawTriangles, &vertexData, &indices) || vertexData == nullptr ||
-            indices == nullptr)
+        if (!vbo.GetChunk(kGUIVertexChannels, vertexCount, indexCount, kDrawTriangles, &vertexData, &indices) ||
+            vertexData == nullptr || indices == nullptr)
         {
             if (vbo.IsChunkInUse())
                 vbo.ReleaseChunk(0, 0);
             return;
         }
-        auto* vertices = static_cast<GUIVertex*>(vertexData);
-        for (int row = 0; row < 4; ++row)
-            for (int column = 0; column < 4; ++column)
-                vertices[row * 4 + column] = {xs[column], ys[row], 0.0F, color, us[column], vs[row]};
-        uint16_t* out = indices;
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 3; ++column)
-            {
-                const uint16_t k = uint16_t(row * 4 + column);
-                const uint16_t cell[6] = {
-                    k, uint16_t(k + 4), uint16_t(k + 1), uint16_t(k + 1), uint16_t(k + 4), uint16_t(k + 5)};
-                std::memcpy(out, cell, sizeof(cell));
-                out += 6;
-            }
-        vbo.ReleaseChunk(16, 54);
+        fill(static_cast<GUIVertex*>(vertexData), indices);
+        vbo.ReleaseChunk(vertexCount, indexCount);
         vbo.DrawChunk(*channels);
     }
+}
+
+// One quad: vertex 0 at the top-left (source start), 1 top-right, 2 bottom-left, 3 bottom-right.
+void DrawTextureQuad(float left, float right, float top, float bottom, const Rectf& source, ColorRGBA32 color,
+                     Material& material)
+{
+    DrawGUIGeometry(material, 4, 6,
+                    [&](GUIVertex* vertices, uint16_t* indices)
+                    {
+                        vertices[0] = {left, top, 0.0F, color, source.x, source.y};
+                        vertices[1] = {right, top, 0.0F, color, source.x + source.width, source.y};
+                        vertices[2] = {left, bottom, 0.0F, color, source.x, source.y + source.height};
+                        vertices[3] = {right, bottom, 0.0F, color, source.x + source.width,
+                                       source.y + source.height};
+                        const uint16_t quad[6] = {0, 2, 1, 1, 2, 3};
+                        std::memcpy(indices, quad, sizeof(quad));
+                    });
+}
+} // namespace
+
+void DrawNineSliceGrid(const float (&xs)[4], const float (&ys)[4], const float (&us)[4], const float (&vs)[4],
+                       ColorRGBA32 color, Material& material)
+{
+    DrawGUIGeometry(material, 16, 54,
+                    [&](GUIVertex* vertices, uint16_t* indices)
+                    {
+                        for (int row = 0; row < 4; ++row)
+                            for (int column = 0; column < 4; ++column)
+                                vertices[row * 4 + column] = {xs[column], ys[row], 0.0F, color, us[column], vs[row]};
+                        uint16_t* out = indices;
+                        for (int row = 0; row < 3; ++row)
+                            for (int column = 0; column < 3; ++column)
+                            {
+                                const uint16_t k = uint16_t(row * 4 + column);
+                                const uint16_t cell[6] = {k, uint16_t(k + 4), uint16_t(k + 1), uint16_t(k + 1),
+                                                          uint16_t(k + 4), uint16_t(k + 5)};
+                                std::memcpy(out, cell, sizeof(cell));
+                                out += 6;
+                            }
+                    });
 }
 
 Material* GetGUITextureMaterial()
@@ -135,10 +162,6 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
     const float right = RoundPixel(screenRect.x + screenRect.width);
     const float bottom = RoundPixel(screenRect.y);
     const float top = RoundPixel(screenRect.y + screenRect.height);
-    if (borders.left < 0 || borders.right < 0 || borders.top < 0 || borders.bottom < 0 ||
-        float(borders.left + borders.right) > std::fabs(right - left) ||
-        float(borders.top + borders.bottom) > std::fabs(top - bottom))
-        return;
     if (material == nullptr)
         material = GetGUITextureMaterial();
     if (material == nullptr)
@@ -147,6 +170,11 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
     material->SetTextureScale(MainTexID(), GetGUITextureScale(*texture));
     material->SetTextureOffset(MainTexID(), Vector2f(0.0F, 0.0F));
 
+    if (borders.left == 0 && borders.right == 0 && borders.top == 0 && borders.bottom == 0)
+    {
+        DrawTextureQuad(left, right, top, bottom, sourceRect, color, *material);
+        return;
+    }
     const float tw = float(textureWidth);
     const float th = float(textureHeight);
     // GUI rectangles run downwards: the row at y + height takes the source rectangle's v start.

@@ -22,8 +22,9 @@ struct GUITextureBorders
 };
 
 // sourceRect in texture coordinates (0..1). A null texture logs "DrawGUITexture: texture is
-// null"; a texture without pixels, negative borders or borders wider or taller than the
-// rectangle draw nothing (their texture coordinates would be infinite or inverted).
+// null"; a texture without pixels draws nothing (its texture coordinates would be infinite).
+// Without borders one quad is drawn, else the nine-slice grid; borders wider or taller than
+// the rectangle are not clamped (the middle turns inside out).
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect,
                     const GUITextureBorders& borders, ColorRGBA32 color, Material* material);
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, const GUITextureBorders& borders, ColorRGBA32 color,

@@ -112,11 +112,9 @@ void GUITexture::RenderGUIElement(const Rectf& cameraRect)
     const float x3 = RoundToPixel(rect.x + rect.width);
     const float y0 = RoundToPixel(rect.y);
     const float y3 = RoundToPixel(rect.y + rect.height);
-    // A texture without pixels or borders past the rectangle would give infinite or
-    // inverted texture coordinates: nothing is drawn.
-    if (textureWidth <= 0 || textureHeight <= 0 || m_LeftBorder < 0 || m_RightBorder < 0 || m_TopBorder < 0 ||
-        m_BottomBorder < 0 || float(m_LeftBorder + m_RightBorder) > x3 - x0 ||
-        float(m_TopBorder + m_BottomBorder) > y3 - y0)
+    // A texture without pixels would give infinite texture coordinates: nothing is drawn.
+    // Borders past the rectangle are not clamped: its middle row or column turns inside out.
+    if (textureWidth <= 0 || textureHeight <= 0)
         return;
     const float tw = float(textureWidth);
     const float th = float(textureHeight);

@@ -4,7 +4,7 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/detail/BatchingState.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Utilities/Argv.h"
 
@@ -54,6 +54,7 @@ std::vector<RenderEventCallback>& RenderEventCallbacks()
 }
 
 ReloadResourcesFunction g_ReloadFunctions[3] = {};
+DefaultRTFormatQuery g_DefaultRTFormatQueryGLES2 = nullptr;
 
 const char* const kNoRecordingMessage = "GfxDevice does not support recording";
 } // namespace
@@ -264,9 +265,13 @@ void GfxDevice::InvokeRenderEventCallbacks(int32_t eventID)
 {
     if (g_MainDevice == nullptr)
         return;
-    const std::vector<RenderEventCallback> callbacks = RenderEventCallbacks();
-    for (RenderEventCallback callback : callbacks)
+    // A callback may add or remove callbacks: the count is read again after each one.
+    const std::vector<RenderEventCallback>& callbacks = RenderEventCallbacks();
+    for (size_t i = 0; i < callbacks.size(); ++i)
     {
+        const RenderEventCallback callback = callbacks[i];
+        if (callback == nullptr)
+            continue;
         GfxDevice& real = GetRealGfxDevice();
         real.BeginExternalRendering();
         callback(eventID);
@@ -320,7 +325,7 @@ void SetRealGfxDevice(GfxDevice* device)
     g_RenderThread.store(std::this_thread::get_id());
 }
 
-bool IsRealGfxDeviceRegistered()
+bool IsRealDeviceRegistered()
 {
     return g_RealDevice != nullptr;
 }
@@ -500,4 +505,14 @@ void ReloadGraphicsResources(uint32_t flags)
         g_ReloadFunctions[1]();
     if ((flags & kReloadRenderTextures) && g_ReloadFunctions[0])
         g_ReloadFunctions[0]();
+}
+
+void SetDefaultRTFormatQueryGLES2(DefaultRTFormatQuery query)
+{
+    g_DefaultRTFormatQueryGLES2 = query;
+}
+
+int32_t GetDefaultRTFormatGLES2(RenderSurfaceHandle color)
+{
+    return g_DefaultRTFormatQueryGLES2 != nullptr ? g_DefaultRTFormatQueryGLES2(color) : 0;
 }

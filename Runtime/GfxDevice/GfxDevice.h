@@ -42,11 +42,14 @@ struct SkinMeshInfo
     int32_t flags = 0;
 };
 using SkinMeshRoutine = void (*)(SkinMeshInfo& info);
-// The mesh code's skinning routine (run on job threads) and its completion (main thread).
+// The mesh code's skinning routine (run on job threads) and its completion (the thread
+// that ends the batch).
 void SetSkinMeshRoutines(SkinMeshRoutine skin, SkinMeshRoutine completion);
+SkinMeshRoutine GetSkinMeshRoutine();
+SkinMeshRoutine GetSkinMeshCompletion();
 
 // A sprite's geometry for dynamic batching.
-struct SpriteRenderData
+struct SpriteBatchGeometry
 {
     const VertexBufferData* vertices = nullptr;
     const IndexBufferData* indices = nullptr;
@@ -201,7 +204,7 @@ public:
                                   uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte,
                                   uint32_t indexCount);
     virtual void EndDynamicBatching(int32_t transformType);
-    virtual int32_t DynamicBatchSprite(const float matrix[16], const SpriteRenderData& sprite, uint32_t vertexCount,
+    virtual int32_t DynamicBatchSprite(const float matrix[16], const SpriteBatchGeometry& sprite, uint32_t vertexCount,
                                        uint32_t indexCount);
     virtual void AddBatchingStats(int32_t triangles, int32_t vertices, int32_t calls);
     virtual GPUSkinningInfo* CreateGPUSkinningInfo() = 0;
@@ -483,7 +486,7 @@ void SetGfxDevice(GfxDevice* device);
 bool IsGfxDevice();
 GfxDevice& GetRealGfxDevice();
 void SetRealGfxDevice(GfxDevice* device);
-bool IsRealGfxDeviceRegistered();
+bool IsRealDeviceRegistered();
 void SetRealGfxDeviceThreadOwnership();
 bool IsRenderThread();
 void DestroyRealGfxDevice();
@@ -531,6 +534,13 @@ void ShutdownGfxDevice();
 using RenderEventCallback = void (*)(int32_t eventID);
 void AddRenderEventCallback(RenderEventCallback callback);
 void RemoveRenderEventCallback(RenderEventCallback callback);
+
+// The OpenGL ES 2 back end's default render-texture format for drawing into a colour
+// surface of that device (null: its back buffer); the back end installs it, without it
+// the answer is 0. The device client asks it for renderer kind 8.
+using DefaultRTFormatQuery = int32_t (*)(RenderSurfaceHandle color);
+void SetDefaultRTFormatQueryGLES2(DefaultRTFormatQuery query);
+int32_t GetDefaultRTFormatGLES2(RenderSurfaceHandle color);
 
 // Calls MarkBuffersLost / Recreate on every VBO of a device.
 void MarkAllVBOsLost(GfxDevice& device);

@@ -2,9 +2,9 @@
 // batching, fixed-function light vectors, texture environments and immediate shapes.
 #include "Runtime/GfxDevice/GfxDevice.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/detail/BatchingState.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Platform/PlatformClock.h"
 #include "Runtime/Threads/JobScheduler.h"
@@ -192,6 +192,16 @@ void SetSkinMeshRoutines(SkinMeshRoutine skin, SkinMeshRoutine completion)
     g_SkinCompletion = completion;
 }
 
+SkinMeshRoutine GetSkinMeshRoutine()
+{
+    return g_SkinRoutine;
+}
+
+SkinMeshRoutine GetSkinMeshCompletion()
+{
+    return g_SkinCompletion;
+}
+
 void FreeStaticBatchIndexBuffer()
 {
     if (g_StaticBatch.indexBuffer != nullptr)
@@ -350,7 +360,7 @@ void GfxDevice::DynamicBatchMesh(const float matrix[16], const VertexBufferData&
     AppendDynamicBatch(matrix, vertices, firstVertex, vertexCount, indices.indices + firstIndex, indexCount);
 }
 
-int32_t GfxDevice::DynamicBatchSprite(const float matrix[16], const SpriteRenderData& sprite, uint32_t vertexCount,
+int32_t GfxDevice::DynamicBatchSprite(const float matrix[16], const SpriteBatchGeometry& sprite, uint32_t vertexCount,
                                       uint32_t indexCount)
 {
     if (sprite.vertices == nullptr || sprite.indices == nullptr || sprite.indices->indices == nullptr ||

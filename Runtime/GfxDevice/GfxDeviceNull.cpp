@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 #include <cstring>

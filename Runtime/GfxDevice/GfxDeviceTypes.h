@@ -35,6 +35,7 @@ enum GfxDeviceRenderer : int32_t
 
 // Every programme set has six stages.
 constexpr int kShaderTypeCount = 6;
+constexpr int kShaderTypeVertex = 1;
 constexpr int kShaderTypeFragment = 2;
 
 // Clear flags.

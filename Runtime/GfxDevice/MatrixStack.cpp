@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/MatrixStack.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 void MatrixStack::Reset()
 {

@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/VBO.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -46,7 +46,7 @@ BufferedVBO::BufferedVBO() = default;
 
 BufferedVBO::~BufferedVBO()
 {
-    BufferedVBO::UnloadSourceData();
+    BufferedVBO::UnloadSourceVertices();
 }
 
 void BufferedVBO::CopyVertexData(const VertexBufferData& data)
@@ -81,7 +81,7 @@ void BufferedVBO::CopyStreams(const VertexBufferData& data, bool dynamicOnly)
     }
     if (total + 16 != m_SourceAllocatedSize)
     {
-        UnloadSourceData();
+        UnloadSourceVertices();
         m_SourceData = static_cast<uint8_t*>(MallocWithLabel(total + 16, 32, kMemVertexData, 0, __FILE__, __LINE__));
         // Padding between and after the streams is never vertex data, but the block goes
         // to GL whole: keep every byte defined.
@@ -125,7 +125,7 @@ void BufferedVBO::UnmapVertexStream(unsigned stream)
         m_IsStreamMapped[stream] = false;
 }
 
-void BufferedVBO::UnloadSourceData()
+void BufferedVBO::UnloadSourceVertices()
 {
     if (m_SourceAllocatedSize != 0)
         FreeWithLabel(m_SourceData, kMemVertexData);

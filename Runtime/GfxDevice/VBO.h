@@ -35,14 +35,14 @@ struct ChannelInfo
     bool IsValid() const { return dimension != 0; }
 };
 
+// frequency and dividerOp are stored and loaded with a mesh; nothing interprets them.
 struct StreamInfo
 {
     uint32_t channelMask = 0;
     uint32_t offset = 0;
-    uint8_t frequency = 0;
-    uint8_t reserved = 0;
+    uint16_t frequency = 0;
     uint8_t stride = 0;
-    uint8_t dividerOrPad = 0;
+    uint8_t dividerOp = 0;
 };
 static_assert(sizeof(StreamInfo) == 12, "stream records are 12 bytes");
 
@@ -106,7 +106,12 @@ public:
     virtual bool IsIndexBufferLost() const { return false; }
     virtual bool IsVertexBufferMissing() const { return false; }
     virtual bool IsIndexBufferMissing() const { return false; }
-    virtual void UnloadSourceData() {}
+    // Whether drawing reads the CPU arrays handed to UpdateVertexData / UpdateIndexData
+    // directly; every buffer here keeps its own copy.
+    virtual bool IsUsingSourceVertices() const { return false; }
+    virtual bool IsUsingSourceIndices() const { return false; }
+    // Drops the main-memory copy of the vertex streams once the device holds them.
+    virtual void UnloadSourceVertices() {}
     virtual void SetDiscardSourceData(bool) {}
     virtual void SetVertexStreamMode(unsigned stream, int mode) { m_StreamModes[stream] = uint8_t(mode); }
     virtual void SetIndicesDynamic(bool dynamic) { m_IndicesDynamic = dynamic; }
@@ -142,7 +147,7 @@ public:
 
     bool MapVertexStream(VertexStreamData& out, unsigned stream) override;
     void UnmapVertexStream(unsigned stream) override;
-    void UnloadSourceData() override;
+    void UnloadSourceVertices() override;
     int GetRuntimeMemorySize() const override { return int(m_SourceAllocatedSize); }
 
     void CopyVertexData(const VertexBufferData& data);

@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/detail/TextureLevels.h"
 #include "Runtime/Image/ImageOperations.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 ZZ_IMPLEMENT_OBJECT_CLASS(Cubemap, false)

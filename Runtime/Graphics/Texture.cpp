@@ -4,7 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Graphics/detail/TextureDevice.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Utilities/ColorSpace.h"
 
 #include <algorithm>
@@ -19,8 +19,8 @@ constexpr int kForcedAnisoMaximum = 16;
 
 int s_MasterTextureLimit = 0;
 int s_AnisoFilteringMode = 1;
-int s_UserMinAniso = 1;
-int s_UserMaxAniso = 16;
+int gUserMinAniso = 1;
+int gUserMaxAniso = 16;
 
 // Every live texture, resolved through the loaded-object map (and loaded when needed).
 std::vector<Texture*> CollectAllTextures(bool sorted)
@@ -58,9 +58,9 @@ int GLTextureSettings::GetEffectiveAniso() const
 {
     if (m_Aniso == 0 || m_FilterMode == kTexFilterNearest)
         return 1;
-    if (m_Aniso < s_UserMinAniso)
-        return s_UserMinAniso;
-    return std::min(m_Aniso, s_UserMaxAniso);
+    if (m_Aniso < gUserMinAniso)
+        return gUserMinAniso;
+    return std::min(m_Aniso, gUserMaxAniso);
 }
 
 void GLTextureSettings::Apply(TextureID texture, int dimension, bool hasMipMap, int colorSpace) const
@@ -287,20 +287,20 @@ void Texture::SetGlobalAnisoLimits(int minimum, int maximum)
         ZZ_LOG_ERROR("gUserMinAniso < 1");
     if (maximum > 16)
         ZZ_LOG_ERROR("gUserMaxAniso > 16");
-    s_UserMinAniso = minimum;
-    s_UserMaxAniso = maximum;
+    gUserMinAniso = minimum;
+    gUserMaxAniso = maximum;
 }
 
 void Texture::GetGlobalAnisoLimits(int& minimum, int& maximum)
 {
-    minimum = s_UserMinAniso;
-    maximum = s_UserMaxAniso;
+    minimum = gUserMinAniso;
+    maximum = gUserMaxAniso;
 }
 
 void Texture::ResetGlobalTextureSettings()
 {
     s_MasterTextureLimit = 0;
     s_AnisoFilteringMode = 1;
-    s_UserMinAniso = 1;
-    s_UserMaxAniso = 16;
+    gUserMinAniso = 1;
+    gUserMaxAniso = 16;
 }

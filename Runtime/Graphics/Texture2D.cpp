@@ -2,7 +2,7 @@
 // queue of textures read on the loading thread. The device side is in Texture2DUpload.cpp.
 #include "Runtime/Graphics/Texture2D.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -16,7 +16,7 @@
 #include "Runtime/Image/ImageSize.h"
 #include "Runtime/Image/PixelAccess.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Threads/Thread.h"
@@ -532,4 +532,14 @@ void Texture2D::UploadPendingTextures()
     for (Texture2D* texture : textures)
         if (texture->m_TexData != nullptr)
             texture->UploadTexture(false);
+}
+
+Texture2D* CreateTexture2DObject(AwakeFromLoadMode mode, MemoryLabel label)
+{
+    auto* texture = static_cast<Texture2D*>(Produce(Texture2D::kClassID, 0, label, kCreateObjectDefault));
+    if (texture == nullptr)
+        return nullptr;
+    texture->Reset();
+    texture->AwakeFromLoad(mode);
+    return texture;
 }

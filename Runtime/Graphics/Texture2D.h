@@ -162,3 +162,8 @@ private:
     struct UploadImages;
     void PrepareUploadImages(UploadImages& scaled, UploadImages& unscaled);
 };
+
+// A new texture object made by the labelled factory, with its instance identifier, reset
+// to its defaults and awakened with the mode (a texture without pixels uploads nothing
+// yet: size it with InitTexture). Null when the class cannot be made.
+Texture2D* CreateTexture2DObject(AwakeFromLoadMode mode, MemoryLabel label);

@@ -3,14 +3,14 @@
 // textures that dropped their pixels, and deleting the device textures.
 #include "Runtime/Graphics/Texture2D.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/detail/TextureDevice.h"
 #include "Runtime/Graphics/detail/TextureLevels.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/ImageSize.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/Texture3D.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -12,7 +12,7 @@
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/ImageSize.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <algorithm>

@@ -42,7 +42,7 @@ bool WriteMissingImage(Texture2D& texture)
     ImageReference image;
     if (!texture.GetWriteImageReference(&image, 0, 0))
         return false;
-    const uint8_t* picture = GetMissingImagePicture();
+    const uint8_t* picture = kMissingImagePicture.data();
     const int rowBytes = kMissingImageWidth * 3;
     for (int row = 0; row < kMissingImageHeight; ++row)
         std::memcpy(image.GetRowPtr(row), picture + row * rowBytes, size_t(rowBytes));

@@ -238,7 +238,7 @@ void GUIDispatcher::Dispatch(InputEvent& event, bool isInput)
         {
             if (caller.invoke != nullptr)
                 caller.invoke(caller.object, 1);
-            Entry entry;
+            GUIDispatchEntry entry;
             entry.sortKey = state.onGUIState.onGUIEntered;
             entry.handler = caller;
             m_EventEntries.push_back(entry);
@@ -247,7 +247,7 @@ void GUIDispatcher::Dispatch(InputEvent& event, bool isInput)
         EndWindows(state, !modal);
         state.clipState.EndOnGUI(current);
         std::stable_sort(m_EventEntries.begin(), m_EventEntries.end(),
-                         [](const Entry& a, const Entry& b) { return a.sortKey < b.sortKey; });
+                         [](const GUIDispatchEntry& a, const GUIDispatchEntry& b) { return a.sortKey < b.sortKey; });
         current.type = originalType;
     }
 
@@ -259,7 +259,7 @@ void GUIDispatcher::Dispatch(InputEvent& event, bool isInput)
             bool windowsBegun = false;
             for (size_t i = 0; i < m_EventEntries.size(); ++i)
             {
-                const Entry& entry = m_EventEntries[i];
+                const GUIDispatchEntry& entry = m_EventEntries[i];
                 const bool beginHere = !windowsBegun && (i + 1 == m_EventEntries.size() || entry.sortKey > 0 || modal);
                 if (beginHere)
                 {
@@ -292,7 +292,7 @@ void GUIDispatcher::Dispatch(InputEvent& event, bool isInput)
         bool windowsDrawn = false;
         for (size_t i = m_EventEntries.size(); i-- > 0;)
         {
-            const Entry& entry = m_EventEntries[i];
+            const GUIDispatchEntry& entry = m_EventEntries[i];
             if (entry.handler.invoke != nullptr)
                 entry.handler.invoke(entry.handler.object, 1);
             const bool last = i == 0;
@@ -318,7 +318,7 @@ void GUIDispatcher::Dispatch(InputEvent& event, bool isInput)
         if (GUIWindow* focused = GetFocusedWindow(state))
             lists.push_back(&focused->idList);
         else
-            for (const Entry& entry : m_EventEntries)
+            for (const GUIDispatchEntry& entry : m_EventEntries)
                 if (entry.handler.getIDList != nullptr)
                     lists.push_back(entry.handler.getIDList(entry.handler.object));
         if (!lists.empty())

@@ -50,7 +50,7 @@ public:
     void SetHandlerSource(HandlerSource source) { m_HandlerSource = source; }
 
 private:
-    struct Entry
+    struct GUIDispatchEntry
     {
         int32_t sortKey = 0;
         GUIDispatchHandler handler;
@@ -59,7 +59,7 @@ private:
     void GatherHandlers();
 
     uint8_t m_MouseUsed = 0;
-    std::vector<Entry> m_EventEntries;
+    std::vector<GUIDispatchEntry> m_EventEntries;
     std::vector<GUIDispatchHandler> m_Handlers;
     float m_LastInputTime = 0.0F;
     InputEvent m_LastEvent;

@@ -64,6 +64,7 @@ TemporaryBlitterImage::~TemporaryBlitterImage()
 
 void BlitImageRaw(const BlitterImage& dst, const BlitterImage& src, int mode)
 {
+    GetLuminanceWeights();
     if (dst.width <= 0 || dst.height <= 0 || dst.data == nullptr || src.width <= 0 || src.height <= 0 ||
         src.data == nullptr)
         return;

@@ -3,7 +3,7 @@
 #include "Runtime/Image/BlitterImage.h"
 #include "Runtime/Image/HalfConversion.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <cstddef>

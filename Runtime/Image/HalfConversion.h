@@ -1,7 +1,7 @@
 #pragma once
 // Conversion between 32-bit floats and 16-bit half floats (sign, 5 exponent bits with
 // bias 15, 10 mantissa bits) as the image code stores them. Any thread; the tables are
-// built on first use under the language's thread-safe static initialisation.
+// filled by a static initialiser before main.
 
 #include <cstdint>
 

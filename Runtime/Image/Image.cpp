@@ -1,6 +1,6 @@
 #include "Runtime/Image/Image.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Image/TextureFormat.h"
 
 #include <utility>

@@ -5,6 +5,7 @@
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
 
+#include <array>
 #include <cstring>
 
 namespace
@@ -14,29 +15,23 @@ constexpr char kMissingImageRows[kMissingImageHeight][kMissingImageWidth + 1] = 
     "WWRRRRWW", "WRRWWRRW", "WRRWWRRW", "WWWWRRWW", "WWWRRWWW", "WWWWWWWW", "WWWRRWWW", "WWWRRWWW",
 };
 
-struct MissingImagePixels
+constexpr std::array<uint8_t, kMissingImagePictureBytes> MakeMissingImagePicture()
 {
-    uint8_t bytes[kMissingImageWidth * kMissingImageHeight * 3] = {};
-    constexpr MissingImagePixels()
-    {
-        for (int y = 0; y < kMissingImageHeight; ++y) // image row y is picture row 7 - y
+    std::array<uint8_t, kMissingImagePictureBytes> bytes = {};
+    for (int y = 0; y < kMissingImageHeight; ++y) // image row y is picture row 7 - y
             for (int x = 0; x < kMissingImageWidth; ++x)
             {
                 const bool red = kMissingImageRows[kMissingImageHeight - 1 - y][x] == 'R';
-                uint8_t* p = bytes + (y * kMissingImageWidth + x) * 3;
-                p[0] = 255;
-                p[1] = red ? 0 : 255;
-                p[2] = red ? 0 : 255;
+                const size_t p = size_t(y * kMissingImageWidth + x) * 3;
+                bytes[p] = 255;
+                bytes[p + 1] = red ? 0 : 255;
+                bytes[p + 2] = red ? 0 : 255;
             }
-    }
-};
-constexpr MissingImagePixels kMissingImagePixels;
+    return bytes;
+}
 } // namespace
 
-const uint8_t* GetMissingImagePicture()
-{
-    return kMissingImagePixels.bytes;
-}
+const std::array<uint8_t, kMissingImagePictureBytes> kMissingImagePicture = MakeMissingImagePicture();
 
 bool LoadImageFromMemory(ImageLoadTarget& target, const void* data, size_t size)
 {
@@ -52,6 +47,6 @@ bool WriteMissingImagePicture(ImageLoadTarget& target)
         view.GetFormat() != RGB24)
         return false;
     for (int y = 0; y < kMissingImageHeight; ++y)
-        std::memcpy(view.GetRowPtr(y), GetMissingImagePicture() + y * kMissingImageWidth * 3, kMissingImageWidth * 3);
+        std::memcpy(view.GetRowPtr(y), kMissingImagePicture.data() + y * kMissingImageWidth * 3, kMissingImageWidth * 3);
     return true;
 }

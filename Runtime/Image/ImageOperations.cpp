@@ -1,6 +1,6 @@
 #include "Runtime/Image/ImageOperations.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/ImageSize.h"
 #include "Runtime/Image/TextureFormat.h"

@@ -26,11 +26,24 @@ void JpegErrorExit(j_common_ptr cinfo)
 
 void JpegInitSource(j_decompress_ptr) {}
 
-// The data is all in memory: running out means the file was cut short, which is an error.
+// The source record with the two bytes of the end-of-image marker right after it.
+struct JpegMemorySource
+{
+    jpeg_source_mgr pub;
+    JOCTET fakeEnd[2];
+};
+
+// The data is all in memory: running out means the file was cut short. After the library's
+// warning the fake end-of-image marker lets it finish the picture from what it has.
 boolean JpegFillInput(j_decompress_ptr cinfo)
 {
-    ERREXIT(cinfo, JERR_INPUT_EOF);
-    return FALSE;
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    JpegMemorySource* src = reinterpret_cast<JpegMemorySource*>(cinfo->src);
+    src->fakeEnd[0] = 0xFF;
+    src->fakeEnd[1] = JPEG_EOI;
+    src->pub.next_input_byte = src->fakeEnd;
+    src->pub.bytes_in_buffer = 2;
+    return TRUE;
 }
 
 void JpegSkipInput(j_decompress_ptr cinfo, long count)
@@ -38,18 +51,23 @@ void JpegSkipInput(j_decompress_ptr cinfo, long count)
     if (count <= 0)
         return;
     jpeg_source_mgr* src = cinfo->src;
-    if (size_t(count) > src->bytes_in_buffer)
-        ERREXIT(cinfo, JERR_INPUT_EOF);
+    while (size_t(count) > src->bytes_in_buffer)
+    {
+        count -= long(src->bytes_in_buffer);
+        JpegFillInput(cinfo);
+    }
     src->next_input_byte += count;
     src->bytes_in_buffer -= size_t(count);
 }
 
 void JpegTermSource(j_decompress_ptr) {}
 
-bool DecodeJpegBody(jpeg_decompress_struct* cinfo, jpeg_source_mgr* source, const uint8_t* data, size_t size,
-                    ImageLoadTarget* target)
+bool DecodeJpegBody(jpeg_decompress_struct* cinfo, const uint8_t* data, size_t size, ImageLoadTarget* target)
 {
     jpeg_create_decompress(cinfo);
+    auto* memorySource = static_cast<JpegMemorySource*>(
+        (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(JpegMemorySource)));
+    jpeg_source_mgr* source = &memorySource->pub;
     source->init_source = JpegInitSource;
     source->fill_input_buffer = JpegFillInput;
     source->skip_input_data = JpegSkipInput;
@@ -87,12 +105,12 @@ bool DecodeJpegBody(jpeg_decompress_struct* cinfo, jpeg_source_mgr* source, cons
     return true;
 }
 
-bool DecodeJpeg(jpeg_decompress_struct* cinfo, JpegErrorManager* errors, jpeg_source_mgr* source, const uint8_t* data,
-                size_t size, ImageLoadTarget* target)
+bool DecodeJpeg(jpeg_decompress_struct* cinfo, JpegErrorManager* errors, const uint8_t* data, size_t size,
+                ImageLoadTarget* target)
 {
     if (setjmp(errors->recovery))
         return false;
-    return DecodeJpegBody(cinfo, source, data, size, target);
+    return DecodeJpegBody(cinfo, data, size, target);
 }
 } // namespace
 
@@ -107,8 +125,7 @@ bool LoadJPEGIntoImage(ImageLoadTarget& target, const void* data, size_t size)
     JpegErrorManager errors;
     cinfo.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = JpegErrorExit;
-    jpeg_source_mgr source = {};
-    const bool ok = DecodeJpeg(&cinfo, &errors, &source, bytes, size, &target);
+    const bool ok = DecodeJpeg(&cinfo, &errors, bytes, size, &target);
     jpeg_destroy_decompress(&cinfo);
     return ok;
 }

@@ -2,7 +2,7 @@
 
 #include "Runtime/Image/DXTDecoder.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
 
 #include <algorithm>

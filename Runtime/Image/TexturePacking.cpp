@@ -5,7 +5,7 @@
 #include "Runtime/Image/ImageSize.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Image/TexturePackNode.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Rect.h"
 
 #include <algorithm>

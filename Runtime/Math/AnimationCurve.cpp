@@ -1,6 +1,6 @@
 #include "Runtime/Math/AnimationCurve.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,7 +113,7 @@ void AnimationCurveTpl<T>::Init()
 template <class T>
 void AnimationCurveTpl<T>::FindIndexForSampling(const Cache& cache, float x, int& lhs, int& rhs) const
 {
-    const int count = int(m_Curve.size());
+    const int count = int(m_Curve.Size());
     int i = cache.index;
     if (i >= 0 && i < count)
     {
@@ -231,7 +231,7 @@ float AnimationCurveTpl<T>::Evaluate(float x) const
     if (m_Cache.time <= x && x < m_Cache.timeEnd)
         return CurveEvaluateCache(m_Cache, x);
 
-    const size_t count = m_Curve.size();
+    const size_t count = m_Curve.Size();
     if (count < 2)
         return count == 1 ? m_Curve[0].value : 0.0F;
 
@@ -288,9 +288,9 @@ T AnimationCurveTpl<T>::EvaluateClamp(float x) const
     if (m_ClampCache.time <= x && x < m_ClampCache.timeEnd)
         return CurveEvaluateCache(m_ClampCache, x);
 
-    ZZ_FAIL_COND_V(m_Curve.empty(), T{}, "EvaluateClamp needs a curve with at least one key");
-    const KeyframeType& first = m_Curve.front();
-    const KeyframeType& last = m_Curve.back();
+    ZZ_FAIL_COND_V(m_Curve.Empty(), T{}, "EvaluateClamp needs a curve with at least one key");
+    const KeyframeType& first = m_Curve.Front();
+    const KeyframeType& last = m_Curve.Back();
     if (x > last.time)
     {
         CurveSetConstantCache(m_ClampCache, last.time, kCurveInfinity, last.value);
@@ -313,7 +313,7 @@ template <class T>
 T AnimationCurveTpl<T>::EvaluateWithoutCache(float x) const
     requires std::is_same_v<T, float>
 {
-    const size_t count = m_Curve.size();
+    const size_t count = m_Curve.Size();
     if (count < 2)
         return count == 1 ? m_Curve[0].value : 0.0F;
 
@@ -349,10 +349,10 @@ template <class T>
 float AnimationCurveTpl<T>::WrapTime(float x) const
     requires std::is_same_v<T, float>
 {
-    if (m_Curve.empty())
+    if (m_Curve.Empty())
         return x;
-    const float begin = m_Curve.front().time;
-    const float end = m_Curve.back().time;
+    const float begin = m_Curve.Front().time;
+    const float end = m_Curve.Back().time;
     if (x >= begin && x <= end)
         return x;
     const int32_t mode = x < begin ? m_PreInfinity : m_PostInfinity;
@@ -375,9 +375,9 @@ float AnimationCurveTpl<T>::WrapTime(float x) const
 template <class T>
 std::pair<float, float> AnimationCurveTpl<T>::GetRange() const
 {
-    if (m_Curve.empty())
+    if (m_Curve.Empty())
         return {kCurveInfinity, -kCurveInfinity};
-    return {m_Curve.front().time, m_Curve.back().time};
+    return {m_Curve.Front().time, m_Curve.Back().time};
 }
 
 template <class T>
@@ -389,7 +389,7 @@ int AnimationCurveTpl<T>::AddKey(const KeyframeType& key)
     if (lower != m_Curve.end() && lower->time == key.time)
         return -1;
     const size_t index = size_t(lower - m_Curve.begin());
-    m_Curve.insert(index, key);
+    m_Curve.Insert(index, key);
     return int(index);
 }
 
@@ -399,7 +399,7 @@ void AnimationCurveTpl<T>::RemoveKeys(int first, int end)
 {
     ZZ_FAIL_COND(first < 0 || end < first || end > GetKeyCount(), "RemoveKeys range %d..%d is outside the %d keys",
                  first, end, GetKeyCount());
-    m_Curve.erase(size_t(first), size_t(end));
+    m_Curve.Erase(size_t(first), size_t(end));
     Init();
 }
 
@@ -407,7 +407,7 @@ template <class T>
 int AnimationCurveTpl<T>::FindIndex(float x) const
 {
     const int count = GetKeyCount();
-    if (count == 0 || x <= m_Curve.front().time || x >= m_Curve.back().time)
+    if (count == 0 || x <= m_Curve.Front().time || x >= m_Curve.Back().time)
         return -1;
     const KeyframeType* lower = std::lower_bound(m_Curve.begin(), m_Curve.end(), x,
                                                  [](const KeyframeType& k, float t) { return k.time < t; });

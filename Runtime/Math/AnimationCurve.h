@@ -4,7 +4,7 @@
 // Vector3f, Quaternionf), all arithmetic per component in 32-bit float. Evaluation writes
 // the curve's segment caches, so one curve must not be evaluated from two threads at once.
 
-#include "Runtime/Math/CurveKeyArray.h"
+#include "foundation/Allocator/DynamicArray.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -54,7 +54,7 @@ class AnimationCurveTpl
 {
 public:
     using KeyframeType = KeyframeTpl<T>;
-    using KeyframeContainer = CurveKeyArray<KeyframeType>;
+    using KeyframeContainer = DynamicArray<KeyframeType>;
 
     // One cached segment: the cubic a*t^3 + b*t^2 + c*t + d (coeff[0..3] = a, b, c, d) with
     // t = query time - time, answering for [time, timeEnd). Invalid when time is +infinity.
@@ -127,7 +127,7 @@ public:
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    int GetKeyCount() const { return int(m_Curve.size()); }
+    int GetKeyCount() const { return int(m_Curve.Size()); }
     const KeyframeType& GetKey(int index) const { return m_Curve[size_t(index)]; }
     const Cache& GetEvaluationCache() const { return m_Cache; }
     const Cache& GetClampCache() const { return m_ClampCache; }

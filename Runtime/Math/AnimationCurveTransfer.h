@@ -48,7 +48,7 @@ void AnimationCurveTpl<T>::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_PostInfinity, "m_PostInfinity", kCurveFieldMetaFlags);
     if constexpr (TransferFunction::kIsReading)
     {
-        m_Curve.assign(keys.data(), keys.data() + keys.size());
+        m_Curve.Assign(keys.data(), keys.data() + keys.size());
         Init();
     }
 }

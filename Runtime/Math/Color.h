@@ -44,8 +44,8 @@ struct ColorRGBA32
 };
 
 // A float colour as four bytes: per channel, below 0 (or not a number) gives 0, above 1
-// gives 255, otherwise the integer part of c * 255 + 0.5 (so 0.5 gives 128). The one
-// conversion of colours stored packed (mesh, sprite, text-mesh and line colours).
+// gives 255, otherwise the integer part of c * 255 + 0.5 (so 0.5 gives 128). Mesh vertex
+// colours and sprite tints are packed this way.
 inline uint8_t ConvertToColorByte(float c)
 {
     if (!(c > 0.0F))
@@ -61,7 +61,25 @@ inline ColorRGBA32 ConvertToColorRGBA32(const ColorRGBAf& color)
                        ConvertToColorByte(color.a));
 }
 
-// The same conversion into an existing colour.
+// The packing of colours scripts hand to line renderers and text meshes: per channel,
+// below 0 (or not a number) gives 0, above 1 gives 255, otherwise c * 255 truncated (so
+// 0.5 gives 127).
+inline uint8_t TruncateToColorByte(float c)
+{
+    if (!(c > 0.0F))
+        return 0;
+    if (c > 1.0F)
+        return 255;
+    return uint8_t(c * 255.0F);
+}
+
+inline ColorRGBA32 TruncateToColorRGBA32(const ColorRGBAf& color)
+{
+    return ColorRGBA32(TruncateToColorByte(color.r), TruncateToColorByte(color.g), TruncateToColorByte(color.b),
+                       TruncateToColorByte(color.a));
+}
+
+// The rounding conversion into an existing colour.
 inline void ColorToRGBA32(ColorRGBA32& out, const ColorRGBAf& color)
 {
     out = ConvertToColorRGBA32(color);

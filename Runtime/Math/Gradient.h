@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+class StreamedBinaryRead;
+class StreamedBinaryWrite;
+class TypeTreeGenerator;
+
 constexpr int kGradientMaxNumKeys = 8;
 constexpr int kOptimizedGradientMaxNumKeys = kGradientMaxNumKeys * 2;
 
@@ -38,6 +42,11 @@ public:
     static const char* GetTypeString() { return "GradientNEW"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
+    // The three transfers of that form: its type tree, a read (with the repair) and a write
+    // (defined in Runtime/Particles, which links serialization).
+    void TransferTypeTree(TypeTreeGenerator& transfer);
+    void TransferRead(StreamedBinaryRead& transfer);
+    void TransferWrite(StreamedBinaryWrite& transfer);
 
     ColorRGBA32& GetKey(int index) { return m_Keys[index]; }
     const ColorRGBA32& GetKey(int index) const { return m_Keys[index]; }

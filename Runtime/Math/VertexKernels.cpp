@@ -1,6 +1,6 @@
 #include "Runtime/Math/VertexKernels.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/detail/MathKernels.h"
 
 TransformVerticesFunc GetTransformVerticesKernel(VertexChannelSet channels, int extraWords)
@@ -9,6 +9,16 @@ TransformVerticesFunc GetTransformVerticesKernel(VertexChannelSet channels, int 
     if (set < 0 || set >= kVertexChannelSetCount || extraWords < 0 || extraWords >= kTransformVerticesExtraWordCount)
         return nullptr;
     return math_detail::GetActiveMathKernels().transformVertices[set][extraWords];
+}
+
+void TransformVertices(VertexChannelSet channels, int extraWords, const void* positionBegin, const void* positionEnd,
+                       const void* extraStream, const Matrix4x4f* matrix, void* out, size_t stride,
+                       const void* tangentStream)
+{
+    const TransformVerticesFunc kernel = GetTransformVerticesKernel(channels, extraWords);
+    ZZ_FAIL_COND(kernel == nullptr, "No vertex transform for channel set %d with %d extra words",
+                 static_cast<int>(channels), extraWords);
+    kernel(positionBegin, positionEnd, extraStream, matrix, out, stride, tangentStream);
 }
 
 void TransformSpriteVertices(SpriteVertexFormat format, const void* begin, const void* end, const Matrix4x4f* matrix,

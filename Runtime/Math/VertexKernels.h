@@ -30,6 +30,11 @@ using TransformVerticesFunc = void (*)(const void* positionBegin, const void* po
                                        const Matrix4x4f* matrix, void* out, size_t stride,
                                        const void* tangentStream);
 TransformVerticesFunc GetTransformVerticesKernel(VertexChannelSet channels, int extraWords);
+// The kernel of the channel set and extra-word count, run once; logs an error and writes
+// nothing for a layout outside the table.
+void TransformVertices(VertexChannelSet channels, int extraWords, const void* positionBegin, const void* positionEnd,
+                       const void* extraStream, const Matrix4x4f* matrix, void* out, size_t stride,
+                       const void* tangentStream);
 // Output bytes per vertex of a transform kernel.
 constexpr size_t TransformVerticesOutputStride(VertexChannelSet channels, int extraWords)
 {

@@ -1,47 +1,122 @@
 #include "Runtime/Meshes/AnimationBinding.h"
 
+#include "foundation/Allocator/MemoryManager.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/CRC32.h"
+#include "Runtime/Utilities/RuntimeInitialize.h"
+
+#include <algorithm>
+#include <cstring>
+
 namespace
 {
-constexpr int32_t kBindingSlots = 32;
+AnimationBindingCache* g_Cache = nullptr;
 
-struct BindingSlot
+bool IsCustomType(int32_t bindingType)
 {
-    int32_t classID = 0;
-    const IAnimationBinding* binding = nullptr;
-};
-
-BindingSlot s_Bindings[kBindingSlots];
+    return bindingType >= 0 && bindingType < AnimationBindingCache::kCustomBindingCount;
+}
 } // namespace
 
-std::string IAnimationBinding::PropertyPathToAttributeName(Object*, const std::string&) const
+std::string IAnimationBinding::SerializedPropertyPathToCurveAttribute(Object*, const std::string&) const
 {
     return std::string();
 }
 
-std::string IAnimationBinding::BoundCurveToPropertyPath(const BoundCurve&) const
+std::string IAnimationBinding::CurveAttributeToSerializedPath(const BoundCurve&) const
 {
     return std::string();
 }
 
-void RegisterAnimationBinding(int32_t classID, int32_t bindingType, const IAnimationBinding* binding)
+AnimationBindingCache::AnimationBindingCache() : m_IsActiveHash(ComputeCRC32("m_IsActive", std::strlen("m_IsActive")))
 {
-    if (bindingType < 0 || bindingType >= kBindingSlots)
+}
+
+AnimationBindingCache::~AnimationBindingCache()
+{
+    ClearPropertyTables();
+}
+
+void AnimationBindingCache::RegisterBinding(int32_t classID, int32_t bindingType, const IAnimationBinding* binding)
+{
+    if (!IsCustomType(bindingType))
         return;
-    s_Bindings[bindingType] = BindingSlot{classID, binding};
+    m_RegisteredBindings.emplace_back(classID, bindingType);
+    m_CustomBindings[bindingType] = binding;
 }
 
-void UnregisterAnimationBinding(int32_t bindingType)
+void AnimationBindingCache::UnregisterBinding(int32_t bindingType)
 {
-    if (bindingType >= 0 && bindingType < kBindingSlots)
-        s_Bindings[bindingType] = BindingSlot();
+    if (!IsCustomType(bindingType))
+        return;
+    m_CustomBindings[bindingType] = nullptr;
+    std::erase_if(m_RegisteredBindings, [bindingType](const auto& entry) { return entry.second == bindingType; });
 }
 
-const IAnimationBinding* FindAnimationBinding(int32_t bindingType)
+const IAnimationBinding* AnimationBindingCache::GetCustomBinding(int32_t bindingType) const
 {
-    return bindingType >= 0 && bindingType < kBindingSlots ? s_Bindings[bindingType].binding : nullptr;
+    return IsCustomType(bindingType) ? m_CustomBindings[bindingType] : nullptr;
 }
 
-int32_t GetAnimationBindingClass(int32_t bindingType)
+int32_t AnimationBindingCache::GetCustomBindingClass(int32_t bindingType) const
 {
-    return bindingType >= 0 && bindingType < kBindingSlots ? s_Bindings[bindingType].classID : 0;
+    // The latest registration of the number is the one in force.
+    for (auto entry = m_RegisteredBindings.rbegin(); entry != m_RegisteredBindings.rend(); ++entry)
+        if (entry->second == bindingType)
+            return entry->first;
+    return 0;
+}
+
+void AnimationBindingCache::ClearScriptPropertyTables()
+{
+    // Each table is one block (header and entries).
+    for (AnimationPropertyTable* table : m_ScriptTables)
+        FreeWithLabel(table, kMemAnimation);
+    m_ScriptTables.clear();
+}
+
+void AnimationBindingCache::ClearPropertyTables()
+{
+    ClearScriptPropertyTables();
+    for (AnimationPropertyTable*& table : m_ClassTables)
+    {
+        if (table != nullptr)
+            FreeWithLabel(table, kMemAnimation);
+        table = nullptr;
+    }
+}
+
+AnimationBindingCache* GetAnimationBindingCache()
+{
+    return g_Cache;
+}
+
+void FlushScriptPropertyTables()
+{
+    if (g_Cache != nullptr)
+        g_Cache->ClearScriptPropertyTables();
+}
+
+void CreateAnimationBindingCache()
+{
+    if (g_Cache != nullptr)
+        return;
+    // Made on first use where the start-up list did not make it; gone at shutdown all the same.
+    static bool cleanupRegistered = false;
+    if (!cleanupRegistered)
+    {
+        cleanupRegistered = true;
+        RegisterRuntimeInitializeAndCleanup(&cleanupRegistered, nullptr, &DestroyAnimationBindingCache);
+    }
+    g_Cache = new AnimationBindingCache();
+    GetGlobalCallbacks()[kGlobalCallbackDidUnloadScene].Register(&FlushScriptPropertyTables);
+}
+
+void DestroyAnimationBindingCache()
+{
+    if (g_Cache == nullptr)
+        return;
+    GetGlobalCallbacks()[kGlobalCallbackDidUnloadScene].Unregister(&FlushScriptPropertyTables);
+    delete g_Cache;
+    g_Cache = nullptr;
 }

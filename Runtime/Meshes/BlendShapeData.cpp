@@ -1,5 +1,6 @@
 #include "Runtime/Meshes/BlendShapeData.h"
 
+#include "Runtime/Meshes/Skinning.h"
 #include "Runtime/Meshes/detail/MeshTransferHelpers.h"
 
 #include <algorithm>
@@ -126,6 +127,21 @@ void BlendShapeData::ApplyBlendShapes(const BlendShapeTarget& target, void* dest
     }
 }
 
+void BlendShapeData::ApplyBlendShapes(const SkinMeshParams& record, void* dest) const
+{
+    BlendShapeTarget target;
+    target.sourceVertices = record.inVertices;
+    target.stride = record.inStride;
+    target.normalOffset = record.normalOffset;
+    target.tangentOffset = record.tangentOffset;
+    target.hasNormals = record.skinNormals;
+    target.hasTangents = record.skinTangents;
+    target.vertexCount = record.vertexCount;
+    target.weights = record.blendShapeWeights;
+    target.weightCount = record.blendShapeCount;
+    ApplyBlendShapes(target, dest);
+}
+
 template <class TransferFunction> void BlendShapeVertex::Transfer(TransferFunction& transfer)
 {
     TransferMathField(transfer, vertex, "vertex", 0, kMetaFlagCompactValue);
@@ -156,10 +172,26 @@ template <class TransferFunction> void MeshBlendShapeChannel::Transfer(TransferF
 
 template <class TransferFunction> void BlendShapeData::Transfer(TransferFunction& transfer)
 {
-    transfer.Transfer(vertices, "vertices");
-    transfer.Transfer(shapes, "shapes");
-    transfer.Transfer(channels, "channels");
-    transfer.Transfer(fullWeights, "fullWeights");
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // Vertices, frames and full weights may come from a resource image as they are in
+        // memory; channels given so keep what they held.
+        if (!mesh_transfer::ReadArrayFromResourceImage(transfer, vertices))
+            transfer.Transfer(vertices, "vertices");
+        if (!mesh_transfer::ReadArrayFromResourceImage(transfer, shapes))
+            transfer.Transfer(shapes, "shapes");
+        if (!mesh_transfer::SkipResourceImageEntry(transfer))
+            transfer.Transfer(channels, "channels");
+        if (!mesh_transfer::ReadArrayFromResourceImage(transfer, fullWeights))
+            transfer.Transfer(fullWeights, "fullWeights");
+    }
+    else
+    {
+        transfer.Transfer(vertices, "vertices");
+        transfer.Transfer(shapes, "shapes");
+        transfer.Transfer(channels, "channels");
+        transfer.Transfer(fullWeights, "fullWeights");
+    }
 }
 
 #define ZZ_INSTANTIATE_BLEND(Type)                                                                                     \

@@ -47,6 +47,8 @@ struct MeshBlendShapeChannel
 
 // The vertex block blend shapes are applied to: positions at offset 0 of each vertex,
 // normals and tangents as float triples at their offsets.
+struct SkinMeshParams;
+
 struct BlendShapeTarget
 {
     const void* sourceVertices = nullptr;
@@ -78,6 +80,9 @@ public:
     // Writes the source vertices plus every channel weighted above 0.0001 into dest
     // (vertexCount * stride bytes). The data must have passed IsValid for that vertex count.
     void ApplyBlendShapes(const BlendShapeTarget& target, void* dest) const;
+    // The same for a skinning run: its source stream, stride, normal and tangent layout and
+    // blend-shape weights.
+    void ApplyBlendShapes(const SkinMeshParams& record, void* dest) const;
     // Adds one frame's displacements times weight (clamped to 1) to dest.
     void ApplyFrame(int frame, float weight, const BlendShapeTarget& target, void* dest) const;
 

@@ -30,14 +30,14 @@ bool StartsWith(const std::string& text, const char* prefix, size_t length)
 
 float BlendshapePropertyBinding::GetFloatValue(const BoundCurve& bound) const
 {
-    SkinnedMeshRenderer* renderer = AsSkinnedMeshRenderer(bound.target);
-    return renderer != nullptr ? renderer->GetBlendShapeWeight(bound.valueSlot) : 0.0F;
+    SkinnedMeshRenderer* renderer = AsSkinnedMeshRenderer(bound.targetObject);
+    return renderer != nullptr ? renderer->GetBlendShapeWeight(int(bound.target)) : 0.0F;
 }
 
 void BlendshapePropertyBinding::SetFloatValue(const BoundCurve& bound, float value) const
 {
-    if (SkinnedMeshRenderer* renderer = AsSkinnedMeshRenderer(bound.target))
-        renderer->SetBlendShapeWeight(bound.valueSlot, value);
+    if (SkinnedMeshRenderer* renderer = AsSkinnedMeshRenderer(bound.targetObject))
+        renderer->SetBlendShapeWeight(int(bound.target), value);
 }
 
 bool BlendshapePropertyBinding::GenerateBinding(const std::string& attribute, bool isPPtrCurve,
@@ -60,11 +60,11 @@ int32_t BlendshapePropertyBinding::BindValue(Object& target, const GenericBindin
     const int channel = mesh->GetBlendShapeData().GetChannelIndexByHash(binding.attribute);
     if (channel < 0)
         return kBindingFailed;
-    out.valueSlot = channel;
+    out.target = channel;
     return kBoundValueFloat;
 }
 
-std::string BlendshapePropertyBinding::PropertyPathToAttributeName(Object* target, const std::string& path) const
+std::string BlendshapePropertyBinding::SerializedPropertyPathToCurveAttribute(Object* target, const std::string& path) const
 {
     constexpr size_t length = sizeof(kPropertyPathPrefix) - 1;
     if (!StartsWith(path, kPropertyPathPrefix, length))
@@ -77,21 +77,23 @@ std::string BlendshapePropertyBinding::PropertyPathToAttributeName(Object* targe
     return std::string(kAttributePrefix) + mesh->GetBlendShapeData().GetChannelName(int(index));
 }
 
-std::string BlendshapePropertyBinding::BoundCurveToPropertyPath(const BoundCurve& bound) const
+std::string BlendshapePropertyBinding::CurveAttributeToSerializedPath(const BoundCurve& bound) const
 {
-    return std::string(kPropertyPathPrefix) + std::to_string(bound.valueSlot) + "]";
+    return std::string(kPropertyPathPrefix) + std::to_string(bound.target) + "]";
 }
 
 void CreateBlendshapePropertyBinding()
 {
     if (s_Binding == nullptr)
         s_Binding = new BlendshapePropertyBinding();
-    RegisterAnimationBinding(kClassIDSkinnedMeshRenderer, kAnimationBindingBlendShape, s_Binding);
+    CreateAnimationBindingCache();
+    GetAnimationBindingCache()->RegisterBinding(kClassIDSkinnedMeshRenderer, kAnimationBindingBlendShape, s_Binding);
 }
 
 void DestroyBlendshapePropertyBinding()
 {
-    UnregisterAnimationBinding(kAnimationBindingBlendShape);
+    if (AnimationBindingCache* cache = GetAnimationBindingCache())
+        cache->UnregisterBinding(kAnimationBindingBlendShape);
     delete s_Binding;
     s_Binding = nullptr;
 }

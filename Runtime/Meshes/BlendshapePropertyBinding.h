@@ -16,8 +16,8 @@ public:
     int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
     bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& out) const override;
     int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& out) const override;
-    std::string PropertyPathToAttributeName(Object* target, const std::string& path) const override;
-    std::string BoundCurveToPropertyPath(const BoundCurve& bound) const override;
+    std::string SerializedPropertyPathToCurveAttribute(Object* target, const std::string& path) const override;
+    std::string CurveAttributeToSerializedPath(const BoundCurve& bound) const override;
 };
 
 // Creates and registers the process's one binding; destroys and unregisters it.

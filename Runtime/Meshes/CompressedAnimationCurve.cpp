@@ -13,18 +13,14 @@ void CompressedAnimationCurve::CompressTimes(const AnimationCurveTpl<Quaternionf
         base = std::min(base, keys[i].time);
     std::vector<uint32_t> deltas(size_t(std::max(count, 0)));
     uint32_t previous = 0;
-    float latest = base;
     for (int i = 0; i < count; ++i)
     {
-        // Hundredths rounded to nearest; a key later than the one before stays at least one
-        // step after it, and keys out of order keep the previous time (no negative step).
-        const double scaled = (double(keys[i].time) - double(base)) * 100.0;
-        uint32_t tick = scaled > 0.0 ? uint32_t(std::llround(std::min(scaled, 4294967295.0))) : 0u;
-        if (i > 0 && keys[i].time > latest && tick <= previous && previous < 0xFFFFFFFFu)
-            tick = previous + 1;
-        latest = std::max(latest, keys[i].time);
-        deltas[size_t(i)] = tick >= previous ? tick - previous : 0u;
-        previous = std::max(previous, tick);
+        // Hundredths, truncated; a step back wraps round and the unsigned sum on unpacking
+        // brings it back.
+        const float scaled = (keys[i].time - base) * 100.0F;
+        const uint32_t tick = scaled >= 4294967295.0F ? 0xFFFFFFFFu : uint32_t(scaled);
+        deltas[size_t(i)] = tick - previous;
+        previous = tick;
     }
     m_Times.PackInts(deltas.data(), count);
 }
@@ -33,8 +29,8 @@ void CompressedAnimationCurve::DecompressTimes(AnimationCurveTpl<Quaternionf>& c
 {
     std::vector<uint32_t> deltas(m_Times.m_NumItems);
     m_Times.UnpackInts(deltas.data());
-    curve.m_Curve.resize(deltas.size());
-    uint64_t sum = 0;
+    curve.m_Curve.Resize(deltas.size());
+    uint32_t sum = 0;
     for (size_t i = 0; i < deltas.size(); ++i)
     {
         sum += deltas[i];
@@ -45,7 +41,7 @@ void CompressedAnimationCurve::DecompressTimes(AnimationCurveTpl<Quaternionf>& c
 void CompressedAnimationCurve::CompressQuatCurve(const QuaternionCurve& source)
 {
     const auto& keys = source.curve.m_Curve;
-    const int n = int(keys.size());
+    const int n = int(keys.Size());
     CompressTimes(n > 0 ? &keys[0] : nullptr, n);
 
     std::vector<Quaternionf> values(static_cast<size_t>(n));
@@ -86,7 +82,7 @@ void CompressedAnimationCurve::DecompressQuatCurve(QuaternionCurve& destination)
     if (!IsConsistent())
     {
         // A damaged record gives an empty curve rather than reading past its bytes.
-        curve.m_Curve.resize(0);
+        curve.m_Curve.Resize(0);
         curve.Init();
         destination.path = m_Path;
         return;

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Meshes/detail/BoxBuilding.h"
 #include "Runtime/Meshes/detail/MeshTransferHelpers.h"
 #include "Runtime/Meshes/detail/RendererTransferHelpers.h"
@@ -127,8 +127,8 @@ void LineRenderer::SetWidth(float start, float end)
 
 void LineRenderer::SetColors(const ColorRGBAf& start, const ColorRGBAf& end)
 {
-    m_Parameters.m_StartColor = ConvertToColorRGBA32(start);
-    m_Parameters.m_EndColor = ConvertToColorRGBA32(end);
+    m_Parameters.m_StartColor = TruncateToColorRGBA32(start);
+    m_Parameters.m_EndColor = TruncateToColorRGBA32(end);
 }
 
 void LineRenderer::SetUseWorldSpace(bool useWorldSpace)

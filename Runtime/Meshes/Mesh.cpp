@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
@@ -30,13 +30,6 @@ IndexFreeList& GetMeshIDPool()
 {
     static IndexFreeList pool;
     return pool;
-}
-
-// Every buffer of our devices keeps its own copy of what it was given, so a mesh may
-// drop its CPU arrays after the upload.
-bool VBODrawsFromSourceData(const VBO&)
-{
-    return false;
 }
 
 // (0, 0, 0) for vectors of length 1e-5 or less.
@@ -100,6 +93,11 @@ bool Mesh::CleanupBeforeUnload()
 void Mesh::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     NamedObject::AwakeFromLoad(mode);
+    // Kit meshes made before this awake may no longer match the data; those cooked on the
+    // loading thread were made from it.
+    if ((mode & kAwakeThreadedBit) == 0 &&
+        (m_CollisionMesh.triangleMesh != nullptr || m_CollisionMesh.convexMesh != nullptr))
+        m_CollisionMesh.dirty = true;
     // Kit meshes cooked into streams on the loading thread become kit meshes here.
     IPhysics* physics = GetIPhysics();
     if (physics != nullptr)
@@ -545,12 +543,12 @@ void Mesh::UploadMeshData(bool markNoLongerReadable)
     UpdateVBO(GetAvailableChannels() | (m_KeepVertices ? 0 : kChannelMaskColor));
     if (m_VBO == nullptr)
         return;
-    if (!m_KeepVertices && !VBODrawsFromSourceData(*m_VBO))
+    if (!m_KeepVertices && !m_VBO->IsUsingSourceVertices())
     {
         m_VertexData.Deallocate();
-        m_VBO->UnloadSourceData();
+        m_VBO->UnloadSourceVertices();
     }
-    if (!m_KeepIndices && !VBODrawsFromSourceData(*m_VBO))
+    if (!m_KeepIndices && !m_VBO->IsUsingSourceIndices())
     {
         m_IndexBuffer.clear();
         m_IndexBuffer.shrink_to_fit();
@@ -625,38 +623,57 @@ const std::vector<MinMaxAABB>& Mesh::GetCachedBonesBounds()
     if (m_CachedBonesAABB.size() != m_BindPose.size())
     {
         m_CachedBonesAABB.assign(m_BindPose.size(), MinMaxAABB());
-        const uint32_t count = GetVertexCount();
-        StrideIterator<Vector3f> positions = GetVertexBegin();
-        if (m_Skin.empty() || positions.IsNull() || m_Skin.size() < count)
-            return m_CachedBonesAABB;
-        std::vector<Vector3f> mins(count), maxs(count);
-        for (uint32_t v = 0; v < count; ++v)
-            mins[v] = maxs[v] = positions[v];
-        for (const BlendShapeVertex& shape : m_Shapes.vertices)
-        {
-            if (shape.index >= count)
-                continue;
-            const Vector3f p = positions[shape.index] + shape.vertex;
-            mins[shape.index] = Min(p, mins[shape.index]);
-            maxs[shape.index] = Max(p, maxs[shape.index]);
-        }
-        const int32_t boneCount = int32_t(m_BindPose.size());
-        for (uint32_t v = 0; v < count; ++v)
-        {
-            for (int k = 0; k < 4; ++k)
-            {
-                const int32_t bone = m_Skin[v].boneIndex[k];
-                if (!(m_Skin[v].weight[k] > 0.0F) || bone < 0 || bone >= boneCount)
-                    continue;
-                const Vector3f a = m_BindPose[size_t(bone)].MultiplyPoint3(mins[v]);
-                const Vector3f b = m_BindPose[size_t(bone)].MultiplyPoint3(maxs[v]);
-                MinMaxAABB& box = m_CachedBonesAABB[size_t(bone)];
-                mesh_bounds::Encapsulate(box, a);
-                mesh_bounds::Encapsulate(box, b);
-            }
-        }
+        ComputeBonesBounds();
     }
     return m_CachedBonesAABB;
+}
+
+void Mesh::ComputeBonesBounds()
+{
+    const uint32_t count = GetVertexCount();
+    StrideIterator<Vector3f> positions = GetVertexBegin();
+    if (m_Skin.empty() || positions.IsNull() || m_Skin.size() < count)
+        return;
+    // Each vertex's box (a position widened by its blend-shape offsets); small meshes keep
+    // both corner arrays on the stack.
+    constexpr uint32_t kStackVertices = (2000 - 15) / 12;
+    Vector3f stackMins[kStackVertices];
+    Vector3f stackMaxs[kStackVertices];
+    std::vector<Vector3f> heapMins, heapMaxs;
+    Vector3f* mins = stackMins;
+    Vector3f* maxs = stackMaxs;
+    if (size_t(count) * 12 + 15 >= 2000)
+    {
+        heapMins.resize(count);
+        heapMaxs.resize(count);
+        mins = heapMins.data();
+        maxs = heapMaxs.data();
+    }
+    for (uint32_t v = 0; v < count; ++v)
+        mins[v] = maxs[v] = positions[v];
+    for (const BlendShapeVertex& shape : m_Shapes.vertices)
+    {
+        if (shape.index >= count)
+            continue;
+        const Vector3f p = positions[shape.index] + shape.vertex;
+        mins[shape.index] = Min(p, mins[shape.index]);
+        maxs[shape.index] = Max(p, maxs[shape.index]);
+    }
+    const int32_t boneCount = int32_t(m_BindPose.size());
+    for (uint32_t v = 0; v < count; ++v)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            const int32_t bone = m_Skin[v].boneIndex[k];
+            if (!(m_Skin[v].weight[k] > 0.0F) || bone < 0 || bone >= boneCount)
+                continue;
+            const Vector3f a = m_BindPose[size_t(bone)].MultiplyPoint3(mins[v]);
+            const Vector3f b = m_BindPose[size_t(bone)].MultiplyPoint3(maxs[v]);
+            MinMaxAABB& box = m_CachedBonesAABB[size_t(bone)];
+            mesh_bounds::Encapsulate(box, a);
+            mesh_bounds::Encapsulate(box, b);
+        }
+    }
 }
 
 // --- Physics ---------------------------------------------------------------------------------------

@@ -67,6 +67,8 @@ public:
     // Load flags of AwakeFromLoadThreaded: cook the kit meshes on the loading thread.
     static constexpr int kCookConvexOnLoad = 2;
     static constexpr int kCookTriangleMeshOnLoad = 4;
+    // The load-mode bit of an object read on the loading thread.
+    static constexpr int kAwakeThreadedBit = 2;
     // Indices are 16-bit.
     static constexpr uint32_t kMaxVertexCount = 65535;
 
@@ -209,6 +211,9 @@ public:
     uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
     void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
     const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
+    // The blend-shape channel of a name or of its name hash (CRC-32), or -1.
+    int FindBlendShapeByName(const char* name) const { return m_Shapes.GetChannelIndexByName(name); }
+    int FindBlendShapeByHash(uint32_t hash) const { return m_Shapes.GetChannelIndexByHash(hash); }
     BlendShapeData& GetBlendShapeDataForWriting() { return m_Shapes; }
 
     // --- Physics ----------------------------------------------------------------------------
@@ -228,6 +233,8 @@ public:
     void SetMeshCompression(uint8_t level) { m_MeshCompression = level; }
     uint8_t GetStreamCompression() const { return m_StreamCompression; }
     void SetStreamCompression(uint8_t mode) { m_StreamCompression = mode; }
+    bool GetIsReadable() const { return m_IsReadable; }
+    // The name the script bindings still call.
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     bool GetKeepVertices() const { return m_KeepVertices; }
@@ -247,6 +254,8 @@ private:
     friend class CompressedMesh;
     friend struct MeshTransferAccess;
     void FreeSkinCaches();
+    // Fills the per-bone boxes (sized to the bind poses) from the skinned vertices.
+    void ComputeBonesBounds();
     void ResizeSubMeshSlice(int submesh, uint32_t newIndexCount);
     void NotifyBoundsChanged();
     void ReleaseCollisionMeshes();

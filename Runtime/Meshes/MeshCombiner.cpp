@@ -1,7 +1,7 @@
 #include "Runtime/Meshes/MeshCombiner.h"
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -66,7 +66,7 @@ Matrix4x4f NormalMatrixFor(const Matrix4x4f& transform, bool& nonUniform)
 
 bool CombineMeshes(const CombineInstance* instances, size_t count, Mesh& target, bool mergeSubMeshes, bool useMatrices)
 {
-    if (!target.IsReadable())
+    if (!target.GetIsReadable())
     {
         ZZ_LOG_ERROR_OBJECT(target.GetInstanceID(), "Cannot combine into mesh that does not allow access: %s",
                             target.GetName());
@@ -82,7 +82,7 @@ bool CombineMeshes(const CombineInstance* instances, size_t count, Mesh& target,
         }
         if (instance.subMeshIndex < 0 || instance.subMeshIndex >= instance.mesh->GetSubMeshCount())
             ZZ_LOG_WARNING("Submesh index %d is invalid for mesh %s.", instance.subMeshIndex, instance.mesh->GetName());
-        if (!instance.mesh->IsReadable())
+        if (!instance.mesh->GetIsReadable())
         {
             ZZ_LOG_ERROR_OBJECT(target.GetInstanceID(), "Cannot combine mesh that does not allow access: %s",
                                 instance.mesh->GetName());

@@ -70,7 +70,7 @@ void ClearMeshFilterTargets()
     Targets().clear();
 }
 
-void MeshFilter::InitializeClass()
+void MeshFilter::RegisterMessages()
 {
     RegisterAllowNameConversion("MeshFilter", "m_LodMesh", "m_Mesh");
     RegisterMessageHandler(kClassIDMeshFilter, kOnDidAddComponent, &MeshFilterComponentAdded, kClassIDComponent);

@@ -18,7 +18,9 @@ public:
     explicit MeshFilter(MemoryLabel label) : Zozez::Component(label) {}
     ~MeshFilter() override = default;
 
-    static void InitializeClass();
+    // The class's message handler and field rename (run after registration).
+    static void InitializeClass() { RegisterMessages(); }
+    static void RegisterMessages();
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
 
     PPtr<Mesh> GetSharedMesh() const { return m_Mesh; }

@@ -374,7 +374,7 @@ int32_t MeshRenderer::GetStaticBatchKey() const
     return !GetSubsetIndices().empty() && m_CachedMesh != nullptr ? m_CachedMesh->GetInstanceID() : 0;
 }
 
-int32_t MeshRenderer::GetMeshBatchKey() const
+int32_t MeshRenderer::GetMeshSortID() const
 {
     return m_CachedMesh != nullptr ? m_CachedMesh->GetInternalMeshID() : 0;
 }

@@ -44,7 +44,7 @@ public:
     // batched renderer), else 0.
     int32_t GetStaticBatchKey() const override;
     // The cached mesh's internal identifier (0 without a mesh), for sorting.
-    int32_t GetMeshBatchKey() const override;
+    int32_t GetMeshSortID() const override;
 
     void SetSharedMesh(PPtr<Mesh> mesh);
     PPtr<Mesh> GetSharedMesh() const { return m_Mesh; }

@@ -1,6 +1,6 @@
 // The stored form of a mesh (type tree version 8) and the checks a loaded mesh passes.
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Meshes/CompressedMesh.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/detail/MeshTransferHelpers.h"
@@ -49,7 +49,14 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
     const bool wasSwizzled = m_VertexColorsSwizzled;
     m_VertexColorsSwizzled = false;
 
-    transfer.Transfer(m_SubMeshes, "m_SubMeshes", kMetaFlagStored1);
+    // A submesh table or index buffer given as a resource-image entry keeps what it held.
+    if constexpr (TransferFunction::kIsReading)
+    {
+        if (!mesh_transfer::SkipResourceImageEntry(transfer))
+            transfer.Transfer(m_SubMeshes, "m_SubMeshes", kMetaFlagStored1);
+    }
+    else
+        transfer.Transfer(m_SubMeshes, "m_SubMeshes", kMetaFlagStored1);
     transfer.Transfer(m_Shapes, "m_Shapes", kMetaFlagStored1);
     mesh_transfer::TransferMatrices(transfer, m_BindPose, "m_BindPose", kMetaFlagStored1);
     transfer.Transfer(m_BoneNameHashes, "m_BoneNameHashes", kMetaFlagStored1);
@@ -64,7 +71,15 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
     const bool compressed = m_MeshCompression != 0 && !cloning;
     if (!compressed || (!TransferFunction::kIsReading && !TransferFunction::kIsWriting))
     {
-        mesh_transfer::TransferAlignedBytes(transfer, m_IndexBuffer, "m_IndexBuffer", kMetaFlagStored1);
+        if constexpr (TransferFunction::kIsReading)
+        {
+            if (mesh_transfer::SkipResourceImageEntry(transfer))
+                transfer.Align();
+            else
+                mesh_transfer::TransferAlignedBytes(transfer, m_IndexBuffer, "m_IndexBuffer", kMetaFlagStored1);
+        }
+        else
+            mesh_transfer::TransferAlignedBytes(transfer, m_IndexBuffer, "m_IndexBuffer", kMetaFlagStored1);
         TransferSkin(transfer, m_Skin);
         transfer.Transfer(m_VertexData, "m_VertexData", kMetaFlagStored1);
         transfer.Align();

@@ -12,18 +12,19 @@
 #include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/MeshDrawing.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Meshes/BlendshapePropertyBinding.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/Skinning.h"
 #include "Runtime/Meshes/detail/BoxBuilding.h"
 #include "Runtime/Meshes/detail/MeshTransferHelpers.h"
-#include "Runtime/Motive/IAnimation.h"
+#include "Runtime/Utilities/IAnimation.h"
 #include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Rendering/Intersection.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Utilities/ModuleInterfaces.h"
 
 #include <algorithm>
@@ -98,6 +99,7 @@ SkinnedMeshRenderer::~SkinnedMeshRenderer()
     }
     m_GPUSkinning = nullptr;
     m_SkinnedVBO = nullptr;
+    ClearBoneMapping();
     m_MeshNode.Unlink();
     m_VisibleNode.Unlink();
     m_FollowNode.Unlink();
@@ -184,6 +186,7 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
             mesh->GetObjectUsers().PushBack(m_MeshNode);
     }
     m_BlendShapeChannelCount = mesh != nullptr ? mesh->GetBlendShapeData().GetChannelCount() : 0;
+    ClearBoneMapping();
 }
 
 void SkinnedMeshRenderer::OnMeshDeleted()
@@ -195,6 +198,48 @@ void SkinnedMeshRenderer::OnMeshDeleted()
 void SkinnedMeshRenderer::SetBones(const std::vector<PPtr<Transform>>& bones)
 {
     m_Bones = bones;
+    if (!m_Bones.empty())
+        ClearBoneMapping();
+}
+
+void SkinnedMeshRenderer::OnAnimatorEvent(void* userData, void*, int eventKind)
+{
+    if (eventKind == kObjectEventAnimator)
+        static_cast<SkinnedMeshRenderer*>(userData)->ClearBoneMapping();
+}
+
+void SkinnedMeshRenderer::ClearBoneMapping()
+{
+    if (m_Animator == nullptr)
+        return;
+    ObjectEventList::Remove(*m_Animator, &SkinnedMeshRenderer::OnAnimatorEvent, this);
+    m_BoneMapping.clear();
+    m_Animator = nullptr;
+}
+
+void SkinnedMeshRenderer::SetupBoneMapping()
+{
+    ClearBoneMapping();
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr)
+        return;
+    const std::vector<uint32_t>& hashes = mesh->GetBoneNameHashes();
+    if (mesh->GetBindposes().size() != hashes.size())
+    {
+        ZZ_LOG_ERROR_OBJECT(mesh->GetInstanceID(), "Bones do not match bindpose.");
+        return;
+    }
+    Zozez::GameObject* gameObject = GetGameObjectPtr();
+    Object* animator = gameObject != nullptr ? gameObject->GetComponentInParents(kClassIDAnimator) : nullptr;
+    IAnimation* animation = GetIAnimation();
+    if (animator == nullptr || animation == nullptr)
+        return;
+    std::vector<int16_t> nodes(hashes.size());
+    if (!animation->BoneIndicesFromPathHashes(*animator, hashes.data(), int32_t(hashes.size()), nodes.data()))
+        return;
+    m_BoneMapping.assign(nodes.begin(), nodes.end());
+    m_Animator = animator;
+    ObjectEventList::Add(*animator, &SkinnedMeshRenderer::OnAnimatorEvent, this);
 }
 
 void SkinnedMeshRenderer::SetRootBone(PPtr<Transform> root)
@@ -262,6 +307,7 @@ void SkinnedMeshRenderer::Deactivate(int mode)
     Super::Deactivate(mode);
     m_VisibleNode.Unlink();
     m_FollowNode.Unlink();
+    ClearBoneMapping();
 }
 
 void SkinnedMeshRenderer::BecameVisible()
@@ -322,8 +368,15 @@ size_t SkinnedMeshRenderer::GetVisibleCount()
 
 bool SkinnedMeshRenderer::CalculateBoneWorldMatrices(Matrix4x4f* out, int count)
 {
-    if (count > 0 && m_Bones.empty())
-        return CalculateAnimatorBoneMatrices(out, count);
+    if (m_Bones.empty() && m_CachedMesh != nullptr && !m_CachedMesh->GetBindposes().empty())
+    {
+        if (m_BoneMapping.empty())
+            SetupBoneMapping();
+        IAnimation* animation = GetIAnimation();
+        if (m_Animator == nullptr || animation == nullptr || count <= 0 || size_t(count) > m_BoneMapping.size())
+            return false;
+        return animation->GetBoneMatrices(*m_Animator, m_BoneMapping.data(), count, out);
+    }
     if (count <= 0 || size_t(count) > m_Bones.size())
         return false;
     bool any = false;
@@ -340,27 +393,6 @@ bool SkinnedMeshRenderer::CalculateBoneWorldMatrices(Matrix4x4f* out, int count)
     return any;
 }
 
-bool SkinnedMeshRenderer::CalculateAnimatorBoneMatrices(Matrix4x4f* out, int count)
-{
-    IAnimation* animation = GetIAnimation();
-    Mesh* mesh = m_CachedMesh;
-    if (animation == nullptr || mesh == nullptr || mesh->GetBoneNameHashes().size() < size_t(count))
-        return false;
-    Object* animator = nullptr;
-    for (Transform* t = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
-         t != nullptr && animator == nullptr; t = t->GetParent())
-        if (Zozez::GameObject* owner = t->GetGameObjectPtr())
-            animator = owner->QueryComponentDerived(kClassIDAnimator);
-    if (animator == nullptr)
-        return false;
-    m_AnimatorNodes.resize(size_t(count));
-    if (!animation->BoneIndicesFromPathHashes(*animator, mesh->GetBoneNameHashes().data(), count,
-                                              m_AnimatorNodes.data()))
-        return false;
-    m_AnimatorNodeIndices.assign(m_AnimatorNodes.begin(), m_AnimatorNodes.end());
-    return animation->GetBoneMatrices(*animator, m_AnimatorNodeIndices.data(), count, out);
-}
-
 bool SkinnedMeshRenderer::CalculateSkinningMatrices(const Matrix4x4f& root, Matrix4x4f* out, int count)
 {
     if (m_CachedMesh == nullptr || size_t(count) > m_CachedMesh->GetBindposes().size())
@@ -369,6 +401,22 @@ bool SkinnedMeshRenderer::CalculateSkinningMatrices(const Matrix4x4f& root, Matr
         return false;
     MultiplyMatrixArrayWithBase4x4(&root, out, m_CachedMesh->GetBindposes().data(), out, size_t(count));
     return true;
+}
+
+bool SkinnedMeshRenderer::CalculateRootLocalBounds(Transform& root, MinMaxAABB& out)
+{
+    const int count = m_CachedMesh != nullptr ? int(m_CachedMesh->GetBindposes().size()) : 0;
+    BoneMatrices bones(count);
+    if (count <= 0 || !CalculateBoneWorldMatrices(bones.Get(), count))
+        return false;
+    const Matrix4x4f worldToRoot = root.GetWorldToLocalMatrix();
+    for (int i = 0; i < count; ++i)
+    {
+        Matrix4x4f m = worldToRoot;
+        m *= bones.Get()[i];
+        bones.Get()[i] = m;
+    }
+    return CalculateBoneBounds(bones.Get(), count, out) && IsValidBox(out);
 }
 
 bool SkinnedMeshRenderer::CalculateBoneBounds(const Matrix4x4f* matrices, int count, MinMaxAABB& out)
@@ -442,22 +490,8 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
         }
         else
         {
-            const int count = mesh != nullptr ? int(mesh->GetBindposes().size()) : 0;
-            BoneMatrices bones(count);
             MinMaxAABB local;
-            bool ok = count > 0 && CalculateBoneWorldMatrices(bones.Get(), count);
-            if (ok)
-            {
-                const Matrix4x4f worldToRoot = root.GetWorldToLocalMatrix();
-                for (int i = 0; i < count; ++i)
-                {
-                    Matrix4x4f m = worldToRoot;
-                    m *= bones.Get()[i];
-                    bones.Get()[i] = m;
-                }
-                ok = CalculateBoneBounds(bones.Get(), count, local) && IsValidBox(local);
-            }
-            if (ok)
+            if (CalculateRootLocalBounds(root, local))
             {
                 m_AABB = mesh_bounds::ToAABB(local);
                 m_DirtyAABB = false;
@@ -519,7 +553,8 @@ bool SkinnedMeshRenderer::PrepareVBO(bool skinning, bool blend, bool gpuPath)
     return true;
 }
 
-bool SkinnedMeshRenderer::PrepareSkin(uint32_t channels, int flags, SkinMeshParams& params)
+bool SkinnedMeshRenderer::PrepareSkin(uint32_t channels, int flags, SkinMeshParams& params,
+                                      SkinnedMeshAnimatorPose* pose)
 {
     m_SkinNeeded = false;
     Mesh* mesh = m_CachedMesh;
@@ -576,7 +611,37 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t channels, int flags, SkinMeshPara
         }
         else
             rootMatrix = root.GetWorldToLocalMatrixNoScale();
-        if (params.influences == nullptr || !CalculateSkinningMatrices(rootMatrix, params.boneMatrices, bindPoses))
+        if (params.influences == nullptr)
+        {
+            params.Release();
+            return false;
+        }
+        // Bones the animator supplies: its pose job computes the matrices when the animator
+        // holds an evaluated pose.
+        IAnimation* animation = GetIAnimation();
+        if (pose != nullptr && m_Bones.empty() && animation != nullptr)
+        {
+            if (m_BoneMapping.empty())
+                SetupBoneMapping();
+            if (m_BoneMapping.empty())
+            {
+                params.Release();
+                return false;
+            }
+            const motive::SkeletonPose* source =
+                animation->GetBoneMatrixJob() != nullptr ? animation->GetOutputSkeletonPose(*m_Animator) : nullptr;
+            if (source != nullptr)
+            {
+                pose->pose = source;
+                pose->indices = m_BoneMapping.data();
+                pose->baseMatrix = rootMatrix;
+                pose->count = bindPoses;
+                pose->bindPoses = mesh->GetBindposes().data();
+                pose->output = params.boneMatrices;
+            }
+        }
+        if ((pose == nullptr || pose->pose == nullptr) &&
+            !CalculateSkinningMatrices(rootMatrix, params.boneMatrices, bindPoses))
         {
             params.Release();
             return false;
@@ -598,23 +663,34 @@ bool SkinnedMeshRenderer::PrepareSkin(uint32_t channels, int flags, SkinMeshPara
     return true;
 }
 
+bool SkinnedMeshRenderer::PrepareSkinGPU(uint32_t channels, int flags, SkinMeshParams& params,
+                                         SkinnedMeshAnimatorPose* pose)
+{
+    if (!PrepareSkin(channels, flags, params, pose))
+        return false;
+    if (!params.gpuPath || m_GPUSkinning == nullptr)
+        return true;
+    if (m_GPUSkinning->GetDestVBO() == nullptr || m_MeshChanged)
+    {
+        VertexBufferData data;
+        m_CachedMesh->FillVertexBufferData(m_VBOChannels, data);
+        m_GPUSkinning->SetVertexCount(params.vertexCount);
+        m_GPUSkinning->SetChannelMap(m_VBOChannels);
+        m_GPUSkinning->SetStride(params.inStride);
+        m_GPUSkinning->SetDestVBO(m_SkinnedVBO);
+        m_GPUSkinning->SetBonesPerVertex(params.bonesPerVertex);
+        GetGfxDevice().UpdateSkinSourceData(m_GPUSkinning, params.inVertices, params.influences, m_MeshChanged);
+    }
+    params.gpuSkinningInfo = m_GPUSkinning;
+    m_MeshChanged = false;
+    return true;
+}
+
 bool SkinnedMeshRenderer::SubmitSkin(SkinMeshParams& params, bool lastGPU, uint32_t fence, int flags)
 {
     GfxDevice& device = GetGfxDevice();
     if (params.gpuPath && m_GPUSkinning != nullptr)
     {
-        if (m_GPUSkinning->GetDestVBO() == nullptr || m_MeshChanged)
-        {
-            VertexBufferData data;
-            m_CachedMesh->FillVertexBufferData(m_VBOChannels, data);
-            m_GPUSkinning->SetVertexCount(params.vertexCount);
-            m_GPUSkinning->SetChannelMap(m_VBOChannels);
-            m_GPUSkinning->SetStride(params.inStride);
-            m_GPUSkinning->SetDestVBO(m_SkinnedVBO);
-            m_GPUSkinning->SetBonesPerVertex(params.bonesPerVertex);
-            device.UpdateSkinSourceData(m_GPUSkinning, params.inVertices, params.influences, m_MeshChanged);
-            m_MeshChanged = false;
-        }
         device.UpdateSkinBonePoses(m_GPUSkinning, params.boneCount,
                                    reinterpret_cast<const float(*)[16]>(params.boneMatrices));
         params.Release();
@@ -631,7 +707,7 @@ bool SkinnedMeshRenderer::SkinNow(uint32_t channels)
     const uint32_t fence = device.GetNextCPUFence();
     device.BeginSkinning(1);
     SkinMeshParams params;
-    bool done = PrepareSkin(channels, 0, params);
+    bool done = PrepareSkinGPU(channels, 0, params, nullptr);
     if (done)
         done = SubmitSkin(params, true, fence, 0);
     device.EndSkinning();
@@ -661,8 +737,16 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int pass, std::vector<SkinnedMe
         if (!any || !IsWorldPlaying())
             return;
     }
-    std::vector<SkinnedMeshRenderer*> renderers;
-    std::unique_ptr<SkinMeshParams[]> params(new SkinMeshParams[visible]);
+    // The pass's records keep their storage from frame to frame (main thread; the two passes
+    // never overlap).
+    static std::vector<SkinnedMeshRenderer*> renderers;
+    static std::vector<SkinMeshParams> params;
+    static std::vector<SkinnedMeshAnimatorPose> poses;
+    static std::vector<SkinnedMeshAnimatorPose*> poseJobs;
+    renderers.clear();
+    poseJobs.clear();
+    params.assign(visible, SkinMeshParams());
+    poses.assign(visible, SkinnedMeshAnimatorPose());
     renderers.reserve(visible);
     int lastGPU = -1;
     s_VisibleList.ForEach(
@@ -672,14 +756,30 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int pass, std::vector<SkinnedMe
             if (clothPass != (pass == 0) || renderers.size() >= visible)
                 return;
             SkinMeshParams& record = params[renderers.size()];
-            if (!renderer.PrepareSkin(renderer.m_VBOChannels, flags, record))
+            SkinnedMeshAnimatorPose& pose = poses[renderers.size()];
+            if (!renderer.PrepareSkinGPU(renderer.m_VBOChannels, flags, record, &pose))
                 return;
+            if (pose.pose != nullptr)
+                poseJobs.push_back(&pose);
             if (record.gpuPath)
                 lastGPU = int(renderers.size());
             renderers.push_back(&renderer);
         });
     if (renderers.empty())
         return;
+    // The animators' bone matrices, one job a run, before any skinning starts.
+    IAnimation* animation = GetIAnimation();
+    BoneMatrixJobFunction poseJob = animation != nullptr ? animation->GetBoneMatrixJob() : nullptr;
+    if (!poseJobs.empty() && poseJob != nullptr)
+    {
+        JobScheduler* scheduler = GetJobScheduler();
+        const int group = scheduler != nullptr ? scheduler->BeginGroup(int(poseJobs.size())) : -1;
+        for (SkinnedMeshAnimatorPose* pose : poseJobs)
+            if (group < 0 || !scheduler->SubmitJob(group, poseJob, pose, nullptr))
+                poseJob(pose);
+        if (group >= 0)
+            scheduler->WaitForGroup(group);
+    }
     GfxDevice& device = GetGfxDevice();
     const uint32_t fence = device.GetNextCPUFence();
     device.BeginSkinning(int32_t(renderers.size()));

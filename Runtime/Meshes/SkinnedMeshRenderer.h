@@ -20,7 +20,12 @@ class GPUSkinningInfo;
 class Mesh;
 class Transform;
 class VBO;
+struct BoneMatrixJobRecord;
 struct SkinMeshParams;
+
+// One skinning run whose bone matrices an animator's pose job computes: the skeleton pose,
+// the bone mapping, the root matrix, the bind poses and the run's matrices.
+using SkinnedMeshAnimatorPose = BoneMatrixJobRecord;
 
 class SkinnedMeshRenderer : public Renderer
 {
@@ -53,7 +58,8 @@ public:
     void SetMesh(Mesh* mesh);
     Mesh* GetMesh() const;
     Mesh* GetCachedMesh() const { return m_CachedMesh; }
-    // Replaces the bones; bone i drives bind pose i of the mesh.
+    // Replaces the bones; bone i drives bind pose i of the mesh. A non-empty list drops the
+    // animator bone mapping.
     void SetBones(const std::vector<PPtr<Transform>>& bones);
     const std::vector<PPtr<Transform>>& GetBones() const { return m_Bones; }
     void SetRootBone(PPtr<Transform> root);
@@ -96,6 +102,14 @@ public:
     // A cloth component attaches itself here (opaque to the renderer).
     void SetCloth(void* cloth) { m_Cloth = cloth; }
 
+    // Without bone transforms the bones are the skeleton nodes of the animator above, found
+    // by the mesh's bone name hashes; the mapping lives until the mesh or the bones change,
+    // the renderer is deactivated or the animator resets.
+    void SetupBoneMapping();
+    void ClearBoneMapping();
+    const std::vector<uint16_t>& GetBoneMapping() const { return m_BoneMapping; }
+    Object* GetMappedAnimator() const { return m_Animator; }
+
     // Engine messages.
     void OnMeshDeleted();
     void OnMeshContentsChanged() { m_MeshChanged = true; }
@@ -104,15 +118,21 @@ private:
     void UpdateCachedMesh();
     void UpdateVisibleList(bool active);
     void UpdateFollowList(bool active);
-    bool PrepareSkin(uint32_t channels, int flags, SkinMeshParams& params);
+    // Fills the run's record; with a pose record, bones an animator supplies are left to
+    // the animator's pose job (pose->pose is then set).
+    bool PrepareSkin(uint32_t channels, int flags, SkinMeshParams& params, SkinnedMeshAnimatorPose* pose);
+    // PrepareSkin, then on the graphics-processor path hands the mesh's source data to the
+    // renderer's skinning object when it has none yet or the mesh changed.
+    bool PrepareSkinGPU(uint32_t channels, int flags, SkinMeshParams& params, SkinnedMeshAnimatorPose* pose);
     bool PrepareVBO(bool skinning, bool blend, bool gpuPath);
     bool SubmitSkin(SkinMeshParams& params, bool lastGPU, uint32_t fence, int flags);
     bool CalculateBoneWorldMatrices(Matrix4x4f* out, int count);
-    // Without bone transforms: the matrices of the skeleton of the animator above, by the
-    // mesh's bone path hashes (false without an animator, its interface or a match).
-    bool CalculateAnimatorBoneMatrices(Matrix4x4f* out, int count);
     bool CalculateSkinningMatrices(const Matrix4x4f& root, Matrix4x4f* out, int count);
     bool CalculateBoneBounds(const Matrix4x4f* matrices, int count, MinMaxAABB& out);
+    // The per-bone boxes in the root's local space (bone matrices premultiplied by the root's
+    // world-to-local matrix); false when the bones cannot be had.
+    bool CalculateRootLocalBounds(Transform& root, MinMaxAABB& out);
+    static void OnAnimatorEvent(void* userData, void* sender, int eventKind);
     bool IsActive() const;
     // The CPU skin buffer of a pass-0 skinning, with its normal and tangent offsets, to the
     // cloth through the physics interface.
@@ -121,10 +141,10 @@ private:
     PPtr<Mesh> m_Mesh;
     Mesh* m_CachedMesh = nullptr;
     std::vector<PPtr<Transform>> m_Bones;
-    // Skeleton nodes of the mesh's bones in the animator above (bones without transforms).
-    std::vector<int16_t> m_AnimatorNodes;
-    std::vector<uint16_t> m_AnimatorNodeIndices;
     PPtr<Transform> m_RootBone;
+    // Mesh bone i -> skeleton node of m_Animator (the renderer is in its event list).
+    std::vector<uint16_t> m_BoneMapping;
+    Object* m_Animator = nullptr;
     int32_t m_BlendShapeChannelCount = 0;
     std::vector<float> m_BlendShapeWeights;
     AABB m_AABB = AABB(Vector3f::zero, Vector3f::zero);

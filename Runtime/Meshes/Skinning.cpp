@@ -1,8 +1,8 @@
 #include "Runtime/Meshes/Skinning.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/VertexKernels.h"
 #include "Runtime/Meshes/BlendShapeData.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -255,17 +255,7 @@ void SkinMesh(const SkinMeshParams& params)
     if (blend)
     {
         blended.resize(size_t(params.vertexCount) * size_t(params.inStride) + 16);
-        BlendShapeTarget target;
-        target.sourceVertices = params.inVertices;
-        target.stride = params.inStride;
-        target.normalOffset = params.normalOffset;
-        target.tangentOffset = params.tangentOffset;
-        target.hasNormals = params.skinNormals;
-        target.hasTangents = params.skinTangents;
-        target.vertexCount = params.vertexCount;
-        target.weights = params.blendShapeWeights;
-        target.weightCount = params.blendShapeCount;
-        params.blendShapes->ApplyBlendShapes(target, blended.data());
+        params.blendShapes->ApplyBlendShapes(params, blended.data());
         run.inVertices = blended.data();
         if (!bones)
         {

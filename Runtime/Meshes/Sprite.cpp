@@ -5,14 +5,15 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Meshes/SpriteOutline.h"
 #include "Runtime/Meshes/VertexData.h"
-#include "Runtime/Rendering/detail/RenderingTransfer.h"
+#include "Runtime/Rendering/RenderingTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 ZZ_IMPLEMENT_OBJECT_CLASS(Sprite, false)
@@ -41,7 +42,7 @@ void UVTextureSize(const Texture2D& texture, int& width, int& height)
 
 // --- Render data ------------------------------------------------------------------------
 
-void SpriteData::UpdateUVs()
+void SpriteRenderData::UpdateUVs()
 {
     if (!uvDirty)
         return;
@@ -66,7 +67,7 @@ void SpriteData::UpdateUVs()
     uvDirty = false;
 }
 
-bool SpriteData::IndicesInRange() const
+bool SpriteRenderData::IndicesInRange() const
 {
     for (uint16_t index : indices)
         if (index >= vertices.size())
@@ -74,7 +75,7 @@ bool SpriteData::IndicesInRange() const
     return true;
 }
 
-template <class TransferFunction> void SpriteData::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void SpriteRenderData::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(texture, "texture");
     if constexpr (TransferFunction::kIsReading)
@@ -83,7 +84,23 @@ template <class TransferFunction> void SpriteData::Transfer(TransferFunction& tr
         int32_t count = 0;
         reader.ReadValue(count);
         vertices.clear();
-        if (count >= 0 && reader.CanRead(uint64_t(count) * 12))
+        if (reader.GetActiveResourceImage() != nullptr)
+        {
+            // The positions of an image entry lie in the image, 12 bytes a vertex.
+            uint32_t offset = 0;
+            reader.ReadValue(offset);
+            const uint64_t bytes = count > 0 ? uint64_t(count) * 12 : 0;
+            const uint8_t* source =
+                bytes != 0 && bytes <= 0xFFFFFFFFu ? transfer.ReadResourceImageData(offset, uint32_t(bytes)) : nullptr;
+            reader.ClearActiveResourceImage();
+            if (source != nullptr)
+            {
+                vertices.resize(size_t(count));
+                for (size_t i = 0; i < vertices.size(); ++i)
+                    std::memcpy(&vertices[i].pos, source + i * 12, 12);
+            }
+        }
+        else if (count >= 0 && reader.CanRead(uint64_t(count) * 12))
         {
             vertices.resize(size_t(count));
             for (SpriteVertex& vertex : vertices)
@@ -244,9 +261,9 @@ bool Sprite::GetTextureRect(Rectf& out) const
 void Sprite::GenerateOutline(float detail, uint8_t alphaTolerance, bool holeDetection,
                              std::vector<std::vector<Vector2f>>& paths, int extrude)
 {
-    const uint32_t extrusion = extrude < 0 ? m_Extrude : uint32_t(extrude);
-    GenerateSpriteOutline(m_RD.texture, m_PixelsToUnits, m_Rect, m_Offset, detail, alphaTolerance, holeDetection,
-                          extrusion, 1, paths);
+    const SpriteOutlineParams params{detail, alphaTolerance, holeDetection,
+                                     extrude < 0 ? m_Extrude : uint32_t(extrude)};
+    GenerateSpriteOutline(m_RD.texture, m_PixelsToUnits, m_Rect, m_Offset, params, 1, paths);
 }
 
 bool Sprite::GenerateTightMesh(float detail, uint8_t alphaTolerance, int extrude)
@@ -256,9 +273,8 @@ bool Sprite::GenerateTightMesh(float detail, uint8_t alphaTolerance, int extrude
     std::vector<std::vector<Vector2f>> outlines;
     Vector2f pivot;
     SpritePixelRect pixelRect{};
-    const uint32_t extrusion = extrude < 0 ? m_Extrude : uint32_t(extrude);
-    if (!TraceSpritePixels(m_RD.texture, m_Rect, m_Offset, detail, alphaTolerance, true, extrusion, 1, outlines, pivot,
-                           pixelRect))
+    const SpriteOutlineParams params{detail, alphaTolerance, true, extrude < 0 ? m_Extrude : uint32_t(extrude)};
+    if (!TraceSpritePixels(m_RD.texture, m_Rect, m_Offset, params, 1, outlines, pivot, pixelRect))
         return false;
     std::vector<Vector2f> points;
     std::vector<uint16_t> indices;
@@ -299,7 +315,7 @@ template void Sprite::Transfer(StreamedBinaryRead&);
 template void Sprite::Transfer(StreamedBinaryWrite&);
 template void Sprite::Transfer(RemapPPtrTransfer&);
 template void Sprite::Transfer(TypeTreeGenerator&);
-template void SpriteData::Transfer(StreamedBinaryRead&);
-template void SpriteData::Transfer(StreamedBinaryWrite&);
-template void SpriteData::Transfer(RemapPPtrTransfer&);
-template void SpriteData::Transfer(TypeTreeGenerator&);
+template void SpriteRenderData::Transfer(StreamedBinaryRead&);
+template void SpriteRenderData::Transfer(StreamedBinaryWrite&);
+template void SpriteRenderData::Transfer(RemapPPtrTransfer&);
+template void SpriteRenderData::Transfer(TypeTreeGenerator&);

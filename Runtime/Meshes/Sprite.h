@@ -25,7 +25,7 @@ struct SpriteVertex
     Vector2f uv;  // normalised texture coordinates, not stored
 };
 
-// Bits of SpriteData::settingsRaw.
+// Bits of SpriteRenderData::settingsRaw.
 enum SpriteSettingsBits : uint32_t
 {
     kSpritePacked = 1u << 0,
@@ -34,7 +34,7 @@ enum SpriteSettingsBits : uint32_t
 };
 
 // The sprite's render data (serialized as "SpriteRenderData").
-struct SpriteData
+struct SpriteRenderData
 {
     PPtr<Texture2D> texture;
     std::vector<SpriteVertex> vertices;
@@ -65,8 +65,8 @@ public:
     ZZ_DECLARE_OBJECT_SERIALIZE()
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
-    const SpriteData& GetRenderData() const { return m_RD; }
-    SpriteData& GetRenderDataForWriting() { return m_RD; }
+    const SpriteRenderData& GetRenderData() const { return m_RD; }
+    SpriteRenderData& GetRenderDataForWriting() { return m_RD; }
     AABB GetBounds(float offsetX = 0.0F, float offsetY = 0.0F) const;
     // (left, bottom, right, top) trimmed margins in pixels.
     Vector4f GetPadding() const;
@@ -114,7 +114,7 @@ private:
     Rectf m_Rect;
     Vector2f m_Offset;
     Vector4f m_Border;
-    SpriteData m_RD;
+    SpriteRenderData m_RD;
     float m_PixelsToUnits = 100.0F;
     uint32_t m_Extrude = 0;
     uint32_t m_CurrentCPUFence = 0;

@@ -1,8 +1,8 @@
 #include "Runtime/Meshes/SpriteOutline.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Meshes/OutlineTracer.h"
 #include "platform/box2d/PolygonTessellator.h"
 
@@ -37,9 +37,9 @@ uint32_t SpriteOutlineExtrusion(uint32_t extrude)
     return extrude == 0 ? 1 : std::min<uint32_t>(extrude, 32);
 }
 
-bool TraceSpritePixels(PPtr<Texture2D> textureRef, const Rectf& rect, const Vector2f& offset, float detail,
-                       uint8_t alphaTolerance, bool holeDetection, uint32_t extrude, int mode,
-                       std::vector<std::vector<Vector2f>>& paths, Vector2f& outPivot, SpritePixelRect& outPixelRect)
+bool TraceSpritePixels(PPtr<Texture2D> textureRef, const Rectf& rect, const Vector2f& offset,
+                       const SpriteOutlineParams& params, int mode, std::vector<std::vector<Vector2f>>& paths,
+                       Vector2f& outPivot, SpritePixelRect& outPixelRect)
 {
     Texture2D* texture = textureRef.Get();
     if (texture == nullptr)
@@ -69,8 +69,8 @@ bool TraceSpritePixels(PPtr<Texture2D> textureRef, const Rectf& rect, const Vect
     FreeWithLabel(image, kMemTempAlloc);
 
     OutlineTraceResult traced;
-    OutlineTracer::Trace(traced, block.data(), bw, bh, SpriteOutlineTolerance(detail), alphaTolerance, holeDetection,
-                         SpriteOutlineExtrusion(extrude), 1.0F, mode);
+    OutlineTracer::Trace(traced, block.data(), bw, bh, SpriteOutlineTolerance(params.detail), params.alphaTolerance,
+                         params.holeDetection, SpriteOutlineExtrusion(params.extrude), 1.0F, mode);
     paths.resize(traced.paths.size());
     for (size_t i = 0; i < traced.paths.size(); ++i)
         OutlineTracer::GetPath(paths[i], traced, int(i));
@@ -81,8 +81,7 @@ bool TraceSpritePixels(PPtr<Texture2D> textureRef, const Rectf& rect, const Vect
 }
 
 void GenerateSpriteOutline(PPtr<Texture2D> textureRef, float pixelsPerUnit, const Rectf& rect, const Vector2f& offset,
-                           float detail, uint8_t alphaTolerance, bool holeDetection, uint32_t extrude, int mode,
-                           std::vector<std::vector<Vector2f>>& paths)
+                           const SpriteOutlineParams& params, int mode, std::vector<std::vector<Vector2f>>& paths)
 {
     if (textureRef.Get() == nullptr)
         return;
@@ -95,8 +94,7 @@ void GenerateSpriteOutline(PPtr<Texture2D> textureRef, float pixelsPerUnit, cons
     std::vector<std::vector<Vector2f>> traced;
     Vector2f pivot;
     SpritePixelRect pixelRect{};
-    if (!TraceSpritePixels(textureRef, rect, offset, detail, alphaTolerance, holeDetection, extrude, mode, traced, pivot,
-                           pixelRect))
+    if (!TraceSpritePixels(textureRef, rect, offset, params, mode, traced, pivot, pixelRect))
         return;
     paths.resize(traced.size());
     for (size_t i = 0; i < traced.size(); ++i)

@@ -9,7 +9,7 @@
 #include "Runtime/Meshes/AnimationBinding.h"
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Meshes/detail/RendererTransferHelpers.h"
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Rendering/Intersection.h"
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -51,7 +51,7 @@ public:
     void SetFloatValue(const BoundCurve&, float) const override {}
     void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const override
     {
-        if (SpriteRenderer* renderer = AsSpriteRenderer(bound.target))
+        if (SpriteRenderer* renderer = AsSpriteRenderer(bound.targetObject))
         {
             PPtr<Sprite> sprite;
             sprite.SetInstanceID(instanceID);
@@ -60,7 +60,7 @@ public:
     }
     int32_t GetPPtrValue(const BoundCurve& bound) const override
     {
-        SpriteRenderer* renderer = AsSpriteRenderer(bound.target);
+        SpriteRenderer* renderer = AsSpriteRenderer(bound.targetObject);
         return renderer != nullptr ? renderer->GetSprite().GetInstanceID() : 0;
     }
     bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& out) const override
@@ -84,7 +84,7 @@ private:
 SpriteRendererAnimationBinding* s_AnimationBinding = nullptr;
 
 // The sprite's vertices as the batch writer reads them (position and uv, 20 bytes).
-const SpriteBatchVertex* BatchVertices(const SpriteData& data)
+const SpriteBatchVertex* BatchVertices(const SpriteRenderData& data)
 {
     static std::vector<SpriteBatchVertex> s_Scratch;
     s_Scratch.resize(data.vertices.size());
@@ -103,7 +103,7 @@ Sprite* DrawableSprite(const SpriteRenderer& renderer)
     Sprite* sprite = renderer.GetSprite().Get();
     if (sprite == nullptr)
         return nullptr;
-    const SpriteData& data = sprite->GetRenderData();
+    const SpriteRenderData& data = sprite->GetRenderData();
     if (data.indices.empty() || data.vertices.size() > 65535 || !data.IndicesInRange())
         return nullptr;
     return sprite;
@@ -138,7 +138,7 @@ void DrawSpriteRun(const std::vector<SpriteRunEntry>& run, uint32_t vertexTotal,
     uint32_t writtenIndices = 0;
     for (const SpriteRunEntry& entry : run)
     {
-        const SpriteData& data = entry.sprite->GetRenderData();
+        const SpriteRenderData& data = entry.sprite->GetRenderData();
         entry.sprite->SetCurrentCPUFence(fence);
         const auto* renderer = static_cast<const SpriteRenderer*>(entry.instance->renderer);
         const uint32_t vertexCount = uint32_t(data.vertices.size());
@@ -172,7 +172,8 @@ void SpriteRenderer::InitializeClass()
     s_MainTexTexelSizeID = PropertyNameToID("_MainTex_TexelSize");
     GetGlobalCallbacks()[kGlobalCallbackGraphicsInitialized].Register(&SpriteRenderer::LoadDefaultMaterial);
     s_AnimationBinding = new SpriteRendererAnimationBinding();
-    RegisterAnimationBinding(kClassID, kAnimationBindingSpriteRenderer, s_AnimationBinding);
+    CreateAnimationBindingCache();
+    GetAnimationBindingCache()->RegisterBinding(kClassID, kAnimationBindingSpriteRenderer, s_AnimationBinding);
     SetBatchDrawFunction(kBatchRendererSprite, &SpriteRenderer::RenderBatch);
 }
 
@@ -180,7 +181,8 @@ void SpriteRenderer::CleanupClass()
 {
     SetBatchDrawFunction(kBatchRendererSprite, nullptr);
     GetGlobalCallbacks()[kGlobalCallbackGraphicsInitialized].Unregister(&SpriteRenderer::LoadDefaultMaterial);
-    UnregisterAnimationBinding(kAnimationBindingSpriteRenderer);
+    if (AnimationBindingCache* cache = GetAnimationBindingCache())
+        cache->UnregisterBinding(kAnimationBindingSpriteRenderer);
     delete s_AnimationBinding;
     s_AnimationBinding = nullptr;
     s_DefaultMaterial = 0;
@@ -302,7 +304,7 @@ void SpriteRenderer::Render(int, const ChannelAssigns& channels)
     Sprite* sprite = DrawableSprite(*this);
     if (sprite == nullptr)
         return;
-    const SpriteData& data = sprite->GetRenderData();
+    const SpriteRenderData& data = sprite->GetRenderData();
     const uint32_t vertexCount = uint32_t(data.vertices.size());
     const uint32_t indexCount = uint32_t(data.indices.size());
     const uint32_t channelMask = GetSpriteVertexChannels(channels);

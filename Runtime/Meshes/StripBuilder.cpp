@@ -86,52 +86,112 @@ bool TriangleAdjacency::DirectedEdgeInFace(const AdjacencyFace& face, uint32_t p
            (face.v[1] == p && face.v[2] == q);
 }
 
-bool TriangleAdjacency::Build(const uint32_t* indices, uint32_t faceCount)
+void ChunkedIntList::StartBlock()
 {
-    m_Faces.assign(faceCount, AdjacencyFace{});
-    std::vector<uint32_t> lower(size_t(faceCount) * 3), higher(size_t(faceCount) * 3), owner(size_t(faceCount) * 3);
-    for (uint32_t f = 0; f < faceCount; ++f)
-    {
-        AdjacencyFace& face = m_Faces[f];
-        const uint32_t a = indices[f * 3], b = indices[f * 3 + 1], c = indices[f * 3 + 2];
-        face.v[0] = a, face.v[1] = b, face.v[2] = c;
-        face.link[0] = face.link[1] = face.link[2] = kNoLink;
-        const uint32_t pairs[3][2] = {{a, b}, {a, c}, {b, c}};
-        for (int e = 0; e < 3; ++e)
-        {
-            lower[f * 3 + uint32_t(e)] = std::min(pairs[e][0], pairs[e][1]);
-            higher[f * 3 + uint32_t(e)] = std::max(pairs[e][0], pairs[e][1]);
-            owner[f * 3 + uint32_t(e)] = f;
-        }
-    }
-    const uint32_t edgeCount = faceCount * 3;
-    RankSorter sorter;
-    sorter.Sort(owner.data(), edgeCount, false);
-    sorter.Sort(lower.data(), edgeCount, false);
-    const uint32_t* order = sorter.Sort(higher.data(), edgeCount, false);
+    if (!m_Blocks.empty())
+        m_Blocks.back().bytesUsed = m_Blocks.back().capacity;
+    Block block;
+    block.capacity = m_Blocks.empty() ? kFirstBlockBytes : m_Blocks.back().capacity * 2;
+    block.storage.reset(new uint32_t[block.capacity / 4]);
+    m_Blocks.push_back(std::move(block));
+    m_Cursor = m_Blocks.back().storage.get();
+    m_BlockEnd = m_Cursor + m_Blocks.back().capacity / 4;
+}
 
+uint32_t ChunkedIntList::BytesUsed(size_t block) const
+{
+    if (block + 1 < m_Blocks.size())
+        return m_Blocks[block].bytesUsed;
+    return uint32_t(m_Cursor - m_Blocks[block].storage.get()) * 4;
+}
+
+const uint32_t* ChunkedIntList::GetLinear()
+{
+    m_Linear.clear();
+    m_Linear.reserve(m_Count);
+    for (size_t b = 0; b < m_Blocks.size(); ++b)
+        m_Linear.insert(m_Linear.end(), m_Blocks[b].storage.get(), m_Blocks[b].storage.get() + BytesUsed(b) / 4);
+    return m_Linear.data();
+}
+
+void ChunkedIntList::Clear()
+{
+    m_Blocks.clear();
+    m_Linear.clear();
+    m_Cursor = m_BlockEnd = nullptr;
+    m_Count = 0;
+}
+
+void TriangleAdjacency::AddFace(uint32_t a, uint32_t b, uint32_t c)
+{
+    const uint32_t f = uint32_t(m_Faces.size());
+    AdjacencyFace face;
+    face.v[0] = a, face.v[1] = b, face.v[2] = c;
+    face.link[0] = face.link[1] = face.link[2] = kNoLink;
+    m_Faces.push_back(face);
+    m_Edges.push_back({std::min(a, b), std::max(a, b), f});
+    m_Edges.push_back({std::min(a, c), std::max(a, c), f});
+    m_Edges.push_back({std::min(b, c), std::max(b, c), f});
+}
+
+bool TriangleAdjacency::LinkFaces(uint32_t f, uint32_t g, uint32_t lower, uint32_t higher)
+{
+    const int ef = EdgeIndexInFace(m_Faces[f], lower, higher);
+    const int eg = EdgeIndexInFace(m_Faces[g], lower, higher);
+    if (ef < 0 || eg < 0)
+        return false;
+    m_Faces[f].link[ef] = g | (uint32_t(eg) << 30);
+    m_Faces[g].link[eg] = f | (uint32_t(ef) << 30);
+    return true;
+}
+
+bool TriangleAdjacency::LinkSharedEdges()
+{
+    const uint32_t edgeCount = uint32_t(m_Edges.size());
+    std::vector<uint32_t> keys(edgeCount);
+    RankSorter sorter;
+    // By face, then lower, then higher vertex: the order is (higher, lower, face).
+    for (uint32_t e = 0; e < edgeCount; ++e)
+        keys[e] = m_Edges[e].face;
+    sorter.Sort(keys.data(), edgeCount, false);
+    for (uint32_t e = 0; e < edgeCount; ++e)
+        keys[e] = m_Edges[e].lower;
+    sorter.Sort(keys.data(), edgeCount, false);
+    for (uint32_t e = 0; e < edgeCount; ++e)
+        keys[e] = m_Edges[e].higher;
+    const uint32_t* order = sorter.Sort(keys.data(), edgeCount, false);
+
+    bool linked = true;
     uint32_t run = 0;
-    while (run < edgeCount)
+    while (run < edgeCount && linked)
     {
+        const AdjacencyEdge& first = m_Edges[order[run]];
         uint32_t end = run + 1;
-        const uint32_t first = order[run];
-        while (end < edgeCount && lower[order[end]] == lower[first] && higher[order[end]] == higher[first])
+        while (end < edgeCount && m_Edges[order[end]].lower == first.lower && m_Edges[order[end]].higher == first.higher)
             ++end;
         if (end - run > 2)
-            return false; // non-manifold edge
-        if (end - run == 2)
-        {
-            const uint32_t f = owner[order[run]], g = owner[order[run + 1]];
-            const int ef = EdgeIndexInFace(m_Faces[f], lower[first], higher[first]);
-            const int eg = EdgeIndexInFace(m_Faces[g], lower[first], higher[first]);
-            if (ef < 0 || eg < 0)
-                return false;
-            m_Faces[f].link[ef] = g | (uint32_t(eg) << 30);
-            m_Faces[g].link[eg] = f | (uint32_t(ef) << 30);
-        }
+            linked = false; // non-manifold edge
+        else if (end - run == 2)
+            linked = LinkFaces(first.face, m_Edges[order[run + 1]].face, first.lower, first.higher);
         run = end;
     }
-    return true;
+    m_Edges.clear();
+    m_Edges.shrink_to_fit();
+    return linked;
+}
+
+bool TriangleAdjacency::Build(const uint32_t* indices, uint32_t faceCount)
+{
+    m_Faces.clear();
+    m_Edges.clear();
+    m_Faces.reserve(faceCount);
+    m_Edges.reserve(size_t(faceCount) * 3);
+    for (uint32_t f = 0; f < faceCount; ++f)
+        AddFace(indices[f * 3], indices[f * 3 + 1], indices[f * 3 + 2]);
+    if (LinkSharedEdges())
+        return true;
+    m_Faces.clear();
+    return false;
 }
 
 bool StripBuilder::Init(const uint32_t* indices, uint32_t faceCount)
@@ -215,36 +275,50 @@ uint32_t StripBuilder::FindLongestStrip(uint32_t start)
                 bestStrip.insert(bestStrip.begin(), bestStrip.front());
         }
     }
-    m_StripIndices.insert(m_StripIndices.end(), bestStrip.begin(), bestStrip.end());
-    m_StripLengths.push_back(uint32_t(bestStrip.size()));
+    for (uint32_t index : bestStrip)
+        m_StripIndices.Append(index);
+    m_StripLengths.Append(uint32_t(bestStrip.size()));
+    ++m_StripCount;
     return bestLength - 2;
 }
 
-void StripBuilder::JoinStrips(StripList& out) const
+void StripBuilder::JoinStrips(StripList& out)
 {
-    std::vector<uint32_t> joined;
-    size_t offset = 0;
-    for (size_t i = 0; i < m_StripLengths.size(); ++i)
+    const uint32_t* lengths = m_StripLengths.GetLinear();
+    const uint32_t* indices = m_StripIndices.GetLinear();
+    m_JoinedIndices.Clear();
+    m_JoinedLength = 0;
+    uint32_t last = 0;
+    auto append = [&](uint32_t index)
     {
-        const uint32_t* strip = m_StripIndices.data() + offset;
-        uint32_t length = m_StripLengths[i];
+        m_JoinedIndices.Append(index);
+        last = index;
+        ++m_JoinedLength;
+    };
+    size_t offset = 0;
+    for (uint32_t i = 0; i < m_StripCount; ++i)
+    {
+        const uint32_t* strip = indices + offset;
+        uint32_t length = lengths[i];
         offset += length;
         if (i > 0 && length > 0)
         {
-            joined.push_back(joined.back());
-            joined.push_back(strip[0]);
-            if ((joined.size() & 1u) != 0)
+            append(last);
+            append(strip[0]);
+            if ((m_JoinedLength & 1u) != 0)
             {
                 if (length > 1 && strip[0] == strip[1])
                     ++strip, --length;
                 else
-                    joined.push_back(strip[0]);
+                    append(strip[0]);
             }
         }
-        joined.insert(joined.end(), strip, strip + length);
+        for (uint32_t k = 0; k < length; ++k)
+            append(strip[k]);
     }
-    out.lengths.assign(1, uint32_t(joined.size()));
-    out.indices = std::move(joined);
+    out.stripCount = 1;
+    out.lengths = &m_JoinedLength;
+    out.indices = m_JoinedIndices.GetLinear();
 }
 
 bool StripBuilder::BuildStrips(StripList& out)
@@ -265,8 +339,9 @@ bool StripBuilder::BuildStrips(StripList& out)
     m_Used.assign(faceCount, 0);
     m_Trial.assign(faceCount, 0);
     m_TrialNumber = 0;
-    m_StripLengths.clear();
-    m_StripIndices.clear();
+    m_StripCount = 0;
+    m_StripLengths.Clear();
+    m_StripIndices.Clear();
     uint32_t covered = 0;
     for (uint32_t f : sortedFaces)
     {
@@ -289,8 +364,8 @@ bool Stripify(const uint32_t* indices, int count, std::vector<uint32_t>& out)
         return false;
     StripBuilder builder;
     StripList strips;
-    if (!builder.Init(indices, uint32_t(count / 3)) || !builder.BuildStrips(strips) || strips.lengths.size() != 1)
+    if (!builder.Init(indices, uint32_t(count / 3)) || !builder.BuildStrips(strips) || strips.stripCount != 1)
         return false;
-    out.assign(strips.indices.begin(), strips.indices.end());
+    out.assign(strips.indices, strips.indices + strips.lengths[0]);
     return true;
 }

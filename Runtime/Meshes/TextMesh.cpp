@@ -290,7 +290,7 @@ void TextMesh::SetLineSpacing(float value)
 
 void TextMesh::SetColor(const ColorRGBAf& color)
 {
-    const ColorRGBA32 packed = ConvertToColorRGBA32(color);
+    const ColorRGBA32 packed = TruncateToColorRGBA32(color);
     if (packed == m_Color)
         return;
     m_Color = packed;

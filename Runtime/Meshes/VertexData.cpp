@@ -1,8 +1,8 @@
 #include "Runtime/Meshes/VertexData.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Image/HalfConversion.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/VertexKernels.h"
@@ -52,7 +52,7 @@ bool SameChannel(const ChannelInfo& a, const ChannelInfo& b)
 bool SameStream(const StreamInfo& a, const StreamInfo& b)
 {
     return a.channelMask == b.channelMask && a.offset == b.offset && a.frequency == b.frequency &&
-           a.reserved == b.reserved && a.stride == b.stride && a.dividerOrPad == b.dividerOrPad;
+           a.stride == b.stride && a.dividerOp == b.dividerOp;
 }
 
 // Signed normalized byte as the devices read it: b / 127, clamped at -1.
@@ -466,14 +466,11 @@ template <class TransferFunction> void VertexData::Transfer(TransferFunction& tr
         for (int32_t i = 0; i < streamCount; ++i)
         {
             StreamInfo info;
-            uint16_t frequency = 0;
             reader.ReadValue(info.channelMask);
             reader.ReadValue(info.offset);
             reader.ReadValue(info.stride);
-            reader.ReadValue(info.dividerOrPad);
-            reader.ReadValue(frequency);
-            info.frequency = uint8_t(frequency);
-            info.reserved = uint8_t(frequency >> 8);
+            reader.ReadValue(info.dividerOp);
+            reader.ReadValue(info.frequency);
             if (i < kMaxVertexStreams)
                 streams[i] = info;
         }
@@ -537,8 +534,8 @@ template <class TransferFunction> void VertexData::Transfer(TransferFunction& tr
             writer.WriteValue(info.channelMask);
             writer.WriteValue(info.offset);
             writer.WriteValue(info.stride);
-            writer.WriteValue(info.dividerOrPad);
-            writer.WriteValue(uint16_t(info.frequency | (uint16_t(info.reserved) << 8)));
+            writer.WriteValue(info.dividerOp);
+            writer.WriteValue(info.frequency);
         }
         uint32_t dataSize = m_Data != nullptr ? m_DataSize : 0;
         transfer.TransferRawLength(dataSize, "m_DataSize", kMetaFlagStored1);

@@ -19,6 +19,7 @@ public:
     explicit MonoScript(MemoryLabel label) : TextAsset(label) {}
     // Releases the class record.
     ~MonoScript() override;
+    bool SkipsReferenceTracking() const override { return true; }
 
     // Load completion: the base operation, then a rebind unless mode flag 2 is set.
     void AwakeFromLoad(AwakeFromLoadMode mode) override;

@@ -1,7 +1,7 @@
 #include "Runtime/Mono/ScriptMessageCalls.h"
 
 #include "Runtime/BaseClasses/MessageRegistry.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "platform/runtime/Arrays.h"
 #include "platform/runtime/Class.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Mono/ScriptingExceptionLogging.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingCallStack.h"

@@ -5,7 +5,7 @@
 // Managed::ManagedException; none returns. Every native frame between the internal
 // call and its managed caller must release what it holds through destructors.
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Mono/ScriptingTypes.h"
 
 #include <cstdint>

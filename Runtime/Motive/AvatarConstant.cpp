@@ -1,6 +1,8 @@
 #include "Runtime/Motive/AvatarConstant.h"
 
-#include "Runtime/Motive/detail/BlobTransfer.h"
+#include "Runtime/Motive/BlobTransfer.h"
+
+#include <new>
 
 namespace motive
 {
@@ -15,6 +17,11 @@ Hand::Hand()
 {
     for (int32_t& index : m_HandBoneIndex)
         index = -1;
+}
+
+void HumanInit(Human& human)
+{
+    new (&human) Human();
 }
 
 Human::Human()

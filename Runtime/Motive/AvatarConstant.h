@@ -121,6 +121,9 @@ struct Human
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
+// Puts the defaults of an empty human into the record (its links become null).
+void HumanInit(Human& human);
+
 struct AvatarConstant
 {
     OffsetPtr<Skeleton> m_AvatarSkeleton;

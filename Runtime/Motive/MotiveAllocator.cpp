@@ -1,6 +1,6 @@
 #include "Runtime/Motive/MotiveAllocator.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // from: the labelled heap, a chain of blocks released in one piece, or a caller's buffer.
 // Not locked; one owner at a time.
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "foundation/Allocator/MemoryLabels.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "Runtime/Motive/MuscleClip.h"
 
-#include "Runtime/Motive/detail/BlobTransfer.h"
+#include "Runtime/Motive/BlobTransfer.h"
 
 namespace motive
 {

@@ -13,8 +13,8 @@ struct TaggedVertex
     CarvingVertex p;
     uint8_t tag;
 };
-using TaggedPolygon = std::vector<TaggedVertex>;
-using Piece = std::vector<CarvingVertex>;
+using TaggedPolygon = NavTempVector<TaggedVertex>;
+using Piece = CarvingPiece;
 
 float planeDistance(const float* plane, const CarvingVertex& p)
 {
@@ -53,7 +53,7 @@ TaggedPolygon clipByHull(const Piece& polygon, const CarvingHull& hull, float ce
     for (size_t i = 0; i < polygon.size(); ++i)
         current.push_back({polygon[i], uint8_t(i)});
     const size_t planeCount = hull.size() / 4;
-    std::vector<float> dist;
+    NavTempVector<float> dist;
     for (size_t k = 0; k < planeCount; ++k)
     {
         const float* plane = &hull[k * 4];
@@ -101,15 +101,15 @@ TaggedPolygon clipByHull(const Piece& polygon, const CarvingHull& hull, float ce
 }
 
 // Triangles covering polygon outside the hull, given the part I inside it.
-std::vector<Piece> subtractHull(const Piece& P, const TaggedPolygon& I, const CarvingHull& hull,
+NavTempVector<Piece> subtractHull(const Piece& P, const TaggedPolygon& I, const CarvingHull& hull,
                                 const CarvingMesh& mesh)
 {
-    std::vector<Piece> tris;
+    NavTempVector<Piece> tris;
     const int n = int(P.size());
-    std::vector<bool> inside(size_t(n), false);
+    NavTempVector<uint8_t> inside(size_t(n), 0);
     for (const TaggedVertex& v : I)
         if (v.tag < kPlaneTag && v.tag < n)
-            inside[v.tag] = true;
+            inside[v.tag] = 1;
     auto emit = [&](const CarvingVertex& a, const CarvingVertex& b, const CarvingVertex& c, bool snapA, bool snapB) {
         if (!nonDegenerate(a, b, c))
             return false;
@@ -128,7 +128,7 @@ std::vector<Piece> subtractHull(const Piece& P, const TaggedPolygon& I, const Ca
                 emit(I[0].p, P[size_t(j)], P[size_t((j + 1) % n)], true, false);
         return tris;
     }
-    std::vector<int> apexBefore(size_t(m), -1), apexAfter(size_t(m), -1);
+    NavTempVector<int> apexBefore(size_t(m), -1), apexAfter(size_t(m), -1);
     for (int i = 0; i < m; ++i)
     {
         const int prev = i == 0 ? m - 1 : i - 1;
@@ -164,7 +164,7 @@ std::vector<Piece> subtractHull(const Piece& P, const TaggedPolygon& I, const Ca
                 const int next = (j + 1) % n;
                 if (inside[size_t(next)] || !emit(q, P[size_t(j)], P[size_t(next)], true, false))
                     break;
-                inside[size_t(next)] = true;
+                inside[size_t(next)] = 1;
                 j = next;
                 if (next == after)
                     break;
@@ -180,7 +180,7 @@ std::vector<Piece> subtractHull(const Piece& P, const TaggedPolygon& I, const Ca
                 const int prev = (j - 1 + n) % n;
                 if (!emit(q, P[size_t(prev)], P[size_t(j)], true, false))
                     break;
-                inside[size_t(j)] = true;
+                inside[size_t(j)] = 1;
                 j = prev;
                 if (prev == before)
                     break;
@@ -234,7 +234,7 @@ bool TryMergePieces(const Piece& A, const Piece& B, Piece& merged)
     return true;
 }
 
-void MergeConvexPieces(std::vector<Piece>& pieces)
+void MergeConvexPieces(NavTempVector<Piece>& pieces)
 {
     for (size_t i = 0; i < pieces.size(); ++i)
     {
@@ -320,7 +320,7 @@ void CarvingMesh::AddTilePolygon(const uint16_t* indices, int count, int userVal
     userValues.push_back(userValue);
 }
 
-bool CarvingMesh::AddPolygon(const std::vector<CarvingVertex>& positions, uint8_t status, int userValue)
+bool CarvingMesh::AddPolygon(const CarvingPiece& positions, uint8_t status, int userValue)
 {
     CarvingPolygon poly{};
     const int count = int(positions.size()) < kMaxPolyVerts ? int(positions.size()) : kMaxPolyVerts;
@@ -338,16 +338,16 @@ bool CarvingMesh::AddPolygon(const std::vector<CarvingVertex>& positions, uint8_
     return true;
 }
 
-std::vector<CarvingVertex> CarvingMesh::PolygonVertices(int polygon) const
+CarvingPiece CarvingMesh::PolygonVertices(int polygon) const
 {
     const CarvingPolygon& p = polygons[size_t(polygon)];
-    std::vector<CarvingVertex> out;
+    CarvingPiece out;
     for (int i = 0; i < p.vertexCount; ++i)
         out.push_back(vertices[p.vertices[i]]);
     return out;
 }
 
-bool CarvingMesh::Carve(const std::vector<CarvingHull>& hulls)
+bool CarvingMesh::Carve(const NavTempVector<CarvingHull>& hulls)
 {
     bool result = false;
     for (const CarvingHull& hull : hulls)
@@ -361,7 +361,7 @@ bool CarvingMesh::Carve(const std::vector<CarvingHull>& hulls)
             if (inside.empty())
                 continue;
             const int u = userValues[k];
-            std::vector<Piece> pieces = subtractHull(verts, inside, hull, *this);
+            NavTempVector<Piece> pieces = subtractHull(verts, inside, hull, *this);
             MergeConvexPieces(pieces);
             if (k != front)
             {
@@ -382,8 +382,8 @@ bool CarvingMesh::Carve(const std::vector<CarvingHull>& hulls)
 
 void CarvingMesh::Finalize()
 {
-    std::vector<int> remap(vertices.size(), -1);
-    std::vector<CarvingVertex> used;
+    NavTempVector<int> remap(vertices.size(), -1);
+    NavTempVector<CarvingVertex> used;
     for (CarvingPolygon& p : polygons)
         for (int i = 0; i < p.vertexCount; ++i)
         {
@@ -401,8 +401,8 @@ void CarvingMesh::Finalize()
     {
         uint16_t v0, v1, p0, p1, e0, e1;
     };
-    std::vector<Edge> edges;
-    std::vector<int> firstEdge(vertices.size(), -1), nextEdge;
+    NavTempVector<Edge> edges;
+    NavTempVector<int> firstEdge(vertices.size(), -1), nextEdge;
     for (size_t p = 0; p < polygons.size(); ++p)
     {
         CarvingPolygon& poly = polygons[p];

@@ -2,12 +2,13 @@
 // An editable polygon soup for cutting holes into one navigation tile: tile polygons in,
 // convex hulls cut out, the rest re-covered by convex pieces of at most six vertices,
 // vertices welded on a fine grid so neighbouring pieces share them exactly. Coordinates
-// are relative to the tile centre. One thread; no allocation per weld lookup.
+// are relative to the tile centre. One thread; no allocation per weld lookup; every array
+// lives under the temporary label of the carving thread.
 
 #include "Runtime/Navigation/NavMesh.h"
+#include "Runtime/Navigation/detail/NavTempAllocator.h"
 
 #include <cstdint>
-#include <vector>
 
 struct CarvingPolygon
 {
@@ -24,7 +25,9 @@ struct CarvingVertex
 };
 
 // Planes (nx, ny, nz, d); signed distance n.p + d, negative inside.
-using CarvingHull = std::vector<float>;
+using CarvingHull = NavTempVector<float>;
+// A convex piece's vertex positions in order.
+using CarvingPiece = NavTempVector<CarvingVertex>;
 
 class CarvingMesh
 {
@@ -40,31 +43,30 @@ public:
     int WeldVertex(const float* p);
     void AddTilePolygon(const uint16_t* indices, int count, int userValue);
     // False when a vertex could not be added.
-    bool AddPolygon(const std::vector<CarvingVertex>& positions, uint8_t status, int userValue);
-    std::vector<CarvingVertex> PolygonVertices(int polygon) const;
+    bool AddPolygon(const CarvingPiece& positions, uint8_t status, int userValue);
+    CarvingPiece PolygonVertices(int polygon) const;
     // True when any polygon was cut.
-    bool Carve(const std::vector<CarvingHull>& hulls);
+    bool Carve(const NavTempVector<CarvingHull>& hulls);
     void Finalize();
 
     float CellSize() const { return m_CellSize; }
     CarvingVertex Snap(const CarvingVertex& p) const;
     bool Overflowed() const { return m_Overflow; }
 
-    std::vector<CarvingPolygon> polygons;
-    std::vector<CarvingVertex> vertices;
-    std::vector<int32_t> userValues;
+    NavTempVector<CarvingPolygon> polygons;
+    NavTempVector<CarvingVertex> vertices;
+    NavTempVector<int32_t> userValues;
 
 private:
     int Bucket(const CarvingVertex& snapped) const;
     int Append(const CarvingVertex& snapped);
 
-    std::vector<uint16_t> m_Buckets;
-    std::vector<uint16_t> m_Next;
+    NavTempVector<uint16_t> m_Buckets;
+    NavTempVector<uint16_t> m_Next;
     float m_CellSize;
     bool m_Overflow = false;
 };
 
 // Greedy merge of convex pieces in list order (exposed for tests).
-void MergeConvexPieces(std::vector<std::vector<CarvingVertex>>& pieces);
-bool TryMergePieces(const std::vector<CarvingVertex>& a, const std::vector<CarvingVertex>& b,
-                    std::vector<CarvingVertex>& merged);
+void MergeConvexPieces(NavTempVector<CarvingPiece>& pieces);
+bool TryMergePieces(const CarvingPiece& a, const CarvingPiece& b, CarvingPiece& merged);

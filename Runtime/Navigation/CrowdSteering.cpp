@@ -240,9 +240,6 @@ void triggerOffMeshLinks(dtAgentCrowd& crowd)
             continue;
         }
         m.state = kMemberWaitingForLink;
-        // Without automatic traversal nothing would ever move it along the link.
-        if (!(m.params.updateFlags & kMemberUpdateAutoTraverse))
-            continue;
         const dtPolyHandle link = m.cornerRefs[last];
         if (crowd.isLinkOccupied(link))
             continue;

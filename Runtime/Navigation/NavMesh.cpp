@@ -1,7 +1,6 @@
 #include "Runtime/Navigation/NavMesh.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Navigation/NavGeometry.h"
 #include "Runtime/Navigation/NavRuntimeLinks.h"
 
@@ -330,10 +329,7 @@ dtResult dtNavMesh::loadMeshSet(const uint8_t* data, int size)
     dtMeshSetHeader header;
     const dtResult hr = navMeshSetHeader(data, size, header);
     if (dtFailed(hr))
-    {
-        ZZ_LOG_ERROR("NavMesh data is not a valid mesh set");
         return hr;
-    }
     if (header.tileCount == 0)
     {
         tilesPresent = 0;
@@ -347,18 +343,12 @@ dtResult dtNavMesh::loadMeshSet(const uint8_t* data, int size)
     {
         MeshSetEntry entry;
         if (!navMeshSetEntry(data, size, offset, entry))
-        {
-            ZZ_LOG_ERROR("NavMesh tile %d runs past the end of the mesh set", i);
             return kResultFailure | kDetailInvalidParam;
-        }
         if (entry.handle == 0 || entry.size == 0)
             continue;
         const dtResult r = navMeshInsertCopy(*this, entry, entry.handle);
         if (dtFailed(r))
-        {
-            ZZ_LOG_ERROR("NavMesh tile %d could not be loaded", i);
             return r;
-        }
     }
     return kResultSuccess;
 }
@@ -381,10 +371,7 @@ dtResult dtNavMesh::reloadTileFromSet(const uint8_t* data, int size, int index)
             return kResultFailure | kDetailInvalidParam;
     if (entry.handle == 0 || entry.size == 0)
         return kResultFailure;
-    const dtResult r = navMeshInsertCopy(*this, entry, 0);
-    if (dtFailed(r))
-        ZZ_LOG_ERROR("NavMesh tile %d could not be reloaded", index);
-    return r;
+    return navMeshInsertCopy(*this, entry, 0);
 }
 
 void dtNavMesh::decodePolyHandle(dtPolyHandle h, uint32_t& salt, uint32_t& tile, uint32_t& poly) const
@@ -408,12 +395,9 @@ dtResult dtNavMesh::insertTile(uint8_t* data, int size, int flags, dtTileHandle 
         return kResultFailure | kDetailWrongMagic;
     if (header->version != kTileVersion)
         return kResultFailure | kDetailWrongVersion;
-    const char* reason = nullptr;
-    if (!validateTileData(data, size, &reason))
-    {
-        ZZ_LOG_ERROR("NavMesh tile refused: %s", reason);
+    // Hostile blobs are refused before any pointer into them is made.
+    if (!validateTileData(data, size, nullptr))
         return kResultFailure | kDetailInvalidParam;
-    }
     if (tileAt(header->x, header->y, header->layer))
         return kResultFailure;
     if (int64_t(header->polyCount) > (int64_t(1) << polyBits))

@@ -4,7 +4,7 @@
 // always-written lines. All go to the engine's log entry with the empty file name.
 // Main thread.
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 // The level the gated functions compare against (the manager's "m_DebugLevel").
 int GetNetworkDebugLevel();

@@ -11,6 +11,8 @@
 #include "Runtime/Network/NetworkScripting.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/Ping.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Time/TimeManager.h"
 #include "platform/raknet/MessageIdentifiers.h"
 #include "platform/raknet/NatPunchthroughClient.h"
@@ -927,6 +929,10 @@ int NetworkManager::ConnectThroughNat(const RakNetGUID& target, const char* pass
 
 void NetworkManager::NetworkOnApplicationQuit()
 {
+    // Only once the player has started to shut down.
+    InputManager* input = GetInputManagerPtr();
+    if (input == nullptr || !input->IsQuitRequested())
+        return;
     DisconnectPeer(100, true);
     m_MinimumAllocatableViewIDs = 100;
     if (m_UseNat)
@@ -997,26 +1003,35 @@ void NetworkManager::QueuePing(Ping* ping)
 
 bool NetworkManager::IsPingWorkerRunning() const
 {
-    return m_PingThreadDone != nullptr && !m_PingThreadDone->load();
+    return m_PingThread != nullptr && m_PingThread->IsRunning();
 }
 
-void NetworkManager::StartPingWorker(Ping* ping, int)
+namespace
 {
-    if (m_PingThread.joinable())
-        m_PingThread.join();
-    // The flag outlives a manager that stops waiting for the worker.
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    m_PingThreadDone = done;
-    m_PingThread = std::thread([ping, done] {
-        PingWorker(ping);
-        done->store(true);
-    });
+int32_t PingThreadEntry(void* ping)
+{
+    return PingWorker(static_cast<Ping*>(ping));
+}
+} // namespace
+
+void NetworkManager::StartPingWorker(Ping* ping, int priority)
+{
+    if (m_PingThread == nullptr)
+        m_PingThread = std::make_unique<Thread>();
+    // The previous ping's thread has ended (the worker is not running); collect it.
+    m_PingThread->WaitForExit(false);
+    if (!m_PingThread->Run(&PingThreadEntry, ping, 0))
+    {
+        ping->Destroy();
+        return;
+    }
+    m_PingThread->SetPriority(ThreadPriority(priority));
 }
 
 void NetworkManager::StopPingWorker()
 {
-    if (m_PingThread.joinable())
-        m_PingThread.join();
+    if (m_PingThread != nullptr)
+        m_PingThread->WaitForExit(false);
 }
 
 // --- Registration ---------------------------------------------------------------------------

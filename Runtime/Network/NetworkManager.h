@@ -14,13 +14,11 @@
 #include "platform/raknet/BitStream.h"
 #include "platform/raknet/RakNetTypes.h"
 
-#include <atomic>
 #include <deque>
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace RakNet
@@ -33,6 +31,7 @@ class GameObject;
 }
 class ConnectionTester;
 class MessageIdentifier;
+class Thread;
 class NetworkView;
 class Ping;
 class Transform;
@@ -184,6 +183,7 @@ public:
     void SetProxyAddress(const RakNet::SystemAddress& address) { m_ProxyAddress = address; }
     RakNet::SystemAddress GetProxyAddress() const { return m_ProxyAddress; }
     void SetUseProxy(bool use) { m_UseProxy = use; }
+    bool GetUseProxy() const { return m_UseProxy; }
     void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
     uint16_t GetRelayPort() const { return m_RelayPort; }
     void SetConnectionTesterAddress(const RakNet::SystemAddress& address) { m_ConnectionTesterAddress = address; }
@@ -271,8 +271,7 @@ private:
     int32_t m_ConnectionTestStatus = -1;
     RakNet::SystemAddress m_ConnectionTesterAddress;
     int32_t m_MaxConnections = 0;
-    std::thread m_PingThread;
-    std::shared_ptr<std::atomic<bool>> m_PingThreadDone;
+    std::unique_ptr<Thread> m_PingThread;
     std::deque<Ping*> m_PingQueue;
     RakNet::SystemAddress m_ProxyAddress;
     bool m_UseProxy = false;

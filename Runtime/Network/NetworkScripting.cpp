@@ -1,5 +1,6 @@
 #include "Runtime/Network/NetworkScripting.h"
 
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -14,7 +15,6 @@
 #include "platform/runtime/ObjectLayout.h"
 #include "platform/raknet/StringCompressor.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -36,7 +36,7 @@ public:
         if (m_Blocks.empty() || m_Used + size > m_Size)
         {
             m_Size = std::max<size_t>(1024, size);
-            m_Blocks.emplace_back(static_cast<uint8_t*>(std::aligned_alloc(16, m_Size)));
+            m_Blocks.emplace_back(static_cast<uint8_t*>(ZZ_MALLOC_ALIGNED(kMemNetwork, m_Size, 16)));
             m_Used = 0;
         }
         void* p = m_Blocks.back().get() + m_Used;
@@ -48,7 +48,7 @@ public:
 private:
     struct Free
     {
-        void operator()(uint8_t* p) const { std::free(p); }
+        void operator()(uint8_t* p) const { ZZ_FREE(kMemNetwork, p); }
     };
     std::vector<std::unique_ptr<uint8_t, Free>> m_Blocks;
     size_t m_Size = 0;

@@ -260,8 +260,7 @@ bool NetworkView::Pack(BitStream& stream, std::vector<uint8_t>* newState, const 
     Zozez::Component* observed = m_Observed;
     NetworkManager* manager = Manager();
     stream.Reset();
-    if (manager != nullptr && manager->IsClient() && manager->GetProxyAddress().binaryAddress != 0 &&
-        manager->GetProxyAddress() == manager->GetServerAddress())
+    if (manager != nullptr && manager->IsClient() && manager->GetUseProxy())
         stream.Write(uint8_t(kProxyMessage));
     stream.Write(uint8_t(ID_TIMESTAMP));
     stream.Write(uint64_t(RakNet::GetTime()));

@@ -89,9 +89,9 @@ bool NetworkViewID::Read(RakNet::BitStream& stream)
     stream.ReadBit(type);
     if (wide)
     {
-        // The 64-bit form is never written; a peer that sends it is not trusted with an ID.
-        *this = NetworkViewID{};
-        return false;
+        // The 64-bit form is never written: recognised by its three leading bits, not decoded.
+        m_Type = type ? 0 : 1;
+        return true;
     }
     if (type)
         ReadLowBits(stream, m_ID, 29);

@@ -37,8 +37,8 @@ struct NetworkViewID
 
     // Writes the smallest form that holds the value; false (nothing written) when none does.
     bool Write(RakNet::BitStream& stream) const;
-    // Reads one ID; false on a short stream or the reserved 64-bit form, leaving the
-    // all-zero ID.
+    // Reads one ID; false on a short stream, leaving the all-zero ID. The reserved 64-bit
+    // form takes its three leading bits and reads as number 0 with its type bit.
     bool Read(RakNet::BitStream& stream);
     // "SceneID: %u Level Prefix: %u" or "AllocatedID: %u".
     std::string ToString() const;

@@ -1,6 +1,6 @@
 #include "Runtime/Network/Ping.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Network/NetworkLog.h"
 #include "platform/raknet/RakNetTypes.h"
 

@@ -19,13 +19,14 @@ void BoxCollider::Reset()
     m_Size = Vector3f::one;
 }
 
-void BoxCollider::SmartReset(const AABB* localBounds)
+void BoxCollider::ResetFromContext()
 {
+    AABB bounds;
     Reset();
-    if (localBounds == nullptr)
+    if (!GetGameObjectLocalBounds(bounds))
         return;
-    m_Size = localBounds->m_Extent * 2.0F;
-    m_Center = localBounds->m_Center;
+    m_Size = bounds.m_Extent * 2.0F;
+    m_Center = bounds.m_Center;
 }
 
 Vector3f BoxCollider::GetScaledHalfExtents() const

@@ -13,8 +13,8 @@ public:
 
     void Reset() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
-    // Fits the box to the given local bounds (centre and extents), or the defaults without.
-    void SmartReset(const AABB* localBounds);
+    // Fits the collider to the game object's local bounds (Reset values without them).
+    void ResetFromContext() override;
 
     void Create(Rigidbody* ignoredBody) override;
     void ScaleChanged() override;

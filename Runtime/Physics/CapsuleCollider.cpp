@@ -37,17 +37,18 @@ void CapsuleCollider::Reset()
     m_Center = Vector3f::zero;
 }
 
-void CapsuleCollider::SmartReset(const AABB* localBounds)
+void CapsuleCollider::ResetFromContext()
 {
+    AABB bounds;
     const int32_t direction = m_Direction;
     Reset();
     m_Direction = direction;
-    if (localBounds == nullptr)
+    if (!GetGameObjectLocalBounds(bounds))
         return;
-    const Vector3f& e = localBounds->m_Extent;
+    const Vector3f& e = bounds.m_Extent;
     m_Radius = std::max(e.x, e.z);
     m_Height = 2.0F * e.y;
-    m_Center = localBounds->m_Center;
+    m_Center = bounds.m_Center;
 }
 
 float CapsuleCollider::GetScaledRadius() const

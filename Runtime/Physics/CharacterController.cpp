@@ -1,13 +1,13 @@
 #include "Runtime/Physics/CharacterController.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MathTransfer.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -172,17 +172,18 @@ void CharacterController::Reset()
     m_Center = Vector3f::zero;
 }
 
-void CharacterController::SmartReset(const AABB* localBounds)
+void CharacterController::ResetFromContext()
 {
-    Reset();
-    if (localBounds == nullptr)
+    // The centre stays as it is.
+    AABB bounds;
+    if (!GetGameObjectLocalBounds(bounds))
     {
         m_Radius = 0.5F;
         m_Height = 2.0F;
         return;
     }
-    const Vector3f& c = localBounds->m_Center;
-    const Vector3f& e = localBounds->m_Extent;
+    const Vector3f& c = bounds.m_Center;
+    const Vector3f& e = bounds.m_Extent;
     m_Radius = std::max(c.x + e.x, c.z + e.z);
     m_Height = 2.0F * (c.y + e.y);
 }
@@ -326,14 +327,10 @@ uint32_t CharacterController::Move(const Vector3f& motion)
     PhysicsManager* manager = GetPhysicsManagerPtr();
     Zozez::GameObject* gameObject = GetGameObjectPtr();
     const int layer = gameObject ? static_cast<int>(gameObject->GetLayer()) : 0;
+    // The layer's row of the collision matrix: the layers this one collides with.
     uint32_t activeGroups = 0xFFFFFFFFu;
-    if (manager)
-    {
-        activeGroups = 0;
-        for (int other = 0; other < PhysicsManager::kLayerCount; ++other)
-            if (manager->GetLayerCollision(layer, other))
-                activeGroups |= 1u << other;
-    }
+    if (manager && layer >= 0 && layer < static_cast<int>(manager->GetLayerCollisionMatrix().size()))
+        activeGroups = manager->GetLayerCollisionMatrix()[static_cast<size_t>(layer)];
     const uint32_t flags = m_Controller->Move(ToKit(motion), activeGroups, m_MinMoveDistance, 1.0F);
 
     const int32_t instanceID = GetInstanceID();

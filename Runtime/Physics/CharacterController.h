@@ -40,7 +40,9 @@ public:
     static void InitializeClass();
 
     void Reset() override;
-    void SmartReset(const AABB* localBounds);
+    // Radius and height from the game object's local bounds (0.5 and 2 without them); the
+    // centre stays.
+    void ResetFromContext() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     bool UsesMaterial() const override { return false; }
     // Refused with an error; the controller stays solid.

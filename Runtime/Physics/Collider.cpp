@@ -5,9 +5,10 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsMeshAccess.h"
 #include "Runtime/Physics/Rigidbody.h"
 
 #include <cfloat>
@@ -83,6 +84,13 @@ Transform* Collider::GetTransformPtr() const
     if (transform == nullptr || !transform->IsDerivedFromClass(kClassIDTransform))
         return nullptr;
     return static_cast<Transform*>(transform);
+}
+
+bool Collider::GetGameObjectLocalBounds(AABB& out) const
+{
+    Zozez::GameObject* gameObject = GetGameObjectPtr();
+    const auto localBounds = GetPhysicsMeshHooks().calculateGameObjectLocalBounds;
+    return gameObject != nullptr && localBounds != nullptr && localBounds(*gameObject, out);
 }
 
 bool Collider::ShouldHaveShape()
@@ -316,29 +324,33 @@ KitCcdSkeleton* Collider::CreateSweepSkeleton(float)
     return nullptr;
 }
 
-void Collider::ApplyPoseAfterMove(uint32_t mask)
+Rigidbody* Collider::ApplyShapePose()
 {
-    if (m_Shape == nullptr)
-        return;
     Transform* transform = GetTransformPtr();
-    if (transform == nullptr)
-        return;
-    if (Rigidbody* body = GetRigidbody())
-    {
-        Zozez::GameObject* bodyObject = body->GetGameObjectPtr();
-        Zozez::Component* bodyTransform = bodyObject ? bodyObject->GetTransform() : nullptr;
-        if (bodyTransform == nullptr)
-            return;
-        KitPose local;
-        if (ComputeShapePose(*transform, static_cast<Transform&>(*bodyTransform), local))
-            m_Shape->SetLocalPose(local);
-        if (bodyObject != GetGameObjectPtr() || (mask & (kScaleChanged | kColliderShapeChanged)) != 0)
-            UpdateBodyMass();
-    }
-    else
+    if (m_Shape == nullptr || transform == nullptr)
+        return nullptr;
+    Rigidbody* body = GetRigidbody();
+    if (body == nullptr)
     {
         UpdateStaticPose();
+        return nullptr;
     }
+    Zozez::GameObject* bodyObject = body->GetGameObjectPtr();
+    Zozez::Component* bodyTransform = bodyObject ? bodyObject->GetTransform() : nullptr;
+    if (bodyTransform == nullptr)
+        return nullptr;
+    KitPose local;
+    if (ComputeShapePose(*transform, static_cast<Transform&>(*bodyTransform), local))
+        m_Shape->SetLocalPose(local);
+    return body;
+}
+
+void Collider::ApplyPoseAfterMove(uint32_t mask)
+{
+    Rigidbody* body = ApplyShapePose();
+    if (body != nullptr &&
+        (body->GetGameObjectPtr() != GetGameObjectPtr() || (mask & (kScaleChanged | kColliderShapeChanged)) != 0))
+        UpdateBodyMass();
 }
 
 void Collider::AttachShape(KitShapeDesc& description, bool takeMaterial, Rigidbody* ignoredBody)

@@ -96,7 +96,13 @@ public:
 
 protected:
     Transform* GetTransformPtr() const;
-    // Puts a shape pose relative to the holding body, or the static pose, after a move.
+    // The game object's local bounds (its enabled renderer's, else its mesh filter's mesh);
+    // false without either. The fit-to-object resets read them.
+    bool GetGameObjectLocalBounds(AABB& out) const;
+    // Puts the shape's pose relative to the holding body, or the static pose; the holding
+    // body, or null for a static shape (or none).
+    Rigidbody* ApplyShapePose();
+    // The pose after a move, then the holding body's mass when the move concerns it.
     void ApplyPoseAfterMove(uint32_t mask);
 
     PPtr<PhysicMaterial> m_Material;

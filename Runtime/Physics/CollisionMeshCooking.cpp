@@ -1,38 +1,15 @@
 #include "Runtime/Physics/CollisionMeshCooking.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsMeshAccess.h"
 
 #include <cstring>
-#include <unordered_map>
 
 namespace
 {
-// Positions compare exactly; +0 and -0 are the same position.
-uint64_t PositionKeyPart(float value)
-{
-    if (value == 0.0F)
-        value = 0.0F;
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-struct PositionKey
-{
-    uint64_t xy;
-    uint32_t z;
-    bool operator==(const PositionKey& other) const { return xy == other.xy && z == other.z; }
-};
-
-struct PositionKeyHash
-{
-    size_t operator()(const PositionKey& key) const { return std::hash<uint64_t>()(key.xy * 31u + key.z); }
-};
-
 void AppendStripTriangles(const uint16_t* indices, uint32_t count, std::vector<uint16_t>& out)
 {
     for (uint32_t i = 0; i + 2 < count; ++i)
@@ -93,34 +70,57 @@ bool ExtractCollisionData(Object& mesh, CollisionTriangleData& out)
             return false;
         }
     }
-    WeldCollisionVertices(out);
+    // A mesh with nothing to merge is as good as a welded one.
+    WeldVertices(out.vertices, out.indices, out.remap);
     return true;
 }
 
-void WeldCollisionVertices(CollisionTriangleData& data)
+bool WeldVertices(std::vector<Vector3f>& vertices, std::vector<uint16_t>& triangles, std::vector<uint16_t>& remap)
 {
-    std::unordered_map<PositionKey, uint16_t, PositionKeyHash> seen;
-    seen.reserve(data.vertices.size());
-    data.remap.resize(data.vertices.size());
-    size_t kept = 0;
-    for (size_t i = 0; i < data.vertices.size(); ++i)
+    const uint32_t count = static_cast<uint32_t>(vertices.size());
+    remap.resize(count);
+    uint32_t heads = 1;
+    while (heads < count)
+        heads <<= 1;
+    // One block: the chain heads, then one link per kept vertex; -1 ends a chain.
+    std::vector<int32_t> table(size_t(heads) + count, -1);
+    int32_t* const head = table.data();
+    int32_t* const next = table.data() + heads;
+    auto hashOf = [heads](const Vector3f& v)
     {
-        const Vector3f& v = data.vertices[i];
-        const PositionKey key{(PositionKeyPart(v.x) << 32) | PositionKeyPart(v.y), static_cast<uint32_t>(PositionKeyPart(v.z))};
-        auto found = seen.find(key);
-        if (found != seen.end())
+        uint32_t x, y, z;
+        std::memcpy(&x, &v.x, 4);
+        std::memcpy(&y, &v.y, 4);
+        std::memcpy(&z, &v.z, 4);
+        const uint32_t h = (x + 11u * y - 17u * z) & 0x7FFFFFFFu;
+        return (h ^ (h >> 12) ^ (h >> 22)) & (heads - 1u);
+    };
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const Vector3f v = vertices[i];
+        const uint32_t bucket = hashOf(v);
+        int32_t found = -1;
+        for (int32_t k = head[bucket]; k >= 0 && found < 0; k = next[k])
+            if (vertices[k].x == v.x && vertices[k].y == v.y && vertices[k].z == v.z)
+                found = k;
+        if (found >= 0)
         {
-            data.remap[i] = found->second;
+            remap[i] = static_cast<uint16_t>(found);
             continue;
         }
-        const uint16_t index = static_cast<uint16_t>(kept);
-        seen.emplace(key, index);
-        data.remap[i] = index;
-        data.vertices[kept++] = v;
+        vertices[kept] = v;
+        remap[i] = static_cast<uint16_t>(kept);
+        next[kept] = head[bucket];
+        head[bucket] = static_cast<int32_t>(kept);
+        ++kept;
     }
-    data.vertices.resize(kept);
-    for (uint16_t& index : data.indices)
-        index = data.remap[index];
+    if (kept == count)
+        return false;
+    vertices.resize(kept);
+    for (uint16_t& index : triangles)
+        index = remap[index];
+    return true;
 }
 
 bool CookMesh(Object& mesh, bool convex, const Matrix4x4f& matrix, int transformType, MemoryStream& stream)
@@ -171,10 +171,9 @@ void* CreateKitMeshFromMesh(Object& mesh, bool convex, const Matrix4x4f& matrix,
 
 MemoryStream* CookMeshToStream(Object& mesh, bool convex)
 {
+    // The stream goes back whether or not the cook succeeded: a failed one holds nothing the
+    // kit makes a mesh of, and the cooking has logged why.
     MemoryStream* stream = new MemoryStream();
-    if (CookMesh(mesh, convex, Matrix4x4f::identity, 0, *stream))
-        return stream;
-    delete stream;
-    ZZ_LOG_ERROR_OBJECT(mesh.GetInstanceID(), "Failed to cook collision mesh of '%s'.", mesh.GetName());
-    return nullptr;
+    CookMesh(mesh, convex, Matrix4x4f::identity, 0, *stream);
+    return stream;
 }

@@ -1,7 +1,7 @@
 #include "Runtime/Physics/HingeJoint.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Physics/detail/JointDescOps.h"
 #include "Runtime/Physics/detail/JointTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"

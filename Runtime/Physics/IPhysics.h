@@ -58,18 +58,19 @@ public:
     virtual bool CookMesh(Object& mesh, bool convex, const Matrix4x4f& matrix, int transformType,
                           MemoryStream& stream) = 0;
     virtual void* CreateKitMeshFromMesh(Object& mesh, bool convex, const Matrix4x4f& matrix, int transformType) = 0;
-    // A new stream owned by the caller (free it with ReleaseStream); null when cooking fails.
+    // A new stream owned by the caller (free it with ReleaseStream), also when cooking
+    // failed: then the kit makes no mesh of it.
     virtual MemoryStream* CookMeshToStream(Object& mesh, bool convex) = 0;
     virtual void ReleaseStream(MemoryStream* stream) = 0;
+    virtual void ReleaseHeightField(void* heightField) = 0;
     // Height fields from a HeightFieldDescription; null when the kit refuses it.
     virtual void* CreateHeightField(const HeightFieldDescription* description) = 0;
-    // Replaces the samples in place, so shapes built on the field stay valid.
-    virtual void ReloadHeightField(void* heightField, const HeightFieldDescription* description) = 0;
-    virtual void ReleaseHeightField(void* heightField) = 0;
     // A skinned renderer's skinned vertices for the cloth that linked itself to it
     // (positions, normals and tangents or null, at the byte stride); the cloth later writes
     // its result into the same memory. Valid until the frame's cloth step ends.
     virtual void SetClothVertices(void* cloth, void* positions, void* normals, void* tangents, int stride) = 0;
+    // Replaces a height field's samples in place, so shapes built on the field stay valid.
+    virtual void ReloadHeightField(void* heightField, const HeightFieldDescription* description) = 0;
 
 protected:
     ~IPhysics() = default;

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Physics/CollisionReports.h"
 #include "Runtime/Physics/JointValues.h"

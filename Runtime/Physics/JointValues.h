@@ -3,7 +3,7 @@
 // names its serialized node type and visits its serialized members; the memory order of
 // the members is the scripts' layout and may differ from the stream order.
 
-#include "Runtime/BaseClasses/TransferKinds.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 
 #include <cfloat>
 #include <cstdint>

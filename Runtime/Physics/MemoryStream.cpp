@@ -1,6 +1,6 @@
 #include "Runtime/Physics/MemoryStream.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // 256) and then tests each segment against those candidates only, one shape at a time
 // under a lock, so batches from several worker threads never run kit ray tests at once.
 
-#include "Runtime/Physics/IRaycast.h"
+#include "Runtime/Utilities/IRaycast.h"
 
 #include <atomic>
 #include <semaphore.h>

@@ -1,9 +1,9 @@
 #include "Runtime/Physics/PhysicsManager.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
@@ -12,7 +12,8 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/detail/PhysicsKitState.h"
 #include "Runtime/Platform/ModuleCallbackTable.h"
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ namespace
 {
 // Every kit allocation goes to the labelled allocator under the physics label. Bullet keeps
 // the hooks for the rest of the process, so the object is never destroyed.
-class PhysicsKitAllocator final : public KitAllocator
+class NovodexAllocator final : public KitAllocator
 {
 public:
     void* Malloc(size_t size) override { return MallocWithLabel(size, 16, kMemPhysics, 0, __FILE__, __LINE__); }
@@ -30,7 +31,7 @@ public:
 };
 
 // Kit errors become engine errors with the kit's file and line; kit warnings are dropped.
-class PhysicsKitErrorStream final : public KitOutputStream
+class ErrorStream final : public KitOutputStream
 {
 public:
     void ReportError(KitErrorCode code, const char* message, const char* file, int line) override
@@ -42,15 +43,15 @@ public:
     void Print(const char* message) override { LogToConsole(message, 0, "", 0, kLogLog); }
 };
 
-PhysicsKitAllocator& GetPhysicsKitAllocator()
+NovodexAllocator& GetPhysicsKitAllocator()
 {
-    static PhysicsKitAllocator* allocator = new PhysicsKitAllocator;
+    static NovodexAllocator* allocator = new NovodexAllocator;
     return *allocator;
 }
 
-PhysicsKitErrorStream& GetKitErrorStreamInstance()
+ErrorStream& GetKitErrorStreamInstance()
 {
-    static PhysicsKitErrorStream* stream = new PhysicsKitErrorStream;
+    static ErrorStream* stream = new ErrorStream;
     return *stream;
 }
 
@@ -220,12 +221,19 @@ void RecreateSceneAfterUnload()
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->RecreateScene();
 }
+
+void ResetPendingStateAfterLoad()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->ResetPendingState();
+}
 } // namespace
 
 void PhysicsManager::InitializeClass()
 {
     RegisterAllowNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
     RegisterAllowNameConversion("PhysicMaterial", "bouncyness", "bounciness");
+    CreateRaycastModule();
     CreatePhysicsModule();
 
     Kit::SdkDesc description;
@@ -239,14 +247,16 @@ void PhysicsManager::InitializeClass()
     }
     s_PhysicsKit.sdk->SetParameter(KitParameter::ImprovedSpringSolver, 0.0F);
     CreatePhysicsScenes();
-    CreateRaycastModule();
     CreateControllerManager();
     InstallPlayerLoopSlots();
     GetGlobalCallbacks()[kGlobalCallbackDidUnloadScene].Register(&RecreateSceneAfterUnload);
+    GetPlayerServices().resetPhysicsPendingState = &ResetPendingStateAfterLoad;
 }
 
 void PhysicsManager::CleanupClass()
 {
+    if (GetPlayerServices().resetPhysicsPendingState == &ResetPendingStateAfterLoad)
+        GetPlayerServices().resetPhysicsPendingState = nullptr;
     GetGlobalCallbacks()[kGlobalCallbackDidUnloadScene].Unregister(&RecreateSceneAfterUnload);
     DestroyPhysicsModule();
     DestroyControllerManager();
@@ -276,6 +286,7 @@ PhysicsManager::PhysicsManager(MemoryLabel label)
     , m_CachedDefaultMaterial(nullptr)
     , m_SolverIterationCount(6)
     , m_SmoothedFrameTime(0.0F)
+    , m_ClothJobGroup(-1)
     , m_LayerCollisionMatrix(kLayerCount, 0xFFFFFFFFu)
     , m_TriggerHandler(nullptr)
     , m_ContactHandler(nullptr)
@@ -515,6 +526,15 @@ void PhysicsManager::RemoveInterpolatedBody(InterpolationNode* node)
 {
     if (node)
         DestroyInterpolationNode(node);
+}
+
+void PhysicsManager::ResetPendingState()
+{
+    m_TriggerRecords.clear();
+    m_ContactRecords.clear();
+    m_ContactPoints.clear();
+    m_JointBreakRecords.clear();
+    m_InterpolationList.ForEach([](InterpolationNode& node) { node.interpolationSuspended = 1; });
 }
 
 void PhysicsManager::SetTransformMessagesEnabled(bool enabled)

@@ -45,6 +45,16 @@ struct InterpolationNode
     int32_t interpolationSuspended = 1;
 };
 
+// One cloth scene's share of the frame's cloth work: the scene, the time it is stepped by,
+// and the gravity and acceleration scale of that step.
+struct ClothSceneWork
+{
+    KitScene* scene;
+    float step;
+    float scale;
+    Vector3f gravity;
+};
+
 class PhysicsManager : public GlobalGameManager
 {
     ZZ_OBJECT_CLASS(PhysicsManager, GlobalGameManager)
@@ -108,10 +118,11 @@ public:
     void Interpolate(double frameTime, double lastFixedStepTime, float fixedDeltaTime);
     // Zero-second step of a paused game: reports contacts and triggers, moves nothing.
     void SimulateZeroTime();
-    // The frame's cloth work: keeps the smoothed frame time, steps every cloth scene that
-    // holds cloths by it (gravity and the cloths' accelerations scaled by the fixed step
-    // over it) and lets each cloth copy its result through the cloth write-back hook;
-    // releases cloth scenes without cloths. Nothing is stepped while the smoothed time is 0.
+    // The frame's cloth work: keeps the smoothed frame time, and steps every cloth scene that
+    // holds cloths by it in a job of its own (gravity and the cloths' accelerations scaled by
+    // the fixed step over it), each cloth then copying its result through the cloth
+    // write-back hook; waits for the jobs. Releases cloth scenes without cloths. Nothing is
+    // stepped while the smoothed time is 0. Without a job scheduler the scenes run here.
     void SimulateCloth(float frameDeltaTime);
     float GetSmoothedFrameTime() const { return m_SmoothedFrameTime; }
     // A scene of the cloth scene pool for one more cloth: a free entry gets a new scene, an
@@ -147,6 +158,9 @@ public:
 
     // Sends the recorded reports as messages and empties the records.
     void ProcessReports();
+    // After a level load: forgets reports not yet sent (their objects may be gone) and holds
+    // every interpolated body at its simulated pose until the next fixed step.
+    void ResetPendingState();
 
     // --- Scene queries (main scene; mask = layers to test; valid until the next query) ---
 
@@ -190,6 +204,8 @@ private:
     IntrusiveList<InterpolationNode> m_InterpolationList;
     float m_SmoothedFrameTime;
     IntrusiveList<Rigidbody> m_DepthLists[kDepthListCount];
+    int m_ClothJobGroup;
+    std::vector<ClothSceneWork> m_ClothWork;
     std::vector<uint32_t> m_LayerCollisionMatrix;
 
     TriggerMessage* m_TriggerHandler;

@@ -8,6 +8,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/detail/PhysicsKitState.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Time/TimeManager.h"
 
 #include <cmath>
@@ -262,6 +263,35 @@ KitScene* PhysicsManager::AcquireClothScene()
     return lightest;
 }
 
+namespace
+{
+// One job of the frame's cloth work: steps one cloth scene and lets its cloths copy their
+// results. Touches only its own scene and cloths.
+int32_t StepClothScene(void* userData)
+{
+    const ClothSceneWork& work = *static_cast<const ClothSceneWork*>(userData);
+    KitScene& scene = *work.scene;
+    if (work.step > 0.0F && std::isfinite(work.step))
+    {
+        scene.SetGravity(ToKit(work.gravity));
+        for (uint32_t i = 0; i < scene.GetNbCloths(); ++i)
+        {
+            KitCloth& cloth = *scene.GetCloth(i);
+            cloth.SetExternalAcceleration(cloth.GetExternalAcceleration() * work.scale);
+        }
+        scene.Simulate(work.step);
+        scene.FlushStream();
+        scene.FetchResults(true);
+    }
+    // Without a usable frame time the scene is not stepped, but the skinned input still goes
+    // back in its renderer's frame.
+    if (s_ClothWriteBack != nullptr)
+        for (uint32_t i = 0; i < scene.GetNbCloths(); ++i)
+            s_ClothWriteBack(scene.GetCloth(i)->userData);
+    return 0;
+}
+} // namespace
+
 void PhysicsManager::SimulateCloth(float frameDeltaTime)
 {
     KitSdk* sdk = GetSdk();
@@ -269,17 +299,17 @@ void PhysicsManager::SimulateCloth(float frameDeltaTime)
         return;
     m_SmoothedFrameTime =
         m_SmoothedFrameTime == 0.0F ? frameDeltaTime : 0.99F * m_SmoothedFrameTime + 0.01F * frameDeltaTime;
+    std::vector<KitScene*>& pool = GetPhysicsKitState().clothScenes;
+    if (pool.empty())
+        return;
     const float step = m_SmoothedFrameTime;
     const TimeManager* time = GetTimeManagerPtr();
     const float fixedStep = time != nullptr ? time->GetFixedDeltaTime() : step;
-    // The frame's skinning and upload around the step only run while some scene has cloths.
-    bool anyCloth = false;
-    for (KitScene* scene : GetPhysicsKitState().clothScenes)
-        anyCloth = anyCloth || (scene != nullptr && scene->GetNbCloths() > 0);
-    if (anyCloth && s_ClothBeforeStep != nullptr)
-        s_ClothBeforeStep();
-    // The scenes run one after another on this thread; each touches only its own cloths.
-    for (KitScene*& scene : GetPhysicsKitState().clothScenes)
+    const float scale = step > 0.0F ? fixedStep / step : 1.0F;
+
+    // Scenes without cloths are released; every other one is one job.
+    m_ClothWork.clear();
+    for (KitScene*& scene : pool)
     {
         if (scene == nullptr)
             continue;
@@ -289,25 +319,28 @@ void PhysicsManager::SimulateCloth(float frameDeltaTime)
             scene = nullptr;
             continue;
         }
-        // Without a usable frame time the scene is not stepped, but the skinned input still
-        // goes back in its renderer's frame.
-        if (step > 0.0F && std::isfinite(step))
-        {
-            const float scale = fixedStep / step;
-            scene->SetGravity(ToKit(m_Gravity * scale));
-            for (uint32_t i = 0; i < scene->GetNbCloths(); ++i)
-            {
-                KitCloth& cloth = *scene->GetCloth(i);
-                cloth.SetExternalAcceleration(cloth.GetExternalAcceleration() * scale);
-            }
-            scene->Simulate(step);
-            scene->FlushStream();
-            scene->FetchResults(true);
-        }
-        if (s_ClothWriteBack != nullptr)
-            for (uint32_t i = 0; i < scene->GetNbCloths(); ++i)
-                s_ClothWriteBack(scene->GetCloth(i)->userData);
+        m_ClothWork.push_back({scene, step, scale, m_Gravity * scale});
     }
-    if (anyCloth && s_ClothAfterStep != nullptr)
+    if (m_ClothWork.empty())
+        return;
+    // The skinned renderers skin into their CPU buffers before the jobs and upload after them.
+    if (s_ClothBeforeStep != nullptr)
+        s_ClothBeforeStep();
+    JobScheduler* scheduler = GetJobScheduler();
+    m_ClothJobGroup = scheduler != nullptr ? scheduler->BeginGroup(static_cast<int>(pool.size())) : -1;
+    if (m_ClothJobGroup < 0)
+    {
+        for (ClothSceneWork& work : m_ClothWork)
+            StepClothScene(&work);
+    }
+    else
+    {
+        for (ClothSceneWork& work : m_ClothWork)
+            scheduler->SubmitJob(m_ClothJobGroup, &StepClothScene, &work, nullptr);
+        scheduler->WaitForGroup(m_ClothJobGroup);
+        m_ClothJobGroup = -1;
+    }
+    m_ClothWork.clear();
+    if (s_ClothAfterStep != nullptr)
         s_ClothAfterStep();
 }

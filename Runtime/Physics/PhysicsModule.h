@@ -23,10 +23,10 @@ public:
     void* CreateKitMeshFromMesh(Object& mesh, bool convex, const Matrix4x4f& matrix, int transformType) override;
     MemoryStream* CookMeshToStream(Object& mesh, bool convex) override;
     void ReleaseStream(MemoryStream* stream) override;
-    void* CreateHeightField(const HeightFieldDescription* description) override;
-    void ReloadHeightField(void* heightField, const HeightFieldDescription* description) override;
     void ReleaseHeightField(void* heightField) override;
+    void* CreateHeightField(const HeightFieldDescription* description) override;
     void SetClothVertices(void* cloth, void* positions, void* normals, void* tangents, int stride) override;
+    void ReloadHeightField(void* heightField, const HeightFieldDescription* description) override;
 };
 
 // Creates the module and fills the slot; the shut-down empties it and frees the module.

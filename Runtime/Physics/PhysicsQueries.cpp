@@ -1,7 +1,7 @@
 // Scene queries of PhysicsManager: rays, the capsule sweep, sphere overlaps and ignored
 // collider pairs, all on the main scene with the layer mask as the set of shape groups.
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 
@@ -35,17 +35,45 @@ std::vector<RaycastHit>& RaycastAllBuffer()
     return buffer;
 }
 
-std::vector<KitRaycastHit>& KitHitScratch()
+// Appends one hit record per shape the kit reports along a ray, and asks for more.
+class RaycastCollector final : public KitRaycastReport
 {
-    static std::vector<KitRaycastHit> scratch;
-    return scratch;
-}
+public:
+    explicit RaycastCollector(std::vector<RaycastHit>& hits) : m_Hits(&hits) {}
+    bool OnHit(const KitRaycastHit& kitHit) override
+    {
+        RaycastHit hit;
+        FillHit(kitHit, hit);
+        m_Hits->push_back(hit);
+        return true;
+    }
 
-std::vector<KitShape*>& KitShapeScratch()
+private:
+    std::vector<RaycastHit>* m_Hits;
+};
+
+// Keeps, of each batch of shapes whose bounds meet the sphere, the colliders of those that
+// really overlap it.
+class CollideShapesReport final : public KitShapeEntityReport
 {
-    static std::vector<KitShape*> scratch;
-    return scratch;
-}
+public:
+    CollideShapesReport(const KitSphere& sphere, std::vector<Collider*>& colliders)
+        : m_Sphere(sphere), m_Colliders(&colliders)
+    {
+    }
+    bool OnEvent(uint32_t count, KitShape* const* shapes) override
+    {
+        m_Colliders->reserve(m_Colliders->size() + count);
+        for (uint32_t i = 0; i < count; ++i)
+            if (shapes[i]->CheckOverlapSphere(m_Sphere))
+                m_Colliders->push_back(static_cast<Collider*>(shapes[i]->GetUserData()));
+        return true;
+    }
+
+private:
+    KitSphere m_Sphere;
+    std::vector<Collider*>* m_Colliders;
+};
 } // namespace
 
 bool PhysicsManager::Raycast(const Vector3f& origin, const Vector3f& unitDirection, float maxDistance, RaycastHit& hit,
@@ -70,15 +98,9 @@ const std::vector<RaycastHit>& PhysicsManager::RaycastAll(const Vector3f& origin
     KitScene* scene = GetMainScene();
     if (scene == nullptr)
         return hits;
-    std::vector<KitRaycastHit>& kitHits = KitHitScratch();
+    RaycastCollector collector(hits);
     const KitRay ray{ToKit(origin), ToKit(unitDirection)};
-    scene->RaycastAllShapes(ray, KitShapesType::All, kitHits, layerMask, FiniteRayDistance(maxDistance));
-    for (const KitRaycastHit& kitHit : kitHits)
-    {
-        RaycastHit hit;
-        FillHit(kitHit, hit);
-        hits.push_back(hit);
-    }
+    scene->RaycastAllShapes(ray, KitShapesType::All, collector, layerMask, FiniteRayDistance(maxDistance));
     return hits;
 }
 
@@ -110,13 +132,9 @@ const std::vector<Collider*>& PhysicsManager::OverlapSphere(const Vector3f& cent
     if (scene == nullptr)
         return m_OverlapBuffer;
     const KitSphere sphere{ToKit(center), radius};
-    std::vector<KitShape*>& candidates = KitShapeScratch();
-    // Bounds first, then the exact test per candidate.
-    scene->OverlapSphereShapes(sphere, KitShapesType::All, candidates, layerMask, false);
-    m_OverlapBuffer.reserve(candidates.size());
-    for (KitShape* shape : candidates)
-        if (shape->CheckOverlapSphere(sphere))
-            m_OverlapBuffer.push_back(static_cast<Collider*>(shape->GetUserData()));
+    // Bounds first (the coarse query), then the exact test per reported shape.
+    CollideShapesReport report(sphere, m_OverlapBuffer);
+    scene->OverlapSphereShapes(sphere, KitShapesType::All, report, layerMask, false);
     return m_OverlapBuffer;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The transfer functions of the physics classes, generic over the transfer kind (see
-// Runtime/BaseClasses/TransferKinds.h). Included where a transfer kind instantiates
+// Runtime/Serialize/TransferFunctions/TransferKinds.h). Included where a transfer kind instantiates
 // them; not by ordinary users of the classes.
 
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"

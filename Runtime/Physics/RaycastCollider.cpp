@@ -32,14 +32,14 @@ void RaycastCollider::Reset()
     m_Length = 1.0F;
 }
 
-void RaycastCollider::SmartReset(const AABB* localBounds)
+void RaycastCollider::ResetFromContext()
 {
+    AABB bounds;
     Reset();
-    if (localBounds)
-    {
-        m_Length = localBounds->m_Extent.y;
-        m_Center = localBounds->m_Center;
-    }
+    if (!GetGameObjectLocalBounds(bounds))
+        return;
+    m_Length = bounds.m_Extent.y;
+    m_Center = bounds.m_Center;
 }
 
 float RaycastCollider::GetScaledLength() const
@@ -113,7 +113,7 @@ void RaycastCollider::TransformChanged(uint32_t mask)
 {
     if (m_Shape == nullptr)
         return;
-    ApplyPoseAfterMove(mask);
+    ApplyShapePose();
     if ((mask & kScaleChanged) != 0)
         m_Shape->SetHeight(GetScaledLength());
 }

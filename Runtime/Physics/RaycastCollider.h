@@ -12,7 +12,8 @@ public:
     explicit RaycastCollider(MemoryLabel label);
 
     void Reset() override;
-    void SmartReset(const AABB* localBounds);
+    // Fits the collider to the game object's local bounds (Reset values without them).
+    void ResetFromContext() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     // The capsule is rebuilt: a trigger gets a thicker one.
     void SetIsTrigger(bool trigger) override;

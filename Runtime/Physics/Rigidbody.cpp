@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -102,7 +102,10 @@ void Rigidbody::OnAnimatorMove(AnimatorMoveRecord& record)
         if (m_UseGravity && !m_IsKinematic)
             if (const PhysicsManager* manager = GetPhysicsManagerPtr())
                 AddForce(manager->GetGravity() * -(1.0F - record.gravityWeight), 0);
-        SetRotation(record.rotation);
+        // The orientation alone: the step is not a teleport, so interpolation goes on.
+        Matrix3x3f target;
+        QuaternionToMatrix3x3(record.rotation, target);
+        SetRotationMatrix(target);
     }
     record.handled = 1;
 }

@@ -20,14 +20,15 @@ void SphereCollider::Reset()
     m_Center = Vector3f::zero;
 }
 
-void SphereCollider::SmartReset(const AABB* localBounds)
+void SphereCollider::ResetFromContext()
 {
+    AABB bounds;
     Reset();
-    if (localBounds == nullptr)
+    if (!GetGameObjectLocalBounds(bounds))
         return;
-    const Vector3f& e = localBounds->m_Extent;
+    const Vector3f& e = bounds.m_Extent;
     m_Radius = std::max(e.x, std::max(e.y, e.z));
-    m_Center = localBounds->m_Center;
+    m_Center = bounds.m_Center;
 }
 
 float SphereCollider::GetScaledRadius() const

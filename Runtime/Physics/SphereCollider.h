@@ -12,7 +12,8 @@ public:
 
     void Reset() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
-    void SmartReset(const AABB* localBounds);
+    // Fits the collider to the game object's local bounds (Reset values without them).
+    void ResetFromContext() override;
 
     AABB GetBounds() override;
     void Create(Rigidbody* ignoredBody) override;

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MathTransfer.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -87,15 +87,15 @@ void WheelCollider::Reset()
     m_Mass = 1.0F;
 }
 
-void WheelCollider::SmartReset(const AABB* localBounds)
+void WheelCollider::ResetFromContext()
 {
+    AABB bounds;
     Reset();
-    if (localBounds)
-    {
-        m_Center = localBounds->m_Center;
-        m_Radius = localBounds->m_Extent.y;
-        m_SuspensionDistance = 0.1F * localBounds->m_Extent.y;
-    }
+    if (!GetGameObjectLocalBounds(bounds))
+        return;
+    m_Center = bounds.m_Center;
+    m_Radius = bounds.m_Extent.y;
+    m_SuspensionDistance = 0.1F * bounds.m_Extent.y;
 }
 
 float WheelCollider::GetScaledRadius() const
@@ -143,7 +143,7 @@ void WheelCollider::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
 }
 
-void WheelCollider::Create(Rigidbody*)
+void WheelCollider::Create(Rigidbody* ignoredBody)
 {
     if (m_Shape)
         Cleanup();
@@ -155,12 +155,12 @@ void WheelCollider::Create(Rigidbody*)
     description.longitudalTireForceFunction = KitTire(m_ForwardFriction);
     description.lateralTireForceFunction = KitTire(m_SidewaysFriction);
     m_IsTrigger = 0;
-    if (FindAttachedRigidbody(nullptr) == nullptr)
+    if (FindAttachedRigidbody(ignoredBody) == nullptr)
     {
         ZZ_LOG_ERROR_OBJECT(GetInstanceID(), "WheelCollider requires an attached Rigidbody to function.");
         return;
     }
-    AttachShape(description, false, nullptr);
+    AttachShape(description, false, ignoredBody);
 }
 
 void WheelCollider::ScaleChanged()
@@ -185,10 +185,11 @@ void WheelCollider::UpdateStaticPose()
 
 void WheelCollider::TransformChanged(uint32_t mask)
 {
-    // A wheel stays on its body until the next Create, so no re-parenting check here.
+    // A wheel stays on its body until the next Create, so no re-parenting check here, and
+    // its shape does not shape the body's mass.
     if (m_Shape == nullptr)
         return;
-    ApplyPoseAfterMove(mask);
+    ApplyShapePose();
     if ((mask & kScaleChanged) != 0)
         ScaleChanged();
     WakeBody();

@@ -14,7 +14,8 @@ public:
     explicit WheelCollider(MemoryLabel label);
 
     void Reset() override;
-    void SmartReset(const AABB* localBounds);
+    // Fits the collider to the game object's local bounds (Reset values without them).
+    void ResetFromContext() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     bool UsesMaterial() const override { return false; }
     void Create(Rigidbody* ignoredBody) override;

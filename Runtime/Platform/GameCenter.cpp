@@ -1,6 +1,6 @@
 #include "Runtime/Platform/GameCenter.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/gamekit/GameKit.h"
 
 #include <cstdlib>
@@ -104,13 +104,13 @@ void OnMainThread(std::function<void()> work)
     s_GameCenterQueue.push_back(GameCenterQueueEntry{std::move(work), true});
 }
 
-void Invoke(const char* method)
+void InvokeGameCenterCallback(const char* method)
 {
     if (s_GameCenterTarget != nullptr)
         s_GameCenterTarget->Invoke(method);
 }
 
-void Invoke(const char* method, int32_t value)
+void InvokeGameCenterCallback(const char* method, int32_t value)
 {
     if (s_GameCenterTarget != nullptr)
         s_GameCenterTarget->Invoke(method, value);
@@ -132,17 +132,27 @@ PhotoResult CopyPhoto(const GameKit::Photo* photo, const GameKit::Error* error)
     return result;
 }
 
-// The texture of a photo; a missing photo gives the blank image after an error, an empty one otherwise.
-int32_t TextureOfPhoto(const PhotoResult& result)
+// A new blank 76 x 76 texture (its instance id; 0 without the managed side).
+int32_t BlankPlayerImage()
+{
+    return s_GameCenterTarget != nullptr ? s_GameCenterTarget->MakeTexture(nullptr) : 0;
+}
+
+// A new texture of the image's size filled from its PNG bytes; a null image gives 0 x 0.
+int32_t TextureFromUIImage(const GameKit::Photo* image)
 {
     if (s_GameCenterTarget == nullptr)
         return 0;
-    if (result.photo)
-        return s_GameCenterTarget->MakeTexture(&*result.photo);
-    if (result.error)
-        return s_GameCenterTarget->MakeTexture(nullptr);
     const GameKit::Photo empty;
-    return s_GameCenterTarget->MakeTexture(&empty);
+    return s_GameCenterTarget->MakeTexture(image != nullptr ? image : &empty);
+}
+
+// The texture of a photo; a missing photo gives the blank image after an error, an empty one otherwise.
+int32_t TextureOfPhoto(const PhotoResult& result)
+{
+    if (result.photo)
+        return TextureFromUIImage(&*result.photo);
+    return result.error ? BlankPlayerImage() : TextureFromUIImage(nullptr);
 }
 
 int32_t Seconds(double secondsSince1970)
@@ -169,7 +179,10 @@ std::vector<GcScoreData> ScoreRecords(const GameKit::LeaderboardResult& result)
     return records;
 }
 
-void TriggerUsersCallback(int condition)
+// The player side's loading of friends (condition 1) and other users (condition 0).
+namespace PlayerWrapper
+{
+void TriggerCallback(int condition)
 {
     if (condition == 1)
         QueueGameCenterCallback("TriggerFriendsCallbackWrapper", 1);
@@ -180,19 +193,19 @@ void TriggerUsersCallback(int condition)
 void ProcessUsers(const std::vector<GameKit::Player>& players, int condition)
 {
     const auto count = static_cast<int32_t>(players.size());
-    Invoke(condition == 1 ? "ClearFriends" : "ClearUsers", count);
+    InvokeGameCenterCallback(condition == 1 ? "ClearFriends" : "ClearUsers", count);
     const bool photos = AtLeastVersion5();
     for (int32_t i = 0; i < count; ++i)
     {
         GcUserProfileData profile{players[i].alias, players[i].playerID, players[i].isFriend ? 1 : 0, 0};
-        if (!photos && s_GameCenterTarget != nullptr)
-            profile.image = s_GameCenterTarget->MakeTexture(nullptr);
+        if (!photos)
+            profile.image = BlankPlayerImage();
         if (s_GameCenterTarget != nullptr)
             s_GameCenterTarget->InvokeUser(condition == 1 ? "SetFriends" : "SetUser", profile, i);
     }
     if (!photos || count == 0)
     {
-        TriggerUsersCallback(condition);
+        TriggerCallback(condition);
         return;
     }
     // Each load counts its own photos, so overlapping loads cannot trigger each other.
@@ -206,7 +219,7 @@ void ProcessUsers(const std::vector<GameKit::Player>& players, int condition)
                 if (s_GameCenterTarget != nullptr)
                     s_GameCenterTarget->InvokeTexture(condition == 1 ? "SetFriendImage" : "SetUserImage", texture, i);
                 if (++*arrived == count)
-                    TriggerUsersCallback(condition);
+                    TriggerCallback(condition);
             });
         });
     }
@@ -219,18 +232,26 @@ void LoadUsers(const std::vector<std::string>& ids, int condition)
         return;
     if (ids.empty())
     {
-        TriggerUsersCallback(condition);
+        TriggerCallback(condition);
         return;
     }
     service->LoadPlayers(ids, [condition](const std::vector<GameKit::Player>& players, const GameKit::Error* error) {
         OnMainThread([condition, players, failed = error != nullptr] {
             if (failed || players.empty())
-                TriggerUsersCallback(condition);
+                TriggerCallback(condition);
             else
                 ProcessUsers(players, condition);
         });
     });
 }
+
+void LoadFriends()
+{
+    Service()->LoadFriends([](const std::vector<std::string>& ids, const GameKit::Error*) {
+        OnMainThread([ids] { LoadUsers(ids, 1); });
+    });
+}
+} // namespace PlayerWrapper
 
 void ReportAchievement(const GameKit::Achievement& achievement)
 {
@@ -284,12 +305,12 @@ void GameCenterAuthenticate()
     GameKit::GameKitService* service = Service();
     if (service == nullptr)
     {
-        Invoke("AuthenticateCallbackWrapper", 0);
+        InvokeGameCenterCallback("AuthenticateCallbackWrapper", 0);
         return;
     }
     if (service->IsAuthenticated())
     {
-        Invoke("AuthenticateCallbackWrapper", 1);
+        InvokeGameCenterCallback("AuthenticateCallbackWrapper", 1);
         return;
     }
     service->Authenticate([](bool needsLogin, const GameKit::Error*) {
@@ -342,7 +363,7 @@ int32_t GameCenterUserImage()
     GameCenterState& gc = GetGameCenter();
     if (GameCenterIsAuthenticated() && gc.localPlayerImage != 0)
         return gc.localPlayerImage;
-    gc.localPlayerImage = s_GameCenterTarget != nullptr ? s_GameCenterTarget->MakeTexture(nullptr) : 0;
+    gc.localPlayerImage = BlankPlayerImage();
     return gc.localPlayerImage;
 }
 
@@ -350,17 +371,15 @@ void GameCenterLoadFriends()
 {
     if (!GameCenterIsAuthenticated())
     {
-        Invoke("FriendsCallbackWrapper", 0);
+        InvokeGameCenterCallback("FriendsCallbackWrapper", 0);
         return;
     }
-    Service()->LoadFriends([](const std::vector<std::string>& ids, const GameKit::Error*) {
-        OnMainThread([ids] { LoadUsers(ids, 1); });
-    });
+    PlayerWrapper::LoadFriends();
 }
 
 void GameCenterRequestUsers(const std::vector<std::string>& ids)
 {
-    LoadUsers(ids, 0);
+    PlayerWrapper::LoadUsers(ids, 0);
 }
 
 void GameCenterRequestAchievementDescriptions()
@@ -380,7 +399,7 @@ void GameCenterRequestAchievementDescriptions()
                     return;
                 }
                 const auto count = static_cast<int32_t>(descriptions.size());
-                Invoke("ClearAchievementDescriptions", count);
+                InvokeGameCenterCallback("ClearAchievementDescriptions", count);
                 if (count == 0)
                 {
                     QueueGameCenterCallback("TriggerAchievementDescriptionCallback");
@@ -628,9 +647,9 @@ void QueueGameCenterCallback(const char* method, int32_t value)
     std::lock_guard<std::recursive_mutex> guard(s_GameCenterQueueLock);
     s_GameCenterQueue.push_back(GameCenterQueueEntry{[method, value] {
                                                          if (value == kGameCenterNoArgument)
-                                                             Invoke(method);
+                                                             InvokeGameCenterCallback(method);
                                                          else
-                                                             Invoke(method, value);
+                                                             InvokeGameCenterCallback(method, value);
                                                      },
                                                      false});
 }

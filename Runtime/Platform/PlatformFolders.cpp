@@ -3,11 +3,13 @@
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Platform/PlatformNames.h"
+#include "Runtime/Platform/InstallLayout.h"
 
 #include <climits>
 #include <cstdlib>
 #include <mutex>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,6 +19,7 @@ struct FolderOverrides
 {
     std::mutex mutex;
     std::string bundle;
+    std::string data;
     std::string documents;
     std::string library;
     std::string caches;
@@ -83,6 +86,12 @@ std::string UserFolder(const char* variable, const char* fallback)
     return AppendPathName(base, PlatformNames::kApplicationFolder);
 }
 
+bool HoldsMainData(const std::string& folder)
+{
+    struct stat info;
+    return ::stat(AppendPathName(folder, PlatformNames::kMainDataFile).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 std::string FolderOrOverride(std::string FolderOverrides::*field, const char* variable, const char* fallback)
 {
     std::string path = ReadOverride(field);
@@ -103,6 +112,40 @@ std::string GetBundlePath()
 void SetBundlePath(const std::string& path)
 {
     WriteOverride(&FolderOverrides::bundle, path);
+}
+
+std::vector<std::string> GetDataFolderCandidates()
+{
+    const std::string bundle = GetBundlePath();
+    std::vector<std::string> folders = {AppendPathName(bundle, PlatformNames::kDataFolder)};
+    // The installed program finds the installed data by the same relative path wherever
+    // the installed tree was put.
+    if (!bundle.empty())
+        folders.push_back(CanonicalizePath(AppendPathName(bundle, kInstalledDataFromProgram), false));
+    const char* list = std::getenv(PlatformNames::kXdgDataDirs);
+    const std::string dirs = list != nullptr && list[0] != '\0' ? list : PlatformNames::kXdgDataDirsDefault;
+    // Relative entries are invalid by the XDG rules.
+    for (const std::string& dir : FindSeparatedPathComponents(dirs.c_str(), dirs.size(), ':'))
+        if (dir[0] == '/')
+            folders.push_back(AppendPathName(dir, PlatformNames::kApplicationFolder));
+    return folders;
+}
+
+std::string GetDataFolderPath()
+{
+    std::string path = ReadOverride(&FolderOverrides::data);
+    if (!path.empty())
+        return path;
+    const std::vector<std::string> folders = GetDataFolderCandidates();
+    for (const std::string& folder : folders)
+        if (HoldsMainData(folder))
+            return folder;
+    return folders.front();
+}
+
+void SetDataFolderPath(const std::string& path)
+{
+    WriteOverride(&FolderOverrides::data, path);
 }
 
 std::string GetDocumentsPath()
@@ -142,6 +185,7 @@ void RegisterPlatformFolders()
 {
     ApplicationFolderQueries queries;
     queries.bundlePath = &GetBundlePath;
+    queries.dataFolder = &GetDataFolderPath;
     queries.documentsPath = &GetDocumentsPath;
     queries.cachesPath = &GetCachesPath;
     RegisterApplicationFolderQueries(queries);

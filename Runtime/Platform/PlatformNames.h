@@ -7,6 +7,11 @@ namespace PlatformNames
 // Sub-folder of the user's XDG folders that holds this application's files.
 constexpr const char* kApplicationFolder = "zozez";
 constexpr const char* kDataFolder = "Data";
+// A data folder is one that holds the main data file.
+constexpr const char* kMainDataFile = "mainData";
+// Installed data: <folder of $XDG_DATA_DIRS>/zozez, the list's default when it is unset or empty.
+constexpr const char* kXdgDataDirs = "XDG_DATA_DIRS";
+constexpr const char* kXdgDataDirsDefault = "/usr/local/share/:/usr/share/";
 
 // User folders, as the XDG base-directory convention names them.
 constexpr const char* kXdgDataHome = "XDG_DATA_HOME";

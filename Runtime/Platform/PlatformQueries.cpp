@@ -17,6 +17,7 @@ std::atomic<void (*)(bool)> gScreenSleepHook{nullptr};
 std::atomic<PlatformFontList> gFontFolders{nullptr};
 std::atomic<PlatformFontList> gFallbackFontNames{nullptr};
 std::atomic<bool> gMemoryWarning{false};
+std::atomic<void (*)(const char*)> gURLOpener{nullptr};
 std::atomic<AsyncOperation*> gMemoryWarningOperation{nullptr};
 
 const char* const kEmptyFontList[] = {nullptr};
@@ -149,6 +150,22 @@ const char* const* GetPlatformFallbackFontNames()
     PlatformFontList list = gFallbackFontNames;
     const char* const* names = list ? list() : nullptr;
     return names ? names : kEmptyFontList;
+}
+
+int32_t GetRuntimePlatform()
+{
+    return kRuntimePlatform;
+}
+
+void OpenURLInSystem(const char* url)
+{
+    if (auto open = gURLOpener.load(); open != nullptr && url != nullptr)
+        open(url);
+}
+
+void RegisterURLOpenerHook(void (*open)(const char* url))
+{
+    gURLOpener = open;
 }
 
 void NotifyLevelLoad(int /*levelReference*/) {}

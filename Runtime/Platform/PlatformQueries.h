@@ -40,6 +40,15 @@ void RegisterPlatformFontLists(PlatformFontList folders, PlatformFontList fallba
 const char* const* GetPlatformFontFolders();
 const char* const* GetPlatformFallbackFontNames();
 
+// The platform code of this player (8), answered to scripts and sent with the hardware report.
+constexpr int32_t kRuntimePlatform = 8;
+int32_t GetRuntimePlatform();
+
+// Opens a URL with the system's programs; the application layer registers how (nothing
+// happens before it does, nor for a null URL).
+void OpenURLInSystem(const char* url);
+void RegisterURLOpenerHook(void (*open)(const char* url));
+
 // Player hooks with nothing to do on this platform.
 void NotifyLevelLoad(int levelReference);
 void NotifyPlayerResumed();

@@ -17,7 +17,6 @@
 
 namespace
 {
-constexpr int kPlayerPlatform = 8;
 WWW* s_PlayerRequest = nullptr;
 
 std::string Hex(const uint8_t* bytes, size_t count)
@@ -114,7 +113,7 @@ std::string BuildHardwareStatsBody()
     body += "&ram=" + std::to_string(GetPhysicalMemoryMB());
     body += "&vram=" + std::to_string(static_cast<int>(caps.videoMemoryMB));
     body += "&screen=" + EscapeFormValue(screenText);
-    body += "&platform=" + std::to_string(kPlayerPlatform);
+    body += "&platform=" + std::to_string(GetRuntimePlatform());
     body += "&flags=" + std::to_string(static_cast<int32_t>(flags));
     body += "&hash=" + Hex(digest, sizeof(digest));
     body += "&appId=" + EscapeFormValue(settings != nullptr ? settings->iPhoneBundleIdentifier : std::string());

@@ -9,13 +9,16 @@
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Platform/PlatformClock.h"
 #include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/UnusedAssetCollector.h"
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Rendering/LightmapSettings.h"
+#include "Runtime/Rendering/TerrainManagerInterface.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
+#include "Runtime/Utilities/ModuleInterfaces.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/LoadingHooks.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -61,15 +64,18 @@ void CollectGameObjectHierarchy(Zozez::GameObject& gameObject, std::set<Object*>
 }
 
 // Objects of the awake queue: entered into the registry, the level's managers through
-// the manager context, then everything awakened in the engine's order.
-void WakeLoadedObjects(AwakeFromLoadQueue& loaded)
+// the manager context, then everything awakened in the engine's order. An additive level's
+// managers (its lightmap settings) are only awakened: the context keeps the scene's own.
+void WakeLoadedObjects(AwakeFromLoadQueue& loaded, bool takeManagers = true)
 {
     loaded.RegisterObjects();
-    std::vector<int32_t> managers;
-    for (const AwakeFromLoadQueue::Item& item : loaded.GetBucket(AwakeFromLoadQueue::kManagerBucket))
-        managers.push_back(item.instanceID);
-    ResetManagerContextFromLoaded(managers.data(), managers.size());
-    loaded.ClearBucket(AwakeFromLoadQueue::kManagerBucket);
+    if (takeManagers)
+        ResetManagerContextFromLoaded(loaded);
+    else
+    {
+        loaded.AwakeBucketSortedByID(AwakeFromLoadQueue::kManagerBucket, kAwakeLoadedThreaded);
+        loaded.ClearBucket(AwakeFromLoadQueue::kManagerBucket);
+    }
     loaded.AwakeInOrder(kAwakeLoadedThreaded);
 }
 
@@ -356,10 +362,44 @@ void PostLoadMainData(AwakeFromLoadQueue& loaded)
 void PostLoadAdditiveLevel(const std::string& name, AwakeFromLoadQueue& loaded)
 {
     const std::vector<int32_t> ids = LoadedInstanceIDs(loaded);
-    WakeLoadedObjects(loaded);
+    WakeLoadedObjects(loaded, false);
     UnloadLevelFile(name);
-    if (auto merge = GetPlayerServices().mergeLoadedLightmapSettings)
-        merge(ids);
+    MergeLoadedLightmapSettings(ids);
+}
+
+const char* LightmapsModeName(int mode)
+{
+    static const char* const kNames[] = {"Single Lightmaps", "Dual Lightmaps", "Directional Lightmaps"};
+    return mode >= 0 && mode < 3 ? kNames[mode] : "";
+}
+
+void MergeLoadedLightmapSettings(const std::vector<int32_t>& loadedObjects)
+{
+    LightmapSettings* loaded = nullptr;
+    for (int32_t id : loadedObjects)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object != nullptr && object->IsDerivedFromClass(LightmapSettings::kClassID))
+        {
+            loaded = static_cast<LightmapSettings*>(object);
+            break;
+        }
+    }
+    if (loaded == nullptr)
+        return;
+    LightmapSettings* current = GetLightmapSettingsPtr();
+    if (current != nullptr && current != loaded)
+    {
+        if (!loaded->GetLightmaps().empty() && loaded->GetLightmapsMode() != current->GetLightmapsMode())
+            ZZ_LOG_WARNING("The loaded level has a different lightmaps mode than the current one. Current: %s. "
+                           "Loaded: %s. Will use: %s.",
+                           LightmapsModeName(current->GetLightmapsMode()), LightmapsModeName(loaded->GetLightmapsMode()),
+                           LightmapsModeName(current->GetLightmapsMode()));
+        if (ITerrainManager* terrains = GetITerrainManager())
+            terrains->OffsetLightmapIndices(static_cast<int>(current->GetLightmaps().size()));
+        current->AppendLightmaps(loaded->GetLightmaps());
+    }
+    DestroyObjectHighLevel(loaded, true);
 }
 
 void InstallLevelLoadingHooks()

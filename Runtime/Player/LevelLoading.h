@@ -44,6 +44,12 @@ PreloadLevelOperation* QueueLevelLoad(const std::string& name, int32_t index, in
 void CompleteLevelLoad(int32_t index, const std::string& name, AwakeFromLoadQueue& loaded);
 void PostLoadMainData(AwakeFromLoadQueue& loaded);
 void PostLoadAdditiveLevel(const std::string& name, AwakeFromLoadQueue& loaded);
+// The first loaded lightmap-settings object is merged into the current one (its lightmaps
+// appended, the terrains' lightmap indices moved behind the ones there; a different
+// lightmaps mode is only warned about, the current one stays) and then destroyed.
+void MergeLoadedLightmapSettings(const std::vector<int32_t>& loadedObjects);
+// The name of a lightmaps mode (0 single, 1 dual, 2 directional).
+const char* LightmapsModeName(int mode);
 // Destroys the scene's game objects (not the kept or file-loaded ones) and level managers.
 void UnloadScene();
 void UnloadLevelFile(const std::string& name);

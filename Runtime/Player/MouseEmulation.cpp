@@ -54,6 +54,37 @@ void PostMouseButtonEvent(const InputManager& input, int32_t clickCount, int but
         GetGUIEventQueue().QueueEvent(away);
     }
 }
+
+// The GUI's mouse events of this frame: a move (or drag) when the mouse moved, then a down
+// or up for each of buttons 0 and 1 whose state changed.
+void PostMouseMoveEvents(EmulationState& state, const InputManager& input, const bool (&pressed)[3], int32_t clickCount)
+{
+    const float* delta = input.GetMouseDelta();
+    const float squared = delta[0] * delta[0] + delta[1] * delta[1] + delta[2] * delta[2] + delta[3] * delta[3];
+    if (squared > 0.000001F)
+    {
+        InputEvent move;
+        FillMouseEvent(move, input, clickCount);
+        move.type = InputEvent::kMouseMove;
+        move.button = 0;
+        if (pressed[0] && state.previousPressed[0])
+            move.type = InputEvent::kMouseDrag;
+        if (pressed[1] && state.previousPressed[1])
+        {
+            move.type = InputEvent::kMouseDrag;
+            move.button = 1;
+        }
+        GetGUIEventQueue().QueueEvent(move);
+    }
+    for (int button = 0; button < 2; ++button)
+    {
+        if (pressed[button] != state.previousPressed[button])
+        {
+            PostMouseButtonEvent(input, clickCount, button, pressed[button]);
+            state.previousPressed[button] = pressed[button];
+        }
+    }
+}
 } // namespace
 
 void EmulateMouseFromTouches()
@@ -100,31 +131,7 @@ void EmulateMouseFromTouches()
         state.previousAverage[1] = average[1];
     }
 
-    const float* delta = input->GetMouseDelta();
-    const float squared = delta[0] * delta[0] + delta[1] * delta[1] + delta[2] * delta[2] + delta[3] * delta[3];
-    if (squared > 0.000001F)
-    {
-        InputEvent move;
-        FillMouseEvent(move, *input, clickCount);
-        move.type = InputEvent::kMouseMove;
-        move.button = 0;
-        if (pressed[0] && state.previousPressed[0])
-            move.type = InputEvent::kMouseDrag;
-        if (pressed[1] && state.previousPressed[1])
-        {
-            move.type = InputEvent::kMouseDrag;
-            move.button = 1;
-        }
-        GetGUIEventQueue().QueueEvent(move);
-    }
-    for (int button = 0; button < 2; ++button)
-    {
-        if (pressed[button] != state.previousPressed[button])
-        {
-            PostMouseButtonEvent(*input, clickCount, button, pressed[button]);
-            state.previousPressed[button] = pressed[button];
-        }
-    }
+    PostMouseMoveEvents(state, *input, pressed, clickCount);
 }
 
 void ResetMouseEmulation()

@@ -1,8 +1,11 @@
 #include "Runtime/Player/NotificationIntake.h"
 
+#include "Runtime/Platform/PlatformQueries.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 
 namespace
 {
@@ -20,10 +23,22 @@ NotificationStore& Store()
     return store;
 }
 
-// The system's calendar identifiers by calendar number. The later four came with
-// system 4.0, which every system this player runs on counts as.
+// The system's calendar identifiers by calendar number; the last four came with system 4.0.
 const char* const kCalendarIdentifiers[] = {"gregorian", "buddhist", "chinese", "hebrew", "islamic", "islamic-civil",
                                             "japanese",  "roc",      "persian", "indian", "iso8601"};
+constexpr int32_t kCalendarsBefore4 = 7;
+
+struct CalendarTables
+{
+    std::map<int32_t, std::string> identifiers;
+    std::map<std::string, int32_t> numbers;
+};
+
+CalendarTables& Calendars()
+{
+    static CalendarTables tables;
+    return tables;
+}
 
 // A property value read as a flag the way the system's number and string values answer
 // it: non-zero numbers, and texts starting (after blanks and a sign or zeros) with Y, y,
@@ -165,17 +180,30 @@ void ClearNotificationIntake()
     Store() = NotificationStore();
 }
 
+void BuildCalendarTables(const char* systemVersion)
+{
+    CalendarTables& tables = Calendars();
+    tables = CalendarTables();
+    const int32_t count = CompareVersionNumeric(systemVersion, "4.0") >= 0
+                              ? static_cast<int32_t>(std::size(kCalendarIdentifiers))
+                              : kCalendarsBefore4;
+    for (int32_t number = 0; number < count; ++number)
+    {
+        tables.identifiers[number] = kCalendarIdentifiers[number];
+        tables.numbers[kCalendarIdentifiers[number]] = number;
+    }
+}
+
 const char* CalendarIdentifierForNumber(int32_t number)
 {
-    if (number < 0 || number >= static_cast<int32_t>(std::size(kCalendarIdentifiers)))
-        return "";
-    return kCalendarIdentifiers[number];
+    const CalendarTables& tables = Calendars();
+    const auto it = tables.identifiers.find(number);
+    return it != tables.identifiers.end() ? it->second.c_str() : "";
 }
 
 int32_t CalendarNumberForIdentifier(const std::string& identifier)
 {
-    for (size_t i = 0; i < std::size(kCalendarIdentifiers); ++i)
-        if (identifier == kCalendarIdentifiers[i])
-            return static_cast<int32_t>(i);
-    return -1;
+    const CalendarTables& tables = Calendars();
+    const auto it = tables.numbers.find(identifier);
+    return it != tables.numbers.end() ? it->second : -1;
 }

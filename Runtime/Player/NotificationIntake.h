@@ -39,6 +39,10 @@ const std::string& GetRemoteRegistrationError();
 // Empties the queues and forgets the token and the error text.
 void ClearNotificationIntake();
 
-// Calendar number (0...10) to identifier and back; "" and -1 when unknown.
+// Builds the tables between calendar numbers and identifiers, once at start-up: numbers
+// 0 to 6, and 7 to 10 as well when the system's version compares (by its digit runs) as
+// 4.0 or later. A second call builds them again for the version given.
+void BuildCalendarTables(const char* systemVersion);
+// Calendar number to identifier and back, from the tables; "" and -1 when not entered.
 const char* CalendarIdentifierForNumber(int32_t number);
 int32_t CalendarNumberForIdentifier(const std::string& identifier);

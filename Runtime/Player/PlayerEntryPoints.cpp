@@ -4,9 +4,17 @@
 #include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Player/NotificationIntake.h"
+#include "Runtime/Player/PlatformEvents.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Rendering/Camera.h"
+#include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Rendering/ScreenManager.h"
 #include "Runtime/Player/SensorInput.h"
+#include "Runtime/Player/TouchInput.h"
 
 #include <algorithm>
 
@@ -76,6 +84,123 @@ bool IsAutorotationAllowed(int32_t bit)
 int32_t GetFallbackDisplayCount()
 {
     return 0;
+}
+
+void DevicePresentFrame()
+{
+    if (auto notify = GetPlayerPlatformCallbacks().notifyPresent)
+        notify();
+}
+
+void UpdateDisplayList(const void* const* screens, size_t count)
+{
+    RaiseDisplaysChanged();
+    const MonoManager* manager = GetMonoManagerPtr();
+    if (manager == nullptr)
+        return;
+    const CommonScriptingClasses& common = manager->GetCommonClasses();
+    if (!common.recreateDisplayList || common.systemIntPtr == nullptr)
+        return;
+    ScriptingArrayPtr list = scripting_array_new(common.systemIntPtr, static_cast<int32_t>(count));
+    for (size_t i = 0; i < count; ++i)
+        *static_cast<const void**>(scripting_array_element_ptr(list, static_cast<int32_t>(i), sizeof(void*))) =
+            screens[i];
+    ScriptingInvocation invocation(common.recreateDisplayList);
+    invocation.arguments.AddArray(list);
+    invocation.Invoke();
+}
+
+void ReleaseDisplaySurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    FinishRendering();
+    std::vector<Object*> cameras;
+    Object::FindAllDerivedObjects(Camera::kClassID, &cameras, false);
+    RenderSurfaceHandle backBuffer[1] = {nullptr};
+    for (Object* object : cameras)
+    {
+        auto* camera = static_cast<Camera*>(object);
+        if ((color != nullptr && camera->GetTargetColorSurface(0) == color) ||
+            (depth != nullptr && camera->GetTargetDepthSurface() == depth))
+            camera->SetTargetBuffers(nullptr, 1, backBuffer, nullptr, nullptr);
+    }
+}
+
+RenderSurfaceBase* GetExternalDisplaySurface()
+{
+    return nullptr;
+}
+
+int ZozezSelectedRenderingAPIForEngine()
+{
+    auto selected = GetPlayerPlatformCallbacks().selectedRenderingInterface;
+    return selected != nullptr ? selected() : 0;
+}
+
+const char* GetLaunchStoryboardNameForEngine()
+{
+    return GetLaunchStoryboardName();
+}
+
+void FinishRendering()
+{
+    if (auto finish = GetPlayerServices().finishRendering)
+        finish();
+}
+
+void ResetGraphicsState()
+{
+    if (auto reset = GetPlayerServices().resetGraphicsState)
+        reset();
+}
+
+void SetTouchProcessing(const void* view, int32_t mode)
+{
+    SetViewTouchProcessing(view, mode);
+}
+
+void DropTouchProcessing(const void* view)
+{
+    DropViewTouchProcessing(view);
+}
+
+void ReportGyroRotationRate(int, float x, float y, float z)
+{
+    SetGyroRotationRate(x, y, z);
+}
+
+void ReportDeviceMotionRotationRate(int, float x, float y, float z)
+{
+    SetDeviceMotionRotationRate(x, y, z);
+}
+
+void ReportGravity(int, float x, float y, float z)
+{
+    SetGravity(x, y, z);
+}
+
+void ReportUserAcceleration(int, float x, float y, float z)
+{
+    SetUserAcceleration(x, y, z);
+}
+
+void ReportGyroAttitude(int, float x, float y, float z, float w)
+{
+    SetGyroAttitude(x, y, z, w);
+}
+
+void NotifyBannerActionFinished()
+{
+    RaiseBannerActionFinished();
+}
+
+void NotifyBannerLoaded()
+{
+    RaiseBannerLoaded();
+}
+
+void NotifyInterstitialLoaded()
+{
+    RaiseInterstitialLoaded();
 }
 
 void RequestScreenResolution(uint32_t width, uint32_t height)

@@ -3,8 +3,11 @@
 // settings it needs, input and sensor reports, and the requested rendering size. Thin
 // forwarders; what each target does is documented at the target. Main thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+struct RenderSurfaceBase;
 
 namespace UIKit
 {
@@ -26,10 +29,45 @@ int32_t GetRequestedOrientation();
 bool IsAutorotationAllowed(int32_t bit);
 // No second display can be activated on this player.
 int32_t GetFallbackDisplayCount();
+// No camera renders to an external display: null.
+RenderSurfaceBase* GetExternalDisplaySurface();
+// The selected rendering interface as the engine sees it (0 before the choice).
+int ZozezSelectedRenderingAPIForEngine();
+// The information dictionary's launch storyboard (none on this player).
+const char* GetLaunchStoryboardNameForEngine();
+// The device finishes every queued rendering command.
+void FinishRendering();
+// The scripts' graphics state is reset (nothing without the scripting layer).
+void ResetGraphicsState();
+
+// The graphics devices' present: the platform presents the frame unless it holds presents back.
+void DevicePresentFrame();
+
+// The screens changed (the display manager calls it with the screens that have a display
+// connection, in the system's order): raises the displays-changed event and hands scripts
+// the new list of native screens.
+void UpdateDisplayList(const void* const* screens, size_t count);
+// A display's buffers go away: once the device has finished its work, every camera that
+// renders into one of them goes back to the default back buffer.
+void ReleaseDisplaySurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 
 // Asks the screen manager for a full-screen resolution with no preferred refresh rate
 // (the main display's rendering size at graphics start-up).
 void RequestScreenResolution(uint32_t width, uint32_t height);
+
+// A view's touches: mode 0 ignored, 1 measured in the game view, else in the view's own.
+void SetTouchProcessing(const void* view, int32_t mode);
+void DropTouchProcessing(const void* view);
+// Motion readings (the first argument is not used).
+void ReportGyroRotationRate(int unused, float x, float y, float z);
+void ReportDeviceMotionRotationRate(int unused, float x, float y, float z);
+void ReportGravity(int unused, float x, float y, float z);
+void ReportUserAcceleration(int unused, float x, float y, float z);
+void ReportGyroAttitude(int unused, float x, float y, float z, float w);
+// The advertisement events for scripts, delivered by the player loop.
+void NotifyBannerActionFinished();
+void NotifyBannerLoaded();
+void NotifyInterstitialLoaded();
 
 void ReportKeyState(int32_t keyCode, bool down);
 // A mouse wheel scroll in notches, y positive away from the user; read by this frame's axes.

@@ -1,11 +1,11 @@
 #include "Runtime/Player/PlayerLoop.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Platform/ModuleCallbackTable.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/GUIEventQueue.h"

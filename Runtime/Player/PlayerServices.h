@@ -28,6 +28,8 @@ struct PlayerServices
     void (*restartFrameStatsClock)() = nullptr;
     void (*invalidateDeviceState)() = nullptr;
     void (*finishRendering)() = nullptr;
+    // The scripts' graphics state reset (the device's cached state, the matrices kept).
+    void (*resetGraphicsState)() = nullptr;
     // The device's answer on the graphics hardware; "" when supported.
     std::string (*checkGpuSupport)() = nullptr;
 
@@ -43,8 +45,6 @@ struct PlayerServices
     void (*createRenderTexturePool)() = nullptr;
     void (*destroyRenderTexturePool)() = nullptr;
     void (*applyQualityLevel)() = nullptr;
-    // Finds the level's lightmap settings among the loaded objects and merges them.
-    void (*mergeLoadedLightmapSettings)(const std::vector<int32_t>& loadedObjects) = nullptr;
 
     // --- Shaders, fonts, procedural textures ---
     void (*createShaderPropertySheet)() = nullptr;
@@ -88,6 +88,8 @@ struct PlayerServices
     void (*updateWebArchiveStreams)() = nullptr;
     void (*deliverGameCenterCallbacks)() = nullptr;
     void (*hideKeyboard)() = nullptr;
+    // The device stops generating orientation notifications (when it does).
+    void (*endDeviceOrientationNotifications)() = nullptr;
     // Physics: forget pending contacts and interpolation after a level load.
     void (*resetPhysicsPendingState)() = nullptr;
     void (*sendHardwareStats)() = nullptr;

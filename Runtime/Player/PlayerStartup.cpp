@@ -1,6 +1,6 @@
 #include "Runtime/Player/PlayerStartup.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -17,20 +17,24 @@
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Files/WebArchiveStream.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingTermination.h"
+#include "Runtime/Platform/DeviceIdentity.h"
+#include "Runtime/Platform/PlatformNames.h"
 #include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Platform/PrefsStore.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/NotificationIntake.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/RegisterPlayerClasses.h"
 #include "Runtime/Player/ScreenManagerLinux.h"
 #include "Runtime/Player/TouchInput.h"
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Serialize/ArchiveDiskCacheStreams.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Serialize/AsyncOperation.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"
@@ -61,8 +65,6 @@ struct PlayerState
     bool staticsCleaned = false;
     bool graphicsInitialized = false;
     int32_t pause = kPlayerRunning;
-    // The state the platform's pause interrupted, restored when it ends.
-    int32_t pauseBeforePlatform = kPlayerRunning;
     int targetFrameRate = -1;
     int focusVersionCheck = -1; // -1 not computed, 0 or 1
     PlayerExitFunction exitFunction = nullptr;
@@ -70,7 +72,7 @@ struct PlayerState
 
 PlayerState s_Player;
 
-constexpr const char* kMainDataFile = "mainData";
+constexpr const char* kMainDataFile = PlatformNames::kMainDataFile;
 constexpr const char* kFirstSharedAssets = "sharedassets0.assets";
 constexpr const char* kDefaultResourcesName = "library/zozez default resources";
 constexpr const char* kResourcesAssets = "resources.assets";
@@ -146,6 +148,7 @@ void StartupStaticsList()
     RegisterRenamedFieldRegistry();
     RegisterBuiltinResourceRegistry();
     RegisterWebArchiveStreams();
+    RegisterArchiveDiskCacheStreams();
     RegisterRuntimeInitializeAndCleanup(nullptr, &InitializeBaseClassesRuntime, &CleanupBaseClassesRuntime);
 }
 
@@ -188,8 +191,6 @@ void LeaveOutManagersWithoutFactory()
             context.m_ManagerClassIDs[slot] = -1;
     }
 }
-
-int TransitionPause(int32_t state);
 
 void BroadcastBool(const MessageIdentifier& message, bool value)
 {
@@ -386,8 +387,9 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolderArgument, const std
     for (const char* path : {kMainDataFile, kFirstSharedAssets, kDefaultResourcesName})
         if (!CheckDataFile(path))
             return false;
+    // The settings start-up needs before graphics; the other managers come with graphics.
     std::string error;
-    PlayerLoadGlobalManagers(kMainDataFile, error);
+    PreloadGlobalManagers(kMainDataFile, error);
     if (!error.empty())
     {
         ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
@@ -438,6 +440,7 @@ bool InitializeEngineNoGraphics()
     if (services.createRenderTexturePool != nullptr)
         services.createRenderTexturePool();
     InitScreenManager();
+    BuildCalendarTables(GetSystemVersion());
     if (services.createGUIManager != nullptr)
         services.createGUIManager();
     RunClassPostInitializeCallbacks();
@@ -489,10 +492,8 @@ bool PlayerInitEngineGraphics()
     }
     if (services.sendHardwareStats != nullptr)
         services.sendHardwareStats();
-    // Every global manager was read from the main data file without graphics; this stage
-    // only checks that they are all there.
     std::string error;
-    ValidateGlobalManagers(error);
+    PlayerLoadGlobalManagers(kMainDataFile, error);
     if (!error.empty())
     {
         ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
@@ -509,7 +510,7 @@ bool InitializeEngineGraphics()
         return true;
     s_Player.graphicsInitialized = true;
     ConsolePrintf("Initialize engine version: %s\n", kZozezEngineVersion);
-    CreateJobScheduler();
+    CreateJobScheduler(GetProcessorCount());
     const PlayerServices& services = GetPlayerServices();
     if (services.createShaderPropertySheet != nullptr)
         services.createShaderPropertySheet();
@@ -546,22 +547,8 @@ void LoadFirstLevel()
 
 void ApplicationSetPause(bool pause)
 {
-    if (pause)
-    {
-        if (s_Player.pause != kPlayerPausedByPlatform)
-            s_Player.pauseBeforePlatform = s_Player.pause;
-        SetPlayerPause(kPlayerPausedByPlatform);
-    }
-    else
-    {
-        // Back to what the platform interrupted: a player the engine had paused stays paused.
-        const int32_t previous = s_Player.pauseBeforePlatform;
-        s_Player.pauseBeforePlatform = kPlayerRunning;
-        if (previous == kPlayerPausedByEngine && s_Player.pause == kPlayerPausedByPlatform)
-            TransitionPause(kPlayerPausedByEngine);
-        else
-            SetPlayerPause(kPlayerRunning);
-    }
+    SetPlayerPause(pause ? kPlayerPausedByPlatform : kPlayerRunning);
+    // The preferences reach the disk whenever the application is paused or resumed.
     PrefsStoreSync();
 }
 
@@ -569,13 +556,6 @@ int SetPlayerPause(int32_t state)
 {
     if (state == s_Player.pause || (state == kPlayerPausedByEngine && s_Player.pause == kPlayerPausedByPlatform))
         return s_Player.pause;
-    return TransitionPause(state);
-}
-
-namespace
-{
-int TransitionPause(int32_t state)
-{
     if (GetBuildSettingsPtr() == nullptr)
         return 0;
     if (auto pauseAudio = GetPlayerServices().audioSetPaused)
@@ -606,7 +586,6 @@ int TransitionPause(int32_t state)
     BroadcastBool(kOnApplicationPause, state == kPlayerPausedByPlatform);
     return 0;
 }
-} // namespace
 
 int32_t GetPlayerPause()
 {

@@ -1,6 +1,6 @@
 #include "Runtime/Player/ScreenManagerLinux.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Platform/DeviceIdentity.h"
 #include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Player/PlayerServices.h"

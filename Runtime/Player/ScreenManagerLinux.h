@@ -40,6 +40,8 @@ public:
     int32_t GetScreenOrientation() const override;
     // Must not be called: prints a line and changes nothing.
     void SetScreenOrientation(int32_t orientation) override;
+    // The window's state as it is (started on the whole desktop), without switching it.
+    void ReportFullscreen(bool fullScreen) { m_FullScreen = fullScreen; }
 };
 
 struct ScreenState

@@ -1,7 +1,8 @@
 #include "Runtime/Player/TouchInput.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Player/MouseEmulation.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Rendering/ScreenManager.h"
 #include "Runtime/Player/SensorInput.h"
 
@@ -132,6 +133,8 @@ void ResetPlatformInput()
     ResetTouchTable();
     ClearAcceleration();
     ResetMouseEmulation();
+    if (auto end = GetPlayerServices().endDeviceOrientationNotifications)
+        end();
 }
 
 void QueueTouchEvents(const PlatformTouchEvent* changed, size_t changedCount, const void* const* allTouches,

@@ -51,7 +51,8 @@ struct PlatformTouchEvent
 // Frame counter 1, empty tables, no acceleration. Once, at graphics start-up.
 void InitTouchInput();
 void ResetTouchTable();
-// Shutdown: the tables and acceleration cleared (the platform ends its orientation events).
+// Shutdown: the tables, the acceleration and the mouse emulation cleared, and the device's
+// orientation notifications ended.
 void ResetPlatformInput();
 
 // Merges the changed touches into the working table; allTouches are the identities of

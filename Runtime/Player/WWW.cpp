@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/Files/WebArchiveStream.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Platform/PlatformClock.h"
 #include "Runtime/Serialize/AssetBundle.h"
 

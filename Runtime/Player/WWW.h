@@ -81,16 +81,21 @@ public:
     virtual void WaitForArchive() = 0;
     virtual bool IsAccessAllowed() const { return true; }
     virtual int GetKind() const = 0;
-    WebArchiveStream* GetArchiveStream() const { return m_ArchiveReader; }
-    bool UsesCache() const;
-    void SetThreadPriority(ThreadPriority priority);
+    virtual WebArchiveStream* GetArchiveStream() const { return m_ArchiveReader; }
+    virtual bool UsesCache() const;
+    virtual void SetThreadPriority(ThreadPriority priority);
+
+protected:
+    // Between the operations above and below, in the order the operations are kept.
+    virtual ~WWW();
+
+public:
     virtual bool IsTransferDone() const = 0;
     virtual void OnDataChanged(bool finished) = 0;
     virtual uint32_t GetExpectedLength() const = 0;
 
 protected:
     WWW(bool cached, int32_t cacheVersion, uint32_t crc);
-    virtual ~WWW();
     // Classifies the bytes so far and appends those not fed yet to the archive reader.
     void FeedArchive(bool finished);
 

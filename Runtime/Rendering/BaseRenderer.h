@@ -71,7 +71,7 @@ public:
     virtual PPtr<Material> GetMaterial(int index) const = 0;
     virtual int GetSubsetIndex(int index) const { return index; }
     virtual int32_t GetStaticBatchKey() const { return 0; }
-    virtual int32_t GetMeshBatchKey() const { return 0; }
+    virtual int32_t GetMeshSortID() const { return 0; }
     virtual uint16_t GetDistanceSortOrder() const { return 0; }
     // (sorting order << 16) | (sorting layer value & 0xFFFF).
     virtual uint32_t GetSortingKey() const { return 0; }

@@ -1,7 +1,7 @@
 #include "Runtime/Rendering/Flare.h"
 
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
-#include "Runtime/Rendering/detail/RenderingTransfer.h"
+#include "Runtime/Rendering/RenderingTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <algorithm>

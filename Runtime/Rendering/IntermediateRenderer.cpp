@@ -1,6 +1,6 @@
 #include "Runtime/Rendering/IntermediateRenderer.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/Intersection.h"
 #include "Runtime/Rendering/RendererScene.h"

@@ -8,7 +8,7 @@
 #include "Runtime/Rendering/FlareManager.h"
 #include "Runtime/Rendering/HaloManager.h"
 #include "Runtime/Rendering/RenderSettings.h"
-#include "Runtime/Rendering/detail/RenderingTransfer.h"
+#include "Runtime/Rendering/RenderingTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/ColorSpace.h"

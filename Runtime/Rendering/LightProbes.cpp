@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MathTransfer.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Rendering/LightmapSettings.h"
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"

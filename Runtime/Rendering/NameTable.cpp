@@ -1,6 +1,6 @@
 #include "Runtime/Rendering/NameTable.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/InternedString.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "Runtime/Rendering/RenderManager.h"
 
 #include "Runtime/Graphics/GraphicsHooks.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"

@@ -6,7 +6,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Image/ImageSize.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Utilities/ColorSpace.h"
@@ -40,7 +40,7 @@ bool IsPowerOfTwoRT(int value)
 // The real device for texture names, or null before graphics start.
 GfxDevice* RenderTextureRealDevice()
 {
-    if (IsRealGfxDeviceRegistered())
+    if (IsRealDeviceRegistered())
         return &GetRealGfxDevice();
     return GetGfxDevicePtr();
 }

@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Rendering/Intersection.h"
 #include "Runtime/Rendering/RendererScene.h"
-#include "Runtime/Rendering/detail/RenderingTransfer.h"
+#include "Runtime/Rendering/RenderingTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
@@ -250,8 +250,8 @@ void Renderer::TransformChanged()
 
 void Renderer::NotifyOwner(int eventKind)
 {
-    if (Zozez::GameObject* owner = GetGameObjectPtr())
-        owner->InvokeEvent(eventKind);
+    // Whoever hooked the renderer's own event list (animations culled by their renderers).
+    InvokeEvent(eventKind);
 }
 
 void Renderer::BecameVisible()

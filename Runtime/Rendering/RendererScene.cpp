@@ -1,7 +1,7 @@
 #include "Runtime/Rendering/RendererScene.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/Intersection.h"
 #include "Runtime/Rendering/Renderer.h"

@@ -1,8 +1,8 @@
 #include "Runtime/Rendering/ScreenManager.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/PlayerSettings.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <cmath>
 #include <new>

@@ -32,6 +32,8 @@ public:
     // balances and submits every terrain on a layer of the mask to the camera.
     virtual void PrepareTerrainsForCamera(Camera& camera, uint32_t cullingMask) = 0;
     virtual void SetLightmapIndexForAll(int index) = 0;
+    // After a level's lightmaps were appended behind `offset` existing ones.
+    virtual void OffsetLightmapIndices(int offset) = 0;
     virtual void RegisterTerrain(NativeTerrain* terrain) = 0;
     virtual void UnregisterTerrain(NativeTerrain* terrain) = 0;
     virtual NativeTerrain* GetActiveTerrain() = 0;

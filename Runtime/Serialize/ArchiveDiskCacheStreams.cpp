@@ -4,10 +4,11 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Files/WebArchiveStream.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Serialize/AssetBundle.h"
 #include "Runtime/Serialize/DownloadCache.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/CRC32.h"
 
 #include <algorithm>
@@ -207,7 +208,7 @@ std::string ArchiveDiskCacheWriter::MoveIntoPlace(const std::vector<ArchiveFileE
         DeleteFileOrDirectory(replaced);
     for (const std::string& name : names)
         SetDoNotBackUp(AppendPathName(finalFolder, name).c_str());
-    std::printf("%s cached to %s\n", m_CacheName.c_str(), finalFolder.c_str());
+    ConsolePrintf("%s cached to %s\n", m_CacheName.c_str(), finalFolder.c_str());
     cache.AddEntry(finalFolder, m_BytesWritten);
     return std::string();
 }
@@ -311,9 +312,27 @@ void UncompressedFileStreamDiskCache::Finish()
         SetError(error);
 }
 
+void PublishWebArchiveFiles(FileStream& stream)
+{
+    PersistentManager* manager = GetPersistentManager();
+    if (manager == nullptr)
+        return;
+    // Lock order of the registry step: the registry (held by the caller), the persistent
+    // manager, then the stream (taken by GetEntries).
+    std::lock_guard<std::recursive_mutex> lock(manager->GetMutex());
+    for (const ArchiveFileEntry& entry : stream.GetEntries())
+    {
+        if (entry.blocks == nullptr || manager->IsMemoryFile(entry.name) || manager->IsFileOpen(entry.name))
+            continue;
+        // The reader addresses the archive's whole block table: the file ends at its end offset.
+        manager->LoadMemoryFile(entry.name, entry.blocks, entry.start, entry.end);
+    }
+}
+
 void RegisterArchiveDiskCacheStreams()
 {
     SetWebArchiveDiskCacheFactory(MakeDiskCacheStream);
+    SetWebArchivePublishFunction(PublishWebArchiveFiles);
 }
 
 std::string GetCachedArchiveFolder(const std::string& cacheName, int32_t cacheVersion)

@@ -81,8 +81,12 @@ private:
     bool m_DirectoryRead = false;
 };
 
-// Lets readers given a cache name write through these streams.
+// Lets readers given a cache name write through these streams, and lets in-memory readers
+// that publish their files while they stream (SetPublishFiles) open each complete file in the
+// persistent manager as a memory file, unless the manager knows the name already.
 void RegisterArchiveDiskCacheStreams();
+// The publishing step alone (registry step, main thread).
+void PublishWebArchiveFiles(FileStream& stream);
 
 // The folder of a cached archive, "" when there is none in place.
 std::string GetCachedArchiveFolder(const std::string& cacheName, int32_t cacheVersion);

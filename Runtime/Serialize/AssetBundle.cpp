@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/ScriptingHooks.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -191,7 +191,7 @@ bool AssetBundle::CheckCompatibility(const std::string& name, std::string& error
 
 AssetBundle::Range AssetBundle::FindAssetRange(const std::string& name) const
 {
-    return m_Container.equal_range(ToLowerAscii(name));
+    return m_Container.equal_range(ToLower(name));
 }
 
 Object* AssetBundle::LoadAsset(const std::string& name, const AssetTypeFilter& type)

@@ -62,6 +62,7 @@ public:
     explicit AssetBundle(MemoryLabel label);
     // Releases the archive reference; the files are closed by UnloadAssetBundle.
     ~AssetBundle() override;
+    bool SkipsReferenceTracking() const override { return true; }
     ZZ_DECLARE_OBJECT_SERIALIZE()
 
     // False with the error text when scripts or classes of another serialization layout,

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/SceneHooks.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@ int ScriptExecutionOrderOf(int32_t instanceID)
 
 // Queues kept per thread for the activations' awake calls, one per nesting level (an awake
 // may activate further objects): an activation during play builds no queue on the heap.
+// Their storage outlives every activation, so it is not taken from the temporary stack.
 struct KeptQueues
 {
     std::vector<std::unique_ptr<AwakeFromLoadQueue>> queues;
@@ -32,7 +34,7 @@ void AwakeInstanceIDsInOrder(const int32_t* instanceIDs, size_t count, AwakeFrom
 {
     thread_local KeptQueues kept;
     if (kept.depth == kept.queues.size())
-        kept.queues.push_back(std::make_unique<AwakeFromLoadQueue>(kMemTempAlloc));
+        kept.queues.push_back(std::make_unique<AwakeFromLoadQueue>(kMemDynamicArray));
     struct Level
     {
         KeptQueues& kept;
@@ -170,14 +172,21 @@ void AwakeFromLoadQueue::AwakeInOrder(AwakeFromLoadMode mode)
     }
 }
 
+void ResetManagerContextFromLoaded(AwakeFromLoadQueue& queue)
+{
+    queue.AwakeBucketSortedByID(AwakeFromLoadQueue::kManagerBucket, kAwakeLoadedThreaded);
+    queue.ClearBucket(AwakeFromLoadQueue::kManagerBucket);
+    ResetManagerContextFromLoaded(nullptr, 0);
+}
+
 void AwakeFromLoadQueue::ClearBucket(int bucket)
 {
-    std::vector<Item>().swap(m_Buckets[bucket]);
+    Bucket(m_Buckets[bucket].get_allocator()).swap(m_Buckets[bucket]);
 }
 
 void AwakeFromLoadQueue::Empty()
 {
-    for (std::vector<Item>& bucket : m_Buckets)
+    for (Bucket& bucket : m_Buckets)
         bucket.clear();
 }
 

@@ -6,8 +6,9 @@
 // thread; awakening goes through instance identifiers, so objects destroyed while
 // queued are skipped.
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "foundation/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Serialize/TransferFunctions/RuntimeLabelAllocator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +28,17 @@ public:
         int32_t classID;
     };
 
-    explicit AwakeFromLoadQueue(MemoryLabel label) : m_Label(label) {}
+    // Every bucket's storage is taken under the queue's label.
+    using Bucket = std::vector<Item, RuntimeLabelAllocator<Item>>;
+
+    explicit AwakeFromLoadQueue(MemoryLabel label)
+        : m_Label(label)
+        , m_Buckets{Bucket(RuntimeLabelAllocator<Item>(label)), Bucket(RuntimeLabelAllocator<Item>(label)),
+                    Bucket(RuntimeLabelAllocator<Item>(label)), Bucket(RuntimeLabelAllocator<Item>(label)),
+                    Bucket(RuntimeLabelAllocator<Item>(label)), Bucket(RuntimeLabelAllocator<Item>(label)),
+                    Bucket(RuntimeLabelAllocator<Item>(label)), Bucket(RuntimeLabelAllocator<Item>(label))}
+    {
+    }
 
     // The bucket of a class (class registry derivation for managers and components).
     static int DetermineBucket(int32_t classID);
@@ -51,15 +62,20 @@ public:
     // Every bucket emptied, its storage kept for the next use.
     void Empty();
 
-    const std::vector<Item>& GetBucket(int bucket) const { return m_Buckets[bucket]; }
+    const Bucket& GetBucket(int bucket) const { return m_Buckets[bucket]; }
     MemoryLabel GetLabel() const { return m_Label; }
 
 private:
     void AwakeBucket(int bucket, AwakeFromLoadMode mode);
 
     MemoryLabel m_Label;
-    std::vector<Item> m_Buckets[kBucketCount];
+    Bucket m_Buckets[kBucketCount];
 };
+
+// A level switch's manager step: the queue's managers are awakened (mode 3, ascending
+// instance identifier) and their bucket emptied, then the manager context is rebuilt from
+// the live managers, missing ones created from code.
+void ResetManagerContextFromLoaded(AwakeFromLoadQueue& queue);
 
 // The execution order of a script component's script; the scripting bridge fills it.
 // Empty: every script has order 0.

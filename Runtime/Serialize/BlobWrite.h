@@ -6,8 +6,8 @@
 // first byte to its target. Can write for the other byte order and for targets with
 // 8-byte pointers. One thread; lives for one blob.
 
-#include "Runtime/BaseClasses/TransferKinds.h"
-#include "Runtime/Serialize/TransferFunctions/detail/TransferTraits.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
+#include "Runtime/Serialize/TransferFunctions/TransferTraits.h"
 
 #include <cstdint>
 #include <cstring>

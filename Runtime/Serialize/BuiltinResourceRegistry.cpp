@@ -1,7 +1,7 @@
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/RuntimeInitialize.h"
 

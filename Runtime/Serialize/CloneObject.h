@@ -7,7 +7,7 @@
 // target. Then the copies are renamed with "(Clone)", optionally placed, and awakened
 // together. Main thread.
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "foundation/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/LabelAllocator.h"
 #include "Runtime/Serialize/TransferFunctions/GenerateIDFunctor.h"
 

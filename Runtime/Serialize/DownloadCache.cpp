@@ -6,6 +6,7 @@
 #include "Runtime/Utilities/GUID.h"
 #include "Runtime/Utilities/SHA1.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -301,8 +302,11 @@ std::string DownloadCache::GetFolder(const std::string& name, bool create) const
 
 std::string DownloadCache::EntryFolderName(const std::string& url, int32_t version) const
 {
-    // The whole address: the same file name from another host or folder is another entry.
-    std::string text = url.substr(0, url.find('?'));
+    // The file name names the entry: the last path component, cut at its first '?'. The
+    // same file from another host or folder is the same entry; the version tells them apart.
+    const size_t slash = url.rfind('/');
+    std::string text = slash == std::string::npos ? url : url.substr(slash + 1);
+    text.erase(std::min(text.find('?'), text.size()));
     if (m_ApplicationSpecific)
         text += m_ApplicationText;
     if (version != 0)

@@ -7,8 +7,8 @@
 // protected across threads and processes by an exclusive advisory lock (flock) on a
 // "__lock" file inside them, never by the cache's mutex.
 //
-// Entries are keyed by the whole address (scheme, host and path, query left out) and the
-// version; sizes and times are 64-bit.
+// Entries are keyed by the downloaded file's name (the address's last path component,
+// query left out) and the version; sizes and times are 64-bit.
 
 #include "Runtime/Threads/Thread.h"
 
@@ -57,8 +57,9 @@ public:
     // The cache folder joined with name (the cache folder itself for an empty name); with
     // create, the folder is made and "" means it could not be.
     std::string GetFolder(const std::string& name, bool create) const;
-    // SHA-1 (40 lowercase hex digits) of the address without its query, the application
-    // text when the cache is application-specific, and "@version" for a version other than 0.
+    // SHA-1 (40 lowercase hex digits) of the address's last path component cut at its first
+    // '?', the application text when the cache is application-specific, and "@version" for a
+    // version other than 0.
     std::string EntryFolderName(const std::string& url, int32_t version) const;
     // Counts an entry, or deletes it when its "__info" time is older than the delay.
     void AddEntry(const std::string& folder, uint64_t size);

@@ -4,7 +4,7 @@
 
 int32_t PathNamePersistentManager::FileIndexForPath(const std::string& path, bool create)
 {
-    const std::string key = ToLowerAscii(path);
+    const std::string key = ToLower(path);
     auto it = m_PathToIndex.find(key);
     if (it != m_PathToIndex.end())
         return it->second;

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -33,7 +33,7 @@ constexpr auto kIntegrationPollInterval = std::chrono::milliseconds(100);
 
 bool PathLessNoCase(const std::pair<std::string, std::string>& entry, const std::string& path)
 {
-    return ToLowerAscii(entry.first) < ToLowerAscii(path);
+    return ToLower(entry.first) < ToLower(path);
 }
 
 void DestroyResourceImages(ResourceImageGroup& images)
@@ -71,15 +71,12 @@ bool HookInstanceIDToLocalIdentifier(int32_t instanceID, int32_t* fileID, int32_
 {
     if (s_PersistentManager == nullptr)
         return false;
-    const std::pair<int32_t, int32_t> reference = s_PersistentManager->InstanceIDToFileReference(instanceID);
-    *fileID = reference.first;
-    *pathID = reference.second;
-    return reference.second != 0;
+    return s_PersistentManager->InstanceIDToLocalIdentifier(instanceID, *fileID, *pathID);
 }
 
 int32_t HookLocalIdentifierToInstanceID(int32_t fileID, int32_t pathID)
 {
-    return s_PersistentManager ? s_PersistentManager->FileReferenceToInstanceID(fileID, pathID) : 0;
+    return s_PersistentManager ? s_PersistentManager->LocalIdentifierToInstanceID(fileID, pathID) : 0;
 }
 
 bool HookListFileObjects(const char* path, std::vector<FileObjectEntry>& out)
@@ -108,7 +105,7 @@ void HookReservePositiveInstanceIDs(int32_t minimum)
 
 bool IsBuiltinResourceFile(const std::string& path)
 {
-    const std::string lower = ToLowerAscii(path);
+    const std::string lower = ToLower(path);
     for (const char* builtin : SerializedFileFormat::kBuiltinResourceFiles)
         if (lower == builtin)
             return true;
@@ -180,7 +177,7 @@ void PersistentManager::CloseSlot(int32_t index)
 std::string PersistentManager::ResolvePath(const std::string& path) const
 {
     auto it = std::lower_bound(m_RemappedPaths.begin(), m_RemappedPaths.end(), path, &PathLessNoCase);
-    if (it != m_RemappedPaths.end() && ToLowerAscii(it->first) == ToLowerAscii(path))
+    if (it != m_RemappedPaths.end() && ToLower(it->first) == ToLower(path))
         return it->second;
     return ResolveFilePath(path);
 }
@@ -190,7 +187,7 @@ void PersistentManager::RemapPathName(const std::string& path, const std::string
     LockGuard lock(m_Mutex);
     auto it = std::lower_bound(m_RemappedPaths.begin(), m_RemappedPaths.end(), path, &PathLessNoCase);
     const bool found =
-        it != m_RemappedPaths.end() && ToLowerAscii(it->first) == ToLowerAscii(path);
+        it != m_RemappedPaths.end() && ToLower(it->first) == ToLower(path);
     if (replacement.empty())
     {
         if (found)
@@ -370,6 +367,14 @@ std::pair<int32_t, int32_t> PersistentManager::InstanceIDToFileReference(int32_t
     m_GlobalToLocal[active][identifier.serializedFileIndex] = fileID;
     m_LocalToGlobal[active][fileID] = identifier.serializedFileIndex;
     return {fileID, identifier.localIdentifier};
+}
+
+bool PersistentManager::InstanceIDToLocalIdentifier(int32_t instanceID, int32_t& fileID, int32_t& localIdentifier)
+{
+    const std::pair<int32_t, int32_t> reference = InstanceIDToFileReference(instanceID);
+    fileID = reference.first;
+    localIdentifier = reference.second;
+    return localIdentifier != 0;
 }
 
 int32_t PersistentManager::FileReferenceToInstanceID(int32_t fileID, int32_t localIdentifier)

@@ -91,6 +91,13 @@ public:
     // The instance identifier of a reference stored in the active file; 0 for a null or
     // unknown file identifier.
     int32_t FileReferenceToInstanceID(int32_t fileID, int32_t localIdentifier);
+    // The conversions the reference transfers use in file mode: true with the pair of a
+    // file object, false with (0, 0) for anything else.
+    bool InstanceIDToLocalIdentifier(int32_t instanceID, int32_t& fileID, int32_t& localIdentifier);
+    int32_t LocalIdentifierToInstanceID(int32_t fileID, int32_t localIdentifier)
+    {
+        return FileReferenceToInstanceID(fileID, localIdentifier);
+    }
     int32_t InstanceIDForPathAndLocalID(const std::string& path, int32_t localIdentifier);
     // -1 when the file cannot be opened or the object is not available.
     int32_t ClassIDForPathAndLocalID(const std::string& path, int32_t localIdentifier);

@@ -14,6 +14,7 @@ class PreloadData : public NamedObject
 public:
     explicit PreloadData(MemoryLabel label) : NamedObject(label) {}
     ~PreloadData() override = default;
+    bool SkipsReferenceTracking() const override { return true; }
     ZZ_DECLARE_OBJECT_SERIALIZE()
 
     template <class TransferFunction>

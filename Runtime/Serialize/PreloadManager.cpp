@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/PreloadManager.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Serialize/LoadingHooks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadManagerOperation.h"
@@ -15,7 +15,8 @@ PreloadManager* s_PreloadManager = nullptr;
 
 // The longest the main thread's waits for the loading thread last (each ends as soon as
 // the thread reports a step); the pause of slow devices.
-constexpr double kWaitForAllSleep = 0.020;
+// The single-precision 0.02 widened, a little under 20 ms.
+constexpr double kWaitForAllSleep = static_cast<double>(0.02F);
 constexpr double kLockPreloadingSleep = 0.004;
 constexpr double kStopSleep = 0.010;
 constexpr double kSlowDeviceSleep = 0.001;

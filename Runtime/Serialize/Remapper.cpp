@@ -1,7 +1,7 @@
 #include "Runtime/Serialize/Remapper.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <limits>
 

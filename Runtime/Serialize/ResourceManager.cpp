@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <set>
 
-ZZ_IMPLEMENT_OBJECT_CLASS(ResourceManager, false)
+ZZ_IMPLEMENT_OBJECT_CLASS_WITH_FACTORY(ResourceManager)
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(ResourceManager)
 
 namespace
@@ -56,7 +56,7 @@ void ResourceManager::SortDependentAssets()
 
 ResourceManager::Range ResourceManager::GetPathRange(const std::string& path) const
 {
-    return m_Container.equal_range(ToLowerAscii(path));
+    return m_Container.equal_range(ToLower(path));
 }
 
 void ResourceManager::PreloadDependencies(int32_t instanceID)

@@ -34,7 +34,10 @@ public:
     using Range = std::pair<Container::const_iterator, Container::const_iterator>;
 
     explicit ResourceManager(MemoryLabel label) : GlobalGameManager(label) {}
+    // The class factory: the labelled allocation (16-byte aligned) and the constructor.
+    static Object* CreateInstance(MemoryLabel label, ObjectCreationMode mode);
     ~ResourceManager() override;
+    bool SkipsReferenceTracking() const override { return true; }
     ZZ_DECLARE_OBJECT_SERIALIZE()
 
     // The entries stored under the path with ASCII capitals folded, in stored order.

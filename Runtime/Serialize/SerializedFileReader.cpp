@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/SerializedFileFormat.h"
 #include "Runtime/Serialize/TransferFunctions/FileCacherRead.h"
 #include "Runtime/Serialize/TransferFunctions/MemoryCacherReadBlocks.h"

@@ -66,6 +66,8 @@ public:
     Shader* GetShaderReference() const;
     void SetShader(Shader* shader);
     void SetShaderKeywords(const std::vector<std::string>& keywords);
+    // Takes another material's keyword list (and so its keyword set).
+    void CopyKeywords(const Material& other) { SetShaderKeywords(other.m_ShaderKeywords); }
     const std::vector<std::string>& GetShaderKeywords() const { return m_ShaderKeywords; }
     ShaderKeywordSet GetShaderKeywordSet() const { return m_ShaderKeywordSet; }
     int GetActualRenderQueue() const;

@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/ColorSpace.h"
@@ -18,18 +18,18 @@ bool IsLinearSpace()
 
 MaterialPropertyBlock::MaterialPropertyBlock(const Property* records, size_t recordCount, const float* values,
                                              size_t valueCount)
-    : m_Records(records), m_RecordCount(recordCount), m_Values(values), m_ValueCount(valueCount), m_Borrowed(true)
+    : m_PropertyRecords(records), m_RecordCount(recordCount), m_Values(values), m_ValueCount(valueCount), m_Borrowed(true)
 {
 }
 
 MaterialPropertyBlock::MaterialPropertyBlock(const MaterialPropertyBlock& other)
-    : m_Records(other.m_Records), m_RecordCount(other.m_RecordCount), m_Values(other.m_Values),
-      m_ValueCount(other.m_ValueCount), m_OwnedRecords(other.m_OwnedRecords), m_OwnedValues(other.m_OwnedValues),
+    : m_PropertyRecords(other.m_PropertyRecords), m_RecordCount(other.m_RecordCount), m_Values(other.m_Values),
+      m_ValueCount(other.m_ValueCount), m_OwnedPropertyRecords(other.m_OwnedPropertyRecords), m_OwnedValues(other.m_OwnedValues),
       m_Borrowed(other.m_Borrowed)
 {
     // Views into the other block's own storage move to this block's copy of it.
-    if (m_Records != nullptr && m_Records == other.m_OwnedRecords.data())
-        m_Records = m_OwnedRecords.data();
+    if (m_PropertyRecords != nullptr && m_PropertyRecords == other.m_OwnedPropertyRecords.data())
+        m_PropertyRecords = m_OwnedPropertyRecords.data();
     if (m_Values != nullptr && m_Values == other.m_OwnedValues.data())
         m_Values = m_OwnedValues.data();
 }
@@ -48,18 +48,18 @@ void MaterialPropertyBlock::MakeOwned()
 {
     if (!m_Borrowed)
         return;
-    m_OwnedRecords.assign(m_Records, m_Records + m_RecordCount);
+    m_OwnedPropertyRecords.assign(m_PropertyRecords, m_PropertyRecords + m_RecordCount);
     m_OwnedValues.assign(m_Values, m_Values + m_ValueCount);
-    m_Records = m_OwnedRecords.data();
+    m_PropertyRecords = m_OwnedPropertyRecords.data();
     m_Values = m_OwnedValues.data();
     m_Borrowed = false;
 }
 
 void MaterialPropertyBlock::Clear()
 {
-    m_OwnedRecords.clear();
+    m_OwnedPropertyRecords.clear();
     m_OwnedValues.clear();
-    m_Records = nullptr;
+    m_PropertyRecords = nullptr;
     m_Values = nullptr;
     m_RecordCount = m_ValueCount = 0;
     m_Borrowed = false;
@@ -75,10 +75,10 @@ float* MaterialPropertyBlock::AddRecord(int name, int rows, int cols, int textur
     record.textureDimension = uint8_t(textureDimension);
     record.arraySize = 1;
     record.offset = int32_t(m_OwnedValues.size());
-    m_OwnedRecords.push_back(record);
+    m_OwnedPropertyRecords.push_back(record);
     m_OwnedValues.resize(m_OwnedValues.size() + size_t(rows * cols), 0.0f);
-    m_Records = m_OwnedRecords.data();
-    m_RecordCount = m_OwnedRecords.size();
+    m_PropertyRecords = m_OwnedPropertyRecords.data();
+    m_RecordCount = m_OwnedPropertyRecords.size();
     m_Values = m_OwnedValues.data();
     m_ValueCount = m_OwnedValues.size();
     return m_OwnedValues.data() + record.offset;
@@ -87,10 +87,10 @@ float* MaterialPropertyBlock::AddRecord(int name, int rows, int cols, int textur
 MaterialPropertyBlock::Property* MaterialPropertyBlock::FindFirst(int name)
 {
     for (size_t i = 0; i < m_RecordCount; ++i)
-        if (m_Records[i].nameID == name)
+        if (m_PropertyRecords[i].nameID == name)
         {
             MakeOwned();
-            return &m_OwnedRecords[i];
+            return &m_OwnedPropertyRecords[i];
         }
     return nullptr;
 }
@@ -191,8 +191,8 @@ void MaterialPropertyBlock::SetColorComponent(int name, float value, int compone
 const float* MaterialPropertyBlock::FindProperty(int name, int rows, int cols) const
 {
     for (size_t i = 0; i < m_RecordCount; ++i)
-        if (m_Records[i].nameID == name && m_Records[i].rows == rows && m_Records[i].cols == cols)
-            return m_Values + m_Records[i].offset;
+        if (m_PropertyRecords[i].nameID == name && m_PropertyRecords[i].rows == rows && m_PropertyRecords[i].cols == cols)
+            return m_Values + m_PropertyRecords[i].offset;
     return nullptr;
 }
 

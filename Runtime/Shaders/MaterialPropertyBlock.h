@@ -55,10 +55,10 @@ public:
 
     void Clear();
     size_t GetPropertyCount() const { return m_RecordCount; }
-    const Property* GetPropertiesBegin() const { return m_Records; }
+    const Property* GetPropertiesBegin() const { return m_PropertyRecords; }
     size_t GetValueCount() const { return m_ValueCount; }
     const float* GetValuesBegin() const { return m_Values; }
-    bool OwnsStorage() const { return m_Records == m_OwnedRecords.data() && m_Values == m_OwnedValues.data(); }
+    bool OwnsStorage() const { return m_PropertyRecords == m_OwnedPropertyRecords.data() && m_Values == m_OwnedValues.data(); }
 
 private:
     float* AddRecord(int name, int rows, int cols, int textureDimension);
@@ -66,11 +66,11 @@ private:
     void MakeOwned();
     static void LogShapeMismatch();
 
-    const Property* m_Records = nullptr;
+    const Property* m_PropertyRecords = nullptr;
     size_t m_RecordCount = 0;
     const float* m_Values = nullptr;
     size_t m_ValueCount = 0;
-    std::vector<Property> m_OwnedRecords;
+    std::vector<Property> m_OwnedPropertyRecords;
     std::vector<float> m_OwnedValues;
     bool m_Borrowed = false;
 };

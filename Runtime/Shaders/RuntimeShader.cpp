@@ -1,10 +1,10 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLOD.h"
@@ -54,7 +54,7 @@ constexpr QueueName kQueueNames[] = {
 };
 
 MarkShaderBrokenFn g_MarkShaderBroken = nullptr;
-bool g_ShaderStencilEnabled = true;
+bool g_PassStencilStateEnabled = true;
 int g_GlobalFogMode = 0;
 RuntimeShader* g_DefaultRuntimeShader = nullptr;
 
@@ -244,7 +244,7 @@ void ApplyPassState(PassState& state, int32_t key, const PropertySheet* sheet, S
         device.SetBlendState(entry->blend, ResolveValue(state.alphaTestRef, sheet));
         device.SetDepthState(entry->depth);
         device.SetRasterState(entry->raster);
-        if (g_ShaderStencilEnabled)
+        if (g_PassStencilStateEnabled)
             device.SetStencilState(entry->stencil, int32_t(ResolveValue(state.stencilRef, sheet)));
     }
     outChannels = chosen[1] != nullptr ? &chosen[1]->GetChannels() : nullptr;
@@ -252,14 +252,14 @@ void ApplyPassState(PassState& state, int32_t key, const PropertySheet* sheet, S
 
 } // namespace
 
-void SetShaderStencilEnabled(bool enabled)
+void SetPassStencilStateEnabled(bool enabled)
 {
-    g_ShaderStencilEnabled = enabled;
+    g_PassStencilStateEnabled = enabled;
 }
 
-bool GetShaderStencilEnabled()
+bool GetPassStencilStateEnabled()
 {
-    return g_ShaderStencilEnabled;
+    return g_PassStencilStateEnabled;
 }
 
 void SetGlobalFogMode(int mode)

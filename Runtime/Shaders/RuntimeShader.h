@@ -194,8 +194,8 @@ struct DecodedCombiner
 DecodedCombiner DecodeCombinerWord(uint32_t word, bool flag);
 
 // Whether passes set their stencil state (the deferred loop turns it off for its base pass).
-void SetShaderStencilEnabled(bool enabled);
-bool GetShaderStencilEnabled();
+void SetPassStencilStateEnabled(bool enabled);
+bool GetPassStencilStateEnabled();
 
 // The scene's fog mode (0 off, 1 linear, 2 exp, 3 exp2), used by passes whose Fog mode is
 // "global"; the render settings set it.

@@ -45,6 +45,7 @@ class ScriptMapper : public GlobalGameManager
 public:
     explicit ScriptMapper(MemoryLabel label) : GlobalGameManager(label) {}
     ~ScriptMapper() override = default;
+    bool SkipsReferenceTracking() const override { return true; }
 
     // The shader registered under name, else under its legacy alias; null otherwise.
     Shader* FindShader(const std::string& name) const;

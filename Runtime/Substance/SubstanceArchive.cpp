@@ -2,8 +2,11 @@
 
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+
+#include <new>
+#include <utility>
 
 ZZ_IMPLEMENT_OBJECT_CLASS(SubstanceArchive, false)
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(SubstanceArchive)
@@ -31,6 +34,20 @@ const std::vector<uint8_t>* SubstanceArchive::GetLinkedData(const std::string& p
     return it == m_LinkedData.end() ? nullptr : &it->second;
 }
 
+bool CopyLinkedData(std::vector<uint8_t>& destination, const uint8_t* bytes, size_t count)
+{
+    try
+    {
+        destination.assign(bytes, bytes + count);
+    }
+    catch (const std::bad_alloc&)
+    {
+        destination.clear();
+        return false;
+    }
+    return true;
+}
+
 bool SubstanceArchive::StoreLinkedData(const std::string& prototype, const uint8_t* bytes, size_t count)
 {
     if (m_LinkedData.count(prototype) != 0)
@@ -38,6 +55,12 @@ bool SubstanceArchive::StoreLinkedData(const std::string& prototype, const uint8
         ZZ_LOG_WARNING("Trying to save linked substance data to a package that already has it");
         return false;
     }
-    m_LinkedData[prototype].assign(bytes, bytes + count);
+    std::vector<uint8_t> copy;
+    if (!CopyLinkedData(copy, bytes, count))
+    {
+        ZZ_LOG_WARNING("Could not allocate memory for a Substance package linked data");
+        return false;
+    }
+    m_LinkedData[prototype] = std::move(copy);
     return true;
 }

@@ -39,3 +39,6 @@ private:
     std::vector<uint8_t> m_AssemblyData;
     std::map<std::string, std::vector<uint8_t>> m_LinkedData;
 };
+
+// Copies a linked binary; false (destination empty) when the memory cannot be had.
+bool CopyLinkedData(std::vector<uint8_t>& destination, const uint8_t* bytes, size_t count);

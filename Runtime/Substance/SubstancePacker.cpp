@@ -1,6 +1,6 @@
 #include "Runtime/Substance/SubstancePacker.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Substance/ProceduralGenerationQueue.h"
 #include "Runtime/Substance/ProceduralMaterial.h"
 #include "Runtime/Substance/ProceduralTexture.h"
@@ -8,6 +8,7 @@
 #include "platform/substance/Substance.h"
 
 #include <algorithm>
+#include <new>
 
 using namespace substance;
 
@@ -268,7 +269,14 @@ void PackSubstances(const std::vector<ProceduralMaterial*>& materials)
         return;
     }
 
-    auto* record = new SubstanceHandleRecord();
+    auto* record = new (std::nothrow) SubstanceHandleRecord();
+    if (record == nullptr)
+    {
+        ZZ_LOG_ERROR("Could not allocate memory for Substance data (PackSubstances)");
+        MarkBroken(accepted);
+        releaseLinker();
+        return;
+    }
     ProceduralMaterial& first = *accepted.front();
     const bool shared = accepted.size() == 1 && (first.m_Flags & ProceduralMaterial::kFlagSharedLink) != 0;
     size_t byteCount = 0;
@@ -294,7 +302,14 @@ void PackSubstances(const std::vector<ProceduralMaterial*>& materials)
         {
             if (shared)
                 ZZ_LOG_WARNING("Failed to save SBSBIN data for material %s", first.GetName());
-            record->privateCopy.assign(binary, binary + byteCount);
+            if (!CopyLinkedData(record->privateCopy, binary, byteCount))
+            {
+                ZZ_LOG_ERROR("Could not allocate memory for Substance linked data");
+                MarkBroken(accepted);
+                releaseLinker();
+                delete record;
+                return;
+            }
             record->linkedData = record->privateCopy.data();
         }
     }

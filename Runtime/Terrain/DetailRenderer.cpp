@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Graphics/MeshDrawing.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Meshes/Mesh.h"

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -74,7 +74,7 @@ void CopyTemplate(Material& material, Material* templateMaterial)
     if (templateMaterial == nullptr)
         return;
     material.CopyPropertiesFromMaterial(*templateMaterial);
-    material.SetShaderKeywords(templateMaterial->GetShaderKeywords());
+    material.CopyKeywords(*templateMaterial);
 }
 } // namespace
 

@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/MathTransfer.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 

@@ -40,7 +40,7 @@ public:
 
     // After an additive level load appended its lightmaps behind `offset` existing ones:
     // every terrain that uses a lightmap moves to the appended copy.
-    void OffsetLightmapIndices(int offset);
+    void OffsetLightmapIndices(int offset) override;
     // The terrains of the last camera pass.
     const std::vector<NativeTerrain*>& GetPassList() const { return m_PassList; }
     // The frame counter the passes age renderer sets by; one step per call.

@@ -1,7 +1,7 @@
 #include "Runtime/Text/CachedTextMesh.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextHooks.h"
 #include "Runtime/Text/TextLayout.h"

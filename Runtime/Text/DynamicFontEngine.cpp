@@ -1,7 +1,7 @@
 #include "Runtime/Text/DynamicFontEngine.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Allocator/MemoryManager.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/SystemFonts.h"
 #include "Runtime/Text/TextHooks.h"

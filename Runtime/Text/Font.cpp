@@ -1,7 +1,7 @@
 #include "Runtime/Text/Font.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Text/DynamicFontEngine.h"
 #include "Runtime/Text/FontTransfer.h"

@@ -3,7 +3,7 @@
 
 #include "Runtime/Text/Font.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Text/CachedTextMesh.h"
 #include "Runtime/Text/FontGlyphAtlas.h"
 #include "Runtime/Text/TextFormat.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Text/SystemFonts.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Platform/PlatformQueries.h"

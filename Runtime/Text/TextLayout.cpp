@@ -1,6 +1,6 @@
 #include "Runtime/Text/TextLayout.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Text/Font.h"
 
 #include <algorithm>

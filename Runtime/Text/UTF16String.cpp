@@ -1,6 +1,6 @@
 #include "Runtime/Text/UTF16String.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Platform/TextConversion.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "Runtime/Threads/CommandStreamBuffer.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Allocator/MemoryManager.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/detail/ThreadsMessages.h"
@@ -205,8 +205,10 @@ bool CommandStreamBuffer::GrowFor(uint32_t start, uint32_t size)
     return true;
 }
 
-bool CommandStreamBuffer::HandleWriteOverflow(uint32_t& start, uint32_t size)
+bool CommandStreamBuffer::HandleWriteOverflow(uint32_t& start, uint32_t& end)
 {
+    // The length, also when start + length passed 2^32.
+    const uint32_t size = end - start;
     if (m_Mode == Growable)
         return GrowFor(start, size);
     if (m_Mode != Threaded)
@@ -236,7 +238,7 @@ bool CommandStreamBuffer::HandleWriteOverflow(uint32_t& start, uint32_t size)
         write.position = 0;
         ++write.lap;
     }
-    const uint32_t end = start + size;
+    end = start + size;
     for (;;)
     {
         const uint32_t readLap = read.committedLap.load(std::memory_order_seq_cst);
@@ -272,8 +274,9 @@ bool CommandStreamBuffer::HandleWriteOverflow(uint32_t& start, uint32_t size)
     }
 }
 
-bool CommandStreamBuffer::HandleReadOverflow(uint32_t& start, uint32_t size)
+bool CommandStreamBuffer::HandleReadOverflow(uint32_t& start, uint32_t& end)
 {
+    const uint32_t size = end - start;
     if (m_Mode != Threaded)
     {
         // Without a ring the reader may go up to what the writer published (ReadOnly: the data).
@@ -303,7 +306,7 @@ bool CommandStreamBuffer::HandleReadOverflow(uint32_t& start, uint32_t size)
         read.position = 0;
         ++read.lap;
     }
-    const uint32_t end = start + size;
+    end = start + size;
     for (;;)
     {
         const uint32_t writeLap = write.committedLap.load(std::memory_order_seq_cst);

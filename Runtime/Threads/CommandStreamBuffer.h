@@ -81,12 +81,13 @@ public:
     void* GetWriteDataPointer(uint32_t size, uint32_t alignment = 4)
     {
         uint32_t start = AlignUp(m_Write->position, alignment);
+        uint32_t end = start + size;
         if (start > m_Write->limit || size > m_Write->limit - start)
         {
-            if (!HandleWriteOverflow(start, size))
+            if (!HandleWriteOverflow(start, end))
                 return nullptr;
         }
-        m_Write->position = start + size;
+        m_Write->position = end;
         return m_Buffer + start;
     }
     template <typename T>
@@ -112,12 +113,13 @@ public:
     const void* GetReadDataPointer(uint32_t size, uint32_t alignment = 4)
     {
         uint32_t start = AlignUp(m_Read->position, alignment);
+        uint32_t end = start + size;
         if (start > m_Read->limit || size > m_Read->limit - start)
         {
-            if (!HandleReadOverflow(start, size))
+            if (!HandleReadOverflow(start, end))
                 return nullptr;
         }
-        m_Read->position = start + size;
+        m_Read->position = end;
         return m_Buffer + start;
     }
     template <typename T>
@@ -147,10 +149,10 @@ public:
     // a null destination skips the data. False when refused.
     bool ReadStreamed(void* destination, uint32_t length, uint32_t alignment = 4, uint32_t chunkSize = 4096);
 
-    // Slow paths of the reservations above. start is the aligned offset; on success it is
-    // where the reservation of size bytes lands (0 after a wrap).
-    bool HandleWriteOverflow(uint32_t& start, uint32_t size);
-    bool HandleReadOverflow(uint32_t& start, uint32_t size);
+    // Slow paths of the reservations above, for the reservation [start, end) past the side's
+    // limit; on success start and end are where it lands (moved to offset 0 by a wrap).
+    bool HandleWriteOverflow(uint32_t& start, uint32_t& end);
+    bool HandleReadOverflow(uint32_t& start, uint32_t& end);
 
 private:
     static uint32_t AlignUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }

@@ -1,7 +1,7 @@
 #include "Runtime/Threads/JobScheduler.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Allocator/MemoryManager.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/detail/JobGroup.h"
 #include "Runtime/Threads/detail/ThreadsMessages.h"
@@ -15,7 +15,7 @@ JobScheduler* s_JobScheduler = nullptr;
 
 // Job arrays grow in steps of this many entries and are kept between batches, so a
 // steady load allocates nothing.
-constexpr int32_t kJobArrayStep = 256;
+constexpr size_t kJobArrayStep = 256;
 
 bool TakeJobFromGroup(JobGroup& group, Job& job)
 {
@@ -24,7 +24,7 @@ bool TakeJobFromGroup(JobGroup& group, Job& job)
     {
         if (group.nextJob.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel))
         {
-            job = group.jobs[next];
+            job = group.jobs[size_t(next)];
             return true;
         }
     }
@@ -67,11 +67,7 @@ JobScheduler::JobScheduler(int workerCount, int groupCount, int processorBaseHin
     // Every group starts with one step of job records: which group a frame gets depends on
     // when workers detach, so growing them lazily would allocate in steady frames.
     for (int i = 0; i < m_GroupCount; ++i)
-        if (void* jobs = ZZ_REALLOC(kMemDynamicArray, nullptr, sizeof(Job) * kJobArrayStep))
-        {
-            m_Groups[i].jobs = static_cast<Job*>(jobs);
-            m_Groups[i].capacity = kJobArrayStep;
-        }
+        m_Groups[i].jobs.Reserve(kJobArrayStep);
     m_Workers = new Thread[m_WorkerCount];
     for (int i = 0; i < m_WorkerCount; ++i)
     {
@@ -95,8 +91,6 @@ JobScheduler::~JobScheduler()
             m_Workers[i].WaitForExit(true);
     }
     delete[] m_Workers;
-    for (int i = 0; i < m_GroupCount; ++i)
-        ZZ_FREE(kMemDynamicArray, m_Groups[i].jobs);
     delete[] m_Groups;
 }
 
@@ -131,20 +125,13 @@ int JobScheduler::BeginGroup(int jobCount)
         }
         group.nextJob.store(0, std::memory_order_relaxed);
         group.submitted.store(0, std::memory_order_relaxed);
-        if (jobCount > group.capacity)
+        const size_t capacity = (size_t(jobCount) + kJobArrayStep - 1) / kJobArrayStep * kJobArrayStep;
+        if (!group.jobs.Reserve(capacity) || !group.jobs.ResizeUninitialized(size_t(jobCount)))
         {
-            const int32_t capacity = (jobCount + kJobArrayStep - 1) / kJobArrayStep * kJobArrayStep;
-            Job* jobs = static_cast<Job*>(ZZ_REALLOC(kMemDynamicArray, group.jobs, sizeof(Job) * capacity));
-            if (jobs == nullptr)
-            {
-                group.pending.store(-1, std::memory_order_seq_cst);
-                m_Lock.Unlock();
-                return -1;
-            }
-            group.jobs = jobs;
-            group.capacity = capacity;
+            group.pending.store(-1, std::memory_order_seq_cst);
+            m_Lock.Unlock();
+            return -1;
         }
-        group.reserved = jobCount;
         m_Lock.Unlock();
         return found;
     }
@@ -174,13 +161,13 @@ bool JobScheduler::SubmitJob(int groupId, JobFunction function, void* userData, 
     }
     // Only the owner submits, so the count it reads is its own.
     const int32_t index = group.submitted.load(std::memory_order_relaxed);
-    if (index >= group.reserved)
+    if (size_t(index) >= group.jobs.Size())
     {
-        ZZ_LOG_ERROR(ZZ_MSG_JOB_GROUP_FULL, groupId, group.reserved);
+        ZZ_LOG_ERROR(ZZ_MSG_JOB_GROUP_FULL, groupId, int(group.jobs.Size()));
         return false;
     }
     group.pending.fetch_add(1, std::memory_order_seq_cst);
-    group.jobs[index] = Job{function, userData, result};
+    group.jobs[size_t(index)] = Job{function, userData, result};
     const int32_t submitted = group.submitted.fetch_add(1, std::memory_order_seq_cst) + 1;
     WakeWorkers(submitted - group.nextJob.load(std::memory_order_acquire));
     return true;
@@ -309,11 +296,13 @@ int32_t JobScheduler::WorkerLoop(void* data)
     return 0;
 }
 
-void CreateJobScheduler()
+void CreateJobScheduler(int processorCount)
 {
     if (s_JobScheduler != nullptr)
         return;
-    s_JobScheduler = new JobScheduler(JobScheduler::WorkerCountForProcessors(SystemProcessorCount()),
+    if (processorCount < 0)
+        processorCount = SystemProcessorCount();
+    s_JobScheduler = new JobScheduler(JobScheduler::WorkerCountForProcessors(processorCount),
                                       JobScheduler::kGroupCount, -1);
 }
 

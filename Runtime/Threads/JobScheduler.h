@@ -65,16 +65,18 @@ private:
     int m_WorkerCount = 0;
     Thread* m_Workers = nullptr;
     std::atomic<bool> m_Quit{false};
-    // Read by every worker before each job; kept off the lines the lock and counters write.
-    alignas(64) std::atomic<int32_t> m_CurrentGroup{0};
     alignas(64) SemaphoreLock m_Lock;
     Semaphore m_WakeSemaphore;
     alignas(64) std::atomic<int32_t> m_SleepingWorkers{0};
+    // The group in which work was last found or waited for. Read by every worker before each
+    // job; kept off the lines the lock and counters write.
+    alignas(64) std::atomic<int32_t> m_CurrentGroup{0};
 };
 
 // The process-wide scheduler: created at engine start-up with graphics (workers from the
-// processor count, 16 groups) and destroyed at shutdown; main thread only.
-void CreateJobScheduler();
+// processor count, 16 groups) and destroyed at shutdown; main thread only. Start-up passes the
+// platform's processor count; without one (negative) the processors online are counted.
+void CreateJobScheduler(int processorCount = -1);
 void DestroyJobScheduler();
 // Null before CreateJobScheduler and after DestroyJobScheduler.
 JobScheduler* GetJobScheduler();

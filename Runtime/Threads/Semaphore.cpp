@@ -1,6 +1,6 @@
 #include "Runtime/Threads/Semaphore.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Threads/detail/SemaphoreSystemCalls.h"
 #include "Runtime/Threads/detail/ThreadsMessages.h"
 

@@ -1,12 +1,11 @@
 #include "Runtime/Threads/Thread.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Allocator/MemoryManager.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Threads/detail/SleepDuration.h"
 #include "Runtime/Threads/detail/ThreadsMessages.h"
 
 #include <cerrno>
-#include <cstring>
 #include <sched.h>
 
 ThreadId Thread::mainThreadId{};
@@ -21,8 +20,7 @@ struct MainThreadRecorder
 };
 MainThreadRecorder s_MainThreadRecorder __attribute__((init_priority(101)));
 
-// The kernel keeps at most 15 characters of a thread name.
-constexpr size_t kSystemThreadNameLength = 15;
+thread_local Thread* t_CurrentThread = nullptr;
 } // namespace
 
 Thread::Thread() = default;
@@ -84,13 +82,10 @@ void* Thread::RunThreadWrapper(void* self)
 {
     Thread* thread = static_cast<Thread*>(self);
     GetMemoryManager().ThreadInitialize(0);
-
-    char systemName[kSystemThreadNameLength + 1] = {};
-    std::strncpy(systemName, thread->m_Name.c_str(), kSystemThreadNameLength);
-    if (systemName[0] != '\0')
-        pthread_setname_np(pthread_self(), systemName);
+    t_CurrentThread = thread;
 
     const int32_t result = thread->m_EntryPoint(thread->m_UserData);
+    t_CurrentThread = nullptr;
     thread->m_Running.store(false, std::memory_order_seq_cst);
 
     GetMemoryManager().ThreadCleanup();
@@ -166,6 +161,8 @@ void Thread::Sleep(double seconds)
 }
 
 ThreadId Thread::GetCurrentThreadID() { return pthread_self(); }
+
+Thread* Thread::GetCurrentThread() { return t_CurrentThread; }
 
 bool Thread::EqualThreadID(ThreadId a, ThreadId b) { return pthread_equal(a, b) != 0; }
 

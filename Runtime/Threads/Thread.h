@@ -47,10 +47,11 @@ public:
     bool IsRunning() const { return m_Running.load(std::memory_order_acquire); }
     bool IsQuitRequested() const { return m_QuitRequested.load(std::memory_order_acquire); }
 
-    // The full name is kept here for messages; the operating system gets its first 15 characters.
-    // Set before Run.
+    // The name is for messages only; the operating system's thread is not named. Set before Run.
     void SetName(const char* name) { m_Name = name ? name : ""; }
     const char* GetName() const { return m_Name.c_str(); }
+    // The Thread whose entry function the calling thread runs; null on threads it did not start.
+    static Thread* GetCurrentThread();
 
     // Sleeps the calling thread; below one microsecond does not sleep.
     static void Sleep(double seconds);

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Platform/PlatformClock.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
@@ -111,12 +111,11 @@ void TimeManager::CheckConsistency()
         fixedStep = kMaxFixedTimestep;
     if (!(m_MaximumTimestep >= fixedStep))
         m_MaximumTimestep = fixedStep;
-    if (std::isnan(m_TimeScale))
+    // A stored time scale is taken as read (only the setter keeps 0 ... 100), except one that
+    // is not a number or infinite: the dynamic time would never pass the fixed time again and
+    // the fixed-step loop would not end.
+    if (!std::isfinite(m_TimeScale))
         m_TimeScale = 1.0F;
-    else if (m_TimeScale < 0.0F)
-        m_TimeScale = 0.0F;
-    else if (m_TimeScale > kMaxTimeScale)
-        m_TimeScale = kMaxTimeScale;
 }
 
 void TimeManager::AwakeFromLoad(AwakeFromLoadMode mode)

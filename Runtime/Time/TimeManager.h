@@ -41,8 +41,8 @@ public:
     static void InitializeClass();
     static void CleanupClass();
 
-    // Fixed step into [0.0001, 10]; maximum allowed step at least the fixed step; time scale
-    // into [0, 100] (NaN becomes 1).
+    // Fixed step into [0.0001, 10]; maximum allowed step at least the fixed step; the time
+    // scale as stored (a non-finite one becomes 1).
     void CheckConsistency() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
 

@@ -1,28 +1,64 @@
 #include "Runtime/Utilities/CellCache.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/MurmurHash.h"
+#include "platform/sparsehash/DenseHash.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace
 {
-constexpr size_t kCellCacheMinBuckets = 32;
 constexpr uint64_t kCellCacheSeed = (uint64_t(0xdeadbeefu) << 32) | 409413374u;
 
-inline size_t CellCacheBucketOf(uint64_t key, size_t mask) { return static_cast<size_t>(key ^ (key >> 32)) & mask; }
+uint64_t HashOfWords(uint32_t word)
+{
+    const uint32_t words[3] = {word, word, word};
+    return ComputeMurmurHash64A(words, sizeof(words), kCellCacheSeed);
+}
 } // namespace
 
-struct CellCache::Slot
+struct CellCache::Table
 {
-    CellCacheEntry entry;
-    bool used;
+    struct Value
+    {
+        CellCachePayload payload;
+        int32_t value1;
+        int32_t value2;
+    };
+    // The keys are hashes already.
+    struct KeyHash
+    {
+        size_t operator()(uint64_t key) const { return static_cast<size_t>(key); }
+    };
+    // The map's default size is its smallest: 32 buckets.
+    DenseHashMap<uint64_t, Value, kMemSTL, KeyHash> entries;
 };
+static_assert(sizeof(std::pair<const uint64_t, CellCache::Table::Value>) == 32, "cell cache entries are 32 bytes");
 
-CellCache::CellCache() { Rehash(kCellCacheMinBuckets); }
+CellCache::CellCache() : m_Table(ZZ_NEW(Table, kMemSTL)())
+{
+    m_Table->entries.set_empty_key(GetEmptyKey());
+    m_Table->entries.set_deleted_key(GetDeletedKey());
+}
 
-CellCache::~CellCache() { ZZ_FREE(kMemSTL, m_Slots); }
+CellCache::~CellCache() { ZZ_DELETE(m_Table, kMemSTL); }
+
+size_t CellCache::GetEntryCount() const { return m_Table->entries.size(); }
+
+size_t CellCache::GetBucketCount() const { return m_Table->entries.bucket_count(); }
+
+uint64_t CellCache::GetEmptyKey()
+{
+    static const uint64_t key = HashOfWords(0x7FFFFFFFu);
+    return key;
+}
+
+uint64_t CellCache::GetDeletedKey()
+{
+    static const uint64_t key = HashOfWords(0u);
+    return key;
+}
 
 int CellCache::ComputeDirectionCode(const CellCacheVector3& d)
 {
@@ -44,66 +80,28 @@ uint64_t CellCache::ComputeKey(const CellCacheVector3& p, const CellCacheVector3
            static_cast<uint64_t>(ComputeDirectionCode(direction));
 }
 
-const CellCache::Slot* CellCache::FindSlot(uint64_t key) const
-{
-    const size_t mask = m_BucketCount - 1;
-    size_t index = CellCacheBucketOf(key, mask);
-    // Triangular steps visit every bucket of a power-of-two table.
-    for (size_t probe = 1; probe <= m_BucketCount; ++probe)
-    {
-        const Slot& slot = m_Slots[index];
-        if (!slot.used || slot.entry.key == key)
-            return &slot;
-        index = (index + probe) & mask;
-    }
-    return nullptr;
-}
-
-void CellCache::Rehash(size_t bucketCount)
-{
-    Slot* oldSlots = m_Slots;
-    const size_t oldCount = m_BucketCount;
-    m_Slots = static_cast<Slot*>(ZZ_MALLOC(kMemSTL, bucketCount * sizeof(Slot)));
-    std::memset(static_cast<void*>(m_Slots), 0, bucketCount * sizeof(Slot));
-    m_BucketCount = bucketCount;
-    for (size_t i = 0; i < oldCount; ++i)
-    {
-        if (!oldSlots[i].used)
-            continue;
-        Slot* slot = const_cast<Slot*>(FindSlot(oldSlots[i].entry.key));
-        *slot = oldSlots[i];
-    }
-    ZZ_FREE(kMemSTL, oldSlots);
-}
-
 bool CellCache::Store(const CellCacheVector3& position, const CellCacheVector3& direction,
                       const CellCachePayload& payload, int32_t value1, int32_t value2, float cellSize)
 {
     const uint64_t key = ComputeKey(position, direction, cellSize);
-    Slot* slot = const_cast<Slot*>(FindSlot(key));
-    if (slot == nullptr || !slot->used)
-    {
-        // Keep at most half of the buckets in use.
-        if ((m_Count + 1) * 2 > m_BucketCount)
-        {
-            Rehash(m_BucketCount * 2);
-            slot = const_cast<Slot*>(FindSlot(key));
-        }
-        slot->used = true;
-        ++m_Count;
-    }
-    slot->entry = CellCacheEntry{key, payload, value1, value2};
+    // The table cannot hold its reserved keys: such a cell is simply not cached.
+    if (key == GetEmptyKey() || key == GetDeletedKey())
+        return true;
+    m_Table->entries[key] = Table::Value{payload, value1, value2};
     return true;
 }
 
 bool CellCache::Find(const CellCacheVector3& position, const CellCacheVector3& direction,
                      CellCachePayload& outPayload, int32_t& outValue1, int32_t& outValue2, float cellSize) const
 {
-    const Slot* slot = FindSlot(ComputeKey(position, direction, cellSize));
-    if (slot == nullptr || !slot->used)
+    const uint64_t key = ComputeKey(position, direction, cellSize);
+    if (key == GetEmptyKey() || key == GetDeletedKey())
         return false;
-    outPayload = slot->entry.payload;
-    outValue1 = slot->entry.value1;
-    outValue2 = slot->entry.value2;
+    const auto found = m_Table->entries.find(key);
+    if (found == m_Table->entries.end())
+        return false;
+    outPayload = found->second.payload;
+    outValue1 = found->second.value1;
+    outValue2 = found->second.value2;
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Remembers, per cell of space and per main direction, the result of an expensive
 // collision query (the particle system's world collision uses it). Cells are four
-// times taller than wide. The cache owns its table; it is not thread-safe.
+// times taller than wide. The cache owns its table, a sparsehash dense hash map under the
+// "STL" label; it is not thread-safe.
 
 #include <cstddef>
 #include <cstdint>
@@ -41,20 +42,20 @@ public:
     bool Find(const CellCacheVector3& position, const CellCacheVector3& direction, CellCachePayload& outPayload,
               int32_t& outValue1, int32_t& outValue2, float cellSize) const;
 
-    size_t GetEntryCount() const { return m_Count; }
-    size_t GetBucketCount() const { return m_BucketCount; }
+    size_t GetEntryCount() const;
+    size_t GetBucketCount() const;
 
     // 0/1 for +x/-x, 2/3 for +y/-y, 4/5 for +z/-z, by the largest component (x wins ties).
     static int ComputeDirectionCode(const CellCacheVector3& direction);
     // MurmurHash64A of the three cell coordinates (as floats), low bits XOR the direction code.
     static uint64_t ComputeKey(const CellCacheVector3& position, const CellCacheVector3& direction, float cellSize);
+    // The table's reserved keys: the MurmurHash64A of three floats with the bit pattern 0x7FFFFFFF
+    // (empty) and of three zero words (deleted). A cell whose key is one of them is not kept.
+    static uint64_t GetEmptyKey();
+    static uint64_t GetDeletedKey();
+
+    struct Table;
 
 private:
-    struct Slot;
-    const Slot* FindSlot(uint64_t key) const;
-    void Rehash(size_t bucketCount);
-
-    Slot* m_Slots = nullptr;
-    size_t m_BucketCount = 0;
-    size_t m_Count = 0;
+    Table* m_Table;
 };

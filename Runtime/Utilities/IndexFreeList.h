@@ -2,7 +2,7 @@
 // Hands out reusable integer identifiers from 1 up (0 is never handed out); freed ones
 // are handed out again first, last freed first. Belongs to its owner's thread.
 
-#include "Runtime/Utilities/GrowableArray.h"
+#include "foundation/Allocator/DynamicArray.h"
 
 #include <cstdint>
 
@@ -18,6 +18,6 @@ public:
     void Free(int32_t index);
 
 private:
-    GrowableArray<int32_t> m_Links;
+    DynamicArray<int32_t> m_Links;
     int32_t m_FirstFree;
 };

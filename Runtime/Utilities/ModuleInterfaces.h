@@ -4,7 +4,8 @@
 // time and skip the module's work when it is null, so a build without a module runs.
 // Written once on the main thread, read afterwards: no lock.
 
-// The modules define these interfaces; the objects live for the rest of the process.
+// The modules implement these interfaces (IRaycast.h and IAnimation.h beside this file declare
+// two of them, for their callers below the modules); the objects live for the rest of the process.
 class IPhysics;
 class IRaycast;
 class ITerrainManager;

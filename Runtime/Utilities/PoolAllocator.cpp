@@ -1,7 +1,7 @@
 #include "Runtime/Utilities/PoolAllocator.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Allocator/MemoryManager.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Utilities/RuntimeInitialize.h"
 
 #include <cstring>
@@ -24,22 +24,22 @@ inline void* ReadPoolLink(const void* block)
 
 inline void WritePoolLink(void* block, void* next) { std::memcpy(block, &next, sizeof(next)); }
 
-GrowableArray<PoolAllocator*>* gPoolRegistry = nullptr;
+DynamicArray<PoolAllocator*>* gPoolRegistry = nullptr;
 int gPoolRegistryOwner;
 
 void InitializePoolRegistry()
 {
     if (gPoolRegistry == nullptr)
-        gPoolRegistry = ZZ_NEW(GrowableArray<PoolAllocator*>, kMemPoolAlloc)(kMemPoolAlloc);
+        gPoolRegistry = ZZ_NEW(DynamicArray<PoolAllocator*>, kMemPoolAlloc)(kMemPoolAlloc);
 }
 
 void CleanupPoolRegistry()
 {
     if (gPoolRegistry == nullptr)
         return;
-    for (int32_t i = 0; i < gPoolRegistry->Size(); ++i)
-        ZZ_DELETE((*gPoolRegistry)[i], kMemPoolAlloc);
-    gPoolRegistry->Release();
+    for (PoolAllocator* pool : *gPoolRegistry)
+        ZZ_DELETE(pool, kMemPoolAlloc);
+    gPoolRegistry->Clear();
     ZZ_DELETE(gPoolRegistry, kMemPoolAlloc);
     gPoolRegistry = nullptr;
 }
@@ -116,9 +116,9 @@ void PoolAllocator::Deallocate(void* block)
 
 void PoolAllocator::FreeAllBubbles()
 {
-    for (int32_t i = 0; i < m_Bubbles.Size(); ++i)
-        FreeWithLabel(m_Bubbles[i], m_Label);
-    m_Bubbles.Release();
+    for (void* bubble : m_Bubbles)
+        FreeWithLabel(bubble, m_Label);
+    m_Bubbles.Clear();
     m_FreeList = nullptr;
 }
 
@@ -130,7 +130,7 @@ void RegisterPoolAllocator(PoolAllocator* pool)
         LogFormatted(kLogError, kPoolLineOutOfMemory, 0, "out of memory!");
 }
 
-int GetRegisteredPoolAllocatorCount() { return gPoolRegistry != nullptr ? gPoolRegistry->Size() : -1; }
+int GetRegisteredPoolAllocatorCount() { return gPoolRegistry != nullptr ? static_cast<int>(gPoolRegistry->Size()) : -1; }
 
 void RegisterPoolAllocatorRegistry()
 {

@@ -4,8 +4,8 @@
 // back to the system only when the pool is destroyed. A pool belongs to its owner's
 // thread (callers that share one lock around it).
 
-#include "Runtime/Allocator/MemoryLabels.h"
-#include "Runtime/Utilities/GrowableArray.h"
+#include "foundation/Allocator/MemoryLabels.h"
+#include "foundation/Allocator/DynamicArray.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +39,7 @@ public:
     int GetBlockSize() const { return m_BlockSize; }
     int GetBubbleSize() const { return m_BubbleSize; }
     int GetBlocksPerBubble() const { return m_BlocksPerBubble; }
-    int GetBubbleCount() const { return m_Bubbles.Size(); }
+    int GetBubbleCount() const { return static_cast<int>(m_Bubbles.Size()); }
 
 private:
     void AddBubble();
@@ -47,7 +47,7 @@ private:
     int32_t m_BlockSize;
     int32_t m_BubbleSize;
     int32_t m_BlocksPerBubble;
-    GrowableArray<void*> m_Bubbles;
+    DynamicArray<void*> m_Bubbles;
     void* m_FreeList = nullptr;
     bool m_MayGrow = true;
     MemoryLabel m_Label;

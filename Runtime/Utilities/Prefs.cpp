@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/Prefs.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <cstring>
 #include <map>

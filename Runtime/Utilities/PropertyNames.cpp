@@ -1,6 +1,6 @@
 #include "Runtime/Utilities/PropertyNames.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Utilities/CRC32.h"
 
 #include <cstring>

@@ -12,15 +12,15 @@ inline char FoldAsciiCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<
 
 inline int SignedByte(char c) { return static_cast<signed char>(c); }
 
+// Hex digits are not checked: characters up to '9' count from '0', up to 'Z' from 'A' - 10,
+// the rest from 'a' - 10.
 int HexNibbleValue(char c)
 {
-    if (c >= '0' && c <= '9')
+    if (c <= '9')
         return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
+    if (c <= 'Z')
         return c - 'A' + 10;
-    return 0;
+    return c - 'a' + 10;
 }
 
 const char kLowerHexDigits[] = "0123456789abcdef";
@@ -179,7 +179,7 @@ void HexStringToBytes(const char* text, size_t count, void* out)
         {
             ended = true;
         }
-        bytes[i] = static_cast<uint8_t>((high << 4) | low);
+        bytes[i] = static_cast<uint8_t>(high * 16 + low);
     }
 }
 
@@ -263,10 +263,28 @@ int StrNICmp(const char* a, const char* b, size_t length)
     return 0;
 }
 
-std::string ToLowerAscii(const std::string& text)
+std::string ToLower(const std::string& text)
 {
     std::string lower(text);
     for (char& c : lower)
         c = FoldAsciiCase(c);
     return lower;
+}
+
+std::vector<std::string> SplitString(const char* text, size_t length, char separator)
+{
+    std::vector<std::string> pieces;
+    if (text == nullptr)
+        return pieces;
+    size_t start = 0;
+    for (size_t i = 0; i <= length; ++i)
+    {
+        if (i == length || text[i] == separator)
+        {
+            if (i > start)
+                pieces.emplace_back(text + start, i - start);
+            start = i + 1;
+        }
+    }
+    return pieces;
 }

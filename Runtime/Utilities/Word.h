@@ -2,12 +2,13 @@
 // Byte-string helpers: ASCII-only case folding, number conversion, printf-style
 // formatting, hexadecimal texts and packed engine version numbers.
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Compare byte by byte (folding only A-Z for StrICmp); the result is the difference of
 // the first differing bytes taken as signed chars, 0 when both end together.
@@ -17,7 +18,13 @@ bool BeginsWith(const char* text, const char* prefix);
 // The first length bytes compared with A-Z folded; 0 when equal.
 int StrNICmp(const char* a, const char* b, size_t length);
 // A copy with only A-Z folded to lower case, as path lookups compare names.
-std::string ToLowerAscii(const std::string& text);
+std::string ToLower(const std::string& text);
+// The pieces between separators; empty pieces are skipped.
+std::vector<std::string> SplitString(const char* text, size_t length, char separator);
+inline std::vector<std::string> SplitString(const std::string& text, char separator)
+{
+    return SplitString(text.data(), text.size(), separator);
+}
 
 // Decimal conversion like atoi (leading space and sign, stops at the first other
 // character, 0 without digits); values beyond the int range are clamped.
@@ -39,8 +46,8 @@ std::string JoinStrings(const char* a, const char* b);
 std::string AppendCString(const std::string& text, const char* tail);
 
 // Decodes 2 * count characters into count bytes (first character of a pair is the high
-// nibble). Characters other than 0-9, a-f, A-F decode as 0; a text that ends early
-// leaves the remaining bytes 0 rather than reading past its end.
+// nibble). Digits are not checked: any character decodes by the same arithmetic as 0-9, A-F
+// and a-f. A text that ends early leaves the remaining bytes 0 rather than reading past its end.
 void HexStringToBytes(const char* text, size_t count, void* out);
 // Writes exactly 2 * count lowercase characters, high nibble first, and no terminator.
 void BytesToHexString(const void* bytes, size_t count, char* out);

@@ -103,18 +103,18 @@ AnimationCurve& CurveWithKey(ScriptingObjectPtr self, int32_t index, const char*
 
 void AssignKeys(AnimationCurve& curve, ScriptingArrayPtr keys)
 {
-    curve.m_Curve.clear();
+    curve.m_Curve.Clear();
     if (keys != nullptr)
     {
         const int32_t count = scripting_array_length(keys);
         if (count > 0)
         {
             const auto* first = static_cast<const Keyframe*>(scripting_array_element_ptr(keys, 0, sizeof(Keyframe)));
-            curve.m_Curve.assign(first, first + count);
+            curve.m_Curve.Assign(first, first + count);
         }
     }
     curve.Init();
-    std::sort(&curve.m_Curve[0], &curve.m_Curve[0] + curve.m_Curve.size(),
+    std::sort(&curve.m_Curve[0], &curve.m_Curve[0] + curve.m_Curve.Size(),
               [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
     curve.Init();
 }
@@ -140,47 +140,6 @@ ScriptingStringPtr AnimationEvent_Get_Custom_PropData(ScriptingObjectPtr self)
     return NewString(EventSelf(self).data);
 }
 
-void AnimationEvent_Set_Custom_PropData(ScriptingObjectPtr self, ScriptingStringPtr value)
-{
-    EventSelf(self).data = MonoStringToCpp(value);
-}
-
-// The string parameter is the data text.
-ScriptingStringPtr AnimationEvent_Get_Custom_PropStringParameter(ScriptingObjectPtr self)
-{
-    return AnimationEvent_Get_Custom_PropData(self);
-}
-
-void AnimationEvent_Set_Custom_PropStringParameter(ScriptingObjectPtr self, ScriptingStringPtr value)
-{
-    AnimationEvent_Set_Custom_PropData(self, value);
-}
-
-float AnimationEvent_Get_Custom_PropFloatParameter(ScriptingObjectPtr self)
-{
-    return EventSelf(self).floatParameter;
-}
-
-void AnimationEvent_Set_Custom_PropFloatParameter(ScriptingObjectPtr self, float value)
-{
-    EventSelf(self).floatParameter = value;
-}
-
-int32_t AnimationEvent_Get_Custom_PropIntParameter(ScriptingObjectPtr self)
-{
-    return EventSelf(self).intParameter;
-}
-
-void AnimationEvent_Set_Custom_PropIntParameter(ScriptingObjectPtr self, int32_t value)
-{
-    EventSelf(self).intParameter = value;
-}
-
-ScriptingObjectPtr AnimationEvent_Get_Custom_PropObjectReferenceParameter(ScriptingObjectPtr self)
-{
-    return ScriptingWrapperFor(EventSelf(self).objectReferenceParameter.Get());
-}
-
 void AnimationEvent_Set_Custom_PropObjectReferenceParameter(ScriptingObjectPtr self, ScriptingObjectPtr value)
 {
     AnimationEvent& event = EventSelf(self);
@@ -193,40 +152,9 @@ ScriptingStringPtr AnimationEvent_Get_Custom_PropFunctionName(ScriptingObjectPtr
     return NewString(EventSelf(self).functionName);
 }
 
-void AnimationEvent_Set_Custom_PropFunctionName(ScriptingObjectPtr self, ScriptingStringPtr value)
-{
-    EventSelf(self).functionName = MonoStringToCpp(value);
-}
-
-float AnimationEvent_Get_Custom_PropTime(ScriptingObjectPtr self)
-{
-    return EventSelf(self).time;
-}
-
-void AnimationEvent_Set_Custom_PropTime(ScriptingObjectPtr self, float value)
-{
-    EventSelf(self).time = value;
-}
-
-int32_t AnimationEvent_Get_Custom_PropMessageOptions(ScriptingObjectPtr self)
-{
-    return EventSelf(self).messageOptions;
-}
-
-void AnimationEvent_Set_Custom_PropMessageOptions(ScriptingObjectPtr self, int32_t value)
-{
-    EventSelf(self).messageOptions = value;
-}
-
 ScriptingObjectPtr AnimationEvent_Get_Custom_PropAnimationState(ScriptingObjectPtr self)
 {
     return StateWrapper(EventSelf(self).stateSender);
-}
-
-// --- AnimationClip ---
-float AnimationClip_Get_Custom_PropLength(ScriptingObjectPtr self)
-{
-    return ScriptingObjectToNativeChecked<AnimationClip>(self).GetLength();
 }
 
 void AnimationClip_CUSTOM_AddEvent(ScriptingObjectPtr self, ScriptingObjectPtr event)
@@ -289,9 +217,9 @@ template <class T>
 void MergeComponent(AnimationCurveTpl<T>& target, const AnimationCurve& source, int component, const T& rest)
 {
     std::vector<float> times;
-    for (size_t i = 0; i < target.m_Curve.size(); ++i)
+    for (size_t i = 0; i < target.m_Curve.Size(); ++i)
         times.push_back(target.m_Curve[i].time);
-    for (size_t i = 0; i < source.m_Curve.size(); ++i)
+    for (size_t i = 0; i < source.m_Curve.Size(); ++i)
         times.push_back(source.m_Curve[i].time);
     std::sort(times.begin(), times.end());
     times.erase(std::unique(times.begin(), times.end()), times.end());
@@ -300,7 +228,7 @@ void MergeComponent(AnimationCurveTpl<T>& target, const AnimationCurve& source, 
     {
         KeyframeTpl<T> key(time, rest);
         bool found = false;
-        for (size_t i = 0; i < target.m_Curve.size() && !found; ++i)
+        for (size_t i = 0; i < target.m_Curve.Size() && !found; ++i)
             if (target.m_Curve[i].time == time)
             {
                 key = target.m_Curve[i];
@@ -317,7 +245,7 @@ void MergeComponent(AnimationCurveTpl<T>& target, const AnimationCurve& source, 
                 key.inSlope[c] = key.outSlope[c] = (after[c] - before[c]) / (2.0F * kStep);
         }
         bool sourceKey = false;
-        for (size_t i = 0; i < source.m_Curve.size() && !sourceKey; ++i)
+        for (size_t i = 0; i < source.m_Curve.Size() && !sourceKey; ++i)
             if (source.m_Curve[i].time == time)
             {
                 key.value[component] = source.m_Curve[i].value;
@@ -332,9 +260,9 @@ void MergeComponent(AnimationCurveTpl<T>& target, const AnimationCurve& source, 
         }
         merged.push_back(key);
     }
-    target.m_Curve.clear();
+    target.m_Curve.Clear();
     for (const KeyframeTpl<T>& key : merged)
-        target.m_Curve.push_back(key);
+        target.m_Curve.PushBack(key);
     target.Init();
 }
 
@@ -387,7 +315,8 @@ void AnimationClip_CUSTOM_SetCurve(ScriptingObjectPtr self, ScriptingStringPtr r
     else
     {
         AnimationClip::FloatCurves& curves = clip.GetFloatCurves();
-        auto it = std::find_if(curves.begin(), curves.end(), [&](const FloatCurve& c)
+        auto it = std::find_if(curves.begin(), curves.end(),
+                               [&](const FloatCurve& c)
                                { return c.path == path && c.classID == classID && c.attribute == property; });
         if (source == nullptr)
         {
@@ -404,7 +333,7 @@ void AnimationClip_CUSTOM_SetCurve(ScriptingObjectPtr self, ScriptingStringPtr r
                 it->attribute = property;
                 it->classID = classID;
             }
-            it->curve.m_Curve.assign(&source->m_Curve[0], &source->m_Curve[0] + source->m_Curve.size());
+            it->curve.m_Curve.Assign(&source->m_Curve[0], &source->m_Curve[0] + source->m_Curve.Size());
             it->curve.m_PreInfinity = source->m_PreInfinity;
             it->curve.m_PostInfinity = source->m_PostInfinity;
             it->curve.Init();
@@ -424,16 +353,6 @@ void AnimationCurve_CUSTOM_Cleanup(ScriptingObjectPtr self)
     }
 }
 
-float AnimationCurve_CUSTOM_Evaluate(ScriptingObjectPtr self, float time)
-{
-    return CurveSelf(self).Evaluate(time);
-}
-
-int32_t AnimationCurve_CUSTOM_AddKey(ScriptingObjectPtr self, float time, float value)
-{
-    return AnimationCurveEditing::AddKeyWithAutoTangents(CurveSelf(self), time, value);
-}
-
 int32_t AnimationCurve_CUSTOM_INTERNAL_CALL_AddKey_Internal(ScriptingObjectPtr self, const Keyframe* key)
 {
     AnimationCurve& curve = CurveSelf(self);
@@ -451,16 +370,6 @@ int32_t AnimationCurve_CUSTOM_INTERNAL_CALL_MoveKey(ScriptingObjectPtr self, int
 void AnimationCurve_CUSTOM_RemoveKey(ScriptingObjectPtr self, int32_t index)
 {
     CurveWithKey(self, index, "RemoveKey").RemoveKeys(index, index + 1);
-}
-
-int32_t AnimationCurve_Get_Custom_PropLength(ScriptingObjectPtr self)
-{
-    return CurveSelf(self).GetKeyCount();
-}
-
-void AnimationCurve_CUSTOM_SetKeys(ScriptingObjectPtr self, ScriptingArrayPtr keys)
-{
-    AssignKeys(CurveSelf(self), keys);
 }
 
 Keyframe AnimationCurve_CUSTOM_GetKey_Internal(ScriptingObjectPtr self, int32_t index)
@@ -484,101 +393,12 @@ void AnimationCurve_CUSTOM_SmoothTangents(ScriptingObjectPtr self, int32_t index
     AnimationCurveEditing::SmoothTangents(CurveWithKey(self, index, "SmoothTangents"), index, weight);
 }
 
-int32_t AnimationCurve_Get_Custom_PropPreWrapMode(ScriptingObjectPtr self)
-{
-    return CurveSelf(self).GetPreInfinity();
-}
-
-void AnimationCurve_Set_Custom_PropPreWrapMode(ScriptingObjectPtr self, int32_t mode)
-{
-    CurveSelf(self).SetPreInfinity(mode);
-}
-
-int32_t AnimationCurve_Get_Custom_PropPostWrapMode(ScriptingObjectPtr self)
-{
-    return CurveSelf(self).GetPostInfinity();
-}
-
-void AnimationCurve_Set_Custom_PropPostWrapMode(ScriptingObjectPtr self, int32_t mode)
-{
-    CurveSelf(self).SetPostInfinity(mode);
-}
-
 void AnimationCurve_CUSTOM_Init(ScriptingObjectPtr self, ScriptingArrayPtr keys)
 {
     auto* curve = new AnimationCurve();
     *NativeSlot(ScriptingNullCheck(self)) = curve;
     if (keys != nullptr)
         AssignKeys(*curve, keys);
-}
-
-// --- Animation ---
-ScriptingObjectPtr Animation_Get_Custom_PropClip(ScriptingObjectPtr self)
-{
-    return ScriptingWrapperFor(AnimationSelf(self).GetClip());
-}
-
-void Animation_Set_Custom_PropClip(ScriptingObjectPtr self, ScriptingObjectPtr clip)
-{
-    AnimationSelf(self).SetClip(ScriptingObjectToNative<AnimationClip>(clip));
-}
-
-void Animation_Set_Custom_PropPlayAutomatically(ScriptingObjectPtr self, int32_t value)
-{
-    AnimationSelf(self).SetPlayAutomatically(value != 0);
-}
-
-void Animation_Set_Custom_PropWrapMode(ScriptingObjectPtr self, int32_t mode)
-{
-    AnimationSelf(self).SetWrapMode(mode);
-}
-
-void Animation_CUSTOM_INTERNAL_CALL_Stop(ScriptingObjectPtr self)
-{
-    AnimationSelf(self).Stop();
-}
-
-void Animation_CUSTOM_INTERNAL_CALL_Rewind(ScriptingObjectPtr self)
-{
-    AnimationSelf(self).Rewind();
-}
-
-void Animation_CUSTOM_INTERNAL_CALL_Sample(ScriptingObjectPtr self)
-{
-    AnimationSelf(self).Sample();
-}
-
-bool Animation_Get_Custom_PropIsPlaying(ScriptingObjectPtr self)
-{
-    return AnimationSelf(self).IsPlaying();
-}
-
-bool Animation_CUSTOM_IsPlaying(ScriptingObjectPtr self, ScriptingStringPtr name)
-{
-    return AnimationSelf(self).IsPlayingState(MonoStringToCpp(name));
-}
-
-bool Animation_CUSTOM_Play(ScriptingObjectPtr self, ScriptingStringPtr name, int32_t mode)
-{
-    return AnimationSelf(self).Play(MonoStringToCpp(name), mode);
-}
-
-void Animation_CUSTOM_CrossFade(ScriptingObjectPtr self, ScriptingStringPtr name, float fadeLength, int32_t mode)
-{
-    AnimationSelf(self).CrossFade(MonoStringToCpp(name), fadeLength, mode);
-}
-
-void Animation_CUSTOM_AddClip(ScriptingObjectPtr self, ScriptingObjectPtr clip, ScriptingStringPtr newName,
-                              int32_t firstFrame, int32_t lastFrame, int32_t addLoopFrame)
-{
-    Animation& animation = AnimationSelf(self);
-    animation.AddClip(ScriptingObjectToNativeChecked<AnimationClip>(clip), MonoStringToCpp(newName), firstFrame,
-                      lastFrame, addLoopFrame != 0);
-}
-
-bool Animation_CUSTOM_PlayDefaultAnimation(ScriptingObjectPtr self, int32_t mode)
-{
-    return AnimationSelf(self).PlayDefaultAnimation(mode);
 }
 
 ScriptingObjectPtr Animation_CUSTOM_GetState(ScriptingObjectPtr self, ScriptingStringPtr name)
@@ -601,121 +421,6 @@ int32_t Animation_CUSTOM_GetStateCount(ScriptingObjectPtr self)
     animation.BuildAnimationStates();
     return animation.GetStateCount();
 }
-
-// --- AnimationState ---
-void AnimationState_Set_Custom_PropEnabled(ScriptingObjectPtr self, int32_t value)
-{
-    StateSelf(self).SetEnabled(value != 0);
-}
-
-void AnimationState_Set_Custom_PropWeight(ScriptingObjectPtr self, float value)
-{
-    StateSelf(self).SetWeight(value);
-}
-
-float AnimationState_Get_Custom_PropTime(ScriptingObjectPtr self)
-{
-    return float(StateSelf(self).GetTime());
-}
-
-void AnimationState_Set_Custom_PropTime(ScriptingObjectPtr self, float value)
-{
-    StateSelf(self).SetTime(value);
-}
-
-void AnimationState_Set_Custom_PropNormalizedTime(ScriptingObjectPtr self, float value)
-{
-    AnimationState& state = StateSelf(self);
-    state.SetTime(value * state.GetLength());
-}
-
-void AnimationState_Set_Custom_PropSpeed(ScriptingObjectPtr self, float value)
-{
-    StateSelf(self).SetSpeed(value);
-}
-
-float AnimationState_Get_Custom_PropLength(ScriptingObjectPtr self)
-{
-    return StateSelf(self).GetLength();
-}
-
-ScriptingObjectPtr AnimationState_Get_Custom_PropClip(ScriptingObjectPtr self)
-{
-    return ScriptingWrapperFor(StateSelf(self).GetClip());
-}
-
-// --- AnimationInfo ---
-ScriptingObjectPtr AnimationInfo_CUSTOM_ClipInstanceToScriptingObject(int32_t instanceID)
-{
-    return ScriptingWrapperFor(dynamic_cast<AnimationClip*>(::Object::IDToPointer(instanceID)));
-}
 } // namespace
 
-#define ZZ_ANIMATION_INTERNAL_CALLS(X)                                                                                 \
-    X("ZozezEngine.AnimationEvent::Create", AnimationEvent_CUSTOM_Create)                                              \
-    X("ZozezEngine.AnimationEvent::Destroy", AnimationEvent_CUSTOM_Destroy)                                            \
-    X("ZozezEngine.AnimationEvent::get_data", AnimationEvent_Get_Custom_PropData)                                      \
-    X("ZozezEngine.AnimationEvent::set_data", AnimationEvent_Set_Custom_PropData)                                      \
-    X("ZozezEngine.AnimationEvent::get_stringParameter", AnimationEvent_Get_Custom_PropStringParameter)                \
-    X("ZozezEngine.AnimationEvent::set_stringParameter", AnimationEvent_Set_Custom_PropStringParameter)                \
-    X("ZozezEngine.AnimationEvent::get_floatParameter", AnimationEvent_Get_Custom_PropFloatParameter)                  \
-    X("ZozezEngine.AnimationEvent::set_floatParameter", AnimationEvent_Set_Custom_PropFloatParameter)                  \
-    X("ZozezEngine.AnimationEvent::get_intParameter", AnimationEvent_Get_Custom_PropIntParameter)                      \
-    X("ZozezEngine.AnimationEvent::set_intParameter", AnimationEvent_Set_Custom_PropIntParameter)                      \
-    X("ZozezEngine.AnimationEvent::get_objectReferenceParameter",                                                      \
-      AnimationEvent_Get_Custom_PropObjectReferenceParameter)                                                          \
-    X("ZozezEngine.AnimationEvent::set_objectReferenceParameter",                                                      \
-      AnimationEvent_Set_Custom_PropObjectReferenceParameter)                                                          \
-    X("ZozezEngine.AnimationEvent::get_functionName", AnimationEvent_Get_Custom_PropFunctionName)                      \
-    X("ZozezEngine.AnimationEvent::set_functionName", AnimationEvent_Set_Custom_PropFunctionName)                      \
-    X("ZozezEngine.AnimationEvent::get_time", AnimationEvent_Get_Custom_PropTime)                                      \
-    X("ZozezEngine.AnimationEvent::set_time", AnimationEvent_Set_Custom_PropTime)                                      \
-    X("ZozezEngine.AnimationEvent::get_messageOptions", AnimationEvent_Get_Custom_PropMessageOptions)                  \
-    X("ZozezEngine.AnimationEvent::set_messageOptions", AnimationEvent_Set_Custom_PropMessageOptions)                  \
-    X("ZozezEngine.AnimationEvent::get_animationState", AnimationEvent_Get_Custom_PropAnimationState)                  \
-    X("ZozezEngine.AnimationClip::get_length", AnimationClip_Get_Custom_PropLength)                                    \
-    X("ZozezEngine.AnimationClip::AddEvent", AnimationClip_CUSTOM_AddEvent)                                            \
-    X("ZozezEngine.AnimationClip::Internal_CreateAnimationClip", AnimationClip_CUSTOM_Internal_CreateAnimationClip)    \
-    X("ZozezEngine.AnimationClip::SetCurve", AnimationClip_CUSTOM_SetCurve)                                            \
-    X("ZozezEngine.AnimationCurve::Cleanup", AnimationCurve_CUSTOM_Cleanup)                                            \
-    X("ZozezEngine.AnimationCurve::Evaluate", AnimationCurve_CUSTOM_Evaluate)                                          \
-    X("ZozezEngine.AnimationCurve::AddKey", AnimationCurve_CUSTOM_AddKey)                                              \
-    X("ZozezEngine.AnimationCurve::INTERNAL_CALL_AddKey_Internal", AnimationCurve_CUSTOM_INTERNAL_CALL_AddKey_Internal) \
-    X("ZozezEngine.AnimationCurve::INTERNAL_CALL_MoveKey", AnimationCurve_CUSTOM_INTERNAL_CALL_MoveKey)                \
-    X("ZozezEngine.AnimationCurve::RemoveKey", AnimationCurve_CUSTOM_RemoveKey)                                        \
-    X("ZozezEngine.AnimationCurve::get_length", AnimationCurve_Get_Custom_PropLength)                                  \
-    X("ZozezEngine.AnimationCurve::SetKeys", AnimationCurve_CUSTOM_SetKeys)                                            \
-    X("ZozezEngine.AnimationCurve::GetKey_Internal", AnimationCurve_CUSTOM_GetKey_Internal)                            \
-    X("ZozezEngine.AnimationCurve::GetKeys", AnimationCurve_CUSTOM_GetKeys)                                            \
-    X("ZozezEngine.AnimationCurve::SmoothTangents", AnimationCurve_CUSTOM_SmoothTangents)                              \
-    X("ZozezEngine.AnimationCurve::get_preWrapMode", AnimationCurve_Get_Custom_PropPreWrapMode)                        \
-    X("ZozezEngine.AnimationCurve::set_preWrapMode", AnimationCurve_Set_Custom_PropPreWrapMode)                        \
-    X("ZozezEngine.AnimationCurve::get_postWrapMode", AnimationCurve_Get_Custom_PropPostWrapMode)                      \
-    X("ZozezEngine.AnimationCurve::set_postWrapMode", AnimationCurve_Set_Custom_PropPostWrapMode)                      \
-    X("ZozezEngine.AnimationCurve::Init", AnimationCurve_CUSTOM_Init)                                                  \
-    X("ZozezEngine.Animation::get_clip", Animation_Get_Custom_PropClip)                                                \
-    X("ZozezEngine.Animation::set_clip", Animation_Set_Custom_PropClip)                                                \
-    X("ZozezEngine.Animation::set_playAutomatically", Animation_Set_Custom_PropPlayAutomatically)                      \
-    X("ZozezEngine.Animation::set_wrapMode", Animation_Set_Custom_PropWrapMode)                                        \
-    X("ZozezEngine.Animation::INTERNAL_CALL_Stop", Animation_CUSTOM_INTERNAL_CALL_Stop)                                \
-    X("ZozezEngine.Animation::INTERNAL_CALL_Rewind", Animation_CUSTOM_INTERNAL_CALL_Rewind)                            \
-    X("ZozezEngine.Animation::INTERNAL_CALL_Sample", Animation_CUSTOM_INTERNAL_CALL_Sample)                            \
-    X("ZozezEngine.Animation::get_isPlaying", Animation_Get_Custom_PropIsPlaying)                                      \
-    X("ZozezEngine.Animation::IsPlaying", Animation_CUSTOM_IsPlaying)                                                  \
-    X("ZozezEngine.Animation::Play", Animation_CUSTOM_Play)                                                            \
-    X("ZozezEngine.Animation::CrossFade", Animation_CUSTOM_CrossFade)                                                  \
-    X("ZozezEngine.Animation::AddClip", Animation_CUSTOM_AddClip)                                                      \
-    X("ZozezEngine.Animation::PlayDefaultAnimation", Animation_CUSTOM_PlayDefaultAnimation)                            \
-    X("ZozezEngine.Animation::GetState", Animation_CUSTOM_GetState)                                                    \
-    X("ZozezEngine.Animation::GetStateAtIndex", Animation_CUSTOM_GetStateAtIndex)                                      \
-    X("ZozezEngine.Animation::GetStateCount", Animation_CUSTOM_GetStateCount)                                          \
-    X("ZozezEngine.AnimationState::set_enabled", AnimationState_Set_Custom_PropEnabled)                                \
-    X("ZozezEngine.AnimationState::set_weight", AnimationState_Set_Custom_PropWeight)                                  \
-    X("ZozezEngine.AnimationState::get_time", AnimationState_Get_Custom_PropTime)                                      \
-    X("ZozezEngine.AnimationState::set_time", AnimationState_Set_Custom_PropTime)                                      \
-    X("ZozezEngine.AnimationState::set_normalizedTime", AnimationState_Set_Custom_PropNormalizedTime)                  \
-    X("ZozezEngine.AnimationState::set_speed", AnimationState_Set_Custom_PropSpeed)                                    \
-    X("ZozezEngine.AnimationState::get_length", AnimationState_Get_Custom_PropLength)                                  \
-    X("ZozezEngine.AnimationState::get_clip", AnimationState_Get_Custom_PropClip)                                      \
-    X("ZozezEngine.AnimationInfo::ClipInstanceToScriptingObject", AnimationInfo_CUSTOM_ClipInstanceToScriptingObject)
-ZZ_INTERNAL_CALL_AREA(Animation, ZZ_ANIMATION_INTERNAL_CALLS)
+#include "bindings/engine/AnimationCalls.inc"

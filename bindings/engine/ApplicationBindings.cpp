@@ -8,11 +8,12 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Files/ApplicationFolders.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Platform/NetworkReachability.h"
+#include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Platform/SystemLanguage.h"
 #include "Runtime/Platform/UserAuthorizationManager.h"
 #include "Runtime/Player/InputManager.h"
@@ -23,37 +24,16 @@
 #include "Runtime/Serialize/PreloadLevelOperation.h"
 #include "platform/runtime/ObjectLayout.h"
 
-#include <spawn.h>
-
 #include <cstdlib>
 #include <string>
 
-extern char** environ;
-
 namespace
 {
-// The platform number this player reports (the device family of the game).
-constexpr int32_t kRuntimePlatform = 8;
 constexpr int32_t kOSXWebPlayerPlatform = 3;
 constexpr int32_t kWindowsWebPlayerPlatform = 5;
 
-void Application_CUSTOM_Quit()
-{
-    GetInputManager().SetQuitRequested(true);
-}
-
-int32_t Application_Get_Custom_PropLoadedLevel()
-{
-    return GetLoadedLevel();
-}
-
-ScriptingStringPtr Application_Get_Custom_PropLoadedLevelName()
-{
-    return scripting_string_new(GetLoadedLevelName().c_str());
-}
-
-ScriptingObjectPtr Application_CUSTOM_LoadLevelAsync(ScriptingStringPtr monoLevelName, int32_t index,
-                                                     int32_t additive, int32_t mustCompleteNextFrame)
+ScriptingObjectPtr Application_CUSTOM_LoadLevelAsync(ScriptingStringPtr monoLevelName, int32_t index, int32_t additive,
+                                                     int32_t mustCompleteNextFrame)
 {
     std::string levelPath;
     std::string sharedAssetsPath;
@@ -88,79 +68,9 @@ void AsyncOperation_CUSTOM_InternalDestroy(ScriptingObjectPtr self)
     }
 }
 
-bool Application_Get_Custom_PropIsPlaying()
-{
-    return IsWorldPlaying();
-}
-
-bool Application_Get_Custom_PropIsEditor()
-{
-    return false;
-}
-
-bool Application_Get_Custom_PropIsWebPlayer()
-{
-    return kRuntimePlatform == kOSXWebPlayerPlatform || kRuntimePlatform == kWindowsWebPlayerPlatform;
-}
-
-int32_t Application_Get_Custom_PropPlatform()
-{
-    return kRuntimePlatform;
-}
-
-ScriptingStringPtr Application_Get_Custom_PropDataPath()
-{
-    return scripting_string_new(GetDataFolder().c_str());
-}
-
-ScriptingStringPtr Application_Get_Custom_PropStreamingAssetsPath()
-{
-    return scripting_string_new(GetStreamingAssetsPath().c_str());
-}
-
-ScriptingStringPtr Application_Get_Custom_PropPersistentDataPath()
-{
-    return scripting_string_new(GetPersistentDataPath().c_str());
-}
-
-ScriptingStringPtr Application_Get_Custom_PropTemporaryCachePath()
-{
-    return scripting_string_new(GetTemporaryCachePath().c_str());
-}
-
-bool HasWebScheme(const std::string& url)
-{
-    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
-
-// Hands web addresses to the desktop's opener, as an argument (no shell); other schemes and
-// sessions without a desktop are ignored.
 void Application_CUSTOM_OpenURL(ScriptingStringPtr url)
 {
-    const std::string text = MonoStringToCpp(url);
-    if (!HasWebScheme(text) || (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr))
-        return;
-    char opener[] = "xdg-open";
-    std::string argument = text;
-    char* argv[] = {opener, argument.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, opener, nullptr, nullptr, argv, environ) != 0)
-        ZZ_LOG_WARNING("OpenURL: no opener for %s", text.c_str());
-}
-
-int32_t Application_Get_Custom_PropTargetFrameRate()
-{
-    return GetTargetFrameRate();
-}
-
-void Application_Set_Custom_PropTargetFrameRate(int32_t value)
-{
-    SetTargetFrameRate(value);
-}
-
-int32_t Application_Get_Custom_PropSystemLanguage()
-{
-    return GetSystemLanguage();
+    OpenURLInSystem(MonoStringToCpp(url).c_str());
 }
 
 // The log forwarder: each log line to the scripts' handler while the script manager exists.
@@ -184,26 +94,6 @@ void ForwardLogToScripts(const char* message, const char* stackTrace, LogType ty
     s_Forwarding = false;
     if (exception != nullptr)
         LogScriptingException(exception, 0, nullptr);
-}
-
-void Application_CUSTOM_SetLogCallbackDefined(int32_t defined, int32_t threaded)
-{
-    SetLogMessageHandler(defined != 0 ? &ForwardLogToScripts : nullptr, threaded != 0);
-}
-
-int32_t Application_Get_Custom_PropInternetReachability()
-{
-    return GetInternetReachability();
-}
-
-void Application_CUSTOM_ReplyToUserAuthorizationRequest(int32_t reply, int32_t remember)
-{
-    ReplyToUserAuthorizationRequest(reply != 0, remember != 0);
-}
-
-int32_t Application_CUSTOM_GetUserAuthorizationRequestMode_Internal()
-{
-    return static_cast<int32_t>(GetUserAuthorizationRequestMode());
 }
 
 // ---- Display ---------------------------------------------------------------------------------
@@ -244,38 +134,6 @@ void Display_CUSTOM_SetRenderingResolutionImpl(void* /*display*/, int32_t width,
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetRequestedResolution(width, height, true, 0);
 }
-
-void Display_CUSTOM_ActivateDisplayImpl(void* /*display*/)
-{
-}
 } // namespace
 
-#define ZZ_APPLICATION_INTERNAL_CALLS(X)                                                                               \
-    X("ZozezEngine.Application::Quit", Application_CUSTOM_Quit)                                                        \
-    X("ZozezEngine.Application::get_loadedLevel", Application_Get_Custom_PropLoadedLevel)                              \
-    X("ZozezEngine.Application::get_loadedLevelName", Application_Get_Custom_PropLoadedLevelName)                      \
-    X("ZozezEngine.Application::LoadLevelAsync", Application_CUSTOM_LoadLevelAsync)                                    \
-    X("ZozezEngine.Application::get_isPlaying", Application_Get_Custom_PropIsPlaying)                                  \
-    X("ZozezEngine.Application::get_isEditor", Application_Get_Custom_PropIsEditor)                                    \
-    X("ZozezEngine.Application::get_isWebPlayer", Application_Get_Custom_PropIsWebPlayer)                              \
-    X("ZozezEngine.Application::get_platform", Application_Get_Custom_PropPlatform)                                    \
-    X("ZozezEngine.Application::get_dataPath", Application_Get_Custom_PropDataPath)                                    \
-    X("ZozezEngine.Application::get_streamingAssetsPath", Application_Get_Custom_PropStreamingAssetsPath)              \
-    X("ZozezEngine.Application::get_persistentDataPath", Application_Get_Custom_PropPersistentDataPath)                \
-    X("ZozezEngine.Application::get_temporaryCachePath", Application_Get_Custom_PropTemporaryCachePath)                \
-    X("ZozezEngine.Application::OpenURL", Application_CUSTOM_OpenURL)                                                  \
-    X("ZozezEngine.Application::get_targetFrameRate", Application_Get_Custom_PropTargetFrameRate)                      \
-    X("ZozezEngine.Application::set_targetFrameRate", Application_Set_Custom_PropTargetFrameRate)                      \
-    X("ZozezEngine.Application::get_systemLanguage", Application_Get_Custom_PropSystemLanguage)                        \
-    X("ZozezEngine.Application::SetLogCallbackDefined", Application_CUSTOM_SetLogCallbackDefined)                      \
-    X("ZozezEngine.Application::get_internetReachability", Application_Get_Custom_PropInternetReachability)            \
-    X("ZozezEngine.Application::ReplyToUserAuthorizationRequest", Application_CUSTOM_ReplyToUserAuthorizationRequest)  \
-    X("ZozezEngine.Application::GetUserAuthorizationRequestMode_Internal",                                            \
-      Application_CUSTOM_GetUserAuthorizationRequestMode_Internal)                                                     \
-    X("ZozezEngine.Display::GetSystemExtImpl", Display_CUSTOM_GetSystemExtImpl)                                        \
-    X("ZozezEngine.Display::GetRenderingExtImpl", Display_CUSTOM_GetRenderingExtImpl)                                  \
-    X("ZozezEngine.Display::GetRenderingBuffersImpl", Display_CUSTOM_GetRenderingBuffersImpl)                          \
-    X("ZozezEngine.Display::SetRenderingResolutionImpl", Display_CUSTOM_SetRenderingResolutionImpl)                    \
-    X("ZozezEngine.Display::ActivateDisplayImpl", Display_CUSTOM_ActivateDisplayImpl)                                  \
-    X("ZozezEngine.AsyncOperation::InternalDestroy", AsyncOperation_CUSTOM_InternalDestroy)
-ZZ_INTERNAL_CALL_AREA(Application, ZZ_APPLICATION_INTERNAL_CALLS)
+#include "bindings/engine/ApplicationCalls.inc"

@@ -7,7 +7,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <cmath>
 
@@ -28,11 +28,6 @@ int32_t AudioSourceLogContext(ScriptingObjectPtr self)
 // One frame of the output clock, in seconds: the delay argument counts output samples.
 constexpr double kDelaySampleSeconds = -1.0 / 44100.0;
 
-float AudioClip_Get_Custom_PropLength(ScriptingObjectPtr self)
-{
-    return ScriptingObjectToNativeChecked<AudioClip>(self).GetLength();
-}
-
 void AudioListener_Set_Custom_PropVolume(float value)
 {
     if (AudioManager* manager = GetAudioManagerPtr())
@@ -43,21 +38,6 @@ void AudioListener_Set_Custom_PropPause(int32_t value)
 {
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->SetPause(value != 0);
-}
-
-float AudioSource_Get_Custom_PropVolume(ScriptingObjectPtr self)
-{
-    return AudioSourceSelf(self).GetVolume();
-}
-
-void AudioSource_Set_Custom_PropVolume(ScriptingObjectPtr self, float value)
-{
-    AudioSourceSelf(self).SetVolume(value);
-}
-
-float AudioSource_Get_Custom_PropPitch(ScriptingObjectPtr self)
-{
-    return AudioSourceSelf(self).GetPitch();
 }
 
 void AudioSource_Set_Custom_PropPitch(ScriptingObjectPtr self, float value)
@@ -76,21 +56,6 @@ void AudioSource_Set_Custom_PropPitch(ScriptingObjectPtr self, float value)
     AudioSourceSelf(self).SetPitch(value);
 }
 
-float AudioSource_Get_Custom_PropTime(ScriptingObjectPtr self)
-{
-    return AudioSourceSelf(self).GetTime();
-}
-
-void AudioSource_Set_Custom_PropTime(ScriptingObjectPtr self, float value)
-{
-    AudioSourceSelf(self).SetTime(value);
-}
-
-ScriptingObjectPtr AudioSource_Get_Custom_PropClip(ScriptingObjectPtr self)
-{
-    return ScriptingWrapperFor(AudioSourceSelf(self).GetAudioClip().Get());
-}
-
 void AudioSource_Set_Custom_PropClip(ScriptingObjectPtr self, ScriptingObjectPtr value)
 {
     AudioClip* clip = ScriptingObjectToNative<AudioClip>(value);
@@ -106,21 +71,6 @@ void AudioSource_CUSTOM_Play(ScriptingObjectPtr self, uint64_t delay)
     AudioSourceSelf(self).Play(double(delay) * kDelaySampleSeconds);
 }
 
-void AudioSource_CUSTOM_Stop(ScriptingObjectPtr self)
-{
-    AudioSourceSelf(self).Stop(true);
-}
-
-void AudioSource_CUSTOM_INTERNAL_CALL_Pause(ScriptingObjectPtr self)
-{
-    AudioSourceSelf(self).Pause();
-}
-
-bool AudioSource_Get_Custom_PropIsPlaying(ScriptingObjectPtr self)
-{
-    return AudioSourceSelf(self).IsPlaying();
-}
-
 void AudioSource_CUSTOM_PlayOneShot(ScriptingObjectPtr self, ScriptingObjectPtr clip, float volumeScale)
 {
     if (ScriptingObjectToNative<AudioClip>(clip) == nullptr)
@@ -128,53 +78,6 @@ void AudioSource_CUSTOM_PlayOneShot(ScriptingObjectPtr self, ScriptingObjectPtr 
     AudioSource& source = AudioSourceSelf(self);
     source.PlayOneShot(ScriptingObjectToNativeChecked<AudioClip>(clip), volumeScale);
 }
-
-bool AudioSource_Get_Custom_PropLoop(ScriptingObjectPtr self)
-{
-    return AudioSourceSelf(self).GetLoop();
-}
-
-void AudioSource_Set_Custom_PropLoop(ScriptingObjectPtr self, int32_t value)
-{
-    AudioSourceSelf(self).SetLoop(value != 0);
-}
-
-void AudioSource_Set_Custom_PropPlayOnAwake(ScriptingObjectPtr self, int32_t value)
-{
-    AudioSourceSelf(self).SetPlayOnAwake(value != 0);
-}
-
-bool AudioSource_Get_Custom_PropMute(ScriptingObjectPtr self)
-{
-    return AudioSourceSelf(self).GetMute();
-}
-
-void AudioSource_Set_Custom_PropMute(ScriptingObjectPtr self, int32_t value)
-{
-    AudioSourceSelf(self).SetMute(value != 0);
-}
 } // namespace
 
-#define ZZ_AUDIO_INTERNAL_CALLS(X)                                                                                     \
-    X("ZozezEngine.AudioClip::get_length", AudioClip_Get_Custom_PropLength)                                            \
-    X("ZozezEngine.AudioListener::set_volume", AudioListener_Set_Custom_PropVolume)                                    \
-    X("ZozezEngine.AudioListener::set_pause", AudioListener_Set_Custom_PropPause)                                      \
-    X("ZozezEngine.AudioSource::get_volume", AudioSource_Get_Custom_PropVolume)                                        \
-    X("ZozezEngine.AudioSource::set_volume", AudioSource_Set_Custom_PropVolume)                                        \
-    X("ZozezEngine.AudioSource::get_pitch", AudioSource_Get_Custom_PropPitch)                                          \
-    X("ZozezEngine.AudioSource::set_pitch", AudioSource_Set_Custom_PropPitch)                                          \
-    X("ZozezEngine.AudioSource::get_time", AudioSource_Get_Custom_PropTime)                                            \
-    X("ZozezEngine.AudioSource::set_time", AudioSource_Set_Custom_PropTime)                                            \
-    X("ZozezEngine.AudioSource::get_clip", AudioSource_Get_Custom_PropClip)                                            \
-    X("ZozezEngine.AudioSource::set_clip", AudioSource_Set_Custom_PropClip)                                            \
-    X("ZozezEngine.AudioSource::Play", AudioSource_CUSTOM_Play)                                                        \
-    X("ZozezEngine.AudioSource::Stop", AudioSource_CUSTOM_Stop)                                                        \
-    X("ZozezEngine.AudioSource::INTERNAL_CALL_Pause", AudioSource_CUSTOM_INTERNAL_CALL_Pause)                          \
-    X("ZozezEngine.AudioSource::get_isPlaying", AudioSource_Get_Custom_PropIsPlaying)                                  \
-    X("ZozezEngine.AudioSource::PlayOneShot", AudioSource_CUSTOM_PlayOneShot)                                          \
-    X("ZozezEngine.AudioSource::get_loop", AudioSource_Get_Custom_PropLoop)                                            \
-    X("ZozezEngine.AudioSource::set_loop", AudioSource_Set_Custom_PropLoop)                                            \
-    X("ZozezEngine.AudioSource::set_playOnAwake", AudioSource_Set_Custom_PropPlayOnAwake)                              \
-    X("ZozezEngine.AudioSource::get_mute", AudioSource_Get_Custom_PropMute)                                            \
-    X("ZozezEngine.AudioSource::set_mute", AudioSource_Set_Custom_PropMute)
-ZZ_INTERNAL_CALL_AREA(Audio, ZZ_AUDIO_INTERNAL_CALLS)
+#include "bindings/engine/AudioCalls.inc"

@@ -16,21 +16,6 @@ namespace
 constexpr const char* kCoroutineStartRefusal = "Coroutines can only be started from a MonoBehaviour";
 constexpr const char* kCoroutineStopRefusal = "Coroutines can only be stopped on a MonoBehaviour";
 
-bool Behaviour_Get_Custom_PropEnabled(ScriptingObjectPtr self)
-{
-    return ScriptingObjectToNativeChecked<Behaviour>(self).GetEnabled();
-}
-
-void Behaviour_Set_Custom_PropEnabled(ScriptingObjectPtr self, int32_t value)
-{
-    ScriptingObjectToNativeChecked<Behaviour>(self).SetEnabled(value != 0);
-}
-
-bool Behaviour_Get_Custom_PropIsActiveAndEnabled(ScriptingObjectPtr self)
-{
-    return ScriptingObjectToNativeChecked<Behaviour>(self).IsAddedToManager();
-}
-
 // The script's behaviour: a live object with an identifier whose class is a script component.
 MonoBehaviour& ScriptBehaviour(ScriptingObjectPtr self, const char* refusal)
 {
@@ -38,10 +23,6 @@ MonoBehaviour& ScriptBehaviour(ScriptingObjectPtr self, const char* refusal)
     if (behaviour.GetInstanceID() == 0 || !behaviour.IsDerivedFromClass(kClassIDMonoBehaviour))
         RaiseArgumentException("%s", refusal);
     return static_cast<MonoBehaviour&>(behaviour);
-}
-
-void MonoBehaviour_CUSTOM_Ctor(ScriptingObjectPtr /*self*/)
-{
 }
 
 ScriptingObjectPtr MonoBehaviour_CUSTOM_StartCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine)
@@ -59,12 +40,6 @@ ScriptingObjectPtr MonoBehaviour_CUSTOM_StartCoroutine(ScriptingObjectPtr self, 
     return StartCoroutineByName(behaviour, name.c_str(), value);
 }
 
-void MonoBehaviour_CUSTOM_StopCoroutine(ScriptingObjectPtr self, ScriptingStringPtr methodName)
-{
-    MonoBehaviour& behaviour = ScriptingObjectToNativeChecked<MonoBehaviour>(self);
-    StopCoroutineByName(behaviour, MonoStringToCpp(methodName).c_str());
-}
-
 void MonoBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine)
 {
     ScriptingNullCheck(routine);
@@ -76,23 +51,6 @@ void MonoBehaviour_CUSTOM_StopCoroutine_Auto(ScriptingObjectPtr self, ScriptingO
     Coroutine* coroutine = ScriptingNullCheck(CoroutineFromWrapper(ScriptingNullCheck(routine)));
     StopCoroutineByRecord(ScriptBehaviour(self, kCoroutineStopRefusal), coroutine);
 }
-
-void MonoBehaviour_CUSTOM_StopAllCoroutines(ScriptingObjectPtr self)
-{
-    StopAllCoroutines(ScriptingObjectToNativeChecked<MonoBehaviour>(self));
-}
 } // namespace
 
-#define ZZ_BEHAVIOUR_INTERNAL_CALLS(X)                                                                                 \
-    X("ZozezEngine.Behaviour::get_enabled", Behaviour_Get_Custom_PropEnabled)                                          \
-    X("ZozezEngine.Behaviour::set_enabled", Behaviour_Set_Custom_PropEnabled)                                          \
-    X("ZozezEngine.Behaviour::get_isActiveAndEnabled", Behaviour_Get_Custom_PropIsActiveAndEnabled)                    \
-    X("ZozezEngine.MonoBehaviour::.ctor", MonoBehaviour_CUSTOM_Ctor)                                                   \
-    X("ZozezEngine.MonoBehaviour::StartCoroutine_Auto", MonoBehaviour_CUSTOM_StartCoroutine_Auto)                      \
-    X("ZozezEngine.MonoBehaviour::StartCoroutine", MonoBehaviour_CUSTOM_StartCoroutine)                                \
-    X("ZozezEngine.MonoBehaviour::StopCoroutine", MonoBehaviour_CUSTOM_StopCoroutine)                                  \
-    X("ZozezEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto",                                                   \
-      MonoBehaviour_CUSTOM_StopCoroutineViaEnumerator_Auto)                                                            \
-    X("ZozezEngine.MonoBehaviour::StopCoroutine_Auto", MonoBehaviour_CUSTOM_StopCoroutine_Auto)                        \
-    X("ZozezEngine.MonoBehaviour::StopAllCoroutines", MonoBehaviour_CUSTOM_StopAllCoroutines)
-ZZ_INTERNAL_CALL_AREA(Behaviour, ZZ_BEHAVIOUR_INTERNAL_CALLS)
+#include "bindings/engine/BehaviourCalls.inc"

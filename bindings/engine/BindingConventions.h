@@ -1,15 +1,13 @@
 #pragma once
-// How an area of internal calls is written. An area file holds its implementations, then
-// one declarative table of (registered name, function), from which ZZ_INTERNAL_CALL_AREA
-// makes one registrar per call and the area's Register<Area>InternalCalls(), which
-// registers them in table order:
+// How an area of internal calls is written. bindings/Engine.calls lists every call; an area file
+// holds the bodies with logic of their own (in an anonymous namespace, named by their rows' "by"
+// parts) and ends with the generated part of its area,
 //
-//   #define ZZ_TEXTASSET_INTERNAL_CALLS(X) (one row per line, continued with a backslash)
-//       X("ZozezEngine.TextAsset::get_text", TextAsset_Get_Custom_PropText)
-//       X("ZozezEngine.TextAsset::get_bytes", TextAsset_Get_Custom_PropBytes)
-//   ZZ_INTERNAL_CALL_AREA(TextAsset, ZZ_TEXTASSET_INTERNAL_CALLS)
+//   #include "bindings/engine/TextAssetCalls.inc"
 //
-// and one line in EngineBindings.cpp's area list. Implementations follow the conventions:
+// which adds the forwarders, checks each body's signature against its row and makes, with
+// ZZ_INTERNAL_CALL_AREA, one registrar per call and Register<Area>InternalCalls(), which
+// registers them in table order. Bodies follow the conventions:
 // "this" and required engine objects through ScriptingObjectToNativeChecked<T> (a null or
 // destroyed object raises NullReferenceException with an empty message before anything
 // changes), optional ones through ScriptingObjectToNative<T>, other required references
@@ -27,6 +25,7 @@
     }
 #define ZZ_DETAIL_INTERNAL_CALL_REGISTER(name_, function_) Register_##function_();
 
+// X(registered name, function) rows become one registrar each and Register<Area>InternalCalls.
 #define ZZ_INTERNAL_CALL_AREA(Area_, List_)                                                                            \
     List_(ZZ_DETAIL_INTERNAL_CALL_REGISTRAR) void Register##Area_##InternalCalls()                                     \
     {                                                                                                                  \

@@ -3,7 +3,7 @@
 
 #include "bindings/engine/BindingConventions.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Player/BuildSettings.h"
 
 #include <string>
@@ -21,18 +21,13 @@ uint32_t DebugLogMode(int32_t level)
 {
     switch (level)
     {
-    case 0: return kDebugLogModeLog;
-    case 1: return kDebugLogModeWarning;
-    default: return kDebugLogModeError;
+    case 0:
+        return kDebugLogModeLog;
+    case 1:
+        return kDebugLogModeWarning;
+    default:
+        return kDebugLogModeError;
     }
-}
-
-void Debug_CUSTOM_INTERNAL_CALL_DrawLine(const void*, const void*, const void*, float, int32_t)
-{
-}
-
-void Debug_CUSTOM_Break()
-{
 }
 
 void Debug_CUSTOM_Internal_Log(int32_t level, ScriptingStringPtr message, ScriptingObjectPtr context)
@@ -54,10 +49,4 @@ bool Debug_Get_Custom_PropIsDebugBuild()
 }
 } // namespace
 
-#define ZZ_DEBUG_INTERNAL_CALLS(X)                                                                                     \
-    X("ZozezEngine.Debug::INTERNAL_CALL_DrawLine", Debug_CUSTOM_INTERNAL_CALL_DrawLine)                                \
-    X("ZozezEngine.Debug::Break", Debug_CUSTOM_Break)                                                                  \
-    X("ZozezEngine.Debug::Internal_Log", Debug_CUSTOM_Internal_Log)                                                    \
-    X("ZozezEngine.Debug::Internal_LogException", Debug_CUSTOM_Internal_LogException)                                  \
-    X("ZozezEngine.Debug::get_isDebugBuild", Debug_Get_Custom_PropIsDebugBuild)
-ZZ_INTERNAL_CALL_AREA(Debug, ZZ_DEBUG_INTERNAL_CALLS)
+#include "bindings/engine/DebugCalls.inc"

@@ -1,54 +1,15 @@
 #include "bindings/engine/EngineBindings.h"
 
 #include "bindings/engine/CollisionMessageBindings.h"
+#include "bindings/engine/GraphicsBindings.h"
 
 #include "Runtime/Mono/ScriptingRuntime.h"
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 
-// X(Area): each area file defines Register<Area>InternalCalls with ZZ_INTERNAL_CALL_AREA.
-// The areas of the managed engine API join this list as they are built.
-#define ZZ_ENGINE_BINDING_AREAS(X)                                                                                     \
-    X(Object)                                                                                                          \
-    X(Component)                                                                                                       \
-    X(GameObject)                                                                                                      \
-    X(Transform)                                                                                                       \
-    X(Behaviour)                                                                                                       \
-    X(Time)                                                                                                            \
-    X(Debug)                                                                                                           \
-    X(Input)                                                                                                           \
-    X(TouchScreenKeyboard)                                                                                             \
-    X(Application)                                                                                                     \
-    X(Camera)                                                                                                          \
-    X(SystemInfo)                                                                                                      \
-    X(Math)                                                                                                            \
-    X(Random)                                                                                                          \
-    X(Substance)                                                                                                       \
-    X(Physics)                                                                                                         \
-    X(Joint)                                                                                                           \
-    X(Collider)                                                                                                        \
-    X(Terrain)                                                                                                         \
-    X(Physics2D)                                                                                                       \
-    X(RectOffset)                                                                                                      \
-    X(GUI)                                                                                                             \
-    X(Gradient)                                                                                                        \
-    X(Animation)                                                                                                       \
-    X(Animator)                                                                                                        \
-    X(Audio)                                                                                                           \
-    X(Shader)                                                                                                          \
-    X(Sprite)                                                                                                          \
-    X(TextAsset)                                                                                                       \
-    X(TextGenerator)                                                                                                   \
-    X(Mesh)                                                                                                            \
-    X(Texture)                                                                                                         \
-    X(Resource)                                                                                                        \
-    X(Graphics)                                                                                                        \
-    X(GUIElement)                                                                                                      \
-    X(ParticleSystem)                                                                                                  \
-    X(WWW)                                                                                                             \
-    X(GameCenter)                                                                                                      \
-    X(ScriptRuntime)                                                                                                   \
-    X(UI)                                                                                                              \
-    X(Network)
+// The areas of bindings/Engine.calls in their order; each area file ends with its generated
+// registrars, Register<Area>InternalCalls among them.
+#include "bindings/engine/EngineCallAreas.h"
 
 #define ZZ_DECLARE_AREA_REGISTRAR(Area_) void Register##Area_##InternalCalls();
 ZZ_ENGINE_BINDING_AREAS(ZZ_DECLARE_AREA_REGISTRAR)
@@ -74,4 +35,5 @@ void InstallEngineBindings()
     InstallFontScriptCallbacks();
     InstallGameCenterScriptTarget();
     InstallGUIScriptHooks();
+    GetPlayerServices().resetGraphicsState = &RestoreGfxStateKeepingMatrices;
 }

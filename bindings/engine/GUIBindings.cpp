@@ -18,7 +18,7 @@
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
@@ -82,9 +82,9 @@ GUIStyle& StyleFromHandle(void* handle)
 void BorrowInto(UTF16String& target, ScriptingStringPtr string)
 {
     auto* managed = reinterpret_cast<System::String*>(string);
-    UTF16String borrowed = managed != nullptr ? UTF16String::Borrow(reinterpret_cast<const uint16_t*>(managed->Chars()),
-                                                                    managed->Length())
-                                              : UTF16String();
+    UTF16String borrowed =
+        managed != nullptr ? UTF16String::Borrow(reinterpret_cast<const uint16_t*>(managed->Chars()), managed->Length())
+                           : UTF16String();
     std::swap(target.text, borrowed.text);
     std::swap(target.length, borrowed.length);
     std::swap(target.owns, borrowed.owns);
@@ -192,16 +192,6 @@ Rectf GUI_CUSTOM_INTERNAL_CALL_DoWindow(int32_t id, const Rectf* rect, Scripting
     return DoScriptWindow(id, rect, func, title, style, skin, forceRect, false);
 }
 
-ScriptingObjectPtr GUI_Get_Custom_PropBlendMaterial()
-{
-    return ScriptingWrapperFor(GetGUIBlendMaterial());
-}
-
-ScriptingObjectPtr GUI_Get_Custom_PropBlitMaterial()
-{
-    return ScriptingWrapperFor(GetGUIBlitMaterial());
-}
-
 // ---- GUILayoutUtility and GUIUtility ------------------------------------------------------------
 
 Rectf GUILayoutUtility_CUSTOM_Internal_GetWindowRect(int32_t id)
@@ -240,23 +230,9 @@ void GUIUtility_Set_Custom_PropKeyboardControl(int32_t control)
         state->keyboardControl = control;
 }
 
-ScriptingStringPtr GUIUtility_Get_Custom_PropSystemCopyBuffer()
-{
-    return scripting_string_new(CopyBuffer().c_str());
-}
-
 void GUIUtility_Set_Custom_PropSystemCopyBuffer(ScriptingStringPtr value)
 {
     CopyBuffer() = value != nullptr ? MonoStringToCpp(value) : std::string();
-}
-
-ScriptingObjectPtr GUIUtility_CUSTOM_Internal_GetDefaultSkin(int32_t /*skinMode*/)
-{
-    return ScriptingWrapperFor(GetDefaultSkin());
-}
-
-void GUIUtility_CUSTOM_Internal_ExitGUI()
-{
 }
 
 int32_t GUIUtility_CUSTOM_Internal_GetGUIDepth()
@@ -266,11 +242,6 @@ int32_t GUIUtility_CUSTOM_Internal_GetGUIDepth()
 }
 
 // ---- GUIStyleState ------------------------------------------------------------------------------
-
-void GUIStyleState_CUSTOM_Init(ScriptingObjectPtr self)
-{
-    *HandleSlot(ScriptingNullCheck(self)) = new GUIStyleState();
-}
 
 void GUIStyleState_CUSTOM_Cleanup(ScriptingObjectPtr self)
 {
@@ -285,16 +256,6 @@ void GUIStyleState_CUSTOM_SetBackgroundInternal(ScriptingObjectPtr self, Scripti
     GUIStyleState& state = GuardedRecord<GUIStyleState>(self);
     Texture2D* native = ScriptingObjectToNative<Texture2D>(texture);
     state.m_Background = native != nullptr ? native->GetInstanceID() : 0;
-}
-
-ScriptingObjectPtr GUIStyleState_CUSTOM_GetBackgroundInternal(ScriptingObjectPtr self)
-{
-    return ScriptingWrapperFor(GuardedRecord<GUIStyleState>(self).GetBackground());
-}
-
-void GUIStyleState_CUSTOM_INTERNAL_set_textColor(ScriptingObjectPtr self, const ColorRGBAf* value)
-{
-    GuardedRecord<GUIStyleState>(self).m_TextColor = *value;
 }
 
 // ---- GUIStyle ---------------------------------------------------------------------------------
@@ -323,11 +284,6 @@ GUIStyle& Style(ScriptingObjectPtr self)
     return GuardedRecord<GUIStyle>(self);
 }
 
-ScriptingStringPtr GUIStyle_Get_Custom_PropName(ScriptingObjectPtr self)
-{
-    return scripting_string_new(Style(self).m_Name.c_str());
-}
-
 void GUIStyle_Set_Custom_PropName(ScriptingObjectPtr self, ScriptingStringPtr value)
 {
     Style(self).m_Name = value != nullptr ? MonoStringToCpp(value) : std::string();
@@ -349,76 +305,11 @@ void* GUIStyle_CUSTOM_GetRectOffsetPtr(ScriptingObjectPtr self, int32_t index)
     return offset;
 }
 
-int32_t GUIStyle_Get_Custom_PropImagePosition(ScriptingObjectPtr self)
-{
-    return Style(self).m_ImagePosition;
-}
-
-void GUIStyle_Set_Custom_PropAlignment(ScriptingObjectPtr self, int32_t value)
-{
-    Style(self).m_Alignment = value;
-}
-
-bool GUIStyle_Get_Custom_PropWordWrap(ScriptingObjectPtr self)
-{
-    return Style(self).m_WordWrap;
-}
-
-void GUIStyle_CUSTOM_INTERNAL_set_contentOffset(ScriptingObjectPtr self, const Vector2f* value)
-{
-    Style(self).m_ContentOffset = *value;
-}
-
-float GUIStyle_Get_Custom_PropFixedWidth(ScriptingObjectPtr self)
-{
-    return Style(self).m_FixedWidth;
-}
-
-float GUIStyle_Get_Custom_PropFixedHeight(ScriptingObjectPtr self)
-{
-    return Style(self).m_FixedHeight;
-}
-
-bool GUIStyle_Get_Custom_PropStretchWidth(ScriptingObjectPtr self)
-{
-    return Style(self).m_StretchWidth;
-}
-
-void GUIStyle_Set_Custom_PropStretchWidth(ScriptingObjectPtr self, bool value)
-{
-    Style(self).m_StretchWidth = value;
-}
-
-bool GUIStyle_Get_Custom_PropStretchHeight(ScriptingObjectPtr self)
-{
-    return Style(self).m_StretchHeight;
-}
-
-void GUIStyle_Set_Custom_PropStretchHeight(ScriptingObjectPtr self, bool value)
-{
-    Style(self).m_StretchHeight = value;
-}
-
-void GUIStyle_Set_Custom_PropFontSize(ScriptingObjectPtr self, int32_t value)
-{
-    Style(self).m_FontSize = value;
-}
-
 ScriptingObjectPtr GUIStyle_CUSTOM_GetFontInternal(ScriptingObjectPtr self)
 {
     PPtr<Font> font;
     font.SetInstanceID(Style(self).m_Font);
     return ScriptingWrapperFor(font.Get());
-}
-
-void GUIStyle_CUSTOM_SetDefaultFont(ScriptingObjectPtr font)
-{
-    SetDefaultFont(ScriptingObjectToNative<Font>(font));
-}
-
-float GUIStyle_CUSTOM_Internal_GetLineHeight(void* handle)
-{
-    return StyleFromHandle(handle).GetLineHeight();
 }
 
 void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_Draw2(void* handle, const Rectf* rect, ScriptingObjectPtr content,
@@ -427,29 +318,6 @@ void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_Draw2(void* handle, const Rectf* rec
     const GUIStyle& style = StyleFromHandle(handle);
     if (GUIState* state = ActiveGUIState())
         style.Draw(*state, *rect, GetTempGUIContent(content), controlID, on);
-}
-
-void GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorPixelPosition(void* handle, const Rectf* rect,
-                                                                   ScriptingObjectPtr content, int32_t cursorIndex,
-                                                                   Vector2f* out)
-{
-    *out = StyleFromHandle(handle).GetCursorPixelPosition(*rect, GetTempGUIContent(content), cursorIndex);
-}
-
-void GUIStyle_CUSTOM_Internal_CalcSize(void* handle, ScriptingObjectPtr content, Vector2f* out)
-{
-    *out = StyleFromHandle(handle).CalcSize(GetTempGUIContent(content));
-}
-
-float GUIStyle_CUSTOM_Internal_CalcHeight(void* handle, ScriptingObjectPtr content, float width)
-{
-    return StyleFromHandle(handle).CalcHeight(GetTempGUIContent(content), width);
-}
-
-void GUIStyle_CUSTOM_Internal_CalcMinMaxWidth(void* handle, ScriptingObjectPtr content, float* minWidth,
-                                              float* maxWidth)
-{
-    StyleFromHandle(handle).CalcMinMaxWidth(GetTempGUIContent(content), *minWidth, *maxWidth);
 }
 
 void Event_CUSTOM_Internal_SetNativeEvent(void* pointer)
@@ -583,60 +451,4 @@ void InstallGUIScriptHooks()
     RegisterGUIStyleFieldTransfer();
 }
 
-#define ZZ_GUI_INTERNAL_CALLS(X)                                                                                       \
-    X("ZozezEngine.GUI::INTERNAL_get_color", GUI_CUSTOM_INTERNAL_get_color)                                            \
-    X("ZozezEngine.GUI::INTERNAL_set_color", GUI_CUSTOM_INTERNAL_set_color)                                            \
-    X("ZozezEngine.GUI::INTERNAL_set_backgroundColor", GUI_CUSTOM_INTERNAL_set_backgroundColor)                        \
-    X("ZozezEngine.GUI::set_changed", GUI_Set_Custom_PropChanged)                                                      \
-    X("ZozezEngine.GUI::set_enabled", GUI_Set_Custom_PropEnabled)                                                      \
-    X("ZozezEngine.GUI::INTERNAL_CALL_DoLabel", GUI_CUSTOM_INTERNAL_CALL_DoLabel)                                      \
-    X("ZozezEngine.GUI::INTERNAL_CALL_DoButton", GUI_CUSTOM_INTERNAL_CALL_DoButton)                                    \
-    X("ZozezEngine.GUI::INTERNAL_CALL_DoModalWindow", GUI_CUSTOM_INTERNAL_CALL_DoModalWindow)                          \
-    X("ZozezEngine.GUI::INTERNAL_CALL_DoWindow", GUI_CUSTOM_INTERNAL_CALL_DoWindow)                                    \
-    X("ZozezEngine.GUI::get_blendMaterial", GUI_Get_Custom_PropBlendMaterial)                                          \
-    X("ZozezEngine.GUI::get_blitMaterial", GUI_Get_Custom_PropBlitMaterial)                                            \
-    X("ZozezEngine.GUILayoutUtility::Internal_GetWindowRect", GUILayoutUtility_CUSTOM_Internal_GetWindowRect)          \
-    X("ZozezEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow",                                               \
-      GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_MoveWindow)                                                       \
-    X("ZozezEngine.GUIUtility::GetControlID", GUIUtility_CUSTOM_GetControlID)                                          \
-    X("ZozezEngine.GUIUtility::Internal_SetHotControl", GUIUtility_CUSTOM_Internal_SetHotControl)                      \
-    X("ZozezEngine.GUIUtility::get_keyboardControl", GUIUtility_Get_Custom_PropKeyboardControl)                        \
-    X("ZozezEngine.GUIUtility::set_keyboardControl", GUIUtility_Set_Custom_PropKeyboardControl)                        \
-    X("ZozezEngine.GUIUtility::get_systemCopyBuffer", GUIUtility_Get_Custom_PropSystemCopyBuffer)                      \
-    X("ZozezEngine.GUIUtility::set_systemCopyBuffer", GUIUtility_Set_Custom_PropSystemCopyBuffer)                      \
-    X("ZozezEngine.GUIUtility::Internal_GetDefaultSkin", GUIUtility_CUSTOM_Internal_GetDefaultSkin)                    \
-    X("ZozezEngine.GUIUtility::Internal_ExitGUI", GUIUtility_CUSTOM_Internal_ExitGUI)                                  \
-    X("ZozezEngine.GUIUtility::Internal_GetGUIDepth", GUIUtility_CUSTOM_Internal_GetGUIDepth)                          \
-    X("ZozezEngine.GUIStyleState::Init", GUIStyleState_CUSTOM_Init)                                                    \
-    X("ZozezEngine.GUIStyleState::Cleanup", GUIStyleState_CUSTOM_Cleanup)                                              \
-    X("ZozezEngine.GUIStyleState::SetBackgroundInternal", GUIStyleState_CUSTOM_SetBackgroundInternal)                  \
-    X("ZozezEngine.GUIStyleState::GetBackgroundInternal", GUIStyleState_CUSTOM_GetBackgroundInternal)                  \
-    X("ZozezEngine.GUIStyleState::INTERNAL_set_textColor", GUIStyleState_CUSTOM_INTERNAL_set_textColor)                \
-    X("ZozezEngine.GUIStyle::Init", GUIStyle_CUSTOM_Init)                                                              \
-    X("ZozezEngine.GUIStyle::Cleanup", GUIStyle_CUSTOM_Cleanup)                                                        \
-    X("ZozezEngine.GUIStyle::get_name", GUIStyle_Get_Custom_PropName)                                                  \
-    X("ZozezEngine.GUIStyle::set_name", GUIStyle_Set_Custom_PropName)                                                  \
-    X("ZozezEngine.GUIStyle::GetStyleStatePtr", GUIStyle_CUSTOM_GetStyleStatePtr)                                      \
-    X("ZozezEngine.GUIStyle::GetRectOffsetPtr", GUIStyle_CUSTOM_GetRectOffsetPtr)                                      \
-    X("ZozezEngine.GUIStyle::get_imagePosition", GUIStyle_Get_Custom_PropImagePosition)                                \
-    X("ZozezEngine.GUIStyle::set_alignment", GUIStyle_Set_Custom_PropAlignment)                                        \
-    X("ZozezEngine.GUIStyle::get_wordWrap", GUIStyle_Get_Custom_PropWordWrap)                                          \
-    X("ZozezEngine.GUIStyle::INTERNAL_set_contentOffset", GUIStyle_CUSTOM_INTERNAL_set_contentOffset)                  \
-    X("ZozezEngine.GUIStyle::get_fixedWidth", GUIStyle_Get_Custom_PropFixedWidth)                                      \
-    X("ZozezEngine.GUIStyle::get_fixedHeight", GUIStyle_Get_Custom_PropFixedHeight)                                    \
-    X("ZozezEngine.GUIStyle::get_stretchWidth", GUIStyle_Get_Custom_PropStretchWidth)                                  \
-    X("ZozezEngine.GUIStyle::set_stretchWidth", GUIStyle_Set_Custom_PropStretchWidth)                                  \
-    X("ZozezEngine.GUIStyle::get_stretchHeight", GUIStyle_Get_Custom_PropStretchHeight)                                \
-    X("ZozezEngine.GUIStyle::set_stretchHeight", GUIStyle_Set_Custom_PropStretchHeight)                                \
-    X("ZozezEngine.GUIStyle::set_fontSize", GUIStyle_Set_Custom_PropFontSize)                                          \
-    X("ZozezEngine.GUIStyle::GetFontInternal", GUIStyle_CUSTOM_GetFontInternal)                                        \
-    X("ZozezEngine.GUIStyle::SetDefaultFont", GUIStyle_CUSTOM_SetDefaultFont)                                          \
-    X("ZozezEngine.GUIStyle::Internal_GetLineHeight", GUIStyle_CUSTOM_Internal_GetLineHeight)                          \
-    X("ZozezEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2", GUIStyle_CUSTOM_INTERNAL_CALL_Internal_Draw2)              \
-    X("ZozezEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition",                                           \
-      GUIStyle_CUSTOM_INTERNAL_CALL_Internal_GetCursorPixelPosition)                                                   \
-    X("ZozezEngine.GUIStyle::Internal_CalcSize", GUIStyle_CUSTOM_Internal_CalcSize)                                    \
-    X("ZozezEngine.GUIStyle::Internal_CalcHeight", GUIStyle_CUSTOM_Internal_CalcHeight)                                \
-    X("ZozezEngine.GUIStyle::Internal_CalcMinMaxWidth", GUIStyle_CUSTOM_Internal_CalcMinMaxWidth)                      \
-    X("ZozezEngine.Event::Internal_SetNativeEvent", Event_CUSTOM_Internal_SetNativeEvent)
-ZZ_INTERNAL_CALL_AREA(GUI, ZZ_GUI_INTERNAL_CALLS)
+#include "bindings/engine/GUICalls.inc"

@@ -5,7 +5,7 @@
 
 #include "bindings/engine/BindingConventions.h"
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "foundation/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -149,8 +149,8 @@ public:
             const GcAchievementData& a = achievements[i];
             auto* record = static_cast<ScriptAchievementData*>(
                 scripting_array_element_ptr(array, static_cast<int32_t>(i), sizeof(ScriptAchievementData)));
-            *record = ScriptAchievementData{scripting_string_new(a.identifier.c_str()), a.percentCompleted,
-                                            a.completed, a.hidden, a.lastReportedDate};
+            *record = ScriptAchievementData{scripting_string_new(a.identifier.c_str()), a.percentCompleted, a.completed,
+                                            a.hidden, a.lastReportedDate};
         }
         void* args[] = {array};
         CallPlatform(method, args, 1);
@@ -242,9 +242,8 @@ private:
         if (array == nullptr)
             return nullptr;
         for (size_t i = 0; i < scores.size(); ++i)
-            *static_cast<ScriptScoreData*>(scripting_array_element_ptr(array, static_cast<int32_t>(i),
-                                                                       sizeof(ScriptScoreData))) =
-                ScoreRecord(scores[i]);
+            *static_cast<ScriptScoreData*>(scripting_array_element_ptr(
+                array, static_cast<int32_t>(i), sizeof(ScriptScoreData))) = ScoreRecord(scores[i]);
         return array;
     }
 };
@@ -253,94 +252,9 @@ ScriptTarget s_ScriptTarget;
 
 // ---- GameCenterPlatform --------------------------------------------------------------
 
-void GameCenterPlatform_CUSTOM_Internal_Authenticate()
-{
-    GameCenterAuthenticate();
-}
-
-bool GameCenterPlatform_CUSTOM_Internal_Authenticated()
-{
-    return GameCenterIsAuthenticated();
-}
-
-ScriptingStringPtr GameCenterPlatform_CUSTOM_Internal_UserName()
-{
-    return scripting_string_new(GameCenterUserName().c_str());
-}
-
-ScriptingStringPtr GameCenterPlatform_CUSTOM_Internal_UserID()
-{
-    return scripting_string_new(GameCenterUserID().c_str());
-}
-
-bool GameCenterPlatform_CUSTOM_Internal_Underage()
-{
-    return GameCenterIsUnderage();
-}
-
 ScriptingObjectPtr GameCenterPlatform_CUSTOM_Internal_UserImage()
 {
     return TextureObject(GameCenterUserImage());
-}
-
-void GameCenterPlatform_CUSTOM_Internal_LoadFriends()
-{
-    GameCenterLoadFriends();
-}
-
-void GameCenterPlatform_CUSTOM_Internal_LoadAchievementDescriptions()
-{
-    GameCenterRequestAchievementDescriptions();
-}
-
-void GameCenterPlatform_CUSTOM_Internal_LoadAchievements()
-{
-    GameCenterRequestAchievements();
-}
-
-void GameCenterPlatform_CUSTOM_Internal_ReportProgress(ScriptingStringPtr id, double progress)
-{
-    GameCenterReportProgress(MonoStringToCpp(id), progress);
-}
-
-void GameCenterPlatform_CUSTOM_Internal_ReportScore(int64_t score, ScriptingStringPtr category)
-{
-    GameCenterReportScore(score, MonoStringToCpp(category));
-}
-
-void GameCenterPlatform_CUSTOM_Internal_LoadScores(ScriptingStringPtr category)
-{
-    GameCenterLoadScores(MonoStringToCpp(category));
-}
-
-void GameCenterPlatform_CUSTOM_Internal_ShowAchievementsUI()
-{
-    GameCenterShowAchievementsUI();
-}
-
-void GameCenterPlatform_CUSTOM_Internal_ShowLeaderboardUI()
-{
-    GameCenterShowLeaderboardUI();
-}
-
-void GameCenterPlatform_CUSTOM_Internal_LoadUsers(ScriptingArrayPtr userIDs)
-{
-    GameCenterRequestUsers(StringsOf(userIDs));
-}
-
-void GameCenterPlatform_CUSTOM_Internal_ResetAllAchievements()
-{
-    GameCenterResetAllAchievements();
-}
-
-void GameCenterPlatform_CUSTOM_Internal_ShowDefaultAchievementBanner(bool value)
-{
-    GameCenterSetShowDefaultBanner(value);
-}
-
-void GameCenterPlatform_CUSTOM_Internal_ShowSpecificLeaderboardUI(ScriptingStringPtr category, int32_t timeScope)
-{
-    GameCenterShowSpecificLeaderboardUI(MonoStringToCpp(category), timeScope);
 }
 
 // ---- GcLeaderboard ------------------------------------------------------------------
@@ -404,47 +318,4 @@ void InstallGameCenterScriptTarget()
     SetGameCenterScriptTarget(&s_ScriptTarget);
 }
 
-#define ZZ_GAMECENTER_INTERNAL_CALLS(X)                                                                                \
-    X("ZozezEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticate",                              \
-      GameCenterPlatform_CUSTOM_Internal_Authenticate)                                                                 \
-    X("ZozezEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticated",                             \
-      GameCenterPlatform_CUSTOM_Internal_Authenticated)                                                                \
-    X("ZozezEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserName",                                  \
-      GameCenterPlatform_CUSTOM_Internal_UserName)                                                                     \
-    X("ZozezEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserID",                                    \
-      GameCenterPlatform_CUSTOM_Internal_UserID)                                                                       \
-    X("ZozezEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Underage",                                  \
-      GameCenterPlatform_CUSTOM_Internal_Underage)                                                                     \
-    X("ZozezEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserImage",                                 \
-      GameCenterPlatform_CUSTOM_Internal_UserImage)                                                                    \
-    X("ZozezEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadFriends",                               \
-      GameCenterPlatform_CUSTOM_Internal_LoadFriends)                                                                  \
-    X("ZozezEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievementDescriptions",               \
-      GameCenterPlatform_CUSTOM_Internal_LoadAchievementDescriptions)                                                  \
-    X("ZozezEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadAchievements",                          \
-      GameCenterPlatform_CUSTOM_Internal_LoadAchievements)                                                             \
-    X("ZozezEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportProgress",                            \
-      GameCenterPlatform_CUSTOM_Internal_ReportProgress)                                                               \
-    X("ZozezEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ReportScore",                               \
-      GameCenterPlatform_CUSTOM_Internal_ReportScore)                                                                  \
-    X("ZozezEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadScores",                                \
-      GameCenterPlatform_CUSTOM_Internal_LoadScores)                                                                   \
-    X("ZozezEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowAchievementsUI",                        \
-      GameCenterPlatform_CUSTOM_Internal_ShowAchievementsUI)                                                           \
-    X("ZozezEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowLeaderboardUI",                         \
-      GameCenterPlatform_CUSTOM_Internal_ShowLeaderboardUI)                                                            \
-    X("ZozezEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadUsers",                                 \
-      GameCenterPlatform_CUSTOM_Internal_LoadUsers)                                                                    \
-    X("ZozezEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ResetAllAchievements",                      \
-      GameCenterPlatform_CUSTOM_Internal_ResetAllAchievements)                                                         \
-    X("ZozezEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowDefaultAchievementBanner",              \
-      GameCenterPlatform_CUSTOM_Internal_ShowDefaultAchievementBanner)                                                 \
-    X("ZozezEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowSpecificLeaderboardUI",                 \
-      GameCenterPlatform_CUSTOM_Internal_ShowSpecificLeaderboardUI)                                                    \
-    X("ZozezEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores",                                     \
-      GcLeaderboard_CUSTOM_Internal_LoadScores)                                                                        \
-    X("ZozezEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers",                            \
-      GcLeaderboard_CUSTOM_Internal_LoadScoresWithUsers)                                                               \
-    X("ZozezEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading", GcLeaderboard_CUSTOM_Loading)                   \
-    X("ZozezEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose", GcLeaderboard_CUSTOM_Dispose)
-ZZ_INTERNAL_CALL_AREA(GameCenter, ZZ_GAMECENTER_INTERNAL_CALLS)
+#include "bindings/engine/GameCenterCalls.inc"

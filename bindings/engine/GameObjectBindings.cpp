@@ -9,11 +9,11 @@
 #include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "platform/runtime/Strings.h"
 #include "Runtime/Mono/ScriptComponentQueries.h"
+#include "platform/runtime/Strings.h"
 
 #include <memory>
 #include <string>
@@ -152,62 +152,6 @@ ScriptingObjectPtr GameObject_CUSTOM_GetComponentByName(ScriptingObjectPtr self,
     return GetComponentByName(gameObject, name.c_str());
 }
 
-bool GameObject_Get_Custom_PropIsStatic(ScriptingObjectPtr self)
-{
-    return GameObjectSelf(self).IsStatic();
-}
-
-void GameObject_Set_Custom_PropIsStatic(ScriptingObjectPtr self, int32_t value)
-{
-    GameObjectSelf(self).SetIsStatic(value != 0);
-}
-
-void GameObject_CUSTOM_GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingObjectPtr searchType,
-                                                    ScriptingObjectPtr /*listElementType*/, int32_t recursive,
-                                                    int32_t includeInactive, int32_t reverse,
-                                                    ScriptingObjectPtr resultList)
-{
-    GetComponentsIntoList(GameObjectSelf(self), searchType, includeInactive != 0, recursive != 0, reverse != 0, resultList);
-}
-
-ScriptingArrayPtr GameObject_CUSTOM_GetComponentsInternal(ScriptingObjectPtr self, ScriptingObjectPtr type,
-                                                          int32_t useSearchTypeAsArrayReturnType, int32_t recursive,
-                                                          int32_t includeInactive, int32_t reverse)
-{
-    return GetComponentsAsArray(GameObjectSelf(self), type, useSearchTypeAsArrayReturnType != 0, includeInactive != 0,
-                                recursive != 0, reverse != 0);
-}
-
-ScriptingObjectPtr GameObject_Get_Custom_PropTransform(ScriptingObjectPtr self)
-{
-    return ScriptingWrapperFor(GameObjectSelf(self).GetTransform());
-}
-
-int32_t GameObject_Get_Custom_PropLayer(ScriptingObjectPtr self)
-{
-    return static_cast<int32_t>(GameObjectSelf(self).GetLayer());
-}
-
-void GameObject_Set_Custom_PropLayer(ScriptingObjectPtr self, int32_t value)
-{
-    GameObjectSelf(self).SetLayer(static_cast<uint32_t>(value));
-}
-
-void GameObject_CUSTOM_SetActive(ScriptingObjectPtr self, int32_t value)
-{
-    GameObjectSelf(self).SetActive(value != 0);
-}
-
-bool GameObject_Get_Custom_PropActiveSelf(ScriptingObjectPtr self)
-{
-    return GameObjectSelf(self).IsSelfActive();
-}
-
-bool GameObject_Get_Custom_PropActiveInHierarchy(ScriptingObjectPtr self)
-{
-    return GameObjectSelf(self).IsActive();
-}
-
 ScriptingStringPtr GameObject_Get_Custom_PropTag(ScriptingObjectPtr self)
 {
     const std::string name = TagToString(GameObjectSelf(self).GetTag());
@@ -222,12 +166,6 @@ void GameObject_Set_Custom_PropTag(ScriptingObjectPtr self, ScriptingStringPtr v
     const int32_t tag = TagNumberFromNameOrThrow(MonoStringToCpp(value).c_str());
     if (tag != -1)
         gameObject.SetTag(static_cast<uint16_t>(tag));
-}
-
-bool GameObject_CUSTOM_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr tag)
-{
-    Zozez::GameObject& gameObject = GameObjectSelf(self);
-    return TagNumberFromNameOrThrow(MonoStringToCpp(tag).c_str()) == static_cast<int32_t>(gameObject.GetTag());
 }
 
 ScriptingObjectPtr GameObject_CUSTOM_FindGameObjectWithTag(ScriptingStringPtr tag)
@@ -278,11 +216,6 @@ ScriptingObjectPtr GameObject_CUSTOM_AddComponent(ScriptingObjectPtr self, Scrip
     return ScriptingWrapperFor(component);
 }
 
-ScriptingObjectPtr GameObject_CUSTOM_Internal_AddComponentWithType(ScriptingObjectPtr self, ScriptingObjectPtr type)
-{
-    return ScriptingWrapperFor(AddComponentByType(GameObjectSelf(self), type));
-}
-
 // The managed object being constructed becomes the wrapper of the new game object.
 void GameObject_CUSTOM_Internal_CreateGameObject(ScriptingObjectPtr mono, ScriptingStringPtr name)
 {
@@ -299,36 +232,4 @@ ScriptingObjectPtr GameObject_CUSTOM_Find(ScriptingStringPtr name)
 }
 } // namespace
 
-#define ZZ_GAMEOBJECT_INTERNAL_CALLS(X)                                                                                \
-    X("ZozezEngine.GameObject::GetComponent", GameObject_CUSTOM_GetComponent)                                          \
-    X("ZozezEngine.GameObject::GetComponentByName", GameObject_CUSTOM_GetComponentByName)                              \
-    X("ZozezEngine.GameObject::get_isStatic", GameObject_Get_Custom_PropIsStatic)                                      \
-    X("ZozezEngine.GameObject::set_isStatic", GameObject_Set_Custom_PropIsStatic)                                      \
-    X("ZozezEngine.GameObject::GetComponentsForListInternal", GameObject_CUSTOM_GetComponentsForListInternal)          \
-    X("ZozezEngine.GameObject::GetComponentsInternal", GameObject_CUSTOM_GetComponentsInternal)                        \
-    X("ZozezEngine.GameObject::get_transform", GameObject_Get_Custom_PropTransform)                                    \
-    X("ZozezEngine.GameObject::get_rigidbody", GameObject_Get_Custom_PropRigidbody)                                    \
-    X("ZozezEngine.GameObject::get_camera", GameObject_Get_Custom_PropCamera)                                          \
-    X("ZozezEngine.GameObject::get_animation", GameObject_Get_Custom_PropAnimation)                                    \
-    X("ZozezEngine.GameObject::get_renderer", GameObject_Get_Custom_PropRenderer)                                      \
-    X("ZozezEngine.GameObject::get_audio", GameObject_Get_Custom_PropAudio)                                            \
-    X("ZozezEngine.GameObject::get_collider", GameObject_Get_Custom_PropCollider)                                      \
-    X("ZozezEngine.GameObject::get_particleSystem", GameObject_Get_Custom_PropParticleSystem)                          \
-    X("ZozezEngine.GameObject::get_layer", GameObject_Get_Custom_PropLayer)                                            \
-    X("ZozezEngine.GameObject::set_layer", GameObject_Set_Custom_PropLayer)                                            \
-    X("ZozezEngine.GameObject::SetActive", GameObject_CUSTOM_SetActive)                                                \
-    X("ZozezEngine.GameObject::get_activeSelf", GameObject_Get_Custom_PropActiveSelf)                                  \
-    X("ZozezEngine.GameObject::get_activeInHierarchy", GameObject_Get_Custom_PropActiveInHierarchy)                    \
-    X("ZozezEngine.GameObject::get_tag", GameObject_Get_Custom_PropTag)                                                \
-    X("ZozezEngine.GameObject::set_tag", GameObject_Set_Custom_PropTag)                                                \
-    X("ZozezEngine.GameObject::CompareTag", GameObject_CUSTOM_CompareTag)                                              \
-    X("ZozezEngine.GameObject::FindGameObjectWithTag", GameObject_CUSTOM_FindGameObjectWithTag)                        \
-    X("ZozezEngine.GameObject::FindGameObjectsWithTag", GameObject_CUSTOM_FindGameObjectsWithTag)                      \
-    X("ZozezEngine.GameObject::SendMessageUpwards", GameObject_CUSTOM_SendMessageUpwards)                              \
-    X("ZozezEngine.GameObject::SendMessage", GameObject_CUSTOM_SendMessage)                                            \
-    X("ZozezEngine.GameObject::BroadcastMessage", GameObject_CUSTOM_BroadcastMessage)                                  \
-    X("ZozezEngine.GameObject::AddComponent", GameObject_CUSTOM_AddComponent)                                          \
-    X("ZozezEngine.GameObject::Internal_AddComponentWithType", GameObject_CUSTOM_Internal_AddComponentWithType)        \
-    X("ZozezEngine.GameObject::Internal_CreateGameObject", GameObject_CUSTOM_Internal_CreateGameObject)                \
-    X("ZozezEngine.GameObject::Find", GameObject_CUSTOM_Find)
-ZZ_INTERNAL_CALL_AREA(GameObject, ZZ_GAMEOBJECT_INTERNAL_CALLS)
+#include "bindings/engine/GameObjectCalls.inc"

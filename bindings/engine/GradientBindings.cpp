@@ -29,7 +29,4 @@ void Gradient_CUSTOM_Cleanup(ScriptingObjectPtr self)
 }
 } // namespace
 
-#define ZZ_GRADIENT_INTERNAL_CALLS(X)                                                                                  \
-    X("ZozezEngine.Gradient::Init", Gradient_CUSTOM_Init)                                                              \
-    X("ZozezEngine.Gradient::Cleanup", Gradient_CUSTOM_Cleanup)
-ZZ_INTERNAL_CALL_AREA(Gradient, ZZ_GRADIENT_INTERNAL_CALLS)
+#include "bindings/engine/GradientCalls.inc"

@@ -12,7 +12,7 @@
 #include "Runtime/GfxDevice/MatrixStack.h"
 #include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Graphics/MeshDrawing.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
@@ -71,11 +71,6 @@ void Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow2(ScriptingObjectPtr mesh
     hooks.getCurrentCameraViewMatrix = cameraView;
 }
 
-void Graphics_CUSTOM_Blit(ScriptingObjectPtr source, ScriptingObjectPtr dest)
-{
-    Blit(ScriptingObjectToNative<Texture>(source), ScriptingObjectToNative<RenderTexture>(dest));
-}
-
 void Graphics_CUSTOM_Internal_BlitMaterial(ScriptingObjectPtr source, ScriptingObjectPtr dest,
                                            ScriptingObjectPtr material, int32_t pass, int32_t setRenderTarget)
 {
@@ -108,35 +103,10 @@ ScriptingArrayPtr Screen_Get_Custom_PropResolutions()
     return array;
 }
 
-ScriptResolution Screen_Get_Custom_PropCurrentResolution()
-{
-    return ScriptScreen() != nullptr ? ScriptScreen()->GetCurrentResolution() : ScriptResolution();
-}
-
 void Screen_CUSTOM_SetResolution(int32_t width, int32_t height, int32_t fullscreen, int32_t preferredRefreshRate)
 {
     if (ScriptScreen() != nullptr)
         ScriptScreen()->SetRequestedResolution(width, height, fullscreen != 0, preferredRefreshRate);
-}
-
-int32_t Screen_Get_Custom_PropWidth()
-{
-    return ScriptScreen() != nullptr ? ScriptScreen()->GetWidth() : 0;
-}
-
-int32_t Screen_Get_Custom_PropHeight()
-{
-    return ScriptScreen() != nullptr ? ScriptScreen()->GetHeight() : 0;
-}
-
-float Screen_Get_Custom_PropDpi()
-{
-    return ScriptScreen() != nullptr ? ScriptScreen()->GetDPI() : 0.0F;
-}
-
-bool Screen_Get_Custom_PropFullScreen()
-{
-    return ScriptScreen() != nullptr && ScriptScreen()->GetFullscreen();
 }
 
 void Screen_Set_Custom_PropFullScreen(int32_t value)
@@ -146,20 +116,10 @@ void Screen_Set_Custom_PropFullScreen(int32_t value)
         screen->RequestFullscreen(value != 0);
 }
 
-int32_t Screen_Get_Custom_PropOrientation()
-{
-    return ScriptScreen() != nullptr ? ScriptScreen()->GetScreenOrientation() : 0;
-}
-
 void Screen_Set_Custom_PropSleepTimeout(int32_t timeout)
 {
     if (ScriptScreen() != nullptr)
         ScriptScreen()->SetSleepTimeout(timeout);
-}
-
-void GL_CUSTOM_INTERNAL_CALL_Viewport(const Rectf* pixelRect)
-{
-    SetViewportFromRect(*pixelRect);
 }
 
 // Scripts' own saves of the device matrices: world, view, projection.
@@ -242,25 +202,4 @@ void RestoreGfxStateKeepingMatrices()
     device.SetProjectionMatrix(s_SavedMatrices[2].GetMatrix().GetPtr());
 }
 
-#define ZZ_GRAPHICS_INTERNAL_CALLS(X)                                                                                  \
-    X("ZozezEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2",                                                     \
-      Graphics_CUSTOM_INTERNAL_CALL_Internal_DrawMeshNow2)                                                             \
-    X("ZozezEngine.Graphics::Blit", Graphics_CUSTOM_Blit)                                                              \
-    X("ZozezEngine.Graphics::Internal_BlitMaterial", Graphics_CUSTOM_Internal_BlitMaterial)                            \
-    X("ZozezEngine.Screen::get_resolutions", Screen_Get_Custom_PropResolutions)                                        \
-    X("ZozezEngine.Screen::get_currentResolution", Screen_Get_Custom_PropCurrentResolution)                            \
-    X("ZozezEngine.Screen::SetResolution", Screen_CUSTOM_SetResolution)                                                \
-    X("ZozezEngine.Screen::get_width", Screen_Get_Custom_PropWidth)                                                    \
-    X("ZozezEngine.Screen::get_height", Screen_Get_Custom_PropHeight)                                                  \
-    X("ZozezEngine.Screen::get_dpi", Screen_Get_Custom_PropDpi)                                                        \
-    X("ZozezEngine.Screen::get_fullScreen", Screen_Get_Custom_PropFullScreen)                                          \
-    X("ZozezEngine.Screen::set_fullScreen", Screen_Set_Custom_PropFullScreen)                                          \
-    X("ZozezEngine.Screen::get_orientation", Screen_Get_Custom_PropOrientation)                                        \
-    X("ZozezEngine.Screen::set_sleepTimeout", Screen_Set_Custom_PropSleepTimeout)                                      \
-    X("ZozezEngine.GL::INTERNAL_CALL_Viewport", GL_CUSTOM_INTERNAL_CALL_Viewport)                                      \
-    X("ZozezEngine.GL::PushMatrix", GL_CUSTOM_PushMatrix)                                                              \
-    X("ZozezEngine.GL::PopMatrix", GL_CUSTOM_PopMatrix)                                                                \
-    X("ZozezEngine.GL::LoadIdentity", GL_CUSTOM_LoadIdentity)                                                          \
-    X("ZozezEngine.GL::INTERNAL_CALL_LoadProjectionMatrix", GL_CUSTOM_INTERNAL_CALL_LoadProjectionMatrix)              \
-    X("ZozezEngine.RenderSettings::INTERNAL_set_ambientLight", RenderSettings_CUSTOM_INTERNAL_set_ambientLight)
-ZZ_INTERNAL_CALL_AREA(Graphics, ZZ_GRAPHICS_INTERNAL_CALLS)
+#include "bindings/engine/GraphicsCalls.inc"

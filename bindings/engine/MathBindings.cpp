@@ -4,7 +4,7 @@
 
 #include "bindings/engine/BindingConventions.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -125,11 +125,6 @@ Quaternionf Quaternion_CUSTOM_INTERNAL_CALL_AngleAxis(float angle, const Vector3
     return Quaternionf(axis->x * s, axis->y * s, axis->z * s, std::cos(half));
 }
 
-Quaternionf Quaternion_CUSTOM_INTERNAL_CALL_FromToRotation(const Vector3f* from, const Vector3f* to)
-{
-    return FromToRotation(*from, *to);
-}
-
 Quaternionf Quaternion_CUSTOM_INTERNAL_CALL_LookRotation(const Vector3f* forward, const Vector3f* up)
 {
     Quaternionf result = Quaternionf::identity();
@@ -147,26 +142,11 @@ Quaternionf Quaternion_CUSTOM_INTERNAL_CALL_LookRotation(const Vector3f* forward
     return Quaternionf::identity();
 }
 
-Quaternionf Quaternion_CUSTOM_INTERNAL_CALL_UnclampedSlerp(const Quaternionf* from, const Quaternionf* to, float t)
-{
-    return QuaternionSlerp(*from, *to, t);
-}
-
-Quaternionf Quaternion_CUSTOM_INTERNAL_CALL_Inverse(const Quaternionf* rotation)
-{
-    return Conjugate(*rotation);
-}
-
 Vector3f Quaternion_CUSTOM_INTERNAL_CALL_Internal_ToEulerRad(const Quaternionf* rotation)
 {
     const float length = Magnitude(*rotation);
     const Quaternionf unit = length < 0.00001F ? Quaternionf::identity() : *rotation / length;
     return QuaternionToEuler(unit);
-}
-
-Quaternionf Quaternion_CUSTOM_INTERNAL_CALL_Internal_FromEulerRad(const Vector3f* euler)
-{
-    return EulerToQuaternion(*euler);
 }
 
 Matrix4x4f Matrix4x4_CUSTOM_INTERNAL_CALL_Inverse(const Matrix4x4f* m)
@@ -183,16 +163,6 @@ Matrix4x4f Matrix4x4_CUSTOM_INTERNAL_CALL_Transpose(const Matrix4x4f* m)
         for (int c = 0; c < 4; ++c)
             result.Get(r, c) = m->Get(c, r);
     return result;
-}
-
-bool Matrix4x4_CUSTOM_INTERNAL_CALL_Invert(const Matrix4x4f* m, Matrix4x4f* result)
-{
-    return Matrix4x4f::Invert(*m, *result);
-}
-
-bool Matrix4x4_Get_Custom_PropIsIdentity(const Matrix4x4f* self)
-{
-    return self->IsIdentity(0.00001F);
 }
 
 Matrix4x4f Matrix4x4_CUSTOM_INTERNAL_CALL_TRS(const Vector3f* position, const Quaternionf* rotation,
@@ -223,16 +193,6 @@ Matrix4x4f Matrix4x4_CUSTOM_Perspective(float fov, float aspect, float zNear, fl
     return m;
 }
 
-bool Bounds_CUSTOM_INTERNAL_CALL_Internal_Contains(const AABB* bounds, const Vector3f* point)
-{
-    return AABBContains(*bounds, *point);
-}
-
-float Bounds_CUSTOM_INTERNAL_CALL_Internal_SqrDistance(const AABB* bounds, const Vector3f* point)
-{
-    return AABBSqrDistance(*bounds, *point);
-}
-
 bool Bounds_CUSTOM_INTERNAL_CALL_Internal_IntersectRay(const MathBindingsRay* ray, const AABB* bounds, float* distance)
 {
     return IntersectRayAABB(*ray, *bounds, distance);
@@ -245,40 +205,6 @@ int32_t Mathf_CUSTOM_ClosestPowerOfTwo(int32_t value)
     const uint32_t previous = next / 2;
     return static_cast<int32_t>(v - previous < next - v ? previous : next);
 }
-
-int32_t Mathf_CUSTOM_NextPowerOfTwo(int32_t value)
-{
-    return static_cast<int32_t>(NextPowerOfTwo32(static_cast<uint32_t>(value)));
-}
-
-float Mathf_CUSTOM_PerlinNoise(float x, float y)
-{
-    return (PerlinNoise2D(x, y) + 0.69F) / 1.483F;
-}
 } // namespace
 
-#define ZZ_MATH_INTERNAL_CALLS(X)                                                                                      \
-    X("ZozezEngine.Vector3::INTERNAL_CALL_Slerp", Vector3_CUSTOM_INTERNAL_CALL_Slerp)                                  \
-    X("ZozezEngine.Quaternion::INTERNAL_CALL_AngleAxis", Quaternion_CUSTOM_INTERNAL_CALL_AngleAxis)                    \
-    X("ZozezEngine.Quaternion::INTERNAL_CALL_FromToRotation", Quaternion_CUSTOM_INTERNAL_CALL_FromToRotation)          \
-    X("ZozezEngine.Quaternion::INTERNAL_CALL_LookRotation", Quaternion_CUSTOM_INTERNAL_CALL_LookRotation)              \
-    X("ZozezEngine.Quaternion::INTERNAL_CALL_UnclampedSlerp", Quaternion_CUSTOM_INTERNAL_CALL_UnclampedSlerp)          \
-    X("ZozezEngine.Quaternion::INTERNAL_CALL_Inverse", Quaternion_CUSTOM_INTERNAL_CALL_Inverse)                        \
-    X("ZozezEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad",                                                     \
-      Quaternion_CUSTOM_INTERNAL_CALL_Internal_ToEulerRad)                                                             \
-    X("ZozezEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",                                                   \
-      Quaternion_CUSTOM_INTERNAL_CALL_Internal_FromEulerRad)                                                           \
-    X("ZozezEngine.Matrix4x4::INTERNAL_CALL_Inverse", Matrix4x4_CUSTOM_INTERNAL_CALL_Inverse)                          \
-    X("ZozezEngine.Matrix4x4::INTERNAL_CALL_Transpose", Matrix4x4_CUSTOM_INTERNAL_CALL_Transpose)                      \
-    X("ZozezEngine.Matrix4x4::INTERNAL_CALL_Invert", Matrix4x4_CUSTOM_INTERNAL_CALL_Invert)                            \
-    X("ZozezEngine.Matrix4x4::get_isIdentity", Matrix4x4_Get_Custom_PropIsIdentity)                                    \
-    X("ZozezEngine.Matrix4x4::INTERNAL_CALL_TRS", Matrix4x4_CUSTOM_INTERNAL_CALL_TRS)                                  \
-    X("ZozezEngine.Matrix4x4::Ortho", Matrix4x4_CUSTOM_Ortho)                                                          \
-    X("ZozezEngine.Matrix4x4::Perspective", Matrix4x4_CUSTOM_Perspective)                                              \
-    X("ZozezEngine.Bounds::INTERNAL_CALL_Internal_Contains", Bounds_CUSTOM_INTERNAL_CALL_Internal_Contains)            \
-    X("ZozezEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance", Bounds_CUSTOM_INTERNAL_CALL_Internal_SqrDistance)      \
-    X("ZozezEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay", Bounds_CUSTOM_INTERNAL_CALL_Internal_IntersectRay)    \
-    X("ZozezEngine.Mathf::ClosestPowerOfTwo", Mathf_CUSTOM_ClosestPowerOfTwo)                                          \
-    X("ZozezEngine.Mathf::NextPowerOfTwo", Mathf_CUSTOM_NextPowerOfTwo)                                                \
-    X("ZozezEngine.Mathf::PerlinNoise", Mathf_CUSTOM_PerlinNoise)
-ZZ_INTERNAL_CALL_AREA(Math, ZZ_MATH_INTERNAL_CALLS)
+#include "bindings/engine/MathCalls.inc"

@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -77,11 +77,6 @@ void Mesh_CUSTOM_Internal_Create(ScriptingObjectPtr mono)
 {
     if (Mesh* mesh = Mesh::CreateRuntimeMesh(""))
         BindScriptingWrapper(mono, mesh);
-}
-
-void Mesh_CUSTOM_Clear(ScriptingObjectPtr self, int32_t keepVertexLayout)
-{
-    MeshSelf(self).Clear(keepVertexLayout != 0);
 }
 
 template <class T>
@@ -155,11 +150,6 @@ void Mesh_Set_Custom_PropUv(ScriptingObjectPtr self, ScriptingArrayPtr values)
         mesh.SetUv(0, data, count);
 }
 
-void Mesh_CUSTOM_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* value)
-{
-    *value = MeshSelf(self).GetBounds();
-}
-
 void Mesh_Set_Custom_PropColors(ScriptingObjectPtr self, ScriptingArrayPtr values)
 {
     Mesh& mesh = MeshSelf(self);
@@ -182,8 +172,6 @@ void Mesh_CUSTOM_RecalculateNormals(ScriptingObjectPtr self)
     if (CheckReadable(mesh, "call RecalculateNormals()"))
         mesh.RecalculateNormals();
 }
-
-void Mesh_CUSTOM_Optimize(ScriptingObjectPtr) {}
 
 ScriptingArrayPtr Mesh_Get_Custom_PropTriangles(ScriptingObjectPtr self)
 {
@@ -218,11 +206,6 @@ void Mesh_CUSTOM_SetTriangles(ScriptingObjectPtr self, ScriptingArrayPtr values,
     const int32_t* data = ArrayData<int32_t>(values, count);
     if (CheckReadable(mesh, "call SetTriangles()"))
         mesh.SetTriangles(data, count, submesh, kPrimitiveTriangles, 0);
-}
-
-int32_t Mesh_Get_Custom_PropVertexCount(ScriptingObjectPtr self)
-{
-    return int32_t(MeshSelf(self).GetVertexCount());
 }
 
 void Mesh_Set_Custom_PropSubMeshCount(ScriptingObjectPtr self, int32_t count)
@@ -275,21 +258,6 @@ void Mesh_CUSTOM_UploadMeshData(ScriptingObjectPtr self, int32_t markNoLongerRea
         mesh.UploadMeshData(markNoLongerReadable != 0);
 }
 
-ScriptingObjectPtr MeshFilter_Get_Custom_PropMesh(ScriptingObjectPtr self)
-{
-    return ScriptingWrapperFor(ScriptingObjectToNativeChecked<MeshFilter>(self).GetInstantiatedMesh());
-}
-
-void MeshFilter_Set_Custom_PropMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
-{
-    ScriptingObjectToNativeChecked<MeshFilter>(self).SetInstantiatedMesh(ScriptingObjectToNative<Mesh>(mesh));
-}
-
-ScriptingObjectPtr MeshFilter_Get_Custom_PropSharedMesh(ScriptingObjectPtr self)
-{
-    return ScriptingWrapperFor(ScriptingObjectToNativeChecked<MeshFilter>(self).GetSharedMesh().Get());
-}
-
 void MeshFilter_Set_Custom_PropSharedMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
 {
     PPtr<Mesh> reference;
@@ -305,41 +273,6 @@ void SkinnedMeshRenderer_Set_Custom_PropBones(ScriptingObjectPtr self, Scripting
     for (int32_t i = 0; i < count; ++i)
         references[size_t(i)].SetInstanceID(GetInstanceIDFromScriptingWrapper(scripting_array_get_ref(bones, i)));
     renderer.SetBones(references);
-}
-
-void SkinnedMeshRenderer_Set_Custom_PropSharedMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
-{
-    ScriptingObjectToNativeChecked<SkinnedMeshRenderer>(self).SetMesh(ScriptingObjectToNative<Mesh>(mesh));
-}
-
-void SkinnedMeshRenderer_Set_Custom_PropUpdateWhenOffscreen(ScriptingObjectPtr self, int32_t value)
-{
-    ScriptingObjectToNativeChecked<SkinnedMeshRenderer>(self).SetUpdateWhenOffscreen(value != 0);
-}
-
-bool Renderer_Get_Custom_PropEnabled(ScriptingObjectPtr self)
-{
-    return RendererSelf(self).GetEnabled();
-}
-
-void Renderer_Set_Custom_PropEnabled(ScriptingObjectPtr self, int32_t value)
-{
-    RendererSelf(self).SetEnabled(value != 0);
-}
-
-void Renderer_Set_Custom_PropCastShadows(ScriptingObjectPtr self, int32_t value)
-{
-    RendererSelf(self).SetCastShadows(value != 0);
-}
-
-void Renderer_Set_Custom_PropReceiveShadows(ScriptingObjectPtr self, int32_t value)
-{
-    RendererSelf(self).SetReceiveShadows(value != 0);
-}
-
-ScriptingObjectPtr Renderer_Get_Custom_PropMaterial(ScriptingObjectPtr self)
-{
-    return ScriptingWrapperFor(RendererSelf(self).GetInstantiatedMaterial(0));
 }
 
 // The first slot takes the material; a renderer without materials gets one slot.
@@ -390,48 +323,12 @@ void StoreMaterials(Renderer& renderer, ScriptingArrayPtr materials)
     }
 }
 
-void Renderer_Set_Custom_PropSharedMaterials(ScriptingObjectPtr self, ScriptingArrayPtr materials)
-{
-    StoreMaterials(RendererSelf(self), materials);
-}
-
 void Renderer_Set_Custom_PropMaterials(ScriptingObjectPtr self, ScriptingArrayPtr materials)
 {
     Renderer& renderer = RendererSelf(self);
     if (materials == nullptr)
         RaiseNullReferenceException("material array is null");
     StoreMaterials(renderer, materials);
-}
-
-void Renderer_CUSTOM_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* value)
-{
-    *value = RendererSelf(self).GetWorldAABB();
-}
-
-void Renderer_Set_Custom_PropSortingLayerName(ScriptingObjectPtr self, ScriptingStringPtr name)
-{
-    Renderer& renderer = RendererSelf(self);
-    renderer.SetSortingLayerName(MonoStringToCpp(name).c_str());
-}
-
-int32_t Renderer_Get_Custom_PropSortingLayerID(ScriptingObjectPtr self)
-{
-    return int32_t(RendererSelf(self).GetSortingLayerUserID());
-}
-
-void Renderer_Set_Custom_PropSortingLayerID(ScriptingObjectPtr self, int32_t value)
-{
-    RendererSelf(self).SetSortingLayerUserID(uint32_t(value));
-}
-
-int32_t Renderer_Get_Custom_PropSortingOrder(ScriptingObjectPtr self)
-{
-    return RendererSelf(self).GetSortingOrder();
-}
-
-void Renderer_Set_Custom_PropSortingOrder(ScriptingObjectPtr self, int32_t value)
-{
-    RendererSelf(self).SetSortingOrder(int16_t(value));
 }
 
 TextMesh& TextMeshSelf(ScriptingObjectPtr self)
@@ -445,152 +342,12 @@ ScriptingStringPtr TextMesh_Get_Custom_PropText(ScriptingObjectPtr self)
     return scripting_string_new_len(text.data(), text.size());
 }
 
-void TextMesh_Set_Custom_PropText(ScriptingObjectPtr self, ScriptingStringPtr text)
-{
-    TextMesh& mesh = TextMeshSelf(self);
-    mesh.SetText(MonoStringToCpp(text));
-}
-
-ScriptingObjectPtr TextMesh_Get_Custom_PropFont(ScriptingObjectPtr self)
-{
-    return ScriptingWrapperFor(TextMeshSelf(self).GetFont());
-}
-
 void TextMesh_Set_Custom_PropFont(ScriptingObjectPtr self, ScriptingObjectPtr font)
 {
     PPtr<Font> reference;
     reference.SetInstanceID(GetInstanceIDFromScriptingWrapper(font));
     TextMeshSelf(self).SetFont(reference);
 }
-
-void TextMesh_Set_Custom_PropOffsetZ(ScriptingObjectPtr self, float value)
-{
-    TextMeshSelf(self).SetOffsetZ(value);
-}
-
-float TextMesh_Get_Custom_PropCharacterSize(ScriptingObjectPtr self)
-{
-    return TextMeshSelf(self).GetCharacterSize();
-}
-
-void TextMesh_Set_Custom_PropCharacterSize(ScriptingObjectPtr self, float value)
-{
-    TextMeshSelf(self).SetCharacterSize(value);
-}
-
-float TextMesh_Get_Custom_PropLineSpacing(ScriptingObjectPtr self)
-{
-    return TextMeshSelf(self).GetLineSpacing();
-}
-
-void TextMesh_Set_Custom_PropLineSpacing(ScriptingObjectPtr self, float value)
-{
-    TextMeshSelf(self).SetLineSpacing(value);
-}
-
-void TextMesh_CUSTOM_INTERNAL_get_color(ScriptingObjectPtr self, ColorRGBAf* value)
-{
-    *value = TextMeshSelf(self).GetColor();
-}
-
-void TextMesh_CUSTOM_INTERNAL_set_color(ScriptingObjectPtr self, const ColorRGBAf* value)
-{
-    TextMeshSelf(self).SetColor(*value);
-}
-
-LineRenderer& LineSelf(ScriptingObjectPtr self)
-{
-    return ScriptingObjectToNativeChecked<LineRenderer>(self);
-}
-
-void LineRenderer_CUSTOM_INTERNAL_CALL_SetWidth(ScriptingObjectPtr self, float start, float end)
-{
-    LineSelf(self).SetWidth(start, end);
-}
-
-void LineRenderer_CUSTOM_INTERNAL_CALL_SetColors(ScriptingObjectPtr self, const ColorRGBAf* start,
-                                                 const ColorRGBAf* end)
-{
-    LineSelf(self).SetColors(*start, *end);
-}
-
-void LineRenderer_CUSTOM_INTERNAL_CALL_SetVertexCount(ScriptingObjectPtr self, int32_t count)
-{
-    LineSelf(self).SetVertexCount(count);
-}
-
-void LineRenderer_CUSTOM_INTERNAL_CALL_SetPosition(ScriptingObjectPtr self, int32_t index, const Vector3f* position)
-{
-    LineSelf(self).SetPosition(index, *position);
-}
-
-void LineRenderer_Set_Custom_PropUseWorldSpace(ScriptingObjectPtr self, int32_t value)
-{
-    LineSelf(self).SetUseWorldSpace(value != 0);
-}
 } // namespace
 
-#define ZZ_MESH_INTERNAL_CALLS(X)                                                                                      \
-    X("ZozezEngine.MeshFilter::get_mesh", MeshFilter_Get_Custom_PropMesh)                                              \
-    X("ZozezEngine.MeshFilter::set_mesh", MeshFilter_Set_Custom_PropMesh)                                              \
-    X("ZozezEngine.MeshFilter::get_sharedMesh", MeshFilter_Get_Custom_PropSharedMesh)                                  \
-    X("ZozezEngine.MeshFilter::set_sharedMesh", MeshFilter_Set_Custom_PropSharedMesh)                                  \
-    X("ZozezEngine.Mesh::Internal_Create", Mesh_CUSTOM_Internal_Create)                                                \
-    X("ZozezEngine.Mesh::Clear", Mesh_CUSTOM_Clear)                                                                    \
-    X("ZozezEngine.Mesh::get_vertices", Mesh_Get_Custom_PropVertices)                                                  \
-    X("ZozezEngine.Mesh::set_vertices", Mesh_Set_Custom_PropVertices)                                                  \
-    X("ZozezEngine.Mesh::set_normals", Mesh_Set_Custom_PropNormals)                                                    \
-    X("ZozezEngine.Mesh::get_uv", Mesh_Get_Custom_PropUv)                                                              \
-    X("ZozezEngine.Mesh::set_uv", Mesh_Set_Custom_PropUv)                                                              \
-    X("ZozezEngine.Mesh::INTERNAL_get_bounds", Mesh_CUSTOM_INTERNAL_get_bounds)                                        \
-    X("ZozezEngine.Mesh::set_colors", Mesh_Set_Custom_PropColors)                                                      \
-    X("ZozezEngine.Mesh::RecalculateBounds", Mesh_CUSTOM_RecalculateBounds)                                            \
-    X("ZozezEngine.Mesh::RecalculateNormals", Mesh_CUSTOM_RecalculateNormals)                                          \
-    X("ZozezEngine.Mesh::Optimize", Mesh_CUSTOM_Optimize)                                                              \
-    X("ZozezEngine.Mesh::get_triangles", Mesh_Get_Custom_PropTriangles)                                                \
-    X("ZozezEngine.Mesh::set_triangles", Mesh_Set_Custom_PropTriangles)                                                \
-    X("ZozezEngine.Mesh::SetTriangles", Mesh_CUSTOM_SetTriangles)                                                      \
-    X("ZozezEngine.Mesh::get_vertexCount", Mesh_Get_Custom_PropVertexCount)                                            \
-    X("ZozezEngine.Mesh::set_subMeshCount", Mesh_Set_Custom_PropSubMeshCount)                                          \
-    X("ZozezEngine.Mesh::CombineMeshes", Mesh_CUSTOM_CombineMeshes)                                                    \
-    X("ZozezEngine.Mesh::set_boneWeights", Mesh_Set_Custom_PropBoneWeights)                                            \
-    X("ZozezEngine.Mesh::set_bindposes", Mesh_Set_Custom_PropBindposes)                                                \
-    X("ZozezEngine.Mesh::UploadMeshData", Mesh_CUSTOM_UploadMeshData)                                                  \
-    X("ZozezEngine.SkinnedMeshRenderer::set_bones", SkinnedMeshRenderer_Set_Custom_PropBones)                          \
-    X("ZozezEngine.SkinnedMeshRenderer::set_sharedMesh", SkinnedMeshRenderer_Set_Custom_PropSharedMesh)                \
-    X("ZozezEngine.SkinnedMeshRenderer::set_updateWhenOffscreen",                                                      \
-      SkinnedMeshRenderer_Set_Custom_PropUpdateWhenOffscreen)                                                          \
-    X("ZozezEngine.Renderer::get_enabled", Renderer_Get_Custom_PropEnabled)                                            \
-    X("ZozezEngine.Renderer::set_enabled", Renderer_Set_Custom_PropEnabled)                                            \
-    X("ZozezEngine.Renderer::set_castShadows", Renderer_Set_Custom_PropCastShadows)                                    \
-    X("ZozezEngine.Renderer::set_receiveShadows", Renderer_Set_Custom_PropReceiveShadows)                              \
-    X("ZozezEngine.Renderer::get_material", Renderer_Get_Custom_PropMaterial)                                          \
-    X("ZozezEngine.Renderer::set_material", Renderer_Set_Custom_PropMaterial)                                          \
-    X("ZozezEngine.Renderer::get_sharedMaterial", Renderer_Get_Custom_PropSharedMaterial)                              \
-    X("ZozezEngine.Renderer::set_sharedMaterial", Renderer_Set_Custom_PropSharedMaterial)                              \
-    X("ZozezEngine.Renderer::get_sharedMaterials", Renderer_Get_Custom_PropSharedMaterials)                            \
-    X("ZozezEngine.Renderer::set_sharedMaterials", Renderer_Set_Custom_PropSharedMaterials)                            \
-    X("ZozezEngine.Renderer::set_materials", Renderer_Set_Custom_PropMaterials)                                        \
-    X("ZozezEngine.Renderer::INTERNAL_get_bounds", Renderer_CUSTOM_INTERNAL_get_bounds)                                \
-    X("ZozezEngine.Renderer::set_sortingLayerName", Renderer_Set_Custom_PropSortingLayerName)                          \
-    X("ZozezEngine.Renderer::get_sortingLayerID", Renderer_Get_Custom_PropSortingLayerID)                              \
-    X("ZozezEngine.Renderer::set_sortingLayerID", Renderer_Set_Custom_PropSortingLayerID)                              \
-    X("ZozezEngine.Renderer::get_sortingOrder", Renderer_Get_Custom_PropSortingOrder)                                  \
-    X("ZozezEngine.Renderer::set_sortingOrder", Renderer_Set_Custom_PropSortingOrder)                                  \
-    X("ZozezEngine.TextMesh::get_text", TextMesh_Get_Custom_PropText)                                                  \
-    X("ZozezEngine.TextMesh::set_text", TextMesh_Set_Custom_PropText)                                                  \
-    X("ZozezEngine.TextMesh::get_font", TextMesh_Get_Custom_PropFont)                                                  \
-    X("ZozezEngine.TextMesh::set_font", TextMesh_Set_Custom_PropFont)                                                  \
-    X("ZozezEngine.TextMesh::set_offsetZ", TextMesh_Set_Custom_PropOffsetZ)                                            \
-    X("ZozezEngine.TextMesh::get_characterSize", TextMesh_Get_Custom_PropCharacterSize)                                \
-    X("ZozezEngine.TextMesh::set_characterSize", TextMesh_Set_Custom_PropCharacterSize)                                \
-    X("ZozezEngine.TextMesh::get_lineSpacing", TextMesh_Get_Custom_PropLineSpacing)                                    \
-    X("ZozezEngine.TextMesh::set_lineSpacing", TextMesh_Set_Custom_PropLineSpacing)                                    \
-    X("ZozezEngine.TextMesh::INTERNAL_get_color", TextMesh_CUSTOM_INTERNAL_get_color)                                  \
-    X("ZozezEngine.TextMesh::INTERNAL_set_color", TextMesh_CUSTOM_INTERNAL_set_color)                                  \
-    X("ZozezEngine.LineRenderer::INTERNAL_CALL_SetWidth", LineRenderer_CUSTOM_INTERNAL_CALL_SetWidth)                  \
-    X("ZozezEngine.LineRenderer::INTERNAL_CALL_SetColors", LineRenderer_CUSTOM_INTERNAL_CALL_SetColors)                \
-    X("ZozezEngine.LineRenderer::INTERNAL_CALL_SetVertexCount", LineRenderer_CUSTOM_INTERNAL_CALL_SetVertexCount)      \
-    X("ZozezEngine.LineRenderer::INTERNAL_CALL_SetPosition", LineRenderer_CUSTOM_INTERNAL_CALL_SetPosition)            \
-    X("ZozezEngine.LineRenderer::set_useWorldSpace", LineRenderer_Set_Custom_PropUseWorldSpace)
-ZZ_INTERNAL_CALL_AREA(Mesh, ZZ_MESH_INTERNAL_CALLS)
+#include "bindings/engine/MeshCalls.inc"

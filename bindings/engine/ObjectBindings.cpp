@@ -46,11 +46,6 @@ void Object_CUSTOM_DestroyImmediate(ScriptingObjectPtr object, int32_t /*allowDe
     DestroyImmediateFromScript(ScriptingObjectToObject(object));
 }
 
-ScriptingArrayPtr Object_CUSTOM_FindObjectsOfType(ScriptingObjectPtr type)
-{
-    return FindObjectsOfTypeForScript(type, kFindObjectsOfTypeMode);
-}
-
 ScriptingStringPtr Object_Get_Custom_PropName(ScriptingObjectPtr self)
 {
     return scripting_string_new(ScriptingObjectToObjectChecked(self).GetName());
@@ -84,18 +79,4 @@ ScriptingStringPtr Object_CUSTOM_ToString(ScriptingObjectPtr self)
 }
 } // namespace
 
-#define ZZ_OBJECT_INTERNAL_CALLS(X)                                                                                    \
-    X("ZozezEngine.Object::CompareBaseObjectsInternal", Object_CUSTOM_CompareBaseObjectsInternal)                      \
-    X("ZozezEngine.Object::Internal_CloneSingle", Object_CUSTOM_Internal_CloneSingle)                                  \
-    X("ZozezEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",                                                 \
-      Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle)                                                          \
-    X("ZozezEngine.Object::Destroy", Object_CUSTOM_Destroy)                                                            \
-    X("ZozezEngine.Object::DestroyImmediate", Object_CUSTOM_DestroyImmediate)                                          \
-    X("ZozezEngine.Object::FindObjectsOfType", Object_CUSTOM_FindObjectsOfType)                                        \
-    X("ZozezEngine.Object::get_name", Object_Get_Custom_PropName)                                                      \
-    X("ZozezEngine.Object::set_name", Object_Set_Custom_PropName)                                                      \
-    X("ZozezEngine.Object::DontDestroyOnLoad", Object_CUSTOM_DontDestroyOnLoad)                                        \
-    X("ZozezEngine.Object::get_hideFlags", Object_Get_Custom_PropHideFlags)                                            \
-    X("ZozezEngine.Object::set_hideFlags", Object_Set_Custom_PropHideFlags)                                            \
-    X("ZozezEngine.Object::ToString", Object_CUSTOM_ToString)
-ZZ_INTERNAL_CALL_AREA(Object, ZZ_OBJECT_INTERNAL_CALLS)
+#include "bindings/engine/ObjectCalls.inc"

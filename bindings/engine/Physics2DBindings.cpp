@@ -66,17 +66,6 @@ int32_t Physics2D_CUSTOM_INTERNAL_CALL_GetRayIntersectionNonAlloc(const Ray2DQue
         WrapHitCollider(hits[i]);
     return count;
 }
-
-ScriptingObjectPtr Collider2D_Get_Custom_PropAttachedRigidbody(ScriptingObjectPtr self)
-{
-    return ScriptingWrapperFor(ScriptingObjectToNativeChecked<Collider2D>(self).GetAttachedRigidbody());
-}
 } // namespace
 
-#define ZZ_PHYSICS2D_INTERNAL_CALLS(X)                                                                                 \
-    X("ZozezEngine.Physics2D::INTERNAL_CALL_Internal_Raycast", Physics2D_CUSTOM_INTERNAL_CALL_Internal_Raycast)        \
-    X("ZozezEngine.Physics2D::INTERNAL_CALL_RaycastAll", Physics2D_CUSTOM_INTERNAL_CALL_RaycastAll)                    \
-    X("ZozezEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc",                                               \
-      Physics2D_CUSTOM_INTERNAL_CALL_GetRayIntersectionNonAlloc)                                                       \
-    X("ZozezEngine.Collider2D::get_attachedRigidbody", Collider2D_Get_Custom_PropAttachedRigidbody)
-ZZ_INTERNAL_CALL_AREA(Physics2D, ZZ_PHYSICS2D_INTERNAL_CALLS)
+#include "bindings/engine/Physics2DCalls.inc"

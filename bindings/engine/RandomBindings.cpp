@@ -51,16 +51,6 @@ float NextRandomUnit()
     return static_cast<float>(NextRandomDraw() & 0x7FFFFFU) * kRandomUnitScale;
 }
 
-void Random_Set_Custom_PropSeed(int32_t value)
-{
-    g_RandomState = SeededRandomState(static_cast<uint32_t>(value));
-}
-
-float Random_Get_Custom_PropValue()
-{
-    return NextRandomUnit();
-}
-
 float Random_CUSTOM_Range(float min, float max)
 {
     const float u = NextRandomUnit();
@@ -91,10 +81,4 @@ void Random_CUSTOM_GetRandomUnitCircle(Vector2f* output)
 }
 } // namespace
 
-#define ZZ_RANDOM_INTERNAL_CALLS(X)                                                                                    \
-    X("ZozezEngine.Random::set_seed", Random_Set_Custom_PropSeed)                                                      \
-    X("ZozezEngine.Random::get_value", Random_Get_Custom_PropValue)                                                    \
-    X("ZozezEngine.Random::Range", Random_CUSTOM_Range)                                                                \
-    X("ZozezEngine.Random::RandomRangeInt", Random_CUSTOM_RandomRangeInt)                                              \
-    X("ZozezEngine.Random::GetRandomUnitCircle", Random_CUSTOM_GetRandomUnitCircle)
-ZZ_INTERNAL_CALL_AREA(Random, ZZ_RANDOM_INTERNAL_CALLS)
+#include "bindings/engine/RandomCalls.inc"

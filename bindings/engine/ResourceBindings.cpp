@@ -6,7 +6,7 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptComponentQueries.h"
 #include "Runtime/Mono/ScriptObjectServices.h"
@@ -161,11 +161,6 @@ AssetBundle& BundleSelf(ScriptingObjectPtr self)
     return ScriptingObjectToNativeChecked<AssetBundle>(self);
 }
 
-ScriptingObjectPtr AssetBundle_Get_Custom_PropMainAsset(ScriptingObjectPtr self)
-{
-    return ScriptingWrapperFor(BundleSelf(self).GetMainAsset());
-}
-
 ScriptingObjectPtr AssetBundle_CUSTOM_Load(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr type)
 {
     ScriptingClassPtr klass = ClassOfType(type);
@@ -173,11 +168,6 @@ ScriptingObjectPtr AssetBundle_CUSTOM_Load(ScriptingObjectPtr self, ScriptingStr
     AssetTypeFilter filter;
     filter.scriptClass = klass;
     return ScriptingWrapperFor(bundle.LoadAsset(MonoStringToCpp(name), filter));
-}
-
-void AssetBundle_CUSTOM_Unload(ScriptingObjectPtr self, int32_t unloadAllLoadedObjects)
-{
-    UnloadAssetBundle(BundleSelf(self), unloadAllLoadedObjects != 0);
 }
 
 AssetBundleCreateRecord* CreateRecordOf(ScriptingObjectPtr self)
@@ -198,11 +188,6 @@ void AssetBundleCreateRequest_CUSTOM_DisableCompatibilityChecks(ScriptingObjectP
         record->checkCompatibility = false;
 }
 
-void ScriptableObject_CUSTOM_Internal_CreateScriptableObject(ScriptingObjectPtr self)
-{
-    CreateScriptableObjectForInstance(self);
-}
-
 ScriptingObjectPtr ScriptableObject_CUSTOM_CreateInstance(ScriptingStringPtr className)
 {
     return CreateScriptableObjectByName(MonoStringToCpp(className).c_str());
@@ -214,20 +199,4 @@ ScriptingObjectPtr ScriptableObject_CUSTOM_CreateInstanceFromType(ScriptingObjec
 }
 } // namespace
 
-#define ZZ_RESOURCE_INTERNAL_CALLS(X)                                                                                  \
-    X("ZozezEngine.Resources::Load", Resources_CUSTOM_Load)                                                            \
-    X("ZozezEngine.Resources::LoadAll", Resources_CUSTOM_LoadAll)                                                      \
-    X("ZozezEngine.Resources::GetBuiltinResource", Resources_CUSTOM_GetBuiltinResource)                                \
-    X("ZozezEngine.Resources::UnloadAsset", Resources_CUSTOM_UnloadAsset)                                              \
-    X("ZozezEngine.Resources::UnloadUnusedAssets", Resources_CUSTOM_UnloadUnusedAssets)                                \
-    X("ZozezEngine.AssetBundle::get_mainAsset", AssetBundle_Get_Custom_PropMainAsset)                                  \
-    X("ZozezEngine.AssetBundle::Load", AssetBundle_CUSTOM_Load)                                                        \
-    X("ZozezEngine.AssetBundle::Unload", AssetBundle_CUSTOM_Unload)                                                    \
-    X("ZozezEngine.AssetBundleCreateRequest::get_assetBundle", AssetBundleCreateRequest_Get_Custom_PropAssetBundle)    \
-    X("ZozezEngine.AssetBundleCreateRequest::DisableCompatibilityChecks",                                              \
-      AssetBundleCreateRequest_CUSTOM_DisableCompatibilityChecks)                                                      \
-    X("ZozezEngine.ScriptableObject::Internal_CreateScriptableObject",                                                 \
-      ScriptableObject_CUSTOM_Internal_CreateScriptableObject)                                                         \
-    X("ZozezEngine.ScriptableObject::CreateInstance", ScriptableObject_CUSTOM_CreateInstance)                          \
-    X("ZozezEngine.ScriptableObject::CreateInstanceFromType", ScriptableObject_CUSTOM_CreateInstanceFromType)
-ZZ_INTERNAL_CALL_AREA(Resource, ZZ_RESOURCE_INTERNAL_CALLS)
+#include "bindings/engine/ResourceCalls.inc"

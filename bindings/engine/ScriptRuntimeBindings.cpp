@@ -7,7 +7,4 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ScriptingTermination.h"
 
-#define ZZ_SCRIPTRUNTIME_INTERNAL_CALLS(X)                                                                             \
-    X("ZozezEngine.Coroutine::ReleaseCoroutine", ReleaseCoroutineInternalCall)                                         \
-    X("ZozezEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler", NativeUnhandledExceptionHandler)
-ZZ_INTERNAL_CALL_AREA(ScriptRuntime, ZZ_SCRIPTRUNTIME_INTERNAL_CALLS)
+#include "bindings/engine/ScriptRuntimeCalls.inc"

@@ -6,7 +6,7 @@
 #include "bindings/engine/MaterialPassRecord.h"
 
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Shaders/Material.h"
@@ -47,31 +47,6 @@ int32_t Shader_CUSTOM_PropertyToID(ScriptingStringPtr name)
     return ScriptingStringToPropertyID(name);
 }
 
-void Material_Set_Custom_PropShader(ScriptingObjectPtr self, ScriptingObjectPtr shader)
-{
-    MaterialSelf(self).SetShader(ScriptingObjectToNative<Shader>(shader));
-}
-
-void Material_CUSTOM_INTERNAL_CALL_SetColor(ScriptingObjectPtr self, int32_t nameID, const ColorRGBAf* color)
-{
-    MaterialSelf(self).SetColor(nameID, *color);
-}
-
-ColorRGBAf Material_CUSTOM_GetColor(ScriptingObjectPtr self, int32_t nameID)
-{
-    return MaterialSelf(self).GetColor(nameID);
-}
-
-void Material_CUSTOM_SetTexture(ScriptingObjectPtr self, int32_t nameID, ScriptingObjectPtr texture)
-{
-    MaterialSelf(self).SetTexture(nameID, ScriptingObjectToNative<Texture>(texture));
-}
-
-ScriptingObjectPtr Material_CUSTOM_GetTexture(ScriptingObjectPtr self, int32_t nameID)
-{
-    return ScriptingWrapperFor(MaterialSelf(self).GetTexture(nameID));
-}
-
 void Material_CUSTOM_Internal_GetTextureOffset(ScriptingObjectPtr self, ScriptingStringPtr name, Vector2f* output)
 {
     Material& material = MaterialSelf(self);
@@ -98,16 +73,6 @@ void Material_CUSTOM_INTERNAL_CALL_SetTextureScale(ScriptingObjectPtr self, Scri
     material.SetTextureScale(ScriptingStringToPropertyID(name), *scale);
 }
 
-void Material_CUSTOM_SetFloat(ScriptingObjectPtr self, int32_t nameID, float value)
-{
-    MaterialSelf(self).SetFloat(nameID, value);
-}
-
-bool Material_CUSTOM_HasProperty(ScriptingObjectPtr self, int32_t nameID)
-{
-    return MaterialSelf(self).HasProperty(nameID);
-}
-
 bool Material_CUSTOM_SetPass(ScriptingObjectPtr self, int32_t pass)
 {
     Material& material = MaterialSelf(self);
@@ -124,11 +89,6 @@ bool Material_CUSTOM_SetPass(ScriptingObjectPtr self, int32_t pass)
     record.shaderInstanceID = shader != nullptr ? shader->GetInstanceID() : 0;
     record.channels = material.SetPass(pass, 0);
     return record.channels != nullptr;
-}
-
-int32_t Material_Get_Custom_PropRenderQueue(ScriptingObjectPtr self)
-{
-    return MaterialSelf(self).GetActualRenderQueue();
 }
 
 void Material_Set_Custom_PropRenderQueue(ScriptingObjectPtr self, int32_t queue)
@@ -153,23 +113,4 @@ void Material_CUSTOM_Internal_CreateWithMaterial(ScriptingObjectPtr mono, Script
 }
 } // namespace
 
-#define ZZ_SHADER_INTERNAL_CALLS(X)                                                                                    \
-    X("ZozezEngine.Shader::Find", Shader_CUSTOM_Find)                                                                  \
-    X("ZozezEngine.Shader::PropertyToID", Shader_CUSTOM_PropertyToID)                                                  \
-    X("ZozezEngine.Material::set_shader", Material_Set_Custom_PropShader)                                              \
-    X("ZozezEngine.Material::INTERNAL_CALL_SetColor", Material_CUSTOM_INTERNAL_CALL_SetColor)                          \
-    X("ZozezEngine.Material::GetColor", Material_CUSTOM_GetColor)                                                      \
-    X("ZozezEngine.Material::SetTexture", Material_CUSTOM_SetTexture)                                                  \
-    X("ZozezEngine.Material::GetTexture", Material_CUSTOM_GetTexture)                                                  \
-    X("ZozezEngine.Material::Internal_GetTextureOffset", Material_CUSTOM_Internal_GetTextureOffset)                    \
-    X("ZozezEngine.Material::Internal_GetTextureScale", Material_CUSTOM_Internal_GetTextureScale)                      \
-    X("ZozezEngine.Material::INTERNAL_CALL_SetTextureOffset", Material_CUSTOM_INTERNAL_CALL_SetTextureOffset)          \
-    X("ZozezEngine.Material::INTERNAL_CALL_SetTextureScale", Material_CUSTOM_INTERNAL_CALL_SetTextureScale)            \
-    X("ZozezEngine.Material::SetFloat", Material_CUSTOM_SetFloat)                                                      \
-    X("ZozezEngine.Material::HasProperty", Material_CUSTOM_HasProperty)                                                \
-    X("ZozezEngine.Material::SetPass", Material_CUSTOM_SetPass)                                                        \
-    X("ZozezEngine.Material::get_renderQueue", Material_Get_Custom_PropRenderQueue)                                    \
-    X("ZozezEngine.Material::set_renderQueue", Material_Set_Custom_PropRenderQueue)                                    \
-    X("ZozezEngine.Material::Internal_CreateWithShader", Material_CUSTOM_Internal_CreateWithShader)                    \
-    X("ZozezEngine.Material::Internal_CreateWithMaterial", Material_CUSTOM_Internal_CreateWithMaterial)
-ZZ_INTERNAL_CALL_AREA(Shader, ZZ_SHADER_INTERNAL_CALLS)
+#include "bindings/engine/ShaderCalls.inc"

@@ -118,11 +118,6 @@ bool ProceduralMaterial_CUSTOM_HasProceduralProperty(ScriptingObjectPtr self, Sc
     return material.FindInput(MonoStringToCpp(name)) != nullptr;
 }
 
-void ProceduralMaterial_CUSTOM_RebuildTextures(ScriptingObjectPtr self)
-{
-    ProceduralSelf(self).RequestRegeneration();
-}
-
 void ProceduralMaterial_CUSTOM_RebuildTexturesImmediately(ScriptingObjectPtr self)
 {
     ProceduralMaterial& material = ProceduralSelf(self);
@@ -136,58 +131,6 @@ bool ProceduralMaterial_Get_Custom_PropIsProcessing(ScriptingObjectPtr self)
     ProceduralGenerationQueue* queue = GetProceduralGenerationQueue();
     return queue != nullptr && queue->IsProcessing(&material);
 }
-
-int32_t ProceduralMaterial_Get_Custom_PropAnimationUpdateRate(ScriptingObjectPtr self)
-{
-    return ProceduralSelf(self).m_AnimationUpdateRate;
-}
-
-void ProceduralMaterial_Set_Custom_PropAnimationUpdateRate(ScriptingObjectPtr self, int32_t value)
-{
-    ProceduralSelf(self).m_AnimationUpdateRate = value;
-}
-
-int32_t ProceduralMaterial_Get_Custom_PropLoadingBehavior(ScriptingObjectPtr self)
-{
-    return ProceduralSelf(self).m_LoadingBehavior;
-}
-
-bool ProceduralMaterial_Get_Custom_PropIsBroken(ScriptingObjectPtr self)
-{
-    return (ProceduralSelf(self).m_Flags & ProceduralMaterial::kFlagBroken) != 0;
-}
-
-int32_t ProceduralTexture_CUSTOM_GetProceduralOutputType(ScriptingObjectPtr self)
-{
-    return ScriptingObjectToNativeChecked<ProceduralTexture>(self).m_Type;
-}
 } // namespace
 
-#define ZZ_SUBSTANCE_INTERNAL_CALLS(X)                                                                                 \
-    X("ZozezEngine.ProceduralMaterial::GetProceduralFloat", ProceduralMaterial_CUSTOM_GetProceduralFloat)              \
-    X("ZozezEngine.ProceduralMaterial::SetProceduralFloat", ProceduralMaterial_CUSTOM_SetProceduralFloat)              \
-    X("ZozezEngine.ProceduralMaterial::GetProceduralBoolean", ProceduralMaterial_CUSTOM_GetProceduralBoolean)          \
-    X("ZozezEngine.ProceduralMaterial::SetProceduralBoolean", ProceduralMaterial_CUSTOM_SetProceduralBoolean)          \
-    X("ZozezEngine.ProceduralMaterial::GetProceduralEnum", ProceduralMaterial_CUSTOM_GetProceduralEnum)                \
-    X("ZozezEngine.ProceduralMaterial::SetProceduralEnum", ProceduralMaterial_CUSTOM_SetProceduralEnum)                \
-    X("ZozezEngine.ProceduralMaterial::INTERNAL_CALL_GetProceduralVector",                                             \
-      ProceduralMaterial_CUSTOM_INTERNAL_CALL_GetProceduralVector)                                                     \
-    X("ZozezEngine.ProceduralMaterial::INTERNAL_CALL_SetProceduralVector",                                             \
-      ProceduralMaterial_CUSTOM_INTERNAL_CALL_SetProceduralVector)                                                     \
-    X("ZozezEngine.ProceduralMaterial::INTERNAL_CALL_GetProceduralColor",                                              \
-      ProceduralMaterial_CUSTOM_INTERNAL_CALL_GetProceduralColor)                                                      \
-    X("ZozezEngine.ProceduralMaterial::INTERNAL_CALL_SetProceduralColor",                                              \
-      ProceduralMaterial_CUSTOM_INTERNAL_CALL_SetProceduralColor)                                                      \
-    X("ZozezEngine.ProceduralMaterial::HasProceduralProperty", ProceduralMaterial_CUSTOM_HasProceduralProperty)        \
-    X("ZozezEngine.ProceduralMaterial::RebuildTextures", ProceduralMaterial_CUSTOM_RebuildTextures)                    \
-    X("ZozezEngine.ProceduralMaterial::RebuildTexturesImmediately",                                                    \
-      ProceduralMaterial_CUSTOM_RebuildTexturesImmediately)                                                            \
-    X("ZozezEngine.ProceduralMaterial::get_isProcessing", ProceduralMaterial_Get_Custom_PropIsProcessing)              \
-    X("ZozezEngine.ProceduralMaterial::get_animationUpdateRate",                                                       \
-      ProceduralMaterial_Get_Custom_PropAnimationUpdateRate)                                                           \
-    X("ZozezEngine.ProceduralMaterial::set_animationUpdateRate",                                                       \
-      ProceduralMaterial_Set_Custom_PropAnimationUpdateRate)                                                           \
-    X("ZozezEngine.ProceduralMaterial::get_loadingBehavior", ProceduralMaterial_Get_Custom_PropLoadingBehavior)        \
-    X("ZozezEngine.ProceduralMaterial::get_isBroken", ProceduralMaterial_Get_Custom_PropIsBroken)                      \
-    X("ZozezEngine.ProceduralTexture::GetProceduralOutputType", ProceduralTexture_CUSTOM_GetProceduralOutputType)
-ZZ_INTERNAL_CALL_AREA(Substance, ZZ_SUBSTANCE_INTERNAL_CALLS)
+#include "bindings/engine/SubstanceCalls.inc"

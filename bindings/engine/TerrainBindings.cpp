@@ -34,7 +34,8 @@ static_assert(sizeof(ScriptTreeInstance) == 36, "nine 32-bit values");
 NativeTerrain* Instance(intptr_t handle)
 {
     NativeTerrain* terrain = NativeTerrain::Resolve(TerrainHandle(handle));
-    ZZ_FAIL_COND_V(terrain == nullptr, nullptr, "The terrain instance is gone; use the terrain component's own instance.");
+    ZZ_FAIL_COND_V(terrain == nullptr, nullptr,
+                   "The terrain instance is gone; use the terrain component's own instance.");
     return terrain;
 }
 
@@ -44,17 +45,6 @@ ScriptingObjectPtr TerrainScriptObject(NativeTerrain* terrain)
 }
 
 // ---- Life cycle ------------------------------------------------------------------------
-
-intptr_t Terrain_CUSTOM_Construct(ScriptingObjectPtr self)
-{
-    MonoBehaviour& component = ScriptingObjectToNativeChecked<MonoBehaviour>(self);
-    return intptr_t(NativeTerrain::Construct(component.GetGameObjectPtr(), component.GetInstanceID()));
-}
-
-void Terrain_CUSTOM_MakeSureObjectIsAlive(ScriptingObjectPtr self)
-{
-    ScriptingObjectToNativeChecked<MonoBehaviour>(self);
-}
 
 void Terrain_CUSTOM_Cleanup(ScriptingObjectPtr, intptr_t handle)
 {
@@ -87,47 +77,27 @@ void Terrain_CUSTOM_Internal_OnDisable(ScriptingObjectPtr, intptr_t handle)
     terrain->Flush();
 }
 
+intptr_t Terrain_CUSTOM_Construct(ScriptingObjectPtr self)
+{
+    MonoBehaviour& component = ScriptingObjectToNativeChecked<MonoBehaviour>(self);
+    return intptr_t(NativeTerrain::Construct(component.GetGameObjectPtr(), component.GetInstanceID()));
+}
+
 // ---- Settings --------------------------------------------------------------------------
 
-#define ZZ_TERRAIN_VALUE_ACCESSORS(Name, Type, Getter, Setter)                                                         \
-    Type Terrain_CUSTOM_Internal_Get##Name(ScriptingObjectPtr, intptr_t handle)                                        \
-    {                                                                                                                  \
-        NativeTerrain* terrain = Instance(handle);                                                                     \
-        return terrain ? Type(terrain->Getter()) : Type();                                                             \
-    }                                                                                                                  \
-    void Terrain_CUSTOM_Internal_Set##Name(ScriptingObjectPtr, intptr_t handle, Type value)                            \
-    {                                                                                                                  \
-        if (NativeTerrain* terrain = Instance(handle))                                                                 \
-            terrain->Setter(value);                                                                                    \
-    }
-ZZ_TERRAIN_VALUE_ACCESSORS(TreeDistance, float, GetTreeDistance, SetTreeDistance)
-ZZ_TERRAIN_VALUE_ACCESSORS(TreeBillboardDistance, float, GetTreeBillboardDistance, SetTreeBillboardDistance)
-ZZ_TERRAIN_VALUE_ACCESSORS(TreeCrossFadeLength, float, GetTreeCrossFadeLength, SetTreeCrossFadeLength)
-ZZ_TERRAIN_VALUE_ACCESSORS(TreeMaximumFullLODCount, int32_t, GetTreeMaximumFullLODCount, SetTreeMaximumFullLODCount)
-ZZ_TERRAIN_VALUE_ACCESSORS(DetailObjectDistance, float, GetDetailObjectDistance, SetDetailObjectDistance)
-ZZ_TERRAIN_VALUE_ACCESSORS(DetailObjectDensity, float, GetDetailObjectDensity, SetDetailObjectDensity)
-ZZ_TERRAIN_VALUE_ACCESSORS(HeightmapPixelError, float, GetHeightmapPixelError, SetHeightmapPixelError)
-ZZ_TERRAIN_VALUE_ACCESSORS(HeightmapMaximumLOD, int32_t, GetHeightmapMaximumLOD, SetHeightmapMaximumLOD)
-ZZ_TERRAIN_VALUE_ACCESSORS(BasemapDistance, float, GetBasemapDistance, SetBasemapDistance)
-ZZ_TERRAIN_VALUE_ACCESSORS(LightmapIndex, int32_t, GetLightmapIndex, SetLightmapIndex)
-ZZ_TERRAIN_VALUE_ACCESSORS(LightmapSize, int32_t, GetLightmapSize, SetLightmapSize)
-#undef ZZ_TERRAIN_VALUE_ACCESSORS
+// A setting of the terrain behind the handle; a freed or foreign handle reads as the type's
+// default and takes nothing.
+template <class T, class R> T TerrainSetting(intptr_t handle, R (NativeTerrain::*getter)() const)
+{
+    NativeTerrain* terrain = Instance(handle);
+    return terrain ? T((terrain->*getter)()) : T();
+}
 
-#define ZZ_TERRAIN_FLAG_ACCESSORS(Name)                                                                                \
-    bool Terrain_CUSTOM_Internal_Get##Name(ScriptingObjectPtr, intptr_t handle)                                        \
-    {                                                                                                                  \
-        NativeTerrain* terrain = Instance(handle);                                                                     \
-        return terrain && terrain->Get##Name();                                                                        \
-    }                                                                                                                  \
-    void Terrain_CUSTOM_Internal_Set##Name(ScriptingObjectPtr, intptr_t handle, int32_t value)                         \
-    {                                                                                                                  \
-        if (NativeTerrain* terrain = Instance(handle))                                                                 \
-            terrain->Set##Name(value != 0);                                                                            \
-    }
-ZZ_TERRAIN_FLAG_ACCESSORS(CastShadows)
-ZZ_TERRAIN_FLAG_ACCESSORS(DrawTreesAndFoliage)
-ZZ_TERRAIN_FLAG_ACCESSORS(CollectDetailPatches)
-#undef ZZ_TERRAIN_FLAG_ACCESSORS
+template <class A, class V> void SetTerrainSetting(intptr_t handle, void (NativeTerrain::*setter)(A), V value)
+{
+    if (NativeTerrain* terrain = Instance(handle))
+        (terrain->*setter)(value);
+}
 
 ScriptingObjectPtr Terrain_CUSTOM_Internal_GetTerrainData(ScriptingObjectPtr, intptr_t handle)
 {
@@ -206,8 +176,8 @@ void Terrain_CUSTOM_INTERNAL_CALL_Internal_RemoveTrees(ScriptingObjectPtr, intpt
         terrain->RemoveTrees(position->x, position->y, radius, prototype);
 }
 
-void Terrain_CUSTOM_Internal_SetNeighbors(ScriptingObjectPtr, intptr_t handle, intptr_t left, intptr_t top, intptr_t right,
-                                          intptr_t bottom)
+void Terrain_CUSTOM_Internal_SetNeighbors(ScriptingObjectPtr, intptr_t handle, intptr_t left, intptr_t top,
+                                          intptr_t right, intptr_t bottom)
 {
     NativeTerrain* terrain = Instance(handle);
     if (terrain == nullptr)
@@ -255,17 +225,6 @@ ScriptingArrayPtr Terrain_Get_Custom_PropActiveTerrains()
 
 // ---- TerrainData and TerrainCollider ------------------------------------------------
 
-bool TerrainData_CUSTOM_HasUser(ScriptingObjectPtr self, ScriptingObjectPtr user)
-{
-    TerrainData& data = ScriptingObjectToNativeChecked<TerrainData>(self);
-    return data.HasUser(ScriptingObjectToNative<Zozez::GameObject>(user));
-}
-
-ScriptingObjectPtr TerrainCollider_Get_Custom_PropTerrainData(ScriptingObjectPtr self)
-{
-    return ScriptingWrapperFor(ScriptingObjectToNativeChecked<TerrainCollider>(self).GetTerrainData());
-}
-
 void TerrainCollider_Set_Custom_PropTerrainData(ScriptingObjectPtr self, ScriptingObjectPtr value)
 {
     TerrainCollider& collider = ScriptingObjectToNativeChecked<TerrainCollider>(self);
@@ -277,43 +236,4 @@ void TerrainCollider_Set_Custom_PropTerrainData(ScriptingObjectPtr self, Scripti
     X("ZozezEngine.Terrain::Internal_Get" #Name, Terrain_CUSTOM_Internal_Get##Name)                                    \
     X("ZozezEngine.Terrain::Internal_Set" #Name, Terrain_CUSTOM_Internal_Set##Name)
 
-#define ZZ_TERRAIN_INTERNAL_CALLS(X)                                                                                   \
-    X("ZozezEngine.TerrainData::HasUser", TerrainData_CUSTOM_HasUser)                                                  \
-    X("ZozezEngine.TerrainCollider::get_terrainData", TerrainCollider_Get_Custom_PropTerrainData)                      \
-    X("ZozezEngine.TerrainCollider::set_terrainData", TerrainCollider_Set_Custom_PropTerrainData)                      \
-    X("ZozezEngine.Terrain::Construct", Terrain_CUSTOM_Construct)                                                      \
-    X("ZozezEngine.Terrain::MakeSureObjectIsAlive", Terrain_CUSTOM_MakeSureObjectIsAlive)                              \
-    X("ZozezEngine.Terrain::Cleanup", Terrain_CUSTOM_Cleanup)                                                          \
-    X("ZozezEngine.Terrain::Internal_OnEnable", Terrain_CUSTOM_Internal_OnEnable)                                      \
-    X("ZozezEngine.Terrain::Internal_OnDisable", Terrain_CUSTOM_Internal_OnDisable)                                    \
-    ZZ_TERRAIN_SETTING_CALLS(X, TerrainData)                                                                           \
-    ZZ_TERRAIN_SETTING_CALLS(X, TreeDistance)                                                                          \
-    ZZ_TERRAIN_SETTING_CALLS(X, TreeBillboardDistance)                                                                 \
-    ZZ_TERRAIN_SETTING_CALLS(X, TreeCrossFadeLength)                                                                   \
-    ZZ_TERRAIN_SETTING_CALLS(X, TreeMaximumFullLODCount)                                                               \
-    ZZ_TERRAIN_SETTING_CALLS(X, DetailObjectDistance)                                                                  \
-    ZZ_TERRAIN_SETTING_CALLS(X, DetailObjectDensity)                                                                   \
-    ZZ_TERRAIN_SETTING_CALLS(X, HeightmapPixelError)                                                                   \
-    ZZ_TERRAIN_SETTING_CALLS(X, HeightmapMaximumLOD)                                                                   \
-    ZZ_TERRAIN_SETTING_CALLS(X, BasemapDistance)                                                                       \
-    ZZ_TERRAIN_SETTING_CALLS(X, LightmapIndex)                                                                         \
-    ZZ_TERRAIN_SETTING_CALLS(X, LightmapSize)                                                                          \
-    ZZ_TERRAIN_SETTING_CALLS(X, CastShadows)                                                                           \
-    ZZ_TERRAIN_SETTING_CALLS(X, MaterialTemplate)                                                                      \
-    ZZ_TERRAIN_SETTING_CALLS(X, DrawTreesAndFoliage)                                                                   \
-    ZZ_TERRAIN_SETTING_CALLS(X, CollectDetailPatches)                                                                  \
-    X("ZozezEngine.Terrain::GetEditorRenderFlags", Terrain_CUSTOM_GetEditorRenderFlags)                                \
-    X("ZozezEngine.Terrain::SetEditorRenderFlags", Terrain_CUSTOM_SetEditorRenderFlags)                                \
-    X("ZozezEngine.Terrain::INTERNAL_CALL_Internal_SampleHeight", Terrain_CUSTOM_INTERNAL_CALL_Internal_SampleHeight)  \
-    X("ZozezEngine.Terrain::Internal_ApplyDelayedHeightmapModification",                                               \
-      Terrain_CUSTOM_Internal_ApplyDelayedHeightmapModification)                                                       \
-    X("ZozezEngine.Terrain::INTERNAL_CALL_Internal_AddTreeInstance",                                                   \
-      Terrain_CUSTOM_INTERNAL_CALL_Internal_AddTreeInstance)                                                           \
-    X("ZozezEngine.Terrain::INTERNAL_CALL_Internal_RemoveTrees", Terrain_CUSTOM_INTERNAL_CALL_Internal_RemoveTrees)    \
-    X("ZozezEngine.Terrain::Internal_SetNeighbors", Terrain_CUSTOM_Internal_SetNeighbors)                              \
-    X("ZozezEngine.Terrain::Internal_GetPosition", Terrain_CUSTOM_Internal_GetPosition)                                \
-    X("ZozezEngine.Terrain::Internal_Flush", Terrain_CUSTOM_Internal_Flush)                                            \
-    X("ZozezEngine.Terrain::Internal_OnTerrainChanged", Terrain_CUSTOM_Internal_OnTerrainChanged)                      \
-    X("ZozezEngine.Terrain::get_activeTerrain", Terrain_Get_Custom_PropActiveTerrain)                                  \
-    X("ZozezEngine.Terrain::get_activeTerrains", Terrain_Get_Custom_PropActiveTerrains)
-ZZ_INTERNAL_CALL_AREA(Terrain, ZZ_TERRAIN_INTERNAL_CALLS)
+#include "bindings/engine/TerrainCalls.inc"

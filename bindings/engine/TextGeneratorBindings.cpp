@@ -5,7 +5,7 @@
 
 #include "bindings/engine/BindingConventions.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -37,8 +37,9 @@ uint8_t TextGeneratorChannelByte(float channel)
 }
 
 // Step A of the list fillers: reuse the list's array when it is long enough.
-template <class T> void TextGeneratorFillList(ScriptingObjectPtr self, ScriptingObjectPtr list, const std::vector<T>& (*pick)(TextGenerator&),
-                                 ScriptingClassPtr elementClass)
+template <class T>
+void TextGeneratorFillList(ScriptingObjectPtr self, ScriptingObjectPtr list,
+                           const std::vector<T>& (*pick)(TextGenerator&), ScriptingClassPtr elementClass)
 {
     if (list == nullptr)
         RaiseArgumentException("The results list cannot be null");
@@ -60,7 +61,8 @@ template <class T> void TextGeneratorFillList(ScriptingObjectPtr self, Scripting
     ++*reinterpret_cast<int32_t*>(bytes + scripting_field_get_offset(versionField));
 }
 
-template <class T> ScriptingArrayPtr TextGeneratorNewArray(const std::vector<T>& records, int32_t count, ScriptingClassPtr elementClass)
+template <class T>
+ScriptingArrayPtr TextGeneratorNewArray(const std::vector<T>& records, int32_t count, ScriptingClassPtr elementClass)
 {
     count = std::clamp(count, 0, int32_t(records.size()));
     ScriptingArrayPtr array = scripting_array_new(elementClass, count);
@@ -108,16 +110,16 @@ void TextGenerator_CUSTOM_Dispose_cpp(ScriptingObjectPtr self)
 }
 
 bool TextGenerator_CUSTOM_INTERNAL_CALL_Populate_Internal_cpp(
-    ScriptingObjectPtr self, ScriptingStringPtr text, ScriptingObjectPtr font, const ColorRGBAf* color, int32_t fontSize,
-    float scaleFactor, float lineSpacing, int32_t fontStyle, bool richText, bool bestFit, int32_t minSize,
-    int32_t maxSize, int32_t verticalOverflow, int32_t horizontalOverflow, bool updateBounds, int32_t anchor,
-    float extentsX, float extentsY, float pivotX, float pivotY, bool generateOutOfBounds)
+    ScriptingObjectPtr self, ScriptingStringPtr text, ScriptingObjectPtr font, const ColorRGBAf* color,
+    int32_t fontSize, float scaleFactor, float lineSpacing, int32_t fontStyle, bool richText, bool bestFit,
+    int32_t minSize, int32_t maxSize, int32_t verticalOverflow, int32_t horizontalOverflow, bool updateBounds,
+    int32_t anchor, float extentsX, float extentsY, float pivotX, float pivotY, bool generateOutOfBounds)
 {
     TextGenerator& generator = GeneratorOf(self);
     TextGenerationRequest request;
     if (color != nullptr)
-        request.color = ColorRGBA32(TextGeneratorChannelByte(color->r), TextGeneratorChannelByte(color->g), TextGeneratorChannelByte(color->b),
-                                    TextGeneratorChannelByte(color->a));
+        request.color = ColorRGBA32(TextGeneratorChannelByte(color->r), TextGeneratorChannelByte(color->g),
+                                    TextGeneratorChannelByte(color->b), TextGeneratorChannelByte(color->a));
     request.fontSize = fontSize;
     request.scaleFactor = scaleFactor;
     request.lineSpacing = lineSpacing;
@@ -145,27 +147,9 @@ void TextGenerator_CUSTOM_INTERNAL_get_rectExtents(ScriptingObjectPtr self, Rect
     *value = Rectf(0.0F, 0.0F, generator.rectExtents.x, generator.rectExtents.y);
 }
 
-int32_t TextGenerator_Get_Custom_PropVertexCount(ScriptingObjectPtr self)
-{
-    const TextGenerator& generator = GeneratorOf(self);
-    return generator.populated ? generator.vertexCount : 0;
-}
-
 void TextGenerator_CUSTOM_GetVerticesInternal(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
     TextGeneratorFillList(self, list, &VerticesOf, TextGeneratorClasses().uiVertex);
-}
-
-ScriptingArrayPtr TextGenerator_CUSTOM_GetVerticesArray(ScriptingObjectPtr self)
-{
-    TextGenerator& generator = GeneratorOf(self);
-    return TextGeneratorNewArray(generator.vertices, generator.populated ? generator.vertexCount : 0, TextGeneratorClasses().uiVertex);
-}
-
-int32_t TextGenerator_Get_Custom_PropCharacterCount(ScriptingObjectPtr self)
-{
-    const TextGenerator& generator = GeneratorOf(self);
-    return generator.populated ? int32_t(generator.characters.size()) : 0;
 }
 
 void TextGenerator_CUSTOM_GetCharactersInternal(ScriptingObjectPtr self, ScriptingObjectPtr list)
@@ -173,50 +157,10 @@ void TextGenerator_CUSTOM_GetCharactersInternal(ScriptingObjectPtr self, Scripti
     TextGeneratorFillList(self, list, &CharactersOf, TextGeneratorClasses().uiCharInfo);
 }
 
-ScriptingArrayPtr TextGenerator_CUSTOM_GetCharactersArray(ScriptingObjectPtr self)
-{
-    TextGenerator& generator = GeneratorOf(self);
-    return TextGeneratorNewArray(generator.characters, generator.populated ? int32_t(generator.characters.size()) : 0,
-                    TextGeneratorClasses().uiCharInfo);
-}
-
-int32_t TextGenerator_Get_Custom_PropLineCount(ScriptingObjectPtr self)
-{
-    const TextGenerator& generator = GeneratorOf(self);
-    return generator.populated ? int32_t(generator.lines.size()) : 0;
-}
-
 void TextGenerator_CUSTOM_GetLinesInternal(ScriptingObjectPtr self, ScriptingObjectPtr list)
 {
     TextGeneratorFillList(self, list, &LinesOf, TextGeneratorClasses().uiLineInfo);
 }
-
-ScriptingArrayPtr TextGenerator_CUSTOM_GetLinesArray(ScriptingObjectPtr self)
-{
-    TextGenerator& generator = GeneratorOf(self);
-    return TextGeneratorNewArray(generator.lines, generator.populated ? int32_t(generator.lines.size()) : 0, TextGeneratorClasses().uiLineInfo);
-}
-
-int32_t TextGenerator_Get_Custom_PropFontSizeUsedForBestFit(ScriptingObjectPtr self)
-{
-    return GeneratorOf(self).fontSizeUsedForBestFit;
-}
 } // namespace
 
-#define ZZ_TEXTGENERATOR_INTERNAL_CALLS(X)                                                                             \
-    X("ZozezEngine.TextGenerator::Init", TextGenerator_CUSTOM_Init)                                                    \
-    X("ZozezEngine.TextGenerator::Dispose_cpp", TextGenerator_CUSTOM_Dispose_cpp)                                      \
-    X("ZozezEngine.TextGenerator::INTERNAL_CALL_Populate_Internal_cpp",                                                \
-      TextGenerator_CUSTOM_INTERNAL_CALL_Populate_Internal_cpp)                                                        \
-    X("ZozezEngine.TextGenerator::INTERNAL_get_rectExtents", TextGenerator_CUSTOM_INTERNAL_get_rectExtents)            \
-    X("ZozezEngine.TextGenerator::get_vertexCount", TextGenerator_Get_Custom_PropVertexCount)                          \
-    X("ZozezEngine.TextGenerator::GetVerticesInternal", TextGenerator_CUSTOM_GetVerticesInternal)                      \
-    X("ZozezEngine.TextGenerator::GetVerticesArray", TextGenerator_CUSTOM_GetVerticesArray)                            \
-    X("ZozezEngine.TextGenerator::get_characterCount", TextGenerator_Get_Custom_PropCharacterCount)                    \
-    X("ZozezEngine.TextGenerator::GetCharactersInternal", TextGenerator_CUSTOM_GetCharactersInternal)                  \
-    X("ZozezEngine.TextGenerator::GetCharactersArray", TextGenerator_CUSTOM_GetCharactersArray)                        \
-    X("ZozezEngine.TextGenerator::get_lineCount", TextGenerator_Get_Custom_PropLineCount)                              \
-    X("ZozezEngine.TextGenerator::GetLinesInternal", TextGenerator_CUSTOM_GetLinesInternal)                            \
-    X("ZozezEngine.TextGenerator::GetLinesArray", TextGenerator_CUSTOM_GetLinesArray)                                  \
-    X("ZozezEngine.TextGenerator::get_fontSizeUsedForBestFit", TextGenerator_Get_Custom_PropFontSizeUsedForBestFit)
-ZZ_INTERNAL_CALL_AREA(TextGenerator, ZZ_TEXTGENERATOR_INTERNAL_CALLS)
+#include "bindings/engine/TextGeneratorCalls.inc"

@@ -5,7 +5,7 @@
 
 #include "bindings/engine/BindingConventions.h"
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "foundation/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -23,11 +23,6 @@ namespace
 constexpr int kFormatDXT1 = 10;
 constexpr int kFormatDXT5 = 12;
 
-Texture& TextureSelf(ScriptingObjectPtr self)
-{
-    return ScriptingObjectToNativeChecked<Texture>(self);
-}
-
 // Pixel access from scripts needs the CPU copy.
 Texture2D& ReadableTexture2D(ScriptingObjectPtr self)
 {
@@ -37,41 +32,6 @@ Texture2D& ReadableTexture2D(ScriptingObjectPtr self)
                             "can make the texture readable in the Texture Import Settings.",
                             texture.GetName());
     return texture;
-}
-
-int32_t Texture_CUSTOM_Internal_GetWidth(ScriptingObjectPtr texture)
-{
-    return TextureSelf(texture).GetDataWidth();
-}
-
-int32_t Texture_CUSTOM_Internal_GetHeight(ScriptingObjectPtr texture)
-{
-    return TextureSelf(texture).GetDataHeight();
-}
-
-void Texture_Set_Custom_PropFilterMode(ScriptingObjectPtr self, int32_t mode)
-{
-    TextureSelf(self).SetFilterMode(mode);
-}
-
-void Texture_Set_Custom_PropAnisoLevel(ScriptingObjectPtr self, int32_t level)
-{
-    TextureSelf(self).SetAnisoLevel(level);
-}
-
-void Texture_Set_Custom_PropWrapMode(ScriptingObjectPtr self, int32_t mode)
-{
-    TextureSelf(self).SetWrapMode(mode);
-}
-
-void* Texture_CUSTOM_GetNativeTexturePtr(ScriptingObjectPtr self)
-{
-    return TextureSelf(self).GetNativeTexturePtr();
-}
-
-int32_t Texture_CUSTOM_GetNativeTextureID(ScriptingObjectPtr self)
-{
-    return int32_t(TextureSelf(self).GetNativeTextureID());
 }
 
 void Texture2D_CUSTOM_Internal_Create(ScriptingObjectPtr mono, int32_t width, int32_t height, int32_t format,
@@ -89,16 +49,6 @@ void Texture2D_CUSTOM_Internal_Create(ScriptingObjectPtr mono, int32_t width, in
     texture->SetStoredColorSpace(linear != 0 ? kColorSpaceLinear : kColorSpaceGamma);
     BindScriptingWrapper(mono, texture);
     texture->AwakeFromLoad(AwakeFromLoadMode(4));
-}
-
-ScriptingObjectPtr Texture2D_Get_Custom_PropWhiteTexture()
-{
-    return ScriptingWrapperFor(GetWhiteTexture());
-}
-
-ColorRGBAf Texture2D_CUSTOM_GetPixelBilinear(ScriptingObjectPtr self, float u, float v)
-{
-    return ReadableTexture2D(self).GetPixelBilinear(0, u, v);
 }
 
 void Texture2D_CUSTOM_SetPixels(ScriptingObjectPtr self, int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight,
@@ -125,21 +75,6 @@ bool Texture2D_CUSTOM_LoadImage(ScriptingObjectPtr self, ScriptingArrayPtr data)
     return LoadMemoryBufferIntoTexture(texture, bytes, size_t(length), compress, false, &decoded) && decoded;
 }
 
-void Texture2D_CUSTOM_Apply(ScriptingObjectPtr self, int32_t updateMipmaps, int32_t makeNoLongerReadable)
-{
-    ReadableTexture2D(self).Apply(updateMipmaps != 0, makeNoLongerReadable != 0);
-}
-
-int32_t RenderTexture_CUSTOM_Internal_GetWidth(ScriptingObjectPtr texture)
-{
-    return ScriptingObjectToNativeChecked<RenderTexture>(texture).GetWidth();
-}
-
-int32_t RenderTexture_CUSTOM_Internal_GetHeight(ScriptingObjectPtr texture)
-{
-    return ScriptingObjectToNativeChecked<RenderTexture>(texture).GetHeight();
-}
-
 // ZozezEngine.WebCamDevice as laid out in managed memory.
 struct ScriptWebCamDevice
 {
@@ -155,8 +90,8 @@ ScriptingArrayPtr WebCamTexture_Get_Custom_PropDevices()
         return nullptr;
     ScriptingArrayPtr array = scripting_array_new(klass, static_cast<int32_t>(devices.size()));
     for (size_t i = 0; i < devices.size(); ++i)
-        *static_cast<ScriptWebCamDevice*>(scripting_array_element_ptr(array, static_cast<int32_t>(i),
-                                                                      sizeof(ScriptWebCamDevice))) =
+        *static_cast<ScriptWebCamDevice*>(
+            scripting_array_element_ptr(array, static_cast<int32_t>(i), sizeof(ScriptWebCamDevice))) =
             ScriptWebCamDevice{scripting_string_new(devices[i].name.c_str()), devices[i].frontFacing ? 1 : 0};
     return array;
 }
@@ -177,54 +112,6 @@ WebCamCapture& CaptureSelf(ScriptingObjectPtr self)
 {
     return ScriptingObjectToNativeChecked<WebCamTexture>(self).GetCapture();
 }
-
-void WebCamTexture_CUSTOM_Play(ScriptingObjectPtr self)
-{
-    CaptureSelf(self).Play();
-}
-
-void WebCamTexture_CUSTOM_Pause(ScriptingObjectPtr self)
-{
-    CaptureSelf(self).Pause();
-}
-
-void WebCamTexture_CUSTOM_Stop(ScriptingObjectPtr self)
-{
-    CaptureSelf(self).Stop();
-}
-
-bool WebCamTexture_Get_Custom_PropIsPlaying(ScriptingObjectPtr self)
-{
-    return CaptureSelf(self).IsPlaying();
-}
-
-bool WebCamTexture_Get_Custom_PropDidUpdateThisFrame(ScriptingObjectPtr self)
-{
-    return CaptureSelf(self).DidUpdateThisFrame();
-}
 } // namespace
 
-#define ZZ_TEXTURE_INTERNAL_CALLS(X)                                                                                   \
-    X("ZozezEngine.Texture::Internal_GetWidth", Texture_CUSTOM_Internal_GetWidth)                                      \
-    X("ZozezEngine.Texture::Internal_GetHeight", Texture_CUSTOM_Internal_GetHeight)                                    \
-    X("ZozezEngine.Texture::set_filterMode", Texture_Set_Custom_PropFilterMode)                                        \
-    X("ZozezEngine.Texture::set_anisoLevel", Texture_Set_Custom_PropAnisoLevel)                                        \
-    X("ZozezEngine.Texture::set_wrapMode", Texture_Set_Custom_PropWrapMode)                                            \
-    X("ZozezEngine.Texture::GetNativeTexturePtr", Texture_CUSTOM_GetNativeTexturePtr)                                  \
-    X("ZozezEngine.Texture::GetNativeTextureID", Texture_CUSTOM_GetNativeTextureID)                                    \
-    X("ZozezEngine.Texture2D::Internal_Create", Texture2D_CUSTOM_Internal_Create)                                      \
-    X("ZozezEngine.Texture2D::get_whiteTexture", Texture2D_Get_Custom_PropWhiteTexture)                                \
-    X("ZozezEngine.Texture2D::GetPixelBilinear", Texture2D_CUSTOM_GetPixelBilinear)                                    \
-    X("ZozezEngine.Texture2D::SetPixels", Texture2D_CUSTOM_SetPixels)                                                  \
-    X("ZozezEngine.Texture2D::LoadImage", Texture2D_CUSTOM_LoadImage)                                                  \
-    X("ZozezEngine.Texture2D::Apply", Texture2D_CUSTOM_Apply)                                                          \
-    X("ZozezEngine.RenderTexture::Internal_GetWidth", RenderTexture_CUSTOM_Internal_GetWidth)                          \
-    X("ZozezEngine.RenderTexture::Internal_GetHeight", RenderTexture_CUSTOM_Internal_GetHeight)                        \
-    X("ZozezEngine.WebCamTexture::get_devices", WebCamTexture_Get_Custom_PropDevices)                                  \
-    X("ZozezEngine.WebCamTexture::Internal_CreateWebCamTexture", WebCamTexture_CUSTOM_Internal_CreateWebCamTexture)    \
-    X("ZozezEngine.WebCamTexture::Play", WebCamTexture_CUSTOM_Play)                                                    \
-    X("ZozezEngine.WebCamTexture::Pause", WebCamTexture_CUSTOM_Pause)                                                  \
-    X("ZozezEngine.WebCamTexture::Stop", WebCamTexture_CUSTOM_Stop)                                                    \
-    X("ZozezEngine.WebCamTexture::get_isPlaying", WebCamTexture_Get_Custom_PropIsPlaying)                              \
-    X("ZozezEngine.WebCamTexture::get_didUpdateThisFrame", WebCamTexture_Get_Custom_PropDidUpdateThisFrame)
-ZZ_INTERNAL_CALL_AREA(Texture, ZZ_TEXTURE_INTERNAL_CALLS)
+#include "bindings/engine/TextureCalls.inc"

@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureImageLoading.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/WWW.h"
 #include "Runtime/Serialize/AssetBundle.h"
@@ -72,11 +72,6 @@ void WWW_CUSTOM_InitWWW(ScriptingObjectPtr self, ScriptingStringPtr url, Scripti
     RequestSlot(self) = WWW::Create(address.c_str(), body, length, map);
 }
 
-ScriptingStringPtr WWW_Get_Custom_PropResponseHeadersString(ScriptingObjectPtr self)
-{
-    return scripting_string_new(RequestOf(self).GetResponseHeaders().c_str());
-}
-
 ScriptingArrayPtr WWW_Get_Custom_PropBytes(ScriptingObjectPtr self)
 {
     WWW& request = RequestOf(self);
@@ -102,11 +97,6 @@ ScriptingStringPtr WWW_Get_Custom_PropError(ScriptingObjectPtr self)
 {
     const char* error = RequestOf(self).GetError();
     return error != nullptr ? scripting_string_new(error) : nullptr;
-}
-
-bool WWW_Get_Custom_PropIsDone(ScriptingObjectPtr self)
-{
-    return RequestOf(self).IsDone();
 }
 
 // A new texture holding the downloaded picture; before the download is done (or for bytes
@@ -143,13 +133,4 @@ ScriptingObjectPtr WWW_Get_Custom_PropAssetBundle(ScriptingObjectPtr self)
 }
 } // namespace
 
-#define ZZ_WWW_INTERNAL_CALLS(X)                                                                                       \
-    X("ZozezEngine.WWW::DestroyWWW", WWW_CUSTOM_DestroyWWW)                                                            \
-    X("ZozezEngine.WWW::InitWWW", WWW_CUSTOM_InitWWW)                                                                  \
-    X("ZozezEngine.WWW::get_responseHeadersString", WWW_Get_Custom_PropResponseHeadersString)                          \
-    X("ZozezEngine.WWW::get_bytes", WWW_Get_Custom_PropBytes)                                                          \
-    X("ZozezEngine.WWW::get_error", WWW_Get_Custom_PropError)                                                          \
-    X("ZozezEngine.WWW::get_isDone", WWW_Get_Custom_PropIsDone)                                                        \
-    X("ZozezEngine.WWW::get_assetBundle", WWW_Get_Custom_PropAssetBundle)                                              \
-    X("ZozezEngine.WWW::GetTexture", WWW_CUSTOM_GetTexture)
-ZZ_INTERNAL_CALL_AREA(WWW, ZZ_WWW_INTERNAL_CALLS)
+#include "bindings/engine/WWWCalls.inc"

@@ -1,6 +1,6 @@
 #include "bindings/managed/BindingRuntime.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "bindings/native/BindingRuntime.h"
 #include "platform/runtime/NativeCallable.h"
 

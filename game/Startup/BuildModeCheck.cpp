@@ -2,6 +2,7 @@
 
 #include "game/Startup/GameLog.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/LevelCodes.h"
 #include "game/levels/LevelManager.h"
 #include "managed/engine/Time.h"
 
@@ -30,7 +31,7 @@ void BuildModeCheck::Update()
     LevelManager* level = GameBehaviour::get_LevelManager();
     if (!ZozezEngine::IsAlive(reinterpret_cast<ZozezEngine::Object*>(level)))
         return;
-    if (level->get_GameState() == 3)
+    if (level->get_GameState() == LevelState::IntroTour)
         level->FinishIntro();
     const int32_t frame = ZozezEngine::Time::get_frameCount();
     if (reportFrames == nullptr || !reportFrames->Contains(frame))

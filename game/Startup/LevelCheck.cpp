@@ -1,6 +1,7 @@
 #include "game/Startup/LevelCheck.h"
 
 #include "game/Startup/GameLog.h"
+#include "game/core/LevelCodes.h"
 #include "game/core/contraption/GameLinks.h"
 #include "game/core/parts/BurstParts.h"
 #include "game/core/parts/CharacterPart.h"
@@ -455,9 +456,9 @@ void LevelCheck::StartRun()
         Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
     // The play request, as the run button sends it: the props that start with the run
     // (blowers, freezers) hear it too.
-    EventDispatcher<GameEvent>::Send(GameEvent(2));
-    if (level->get_GameState() != 6)
-        level->SetGameState(6);
+    EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::Play));
+    if (level->get_GameState() != LevelState::Running)
+        level->SetGameState(LevelState::Running);
     Contraption* running = level->get_ContraptionRunning();
     if (!ZozezEngine::IsAlive(running))
     {

@@ -31,7 +31,4 @@ inline constexpr const char* kGridJoints = "GridJoints";
 // The resource prefab of the icon materials.
 inline constexpr const char* kIconMaterialsResource = "BuildMode/IconMaterials";
 
-// Game events of the buttons.
-inline constexpr int kPlayEvent = 2;
-inline constexpr int kClearEvent = 7;
 } // namespace BuildModeNames

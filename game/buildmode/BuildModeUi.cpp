@@ -5,6 +5,7 @@
 #include "game/cloud/CloudServices.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameEvents.h"
+#include "game/core/LevelCodes.h"
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/core/contraption/GameLinks.h"
 #include "game/hud/InputLock.h"
@@ -547,14 +548,14 @@ void BuildModeUi::OnPlayPressed()
     RefreshPlayButton();
     if (!playEnabled)
         return;
-    EventDispatcher<GameEvent>::Send(GameEvent(BuildModeNames::kPlayEvent));
+    EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::Play));
 }
 
 void BuildModeUi::OnClearPressed()
 {
     if (!interactive || IsBusy())
         return;
-    EventDispatcher<GameEvent>::Send(GameEvent(BuildModeNames::kClearEvent));
+    EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::ClearContraption));
 }
 
 // ---- Held item ----

@@ -3,6 +3,7 @@
 #include "game/core/BundleCache.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameEvents.h"
+#include "game/core/LevelCodes.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/FlowProgress.h"
 #include "game/flow/LevelPreloader.h"
@@ -651,7 +652,7 @@ void GameFlow::AdvanceAfterLevel()
         {
             LevelRules::OpenUnlockOffer();
             FlowProgress::SetBool(Text(FlowNames::kUnlockOfferShownKey), true);
-            EventDispatcher<GameEvent>::Send(GameEvent(3));
+            EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::LeaveLevel));
         }
         else
         {
@@ -662,7 +663,7 @@ void GameFlow::AdvanceAfterLevel()
     }
     else
     {
-        EventDispatcher<GameEvent>::Send(GameEvent(3));
+        EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::LeaveLevel));
     }
     if (!IsEmpty(groupName))
     {

@@ -2,6 +2,7 @@
 
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameEvents.h"
+#include "game/core/LevelCodes.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/FlowProgress.h"
 #include "game/flow/GameFlow.h"
@@ -293,7 +294,7 @@ void LevelRules::OpenUnlockOffer()
 {
     if (!FlagE())
     {
-        EventDispatcher<GameEvent>::Send(GameEvent(31));
+        EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::LevelRegistryEntry));
         return;
     }
     auto* prefab = ZozezEngine::Resources::Load<ZozezEngine::GameObject>(FlowNames::kUnlockOfferResource);

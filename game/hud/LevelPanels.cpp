@@ -2,6 +2,7 @@
 
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameTags.h"
+#include "game/core/LevelCodes.h"
 #include "game/hud/HudNames.h"
 #include "game/savedata/LocalizedText.h"
 #include "managed/engine/Camera.h"
@@ -116,28 +117,28 @@ int32_t HudScreen::PanelsForState(int32_t state)
     using namespace HudPanel;
     switch (state)
     {
-    case 1:
+    case LevelState::Building:
         return kBuild | kInventory | kDemo;
-    case 4:
-    case 5:
+    case LevelState::BuildOverview:
+    case LevelState::RunOverview:
         return kGoal;
-    case 6:
+    case LevelState::Running:
         return kRun | kControls;
-    case 8:
+    case LevelState::Completed:
         return kResults | kAfterRun;
-    case 9:
+    case LevelState::RunPaused:
         return kPause | kRunPause;
-    case 10:
+    case LevelState::BuildPaused:
         return kPause;
-    case 12:
-    case 19:
+    case LevelState::Demonstration:
+    case LevelState::DemonstrationEntry:
         return kDemo | kInventory;
-    case 13:
+    case LevelState::HintOffer:
         return kHint;
-    case 14:
+    case LevelState::NewItems:
         return kInventory;
     // The snapshot hides the controls until it ends.
-    case 16:
+    case LevelState::CameraPreview:
         return kRun;
     default:
         return 0;

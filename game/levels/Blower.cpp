@@ -2,6 +2,7 @@
 
 #include "game/core/BundleCache.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/LevelCodes.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/core/contraption/ContraptionPart.h"
 #include "game/core/contraption/GameLinks.h"
@@ -114,17 +115,17 @@ void Blower::OnGameEvent(GameEvent e)
 {
     switch (e.code)
     {
-    case 1:
+    case GameEventCode::BackToBuilding:
         StopBlowing();
         phase = kIdle;
         if (IsAlive(rotor))
             rotor->get_transform()->set_localRotation(Quaternion::get_identity());
         paused = true;
         break;
-    case 8:
+    case GameEventCode::Pause:
         paused = true;
         break;
-    case 2:
+    case GameEventCode::Play:
         paused = false;
         if (!alwaysOn && startDelay > 0.0F)
             phase = kStartDelay;
@@ -132,7 +133,7 @@ void Blower::OnGameEvent(GameEvent e)
             StartBlowing();
         FindListener();
         break;
-    case 14:
+    case GameEventCode::Resume:
         paused = false;
         break;
     default:

@@ -1,5 +1,6 @@
 #include "game/levels/BreakableObject.h"
 
+#include "game/core/LevelCodes.h"
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/core/contraption/ContraptionPart.h"
 #include "game/flow/GameFlow.h"
@@ -275,13 +276,13 @@ void BreakableObject::OnLevelStateChanged(LevelStateEvent e)
 {
     const int32_t previous = lastLevelState;
     lastLevelState = e.newState;
-    if ((e.newState == 1 || e.newState == 14) && (previous == 6 || previous == 9))
+    if ((e.newState == LevelState::Building || e.newState == LevelState::NewItems) && (previous == LevelState::Running || previous == LevelState::RunPaused))
     {
         StartRestore();
         if (ZozezEngine::IsAlive(body))
             body->set_isKinematic(startKinematic);
     }
-    else if (e.newState == 6 && previous == 1)
+    else if (e.newState == LevelState::Running && previous == LevelState::Building)
     {
         SettleBody();
         LevelManager* level = GameBehaviour::get_LevelManager();

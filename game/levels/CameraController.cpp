@@ -5,6 +5,7 @@
 #include "game/core/GameData.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GameTags.h"
+#include "game/core/LevelCodes.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/hud/InputLock.h"
 #include "game/hud/PlatformInfo.h"
@@ -321,14 +322,14 @@ void CameraController::LevelStateStep(LevelManager* level, int32_t state)
     const int32_t waypointCount = ZozezEngine::IsAlive(tour) && tour->waypoints != nullptr ? tour->waypoints->Count() : 0;
     switch (state)
     {
-    case 1:
-    case 14:
+    case LevelState::Building:
+    case LevelState::NewItems:
         if (mode != kModeBuild)
             StopZoomOut();
         mode = kModeBuild;
         ModeStep(level);
         break;
-    case 2:
+    case LevelState::Intro:
         if (waypointCount > 0)
         {
             CameraWaypoint* first = tour->waypoints->Get(0);
@@ -336,14 +337,14 @@ void CameraController::LevelStateStep(LevelManager* level, int32_t state)
             targetSize = first->size;
         }
         break;
-    case 3:
+    case LevelState::IntroTour:
         // A level without a tour has nothing to show: it goes straight to building.
         if (ZozezEngine::IsAlive(tour))
             tour->Advance(targetPosition, targetSize);
         if (!ZozezEngine::IsAlive(tour) || tour->get_IsFinished())
             GameBehaviour::get_LevelManager()->EnterInitialState();
         break;
-    case 4:
+    case LevelState::BuildOverview:
         if (mode == kModeBuild)
         {
             mode = kModeFree;
@@ -351,11 +352,11 @@ void CameraController::LevelStateStep(LevelManager* level, int32_t state)
         }
         ModeStep(level);
         break;
-    case 5:
+    case LevelState::RunOverview:
         mode = kModeFree;
         ModeStep(level);
         break;
-    case 6:
+    case LevelState::Running:
     {
         Contraption* running = level->get_ContraptionRunning();
         if (!ZozezEngine::IsAlive(running) || !ZozezEngine::IsAlive(running->get_FocusPart()) ||
@@ -376,7 +377,7 @@ void CameraController::LevelStateStep(LevelManager* level, int32_t state)
         targetSize = ClampValue(targetSize, 2.0F, 20.0F);
         break;
     }
-    case 8:
+    case LevelState::Completed:
         ModeStep(level);
         targetSize = ClampValue(targetSize, 2.0F, 20.0F);
         break;
@@ -475,7 +476,7 @@ void CameraController::FreeView(LevelManager* level)
     const InputRecord input = InputLock::GetInput();
     if (input.doubleTap && !input.overWidget)
     {
-        level->SetGameState(1);
+        level->SetGameState(LevelState::Building);
         PlayZoomSound(true);
     }
 }
@@ -725,7 +726,7 @@ float CameraController::WheelAndKeypad()
 
 float CameraController::GetZoomDelta(int32_t state)
 {
-    if (state == 8)
+    if (state == LevelState::Completed)
         return 0.0F;
     float pinch = 0.0F;
     if (DeviceCheck::IsDevice() && ReadPinch(pinch))
@@ -847,16 +848,16 @@ void CameraController::RecordDragSample(Vector3 delta)
 
 void CameraController::InputStep(LevelManager* level, int32_t state)
 {
-    if (state == 8)
+    if (state == LevelState::Completed)
     {
         pointerDown = false;
         dragging = false;
         return;
     }
-    if (state == 6 || state == 4 || state == 5)
+    if (state == LevelState::Running || state == LevelState::BuildOverview || state == LevelState::RunOverview)
         DetectDrag();
     const bool device = DeviceCheck::IsDevice();
-    if (state == 1)
+    if (state == LevelState::Building)
     {
         float spread = 0.0F;
         if (device && ReadPinch(spread))
@@ -864,7 +865,7 @@ void CameraController::InputStep(LevelManager* level, int32_t state)
             pinchSum += spread / static_cast<float>(ZozezEngine::Screen::get_height());
             if (pinchSum < -0.25F && !BuildInterfaceHoldsPart())
             {
-                level->SetGameState(4);
+                level->SetGameState(LevelState::BuildOverview);
                 PlayZoomSound(false);
             }
         }
@@ -872,13 +873,13 @@ void CameraController::InputStep(LevelManager* level, int32_t state)
         {
             pinchSum = 0.0F;
         }
-        if (level->get_GameState() == 1 && WheelAndKeypad() < 0.0F && !BuildInterfaceHoldsPart())
+        if (level->get_GameState() == LevelState::Building && WheelAndKeypad() < 0.0F && !BuildInterfaceHoldsPart())
         {
-            level->SetGameState(4);
+            level->SetGameState(LevelState::BuildOverview);
             PlayZoomSound(false);
         }
     }
-    if (level->get_GameState() == 4)
+    if (level->get_GameState() == LevelState::BuildOverview)
     {
         float spread = 0.0F;
         if (device && targetSize < 10.0F && ReadPinch(spread))
@@ -887,7 +888,7 @@ void CameraController::InputStep(LevelManager* level, int32_t state)
             if (pinchSum > 0.25F)
             {
                 StopZoomOut();
-                level->SetGameState(1);
+                level->SetGameState(LevelState::Building);
                 PlayZoomSound(true);
             }
         }
@@ -895,10 +896,10 @@ void CameraController::InputStep(LevelManager* level, int32_t state)
         {
             pinchSum = 0.0F;
         }
-        if (level->get_GameState() == 4 && targetSize <= 9.0F && WheelAndKeypad() > 0.0F)
+        if (level->get_GameState() == LevelState::BuildOverview && targetSize <= 9.0F && WheelAndKeypad() > 0.0F)
         {
             StopZoomOut();
-            level->SetGameState(1);
+            level->SetGameState(LevelState::Building);
             PlayZoomSound(true);
         }
     }

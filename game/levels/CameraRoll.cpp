@@ -1,10 +1,5 @@
 #include "game/levels/CameraRoll.h"
 
-#include "Runtime/Files/FileUtilities.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Image/ImageReference.h"
-#include "Runtime/Image/PNGImage.h"
-#include "Runtime/Image/TextureFormat.h"
 #include "game/levels/LevelNames.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
@@ -14,7 +9,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <vector>
 
 namespace
 {
@@ -23,7 +17,18 @@ std::string& LastSnapshotPath()
     static std::string path;
     return path;
 }
+
+CameraRoll::Plugin& NativePlugin()
+{
+    static CameraRoll::Plugin plugin;
+    return plugin;
+}
 } // namespace
+
+void CameraRoll::SetPlugin(const Plugin& plugin)
+{
+    NativePlugin() = plugin;
+}
 
 CameraRoll* CameraRoll::get_Instance()
 {
@@ -57,8 +62,8 @@ const std::string& CameraRoll::LastPath()
 void CameraRoll::SaveSnapshot(System::String*)
 {
     // The frame it reads back is drawn whole even where nobody else sees it (batch mode).
-    if (IsGfxDevice())
-        GetGfxDevice().SetBackBufferDrawn(true);
+    if (NativePlugin().keepFrame != nullptr)
+        NativePlugin().keepFrame();
     StartCoroutine(SaveAtEndOfFrame());
 }
 
@@ -69,36 +74,15 @@ Managed::Enumerator CameraRoll::SaveAtEndOfFrame()
     ZozezEngine::Debug::Log(Managed::NewString(ok ? "Snapshot saved successfully" : "Snapshot saving failed"));
 }
 
-bool CameraRoll::WritePicture(GfxDevice& device, int32_t width, int32_t height, const std::string& path)
-{
-    if (width <= 0 || height <= 0)
-        return false;
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    if (!device.CaptureScreenshot(0, 0, width, height, pixels.data()))
-        return false;
-    // The screen has no transparency.
-    for (size_t i = 3; i < pixels.size(); i += 4)
-        pixels[i] = 255;
-    // Read-back rows come bottom first, the order the PNG writer takes for an upright picture.
-    const ImageReference image(width, height, width * 4, TextureFormat::RGBA32, pixels.data());
-    std::vector<uint8_t> png;
-    return ConvertImageToPNGBuffer(image, png) && WriteBytesToFile(png.data(), png.size(), path);
-}
-
 bool CameraRoll::WriteFrame()
 {
-    if (!IsGfxDevice())
+    const Plugin& plugin = NativePlugin();
+    if (plugin.prepare == nullptr || plugin.writeFrame == nullptr)
         return false;
-    GfxDevice& device = GetGfxDevice();
-    int32_t width = ZozezEngine::Screen::get_width();
-    int32_t height = ZozezEngine::Screen::get_height();
-    if (RenderSurfaceHandle back = device.GetBackBufferColorSurface(); back != nullptr && back->width > 0)
-    {
-        width = back->width;
-        height = back->height;
-    }
+    const int32_t width = ZozezEngine::Screen::get_width();
+    const int32_t height = ZozezEngine::Screen::get_height();
     const std::string folder = Folder();
-    if (folder.empty() || !CreateDirectoryRecursive(folder))
+    if (folder.empty() || !plugin.prepare(folder))
         return false;
     char stamp[32];
     const std::time_t now = std::time(nullptr);
@@ -107,7 +91,7 @@ bool CameraRoll::WriteFrame()
     std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &utc);
     const std::string path =
         folder + "/" + LevelNames::kCameraRollPrefix + stamp + "-" + std::to_string(++saved) + ".png";
-    if (!WritePicture(device, width, height, path))
+    if (!plugin.writeFrame(path, width, height))
         return false;
     LastSnapshotPath() = path;
     return true;

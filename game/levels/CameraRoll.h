@@ -4,14 +4,14 @@
 // (after every camera and image effect has drawn), turns it upright (read-back rows come
 // bottom first) and writes it as an opaque PNG, atomically, under the user's pictures folder
 // ($XDG_PICTURES_DIR, else ~/Pictures) in LevelNames::kCameraRollFolder; it logs
-// "Snapshot saved successfully" or "Snapshot saving failed". Main thread.
+// "Snapshot saved successfully" or "Snapshot saving failed". The frame is read and written by
+// the application's native camera-roll plug-in (SetPlugin, at start-up); without one every
+// snapshot fails. Main thread.
 
 #include "managed/engine/MonoBehaviour.h"
 #include "platform/runtime/Enumerator.h"
 
 #include <string>
-
-class GfxDevice;
 
 class CameraRoll : public ZozezEngine::MonoBehaviour
 {
@@ -29,9 +29,17 @@ public:
     // The folder snapshots go to; the path of the last one written (empty before any).
     static std::string Folder();
     static const std::string& LastPath();
-    // The device's current target of that size as an upright opaque PNG at path, written
-    // atomically; false when reading, encoding or writing fails.
-    static bool WritePicture(GfxDevice& device, int32_t width, int32_t height, const std::string& path);
+    // The native side of the snapshots: keepFrame has the coming frame drawn whole even where
+    // nobody else sees it (batch mode); prepare readies a picture's folder (false without a
+    // graphics device or when the folder cannot be made); writeFrame writes the finished frame
+    // at path (the back buffer's size, else the size given; false when it fails). Start-up.
+    struct Plugin
+    {
+        void (*keepFrame)() = nullptr;
+        bool (*prepare)(const std::string& folder) = nullptr;
+        bool (*writeFrame)(const std::string& path, int32_t width, int32_t height) = nullptr;
+    };
+    static void SetPlugin(const Plugin& plugin);
 
 private:
     Managed::Enumerator SaveAtEndOfFrame();

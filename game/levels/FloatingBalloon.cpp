@@ -2,6 +2,7 @@
 
 #include "game/core/EffectPool.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/LevelCodes.h"
 #include "game/hud/SoundManager.h"
 #include "game/levels/LevelSoundSet.h"
 #include "game/levels/LineProps.h"
@@ -153,7 +154,7 @@ void FloatingBalloon::ReleaseTether()
 
 void FloatingBalloon::OnLevelStateChanged(LevelStateEvent e)
 {
-    if (e.newState != 1 && e.newState != 6 && e.newState != 14)
+    if (e.newState != LevelState::Building && e.newState != LevelState::Running && e.newState != LevelState::NewItems)
         return;
     get_transform()->set_position(startPosition);
     get_transform()->set_rotation(startRotation);

@@ -1,5 +1,6 @@
 #include "game/levels/GlowOverlayController.h"
 
+#include "game/core/LevelCodes.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/levels/CameraController.h"
 #include "game/levels/LevelManager.h"
@@ -215,7 +216,7 @@ void GlowOverlayController::OnLevelStateChanged(LevelStateEvent e)
 {
     if (!reactsToLevelState)
         return;
-    if (e.newState == 6)
+    if (e.newState == LevelState::Running)
     {
         if (IsAlive(gridGlow))
             gridGlow->set_Enabled(false);
@@ -256,14 +257,14 @@ void GlowOverlayController::OnLevelStateChanged(LevelStateEvent e)
         }
         StartCoroutine(DeferredRebuild());
     }
-    else if (e.newState == 1)
+    else if (e.newState == LevelState::Building)
     {
         if (IsAlive(gridGlow))
             gridGlow->set_Enabled(true);
         if (switchedOnForRun && isOn)
             Toggle();
         switchedOnForRun = false;
-        if (e.oldState == 6)
+        if (e.oldState == LevelState::Running)
             StartCoroutine(DeferredRebuild());
     }
 }

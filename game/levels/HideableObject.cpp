@@ -1,6 +1,7 @@
 #include "game/levels/HideableObject.h"
 
 #include "game/core/EventDispatcher.h"
+#include "game/core/LevelCodes.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/hud/SoundManager.h"
 #include "game/levels/LevelGoal.h"
@@ -22,7 +23,7 @@ using ZozezEngine::Vector3;
 void HideableObject::OnTriggerEnter(ZozezEngine::Collider*)
 {
     LevelManager* level = GameBehaviour::get_LevelManager();
-    if (collected || (ZozezEngine::IsAlive(level) && level->get_GameState() == 8))
+    if (collected || (ZozezEngine::IsAlive(level) && level->get_GameState() == LevelState::Completed))
         return;
     ZozezEngine::Transform* t = get_transform();
     if (ZozezEngine::IsAlive(pickupEffect))

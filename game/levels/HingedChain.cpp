@@ -1,5 +1,6 @@
 #include "game/levels/HingedChain.h"
 
+#include "game/core/LevelCodes.h"
 #include "game/core/contraption/GameLinks.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/hud/SoundManager.h"
@@ -300,11 +301,11 @@ void HingedChain::OnLinkBroken(JointBreakEvent*)
 
 void HingedChain::OnLevelStateChanged(LevelStateEvent e)
 {
-    if (e.newState == 6 && e.oldState == 1)
+    if (e.newState == LevelState::Running && e.oldState == LevelState::Building)
         HookJointBreaks();
-    else if (e.newState == 3 && e.oldState == 2)
+    else if (e.newState == LevelState::IntroTour && e.oldState == LevelState::Intro)
         RestoreLinks();
-    else if ((e.newState == 1 || e.newState == 14) && (e.oldState == 6 || e.oldState == 9) && !hasWeakLink)
+    else if ((e.newState == LevelState::Building || e.newState == LevelState::NewItems) && (e.oldState == LevelState::Running || e.oldState == LevelState::RunPaused) && !hasWeakLink)
         RestoreLinks();
 }
 

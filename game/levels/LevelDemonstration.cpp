@@ -6,6 +6,7 @@
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameData.h"
 #include "game/core/GameTags.h"
+#include "game/core/LevelCodes.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/levels/LevelNames.h"
@@ -182,7 +183,7 @@ void LevelManager::UpdateDemo()
         }
         else if (demoPhase == 2)
         {
-            SetGameState(1);
+            SetGameState(LevelState::Building);
             buildUi->UpdateShiftArrows();
             SetDemoLoadMode(1);
         }
@@ -368,5 +369,5 @@ void LevelManager::UpdateRewards()
         PlayNamedAnimation(t->GetChild(0)->get_gameObject(), LevelNames::kRewardBoxClose);
     ZozezEngine::Object::Destroy(rewardBox, kRewardBoxLinger);
     rewardBox = nullptr;
-    SetGameState(1);
+    SetGameState(LevelState::Building);
 }

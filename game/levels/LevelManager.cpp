@@ -2,6 +2,7 @@
 
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameEvents.h"
+#include "game/core/LevelCodes.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/core/contraption/JointPlate.h"
 #include "game/flow/GameFlow.h"
@@ -145,14 +146,15 @@ void LevelManager::SetGameState(int32_t state)
     int32_t stored = state;
     // Leaving a completed run for building or a new run: its result screen and contraption
     // go, so the next run starts clean and can complete again.
-    if (previous == 8 && (state == 1 || state == 6 || state == 14))
-        LeaveCompletedRun(state == 6);
+    if (previous == LevelState::Completed &&
+        (state == LevelState::Building || state == LevelState::Running || state == LevelState::NewItems))
+        LeaveCompletedRun(state == LevelState::Running);
     switch (state)
     {
-    case 1:
+    case LevelState::Building:
         ResumeTime();
         StopRecordingForBuilding();
-        if (previous == 6 || previous == 9)
+        if (previous == LevelState::Running || previous == LevelState::RunPaused)
         {
             DestroyRunningContraption();
             ++buildReturns;
@@ -167,60 +169,60 @@ void LevelManager::SetGameState(int32_t state)
         SetBuildUiMode(true, true);
         RestoreRememberedEffects();
         break;
-    case 2:
+    case LevelState::Intro:
         introSpeed = 1.0F;
         introTimer = 0.0F;
         ShowProto(false, false);
         SetBuildUiMode(false, true);
         break;
-    case 3:
+    case LevelState::IntroTour:
         introProgress = 0.0F;
         introTimer = 0.0F;
         ShowProto(false, false);
         SetBuildUiMode(false, true);
         ResetTemplates();
         break;
-    case 4:
+    case LevelState::BuildOverview:
         ShowGoalPanel();
         SetBuildUiMode(false, true);
         if (ZozezEngine::IsAlive(contraptionProto))
             overviewFocus = contraptionProto->get_transform()->get_position();
         overviewFlag = false;
         break;
-    case 5:
+    case LevelState::RunOverview:
         if (ZozezEngine::IsAlive(contraptionRunning))
             overviewFocus = contraptionRunning->get_transform()->get_position();
         GameTime::set_IsPaused(true);
         overviewFlag = false;
         break;
-    case 6:
+    case LevelState::Running:
         StartRun();
         break;
-    case 7:
+    case LevelState::Resume:
         ResumeTime();
         stored = 6;
         break;
-    case 9:
+    case LevelState::RunPaused:
         GameTime::set_IsPaused(true);
         PauseRecordingForLevel();
         break;
-    case 10:
+    case LevelState::BuildPaused:
         GameTime::set_IsPaused(true);
         // The pause menu dims the scene: the tray and the build buttons, drawn over the
         // interface, go while it shows, and a paused build takes no touches.
         SetBuildUiMode(false, false);
         break;
-    case 16:
+    case LevelState::CameraPreview:
         GameTime::set_IsPaused(true);
         StartSnapshot();
         break;
-    case 12:
+    case LevelState::Demonstration:
         StartDemo(demoContraption);
         break;
-    case 14:
+    case LevelState::NewItems:
         BeginRewards();
         break;
-    case 19:
+    case LevelState::DemonstrationEntry:
         if (demoContraptions != nullptr && demoIndex >= 0 && demoIndex < demoContraptions->Count())
             StartDemo(demoContraptions->Get(demoIndex));
         else
@@ -264,13 +266,13 @@ void LevelManager::FinishIntro()
 {
     const bool rewards = customMode && ZozezEngine::IsAlive(buildUi) && buildUi->get_NewItems() != nullptr &&
                          buildUi->get_NewItems()->Count() > 0;
-    SetGameState(rewards ? 14 : 1);
+    SetGameState(rewards ? LevelState::NewItems : 1);
 }
 
 void LevelManager::OnPreviewFinished()
 {
-    if (gameState == 16)
-        SetGameState(1);
+    if (gameState == LevelState::CameraPreview)
+        SetGameState(LevelState::Building);
 }
 
 ZozezEngine::Transform* LevelManager::FindStartTransform()
@@ -330,27 +332,27 @@ void LevelManager::Update()
     const float delta = ZozezEngine::Time::get_deltaTime();
     switch (gameState)
     {
-    case 2:
+    case LevelState::Intro:
         introTimer += delta * introSpeed;
         if (ZozezEngine::Input::get_touchCount() > 0 || introTimer > introDuration ||
             ZozezEngine::Input::GetMouseButtonDown(0))
-            SetGameState(3);
+            SetGameState(LevelState::IntroTour);
         break;
-    case 3:
+    case LevelState::IntroTour:
         introTimer += delta * introSpeed;
         introProgress = introTransitionTime > 0.0F ? introTimer / introTransitionTime : 1.0F;
         break;
-    case 12:
-    case 19:
+    case LevelState::Demonstration:
+    case LevelState::DemonstrationEntry:
         UpdateDemo();
         break;
-    case 14:
+    case LevelState::NewItems:
         UpdateRewards();
         break;
-    case 8:
+    case LevelState::Completed:
         HoldAtGoal(delta);
         break;
-    case 6:
+    case LevelState::Running:
         if (runFailure == 0 && !levelCompleted)
             WatchRun(delta);
         // A failed run's time stands where it failed.
@@ -376,7 +378,7 @@ void LevelManager::Update()
     const InputRecord input = InputLock::GetInput();
     if (input.down && input.held)
         EventDispatcher<TouchHandledEvent>::Send(TouchHandledEvent{});
-    if (gameState == 1)
+    if (gameState == LevelState::Building)
         ConsumePendingPrompts();
     unloadTimer += delta;
 }
@@ -497,7 +499,7 @@ void LevelManager::CompletionSequence()
 {
     if (HudScreen* screen = FindHudPanel<HudScreen>(nullptr))
         screen->SetControlledActive(false);
-    SetGameState(8);
+    SetGameState(LevelState::Completed);
     if (ZozezEngine::IsAlive(contraptionRunning))
         contraptionRunning->TurnOffAll();
     PlayCompletionSounds();

@@ -2,9 +2,11 @@
 
 #include "game/levels/LevelManager.h"
 
+#include "game/core/LevelCodes.h"
+
 void LevelManager::ActivateControl(int32_t category, int32_t facing)
 {
-    if (gameState != 6 || !ZozezEngine::IsAlive(contraptionRunning))
+    if (gameState != LevelState::Running || !ZozezEngine::IsAlive(contraptionRunning))
         return;
     contraptionRunning->ActivateParts(category, facing);
 }

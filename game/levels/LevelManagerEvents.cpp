@@ -4,6 +4,7 @@
 #include "game/levels/LevelManager.h"
 
 #include "game/core/EventDispatcher.h"
+#include "game/core/LevelCodes.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/InputReceiver.h"
@@ -104,10 +105,10 @@ void LevelManager::HandleGameEvent(int32_t code)
     const int32_t state = gameState;
     switch (code)
     {
-    case 1:
-        if (state == 9)
+    case GameEventCode::BackToBuilding:
+        if (state == LevelState::RunPaused)
             ReportLevelEvent(Key(LevelFlowNames::kRunPauseToBuildEvent), ReportLevel());
-        else if (state == 10)
+        else if (state == LevelState::BuildPaused)
             ReportLevelEvent(Key(LevelFlowNames::kBuildPauseToBuildEvent), ReportLevel());
         if (ZozezEngine::IsAlive(buildUi))
             buildUi->get_transform()->set_position(get_StartPosition());
@@ -123,31 +124,31 @@ void LevelManager::HandleGameEvent(int32_t code)
         if (customMode && ZozezEngine::IsAlive(buildUi) && buildUi->get_NewItems()->Count() > 0)
         {
             DestroyRunningContraption();
-            SetGameState(14);
+            SetGameState(LevelState::NewItems);
         }
         else
         {
-            SetGameState(1);
+            SetGameState(LevelState::Building);
         }
         break;
-    case 2:
+    case GameEventCode::Play:
         if (ZozezEngine::IsAlive(buildUi) && buildUi->get_HeldIndex() != -1)
             break;
-        if (state == 1)
+        if (state == LevelState::Building)
             ReportRunStart();
         ReportPlayAchievement();
-        if (state == 1)
+        if (state == LevelState::Building)
         {
             RestartRecordingForRun();
             if (LevelSoundSet* sounds = LevelSoundSet::Get())
                 PlayLevelClip(sounds->playClip);
         }
-        SetGameState(state == 1 ? 6 : 7);
+        SetGameState(state == LevelState::Building ? LevelState::Running : LevelState::Resume);
         break;
-    case 3:
+    case GameEventCode::LeaveLevel:
         LeaveLevel();
         break;
-    case 4:
+    case GameEventCode::NextLevel:
         // The level after this one is asked for before the flow moves on.
         if (GameFlow::get_IsInstantiated())
         {
@@ -158,29 +159,29 @@ void LevelManager::HandleGameEvent(int32_t code)
         if (GameFlow::get_IsInstantiated())
             GameFlow::get_Instance()->AdvanceAfterLevel();
         break;
-    case 6:
-        SetGameState(state == 6 ? 5 : 4);
+    case GameEventCode::Overview:
+        SetGameState(state == LevelState::Running ? LevelState::RunOverview : LevelState::BuildOverview);
         break;
-    case 7:
+    case GameEventCode::ClearContraption:
         ReportClear();
         if (ZozezEngine::IsAlive(buildUi))
             buildUi->ClearContraption();
         break;
-    case 8:
-        if (state == 1)
+    case GameEventCode::Pause:
+        if (state == LevelState::Building)
             ReportLevelEvent(Key(LevelFlowNames::kBuildPauseEvent), ReportLevel());
-        else if (state == 6)
+        else if (state == LevelState::Running)
             ReportPause();
         PauseRecordingForLevel();
-        SetGameState(state == 6 ? 9 : 10);
+        SetGameState(state == LevelState::Running ? LevelState::RunPaused : LevelState::BuildPaused);
         break;
-    case 9:
+    case GameEventCode::DemonstrationRequest:
         if (GameProgress::GetBool(Key(kDemosUnlockedKey), false, ProgressTarget::Local, nullptr))
         {
             if (demoContraptions->Count() == 1)
                 GameProgress::SetBool(LevelKey("", kDemoSeenSuffix), true, ProgressTarget::Local);
             ReportItemUse(0);
-            SetGameState(12);
+            SetGameState(LevelState::Demonstration);
         }
         else
         {
@@ -188,39 +189,39 @@ void LevelManager::HandleGameEvent(int32_t code)
             ShowInfoDialog(Key(LevelFlowNames::kDemoDialog));
         }
         break;
-    case 10:
+    case GameEventCode::ReloadLevel:
         ReloadLevel();
         break;
-    case 13:
-        SetGameState(state == 5 ? 7 : 1);
+    case GameEventCode::CloseOverview:
+        SetGameState(state == LevelState::RunOverview ? LevelState::Resume : LevelState::Building);
         break;
-    case 14:
-        if (state == 10)
+    case GameEventCode::Resume:
+        if (state == LevelState::BuildPaused)
             ReportLevelEvent(Key(LevelFlowNames::kBuildResumeEvent), ReportLevel());
-        else if (state == 9)
+        else if (state == LevelState::RunPaused)
             ReportLevelEvent(Key(LevelFlowNames::kRunResumeEvent), ReportLevel());
         ResumeRecordingForLevel();
-        SetGameState(state == 9 ? 7 : 1);
+        SetGameState(state == LevelState::RunPaused ? LevelState::Resume : LevelState::Building);
         break;
-    case 15:
+    case GameEventCode::RestartRun:
         DestroyRunningContraption();
-        SetGameState(6);
+        SetGameState(LevelState::Running);
         break;
-    case 19:
+    case GameEventCode::InfoDialog:
         if (EventManager::get_IsInstantiated())
             EventManager::get_Instance()->ShowDialog(nullptr, Key(LevelFlowNames::kInfoDialog));
         break;
-    case 20:
-    case 29:
-        SetGameState(1);
+    case GameEventCode::ReturnToBuilding:
+    case GameEventCode::EnterBuilding:
+        SetGameState(LevelState::Building);
         break;
-    case 21:
+    case GameEventCode::BuildFromRun:
         MoveBuildAreaToRunning();
-        SetGameState(1);
+        SetGameState(LevelState::Building);
         break;
-    case 26:
+    case GameEventCode::HintOffer:
         stateBeforeHint = state;
-        SetGameState(13);
+        SetGameState(LevelState::HintOffer);
         if (LevelSoundSet* sounds = LevelSoundSet::Get())
             PlayLevelClip(sounds->hintClip);
         {
@@ -231,41 +232,41 @@ void LevelManager::HandleGameEvent(int32_t code)
         hintOffered = true;
         ReportLevelEvent(Key(LevelFlowNames::kHintOfferEvent), ReportLevel());
         break;
-    case 27:
+    case GameEventCode::CloseHintOffer:
         if (LevelSoundSet* sounds = LevelSoundSet::Get())
             PlayLevelClip(sounds->closeClip);
-        SetGameState(levelCompleted ? 8 : stateBeforeHint);
+        SetGameState(levelCompleted ? LevelState::Completed : stateBeforeHint);
         break;
-    case 28:
-        SetGameState(16);
+    case GameEventCode::CameraPreview:
+        SetGameState(LevelState::CameraPreview);
         break;
-    case 30:
-        SetGameState(1);
+    case GameEventCode::BuildThenHint:
+        SetGameState(LevelState::Building);
         SetLoadMode(0);
         hintAfterCamera = true;
         break;
-    case 33:
+    case GameEventCode::GroupSelection:
         GameFlow::LoadSceneOfState2(1);
         break;
-    case 34:
-    case 35:
-    case 36:
-    case 44:
+    case GameEventCode::UseItemC:
+    case GameEventCode::UseItemD:
+    case GameEventCode::UseItemE:
+    case GameEventCode::UseItemB:
         UseItem(code);
         break;
-    case 37:
+    case GameEventCode::UseItemA:
         UseItemA();
         break;
-    case 38:
+    case GameEventCode::NextDemonstration:
         demoIndex = demoIndex + 1 >= demoContraptions->Count() ? 0 : demoIndex + 1;
-        SetGameState(19);
+        SetGameState(LevelState::DemonstrationEntry);
         if (firstDemoPending)
             firstDemoPending = false;
         else
             fastDemo = true;
         break;
-    case 39:
-        SetGameState(1);
+    case GameEventCode::BuildThenDemonstration:
+        SetGameState(LevelState::Building);
         if (IsBeyondFirstLevel() && demoContraptions->Count() > 0)
         {
             SetLoadMode(0);
@@ -276,10 +277,10 @@ void LevelManager::HandleGameEvent(int32_t code)
             SetLoadMode(1);
         }
         break;
-    case 40:
-    case 41:
-    case 42:
-        SwitchContraptionSlot(code - 40);
+    case GameEventCode::ContraptionSlot0:
+    case GameEventCode::ContraptionSlot1:
+    case GameEventCode::ContraptionSlot2:
+        SwitchContraptionSlot(code - GameEventCode::ContraptionSlot0);
         break;
     default:
         break;
@@ -293,19 +294,19 @@ void LevelManager::OnKeyPressed(int32_t key)
     {
         switch (gameState)
         {
-        case 1:
-        case 6:
-            EventDispatcher<GameEvent>::Send(GameEvent(8));
+        case LevelState::Building:
+        case LevelState::Running:
+            EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::Pause));
             return;
-        case 4:
-            SetGameState(1);
+        case LevelState::BuildOverview:
+            SetGameState(LevelState::Building);
             return;
-        case 9:
-        case 10:
-            EventDispatcher<GameEvent>::Send(GameEvent(14));
+        case LevelState::RunPaused:
+        case LevelState::BuildPaused:
+            EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::Resume));
             return;
-        case 13:
-            EventDispatcher<GameEvent>::Send(GameEvent(27));
+        case LevelState::HintOffer:
+            EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::CloseHintOffer));
             return;
         default:
             return;
@@ -315,7 +316,7 @@ void LevelManager::OnKeyPressed(int32_t key)
         return;
     if (key >= kKeyDebugFirst && key < kKeyDebugFirst + 5)
     {
-        if (gameState != 6)
+        if (gameState != LevelState::Running)
             return;
         ZozezEngine::GameObject* shortcut = DebugShortcut(key - kKeyDebugFirst);
         auto* widget = ZozezEngine::IsAlive(shortcut) ? shortcut->GetComponent<InputReceiver>() : nullptr;
@@ -328,10 +329,10 @@ void LevelManager::OnKeyPressed(int32_t key)
     }
     else if (key == kKeyReturn)
     {
-        if (gameState == 6 || gameState == 3)
-            EventDispatcher<GameEvent>::Send(GameEvent(1));
-        else if (gameState == 1)
-            EventDispatcher<GameEvent>::Send(GameEvent(2));
+        if (gameState == LevelState::Running || gameState == LevelState::IntroTour)
+            EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::BackToBuilding));
+        else if (gameState == LevelState::Building)
+            EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::Play));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameData.h"
+#include "game/core/LevelCodes.h"
 #include "game/core/contraption/JointLock.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/FlowProgress.h"
@@ -200,7 +201,7 @@ void LevelManager::FinishRunItems(bool lockCarried)
 void LevelManager::UseItemA()
 {
     CameraController* camera = GameBehaviour::get_CameraController();
-    if (!IsBeyondFirstLevel() || demoContraptions->Count() == 0 || gameState != 1 || !ZozezEngine::IsAlive(camera) ||
+    if (!IsBeyondFirstLevel() || demoContraptions->Count() == 0 || gameState != LevelState::Building || !ZozezEngine::IsAlive(camera) ||
         !camera->IsSettledOnBuildView(1.0F))
         return;
     System::String* seenKey = LevelKey("", kDemoSeenSuffix);
@@ -232,7 +233,7 @@ void LevelManager::UseItemA()
             companion->SetActive(false);
         play->SetActive(true);
     }
-    EventDispatcher<GameEvent>::Send(GameEvent(38));
+    EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::NextDemonstration));
 }
 
 void LevelManager::ShowItemOffer(int32_t code)
@@ -267,7 +268,7 @@ void LevelManager::ShowInfoDialog(System::String* name)
     hintPanelWasOpen = ZozezEngine::IsAlive(hintPanel) && hintPanel->get_activeSelf();
     if (ZozezEngine::IsAlive(hud))
         hud->SetActive(false);
-    EventDispatcher<GameEvent>::Send(GameEvent(19));
+    EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::InfoDialog));
     ShowHubDialog(Callback(this, "OnInfoDialogClosed"), name);
 }
 
@@ -275,7 +276,7 @@ void LevelManager::OnInfoDialogClosed()
 {
     if (ZozezEngine::IsAlive(hud))
         hud->SetActive(true);
-    EventDispatcher<GameEvent>::Send(GameEvent(20));
+    EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::ReturnToBuilding));
 }
 
 void LevelManager::RestoreRememberedEffects()
@@ -329,14 +330,14 @@ void LevelManager::EndSnapshotSequence()
 {
     if (ZozezEngine::GameObject* controls = Child(hud, LevelFlowNames::kControlPanel))
         controls->SetActive(true);
-    SetGameState(7);
+    SetGameState(LevelState::Resume);
     if (AchievementManager::get_IsInstantiated())
         AchievementManager::get_Instance()->ReportProgress(Text(LevelFlowNames::kSnapshotAchievement), 100.0);
 }
 
 void LevelManager::ReturnToBuildingShowHud()
 {
-    SetGameState(1);
+    SetGameState(LevelState::Building);
     if (ZozezEngine::IsAlive(hud))
         hud->SetActive(true);
     if (ZozezEngine::GameObject* child = Child(hud, LevelFlowNames::kBuildChild))
@@ -364,11 +365,11 @@ void LevelManager::LeaveLevel()
     const int32_t state = gameState;
     StopRecordingForBuilding();
     System::String* level = ReportLevel();
-    if (state == 9)
+    if (state == LevelState::RunPaused)
         ReportWithRunTime(Text(LevelFlowNames::kLeaveRunPauseEvent), level);
-    else if (state == 8)
+    else if (state == LevelState::Completed)
         ReportLeaveResults();
-    else if (state == 10)
+    else if (state == LevelState::BuildPaused)
     {
         ReportWithRunTime(Text(LevelFlowNames::kLeaveBuildPauseEvent), level);
         // Items applied to the design are given back when the player leaves it.
@@ -379,7 +380,7 @@ void LevelManager::LeaveLevel()
                 LevelItems::GiveBack(item, 1);
             }
     }
-    if (state == 8 || customMode)
+    if (state == LevelState::Completed || customMode)
         ReportMilestones();
     System::String* group = GameFlow::get_IsInstantiated() ? GameFlow::get_Instance()->get_CurrentGroupName() : nullptr;
     if (Managed::GetStringLength(group) > 0)
@@ -390,7 +391,7 @@ void LevelManager::LeaveLevel()
 
 void LevelManager::ReloadLevel()
 {
-    if (gameState == 8)
+    if (gameState == LevelState::Completed)
         ReportReloadFromResults();
     StopRecordingForReload();
     if (specialLevel)
@@ -461,20 +462,20 @@ void LevelManager::ConsumePendingPrompts()
     if (hintPromptPending)
     {
         hintPromptPending = false;
-        EventDispatcher<GameEvent>::Send(GameEvent(26));
+        EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::HintOffer));
         return;
     }
     if (offerPromptPending)
     {
         offerPromptPending = false;
         ReportLevelEvent(Text(LevelFlowNames::kOfferPromptEvent), ReportLevel());
-        SetGameState(17);
+        SetGameState(LevelState::OfferPrompt);
         return;
     }
     if (servicePromptPending)
     {
         servicePromptPending = false;
-        SetGameState(18);
+        SetGameState(LevelState::ServicePrompt);
         return;
     }
     if (!hintAfterCamera && !demoAfterCamera)
@@ -485,11 +486,11 @@ void LevelManager::ConsumePendingPrompts()
     if (hintAfterCamera)
     {
         hintAfterCamera = false;
-        EventDispatcher<GameEvent>::Send(GameEvent(9));
+        EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::DemonstrationRequest));
     }
     else
     {
         demoAfterCamera = false;
-        EventDispatcher<GameEvent>::Send(GameEvent(37));
+        EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::UseItemA));
     }
 }

@@ -7,6 +7,7 @@
 #include "game/core/BundleCache.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameEvents.h"
+#include "game/core/LevelCodes.h"
 #include "game/hud/GameTime.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelNames.h"
@@ -132,5 +133,5 @@ Managed::Enumerator LevelManager::DelayedEvent()
 {
     int32_t zero = 0;
     co_yield Managed::Box(Managed::ClassOf<int32_t>(), &zero);
-    EventDispatcher<GameEvent>::Send(GameEvent(9));
+    EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::DemonstrationRequest));
 }

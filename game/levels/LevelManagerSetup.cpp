@@ -5,6 +5,7 @@
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameData.h"
 #include "game/core/GameTags.h"
+#include "game/core/LevelCodes.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/GameFlow.h"
@@ -148,7 +149,7 @@ void LevelManager::Initialize()
     CollectChallenges();
     SetUpResettables();
     SetupChallenges();
-    SetGameState(2);
+    SetGameState(LevelState::Intro);
     if (!ZozezEngine::IsAlive(GetComponent<ZozezEngine::AudioSource>()))
         get_gameObject()->AddComponent<ZozezEngine::AudioSource>();
     RecordLevelName();
@@ -262,5 +263,5 @@ void LevelManager::SwitchContraptionSlot(int32_t slot)
         buildUi->RaiseAllCounts();
         buildUi->UpdateShiftArrows();
     }
-    SetGameState(1);
+    SetGameState(LevelState::Building);
 }

@@ -2,6 +2,7 @@
 
 #include "game/levels/LevelManager.h"
 
+#include "game/core/LevelCodes.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/PlatformInfo.h"
@@ -340,5 +341,5 @@ void LevelManager::HandleApplicationPause(bool paused, int32_t variant)
     }
     const bool handledElsewhere = GetLevelGlue().pauseHandledElsewhere && GetLevelGlue().pauseHandledElsewhere();
     if (gameState == 6 && !handledElsewhere)
-        SetGameState(9);
+        SetGameState(LevelState::RunPaused);
 }

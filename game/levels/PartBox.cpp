@@ -1,5 +1,6 @@
 #include "game/levels/PartBox.h"
 
+#include "game/core/LevelCodes.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
@@ -194,7 +195,7 @@ void PartBox::OnGameEventBase(GameEvent e)
     if (!tracksProgress)
         return;
     auto* body = GetComponent<ZozezEngine::Rigidbody>();
-    if (e.code == 1 && hidden)
+    if (e.code == GameEventCode::BackToBuilding && hidden)
     {
         RefreshFoundState();
         if (ZozezEngine::IsAlive(body))
@@ -202,7 +203,7 @@ void PartBox::OnGameEventBase(GameEvent e)
         if (hidden)
             return;
     }
-    if (e.code == 2 && !hidden && isBreakable && ZozezEngine::IsAlive(body))
+    if (e.code == GameEventCode::Play && !hidden && isBreakable && ZozezEngine::IsAlive(body))
         body->set_isKinematic(false);
 }
 
@@ -227,7 +228,7 @@ ContraptionPart* PartBox::FindPartInParents(ZozezEngine::Collider* collider)
 void PartBox::OnTriggerEnter(ZozezEngine::Collider* collider)
 {
     LevelManager* level = GameBehaviour::get_LevelManager();
-    if (hidden || (ZozezEngine::IsAlive(level) && level->get_GameState() == 8))
+    if (hidden || (ZozezEngine::IsAlive(level) && level->get_GameState() == LevelState::Completed))
         return;
     ContraptionPart* part = FindPartInParents(collider);
     if (part == nullptr)

@@ -1,5 +1,6 @@
 #include "game/levels/PartBoxes.h"
 
+#include "game/core/LevelCodes.h"
 #include "game/core/contraption/ContraptionPart.h"
 #include "game/flow/ConfigData.h"
 #include "game/flow/GameFlow.h"
@@ -204,12 +205,12 @@ void CollectiblePickup::OnCollected()
 void CollectiblePickup::OnGameEvent(GameEvent e)
 {
     OnGameEventBase(e);
-    if (!hintPending || e.code != 1)
+    if (!hintPending || e.code != GameEventCode::BackToBuilding)
         return;
     LevelManager* level = GameBehaviour::get_LevelManager();
     if (ZozezEngine::IsAlive(level))
         level->hintSubjectSlot = hintSubject;
-    EventDispatcher<GameEvent>::Send(GameEvent(26));
+    EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::HintOffer));
     GameProgress::SetBool(get_HintKey(), true, ProgressTarget::Local);
     hintPending = false;
 }

@@ -1,5 +1,6 @@
 #include "game/levels/SecretBoxes.h"
 
+#include "game/core/LevelCodes.h"
 #include "game/core/contraption/GameLinks.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
@@ -154,7 +155,7 @@ void EffectBonusBox::Start()
 void EffectBonusBox::CheckEffect(ZozezEngine::Collider* other)
 {
     LevelManager* level = GameBehaviour::get_LevelManager();
-    if (hidden || (IsAlive(level) && level->get_GameState() == 8))
+    if (hidden || (IsAlive(level) && level->get_GameState() == LevelState::Completed))
         return;
     MeshEffect* effect = EffectCoverage::EffectOf(other);
     if (effect == nullptr)

@@ -1,6 +1,7 @@
 #include "game/levels/ZoneProps.h"
 
 #include "game/core/EventDispatcher.h"
+#include "game/core/LevelCodes.h"
 #include "game/core/contraption/ContraptionPart.h"
 #include "game/levels/LevelManager.h"
 #include "game/levels/LevelNames.h"
@@ -38,7 +39,7 @@ void CentralPartAddOn::Ctor()
 bool AttractorZone::IsRunning()
 {
     LevelManager* level = GameBehaviour::get_LevelManager();
-    return IsAlive(level) && level->get_GameState() == 6;
+    return IsAlive(level) && level->get_GameState() == LevelState::Running;
 }
 
 GameObject* AttractorZone::VisualPrefab()
@@ -167,8 +168,8 @@ void PushZone::OnDestroy()
 
 void PushZone::OnLevelStateChanged(LevelStateEvent e)
 {
-    active = e.newState == 6;
-    if (e.newState == 1)
+    active = e.newState == LevelState::Running;
+    if (e.newState == LevelState::Building)
         partsInside->Clear();
 }
 
@@ -236,7 +237,7 @@ void ProximityFreezer::OnDestroy()
 
 void ProximityFreezer::OnGameEvent(GameEvent e)
 {
-    if (e.code != 2)
+    if (e.code != GameEventCode::Play)
         return;
     Freeze();
     if (!IsAlive(target))

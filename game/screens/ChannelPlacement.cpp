@@ -1,6 +1,7 @@
 #include "game/screens/ChannelPlacement.h"
 
 #include "game/cloud/CloudServices.h"
+#include "game/core/LevelCodes.h"
 #include "game/flow/GameFlow.h"
 #include "game/levels/LevelManager.h"
 #include "game/screens/CloudScreenNames.h"
@@ -128,7 +129,7 @@ void ChannelPlacement::ShowWithoutReadyTest()
     if (!FlagAOn())
         return;
     auto* level = static_cast<LevelManager*>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
-    if (IsAlive(level) && level->get_GameState() != 9 && level->get_GameState() != 10)
+    if (IsAlive(level) && level->get_GameState() != LevelState::RunPaused && level->get_GameState() != LevelState::BuildPaused)
         return;
     if (Bml::ServiceAds* ads = CloudServices::get_Ads())
         ads->Show(PlacementName());

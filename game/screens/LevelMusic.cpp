@@ -1,6 +1,7 @@
 #include "game/screens/LevelMusic.h"
 
 #include "game/core/EventDispatcher.h"
+#include "game/core/LevelCodes.h"
 #include "game/flow/GameFlow.h"
 #include "game/hud/SoundManager.h"
 #include "managed/engine/AudioSource.h"
@@ -24,17 +25,17 @@ LevelMusic::Choice LevelMusic::ChoiceForState(int32_t state)
 {
     switch (state)
     {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 12:
-    case 14:
-    case 19:
+    case LevelState::Building:
+    case LevelState::Intro:
+    case LevelState::IntroTour:
+    case LevelState::BuildOverview:
+    case LevelState::Demonstration:
+    case LevelState::NewItems:
+    case LevelState::DemonstrationEntry:
         return Choice::Build;
-    case 6:
+    case LevelState::Running:
         return Choice::Run;
-    case 8:
+    case LevelState::Completed:
         return Choice::Stop;
     default:
         return Choice::Keep;

@@ -3,6 +3,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameData.h"
 #include "game/core/GameEvents.h"
+#include "game/core/LevelCodes.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/core/contraption/ContraptionPart.h"
 #include "game/core/GameTags.h"
@@ -1087,13 +1088,13 @@ void LevelResultScreen::ShowObjectiveInfo(System::String* star)
     }
     if (set != nullptr)
         set->informationTarget = IsAlive(shown) ? shown->get_Information() : nullptr;
-    EventDispatcher<GameEvent>::Send(GameEvent(26));
+    EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::HintOffer));
 }
 
 void LevelResultScreen::OnScreenEvent(int32_t code)
 {
     if (code == 27 && !InputLock::get_IsLocked())
-        EventDispatcher<GameEvent>::Send(GameEvent(3));
+        EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::LeaveLevel));
 }
 
 void LevelResultScreen::OnFlowEvent(int32_t code)

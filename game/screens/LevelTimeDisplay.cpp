@@ -1,6 +1,7 @@
 #include "game/screens/LevelTimeDisplay.h"
 
 #include "game/core/EventDispatcher.h"
+#include "game/core/LevelCodes.h"
 #include "game/levels/LevelManager.h"
 #include "game/savedata/DebugUtil.h"
 #include "game/screens/LevelObjectives.h"
@@ -20,8 +21,6 @@ using ZozezEngine::TextMesh;
 
 namespace
 {
-constexpr int32_t kRunningState = 6;
-
 GameObject* ChildObject(ZozezEngine::Transform* parent, const char* name)
 {
     if (!IsAlive(parent))
@@ -99,11 +98,12 @@ void LevelTimeDisplay::Start()
 
 void LevelTimeDisplay::OnLevelStateChanged(LevelStateEvent e)
 {
-    running = e.newState == kRunningState;
+    running = e.newState == LevelState::Running;
     // The time belongs to a run: shown while it goes, is paused or overlooked, and with its
     // result; a return to building hides the last run's time.
     const int32_t state = e.newState;
-    const bool shown = state == kRunningState || state == 5 || state == 8 || state == 9 || state == 16;
+    const bool shown = state == LevelState::Running || state == LevelState::RunOverview || state == LevelState::Completed ||
+                       state == LevelState::RunPaused || state == LevelState::CameraPreview;
     for (GameObject* root : {timeRoot, goalRoot})
         if (IsAlive(root) && root->get_activeSelf() != shown)
             root->SetActive(shown);
@@ -202,7 +202,7 @@ void CountdownDisplay::OnDestroy()
 
 void CountdownDisplay::OnLevelStateChanged(LevelStateEvent e)
 {
-    running = e.newState == kRunningState;
+    running = e.newState == LevelState::Running;
 }
 
 bool CountdownDisplay::TimerActive()

@@ -2,6 +2,7 @@
 
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameEvents.h"
+#include "game/core/LevelCodes.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/screens/ObjectiveSlot.h"
@@ -147,5 +148,5 @@ void ObjectivesPanel::ShowObjectiveInfo(System::String* star)
     LevelObjectiveSet* set = LevelObjectiveSet::Of(get_LevelManager());
     if (set != nullptr)
         set->informationTarget = objective != nullptr ? objective->get_Information() : nullptr;
-    EventDispatcher<GameEvent>::Send(GameEvent(kOpenInformationEvent));
+    EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::HintOffer));
 }

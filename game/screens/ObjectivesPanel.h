@@ -19,7 +19,6 @@ public:
     static constexpr const char* kCompletionSlotName = "CompletionSlot";
     static constexpr const char* kFirstSlotName = "FirstSlot";
     static constexpr const char* kSecondSlotName = "SecondSlot";
-    static constexpr int32_t kOpenInformationEvent = 26;
 
     ZZ_FIELD(LevelChallenge*, completionObjective);
     ZZ_FIELD(LevelObjectiveSet::ObjectiveList*, objectives);

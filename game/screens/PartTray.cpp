@@ -1,5 +1,6 @@
 #include "game/screens/PartTray.h"
 
+#include "game/core/LevelCodes.h"
 #include "game/flow/ConfigData.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
@@ -409,7 +410,7 @@ GameObject* PartTray::FindButtonForPart(int32_t partType)
 void PartTray::SelectByTag(int32_t tag)
 {
     auto* level = reinterpret_cast<LevelManager*>(GameBehaviour::get_LevelManager());
-    if (IsAlive(reinterpret_cast<ZozezEngine::Object*>(level)) && level->get_GameState() == kDemoStateA)
+    if (IsAlive(reinterpret_cast<ZozezEngine::Object*>(level)) && level->get_GameState() == LevelState::Demonstration)
         return;
     if (ScrollingButtonTray* found = Tray(); IsAlive(found))
         found->SelectByTag(tag);
@@ -438,7 +439,8 @@ bool PartTray::PassesPresses()
     if (!IsAlive(reinterpret_cast<ZozezEngine::Object*>(level)))
         return true;
     const int32_t state = level->get_GameState();
-    return state != kDemoStateA && state != kDemoStateB;
+    // The tray passes no presses on during demonstrations.
+    return state != LevelState::Demonstration && state != LevelState::DemonstrationEntry;
 }
 
 int32_t PartTray::GetOfferPrice(int32_t tag)

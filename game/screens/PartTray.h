@@ -45,9 +45,6 @@ public:
     static constexpr const char* kStarPriceKey = "PartStar";
     static constexpr float kIconScale = 1.75F;
     static constexpr int32_t kRenderQueue = 3001;
-    // Level states in which the tray does not pass presses on (demonstrations).
-    static constexpr int32_t kDemoStateA = 12;
-    static constexpr int32_t kDemoStateB = 19;
 
     ZZ_FIELD(ZozezEngine::GameObject*, unlockedButtonPrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, lockedButtonPrefab);

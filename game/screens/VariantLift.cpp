@@ -3,6 +3,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameEvents.h"
+#include "game/core/LevelCodes.h"
 #include "game/flow/GameFlow.h"
 #include "game/levels/LevelManager.h"
 #include "game/savedata/Localization.h"
@@ -230,7 +231,7 @@ void FoldingPanel::Toggle()
     if (!skipFirstOpenEvent && ZozezEngine::IsAlive(level) && foldEventLevel != static_cast<System::Object*>(level))
     {
         foldEventLevel = level;
-        EventDispatcher<GameEvent>::Send(GameEvent(kFoldEvent));
+        EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::HintOffer));
         refoldPending = true;
     }
 }

@@ -85,7 +85,6 @@ public:
     static constexpr const char* kPartnerState = "PartnerOpen";
     static constexpr const char* kPartnerChild = "Hinge";
     static constexpr const char* kSkipKey = "FoldingPanelSeen";
-    static constexpr int32_t kFoldEvent = 26;
 
     ZZ_FIELD(ObjectList*, closedOnlyObjects);
     ZZ_FIELD(ZozezEngine::GameObject*, partner);

@@ -1,6 +1,7 @@
 #include "managed/engine/AnimationCurve.h"
 
 #include "managed/engine/InternalCall.h"
+#include "managed/engine/calls/AnimationCalls.h"
 
 namespace ZozezEngine
 {
@@ -24,101 +25,82 @@ AnimationCurve* AnimationCurve::New(Managed::Array<Keyframe>* keys)
 
 void AnimationCurve::Init(Managed::Array<Keyframe>* keys)
 {
-    using Fn = void (*)(AnimationCurve*, Managed::Array<Keyframe>*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationCurve::Init(ZozezEngine.Keyframe[])")(this, keys);
+    Calls::AnimationCurve_Init(this, keys);
 }
 
 void AnimationCurve::Cleanup()
 {
-    using Fn = void (*)(AnimationCurve*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationCurve::Cleanup()")(this);
+    Calls::AnimationCurve_Cleanup(this);
 }
 
 float AnimationCurve::Evaluate(float time)
 {
-    using Fn = float (*)(AnimationCurve*, float);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationCurve::Evaluate(System.Single)")(this, time);
+    return Calls::AnimationCurve_Evaluate(this, time);
 }
 
 Managed::Array<Keyframe>* AnimationCurve::get_keys()
 {
-    using Fn = Managed::Array<Keyframe>* (*)(AnimationCurve*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationCurve::GetKeys()")(this);
+    return Calls::AnimationCurve_GetKeys(this);
 }
 
 void AnimationCurve::set_keys(Managed::Array<Keyframe>* keys)
 {
-    using Fn = void (*)(AnimationCurve*, Managed::Array<Keyframe>*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationCurve::SetKeys(ZozezEngine.Keyframe[])")(this, keys);
+    Calls::AnimationCurve_SetKeys(this, keys);
 }
 
 int32_t AnimationCurve::AddKey(float time, float value)
 {
-    using Fn = int32_t (*)(AnimationCurve*, float, float);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationCurve::AddKey(System.Single,System.Single)")(this, time, value);
+    return Calls::AnimationCurve_AddKey(this, time, value);
 }
 
 int32_t AnimationCurve::INTERNAL_CALL_AddKey_Internal(AnimationCurve* self, Keyframe& key)
 {
-    using Fn = int32_t (*)(AnimationCurve*, Keyframe*);
-    return ZZ_ENGINE_CALL(
-        Fn, "ZozezEngine.AnimationCurve::INTERNAL_CALL_AddKey_Internal(ZozezEngine.AnimationCurve,ZozezEngine.Keyframe&)")(
-        self, &key);
+    return Calls::AnimationCurve_INTERNAL_CALL_AddKey_Internal(self, &key);
 }
 
 int32_t AnimationCurve::INTERNAL_CALL_MoveKey(AnimationCurve* self, int32_t index, Keyframe& key)
 {
-    using Fn = int32_t (*)(AnimationCurve*, int32_t, Keyframe*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationCurve::INTERNAL_CALL_MoveKey(ZozezEngine.AnimationCurve,"
-                              "System.Int32,ZozezEngine.Keyframe&)")(self, index, &key);
+    return Calls::AnimationCurve_INTERNAL_CALL_MoveKey(self, index, &key);
 }
 
 void AnimationCurve::RemoveKey(int32_t index)
 {
-    using Fn = void (*)(AnimationCurve*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationCurve::RemoveKey(System.Int32)")(this, index);
+    Calls::AnimationCurve_RemoveKey(this, index);
 }
 
 Keyframe AnimationCurve::GetKey_Internal(int32_t index)
 {
-    using Fn = Keyframe (*)(AnimationCurve*, int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationCurve::GetKey_Internal(System.Int32)")(this, index);
+    return Calls::AnimationCurve_GetKey_Internal(this, index);
 }
 
 int32_t AnimationCurve::get_length()
 {
-    using Fn = int32_t (*)(AnimationCurve*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationCurve::get_length()")(this);
+    return Calls::AnimationCurve_get_length(this);
 }
 
 void AnimationCurve::SmoothTangents(int32_t index, float weight)
 {
-    using Fn = void (*)(AnimationCurve*, int32_t, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationCurve::SmoothTangents(System.Int32,System.Single)")(this, index, weight);
+    Calls::AnimationCurve_SmoothTangents(this, index, weight);
 }
 
 WrapMode AnimationCurve::get_preWrapMode()
 {
-    using Fn = int32_t (*)(AnimationCurve*);
-    return WrapMode(ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationCurve::get_preWrapMode()")(this));
+    return WrapMode(Calls::AnimationCurve_get_preWrapMode(this));
 }
 
 void AnimationCurve::set_preWrapMode(WrapMode mode)
 {
-    using Fn = void (*)(AnimationCurve*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationCurve::set_preWrapMode(ZozezEngine.WrapMode)")(this, int32_t(mode));
+    Calls::AnimationCurve_set_preWrapMode(this, int32_t(mode));
 }
 
 WrapMode AnimationCurve::get_postWrapMode()
 {
-    using Fn = int32_t (*)(AnimationCurve*);
-    return WrapMode(ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationCurve::get_postWrapMode()")(this));
+    return WrapMode(Calls::AnimationCurve_get_postWrapMode(this));
 }
 
 void AnimationCurve::set_postWrapMode(WrapMode mode)
 {
-    using Fn = void (*)(AnimationCurve*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationCurve::set_postWrapMode(ZozezEngine.WrapMode)")(this, int32_t(mode));
+    Calls::AnimationCurve_set_postWrapMode(this, int32_t(mode));
 }
 
 AnimationCurve* AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd, float valueEnd)

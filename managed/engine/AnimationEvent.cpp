@@ -3,6 +3,7 @@
 #include "managed/engine/AnimationState.h"
 #include "managed/engine/InternalCall.h"
 #include "managed/engine/Object.h"
+#include "managed/engine/calls/AnimationCalls.h"
 
 namespace ZozezEngine
 {
@@ -31,117 +32,97 @@ AnimationEvent* AnimationEvent::New()
 
 void AnimationEvent::Create()
 {
-    using Fn = void (*)(AnimationEvent*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationEvent::Create()")(this);
+    Calls::AnimationEvent_Create(this);
 }
 
 void AnimationEvent::Destroy()
 {
-    using Fn = void (*)(AnimationEvent*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationEvent::Destroy()")(this);
+    Calls::AnimationEvent_Destroy(this);
 }
 
 System::String* AnimationEvent::get_data()
 {
-    using Fn = System::String* (*)(AnimationEvent*);
-    return (ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationEvent::get_data()")(this));
+    return (Calls::AnimationEvent_get_data(this));
 }
 
 void AnimationEvent::set_data(System::String* value)
 {
-    using Fn = void (*)(AnimationEvent*, System::String*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationEvent::set_data(System.String)")(this, value);
+    Calls::AnimationEvent_set_data(this, value);
 }
 
 System::String* AnimationEvent::get_stringParameter()
 {
-    using Fn = System::String* (*)(AnimationEvent*);
-    return (ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationEvent::get_stringParameter()")(this));
+    return (Calls::AnimationEvent_get_stringParameter(this));
 }
 
 void AnimationEvent::set_stringParameter(System::String* value)
 {
-    using Fn = void (*)(AnimationEvent*, System::String*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationEvent::set_stringParameter(System.String)")(this, value);
+    Calls::AnimationEvent_set_stringParameter(this, value);
 }
 
 float AnimationEvent::get_floatParameter()
 {
-    using Fn = float (*)(AnimationEvent*);
-    return (ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationEvent::get_floatParameter()")(this));
+    return (Calls::AnimationEvent_get_floatParameter(this));
 }
 
 void AnimationEvent::set_floatParameter(float value)
 {
-    using Fn = void (*)(AnimationEvent*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationEvent::set_floatParameter(System.Single)")(this, value);
+    Calls::AnimationEvent_set_floatParameter(this, value);
 }
 
 int32_t AnimationEvent::get_intParameter()
 {
-    using Fn = int32_t (*)(AnimationEvent*);
-    return (ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationEvent::get_intParameter()")(this));
+    return (Calls::AnimationEvent_get_intParameter(this));
 }
 
 void AnimationEvent::set_intParameter(int32_t value)
 {
-    using Fn = void (*)(AnimationEvent*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationEvent::set_intParameter(System.Int32)")(this, value);
+    Calls::AnimationEvent_set_intParameter(this, value);
 }
 
 ZozezEngine::Object* AnimationEvent::get_objectReferenceParameter()
 {
-    using Fn = ZozezEngine::Object* (*)(AnimationEvent*);
-    return (ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationEvent::get_objectReferenceParameter()")(this));
+    return (Calls::AnimationEvent_get_objectReferenceParameter(this));
 }
 
 void AnimationEvent::set_objectReferenceParameter(ZozezEngine::Object* value)
 {
-    using Fn = void (*)(AnimationEvent*, ZozezEngine::Object*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationEvent::set_objectReferenceParameter(ZozezEngine.Object)")(this, value);
+    Calls::AnimationEvent_set_objectReferenceParameter(this, value);
 }
 
 System::String* AnimationEvent::get_functionName()
 {
-    using Fn = System::String* (*)(AnimationEvent*);
-    return (ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationEvent::get_functionName()")(this));
+    return (Calls::AnimationEvent_get_functionName(this));
 }
 
 void AnimationEvent::set_functionName(System::String* value)
 {
-    using Fn = void (*)(AnimationEvent*, System::String*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationEvent::set_functionName(System.String)")(this, value);
+    Calls::AnimationEvent_set_functionName(this, value);
 }
 
 float AnimationEvent::get_time()
 {
-    using Fn = float (*)(AnimationEvent*);
-    return (ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationEvent::get_time()")(this));
+    return (Calls::AnimationEvent_get_time(this));
 }
 
 void AnimationEvent::set_time(float value)
 {
-    using Fn = void (*)(AnimationEvent*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationEvent::set_time(System.Single)")(this, value);
+    Calls::AnimationEvent_set_time(this, value);
 }
 
 SendMessageOptions AnimationEvent::get_messageOptions()
 {
-    using Fn = int32_t (*)(AnimationEvent*);
-    return SendMessageOptions(ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationEvent::get_messageOptions()")(this));
+    return SendMessageOptions(Calls::AnimationEvent_get_messageOptions(this));
 }
 
 void AnimationEvent::set_messageOptions(SendMessageOptions value)
 {
-    using Fn = void (*)(AnimationEvent*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationEvent::set_messageOptions(ZozezEngine.SendMessageOptions)")(this, int32_t(value));
+    Calls::AnimationEvent_set_messageOptions(this, int32_t(value));
 }
-
 
 AnimationState* AnimationEvent::get_animationState()
 {
-    using Fn = AnimationState* (*)(AnimationEvent*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationEvent::get_animationState()")(this);
+    return Calls::AnimationEvent_get_animationState(this);
 }
 
 void AnimationEvent::ZzFinalize(System::Object* object)

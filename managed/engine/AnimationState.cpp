@@ -2,6 +2,7 @@
 
 #include "managed/engine/AnimationClip.h"
 #include "managed/engine/InternalCall.h"
+#include "managed/engine/calls/AnimationCalls.h"
 
 namespace ZozezEngine
 {
@@ -12,50 +13,42 @@ ZZ_OFFSETOF_END
 
 AnimationClip* AnimationState::get_clip()
 {
-    using Fn = AnimationClip* (*)(AnimationState*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationState::get_clip()")(this);
+    return Calls::AnimationState_get_clip(this);
 }
 
 void AnimationState::set_enabled(bool value)
 {
-    using Fn = void (*)(AnimationState*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationState::set_enabled(System.Boolean)")(this, value ? 1 : 0);
+    Calls::AnimationState_set_enabled(this, value ? 1 : 0);
 }
 
 void AnimationState::set_weight(float value)
 {
-    using Fn = void (*)(AnimationState*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationState::set_weight(System.Single)")(this, value);
+    Calls::AnimationState_set_weight(this, value);
 }
 
 float AnimationState::get_time()
 {
-    using Fn = float (*)(AnimationState*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationState::get_time()")(this);
+    return Calls::AnimationState_get_time(this);
 }
 
 void AnimationState::set_time(float value)
 {
-    using Fn = void (*)(AnimationState*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationState::set_time(System.Single)")(this, value);
+    Calls::AnimationState_set_time(this, value);
 }
 
 void AnimationState::set_normalizedTime(float value)
 {
-    using Fn = void (*)(AnimationState*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationState::set_normalizedTime(System.Single)")(this, value);
+    Calls::AnimationState_set_normalizedTime(this, value);
 }
 
 void AnimationState::set_speed(float value)
 {
-    using Fn = void (*)(AnimationState*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationState::set_speed(System.Single)")(this, value);
+    Calls::AnimationState_set_speed(this, value);
 }
 
 float AnimationState::get_length()
 {
-    using Fn = float (*)(AnimationState*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationState::get_length()")(this);
+    return Calls::AnimationState_get_length(this);
 }
 
 AnimationClip* AnimationInfo::get_clip() const
@@ -65,7 +58,6 @@ AnimationClip* AnimationInfo::get_clip() const
 
 AnimationClip* AnimationInfo::ClipInstanceToScriptingObject(int32_t instanceID)
 {
-    using Fn = AnimationClip* (*)(int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.AnimationInfo::ClipInstanceToScriptingObject(System.Int32)")(instanceID);
+    return Calls::AnimationInfo_ClipInstanceToScriptingObject(instanceID);
 }
 } // namespace ZozezEngine

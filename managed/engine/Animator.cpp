@@ -1,6 +1,7 @@
 #include "managed/engine/Animator.h"
 
 #include "managed/engine/InternalCall.h"
+#include "managed/engine/calls/AnimatorCalls.h"
 
 namespace ZozezEngine
 {
@@ -27,26 +28,22 @@ bool AnimatorTransitionInfo::IsUserName(System::String* name) const
 
 int32_t Animator::StringToHash(System::String* name)
 {
-    using Fn = int32_t (*)(System::String*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Animator::StringToHash(System.String)")(name);
+    return Calls::Animator_StringToHash(name);
 }
 
 void Animator::SetTriggerString(System::String* name)
 {
-    using Fn = void (*)(Animator*, System::String*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Animator::SetTriggerString(System.String)")(this, name);
+    Calls::Animator_SetTriggerString(this, name);
 }
 
 void Animator::ResetTriggerString(System::String* name)
 {
-    using Fn = void (*)(Animator*, System::String*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Animator::ResetTriggerString(System.String)")(this, name);
+    Calls::Animator_ResetTriggerString(this, name);
 }
 
 RuntimeAnimatorController* Animator::get_runtimeAnimatorController()
 {
-    using Fn = RuntimeAnimatorController* (*)(Animator*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Animator::get_runtimeAnimatorController()")(this);
+    return Calls::Animator_get_runtimeAnimatorController(this);
 }
 
 Vector3 Animator::GetIKPosition(AvatarIKGoal goal)
@@ -65,55 +62,41 @@ Quaternion Animator::GetIKRotation(AvatarIKGoal goal)
 
 void Animator::INTERNAL_SetIKPosition(AvatarIKGoal goal, Vector3& position)
 {
-    using Fn = void (*)(Animator*, AvatarIKGoal, Vector3*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Animator::INTERNAL_SetIKPosition(ZozezEngine.AvatarIKGoal,ZozezEngine.Vector3&)")
-    (this, goal, &position);
+    Calls::Animator_INTERNAL_SetIKPosition(this, static_cast<int32_t>(goal), &position);
 }
 
 void Animator::INTERNAL_GetIKPosition(AvatarIKGoal goal, Vector3& position)
 {
-    using Fn = void (*)(Animator*, AvatarIKGoal, Vector3*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Animator::INTERNAL_GetIKPosition(ZozezEngine.AvatarIKGoal,ZozezEngine.Vector3&)")
-    (this, goal, &position);
+    Calls::Animator_INTERNAL_GetIKPosition(this, static_cast<int32_t>(goal), &position);
 }
 
 void Animator::INTERNAL_SetIKRotation(AvatarIKGoal goal, Quaternion& rotation)
 {
-    using Fn = void (*)(Animator*, AvatarIKGoal, Quaternion*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Animator::INTERNAL_SetIKRotation(ZozezEngine.AvatarIKGoal,ZozezEngine.Quaternion&)")
-    (this, goal, &rotation);
+    Calls::Animator_INTERNAL_SetIKRotation(this, static_cast<int32_t>(goal), &rotation);
 }
 
 void Animator::INTERNAL_GetIKRotation(AvatarIKGoal goal, Quaternion& rotation)
 {
-    using Fn = void (*)(Animator*, AvatarIKGoal, Quaternion*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Animator::INTERNAL_GetIKRotation(ZozezEngine.AvatarIKGoal,ZozezEngine.Quaternion&)")
-    (this, goal, &rotation);
+    Calls::Animator_INTERNAL_GetIKRotation(this, static_cast<int32_t>(goal), &rotation);
 }
 
 void Animator::SetIKPositionWeight(AvatarIKGoal goal, float value)
 {
-    using Fn = void (*)(Animator*, AvatarIKGoal, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Animator::SetIKPositionWeight(ZozezEngine.AvatarIKGoal,System.Single)")
-    (this, goal, value);
+    Calls::Animator_SetIKPositionWeight(this, static_cast<int32_t>(goal), value);
 }
 
 float Animator::GetIKPositionWeight(AvatarIKGoal goal)
 {
-    using Fn = float (*)(Animator*, AvatarIKGoal);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Animator::GetIKPositionWeight(ZozezEngine.AvatarIKGoal)")(this, goal);
+    return Calls::Animator_GetIKPositionWeight(this, static_cast<int32_t>(goal));
 }
 
 void Animator::SetIKRotationWeight(AvatarIKGoal goal, float value)
 {
-    using Fn = void (*)(Animator*, AvatarIKGoal, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Animator::SetIKRotationWeight(ZozezEngine.AvatarIKGoal,System.Single)")
-    (this, goal, value);
+    Calls::Animator_SetIKRotationWeight(this, static_cast<int32_t>(goal), value);
 }
 
 float Animator::GetIKRotationWeight(AvatarIKGoal goal)
 {
-    using Fn = float (*)(Animator*, AvatarIKGoal);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Animator::GetIKRotationWeight(ZozezEngine.AvatarIKGoal)")(this, goal);
+    return Calls::Animator_GetIKRotationWeight(this, static_cast<int32_t>(goal));
 }
 } // namespace ZozezEngine

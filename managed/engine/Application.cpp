@@ -1,6 +1,8 @@
 #include "managed/engine/Application.h"
 
 #include "managed/engine/Debug.h"
+#include "managed/engine/calls/ApplicationCalls.h"
+#include "managed/engine/calls/ScriptRuntimeCalls.h"
 
 #include <atomic>
 
@@ -12,56 +14,47 @@ namespace
 constexpr uint32_t kMobilePlatformMask = 0xE009U;
 constexpr int32_t kFirstMobilePlatform = 8;
 
-using ApplicationStringFn = System::String* (*)();
 } // namespace
 
 void Application::Quit()
 {
-    using Fn = void (*)();
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Application::Quit()")();
+    Calls::Application_Quit();
 }
 
 int32_t Application::get_loadedLevel()
 {
-    using Fn = int32_t (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Application::get_loadedLevel()")();
+    return Calls::Application_get_loadedLevel();
 }
 
 System::String* Application::get_loadedLevelName()
 {
-    return ZZ_ENGINE_CALL(ApplicationStringFn, "ZozezEngine.Application::get_loadedLevelName()")();
+    return Calls::Application_get_loadedLevelName();
 }
 
 AsyncOperation* Application::LoadLevelAsync(System::String* monoLevelName, int32_t index, bool additive,
                                             bool mustCompleteNextFrame)
 {
-    using Fn = AsyncOperation* (*)(System::String*, int32_t, int32_t, int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Application::LoadLevelAsync(System.String,System.Int32,System.Boolean,"
-                              "System.Boolean)")(monoLevelName, index, additive ? 1 : 0, mustCompleteNextFrame ? 1 : 0);
+    return Calls::Application_LoadLevelAsync(monoLevelName, index, additive ? 1 : 0, mustCompleteNextFrame ? 1 : 0);
 }
 
 bool Application::get_isPlaying()
 {
-    using Fn = bool (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Application::get_isPlaying()")();
+    return Calls::Application_get_isPlaying();
 }
 
 bool Application::get_isEditor()
 {
-    using Fn = bool (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Application::get_isEditor()")();
+    return Calls::Application_get_isEditor();
 }
 
 bool Application::get_isWebPlayer()
 {
-    using Fn = bool (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Application::get_isWebPlayer()")();
+    return Calls::Application_get_isWebPlayer();
 }
 
 RuntimePlatform Application::get_platform()
 {
-    using Fn = int32_t (*)();
-    return static_cast<RuntimePlatform>(ZZ_ENGINE_CALL(Fn, "ZozezEngine.Application::get_platform()")());
+    return static_cast<RuntimePlatform>(Calls::Application_get_platform());
 }
 
 bool Application::get_isMobilePlatform()
@@ -72,53 +65,47 @@ bool Application::get_isMobilePlatform()
 
 System::String* Application::get_dataPath()
 {
-    return ZZ_ENGINE_CALL(ApplicationStringFn, "ZozezEngine.Application::get_dataPath()")();
+    return Calls::Application_get_dataPath();
 }
 
 System::String* Application::get_streamingAssetsPath()
 {
-    return ZZ_ENGINE_CALL(ApplicationStringFn, "ZozezEngine.Application::get_streamingAssetsPath()")();
+    return Calls::Application_get_streamingAssetsPath();
 }
 
 System::String* Application::get_persistentDataPath()
 {
-    return ZZ_ENGINE_CALL(ApplicationStringFn, "ZozezEngine.Application::get_persistentDataPath()")();
+    return Calls::Application_get_persistentDataPath();
 }
 
 System::String* Application::get_temporaryCachePath()
 {
-    return ZZ_ENGINE_CALL(ApplicationStringFn, "ZozezEngine.Application::get_temporaryCachePath()")();
+    return Calls::Application_get_temporaryCachePath();
 }
 
 void Application::OpenURL(System::String* url)
 {
-    using Fn = void (*)(System::String*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Application::OpenURL(System.String)")(url);
+    Calls::Application_OpenURL(url);
 }
 
 int32_t Application::get_targetFrameRate()
 {
-    using Fn = int32_t (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Application::get_targetFrameRate()")();
+    return Calls::Application_get_targetFrameRate();
 }
 
 void Application::set_targetFrameRate(int32_t value)
 {
-    using Fn = void (*)(int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Application::set_targetFrameRate(System.Int32)")(value);
+    Calls::Application_set_targetFrameRate(value);
 }
 
 SystemLanguage Application::get_systemLanguage()
 {
-    using Fn = int32_t (*)();
-    return static_cast<SystemLanguage>(ZZ_ENGINE_CALL(Fn, "ZozezEngine.Application::get_systemLanguage()")());
+    return static_cast<SystemLanguage>(Calls::Application_get_systemLanguage());
 }
 
 NetworkReachability Application::get_internetReachability()
 {
-    using Fn = int32_t (*)();
-    return static_cast<NetworkReachability>(
-        ZZ_ENGINE_CALL(Fn, "ZozezEngine.Application::get_internetReachability()")());
+    return static_cast<NetworkReachability>(Calls::Application_get_internetReachability());
 }
 
 void Application::RegisterLogCallback(LogCallback* handler)
@@ -131,9 +118,7 @@ void Application::RegisterLogCallback(LogCallback* handler)
 
 void Application::SetLogCallbackDefined(bool defined, bool threaded)
 {
-    using Fn = void (*)(int32_t, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Application::SetLogCallbackDefined(System.Boolean,System.Boolean)")(
-        defined ? 1 : 0, threaded ? 1 : 0);
+    Calls::Application_SetLogCallbackDefined(defined ? 1 : 0, threaded ? 1 : 0);
 }
 
 void Application::CallLogCallback(System::String* logString, System::String* stackTrace, LogType type)
@@ -150,15 +135,12 @@ void Application::CallLogCallback(System::String* logString, System::String* sta
 
 void Application::ReplyToUserAuthorizationRequest(bool reply, bool remember)
 {
-    using Fn = void (*)(int32_t, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Application::ReplyToUserAuthorizationRequest(System.Boolean,System.Boolean)")(
-        reply ? 1 : 0, remember ? 1 : 0);
+    Calls::Application_ReplyToUserAuthorizationRequest(reply ? 1 : 0, remember ? 1 : 0);
 }
 
 int32_t Application::GetUserAuthorizationRequestMode_Internal()
 {
-    using Fn = int32_t (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Application::GetUserAuthorizationRequestMode_Internal()")();
+    return Calls::Application_GetUserAuthorizationRequestMode_Internal();
 }
 
 // ---- Unhandled exceptions ------------------------------------------------------------------
@@ -187,7 +169,6 @@ void UnhandledExceptionHandler::PrintException(System::String* title, System::Ex
 
 void UnhandledExceptionHandler::NativeUnhandledExceptionHandler()
 {
-    using Fn = void (*)();
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler()")();
+    Calls::UnhandledExceptionHandler_NativeUnhandledExceptionHandler();
 }
 } // namespace ZozezEngine

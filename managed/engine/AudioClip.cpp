@@ -1,11 +1,12 @@
 #include "managed/engine/AudioClip.h"
 
+#include "managed/engine/calls/AudioCalls.h"
+
 namespace ZozezEngine
 {
 float AudioClip::get_length()
 {
-    using Fn = float (*)(AudioClip*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.AudioClip::get_length()")(this);
+    return Calls::AudioClip_get_length(this);
 }
 
 void AudioClip::InvokePCMReaderCallback_Internal(Managed::Array<float>* data)

@@ -1,16 +1,16 @@
 #include "managed/engine/AudioListener.h"
 
+#include "managed/engine/calls/AudioCalls.h"
+
 namespace ZozezEngine
 {
 void AudioListener::set_volume(float value)
 {
-    using Fn = void (*)(float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AudioListener::set_volume(System.Single)")(value);
+    Calls::AudioListener_set_volume(value);
 }
 
 void AudioListener::set_pause(bool value)
 {
-    using Fn = void (*)(int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AudioListener::set_pause(System.Boolean)")(value ? 1 : 0);
+    Calls::AudioListener_set_pause(value ? 1 : 0);
 }
 } // namespace ZozezEngine

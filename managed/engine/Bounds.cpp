@@ -1,5 +1,6 @@
 #include "managed/engine/Bounds.h"
 
+#include "managed/engine/calls/MathCalls.h"
 #include "managed/engine/detail/MathText.h"
 #include "managed/engine/detail/MathValues.h"
 
@@ -85,10 +86,7 @@ bool Bounds::Contains(Vector3 point) const
 
 bool Bounds::INTERNAL_CALL_Internal_Contains(Bounds& m, Vector3& point)
 {
-    using Fn = bool (*)(Bounds*, Vector3*);
-    return ZZ_ENGINE_CALL(
-        Fn, "ZozezEngine.Bounds::INTERNAL_CALL_Internal_Contains(ZozezEngine.Bounds&,ZozezEngine.Vector3&)")(&m,
-                                                                                                             &point);
+    return Calls::Bounds_INTERNAL_CALL_Internal_Contains(&m, &point);
 }
 
 float Bounds::SqrDistance(Vector3 point) const
@@ -99,10 +97,7 @@ float Bounds::SqrDistance(Vector3 point) const
 
 float Bounds::INTERNAL_CALL_Internal_SqrDistance(Bounds& m, Vector3& point)
 {
-    using Fn = float (*)(Bounds*, Vector3*);
-    return ZZ_ENGINE_CALL(
-        Fn, "ZozezEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance(ZozezEngine.Bounds&,ZozezEngine.Vector3&)")(&m,
-                                                                                                                &point);
+    return Calls::Bounds_INTERNAL_CALL_Internal_SqrDistance(&m, &point);
 }
 
 bool Bounds::IntersectRay(Ray ray) const
@@ -120,8 +115,6 @@ bool Bounds::IntersectRay(Ray ray, float& distance) const
 
 bool Bounds::INTERNAL_CALL_Internal_IntersectRay(Ray& ray, Bounds& bounds, float& distance)
 {
-    using Fn = bool (*)(Ray*, Bounds*, float*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay(ZozezEngine.Ray&,"
-                                "ZozezEngine.Bounds&,System.Single&)")(&ray, &bounds, &distance);
+    return Calls::Bounds_INTERNAL_CALL_Internal_IntersectRay(&ray, &bounds, &distance);
 }
 } // namespace ZozezEngine

@@ -3,6 +3,7 @@
 #include "managed/engine/Debug.h"
 #include "managed/engine/InternalCall.h"
 #include "managed/engine/Plane.h"
+#include "managed/engine/calls/UICalls.h"
 
 #include <cstdio>
 
@@ -42,8 +43,7 @@ RectTransform* AsRect(Transform* transform)
 #define ZZ_CANVAS_GETTER(Type_, name_)                                                                                 \
     Type_ Canvas::get_##name_()                                                                                        \
     {                                                                                                                  \
-        using Fn = Type_ (*)(Canvas*);                                                                                 \
-        return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Canvas::get_" #name_ "()")(this);                                       \
+        return Calls::Canvas_get_##name_(this);                                                                        \
     }
 ZZ_CANVAS_GETTER(int32_t, renderMode)
 ZZ_CANVAS_GETTER(bool, isRootCanvas)
@@ -58,26 +58,22 @@ ZZ_CANVAS_GETTER(int32_t, cachedSortingLayerValue)
 
 void Canvas::set_scaleFactor(float value)
 {
-    using Fn = void (*)(Canvas*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Canvas::set_scaleFactor(System.Single)")(this, value);
+    Calls::Canvas_set_scaleFactor(this, value);
 }
 
 void Canvas::set_referencePixelsPerUnit(float value)
 {
-    using Fn = void (*)(Canvas*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Canvas::set_referencePixelsPerUnit(System.Single)")(this, value);
+    Calls::Canvas_set_referencePixelsPerUnit(this, value);
 }
 
 Material* Canvas::GetDefaultCanvasMaterial()
 {
-    using Fn = Material* (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Canvas::GetDefaultCanvasMaterial()")();
+    return Calls::Canvas_GetDefaultCanvasMaterial();
 }
 
 Material* Canvas::GetDefaultCanvasTextMaterial()
 {
-    using Fn = Material* (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Canvas::GetDefaultCanvasTextMaterial()")();
+    return Calls::Canvas_GetDefaultCanvasTextMaterial();
 }
 
 void Canvas::add_willRenderCanvases(WillRenderCanvases* value)
@@ -101,8 +97,7 @@ void Canvas::SendWillRenderCanvases()
 #define ZZ_GROUP_GETTER(name_)                                                                                         \
     bool CanvasGroup::get_##name_()                                                                                    \
     {                                                                                                                  \
-        using Fn = bool (*)(CanvasGroup*);                                                                             \
-        return ZZ_ENGINE_CALL(Fn, "ZozezEngine.CanvasGroup::get_" #name_ "()")(this);                                  \
+        return Calls::CanvasGroup_get_##name_(this);                                                                   \
     }
 ZZ_GROUP_GETTER(interactable)
 ZZ_GROUP_GETTER(blocksRaycasts)
@@ -132,92 +127,72 @@ UIVertex UIVertex::simpleVert()
 
 void CanvasRenderer::SetColor(Color color)
 {
-    using Fn = void (*)(CanvasRenderer*, Color*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.CanvasRenderer::INTERNAL_CALL_SetColor(ZozezEngine.CanvasRenderer,"
-                       "ZozezEngine.Color&)")
-    (this, &color);
+    Calls::CanvasRenderer_INTERNAL_CALL_SetColor(this, &color);
 }
 
 Color CanvasRenderer::GetColor()
 {
-    using Fn = Color (*)(CanvasRenderer*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.CanvasRenderer::GetColor()")(this);
+    return Calls::CanvasRenderer_GetColor(this);
 }
 
 void CanvasRenderer::set_isMask(bool value)
 {
-    using Fn = void (*)(CanvasRenderer*, bool);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.CanvasRenderer::set_isMask(System.Boolean)")(this, value);
+    Calls::CanvasRenderer_set_isMask(this, value);
 }
 
 void CanvasRenderer::SetMaterial(Material* material, Texture* texture)
 {
-    using Fn = void (*)(CanvasRenderer*, Material*, Texture*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.CanvasRenderer::SetMaterial(ZozezEngine.Material,ZozezEngine.Texture)")
-    (this, material, texture);
+    Calls::CanvasRenderer_SetMaterial(this, material, texture);
 }
 
 void CanvasRenderer::SetVertices(System::Collections::Generic::List<UIVertex>* vertices)
 {
-    using Fn = void (*)(CanvasRenderer*, System::Object*);
     System::Object* passed = vertices;
     if (vertices != nullptr && vertices->Count() > kMaxVertices)
     {
         WarnTooManyVertices(this);
         passed = nullptr;
     }
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.CanvasRenderer::SetVerticesInternal(System.Object)")(this, passed);
+    Calls::CanvasRenderer_SetVerticesInternal(this, passed);
 }
 
 void CanvasRenderer::SetVertices(Managed::Array<UIVertex>* vertices, int32_t size)
 {
-    using Fn = void (*)(CanvasRenderer*, Managed::Array<UIVertex>*, int32_t);
     if (size > kMaxVertices)
     {
         WarnTooManyVertices(this);
         size = 0;
     }
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.CanvasRenderer::SetVerticesInternalArray(ZozezEngine.UIVertex[],System.Int32)")
-    (this, vertices, size);
+    Calls::CanvasRenderer_SetVerticesInternalArray(this, vertices, size);
 }
 
 void CanvasRenderer::Clear()
 {
-    using Fn = void (*)(CanvasRenderer*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.CanvasRenderer::Clear()")(this);
+    Calls::CanvasRenderer_Clear(this);
 }
 
 int32_t CanvasRenderer::get_absoluteDepth()
 {
-    using Fn = int32_t (*)(CanvasRenderer*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.CanvasRenderer::get_absoluteDepth()")(this);
+    return Calls::CanvasRenderer_get_absoluteDepth(this);
 }
 
 // ---- RectTransformUtility ----------------------------------------------------------------
 
 bool RectTransformUtility::RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint, Camera* camera)
 {
-    using Fn = bool (*)(RectTransform*, Vector2*, Camera*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint("
-                              "ZozezEngine.RectTransform,ZozezEngine.Vector2&,ZozezEngine.Camera)")(rect, &screenPoint,
-                                                                                                    camera);
+    return Calls::RectTransformUtility_INTERNAL_CALL_RectangleContainsScreenPoint(rect, &screenPoint, camera);
 }
 
 Vector2 RectTransformUtility::PixelAdjustPoint(Vector2 point, Transform* elementTransform, Canvas* canvas)
 {
-    using Fn = void (*)(Vector2*, Transform*, Canvas*, Vector2*);
     Vector2 result(0.0F, 0.0F);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint(ZozezEngine.Vector2&,"
-                       "ZozezEngine.Transform,ZozezEngine.Canvas,ZozezEngine.Vector2&)")
-    (&point, elementTransform, canvas, &result);
+    Calls::RectTransformUtility_INTERNAL_CALL_PixelAdjustPoint(&point, elementTransform, canvas, &result);
     return result;
 }
 
 Rect RectTransformUtility::PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas)
 {
-    using Fn = Rect (*)(RectTransform*, Canvas*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.RectTransformUtility::PixelAdjustRect(ZozezEngine.RectTransform,"
-                              "ZozezEngine.Canvas)")(rectTransform, canvas);
+    return Calls::RectTransformUtility_PixelAdjustRect(rectTransform, canvas);
 }
 
 Ray RectTransformUtility::ScreenPointToRay(Camera* camera, Vector2 screenPos)

@@ -1,10 +1,11 @@
 #include "managed/engine/Collider2D.h"
 
+#include "managed/engine/calls/Physics2DCalls.h"
+
 namespace ZozezEngine
 {
 Rigidbody2D* Collider2D::get_attachedRigidbody()
 {
-    using Fn = Rigidbody2D* (*)(Collider2D*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Collider2D::get_attachedRigidbody()")(this);
+    return Calls::Collider2D_get_attachedRigidbody(this);
 }
 } // namespace ZozezEngine

@@ -3,23 +3,9 @@
 #include "managed/engine/Collider.h"
 #include "managed/engine/Rigidbody.h"
 
-#include "bindings/engine/PhysicsScriptValues.h"
-
-#include <cstddef>
 
 namespace ZozezEngine
 {
-ZZ_OFFSETOF_BEGIN
-static_assert(sizeof(ContactPoint) == sizeof(ScriptContactPoint) &&
-              offsetof(ContactPoint, m_Normal) == offsetof(ScriptContactPoint, normal) &&
-              offsetof(ContactPoint, m_ThisCollider) == offsetof(ScriptContactPoint, thisCollider) &&
-              offsetof(ContactPoint, m_OtherCollider) == offsetof(ScriptContactPoint, otherCollider));
-static_assert(sizeof(Collision) == sizeof(ScriptCollision) &&
-              offsetof(Collision, m_RelativeVelocity) == offsetof(ScriptCollision, relativeVelocity) &&
-              offsetof(Collision, m_Rigidbody) == offsetof(ScriptCollision, rigidbody) &&
-              offsetof(Collision, m_Collider) == offsetof(ScriptCollision, collider) &&
-              offsetof(Collision, m_Contacts) == offsetof(ScriptCollision, contacts));
-ZZ_OFFSETOF_END
 
 namespace
 {

@@ -1,10 +1,11 @@
 #include "managed/engine/Component.h"
 
+#include "managed/engine/calls/ComponentCalls.h"
+
 namespace ZozezEngine
 {
 namespace
 {
-using ComponentQueryFn = Component* (*)(Component*);
 
 GameObject* GameObjectOrRaise(Component* component)
 {
@@ -17,65 +18,62 @@ GameObject* GameObjectOrRaise(Component* component)
 
 Transform* Component::InternalGetTransform()
 {
-    using Fn = Transform* (*)(Component*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Component::InternalGetTransform()")(this);
+    return Calls::Component_InternalGetTransform(this);
 }
 
 GameObject* Component::InternalGetGameObject()
 {
-    using Fn = GameObject* (*)(Component*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Component::InternalGetGameObject()")(this);
+    return Calls::Component_InternalGetGameObject(this);
 }
 
 Component* Component::get_rigidbody()
 {
-    return ZZ_ENGINE_CALL(ComponentQueryFn, "ZozezEngine.Component::get_rigidbody()")(this);
+    return Calls::Component_get_rigidbody(this);
 }
 
 Component* Component::get_camera()
 {
-    return ZZ_ENGINE_CALL(ComponentQueryFn, "ZozezEngine.Component::get_camera()")(this);
+    return Calls::Component_get_camera(this);
 }
 
 Component* Component::get_animation()
 {
-    return ZZ_ENGINE_CALL(ComponentQueryFn, "ZozezEngine.Component::get_animation()")(this);
+    return Calls::Component_get_animation(this);
 }
 
 Component* Component::get_renderer()
 {
-    return ZZ_ENGINE_CALL(ComponentQueryFn, "ZozezEngine.Component::get_renderer()")(this);
+    return Calls::Component_get_renderer(this);
 }
 
 Component* Component::get_audio()
 {
-    return ZZ_ENGINE_CALL(ComponentQueryFn, "ZozezEngine.Component::get_audio()")(this);
+    return Calls::Component_get_audio(this);
 }
 
 Component* Component::get_guiText()
 {
-    return ZZ_ENGINE_CALL(ComponentQueryFn, "ZozezEngine.Component::get_guiText()")(this);
+    return Calls::Component_get_guiText(this);
 }
 
 Component* Component::get_guiTexture()
 {
-    return ZZ_ENGINE_CALL(ComponentQueryFn, "ZozezEngine.Component::get_guiTexture()")(this);
+    return Calls::Component_get_guiTexture(this);
 }
 
 Component* Component::get_collider()
 {
-    return ZZ_ENGINE_CALL(ComponentQueryFn, "ZozezEngine.Component::get_collider()")(this);
+    return Calls::Component_get_collider(this);
 }
 
 Component* Component::get_particleSystem()
 {
-    return ZZ_ENGINE_CALL(ComponentQueryFn, "ZozezEngine.Component::get_particleSystem()")(this);
+    return Calls::Component_get_particleSystem(this);
 }
 
 Component* Component::GetComponent(System::Type* type)
 {
-    using Fn = Component* (*)(Component*, System::Type*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Component::GetComponent(System.Type)")(this, type);
+    return Calls::Component_GetComponent(this, type);
 }
 
 Component* Component::GetComponent(System::String* type)
@@ -95,17 +93,14 @@ Component* Component::GetComponentInParent(System::Type* type)
 
 Managed::Array<Component*>* Component::GetComponentsWithCorrectReturnType(System::Type* type)
 {
-    using Fn = Managed::Array<Component*>* (*)(Component*, System::Type*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Component::GetComponentsWithCorrectReturnType(System.Type)")(this, type);
+    return Calls::Component_GetComponentsWithCorrectReturnType(this, type);
 }
 
 void Component::GetComponentsForListInternal(System::Type* searchType, System::Type* listElementType, bool recursive,
                                              bool includeInactive, System::Object* resultList)
 {
-    using Fn = void (*)(Component*, System::Type*, System::Type*, int32_t, int32_t, System::Object*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Component::GetComponentsForListInternal(System.Type,System.Type,System.Boolean,"
-                       "System.Boolean,System.Object)")(this, searchType, listElementType, recursive ? 1 : 0,
-                                                        includeInactive ? 1 : 0, resultList);
+    Calls::Component_GetComponentsForListInternal(this, searchType, listElementType, recursive ? 1 : 0,
+                                                  includeInactive ? 1 : 0, resultList);
 }
 
 void Component::GetComponents(System::Type* type, ComponentList* results)
@@ -115,27 +110,21 @@ void Component::GetComponents(System::Type* type, ComponentList* results)
 
 System::String* Component::get_tag()
 {
-    using Fn = System::String* (*)(Component*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Component::get_tag()")(this);
+    return Calls::Component_get_tag(this);
 }
 
 bool Component::CompareTag(System::String* tag)
 {
-    using Fn = bool (*)(Component*, System::String*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Component::CompareTag(System.String)")(this, tag);
+    return Calls::Component_CompareTag(this, tag);
 }
 
 void Component::SendMessage(System::String* methodName, System::Object* value, SendMessageOptions options)
 {
-    using Fn = void (*)(Component*, System::String*, System::Object*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Component::SendMessage(System.String,System.Object,ZozezEngine.SendMessageOptions)")(
-        this, methodName, value, static_cast<int32_t>(options));
+    Calls::Component_SendMessage(this, methodName, value, static_cast<int32_t>(options));
 }
 
 void Component::SendMessageUpwards(System::String* methodName, System::Object* value, SendMessageOptions options)
 {
-    using Fn = void (*)(Component*, System::String*, System::Object*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Component::SendMessageUpwards(System.String,System.Object,"
-                       "ZozezEngine.SendMessageOptions)")(this, methodName, value, static_cast<int32_t>(options));
+    Calls::Component_SendMessageUpwards(this, methodName, value, static_cast<int32_t>(options));
 }
 } // namespace ZozezEngine

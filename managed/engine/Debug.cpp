@@ -1,5 +1,7 @@
 #include "managed/engine/Debug.h"
 
+#include "managed/engine/calls/DebugCalls.h"
+
 #include <cinttypes>
 #include <cstdio>
 
@@ -21,14 +23,28 @@ System::String* PrimitiveText(System::Object* value, Managed::ElementType code)
     char text[64];
     switch (code)
     {
-    case Managed::ElementType::Boolean: return Managed::NewString(*static_cast<const bool*>(raw) ? "True" : "False");
-    case Managed::ElementType::Char: return Managed::NewStringUtf16(static_cast<const char16_t*>(raw), 1);
-    case Managed::ElementType::I1: std::snprintf(text, sizeof(text), "%d", *static_cast<const int8_t*>(raw)); break;
-    case Managed::ElementType::U1: std::snprintf(text, sizeof(text), "%u", *static_cast<const uint8_t*>(raw)); break;
-    case Managed::ElementType::I2: std::snprintf(text, sizeof(text), "%d", *static_cast<const int16_t*>(raw)); break;
-    case Managed::ElementType::U2: std::snprintf(text, sizeof(text), "%u", *static_cast<const uint16_t*>(raw)); break;
-    case Managed::ElementType::I4: std::snprintf(text, sizeof(text), "%d", *static_cast<const int32_t*>(raw)); break;
-    case Managed::ElementType::U4: std::snprintf(text, sizeof(text), "%u", *static_cast<const uint32_t*>(raw)); break;
+    case Managed::ElementType::Boolean:
+        return Managed::NewString(*static_cast<const bool*>(raw) ? "True" : "False");
+    case Managed::ElementType::Char:
+        return Managed::NewStringUtf16(static_cast<const char16_t*>(raw), 1);
+    case Managed::ElementType::I1:
+        std::snprintf(text, sizeof(text), "%d", *static_cast<const int8_t*>(raw));
+        break;
+    case Managed::ElementType::U1:
+        std::snprintf(text, sizeof(text), "%u", *static_cast<const uint8_t*>(raw));
+        break;
+    case Managed::ElementType::I2:
+        std::snprintf(text, sizeof(text), "%d", *static_cast<const int16_t*>(raw));
+        break;
+    case Managed::ElementType::U2:
+        std::snprintf(text, sizeof(text), "%u", *static_cast<const uint16_t*>(raw));
+        break;
+    case Managed::ElementType::I4:
+        std::snprintf(text, sizeof(text), "%d", *static_cast<const int32_t*>(raw));
+        break;
+    case Managed::ElementType::U4:
+        std::snprintf(text, sizeof(text), "%u", *static_cast<const uint32_t*>(raw));
+        break;
     case Managed::ElementType::I8:
         std::snprintf(text, sizeof(text), "%" PRId64, *static_cast<const int64_t*>(raw));
         break;
@@ -38,8 +54,11 @@ System::String* PrimitiveText(System::Object* value, Managed::ElementType code)
     case Managed::ElementType::R4:
         std::snprintf(text, sizeof(text), "%.7g", static_cast<double>(*static_cast<const float*>(raw)));
         break;
-    case Managed::ElementType::R8: std::snprintf(text, sizeof(text), "%.15g", *static_cast<const double*>(raw)); break;
-    default: return nullptr;
+    case Managed::ElementType::R8:
+        std::snprintf(text, sizeof(text), "%.15g", *static_cast<const double*>(raw));
+        break;
+    default:
+        return nullptr;
     }
     return Managed::NewString(text);
 }
@@ -77,16 +96,12 @@ System::String* ObjectToText(System::Object* value)
 
 void Debug::Internal_Log(int32_t level, System::String* message, ZozezEngine::Object* context)
 {
-    using Fn = void (*)(int32_t, System::String*, ZozezEngine::Object*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Debug::Internal_Log(System.Int32,System.String,ZozezEngine.Object)")(level, message,
-                                                                                                       context);
+    Calls::Debug_Internal_Log(level, message, context);
 }
 
 void Debug::Internal_LogException(System::Exception* exception, ZozezEngine::Object* context)
 {
-    using Fn = void (*)(System::Exception*, ZozezEngine::Object*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Debug::Internal_LogException(System.Exception,ZozezEngine.Object)")(exception,
-                                                                                                      context);
+    Calls::Debug_Internal_LogException(exception, context);
 }
 
 void Debug::Log(System::Object* message)
@@ -126,21 +141,16 @@ void Debug::DrawLine(Vector3 start, Vector3 end, Color color, float duration, bo
 
 void Debug::INTERNAL_CALL_DrawLine(Vector3& start, Vector3& end, Color& color, float duration, bool depthTest)
 {
-    using Fn = void (*)(Vector3*, Vector3*, Color*, float, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Debug::INTERNAL_CALL_DrawLine(ZozezEngine.Vector3&,ZozezEngine.Vector3&,"
-                       "ZozezEngine.Color&,System.Single,System.Boolean)")(&start, &end, &color, duration,
-                                                                          depthTest ? 1 : 0);
+    Calls::Debug_INTERNAL_CALL_DrawLine(&start, &end, &color, duration, depthTest ? 1 : 0);
 }
 
 void Debug::Break()
 {
-    using Fn = void (*)();
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Debug::Break()")();
+    Calls::Debug_Break();
 }
 
 bool Debug::get_isDebugBuild()
 {
-    using Fn = bool (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Debug::get_isDebugBuild()")();
+    return Calls::Debug_get_isDebugBuild();
 }
 } // namespace ZozezEngine

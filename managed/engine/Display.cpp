@@ -1,5 +1,7 @@
 #include "managed/engine/Display.h"
 
+#include "managed/engine/calls/ApplicationCalls.h"
+
 namespace ZozezEngine
 {
 namespace
@@ -135,35 +137,26 @@ void Display::remove_onDisplaysUpdated(DisplaysUpdatedDelegate* value)
 
 void Display::GetSystemExtImpl(void* nativeDisplay, int32_t& width, int32_t& height)
 {
-    using Fn = void (*)(void*, int32_t*, int32_t*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)")(
-        nativeDisplay, &width, &height);
+    Calls::Display_GetSystemExtImpl(nativeDisplay, &width, &height);
 }
 
 void Display::GetRenderingExtImpl(void* nativeDisplay, int32_t& width, int32_t& height)
 {
-    using Fn = void (*)(void*, int32_t*, int32_t*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)")(
-        nativeDisplay, &width, &height);
+    Calls::Display_GetRenderingExtImpl(nativeDisplay, &width, &height);
 }
 
 void Display::GetRenderingBuffersImpl(void* nativeDisplay, RenderBuffer& color, RenderBuffer& depth)
 {
-    using Fn = void (*)(void*, RenderBuffer*, RenderBuffer*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Display::GetRenderingBuffersImpl(System.IntPtr,ZozezEngine.RenderBuffer&,"
-                       "ZozezEngine.RenderBuffer&)")(nativeDisplay, &color, &depth);
+    Calls::Display_GetRenderingBuffersImpl(nativeDisplay, &color, &depth);
 }
 
 void Display::SetRenderingResolutionImpl(void* nativeDisplay, int32_t width, int32_t height)
 {
-    using Fn = void (*)(void*, int32_t, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Display::SetRenderingResolutionImpl(System.IntPtr,System.Int32,System.Int32)")(
-        nativeDisplay, width, height);
+    Calls::Display_SetRenderingResolutionImpl(nativeDisplay, width, height);
 }
 
 void Display::ActivateDisplayImpl(void* nativeDisplay)
 {
-    using Fn = void (*)(void*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Display::ActivateDisplayImpl(System.IntPtr)")(nativeDisplay);
+    Calls::Display_ActivateDisplayImpl(nativeDisplay);
 }
 } // namespace ZozezEngine

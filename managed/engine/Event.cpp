@@ -2,6 +2,8 @@
 
 #include "managed/engine/Debug.h"
 #include "managed/engine/EngineEnums.h"
+#include "managed/engine/calls/GUICalls.h"
+#include "managed/engine/calls/InputCalls.h"
 
 #include <cctype>
 #include <cstdio>
@@ -17,7 +19,6 @@ ZZ_OFFSETOF_END
 
 namespace
 {
-constexpr const char* kEventCleanupInternalCall = "ZozezEngine.Event::Cleanup()";
 constexpr const char* kNullCopyMessage = "The event to copy from must not be null.";
 // Squared distance under which two mouse positions count as one (the vector tolerance).
 constexpr float kMouseTolerance = 9.99999944e-11F;
@@ -362,147 +363,121 @@ Event* Event::New()
 
 void Event::Init()
 {
-    using Fn = void (*)(Event*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Event::Init()")(this);
+    Calls::Event_Init(this);
 }
 
 void Event::Cleanup()
 {
-    using Fn = void (*)(Event*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Event::Cleanup()")(this);
+    Calls::Event_Cleanup(this);
 }
 
 void Event::InitCopy(Event* other)
 {
-    using Fn = void (*)(Event*, Event*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Event::InitCopy(ZozezEngine.Event)")(this, other);
+    Calls::Event_InitCopy(this, other);
 }
 
 void Event::InitPtr(void* ptr)
 {
-    using Fn = void (*)(Event*, void*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Event::InitPtr(System.IntPtr)")(this, ptr);
+    Calls::Event_InitPtr(this, ptr);
 }
 
 void Event::ZzFinalize(System::Object* object)
 {
-    using Fn = void (*)(System::Object*);
-    auto cleanup = reinterpret_cast<Fn>(Managed::ResolveInternalCall(kEventCleanupInternalCall));
     auto* event = static_cast<Event*>(object);
-    if (cleanup != nullptr && event->m_OwnsRecord && event->m_Ptr != nullptr)
-        cleanup(object);
+    if (event->m_OwnsRecord && event->m_Ptr != nullptr)
+        Calls::Event_Cleanup_IfRegistered(event);
 }
 
-#define ZZ_EVENT_FIELD(CppType_, NativeType_, name_, ManagedType_)                                                     \
+#define ZZ_EVENT_FIELD(CppType_, NativeType_, name_)                                                                   \
     CppType_ Event::get_##name_()                                                                                      \
     {                                                                                                                  \
-        using Fn = NativeType_ (*)(Event*);                                                                            \
-        return static_cast<CppType_>(ZZ_ENGINE_CALL(Fn, "ZozezEngine.Event::get_" #name_ "()")(this));                 \
+        return static_cast<CppType_>(Calls::Event_get_##name_(this));                                                  \
     }                                                                                                                  \
     void Event::set_##name_(CppType_ value)                                                                            \
     {                                                                                                                  \
-        using Fn = void (*)(Event*, NativeType_);                                                                      \
-        ZZ_ENGINE_CALL(Fn, "ZozezEngine.Event::set_" #name_ "(" ManagedType_ ")")(this,                                \
-                                                                                 static_cast<NativeType_>(value));     \
+        Calls::Event_set_##name_(this, static_cast<NativeType_>(value));                                               \
     }
 
-ZZ_EVENT_FIELD(int32_t, int32_t, button, "System.Int32")
-ZZ_EVENT_FIELD(int32_t, int32_t, modifiers, "ZozezEngine.EventModifiers")
-ZZ_EVENT_FIELD(float, float, pressure, "System.Single")
-ZZ_EVENT_FIELD(int32_t, int32_t, clickCount, "System.Int32")
-ZZ_EVENT_FIELD(char16_t, int32_t, character, "System.Char")
-ZZ_EVENT_FIELD(int32_t, int32_t, keyCode, "ZozezEngine.KeyCode")
+ZZ_EVENT_FIELD(int32_t, int32_t, button)
+ZZ_EVENT_FIELD(int32_t, int32_t, modifiers)
+ZZ_EVENT_FIELD(float, float, pressure)
+ZZ_EVENT_FIELD(int32_t, int32_t, clickCount)
+ZZ_EVENT_FIELD(char16_t, int32_t, character)
+ZZ_EVENT_FIELD(int32_t, int32_t, keyCode)
 #undef ZZ_EVENT_FIELD
 
 EventType Event::get_rawType()
 {
-    using Fn = int32_t (*)(Event*);
-    return static_cast<EventType>(ZZ_ENGINE_CALL(Fn, "ZozezEngine.Event::get_rawType()")(this));
+    return static_cast<EventType>(Calls::Event_get_rawType(this));
 }
 
 EventType Event::get_type()
 {
-    using Fn = int32_t (*)(Event*);
-    return static_cast<EventType>(ZZ_ENGINE_CALL(Fn, "ZozezEngine.Event::get_type()")(this));
+    return static_cast<EventType>(Calls::Event_get_type(this));
 }
 
 void Event::set_type(EventType value)
 {
-    using Fn = void (*)(Event*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Event::set_type(ZozezEngine.EventType)")(this, static_cast<int32_t>(value));
+    Calls::Event_set_type(this, static_cast<int32_t>(value));
 }
 
 EventType Event::GetTypeForControl(int32_t controlID)
 {
-    using Fn = int32_t (*)(Event*, int32_t);
-    return static_cast<EventType>(
-        ZZ_ENGINE_CALL(Fn, "ZozezEngine.Event::GetTypeForControl(System.Int32)")(this, controlID));
+    return static_cast<EventType>(Calls::Event_GetTypeForControl(this, controlID));
 }
 
 Vector2 Event::get_mousePosition()
 {
-    using Fn = void (*)(Event*, Vector2*);
     Vector2 value{};
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Event::Internal_GetMousePosition(ZozezEngine.Vector2&)")(this, &value);
+    Calls::Event_Internal_GetMousePosition(this, &value);
     return value;
 }
 
 void Event::set_mousePosition(Vector2 value)
 {
-    using Fn = void (*)(Event*, Vector2*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Event::INTERNAL_CALL_Internal_SetMousePosition(ZozezEngine.Event,"
-                       "ZozezEngine.Vector2&)")(this, &value);
+    Calls::Event_INTERNAL_CALL_Internal_SetMousePosition(this, &value);
 }
 
 Vector2 Event::get_delta()
 {
-    using Fn = void (*)(Event*, Vector2*);
     Vector2 value{};
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Event::Internal_GetMouseDelta(ZozezEngine.Vector2&)")(this, &value);
+    Calls::Event_Internal_GetMouseDelta(this, &value);
     return value;
 }
 
 void Event::set_delta(Vector2 value)
 {
-    using Fn = void (*)(Event*, Vector2*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Event::INTERNAL_CALL_Internal_SetMouseDelta(ZozezEngine.Event,"
-                       "ZozezEngine.Vector2&)")(this, &value);
+    Calls::Event_INTERNAL_CALL_Internal_SetMouseDelta(this, &value);
 }
 
 System::String* Event::get_commandName()
 {
-    using Fn = System::String* (*)(Event*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Event::get_commandName()")(this);
+    return Calls::Event_get_commandName(this);
 }
 
 void Event::set_commandName(System::String* value)
 {
-    using Fn = void (*)(Event*, System::String*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Event::set_commandName(System.String)")(this, value);
+    Calls::Event_set_commandName(this, value);
 }
 
 void Event::Use()
 {
-    using Fn = void (*)(Event*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Event::Use()")(this);
+    Calls::Event_Use(this);
 }
 
 bool Event::PopEvent(Event* outEvent)
 {
-    using Fn = bool (*)(Event*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Event::PopEvent(ZozezEngine.Event)")(outEvent);
+    return Calls::Event_PopEvent(outEvent);
 }
 
 int32_t Event::GetEventCount()
 {
-    using Fn = int32_t (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Event::GetEventCount()")();
+    return Calls::Event_GetEventCount();
 }
 
 void Event::Internal_SetNativeEvent(void* ptr)
 {
-    using Fn = void (*)(void*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Event::Internal_SetNativeEvent(System.IntPtr)")(ptr);
+    Calls::Event_Internal_SetNativeEvent(ptr);
 }
 void Event::set_current(Event* value)
 {

@@ -1,5 +1,6 @@
 #include "managed/engine/Font.h"
 
+#include "managed/engine/calls/GUIElementCalls.h"
 #include "platform/runtime/Delegate.h"
 
 namespace ZozezEngine
@@ -29,25 +30,21 @@ void Font::InvokeTextureRebuilt_Internal(Font* font)
 
 Material* Font::get_material()
 {
-    using Fn = Material* (*)(Font*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Font::get_material()")(this);
+    return Calls::Font_get_material(this);
 }
 
 bool Font::HasCharacter(char16_t c)
 {
-    using Fn = bool (*)(Font*, int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Font::HasCharacter(System.Char)")(this, int32_t(c));
+    return Calls::Font_HasCharacter(this, int32_t(c));
 }
 
 bool Font::get_dynamic()
 {
-    using Fn = bool (*)(Font*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Font::get_dynamic()")(this);
+    return Calls::Font_get_dynamic(this);
 }
 
 int32_t Font::get_fontSize()
 {
-    using Fn = int32_t (*)(Font*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Font::get_fontSize()")(this);
+    return Calls::Font_get_fontSize(this);
 }
 } // namespace ZozezEngine

@@ -5,9 +5,10 @@
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Input.h"
 #include "managed/engine/Material.h"
-#include "managed/engine/Texture.h"
 #include "managed/engine/TextEditor.h"
+#include "managed/engine/Texture.h"
 #include "managed/engine/TouchScreenKeyboard.h"
+#include "managed/engine/calls/GUICalls.h"
 
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Objects.h"
@@ -122,8 +123,7 @@ System::Object* GUIStateObjectCache::GetStateObject(Managed::Class* type, int32_
 
 int32_t GUIUtility::Internal_GetGUIDepth()
 {
-    using Fn = int32_t (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIUtility::Internal_GetGUIDepth()")();
+    return Calls::GUIUtility_Internal_GetGUIDepth();
 }
 
 void GUIUtility::CheckOnGUI()
@@ -134,44 +134,37 @@ void GUIUtility::CheckOnGUI()
 
 int32_t GUIUtility::GetControlID(int32_t hint, int32_t focus)
 {
-    using Fn = int32_t (*)(int32_t, int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIUtility::GetControlID(System.Int32,ZozezEngine.FocusType)")(hint, focus);
+    return Calls::GUIUtility_GetControlID(hint, focus);
 }
 
 void GUIUtility::set_hotControl(int32_t value)
 {
-    using Fn = void (*)(int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIUtility::Internal_SetHotControl(System.Int32)")(value);
+    Calls::GUIUtility_Internal_SetHotControl(value);
 }
 
 int32_t GUIUtility::get_keyboardControl()
 {
-    using Fn = int32_t (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIUtility::get_keyboardControl()")();
+    return Calls::GUIUtility_get_keyboardControl();
 }
 
 void GUIUtility::set_keyboardControl(int32_t value)
 {
-    using Fn = void (*)(int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIUtility::set_keyboardControl(System.Int32)")(value);
+    Calls::GUIUtility_set_keyboardControl(value);
 }
 
 System::String* GUIUtility::get_systemCopyBuffer()
 {
-    using Fn = System::String* (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIUtility::get_systemCopyBuffer()")();
+    return Calls::GUIUtility_get_systemCopyBuffer();
 }
 
 void GUIUtility::set_systemCopyBuffer(System::String* value)
 {
-    using Fn = void (*)(System::String*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIUtility::set_systemCopyBuffer(System.String)")(value);
+    Calls::GUIUtility_set_systemCopyBuffer(value);
 }
 
 GUISkin* GUIUtility::GetDefaultSkin()
 {
-    using Fn = GUISkin* (*)(int32_t);
-    GUISkin* skin = ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIUtility::Internal_GetDefaultSkin(System.Int32)")(s_SkinMode);
+    GUISkin* skin = Calls::GUIUtility_Internal_GetDefaultSkin(s_SkinMode);
     if (skin != nullptr)
         return skin;
     // Without the built-in skin resource, a skin of plain styles keeps the GUI usable.
@@ -182,8 +175,7 @@ GUISkin* GUIUtility::GetDefaultSkin()
 
 void GUIUtility::Internal_ExitGUI()
 {
-    using Fn = void (*)();
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIUtility::Internal_ExitGUI()")();
+    Calls::GUIUtility_Internal_ExitGUI();
 }
 
 void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout)
@@ -249,45 +241,38 @@ void GUI::set_skin(GUISkin* value)
 Color GUI::get_color()
 {
     Color color(0, 0, 0, 0);
-    using Fn = void (*)(Color*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUI::INTERNAL_get_color(ZozezEngine.Color&)")(&color);
+    Calls::GUI_INTERNAL_get_color(&color);
     return color;
 }
 
 void GUI::set_color(Color value)
 {
-    using Fn = void (*)(Color*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUI::INTERNAL_set_color(ZozezEngine.Color&)")(&value);
+    Calls::GUI_INTERNAL_set_color(&value);
 }
 
 void GUI::set_backgroundColor(Color value)
 {
-    using Fn = void (*)(Color*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUI::INTERNAL_set_backgroundColor(ZozezEngine.Color&)")(&value);
+    Calls::GUI_INTERNAL_set_backgroundColor(&value);
 }
 
 void GUI::set_changed(bool value)
 {
-    using Fn = void (*)(bool);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUI::set_changed(System.Boolean)")(value);
+    Calls::GUI_set_changed(value);
 }
 
 void GUI::set_enabled(bool value)
 {
-    using Fn = void (*)(bool);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUI::set_enabled(System.Boolean)")(value);
+    Calls::GUI_set_enabled(value);
 }
 
 Material* GUI::get_blendMaterial()
 {
-    using Fn = Material* (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUI::get_blendMaterial()")();
+    return Calls::GUI_get_blendMaterial();
 }
 
 Material* GUI::get_blitMaterial()
 {
-    using Fn = Material* (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUI::get_blitMaterial()")();
+    return Calls::GUI_get_blitMaterial();
 }
 
 void GUI::Label(Rect position, System::String* text)
@@ -298,9 +283,7 @@ void GUI::Label(Rect position, System::String* text)
 void GUI::Label(Rect position, GUIContent* content, GUIStyle* style)
 {
     void* handle = StyleHandle(style);
-    using Fn = void (*)(Rect*, GUIContent*, void*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUI::INTERNAL_CALL_DoLabel(ZozezEngine.Rect&,ZozezEngine.GUIContent,System.IntPtr)")
-    (&position, content, handle);
+    Calls::GUI_INTERNAL_CALL_DoLabel(&position, content, handle);
 }
 
 bool GUI::Button(Rect position, System::String* text)
@@ -316,10 +299,7 @@ bool GUI::Button(Rect position, GUIContent* content)
 bool GUI::Button(Rect position, GUIContent* content, GUIStyle* style)
 {
     void* handle = StyleHandle(style);
-    using Fn = bool (*)(Rect*, GUIContent*, void*);
-    return ZZ_ENGINE_CALL(
-        Fn, "ZozezEngine.GUI::INTERNAL_CALL_DoButton(ZozezEngine.Rect&,ZozezEngine.GUIContent,System.IntPtr)")(
-        &position, content, handle);
+    return Calls::GUI_INTERNAL_CALL_DoButton(&position, content, handle);
 }
 
 void GUI::Box(Rect position, GUIContent* content, GUIStyle* style)
@@ -356,23 +336,16 @@ void GUI::DrawTextureWithTexCoords(Rect position, Texture* image, Rect texCoords
     Graphics::DrawTexture(arguments);
 }
 
-Rect GUI::DoWindow(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* title, GUIStyle* style,
-                   GUISkin* skin, bool forceRectOnLayout)
+Rect GUI::DoWindow(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* title, GUIStyle* style, GUISkin* skin,
+                   bool forceRectOnLayout)
 {
-    using Fn = Rect (*)(int32_t, Rect*, WindowFunction*, GUIContent*, GUIStyle*, GUISkin*, bool);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUI::INTERNAL_CALL_DoWindow(System.Int32,ZozezEngine.Rect&,"
-                              "ZozezEngine.GUI/WindowFunction,ZozezEngine.GUIContent,ZozezEngine.GUIStyle,"
-                              "ZozezEngine.GUISkin,System.Boolean)")(id, &clientRect, func, title, style, skin,
-                                                                     forceRectOnLayout);
+    return Calls::GUI_INTERNAL_CALL_DoWindow(id, &clientRect, func, title, style, skin, forceRectOnLayout);
 }
 
 Rect GUI::DoModalWindow(int32_t id, Rect clientRect, WindowFunction* func, GUIContent* content, GUIStyle* style,
                         GUISkin* skin)
 {
-    using Fn = Rect (*)(int32_t, Rect*, WindowFunction*, GUIContent*, GUIStyle*, GUISkin*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUI::INTERNAL_CALL_DoModalWindow(System.Int32,ZozezEngine.Rect&,"
-                              "ZozezEngine.GUI/WindowFunction,ZozezEngine.GUIContent,ZozezEngine.GUIStyle,"
-                              "ZozezEngine.GUISkin)")(id, &clientRect, func, content, style, skin);
+    return Calls::GUI_INTERNAL_CALL_DoModalWindow(id, &clientRect, func, content, style, skin);
 }
 
 Rect GUI::Window(int32_t id, Rect clientRect, WindowFunction* func, System::String* text)
@@ -450,16 +423,16 @@ void GUI::DoTextField(Rect position, int32_t id, GUIContent* content, bool multi
         GUIUtility::set_hotControl(id);
         if (s_HotTextField != -1 && s_HotTextField != id)
         {
-            auto* other = Managed::Cast<TextEditor>(
-                GUIUtility::GetStateObject(Managed::ClassOf<TextEditor>(), s_HotTextField));
+            auto* other =
+                Managed::Cast<TextEditor>(GUIUtility::GetStateObject(Managed::ClassOf<TextEditor>(), s_HotTextField));
             other->keyboardOnScreen = nullptr;
         }
         s_HotTextField = id;
         if (GUIUtility::get_keyboardControl() != id)
             GUIUtility::set_keyboardControl(id);
-        editor->keyboardOnScreen = TouchScreenKeyboard::Open(
-            secureText != nullptr ? secureText : content->get_text(), TouchScreenKeyboardType::Default, true,
-            multiline, secureText != nullptr, false, Managed::NewString(""));
+        editor->keyboardOnScreen = TouchScreenKeyboard::Open(secureText != nullptr ? secureText : content->get_text(),
+                                                             TouchScreenKeyboardType::Default, true, multiline,
+                                                             secureText != nullptr, false, Managed::NewString(""));
         current->Use();
     }
     else if (type == kRepaintEvent)

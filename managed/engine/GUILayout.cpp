@@ -4,6 +4,7 @@
 #include "managed/engine/GUI.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Input.h"
+#include "managed/engine/calls/GUICalls.h"
 
 #include "platform/runtime/Dictionary.h"
 #include "platform/runtime/NumberText.h"
@@ -26,9 +27,9 @@ constexpr int32_t kUsedEvent = 12;
 constexpr int32_t kFlexibleSpaceWeight = 10000;
 const Rect kLayoutRect(0.0F, 0.0F, 1.0F, 1.0F);
 
-const char* const kEventTypeNames[] = {"MouseDown", "MouseUp",     "MouseMove",   "MouseDrag", "KeyDown",
-                                       "KeyUp",     "ScrollWheel", "Repaint",     "Layout",    "DragUpdated",
-                                       "DragPerform", "Ignore",    "Used"};
+const char* const kEventTypeNames[] = {"MouseDown",   "MouseUp",     "MouseMove", "MouseDrag", "KeyDown",
+                                       "KeyUp",       "ScrollWheel", "Repaint",   "Layout",    "DragUpdated",
+                                       "DragPerform", "Ignore",      "Used"};
 
 int32_t CurrentType()
 {
@@ -263,9 +264,14 @@ void GUILayoutEntry::EntryApplyOptions(GUILayoutOptions* options)
             if (maxHeight < minHeight)
                 minHeight = maxHeight;
             break;
-        case 6: stretchWidth = OptionInt(option); break;
-        case 7: stretchHeight = OptionInt(option); break;
-        default: break;
+        case 6:
+            stretchWidth = OptionInt(option);
+            break;
+        case 7:
+            stretchHeight = OptionInt(option);
+            break;
+        default:
+            break;
         }
     }
     if (maxWidth != 0.0F && maxWidth < minWidth)
@@ -312,11 +318,10 @@ std::string GUILayoutEntry::EntryText()
     const std::string indent(size_t(std::max(s_Indent, 0)), ' ');
     const std::string styleName = m_Style != nullptr ? Managed::ToUtf8(m_Style->get_name()) : "NULL";
     auto number = [](float value) { return Managed::FormatSingle(value); };
-    return indent + styleName + " " + Managed::GetClassFullName(Managed::GetObjectClass(this)) + " (" +
-           number(rect.x) + ", " + number(rect.x + rect.width) + ", " + number(rect.y) + ", " +
-           number(rect.y + rect.height) + ") - W: " + number(minWidth) + "-" + number(maxWidth) +
-           (stretchWidth != 0 ? "+" : "") + ", H: " + number(minHeight) + "-" + number(maxHeight) +
-           (stretchHeight != 0 ? "+" : "");
+    return indent + styleName + " " + Managed::GetClassFullName(Managed::GetObjectClass(this)) + " (" + number(rect.x) +
+           ", " + number(rect.x + rect.width) + ", " + number(rect.y) + ", " + number(rect.y + rect.height) +
+           ") - W: " + number(minWidth) + "-" + number(maxWidth) + (stretchWidth != 0 ? "+" : "") +
+           ", H: " + number(minHeight) + "-" + number(maxHeight) + (stretchHeight != 0 ? "+" : "");
 }
 
 System::String* GUILayoutEntry::ToString()
@@ -364,8 +369,8 @@ GUILayoutEntry* GUILayoutGroup::GetNext()
     const int32_t count = entries->get_Count();
     if (m_Cursor < count)
         return entries->Get(m_Cursor++);
-    Raise("Getting control " + std::to_string(m_Cursor) + "'s position in a group with only " +
-          std::to_string(count) + " controls when doing " + RawTypeName() + "\nAborting");
+    Raise("Getting control " + std::to_string(m_Cursor) + "'s position in a group with only " + std::to_string(count) +
+          " controls when doing " + RawTypeName() + "\nAborting");
 }
 
 bool GUILayoutGroup::IsStyled()
@@ -393,12 +398,19 @@ void GUILayoutGroup::GroupApplyOptions(GUILayoutOptions* options)
         {
         case 0:
         case 2:
-        case 3: widthOptionSet = true; break;
+        case 3:
+            widthOptionSet = true;
+            break;
         case 1:
         case 4:
-        case 5: heightOptionSet = true; break;
-        case 13: spacing = float(OptionInt(option)); break;
-        default: break;
+        case 5:
+            heightOptionSet = true;
+            break;
+        case 13:
+            spacing = float(OptionInt(option));
+            break;
+        default:
+            break;
         }
 }
 
@@ -414,11 +426,11 @@ struct AxisView
     void (RectOffset::*setTrail)(int32_t);
 };
 
-const AxisView kWidthAxis{&GUILayoutEntry::minWidth,    &GUILayoutEntry::maxWidth,  &GUILayoutEntry::stretchWidth,
-                          &RectOffset::get_left,        &RectOffset::get_right,     &RectOffset::set_left,
+const AxisView kWidthAxis{&GUILayoutEntry::minWidth, &GUILayoutEntry::maxWidth, &GUILayoutEntry::stretchWidth,
+                          &RectOffset::get_left,     &RectOffset::get_right,    &RectOffset::set_left,
                           &RectOffset::set_right};
-const AxisView kHeightAxis{&GUILayoutEntry::minHeight,  &GUILayoutEntry::maxHeight, &GUILayoutEntry::stretchHeight,
-                           &RectOffset::get_top,        &RectOffset::get_bottom,    &RectOffset::set_top,
+const AxisView kHeightAxis{&GUILayoutEntry::minHeight, &GUILayoutEntry::maxHeight, &GUILayoutEntry::stretchHeight,
+                           &RectOffset::get_top,       &RectOffset::get_bottom,    &RectOffset::set_top,
                            &RectOffset::set_bottom};
 
 void GUILayoutGroup::GroupCalcWidth()
@@ -848,8 +860,8 @@ void GUIScrollGroup::ScrollSetVertical(float y, float height)
         if (!needsHorizontalScrollbar && !needsVerticalScrollbar)
         {
             // The vertical scrollbar takes width: place the content again in what is left.
-            clientWidth = rect.width - verticalScrollbar->get_fixedWidth() -
-                          float(verticalScrollbar->get_margin()->get_left());
+            clientWidth =
+                rect.width - verticalScrollbar->get_fixedWidth() - float(verticalScrollbar->get_margin()->get_left());
             if (clientWidth < calcMinWidth)
                 clientWidth = calcMinWidth;
             const float width = rect.width;
@@ -977,7 +989,8 @@ GUILayoutGroup* GUILayoutUtility::BeginLayoutGroup(GUIStyle* style, GUILayoutOpt
     const int32_t type = CurrentType();
     if (type == kLayoutEvent || type == kUsedEvent)
     {
-        if (layoutType != Managed::ClassOf<GUILayoutGroup>() && !Managed::IsSubclassOf(layoutType, Managed::ClassOf<GUILayoutGroup>()))
+        if (layoutType != Managed::ClassOf<GUILayoutGroup>() &&
+            !Managed::IsSubclassOf(layoutType, Managed::ClassOf<GUILayoutGroup>()))
             Raise("LayoutType needs to be of type GUILayoutGroup");
         group = static_cast<GUILayoutGroup*>(Managed::NewObject(layoutType));
         group->Ctor();
@@ -1103,15 +1116,12 @@ void GUILayoutUtility::LayoutSingleGroup(GUILayoutGroup* g)
 
 Rect GUILayoutUtility::Internal_GetWindowRect(int32_t windowID)
 {
-    using Fn = Rect (*)(int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUILayoutUtility::Internal_GetWindowRect(System.Int32)")(windowID);
+    return Calls::GUILayoutUtility_Internal_GetWindowRect(windowID);
 }
 
 void GUILayoutUtility::Internal_MoveWindow(int32_t windowID, Rect r)
 {
-    using Fn = void (*)(int32_t, Rect*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow(System.Int32,"
-                       "ZozezEngine.Rect&)")(windowID, &r);
+    Calls::GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow(windowID, &r);
 }
 
 void GUILayoutUtility::Internal_ForgetCache(int32_t instanceID)
@@ -1172,8 +1182,7 @@ void GUILayout::Space(float pixels)
 void GUILayout::FlexibleSpace()
 {
     GUIUtility::CheckOnGUI();
-    GUILayoutOption* option =
-        GUILayoutUtility::TopGroup()->isVertical ? ExpandHeight(true) : ExpandWidth(true);
+    GUILayoutOption* option = GUILayoutUtility::TopGroup()->isVertical ? ExpandHeight(true) : ExpandWidth(true);
     option->value = Managed::BoxValue<int32_t>(kFlexibleSpaceWeight);
     GUILayoutUtility::GetRect(0.0F, 0.0F, GUILayoutUtility::get_spaceStyle(), OneOption(option));
 }
@@ -1190,8 +1199,7 @@ void GUILayout::BeginHorizontal(GUIStyle* style, GUILayoutOptions* options)
 
 void GUILayout::BeginHorizontal(GUIContent* content, GUIStyle* style, GUILayoutOptions* options)
 {
-    GUILayoutGroup* group =
-        GUILayoutUtility::BeginLayoutGroup(style, options, Managed::ClassOf<GUILayoutGroup>());
+    GUILayoutGroup* group = GUILayoutUtility::BeginLayoutGroup(style, options, Managed::ClassOf<GUILayoutGroup>());
     group->isVertical = false;
     if (style != GUIStyle::get_none())
         GUI::Box(group->rect, content, style);
@@ -1209,8 +1217,7 @@ void GUILayout::BeginVertical(GUILayoutOptions* options)
 
 void GUILayout::BeginVertical(GUIContent* content, GUIStyle* style, GUILayoutOptions* options)
 {
-    GUILayoutGroup* group =
-        GUILayoutUtility::BeginLayoutGroup(style, options, Managed::ClassOf<GUILayoutGroup>());
+    GUILayoutGroup* group = GUILayoutUtility::BeginLayoutGroup(style, options, Managed::ClassOf<GUILayoutGroup>());
     group->isVertical = true;
     if (style != GUIStyle::get_none())
         GUI::Box(group->rect, content, style);

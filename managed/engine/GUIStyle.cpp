@@ -5,6 +5,7 @@
 #include "managed/engine/Font.h"
 #include "managed/engine/GUISkin.h"
 #include "managed/engine/Texture.h"
+#include "managed/engine/calls/GUICalls.h"
 
 #include <cmath>
 
@@ -51,26 +52,22 @@ void GUIStyleState::CtorView(GUIStyle* sourceStyle, void* source)
 
 void GUIStyleState::Init()
 {
-    using Fn = void (*)(GUIStyleState*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIStyleState::Init()")(this);
+    Calls::GUIStyleState_Init(this);
 }
 
 void GUIStyleState::Cleanup()
 {
-    using Fn = void (*)(GUIStyleState*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIStyleState::Cleanup()")(this);
+    Calls::GUIStyleState_Cleanup(this);
 }
 
 Texture2D* GUIStyleState::GetBackgroundInternal()
 {
-    using Fn = Texture2D* (*)(GUIStyleState*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIStyleState::GetBackgroundInternal()")(this);
+    return Calls::GUIStyleState_GetBackgroundInternal(this);
 }
 
 void GUIStyleState::SetBackgroundInternal(Texture2D* value)
 {
-    using Fn = void (*)(GUIStyleState*, Texture2D*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIStyleState::SetBackgroundInternal(ZozezEngine.Texture2D)")(this, value);
+    Calls::GUIStyleState_SetBackgroundInternal(this, value);
 }
 
 Texture2D* GUIStyleState::get_background()
@@ -87,17 +84,14 @@ void GUIStyleState::set_background(Texture2D* value)
 
 void GUIStyleState::set_textColor(Color value)
 {
-    using Fn = void (*)(GUIStyleState*, Color*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIStyleState::INTERNAL_set_textColor(ZozezEngine.Color&)")(this, &value);
+    Calls::GUIStyleState_INTERNAL_set_textColor(this, &value);
 }
 
 void GUIStyleState::ZzFinalize(System::Object* object)
 {
     auto* state = static_cast<GUIStyleState*>(object);
-    using Fn = void (*)(System::Object*);
-    auto cleanup = reinterpret_cast<Fn>(Managed::ResolveInternalCall("ZozezEngine.GUIStyleState::Cleanup()"));
-    if (cleanup != nullptr && state->m_SourceStyle == nullptr && state->m_Ptr != nullptr)
-        cleanup(object);
+    if (state->m_SourceStyle == nullptr && state->m_Ptr != nullptr)
+        Calls::GUIStyleState_Cleanup_IfRegistered(state);
 }
 
 // ---- GUIContent -------------------------------------------------------------------------------
@@ -192,34 +186,27 @@ GUIStyle* GUIStyle::New()
 
 void GUIStyle::Init()
 {
-    using Fn = void (*)(GUIStyle*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIStyle::Init()")(this);
+    Calls::GUIStyle_Init(this);
 }
 
 void GUIStyle::Cleanup()
 {
-    using Fn = void (*)(GUIStyle*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIStyle::Cleanup()")(this);
+    Calls::GUIStyle_Cleanup(this);
 }
 
 void GUIStyle::ZzFinalize(System::Object* object)
 {
-    using Fn = void (*)(System::Object*);
-    auto cleanup = reinterpret_cast<Fn>(Managed::ResolveInternalCall("ZozezEngine.GUIStyle::Cleanup()"));
-    if (cleanup != nullptr)
-        cleanup(object);
+    Calls::GUIStyle_Cleanup_IfRegistered(static_cast<GUIStyle*>(object));
 }
 
 void* GUIStyle::GetStyleStatePtr(int32_t index)
 {
-    using Fn = void* (*)(GUIStyle*, int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIStyle::GetStyleStatePtr(System.Int32)")(this, index);
+    return Calls::GUIStyle_GetStyleStatePtr(this, index);
 }
 
 void* GUIStyle::GetRectOffsetPtr(int32_t index)
 {
-    using Fn = void* (*)(GUIStyle*, int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIStyle::GetRectOffsetPtr(System.Int32)")(this, index);
+    return Calls::GUIStyle_GetRectOffsetPtr(this, index);
 }
 
 GUIStyleState* GUIStyle::GetState(int32_t index)
@@ -250,44 +237,40 @@ RectOffset* GUIStyle::GetOffset(int32_t index)
     return slot;
 }
 
-#define ZZ_GUISTYLE_GETTER(Type_, name_, call_)                                                                        \
+#define ZZ_GUISTYLE_GETTER(Type_, name_)                                                                               \
     Type_ GUIStyle::name_()                                                                                            \
     {                                                                                                                  \
-        using Fn = Type_ (*)(GUIStyle*);                                                                               \
-        return ZZ_ENGINE_CALL(Fn, call_)(this);                                                                        \
+        return Calls::GUIStyle_##name_(this);                                                                          \
     }
-#define ZZ_GUISTYLE_SETTER(Type_, name_, call_)                                                                        \
+#define ZZ_GUISTYLE_SETTER(Type_, name_)                                                                               \
     void GUIStyle::name_(Type_ value)                                                                                  \
     {                                                                                                                  \
-        using Fn = void (*)(GUIStyle*, Type_);                                                                         \
-        ZZ_ENGINE_CALL(Fn, call_)(this, value);                                                                        \
+        Calls::GUIStyle_##name_(this, value);                                                                          \
     }
-ZZ_GUISTYLE_GETTER(System::String*, get_name, "ZozezEngine.GUIStyle::get_name()")
-ZZ_GUISTYLE_SETTER(System::String*, set_name, "ZozezEngine.GUIStyle::set_name(System.String)")
-ZZ_GUISTYLE_GETTER(int32_t, get_imagePosition, "ZozezEngine.GUIStyle::get_imagePosition()")
-ZZ_GUISTYLE_SETTER(int32_t, set_alignment, "ZozezEngine.GUIStyle::set_alignment(ZozezEngine.TextAnchor)")
-ZZ_GUISTYLE_GETTER(bool, get_wordWrap, "ZozezEngine.GUIStyle::get_wordWrap()")
-ZZ_GUISTYLE_GETTER(float, get_fixedWidth, "ZozezEngine.GUIStyle::get_fixedWidth()")
-ZZ_GUISTYLE_GETTER(float, get_fixedHeight, "ZozezEngine.GUIStyle::get_fixedHeight()")
-ZZ_GUISTYLE_GETTER(bool, get_stretchWidth, "ZozezEngine.GUIStyle::get_stretchWidth()")
-ZZ_GUISTYLE_SETTER(bool, set_stretchWidth, "ZozezEngine.GUIStyle::set_stretchWidth(System.Boolean)")
-ZZ_GUISTYLE_GETTER(bool, get_stretchHeight, "ZozezEngine.GUIStyle::get_stretchHeight()")
-ZZ_GUISTYLE_SETTER(bool, set_stretchHeight, "ZozezEngine.GUIStyle::set_stretchHeight(System.Boolean)")
-ZZ_GUISTYLE_SETTER(int32_t, set_fontSize, "ZozezEngine.GUIStyle::set_fontSize(System.Int32)")
-ZZ_GUISTYLE_GETTER(Font*, GetFontInternal, "ZozezEngine.GUIStyle::GetFontInternal()")
+ZZ_GUISTYLE_GETTER(System::String*, get_name)
+ZZ_GUISTYLE_SETTER(System::String*, set_name)
+ZZ_GUISTYLE_GETTER(int32_t, get_imagePosition)
+ZZ_GUISTYLE_SETTER(int32_t, set_alignment)
+ZZ_GUISTYLE_GETTER(bool, get_wordWrap)
+ZZ_GUISTYLE_GETTER(float, get_fixedWidth)
+ZZ_GUISTYLE_GETTER(float, get_fixedHeight)
+ZZ_GUISTYLE_GETTER(bool, get_stretchWidth)
+ZZ_GUISTYLE_SETTER(bool, set_stretchWidth)
+ZZ_GUISTYLE_GETTER(bool, get_stretchHeight)
+ZZ_GUISTYLE_SETTER(bool, set_stretchHeight)
+ZZ_GUISTYLE_SETTER(int32_t, set_fontSize)
+ZZ_GUISTYLE_GETTER(Font*, GetFontInternal)
 #undef ZZ_GUISTYLE_GETTER
 #undef ZZ_GUISTYLE_SETTER
 
 void GUIStyle::set_contentOffset(Vector2 value)
 {
-    using Fn = void (*)(GUIStyle*, Vector2*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIStyle::INTERNAL_set_contentOffset(ZozezEngine.Vector2&)")(this, &value);
+    Calls::GUIStyle_INTERNAL_set_contentOffset(this, &value);
 }
 
 float GUIStyle::get_lineHeight()
 {
-    using Fn = float (*)(void*);
-    const float height = ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIStyle::Internal_GetLineHeight(System.IntPtr)")(m_Ptr);
+    const float height = Calls::GUIStyle_Internal_GetLineHeight(m_Ptr);
     return std::nearbyint(height);
 }
 
@@ -303,44 +286,31 @@ void GUIStyle::Draw(Rect position, GUIContent* content, int32_t controlID, bool 
         Debug::LogError(Managed::NewString(kNullContentError));
         return;
     }
-    using Fn = void (*)(void*, Rect*, GUIContent*, int32_t, bool);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2(System.IntPtr,ZozezEngine.Rect&,"
-                       "ZozezEngine.GUIContent,System.Int32,System.Boolean)")
-    (m_Ptr, &position, content, controlID, on);
+    Calls::GUIStyle_INTERNAL_CALL_Internal_Draw2(m_Ptr, &position, content, controlID, on);
 }
 
 Vector2 GUIStyle::CalcSize(GUIContent* content)
 {
     Vector2 size(0.0F, 0.0F);
-    using Fn = void (*)(void*, GUIContent*, Vector2*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIStyle::Internal_CalcSize(System.IntPtr,ZozezEngine.GUIContent,"
-                       "ZozezEngine.Vector2&)")
-    (m_Ptr, content, &size);
+    Calls::GUIStyle_Internal_CalcSize(m_Ptr, content, &size);
     return size;
 }
 
 float GUIStyle::CalcHeight(GUIContent* content, float width)
 {
-    using Fn = float (*)(void*, GUIContent*, float);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIStyle::Internal_CalcHeight(System.IntPtr,ZozezEngine.GUIContent,"
-                              "System.Single)")(m_Ptr, content, width);
+    return Calls::GUIStyle_Internal_CalcHeight(m_Ptr, content, width);
 }
 
 void GUIStyle::CalcMinMaxWidth(GUIContent* content, float* minWidth, float* maxWidth)
 {
-    using Fn = void (*)(void*, GUIContent*, float*, float*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIStyle::Internal_CalcMinMaxWidth(System.IntPtr,ZozezEngine.GUIContent,"
-                       "System.Single&,System.Single&)")
-    (m_Ptr, content, minWidth, maxWidth);
+    Calls::GUIStyle_Internal_CalcMinMaxWidth(m_Ptr, content, minWidth, maxWidth);
 }
 
 Vector2 GUIStyle::GetCursorPixelPosition(Rect position, GUIContent* content, int32_t cursorStringIndex)
 {
     Vector2 result(0.0F, 0.0F);
-    using Fn = void (*)(void*, Rect*, GUIContent*, int32_t, Vector2*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition(System.IntPtr,"
-                       "ZozezEngine.Rect&,ZozezEngine.GUIContent,System.Int32,ZozezEngine.Vector2&)")
-    (m_Ptr, &position, content, cursorStringIndex, &result);
+    Calls::GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(m_Ptr, &position, content, cursorStringIndex,
+                                                                  &result);
     return result;
 }
 
@@ -353,8 +323,7 @@ void GUIStyle::CreateObjectReferences()
 
 void GUIStyle::SetDefaultFont(Font* font)
 {
-    using Fn = void (*)(Font*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GUIStyle::SetDefaultFont(ZozezEngine.Font)")(font);
+    Calls::GUIStyle_SetDefaultFont(font);
 }
 
 GUIStyle* GUIStyle::get_none()

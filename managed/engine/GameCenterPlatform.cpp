@@ -1,6 +1,7 @@
 #include "managed/engine/GameCenterPlatform.h"
 
 #include "managed/engine/Debug.h"
+#include "managed/engine/calls/GameCenterCalls.h"
 
 namespace ZozezEngine::SocialPlatforms::GameCenter
 {
@@ -14,8 +15,6 @@ constexpr const char* kBadDescriptionImageIndex = "Achievement description image
 constexpr const char* kBadUserIndex = "User index out of range";
 constexpr const char* kBadUserImage = "The user image was not stored";
 constexpr const char* kBadProfileIndex = "Profile index out of range";
-
-constexpr const char* kLoaderDisposeInternalCall = "ZozezEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose()";
 
 void Log(const char* text)
 {
@@ -124,39 +123,30 @@ void GcLeaderboard::SetTitle(System::String* title)
 void GcLeaderboard::Internal_LoadScores(System::String* category, int32_t from, int32_t count, int32_t userScope,
                                         int32_t timeScope)
 {
-    using Fn = void (*)(GcLeaderboard*, System::String*, int32_t, int32_t, int32_t, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores(System.String,"
-                       "System.Int32,System.Int32,System.Int32,System.Int32)")
-    (this, category, from, count, userScope, timeScope);
+    Calls::GcLeaderboard_Internal_LoadScores(this, category, from, count, userScope, timeScope);
 }
 
 void GcLeaderboard::Internal_LoadScoresWithUsers(System::String* category, int32_t timeScope,
                                                  Managed::Array<System::String*>* userIDs)
 {
-    using Fn = void (*)(GcLeaderboard*, System::String*, int32_t, Managed::Array<System::String*>*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers("
-                       "System.String,System.Int32,System.String[])")
-    (this, category, timeScope, userIDs);
+    Calls::GcLeaderboard_Internal_LoadScoresWithUsers(this, category, timeScope, userIDs);
 }
 
 bool GcLeaderboard::Loading()
 {
-    using Fn = bool (*)(GcLeaderboard*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.SocialPlatforms.GameCenter.GcLeaderboard::Loading()")(this);
+    return Calls::GcLeaderboard_Loading(this);
 }
 
 void GcLeaderboard::Dispose()
 {
-    using Fn = void (*)(GcLeaderboard*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.SocialPlatforms.GameCenter.GcLeaderboard::Dispose()")(this);
+    Calls::GcLeaderboard_Dispose(this);
 }
 
 void GcLeaderboard::ZzFinalize(System::Object* object)
 {
-    using Fn = void (*)(System::Object*);
-    auto dispose = reinterpret_cast<Fn>(Managed::ResolveInternalCall(kLoaderDisposeInternalCall));
-    if (dispose != nullptr && static_cast<GcLeaderboard*>(object)->m_InternalLeaderboard != nullptr)
-        dispose(object);
+    auto* leaderboard = static_cast<GcLeaderboard*>(object);
+    if (leaderboard->m_InternalLeaderboard != nullptr)
+        Calls::GcLeaderboard_Dispose_IfRegistered(leaderboard);
 }
 
 // ---- GameCenterPlatform ---------------------------------------------------------------
@@ -546,103 +536,95 @@ void GameCenterPlatform::TriggerResetAchievementCallback(bool result)
 
 // ---- Internal calls ---------------------------------------------------------------------
 
-#define ZZ_GC_CALL(Fn_, member_, signature_)                                                                           \
-    ZZ_ENGINE_CALL(Fn_, "ZozezEngine.SocialPlatforms.GameCenter.GameCenterPlatform::" member_ signature_)
-
 void GameCenterPlatform::Internal_Authenticate()
 {
-    ZZ_GC_CALL(void (*)(), "Internal_Authenticate", "()")();
+    Calls::GameCenterPlatform_Internal_Authenticate();
 }
 
 bool GameCenterPlatform::Internal_Authenticated()
 {
-    return ZZ_GC_CALL(bool (*)(), "Internal_Authenticated", "()")();
+    return Calls::GameCenterPlatform_Internal_Authenticated();
 }
 
 System::String* GameCenterPlatform::Internal_UserName()
 {
-    return ZZ_GC_CALL(System::String* (*)(), "Internal_UserName", "()")();
+    return Calls::GameCenterPlatform_Internal_UserName();
 }
 
 System::String* GameCenterPlatform::Internal_UserID()
 {
-    return ZZ_GC_CALL(System::String* (*)(), "Internal_UserID", "()")();
+    return Calls::GameCenterPlatform_Internal_UserID();
 }
 
 bool GameCenterPlatform::Internal_Underage()
 {
-    return ZZ_GC_CALL(bool (*)(), "Internal_Underage", "()")();
+    return Calls::GameCenterPlatform_Internal_Underage();
 }
 
 ZozezEngine::Texture2D* GameCenterPlatform::Internal_UserImage()
 {
-    return ZZ_GC_CALL(ZozezEngine::Texture2D* (*)(), "Internal_UserImage", "()")();
+    return Calls::GameCenterPlatform_Internal_UserImage();
 }
 
 void GameCenterPlatform::Internal_LoadFriends()
 {
-    ZZ_GC_CALL(void (*)(), "Internal_LoadFriends", "()")();
+    Calls::GameCenterPlatform_Internal_LoadFriends();
 }
 
 void GameCenterPlatform::Internal_LoadAchievementDescriptions()
 {
-    ZZ_GC_CALL(void (*)(), "Internal_LoadAchievementDescriptions", "()")();
+    Calls::GameCenterPlatform_Internal_LoadAchievementDescriptions();
 }
 
 void GameCenterPlatform::Internal_LoadAchievements()
 {
-    ZZ_GC_CALL(void (*)(), "Internal_LoadAchievements", "()")();
+    Calls::GameCenterPlatform_Internal_LoadAchievements();
 }
 
 void GameCenterPlatform::Internal_ReportProgress(System::String* id, double progress)
 {
-    ZZ_GC_CALL(void (*)(System::String*, double), "Internal_ReportProgress", "(System.String,System.Double)")
-    (id, progress);
+    Calls::GameCenterPlatform_Internal_ReportProgress(id, progress);
 }
 
 void GameCenterPlatform::Internal_ReportScore(int64_t score, System::String* category)
 {
-    ZZ_GC_CALL(void (*)(int64_t, System::String*), "Internal_ReportScore", "(System.Int64,System.String)")
-    (score, category);
+    Calls::GameCenterPlatform_Internal_ReportScore(score, category);
 }
 
 void GameCenterPlatform::Internal_LoadScores(System::String* category)
 {
-    ZZ_GC_CALL(void (*)(System::String*), "Internal_LoadScores", "(System.String)")(category);
+    Calls::GameCenterPlatform_Internal_LoadScores(category);
 }
 
 void GameCenterPlatform::Internal_ShowAchievementsUI()
 {
-    ZZ_GC_CALL(void (*)(), "Internal_ShowAchievementsUI", "()")();
+    Calls::GameCenterPlatform_Internal_ShowAchievementsUI();
 }
 
 void GameCenterPlatform::Internal_ShowLeaderboardUI()
 {
-    ZZ_GC_CALL(void (*)(), "Internal_ShowLeaderboardUI", "()")();
+    Calls::GameCenterPlatform_Internal_ShowLeaderboardUI();
 }
 
 void GameCenterPlatform::Internal_LoadUsers(Managed::Array<System::String*>* userIDs)
 {
-    ZZ_GC_CALL(void (*)(Managed::Array<System::String*>*), "Internal_LoadUsers", "(System.String[])")(userIDs);
+    Calls::GameCenterPlatform_Internal_LoadUsers(userIDs);
 }
 
 void GameCenterPlatform::Internal_ResetAllAchievements()
 {
-    ZZ_GC_CALL(void (*)(), "Internal_ResetAllAchievements", "()")();
+    Calls::GameCenterPlatform_Internal_ResetAllAchievements();
 }
 
 void GameCenterPlatform::Internal_ShowDefaultAchievementBanner(bool value)
 {
-    ZZ_GC_CALL(void (*)(bool), "Internal_ShowDefaultAchievementBanner", "(System.Boolean)")(value);
+    Calls::GameCenterPlatform_Internal_ShowDefaultAchievementBanner(value);
 }
 
 void GameCenterPlatform::Internal_ShowSpecificLeaderboardUI(System::String* leaderboardID, int32_t timeScope)
 {
-    ZZ_GC_CALL(void (*)(System::String*, int32_t), "Internal_ShowSpecificLeaderboardUI",
-               "(System.String,System.Int32)")
-    (leaderboardID, timeScope);
+    Calls::GameCenterPlatform_Internal_ShowSpecificLeaderboardUI(leaderboardID, timeScope);
 }
-#undef ZZ_GC_CALL
 } // namespace ZozezEngine::SocialPlatforms::GameCenter
 
 void RegisterSocialClasses(Managed::Image* image)

@@ -1,10 +1,11 @@
 #include "managed/engine/GameObject.h"
 
+#include "managed/engine/calls/GameObjectCalls.h"
+
 namespace ZozezEngine
 {
 namespace
 {
-using GameObjectQueryFn = Component* (*)(GameObject*);
 
 bool IsActiveWithComponent(GameObject* gameObject, System::Type* type, Component*& found)
 {
@@ -43,40 +44,32 @@ GameObject* GameObject::New(const char* name)
 
 void GameObject::Internal_CreateGameObject(GameObject* mono, System::String* name)
 {
-    using Fn = void (*)(GameObject*, System::String*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::Internal_CreateGameObject(ZozezEngine.GameObject,System.String)")(
-        mono, name);
+    Calls::GameObject_Internal_CreateGameObject(mono, name);
 }
 
 Transform* GameObject::get_transform()
 {
-    using Fn = Transform* (*)(GameObject*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::get_transform()")(this);
+    return Calls::GameObject_get_transform(this);
 }
 
 Component* GameObject::Internal_AddComponentWithType(System::Type* componentType)
 {
-    using Fn = Component* (*)(GameObject*, System::Type*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::Internal_AddComponentWithType(System.Type)")(this,
-                                                                                                    componentType);
+    return Calls::GameObject_Internal_AddComponentWithType(this, componentType);
 }
 
 Component* GameObject::AddComponent(System::String* className)
 {
-    using Fn = Component* (*)(GameObject*, System::String*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::AddComponent(System.String)")(this, className);
+    return Calls::GameObject_AddComponent(this, className);
 }
 
 Component* GameObject::GetComponent(System::Type* type)
 {
-    using Fn = Component* (*)(GameObject*, System::Type*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::GetComponent(System.Type)")(this, type);
+    return Calls::GameObject_GetComponent(this, type);
 }
 
 Component* GameObject::GetComponentByName(System::String* type)
 {
-    using Fn = Component* (*)(GameObject*, System::String*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::GetComponentByName(System.String)")(this, type);
+    return Calls::GameObject_GetComponentByName(this, type);
 }
 
 // Depth first, pre-order, through the active part of the hierarchy.
@@ -119,153 +112,129 @@ Component* GameObject::GetComponentInParent(System::Type* type)
 void GameObject::GetComponentsForListInternal(System::Type* searchType, System::Type* listElementType, bool recursive,
                                               bool includeInactive, bool reverse, System::Object* resultList)
 {
-    using Fn = void (*)(GameObject*, System::Type*, System::Type*, int32_t, int32_t, int32_t, System::Object*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::GetComponentsForListInternal(System.Type,System.Type,System.Boolean,"
-                       "System.Boolean,System.Boolean,System.Object)")(
-        this, searchType, listElementType, recursive ? 1 : 0, includeInactive ? 1 : 0, reverse ? 1 : 0, resultList);
+    Calls::GameObject_GetComponentsForListInternal(this, searchType, listElementType, recursive ? 1 : 0,
+                                                   includeInactive ? 1 : 0, reverse ? 1 : 0, resultList);
 }
 
 Managed::Array<Component*>* GameObject::GetComponentsInternal(System::Type* type, bool useSearchTypeAsArrayReturnType,
-                                                             bool recursive, bool includeInactive, bool reverse)
+                                                              bool recursive, bool includeInactive, bool reverse)
 {
-    using Fn = Managed::Array<Component*>* (*)(GameObject*, System::Type*, int32_t, int32_t, int32_t, int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::GetComponentsInternal(System.Type,System.Boolean,"
-                              "System.Boolean,System.Boolean,System.Boolean)")(
-        this, type, useSearchTypeAsArrayReturnType ? 1 : 0, recursive ? 1 : 0, includeInactive ? 1 : 0,
-        reverse ? 1 : 0);
+    return Calls::GameObject_GetComponentsInternal(this, type, useSearchTypeAsArrayReturnType ? 1 : 0,
+                                                   recursive ? 1 : 0, includeInactive ? 1 : 0, reverse ? 1 : 0);
 }
 
 bool GameObject::get_activeInHierarchy()
 {
-    using Fn = bool (*)(GameObject*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::get_activeInHierarchy()")(this);
+    return Calls::GameObject_get_activeInHierarchy(this);
 }
 
 bool GameObject::get_activeSelf()
 {
-    using Fn = bool (*)(GameObject*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::get_activeSelf()")(this);
+    return Calls::GameObject_get_activeSelf(this);
 }
 
 void GameObject::SetActive(bool value)
 {
-    using Fn = void (*)(GameObject*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::SetActive(System.Boolean)")(this, value ? 1 : 0);
+    Calls::GameObject_SetActive(this, value ? 1 : 0);
 }
 
 bool GameObject::get_isStatic()
 {
-    using Fn = bool (*)(GameObject*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::get_isStatic()")(this);
+    return Calls::GameObject_get_isStatic(this);
 }
 
 void GameObject::set_isStatic(bool value)
 {
-    using Fn = void (*)(GameObject*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::set_isStatic(System.Boolean)")(this, value ? 1 : 0);
+    Calls::GameObject_set_isStatic(this, value ? 1 : 0);
 }
 
 int32_t GameObject::get_layer()
 {
-    using Fn = int32_t (*)(GameObject*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::get_layer()")(this);
+    return Calls::GameObject_get_layer(this);
 }
 
 void GameObject::set_layer(int32_t value)
 {
-    using Fn = void (*)(GameObject*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::set_layer(System.Int32)")(this, value);
+    Calls::GameObject_set_layer(this, value);
 }
 
 System::String* GameObject::get_tag()
 {
-    using Fn = System::String* (*)(GameObject*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::get_tag()")(this);
+    return Calls::GameObject_get_tag(this);
 }
 
 void GameObject::set_tag(System::String* value)
 {
-    using Fn = void (*)(GameObject*, System::String*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::set_tag(System.String)")(this, value);
+    Calls::GameObject_set_tag(this, value);
 }
 
 bool GameObject::CompareTag(System::String* tag)
 {
-    using Fn = bool (*)(GameObject*, System::String*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::CompareTag(System.String)")(this, tag);
+    return Calls::GameObject_CompareTag(this, tag);
 }
 
 Component* GameObject::get_rigidbody()
 {
-    return ZZ_ENGINE_CALL(GameObjectQueryFn, "ZozezEngine.GameObject::get_rigidbody()")(this);
+    return Calls::GameObject_get_rigidbody(this);
 }
 
 Component* GameObject::get_camera()
 {
-    return ZZ_ENGINE_CALL(GameObjectQueryFn, "ZozezEngine.GameObject::get_camera()")(this);
+    return Calls::GameObject_get_camera(this);
 }
 
 Component* GameObject::get_animation()
 {
-    return ZZ_ENGINE_CALL(GameObjectQueryFn, "ZozezEngine.GameObject::get_animation()")(this);
+    return Calls::GameObject_get_animation(this);
 }
 
 Component* GameObject::get_renderer()
 {
-    return ZZ_ENGINE_CALL(GameObjectQueryFn, "ZozezEngine.GameObject::get_renderer()")(this);
+    return Calls::GameObject_get_renderer(this);
 }
 
 Component* GameObject::get_audio()
 {
-    return ZZ_ENGINE_CALL(GameObjectQueryFn, "ZozezEngine.GameObject::get_audio()")(this);
+    return Calls::GameObject_get_audio(this);
 }
 
 Component* GameObject::get_collider()
 {
-    return ZZ_ENGINE_CALL(GameObjectQueryFn, "ZozezEngine.GameObject::get_collider()")(this);
+    return Calls::GameObject_get_collider(this);
 }
 
 Component* GameObject::get_particleSystem()
 {
-    return ZZ_ENGINE_CALL(GameObjectQueryFn, "ZozezEngine.GameObject::get_particleSystem()")(this);
+    return Calls::GameObject_get_particleSystem(this);
 }
 
 GameObject* GameObject::Find(System::String* name)
 {
-    using Fn = GameObject* (*)(System::String*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::Find(System.String)")(name);
+    return Calls::GameObject_Find(name);
 }
 
 GameObject* GameObject::FindGameObjectWithTag(System::String* tag)
 {
-    using Fn = GameObject* (*)(System::String*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::FindGameObjectWithTag(System.String)")(tag);
+    return Calls::GameObject_FindGameObjectWithTag(tag);
 }
 
 Managed::Array<GameObject*>* GameObject::FindGameObjectsWithTag(System::String* tag)
 {
-    using Fn = Managed::Array<GameObject*>* (*)(System::String*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::FindGameObjectsWithTag(System.String)")(tag);
+    return Calls::GameObject_FindGameObjectsWithTag(tag);
 }
 
 void GameObject::SendMessage(System::String* methodName, System::Object* value, SendMessageOptions options)
 {
-    using Fn = void (*)(GameObject*, System::String*, System::Object*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::SendMessage(System.String,System.Object,ZozezEngine.SendMessageOptions)")(
-        this, methodName, value, static_cast<int32_t>(options));
+    Calls::GameObject_SendMessage(this, methodName, value, static_cast<int32_t>(options));
 }
 
 void GameObject::SendMessageUpwards(System::String* methodName, System::Object* value, SendMessageOptions options)
 {
-    using Fn = void (*)(GameObject*, System::String*, System::Object*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::SendMessageUpwards(System.String,System.Object,"
-                       "ZozezEngine.SendMessageOptions)")(this, methodName, value, static_cast<int32_t>(options));
+    Calls::GameObject_SendMessageUpwards(this, methodName, value, static_cast<int32_t>(options));
 }
 
 void GameObject::BroadcastMessage(System::String* methodName, System::Object* value, SendMessageOptions options)
 {
-    using Fn = void (*)(GameObject*, System::String*, System::Object*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GameObject::BroadcastMessage(System.String,System.Object,"
-                       "ZozezEngine.SendMessageOptions)")(this, methodName, value, static_cast<int32_t>(options));
+    Calls::GameObject_BroadcastMessage(this, methodName, value, static_cast<int32_t>(options));
 }
 } // namespace ZozezEngine

@@ -1,6 +1,7 @@
 #include "managed/engine/Gradient.h"
 
 #include "managed/engine/InternalCall.h"
+#include "managed/engine/calls/GradientCalls.h"
 
 namespace ZozezEngine
 {
@@ -11,27 +12,23 @@ ZZ_OFFSETOF_END
 
 namespace
 {
-constexpr const char* kGradientCleanupInternalCall = "ZozezEngine.Gradient::Cleanup()";
 } // namespace
 
 void Gradient::Init()
 {
-    using Fn = void (*)(Gradient*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Gradient::Init()")(this);
+    Calls::Gradient_Init(this);
 }
 
 void Gradient::Cleanup()
 {
-    using Fn = void (*)(Gradient*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Gradient::Cleanup()")(this);
+    Calls::Gradient_Cleanup(this);
 }
 
 void Gradient::ZzFinalize(System::Object* object)
 {
     // Finalisers must not raise: an unregistered call leaves the native gradient behind.
-    using Fn = void (*)(System::Object*);
-    auto cleanup = reinterpret_cast<Fn>(Managed::ResolveInternalCall(kGradientCleanupInternalCall));
-    if (cleanup != nullptr && static_cast<Gradient*>(object)->m_Ptr != nullptr)
-        cleanup(object);
+    auto* gradient = static_cast<Gradient*>(object);
+    if (gradient->m_Ptr != nullptr)
+        Calls::Gradient_Cleanup_IfRegistered(gradient);
 }
 } // namespace ZozezEngine

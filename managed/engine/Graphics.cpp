@@ -1,5 +1,8 @@
 #include "managed/engine/Graphics.h"
 
+#include "managed/engine/calls/GUIElementCalls.h"
+#include "managed/engine/calls/GraphicsCalls.h"
+
 namespace ZozezEngine
 {
 ZZ_OFFSETOF_BEGIN
@@ -9,126 +12,101 @@ ZZ_OFFSETOF_END
 
 void Graphics::DrawMeshNow(Mesh* mesh, Matrix4x4 matrix, int32_t materialIndex)
 {
-    using Fn = void (*)(Mesh*, Matrix4x4*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2(ZozezEngine.Mesh,"
-                       "ZozezEngine.Matrix4x4&,System.Int32)")
-    (mesh, &matrix, materialIndex);
+    Calls::Graphics_INTERNAL_CALL_Internal_DrawMeshNow2(mesh, &matrix, materialIndex);
 }
 
 void Graphics::DrawTexture(InternalDrawTextureArguments arguments)
 {
-    using Fn = void (*)(InternalDrawTextureArguments*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Graphics::DrawTexture(ZozezEngine.InternalDrawTextureArguments&)")(&arguments);
+    Calls::Graphics_DrawTexture(&arguments);
 }
 
 void Graphics::Blit(Texture* source, RenderTexture* dest)
 {
-    using Fn = void (*)(Texture*, RenderTexture*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Graphics::Blit(ZozezEngine.Texture,ZozezEngine.RenderTexture)")(source, dest);
+    Calls::Graphics_Blit(source, dest);
 }
 
 void Graphics::Blit(Texture* source, RenderTexture* dest, Material* mat, int32_t pass)
 {
-    using Fn = void (*)(Texture*, RenderTexture*, Material*, int32_t, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Graphics::Internal_BlitMaterial(ZozezEngine.Texture,ZozezEngine.RenderTexture,"
-                       "ZozezEngine.Material,System.Int32,System.Boolean)")
-    (source, dest, mat, pass, 1);
+    Calls::Graphics_Internal_BlitMaterial(source, dest, mat, pass, 1);
 }
 
 void GL::Viewport(Rect pixelRect)
 {
-    using Fn = void (*)(Rect*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GL::INTERNAL_CALL_Viewport(ZozezEngine.Rect&)")(&pixelRect);
+    Calls::GL_INTERNAL_CALL_Viewport(&pixelRect);
 }
 
 void GL::PushMatrix()
 {
-    using Fn = void (*)();
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GL::PushMatrix()")();
+    Calls::GL_PushMatrix();
 }
 
 void GL::PopMatrix()
 {
-    using Fn = void (*)();
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GL::PopMatrix()")();
+    Calls::GL_PopMatrix();
 }
 
 void GL::LoadIdentity()
 {
-    using Fn = void (*)();
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GL::LoadIdentity()")();
+    Calls::GL_LoadIdentity();
 }
 
 void GL::LoadProjectionMatrix(Matrix4x4 matrix)
 {
-    using Fn = void (*)(Matrix4x4*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.GL::INTERNAL_CALL_LoadProjectionMatrix(ZozezEngine.Matrix4x4&)")(&matrix);
+    Calls::GL_INTERNAL_CALL_LoadProjectionMatrix(&matrix);
 }
 
 Managed::Array<Resolution>* Screen::get_resolutions()
 {
-    using Fn = Managed::Array<Resolution>* (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Screen::get_resolutions()")();
+    return Calls::Screen_get_resolutions();
 }
 
 Resolution Screen::get_currentResolution()
 {
-    using Fn = Resolution (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Screen::get_currentResolution()")();
+    return Calls::Screen_get_currentResolution();
 }
 
 void Screen::SetResolution(int32_t width, int32_t height, bool fullscreen, int32_t preferredRefreshRate)
 {
-    using Fn = void (*)(int32_t, int32_t, int32_t, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Screen::SetResolution(System.Int32,System.Int32,System.Boolean,System.Int32)")
-    (width, height, fullscreen ? 1 : 0, preferredRefreshRate);
+    Calls::Screen_SetResolution(width, height, fullscreen ? 1 : 0, preferredRefreshRate);
 }
 
 int32_t Screen::get_width()
 {
-    using Fn = int32_t (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Screen::get_width()")();
+    return Calls::Screen_get_width();
 }
 
 int32_t Screen::get_height()
 {
-    using Fn = int32_t (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Screen::get_height()")();
+    return Calls::Screen_get_height();
 }
 
 float Screen::get_dpi()
 {
-    using Fn = float (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Screen::get_dpi()")();
+    return Calls::Screen_get_dpi();
 }
 
 bool Screen::get_fullScreen()
 {
-    using Fn = bool (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Screen::get_fullScreen()")();
+    return Calls::Screen_get_fullScreen();
 }
 
 void Screen::set_fullScreen(bool value)
 {
-    using Fn = void (*)(int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Screen::set_fullScreen(System.Boolean)")(value ? 1 : 0);
+    Calls::Screen_set_fullScreen(value ? 1 : 0);
 }
 
 int32_t Screen::get_orientation()
 {
-    using Fn = int32_t (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Screen::get_orientation()")();
+    return Calls::Screen_get_orientation();
 }
 
 void Screen::set_sleepTimeout(int32_t value)
 {
-    using Fn = void (*)(int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Screen::set_sleepTimeout(System.Int32)")(value);
+    Calls::Screen_set_sleepTimeout(value);
 }
 
 void RenderSettings::set_ambientLight(Color value)
 {
-    using Fn = void (*)(Color*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.RenderSettings::INTERNAL_set_ambientLight(ZozezEngine.Color&)")(&value);
+    Calls::RenderSettings_INTERNAL_set_ambientLight(&value);
 }
 } // namespace ZozezEngine

@@ -1,5 +1,7 @@
 #include "managed/engine/Input.h"
 
+#include "managed/engine/calls/InputCalls.h"
+
 #include <cstddef>
 
 namespace ZozezEngine
@@ -8,14 +10,12 @@ static_assert(sizeof(Touch) == 40 && offsetof(Touch, m_Phase) == 36, "the engine
 
 int32_t Input::get_touchCount()
 {
-    using Fn = int32_t (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Input::get_touchCount()")();
+    return Calls::Input_get_touchCount();
 }
 
 Touch Input::GetTouch(int32_t index)
 {
-    using Fn = Touch (*)(int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Input::GetTouch(System.Int32)")(index);
+    return Calls::Input_GetTouch(index);
 }
 
 Managed::Array<Touch>* Input::get_touches()
@@ -29,102 +29,85 @@ Managed::Array<Touch>* Input::get_touches()
 
 bool Input::GetMouseButton(int32_t button)
 {
-    using Fn = bool (*)(int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Input::GetMouseButton(System.Int32)")(button);
+    return Calls::Input_GetMouseButton(button);
 }
 
 bool Input::GetMouseButtonDown(int32_t button)
 {
-    using Fn = bool (*)(int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Input::GetMouseButtonDown(System.Int32)")(button);
+    return Calls::Input_GetMouseButtonDown(button);
 }
 
 bool Input::GetMouseButtonUp(int32_t button)
 {
-    using Fn = bool (*)(int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Input::GetMouseButtonUp(System.Int32)")(button);
+    return Calls::Input_GetMouseButtonUp(button);
 }
 
 Vector3 Input::get_mousePosition()
 {
-    using Fn = void (*)(Vector3*);
     Vector3 value{};
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Input::INTERNAL_get_mousePosition(ZozezEngine.Vector3&)")(&value);
+    Calls::Input_INTERNAL_get_mousePosition(&value);
     return value;
 }
 
 Vector3 Input::get_mouseScrollDelta()
 {
-    using Fn = void (*)(Vector3*);
     Vector3 value{};
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Input::INTERNAL_get_mouseScrollDelta(ZozezEngine.Vector3&)")(&value);
+    Calls::Input_INTERNAL_get_mouseScrollDelta(&value);
     return value;
 }
 
 bool Input::GetKeyInt(int32_t key)
 {
-    using Fn = bool (*)(int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Input::GetKeyInt(System.Int32)")(key);
+    return Calls::Input_GetKeyInt(key);
 }
 
 bool Input::GetKeyDownInt(int32_t key)
 {
-    using Fn = bool (*)(int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Input::GetKeyDownInt(System.Int32)")(key);
+    return Calls::Input_GetKeyDownInt(key);
 }
 
 bool Input::GetKeyUpInt(int32_t key)
 {
-    using Fn = bool (*)(int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Input::GetKeyUpInt(System.Int32)")(key);
+    return Calls::Input_GetKeyUpInt(key);
 }
 
 bool Input::GetKeyUpString(System::String* name)
 {
-    using Fn = bool (*)(System::String*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Input::GetKeyUpString(System.String)")(name);
+    return Calls::Input_GetKeyUpString(name);
 }
 
 float Input::GetAxis(System::String* axisName)
 {
-    using Fn = float (*)(System::String*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Input::GetAxis(System.String)")(axisName);
+    return Calls::Input_GetAxis(axisName);
 }
 
 float Input::GetAxisRaw(System::String* axisName)
 {
-    using Fn = float (*)(System::String*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Input::GetAxisRaw(System.String)")(axisName);
+    return Calls::Input_GetAxisRaw(axisName);
 }
 
 bool Input::GetButtonDown(System::String* buttonName)
 {
-    using Fn = bool (*)(System::String*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Input::GetButtonDown(System.String)")(buttonName);
+    return Calls::Input_GetButtonDown(buttonName);
 }
 
 System::String* Input::get_compositionString()
 {
-    using Fn = System::String* (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Input::get_compositionString()")();
+    return Calls::Input_get_compositionString();
 }
 
 void Input::set_imeCompositionMode(IMECompositionMode value)
 {
-    using Fn = void (*)(int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Input::set_imeCompositionMode(ZozezEngine.IMECompositionMode)")(
-        static_cast<int32_t>(value));
+    Calls::Input_set_imeCompositionMode(static_cast<int32_t>(value));
 }
 
 void Input::set_compositionCursorPos(Vector2 value)
 {
-    using Fn = void (*)(Vector2*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Input::INTERNAL_set_compositionCursorPos(ZozezEngine.Vector2&)")(&value);
+    Calls::Input_INTERNAL_set_compositionCursorPos(&value);
 }
 
 int32_t iPhone::get_generation()
 {
-    using Fn = int32_t (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.iPhone::get_generation()")();
+    return Calls::iPhone_get_generation();
 }
 } // namespace ZozezEngine

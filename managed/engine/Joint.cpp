@@ -1,37 +1,21 @@
 #include "managed/engine/Joint.h"
 
-#include "Runtime/Physics/JointValues.h"
+#include "managed/engine/calls/JointCalls.h"
 
-#include <cstddef>
 
 namespace ZozezEngine
 {
-// The engine copies these structures as raw bytes.
-static_assert(sizeof(JointMotor) == sizeof(::JointMotor) &&
-              offsetof(JointMotor, force) == offsetof(::JointMotor, force) &&
-              offsetof(JointMotor, freeSpin) == offsetof(::JointMotor, freeSpin));
-static_assert(sizeof(JointSpring) == sizeof(::JointSpring) &&
-              offsetof(JointSpring, targetPosition) == offsetof(::JointSpring, targetPosition));
-static_assert(sizeof(JointLimits) == sizeof(::JointLimits) &&
-              offsetof(JointLimits, max) == offsetof(::JointLimits, max) &&
-              offsetof(JointLimits, maxHardness) == offsetof(::JointLimits, maxHardness));
-static_assert(sizeof(SoftJointLimit) == sizeof(::SoftJointLimit) &&
-              offsetof(SoftJointLimit, damper) == offsetof(::SoftJointLimit, damper));
-static_assert(sizeof(JointDrive) == sizeof(::JointDrive) &&
-              offsetof(JointDrive, maximumForce) == offsetof(::JointDrive, maximumForce));
 
 // ---- Joint -------------------------------------------------------------------------------
 
 Rigidbody* Joint::get_connectedBody()
 {
-    using Fn = Rigidbody* (*)(Joint*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Joint::get_connectedBody()")(this);
+    return Calls::Joint_get_connectedBody(this);
 }
 
 void Joint::set_connectedBody(Rigidbody* value)
 {
-    using Fn = void (*)(Joint*, Rigidbody*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Joint::set_connectedBody(ZozezEngine.Rigidbody)")(this, value);
+    Calls::Joint_set_connectedBody(this, value);
 }
 
 Vector3 Joint::get_axis()
@@ -43,8 +27,7 @@ Vector3 Joint::get_axis()
 
 void Joint::INTERNAL_get_axis(Vector3& value)
 {
-    using Fn = void (*)(Joint*, Vector3*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Joint::INTERNAL_get_axis(ZozezEngine.Vector3&)")(this, &value);
+    Calls::Joint_INTERNAL_get_axis(this, &value);
 }
 
 void Joint::set_axis(Vector3 value)
@@ -54,8 +37,7 @@ void Joint::set_axis(Vector3 value)
 
 void Joint::INTERNAL_set_axis(Vector3& value)
 {
-    using Fn = void (*)(Joint*, Vector3*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Joint::INTERNAL_set_axis(ZozezEngine.Vector3&)")(this, &value);
+    Calls::Joint_INTERNAL_set_axis(this, &value);
 }
 
 Vector3 Joint::get_anchor()
@@ -67,8 +49,7 @@ Vector3 Joint::get_anchor()
 
 void Joint::INTERNAL_get_anchor(Vector3& value)
 {
-    using Fn = void (*)(Joint*, Vector3*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Joint::INTERNAL_get_anchor(ZozezEngine.Vector3&)")(this, &value);
+    Calls::Joint_INTERNAL_get_anchor(this, &value);
 }
 
 void Joint::set_anchor(Vector3 value)
@@ -78,8 +59,7 @@ void Joint::set_anchor(Vector3 value)
 
 void Joint::INTERNAL_set_anchor(Vector3& value)
 {
-    using Fn = void (*)(Joint*, Vector3*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Joint::INTERNAL_set_anchor(ZozezEngine.Vector3&)")(this, &value);
+    Calls::Joint_INTERNAL_set_anchor(this, &value);
 }
 
 Vector3 Joint::get_connectedAnchor()
@@ -91,8 +71,7 @@ Vector3 Joint::get_connectedAnchor()
 
 void Joint::INTERNAL_get_connectedAnchor(Vector3& value)
 {
-    using Fn = void (*)(Joint*, Vector3*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Joint::INTERNAL_get_connectedAnchor(ZozezEngine.Vector3&)")(this, &value);
+    Calls::Joint_INTERNAL_get_connectedAnchor(this, &value);
 }
 
 void Joint::set_connectedAnchor(Vector3 value)
@@ -102,56 +81,47 @@ void Joint::set_connectedAnchor(Vector3 value)
 
 void Joint::INTERNAL_set_connectedAnchor(Vector3& value)
 {
-    using Fn = void (*)(Joint*, Vector3*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Joint::INTERNAL_set_connectedAnchor(ZozezEngine.Vector3&)")(this, &value);
+    Calls::Joint_INTERNAL_set_connectedAnchor(this, &value);
 }
 
 bool Joint::get_autoConfigureConnectedAnchor()
 {
-    using Fn = bool (*)(Joint*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Joint::get_autoConfigureConnectedAnchor()")(this);
+    return Calls::Joint_get_autoConfigureConnectedAnchor(this);
 }
 
 void Joint::set_autoConfigureConnectedAnchor(bool value)
 {
-    using Fn = void (*)(Joint*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Joint::set_autoConfigureConnectedAnchor(System.Boolean)")(this, value ? 1 : 0);
+    Calls::Joint_set_autoConfigureConnectedAnchor(this, value ? 1 : 0);
 }
 
 float Joint::get_breakForce()
 {
-    using Fn = float (*)(Joint*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Joint::get_breakForce()")(this);
+    return Calls::Joint_get_breakForce(this);
 }
 
 void Joint::set_breakForce(float value)
 {
-    using Fn = void (*)(Joint*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Joint::set_breakForce(System.Single)")(this, value);
+    Calls::Joint_set_breakForce(this, value);
 }
 
 float Joint::get_breakTorque()
 {
-    using Fn = float (*)(Joint*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Joint::get_breakTorque()")(this);
+    return Calls::Joint_get_breakTorque(this);
 }
 
 void Joint::set_breakTorque(float value)
 {
-    using Fn = void (*)(Joint*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Joint::set_breakTorque(System.Single)")(this, value);
+    Calls::Joint_set_breakTorque(this, value);
 }
 
 bool Joint::get_enableCollision()
 {
-    using Fn = bool (*)(Joint*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Joint::get_enableCollision()")(this);
+    return Calls::Joint_get_enableCollision(this);
 }
 
 void Joint::set_enableCollision(bool value)
 {
-    using Fn = void (*)(Joint*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Joint::set_enableCollision(System.Boolean)")(this, value ? 1 : 0);
+    Calls::Joint_set_enableCollision(this, value ? 1 : 0);
 }
 
 // ---- HingeJoint --------------------------------------------------------------------------
@@ -165,8 +135,7 @@ JointMotor HingeJoint::get_motor()
 
 void HingeJoint::INTERNAL_get_motor(JointMotor& value)
 {
-    using Fn = void (*)(HingeJoint*, JointMotor*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.HingeJoint::INTERNAL_get_motor(ZozezEngine.JointMotor&)")(this, &value);
+    Calls::HingeJoint_INTERNAL_get_motor(this, &value);
 }
 
 void HingeJoint::set_motor(JointMotor value)
@@ -176,8 +145,7 @@ void HingeJoint::set_motor(JointMotor value)
 
 void HingeJoint::INTERNAL_set_motor(JointMotor& value)
 {
-    using Fn = void (*)(HingeJoint*, JointMotor*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.HingeJoint::INTERNAL_set_motor(ZozezEngine.JointMotor&)")(this, &value);
+    Calls::HingeJoint_INTERNAL_set_motor(this, &value);
 }
 
 JointLimits HingeJoint::get_limits()
@@ -189,8 +157,7 @@ JointLimits HingeJoint::get_limits()
 
 void HingeJoint::INTERNAL_get_limits(JointLimits& value)
 {
-    using Fn = void (*)(HingeJoint*, JointLimits*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.HingeJoint::INTERNAL_get_limits(ZozezEngine.JointLimits&)")(this, &value);
+    Calls::HingeJoint_INTERNAL_get_limits(this, &value);
 }
 
 void HingeJoint::set_limits(JointLimits value)
@@ -200,8 +167,7 @@ void HingeJoint::set_limits(JointLimits value)
 
 void HingeJoint::INTERNAL_set_limits(JointLimits& value)
 {
-    using Fn = void (*)(HingeJoint*, JointLimits*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.HingeJoint::INTERNAL_set_limits(ZozezEngine.JointLimits&)")(this, &value);
+    Calls::HingeJoint_INTERNAL_set_limits(this, &value);
 }
 
 JointSpring HingeJoint::get_spring()
@@ -213,8 +179,7 @@ JointSpring HingeJoint::get_spring()
 
 void HingeJoint::INTERNAL_get_spring(JointSpring& value)
 {
-    using Fn = void (*)(HingeJoint*, JointSpring*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.HingeJoint::INTERNAL_get_spring(ZozezEngine.JointSpring&)")(this, &value);
+    Calls::HingeJoint_INTERNAL_get_spring(this, &value);
 }
 
 void HingeJoint::set_spring(JointSpring value)
@@ -224,138 +189,111 @@ void HingeJoint::set_spring(JointSpring value)
 
 void HingeJoint::INTERNAL_set_spring(JointSpring& value)
 {
-    using Fn = void (*)(HingeJoint*, JointSpring*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.HingeJoint::INTERNAL_set_spring(ZozezEngine.JointSpring&)")(this, &value);
+    Calls::HingeJoint_INTERNAL_set_spring(this, &value);
 }
 
 bool HingeJoint::get_useMotor()
 {
-    using Fn = bool (*)(HingeJoint*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.HingeJoint::get_useMotor()")(this);
+    return Calls::HingeJoint_get_useMotor(this);
 }
 
 void HingeJoint::set_useMotor(bool value)
 {
-    using Fn = void (*)(HingeJoint*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.HingeJoint::set_useMotor(System.Boolean)")(this, value ? 1 : 0);
+    Calls::HingeJoint_set_useMotor(this, value ? 1 : 0);
 }
 
 bool HingeJoint::get_useLimits()
 {
-    using Fn = bool (*)(HingeJoint*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.HingeJoint::get_useLimits()")(this);
+    return Calls::HingeJoint_get_useLimits(this);
 }
 
 void HingeJoint::set_useLimits(bool value)
 {
-    using Fn = void (*)(HingeJoint*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.HingeJoint::set_useLimits(System.Boolean)")(this, value ? 1 : 0);
+    Calls::HingeJoint_set_useLimits(this, value ? 1 : 0);
 }
 
 bool HingeJoint::get_useSpring()
 {
-    using Fn = bool (*)(HingeJoint*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.HingeJoint::get_useSpring()")(this);
+    return Calls::HingeJoint_get_useSpring(this);
 }
 
 void HingeJoint::set_useSpring(bool value)
 {
-    using Fn = void (*)(HingeJoint*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.HingeJoint::set_useSpring(System.Boolean)")(this, value ? 1 : 0);
+    Calls::HingeJoint_set_useSpring(this, value ? 1 : 0);
 }
 
 float HingeJoint::get_angle()
 {
-    using Fn = float (*)(HingeJoint*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.HingeJoint::get_angle()")(this);
+    return Calls::HingeJoint_get_angle(this);
 }
 
 // ---- SpringJoint -------------------------------------------------------------------------
 
 void SpringJoint::set_spring(float value)
 {
-    using Fn = void (*)(SpringJoint*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.SpringJoint::set_spring(System.Single)")(this, value);
+    Calls::SpringJoint_set_spring(this, value);
 }
 
 float SpringJoint::get_damper()
 {
-    using Fn = float (*)(SpringJoint*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.SpringJoint::get_damper()")(this);
+    return Calls::SpringJoint_get_damper(this);
 }
 
 void SpringJoint::set_damper(float value)
 {
-    using Fn = void (*)(SpringJoint*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.SpringJoint::set_damper(System.Single)")(this, value);
+    Calls::SpringJoint_set_damper(this, value);
 }
 
 float SpringJoint::get_minDistance()
 {
-    using Fn = float (*)(SpringJoint*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.SpringJoint::get_minDistance()")(this);
+    return Calls::SpringJoint_get_minDistance(this);
 }
 
 void SpringJoint::set_minDistance(float value)
 {
-    using Fn = void (*)(SpringJoint*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.SpringJoint::set_minDistance(System.Single)")(this, value);
+    Calls::SpringJoint_set_minDistance(this, value);
 }
 
 float SpringJoint::get_maxDistance()
 {
-    using Fn = float (*)(SpringJoint*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.SpringJoint::get_maxDistance()")(this);
+    return Calls::SpringJoint_get_maxDistance(this);
 }
 
 void SpringJoint::set_maxDistance(float value)
 {
-    using Fn = void (*)(SpringJoint*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.SpringJoint::set_maxDistance(System.Single)")(this, value);
+    Calls::SpringJoint_set_maxDistance(this, value);
 }
 
 // ---- ConfigurableJoint -------------------------------------------------------------------
 
 void ConfigurableJoint::set_xMotion(ConfigurableJointMotion value)
 {
-    using Fn = void (*)(ConfigurableJoint*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ConfigurableJoint::set_xMotion(ZozezEngine.ConfigurableJointMotion)")
-    (this, static_cast<int32_t>(value));
+    Calls::ConfigurableJoint_set_xMotion(this, static_cast<int32_t>(value));
 }
 
 void ConfigurableJoint::set_yMotion(ConfigurableJointMotion value)
 {
-    using Fn = void (*)(ConfigurableJoint*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ConfigurableJoint::set_yMotion(ZozezEngine.ConfigurableJointMotion)")
-    (this, static_cast<int32_t>(value));
+    Calls::ConfigurableJoint_set_yMotion(this, static_cast<int32_t>(value));
 }
 
 void ConfigurableJoint::set_zMotion(ConfigurableJointMotion value)
 {
-    using Fn = void (*)(ConfigurableJoint*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ConfigurableJoint::set_zMotion(ZozezEngine.ConfigurableJointMotion)")
-    (this, static_cast<int32_t>(value));
+    Calls::ConfigurableJoint_set_zMotion(this, static_cast<int32_t>(value));
 }
 
 void ConfigurableJoint::set_angularXMotion(ConfigurableJointMotion value)
 {
-    using Fn = void (*)(ConfigurableJoint*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ConfigurableJoint::set_angularXMotion(ZozezEngine.ConfigurableJointMotion)")
-    (this, static_cast<int32_t>(value));
+    Calls::ConfigurableJoint_set_angularXMotion(this, static_cast<int32_t>(value));
 }
 
 void ConfigurableJoint::set_angularYMotion(ConfigurableJointMotion value)
 {
-    using Fn = void (*)(ConfigurableJoint*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ConfigurableJoint::set_angularYMotion(ZozezEngine.ConfigurableJointMotion)")
-    (this, static_cast<int32_t>(value));
+    Calls::ConfigurableJoint_set_angularYMotion(this, static_cast<int32_t>(value));
 }
 
 void ConfigurableJoint::set_angularZMotion(ConfigurableJointMotion value)
 {
-    using Fn = void (*)(ConfigurableJoint*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ConfigurableJoint::set_angularZMotion(ZozezEngine.ConfigurableJointMotion)")
-    (this, static_cast<int32_t>(value));
+    Calls::ConfigurableJoint_set_angularZMotion(this, static_cast<int32_t>(value));
 }
 
 SoftJointLimit ConfigurableJoint::get_linearLimit()
@@ -367,9 +305,7 @@ SoftJointLimit ConfigurableJoint::get_linearLimit()
 
 void ConfigurableJoint::INTERNAL_get_linearLimit(SoftJointLimit& value)
 {
-    using Fn = void (*)(ConfigurableJoint*, SoftJointLimit*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ConfigurableJoint::INTERNAL_get_linearLimit(ZozezEngine.SoftJointLimit&)")
-    (this, &value);
+    Calls::ConfigurableJoint_INTERNAL_get_linearLimit(this, &value);
 }
 
 void ConfigurableJoint::set_linearLimit(SoftJointLimit value)
@@ -379,9 +315,7 @@ void ConfigurableJoint::set_linearLimit(SoftJointLimit value)
 
 void ConfigurableJoint::INTERNAL_set_linearLimit(SoftJointLimit& value)
 {
-    using Fn = void (*)(ConfigurableJoint*, SoftJointLimit*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ConfigurableJoint::INTERNAL_set_linearLimit(ZozezEngine.SoftJointLimit&)")
-    (this, &value);
+    Calls::ConfigurableJoint_INTERNAL_set_linearLimit(this, &value);
 }
 
 SoftJointLimit ConfigurableJoint::get_angularZLimit()
@@ -393,9 +327,7 @@ SoftJointLimit ConfigurableJoint::get_angularZLimit()
 
 void ConfigurableJoint::INTERNAL_get_angularZLimit(SoftJointLimit& value)
 {
-    using Fn = void (*)(ConfigurableJoint*, SoftJointLimit*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ConfigurableJoint::INTERNAL_get_angularZLimit(ZozezEngine.SoftJointLimit&)")
-    (this, &value);
+    Calls::ConfigurableJoint_INTERNAL_get_angularZLimit(this, &value);
 }
 
 void ConfigurableJoint::set_angularZLimit(SoftJointLimit value)
@@ -405,9 +337,7 @@ void ConfigurableJoint::set_angularZLimit(SoftJointLimit value)
 
 void ConfigurableJoint::INTERNAL_set_angularZLimit(SoftJointLimit& value)
 {
-    using Fn = void (*)(ConfigurableJoint*, SoftJointLimit*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ConfigurableJoint::INTERNAL_set_angularZLimit(ZozezEngine.SoftJointLimit&)")
-    (this, &value);
+    Calls::ConfigurableJoint_INTERNAL_set_angularZLimit(this, &value);
 }
 
 void ConfigurableJoint::set_targetPosition(Vector3 value)
@@ -417,9 +347,7 @@ void ConfigurableJoint::set_targetPosition(Vector3 value)
 
 void ConfigurableJoint::INTERNAL_set_targetPosition(Vector3& value)
 {
-    using Fn = void (*)(ConfigurableJoint*, Vector3*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ConfigurableJoint::INTERNAL_set_targetPosition(ZozezEngine.Vector3&)")
-    (this, &value);
+    Calls::ConfigurableJoint_INTERNAL_set_targetPosition(this, &value);
 }
 
 JointDrive ConfigurableJoint::get_xDrive()
@@ -431,8 +359,7 @@ JointDrive ConfigurableJoint::get_xDrive()
 
 void ConfigurableJoint::INTERNAL_get_xDrive(JointDrive& value)
 {
-    using Fn = void (*)(ConfigurableJoint*, JointDrive*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ConfigurableJoint::INTERNAL_get_xDrive(ZozezEngine.JointDrive&)")(this, &value);
+    Calls::ConfigurableJoint_INTERNAL_get_xDrive(this, &value);
 }
 
 void ConfigurableJoint::set_xDrive(JointDrive value)
@@ -442,8 +369,7 @@ void ConfigurableJoint::set_xDrive(JointDrive value)
 
 void ConfigurableJoint::INTERNAL_set_xDrive(JointDrive& value)
 {
-    using Fn = void (*)(ConfigurableJoint*, JointDrive*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ConfigurableJoint::INTERNAL_set_xDrive(ZozezEngine.JointDrive&)")(this, &value);
+    Calls::ConfigurableJoint_INTERNAL_set_xDrive(this, &value);
 }
 
 JointDrive ConfigurableJoint::get_yDrive()
@@ -455,8 +381,7 @@ JointDrive ConfigurableJoint::get_yDrive()
 
 void ConfigurableJoint::INTERNAL_get_yDrive(JointDrive& value)
 {
-    using Fn = void (*)(ConfigurableJoint*, JointDrive*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ConfigurableJoint::INTERNAL_get_yDrive(ZozezEngine.JointDrive&)")(this, &value);
+    Calls::ConfigurableJoint_INTERNAL_get_yDrive(this, &value);
 }
 
 void ConfigurableJoint::set_yDrive(JointDrive value)
@@ -466,28 +391,22 @@ void ConfigurableJoint::set_yDrive(JointDrive value)
 
 void ConfigurableJoint::INTERNAL_set_yDrive(JointDrive& value)
 {
-    using Fn = void (*)(ConfigurableJoint*, JointDrive*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ConfigurableJoint::INTERNAL_set_yDrive(ZozezEngine.JointDrive&)")(this, &value);
+    Calls::ConfigurableJoint_INTERNAL_set_yDrive(this, &value);
 }
 
 void ConfigurableJoint::set_projectionMode(JointProjectionMode value)
 {
-    using Fn = void (*)(ConfigurableJoint*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ConfigurableJoint::set_projectionMode(ZozezEngine.JointProjectionMode)")
-    (this, static_cast<int32_t>(value));
+    Calls::ConfigurableJoint_set_projectionMode(this, static_cast<int32_t>(value));
 }
 
 void ConfigurableJoint::set_projectionDistance(float value)
 {
-    using Fn = void (*)(ConfigurableJoint*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ConfigurableJoint::set_projectionDistance(System.Single)")(this, value);
+    Calls::ConfigurableJoint_set_projectionDistance(this, value);
 }
 
 void ConfigurableJoint::set_configuredInWorldSpace(bool value)
 {
-    using Fn = void (*)(ConfigurableJoint*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ConfigurableJoint::set_configuredInWorldSpace(System.Boolean)")
-    (this, value ? 1 : 0);
+    Calls::ConfigurableJoint_set_configuredInWorldSpace(this, value ? 1 : 0);
 }
 
 } // namespace ZozezEngine

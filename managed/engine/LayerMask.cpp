@@ -1,17 +1,17 @@
 #include "managed/engine/LayerMask.h"
 
+#include "managed/engine/calls/SystemInfoCalls.h"
+
 namespace ZozezEngine
 {
 System::String* LayerMask::LayerToName(int32_t layer)
 {
-    using Fn = System::String* (*)(int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.LayerMask::LayerToName(System.Int32)")(layer);
+    return Calls::LayerMask_LayerToName(layer);
 }
 
 int32_t LayerMask::NameToLayer(System::String* layerName)
 {
-    using Fn = int32_t (*)(System::String*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.LayerMask::NameToLayer(System.String)")(layerName);
+    return Calls::LayerMask_NameToLayer(layerName);
 }
 
 int32_t LayerMask::GetMask(Managed::Array<System::String*>* layerNames)

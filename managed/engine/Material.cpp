@@ -1,5 +1,7 @@
 #include "managed/engine/Material.h"
 
+#include "managed/engine/calls/ShaderCalls.h"
+
 namespace ZozezEngine
 {
 namespace
@@ -17,16 +19,12 @@ System::String* MainTextureName()
 
 void Material::CtorShader(Shader* shader)
 {
-    using Fn = void (*)(Material*, Shader*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Material::Internal_CreateWithShader(ZozezEngine.Material,ZozezEngine.Shader)")
-    (this, shader);
+    Calls::Material_Internal_CreateWithShader(this, shader);
 }
 
 void Material::CtorCopy(Material* source)
 {
-    using Fn = void (*)(Material*, Material*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Material::Internal_CreateWithMaterial(ZozezEngine.Material,ZozezEngine.Material)")
-    (this, source);
+    Calls::Material_Internal_CreateWithMaterial(this, source);
 }
 
 Material* Material::New(Shader* shader)
@@ -45,22 +43,17 @@ Material* Material::NewCopy(Material* source)
 
 void Material::set_shader(Shader* value)
 {
-    using Fn = void (*)(Material*, Shader*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Material::set_shader(ZozezEngine.Shader)")(this, value);
+    Calls::Material_set_shader(this, value);
 }
 
 Color Material::GetColor(int32_t nameID)
 {
-    using Fn = Color (*)(Material*, int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Material::GetColor(System.Int32)")(this, nameID);
+    return Calls::Material_GetColor(this, nameID);
 }
 
 void Material::SetColor(int32_t nameID, Color color)
 {
-    using Fn = void (*)(Material*, int32_t, Color*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Material::INTERNAL_CALL_SetColor(ZozezEngine.Material,System.Int32,"
-                       "ZozezEngine.Color&)")
-    (this, nameID, &color);
+    Calls::Material_INTERNAL_CALL_SetColor(this, nameID, &color);
 }
 
 void Material::SetVector(System::String* propertyName, Vector4 vector)
@@ -80,14 +73,12 @@ void Material::set_color(Color value)
 
 Texture* Material::GetTexture(int32_t nameID)
 {
-    using Fn = Texture* (*)(Material*, int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Material::GetTexture(System.Int32)")(this, nameID);
+    return Calls::Material_GetTexture(this, nameID);
 }
 
 void Material::SetTexture(int32_t nameID, Texture* texture)
 {
-    using Fn = void (*)(Material*, int32_t, Texture*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Material::SetTexture(System.Int32,ZozezEngine.Texture)")(this, nameID, texture);
+    Calls::Material_SetTexture(this, nameID, texture);
 }
 
 Texture* Material::get_mainTexture()
@@ -102,38 +93,26 @@ void Material::set_mainTexture(Texture* value)
 
 Vector2 Material::GetTextureOffset(System::String* propertyName)
 {
-    using Fn = void (*)(Material*, System::String*, Vector2*);
     Vector2 value{};
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Material::Internal_GetTextureOffset(ZozezEngine.Material,System.String,"
-                       "ZozezEngine.Vector2&)")
-    (this, propertyName, &value);
+    Calls::Material_Internal_GetTextureOffset(this, propertyName, &value);
     return value;
 }
 
 Vector2 Material::GetTextureScale(System::String* propertyName)
 {
-    using Fn = void (*)(Material*, System::String*, Vector2*);
     Vector2 value{};
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Material::Internal_GetTextureScale(ZozezEngine.Material,System.String,"
-                       "ZozezEngine.Vector2&)")
-    (this, propertyName, &value);
+    Calls::Material_Internal_GetTextureScale(this, propertyName, &value);
     return value;
 }
 
 void Material::SetTextureOffset(System::String* propertyName, Vector2 offset)
 {
-    using Fn = void (*)(Material*, System::String*, Vector2*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Material::INTERNAL_CALL_SetTextureOffset(ZozezEngine.Material,System.String,"
-                       "ZozezEngine.Vector2&)")
-    (this, propertyName, &offset);
+    Calls::Material_INTERNAL_CALL_SetTextureOffset(this, propertyName, &offset);
 }
 
 void Material::SetTextureScale(System::String* propertyName, Vector2 scale)
 {
-    using Fn = void (*)(Material*, System::String*, Vector2*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Material::INTERNAL_CALL_SetTextureScale(ZozezEngine.Material,System.String,"
-                       "ZozezEngine.Vector2&)")
-    (this, propertyName, &scale);
+    Calls::Material_INTERNAL_CALL_SetTextureScale(this, propertyName, &scale);
 }
 
 Vector2 Material::get_mainTextureOffset()
@@ -153,31 +132,26 @@ void Material::set_mainTextureScale(Vector2 value)
 
 void Material::SetFloat(int32_t nameID, float value)
 {
-    using Fn = void (*)(Material*, int32_t, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Material::SetFloat(System.Int32,System.Single)")(this, nameID, value);
+    Calls::Material_SetFloat(this, nameID, value);
 }
 
 bool Material::HasProperty(int32_t nameID)
 {
-    using Fn = bool (*)(Material*, int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Material::HasProperty(System.Int32)")(this, nameID);
+    return Calls::Material_HasProperty(this, nameID);
 }
 
 bool Material::SetPass(int32_t pass)
 {
-    using Fn = bool (*)(Material*, int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Material::SetPass(System.Int32)")(this, pass);
+    return Calls::Material_SetPass(this, pass);
 }
 
 int32_t Material::get_renderQueue()
 {
-    using Fn = int32_t (*)(Material*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Material::get_renderQueue()")(this);
+    return Calls::Material_get_renderQueue(this);
 }
 
 void Material::set_renderQueue(int32_t value)
 {
-    using Fn = void (*)(Material*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Material::set_renderQueue(System.Int32)")(this, value);
+    Calls::Material_set_renderQueue(this, value);
 }
 } // namespace ZozezEngine

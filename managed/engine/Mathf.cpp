@@ -1,5 +1,7 @@
 #include "managed/engine/Mathf.h"
 
+#include "managed/engine/calls/MathCalls.h"
+#include "managed/engine/calls/TimeCalls.h"
 #include "managed/engine/detail/MathValues.h"
 
 #include <cmath>
@@ -218,25 +220,21 @@ int32_t Mathf::RoundToInt(float f)
 
 int32_t Mathf::ClosestPowerOfTwo(int32_t value)
 {
-    using Fn = int32_t (*)(int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Mathf::ClosestPowerOfTwo(System.Int32)")(value);
+    return Calls::Mathf_ClosestPowerOfTwo(value);
 }
 
 int32_t Mathf::NextPowerOfTwo(int32_t value)
 {
-    using Fn = int32_t (*)(int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Mathf::NextPowerOfTwo(System.Int32)")(value);
+    return Calls::Mathf_NextPowerOfTwo(value);
 }
 
 float Mathf::PerlinNoise(float x, float y)
 {
-    using Fn = float (*)(float, float);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Mathf::PerlinNoise(System.Single,System.Single)")(x, y);
+    return Calls::Mathf_PerlinNoise(x, y);
 }
 
 float detail::CallTimeGetDeltaTime()
 {
-    using Fn = float (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Time::get_deltaTime()")();
+    return Calls::Time_get_deltaTime();
 }
 } // namespace ZozezEngine

@@ -1,5 +1,6 @@
 #include "managed/engine/Matrix4x4.h"
 
+#include "managed/engine/calls/MathCalls.h"
 #include "managed/engine/detail/MathText.h"
 #include "managed/engine/detail/MathValues.h"
 
@@ -172,8 +173,7 @@ Matrix4x4 Matrix4x4::Inverse(Matrix4x4 m)
 
 Matrix4x4 Matrix4x4::INTERNAL_CALL_Inverse(Matrix4x4& m)
 {
-    using Fn = Matrix4x4 (*)(Matrix4x4*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Matrix4x4::INTERNAL_CALL_Inverse(ZozezEngine.Matrix4x4&)")(&m);
+    return Calls::Matrix4x4_INTERNAL_CALL_Inverse(&m);
 }
 
 Matrix4x4 Matrix4x4::Transpose(Matrix4x4 m)
@@ -183,8 +183,7 @@ Matrix4x4 Matrix4x4::Transpose(Matrix4x4 m)
 
 Matrix4x4 Matrix4x4::INTERNAL_CALL_Transpose(Matrix4x4& m)
 {
-    using Fn = Matrix4x4 (*)(Matrix4x4*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Matrix4x4::INTERNAL_CALL_Transpose(ZozezEngine.Matrix4x4&)")(&m);
+    return Calls::Matrix4x4_INTERNAL_CALL_Transpose(&m);
 }
 
 bool Matrix4x4::Invert(Matrix4x4 inMatrix, Matrix4x4& dest)
@@ -194,16 +193,12 @@ bool Matrix4x4::Invert(Matrix4x4 inMatrix, Matrix4x4& dest)
 
 bool Matrix4x4::INTERNAL_CALL_Invert(Matrix4x4& inMatrix, Matrix4x4& dest)
 {
-    using Fn = bool (*)(Matrix4x4*, Matrix4x4*);
-    return ZZ_ENGINE_CALL(
-        Fn, "ZozezEngine.Matrix4x4::INTERNAL_CALL_Invert(ZozezEngine.Matrix4x4&,ZozezEngine.Matrix4x4&)")(&inMatrix,
-                                                                                                          &dest);
+    return Calls::Matrix4x4_INTERNAL_CALL_Invert(&inMatrix, &dest);
 }
 
 bool Matrix4x4::get_isIdentity()
 {
-    using Fn = bool (*)(Matrix4x4*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Matrix4x4::get_isIdentity()")(this);
+    return Calls::Matrix4x4_get_isIdentity(this);
 }
 
 Matrix4x4 Matrix4x4::TRS(Vector3 pos, Quaternion q, Vector3 s)
@@ -213,23 +208,16 @@ Matrix4x4 Matrix4x4::TRS(Vector3 pos, Quaternion q, Vector3 s)
 
 Matrix4x4 Matrix4x4::INTERNAL_CALL_TRS(Vector3& pos, Quaternion& q, Vector3& s)
 {
-    using Fn = Matrix4x4 (*)(Vector3*, Quaternion*, Vector3*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Matrix4x4::INTERNAL_CALL_TRS(ZozezEngine.Vector3&,"
-                                "ZozezEngine.Quaternion&,ZozezEngine.Vector3&)")(&pos, &q, &s);
+    return Calls::Matrix4x4_INTERNAL_CALL_TRS(&pos, &q, &s);
 }
 
 Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar)
 {
-    using Fn = Matrix4x4 (*)(float, float, float, float, float, float);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Matrix4x4::Ortho(System.Single,System.Single,System.Single,"
-                                "System.Single,System.Single,System.Single)")(left, right, bottom, top, zNear, zFar);
+    return Calls::Matrix4x4_Ortho(left, right, bottom, top, zNear, zFar);
 }
 
 Matrix4x4 Matrix4x4::Perspective(float fov, float aspect, float zNear, float zFar)
 {
-    using Fn = Matrix4x4 (*)(float, float, float, float);
-    return ZZ_ENGINE_CALL(
-        Fn, "ZozezEngine.Matrix4x4::Perspective(System.Single,System.Single,System.Single,System.Single)")(fov, aspect,
-                                                                                                           zNear, zFar);
+    return Calls::Matrix4x4_Perspective(fov, aspect, zNear, zFar);
 }
 } // namespace ZozezEngine

@@ -3,6 +3,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/VertexKernels.h"
 #include "managed/engine/Vector4.h"
+#include "managed/engine/calls/MeshCalls.h"
 
 #include <cmath>
 #include <cstring>
@@ -19,8 +20,6 @@ ZZ_OFFSETOF_END
 
 namespace
 {
-using MeshFn = void (*)(Mesh*);
-using MeshFlagFn = void (*)(Mesh*, int32_t);
 
 int32_t FloatBits(float value)
 {
@@ -38,8 +37,7 @@ bool SameFloat(float a, float b)
 
 void Mesh::Ctor()
 {
-    using Fn = void (*)(Mesh*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Mesh::Internal_Create(ZozezEngine.Mesh)")(this);
+    Calls::Mesh_Internal_Create(this);
 }
 
 Mesh* Mesh::New()
@@ -51,120 +49,104 @@ Mesh* Mesh::New()
 
 void Mesh::Clear(bool keepVertexLayout)
 {
-    ZZ_ENGINE_CALL(MeshFlagFn, "ZozezEngine.Mesh::Clear(System.Boolean)")(this, keepVertexLayout ? 1 : 0);
+    Calls::Mesh_Clear(this, keepVertexLayout ? 1 : 0);
 }
 
 Managed::Array<Vector3>* Mesh::get_vertices()
 {
-    using Fn = Managed::Array<Vector3>* (*)(Mesh*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Mesh::get_vertices()")(this);
+    return Calls::Mesh_get_vertices(this);
 }
 
 void Mesh::set_vertices(Managed::Array<Vector3>* value)
 {
-    using Fn = void (*)(Mesh*, Managed::Array<Vector3>*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Mesh::set_vertices(ZozezEngine.Vector3[])")(this, value);
+    Calls::Mesh_set_vertices(this, value);
 }
 
 void Mesh::set_normals(Managed::Array<Vector3>* value)
 {
-    using Fn = void (*)(Mesh*, Managed::Array<Vector3>*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Mesh::set_normals(ZozezEngine.Vector3[])")(this, value);
+    Calls::Mesh_set_normals(this, value);
 }
 
 Managed::Array<Vector2>* Mesh::get_uv()
 {
-    using Fn = Managed::Array<Vector2>* (*)(Mesh*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Mesh::get_uv()")(this);
+    return Calls::Mesh_get_uv(this);
 }
 
 void Mesh::set_uv(Managed::Array<Vector2>* value)
 {
-    using Fn = void (*)(Mesh*, Managed::Array<Vector2>*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Mesh::set_uv(ZozezEngine.Vector2[])")(this, value);
+    Calls::Mesh_set_uv(this, value);
 }
 
 void Mesh::set_colors(Managed::Array<Color>* value)
 {
-    using Fn = void (*)(Mesh*, Managed::Array<Color>*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Mesh::set_colors(ZozezEngine.Color[])")(this, value);
+    Calls::Mesh_set_colors(this, value);
 }
 
 Managed::Array<int32_t>* Mesh::get_triangles()
 {
-    using Fn = Managed::Array<int32_t>* (*)(Mesh*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Mesh::get_triangles()")(this);
+    return Calls::Mesh_get_triangles(this);
 }
 
 void Mesh::set_triangles(Managed::Array<int32_t>* value)
 {
-    using Fn = void (*)(Mesh*, Managed::Array<int32_t>*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Mesh::set_triangles(System.Int32[])")(this, value);
+    Calls::Mesh_set_triangles(this, value);
 }
 
 void Mesh::SetTriangles(Managed::Array<int32_t>* triangles, int32_t submesh)
 {
-    using Fn = void (*)(Mesh*, Managed::Array<int32_t>*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Mesh::SetTriangles(System.Int32[],System.Int32)")(this, triangles, submesh);
+    Calls::Mesh_SetTriangles(this, triangles, submesh);
 }
 
 int32_t Mesh::get_vertexCount()
 {
-    using Fn = int32_t (*)(Mesh*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Mesh::get_vertexCount()")(this);
+    return Calls::Mesh_get_vertexCount(this);
 }
 
 void Mesh::set_subMeshCount(int32_t value)
 {
-    ZZ_ENGINE_CALL(MeshFlagFn, "ZozezEngine.Mesh::set_subMeshCount(System.Int32)")(this, value);
+    Calls::Mesh_set_subMeshCount(this, value);
 }
 
 Bounds Mesh::get_bounds()
 {
-    using Fn = void (*)(Mesh*, Bounds*);
     Bounds value{};
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Mesh::INTERNAL_get_bounds(ZozezEngine.Bounds&)")(this, &value);
+    Calls::Mesh_INTERNAL_get_bounds(this, &value);
     return value;
 }
 
 void Mesh::RecalculateBounds()
 {
-    ZZ_ENGINE_CALL(MeshFn, "ZozezEngine.Mesh::RecalculateBounds()")(this);
+    Calls::Mesh_RecalculateBounds(this);
 }
 
 void Mesh::RecalculateNormals()
 {
-    ZZ_ENGINE_CALL(MeshFn, "ZozezEngine.Mesh::RecalculateNormals()")(this);
+    Calls::Mesh_RecalculateNormals(this);
 }
 
 void Mesh::Optimize()
 {
-    ZZ_ENGINE_CALL(MeshFn, "ZozezEngine.Mesh::Optimize()")(this);
+    Calls::Mesh_Optimize(this);
 }
 
 void Mesh::CombineMeshes(Managed::Array<CombineInstance>* combine, bool mergeSubMeshes, bool useMatrices)
 {
-    using Fn = void (*)(Mesh*, Managed::Array<CombineInstance>*, int32_t, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Mesh::CombineMeshes(ZozezEngine.CombineInstance[],System.Boolean,"
-                       "System.Boolean)")
-    (this, combine, mergeSubMeshes ? 1 : 0, useMatrices ? 1 : 0);
+    Calls::Mesh_CombineMeshes(this, combine, mergeSubMeshes ? 1 : 0, useMatrices ? 1 : 0);
 }
 
 void Mesh::set_boneWeights(Managed::Array<BoneWeight>* value)
 {
-    using Fn = void (*)(Mesh*, Managed::Array<BoneWeight>*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Mesh::set_boneWeights(ZozezEngine.BoneWeight[])")(this, value);
+    Calls::Mesh_set_boneWeights(this, value);
 }
 
 void Mesh::set_bindposes(Managed::Array<Matrix4x4>* value)
 {
-    using Fn = void (*)(Mesh*, Managed::Array<Matrix4x4>*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Mesh::set_bindposes(ZozezEngine.Matrix4x4[])")(this, value);
+    Calls::Mesh_set_bindposes(this, value);
 }
 
 void Mesh::UploadMeshData(bool markNoLongerReadable)
 {
-    ZZ_ENGINE_CALL(MeshFlagFn, "ZozezEngine.Mesh::UploadMeshData(System.Boolean)")(this, markNoLongerReadable ? 1 : 0);
+    Calls::Mesh_UploadMeshData(this, markNoLongerReadable ? 1 : 0);
 }
 
 void CombineInstance::set_mesh(Mesh* value)

@@ -2,6 +2,7 @@
 
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Ping.h"
+#include "managed/engine/calls/NetworkCalls.h"
 #include "platform/runtime/ClassLibrary.h"
 #include "platform/runtime/ManagedException.h"
 
@@ -14,195 +15,157 @@ ZZ_OFFSETOF_END
 
 void BitStream::Serializeb(int32_t& value)
 {
-    using Fn = void (*)(BitStream*, int32_t*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.BitStream::Serializeb(System.Int32&)")(this, &value);
+    Calls::BitStream_Serializeb(this, &value);
 }
 
 void BitStream::Serializei(int32_t& value)
 {
-    using Fn = void (*)(BitStream*, int32_t*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.BitStream::Serializei(System.Int32&)")(this, &value);
+    Calls::BitStream_Serializei(this, &value);
 }
 
 void BitStream::Serializef(float& value, float maxDelta)
 {
-    using Fn = void (*)(BitStream*, float*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.BitStream::Serializef(System.Single&,System.Single)")(this, &value, maxDelta);
+    Calls::BitStream_Serializef(this, &value, maxDelta);
 }
 
 void BitStream::Serializev(Vector3& value, float maxDelta)
 {
-    using Fn = void (*)(BitStream*, Vector3*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.BitStream::Serializev(ZozezEngine.Vector3&,System.Single)")(this, &value, maxDelta);
+    Calls::BitStream_Serializev(this, &value, maxDelta);
 }
 
 void BitStream::Serializeq(Quaternion& value, float maxDelta)
 {
-    using Fn = void (*)(BitStream*, Quaternion*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.BitStream::Serializeq(ZozezEngine.Quaternion&,System.Single)")(this, &value,
-                                                                                                     maxDelta);
+    Calls::BitStream_Serializeq(this, &value, maxDelta);
 }
 
 bool BitStream::get_isReading()
 {
-    using Fn = int32_t (*)(BitStream*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.BitStream::get_isReading()")(this) != 0;
+    return Calls::BitStream_get_isReading(this) != 0;
 }
 
 int32_t Network::InitializeServer(int32_t connections, int32_t listenPort, bool useNat)
 {
-    using Fn = int32_t (*)(int32_t, int32_t, int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Network::InitializeServer(System.Int32,System.Int32,System.Boolean)")(
-        connections, listenPort, useNat ? 1 : 0);
+    return Calls::Network_InitializeServer(connections, listenPort, useNat ? 1 : 0);
 }
 
 int32_t Network::Connect(System::String* host, int32_t port, System::String* password)
 {
-    using Fn = int32_t (*)(System::String*, int32_t, System::String*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Network::Connect(System.String,System.Int32,System.String)")(host, port,
-                                                                                                        password);
+    return Calls::Network_Connect(host, port, password);
 }
 
 void Network::Disconnect(int32_t timeout)
 {
-    using Fn = void (*)(int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Network::Disconnect(System.Int32)")(timeout);
+    Calls::Network_Disconnect(timeout);
 }
 
 void Network::set_incomingPassword(System::String* password)
 {
-    using Fn = void (*)(System::String*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Network::set_incomingPassword(System.String)")(password);
+    Calls::Network_set_incomingPassword(password);
 }
 
 int32_t Network::get_debugLevel()
 {
-    using Fn = int32_t (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Network::get_debugLevel()")();
+    return Calls::Network_get_debugLevel();
 }
 
 void Network::set_debugLevel(int32_t level)
 {
-    using Fn = void (*)(int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Network::set_debugLevel(System.Int32)")(level);
+    Calls::Network_set_debugLevel(level);
 }
 
 bool Network::get_isServer()
 {
-    using Fn = int32_t (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Network::get_isServer()")() != 0;
+    return Calls::Network_get_isServer() != 0;
 }
 
 bool Network::get_isClient()
 {
-    using Fn = int32_t (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Network::get_isClient()")() != 0;
+    return Calls::Network_get_isClient() != 0;
 }
 
 NetworkPlayer Network::get_player()
 {
-    using Fn = int32_t (*)();
     NetworkPlayer player;
-    player.index = ZZ_ENGINE_CALL(Fn, "ZozezEngine.Network::get_player()")();
+    player.index = Calls::Network_get_player();
     return player;
 }
 
 int32_t Network::get_connectionCount()
 {
-    using Fn = int32_t (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Network::get_connectionCount()")();
+    return Calls::Network_get_connectionCount();
 }
 
 void Network::SetSendingEnabled(int32_t group, bool enabled)
 {
-    using Fn = void (*)(int32_t, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Network::SetSendingEnabled(System.Int32,System.Boolean)")(group, enabled ? 1 : 0);
+    Calls::Network_SetSendingEnabled(group, enabled ? 1 : 0);
 }
 
 void Network::SetReceivingEnabled(NetworkPlayer player, int32_t group, bool enabled)
 {
-    using Fn = void (*)(int32_t, int32_t, int32_t);
-    ZZ_ENGINE_CALL(Fn,
-                   "ZozezEngine.Network::SetReceivingEnabled(ZozezEngine.NetworkPlayer,System.Int32,System.Boolean)")(
-        player.index, group, enabled ? 1 : 0);
+    Calls::Network_SetReceivingEnabled(player.index, group, enabled ? 1 : 0);
 }
 
 void NetworkView::RPC(System::String* name, RPCMode mode, Managed::Array<System::Object*>* args)
 {
-    using Fn = void (*)(NetworkView*, System::String*, int32_t, Managed::Array<System::Object*>*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.NetworkView::RPC(System.String,ZozezEngine.RPCMode,System.Object[])")(
-        this, name, int32_t(mode), args);
+    Calls::NetworkView_RPC(this, name, int32_t(mode), args);
 }
 
 Component* NetworkView::get_observed()
 {
-    using Fn = Component* (*)(NetworkView*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.NetworkView::get_observed()")(this);
+    return Calls::NetworkView_get_observed(this);
 }
 
 void NetworkView::set_observed(Component* value)
 {
-    using Fn = void (*)(NetworkView*, Component*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.NetworkView::set_observed(ZozezEngine.Component)")(this, value);
+    Calls::NetworkView_set_observed(this, value);
 }
 
 int32_t NetworkView::get_stateSynchronization()
 {
-    using Fn = int32_t (*)(NetworkView*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.NetworkView::get_stateSynchronization()")(this);
+    return Calls::NetworkView_get_stateSynchronization(this);
 }
 
 void NetworkView::set_stateSynchronization(int32_t value)
 {
-    using Fn = void (*)(NetworkView*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.NetworkView::set_stateSynchronization(System.Int32)")(this, value);
+    Calls::NetworkView_set_stateSynchronization(this, value);
 }
 
 NetworkViewID NetworkView::get_viewID()
 {
-    using Fn = void (*)(NetworkView*, NetworkViewID*);
     NetworkViewID id{};
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.NetworkView::INTERNAL_get_viewID(ZozezEngine.NetworkViewID&)")(this, &id);
+    Calls::NetworkView_INTERNAL_get_viewID(this, &id);
     return id;
 }
 
 void NetworkView::set_viewID(NetworkViewID value)
 {
-    using Fn = void (*)(NetworkView*, NetworkViewID*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.NetworkView::INTERNAL_set_viewID(ZozezEngine.NetworkViewID&)")(this, &value);
+    Calls::NetworkView_INTERNAL_set_viewID(this, &value);
 }
 
 int32_t NetworkView::get_group()
 {
-    using Fn = int32_t (*)(NetworkView*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.NetworkView::get_group()")(this);
+    return Calls::NetworkView_get_group(this);
 }
 
 void NetworkView::set_group(int32_t value)
 {
-    using Fn = void (*)(NetworkView*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.NetworkView::set_group(System.Int32)")(this, value);
+    Calls::NetworkView_set_group(this, value);
 }
 
 bool NetworkView::get_isMine()
 {
-    using Fn = int32_t (*)(NetworkView*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.NetworkView::get_isMine()")(this) != 0;
+    return Calls::NetworkView_get_isMine(this) != 0;
 }
 
 ZozezEngine::Object* Network::Instantiate(ZozezEngine::Object* prefab, Vector3 position, Quaternion rotation,
                                           int32_t group)
 {
-    using Fn = ZozezEngine::Object* (*)(ZozezEngine::Object*, Vector3*, Quaternion*, int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Network::INTERNAL_CALL_Instantiate(ZozezEngine.Object,"
-                              "ZozezEngine.Vector3&,ZozezEngine.Quaternion&,System.Int32)")(prefab, &position,
-                                                                                             &rotation, group);
+    return Calls::Network_INTERNAL_CALL_Instantiate(prefab, &position, &rotation, group);
 }
 
 void Network::Destroy(NetworkViewID viewID)
 {
-    using Fn = void (*)(NetworkViewID*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Network::INTERNAL_CALL_Destroy(ZozezEngine.NetworkViewID&)")(&viewID);
+    Calls::Network_INTERNAL_CALL_Destroy(&viewID);
 }
 
 void Network::Destroy(GameObject* gameObject)
@@ -220,15 +183,13 @@ void Network::Destroy(GameObject* gameObject)
 
 void Network::RemoveRPCs(NetworkPlayer player)
 {
-    using Fn = void (*)(int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Network::RemoveRPCs(ZozezEngine.NetworkPlayer)")(player.index);
+    Calls::Network_RemoveRPCs(player.index);
 }
 
 NetworkViewID Network::AllocateViewID()
 {
-    using Fn = void (*)(NetworkViewID*);
     NetworkViewID id{};
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Network::INTERNAL_CALL_AllocateViewID(ZozezEngine.NetworkViewID&)")(&id);
+    Calls::Network_INTERNAL_CALL_AllocateViewID(&id);
     return id;
 }
 

@@ -1,5 +1,7 @@
 #include "managed/engine/Object.h"
 
+#include "managed/engine/calls/ObjectCalls.h"
+
 namespace ZozezEngine
 {
 ZZ_OFFSETOF_BEGIN
@@ -16,16 +18,12 @@ constexpr const char* kInstantiateAtNullMessage = "The object you want to instan
 
 bool Object::CompareBaseObjectsInternal(Object* lhs, Object* rhs)
 {
-    using Fn = bool (*)(Object*, Object*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Object::CompareBaseObjectsInternal(ZozezEngine.Object,ZozezEngine.Object)")(
-        lhs, rhs);
+    return Calls::Object_CompareBaseObjectsInternal(lhs, rhs);
 }
 
 bool Object::CompareBaseObjects(Object* lhs, Object* rhs)
 {
-    using Fn = bool (*)(Object*, Object*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Object::CompareBaseObjectsInternal(ZozezEngine.Object,ZozezEngine.Object)")(
-        lhs, rhs);
+    return Calls::Object_CompareBaseObjectsInternal(lhs, rhs);
 }
 
 bool Object::Equals(System::Object* other)
@@ -35,8 +33,7 @@ bool Object::Equals(System::Object* other)
 
 System::String* Object::ToString()
 {
-    using Fn = System::String* (*)(Object*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Object::ToString()")(this);
+    return Calls::Object_ToString(this);
 }
 
 Object* Object::Instantiate(Object* original)
@@ -55,40 +52,32 @@ Object* Object::Instantiate(Object* original, Vector3 position, Quaternion rotat
 
 Object* Object::Internal_CloneSingle(Object* data)
 {
-    using Fn = Object* (*)(Object*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Object::Internal_CloneSingle(ZozezEngine.Object)")(data);
+    return Calls::Object_Internal_CloneSingle(data);
 }
 
 Object* Object::INTERNAL_CALL_Internal_InstantiateSingle(Object* data, Vector3& position, Quaternion& rotation)
 {
-    using Fn = Object* (*)(Object*, Vector3*, Quaternion*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(ZozezEngine.Object,"
-                              "ZozezEngine.Vector3&,ZozezEngine.Quaternion&)")(data, &position, &rotation);
+    return Calls::Object_INTERNAL_CALL_Internal_InstantiateSingle(data, &position, &rotation);
 }
 
 void Object::Destroy(Object* object, float delay)
 {
-    using Fn = void (*)(Object*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Object::Destroy(ZozezEngine.Object,System.Single)")(object, delay);
+    Calls::Object_Destroy(object, delay);
 }
 
 void Object::DestroyImmediate(Object* object, bool allowDestroyingAssets)
 {
-    using Fn = void (*)(Object*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Object::DestroyImmediate(ZozezEngine.Object,System.Boolean)")(
-        object, allowDestroyingAssets ? 1 : 0);
+    Calls::Object_DestroyImmediate(object, allowDestroyingAssets ? 1 : 0);
 }
 
 void Object::DontDestroyOnLoad(Object* target)
 {
-    using Fn = void (*)(Object*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Object::DontDestroyOnLoad(ZozezEngine.Object)")(target);
+    Calls::Object_DontDestroyOnLoad(target);
 }
 
 Managed::Array<Object*>* Object::FindObjectsOfType(System::Type* type)
 {
-    using Fn = Managed::Array<Object*>* (*)(System::Type*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Object::FindObjectsOfType(System.Type)")(type);
+    return Calls::Object_FindObjectsOfType(type);
 }
 
 Object* Object::FindObjectOfType(System::Type* type)
@@ -101,25 +90,21 @@ Object* Object::FindObjectOfType(System::Type* type)
 
 System::String* Object::get_name()
 {
-    using Fn = System::String* (*)(Object*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Object::get_name()")(this);
+    return Calls::Object_get_name(this);
 }
 
 void Object::set_name(System::String* value)
 {
-    using Fn = void (*)(Object*, System::String*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Object::set_name(System.String)")(this, value);
+    Calls::Object_set_name(this, value);
 }
 
 HideFlags Object::get_hideFlags()
 {
-    using Fn = int32_t (*)(Object*);
-    return static_cast<HideFlags>(ZZ_ENGINE_CALL(Fn, "ZozezEngine.Object::get_hideFlags()")(this));
+    return static_cast<HideFlags>(Calls::Object_get_hideFlags(this));
 }
 
 void Object::set_hideFlags(HideFlags value)
 {
-    using Fn = void (*)(Object*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Object::set_hideFlags(ZozezEngine.HideFlags)")(this, static_cast<int32_t>(value));
+    Calls::Object_set_hideFlags(this, static_cast<int32_t>(value));
 }
 } // namespace ZozezEngine

@@ -1,10 +1,11 @@
 #include "managed/engine/ParticleEmitter.h"
 
+#include "managed/engine/calls/ParticleSystemCalls.h"
+
 namespace ZozezEngine
 {
 void ParticleEmitter::set_emit(bool value)
 {
-    using Fn = void (*)(ParticleEmitter*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.ParticleEmitter::set_emit(System.Boolean)")(this, value ? 1 : 0);
+    Calls::ParticleEmitter_set_emit(this, value ? 1 : 0);
 }
 } // namespace ZozezEngine

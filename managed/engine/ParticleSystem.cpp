@@ -1,63 +1,55 @@
 #include "managed/engine/ParticleSystem.h"
 
 #include "managed/engine/Transform.h"
+#include "managed/engine/calls/ParticleSystemCalls.h"
 #include "platform/runtime/ManagedException.h"
 
 namespace ZozezEngine
 {
-namespace
-{
-using GetBoolFn = bool (*)(ParticleSystem*);
-using SetBoolFn = void (*)(ParticleSystem*, int32_t);
-using SetFloatFn = void (*)(ParticleSystem*, float);
-using ActionFn = void (*)(ParticleSystem*);
-using EmitFn = void (*)(ParticleSystem*, int32_t);
-} // namespace
 
 bool ParticleSystem::get_isPlaying()
 {
-    return ZZ_ENGINE_CALL(GetBoolFn, "ZozezEngine.ParticleSystem::get_isPlaying()")(this);
+    return Calls::ParticleSystem_get_isPlaying(this);
 }
 
 void ParticleSystem::set_time(float value)
 {
-    ZZ_ENGINE_CALL(SetFloatFn, "ZozezEngine.ParticleSystem::set_time(System.Single)")(this, value);
+    Calls::ParticleSystem_set_time(this, value);
 }
 
 void ParticleSystem::set_enableEmission(bool value)
 {
-    ZZ_ENGINE_CALL(SetBoolFn, "ZozezEngine.ParticleSystem::set_enableEmission(System.Boolean)")(this, value ? 1 : 0);
+    Calls::ParticleSystem_set_enableEmission(this, value ? 1 : 0);
 }
 
 void ParticleSystem::set_emissionRate(float value)
 {
-    ZZ_ENGINE_CALL(SetFloatFn, "ZozezEngine.ParticleSystem::set_emissionRate(System.Single)")(this, value);
+    Calls::ParticleSystem_set_emissionRate(this, value);
 }
 
 void ParticleSystem::set_startSpeed(float value)
 {
-    ZZ_ENGINE_CALL(SetFloatFn, "ZozezEngine.ParticleSystem::set_startSpeed(System.Single)")(this, value);
+    Calls::ParticleSystem_set_startSpeed(this, value);
 }
 
 void ParticleSystem::set_startLifetime(float value)
 {
-    ZZ_ENGINE_CALL(SetFloatFn, "ZozezEngine.ParticleSystem::set_startLifetime(System.Single)")(this, value);
+    Calls::ParticleSystem_set_startLifetime(this, value);
 }
 
 void ParticleSystem::Internal_Play()
 {
-    ZZ_ENGINE_CALL(ActionFn, "ZozezEngine.ParticleSystem::Internal_Play()")(this);
+    Calls::ParticleSystem_Internal_Play(this);
 }
 
 void ParticleSystem::Internal_Stop()
 {
-    ZZ_ENGINE_CALL(ActionFn, "ZozezEngine.ParticleSystem::Internal_Stop()")(this);
+    Calls::ParticleSystem_Internal_Stop(this);
 }
 
 void ParticleSystem::INTERNAL_CALL_Emit(ParticleSystem* self, int32_t count)
 {
-    ZZ_ENGINE_CALL(EmitFn, "ZozezEngine.ParticleSystem::INTERNAL_CALL_Emit(ZozezEngine.ParticleSystem,System.Int32)")
-    (self, count);
+    Calls::ParticleSystem_INTERNAL_CALL_Emit(self, count);
 }
 
 void ParticleSystem::Emit(int32_t count)

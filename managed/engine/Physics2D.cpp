@@ -1,20 +1,11 @@
 #include "managed/engine/Physics2D.h"
 
 #include "managed/engine/Collider2D.h"
+#include "managed/engine/calls/Physics2DCalls.h"
 
-#include "Runtime/Physics/2D/Physics2DManager.h"
-
-#include <cstddef>
 
 namespace ZozezEngine
 {
-// Internal calls write hit records straight into these structures.
-static_assert(sizeof(RaycastHit2D) == sizeof(::RaycastHit2D) &&
-              offsetof(RaycastHit2D, m_Point) == offsetof(::RaycastHit2D, point) &&
-              offsetof(RaycastHit2D, m_Normal) == offsetof(::RaycastHit2D, normal) &&
-              offsetof(RaycastHit2D, m_Distance) == offsetof(::RaycastHit2D, distance) &&
-              offsetof(RaycastHit2D, m_Fraction) == offsetof(::RaycastHit2D, fraction) &&
-              offsetof(RaycastHit2D, m_Collider) == offsetof(::RaycastHit2D, collider));
 
 Rigidbody2D* RaycastHit2D::get_rigidbody() const
 {
@@ -33,28 +24,19 @@ Transform* RaycastHit2D::get_transform() const
 void Physics2D::INTERNAL_CALL_Internal_Raycast(Vector2& origin, Vector2& direction, float distance, int32_t layerMask,
                                                float minDepth, float maxDepth, RaycastHit2D& raycastHit)
 {
-    using Fn = void (*)(Vector2*, Vector2*, float, int32_t, float, float, RaycastHit2D*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Physics2D::INTERNAL_CALL_Internal_Raycast(ZozezEngine.Vector2&,"
-                       "ZozezEngine.Vector2&,System.Single,System.Int32,System.Single,System.Single,"
-                       "ZozezEngine.RaycastHit2D&)")
-    (&origin, &direction, distance, layerMask, minDepth, maxDepth, &raycastHit);
+    Calls::Physics2D_INTERNAL_CALL_Internal_Raycast(&origin, &direction, distance, layerMask, minDepth, maxDepth,
+                                                    &raycastHit);
 }
 
 Managed::Array<RaycastHit2D>* Physics2D::INTERNAL_CALL_RaycastAll(Vector2& origin, Vector2& direction, float distance,
                                                                   int32_t layerMask, float minDepth, float maxDepth)
 {
-    using Fn = Managed::Array<RaycastHit2D>* (*)(Vector2*, Vector2*, float, int32_t, float, float);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Physics2D::INTERNAL_CALL_RaycastAll(ZozezEngine.Vector2&,"
-                              "ZozezEngine.Vector2&,System.Single,System.Int32,System.Single,System.Single)")(
-        &origin, &direction, distance, layerMask, minDepth, maxDepth);
+    return Calls::Physics2D_INTERNAL_CALL_RaycastAll(&origin, &direction, distance, layerMask, minDepth, maxDepth);
 }
 
 int32_t Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc(Ray& ray, Managed::Array<RaycastHit2D>* results,
                                                             float distance, int32_t layerMask)
 {
-    using Fn = int32_t (*)(Ray*, Managed::Array<RaycastHit2D>*, float, int32_t);
-    return ZZ_ENGINE_CALL(Fn,
-                          "ZozezEngine.Physics2D::INTERNAL_CALL_GetRayIntersectionNonAlloc(ZozezEngine.Ray&,"
-                          "ZozezEngine.RaycastHit2D[],System.Single,System.Int32)")(&ray, results, distance, layerMask);
+    return Calls::Physics2D_INTERNAL_CALL_GetRayIntersectionNonAlloc(&ray, results, distance, layerMask);
 }
 } // namespace ZozezEngine

@@ -1,6 +1,7 @@
 #include "managed/engine/Ping.h"
 
 #include "managed/engine/InternalCall.h"
+#include "managed/engine/calls/NetworkCalls.h"
 #include "platform/runtime/InternalCalls.h"
 
 namespace ZozezEngine
@@ -16,8 +17,7 @@ ZZ_OFFSETOF_END
 
 void Ping::Ctor(System::String* address)
 {
-    using Fn = void (*)(Ping*, System::String*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Ping::.ctor(System.String)")(this, address);
+    Calls::Ping_ctor(this, address);
 }
 
 Ping* Ping::New(System::String* address)
@@ -29,20 +29,17 @@ Ping* Ping::New(System::String* address)
 
 void Ping::DestroyPing()
 {
-    using Fn = void (*)(Ping*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Ping::DestroyPing()")(this);
+    Calls::Ping_DestroyPing(this);
 }
 
 bool Ping::get_isDone()
 {
-    using Fn = int32_t (*)(Ping*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Ping::get_isDone()")(this) != 0;
+    return Calls::Ping_get_isDone(this) != 0;
 }
 
 int32_t Ping::get_time()
 {
-    using Fn = int32_t (*)(Ping*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Ping::get_time()")(this);
+    return Calls::Ping_get_time(this);
 }
 
 void Ping::ZzFinalize(System::Object* object)

@@ -1,6 +1,7 @@
 #include "managed/engine/Quaternion.h"
 
 #include "managed/engine/Mathf.h"
+#include "managed/engine/calls/MathCalls.h"
 #include "managed/engine/detail/MathText.h"
 #include "managed/engine/detail/MathValues.h"
 
@@ -102,9 +103,7 @@ Quaternion Quaternion::AngleAxis(float angle, Vector3 axis)
 
 Quaternion Quaternion::INTERNAL_CALL_AngleAxis(float angle, Vector3& axis)
 {
-    using Fn = Quaternion (*)(float, Vector3*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Quaternion::INTERNAL_CALL_AngleAxis(System.Single,ZozezEngine.Vector3&)")(
-        angle, &axis);
+    return Calls::Quaternion_INTERNAL_CALL_AngleAxis(angle, &axis);
 }
 
 Quaternion Quaternion::FromToRotation(Vector3 fromDirection, Vector3 toDirection)
@@ -114,10 +113,7 @@ Quaternion Quaternion::FromToRotation(Vector3 fromDirection, Vector3 toDirection
 
 Quaternion Quaternion::INTERNAL_CALL_FromToRotation(Vector3& fromDirection, Vector3& toDirection)
 {
-    using Fn = Quaternion (*)(Vector3*, Vector3*);
-    return ZZ_ENGINE_CALL(
-        Fn, "ZozezEngine.Quaternion::INTERNAL_CALL_FromToRotation(ZozezEngine.Vector3&,ZozezEngine.Vector3&)")(
-        &fromDirection, &toDirection);
+    return Calls::Quaternion_INTERNAL_CALL_FromToRotation(&fromDirection, &toDirection);
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards)
@@ -127,10 +123,7 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards)
 
 Quaternion Quaternion::INTERNAL_CALL_LookRotation(Vector3& forward, Vector3& upwards)
 {
-    using Fn = Quaternion (*)(Vector3*, Vector3*);
-    return ZZ_ENGINE_CALL(
-        Fn, "ZozezEngine.Quaternion::INTERNAL_CALL_LookRotation(ZozezEngine.Vector3&,ZozezEngine.Vector3&)")(&forward,
-                                                                                                             &upwards);
+    return Calls::Quaternion_INTERNAL_CALL_LookRotation(&forward, &upwards);
 }
 
 Quaternion Quaternion::UnclampedSlerp(Quaternion from, Quaternion to, float t)
@@ -140,9 +133,7 @@ Quaternion Quaternion::UnclampedSlerp(Quaternion from, Quaternion to, float t)
 
 Quaternion Quaternion::INTERNAL_CALL_UnclampedSlerp(Quaternion& from, Quaternion& to, float t)
 {
-    using Fn = Quaternion (*)(Quaternion*, Quaternion*, float);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Quaternion::INTERNAL_CALL_UnclampedSlerp(ZozezEngine.Quaternion&,"
-                                "ZozezEngine.Quaternion&,System.Single)")(&from, &to, t);
+    return Calls::Quaternion_INTERNAL_CALL_UnclampedSlerp(&from, &to, t);
 }
 
 Quaternion Quaternion::Inverse(Quaternion rotation)
@@ -152,8 +143,7 @@ Quaternion Quaternion::Inverse(Quaternion rotation)
 
 Quaternion Quaternion::INTERNAL_CALL_Inverse(Quaternion& rotation)
 {
-    using Fn = Quaternion (*)(Quaternion*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Quaternion::INTERNAL_CALL_Inverse(ZozezEngine.Quaternion&)")(&rotation);
+    return Calls::Quaternion_INTERNAL_CALL_Inverse(&rotation);
 }
 
 Vector3 Quaternion::Internal_ToEulerRad(Quaternion rotation)
@@ -163,9 +153,7 @@ Vector3 Quaternion::Internal_ToEulerRad(Quaternion rotation)
 
 Vector3 Quaternion::INTERNAL_CALL_Internal_ToEulerRad(Quaternion& rotation)
 {
-    using Fn = Vector3 (*)(Quaternion*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad(ZozezEngine.Quaternion&)")(
-        &rotation);
+    return Calls::Quaternion_INTERNAL_CALL_Internal_ToEulerRad(&rotation);
 }
 
 Quaternion Quaternion::Internal_FromEulerRad(Vector3 euler)
@@ -175,8 +163,6 @@ Quaternion Quaternion::Internal_FromEulerRad(Vector3 euler)
 
 Quaternion Quaternion::INTERNAL_CALL_Internal_FromEulerRad(Vector3& euler)
 {
-    using Fn = Quaternion (*)(Vector3*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad(ZozezEngine.Vector3&)")(
-        &euler);
+    return Calls::Quaternion_INTERNAL_CALL_Internal_FromEulerRad(&euler);
 }
 } // namespace ZozezEngine

@@ -3,19 +3,9 @@
 #include "managed/engine/Collider.h"
 #include "managed/engine/Rigidbody.h"
 
-#include "Runtime/Physics/PhysicsManager.h"
-
-#include <cstddef>
 
 namespace ZozezEngine
 {
-// Internal calls copy hit records as raw bytes and replace only the collider word.
-static_assert(sizeof(RaycastHit) == sizeof(::RaycastHit) &&
-              offsetof(RaycastHit, m_Normal) == offsetof(::RaycastHit, normal) &&
-              offsetof(RaycastHit, m_FaceID) == offsetof(::RaycastHit, faceID) &&
-              offsetof(RaycastHit, m_Distance) == offsetof(::RaycastHit, distance) &&
-              offsetof(RaycastHit, m_UV) == offsetof(::RaycastHit, barycentricCoordinate) &&
-              offsetof(RaycastHit, m_Collider) == offsetof(::RaycastHit, collider));
 
 Rigidbody* RaycastHit::get_rigidbody() const
 {

@@ -1,5 +1,6 @@
 #include "managed/engine/RectOffset.h"
 
+#include "managed/engine/calls/RectOffsetCalls.h"
 #include "managed/engine/detail/MathText.h"
 
 #include <string>
@@ -13,7 +14,6 @@ ZZ_OFFSETOF_END
 
 namespace
 {
-constexpr const char* kRectOffsetCleanupInternalCall = "ZozezEngine.RectOffset::Cleanup()";
 constexpr const char* kRectOffsetPattern = "RectOffset (l:{0} r:{1} t:{2} b:{3})";
 } // namespace
 
@@ -48,26 +48,22 @@ RectOffset* RectOffset::New(int32_t left, int32_t right, int32_t top, int32_t bo
 
 void RectOffset::Init()
 {
-    using Fn = void (*)(RectOffset*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.RectOffset::Init()")(this);
+    Calls::RectOffset_Init(this);
 }
 
 void RectOffset::Cleanup()
 {
-    using Fn = void (*)(RectOffset*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.RectOffset::Cleanup()")(this);
+    Calls::RectOffset_Cleanup(this);
 }
 
 #define ZZ_RECT_OFFSET_SIDE(name_)                                                                                     \
     int32_t RectOffset::get_##name_()                                                                                  \
     {                                                                                                                  \
-        using Fn = int32_t (*)(RectOffset*);                                                                           \
-        return ZZ_ENGINE_CALL(Fn, "ZozezEngine.RectOffset::get_" #name_ "()")(this);                                   \
+        return Calls::RectOffset_get_##name_(this);                                                                    \
     }                                                                                                                  \
     void RectOffset::set_##name_(int32_t value)                                                                        \
     {                                                                                                                  \
-        using Fn = void (*)(RectOffset*, int32_t);                                                                     \
-        ZZ_ENGINE_CALL(Fn, "ZozezEngine.RectOffset::set_" #name_ "(System.Int32)")(this, value);                       \
+        Calls::RectOffset_set_##name_(this, value);                                                                    \
     }
 
 ZZ_RECT_OFFSET_SIDE(left)
@@ -78,14 +74,12 @@ ZZ_RECT_OFFSET_SIDE(bottom)
 
 int32_t RectOffset::get_horizontal()
 {
-    using Fn = int32_t (*)(RectOffset*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.RectOffset::get_horizontal()")(this);
+    return Calls::RectOffset_get_horizontal(this);
 }
 
 int32_t RectOffset::get_vertical()
 {
-    using Fn = int32_t (*)(RectOffset*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.RectOffset::get_vertical()")(this);
+    return Calls::RectOffset_get_vertical(this);
 }
 
 Rect RectOffset::Remove(Rect rect)
@@ -95,9 +89,7 @@ Rect RectOffset::Remove(Rect rect)
 
 Rect RectOffset::INTERNAL_CALL_Remove(RectOffset* self, Rect* rect)
 {
-    using Fn = Rect (*)(RectOffset*, Rect*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.RectOffset::INTERNAL_CALL_Remove(ZozezEngine.RectOffset,ZozezEngine.Rect&)")(
-        self, rect);
+    return Calls::RectOffset_INTERNAL_CALL_Remove(self, rect);
 }
 
 System::String* RectOffset::ToString()
@@ -109,10 +101,8 @@ System::String* RectOffset::ToString()
 
 void RectOffset::ZzFinalize(System::Object* object)
 {
-    using Fn = void (*)(System::Object*);
-    auto cleanup = reinterpret_cast<Fn>(Managed::ResolveInternalCall(kRectOffsetCleanupInternalCall));
     auto* offset = static_cast<RectOffset*>(object);
-    if (cleanup != nullptr && offset->m_SourceStyle == nullptr && offset->m_Ptr != nullptr)
-        cleanup(object);
+    if (offset->m_SourceStyle == nullptr && offset->m_Ptr != nullptr)
+        Calls::RectOffset_Cleanup_IfRegistered(offset);
 }
 } // namespace ZozezEngine

@@ -2,6 +2,7 @@
 
 #include "managed/engine/Debug.h"
 #include "managed/engine/InternalCall.h"
+#include "managed/engine/calls/UICalls.h"
 
 namespace ZozezEngine
 {
@@ -25,24 +26,21 @@ float& RectAxisPart(Vector2& v, int32_t index)
 
 Rect RectTransform::get_rect()
 {
-    using Fn = void (*)(RectTransform*, Rect*);
     Rect value{};
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.RectTransform::INTERNAL_get_rect(ZozezEngine.Rect&)")(this, &value);
+    Calls::RectTransform_INTERNAL_get_rect(this, &value);
     return value;
 }
 
 #define ZZ_RECT_VECTOR_PROPERTY(name_)                                                                                 \
     Vector2 RectTransform::get_##name_()                                                                               \
     {                                                                                                                  \
-        using Fn = void (*)(RectTransform*, Vector2*);                                                                 \
         Vector2 value{};                                                                                               \
-        ZZ_ENGINE_CALL(Fn, "ZozezEngine.RectTransform::INTERNAL_get_" #name_ "(ZozezEngine.Vector2&)")(this, &value);  \
+        Calls::RectTransform_INTERNAL_get_##name_(this, &value);                                                       \
         return value;                                                                                                  \
     }                                                                                                                  \
     void RectTransform::set_##name_(Vector2 value)                                                                     \
     {                                                                                                                  \
-        using Fn = void (*)(RectTransform*, Vector2*);                                                                 \
-        ZZ_ENGINE_CALL(Fn, "ZozezEngine.RectTransform::INTERNAL_set_" #name_ "(ZozezEngine.Vector2&)")(this, &value);  \
+        Calls::RectTransform_INTERNAL_set_##name_(this, &value);                                                       \
     }
 ZZ_RECT_VECTOR_PROPERTY(anchorMin)
 ZZ_RECT_VECTOR_PROPERTY(anchorMax)

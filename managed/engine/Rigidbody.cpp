@@ -1,5 +1,7 @@
 #include "managed/engine/Rigidbody.h"
 
+#include "managed/engine/calls/PhysicsCalls.h"
+
 namespace ZozezEngine
 {
 Vector3 Rigidbody::get_velocity()
@@ -16,82 +18,67 @@ void Rigidbody::set_velocity(Vector3 value)
 
 void Rigidbody::INTERNAL_get_velocity(Vector3& value)
 {
-    using Fn = void (*)(Rigidbody*, Vector3*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::INTERNAL_get_velocity(ZozezEngine.Vector3&)")(this, &value);
+    Calls::Rigidbody_INTERNAL_get_velocity(this, &value);
 }
 
 void Rigidbody::INTERNAL_set_velocity(Vector3& value)
 {
-    using Fn = void (*)(Rigidbody*, Vector3*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::INTERNAL_set_velocity(ZozezEngine.Vector3&)")(this, &value);
+    Calls::Rigidbody_INTERNAL_set_velocity(this, &value);
 }
 
 float Rigidbody::get_drag()
 {
-    using Fn = float (*)(Rigidbody*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::get_drag()")(this);
+    return Calls::Rigidbody_get_drag(this);
 }
 
 void Rigidbody::set_drag(float value)
 {
-    using Fn = void (*)(Rigidbody*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::set_drag(System.Single)")(this, value);
+    Calls::Rigidbody_set_drag(this, value);
 }
 
 void Rigidbody::set_angularDrag(float value)
 {
-    using Fn = void (*)(Rigidbody*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::set_angularDrag(System.Single)")(this, value);
+    Calls::Rigidbody_set_angularDrag(this, value);
 }
 
 float Rigidbody::get_mass()
 {
-    using Fn = float (*)(Rigidbody*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::get_mass()")(this);
+    return Calls::Rigidbody_get_mass(this);
 }
 
 void Rigidbody::set_mass(float value)
 {
-    using Fn = void (*)(Rigidbody*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::set_mass(System.Single)")(this, value);
+    Calls::Rigidbody_set_mass(this, value);
 }
 
 void Rigidbody::set_useGravity(bool value)
 {
-    using Fn = void (*)(Rigidbody*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::set_useGravity(System.Boolean)")(this, value ? 1 : 0);
+    Calls::Rigidbody_set_useGravity(this, value ? 1 : 0);
 }
 
 bool Rigidbody::get_isKinematic()
 {
-    using Fn = bool (*)(Rigidbody*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::get_isKinematic()")(this);
+    return Calls::Rigidbody_get_isKinematic(this);
 }
 
 void Rigidbody::set_isKinematic(bool value)
 {
-    using Fn = void (*)(Rigidbody*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::set_isKinematic(System.Boolean)")(this, value ? 1 : 0);
+    Calls::Rigidbody_set_isKinematic(this, value ? 1 : 0);
 }
 
 RigidbodyConstraints Rigidbody::get_constraints()
 {
-    using Fn = int32_t (*)(Rigidbody*);
-    return static_cast<RigidbodyConstraints>(ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::get_constraints()")(this));
+    return static_cast<RigidbodyConstraints>(Calls::Rigidbody_get_constraints(this));
 }
 
 void Rigidbody::set_constraints(RigidbodyConstraints value)
 {
-    using Fn = void (*)(Rigidbody*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::set_constraints(ZozezEngine.RigidbodyConstraints)")
-    (this, static_cast<int32_t>(value));
+    Calls::Rigidbody_set_constraints(this, static_cast<int32_t>(value));
 }
 
 void Rigidbody::set_collisionDetectionMode(CollisionDetectionMode value)
 {
-    using Fn = void (*)(Rigidbody*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::set_collisionDetectionMode(ZozezEngine.CollisionDetectionMode)")
-    (this, static_cast<int32_t>(value));
+    Calls::Rigidbody_set_collisionDetectionMode(this, static_cast<int32_t>(value));
 }
 
 Vector3 Rigidbody::get_position()
@@ -108,81 +95,61 @@ void Rigidbody::set_position(Vector3 value)
 
 void Rigidbody::INTERNAL_get_position(Vector3& value)
 {
-    using Fn = void (*)(Rigidbody*, Vector3*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::INTERNAL_get_position(ZozezEngine.Vector3&)")(this, &value);
+    Calls::Rigidbody_INTERNAL_get_position(this, &value);
 }
 
 void Rigidbody::INTERNAL_set_position(Vector3& value)
 {
-    using Fn = void (*)(Rigidbody*, Vector3*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::INTERNAL_set_position(ZozezEngine.Vector3&)")(this, &value);
+    Calls::Rigidbody_INTERNAL_set_position(this, &value);
 }
 
 void Rigidbody::set_interpolation(RigidbodyInterpolation value)
 {
-    using Fn = void (*)(Rigidbody*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::set_interpolation(ZozezEngine.RigidbodyInterpolation)")
-    (this, static_cast<int32_t>(value));
+    Calls::Rigidbody_set_interpolation(this, static_cast<int32_t>(value));
 }
 
 void Rigidbody::set_detectCollisions(bool value)
 {
-    using Fn = void (*)(Rigidbody*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::set_detectCollisions(System.Boolean)")(this, value ? 1 : 0);
+    Calls::Rigidbody_set_detectCollisions(this, value ? 1 : 0);
 }
 
 int32_t Rigidbody::get_solverIterationCount()
 {
-    using Fn = int32_t (*)(Rigidbody*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::get_solverIterationCount()")(this);
+    return Calls::Rigidbody_get_solverIterationCount(this);
 }
 
 void Rigidbody::set_solverIterationCount(int32_t value)
 {
-    using Fn = void (*)(Rigidbody*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::set_solverIterationCount(System.Int32)")(this, value);
+    Calls::Rigidbody_set_solverIterationCount(this, value);
 }
 
 void Rigidbody::INTERNAL_CALL_AddForce(Rigidbody* self, Vector3& force, ForceMode mode)
 {
-    using Fn = void (*)(Rigidbody*, Vector3*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::INTERNAL_CALL_AddForce(ZozezEngine.Rigidbody,ZozezEngine.Vector3&,"
-                       "ZozezEngine.ForceMode)")
-    (self, &force, static_cast<int32_t>(mode));
+    Calls::Rigidbody_INTERNAL_CALL_AddForce(self, &force, static_cast<int32_t>(mode));
 }
 
 void Rigidbody::INTERNAL_CALL_AddTorque(Rigidbody* self, Vector3& torque, ForceMode mode)
 {
-    using Fn = void (*)(Rigidbody*, Vector3*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::INTERNAL_CALL_AddTorque(ZozezEngine.Rigidbody,ZozezEngine.Vector3&,"
-                       "ZozezEngine.ForceMode)")
-    (self, &torque, static_cast<int32_t>(mode));
+    Calls::Rigidbody_INTERNAL_CALL_AddTorque(self, &torque, static_cast<int32_t>(mode));
 }
 
 void Rigidbody::INTERNAL_CALL_AddForceAtPosition(Rigidbody* self, Vector3& force, Vector3& position, ForceMode mode)
 {
-    using Fn = void (*)(Rigidbody*, Vector3*, Vector3*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::INTERNAL_CALL_AddForceAtPosition(ZozezEngine.Rigidbody,"
-                       "ZozezEngine.Vector3&,ZozezEngine.Vector3&,ZozezEngine.ForceMode)")
-    (self, &force, &position, static_cast<int32_t>(mode));
+    Calls::Rigidbody_INTERNAL_CALL_AddForceAtPosition(self, &force, &position, static_cast<int32_t>(mode));
 }
 
 Vector3 Rigidbody::INTERNAL_CALL_GetPointVelocity(Rigidbody* self, Vector3& worldPoint)
 {
-    using Fn = Vector3 (*)(Rigidbody*, Vector3*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::INTERNAL_CALL_GetPointVelocity(ZozezEngine.Rigidbody,"
-                              "ZozezEngine.Vector3&)")(self, &worldPoint);
+    return Calls::Rigidbody_INTERNAL_CALL_GetPointVelocity(self, &worldPoint);
 }
 
 void Rigidbody::INTERNAL_CALL_Sleep(Rigidbody* self)
 {
-    using Fn = void (*)(Rigidbody*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::INTERNAL_CALL_Sleep(ZozezEngine.Rigidbody)")(self);
+    Calls::Rigidbody_INTERNAL_CALL_Sleep(self);
 }
 
 void Rigidbody::INTERNAL_CALL_WakeUp(Rigidbody* self)
 {
-    using Fn = void (*)(Rigidbody*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Rigidbody::INTERNAL_CALL_WakeUp(ZozezEngine.Rigidbody)")(self);
+    Calls::Rigidbody_INTERNAL_CALL_WakeUp(self);
 }
 } // namespace ZozezEngine

@@ -4,6 +4,8 @@
 
 #include "managed/engine/Object.h"
 
+#include "managed/engine/calls/ResourceCalls.h"
+
 namespace ZozezEngine
 {
 class ScriptableObject : public Object
@@ -13,25 +15,17 @@ class ScriptableObject : public Object
 public:
     // Makes the native object for an instance made with the new operator (the engine warns
     // that CreateInstance is the way); one the engine already made keeps its native object.
-    void Ctor()
-    {
-        using Fn = void (*)(ScriptableObject*);
-        ZZ_ENGINE_CALL(Fn,
-                       "ZozezEngine.ScriptableObject::Internal_CreateScriptableObject(ZozezEngine.ScriptableObject)")
-        (this);
-    }
+    void Ctor() { Calls::ScriptableObject_Internal_CreateScriptableObject(this); }
     ZZ_CONSTRUCTOR(Ctor);
     // A new object of the script class of that name, or null.
     static ScriptableObject* CreateInstance(System::String* className)
     {
-        using Fn = ScriptableObject* (*)(System::String*);
-        return ZZ_ENGINE_CALL(Fn, "ZozezEngine.ScriptableObject::CreateInstance(System.String)")(className);
+        return Calls::ScriptableObject_CreateInstance(className);
     }
     ZZ_METHOD_SIG(CreateInstance, ScriptableObject*(System::String*));
     static ScriptableObject* CreateInstance(System::Type* type)
     {
-        using Fn = ScriptableObject* (*)(System::Type*);
-        return ZZ_ENGINE_CALL(Fn, "ZozezEngine.ScriptableObject::CreateInstanceFromType(System.Type)")(type);
+        return Calls::ScriptableObject_CreateInstanceFromType(type);
     }
     ZZ_METHOD_SIG(CreateInstance, ScriptableObject*(System::Type*));
 };

@@ -1,16 +1,16 @@
 #include "managed/engine/Shader.h"
 
+#include "managed/engine/calls/ShaderCalls.h"
+
 namespace ZozezEngine
 {
 Shader* Shader::Find(System::String* name)
 {
-    using Fn = Shader* (*)(System::String*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Shader::Find(System.String)")(name);
+    return Calls::Shader_Find(name);
 }
 
 int32_t Shader::PropertyToID(System::String* name)
 {
-    using Fn = int32_t (*)(System::String*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Shader::PropertyToID(System.String)")(name);
+    return Calls::Shader_PropertyToID(name);
 }
 } // namespace ZozezEngine

@@ -1,82 +1,72 @@
 #include "managed/engine/Sprite.h"
 
+#include "managed/engine/calls/SpriteCalls.h"
+
 namespace ZozezEngine
 {
-namespace
-{
-using SpriteRectFn = void (*)(Sprite*, Rect*);
-using SpriteVectorFn = Vector4 (*)(Sprite*);
-} // namespace
 
 Rect Sprite::get_rect()
 {
     Rect value{};
-    ZZ_ENGINE_CALL(SpriteRectFn, "ZozezEngine.Sprite::INTERNAL_get_rect(ZozezEngine.Rect&)")(this, &value);
+    Calls::Sprite_INTERNAL_get_rect(this, &value);
     return value;
 }
 
 Rect Sprite::get_textureRect()
 {
     Rect value{};
-    ZZ_ENGINE_CALL(SpriteRectFn, "ZozezEngine.Sprite::INTERNAL_get_textureRect(ZozezEngine.Rect&)")(this, &value);
+    Calls::Sprite_INTERNAL_get_textureRect(this, &value);
     return value;
 }
 
 Vector4 Sprite::get_border()
 {
-    using Fn = void (*)(Sprite*, Vector4*);
     Vector4 value{};
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Sprite::INTERNAL_get_border(ZozezEngine.Vector4&)")(this, &value);
+    Calls::Sprite_INTERNAL_get_border(this, &value);
     return value;
 }
 
 float Sprite::get_pixelsPerUnit()
 {
-    using Fn = float (*)(Sprite*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Sprite::get_pixelsPerUnit()")(this);
+    return Calls::Sprite_get_pixelsPerUnit(this);
 }
 
 Texture2D* Sprite::get_texture()
 {
-    using Fn = Texture2D* (*)(Sprite*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Sprite::get_texture()")(this);
+    return Calls::Sprite_get_texture(this);
 }
 
 Sprite* SpriteRenderer::get_sprite()
 {
-    using Fn = Sprite* (*)(SpriteRenderer*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.SpriteRenderer::GetSprite_INTERNAL()")(this);
+    return Calls::SpriteRenderer_GetSprite_INTERNAL(this);
 }
 
 void SpriteRenderer::set_sprite(Sprite* value)
 {
-    using Fn = void (*)(SpriteRenderer*, Sprite*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.SpriteRenderer::SetSprite_INTERNAL(ZozezEngine.Sprite)")(this, value);
+    Calls::SpriteRenderer_SetSprite_INTERNAL(this, value);
 }
 
 namespace Sprites
 {
 Vector4 DataUtility::GetInnerUV(Sprite* sprite)
 {
-    return ZZ_ENGINE_CALL(SpriteVectorFn, "ZozezEngine.Sprites.DataUtility::GetInnerUV(ZozezEngine.Sprite)")(sprite);
+    return Calls::DataUtility_GetInnerUV(sprite);
 }
 
 Vector4 DataUtility::GetOuterUV(Sprite* sprite)
 {
-    return ZZ_ENGINE_CALL(SpriteVectorFn, "ZozezEngine.Sprites.DataUtility::GetOuterUV(ZozezEngine.Sprite)")(sprite);
+    return Calls::DataUtility_GetOuterUV(sprite);
 }
 
 Vector4 DataUtility::GetPadding(Sprite* sprite)
 {
-    return ZZ_ENGINE_CALL(SpriteVectorFn, "ZozezEngine.Sprites.DataUtility::GetPadding(ZozezEngine.Sprite)")(sprite);
+    return Calls::DataUtility_GetPadding(sprite);
 }
 
 Vector2 DataUtility::GetMinSize(Sprite* sprite)
 {
-    using Fn = void (*)(Sprite*, Vector2*);
     Vector2 value{};
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Sprites.DataUtility::Internal_GetMinSize(ZozezEngine.Sprite,ZozezEngine.Vector2&)")
-    (sprite, &value);
+    Calls::DataUtility_Internal_GetMinSize(sprite, &value);
     return value;
 }
 } // namespace Sprites

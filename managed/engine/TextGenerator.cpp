@@ -3,6 +3,7 @@
 #include "managed/engine/Debug.h"
 #include "managed/engine/InternalCall.h"
 #include "managed/engine/Mathf.h"
+#include "managed/engine/calls/TextGeneratorCalls.h"
 
 #include "platform/runtime/Registration.h"
 #include "platform/runtime/Strings.h"
@@ -19,8 +20,7 @@ static_assert(sizeof(UICharInfo) == 12 && sizeof(UILineInfo) == 8, "the engine c
 
 namespace
 {
-constexpr const char* kSizeOrStyleIgnored =
-    "Font size and style overrides are only supported for dynamic fonts.";
+constexpr const char* kSizeOrStyleIgnored = "Font size and style overrides are only supported for dynamic fonts.";
 constexpr const char* kBestFitIgnored = "Best fit is only supported for dynamic fonts.";
 constexpr const char* kDisposeCall = "ZozezEngine.TextGenerator::Dispose_cpp()";
 
@@ -31,8 +31,8 @@ uint8_t TextColorByte(float channel)
 
 bool TextSameColorBytes(const Color& a, const Color& b)
 {
-    return TextColorByte(a.r) == TextColorByte(b.r) && TextColorByte(a.g) == TextColorByte(b.g) && TextColorByte(a.b) == TextColorByte(b.b) &&
-           TextColorByte(a.a) == TextColorByte(b.a);
+    return TextColorByte(a.r) == TextColorByte(b.r) && TextColorByte(a.g) == TextColorByte(b.g) &&
+           TextColorByte(a.b) == TextColorByte(b.b) && TextColorByte(a.a) == TextColorByte(b.a);
 }
 
 bool TextNearlyEqual(float a, float b)
@@ -48,12 +48,13 @@ bool TextSameFont(Font* a, Font* b)
 
 bool TextGenerationSettings::Equals(const TextGenerationSettings& other) const
 {
-    return TextSameColorBytes(color, other.color) && fontSize == other.fontSize && TextNearlyEqual(scaleFactor, other.scaleFactor) &&
-           resizeTextMinSize == other.resizeTextMinSize && resizeTextMaxSize == other.resizeTextMaxSize &&
-           TextNearlyEqual(lineSpacing, other.lineSpacing) && fontStyle == other.fontStyle && richText == other.richText &&
-           textAnchor == other.textAnchor && resizeTextForBestFit == other.resizeTextForBestFit &&
-           updateBounds == other.updateBounds && horizontalOverflow == other.horizontalOverflow &&
-           verticalOverflow == other.verticalOverflow && TextNearlyEqual(generationExtents.x, other.generationExtents.x) &&
+    return TextSameColorBytes(color, other.color) && fontSize == other.fontSize &&
+           TextNearlyEqual(scaleFactor, other.scaleFactor) && resizeTextMinSize == other.resizeTextMinSize &&
+           resizeTextMaxSize == other.resizeTextMaxSize && TextNearlyEqual(lineSpacing, other.lineSpacing) &&
+           fontStyle == other.fontStyle && richText == other.richText && textAnchor == other.textAnchor &&
+           resizeTextForBestFit == other.resizeTextForBestFit && updateBounds == other.updateBounds &&
+           horizontalOverflow == other.horizontalOverflow && verticalOverflow == other.verticalOverflow &&
+           TextNearlyEqual(generationExtents.x, other.generationExtents.x) &&
            TextNearlyEqual(generationExtents.y, other.generationExtents.y) && TextNearlyEqual(pivot.x, other.pivot.x) &&
            TextNearlyEqual(pivot.y, other.pivot.y) && TextSameFont(font, other.font) &&
            generateOutOfBounds == other.generateOutOfBounds;
@@ -76,14 +77,12 @@ TextGenerator* TextGenerator::New(int32_t initialCapacity)
 
 void TextGenerator::Init()
 {
-    using Fn = void (*)(TextGenerator*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.TextGenerator::Init()")(this);
+    Calls::TextGenerator_Init(this);
 }
 
 void TextGenerator::Dispose()
 {
-    using Fn = void (*)(TextGenerator*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.TextGenerator::Dispose_cpp()")(this);
+    Calls::TextGenerator_Dispose_cpp(this);
 }
 
 void TextGenerator::ZzFinalize(System::Object* object)
@@ -128,9 +127,7 @@ bool TextGenerator::PopulateAlways(System::String* str, TextGenerationSettings s
     m_CachedLines = false;
     m_LastSettings = settings;
     const TextGenerationSettings s = ValidatedSettings(settings);
-    using Fn = bool (*)(TextGenerator*, System::String*, Font*, const Color*, int32_t, float, float, int32_t, bool,
-                        bool, int32_t, int32_t, int32_t, int32_t, bool, int32_t, float, float, float, float, bool);
-    m_LastValid = ZZ_ENGINE_CALL(Fn, "ZozezEngine.TextGenerator::INTERNAL_CALL_Populate_Internal_cpp()")(
+    m_LastValid = Calls::TextGenerator_INTERNAL_CALL_Populate_Internal_cpp(
         this, str, s.font, &s.color, s.fontSize, s.scaleFactor, s.lineSpacing, s.fontStyle, s.richText,
         s.resizeTextForBestFit, s.resizeTextMinSize, s.resizeTextMaxSize, s.verticalOverflow, s.horizontalOverflow,
         s.updateBounds, s.textAnchor, s.generationExtents.x, s.generationExtents.y, s.pivot.x, s.pivot.y,
@@ -158,8 +155,7 @@ float TextGenerator::GetPreferredHeight(System::String* str, TextGenerationSetti
 Rect TextGenerator::get_rectExtents()
 {
     Rect value;
-    using Fn = void (*)(TextGenerator*, Rect*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.TextGenerator::INTERNAL_get_rectExtents(ZozezEngine.Rect&)")(this, &value);
+    Calls::TextGenerator_INTERNAL_get_rectExtents(this, &value);
     return value;
 }
 
@@ -195,62 +191,52 @@ TextGenerator::LineList* TextGenerator::get_lines()
 
 void TextGenerator::GetVertices(VertexList* vertices)
 {
-    using Fn = void (*)(TextGenerator*, System::Object*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.TextGenerator::GetVerticesInternal(System.Object)")(this, vertices);
+    Calls::TextGenerator_GetVerticesInternal(this, vertices);
 }
 
 void TextGenerator::GetCharacters(CharacterList* characters)
 {
-    using Fn = void (*)(TextGenerator*, System::Object*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.TextGenerator::GetCharactersInternal(System.Object)")(this, characters);
+    Calls::TextGenerator_GetCharactersInternal(this, characters);
 }
 
 void TextGenerator::GetLines(LineList* lines)
 {
-    using Fn = void (*)(TextGenerator*, System::Object*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.TextGenerator::GetLinesInternal(System.Object)")(this, lines);
+    Calls::TextGenerator_GetLinesInternal(this, lines);
 }
 
 Managed::Array<UIVertex>* TextGenerator::GetVerticesArray()
 {
-    using Fn = Managed::Array<UIVertex>* (*)(TextGenerator*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.TextGenerator::GetVerticesArray()")(this);
+    return Calls::TextGenerator_GetVerticesArray(this);
 }
 
 Managed::Array<UICharInfo>* TextGenerator::GetCharactersArray()
 {
-    using Fn = Managed::Array<UICharInfo>* (*)(TextGenerator*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.TextGenerator::GetCharactersArray()")(this);
+    return Calls::TextGenerator_GetCharactersArray(this);
 }
 
 Managed::Array<UILineInfo>* TextGenerator::GetLinesArray()
 {
-    using Fn = Managed::Array<UILineInfo>* (*)(TextGenerator*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.TextGenerator::GetLinesArray()")(this);
+    return Calls::TextGenerator_GetLinesArray(this);
 }
 
 int32_t TextGenerator::get_vertexCount()
 {
-    using Fn = int32_t (*)(TextGenerator*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.TextGenerator::get_vertexCount()")(this);
+    return Calls::TextGenerator_get_vertexCount(this);
 }
 
 int32_t TextGenerator::get_characterCount()
 {
-    using Fn = int32_t (*)(TextGenerator*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.TextGenerator::get_characterCount()")(this);
+    return Calls::TextGenerator_get_characterCount(this);
 }
 
 int32_t TextGenerator::get_lineCount()
 {
-    using Fn = int32_t (*)(TextGenerator*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.TextGenerator::get_lineCount()")(this);
+    return Calls::TextGenerator_get_lineCount(this);
 }
 
 int32_t TextGenerator::get_fontSizeUsedForBestFit()
 {
-    using Fn = int32_t (*)(TextGenerator*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.TextGenerator::get_fontSizeUsedForBestFit()")(this);
+    return Calls::TextGenerator_get_fontSizeUsedForBestFit(this);
 }
 
 int32_t TextGenerator::get_characterCountVisible()

@@ -1,60 +1,48 @@
 #include "managed/engine/Texture.h"
 
+#include "managed/engine/calls/TextureCalls.h"
+
 namespace ZozezEngine
 {
-namespace
-{
-using TextureSizeFn = int32_t (*)(Object*);
-} // namespace
 
 int32_t Texture::get_width()
 {
     if (auto* renderTexture = Managed::As<RenderTexture>(this))
         return renderTexture->get_width();
-    return ZZ_ENGINE_CALL(TextureSizeFn, "ZozezEngine.Texture::Internal_GetWidth(ZozezEngine.Texture)")(this);
+    return Calls::Texture_Internal_GetWidth(this);
 }
 
 int32_t Texture::get_height()
 {
     if (auto* renderTexture = Managed::As<RenderTexture>(this))
         return renderTexture->get_height();
-    return ZZ_ENGINE_CALL(TextureSizeFn, "ZozezEngine.Texture::Internal_GetHeight(ZozezEngine.Texture)")(this);
+    return Calls::Texture_Internal_GetHeight(this);
 }
 
 void Texture::set_filterMode(int32_t value)
 {
-    using Fn = void (*)(Texture*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Texture::set_filterMode(ZozezEngine.FilterMode)")(this, value);
+    Calls::Texture_set_filterMode(this, value);
 }
 
 void Texture::set_anisoLevel(int32_t value)
 {
-    using Fn = void (*)(Texture*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Texture::set_anisoLevel(System.Int32)")(this, value);
+    Calls::Texture_set_anisoLevel(this, value);
 }
 
 void Texture::set_wrapMode(int32_t value)
 {
-    using Fn = void (*)(Texture*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Texture::set_wrapMode(ZozezEngine.TextureWrapMode)")(this, value);
+    Calls::Texture_set_wrapMode(this, value);
 }
 
 void* Texture::GetNativeTexturePtr()
 {
-    using Fn = void* (*)(Texture*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Texture::GetNativeTexturePtr()")(this);
+    return Calls::Texture_GetNativeTexturePtr(this);
 }
 
 int32_t Texture::GetNativeTextureID()
 {
-    using Fn = int32_t (*)(Texture*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Texture::GetNativeTextureID()")(this);
+    return Calls::Texture_GetNativeTextureID(this);
 }
-
-namespace
-{
-using CreateTextureFn = void (*)(Texture2D*, int32_t, int32_t, int32_t, int32_t, int32_t, void*);
-} // namespace
 
 void Texture2D::Ctor(int32_t width, int32_t height)
 {
@@ -63,10 +51,7 @@ void Texture2D::Ctor(int32_t width, int32_t height)
 
 void Texture2D::CtorFormat(int32_t width, int32_t height, int32_t format, bool mipmap)
 {
-    ZZ_ENGINE_CALL(CreateTextureFn,
-                   "ZozezEngine.Texture2D::Internal_Create(ZozezEngine.Texture2D,System.Int32,System.Int32,"
-                   "ZozezEngine.TextureFormat,System.Boolean,System.Boolean,System.IntPtr)")
-    (this, width, height, format, mipmap ? 1 : 0, 0, nullptr);
+    Calls::Texture2D_Internal_Create(this, width, height, format, mipmap ? 1 : 0, 0, 0);
 }
 
 Texture2D* Texture2D::New(int32_t width, int32_t height)
@@ -78,23 +63,18 @@ Texture2D* Texture2D::New(int32_t width, int32_t height)
 
 Texture2D* Texture2D::get_whiteTexture()
 {
-    using Fn = Texture2D* (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Texture2D::get_whiteTexture()")();
+    return Calls::Texture2D_get_whiteTexture();
 }
 
 Color Texture2D::GetPixelBilinear(float u, float v)
 {
-    using Fn = Color (*)(Texture2D*, float, float);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Texture2D::GetPixelBilinear(System.Single,System.Single)")(this, u, v);
+    return Calls::Texture2D_GetPixelBilinear(this, u, v);
 }
 
 void Texture2D::SetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight, Managed::Array<Color>* colors,
                           int32_t miplevel)
 {
-    using Fn = void (*)(Texture2D*, int32_t, int32_t, int32_t, int32_t, Managed::Array<Color>*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Texture2D::SetPixels(System.Int32,System.Int32,System.Int32,System.Int32,"
-                       "ZozezEngine.Color[],System.Int32)")
-    (this, x, y, blockWidth, blockHeight, colors, miplevel);
+    Calls::Texture2D_SetPixels(this, x, y, blockWidth, blockHeight, colors, miplevel);
 }
 
 void Texture2D::SetPixels(Managed::Array<Color>* colors, int32_t miplevel)
@@ -111,26 +91,21 @@ void Texture2D::SetPixels(Managed::Array<Color>* colors, int32_t miplevel)
 
 bool Texture2D::LoadImage(Managed::Array<uint8_t>* data)
 {
-    using Fn = bool (*)(Texture2D*, Managed::Array<uint8_t>*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Texture2D::LoadImage(System.Byte[])")(this, data);
+    return Calls::Texture2D_LoadImage(this, data);
 }
 
 void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
 {
-    using Fn = void (*)(Texture2D*, int32_t, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Texture2D::Apply(System.Boolean,System.Boolean)")
-    (this, updateMipmaps ? 1 : 0, makeNoLongerReadable ? 1 : 0);
+    Calls::Texture2D_Apply(this, updateMipmaps ? 1 : 0, makeNoLongerReadable ? 1 : 0);
 }
 
 int32_t RenderTexture::get_width()
 {
-    return ZZ_ENGINE_CALL(TextureSizeFn,
-                          "ZozezEngine.RenderTexture::Internal_GetWidth(ZozezEngine.RenderTexture)")(this);
+    return Calls::RenderTexture_Internal_GetWidth(this);
 }
 
 int32_t RenderTexture::get_height()
 {
-    return ZZ_ENGINE_CALL(TextureSizeFn,
-                          "ZozezEngine.RenderTexture::Internal_GetHeight(ZozezEngine.RenderTexture)")(this);
+    return Calls::RenderTexture_Internal_GetHeight(this);
 }
 } // namespace ZozezEngine

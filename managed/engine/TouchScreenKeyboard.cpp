@@ -1,5 +1,7 @@
 #include "managed/engine/TouchScreenKeyboard.h"
 
+#include "managed/engine/calls/TouchScreenKeyboardCalls.h"
+
 namespace ZozezEngine
 {
 ZZ_OFFSETOF_BEGIN
@@ -40,60 +42,47 @@ void TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper(
     TouchScreenKeyboard_InternalConstructorHelperArguments* arguments, System::String* text,
     System::String* textPlaceholder)
 {
-    using Fn = void (*)(TouchScreenKeyboard*, TouchScreenKeyboard_InternalConstructorHelperArguments*, System::String*,
-                        System::String*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper("
-                       "ZozezEngine.TouchScreenKeyboard_InternalConstructorHelperArguments&,System.String,"
-                       "System.String)")
-    (this, arguments, text, textPlaceholder);
+    Calls::TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper(this, arguments, text, textPlaceholder);
 }
 
 void TouchScreenKeyboard::Destroy()
 {
-    using Fn = void (*)(TouchScreenKeyboard*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.TouchScreenKeyboard::Destroy()")(this);
+    Calls::TouchScreenKeyboard_Destroy(this);
 }
 
 System::String* TouchScreenKeyboard::get_text()
 {
-    using Fn = System::String* (*)(TouchScreenKeyboard*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.TouchScreenKeyboard::get_text()")(this);
+    return Calls::TouchScreenKeyboard_get_text(this);
 }
 
 void TouchScreenKeyboard::set_text(System::String* value)
 {
-    using Fn = void (*)(TouchScreenKeyboard*, System::String*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.TouchScreenKeyboard::set_text(System.String)")(this, value);
+    Calls::TouchScreenKeyboard_set_text(this, value);
 }
 
 void TouchScreenKeyboard::set_hideInput(bool value)
 {
-    using Fn = void (*)(bool);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.TouchScreenKeyboard::set_hideInput(System.Boolean)")(value);
+    Calls::TouchScreenKeyboard_set_hideInput(value);
 }
 
 bool TouchScreenKeyboard::get_active()
 {
-    using Fn = bool (*)(TouchScreenKeyboard*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.TouchScreenKeyboard::get_active()")(this);
+    return Calls::TouchScreenKeyboard_get_active(this);
 }
 
 void TouchScreenKeyboard::set_active(bool value)
 {
-    using Fn = void (*)(TouchScreenKeyboard*, bool);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.TouchScreenKeyboard::set_active(System.Boolean)")(this, value);
+    Calls::TouchScreenKeyboard_set_active(this, value);
 }
 
 bool TouchScreenKeyboard::get_done()
 {
-    using Fn = bool (*)(TouchScreenKeyboard*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.TouchScreenKeyboard::get_done()")(this);
+    return Calls::TouchScreenKeyboard_get_done(this);
 }
 
 bool TouchScreenKeyboard::get_wasCanceled()
 {
-    using Fn = bool (*)(TouchScreenKeyboard*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.TouchScreenKeyboard::get_wasCanceled()")(this);
+    return Calls::TouchScreenKeyboard_get_wasCanceled(this);
 }
 
 void TouchScreenKeyboard::ZzFinalize(System::Object* object)

@@ -2,6 +2,7 @@
 
 #include "managed/engine/Debug.h"
 #include "managed/engine/RectTransform.h"
+#include "managed/engine/calls/TransformCalls.h"
 
 namespace ZozezEngine
 {
@@ -37,39 +38,33 @@ bool TransformEnumerator::MoveNext()
 
 // ---- Values ------------------------------------------------------------------------------
 
-#define ZZ_TRANSFORM_VALUE_PROPERTY(Type_, ManagedType_, name_)                                                        \
+#define ZZ_TRANSFORM_VALUE_PROPERTY(Type_, name_)                                                                      \
     Type_ Transform::get_##name_()                                                                                     \
     {                                                                                                                  \
-        using Fn = void (*)(Transform*, Type_*);                                                                       \
         Type_ value{};                                                                                                 \
-        ZZ_ENGINE_CALL(Fn, "ZozezEngine.Transform::INTERNAL_get_" #name_ "(ZozezEngine." ManagedType_ "&)")(this,      \
-                                                                                                          &value);    \
+        Calls::Transform_INTERNAL_get_##name_(this, &value);                                                           \
         return value;                                                                                                  \
     }                                                                                                                  \
     void Transform::set_##name_(Type_ value)                                                                           \
     {                                                                                                                  \
-        using Fn = void (*)(Transform*, Type_*);                                                                       \
-        ZZ_ENGINE_CALL(Fn, "ZozezEngine.Transform::INTERNAL_set_" #name_ "(ZozezEngine." ManagedType_ "&)")(this,      \
-                                                                                                          &value);    \
+        Calls::Transform_INTERNAL_set_##name_(this, &value);                                                           \
     }
 
-ZZ_TRANSFORM_VALUE_PROPERTY(Vector3, "Vector3", position)
-ZZ_TRANSFORM_VALUE_PROPERTY(Vector3, "Vector3", localPosition)
-ZZ_TRANSFORM_VALUE_PROPERTY(Quaternion, "Quaternion", rotation)
-ZZ_TRANSFORM_VALUE_PROPERTY(Quaternion, "Quaternion", localRotation)
-ZZ_TRANSFORM_VALUE_PROPERTY(Vector3, "Vector3", localScale)
+ZZ_TRANSFORM_VALUE_PROPERTY(Vector3, position)
+ZZ_TRANSFORM_VALUE_PROPERTY(Vector3, localPosition)
+ZZ_TRANSFORM_VALUE_PROPERTY(Quaternion, rotation)
+ZZ_TRANSFORM_VALUE_PROPERTY(Quaternion, localRotation)
+ZZ_TRANSFORM_VALUE_PROPERTY(Vector3, localScale)
 #undef ZZ_TRANSFORM_VALUE_PROPERTY
 
 void Transform::INTERNAL_get_position(Vector3& value)
 {
-    using Fn = void (*)(Transform*, Vector3*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Transform::INTERNAL_get_position(ZozezEngine.Vector3&)")(this, &value);
+    Calls::Transform_INTERNAL_get_position(this, &value);
 }
 
 void Transform::INTERNAL_set_position(Vector3& value)
 {
-    using Fn = void (*)(Transform*, Vector3*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Transform::INTERNAL_set_position(ZozezEngine.Vector3&)")(this, &value);
+    Calls::Transform_INTERNAL_set_position(this, &value);
 }
 
 Vector3 Transform::get_eulerAngles()
@@ -84,8 +79,7 @@ void Transform::set_eulerAngles(Vector3 value)
 
 void Transform::set_localEulerAngles(Vector3 value)
 {
-    using Fn = void (*)(Transform*, Vector3*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Transform::INTERNAL_set_localEulerAngles(ZozezEngine.Vector3&)")(this, &value);
+    Calls::Transform_INTERNAL_set_localEulerAngles(this, &value);
 }
 
 Vector3 Transform::get_right()
@@ -105,17 +99,15 @@ Vector3 Transform::get_forward()
 
 Matrix4x4 Transform::get_worldToLocalMatrix()
 {
-    using Fn = void (*)(Transform*, Matrix4x4*);
     Matrix4x4 value{};
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Transform::INTERNAL_get_worldToLocalMatrix(ZozezEngine.Matrix4x4&)")(this, &value);
+    Calls::Transform_INTERNAL_get_worldToLocalMatrix(this, &value);
     return value;
 }
 
 Matrix4x4 Transform::get_localToWorldMatrix()
 {
-    using Fn = void (*)(Transform*, Matrix4x4*);
     Matrix4x4 value{};
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Transform::INTERNAL_get_localToWorldMatrix(ZozezEngine.Matrix4x4&)")(this, &value);
+    Calls::Transform_INTERNAL_get_localToWorldMatrix(this, &value);
     return value;
 }
 
@@ -123,26 +115,17 @@ Matrix4x4 Transform::get_localToWorldMatrix()
 
 Vector3 Transform::TransformDirection(Vector3 direction)
 {
-    using Fn = Vector3 (*)(Transform*, Vector3*);
-    return ZZ_ENGINE_CALL(
-        Fn, "ZozezEngine.Transform::INTERNAL_CALL_TransformDirection(ZozezEngine.Transform,ZozezEngine.Vector3&)")(
-        this, &direction);
+    return Calls::Transform_INTERNAL_CALL_TransformDirection(this, &direction);
 }
 
 Vector3 Transform::TransformPoint(Vector3 position)
 {
-    using Fn = Vector3 (*)(Transform*, Vector3*);
-    return ZZ_ENGINE_CALL(
-        Fn, "ZozezEngine.Transform::INTERNAL_CALL_TransformPoint(ZozezEngine.Transform,ZozezEngine.Vector3&)")(
-        this, &position);
+    return Calls::Transform_INTERNAL_CALL_TransformPoint(this, &position);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 position)
 {
-    using Fn = Vector3 (*)(Transform*, Vector3*);
-    return ZZ_ENGINE_CALL(
-        Fn, "ZozezEngine.Transform::INTERNAL_CALL_InverseTransformPoint(ZozezEngine.Transform,ZozezEngine.Vector3&)")(
-        this, &position);
+    return Calls::Transform_INTERNAL_CALL_InverseTransformPoint(this, &position);
 }
 
 void Transform::Translate(Vector3 translation, Space relativeTo)
@@ -175,9 +158,7 @@ void Transform::Rotate(Vector3 axis, float angle, Space relativeTo)
 
 void Transform::INTERNAL_CALL_RotateAroundInternal(Vector3& axis, float angle)
 {
-    using Fn = void (*)(Transform*, Vector3*, float);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Transform::INTERNAL_CALL_RotateAroundInternal(ZozezEngine.Transform,"
-                       "ZozezEngine.Vector3&,System.Single)")(this, &axis, angle);
+    Calls::Transform_INTERNAL_CALL_RotateAroundInternal(this, &axis, angle);
 }
 
 // ---- Hierarchy -----------------------------------------------------------------------------------
@@ -191,45 +172,37 @@ void Transform::set_parent(Transform* value)
 
 Transform* Transform::get_parentInternal()
 {
-    using Fn = Transform* (*)(Transform*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Transform::get_parentInternal()")(this);
+    return Calls::Transform_get_parentInternal(this);
 }
 
 void Transform::set_parentInternal(Transform* value)
 {
-    using Fn = void (*)(Transform*, Transform*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Transform::set_parentInternal(ZozezEngine.Transform)")(this, value);
+    Calls::Transform_set_parentInternal(this, value);
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays)
 {
-    using Fn = void (*)(Transform*, Transform*, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Transform::SetParent(ZozezEngine.Transform,System.Boolean)")(
-        this, parent, worldPositionStays ? 1 : 0);
+    Calls::Transform_SetParent(this, parent, worldPositionStays ? 1 : 0);
 }
 
 int32_t Transform::get_childCount()
 {
-    using Fn = int32_t (*)(Transform*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Transform::get_childCount()")(this);
+    return Calls::Transform_get_childCount(this);
 }
 
 Transform* Transform::GetChild(int32_t index)
 {
-    using Fn = Transform* (*)(Transform*, int32_t);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Transform::GetChild(System.Int32)")(this, index);
+    return Calls::Transform_GetChild(this, index);
 }
 
 void Transform::SetAsFirstSibling()
 {
-    using Fn = void (*)(Transform*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Transform::SetAsFirstSibling()")(this);
+    Calls::Transform_SetAsFirstSibling(this);
 }
 
 Transform* Transform::Find(System::String* name)
 {
-    using Fn = Transform* (*)(Transform*, System::String*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.Transform::Find(System.String)")(this, name);
+    return Calls::Transform_Find(this, name);
 }
 
 TransformEnumerator* Transform::GetEnumerator()

@@ -1,6 +1,7 @@
 #include "managed/engine/Vector3.h"
 
 #include "managed/engine/Mathf.h"
+#include "managed/engine/calls/MathCalls.h"
 #include "managed/engine/detail/MathText.h"
 #include "managed/engine/detail/MathValues.h"
 
@@ -56,10 +57,7 @@ Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t)
 
 Vector3 Vector3::INTERNAL_CALL_Slerp(Vector3& from, Vector3& to, float t)
 {
-    using Fn = Vector3 (*)(Vector3*, Vector3*, float);
-    return ZZ_ENGINE_CALL(
-        Fn, "ZozezEngine.Vector3::INTERNAL_CALL_Slerp(ZozezEngine.Vector3&,ZozezEngine.Vector3&,System.Single)")(
-        &from, &to, t);
+    return Calls::Vector3_INTERNAL_CALL_Slerp(&from, &to, t);
 }
 
 Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta)

@@ -4,6 +4,7 @@
 #include "managed/engine/EngineExceptions.h"
 #include "managed/engine/Random.h"
 #include "managed/engine/Resources.h"
+#include "managed/engine/calls/WWWCalls.h"
 #include "platform/runtime/ClassLibrary.h"
 #include "platform/runtime/Encoding.h"
 #include "platform/runtime/ManagedException.h"
@@ -217,51 +218,42 @@ void WWW::ZzFinalize(System::Object* object)
 
 void WWW::DestroyWWW(bool cancel)
 {
-    using Fn = void (*)(WWW*, bool);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.WWW::DestroyWWW(System.Boolean)")(this, cancel);
+    Calls::WWW_DestroyWWW(this, cancel);
 }
 
 void WWW::InitWWW(System::String* url, System::ByteArray* postData, Managed::Array<System::String*>* headers)
 {
-    using Fn = void (*)(WWW*, System::String*, System::ByteArray*, Managed::Array<System::String*>*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.WWW::InitWWW(System.String,System.Byte[],System.String[])")
-    (this, url, postData, headers);
+    Calls::WWW_InitWWW(this, url, postData, headers);
 }
 
 bool WWW::get_isDone()
 {
-    using Fn = bool (*)(WWW*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.WWW::get_isDone()")(this);
+    return Calls::WWW_get_isDone(this);
 }
 
 System::ByteArray* WWW::get_bytes()
 {
-    using Fn = System::ByteArray* (*)(WWW*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.WWW::get_bytes()")(this);
+    return Calls::WWW_get_bytes(this);
 }
 
 System::String* WWW::get_error()
 {
-    using Fn = System::String* (*)(WWW*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.WWW::get_error()")(this);
+    return Calls::WWW_get_error(this);
 }
 
 System::String* WWW::get_responseHeadersString()
 {
-    using Fn = System::String* (*)(WWW*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.WWW::get_responseHeadersString()")(this);
+    return Calls::WWW_get_responseHeadersString(this);
 }
 
 AssetBundle* WWW::get_assetBundle()
 {
-    using Fn = AssetBundle* (*)(WWW*);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.WWW::get_assetBundle()")(this);
+    return Calls::WWW_get_assetBundle(this);
 }
 
 Texture2D* WWW::GetTexture(bool markNonReadable)
 {
-    using Fn = Texture2D* (*)(WWW*, bool);
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.WWW::GetTexture(System.Boolean)")(this, markNonReadable);
+    return Calls::WWW_GetTexture(this, markNonReadable);
 }
 
 StringDictionary* WWW::get_responseHeaders()

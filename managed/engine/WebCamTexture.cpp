@@ -1,19 +1,13 @@
 #include "managed/engine/WebCamTexture.h"
 
+#include "managed/engine/calls/TextureCalls.h"
+
 namespace ZozezEngine
 {
-namespace
-{
-using PlaybackFn = void (*)(WebCamTexture*);
-using FlagFn = bool (*)(WebCamTexture*);
-} // namespace
 
 void WebCamTexture::Ctor()
 {
-    using Fn = void (*)(WebCamTexture*, int32_t, int32_t, int32_t, int32_t);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.WebCamTexture::Internal_CreateWebCamTexture(ZozezEngine.WebCamTexture,"
-                       "System.Int32,System.Int32,System.Int32,System.Int32)")
-    (this, 0, 640, 480, 30);
+    Calls::WebCamTexture_Internal_CreateWebCamTexture(this, 0, 640, 480, 30);
 }
 
 WebCamTexture* WebCamTexture::New()
@@ -25,32 +19,31 @@ WebCamTexture* WebCamTexture::New()
 
 Managed::Array<WebCamDevice>* WebCamTexture::get_devices()
 {
-    using Fn = Managed::Array<WebCamDevice>* (*)();
-    return ZZ_ENGINE_CALL(Fn, "ZozezEngine.WebCamTexture::get_devices()")();
+    return Calls::WebCamTexture_get_devices();
 }
 
 void WebCamTexture::Play()
 {
-    ZZ_ENGINE_CALL(PlaybackFn, "ZozezEngine.WebCamTexture::Play()")(this);
+    Calls::WebCamTexture_Play(this);
 }
 
 void WebCamTexture::Pause()
 {
-    ZZ_ENGINE_CALL(PlaybackFn, "ZozezEngine.WebCamTexture::Pause()")(this);
+    Calls::WebCamTexture_Pause(this);
 }
 
 void WebCamTexture::Stop()
 {
-    ZZ_ENGINE_CALL(PlaybackFn, "ZozezEngine.WebCamTexture::Stop()")(this);
+    Calls::WebCamTexture_Stop(this);
 }
 
 bool WebCamTexture::get_isPlaying()
 {
-    return ZZ_ENGINE_CALL(FlagFn, "ZozezEngine.WebCamTexture::get_isPlaying()")(this);
+    return Calls::WebCamTexture_get_isPlaying(this);
 }
 
 bool WebCamTexture::get_didUpdateThisFrame()
 {
-    return ZZ_ENGINE_CALL(FlagFn, "ZozezEngine.WebCamTexture::get_didUpdateThisFrame()")(this);
+    return Calls::WebCamTexture_get_didUpdateThisFrame(this);
 }
 } // namespace ZozezEngine

@@ -1,5 +1,8 @@
 #include "managed/engine/YieldInstruction.h"
 
+#include "managed/engine/calls/ApplicationCalls.h"
+#include "managed/engine/calls/ScriptRuntimeCalls.h"
+
 namespace ZozezEngine
 {
 ZZ_OFFSETOF_BEGIN
@@ -12,30 +15,26 @@ ZZ_OFFSETOF_END
 
 void Coroutine::ReleaseCoroutine()
 {
-    using Fn = void (*)(System::Object*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.Coroutine::ReleaseCoroutine()")(this);
+    Calls::Coroutine_ReleaseCoroutine(this);
 }
 
 void AsyncOperation::InternalDestroy()
 {
-    using Fn = void (*)(System::Object*);
-    ZZ_ENGINE_CALL(Fn, "ZozezEngine.AsyncOperation::InternalDestroy()")(this);
+    Calls::AsyncOperation_InternalDestroy(this);
 }
 
 void AsyncOperation::ZzFinalize(System::Object* object)
 {
-    using ReleaseFunction = void (*)(System::Object*);
-    auto release = reinterpret_cast<ReleaseFunction>(Managed::ResolveInternalCall(kAsyncOperationDestroyInternalCall));
-    if (release != nullptr && static_cast<AsyncOperation*>(object)->m_Ptr != nullptr)
-        release(object);
+    auto* operation = static_cast<AsyncOperation*>(object);
+    if (operation->m_Ptr != nullptr)
+        Calls::AsyncOperation_InternalDestroy_IfRegistered(operation);
 }
 
 void Coroutine::ZzFinalize(System::Object* object)
 {
-    using ReleaseFunction = void (*)(System::Object*);
     // Resolved without raising: a finaliser must never throw.
-    auto release = reinterpret_cast<ReleaseFunction>(Managed::ResolveInternalCall(kReleaseCoroutineInternalCall));
-    if (release != nullptr && static_cast<Coroutine*>(object)->m_Ptr != nullptr)
-        release(object);
+    auto* coroutine = static_cast<Coroutine*>(object);
+    if (coroutine->m_Ptr != nullptr)
+        Calls::Coroutine_ReleaseCoroutine_IfRegistered(coroutine);
 }
 } // namespace ZozezEngine

@@ -84,6 +84,4 @@ public:
     static void ZzFinalize(System::Object* object);
 };
 
-inline constexpr const char* kAsyncOperationDestroyInternalCall = "ZozezEngine.AsyncOperation::InternalDestroy()";
-inline constexpr const char* kReleaseCoroutineInternalCall = "ZozezEngine.Coroutine::ReleaseCoroutine()";
 } // namespace ZozezEngine

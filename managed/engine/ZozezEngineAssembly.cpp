@@ -20,6 +20,7 @@
 #include "managed/engine/Input.h"
 #include "managed/engine/MathRegistration.h"
 #include "managed/engine/MonoBehaviour.h"
+#include "managed/engine/Navigation.h"
 #include "managed/engine/Network.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/ParticleEmitter.h"
@@ -151,6 +152,7 @@ Managed::Image* RegisterZozezEngineAssembly()
                        RegisterRenderingApiClasses(image);
                        RegisterGUIApiClasses(image);
                        RegisterSocialClasses(image);
+                       RegisterNavigationApiClasses(image);
                        RegisterNetworkApiClasses(image);
                        s_Image = image;
                    });

@@ -1,5 +1,6 @@
 #include "platform/adnetworks/NetworkAd.h"
 
+#include "Basalt/source/lang/Event.h"
 #include "Basalt/source/util/JSON.h"
 #include "platform/foundation/SyncRequest.h"
 #include "platform/objc/ObjectRuntime.h"
@@ -15,6 +16,13 @@ namespace AdNetworks
 
 namespace
 {
+// Any thread: the block runs on the main thread in the next pass of the framework's deferred
+// calls (lang::event::process).
+void PostToMain(std::function<void()> block)
+{
+    lang::event::post(lang::event::getRunEvent(), std::move(block));
+}
+
 std::mutex& serverMutex()
 {
     static std::mutex mutex;
@@ -97,7 +105,7 @@ void NetworkAd::Load()
     std::weak_ptr<NetworkAd> weak = weak_from_this();
     if (base.empty())
     {
-        ObjC::DispatchMain(
+        PostToMain(
             [weak]
             {
                 if (std::shared_ptr<NetworkAd> self = weak.lock())
@@ -142,7 +150,7 @@ void NetworkAd::Load()
             }
             else if (error.empty())
                 error = "Ad server answered " + std::to_string(response.status);
-            ObjC::DispatchMain(
+            PostToMain(
                 [weak, available, width, height, click, error]
                 {
                     if (std::shared_ptr<NetworkAd> self = weak.lock())

@@ -5,7 +5,7 @@
 #include "platform/egl/detail/EGLState.h"
 #include "platform/egl/detail/ShareGroup.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 #include "platform/egl/detail/EGLState.h"
 #include "platform/uikit/Application.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <cstdio>
 #include <cstring>

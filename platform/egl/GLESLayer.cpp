@@ -7,7 +7,7 @@
 #include "platform/uikit/View.h"
 #include "platform/uikit/Window.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 namespace GLES
 {

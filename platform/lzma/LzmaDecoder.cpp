@@ -1,6 +1,6 @@
 #include "platform/lzma/LzmaDecoder.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 
 #include <algorithm>
 #include <mutex>

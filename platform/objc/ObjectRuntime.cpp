@@ -1,6 +1,5 @@
 #include "platform/objc/ObjectRuntime.h"
 
-#include "Basalt/source/lang/Event.h"
 #include "Runtime/Platform/PrefsStore.h"
 
 #include <mutex>
@@ -105,11 +104,6 @@ void UserDefaults::RemoveObjectForKey(const std::string& key)
 bool UserDefaults::Synchronize()
 {
     return PrefsStoreSync();
-}
-
-void DispatchMain(std::function<void()> block)
-{
-    lang::event::post(lang::event::getRunEvent(), std::move(block));
 }
 
 } // namespace ObjC

@@ -1,7 +1,7 @@
 #pragma once
 // What the cloud SDK's social, ad and video-channel layers take from the platform's object
 // runtime: classes found and made by name, error records, the notification centre, the
-// user's defaults and blocks posted to the main queue. The registry may be used from any
+// user's defaults. The registry may be used from any
 // thread; the rest as each says.
 
 #include "platform/uikit/NotificationCenter.h"
@@ -63,9 +63,5 @@ public:
     // Writes the changes; false when the file could not be replaced.
     bool Synchronize();
 };
-
-// Any thread: the block runs on the main thread in the next pass of the framework's
-// deferred calls (lang::event::process).
-void DispatchMain(std::function<void()> block);
 
 } // namespace ObjC

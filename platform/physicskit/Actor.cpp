@@ -5,7 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/physicskit/CcdSkeleton.h"
 #include "platform/physicskit/ConvexMesh.h"
 #include "platform/physicskit/Joint.h"

@@ -10,7 +10,7 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/physicskit/Actor.h"
 #include "platform/physicskit/ClothMesh.h"
 #include "platform/physicskit/Scene.h"

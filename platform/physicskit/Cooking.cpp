@@ -6,7 +6,7 @@
 
 #include <LinearMath/btConvexHullComputer.h>
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/physicskit/ClothDesc.h"
 #include "platform/physicskit/KitCallbacks.h"
 #include "platform/physicskit/detail/CookedFormat.h"

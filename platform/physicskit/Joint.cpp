@@ -5,7 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/physicskit/Actor.h"
 #include "platform/physicskit/D6Joint.h"
 #include "platform/physicskit/DistanceJoint.h"

@@ -90,4 +90,21 @@ public:
     virtual bool OnJointBreak(float breakingForce, Joint& joint) = 0;
 };
 
+// Receives the hits of a ray query one by one, nearest first; returning false ends the query.
+class RaycastReport
+{
+public:
+    virtual ~RaycastReport() = default;
+    virtual bool OnHit(const RaycastHit& hit) = 0;
+};
+
+// Receives the shapes of an overlap query in batches (each valid during the call only);
+// returning false ends the query.
+class ShapeEntityReport
+{
+public:
+    virtual ~ShapeEntityReport() = default;
+    virtual bool OnEvent(uint32_t count, Shape* const* shapes) = 0;
+};
+
 } // namespace PhysicsKit

@@ -129,9 +129,17 @@ public:
     // One hit per shape, nearest first. Clears hits first.
     uint32_t RaycastAllShapes(const Ray& ray, ShapesType type, std::vector<RaycastHit>& hits, uint32_t groups = 0xFFFFFFFFu,
                               float maxDist = kMaxReal);
+    // The same hits handed to a report, until it answers false; the number reported.
+    uint32_t RaycastAllShapes(const Ray& ray, ShapesType type, RaycastReport& report, uint32_t groups = 0xFFFFFFFFu,
+                              float maxDist = kMaxReal);
     // Shapes that overlap the volume (accurate) or whose bounds do (coarse). Clears out first.
     uint32_t OverlapSphereShapes(const Sphere& sphere, ShapesType type, std::vector<Shape*>& out,
                                  uint32_t groups = 0xFFFFFFFFu, bool accurate = true);
+    // The same shapes handed to a report in batches of at most kShapeReportBatch, until it
+    // answers false; the number reported.
+    uint32_t OverlapSphereShapes(const Sphere& sphere, ShapesType type, ShapeEntityReport& report,
+                                 uint32_t groups = 0xFFFFFFFFu, bool accurate = true);
+    static constexpr uint32_t kShapeReportBatch = 64;
     uint32_t OverlapOBBShapes(const Box& box, ShapesType type, std::vector<Shape*>& out, uint32_t groups = 0xFFFFFFFFu);
     uint32_t OverlapCapsuleShapes(const Capsule& capsule, ShapesType type, std::vector<Shape*>& out,
                                   uint32_t groups = 0xFFFFFFFFu);

@@ -6,7 +6,7 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/physicskit/Actor.h"
 #include "platform/physicskit/CcdSkeleton.h"
 #include "platform/physicskit/ConvexMesh.h"

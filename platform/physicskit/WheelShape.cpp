@@ -6,7 +6,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/physicskit/Actor.h"
 #include "platform/physicskit/Scene.h"
 #include "platform/physicskit/detail/BulletConvert.h"

@@ -1,6 +1,6 @@
 #include "platform/runtime/AsyncCall.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/GCHandle.h"
 #include "platform/runtime/Heap.h"

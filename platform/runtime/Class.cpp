@@ -1,6 +1,6 @@
 #include "platform/runtime/Class.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Heap.h"
 #include "platform/runtime/Image.h"

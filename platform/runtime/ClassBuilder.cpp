@@ -1,6 +1,6 @@
 #include "platform/runtime/ClassBuilder.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <utility>
 

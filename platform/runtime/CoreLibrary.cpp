@@ -1,6 +1,6 @@
 #include "platform/runtime/CoreLibrary.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/runtime/Enumerable.h"
 #include "platform/runtime/Enumerator.h"
 #include "platform/runtime/Image.h"

@@ -1,6 +1,6 @@
 #include "platform/runtime/GCHandle.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/runtime/Heap.h"
 
 #include <gc/gc.h>

@@ -1,6 +1,6 @@
 #include "platform/runtime/Heap.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Invoke.h"
 #include "platform/runtime/ObjectLayout.h"

@@ -1,6 +1,6 @@
 #include "platform/runtime/Image.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Registration.h"
 

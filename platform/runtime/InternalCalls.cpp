@@ -1,6 +1,6 @@
 #include "platform/runtime/InternalCalls.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/runtime/ManagedException.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "platform/runtime/NativeCallable.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/runtime/Strings.h"
 
 #include <cstdlib>

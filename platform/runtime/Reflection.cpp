@@ -5,7 +5,7 @@
 #include "platform/runtime/Image.h"
 #include "platform/runtime/Invoke.h"
 #include "platform/runtime/Strings.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <cstring>
 #include <mutex>

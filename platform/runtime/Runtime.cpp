@@ -1,6 +1,6 @@
 #include "platform/runtime/Runtime.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/runtime/ClassLibrary.h"
 #include "platform/runtime/CoreLibrary.h"
 #include "platform/runtime/Delegate.h"

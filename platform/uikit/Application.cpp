@@ -8,7 +8,7 @@
 #include "platform/uikit/Window.h"
 #include "platform/uikit/detail/PointerSnapshot.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <cmath>

@@ -34,6 +34,23 @@ struct HostOptions
     // Height in points of the on-screen keyboard reported to text input; desktop hosts
     // type on a real keyboard, so none by default.
     float keyboardHeight = 0.0f;
+    // The window on the whole desktop; it keeps the screen size (and the place) as its
+    // windowed size to go back to.
+    bool fullscreen = false;
+    // Where the window stands on the desktop: the top-left corner of its frame (the window
+    // manager's border around it), in screen points; without one, or when that place is on
+    // no display, the window system places it.
+    bool hasWindowOrigin = false;
+    Point windowOrigin = {};
+};
+
+// A window's windowed place and size on the desktop (the last ones while it is on the whole
+// desktop) and whether it is on the whole desktop now.
+struct WindowPlacement
+{
+    bool known = false; // false: the host has no such window
+    Point origin;
+    Size size;
     bool fullscreen = false;
 };
 
@@ -169,6 +186,7 @@ public:
     // Windowed hosts put the window on the whole desktop or back to its windowed size;
     // others have no window to switch.
     virtual void SetWindowFullscreen(Window&, bool) {}
+    virtual WindowPlacement GetWindowPlacement(const Window&) const { return {}; }
 };
 
 // The host kind's name for logs ("headless", "windowed", "auto").

@@ -1,6 +1,6 @@
 #include "platform/uikit/URLOpener.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/uikit/Application.h"
 
 #include <cctype>

@@ -4,7 +4,7 @@
 #include "platform/uikit/Screen.h"
 #include "platform/uikit/ViewController.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 namespace UIKit
 {

@@ -1,6 +1,6 @@
 #include "platform/umbra/OcclusionKit.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -98,7 +98,7 @@ TEST_F(AdvertisementTest, WithoutAdServiceTheBannerFailsOnTheNextPassAndLeavesTh
     UIKit::Application::Destroy();
 }
 
-TEST_F(AdvertisementTest, BannerActionPausesAndRestoresAndRaisesItsEvents)
+TEST_F(AdvertisementTest, BannerActionPausesAndResumesAndRaisesItsEvents)
 {
     ZozezADBanner banner(&m_Parent, 1);
     ASSERT_EQ(1u, m_Ads->banners.size());
@@ -106,11 +106,10 @@ TEST_F(AdvertisementTest, BannerActionPausesAndRestoresAndRaisesItsEvents)
     view.GetDelegate()->BannerViewDidLoadAd(view);
     EXPECT_TRUE(IsPlatformEventRaised(kPlatformEventBannerLoaded));
 
-    SetPlayerPause(kPlayerPausedByEngine);
     EXPECT_TRUE(view.GetDelegate()->BannerViewActionShouldBegin(view, false));
     EXPECT_EQ(kPlayerPausedByPlatform, GetPlayerPause());
     view.GetDelegate()->BannerViewActionDidFinish(view);
-    EXPECT_EQ(kPlayerPausedByEngine, GetPlayerPause());
+    EXPECT_EQ(kPlayerRunning, GetPlayerPause());
     EXPECT_TRUE(IsPlatformEventRaised(kPlatformEventBannerActionFinished));
 
     // Leaving the application does not pause.

@@ -1,8 +1,10 @@
 // The display-link drive of the application controller in the headless host: one frame
-// step per tick, never more than one queued, none while resigned, and the frame interval
-// of the target frame rate.
+// step per tick, never more than one queued, none while resigned, the frame interval of
+// the target frame rate, and the devices' presents held back while the first frame is
+// made and while the application is inactive.
 
 #include "Classes/ZozezAppController.h"
+#include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/DisplayLink.h"
@@ -102,4 +104,44 @@ TEST_F(DisplayLinkTest, ResignedApplicationTicksWithoutFramesAndScriptsChangeThe
         SetTargetFrameRate(c.rate); // reaches the controller through the engine's callback
         EXPECT_EQ(c.interval, link->GetFrameInterval()) << c.rate;
     }
+}
+
+TEST_F(DisplayLinkTest, DevicePresentsReachTheDisplaysUnlessHeldBack)
+{
+    static int s_Presents;
+    s_Presents = 0;
+    GetAppDisplayHooks().present = [] { ++s_Presents; };
+    DevicePresentFrame();
+    EXPECT_EQ(1, s_Presents);
+
+    AppControllerFlags& flags = GetAppControllerFlags();
+    flags.skipPresent = true; // the first frame of the game view is made but not shown
+    DevicePresentFrame();
+    flags.skipPresent = false;
+    flags.didResignActive = true; // nothing reaches the screen while inactive
+    DevicePresentFrame();
+    EXPECT_EQ(1, s_Presents);
+    flags.didResignActive = false;
+    DevicePresentFrame();
+    EXPECT_EQ(2, s_Presents);
+}
+
+TEST_F(DisplayLinkTest, ResignationPausesAfterOneMoreFrameAndTheNextActivationResumes)
+{
+    AppControllerFlags& flags = GetAppControllerFlags();
+    flags.applicationReady = true;
+    m_Controller->WillResignActive(*m_App);
+    EXPECT_EQ(kPlayerPausedByPlatform, GetPlayerPause());
+    EXPECT_TRUE(flags.didResignActive);
+    EXPECT_EQ((std::vector<std::string>{"prepare", "teardown"}), s_FrameSteps) << "one frame shows the pause";
+
+    m_Controller->DidBecomeActive(*m_App);
+    EXPECT_EQ(kPlayerRunning, GetPlayerPause());
+    EXPECT_FALSE(flags.didResignActive);
+
+    // An activation without a resignation before it only gives the focus back.
+    ApplicationSetPause(true);
+    m_Controller->DidBecomeActive(*m_App);
+    EXPECT_EQ(kPlayerPausedByPlatform, GetPlayerPause());
+    ApplicationSetPause(false);
 }

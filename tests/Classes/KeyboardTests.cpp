@@ -4,7 +4,7 @@
 
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/ZozezViewController.h"
-#include "Runtime/Player/OnScreenKeyboard.h"
+#include "Runtime/Player/TouchScreenKeyboard.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/Toolbar.h"
@@ -295,14 +295,14 @@ TEST_F(KeyboardTest, EngineKeyboardObjectsShareTheOneKeyboard)
 {
     // Without the platform keyboard the engine's objects answer nothing.
     {
-        OnScreenKeyboard orphan("x", 0, true, false, false, false, "");
+        TouchScreenKeyboard orphan("x", 0, true, false, false, false, "");
         EXPECT_EQ(orphan.GetText(), "");
         EXPECT_FALSE(orphan.IsActive());
         EXPECT_EQ(KeyboardDelegate::Existing(), nullptr);
     }
 
     RegisterKeyboardFunctions();
-    auto first = std::make_unique<OnScreenKeyboard>("hello", kKeyboardTypeDefault, true, false, false, false, "hint");
+    auto first = std::make_unique<TouchScreenKeyboard>("hello", kKeyboardTypeDefault, true, false, false, false, "hint");
     Pump(2);
     m_Host->InjectText(" world");
     m_Host->InjectKey(UIKit::KeyCommand::kReturn);
@@ -318,7 +318,7 @@ TEST_F(KeyboardTest, EngineKeyboardObjectsShareTheOneKeyboard)
     Pump(2);
 
     // A second object reopens the same keyboard with its own settings; both read one text.
-    OnScreenKeyboard second("two", kKeyboardTypeNumberPad, false, true, false, false, "");
+    TouchScreenKeyboard second("two", kKeyboardTypeNumberPad, false, true, false, false, "");
     Pump(2);
     EXPECT_TRUE(Keyboard().IsMultiline());
     EXPECT_EQ(Keyboard().GetKeyboardType(), kKeyboardTypeNumberPad);

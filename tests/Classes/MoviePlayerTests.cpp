@@ -1,6 +1,6 @@
 // Full-screen movies: the player stays paused from the request until the movie ends and
-// then gets back the pause state it had; a movie the media layer cannot open ends at once;
-// cancel-on-touch ends the movie when the finger lifts.
+// runs again then; a movie the media layer cannot open ends at once; cancel-on-touch ends
+// the movie when the finger lifts.
 
 #include "Classes/MoviePlayer.h"
 #include "Classes/ZozezAppController.h"
@@ -54,7 +54,7 @@ protected:
     UIKit::Application* m_App = nullptr;
 };
 
-TEST_F(MoviePlayerTest, MovieThatCannotOpenEndsAtOnceAndRestoresThePauseItFound)
+TEST_F(MoviePlayerTest, MovieThatCannotOpenEndsAtOnceAndRunsThePlayerAgain)
 {
     for (int32_t found : {kPlayerRunning, kPlayerPausedByEngine})
     {
@@ -66,7 +66,7 @@ TEST_F(MoviePlayerTest, MovieThatCannotOpenEndsAtOnceAndRestoresThePauseItFound)
         RunPasses();
         EXPECT_FALSE(MoviePlayerContext::IsPlaying()) << found;
         EXPECT_EQ(nullptr, MoviePlayerContext::CurrentPlayingContext());
-        EXPECT_EQ(found, GetPlayerPause());
+        EXPECT_EQ(kPlayerRunning, GetPlayerPause()) << found;
     }
 }
 
@@ -113,7 +113,7 @@ TEST_F(MoviePlayerTest, LiftedFingerEndsTheMovieOnlyWithCancelOnTouch)
     }
 }
 
-TEST_F(MoviePlayerTest, SecondMovieEndsTheFirstAndThePauseFoundBeforeBothComesBack)
+TEST_F(MoviePlayerTest, SecondMovieEndsTheFirstAndKeepsThePlayerPausedUntilItEnds)
 {
     auto media = InstallMedia();
     SetPlayerPause(kPlayerPausedByEngine);
@@ -125,6 +125,6 @@ TEST_F(MoviePlayerTest, SecondMovieEndsTheFirstAndThePauseFoundBeforeBothComesBa
     RunPasses();
     ASSERT_EQ(1u, media->players.size());
     StopCurrentMovie();
-    EXPECT_EQ(kPlayerPausedByEngine, GetPlayerPause());
+    EXPECT_EQ(kPlayerRunning, GetPlayerPause());
     EXPECT_FALSE(MoviePlayerContext::IsPlaying());
 }

@@ -6,10 +6,12 @@
 #include "tests/Runtime/Player/Fixtures/PlayerTestEngine.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -89,10 +91,30 @@ TEST(PlayerRunTest, WithoutEGLBatchModeRunsOnTheNullDeviceAndOtherwiseStartupFai
     EXPECT_EQ(std::string::npos, batch.output.find("Creating OpenGL")) << batch.output;
     EXPECT_EQ(std::string::npos, batch.output.find("intialization failed")) << batch.output;
 
+    // Outside batch mode the game is played in a window: on a display, without EGL its
+    // device cannot start.
+    VirtualDisplay display;
+    std::string whyNot;
+    if (std::getenv("DISPLAY") == nullptr && !display.Start(whyNot))
+        GTEST_SKIP() << "no display for the windowed run: " << whyNot;
     const ProgramRun windowed = RunPlayer(arguments, noEGL);
     EXPECT_EQ(1, windowed.status) << windowed.output;
     ExpectInOrder(windowed.output, {"-> applicationDidBecomeActive()\n", "   gfx device intialization failed\n"});
     EXPECT_EQ(std::string::npos, windowed.output.find("Initialize engine version")) << windowed.output;
+}
+
+// Without batch mode and without a display the player says how to play headless and ends
+// with status 1 before anything starts.
+TEST(PlayerRunTest, WithoutADisplayTheWindowedGameSaysHowToPlayHeadless)
+{
+    const std::string data = WriteBatchData("player-data-nodisplay");
+    const ProgramRun run = RunPlayer("-datafolder '" + data + "' -savefolder '" + MakeTestTempDir("player-save-nodisplay") +
+                                         "' -frames 3",
+                                     "env -u DISPLAY -u WAYLAND_DISPLAY");
+    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("no display")) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("zozez -batchmode -automated")) << run.output;
+    EXPECT_EQ(std::string::npos, run.output.find("applicationDidFinishLaunching")) << run.output;
 }
 
 TEST(PlayerRunTest, StartupFailuresPrintTheirLinesAndExitWithOne)
@@ -254,8 +276,8 @@ TEST(PlayerRunTest, HelpListsEveryFlag)
 {
     const ProgramRun run = RunPlayer("--help");
     EXPECT_EQ(0, run.status);
-    for (const char* flag :
-         {"-datafolder", "-batchmode", "-automated", "-frames", "-savefolder", "-touchscript", "-url-record"})
+    for (const char* flag : {"-datafolder", "-batchmode", "-automated", "-frames", "-savefolder", "-touchscript",
+                             "-url-record", "-fullscreen"})
         EXPECT_NE(std::string::npos, run.output.find(flag)) << flag << "\n" << run.output;
 }
 

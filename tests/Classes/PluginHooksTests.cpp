@@ -107,6 +107,12 @@ TEST(PluginHooksTest, RenderDelegateHearsTheLifeCycleOnlyAfterTheMainDisplay)
     SendFrameResolved();
     SendFrameResolved();
     EXPECT_EQ(2, delegate->frames);
+    // A message goes only through the sender of its kind: the orientation in the object slot.
+    SendToRenderDelegateWithObject(RenderMethod::kOnOrientationChange, 3);
+    SendToRenderDelegate(RenderMethod::kOnOrientationChange);
+    SendToRenderDelegateWithObject(RenderMethod::kOnFrameResolved, 1);
+    EXPECT_EQ(std::vector<int>{3}, delegate->orientations);
+    EXPECT_EQ(2, delegate->frames);
 
     SetAppRenderDelegate(nullptr);
     PostAll({UIKit::kApplicationDidBecomeActiveNotification});

@@ -8,6 +8,7 @@
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/KeyNames.h"
 #include "Runtime/Player/NotificationIntake.h"
+#include "Runtime/Player/TouchInput.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/HeadlessHost.h"
 #include "platform/uikit/NotificationCenter.h"
@@ -180,4 +181,14 @@ TEST_F(SystemEventsTest, OpenedURLsArePostedWithWhatCameWithThem)
     // URLs reach no engine store.
     EXPECT_TRUE(GetLocalNotificationQueue().empty());
     EXPECT_TRUE(GetRemoteNotificationQueue().empty());
+}
+
+TEST_F(SystemEventsTest, ShutdownsInputResetEndsTheDevicesOrientationNotifications)
+{
+    m_App->BeginGeneratingDeviceOrientationNotifications();
+    ASSERT_TRUE(m_App->IsGeneratingDeviceOrientationNotifications());
+    ResetPlatformInput();
+    EXPECT_FALSE(m_App->IsGeneratingDeviceOrientationNotifications());
+    ResetPlatformInput(); // nothing left to end
+    EXPECT_FALSE(m_App->IsGeneratingDeviceOrientationNotifications());
 }

@@ -1,6 +1,7 @@
-// The root view controllers' orientation answers and the display link's frame interval
-// for a target frame rate.
+// The root view controllers' orientation answers, the rotation question of old systems and
+// the status-bar answers of the information dictionary.
 
+#include "Classes/AppInformation.h"
 #include "Classes/UI/ZozezViewController.h"
 
 #include <gtest/gtest.h>
@@ -28,4 +29,52 @@ TEST(ViewControllerTest, SupportedOrientationsFollowTheRequest)
     for (int orientation = 1; orientation <= 4; ++orientation)
         EXPECT_EQ(OrientationMaskForEngineOrientation(orientation),
                   ZozezFixedOrientationViewController(orientation).SupportedInterfaceOrientations());
+}
+
+TEST(ViewControllerTest, OldRotationQuestionFollowsTheRequest)
+{
+    struct Case
+    {
+        int requested;
+        int allowedBits;
+        int asked;
+        bool answer;
+    };
+    const Case cases[] = {
+        {5, 4 | 8, 3, true},  // landscape left's bit 4 is allowed
+        {5, 4 | 8, 1, false},
+        {5, 1, 7, true},      // an unknown orientation counts as portrait, bit 1
+        {3, 15, 3, true},
+        {3, 15, 4, false},
+        {1, 0, 9, true},      // portrait again
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.answer, ShouldAutorotateToInterfaceOrientation(c.requested, c.allowedBits, c.asked))
+            << c.requested << " " << c.asked;
+}
+
+TEST(ViewControllerTest, StatusBarAnswersComeFromTheDictionary)
+{
+    struct Case
+    {
+        std::optional<bool> hidden;
+        const char* style;
+        bool answerHidden;
+        int answerStyle;
+    };
+    const Case cases[] = {
+        {std::nullopt, "", true, 0}, // nothing said: hidden, default style
+        {false, "UIStatusBarStyleBlackOpaque", false, 1},
+        {true, "UIStatusBarStyleBlackTranslucent", true, 1},
+        {false, "UIStatusBarStyleDefault", false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        AppInformation information;
+        information.statusBarHidden = c.hidden;
+        information.statusBarStyle = c.style;
+        const StatusBarAnswers answers = StatusBarAnswersFor(information);
+        EXPECT_EQ(c.answerHidden, answers.hidden) << c.style;
+        EXPECT_EQ(c.answerStyle, answers.style) << c.style;
+    }
 }

@@ -1,6 +1,5 @@
 // The web-view controller: with no page engine the page fails and the view shows the
-// error text escaped; the close button takes both views away and gives back the pause
-// state found when the page was opened.
+// error text escaped; the close button takes both views away and runs the player again.
 
 #include "Classes/WebViewController.h"
 #include "platform/webview/HtmlText.h"
@@ -13,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(WebViewControllerTest, FailedPageShowsTheEscapedErrorAndCloseRestoresThePause)
+TEST(WebViewControllerTest, FailedPageShowsTheEscapedErrorAndCloseRunsThePlayer)
 {
     StartPlayerTestEngine();
     UIKit::HostOptions options;
@@ -23,7 +22,7 @@ TEST(WebViewControllerTest, FailedPageShowsTheEscapedErrorAndCloseRestoresThePau
     {
         UIKit::Window window;
         window.MakeKeyAndVisible();
-        for (int32_t found : {kPlayerRunning, kPlayerPausedByEngine})
+        for (int32_t found : {kPlayerRunning, kPlayerPausedByPlatform})
         {
             SetPlayerPause(kPlayerRunning);
             SetPlayerPause(found);
@@ -31,7 +30,7 @@ TEST(WebViewControllerTest, FailedPageShowsTheEscapedErrorAndCloseRestoresThePau
             controller.Load("https://example.invalid/<page>");
             EXPECT_EQ(&window, controller.GetWebView().GetWindow());
             EXPECT_EQ(&window, controller.GetCloseButton().GetWindow());
-            EXPECT_EQ(kPlayerPausedByPlatform, GetPlayerPause());
+            EXPECT_EQ(found, GetPlayerPause()); // opening the page leaves the pause as it was
             app->GetMainRunLoop().RunOnce(false);
             EXPECT_EQ("<html><center><font size=+5 color='red'>An error occurred:<br>The Internet connection "
                       "appears to be offline.</font></center></html>",
@@ -40,7 +39,7 @@ TEST(WebViewControllerTest, FailedPageShowsTheEscapedErrorAndCloseRestoresThePau
             controller.GetCloseButton().SendAction();
             EXPECT_EQ(nullptr, controller.GetWebView().GetWindow());
             EXPECT_EQ(nullptr, controller.GetCloseButton().GetWindow());
-            EXPECT_EQ(found, GetPlayerPause());
+            EXPECT_EQ(kPlayerRunning, GetPlayerPause());
         }
     }
     SetPlayerPause(kPlayerRunning);

@@ -667,6 +667,36 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
     }
 }
 
+// A data folder of any name is the one folder the run reads: a copy of the built data named
+// "DataE1" whose episode file lists only e1 plays only e1, although the player's own Data
+// (beside it in the build) lists both.
+TEST(ShippedEpisodeTest, ADataFolderOfAnyNameIsReadWholeForItsEpisodes)
+{
+    namespace fs = std::filesystem;
+    const std::string data = MakeTestTempDir("any-name-data") + "/DataE1";
+    std::error_code error;
+    fs::copy(TestBuildDir() + "/Data", data, fs::copy_options::recursive, error);
+    ASSERT_FALSE(error) << error.message();
+    const std::string episode = data + "/Raw/Solutions/episode.json";
+    std::ifstream in(episode);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const size_t second = text.find(", {\"group\": \"e2\"");
+    ASSERT_NE(std::string::npos, second) << text;
+    const size_t end = text.rfind("]}");
+    ASSERT_NE(std::string::npos, end) << text;
+    text.erase(second, end - second);
+    std::ofstream(episode, std::ios::trunc) << text;
+    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data +
+                                                             "' -savefolder '" + MakeTestTempDir("any-name-save") + "'");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ((std::vector<std::string>{kShippedEpisodeLines[0]}), LinesStarting(run.output, "episode="));
+    const std::vector<std::string> levels = LinesStarting(run.output, "level=");
+    ASSERT_EQ(15U, levels.size()) << run.output;
+    for (size_t i = 0; i < levels.size(); ++i)
+        EXPECT_EQ(0U, levels[i].rfind("level=" + kShippedLevels[i] + " outcome=completed ", 0)) << levels[i];
+}
+
 // With German as the system language the texts come from the table's German column: the
 // group names, the result screen's title and the level's name, and none of the English ones.
 TEST(ShippedEpisodeTest, AGermanSystemLanguageShowsTheGermanTexts)
@@ -904,5 +934,61 @@ TEST(WindowedPlayerTest, TheMouseBuildsAndRunsTheFirstShippedLevel)
     const std::vector<std::string> progress = LinesAfter(read.output, "progress level=");
     ASSERT_FALSE(progress.empty()) << read.output;
     EXPECT_NE("l01 stars=0", progress[0]) << "the windowed run completed l01\n" << read.output;
+}
+} // namespace
+
+namespace
+{
+// The title as the window shows it at a size of the 4:3 shape: the points of the 1024 x 768
+// window scaled with it.
+void ExpectTitleInWindow(const std::string& file, int width, int height)
+{
+    Picture picture;
+    ASSERT_TRUE(ReadXwdPicture(file, picture)) << file;
+    ASSERT_EQ(width, picture.width) << file;
+    ASSERT_EQ(height, picture.height) << file;
+    const double scale = double(height) / 768.0;
+    struct Point
+    {
+        int x, y, rgb[3];
+        const char* what;
+    };
+    for (const Point& point : {Point{470, 540, {59, 164, 64}, "the Play button"},
+                               Point{300, 230, {57, 39, 20}, "the title's plate"},
+                               Point{512, 40, {106, 161, 224}, "the menu's sky"}})
+    {
+        const uint8_t* pixel = picture.At(int(point.x * scale), int(point.y * scale));
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(point.rgb[c], pixel[c], 24) << file << ": " << point.what;
+    }
+}
+
+// F11 puts the window on the whole desktop and back where it was, at its size; a start after
+// an end on the whole desktop comes back there, and F11 then brings the window to the place
+// and size of the run before; -fullscreen starts on the whole desktop. Each time the title
+// is laid out for the window's size.
+TEST(WindowedPlayerTest, F11AndTheNextStartKeepTheWindowsPlaceSizeAndWholeDesktop)
+{
+    const std::string shots = MakeTestTempDir("window-placement-shots");
+    const ProgramRun run =
+        RunProgram(ZZ_WINDOW_PLACEMENT_SCRIPT, std::string("'") + ZZ_PLAYER_PROGRAM + "' '" + TestBuildDir() +
+                                                   "/Data' '" + MakeTestTempDir("window-placement-save") + "' '" +
+                                                   MakeTestTempDir("window-placement-fresh") + "' '" + shots + "'");
+    if (run.status == 77)
+        ZZ_SKIP_WITHOUT_RENDERING() << run.output;
+    ASSERT_EQ(0, run.status) << run.output;
+    std::vector<std::string> steps = LinesStarting(run.output, "geometry ");
+    ASSERT_FALSE(steps.empty()) << run.output;
+    steps.erase(steps.begin()); // where the window manager put the first window
+    EXPECT_EQ((std::vector<std::string>{"geometry moved 120,90 800x600", "geometry whole 0,0 1600x1200",
+                                        "geometry back 120,90 800x600", "geometry whole-again 0,0 1600x1200",
+                                        "geometry second 0,0 1600x1200", "geometry second-back 120,90 800x600",
+                                        "geometry flag 0,0 1600x1200"}),
+              steps)
+        << run.output;
+    ExpectTitleInWindow(shots + "/whole.xwd", 1600, 1200);
+    ExpectTitleInWindow(shots + "/back.xwd", 800, 600);
+    ExpectTitleInWindow(shots + "/second.xwd", 1600, 1200);
+    ExpectTitleInWindow(shots + "/second-back.xwd", 800, 600);
 }
 } // namespace

@@ -1,10 +1,11 @@
 // The player with one more managed assembly, "NavigationTests.dll", whose script drives the
-// scene's navigation through the engine's native operations inside a real frame loop: it
-// sends every agent to the destination its name gives, drops a carving wall across one
-// agent's way after half a second, and reports what it measured each second and at the end
-// (positions, closest approach of the two head-on agents, link crossings, the worst height
-// difference to the terrain, steps into the wall). "--build-data SOURCE OUTPUT" builds a
-// Data folder as zozez-data does, with this program's script known.
+// scene's navigation through the script interface (ZozezEngine.NavMeshAgent, Transform,
+// NavMesh) inside a real frame loop: it sends every agent to the destination its name gives,
+// drops a carving wall across one agent's way after half a second, and reports what it
+// measured each second and at the end (positions, closest approach of the two head-on agents,
+// link crossings, the worst height difference to the terrain, steps into the wall, a layer's
+// cost). "--build-data SOURCE OUTPUT" builds a Data folder as zozez-data does, with this
+// program's script known.
 
 #include "tests/integration/TestPlayerMain.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -13,9 +14,11 @@
 #include "Runtime/Navigation/Components/OffMeshLink.h"
 #include "Runtime/Rendering/TerrainManagerInterface.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Utilities/ModuleInterfaces.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/MonoBehaviour.h"
+#include "managed/engine/Navigation.h"
 #include "platform/runtime/Strings.h"
 
 #include <cmath>
@@ -64,14 +67,29 @@ void Report(const std::string& line)
     ZozezEngine::Debug::Log(Managed::NewString(("Navigation: " + line).c_str()));
 }
 
-std::vector<NavMeshAgent*> Agents()
+using ScriptAgent = ZozezEngine::NavMeshAgent;
+
+// The scripts' agents by their game objects' names.
+std::map<std::string, ScriptAgent*> AgentsByName()
 {
     std::vector<Object*> objects;
     Object::FindAllDerivedObjects(NavMeshAgent::kClassID, &objects, true);
-    std::vector<NavMeshAgent*> agents;
+    std::map<std::string, ScriptAgent*> agents;
     for (Object* o : objects)
-        agents.push_back(static_cast<NavMeshAgent*>(o));
+        agents[static_cast<NavMeshAgent*>(o)->GetGameObjectPtr()->GetName()] =
+            reinterpret_cast<ScriptAgent*>(ScriptingWrapperFor(o));
     return agents;
+}
+
+NavMeshAgent* NativeOf(ScriptAgent* agent)
+{
+    return agent ? static_cast<NavMeshAgent*>(Object::IDToPointer(agent->GetInstanceID())) : nullptr;
+}
+
+Vector3f PositionOf(ScriptAgent* agent)
+{
+    const ZozezEngine::Vector3 p = agent->get_transform()->get_position();
+    return Vector3f(p.x, p.y, p.z);
 }
 
 Transform* TransformOf(Zozez::GameObject* gameObject)
@@ -108,38 +126,39 @@ std::string Format(const char* format, float a, float b, float c)
 void NavigationDriver::Update()
 {
     ++m_Frames;
-    const std::vector<NavMeshAgent*> agents = Agents();
-    std::map<std::string, NavMeshAgent*> byName;
-    for (NavMeshAgent* agent : agents)
-        byName[agent->GetGameObjectPtr()->GetName()] = agent;
+    std::map<std::string, ScriptAgent*> byName = AgentsByName();
     if (m_Frames == 1)
         for (const Goal& goal : kGoals)
-            if (NavMeshAgent* agent = byName[goal.agent])
-                Report(std::string("destination ") + goal.agent + (agent->SetDestination(goal.target) ? " set" : " refused"));
+            if (ScriptAgent* agent = byName[goal.agent])
+            {
+                const ZozezEngine::Vector3 target{goal.target.x, goal.target.y, goal.target.z};
+                Report(std::string("destination ") + goal.agent + (agent->SetDestination(target) ? " set" : " refused"));
+            }
     if (m_Frames == kWallFrame)
         if (Transform* wall = TransformOf(FindObject("Wall")))
-            wall->SetPosition(kWallAt);
+            reinterpret_cast<ZozezEngine::Transform*>(ScriptingWrapperFor(wall))
+                ->set_position(ZozezEngine::Vector3{kWallAt.x, kWallAt.y, kWallAt.z});
 
-    NavMeshAgent* small = byName["Small"];
-    NavMeshAgent* large = byName["Large"];
+    ScriptAgent* small = byName["Small"];
+    ScriptAgent* large = byName["Large"];
     if (small && large)
     {
-        const Vector3f a = TransformOf(small->GetGameObjectPtr())->GetPosition();
-        const Vector3f b = TransformOf(large->GetGameObjectPtr())->GetPosition();
-        const float gap = std::hypot(a.x - b.x, a.z - b.z) - small->m_Radius - large->m_Radius;
+        const Vector3f a = PositionOf(small);
+        const Vector3f b = PositionOf(large);
+        const float gap = std::hypot(a.x - b.x, a.z - b.z) - small->get_radius() - large->get_radius();
         s_Measures.closest = std::fmin(s_Measures.closest, gap);
         float h;
         if (TerrainHeight(a, h))
             s_Measures.worstHeight = std::fmax(s_Measures.worstHeight, std::fabs(a.y - h));
     }
-    if (NavMeshAgent* walker = byName["Walker"]; walker && m_Frames > kWallFrame + 2)
+    if (ScriptAgent* walker = byName["Walker"]; walker && m_Frames > kWallFrame + 2)
     {
-        const Vector3f p = TransformOf(walker->GetGameObjectPtr())->GetPosition();
+        const Vector3f p = PositionOf(walker);
         // The wall's box (8 x 0.5 m) with the walker's radius around it.
         if (std::fabs(p.x - kWallAt.x) < 4.0f + 0.2f && std::fabs(p.z - kWallAt.z) < 0.25f + 0.2f)
             ++s_Measures.wallSteps;
     }
-    if (NavMeshAgent* jumper = byName["Jumper"])
+    if (NavMeshAgent* jumper = NativeOf(byName["Jumper"]))
     {
         std::vector<::Object*> links;
         ::Object::FindAllDerivedObjects(OffMeshLink::kClassID, &links, true);
@@ -153,17 +172,18 @@ void NavigationDriver::Update()
     if (m_Frames != kReportFrame)
         return;
     for (const Goal& goal : kGoals)
-        if (NavMeshAgent* agent = byName[goal.agent])
+        if (ScriptAgent* agent = byName[goal.agent])
         {
-            const Vector3f p = TransformOf(agent->GetGameObjectPtr())->GetPosition();
+            const Vector3f p = PositionOf(agent);
             Report(std::string(goal.agent) + Format(" at %.3f %.3f %.3f", p.x, p.y, p.z) +
                    Format(" off %.3f remaining %.3f stopped %.0f", std::hypot(p.x - goal.target.x, p.z - goal.target.z),
-                          agent->GetRemainingDistance(), agent->IsStopped() ? 1.0f : 0.0f));
+                          agent->get_remainingDistance(), NativeOf(agent)->IsStopped() ? 1.0f : 0.0f));
         }
     Report(Format("closest gap %.3f", s_Measures.closest, 0, 0));
     Report(Format("worst terrain height %.4f", s_Measures.worstHeight, 0, 0));
     Report(Format("wall steps %.0f", float(s_Measures.wallSteps), 0, 0));
     Report(std::string("link crossed ") + (s_Measures.crossed ? "yes" : "no"));
+    Report(Format("jump layer cost %.1f", ZozezEngine::NavMesh::GetLayerCost(2), 0, 0));
 }
 
 namespace

@@ -1,7 +1,7 @@
 // Navigation in the headless player on data built by zozez-data: a mesh baked over a terrain
 // and a box, agents of two sizes walking head-on, a carving wall dropped across an agent's
 // way, and a run-time off-mesh link across a gap. The test player's script drives the agents
-// through their native operations and reports what it measured.
+// through the script interface and reports what it measured.
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -154,6 +154,7 @@ TEST(NavigationPlayerTest, AgentsWalkAvoidReplanAndTakeTheLinkOverTerrainAndBoxe
     EXPECT_GT(Field(run.output, "closest", "gap"), -0.15f) << run.output;
     EXPECT_EQ(0.0f, Field(run.output, "wall", "steps")) << run.output;
     EXPECT_NE(std::string::npos, run.output.find("Navigation: link crossed yes")) << run.output;
+    EXPECT_EQ(2.0f, Field(run.output, "jump layer", "cost")) << run.output;
     // Heights come from the asset's height query: the terrain's exact height or the baked
     // height mesh, whichever is nearer to the point raised by the climb; the baked surface
     // lies at most two voxel layers (0.2) above the terrain.

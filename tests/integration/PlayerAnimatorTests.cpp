@@ -468,7 +468,11 @@ std::string HumanAssets()
            R"( {"class": "MonoScript", "id": "IKShowcase", "fields": {"m_Name": "IKShowcase", "m_ClassName": "IKShowcase",
   "m_Namespace": "", "m_AssemblyName": "PlayerScriptTests.dll"}},
  {"class": "MonoScript", "id": "PoseLogger", "fields": {"m_Name": "PoseLogger", "m_ClassName": "PoseLogger",
-  "m_Namespace": "", "m_AssemblyName": "PlayerScriptTests.dll"}}
+  "m_Namespace": "", "m_AssemblyName": "PlayerScriptTests.dll"}},
+ {"class": "AnimationClip", "id": "Weigh", "fields": {"m_Name": "Weigh",
+   "m_FloatCurves": [{"path": "", "attribute": "m_Weight", "classID": 114, "script": "PoseLogger", "curve": {"m_Curve": [
+      {"time": 0, "value": 0, "inSlope": 3, "outSlope": 3},
+      {"time": 1, "value": 3, "inSlope": 3, "outSlope": 3}], "m_PreInfinity": 2, "m_PostInfinity": 2}}]}}
 ]})";
 }
 
@@ -536,6 +540,13 @@ std::string MuscleScene()
             x);
         x += 3;
     }
+    // A legacy clip curving the same field of a script (on a plain object, no animator).
+    rigs += R"( {"class": "GameObject", "fields": {"m_Name": "Swung", "m_IsActive": true},
+  "components": [{"class": "Transform", "id": "SwungTransform"},
+    {"class": "Animation", "fields": {"m_Animation": "Weigh", "m_Animations": ["Weigh"], "m_WrapMode": 2}},
+    {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "PoseLogger", "m_Weight": -1,
+     "m_Bone": "SwungTransform"}}]},
+)";
     return "{\"objects\": [\n" + rigs + " {\"class\": \"RenderSettings\"}\n]}";
 }
 
@@ -743,7 +754,7 @@ TEST(PlayerAnimatorTest, AHumanoidsLayersAddOverrideAndMaskItsMusclesIntoItsBone
                         &r[1], &r[2], &r[3], &r[4], &r[5]) == 7)
             rotations[rig].push_back(r);
     }
-    for (const char* rig : {"Raised", "Doubled", "Kept", "Hidden", "Rested"})
+    for (const char* rig : {"Raised", "Doubled", "Kept", "Hidden", "Rested", "Swung"})
         ASSERT_EQ(rotations[rig].size(), size_t(kMuscleFrames)) << rig << "\n" << run.output;
     // The fixture's arm axis turns about z by the muscle value in radians (limits of 1):
     // Raise's muscle is the loop time u, Doubled's 2u.
@@ -767,5 +778,9 @@ TEST(PlayerAnimatorTest, AHumanoidsLayersAddOverrideAndMaskItsMusclesIntoItsBone
         EXPECT_NEAR(raised[5], 2.0 * u, 1e-4) << "the curved field, frame " << f;
         EXPECT_NEAR(rotations["Doubled"][size_t(f)][5], 4.0 * u, 1e-4) << "the added field, frame " << f;
         EXPECT_NEAR(rotations["Rested"][size_t(f)][5], -1.0, 1e-6) << "the resting field, frame " << f;
+        // The legacy clip writes the script's field at its time (the animation step runs at
+        // the frame's time, before LateUpdate): 3t.
+        const double t = rotations["Swung"][size_t(f)][0];
+        EXPECT_NEAR(rotations["Swung"][size_t(f)][5], 3.0 * (t - std::floor(t)), 1e-4) << "legacy field, frame " << f;
     }
 }

@@ -284,7 +284,7 @@ TEST(ScriptedPlayerTest, MeshesBuiltByAScriptShowTheirMaterialsAndTextures)
 
     // The GUI layer, in pixels from the camera's lower left corner: the panel 80 x 40 around
     // (0.5, 0.85) of the view with 2-pixel borders of the frame's ring, the cover 16 x 16 at
-    // its centre, the inverted element at (0.15, 0.85) not drawn.
+    // its centre, the element at (0.15, 0.85) with borders wider than itself drawn unclamped.
     struct GuiProbe
     {
         int dx, dy;
@@ -298,7 +298,8 @@ TEST(ScriptedPlayerTest, MeshesBuiltByAScriptShowTheirMaterialsAndTextures)
         {-39, 0, 0.5F, 0.85F, kGreen, "the panel's left border"},
         {25, 19, 0.5F, 0.85F, kGreen, "the panel's top border"},
         {45, 0, 0.5F, 0.85F, kSky, "right of the panel"},
-        {0, 0, 0.15F, 0.85F, kSky, "the element whose borders do not fit"},
+        {0, 0, 0.15F, 0.85F, kWhite, "the element whose borders do not fit, turned inside out"},
+        {12, 0, 0.15F, 0.85F, kWhite, "its left border reaching past its right edge"},
         {0, 0, 0.5F, 0.65F, kWhite, "the element on layer 2 is drawn"},
         {0, 0, 0.85F, 0.5F, kYellow, "the GUI text's full block, centred on its position"},
         {0, 40, 0.85F, 0.5F, kSky, "above the GUI text"},

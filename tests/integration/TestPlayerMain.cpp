@@ -1,7 +1,7 @@
 #include "tests/integration/TestPlayerMain.h"
 
 #include "Classes/PlayerMain.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "tools/DataBuilder/DataBuilder.h"
 #include "tools/DataBuilder/DefaultDataFolder.h"
 

@@ -15,30 +15,15 @@
 #   WindowedPlayerRun.sh <player> <data folder> <save folder> <log file> [episode <probe> [shots folder]]
 set -u
 player=$1 data=$2 save=$3 log=$4 mode=${5:-menus} probe=${6:-} shots=${7:-}
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool missing"; exit 77; }
 if [ "$mode" = "episode" ]; then
   command -v xwd >/dev/null && command -v xprop >/dev/null || { echo "xwd or xprop missing"; exit 77; }
   [ -x "$probe" ] || { echo "no probe program: $probe"; exit 1; }
 fi
 
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display number"; exit 1; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-player_pid=""
+. "$(dirname "$0")/VirtualDesktop.sh"
 pictures=$(mktemp -d)
-cleanup() {
-  [ -n "$player_pid" ] && kill "$player_pid" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$pictures"
-}
-trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 1 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+desktop_cleanup=$pictures
+start_desktop 1280x1024
 
 "$player" -datafolder "$data" -savefolder "$save" >"$log" 2>&1 &
 player_pid=$!

@@ -1,6 +1,6 @@
 #include "tests/support/LogCapture.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <cstdio>
 #include <mutex>

@@ -147,6 +147,24 @@ bool SecretServiceSession::Start()
 
 bool SecretServiceSession::StartKeyring()
 {
+    // gnome-keyring-daemon can abort on a GLib assertion when a client asks for the collection
+    // while it is still opening it (seen on loaded machines): a daemon that died is started again.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (StartKeyringOnce())
+            return true;
+        int status = 0;
+        if (m_Keyring > 0 && waitpid(m_Keyring, &status, WNOHANG) == m_Keyring)
+            m_Keyring = -1;
+        if (m_Keyring > 0)
+            return false;
+        WaitForName("org.freedesktop.secrets", false);
+    }
+    return false;
+}
+
+bool SecretServiceSession::StartKeyringOnce()
+{
     m_Keyring = SpawnWithInput({"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
                                {"DBUS_SESSION_BUS_ADDRESS=" + m_Address, "XDG_DATA_HOME=" + m_DataFolder,
                                 "XDG_RUNTIME_DIR=" + m_Folder + "/run", "HOME=" + m_Folder},
@@ -170,6 +188,12 @@ bool SecretServiceSession::StartKeyring()
     {
         if (std::system(command.c_str()) == 0)
             return true;
+        int status = 0;
+        if (waitpid(m_Keyring, &status, WNOHANG) == m_Keyring)
+        {
+            m_Keyring = -1;
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     m_Error = "the test keyring was not unlocked: " + ReadFile(m_Folder + "/keyring.log");

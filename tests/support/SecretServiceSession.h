@@ -32,6 +32,7 @@ public:
     const std::string& Error() const { return m_Error; }
 
 private:
+    bool StartKeyringOnce();
     bool WaitForName(const char* name, bool present);
 
     std::string m_Folder;

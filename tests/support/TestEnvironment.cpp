@@ -2,7 +2,7 @@
 #include "tests/support/FilesBelow.h"
 #include "tests/support/RenderingRequired.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -18,9 +18,7 @@ import os
 import re
 import sys
 
-
-class DescriptionError(Exception):
-    pass
+from bindtable import DescriptionError, parse_attrs, part_name, read_rows, split_params, split_parts as split_runs, write
 
 
 # ---------------------------------------------------------------------------------------------
@@ -153,23 +151,6 @@ def parse_type(text, where):
     raise DescriptionError(f"{where}: unknown type '{text}'")
 
 
-def split_params(text):
-    parts, depth, current = [], 0, ""
-    for ch in text:
-        if ch in "<(":
-            depth += 1
-        elif ch in ">)":
-            depth -= 1
-        if ch == "," and depth == 0:
-            parts.append(current)
-            current = ""
-        else:
-            current += ch
-    if current.strip():
-        parts.append(current)
-    return [p.strip() for p in parts]
-
-
 def parse_params(text, where):
     params = []
     for part in split_params(text):
@@ -187,13 +168,6 @@ def parse_params(text, where):
     return params
 
 
-def parse_attrs(text):
-    attrs = {}
-    for m in re.finditer(r'(\w+)(?:="([^"]*)"|=(\S+))?', text):
-        attrs[m.group(1)] = m.group(2) if m.group(2) is not None else (m.group(3) or True)
-    return attrs
-
-
 MEMBER_RE = re.compile(
     r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?\s*$")
 HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=((?:Bml\.)?\w+)(?:\s+null=(\w+))?\s*$")
@@ -203,15 +177,8 @@ NEW_RE = re.compile(r"new\s*\((.*?)\)(?:\s*=\s*(.+))?\s*$")
 def parse(path):
     desc = Description()
     current = None
-    with open(path, encoding="utf-8") as f:
-        lines = f.read().split("\n")
-    for number, raw in enumerate(lines, 1):
-        where = f"{path}:{number}"
-        line = raw.split("#", 1)[0].rstrip() if not raw.lstrip().startswith("include") else raw.rstrip()
-        if not line.strip():
-            continue
-        text = line.strip()
-        if not raw.startswith(" "):
+    for where, indented, text in read_rows(path):
+        if not indented:
             current = None
             if text.startswith("include "):
                 desc.includes.append(text[len("include "):].strip().strip('"'))
@@ -1064,35 +1031,14 @@ def emit_native(desc, out):
 SOURCE_PARTS = 3
 
 
-def part_name(stem, index):
-    return f"{stem}.cpp" if index == 0 else f"{stem}{index}.cpp"
-
-
 def split_parts(definitions):
     """The definitions in their order, cut into SOURCE_PARTS runs of about equal text size."""
-    total = sum(len(d) for d in definitions)
-    parts = [[] for _ in range(SOURCE_PARTS)]
-    done = 0
-    for d in definitions:
-        index = min(SOURCE_PARTS - 1, done * SOURCE_PARTS // max(total, 1))
-        parts[index].append(d)
-        done += len(d)
-    return parts
+    return split_runs(definitions, SOURCE_PARTS)
 
 
 def write_parts(out, stem, head, definitions, tail):
     for index, part in enumerate(split_parts(definitions)):
         write(os.path.join(out, part_name(stem, index)), "\n".join(head + part + tail))
-
-
-def write(path, text):
-    old = None
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as f:
-            old = f.read()
-    if old != text:
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
 
 
 # ---------------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "tools/DataBuilder/FieldValues.h"
 
-#include "Runtime/BaseClasses/TransferKinds.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTree.h"
 #include "tools/DataBuilder/JsonValue.h"
 

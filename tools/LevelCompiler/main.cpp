@@ -29,6 +29,16 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf("Usage: zozez-levelc LEVEL_JSON OUT_BYTES\n"
+                    "Compiles a level source (a levels/<name>.json of the game's data sources) into the binary "
+                    "level data OUT_BYTES, reads it back with the game's reader and fails unless it equals the "
+                    "source. A fault names the file, the line, the node path and the limit's reason and ends with "
+                    "status 1.\n"
+                    "  --help  print this text\n");
+        return 0;
+    }
     if (argc != 3)
     {
         std::fprintf(stderr, "usage: zozez-levelc <level.json> <out.bytes>\n");

@@ -2,7 +2,7 @@
 // operations on the ground surface of a game object in a data source file and writes the
 // resulting nodes back into the file. Exit status 2 for bad arguments, 1 for a failed run
 // (the file is then unchanged).
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "tools/DataBuilder/DefaultDataFolder.h"
 #include "tools/SurfaceTool/SurfaceToolRun.h"
 

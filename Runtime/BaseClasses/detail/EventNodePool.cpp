@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/detail/EventNodePool.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/metal/VBOMetal.h"
 #include "Runtime/GfxDevice/opengles/BuiltinMatricesGLES.h"
 #include "Runtime/Image/HalfConversion.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <cmath>

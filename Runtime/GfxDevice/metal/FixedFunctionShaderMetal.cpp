@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/metal/FixedFunctionShaderMetal.h"
 
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Utilities/PropertyNames.h"
 

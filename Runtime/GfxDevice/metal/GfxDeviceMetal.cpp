@@ -7,7 +7,7 @@
 #include "Runtime/GfxDevice/metal/VBOMetal.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 #include <algorithm>

@@ -34,7 +34,7 @@ struct ImmediateVertexMetal
 static_assert(sizeof(ImmediateVertexMetal) == 76, "immediate vertices are 76 bytes");
 
 // The pipeline-state cache key (pointers at native size; zero-filled, compared byte-wise).
-struct PipelineStateKeyMetal
+struct PipelineStateKey
 {
     const GpuProgramMetal* vertexProgram;
     const GpuProgramMetal* fragmentProgram;
@@ -50,7 +50,7 @@ struct PipelineStateKeyMetal
     uint8_t zero[2];
 };
 
-struct DepthStencilKeyMetal
+struct DepthStencilKey
 {
     const DeviceDepthState* depthState;
     const DeviceStencilState* stencilState;
@@ -275,8 +275,8 @@ private:
     uint32_t m_TexGenNormalMask = 0;
     MTLBufferRef m_DefaultColorStream;
     ConstantBufferPool m_ConstantBufferPool;
-    std::map<std::array<uint8_t, sizeof(DepthStencilKeyMetal)>, MTLDepthStencilStateRef> m_DepthStencilCache;
-    std::map<std::array<uint8_t, sizeof(PipelineStateKeyMetal)>, MTLRenderPipelineStateRef> m_PipelineCache;
+    std::map<std::array<uint8_t, sizeof(DepthStencilKey)>, MTLDepthStencilStateRef> m_DepthStencilCache;
+    std::map<std::array<uint8_t, sizeof(PipelineStateKey)>, MTLRenderPipelineStateRef> m_PipelineCache;
     int m_PipelineCreations = 0;
     TextureID m_BoundTextures[kShaderTypeCount][32];
     MTLBufferRef m_VertexStreams[4];

@@ -4,7 +4,7 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "Runtime/Image/HalfConversion.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Utilities/PropertyNames.h"
 
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include "Runtime/GfxDevice/metal/FixedFunctionShaderMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/VBOMetal.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -592,7 +592,7 @@ bool GfxDeviceMetal::PrepareDraw(const VertexLayoutMetal* layout, const ChannelA
                 m_Programs[type]->WriteParameters(*m_ProgramParams[type], nullptr, &m_BuiltinValues);
     }
 
-    PipelineStateKeyMetal key;
+    PipelineStateKey key;
     std::memset(&key, 0, sizeof(key));
     key.vertexProgram = m_Programs[1];
     key.fragmentProgram = m_Programs[2];
@@ -664,7 +664,7 @@ bool GfxDeviceMetal::PrepareDraw(const VertexLayoutMetal* layout, const ChannelA
     if (m_DepthStencilDirty)
     {
         m_DepthStencilDirty = false;
-        DepthStencilKeyMetal dsKey;
+        DepthStencilKey dsKey;
         std::memset(&dsKey, 0, sizeof(dsKey));
         dsKey.depthState = m_DepthState;
         dsKey.stencilState = m_StencilState;

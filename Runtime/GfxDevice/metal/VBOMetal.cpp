@@ -2,7 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <array>
@@ -36,32 +36,35 @@ MTLBufferRef NewBuffer(int bytes)
     return Device() ? Device()->newBufferWithLength(size_t(std::max(bytes, 0)), 0) : nullptr;
 }
 
-MTLBufferRef ReuseOrCreate(const MTLBufferRef& old, const void* bytes, int length)
+MTLBufferRef ReuseOrCreate(const MTLBufferRef& old, const void* bytes, int length, int& outLength)
 {
+    MTLBufferRef buffer = old;
     if (!old || int(old->length()) != length)
     {
-        if (!Device())
-            return nullptr;
-        return bytes != nullptr ? Device()->newBufferWithBytes(bytes, size_t(length), 0)
-                                : Device()->newBufferWithLength(size_t(length), 0);
+        buffer = !Device()           ? nullptr
+                 : bytes != nullptr ? Device()->newBufferWithBytes(bytes, size_t(length), 0)
+                                    : Device()->newBufferWithLength(size_t(length), 0);
     }
-    if (bytes != nullptr)
+    else if (bytes != nullptr)
+    {
         std::memcpy(old->contents(), bytes, size_t(length));
-    return old;
+    }
+    outLength = buffer ? int(buffer->length()) : 0;
+    return buffer;
 }
 
-// A slot that has no buffer yet (or gave it up) gets one of at least its usual size.
+// A slot gets its first buffer at the ring's size; later it grows through Reserve.
 void ReserveAtLeast(MetalRingSlot& slot, int bytes, int minimum)
 {
-    if (!slot.buffer || slot.capacity == 0)
+    if (!slot.buffer)
     {
-        const int size = std::max(MetalRingPad(bytes), minimum);
+        const int size = std::max(Pad(bytes), minimum);
         slot.buffer = NewBuffer(size);
         slot.capacity = size;
         slot.used = 0;
         return;
     }
-    MetalRingReserve(slot, bytes);
+    Reserve(slot, bytes);
 }
 
 uint8_t* SlotData(const MetalRingSlot& slot)
@@ -195,14 +198,14 @@ MTLPrimitiveType MetalPrimitiveType(int topology)
 
 // --- Rings -------------------------------------------------------------------------------------------
 
-void MetalRingReserve(MetalRingSlot& slot, int bytes)
+void Reserve(MetalRingSlot& slot, int bytes)
 {
-    const int needed = MetalRingPad(bytes) + slot.used;
+    const int needed = Pad(bytes) + slot.used;
     if (needed > slot.capacity)
     {
         // Earlier draws keep the old buffer alive; this one starts a fresh buffer.
-        slot.buffer = NewBuffer(std::max(needed, slot.capacity));
-        slot.capacity = std::max(needed, slot.capacity);
+        slot.buffer = NewBuffer(needed);
+        slot.capacity = needed;
         slot.used = 0;
     }
 }
@@ -211,10 +214,7 @@ void MetalRingStartFrame(MetalRingSlot* slots, MetalRingSlot*& current, int fram
 {
     MetalRingSlot& slot = slots[((frame % 3) + 3) % 3];
     if (slot.frame > GetMetalContext().completedFrame.load(std::memory_order_relaxed))
-    {
         slot.capacity = 0;
-        slot.buffer.reset();
-    }
     slot.frame = frame;
     slot.used = 0;
     current = &slot;
@@ -235,7 +235,7 @@ uint16_t* ReserveMetalIndexRing(int indexCount, MTLBufferRef& outBuffer, int& ou
 void AdvanceMetalIndexRing(int bytes)
 {
     if (g_IndexCurrent != nullptr)
-        g_IndexCurrent->used += MetalRingPad(bytes);
+        g_IndexCurrent->used += Pad(bytes);
 }
 
 void StartMetalIndexRingFrame(int frame)
@@ -407,7 +407,8 @@ const MTLBufferRef& GetMetalQuadIndexBuffer(MTLBufferRef& cache)
             const uint16_t quad[6] = {uint16_t(a + 1), uint16_t(a + 2), a, uint16_t(a + 2), uint16_t(a + 3), a};
             std::memcpy(&indices[size_t(k) * 6], quad, sizeof(quad));
         }
-        cache = ReuseOrCreate(cache, indices.data(), int(indices.size() * 2));
+        int length = 0;
+        cache = ReuseOrCreate(cache, indices.data(), int(indices.size() * 2), length);
     }
     return cache;
 }
@@ -432,9 +433,11 @@ void MetalVBO::UpdateVertexData(const VertexBufferData& data)
             data.buffer != nullptr && size > 0 && int64_t(data.streams[j].offset) + size <= int64_t(data.bufferSize);
         for (int k = 0; k < 3; ++k)
         {
+            int length = 0;
             if (size != 0 && k < copies)
-                m_VertexBuffers[k][j] =
-                    ReuseOrCreate(m_VertexBuffers[k][j], inside ? data.buffer + data.streams[j].offset : nullptr, size);
+                m_VertexBuffers[k][j] = ReuseOrCreate(m_VertexBuffers[k][j],
+                                                      inside ? data.buffer + data.streams[j].offset : nullptr, size,
+                                                      length);
             else
                 m_VertexBuffers[k][j].reset();
         }
@@ -449,8 +452,7 @@ void MetalVBO::UpdateIndexData(const IndexBufferData& data)
 {
     if (data.indices != nullptr && data.count > 0)
     {
-        m_IndexBuffer = ReuseOrCreate(m_IndexBuffer, data.indices, data.count * 2);
-        m_IndexBufferSize = m_IndexBuffer ? int(m_IndexBuffer->length()) : 0;
+        m_IndexBuffer = ReuseOrCreate(m_IndexBuffer, data.indices, data.count * 2, m_IndexBufferSize);
     }
     else
     {
@@ -616,8 +618,8 @@ void DynamicMetalVBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndic
     m_IndexCount = actualIndices;
     if (actualVertices != 0 && (actualIndices != 0 || m_Topology == kDrawTriangleStrip || m_Topology == kDrawQuads))
     {
-        m_CurrentVertex->used += MetalRingPad(int(actualVertices * m_Stride));
-        m_CurrentIndex->used += MetalRingPad(int(actualIndices) * 2);
+        m_CurrentVertex->used += Pad(int(actualVertices * m_Stride));
+        m_CurrentIndex->used += Pad(int(actualIndices) * 2);
     }
     else
         m_ChannelMask = 0;
@@ -697,7 +699,7 @@ void DynamicMetalVBO::DrawImmediate(int topology, int texCoordCount, const Chann
     const int offset = m_CurrentVertex->used;
     if (uint8_t* dest = SlotData(*m_CurrentVertex))
         std::memcpy(dest, vertices, size_t(bytes));
-    m_CurrentVertex->used += MetalRingPad(bytes);
+    m_CurrentVertex->used += Pad(bytes);
     device->SetVertexStream(m_CurrentVertex->buffer, offset, 0);
     uint32_t positionMask = 0;
     uint32_t normalMask = 0;

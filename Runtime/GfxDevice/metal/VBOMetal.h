@@ -26,14 +26,17 @@ struct MetalRingSlot
     int frame = -1;
 };
 
-// The ring advance after a write: n rounded up to a multiple of 64.
-inline int MetalRingPad(int n)
+// The ring advance after a write: n + 64 with bit 6 of the sum cleared, so n itself when
+// bit 6 of n is clear and n + 64 when it is set.
+inline int Pad(int n)
 {
-    return (n + 63) & ~63;
+    return (n + 64) & ~64;
 }
-// Makes room for bytes in a slot (a new buffer of the needed size when it does not fit).
-void MetalRingReserve(MetalRingSlot& slot, int bytes);
-// Picks slot frame % 3, which gives up its buffer when its frame has not completed.
+// Makes room for bytes in a slot: a new buffer of exactly Pad(bytes) + used bytes when it
+// does not fit.
+void Reserve(MetalRingSlot& slot, int bytes);
+// Picks slot frame % 3; a slot whose frame has not completed gets capacity 0, so the next
+// Reserve replaces its buffer.
 void MetalRingStartFrame(MetalRingSlot* slots, MetalRingSlot*& current, int frame);
 
 // The process-wide index ring (converted quads, custom indices): room for indices (at

@@ -2,7 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/egl/GLESApi.h"
 
 #include <cstdio>
@@ -113,7 +113,7 @@ std::string Swizzle(int modifier, CombinerLine line)
     }
 }
 
-std::string CombinerArgument(int source, int modifier, int stage, CombinerLine line)
+std::string AddCombinerArgument(int source, int modifier, int stage, CombinerLine line)
 {
     std::string text = "(";
     if (modifier == 2 || modifier == 3)
@@ -150,10 +150,10 @@ void AddCombinerLine(std::string& out, uint32_t combiner, int stage, CombinerLin
             operation = 5;
         }
     }
-    const std::string a0 = CombinerArgument(source0, modifier0, stage, line);
-    const std::string a1 = CombinerArgument(source1, modifier1, stage, line);
+    const std::string a0 = AddCombinerArgument(source0, modifier0, stage, line);
+    const std::string a1 = AddCombinerArgument(source1, modifier1, stage, line);
     const std::string a2alpha =
-        CombinerArgument(source2, modifier2 == 0 || modifier2 == 2 ? modifier2 + 1 : modifier2, stage, line);
+        AddCombinerArgument(source2, modifier2 == 0 || modifier2 == 2 ? modifier2 + 1 : modifier2, stage, line);
     std::string expression;
     switch (operation)
     {
@@ -165,14 +165,14 @@ void AddCombinerLine(std::string& out, uint32_t combiner, int stage, CombinerLin
     case 5: expression = "mix(" + a1 + ", " + a0 + ", " + a2alpha + ")"; break;
     case 6:
         lineSuffix = "";
-        expression = "vec4(vec3(4.0 * dot(" + CombinerArgument(source0, modifier0, stage, kLineRGB) +
-                     " - vec3(0.5), " + CombinerArgument(source1, modifier1, stage, kLineRGB) + " - vec3(0.5))), " +
-                     CombinerArgument(source0, modifier0, stage, kLineAlpha) + ")";
+        expression = "vec4(vec3(4.0 * dot(" + AddCombinerArgument(source0, modifier0, stage, kLineRGB) +
+                     " - vec3(0.5), " + AddCombinerArgument(source1, modifier1, stage, kLineRGB) + " - vec3(0.5))), " +
+                     AddCombinerArgument(source0, modifier0, stage, kLineAlpha) + ")";
         break;
     case 7:
         lineSuffix = "";
-        expression = "vec4(4.0 * dot(" + CombinerArgument(source0, modifier0, stage, kLineRGB) + " - vec3(0.5), " +
-                     CombinerArgument(source1, modifier1, stage, kLineRGB) + " - vec3(0.5)))";
+        expression = "vec4(4.0 * dot(" + AddCombinerArgument(source0, modifier0, stage, kLineRGB) + " - vec3(0.5), " +
+                     AddCombinerArgument(source1, modifier1, stage, kLineRGB) + " - vec3(0.5)))";
         break;
     case 8: expression = "(" + a0 + " * " + a2alpha.substr(0) + " + " + a1 + ")"; break;
     case 9: expression = "(" + a0 + " * " + a2alpha.substr(0) + " - " + a1 + ")"; break;
@@ -197,7 +197,7 @@ bool IsDotCombiner(uint32_t combiner)
 GLuint CompileGenerated(bool vertex, const std::string& text)
 {
     const GLuint shader = glCreateShader(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
-    CompileShaderGLES(shader, vertex, text);
+    CompileShader(shader, vertex, text);
     return shader;
 }
 
@@ -626,7 +626,7 @@ FixedFunctionProgramGLES::~FixedFunctionProgramGLES()
     m_UniformCache.Destroy();
 }
 
-bool FixedFunctionProgramGLES::Link()
+bool FixedFunctionProgramGLES::LinkFixedFunctionProgram()
 {
     const int limit = GetGraphicsCaps().gles.maxVertexAttribs;
     const GLuint program = glCreateProgram();
@@ -661,7 +661,7 @@ bool FixedFunctionProgramGLES::Link()
     return true;
 }
 
-void FixedFunctionProgramGLES::Apply(const BuiltinShaderValues& builtins)
+void FixedFunctionProgramGLES::ApplyFixedFunctionProgram(const BuiltinShaderValues& builtins)
 {
     UseProgramGLES(m_Program);
     if (m_Program == 0)
@@ -685,7 +685,7 @@ FixedFunctionProgramGLES* GetFixedFunctionProgramGLES(const FixedFunctionStateGL
                  .emplace(key, CompileGenerated(false, GenerateFixedFunctionFragmentShader(key, 200)))
                  .first;
     std::unique_ptr<FixedFunctionProgramGLES> program(new FixedFunctionProgramGLES(vs->second, fs->second));
-    program->Link();
+    program->LinkFixedFunctionProgram();
     FixedFunctionProgramGLES* result = program.get();
     caches.programs.emplace(key, std::move(program));
     return result;

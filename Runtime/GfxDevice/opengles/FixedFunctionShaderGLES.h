@@ -63,9 +63,9 @@ public:
     FixedFunctionProgramGLES& operator=(const FixedFunctionProgramGLES&) = delete;
 
     // Links the programme; false (programme 0) on failure.
-    bool Link();
+    bool LinkFixedFunctionProgram();
     // Makes it current and uploads its parameters from the built-in values.
-    void Apply(const BuiltinShaderValues& builtins);
+    void ApplyFixedFunctionProgram(const BuiltinShaderValues& builtins);
 
     uint32_t GetGLProgram() const { return m_Program; }
     const GpuProgramParameters& GetParams() const { return m_Params; }

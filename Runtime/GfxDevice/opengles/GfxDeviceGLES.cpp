@@ -195,7 +195,7 @@ void GfxDeviceGLES::ApplyFixedFunctionProgram()
         values.Vec(kShaderVecFFTextureEnvColor0 + i) = ToBuiltinVectorGLES(m_FF.units[i].envColor);
     FixedFunctionProgramGLES* program =
         GetFixedFunctionProgramGLES(MakeFixedFunctionState(m_FF, std::max<int>(m_FogCache.mode, 0)));
-    program->Apply(values);
+    program->ApplyFixedFunctionProgram(values);
     if (program->GetGLProgram() != 0)
     {
         const BuiltinShaderParamIndices& table = program->GetParams().GetBuiltinParams();

@@ -9,7 +9,7 @@
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/ShaderFogPatchGLES.h"
 #include "Runtime/GfxDevice/opengles/UniformBuffersGLES.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Platform/PlatformFolders.h"
 #include "Runtime/Utilities/MD5.h"
 #include "Runtime/Utilities/PropertyNames.h"
@@ -29,7 +29,7 @@ struct UniformNamePair
     const char* engine;
 };
 
-const UniformNamePair kBuiltinUniformNames[] = {
+const UniformNamePair BuiltinUniformNameMap[] = {
     {"gl_ProjectionMatrix", "glstate_matrix_projection"},
     {"gl_NormalMatrix", "_glesNormalMatrix"},
     {"gl_ModelViewProjectionMatrix", "glstate_matrix_mvp"},
@@ -62,7 +62,7 @@ const UniformNamePair kBuiltinUniformNames[] = {
     {"_glesLightSource[3].atten", "glstate_light3_attenuation"},
     {"_glesLightModel.ambient", "glstate_lightmodel_ambient"},
 };
-static_assert(sizeof(kBuiltinUniformNames) / sizeof(kBuiltinUniformNames[0]) == 31, "31 built-in uniform names");
+static_assert(sizeof(BuiltinUniformNameMap) / sizeof(BuiltinUniformNameMap[0]) == 31, "31 built-in uniform names");
 
 struct StandardAttribute
 {
@@ -253,7 +253,7 @@ void UploadValueParameter(UniformCacheGLES& cache, const GpuProgramParameters::V
     float matrix[16];
     if (!ReadValueParameter(param, builtins, stream, matrix))
     {
-        cache.SetUniform(param.type != kShaderParamFloat, location, matrix, param.colCount);
+        cache.SetCachedUniform(param.type != kShaderParamFloat, location, matrix, param.colCount);
         return;
     }
     if (param.rowCount == 3 && param.colCount == 3)
@@ -298,7 +298,7 @@ void UniformCacheGLES::Create(int locationCount)
     m_Values.assign(size_t(std::max(locationCount, 0)) * 4, 0xFFFFFFFFu);
 }
 
-void UniformCacheGLES::SetUniform(bool isInt, int location, const float* values, int count)
+void UniformCacheGLES::SetCachedUniform(bool isInt, int location, const float* values, int count)
 {
     if (location < 0 || count < 1 || count > 4)
         return;
@@ -350,7 +350,7 @@ void SetFloatVectorUniformGLES(int location, int components, const float* values
 
 const char* MapBuiltinUniformName(const char* name)
 {
-    for (const UniformNamePair& pair : kBuiltinUniformNames)
+    for (const UniformNamePair& pair : BuiltinUniformNameMap)
         if (std::strcmp(pair.glsl, name) == 0)
             return pair.engine;
     return name;
@@ -469,7 +469,7 @@ void LogShaderInfo(uint32_t object, bool isProgram, bool vertex, const std::stri
     ConsolePrintf("-------- GLSL error: %s\n\n", log);
 }
 
-bool CompileShaderGLES(uint32_t shader, bool vertex, const std::string& source)
+bool CompileShader(uint32_t shader, bool vertex, const std::string& source)
 {
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -726,13 +726,18 @@ void GlslGpuProgramGLES::SetProgramNameForMessages(const std::string& name)
 
 GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, CreateGpuProgramOutput& output)
 {
+    CreateGlslProgram(text, output);
+}
+
+void GlslGpuProgramGLES::CreateGlslProgram(const std::string& text, CreateGpuProgramOutput& output)
+{
     m_ProgramType = kGpuProgramGLSL;
     m_Name = g_ProgramName;
     if (text.empty())
         return;
     m_NotSupported = true;
     GpuProgramParameters& params = output.CreateParams();
-    if (!Compile(text, output.CreateChannels()))
+    if (!CompileGlslProgram(text, output.CreateChannels()))
     {
         ConsolePrintf("Warning: Creation of shader '%s' failed.", m_Name.c_str());
         return;
@@ -740,7 +745,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, CreateGpuProgram
     Variant& variant = m_Variants[0];
     UseProgramGLES(variant.program);
     EnumerateUniforms(variant.program, params, true);
-    if (!params.GetConstantBuffers().empty() && (IsGfxDevice() || IsRealGfxDeviceRegistered()))
+    if (!params.GetConstantBuffers().empty() && (IsGfxDevice() || IsRealDeviceRegistered()))
         for (const GpuProgramParameters::ConstantBuffer& cb : params.GetConstantBuffers())
             GetRealGfxDevice().SetConstantBufferInfo(cb.nameID, cb.size);
     params.MakeReady();
@@ -769,7 +774,7 @@ GlslGpuProgramGLES::~GlslGpuProgramGLES()
     }
 }
 
-bool GlslGpuProgramGLES::Compile(const std::string& text, ChannelAssigns& channels)
+bool GlslGpuProgramGLES::CompileGlslProgram(const std::string& text, ChannelAssigns& channels)
 {
     std::string shared = text;
     const std::string vertexBlock = ExtractShaderSection(shared, "VERTEX");
@@ -836,14 +841,14 @@ bool GlslGpuProgramGLES::CompileAndLinkVariant(int index, const std::string& ver
         BindStandardAttributes(vertex, channels, program);
     else
         CopyAttributeBindings(program, m_Variants[0].program);
-    if (!CompileShaderGLES(variant.vertexShader, true, vertex))
+    if (!CompileShader(variant.vertexShader, true, vertex))
         return fail();
 
     variant.fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
     const size_t split = SkipGLSLPreprocessorLines(fragment, 0);
     const char* precision = caps.gles.useHighpDefaultFSPrec ? "precision highp float;\n" : "precision mediump float;\n";
     const std::string fragmentWithPrecision = fragment.substr(0, split) + precision + fragment.substr(split);
-    if (!CompileShaderGLES(variant.fragmentShader, false, fragmentWithPrecision))
+    if (!CompileShader(variant.fragmentShader, false, fragmentWithPrecision))
         return fail();
 
     glAttachShader(program, variant.vertexShader);
@@ -958,7 +963,7 @@ int GlslGpuProgramGLES::ApplyGlslProgram(const GpuProgramParameters& params, con
     }
     if (index != 0)
     {
-        variant.uniformCache.SetUniform(false, variant.fogColorLocation, fog.color, 4);
+        variant.uniformCache.SetCachedUniform(false, variant.fogColorLocation, fog.color, 4);
         float fogParams[4] = {fog.density * 1.2011224f, fog.density * 1.442695f, 0.0f, 0.0f};
         if (fog.mode == kFogLinear && std::abs(fog.end - fog.start) > 0.0001f)
         {
@@ -966,7 +971,7 @@ int GlslGpuProgramGLES::ApplyGlslProgram(const GpuProgramParameters& params, con
             fogParams[2] = -1.0f / range;
             fogParams[3] = fog.end / range;
         }
-        variant.uniformCache.SetUniform(false, variant.fogParamsLocation, fogParams, 4);
+        variant.uniformCache.SetCachedUniform(false, variant.fogParamsLocation, fogParams, 4);
     }
     return index;
 }

@@ -24,7 +24,7 @@ public:
     void Create(int locationCount);
     void Destroy() { m_Values.clear(); }
     // Sends count (1 to 4) components only when they differ from the cached ones.
-    void SetUniform(bool isInt, int location, const float* values, int count);
+    void SetCachedUniform(bool isInt, int location, const float* values, int count);
     int GetLocationCount() const { return int(m_Values.size() / 4); }
     // The location was written behind the cache: its next value is sent whatever it is.
     void Forget(int location)
@@ -80,7 +80,9 @@ public:
     static void SetProgramNameForMessages(const std::string& name);
 
 private:
-    bool Compile(const std::string& text, ChannelAssigns& channels);
+    // Compiles variant 0, reads its uniforms and decides whether the device can run it.
+    void CreateGlslProgram(const std::string& text, CreateGpuProgramOutput& output);
+    bool CompileGlslProgram(const std::string& text, ChannelAssigns& channels);
     bool CompileAndLinkVariant(int variant, const std::string& vertex, const std::string& fragment,
                                ChannelAssigns* channels);
 
@@ -102,7 +104,7 @@ std::string ExtractShaderSection(std::string& text, const char* name);
 // attribute limit ("Shader uses too many vertex attributes for this platform").
 bool BindStandardAttributes(const std::string& vertexSource, ChannelAssigns* channels, uint32_t program);
 void CopyAttributeBindings(uint32_t target, uint32_t source);
-bool CompileShaderGLES(uint32_t shader, bool vertex, const std::string& source);
+bool CompileShader(uint32_t shader, bool vertex, const std::string& source);
 // Logs a shader or programme info log (with the source when given).
 void LogShaderInfo(uint32_t object, bool isProgram, bool vertex, const std::string* source);
 // Reads the programme's active uniforms into params (samplers get the next texture unit).

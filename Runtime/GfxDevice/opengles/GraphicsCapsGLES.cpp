@@ -3,7 +3,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/ShaderFogPatchGLES.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Platform/SystemInfo.h"
 #include "platform/egl/GLESApi.h"
@@ -83,6 +83,12 @@ void LoadGLESEntryPoints()
     LookupWithSuffixes(ep.glDiscardFramebufferEXT, "glDiscardFramebufferEXT");
     LookupWithSuffixes(ep.glMapBufferOES, "glMapBufferOES");
     LookupWithSuffixes(ep.glDrawBuffersNV, "glDrawBuffersNV");
+}
+
+// Vendor and driver tests are plain substring searches.
+bool FindSubstring(const std::string& text, const char* part)
+{
+    return text.find(part) != std::string::npos;
 }
 
 std::string GLString(GLenum name)
@@ -257,11 +263,11 @@ void ApplyGLESVendorQuirks(GraphicsCaps& caps, const std::string& renderer)
     // Every device this player shipped on has a PowerVR GPU; the dynamic-geometry rules
     // below are tuned for it.
     gles.isPvrGpu = true;
-    gles.isMaliGpu = renderer.find("Mali") != std::string::npos;
-    gles.isAdrenoGpu = renderer.find("Adreno") != std::string::npos;
-    gles.isTegraGpu = renderer.find("Tegra") != std::string::npos;
-    gles.isIntelGpu = renderer.find("Intel") != std::string::npos;
-    gles.isVivanteGpu = renderer.find("Vivante") != std::string::npos;
+    gles.isMaliGpu = FindSubstring(renderer, "Mali");
+    gles.isAdrenoGpu = FindSubstring(renderer, "Adreno");
+    gles.isTegraGpu = FindSubstring(renderer, "Tegra");
+    gles.isIntelGpu = FindSubstring(renderer, "Intel");
+    gles.isVivanteGpu = FindSubstring(renderer, "Vivante");
     gles.useHighpDefaultFSPrec = gles.isTegraGpu ? true : gles.isAdrenoGpu;
     gles.dropTrivialAlphaTest = gles.isPvrGpu || gles.isAdrenoGpu;
     gles.useClientMemoryForDynamicGeometry = gles.isPvrGpu || gles.isAdrenoGpu;
@@ -405,7 +411,7 @@ void InitGLES2Caps(GraphicsCaps& caps)
     gles.hasDiscardFramebuffer =
         IsGLExtensionSupported("GL_EXT_discard_framebuffer") && ep.glDiscardFramebufferEXT != nullptr;
     gles.hasHalfLinearFilter = IsGLExtensionSupported("GL_OES_texture_half_float_linear");
-    gles.oldDriver = gles.isAdrenoGpu && caps.driverVersionString.find("OpenGL ES 2") != std::string::npos;
+    gles.oldDriver = gles.isAdrenoGpu && FindSubstring(caps.driverVersionString, "OpenGL ES 2");
     caps.hasRenderToTexture = true;
     caps.hasRenderToCubemap = true;
     caps.hasAutoMipMapGeneration = true;

@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/opengles/ShaderFogPatchGLES.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/opengles/UniformBuffersGLES.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "platform/egl/GLESApi.h"
 
 #include <algorithm>

@@ -189,6 +189,18 @@ struct ClientRenderSurface : RenderSurfaceBase
     int32_t depthFormat = 0;
 };
 
+// The handles the client gives out for code programmes (10144) and constant buffers
+// (10146): the real device's object, filled directly or by the worker.
+struct ClientCodeProgramCell
+{
+    void* handle = nullptr;
+};
+struct ClientConstantBufferCell
+{
+    void* handle = nullptr;
+    uint32_t size = 0;
+};
+
 // The client's texture-combiner record.
 struct ClientTextureCombiners
 {

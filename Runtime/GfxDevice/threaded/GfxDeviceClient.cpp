@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <algorithm>
@@ -1000,16 +1000,16 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderTyp
         const GpuProgram* program = programs[stage];
         if (program == nullptr)
             continue;
-        // A GLSL programme holds both the vertex (1) and the fragment (2) stage; other
-        // kinds name their stage.
+        // A stage is active when its programme is of that stage's kind; a GLSL programme
+        // holds both the vertex (1) and the fragment (2) stage.
         const int kind = program->GetProgramType();
         if (kind == kGpuProgramGLSL)
         {
             record.shaderActive[1] = true;
             record.shaderActive[2] = true;
         }
-        else if (kind >= 0 && kind < kShaderTypeCount)
-            record.shaderActive[kind] = true;
+        else if (kind == stage)
+            record.shaderActive[stage] = true;
     }
     record.hasShaders = true;
 
@@ -1192,14 +1192,17 @@ DynamicVBO& GfxDeviceClient::GetDynamicVBO()
     return *m_DynamicVBO;
 }
 
+// Threaded, the render thread skins into vertex buffers with a batch of its own, while
+// meshes whose destination is memory of the caller are skinned here through the base
+// batch: both batches open and close together.
 void GfxDeviceClient::BeginSkinning(int32_t maxSkinCount)
 {
-    // The skinning batch state is process-wide: only the device's own thread may touch it.
     if (!m_Threaded)
         return m_RealDevice->BeginSkinning(maxSkinCount);
     CommandStreamBuffer& stream = m_Records[0].stream;
     stream.WriteValueType<int32_t>(kGfxCmd_BeginSkinning);
     stream.WriteValueType(maxSkinCount);
+    GfxDevice::BeginSkinning(maxSkinCount);
 }
 
 bool GfxDeviceClient::SkinMesh(const SkinMeshInfo& info, VBO* vbo)
@@ -1209,6 +1212,8 @@ bool GfxDeviceClient::SkinMesh(const SkinMeshInfo& info, VBO* vbo)
         ThreadedVBO* proxy = static_cast<ThreadedVBO*>(vbo);
         return m_RealDevice->SkinMesh(info, proxy != nullptr ? proxy->GetRealCell()->load() : nullptr);
     }
+    if (info.outVertices != nullptr)
+        return GfxDevice::SkinMesh(info, vbo);
     CommandStreamBuffer& stream = m_Records[0].stream;
     stream.WriteValueType<int32_t>(kGfxCmd_SkinMesh);
     stream.WriteValueType(info);
@@ -1225,6 +1230,7 @@ void GfxDeviceClient::EndSkinning()
     CommandStreamBuffer& stream = m_Records[0].stream;
     stream.WriteValueType<int32_t>(kGfxCmd_EndSkinning);
     stream.SubmitWrite();
+    GfxDevice::EndSkinning();
 }
 
 void GfxDeviceClient::BeginStaticBatching(const ChannelAssigns& channels, int32_t topology)
@@ -1311,7 +1317,7 @@ void GfxDeviceClient::EndDynamicBatching(int32_t transformType)
     SubmitCommands();
 }
 
-int32_t GfxDeviceClient::DynamicBatchSprite(const float matrix[16], const SpriteRenderData& sprite,
+int32_t GfxDeviceClient::DynamicBatchSprite(const float matrix[16], const SpriteBatchGeometry& sprite,
                                             uint32_t vertexCount, uint32_t indexCount)
 {
     if (Direct())
@@ -1825,6 +1831,7 @@ bool GfxDeviceClient::HandleInvalidState()
         return true;
     if (m_Renderer == kGfxRendererOpenGLES20 || m_Renderer == kGfxRendererOpenGLES20Mobile)
         MarkAllVBOsLost(*this);
+    ReloadGraphicsResources(kReloadRenderTextures);
     const bool wasInsideFrame = m_InsideFrame;
     if (wasInsideFrame)
         EndFrame();
@@ -2118,12 +2125,17 @@ void GfxDeviceClient::SynchronizeStats()
 
 int32_t GfxDeviceClient::GetDefaultRTFormat() const
 {
-    return m_RealDevice != nullptr ? m_RealDevice->GetDefaultRTFormat() : 0;
+    // Only the OpenGL ES 2 back end derives the format from the target it draws into.
+    if (m_Renderer != kGfxRendererOpenGLES20 || m_RealDevice == nullptr)
+        return kRTFormatARGB32;
+    return GetDefaultRTFormatGLES2(RealSurface(m_ActiveColor[0]));
 }
 
 int32_t GfxDeviceClient::GetDefaultHDRRTFormat() const
 {
-    return m_RealDevice != nullptr ? m_RealDevice->GetDefaultHDRRTFormat() : 2;
+    if (m_Renderer == kGfxRendererOpenGLES20 && !GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGBHalf])
+        return GetDefaultRTFormat();
+    return kRTFormatARGBHalf;
 }
 
 void* GfxDeviceClient::GetNativeDevicePointer()
@@ -2217,6 +2229,180 @@ void GfxDeviceClient::ReservedCallD()
         return m_RealDevice->ReservedCallD();
     WriteCommand(kGfxCmd_ReservedCallD);
 }
+// Code programmes and constant buffers are handed out as cells holding the real
+// device's objects, whether the calls are made directly or through the worker.
+namespace
+{
+void* CellHandle(const void* cell)
+{
+    return cell != nullptr ? static_cast<const ClientConstantBufferCell*>(cell)->handle : nullptr;
+}
+} // namespace
+
+void* GfxDeviceClient::CreateCodeProgram(const uint8_t* code, int32_t size)
+{
+    MarkUploads();
+    ClientCodeProgramCell* cell = new ClientCodeProgramCell();
+    if (Direct())
+    {
+        cell->handle = m_RealDevice->CreateCodeProgram(code, size);
+        return cell;
+    }
+    const int32_t bytes = code != nullptr ? std::max(size, 0) : 0;
+    WriteCommand(kGfxCmd_CreateCodeProgram);
+    Write(cell);
+    Write(bytes);
+    GetCommandQueue().WriteStreamed(code, uint32_t(bytes), 4, kGfxStreamedChunkSize);
+    return cell;
+}
+
+void GfxDeviceClient::DestroyCodeProgram(void*& handle)
+{
+    ClientCodeProgramCell* cell = static_cast<ClientCodeProgramCell*>(handle);
+    handle = nullptr;
+    if (cell == nullptr)
+        return;
+    if (!Direct())
+    {
+        WriteCommand(kGfxCmd_DestroyCodeProgram);
+        Write(cell);
+        return; // the worker frees the cell
+    }
+    m_RealDevice->DestroyCodeProgram(cell->handle);
+    delete cell;
+}
+
+void GfxDeviceClient::CreateConstantBuffers(int32_t count, const uint32_t* sizes, void** out)
+{
+    count = sizes != nullptr && out != nullptr ? std::max(count, 0) : 0;
+    std::vector<ClientConstantBufferCell*> cells(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        cells[size_t(i)] = new ClientConstantBufferCell{nullptr, sizes[i]};
+        out[i] = cells[size_t(i)];
+    }
+    if (Direct())
+    {
+        std::vector<void*> handles(size_t(count), nullptr);
+        m_RealDevice->CreateConstantBuffers(count, sizes, handles.data());
+        for (int32_t i = 0; i < count; ++i)
+            cells[size_t(i)]->handle = handles[size_t(i)];
+        return;
+    }
+    WriteCommand(kGfxCmd_CreateConstantBuffers);
+    Write(count);
+    for (ClientConstantBufferCell* cell : cells)
+        Write(cell);
+}
+
+void GfxDeviceClient::DestroyConstantBuffers(int32_t count, void** handles)
+{
+    count = handles != nullptr ? std::max(count, 0) : 0;
+    if (!Direct())
+    {
+        WriteCommand(kGfxCmd_DestroyConstantBuffers);
+        Write(count);
+        for (int32_t i = 0; i < count; ++i)
+            Write(static_cast<ClientConstantBufferCell*>(handles[i]));
+        return; // the worker frees the cells
+    }
+    std::vector<void*> real;
+    for (int32_t i = 0; i < count; ++i)
+        if (ClientConstantBufferCell* cell = static_cast<ClientConstantBufferCell*>(handles[i]))
+        {
+            real.push_back(cell->handle);
+            delete cell;
+        }
+    m_RealDevice->DestroyConstantBuffers(int32_t(real.size()), real.data());
+}
+
+void GfxDeviceClient::UpdateConstantBuffers(int32_t count, void** handles, uint32_t dirtyMask, int32_t size,
+                                            const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                            const int32_t* bindPoints)
+{
+    count = handles != nullptr && sizes != nullptr && offsets != nullptr && bindPoints != nullptr ? std::max(count, 0)
+                                                                                                  : 0;
+    if (Direct())
+    {
+        std::vector<void*> real(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+            real[size_t(i)] = CellHandle(handles[i]);
+        return m_RealDevice->UpdateConstantBuffers(count, real.data(), dirtyMask, size, data, sizes, offsets,
+                                                   bindPoints);
+    }
+    const int32_t bytes = data != nullptr ? std::max(size, 0) : 0;
+    WriteCommand(kGfxCmd_UpdateConstantBuffers);
+    Write(count);
+    Write(dirtyMask);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Write(static_cast<ClientConstantBufferCell*>(handles[i]));
+        Write(sizes[i]);
+        Write(offsets[i]);
+        Write(bindPoints[i]);
+    }
+    Write(bytes);
+    GetCommandQueue().WriteStreamed(data, uint32_t(bytes), 4, kGfxStreamedChunkSize);
+}
+
+void GfxDeviceClient::UpdateProgramResources(int32_t bufferCount, void** buffers, const int32_t* bufferBinds,
+                                             int32_t dataCount, const BufferID* dataBuffers, const int32_t* dataBinds,
+                                             int32_t textureCount, const TextureID* textures,
+                                             const int32_t* textureBinds, int32_t tripleCount, const int32_t* tripleA,
+                                             const int32_t* tripleB, const int32_t* tripleC)
+{
+    bufferCount = buffers != nullptr && bufferBinds != nullptr ? std::max(bufferCount, 0) : 0;
+    dataCount = dataBuffers != nullptr ? std::max(dataCount, 0) : 0;
+    textureCount = textures != nullptr && textureBinds != nullptr ? std::max(textureCount, 0) : 0;
+    tripleCount = tripleA != nullptr && tripleB != nullptr && tripleC != nullptr ? std::max(tripleCount, 0) : 0;
+    if (Direct())
+    {
+        std::vector<void*> real(static_cast<size_t>(bufferCount));
+        for (int32_t i = 0; i < bufferCount; ++i)
+            real[size_t(i)] = CellHandle(buffers[i]);
+        return m_RealDevice->UpdateProgramResources(bufferCount, real.data(), bufferBinds, dataCount, dataBuffers,
+                                                    dataBinds, textureCount, textures, textureBinds, tripleCount,
+                                                    tripleA, tripleB, tripleC);
+    }
+    // The stream carries the data buffers without their bind points.
+    WriteCommand(kGfxCmd_UpdateProgramResources);
+    Write(bufferCount);
+    for (int32_t i = 0; i < bufferCount; ++i)
+    {
+        Write(static_cast<ClientConstantBufferCell*>(buffers[i]));
+        Write(bufferBinds[i]);
+    }
+    Write(dataCount);
+    for (int32_t i = 0; i < dataCount; ++i)
+        Write(dataBuffers[i]);
+    Write(textureCount);
+    for (int32_t i = 0; i < textureCount; ++i)
+    {
+        Write(textures[i]);
+        Write(textureBinds[i]);
+    }
+    Write(tripleCount);
+    for (int32_t i = 0; i < tripleCount; ++i)
+    {
+        Write(tripleA[i]);
+        Write(tripleB[i]);
+        Write(tripleC[i]);
+    }
+}
+
+void GfxDeviceClient::DispatchCodeProgram(void* handle, int32_t x, int32_t y, int32_t z)
+{
+    ClientCodeProgramCell* cell = static_cast<ClientCodeProgramCell*>(handle);
+    if (cell == nullptr)
+        return;
+    if (Direct())
+        return m_RealDevice->DispatchCodeProgram(cell->handle, x, y, z);
+    WriteCommand(kGfxCmd_DispatchCodeProgram);
+    Write(cell);
+    const int32_t groups[3] = {x, y, z};
+    Write(groups);
+}
+
 void GfxDeviceClient::CreateDataBuffer(BufferID buffer, int32_t a, int32_t b, int32_t c)
 {
     if (Direct())

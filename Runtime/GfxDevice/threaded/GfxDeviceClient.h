@@ -183,7 +183,7 @@ public:
                           uint32_t vertexCount, const IndexBufferData& indices, uint32_t firstIndexByte,
                           uint32_t indexCount) override;
     void EndDynamicBatching(int32_t transformType) override;
-    int32_t DynamicBatchSprite(const float matrix[16], const SpriteRenderData& sprite, uint32_t vertexCount,
+    int32_t DynamicBatchSprite(const float matrix[16], const SpriteBatchGeometry& sprite, uint32_t vertexCount,
                                uint32_t indexCount) override;
     void AddBatchingStats(int32_t triangles, int32_t vertices, int32_t calls) override;
     GPUSkinningInfo* CreateGPUSkinningInfo() override;
@@ -290,8 +290,19 @@ public:
     void ReservedCallB(int32_t a, int32_t b) override;
     void ReservedCallC(int32_t a, int32_t b) override;
     void ReservedCallD() override;
+    void* CreateCodeProgram(const uint8_t* code, int32_t size) override;
+    void DestroyCodeProgram(void*& handle) override;
+    void CreateConstantBuffers(int32_t count, const uint32_t* sizes, void** out) override;
+    void DestroyConstantBuffers(int32_t count, void** handles) override;
     void CreateDataBuffer(BufferID buffer, int32_t a, int32_t b, int32_t c) override;
     void DestroyDataBuffer(BufferID buffer) override;
+    void UpdateConstantBuffers(int32_t count, void** handles, uint32_t dirtyMask, int32_t size, const uint8_t* data,
+                               const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints) override;
+    void UpdateProgramResources(int32_t bufferCount, void** buffers, const int32_t* bufferBinds, int32_t dataCount,
+                                const BufferID* dataBuffers, const int32_t* dataBinds, int32_t textureCount,
+                                const TextureID* textures, const int32_t* textureBinds, int32_t tripleCount,
+                                const int32_t* tripleA, const int32_t* tripleB, const int32_t* tripleC) override;
+    void DispatchCodeProgram(void* handle, int32_t x, int32_t y, int32_t z) override;
     void ReservedCallE(int32_t a, int32_t b, int32_t c) override;
     void ReservedCallF(int32_t a, int32_t b, int32_t c) override;
     void ReservedCallG(int32_t a) override;

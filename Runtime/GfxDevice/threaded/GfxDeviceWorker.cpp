@@ -5,8 +5,9 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Threads/CommandStreamBuffer.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
@@ -89,7 +90,7 @@ GfxDeviceWorker::~GfxDeviceWorker()
         m_RealDevice->AcquireThreadOwnership();
         if (GetGfxDevicePtr() == m_RealDevice)
             SetGfxDevice(nullptr);
-        if (IsRealGfxDeviceRegistered() && &GetRealGfxDevice() == m_RealDevice)
+        if (IsRealDeviceRegistered() && &GetRealGfxDevice() == m_RealDevice)
             DestroyRealGfxDevice();
         else
             delete m_RealDevice; // another device was registered since (tests, benchmarks)
@@ -285,6 +286,64 @@ void GfxDeviceWorker::CallImmediate(ThreadedDisplayList* list)
                 PopDisplayList();
         }
     }
+}
+
+// --- Skinning batch ------------------------------------------------------------------------
+
+namespace
+{
+int32_t RunWorkerSkinJob(void* userData)
+{
+    if (SkinMeshRoutine skin = GetSkinMeshRoutine())
+        skin(*static_cast<SkinMeshInfo*>(userData));
+    return 0;
+}
+} // namespace
+
+void GfxDeviceWorker::BeginSkinJobs(int32_t maxSkinCount)
+{
+    const int32_t count = std::max(maxSkinCount, 0);
+    JobScheduler* scheduler = GetJobScheduler();
+    m_SkinJobGroup = scheduler != nullptr && count > 0 ? scheduler->BeginGroup(count) : -1;
+    m_SkinJobs.clear();
+    m_SkinTargets.clear();
+    m_SkinJobs.reserve(size_t(count));
+}
+
+void GfxDeviceWorker::SubmitSkinJob(const SkinMeshInfo& info, VBO* vbo)
+{
+    if (m_SkinJobs.size() >= m_SkinJobs.capacity())
+    {
+        ZZ_LOG_ERROR("SkinMesh: more meshes than BeginSkinning reserved (%d); the mesh is skipped",
+                     int(m_SkinJobs.capacity()));
+        return;
+    }
+    VertexStreamData mapped;
+    if (vbo == nullptr || !vbo->MapVertexStream(mapped, 0))
+        return;
+    m_SkinJobs.push_back(SkinJob{info, 0});
+    SkinJob& job = m_SkinJobs.back();
+    job.info.outVertices = mapped.buffer;
+    m_SkinTargets.push_back(vbo);
+    JobScheduler* scheduler = GetJobScheduler();
+    if (scheduler == nullptr || m_SkinJobGroup < 0 ||
+        !scheduler->SubmitJob(m_SkinJobGroup, &RunWorkerSkinJob, &job.info, &job.result))
+        RunWorkerSkinJob(&job.info);
+}
+
+void GfxDeviceWorker::EndSkinJobs()
+{
+    JobScheduler* scheduler = GetJobScheduler();
+    if (scheduler != nullptr && m_SkinJobGroup >= 0)
+        scheduler->WaitForGroup(m_SkinJobGroup);
+    m_SkinJobGroup = -1;
+    if (SkinMeshRoutine completion = GetSkinMeshCompletion())
+        for (SkinJob& job : m_SkinJobs)
+            completion(job.info);
+    m_SkinJobs.clear();
+    for (VBO* vbo : m_SkinTargets)
+        vbo->UnmapVertexStream(0);
+    m_SkinTargets.clear();
 }
 
 void GfxDeviceWorker::RunCommand(CommandStreamBuffer& stream)
@@ -598,29 +657,18 @@ void GfxDeviceWorker::RunCommand(CommandStreamBuffer& stream)
         device.DisableFog();
         break;
     case kGfxCmd_BeginSkinning:
-    {
-        m_SkinReserved = std::max(Read<int32_t>(stream), 0);
-        m_SkinCount = 0;
-        device.BeginSkinning(m_SkinReserved);
+        BeginSkinJobs(Read<int32_t>(stream));
         break;
-    }
     case kGfxCmd_SkinMesh:
     {
         const SkinMeshInfo info = Read<SkinMeshInfo>(stream);
         std::atomic<VBO*>* cell = Read<std::atomic<VBO*>*>(stream);
         Release(stream);
-        if (m_SkinCount >= m_SkinReserved)
-        {
-            ZZ_LOG_ERROR("SkinMesh: more meshes than BeginSkinning reserved (%d); the mesh is skipped", m_SkinReserved);
-            break;
-        }
-        ++m_SkinCount;
-        device.SkinMesh(info, cell != nullptr ? cell->load(std::memory_order_relaxed) : nullptr);
+        SubmitSkinJob(info, cell != nullptr ? cell->load(std::memory_order_relaxed) : nullptr);
         break;
     }
     case kGfxCmd_EndSkinning:
-        device.EndSkinning();
-        m_SkinReserved = m_SkinCount = 0;
+        EndSkinJobs();
         break;
     case kGfxCmd_BeginStaticBatching:
     {
@@ -678,7 +726,7 @@ void GfxDeviceWorker::RunCommand(CommandStreamBuffer& stream)
     {
         float m[16];
         std::memcpy(m, *ReadRecord<float[16]>(stream), 64);
-        const SpriteRenderData sprite = Read<SpriteRenderData>(stream);
+        const SpriteBatchGeometry sprite = Read<SpriteBatchGeometry>(stream);
         const uint32_t vertexCount = Read<uint32_t>(stream);
         const uint32_t indexCount = Read<uint32_t>(stream);
         device.DynamicBatchSprite(m, sprite, vertexCount, indexCount);
@@ -1208,6 +1256,130 @@ void GfxDeviceWorker::RunCommand(CommandStreamBuffer& stream)
     case kGfxCmd_DestroyDataBuffer:
         device.DestroyDataBuffer(Read<BufferID>(stream));
         break;
+    case kGfxCmd_CreateCodeProgram:
+    {
+        ClientCodeProgramCell* cell = Read<ClientCodeProgramCell*>(stream);
+        const int32_t size = std::max(Read<int32_t>(stream), 0);
+        m_Scratch.resize(size_t(size));
+        stream.ReadStreamed(m_Scratch.data(), uint32_t(size), 4, kGfxStreamedChunkSize);
+        void* program = device.CreateCodeProgram(size > 0 ? m_Scratch.data() : nullptr, size);
+        if (cell != nullptr)
+            cell->handle = program;
+        break;
+    }
+    case kGfxCmd_DestroyCodeProgram:
+    {
+        ClientCodeProgramCell* cell = Read<ClientCodeProgramCell*>(stream);
+        if (cell != nullptr)
+        {
+            device.DestroyCodeProgram(cell->handle);
+            delete cell;
+        }
+        break;
+    }
+    case kGfxCmd_CreateConstantBuffers:
+    {
+        const int32_t count = std::max(Read<int32_t>(stream), 0);
+        std::vector<ClientConstantBufferCell*> cells(static_cast<size_t>(count));
+        std::vector<uint32_t> sizes(size_t(count), 0);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            cells[size_t(i)] = Read<ClientConstantBufferCell*>(stream);
+            sizes[size_t(i)] = cells[size_t(i)] != nullptr ? cells[size_t(i)]->size : 0u;
+        }
+        std::vector<void*> handles(size_t(count), nullptr);
+        device.CreateConstantBuffers(count, sizes.data(), handles.data());
+        for (int32_t i = 0; i < count; ++i)
+            if (cells[size_t(i)] != nullptr)
+                cells[size_t(i)]->handle = handles[size_t(i)];
+        Release(stream);
+        break;
+    }
+    case kGfxCmd_DestroyConstantBuffers:
+    {
+        const int32_t count = std::max(Read<int32_t>(stream), 0);
+        std::vector<void*> handles;
+        for (int32_t i = 0; i < count; ++i)
+            if (ClientConstantBufferCell* cell = Read<ClientConstantBufferCell*>(stream))
+            {
+                handles.push_back(cell->handle);
+                delete cell;
+            }
+        device.DestroyConstantBuffers(int32_t(handles.size()), handles.data());
+        Release(stream);
+        break;
+    }
+    case kGfxCmd_UpdateConstantBuffers:
+    {
+        const int32_t count = std::max(Read<int32_t>(stream), 0);
+        const uint32_t dirtyMask = Read<uint32_t>(stream);
+        std::vector<void*> handles(size_t(count), nullptr);
+        std::vector<uint32_t> sizes(static_cast<size_t>(count)), offsets(static_cast<size_t>(count));
+        std::vector<int32_t> binds(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const ClientConstantBufferCell* cell = Read<const ClientConstantBufferCell*>(stream);
+            handles[size_t(i)] = cell != nullptr ? cell->handle : nullptr;
+            sizes[size_t(i)] = Read<uint32_t>(stream);
+            offsets[size_t(i)] = Read<uint32_t>(stream);
+            binds[size_t(i)] = Read<int32_t>(stream);
+        }
+        const int32_t size = std::max(Read<int32_t>(stream), 0);
+        m_Scratch.resize(size_t(size));
+        stream.ReadStreamed(m_Scratch.data(), uint32_t(size), 4, kGfxStreamedChunkSize);
+        device.UpdateConstantBuffers(count, handles.data(), dirtyMask, size, m_Scratch.data(), sizes.data(),
+                                     offsets.data(), binds.data());
+        Release(stream);
+        break;
+    }
+    case kGfxCmd_UpdateProgramResources:
+    {
+        const int32_t bufferCount = std::max(Read<int32_t>(stream), 0);
+        std::vector<void*> buffers(size_t(bufferCount), nullptr);
+        std::vector<int32_t> bufferBinds(static_cast<size_t>(bufferCount));
+        for (int32_t i = 0; i < bufferCount; ++i)
+        {
+            const ClientConstantBufferCell* cell = Read<const ClientConstantBufferCell*>(stream);
+            buffers[size_t(i)] = cell != nullptr ? cell->handle : nullptr;
+            bufferBinds[size_t(i)] = Read<int32_t>(stream);
+        }
+        const int32_t dataCount = std::max(Read<int32_t>(stream), 0);
+        std::vector<BufferID> dataBuffers(static_cast<size_t>(dataCount));
+        for (BufferID& buffer : dataBuffers)
+            buffer = Read<BufferID>(stream);
+        // The stream carries no bind points for the data buffers.
+        const std::vector<int32_t> dataBinds(size_t(dataCount), 0);
+        const int32_t textureCount = std::max(Read<int32_t>(stream), 0);
+        std::vector<TextureID> textures(static_cast<size_t>(textureCount));
+        std::vector<int32_t> textureBinds(static_cast<size_t>(textureCount));
+        for (int32_t i = 0; i < textureCount; ++i)
+        {
+            textures[size_t(i)] = Read<TextureID>(stream);
+            textureBinds[size_t(i)] = Read<int32_t>(stream);
+        }
+        const int32_t tripleCount = std::max(Read<int32_t>(stream), 0);
+        std::vector<int32_t> tripleA(static_cast<size_t>(tripleCount)), tripleB(static_cast<size_t>(tripleCount)),
+            tripleC(static_cast<size_t>(tripleCount));
+        for (int32_t i = 0; i < tripleCount; ++i)
+        {
+            tripleA[size_t(i)] = Read<int32_t>(stream);
+            tripleB[size_t(i)] = Read<int32_t>(stream);
+            tripleC[size_t(i)] = Read<int32_t>(stream);
+        }
+        device.UpdateProgramResources(bufferCount, buffers.data(), bufferBinds.data(), dataCount, dataBuffers.data(),
+                                      dataBinds.data(), textureCount, textures.data(), textureBinds.data(),
+                                      tripleCount, tripleA.data(), tripleB.data(), tripleC.data());
+        Release(stream);
+        break;
+    }
+    case kGfxCmd_DispatchCodeProgram:
+    {
+        const ClientCodeProgramCell* cell = Read<const ClientCodeProgramCell*>(stream);
+        int32_t groups[3];
+        std::memcpy(groups, *ReadRecord<int32_t[3]>(stream), sizeof(groups));
+        device.DispatchCodeProgram(cell != nullptr ? cell->handle : nullptr, groups[0], groups[1], groups[2]);
+        break;
+    }
     case kGfxCmd_ReservedCallG:
         device.ReservedCallG(Read<int32_t>(stream));
         break;

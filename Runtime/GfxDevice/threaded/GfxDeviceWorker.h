@@ -5,6 +5,7 @@
 // answers synchronous commands, acknowledges presents and CPU fences and keeps a
 // snapshot of the device statistics for the main thread.
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 
@@ -66,6 +67,11 @@ private:
     void PushDisplayList(ThreadedDisplayList* list);
     void PopDisplayList();
     void Release(CommandStreamBuffer& stream);
+    // The skinning batch of 10046-10048: CPU skinning into mapped vertex buffers on the
+    // job threads.
+    void BeginSkinJobs(int32_t maxSkinCount);
+    void SubmitSkinJob(const SkinMeshInfo& info, VBO* vbo);
+    void EndSkinJobs();
 
     int m_DisplayListDepth = 0;
     int m_DisplayListCapacity = 0;
@@ -75,8 +81,16 @@ private:
     std::vector<CommandStreamBuffer*> m_DisplayListReaders;
     std::vector<ThreadedDisplayList*> m_DisplayListStack;
     std::vector<uint8_t> m_Scratch;
-    int32_t m_SkinReserved = 0;
-    int32_t m_SkinCount = 0;
+    // The skinning batch: its job records (never moved while their jobs run), the
+    // vertex buffers mapped for it and its job group.
+    struct SkinJob
+    {
+        SkinMeshInfo info;
+        int32_t result = 0;
+    };
+    std::vector<SkinJob> m_SkinJobs;
+    std::vector<VBO*> m_SkinTargets;
+    int m_SkinJobGroup = -1;
     Semaphore* m_PresentDone = nullptr;
     Semaphore* m_Reply = nullptr;
     std::atomic<uint32_t> m_CompletedFence{0};

@@ -33,11 +33,11 @@ uint32_t PatchValueSize(int type)
 }
 
 // Values are looked up by name every time: the storage a recording saw may be gone.
-void CurrentPatchValue(const GfxPatch& patch, uint8_t* out)
+void CurrentPatchValue(int type, const GfxPatch& patch, uint8_t* out)
 {
     const GfxPropertySource* props = g_GlobalProperties != nullptr ? g_GlobalProperties() : nullptr;
     PropertyLookup lookup;
-    switch (patch.type)
+    switch (type)
     {
     case GfxPatch::kTypeFloat:
     {
@@ -88,10 +88,10 @@ void CurrentTextureValue(const GfxTexturePatch& patch, TexEnvData& entry)
 }
 
 // Stores a patch value into recorded bytes; matrices only as far as the recording held values.
-void StorePatchValue(std::vector<uint8_t>& bytes, const GfxPatch& patch, const uint8_t* value)
+void StorePatchValue(std::vector<uint8_t>& bytes, int type, const GfxPatch& patch, const uint8_t* value)
 {
-    uint32_t size = PatchValueSize(patch.type);
-    if (patch.type == GfxPatch::kTypeMatrix && patch.offset >= 4 && patch.offset <= bytes.size())
+    uint32_t size = PatchValueSize(type);
+    if (type == GfxPatch::kTypeMatrix && patch.offset >= 4 && patch.offset <= bytes.size())
     {
         int32_t recordedCount = 0;
         std::memcpy(&recordedCount, bytes.data() + patch.offset - 4, 4);
@@ -155,13 +155,14 @@ int32_t ThreadedDisplayList::AppendPatchedRange(int32_t start, int32_t length)
         return -1;
     m_ClientData.bytes.insert(m_ClientData.bytes.end(), m_Recorded.bytes.begin() + start,
                               m_Recorded.bytes.begin() + start + length);
-    for (const GfxPatch& patch : m_Recorded.patches.patches)
-        if (patch.offset >= size_t(start) && patch.offset < size_t(start) + size_t(length))
-        {
-            GfxPatch copy = patch;
-            copy.offset = patch.offset - size_t(start) + size_t(position);
-            m_ClientData.patches.patches.push_back(copy);
-        }
+    for (const int type : {GfxPatch::kTypeFloat, GfxPatch::kTypeVector, GfxPatch::kTypeMatrix, GfxPatch::kTypeBuffer})
+        for (const GfxPatch& patch : m_Recorded.patches.Patches(type))
+            if (patch.offset >= size_t(start) && patch.offset < size_t(start) + size_t(length))
+            {
+                GfxPatch copy = patch;
+                copy.offset = patch.offset - size_t(start) + size_t(position);
+                m_ClientData.patches.Patches(type).push_back(copy);
+            }
     return position;
 }
 
@@ -192,10 +193,12 @@ void ThreadedDisplayList::Call()
 
 void ThreadedDisplayList::WritePatchValues(CommandStreamBuffer& stream) const
 {
-    for (const GfxPatch& patch : m_Recorded.patches.patches)
-        if (void* at = stream.GetWriteDataPointer(PatchValueSize(patch.type), 4))
-            CurrentPatchValue(patch, static_cast<uint8_t*>(at));
-    for (const GfxTexturePatch& patch : m_Recorded.patches.texturePatches)
+    const GfxPatchInfo& patches = m_Recorded.patches;
+    for (const int type : kGfxPatchValueTypesBeforeTextures)
+        for (const GfxPatch& patch : patches.Patches(type))
+            if (void* at = stream.GetWriteDataPointer(PatchValueSize(type), 4))
+                CurrentPatchValue(type, patch, static_cast<uint8_t*>(at));
+    for (const GfxTexturePatch& patch : patches.texturePatches)
     {
         TexEnvData entry;
         CurrentTextureValue(patch, entry);
@@ -206,16 +209,20 @@ void ThreadedDisplayList::WritePatchValues(CommandStreamBuffer& stream) const
             if (void* at = stream.GetWriteDataPointer(kTextureMatrixBytes, 4))
                 std::memcpy(at, entry.matrix, kTextureMatrixBytes);
     }
+    for (const GfxPatch& patch : patches.bufferPatches)
+        if (void* at = stream.GetWriteDataPointer(PatchValueSize(GfxPatch::kTypeBuffer), 4))
+            CurrentPatchValue(GfxPatch::kTypeBuffer, patch, static_cast<uint8_t*>(at));
 }
 
 void ThreadedDisplayList::PatchInPlace(PatchableData& data)
 {
     uint8_t value[64];
-    for (const GfxPatch& patch : data.patches.patches)
-    {
-        CurrentPatchValue(patch, value);
-        StorePatchValue(data.bytes, patch, value);
-    }
+    for (const int type : kGfxPatchValueTypesBeforeTextures)
+        for (const GfxPatch& patch : data.patches.Patches(type))
+        {
+            CurrentPatchValue(type, patch, value);
+            StorePatchValue(data.bytes, type, patch, value);
+        }
     for (const GfxTexturePatch& patch : data.patches.texturePatches)
     {
         TexEnvData entry;
@@ -225,13 +232,19 @@ void ThreadedDisplayList::PatchInPlace(PatchableData& data)
             (patch.flags & GfxTexturePatch::kPatchTexture) ? reinterpret_cast<const uint8_t*>(&entry) : nullptr,
             (patch.flags & GfxTexturePatch::kPatchMatrix) ? reinterpret_cast<const uint8_t*>(entry.matrix) : nullptr);
     }
+    for (const GfxPatch& patch : data.patches.bufferPatches)
+    {
+        CurrentPatchValue(GfxPatch::kTypeBuffer, patch, value);
+        StorePatchValue(data.bytes, GfxPatch::kTypeBuffer, patch, value);
+    }
 }
 
 void ThreadedDisplayList::Patch(CommandStreamBuffer& stream)
 {
-    for (const GfxPatch& patch : m_Recorded.patches.patches)
-        if (const void* at = stream.GetReadDataPointer(PatchValueSize(patch.type), 4))
-            StorePatchValue(m_Recorded.bytes, patch, static_cast<const uint8_t*>(at));
+    for (const int type : kGfxPatchValueTypesBeforeTextures)
+        for (const GfxPatch& patch : m_Recorded.patches.Patches(type))
+            if (const void* at = stream.GetReadDataPointer(PatchValueSize(type), 4))
+                StorePatchValue(m_Recorded.bytes, type, patch, static_cast<const uint8_t*>(at));
     for (const GfxTexturePatch& patch : m_Recorded.patches.texturePatches)
     {
         const void* binding = nullptr;
@@ -248,6 +261,9 @@ void ThreadedDisplayList::Patch(CommandStreamBuffer& stream)
         StoreTextureValue(m_Recorded.bytes, patch, static_cast<const uint8_t*>(binding),
                           static_cast<const uint8_t*>(matrix));
     }
+    for (const GfxPatch& patch : m_Recorded.patches.bufferPatches)
+        if (const void* at = stream.GetReadDataPointer(PatchValueSize(GfxPatch::kTypeBuffer), 4))
+            StorePatchValue(m_Recorded.bytes, GfxPatch::kTypeBuffer, patch, static_cast<const uint8_t*>(at));
 }
 
 void ThreadedDisplayList::UpdateClientState(GfxDeviceClient& client)

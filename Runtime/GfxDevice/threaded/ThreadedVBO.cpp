@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
 
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <cstring>
@@ -60,7 +60,7 @@ void ThreadedVBO::UpdateVertexData(const VertexBufferData& data)
         m_Client.WriteBufferData(record.buffer, record.bufferSize);
     m_Client.SubmitCommands();
     if (m_DiscardSourceData)
-        UnloadSourceData();
+        UnloadSourceVertices();
     else
         CopyDynamicVertexData(data);
 }

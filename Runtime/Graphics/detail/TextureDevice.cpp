@@ -11,7 +11,7 @@ GfxDevice* GetTextureGfxDevice()
 
 GfxDevice* GetTextureRealGfxDevice()
 {
-    if (IsRealGfxDeviceRegistered())
+    if (IsRealDeviceRegistered())
         return &GetRealGfxDevice();
     return GetGfxDevicePtr();
 }

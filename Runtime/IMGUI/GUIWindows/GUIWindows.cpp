@@ -1,6 +1,6 @@
 #include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "platform/runtime/ObjectLayout.h"
 

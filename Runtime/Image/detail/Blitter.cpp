@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <type_traits>
 
 namespace
@@ -511,24 +512,23 @@ ChannelShift MakeChannelShift(int shift, uint32_t mask)
     return c;
 }
 
+uint8_t gLuminanceWeights[256][4];
+
 const uint8_t (*GetLuminanceWeights())[4]
 {
-    struct Table
-    {
-        uint8_t entries[256][4];
-        Table()
-        {
-            for (int i = 0; i < 256; ++i)
-            {
-                entries[i][0] = uint8_t(int(float(i) * 0.114F));
-                entries[i][1] = uint8_t(int(float(i) * 0.587F));
-                entries[i][2] = uint8_t(int(float(i) * 0.299F));
-                entries[i][3] = 0;
-            }
-        }
-    };
-    static const Table table;
-    return table.entries;
+    static std::once_flag filled;
+    std::call_once(filled,
+                   []
+                   {
+                       for (int i = 0; i < 256; ++i)
+                       {
+                           gLuminanceWeights[i][0] = uint8_t(int(float(i) * 0.114F));
+                           gLuminanceWeights[i][1] = uint8_t(int(float(i) * 0.587F));
+                           gLuminanceWeights[i][2] = uint8_t(int(float(i) * 0.299F));
+                           gLuminanceWeights[i][3] = 0;
+                       }
+                   });
+    return gLuminanceWeights;
 }
 
 void Blitter::Setup(const PixelFormat& dstFormat, const PixelFormat& srcFormat, uint32_t kind)

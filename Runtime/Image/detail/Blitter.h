@@ -61,4 +61,6 @@ inline uint32_t ApplyShift(uint32_t x, uint32_t left, uint32_t right)
 }
 
 // Luminance weights: entry i holds trunc(i * 0.114), trunc(i * 0.587), trunc(i * 0.299), 0.
+extern uint8_t gLuminanceWeights[256][4];
+// Fills gLuminanceWeights on the first call (thread-safe) and returns it.
 const uint8_t (*GetLuminanceWeights())[4];

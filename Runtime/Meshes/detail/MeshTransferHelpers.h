@@ -4,7 +4,7 @@
 // read as one checked block. Included by .cpp files of the library only.
 
 #include "Runtime/BaseClasses/MathTransfer.h"
-#include "Runtime/BaseClasses/TransferKinds.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -14,6 +14,47 @@
 
 namespace mesh_transfer
 {
+// Resource images: when the reader is set for one, the next container is stored as its
+// element count and the byte offset of its bytes in the image. The state is cleared once
+// the entry is read.
+
+// Arrays whose memory form is their image bytes take count elements from the image (none
+// when the image does not hold them). False, with nothing read, when the reader is not set.
+template <class TransferFunction, class T> bool ReadArrayFromResourceImage(TransferFunction& transfer, std::vector<T>& data)
+{
+    auto& reader = transfer.GetCachedReader();
+    if (reader.GetActiveResourceImage() == nullptr)
+        return false;
+    int32_t count = 0;
+    uint32_t offset = 0;
+    reader.ReadValue(count);
+    reader.ReadValue(offset);
+    data.clear();
+    const uint64_t bytes = count > 0 ? uint64_t(count) * sizeof(T) : 0;
+    const uint8_t* source = bytes != 0 && bytes <= 0xFFFFFFFFu ? transfer.ReadResourceImageData(offset, uint32_t(bytes)) : nullptr;
+    if (source != nullptr)
+    {
+        data.resize(size_t(count));
+        std::memcpy(data.data(), source, size_t(bytes));
+    }
+    reader.ClearActiveResourceImage();
+    return true;
+}
+
+// Containers that are not read from images consume the entry's two words and keep what
+// they held. False when the reader is not set.
+template <class TransferFunction> bool SkipResourceImageEntry(TransferFunction& transfer)
+{
+    auto& reader = transfer.GetCachedReader();
+    if (reader.GetActiveResourceImage() == nullptr)
+        return false;
+    uint32_t words[2] = {0, 0};
+    reader.ReadValue(words[0]);
+    reader.ReadValue(words[1]);
+    reader.ClearActiveResourceImage();
+    return true;
+}
+
 // "vector" of "UInt8" whose "Array" node aligns after the bytes.
 template <class TransferFunction>
 void TransferAlignedBytes(TransferFunction& transfer, std::vector<uint8_t>& data, const char* name, uint32_t metaFlags)
@@ -64,6 +105,8 @@ void TransferPlainRecords(TransferFunction& transfer, std::vector<T>& data, cons
 {
     if constexpr (TransferFunction::kIsReading)
     {
+        if (ReadArrayFromResourceImage(transfer, data))
+            return;
         auto& reader = transfer.GetCachedReader();
         int32_t count = 0;
         reader.ReadValue(count);
@@ -98,6 +141,9 @@ void TransferMatrices(TransferFunction& transfer, std::vector<Matrix4x4f>& data,
 {
     if constexpr (TransferFunction::kIsReading)
     {
+        // An image holds the matrices as they are in memory.
+        if (ReadArrayFromResourceImage(transfer, data))
+            return;
         auto& reader = transfer.GetCachedReader();
         int32_t count = 0;
         reader.ReadValue(count);

@@ -1,6 +1,7 @@
 #include "Runtime/Motive/Animator/Animator.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "foundation/Allocator/DynamicArray.h"
 #include "Runtime/BaseClasses/AnimatorMoveRecord.h"
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -9,7 +10,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Motive/Animator/AnimatorBindings.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Motive/Evaluation/SkeletonPoseOps.h"
 #include "Runtime/Motive/Evaluation/ValueArray.h"
 #include "Runtime/Rendering/Renderer.h"
+#include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Time/TimeManager.h"
@@ -32,6 +34,7 @@
 #include "Runtime/Utilities/ModuleInterfaces.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -84,11 +87,39 @@ void OnComponentAdded(Object* receiver, int32_t, MessageData& data)
         static_cast<Animator*>(receiver)->SetupCulling();
 }
 
+using AnimatorList = DynamicArray<Animator*>;
+
+// A temporary list of animators reserved for the whole count: up to kInline on the stack,
+// a longer one under the temporary label.
+class TemporaryAnimatorList
+{
+public:
+    explicit TemporaryAnimatorList(int count) : m_List(kMemTempAlloc)
+    {
+        if (count <= kInline)
+        {
+            m_List.AssignExternal(m_Inline, kInline);
+            m_List.ResizeUninitialized(0);
+        }
+        else
+            m_List.Reserve(size_t(count));
+    }
+    TemporaryAnimatorList(const TemporaryAnimatorList&) = delete;
+    TemporaryAnimatorList& operator=(const TemporaryAnimatorList&) = delete;
+    AnimatorList& operator*() { return m_List; }
+    AnimatorList* operator->() { return &m_List; }
+
+private:
+    static constexpr int kInline = 64;
+    Animator* m_Inline[kInline];
+    AnimatorList m_List;
+};
+
 // Runs one job per animator of the list as one group and waits; inline without workers.
-void RunJobs(std::vector<Animator*>& list, JobFunction job)
+void RunJobs(AnimatorList& list, JobFunction job)
 {
     JobScheduler* scheduler = GetJobScheduler();
-    const int group = scheduler != nullptr && !list.empty() ? scheduler->BeginGroup(int(list.size())) : -1;
+    const int group = scheduler != nullptr && !list.Empty() ? scheduler->BeginGroup(int(list.Size())) : -1;
     if (group < 0)
     {
         for (Animator* animator : list)
@@ -100,10 +131,7 @@ void RunJobs(std::vector<Animator*>& list, JobFunction job)
     scheduler->WaitForGroup(group);
 }
 
-// Reused between calls so a steady frame allocates nothing.
-std::vector<Animator*> s_FirstList;
-std::vector<Animator*> s_WriteList;
-std::vector<Animator*> s_AvatarList;
+// The clip list of the animator firing events, reused between calls.
 AnimationClipList s_Clips;
 } // namespace
 
@@ -138,7 +166,11 @@ struct AnimatorUpdate
         MuscleClipMotionOutput& motion = *e.output->m_MotionOutput;
         const float humanScale = humanoid ? e.avatar->m_Human->m_Scale : 1.0F;
         if (humanoid)
+        {
             motion.m_TargetX.t = math::Store(math::Load(motion.m_TargetX.t) * math::Splat(humanScale));
+            // Target matching would act here on a started match (none is ever started).
+            a.m_MatchInterrupted = false;
+        }
         const math::vxform avatarX = math::Load(e.memory->m_AvatarX);
         const math::vec4 delta = math::QuatRotate(math::Normalize4(avatarX.q),
                                                   math::Load(motion.m_DX.t) * avatarX.s * math::Splat(humanScale));
@@ -191,7 +223,11 @@ struct AnimatorUpdate
         const Skeleton* skeleton = a.m_AvatarConstant->m_AvatarSkeleton.Get();
         if (pose == nullptr || skeleton == nullptr)
             return 0;
-        SkeletonPoseFromValues(e, *pose);
+        PoseFromBoundValues(*skeleton, a.m_AvatarConstant->m_AvatarSkeletonPose.Get(), values,
+                            e.avatarBindings, *pose,
+                            AvatarIsHumanoid(*a.m_AvatarConstant) ? &a.m_AvatarConstant->m_HumanSkeletonReverseIndexArray
+                                                                   : nullptr,
+                            1);
         if (!AvatarIsHumanoid(*a.m_AvatarConstant) && pose->m_X.m_Count > 0)
             pose->m_X[0] = a.m_AvatarMemory->m_AvatarX;
         PoseLocalToGlobal(*skeleton, *pose, *pose);
@@ -285,12 +321,17 @@ struct AnimatorUpdate
             SetGenericFloatValues(*a.m_GenericBindings, *values);
             SetGenericPPtrValues(*a.m_GenericBindings, *values);
         }
+        if (a.m_RecorderMode == Animator::kRecorderRecord && a.m_Speed >= 0.0F && a.m_AvatarMemory != nullptr)
+            a.m_AvatarPlayback.Record(deltaTime, *a.m_AvatarMemory);
         if (deltaTime != 0.0F && a.m_AvatarMemory != nullptr)
             a.m_AvatarMemory->m_FirstEval = false;
     }
 };
 
-Animator::Animator(MemoryLabel label) : Behaviour(label), m_Allocator(kMemAnimation) {}
+Animator::Animator(MemoryLabel label)
+    : Behaviour(label), m_Allocator(kMemAnimation), m_AvatarUserNode(this), m_ControllerUserNode(this)
+{
+}
 
 Animator::~Animator()
 {
@@ -306,9 +347,19 @@ void Animator::InitializeClass()
     RegisterMessageHandler(kClassID, kOnDidModifyMotion, &OnClearRuntime, kMessageNoArgument);
     RegisterMessageHandler(kClassID, kOnDidModifyAvatar, &OnClearRuntime, kMessageNoArgument);
     RegisterMessageHandler(kClassID, kOnDidAddComponent, &OnComponentAdded, kClassIDComponent);
-    InitCRC32Table();
     CreateAnimatorManager();
     SetIAnimation(new MotiveAnimation());
+    if (GetAllowNameConversionTable() != nullptr)
+    {
+        RegisterAllowNameConversion("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
+        RegisterAllowNameConversion("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
+        RegisterAllowNameConversion("ControllerConstant", "m_HumanLayerCount", "m_LayerCount");
+        RegisterAllowNameConversion("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
+        RegisterAllowNameConversion("StateConstant", "m_ID", "m_PathID");
+    }
+    InitCRC32Table();
+    InitializeHumanoidCurveNames();
+    BuildHumanNameLists();
 }
 
 void Animator::CleanupClass()
@@ -316,9 +367,7 @@ void Animator::CleanupClass()
     DestroyAnimatorManager();
     delete GetIAnimation();
     SetIAnimation(nullptr);
-    std::vector<Animator*>().swap(s_FirstList);
-    std::vector<Animator*>().swap(s_WriteList);
-    std::vector<Animator*>().swap(s_AvatarList);
+    DestroyHumanNameLists();
     AnimationClipList().swap(s_Clips);
 }
 
@@ -417,8 +466,7 @@ void Animator::BuildRuntime()
     if (Avatar* avatar = GetAvatar())
     {
         m_AvatarConstant = avatar->GetAvatarConstant();
-        avatar->GetUsers().Add(*this);
-        m_JoinedAvatar = avatar->GetInstanceID();
+        avatar->GetUsers().AddLink(m_AvatarUserNode);
     }
     if (m_AvatarConstant == nullptr)
     {
@@ -448,8 +496,7 @@ void Animator::BuildRuntime()
     RuntimeAnimatorController* controller = GetRuntimeAnimatorController();
     if (controller == nullptr)
         return;
-    controller->GetUsers().Add(*this);
-    m_JoinedController = controller->GetInstanceID();
+    controller->GetUsers().AddLink(m_ControllerUserNode);
     m_ControllerConstant = controller->GetControllerConstant();
     m_AnimationSetBindings = controller->GetAnimationSetBindings();
     if (m_ControllerConstant == nullptr || m_AnimationSetBindings == nullptr || root == nullptr)
@@ -503,9 +550,14 @@ void Animator::ClearRuntime()
         DestroyControllerWorkspace(m_AvatarWorkspace->m_ControllerWorkspace, m_Allocator);
     DestroyAvatarOutput(m_AvatarOutput, m_Allocator);
     DestroyAvatarInput(m_AvatarInput, m_Allocator);
-    if (m_AvatarMemory != nullptr)
+    // A contiguous avatar memory holds its controller memory and goes as one block.
+    if (m_AvatarMemory != nullptr && m_AvatarMemorySize == 0)
+    {
         DestroyControllerMemory(m_AvatarMemory->m_ControllerMemory.Get(), m_Allocator);
-    DestroyAvatarMemory(m_AvatarMemory, m_Allocator);
+        DestroyAvatarMemory(m_AvatarMemory, m_Allocator);
+    }
+    else if (m_AvatarMemory != nullptr)
+        m_Allocator.Deallocate(m_AvatarMemory);
     DestroyAvatarWorkspace(m_AvatarWorkspace, m_Allocator);
     if (m_OwnsAvatarConstant)
         DestroyDefaultAvatarConstant(const_cast<AvatarConstant*>(m_AvatarConstant), m_Allocator);
@@ -522,15 +574,12 @@ void Animator::ClearRuntime()
     m_ControllerConstant = nullptr;
     m_AnimationSetBindings = nullptr;
 
-    PPtr<RuntimeAnimatorController> controller;
-    controller.SetInstanceID(m_JoinedController);
-    if (RuntimeAnimatorController* joined = m_JoinedController != 0 ? controller.Get() : nullptr)
-        joined->GetUsers().Remove(*this);
-    PPtr<Avatar> avatar;
-    avatar.SetInstanceID(m_JoinedAvatar);
-    if (Avatar* joined = m_JoinedAvatar != 0 ? avatar.Get() : nullptr)
-        joined->GetUsers().Remove(*this);
-    m_JoinedController = m_JoinedAvatar = 0;
+    m_AvatarMemorySize = 0;
+    m_ControllerUserNode.Clear();
+    m_AvatarUserNode.Clear();
+    // The second store's binding sets hook nothing; the slots empty and the blocks go.
+    m_BindingSets[0] = m_BindingSets[1] = nullptr;
+    m_BindingStore.Release();
 }
 
 bool Animator::EnsureRuntime()
@@ -586,15 +635,7 @@ void Animator::TransformChanged(int32_t flags)
 
 void Animator::UnhookCullingRenderers()
 {
-    for (Renderer* renderer : m_CullingRenderers)
-        ObjectEventList::Remove(*renderer, &Animator::OnRendererEvent, this);
-    m_CullingRenderers.clear();
-}
-
-bool Animator::AnyCullingRendererVisible() const
-{
-    return std::any_of(m_CullingRenderers.begin(), m_CullingRenderers.end(),
-                       [](const Renderer* r) { return r->GetVisible(); });
+    m_CullingRenderers.Unhook(&Animator::OnRendererEvent, this);
 }
 
 void Animator::SetupCulling()
@@ -608,23 +649,9 @@ void Animator::SetupCulling()
         m_Visible = true;
         return;
     }
-    std::vector<Transform*> stack{go->QueryComponent<Transform>()};
-    while (!stack.empty())
-    {
-        Transform* t = stack.back();
-        stack.pop_back();
-        if (t == nullptr)
-            continue;
-        if (Zozez::GameObject* owner = t->GetGameObjectPtr())
-            if (auto* renderer = static_cast<Renderer*>(owner->QueryComponentDerived(kClassIDRenderer)))
-            {
-                m_CullingRenderers.push_back(renderer);
-                ObjectEventList::Add(*renderer, &Animator::OnRendererEvent, this);
-            }
-        for (int i = t->GetChildrenCount(); i-- > 0;)
-            stack.push_back(t->GetChild(i));
-    }
-    if (m_CullingRenderers.empty())
+    if (Transform* root = go->QueryComponent<Transform>())
+        m_CullingRenderers.Collect(*root, &Animator::OnRendererEvent, this);
+    if (m_CullingRenderers.Empty())
         m_Visible = false;
 }
 
@@ -637,21 +664,13 @@ void Animator::OnRendererEvent(void* userData, void* sender, int kind)
         animator.SetVisible(true);
         break;
     case kObjectEventBecameInvisible:
-        animator.SetVisible(animator.AnyCullingRendererVisible());
+        animator.SetVisible(animator.m_CullingRenderers.AnyVisible());
         break;
     case kObjectEventWillDestroy:
-    {
-        auto& list = animator.m_CullingRenderers;
-        const auto found = std::find(list.begin(), list.end(), static_cast<Renderer*>(sender));
-        if (found != list.end())
-        {
-            *found = list.back();
-            list.pop_back();
-        }
+        animator.m_CullingRenderers.Forget(static_cast<Renderer*>(sender));
         std::erase(animator.m_MaterialRenderers, static_cast<Renderer*>(sender));
-        animator.SetVisible(animator.AnyCullingRendererVisible());
+        animator.SetVisible(animator.m_CullingRenderers.AnyVisible());
         break;
-    }
     default:
         break;
     }
@@ -667,9 +686,12 @@ void Animator::SetVisible(bool visible)
     const bool listed = m_FrameListIndex != -1 || m_FixedListIndex != -1;
     if (time == nullptr || time->GetDeltaTime() == 0.0F || !listed || !EnsureRuntime())
         return;
-    // Posed by the next update pass (not during culling) as if evaluated for the first time.
+    // Posed at once, as if evaluated for the first time; advanced only if it never was.
+    const bool firstEval = m_AvatarMemory->m_FirstEval;
     m_AvatarMemory->m_FirstEval = true;
     m_AvatarMemory->m_SkeletonPoseOutputReady = false;
+    Animator* self = this;
+    UpdateAnimators(&self, 1, time->GetDeltaTime(), firstEval, true, 0.0F);
 }
 
 uint32_t Animator::StringToHash(const char* name)
@@ -681,6 +703,8 @@ uint32_t Animator::StringToHash(const char* name)
 
 Animator::ParameterStatus Animator::SetTriggerValue(uint32_t id, bool value)
 {
+    if (IsPlayingBack())
+        return kAnimatorInPlayback;
     if (m_AvatarMemory == nullptr || m_AvatarMemory->m_ControllerMemory.IsNull() || m_ControllerConstant == nullptr)
         return kAnimatorNotInitialized;
     const int32_t index = FindValueIndex(m_ControllerConstant->m_Values.Get(), id);
@@ -821,7 +845,9 @@ void Animator::ReportParameterStatus(ParameterStatus status, const std::string& 
     default:
         return;
     }
-    ZZ_LOG_WARNING_OBJECT(GetInstanceID(), format, name.c_str());
+    // The text is composed, and goes nowhere: a failed trigger call stays silent.
+    char text[256];
+    std::snprintf(text, sizeof(text), format, name.c_str());
 }
 
 void Animator::UpdateAnimators(Animator** animators, int count, float deltaTime, bool firstPass, bool secondPass,
@@ -829,53 +855,53 @@ void Animator::UpdateAnimators(Animator** animators, int count, float deltaTime,
 {
     if (firstPass)
     {
-        s_FirstList.clear();
-        s_FirstList.reserve(size_t(count));
+        TemporaryAnimatorList firstList(count);
+        AnimatorList& list = *firstList;
         for (int i = 0; i < count; ++i)
             if (animators[i]->EnsureRuntime())
-                s_FirstList.push_back(animators[i]);
-        for (Animator* a : s_FirstList)
+                list.PushBack(animators[i]);
+        for (Animator* a : list)
         {
             const float dt =
                 a->m_UpdateMode == kUnscaledTime && IsWorldPlaying() ? unscaledDeltaTime : deltaTime;
             a->m_AvatarInput->m_DeltaTime = dt * a->m_Speed;
         }
-        RunJobs(s_FirstList, &AnimatorUpdate::FirstPassJob);
-        for (Animator* a : s_FirstList)
+        RunJobs(list, &AnimatorUpdate::FirstPassJob);
+        for (Animator* a : list)
             AnimatorUpdate::FireEvents(*a);
-        for (Animator* a : s_FirstList)
+        for (Animator* a : list)
             AnimatorUpdate::ApplyRootMotion(*a);
     }
     if (!secondPass)
         return;
 
-    s_WriteList.clear();
-    s_AvatarList.clear();
-    s_WriteList.reserve(size_t(count));
-    s_AvatarList.reserve(size_t(count));
+    TemporaryAnimatorList writeStorage(count);
+    TemporaryAnimatorList avatarStorage(count);
+    AnimatorList& writeList = *writeStorage;
+    AnimatorList& avatarList = *avatarStorage;
     uint32_t layers = 0;
     for (int i = 0; i < count; ++i)
     {
         Animator* a = animators[i];
         if (!a->EnsureRuntime() || !a->m_Visible)
             continue;
-        s_WriteList.push_back(a);
+        writeList.PushBack(a);
         layers = std::max(layers, a->m_ControllerConstant->m_LayerArray.m_Count);
         a->m_AvatarWorkspace->m_DoWrite = true;
         if (AvatarIsHumanoid(*a->m_AvatarConstant))
         {
-            s_AvatarList.push_back(a);
+            avatarList.PushBack(a);
             a->m_AvatarWorkspace->m_DoIK = true;
         }
     }
-    if (!s_AvatarList.empty())
+    if (!avatarList.Empty())
     {
-        RunJobs(s_AvatarList, &AnimatorUpdate::AvatarStepJob);
-        RunJobs(s_AvatarList, &AnimatorUpdate::IKJob);
-        RunJobs(s_AvatarList, &AnimatorUpdate::WriteJob);
+        RunJobs(avatarList, &AnimatorUpdate::AvatarStepJob);
+        RunJobs(avatarList, &AnimatorUpdate::IKJob);
+        RunJobs(avatarList, &AnimatorUpdate::WriteJob);
         for (uint32_t layer = 0; layer < layers; ++layer)
         {
-            for (Animator* a : s_AvatarList)
+            for (Animator* a : avatarList)
             {
                 const auto& array = a->m_ControllerConstant->m_LayerArray;
                 const bool ik = layer < array.m_Count && !array[layer].IsNull() && array[layer]->m_IKPass;
@@ -889,11 +915,11 @@ void Animator::UpdateAnimators(Animator** animators, int count, float deltaTime,
                     go->SendMessageAny(kOnAnimatorIK, data);
                 }
             }
-            RunJobs(s_AvatarList, &AnimatorUpdate::IKJob);
-            RunJobs(s_AvatarList, &AnimatorUpdate::WriteJob);
+            RunJobs(avatarList, &AnimatorUpdate::IKJob);
+            RunJobs(avatarList, &AnimatorUpdate::WriteJob);
         }
     }
-    RunJobs(s_WriteList, &AnimatorUpdate::WriteJob);
-    for (Animator* a : s_WriteList)
+    RunJobs(writeList, &AnimatorUpdate::WriteJob);
+    for (Animator* a : writeList)
         AnimatorUpdate::FinishWrite(*a, deltaTime);
 }

@@ -7,11 +7,13 @@
 // jobs of the job scheduler (one group per step) and does everything that touches
 // scripts and other objects on the calling (main) thread between the groups.
 
+#include "Runtime/Animation/CullingRenderers.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Motive/Animator/AvatarPlayback.h"
+#include "Runtime/Motive/ListenerList.h"
 #include "Runtime/Motive/MotiveAllocator.h"
 
 #include <cstdint>
@@ -53,6 +55,12 @@ public:
         kNormalUpdate = 0,
         kAnimatePhysics = 1,
         kUnscaledTime = 2,
+    };
+    enum RecorderMode : int32_t
+    {
+        kRecorderNone = 0,
+        kRecorderPlayback = 1,
+        kRecorderRecord = 2,
     };
     // Results of the trigger operations.
     enum ParameterStatus : int32_t
@@ -99,7 +107,7 @@ public:
     static uint32_t StringToHash(const char* name);
     ParameterStatus SetTrigger(uint32_t id);
     ParameterStatus ResetTrigger(uint32_t id);
-    // Logs a failed status as a warning naming the parameter.
+    // Composes the text of a failed status naming the parameter and discards it.
     void ReportParameterStatus(ParameterStatus status, const std::string& name) const;
     float GetFloat(uint32_t id) const;
     bool GetBool(uint32_t id) const;
@@ -146,10 +154,14 @@ public:
 
 private:
     friend struct AnimatorUpdate;
+    // Playback: mode 1, or recording with a negative speed.
+    bool IsPlayingBack() const
+    {
+        return m_RecorderMode == kRecorderPlayback || (m_RecorderMode == kRecorderRecord && m_Speed < 0.0F);
+    }
     ParameterStatus SetTriggerValue(uint32_t id, bool value);
     motive::HumanGoal* FindGoal(int32_t goal) const;
     void UnhookCullingRenderers();
-    bool AnyCullingRendererVisible() const;
     static void OnRendererEvent(void* userData, void* sender, int kind);
 
     PPtr<Avatar> m_Avatar;
@@ -175,15 +187,30 @@ private:
     motive::SkeletonBinding* m_SkeletonBinding = nullptr;
     motive::ExposedTransformBinding* m_ExposedBinding = nullptr;
     const motive::AnimationSetBindings* m_AnimationSetBindings = nullptr;
+    // The avatar memory's size when it is one contiguous block (0 while built in pieces).
+    size_t m_AvatarMemorySize = 0;
     bool m_OwnsAvatarConstant = false;
+    // The second store, with its two binding-set slots (nothing fills them).
+    motive::memory::ChainedAllocator m_BindingStore{0x40000};
+    void* m_BindingSets[2] = {};
     Vector3f m_DeltaPosition;
+    // Target matching; nothing starts a match, so it stays inactive (start time negative).
+    float m_MatchStartTime = -1.0F;
+    int32_t m_MatchStateID = -1;
+    Vector3f m_MatchTargetPosition;
+    Quaternionf m_MatchTargetRotation = Quaternionf::identity();
+    Vector3f m_MatchPositionWeight;
+    float m_MatchRotationWeight = 0.0F;
+    bool m_MatchInterrupted = false;
     float m_Speed = 1.0F;
-    std::vector<Renderer*> m_CullingRenderers;
+    CullingRenderers m_CullingRenderers;
     std::vector<Renderer*> m_MaterialRenderers;
+    // The animator's entries in its avatar's and its controller's user lists.
+    ListenerLink m_AvatarUserNode;
+    ListenerLink m_ControllerUserNode;
     // The recorder; nothing starts recording or playback, so the mode stays 0 (none).
     AvatarPlayback m_AvatarPlayback{kMemAnimation};
-    int32_t m_RecorderMode = 0;
-    // The avatar and controller this animator has joined as a user.
-    int32_t m_JoinedAvatar = 0;
-    int32_t m_JoinedController = 0;
+    int32_t m_RecorderMode = kRecorderNone;
+    float m_RecorderResidualTime = 0.0F;
+    float m_PlaybackTime = 0.0F;
 };

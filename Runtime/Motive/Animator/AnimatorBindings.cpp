@@ -222,7 +222,7 @@ AnimatorGenericBindings* CreateBindings(const AnimationSetBindings& set, Transfo
     for (uint32_t i = 0; i < b.m_FloatCount; ++i)
         if (Transform* t = bindTarget(set.m_FloatBindings[i]))
         {
-            GenericAnimationBindings::BindGenericFloat(set.m_FloatBindings[i], *t, b.m_Floats[i]);
+            GetAnimationBindingCache()->BindGenericFloat(set.m_FloatBindings[i], *t, b.m_Floats[i]);
             Watch(b.m_Watched, b.m_Floats[i].targetObject, &ForgetGenericTarget, &b);
         }
     b.m_PPtrs = detail::NewArray<GenericBoundCurve>(set.m_PPtrBindingCount, allocator);
@@ -230,7 +230,7 @@ AnimatorGenericBindings* CreateBindings(const AnimationSetBindings& set, Transfo
     for (uint32_t i = 0; i < b.m_PPtrCount; ++i)
         if (Transform* t = bindTarget(set.m_PPtrBindings[i]))
         {
-            GenericAnimationBindings::BindGenericPPtr(set.m_PPtrBindings[i], *t, b.m_PPtrs[i]);
+            GetAnimationBindingCache()->BindGenericPPtr(set.m_PPtrBindings[i], *t, b.m_PPtrs[i]);
             Watch(b.m_Watched, b.m_PPtrs[i].targetObject, &ForgetGenericTarget, &b);
         }
 
@@ -266,30 +266,24 @@ AnimatorGenericBindings* CreateBindings(const AnimationSetBindings& set, Transfo
             (curve.kind == kBindPosition ? s.position : curve.kind == kBindRotation ? s.rotation : s.scale) =
                 int32_t(slot);
         }
-        if (defaults == nullptr)
+        if (defaults == nullptr || !withTransforms || t == nullptr)
             continue;
-        float4 value;
-        if (withTransforms && t != nullptr)
-            value = CurrentValue(*t->transform, curve.kind);
-        else if (node >= 0 && defaultPose != nullptr && uint32_t(node) < defaultPose->m_X.m_Count)
-        {
-            const xform& x = defaultPose->m_X[uint32_t(node)];
-            value = curve.kind == kBindPosition ? x.t : curve.kind == kBindRotation ? x.q : x.s;
-        }
-        else
-            continue;
+        const float4 value = CurrentValue(*t->transform, curve.kind);
         BlobArray<float4>& section = curve.kind == kBindPosition   ? defaults->m_PositionValues
                                      : curve.kind == kBindRotation ? defaults->m_QuaternionValues
                                                                    : defaults->m_ScaleValues;
         if (slot < section.m_Count)
             section[slot] = value;
     }
+    // Without transforms the defaults are the avatar's default pose.
+    if (defaults != nullptr && !withTransforms && skeleton != nullptr && defaultPose != nullptr)
+        PoseToBoundValues(*skeleton, *defaultPose, ab->m_NodeSlots, *defaults);
     for (uint32_t i = 0; defaults != nullptr && i < b.m_FloatCount && i < defaults->m_FloatValues.m_Count; ++i)
         if (b.m_Floats[i].targetObject != nullptr)
-            defaults->m_FloatValues[i] = GenericAnimationBindings::GetFloatValue(b.m_Floats[i]);
+            defaults->m_FloatValues[i] = GetBoundCurveFloatValue(b.m_Floats[i]);
     for (uint32_t i = 0; defaults != nullptr && i < b.m_PPtrCount && i < defaults->m_IntValues.m_Count; ++i)
         if (b.m_PPtrs[i].targetObject != nullptr)
-            defaults->m_IntValues[i] = GenericAnimationBindings::GetPPtrValue(b.m_PPtrs[i]);
+            defaults->m_IntValues[i] = GetBoundCurvePPtrValue(b.m_PPtrs[i]);
     if (defaults != nullptr && !controller.m_Values.IsNull() && !controller.m_DefaultValues.IsNull() &&
         animationSet->m_ParameterToFloat != nullptr)
         CopyValuesByMapFromSource(*controller.m_Values, *controller.m_DefaultValues, *ab->m_ValueConstant, *defaults,
@@ -585,14 +579,14 @@ void SetGenericFloatValues(const AnimatorGenericBindings& bindings, const ValueA
 {
     WriteCurves(bindings.m_Floats, std::min(bindings.m_FloatCount, values.m_FloatValues.m_Count),
                 [&](const GenericBoundCurve& curve, uint32_t i)
-                { return GenericAnimationBindings::SetFloatValue(curve, values.m_FloatValues[i]); });
+                { return SetBoundCurveFloatValue(curve, values.m_FloatValues[i]); });
 }
 
 void SetGenericPPtrValues(const AnimatorGenericBindings& bindings, const ValueArray& values)
 {
     WriteCurves(bindings.m_PPtrs, std::min(bindings.m_PPtrCount, values.m_IntValues.m_Count),
                 [&](const GenericBoundCurve& curve, uint32_t i)
-                { return GenericAnimationBindings::SetPPtrValue(curve, values.m_IntValues[i]); });
+                { return SetBoundCurvePPtrValue(curve, values.m_IntValues[i]); });
 }
 
 void SendTransformChangedForBindings(Transform& root, const AnimatorGenericBindings& bindings,

@@ -12,9 +12,9 @@ namespace
 AnimatorManager* g_Manager = nullptr;
 constexpr float kZeroTimeScale = 1e-6F;
 
-void Run(std::vector<Animator*>& list, float deltaTime, bool first, bool second, float unscaled)
+void Run(AnimatorManager::List& list, float deltaTime, bool first, bool second, float unscaled)
 {
-    Animator::UpdateAnimators(list.data(), int(list.size()), deltaTime, first, second, unscaled);
+    Animator::UpdateAnimators(list.Data(), int(list.Size()), deltaTime, first, second, unscaled);
 }
 
 bool FrameShouldUpdate(const TimeManager& time)
@@ -48,28 +48,28 @@ void CallFixedFirst()
 void AnimatorManager::FixedUpdateFirstPass()
 {
     const TimeManager* time = GetTimeManagerPtr();
-    if (time != nullptr && !m_FixedList.empty() && time->GetFixedDeltaTime() != 0.0F)
+    if (time != nullptr && !m_FixedList.Empty() && time->GetFixedDeltaTime() != 0.0F)
         Run(m_FixedList, time->GetFixedDeltaTime(), true, false, 0.0F);
 }
 
 void AnimatorManager::FixedUpdateSecondPass()
 {
     const TimeManager* time = GetTimeManagerPtr();
-    if (time != nullptr && !m_FixedList.empty() && time->GetFixedDeltaTime() != 0.0F)
+    if (time != nullptr && !m_FixedList.Empty() && time->GetFixedDeltaTime() != 0.0F)
         Run(m_FixedList, time->GetFixedDeltaTime(), false, true, 0.0F);
 }
 
 void AnimatorManager::UpdateFirstPass()
 {
     const TimeManager* time = GetTimeManagerPtr();
-    if (time != nullptr && !m_FrameList.empty() && FrameShouldUpdate(*time))
+    if (time != nullptr && !m_FrameList.Empty() && FrameShouldUpdate(*time))
         Run(m_FrameList, time->GetDeltaTime(), true, false, float(time->GetUnscaledDeltaTime()));
 }
 
 void AnimatorManager::UpdateSecondPass()
 {
     const TimeManager* time = GetTimeManagerPtr();
-    if (time != nullptr && !m_FrameList.empty() && FrameShouldUpdate(*time))
+    if (time != nullptr && !m_FrameList.Empty() && FrameShouldUpdate(*time))
         Run(m_FrameList, time->GetDeltaTime(), false, true, float(time->GetUnscaledDeltaTime()));
 }
 
@@ -82,28 +82,28 @@ void AnimatorManager::AddAnimator(Animator& animator)
     {
         if (animator.GetFixedListIndex() != -1)
             return;
-        animator.SetFixedListIndex(int32_t(m_FixedList.size()));
-        m_FixedList.push_back(&animator);
+        animator.SetFixedListIndex(int32_t(m_FixedList.Size()));
+        m_FixedList.PushBack(&animator);
     }
     else
     {
         if (animator.GetFrameListIndex() != -1)
             return;
-        animator.SetFrameListIndex(int32_t(m_FrameList.size()));
-        m_FrameList.push_back(&animator);
+        animator.SetFrameListIndex(int32_t(m_FrameList.Size()));
+        m_FrameList.PushBack(&animator);
     }
 }
 
 void AnimatorManager::RemoveAnimator(Animator& animator)
 {
-    auto remove = [&](std::vector<Animator*>& list, int32_t index, void (Animator::*set)(int32_t))
+    auto remove = [&](List& list, int32_t index, void (Animator::*set)(int32_t))
     {
-        if (index < 0 || size_t(index) >= list.size())
+        if (index < 0 || size_t(index) >= list.Size())
             return;
-        Animator* last = list.back();
+        Animator* last = list.Back();
         list[size_t(index)] = last;
         (last->*set)(index);
-        list.pop_back();
+        list.PopBack();
         (animator.*set)(-1);
     };
     remove(m_FrameList, animator.GetFrameListIndex(), &Animator::SetFrameListIndex);

@@ -4,8 +4,9 @@
 // first and a second pass over each list through Animator::UpdateAnimators. The lists
 // are unordered; each animator keeps its positions. Main thread.
 
+#include "foundation/Allocator/DynamicArray.h"
+
 #include <cstdint>
-#include <vector>
 
 class Animator;
 
@@ -23,12 +24,13 @@ public:
     void AddAnimator(Animator& animator);
     void RemoveAnimator(Animator& animator);
 
-    const std::vector<Animator*>& GetFrameList() const { return m_FrameList; }
-    const std::vector<Animator*>& GetFixedList() const { return m_FixedList; }
+    using List = DynamicArray<Animator*>;
+    const List& GetFrameList() const { return m_FrameList; }
+    const List& GetFixedList() const { return m_FixedList; }
 
 private:
-    std::vector<Animator*> m_FrameList;
-    std::vector<Animator*> m_FixedList;
+    List m_FrameList;
+    List m_FixedList;
 };
 
 // Creates the manager and fills the player loop's animator slots (0 to 3).

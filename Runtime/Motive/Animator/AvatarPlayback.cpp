@@ -1,6 +1,6 @@
 #include "Runtime/Motive/Animator/AvatarPlayback.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Motive/Evaluation/AnimatorRuntime.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 // evaluated skeleton pose (or its avatar's default pose at the game object before the
 // first evaluation). Stateless; installed while the animator class is registered.
 
-#include "Runtime/Motive/IAnimation.h"
+#include "Runtime/Utilities/IAnimation.h"
 
 class MotiveAnimation : public IAnimation
 {

@@ -20,7 +20,7 @@ void ForwardClipChange(Object* receiver, int32_t, MessageData&)
     // The layout points into the clip's data: drop it before the users rebuild.
     auto* controller = static_cast<AnimatorController*>(receiver);
     controller->ClearAnimationSetBindings();
-    controller->GetUsers().Notify(kOnDidModifyAnimatorController);
+    controller->GetUsers().NotifyListeners(kOnDidModifyAnimatorController);
 }
 } // namespace
 
@@ -28,10 +28,12 @@ AnimatorController::AnimatorController(MemoryLabel label) : RuntimeAnimatorContr
 
 AnimatorController::~AnimatorController()
 {
-    GetUsers().Notify(kOnDidModifyAnimatorController);
+    GetUsers().NotifyListeners(kOnDidModifyAnimatorController);
+    m_TOS.clear();
     ClearAnimationSetBindings();
     m_Controller = nullptr;
     m_Allocator.Release();
+    m_AnimationClips.clear();
 }
 
 void AnimatorController::InitializeClass()
@@ -42,11 +44,18 @@ void AnimatorController::InitializeClass()
 void AnimatorController::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    if (m_Controller != nullptr)
+    if (GetBuiltAnimationSetBindings() == nullptr && m_Controller != nullptr)
     {
         LinkClipUsers();
-        GetAnimationSetBindings();
+        BuildAnimationSetBindings(m_AnimationClips);
     }
+}
+
+const motive::AnimationSetBindings* AnimatorController::GetAnimationSetBindings()
+{
+    if (GetBuiltAnimationSetBindings() == nullptr && m_Controller != nullptr)
+        return BuildAnimationSetBindings(m_AnimationClips);
+    return GetBuiltAnimationSetBindings();
 }
 
 std::string AnimatorController::StringFromID(uint32_t id) const

@@ -1,7 +1,9 @@
 #pragma once
 // The authored controller: a ControllerConstant blob in the controller's own chained
-// allocator, the clip table and the names behind the blob's hashes. A loaded blob that
-// fails validation is refused (logged) and the controller has no constant. Main thread.
+// allocator, the clip table, the names behind the blob's hashes and the value layout of
+// its clips. A loaded blob that fails validation is refused (logged) and the controller
+// has no constant. A clip change frees the layout (it points into the clips' data) and
+// tells the users. Main thread.
 
 #include "Runtime/Motive/Assets/RuntimeAnimatorController.h"
 #include "Runtime/Motive/MotiveAllocator.h"
@@ -21,6 +23,8 @@ public:
     static void InitializeClass();
 
     const motive::ControllerConstant* GetControllerConstant() const override { return m_Controller; }
+    // Built on load; after a clip change (which frees it) built again on request.
+    const motive::AnimationSetBindings* GetAnimationSetBindings() override;
     void GetAnimationClips(AnimationClipList& clips) const override { clips = m_AnimationClips; }
     std::string StringFromID(uint32_t id) const override;
 

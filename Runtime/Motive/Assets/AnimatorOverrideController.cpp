@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 ZZ_IMPLEMENT_OBJECT_CLASS(AnimatorOverrideController, false)
@@ -15,25 +16,41 @@ template <class TransferFunction> void AnimationClipOverride::Transfer(TransferF
     transfer.Transfer(m_OverrideClip, "m_OverrideClip");
 }
 
+namespace
+{
+// The base (or a clip of it) changed: the layout goes, and the users rebuild.
+void OnBaseChanged(Object* receiver, int32_t, MessageData&)
+{
+    auto* controller = static_cast<AnimatorOverrideController*>(receiver);
+    controller->ClearAnimationSetBindings();
+    controller->GetUsers().NotifyListeners(kOnDidModifyAnimatorController);
+}
+} // namespace
+
+AnimatorOverrideController::AnimatorOverrideController(MemoryLabel label)
+    : RuntimeAnimatorController(label), m_UserNode(this)
+{
+}
+
 AnimatorOverrideController::~AnimatorOverrideController()
 {
     m_Clips.clear();
-    SetController(nullptr);
+    m_UserNode.Clear();
+    ClearAnimationSetBindings();
+}
+
+void AnimatorOverrideController::InitializeClass()
+{
+    RegisterMessageHandler(kClassID, kOnDidModifyAnimatorController, &OnBaseChanged, kMessageNoArgument);
+    RegisterMessageHandler(kClassID, kOnDidModifyMotion, &OnBaseChanged, kMessageNoArgument);
 }
 
 void AnimatorOverrideController::SetController(RuntimeAnimatorController* controller)
 {
-    PPtr<RuntimeAnimatorController> joined;
-    joined.SetInstanceID(m_JoinedBase);
-    if (RuntimeAnimatorController* previous = joined.Get())
-        previous->GetUsers().Remove(*this);
-    m_JoinedBase = 0;
+    m_UserNode.Clear();
     m_Controller = controller;
     if (controller != nullptr)
-    {
-        controller->GetUsers().Add(*this);
-        m_JoinedBase = controller->GetInstanceID();
-    }
+        controller->GetUsers().AddLink(m_UserNode);
 }
 
 void AnimatorOverrideController::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -41,7 +58,29 @@ void AnimatorOverrideController::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     SetController(m_Controller.Get());
     ClearAnimationSetBindings();
-    GetUsers().Notify(kOnDidModifyAnimatorController);
+    GetUsers().NotifyListeners(kOnDidModifyAnimatorController);
+}
+
+const motive::AnimationSetBindings* AnimatorOverrideController::GetAnimationSetBindings()
+{
+    if (GetBuiltAnimationSetBindings() == nullptr)
+        BuildAnimationSetBindings();
+    return GetBuiltAnimationSetBindings();
+}
+
+void AnimatorOverrideController::BuildAnimationSetBindings()
+{
+    ClearAnimationSetBindings();
+    const RuntimeAnimatorController* base = m_Controller.Get();
+    if (base == nullptr || base->GetControllerConstant() == nullptr)
+    {
+        std::vector<AnimationClipOverride>().swap(m_Clips);
+        return;
+    }
+    LinkClipUsers();
+    AnimationClipList clips;
+    GetAnimationClips(clips);
+    RuntimeAnimatorController::BuildAnimationSetBindings(clips);
 }
 
 const motive::ControllerConstant* AnimatorOverrideController::GetControllerConstant() const

@@ -3,22 +3,23 @@
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Motive/AvatarConstant.h"
 #include "Runtime/Motive/ConstantValidation.h"
 #include "Runtime/Motive/Evaluation/SkeletonPoseOps.h"
 #include "Runtime/Motive/detail/BlobOwner.h"
-#include "Runtime/Motive/detail/BlobTransfer.h"
+#include "Runtime/Motive/BlobTransfer.h"
 
 ZZ_IMPLEMENT_OBJECT_CLASS(Avatar, false)
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(Avatar)
 
-Avatar::Avatar(MemoryLabel label) : NamedObject(label), m_Allocator(4096) {}
+Avatar::Avatar(MemoryLabel label) : NamedObject(label), m_Allocator(4096), m_Users(this) {}
 
 Avatar::~Avatar()
 {
-    m_Users.Notify(kOnDidModifyAvatar);
+    m_Users.NotifyListeners(kOnDidModifyAvatar);
     m_Users.Clear();
+    m_TOS.clear();
     m_Avatar = nullptr;
     m_Allocator.Release();
 }
@@ -26,7 +27,7 @@ Avatar::~Avatar()
 void Avatar::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    m_Users.Notify(kOnDidModifyAvatar);
+    m_Users.NotifyListeners(kOnDidModifyAvatar);
 }
 
 bool Avatar::IsHuman() const

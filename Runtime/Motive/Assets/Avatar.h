@@ -5,7 +5,7 @@
 // fails validation is refused (logged) and the avatar has no constant. Main thread.
 
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/Motive/Assets/ObjectUserList.h"
+#include "Runtime/Motive/ListenerList.h"
 #include "Runtime/Motive/MotiveAllocator.h"
 
 #include <cstdint>
@@ -35,12 +35,12 @@ public:
     motive::AvatarConstant& CreateAvatarConstant();
     motive::memory::ChainedAllocator& GetAllocator() { return m_Allocator; }
     std::map<uint32_t, std::string>& GetTOS() { return m_TOS; }
-    ObjectUserList& GetUsers() { return m_Users; }
+    ListenerList& GetUsers() { return m_Users; }
 
 private:
     uint32_t m_AvatarSize = 0;
     motive::memory::ChainedAllocator m_Allocator;
     motive::AvatarConstant* m_Avatar = nullptr;
     std::map<uint32_t, std::string> m_TOS;
-    ObjectUserList m_Users;
+    ListenerList m_Users;
 };

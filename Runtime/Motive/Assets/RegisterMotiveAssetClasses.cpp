@@ -4,30 +4,33 @@
 #include "Runtime/Motive/Assets/AnimatorController.h"
 #include "Runtime/Motive/Assets/AnimatorOverrideController.h"
 #include "Runtime/Motive/Assets/Avatar.h"
-#include "Runtime/Motive/Evaluation/HumanoidTables.h"
-#include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 
-namespace
+void RegisterAvatarClass()
 {
-void InitializeMotiveAssets()
-{
-    if (GetAllowNameConversionTable() != nullptr)
-    {
-        RegisterAllowNameConversion("ControllerConstant", "m_HumanLayerCount", "m_LayerCount");
-        RegisterAllowNameConversion("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
-        RegisterAllowNameConversion("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
-        RegisterAllowNameConversion("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
-        RegisterAllowNameConversion("StateConstant", "m_ID", "m_PathID");
-    }
-    motive::InitializeHumanoidCurveNames();
-    AnimatorController::InitializeClass();
+    RegisterClassCallbacks(Avatar::kClassID, &Avatar::RegisterClass);
 }
-} // namespace
+
+void RegisterRuntimeAnimatorControllerClass()
+{
+    RegisterClassCallbacks(RuntimeAnimatorController::kClassID, &RuntimeAnimatorController::RegisterClass);
+}
+
+void RegisterAnimatorControllerClass()
+{
+    RegisterClassCallbacks(AnimatorController::kClassID, &AnimatorController::RegisterClass,
+                           &AnimatorController::InitializeClass);
+}
+
+void RegisterAnimatorOverrideControllerClass()
+{
+    RegisterClassCallbacks(AnimatorOverrideController::kClassID, &AnimatorOverrideController::RegisterClass,
+                           &AnimatorOverrideController::InitializeClass);
+}
 
 void RegisterMotiveAssetClasses()
 {
-    RegisterClassCallbacks(Avatar::kClassID, &Avatar::RegisterClass);
-    RegisterClassCallbacks(RuntimeAnimatorController::kClassID, &RuntimeAnimatorController::RegisterClass);
-    RegisterClassCallbacks(AnimatorController::kClassID, &AnimatorController::RegisterClass, &InitializeMotiveAssets);
-    RegisterClassCallbacks(AnimatorOverrideController::kClassID, &AnimatorOverrideController::RegisterClass);
+    RegisterAvatarClass();
+    RegisterRuntimeAnimatorControllerClass();
+    RegisterAnimatorControllerClass();
+    RegisterAnimatorOverrideControllerClass();
 }

@@ -7,27 +7,26 @@
 #include "Runtime/Motive/Assets/AnimationSetBindings.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
-#include <algorithm>
-
 ZZ_IMPLEMENT_OBJECT_CLASS(RuntimeAnimatorController, true)
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(RuntimeAnimatorController)
 
+RuntimeAnimatorController::RuntimeAnimatorController(MemoryLabel label)
+    : NamedObject(label), m_Users(this), m_ClipLinks(this), m_BindingAllocator(label)
+{
+}
+
 RuntimeAnimatorController::~RuntimeAnimatorController()
 {
-    m_Users.Notify(kOnDidModifyAnimatorController);
+    m_Users.NotifyListeners(kOnDidModifyAnimatorController);
     m_Users.Clear();
-    UnlinkClips();
+    m_ClipLinks.Clear();
     ClearAnimationSetBindings();
 }
 
-const motive::AnimationSetBindings* RuntimeAnimatorController::GetAnimationSetBindings()
+const motive::AnimationSetBindings* RuntimeAnimatorController::BuildAnimationSetBindings(const AnimationClipList& clips)
 {
-    if (m_AnimationSetBindings == nullptr && GetControllerConstant() != nullptr)
-    {
-        AnimationClipList clips;
-        GetAnimationClips(clips);
-        m_AnimationSetBindings = motive::CreateAnimationSetBindings(GetControllerConstant(), clips, m_BindingAllocator);
-    }
+    ClearAnimationSetBindings();
+    m_AnimationSetBindings = motive::CreateAnimationSetBindings(GetControllerConstant(), clips, m_BindingAllocator);
     return m_AnimationSetBindings;
 }
 
@@ -47,29 +46,13 @@ std::string RuntimeAnimatorController::StringFromID(uint32_t) const
     return std::string();
 }
 
-void RuntimeAnimatorController::UnlinkClips()
-{
-    for (int32_t id : m_LinkedClips)
-    {
-        PPtr<AnimationClip> reference;
-        reference.SetInstanceID(id);
-        if (AnimationClip* linked = reference.Get())
-            linked->RemoveObjectUser(*this);
-    }
-    m_LinkedClips.clear();
-}
-
 void RuntimeAnimatorController::LinkClipUsers()
 {
     AnimationClipList clips;
     GetAnimationClipsToRegister(clips);
-    UnlinkClips();
-    m_LinkedClips.reserve(clips.size());
+    m_ClipLinks.Clear();
+    m_ClipLinks.Reserve(int32_t(clips.size()));
     for (const PPtr<AnimationClip>& reference : clips)
         if (AnimationClip* clip = reference.Get())
-        {
-            clip->AddObjectUser(*this);
-            if (std::find(m_LinkedClips.begin(), m_LinkedClips.end(), clip->GetInstanceID()) == m_LinkedClips.end())
-                m_LinkedClips.push_back(clip->GetInstanceID());
-        }
+            clip->AddObjectUser(m_ClipLinks);
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The base of everything an animator plays: a controller constant, its clip table and the
-// names behind its hashes, with the animators that use it and the clips it uses linked
-// both ways so a clip change reaches every animator. Main thread.
+// names behind its hashes, with two link lists: the animators (and override controllers)
+// that use it, and the clips it uses, linked both ways so a clip change reaches every
+// animator. Main thread.
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Motive/Assets/ObjectUserList.h"
+#include "Runtime/Motive/ListenerList.h"
 #include "Runtime/Motive/MotiveAllocator.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ class RuntimeAnimatorController : public NamedObject
 {
     ZZ_OBJECT_CLASS(RuntimeAnimatorController, NamedObject)
 public:
-    explicit RuntimeAnimatorController(MemoryLabel label) : NamedObject(label) {}
+    explicit RuntimeAnimatorController(MemoryLabel label);
     ~RuntimeAnimatorController() override;
 
     ZZ_DECLARE_OBJECT_SERIALIZE()
@@ -33,28 +34,31 @@ public:
 
     // The constant to evaluate, or null.
     virtual const motive::ControllerConstant* GetControllerConstant() const { return nullptr; }
+    // The value layout of the constant's clips, or null without a constant.
+    virtual const motive::AnimationSetBindings* GetAnimationSetBindings() { return nullptr; }
     // The clip table: entry k plays clip-table entry k. The caller's list is replaced.
     virtual void GetAnimationClips(AnimationClipList& clips) const { clips.clear(); }
     // Empty when the table lacks the identifier.
     virtual std::string StringFromID(uint32_t id) const;
+    // Drops the links to the clips, then links every clip to register that exists.
+    virtual void LinkClipUsers();
     virtual void GetAnimationClipsToRegister(AnimationClipList& clips) const { GetAnimationClips(clips); }
-    // Drops the links to the clips, then links every clip of the table that exists.
-    void LinkClipUsers();
 
-    // The value layout of the constant's clips, built on first use; null without a constant.
-    const motive::AnimationSetBindings* GetAnimationSetBindings();
-    // Frees the layout (a clip changed); the next use builds it again.
+    // The animators' user nodes (and override controllers') link in here.
+    ListenerList& GetUsers() { return m_Users; }
+    ListenerList& GetClipLinks() { return m_ClipLinks; }
+    // Frees the value layout (a clip changed); the next request builds it again.
     void ClearAnimationSetBindings();
-
-    ObjectUserList& GetUsers() { return m_Users; }
-    size_t GetLinkedClipCount() const { return m_LinkedClips.size(); }
+    // The layout as it stands, without building it.
+    const motive::AnimationSetBindings* GetBuiltAnimationSetBindings() const { return m_AnimationSetBindings; }
 
 protected:
-    void UnlinkClips();
+    // The layout, built from the constant and the clips in the controller's own allocator.
+    const motive::AnimationSetBindings* BuildAnimationSetBindings(const AnimationClipList& clips);
 
 private:
-    ObjectUserList m_Users;
-    std::vector<int32_t> m_LinkedClips;
-    motive::memory::MotiveAllocator m_BindingAllocator{kMemAnimation};
+    ListenerList m_Users;
+    ListenerList m_ClipLinks;
+    motive::memory::MotiveAllocator m_BindingAllocator;
     motive::AnimationSetBindings* m_AnimationSetBindings = nullptr;
 };

@@ -497,7 +497,7 @@ void EvaluateControllerStep(AnimatorEvaluation& e)
         scratch->consumedTriggers = ws.m_ConsumedTriggers;
         scratch->consumedTriggerCount = ws.m_ConsumedTriggerCount;
         StepStateMachine(*sm, input, *result, *memory, *scratch, clips);
-        if (result->current.ikOnFeet || (memory->m_InTransition && result->next.ikOnFeet))
+        if (result->current.ikOnFeet || result->next.ikOnFeet)
             e.workspace->m_IKOnFeet = true;
     }
     if (parameters != nullptr)
@@ -621,24 +621,39 @@ void AdvanceAvatarTransform(AnimatorEvaluation& e)
     e.memory->m_AvatarX = math::Store(math::XformMul(math::Load(e.memory->m_AvatarX), ScaledDelta(e)));
 }
 
-void SkeletonPoseFromValues(const AnimatorEvaluation& e, SkeletonPose& pose)
+void PoseFromBoundValues(const Skeleton& skeleton, const SkeletonPose* defaultPose, const ValueArray* values,
+                         const AvatarBindings* bindings, SkeletonPose& pose, const BlobArray<int32_t>* reverseIndices,
+                         uint32_t firstNode)
 {
-    const AvatarConstant& avatar = *e.avatar;
-    const SkeletonPose* defaults = avatar.m_AvatarSkeletonPose.Get();
-    const ValueArray* values = e.output->m_DynamicValuesOutput;
-    const AvatarBindings* b = e.avatarBindings;
-    const bool humanoid = AvatarIsHumanoid(avatar);
-    const BlobArray<int32_t>& reverse = avatar.m_HumanSkeletonReverseIndexArray;
-    for (uint32_t n = 1; n < pose.m_X.m_Count; ++n)
+    const uint32_t count = std::min(skeleton.m_Node.m_Count, pose.m_X.m_Count);
+    for (uint32_t n = firstNode; n < count; ++n)
     {
-        if (humanoid && n < reverse.m_Count && reverse[n] != -1)
+        if (reverseIndices != nullptr && n < reverseIndices->m_Count && (*reverseIndices)[n] != -1)
             continue;
-        const NodeValueSlots s = b != nullptr && n < b->m_NodeCount ? b->m_NodeSlots[n] : NodeValueSlots();
-        const xform d = defaults != nullptr && n < defaults->m_X.m_Count ? defaults->m_X[n] : xform();
+        const NodeValueSlots s =
+            bindings != nullptr && n < bindings->m_NodeCount ? bindings->m_NodeSlots[n] : NodeValueSlots();
+        const xform d = defaultPose != nullptr && n < defaultPose->m_X.m_Count ? defaultPose->m_X[n] : xform();
         xform& x = pose.m_X[n];
         x.t = values != nullptr && s.position >= 0 ? values->m_PositionValues[uint32_t(s.position)] : d.t;
         x.q = values != nullptr && s.rotation >= 0 ? values->m_QuaternionValues[uint32_t(s.rotation)] : d.q;
         x.s = values != nullptr && s.scale >= 0 ? values->m_ScaleValues[uint32_t(s.scale)] : d.s;
+    }
+}
+
+void PoseToBoundValues(const Skeleton& skeleton, const SkeletonPose& pose, const NodeValueSlots* slots,
+                       ValueArray& values)
+{
+    const uint32_t count = std::min(skeleton.m_Node.m_Count, pose.m_X.m_Count);
+    for (uint32_t n = 0; slots != nullptr && n < count; ++n)
+    {
+        const NodeValueSlots& s = slots[n];
+        const xform& x = pose.m_X[n];
+        if (s.position >= 0 && uint32_t(s.position) < values.m_PositionValues.m_Count)
+            values.m_PositionValues[uint32_t(s.position)] = x.t;
+        if (s.rotation >= 0 && uint32_t(s.rotation) < values.m_QuaternionValues.m_Count)
+            values.m_QuaternionValues[uint32_t(s.rotation)] = x.q;
+        if (s.scale >= 0 && uint32_t(s.scale) < values.m_ScaleValues.m_Count)
+            values.m_ScaleValues[uint32_t(s.scale)] = x.s;
     }
 }
 } // namespace motive

@@ -53,7 +53,13 @@ void EvaluatePoseStep(AnimatorEvaluation& e);
 // m_AvatarX becomes m_AvatarX x (the output's delta transform), its translation times the
 // human scale for a humanoid.
 void AdvanceAvatarTransform(AnimatorEvaluation& e);
-// The avatar skeleton pose (local) from the output values over the avatar's skeleton pose,
-// for nodes from 1 on not driven by the human skeleton.
-void SkeletonPoseFromValues(const AnimatorEvaluation& e, SkeletonPose& pose);
+// The local transforms of the skeleton's nodes from firstNode on, from the values at each
+// node's bound slots, or from defaultPose where a slot is -1; nodes whose human reverse
+// index is not -1 are left alone when reverseIndices is given (humanoids).
+void PoseFromBoundValues(const Skeleton& skeleton, const SkeletonPose* defaultPose, const ValueArray* values,
+                         const AvatarBindings* bindings, SkeletonPose& pose, const BlobArray<int32_t>* reverseIndices,
+                         uint32_t firstNode);
+// Each node's position, rotation and scale into the value slots its triple names (-1 skipped).
+void PoseToBoundValues(const Skeleton& skeleton, const SkeletonPose& pose, const NodeValueSlots* slots,
+                       ValueArray& values);
 } // namespace motive

@@ -423,13 +423,47 @@ void DestroyAvatarOutput(AvatarOutput* output, memory::Allocator& allocator)
     allocator.Deallocate(output);
 }
 
-AvatarConstant* CreateDefaultAvatarConstant(memory::Allocator& allocator)
+AvatarConstant* CreateDefaultAvatarConstant(const Skeleton* skeleton, const SkeletonPose* skeletonPose,
+                                            const SkeletonPose* defaultPose, const Human* human,
+                                            const Skeleton* rootMotionSkeleton, int32_t rootMotionBoneIndex,
+                                            const xform& rootMotionBoneX, memory::Allocator& allocator)
 {
-    return NewRecord<AvatarConstant>(allocator, 16);
+    AvatarConstant* avatar = NewRecord<AvatarConstant>(allocator, 16);
+    if (avatar == nullptr)
+        return nullptr;
+    avatar->m_AvatarSkeleton.Set(const_cast<Skeleton*>(skeleton));
+    avatar->m_AvatarSkeletonPose.Set(const_cast<SkeletonPose*>(skeletonPose));
+    avatar->m_DefaultPose.Set(const_cast<SkeletonPose*>(defaultPose));
+    avatar->m_Human.Set(const_cast<Human*>(human));
+    avatar->m_RootMotionSkeleton.Set(const_cast<Skeleton*>(rootMotionSkeleton));
+    avatar->m_RootMotionBoneIndex = rootMotionBoneIndex;
+    avatar->m_RootMotionBoneX = rootMotionBoneX;
+    auto map = [&](BlobArray<int32_t>& out, const Skeleton& source, const Skeleton& target)
+    {
+        int32_t* nodes = NewArray<int32_t>(source.m_Node.m_Count, allocator);
+        if (nodes == nullptr)
+            return;
+        MapSkeletonNodes(nodes, source, target);
+        out.m_Data.Set(nodes);
+        out.m_Count = source.m_Node.m_Count;
+    };
+    if (skeleton != nullptr && human != nullptr && !human->m_Skeleton.IsNull())
+    {
+        map(avatar->m_HumanSkeletonIndexArray, *human->m_Skeleton, *skeleton);
+        map(avatar->m_HumanSkeletonReverseIndexArray, *skeleton, *human->m_Skeleton);
+    }
+    else if (skeleton != nullptr && rootMotionBoneIndex != -1 && rootMotionSkeleton != nullptr)
+        map(avatar->m_RootMotionSkeletonIndexArray, *rootMotionSkeleton, *skeleton);
+    return avatar;
 }
 
 void DestroyDefaultAvatarConstant(AvatarConstant* avatar, memory::Allocator& allocator)
 {
+    if (avatar == nullptr)
+        return;
+    Free(avatar->m_HumanSkeletonIndexArray.m_Data.Get(), allocator);
+    Free(avatar->m_HumanSkeletonReverseIndexArray.m_Data.Get(), allocator);
+    Free(avatar->m_RootMotionSkeletonIndexArray.m_Data.Get(), allocator);
     Free(avatar, allocator);
 }
 } // namespace motive

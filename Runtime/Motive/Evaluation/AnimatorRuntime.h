@@ -216,7 +216,17 @@ AvatarOutput* CreateAvatarOutput(const AvatarConstant& avatar, bool hasTransform
                                  memory::Allocator& allocator);
 void DestroyAvatarOutput(AvatarOutput* output, memory::Allocator& allocator);
 
-// An avatar constant without skeleton or human: generic animation only.
-AvatarConstant* CreateDefaultAvatarConstant(memory::Allocator& allocator);
+// An avatar constant over the given parts (any may be null): the references point at
+// them, the root-motion bone is copied, and the node maps are built: the human skeleton's
+// into the skeleton and back when a human is given, else the root-motion skeleton's when
+// a root-motion bone is. With no parts: generic animation only.
+AvatarConstant* CreateDefaultAvatarConstant(const Skeleton* skeleton, const SkeletonPose* skeletonPose,
+                                            const SkeletonPose* defaultPose, const Human* human,
+                                            const Skeleton* rootMotionSkeleton, int32_t rootMotionBoneIndex,
+                                            const xform& rootMotionBoneX, memory::Allocator& allocator);
+inline AvatarConstant* CreateDefaultAvatarConstant(memory::Allocator& allocator)
+{
+    return CreateDefaultAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform(), allocator);
+}
 void DestroyDefaultAvatarConstant(AvatarConstant* avatar, memory::Allocator& allocator);
 } // namespace motive

@@ -228,3 +228,31 @@ inline vec4 OrientationOffsetQuat(float degrees)
     return Normalize4(vec4{0.0F, std::tan(h), 0.0F, 1.0F});
 }
 } // namespace motive::math
+
+namespace motive
+{
+// The per-lane primitives of the value-array blends.
+inline void ZeroFloat4(float4& out)
+{
+    out = math::Store(math::Splat(0.0F));
+}
+// out = c x b + a.
+inline void MultiplyAddFloat4(float4& out, const float4& a, const float4& b, const float4& c)
+{
+    out = math::Store(math::Load(c) * math::Load(b) + math::Load(a));
+}
+inline void SubtractFloat4(float4& out, const float4& a, const float4& b)
+{
+    out = math::Store(math::Load(a) - math::Load(b));
+}
+// out = (b - c) x d + a.
+inline void AddScaledDifferenceFloat4(float4& out, const float4& a, const float4& b, const float4& c, const float4& d)
+{
+    out = math::Store((math::Load(b) - math::Load(c)) * math::Load(d) + math::Load(a));
+}
+// out = a + (b - a) x t.
+inline void LerpFloat4(float4& out, const float4& a, const float4& b, const float4& t)
+{
+    out = math::Store(math::Load(a) + (math::Load(b) - math::Load(a)) * math::Load(t));
+}
+} // namespace motive

@@ -756,11 +756,28 @@ void SolveHumanIK(const Human& human, const HumanPose& pose, SkeletonPose& local
     }
 }
 
-void SetupFootGoal(bool left, const AvatarConstant& avatar, AvatarOutput& output)
+void SetupFootGoal(bool left, const AvatarConstant& avatar, const AvatarInput& input, const AvatarMemory& memory,
+                   const AvatarWorkspace& workspace, AvatarOutput& output)
 {
     HumanGoal& goal = output.m_HumanPoseOutput->m_GoalArray[left ? 0 : 1];
     goal.m_WeightT = 1.0F;
     goal.m_WeightR = 1.0F;
+    if (input.m_StabilizeFeet && !memory.m_FirstEval)
+    {
+        // Where the foot stood last frame, seen from where the avatar stands now; kept the
+        // more the slower the foot moves (a speed of 1 per second or more follows the clip).
+        const math::vxform moved = math::XformInvMul(math::Load(memory.m_AvatarX), math::Load(workspace.m_AdvancedAvatarX));
+        const math::vxform planted =
+            math::XformMul(math::XformInverse(moved), math::Load(left ? memory.m_LeftFootX : memory.m_RightFootX));
+        const float speedT = left ? workspace.m_LeftFootSpeedT : workspace.m_RightFootSpeedT;
+        const float speedQ = left ? workspace.m_LeftFootSpeedQ : workspace.m_RightFootSpeedQ;
+        const math::vxform current = math::Load(goal.m_X);
+        const vec4 keepT = math::Splat(std::clamp(1.0F - speedT, 0.0F, 1.0F));
+        const vec4 keepQ = math::Splat(std::clamp(1.0F - speedQ, 0.0F, 1.0F));
+        const vec4 q = math::QuatSignedHemisphere(current.q, planted.q);
+        goal.m_X.t = math::Store(current.t + keepT * (planted.t - current.t));
+        goal.m_X.q = math::Store(math::Normalize4(current.q + keepQ * (q - current.q)));
+    }
     const Human& human = *avatar.m_Human;
     const float d = (left ? -1.0F : 1.0F) * human.m_Scale * human.m_FeetSpacing;
     const vec4 moved =
@@ -786,8 +803,8 @@ void EvaluateAvatarStep(const AvatarConstant& avatar, const AvatarInput& input, 
                                *workspace.m_BodySkeletonPoseLocal, *workspace.m_BodySkeletonPoseGlobal);
     if (workspace.m_IKOnFeet)
     {
-        SetupFootGoal(true, avatar, output);
-        SetupFootGoal(false, avatar, output);
+        SetupFootGoal(true, avatar, input, memory, workspace, output);
+        SetupFootGoal(false, avatar, input, memory, workspace, output);
     }
 }
 

@@ -48,8 +48,11 @@ void SetGoalEndRotation(const Human& human, const float4& rotation, int goal, Sk
 void SolveHumanIK(const Human& human, const HumanPose& pose, SkeletonPose& local, SkeletonPose& global,
                   SkeletonPose& scratch);
 
-// The humanoid steps of the second pass.
-void SetupFootGoal(bool left, const AvatarConstant& avatar, AvatarOutput& output);
+// The humanoid steps of the second pass. A foot goal gets full weights and the human's feet
+// spacing; with the input's stabilise-feet flag (never set by the engine) and after the
+// first evaluation, a foot that moves slowly first keeps to where it stood last frame.
+void SetupFootGoal(bool left, const AvatarConstant& avatar, const AvatarInput& input, const AvatarMemory& memory,
+                   const AvatarWorkspace& workspace, AvatarOutput& output);
 void EvaluateAvatarStep(const AvatarConstant& avatar, const AvatarInput& input, const AvatarMemory& memory,
                         AvatarWorkspace& workspace, AvatarOutput& output, uint32_t layerCount);
 void RunHumanIKStep(const AvatarConstant& avatar, AvatarOutput& output, AvatarMemory& memory,

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace motive
 {
@@ -295,6 +297,52 @@ bool HumanPoseMaskHasBothLegs(const HumanPoseMask& mask)
         if (!mask.Test(19 + i) || !mask.Test(27 + i))
             return false;
     return true;
+}
+
+namespace
+{
+std::vector<std::string>* g_BoneNameList = nullptr;
+std::vector<std::string>* g_MuscleNameList = nullptr;
+} // namespace
+
+void BuildHumanNameLists()
+{
+    DestroyHumanNameLists();
+    g_BoneNameList = new std::vector<std::string>();
+    g_MuscleNameList = new std::vector<std::string>();
+    for (int bone = 0; bone < kHumanBoneCount; ++bone)
+        g_BoneNameList->push_back(HumanBoneName(bone));
+    for (int muscle = 0; muscle < kHumanMuscleCount; ++muscle)
+        g_MuscleNameList->push_back(HumanMuscleName(muscle));
+    for (const char* side : {"Left ", "Right "})
+        for (int finger = 0; finger < 5; ++finger)
+        {
+            for (int phalange = 0; phalange < 3; ++phalange)
+                g_BoneNameList->push_back(std::string(side) + FingerName(finger) + " " + PhalangeName(phalange));
+            for (int muscle = 0; muscle < 4; ++muscle)
+                g_MuscleNameList->push_back(std::string(side) + FingerName(finger) + " " + FingerMuscleName(muscle));
+        }
+}
+
+void DestroyHumanNameLists()
+{
+    delete g_BoneNameList;
+    delete g_MuscleNameList;
+    g_BoneNameList = g_MuscleNameList = nullptr;
+}
+
+const char* HumanBoneNameListEntry(int index)
+{
+    return g_BoneNameList != nullptr && index >= 0 && index < int(g_BoneNameList->size())
+               ? (*g_BoneNameList)[size_t(index)].c_str()
+               : nullptr;
+}
+
+const char* HumanMuscleNameListEntry(int index)
+{
+    return g_MuscleNameList != nullptr && index >= 0 && index < int(g_MuscleNameList->size())
+               ? (*g_MuscleNameList)[size_t(index)].c_str()
+               : nullptr;
 }
 
 void InitializeHumanoidCurveNames()

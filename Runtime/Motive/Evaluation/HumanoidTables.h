@@ -42,6 +42,18 @@ const int32_t* HumanGoalLimb(int goal);
 float4 HumanGoalRotationOffset(int goal);
 bool HumanPoseMaskHasBothLegs(const HumanPoseMask& mask);
 
+// The name lists of the animator: 54 bones (the 24 body bones, then "Left " and "Right "
+// followed by finger, a blank and phalanx for the hands' 15 bones each) and 92 muscles (the
+// 52 body muscles, then "Left " and "Right " followed by finger, a blank and finger muscle
+// for the hands' 20 each). Built at animator class registration, destroyed at its clean-up;
+// null outside.
+inline constexpr int kHumanBoneNameCount = kHumanBoneCount + 2 * kHandBoneCount;
+inline constexpr int kHumanMuscleNameCount = kHumanMuscleCount + 2 * 20;
+void BuildHumanNameLists();
+void DestroyHumanNameLists();
+const char* HumanBoneNameListEntry(int index);
+const char* HumanMuscleNameListEntry(int index);
+
 // Builds the 134 humanoid curve names and their sorted identifier index.
 void InitializeHumanoidCurveNames();
 const char* HumanoidCurveName(int slot);

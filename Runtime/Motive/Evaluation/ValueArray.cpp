@@ -372,12 +372,13 @@ void BlendValueArrays(const ValueArray* defaults, ValueArray& output, const Valu
             }
             else
             {
-                vec4 v = math::Splat(0.0F);
+                float4 v;
+                ZeroFloat4(v);
                 for (uint32_t k = 0; k < count; ++k)
-                    v += math::Splat(weights[k]) * V((inputs[k]->*member)[i]);
+                    MultiplyAddFloat4(v, v, (inputs[k]->*member)[i], F(math::Splat(weights[k])));
                 if (fill)
-                    v += math::Splat(rest) * V((defaults->*member)[i]);
-                out[i] = F(v);
+                    MultiplyAddFloat4(v, v, (defaults->*member)[i], F(math::Splat(rest)));
+                out[i] = v;
             }
         }
     };
@@ -413,6 +414,19 @@ void BlendValueArrayLayer(const ValueArray& defaults, const ValueArray& layer, c
 {
     const bool add = additive == 1;
     const vec4 w = math::Splat(weight);
+    const float4 w4 = F(w);
+    auto madd = [](const float4& a, const float4& b, const float4& c)
+    {
+        float4 out;
+        MultiplyAddFloat4(out, a, b, c);
+        return out;
+    };
+    auto lerp = [](const float4& a, const float4& b, const float4& t)
+    {
+        float4 out;
+        LerpFloat4(out, a, b, t);
+        return out;
+    };
 
     auto each = [&](auto member, const BlobArray<uint8_t>& m, BlobArray<uint8_t>& nw, auto&& blend)
     {
@@ -433,8 +447,8 @@ void BlendValueArrayLayer(const ValueArray& defaults, const ValueArray& layer, c
          [&](const float4& b, const float4& l)
          {
              if (add)
-                 return F(V(b) + w * V(l));
-             return weight < 1.0F ? F(V(b) + w * (V(l) - V(b))) : l;
+                 return madd(b, l, w4);
+             return weight < 1.0F ? lerp(b, l, w4) : l;
          });
     each(&ValueArray::m_QuaternionValues, layerMask.m_QuaternionValues, notWritten.m_QuaternionValues,
          [&](const float4& b, const float4& l)
@@ -450,8 +464,8 @@ void BlendValueArrayLayer(const ValueArray& defaults, const ValueArray& layer, c
          [&](const float4& b, const float4& l)
          {
              if (add)
-                 return F(V(b) + V(l) * w);
-             return weight < 1.0F ? F(V(b) + (V(l) - V(b)) * w) : l;
+                 return madd(b, l, w4);
+             return weight < 1.0F ? lerp(b, l, w4) : l;
          });
     each(&ValueArray::m_FloatValues, layerMask.m_FloatValues, notWritten.m_FloatValues,
          [&](float b, float l)
@@ -468,14 +482,14 @@ void SubtractReferenceValues(const ValueArray& reference, ValueArray& values, co
 {
     for (uint32_t i = 0; i < Span(values.m_PositionValues, mask.m_PositionValues); ++i)
         if (mask.m_PositionValues[i] != 0)
-            values.m_PositionValues[i] = F(V(values.m_PositionValues[i]) - V(reference.m_PositionValues[i]));
+            SubtractFloat4(values.m_PositionValues[i], values.m_PositionValues[i], reference.m_PositionValues[i]);
     for (uint32_t i = 0; i < Span(values.m_QuaternionValues, mask.m_QuaternionValues); ++i)
         if (mask.m_QuaternionValues[i] != 0)
             values.m_QuaternionValues[i] = F(math::Normalize4(
                 math::QuatMul(math::QuatConj(V(reference.m_QuaternionValues[i])), V(values.m_QuaternionValues[i]))));
     for (uint32_t i = 0; i < Span(values.m_ScaleValues, mask.m_ScaleValues); ++i)
         if (mask.m_ScaleValues[i] != 0)
-            values.m_ScaleValues[i] = F(V(values.m_ScaleValues[i]) - V(reference.m_ScaleValues[i]));
+            SubtractFloat4(values.m_ScaleValues[i], values.m_ScaleValues[i], reference.m_ScaleValues[i]);
     for (uint32_t i = 0; i < Span(values.m_FloatValues, mask.m_FloatValues); ++i)
         if (mask.m_FloatValues[i] != 0)
             values.m_FloatValues[i] -= reference.m_FloatValues[i];
@@ -487,8 +501,8 @@ void AddWeightedDifference(const ValueArray& first, const ValueArray& second, Va
     const vec4 w = math::Splat(weight);
     for (uint32_t i = 0; i < Span(values.m_PositionValues, mask.m_PositionValues); ++i)
         if (mask.m_PositionValues[i] != 0)
-            values.m_PositionValues[i] =
-                F(V(values.m_PositionValues[i]) + (V(first.m_PositionValues[i]) - V(second.m_PositionValues[i])) * w);
+            AddScaledDifferenceFloat4(values.m_PositionValues[i], values.m_PositionValues[i], first.m_PositionValues[i],
+                                      second.m_PositionValues[i], F(w));
     for (uint32_t i = 0; i < Span(values.m_QuaternionValues, mask.m_QuaternionValues); ++i)
     {
         if (mask.m_QuaternionValues[i] == 0)
@@ -499,8 +513,8 @@ void AddWeightedDifference(const ValueArray& first, const ValueArray& second, Va
     }
     for (uint32_t i = 0; i < Span(values.m_ScaleValues, mask.m_ScaleValues); ++i)
         if (mask.m_ScaleValues[i] != 0)
-            values.m_ScaleValues[i] =
-                F(V(values.m_ScaleValues[i]) + (V(first.m_ScaleValues[i]) - V(second.m_ScaleValues[i])) * w);
+            AddScaledDifferenceFloat4(values.m_ScaleValues[i], values.m_ScaleValues[i], first.m_ScaleValues[i],
+                                      second.m_ScaleValues[i], F(w));
     for (uint32_t i = 0; i < Span(values.m_FloatValues, mask.m_FloatValues); ++i)
         if (mask.m_FloatValues[i] != 0)
             values.m_FloatValues[i] += (first.m_FloatValues[i] - second.m_FloatValues[i]) * weight;

@@ -5,8 +5,8 @@
 // through validation: a blob with bad counts or out-of-range indices is refused with a
 // logged error and the owner keeps no root. Included by the asset .cpp files only.
 
-#include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Motive/detail/BlobTransfer.h"
+#include "foundation/Logging/LogAssert.h"
+#include "Runtime/Motive/BlobTransfer.h"
 
 #include <algorithm>
 #include <string>
@@ -19,7 +19,16 @@ void TransferOwnedBlob(TransferFunction& transfer, T*& root, memory::ChainedAllo
                        bool (*validate)(const T&, std::string&))
 {
     if constexpr (TransferFunction::kIsRemapping)
-        return;
+    {
+        // The prologue alone: the blob holds no references.
+        (void)transfer, (void)name, (void)ownerInstanceID, (void)what, (void)validate;
+        if (root == nullptr)
+        {
+            if (size != 0 && allocator.IsEmpty())
+                allocator.AllocateBlock(size);
+            root = NewRecord<T>(&allocator, 4);
+        }
+    }
     else if constexpr (!TransferFunction::kIsReading && !TransferFunction::kIsWriting)
     {
         T standIn;

@@ -5,8 +5,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Meshes/GameObjectBounds.h"
 #include "Runtime/Navigation/Components/NavMeshLayers.h"
 #include "Runtime/Navigation/Components/NavMeshManager.h"
@@ -42,10 +43,10 @@ Transform* TransformOf(const Zozez::Component& component)
     return owner ? static_cast<Transform*>(owner->GetTransform()) : nullptr;
 }
 
+// The heading is the y angle of the rotation's Euler angles (radians).
 float YawOf(const Quaternionf& rotation)
 {
-    const Vector3f forward = RotateVectorByQuat(rotation, Vector3f(0.0f, 0.0f, 1.0f));
-    return std::atan2(forward.x, forward.z);
+    return QuaternionToEuler(rotation).y;
 }
 } // namespace
 
@@ -223,7 +224,7 @@ void NavMeshAgent::CreateCrowdMember()
     m_RequestedDestination = Vector3f(m->pos[0], m->pos[1], m->pos[2]);
     m_Yaw = kInfinity;
     float costs[NavMeshLayers::kLayerCount];
-    NavMeshLayers* layers = GetNavMeshLayersPtr();
+    NavMeshLayers* layers = GetNavMeshLayers();
     for (int i = 0; i < NavMeshLayers::kLayerCount; ++i)
         costs[i] = layers ? layers->GetLayerCost(unsigned(i)) : 1.0f;
     crowd->setAreaCosts(m_CrowdIndex, costs, NavMeshLayers::kLayerCount);

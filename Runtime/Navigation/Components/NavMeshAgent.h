@@ -34,6 +34,13 @@ public:
     float GetRemainingDistance();
     void SetBaseOffset(float value);
     void UpdateParams();
+    // A setting written from outside (scripts): stored, then UpdateParams.
+    template <class T>
+    void SetParameter(T NavMeshAgent::*field, T value)
+    {
+        this->*field = value;
+        UpdateParams();
+    }
     dtMemberParams BuildParams() const;
 
     // Called by the manager.

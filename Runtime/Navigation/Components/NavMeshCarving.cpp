@@ -1,6 +1,6 @@
 #include "Runtime/Navigation/Components/NavMeshCarving.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Navigation/CarvingMesh.h"
 #include "Runtime/Navigation/Components/NavMesh.h"
 #include "Runtime/Navigation/Components/NavMeshObstacle.h"
@@ -81,11 +81,11 @@ bool CarveOrder(const CarveObstacle& a, const CarveObstacle& b)
     return ea > eb;
 }
 
-void AddPlane(CarveHull& hull, const float* n, const float* point, float r, float h)
+void AddPlane(NavTempVector<float>& planes, const float* n, const float* point, float r, float h)
 {
     const float s[3] = {n[0] < 0.0f ? -r : r, n[1] < 0.0f ? -h : 0.0f, n[2] < 0.0f ? -r : r};
     const float d = -(n[0] * (point[0] + s[0]) + n[1] * (point[1] + s[1]) + n[2] * (point[2] + s[2]));
-    hull.planes.insert(hull.planes.end(), {n[0], n[1], n[2], d});
+    planes.insert(planes.end(), {n[0], n[1], n[2], d});
 }
 
 // The tile rebuilt from the carving mesh in the tile format; null without memory.
@@ -260,9 +260,9 @@ uint8_t* BuildTileData(const CarvingMesh& cm, const dtMeshTile& src, const float
 } // namespace
 
 bool BuildCarveHull(const Matrix4x4f& m, const Vector3f& e, const CarvingBounds& bounds, const float* c, float r,
-                    float h, CarveHull& hull)
+                    float h, NavTempVector<float>& hull)
 {
-    hull.planes.clear();
+    hull.clear();
     float n[3][3];
     const float ext[3] = {e.x, e.y, e.z};
     for (int k = 0; k < 3; ++k)
@@ -302,13 +302,13 @@ bool BuildCarveHull(const Matrix4x4f& m, const Vector3f& e, const CarvingBounds&
         float pMax[3] = {bounds.max[0] - c[0], bounds.max[1] - c[1], bounds.max[2] - c[2]};
         pMin[w] -= sMinus;
         pMax[w] += sPlus;
-        hull.planes.insert(hull.planes.end(), {neg[0], neg[1], neg[2], -(neg[w] * pMin[w])});
-        hull.planes.insert(hull.planes.end(), {pos[0], pos[1], pos[2], -(pos[w] * pMax[w])});
+        hull.insert(hull.end(), {neg[0], neg[1], neg[2], -(neg[w] * pMin[w])});
+        hull.insert(hull.end(), {pos[0], pos[1], pos[2], -(pos[w] * pMax[w])});
     }
     return true;
 }
 
-bool CarveTile(dtNavMesh* mesh, dtMeshTile* tile, const std::vector<CarveObstacle>& obstacles)
+bool CarveTile(dtNavMesh* mesh, dtMeshTile* tile, const NavTempVector<CarveObstacle>& obstacles)
 {
     if (!tile || !tile->header || obstacles.empty())
         return false;
@@ -316,12 +316,12 @@ bool CarveTile(dtNavMesh* mesh, dtMeshTile* tile, const std::vector<CarveObstacl
     const float c[3] = {0.5f * (header.bmin[0] + header.bmax[0]), 0.5f * (header.bmin[1] + header.bmax[1]),
                         0.5f * (header.bmin[2] + header.bmax[2])};
     const float r = header.agentRadius, h = header.agentHeight;
-    std::vector<CarvingHull> hulls;
+    NavTempVector<CarvingHull> hulls;
     for (const CarveObstacle& o : obstacles)
     {
-        CarveHull hull;
+        CarvingHull hull;
         if (BuildCarveHull(o.matrix, o.halfExtents, o.bounds, c, r, h, hull))
-            hulls.push_back(std::move(hull.planes));
+            hulls.push_back(std::move(hull));
     }
     CarvingMesh cm((header.bmax[0] - header.bmin[0]) / float(kQuantumDivisions));
     cm.Reserve(header.vertCount, header.polyCount);
@@ -399,7 +399,7 @@ void NavMeshCarving::RemoveObstacle(int& index)
 
 bool NavMeshCarving::Update()
 {
-    NavMeshSettings* settings = GetNavMeshSettingsPtr();
+    NavMeshSettings* settings = GetNavMeshSettings();
     NavMesh* asset = settings ? settings->GetNavMesh() : nullptr;
     return asset ? UpdateAsset(asset) : false;
 }
@@ -408,7 +408,7 @@ bool NavMeshCarving::UpdateAsset(NavMesh* asset)
 {
     if (!asset || !asset->GetMesh())
         return false;
-    std::vector<int> changed;
+    NavTempVector<int> changed;
     for (size_t i = 0; i < m_Records.size(); ++i)
     {
         CarvingRecord& r = m_Records[i];
@@ -428,7 +428,7 @@ bool NavMeshCarving::UpdateAsset(NavMesh* asset)
     return UpdateTiles(*asset, changed);
 }
 
-bool NavMeshCarving::UpdateTiles(NavMesh& asset, const std::vector<int>& changed)
+bool NavMeshCarving::UpdateTiles(NavMesh& asset, const NavTempVector<int>& changed)
 {
     dtNavMesh* mesh = asset.GetMesh();
     const std::vector<uint8_t>& blob = asset.GetMeshData();
@@ -443,7 +443,7 @@ bool NavMeshCarving::UpdateTiles(NavMesh& asset, const std::vector<int>& changed
         const float r = h.agentRadius;
         const CarvingBounds box{{h.bmin[0] - r, h.bmin[1], h.bmin[2] - r}, {h.bmax[0] + r, h.bmax[1] + r, h.bmax[2] + r}};
         auto collect = [&]() {
-            std::vector<CarveObstacle> list;
+            NavTempVector<CarveObstacle> list;
             for (const CarvingRecord& rec : m_Records)
             {
                 const CarvingBounds b = BoundsOf(rec);
@@ -454,7 +454,7 @@ bool NavMeshCarving::UpdateTiles(NavMesh& asset, const std::vector<int>& changed
             return list;
         };
         int answer = 0;
-        std::vector<CarveObstacle> obstacles;
+        NavTempVector<CarveObstacle> obstacles;
         for (int index : changed)
             if (Overlap(BoundsOf(m_Records[size_t(index)]), box))
             {

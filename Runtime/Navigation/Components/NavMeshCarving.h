@@ -7,6 +7,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Navigation/NavMesh.h"
+#include "Runtime/Navigation/detail/NavTempAllocator.h"
 
 #include <cstdint>
 #include <vector>
@@ -37,11 +38,6 @@ struct CarveObstacle
     Matrix4x4f matrix;
 };
 
-// A convex hull as planes (normal x, y, z, offset), signed distance negative inside.
-struct CarveHull
-{
-    std::vector<float> planes;
-};
 
 class NavMeshCarving
 {
@@ -56,16 +52,18 @@ public:
     const std::vector<CarvingRecord>& GetRecords() const { return m_Records; }
 
 private:
-    bool UpdateTiles(NavMesh& asset, const std::vector<int>& changed);
+    bool UpdateTiles(NavMesh& asset, const NavTempVector<int>& changed);
 
     std::vector<CarvingRecord> m_Records;
     std::vector<CarvingBounds> m_OldBounds;
 };
 
-// Hull of an obstacle box widened by the agent box (radius r, height h); false for a
-// degenerate axis. Coordinates relative to centre.
+// Hull of an obstacle box widened by the agent box (radius r, height h) as planes (normal
+// x, y, z, offset; signed distance negative inside); false for a degenerate axis.
+// Coordinates relative to centre.
 bool BuildCarveHull(const Matrix4x4f& matrix, const Vector3f& halfExtents, const CarvingBounds& bounds,
-                    const float* centre, float r, float h, CarveHull& hull);
+                    const float* centre, float r, float h, NavTempVector<float>& planes);
 // Carves the obstacles, in the given order, into the tile in place; false when the tile
-// was left as it was.
-bool CarveTile(dtNavMesh* mesh, dtMeshTile* tile, const std::vector<CarveObstacle>& obstacles);
+// was left as it was. The list, the hulls and the carving mesh are scratch of the caller's
+// thread (temporary label).
+bool CarveTile(dtNavMesh* mesh, dtMeshTile* tile, const NavTempVector<CarveObstacle>& obstacles);

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <cstdio>
@@ -40,7 +40,7 @@ void NavMeshLayers::Transfer(TransferFunction& transfer)
 
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(NavMeshLayers)
 
-NavMeshLayers* GetNavMeshLayersPtr()
+NavMeshLayers* GetNavMeshLayers()
 {
     return static_cast<NavMeshLayers*>(GetManagerFromContext(ManagerContext::kNavMeshLayers));
 }

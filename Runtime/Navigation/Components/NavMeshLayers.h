@@ -47,4 +47,4 @@ private:
 };
 
 // The manager in context slot 15, or null.
-NavMeshLayers* GetNavMeshLayersPtr();
+NavMeshLayers* GetNavMeshLayers();

@@ -239,7 +239,7 @@ void NavMeshManager::Step(float dt)
     if (!HasNavMesh())
         return;
     dtNavMesh* sceneMesh = nullptr;
-    if (NavMeshSettings* settings = GetNavMeshSettingsPtr())
+    if (NavMeshSettings* settings = GetNavMeshSettings())
         sceneMesh = settings->GetRuntimeNavMesh();
     const dtNavMesh* mesh = m_Crowd->navMesh();
 
@@ -276,7 +276,7 @@ void NavMeshManager::Step(float dt)
         if (r.agent >= int(m_Agents.size()))
             continue;
         dtPolyHandle handle = 0;
-        Object* owner = r.userValue ? Object::IDToPointer(int32_t(r.userValue)) : nullptr;
+        Object* owner = r.userValue ? PPtrToObjectScripting(int32_t(r.userValue)) : nullptr;
         if (owner && owner->IsDerivedFromClass(OffMeshLink::kClassID))
             handle = static_cast<OffMeshLink*>(owner)->GetConnectionHandle();
         else if (r.connector != -1 && int(r.slot) < mesh->tileCapacity)

@@ -144,9 +144,6 @@ void NavMeshObstacle::JoinCrowd()
     NavMeshManager* manager = GetNavMeshManagerPtr();
     if (!IsWorldPlaying() || !manager || !manager->HasNavMesh() || m_CrowdIndex != -1)
         return;
-    // A carving obstacle cuts the mesh instead; it does not also steer agents as a cylinder.
-    if (m_CarvingIndex != -1)
-        return;
     dtAgentCrowd* crowd = manager->GetCrowd();
     if (!crowd->addCrowdObstacle(&m_CrowdIndex))
         return;

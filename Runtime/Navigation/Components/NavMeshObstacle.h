@@ -39,9 +39,13 @@ public:
     void SetHeight(float value);
     float GetRadius() const { return m_Radius; }
     float GetHeight() const { return m_Height; }
+    // Takes effect at the next AwakeFromLoad or enable.
     void SetCarving(bool carve) { m_Carve = carve; }
     bool GetCarving() const { return m_Carve; }
-    void SetMoveThreshold(float value) { m_MoveThreshold = value; }
+    // Kept at 0 or above, as CheckConsistency keeps it.
+    void SetMoveThreshold(float value) { m_MoveThreshold = value > 0.0f ? value : 0.0f; }
+    float GetMoveThreshold() const { return m_MoveThreshold; }
+    const Vector3f& GetVelocity() const { return m_Velocity; }
 
     // Carving service interface.
     bool NeedsCarveUpdate() const;

@@ -19,7 +19,7 @@ void NavMeshSettings::Transfer(TransferFunction& transfer)
 
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(NavMeshSettings)
 
-NavMeshSettings* GetNavMeshSettingsPtr()
+NavMeshSettings* GetNavMeshSettings()
 {
     return static_cast<NavMeshSettings*>(GetManagerFromContext(ManagerContext::kNavMeshSettings));
 }

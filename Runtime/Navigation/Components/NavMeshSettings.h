@@ -39,4 +39,4 @@ private:
 };
 
 // The settings in context slot 21, or null.
-NavMeshSettings* GetNavMeshSettingsPtr();
+NavMeshSettings* GetNavMeshSettings();

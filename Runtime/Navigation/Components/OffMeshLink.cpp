@@ -35,7 +35,7 @@ namespace
 {
 NavMeshSettings* Settings()
 {
-    return GetNavMeshSettingsPtr();
+    return GetNavMeshSettings();
 }
 
 dtNavMesh* SceneMesh()
@@ -64,6 +64,20 @@ void OffMeshLink::SetStart(Transform* start)
 void OffMeshLink::SetEnd(Transform* end)
 {
     m_End = end;
+}
+
+void OffMeshLink::ApplySettings()
+{
+    if (m_DtPolyRef == 0 || m_AutoUpdatePositions)
+    {
+        m_NeedsRebuild = true;
+        return;
+    }
+    if (NavMeshSettings* settings = Settings())
+    {
+        settings->SetOffMeshCost(m_DtPolyRef, m_CostOverride);
+        settings->SetOffMeshActive(m_DtPolyRef, m_Activated);
+    }
 }
 
 void OffMeshLink::AwakeFromLoad(AwakeFromLoadMode mode)

@@ -37,6 +37,16 @@ public:
 
     void SetStart(Transform* start);
     void SetEnd(Transform* end);
+    // A setting written from outside (scripts): stored, then ApplySettings.
+    template <class T>
+    void SetSetting(T OffMeshLink::*field, T value)
+    {
+        this->*field = value;
+        ApplySettings();
+    }
+    // A run-time link rebuilds its connection at the next update; a fixed link over a baked
+    // connector writes its cost and activation into the mesh.
+    void ApplySettings();
     PPtr<Transform> m_Start;
     PPtr<Transform> m_End;
     uint32_t m_NavMeshLayer;

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Physics/2D/Physics2DWorld.h"
 #include "Runtime/Physics/2D/Rigidbody2D.h"
 #include "Runtime/Physics/2D/detail/Joint2DTransfer.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The small serialized value records of the 2D joints.
 
-#include "Runtime/BaseClasses/TransferKinds.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 
 struct JointMotor2D
 {

@@ -3,11 +3,11 @@
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Physics/2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics/2D/Physics2DWorld.h"
 #include "Runtime/Physics/2D/detail/Physics2DMath.h"
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "platform/box2d/Body.h"
@@ -48,14 +48,14 @@ void Physics2DSettings::InitializeClass()
     // Older data names the switch after deletion only.
     if (GetAllowNameConversionTable() != nullptr)
         RegisterAllowNameConversion("Physics2DSettings", "m_DeleteStopsCallbacks", "m_ChangeStopsCallbacks");
-    GetGlobalCallbacks()[kGlobalCallbackDidUnloadScene].Register(&RecreatePhysics2DWorldIfEmpty);
-    CreatePhysics2DWorld();
+    GetGlobalCallbacks()[kGlobalCallbackDidUnloadScene].Register(&RecreateWorldIfEmpty);
+    CreateWorld();
 }
 
 void Physics2DSettings::CleanupClass()
 {
-    GetGlobalCallbacks()[kGlobalCallbackDidUnloadScene].Unregister(&RecreatePhysics2DWorldIfEmpty);
-    DestroyPhysics2DWorld();
+    GetGlobalCallbacks()[kGlobalCallbackDidUnloadScene].Unregister(&RecreateWorldIfEmpty);
+    DestroyWorld();
 }
 
 void Physics2DSettings::Reset()

@@ -105,7 +105,7 @@ Box2D::Body* GetPhysics2DGroundBody()
     return s_World.groundBody;
 }
 
-void CreatePhysics2DWorld()
+void CreateWorld()
 {
     if (s_World.world != nullptr)
         return;
@@ -123,7 +123,7 @@ void CreatePhysics2DWorld()
     modules.slots[kModulePhysics2DAfterFixedLoop] = &InterpolateSlot;
 }
 
-void DestroyPhysics2DWorld()
+void DestroyWorld()
 {
     if (s_World.world == nullptr)
         return;
@@ -142,7 +142,7 @@ void DestroyPhysics2DWorld()
     SetIPhysics2D(nullptr);
 }
 
-void RecreatePhysics2DWorldIfEmpty()
+void RecreateWorldIfEmpty()
 {
     if (s_World.world == nullptr || Box2D::WorldGetBodyCount(s_World.world) > 1 ||
         Box2D::WorldGetJointCount(s_World.world) != 0)

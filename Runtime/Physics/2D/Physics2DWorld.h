@@ -26,9 +26,9 @@ Box2D::Body* GetPhysics2DGroundBody();
 
 // Manager (published as IPhysics2D), a world with gravity (0, -9.81) and the player
 // loop's 2D slots. Nothing when the world exists already.
-void CreatePhysics2DWorld();
+void CreateWorld();
 // The reverse; bodies, colliders and joints still alive forget their Box2D objects.
-void DestroyPhysics2DWorld();
+void DestroyWorld();
 // After a level unload: when the world holds only an untouched ground body, a fresh
 // world with the settings' current gravity replaces it (the manager stays).
-void RecreatePhysics2DWorldIfEmpty();
+void RecreateWorldIfEmpty();

@@ -240,8 +240,8 @@ void Rigidbody2D::SetIsKinematic(bool kinematic)
     m_IsKinematic = kinematic;
     if (m_Body == nullptr)
         return;
-    // The layer's type change wakes the body when the type really changes.
     Box2D::BodySetType(m_Body, kinematic ? Box2D::BodyType::Kinematic : Box2D::BodyType::Dynamic);
+    Box2D::BodySetAwake(m_Body, true);
     if (!kinematic)
         return;
     if (m_Pose.angularOverride)

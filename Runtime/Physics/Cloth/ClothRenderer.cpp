@@ -120,7 +120,7 @@ void ClothRenderer::UpdateClothData()
         }
         m_ClothBounds = AABB((low + high) * 0.5F, (high - low) * 0.5F);
     }
-    m_ClothBoundsDirty = false;
+    m_BoundsDirty = false;
 }
 
 void ClothRenderer::UpdateTransformInfo()
@@ -129,7 +129,7 @@ void ClothRenderer::UpdateTransformInfo()
     m_TransformInfo.worldMatrix = Matrix4x4f::identity;
     m_TransformInfo.invScale = 1.0F;
     m_TransformInfo.transformType = 0;
-    if (m_ClothBoundsDirty)
+    if (m_BoundsDirty)
         UpdateClothData();
     m_TransformInfo.worldAABB = m_ClothBounds;
     m_TransformInfo.localAABB = TransformAABB(m_ClothBounds, GetTransform().GetWorldToLocalMatrixNoScale());

@@ -58,6 +58,6 @@ private:
     AABB m_ClothBounds = AABB(Vector3f::zero, Vector3f::zero);
     bool m_PauseWhenNotVisible = true;
     bool m_PausedByVisibility = false;
-    bool m_ClothBoundsDirty = true;
+    bool m_BoundsDirty = true;
     std::vector<uint8_t> m_Staging;
 };

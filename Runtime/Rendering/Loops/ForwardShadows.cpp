@@ -249,7 +249,7 @@ void BuildShadowCollectorList(Camera& camera, const RenderObjectList& objects, c
         const uint32_t depthBits = depth > 1.0F ? 0x3FFFu : uint32_t(depth * 16383.0F) & 0x3FFFu;
         entry.material->GetOrBuildProperties();
         const uint32_t key = depthBits | (uint32_t(info.transformType & 3) << 14) |
-                             ((uint32_t(renderer->GetMeshBatchKey()) & 0xFFFFu) << 16);
+                             ((uint32_t(renderer->GetMeshSortID()) & 0xFFFFu) << 16);
         out.push_back({key, entry.material->GetShadowCollectorHash(), uint32_t(index)});
     }
     std::sort(out.begin(), out.end(), [](const ShadowCollectorItem& a, const ShadowCollectorItem& b) {

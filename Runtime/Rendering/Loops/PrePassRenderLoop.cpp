@@ -373,12 +373,12 @@ bool DoPrePassRenderLoop(RenderLoop& loop, RenderObjectList& objects, RenderObje
     AssignLayerStencilChannels(channels, ~shared);
     lighting.channels = &channels;
 
-    ShaderLang::SetShaderStencilEnabled(false);
+    ShaderLang::SetPassStencilStateEnabled(false);
     BatchRenderer& batcher = PrePassBatcher();
     RenderTexture* normals = RenderBasePass(loop, objects, *target, channels, forwardOut, lighting.receiverBounds, batcher);
     if (normals == nullptr)
     {
-        ShaderLang::SetShaderStencilEnabled(true);
+        ShaderLang::SetPassStencilStateEnabled(true);
         forwardOut.clear();
         forwardOut.insert(forwardOut.end(), objects.begin(), objects.end());
         return false;
@@ -447,7 +447,7 @@ bool DoPrePassRenderLoop(RenderLoop& loop, RenderObjectList& objects, RenderObje
     lighting.normals = normals;
     RenderTexture* lightBuffer = nullptr;
     out.mainShadow = RenderPrePassLighting(loop, lights, lighting, lightBuffer);
-    ShaderLang::SetShaderStencilEnabled(true);
+    ShaderLang::SetPassStencilStateEnabled(true);
 
     RenderFinalPass(loop, objects, *target, lightBuffer, camera.GetUsingHDR(), linear, batcher);
     if (lightBuffer != nullptr)

@@ -5,7 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BatchRenderer.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"
@@ -450,7 +450,7 @@ void RenderShadowCasters(int cascade, const std::vector<ShadowCaster>& casters,
         const float depth = std::max(w != 0.0F ? z / w : 0.0F, 0.0F);
         const uint32_t depthBits = depth > 1.0F ? kShadowDepthBits : uint32_t(depth * 16383.0F) & kShadowDepthBits;
         const uint32_t key = depthBits | (uint32_t(info.transformType & 3) << 14) |
-                             (uint32_t(renderer->GetMeshBatchKey()) << 16);
+                             (uint32_t(renderer->GetMeshSortID()) << 16);
         for (int p = caster.firstPart; p < caster.endPart; ++p)
         {
             Material* material = parts[size_t(p)].material;

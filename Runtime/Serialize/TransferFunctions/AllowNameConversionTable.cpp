@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Utilities/RuntimeInitialize.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/TransferFunctions/BlockMemoryCacheWriter.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // A growing list of 256-byte blocks as a CacheWriterBase, read back through a
 // MemoryCacherReadBlocks over GetBlocks(). Owns its blocks.
 
-#include "Runtime/Allocator/MemoryLabels.h"
+#include "foundation/Allocator/MemoryLabels.h"
 #include "Runtime/Serialize/TransferFunctions/CacheWriterBase.h"
 
 #include <vector>

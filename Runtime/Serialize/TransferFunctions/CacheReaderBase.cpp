@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/TransferFunctions/CacheReaderBase.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 const void* CacheReaderBase::GetAddressOfMemory()
 {

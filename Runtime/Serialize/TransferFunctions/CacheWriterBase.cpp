@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/TransferFunctions/CacheWriterBase.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 void* CacheWriterBase::GetAddressOfMemory()
 {

@@ -1,8 +1,8 @@
 #include "Runtime/Serialize/TransferFunctions/FileCacherRead.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <cstring>

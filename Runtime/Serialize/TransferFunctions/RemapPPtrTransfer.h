@@ -4,9 +4,10 @@
 // stores the answers back when asked to. Plain values and texts cost nothing. Lives on
 // the caller's stack for one object; one thread.
 
-#include "Runtime/BaseClasses/TransferKinds.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 #include "Runtime/Serialize/TransferFunctions/GenerateIDFunctor.h"
-#include "Runtime/Serialize/TransferFunctions/detail/TransferTraits.h"
+#include "Runtime/Serialize/TransferFunctions/RuntimeLabelAllocator.h"
+#include "Runtime/Serialize/TransferFunctions/TransferTraits.h"
 
 #include <vector>
 
@@ -50,7 +51,8 @@ private:
     uint32_t m_Flags;
     void* m_UserData = nullptr;
     GenerateIDFunctor* m_Functor = nullptr;
-    std::vector<uint32_t> m_MetaFlagStack;
+    // Temporary storage: the transfer lives for one object on its caller's stack.
+    std::vector<uint32_t, RuntimeLabelAllocator<uint32_t>> m_MetaFlagStack{RuntimeLabelAllocator<uint32_t>(kMemTempAlloc)};
     uint32_t m_CurrentMetaFlags = 0;
     int32_t m_WriteBack;
 };

@@ -1,8 +1,8 @@
 #include "Runtime/Serialize/TransferFunctions/ResourceImage.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <cstring>
 #include <limits>

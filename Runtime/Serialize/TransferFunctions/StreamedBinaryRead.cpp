@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFunctions/CacheReaderBase.h"
 
 void StreamedBinaryRead::TransferString(std::string& data)

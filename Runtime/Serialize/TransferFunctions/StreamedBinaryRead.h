@@ -5,9 +5,9 @@
 // and booleans read as 0 or 1 whatever byte is stored. Lives on the caller's stack for
 // one object; one thread.
 
-#include "Runtime/BaseClasses/TransferKinds.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 #include "Runtime/Serialize/TransferFunctions/CachedReader.h"
-#include "Runtime/Serialize/TransferFunctions/detail/TransferTraits.h"
+#include "Runtime/Serialize/TransferFunctions/TransferTraits.h"
 
 #include <algorithm>
 #include <limits>

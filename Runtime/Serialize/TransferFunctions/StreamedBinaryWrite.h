@@ -4,9 +4,9 @@
 // count followed by the elements; strings and raw blocks are aligned to 4 after their
 // bytes. Lives on the caller's stack for one object; one thread.
 
-#include "Runtime/BaseClasses/TransferKinds.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 #include "Runtime/Serialize/TransferFunctions/CachedWriter.h"
-#include "Runtime/Serialize/TransferFunctions/detail/TransferTraits.h"
+#include "Runtime/Serialize/TransferFunctions/TransferTraits.h"
 
 class CacheWriterBase;
 

@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/TransferFunctions/TypeTree.h"
 
-#include "Runtime/BaseClasses/TransferKinds.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 
 #include <cstring>
 

@@ -4,6 +4,8 @@
 // to check that two objects share a layout and to find a field by a dotted path. A
 // node owns its children. Not shared between threads.
 
+#include "Runtime/Serialize/TransferFunctions/RuntimeLabelAllocator.h"
+
 #include <cstdint>
 #include <list>
 #include <string>
@@ -21,7 +23,9 @@ public:
     // Appends a new node to the children and returns it.
     TypeTree& AddChild();
 
-    std::list<TypeTree> m_Children;
+    // The nodes are taken under the "TypeTree" label.
+    using Children = std::list<TypeTree, RuntimeLabelAllocator<TypeTree>>;
+    Children m_Children{RuntimeLabelAllocator<TypeTree>(kMemTypeTree)};
     TypeTree* m_Father = nullptr;
     std::string m_Type;
     std::string m_Name;

@@ -2,9 +2,9 @@
 // The type-tree transfer: records the fields a transfer function describes as nodes of
 // a TypeTree instead of moving data. Lives for one BuildTypeTree call; one thread.
 
-#include "Runtime/BaseClasses/TransferKinds.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTree.h"
-#include "Runtime/Serialize/TransferFunctions/detail/TransferTraits.h"
+#include "Runtime/Serialize/TransferFunctions/TransferTraits.h"
 
 class TypeTreeGenerator
 {

@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/Writer/SerializedFileEncoder.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <cstring>

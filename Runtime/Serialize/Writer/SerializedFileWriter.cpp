@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/Word.h"
@@ -64,9 +64,9 @@ void SerializedFileWriter::AddExternalObject(int32_t instanceID, const std::stri
 
 int32_t SerializedFileWriter::AddExternalFile(const ExternalFileRecord& record)
 {
-    const std::string key = ToLowerAscii(record.path);
+    const std::string key = ToLower(record.path);
     for (size_t i = 0; i < m_Contents.externals.size(); ++i)
-        if (ToLowerAscii(m_Contents.externals[i].path) == key)
+        if (ToLower(m_Contents.externals[i].path) == key)
             return static_cast<int32_t>(i) + 1;
     m_Contents.externals.push_back(record);
     return static_cast<int32_t>(m_Contents.externals.size());
@@ -74,7 +74,7 @@ int32_t SerializedFileWriter::AddExternalFile(const ExternalFileRecord& record)
 
 int32_t SerializedFileWriter::FileIDForPath(const std::string& path)
 {
-    if (ToLowerAscii(path) == ToLowerAscii(m_Path))
+    if (ToLower(path) == ToLower(m_Path))
         return 0;
     ExternalFileRecord record;
     record.path = path;

@@ -3,7 +3,7 @@
 // holding many entries do not call the general allocator per entry. Larger requests
 // (never made by node-based containers) go to the general allocator.
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/PoolAllocator.h"
 
 #include <cstddef>

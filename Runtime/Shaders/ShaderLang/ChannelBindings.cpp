@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/ShaderLang/ChannelBindings.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
 #include "Runtime/Utilities/Word.h"
 

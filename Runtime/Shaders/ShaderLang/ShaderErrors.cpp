@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 bool ShaderErrorOrder::operator()(const ShaderError& a, const ShaderError& b) const
 {

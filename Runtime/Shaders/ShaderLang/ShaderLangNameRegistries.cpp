@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/ShaderLang/ShaderLangNameRegistries.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 namespace ShaderLang
 {

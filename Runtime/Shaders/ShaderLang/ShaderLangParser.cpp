@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/ShaderLang/ShaderLangParser.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Shaders/ShaderLang/ParserShader.h"
 #include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderLang/detail/ShaderLangGrammar.h"

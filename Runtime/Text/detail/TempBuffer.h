@@ -1,7 +1,7 @@
 #pragma once
 // A scratch block under the "TempAlloc" label, freed when it goes out of scope.
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 
 #include <cstddef>
 #include <cstdint>

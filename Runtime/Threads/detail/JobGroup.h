@@ -1,6 +1,7 @@
 #pragma once
 // One batch of jobs of the scheduler. Included by the scheduler and its tests only.
 
+#include "foundation/Allocator/DynamicArray.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Semaphore.h"
 
@@ -15,13 +16,11 @@ struct alignas(64) JobGroup
     std::atomic<int32_t> pending{-1};
     // Workers that last took a job here and have not moved on; changed under the scheduler lock.
     int32_t attachedWorkers = 0;
-    // Posted once when the last pending reference goes while jobs ran.
-    Semaphore done;
     // Next job to take (advanced by compare-and-swap) and jobs submitted so far.
     alignas(64) std::atomic<int32_t> nextJob{0};
     std::atomic<int32_t> submitted{0};
-    // Job storage (capacity kept between batches) and the count reserved by BeginGroup.
-    Job* jobs = nullptr;
-    int32_t capacity = 0;
-    int32_t reserved = 0;
+    // The jobs; its size is the count BeginGroup reserved, its capacity kept between batches.
+    DynamicArray<Job> jobs{kMemDynamicArray};
+    // Posted once when the last pending reference goes while jobs ran.
+    Semaphore done;
 };

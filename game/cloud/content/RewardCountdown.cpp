@@ -2,6 +2,7 @@
 
 #include "game/cloud/content/ContentNames.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/LevelCodes.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/levels/LevelManager.h"
 #include "managed/engine/GameObject.h"
@@ -190,7 +191,7 @@ void RewardCountdown::ResetCount()
 
 void RewardCountdown::OnGameEvent(GameEvent e)
 {
-    if (e.code == 1)
+    if (e.code == GameEventCode::BackToBuilding)
     {
         if (!initialized)
             return;
@@ -200,7 +201,7 @@ void RewardCountdown::OnGameEvent(GameEvent e)
         ResetCount();
         return;
     }
-    if (e.code != 6)
+    if (e.code != GameEventCode::Overview)
         return;
     if (RewardTimer::ShowRequested)
     {

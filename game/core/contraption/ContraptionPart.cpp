@@ -1,6 +1,7 @@
 #include "game/core/contraption/ContraptionPart.h"
 
 #include "game/core/EffectPool.h"
+#include "game/core/LevelCodes.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/core/contraption/GameLinks.h"
@@ -272,7 +273,7 @@ void ContraptionPart::RotateStep()
 
 void ContraptionPart::Activate()
 {
-    if (GameLinks::HasLevelManager() && GameLinks::LevelGameState() != 6)
+    if (GameLinks::HasLevelManager() && GameLinks::LevelGameState() != LevelState::Running)
         return;
     BeginActivation();
     OnActivated(false, Vector3::get_zero());
@@ -280,7 +281,7 @@ void ContraptionPart::Activate()
 
 void ContraptionPart::ActivateAt(Vector3 point)
 {
-    if (GameLinks::HasLevelManager() && GameLinks::LevelGameState() != 6)
+    if (GameLinks::HasLevelManager() && GameLinks::LevelGameState() != LevelState::Running)
         return;
     BeginActivation();
     OnActivated(true, point);

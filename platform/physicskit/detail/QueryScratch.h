@@ -65,6 +65,8 @@ struct QueryScratch
     HeldScratch<BoxTraversal> box;              // a box's broadphase objects and their shapes
     HeldScratch<std::vector<Shape*>> boxCandidates; // an overlap's or sweep's candidate shapes
     HeldScratch<std::vector<Shape*>> rayShapes; // a ray's candidate shapes while its hits are visited
+    HeldScratch<std::vector<RaycastHit>> rayHits; // a reported ray's hits before they are sorted
+    HeldScratch<std::vector<Shape*>> reportedShapes; // a reported overlap's shapes
 };
 
 } // namespace PhysicsKit::detail

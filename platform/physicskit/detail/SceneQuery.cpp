@@ -6,7 +6,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/physicskit/Actor.h"
 #include "platform/physicskit/Scene.h"
 #include "platform/physicskit/Shape.h"
@@ -455,6 +455,21 @@ uint32_t Scene::RaycastAllShapes(const Ray& ray, ShapesType type, std::vector<Ra
     return static_cast<uint32_t>(hits.size());
 }
 
+uint32_t Scene::RaycastAllShapes(const Ray& ray, ShapesType type, RaycastReport& report, uint32_t groups, float maxDist)
+{
+    detail::ScratchLease<std::vector<RaycastHit>> lease(SceneQuery::ScratchOf(*this).rayHits);
+    std::vector<RaycastHit>& hits = lease.Get();
+    RaycastAllShapes(ray, type, hits, groups, maxDist);
+    uint32_t reported = 0;
+    for (const RaycastHit& hit : hits)
+    {
+        ++reported;
+        if (!report.OnHit(hit))
+            break;
+    }
+    return reported;
+}
+
 uint32_t Scene::OverlapSphereShapes(const Sphere& sphere, ShapesType type, std::vector<Shape*>& out, uint32_t groups, bool accurate)
 {
     out.clear();
@@ -469,6 +484,24 @@ uint32_t Scene::OverlapSphereShapes(const Sphere& sphere, ShapesType type, std::
         if (!accurate || SceneQuery::ShapeOverlapsSphere(*shape, sphere))
             out.push_back(shape);
     return static_cast<uint32_t>(out.size());
+}
+
+uint32_t Scene::OverlapSphereShapes(const Sphere& sphere, ShapesType type, ShapeEntityReport& report, uint32_t groups,
+                                    bool accurate)
+{
+    detail::ScratchLease<std::vector<Shape*>> lease(SceneQuery::ScratchOf(*this).reportedShapes);
+    std::vector<Shape*>& shapes = lease.Get();
+    const uint32_t count = OverlapSphereShapes(sphere, type, shapes, groups, accurate);
+    uint32_t reported = 0;
+    while (reported < count)
+    {
+        const uint32_t batch = std::min(kShapeReportBatch, count - reported);
+        const bool more = report.OnEvent(batch, shapes.data() + reported);
+        reported += batch;
+        if (!more)
+            break;
+    }
+    return reported;
 }
 
 uint32_t Scene::OverlapOBBShapes(const Box& box, ShapesType type, std::vector<Shape*>& out, uint32_t groups)

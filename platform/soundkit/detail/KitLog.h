@@ -1,7 +1,7 @@
 #pragma once
 // The kit's log lines, filtered by its log level (SoundKit::SetLogLevel).
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 namespace SoundKit::detail
 {

@@ -6,11 +6,12 @@
 
 #include "platform/uikit/Window.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -54,6 +55,7 @@ public:
         SDL_StopTextInput();
         m_Options = options;
         m_ScreenSize = Size{options.screenWidth, options.screenHeight};
+        m_WindowedSize = m_ScreenSize;
         if (options.fullscreen)
         {
             SDL_DisplayMode mode;
@@ -128,17 +130,30 @@ public:
         }
         const Rect frame = window.GetFrame();
         Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+        // On the whole desktop the window is made at its windowed size, which it takes again
+        // when it leaves the whole desktop.
+        const Size size = m_Options.fullscreen ? m_WindowedSize : frame.size;
         if (m_Options.fullscreen)
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_Window* sdl = SDL_CreateWindow(m_Options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                           static_cast<int>(frame.size.width), static_cast<int>(frame.size.height),
-                                           flags);
+        const int width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+        int x = SDL_WINDOWPOS_UNDEFINED, y = SDL_WINDOWPOS_UNDEFINED;
+        if (m_Options.hasWindowOrigin && IsOnADisplay(static_cast<int>(m_Options.windowOrigin.x),
+                                                      static_cast<int>(m_Options.windowOrigin.y), width, height))
+        {
+            x = static_cast<int>(m_Options.windowOrigin.x);
+            y = static_cast<int>(m_Options.windowOrigin.y);
+        }
+        SDL_Window* sdl = SDL_CreateWindow(m_Options.title.c_str(), x, y, width, height, flags);
         if (sdl == nullptr)
         {
             ZZ_LOG_ERROR("SDL could not open a window: %s", SDL_GetError());
             return;
         }
-        m_Windows[SDL_GetWindowID(sdl)] = Entry{sdl, &window};
+        if (x == SDL_WINDOWPOS_UNDEFINED)
+            SDL_GetWindowPosition(sdl, &x, &y);
+
+        m_Windows[SDL_GetWindowID(sdl)] =
+            Entry{sdl, &window, WindowPlacement{true, Point{static_cast<float>(x), static_cast<float>(y)}, size, false}};
         // High-density displays: the pixel size over the point size is the scale.
         int w = 0, h = 0, pw = 0, ph = 0;
         SDL_GetWindowSize(sdl, &w, &h);
@@ -162,11 +177,24 @@ public:
 
     void SetWindowFullscreen(Window& window, bool fullscreen) override
     {
-        if (SDL_Window* sdl = Find(window))
+        for (auto& [id, entry] : m_Windows)
         {
-            if (SDL_SetWindowFullscreen(sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            if (entry.window != &window)
+                continue;
+            // The windowed place and size before the window covers the desktop.
+            if (fullscreen)
+                entry.windowed = WindowedPlacement(entry);
+            if (SDL_SetWindowFullscreen(entry.sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
                 ZZ_LOG_ERROR("SDL could not switch full screen: %s", SDL_GetError());
         }
+    }
+
+    WindowPlacement GetWindowPlacement(const Window& window) const override
+    {
+        for (const auto& [id, entry] : m_Windows)
+            if (entry.window == &window)
+                return WindowedPlacement(entry);
+        return {};
     }
 
     void ResizeWindow(Window& window, Size size) override
@@ -221,7 +249,50 @@ private:
     {
         SDL_Window* sdl;
         Window* window;
+        // The place and size it had when it last went on the whole desktop.
+        WindowPlacement windowed;
     };
+
+    // Windowed: where it is now; on the whole desktop: where it was.
+    static WindowPlacement WindowedPlacement(const Entry& entry)
+    {
+        if ((SDL_GetWindowFlags(entry.sdl) & SDL_WINDOW_FULLSCREEN) != 0)
+        {
+            WindowPlacement placement = entry.windowed;
+            placement.fullscreen = true;
+            return placement;
+        }
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(entry.sdl, &x, &y);
+        SDL_GetWindowSize(entry.sdl, &w, &h);
+        // The place is the frame's, where a window manager puts a new window asked for there.
+        int top = 0, left = 0;
+        if (SDL_GetWindowBordersSize(entry.sdl, &top, &left, nullptr, nullptr) == 0)
+        {
+            x -= left;
+            y -= top;
+        }
+        return WindowPlacement{true, Point{static_cast<float>(x), static_cast<float>(y)},
+                               Size{static_cast<float>(w), static_cast<float>(h)}, false};
+    }
+
+    // Whether a fair part of the window would show on one of the displays (a remembered
+    // place may belong to a screen that is gone).
+    static bool IsOnADisplay(int x, int y, int w, int h)
+    {
+        constexpr int kVisible = 64;
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i)
+        {
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(i, &bounds) != 0)
+                continue;
+            const int left = std::max(x, bounds.x), right = std::min(x + w, bounds.x + bounds.w);
+            const int top = std::max(y, bounds.y), bottom = std::min(y + h, bounds.y + bounds.h);
+            if (right - left >= std::min(kVisible, w) && bottom - top >= std::min(kVisible, h))
+                return true;
+        }
+        return false;
+    }
 
     SDL_Window* Find(const Window& window) const
     {
@@ -404,6 +475,7 @@ private:
     HostOptions m_Options;
     std::map<Uint32, Entry> m_Windows;
     Size m_ScreenSize;
+    Size m_WindowedSize; // the size asked for the window when it is not on the whole desktop
     float m_ScreenScale = 1.0f;
     int m_RefreshRate = 60;
     double m_Frequency = 1.0;

@@ -4,6 +4,7 @@
 // target, the re-creation rules, the game view's size reports, and the batch-mode
 // fallback when EGL cannot start.
 #include "Classes/Zozez/DisplayManager.h"
+#include "Runtime/Player/PlayerStartup.h"
 #include "Classes/Zozez/GlesHelper.h"
 #include "Classes/Zozez/RenderingContext.h"
 #include "Classes/Zozez/ZozezView.h"
@@ -65,6 +66,8 @@ protected:
         hooks.getRenderingSize = &GetRenderingSize;
         hooks.reportSurfaceSize = &ReportSurfaceSize;
         SetZozezViewEngineHooks(hooks);
+        // The devices present through the application's present, here without its holds.
+        GetPlayerPlatformCallbacks().notifyPresent = [] { DisplayManager::Instance().Present(); };
         UIKit::HostOptions options{.kind = UIKit::HostKind::kHeadless, .screenWidth = 32.0f, .screenHeight = 24.0f,
                                    .screenScale = 2.0f};
         m_App = UIKit::Application::Create(options, nullptr);
@@ -80,6 +83,7 @@ protected:
 
     void TearDown() override
     {
+        GetPlayerPlatformCallbacks().notifyPresent = nullptr;
         SetForceOpenGLES2(false);
         StopGraphics();
         SetZozezViewEngineHooks(ZozezViewEngineHooks());

@@ -6,6 +6,7 @@
 // with the window rectangle restored afterwards, and a requested screenshot is read from
 // the rendering buffers.
 #include "Classes/Zozez/DisplayManager.h"
+#include "Runtime/Player/PlayerStartup.h"
 #include "Classes/Zozez/MetalHelper.h"
 #include "Classes/Zozez/RenderingContext.h"
 #include "Classes/Zozez/ZozezView.h"
@@ -65,6 +66,8 @@ protected:
             *h = g_WindowRect[3];
         };
         SetMetalPlatformHooks(metal);
+        // The devices present through the application's present, here without its holds.
+        GetPlayerPlatformCallbacks().notifyPresent = [] { DisplayManager::Instance().Present(); };
         UIKit::HostOptions options{
             .kind = UIKit::HostKind::kHeadless, .screenWidth = 32.0f, .screenHeight = 24.0f, .screenScale = 2.0f};
         m_App = UIKit::Application::Create(options, nullptr);
@@ -78,8 +81,9 @@ protected:
 
     void TearDown() override
     {
+        GetPlayerPlatformCallbacks().notifyPresent = nullptr;
         StopGraphics();
-        SetMetalScreenshotHooks(MetalScreenshotHooks());
+        SetScreenshotHooks(ScreenshotHooks());
         SetMetalPlatformHooks(MetalPlatformHooks());
         SetZozezViewEngineHooks(ZozezViewEngineHooks());
         UIKit::Application::Destroy();
@@ -216,14 +220,14 @@ TEST_F(MetalDisplayTest, ARequestedScreenshotIsReadFromTheRenderingBuffers)
     static int s_Captures;
     s_Captured = nullptr;
     s_Captures = 0;
-    MetalScreenshotHooks hooks;
+    ScreenshotHooks hooks;
     hooks.isRequested = [] { return true; };
     hooks.capture = []
     {
         ++s_Captures;
         s_Captured = GetGfxDevice().GetActiveRenderColorSurface(0);
     };
-    SetMetalScreenshotHooks(hooks);
+    SetScreenshotHooks(hooks);
 
     const float white[4] = {1, 1, 1, 1};
     DrawFrame(white);

@@ -1,6 +1,10 @@
-// Legacy curve binding: identifier hashes and the parsing of material attributes.
+// Legacy curve binding: identifier hashes, binding under a root and the parsing of
+// material attributes.
 #include "Runtime/Animation/AnimationBinder.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Utilities/PropertyNames.h"
 #include "tests/Runtime/Animation/AnimationTestSupport.h"
 
@@ -53,4 +57,43 @@ TEST(AnimationBinder, MaterialAttributesNameIndexPropertyAndComponent)
         EXPECT_EQ(type & 0xF, c.type) << c.attribute;
         EXPECT_EQ(type >> 28, c.component) << c.attribute;
     }
+}
+
+TEST(AnimationBinder, CurvesBindUnderTheRootAndTheTopmostAnimatedTransformsAreListed)
+{
+    TestObjectScope objects;
+    Zozez::GameObject* root = CreateGameObject("Root", "Transform", nullptr);
+    Zozez::GameObject* child = CreateGameObject("Child", "Transform", nullptr);
+    Zozez::GameObject* grandchild = CreateGameObject("Grandchild", "Transform", nullptr);
+    for (Zozez::GameObject* go : {grandchild, child, root})
+        objects.Keep(go);
+    Transform& rootTransform = *root->QueryComponent<Transform>();
+    child->QueryComponent<Transform>()->SetParent(&rootTransform, kLocalPositionStays);
+    grandchild->QueryComponent<Transform>()->SetParent(child->QueryComponent<Transform>(), kLocalPositionStays);
+
+    AnimationClip* clip = objects.Make<AnimationClip>();
+    clip->GetRotationCurves().push_back(MakeRotationCurve("Child", {{0.0F, 0.0F}, {1.0F, 1.0F}}));
+    clip->GetScaleCurves().push_back(MakeVector3Curve("Child/Grandchild", {{0.0F, Vector3f::one}}));
+    clip->GetPositionCurves().push_back(MakeVector3Curve("Missing", {{0.0F, Vector3f::zero}}));
+    clip->GetFloatCurves().push_back(MakeFloatCurve("", "m_IsActive", kClassIDGameObject, {{0.0F, 1.0F}}));
+    LegacyCurveIDMap map;
+    AnimationBinder::RegisterClipCurves(map, *clip);
+    AnimationBinder::RegisterClipCurves(map, *clip); // the same identifiers keep their indices
+    ASSERT_EQ(map.size(), 4u);
+
+    std::vector<LegacyBoundCurve> bound;
+    std::vector<Transform*> affected;
+    int mask = 0;
+    AnimationBinder::BindCurves(map, rootTransform, bound, affected, mask);
+    ASSERT_EQ(bound.size(), 4u);
+    const auto index = [&](const std::string& path, int32_t classID, const char* attribute) {
+        return map.find(LegacyCurveID{path, classID, attribute, nullptr, AnimationBinder::CurveIDHash(path, attribute)})
+            ->second;
+    };
+    EXPECT_EQ(bound[size_t(index("Child", kClassIDTransform, "m_LocalRotation"))].boundType, kBindTransformRotation);
+    EXPECT_EQ(bound[size_t(index("Missing", kClassIDTransform, "m_LocalPosition"))].boundType, kUnbound);
+    EXPECT_EQ(bound[size_t(index("", kClassIDGameObject, "m_IsActive"))].boundType, kBindGameObjectActive);
+    // The grandchild is notified through its animated parent.
+    EXPECT_EQ(affected, std::vector<Transform*>{child->QueryComponent<Transform>()});
+    EXPECT_EQ(mask, 2 | 8);
 }

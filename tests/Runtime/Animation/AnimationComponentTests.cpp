@@ -26,6 +26,9 @@ std::vector<std::string> g_ComponentEvents;
 int RecordComponentEvent(AnimationEvent& event, AnimationState* state, Object&)
 {
     g_ComponentEvents.push_back(event.functionName + ":" + event.data + (state != nullptr ? "" : "!"));
+    // A handler that turns play round.
+    if (event.functionName == "Turn" && state != nullptr)
+        state->SetSpeed(-state->GetSpeed());
     return 1;
 }
 } // namespace
@@ -208,6 +211,83 @@ TEST_F(AnimationComponentTest, EventsFireOnceEachAcrossLoops)
     EXPECT_EQ(g_ComponentEvents, expected);
 }
 
+TEST_F(AnimationComponentTest, LoopEventsBehindThePlayheadFireAfterTheWrap)
+{
+    AnimationClip* clip = MoveClip("early", kWrapLoop);
+    AnimationEvent early;
+    early.time = 0.1F;
+    early.functionName = "Early";
+    clip->AddEvent(early);
+    animation->AddClip(*clip, "early");
+    animation->Play("early", Animation::kStopSameLayer);
+    animation->GetState("early")->SetTime(0.5F); // no event ahead until the wrap
+    animation->UpdateAnimation(0.3);
+    EXPECT_TRUE(g_ComponentEvents.empty());
+    animation->UpdateAnimation(0.7); // 0.5 + 0.7 wraps to 0.2, past the event at 0.1
+    EXPECT_EQ(g_ComponentEvents, std::vector<std::string>{"Early:"});
+}
+
+TEST_F(AnimationComponentTest, AnEventThatReversesTheSpeedTurnsPlayAtItsTime)
+{
+    AnimationClip* clip = MoveClip("turn", kWrapLoop);
+    AnimationEvent turn;
+    turn.time = 0.5F;
+    turn.functionName = "Turn";
+    clip->AddEvent(turn);
+    animation->AddClip(*clip, "turn");
+    animation->Play("turn", Animation::kStopSameLayer);
+    AnimationState* state = animation->GetState("turn");
+    animation->UpdateAnimation(0.7);
+    EXPECT_EQ(state->GetSpeed(), -1.0F);
+    EXPECT_NEAR(state->GetTime(), 0.5, 1e-6); // play turned at the event
+    animation->UpdateAnimation(0.9);          // back from the event without firing it again
+    EXPECT_NEAR(state->GetTime(), 0.3, 1e-5);
+    EXPECT_NEAR(X(), 3.0F, 1e-4F);
+    EXPECT_EQ(g_ComponentEvents, std::vector<std::string>{"Turn:"});
+}
+
+TEST_F(AnimationComponentTest, PingPongFiresTheEventAtItsTurningEndOnTheWayUpAndBack)
+{
+    AnimationClip* clip = MoveClip("bounce", kWrapPingPong);
+    AnimationEvent end;
+    end.time = 1.0F;
+    end.functionName = "End";
+    clip->AddEvent(end);
+    animation->AddClip(*clip, "bounce");
+    animation->Play("bounce", Animation::kStopSameLayer);
+    animation->UpdateAnimation(0.8);
+    animation->UpdateAnimation(1.3); // turns at 1: to the end, then back from its event
+    EXPECT_EQ(g_ComponentEvents, (std::vector<std::string>{"End:", "End:"}));
+    EXPECT_NEAR(X(), 7.0F, 1e-4F);
+}
+
+TEST_F(AnimationComponentTest, CrossFadeToAForeignStateFadesTheLayerAndLogs)
+{
+    animation->AddClip(*MoveClip("a", kWrapLoop), "a");
+    animation->Play("a", Animation::kStopSameLayer);
+    AnimationState foreign;
+    foreign.Init("stranger", nullptr, 0.0, kWrapLoop, false);
+    LogCapture log;
+    animation->CrossFadeState(foreign, 0.0F, Animation::kStopSameLayer, true);
+    EXPECT_TRUE(log.Contains("The animation state stranger could not be played because it is not attached"));
+    EXPECT_FALSE(animation->GetState("a")->GetEnabled()); // its layer was stopped all the same
+    EXPECT_EQ(nullptr, animation->QueueCrossFade(foreign, 0.0F, Animation::kCompleteOthers, 0));
+}
+
+TEST_F(AnimationComponentTest, CulledByRenderersItLeavesItsListAndPosesAtOnceWhenSeen)
+{
+    animation->SetCullingType(Animation::kCullBasedOnRenderers);
+    animation->AddClip(*MoveClip("move", kWrapLoop), "move");
+    ASSERT_EQ(animation->GetStateCount(), 1); // built: no renderer below, so not visible
+    EXPECT_FALSE(animation->IsVisible());
+    animation->Play("move", Animation::kStopSameLayer);
+    EXPECT_FALSE(animation->m_ListNode.IsLinked());
+    animation->GetState("move")->SetTime(0.5F);
+    animation->SetVisible(true);
+    EXPECT_TRUE(animation->m_ListNode.IsLinked());
+    EXPECT_NEAR(X(), 5.0F, 1e-4F); // updated when it joined the list
+}
+
 TEST_F(AnimationComponentTest, KeysSharingOneTimeSampleAsClampWithoutNaN)
 {
     AnimationClip* clip = objects.Make<AnimationClip>();
@@ -216,8 +296,8 @@ TEST_F(AnimationComponentTest, KeysSharingOneTimeSampleAsClampWithoutNaN)
     step.path = "";
     KeyframeTpl<Vector3f> a(0.5F, Vector3f(1, 0, 0));
     KeyframeTpl<Vector3f> b(0.5F, Vector3f(3, 0, 0));
-    step.curve.m_Curve.push_back(a);
-    step.curve.m_Curve.push_back(b);
+    step.curve.m_Curve.PushBack(a);
+    step.curve.m_Curve.PushBack(b);
     step.curve.Init();
     clip->GetPositionCurves().push_back(step);
     clip->ClipWasModified();

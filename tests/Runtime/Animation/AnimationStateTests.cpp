@@ -87,8 +87,11 @@ TEST(AnimationCurveEditing, CutsClampToTheKeysAndLoopFramesCloseTheCurve)
     EXPECT_EQ(cut.GetKey(0).time, 0.0F);
     EXPECT_EQ(cut.GetKey(2).time, 1.0F);
 
+    // Keys (0, 0), (1, 1), (2, 4) and the loop frame (3, 0); the ends are smoothed with key
+    // 2 before key 0 and key 1 after the last, over the plain time differences.
     AnimationCurveEditing::AddLoopFrame(source, 3.0F);
     ASSERT_EQ(source.GetKeyCount(), 4);
     EXPECT_EQ(source.GetKey(3).value, source.GetKey(0).value);
-    EXPECT_EQ(source.GetKey(3).outSlope, source.GetKey(0).outSlope);
+    EXPECT_FLOAT_EQ(source.GetKey(0).outSlope, 0.5F * 1.0F + 0.5F * ((0.0F - 4.0F) / (0.0F - 2.0F)));
+    EXPECT_FLOAT_EQ(source.GetKey(3).inSlope, 0.5F * ((1.0F - 0.0F) / (1.0F - 3.0F)) + 0.5F * (0.0F - 4.0F));
 }

@@ -105,12 +105,12 @@ TEST_F(DelayedCallTest, WaitingForTheNextFrameSkipsTheRestOfTheQueuingFrame)
     EXPECT_EQ(CallsOf(1), 1u);
 }
 
-TEST_F(DelayedCallTest, RepeatingCallsCatchUpOncePerPassAndKeepDoublePrecisionTimes)
+TEST_F(DelayedCallTest, RepeatingCallsCatchUpOncePerPassOnFloatDueTimes)
 {
-    // Far into a session: float seconds would lose the 0.1 steps entirely.
-    clock.time = 1.0e7;
+    clock.time = 100.0;
     manager->CallDelayed(&CallRecord::Call, target, 0.1F, Data(1), 0.1F, nullptr, 2);
-    clock.time = 1.0e7 + 1.05;
+    EXPECT_EQ(manager->GetQueue().begin()->first, 100.1F) << "the double sum stored as a float";
+    clock.time = 101.05;
     int passes = 0;
     for (; passes < 20; ++passes)
     {
@@ -122,7 +122,7 @@ TEST_F(DelayedCallTest, RepeatingCallsCatchUpOncePerPassAndKeepDoublePrecisionTi
     }
     EXPECT_EQ(passes, 10) << "due at +0.1 ... +1.0, then caught up";
     ASSERT_EQ(manager->GetQueue().size(), 1u);
-    EXPECT_NEAR(manager->GetQueue().begin()->first, 1.0e7 + 1.1, 1e-6);
+    EXPECT_NEAR(manager->GetQueue().begin()->first, 101.1F, 1e-4F);
 
     // The web-request pattern: delay 0, repeat -1, next frame: once in every frame.
     manager->ClearAll();

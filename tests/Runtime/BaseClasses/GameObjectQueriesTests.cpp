@@ -67,10 +67,10 @@ TEST(GameObjectQueries, ParentSearchWantsTheExactClass)
     GameObject* leaf = scope.MakeChild("Leaf", middle);
     Component* box = scope.Attach<TestBoxCollider>(middle);
     Component* body = scope.Attach<TestRigidbody>(root);
-    EXPECT_EQ(GetComponentInParents(*leaf, kClassIDBoxCollider), box);
-    EXPECT_EQ(GetComponentInParents(*leaf, kClassIDCollider), nullptr);
-    EXPECT_EQ(GetComponentInParents(*leaf, kClassIDRigidbody), body);
-    EXPECT_EQ(GetComponentInParents(*root, kClassIDBoxCollider), nullptr);
+    EXPECT_EQ(leaf->GetComponentInParents(kClassIDBoxCollider), box);
+    EXPECT_EQ(leaf->GetComponentInParents(kClassIDCollider), nullptr);
+    EXPECT_EQ(leaf->GetComponentInParents(kClassIDRigidbody), body);
+    EXPECT_EQ(root->GetComponentInParents(kClassIDBoxCollider), nullptr);
 }
 
 TEST(GameObjectQueries, HierarchyCollectionsVisitDepthFirstAndRespectActivity)

@@ -3,7 +3,7 @@
 // writer and reader with 4-byte alignment (strings and vectors carry an int32
 // count), a field log, and a remapping transfer around a function.
 
-#include "Runtime/BaseClasses/TransferKinds.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 
 #include <cstdint>
 #include <cstring>

@@ -278,6 +278,11 @@ TEST(TransformMath, WorldSettersAndSilentSettersAgainstTheCache)
     const Quaternionf world = AxisAngleToQuaternion(Vector3f(1, 0, 0), 0.5F);
     tc->SetRotation(world);
     EXPECT_TRUE(CompareApproximately(tc->GetRotation(), world, 1e-5F));
+    // World Euler angles under a turned parent give that world rotation, not that local one.
+    tc->SetEulerAngles(Vector3f(0, 90, 0));
+    EXPECT_TRUE(CompareApproximately(tc->GetRotation(), AxisAngleToQuaternion(Vector3f(0, 1, 0), 90 * 0.017453294F),
+                                     1e-5F));
+    tc->SetRotation(world);
 
     tc->MoveLocalPointTo(Vector3f(0, 0, 0), Vector3f(1, 0, 0));
     EXPECT_TRUE(CompareApproximately(tc->TransformPoint(Vector3f(1, 0, 0)), Vector3f(0, 0, 0), 1e-5F));

@@ -36,6 +36,16 @@ TEST_F(ApplicationFoldersTest, DataFoldersHangBelowTheBundle)
     EXPECT_FALSE(IsDirectoryCreated(gBundle)) << "asking for the data folder creates nothing";
 }
 
+TEST_F(ApplicationFoldersTest, APlatformDataFolderOfAnyNameHoldsTheStreamingAssets)
+{
+    ApplicationFolderQueries queries;
+    queries.bundlePath = [] { return gBundle; };
+    queries.dataFolder = [] { return gBundle + "/../share/DataE1"; };
+    RegisterApplicationFolderQueries(queries);
+    EXPECT_EQ(GetDataFolder(), gBundle + "/../share/DataE1");
+    EXPECT_EQ(GetStreamingAssetsPath(), gBundle + "/../share/DataE1/Raw");
+}
+
 TEST_F(ApplicationFoldersTest, UserFoldersAreCreatedOnRequest)
 {
     EXPECT_EQ(GetPersistentDataPath(), gDocuments);

@@ -4,6 +4,7 @@
 
 #include "Runtime/Files/WebArchiveStream.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -147,4 +148,31 @@ TEST(WebArchiveTest, BrokenArchivesAreRefusedWithTheirMessage)
 
     EXPECT_EQ(nullptr, WebArchiveStream::CreateFromMemory(good.data(), 10, 0, error));
     EXPECT_EQ("Invalid Zozez Web File (Can't parse header).", error);
+}
+
+TEST(WebArchiveTest, StoredBytesBeyondTheExpectedSizeAreCountedAndDropped)
+{
+    // A piece past the expected size arriving on its own still moves the count, so that the
+    // reader's length check fails instead of taking the archive as complete.
+    const FileList files = {{"CAB-a", {1, 2, 3, 4}}};
+    const std::vector<uint8_t> good = BuildStoredWebArchive(files);
+    WebArchiveHeader header;
+    ASSERT_EQ(kWebArchiveHeaderComplete, ParseWebArchiveHeader(header, good.data(), good.data() + good.size()));
+    const uint32_t bodySize = static_cast<uint32_t>(good.size()) - header.headerSize;
+
+    LogCapture capture;
+    UncompressedFileStream stream(bodySize);
+    stream.FeedData(good.data() + header.headerSize, bodySize);
+    EXPECT_EQ(bodySize, stream.GetProcessedSize());
+    const uint8_t extra[3] = {7, 8, 9};
+    stream.FeedData(extra, sizeof(extra));
+    EXPECT_EQ(bodySize + 3, stream.GetProcessedSize());
+    char expected[64];
+    std::snprintf(expected, sizeof(expected), "Processing more than expected, %u < %u", bodySize + 3, bodySize);
+    EXPECT_TRUE(capture.Contains(expected)) << capture.Text();
+    EXPECT_NE(stream.GetExpectedSize(), stream.GetProcessedSize());
+    // The bytes that did fit are kept.
+    stream.Finish();
+    ASSERT_EQ(1u, stream.GetEntryCount());
+    EXPECT_EQ(std::string("\x01\x02\x03\x04"), FileText(stream.GetEntries()[0]));
 }

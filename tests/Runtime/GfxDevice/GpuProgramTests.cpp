@@ -157,10 +157,10 @@ TEST_F(GpuProgramParametersTest, RecordingPatchesMissingValuesAndRefusesMissingT
     GfxPatchInfo patches;
     bool failed = false;
     params.PrepareValues(empty, buffer.data(), buffer.data(), &patches, &failed);
-    ASSERT_EQ(patches.patches.size(), 1u);
-    EXPECT_EQ(patches.patches[0].type, GfxPatch::kTypeFloat);
-    EXPECT_EQ(patches.patches[0].source, nullptr);
-    EXPECT_EQ(patches.patches[0].offset, 0u);
+    ASSERT_EQ(patches.floatPatches.size(), 1u);
+    EXPECT_TRUE(patches.vectorPatches.empty());
+    EXPECT_EQ(patches.floatPatches[0].source, nullptr);
+    EXPECT_EQ(patches.floatPatches[0].offset, 0u);
     EXPECT_TRUE(failed);
     EXPECT_TRUE(patches.texturePatches.empty());
 
@@ -173,7 +173,7 @@ TEST_F(GpuProgramParametersTest, RecordingPatchesMissingValuesAndRefusesMissingT
     patches.Reset();
     failed = false;
     params.PrepareValues(own, buffer.data(), buffer.data(), &patches, &failed);
-    EXPECT_TRUE(patches.patches.empty());
+    EXPECT_TRUE(patches.IsEmpty());
     EXPECT_FALSE(failed);
 }
 

@@ -57,7 +57,7 @@ TEST(TextureImageLoading, DataThatIsNoPictureGivesTheQuestionMark)
         EXPECT_EQ(texture->GetDataHeight(), 8);
         EXPECT_EQ(texture->GetTextureFormat(), RGB24);
         EXPECT_FALSE(texture->HasMipMap());
-        EXPECT_EQ(Level0(*texture), std::vector<uint8_t>(GetMissingImagePicture(), GetMissingImagePicture() + 192));
+        EXPECT_EQ(Level0(*texture), std::vector<uint8_t>(kMissingImagePicture.begin(), kMissingImagePicture.end()));
         EXPECT_TRUE(texture->IsUploaded());
     }
 }

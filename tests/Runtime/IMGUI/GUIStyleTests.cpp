@@ -78,4 +78,28 @@ TEST(GUIResourcesTest, ClipTextureIsOpaqueInsideATransparentBorder)
     EXPECT_EQ(255, texels[1 * 16 + 1]);
     EXPECT_EQ(255, texels[14 * 16 + 14]);
 }
+TEST_F(GUIStyleTest, SizesComeFromFixedSizesOrPaddingAroundEmptyContent)
+{
+    GUIStyle style;
+    style.m_Padding.m_Left = 3;
+    style.m_Padding.m_Right = 4;
+    style.m_Padding.m_Top = 5;
+    style.m_Padding.m_Bottom = 6;
+    GUIContent empty;
+    // No font here: the line height is 0, so empty content is the padding alone.
+    EXPECT_EQ(Vector2f(7, 11), style.CalcSize(empty));
+
+    style.m_FixedWidth = 100.0F;
+    GUIContent text;
+    text.text = UTF16String("a fairly long label");
+    float minWidth = -1.0F;
+    float maxWidth = -1.0F;
+    style.CalcMinMaxWidth(text, minWidth, maxWidth);
+    EXPECT_EQ(100.0F, minWidth);
+    EXPECT_EQ(100.0F, maxWidth);
+    EXPECT_EQ(100.0F, style.CalcSize(text).x);
+    style.m_FixedHeight = 30.0F;
+    EXPECT_EQ(30.0F, style.CalcHeight(text, 10.0F));
+}
+
 } // namespace

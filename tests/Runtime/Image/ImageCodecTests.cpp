@@ -1,6 +1,6 @@
 // PNG and JPEG from memory: PNG fixtures are assembled here from raw chunks (zlib + CRC),
 // JPEG fixtures come from the library's encoder, and results are checked against known
-// pixels, an independent decode, and the failure rules (garbage, short reads, size cap).
+// pixels, an independent decode, and the failure rules (garbage, short PNG reads, size cap).
 
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/ImageLoadTarget.h"
@@ -551,7 +551,31 @@ TEST(JPEGDecoding, GreyBecomesEqualChannels)
         }
 }
 
-TEST(JPEGDecoding, RejectsCMYKShortReadsGarbageAndOversizedPictures)
+TEST(JPEGDecoding, DataThatEndsEarlyStillGivesThePicture)
+{
+    const Bytes good = EncodeJpeg(16, 16, 3, JCS_RGB, Quadrants());
+    Image whole;
+    ImageTarget wholeTarget(whole);
+    ASSERT_TRUE(LoadJPEGIntoImage(wholeTarget, good.data(), good.size()));
+    // Without its end marker the picture is complete; cut inside the scan it is finished
+    // from what there is, at its full size.
+    for (size_t keep : {good.size() - 2, good.size() - 12})
+    {
+        Image image;
+        ImageTarget target(image);
+        ASSERT_TRUE(LoadJPEGIntoImage(target, good.data(), keep)) << keep;
+        ASSERT_EQ(16, image.GetWidth());
+        ASSERT_EQ(16, image.GetHeight());
+    }
+    Image unmarked;
+    ImageTarget unmarkedTarget(unmarked);
+    ASSERT_TRUE(LoadJPEGIntoImage(unmarkedTarget, good.data(), good.size() - 2));
+    for (int y = 0; y < 16; y += 5)
+        for (int x = 0; x < 16; x += 5)
+            EXPECT_EQ(TopDownRGB(whole, x, y), TopDownRGB(unmarked, x, y)) << x << "," << y;
+}
+
+TEST(JPEGDecoding, RejectsCMYKGarbageAndOversizedPictures)
 {
     const Bytes good = EncodeJpeg(16, 16, 3, JCS_RGB, Quadrants());
     Bytes corrupt = good;
@@ -563,8 +587,6 @@ TEST(JPEGDecoding, RejectsCMYKShortReadsGarbageAndOversizedPictures)
         Bytes data;
     } cases[] = {
         {"cmyk", EncodeJpeg(8, 8, 4, JCS_CMYK, Bytes(8 * 8 * 4, 100))},
-        {"cut in half", Bytes(good.begin(), good.begin() + long(good.size() / 2))},
-        {"cut before the end marker", Bytes(good.begin(), good.end() - 2)},
         {"marker only", Bytes{0xFF, 0xD8, 0xFF, 0xD9}},
         {"corrupt header", corrupt},
         {"garbage", Bytes(64, 0x42)},
@@ -618,6 +640,6 @@ TEST(ImageLoading, TriesJPEGThenPNGAndReportsGarbage)
         EXPECT_EQ(bottom[x] == 'R' ? 0 : 255, b[1]) << x;
         EXPECT_EQ(255, t[0]);
     }
-    EXPECT_EQ(0, std::memcmp(image.GetImageData(), GetMissingImagePicture(), 192));
+    EXPECT_EQ(0, std::memcmp(image.GetImageData(), kMissingImagePicture.data(), 192));
 }
 } // namespace

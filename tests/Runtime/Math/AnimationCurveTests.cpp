@@ -217,7 +217,7 @@ TEST(AnimationCurve, ZeroLengthSegmentsNeverDivideByZero)
     // Keys assigned directly, two of them at the same time.
     AnimationCurve curve;
     const Keyframe keys[] = {Keyframe(0, 0), Keyframe(1, 1), Keyframe(1, 5)};
-    curve.m_Curve.assign(keys, keys + 3);
+    curve.m_Curve.Assign(keys, keys + 3);
     curve.Init();
 
     AnimationCurve::Cache cache;
@@ -233,7 +233,7 @@ TEST(AnimationCurve, ZeroLengthSegmentsNeverDivideByZero)
     // All keys at one time with repeating ends: no period to wrap by, and no NaN.
     AnimationCurve flat;
     const Keyframe same[] = {Keyframe(1, 2), Keyframe(1, 3)};
-    flat.m_Curve.assign(same, same + 2);
+    flat.m_Curve.Assign(same, same + 2);
     flat.SetPreInfinity(kScriptWrapModeLoop);
     flat.SetPostInfinity(kScriptWrapModeLoop);
     for (float t : {-4.0F, 1.0F, 6.0F})
@@ -354,5 +354,5 @@ TEST(AnimationCurve, CopiesOwnTheirKeys)
     EXPECT_EQ(a.GetKeyCount(), 3);
     AnimationCurve moved = std::move(a);
     EXPECT_EQ(moved.GetKey(1).value, 10.0F);
-    EXPECT_EQ(moved.m_Curve.label(), kMemDynamicArray);
+    EXPECT_EQ(moved.m_Curve.Label(), kMemDynamicArray);
 }

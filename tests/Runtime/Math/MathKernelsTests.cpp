@@ -448,6 +448,19 @@ TEST(MathKernelEntryPoints, RejectUnsupportedLayouts)
         EXPECT_TRUE(log.Contains("Skinning supports 1, 2 or 4 bones per vertex, not 3"));
     }
     EXPECT_EQ(out[0], 7.0F);
+    {
+        LogCapture log;
+        TransformVertices(VertexChannelSet::kPositions, 6, positions, positions + 3, positions, &Matrix4x4f::identity,
+                          out, 12, nullptr);
+        EXPECT_TRUE(log.Contains("No vertex transform for channel set 0 with 6 extra words")) << log.Text();
+    }
+    EXPECT_EQ(out[0], 7.0F);
+    // A layout in the table runs its kernel.
+    Matrix4x4f shift = Matrix4x4f::identity;
+    shift.SetTranslate(Vector3f(1, 0, 0));
+    TransformVertices(VertexChannelSet::kPositions, 0, positions, positions + 3, nullptr, &shift, out, 12, nullptr);
+    EXPECT_EQ(out[0], 2.0F);
+    EXPECT_EQ(out[2], 3.0F);
 
     // The public product routes to the active build.
     mathref::Random rnd(8);

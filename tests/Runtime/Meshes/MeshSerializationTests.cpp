@@ -2,11 +2,16 @@
 // files whose counts and indices do not fit the arrays.
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/detail/MeshTransferHelpers.h"
+#include "Runtime/Serialize/TransferFunctions/MemoryCacheReader.h"
+#include "Runtime/Serialize/TransferFunctions/ResourceImage.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTree.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeGenerator.h"
 #include "tests/Runtime/Meshes/MeshTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -246,4 +251,45 @@ TEST_F(MeshSerializationTest, TypeTreeDescribesTheStoredForm)
     EXPECT_EQ(Child(root, "m_LocalAABB")->m_ByteSize, 24);
     EXPECT_EQ(Child(root, "m_LocalAABB.m_Center")->m_MetaFlag & 0x200000u, 0x200000u);
     EXPECT_EQ(root.m_Children.back().m_Name, "m_MeshUsageFlags");
+}
+
+TEST_F(MeshSerializationTest, ResourceImageEntriesFillBorrowableArraysAndLeaveTheOthers)
+{
+    // The image holds two bind poses as they are in memory.
+    Matrix4x4f poses[2];
+    for (int i = 0; i < 32; ++i)
+        poses[i / 16].m_Data[i % 16] = float(i);
+    const std::string dir = MakeTestTempDir("meshimage");
+    ASSERT_TRUE(WriteBytesToFile(poses, sizeof(poses), dir + "/mesh.res"));
+    ResourceImage image(dir + "/mesh.res", false);
+    // Entries: (2 poses at 0), then (7 submeshes at 64), then a plain count of 0.
+    const uint32_t words[5] = {2, 0, 7, 64, 0};
+    std::vector<uint8_t> stream(sizeof(words));
+    std::memcpy(stream.data(), words, sizeof(words));
+    MemoryCacheReader source(stream);
+    StreamedBinaryRead transfer(0);
+    CachedReader& reader = transfer.GetCachedReader();
+    reader.InitRead(source, 0, uint32_t(stream.size()));
+    ResourceImageGroup group;
+    group.images[kResourceImageDefault] = &image;
+    reader.SetResourceImageGroup(group);
+
+    reader.SetActiveResourceImage(kResourceImageDefault);
+    std::vector<Matrix4x4f> bindposes;
+    mesh_transfer::TransferMatrices(transfer, bindposes, "m_BindPose", 0);
+    ASSERT_EQ(bindposes.size(), 2u);
+    EXPECT_EQ(bindposes[1].m_Data[1], 17.0F) << "memory order, not the stream's rows";
+    EXPECT_EQ(reader.GetActiveResourceImage(), nullptr);
+
+    // A container that is not taken from images consumes its entry's two words.
+    reader.SetActiveResourceImage(kResourceImageDefault);
+    EXPECT_TRUE(mesh_transfer::SkipResourceImageEntry(transfer));
+    EXPECT_EQ(reader.GetPosition(), 16u);
+    EXPECT_EQ(reader.GetActiveResourceImage(), nullptr);
+
+    // Without an image the container is read from the stream.
+    EXPECT_FALSE(mesh_transfer::SkipResourceImageEntry(transfer));
+    mesh_transfer::TransferMatrices(transfer, bindposes, "m_BindPose", 0);
+    EXPECT_TRUE(bindposes.empty());
+    EXPECT_EQ(reader.EndRead(), uint32_t(stream.size()));
 }

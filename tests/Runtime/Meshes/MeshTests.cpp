@@ -3,6 +3,8 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Utilities/ModuleInterfaces.h"
 #include "tests/Runtime/Meshes/MeshTestSupport.h"
 #include "tests/support/RecordingGfxDevice.h"
 
@@ -64,6 +66,47 @@ private:
     GfxDevice* m_Previous;
 };
 
+// Kit meshes and cooked streams as tokens: counts what the mesh asks of the physics.
+class TokenPhysics final : public IPhysics
+{
+public:
+    TokenPhysics() : m_Previous(GetIPhysics()) { SetIPhysics(this); }
+    ~TokenPhysics() { SetIPhysics(m_Previous); }
+
+    void* CreateKitMeshFromMesh(Object&, bool, const Matrix4x4f&, int) override { return &m_KitMesh; }
+    MemoryStream* CookMeshToStream(Object&, bool) override { return reinterpret_cast<MemoryStream*>(&m_Stream); }
+    void* CreateKitMesh(bool, MemoryStream&) override
+    {
+        ++meshesFromStreams;
+        return &m_KitMesh;
+    }
+    void ReleaseStream(MemoryStream*) override { ++streamsReleased; }
+    void ReleaseKitTriangleMesh(void*) override { ++meshesReleased; }
+    void ReleaseKitConvexMesh(void*) override { ++meshesReleased; }
+
+    void SetRigidbodyState(Object&, const RigidbodyState&) override {}
+    void GetRigidbodyState(Object&, RigidbodyState&) override {}
+    Vector3f GetRigidbodyVelocity(Object&) override { return Vector3f::zero; }
+    Vector3f GetGravity() override { return Vector3f::zero; }
+    void SetCapsuleHeight(Object&, float) override {}
+    void ConvertCollision(const ContactRecord&, Collision&) override {}
+    int32_t GetColliderMaterial(Object&) override { return 0; }
+    int32_t GetMeshColliderMesh(Object&) override { return 0; }
+    bool CookMesh(Object&, bool, const Matrix4x4f&, int, MemoryStream&) override { return false; }
+    void* CreateHeightField(const HeightFieldDescription*) override { return nullptr; }
+    void ReloadHeightField(void*, const HeightFieldDescription*) override {}
+    void ReleaseHeightField(void*) override {}
+    void SetClothVertices(void*, void*, void*, void*, int) override {}
+
+    int meshesFromStreams = 0;
+    int streamsReleased = 0;
+    int meshesReleased = 0;
+
+private:
+    IPhysics* m_Previous;
+    int m_KitMesh = 0;
+    int m_Stream = 0;
+};
 } // namespace
 
 class MeshTest : public testing::Test
@@ -78,7 +121,7 @@ TEST_F(MeshTest, NewMeshHasOneEmptySubmeshAndNoBufferUntilItHasIndices)
     Mesh* mesh = objects.NewMesh();
     ASSERT_EQ(mesh->GetSubMeshCount(), 1);
     EXPECT_EQ(mesh->GetSubMeshFast(0).indexCount, 0u);
-    EXPECT_TRUE(mesh->IsReadable());
+    EXPECT_TRUE(mesh->GetIsReadable());
     EXPECT_EQ(mesh->GetAvailableChannels(), 0u);
     EXPECT_EQ(mesh->GetSharedVBO(kChannelMaskVertex), nullptr);
     EXPECT_NE(mesh->GetInternalMeshID(), 0);
@@ -117,7 +160,7 @@ TEST_F(MeshTest, UploadingAsNoLongerReadableDropsTheVertexBlock)
     Mesh* mesh = objects.NewMesh();
     MakeQuad(*mesh);
     mesh->UploadMeshData(true);
-    EXPECT_FALSE(mesh->IsReadable());
+    EXPECT_FALSE(mesh->GetIsReadable());
     EXPECT_FALSE(mesh->HasVertexData());
     EXPECT_EQ(mesh->GetVertexCount(), 4u) << "the layout stays";
     VBO* vbo = mesh->GetVBO();
@@ -279,4 +322,27 @@ TEST_F(MeshTest, InstantiateForObjectCopiesOnceAndCleanupTellsIntermediateUsers)
     instance->GetIntermediateUsers().PushBack(listener.m_IntermediateNode);
     instance->CleanupBeforeUnload();
     EXPECT_EQ(listener.mesh, nullptr);
+}
+
+TEST_F(MeshTest, KitMeshesMadeBeforeAnAwakeGoStaleUnlessTheLoadingThreadMadeThem)
+{
+    TokenPhysics physics;
+    Mesh* shared = objects.NewMesh();
+    MakeQuad(*shared);
+    ASSERT_NE(shared->GetSharedTriangleMesh(), nullptr);
+    EXPECT_FALSE(shared->IsCollisionMeshDirty());
+    shared->AwakeFromLoad(kAwakeLoadedFromDisk);
+    EXPECT_TRUE(shared->IsCollisionMeshDirty());
+
+    Mesh* loaded = objects.NewMesh();
+    MakeQuad(*loaded);
+    loaded->AwakeFromLoadThreaded(Mesh::kCookTriangleMeshOnLoad);
+    EXPECT_EQ(loaded->GetSharedTriangleMesh(), nullptr) << "a cooked stream is not a kit mesh yet";
+    loaded->AwakeFromLoad(kAwakeLoadedThreaded);
+    EXPECT_FALSE(loaded->IsCollisionMeshDirty());
+    EXPECT_NE(loaded->GetSharedTriangleMesh(), nullptr);
+    EXPECT_EQ(physics.meshesFromStreams, 1);
+    EXPECT_EQ(physics.streamsReleased, 1);
+    objects.DestroyAll();
+    EXPECT_EQ(physics.meshesReleased, 2);
 }

@@ -63,7 +63,7 @@ TEST_F(SpriteTest, PaddingUVsAndMinimumSize)
     Sprite* sprite = NewSprite();
     EXPECT_EQ(sprite->GetOuterUVs(), Vector4f(0, 0, 1, 1)) << "no texture";
     sprite->SetRect(Rectf(0, 0, 20, 10));
-    SpriteData& rd = sprite->GetRenderDataForWriting();
+    SpriteRenderData& rd = sprite->GetRenderDataForWriting();
     rd.texture = texture;
     rd.textureRect = Rectf(16, 8, 20, 10);
     EXPECT_EQ(sprite->GetPadding(), Vector4f(0, 0, 0, 0));
@@ -98,7 +98,7 @@ TEST_F(SpriteTest, StoredFormRoundTripsAndUVsAreComputedOnLoad)
         Sprite* sprite = NewSprite();
         sprite->SetName("s");
         sprite->SetRect(Rectf(1, 2, 3, 4));
-        SpriteData& rd = sprite->GetRenderDataForWriting();
+        SpriteRenderData& rd = sprite->GetRenderDataForWriting();
         rd.texture = texture;
         rd.vertices = {{Vector3f(0, 0, 0), {}}, {Vector3f(50, 0, 0), {}}, {Vector3f(0, 30, 0), {}}};
         rd.indices = {0, 1, 2};
@@ -112,7 +112,7 @@ TEST_F(SpriteTest, StoredFormRoundTripsAndUVsAreComputedOnLoad)
         Sprite* copy = NewSprite();
         ReadObjectBytes(*copy, bytes);
         copy->AwakeFromLoad(kAwakeLoadedFromDisk);
-        const SpriteData& loaded = copy->GetRenderData();
+        const SpriteRenderData& loaded = copy->GetRenderData();
         ASSERT_EQ(loaded.vertices.size(), 3u);
         EXPECT_FALSE(loaded.uvDirty);
         EXPECT_FLOAT_EQ(loaded.vertices[1].uv.x, c.u);
@@ -134,7 +134,7 @@ TEST_F(SpriteTest, StoredFormRoundTripsAndUVsAreComputedOnLoad)
 TEST_F(SpriteTest, UVsWaitForTheTextureAndSkipWithoutTheFlag)
 {
     Sprite* sprite = NewSprite();
-    SpriteData& rd = sprite->GetRenderDataForWriting();
+    SpriteRenderData& rd = sprite->GetRenderDataForWriting();
     rd.vertices = {{Vector3f(5, 5, 0), Vector2f(0.25F, 0.75F)}};
     rd.settingsRaw = kSpriteUVsFromTransform;
     sprite->AwakeFromLoad(kAwakeLoadedFromDisk);
@@ -259,7 +259,7 @@ TEST_F(SpriteTest, TightMeshCoversTheOpaquePixelsAndNothingBeyondTheOutline)
     sprite->SetPixelsToUnits(1.0F);
     sprite->GetRenderDataForWriting().texture = texture;
     ASSERT_TRUE(sprite->GenerateTightMesh(1.0F, 0, 0));
-    const SpriteData& rd = sprite->GetRenderData();
+    const SpriteRenderData& rd = sprite->GetRenderData();
     ASSERT_GT(rd.indices.size(), 0u);
     ASSERT_EQ(0u, rd.indices.size() % 3);
     ASSERT_TRUE(rd.IndicesInRange());

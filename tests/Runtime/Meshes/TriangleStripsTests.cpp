@@ -125,3 +125,21 @@ TEST(TriangleStrips, RankSorterIsStableAcrossSuccessiveKeys)
     order = fresh.Sort(reinterpret_cast<const uint32_t*>(signedKeys), 3, true);
     EXPECT_EQ(std::vector<uint32_t>(order, order + 3), (std::vector<uint32_t>{1, 2, 0}));
 }
+
+TEST(TriangleStrips, ChunkedIntListDoublesItsBlocksAndReadsBackInOrder)
+{
+    ChunkedIntList list;
+    // 4096 bytes hold 1024 values; the second block holds twice as many.
+    const uint32_t blocksAfter[][2] = {{1024, 1}, {1025, 2}, {3072, 2}, {3073, 3}};
+    uint32_t appended = 0;
+    for (const auto& [count, blocks] : blocksAfter)
+    {
+        for (; appended < count; ++appended)
+            list.Append(appended * 3);
+        EXPECT_EQ(list.GetBlockCount(), blocks) << count << " values";
+    }
+    ASSERT_EQ(list.GetCount(), 3073u);
+    const uint32_t* values = list.GetLinear();
+    for (uint32_t i = 0; i < 3073; ++i)
+        ASSERT_EQ(values[i], i * 3) << i;
+}

@@ -1,7 +1,7 @@
 // Exception entries and script stack traces in the engine log: the texts the managed helper
 // makes, the prefix, the file-and-line line, and the main-thread rule of the log hook.
 
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingCallStack.h"
 #include "Runtime/Mono/ScriptingExceptionLogging.h"

@@ -1,6 +1,6 @@
 // The muscle-clip blob: defaults, stored form, fixed and blob arrays.
 #include "Runtime/Motive/MuscleClip.h"
-#include "Runtime/Motive/detail/BlobTransfer.h"
+#include "Runtime/Motive/BlobTransfer.h"
 #include "tests/support/ObjectBytes.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 
 namespace
 {
-using Piece = std::vector<CarvingVertex>;
+using Piece = CarvingPiece;
 
 // Unit square in the tiles' winding (clockwise seen from above).
 CarvingMesh unitSquare(float quantum = 1.0f / 1024.0f)

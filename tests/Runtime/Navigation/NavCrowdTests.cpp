@@ -190,6 +190,25 @@ TEST_F(CrowdTest, OneAgentPerLinkWhileOthersWait)
     EXPECT_GT(crowd->member(b)->pos[0], 9.5f);
 }
 
+TEST_F(CrowdTest, WithoutAutomaticTraversalAnAgentTakesTheLinkAndStaysAtItsStart)
+{
+    NavTestConnector link{{3.5f, 0, 4.5f}, {8.5f, 0, 4.5f}, 0.5f, false};
+    Build(
+        12, [](int c, int) { return c >= 4 && c <= 7 ? -1 : 0; }, {link});
+    dtMemberParams p = params(0.3f, 1.0f);
+    p.updateFlags = kMemberUpdateAvoidance | kMemberUpdateAutoBrake;
+    const int a = Add(1.5f, 4.5f, p);
+    MoveTo(a, 10.5f, 4.5f);
+    for (int i = 0; i < 200; ++i)
+        crowd->update(0.05f, nullptr);
+    // Put on the link (which it keeps occupied) but moved along it by nobody.
+    EXPECT_EQ(crowd->member(a)->state, kMemberOnLink);
+    ASSERT_NE(crowd->linkTraversal(a)->link, 0u);
+    EXPECT_TRUE(crowd->isLinkOccupied(crowd->linkTraversal(a)->link));
+    EXPECT_FLOAT_EQ(crowd->linkTraversal(a)->t, 0.0f);
+    EXPECT_LT(crowd->member(a)->pos[0], 4.0f);
+}
+
 TEST_F(CrowdTest, OneWorkerAndManyGiveIdenticalPositions)
 {
     auto run = [this](int workers, int& jobs) {

@@ -244,8 +244,9 @@ TEST(NavMesh, MeshSetHeaderChecks)
     EXPECT_EQ(set[3], 0x4D);
 }
 
-// Corrupt tiles inside a mesh set: each is refused with a logged error, never read past.
-TEST(NavMesh, HostileTilesAreRefusedWithALoggedError)
+// Corrupt tiles inside a mesh set: each is refused through the result, never read past;
+// the core logs nothing.
+TEST(NavMesh, HostileTilesAreRefusedAndNeverRead)
 {
     NavTestTileDesc desc;
     desc.cols = desc.rows = 2;
@@ -293,7 +294,7 @@ TEST(NavMesh, HostileTilesAreRefusedWithALoggedError)
         LogCapture log;
         MeshPtr mesh(createNavMesh());
         EXPECT_TRUE(dtFailed(mesh->loadMeshSet(set.data(), int(set.size())))) << c.what;
-        EXPECT_TRUE(log.Contains("NavMesh")) << c.what;
+        EXPECT_EQ(log.Text(), "") << c.what;
         EXPECT_EQ(mesh->tileCount(), 0) << c.what;
     }
     std::vector<uint8_t> set = makeNavTestMeshSet(params, {{1u << 8, good}});

@@ -302,8 +302,16 @@ TEST_F(NetworkServicesTest, ConnectionTesterStatuses)
             EXPECT_TRUE(log.Contains("Connection Tester returned invalid NAT type.")) << c.name;
         }
         NetworkManager::ScopedCurrent current(server);
+        // The quit hook acts only once the player has started to shut down.
+        SetQuitting(false);
+        server->NetworkOnApplicationQuit();
+        EXPECT_EQ(server->GetConnectionTestStatus(), c.status) << c.name;
+        EXPECT_TRUE(server->IsServer()) << c.name;
+        SetQuitting(true);
         server->NetworkOnApplicationQuit();
         EXPECT_EQ(server->GetConnectionTestStatus(), -1);
+        EXPECT_FALSE(server->IsServer());
+        SetQuitting(false);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Network/NetworkLog.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Player/InputManager.h"
 #include "Runtime/Time/RegisterTimeClasses.h"
 #include "Runtime/Utilities/RuntimeInitialize.h"
 #include "platform/raknet/RakPeerInterface.h"
@@ -37,6 +38,7 @@ public:
         RegisterAnimationClasses();
         RegisterNetworkClasses();
         RegisterTimeClasses();
+        RegisterClassCallbacks(InputManager::kClassID, &InputManager::RegisterClass);
         RegisterClassCallbacks(kTestNetworkRecorder, &NetworkRecorder::RegisterClass, &NetworkRecorder::InitializeClass);
         StartRegisteredClasses();
     }
@@ -99,6 +101,12 @@ void NetworkTest::TearDown()
     for (NetworkManager* m : m_Managers)
         Object::UnregisterObject(m);
     m_Managers.clear();
+    if (m_Input != nullptr)
+    {
+        SetManagerInContext(ManagerContext::kInputManager, nullptr);
+        Object::UnregisterObject(m_Input);
+        m_Input = nullptr;
+    }
     SetNetworkDebugLevel(0);
 }
 
@@ -160,4 +168,14 @@ NetworkView* NetworkTest::MakeView(NetworkManager* manager, const NetworkViewID&
     view->SetObserved(go->QueryComponent<Transform>());
     view->SetViewID(id);
     return view;
+}
+
+void NetworkTest::SetQuitting(bool quitting)
+{
+    if (m_Input == nullptr)
+    {
+        m_Input = Produce(InputManager::kClassID, 0, kMemManager, kCreateObjectDefault);
+        SetManagerInContext(ManagerContext::kInputManager, m_Input);
+    }
+    static_cast<InputManager*>(m_Input)->SetQuitRequested(quitting);
 }

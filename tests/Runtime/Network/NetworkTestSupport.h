@@ -55,7 +55,10 @@ protected:
     void PumpFor(int ms);
     // A game object with a transform and a view bound to the manager.
     NetworkView* MakeView(NetworkManager* manager, const NetworkViewID& id, const char* name = "View");
+    // The input manager's quit-requested flag (an input manager is made on first use).
+    void SetQuitting(bool quitting);
 
     std::vector<NetworkManager*> m_Managers;
+    Object* m_Input = nullptr;
     TestObjectScope m_Objects;
 };

@@ -48,7 +48,7 @@ TEST(NetworkViewIDTests, ShortFormBitLayout)
     EXPECT_EQ(s.GetData()[1], 0x40); // 01 000000: ...its last two bits, then 6 high bits of 0
 }
 
-TEST(NetworkViewIDTests, ShortAndReservedStreamsFailWithTheUnassignedID)
+TEST(NetworkViewIDTests, ShortStreamsFailWithTheUnassignedID)
 {
     BitStream tooShort;
     tooShort.Write(uint8_t(0x41));
@@ -65,12 +65,30 @@ TEST(NetworkViewIDTests, ShortAndReservedStreamsFailWithTheUnassignedID)
     EXPECT_FALSE(id.Read(longCut));
     EXPECT_TRUE(id.IsUnassigned());
 
-    BitStream reserved; // 1,1 = the 64-bit form
-    reserved.Write1();
-    reserved.Write1();
-    reserved.Write(uint64_t(123));
-    id = NetworkViewID::Allocated(3);
-    EXPECT_FALSE(id.Read(reserved));
+}
+
+TEST(NetworkViewIDTests, TheReservedWideFormTakesThreeBitsAndKeepsOnlyItsType)
+{
+    for (bool allocated : {false, true})
+    {
+        BitStream reserved; // 1,1 = the 64-bit form, then the type bit
+        reserved.Write1();
+        reserved.Write1();
+        allocated ? reserved.Write1() : reserved.Write0();
+        reserved.Write(uint64_t(0x123456789ABCDEFull));
+        NetworkViewID id = NetworkViewID::Allocated(3);
+        EXPECT_TRUE(id.Read(reserved)) << allocated;
+        EXPECT_EQ(id.m_ID, 0u);
+        EXPECT_EQ(id.m_LevelPrefix, 0u);
+        EXPECT_EQ(id.m_Type, allocated ? 0 : 1);
+        EXPECT_EQ(reserved.GetReadOffset(), 3u);
+    }
+    BitStream cut; // the wide form needs 62 bits after its size bits
+    cut.Write1();
+    cut.Write1();
+    cut.Write(uint32_t(0));
+    NetworkViewID id = NetworkViewID::Allocated(3);
+    EXPECT_FALSE(id.Read(cut));
     EXPECT_TRUE(id.IsUnassigned());
 }
 

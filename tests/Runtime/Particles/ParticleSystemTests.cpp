@@ -3,7 +3,7 @@
 // the stored form.
 #include "Runtime/Particles/ParticleTransfer.h"
 #include "Runtime/Player/PlayerServices.h"
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Threads/JobScheduler.h"

@@ -18,6 +18,8 @@ protected:
         Zozez::GameObject* object = MakeObject("walker", position);
         CharacterController* controller = Add<CharacterController>(*object);
         EXPECT_NE(controller->GetKitController(), nullptr);
+        // Added without local bounds it fits a radius of 0.5; these walkers are slimmer.
+        controller->SetRadius(0.3F);
         return controller;
     }
 };
@@ -84,6 +86,23 @@ TEST_F(CharacterControllerTest, TouchedShapesReachTheGameObjectAfterTheMove)
     EXPECT_EQ(ContactRecorder::Log()[0].otherCollider, wallCollider);
     // Stopped by the wall: the capsule's side rests against its face at x = 2.5.
     EXPECT_NEAR(TransformOf(controller->GetGameObject()).GetPosition().x, 2.5F - 0.3F, 0.1F);
+}
+
+// A hit handler that takes the controller away (here by disabling it) ends the move: its
+// flags come back, and the transform stays where it was.
+TEST_F(CharacterControllerTest, HandlerThatDropsTheControllerEndsTheMove)
+{
+    Add<BoxCollider>(*MakeObject("wall", Vector3f(3.0F, 1.0F, 0.0F)));
+    CharacterController* controller = Walker(Vector3f(0.0F, 1.0F, 0.0F));
+    ContactRecorder* recorder = Add<ContactRecorder>(controller->GetGameObject());
+    recorder->onMessage = [](ContactRecorder& self, const std::string&) {
+        self.GetGameObject().QueryComponent<CharacterController>()->SetEnabled(false);
+    };
+    const uint32_t flags = controller->Move(Vector3f(5.0F, 0.0F, 0.0F));
+    EXPECT_NE(flags & 1u, 0u);
+    EXPECT_EQ(controller->GetKitController(), nullptr);
+    EXPECT_EQ(ContactRecorder::Log().size(), 1u);
+    EXPECT_EQ(TransformOf(controller->GetGameObject()).GetPosition(), Vector3f(0.0F, 1.0F, 0.0F));
 }
 
 TEST_F(CharacterControllerTest, ScaleChangesTheCapsule)

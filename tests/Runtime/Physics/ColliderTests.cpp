@@ -3,10 +3,14 @@
 // groups and bounds.
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
 
+#include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/FixedJoint.h"
+#include "Runtime/Physics/RaycastCollider.h"
+#include "Runtime/Physics/WheelCollider.h"
 #include "tests/support/AllocationCount.h"
 #include "tests/support/LogCapture.h"
 
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -236,6 +240,132 @@ TEST_F(ColliderTest, ShapeGroupFollowsTheLayer)
     BoxCollider* box = Add<BoxCollider>(*wall);
     wall->SetLayer(7);
     EXPECT_EQ(box->GetShape()->GetGroup(), 7);
+}
+
+// What a body's mass frame follows: a solid collider joining keeps the total mass and moves
+// the centre of mass; a trigger joining changes nothing; a collider leaving takes its shape
+// away without a new mass frame.
+TEST_F(ColliderTest, OnlySolidCollidersJoiningShapeTheBodysMass)
+{
+    Zozez::GameObject* crate = MakeCrate(Vector3f(0.0F, 5.0F, 0.0F));
+    Rigidbody* body = crate->QueryComponent<Rigidbody>();
+    body->SetMass(2.0F);
+    KitActor* actor = body->GetActor();
+    auto centre = [actor] { return FromKit(actor->GetCMassLocalPose().p); };
+    const Vector3f start = centre();
+    const KitVec3 inertia = actor->GetMassSpaceInertiaTensor();
+
+    SphereCollider* trigger = Add<SphereCollider>(*MakeChild("trigger", *crate, Vector3f(4.0F, 0.0F, 0.0F)));
+    trigger->SetIsTrigger(true);
+    EXPECT_EQ(trigger->GetRigidbody(), body);
+    // The trigger's flag change lets the body derive its frame again, from the same solid box.
+    EXPECT_TRUE(CompareApproximately(centre(), start, 1e-5F));
+    EXPECT_TRUE(Near(actor->GetMassSpaceInertiaTensor(), FromKit(inertia), 1e-5F));
+    EXPECT_FLOAT_EQ(actor->GetMass(), 2.0F);
+
+    BoxCollider* side = Add<BoxCollider>(*MakeChild("side", *crate, Vector3f(0.0F, 0.0F, 2.0F)));
+    ASSERT_EQ(side->GetRigidbody(), body);
+    EXPECT_FLOAT_EQ(actor->GetMass(), 2.0F);
+    EXPECT_NEAR(centre().z, 1.0F, 1e-5F);
+    const Vector3f joined = centre();
+    side->SetEnabled(false);
+    EXPECT_EQ(actor->GetNbShapes(), 2u);
+    EXPECT_EQ(centre(), joined);
+}
+
+// A collider added to a game object fits itself to the object's local bounds (centre c,
+// extents e); without bounds it keeps its Reset values. A character controller keeps its
+// centre either way.
+TEST_F(ColliderTest, AddedCollidersFitTheGameObjectsLocalBounds)
+{
+    struct Case
+    {
+        int32_t classID;
+        // centre, then up to three dimensions, as the class stores them
+        std::function<std::vector<float>(Collider&)> read;
+        std::vector<float> fitted;
+        std::vector<float> unfitted;
+    };
+    auto centre = [](const Vector3f& c, std::vector<float> rest)
+    {
+        rest.insert(rest.begin(), {c.x, c.y, c.z});
+        return rest;
+    };
+    const Case cases[] = {
+        {BoxCollider::GetClassIDStatic(),
+         [&](Collider& c)
+         {
+             auto& box = static_cast<BoxCollider&>(c);
+             return centre(box.GetCenter(), {box.GetSize().x, box.GetSize().y, box.GetSize().z});
+         },
+         {0.5F, 0.25F, 0, 2, 4, 6}, {0, 0, 0, 1, 1, 1}},
+        {SphereCollider::GetClassIDStatic(),
+         [&](Collider& c)
+         {
+             auto& sphere = static_cast<SphereCollider&>(c);
+             return centre(sphere.GetCenter(), {sphere.GetRadius()});
+         },
+         {0.5F, 0.25F, 0, 3}, {0, 0, 0, 0.5F}},
+        {CapsuleCollider::GetClassIDStatic(),
+         [&](Collider& c)
+         {
+             auto& capsule = static_cast<CapsuleCollider&>(c);
+             return centre(capsule.GetCenter(),
+                           {capsule.GetRadius(), capsule.GetHeight(), float(capsule.GetDirection())});
+         },
+         {0.5F, 0.25F, 0, 3, 4, 1}, {0, 0, 0, 0.5F, 1, 1}},
+        {RaycastCollider::GetClassIDStatic(),
+         [&](Collider& c)
+         {
+             auto& ray = static_cast<RaycastCollider&>(c);
+             return centre(ray.GetCenter(), {ray.GetLength()});
+         },
+         {0.5F, 0.25F, 0, 2}, {0, 0, 0, 1}},
+        {WheelCollider::GetClassIDStatic(),
+         [&](Collider& c)
+         {
+             auto& wheel = static_cast<WheelCollider&>(c);
+             return centre(wheel.GetCenter(), {wheel.GetRadius(), wheel.GetSuspensionDistance(),
+                                               wheel.GetForwardFriction().extremumValue});
+         },
+         {0.5F, 0.25F, 0, 2, 0.2F, 20000}, {0, 0, 0, 1, 0.1F, 20000}},
+        {CharacterController::GetClassIDStatic(),
+         [&](Collider& c)
+         {
+             auto& controller = static_cast<CharacterController&>(c);
+             return centre(controller.GetCenter(), {controller.GetRadius(), controller.GetHeight()});
+         },
+         {0, 0, 0, 3, 4.5F}, {0, 0, 0, 0.5F, 2}},
+    };
+    PhysicsMeshHooks& hooks = GetPhysicsMeshHooks();
+    const auto saved = hooks.calculateGameObjectLocalBounds;
+    for (const bool withBounds : {true, false})
+    {
+        hooks.calculateGameObjectLocalBounds = [](Zozez::GameObject&, AABB& out)
+        {
+            out = AABB(Vector3f(0.5F, 0.25F, 0.0F), Vector3f(1.0F, 2.0F, 3.0F));
+            return true;
+        };
+        if (!withBounds)
+            hooks.calculateGameObjectLocalBounds = nullptr;
+        for (const Case& c : cases)
+        {
+            Zozez::GameObject* object = MakeObject("fitted");
+            auto* collider = static_cast<Collider*>(AddComponentOfClass(*object, c.classID));
+            ASSERT_NE(collider, nullptr);
+            const std::vector<float> got = c.read(*collider);
+            const std::vector<float>& want = withBounds ? c.fitted : c.unfitted;
+            ASSERT_EQ(got.size(), want.size());
+            for (size_t i = 0; i < want.size(); ++i)
+                EXPECT_FLOAT_EQ(got[i], want[i]) << collider->GetClassName() << " value " << i << " bounds " << withBounds;
+        }
+    }
+    // The controller's centre stays where it was put.
+    hooks.calculateGameObjectLocalBounds = saved;
+    auto* controller = Add<CharacterController>(*MakeObject("controller"));
+    controller->SetCenter(Vector3f(0.0F, 1.0F, 0.0F));
+    controller->ResetFromContext();
+    EXPECT_EQ(controller->GetCenter(), Vector3f(0.0F, 1.0F, 0.0F));
 }
 
 TEST_F(ColliderTest, BoundsOfTheShapeOrAPointWithoutOne)

@@ -8,6 +8,7 @@
 #include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Physics/PhysicsTransfer.h"
 #include "Runtime/Physics/detail/PhysicsKitState.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Utilities/ModuleInterfaces.h"
@@ -158,6 +159,27 @@ TEST_F(ManagerTest, ExtrapolationRunsAheadAndTeleportsSuspendIt)
     body->SetVelocity(Vector3f(100.0F, 0.0F, 0.0F));
     Manager().Interpolate(1.25, 1.0, kTestStep);
     EXPECT_NEAR(TransformOf(*wheel).GetPosition().x, 0.0F, 1e-4F);
+}
+
+// The level loading's reset of the physics' pending state: an interpolated body is shown at
+// its simulated pose until the next fixed step.
+TEST_F(ManagerTest, LevelLoadResetHoldsInterpolationUntilTheNextStep)
+{
+    Zozez::GameObject* crate = MakeCrate(Vector3f::zero);
+    Rigidbody* body = crate->QueryComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetDrag(0.0F);
+    body->SetInterpolation(RigidbodyInterpolation::Extrapolate);
+    Step();
+    body->SetVelocity(Vector3f(4.0F, 0.0F, 0.0F));
+    ASSERT_NE(GetPlayerServices().resetPhysicsPendingState, nullptr);
+    GetPlayerServices().resetPhysicsPendingState();
+    const float simulated = body->GetPosition().x;
+    Manager().Interpolate(1.25, 1.0, kTestStep);
+    EXPECT_EQ(TransformOf(*crate).GetPosition().x, simulated);
+    Step();
+    Manager().Interpolate(1.25, 1.0, kTestStep);
+    EXPECT_NEAR(TransformOf(*crate).GetPosition().x, body->GetPosition().x + 1.0F, 1e-4F);
 }
 
 // With the kit missing every physics operation does nothing and nothing crashes.

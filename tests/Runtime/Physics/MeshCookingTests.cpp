@@ -88,6 +88,38 @@ TEST_F(CookingTest, CubeWithSplitFacesWeldsToEightVertices)
         EXPECT_EQ(data.vertices[data.indices[i]], mesh->vertices[mesh->subMeshes[0].indices[i]]);
 }
 
+// Welding keeps the first of equal positions, the kept ones in order, and renumbers the
+// triangles; with nothing to merge it answers false and changes nothing.
+TEST(WeldVerticesTest, MergesEqualPositionsKeepingTheFirstInOrder)
+{
+    struct Case
+    {
+        std::vector<Vector3f> vertices;
+        std::vector<uint16_t> triangles;
+        bool merged;
+        std::vector<Vector3f> kept;
+        std::vector<uint16_t> remap;
+        std::vector<uint16_t> renumbered;
+    };
+    const Vector3f a(0, 0, 0), b(1, 0, 0), c(0, 1, 0), d(0, 0, 1);
+    const Case cases[] = {
+        {{a, b, c}, {0, 1, 2}, false, {a, b, c}, {0, 1, 2}, {0, 1, 2}},
+        {{a, b, a, c, b, d}, {0, 1, 3, 2, 4, 5}, true, {a, b, c, d}, {0, 1, 0, 2, 1, 3}, {0, 1, 2, 0, 1, 3}},
+        {{c, c, c}, {0, 1, 2}, true, {c}, {0, 0, 0}, {0, 0, 0}},
+        {{}, {}, false, {}, {}, {}},
+    };
+    for (const Case& test : cases)
+    {
+        std::vector<Vector3f> vertices = test.vertices;
+        std::vector<uint16_t> triangles = test.triangles;
+        std::vector<uint16_t> remap = {7, 7, 7, 7, 7, 7, 7, 7};
+        EXPECT_EQ(WeldVertices(vertices, triangles, remap), test.merged);
+        EXPECT_EQ(vertices, test.kept);
+        EXPECT_EQ(remap, test.remap);
+        EXPECT_EQ(triangles, test.renumbered);
+    }
+}
+
 TEST_F(CookingTest, StripAndTriangleSubMeshesGiveTheTrianglesOfBoth)
 {
     TestMesh* mesh = MakeMesh();
@@ -127,7 +159,9 @@ TEST_F(CookingTest, MirroredTransformFlipsTheTriangles)
     GetIPhysics()->ReleaseKitTriangleMesh(flipped);
 }
 
-TEST_F(CookingTest, FailedCookingIsReportedAndGivesNoStream)
+// A failed cook still hands back its stream; what went wrong is logged, and the stream
+// makes no kit mesh.
+TEST_F(CookingTest, FailedCookingIsReportedAndItsStreamMakesNoMesh)
 {
     struct Case
     {
@@ -149,15 +183,21 @@ TEST_F(CookingTest, FailedCookingIsReportedAndGivesNoStream)
         mesh->readable = c.readable;
         mesh->SetName(c.name);
         LogCapture capture;
-        EXPECT_EQ(GetIPhysics()->CookMeshToStream(*mesh, false), nullptr) << c.name;
+        MemoryStream* stream = GetIPhysics()->CookMeshToStream(*mesh, false);
+        ASSERT_NE(stream, nullptr) << c.name;
+        EXPECT_TRUE(stream->OwnsBuffer()) << c.name;
         EXPECT_TRUE(capture.Contains(c.message)) << c.name;
-        EXPECT_TRUE(capture.Contains(std::string("Failed to cook collision mesh of '") + c.name + "'.")) << c.name;
+        EXPECT_EQ(GetIPhysics()->CreateKitMesh(false, *stream), nullptr) << c.name;
+        GetIPhysics()->ReleaseStream(stream);
     }
-    // Points in a plane span no hull: the kit's own error reaches the log too.
+    // Points in a plane span no hull: the kit's own error reaches the log.
     TestMesh* flat = Triangles({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}}, {0, 1, 2, 1, 3, 2});
     LogCapture capture;
-    EXPECT_EQ(GetIPhysics()->CookMeshToStream(*flat, true), nullptr);
-    EXPECT_EQ(capture.Count("Failed to cook collision mesh"), 1);
+    MemoryStream* stream = GetIPhysics()->CookMeshToStream(*flat, true);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(capture.Contains("the convex mesh points span no volume"));
+    EXPECT_EQ(GetIPhysics()->CreateKitMesh(true, *stream), nullptr);
+    GetIPhysics()->ReleaseStream(stream);
     GetIPhysics()->ReleaseStream(nullptr);
 }
 

@@ -2,7 +2,8 @@
 // raycast collider's swept capsule.
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
 
-#include "Runtime/Physics/IRaycast.h"
+#include "Runtime/Physics/PhysXRaycast.h"
+#include "Runtime/Utilities/IRaycast.h"
 #include "Runtime/Physics/RaycastCollider.h"
 #include "Runtime/Utilities/ModuleInterfaces.h"
 
@@ -51,6 +52,23 @@ TEST_F(RaycastModuleTest, BatchReportsTheClosestSolidHitPerSegmentInOrder)
     EXPECT_EQ(single.rigidbodyInstanceID, nearBox->QueryComponent<Rigidbody>()->GetInstanceID());
     EXPECT_FALSE(
         raycast->Raycast({Vector3f(0.0F, 0.0F, 0.0F), Vector3f(-1.0F, 0.0F, 0.0F)}, 100.0F, 0xFFFFFFFFu, single));
+}
+
+// A batch tests at most 256 shapes: of 300 boxes, each crossed by a segment of its own, only
+// 256 are hit.
+TEST_F(RaycastModuleTest, BatchTestsAtMostItsCandidateCount)
+{
+    constexpr int kBoxes = 300;
+    std::vector<RaycastSegment> segments;
+    for (int i = 0; i < kBoxes; ++i)
+    {
+        const float x = 2.0F * static_cast<float>(i);
+        Add<BoxCollider>(*MakeObject("post", Vector3f(x, 0.0F, 0.0F)));
+        segments.push_back({uint32_t(i), Vector3f(x, 3.0F, 0.0F), Vector3f(x, -3.0F, 0.0F)});
+    }
+    std::vector<RaycastBatchHit> hits(kBoxes);
+    EXPECT_EQ(GetIRaycast()->BatchIntersect(segments.data(), kBoxes, hits.data(), 0xFFFFFFFFu, false),
+              PhysXRaycast::kMaxCandidates);
 }
 
 TEST_F(RaycastModuleTest, RaycastColliderHeightFollowsTheScaleAndTriggerWidensIt)

@@ -66,6 +66,36 @@ TEST_F(ReportTest, TriggerOnABodysChildReachesBothGameObjects)
     }
 }
 
+// A body of two colliders lands on its second one: the floor's collision value names the
+// body's first collider as the other one, while its contact points name the two that touch.
+TEST_F(ReportTest, ContactPointsNameTheCollidersThatTouch)
+{
+    Zozez::GameObject* floor = MakeObject("floor", Vector3f(0.0F, -0.5F, 0.0F));
+    BoxCollider* ground = Add<BoxCollider>(*floor);
+    ground->SetSize(Vector3f(20.0F, 1.0F, 20.0F));
+    Add<ContactRecorder>(*floor);
+
+    Zozez::GameObject* lamp = MakeCrate(Vector3f(0.0F, 2.5F, 0.0F), Vector3f(0.2F, 0.2F, 0.2F));
+    BoxCollider* top = lamp->QueryComponent<BoxCollider>();
+    SphereCollider* foot = Add<SphereCollider>(*MakeChild("foot", *lamp, Vector3f(0.0F, -2.0F, 0.0F)));
+    foot->SetRadius(0.3F);
+    ASSERT_EQ(foot->GetRigidbody(), lamp->QueryComponent<Rigidbody>());
+    Step(20);
+
+    const RecordedMessage* enter = nullptr;
+    for (const RecordedMessage& m : ContactRecorder::Log())
+        if (m.message == "OnCollisionEnter" && m.receiver == floor->GetInstanceID() && enter == nullptr)
+            enter = &m;
+    ASSERT_NE(enter, nullptr);
+    EXPECT_EQ(enter->collision.otherCollider, top);
+    ASSERT_FALSE(enter->collision.contacts.empty());
+    for (const CollisionContact& contact : enter->collision.contacts)
+    {
+        EXPECT_EQ(contact.thisCollider, ground);
+        EXPECT_EQ(contact.otherCollider, foot);
+    }
+}
+
 TEST_F(ReportTest, BrokenJointIsReportedAndItsComponentDestroyed)
 {
     Zozez::GameObject* crate = MakeCrate(Vector3f(0.0F, 5.0F, 0.0F));

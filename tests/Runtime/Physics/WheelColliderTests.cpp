@@ -2,6 +2,7 @@
 // body carried by four wheels.
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
 
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Physics/WheelCollider.h"
 #include "platform/physicskit/WheelShape.h"
 #include "tests/support/LogCapture.h"
@@ -49,6 +50,24 @@ TEST_F(WheelColliderTest, NeedsABodyAndScalesWithYOnly)
         EXPECT_FLOAT_EQ(shape->GetSuspensionTravel(), 0.2F * c.factor);
         EXPECT_FALSE(wheel->GetIsTrigger());
     }
+}
+
+// A wheel whose body is destroyed finds no other body: it logs its error and keeps no
+// shape, and the dying body gets no new actor.
+TEST_F(WheelColliderTest, DestroyingItsBodyLeavesTheWheelWithoutAShape)
+{
+    Zozez::GameObject* car = MakeCrate(Vector3f(0.0F, 5.0F, 0.0F));
+    Zozez::GameObject* axle = MakeChild("axle", *car, Vector3f(0.0F, -0.5F, 0.0F));
+    WheelCollider* wheel = WheelOn(*axle);
+    ASSERT_NE(wheel->GetWheelShape(), nullptr);
+    const uint32_t actors = PhysicsManager::GetMainScene()->GetNbActors();
+    LogCapture log;
+    DestroyObjectHighLevel(car->QueryComponent<Rigidbody>(), false);
+    EXPECT_EQ(wheel->GetShape(), nullptr);
+    EXPECT_TRUE(log.Contains("WheelCollider requires an attached Rigidbody to function.")) << log.Text();
+    // The body's actor went; the crate's box stands alone on a static actor of its own.
+    EXPECT_EQ(PhysicsManager::GetMainScene()->GetNbActors(), actors);
+    EXPECT_EQ(car->QueryComponent<BoxCollider>()->GetRigidbody(), nullptr);
 }
 
 TEST_F(WheelColliderTest, DefaultsSettersAndWaking)

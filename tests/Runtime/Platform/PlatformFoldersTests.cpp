@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -89,14 +90,59 @@ TEST(PlatformFolders, BundleIsTheExecutablesFolderUnlessSet)
     EXPECT_EQ(GetBundlePath(), exePath.substr(0, exePath.rfind('/')));
 }
 
+// Makes the folder a data folder: it holds the main data file.
+void MakeDataFolder(const std::string& folder)
+{
+    ASSERT_TRUE(CreateDirectoryRecursive(folder));
+    ASSERT_TRUE(WriteBytesToFile("x", 1, folder + "/mainData"));
+}
+
+// The data folder is the first of Data in the bundle, the installed folder beside the
+// program's folder and zozez below each absolute $XDG_DATA_DIRS entry that holds the main
+// data file; one that was set wins, and with none Data in the bundle stands.
+TEST(PlatformFolders, TheDataFolderIsTheFirstThatHoldsTheMainData)
+{
+    const std::string root = MakeTestTempDir("datafolders");
+    const std::string bundle = root + "/prefix/bin";
+    const std::string installed = root + "/prefix/share/zozez";
+    const std::string system = root + "/system/zozez";
+    SetBundlePath(bundle);
+    ScopedEnv dirs("XDG_DATA_DIRS", ("relative:" + root + "/missing:" + root + "/system").c_str());
+    EXPECT_EQ(GetDataFolderCandidates(), (std::vector<std::string>{bundle + "/Data", installed, root + "/missing/zozez",
+                                                                   system}));
+    EXPECT_EQ(GetDataFolderPath(), bundle + "/Data") << "no folder holds the main data";
+    MakeDataFolder(system);
+    EXPECT_EQ(GetDataFolderPath(), system);
+    MakeDataFolder(installed);
+    EXPECT_EQ(GetDataFolderPath(), installed);
+    MakeDataFolder(bundle + "/Data");
+    EXPECT_EQ(GetDataFolderPath(), bundle + "/Data");
+    SetDataFolderPath(root + "/AnyName");
+    EXPECT_EQ(GetDataFolderPath(), root + "/AnyName");
+    SetDataFolderPath("");
+    EXPECT_EQ(GetDataFolderPath(), bundle + "/Data");
+    {
+        // Unset or empty, the list is the XDG default.
+        ScopedEnv empty("XDG_DATA_DIRS", "");
+        const std::vector<std::string> folders = GetDataFolderCandidates();
+        EXPECT_EQ(std::vector<std::string>(folders.begin() + 2, folders.end()),
+                  (std::vector<std::string>{"/usr/local/share/zozez", "/usr/share/zozez"}));
+    }
+    SetBundlePath("");
+}
+
 TEST(PlatformFolders, RegisteredFoldersReachTheApplicationPaths)
 {
     const std::string root = MakeTestTempDir("platformfolders");
+    ScopedEnv dirs("XDG_DATA_DIRS", root.c_str());
     SetBundlePath(root + "/bundle");
     SetDocumentsPathOverride(root + "/docs/zozez");
     SetCachesPathOverride(root + "/cache/zozez");
     RegisterPlatformFolders();
     EXPECT_EQ(GetDataFolder(), root + "/bundle/Data");
+    SetDataFolderPath(root + "/DataE1");
+    EXPECT_EQ(GetStreamingAssetsPath(), root + "/DataE1/Raw");
+    SetDataFolderPath("");
     EXPECT_EQ(GetPersistentDataPath(), root + "/docs/zozez");
     EXPECT_TRUE(IsDirectoryCreated(root + "/docs/zozez"));
     EXPECT_EQ(GetTemporaryCachePath(), root + "/cache/zozez");

@@ -222,6 +222,19 @@ TEST(PlatformQueries, FontListsForwardTheRegisteredLists)
     EXPECT_EQ(GetPlatformFontFolders()[0], nullptr);
 }
 
+std::vector<std::string> gOpenedURLs;
+
+TEST(PlatformQueries, URLsGoToTheRegisteredOpenerOnly)
+{
+    OpenURLInSystem("https://example.invalid/before"); // nobody to open it yet
+    RegisterURLOpenerHook([](const char* url) { gOpenedURLs.emplace_back(url); });
+    OpenURLInSystem("https://example.invalid/page");
+    OpenURLInSystem(nullptr);
+    RegisterURLOpenerHook(nullptr);
+    OpenURLInSystem("https://example.invalid/after");
+    EXPECT_EQ(std::vector<std::string>{"https://example.invalid/page"}, gOpenedURLs);
+}
+
 std::vector<std::string> gOperationEvents;
 
 TEST(PlatformQueries, MemoryWarningCompletesTheOutstandingOperationOnce)

@@ -1,6 +1,6 @@
 // The player's side of level loading: level files by index or name, the kept objects
-// across a level change, the scene teardown, the collection of unreferenced assets, and
-// asset bundles and built-in resources across level changes.
+// across a level change, the scene teardown, the collection of unreferenced assets, asset
+// bundles and built-in resources across level changes, and an additive level's lightmaps.
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
@@ -14,7 +14,9 @@
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/UnusedAssetCollector.h"
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Rendering/LightmapSettings.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Serialize/AssetBundle.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -292,4 +294,52 @@ TEST_F(LevelLoadingTest, LevelChangesKeepBundlesAndBuiltinResourcesAndDropUnused
     Object::UnregisterObject(builtin);
     for (WebArchiveStream* archive : archives)
         archive->Release();
+}
+
+TEST_F(LevelLoadingTest, AnAdditiveLevelsLightmapsAreAppendedAndAnotherModeOnlyWarned)
+{
+    LightmapSettings* current = GetLightmapSettingsPtr();
+    Object* made = nullptr;
+    if (current == nullptr)
+    {
+        made = Produce(kClassIDLightmapSettings, 0, kMemBaseObject, kCreateObjectDefault);
+        current = static_cast<LightmapSettings*>(made);
+        SetManagerInContext(ManagerContext::kLightmapSettings, current);
+    }
+    const std::vector<LightmapData> before = current->GetLightmaps();
+    const int mode = current->GetLightmapsMode();
+    current->SetLightmapsMode(LightmapSettings::kSingleLightmapsMode);
+    current->SetLightmaps(std::vector<LightmapData>(1));
+
+    auto* loaded = static_cast<LightmapSettings*>(Produce(kClassIDLightmapSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    loaded->SetLightmapsMode(LightmapSettings::kDualLightmapsMode);
+    loaded->SetLightmaps(std::vector<LightmapData>(2));
+    const int32_t loadedID = loaded->GetInstanceID();
+    {
+        LogCapture log;
+        MergeLoadedLightmapSettings({MakeAsset()->GetInstanceID(), loadedID});
+        EXPECT_TRUE(log.Contains("The loaded level has a different lightmaps mode than the current one. Current: "
+                                 "Single Lightmaps. Loaded: Dual Lightmaps. Will use: Single Lightmaps."));
+    }
+    EXPECT_EQ(3u, current->GetLightmaps().size());
+    EXPECT_EQ(LightmapSettings::kSingleLightmapsMode, current->GetLightmapsMode());
+    EXPECT_EQ(nullptr, Object::IDToPointer(loadedID)) << "the loaded settings are destroyed once merged";
+
+    // A level without lightmaps of its own is merged without a word.
+    auto* empty = static_cast<LightmapSettings*>(Produce(kClassIDLightmapSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    empty->SetLightmapsMode(LightmapSettings::kDirectionalLightmapsMode);
+    {
+        LogCapture log;
+        MergeLoadedLightmapSettings({empty->GetInstanceID()});
+        EXPECT_FALSE(log.Contains("different lightmaps mode"));
+    }
+    EXPECT_EQ(3u, current->GetLightmaps().size());
+
+    current->SetLightmaps(before);
+    current->SetLightmapsMode(mode);
+    if (made != nullptr)
+    {
+        SetManagerInContext(ManagerContext::kLightmapSettings, nullptr);
+        DestroyObjectHighLevel(made, true);
+    }
 }

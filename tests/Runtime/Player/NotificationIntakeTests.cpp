@@ -83,6 +83,15 @@ TEST_F(NotificationIntakeTest, TheStoreKeepsWhatArrived)
 
 TEST_F(NotificationIntakeTest, CalendarNumbersAndIdentifiers)
 {
+    // Systems before 4.0 know the first seven calendars only.
+    for (const char* old : {"3.2", "3.9.9"})
+    {
+        BuildCalendarTables(old);
+        EXPECT_STREQ(CalendarIdentifierForNumber(6), "japanese") << old;
+        EXPECT_STREQ(CalendarIdentifierForNumber(7), "") << old;
+        EXPECT_EQ(CalendarNumberForIdentifier("iso8601"), -1) << old;
+    }
+    BuildCalendarTables("4.0");
     EXPECT_STREQ(CalendarIdentifierForNumber(0), "gregorian");
     EXPECT_STREQ(CalendarIdentifierForNumber(10), "iso8601");
     EXPECT_STREQ(CalendarIdentifierForNumber(11), "");

@@ -1,12 +1,14 @@
-// The player's pause, focus and frame-rate state: pause rules, the platform pause that
-// restores what it interrupted, preferences written on every pause change, and the
-// clamped target frame rate.
+// The player's pause, focus and frame-rate state: pause rules, the platform's pause and
+// resume, preferences written on every pause change, the clamped target frame rate, and
+// the rendering settings the entry points read for the platform.
 
+#include "Runtime/BaseClasses/PlayerSettings.h"
+#include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Platform/PrefsStore.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/PlayerStartup.h"
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "tests/Runtime/Player/Fixtures/PlayerTestEngine.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
@@ -67,7 +69,7 @@ TEST_F(PlayerStateTest, PauseRules)
     EXPECT_EQ(0, SetPlayerPause(kPlayerRunning));
 }
 
-TEST_F(PlayerStateTest, PlatformPauseRestoresWhatItInterruptedAndSyncsPreferences)
+TEST_F(PlayerStateTest, PlatformPauseAndResumeSetTheirStatesAndSyncPreferences)
 {
     PrefsStoreSetInt("before", 1);
     ApplicationSetPause(true);
@@ -75,13 +77,13 @@ TEST_F(PlayerStateTest, PlatformPauseRestoresWhatItInterruptedAndSyncsPreference
     ApplicationSetPause(false);
     EXPECT_EQ(kPlayerRunning, GetPlayerPause());
 
+    // The platform's resume runs the player, whatever paused it before.
     SetPlayerPause(kPlayerPausedByEngine);
     ApplicationSetPause(true);
     EXPECT_EQ(kPlayerPausedByPlatform, GetPlayerPause());
-    ApplicationSetPause(true); // a second pause keeps the interrupted state
     PrefsStoreSetInt("after", 2);
     ApplicationSetPause(false);
-    EXPECT_EQ(kPlayerPausedByEngine, GetPlayerPause());
+    EXPECT_EQ(kPlayerRunning, GetPlayerPause());
     PrefsStoreSetFolder(m_Folder); // resuming wrote the preferences too
     EXPECT_EQ(2, PrefsStoreGetInt("after", 0));
 }
@@ -130,4 +132,36 @@ TEST_F(PlayerStateTest, RepeatedStartupStagesDoNothingAndOrientationsMapFromSett
     for (int32_t setting = 0; setting <= 4; ++setting)
         EXPECT_EQ(expected[setting], RequestedOrientationForSetting(setting)) << setting;
     EXPECT_EQ(1, RequestedOrientationForSetting(9));
+}
+
+TEST_F(PlayerStateTest, EntryPointsReadTheRenderingSettings)
+{
+    QualitySettings* quality = GetQualitySettingsPtr();
+    ASSERT_NE(nullptr, quality);
+    const std::vector<QualitySetting> levels = quality->GetQualitySettings();
+    const int current = quality->GetCurrentIndex();
+    for (const auto& [samples, expected] : {std::pair{8, 4}, {2, 2}, {-1, 0}})
+    {
+        QualitySetting level = QualitySetting();
+        level.antiAliasing = samples;
+        quality->SetQualitySettingsForLoading({level}, 0);
+        EXPECT_EQ(expected, GetMSAASamples(3)) << samples;
+    }
+    quality->SetQualitySettingsForLoading(levels, current);
+
+    PlayerSettings& settings = GetPlayerSettings();
+    const int32_t target = settings.targetIOSGraphics;
+    struct Case
+    {
+        int32_t setting;
+        bool metal, gles3, gles2;
+    };
+    for (const Case& c : {Case{-1, true, true, true}, Case{3, false, true, true}, Case{2, false, false, true}})
+    {
+        settings.targetIOSGraphics = c.setting;
+        EXPECT_EQ(c.metal, IsRenderingAPIAllowedBySettings(4)) << c.setting;
+        EXPECT_EQ(c.gles3, IsRenderingAPIAllowedBySettings(3)) << c.setting;
+        EXPECT_EQ(c.gles2, IsRenderingAPIAllowedBySettings(2)) << c.setting;
+    }
+    settings.targetIOSGraphics = target;
 }

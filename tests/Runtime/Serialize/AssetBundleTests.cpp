@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Files/WebArchiveStream.h"
+#include "Runtime/Serialize/ArchiveDiskCacheStreams.h"
 #include "Runtime/Serialize/AssetBundle.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Writer/SerializedFileWriter.h"
@@ -300,4 +301,37 @@ TEST_F(AssetBundleTest, UnloadingWithoutObjectsKeepsThemAndFreesTheFileNames)
     WebArchiveStream* again = Archive({{Name("u"), MakeBundleFile(Name("u"), BundleSpec())}});
     EXPECT_NE(nullptr, Extract(again)) << "the same file names load again";
     Object::UnregisterObject(texture);
+}
+
+TEST_F(AssetBundleTest, AReaderThatPublishesOpensEachCompleteFileOnceAsAMemoryFile)
+{
+    RegisterArchiveDiskCacheStreams();
+    const std::string a = Name("a");
+    const std::string b = Name("b");
+    const std::vector<uint8_t> bytes = BuildStoredWebArchive({{a, MakeBundleFile(a, BundleSpec())},
+                                                              {b, MakeBundleFile(b, BundleSpec())}});
+    PersistentManager& manager = *GetPersistentManager();
+    auto feed = [&](bool publish) {
+        auto* reader = new WebArchiveStream(nullptr, 0, 0);
+        reader->SetPublishFiles(publish);
+        reader->AppendData(bytes.data(), bytes.size(), true);
+        reader->WaitForCompletion(); // runs the registry step
+        m_Archives.push_back(reader);
+        return reader;
+    };
+
+    feed(false);
+    EXPECT_FALSE(manager.IsMemoryFile(a)) << "without the flag nothing reaches the loader";
+    WebArchiveStream* publishing = feed(true);
+    EXPECT_FALSE(publishing->IsFailed()) << publishing->GetError();
+    EXPECT_TRUE(manager.IsMemoryFile(a));
+    EXPECT_TRUE(manager.IsMemoryFile(b));
+    EXPECT_NE(manager.InstanceIDForPathAndLocalID(a, 1), 0);
+
+    // A second archive with the same names leaves the files the loader knows alone.
+    LogCapture log;
+    feed(true);
+    EXPECT_EQ(log.Text(), "");
+    manager.UnloadMemoryFile(a);
+    manager.UnloadMemoryFile(b);
 }

@@ -1,6 +1,9 @@
 // The awake queue: bucket order by kind, script execution order, identifier sorts and
 // objects destroyed while queued.
 
+#include "foundation/Allocator/MemoryManager.h"
+#include "foundation/Allocator/TLSAllocator.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "tests/Runtime/Serialize/Fixtures/SerializeFixtures.h"
 
@@ -103,6 +106,8 @@ TEST_F(AwakeFromLoadQueueTest, DestroyedEntriesAreSkippedAndManagersGrowWithoutR
     queue.Reserve(8);
     EXPECT_EQ(0u, queue.GetBucket(0).capacity());
     EXPECT_GE(queue.GetBucket(1).capacity(), 8u);
+    EXPECT_TRUE(GetMemoryManager().GetTempAllocator()->Contains(queue.GetBucket(1).data()))
+        << "the buckets take their storage under the queue's label";
     queue.Add(*destroyed);
     queue.Add(*kept);
     queue.Add(*Make<TestManager>());
@@ -124,4 +129,32 @@ TEST_F(AwakeFromLoadQueueTest, RegisterObjectsEntersObjectsMadeOffTheRegistry)
     queue.RegisterObjects();
     EXPECT_EQ(object, Object::IDToPointer(5000));
     m_Made.push_back(object);
+}
+
+TEST_F(AwakeFromLoadQueueTest, LevelSwitchAwakensOnlyTheManagersAscendingAndEmptiesTheirBucket)
+{
+    TestManager* first = Make<TestManager>();
+    TestManager* second = Make<TestManager>(); // lower identifier
+    TestAllFields* asset = Make<TestAllFields>();
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*first);
+    queue.Add(*asset);
+    queue.Add(*second);
+    ResetManagerContextFromLoaded(queue);
+    // Managers made from code for empty slots follow with mode 0.
+    const std::vector<AwakeRecord> awakened = AwakeLog();
+    ASSERT_GE(awakened.size(), 2u);
+    EXPECT_EQ(second->GetInstanceID(), awakened[0].instanceID);
+    EXPECT_EQ(first->GetInstanceID(), awakened[1].instanceID);
+    EXPECT_EQ(kAwakeLoadedThreaded, awakened[0].mode);
+    EXPECT_EQ(kAwakeLoadedThreaded, awakened[1].mode);
+    for (const AwakeRecord& record : awakened)
+        EXPECT_NE(asset->GetInstanceID(), record.instanceID) << "other buckets wait for the level's awakening";
+    EXPECT_TRUE(queue.GetBucket(AwakeFromLoadQueue::kManagerBucket).empty());
+    EXPECT_EQ(1u, queue.GetBucket(1).size());
+    // The context was rebuilt: managers this library can build are made from code.
+    EXPECT_NE(nullptr, GetManagerFromContext(ManagerContext::kTagManager));
+    for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
+        if (Object* manager = GetManagerFromContext(slot))
+            Object::UnregisterObject(manager);
 }

@@ -56,20 +56,22 @@ protected:
     std::string m_Shared;
 };
 
-TEST_F(DownloadCacheTest, EntryNamesUseTheWholeAddressWithoutQueryAndTheVersion)
+TEST_F(DownloadCacheTest, EntryNamesUseTheFileNameWithoutQueryAndTheVersion)
 {
     DownloadCache& cache = ScannedCache();
     const std::string url = "https://cdn.example/bundles/level1.unity3d";
+    const std::string name = "level1.unity3d";
     std::string plain, versioned;
-    ComputeSHA1HexDigest(plain, url.data(), url.size());
-    const std::string withVersion = url + "@3";
+    ComputeSHA1HexDigest(plain, name.data(), name.size());
+    const std::string withVersion = name + "@3";
     ComputeSHA1HexDigest(versioned, withVersion.data(), withVersion.size());
     EXPECT_EQ(plain, cache.EntryFolderName(url, 0));
     EXPECT_EQ(versioned, cache.EntryFolderName(url, 3));
     EXPECT_EQ(plain, cache.EntryFolderName(url + "?token=abc", 0));
-    EXPECT_NE(plain, cache.EntryFolderName("https://other.example/bundles/level1.unity3d", 0))
-        << "the same file name from another host is another entry";
-    EXPECT_NE(plain, cache.EntryFolderName("http://cdn.example/bundles/level1.unity3d", 0));
+    EXPECT_EQ(plain, cache.EntryFolderName("http://other.example/mirror/level1.unity3d", 0))
+        << "the same file name from another host is the same entry";
+    EXPECT_EQ(plain, cache.EntryFolderName(name, 0)) << "a bare name";
+    EXPECT_NE(plain, cache.EntryFolderName("https://cdn.example/bundles/level2.unity3d", 0));
     EXPECT_EQ(40u, plain.size());
 }
 

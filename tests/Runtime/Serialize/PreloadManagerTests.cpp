@@ -11,12 +11,11 @@
 #include "Runtime/Serialize/PreloadManagerOperation.h"
 #include "Runtime/Serialize/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Serialize/Writer/SerializedFileWriter.h"
+#include "Runtime/Threads/Thread.h"
 #include "tests/Runtime/Serialize/Fixtures/SerializeFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
-
-#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -42,9 +41,8 @@ public:
     }
     void Perform() override
     {
-        char name[32] = {};
-        pthread_getname_np(pthread_self(), name, sizeof(name));
-        threadName = name;
+        const Thread* thread = Thread::GetCurrentThread();
+        threadName = thread != nullptr ? thread->GetName() : "";
         started.store(true);
         while (hold.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -3,7 +3,7 @@
 // values, int32 counts before strings, vectors and maps, 4-byte alignment, and the
 // type names each field was given.
 
-#include "Runtime/BaseClasses/TransferKinds.h"
+#include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 
 #include <cstdint>
 #include <cstring>

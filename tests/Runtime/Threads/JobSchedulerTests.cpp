@@ -12,10 +12,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <pthread.h>
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -90,10 +90,9 @@ struct Rendezvous
 int32_t MeetJob(void* data)
 {
     Rendezvous* r = static_cast<Rendezvous*>(data);
-    char name[32] = {};
-    pthread_getname_np(pthread_self(), name, sizeof(name));
+    const Thread* worker = Thread::GetCurrentThread();
     std::unique_lock<std::mutex> lock(r->mutex);
-    r->names.insert(Thread::CurrentThreadIsMainThread() ? "main" : name);
+    r->names.insert(Thread::CurrentThreadIsMainThread() ? "main" : worker != nullptr ? worker->GetName() : "?");
     ++r->count;
     r->arrived.notify_all();
     r->arrived.wait(lock, [r] { return r->count == 3; });
@@ -205,5 +204,13 @@ TEST(JobScheduler, ProcessWideSchedulerLivesFromCreateToDestroy)
     EXPECT_EQ(result, 36);
     DestroyJobScheduler();
     EXPECT_EQ(GetJobScheduler(), nullptr);
+
+    // The processor count start-up passes decides the workers: one processor leaves none.
+    for (const auto& [processors, workers] : {std::pair{1, 0}, std::pair{3, 2}})
+    {
+        CreateJobScheduler(processors);
+        EXPECT_EQ(GetJobScheduler()->GetWorkerCount(), workers);
+        DestroyJobScheduler();
+    }
 }
 } // namespace

@@ -18,6 +18,7 @@ struct EntryRecord
     int calls = 0;
     void* userData = nullptr;
     char systemName[32] = {};
+    const Thread* current = nullptr;
     bool wasMainThread = true;
 };
 
@@ -27,6 +28,7 @@ int32_t RecordEntry(void* data)
     record->calls++;
     record->userData = data;
     pthread_getname_np(pthread_self(), record->systemName, sizeof(record->systemName));
+    record->current = Thread::GetCurrentThread();
     record->wasMainThread = Thread::CurrentThreadIsMainThread();
     return 7;
 }
@@ -39,33 +41,29 @@ int32_t SpinUntilQuit(void* data)
     return 0;
 }
 
-TEST(Thread, RunsEntryOnceWithUserDataAndSystemName)
+TEST(Thread, RunsEntryOnceWithUserDataAndKeepsItsNameToItself)
 {
-    struct Case
+    // The operating system's thread keeps the name it inherits from its creator.
+    char creatorName[32] = {};
+    pthread_getname_np(pthread_self(), creatorName, sizeof(creatorName));
+    for (const char* name : {"ZozezWorker", "ZozezGfxDeviceWorker"})
     {
-        const char* name;
-        const char* systemName;
-    };
-    const Case cases[] = {
-        {"ZozezWorker", "ZozezWorker"},
-        {"ZozezGfxDeviceWorker", "ZozezGfxDeviceW"}, // the kernel keeps 15 characters
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(name);
         EntryRecord record;
         Thread thread;
-        thread.SetName(c.name);
+        thread.SetName(name);
         ASSERT_TRUE(thread.Run(RecordEntry, &record));
         thread.WaitForExit(false);
         EXPECT_FALSE(thread.IsRunning());
         EXPECT_FALSE(thread.IsQuitRequested());
         EXPECT_EQ(record.calls, 1);
         EXPECT_EQ(record.userData, &record);
-        EXPECT_STREQ(record.systemName, c.systemName);
-        EXPECT_STREQ(thread.GetName(), c.name);
+        EXPECT_STREQ(record.systemName, creatorName);
+        EXPECT_EQ(record.current, &thread);
+        EXPECT_STREQ(thread.GetName(), name);
         EXPECT_FALSE(record.wasMainThread);
     }
+    EXPECT_EQ(Thread::GetCurrentThread(), nullptr) << "the main thread was not started by a Thread";
 }
 
 TEST(Thread, RunningFlagClearsWhenEntryReturnsAndQuitRequestEndsLoops)

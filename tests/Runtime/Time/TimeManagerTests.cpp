@@ -245,9 +245,12 @@ TEST_F(TimeManagerTest, StoredSettingsAreBoundedWhenChecked)
     const Case cases[] = {
         {0.00005F, 0.33333334F, 1.0F, 0.0001F, 0.33333334F, 1.0F},
         {0.5F, 0.1F, 1.0F, 0.5F, 0.5F, 1.0F},
-        {20.0F, 30.0F, 250.0F, 10.0F, 30.0F, 100.0F},
+        // A scale that would keep the fixed-step loop from ending becomes 1.
         {nan, nan, nan, 0.0001F, 0.0001F, 1.0F},
-        {0.0F, 0.2F, -3.0F, 0.0001F, 0.2F, 0.0F},
+        {0.02F, 0.1F, std::numeric_limits<float>::infinity(), 0.02F, 0.1F, 1.0F},
+        // Only the setter bounds the time scale; a stored one is taken as read.
+        {20.0F, 30.0F, 250.0F, 10.0F, 30.0F, 250.0F},
+        {0.0F, 0.2F, -3.0F, 0.0001F, 0.2F, -3.0F},
     };
     for (const Case& c : cases)
     {

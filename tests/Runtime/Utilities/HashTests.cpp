@@ -200,6 +200,17 @@ TEST(CellCache, StoresFindsAndReplacesPerCellAndDirection)
     ASSERT_TRUE(cache.Find(V(0.2f, 0.2f, 0.2f), V(0, 1, 0), out, v1, v2, 1.0f));
     EXPECT_EQ(out.values[0], 9.0f);
     EXPECT_EQ(v1, 1);
+
+    // The cell at the origin looking along +x has the table's reserved deleted key (three zero
+    // words, code 0): storing it succeeds, but it is never found again.
+    EXPECT_EQ(CellCache::ComputeKey(V(0.5f, 0.5f, 0.5f), V(1, 0, 0), 1.0f), CellCache::GetDeletedKey());
+    EXPECT_TRUE(cache.Store(V(0.5f, 0.5f, 0.5f), V(1, 0, 0), payload, 3, 3, 1.0f));
+    EXPECT_FALSE(cache.Find(V(0.5f, 0.5f, 0.5f), V(1, 0, 0), out, v1, v2, 1.0f));
+    uint32_t bits = 0x7FFFFFFFu;
+    float allOnes = 0;
+    std::memcpy(&allOnes, &bits, sizeof(bits));
+    const float empty[3] = {allOnes, allOnes, allOnes};
+    EXPECT_EQ(CellCache::GetEmptyKey(), ReferenceMurmurHash64A(empty, sizeof(empty), 0xdeadbeef186726feull));
 }
 
 TEST(CellCache, GrowsToKeepEveryEntry)
@@ -212,8 +223,10 @@ TEST(CellCache, GrowsToKeepEveryEntry)
             const CellCacheVector3 d = V(direction == 0 ? 1.0f : -1.0f, 0, 0);
             cache.Store(V(float(i), 0, float(-i)), d, CellCachePayload{{float(i), 0, 0, 0}}, i, direction, 1.0f);
         }
-    EXPECT_EQ(cache.GetEntryCount(), 2u * kCells);
-    EXPECT_GE(cache.GetBucketCount(), 4u * kCells);
+    // Every cell but the origin's along +x (the reserved deleted key) is kept, at most half the
+    // buckets in use.
+    EXPECT_EQ(cache.GetEntryCount(), 2u * kCells - 1);
+    EXPECT_GE(cache.GetBucketCount(), 2u * cache.GetEntryCount());
     for (int i = 0; i < kCells; ++i)
     {
         CellCachePayload out{};

@@ -1,5 +1,5 @@
 // Pool allocator, pool registry and index free list.
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/IndexFreeList.h"
 #include "Runtime/Utilities/PoolAllocator.h"
 #include "Runtime/Utilities/RuntimeInitialize.h"

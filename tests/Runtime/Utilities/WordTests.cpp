@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -95,6 +96,11 @@ TEST(Word, HexTextsRoundTrip)
         EXPECT_EQ(decoded[0], 0x0F);
         EXPECT_EQ(decoded[1], 0xA0);
     }
+    // Letters past f are not refused: 'g' counts 16 and 'G' 16 as well.
+    uint8_t unchecked[2] = {};
+    HexStringToBytes("1gG1", 2, unchecked);
+    EXPECT_EQ(unchecked[0], 0x20);
+    EXPECT_EQ(unchecked[1], 0x01);
 
     char out[5] = {'#', '#', '#', '#', '#'};
     BytesToHexString(bytes, 2, out);
@@ -166,3 +172,18 @@ TEST(Word, VersionStringsPackIntoComparableNumbers)
     EXPECT_LT(VersionStringToNumber("4.6.9f1"), VersionStringToNumber("4.6.9p1"));
 }
 } // namespace
+
+TEST(Word, SplitStringSkipsEmptyPiecesAndToLowerFoldsOnlyAscii)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        {"a,,b,", {"a", "b"}}, {",x", {"x"}}, {"", {}}, {",,,", {}}, {"one", {"one"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitString(std::string(c.text), ','), c.pieces) << c.text;
+    EXPECT_EQ(ToLower("MiXeD \xC3\x84/Path"), "mixed \xC3\x84/path");
+}

@@ -2,7 +2,7 @@
 // handed to the scripting runtime's start, followed by the optional modules' registrations.
 
 #include "Runtime/Mono/ScriptingRuntime.h"
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "bindings/engine/BindingConventions.h"
 #include "bindings/engine/EngineBindings.h"
 #include "platform/runtime/InternalCalls.h"

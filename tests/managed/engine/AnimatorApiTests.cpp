@@ -40,7 +40,7 @@ TEST_F(AnimatorApiTest, HashesNamesAsTheAnimatorDoes)
     EXPECT_EQ(uint32_t(ZozezEngine::Animator::StringToHash(Managed::NewString("Go"))), Animator::StringToHash("Go"));
 }
 
-TEST_F(AnimatorApiTest, TriggersByNameSetAndResetTheParameterAndFailuresWarn)
+TEST_F(AnimatorApiTest, TriggersByNameSetAndResetTheParameterAndFailuresStaySilent)
 {
     Zozez::GameObject* go = CreateGameObject("Animated", "Transform", "Animator", nullptr);
     objects.Keep(go);
@@ -62,8 +62,8 @@ TEST_F(AnimatorApiTest, TriggersByNameSetAndResetTheParameterAndFailuresWarn)
     LogCapture log;
     animator->SetTrigger(Managed::NewString("Missing"));
     animator->SetTrigger(Managed::NewString("Speed"));
-    EXPECT_TRUE(log.Contains("Parameter 'Missing' does not exist.")) << log.Text();
-    EXPECT_TRUE(log.Contains("Parameter type 'Speed' does not match.")) << log.Text();
+    EXPECT_EQ(log.Text(), "") << "a failed trigger reports nothing";
+    EXPECT_EQ(native->GetFloat(Hash("Speed")), 1.5F) << "and changes nothing";
 
     EXPECT_EQ(animator->get_runtimeAnimatorController(), ScriptingWrapperFor(controller));
 }

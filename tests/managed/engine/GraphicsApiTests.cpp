@@ -127,7 +127,7 @@ TEST_F(GraphicsApiTest, TextMeshColoursAreStoredAsBytes)
     const Color stored = text->get_color();
     EXPECT_FLOAT_EQ(1.0F, stored.r);
     EXPECT_FLOAT_EQ(0.0F, stored.g);
-    EXPECT_FLOAT_EQ(128.0F / 255.0F, stored.b) << "the text mesh rounds 0.5 x 255";
+    EXPECT_FLOAT_EQ(127.0F / 255.0F, stored.b) << "the text mesh truncates 0.5 x 255";
     text->set_text(Text("Hello"));
     EXPECT_EQ("Hello", Managed::ToUtf8(text->get_text()));
 }

@@ -8,6 +8,8 @@
 #include "managed/engine/Input.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Player/GUIEventQueue.h"
+#include "Runtime/Player/PlatformEvents.h"
+#include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/TouchInput.h"
 #include "tests/support/LogCapture.h"
 
@@ -247,6 +249,31 @@ TEST_F(ManagedApiTest, DisplayListIsRebuiltByTheEngine)
     EXPECT_EQ(0, Display::get_displays()->Length()) << "the list is replaced before the main display is read";
     auto* one = Managed::Array<void*>::New(1);
     Display::RecreateDisplayList(one);
+}
+
+TEST_F(ManagedApiTest, EngineDisplayListReachesScriptsAndItsEventComesWithTheFrame)
+{
+    Managed::RegisterClass<DisplayListener>(Managed::CreateImage("ManagedApiDisplayEvents.dll"));
+    auto* listener = static_cast<DisplaysUpdatedDelegate*>(
+        Managed::CreateDelegate(Managed::ClassOf<DisplaysUpdatedDelegate>(), nullptr,
+                                Managed::FindMethod(Managed::ClassOf<DisplayListener>(), "Updated", 0, 0)));
+    Display::add_onDisplaysUpdated(listener);
+    s_DisplayEvents = 0;
+
+    // Two screen changes within one frame: the list follows each, the event comes once.
+    const void* both[] = {&s_FingerA, &s_FingerB};
+    UpdateDisplayList(both, 1);
+    UpdateDisplayList(both, 2);
+    EXPECT_EQ(2, Display::get_displays()->Length());
+    EXPECT_EQ(&s_FingerA, Display::get_main()->nativeDisplay);
+    EXPECT_EQ(0, s_DisplayEvents) << "scripts hear of it only in the player loop";
+    DeliverPlatformEvents();
+    EXPECT_EQ(1, s_DisplayEvents);
+    DeliverPlatformEvents();
+    EXPECT_EQ(1, s_DisplayEvents);
+
+    Display::remove_onDisplaysUpdated(listener);
+    Display::RecreateDisplayList(Managed::Array<void*>::New(1));
 }
 } // namespace InputApiTests
 

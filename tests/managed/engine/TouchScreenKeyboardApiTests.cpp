@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingTermination.h"
-#include "Runtime/Player/OnScreenKeyboard.h"
+#include "Runtime/Player/TouchScreenKeyboard.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/IMGUI/GUIState.h"

@@ -15,7 +15,7 @@
 #include "managed/engine/RectTransform.h"
 
 #include "Runtime/Mono/ScriptingWrapper.h"
-#include "Runtime/Player/OnScreenKeyboard.h"
+#include "Runtime/Player/TouchScreenKeyboard.h"
 #include "Runtime/Text/Font.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"

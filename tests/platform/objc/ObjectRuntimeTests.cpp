@@ -1,15 +1,12 @@
 // The object-runtime services: classes made by name, error descriptions, defaults kept
-// in the preferences file, and blocks posted to the main queue.
+// in the preferences file.
 
 #include "platform/objc/ObjectRuntime.h"
 
-#include "Basalt/source/lang/Event.h"
 #include "Runtime/Platform/PrefsStore.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace
 {
@@ -62,28 +59,6 @@ TEST(ObjectRuntimeTest, DefaultsLiveInThePreferencesFile)
     defaults.RemoveObjectForKey("channel.views");
     EXPECT_FALSE(defaults.HasKey("channel.views"));
     PrefsStoreSetFolder("");
-}
-
-TEST(ObjectRuntimeTest, BlocksPostedFromAnyThreadRunInTheNextPass)
-{
-    std::vector<std::string> ran;
-    std::thread::id ranOn;
-    std::thread(
-        [&]
-        {
-            ObjC::DispatchMain(
-                [&]
-                {
-                    ran.push_back("worker");
-                    ranOn = std::this_thread::get_id();
-                });
-        })
-        .join();
-    ObjC::DispatchMain([&] { ran.push_back("main"); });
-    EXPECT_TRUE(ran.empty());
-    lang::event::process(0.0f);
-    EXPECT_EQ(ran, (std::vector<std::string>{"worker", "main"}));
-    EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
 } // namespace

@@ -157,6 +157,56 @@ TEST(KitQuery, AccurateOverlapsLeaveOutShapesOnlyTheirBoundsTouch)
     EXPECT_FALSE(world.scene->CheckOverlapSphere({{0.0f, 1.0f, 10.3f}, 0.05f}, ShapesType::Static));
 }
 
+// Reports get what the list forms return, in the same order, until they answer false.
+TEST(KitQuery, ReportsReceiveTheHitsAndShapesUntilTheyStop)
+{
+    struct HitReport final : RaycastReport
+    {
+        bool OnHit(const RaycastHit& hit) override
+        {
+            shapes.push_back(hit.shape);
+            return shapes.size() < limit;
+        }
+        std::vector<Shape*> shapes;
+        size_t limit = 100;
+    };
+    QueryScene world;
+    HitReport rays;
+    EXPECT_EQ(world.scene->RaycastAllShapes(kAlongZ, ShapesType::All, rays), 3u);
+    EXPECT_EQ(rays.shapes, (std::vector<Shape*>{world.box->GetShape(0), world.sphere->GetShape(0), world.far->GetShape(0)}));
+    HitReport first;
+    first.limit = 1;
+    EXPECT_EQ(world.scene->RaycastAllShapes(kAlongZ, ShapesType::All, first), 1u);
+    EXPECT_EQ(first.shapes, std::vector<Shape*>{world.box->GetShape(0)});
+
+    struct BatchReport final : ShapeEntityReport
+    {
+        bool OnEvent(uint32_t count, Shape* const* batch) override
+        {
+            batches.push_back(count);
+            shapes.insert(shapes.end(), batch, batch + count);
+            return batches.size() < limit;
+        }
+        std::vector<uint32_t> batches;
+        std::vector<Shape*> shapes;
+        size_t limit = 100;
+    };
+    KitWorld crowd;
+    for (int i = 0; i < 150; ++i)
+        crowd.AddStatic(ShapeDesc::MakeSphere(0.1f), {{0.01f * static_cast<float>(i), 0.0f, 0.0f}, {}});
+    const Sphere around{{0.75f, 0.0f, 0.0f}, 2.0f};
+    std::vector<Shape*> listed;
+    ASSERT_EQ(crowd.scene->OverlapSphereShapes(around, ShapesType::All, listed), 150u);
+    BatchReport all;
+    EXPECT_EQ(crowd.scene->OverlapSphereShapes(around, ShapesType::All, all), 150u);
+    EXPECT_EQ(all.batches, (std::vector<uint32_t>{64, 64, 22}));
+    EXPECT_EQ(all.shapes, listed);
+    BatchReport one;
+    one.limit = 1;
+    EXPECT_EQ(crowd.scene->OverlapSphereShapes(around, ShapesType::All, one), 64u);
+    EXPECT_EQ(one.batches, std::vector<uint32_t>{64});
+}
+
 TEST(KitQuery, BoundsOverlapStopsAtTheGivenCount)
 {
     KitWorld world;

@@ -43,6 +43,56 @@ TEST(WindowedHost, OpensAWindowWithANativeHandle)
     UIKit::Application::Destroy();
 }
 
+// A window asked for at a place keeps it; a place no display shows (a screen that is gone)
+// is left to the window system, which puts the window on the screen.
+TEST(WindowedHost, AWindowStandsAtItsPlaceUnlessNoDisplayShowsIt)
+{
+    VirtualDisplay virtualDisplay;
+    std::string whyNot;
+    if (!virtualDisplay.Start(whyNot))
+        ZZ_SKIP_WITHOUT_RENDERING() << "No virtual display: " << whyNot;
+    struct Case
+    {
+        UIKit::Point asked;
+        bool kept;
+    };
+    for (const Case& c : {Case{{50.0f, 40.0f}, true}, Case{{100000.0f, 100000.0f}, false}})
+    {
+        SCOPED_TRACE(c.asked.x);
+        UIKit::ApplicationDelegate delegate;
+        UIKit::Application* app = UIKit::Application::Create(UIKit::HostOptions{.kind = UIKit::HostKind::kWindowed,
+                                                                                .screenWidth = 320.0f,
+                                                                                .screenHeight = 240.0f,
+                                                                                .hasWindowOrigin = true,
+                                                                                .windowOrigin = c.asked},
+                                                             &delegate);
+        if (app == nullptr)
+            ZZ_SKIP_WITHOUT_RENDERING() << "SDL could not open the virtual display.";
+        {
+            UIKit::Window window;
+            window.MakeKeyAndVisible();
+            app->Launch();
+            app->GetMainRunLoop().RunOnce(false);
+            const UIKit::WindowPlacement placement = app->GetHost().GetWindowPlacement(window);
+            ASSERT_TRUE(placement.known);
+            EXPECT_FALSE(placement.fullscreen);
+            EXPECT_EQ(placement.size.width, 320.0f);
+            EXPECT_EQ(placement.size.height, 240.0f);
+            if (c.kept)
+            {
+                EXPECT_EQ(placement.origin.x, c.asked.x);
+                EXPECT_EQ(placement.origin.y, c.asked.y);
+            }
+            else
+            {
+                EXPECT_LT(placement.origin.x, 1280.0f - 64.0f);
+                EXPECT_LT(placement.origin.y, 1024.0f - 64.0f);
+            }
+        }
+        UIKit::Application::Destroy();
+    }
+}
+
 // The variables unset for the test's life, whatever display this process has.
 class WithoutDisplay
 {

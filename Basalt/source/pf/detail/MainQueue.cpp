@@ -1,15 +1,15 @@
 #include "Basalt/source/pf/detail/MainQueue.h"
 
 #include "Basalt/source/lang/Event.h"
-#include "Runtime/Threads/Thread.h"
 #include "platform/uikit/Application.h"
+#include "platform/uikit/MainThread.h"
 #include "platform/uikit/RunLoop.h"
 
 namespace pf::detail
 {
 bool isMainThread()
 {
-    return Thread::CurrentThreadIsMainThread();
+    return UIKit::IsMainThread();
 }
 
 void dispatchMain(std::function<void()> block)

@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/opengles/gles20/VBOGLES20.h"
 #include "Runtime/GfxDevice/opengles/gles20/detail/TextureUploadGLES20.h"
 #include "Runtime/GfxDevice/GfxPropertySource.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/GfxDevice/opengles/DrawTimerGLES.h"
@@ -65,6 +65,12 @@ GfxDevice* CreateDeviceForRegistry()
 {
     return CreateGfxDeviceGLES20();
 }
+
+int32_t DefaultRTFormatForSurface(RenderSurfaceHandle color)
+{
+    const GfxDeviceGLES20* device = GetGLES20Device();
+    return device != nullptr ? device->GetDefaultRTFormatFor(static_cast<const RenderSurfaceGLES2*>(color)) : 0;
+}
 } // namespace
 
 void SetGLES20PlatformHooks(const GLES20PlatformHooks& hooks)
@@ -74,7 +80,7 @@ void SetGLES20PlatformHooks(const GLES20PlatformHooks& hooks)
 
 GfxDeviceGLES20* GetGLES20Device()
 {
-    GfxDevice* device = IsGfxDevice() || IsRealGfxDeviceRegistered() ? &GetRealGfxDevice() : nullptr;
+    GfxDevice* device = IsGfxDevice() || IsRealDeviceRegistered() ? &GetRealGfxDevice() : nullptr;
     if (device == nullptr || device->GetRenderer() != kGfxRendererOpenGLES20)
         return nullptr;
     return static_cast<GfxDeviceGLES20*>(device);
@@ -96,6 +102,7 @@ GfxDevice* CreateGfxDeviceGLES20()
 void RegisterGfxDeviceGLES20()
 {
     RegisterGfxDeviceCreator(kGfxRendererOpenGLES20, &CreateDeviceForRegistry);
+    SetDefaultRTFormatQueryGLES2(&DefaultRTFormatForSurface);
     RegisterGlslGpuProgramGLES();
 }
 
@@ -126,8 +133,8 @@ GfxDeviceGLES20::GfxDeviceGLES20() : GfxDeviceGLES(g_PlatformHooks)
 GfxDeviceGLES20::~GfxDeviceGLES20()
 {
     m_DynamicVBO.reset();
-    if (m_ImmediateQuadBuffer != 0)
-        glDeleteBuffers(1, &m_ImmediateQuadBuffer);
+    if (m_Immediate.quadBuffer != 0)
+        glDeleteBuffers(1, &m_Immediate.quadBuffer);
     for (auto& entry : m_FramebufferCache)
         if (entry.second != m_DefaultFramebuffer && entry.first.color[0] != &m_BackColor)
             glDeleteFramebuffers(1, &entry.second);
@@ -172,7 +179,7 @@ void GfxDeviceGLES20::InvalidateState()
     m_MatrixDirty = 7;
     m_ActiveParamsUploaded = false;
     InvalidateCurrentProgramGLES();
-    if (IsRealGfxDeviceRegistered() && &GetRealGfxDevice() == this)
+    if (IsRealDeviceRegistered() && &GetRealGfxDevice() == this)
         BindPendingRenderTarget();
 
     GfxDepthStateDesc depthDesc;
@@ -810,18 +817,22 @@ void GfxDeviceGLES20::BeginFrame()
     MarkBackBufferForClear(true);
 }
 
+void GfxDeviceGLES20::DiscardBackBufferDepth()
+{
+    if (!m_BoundNow || m_BoundSet.color[0] != &m_BackColor || !GetGraphicsCaps().gles.hasDiscardFramebuffer)
+        return;
+    const GLESEntryPoints& ep = GetGLESEntryPoints();
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    const GLenum attachments[2] = {GLenum(framebuffer == 0 ? GL_DEPTH_EXT : GL_DEPTH_ATTACHMENT),
+                                   GLenum(framebuffer == 0 ? GL_STENCIL_EXT : GL_STENCIL_ATTACHMENT)};
+    ep.glDiscardFramebufferEXT(GL_FRAMEBUFFER, 2, attachments);
+}
+
 void GfxDeviceGLES20::EndFrame()
 {
     const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
-    if (m_BoundNow && m_BoundSet.color[0] == &m_BackColor && gles.hasDiscardFramebuffer)
-    {
-        const GLESEntryPoints& ep = GetGLESEntryPoints();
-        GLint framebuffer = 0;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-        const GLenum attachments[2] = {GLenum(framebuffer == 0 ? GL_DEPTH_EXT : GL_DEPTH_ATTACHMENT),
-                                       GLenum(framebuffer == 0 ? GL_STENCIL_EXT : GL_STENCIL_ATTACHMENT)};
-        ep.glDiscardFramebufferEXT(GL_FRAMEBUFFER, 2, attachments);
-    }
+    DiscardBackBufferDepth();
     if (gles.oldDriver)
         m_ReuploadFlag = false;
     m_InsideFrame = false;
@@ -833,7 +844,7 @@ void GfxDeviceGLES20::ReloadResources()
     ForEachVBO([](VBO& vbo) { vbo.Recreate(); });
     if (m_DynamicVBO)
         m_DynamicVBO->Recreate();
-    m_ImmediateQuadBuffer = 0;
+    m_Immediate.quadBuffer = 0;
     ReloadGraphicsResources(kReloadTextures | kReloadShaders | kReloadRenderTextures);
     ClearGeneratedShaderCaches();
     m_FramebufferCache.clear();
@@ -899,43 +910,43 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
 
 void GfxDeviceGLES20::ImmediateBegin(int32_t primitiveType)
 {
-    m_ImmediateMode = primitiveType;
-    m_ImmediateVertices.clear();
+    m_Immediate.mode = primitiveType;
+    m_Immediate.vertices.clear();
 }
 
 void GfxDeviceGLES20::ImmediateVertex(float x, float y, float z)
 {
-    const size_t count = m_ImmediateVertices.size();
-    const size_t multiple = m_ImmediateMode == kPrimitiveTriangles ? 3 : 4;
+    const size_t count = m_Immediate.vertices.size();
+    const size_t multiple = m_Immediate.mode == kPrimitiveTriangles ? 3 : 4;
     if (count > 2043 && count % multiple == 0)
     {
         FlushImmediate();
-        m_ImmediateVertices.clear();
+        m_Immediate.vertices.clear();
     }
-    ImmediateVertexGLES vertex = m_ImmediateCurrent;
+    ImmediateVertexGLES vertex = m_Immediate.current;
     vertex.position[0] = x;
     vertex.position[1] = y;
     vertex.position[2] = z;
-    m_ImmediateVertices.push_back(vertex);
+    m_Immediate.vertices.push_back(vertex);
 }
 
 void GfxDeviceGLES20::ImmediateNormal(float x, float y, float z)
 {
-    m_ImmediateCurrent.normal[0] = x;
-    m_ImmediateCurrent.normal[1] = y;
-    m_ImmediateCurrent.normal[2] = z;
+    m_Immediate.current.normal[0] = x;
+    m_Immediate.current.normal[1] = y;
+    m_Immediate.current.normal[2] = z;
 }
 
 void GfxDeviceGLES20::ImmediateColor(float r, float g, float b, float a)
 {
     const float c[4] = {r, g, b, a};
     for (int i = 0; i < 4; ++i)
-        m_ImmediateCurrent.color[i] = uint8_t(std::clamp(c[i], 0.0f, 1.0f) * 255.0f);
+        m_Immediate.current.color[i] = uint8_t(std::clamp(c[i], 0.0f, 1.0f) * 255.0f);
 }
 
 void GfxDeviceGLES20::ImmediateTexCoordAll(float x, float y, float z)
 {
-    for (auto& t : m_ImmediateCurrent.texCoords)
+    for (auto& t : m_Immediate.current.texCoords)
     {
         t[0] = x;
         t[1] = y;
@@ -950,28 +961,28 @@ void GfxDeviceGLES20::ImmediateTexCoord(int32_t unit, float x, float y, float z)
         ZZ_LOG_ERROR("Invalid unit for texcoord");
         return;
     }
-    m_ImmediateCurrent.texCoords[unit][0] = x;
-    m_ImmediateCurrent.texCoords[unit][1] = y;
-    m_ImmediateCurrent.texCoords[unit][2] = z;
+    m_Immediate.current.texCoords[unit][0] = x;
+    m_Immediate.current.texCoords[unit][1] = y;
+    m_Immediate.current.texCoords[unit][2] = z;
 }
 
 void GfxDeviceGLES20::ImmediateEnd()
 {
     FlushImmediate();
-    m_ImmediateVertices.clear();
+    m_Immediate.vertices.clear();
 }
 
 void GfxDeviceGLES20::FlushImmediate()
 {
-    const GLsizei count = GLsizei(m_ImmediateVertices.size());
+    const GLsizei count = GLsizei(m_Immediate.vertices.size());
     if (count == 0)
         return;
     DisableAllVertexAttributesGLES2();
     DynamicGLES2VBO& dynamic = static_cast<DynamicGLES2VBO&>(GetDynamicVBO());
     const uint32_t bytes = uint32_t(count) * sizeof(ImmediateVertexGLES);
-    uint8_t* stream = static_cast<uint8_t*>(dynamic.AcquireStream(false, bytes));
-    std::memcpy(stream, m_ImmediateVertices.data(), bytes);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    uint8_t* stream = static_cast<uint8_t*>(dynamic.AcquireDynamicStream(GL_ARRAY_BUFFER, bytes));
+    std::memcpy(stream, m_Immediate.vertices.data(), bytes);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamic.CommitDynamicStream());
 
     const GLsizei stride = sizeof(ImmediateVertexGLES);
     const int limit = GetGraphicsCaps().gles.maxVertexAttribs;
@@ -990,12 +1001,12 @@ void GfxDeviceGLES20::FlushImmediate()
     }
     InvalidateVertexAttributesGLES2();
     m_FF.hasVertexColor = true;
-    m_FF.primitiveType = m_ImmediateMode == kPrimitiveQuads ? kPrimitiveTriangles : m_ImmediateMode;
+    m_FF.primitiveType = m_Immediate.mode == kPrimitiveQuads ? kPrimitiveTriangles : m_Immediate.mode;
     BeforeDrawCall(true);
 
     const DrawTimerGLES timer(m_FrameStats);
     int primitives = 0;
-    switch (m_ImmediateMode)
+    switch (m_Immediate.mode)
     {
     case kPrimitiveTriangles:
         DrawArrays(GL_TRIANGLES, 0, count);
@@ -1007,18 +1018,18 @@ void GfxDeviceGLES20::FlushImmediate()
         break;
     case kPrimitiveQuads:
     {
-        if (m_ImmediateQuadIndices.empty())
+        if (m_Immediate.quadIndices.empty())
         {
-            m_ImmediateQuadIndices.resize(2048 * 6);
-            BuildQuadIndicesGLES(m_ImmediateQuadIndices.data(), 2048);
+            m_Immediate.quadIndices.resize(2048 * 6);
+            BuildQuadIndicesGLES(m_Immediate.quadIndices.data(), 2048);
         }
-        if (m_ImmediateQuadBuffer == 0)
+        if (m_Immediate.quadBuffer == 0)
         {
-            glGenBuffers(1, &m_ImmediateQuadBuffer);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ImmediateQuadBuffer);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, 0x3000, m_ImmediateQuadIndices.data(), GL_STATIC_DRAW);
+            glGenBuffers(1, &m_Immediate.quadBuffer);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_Immediate.quadBuffer);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, 0x3000, m_Immediate.quadIndices.data(), GL_STATIC_DRAW);
         }
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ImmediateQuadBuffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_Immediate.quadBuffer);
         const int quads = count / 4;
         DrawElements(GL_TRIANGLES, quads * 6, nullptr);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

@@ -44,6 +44,18 @@ struct ImmediateVertexGLES
 };
 static_assert(sizeof(ImmediateVertexGLES) == 124, "immediate vertices are 124 bytes");
 
+// Immediate mode: the vertices since ImmediateBegin, the primitive mode, the current
+// normal, colour and texture coordinates, the quad index list (2048 quads) and the static
+// index buffer made from its first 1024 quads on the first quad draw.
+struct ImmediateModeGLES
+{
+    std::vector<ImmediateVertexGLES> vertices;
+    int32_t mode = 0;
+    ImmediateVertexGLES current{};
+    std::vector<uint16_t> quadIndices;
+    uint32_t quadBuffer = 0;
+};
+
 class GfxDeviceGLES20 : public GfxDeviceGLES
 {
 public:
@@ -103,28 +115,49 @@ public:
     void UpdateSkinBonePoses(GPUSkinningInfo*, int32_t, const float (*)[16]) override {}
 
     RenderSurfaceHandle CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
-                                                 int32_t depth, int32_t dimension, int32_t format,
-                                                 uint32_t createFlags) override;
+                                                 int32_t, int32_t dimension, int32_t format,
+                                                 uint32_t createFlags) override
+    {
+        return CreateColorSurfaceGLES2(texture, width, height, samples, dimension, createFlags, format);
+    }
     RenderSurfaceHandle CreateRenderDepthSurface(TextureID texture, int32_t width, int32_t height, int32_t samples,
-                                                 int32_t dimension, int32_t depthFormat, uint32_t createFlags) override;
+                                                 int32_t, int32_t depthFormat, uint32_t createFlags) override
+    {
+        return CreateDepthSurfaceGLES2(texture, width, height, samples, createFlags, depthFormat);
+    }
     void DestroyRenderSurface(RenderSurfaceHandle& surface) override;
     void SetRenderTargets(int32_t count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth, int32_t mipLevel,
-                          int32_t face) override;
+                          int32_t face) override
+    {
+        SetRenderTargetsGLES2(count, colors, depth, mipLevel, face);
+    }
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
-    void DiscardContents(RenderSurfaceHandle& surface) override;
+    void DiscardContents(RenderSurfaceHandle& surface) override
+    {
+        MarkSurfaceContentsDiscarded(static_cast<RenderSurfaceGLES2*>(surface));
+    }
     RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() override;
     bool IsRenderTargetSizeSupported(int32_t width, int32_t height) const override;
 
     void RegisterNativeTexture(TextureID texture, intptr_t native) override;
     void UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize, int32_t width,
-                         int32_t height, int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t skipMipLevels,
-                         int32_t usageMode, int32_t colorSpace) override;
+                         int32_t height, int32_t format, int32_t mipCount, uint32_t, int32_t skipMipLevels, int32_t,
+                         int32_t colorSpace) override
+    {
+        UploadTexture2DGLES2(texture, dimension, data, dataSize, width, height, format, mipCount, skipMipLevels,
+                             colorSpace);
+    }
     void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t mipLevel, int32_t x,
-                                int32_t y, int32_t width, int32_t height, int32_t format, int32_t colorSpace) override;
+                                int32_t y, int32_t width, int32_t height, int32_t format, int32_t colorSpace) override
+    {
+        UploadTextureSubData2DGLES2(texture, data, dataSize, mipLevel, x, y, width, height, format, colorSpace);
+    }
     void UploadTextureCube(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t faceDataSize,
-                           int32_t size, int32_t format, int32_t mipCount, uint32_t uploadFlags,
-                           int32_t colorSpace) override;
+                           int32_t size, int32_t format, int32_t mipCount, uint32_t, int32_t colorSpace) override
+    {
+        UploadTextureCubeGLES2(texture, data, dataSize, faceDataSize, size, format, mipCount, colorSpace);
+    }
     void UploadTexture3D(TextureID, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
                          uint32_t) override;
     void DeleteTexture(TextureID texture) override;
@@ -143,9 +176,15 @@ public:
 
     bool CaptureScreenshot(int32_t left, int32_t bottom, int32_t width, int32_t height, uint8_t* rgba32) override;
     bool ReadbackImage(GfxReadbackImage& image, int32_t left, int32_t bottom, int32_t width, int32_t height,
-                       int32_t destX, int32_t destY) override;
-    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y,
-                               int32_t width, int32_t height) override;
+                       int32_t destX, int32_t destY) override
+    {
+        return ReadbackImageGLES2(image, left, bottom, width, height, destX, destY);
+    }
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int32_t x, int32_t y, int32_t width,
+                               int32_t height) override
+    {
+        GrabIntoTextureGLES2(static_cast<RenderSurfaceGLES2*>(color), x, y, width, height);
+    }
     void BeforeDrawCall(bool immediateMode) override;
     bool IsPositionRequiredForTexGen(int32_t unit) const override;
     bool IsNormalRequiredForTexGen(int32_t unit) const override;
@@ -154,6 +193,8 @@ public:
     void ReloadResources() override;
     int32_t GetDefaultRTFormat() const override;
     int32_t GetDefaultHDRRTFormat() const override;
+    // The default render-texture format while drawing into color (null: the back buffer).
+    int32_t GetDefaultRTFormatFor(const RenderSurfaceGLES2* color) const;
 
     void SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* texEnvData,
                                        const float (*texColors)[4]) override;
@@ -186,8 +227,45 @@ public:
     void BindTextureUnit0(uint32_t glTexture, int dimension);
 
 private:
-    void ApplySurfaceMarksAfterBind();
-    void ApplySurfaceMarksBeforeLeave();
+    // Texture uploads (the device's upload operations).
+    void UploadTexture2DGLES2(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize,
+                              int32_t width, int32_t height, int32_t format, int32_t mipCount, int32_t skipMipLevels,
+                              int32_t colorSpace);
+    void UploadTextureSubData2DGLES2(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t mipLevel,
+                                     int32_t x, int32_t y, int32_t width, int32_t height, int32_t format,
+                                     int32_t colorSpace);
+    void UploadTextureCubeGLES2(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t faceDataSize,
+                                int32_t size, int32_t format, int32_t mipCount, int32_t colorSpace);
+    // Render surfaces and targets (the device's surface operations).
+    RenderSurfaceGLES2* CreateColorSurfaceGLES2(TextureID texture, int32_t width, int32_t height, int32_t samples,
+                                                int32_t dimension, uint32_t createFlags, int32_t format);
+    RenderSurfaceGLES2* CreateDepthSurfaceGLES2(TextureID texture, int32_t width, int32_t height, int32_t samples,
+                                                uint32_t createFlags, int32_t depthFormat);
+    void DestroySurfaceGLES2(RenderSurfaceGLES2* surface);
+    // True when the set differs from the active one (it becomes active, bound at next use).
+    bool SetRenderTargetsGLES2(int32_t count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                               int32_t mipLevel, int32_t face);
+    void MarkSurfaceContentsDiscarded(RenderSurfaceGLES2* surface);
+    bool ReadbackImageGLES2(GfxReadbackImage& image, int32_t left, int32_t bottom, int32_t width, int32_t height,
+                            int32_t destX, int32_t destY);
+    void GrabIntoTextureGLES2(RenderSurfaceGLES2* surface, int32_t x, int32_t y, int32_t width, int32_t height);
+    // Clears what the bound set's surfaces are marked to clear (after binding), or discards
+    // what they are marked to discard (before leaving them).
+    void ApplySurfaceMarks(bool afterBind);
+    // Binds the bound set's framebuffer and applies the stored viewport and scissor.
+    void BindActiveFramebuffer();
+    // Discards the back buffer's depth and stencil when the back buffer is bound.
+    void DiscardBackBufferDepth();
+    // Resolves the bound multisampled colour into surface (null: the back buffer) with the
+    // APPLE extension.
+    void ResolveMultisampleAPPLE(RenderSurfaceGLES2* surface);
+    // A single-sample copy of a multisampled active colour surface, resolved and bound for
+    // reading; EndResolveTarget binds the saved framebuffer again and destroys it. Null
+    // when the active colour is not multisampled or the extension is missing.
+    RenderSurfaceGLES2* CreateResolveTarget();
+    // The resolve itself: the bound multisampled colour into surface (null: the back buffer).
+    void ResolveBoundIntoGLES2(RenderSurfaceGLES2* surface);
+    void EndResolveTarget(RenderSurfaceGLES2* target);
     void InitDefaultFramebuffer();
     uint32_t GetFramebufferForTargets(const RenderTargetSetGLES2& set);
     void ApplyFrontFace();
@@ -195,7 +273,6 @@ private:
     void UpdateWorldView();
     void UploadModelViewProjection(int location) final;
     TransformStateGLES CurrentTransforms() final;
-    void DestroySurface(RenderSurfaceGLES2* surface);
     void ApplyViewportAndScissor();
     void FlushImmediate();
 
@@ -230,11 +307,7 @@ private:
 
     // Geometry.
     std::unique_ptr<DynamicGLES2VBO> m_DynamicVBO;
-    std::vector<ImmediateVertexGLES> m_ImmediateVertices;
-    int32_t m_ImmediateMode = 0;
-    ImmediateVertexGLES m_ImmediateCurrent{};
-    std::vector<uint16_t> m_ImmediateQuadIndices;
-    uint32_t m_ImmediateQuadBuffer = 0;
+    ImmediateModeGLES m_Immediate;
 
     // Render targets.
     RenderSurfaceGLES2 m_BackColor;
@@ -246,6 +319,7 @@ private:
     uint32_t m_DefaultFramebuffer = 0;
     FramebufferCacheGLES2 m_FramebufferCache;
     uint32_t m_SpareFramebuffers[2] = {};
+    int32_t m_ResolveSavedFramebuffer = 0;
     bool m_ReuploadFlag = false;
 };
 

@@ -6,7 +6,7 @@
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/gles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles/gles20/detail/TextureUploadGLES20.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/egl/GLESApi.h"
 
 #include <algorithm>
@@ -111,6 +111,11 @@ bool RenderTargetSetGLES2::operator==(const RenderTargetSetGLES2& o) const
 
 bool RenderTargetSetLessGLES2::operator()(const RenderTargetSetGLES2& a, const RenderTargetSetGLES2& b) const
 {
+    return CompareRenderTargetSets(a, b);
+}
+
+bool CompareRenderTargetSets(const RenderTargetSetGLES2& a, const RenderTargetSetGLES2& b)
+{
     for (int i = 0; i < 4; ++i)
         if (a.color[i] != b.color[i])
             return std::less<const void*>()(a.color[i], b.color[i]);
@@ -125,9 +130,9 @@ bool RenderTargetSetLessGLES2::operator()(const RenderTargetSetGLES2& a, const R
 
 // --- Device: surfaces -----------------------------------------------------------------------------
 
-RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height,
-                                                              int32_t samples, int32_t, int32_t dimension,
-                                                              int32_t format, uint32_t createFlags)
+RenderSurfaceGLES2* GfxDeviceGLES20::CreateColorSurfaceGLES2(TextureID texture, int32_t width, int32_t height,
+                                                             int32_t samples, int32_t dimension, uint32_t createFlags,
+                                                             int32_t format)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (format < 0 || format >= kRTFormatCount || !caps.supportsRenderTextureFormat[format])
@@ -177,9 +182,9 @@ RenderSurfaceHandle GfxDeviceGLES20::CreateRenderColorSurface(TextureID texture,
     return surface;
 }
 
-RenderSurfaceHandle GfxDeviceGLES20::CreateRenderDepthSurface(TextureID texture, int32_t width, int32_t height,
-                                                              int32_t samples, int32_t, int32_t depthFormat,
-                                                              uint32_t createFlags)
+RenderSurfaceGLES2* GfxDeviceGLES20::CreateDepthSurfaceGLES2(TextureID texture, int32_t width, int32_t height,
+                                                             int32_t samples, uint32_t createFlags,
+                                                             int32_t depthFormat)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     RenderSurfaceGLES2* surface = new RenderSurfaceGLES2();
@@ -228,7 +233,7 @@ RenderSurfaceHandle GfxDeviceGLES20::CreateRenderDepthSurface(TextureID texture,
     return surface;
 }
 
-void GfxDeviceGLES20::DestroySurface(RenderSurfaceGLES2* surface)
+void GfxDeviceGLES20::DestroySurfaceGLES2(RenderSurfaceGLES2* surface)
 {
     if (surface->textureID != 0)
         DeleteTexture(surface->textureID);
@@ -279,13 +284,13 @@ void GfxDeviceGLES20::DestroyRenderSurface(RenderSurfaceHandle& handle)
     RenderSurfaceGLES2* surface = AsGLES(handle);
     if (surface == nullptr || surface->backBuffer)
         return;
-    DestroySurface(surface);
+    DestroySurfaceGLES2(surface);
     handle = nullptr;
     InvalidateState();
 }
 
-void GfxDeviceGLES20::SetRenderTargets(int32_t count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
-                                       int32_t mipLevel, int32_t face)
+bool GfxDeviceGLES20::SetRenderTargetsGLES2(int32_t count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth,
+                                            int32_t mipLevel, int32_t face)
 {
     RenderTargetSetGLES2 set;
     set.colorCount = std::clamp(count, 0, 4);
@@ -295,16 +300,17 @@ void GfxDeviceGLES20::SetRenderTargets(int32_t count, const RenderSurfaceHandle*
     set.mipLevel = mipLevel;
     set.face = face;
     if (set == m_ActiveSet)
-        return;
+        return false;
     ++m_FrameStats.state.renderTargetChanges;
     if (m_SpareFramebuffers[0] == 0)
         glGenFramebuffers(2, m_SpareFramebuffers);
     InitDefaultFramebuffer();
     if (m_BoundNow)
-        ApplySurfaceMarksBeforeLeave();
+        ApplySurfaceMarks(false);
     m_ActiveSet = set;
     m_BoundNow = false;
     ForgetBlendState();
+    return true;
 }
 
 RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderColorSurface(int32_t index)
@@ -332,30 +338,93 @@ void GfxDeviceGLES20::ResolveColorSurface(RenderSurfaceHandle sourceHandle, Rend
         ZZ_LOG_WARNING("RenderTexture: Resolving non-color surfaces.");
         return;
     }
-    const GLESEntryPoints& ep = GetGLESEntryPoints();
-    const GLuint target = GetGLTextureForID(destination->textureID);
-    if (source->renderbuffer == 0 || target == 0 || ep.glResolveMultisampleFramebufferAPPLE == nullptr)
+    if (source->renderbuffer == 0 || GetGLTextureForID(destination->textureID) == 0)
     {
         ZZ_LOG_ERROR("RenderTexture: Resolving NULL buffers.");
         return;
     }
+    ResolveMultisampleAPPLE(destination);
+}
+
+namespace
+{
+bool HasAppleResolve()
+{
+    return GetGraphicsCaps().gles.hasAppleMSAA && GetGLESEntryPoints().glResolveMultisampleFramebufferAPPLE != nullptr;
+}
+} // namespace
+
+void GfxDeviceGLES20::ResolveBoundIntoGLES2(RenderSurfaceGLES2* surface)
+{
+    BindPendingRenderTarget();
+    GLint current = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &current);
+    // A render texture of its own size: the back buffer's depth would make it incomplete.
     RenderTargetSetGLES2 resolved;
-    resolved.color[0] = destination;
-    resolved.depth = &m_BackDepth;
+    resolved.color[0] = surface != nullptr ? surface : &m_BackColor;
+    resolved.depth = surface != nullptr ? nullptr : &m_BackDepth;
     resolved.colorCount = 1;
-    glBindFramebuffer(0x8CA9 /* GL_DRAW_FRAMEBUFFER_APPLE */, GetFramebufferForTargets(resolved));
-    RenderTargetSetGLES2 multisampled;
-    multisampled.color[0] = source;
-    multisampled.depth = m_ActiveSet.depth;
-    multisampled.colorCount = 1;
-    glBindFramebuffer(0x8CA8 /* GL_READ_FRAMEBUFFER_APPLE */, GetFramebufferForTargets(multisampled));
-    ep.glResolveMultisampleFramebufferAPPLE();
+    const GLuint target = GetFramebufferForTargets(resolved);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER_APPLE, target);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER_APPLE, GLuint(current));
+    GetGLESEntryPoints().glResolveMultisampleFramebufferAPPLE();
     m_BoundNow = false;
 }
 
-void GfxDeviceGLES20::DiscardContents(RenderSurfaceHandle& handle)
+void GfxDeviceGLES20::ResolveMultisampleAPPLE(RenderSurfaceGLES2* surface)
 {
-    RenderSurfaceGLES2* surface = AsGLES(handle);
+    if (!HasAppleResolve())
+        return;
+    BindPendingRenderTarget();
+    RenderSurfaceGLES2* depth = m_BoundSet.depth;
+    if (depth != nullptr && depth->shouldDiscard)
+    {
+        depth->shouldDiscard = false;
+        DiscardAttachments(false, false, true);
+    }
+    RenderSurfaceGLES2* color = m_BoundSet.color[0];
+    ResolveBoundIntoGLES2(surface);
+    const GLESEntryPoints& ep = GetGLESEntryPoints();
+    if (ep.glDiscardFramebufferEXT != nullptr && GetGraphicsCaps().gles.hasDiscardFramebuffer)
+    {
+        const GLenum attachment = GL_COLOR_ATTACHMENT0;
+        ep.glDiscardFramebufferEXT(GL_READ_FRAMEBUFFER_APPLE, 1, &attachment);
+    }
+    if (color != nullptr)
+        color->shouldDiscard = false;
+}
+
+RenderSurfaceGLES2* GfxDeviceGLES20::CreateResolveTarget()
+{
+    BindPendingRenderTarget();
+    const RenderSurfaceGLES2* color = m_BoundSet.color[0];
+    if (color == nullptr || color->samples <= 1 || !HasAppleResolve())
+        return nullptr;
+    RenderSurfaceGLES2* target =
+        CreateColorSurfaceGLES2(CreateTextureID(), color->width, color->height, 1, kTexDim2D, 0, color->format);
+    if (target == nullptr)
+        return nullptr;
+    m_ResolveSavedFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_ResolveSavedFramebuffer);
+    ResolveBoundIntoGLES2(target);
+    RenderTargetSetGLES2 set;
+    set.color[0] = target;
+    set.colorCount = 1;
+    glBindFramebuffer(GL_FRAMEBUFFER, GetFramebufferForTargets(set));
+    return target;
+}
+
+void GfxDeviceGLES20::EndResolveTarget(RenderSurfaceGLES2* target)
+{
+    if (target == nullptr)
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(m_ResolveSavedFramebuffer));
+    DestroySurfaceGLES2(target);
+    m_BoundNow = false;
+}
+
+void GfxDeviceGLES20::MarkSurfaceContentsDiscarded(RenderSurfaceGLES2* surface)
+{
     if (surface == nullptr)
         return;
     const bool active = surface->colorSurface ? m_ActiveSet.color[0] == surface : m_ActiveSet.depth == surface;
@@ -503,8 +572,25 @@ uint32_t GfxDeviceGLES20::GetFramebufferForTargets(const RenderTargetSetGLES2& s
     return framebuffer;
 }
 
-void GfxDeviceGLES20::ApplySurfaceMarksAfterBind()
+void GfxDeviceGLES20::ApplySurfaceMarks(bool afterBind)
 {
+    if (!afterBind)
+    {
+        RenderSurfaceGLES2* color = m_BoundSet.color[0];
+        RenderSurfaceGLES2* depth = m_BoundSet.depth;
+        const bool discardColor = color != nullptr && color->shouldDiscard;
+        const bool discardDepth = depth != nullptr && depth->shouldDiscard;
+        if (!discardColor && !discardDepth)
+            return;
+        if (color != nullptr)
+            color->shouldDiscard = false;
+        if (depth != nullptr)
+            depth->shouldDiscard = false;
+        GLint framebuffer = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        DiscardAttachments(color == &m_BackColor && framebuffer == 0, discardColor, discardDepth);
+        return;
+    }
     RenderSurfaceGLES2* color = m_BoundSet.color[0];
     RenderSurfaceGLES2* depth = m_BoundSet.depth;
     uint32_t flags = 0;
@@ -525,21 +611,10 @@ void GfxDeviceGLES20::ApplySurfaceMarksAfterBind()
     }
 }
 
-void GfxDeviceGLES20::ApplySurfaceMarksBeforeLeave()
+void GfxDeviceGLES20::BindActiveFramebuffer()
 {
-    RenderSurfaceGLES2* color = m_BoundSet.color[0];
-    RenderSurfaceGLES2* depth = m_BoundSet.depth;
-    const bool discardColor = color != nullptr && color->shouldDiscard;
-    const bool discardDepth = depth != nullptr && depth->shouldDiscard;
-    if (!discardColor && !discardDepth)
-        return;
-    if (color != nullptr)
-        color->shouldDiscard = false;
-    if (depth != nullptr)
-        depth->shouldDiscard = false;
-    GLint framebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    DiscardAttachments(color == &m_BackColor && framebuffer == 0, discardColor, discardDepth);
+    glBindFramebuffer(GL_FRAMEBUFFER, GetFramebufferForTargets(m_BoundSet));
+    ApplyViewportAndScissor();
 }
 
 void GfxDeviceGLES20::BindPendingRenderTarget()
@@ -550,9 +625,8 @@ void GfxDeviceGLES20::BindPendingRenderTarget()
     RenderSurfaceGLES2* previousColor = m_BoundSet.color[0];
     m_BoundSet = m_ActiveSet;
     InitDefaultFramebuffer();
-    glBindFramebuffer(GL_FRAMEBUFFER, GetFramebufferForTargets(m_BoundSet));
-    ApplyViewportAndScissor();
-    ApplySurfaceMarksAfterBind();
+    BindActiveFramebuffer();
+    ApplySurfaceMarks(true);
     if (previousColor != nullptr && previousColor != m_BoundSet.color[0] && (previousColor->flags & kSurfaceCreateMipmap) &&
         (previousColor->flags & kSurfaceCreateAutoGenMips))
     {
@@ -565,11 +639,15 @@ void GfxDeviceGLES20::BindPendingRenderTarget()
     }
 }
 
-int32_t GfxDeviceGLES20::GetDefaultRTFormat() const
+int32_t GfxDeviceGLES20::GetDefaultRTFormatFor(const RenderSurfaceGLES2* color) const
 {
-    const RenderSurfaceGLES2* color = m_ActiveSet.color[0];
     const int format = color != nullptr ? color->format : m_BackColor.format;
     return GetGraphicsCaps().supportsRenderTextureFormat[std::clamp(format, 0, kRTFormatCount - 1)] ? format : 0;
+}
+
+int32_t GfxDeviceGLES20::GetDefaultRTFormat() const
+{
+    return GetDefaultRTFormatFor(m_ActiveSet.color[0]);
 }
 
 int32_t GfxDeviceGLES20::GetDefaultHDRRTFormat() const
@@ -589,32 +667,75 @@ bool GfxDeviceGLES20::CaptureScreenshot(int32_t left, int32_t bottom, int32_t wi
     return true;
 }
 
-bool GfxDeviceGLES20::ReadbackImage(GfxReadbackImage& image, int32_t left, int32_t bottom, int32_t width,
-                                    int32_t height, int32_t destX, int32_t destY)
+namespace
+{
+// The GL format and type an image format is read as; false for formats without one.
+bool ReadbackPairGLES2(int format, GLenum& glFormat, GLenum& glType, int& pixelBytes)
+{
+    switch (format)
+    {
+    case 1: glFormat = GL_ALPHA, glType = GL_UNSIGNED_BYTE, pixelBytes = 1; return true;
+    case 3: glFormat = GL_RGB, glType = GL_UNSIGNED_BYTE, pixelBytes = 3; return true;
+    case 4: glFormat = GL_RGBA, glType = GL_UNSIGNED_BYTE, pixelBytes = 4; return true;
+    case 7: glFormat = GL_RGB, glType = GL_UNSIGNED_SHORT_5_6_5, pixelBytes = 2; return true;
+    default: return false;
+    }
+}
+} // namespace
+
+bool GfxDeviceGLES20::ReadbackImageGLES2(GfxReadbackImage& image, int32_t left, int32_t bottom, int32_t width,
+                                         int32_t height, int32_t destX, int32_t destY)
 {
     if (!IsReadbackFormatGLES2(image.format) || image.data == nullptr || width <= 0 || height <= 0 || destX < 0 ||
         destY < 0 || destX + width > image.width || destY + height > image.height)
         return false;
     BindPendingRenderTarget();
+    RenderSurfaceGLES2* resolve = CreateResolveTarget();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
-    glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return ConvertRGBA32Rows(rgba.data(), width, height, image, destX, destY);
+    GLenum glFormat = 0, glType = 0;
+    int pixelBytes = 0;
+    GLint readFormat = 0, readType = 0;
+    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat);
+    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &readType);
+    bool ok = true;
+    if (ReadbackPairGLES2(image.format, glFormat, glType, pixelBytes) && GLint(glFormat) == readFormat &&
+        GLint(glType) == readType && width == image.width && image.rowBytes == width * pixelBytes)
+    {
+        glReadPixels(left, bottom, width, height, glFormat, glType,
+                     image.data + size_t(destY) * size_t(image.rowBytes));
+    }
+    else
+    {
+        std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+        glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        ok = ConvertRGBA32Rows(rgba.data(), width, height, image, destX, destY);
+    }
+    EndResolveTarget(resolve);
+    return ok;
 }
 
-void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle, int32_t x, int32_t y,
-                                            int32_t width, int32_t height)
+void GfxDeviceGLES20::GrabIntoTextureGLES2(RenderSurfaceGLES2* surface, int32_t x, int32_t y, int32_t width,
+                                           int32_t height)
 {
-    RenderSurfaceGLES2* surface = AsGLES(colorHandle);
     if (surface == nullptr || surface->backBuffer)
         return;
-    const GLuint texture = GetGLTextureForID(surface->textureID);
-    if (texture == 0)
-        return;
     BindPendingRenderTarget();
-    BindTextureUnit0(texture, kTexDim2D);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+    const RenderSurfaceGLES2* active = m_BoundSet.color[0];
+    const bool multisampled = active != nullptr && active->samples > 1 && HasAppleResolve();
+    if (multisampled && x == 0 && y == 0 && width == active->width && height == active->height)
+    {
+        ResolveBoundIntoGLES2(surface);
+        return;
+    }
+    RenderSurfaceGLES2* resolve = multisampled ? CreateResolveTarget() : nullptr;
+    const GLuint texture = GetGLTextureForID(surface->textureID);
+    if (texture != 0)
+    {
+        BindTextureUnit0(texture, kTexDim2D);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+    }
+    EndResolveTarget(resolve);
 }
 
 // --- Platform entry points ------------------------------------------------------------------------------

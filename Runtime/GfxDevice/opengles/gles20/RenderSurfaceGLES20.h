@@ -28,6 +28,9 @@ struct RenderTargetSetGLES2
     bool operator!=(const RenderTargetSetGLES2& o) const { return !(*this == o); }
 };
 
+// The cache order: colour surfaces 0..3 and the depth surface by address, then the colour
+// count, the mip level and the cube face.
+bool CompareRenderTargetSets(const RenderTargetSetGLES2& a, const RenderTargetSetGLES2& b);
 struct RenderTargetSetLessGLES2
 {
     bool operator()(const RenderTargetSetGLES2& a, const RenderTargetSetGLES2& b) const;

@@ -3,10 +3,10 @@
 #include "Runtime/GfxDevice/opengles/gles20/GfxDeviceGLES20.h"
 
 #include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/gles20/detail/TextureUploadGLES20.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/egl/GLESApi.h"
 
 #include <algorithm>
@@ -152,9 +152,9 @@ void GfxDeviceGLES20::DeleteTexture(TextureID texture)
     RemoveGLTextureForID(texture);
 }
 
-void GfxDeviceGLES20::UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize,
-                                      int32_t width, int32_t height, int32_t format, int32_t mipCount, uint32_t,
-                                      int32_t skipMipLevels, int32_t, int32_t colorSpace)
+void GfxDeviceGLES20::UploadTexture2DGLES2(TextureID texture, int32_t dimension, const uint8_t* data,
+                                           int32_t dataSize, int32_t width, int32_t height, int32_t format,
+                                           int32_t mipCount, int32_t skipMipLevels, int32_t colorSpace)
 {
     if (dimension != kTexDim2D)
     {
@@ -201,9 +201,9 @@ void GfxDeviceGLES20::UploadTexture2D(TextureID texture, int32_t dimension, cons
     RegisterExternalAllocation(TextureMemoryKey(texture), needed, nullptr, __FILE__, __LINE__);
 }
 
-void GfxDeviceGLES20::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t mipLevel,
-                                             int32_t x, int32_t y, int32_t width, int32_t height, int32_t format,
-                                             int32_t colorSpace)
+void GfxDeviceGLES20::UploadTextureSubData2DGLES2(TextureID texture, const uint8_t* data, int32_t dataSize,
+                                                  int32_t mipLevel, int32_t x, int32_t y, int32_t width,
+                                                  int32_t height, int32_t format, int32_t colorSpace)
 {
     const GLuint name = GetGLTextureForID(texture);
     if (name == 0 || data == nullptr || width <= 0 || height <= 0)
@@ -234,8 +234,9 @@ void GfxDeviceGLES20::UploadTextureSubData2D(TextureID texture, const uint8_t* d
     glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, glFormat, row.pixelType, pixels);
 }
 
-void GfxDeviceGLES20::UploadTextureCube(TextureID texture, const uint8_t* data, int32_t dataSize, int32_t faceDataSize,
-                                        int32_t size, int32_t format, int32_t mipCount, uint32_t, int32_t colorSpace)
+void GfxDeviceGLES20::UploadTextureCubeGLES2(TextureID texture, const uint8_t* data, int32_t dataSize,
+                                             int32_t faceDataSize, int32_t size, int32_t format, int32_t mipCount,
+                                             int32_t colorSpace)
 {
     if (data == nullptr || size <= 0 || mipCount < 1)
         return;

@@ -1,11 +1,11 @@
 #include "Runtime/GfxDevice/opengles/gles20/VBOGLES20.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/gles20/GfxDeviceGLES20.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/opengles/DrawTimerGLES.h"
 #include "Runtime/Platform/PlatformClock.h"
 #include "platform/egl/GLESApi.h"
@@ -58,6 +58,17 @@ uint32_t RoundUp1024(uint32_t bytes)
 bool RenderThreadInUse()
 {
     return GetGfxThreadingMode() == kGfxThreadingThreaded;
+}
+
+// Small dynamic data drawn on the thread that made it stays in client memory.
+bool ShouldUseVertexBuffer(bool dynamic, uint32_t bytes)
+{
+    return !(dynamic && !RenderThreadInUse() && bytes <= kSmallDynamicBytes);
+}
+
+bool ShouldUseIndexBuffer(bool dynamic, uint32_t bytes)
+{
+    return !(dynamic && !RenderThreadInUse() && bytes <= kSmallDynamicBytes);
 }
 
 // The shader input fed from each source channel by the canonical wiring.
@@ -221,7 +232,7 @@ void GLES2VBO::UpdateVertexData(const VertexBufferData& data)
     // A channel of a type GL cannot take is reported at each draw, from a layout built there.
     m_BufferLayoutValid = BuildAttributeLayout(true, false, m_BufferLayout);
     // Buffers are defined anew when the data outgrows them: more vertices, or wider ones.
-    UploadVertexBuffer(GetSourceDataSize() > m_DefinedVertexBytes);
+    UploadVertexBufferGLES2(GetSourceDataSize() > m_DefinedVertexBytes);
 }
 
 void GLES2VBO::UpdateIndexData(const IndexBufferData& data)
@@ -230,10 +241,10 @@ void GLES2VBO::UpdateIndexData(const IndexBufferData& data)
         m_Indices.assign(data.indices, data.indices + data.count);
     else
         m_Indices.clear();
-    UploadIndexBuffer();
+    UploadIndexBufferGLES2();
 }
 
-void GLES2VBO::UploadVertexBuffer(bool define)
+void GLES2VBO::UploadVertexBufferGLES2(bool define)
 {
     const bool dynamic = HasStreamWithMode(kStreamModeStreamed);
     const int bufferCount = dynamic ? 3 : 1;
@@ -251,7 +262,7 @@ void GLES2VBO::UploadVertexBuffer(bool define)
         define = true;
     m_VertexUsage = dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW;
     const uint32_t bytes = GetSourceDataSize();
-    m_VerticesInBuffers = !(dynamic && !RenderThreadInUse() && bytes <= kSmallDynamicBytes);
+    m_VerticesInBuffers = ShouldUseVertexBuffer(dynamic, bytes);
     if (m_VerticesInBuffers && bytes > 0)
     {
         GfxDeviceStats& stats = m_Device.GetFrameStats();
@@ -275,17 +286,17 @@ void GLES2VBO::UploadVertexBuffer(bool define)
             stats.state.vboUploadBytes += int32_t(bytes);
         }
         if (!dynamic && !HasStreamWithMode(kStreamModeDynamic))
-            UnloadSourceData();
+            UnloadSourceVertices();
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     m_CurrentBuffer = 0;
 }
 
-void GLES2VBO::UploadIndexBuffer()
+void GLES2VBO::UploadIndexBufferGLES2()
 {
     m_IndexUsage = m_IndicesDynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW;
     const uint32_t bytes = uint32_t(m_Indices.size() * 2);
-    m_IndicesInBuffer = !(m_IndicesDynamic && !RenderThreadInUse() && bytes <= kSmallDynamicBytes) && bytes > 0;
+    m_IndicesInBuffer = ShouldUseIndexBuffer(m_IndicesDynamic, bytes) && bytes > 0;
     if (!m_IndicesInBuffer)
     {
         if (m_IndexBuffer != 0)
@@ -313,9 +324,9 @@ void GLES2VBO::Recreate()
 {
     ForgetBufferNames();
     if (GetSourceData() != nullptr && GetSourceDataSize() > 0)
-        UploadVertexBuffer(true);
+        UploadVertexBufferGLES2(true);
     if (!m_Indices.empty())
-        UploadIndexBuffer();
+        UploadIndexBufferGLES2();
 }
 
 bool GLES2VBO::MapVertexStream(VertexStreamData& out, unsigned stream)
@@ -344,7 +355,7 @@ bool GLES2VBO::MapVertexStream(VertexStreamData& out, unsigned stream)
         }
         if (pointer == nullptr)
             return false;
-        UnloadSourceData();
+        UnloadSourceVertices();
         out.buffer = static_cast<uint8_t*>(pointer);
         out.channelMask = info.channelMask;
         out.stride = info.stride;
@@ -383,14 +394,14 @@ void GLES2VBO::DrawVBO(const ChannelAssigns& channels, uint32_t firstIndexByte, 
         std::vector<uint16_t> triangles(indexCount / 4 * 6);
         ConvertQuadIndices(triangles.data(), int(triangles.size() * 2), m_Indices.data() + firstIndex,
                            int(indexCount / 4));
-        DrawIndexed(channels, triangles.data(), uint32_t(triangles.size()), kPrimitiveTriangles, vertexCount, false);
+        DrawIndexedGLES2(channels, triangles.data(), uint32_t(triangles.size()), kPrimitiveTriangles, vertexCount, false);
         return;
     }
     if (m_IndicesInBuffer && m_IndexBuffer != 0)
-        DrawIndexed(channels, reinterpret_cast<const void*>(uintptr_t(firstIndexByte)), indexCount, topology,
+        DrawIndexedGLES2(channels, reinterpret_cast<const void*>(uintptr_t(firstIndexByte)), indexCount, topology,
                     vertexCount, true);
     else
-        DrawIndexed(channels, m_Indices.data() + firstIndex, indexCount, topology, vertexCount, false);
+        DrawIndexedGLES2(channels, m_Indices.data() + firstIndex, indexCount, topology, vertexCount, false);
 }
 
 void GLES2VBO::DrawCustomIndexed(const ChannelAssigns& channels, const void* indices, uint32_t indexCount, int topology,
@@ -398,7 +409,7 @@ void GLES2VBO::DrawCustomIndexed(const ChannelAssigns& channels, const void* ind
 {
     if (indices == nullptr)
         return;
-    DrawIndexed(channels, indices, indexCount, topology, drawVertexCount, false);
+    DrawIndexedGLES2(channels, indices, indexCount, topology, drawVertexCount, false);
 }
 
 bool GLES2VBO::BuildAttributeLayout(bool inBuffers, bool logInvalid, AttributeLayout& out) const
@@ -437,7 +448,7 @@ bool GLES2VBO::BuildAttributeLayout(bool inBuffers, bool logInvalid, AttributeLa
     return valid;
 }
 
-void GLES2VBO::DrawIndexed(const ChannelAssigns& channels, const void* indices, uint32_t indexCount, int topology,
+void GLES2VBO::DrawIndexedGLES2(const ChannelAssigns& channels, const void* indices, uint32_t indexCount, int topology,
                            uint32_t vertexCount, bool indexBufferBound)
 {
     const GLuint vertexBuffer = m_VerticesInBuffers ? m_VertexBuffers[m_CurrentBuffer] : 0;
@@ -492,10 +503,10 @@ DynamicGLES2VBO::~DynamicGLES2VBO()
     }
 }
 
-void* DynamicGLES2VBO::AcquireStream(bool indices, uint32_t size)
+void* DynamicGLES2VBO::AcquireDynamicStream(uint32_t target, uint32_t size)
 {
     const uint32_t rounded = RoundUp1024(size);
-    if (indices)
+    if (target == GL_ELEMENT_ARRAY_BUFFER)
     {
         if (m_IndexCapacity < rounded)
         {
@@ -524,12 +535,12 @@ bool DynamicGLES2VBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint3
     m_VertexCount = maxVertices;
     m_IndexCount = maxIndices;
     const uint32_t vertexBytes = m_Stride * (maxVertices == 0 ? 8u : maxVertices);
-    *outVertices = AcquireStream(false, vertexBytes);
+    *outVertices = AcquireDynamicStream(GL_ARRAY_BUFFER, vertexBytes);
     if (outIndices != nullptr)
     {
         *outIndices = nullptr;
         if (maxIndices > 0 && topology != kDrawTriangleStrip && topology != kDrawQuads)
-            *outIndices = static_cast<uint16_t*>(AcquireStream(true, maxIndices * 2));
+            *outIndices = static_cast<uint16_t*>(AcquireDynamicStream(GL_ELEMENT_ARRAY_BUFFER, maxIndices * 2));
     }
     m_ChunkInUse = 1;
     return true;

@@ -39,10 +39,10 @@ public:
     int GetVertexBufferCount() const;
 
 private:
-    void UploadVertexBuffer(bool define);
-    void UploadIndexBuffer();
+    void UploadVertexBufferGLES2(bool define);
+    void UploadIndexBufferGLES2();
     void DeleteBuffers();
-    void DrawIndexed(const ChannelAssigns& channels, const void* indices, uint32_t indexCount, int topology,
+    void DrawIndexedGLES2(const ChannelAssigns& channels, const void* indices, uint32_t indexCount, int topology,
                      uint32_t vertexCount, bool indexBufferBound);
 
     // Where each vertex channel is for the attribute set-up: offsets into the bound buffer,
@@ -87,8 +87,11 @@ public:
     void DrawChunk(const ChannelAssigns& channels) override;
     void Recreate() override { m_QuadIndexBuffer = 0; }
 
-    // Client arrays for immediate mode and callers that stream their own data.
-    void* AcquireStream(bool indices, uint32_t size);
+    // Client arrays for immediate mode and callers that stream their own data: the vertex
+    // array (GL_ARRAY_BUFFER) or the index array (GL_ELEMENT_ARRAY_BUFFER), grown to size;
+    // the buffer to bind for it afterwards is 0 (client memory).
+    void* AcquireDynamicStream(uint32_t target, uint32_t size);
+    uint32_t CommitDynamicStream() const { return 0; }
     uint32_t GetVertexCapacity() const { return m_VertexCapacity; }
     uint32_t GetIndexCapacity() const { return m_IndexCapacity; }
     bool IsLastChunkDrawable() const { return m_Drawable; }

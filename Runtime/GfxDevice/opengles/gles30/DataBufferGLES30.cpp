@@ -1,9 +1,9 @@
 #include "Runtime/GfxDevice/opengles/gles30/DataBufferGLES30.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/opengles/gles30/GraphicsCapsGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/detail/SpareStorageGLES30.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/egl/GLESApi.h"
 
 #include <algorithm>

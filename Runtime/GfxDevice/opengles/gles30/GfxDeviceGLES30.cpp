@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/opengles/gles30/GfxDeviceGLES30.h"
 
 #include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxPropertySource.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -15,7 +15,7 @@
 #include "Runtime/GfxDevice/opengles/gles30/TransformFeedbackSkinningGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/VBOGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/detail/TextureUploadGLES30.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/GfxDevice/opengles/DrawTimerGLES.h"
 #include "Runtime/Platform/PlatformClock.h"
@@ -81,7 +81,7 @@ void SetGLES30PlatformHooks(const GLES30PlatformHooks& hooks)
 
 GfxDeviceGLES30* GetGLES30Device()
 {
-    if (!IsGfxDevice() && !IsRealGfxDeviceRegistered())
+    if (!IsGfxDevice() && !IsRealDeviceRegistered())
         return nullptr;
     GfxDevice& device = GetRealGfxDevice();
     return device.GetRenderer() == kGfxRendererOpenGLES30 ? static_cast<GfxDeviceGLES30*>(&device) : nullptr;
@@ -111,32 +111,42 @@ void RegisterGfxDeviceGLES30()
 
 GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES(g_GLES30Hooks), m_StateObjects(GL_NEVER)
 {
-    m_World = m_View = m_Projection = m_WorldView = m_ViewProjection = Matrix4x4f::identity;
+    InitDeviceStateGLES30();
     ConsolePrintf("Creating OpenGL ES 3.0 graphics device\n");
-    SetUniformBufferSinkGLES(&m_UniformBuffers);
     InvalidateState();
     SetRendererKind(kGfxRendererOpenGLES30);
     m_UsesOpenGLClipSpace = true;
     m_UsesHalfTexelOffset = false;
-    m_BackBufferColorDummy = new DummyRenderSurfaceGLES30(0, 0, true, true);
-    m_BackBufferDepthDummy = new DummyRenderSurfaceGLES30(0, 0, false, true);
+    CreateBackBufferDummySurfaces(m_BackBufferColorDummy, m_BackBufferDepthDummy);
     SetBackBufferColorSurface(m_BackBufferColorDummy);
     SetBackBufferDepthSurface(m_BackBufferDepthDummy);
+}
+
+void GfxDeviceGLES30::InitDeviceStateGLES30()
+{
+    m_World = m_View = m_Projection = m_WorldView = m_ViewProjection = Matrix4x4f::identity;
+    SetUniformBufferSinkGLES(&m_UniformBuffers);
+}
+
+void GfxDeviceGLES30::DestroyDeviceStateGLES30()
+{
+    ReleaseImmediateBuffers();
+    m_ImmediateVertices.clear();
+    m_StateObjects.Clear();
+    m_UniformBuffers.ClearUniformBuffers();
 }
 
 GfxDeviceGLES30::~GfxDeviceGLES30()
 {
     ReleaseSkinningPrograms();
-    ClearGeneratedShaderCaches();
+    ClearGeneratedShaderCachesGLES30();
     m_UniformBuffers.ClearUniformBuffers();
     m_DynamicVBO.reset();
     if (m_FramebufferCache)
         m_FramebufferCache->Clear();
     m_ActiveFramebuffer = m_DefaultFramebuffer = nullptr;
     SetDefaultFramebufferForBinding(nullptr);
-    ReleaseImmediateBuffers();
-    m_ImmediateVertices.clear();
-    m_StateObjects.Clear();
+    DestroyDeviceStateGLES30();
     delete m_BackBufferColorDummy;
     delete m_BackBufferDepthDummy;
     if (GetUniformBufferSinkGLES() == &m_UniformBuffers)
@@ -158,6 +168,27 @@ void GfxDeviceGLES30::InvalidateState()
     m_FogCache.mode = kFogUnknown;
     m_FogCache.start = m_FogCache.end = m_FogCache.density = -1.0f;
     std::fill(std::begin(m_FogCache.color), std::end(m_FogCache.color), -1.0f);
+    ResetDeviceStateGLES30();
+
+    GfxDepthStateDesc off;
+    off.depthWrite = 0;
+    off.depthFunc = kFuncDisabled;
+    SetDepthState(CreateDepthState(off));
+
+    const float white[4] = {1, 1, 1, 1};
+    std::memcpy(m_MatAmbient, white, sizeof(white));
+    std::memcpy(m_MatDiffuse, white, sizeof(white));
+    std::memcpy(m_MatSpecular, white, sizeof(white));
+    std::memcpy(m_MatEmissive, white, sizeof(white));
+    m_AlphaRef = 0.0f;
+    m_BuiltinValues.Vec(kShaderVecFFFogColor) = BuiltinVector{0, 0, 0, 0};
+    m_BuiltinValues.Vec(kShaderVecFFFogParams) = BuiltinVector{0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i)
+        m_BuiltinValues.Vec(kShaderVecFFTextureEnvColor0 + i) = BuiltinVector{0, 0, 0, 0};
+}
+
+void GfxDeviceGLES30::ResetDeviceStateGLES30()
+{
     m_CurrentBlend = nullptr;
     m_CurrentStencil = nullptr;
     m_ColorMask = m_BlendEnabled = m_AlphaFunc = m_Culling = m_StencilRef = -1;
@@ -178,22 +209,6 @@ void GfxDeviceGLES30::InvalidateState()
     ForgetVertexArrayBindingGLES30();
     DisableAllVertexAttributes();
     m_UniformBuffers.ForgetBoundBuffers();
-
-    GfxDepthStateDesc off;
-    off.depthWrite = 0;
-    off.depthFunc = kFuncDisabled;
-    SetDepthState(CreateDepthState(off));
-
-    const float white[4] = {1, 1, 1, 1};
-    std::memcpy(m_MatAmbient, white, sizeof(white));
-    std::memcpy(m_MatDiffuse, white, sizeof(white));
-    std::memcpy(m_MatSpecular, white, sizeof(white));
-    std::memcpy(m_MatEmissive, white, sizeof(white));
-    m_AlphaRef = 0.0f;
-    m_BuiltinValues.Vec(kShaderVecFFFogColor) = BuiltinVector{0, 0, 0, 0};
-    m_BuiltinValues.Vec(kShaderVecFFFogParams) = BuiltinVector{0, 0, 0, 0};
-    for (int i = 0; i < 8; ++i)
-        m_BuiltinValues.Vec(kShaderVecFFTextureEnvColor0 + i) = BuiltinVector{0, 0, 0, 0};
 }
 
 DeviceBlendState* GfxDeviceGLES30::CreateBlendState(const GfxBlendStateDesc& desc)
@@ -571,10 +586,10 @@ void GfxDeviceGLES30::SetTextureCombinersThreadable(TextureCombinersHandle handl
     m_ActiveProgram = nullptr;
     m_ActiveParams = nullptr;
     m_ActiveParamsUploaded = false;
-    SetActiveTextureUnit(0);
+    SetActiveTextureUnitGLES30(0);
 }
 
-void GfxDeviceGLES30::SetActiveTextureUnit(int unit)
+void GfxDeviceGLES30::SetActiveTextureUnitGLES30(int unit)
 {
     if (unit == m_ActiveTextureUnit)
         return;
@@ -609,7 +624,7 @@ void GfxDeviceGLES30::SetTexture(int32_t, int32_t unit, int32_t, TextureID textu
     const GLuint name = GetGLTextureForID(texture);
     if (name == 0)
         return;
-    SetActiveTextureUnit(unit);
+    SetActiveTextureUnitGLES30(unit);
     UnitBinding& binding = m_Units[unit];
     const GLenum target = TextureTarget(dimension);
     if (target != 0 && (binding.texture != int32_t(name) || binding.dimension != dimension))
@@ -1051,7 +1066,7 @@ void GfxDeviceGLES30::ReloadResources()
     if (m_DynamicVBO)
         m_DynamicVBO->Recreate();
     ReloadGraphicsResources(kReloadTextures | kReloadShaders | kReloadRenderTextures);
-    ClearGeneratedShaderCaches();
+    ClearGeneratedShaderCachesGLES30();
     if (m_FramebufferCache)
         m_FramebufferCache->ForgetAll();
     m_ActiveFramebuffer = nullptr;

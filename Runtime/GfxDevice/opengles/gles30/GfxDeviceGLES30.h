@@ -180,7 +180,7 @@ public:
     uint32_t GetPositionTexGenMask() const { return IsShaderActive(0) ? 0u : m_PositionTexGenMask; }
     uint32_t GetNormalTexGenMask() const { return IsShaderActive(0) ? 0u : m_NormalTexGenMask; }
     // Selects a texture unit through the cache.
-    void SetActiveTextureUnit(int unit);
+    void SetActiveTextureUnitGLES30(int unit);
     // The bound texture of unit 0 changed behind the cache (skinning textures).
     void ForgetTextureUnit(int unit);
     FramebufferCacheGLES30& GetFramebufferCache();
@@ -202,6 +202,11 @@ public:
     bool LastImmediateUsedBuffer() const { return m_LastImmediateUsedBuffer; }
 
 private:
+    // The state block: set up at construction, reset to "unknown" by InvalidateState,
+    // released at destruction.
+    void InitDeviceStateGLES30();
+    void ResetDeviceStateGLES30();
+    void DestroyDeviceStateGLES30();
     void ApplyFrontFace();
     void WriteBuiltinToBlock(const BuiltinParamIndex& entry, const GpuProgramParameters* params, const float* value,
                              int bytes) final;
@@ -261,6 +266,19 @@ private:
     RenderSurfaceGLES30* m_BackBufferDepthDummy = nullptr;
     bool m_FrameInProgress = false;
 };
+
+void UseProgramGLES(uint32_t program);
+void ClearGeneratedShaderCaches();
+// Programmes are made current through the programme cache both OpenGL ES devices share.
+inline void UseProgramGLES30(uint32_t program)
+{
+    UseProgramGLES(program);
+}
+// The generated fixed-function programmes and shaders (the cache both devices share).
+inline void ClearGeneratedShaderCachesGLES30()
+{
+    ClearGeneratedShaderCaches();
+}
 
 // Creates the device on the current context (platform set-up and capability probe
 // first); null when no OpenGL ES 3 context is current.

@@ -7,7 +7,7 @@
 #include "Runtime/GfxDevice/opengles/gles30/RenderSurfaceGLES30.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/egl/GLESApi.h"
 
 #include <algorithm>

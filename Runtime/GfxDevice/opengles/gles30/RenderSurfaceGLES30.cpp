@@ -2,7 +2,7 @@
 
 #include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
 #include "Runtime/GfxDevice/opengles/gles30/GfxDeviceGLES30.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/egl/GLESApi.h"
 
 #include <algorithm>
@@ -625,4 +625,10 @@ void BindDefaultFramebufferSurfacesGLES30(RenderSurfaceHandle color, RenderSurfa
 {
     SetDefaultFramebufferSurfacesGLES30(color, depth);
     BindDefaultFramebuffer();
+}
+
+void CreateBackBufferDummySurfaces(RenderSurfaceGLES30*& color, RenderSurfaceGLES30*& depth)
+{
+    color = new DummyRenderSurfaceGLES30(0, 0, true, true);
+    depth = new DummyRenderSurfaceGLES30(0, 0, false, true);
 }

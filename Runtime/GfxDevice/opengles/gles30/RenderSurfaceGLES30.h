@@ -193,6 +193,9 @@ RenderSurfaceHandle CreateExternalDepthSurfaceGLES30(RenderSurfaceHandle previou
                                                      uint32_t glRenderbuffer, int width, int height, bool is24Bit,
                                                      int samples, bool backBuffer);
 void DestroyExternalSurfaceGLES30(RenderSurfaceHandle surface);
+// The two storage-less surfaces that stand for the back buffer at device creation (one
+// sample, back-buffer flag; the first a colour surface).
+void CreateBackBufferDummySurfaces(RenderSurfaceGLES30*& color, RenderSurfaceGLES30*& depth);
 // Makes the platform's framebuffer the cached record of (color, depth).
 void RegisterExternalFramebufferGLES30(RenderSurfaceHandle color, RenderSurfaceHandle depth, uint32_t framebuffer);
 // Makes the record of (color, depth) the device's default framebuffer.

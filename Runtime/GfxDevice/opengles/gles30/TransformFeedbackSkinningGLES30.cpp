@@ -6,7 +6,7 @@
 #include "Runtime/GfxDevice/opengles/gles30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/GraphicsCapsGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/VBOGLES30.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/egl/GLESApi.h"
 
 #include <algorithm>
@@ -358,7 +358,7 @@ void TextureTFMethod::Bind(int)
 {
     if (GfxDeviceGLES30* device = GetGLES30Device())
     {
-        device->SetActiveTextureUnit(0);
+        device->SetActiveTextureUnitGLES30(0);
         device->ForgetTextureUnit(0);
     }
     else
@@ -531,7 +531,7 @@ void TransformFeedbackSkinningInfo::BuildSkinningProgramAndVAO()
             record.bonesLocation = glGetUniformLocation(program, "bones");
             if (kind == TFMethodKind::kTexture)
             {
-                UseProgramGLES(program);
+                UseProgramGLES30(program);
                 glUniform1i(record.bonesLocation, 0);
             }
         }
@@ -598,7 +598,7 @@ void TransformFeedbackSkinningInfo::SkinMesh(bool flush)
         DispatchPendingSkinning();
 }
 
-void TransformFeedbackSkinningInfo::Dispatch()
+void TransformFeedbackSkinningInfo::DispatchSkinning()
 {
     if (m_Program == nullptr || m_VertexArray == 0 || m_DestVBO == nullptr || m_Method == nullptr)
         return;
@@ -607,7 +607,7 @@ void TransformFeedbackSkinningInfo::Dispatch()
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, m_TransformFeedback);
     const GLuint destination = static_cast<GLES3VBO*>(m_DestVBO)->GetTransformFeedbackDestination();
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, destination);
-    UseProgramGLES(m_Program->program);
+    UseProgramGLES30(m_Program->program);
     m_Method->Bind(m_Program->bonesLocation);
     BindVertexArrayGLES30(m_VertexArray);
     glBeginTransformFeedback(GL_POINTS);
@@ -625,7 +625,7 @@ void DispatchPendingSkinning()
     SkinningState& state = State();
     glEnable(GL_RASTERIZER_DISCARD);
     for (auto& entry : state.queue)
-        entry.second->Dispatch();
+        entry.second->DispatchSkinning();
     state.queue.clear();
     state.queuedCount = 0;
     glDisable(GL_RASTERIZER_DISCARD);

@@ -124,7 +124,7 @@ public:
     uint32_t GetSourceBuffer() const { return m_SourceBuffer; }
     const SkinningProgramGLES30* GetProgram() const { return m_Program; }
     // Runs this info's transform-feedback draw (the queue calls it).
-    void Dispatch();
+    void DispatchSkinning();
 
 private:
     bool EnsureSkinningSourceBuffer();

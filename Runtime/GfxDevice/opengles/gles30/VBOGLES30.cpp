@@ -1,12 +1,12 @@
 #include "Runtime/GfxDevice/opengles/gles30/VBOGLES30.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/gles30/DataBufferGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/GraphicsCapsGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/detail/SpareStorageGLES30.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/opengles/DrawTimerGLES.h"
 #include "Runtime/Platform/PlatformClock.h"
 #include "platform/egl/GLESApi.h"
@@ -479,7 +479,7 @@ void GLES3VBO::UnmapVertexStream(unsigned stream)
     m_IsStreamMapped[stream] = false;
 }
 
-void GLES3VBO::BuildAttributeSetup(const ChannelAssigns& channels, VertexAttributeSetupGLES30& setup) const
+void GLES3VBO::BuildVBOAttributeSetup(const ChannelAssigns& channels, VertexAttributeSetupGLES30& setup) const
 {
     setup = VertexAttributeSetupGLES30();
     auto channelAttribute = [this](int channel, VertexAttributeSetupGLES30::Attribute& out) {
@@ -508,7 +508,7 @@ void GLES3VBO::BuildAttributeSetup(const ChannelAssigns& channels, VertexAttribu
         AddTexGenInputs(*m_Device, setup, &position, hasNormal ? &normal : nullptr);
 }
 
-void GLES3VBO::DrawIndexed(DataBufferGLES30* temporaryIndices, const ChannelAssigns& channels, int topology,
+void GLES3VBO::DrawIndexedGLES30(DataBufferGLES30* temporaryIndices, const ChannelAssigns& channels, int topology,
                            uint32_t indexCount, uint32_t firstIndexByte, uint32_t vertexCount)
 {
     GfxDeviceGLES30& device = *m_Device;
@@ -544,7 +544,7 @@ void GLES3VBO::DrawIndexed(DataBufferGLES30* temporaryIndices, const ChannelAssi
 bool GLES3VBO::SetUpAttributes(const ChannelAssigns& channels, DataBufferGLES30* indexBuffer, bool ownIndices)
 {
     VertexAttributeSetupGLES30 setup;
-    BuildAttributeSetup(channels, setup);
+    BuildVBOAttributeSetup(channels, setup);
     const uint32_t indexName = indexBuffer != nullptr ? indexBuffer->GetName() : 0;
     if (ownIndices && BindVertexArray(setup, indexName))
     {
@@ -679,7 +679,7 @@ void GLES3VBO::DrawTemporaryIndices(const ChannelAssigns& channels, const uint16
     buffer->UploadSubData(0, int(indexCount * 2), indices);
     // The streams are marked directly below: earlier draws' stamp goes to them first.
     FlushRecordedRenders();
-    DrawIndexed(buffer, channels, topology, indexCount, 0, vertexCount);
+    DrawIndexedGLES30(buffer, channels, topology, indexCount, 0, vertexCount);
     buffer->Release();
 }
 
@@ -690,7 +690,7 @@ void GLES3VBO::DrawVBO(const ChannelAssigns& channels, uint32_t firstIndexByte, 
                  "the index range lies beyond the VBO's indices");
     if (topology != kPrimitiveQuads) [[likely]]
     {
-        DrawIndexed(nullptr, channels, topology, indexCount, firstIndexByte, vertexCount);
+        DrawIndexedGLES30(nullptr, channels, topology, indexCount, firstIndexByte, vertexCount);
         return;
     }
     DrawTemporaryIndices(channels, m_Indices + firstIndexByte / 2, indexCount, topology, vertexCount);
@@ -876,11 +876,9 @@ DataBufferGLES30* DynamicGLES3VBO::GetQuadIndexBuffer(uint32_t vertexCount)
     return m_QuadIndexBuffer;
 }
 
-void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
+void DynamicGLES3VBO::BuildDynamicAttributeSetup(const ChannelAssigns& channels,
+                                                 VertexAttributeSetupGLES30& setup) const
 {
-    if (m_VertexCount == 0)
-        return;
-    VertexAttributeSetupGLES30 setup;
     const uint32_t vertexBuffer = m_ChunkVertexBuffer != nullptr ? m_ChunkVertexBuffer->GetName() : 0;
     const uintptr_t base = vertexBuffer != 0 ? 0 : reinterpret_cast<uintptr_t>(m_CPUVertices.data());
     VertexAttributeSetupGLES30::Attribute byChannel[kShaderChannelCount];
@@ -908,9 +906,16 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
     if (present[kShaderChannelVertex])
         AddTexGenInputs(m_Device, setup, &byChannel[kShaderChannelVertex],
                         present[kShaderChannelNormal] ? &byChannel[kShaderChannelNormal] : nullptr);
+}
 
+void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
+{
+    if (m_VertexCount == 0)
+        return;
+    VertexAttributeSetupGLES30 setup;
+    BuildDynamicAttributeSetup(channels, setup);
     m_Device.SetPrimitiveType(FixedFunctionPrimitiveForTopology(m_Topology));
-    m_Device.SetVertexColorFlag(present[kShaderChannelColor] &&
+    m_Device.SetVertexColorFlag((m_ChannelMask & (1u << kShaderChannelColor)) != 0 &&
                                 channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor);
     m_Device.BeforeDrawCall(false);
     ApplyVertexAttributeSetup(setup);

@@ -105,11 +105,11 @@ private:
         int32_t copyCapacity = 0; // bytes of cpuCopy, at least size
     };
     // temporaryIndices: a pooled buffer the draw reads instead of the mesh's own indices.
-    void DrawIndexed(DataBufferGLES30* temporaryIndices, const ChannelAssigns& channels, int topology,
+    void DrawIndexedGLES30(DataBufferGLES30* temporaryIndices, const ChannelAssigns& channels, int topology,
                      uint32_t indexCount, uint32_t firstIndexByte, uint32_t vertexCount);
     void DrawTemporaryIndices(const ChannelAssigns& channels, const uint16_t* indices, uint32_t indexCount,
                               int topology, uint32_t vertexCount);
-    void BuildAttributeSetup(const ChannelAssigns& channels, VertexAttributeSetupGLES30& setup) const;
+    void BuildVBOAttributeSetup(const ChannelAssigns& channels, VertexAttributeSetupGLES30& setup) const;
     void ReleaseStreams();
     int StreamUsage(unsigned stream) const;
     // Binds the entry of the last draw when the inputs it reads and texgen are unchanged.
@@ -187,6 +187,8 @@ public:
 
 private:
     void ResetDynamicChunk();
+    // The attributes of the chunk's channels, at the running sums of their sizes.
+    void BuildDynamicAttributeSetup(const ChannelAssigns& channels, VertexAttributeSetupGLES30& setup) const;
 
     GfxDeviceGLES30& m_Device;
     std::vector<uint8_t> m_CPUVertices;

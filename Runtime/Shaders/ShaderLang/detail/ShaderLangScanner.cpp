@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/ShaderLang/detail/ShaderLangScanner.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderLang/detail/ShaderLangKeywords.h"
 #include "Runtime/Utilities/Word.h"

@@ -4,7 +4,7 @@
 // uploads and samplers.
 #include "tests/Runtime/GfxDevice/metal/MetalTestSupport.h"
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/VBOMetal.h"
@@ -535,6 +535,25 @@ TEST_F(MetalDrawTest, RingsReplaceBuffersOfFramesTheGPUHasNotFinished)
     const MTLBufferRef frame5 = dynamic.GetVertexSlot(5 % 3).buffer;
     BeginFrame(8);
     EXPECT_EQ(dynamic.GetCurrentVertexSlot()->buffer, frame5);
+}
+
+TEST_F(MetalDrawTest, RingWritesAdvanceByPadAndAFullSlotTakesExactlyWhatTheWriteNeeds)
+{
+    const int cases[][2] = {{0, 0}, {60, 60}, {64, 128}, {100, 164}, {128, 128}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c[1], Pad(c[0])) << c[0];
+
+    MetalRingSlot slot;
+    Reserve(slot, 100);
+    EXPECT_EQ(164, slot.capacity);
+    ASSERT_TRUE(slot.buffer);
+    EXPECT_EQ(164u, slot.buffer->length());
+    slot.used += Pad(100);
+    Reserve(slot, 60); // 60 more do not fit behind 164 used bytes
+    EXPECT_EQ(224, slot.capacity);
+    EXPECT_EQ(0, slot.used);
+    Reserve(slot, 60); // fits now
+    EXPECT_EQ(224, slot.capacity);
 }
 
 TEST_F(MetalDrawTest, ConstantBuffersOfUnfinishedFramesAreNotReused)

@@ -2,14 +2,17 @@
 // the calls reaching the real device, bulk uploads larger than the ring, presents,
 // fences, the ownership hand-over, statistics, shutdown and the client's own caches.
 
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
 #include "Runtime/Threads/Thread.h"
 #include "tests/Runtime/GfxDevice/threaded/ThreadedDeviceTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -19,6 +22,19 @@ namespace
 const float kWorld[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1};
 const float kView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1};
 const float kProjection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, -1, 0, 0, -0.2f, 0};
+
+// Vertex data of positions only, one stream.
+VertexBufferData PositionData(float* positions, int vertexCount)
+{
+    VertexBufferData vertices;
+    vertices.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+    vertices.streams[0].channelMask = 1;
+    vertices.streams[0].stride = 12;
+    vertices.buffer = reinterpret_cast<uint8_t*>(positions);
+    vertices.bufferSize = vertexCount * 12;
+    vertices.vertexCount = vertexCount;
+    return vertices;
+}
 
 // One frame touching every kind of traffic: state, transforms, uploads (one larger than
 // half of a small ring), a vertex buffer, a dynamic chunk, immediate mode and a present.
@@ -45,14 +61,7 @@ void DrawFrame(GfxDevice& device, const std::vector<uint8_t>& bigTexture, int fr
 
     VBO* vbo = device.CreateVBO();
     float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, float(frame)};
-    VertexBufferData vertices;
-    vertices.channels[kShaderChannelVertex] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
-    vertices.streams[0].channelMask = 1;
-    vertices.streams[0].stride = 12;
-    vertices.buffer = reinterpret_cast<uint8_t*>(positions);
-    vertices.bufferSize = sizeof(positions);
-    vertices.vertexCount = 3;
-    vbo->UpdateVertexData(vertices);
+    vbo->UpdateVertexData(PositionData(positions, 3));
     const uint16_t indices[3] = {0, 1, 2};
     vbo->UpdateIndexData(IndexBufferData{indices, 3});
     ChannelAssigns channels;
@@ -256,20 +265,57 @@ TEST_F(GfxDeviceClientTest, MismatchedColorAndDepthSurfacesAreReportedAndSetAnyw
     EXPECT_EQ(nullptr, color);
 }
 
-TEST_F(GfxDeviceClientTest, SkinnedMeshesBeyondWhatTheBatchReservedAreSkippedWithAnError)
+namespace
+{
+std::atomic<int> g_SkinCompletions{0};
+void WriteSkinMarker(SkinMeshInfo& info)
+{
+    static_cast<float*>(info.outVertices)[0] = 7.0f;
+}
+void CountSkinCompletion(SkinMeshInfo&)
+{
+    ++g_SkinCompletions;
+}
+} // namespace
+
+TEST_F(GfxDeviceClientTest, ThreadedSkinningKeepsCallerMemoryHereAndSendsVertexBuffersToTheRenderThread)
 {
     CreateClient(true);
     ASSERT_NE(nullptr, m_Client);
-    std::vector<float> out(16);
-    SkinMeshInfo info;
-    info.outVertices = out.data();
+    const SkinMeshRoutine previousSkin = GetSkinMeshRoutine();
+    const SkinMeshRoutine previousCompletion = GetSkinMeshCompletion();
+    SetSkinMeshRoutines(&WriteSkinMarker, &CountSkinCompletion);
+    g_SkinCompletions = 0;
+
+    VBO* vbo = m_Client->CreateVBO();
+    vbo->SetVertexStreamMode(0, kStreamModeDynamic);
+    float positions[3] = {0, 0, 0};
+    vbo->UpdateVertexData(PositionData(positions, 1));
+
+    std::vector<float> out(3, 0.0f);
+    SkinMeshInfo toMemory;
+    toMemory.outVertices = out.data();
+    SkinMeshInfo toBuffer;
     LogCapture log;
     m_Client->BeginSkinning(1);
-    EXPECT_TRUE(m_Client->SkinMesh(info, nullptr));
-    m_Client->SkinMesh(info, nullptr);
+    EXPECT_TRUE(m_Client->SkinMesh(toMemory, nullptr));
+    EXPECT_TRUE(m_Client->SkinMesh(toBuffer, vbo));
+    m_Client->SkinMesh(toBuffer, vbo); // beyond what the render thread's batch reserved
     m_Client->EndSkinning();
+    // The caller's memory is skinned by the batch on this side: done when EndSkinning returns.
+    EXPECT_EQ(7.0f, out[0]);
+
     ExecutedCalls();
     EXPECT_EQ(1, log.Count("more meshes than BeginSkinning reserved (1)")) << log.Text();
+    EXPECT_EQ(2, g_SkinCompletions.load());
+    const BufferedVBO* real = static_cast<const BufferedVBO*>(static_cast<ThreadedVBO*>(vbo)->GetRealCell()->load());
+    ASSERT_NE(nullptr, real);
+    float skinned = 0.0f;
+    std::memcpy(&skinned, real->GetSourceStreamPointer(0), 4);
+    EXPECT_EQ(7.0f, skinned);
+
+    m_Client->DeleteVBO(vbo);
+    SetSkinMeshRoutines(previousSkin, previousCompletion);
 }
 
 TEST_F(GfxDeviceClientTest, CombinersWithMoreStagesThanTextureUnitsAreRefusedWithoutACommand)
@@ -284,4 +330,104 @@ TEST_F(GfxDeviceClientTest, CombinersWithMoreStagesThanTextureUnitsAreRefusedWit
     EXPECT_TRUE(one);
     m_Client->DeleteTextureCombiners(one);
     EXPECT_FALSE(one);
+}
+
+namespace
+{
+int g_RenderTextureReleases = 0;
+void CountRenderTextureRelease()
+{
+    ++g_RenderTextureReleases;
+}
+
+class StageProgram : public GpuProgram
+{
+public:
+    explicit StageProgram(int kind) { m_ProgramType = kind; }
+    void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
+};
+} // namespace
+
+TEST_F(GfxDeviceClientTest, ALostDeviceGivesUpTheRenderTexturesAndIsRecoveredInsideTheOpenFrame)
+{
+    CreateClient(true);
+    ASSERT_NE(nullptr, m_Client);
+    SetReloadResourcesFunction(kReloadRenderTextures, &CountRenderTextureRelease);
+    g_RenderTextureReleases = 0;
+    m_Client->BeginFrame();
+    ExecutedCalls();
+    Real().ClearCalls();
+    EXPECT_TRUE(m_Client->HandleInvalidState()); // valid: nothing to do
+    EXPECT_EQ(0, g_RenderTextureReleases);
+
+    Real().SetValid(false);
+    EXPECT_TRUE(m_Client->HandleInvalidState());
+    EXPECT_EQ(1, g_RenderTextureReleases);
+    EXPECT_EQ((std::vector<std::string>{"EndFrame", "HandleInvalidState", "BeginFrame"}), ExecutedCalls());
+    SetReloadResourcesFunction(kReloadRenderTextures, nullptr);
+}
+
+TEST_F(GfxDeviceClientTest, AStageIsActiveOnlyForAProgrammeOfItsOwnKind)
+{
+    for (const bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "direct");
+        CreateClient(threaded);
+        ASSERT_NE(nullptr, m_Client);
+        StageProgram vertex(kShaderTypeVertex);
+        StageProgram glsl(kGpuProgramGLSL);
+        GpuProgram* programs[kShaderTypeCount] = {};
+        const GpuProgramParameters* params[kShaderTypeCount] = {};
+        programs[kShaderTypeFragment] = &vertex; // a vertex programme in the fragment slot
+        m_Client->SetShadersMainThread(programs, params, nullptr);
+        EXPECT_FALSE(m_Client->IsShaderActive(kShaderTypeFragment));
+        EXPECT_FALSE(m_Client->IsShaderActive(kShaderTypeVertex));
+        programs[kShaderTypeFragment] = nullptr;
+        programs[kShaderTypeVertex] = &vertex;
+        m_Client->SetShadersMainThread(programs, params, nullptr);
+        EXPECT_TRUE(m_Client->IsShaderActive(kShaderTypeVertex));
+        programs[kShaderTypeVertex] = &glsl;
+        m_Client->SetShadersMainThread(programs, params, nullptr);
+        EXPECT_TRUE(m_Client->IsShaderActive(kShaderTypeVertex));
+        EXPECT_TRUE(m_Client->IsShaderActive(kShaderTypeFragment));
+        ExecutedCalls();
+        DestroyClient();
+    }
+}
+
+TEST_F(GfxDeviceClientTest, CodeProgrammesAndConstantBuffersReachTheRealDeviceThroughTheirHandles)
+{
+    std::vector<uint8_t> code(20000); // more than half the ring: streamed
+    for (size_t i = 0; i < code.size(); ++i)
+        code[i] = uint8_t(i * 7);
+    const uint8_t values[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    // The real device's handles are 0x1000 + code size and 0x2000 + buffer size.
+    const std::vector<std::string> expected = {
+        "CreateCodeProgram 20000 sum " + std::to_string(Checksum(code.data(), code.size())),
+        "DispatchCodeProgram 24096 1 2 3",
+        "UpdateConstantBuffers 1 8256/64/0/3 8320/128/4/5 sum " + std::to_string(Checksum(values, 8)),
+        "DestroyConstantBuffers 8256 8320",
+        "DestroyCodeProgram 24096"};
+    for (const bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded" : "direct");
+        CreateClient(threaded, 32768);
+        ASSERT_NE(nullptr, m_Client);
+        ExecutedCalls();
+        Real().ClearCalls();
+        void* program = m_Client->CreateCodeProgram(code.data(), int32_t(code.size()));
+        m_Client->DispatchCodeProgram(program, 1, 2, 3);
+        m_Client->DispatchCodeProgram(nullptr, 4, 5, 6); // nothing for no programme
+        const uint32_t sizes[2] = {64, 128};
+        void* buffers[2] = {};
+        m_Client->CreateConstantBuffers(2, sizes, buffers);
+        const uint32_t offsets[2] = {0, 4};
+        const int32_t binds[2] = {3, 5};
+        m_Client->UpdateConstantBuffers(2, buffers, 1, 8, values, sizes, offsets, binds);
+        m_Client->DestroyConstantBuffers(2, buffers);
+        m_Client->DestroyCodeProgram(program);
+        EXPECT_EQ(nullptr, program);
+        EXPECT_EQ(expected, ExecutedCalls());
+        DestroyClient();
+    }
 }

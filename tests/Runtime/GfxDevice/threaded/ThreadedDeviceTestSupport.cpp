@@ -61,6 +61,61 @@ void ThreadedTestDevice::AcquireThreadOwnership()
 
 void ThreadedTestDevice::ReleaseThreadOwnership() {}
 
+void* ThreadedTestDevice::CreateCodeProgram(const uint8_t* code, int32_t size)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "CreateCodeProgram %d sum %u", size,
+                  code != nullptr ? Checksum(code, size_t(size)) : 0u);
+    Log(text);
+    return reinterpret_cast<void*>(uintptr_t(0x1000 + size));
+}
+
+void ThreadedTestDevice::DestroyCodeProgram(void*& handle)
+{
+    Log("DestroyCodeProgram " + std::to_string(uintptr_t(handle)));
+    handle = nullptr;
+}
+
+void ThreadedTestDevice::DispatchCodeProgram(void* handle, int32_t x, int32_t y, int32_t z)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "DispatchCodeProgram %zu %d %d %d", size_t(uintptr_t(handle)), x, y, z);
+    Log(text);
+}
+
+void ThreadedTestDevice::CreateConstantBuffers(int32_t count, const uint32_t* sizes, void** out)
+{
+    for (int32_t i = 0; i < count; ++i)
+        out[i] = reinterpret_cast<void*>(uintptr_t(0x2000 + sizes[i]));
+}
+
+void ThreadedTestDevice::DestroyConstantBuffers(int32_t count, void** handles)
+{
+    std::string text = "DestroyConstantBuffers";
+    for (int32_t i = 0; i < count; ++i)
+        text += " " + std::to_string(uintptr_t(handles[i]));
+    Log(text);
+}
+
+void ThreadedTestDevice::UpdateConstantBuffers(int32_t count, void** handles, uint32_t dirtyMask, int32_t size,
+                                               const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                               const int32_t* bindPoints)
+{
+    std::string text = "UpdateConstantBuffers " + std::to_string(dirtyMask);
+    for (int32_t i = 0; i < count; ++i)
+        text += " " + std::to_string(uintptr_t(handles[i])) + "/" + std::to_string(sizes[i]) + "/" +
+                std::to_string(offsets[i]) + "/" + std::to_string(bindPoints[i]);
+    text += " sum " + std::to_string(data != nullptr ? Checksum(data, size_t(size)) : 0u);
+    Log(text);
+}
+
+bool ThreadedTestDevice::HandleInvalidState()
+{
+    Log("HandleInvalidState");
+    m_Valid = true;
+    return true;
+}
+
 uint32_t Checksum(const uint8_t* data, size_t size)
 {
     uint32_t hash = 2166136261u;

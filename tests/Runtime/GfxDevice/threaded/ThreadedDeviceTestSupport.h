@@ -34,6 +34,18 @@ public:
                               const uint8_t* const buffers[kShaderTypeCount]) override;
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
+    // Code programmes and constant buffers: handles made from their sizes, every use logged.
+    void* CreateCodeProgram(const uint8_t* code, int32_t size) override;
+    void DestroyCodeProgram(void*& handle) override;
+    void DispatchCodeProgram(void* handle, int32_t x, int32_t y, int32_t z) override;
+    void CreateConstantBuffers(int32_t count, const uint32_t* sizes, void** out) override;
+    void DestroyConstantBuffers(int32_t count, void** handles) override;
+    void UpdateConstantBuffers(int32_t count, void** handles, uint32_t dirtyMask, int32_t size, const uint8_t* data,
+                               const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints) override;
+    // Invalid until HandleInvalidState (logged) recovers it.
+    bool IsValidState() override { return m_Valid.load(); }
+    bool HandleInvalidState() override;
+    void SetValid(bool valid) { m_Valid = valid; }
 
     int GetMainThreadAcquires() const { return m_MainThreadAcquires.load(); }
     // The thread that ran the destructor of the last test device, and whether it is gone.
@@ -42,6 +54,7 @@ public:
 
 private:
     std::atomic<int> m_MainThreadAcquires{0};
+    std::atomic<bool> m_Valid{true};
 };
 
 // Registers the test device and the client factory for a test's lifetime.

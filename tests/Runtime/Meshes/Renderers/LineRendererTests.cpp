@@ -141,12 +141,13 @@ TEST(LineRenderer, DegenerateLinesDrawNothingOrCollapse)
     }
 }
 
-TEST(LineRenderer, ScriptColoursClampAndRound)
+TEST(LineRenderer, ScriptColoursClampAndTruncate)
 {
     LineScope s(false);
     s.line->SetColors(ColorRGBAf(-0.5F, 1.5F, 0.5F, 1.0F), ColorRGBAf(NAN, 0.999F, 0.0F, 0.2F));
-    EXPECT_EQ(s.line->GetParameters().m_StartColor, ColorRGBA32(0, 255, 128, 255));
-    EXPECT_EQ(s.line->GetParameters().m_EndColor, ColorRGBA32(0, 255, 0, 51));
+    // 0.5 x 255 = 127.5 and 0.999 x 255 = 254.7 lose their fractions.
+    EXPECT_EQ(s.line->GetParameters().m_StartColor, ColorRGBA32(0, 255, 127, 255));
+    EXPECT_EQ(s.line->GetParameters().m_EndColor, ColorRGBA32(0, 254, 0, 51));
 }
 
 TEST(LineRenderer, StoredFormReadsBack)

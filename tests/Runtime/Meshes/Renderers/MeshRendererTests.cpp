@@ -58,7 +58,7 @@ TEST(MeshRenderer, TakesTheFilterMeshAndForgetsADeletedMesh)
     // Added after the filter: the filter hands its mesh over on "OnDidAddComponent".
     MeshRenderer* renderer = scope.Add<MeshRenderer>(go);
     EXPECT_EQ(renderer->GetCachedMesh(), mesh);
-    EXPECT_EQ(renderer->GetMeshBatchKey(), mesh->GetInternalMeshID());
+    EXPECT_EQ(renderer->GetMeshSortID(), mesh->GetInternalMeshID());
 
     const ChannelAssigns channels = MakeChannels(0);
     renderer->Render(0, channels);

@@ -186,7 +186,7 @@ Mesh* RendererScope::MakeMesh(uint32_t vertices, uint32_t channelMask, uint32_t 
 Sprite* RendererScope::MakeSprite(Texture2D* texture, float size)
 {
     auto* sprite = static_cast<Sprite*>(Make(kClassIDSprite));
-    SpriteData& data = sprite->GetRenderDataForWriting();
+    SpriteRenderData& data = sprite->GetRenderDataForWriting();
     const float h = size * 0.5F;
     data.vertices = {SpriteVertex{Vector3f(-h, -h, 0), Vector2f(0, 0)},
                      SpriteVertex{Vector3f(h, -h, 0), Vector2f(1, 0)}, SpriteVertex{Vector3f(h, h, 0), Vector2f(1, 1)},

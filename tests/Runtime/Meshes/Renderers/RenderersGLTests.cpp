@@ -74,7 +74,7 @@ TEST_F(RenderersGLTest, TexturedSpriteAndTextMeshDrawTheirColours)
     // A red texture on a sprite covering the left half of the target.
     Texture2D* red = scope.MakeTexture(4, 4, 0xFF0000FFu);
     Sprite* sprite = scope.MakeSprite(red, 1.0F);
-    SpriteData& data = sprite->GetRenderDataForWriting();
+    SpriteRenderData& data = sprite->GetRenderDataForWriting();
     data.vertices[0].pos = Vector3f(-1, -1, 0);
     data.vertices[1].pos = Vector3f(0, -1, 0);
     data.vertices[2].pos = Vector3f(0, 1, 0);

@@ -1,12 +1,15 @@
 // Skinned mesh renderers: blend shapes and bones applied into the renderer's own vertex
 // buffer, bone indices checked against the bind poses, weights, the per-frame pass over the
 // renderers cameras see, transform types, the stored form and the blend-shape binding.
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Meshes/AnimationBinding.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Utilities/IAnimation.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "Runtime/Utilities/ModuleInterfaces.h"
 #include "tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -14,8 +17,77 @@
 
 #include <cstring>
 
+// The animator class (95) of the animation module, which these tests do not link: a
+// component that raises the animator event when asked.
+class StandInAnimator : public Zozez::Component
+{
+    ZZ_OBJECT_CLASS_WITH_ID("Animator", kClassIDAnimator, Zozez::Component)
+public:
+    explicit StandInAnimator(MemoryLabel label) : Zozez::Component(label) {}
+};
+ZZ_IMPLEMENT_OBJECT_CLASS(StandInAnimator, false)
+
 namespace
 {
+const bool s_AnimatorAdded =
+    (AddRendererTestClasses([] { RegisterClassCallbacks(kClassIDAnimator, &StandInAnimator::RegisterClass); }), true);
+
+// Skeleton node n stands at (0, n, 0), or at (0, 10 n, 0) when the pose job computes it.
+class FakeAnimation final : public IAnimation
+{
+public:
+    const motive::SkeletonPose* pose = nullptr;
+    int mappings = 0;
+    static inline int jobs = 0;
+
+    const motive::SkeletonPose* GetOutputSkeletonPose(Object&) override { return pose; }
+    bool GetBoneMatrices(Object&, const uint16_t* indices, int32_t count, Matrix4x4f* output) override
+    {
+        for (int32_t i = 0; i < count; ++i)
+            output[i].SetTranslate(Vector3f(0, float(indices[i]), 0));
+        return true;
+    }
+    BoneMatrixJobFunction GetBoneMatrixJob() override { return &Job; }
+    // Hash h names node h; 0 names none.
+    bool BoneIndicesFromPathHashes(Object&, const uint32_t* hashes, int32_t count, int16_t* output) override
+    {
+        ++mappings;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (hashes[i] == 0)
+                return false;
+            output[i] = int16_t(hashes[i]);
+        }
+        return true;
+    }
+    static int32_t Job(void* user)
+    {
+        auto& record = *static_cast<BoneMatrixJobRecord*>(user);
+        for (int32_t i = 0; i < record.count; ++i)
+        {
+            Matrix4x4f node;
+            node.SetTranslate(Vector3f(0, 10.0F * float(record.indices[i]), 0));
+            Matrix4x4f m = record.baseMatrix;
+            m *= node;
+            m *= record.bindPoses[i];
+            record.output[i] = m;
+        }
+        ++jobs;
+        return 0;
+    }
+};
+
+class ScopedFakeAnimation
+{
+public:
+    ScopedFakeAnimation() : m_Previous(GetIAnimation()) { SetIAnimation(&animation); }
+    ~ScopedFakeAnimation() { SetIAnimation(m_Previous); }
+    FakeAnimation animation;
+
+private:
+    IAnimation* m_Previous;
+};
+
 constexpr uint32_t kPositionNormal = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
 
 void AddChannel(Mesh& mesh, const char* name, uint32_t vertex, const Vector3f& delta)
@@ -45,6 +117,23 @@ void AddSkin(Mesh& mesh, int32_t bone)
     ASSERT_TRUE(mesh.SetBoneWeights(skin.data(), uint32_t(skin.size())));
     const Matrix4x4f bindposes[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
     mesh.SetBindposes(bindposes, 2);
+}
+
+// A renderer of a mesh skinned by bone 1 of two, whose bones the animator above supplies.
+SkinnedMeshRenderer* MakeAnimatorSkinned(RendererScope& scope, StandInAnimator*& animator)
+{
+    Mesh* mesh = scope.MakeMesh(3, kPositionNormal, 3);
+    AddSkin(*mesh, 1);
+    const uint32_t hashes[2] = {3, 7};
+    mesh->SetBoneNameHashes(hashes, 2);
+    Zozez::GameObject* rig = scope.MakeGameObject("rig");
+    animator = scope.Add<StandInAnimator>(rig);
+    Zozez::GameObject* body = scope.MakeGameObject("body");
+    body->QueryComponent<Transform>()->SetParent(rig->QueryComponent<Transform>(), kLocalPositionStays);
+    SkinnedMeshRenderer* renderer = scope.Add<SkinnedMeshRenderer>(body);
+    renderer->SetQuality(4);
+    renderer->SetMesh(mesh);
+    return renderer;
 }
 
 SkinnedMeshRenderer* MakeSkinned(RendererScope& scope, Mesh* mesh)
@@ -121,6 +210,74 @@ TEST(SkinnedMeshRenderer, BoneIndexPastTheBindPosesIsNotDrawn)
     plain->Render(0, MakeChannels(0));
     EXPECT_TRUE(log.Contains("SkinnedMeshRenderer requires a mesh with skinning or blendshape information."));
     EXPECT_EQ(scope.Device().CountCalls("DrawVBO"), 0);
+}
+
+TEST(SkinnedMeshRenderer, AnimatorBoneMappingIsMadeOnceAndDroppedWithItsCauses)
+{
+    RendererScope scope;
+    ScopedFakeAnimation fake;
+    StandInAnimator* animator = nullptr;
+    SkinnedMeshRenderer* renderer = MakeAnimatorSkinned(scope, animator);
+    renderer->Render(0, MakeChannels(0));
+    EXPECT_EQ(renderer->GetBoneMapping(), (std::vector<uint16_t>{3, 7}));
+    EXPECT_EQ(renderer->GetMappedAnimator(), animator);
+    EXPECT_FLOAT_EQ(SkinnedPosition(*renderer, 2).y, 7.0F) << "bone 1 is skeleton node 7";
+    ASSERT_TRUE(renderer->SkinNow(kPositionNormal));
+    EXPECT_EQ(fake.animation.mappings, 1) << "the mapping is kept between skinnings";
+
+    animator->InvokeEvent(kObjectEventAnimator);
+    EXPECT_TRUE(renderer->GetBoneMapping().empty());
+    EXPECT_EQ(renderer->GetMappedAnimator(), nullptr);
+
+    renderer->SetupBoneMapping();
+    renderer->SetBones({});
+    EXPECT_FALSE(renderer->GetBoneMapping().empty()) << "an empty bone list keeps the mapping";
+    Transform* bone = scope.MakeGameObject("bone")->QueryComponent<Transform>();
+    renderer->SetBones({PPtr<Transform>(bone), PPtr<Transform>(bone)});
+    EXPECT_TRUE(renderer->GetBoneMapping().empty());
+    renderer->SetBones({});
+
+    renderer->SetupBoneMapping();
+    renderer->Deactivate(0);
+    EXPECT_TRUE(renderer->GetBoneMapping().empty());
+
+    // A mesh whose bones are not all named maps nothing; one named differently is refused.
+    const uint32_t unnamed[2] = {3, 0};
+    renderer->GetMesh()->SetBoneNameHashes(unnamed, 2);
+    renderer->SetupBoneMapping();
+    EXPECT_EQ(renderer->GetMappedAnimator(), nullptr);
+    const uint32_t one[1] = {3};
+    renderer->GetMesh()->SetBoneNameHashes(one, 1);
+    LogCapture log;
+    renderer->SetupBoneMapping();
+    EXPECT_TRUE(log.Contains("Bones do not match bindpose."));
+    EXPECT_TRUE(renderer->GetBoneMapping().empty());
+
+    // A renderer destroyed while mapped leaves nothing in the animator's event list.
+    const uint32_t named[2] = {3, 7};
+    renderer->GetMesh()->SetBoneNameHashes(named, 2);
+    renderer->SetupBoneMapping();
+    ASSERT_EQ(renderer->GetMappedAnimator(), animator);
+    scope.Destroy(renderer);
+    EXPECT_EQ(animator->GetEventListHead(), nullptr);
+}
+
+TEST(SkinnedMeshRenderer, PerFramePassLeavesAnimatorBonesToThePoseJob)
+{
+    RendererScope scope;
+    ScopedFakeAnimation fake;
+    static const int s_PoseToken = 0;
+    fake.animation.pose = reinterpret_cast<const motive::SkeletonPose*>(&s_PoseToken);
+    StandInAnimator* animator = nullptr;
+    SkinnedMeshRenderer* renderer = MakeAnimatorSkinned(scope, animator);
+    renderer->BecameVisible();
+    const int jobsBefore = FakeAnimation::jobs;
+    std::vector<SkinnedMeshRenderer*> skinned;
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(1, &skinned);
+    ASSERT_EQ(skinned.size(), 1u);
+    EXPECT_EQ(FakeAnimation::jobs, jobsBefore + 1);
+    EXPECT_FLOAT_EQ(SkinnedPosition(*renderer, 2).y, 70.0F) << "the job's matrices, not the direct ones";
+    renderer->BecameInvisible();
 }
 
 TEST(SkinnedMeshRenderer, WeightsOutsideTheChannelsAreIgnored)
@@ -208,9 +365,10 @@ TEST(BlendShapeBinding, BindsAttributesByChannelNameHash)
     AddChannel(*mesh, "smile", 1, Vector3f(1, 0, 0));
     AddChannel(*mesh, "smile", 2, Vector3f(1, 0, 0));
     SkinnedMeshRenderer* renderer = MakeSkinned(scope, mesh);
-    const IAnimationBinding* binding = FindAnimationBinding(kAnimationBindingBlendShape);
+    const IAnimationBinding* binding = GetAnimationBindingCache()->GetCustomBinding(kAnimationBindingBlendShape);
     ASSERT_NE(binding, nullptr);
-    EXPECT_EQ(GetAnimationBindingClass(kAnimationBindingBlendShape), int32_t(kClassIDSkinnedMeshRenderer));
+    EXPECT_EQ(GetAnimationBindingCache()->GetCustomBindingClass(kAnimationBindingBlendShape),
+              int32_t(kClassIDSkinnedMeshRenderer));
 
     GenericBinding generic;
     EXPECT_FALSE(binding->GenerateBinding("blendshape.smile", false, generic));
@@ -219,12 +377,12 @@ TEST(BlendShapeBinding, BindsAttributesByChannelNameHash)
     EXPECT_EQ(generic.attribute, ComputeCRC32("smile", 5));
     BoundCurve bound;
     EXPECT_EQ(binding->BindValue(*renderer, generic, bound), kBoundValueFloat);
-    EXPECT_EQ(bound.valueSlot, 1);
-    bound.target = renderer;
+    EXPECT_EQ(bound.target, 1);
+    bound.targetObject = renderer;
     binding->SetFloatValue(bound, 42.0F);
     EXPECT_EQ(renderer->GetBlendShapeWeight(1), 42.0F);
     EXPECT_EQ(binding->GetFloatValue(bound), 42.0F);
-    EXPECT_EQ(binding->BoundCurveToPropertyPath(bound), "m_BlendShapeWeights.Array.data[1]");
+    EXPECT_EQ(binding->CurveAttributeToSerializedPath(bound), "m_BlendShapeWeights.Array.data[1]");
 
     GenericBinding missing;
     ASSERT_TRUE(binding->GenerateBinding("blendShape.frown", false, missing));
@@ -234,7 +392,7 @@ TEST(BlendShapeBinding, BindsAttributesByChannelNameHash)
     AddChannel(*other, "smile", 0, Vector3f(0, 1, 0));
     renderer->SetMesh(other);
     EXPECT_EQ(binding->BindValue(*renderer, generic, bound), kBoundValueFloat);
-    EXPECT_EQ(bound.valueSlot, 0);
+    EXPECT_EQ(bound.target, 0);
 }
 
 TEST(BlendShapeBinding, PropertyPathNamesAChannelOnlyInsideTheMesh)
@@ -244,14 +402,14 @@ TEST(BlendShapeBinding, PropertyPathNamesAChannelOnlyInsideTheMesh)
     for (const char* name : {"a", "b", "c"})
         AddChannel(*mesh, name, 0, Vector3f(1, 0, 0));
     SkinnedMeshRenderer* renderer = MakeSkinned(scope, mesh);
-    const IAnimationBinding* binding = FindAnimationBinding(kAnimationBindingBlendShape);
+    const IAnimationBinding* binding = GetAnimationBindingCache()->GetCustomBinding(kAnimationBindingBlendShape);
     ASSERT_NE(binding, nullptr);
-    EXPECT_EQ(binding->PropertyPathToAttributeName(renderer, "m_BlendShapeWeights.Array.data[3]"), "");
-    EXPECT_EQ(binding->PropertyPathToAttributeName(renderer, "m_BlendShapeWeights.Array.data[2]"), "blendShape.c");
-    EXPECT_EQ(binding->PropertyPathToAttributeName(renderer, "m_Materials.Array.data[0]"), "");
-    EXPECT_EQ(binding->PropertyPathToAttributeName(nullptr, "m_BlendShapeWeights.Array.data[0]"), "");
+    EXPECT_EQ(binding->SerializedPropertyPathToCurveAttribute(renderer, "m_BlendShapeWeights.Array.data[3]"), "");
+    EXPECT_EQ(binding->SerializedPropertyPathToCurveAttribute(renderer, "m_BlendShapeWeights.Array.data[2]"), "blendShape.c");
+    EXPECT_EQ(binding->SerializedPropertyPathToCurveAttribute(renderer, "m_Materials.Array.data[0]"), "");
+    EXPECT_EQ(binding->SerializedPropertyPathToCurveAttribute(nullptr, "m_BlendShapeWeights.Array.data[0]"), "");
     AddChannel(*mesh, "d", 0, Vector3f(1, 0, 0));
-    EXPECT_EQ(binding->PropertyPathToAttributeName(renderer, "m_BlendShapeWeights.Array.data[3]"), "blendShape.d");
+    EXPECT_EQ(binding->SerializedPropertyPathToCurveAttribute(renderer, "m_BlendShapeWeights.Array.data[3]"), "blendShape.d");
     BoundCurve bound;
-    EXPECT_EQ(binding->BoundCurveToPropertyPath(bound), "m_BlendShapeWeights.Array.data[0]");
+    EXPECT_EQ(binding->CurveAttributeToSerializedPath(bound), "m_BlendShapeWeights.Array.data[0]");
 }

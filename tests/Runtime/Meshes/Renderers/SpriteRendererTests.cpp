@@ -121,7 +121,7 @@ TEST(SpriteRenderer, BatchWritesSpritesInWorldSpaceAndSplitsAt2048Indices)
 
     // A sprite of more than 2048 indices is drawn by itself between the others.
     Sprite* large = scope.MakeSprite();
-    SpriteData& data = large->GetRenderDataForWriting();
+    SpriteRenderData& data = large->GetRenderDataForWriting();
     const std::vector<uint16_t> quadIndices = data.indices;
     data.indices.clear();
     while (data.indices.size() <= 2048)
@@ -189,16 +189,17 @@ TEST(SpriteRenderer, AnimationBindingSwapsTheSprite)
     Sprite* first = scope.MakeSprite();
     Sprite* second = scope.MakeSprite();
     SpriteRenderer* renderer = MakeSpriteRenderer(scope, first);
-    const IAnimationBinding* binding = FindAnimationBinding(kAnimationBindingSpriteRenderer);
+    const IAnimationBinding* binding = GetAnimationBindingCache()->GetCustomBinding(kAnimationBindingSpriteRenderer);
     ASSERT_NE(binding, nullptr);
-    EXPECT_EQ(GetAnimationBindingClass(kAnimationBindingSpriteRenderer), int32_t(kClassIDSpriteRenderer));
+    EXPECT_EQ(GetAnimationBindingCache()->GetCustomBindingClass(kAnimationBindingSpriteRenderer),
+              int32_t(kClassIDSpriteRenderer));
     GenericBinding generic;
     EXPECT_FALSE(binding->GenerateBinding("m_Sprite", false, generic));
     EXPECT_FALSE(binding->GenerateBinding("m_Color", true, generic));
     ASSERT_TRUE(binding->GenerateBinding("m_Sprite", true, generic));
     BoundCurve bound;
     EXPECT_EQ(binding->BindValue(*renderer, generic, bound), int32_t(kClassIDSprite));
-    bound.target = renderer;
+    bound.targetObject = renderer;
     binding->SetPPtrValue(bound, second->GetInstanceID());
     EXPECT_EQ(renderer->GetSprite().GetInstanceID(), second->GetInstanceID());
     EXPECT_EQ(binding->GetPPtrValue(bound), second->GetInstanceID());

@@ -75,9 +75,11 @@ TEST(AnimatorControllerAsset, RoundTripsLinksClipsAndNamesIdentifiers)
     EXPECT_EQ(bytes, WriteObjectBytes(*loaded));
 
     loaded->AwakeFromLoad(kAwakeLoadedFromDisk);
+    // One link per clip reference that resolves; linking again replaces the links.
+    EXPECT_EQ(2, loaded->GetClipLinks().GetCount());
     loaded->LinkClipUsers();
-    EXPECT_EQ(1u, loaded->GetLinkedClipCount());
-    EXPECT_EQ(1u, clip->GetObjectUserCount());
+    EXPECT_EQ(2, loaded->GetClipLinks().GetCount());
+    EXPECT_EQ(2, clip->GetUsers().GetCount());
     AnimationClipList clips;
     loaded->GetAnimationClips(clips);
     EXPECT_EQ(3u, clips.size());
@@ -175,7 +177,18 @@ TEST(AnimatorOverrideControllerAsset, ReplacesClipsOfItsBase)
     EXPECT_EQ(987654, clips[1].GetInstanceID());
     EXPECT_EQ(base->GetControllerConstant(), over->GetControllerConstant());
     EXPECT_EQ("Walk", over->StringFromID(11));
-    EXPECT_EQ(1u, base->GetUsers().GetCount());
+    EXPECT_EQ(1, base->GetUsers().GetCount());
+
+    // Its layout comes from the override's clips; a change of the base drops it, and the
+    // next request builds it again.
+    base->AwakeFromLoad(kAwakeLoadedFromDisk);
+    const motive::AnimationSetBindings* layout = over->GetAnimationSetBindings();
+    ASSERT_NE(nullptr, layout);
+    EXPECT_NE(base->GetAnimationSetBindings(), layout);
+    EXPECT_EQ(1, over->GetClipLinks().GetCount()); // run; the missing override resolves to nothing
+    EXPECT_EQ(1, run->GetUsers().GetCount());
+    base->GetUsers().NotifyListeners(kOnDidModifyAnimatorController);
+    EXPECT_EQ(nullptr, over->GetBuiltAnimationSetBindings());
 
     const std::vector<uint8_t> bytes = WriteObjectBytes(*over);
     AnimatorOverrideController* loaded = scope.Make<AnimatorOverrideController>();
@@ -184,5 +197,19 @@ TEST(AnimatorOverrideControllerAsset, ReplacesClipsOfItsBase)
     EXPECT_EQ(base, loaded->GetController());
     EXPECT_EQ(bytes, WriteObjectBytes(*loaded));
     loaded->AwakeFromLoad(kAwakeLoadedFromDisk);
-    EXPECT_EQ(2u, base->GetUsers().GetCount());
+    EXPECT_EQ(2, base->GetUsers().GetCount());
+}
+
+TEST(AnimatorOverrideControllerAsset, WithoutABaseItsFirstLayoutRequestReleasesItsPairs)
+{
+    TestObjectScope scope;
+    AnimatorOverrideController* over = scope.Make<AnimatorOverrideController>();
+    AnimationClip* clip = scope.Make<AnimationClip>();
+    over->GetClips() = {{clip, clip}};
+    EXPECT_EQ(nullptr, over->GetAnimationSetBindings());
+    EXPECT_EQ(nullptr, over->GetControllerConstant());
+    EXPECT_TRUE(over->GetClips().empty());
+    AnimationClipList clips;
+    over->GetAnimationClips(clips);
+    EXPECT_TRUE(clips.empty());
 }

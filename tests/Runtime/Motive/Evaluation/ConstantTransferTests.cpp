@@ -2,7 +2,7 @@
 // the load-time validation that refuses out-of-range indices and bad counts.
 #include "Runtime/Motive/AvatarConstant.h"
 #include "Runtime/Motive/ConstantValidation.h"
-#include "Runtime/Motive/detail/BlobTransfer.h"
+#include "Runtime/Motive/BlobTransfer.h"
 #include "tests/Runtime/Motive/Evaluation/ClipFixture.h"
 #include "tests/Runtime/Motive/Evaluation/ControllerFixture.h"
 #include "tests/support/ObjectBytes.h"

@@ -131,3 +131,27 @@ TEST(HumanNames, GoalsAndLegMasks)
         legs.Set(bit);
     EXPECT_TRUE(HumanPoseMaskHasBothLegs(legs));
 }
+
+TEST(HumanNameLists, BodyThenLeftThenRightHandNames)
+{
+    BuildHumanNameLists();
+    const struct
+    {
+        int index;
+        const char* bone;
+    } cases[] = {{0, "Hips"},
+                 {23, "Jaw"},
+                 {24, "Left Thumb Proximal"},
+                 {39, "Right Thumb Proximal"},
+                 {53, "Right Little Distal"}};
+    for (const auto& c : cases)
+        EXPECT_STREQ(HumanBoneNameListEntry(c.index), c.bone) << c.index;
+    EXPECT_STREQ(HumanMuscleNameListEntry(0), "Spine Front-Back");
+    EXPECT_STREQ(HumanMuscleNameListEntry(52), "Left Thumb 1 Stretched");
+    EXPECT_STREQ(HumanMuscleNameListEntry(53), "Left Thumb Spread");
+    EXPECT_STREQ(HumanMuscleNameListEntry(72), "Right Thumb 1 Stretched");
+    EXPECT_STREQ(HumanMuscleNameListEntry(91), "Right Little 3 Stretched");
+    EXPECT_EQ(HumanBoneNameListEntry(kHumanBoneNameCount), nullptr);
+    DestroyHumanNameLists();
+    EXPECT_EQ(HumanBoneNameListEntry(0), nullptr);
+}

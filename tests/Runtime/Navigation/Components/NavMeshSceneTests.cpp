@@ -1,8 +1,11 @@
 // Agents, obstacles and links in a scene: walking to destinations, the manager's lists
-// and frame order, parameters from the transform, and crossing a gap over a link.
+// and frame order, parameters from the transform, crossing a gap over a link, and the
+// settings of links written from outside.
 #include "Runtime/Navigation/Components/NavMeshAgent.h"
 #include "Runtime/Navigation/Components/NavMeshObstacle.h"
 #include "Runtime/Navigation/Components/OffMeshLink.h"
+#include "Runtime/Navigation/NavConnectors.h"
+#include "Runtime/Navigation/NavMeshQuery.h"
 #include "Runtime/Navigation/NavRuntimeLinks.h"
 #include "tests/Runtime/Navigation/Components/NavigationTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -138,6 +141,15 @@ TEST_F(NavigationTest, ObstacleJoinsTheCrowdWithItsScaledShape)
     obstacle->SetCarving(false);
     obstacle->UpdateCarvingRegistration();
     EXPECT_NE(obstacle->CrowdIndex(), -1);
+
+    // A later mesh load gives every registered obstacle without one a crowd obstacle,
+    // carving or not.
+    obstacle->SetCarving(true);
+    obstacle->UpdateCarvingRegistration();
+    ASSERT_EQ(obstacle->CrowdIndex(), -1);
+    m_Settings->AwakeFromLoad(kAwakeCreatedFromCode);
+    EXPECT_NE(obstacle->CrowdIndex(), -1);
+    EXPECT_NE(obstacle->CarvingIndex(), -1);
 }
 
 TEST_F(NavigationTest, AgentCrossesAGapOverARunTimeLink)
@@ -272,7 +284,6 @@ TEST_F(NavigationTest, LinkConnectionsFollowActivationCostAndMovedEnds)
     const dtNavMesh* mesh = Manager().GetRuntimeNavMesh();
     EXPECT_FLOAT_EQ(runtimeConnectionOf(mesh, first)->costOverride, 5.0f);
 
-    // The start tile's agent radius (0.5) is the move that counts.
     // The start tile's agent radius (0.5) is the move that counts; a rebuilt connection
     // asks for the new start (its handle may be the freed one again).
     TransformOf(*from).SetPosition(Vector3f(2.9f, 0, 2.5f));
@@ -283,5 +294,46 @@ TEST_F(NavigationTest, LinkConnectionsFollowActivationCostAndMovedEnds)
     Step(1);
     ASSERT_NE(link->GetConnectionHandle(), 0u);
     EXPECT_FLOAT_EQ(runtimeConnectionOf(mesh, link->GetConnectionHandle())->start[0], 3.0f);
+
+    // Settings written from outside re-create the connection at the next step.
+    link->m_AutoUpdatePositions = false;
+    link->SetSetting(&OffMeshLink::m_CostOverride, 7.0f);
+    Step(1);
+    ASSERT_NE(link->GetConnectionHandle(), 0u);
+    EXPECT_FLOAT_EQ(runtimeConnectionOf(mesh, link->GetConnectionHandle())->costOverride, 7.0f);
+    link->SetSetting(&OffMeshLink::m_Activated, false);
+    Step(1);
+    EXPECT_EQ(link->GetConnectionHandle(), 0u);
+}
+
+TEST_F(NavigationTest, ALinkOverABakedConnectorWritesItsSettingsIntoTheMesh)
+{
+    NavTestTileDesc d = Floor(12);
+    d.area = [](int c, int) { return c == 5 ? -1 : 0; };
+    d.connectors.push_back({{4.5f, 0, 2.5f}, {6.5f, 0, 2.5f}, 0.5f});
+    NavMesh* asset = LoadScene(FlatMeshSet(d));
+    dtNavMesh* mesh = asset->GetMesh();
+    const dtMeshTile* tile = mesh->tileAtIndex(0);
+    const dtPolyHandle connector = mesh->handleOfTile(tile) | dtPolyHandle(tile->header->offMeshBase);
+    const dtOffMeshConnector* con = nullptr;
+    const dtPolygon* poly = nullptr;
+    ASSERT_TRUE(connectorOf(mesh, connector, &con, &poly));
+
+    OffMeshLink* link = Add<OffMeshLink>(*MakeObject("baked link"));
+    link->m_DtPolyRef = connector;
+    link->m_CostOverride = 4.0f;
+    link->AwakeFromLoad(kAwakeCreatedFromCode);
+    uint32_t owner = 0;
+    ASSERT_EQ(connectorUserValue(mesh, connector, &owner), kResultSuccess);
+    EXPECT_EQ(owner, uint32_t(link->GetInstanceID()));
+    EXPECT_FLOAT_EQ(con->costOverride, 4.0f);
+
+    link->SetSetting(&OffMeshLink::m_Activated, false);
+    EXPECT_EQ(poly->flags, 0u);
+    link->SetSetting(&OffMeshLink::m_CostOverride, -3.0f);
+    EXPECT_FLOAT_EQ(con->costOverride, -1.0f);
+    link->SetSetting(&OffMeshLink::m_Activated, true);
+    EXPECT_EQ(poly->flags, 1u << poly->area());
+    EXPECT_EQ(link->GetConnectionHandle(), 0u) << "a baked link makes no run-time connection";
 }
 } // namespace

@@ -209,11 +209,11 @@ TEST(Physics2DStep, EmptyWorldIsRecreatedWithTheCurrentGravity)
         auto* go = scene.Make("keeps the world");
         scene.Add<Rigidbody2D>(go);
         Box2D::World* before = GetPhysics2DWorld();
-        RecreatePhysics2DWorldIfEmpty();
+        RecreateWorldIfEmpty();
         EXPECT_EQ(GetPhysics2DWorld(), before);
     }
     Settings2D().SetGravity(Vector2f(0.0F, -2.0F));
-    RecreatePhysics2DWorldIfEmpty();
+    RecreateWorldIfEmpty();
     const Box2D::Vec2 gravity = Box2D::WorldGetGravity(GetPhysics2DWorld());
     EXPECT_FLOAT_EQ(gravity.y, -2.0F);
     EXPECT_EQ(Box2D::WorldGetBodyCount(GetPhysics2DWorld()), 1);

@@ -126,7 +126,7 @@ Scene2D::~Scene2D()
     // Only the ground body may be left: anything else leaked out of a component.
     if (teardownCheck)
         teardownCheck(Box2D::WorldGetBodyCount(GetPhysics2DWorld()), Box2D::WorldGetJointCount(GetPhysics2DWorld()));
-    RecreatePhysics2DWorldIfEmpty();
+    RecreateWorldIfEmpty();
     s_Log.clear();
 }
 

@@ -17,7 +17,8 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
 #include "tests/Runtime/Physics/Cloth/ClothTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -380,6 +381,53 @@ TEST_F(SkinnedClothTest, StaysWithinItsMaximumDistancesAndStartsOnItsPose)
     EXPECT_LE(offset, 0.05F + 1e-4F);
     for (float f : skin)
         ASSERT_TRUE(std::isfinite(f));
+}
+
+// Each skinned cloth gets a cloth scene of its own, and with a job scheduler every scene is
+// stepped in a job of its own: the results are those of the scenes stepped one by one.
+TEST_F(SkinnedClothTest, ClothScenesStepInJobsAsTheyDoOneByOne)
+{
+    ASSERT_EQ(GetJobScheduler(), nullptr);
+    auto run = [this](bool withJobs)
+    {
+        if (withJobs)
+            CreateJobScheduler();
+        Mesh* meshes[3] = {};
+        SkinnedCloth* cloths[3] = {};
+        for (int c = 0; c < 3; ++c)
+        {
+            cloths[c] = MakeSkinned(5 + c, meshes[c]);
+            cloths[c]->SetBlendTarget(1.0F, 0.0F);
+            cloths[c]->LateUpdate();
+        }
+        EXPECT_NE(cloths[0]->GetKitScene(), cloths[1]->GetKitScene());
+        EXPECT_NE(cloths[1]->GetKitScene(), cloths[2]->GetKitScene());
+        std::vector<std::vector<float>> skins(3);
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                skins[c] = Pose(*meshes[c]);
+                cloths[c]->SetSkinnedInput(skins[c].data(), nullptr, nullptr, 12);
+            }
+            GetPhysicsManager().SimulateCloth(0.02F);
+        }
+        for (int c = 0; c < 3; ++c)
+        {
+            // Every scene was stepped: each sheet sagged away from its pose.
+            const std::vector<float> pose = Pose(*meshes[c]);
+            EXPECT_NE(skins[c], pose) << "cloth " << c;
+            // Its scene empties and goes at the next cloth step.
+            cloths[c]->Release();
+        }
+        GetPhysicsManager().SimulateCloth(0.02F);
+        if (withJobs)
+            DestroyJobScheduler();
+        return skins;
+    };
+    const auto alone = run(false);
+    const auto inJobs = run(true);
+    EXPECT_EQ(inJobs, alone);
 }
 
 // A frame as the player runs it: the cloth step skins the renderer into its CPU buffer,

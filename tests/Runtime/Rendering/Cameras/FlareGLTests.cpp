@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Physics/IRaycast.h"
+#include "Runtime/Utilities/IRaycast.h"
 #include "Runtime/Rendering/Flare.h"
 #include "Runtime/Rendering/FlareManager.h"
 #include "Runtime/Rendering/Light.h"

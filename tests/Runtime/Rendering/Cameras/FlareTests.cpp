@@ -2,7 +2,7 @@
 // ignored layers), the lights' flare upkeep and the texture layouts' image rectangles.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Physics/IRaycast.h"
+#include "Runtime/Utilities/IRaycast.h"
 #include "Runtime/Rendering/Flare.h"
 #include "Runtime/Rendering/FlareManager.h"
 #include "Runtime/Rendering/Light.h"

@@ -1,6 +1,6 @@
 // Callback lists, the module table and the constant name table behind interned names.
 #include "Runtime/BaseClasses/InternedString.h"
-#include "Runtime/Rendering/GlobalCallbacks.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Rendering/NameTable.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "Runtime/Image/ImageSize.h"
 #include "Runtime/Image/SoftwareDecompression.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/egl/GLESApi.h"
 
 #include <algorithm>
@@ -54,7 +54,7 @@ struct FormatTable
     }
 };
 
-const FormatTable& Table()
+const FormatTable& TextureFormatTableGLES2()
 {
     static const FormatTable table;
     return table;
@@ -103,7 +103,7 @@ int AstcBlockSize(int format)
 const TextureFormatGLES2& GetTextureFormatGLES2(int format)
 {
     static const TextureFormatGLES2 none;
-    return format >= 0 && format < 60 ? Table().rows[format] : none;
+    return format >= 0 && format < 60 ? TextureFormatTableGLES2().rows[format] : none;
 }
 
 bool IsCompressedFormatGLES2(int format)

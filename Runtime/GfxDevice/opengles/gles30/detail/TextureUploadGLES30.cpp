@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/opengles/gles30/detail/TextureUploadGLES30.h"
 
 #include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
-#include "Runtime/Allocator/MemoryManager.h"
+#include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/gles30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/opengles/gles30/TextureFormatTableGLES30.h"
@@ -9,7 +9,7 @@
 #include "Runtime/Image/ImageSize.h"
 #include "Runtime/Image/SoftwareDecompression.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "foundation/Logging/LogAssert.h"
 #include "platform/egl/GLESApi.h"
 
 #include <algorithm>

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxPropertySource.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/gles20/VBOGLES20.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/gles20/detail/TextureUploadGLES20.h"
@@ -545,6 +546,75 @@ TEST_F(GfxDeviceGLES20Test, RenderTextureReceivesDrawingAndDestroyingItFallsBack
     EXPECT_EQ(device.GetActiveRenderColorSurface(0), device.GetBackBufferColorSurface());
     device.DestroyRenderSurface(depth);
     ExpectNoGLError("DestroyRenderSurface");
+}
+
+namespace
+{
+// The APPLE resolve stood in by a core blit of a 16 x 16 target (Mesa has no APPLE extension).
+using BlitFramebufferFunction = void (*)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
+BlitFramebufferFunction g_Blit = nullptr;
+int g_Resolves = 0;
+void ResolveByBlit()
+{
+    ++g_Resolves;
+    g_Blit(0, 0, 16, 16, 0, 0, 16, 16, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+} // namespace
+
+TEST_F(GfxDeviceGLES20Test, MultisampledTargetsAreReadGrabbedAndResolvedThroughSingleSampleCopies)
+{
+    g_Blit = reinterpret_cast<BlitFramebufferFunction>(GLES::GetProcAddress("glBlitFramebuffer"));
+    auto storage = reinterpret_cast<void (*)(unsigned, int, unsigned, int, int)>(
+        GLES::GetProcAddress("glRenderbufferStorageMultisample"));
+    if (g_Blit == nullptr || storage == nullptr)
+        GTEST_SKIP() << "the context has no multisampled renderbuffers to stand in for the APPLE extension";
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasMultiSample = caps.gles.hasAppleMSAA = true;
+    caps.gles.maxSamples = 4;
+    GLESEntryPoints& ep = GetGLESEntryPoints();
+    ep.glRenderbufferStorageMultisample = storage;
+    ep.glResolveMultisampleFramebufferAPPLE = &ResolveByBlit;
+    g_Resolves = 0;
+
+    GfxDeviceGLES20& device = m_Gles.Device();
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(0, 16, 16, 4, 0, kTexDim2D, kRTFormatARGB32, 0);
+    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(0, 16, 16, 4, kTexDim2D, 1, 0);
+    const TextureID grabTexture = device.CreateTextureID();
+    RenderSurfaceHandle grab =
+        device.CreateRenderColorSurface(grabTexture, 16, 16, 1, 0, kTexDim2D, kRTFormatARGB32, 0);
+    ASSERT_NE(color, nullptr);
+    device.SetRenderTargets(1, &color, depth, 0, -1);
+    device.SetViewport(0, 0, 16, 16);
+    const float green[4] = {0, 1, 0, 1};
+    device.Clear(kClearColor | kClearDepth, green, 1.0f, 0);
+
+    // A multisampled framebuffer cannot be read: the pixels come from a resolved copy.
+    std::vector<uint8_t> pixels(16 * 16 * 4, 0);
+    GfxReadbackImage image{4, 16, 16, 64, pixels.data()};
+    EXPECT_TRUE(device.ReadbackImage(image, 0, 0, 16, 16, 0, 0));
+    EXPECT_TRUE(NearColor(&pixels[(8 * 16 + 8) * 4], 0, 255, 0, 255)) << Describe(&pixels[(8 * 16 + 8) * 4]);
+    EXPECT_EQ(1, g_Resolves);
+    ExpectNoGLError("ReadbackImage");
+
+    // A grab of the whole target resolves straight into the render texture.
+    device.GrabIntoRenderTexture(grab, nullptr, 0, 0, 16, 16);
+    EXPECT_EQ(2, g_Resolves);
+    device.SetRenderTargets(1, &grab, nullptr, 0, -1);
+    uint8_t pixel[4] = {};
+    device.CaptureScreenshot(5, 5, 1, 1, pixel);
+    EXPECT_TRUE(NearColor(pixel, 0, 255, 0, 255)) << Describe(pixel);
+    ExpectNoGLError("GrabIntoRenderTexture");
+
+    LogCapture log;
+    device.ResolveColorSurface(depth, grab);
+    EXPECT_TRUE(log.Contains("RenderTexture: Resolving non-color surfaces."));
+    device.SetRenderTargets(1, &color, depth, 0, -1);
+    device.ResolveColorSurface(color, grab);
+    EXPECT_EQ(3, g_Resolves);
+    device.DestroyRenderSurface(grab);
+    device.DestroyRenderSurface(depth);
+    device.DestroyRenderSurface(color);
+    ExpectNoGLError("ResolveColorSurface");
 }
 
 TEST_F(GfxDeviceGLES20Test, BinaryCacheIsWrittenReusedAndSurvivesCorruptFiles)
