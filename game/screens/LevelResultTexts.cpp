@@ -13,7 +13,6 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
-#include <initializer_list>
 #include <string>
 
 namespace
@@ -22,14 +21,8 @@ static_assert(BuildChallenge::kKindPartCount == 3 && BuildChallenge::kKindPartTy
                   BuildChallenge::kKindAllAttached == 6,
               "the result texts name the build objectives by these kinds");
 
-// The key's text in the current language; the key itself without a table.
-std::string Translated(System::String* key)
-{
-    if (!Localization::get_IsInstantiated() || key == nullptr)
-        return key != nullptr ? Managed::ToUtf8(key) : std::string();
-    LocalizedEntry* entry = Localization::get_Instance()->GetEntry(key, nullptr);
-    return entry != nullptr && entry->text != nullptr ? Managed::ToUtf8(entry->text) : Managed::ToUtf8(key);
-}
+using ScreenUtil::Translated;
+using ScreenUtil::Filled;
 
 // Words on lines of at most width characters (a longer word stands on a line of its own).
 std::string Wrapped(const std::string& text, size_t width)
@@ -67,19 +60,6 @@ void SetText(ZozezEngine::GameObject* owner, const char* child, const std::strin
 {
     if (auto* mesh = ScreenUtil::ChildComponent<ZozezEngine::TextMesh>(owner, child))
         mesh->set_text(Managed::NewString(text.c_str()));
-}
-
-// The text with each "{n}" replaced by the nth value.
-std::string Filled(std::string text, std::initializer_list<std::string> values)
-{
-    int n = 0;
-    for (const std::string& value : values)
-    {
-        const std::string mark = "{" + std::to_string(n++) + "}";
-        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
-            text.replace(at, mark.size(), value);
-    }
-    return text;
 }
 
 // The value an objective asks for: a time limit as the run timer writes times, a part limit

@@ -1,5 +1,6 @@
 #include "game/meshes/sprites/SpritesAssembly.h"
 
+#include "game/meshes/sprites/InterfaceCameraFit.h"
 #include "game/meshes/sprites/LocalizedSprite.h"
 #include "game/meshes/sprites/MaterialTable.h"
 #include "game/meshes/sprites/ScreenEdgeAnchor.h"
@@ -20,6 +21,8 @@ void RegisterSpriteClasses(Managed::Image* image)
     Managed::RegisterClass<TiledSpritePanel>(image);
     Managed::RegisterClass<TextPlate>(image);
     Managed::RegisterClass<ScreenEdgeAnchor>(image);
+    Managed::RegisterClass<InterfaceCameraFit>(image);
+    Managed::RegisterClass<ViewHeightAnchor>(image);
     Managed::RegisterClass<TextureCellQuad>(image);
     Managed::RegisterClass<SpriteAnimationFrame>(image);
     Managed::RegisterClass<SpriteAnimationClip>(image);
