@@ -434,9 +434,10 @@ TEST_F(LevelManagerTest, StartUpPlacesTheSavedDesignThroughTheInterfaceAndStates
         bool interactive;
         bool visible;
     };
-    // A paused build (10) shows the interface but takes no touches until building resumes.
-    const Row rows[] = {{1, true, true},  {2, false, true}, {3, false, true},  {4, false, true}, {1, true, true},
-                        {10, false, true}, {1, true, true}, {6, false, false}, {1, true, true}};
+    // A paused build (10) hides the interface under the pause menu and takes no touches until
+    // building resumes.
+    const Row rows[] = {{1, true, true},   {2, false, true}, {3, false, true},  {4, false, true}, {1, true, true},
+                        {10, false, false}, {1, true, true}, {6, false, false}, {1, true, true}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.state);
