@@ -35,10 +35,10 @@ constexpr double kPressLead = 0.1;
 // Frames the play tap's release waits at most for a frame on a physics step.
 constexpr int kAlignFrames = 12;
 
-double ProcessCpuSeconds()
+double ClockSeconds(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
@@ -198,7 +198,9 @@ void EpisodeDriver::BeginRun()
     m_RunStart = m_View.PhysicsTime();
     m_RunTime = 0.0;
     m_LastRunTime = 0.0;
-    m_RunCpuStart = ProcessCpuSeconds();
+    m_RunCpuStart = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    m_RunWallStart = ClockSeconds(CLOCK_MONOTONIC);
+    m_RunPhysicsCpuStart = m_View.PhysicsCpuSeconds();
     if (const PlayerAllocationCounter counter = GetPlayerAllocationCounter())
     {
         m_RunAllocationsStart = counter();
@@ -333,16 +335,22 @@ void EpisodeDriver::Finish()
     if (m_Phase != Phase::kDone)
         EndEpisode();
     m_Phase = Phase::kDone;
-    if (m_RunFrames > 0 && GetPlayerAllocationCounter() != nullptr)
+    if (m_RunFrames <= 0)
+        return;
+    const double frameMs = m_RunCpu * 1000.0 / m_RunFrames;
+    const double physicsMs = m_RunPhysicsCpu * 1000.0 / m_RunFrames;
+    if (GetPlayerAllocationCounter() != nullptr)
         std::fprintf(stderr,
                      "timing: %d run frames, %.3f ms of CPU each, %.2f heap allocations each, %.2f in the %d frames "
-                     "that make no objects\n",
-                     m_RunFrames, m_RunCpu * 1000.0 / m_RunFrames, double(m_RunAllocations) / m_RunFrames,
+                     "that make no objects, %.3f ms in the physics steps, %.3f s of wall time in the runs\n",
+                     m_RunFrames, frameMs, double(m_RunAllocations) / m_RunFrames,
                      m_SteadyRunFrames > 0 ? double(m_SteadyRunAllocations) / m_SteadyRunFrames : 0.0,
-                     m_SteadyRunFrames);
-    else if (m_RunFrames > 0)
-        std::fprintf(stderr, "timing: %d run frames, %.3f ms of CPU each\n", m_RunFrames,
-                     m_RunCpu * 1000.0 / m_RunFrames);
+                     m_SteadyRunFrames, physicsMs, m_RunWall);
+    else
+        std::fprintf(stderr,
+                     "timing: %d run frames, %.3f ms of CPU each, %.3f ms in the physics steps, %.3f s of wall time "
+                     "in the runs\n",
+                     m_RunFrames, frameMs, physicsMs, m_RunWall);
 }
 
 void EpisodeDriver::CountRunFrame()
@@ -502,7 +510,9 @@ void EpisodeDriver::Step()
         const bool over = failed || elapsed > budget;
         if (shown || over)
         {
-            m_RunCpu += ProcessCpuSeconds() - m_RunCpuStart;
+            m_RunCpu += ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - m_RunCpuStart;
+            m_RunWall += ClockSeconds(CLOCK_MONOTONIC) - m_RunWallStart;
+            m_RunPhysicsCpu += m_View.PhysicsCpuSeconds() - m_RunPhysicsCpuStart;
             if (const PlayerAllocationCounter counter = GetPlayerAllocationCounter())
             {
                 m_RunAllocations += counter() - m_RunAllocationsStart;

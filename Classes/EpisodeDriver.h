@@ -36,6 +36,8 @@ public:
     virtual double PhysicsTime() = 0;
     // Game seconds of one physics step.
     virtual double PhysicsStep() = 0;
+    // CPU seconds the main thread spent in the physics steps so far (benchmarks read it).
+    virtual double PhysicsCpuSeconds() = 0;
     // Seconds of the player's frame clock (virtual in batch mode), which the game's time
     // scale and pauses do not stop: what waits for a screen count.
     virtual double ClockTime() = 0;
@@ -133,6 +135,11 @@ private:
     double m_RunCpuStart = 0.0;
     double m_RunCpu = 0.0;
     int m_RunFrames = 0;
+    // The part of it the physics steps took on the main thread, and the runs' wall time.
+    double m_RunPhysicsCpuStart = 0.0;
+    double m_RunPhysicsCpu = 0.0;
+    double m_RunWallStart = 0.0;
+    double m_RunWall = 0.0;
     // Heap allocations of the runs' frames, with a counter (PlayerAllocations.h).
     long long m_RunAllocationsStart = 0;
     long long m_RunAllocations = 0;

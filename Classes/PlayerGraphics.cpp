@@ -98,8 +98,8 @@ void ReportFailedScreenshots()
     const std::vector<std::string> failed = s_ScreenshotWriter->TakeFailures();
     if (failed.empty())
         return;
-    for (const std::string& path : failed)
-        ZZ_LOG_ERROR("Failed to write screen shot %s", path.c_str());
+    for (size_t i = 0; i < failed.size(); ++i)
+        ZZ_LOG_ERROR("Failed to store screen shot");
     s_ScreenshotFolder.clear();
     if (s_ScreenshotWriteFailed)
         return;

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/Platform/ModuleCallbackTable.h"
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Player/KeyNames.h"
 #include "Runtime/Rendering/Camera.h"
@@ -23,10 +24,29 @@
 #include <map>
 #include <cstdlib>
 #include <memory>
+#include <time.h>
 #include <unistd.h>
 
 namespace
 {
+// The physics step's slot runs timed while a view stands: the main thread's CPU seconds in it.
+ModuleCallback g_PhysicsStep = nullptr;
+double g_PhysicsCpu = 0.0;
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void TimedPhysicsStep()
+{
+    const double start = ThreadCpuSeconds();
+    g_PhysicsStep();
+    g_PhysicsCpu += ThreadCpuSeconds() - start;
+}
+
 // A path is found by name up to its first "#<index>" segment; from there each "#<index>"
 // is that child and each name the child of that name (children of one name, such as
 // copies of a prefab, are told apart by index).
@@ -76,10 +96,19 @@ Camera* CameraForLayer(uint32_t layer)
 
 SceneDriverView::SceneDriverView(UIKit::HeadlessHost& host) : m_Host(host)
 {
+    ModuleCallback& slot = GetModuleCallbackTable().slots[kModulePhysicsFixedStep];
+    if (slot != nullptr && slot != &TimedPhysicsStep)
+    {
+        g_PhysicsStep = slot;
+        slot = &TimedPhysicsStep;
+    }
 }
 
 SceneDriverView::~SceneDriverView()
 {
+    ModuleCallback& slot = GetModuleCallbackTable().slots[kModulePhysicsFixedStep];
+    if (slot == &TimedPhysicsStep)
+        slot = g_PhysicsStep;
     Managed::FreeGCHandle(m_Progress);
 }
 
@@ -163,6 +192,11 @@ double SceneDriverView::PhysicsTime()
 double SceneDriverView::PhysicsStep()
 {
     return GetTimeManager().GetFixedDeltaTime();
+}
+
+double SceneDriverView::PhysicsCpuSeconds()
+{
+    return g_PhysicsCpu;
 }
 
 double SceneDriverView::ClockTime()

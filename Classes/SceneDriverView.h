@@ -31,6 +31,7 @@ public:
     double GameTime() override;
     double PhysicsTime() override;
     double PhysicsStep() override;
+    double PhysicsCpuSeconds() override;
     double ClockTime() override;
     void Touch(int phase, float x, float y) override;
     void Key(int code, bool down) override;

@@ -1,5 +1,6 @@
 #include "Classes/ScreenshotWriter.h"
 
+#include "Runtime/Image/Image.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Image/PNGImage.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -75,12 +76,12 @@ void ScreenshotWriter::WriterLoop()
         bool written = false;
         if (shot.width > 0 && shot.height > 0 && shot.pixels.size() == size_t(shot.width) * size_t(shot.height) * 4)
         {
-            // The screen has no transparency.
-            for (size_t i = 3; i < shot.pixels.size(); i += 4)
-                shot.pixels[i] = 255;
-            const ImageReference image(shot.width, shot.height, shot.width * 4, TextureFormat::RGBA32,
-                                       shot.pixels.data());
-            written = ConvertImageToPNGFile(image, shot.path);
+            // The screen has no transparency: the file holds the colour channels only.
+            const ImageReference captured(shot.width, shot.height, shot.width * 4, TextureFormat::RGBA32,
+                                          shot.pixels.data());
+            Image image(shot.width, shot.height, TextureFormat::RGB24);
+            image.BlitImage(captured, 0);
+            written = image.HasData() && ConvertImageToPNGFile(image, shot.path);
         }
         shot.pixels = {};
 

@@ -22,7 +22,7 @@ public:
     ScreenshotWriter& operator=(const ScreenshotWriter&) = delete;
 
     // Queues a frame of RGBA bytes, rows bottom first, for the file at path; it is written
-    // opaque, whatever alpha it holds. Waits while maxQueued shots are still unwritten.
+    // as RGB, without its alpha. Waits while maxQueued shots are still unwritten.
     void Submit(std::string path, int width, int height, std::vector<uint8_t> pixels);
     // The paths whose files could not be written since the last call, in the order queued.
     std::vector<std::string> TakeFailures();

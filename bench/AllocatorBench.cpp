@@ -1,5 +1,6 @@
 // Allocation and free throughput of the labelled memory manager, per label, on 1 and 8 threads,
 // against plain malloc/free timed in the same loop. Counter `ratio` = manager time / malloc time.
+// A batch is freed in reverse, or (the ScatteredFree cases) in an order that jumps about it.
 #include "foundation/Allocator/MemoryManager.h"
 
 #include <benchmark/benchmark.h>
@@ -59,7 +60,14 @@ void BenchFree(MemoryLabel label, void* ptr)
         FreeWithLabel(ptr, label);
 }
 
-template <MemoryLabel Label>
+// The i-th free of a batch: the last allocation first, or a stride coprime with the batch.
+template <bool Scattered> int FreedAt(int i)
+{
+    static_assert(kAllocatorBenchBatch == 64, "the stride must stay coprime with the batch");
+    return Scattered ? (i * 37) % kAllocatorBenchBatch : kAllocatorBenchBatch - 1 - i;
+}
+
+template <MemoryLabel Label, bool Scattered = false>
 void BM_AllocateFree(benchmark::State& state)
 {
     BenchThreadScope scope;
@@ -73,14 +81,14 @@ void BM_AllocateFree(benchmark::State& state)
         for (int i = 0; i < kAllocatorBenchBatch; ++i)
             ptrs[i] = BenchAllocate(Label, BenchSize(i));
         benchmark::DoNotOptimize(ptrs);
-        for (int i = kAllocatorBenchBatch - 1; i >= 0; --i)
-            BenchFree(Label, ptrs[i]);
+        for (int i = 0; i < kAllocatorBenchBatch; ++i)
+            BenchFree(Label, ptrs[FreedAt<Scattered>(i)]);
         const auto t1 = Clock::now();
         for (int i = 0; i < kAllocatorBenchBatch; ++i)
             ptrs[i] = std::malloc(BenchSize(i));
         benchmark::DoNotOptimize(ptrs);
-        for (int i = kAllocatorBenchBatch - 1; i >= 0; --i)
-            std::free(ptrs[i]);
+        for (int i = 0; i < kAllocatorBenchBatch; ++i)
+            std::free(ptrs[FreedAt<Scattered>(i)]);
         const auto t2 = Clock::now();
         const double engine = std::chrono::duration<double>(t1 - t0).count();
         engineSeconds += engine;
@@ -99,4 +107,14 @@ BENCHMARK_TEMPLATE(BM_AllocateFree, kMemDefault)->Name("Default")->Threads(1)->T
 BENCHMARK_TEMPLATE(BM_AllocateFree, kMemTempAlloc)->Name("TempAlloc")->Threads(1)->Threads(8)->UseManualTime();
 BENCHMARK_TEMPLATE(BM_AllocateFree, kMemNewDelete)->Name("NewDelete")->Threads(1)->Threads(8)->UseManualTime();
 BENCHMARK_TEMPLATE(BM_AllocateFree, kMemBaseObject)->Name("BaseObject")->Threads(1)->Threads(8)->UseManualTime();
+BENCHMARK_TEMPLATE(BM_AllocateFree, kMemDefault, true)
+    ->Name("DefaultScatteredFree")
+    ->Threads(1)
+    ->Threads(8)
+    ->UseManualTime();
+BENCHMARK_TEMPLATE(BM_AllocateFree, kMemTempAlloc, true)
+    ->Name("TempAllocScatteredFree")
+    ->Threads(1)
+    ->Threads(8)
+    ->UseManualTime();
 } // namespace

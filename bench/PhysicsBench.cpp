@@ -3,6 +3,7 @@
 // a 0.02 s step in the same run, and on a jointed contraption of parts held by breakable
 // joints dropped on a mesh ground. Counter `ratio` = engine time / Bullet time.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -81,6 +82,15 @@ public:
     }
     EngineWorld(const EngineWorld&) = delete;
     EngineWorld& operator=(const EngineWorld&) = delete;
+
+    // The boxes' positions, in the order they were made (the ground left out).
+    std::vector<Vector3f> BoxPositions() const
+    {
+        std::vector<Vector3f> positions;
+        for (size_t i = 1; i < m_Objects.size(); ++i)
+            positions.push_back(static_cast<Transform*>(m_Objects[i]->GetTransform())->GetPosition());
+        return positions;
+    }
 
 private:
     Zozez::GameObject* Make(const Vector3f& position)
@@ -309,14 +319,18 @@ void BM_EngineStepAgainstBullet(benchmark::State& state)
     PhysicsManager& manager = GetPhysicsManager();
     double engineTime = 0.0;
     double rawTime = 0.0;
+    double farthest = 0.0;
     for (auto _ : state)
     {
+        std::vector<btVector3> rawEnd;
         {
             RawBulletBoxWorld raw(positions, kBenchIterations);
             const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < kBenchSteps; ++i)
                 raw.world.stepSimulation(kBenchStep, 0, kBenchStep);
             rawTime += SecondsSince(start);
+            for (size_t i = 1; i < raw.bodies.size(); ++i)
+                rawEnd.push_back(raw.bodies[i]->getWorldTransform().getOrigin());
         }
         double iteration = 0.0;
         {
@@ -326,6 +340,14 @@ void BM_EngineStepAgainstBullet(benchmark::State& state)
                 manager.Simulate(kBenchStep);
             iteration = SecondsSince(start);
             engineTime += iteration;
+            // Both worlds must end where the other did, box by box.
+            const std::vector<Vector3f> engineEnd = engine.BoxPositions();
+            if (engineEnd.size() != rawEnd.size())
+                farthest = INFINITY;
+            for (size_t i = 0; i < engineEnd.size() && i < rawEnd.size(); ++i)
+                farthest = std::max({farthest, double(std::fabs(engineEnd[i].x - rawEnd[i].x())),
+                                     double(std::fabs(engineEnd[i].y - rawEnd[i].y())),
+                                     double(std::fabs(engineEnd[i].z - rawEnd[i].z()))});
         }
         state.SetIterationTime(iteration);
     }
@@ -333,6 +355,9 @@ void BM_EngineStepAgainstBullet(benchmark::State& state)
     state.counters["engine_ms_per_step"] = engineTime / steps * 1e3;
     state.counters["bullet_ms_per_step"] = rawTime / steps * 1e3;
     state.counters["ratio"] = rawTime > 0.0 ? engineTime / rawTime : 0.0;
+    // 1 when every box ends within a micrometre of its Bullet twin.
+    state.counters["farthest_apart_m"] = farthest;
+    state.counters["same_state"] = farthest <= 1e-6 ? 1.0 : 0.0;
 }
 
 BENCHMARK(BM_EngineStepAgainstBullet)

@@ -1,25 +1,31 @@
 #!/usr/bin/env python3
 """The shipped episodes played as scripts/run plays them (-batchmode -automated on the built
-Data folder, every episode of its solutions' episode file in order), each against a
-baseline in the same run:
+Data folder, every episode of its solutions' episode file in order, a fresh save folder
+each run), each figure against a baseline in the same run, as the median and spread of RUNS
+rounds with the load average at the start and the end:
 - the game time of the levels' runs (the sum of the level lines' times) against the wall
   time of the whole program (start-up, menus, building and runs), without and with
-  -screenshot, alternated, fastest of RUNS each; it fails when two runs print different
-  level lines;
+  -screenshot, alternated; it fails when two runs print different level lines;
+- the wall time a level costs besides its run (loading, building, menus, result): the
+  program's wall time less the runs' own ("timing: ..., X s of wall time in the runs") and
+  less the start to the first frame (a -frames 1 run on the same data in the same round),
+  over the number of levels;
 - the peak resident memory of the run without screenshots against the peak of the empty
   scene's run below;
 - the CPU time of a frame of the levels' runs drawing nothing (no EGL vendor, so nothing is
   rasterised; the player's own count over the run frames, "timing: N run frames, X ms
-  of CPU each" on its error output), against the CPU time of a frame of an empty scene (a
-  camera only, built from data/ by the data builder) run for fifty times as many frames,
-  less its start-up; fastest of RUNS each;
+  of CPU each, Y ms in the physics steps" on its error output), against the main thread's
+  CPU time in the physics steps of the same frames, and against the CPU time of a frame of
+  an empty scene (a camera only, built from data/ by the data builder) run for fifty times
+  as many frames, less its start-up;
 - the heap allocations per frame of the start scene's steady frames and of the levels'
   runs (all their frames, and those that make no objects), counted by
-  bench/zozez-allocations (the same player with a counter; 0 is the goal).
-Usage: bench/automated-episode.py [BUILD_DIR] [RUNS]  (default build, 3 runs)"""
+  bench/zozez-allocations (the same player with a counter; 0 is the goal; counts repeat, so
+  one run).
+Usage: bench/automated-episode.py [BUILD_DIR] [RUNS]  (default build, 3 runs, at least 3)"""
 import json, os, re, shutil, subprocess, sys, tempfile, time
 
-from bench_arguments import ROOT as root, arguments
+from bench_arguments import ROOT as root, Runs, arguments, load_average
 
 build, runs, (player, tool, counted) = arguments('zozez', 'tools/DataBuilder/zozez-data', 'bench/zozez-allocations')
 data = os.path.join(build, 'Data')
@@ -91,59 +97,85 @@ def shipped_levels():
     return sum(len(e['levels']) for e in episode.get('episodes', [episode]))
 
 
+TIMING = re.compile(r'^timing: (\d+) run frames, ([0-9.]+) ms of CPU each.*, ([0-9.]+) ms in the physics steps, '
+                    r'([0-9.]+) s of wall time in the runs$', re.M)
+
+
+def timing(done):
+    """(run frames, CPU ms a run frame, physics ms a run frame, wall seconds of the runs)."""
+    found = TIMING.search(done.stdout)
+    if not found:
+        sys.exit('the player printed no run frame figures:\n' + done.stdout[-2000:])
+    return int(found.group(1)), float(found.group(2)), float(found.group(3)), float(found.group(4))
+
+
 try:
-    # With and without screenshots, one after the other in each round; every run's level
-    # lines must match the first run's (batch runs repeat exactly).
-    best = {}
-    peak = 0
+    print(f'load average at the start: {load_average()}')
+    levels = shipped_levels()
+    # With and without screenshots, one after the other in each round, each with the start to
+    # the first frame measured in the same round; every run's level lines must match the
+    # first run's (batch runs repeat exactly).
+    ratio = {False: Runs(), True: Runs()}
+    walls = {False: Runs(), True: Runs()}
+    overhead = {False: Runs(), True: Runs()}
+    boot = Runs()
+    peak = Runs()
     lines = None
+    game = 0.0
     for _ in range(runs):
+        boot_wall, _, _ = run(['-frames', '1'])
+        boot.add(boot_wall)
         for shots in (False, True):
             arguments = ['-automated'] + (['-screenshot', tempfile.mkdtemp(dir=work)] if shots else [])
             wall, cpu, done = run(arguments)
-            times = episode_times(done)
+            game = sum(episode_times(done))
             if not shots:
-                peak = max(peak, done.peak_kib)
-            levels = re.findall(r'^level=.*$', done.stdout, re.M)
+                peak.add(done.peak_kib / 1024)
+            printed = re.findall(r'^level=.*$', done.stdout, re.M)
             if lines is None:
-                lines = levels
-            elif levels != lines:
-                sys.exit('two runs printed different level lines:\n' + '\n'.join(lines) + '\n--\n' + '\n'.join(levels))
-            if shots not in best or wall < best[shots][0]:
-                best[shots] = (wall, sum(times))
+                lines = printed
+            elif printed != lines:
+                sys.exit('two runs printed different level lines:\n' + '\n'.join(lines) + '\n--\n' + '\n'.join(printed))
+            run_wall = timing(done)[3]
+            ratio[shots].add(game / wall)
+            walls[shots].add(wall)
+            overhead[shots].add((wall - run_wall - boot_wall) / levels)
+    print(f'start to the first frame: {boot.text(3, " s")}')
     for shots in (False, True):
-        wall, game = best[shots]
         label = 'with screenshots' if shots else 'without screenshots'
-        print(f'episodes ({shipped_levels()} levels) {label}: game time of the runs {game:.2f} s, '
-              f'wall time {wall:.2f} s, ratio {game / wall:.2f}')
+        print(f'episodes ({levels} levels) {label}: game time of the runs {game:.2f} s, wall time '
+              f'{walls[shots].text(2, " s")}, ratio {ratio[shots].text(2)}; a level besides its run '
+              f'{overhead[shots].text(3, " s")}')
 
-    run_ms = None
+    run_ms, physics_ms, over_physics = Runs(), Runs(), Runs()
     frames = 0
     for _ in range(runs):
         _, _, done = run(['-automated'], NO_DRAWING)
         episode_times(done)
         if 'running without rendering' not in done.stdout:
             print('note: EGL still started; the CPU figures include rasterisation')
-        found = re.search(r'^timing: (\d+) run frames, ([0-9.]+) ms of CPU each', done.stdout, re.M)
-        if not found:
-            sys.exit('the player printed no run frame figures:\n' + done.stdout[-2000:])
-        frames = int(found.group(1))
-        run_ms = float(found.group(2)) if run_ms is None else min(run_ms, float(found.group(2)))
+        frames, frame_ms, step_ms, _ = timing(done)
+        run_ms.add(frame_ms)
+        physics_ms.add(step_ms)
+        over_physics.add(frame_ms / step_ms)
+    print(f'CPU per frame of the levels\' runs ({frames} frames, nothing rasterised): {run_ms.text(3, " ms")}, of '
+          f'which the physics steps {physics_ms.text(3, " ms")}, ratio frame / physics {over_physics.text(2)}')
     # An empty scene, less its start-up alone: its frames cost so little that it runs fifty
     # times as many for a figure above the start-up's own spread.
     empty = empty_data()
     empty_frames = frames * 50
-    empty_ms = None
-    for _ in range(runs):
+    empty_ms, over_empty, empty_peak = Runs(), Runs(), Runs()
+    for i in range(runs):
         _, scene_cpu, _ = run(['-frames', str(empty_frames + 1)], NO_DRAWING, empty)
         _, startup_cpu, _ = run(['-frames', '1'], NO_DRAWING, empty)
         ms = max(scene_cpu - startup_cpu, 1e-9) * 1000 / empty_frames
-        empty_ms = ms if empty_ms is None else min(empty_ms, ms)
-    print(f'CPU per frame ({frames} frames of the levels\' runs, nothing rasterised): level run {run_ms:.3f} ms, '
-          f'empty scene {empty_ms:.3f} ms, ratio {run_ms / empty_ms:.2f}')
-    _, _, empty_run = run(['-frames', str(empty_frames + 1)], None, empty)
-    print(f'peak memory: episodes {peak / 1024:.1f} MiB, empty scene {empty_run.peak_kib / 1024:.1f} MiB, '
-          f'ratio {peak / max(empty_run.peak_kib, 1):.2f}')
+        empty_ms.add(ms)
+        over_empty.add(run_ms.values[i] / ms)
+        _, _, empty_run = run(['-frames', str(empty_frames + 1)], None, empty)
+        empty_peak.add(empty_run.peak_kib / 1024)
+    print(f'CPU per frame of an empty scene: {empty_ms.text(4, " ms")}, ratio level run / empty {over_empty.text(1)}')
+    print(f'peak memory: episodes {peak.text(1, " MiB")}, empty scene {empty_peak.text(1, " MiB")}, '
+          f'ratio {peak.median() / max(empty_peak.median(), 1e-9):.2f}')
 
     # Heap allocations, counted by the same player built with a counter: the start scene's
     # steady frames (the second half of a -frames run) and the levels' run frames.
@@ -158,5 +190,6 @@ try:
     print(f'heap allocations per frame: start scene {steady.group(2)} ({steady.group(1)} steady frames), '
           f'levels\' runs {level.group(2)} ({level.group(1)} frames), {level.group(3)} in the {level.group(4)} '
           f'run frames that make no objects')
+    print(f'load average at the end: {load_average()}')
 finally:
     shutil.rmtree(work, ignore_errors=True)

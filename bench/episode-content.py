@@ -2,13 +2,15 @@
 """The shipped episodes' content, each against a baseline in the same run:
 - the Data folder's build with the game's scenes (the episode's levels, atlas and sounds
   made by the data tools) against the build of the engine-only data (data/ with build
-  settings that list the engine's own scene, Main.json, only); fastest of RUNS each;
+  settings that list the engine's own scene, Main.json, only), alternated;
 - each level's solution run in the headless player: the game time of the run (the run
   timer's completion time) against the wall time the player's process took.
-Usage: bench/episode-content.py [BUILD_DIR] [RUNS]  (default build, 3 runs)"""
+Each figure is the median and spread of RUNS runs (ratios taken run by run), with the load
+average at the start and the end.
+Usage: bench/episode-content.py [BUILD_DIR] [RUNS]  (default build, 3 runs, at least 3)"""
 import json, os, re, shutil, subprocess, sys, tempfile, time
 
-from bench_arguments import ROOT as root, arguments
+from bench_arguments import ROOT as root, Runs, arguments, load_average
 
 build, runs, (tool, player) = arguments('tools/DataBuilder/zozez-data', 'zozez')
 work = tempfile.mkdtemp()
@@ -24,14 +26,11 @@ def sources(name):
     return folder
 
 
-def fastest(command):
-    best = None
-    for _ in range(runs):
-        start = time.monotonic()
-        subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-        took = time.monotonic() - start
-        best = took if best is None else min(best, took)
-    return best
+def timed(command):
+    """Wall seconds of one run of the command."""
+    start = time.monotonic()
+    subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    return time.monotonic() - start
 
 
 def level_sources(level):
@@ -70,30 +69,41 @@ def level_sources(level):
 
 
 try:
+    print(f'load average at the start: {load_average()}')
     engine = sources('engine')
     with open(os.path.join(engine, 'managers/BuildSettings.json'), 'w') as f:
         json.dump(ENGINE_SCENES, f)
     episode = sources('episode')
     with open(os.path.join(episode, 'managers/BuildSettings.json'), 'w') as f:
         json.dump(GAME_SCENES, f)
-    episode_s = fastest([tool, episode, os.path.join(work, 'EpisodeData')])
-    engine_s = fastest([tool, engine, os.path.join(work, 'EngineData')])
-    print(f'episode_data_build_s {episode_s:.4f}  engine_data_build_s {engine_s:.4f}  ratio {episode_s / engine_s:.2f}')
+    episode_s, engine_s, build_ratio = Runs(), Runs(), Runs()
+    for _ in range(runs):
+        episode_s.add(timed([tool, episode, os.path.join(work, 'EpisodeData')]))
+        engine_s.add(timed([tool, engine, os.path.join(work, 'EngineData')]))
+        build_ratio.add(episode_s.values[-1] / engine_s.values[-1])
+    print(f'episode_data_build_s {episode_s.text(4)}  engine_data_build_s {engine_s.text(4)}  ratio {build_ratio.text(2)}')
     with open(os.path.join(root, 'data/solutions/episode.json')) as f:
         episode = json.load(f)
     for level in [name for e in episode.get('episodes', [episode]) for name in e['levels']]:
         folder = level_sources(level)
         data = os.path.join(work, 'Data-' + level)
         subprocess.run([tool, folder, data], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-        start = time.monotonic()
-        run = subprocess.run([player, '-batchmode', '-datafolder', data, '-frames', '6000'], capture_output=True,
-                             text=True)
-        wall = time.monotonic() - start
-        found = re.search(r'LevelCheck: completed at step (\d+) run time ([0-9.]+)', run.stdout + run.stderr)
+        game_s, wall_s, level_ratio = Runs(), Runs(), Runs()
+        for _ in range(runs):
+            start = time.monotonic()
+            run = subprocess.run([player, '-batchmode', '-datafolder', data, '-savefolder', tempfile.mkdtemp(dir=work),
+                                  '-frames', '6000'], capture_output=True, text=True)
+            wall = time.monotonic() - start
+            found = re.search(r'LevelCheck: completed at step (\d+) run time ([0-9.]+)', run.stdout + run.stderr)
+            if not found:
+                break
+            game_s.add(float(found.group(2)))
+            wall_s.add(wall)
+            level_ratio.add(game_s.values[-1] / wall)
         if not found:
             print(f'{level}: the solution did not complete')
             continue
-        game = float(found.group(2))
-        print(f'{level} game_s {game:.3f}  wall_s {wall:.3f}  ratio {game / wall:.2f}')
+        print(f'{level} game_s {game_s.median():.3f}  wall_s {wall_s.text(3)}  ratio {level_ratio.text(2)}')
+    print(f'load average at the end: {load_average()}')
 finally:
     shutil.rmtree(work, ignore_errors=True)

@@ -3,11 +3,13 @@
 (-batchmode -automated, rasterised on the machine's EGL driver; the player's own count over
 the run frames, "timing: N run frames, X ms of CPU each") with the parts drawn, against the
 same episode built with every part prefab's renderers off (data/assets/parts/FamilyParts.json
-and BasicParts.json with "m_Enabled": false on each MeshRenderer), fastest of RUNS each.
-Usage: bench/parts-drawn.py [BUILD_DIR] [RUNS]  (default build, 3 runs)"""
+and BasicParts.json with "m_Enabled": false on each MeshRenderer), alternated, a fresh save
+folder each run; the median and spread of RUNS rounds (the ratio taken in each round) with the
+load average at the start and the end.
+Usage: bench/parts-drawn.py [BUILD_DIR] [RUNS]  (default build, 3 runs, at least 3)"""
 import json, os, re, shutil, subprocess, sys, tempfile
 
-from bench_arguments import ROOT as root, arguments
+from bench_arguments import ROOT as root, Runs, arguments, load_average
 
 build, runs, (player, tool) = arguments('zozez', 'tools/DataBuilder/zozez-data')
 work = tempfile.mkdtemp()
@@ -62,17 +64,20 @@ def run_frame_ms(folder):
 
 
 try:
+    print(f'load average at the start: {load_average()}')
     drawn = built_data('Drawn', True)
     hidden = built_data('Hidden', False)
-    best = {}
+    figures = {'drawn': Runs(), 'hidden': Runs()}
+    ratio = Runs()
+    frames = {}
     for _ in range(runs):
         # Alternated, so that a change in the machine's load touches both sides alike.
         for name, folder in (('drawn', drawn), ('hidden', hidden)):
-            frames, ms = run_frame_ms(folder)
-            if name not in best or ms < best[name][1]:
-                best[name] = (frames, ms)
-    (drawn_frames, drawn_ms), (hidden_frames, hidden_ms) = best['drawn'], best['hidden']
-    print(f'CPU per frame of the levels\' runs: parts drawn {drawn_ms:.3f} ms ({drawn_frames} frames), '
-          f'parts\' renderers off {hidden_ms:.3f} ms ({hidden_frames} frames), ratio {drawn_ms / hidden_ms:.2f}')
+            frames[name], ms = run_frame_ms(folder)
+            figures[name].add(ms)
+        ratio.add(figures['drawn'].values[-1] / figures['hidden'].values[-1])
+    print(f'CPU per frame of the levels\' runs: parts drawn {figures["drawn"].text(3, " ms")} ({frames["drawn"]} frames), '
+          f'parts\' renderers off {figures["hidden"].text(3, " ms")} ({frames["hidden"]} frames), ratio {ratio.text(2)}')
+    print(f'load average at the end: {load_average()}')
 finally:
     shutil.rmtree(work, ignore_errors=True)

@@ -15,7 +15,6 @@
 #include "Runtime/Utilities/PropertyNames.h"
 
 #include <cstring>
-#include <set>
 
 namespace
 {
@@ -162,15 +161,23 @@ bool BindMaterialProperty(const std::string& attribute, intptr_t& outTarget, uin
     return true;
 }
 
-void CollectAffected(Transform& transform, const std::set<Transform*>& marked, std::vector<Transform*>& out)
+void ClearAnimatedMarks(Transform& transform)
 {
-    if (marked.count(&transform) != 0)
+    transform.SetTemporaryFlag(false);
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        ClearAnimatedMarks(*transform.GetChild(i));
+}
+
+// A marked transform is listed and its children are not visited; an unmarked one is descended.
+void CollectAffected(Transform& transform, std::vector<Transform*>& out)
+{
+    if (transform.GetTemporaryFlag())
     {
         out.push_back(&transform);
         return;
     }
     for (int i = 0; i < transform.GetChildrenCount(); ++i)
-        CollectAffected(*transform.GetChild(i), marked, out);
+        CollectAffected(*transform.GetChild(i), out);
 }
 } // namespace
 
@@ -285,7 +292,7 @@ void AnimationBinder::BindCurves(const LegacyCurveIDMap& map, Transform& root, s
     out.assign(map.size(), LegacyBoundCurve());
     affected.clear();
     transformChangedMask = 0;
-    std::set<Transform*> marked;
+    ClearAnimatedMarks(root);
     for (const auto& [id, index] : map)
     {
         Transform* transform = id.path.empty() ? &root : root.Find(id.path);
@@ -306,7 +313,7 @@ void AnimationBinder::BindCurves(const LegacyCurveIDMap& map, Transform& root, s
             continue;
         if (id.classID == kClassIDTransform)
         {
-            marked.insert(transform);
+            transform->SetTemporaryFlag(true);
             if (StartsWith(id.attribute, kLocalRotation))
                 transformChangedMask |= 2;
             else if (StartsWith(id.attribute, kLocalPosition))
@@ -318,7 +325,7 @@ void AnimationBinder::BindCurves(const LegacyCurveIDMap& map, Transform& root, s
         bound.targetObject = target;
         out[size_t(index)] = bound;
     }
-    CollectAffected(root, marked, affected);
+    CollectAffected(root, affected);
 }
 
 bool AnimationBinder::SetFloatValue(const LegacyBoundCurve& bound, float value)

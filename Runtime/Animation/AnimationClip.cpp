@@ -93,10 +93,10 @@ std::pair<float, float> AnimationClip::GetRange()
         Widen(c.curve.GetRange(), start, stop);
     for (const PPtrCurve& c : m_PPtrCurves)
     {
-        if (c.curve.empty())
+        if (c.curve.Empty())
             continue;
         // The last object stays shown for one frame.
-        Widen({c.curve.front().time, c.curve.back().time + 1.0F / m_SampleRate}, start, stop);
+        Widen({c.curve.Front().time, c.curve.Back().time + 1.0F / m_SampleRate}, start, stop);
     }
     if (!m_Events.empty())
         Widen({m_Events.front().time, m_Events.back().time}, start, stop);
@@ -181,8 +181,8 @@ void AnimationClip::ClearMotiveData()
     m_MuscleClip = nullptr;
     m_MuscleClipSize = 0;
     m_ClipAllocator.Release();
-    std::vector<GenericBinding>().swap(m_GenericBindings);
-    std::vector<PPtr<Object>>().swap(m_PPtrCurveMapping);
+    m_GenericBindings.Clear();
+    m_PPtrCurveMapping.Clear();
 }
 
 motive::ClipMuscleConstant& AnimationClip::CreateMuscleClip()

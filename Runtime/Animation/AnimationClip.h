@@ -11,6 +11,7 @@
 #include "Runtime/Meshes/GenericBinding.h"
 #include "Runtime/Motive/MotiveAllocator.h"
 #include "Runtime/Utilities/IntrusiveList.h"
+#include "foundation/Allocator/DynamicArray.h"
 
 #include <cstdint>
 #include <utility>
@@ -83,11 +84,11 @@ public:
     motive::ClipMuscleConstant& CreateMuscleClip();
     motive::memory::ChainedAllocator& GetClipAllocator() { return m_ClipAllocator; }
     // One binding per animated property of the muscle clip, in curve order.
-    std::vector<GenericBinding>& GetGenericBindings() { return m_GenericBindings; }
-    const std::vector<GenericBinding>& GetGenericBindings() const { return m_GenericBindings; }
+    DynamicArray<GenericBinding>& GetGenericBindings() { return m_GenericBindings; }
+    const DynamicArray<GenericBinding>& GetGenericBindings() const { return m_GenericBindings; }
     // The objects that object-reference curves name by position.
-    std::vector<PPtr<Object>>& GetPPtrCurveMapping() { return m_PPtrCurveMapping; }
-    const std::vector<PPtr<Object>>& GetPPtrCurveMapping() const { return m_PPtrCurveMapping; }
+    DynamicArray<PPtr<Object>>& GetPPtrCurveMapping() { return m_PPtrCurveMapping; }
+    const DynamicArray<PPtr<Object>>& GetPPtrCurveMapping() const { return m_PPtrCurveMapping; }
     static void SetDidModifyClipCallback(DidModifyClipCallback callback);
     static DidModifyClipCallback GetDidModifyClipCallback();
 
@@ -136,8 +137,9 @@ private:
     int32_t m_AnimationType = kLegacy;
     motive::ClipMuscleConstant* m_MuscleClip = nullptr;
     uint32_t m_MuscleClipSize = 0;
-    std::vector<GenericBinding> m_GenericBindings;
-    std::vector<PPtr<Object>> m_PPtrCurveMapping;
+    // Engine dynamic arrays under the dynamic-array label.
+    DynamicArray<GenericBinding> m_GenericBindings;
+    DynamicArray<PPtr<Object>> m_PPtrCurveMapping;
     std::pair<float, float> m_CachedRange{0.0F, 0.0F};
     AABB m_Bounds;
 };

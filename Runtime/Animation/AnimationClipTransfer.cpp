@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(AnimationClip)
 
@@ -30,21 +31,33 @@ enum class ImageRecords
     kSkip,
 };
 
-// A vector of records whose stored form is written by describe(transfer, record): a count,
+template <class R> void ClearRecords(std::vector<R>& records) { records.clear(); }
+template <class R> void ClearRecords(DynamicArray<R>& records) { records.Clear(); }
+template <class R> bool ResizeRecords(std::vector<R>& records, size_t count)
+{
+    records.resize(count);
+    return true;
+}
+template <class R> bool ResizeRecords(DynamicArray<R>& records, size_t count) { return records.Resize(count); }
+template <class R> size_t RecordCount(const std::vector<R>& records) { return records.size(); }
+template <class R> size_t RecordCount(const DynamicArray<R>& records) { return records.Size(); }
+
+// A vector or dynamic array of records whose stored form is written by describe(transfer, record): a count,
 // then the records. Reading refuses a count the remaining bytes cannot hold. On a
 // resource-image entry the stream holds the count and an offset: the records (of
 // minStreamBytes each) are read from the image or skipped, as image says.
-template <class TransferFunction, class R, class Describe>
-void TransferRecords(TransferFunction& transfer, std::vector<R>& records, const char* name, const char* typeName,
+template <class TransferFunction, class Records, class Describe>
+void TransferRecords(TransferFunction& transfer, Records& records, const char* name, const char* typeName,
                      uint32_t metaFlags, size_t minStreamBytes, Describe describe,
                      ImageRecords image = ImageRecords::kSkip)
 {
+    using R = std::remove_reference_t<decltype(*records.begin())>;
     if constexpr (TransferFunction::kIsReading)
     {
         auto& reader = transfer.GetCachedReader();
         int32_t count = 0;
         reader.ReadValue(count);
-        records.clear();
+        ClearRecords(records);
         if (reader.GetActiveResourceImage() != nullptr)
         {
             uint32_t offset = 0;
@@ -61,20 +74,22 @@ void TransferRecords(TransferFunction& transfer, std::vector<R>& records, const 
             TransferFunction inner(transfer.GetFlags());
             inner.SetUserData(transfer.GetUserData());
             inner.GetCachedReader().InitRead(source, 0, uint32_t(bytes));
-            records.resize(size_t(count));
+            if (!ResizeRecords(records, size_t(count)))
+                return;
             for (R& record : records)
                 describe(inner, record);
             return;
         }
         if (count <= 0 || !reader.CanRead(uint64_t(count) * minStreamBytes))
             return;
-        records.resize(size_t(count));
+        if (!ResizeRecords(records, size_t(count)))
+            return;
         for (R& record : records)
             describe(transfer, record);
     }
     else if constexpr (TransferFunction::kIsWriting)
     {
-        int32_t count = int32_t(records.size());
+        int32_t count = int32_t(RecordCount(records));
         transfer.Transfer(count, "size");
         for (R& record : records)
             describe(transfer, record);
@@ -89,7 +104,7 @@ void TransferRecords(TransferFunction& transfer, std::vector<R>& records, const 
         transfer.BeginTransfer(name, "vector", nullptr, metaFlags);
         int32_t count = 0;
         transfer.BeginArrayTransfer("Array", "Array", &count, metaFlags);
-        R standIn{};
+        R standIn = R();
         transfer.BeginTransfer("data", typeName, nullptr, 0);
         describe(transfer, standIn);
         transfer.EndTransfer();
@@ -220,8 +235,8 @@ struct BoundsTransfer
 
 struct ClipBindingConstantTransfer
 {
-    std::vector<GenericBinding>& bindings;
-    std::vector<PPtr<Object>>& mapping;
+    DynamicArray<GenericBinding>& bindings;
+    DynamicArray<PPtr<Object>>& mapping;
     static const char* GetTypeString() { return "AnimationClipBindingConstant"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Meshes/CompressedAnimationCurve.h"
+#include "foundation/Allocator/DynamicArray.h"
 
 #include <cstdint>
 #include <string>
@@ -42,5 +43,5 @@ struct PPtrCurve
     std::string attribute;
     int32_t classID = 0;
     PPtr<MonoScript> script;
-    std::vector<PPtrKeyframe> curve; // sorted by time
+    DynamicArray<PPtrKeyframe> curve; // sorted by time; under the dynamic-array label
 };

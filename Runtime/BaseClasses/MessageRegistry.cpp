@@ -104,6 +104,19 @@ const MessageRegistry::ClassHandlers* MessageRegistry::GetClassHandlers(int32_t 
     return &m_Classes[classID];
 }
 
+void MessageRegistry::SetClassMessageEnabled(int32_t classID, int32_t messageID, bool enabled)
+{
+    if (static_cast<uint32_t>(classID) >= static_cast<uint32_t>(m_ClassCount) ||
+        static_cast<uint32_t>(messageID) >= m_Messages.size())
+        return;
+    const size_t bit = static_cast<size_t>(classID) + static_cast<size_t>(m_ClassCount) * messageID;
+    const uint32_t mask = 1u << (bit & 31);
+    if (enabled)
+        m_Matrix[bit >> 5] |= m_HandledMatrix[bit >> 5] & mask;
+    else
+        m_Matrix[bit >> 5] &= ~mask;
+}
+
 bool MessageRegistry::HasHandler(const ClassHandlers& handlers, const MessageIdentifier& message) const
 {
     const int32_t id = message.messageID;
@@ -263,6 +276,7 @@ void FinishMessageRegistry()
             registry.m_Matrix[bit >> 5] |= 1u << (bit & 31);
         }
     }
+    registry.m_HandledMatrix = registry.m_Matrix;
     delete s_PendingHandlers;
     s_PendingHandlers = nullptr;
     ComponentStateVersion::Bump();

@@ -46,6 +46,12 @@ public:
         return (m_Matrix[bit >> 5] >> (bit & 31)) & 1u;
     }
     const ClassHandlers* GetClassHandlers(int32_t classID) const;
+    // Switches the class-by-message bit off or on, for switching a class's handling of a
+    // message off around a notification. Switching on restores the bit only where the class
+    // has a handler the finished registry accepted. The switch stands for what the owner of
+    // the notification does for its duration: caches keyed on the component state version
+    // are not told.
+    void SetClassMessageEnabled(int32_t classID, int32_t messageID, bool enabled);
 
     // A native handler, or a general handler for a message sent to scripts.
     bool HasHandler(const ClassHandlers& handlers, const MessageIdentifier& message) const;
@@ -63,6 +69,8 @@ private:
     std::vector<ClassHandlers> m_Classes;
     int32_t m_ClassCount = 0;
     std::vector<uint32_t> m_Matrix;
+    // The matrix as finished: the bits SetClassMessageEnabled may set again.
+    std::vector<uint32_t> m_HandledMatrix;
 };
 
 // Null before BuildMessageRegistry and after DestroyMessageRegistry.

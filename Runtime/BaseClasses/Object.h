@@ -86,6 +86,9 @@ public:
     // Flag word layout.
     static constexpr uint32_t kMemLabelMask = 0x1FFF;           // bits 0-12
     static constexpr uint32_t kAllocationRootBit = 1u << 13;
+    // A mark of one operation's own (the animation binder's animated transforms); cleared
+    // by whoever sets it before use, never stored.
+    static constexpr uint32_t kTemporaryBit = 1u << 14;
     static constexpr uint32_t kHideFlagsShift = 15;              // bits 15-18
     static constexpr uint32_t kHideFlagsMask = 0xFu << kHideFlagsShift;
     static constexpr uint32_t kPersistentBit = 1u << 19;
@@ -130,6 +133,8 @@ public:
     int GetHideFlags() const { return static_cast<int>((m_Bits & kHideFlagsMask) >> kHideFlagsShift); }
     bool IsPersistent() const { return (m_Bits & kPersistentBit) != 0; }
     void SetIsPersistent(bool persistent);
+    bool GetTemporaryFlag() const { return (m_Bits & kTemporaryBit) != 0; }
+    void SetTemporaryFlag(bool set) { m_Bits = set ? (m_Bits | kTemporaryBit) : (m_Bits & ~kTemporaryBit); }
     bool IsDerivedFromClass(int32_t baseClassID) const;
     uint32_t GetFlagWord() const { return m_Bits; }
 

@@ -225,7 +225,7 @@ UncompressedFileStream::~UncompressedFileStream()
 void UncompressedFileStream::AddFile(const std::string& name, uint32_t start, uint32_t end)
 {
     // Only files whose bytes have all arrived, and lie inside the body, are listed.
-    if (end > m_Received || end > m_ExpectedSize)
+    if (end > GetProcessedSize() || end > m_ExpectedSize)
         return;
     ArchiveFileEntry entry;
     entry.name = name;
@@ -244,15 +244,19 @@ void UncompressedFileStream::FeedData(const uint8_t* data, uint32_t length)
         m_Blocks.resize(m_ExpectedSize / WebArchiveFormat::kMemoryBlockSize + 1, nullptr);
     // The count goes on past the expected size, so that the reader's length check fails; the
     // bytes themselves are dropped.
-    const uint32_t position = m_Received;
-    const uint64_t received = uint64_t(m_Received) + length;
-    m_Received = received > UINT32_MAX ? UINT32_MAX : uint32_t(received);
+    const uint32_t position = m_Received.load(std::memory_order_relaxed);
+    const uint64_t received = uint64_t(position) + length;
+    const uint32_t count = received > UINT32_MAX ? UINT32_MAX : uint32_t(received);
     if (received > m_ExpectedSize)
     {
-        ZZ_LOG_ERROR("Processing more than expected, %d < %d", int(m_Received), int(m_ExpectedSize));
+        m_Received.store(count, std::memory_order_release);
+        ZZ_LOG_ERROR("Processing more than expected, %d < %d", int(count), int(m_ExpectedSize));
         return;
     }
+    // The count is published once the bytes are in place: the main thread reads the
+    // directory and lists files up to it while this thread goes on.
     StoreReceived(position, data, length);
+    m_Received.store(count, std::memory_order_release);
 }
 
 void UncompressedFileStream::StoreReceived(uint32_t position, const uint8_t* data, uint32_t length)
@@ -284,7 +288,7 @@ void UncompressedFileStream::Finish()
 {
     if (!m_Error.empty() || m_Blocks.empty())
         return;
-    const uint32_t directoryBytes = std::min(m_Received, WebArchiveFormat::kDirectoryLimit);
+    const uint32_t directoryBytes = std::min(GetProcessedSize(), WebArchiveFormat::kDirectoryLimit);
     if (ParseDirectory(m_Blocks[0], directoryBytes))
         CheckCRC();
 }

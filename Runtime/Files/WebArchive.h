@@ -9,6 +9,7 @@
 // All integers of the format are big-endian. Data is untrusted: every count, name and
 // range is checked against the bytes present.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -134,7 +135,7 @@ public:
     void FeedData(const uint8_t* data, uint32_t length) override;
     int GetStorageKind() const override { return kUncompressedMemory; }
     uint32_t GetExpectedSize() const override { return m_ExpectedSize; }
-    uint32_t GetProcessedSize() const override { return m_Received; }
+    uint32_t GetProcessedSize() const override { return m_Received.load(std::memory_order_acquire); }
 
     uint8_t* const* GetBlocks() const { return m_Blocks.data(); }
     uint8_t* const* GetBlockTable() const override { return m_Blocks.empty() ? nullptr : m_Blocks.data(); }
@@ -145,7 +146,7 @@ private:
     void StoreReceived(uint32_t position, const uint8_t* data, uint32_t length);
 
     uint32_t m_ExpectedSize;
-    uint32_t m_Received = 0;
+    std::atomic<uint32_t> m_Received{0};
     std::vector<uint8_t*> m_Blocks;
 };
 

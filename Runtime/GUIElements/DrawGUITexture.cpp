@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/PropertyNames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -52,11 +53,12 @@ bool IsPowerOfTwo(int value)
 // Draws vertexCount GUI vertices and indexCount indices, written by fill, once per pass of the
 // material that can be set; a refused chunk ends the drawing.
 template <class Fill>
-void DrawGUIGeometry(Material& material, int vertexCount, int indexCount, const Fill& fill)
+void DrawGUIGeometry(Material& material, const ShaderLang::PropertySheet* sheet, int vertexCount, int indexCount,
+                     const Fill& fill)
 {
     for (int pass = 0; pass < material.GetPassCount(); ++pass)
     {
-        const ChannelAssigns* channels = material.SetPass(pass, 0);
+        const ChannelAssigns* channels = material.SetPass(pass, 0, sheet);
         if (channels == nullptr)
             continue;
         DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
@@ -79,7 +81,7 @@ void DrawGUIGeometry(Material& material, int vertexCount, int indexCount, const 
 void DrawTextureQuad(float left, float right, float top, float bottom, const Rectf& source, ColorRGBA32 color,
                      Material& material)
 {
-    DrawGUIGeometry(material, 4, 6,
+    DrawGUIGeometry(material, nullptr, 4, 6,
                     [&](GUIVertex* vertices, uint16_t* indices)
                     {
                         vertices[0] = {left, top, 0.0F, color, source.x, source.y};
@@ -94,9 +96,9 @@ void DrawTextureQuad(float left, float right, float top, float bottom, const Rec
 } // namespace
 
 void DrawNineSliceGrid(const float (&xs)[4], const float (&ys)[4], const float (&us)[4], const float (&vs)[4],
-                       ColorRGBA32 color, Material& material)
+                       ColorRGBA32 color, Material& material, const ShaderLang::PropertySheet* sheet)
 {
-    DrawGUIGeometry(material, 16, 54,
+    DrawGUIGeometry(material, sheet, 16, 54,
                     [&](GUIVertex* vertices, uint16_t* indices)
                     {
                         for (int row = 0; row < 4; ++row)
@@ -126,24 +128,35 @@ Material* GetGUITextureMaterial()
     return s_GUITextureMaterial;
 }
 
+bool GetNPOTTextureFractions(const Texture& texture, int width, int height, int mipShift, Vector2f& fractions)
+{
+    if (texture.GetDimension() != kTexDim2D || (IsPowerOfTwo(width) && IsPowerOfTwo(height)) ||
+        texture.CanKeepNPOTSize() || texture.GetLightmapFormat() == 6)
+        return false;
+    const int shift = std::clamp(mipShift, 0, 31);
+    const int deviceWidth = texture.GetGLWidth() >> shift;
+    const int deviceHeight = texture.GetGLHeight() >> shift;
+    fractions.x = deviceWidth < 1 ? 1.0F : float(width >> shift) / float(deviceWidth);
+    fractions.y = deviceHeight < 1 ? 1.0F : float(height >> shift) / float(deviceHeight);
+    return true;
+}
+
+int GetGUITextureMipShift(const Texture& texture)
+{
+    return texture.HasMipMap() ? Texture::GetMasterTextureLimit() : 0;
+}
+
 Vector2f GetGUITextureScale(Texture& texture)
 {
-    float scaleX = texture.GetUVScaleX();
-    float scaleY = texture.GetUVScaleY();
-    const int width = texture.GetDataWidth();
-    const int height = texture.GetDataHeight();
-    if (texture.GetDimension() == kTexDim2D && !(IsPowerOfTwo(width) && IsPowerOfTwo(height)) &&
-        !texture.CanKeepNPOTSize() && texture.GetLightmapFormat() != 6)
+    Vector2f scale(texture.GetUVScaleX(), texture.GetUVScaleY());
+    Vector2f fractions;
+    if (GetNPOTTextureFractions(texture, texture.GetDataWidth(), texture.GetDataHeight(),
+                                GetGUITextureMipShift(texture), fractions))
     {
-        const int shift = texture.HasMipMap() ? std::min(Texture::GetMasterTextureLimit(), 31) : 0;
-        const int deviceWidth = texture.GetGLWidth() >> shift;
-        const int deviceHeight = texture.GetGLHeight() >> shift;
-        const float fx = deviceWidth < 1 ? 1.0F : float(width >> shift) / float(deviceWidth);
-        const float fy = deviceHeight < 1 ? 1.0F : float(height >> shift) / float(deviceHeight);
-        scaleX *= fx;
-        scaleY *= fy;
+        scale.x *= fractions.x;
+        scale.y *= fractions.y;
     }
-    return Vector2f(scaleX, scaleY);
+    return scale;
 }
 
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect,

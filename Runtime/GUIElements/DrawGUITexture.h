@@ -12,6 +12,10 @@
 
 class Material;
 class Texture;
+namespace ShaderLang
+{
+class PropertySheet;
+}
 
 struct GUITextureBorders
 {
@@ -31,12 +35,20 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const GUITextureB
                     Material* material = nullptr);
 
 // Sixteen vertices, row by row (ys) and column by column (xs) with their texture
-// coordinates, the nine cells two triangles each, drawn once per pass of the material.
+// coordinates, the nine cells two triangles each, drawn once per pass of the material, with
+// sheet in place of the material's own properties when given.
 void DrawNineSliceGrid(const float (&xs)[4], const float (&ys)[4], const float (&us)[4], const float (&vs)[4],
-                       ColorRGBA32 color, Material& material);
+                       ColorRGBA32 color, Material& material, const ShaderLang::PropertySheet* sheet = nullptr);
 
 // The shared material of GUI textures; null when the built-in shader is missing.
 Material* GetGUITextureMaterial();
+// For a 2D texture of data size width x height that is not a power of two in both, that the
+// device cannot keep at that size and that is not uploaded padded (lightmap format 6): the
+// share of its device size the data fills at mip level mipShift (at most 31; 1 where the
+// device size at that level is below 1). False, fractions untouched, for any other texture.
+bool GetNPOTTextureFractions(const Texture& texture, int width, int height, int mipShift, Vector2f& fractions);
+// The mip level a GUI texture samples from: the master texture limit with mipmaps, else 0.
+int GetGUITextureMipShift(const Texture& texture);
 // The scale that maps texture coordinates 0..1 onto the used part of a texture the device
 // keeps at a larger power-of-two size.
 Vector2f GetGUITextureScale(Texture& texture);

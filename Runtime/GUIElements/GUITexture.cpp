@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Utilities/PropertyNames.h"
 
 #include <cmath>
@@ -55,7 +56,16 @@ ColorRGBA32 ToColor32(const ColorRGBAf& color)
 
 GUITexture::GUITexture(MemoryLabel label) : GUIElement(label) {}
 
-GUITexture::~GUITexture() = default;
+GUITexture::~GUITexture()
+{
+    ReleasePropertySheet();
+}
+
+void GUITexture::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    SetupMaterial();
+}
 
 void GUITexture::Reset()
 {
@@ -73,6 +83,45 @@ Texture* GUITexture::GetTexture() const
 void GUITexture::SetTexture(Texture* texture)
 {
     m_Texture = texture;
+    if (texture != nullptr)
+    {
+        m_TextureWidth = texture->GetDataWidth();
+        m_TextureHeight = texture->GetDataHeight();
+        m_MipShift = GetGUITextureMipShift(*texture);
+    }
+    SetupMaterial();
+}
+
+void GUITexture::ReleasePropertySheet()
+{
+    if (m_PropertySheet != nullptr)
+        m_PropertySheet->Release();
+    m_PropertySheet = nullptr;
+}
+
+void GUITexture::SetupMaterial()
+{
+    Material* material = GetGUITextureMaterial();
+    if (material == nullptr)
+        return;
+    const int mainTex = PropertyNameToID("_MainTex");
+    Texture* texture = GetTexture();
+    if (texture != nullptr)
+    {
+        ReleasePropertySheet();
+        m_PropertySheet = new ShaderLang::PropertySheet(material->GetOrBuildProperties());
+        m_PropertySheet->SetTexture(mainTex, texture);
+    }
+    if (m_PropertySheet == nullptr)
+        return;
+    m_PropertySheet->SetTextureScale(mainTex, 1.0F, 1.0F);
+    m_PropertySheet->SetTextureOffset(mainTex, 0.0F, 0.0F);
+    Vector2f fractions;
+    if (texture != nullptr &&
+        GetNPOTTextureFractions(*texture, m_TextureWidth, m_TextureHeight, m_MipShift, fractions))
+        m_PropertySheet->SetTextureHandle(mainTex, texture->GetUnscaledTextureID(), m_TextureWidth,
+                                          m_TextureHeight, texture->GetTexelSizeX(), texture->GetTexelSizeY(),
+                                          fractions.x * texture->GetUVScaleX(), fractions.y * texture->GetUVScaleY());
 }
 
 void GUITexture::SetBorders(int32_t left, int32_t right, int32_t top, int32_t bottom)
@@ -102,11 +151,21 @@ Rectf GUITexture::GetScreenRect(const Rectf& cameraRect)
 void GUITexture::RenderGUIElement(const Rectf& cameraRect)
 {
     Texture* texture = GetTexture();
-    Material* material = GetGUITextureMaterial();
-    if (texture == nullptr || material == nullptr || !IsGfxDevice())
+    if (texture == nullptr)
         return;
     const int textureWidth = texture->GetDataWidth();
     const int textureHeight = texture->GetDataHeight();
+    const int mipShift = GetGUITextureMipShift(*texture);
+    if (textureWidth != m_TextureWidth || textureHeight != m_TextureHeight || mipShift != m_MipShift)
+    {
+        m_TextureWidth = textureWidth;
+        m_TextureHeight = textureHeight;
+        m_MipShift = mipShift;
+        SetupMaterial();
+    }
+    Material* material = GetGUITextureMaterial();
+    if (material == nullptr || m_PropertySheet == nullptr || !IsGfxDevice())
+        return;
     const Rectf rect = GetScreenRect(cameraRect);
     const float x0 = RoundToPixel(rect.x);
     const float x3 = RoundToPixel(rect.x + rect.width);
@@ -123,9 +182,6 @@ void GUITexture::RenderGUIElement(const Rectf& cameraRect)
     const float us[4] = {0.0F, float(m_LeftBorder) / tw, 1.0F - float(m_RightBorder) / tw, 1.0F};
     const float vs[4] = {0.0F, float(m_BottomBorder) / th, 1.0F - float(m_TopBorder) / th, 1.0F};
 
-    material->SetTexture(PropertyNameToID("_MainTex"), texture);
-    material->SetTextureScale(PropertyNameToID("_MainTex"), GetGUITextureScale(*texture));
-    material->SetTextureOffset(PropertyNameToID("_MainTex"), Vector2f(0.0F, 0.0F));
     ScopedPixelProjection projection(cameraRect.width, cameraRect.height);
-    DrawNineSliceGrid(xs, ys, us, vs, ToColor32(m_Color), *material);
+    DrawNineSliceGrid(xs, ys, us, vs, ToColor32(m_Color), *material, m_PropertySheet);
 }

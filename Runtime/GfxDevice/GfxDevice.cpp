@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GpuSubProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/detail/BatchingState.h"
 #include "foundation/Logging/LogAssert.h"
@@ -279,11 +280,32 @@ void GfxDevice::InvokeRenderEventCallbacks(int32_t eventID)
     }
 }
 
-void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const[kShaderTypeCount],
-                                               const GpuProgramParameters* const[kShaderTypeCount],
-                                               const GfxPropertySource*)
+void GfxThreadableDevice::SetShadersMainThread(GpuSubProgram* const[kShaderTypeCount], const GfxPropertySource*)
 {
     ZZ_LOG_ERROR("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
+}
+
+GpuProgramParameters& GpuSubProgram::TakeFogVariant(int fogMode, PrepareFogVariantFunction prepare, void* context)
+{
+    GpuProgramParameters& params = GetParams(fogMode);
+    if (!IsFogVariantPrepared(fogMode))
+    {
+        if (m_GpuProgram != nullptr)
+            prepare(context, *this, fogMode);
+        params.MakeReady();
+        MarkFogVariantPrepared(fogMode);
+    }
+    return params;
+}
+
+int GetFogVariantIndex(const GfxDevice& device)
+{
+    const int renderer = device.GetRenderer();
+    if (renderer != kGfxRendererNone && renderer != kGfxRendererOpenGLES20 &&
+        renderer != kGfxRendererOpenGLES20Mobile && renderer != kGfxRendererOpenGLES30)
+        return 0;
+    const int mode = device.GetFogCache().mode;
+    return mode > 0 && mode < kFogModeCount ? mode : 0;
 }
 
 // --- Globals -------------------------------------------------------------------------

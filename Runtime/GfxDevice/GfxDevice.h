@@ -21,6 +21,7 @@ class GfxPropertySource;
 class GpuProgram;
 class GpuProgramParameters;
 class GPUSkinningInfo;
+class GpuSubProgram;
 struct CreateGpuProgramOutput;
 struct GfxPatchInfo;
 struct ShaderPropertyRef;
@@ -160,18 +161,11 @@ public:
 
     // --- Programmes ---------------------------------------------------------------
     virtual GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output);
-    // Selects programmes on a device that is not threadable (the threaded client): params
-    // are each stage's parameter set for the device's fog mode, values read from props.
-    virtual void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
-                                      const GpuProgramParameters* const params[kShaderTypeCount],
+    // Selects programmes on a device that is not threadable (the threaded client): each
+    // stage's sub-programme (or null), whose programme and parameter set for the fog mode in
+    // force the device takes and prepares; values read from props.
+    virtual void SetShadersMainThread(GpuSubProgram* const subPrograms[kShaderTypeCount],
                                       const GfxPropertySource* props) = 0;
-    // Prepares a programme's parameter set for a fog mode where the programme lives (the
-    // real device; the client asks its render thread). Returns the variant index.
-    virtual int RequestShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode)
-    {
-        (void)program, (void)params, (void)fogMode;
-        return 0;
-    }
     virtual bool IsShaderActive(int32_t shaderType) const = 0;
     virtual void DestroyGpuProgramParameters(GpuProgramParameters* params) = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);
@@ -458,13 +452,8 @@ public:
     GfxThreadableDevice() { m_IsThreadable = true; }
 
     // Logs "Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead".
-    void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
-                              const GpuProgramParameters* const params[kShaderTypeCount],
+    void SetShadersMainThread(GpuSubProgram* const subPrograms[kShaderTypeCount],
                               const GfxPropertySource* props) override;
-    int RequestShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode) override
-    {
-        return CreateShaderParameters(program, params, fogMode);
-    }
 
     virtual void OnDeviceCreated(bool callingFromRenderThread) { (void)callingFromRenderThread; }
     virtual bool IsCombineModeSupported(uint32_t combiner) = 0;
@@ -473,8 +462,9 @@ public:
     virtual void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
                                       const GpuProgramParameters* const params[kShaderTypeCount],
                                       const uint8_t* const paramsBuffer[kShaderTypeCount]) = 0;
-    // Prepares a programme for a fog mode; the variant index to use.
-    virtual int CreateShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode) = 0;
+    // Prepares a sub-programme's programme and parameter set for a fog mode; the variant
+    // index to use.
+    virtual int CreateShaderParameters(GpuSubProgram* subProgram, int32_t fogMode) = 0;
     virtual void RegisterNativeTextureThreadable(TextureID texture, intptr_t native) { RegisterNativeTexture(texture, native); }
 };
 
@@ -484,6 +474,11 @@ GfxDevice* GetGfxDevicePtr();
 GfxDevice& GetUncheckedGfxDevice();
 void SetGfxDevice(GfxDevice* device);
 bool IsGfxDevice();
+
+// The fog variant a threadable device draws with: its cached fog mode on the kinds that patch
+// fog into their programmes (none and the OpenGL ES kinds), 0 below 0 and on the others.
+int GetFogVariantIndex(const GfxDevice& device);
+
 GfxDevice& GetRealGfxDevice();
 void SetRealGfxDevice(GfxDevice* device);
 bool IsRealDeviceRegistered();

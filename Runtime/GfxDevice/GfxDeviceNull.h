@@ -131,7 +131,7 @@ public:
     void SetTextureCombinersThreadable(TextureCombinersHandle, const TexEnvData*, const float (*)[4]) override {}
     void SetShadersThreadable(GpuProgram* const[kShaderTypeCount], const GpuProgramParameters* const[kShaderTypeCount],
                               const uint8_t* const[kShaderTypeCount]) override {}
-    int CreateShaderParameters(GpuProgram*, GpuProgramParameters*, int32_t) override { return 0; }
+    int CreateShaderParameters(GpuSubProgram*, int32_t) override { return 0; }
 
 protected:
     float m_World[16];

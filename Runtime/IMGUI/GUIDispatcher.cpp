@@ -82,9 +82,10 @@ void DeleteBehaviourGUIRecord(void* record)
     delete behaviourRecord;
 }
 
-BehaviourList* GUIBehaviourListHook()
+void AddGUIBehaviourHook(BehaviourListNode& node)
 {
-    return &GetGUIBehaviourList();
+    if (s_Dispatcher != nullptr)
+        s_Dispatcher->AddBehaviour(node);
 }
 
 // ---- player services ----------------------------------------------------------------------------
@@ -109,12 +110,6 @@ void ReleaseAllGUIState()
         s_Dispatcher->GetKeyboardState().ReleaseScriptReferences();
 }
 } // namespace
-
-BehaviourList& GetGUIBehaviourList()
-{
-    static BehaviourList list;
-    return list;
-}
 
 ControlIDList& GetBehaviourControlIDList(MonoBehaviour& behaviour)
 {
@@ -154,8 +149,7 @@ void GUIDispatcher::GatherHandlers()
         m_Handlers.push_back(MakeBehaviourHandler(*dialog));
         return;
     }
-    BehaviourList& list = GetGUIBehaviourList();
-    for (BehaviourListNode* node = list.First(); node != list.End(); node = node->next)
+    for (BehaviourListNode* node = m_Behaviours.First(); node != m_Behaviours.End(); node = node->next)
         m_Handlers.push_back(MakeBehaviourHandler(*static_cast<MonoBehaviour*>(node->behaviour)));
 }
 
@@ -362,7 +356,7 @@ void RegisterIMGUIPlayerServices(PlayerServices& services)
     services.releaseAllGUIState = &ReleaseAllGUIState;
 
     MonoBehaviourHooks& hooks = GetMonoBehaviourHooks();
-    hooks.guiList = &GUIBehaviourListHook;
+    hooks.addGUIBehaviour = &AddGUIBehaviourHook;
     hooks.beginGUIState = &BeginBehaviourGUI;
     hooks.endGUIState = &EndBehaviourGUI;
     hooks.currentEventUsed = &CurrentEventUsed;

@@ -5,12 +5,12 @@
 // events, moves it on Tab and Shift+Tab, clears it when a click lands outside every control,
 // and reports whether the GUI used the mouse. One instance per process; main thread only.
 
+#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 
 #include <cstdint>
 #include <vector>
 
-class BehaviourList;
 class MonoBehaviour;
 struct PlayerServices;
 
@@ -41,6 +41,10 @@ public:
     // The event's type afterwards is 12 when it was used.
     void Dispatch(InputEvent& event, bool isInput);
 
+    // Appends a behaviour's node to the behaviours with OnGUI (unlinked first from any list).
+    void AddBehaviour(BehaviourListNode& node) { m_Behaviours.PushBack(node); }
+    BehaviourList& GetBehaviours() { return m_Behaviours; }
+
     bool GetMouseUsed() const { return m_MouseUsed != 0; }
     float GetLastInputTime() const { return m_LastInputTime; }
     GUIFocusState& GetKeyboardState() { return m_KeyboardState; }
@@ -58,6 +62,9 @@ private:
 
     void GatherHandlers();
 
+    // The behaviours whose script class has OnGUI, in registration order; a behaviour leaves
+    // it when it is unregistered.
+    BehaviourList m_Behaviours;
     uint8_t m_MouseUsed = 0;
     std::vector<GUIDispatchEntry> m_EventEntries;
     std::vector<GUIDispatchHandler> m_Handlers;
@@ -71,8 +78,6 @@ void InitGUIDispatcher();
 void CleanupGUIDispatcher();
 GUIDispatcher* GetGUIDispatcher();
 
-// The behaviours whose script class has OnGUI, in registration order (lives for the process).
-BehaviourList& GetGUIBehaviourList();
 // The handler of a script behaviour (its OnGUI through the scripting bridge).
 GUIDispatchHandler MakeBehaviourHandler(MonoBehaviour& behaviour);
 // The native GUI record a behaviour keeps (its control identifiers), made on first use.

@@ -97,16 +97,30 @@ void FlushScriptPropertyTables()
         g_Cache->ClearScriptPropertyTables();
 }
 
+namespace
+{
+bool s_CleanupRegistered = false;
+}
+
+void RegisterAnimationBindingCache()
+{
+    if (s_CleanupRegistered)
+        return;
+    s_CleanupRegistered = true;
+    RegisterRuntimeInitializeAndCleanup(&s_CleanupRegistered, &CreateAnimationBindingCache,
+                                        &DestroyAnimationBindingCache);
+}
+
 void CreateAnimationBindingCache()
 {
     if (g_Cache != nullptr)
         return;
-    // Made on first use where the start-up list did not make it; gone at shutdown all the same.
-    static bool cleanupRegistered = false;
-    if (!cleanupRegistered)
+    // The player's start-up makes it before the classes register their bindings; made on
+    // first use elsewhere (tools, tests), it is gone at shutdown all the same.
+    if (!s_CleanupRegistered)
     {
-        cleanupRegistered = true;
-        RegisterRuntimeInitializeAndCleanup(&cleanupRegistered, nullptr, &DestroyAnimationBindingCache);
+        s_CleanupRegistered = true;
+        RegisterRuntimeInitializeAndCleanup(&s_CleanupRegistered, nullptr, &DestroyAnimationBindingCache);
     }
     g_Cache = new AnimationBindingCache();
     GetGlobalCallbacks()[kGlobalCallbackDidUnloadScene].Register(&FlushScriptPropertyTables);

@@ -90,9 +90,11 @@ private:
     uint32_t m_IsActiveHash;
 };
 
-// The process-wide cache: null until the first class that registers a binding (or the
-// animation module) starts, and after the runtime's shutdown.
+// The process-wide cache: made by the runtime's set-up before the classes register their
+// bindings (elsewhere by the first class that registers one); null after shutdown.
 AnimationBindingCache* GetAnimationBindingCache();
+// Puts the cache's making and freeing on the runtime set-up list (the player's start-up).
+void RegisterAnimationBindingCache();
 // Makes the cache when there is none; the runtime's shutdown destroys it.
 void CreateAnimationBindingCache();
 void DestroyAnimationBindingCache();

@@ -732,15 +732,9 @@ const std::vector<Vector3f>& Mesh::GetPhysicsPositions()
 void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
 {
     const uint32_t count = source.GetVertexCount();
-    // Default colours an upload added stay: without them the next upload would add them again,
-    // and both resizes would make a new vertex block each time the copy is made.
-    const uint32_t keptColors = GetAvailableChannels() & m_ChannelsInVBO & kChannelMaskColor &
-                                ~source.GetAvailableChannels();
-    ResizeVerticesForCurrentLayout(count, source.GetAvailableChannels() | keptColors);
+    ResizeVerticesForCurrentLayout(count, source.GetAvailableChannels());
     if (!HasVertexData() && count != 0)
         return;
-    if (keptColors != 0)
-        InitChannelsToDefault(0, count, kChannelMaskColor);
     StrideIterator<Vector3f> srcPos = source.GetVertexBegin(), dstPos = GetVertexBegin();
     if (!srcPos.IsNull() && !dstPos.IsNull())
         for (uint32_t v = 0; v < count; ++v)

@@ -234,8 +234,6 @@ public:
     uint8_t GetStreamCompression() const { return m_StreamCompression; }
     void SetStreamCompression(uint8_t mode) { m_StreamCompression = mode; }
     bool GetIsReadable() const { return m_IsReadable; }
-    // The name the script bindings still call.
-    bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     bool GetKeepVertices() const { return m_KeepVertices; }
     void SetKeepVertices(bool keep) { m_KeepVertices = keep; }

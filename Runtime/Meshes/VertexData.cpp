@@ -44,6 +44,63 @@ const ChannelsLayout kChannelsLayouts[3] = {
       {kChannelFormatByte, 4}}},
 };
 
+// The block a re-lay let go last on this thread, kept for the next re-lay: a mesh that goes
+// back and forth between two layouts (a scaled copy made again with its source's channels,
+// then given default colours again by its next upload) takes nothing from the heap while no
+// other mesh is re-laid in between. One block of at most 64 KiB, handed out only to requests
+// of at least half its size; a newer one takes its place, and it goes back to the heap when
+// its thread ends.
+class SpareVertexBlock
+{
+public:
+    static constexpr size_t kLargest = size_t(64) << 10;
+
+    SpareVertexBlock() = default;
+    SpareVertexBlock(const SpareVertexBlock&) = delete;
+    SpareVertexBlock& operator=(const SpareVertexBlock&) = delete;
+    ~SpareVertexBlock()
+    {
+        if (m_Block != nullptr)
+            FreeWithLabel(m_Block, kMemVertexData);
+    }
+
+    // A block of at least bytes, or null.
+    static uint8_t* Take(size_t bytes)
+    {
+        SpareVertexBlock& spare = ThisThread();
+        if (spare.m_Block == nullptr || spare.m_Bytes < bytes || spare.m_Bytes > 2 * bytes)
+            return nullptr;
+        uint8_t* block = spare.m_Block;
+        spare.m_Block = nullptr;
+        return block;
+    }
+
+    // block holds at least bytes; it is kept in place of the one kept before.
+    static void Give(uint8_t* block, size_t bytes)
+    {
+        if (bytes > kLargest)
+        {
+            FreeWithLabel(block, kMemVertexData);
+            return;
+        }
+        SpareVertexBlock& spare = ThisThread();
+        if (spare.m_Block != nullptr)
+            FreeWithLabel(spare.m_Block, kMemVertexData);
+        spare.m_Block = block;
+        spare.m_Bytes = bytes;
+    }
+
+private:
+    static SpareVertexBlock& ThisThread()
+    {
+        thread_local SpareVertexBlock spare;
+        return spare;
+    }
+
+    uint8_t* m_Block = nullptr;
+    size_t m_Bytes = 0;
+};
+
 bool SameChannel(const ChannelInfo& a, const ChannelInfo& b)
 {
     return a.stream == b.stream && a.offset == b.offset && a.format == b.format && a.dimension == b.dimension;
@@ -188,12 +245,19 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t channelMask, const Stream
         return;
     }
 
-    AllocateZeroed(m_DataSize);
+    const size_t bytes = size_t(m_DataSize) + kVertexBlockSpare;
+    if (uint8_t* spare = SpareVertexBlock::Take(bytes))
+    {
+        m_Data = spare;
+        std::memset(m_Data, 0, bytes);
+    }
+    else
+        AllocateZeroed(m_DataSize);
     if (oldData != nullptr)
     {
         CopyChannels(std::min(oldCount, vertexCount), oldMask & m_CurrentChannels, oldChannels, oldStreams, oldData,
                      m_Channels, m_Streams, m_Data);
-        FreeWithLabel(oldData, kMemVertexData);
+        SpareVertexBlock::Give(oldData, size_t(oldDataSize) + kVertexBlockSpare);
     }
 }
 

@@ -284,9 +284,8 @@ void MonoBehaviour::AddToManager()
     if (GetMethod(kScriptMessageOnRenderObject) && s_MonoBehaviourHooks.renderObjectList != nullptr)
         if (BehaviourList* list = s_MonoBehaviourHooks.renderObjectList())
             list->PushBack(m_RenderObjectNode);
-    if (GetMethod(kScriptMessageOnGUI) && s_MonoBehaviourHooks.guiList != nullptr)
-        if (BehaviourList* list = s_MonoBehaviourHooks.guiList())
-            list->PushBack(m_GUINode);
+    if (GetMethod(kScriptMessageOnGUI) && s_MonoBehaviourHooks.addGUIBehaviour != nullptr)
+        s_MonoBehaviourHooks.addGUIBehaviour(m_GUINode);
 
     if (!m_DidAwake)
     {

@@ -147,9 +147,10 @@ private:
 // filters, the GUI state is not saved, and script fields are not transferred.
 struct MonoBehaviourHooks
 {
-    // The render manager's OnRenderObject list and the GUI manager's OnGUI list.
+    // The render manager's OnRenderObject list; the GUI dispatcher takes an OnGUI behaviour's
+    // node at the end of its list.
     BehaviourList* (*renderObjectList)() = nullptr;
-    BehaviourList* (*guiList)() = nullptr;
+    void (*addGUIBehaviour)(BehaviourListNode& node) = nullptr;
     // Adds or removes the behaviour's image filter on the camera of its game object.
     void (*addImageFilter)(MonoBehaviour& behaviour, bool transformsToLDR, bool opaque) = nullptr;
     void (*removeImageFilter)(MonoBehaviour& behaviour) = nullptr;

@@ -145,7 +145,7 @@ ZZ_IMPLEMENT_OBJECT_SERIALIZE(CharacterController)
 CharacterController::CharacterController(MemoryLabel label)
     : Collider(label), m_Controller(nullptr), m_MinMoveDistance(0.0F), m_SkinWidth(0.08F), m_SlopeLimit(45.0F),
       m_StepOffset(0.3F), m_Height(2.0F), m_Radius(0.3F), m_Center(Vector3f::zero), m_DetectCollisions(true),
-      m_VerticalSpeed(0.0F), m_Velocity(Vector3f::zero), m_CollisionFlags(0), m_WritingPosition(false)
+      m_VerticalSpeed(0.0F), m_Velocity(Vector3f::zero), m_CollisionFlags(0)
 {
 }
 
@@ -295,7 +295,7 @@ void CharacterController::Cleanup()
 
 void CharacterController::TransformChanged(uint32_t mask)
 {
-    if (m_Controller == nullptr || m_WritingPosition)
+    if (m_Controller == nullptr)
         return;
     if ((mask & kScaleChanged) != 0)
         ScaleChanged();
@@ -363,9 +363,13 @@ uint32_t CharacterController::Move(const Vector3f& motion)
 
     if (Transform* transform = GetTransformPtr())
     {
-        m_WritingPosition = true;
+        // The controllers do not follow the move they write themselves.
+        MessageRegistry* registry = GetMessageRegistryPtr();
+        if (registry != nullptr)
+            registry->SetClassMessageEnabled(kClassIDCharacterController, kOnTransformChanged.messageID, false);
         transform->SetPosition(transform->GetPosition() + (newPosition - WorldCenter()));
-        m_WritingPosition = false;
+        if (registry != nullptr)
+            registry->SetClassMessageEnabled(kClassIDCharacterController, kOnTransformChanged.messageID, true);
     }
     return flags;
 }

@@ -99,7 +99,6 @@ private:
     float m_VerticalSpeed;
     Vector3f m_Velocity;
     uint32_t m_CollisionFlags;
-    bool m_WritingPosition;
 };
 
 // The process-wide kit controller manager: made after the kit, released before it.

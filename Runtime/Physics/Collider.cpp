@@ -29,12 +29,10 @@ void ColliderForceRecreate(Object* receiver, int32_t, MessageData&)
         collider.Create(nullptr);
 }
 
+// The manager switches this message off for the collider classes while it writes simulated
+// poses into transforms.
 void ColliderTransformChanged(Object* receiver, int32_t, MessageData& data)
 {
-    // The manager switches these off while it writes simulated poses into transforms.
-    PhysicsManager* manager = GetPhysicsManagerPtr();
-    if (manager && !manager->GetTransformMessagesEnabled())
-        return;
     static_cast<Collider*>(receiver)->TransformChanged(static_cast<uint32_t>(data.GetInt()));
 }
 

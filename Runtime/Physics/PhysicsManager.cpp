@@ -3,6 +3,8 @@
 #include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "Runtime/Physics/Collider.h"
@@ -282,7 +284,6 @@ PhysicsManager::PhysicsManager(MemoryLabel label)
     , m_Gravity(0.0F, kDefaultGravityY, 0.0F)
     , m_RaycastsHitTriggers(true)
     , m_TransformMessagesEnabled(true)
-    , m_RigidbodyTransformMessagesEnabled(true)
     , m_CachedDefaultMaterial(nullptr)
     , m_SolverIterationCount(6)
     , m_SmoothedFrameTime(0.0F)
@@ -539,5 +540,10 @@ void PhysicsManager::ResetPendingState()
 
 void PhysicsManager::SetTransformMessagesEnabled(bool enabled)
 {
+    if (GetSdk() == nullptr)
+        return;
+    if (MessageRegistry* registry = GetMessageRegistryPtr())
+        for (int32_t classID : m_ColliderClassList)
+            registry->SetClassMessageEnabled(classID, kOnTransformChanged.messageID, enabled);
     m_TransformMessagesEnabled = enabled;
 }

@@ -145,11 +145,11 @@ public:
     static void SetClothSkinnedInput(ClothSkinnedInput input);
     static ClothSkinnedInput GetClothSkinnedInput();
 
-    // While false, colliders ignore transform changes and dynamic awake bodies do too.
+    // Switches the transform-changed message of every collider class off or on in the
+    // message registry and keeps the flag, which the rigid bodies' handler reads: while it is
+    // false, dynamic awake bodies ignore transform changes.
     void SetTransformMessagesEnabled(bool enabled);
     bool GetTransformMessagesEnabled() const { return m_TransformMessagesEnabled; }
-    // Cleared while interpolated poses are shown: rigid bodies ignore transform changes.
-    bool GetRigidbodyTransformMessagesEnabled() const { return m_RigidbodyTransformMessagesEnabled; }
     // Moves the body into depth list min(depth, 63); deeper than 62 is logged.
     void SetRigidbodyDepth(int depth, Rigidbody& body);
     // Links a new interpolation node for the body at the head of the list.
@@ -191,7 +191,6 @@ private:
     Vector3f m_Gravity;
     bool m_RaycastsHitTriggers;
     bool m_TransformMessagesEnabled;
-    bool m_RigidbodyTransformMessagesEnabled;
     PPtr<PhysicMaterial> m_DefaultMaterial;
     PhysicMaterial* m_CachedDefaultMaterial;
     std::vector<Collider*> m_OverlapBuffer;

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -140,7 +141,9 @@ void PhysicsManager::Interpolate(double frameTime, double lastFixedStepTime, flo
     if (GetSdk() == nullptr)
         return;
     SetTransformMessagesEnabled(false);
-    m_RigidbodyTransformMessagesEnabled = false;
+    MessageRegistry* registry = GetMessageRegistryPtr();
+    if (registry != nullptr)
+        registry->SetClassMessageEnabled(kClassIDRigidbody, kOnTransformChanged.messageID, false);
 
     const float deltaTime = static_cast<float>(frameTime - lastFixedStepTime);
     float t = fixedDeltaTime > 0.0F ? deltaTime / fixedDeltaTime : 0.0F;
@@ -172,7 +175,8 @@ void PhysicsManager::Interpolate(double frameTime, double lastFixedStepTime, flo
         }
     });
 
-    m_RigidbodyTransformMessagesEnabled = true;
+    if (registry != nullptr)
+        registry->SetClassMessageEnabled(kClassIDRigidbody, kOnTransformChanged.messageID, true);
     SetTransformMessagesEnabled(true);
 }
 

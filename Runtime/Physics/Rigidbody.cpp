@@ -659,8 +659,6 @@ void Rigidbody::TransformChanged(uint32_t mask)
     if (m_Actor == nullptr)
         return;
     PhysicsManager* manager = GetPhysicsManagerPtr();
-    if (manager && !manager->GetRigidbodyTransformMessagesEnabled())
-        return;
     const bool kinematic = m_Actor->IsKinematic();
     // The manager is writing simulated poses: a moving dynamic body keeps its own.
     if (manager && !manager->GetTransformMessagesEnabled() && !kinematic && !m_Actor->IsSleeping())

@@ -17,6 +17,7 @@
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Files/WebArchiveStream.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Meshes/AnimationBinding.h"
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Mono/ScriptingTermination.h"
@@ -149,6 +150,8 @@ void StartupStaticsList()
     RegisterBuiltinResourceRegistry();
     RegisterWebArchiveStreams();
     RegisterArchiveDiskCacheStreams();
+    // Before the classes' set-up, which registers their animation bindings in it.
+    RegisterAnimationBindingCache();
     RegisterRuntimeInitializeAndCleanup(nullptr, &InitializeBaseClassesRuntime, &CleanupBaseClassesRuntime);
 }
 

@@ -495,7 +495,7 @@ void Material::UpdateHashesForProperty(int name)
     }
 }
 
-const ChannelAssigns* Material::SetPass(int passIndex, int subShaderIndex)
+const ChannelAssigns* Material::SetPass(int passIndex, int subShaderIndex, const PropertySheet* sheet)
 {
     ScopedMaterialKeywords keywords(m_ShaderKeywordSet);
     Shader* shader = GetShader();
@@ -507,7 +507,8 @@ const ChannelAssigns* Material::SetPass(int passIndex, int subShaderIndex)
         BuildProperties();
     if (shader == nullptr)
         return nullptr;
-    return shader->ApplyPass(subShaderIndex, passIndex, int32_t(m_PropertiesHash), m_Properties);
+    return shader->ApplyPass(subShaderIndex, passIndex, int32_t(m_PropertiesHash),
+                             sheet != nullptr ? sheet : m_Properties);
 }
 
 const ChannelAssigns* Material::SetPassWithShader(int passIndex, Shader* shader, int subShaderIndex)

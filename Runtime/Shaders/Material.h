@@ -76,7 +76,8 @@ public:
     int GetPassCount() const;
     std::string GetTag(const std::string& tagName, bool currentSubShaderOnly, const std::string& defaultValue) const;
 
-    const ChannelAssigns* SetPass(int passIndex, int subShaderIndex);
+    // Applies the pass with sheet in place of the material's properties when one is given.
+    const ChannelAssigns* SetPass(int passIndex, int subShaderIndex, const ShaderLang::PropertySheet* sheet = nullptr);
     const ChannelAssigns* SetPassWithShader(int passIndex, Shader* shader, int subShaderIndex);
     const ChannelAssigns* SetShadowCasterPass(int subShaderIndex) { return SetShadowCasterPassWithShader(GetShader(), subShaderIndex); }
     const ChannelAssigns* SetShadowCasterPassWithShader(Shader* shader, int subShaderIndex);

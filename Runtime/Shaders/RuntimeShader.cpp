@@ -128,18 +128,6 @@ void ResolveVector(const StateVector& value, const PropertySheet* sheet, float o
     out[3] = ResolveValue(value.w, sheet);
 }
 
-// The fog variant a threadable device draws with: its current fog mode on the devices
-// that patch fog into programs (the OpenGL ES ones and the null device), else none.
-int FogVariantIndex(const GfxDevice& device)
-{
-    const int renderer = device.GetRenderer();
-    if (renderer != kGfxRendererNone && renderer != kGfxRendererOpenGLES20 &&
-        renderer != kGfxRendererOpenGLES20Mobile && renderer != kGfxRendererOpenGLES30)
-        return 0;
-    const int mode = device.GetFogCache().mode;
-    return mode > 0 && mode < kFogModeCount ? mode : 0;
-}
-
 void ApplyPassState(PassState& state, int32_t key, const PropertySheet* sheet, Shader* shader,
                     const ChannelAssigns*& outChannels)
 {
@@ -175,47 +163,50 @@ void ApplyPassState(PassState& state, int32_t key, const PropertySheet* sheet, S
         if (g_MarkShaderBroken != nullptr)
             g_MarkShaderBroken(shader);
     }
-    GpuProgram* gpuPrograms[kShaderTypeCount] = {};
-    const GpuProgramParameters* params[kShaderTypeCount] = {};
-    // The values handed to a threadable device; kept between passes (main thread), so a
-    // steady frame allocates nothing.
-    static std::vector<uint8_t> buffers[kShaderTypeCount];
-    const uint8_t* bufferPointers[kShaderTypeCount] = {};
-    // A device client reports its real device's renderer and keeps its own fog cache, so
-    // it picks the same fog variant the real device would.
-    const int fogIndex = FogVariantIndex(device);
-    const bool threadable = device.IsThreadable();
     // The device numbers its stages from the vertex stage (program slot 1) at index 0.
-    for (int slot = 1; slot < kParserProgramSlotCount; ++slot)
+    if (!device.IsThreadable())
     {
-        const int stage = slot - 1;
-        SubProgram* sub = chosen[slot];
-        if (sub == nullptr)
-            continue;
-        gpuPrograms[stage] = sub->GetGpuProgram();
-        GpuProgramParameters& block = sub->GetParams(fogIndex);
-        if (!sub->IsFogVariantPrepared(fogIndex))
-        {
-            // The device patches fog into a copy of the program once per fog mode.
-            if (gpuPrograms[stage] != nullptr)
-                device.RequestShaderParameters(gpuPrograms[stage], &block, fogIndex);
-            block.MakeReady();
-            sub->MarkFogVariantPrepared(fogIndex);
-        }
-        params[stage] = &block;
-        if (threadable && block.GetValuesSize() > 0)
-        {
-            if (buffers[stage].size() < size_t(block.GetValuesSize()) + 16)
-                buffers[stage].resize(size_t(block.GetValuesSize()) + 16);
-            uint8_t* data = buffers[stage].data();
-            block.PrepareValues(*sheet, data, data, nullptr, nullptr);
-            bufferPointers[stage] = data;
-        }
+        // The device client takes the fog variant of each sub-program itself.
+        GpuSubProgram* subPrograms[kShaderTypeCount] = {};
+        for (int slot = 1; slot < kParserProgramSlotCount; ++slot)
+            subPrograms[slot - 1] = chosen[slot];
+        device.SetShadersMainThread(subPrograms, sheet);
     }
-    if (threadable)
-        static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(gpuPrograms, params, bufferPointers);
     else
-        device.SetShadersMainThread(gpuPrograms, params, sheet);
+    {
+        GfxThreadableDevice& threadable = static_cast<GfxThreadableDevice&>(device);
+        GpuProgram* gpuPrograms[kShaderTypeCount] = {};
+        const GpuProgramParameters* params[kShaderTypeCount] = {};
+        // The values handed to the device; kept between passes (main thread), so a steady
+        // frame allocates nothing.
+        static std::vector<uint8_t> buffers[kShaderTypeCount];
+        const uint8_t* bufferPointers[kShaderTypeCount] = {};
+        const int fogIndex = GetFogVariantIndex(device);
+        for (int slot = 1; slot < kParserProgramSlotCount; ++slot)
+        {
+            const int stage = slot - 1;
+            SubProgram* sub = chosen[slot];
+            if (sub == nullptr)
+                continue;
+            gpuPrograms[stage] = sub->GetGpuProgram();
+            // The device patches fog into a copy of the program once per fog mode.
+            GpuProgramParameters& block = sub->TakeFogVariant(
+                fogIndex,
+                [](void* context, GpuSubProgram& subProgram, int fogMode)
+                { static_cast<GfxThreadableDevice*>(context)->CreateShaderParameters(&subProgram, fogMode); },
+                &threadable);
+            params[stage] = &block;
+            if (block.GetValuesSize() > 0)
+            {
+                if (buffers[stage].size() < size_t(block.GetValuesSize()) + 16)
+                    buffers[stage].resize(size_t(block.GetValuesSize()) + 16);
+                uint8_t* data = buffers[stage].data();
+                block.PrepareValues(*sheet, data, data, nullptr, nullptr);
+                bufferPointers[stage] = data;
+            }
+        }
+        threadable.SetShadersThreadable(gpuPrograms, params, bufferPointers);
+    }
 
     // Fixed-function lighting and colours.
     device.SetFFLighting(state.lighting != 0, state.separateSpecular != 0, state.colorMaterial);

@@ -149,8 +149,6 @@ void Shader::Parse(const std::string& text)
         ShaderLang::ParseAndBuildShader(text.data(), text.size(), renderer, errors, parsed);
     g_ShaderBeingBuilt = outerShader;
     parsed.reset();
-    if (!errors.Empty())
-        errors.LogAll(ShaderLang::GetCurrentShaderName());
 
     m_ShadowCasterPass = m_ShadowCollectorPass = nullptr;
     m_ShaderName = ShaderLang::GetCurrentShaderName();

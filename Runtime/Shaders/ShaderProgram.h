@@ -5,6 +5,7 @@
 // shared by reference with the render thread.
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GpuSubProgram.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Threads/ThreadSharedObject.h"
 
@@ -21,36 +22,18 @@ namespace ShaderLang
 {
 class PropertySheet;
 
-constexpr int kFogModeCount = 4;
-
 // True on devices that take every program text: the unknown-API kind and the null device
 // (which draws nothing, so its programs exist only as parameter records).
 bool DeviceAcceptsAnyProgram();
 
-class SubProgram
+// The parameter sets, channel assignments and GPU program it keeps are the device's view
+// (GpuSubProgram); it makes and frees them.
+class SubProgram : public GpuSubProgram
 {
 public:
     // Makes the GPU program on the current device; problems go to errors when given.
     SubProgram(const std::string& programText, ShaderErrors* errors);
     ~SubProgram();
-    SubProgram(const SubProgram&) = delete;
-    SubProgram& operator=(const SubProgram&) = delete;
-
-    GpuProgram* GetGpuProgram() const { return m_GpuProgram; }
-    GpuProgramParameters& GetParams(int fogMode = 0) { return *m_Params[fogMode]; }
-    const GpuProgramParameters& GetParams(int fogMode = 0) const { return *m_Params[fogMode]; }
-    ChannelAssigns& GetChannels() { return m_Channels; }
-    const ChannelAssigns& GetChannels() const { return m_Channels; }
-    // Whether the device has prepared the program for a fog mode (mode 0 needs nothing).
-    // Tracked here because one parameter block may serve every fog mode.
-    bool IsFogVariantPrepared(int fogMode) const { return (m_PreparedFogModes >> fogMode & 1u) != 0; }
-    void MarkFogVariantPrepared(int fogMode) { m_PreparedFogModes |= uint8_t(1u << fogMode); }
-
-private:
-    GpuProgramParameters* m_Params[kFogModeCount] = {};
-    uint8_t m_PreparedFogModes = 1;
-    ChannelAssigns m_Channels;
-    GpuProgram* m_GpuProgram = nullptr;
 };
 
 class Program : public ThreadSharedObject

@@ -4,6 +4,7 @@
 
 namespace
 {
+// The blend is rounded to the nearest byte (the script's colours are stored truncated).
 uint8_t MixLineColorChannel(uint8_t start, uint8_t end, float t)
 {
     const float value = (1.0F - t) * (static_cast<float>(start) / 255.0F) + t * (static_cast<float>(end) / 255.0F);
@@ -17,7 +18,7 @@ void BuildLineStrip(LineParameters& parameters, const Vector3f* points, int32_t 
 {
     if (points == nullptr || parameters.vertices == nullptr || count < 2)
         return;
-    const Matrix4x4f& view = parameters.viewMatrix;
+    const Matrix4x4f& view = parameters.worldToCamera;
     Vector3f direction;
     for (int32_t i = 0; i < count; ++i)
     {

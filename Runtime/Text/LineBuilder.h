@@ -1,7 +1,7 @@
 #pragma once
 // The triangle strip of a line renderer: two vertices per point, set apart across
-// the line by the width at that point, facing the viewer, with colour and texture
-// coordinates running from the first point to the last. Any thread; no state.
+// the line by the width at that point, facing the viewer, with colour (blended channels
+// truncated to bytes) and texture coordinates running from the first point to the last. Any thread; no state.
 
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -27,9 +27,9 @@ struct LineParameters
     float endWidth = 1.0F;
     ColorRGBA32 m_StartColor = ColorRGBA32(255, 255, 255, 255);
     ColorRGBA32 m_EndColor = ColorRGBA32(255, 255, 255, 255);
+    Matrix4x4f worldToCamera;         // the strip's space; only the upper three rows apply
     LineVertex* vertices = nullptr;   // room for two vertices per point
     float bounds[6] = {};             // minimum x, y, z, maximum x, y, z; extended in place
-    Matrix4x4f viewMatrix;            // only the upper three rows apply
 };
 
 // Writes 2 * count vertices (count at least 2) and extends the bounds by the points.

@@ -55,7 +55,7 @@ Renderer& RendererSelf(ScriptingObjectPtr self)
 // Logs "Not allowed to <what> on mesh '<name>'" for a mesh whose data scripts may not touch.
 bool CheckReadable(const Mesh& mesh, const char* what)
 {
-    if (mesh.IsReadable())
+    if (mesh.GetIsReadable())
         return true;
     ZZ_LOG_ERROR("Not allowed to %s on mesh '%s'", what, mesh.GetName());
     return false;
@@ -249,13 +249,6 @@ void Mesh_Set_Custom_PropBindposes(ScriptingObjectPtr self, ScriptingArrayPtr va
     uint32_t count = 0;
     const Matrix4x4f* data = ArrayData<Matrix4x4f>(values, count);
     mesh.SetBindposes(data, count);
-}
-
-void Mesh_CUSTOM_UploadMeshData(ScriptingObjectPtr self, int32_t markNoLongerReadable)
-{
-    Mesh& mesh = MeshSelf(self);
-    if (mesh.IsReadable())
-        mesh.UploadMeshData(markNoLongerReadable != 0);
 }
 
 void MeshFilter_Set_Custom_PropSharedMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)

@@ -3,6 +3,7 @@
 #include "platform/soundkit/Sound.h"
 #include "platform/soundkit/detail/Decoder.h"
 #include "platform/soundkit/detail/KitLog.h"
+#include "platform/soundkit/detail/RepeatedAddition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,6 +192,34 @@ bool MixChannel(Mixer::Channel& channel, float* out, uint32_t frames)
         channel.cursor += channel.step;
         // Ends with its last frame, so a finished channel is gone at once.
         if (!channel.loop && channel.cursor >= double(channel.length))
+            return false;
+    }
+    return true;
+}
+
+// Moves the channel on by frames exactly as MixChannel does (the same cursor sums, so the
+// same positions); false when it has finished.
+bool AdvanceChannel(Mixer::Channel& channel, uint64_t frames)
+{
+    const uint64_t waited = std::min(frames, channel.delay);
+    channel.delay -= waited;
+    frames -= waited;
+    if (frames == 0)
+        return true;
+    // A clip that could not be read ends in the first frame it plays.
+    if (channel.failed)
+        return false;
+    const double length = double(channel.length);
+    while (frames > 0)
+    {
+        if (channel.cursor >= length)
+        {
+            if (!channel.loop || channel.length == 0)
+                return false;
+            channel.cursor = std::fmod(channel.cursor, length);
+        }
+        frames -= detail::AddRepeatedly(channel.cursor, channel.step, length, frames);
+        if (!channel.loop && channel.cursor >= length)
             return false;
     }
     return true;
@@ -522,6 +551,13 @@ void Mixer::Mix(float* out, uint32_t frames)
         out += size_t(block) * kOutputChannels;
         frames -= block;
     }
+}
+
+void Mixer::Advance(uint64_t frames)
+{
+    for (auto& channel : m_Channels)
+        if (channel->used && !channel->paused && !AdvanceChannel(*channel, frames))
+            FreeChannel(*channel);
 }
 
 void Mixer::MixBlock(float* out, uint32_t frames)

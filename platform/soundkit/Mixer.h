@@ -67,6 +67,10 @@ public:
 
     // Mixes frames (any count) into out, interleaved stereo; advances every channel.
     void Mix(float* out, uint32_t frames);
+    // Moves every channel on as Mix would (positions, delays, loops, channels that end),
+    // without producing samples: for a mix nobody hears. Without filters only; the channels
+    // decode nothing meanwhile.
+    void Advance(uint64_t frames);
     // A custom filter is in place or a group generates: mixing calls user code.
     bool RunsFilters() const;
     // Nothing plays and no filter runs: a mix is silence and changes nothing.

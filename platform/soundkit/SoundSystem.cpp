@@ -87,18 +87,12 @@ void SoundSystem::Advance(uint64_t frames)
         return;
     if (!m_Output->TakesSamples())
     {
-        // Nobody hears the mix: without custom filters the channels advance right here, in
-        // the mixer thread's blocks, and a quiet mixer is not run at all.
+        // Nobody hears the mix: without custom filters the channels move on right here,
+        // producing no samples.
         std::unique_lock<std::mutex> mixer(m_MixerLock);
         if (!m_Mixer.RunsFilters())
         {
-            if (!m_Mixer.IsQuiet())
-                for (uint64_t left = frames; left > 0;)
-                {
-                    const uint32_t block = uint32_t(std::min<uint64_t>(left, kMixBlockFrames));
-                    m_Mixer.Mix(m_FloatBlock.get(), block);
-                    left -= block;
-                }
+            m_Mixer.Advance(frames);
             const std::lock_guard<std::mutex> queue(m_QueueLock);
             m_Mixed += frames;
             return;

@@ -5,8 +5,8 @@
 // lock is never called again. Custom filters run on the mixer thread.
 // Real-time outputs pull samples on their own clock; with the others the caller hands
 // the mixer exact frame counts with Advance, which returns once they are mixed. For an
-// output that takes nothing (null), a mixer without custom filters advances on the
-// calling thread, and not at all while nothing plays.
+// output that takes nothing (null), a mixer without custom filters moves its channels on
+// from the calling thread without producing samples.
 // Main-thread owner; Lock() from any thread.
 
 #include "platform/soundkit/Mixer.h"

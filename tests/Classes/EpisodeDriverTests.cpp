@@ -165,6 +165,7 @@ public:
     double GameTime() override { return m_Time; }
     double PhysicsTime() override { return m_Physics; }
     double PhysicsStep() override { return kStep; }
+    double PhysicsCpuSeconds() override { return 0.0; }
     double ClockTime() override { return m_Clock; }
     void Touch(int phase, float x, float y) override
     {

@@ -1,5 +1,6 @@
 // The player's built-in demonstration drawn directly and through the device client on
-// the render thread: both runs exit cleanly and write the same screenshots.
+// the render thread: both runs exit cleanly and write the same screenshots; a shot that cannot
+// be stored is logged and fails the run.
 
 #include "tests/support/ProgramRun.h"
 #include "tests/support/RenderingRequired.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -50,4 +52,18 @@ TEST(ThreadedRenderingTest, TheBuiltInDemoWritesTheSameScreenshotsThreadedAndDir
         ASSERT_FALSE(expected.empty()) << name << "\n" << direct.output;
         EXPECT_EQ(expected, ReadBytes(threadedShots + name)) << name;
     }
+}
+
+TEST(ThreadedRenderingTest, AShotThatCannotBeStoredIsLoggedAndFailsTheRun)
+{
+    const std::string shots = MakeTestTempDir("threaded-demo-unstored");
+    // A folder where the first frame's file should go.
+    std::filesystem::create_directories(shots + "/frame-0001.png");
+    const std::string save = MakeTestTempDir("threaded-demo-save");
+    const ProgramRun run =
+        RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -frames 3 -savefolder '" + save + "' -screenshot '" + shots + "'");
+    if (run.output.find("running without rendering") != std::string::npos)
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
+    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("Failed to store screen shot")) << run.output;
 }

@@ -105,7 +105,7 @@ public:
     bool IsCombineModeSupported(uint32_t) override { return true; }
     void DestroyGpuProgramParameters(GpuProgramParameters* params) override;
     bool IsShaderActive(int32_t shaderType) const override;
-    int CreateShaderParameters(GpuProgram*, GpuProgramParameters*, int32_t) override { return 0; }
+    int CreateShaderParameters(GpuSubProgram*, int32_t) override { return 0; }
 
     // Begins the pass when none is open (before any encoder use).
     void EnsurePassBegun()

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GpuSubProgram.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/GfxDevice/opengles/BuiltinMatricesGLES.h"
 #include "Runtime/GfxDevice/opengles/FixedFunctionShaderGLES.h"
@@ -93,11 +94,14 @@ intptr_t GfxDeviceGLES::GetNativeTextureID(TextureID texture)
     return intptr_t(GetGLTextureForID(texture));
 }
 
-int GfxDeviceGLES::CreateShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode)
+int GfxDeviceGLES::CreateShaderParameters(GpuSubProgram* subProgram, int32_t fogMode)
 {
-    if (program == nullptr || params == nullptr || program->GetProgramType() != kGpuProgramGLSL)
+    if (subProgram == nullptr || fogMode < 0 || fogMode >= kFogModeCount)
         return 0;
-    return static_cast<GlslGpuProgramGLES*>(program)->CreateFogVariant(fogMode, *params);
+    GpuProgram* program = subProgram->GetGpuProgram();
+    if (program == nullptr || program->GetProgramType() != kGpuProgramGLSL)
+        return 0;
+    return static_cast<GlslGpuProgramGLES*>(program)->CreateFogVariant(fogMode, subProgram->GetParams(fogMode));
 }
 
 void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],

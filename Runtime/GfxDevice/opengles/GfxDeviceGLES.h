@@ -55,7 +55,7 @@ public:
                               const GpuProgramParameters* const params[kShaderTypeCount],
                               const uint8_t* const paramsBuffer[kShaderTypeCount]) final;
     void DestroyGpuProgramParameters(GpuProgramParameters* params) final;
-    int CreateShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode) final;
+    int CreateShaderParameters(GpuSubProgram* subProgram, int32_t fogMode) final;
     bool IsCombineModeSupported(uint32_t) final { return true; }
 
     bool IsRenderingAllowed() const final { return true; }

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxPropertySource.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GfxDevice/GpuSubProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
@@ -972,31 +973,44 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateG
     return result;
 }
 
-int GfxDeviceClient::RequestShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode)
+void GfxDeviceClient::RequestShaderParameters(GpuSubProgram& subProgram, int32_t fogMode)
 {
     if (!m_Threaded)
-        return m_RealDevice->CreateShaderParameters(program, params, fogMode);
-    int32_t result = 0;
+    {
+        m_RealDevice->CreateShaderParameters(&subProgram, fogMode);
+        return;
+    }
     CommandStreamBuffer& stream = m_Records[0].stream;
     stream.WriteValueType<int32_t>(kGfxCmd_CreateShaderParameters);
-    stream.WriteValueType(program);
-    stream.WriteValueType(params);
+    stream.WriteValueType(&subProgram);
     stream.WriteValueType(fogMode);
-    stream.WriteValueType(&result);
     SubmitAndWait(stream);
-    return result;
 }
 
-void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
-                                           const GpuProgramParameters* const params[kShaderTypeCount],
+void GfxDeviceClient::SetShadersMainThread(GpuSubProgram* const subPrograms[kShaderTypeCount],
                                            const GfxPropertySource* props)
 {
     static const GfxPropertyMap s_Empty;
     const GfxPropertySource& source = props != nullptr ? *props : s_Empty;
     GfxStreamRecord& record = *m_CurrentRecord;
     std::fill(record.shaderActive, record.shaderActive + kShaderTypeCount, false);
+    // The fog variant in force: the client's own fog cache when the render thread draws; the
+    // real device's, as a threadable device takes it, when the client calls it directly.
+    const int32_t fogMode = Direct() ? GetFogVariantIndex(*m_RealDevice)
+                                     : std::clamp<int32_t>(m_FogCache.mode, 0, kFogModeCount - 1);
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParameters* params[kShaderTypeCount] = {};
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
     {
+        GpuSubProgram* sub = subPrograms[stage];
+        if (sub == nullptr)
+            continue;
+        programs[stage] = sub->GetGpuProgram();
+        params[stage] = &sub->TakeFogVariant(
+            fogMode,
+            [](void* context, GpuSubProgram& subProgram, int mode)
+            { static_cast<GfxDeviceClient*>(context)->RequestShaderParameters(subProgram, mode); },
+            this);
         const GpuProgram* program = programs[stage];
         if (program == nullptr)
             continue;

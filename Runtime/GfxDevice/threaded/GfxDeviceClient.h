@@ -150,10 +150,10 @@ public:
                                int32_t intCount) override;
 
     GpuProgram* CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output) override;
-    void SetShadersMainThread(GpuProgram* const programs[kShaderTypeCount],
-                              const GpuProgramParameters* const params[kShaderTypeCount],
+    // Takes each sub-programme's programme and its parameter set for the fog mode in force,
+    // having the real device prepare that set first when it is not ready yet.
+    void SetShadersMainThread(GpuSubProgram* const subPrograms[kShaderTypeCount],
                               const GfxPropertySource* props) override;
-    int RequestShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode) override;
     bool IsShaderActive(int32_t shaderType) const override;
     void DestroyGpuProgramParameters(GpuProgramParameters* params) override;
     void SetConstantBufferInfo(int32_t id, int32_t size) override;
@@ -319,6 +319,9 @@ private:
     bool RecordingNow() const { return m_RecordingDepth > 0; }
     // Calls on the real device are made directly (not serializing and not recording).
     bool Direct() const { return !m_Serializing; }
+    // The shader-parameter request: the real device prepares the sub-programme's parameter
+    // set for the fog mode, directly or on the render thread (waited for).
+    void RequestShaderParameters(GpuSubProgram& subProgram, int32_t fogMode);
     void MarkUploads() { m_CurrentRecord->containsUploads = true; }
     void UpdateTexGenMask(int unit, int texGen);
     void CreateBackBufferProxies();

@@ -620,11 +620,9 @@ void GfxDeviceWorker::RunCommand(CommandStreamBuffer& stream)
     }
     case kGfxCmd_CreateShaderParameters:
     {
-        GpuProgram* program = Read<GpuProgram*>(stream);
-        GpuProgramParameters* params = Read<GpuProgramParameters*>(stream);
+        GpuSubProgram* subProgram = Read<GpuSubProgram*>(stream);
         const int32_t fogMode = Read<int32_t>(stream);
-        int32_t* result = Read<int32_t*>(stream);
-        *result = device.CreateShaderParameters(program, params, fogMode);
+        device.CreateShaderParameters(subProgram, fogMode);
         Release(stream);
         SignalReply();
         break;

@@ -209,7 +209,9 @@ void Physics2DManager::InterpolateAt(double currentTime, double lastFixedTime, f
     if (m_Interpolated.Empty())
         return;
     SetTransformMessagesEnabled(false);
-    m_RigidbodyTransformMessagesEnabled = false;
+    MessageRegistry* registry = GetMessageRegistryPtr();
+    if (registry != nullptr)
+        registry->SetClassMessageEnabled(kClassIDRigidbody2D, kOnTransformChanged.messageID, false);
 
     const float elapsed = static_cast<float>(currentTime) - static_cast<float>(lastFixedTime);
     const float t = std::min(elapsed / fixedDeltaTime, 1.0F);
@@ -254,14 +256,16 @@ void Physics2DManager::InterpolateAt(double currentTime, double lastFixedTime, f
         pose.writing = false;
     }
 
-    m_RigidbodyTransformMessagesEnabled = true;
+    if (registry != nullptr)
+        registry->SetClassMessageEnabled(kClassIDRigidbody2D, kOnTransformChanged.messageID, true);
     SetTransformMessagesEnabled(true);
 }
 
 void Physics2DManager::SetTransformMessagesEnabled(bool enabled)
 {
-    // The colliders' transform handler reads this flag first (the message registry keeps
-    // its class-by-message bits fixed once built).
+    if (MessageRegistry* registry = GetMessageRegistryPtr())
+        for (int32_t classID : m_ColliderClasses)
+            registry->SetClassMessageEnabled(classID, kOnTransformChanged.messageID, enabled);
     m_TransformMessagesEnabled = enabled;
 }
 

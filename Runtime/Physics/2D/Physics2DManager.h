@@ -87,12 +87,11 @@ public:
     // Interpolate with explicit clocks (current time, time of the last fixed step).
     void InterpolateAt(double currentTime, double lastFixedTime, float fixedDeltaTime);
 
-    // Switches the transform-changed message of every 2D collider class off while poses
-    // are written, so that simulated motion does not re-create fixtures.
+    // Switches the transform-changed message of every 2D collider class off or on in the
+    // message registry while poses are written, so that simulated motion does not re-create
+    // fixtures, and keeps the flag the 2D components' handlers read.
     void SetTransformMessagesEnabled(bool enabled);
     bool AreTransformMessagesEnabled() const { return m_TransformMessagesEnabled; }
-    // Off only while Interpolate writes poses (the Rigidbody2D message).
-    bool AreRigidbodyTransformMessagesEnabled() const { return m_RigidbodyTransformMessagesEnabled; }
     const std::vector<int32_t>& GetColliderClasses() const { return m_ColliderClasses; }
 
     // Appends the body to the depth list of its transform's depth (re-sorting it).
@@ -141,5 +140,4 @@ private:
     std::vector<int32_t> m_ColliderClasses;
     bool m_TransformMessagesEnabled = true;
     bool m_ListsChanged = true;
-    bool m_RigidbodyTransformMessagesEnabled = true;
 };

@@ -409,9 +409,6 @@ void Rigidbody2D::OnTransformChanged(uint32_t mask)
     if (m_Body == nullptr)
         return;
     Physics2DManager* manager = GetPhysics2DManager();
-    // Switched off while interpolated poses are written.
-    if (manager != nullptr && !manager->AreRigidbodyTransformMessagesEnabled())
-        return;
     const bool fromWriteBack = manager != nullptr && !manager->AreTransformMessagesEnabled();
     if (fromWriteBack)
     {

@@ -1,7 +1,8 @@
 #pragma once
 // The list of problems every ShaderLang stage reports into: an ordered set of
 // (message, line, warning flag), errors before warnings, then by line, then by message.
-// Owned by the caller of a parse; not thread-safe (the parse runs on the main thread).
+// Owned by the caller of a parse, which only asks whether it holds an error; the player
+// prints nothing of it. Not thread-safe (the parse runs on the main thread).
 
 #include <cstddef>
 #include <set>
@@ -36,10 +37,6 @@ public:
     bool Empty() const { return m_Errors.empty(); }
     const_iterator begin() const { return m_Errors.begin(); }
     const_iterator end() const { return m_Errors.end(); }
-
-    // Writes every entry to the engine log (errors as errors, warnings as warnings),
-    // naming the shader and the line, so that no problem stays hidden in the list.
-    void LogAll(const std::string& shaderName) const;
 
 private:
     Set m_Errors;

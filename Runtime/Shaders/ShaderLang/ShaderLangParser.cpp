@@ -18,12 +18,9 @@ namespace
 std::string gCurrentShaderName;
 bool gParseActive = false;
 
-// Adds the refusal to the list and logs it, as every other problem of a parse is logged.
+// The refusal goes to the list, as every other problem of a parse does.
 std::unique_ptr<ParserShader> RefuseParse(ShaderErrors& errors, const char* message)
 {
-    ShaderErrors refusal;
-    refusal.AddShaderError(message, -1, false);
-    refusal.LogAll(std::string()); // the current name may belong to a parse on another thread
     errors.AddShaderError(message, -1, false);
     return nullptr;
 }
@@ -100,8 +97,6 @@ std::unique_ptr<ParserShader> ParseShaderText(const char* text, size_t length, i
             shader.reset();
         }
     }
-    if (!errors.Empty())
-        errors.LogAll(gCurrentShaderName);
     return shader;
 }
 

@@ -96,4 +96,14 @@ TEST(AnimationBinder, CurvesBindUnderTheRootAndTheTopmostAnimatedTransformsAreLi
     // The grandchild is notified through its animated parent.
     EXPECT_EQ(affected, std::vector<Transform*>{child->QueryComponent<Transform>()});
     EXPECT_EQ(mask, 2 | 8);
+
+    // Rebinding starts from unmarked transforms: what the last binding animated is not
+    // listed again, and a newly animated grandchild is listed on its own.
+    AnimationClip* other = objects.Make<AnimationClip>();
+    other->GetPositionCurves().push_back(MakeVector3Curve("Child/Grandchild", {{0.0F, Vector3f::zero}}));
+    LegacyCurveIDMap otherMap;
+    AnimationBinder::RegisterClipCurves(otherMap, *other);
+    AnimationBinder::BindCurves(otherMap, rootTransform, bound, affected, mask);
+    EXPECT_EQ(affected, std::vector<Transform*>{grandchild->QueryComponent<Transform>()});
+    EXPECT_EQ(mask, 1);
 }

@@ -69,7 +69,8 @@ TEST_F(AnimationClipTest, RangeCoversCurvesObjectKeysAndEvents)
     AnimationClip* objectsOnly = NewClip();
     objectsOnly->SetSampleRate(30.0F);
     PPtrCurve pptr;
-    pptr.curve = {{0.0F, {}}, {2.0F, {}}};
+    pptr.curve.PushBack({0.0F, {}});
+    pptr.curve.PushBack({2.0F, {}});
     objectsOnly->GetPPtrCurves().push_back(pptr);
     objectsOnly->ClipWasModified();
     EXPECT_FLOAT_EQ(objectsOnly->GetRange().second, 2.0F + 1.0F / 30.0F);

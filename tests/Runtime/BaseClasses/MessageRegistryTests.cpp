@@ -102,6 +102,39 @@ TEST(MessageRegistry, HandlerParameterTypeMustBeZeroOrTheMessagesOwn)
     EXPECT_TRUE(ReceivedMessages().empty()) << "a clear bit is never handed to the object";
 }
 
+TEST(MessageRegistry, AClassSwitchedOffIsPassedOverAndSwitchingOnRestoresOnlyAcceptedHandlers)
+{
+    MessageRegistry& registry = GetMessageRegistry();
+    const int32_t changed = kOnTransformChanged.messageID;
+    const int32_t meshDelete = kOnDidModifyMeshDelete.messageID;
+    ObjectScope scope;
+    Object* inherits = scope.Make<InheritingComponent>();
+    Object* overrides = scope.Make<OverridingComponent>();
+    MessageData data;
+    data.SetInt(1);
+
+    registry.SetClassMessageEnabled(kTestHandlerInherits, changed, false);
+    ReceivedMessages().clear();
+    SendMessageToObject(*inherits, kOnTransformChanged, data);
+    SendMessageToObject(*overrides, kOnTransformChanged, data);
+    ASSERT_EQ(ReceivedMessages().size(), 1u) << "only the switched class is passed over";
+    EXPECT_EQ(ReceivedMessages()[0].handler, "override");
+    EXPECT_TRUE(registry.CanReceive(kTestHandlerBase, changed)) << "the base class keeps its bit";
+    EXPECT_TRUE(registry.CanReceive(kTestHandlerInherits, meshDelete)) << "other messages keep theirs";
+
+    registry.SetClassMessageEnabled(kTestHandlerInherits, changed, true);
+    ReceivedMessages().clear();
+    SendMessageToObject(*inherits, kOnTransformChanged, data);
+    ASSERT_EQ(ReceivedMessages().size(), 1u);
+    EXPECT_EQ(ReceivedMessages()[0].handler, "base");
+
+    // A refused handler and a class without one stay off.
+    registry.SetClassMessageEnabled(kTestWrongParameter, meshDelete, true);
+    registry.SetClassMessageEnabled(kClassIDComponent, changed, true);
+    EXPECT_FALSE(registry.CanReceive(kTestWrongParameter, meshDelete));
+    EXPECT_FALSE(registry.CanReceive(kClassIDComponent, changed));
+}
+
 TEST(MessageRegistry, GeneralHandlerTakesScriptMessagesAndItsCheckDecidesWillHandle)
 {
     const MessageRegistry& registry = GetMessageRegistry();

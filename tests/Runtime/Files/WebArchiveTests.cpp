@@ -1,6 +1,6 @@
 // Web archives: the header of every stream version, the directory of a stored body kept in
 // 102400-byte blocks, and refusals of truncated, mislabelled, mis-sized and corrupted
-// archives with their messages.
+// archives with their messages; bytes counted as received only once they are stored.
 
 #include "Runtime/Files/WebArchiveStream.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -175,4 +177,35 @@ TEST(WebArchiveTest, StoredBytesBeyondTheExpectedSizeAreCountedAndDropped)
     stream.Finish();
     ASSERT_EQ(1u, stream.GetEntryCount());
     EXPECT_EQ(std::string("\x01\x02\x03\x04"), FileText(stream.GetEntries()[0]));
+}
+
+TEST(WebArchiveTest, ReceivedBytesAreInPlaceWhenTheirCountIsSeen)
+{
+    // The reader's main thread lists files up to the received count while the download
+    // thread still feeds: every byte the count covers must already be stored.
+    constexpr uint32_t kSize = 64 * WebArchiveFormat::kMemoryBlockSize;
+    std::vector<uint8_t> bytes(kSize);
+    for (uint32_t i = 0; i < kSize; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+    for (int round = 0; round < 20; ++round)
+    {
+        UncompressedFileStream stream(kSize);
+        std::atomic<bool> started{false};
+        std::thread feeder(
+            [&]
+            {
+                started = true;
+                stream.FeedData(bytes.data(), kSize);
+            });
+        while (!started)
+            std::this_thread::yield();
+        uint32_t seen = 0;
+        while ((seen = stream.GetProcessedSize()) == 0)
+            std::this_thread::yield();
+        const uint32_t last = seen - 1;
+        const uint8_t* block = stream.GetBlocks()[last / WebArchiveFormat::kMemoryBlockSize];
+        const bool inPlace = block != nullptr && block[last % WebArchiveFormat::kMemoryBlockSize] == bytes[last];
+        feeder.join();
+        ASSERT_TRUE(inPlace) << "round " << round << ": " << seen << " bytes counted before they were stored";
+    }
 }

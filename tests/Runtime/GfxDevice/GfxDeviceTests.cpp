@@ -154,9 +154,8 @@ TEST(GfxDeviceRefusals, RecordingAndMainThreadShadersAreRefusedWithTheirMessages
     device.RecordEnableFog(kFogLinear, ShaderPropertyRef(), ShaderPropertyRef(), ShaderPropertyRef(), ShaderVectorRef(),
                            props);
     EXPECT_EQ(log.Count("GfxDevice does not support recording"), 2);
-    GpuProgram* programs[kShaderTypeCount] = {};
-    const GpuProgramParameters* params[kShaderTypeCount] = {};
-    device.SetShadersMainThread(programs, params, &props);
+    GpuSubProgram* subPrograms[kShaderTypeCount] = {};
+    device.SetShadersMainThread(subPrograms, &props);
     EXPECT_TRUE(log.Contains("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
     device.DestroyGpuProgram(nullptr);
 }

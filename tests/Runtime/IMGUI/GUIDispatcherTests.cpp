@@ -1,7 +1,8 @@
 // The GUI dispatcher with stand-in handlers: a layout pass before each event, used events
 // leave the queue, mouse moves are not dispatched, clicks outside every control clear the
 // keyboard focus, Tab cycles focus, handlers without the layout pass stop at the first that
-// uses an event, and a dispatch without handlers keeps the windows.
+// uses an event, and a dispatch without handlers keeps the windows; the dispatcher's own list
+// of OnGUI behaviours.
 
 #include "Runtime/IMGUI/GUIDispatcher.h"
 
@@ -186,6 +187,27 @@ TEST_F(GUIDispatcherTest, ADispatchWithoutHandlersKeepsTheWindows)
     ASSERT_NE(nullptr, windows);
     EXPECT_NE(nullptr, windows->FindWindow(3));
     EXPECT_EQ(nullptr, state.windowState) << "owned by one place only";
+}
+
+TEST(GUIDispatcherBehaviours, BehavioursJoinAtTheEndAndLeaveWithTheDispatcher)
+{
+    InitGUIDispatcher();
+    BehaviourListNode first, second;
+    GUIDispatcher& dispatcher = *GetGUIDispatcher();
+    dispatcher.AddBehaviour(first);
+    dispatcher.AddBehaviour(second);
+    dispatcher.AddBehaviour(first); // registered again: moved to the end
+    BehaviourList& list = dispatcher.GetBehaviours();
+    ASSERT_EQ(&second, list.First());
+    EXPECT_EQ(&first, second.next);
+    EXPECT_EQ(list.End(), first.next);
+
+    // A new dispatcher starts without them, and they point at no freed list.
+    InitGUIDispatcher();
+    EXPECT_TRUE(GetGUIDispatcher()->GetBehaviours().IsEmpty());
+    EXPECT_FALSE(first.IsInList());
+    EXPECT_FALSE(second.IsInList());
+    CleanupGUIDispatcher();
 }
 
 TEST(GUIEventQueueTest, QueueKeepsArrivalOrderAndDropsIgnoredEvents)

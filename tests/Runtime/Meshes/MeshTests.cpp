@@ -255,10 +255,9 @@ TEST_F(MeshTest, CopyTransformedKeepsUnitNormalsAndSourceBounds)
     EXPECT_EQ(copy->GetTotalIndexCount(), 6u);
 }
 
-// A scaled copy is made again at every new scale. Default colours an upload gave it stay in
-// its vertex block; colours of its source replace them, and a copy never drawn with colours
-// gets none.
-TEST_F(MeshTest, ACopyMadeAgainKeepsTheDefaultColoursAnUploadGaveIt)
+// A scaled copy is made again at every new scale with its source's channels: default colours
+// an upload gave it go, and the next upload that wants colours adds white ones again.
+TEST_F(MeshTest, ACopyMadeAgainTakesItsSourcesChannelsOnly)
 {
     ScopedCapturingDevice gfx;
     Mesh* source = objects.NewMesh();
@@ -270,18 +269,17 @@ TEST_F(MeshTest, ACopyMadeAgainKeepsTheDefaultColoursAnUploadGaveIt)
     auto* vbo = static_cast<CapturingVBO*>(copy->GetSharedVBO(kChannelMaskVertex | kChannelMaskColor));
     ASSERT_NE(vbo, nullptr);
     ASSERT_TRUE(copy->GetVertexData().HasChannel(kShaderChannelColor));
-    const uint8_t* block = copy->GetVertexData().GetDataPtr();
 
     m.SetScale(Vector3f(3, 3, 3));
     copy->CopyTransformed(*source, m);
-    EXPECT_EQ(copy->GetVertexData().GetDataPtr(), block) << "the same layout in the same block";
+    EXPECT_FALSE(copy->GetVertexData().HasChannel(kShaderChannelColor)) << "the upload's colours are not the source's";
     EXPECT_EQ(copy->GetVertexBegin()[2].x, 3.0F);
-    for (int v = 0; v < 4; ++v)
-        EXPECT_EQ(copy->GetColorBegin()[v], ColorRGBA32(255, 255, 255, 255)) << "vertex " << v;
     const int uploads = vbo->vertexUploads;
     EXPECT_EQ(copy->GetSharedVBO(kChannelMaskVertex | kChannelMaskColor), vbo);
     EXPECT_EQ(vbo->vertexUploads, uploads + 1);
     EXPECT_NE(vbo->last.channels[kShaderChannelColor].dimension, 0);
+    for (int v = 0; v < 4; ++v)
+        EXPECT_EQ(copy->GetColorBegin()[v], ColorRGBA32(255, 255, 255, 255)) << "vertex " << v;
 
     const ColorRGBAf red[4] = {{1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}};
     source->SetColors(red, 4);

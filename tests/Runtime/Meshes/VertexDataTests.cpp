@@ -1,11 +1,13 @@
 // Vertex block layouts, re-laying and converting channels, and the "m_VertexData" form.
 #include "Runtime/Image/HalfConversion.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Meshes/VertexData.h"
 #include "Runtime/Serialize/TransferFunctions/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFunctions/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ObjectBytes.h"
 
@@ -83,6 +85,32 @@ TEST(VertexData, ResizeKeepsCommonVerticesAndZeroesNewOnes)
         EXPECT_EQ(pos[v].x, 0.0F) << "vertex " << v << " is new";
     StrideIterator<Vector3f> normal = data.MakeStrideIterator<Vector3f>(kShaderChannelNormal);
     EXPECT_EQ(normal[1].x, 0.0F);
+}
+
+// A block going back and forth between two layouts (a scaled copy made again without the
+// colours its upload adds) takes nothing from the heap after the first round, and the block
+// it takes back holds zeros where no data was copied.
+TEST(VertexData, AlternatingLayoutsReuseTheBlockLetGoLast)
+{
+    const uint32_t plain = kChannelMaskVertex;
+    const uint32_t coloured = kChannelMaskVertex | kChannelMaskColor;
+    VertexData data;
+    data.Resize(10, plain, kDefaultStreamsLayout, GetChannelsLayoutForMode(0));
+    data.Resize(10, coloured, kDefaultStreamsLayout, GetChannelsLayoutForMode(0));
+    const long long before = CountedAllocations();
+    for (int round = 0; round < 4; ++round)
+    {
+        data.Resize(10, plain, kDefaultStreamsLayout, GetChannelsLayoutForMode(0));
+        StrideIterator<Vector3f> pos = data.MakeStrideIterator<Vector3f>(kShaderChannelVertex);
+        pos[9] = Vector3f(float(round), 1.0F, 2.0F);
+        data.Resize(10, coloured, kDefaultStreamsLayout, GetChannelsLayoutForMode(0));
+        StrideIterator<ColorRGBA32> colors = data.MakeStrideIterator<ColorRGBA32>(kShaderChannelColor);
+        for (uint32_t v = 0; v < 10; ++v)
+            EXPECT_EQ(colors[v], ColorRGBA32(0, 0, 0, 0)) << "round " << round << ", vertex " << v;
+        colors[3] = ColorRGBA32(1, 2, 3, 4);
+        EXPECT_EQ(data.MakeStrideIterator<Vector3f>(kShaderChannelVertex)[9].x, float(round));
+    }
+    EXPECT_EQ(CountedAllocations(), before);
 }
 
 TEST(VertexData, HalfNormalsConvertToFloatDroppingTheFourthComponent)

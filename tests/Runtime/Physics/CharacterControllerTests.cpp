@@ -2,6 +2,8 @@
 // and the transform they follow and write back.
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
 
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "platform/physicskit/CapsuleController.h"
 #include "tests/support/LogCapture.h"
@@ -103,6 +105,32 @@ TEST_F(CharacterControllerTest, HandlerThatDropsTheControllerEndsTheMove)
     EXPECT_EQ(controller->GetKitController(), nullptr);
     EXPECT_EQ(ContactRecorder::Log().size(), 1u);
     EXPECT_EQ(TransformOf(controller->GetGameObject()).GetPosition(), Vector3f(0.0F, 1.0F, 0.0F));
+}
+
+// The write-back of a move switches the controllers' transform message off for the whole
+// class: no controller follows it, not even one on a child whose transform it carries along.
+TEST_F(CharacterControllerTest, NoControllerFollowsTheTransformAMoveWrites)
+{
+    CharacterController* controller = Walker(Vector3f(0.0F, 1.0F, 0.0F));
+    Zozez::GameObject* rider = MakeChild("rider", controller->GetGameObject(), Vector3f(0.0F, 5.0F, 0.0F));
+    CharacterController* riding = Add<CharacterController>(*rider);
+    ContactRecorder* listener = Add<ContactRecorder>(controller->GetGameObject());
+    const MessageRegistry& registry = GetMessageRegistry();
+    std::vector<bool> controllersReceive;
+    listener->onTransformChanged = [&](ContactRecorder&) {
+        controllersReceive.push_back(registry.CanReceive(kClassIDCharacterController, kOnTransformChanged.messageID));
+    };
+    controller->Move(Vector3f(3.0F, 0.0F, 0.0F));
+    listener->onTransformChanged = nullptr;
+    ASSERT_EQ(controllersReceive.size(), 1u);
+    EXPECT_FALSE(controllersReceive[0]);
+    EXPECT_TRUE(registry.CanReceive(kClassIDCharacterController, kOnTransformChanged.messageID));
+    EXPECT_NEAR(TransformOf(controller->GetGameObject()).GetPosition().x, 3.0F, 1e-3F);
+    EXPECT_NEAR(TransformOf(*rider).GetPosition().x, 3.0F, 1e-3F);
+    EXPECT_NEAR(riding->GetKitController()->GetPosition().x, 0.0, 1e-5);
+    // A move from elsewhere reaches both again.
+    TransformOf(controller->GetGameObject()).SetPosition(Vector3f(-2.0F, 1.0F, 0.0F));
+    EXPECT_NEAR(riding->GetKitController()->GetPosition().x, -2.0, 1e-5);
 }
 
 TEST_F(CharacterControllerTest, ScaleChangesTheCapsule)

@@ -4,6 +4,8 @@
 #include "tests/Runtime/Physics/PhysicsTestSupport.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Physics/PhysicsTransfer.h"
@@ -159,6 +161,49 @@ TEST_F(ManagerTest, ExtrapolationRunsAheadAndTeleportsSuspendIt)
     body->SetVelocity(Vector3f(100.0F, 0.0F, 0.0F));
     Manager().Interpolate(1.25, 1.0, kTestStep);
     EXPECT_NEAR(TransformOf(*wheel).GetPosition().x, 0.0F, 1e-4F);
+}
+
+// Write-back switches the transform-changed message of the collider classes off in the
+// message registry, interpolation also that of the rigid body class; both switch them on again.
+TEST_F(ManagerTest, PoseWritesSwitchTheBodyAndColliderClassesOffInTheMessageRegistry)
+{
+    Zozez::GameObject* crate = MakeCrate(Vector3f::zero);
+    Rigidbody* body = crate->QueryComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetInterpolation(RigidbodyInterpolation::Interpolate);
+    body->SetVelocity(Vector3f(1.0F, 0.0F, 0.0F));
+    ContactRecorder* listener = Add<ContactRecorder>(*crate);
+    const MessageRegistry& registry = GetMessageRegistry();
+    const int32_t changed = kOnTransformChanged.messageID;
+    const int32_t colliders[] = {kClassIDBoxCollider, kClassIDSphereCollider, kClassIDMeshCollider,
+                                 kClassIDCharacterController};
+    struct Seen
+    {
+        bool anyCollider = false;
+        bool bodies = false;
+    };
+    std::vector<Seen> seen;
+    listener->onTransformChanged = [&](ContactRecorder&) {
+        Seen now;
+        for (int32_t classID : colliders)
+            now.anyCollider = now.anyCollider || registry.CanReceive(classID, changed);
+        now.bodies = registry.CanReceive(kClassIDRigidbody, changed);
+        seen.push_back(now);
+    };
+    Step();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0].anyCollider);
+    EXPECT_TRUE(seen[0].bodies);
+    seen.clear();
+    Manager().Interpolate(1.01, 1.0, kTestStep);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0].anyCollider);
+    EXPECT_FALSE(seen[0].bodies);
+    listener->onTransformChanged = nullptr;
+    for (int32_t classID : colliders)
+        EXPECT_TRUE(registry.CanReceive(classID, changed)) << classID;
+    EXPECT_TRUE(registry.CanReceive(kClassIDRigidbody, changed));
+    EXPECT_TRUE(Manager().GetTransformMessagesEnabled());
 }
 
 // The level loading's reset of the physics' pending state: an interpolated body is shown at

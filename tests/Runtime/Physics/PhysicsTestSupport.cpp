@@ -47,6 +47,13 @@ void RecordMessage(Object* receiver, int32_t messageID, MessageData& data)
         recorder.onMessage(recorder, entry.message);
 }
 
+void NoteTransformChange(Object* receiver, int32_t, MessageData&)
+{
+    ContactRecorder& recorder = *static_cast<ContactRecorder*>(receiver);
+    if (recorder.onTransformChanged)
+        recorder.onTransformChanged(recorder);
+}
+
 class PhysicsEnvironment : public testing::Environment
 {
 public:
@@ -91,6 +98,7 @@ void ContactRecorder::InitializeClass()
                                            &kOnControllerColliderHit};
     for (const MessageIdentifier* message : messages)
         RegisterMessageHandler(kTestContactRecorder, *message, &RecordMessage, 0);
+    RegisterMessageHandler(kTestContactRecorder, kOnTransformChanged, &NoteTransformChange, kMessageInt);
 }
 
 std::vector<RecordedMessage>& ContactRecorder::Log()

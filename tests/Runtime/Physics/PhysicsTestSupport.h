@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ public:
     uint32_t messageMask = 3;
     // Called from each handler when set (destruction tests).
     void (*onMessage)(ContactRecorder&, const std::string& message) = nullptr;
+    // Called when its transform's change reaches it (not recorded in the log).
+    std::function<void(ContactRecorder&)> onTransformChanged;
     static std::vector<RecordedMessage>& Log();
 };
 

@@ -38,10 +38,9 @@ public:
         output.value = 1;
         return source.empty() ? nullptr : new FogTestGlslProgram();
     }
-    int CreateShaderParameters(GpuProgram* program, GpuProgramParameters* params, int32_t fogMode) override
+    int CreateShaderParameters(GpuSubProgram* subProgram, int32_t fogMode) override
     {
-        (void)program;
-        (void)params;
+        (void)subProgram;
         Log("CreateShaderParameters " + std::to_string(fogMode));
         return fogMode;
     }

@@ -246,7 +246,7 @@ TEST_F(AnimatorApiTest, ReferenceCurvesStoreObjectsOfTheScriptFieldsClassOnly)
     ::Material* first = objects.Make<::Material>();
     ::Material* second = objects.Make<::Material>();
     for (Object* reference : std::initializer_list<Object*>{first, second, go->QueryComponent<Transform>()})
-        clip->GetPPtrCurveMapping().push_back(PPtr<Object>(reference));
+        clip->GetPPtrCurveMapping().PushBack(PPtr<Object>(reference));
     ::Animator* native = go->QueryComponent<::Animator>();
     native->SetRuntimeAnimatorController(MakeController(objects, {clip}, {{{0}}}));
     native->AwakeFromLoad(kAwakeCreatedFromCode);

@@ -212,3 +212,54 @@ TEST(MixerTest, FiltersRunPerGroupInOrderAndCanBeBypassed)
     EXPECT_FALSE(mixer.Play(Constant(10, 1), group, false, error));
     EXPECT_EQ(error, "stale channel group");
 }
+
+// Advancing without samples leaves every channel where mixing leaves it: positions after
+// fractional steps, loops, delays, pauses and the frame a channel ends on.
+TEST(MixerTest, AdvanceMovesChannelsOnAsMixingDoes)
+{
+    struct Case
+    {
+        uint32_t frames;
+        float pitch;
+        bool loop;
+        uint64_t delay;
+        bool paused;
+    } cases[] = {
+        {3000, 1.0f, false, 0, false},   {3000, 1.37f, false, 0, false}, {2500, 0.61f, true, 0, false},
+        {700, 2.9f, true, 300, false},   {3000, 1.0f, false, 5000, false}, {3000, 1.0f, false, 0, true},
+        {1, 1.0f, true, 0, false},
+        // Ending exactly where a step ends.
+        {1759, 1.0f, false, 0, false},   {1024, 1.0f, false, 735, false},
+    };
+    const uint32_t steps[] = {735, 1024, 3000, 1, 999, 4096, 2048};
+    for (const Case& c : cases)
+    {
+        std::vector<int16_t> ramp(c.frames);
+        for (uint32_t i = 0; i < c.frames; ++i)
+            ramp[i] = int16_t(i % 30000);
+        Mixer mixed;
+        Mixer advanced;
+        ChannelHandle channels[2];
+        Mixer* mixers[2] = {&mixed, &advanced};
+        for (int m = 0; m < 2; ++m)
+        {
+            channels[m] = Start(*mixers[m], PcmSound(ramp, 1, kOutputRate));
+            mixers[m]->SetFrequency(channels[m], float(kOutputRate) * c.pitch);
+            mixers[m]->SetLoop(channels[m], c.loop);
+            mixers[m]->SetDelay(channels[m], c.delay);
+            mixers[m]->SetPaused(channels[m], c.paused);
+        }
+        // Mixing goes in blocks of its own; advancing splits each step elsewhere.
+        for (size_t i = 0; i < std::size(steps); ++i)
+        {
+            MixFrames(mixed, steps[i]);
+            advanced.Advance(steps[i] / 3);
+            advanced.Advance(steps[i] - steps[i] / 3);
+            ASSERT_EQ(mixed.IsValid(channels[0]), advanced.IsValid(channels[1])) << c.frames << " step " << i;
+            EXPECT_EQ(mixed.IsPlaying(channels[0]), advanced.IsPlaying(channels[1])) << c.frames << " step " << i;
+            uint64_t mixedAt = 0, advancedAt = 0;
+            EXPECT_EQ(mixed.GetPosition(channels[0], mixedAt), advanced.GetPosition(channels[1], advancedAt));
+            EXPECT_EQ(mixedAt, advancedAt) << c.frames << " pitch " << c.pitch << " step " << i;
+        }
+    }
+}

@@ -94,7 +94,7 @@ void AddDrawStats(GfxDeviceGLES30& device, int primitives, int vertices, const D
     device.GetFrameStats().AddDrawCall(primitives, vertices, timer.Seconds());
 }
 
-// Freed CPU copies of vertex streams and indices and freed vertex-array tables: each block
+// Freed CPU copies of vertex streams and indices: each block
 // waits on a list of its size class (16 bytes to 64 KiB, at most 2 MiB in all) for the next
 // request of that class, so a mesh made after others were deleted takes nothing from the
 // heap. Larger blocks come from the heap and go back to it. Per thread, like the buffers;
@@ -418,11 +418,7 @@ void GLES3VBO::UpdateIndexData(const IndexBufferData& data)
     const int usage = m_IndicesDynamic ? kDataBufferDynamicIndex : kDataBufferStaticIndex;
     FlushRecordedRenders();
     if (m_IndexBuffer != nullptr && m_IndexBuffer->IsInUseByGpu())
-    {
-        // A released name may come back for another mesh: no cached array may keep it.
-        ClearVertexArrayCache();
         ReleaseToPool(m_IndexBuffer);
-    }
     if (m_IndexBuffer == nullptr)
         m_IndexBuffer = GetDataBufferPool().AcquireBuffer(size, usage);
     m_IndexBuffer->RecreateWithData(size, data.indices);
@@ -447,8 +443,6 @@ bool GLES3VBO::MapVertexStream(VertexStreamData& out, unsigned stream)
     DataBufferGLES30* current = s.slots[s.ring];
     if (current != nullptr && current->IsInUseByGpu())
     {
-        // The stream reads another buffer now.
-        m_LastVertexArray = -1;
         s.ring = (s.ring + 1) % 3;
         if (s.slots[s.ring] == nullptr)
             s.slots[s.ring] = GetDataBufferPool().AcquireBuffer(size, StreamUsage(stream));
@@ -516,19 +510,18 @@ void GLES3VBO::DrawIndexedGLES30(DataBufferGLES30* temporaryIndices, const Chann
                               m_HasColorChannel);
     device.SetPrimitiveType(PrimitiveTypeForTopology(topology));
     device.BeforeDrawCall(false);
-    // Pooled temporary index buffers are drawn on the default vertex array.
+    VertexAttributeSetupGLES30 setup;
+    BuildVBOAttributeSetup(channels, setup);
+    ApplyVertexAttributeSetup(setup);
     const bool ownIndices = temporaryIndices == nullptr;
-    bool vertexArray = ownIndices && BindLastVertexArray(channels);
-    if (!vertexArray) [[unlikely]]
-        vertexArray = SetUpAttributes(channels, ownIndices ? m_IndexBuffer : temporaryIndices, ownIndices);
+    DataBufferGLES30* indexBuffer = ownIndices ? m_IndexBuffer : temporaryIndices;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer != nullptr ? indexBuffer->GetName() : 0);
     const DrawTimerGLES timer(device.GetFrameStats());
     device.DrawElements(TopologyMode(topology), GLsizei(indexCount),
                         reinterpret_cast<const void*>(uintptr_t(firstIndexByte)));
     AddDrawStats(device, GetPrimitiveCount(int(indexCount), PrimitiveTypeForTopology(topology)), int(vertexCount),
                  timer);
-    // A mesh's vertex array stays bound: the next draw of the same mesh binds nothing.
-    if (!vertexArray) [[unlikely]]
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     if (ownIndices) [[likely]]
     {
         // Stamped here, handed to the buffers by FlushRecordedRenders.
@@ -539,24 +532,6 @@ void GLES3VBO::DrawIndexedGLES30(DataBufferGLES30* temporaryIndices, const Chann
     {
         RecordRenders(temporaryIndices, m_Pool->GetFrame());
     }
-}
-
-bool GLES3VBO::SetUpAttributes(const ChannelAssigns& channels, DataBufferGLES30* indexBuffer, bool ownIndices)
-{
-    VertexAttributeSetupGLES30 setup;
-    BuildVBOAttributeSetup(channels, setup);
-    const uint32_t indexName = indexBuffer != nullptr ? indexBuffer->GetName() : 0;
-    if (ownIndices && BindVertexArray(setup, indexName))
-    {
-        static_assert(sizeof(m_LastSources) == 12, "the sources of the attribute inputs 1 to 12");
-        std::memcpy(m_LastSources, channels.targetToSource + 1, sizeof(m_LastSources));
-        m_LastTexGenMasks[0] = m_Device->GetPositionTexGenMask();
-        m_LastTexGenMasks[1] = m_Device->GetNormalTexGenMask();
-        return true;
-    }
-    ApplyVertexAttributeSetup(setup);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexName);
-    return false;
 }
 
 void GLES3VBO::RecordRenders(DataBufferGLES30* indexBuffer, uint32_t frame) const
@@ -578,77 +553,6 @@ void GLES3VBO::FlushRecordedRenders() const
     RecordRenders(m_IndexBuffer, m_RenderFrame);
 }
 
-bool GLES3VBO::BindLastVertexArray(const ChannelAssigns& channels) const
-{
-    // The attribute set-up reads nothing of the channels but the sources of inputs 1 to 12.
-    if (m_LastVertexArray < 0 || std::memcmp(channels.targetToSource + 1, m_LastSources, sizeof(m_LastSources)) != 0 ||
-        m_Device->GetPositionTexGenMask() != m_LastTexGenMasks[0] ||
-        m_Device->GetNormalTexGenMask() != m_LastTexGenMasks[1])
-        return false;
-    BindVertexArrayGLES30(m_LastVertexArrayName);
-    return true;
-}
-
-bool GLES3VBO::BindVertexArray(const VertexAttributeSetupGLES30& setup, uint32_t indexBuffer)
-{
-    if (indexBuffer == 0)
-        return false;
-    const int limit = AttributeLimit();
-    for (int i = 0; i < limit; ++i)
-        if ((setup.enabledMask & (1u << i)) && setup.attributes[i].buffer == 0)
-            return false;
-    for (int e = 0; e < m_VertexArrayCount; ++e)
-    {
-        const VertexArrayEntry& entry = m_VertexArrays[e];
-        if (entry.indexBuffer == indexBuffer && entry.setup.SameAs(setup))
-        {
-            BindVertexArrayGLES30(entry.name);
-            m_LastVertexArray = e;
-            m_LastVertexArrayName = entry.name;
-            return true;
-        }
-    }
-    // Full: the oldest entry makes room.
-    int slot = m_VertexArrayCount;
-    if (slot == kVertexArrayCacheSize)
-    {
-        slot = m_NextVertexArrayVictim;
-        m_NextVertexArrayVictim = (m_NextVertexArrayVictim + 1) % kVertexArrayCacheSize;
-        DeleteVertexArrayGLES30(m_VertexArrays[slot].name);
-    }
-    else
-    {
-        if (m_VertexArrays == nullptr)
-        {
-            void* block =
-                KeptBlocks::Take(KeptBlocks::Capacity(sizeof(VertexArrayEntry) * kVertexArrayCacheSize));
-            m_VertexArrays = static_cast<VertexArrayEntry*>(block);
-            for (int e = 0; e < kVertexArrayCacheSize; ++e)
-                new (&m_VertexArrays[e]) VertexArrayEntry();
-        }
-        ++m_VertexArrayCount;
-    }
-    m_LastVertexArray = slot;
-    VertexArrayEntry& entry = m_VertexArrays[slot];
-    entry.name = 0;
-    glGenVertexArrays(1, &entry.name);
-    entry.indexBuffer = indexBuffer;
-    entry.setup = setup;
-    m_LastVertexArrayName = entry.name;
-    BindVertexArrayGLES30(entry.name);
-    uint32_t bound = 0;
-    for (int i = 0; i < limit; ++i)
-    {
-        if (!(setup.enabledMask & (1u << i)))
-            continue;
-        glEnableVertexAttribArray(GLuint(i));
-        PointAttribute(i, setup.attributes[i], bound);
-    }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return true;
-}
-
 void GLES3VBO::ClearVertexArrayCache(bool deleteNames)
 {
     for (int e = 0; e < m_VertexArrayCount; ++e)
@@ -658,8 +562,6 @@ void GLES3VBO::ClearVertexArrayCache(bool deleteNames)
         m_VertexArrays[e] = VertexArrayEntry();
     }
     m_VertexArrayCount = 0;
-    m_NextVertexArrayVictim = 0;
-    m_LastVertexArray = -1;
 }
 
 void GLES3VBO::DrawTemporaryIndices(const ChannelAssigns& channels, const uint16_t* indices, uint32_t indexCount,
@@ -746,8 +648,6 @@ uint32_t GLES3VBO::GetTransformFeedbackDestination()
     auto takeFeedbackBuffer = [this, size](DataBufferGLES30*& slot) {
         if (slot != nullptr && slot->GetUsage() == kDataBufferTransformFeedback)
             return;
-        if (slot != nullptr)
-            ClearVertexArrayCache();
         ReleaseToPool(slot);
         slot = GetDataBufferPool().AcquireBuffer(size, kDataBufferTransformFeedback);
         slot->EnsureStorage(size);
@@ -755,7 +655,6 @@ uint32_t GLES3VBO::GetTransformFeedbackDestination()
     takeFeedbackBuffer(s.slots[s.ring]);
     if (s.slots[s.ring]->IsInUseByGpu())
     {
-        m_LastVertexArray = -1;
         s.ring = (s.ring + 1) % 3;
         takeFeedbackBuffer(s.slots[s.ring]);
     }

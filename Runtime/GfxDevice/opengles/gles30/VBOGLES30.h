@@ -3,11 +3,9 @@
 // a 16-bit index list in pooled GL buffers (each stream cycles through three buffers when
 // it is rewritten while recent draws may still read it) plus a CPU copy from which the
 // buffers are rebuilt after a context loss; DynamicGLES3VBO stages small per-frame
-// chunks in memory and writes large ones straight into mapped buffers. A mesh drawn with
-// its own index buffer keeps each attribute layout with that buffer in a vertex array
-// object (up to eight per mesh), so a draw binds one object instead of re-pointing its
-// attributes; other draws bind attributes by hand on the default vertex array, which is
-// bound again after every draw. Render thread only.
+// chunks in memory and writes large ones straight into mapped buffers. Both point their
+// vertex attributes by hand before each draw, on the default vertex array; the element
+// buffer is unbound after the draw. Render thread only.
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/VBO.h"
@@ -87,9 +85,8 @@ public:
     // The buffers with every draw so far noted on them.
     DataBufferGLES30* GetCurrentStreamBuffer(unsigned stream) const;
     DataBufferGLES30* GetIndexBuffer() const;
-    // Vertex array objects cached for this mesh's attribute layouts (tests).
+    // The vertex-array cache: nothing in this device fills it (tests).
     int GetVertexArrayCount() const { return m_VertexArrayCount; }
-    uint32_t GetVertexArray(int i) const { return i >= 0 && i < m_VertexArrayCount ? m_VertexArrays[i].name : 0u; }
 
     static constexpr int kVertexArrayCacheSize = 8;
 
@@ -112,22 +109,13 @@ private:
     void BuildVBOAttributeSetup(const ChannelAssigns& channels, VertexAttributeSetupGLES30& setup) const;
     void ReleaseStreams();
     int StreamUsage(unsigned stream) const;
-    // Binds the entry of the last draw when the inputs it reads and texgen are unchanged.
-    bool BindLastVertexArray(const ChannelAssigns& channels) const;
-    // Points the attributes for a draw the last entry does not fit: a cached vertex array
-    // when the draw reads the mesh's own index buffer, else attributes by hand on the
-    // default vertex array with the index buffer bound there. True when a vertex array is bound.
-    bool SetUpAttributes(const ChannelAssigns& channels, DataBufferGLES30* indexBuffer, bool ownIndices);
-    // Binds the cached vertex array of this layout and index buffer, building it when
-    // missing; false (nothing bound) when an attribute reads client memory.
-    bool BindVertexArray(const VertexAttributeSetupGLES30& setup, uint32_t indexBuffer);
     DataBufferGLES30* CurrentStreamBuffer(unsigned stream) const;
     // Notes a draw of the frame on the current stream buffers and indexBuffer (may be null).
     void RecordRenders(DataBufferGLES30* indexBuffer, uint32_t frame) const;
     // Draws of the own index buffer only stamp the frame here; this notes the stamp on the
     // buffers, and must run before they are read, swapped or released.
     void FlushRecordedRenders() const;
-    // Deletes the cached vertex arrays; after a context loss their names are only forgotten.
+    // Deletes what the vertex-array cache holds; after a context loss the names are only forgotten.
     void ClearVertexArrayCache(bool deleteNames = true);
 
     struct VertexArrayEntry
@@ -137,17 +125,10 @@ private:
         VertexAttributeSetupGLES30 setup;
     };
 
-    // What a repeated draw reads and writes, together on one cache line of its own: the
-    // entry the last draw used with what chose it (the channel sources of the attribute
-    // inputs 1 to 12 and the texgen masks), the index count, and the frame of the last draw
-    // not yet noted on the buffers. Such a draw touches this line and the object's first
-    // one only, not the pooled buffers nor the cached entries.
+    // What every draw reads and writes, together on one cache line of its own: the device,
+    // the pool, the index count and the frame of the last draw not yet noted on the buffers.
     alignas(64) GfxDeviceGLES30* m_Device;
     DataBufferPoolGLES30* m_Pool; // the process pool, which is never destroyed
-    int32_t m_LastVertexArray = -1;
-    uint32_t m_LastVertexArrayName = 0; // valid while m_LastVertexArray is
-    uint32_t m_LastTexGenMasks[2] = {};
-    int8_t m_LastSources[12] = {};
     uint32_t m_IndexCount = 0; // indices in m_Indices
     uint32_t m_RenderFrame = 0;
     mutable bool m_RendersPending = false; // m_RenderFrame is still to be noted on the buffers
@@ -160,10 +141,7 @@ private:
     StreamBuffers m_StreamBuffers[kMaxVertexStreams];
     int32_t m_VertexCount = 0;
     int32_t m_VertexArrayCount = 0;
-    int32_t m_NextVertexArrayVictim = 0;
-    // Allocated with the first entry and kept. Out of the object, the entries leave it a
-    // few hundred bytes: objects of 3.5 KB were laid out 4 KB apart, so the lines of a
-    // thousand meshes fell into a few cache sets and evicted each other.
+    // Eight entries when allocated; nothing in this device allocates them.
     VertexArrayEntry* m_VertexArrays = nullptr;
 };
 

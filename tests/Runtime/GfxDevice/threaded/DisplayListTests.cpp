@@ -96,8 +96,8 @@ TEST_P(DisplayListTest, AListReplaysWithThePropertyValuesOfEachCall)
     params.AddVectorParam(0, kShaderParamFloat, 4, "_ListTestTint", -1, nullptr);
     params.MakeReady();
     TestProgram program;
-    GpuProgram* programs[kShaderTypeCount] = {&program};
-    const GpuProgramParameters* paramSets[kShaderTypeCount] = {&params};
+    TestSubProgram sub(&program, &params);
+    GpuSubProgram* subPrograms[kShaderTypeCount] = {&sub};
     ShaderVectorRef color;
     color.nameID = m_ColorID;
 
@@ -105,7 +105,7 @@ TEST_P(DisplayListTest, AListReplaysWithThePropertyValuesOfEachCall)
     SetVector(m_TintID, 5, 6, 7, 8);
     m_Client->BeginRecording();
     m_Client->RecordSetColor(color, g_Globals);
-    m_Client->SetShadersMainThread(programs, paramSets, &g_Globals);
+    m_Client->SetShadersMainThread(subPrograms, &g_Globals);
     GfxDisplayList* list = nullptr;
     ASSERT_TRUE(m_Client->EndRecording(&list));
     ASSERT_NE(nullptr, list);
@@ -132,13 +132,13 @@ TEST_P(DisplayListTest, ARemovedMatrixPropertyReplaysAsIdentity)
     params.AddMatrixParam(0, kShaderParamFloat, "_ListTestMatrix", 4, 4, -1, nullptr);
     params.MakeReady();
     TestProgram program;
-    GpuProgram* programs[kShaderTypeCount] = {&program};
-    const GpuProgramParameters* paramSets[kShaderTypeCount] = {&params};
+    TestSubProgram sub(&program, &params);
+    GpuSubProgram* subPrograms[kShaderTypeCount] = {&sub};
     const float scaled[16] = {3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3, 0, 9, 9, 9, 1};
     g_Globals.SetMatrix(PropertyNameToID("_ListTestMatrix"), scaled);
 
     m_Client->BeginRecording();
-    m_Client->SetShadersMainThread(programs, paramSets, &g_Globals);
+    m_Client->SetShadersMainThread(subPrograms, &g_Globals);
     GfxDisplayList* list = nullptr;
     ASSERT_TRUE(m_Client->EndRecording(&list));
     g_Globals = GlobalTestProperties();

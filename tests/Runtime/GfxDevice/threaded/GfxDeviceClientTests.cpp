@@ -3,6 +3,7 @@
 // fences, the ownership hand-over, statistics, shutdown and the client's own caches.
 
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
@@ -376,21 +377,62 @@ TEST_F(GfxDeviceClientTest, AStageIsActiveOnlyForAProgrammeOfItsOwnKind)
         ASSERT_NE(nullptr, m_Client);
         StageProgram vertex(kShaderTypeVertex);
         StageProgram glsl(kGpuProgramGLSL);
-        GpuProgram* programs[kShaderTypeCount] = {};
-        const GpuProgramParameters* params[kShaderTypeCount] = {};
-        programs[kShaderTypeFragment] = &vertex; // a vertex programme in the fragment slot
-        m_Client->SetShadersMainThread(programs, params, nullptr);
+        GpuProgramParameters params;
+        TestSubProgram vertexSub(&vertex, &params);
+        TestSubProgram glslSub(&glsl, &params);
+        GpuSubProgram* subPrograms[kShaderTypeCount] = {};
+        subPrograms[kShaderTypeFragment] = &vertexSub; // a vertex programme in the fragment slot
+        m_Client->SetShadersMainThread(subPrograms, nullptr);
         EXPECT_FALSE(m_Client->IsShaderActive(kShaderTypeFragment));
         EXPECT_FALSE(m_Client->IsShaderActive(kShaderTypeVertex));
-        programs[kShaderTypeFragment] = nullptr;
-        programs[kShaderTypeVertex] = &vertex;
-        m_Client->SetShadersMainThread(programs, params, nullptr);
+        subPrograms[kShaderTypeFragment] = nullptr;
+        subPrograms[kShaderTypeVertex] = &vertexSub;
+        m_Client->SetShadersMainThread(subPrograms, nullptr);
         EXPECT_TRUE(m_Client->IsShaderActive(kShaderTypeVertex));
-        programs[kShaderTypeVertex] = &glsl;
-        m_Client->SetShadersMainThread(programs, params, nullptr);
+        subPrograms[kShaderTypeVertex] = &glslSub;
+        m_Client->SetShadersMainThread(subPrograms, nullptr);
         EXPECT_TRUE(m_Client->IsShaderActive(kShaderTypeVertex));
         EXPECT_TRUE(m_Client->IsShaderActive(kShaderTypeFragment));
         ExecutedCalls();
+        DestroyClient();
+    }
+}
+
+// The client takes each sub-programme's parameter set for the fog mode in force and has the
+// real device prepare it once, before the programmes are set: threaded, for the client's own
+// fog mode (on the render thread, waited for); direct, for the fog mode the real device draws
+// with, which a device kind that does not patch fog keeps at 0.
+TEST_F(GfxDeviceClientTest, ShaderSelectionPreparesEachSubProgrammesFogVariantOnce)
+{
+    struct Case
+    {
+        bool threaded;
+        std::vector<std::string> first;
+    };
+    const Case cases[] = {
+        {true, {"CreateShaderParameters 2", "SetShaders 0 0 0 0"}},
+        {false, {"SetShaders 0 0 0 0"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.threaded ? "threaded" : "direct");
+        CreateClient(c.threaded);
+        ASSERT_NE(nullptr, m_Client);
+        StageProgram glsl(kGpuProgramGLSL);
+        GpuProgramParameters params;
+        TestSubProgram sub(&glsl, &params);
+        GpuSubProgram* subPrograms[kShaderTypeCount] = {&sub};
+        GfxFogParams fog;
+        fog.mode = kFogExp;
+        m_Client->EnableFog(fog);
+        ExecutedCalls();
+        Real().ClearCalls();
+        m_Client->SetShadersMainThread(subPrograms, nullptr);
+        EXPECT_EQ(c.first, ExecutedCalls());
+        EXPECT_EQ(sub.IsFogVariantPrepared(kFogExp), c.threaded);
+        Real().ClearCalls();
+        m_Client->SetShadersMainThread(subPrograms, nullptr);
+        EXPECT_EQ((std::vector<std::string>{"SetShaders 0 0 0 0"}), ExecutedCalls()) << "prepared once";
         DestroyClient();
     }
 }

@@ -41,6 +41,12 @@ void ThreadedTestDevice::UploadTexture2D(TextureID texture, int32_t, const uint8
     Log(text);
 }
 
+int ThreadedTestDevice::CreateShaderParameters(GpuSubProgram*, int32_t fogMode)
+{
+    Log("CreateShaderParameters " + std::to_string(fogMode));
+    return fogMode;
+}
+
 void ThreadedTestDevice::SetShadersThreadable(GpuProgram* const[kShaderTypeCount],
                                               const GpuProgramParameters* const[kShaderTypeCount],
                                               const uint8_t* const buffers[kShaderTypeCount])

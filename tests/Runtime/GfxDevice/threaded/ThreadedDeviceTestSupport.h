@@ -3,6 +3,7 @@
 // renderer kind, it also logs the values, data checksums and thread hand-overs the
 // client's tests compare, and remembers the thread that destroyed it.
 
+#include "Runtime/GfxDevice/GpuSubProgram.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "tests/support/RecordingGfxDevice.h"
 
@@ -13,6 +14,18 @@
 #include <thread>
 
 constexpr int kTestRenderer = 77;
+
+// A sub-programme of a programme with one parameter set shared by every fog mode.
+class TestSubProgram : public GpuSubProgram
+{
+public:
+    TestSubProgram(GpuProgram* program, GpuProgramParameters* params)
+    {
+        m_GpuProgram = program;
+        for (GpuProgramParameters*& set : m_Params)
+            set = params;
+    }
+};
 
 class ThreadedTestDevice : public RecordingGfxDevice
 {
@@ -28,6 +41,8 @@ public:
     void UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize, int32_t width,
                          int32_t height, int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t skipMipLevels,
                          int32_t usageMode, int32_t colorSpace) override;
+    // Logs the fog mode it prepares a sub-programme for.
+    int CreateShaderParameters(GpuSubProgram* subProgram, int32_t fogMode) override;
     // Logs the first vector of stage 0's parameter buffer.
     void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount],
                               const GpuProgramParameters* const params[kShaderTypeCount],

@@ -83,7 +83,7 @@ inline AnimationClip* MakeClip(TestObjectScope& scope, const std::vector<Generic
     muscle.m_StartTime = 0.0F;
     muscle.m_StopTime = 1.0F;
     muscle.m_LoopTime = loop;
-    clip->GetGenericBindings() = bindings;
+    clip->GetGenericBindings().Assign(bindings.data(), bindings.data() + bindings.size());
     return clip;
 }
 

@@ -1,6 +1,8 @@
 // The 2D world's fixed step and frame update: poses written back parents first, rotations
 // about other axes kept, sleeping bodies left alone, interpolation and extrapolation,
 // non-finite poses reset, the world re-created after an empty level, determinism.
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Physics/2D/BoxCollider2D.h"
 #include "Runtime/Physics/2D/CircleCollider2D.h"
 #include "Runtime/Physics/2D/Physics2DManager.h"
@@ -67,6 +69,45 @@ TEST(Physics2DStep, WriteBackStillTellsOtherListenersOnTheBodyAndItsChildren)
     // The quiet body is written all the same.
     EXPECT_NEAR(TransformOf(quiet)->GetPosition().y, TransformOf(body)->GetPosition().y, 1e-5F);
     EXPECT_LT(TransformOf(quiet)->GetPosition().y, 10.0F);
+}
+
+TEST(Physics2DStep, PoseWritesSwitchTheComponentClassesOffInTheMessageRegistry)
+{
+    // Write-back switches the collider classes off, interpolation the rigid body class too;
+    // both switch them on again afterwards.
+    Scene2D scene;
+    auto* body = scene.Make("body", Vector3f(0.0F, 10.0F, 0.0F));
+    scene.Add<Rigidbody2D>(body, [](Rigidbody2D& rb) { rb.SetInterpolate(Rigidbody2D::kInterpolate); });
+    scene.Add<BoxCollider2D>(body);
+    scene.Add<TransformListener2D>(body);
+    const MessageRegistry& registry = GetMessageRegistry();
+    const int32_t changed = kOnTransformChanged.messageID;
+    struct Seen
+    {
+        bool colliders = false;
+        bool bodies = false;
+    };
+    std::vector<Seen> seen;
+    TransformListener2D::onChange = [&](TransformListener2D&) {
+        seen.push_back({registry.CanReceive(kClassIDBoxCollider2D, changed) &&
+                            registry.CanReceive(kClassIDCircleCollider2D, changed),
+                        registry.CanReceive(kClassIDRigidbody2D, changed)});
+    };
+    Scene2D::Step(2);
+    ASSERT_EQ(seen.size(), 2u);
+    for (const Seen& step : seen)
+    {
+        EXPECT_FALSE(step.colliders);
+        EXPECT_TRUE(step.bodies);
+    }
+    seen.clear();
+    GetPhysics2DManager()->InterpolateAt(1.01, 1.0, 0.02F);
+    TransformListener2D::onChange = nullptr;
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0].colliders);
+    EXPECT_FALSE(seen[0].bodies);
+    for (int32_t classID : {kClassIDBoxCollider2D, kClassIDCircleCollider2D, kClassIDRigidbody2D})
+        EXPECT_TRUE(registry.CanReceive(classID, changed)) << classID;
 }
 
 TEST(Physics2DStep, RotationAboutOtherAxesIsKept)

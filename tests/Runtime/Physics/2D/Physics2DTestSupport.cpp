@@ -55,7 +55,10 @@ void TransformListener2D::InitializeClass()
 {
     RegisterMessageHandler(
         kClassID, kOnTransformChanged, [](Object* receiver, int32_t, MessageData&) {
-            ++static_cast<TransformListener2D*>(receiver)->changes;
+            auto* listener = static_cast<TransformListener2D*>(receiver);
+            ++listener->changes;
+            if (TransformListener2D::onChange)
+                TransformListener2D::onChange(*listener);
         },
         kMessageInt);
 }

@@ -50,6 +50,8 @@ public:
     explicit TransformListener2D(MemoryLabel label) : Zozez::Component(label) {}
     static void InitializeClass();
     int changes = 0;
+    // Runs on every change when set (what holds while the change is delivered).
+    static inline std::function<void(TransformListener2D&)> onChange;
 };
 
 // Takes no message itself but puts the collision-message bit in its game object's mask while

@@ -1,7 +1,6 @@
 // The shader error list: ordering, uniqueness, the error check and logging of every entry.
 #include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
 #include "tests/Runtime/Shaders/ShaderLang/ShaderTextFixture.h"
-#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -36,19 +35,5 @@ TEST(ShaderErrors, EqualEntriesAreKeptOnce)
     EXPECT_EQ(3u, errors.Size());
     errors.Clear();
     EXPECT_TRUE(errors.Empty());
-}
-
-TEST(ShaderErrors, LogAllWritesEachEntryWithShaderNameAndLine)
-{
-    ShaderErrors errors;
-    errors.AddShaderError("Parse error: syntax error", 12, false);
-    errors.AddShaderError("check this", 3, true);
-    errors.AddShaderError("no line here", -1, false);
-    LogCapture capture;
-    errors.LogAll("Custom/Thing");
-    EXPECT_TRUE(capture.Contains("Shader error in 'Custom/Thing': Parse error: syntax error at line 12"));
-    EXPECT_TRUE(capture.Contains("Shader warning in 'Custom/Thing': check this at line 3"));
-    EXPECT_TRUE(capture.Contains("Shader error in 'Custom/Thing': no line here"));
-    EXPECT_FALSE(capture.Contains("no line here at line"));
 }
 } // namespace

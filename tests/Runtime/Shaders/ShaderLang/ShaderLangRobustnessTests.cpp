@@ -210,12 +210,15 @@ TEST_F(ShaderLangRobustnessTest, NamesOfAnyLength)
     EXPECT_EQ(longName + "/" + longName, outcome.shader->subShaders[0]->passes[1]->name);
 }
 
-TEST_F(ShaderLangRobustnessTest, ErrorsAreLoggedWithTheirLines)
+// The list keeps the problems with their lines; the player prints none of them.
+TEST_F(ShaderLangRobustnessTest, ErrorsStayInTheListUnprinted)
 {
     LogCapture capture;
-    const ParseOutcome outcome = Parse("Shader \"Logged\" {\nSubShader {\n}\n}");
+    const ParseOutcome outcome = Parse("Shader \"Quiet\" {\nSubShader {\n}\n}");
     EXPECT_EQ(nullptr, outcome.shader);
-    EXPECT_EQ(1, capture.Count("Shader error in 'Logged': Parse error: syntax error at line 3"));
+    EXPECT_EQ("E:Parse error: syntax error@3", DescribeErrors(outcome.errors));
+    EXPECT_FALSE(capture.Contains("syntax error"));
+    EXPECT_FALSE(capture.Contains("Quiet"));
 }
 
 TEST_F(ShaderLangRobustnessTest, OutOfMemoryDuringTheParseIsAnError)
@@ -241,6 +244,6 @@ TEST_F(ShaderLangRobustnessTest, ParsingOffTheMainThreadIsRefused)
     EXPECT_EQ(nullptr, outcome.shader);
     EXPECT_EQ("E:Parse error: shaders are parsed on the main thread only@-1", DescribeErrors(outcome.errors));
     EXPECT_TRUE(capture.Contains("CurrentThreadIsMainThread"));
-    EXPECT_TRUE(capture.Contains("Parse error: shaders are parsed on the main thread only"));
+    EXPECT_FALSE(capture.Contains("Parse error: shaders are parsed on the main thread only"));
 }
 } // namespace

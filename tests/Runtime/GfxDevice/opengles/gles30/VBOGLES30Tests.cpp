@@ -322,12 +322,10 @@ TEST_F(VBOGLES30Test, ColourBytesAreNormalizedButBytePositionsAreNot)
     channels.Bind(kShaderChannelVertex, kVertexCompVertex);
     channels.Bind(kShaderChannelColor, kVertexCompColor);
     vbo->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
-    // The mesh's attributes live in its vertex array object, which stays bound.
-    auto* gles3 = static_cast<GLES3VBO*>(vbo);
-    ASSERT_EQ(gles3->GetVertexArrayCount(), 1);
+    // The attributes were pointed by hand on the default vertex array.
     GLint bound = -1;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
-    EXPECT_EQ(GLuint(bound), gles3->GetVertexArray(0));
+    EXPECT_EQ(bound, 0);
     auto attribute = [](GLuint index, GLenum name) {
         GLint value = -1;
         glGetVertexAttribiv(index, name, &value);
@@ -390,62 +388,64 @@ TEST_F(VBOGLES30Test, AShrunkMeshIsRebuiltFromItsNewVerticesAfterAContextLoss)
     Device().DeleteVBO(vbo);
 }
 
-TEST_F(VBOGLES30Test, AMeshKeepsItsLayoutsInVertexArraysThatOtherUploadsLeaveAlone)
+// Every draw points the mesh's attributes by hand on the default vertex array and unbinds the
+// element buffer afterwards; the vertex-array cache stays empty, so another mesh's uploads,
+// new indices and other layouts never draw from a stale layout.
+TEST_F(VBOGLES30Test, EachDrawBindsItsAttributesByHandAndCachesNoVertexArray)
 {
     std::vector<float> positions;
     const uint16_t leftQuad[6] = {0, 1, 2, 0, 2, 3};
     VBO* left = MakeQuadsVBO(positions, leftQuad, false);
     auto* gles3 = static_cast<GLES3VBO*>(left);
-    auto boundVertexArray = [] {
-        GLint name = -1;
-        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &name);
-        return name;
+    auto binding = [](GLenum name) {
+        GLint value = -1;
+        glGetIntegerv(name, &value);
+        return value;
     };
     left->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
     left->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
-    EXPECT_EQ(gles3->GetVertexArrayCount(), 1) << "the same layout draws from one vertex array";
-    EXPECT_EQ(GLuint(boundVertexArray()), gles3->GetVertexArray(0)) << "it stays bound after the draw";
+    EXPECT_EQ(gles3->GetVertexArrayCount(), 0);
+    EXPECT_EQ(binding(GL_VERTEX_ARRAY_BINDING), 0);
+    EXPECT_EQ(binding(GL_ELEMENT_ARRAY_BUFFER_BINDING), 0) << "unbound after the draw";
+    EXPECT_EQ(GetEnabledVertexAttributeMask(), 1u) << "positions only";
 
-    // Another mesh's index upload binds the element buffer: it must not reach the first
-    // mesh's vertex array.
     const uint16_t rightQuad[6] = {4, 5, 6, 4, 6, 7};
     VBO* other = MakeQuadsVBO(positions, rightQuad, false);
-    EXPECT_EQ(boundVertexArray(), 0);
     const float black[4] = {0, 0, 0, 1};
     Device().Clear(kClearColor, black, 1.0f, 0);
     left->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
     EXPECT_TRUE(PixelIsRed(3, 8));
     EXPECT_FALSE(PixelIsRed(12, 8));
+    Device().Clear(kClearColor, black, 1.0f, 0);
+    other->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
+    EXPECT_FALSE(PixelIsRed(3, 8));
+    EXPECT_TRUE(PixelIsRed(12, 8));
 
-    // New indices while the GPU may read the old buffer: a new buffer, no stale arrays.
     left->UpdateIndexData(IndexBufferData{rightQuad, 6});
-    EXPECT_EQ(gles3->GetVertexArrayCount(), 0);
     Device().Clear(kClearColor, black, 1.0f, 0);
     left->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
     EXPECT_FALSE(PixelIsRed(3, 8));
     EXPECT_TRUE(PixelIsRed(12, 8));
 
-    // Nine layouts (positions also read as each texture coordinate) keep the eight newest.
-    for (int unit = 0; unit < 8; ++unit)
-    {
-        ChannelAssigns channels = m_Channels;
-        channels.Bind(kShaderChannelVertex, kVertexCompTexCoord0 + unit);
-        left->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 8);
-    }
-    EXPECT_EQ(gles3->GetVertexArrayCount(), GLES3VBO::kVertexArrayCacheSize);
-    Device().Clear(kClearColor, black, 1.0f, 0);
+    // Positions also read as texture coordinate 0: attribute 3 is enabled for that draw and
+    // disabled again by the next one that does not read it.
+    ChannelAssigns asTexCoord = m_Channels;
+    asTexCoord.Bind(kShaderChannelVertex, kVertexCompTexCoord0);
+    left->DrawVBO(asTexCoord, 0, 6, kPrimitiveTriangles, 0, 8);
+    EXPECT_EQ(GetEnabledVertexAttributeMask(), (1u << 0) | (1u << 3));
     left->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
-    EXPECT_TRUE(PixelIsRed(12, 8)) << "an evicted layout is built again";
-
-    left->UpdateVertexData(TwoQuads(positions));
-    EXPECT_EQ(gles3->GetVertexArrayCount(), 0) << "new vertex buffers drop the cached arrays";
+    EXPECT_EQ(GetEnabledVertexAttributeMask(), 1u);
+    GLint enabled = -1;
+    glGetVertexAttribiv(3, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    EXPECT_EQ(enabled, GL_FALSE);
+    EXPECT_EQ(gles3->GetVertexArrayCount(), 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     Device().DeleteVBO(other);
     Device().DeleteVBO(left);
 }
 
 // A mesh made after another of its size was deleted takes the deleted one's storage and
-// nothing from the heap: it must draw its own indices from a fresh layout cache, rebuild
+// nothing from the heap: it must draw its own indices, rebuild
 // from its own copies after a context loss, and grow past the storage it took.
 TEST_F(VBOGLES30Test, AMeshMadeInADeletedOnesStorageDrawsOnlyItsOwnData)
 {
@@ -461,7 +461,6 @@ TEST_F(VBOGLES30Test, AMeshMadeInADeletedOnesStorageDrawsOnlyItsOwnData)
         VBO* first = MakeQuadsVBO(positions, leftQuad, false);
         first->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
         first->DrawVBO(asTexCoord, 0, 6, kPrimitiveTriangles, 0, 8);
-        ASSERT_EQ(static_cast<GLES3VBO*>(first)->GetVertexArrayCount(), 2);
         Device().DeleteVBO(first);
         // The deleted mesh's GL buffers are free for the next one two frames on.
         Device().EndFrame();
@@ -473,8 +472,6 @@ TEST_F(VBOGLES30Test, AMeshMadeInADeletedOnesStorageDrawsOnlyItsOwnData)
     Device().Clear(kClearColor, black, 1.0f, 0);
     second->DrawVBO(m_Channels, 0, 6, kPrimitiveTriangles, 0, 8);
     EXPECT_EQ(CountedAllocations() - before, 0);
-    auto* gles3 = static_cast<GLES3VBO*>(second);
-    EXPECT_EQ(gles3->GetVertexArrayCount(), 1);
     EXPECT_TRUE(PixelIsRed(12, 8));
     EXPECT_FALSE(PixelIsRed(3, 8));
 
