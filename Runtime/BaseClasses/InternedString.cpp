@@ -2,13 +2,15 @@
 
 #include "foundation/Allocator/MemoryManager.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace
 {
 InternedString::ConstantLookup s_ConstantLookup = nullptr;
-// The count word sits in front of the characters; 8 bytes keep them aligned.
-constexpr size_t kCopyHeader = 8;
+// The count word sits right in front of the characters (which stay 4-byte aligned, so bit 0
+// of their address is free for the mark).
+constexpr size_t kCopyHeader = 4;
 constexpr uint32_t kCountMask = 0xFFFFu;
 } // namespace
 
@@ -20,19 +22,23 @@ void InternedString::SetConstantLookup(ConstantLookup lookup)
 InternedString::InternedString(const InternedString& other) : m_Word(other.m_Word)
 {
     if (IsHeapCopy())
-        ++*CountWord();
+        std::atomic_ref<uint32_t>(*CountWord()).fetch_add(1, std::memory_order_acq_rel);
 }
 
 InternedString& InternedString::operator=(const InternedString& other)
 {
-    if (this != &other)
-    {
-        if (other.IsHeapCopy())
-            ++*other.CountWord();
-        Release();
-        m_Word = other.m_Word;
-    }
+    Copy(other);
     return *this;
+}
+
+void InternedString::Copy(const InternedString& other)
+{
+    if (this == &other)
+        return;
+    if (other.IsHeapCopy())
+        std::atomic_ref<uint32_t>(*other.CountWord()).fetch_add(1, std::memory_order_acq_rel);
+    Release();
+    m_Word = other.m_Word;
 }
 
 InternedString::~InternedString()
@@ -47,7 +53,7 @@ uint32_t* InternedString::CountWord() const
 
 uint32_t InternedString::GetReferenceCount() const
 {
-    return IsHeapCopy() ? (*CountWord() & kCountMask) : 0;
+    return IsHeapCopy() ? (std::atomic_ref<uint32_t>(*CountWord()).load(std::memory_order_acquire) & kCountMask) : 0;
 }
 
 void InternedString::Release()
@@ -55,10 +61,9 @@ void InternedString::Release()
     if (IsHeapCopy())
     {
         uint32_t* count = CountWord();
-        if ((*count & kCountMask) <= 1)
-            FreeWithLabel(count, static_cast<MemoryLabel>(*count >> 16));
-        else
-            --*count;
+        const uint32_t before = std::atomic_ref<uint32_t>(*count).fetch_sub(1, std::memory_order_acq_rel);
+        if ((before & kCountMask) == 1)
+            FreeWithLabel(count, static_cast<MemoryLabel>(before >> 16));
     }
     m_Word = reinterpret_cast<uintptr_t>(kInternedStringEmpty);
 }

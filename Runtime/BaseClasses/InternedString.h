@@ -1,7 +1,9 @@
 #pragma once
 // A one-word name: either a pointer into the process-wide table of constant names,
-// or a reference-counted heap copy marked by bit 0 (its count word carries the
-// memory label in its upper 16 bits). Main thread.
+// or a reference-counted heap copy marked by bit 0: the copy's block starts with a 32-bit
+// header (the count in its low 16 bits, the memory label in its upper 16 bits) right before
+// the text. The count changes atomically, so counted names may be copied and released on
+// any thread; assignment runs on the main thread.
 
 #include "foundation/Allocator/MemoryLabels.h"
 
@@ -24,13 +26,16 @@ public:
 
     // Releases the old value, then points at the table entry or makes a copy under the label.
     void Assign(const char* text, MemoryLabel label);
+    // Releases the old value and shares the other name (a copy's count goes up).
+    void Copy(const InternedString& other);
+    // Drops this reference (a copy is freed with its last one); the name becomes empty.
+    void Release();
     const char* c_str() const { return reinterpret_cast<const char*>(m_Word & ~uintptr_t(1)); }
     bool IsHeapCopy() const { return (m_Word & 1u) != 0; }
     // The heap copy's reference count; 0 for a table entry.
     uint32_t GetReferenceCount() const;
 
 private:
-    void Release();
     uint32_t* CountWord() const;
 
     uintptr_t m_Word = reinterpret_cast<uintptr_t>(kInternedStringEmpty);

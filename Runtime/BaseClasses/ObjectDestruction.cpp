@@ -251,6 +251,11 @@ void DelayedDestroyCallback(Object* object, void*)
 }
 } // namespace
 
+void DestroySingleObject(Object* object)
+{
+    Object::UnregisterObject(object);
+}
+
 void DestroyObjectHighLevel(Object* object, bool skipRemovalCheck)
 {
     if (object == nullptr)

@@ -18,6 +18,9 @@ class GameObject;
 // Destroys the object now or logs why not. skipRemovalCheck leaves out the component
 // rules' removal check (engine callers only).
 void DestroyObjectHighLevel(Object* object, bool skipRemovalCheck = false);
+// Deletes one object at once, without the high-level checks: detached from the persistent
+// manager, taken out of the instance map, destructed and freed. Null does nothing.
+void DestroySingleObject(Object* object);
 // Deactivates, tells and deletes a game object with its components and everything below it.
 void DestroyGameObjectHierarchy(Zozez::GameObject& gameObject);
 // Destroys the live objects among the identifiers in one batch; others are skipped.

@@ -127,6 +127,12 @@ public:
 
     // Deferred setters: store and record the change; notified by SendPendingTransformChanges.
     void SetLocalPositionDeferred(const Vector3f& position);
+    // Stores the position exactly (no tolerance) and records the change like the deferred form.
+    void StoreLocalPositionDeferred(const Vector3f& position)
+    {
+        m_LocalPosition = position;
+        m_PendingChangeMask |= kPositionChanged;
+    }
     void SetLocalRotationDeferred(const Quaternionf& rotation);
     void SetLocalScaleDeferred(const Vector3f& scale);
 

@@ -208,7 +208,7 @@ void GfxDevice::SetRenderTargetsWithFlags(int32_t count, const RenderSurfaceHand
     SetRenderTargets(count, colors, depth, mipLevel, face);
 }
 
-bool GfxDevice::IsRenderTargetSizeSupported(int32_t width, int32_t height) const
+bool GfxDevice::IsRenderTargetSizeSupported(int32_t width, int32_t height, int, int) const
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     return width <= caps.maxRenderTextureSize && height <= caps.maxRenderTextureSize;

@@ -82,6 +82,14 @@ enum GfxThreadingMode : int32_t
     kGfxThreadingClientNoThread = 2,
 };
 
+// Kinds of the entries of a device material property block.
+enum MaterialPropertyEntryKind : int32_t
+{
+    kMaterialPropertyEntryVector = 0,
+    kMaterialPropertyEntryMatrix = 1,  // four vectors from the index on
+    kMaterialPropertyEntryTexture = 2, // the texture id is the x of the vector at the index
+};
+
 class GfxDevice
 {
 public:
@@ -156,6 +164,8 @@ public:
     virtual void SetTextureTransform(int32_t unit, int32_t dimension, int32_t texGen, bool identity,
                                      const float matrix[16]) = 0;
     virtual void SetTextureName(TextureID texture, const char* name) = 0;
+    // A block of (property id, kind, first vector) int triples over the vectors; the kinds
+    // are MaterialPropertyEntryKind. The device applies it at the next draw.
     virtual void SetMaterialProperties(const float* vectors, int32_t vectorCount, const int32_t* ints,
                                        int32_t intCount);
 
@@ -234,7 +244,8 @@ public:
     virtual RenderSurfaceHandle GetBackBufferDepthSurface() { return m_BackBufferDepth; }
     virtual void SetBackBufferColorSurface(RenderSurfaceHandle surface) { m_BackBufferColor = surface; }
     virtual void SetBackBufferDepthSurface(RenderSurfaceHandle surface) { m_BackBufferDepth = surface; }
-    virtual bool IsRenderTargetSizeSupported(int32_t width, int32_t height) const;
+    // The formats are passed for back ends whose limits depend on them.
+    virtual bool IsRenderTargetSizeSupported(int32_t width, int32_t height, int colorFormat, int depthFormat) const;
     virtual void SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepFlags) = 0;
 
     // --- Texture ids and uploads ---------------------------------------------------

@@ -36,7 +36,7 @@ bool CanDecompressTextureFormat(int format)
 bool DecompressPVRTCImage(int format, int width, int height, const uint8_t* src, int dstWidth, int dstHeight,
                           uint8_t* dst)
 {
-    if (!CanDecompressTextureFormat(format))
+    if (!CanDecompressTextureFormat(format) || format == DXT1 || format == DXT3 || format == DXT5)
         return false;
     if (width <= 0 || height <= 0)
         return true;
@@ -60,18 +60,25 @@ bool DecompressPVRTCImage(int format, int width, int height, const uint8_t* src,
     case ETC2_RGBA8:
         DecodeETC2RGBA8Image(dst, src, width, height, dstWidth, dstHeight);
         return true;
-    case DXT1:
-        DecodeDXT1Image(dst, src, width, height, dstWidth, dstHeight);
-        return true;
-    case DXT3:
-        DecodeDXT3Image(dst, src, width, height, dstWidth, dstHeight);
-        return true;
-    case DXT5:
-        DecodeDXT5Image(dst, src, width, height, dstWidth, dstHeight);
-        return true;
     default:
         return false;
     }
+}
+
+bool DecompressTextureImage(int format, int width, int height, const uint8_t* src, int dstWidth, int dstHeight,
+                            uint8_t* dst)
+{
+    if (format != DXT1 && format != DXT3 && format != DXT5)
+        return DecompressPVRTCImage(format, width, height, src, dstWidth, dstHeight, dst);
+    if (width <= 0 || height <= 0)
+        return true;
+    if (format == DXT1)
+        DecodeDXT1Image(dst, src, width, height, dstWidth, dstHeight);
+    else if (format == DXT3)
+        DecodeDXT3Image(dst, src, width, height, dstWidth, dstHeight);
+    else
+        DecodeDXT5Image(dst, src, width, height, dstWidth, dstHeight);
+    return true;
 }
 
 bool DecompressPVRTCImage(int format, int width, int height, int /*mipLevel*/, const uint8_t* src, int dstWidth,

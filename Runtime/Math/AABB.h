@@ -1,7 +1,8 @@
 #pragma once
 // Axis-aligned boxes in the two forms the engine uses: centre and half-size (`AABB`,
 // the layout of the script-side Bounds) and minimum and maximum corners (`MinMaxAABB`).
-// Only the layouts and the two raycast-side box tests live here.
+// The layouts, their corners, containment and growth, and the two raycast-side box tests
+// live here; the geometric tests are in Runtime/Rendering/Intersection.h.
 
 #include "Runtime/Math/Vector3.h"
 
@@ -19,7 +20,37 @@ struct AABB
 
     Vector3f GetMin() const { return m_Center - m_Extent; }
     Vector3f GetMax() const { return m_Center + m_Extent; }
+
+    // Corner k takes minus or plus the extent by bit 0 (x), bit 1 (y) and bit 2 (z) of k.
+    void GetCorners(Vector3f out[8]) const
+    {
+        for (int k = 0; k < 8; ++k)
+            out[k] = Vector3f(m_Center.x + ((k & 1) ? m_Extent.x : -m_Extent.x),
+                              m_Center.y + ((k & 2) ? m_Extent.y : -m_Extent.y),
+                              m_Center.z + ((k & 4) ? m_Extent.z : -m_Extent.z));
+    }
+    // Faces included.
+    bool IsInside(const Vector3f& point) const
+    {
+        const Vector3f lo = GetMin();
+        const Vector3f hi = GetMax();
+        return point.x >= lo.x && point.y >= lo.y && point.z >= lo.z && point.x <= hi.x && point.y <= hi.y &&
+               point.z <= hi.z;
+    }
+    // Grows the box to hold the point.
+    void Encapsulate(const Vector3f& point)
+    {
+        const Vector3f lo = Min(GetMin(), point);
+        const Vector3f hi = Max(GetMax(), point);
+        m_Center = (lo + hi) * 0.5F;
+        m_Extent = (hi - lo) * 0.5F;
+    }
+
+    // Centre and extent zero.
+    static const AABB zero;
 };
+
+inline const AABB AABB::zero = AABB();
 
 struct MinMaxAABB
 {
@@ -35,6 +66,20 @@ struct MinMaxAABB
     {
     }
     constexpr MinMaxAABB(const Vector3f& inMin, const Vector3f& inMax) : min(inMin), max(inMax) {}
+
+    // The frustum corner order: (min.x, min.y, min.z), (max.x, min.y, min.z), (max.x, max.y,
+    // min.z), (min.x, max.y, min.z), then the same four at max.z.
+    void GetCorners(Vector3f out[8]) const
+    {
+        out[0] = Vector3f(min.x, min.y, min.z);
+        out[1] = Vector3f(max.x, min.y, min.z);
+        out[2] = Vector3f(max.x, max.y, min.z);
+        out[3] = Vector3f(min.x, max.y, min.z);
+        out[4] = Vector3f(min.x, min.y, max.z);
+        out[5] = Vector3f(max.x, min.y, max.z);
+        out[6] = Vector3f(max.x, max.y, max.z);
+        out[7] = Vector3f(min.x, max.y, max.z);
+    }
 };
 
 // A raycast-side record: one 32-bit value, then its box corners (28 bytes).

@@ -11,6 +11,7 @@
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Meshes/Skinning.h"
 #include "Runtime/Meshes/Sprite.h"
+#include "Runtime/Meshes/SpriteOutline.h"
 #include "Runtime/Meshes/SpriteRenderer.h"
 #include "Runtime/Meshes/TextMesh.h"
 #include "Runtime/Physics/2D/IPhysics2D.h"
@@ -84,6 +85,18 @@ bool LocalBoundsForColliders2D(Zozez::GameObject& gameObject, Vector3f& center, 
     return found;
 }
 
+// The outline of the sprite of the game object's own sprite renderer.
+bool SpriteOutlineForColliders2D(Zozez::GameObject& gameObject, Polygon2D& paths, float detail, uint8_t alphaTolerance,
+                                 bool holeDetection)
+{
+    auto* renderer = static_cast<SpriteRenderer*>(gameObject.QueryComponentExact(kClassIDSpriteRenderer));
+    Sprite* sprite = renderer != nullptr ? renderer->GetSprite().Get() : nullptr;
+    if (sprite == nullptr)
+        return false;
+    GenerateFromSprite(paths, *sprite, detail, alphaTolerance, holeDetection, Vector2f(0.0F, 0.0F));
+    return true;
+}
+
 void InitializeMeshLibrary()
 {
     PhysicsMeshHooks& hooks = GetPhysicsMeshHooks();
@@ -95,6 +108,7 @@ void InitializeMeshLibrary()
     hooks.getMeshFilterMesh = &MeshFilterMesh;
     hooks.calculateGameObjectLocalBounds = &CalculateGameObjectLocalBounds;
     GetPhysics2DServices().calculateLocalBounds = &LocalBoundsForColliders2D;
+    GetPhysics2DServices().generateSpriteOutline = &SpriteOutlineForColliders2D;
     InstallSkinMeshRoutines();
 }
 
@@ -102,6 +116,7 @@ void CleanupMeshLibrary()
 {
     GetPhysicsMeshHooks() = PhysicsMeshHooks();
     GetPhysics2DServices().calculateLocalBounds = nullptr;
+    GetPhysics2DServices().generateSpriteOutline = nullptr;
     ClearMeshFilterTargets();
 }
 } // namespace

@@ -2,9 +2,10 @@
 
 #include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Meshes/Sprite.h"
+#include "Runtime/Physics/2D/Polygon2D.h"
 #include "foundation/Logging/LogAssert.h"
-#include "Runtime/Meshes/OutlineTracer.h"
-#include "platform/box2d/PolygonTessellator.h"
+#include "Runtime/Rendering/SpriteOutlineGenerator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,18 +63,23 @@ bool TraceSpritePixels(PPtr<Texture2D> textureRef, const Rectf& rect, const Vect
         FreeWithLabel(image, kMemTempAlloc);
         return false;
     }
-    std::vector<uint32_t> block(size_t(bw) * size_t(bh));
+    std::vector<uint8_t> block(size_t(bw) * size_t(bh) * 4);
     for (int row = 0; row < bh; ++row)
-        std::memcpy(block.data() + size_t(row) * size_t(bw),
+        std::memcpy(block.data() + size_t(row) * size_t(bw) * 4,
                     image + (size_t(pixelRect.y0 + row) * size_t(width) + size_t(pixelRect.x0)) * 4, size_t(bw) * 4);
     FreeWithLabel(image, kMemTempAlloc);
 
-    OutlineTraceResult traced;
-    OutlineTracer::Trace(traced, block.data(), bw, bh, SpriteOutlineTolerance(params.detail), params.alphaTolerance,
-                         params.holeDetection, SpriteOutlineExtrusion(params.extrude), 1.0F, mode);
-    paths.resize(traced.paths.size());
-    for (size_t i = 0; i < traced.paths.size(); ++i)
-        OutlineTracer::GetPath(paths[i], traced, int(i));
+    SpriteOutlineGenerator generator;
+    generator.Generate(block.data(), bw, bh, SpriteOutlineTolerance(params.detail), params.alphaTolerance,
+                       params.holeDetection, int(SpriteOutlineExtrusion(params.extrude)), 1.0F, mode);
+    const std::vector<SpriteOutline>& outlines = generator.GetOutlines();
+    paths.resize(outlines.size());
+    for (size_t i = 0; i < outlines.size(); ++i)
+    {
+        paths[i].clear();
+        for (const OutlineVertex& v : outlines[i].vertices)
+            paths[i].push_back(Vector2f(v.x, v.y));
+    }
     outPivot = Vector2f(float(bw) / 2.0F + offset.x - (rect.x - float(pixelRect.x0)),
                         float(bh) / 2.0F + offset.y - (rect.y - float(pixelRect.y0)));
     outPixelRect = pixelRect;
@@ -108,46 +114,35 @@ void GenerateSpriteOutline(PPtr<Texture2D> textureRef, float pixelsPerUnit, cons
 bool TessellateOutlines(const std::vector<std::vector<Vector2f>>& outlines, std::vector<Vector2f>& outVertices,
                         std::vector<uint16_t>& outIndices)
 {
-    outVertices.clear();
-    outIndices.clear();
-    Box2D::PolygonTessellator tessellator;
-    std::vector<Box2D::Vec2> points;
-    for (const std::vector<Vector2f>& outline : outlines)
-    {
-        if (outline.empty())
-            continue;
-        points.clear();
-        for (const Vector2f& p : outline)
-            points.push_back(Box2D::Vec2{p.x, p.y});
-        tessellator.AddContour(points.data(), int(points.size()));
-    }
-    if (tessellator.GetContourCount() == 0)
-        return true;
-    if (!tessellator.Tessellate(3, true))
-        return false;
-    const int triangles = tessellator.GetPolygonCount();
-    for (int t = 0; t < triangles; ++t)
-    {
-        Box2D::Vec2 corners[3];
-        if (tessellator.GetPolygon(t, corners) != 3)
-            continue;
-        for (const Box2D::Vec2& c : corners)
+    std::vector<SpriteOutline> closed(outlines.size());
+    for (size_t i = 0; i < outlines.size(); ++i)
+        for (const Vector2f& p : outlines[i])
         {
-            // Corners closer than 1e-5 share one output vertex.
-            size_t index = 0;
-            while (index < outVertices.size() &&
-                   !(std::fabs(outVertices[index].x - c.x) <= 1e-5F && std::fabs(outVertices[index].y - c.y) <= 1e-5F))
-                ++index;
-            if (index == outVertices.size())
-            {
-                if (outVertices.size() >= 0xFFFF)
-                    return false;
-                outVertices.push_back(Vector2f(c.x, c.y));
-            }
-            outIndices.push_back(uint16_t(index));
+            OutlineVertex v;
+            v.x = p.x;
+            v.y = p.y;
+            closed[i].vertices.push_back(v);
         }
-    }
-    for (Vector2f& v : outVertices)
-        v = Vector2f(std::floor(v.x + 0.5F), std::floor(v.y + 0.5F));
+    std::vector<uint32_t> indices;
+    outIndices.clear();
+    if (!TessellateOutlines(closed, outVertices, indices) || outVertices.size() > 0xFFFF)
+        return false;
+    outIndices.assign(indices.begin(), indices.end());
     return true;
+}
+
+void GenerateFromSprite(Polygon2D& paths, Sprite& sprite, float detail, uint8_t alphaTolerance, bool holeDetection,
+                        const Vector2f& offset)
+{
+    paths.Clear();
+    std::vector<std::vector<Vector2f>> outlines;
+    sprite.GenerateOutline(detail, alphaTolerance, holeDetection, outlines, -1);
+    paths.SetPathCount(outlines.size());
+    for (size_t i = 0; i < outlines.size(); ++i)
+    {
+        if (offset.x != 0.0F || offset.y != 0.0F)
+            for (Vector2f& point : outlines[i])
+                point += offset;
+        paths.SetPath(int(i), outlines[i].data(), outlines[i].size());
+    }
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+class Polygon2D;
+class Sprite;
 class Texture2D;
 
 struct SpritePixelRect
@@ -49,3 +51,8 @@ bool TraceSpritePixels(PPtr<Texture2D> texture, const Rectf& rect, const Vector2
 // triangle; false when the tessellator fails or the mesh outgrows 16-bit indices.
 bool TessellateOutlines(const std::vector<std::vector<Vector2f>>& outlines, std::vector<Vector2f>& outVertices,
                         std::vector<uint16_t>& outIndices);
+
+// Clears the paths and fills them with the sprite's outlines (as Sprite::GenerateOutline
+// makes them), every point moved by offset.
+void GenerateFromSprite(Polygon2D& paths, Sprite& sprite, float detail, uint8_t alphaTolerance, bool holeDetection,
+                        const Vector2f& offset);

@@ -217,6 +217,18 @@ bool GetSoftVegetation()
     return quality != nullptr && quality->GetCurrent().softVegetation;
 }
 
+bool IsPassAllowedByQuality(int pass, Material& material)
+{
+    Shader* shader = material.GetShader();
+    ShaderLang::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    const int subShader = shader != nullptr ? shader->GetActiveSubShaderIndex() : -1;
+    if (runtime == nullptr || subShader < 0 || subShader >= runtime->GetSubShaderCount())
+        return false;
+    const ShaderLang::SubShader& sub = runtime->GetSubShader(subShader);
+    const ShaderLang::Pass* entry = pass >= 0 && pass < sub.GetTotalPassCount() ? sub.GetPass(pass) : nullptr;
+    return entry != nullptr && IsPassAllowedByQuality(int(entry->m_LightModeAndOptions & 0xFFFF));
+}
+
 bool IsPassAllowedByQuality(int requiredOptions)
 {
     if ((requiredOptions & ~1) != 0)

@@ -160,3 +160,5 @@ void SetObjectMatrix(const Matrix4x4f& matrix, int transformType);
 bool GetSoftVegetation();
 // Whether a pass's required options are met by the quality level (bit 0 soft vegetation).
 bool IsPassAllowedByQuality(int requiredOptions);
+// The same for pass `pass` (a valid index) of the active sub-shader of the material's shader.
+bool IsPassAllowedByQuality(int pass, Material& material);

@@ -36,7 +36,7 @@ constexpr float kDegreesToRadians = 3.14159265358979F / 180.0F;
 void OnCameraTransformChanged(Object* receiver, int32_t, MessageData&)
 {
     Camera& camera = *static_cast<Camera*>(receiver);
-    camera.SetDirty();
+    camera.TransformChanged();
 }
 
 // A script's "OnRenderImage" as the filter callback.
@@ -245,6 +245,12 @@ Vector3f Camera::GetCameraPosition() const
         if (auto* transform = static_cast<Transform*>(owner->GetTransform()))
             return transform->GetPosition();
     return Vector3f::zero;
+}
+
+void Camera::TransformChanged()
+{
+    m_WorldToCameraDirty = true;
+    m_WorldToClipDirty = true;
 }
 
 void Camera::SetDirty()

@@ -25,6 +25,7 @@ class Material;
 class RenderLoop;
 class RenderTexture;
 class Shader;
+struct CameraCullingParameters;
 struct CullParameters;
 struct CullResults;
 class ImageFilters;
@@ -168,13 +169,17 @@ public:
     Matrix4x4f GetSkyboxProjectionMatrix(float nearPlane);
     // The perspective or orthographic matrix for other near and far planes.
     Matrix4x4f GetProjectionMatrix(float nearPlane, float farPlane) const;
-    // All three matrices dirty (the transform moved, or a load).
+    // All three matrices dirty (a load or reset).
     void SetDirty();
+    // The transform moved: the world-to-camera and world-to-clip matrices are dirty.
+    void TransformChanged();
 
     // --- Rectangles ---
     Rectf GetRenderTargetRect(bool zeroOrigin);
     Rectf GetRenderRectangle();
+    // The rectangle the camera draws into, in pixels of its target with the target's origin.
     Rectf GetPixelRect() { return GetRenderTargetRect(false); }
+    Rectf GetScreenPixelRect() { return GetPixelRect(); }
 
     // --- Conversions ---
     Vector3f WorldToScreenPoint(const Vector3f& p, bool* ok = nullptr);
@@ -194,12 +199,20 @@ public:
     void Cull(CullResults& results);
     void CustomCull(const CullParameters& parameters, CullResults& results);
     void CalculateCullingParameters(SceneCullingParameters& out);
+    // The shadow-culling record of a cull: matrices, the shadow-distance frustum, layer
+    // distances and the shadow sphere, around the culling origin.
+    void PrepareCullingParameters(const Vector3f& position, Shader* replacementShader, int32_t replacementTag,
+                                  bool hasReplacementTag, SceneCullingParameters& sceneCulling,
+                                  CameraCullingParameters& out);
     bool IsCulling() const { return m_IsCulling; }
 
     // --- Render step ---
     void Render(CullResults& results, uint32_t flags);
     void RenderStereo(CullResults& results, uint32_t flags);
     void SetupRender(uint32_t flags);
+    // Makes this (saved) camera the render manager's current camera again and sets it up
+    // for drawing (even when disabled, with its target), after another camera drew in between.
+    void RestoreCurrent();
     void SetCameraShaderProps();
     void Clear(bool colorOnly);
     void RenderSkybox();
@@ -212,6 +225,11 @@ public:
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     bool CalculateUsingHDR() const;
     void CheckHDRSupport();
+    // Whether the image filters render through an intermediate texture (always on the light
+    // pre-pass path; with filters unless the device multisamples), and whether the camera
+    // instead renders straight into its target, so filters must grab it first.
+    bool NeedsImageFilterTexture() const;
+    bool RendersDirectlyToTarget() const { return RendersToBackBufferDirectly(NeedsImageFilterTexture()); }
     bool IsRendering() const { return m_IsRendering; }
 
     // The owner's world position (origin without a transform).
@@ -317,8 +335,17 @@ private:
     PPtr<Material> m_CustomSkybox;
 };
 
+// The built-in camera depth and depth-normals shaders ("Hidden/Camera-DepthTexture",
+// "Hidden/Camera-DepthNormalTexture"); null when missing or not supported by the device.
+Shader* GetCameraDepthTextureShader();
+Shader* GetCameraDepthNormalsTextureShader();
+
 // Draws the sky cube around the camera with the material (nothing for null).
 void RenderSkybox(Material* material, Camera& camera);
+
+// The time manager's shader time: the current frame time plus its time offset (the time
+// since the level loaded), as "_Time" and the wind zones see it; 0 without a time manager.
+float GetShaderTime();
 
 // The number of displays the platform reports (1 unless a platform sets it).
 void SetDisplayCountFunction(int (*function)());

@@ -10,6 +10,7 @@
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/CullingParameters.h"
 #include "Runtime/Rendering/Intersection.h"
+#include "Runtime/Rendering/LODGroupManager.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Rendering/RendererScene.h"
@@ -87,12 +88,11 @@ void Camera::CustomCull(const CullParameters& parameters, CullResults& results)
     if (!active && (parameters.flags & kCullFlagForceEvenIfCameraIsNotActive) == 0)
         return;
     m_IsCulling = true;
-    RendererScene& scene = GetRendererScene();
-    scene.UpdateDirtyBounds();
     // Terrains submit their patches to this camera's intermediate list before it is culled.
     if (m_CullingMask != 0)
         if (ITerrainManager* terrains = GetITerrainManager())
             terrains->PrepareTerrainsForCamera(*this, m_CullingMask);
+    GetRendererScene().UpdateDirtyBounds();
     PrepareSceneCull(parameters, CalculateRenderingPath(), results);
 
     if (parameters.replacementShader != nullptr)
@@ -116,7 +116,7 @@ void Camera::CustomCull(const CullParameters& parameters, CullResults& results)
         }
         else
             results.shadowCullData = std::make_unique<CameraCullingParameters>();
-        PrepareCullingParameters(*this, GetCameraPosition(), results.replacementShader, results.replacementTag,
+        PrepareCullingParameters(GetCameraPosition(), results.replacementShader, results.replacementTag,
                                  results.hasReplacementTag, results.cullingParameters, *results.shadowCullData);
         results.shadowCullData->sceneResults = &results;
         if (results.useOcclusionForStatic && results.occlusionData != nullptr)
@@ -186,9 +186,14 @@ void Camera::PrepareSceneCull(const CullParameters& parameters, int renderingPat
         results.hasForwardObjectsInPrePass = true;
     results.renderingPath = renderingPath;
 
-    // No LOD groups exist in this player: entry 0 is the only group and is never selected.
-    results.lodMasks.assign(1, 0);
-    results.lodFades.assign(1, 0.0F);
+    // Entry 0 (renderers without a group) is never selected.
+    const LODGroupManager* lods = GetLODManager();
+    const size_t groupCount = lods != nullptr ? lods->GetLODGroupCount() : 1;
+    results.lodMasks.assign(groupCount, 0);
+    results.lodFades.assign(groupCount, 0.0F);
+    if (lods != nullptr)
+        lods->CalculateLODMasks(lods->CalculateLODParameters(results.cullingParameters), results.lodMasks.data(),
+                                results.lodFades.data());
     results.lodMaskData = results.lodMasks.data();
     results.lodMaskCount = results.lodMasks.size();
 }

@@ -19,6 +19,7 @@
 #include "Runtime/Rendering/RenderLoopHooks.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/RenderTexture.h"
+#include "Runtime/Rendering/ViewportRect.h"
 #include "Runtime/Rendering/detail/CameraDeviceHelpers.h"
 #include "Runtime/Rendering/detail/SettingsAccess.h"
 #include "Runtime/Shaders/GrabPass.h"
@@ -37,6 +38,7 @@
 namespace
 {
 constexpr float kPi = 3.14159265358979F;
+constexpr float kRadiansPerDegree = kPi / 180.0F;
 
 struct CameraBuiltins
 {
@@ -67,9 +69,6 @@ const CameraBuiltins& Builtins()
     return b;
 }
 
-constexpr const char* kCameraDepthTextureShader = "Hidden/Camera-DepthTexture";
-constexpr const char* kCameraDepthNormalsTextureShader = "Hidden/Camera-DepthNormalTexture";
-
 // A built-in shader by name, or null when missing or not supported by the device.
 Shader* FindSupportedShader(const char* name)
 {
@@ -78,6 +77,22 @@ Shader* FindSupportedShader(const char* name)
     return shader != nullptr && shader->IsSupported() ? shader : nullptr;
 }
 } // namespace
+
+float GetShaderTime()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0F;
+}
+
+Shader* GetCameraDepthTextureShader()
+{
+    return FindSupportedShader("Hidden/Camera-DepthTexture");
+}
+
+Shader* GetCameraDepthNormalsTextureShader()
+{
+    return FindSupportedShader("Hidden/Camera-DepthNormalTexture");
+}
 
 void FlipViewportForDevice(RectInt& rect)
 {
@@ -102,6 +117,11 @@ void SetBuiltinVector(GfxDevice& device, int index, float x, float y, float z, f
 {
     if (index >= 0)
         device.GetBuiltinParamValues().Vec(index) = BuiltinVector{x, y, z, w};
+}
+
+void FlipRectForScreen(RectInt& rect)
+{
+    FlipViewportForDevice(rect);
 }
 
 void SetViewportFromRect(const Rectf& rect)
@@ -155,6 +175,89 @@ SavedDeviceMatrices::~SavedDeviceMatrices()
     device.SetViewMatrix(m_View);
     device.SetWorldMatrix(m_World);
     SetCameraClipPlanes(device);
+}
+
+void SavedDeviceMatrices::RestoreViewProjection() const
+{
+    GfxDevice& device = GetGfxDevice();
+    device.SetProjectionMatrix(m_Projection);
+    device.SetViewMatrix(m_View);
+    SetCameraClipPlanes(device);
+}
+
+SavedViewProjectionMatrices::SavedViewProjectionMatrices()
+{
+    GfxDevice& device = GetGfxDevice();
+    std::copy(device.GetViewMatrix(), device.GetViewMatrix() + 16, m_View);
+    std::copy(device.GetProjectionMatrix(), device.GetProjectionMatrix() + 16, m_Projection);
+}
+
+SavedViewProjectionMatrices::~SavedViewProjectionMatrices()
+{
+    GfxDevice& device = GetGfxDevice();
+    device.SetProjectionMatrix(m_Projection);
+    device.SetViewMatrix(m_View);
+    SetCameraClipPlanes(device);
+}
+
+Matrix4x4f CalculateOrthoMatrixForRect(const Rectf& rect)
+{
+    Matrix4x4f m;
+    m.SetOrtho(rect.x, rect.x + rect.width, rect.y, rect.y + rect.height, -1.0F, 100.0F);
+    return m;
+}
+
+void MakeOrthoMatrix(const Rectf& rect, Matrix4x4f& out)
+{
+    out = CalculateOrthoMatrixForRect(rect);
+}
+
+void ApplyHalfTexelOffset(int mode, Matrix4x4f& projection)
+{
+    GfxDevice& device = GetGfxDevice();
+    if (!device.UsesHalfTexelOffset())
+        return;
+    const float x = 0.5F;
+    float y = RenderTexture::GetActive() != nullptr ? 0.5F : -0.5F;
+    if (mode == 1)
+        y = -y;
+    projection[12] -= projection[0] * x;
+    projection[13] -= projection[5] * y;
+}
+
+void LoadPixelMatrix(const Rectf& rect, bool setView, int halfTexelMode)
+{
+    GfxDevice& device = GetGfxDevice();
+    Matrix4x4f projection = CalculateOrthoMatrixForRect(rect);
+    ApplyHalfTexelOffset(halfTexelMode, projection);
+    device.SetProjectionMatrix(projection.GetPtr());
+    if (setView)
+        device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
+}
+
+void LoadFullScreenOrthoMatrix(float nearPlane, float farPlane, bool noHalfTexel)
+{
+    GfxDevice& device = GetGfxDevice();
+    Matrix4x4f projection;
+    projection.SetOrtho(0.0F, 1.0F, 0.0F, 1.0F, nearPlane, farPlane);
+    if (!noHalfTexel && device.UsesHalfTexelOffset())
+    {
+        // Half a texel of the target: the active render texture or the screen.
+        float width = 0.0F;
+        float height = 0.0F;
+        if (const RenderTexture* active = RenderTexture::GetActive())
+            width = float(active->GetWidth()), height = float(active->GetHeight());
+        else if (const RenderManager* manager = GetRenderManagerPtr())
+            width = manager->GetWindowRect().width, height = manager->GetWindowRect().height;
+        if (width > 0.0F && height > 0.0F)
+        {
+            const float y = RenderTexture::GetActive() != nullptr ? 0.5F : -0.5F;
+            projection[12] -= projection[0] * 0.5F / width;
+            projection[13] -= projection[5] * y / height;
+        }
+    }
+    device.SetProjectionMatrix(projection.GetPtr());
+    device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
 }
 
 void SetCameraClipPlanes(GfxDevice& device)
@@ -253,7 +356,6 @@ void Camera::Render(CullResults& results, uint32_t flags)
         GetRenderLoopHooks().releaseTempRenderTextures(*m_RenderLoop);
     ReleaseDepthTextures();
     ShaderLang::ReleaseGrabTextures();
-    Shader::ReplaceBrokenShaders();
 }
 
 void Camera::DoRender(CullResults& results, uint32_t flags)
@@ -268,6 +370,20 @@ void Camera::DoRender(CullResults& results, uint32_t flags)
     if ((flags & kRenderFlagNoCallbacks) == 0)
         SendMessageToGameObject(kOnPostRender, data);
     GetGfxDevice().SetNormalizationBackface(0, false);
+    // Shaders that failed to compile during this render get the error shader now.
+    Shader::ReplaceBrokenShaders();
+}
+
+bool Camera::NeedsImageFilterTexture() const
+{
+    if (CalculateRenderingPath() == kRenderPathLightPrePass)
+        return true;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const int antiAliasing = quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
+    if (GetGraphicsCaps().hasMultiSample && antiAliasing > 1)
+        return false;
+    const ImageFilters* filters = GetImageFilters();
+    return filters != nullptr && filters->HasImageFilters();
 }
 
 void Camera::SetupRender(uint32_t flags)
@@ -275,16 +391,8 @@ void Camera::SetupRender(uint32_t flags)
     GfxDevice& device = GetGfxDevice();
     m_UsingHDR = CalculateUsingHDR();
     const int path = CalculateRenderingPath();
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    const int antiAliasing = quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
     ImageFilters* filters = GetImageFilters();
-    bool needsImageTexture;
-    if (path == kRenderPathLightPrePass)
-        needsImageTexture = true;
-    else if (GetGraphicsCaps().hasMultiSample && antiAliasing > 1)
-        needsImageTexture = false;
-    else
-        needsImageTexture = filters != nullptr && filters->HasImageFilters();
+    const bool needsImageTexture = NeedsImageFilterTexture();
     RenderTexture* target = GetTargetTexture();
     const int sampleCount =
         (target != nullptr && GetGraphicsCaps().hasMultiSample && path != kRenderPathLightPrePass) ? target->GetAntiAliasing() : 1;
@@ -335,8 +443,9 @@ void Camera::SetupRender(uint32_t flags)
         }
         if (m_TargetDisplay == 0)
         {
-            RectInt viewport = (m_CurrentTargetTexture == nullptr) ? manager.GetCurrentViewport()
-                                                                   : RoundRectToPixels(GetRenderRectangle());
+            RenderSurfaceHandle active = device.GetActiveRenderColorSurface(0);
+            const bool backBuffer = active == nullptr || active->backBuffer;
+            RectInt viewport = backBuffer ? manager.GetCurrentViewport() : RoundRectToPixels(GetRenderRectangle());
             FlipViewportForDevice(viewport);
             device.SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
         }
@@ -344,6 +453,12 @@ void Camera::SetupRender(uint32_t flags)
     device.SetProjectionMatrix(GetProjectionMatrix().GetPtr());
     device.SetViewMatrix(GetWorldToCameraMatrix().GetPtr());
     SetCameraShaderProps();
+}
+
+void Camera::RestoreCurrent()
+{
+    GetRenderManager().SetCurrentCamera(this);
+    SetupRender(kRenderFlagEvenIfDisabled | kRenderFlagSetupTarget);
 }
 
 void Camera::SetCameraShaderProps()
@@ -373,7 +488,7 @@ void Camera::SetCameraShaderProps()
     SetCameraClipPlanes(device);
 
     const TimeManager* time = GetTimeManagerPtr();
-    const float t = time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0F;
+    const float t = GetShaderTime();
     SetBuiltinVector(device, b.time, t / 20.0F, t, t * 2.0F, t * 3.0F);
     SetBuiltinVector(device, b.sinTime, std::sin(t / 8.0F), std::sin(t / 4.0F), std::sin(t / 2.0F), std::sin(t));
     SetBuiltinVector(device, b.cosTime, std::cos(t / 8.0F), std::cos(t / 4.0F), std::cos(t / 2.0F), std::cos(t));
@@ -423,15 +538,14 @@ void Camera::UpdateDepthTextures(CullResults& results)
     bool rendered = false;
     if ((mode & 1) != 0)
     {
-        RenderDepthTexture(results, m_DepthTexture, kRTFormatDepth, FindSupportedShader(kCameraDepthTextureShader),
+        RenderDepthTexture(results, m_DepthTexture, kRTFormatDepth, GetCameraDepthTextureShader(),
                            ColorRGBAf(1.0F, 1.0F, 1.0F, 1.0F), b.depthTexture);
         rendered = rendered || m_DepthTexture != nullptr;
     }
     if ((mode & 2) != 0)
     {
-        RenderDepthTexture(results, m_DepthNormalsTexture, kRTFormatARGB32,
-                           FindSupportedShader(kCameraDepthNormalsTextureShader), ColorRGBAf(0.5F, 0.5F, 1.0F, 1.0F),
-                           b.depthNormalsTexture);
+        RenderDepthTexture(results, m_DepthNormalsTexture, kRTFormatARGB32, GetCameraDepthNormalsTextureShader(),
+                           ColorRGBAf(0.5F, 0.5F, 1.0F, 1.0F), b.depthNormalsTexture);
         rendered = rendered || m_DepthNormalsTexture != nullptr;
     }
     const int kind = GetGfxDevice().GetRenderer();
@@ -536,8 +650,45 @@ void Camera::RenderGUILayer()
 
 void Camera::RenderStereo(CullResults& results, uint32_t flags)
 {
-    // No display of this platform reports stereoscopic output: render once.
-    Cull(results);
+    // The camera's own matrices and implicit flags come back at the end.
+    const Matrix4x4f view = GetWorldToCameraMatrix();
+    const Matrix4x4f projection = GetProjectionMatrix();
+    const Matrix4x4f nonOblique = m_NonObliqueProjection;
+    const bool implicitView = m_ImplicitWorldToCamera;
+    const bool implicitProjection = m_ImplicitProjection;
+    const bool implicitNonOblique = m_ImplicitNonObliqueProjection;
+
+    const float nearPlane = m_NearClip;
+    const float tanHalfFov = std::tan(m_FieldOfView * 0.5F * kRadiansPerDegree);
+    Matrix4x4f eyeView[2];
+    Matrix4x4f eyeProjection[2];
+    CullResults second;
+    CullResults* eyeResults[2] = {&results, &second};
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        const float side = eye == 0 ? -1.0F : 1.0F;
+        eyeView[eye] = view;
+        eyeView[eye].Get(0, 3) += m_StereoSeparation * side * 0.5F;
+        eyeProjection[eye] = projection;
+        eyeProjection[eye].Get(0, 2) +=
+            -(nearPlane * m_StereoSeparation * 0.5F / m_StereoConvergence) / (m_Aspect * nearPlane * tanHalfFov) * side;
+        SetWorldToCameraMatrix(eyeView[eye]);
+        SetProjectionMatrix(eyeProjection[eye]);
+        Cull(*eyeResults[eye]);
+    }
+    // The device interface has no stereo eye to select: both eyes draw into the camera's target.
     if (GetEnabled())
-        Render(results, flags);
+        for (int eye = 0; eye < 2; ++eye)
+        {
+            SetWorldToCameraMatrix(eyeView[eye]);
+            SetProjectionMatrix(eyeProjection[eye]);
+            Render(*eyeResults[eye], eye == 0 ? (flags | kRenderFlagKeepIntermediateRenderers) : flags);
+        }
+    m_WorldToCameraMatrix = view;
+    m_ProjectionMatrix = projection;
+    m_NonObliqueProjection = nonOblique;
+    m_ImplicitWorldToCamera = implicitView;
+    m_ImplicitProjection = implicitProjection;
+    m_ImplicitNonObliqueProjection = implicitNonOblique;
+    m_WorldToCameraDirty = m_ProjectionDirty = m_WorldToClipDirty = m_CameraToWorldDirty = true;
 }

@@ -106,10 +106,11 @@ bool IsInsideShadowSphere(const CameraCullingParameters& params, const AABB& box
     return IntersectAABBSphere(box, Sphere{params.shadowSphereCenter, params.shadowSphereRadius});
 }
 
-void PrepareCullingParameters(Camera& camera, const Vector3f& position, Shader* replacementShader,
-                              int32_t replacementTag, bool hasReplacementTag, SceneCullingParameters& sceneCulling,
-                              CameraCullingParameters& out)
+void Camera::PrepareCullingParameters(const Vector3f& position, Shader* replacementShader, int32_t replacementTag,
+                                      bool hasReplacementTag, SceneCullingParameters& sceneCulling,
+                                      CameraCullingParameters& out)
 {
+    Camera& camera = *this;
     out.shadowDistance = std::min(GetShadowDistance(), camera.GetFar());
     out.camera = &camera;
     out.position = position;
@@ -231,33 +232,24 @@ void SetupShadowCasterCullPlanes(const Light& light, const CameraCullingParamete
                                     params.shadowFarFraction, type, vector, skip, out);
 }
 
-namespace
+bool IsShadowCasterVisible(const ShadowCasterFilter& filter, const SceneNode& node, const AABB& box)
 {
-struct CasterFilter
-{
-    const CameraCullingParameters& params;
-    bool excludeLightmapped;
-    uint32_t lightMask;
-
-    bool IsVisible(const SceneNode& node, const AABB& box) const
-    {
-        const BaseRenderer* renderer = node.renderer;
-        if (renderer == nullptr || !renderer->GetCastShadows())
-            return false;
-        if (excludeLightmapped && renderer->HasLightmapIndex())
-            return false;
-        if (node.layer < 0 || node.layer >= 32 || (lightMask & (1u << node.layer)) == 0)
-            return false;
-        const float distance = params.layerCullDistances[node.layer];
-        if (distance == 0.0F)
-            return true;
-        if (params.layerCullSpherical)
-            return SqrMagnitude(box.m_Center - params.position) <= distance * distance;
-        const Plane plane(params.shadowCullPlanes[kPlaneFrustumFar].normal, params.farPlaneOffset + distance);
-        return IntersectAABBPlaneBounds(box, &plane, 1);
-    }
-};
-} // namespace
+    const BaseRenderer* renderer = node.renderer;
+    if (renderer == nullptr || !renderer->GetCastShadows())
+        return false;
+    if (filter.excludeLightmapped && renderer->HasLightmapIndex())
+        return false;
+    if (node.layer < 0 || node.layer >= 32 || (filter.lightCullingMask & (1u << node.layer)) == 0)
+        return false;
+    const CameraCullingParameters& params = *filter.parameters;
+    const float distance = params.layerCullDistances[node.layer];
+    if (distance == 0.0F)
+        return true;
+    if (params.layerCullSpherical)
+        return SqrMagnitude(box.m_Center - params.position) <= distance * distance;
+    const Plane plane(params.shadowCullPlanes[kPlaneFrustumFar].normal, params.farPlaneOffset + distance);
+    return IntersectAABBPlaneBounds(box, &plane, 1);
+}
 
 void CullShadowCasters(const Light& light, const CameraCullingParameters& params, bool excludeLightmapped,
                        CullResults& casters)
@@ -286,7 +278,7 @@ void CullShadowCasters(const Light& light, const CameraCullingParameters& params
     }
     else
         CullNodesFrustum(casters);
-    const CasterFilter filter{params, excludeLightmapped, light.GetCullingMask()};
+    const ShadowCasterFilter filter{&params, excludeLightmapped, light.GetCullingMask()};
     Plane spotPlanes[6];
     Matrix4x4f spotMatrix;
     if (light.GetType() == kLightSpot)
@@ -307,7 +299,7 @@ void CullShadowCasters(const Light& light, const CameraCullingParameters& params
         {
             const SceneNode& node = list.nodes[index];
             const AABB& box = list.bounds[index];
-            bool keep = filter.IsVisible(node, box);
+            bool keep = IsShadowCasterVisible(filter, node, box);
             if (keep && light.GetType() == kLightSpot)
             {
                 keep = IntersectAABBFrustum(box, spotPlanes);

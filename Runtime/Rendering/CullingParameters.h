@@ -107,14 +107,21 @@ float GetShadowDistance();
 float GetShadowSphereOffset(const Camera& camera);
 bool CalculateShadowSphere(Camera& camera, Vector3f& outCenter, float& inOutRadius);
 bool IsInsideShadowSphere(const CameraCullingParameters& params, const AABB& box);
-void PrepareCullingParameters(Camera& camera, const Vector3f& position, Shader* replacementShader,
-                              int32_t replacementTag, bool hasReplacementTag, SceneCullingParameters& sceneCulling,
-                              CameraCullingParameters& out);
 // light type: 0 spot, 1 directional, 2 point; lightVector: forward (directional) or position.
 void CalculateShadowCasterCullPlanes(const Plane frustum[6], const Matrix4x4f& clipToWorld,
                                      const Vector3f& cameraPosition, float nearFactor, float farFactor, int lightType,
                                      const Vector3f& lightVector, const uint8_t skip[6], ShadowCasterPlanes& out);
 void SetupShadowCasterCullPlanes(const Light& light, const CameraCullingParameters& params, ShadowCasterPlanes& out);
+// What one light's caster test reads beside the node.
+struct ShadowCasterFilter
+{
+    const CameraCullingParameters* parameters = nullptr;
+    bool excludeLightmapped = false;
+    uint32_t lightCullingMask = 0;
+};
+// A shadow-casting renderer on one of the light's layers, within its layer's cull distance
+// (and not lightmapped when lightmapped casters are excluded).
+bool IsShadowCasterVisible(const ShadowCasterFilter& filter, const SceneNode& node, const AABB& box);
 // Culls the scene's nodes for a light's casters into the results' visible lists.
 void CullShadowCasters(const Light& light, const CameraCullingParameters& params, bool excludeLightmapped,
                        CullResults& inOutCasters);

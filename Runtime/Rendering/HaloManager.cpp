@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Shaders/Material.h"
@@ -178,4 +179,11 @@ void HaloManager::RenderRenderable(const CullResults& results)
 HaloManager* GetHaloManagerPtr()
 {
     return static_cast<HaloManager*>(GetManagerFromContext(ManagerContext::kHaloManager));
+}
+
+HaloManager& GetHaloManager()
+{
+    HaloManager* manager = GetHaloManagerPtr();
+    ZZ_ASSERT(manager != nullptr);
+    return *manager;
 }

@@ -53,6 +53,7 @@ private:
 
 // The level's halo manager, or null.
 HaloManager* GetHaloManagerPtr();
+HaloManager& GetHaloManager();
 // Writes one halo's 21 strip vertices (position, colour, uv) around its camera-space
 // centre; false when it lies too near the camera or on a layer the mask excludes.
 bool WriteHaloVertices(const Halo& halo, const Vector3f& cameraSpacePosition, uint32_t cullingMask, uint8_t* out);

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Texture.h"
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Rendering/DeviceMatrices.h"
 #include "Runtime/Rendering/RenderBufferManager.h"
 #include "Runtime/Rendering/RenderTexture.h"
 #include "Runtime/Shaders/Material.h"
@@ -64,17 +65,6 @@ void ReleaseFilterToPool(RenderTexture* rt)
             pool->ReleaseTempBuffer(rt);
 }
 
-// The camera code's unit-square orthographic set-up: identity world and view.
-void LoadUnitSquareOrtho(GfxDevice& device, float zNear, float zFar)
-{
-    Matrix4x4f identity;
-    identity.SetIdentity();
-    Matrix4x4f projection;
-    projection.SetOrtho(0.0F, 1.0F, 0.0F, 1.0F, zNear, zFar);
-    device.SetProjectionMatrix(projection.GetPtr());
-    device.SetViewMatrix(identity.GetPtr());
-    device.SetWorldMatrix(identity.GetPtr());
-}
 } // namespace
 
 // --- Blits -------------------------------------------------------------------------------
@@ -180,7 +170,8 @@ void BlitMaterial(Texture* source, RenderTexture* dest, Material* material, int 
     std::memcpy(world, device.GetWorldMatrix(), sizeof(world));
     std::memcpy(view, device.GetViewMatrix(), sizeof(view));
     std::memcpy(projection, device.GetProjectionMatrix(), sizeof(projection));
-    LoadUnitSquareOrtho(device, -1.0F, 100.0F);
+    LoadFullScreenOrthoMatrix(-1.0F, 100.0F);
+    device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
 
     Shader* shader = material->GetShader();
     const int subShader = shader != nullptr ? shader->GetActiveSubShaderIndex() : 0;

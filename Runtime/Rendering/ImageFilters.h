@@ -54,6 +54,7 @@ public:
     // Removes every entry with the filter's component and callback.
     void RemoveImageFilter(const ImageFilter& filter);
     bool HasImageFilters() const { return !m_OpaqueFilters.empty() || !m_FinalFilters.empty(); }
+    bool HasOpaqueFilters() const { return !m_OpaqueFilters.empty(); }
     bool HasAfterOpaqueFilters() const { return !m_OpaqueFilters.empty(); }
 
     // Takes the two temporary textures the camera renders through (when there are filters or forceFirst).

@@ -1,12 +1,17 @@
 #include "Runtime/Rendering/IntermediateRenderer.h"
 
 #include "foundation/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/Intersection.h"
 #include "Runtime/Rendering/RendererScene.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Utilities/PoolAllocator.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -114,10 +119,51 @@ void MeshIntermediateRenderer::SetMesh(IntermediateRendererMesh* mesh, int subMe
         m_SubMeshIndex = 0;
 }
 
+void SetDeviceMaterialProperties(GfxDevice& device, const MaterialPropertyBlock& block)
+{
+    thread_local std::vector<float> vectors;
+    thread_local std::vector<int32_t> ints;
+    vectors.clear();
+    ints.clear();
+    const float* values = block.GetValuesBegin();
+    const MaterialPropertyBlock::Property* records = block.GetPropertiesBegin();
+    for (size_t i = 0; i < block.GetPropertyCount(); ++i)
+    {
+        const MaterialPropertyBlock::Property& record = records[i];
+        const size_t count = size_t(record.rows) * size_t(record.cols);
+        if (record.offset < 0 || size_t(record.offset) + count > block.GetValueCount() || count == 0)
+            continue;
+        const float* value = values + record.offset;
+        const int32_t first = int32_t(vectors.size() / 4);
+        int32_t kind = kMaterialPropertyEntryVector;
+        if (record.textureDimension != 0)
+        {
+            uint32_t texture = 0;
+            std::memcpy(&texture, value, sizeof(texture));
+            vectors.insert(vectors.end(), {float(texture), 0.0F, 0.0F, 0.0F});
+            kind = kMaterialPropertyEntryTexture;
+        }
+        else if (count == 16)
+        {
+            vectors.insert(vectors.end(), value, value + 16);
+            kind = kMaterialPropertyEntryMatrix;
+        }
+        else
+        {
+            float vector[4] = {0.0F, 0.0F, 0.0F, 0.0F};
+            std::memcpy(vector, value, sizeof(float) * std::min<size_t>(count, 4));
+            vectors.insert(vectors.end(), vector, vector + 4);
+        }
+        ints.insert(ints.end(), {record.nameID, kind, first});
+    }
+    device.SetMaterialProperties(vectors.data(), int32_t(vectors.size() / 4), ints.data(), int32_t(ints.size()));
+}
 void MeshIntermediateRenderer::Render(int, const ChannelAssigns& channels)
 {
     if (m_Mesh == nullptr)
         return;
+    if (const MaterialPropertyBlock* block = GetCustomProperties())
+        SetDeviceMaterialProperties(GetGfxDevice(), *block);
     DrawMeshRaw(channels, *m_Mesh, m_SubMeshIndex);
 }
 
@@ -145,7 +191,7 @@ MeshIntermediateRenderer* DrawMeshIntermediate(const Matrix4x4f& matrix, Interme
                                                int32_t material, int layer, bool castShadows, bool receiveShadows,
                                                int subMeshIndex, Camera* camera)
 {
-    const AABB bounds = mesh != nullptr ? mesh->GetLocalBounds() : kAABBZero;
+    const AABB bounds = mesh != nullptr ? mesh->GetLocalBounds() : AABB::zero;
     return AddMeshIntermediateRenderer(matrix, mesh, bounds, material, layer, castShadows, receiveShadows,
                                        subMeshIndex, camera);
 }

@@ -15,7 +15,12 @@
 #include <vector>
 
 class Camera;
+class GfxDevice;
 class IntermediateRenderer;
+class MaterialPropertyBlock;
+
+// Hands a property block to the device as its material properties for the next draw.
+void SetDeviceMaterialProperties(GfxDevice& device, const MaterialPropertyBlock& block);
 
 // A mesh that intermediate renderers can draw. The mesh keeps the list of its intermediate
 // users and tells them when it goes away or changes.

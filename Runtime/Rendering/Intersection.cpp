@@ -7,8 +7,6 @@
 #include <cmath>
 #include <limits>
 
-const AABB kAABBZero = AABB(Vector3f::zero, Vector3f::zero);
-
 namespace
 {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -38,36 +36,6 @@ float Det3(const Vector3f& a, const Vector3f& b, const Vector3f& c)
 }
 } // namespace
 
-void GetAABBCorners(const AABB& box, Vector3f out[8])
-{
-    for (int k = 0; k < 8; ++k)
-        out[k] = Vector3f(box.m_Center.x + ((k & 1) ? box.m_Extent.x : -box.m_Extent.x),
-                          box.m_Center.y + ((k & 2) ? box.m_Extent.y : -box.m_Extent.y),
-                          box.m_Center.z + ((k & 4) ? box.m_Extent.z : -box.m_Extent.z));
-}
-
-void GetMinMaxAABBCorners(const MinMaxAABB& box, Vector3f out[8])
-{
-    const Vector3f& a = box.min;
-    const Vector3f& b = box.max;
-    out[0] = Vector3f(a.x, a.y, a.z);
-    out[1] = Vector3f(b.x, a.y, a.z);
-    out[2] = Vector3f(b.x, b.y, a.z);
-    out[3] = Vector3f(a.x, b.y, a.z);
-    out[4] = Vector3f(a.x, a.y, b.z);
-    out[5] = Vector3f(b.x, a.y, b.z);
-    out[6] = Vector3f(b.x, b.y, b.z);
-    out[7] = Vector3f(a.x, b.y, b.z);
-}
-
-bool IsInsideAABB(const AABB& box, const Vector3f& point)
-{
-    const Vector3f lo = box.GetMin();
-    const Vector3f hi = box.GetMax();
-    return point.x >= lo.x && point.y >= lo.y && point.z >= lo.z && point.x <= hi.x && point.y <= hi.y &&
-           point.z <= hi.z;
-}
-
 float CalculateSqrDistance(const Vector3f& point, const AABB& box)
 {
     const Vector3f v = point - box.m_Center;
@@ -81,14 +49,6 @@ float CalculateSqrDistance(const Vector3f& point, const AABB& box)
             sum += (v[i] - e) * (v[i] - e);
     }
     return sum;
-}
-
-void EncapsulateAABB(AABB& box, const Vector3f& point)
-{
-    const Vector3f lo = Min(box.GetMin(), point);
-    const Vector3f hi = Max(box.GetMax(), point);
-    box.m_Center = (lo + hi) * 0.5F;
-    box.m_Extent = (hi - lo) * 0.5F;
 }
 
 bool IsEmptyMinMaxAABB(const MinMaxAABB& box)
@@ -145,7 +105,7 @@ AABB InverseTransformAABB(const AABB& box, const Vector3f& position, const Quate
 AABB TransformAABBByCorners(const AABB& box, const Matrix4x4f& matrix)
 {
     Vector3f corners[8];
-    GetAABBCorners(box, corners);
+    box.GetCorners(corners);
     MinMaxAABB bounds;
     for (const Vector3f& corner : corners)
         EncapsulateMinMaxAABB(bounds, matrix.MultiplyPoint3(corner));
@@ -361,6 +321,11 @@ bool IntersectRayPlane(const Ray& ray, const Plane& plane, float* outT)
     const float t = (-Dot(plane.normal, ray.origin) - plane.distance) / denominator;
     *outT = t;
     return t > 0.0F;
+}
+
+bool Plane::Raycast(const Ray& ray, float& enter) const
+{
+    return IntersectRayPlane(ray, *this, &enter);
 }
 
 bool IntersectSegmentPlane(const Vector3f& a, const Vector3f& b, const Plane& plane, Vector3f* outPoint)

@@ -33,14 +33,8 @@ struct PolygonSoup
     int polygonCount = 0;
 };
 
-extern const AABB kAABBZero;
-
 // --- Boxes ---
-void GetAABBCorners(const AABB& box, Vector3f out[8]);
-void GetMinMaxAABBCorners(const MinMaxAABB& box, Vector3f out[8]);
-bool IsInsideAABB(const AABB& box, const Vector3f& point);
 float CalculateSqrDistance(const Vector3f& point, const AABB& box);
-void EncapsulateAABB(AABB& box, const Vector3f& point);
 bool IsEmptyMinMaxAABB(const MinMaxAABB& box);
 void EncapsulateMinMaxAABB(MinMaxAABB& box, const Vector3f& point);
 MinMaxAABB MergeMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b);

@@ -13,6 +13,13 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/ColorSpace.h"
 
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "foundation/Logging/LogAssert.h"
+#include "Runtime/Rendering/detail/CameraDeviceHelpers.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Utilities/PropertyNames.h"
 #include <cmath>
 
 ZZ_IMPLEMENT_OBJECT_CLASS(Light, false)
@@ -20,9 +27,15 @@ ZZ_IMPLEMENT_OBJECT_SERIALIZE(Light)
 
 namespace
 {
-IntrusiveList<Light>* s_LightManager = nullptr;
+LightManager* s_LightManager = nullptr;
 
 constexpr float kDegreesToRadians = 3.14159265358979F / 180.0F;
+
+int LightTexturePropertyID()
+{
+    static const int id = PropertyNameToID("_LightTexture0");
+    return id;
+}
 
 void OnLightTransformChanged(Object* receiver, int32_t, MessageData&)
 {
@@ -30,19 +43,21 @@ void OnLightTransformChanged(Object* receiver, int32_t, MessageData&)
 }
 } // namespace
 
-IntrusiveList<Light>& GetLightManager()
+LightManager& GetLightManager()
 {
     if (s_LightManager == nullptr)
-        s_LightManager = new IntrusiveList<Light>();
+        s_LightManager = new LightManager();
     return *s_LightManager;
 }
 
-void GetLightsOfType(int type, int layer, std::vector<Light*>& out)
+void LightManager::GetLightsOfType(int type, int layer, std::vector<Light*>& out) const
 {
-    GetLightManager().ForEach([&](Light& light) {
-        if (light.GetType() == type && (light.GetCullingMask() & (1u << (layer & 31))) != 0)
-            out.push_back(&light);
-    });
+    const_cast<LightManager*>(this)->ForEach(
+        [&](Light& light)
+        {
+            if (light.GetType() == type && layer >= 0 && layer < 32 && (light.GetCullingMask() & (1u << layer)) != 0)
+                out.push_back(&light);
+        });
 }
 
 Light::Light(MemoryLabel label) : Behaviour(label), m_ListNode(this)
@@ -268,4 +283,115 @@ void Light::Precalc()
     if (cookie)
         m_LightTexture = m_Cookie;
     m_VertexLightValid = false;
+}
+
+// --- Light shader set-up ---
+
+void Light::GetMatrix(const Matrix4x4f& worldToLight, Matrix4x4f& out) const
+{
+    Matrix4x4f m;
+    switch (m_ShaderLightKind)
+    {
+    case kShaderLightSpot:
+    {
+        Matrix4x4f perspective = Matrix4x4f::identity;
+        perspective.Get(3, 2) = 2.0F / m_CotanHalfSpotAngle;
+        perspective.Get(3, 3) = 0.0F;
+        const float s = 1.0F / m_Range;
+        Matrix4x4f scale;
+        scale.SetScale(Vector3f(s, s, s));
+        m = perspective;
+        m *= scale;
+        break;
+    }
+    case kShaderLightPoint:
+    {
+        const float s = 1.0F / m_Range;
+        m.SetScale(Vector3f(s, s, s));
+        break;
+    }
+    case kShaderLightDirectionalCookie:
+    {
+        const float s = 1.0F / m_CookieSize;
+        m.SetTranslate(Vector3f(0.5F, 0.5F, 0.0F));
+        Matrix4x4f scale;
+        scale.SetScale(Vector3f(s, s, 0.0F));
+        m *= scale;
+        break;
+    }
+    default:
+        return;
+    }
+    m *= worldToLight;
+    out = m;
+}
+
+void Light::SetLightKeyword() const
+{
+    ShaderKeywordSet& keywords = GlobalShaderKeywords();
+    for (int i = 0; i < 5; ++i)
+        keywords.Disable(i);
+    keywords.Enable(m_LightKeyword);
+}
+
+void Light::SetPropsToShaderLang(float fade) const
+{
+    GfxDevice& device = GetGfxDevice();
+    const ColorRGBAf& c = m_FinalColor;
+    SetBuiltinVector(device, kShaderVecLightColor0, c.r * fade, c.g * fade, c.b * fade, c.a * fade);
+    if (Texture* texture = m_LightTexture.Get())
+        if (ShaderLang::PropertySheet* global = ShaderLang::GetGlobalProperties())
+            global->SetTexture(LightTexturePropertyID(), texture);
+}
+
+void Light::GetVertexLightData(GfxVertexLight& out)
+{
+    out.type = m_Type;
+    const ColorRGBAf& c = m_FinalColor;
+    std::copy(&c.r, &c.r + 4, out.color);
+    out.range = m_Range;
+    const Vector3f forward = GetWorldForward();
+    const Vector3f& p = m_WorldPosition;
+    switch (m_Type)
+    {
+    case kLightSpot:
+        out.position[0] = p.x, out.position[1] = p.y, out.position[2] = p.z, out.position[3] = 1.0F;
+        out.spotDirection[0] = forward.x, out.spotDirection[1] = forward.y, out.spotDirection[2] = forward.z;
+        out.spotDirection[3] = 0.0F;
+        out.spotAngle = m_SpotAngle;
+        out.quadAtten = 25.0F / (out.range * out.range);
+        break;
+    case kLightDirectional:
+        out.position[0] = forward.x, out.position[1] = forward.y, out.position[2] = forward.z, out.position[3] = 0.0F;
+        out.spotDirection[0] = 1.0F, out.spotDirection[1] = out.spotDirection[2] = out.spotDirection[3] = 0.0F;
+        out.quadAtten = 0.0F;
+        out.spotAngle = -1.0F;
+        break;
+    case kLightPoint:
+        out.position[0] = p.x, out.position[1] = p.y, out.position[2] = p.z, out.position[3] = 1.0F;
+        out.spotDirection[0] = 1.0F, out.spotDirection[1] = out.spotDirection[2] = out.spotDirection[3] = 0.0F;
+        out.quadAtten = 25.0F / (out.range * out.range);
+        out.spotAngle = -1.0F;
+        break;
+    case kLightArea:
+        break;
+    default:
+        ZZ_LOG_ERROR_OBJECT(GetInstanceID(), "Unsupported light type");
+        break;
+    }
+}
+
+void Light::SetupVertexLight(int index, float fade)
+{
+    GfxVertexLight& data = m_VertexLight;
+    if (!m_VertexLightValid)
+    {
+        GetVertexLightData(data);
+        m_VertexLightValid = true;
+    }
+    const ColorRGBAf& c = m_FinalColor;
+    data.color[0] = c.r * fade;
+    data.color[1] = c.g * fade;
+    data.color[2] = c.b * fade;
+    GetGfxDevice().SetLight(index, data);
 }

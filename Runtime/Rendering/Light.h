@@ -141,6 +141,19 @@ public:
 
     IntrusiveListNode<Light>& GetListNode() { return m_ListNode; }
 
+    // --- Shader set-up while the light is drawn ---
+    // The world-to-light-texture matrix by shader light kind, times worldToLight; out is left
+    // as it was for kinds without one.
+    void GetMatrix(const Matrix4x4f& worldToLight, Matrix4x4f& out) const;
+    // Clears the five light keywords and sets this light's.
+    void SetLightKeyword() const;
+    // "_LightColor0" = final colour x fade; the light texture as the global "_LightTexture0".
+    void SetPropsToShaderLang(float fade) const;
+    // The fixed-function description ("Unsupported light type" for types outside 0..3).
+    void GetVertexLightData(GfxVertexLight& out);
+    // Fills the cached description once, scales its colour by fade and sets device light index.
+    void SetupVertexLight(int index, float fade);
+
 private:
     IntrusiveListNode<Light> m_ListNode;
     Matrix4x4f m_WorldToLocal = Matrix4x4f::identity;
@@ -180,6 +193,10 @@ private:
 void SetupAllLightHalos();
 
 // The list of enabled lights, in the order they were enabled.
-IntrusiveList<Light>& GetLightManager();
-// Appends every listed light of that type whose culling mask holds the layer.
-void GetLightsOfType(int type, int layer, std::vector<Light*>& out);
+class LightManager : public IntrusiveList<Light>
+{
+public:
+    // Appends every listed light of that type whose culling mask holds the layer.
+    void GetLightsOfType(int type, int layer, std::vector<Light*>& out) const;
+};
+LightManager& GetLightManager();

@@ -128,7 +128,7 @@ bool CalculateLightScreenBounds(const CameraCullingParameters& params, const Lig
     {
         const Vector3f c = light.GetWorldPosition();
         Vector3f corners[8];
-        GetAABBCorners(AABB(c, Vector3f(range, range, range)), corners);
+        AABB(c, Vector3f(range, range, range)).GetCorners(corners);
         static const int kFaces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
         for (int f = 0; f < 6; ++f)
         {

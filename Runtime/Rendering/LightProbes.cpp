@@ -301,5 +301,5 @@ void LightProbes::GetInterpolatedLightProbe(const Vector3f& position, Renderer* 
 LightProbes* GetLightProbes()
 {
     auto* settings = static_cast<LightmapSettings*>(GetManagerFromContext(ManagerContext::kLightmapSettings));
-    return settings != nullptr ? dynamic_cast<LightProbes*>(settings->GetLightProbes()) : nullptr;
+    return settings != nullptr ? settings->GetLightProbes() : nullptr;
 }

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "foundation/Logging/LogAssert.h"
+#include "Runtime/Rendering/LightProbes.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <algorithm>
@@ -57,9 +58,9 @@ void LightmapSettings::RebuildLightmapTextureIDs()
     m_LightmapTextureIDCount = int32_t(m_Lightmaps.size());
 }
 
-Object* LightmapSettings::GetLightProbes() const
+LightProbes* LightmapSettings::GetLightProbes() const
 {
-    return PPtrToObject(m_LightProbes.instanceID);
+    return dynamic_cast<LightProbes*>(PPtrToObject(m_LightProbes.instanceID));
 }
 
 void LightmapSettings::SetLightmaps(const std::vector<LightmapData>& lightmaps)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+class LightProbes;
 class Texture2D;
 
 // One lightmap: the main and indirect textures, and a third one only appends supply.
@@ -48,7 +49,7 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // The resolved light probes object, or null.
-    Object* GetLightProbes() const;
+    LightProbes* GetLightProbes() const;
     void SetLightProbesInstanceID(int32_t instanceID) { m_LightProbes.instanceID = instanceID; }
     int32_t GetLightProbesInstanceID() const { return m_LightProbes.instanceID; }
     bool UseDualLightmapsInForward() const

@@ -4,6 +4,8 @@
 
 #include "Runtime/Math/Vector3.h"
 
+struct Ray;
+
 struct Plane
 {
     Vector3f normal;
@@ -14,6 +16,9 @@ struct Plane
     constexpr Plane(float a, float b, float c, float d) : normal(a, b, c), distance(d) {}
 
     float GetDistanceToPoint(const Vector3f& p) const { return Dot(normal, p) + distance; }
+    // Where the ray meets the plane: false for a ray parallel within 1e-6; else the distance
+    // (-(origin . normal) - distance) / (direction . normal) is written, true when positive.
+    bool Raycast(const Ray& ray, float& enter) const;
     // Divides normal and distance by the normal's length (nothing for a zero normal).
     void Normalize()
     {

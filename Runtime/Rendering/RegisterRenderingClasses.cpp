@@ -2,11 +2,12 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Rendering/Camera.h"
-#include "Runtime/Rendering/GraphicsSettings.h"
 #include "Runtime/Rendering/Flare.h"
 #include "Runtime/Rendering/FlareManager.h"
+#include "Runtime/Rendering/GraphicsSettings.h"
 #include "Runtime/Rendering/HaloManager.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
+#include "Runtime/Rendering/LODGroupManager.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/LightProbes.h"
 #include "Runtime/Rendering/NameTable.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/Renderer.h"
 #include "Runtime/Rendering/RendererScene.h"
+#include "Runtime/Rendering/ShadowSettings.h"
 
 namespace
 {
@@ -41,6 +43,8 @@ void InitializeCameraClass()
 {
     NameTable::Initialize();
     InitializeIntermediateRendererPools();
+    CreateLODGroupManager();
+    InitShadowKeywords();
     Camera::InitializeClass();
 }
 
@@ -50,6 +54,7 @@ void CleanupCameraClass()
     if (RendererScene* scene = GetRendererScenePtr())
         scene->ClearIntermediateRenderers();
     CleanupIntermediateRendererPools();
+    DestroyLODGroupManager();
     NameTable::Cleanup();
 }
 } // namespace

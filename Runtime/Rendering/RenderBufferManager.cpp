@@ -182,7 +182,7 @@ void RenderBufferManager::GarbageCollect(int maxAge)
             const int32_t instanceID = entry->instanceID;
             Unlink(entry);
             if (Object* object = Object::IDToPointer(instanceID))
-                DestroyObjectHighLevel(object);
+                DestroySingleObject(object);
         }
         entry = next;
     }
@@ -199,7 +199,7 @@ void RenderBufferManager::Cleanup()
     }
     for (int32_t id : ids)
         if (Object* object = Object::IDToPointer(id))
-            DestroyObjectHighLevel(object);
+            DestroySingleObject(object);
 }
 
 void InitRenderBufferManager()

@@ -8,6 +8,7 @@
 #include "Runtime/Rendering/RenderBufferManager.h"
 #include "Runtime/Rendering/RenderTexture.h"
 #include "Runtime/Rendering/RendererScene.h"
+#include "Runtime/Rendering/ScreenManager.h"
 #include "Runtime/Shaders/GrabPass.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 namespace
 {
 RenderManager* s_RenderManager = nullptr;
-bool (*s_StereoscopicQuery)() = nullptr;
 
 Camera* ResolveCamera(int32_t id)
 {
@@ -166,11 +166,6 @@ RenderManager* GetRenderManagerPtr()
     return s_RenderManager;
 }
 
-void SetStereoscopicQuery(bool (*query)())
-{
-    s_StereoscopicQuery = query;
-}
-
 RenderManager::RenderManager() = default;
 RenderManager::~RenderManager() = default;
 
@@ -292,7 +287,8 @@ void RenderManager::RenderCameras()
         ScopedCullResults cull(*this);
         if (camera == nullptr || !camera->GetEnabled())
             continue;
-        const bool stereo = camera->GetTargetTexture() == nullptr && s_StereoscopicQuery != nullptr && s_StereoscopicQuery();
+        const ScreenManager* screen = GetScreenManagerPtr();
+        const bool stereo = camera->GetTargetTexture() == nullptr && screen != nullptr && screen->IsStereoscopic();
         if (stereo)
             camera->RenderStereo(cull.results, kRenderFlagSetupTarget);
         else

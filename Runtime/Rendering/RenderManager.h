@@ -92,6 +92,3 @@ void CreateRenderManager();
 void DestroyRenderManager();
 RenderManager& GetRenderManager();
 RenderManager* GetRenderManagerPtr();
-
-// Whether the screen manager reports stereoscopic output (never on this platform).
-void SetStereoscopicQuery(bool (*query)());

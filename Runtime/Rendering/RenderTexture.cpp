@@ -270,7 +270,7 @@ bool RenderTexture::Create()
                             "RenderTexture.Create failed: cube maps must be power of two and width must match height");
         return false;
     }
-    while (!device.IsRenderTargetSizeSupported(m_Width, m_Height))
+    while (!device.IsRenderTargetSizeSupported(m_Width, m_Height, m_ColorFormat, m_DepthFormat))
     {
         if (!IsPowerOfTwoRT(m_Width) || !IsPowerOfTwoRT(m_Height))
         {

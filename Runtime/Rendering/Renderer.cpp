@@ -9,6 +9,8 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Rendering/Intersection.h"
+#include "Runtime/Rendering/LODGroupManager.h"
+#include "Runtime/Rendering/RendererAnimationBinding.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/RenderingTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
@@ -68,16 +70,20 @@ Renderer::~Renderer()
 {
     m_UpdateListNode.Unlink();
     ClearPropertyBlock();
+    if (m_LODGroup != nullptr)
+        m_LODGroup->ForgetRenderer(*this);
 }
 
 void Renderer::InitializeClass()
 {
     RegisterMessageHandler(kClassID, kOnTransformChanged, &OnRendererTransformChanged, kMessageInt);
     RegisterMessageHandler(kClassID, kOnLayersChanged, &OnRendererLayersChanged, kMessageNoArgument);
+    RegisterRendererAnimationBindings();
 }
 
 void Renderer::CleanupClass()
 {
+    UnregisterRendererAnimationBindings();
     s_IdentityTransformObject = 0;
     delete s_UpdateList;
     s_UpdateList = nullptr;
@@ -423,7 +429,7 @@ void Renderer::SetSortingLayerName(const char* name)
     SetSortingLayerID(GetSortingLayerUniqueIDFromUserID(GetSortingLayerUserIDFromIndex(value)));
 }
 
-uint32_t Renderer::GetSortingLayerUserID() const
+uint32_t Renderer::GetSortingLayerID() const
 {
     return m_SortingLayer == 0 ? 0 : GetSortingLayerUserIDFromIndex(m_SortingLayer);
 }
@@ -452,7 +458,7 @@ Vector3f Renderer::GetLightProbeInterpolationPosition(const Vector3f& fallback) 
     return fallback;
 }
 
-void Renderer::SetLODGroup(void* group, uint32_t groupIndex, uint32_t lodMask)
+void Renderer::SetLODGroup(LODGroup* group, uint32_t groupIndex, uint32_t lodMask)
 {
     m_LODGroup = group;
     m_LODGroupIndex = group != nullptr ? groupIndex : 0;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class LODGroup;
 class Material;
 class MaterialPropertyBlock;
 class Transform;
@@ -96,7 +97,9 @@ public:
     // Scripts name sorting layers by their user id or name.
     void SetSortingLayerUserID(uint32_t userID);
     void SetSortingLayerName(const char* name);
-    uint32_t GetSortingLayerUserID() const;
+    // The "userID" of the renderer's sorting layer (0 for the default layer).
+    uint32_t GetSortingLayerID() const;
+    uint32_t GetSortingLayerUserID() const { return GetSortingLayerID(); }
 
     // Creates the property block on first use; its values become this renderer's overrides.
     MaterialPropertyBlock& GetPropertyBlock();
@@ -111,8 +114,10 @@ public:
     int GetLastLightProbeTetIndex() const { return m_LastLightProbeTetIndex; }
     void SetLastLightProbeTetIndex(int index) { m_LastLightProbeTetIndex = index; }
 
-    // The LOD group that lists this renderer (owned elsewhere).
-    void SetLODGroup(void* group, uint32_t groupIndex, uint32_t lodMask);
+    // The LOD group that lists this renderer (owned elsewhere), its manager index and the
+    // mask of the levels that list the renderer (LODGroup keeps them in step).
+    void SetLODGroup(LODGroup* group, uint32_t groupIndex, uint32_t lodMask);
+    LODGroup* GetLODGroup() const { return m_LODGroup; }
     uint32_t GetLODGroupIndex() const { return m_LODGroupIndex; }
     uint32_t GetLODMask() const { return m_LODMask; }
 
@@ -130,7 +135,7 @@ private:
     std::vector<PPtr<Material>> m_Materials;
     std::vector<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
-    void* m_LODGroup = nullptr;
+    LODGroup* m_LODGroup = nullptr;
     uint32_t m_LODGroupIndex = 0;
     uint32_t m_LODMask = 0;
     std::unique_ptr<MaterialPropertyBlock> m_PropertyBlock;

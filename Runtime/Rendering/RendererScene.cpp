@@ -262,7 +262,7 @@ void RendererScene::RebuildWithOcclusionData()
             }
         }
         if (handle == kInvalidSceneHandle)
-            handle = AddNode(nullptr, 0, kAABBZero);
+            handle = AddNode(nullptr, 0, AABB::zero);
         m_Nodes[size_t(handle)].occlusionIndex = i;
     }
     for (size_t i = 0; i < m_Nodes.size(); ++i)

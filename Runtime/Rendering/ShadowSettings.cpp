@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Utilities/PropertyNames.h"
 
 #include <algorithm>
 #include <array>
@@ -40,16 +41,38 @@ void SetShadowKeyword(ShadowKeyword keyword, bool on)
 }
 } // namespace
 
+namespace
+{
+// Looked up once at start-up: the loops switch these several times a frame.
+struct ShadowKeywordTable
+{
+    bool filled = false;
+    std::array<int, kShadowKeywordCount> indices{};
+    int projectionParams = -1;
+};
+ShadowKeywordTable s_ShadowKeywords;
+} // namespace
+
+void InitShadowKeywords()
+{
+    for (int i = 0; i < kShadowKeywordCount; ++i)
+        s_ShadowKeywords.indices[size_t(i)] = GetShaderKeywordIndex(kShadowKeywordNames[i]);
+    s_ShadowKeywords.projectionParams = PropertyNameToID("_ShadowProjectionParams");
+    s_ShadowKeywords.filled = true;
+}
+
 int GetShadowKeywordIndex(ShadowKeyword keyword)
 {
-    // Looked up once: the loops switch these several times a frame.
-    static const auto indices = [] {
-        std::array<int, kShadowKeywordCount> out{};
-        for (int i = 0; i < kShadowKeywordCount; ++i)
-            out[size_t(i)] = GetShaderKeywordIndex(kShadowKeywordNames[i]);
-        return out;
-    }();
-    return indices[size_t(keyword)];
+    if (!s_ShadowKeywords.filled)
+        InitShadowKeywords();
+    return s_ShadowKeywords.indices[size_t(keyword)];
+}
+
+int GetShadowProjectionParamsID()
+{
+    if (!s_ShadowKeywords.filled)
+        InitShadowKeywords();
+    return s_ShadowKeywords.projectionParams;
 }
 
 float GetShadowSphereOffset(float fieldOfView)

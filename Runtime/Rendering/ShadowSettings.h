@@ -46,5 +46,9 @@ enum ShadowKeyword : int
     kShadowKeywordNative,
     kShadowKeywordCount,
 };
+// Start-up: the shadow keywords' global indices (5 to 11) and the property id of
+// "_ShadowProjectionParams".
+void InitShadowKeywords();
 // The global keyword index of a shadow keyword.
 int GetShadowKeywordIndex(ShadowKeyword keyword);
+int GetShadowProjectionParamsID();

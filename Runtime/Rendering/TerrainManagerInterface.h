@@ -32,14 +32,16 @@ public:
     // balances and submits every terrain on a layer of the mask to the camera.
     virtual void PrepareTerrainsForCamera(Camera& camera, uint32_t cullingMask) = 0;
     virtual void SetLightmapIndexForAll(int index) = 0;
-    // After a level's lightmaps were appended behind `offset` existing ones.
-    virtual void OffsetLightmapIndices(int offset) = 0;
     virtual void RegisterTerrain(NativeTerrain* terrain) = 0;
     virtual void UnregisterTerrain(NativeTerrain* terrain) = 0;
     virtual NativeTerrain* GetActiveTerrain() = 0;
     virtual const std::vector<NativeTerrain*>& GetTerrainList() = 0;
     // Drops every patch vertex buffer of every camera (the device lost them).
     virtual void ReleaseAllVertexBuffers() = 0;
+    // Walks every terrain's patch renderers without any effect.
+    virtual void VisitPatchRenderers() = 0;
     // The mesh trees the camera's last pass chose, for scene culling.
     virtual void CollectTreeSceneNodes(Camera& camera, std::vector<SceneNode>& nodes, std::vector<AABB>& bounds) = 0;
+    // After a level's lightmaps were appended behind `offset` existing ones.
+    virtual void OffsetLightmapIndices(int offset) = 0;
 };

@@ -1,8 +1,8 @@
 #include "Runtime/Rendering/WindZone.h"
 
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/Intersection.h"
-#include "Runtime/Time/TimeManager.h"
 
 #include <cmath>
 
@@ -60,10 +60,17 @@ Vector4f WindZone::ComputeWindForce(const AABB& bounds, float time) const
     return Vector4f(d.x * k, d.y * k, d.z * k, m_Turbulence * k);
 }
 
-Vector4f ComputeWindForce(const AABB& bounds, float time)
+WindZoneList GetWindZones()
+{
+    return WindZoneList{s_First};
+}
+
+namespace
+{
+Vector4f SumWindForce(const WindZone* first, const AABB& bounds, float time)
 {
     Vector4f sum;
-    for (const WindZone* zone = WindZone::GetFirst(); zone; zone = zone->GetNext())
+    for (const WindZone* zone = first; zone; zone = zone->GetNext())
     {
         const Vector4f f = zone->ComputeWindForce(bounds, time);
         sum.x += f.x;
@@ -73,9 +80,19 @@ Vector4f ComputeWindForce(const AABB& bounds, float time)
     }
     return sum;
 }
+} // namespace
+
+Vector4f ComputeWindForce(const AABB& bounds, float time)
+{
+    return SumWindForce(WindZone::GetFirst(), bounds, time);
+}
+
+Vector4f ComputeWindForce(const WindZoneList& list, const AABB& bounds)
+{
+    return SumWindForce(list.first, bounds, GetShaderTime());
+}
 
 Vector4f WindAtBounds(const AABB& bounds)
 {
-    TimeManager* time = GetTimeManagerPtr();
-    return ComputeWindForce(bounds, time ? float(time->GetCurTime()) : 0.0F);
+    return ComputeWindForce(GetWindZones(), bounds);
 }

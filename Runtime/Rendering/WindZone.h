@@ -44,7 +44,16 @@ private:
     WindZone* m_Next = nullptr;
 };
 
+// The global list of zones (its head; zones join and leave it themselves).
+struct WindZoneList
+{
+    WindZone* first = nullptr;
+};
+WindZoneList GetWindZones();
+
 // The sum of every zone's force in list order at the given time; zero without zones.
 Vector4f ComputeWindForce(const AABB& bounds, float time);
-// The same at the time manager's current frame time.
+// The same over the list at the shader time (the time of "_Time").
+Vector4f ComputeWindForce(const WindZoneList& list, const AABB& bounds);
+// The global list's force at the bounds now.
 Vector4f WindAtBounds(const AABB& bounds);

@@ -103,20 +103,58 @@ DetailDatabase::DetailDatabase(TerrainData* owner, TreeStore* treeStore) : m_Ter
 
 DetailDatabase::~DetailDatabase()
 {
-    if (Object* atlas = Object::IDToPointer(m_AtlasTexture))
-        DestroyObjectHighLevel(atlas, true);
+    if (m_AtlasTextureID != 0)
+    {
+        if (Object* atlas = Object::IDToPointer(m_AtlasTextureID))
+            DestroyObjectHighLevel(atlas, true);
+    }
+    else if (m_AtlasTexture != nullptr)
+        DestroyObjectMemory(m_AtlasTexture); // never entered into the registry
 }
 
 Texture2D* DetailDatabase::GetAtlasTexture() const
 {
-    Object* atlas = Object::IDToPointer(m_AtlasTexture);
-    return atlas != nullptr && atlas->IsDerivedFromClass(Texture2D::kClassID) ? static_cast<Texture2D*>(atlas) : nullptr;
+    // Once registered it may be destroyed from outside: then there is none.
+    if (m_AtlasTextureID != 0)
+        return Object::IDToPointer(m_AtlasTextureID) != nullptr ? m_AtlasTexture : nullptr;
+    return m_AtlasTexture;
 }
 
-void DetailDatabase::RefreshPrototypes()
+void DetailDatabase::BuildAtlasFromPreloadList()
 {
-    std::vector<PackableTexture*> textures(m_DetailPrototypes.size(), nullptr);
+    if (m_PreloadTextureAtlasData.empty() || GetAtlasTexture() != nullptr)
+        return;
+    std::vector<PackableTexture*> textures;
+    textures.reserve(m_PreloadTextureAtlasData.size());
     int colorSpace = 0;
+    for (const PPtr<Texture2D>& entry : m_PreloadTextureAtlasData)
+    {
+        Object* object = Object::InstanceIDToObjectThreadSafe(entry.GetInstanceID());
+        if (object == nullptr || !object->IsDerivedFromClass(Texture2D::kClassID))
+            return;
+        Texture2D* texture = static_cast<Texture2D*>(object);
+        if (texture->GetStoredColorSpace() != 0)
+            colorSpace = 1;
+        textures.push_back(texture);
+    }
+    // Not entered into the registry: no instance id is taken off the main thread.
+    Texture2D* atlas = static_cast<Texture2D*>(ProduceObjectOfClass<Texture2D>(kMemTexture, kCreateObjectFromLoadingThread));
+    atlas->Reset();
+    atlas->SetName("Detail Atlas");
+    m_AtlasTexture = atlas;
+    m_AtlasTextureID = 0;
+    m_AtlasRects.assign(textures.size(), Rectf());
+    atlas->SetStoredColorSpaceNoApply(colorSpace);
+    // Packed without the upload; the mip levels are filled here so that the main thread
+    // only has to send it.
+    if (PackTextures(*atlas, 2048, int(textures.size()), textures.data(), m_AtlasRects.data(), 0, false, false) &&
+        !IsCompressedTextureFormat(atlas->GetTextureFormat()))
+        atlas->RebuildMipMap();
+}
+
+void DetailDatabase::BuildPrototypeGeometry(std::vector<Texture2D*>& textures)
+{
+    textures.assign(m_DetailPrototypes.size(), nullptr);
     for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
     {
         DetailPrototype& prototype = m_DetailPrototypes[i];
@@ -136,11 +174,33 @@ void DetailDatabase::RefreshPrototypes()
             DropPrototype(prototype);
             continue;
         }
-        if (texture != nullptr && texture->GetStoredColorSpace() != 0)
-            colorSpace = 1;
         textures[i] = texture;
     }
+}
+
+void DetailDatabase::RefreshPrototypes()
+{
+    std::vector<Texture2D*> built;
+    BuildPrototypeGeometry(built);
+    std::vector<PackableTexture*> textures(built.begin(), built.end());
+    int colorSpace = 0;
+    for (Texture2D* texture : built)
+        if (texture != nullptr && texture->GetStoredColorSpace() != 0)
+            colorSpace = 1;
     Texture2D* atlas = GetAtlasTexture();
+    if (atlas != nullptr && m_AtlasTextureID == 0)
+    {
+        // Packed while loading: registered, then the uvs follow the rectangles found then
+        // and the texture goes to the device.
+        Object::AllocateInstanceID(atlas);
+        m_AtlasTextureID = atlas->GetInstanceID();
+        atlas->SetHideFlags(kTerrainRunTimeHideFlags);
+        atlas->SetWrapMode(1);
+        RemapUVs(m_AtlasRects);
+        atlas->AwakeFromLoad(kAwakeCreatedFromCode);
+        m_PrototypesDirty = false;
+        return;
+    }
     if (atlas == nullptr)
     {
         Object* object = Produce(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault);
@@ -153,7 +213,8 @@ void DetailDatabase::RefreshPrototypes()
             atlas->SetName("Detail Atlas");
             atlas->InitTexture(2, 2, ARGB32, kTextureInitMipMap, 1);
             atlas->SetWrapMode(1);
-            m_AtlasTexture = atlas->GetInstanceID();
+            m_AtlasTexture = atlas;
+            m_AtlasTextureID = atlas->GetInstanceID();
         }
     }
     if (atlas != nullptr)
@@ -162,11 +223,17 @@ void DetailDatabase::RefreshPrototypes()
         std::vector<Rectf> rects(textures.size());
         if (!textures.empty() &&
             PackTextures(*atlas, 2048, int(textures.size()), textures.data(), rects.data(), 0, true, false))
-            for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
-                for (Vector2f& uv : m_DetailPrototypes[i].uvs)
-                    uv = Vector2f(uv.x * rects[i].width + rects[i].x, uv.y * rects[i].height + rects[i].y);
+            RemapUVs(rects);
     }
     m_PrototypesDirty = false;
+}
+
+void DetailDatabase::RemapUVs(const std::vector<Rectf>& rects)
+{
+    // Rectangles beyond the list (a preload list shorter than the prototypes) leave uvs as they are.
+    for (size_t i = 0; i < m_DetailPrototypes.size() && i < rects.size(); ++i)
+        for (Vector2f& uv : m_DetailPrototypes[i].uvs)
+            uv = Vector2f(uv.x * rects[i].width + rects[i].x, uv.y * rects[i].height + rects[i].y);
 }
 
 void DetailDatabase::SetResolution(int count, int samples)

@@ -2,11 +2,13 @@
 // The details of a terrain (grass quads and small meshes): the prototypes, a square grid
 // of patches holding per prototype layer and sample cell how many objects grow there, and
 // the waving-grass settings. Its serialized form also carries the tree store's lists.
-// Lives inside TerrainData. Main thread.
+// Lives inside TerrainData. Main thread, except the atlas build from the preload list,
+// which also runs on the loading thread.
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -101,15 +103,24 @@ public:
 
     // Rebuilds every prototype's geometry (a prefab's mesh, or the grass quad of a texture;
     // prototypes that cannot be used get none) and packs their textures into the atlas,
-    // the uvs following. Main thread.
+    // the uvs following. An atlas packed while loading is registered and uploaded instead,
+    // the uvs following the rectangles found then. Main thread.
     void RefreshPrototypes();
+    // Each prototype's geometry and its texture (null for a prototype that was dropped).
+    void BuildPrototypeGeometry(std::vector<Texture2D*>& textures);
+    // Packs the saved preload list into a new atlas without registering or uploading it
+    // and keeps the rectangles; nothing when the list is empty or an entry is not a live
+    // 2D texture, or an atlas exists. Any thread.
+    void BuildAtlasFromPreloadList();
     void RefreshPrototypesIfDirty()
     {
         if (m_PrototypesDirty)
             RefreshPrototypes();
     }
-    // The atlas of the prototype textures, or null before the first refresh.
+    // The atlas of the prototype textures, or null before it was first built.
     Texture2D* GetAtlasTexture() const;
+    // Per preload entry, its place in the atlas packed while loading (atlas units).
+    const std::vector<Rectf>& GetAtlasRects() const { return m_AtlasRects; }
 
     std::vector<DetailPatch>& GetPatches() { return m_Patches; }
     const std::vector<DetailPatch>& GetPatches() const { return m_Patches; }
@@ -140,6 +151,8 @@ public:
     void Transfer(TransferFunction& transfer);
 
 private:
+    void RemapUVs(const std::vector<Rectf>& rects);
+
     bool m_PrototypesDirty = true;
     std::vector<DetailPatch> m_Patches;
     std::vector<DetailPrototype> m_DetailPrototypes;
@@ -152,7 +165,9 @@ private:
     float m_WavingGrassStrength = 0.5F;
     float m_WavingGrassAmount = 0.5F;
     float m_WavingGrassSpeed = 0.5F;
-    int32_t m_AtlasTexture = 0;
+    Texture2D* m_AtlasTexture = nullptr; // owned; unregistered when packed while loading
+    int32_t m_AtlasTextureID = 0;        // its instance id once registered
     DetailRandom m_Random;
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
+    std::vector<Rectf> m_AtlasRects;
 };

@@ -5,6 +5,7 @@
 #include "Runtime/Rendering/PerlinNoise.h"
 #include "Runtime/Terrain/DetailDatabase.h"
 #include "Runtime/Terrain/Heightmap.h"
+#include "foundation/Logging/LogAssert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,10 +94,15 @@ int DetailPatchMeshing::ThinnedCount(int n, float density, int row, int column)
     return int(float(n) * density + (float(DitherThreshold(row, column)) - 0.5F) / 64.0F);
 }
 
-ColorRGBA32 DetailPatchMeshing::TintColor(ColorRGBA32 source, ColorRGBA32 tint)
+void DetailPatchMeshing::TintColors(const ColorRGBA32* source, ColorRGBA32* destination, ColorRGBA32 tint,
+                                    int count)
 {
-    return ColorRGBA32(uint8_t((source.r * (tint.r + 1)) >> 8), uint8_t((source.g * (tint.g + 1)) >> 8),
-                       uint8_t((source.b * (tint.b + 1)) >> 8), uint8_t((source.a * (tint.a + 1)) >> 8));
+    for (int i = 0; i < count; ++i)
+    {
+        const ColorRGBA32 c = source[i];
+        destination[i] = ColorRGBA32(uint8_t((c.r * (tint.r + 1)) >> 8), uint8_t((c.g * (tint.g + 1)) >> 8),
+                                     uint8_t((c.b * (tint.b + 1)) >> 8), uint8_t((c.a * (tint.a + 1)) >> 8));
+    }
 }
 
 void DetailPatchMeshing::MakeGrassQuad(DetailPrototype& prototype)
@@ -126,14 +132,22 @@ bool DetailPatchMeshing::GeneratePatchGeometry(DetailDatabase& database, const H
                                                const Vector3f& size, int renderMode, float density,
                                                DetailPatchGeometry& out)
 {
-    out = DetailPatchGeometry();
-    density = std::clamp(density, 0.0F, 1.0F);
     int vertexTotal = 0;
     int indexTotal = 0;
-    CountPatchGeometry(database, x, z, renderMode, density, vertexTotal, indexTotal);
+    CountPatchGeometry(database, x, z, renderMode, std::clamp(density, 0.0F, 1.0F), vertexTotal, indexTotal);
+    return GenerateCountedGeometry(database, heightmap, x, z, size, renderMode, density, vertexTotal, indexTotal, out);
+}
+
+bool DetailPatchMeshing::GenerateCountedGeometry(DetailDatabase& database, const Heightmap& heightmap, int x, int z,
+                                                 const Vector3f& size, int renderMode, float density,
+                                                 int vertexTotal, int indexTotal, DetailPatchGeometry& out)
+{
+    out = DetailPatchGeometry();
+    density = std::clamp(density, 0.0F, 1.0F);
     if (vertexTotal == 0 || indexTotal == 0)
         return false;
     out.positions.reserve(size_t(vertexTotal));
+    out.colors.reserve(size_t(vertexTotal));
     out.indices.reserve(size_t(indexTotal));
 
     const int P = database.GetPatchCount();
@@ -182,9 +196,10 @@ bool DetailPatchMeshing::GeneratePatchGeometry(DetailDatabase& database, const H
                     {
                         out.uv1.push_back(Vector2f(U, V));
                         out.uv0.push_back(q < int(p.uvs.size()) ? p.uvs[size_t(q)] : Vector2f());
-                        const ColorRGBA32 source = q < int(p.colors.size()) ? p.colors[size_t(q)] : ColorRGBA32(255, 255, 255, 255);
-                        out.colors.push_back(TintColor(source, tint));
                     }
+                    out.colors.insert(out.colors.end(), p.colors.begin(), p.colors.begin() + std::min(k, int(p.colors.size())));
+                    out.colors.resize(first + size_t(k), ColorRGBA32(255, 255, 255, 255)); // white past the sources
+                    TintColors(out.colors.data() + first, out.colors.data() + first, tint, k);
                     if (renderMode == kDetailBillboard)
                     {
                         const float h = p.minHeight + (p.maxHeight - p.minHeight) * t;
@@ -256,14 +271,11 @@ bool DetailPatchMeshing::GeneratePatchGeometry(DetailDatabase& database, const H
     return !out.indices.empty();
 }
 
-Mesh* DetailPatchMeshing::CreatePatchMesh(DetailDatabase& database, const Heightmap& heightmap, int x, int z,
-                                          const Vector3f& size, int renderMode, float density)
+namespace
 {
-    DetailPatchGeometry geometry;
-    if (!GeneratePatchGeometry(database, heightmap, x, z, size, renderMode, density, geometry))
-        return nullptr;
-    Mesh* mesh = Mesh::CreateRuntimeMesh("");
-    mesh->SetHideFlags(13);
+// The geometry into the mesh: every channel laid out at once, submesh 0, the given bounds.
+void FillPatchMesh(Mesh& mesh, const DetailPatchGeometry& geometry)
+{
     const uint32_t count = uint32_t(geometry.positions.size());
     // One layout of every channel up front: each setter would otherwise lay the whole vertex
     // block out again (a zeroed copy of up to 50,000 vertices per channel).
@@ -271,22 +283,51 @@ Mesh* DetailPatchMeshing::CreatePatchMesh(DetailDatabase& database, const Height
                         kChannelMaskTexCoord1;
     if (!geometry.tangents.empty())
         channels |= kChannelMaskTangent;
-    mesh->ResizeVerticesForCurrentLayout(count, channels);
-    mesh->SetVertices(geometry.positions.data(), count);
-    mesh->SetNormals(geometry.normals.data(), count);
-    mesh->SetColorsConverted(geometry.colors.data(), count);
-    mesh->SetUv(0, geometry.uv0.data(), count);
-    mesh->SetUv(1, geometry.uv1.data(), count);
+    mesh.ResizeVerticesForCurrentLayout(count, channels);
+    if (count > 0)
+    {
+        mesh.SetVertices(geometry.positions.data(), count);
+        mesh.SetNormals(geometry.normals.data(), count);
+        mesh.SetColorsConverted(geometry.colors.data(), count);
+        mesh.SetUv(0, geometry.uv0.data(), count);
+        mesh.SetUv(1, geometry.uv1.data(), count);
+    }
     if (!geometry.tangents.empty())
     {
-        StrideIterator<Vector4f> it = mesh->GetTangentBegin();
+        StrideIterator<Vector4f> it = mesh.GetTangentBegin();
         if (!it.IsNull())
             for (uint32_t v = 0; v < count; ++v)
                 it[v] = geometry.tangents[v];
-        mesh->SetChannelsDirty(kChannelMaskTangent, false);
+        mesh.SetChannelsDirty(kChannelMaskTangent, false);
     }
-    mesh->SetTriangles(geometry.indices.data(), uint32_t(geometry.indices.size()), 0, kPrimitiveTriangles,
-                       kSetTrianglesIndices16);
-    mesh->SetBounds(geometry.bounds);
+    mesh.SetTriangles(geometry.indices.data(), uint32_t(geometry.indices.size()), 0, kPrimitiveTriangles,
+                      kSetTrianglesIndices16);
+    mesh.SetBounds(geometry.bounds);
+}
+} // namespace
+
+void DetailPatchMeshing::GeneratePatchMesh(DetailDatabase& database, Mesh& mesh, const Heightmap& heightmap, int x,
+                                           int z, const Vector3f& size, int renderMode, float density, int vertexCount,
+                                           int indexCount)
+{
+    DetailPatchGeometry geometry;
+    GenerateCountedGeometry(database, heightmap, x, z, size, renderMode, density, vertexCount, indexCount, geometry);
+    FillPatchMesh(mesh, geometry);
+}
+
+Mesh* DetailPatchMeshing::CreatePatchMesh(DetailDatabase& database, const Heightmap& heightmap, int x, int z,
+                                          const Vector3f& size, int renderMode, float density)
+{
+    int vertexCount = 0;
+    int indexCount = 0;
+    CountPatchGeometry(database, x, z, renderMode, std::clamp(density, 0.0F, 1.0F), vertexCount, indexCount);
+    if (vertexCount == 0 || indexCount == 0)
+        return nullptr;
+    // Generating before the mesh exists measured faster (allocation order).
+    DetailPatchGeometry geometry;
+    GenerateCountedGeometry(database, heightmap, x, z, size, renderMode, density, vertexCount, indexCount, geometry);
+    Mesh* mesh = Mesh::CreateRuntimeMesh("");
+    mesh->SetHideFlags(13);
+    FillPatchMesh(*mesh, geometry);
     return mesh;
 }

@@ -49,11 +49,17 @@ void CountPatchGeometry(const DetailDatabase& database, int x, int z, int render
 // than CountPatchGeometry counted.
 bool GeneratePatchGeometry(DetailDatabase& database, const Heightmap& heightmap, int x, int z, const Vector3f& size,
                            int renderMode, float density, DetailPatchGeometry& out);
-// A new run-time mesh (hide flags 13) of the patch's geometry in one submesh of 16-bit
+// The same with the counts of CountPatchGeometry already taken.
+bool GenerateCountedGeometry(DetailDatabase& database, const Heightmap& heightmap, int x, int z, const Vector3f& size,
+                             int renderMode, float density, int vertexTotal, int indexTotal, DetailPatchGeometry& out);
+// Fills mesh with the patch's geometry of a mode, sized by the counts of CountPatchGeometry.
+void GeneratePatchMesh(DetailDatabase& database, Mesh& mesh, const Heightmap& heightmap, int x, int z,
+                       const Vector3f& size, int renderMode, float density, int vertexCount, int indexCount);
+// Counts first; a new run-time mesh (hide flags 13) of the patch's geometry in one submesh of 16-bit
 // triangles, with the billboard corners as tangents; null when there is nothing of the mode.
 // The caller owns it and destroys it through the object model.
 Mesh* CreatePatchMesh(DetailDatabase& database, const Heightmap& heightmap, int x, int z, const Vector3f& size,
                       int renderMode, float density);
-// Byte channel (source * (tint + 1)) >> 8.
-ColorRGBA32 TintColor(ColorRGBA32 source, ColorRGBA32 tint);
+// Each byte channel of count colours: (source * (tint + 1)) >> 8.
+void TintColors(const ColorRGBA32* source, ColorRGBA32* destination, ColorRGBA32 tint, int count);
 } // namespace DetailPatchMeshing

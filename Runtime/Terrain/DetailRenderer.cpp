@@ -126,6 +126,11 @@ DetailObjectRenderer::DetailObjectRenderer(TerrainData* terrainData, const Vecto
 
 DetailObjectRenderer::~DetailObjectRenderer()
 {
+    ReleaseResources();
+}
+
+void DetailObjectRenderer::ReleaseResources()
+{
     for (int32_t& id : m_Materials)
     {
         if (Object* material = Object::IDToPointer(id))
@@ -134,10 +139,13 @@ DetailObjectRenderer::~DetailObjectRenderer()
     }
     for (auto& patches : m_Patches)
         for (auto& entry : patches)
+        {
             DestroyRecordMesh(entry.second);
+            entry.second.initialised = false;
+        }
 }
 
-void DetailObjectRenderer::DestroyRecordMesh(PatchRecord& record)
+void DetailObjectRenderer::DestroyRecordMesh(DetailPatchRecord& record)
 {
     if (Object* mesh = Object::IDToPointer(record.mesh))
         DestroyObjectHighLevel(mesh, true);
@@ -173,11 +181,11 @@ void DetailObjectRenderer::DropDirtyPatches()
         }
 }
 
-DetailObjectRenderer::PatchRecord& DetailObjectRenderer::GetPatchRecord(int x, int z, int mode, float density)
+DetailObjectRenderer::DetailPatchRecord& DetailObjectRenderer::GetPatchRecord(int x, int z, int mode, float density)
 {
     TerrainData* data = ResolveDetailObject<TerrainData>(m_TerrainData);
     const int key = x + z * data->GetDetailDatabase().GetPatchCount();
-    PatchRecord& record = m_Patches[mode][key];
+    DetailPatchRecord& record = m_Patches[mode][key];
     if (!record.initialised)
     {
         Mesh* mesh = DetailPatchMeshing::CreatePatchMesh(data->GetDetailDatabase(), data->GetHeightmap(), x, z,
@@ -250,7 +258,7 @@ void DetailObjectRenderer::Render(Camera& camera, float distance, int layer, flo
                 continue;
             for (int mode = billboards ? 0 : 1; mode < 3; ++mode)
             {
-                PatchRecord& record = GetPatchRecord(x, z, mode, density);
+                DetailPatchRecord& record = GetPatchRecord(x, z, mode, density);
                 Mesh* mesh = ResolveDetailObject<Mesh>(record.mesh);
                 record.visible = false;
                 if (x < x0 || x > x1 || z < z0 || z > z1 || record.empty || mesh == nullptr)
@@ -287,7 +295,7 @@ void DetailObjectRenderer::Render(Camera& camera, float distance, int layer, flo
         properties.AddVector(DetailIDs().cameraUp, Vector4f(up.x, up.y, up.z, 0.0F));
         for (auto& entry : m_Patches[mode])
         {
-            PatchRecord& record = entry.second;
+            DetailPatchRecord& record = entry.second;
             Mesh* mesh = ResolveDetailObject<Mesh>(record.mesh);
             if (!record.visible || mesh == nullptr)
                 continue;

@@ -18,7 +18,7 @@ class TerrainData;
 class DetailObjectRenderer
 {
 public:
-    struct PatchRecord
+    struct DetailPatchRecord
     {
         int32_t mesh = 0; // instance id of the patch mesh, 0 when none
         bool visible = false;
@@ -39,23 +39,26 @@ public:
     void DropAllPatches();
     // Drops the meshes of the patches the detail database marks dirty.
     void DropDirtyPatches();
+    // Destroys the materials and every cached mesh; the records stay, emptied, so a later
+    // visit builds them again.
+    void ReleaseResources();
     void SetLightmapIndex(int index) { m_LightmapIndex = index; }
 
-    const std::map<int, PatchRecord>& GetPatches(int mode) const { return m_Patches[mode]; }
+    const std::map<int, DetailPatchRecord>& GetPatches(int mode) const { return m_Patches[mode]; }
     float GetWavePhase() const { return m_WavePhase; }
     // The window of patches around a camera at rel (terrain-relative), each end clamped.
     static void PatchWindow(const Vector3f& rel, const Vector3f& size, int patchCount, float distance, int& x0,
                             int& x1, int& z0, int& z1);
 
 private:
-    PatchRecord& GetPatchRecord(int x, int z, int mode, float density);
-    static void DestroyRecordMesh(PatchRecord& record);
+    DetailPatchRecord& GetPatchRecord(int x, int z, int mode, float density);
+    static void DestroyRecordMesh(DetailPatchRecord& record);
 
     int32_t m_Materials[3] = {};
     int32_t m_TerrainData = 0;
     Vector3f m_TerrainSize;
     int32_t m_LightmapIndex = -1;
-    std::map<int, PatchRecord> m_Patches[3];
+    std::map<int, DetailPatchRecord> m_Patches[3];
     Vector3f m_Position;
     int32_t m_FrameCounter = 0;
     float m_WavePhase = 0.0F;

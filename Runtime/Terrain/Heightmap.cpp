@@ -198,6 +198,31 @@ AABB Heightmap::GetPatchBounds(int x, int z, int level) const
                 Vector3f((x1 - x0) / 2.0F, m_Scale.y * (hi - lo) / 2.0F, (z1 - z0) / 2.0F));
 }
 
+void Heightmap::WritePatchVertices(int x, int z, int level, float* positions, float* normals, float* uvs,
+                                   size_t stride, const IHeightmapNeighbors* neighbors) const
+{
+    const int s = 1 << level;
+    const float heightScale = m_Scale.y / kMaxHeightSample;
+    const float invWidth = 1.0F / float(m_Width - 1);
+    const float invHeight = 1.0F / float(m_Height - 1);
+    for (int i = 0; i < kPatchVertices; ++i)
+        for (int j = 0; j < kPatchVertices; ++j)
+        {
+            const int a = (x * 16 + i) * s;
+            const int b = (z * 16 + j) * s;
+            const size_t at = size_t(i * kPatchVertices + j) * stride;
+            positions[at] = float(s) * m_Scale.x * float(x * 16 + i);
+            positions[at + 1] = heightScale * float(m_Heights[size_t(a) * size_t(m_Height) + size_t(b)]);
+            positions[at + 2] = float(s) * m_Scale.z * float(z * 16 + j);
+            const Vector3f normal = GridNormalAcrossBorders(a, b, neighbors);
+            normals[at] = normal.x;
+            normals[at + 1] = normal.y;
+            normals[at + 2] = normal.z;
+            uvs[at] = float(x * s * 16) * invWidth + float(s) * invWidth * float(i);
+            uvs[at + 1] = float(z * s * 16) * invHeight + float(s) * invHeight * float(j);
+        }
+}
+
 void Heightmap::FillPatchGrid(int x, int z, int level, float* grid) const
 {
     const float toWorld = m_Scale.y / kMaxHeightSample;

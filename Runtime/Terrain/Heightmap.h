@@ -73,6 +73,11 @@ public:
     int GetPatchCount() const;
     float GetPatchError(int x, int z, int level) const;
     AABB GetPatchBounds(int x, int z, int level) const;
+    // Positions, normals (read across the borders into the neighbours) and uvs of a patch's
+    // 17 x 17 vertices, vertex (i, j) at i * 17 + j (i along x), through three cursors that
+    // advance by stride floats a vertex.
+    void WritePatchVertices(int x, int z, int level, float* positions, float* normals, float* uvs, size_t stride,
+                            const IHeightmapNeighbors* neighbors) const;
     // The 17 x 17 world heights of a patch (i along x, j along z, i-major).
     void FillPatchGrid(int x, int z, int level, float* grid) const;
     float ComputePatchError(int x, int z, int level) const;

@@ -149,15 +149,15 @@ void NativeTerrain::ApplyDelayedHeightmapModification()
     data->GetHeightmap().RefreshStalePatches(refreshed);
     if (refreshed.empty())
         return;
+    // Re-seating notifies TreesChanged: the tree renderers rebuild at the next camera pass.
     data->GetTreeStore().ReseatTrees();
     for (TerrainRendererSet& set : m_RendererSets)
     {
         set.patchRenderer->RefreshErrors();
         set.patchRenderer->RefreshBounds();
-        set.treeRenderer->RebuildFromStore();
         set.detailRenderer->DropAllPatches();
     }
-    // The physics height field follows the new heights too.
+    // The physics height field follows the new heights too, so collisions match the ground.
     data->GetHeightmap().AwakeFromLoad();
 }
 
@@ -187,7 +187,7 @@ void NativeTerrain::RemoveTrees(float x, float z, float radius, int prototype)
     if (data == nullptr || data->GetTreeStore().RemoveTrees(x, z, radius, prototype) == 0)
         return;
     for (TerrainRendererSet& set : m_RendererSets)
-        set.treeRenderer->RebuildFromStore();
+        set.treeRenderer->RemoveTrees(x, z, radius, prototype);
 }
 
 void NativeTerrain::SetNeighbors(NativeTerrain* left, NativeTerrain* top, NativeTerrain* right, NativeTerrain* bottom)
@@ -298,6 +298,8 @@ TerrainRendererSet* NativeTerrain::GetRendererSet(TerrainCameraID camera, uint32
     TerrainData* data = m_TerrainData.Get();
     if (data == nullptr || !data->GetHeightmap().IsLayoutConsistent())
         return nullptr;
+    // One more slot per new camera, no reserve beyond it.
+    m_RendererSets.reserve(m_RendererSets.size() + 1);
     TerrainRendererSet set;
     set.camera = camera;
     set.patchRenderer = std::make_unique<PatchQuadTree>(data, m_CachedPosition, m_LightmapIndex);

@@ -124,7 +124,8 @@ public:
     int GetLightmapIndex() const { return m_LightmapIndex; }
     void SetLightmapIndex(int index);
     int GetLightmapSize() const { return m_LightmapSize; }
-    void SetLightmapSize(int size) { m_LightmapSize = size; }
+    // Stores nothing: the size is reported by its getter only.
+    void SetLightmapSize(int) {}
     float GetTreeDistance() const { return m_TreeDistance; }
     void SetTreeDistance(float value) { m_TreeDistance = value; }
     float GetTreeBillboardDistance() const { return m_TreeBillboardDistance; }

@@ -354,6 +354,14 @@ void PatchQuadTree::Render(Camera* camera, int layer, bool castShadows, Material
     RenderNode(GetRoot());
 }
 
+void PatchQuadTree::BecomeVisible(PatchNode& node)
+{
+    ReleaseVertexBuffer(node);
+    if (TerrainData* data = m_TerrainData.Get())
+        node.localBounds = data->GetHeightmap().GetPatchBounds(node.x, node.y, node.level);
+    node.flags |= kPatchVerticesDirty | kPatchIndicesDirty;
+}
+
 void PatchQuadTree::RenderNode(PatchNode& node)
 {
     if (node.state == kPatchDrawn)
@@ -361,10 +369,7 @@ void PatchQuadTree::RenderNode(PatchNode& node)
         const int mask = ComputeEdgeMask(node);
         if (node.previousState != kPatchDrawn)
         {
-            ReleaseVertexBuffer(node);
-            if (TerrainData* data = m_TerrainData.Get())
-                node.localBounds = data->GetHeightmap().GetPatchBounds(node.x, node.y, node.level);
-            node.flags |= kPatchVerticesDirty | kPatchIndicesDirty;
+            BecomeVisible(node);
             node.edgeMask = mask;
         }
         else if (std::isinf(node.error) && node.error > 0.0F)
@@ -422,7 +427,7 @@ void PatchQuadTree::SubmitNode(PatchNode& node)
     matrix.SetTranslate(m_Position);
     const int nodeIndex = int(&node - m_Nodes.data());
     const auto submit = [&](int32_t material) {
-        QuadTreeNodeRenderer* renderer = QuadTreeNodeRenderer::Allocate(matrix, node.localBounds, material, m_Layer,
+        QuadTreeNodeRenderer* renderer = QuadTreeNodeRenderer::AllocateNodeRenderer(matrix, node.localBounds, material, m_Layer,
                                                                         m_CastShadows, true, m_Camera);
         if (renderer == nullptr)
             return;

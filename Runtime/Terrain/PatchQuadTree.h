@@ -137,6 +137,8 @@ private:
     void BalanceNode(PatchNode& node);
     void ForceSplitParent(PatchNode& node);
     void MarkNear(PatchNode& node) const;
+    // A node drawn now that was not last walk: its buffer goes, local bounds and full refill.
+    void BecomeVisible(PatchNode& node);
     void RenderNode(PatchNode& node);
     void ReleaseSubtree(PatchNode& node);
     void SubmitNode(PatchNode& node);

@@ -31,7 +31,7 @@ struct PatchVertex
 static_assert(sizeof(PatchVertex) == 32, "patch vertices are 32 bytes");
 } // namespace
 
-QuadTreeNodeRenderer* QuadTreeNodeRenderer::Allocate(const Matrix4x4f& matrix, const AABB& localBounds,
+QuadTreeNodeRenderer* QuadTreeNodeRenderer::AllocateNodeRenderer(const Matrix4x4f& matrix, const AABB& localBounds,
                                                      int32_t material, int layer, bool castShadows,
                                                      bool receiveShadows, Camera* camera)
 {
@@ -72,30 +72,9 @@ void QuadTreeNodeRenderer::RefreshPatchVertices(const Heightmap& heightmap, VBO&
                                                 const PatchQuadTree& quadTree)
 {
     std::vector<PatchVertex> vertices(kVertexCount);
-    const int s = 1 << node.level;
-    const Vector3f& scale = heightmap.GetScale();
-    const float heightScale = scale.y / Heightmap::kMaxHeightSample;
-    const float invWidth = 1.0F / float(heightmap.GetWidth() - 1);
-    const float invHeight = 1.0F / float(heightmap.GetHeight() - 1);
-    const int x = node.x;
-    const int z = node.y;
-    const std::vector<int16_t>& heights = heightmap.GetHeights();
-    for (int i = 0; i < Heightmap::kPatchVertices; ++i)
-        for (int j = 0; j < Heightmap::kPatchVertices; ++j)
-        {
-            const int a = (x * 16 + i) * s;
-            const int b = (z * 16 + j) * s;
-            PatchVertex& v = vertices[size_t(i * Heightmap::kPatchVertices + j)];
-            v.position[0] = float(s) * scale.x * float(x * 16 + i);
-            v.position[1] = heightScale * float(heights[size_t(a) * size_t(heightmap.GetHeight()) + size_t(b)]);
-            v.position[2] = float(s) * scale.z * float(z * 16 + j);
-            const Vector3f normal = heightmap.GridNormalAcrossBorders(a, b, &quadTree);
-            v.normal[0] = normal.x;
-            v.normal[1] = normal.y;
-            v.normal[2] = normal.z;
-            v.uv[0] = float(x * s * 16) * invWidth + float(s) * invWidth * float(i);
-            v.uv[1] = float(z * s * 16) * invHeight + float(s) * invHeight * float(j);
-        }
+    constexpr size_t kStride = sizeof(PatchVertex) / sizeof(float);
+    heightmap.WritePatchVertices(node.x, node.y, node.level, vertices[0].position, vertices[0].normal, vertices[0].uv,
+                                 kStride, &quadTree);
 
     VertexBufferData data;
     const auto channel = [&](int index, uint8_t offset, uint8_t dimension) {

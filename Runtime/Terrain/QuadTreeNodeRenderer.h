@@ -20,7 +20,7 @@ class QuadTreeNodeRenderer : public IntermediateRenderer
 public:
     // A renderer from the pool, initialised and added to the camera's list (the scene's
     // list without a camera); layers of 32 and above become 0.
-    static QuadTreeNodeRenderer* Allocate(const Matrix4x4f& matrix, const AABB& localBounds, int32_t material,
+    static QuadTreeNodeRenderer* AllocateNodeRenderer(const Matrix4x4f& matrix, const AABB& localBounds, int32_t material,
                                           int layer, bool castShadows, bool receiveShadows, Camera* camera);
     void Destroy() override;
 

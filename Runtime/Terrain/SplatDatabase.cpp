@@ -24,19 +24,25 @@ Texture2D* MakeTexture()
     return static_cast<Texture2D*>(object);
 }
 
-// Through the persistent manager: a texture of the same file may not be loaded yet.
+// Through the persistent manager (a texture of the same file may not be loaded yet), by
+// the lookup that is safe on the loading thread.
 Texture2D* ResolveTexture(int32_t id)
 {
-    PPtr<Texture2D> texture;
-    texture.SetInstanceID(id);
-    return texture.Get();
+    Object* object = Object::InstanceIDToObjectThreadSafe(id);
+    return object != nullptr && object->IsDerivedFromClass(Texture2D::kClassID) ? static_cast<Texture2D*>(object)
+                                                                                : nullptr;
 }
 } // namespace
 
 SplatDatabase::~SplatDatabase()
 {
-    if (Object* baseMap = Object::IDToPointer(m_BaseMap))
-        DestroyObjectHighLevel(baseMap, true);
+    if (m_BaseMapID != 0)
+    {
+        if (Object* baseMap = Object::IDToPointer(m_BaseMapID))
+            DestroyObjectHighLevel(baseMap, true);
+    }
+    else if (m_BaseMap != nullptr)
+        DestroyObjectMemory(m_BaseMap); // never entered into the registry
 }
 
 static int32_t SplatDatabaseOwnerID(const TerrainData* owner)
@@ -53,11 +59,16 @@ Texture2D* SplatDatabase::GetAlphaTexture(int index) const
 
 Texture2D* SplatDatabase::GetBaseMap() const
 {
-    return ResolveTexture(m_BaseMap);
+    // Once registered it may be destroyed from outside: then there is none.
+    if (m_BaseMapID != 0)
+        return Object::IDToPointer(m_BaseMapID) != nullptr ? m_BaseMap : nullptr;
+    return m_BaseMap;
 }
 
-void SplatDatabase::CreateMissingAlphamaps()
+void SplatDatabase::CreateMissingAlphamaps(AwakeFromLoadMode mode)
 {
+    if ((int(mode) & 2) != 0)
+        return;
     const int count = GetAlphamapCount();
     // Data may hold fewer slots than the splats need: grow rather than read past the list.
     if (m_AlphaTextures.size() < size_t(count))
@@ -145,14 +156,13 @@ void SplatDatabase::RebuildBaseMap(bool upload)
     Texture2D* baseMap = GetBaseMap();
     if (baseMap == nullptr)
     {
-        baseMap = MakeTexture();
-        if (baseMap == nullptr)
-            return;
-        baseMap->SetHideFlags(kTerrainRunTimeHideFlags);
+        // Not entered into the registry: no instance id is taken off the main thread.
+        baseMap = static_cast<Texture2D*>(ProduceObjectOfClass<Texture2D>(kMemTexture, kCreateObjectFromLoadingThread));
+        baseMap->Reset();
         baseMap->SetName("BaseMap");
-        baseMap->SetWrapMode(1);
-        m_BaseMap = baseMap->GetInstanceID();
         baseMap->InitTexture(R, R, RGBA32, kTextureInitMipMap, 1);
+        m_BaseMap = baseMap;
+        m_BaseMapID = 0;
     }
     else if (baseMap->GetDataWidth() != R || baseMap->GetDataHeight() != R || baseMap->GetTextureFormat() != RGBA32 ||
              !baseMap->HasMipMap())
@@ -198,10 +208,9 @@ void SplatDatabase::RebuildBaseMap(bool upload)
     BaseMapBlend::Blend(sources, weights.data(), m_AlphamapResolution, size.x, size.z, R, blended);
     if (uint8_t* top = baseMap->GetWritableImageData())
         std::memcpy(top, blended.data(), blended.size() * 4);
+    baseMap->RebuildMipMap();
     if (upload)
-        baseMap->UpdateImageData();
-    else
-        baseMap->RebuildMipMap();
+        UploadBaseMap();
     m_BaseMapDirty = false;
 }
 
@@ -215,6 +224,16 @@ bool SplatDatabase::EnsureBaseMapUpToDate()
 
 void SplatDatabase::UploadBaseMap()
 {
-    if (Texture2D* baseMap = GetBaseMap())
-        baseMap->UpdateImageDataDontTouchMipmap();
+    Texture2D* baseMap = GetBaseMap();
+    if (baseMap == nullptr)
+        return;
+    if (m_BaseMapID == 0)
+    {
+        Object::AllocateInstanceID(baseMap);
+        m_BaseMapID = baseMap->GetInstanceID();
+        baseMap->SetHideFlags(kTerrainRunTimeHideFlags);
+        baseMap->SetWrapMode(1);
+    }
+    // Load completion of a texture with pixels sends them to the device.
+    baseMap->AwakeFromLoad(kAwakeCreatedFromCode);
 }

@@ -12,6 +12,8 @@
 class TerrainData;
 class Texture2D;
 
+#include "Runtime/BaseClasses/Object.h"
+
 // Run-time objects the terrain makes carry these hide flags.
 constexpr int kTerrainRunTimeHideFlags = 13;
 
@@ -41,15 +43,20 @@ public:
 
     // Gives every alphamap slot the splats need a texture when it has none (the first
     // painted with splat 0, the others empty); the list grows to one slot per four splats.
-    void CreateMissingAlphamaps();
-    // Rebuilds the base map from the splats and alphamaps; with upload it goes to the device.
+    // Does nothing for a mode with bit 2 (the data was prepared on the loading thread).
+    void CreateMissingAlphamaps(AwakeFromLoadMode mode);
+    // Rebuilds the base map from the splats and alphamaps. A new base map stays without an
+    // instance id (so this runs on the loading thread too); with upload it is registered
+    // and goes to the device.
     void RebuildBaseMap(bool upload);
     // Rebuilds and uploads when dirty; true when it did.
     bool EnsureBaseMapUpToDate();
+    // Registers a built base map when it is not yet (hide flags 13, clamped) and uploads it.
     void UploadBaseMap();
     // A x A x n weight bytes (n splats), splat s of texel p at p * n + s.
     void ReadAlphamapWeights(std::vector<uint8_t>& out);
     Texture2D* GetAlphaTexture(int index) const;
+    // The base map, registered or not; null before the first rebuild.
     Texture2D* GetBaseMap() const;
 
     std::vector<SplatPrototype>& GetSplatPrototypes() { return m_Splats; }
@@ -73,7 +80,8 @@ public:
 private:
     std::vector<SplatPrototype> m_Splats;
     std::vector<PPtr<Texture2D>> m_AlphaTextures;
-    int32_t m_BaseMap = 0; // instance id of the run-time base map
+    Texture2D* m_BaseMap = nullptr; // owned; unregistered until uploaded
+    int32_t m_BaseMapID = 0;        // its instance id once registered
     TerrainData* m_TerrainData;
     int32_t m_AlphamapResolution = 512;
     int32_t m_BaseMapResolution = 512;

@@ -11,7 +11,9 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Rendering/TerrainManagerInterface.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Utilities/ModuleInterfaces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,19 +91,27 @@ void TerrainCollider::Create(Rigidbody* ignoredBody)
 {
     Cleanup();
     TerrainData* data = m_TerrainData.Get();
-    if (data == nullptr || !ShouldHaveShape())
+    ITerrainManager* terrains = GetITerrainManager();
+    if (data == nullptr || terrains == nullptr || !ShouldHaveShape())
         return;
+    // Physics data comes through the terrain manager: without a physics module it has no
+    // height field to give.
     Heightmap& heightmap = data->GetHeightmap();
-    KitHeightField* field = static_cast<KitHeightField*>(heightmap.GetHeightField());
+    if (terrains->GetHeightFieldForPhysics(heightmap) == nullptr)
+        return;
+    KitShapeDesc description = KitShapeDesc::MakeHeightField(nullptr, 1.0F, 1.0F, 1.0F);
+    KitHeightField* field = static_cast<KitHeightField*>(terrains->GetHeightFieldForPhysics(heightmap));
     if (field == nullptr)
         return;
-    const Vector3f size = heightmap.GetSize();
+    description.heightField = field;
+    const Vector3f size = terrains->GetTerrainSize(heightmap);
     m_TerrainSizeInverse = Vector3f(1.0F / size.x, 1.0F / size.y, 1.0F / size.z);
     const Vector3f& scale = heightmap.GetScale();
-    KitShapeDesc description =
-        KitShapeDesc::MakeHeightField(field, scale.y / Heightmap::kMaxHeightSample, scale.x, scale.z);
+    description.heightScale = scale.y / Heightmap::kMaxHeightSample;
+    description.rowScale = scale.x;
+    description.columnScale = scale.z;
     // The low seven bits of the material travel in every sample; the shape keeps the rest.
-    const int material = heightmap.GetPhysicMaterialIndex();
+    const int material = terrains->GetDefaultMaterialIndex(heightmap);
     description.materialIndexHighBits = uint16_t(material & ~0x7F);
     description.holeMaterial = 1;
     description.meshFlags = Kit::kMeshSmoothSphereCollisions;

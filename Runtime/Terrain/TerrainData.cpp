@@ -199,7 +199,7 @@ void TerrainData::TransferWrite(StreamedBinaryWrite& transfer)
 void TerrainData::TransferRead(StreamedBinaryRead& transfer)
 {
     Transfer(transfer);
-    AfterRead();
+    RefuseInvalidRead();
 }
 
 void TerrainData::RemapPPtrs(RemapPPtrTransfer& transfer)
@@ -333,7 +333,7 @@ void TerrainData::ClearContent()
     m_Heightmap.RefreshStalePatches(refreshed);
 }
 
-void TerrainData::AfterRead()
+void TerrainData::RefuseInvalidRead()
 {
     const std::string problem = Validate();
     m_Refused = !problem.empty();
@@ -348,15 +348,34 @@ void TerrainData::AfterRead()
     m_DetailDatabase.SetPrototypesDirty();
 }
 
+void TerrainData::ThreadAwake()
+{
+    Super::ThreadAwake();
+    AfterRead();
+}
+
+void TerrainData::AfterRead()
+{
+    m_SplatDatabase.RebuildBaseMap(false);
+    m_DetailDatabase.SetPrototypesDirty();
+    m_DetailDatabase.BuildAtlasFromPreloadList();
+}
+
 void TerrainData::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    // The base map is rebuilt from these before the terrain is first drawn.
-    m_SplatDatabase.CreateMissingAlphamaps();
+    const bool preparedWhileLoading = (int(mode) & 2) != 0;
+    m_SplatDatabase.CreateMissingAlphamaps(mode);
     m_DetailDatabase.SetPrototypesDirty();
+    if (preparedWhileLoading)
+        m_DetailDatabase.RefreshPrototypesIfDirty();
     m_TreeStore.RebuildPrototypeData();
     NotifyUsers(kTerrainFlushRenderers);
     m_Heightmap.AwakeFromLoad();
+    if (preparedWhileLoading)
+        m_SplatDatabase.UploadBaseMap();
+    else
+        m_SplatDatabase.EnsureBaseMapUpToDate();
 }
 
 void TerrainData::CheckConsistency()

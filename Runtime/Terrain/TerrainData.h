@@ -38,8 +38,14 @@ public:
     // Tells the users DataDestroyed before any part goes.
     ~TerrainData() override;
 
+    // Alphamaps, prototypes, tree data, users flushed, heightmap, base map; a mode with
+    // bit 2 (prepared on the loading thread) refreshes the prototypes at once and only
+    // uploads the base map built then.
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
-    // Validates what was read; a bad asset is emptied and logged (see Validate).
+    // On the loading thread right after the read: AfterRead.
+    void ThreadAwake() override;
+    // The base map rebuilt without upload, the prototypes marked dirty and the atlas packed
+    // from the preload list.
     void AfterRead();
     void CheckConsistency() override;
 
@@ -60,7 +66,7 @@ public:
     // side 16 * 2^levels + 1 with its patch arrays, the detail patch grid and layers, the
     // atlas preload list, the alphamap list and resolutions, at most 128 splats.
     std::string Validate() const;
-    // Whether the last AfterRead refused the data.
+    // Whether the last read refused the data.
     bool WasRefused() const { return m_Refused; }
 
     ZZ_DECLARE_OBJECT_SERIALIZE()
@@ -69,6 +75,9 @@ public:
     void Transfer(TransferFunction& transfer);
 
 private:
+    // After every read: a bad asset is emptied and logged (see Validate); the base map and
+    // prototypes are marked stale.
+    void RefuseInvalidRead();
     // Drops every part's content after a refused read.
     void ClearContent();
 

@@ -138,21 +138,35 @@ void TerrainManager::PrepareTerrainsForCamera(Camera& camera, uint32_t cullingMa
 
 void TerrainManager::CollectTreeSceneNodes(Camera& camera, std::vector<SceneNode>& nodes, std::vector<AABB>& bounds)
 {
+    const TimeManager* time = GetTimeManagerPtr();
+    const uint32_t frame = time != nullptr ? uint32_t(time->GetFrameCount()) : m_Frame;
     for (NativeTerrain* terrain : m_Terrains)
     {
         if (!DrawsTrees(*terrain))
             continue;
-        for (const TerrainRendererSet& set : terrain->GetRendererSets())
-            if (set.camera == &camera)
-                set.treeRenderer->AppendMeshTreeNodes(nodes, bounds);
+        if (TerrainRendererSet* set = terrain->GetRendererSet(&camera, camera.GetCullingMask(), frame))
+            set->treeRenderer->AppendMeshTreeNodes(nodes, bounds);
     }
 }
 
 void TerrainManager::ReleaseAllVertexBuffers()
 {
     for (NativeTerrain* terrain : m_Terrains)
+    {
+        // A copy of the set array: releasing touches nothing of it, but the walk stays safe.
+        std::vector<PatchQuadTree*> trees;
         for (const TerrainRendererSet& set : terrain->GetRendererSets())
-            set.patchRenderer->ReleaseAllVertexBuffers();
+            trees.push_back(set.patchRenderer.get());
+        for (PatchQuadTree* tree : trees)
+            tree->ReleaseAllVertexBuffers();
+    }
+}
+
+void TerrainManager::VisitPatchRenderers()
+{
+    for (NativeTerrain* terrain : m_Terrains)
+        for (const TerrainRendererSet& set : terrain->GetRendererSets())
+            static_cast<void>(set.patchRenderer.get());
 }
 
 void TerrainManager::SelectForCamera(TerrainCameraID camera, uint32_t cullingMask, const PatchCameraView& view,

@@ -36,6 +36,8 @@ public:
     NativeTerrain* GetActiveTerrain() override { return m_ActiveTerrain; }
     const std::vector<NativeTerrain*>& GetTerrainList() override { return m_Terrains; }
     void ReleaseAllVertexBuffers() override;
+    void VisitPatchRenderers() override;
+    // For every terrain that draws trees and has (or gets) a renderer set for the camera.
     void CollectTreeSceneNodes(Camera& camera, std::vector<SceneNode>& nodes, std::vector<AABB>& bounds) override;
 
     // After an additive level load appended its lightmaps behind `offset` existing ones:

@@ -10,11 +10,14 @@
 #include "Runtime/Graphics/MeshDrawing.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Rendering/BaseRenderer.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/RenderTexture.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/SplatDatabase.h"
 #include "Runtime/Terrain/TreeStore.h"
 
@@ -157,6 +160,20 @@ void TreeImposter::GetBillboardFactors(float& f1, float& f2) const
     BillboardFactorsForPitch(std::isfinite(m_LastPitch) ? m_LastPitch : 0.0F, f1, f2);
 }
 
+namespace
+{
+// A pass that requires quality options (soft vegetation) draws only when the level has them.
+bool PassEnabledForQuality(const Material& material, int pass)
+{
+    const Shader* shader = material.GetShader();
+    const ShaderLang::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
+        return false;
+    const ShaderLang::Pass* p = runtime->GetActiveSubShader().GetPass(pass);
+    return p != nullptr && IsPassAllowedByQuality(p->m_LightModeAndOptions & 0xFFFF);
+}
+} // namespace
+
 bool TreeImposter::UpdateForCamera(Camera& camera)
 {
     Camera* hidden = ResolveImposterObject<Camera>(m_Camera);
@@ -214,6 +231,8 @@ bool TreeImposter::UpdateForCamera(Camera& camera)
     manager.SetCurrentCamera(hidden);
     hidden->SetupRender(kRenderFlagSetupTarget);
     hidden->Clear(false);
+    if (const RenderSettings* settings = GetRenderSettingsPtr())
+        settings->SetupAmbient();
     RenderPrototypes();
     manager.SetCurrentCamera(previous);
     if (previous != nullptr)
@@ -249,8 +268,12 @@ void TreeImposter::RenderPrototypes()
             if (material == nullptr)
                 continue;
             for (int pass = 0; pass < material->GetPassCount(); ++pass)
+            {
+                if (!PassEnabledForQuality(*material, pass))
+                    continue;
                 if (const ChannelAssigns* channels = material->SetPass(pass, 0))
                     DrawMeshWithTRS(*channels, *mesh, Vector3f::zero, Quaternionf::identity(), int(k));
+            }
         }
     }
 }

@@ -6,7 +6,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Graphics/MeshDrawing.h"
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Quaternion.h"
@@ -18,6 +17,7 @@
 #include "Runtime/Rendering/RenderTexture.h"
 #include "Runtime/Rendering/SceneNode.h"
 #include "Runtime/Rendering/WindZone.h"
+#include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -28,6 +28,7 @@
 #include "Runtime/Terrain/TreeStore.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Utilities/ColorSpace.h"
+#include "Runtime/Utilities/PoolAllocator.h"
 #include "Runtime/Utilities/PropertyNames.h"
 
 #include <algorithm>
@@ -38,6 +39,8 @@ namespace
 {
 constexpr float kTreePi = 3.14159265358979F;
 constexpr const char* kBillboardShaderName = "Hidden/TerrainEngine/BillboardTree";
+constexpr const char* kBillboardMeshName = "tree billboard";
+constexpr uint32_t kBillboardMeshHideFlags = 4;
 
 const Vector3f kSectorDirections[9] = {{-1, 0, 1},  {0, 0, 1},  {1, 0, 1},  {-1, 0, 0}, {0, 0, 0},
                                        {1, 0, 0},   {-1, 0, -1}, {0, 0, -1}, {1, 0, -1}};
@@ -126,16 +129,20 @@ float SRGBToLinear(float c)
     return std::pow(c, 2.4F);
 }
 
-// The one-frame renderer of a billboard batch; it keeps the batch alive until drawn.
-class TreeBatchRenderer final : public IntermediateRenderer
+// The one-frame renderer of a billboard mesh; a mesh destroyed before the draw draws nothing.
+class TreeBillboardRenderer final : public IntermediateRenderer
 {
 public:
-    explicit TreeBatchRenderer(std::shared_ptr<TreeBillboardBatch> batch) : m_Batch(std::move(batch)) {}
-    void Render(int, const ChannelAssigns& channels) override { m_Batch->Draw(channels); }
+    explicit TreeBillboardRenderer(int32_t mesh) : m_Mesh(mesh) {}
+    void Render(int, const ChannelAssigns& channels) override
+    {
+        if (Mesh* mesh = ResolveTreeObject<Mesh>(m_Mesh))
+            DrawMeshRaw(channels, *mesh, 0);
+    }
     void UseProperties(const MaterialPropertyBlock* block) { SetCustomProperties(block); }
 
 private:
-    std::shared_ptr<TreeBillboardBatch> m_Batch;
+    int32_t m_Mesh;
 };
 
 struct SplitContext
@@ -164,7 +171,8 @@ struct SplitContext
         low = pivot + Vector3f(a.x * scale.x, a.y * scale.y, a.z * scale.z);
         high = pivot + Vector3f(b.x * scale.x, b.y * scale.y, b.z * scale.z);
     }
-    void ComputeBounds(TreeSplitNode& node) const
+    // A point box at the first pivot grown by every instance's scaled prototype box.
+    void ComputeNodeBounds(TreeSplitTree& node) const
     {
         if (node.instances.empty())
             return;
@@ -177,6 +185,10 @@ struct SplitContext
             Grow(low, high, a, b);
         }
         node.bounds = BoxOfMinMax(low, high);
+    }
+    // The distinct prototype indices of the node's instances, ascending.
+    void CollectNodePrototypes(TreeSplitTree& node) const
+    {
         std::vector<int> prototypes;
         for (int i : node.instances)
             prototypes.push_back(store.GetTreeInstances()[size_t(i)].index);
@@ -184,16 +196,22 @@ struct SplitContext
         prototypes.erase(std::unique(prototypes.begin(), prototypes.end()), prototypes.end());
         node.prototypes = std::move(prototypes);
     }
-    void Split(TreeSplitNode& node) const
+    // The box of the pivots alone.
+    AABB ComputeInstancePositionBounds(const TreeSplitTree& node) const
     {
-        ComputeBounds(node);
-        if (int(node.instances.size()) <= limit)
-            return;
         Vector3f low = Pivot(node.instances[0]);
         Vector3f high = low;
         for (int i : node.instances)
             Grow(low, high, Pivot(i), Pivot(i));
-        const AABB pivots = BoxOfMinMax(low, high);
+        return BoxOfMinMax(low, high);
+    }
+    void SplitNode(TreeSplitTree& node) const
+    {
+        ComputeNodeBounds(node);
+        CollectNodePrototypes(node);
+        if (int(node.instances.size()) <= limit)
+            return;
+        const AABB pivots = ComputeInstancePositionBounds(node);
         if (std::fabs(pivots.m_Extent.x) < 0.000001F && std::fabs(pivots.m_Extent.z) < 0.000001F)
             return;
         const Vector3f axis = pivots.m_Extent.x > pivots.m_Extent.z ? Vector3f(1, 0, 0) : Vector3f(0, 0, 1);
@@ -206,15 +224,15 @@ struct SplitContext
         node.plane = plane;
         node.instances.clear();
         node.prototypes.clear();
-        node.left = std::make_unique<TreeSplitNode>();
+        node.left = std::make_unique<TreeSplitTree>();
         node.left->instances = std::move(positive);
-        node.right = std::make_unique<TreeSplitNode>();
+        node.right = std::make_unique<TreeSplitTree>();
         node.right->instances = std::move(negative);
-        Split(*node.left);
-        Split(*node.right);
+        SplitNode(*node.left);
+        SplitNode(*node.right);
     }
     // False when the leaf it falls into is full: the caller rebuilds.
-    bool InsertLast(TreeSplitNode& node) const
+    bool InsertLastInstance(TreeSplitTree& node) const
     {
         const int i = int(store.GetTreeInstances().size()) - 1;
         Vector3f a, b;
@@ -226,14 +244,18 @@ struct SplitContext
             node.bounds = BoxOfMinMax(low, high);
         }
         if (!node.IsLeaf())
-            return InsertLast(Dot(node.plane.normal, Pivot(i)) + node.plane.distance > 0.0F ? *node.left : *node.right);
+            return InsertLastInstance(Dot(node.plane.normal, Pivot(i)) + node.plane.distance > 0.0F ? *node.left : *node.right);
         node.lastSector = -1;
-        node.batch.reset();
-        node.meshState = 0;
+        if (node.billboardMesh)
+        {
+            node.billboardMesh.Reset();
+            node.meshState = 0;
+        }
         if (int(node.instances.size()) >= 2 * limit)
             return false;
         node.instances.push_back(i);
-        ComputeBounds(node);
+        ComputeNodeBounds(node);
+        CollectNodePrototypes(node);
         return true;
     }
 };
@@ -241,13 +263,13 @@ struct SplitContext
 
 // --- Mesh trees ---------------------------------------------------------------------------
 
-void TreeMeshRenderer::Render(int, const ChannelAssigns& channels)
+void TreeMeshIntermediateRenderer::Render(int, const ChannelAssigns& channels)
 {
     if (Mesh* mesh = ResolveTreeObject<Mesh>(m_Mesh))
         DrawMeshRaw(channels, *mesh, m_SubMesh);
 }
 
-void TreeMeshRenderer::ApplyState(int layer, bool shadows, int lightmapIndex)
+void TreeMeshIntermediateRenderer::ApplyTreeRendererState(int layer, bool shadows, int lightmapIndex)
 {
     m_Layer = (layer >= 0 && layer < 32) ? layer : 0;
     m_CastShadows = shadows;
@@ -256,81 +278,54 @@ void TreeMeshRenderer::ApplyState(int layer, bool shadows, int lightmapIndex)
     SetCustomProperties(&m_Properties);
 }
 
-// --- Billboard batches ----------------------------------------------------------------------
+// --- Billboard meshes ----------------------------------------------------------------------
 
-TreeBillboardBatch::~TreeBillboardBatch()
+Mesh* TreeBillboardMesh::Get() const
 {
-    if (m_Buffer != nullptr)
-        if (GfxDevice* device = GetGfxDevicePtr())
-            device->DeleteVBO(m_Buffer);
+    return ResolveTreeObject<Mesh>(m_Mesh);
 }
 
-void TreeBillboardBatch::SetVertices(const std::vector<Vertex>& vertices)
+Mesh& TreeBillboardMesh::Create(bool dynamic)
 {
-    if (m_Buffer == nullptr)
-        if (GfxDevice* device = GetGfxDevicePtr())
-            m_Buffer = device->CreateVBO();
-    if (m_Buffer == nullptr)
-        return;
-    VertexBufferData data;
-    const auto channel = [&](int index, uint8_t offset, uint8_t format, uint8_t dimension) {
-        data.channels[index].stream = 0;
-        data.channels[index].offset = offset;
-        data.channels[index].format = format;
-        data.channels[index].dimension = dimension;
-    };
-    channel(kShaderChannelVertex, 0, kChannelFormatFloat, 3);
-    channel(kShaderChannelColor, 12, kChannelFormatColor, 4);
-    channel(kShaderChannelTexCoord0, 16, kChannelFormatFloat, 2);
-    channel(kShaderChannelTexCoord1, 24, kChannelFormatFloat, 2);
-    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) |
-                                  (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1);
-    data.streams[0].stride = sizeof(Vertex);
-    data.buffer = reinterpret_cast<uint8_t*>(const_cast<Vertex*>(vertices.data()));
-    data.bufferSize = int32_t(vertices.size() * sizeof(Vertex));
-    data.vertexCount = int32_t(vertices.size());
-    m_Buffer->UpdateVertexData(data);
-    m_VertexCount = int(vertices.size());
+    Reset();
+    Mesh* mesh = Mesh::CreateRuntimeMesh(kBillboardMeshName);
+    mesh->SetHideFlags(kBillboardMeshHideFlags);
+    if (dynamic)
+        mesh->MarkDynamic();
+    m_Mesh = mesh->GetInstanceID();
+    return *mesh;
 }
 
-void TreeBillboardBatch::SetIndices(const std::vector<uint16_t>& indices)
+void TreeBillboardMesh::Reset()
 {
-    if (m_Buffer == nullptr)
-        return;
-    IndexBufferData data;
-    data.indices = indices.data();
-    data.count = int32_t(indices.size());
-    m_Buffer->UpdateIndexData(data);
-    m_IndexCount = int(indices.size());
+    if (Object* mesh = Object::IDToPointer(m_Mesh))
+        DestroyObjectHighLevel(mesh, true);
+    m_Mesh = 0;
 }
-
-void TreeBillboardBatch::Draw(const ChannelAssigns& channels) const
-{
-    if (m_Buffer != nullptr && m_IndexCount > 0)
-        m_Buffer->DrawVBO(channels, 0, uint32_t(m_IndexCount), kPrimitiveTriangles, 0, uint32_t(m_VertexCount));
-}
-
-static_assert(sizeof(TreeBillboardBatch::Vertex) == 32, "billboard vertices are 32 bytes");
 
 namespace
 {
-void QuadIndices(const std::vector<int>& order, std::vector<uint16_t>& out)
+// Quads in the given order: 4k, 4k + 1, 4k + 2, 4k + 2, 4k + 1, 4k + 3 as submesh 0.
+void SetQuadIndices(Mesh& mesh, const std::vector<int>& order)
 {
-    out.clear();
-    out.reserve(order.size() * 6);
+    std::vector<uint16_t> indices;
+    indices.reserve(order.size() * 6);
     for (int k : order)
     {
         const uint16_t b = uint16_t(4 * k);
         for (uint16_t offset : {0, 1, 2, 2, 1, 3})
-            out.push_back(uint16_t(b + offset));
+            indices.push_back(uint16_t(b + offset));
     }
+    mesh.SetTriangles(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles, kSetTrianglesIndices16);
 }
 } // namespace
 
 // --- The renderer -------------------------------------------------------------------------
 
 TreeCameraRenderer::TreeCameraRenderer(TreeStore& store, const Vector3f& position, int lightmapIndex)
-    : m_LightmapIndex(lightmapIndex), m_ColorSpace(GetActiveColorSpace())
+    : m_LightmapIndex(lightmapIndex), m_ColorSpace(GetActiveColorSpace()),
+      m_RendererBlocks(std::make_unique<PoolAllocator>("TreeMeshIntermediateRenderer",
+                                                       int(sizeof(TreeMeshIntermediateRenderer)), 8192, kMemTerrain))
 {
     const std::vector<TreePrototypeData>& prototypes = store.GetPrototypeData();
     if (std::none_of(prototypes.begin(), prototypes.end(),
@@ -365,19 +360,20 @@ TreeCameraRenderer::TreeCameraRenderer(TreeStore& store, const Vector3f& positio
 
 TreeCameraRenderer::~TreeCameraRenderer()
 {
-    DropBillboardBatches();
+    DropBillboardMeshes();
+    DestroyInstanceRenderers();
     if (Object* material = Object::IDToPointer(m_BillboardMaterial))
         DestroyObjectHighLevel(material, true);
 }
 
-std::unique_ptr<TreeSplitNode> TreeCameraRenderer::BuildSplitTree(const TreeStore& store, const Vector3f& position,
+std::unique_ptr<TreeSplitTree> TreeCameraRenderer::BuildSplitTree(const TreeStore& store, const Vector3f& position,
                                                                   const Vector3f& size, int limit)
 {
-    auto root = std::make_unique<TreeSplitNode>();
+    auto root = std::make_unique<TreeSplitTree>();
     for (size_t i = 0; i < store.GetTreeInstances().size(); ++i)
         root->instances.push_back(int(i));
     const SplitContext context{store, position, size, limit};
-    context.Split(*root);
+    context.SplitNode(*root);
     return root;
 }
 
@@ -406,14 +402,34 @@ void TreeCameraRenderer::BuildInstanceRenderers(int index)
     const AABB local(Vector3f(c.x, c.y + e.y * tree.heightScale - e.y, c.z),
                      Vector3f(e.x * tree.widthScale, e.y * tree.heightScale, e.z * tree.widthScale));
     const int n = std::min(mesh->GetSubMeshCount(), int(prototype.materials.size()));
-    m_InstanceRanges.back() = {int32_t(m_Renderers.size()), n};
+    m_InstanceRanges.back() = {int32_t(m_RendererNodes.size()), n};
     for (int s = 0; s < n; ++s)
     {
-        auto renderer = std::make_unique<TreeMeshRenderer>();
+        void* block = m_RendererBlocks->Allocate(sizeof(TreeMeshIntermediateRenderer));
+        if (block == nullptr)
+        {
+            m_InstanceRanges.back().second = s;
+            return;
+        }
+        auto* renderer = new (block) TreeMeshIntermediateRenderer();
         renderer->SetMesh(mesh->GetInstanceID(), s);
         renderer->Initialize(matrix, local, prototype.materials[size_t(s)], 0, false, false);
-        m_Renderers.push_back(std::move(renderer));
+        SceneNode node;
+        node.renderer = renderer;
+        node.layer = 0;
+        m_RendererNodes.push_back(node);
+        m_RendererBounds.push_back(renderer->GetTransformInfoNoUpdate().worldAABB);
     }
+}
+
+void TreeCameraRenderer::DestroyInstanceRenderers()
+{
+    for (const SceneNode& node : m_RendererNodes)
+        static_cast<TreeMeshIntermediateRenderer*>(node.renderer)->Destroy();
+    m_RendererNodes.clear();
+    m_RendererBounds.clear();
+    if (m_RendererBlocks != nullptr)
+        m_RendererBlocks->FreeAllBubbles();
 }
 
 void TreeCameraRenderer::RebuildFromStore()
@@ -425,7 +441,7 @@ void TreeCameraRenderer::RebuildFromStore()
     else
         m_SplitTree = BuildSplitTree(*m_Store, m_TerrainPosition, m_TerrainSize, kLeafLimit);
     m_DrawnLeaves.clear();
-    m_Renderers.clear();
+    DestroyInstanceRenderers();
     m_InstanceRanges.clear();
     m_MeshCandidates.clear();
     m_Band.clear();
@@ -438,7 +454,7 @@ void TreeCameraRenderer::AppendNewestTree()
     if (m_Store == nullptr || m_Store->GetTreeInstances().empty())
         return;
     const SplitContext context{*m_Store, m_TerrainPosition, m_TerrainSize, kLeafLimit};
-    if (m_SplitTree == nullptr || !context.InsertLast(*m_SplitTree))
+    if (m_SplitTree == nullptr || !context.InsertLastInstance(*m_SplitTree))
     {
         m_DrawnLeaves.clear();
         m_SplitTree = BuildSplitTree(*m_Store, m_TerrainPosition, m_TerrainSize, kLeafLimit);
@@ -495,10 +511,18 @@ Matrix4x4f TreeCameraRenderer::BendMatrix(const Vector4f& wind, float weight, fl
     return matrix;
 }
 
-void TreeCameraRenderer::FillBillboardVertices(const std::vector<int>& instances,
-                                               std::vector<TreeBillboardBatch::Vertex>& out, AABB& bounds) const
+void TreeCameraRenderer::FillBillboardMesh(Mesh& mesh, const std::vector<int>& instances, bool buildIndices) const
 {
-    out.assign(instances.size() * 4, TreeBillboardBatch::Vertex());
+    const uint32_t count = uint32_t(instances.size() * 4);
+    mesh.WaitOnRenderThreadUse();
+    mesh.ResizeVerticesForCurrentLayout(count, kChannelMaskVertex | kChannelMaskColor | kChannelMaskTexCoord0 |
+                                                   kChannelMaskTexCoord1);
+    StrideIterator<Vector3f> positions = mesh.GetVertexBegin();
+    StrideIterator<ColorRGBA32> colors = mesh.GetColorBegin();
+    StrideIterator<Vector2f> uv0 = mesh.GetUvBegin(0);
+    StrideIterator<Vector2f> uv1 = mesh.GetUvBegin(1);
+    if (count > 0 && (positions.IsNull() || colors.IsNull() || uv0.IsNull() || uv1.IsNull()))
+        return;
     const std::vector<TreePrototypeData>& prototypes = m_Store->GetPrototypeData();
     const bool linear = GetActiveColorSpace() == 1;
     Vector3f low, high;
@@ -511,7 +535,7 @@ void TreeCameraRenderer::FillBillboardVertices(const std::vector<int>& instances
             rect = m_Imposter->GetRects()[size_t(tree.index)];
         const float m = std::max(prototype.meshHeight, prototype.billboardWidth);
         const Vector3f pivot = Pivot(tree);
-        uint8_t tint[4];
+        uint8_t tint[4] = {0, 0, 0, 0};
         const uint8_t* color = &tree.color.r;
         const uint8_t* lightmap = &tree.lightmapColor.r;
         for (int c = 0; c < 4; ++c)
@@ -526,17 +550,13 @@ void TreeCameraRenderer::FillBillboardVertices(const std::vector<int>& instances
         const float top = tree.heightScale * (prototype.meshTop + (m - prototype.meshHeight) / 2);
         for (int v = 0; v < 4; ++v)
         {
-            TreeBillboardBatch::Vertex& vertex = out[k * 4 + size_t(v)];
-            vertex.position[0] = pivot.x;
-            vertex.position[1] = pivot.y;
-            vertex.position[2] = pivot.z;
-            std::copy(tint, tint + 4, vertex.color);
+            const size_t index = k * 4 + size_t(v);
             const bool right = (v & 1) != 0;
             const bool upper = v >= 2;
-            vertex.uv0[0] = right ? rect.x + rect.width : rect.x;
-            vertex.uv0[1] = (upper ? 0.5F : -0.5F) * tree.widthScale * m;
-            vertex.uv1[0] = right ? halfWidth : -halfWidth;
-            vertex.uv1[1] = upper ? top : bottom;
+            positions[index] = pivot;
+            colors[index] = ColorRGBA32(tint[0], tint[1], tint[2], tint[3]);
+            uv0[index] = Vector2f(right ? rect.x + rect.width : rect.x, (upper ? 0.5F : -0.5F) * tree.widthScale * m);
+            uv1[index] = Vector2f(right ? halfWidth : -halfWidth, upper ? top : bottom);
         }
         const Vector3f centre =
             pivot + Vector3f(0.0F, tree.heightScale * (prototype.meshTop - prototype.meshHeight / 2), 0.0F);
@@ -548,43 +568,47 @@ void TreeCameraRenderer::FillBillboardVertices(const std::vector<int>& instances
         }
         Grow(low, high, centre - extent, centre + extent);
     }
-    bounds = instances.empty() ? AABB() : BoxOfMinMax(low, high);
+    mesh.SetChannelsDirty(kChannelMaskVertex | kChannelMaskColor | kChannelMaskTexCoord0 | kChannelMaskTexCoord1,
+                          false);
+    mesh.SetBounds(instances.empty() ? AABB() : BoxOfMinMax(low, high));
+    if (buildIndices)
+    {
+        std::vector<int> order(instances.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            order[k] = int(k);
+        SetQuadIndices(mesh, order);
+    }
 }
 
-void TreeCameraRenderer::EnsureLeafBatch(TreeSplitNode& leaf)
+void TreeCameraRenderer::EnsureLeafMesh(TreeSplitTree& leaf)
 {
     if (leaf.meshState == 0)
     {
-        leaf.batch = std::make_shared<TreeBillboardBatch>();
-        std::vector<TreeBillboardBatch::Vertex> vertices;
-        AABB bounds;
-        FillBillboardVertices(leaf.instances, vertices, bounds);
-        leaf.batch->SetVertices(vertices);
-        leaf.batch->SetBounds(bounds);
+        FillBillboardMesh(leaf.billboardMesh.Create(false), leaf.instances, false);
         leaf.lastSector = -1;
     }
     leaf.meshState = 1;
     m_DrawnLeaves.push_back(&leaf);
 }
 
-void TreeCameraRenderer::DropBillboardBatches()
+void TreeCameraRenderer::DropBillboardMeshes()
 {
-    for (TreeSplitNode* leaf : m_DrawnLeaves)
+    for (TreeSplitTree* leaf : m_DrawnLeaves)
         if (leaf->meshState != 0)
         {
-            leaf->batch.reset();
+            leaf->billboardMesh.Reset();
             leaf->meshState = 0;
         }
     m_DrawnLeaves.clear();
-    m_BandBatch.reset();
+    m_BandBillboardMesh.Reset();
 }
 
-void TreeCameraRenderer::CullSplitTree(TreeSplitNode* node, const Vector3f& eye, const Plane* planes)
+void TreeCameraRenderer::CullSplitTree(TreeSplitTree* node, const Vector3f& eye, const Plane* planes)
 {
     if (node == nullptr)
         return;
     const float d2 = HorizontalDistanceSq(eye, node->bounds);
-    if (d2 > m_Bands.treeDistanceSq)
+    if (d2 > m_TreeDistanceSq)
         return;
     if (!node->IsLeaf())
     {
@@ -594,7 +618,7 @@ void TreeCameraRenderer::CullSplitTree(TreeSplitNode* node, const Vector3f& eye,
         return;
     }
     std::vector<TreeInstance>& trees = m_Store->GetTreeInstances();
-    if (d2 > m_Bands.fadeEndSq)
+    if (d2 > m_FadeEndSq)
     {
         if (!IntersectAABBFrustum(node->bounds, planes))
             return;
@@ -604,7 +628,7 @@ void TreeCameraRenderer::CullSplitTree(TreeSplitNode* node, const Vector3f& eye,
         const int zi = eye.z > high.z ? 0 : (eye.z > low.z ? 1 : 2);
         const int sector = xi + 3 * zi;
         node->currentSector = sector;
-        EnsureLeafBatch(*node);
+        EnsureLeafMesh(*node);
         if (sector != node->lastSector)
         {
             node->lastSector = sector;
@@ -619,9 +643,8 @@ void TreeCameraRenderer::CullSplitTree(TreeSplitNode* node, const Vector3f& eye,
                            Dot(direction, trees[size_t(node->instances[size_t(b)])].position);
                 });
             }
-            std::vector<uint16_t> indices;
-            QuadIndices(order, indices);
-            node->batch->SetIndices(indices);
+            if (Mesh* mesh = node->billboardMesh.Get())
+                SetQuadIndices(*mesh, order);
         }
         return;
     }
@@ -632,9 +655,9 @@ void TreeCameraRenderer::CullSplitTree(TreeSplitNode* node, const Vector3f& eye,
         const float dx = pivot.x - eye.x;
         const float dz = pivot.z - eye.z;
         tree.viewDistanceSq = dx * dx + dz * dz;
-        if (tree.viewDistanceSq >= m_Bands.treeDistanceSq)
+        if (tree.viewDistanceSq >= m_TreeDistanceSq)
             continue;
-        if (tree.viewDistanceSq < m_Bands.fadeEndSq)
+        if (tree.viewDistanceSq < m_FadeEndSq)
         {
             m_MeshCandidates.push_back(i);
             continue;
@@ -647,14 +670,28 @@ void TreeCameraRenderer::CullSplitTree(TreeSplitNode* node, const Vector3f& eye,
     }
 }
 
-void TreeCameraRenderer::SubmitBatch(const std::shared_ptr<TreeBillboardBatch>& batch, Camera& camera, int layer)
+void TreeCameraRenderer::SubmitBillboardMesh(Mesh& mesh, Camera& camera, int layer)
 {
-    auto* renderer = new TreeBatchRenderer(batch);
+    auto* renderer = new TreeBillboardRenderer(mesh.GetInstanceID());
     Matrix4x4f identity;
     identity.SetIdentity();
-    renderer->Initialize(identity, batch->GetBounds(), m_BillboardMaterial, layer, true, true);
+    renderer->Initialize(identity, mesh.GetBounds(), m_BillboardMaterial, layer, true, true);
     renderer->UseProperties(&m_BillboardProperties);
     camera.GetIntermediateRenderers().Add(renderer, renderer->GetLayer());
+}
+
+void TreeCameraRenderer::FillBillboardViewProperties(const Vector3f& eye)
+{
+    float f1 = 0.0F, f2 = 1.0F;
+    m_Imposter->GetBillboardFactors(f1, f2);
+    const Matrix4x4f& toWorld = m_Imposter->GetCameraToWorld();
+    const Vector3f right = toWorld.GetAxisX(), up = toWorld.GetAxisY(), front = toWorld.GetAxisZ();
+    m_BillboardProperties.Clear();
+    m_BillboardProperties.AddVector(TreeIDs().cameraRight, Vector4f(right.x, right.y, right.z, 0.0F));
+    m_BillboardProperties.AddVector(TreeIDs().cameraUp, Vector4f(up.x, up.y, up.z, f2));
+    m_BillboardProperties.AddVector(TreeIDs().cameraFront, Vector4f(front.x, front.y, front.z, 0.0F));
+    m_BillboardProperties.AddVector(TreeIDs().cameraPos, Vector4f(eye.x, eye.y, eye.z, f1));
+    m_BillboardProperties.AddVector(TreeIDs().distances, Vector4f(m_TreeDistanceSq, 0, 0, 0));
 }
 
 void TreeCameraRenderer::ApplyLights(const std::vector<Light*>& lights)
@@ -697,7 +734,10 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
                 material->SetTexture(TreeIDs().mainTex, m_Imposter->GetTexture());
     }
     const bool billboards = m_Imposter->IsAvailable();
-    m_Bands = ComputeBands(billboards, billboardDistance, treeDistance, crossFadeLength);
+    const Bands bands = ComputeBands(billboards, billboardDistance, treeDistance, crossFadeLength);
+    m_TreeDistanceSq = bands.treeDistanceSq;
+    m_FadeLength = bands.fade;
+    m_FadeEndSq = bands.fadeEndSq;
 
     Vector3f eye = Vector3f::zero;
     Vector3f forward(0, 0, 1);
@@ -712,22 +752,22 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
     if (GetActiveColorSpace() != m_ColorSpace)
     {
         m_ColorSpace = GetActiveColorSpace();
-        DropBillboardBatches();
+        DropBillboardMeshes();
     }
 
     // Leaves drawn last frame that are not listed again lose their batches.
-    std::vector<TreeSplitNode*> previous;
+    std::vector<TreeSplitTree*> previous;
     previous.swap(m_DrawnLeaves);
-    for (TreeSplitNode* leaf : previous)
+    for (TreeSplitTree* leaf : previous)
         if (leaf->meshState == 1)
             leaf->meshState = -1;
     m_MeshCandidates.clear();
     m_Band.clear();
     CullSplitTree(m_SplitTree.get(), eye, planes);
-    for (TreeSplitNode* leaf : previous)
+    for (TreeSplitTree* leaf : previous)
         if (leaf->meshState == -1)
         {
-            leaf->batch.reset();
+            leaf->billboardMesh.Reset();
             leaf->meshState = 0;
         }
     std::vector<TreeInstance>& trees = m_Store->GetTreeInstances();
@@ -735,6 +775,8 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
                      [&](int a, int b) { return trees[size_t(a)].viewDistanceSq > trees[size_t(b)].viewDistanceSq; });
 
     ApplyLights(lights);
+    if (const RenderSettings* settings = GetRenderSettingsPtr())
+        settings->SetupAmbient();
     if (billboards && m_Imposter->UpdateForCamera(camera))
         if (Material* material = ResolveTreeObject<Material>(m_BillboardMaterial))
             if (material->HasProperty(TreeIDs().mainTex))
@@ -744,40 +786,26 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
     if (billboards)
     {
         m_Imposter->GetBillboardFactors(f1, f2);
-        const Matrix4x4f& toWorld = m_Imposter->GetCameraToWorld();
-        const Vector3f right = toWorld.GetAxisX(), up = toWorld.GetAxisY(), front = toWorld.GetAxisZ();
-        m_BillboardProperties.Clear();
-        m_BillboardProperties.AddVector(TreeIDs().cameraRight, Vector4f(right.x, right.y, right.z, 0.0F));
-        m_BillboardProperties.AddVector(TreeIDs().cameraUp, Vector4f(up.x, up.y, up.z, f2));
-        m_BillboardProperties.AddVector(TreeIDs().cameraFront, Vector4f(front.x, front.y, front.z, 0.0F));
-        m_BillboardProperties.AddVector(TreeIDs().cameraPos, Vector4f(eye.x, eye.y, eye.z, f1));
-        m_BillboardProperties.AddVector(TreeIDs().distances, Vector4f(m_Bands.treeDistanceSq, 0, 0, 0));
-        for (TreeSplitNode* leaf : m_DrawnLeaves)
-            SubmitBatch(leaf->batch, camera, layer);
+        FillBillboardViewProperties(eye);
+        for (TreeSplitTree* leaf : m_DrawnLeaves)
+            if (Mesh* mesh = leaf->billboardMesh.Get())
+                SubmitBillboardMesh(*mesh, camera, layer);
         if (!m_Band.empty())
         {
-            if (m_BandBatch == nullptr)
-                m_BandBatch = std::make_shared<TreeBillboardBatch>();
-            std::vector<TreeBillboardBatch::Vertex> vertices;
-            AABB bounds;
-            const std::vector<int> band(m_Band.begin(),
-                                        m_Band.begin() + std::min<size_t>(m_Band.size(), TreeBillboardBatch::kMaxQuads));
-            FillBillboardVertices(band, vertices, bounds);
-            m_BandBatch->SetVertices(vertices);
-            std::vector<int> order(band.size());
-            for (size_t k = 0; k < order.size(); ++k)
-                order[k] = int(k);
-            std::vector<uint16_t> indices;
-            QuadIndices(order, indices);
-            m_BandBatch->SetIndices(indices);
-            m_BandBatch->SetBounds(bounds);
-            SubmitBatch(m_BandBatch, camera, layer);
+            Mesh* band = m_BandBillboardMesh.Get();
+            if (band == nullptr)
+                band = &m_BandBillboardMesh.Create(true);
+            // One mesh holds at most 16384 quads (16-bit indices); the nearest beyond that go.
+            const std::vector<int> quads(
+                m_Band.begin(), m_Band.begin() + std::min<size_t>(m_Band.size(), TreeBillboardMesh::kMaxQuads));
+            FillBillboardMesh(*band, quads, true);
+            SubmitBillboardMesh(*band, camera, layer);
         }
     }
 
     // Mesh trees nearer than the fade end get this frame's properties.
     m_MeshCandidates.erase(std::remove_if(m_MeshCandidates.begin(), m_MeshCandidates.end(),
-                                          [&](int i) { return trees[size_t(i)].viewDistanceSq >= m_Bands.fadeEndSq; }),
+                                          [&](int i) { return trees[size_t(i)].viewDistanceSq >= m_FadeEndSq; }),
                            m_MeshCandidates.end());
     const TimeManager* timeManager = GetTimeManagerPtr();
     const float time = timeManager != nullptr ? float(timeManager->GetCurTime()) : 0.0F;
@@ -791,7 +819,7 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
         const TreePrototypeData& prototype = prototypes[size_t(tree.index)];
         if (first < 0 || count == 0 || prototype.mesh.Get() == nullptr)
             continue;
-        const float w = FadeWeight(std::sqrt(tree.viewDistanceSq), m_Bands);
+        const float w = FadeWeight(std::sqrt(tree.viewDistanceSq), bands);
         const float squash = w + (1.0F - w) * 0.04F;
         const Vector3f pivot = Pivot(tree);
         const Vector3f extent = prototype.bounds.m_Extent;
@@ -808,7 +836,8 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
         const int n = std::min({int(prototype.materials.size()), prototype.mesh->GetSubMeshCount(), int(count)});
         for (int s = 0; s < n; ++s)
         {
-            TreeMeshRenderer& renderer = *m_Renderers[size_t(first + s)];
+            TreeMeshIntermediateRenderer& renderer =
+                *static_cast<TreeMeshIntermediateRenderer*>(m_RendererNodes[size_t(first + s)].renderer);
             MaterialPropertyBlock& block = renderer.Properties();
             block.Clear();
             block.AddMatrix(TreeIDs().bendTree, bend);
@@ -820,7 +849,8 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
                             Vector4f(forward.x, forward.y, forward.z, 0.5F * prototype.billboardWidth * tree.widthScale * a));
             block.AddFloat(TreeIDs().squashAmount, squash);
             block.AddVector(TreeIDs().wind, wind);
-            renderer.ApplyState(layer, w >= 1.0F, m_LightmapIndex != -1 ? 254 : -1);
+            renderer.ApplyTreeRendererState(layer, w >= 1.0F, m_LightmapIndex != -1 ? 254 : -1);
+            m_RendererNodes[size_t(first + s)].layer = renderer.GetLayer();
         }
     }
 }
@@ -834,14 +864,7 @@ void TreeCameraRenderer::AppendMeshTreeNodes(std::vector<SceneNode>& nodes, std:
         const auto [first, count] = m_InstanceRanges[size_t(i)];
         if (first < 0 || count <= 0)
             continue;
-        for (int s = 0; s < count; ++s)
-        {
-            TreeMeshRenderer& renderer = *m_Renderers[size_t(first + s)];
-            SceneNode node;
-            node.renderer = &renderer;
-            node.layer = renderer.GetLayer();
-            nodes.push_back(node);
-            bounds.push_back(renderer.GetTransformInfoNoUpdate().worldAABB);
-        }
+        nodes.insert(nodes.end(), m_RendererNodes.begin() + first, m_RendererNodes.begin() + first + count);
+        bounds.insert(bounds.end(), m_RendererBounds.begin() + first, m_RendererBounds.begin() + first + count);
     }
 }

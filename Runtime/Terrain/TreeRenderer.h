@@ -14,6 +14,7 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/Plane.h"
+#include "Runtime/Rendering/SceneNode.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 
 #include <cstdint>
@@ -22,15 +23,15 @@
 
 class Camera;
 class Light;
+class Mesh;
+class PoolAllocator;
 class TreeImposter;
 class TreeStore;
-class VBO;
-struct SceneNode;
 struct TreeInstance;
 struct TreePrototypeData;
 
 // One submesh of one tree instance, with its placement and per-frame properties.
-class TreeMeshRenderer final : public IntermediateRenderer
+class TreeMeshIntermediateRenderer final : public IntermediateRenderer
 {
 public:
     void SetMesh(int32_t meshID, int subMesh)
@@ -39,10 +40,12 @@ public:
         m_SubMesh = subMesh;
     }
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
+    // The block allocator of its tree renderer owns the memory.
+    void Destroy() override { this->~TreeMeshIntermediateRenderer(); }
     int GetSubsetIndex(int) const override { return m_SubMesh; }
     MaterialPropertyBlock& Properties() { return m_Properties; }
     // Layer, shadows, lightmap and the properties for this frame.
-    void ApplyState(int layer, bool shadows, int lightmapIndex);
+    void ApplyTreeRendererState(int layer, bool shadows, int lightmapIndex);
 
 private:
     int32_t m_Mesh = 0;
@@ -50,50 +53,42 @@ private:
     MaterialPropertyBlock m_Properties;
 };
 
-// Billboard quads in a vertex buffer: four vertices a tree (pivot, tint, atlas u and
-// half-height offsets, width and height offsets), six 16-bit indices a quad.
-class TreeBillboardBatch
+// A run-time billboard mesh a node or renderer owns: named "tree billboard", hide flags 4,
+// destroyed through the object model with its holder.
+class TreeBillboardMesh
 {
 public:
     static constexpr int kMaxQuads = 16384;
-    struct Vertex
-    {
-        float position[3];
-        uint8_t color[4];
-        float uv0[2];
-        float uv1[2];
-    };
 
-    ~TreeBillboardBatch();
-    void SetVertices(const std::vector<Vertex>& vertices);
-    void SetIndices(const std::vector<uint16_t>& indices);
-    void Draw(const ChannelAssigns& channels) const;
-    const AABB& GetBounds() const { return m_Bounds; }
-    void SetBounds(const AABB& bounds) { m_Bounds = bounds; }
-    int GetVertexCount() const { return m_VertexCount; }
-    int GetIndexCount() const { return m_IndexCount; }
-    VBO* GetBuffer() const { return m_Buffer; }
+    TreeBillboardMesh() = default;
+    ~TreeBillboardMesh() { Reset(); }
+    TreeBillboardMesh(const TreeBillboardMesh&) = delete;
+    TreeBillboardMesh& operator=(const TreeBillboardMesh&) = delete;
+
+    Mesh* Get() const;
+    int32_t GetInstanceID() const { return m_Mesh; }
+    // Makes a new mesh (destroying any old one); dynamic when it is rebuilt every frame.
+    Mesh& Create(bool dynamic);
+    void Reset();
+    explicit operator bool() const { return m_Mesh != 0; }
 
 private:
-    VBO* m_Buffer = nullptr;
-    int m_VertexCount = 0;
-    int m_IndexCount = 0;
-    AABB m_Bounds;
+    int32_t m_Mesh = 0;
 };
 
 // A node of the billboard bins.
-struct TreeSplitNode
+struct TreeSplitTree
 {
     std::vector<int> instances; // empty for an inner node
     AABB bounds;
-    std::shared_ptr<TreeBillboardBatch> batch; // a leaf's billboards, when built
+    TreeBillboardMesh billboardMesh; // a leaf's billboards, when built
     int lastSector = -1;
     int currentSector = -1;
     int meshState = 0; // 0 none, 1 listed this frame, -1 kept from an earlier frame
     Plane plane;
     std::vector<int> prototypes;
-    std::unique_ptr<TreeSplitNode> left; // the positive side of the plane
-    std::unique_ptr<TreeSplitNode> right;
+    std::unique_ptr<TreeSplitTree> left; // the positive side of the plane
+    std::unique_ptr<TreeSplitTree> right;
 
     bool IsLeaf() const { return left == nullptr; }
 };
@@ -116,17 +111,24 @@ public:
     void AppendMeshTreeNodes(std::vector<SceneNode>& nodes, std::vector<AABB>& bounds) const;
     // After TreesChanged or HeightmapChanged: bins and renderers made again.
     void RebuildFromStore();
+    // After the store removed trees: the arguments are not used, the renderer rebuilds.
+    void RemoveTrees(float x, float z, float radius, int prototype)
+    {
+        (void)x, (void)z, (void)radius, (void)prototype;
+        RebuildFromStore();
+    }
     // After one tree was appended to a store that had trees.
     void AppendNewestTree();
     void SetLightmapIndex(int index) { m_LightmapIndex = index; }
 
     bool IsEmpty() const { return m_Store == nullptr; }
-    const TreeSplitNode* GetSplitTree() const { return m_SplitTree.get(); }
+    const TreeSplitTree* GetSplitTree() const { return m_SplitTree.get(); }
     const std::vector<int>& GetMeshCandidates() const { return m_MeshCandidates; }
     size_t GetDrawnLeafCount() const { return m_DrawnLeaves.size(); }
     const std::vector<int>& GetBand() const { return m_Band; }
     const TreeImposter* GetImposter() const { return m_Imposter.get(); }
-    const std::vector<std::unique_ptr<TreeMeshRenderer>>& GetMeshRenderers() const { return m_Renderers; }
+    // The scene nodes of the mesh-tree renderers, one a submesh of every instance.
+    const std::vector<SceneNode>& GetRendererNodes() const { return m_RendererNodes; }
 
     // Distance bands: squared tree distance, fade length, squared fade end and the start
     // of the billboards.
@@ -144,18 +146,21 @@ public:
     // "_TerrainEngineBendTree": the bend away from the wind times the noise sway.
     static Matrix4x4f BendMatrix(const Vector4f& wind, float weight, float bendFactor, float x, float z, float time);
     // Bins of the store's instances (every index in order, split while over limit).
-    static std::unique_ptr<TreeSplitNode> BuildSplitTree(const TreeStore& store, const Vector3f& position,
+    static std::unique_ptr<TreeSplitTree> BuildSplitTree(const TreeStore& store, const Vector3f& position,
                                                          const Vector3f& size, int limit);
-    // The quads of instances (in list order) for the batch, with the union of their boxes.
-    void FillBillboardVertices(const std::vector<int>& instances, std::vector<TreeBillboardBatch::Vertex>& out,
-                               AABB& bounds) const;
+    // Four vertices a tree of instances (in list order) and the union of their boxes as the
+    // mesh's bounds; with buildIndices the quads in list order as submesh 0's triangles.
+    void FillBillboardMesh(Mesh& mesh, const std::vector<int>& instances, bool buildIndices) const;
 
 private:
     void BuildInstanceRenderers(int index);
-    void CullSplitTree(TreeSplitNode* node, const Vector3f& eye, const Plane* planes);
-    void EnsureLeafBatch(TreeSplitNode& leaf);
-    void DropBillboardBatches();
-    void SubmitBatch(const std::shared_ptr<TreeBillboardBatch>& batch, Camera& camera, int layer);
+    void DestroyInstanceRenderers();
+    void CullSplitTree(TreeSplitTree* node, const Vector3f& eye, const Plane* planes);
+    void EnsureLeafMesh(TreeSplitTree& leaf);
+    void DropBillboardMeshes();
+    void SubmitBillboardMesh(Mesh& mesh, Camera& camera, int layer);
+    // The billboard camera properties shared by every billboard draw of this frame.
+    void FillBillboardViewProperties(const Vector3f& eye);
     void ApplyLights(const std::vector<Light*>& lights);
     Vector3f Pivot(const TreeInstance& instance) const;
 
@@ -164,16 +169,22 @@ private:
     MaterialPropertyBlock m_BillboardProperties;
     Vector3f m_TerrainSize;
     Vector3f m_TerrainPosition;
-    std::unique_ptr<TreeSplitNode> m_SplitTree;
-    Bands m_Bands;
+    std::unique_ptr<TreeSplitTree> m_SplitTree;
+    float m_TreeDistanceSq = 0.0F;
+    float m_FadeLength = 0.0F;
+    float m_FadeEndSq = 0.0F;
     int32_t m_LightmapIndex = -1;
-    std::shared_ptr<TreeBillboardBatch> m_BandBatch;
+    TreeBillboardMesh m_BandBillboardMesh;
     std::vector<int> m_MeshCandidates;
-    std::vector<TreeSplitNode*> m_DrawnLeaves;
+    std::vector<TreeSplitTree*> m_DrawnLeaves;
     std::vector<int> m_Band;
     std::unique_ptr<TreeImposter> m_Imposter;
     bool m_RenderTexturesWhenMade = false;
     int32_t m_ColorSpace = 0;
-    std::vector<std::unique_ptr<TreeMeshRenderer>> m_Renderers;
+    // The mesh-tree renderers live in 8192-byte blocks, released all at once by a rebuild;
+    // their scene nodes and world boxes in two parallel arrays.
+    std::unique_ptr<PoolAllocator> m_RendererBlocks;
+    std::vector<SceneNode> m_RendererNodes;
+    std::vector<AABB> m_RendererBounds;
     std::vector<std::pair<int32_t, int32_t>> m_InstanceRanges; // first renderer, count
 };

@@ -122,11 +122,11 @@ CanvasBatchMesh::CanvasBatchMesh(CanvasBatchMesh&&) noexcept = default;
 CanvasBatchMesh& CanvasBatchMesh::operator=(CanvasBatchMesh&&) noexcept = default;
 
 Canvas::Canvas(MemoryLabel label)
-    : Behaviour(label), m_RenderMode(kRenderModeWorldSpace), m_PlaneDistance(100.0F), m_PixelPerfect(0),
-      m_ReceivesEvents(1), m_OverrideSorting(0), m_OverridePixelPerfect(0), m_SortingLayerID(0), m_SortingOrder(0),
+    : Behaviour(label), m_RenderMode(kRenderModeWorldSpace), m_OverlayMatrix(Matrix4x4f::identity),
       m_WorldToCanvas(Matrix4x4f::identity), m_BatchesDirty(1), m_ElementListDirty(1), m_ParentCanvas(nullptr),
-      m_ProxyOrdinal(0.0F), m_ScaleFactor(1.0F), m_ReferencePixelsPerUnit(100.0F), m_BoundsDirty(1),
-      m_CachedSortingLayerValue(0)
+      m_ProxyOrdinal(0.0F), m_ScaleFactor(1.0F), m_ReferencePixelsPerUnit(100.0F), m_PixelPerfect(0),
+      m_OverridePixelPerfect(0), m_ReceivesEvents(1), m_PlaneDistance(100.0F), m_SortingLayerID(0),
+      m_SortingOrder(0), m_OverrideSorting(0), m_BoundsDirty(1), m_CachedSortingLayerValue(0)
 {
 }
 

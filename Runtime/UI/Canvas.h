@@ -158,18 +158,13 @@ private:
                                   Camera* camera, int32_t counter);
     uint32_t SortingKey();
 
-    // Serialized.
+    // In the canvas's field order; the serialized ones are the render mode, camera, pixel
+    // perfect flags, receives events, plane distance, sorting layer and order, override sorting.
     int32_t m_RenderMode;
     PPtr<Camera> m_Camera;
-    float m_PlaneDistance;
-    uint8_t m_PixelPerfect;
-    uint8_t m_ReceivesEvents;
-    uint8_t m_OverrideSorting;
-    uint8_t m_OverridePixelPerfect;
-    uint32_t m_SortingLayerID;
-    int16_t m_SortingOrder;
-
-    // Run time.
+    // The overlay drawing matrix, recomputed at every use.
+    Matrix4x4f m_OverlayMatrix;
+    // Batching.
     Matrix4x4f m_WorldToCanvas;
     std::vector<CanvasElementLink*> m_Links;
     std::vector<CanvasElement> m_Elements;
@@ -191,6 +186,13 @@ private:
     float m_ProxyOrdinal;
     float m_ScaleFactor;
     float m_ReferencePixelsPerUnit;
+    uint8_t m_PixelPerfect;
+    uint8_t m_OverridePixelPerfect;
+    uint8_t m_ReceivesEvents;
+    float m_PlaneDistance;
+    uint32_t m_SortingLayerID;
+    int16_t m_SortingOrder;
+    uint8_t m_OverrideSorting;
     MinMaxAABB m_Bounds;
     uint8_t m_BoundsDirty;
     int16_t m_CachedSortingLayerValue;

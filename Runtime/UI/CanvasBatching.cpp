@@ -416,6 +416,65 @@ CanvasBatchMesh& TakeEntry(std::map<int32_t, CanvasBatchMesh>& meshes, int32_t k
     }
     return entry;
 }
+
+// Orders the drawable elements (depth not -1) by depth, material, texture and own index and
+// copies them, vertex pointers included, into `sorted`.
+void SortCanvasElements(const CanvasElement* elements, int count, const int32_t* depths,
+                        std::vector<int32_t>& order, std::vector<CanvasElement>& sorted)
+{
+    order.clear();
+    for (int i = 0; i < count; ++i)
+        if (depths[i] != -1)
+            order.push_back(i);
+    std::sort(order.begin(), order.end(),
+              [&](int32_t a, int32_t b)
+              {
+                  const CanvasElement& x = elements[a];
+                  const CanvasElement& y = elements[b];
+                  if (depths[a] != depths[b])
+                      return depths[a] < depths[b];
+                  if (x.material != y.material)
+                      return x.material < y.material;
+                  if (x.texture != y.texture)
+                      return x.texture < y.texture;
+                  if (x.ownIndex != y.ownIndex)
+                      return x.ownIndex < y.ownIndex;
+                  return a < b;
+              });
+    sorted.clear();
+    for (int32_t index : order)
+        sorted.push_back(elements[index]);
+}
+
+// Runs of equal material and texture over the sorted copies; a proxy is a batch of its own.
+void BuildBatches(const std::vector<CanvasElement>& sorted, std::vector<CanvasBatch>& batches)
+{
+    batches.clear();
+    for (size_t i = 0; i < sorted.size();)
+    {
+        CanvasBatch batch;
+        batch.first = &sorted[i];
+        if (sorted[i].proxy)
+        {
+            batch.elementCount = 1;
+            batch.drawable = 0;
+            ++i;
+        }
+        else
+        {
+            batch.drawable = 1;
+            const CanvasElement& head = sorted[i];
+            while (i < sorted.size() && !sorted[i].proxy && sorted[i].material == head.material &&
+                   sorted[i].texture == head.texture)
+            {
+                batch.vertexCount += sorted[i].vertexCount;
+                ++batch.elementCount;
+                ++i;
+            }
+        }
+        batches.push_back(batch);
+    }
+}
 } // namespace
 
 void Canvas::RebuildBatchMeshes(int count, float alpha)
@@ -428,66 +487,21 @@ void Canvas::RebuildBatchMeshes(int count, float alpha)
     scratch.depths.resize(size_t(count));
     ComputeElementDepths(m_Elements.data(), count, scratch.depths.data());
 
-    scratch.order.clear();
-    for (int i = 0; i < count; ++i)
-        if (scratch.depths[size_t(i)] != -1)
-            scratch.order.push_back(i);
-    const std::vector<int32_t>& depths = scratch.depths;
-    const std::vector<CanvasElement>& elements = m_Elements;
-    std::sort(scratch.order.begin(), scratch.order.end(),
-              [&](int32_t a, int32_t b)
-              {
-                  const CanvasElement& x = elements[size_t(a)];
-                  const CanvasElement& y = elements[size_t(b)];
-                  if (depths[size_t(a)] != depths[size_t(b)])
-                      return depths[size_t(a)] < depths[size_t(b)];
-                  if (x.material != y.material)
-                      return x.material < y.material;
-                  if (x.texture != y.texture)
-                      return x.texture < y.texture;
-                  if (x.ownIndex != y.ownIndex)
-                      return x.ownIndex < y.ownIndex;
-                  return a < b;
-              });
-    scratch.sorted.clear();
-    for (int32_t index : scratch.order)
-        scratch.sorted.push_back(elements[size_t(index)]);
+    SortCanvasElements(m_Elements.data(), count, scratch.depths.data(), scratch.order, scratch.sorted);
+    BuildBatches(scratch.sorted, scratch.batches);
 
-    scratch.batches.clear();
-    for (size_t i = 0; i < scratch.sorted.size();)
-    {
-        CanvasBatch batch;
-        batch.first = &scratch.sorted[i];
-        if (scratch.sorted[i].proxy)
-        {
-            batch.elementCount = 1;
-            batch.drawable = 0;
-            ++i;
-        }
-        else
-        {
-            batch.drawable = 1;
-            const CanvasElement& head = scratch.sorted[i];
-            while (i < scratch.sorted.size() && !scratch.sorted[i].proxy &&
-                   scratch.sorted[i].material == head.material && scratch.sorted[i].texture == head.texture)
-            {
-                batch.vertexCount += scratch.sorted[i].vertexCount;
-                ++batch.elementCount;
-                ++i;
-            }
-        }
-        scratch.batches.push_back(batch);
-    }
+    // Nothing to draw makes no mesh: a fresh mesh carries one empty submesh.
     if (scratch.batches.empty())
         return;
 
     int32_t key = 0;
     size_t split = 0;
     int64_t running = 0;
+    // A first batch over the limit leaves entry 0 without batches and ends alone in entry 1.
     for (size_t n = 0; n < scratch.batches.size(); ++n)
     {
         running += scratch.batches[n].vertexCount;
-        if (running > kMaxMeshVertices && n > split)
+        if (running > kMaxMeshVertices)
         {
             FillBatchMesh(TakeEntry(m_BatchMeshes, key), key, scratch.batches.data() + split, int(n - split), alpha);
             ++key;
@@ -541,9 +555,8 @@ void Canvas::FillBatchMesh(CanvasBatchMesh& entry, int32_t key, const CanvasBatc
     Mesh& mesh = *entry.mesh;
     if (total > kMaxMeshVertices)
     {
+        // The mesh stays as it was made (no vertices); drawing checks the submesh range.
         ZZ_LOG_ERROR_OBJECT(GetInstanceID(), kTooManyVerticesFormat, kMaxMeshVertices);
-        // No submesh either: nothing may be drawn from vertices that are not there.
-        mesh.SetSubMeshCount(0, false);
     }
     else
     {

@@ -11,6 +11,7 @@
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/ScreenManager.h"
+#include "Runtime/Rendering/ViewportRect.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -24,7 +25,6 @@
 #include "Runtime/Utilities/ColorSpace.h"
 #include "Runtime/Utilities/PropertyNames.h"
 
-#include <strings.h>
 
 namespace UI
 {
@@ -63,11 +63,11 @@ void SetGUIZTestMode(float mode)
         globals->SetFloat(kName, mode);
 }
 
-// Passes with a light mode other than "Always" are not UI passes.
+// Passes with a light mode other than "Always" are not UI passes; the light mode is the one
+// the shader system evaluated for the pass (its tag, else its default).
 bool IsAlwaysPass(const ShaderLang::Pass& pass)
 {
-    const char* text = pass.GetLightModeTagText();
-    return text == nullptr || strcasecmp(text, "ALWAYS") == 0;
+    return ((pass.m_LightModeAndOptions >> 16) & 0xFF) == ShaderLang::kLightModeAlways;
 }
 
 } // namespace
@@ -77,17 +77,16 @@ void Canvas::SetupForDrawing()
     ScreenManager* screen = GetScreenManagerPtr();
     const float w = screen != nullptr ? float(screen->GetWidth()) : 1.0F;
     const float h = screen != nullptr ? float(screen->GetHeight()) : 1.0F;
-    Matrix4x4f projection;
-    projection.SetOrtho(0.0F, w, 0.0F, h, -1000.0F, 1000.0F);
+    m_OverlayMatrix.SetOrtho(0.0F, w, 0.0F, h, -1000.0F, 1000.0F);
     Matrix4x4f world;
     if (Transform* transform =
             GetGameObjectPtr() != nullptr ? static_cast<Transform*>(GetGameObjectPtr()->GetTransform()) : nullptr)
         transform->CalculateTransformMatrix(world);
     else
         world = Matrix4x4f::identity;
-    projection *= world;
+    m_OverlayMatrix *= world;
     GfxDevice& device = GetGfxDevice();
-    device.SetProjectionMatrix(projection.GetPtr());
+    device.SetProjectionMatrix(m_OverlayMatrix.GetPtr());
     device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
     device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
 }
@@ -215,7 +214,8 @@ void CanvasManager::DrawScreenOverlays()
         return;
     if (RenderManager* render = GetRenderManagerPtr())
     {
-        const RectInt pixels = RoundRectToPixels(render->GetWindowRect());
+        RectInt pixels = RoundRectToPixels(render->GetWindowRect());
+        FlipRectForScreen(pixels);
         GetGfxDevice().SetViewport(pixels.x, pixels.y < 0 ? 0 : pixels.y, pixels.width, pixels.height);
     }
     SetGUIZTestMode(kOverlayZTestMode);

@@ -168,6 +168,11 @@ void RectTransform::SetPivot(const Vector2f& value)
     SetIfChanged(m_Pivot, value);
 }
 
+void RectTransform::ResetFromContext()
+{
+    SetSizeFromContent();
+}
+
 void RectTransform::SetSizeFromContent()
 {
     Zozez::GameObject* owner = GetGameObjectPtr();
@@ -217,14 +222,9 @@ uint32_t RectTransform::RefreshLayout()
     const Vector3f& local = GetLocalPosition();
     if (local.x != layout.x || local.y != layout.y || local.z != layout.z)
     {
-        // The deferred setter records the change; it keeps positions within 1e-5.
-        const Vector3f before = local;
-        SetLocalPositionDeferred(layout);
-        if (GetLocalPosition() != before)
-        {
-            SendTransformChanged(kPositionChanged | kTransformLoaded);
-            result |= kLayoutPositionChanged;
-        }
+        StoreLocalPositionDeferred(layout);
+        SendTransformChanged(kPositionChanged | kTransformLoaded);
+        result |= kLayoutPositionChanged;
     }
     const Rectf own(r.x - layout.x, r.y - layout.y, r.width, r.height);
     if (!SameRect(own, m_Rect))

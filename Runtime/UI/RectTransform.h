@@ -53,6 +53,8 @@ public:
     void SetSizeDelta(const Vector2f& value);
     void SetPivot(const Vector2f& value);
 
+    // The content-size hook: SetSizeFromContent.
+    void ResetFromContext() override;
     // Sizes the rectangle to the sprite of the game object's sprite renderer, or to (1, 1).
     void SetSizeFromContent();
 

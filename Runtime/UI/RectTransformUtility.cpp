@@ -50,7 +50,7 @@ float SnapHalf(float v)
     return std::floor(v + 0.4999F);
 }
 
-Vector3f RoundingOffset(Transform* element, Transform* canvasTransform, float scale)
+Vector3f GetParentRoundingOffset(Transform* element, Transform* canvasTransform, float scale)
 {
     Vector3f sum(0.0F, 0.0F, 0.0F);
     int depth = 0;
@@ -78,7 +78,7 @@ bool MakeSnapSpace(Transform* element, Canvas* canvas, SnapSpace& space)
     space.toCanvas *= element->GetLocalToWorldMatrix();
     Matrix4x4f::Invert(space.toCanvas, space.fromCanvas);
     space.canvasRect = canvasRect->GetRect();
-    space.offset = RoundingOffset(element, canvasRect, space.scale);
+    space.offset = GetParentRoundingOffset(element, canvasRect, space.scale);
     return true;
 }
 

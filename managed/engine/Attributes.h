@@ -178,6 +178,27 @@ public:
     ZZ_METHOD(get_Value);
 };
 
+// Where a component is listed in the editor's component menu, and its place there.
+class AddComponentMenu : public System::Attribute
+{
+    ZZ_CLASS_EX(AddComponentMenu, System::Attribute, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+
+public:
+    ZZ_PRIVATE_FIELD(System::String*, m_AddComponentMenu);
+    ZZ_PRIVATE_FIELD(int32_t, m_Ordering);
+
+    void Ctor(System::String* menuName, int32_t order)
+    {
+        m_AddComponentMenu = menuName;
+        m_Ordering = order;
+    }
+    ZZ_CONSTRUCTOR(Ctor);
+    System::String* get_componentMenu() { return m_AddComponentMenu; }
+    ZZ_METHOD(get_componentMenu);
+    int32_t get_componentOrder() { return m_Ordering; }
+    ZZ_METHOD(get_componentOrder);
+};
+
 // The text name of a value of an engine enumeration, as the enumeration prints it.
 class EnumNameAttribute : public System::Attribute
 {
@@ -226,6 +247,50 @@ template <FormerName Name> void SetFormerName(FormerlySerializedAsAttribute* att
     attribute->Ctor(Managed::NewString(Name.text));
 }
 } // namespace ZozezEngine::Serialization
+
+namespace ZozezEngine::detail
+{
+template <Serialization::FormerName Menu, int32_t Order> void InitComponentMenu(AddComponentMenu* attribute)
+{
+    attribute->Ctor(Managed::NewString(Menu.text), Order);
+}
+
+template <Serialization::FormerName Text> void InitTooltip(TooltipAttribute* attribute)
+{
+    attribute->Ctor(Managed::NewString(Text.text));
+}
+
+template <float Min, float Max> void InitRange(RangeAttribute* attribute)
+{
+    attribute->Ctor(Min, Max);
+}
+
+template <int32_t MinLines, int32_t MaxLines> void InitTextArea(TextAreaAttribute* attribute)
+{
+    attribute->Ctor(MinLines, MaxLines);
+}
+
+template <Serialization::FormerName Message> void InitObsolete(System::ObsoleteAttribute* attribute)
+{
+    attribute->Ctor(Managed::NewString(Message.text));
+}
+} // namespace ZozezEngine::detail
+
+// The class's entry in the component menu (inside the class, like ZZ_CLASS_ATTRIBUTE).
+#define ZZ_ADD_COMPONENT_MENU(menu_, order_)                                                                           \
+    ZZ_CLASS_ATTRIBUTE_INIT(::ZozezEngine::AddComponentMenu, (&::ZozezEngine::detail::InitComponentMenu<menu_, order_>))
+// The editor's tooltip of the field declared just before.
+#define ZZ_TOOLTIP(text_)                                                                                              \
+    ZZ_ATTRIBUTE_INIT(::ZozezEngine::TooltipAttribute, (&::ZozezEngine::detail::InitTooltip<text_>))
+// The editor's slider range of the field declared just before.
+#define ZZ_RANGE(min_, max_)                                                                                           \
+    ZZ_ATTRIBUTE_INIT(::ZozezEngine::RangeAttribute, (&::ZozezEngine::detail::InitRange<float(min_), float(max_)>))
+// The editor's text box size of the string field declared just before.
+#define ZZ_TEXT_AREA(min_, max_)                                                                                       \
+    ZZ_ATTRIBUTE_INIT(::ZozezEngine::TextAreaAttribute, (&::ZozezEngine::detail::InitTextArea<min_, max_>))
+// The member declared just before is obsolete, with the message that says what to use.
+#define ZZ_OBSOLETE(message_)                                                                                          \
+    ZZ_ATTRIBUTE_INIT(::System::ObsoleteAttribute, (&::ZozezEngine::detail::InitObsolete<message_>))
 
 // The field declared just before was serialized under that name in older data.
 #define ZZ_FORMERLY_SERIALIZED_AS(name_)                                                                               \

@@ -70,4 +70,20 @@ public:
     void SetSizeWithCurrentAnchors(int32_t axis, float size);
     ZZ_METHOD(SetSizeWithCurrentAnchors);
 };
+
+// The record through which a layout control declares the rectangle properties it drives
+// (for editing tools). It holds no data and its operations do nothing at run time.
+struct DrivenRectTracker
+{
+    ZZ_STRUCT(DrivenRectTracker);
+
+public:
+    // The four anchor components, as the controls declare them.
+    static constexpr int32_t kAnchors = 0xF00;
+
+    void Add(Object*, RectTransform*, int32_t) {}
+    ZZ_METHOD(Add);
+    void Clear() {}
+    ZZ_METHOD(Clear);
+};
 } // namespace ZozezEngine

@@ -64,6 +64,7 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<TransformEnumerator>(image);
                        Managed::RegisterClass<ReapplyDrivenProperties>(image);
                        Managed::RegisterClass<RectTransform>(image);
+                       Managed::RegisterClass<DrivenRectTracker>(image);
                        Managed::RegisterClass<Behaviour>(image);
                        Managed::RegisterClass<MonoBehaviour>(image);
                        Managed::RegisterClass<Camera>(image);
@@ -101,6 +102,7 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<NativeCallbackAttribute>(image);
                        Managed::RegisterClass<IntValueAttribute>(image);
                        Managed::RegisterClass<EnumNameAttribute>(image);
+                       Managed::RegisterClass<AddComponentMenu>(image);
                        Managed::RegisterClass<TrackedReference>(image);
                        Managed::RegisterClass<UntypedStack>(image);
                        Managed::RegisterClass<Security>(image);

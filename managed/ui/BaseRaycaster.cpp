@@ -70,9 +70,9 @@ void RaycasterRegistry::RemoveRaycaster(BaseRaycaster* raycaster)
 
 ZozezEngine::Camera* PhysicsRaycaster::get_eventCamera()
 {
-    if (IsNull(m_EventCamera))
-        m_EventCamera = GetComponent<ZozezEngine::Camera>();
-    return IsAlive(m_EventCamera) ? m_EventCamera : ZozezEngine::Camera::get_main();
+    if (IsNull(m_CachedEventCamera))
+        m_CachedEventCamera = GetComponent<ZozezEngine::Camera>();
+    return IsAlive(m_CachedEventCamera) ? m_CachedEventCamera : ZozezEngine::Camera::get_main();
 }
 
 int32_t PhysicsRaycaster::get_depth()

@@ -7,6 +7,7 @@
 #include "managed/ui/EventData.h"
 #include "managed/ui/UIComponent.h"
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Camera.h"
 
 #include "platform/runtime/List.h"
@@ -31,6 +32,7 @@ public:
     // The base values.
     int32_t get_priority() { return 0; }
     ZZ_METHOD(get_priority);
+    ZZ_OBSOLETE("Please use sortOrderPriority and renderOrderPriority");
     int32_t BaseSortOrderPriority() { return INT32_MIN; }
     int32_t BaseRenderOrderPriority() { return INT32_MIN; }
 
@@ -56,10 +58,12 @@ public:
 class PhysicsRaycaster : public BaseRaycaster
 {
     ZZ_CLASS(PhysicsRaycaster, BaseRaycaster);
+    ZZ_ADD_COMPONENT_MENU("Event/Physics Raycaster", 0);
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&ZozezEngine::RequireComponent::Init<ZozezEngine::Camera>));
 
 public:
     static constexpr int32_t kNoEventMaskSet = -1;
-    ZZ_PRIVATE_FIELD(ZozezEngine::Camera*, m_EventCamera);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Camera*, m_CachedEventCamera);
     ZZ_FIELD(int32_t, m_EventMask);
 
     void Ctor() { m_EventMask = kNoEventMaskSet; }
@@ -89,6 +93,8 @@ public:
 class Physics2DRaycaster : public PhysicsRaycaster
 {
     ZZ_CLASS(Physics2DRaycaster, PhysicsRaycaster);
+    ZZ_ADD_COMPONENT_MENU("Event/Physics 2D Raycaster", 0);
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&ZozezEngine::RequireComponent::Init<ZozezEngine::Camera>));
 
 public:
     void Ctor() { m_EventMask = kNoEventMaskSet; }

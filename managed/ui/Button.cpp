@@ -56,6 +56,6 @@ Managed::Enumerator Button::OnFinishSubmit()
         elapsed += ZozezEngine::Time::get_unscaledDeltaTime();
         co_yield nullptr;
     }
-    ApplyStateVisualVirtual(m_CurrentSelectionState, false);
+    ApplyStateVisualVirtual(m_SelectionState, false);
 }
 } // namespace ZozezEngine::UI

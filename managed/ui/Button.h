@@ -27,6 +27,7 @@ public:
 class Button : public Selectable
 {
     ZZ_CLASS(Button, Selectable);
+    ZZ_ADD_COMPONENT_MENU("UI/Button", 30);
 
 public:
     ZZ_IMPLEMENTS(EventSystems::IPointerClickHandler);
@@ -34,6 +35,7 @@ public:
 
     ZZ_PRIVATE_FIELD(ButtonClickedEvent*, m_OnClick);
     ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
+    ZZ_FORMERLY_SERIALIZED_AS("onClick");
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);

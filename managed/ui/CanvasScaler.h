@@ -41,6 +41,7 @@ ZZ_ENUM(PhysicalUnit);
 class CanvasScaler : public EventSystems::UIComponent
 {
     ZZ_CLASS(CanvasScaler, EventSystems::UIComponent);
+    ZZ_ADD_COMPONENT_MENU("Layout/Canvas Scaler", 101);
     ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent,
                             (&ZozezEngine::RequireComponent::Init<ZozezEngine::Canvas>));
 
@@ -49,15 +50,26 @@ public:
     static constexpr float kDefaultReferencePixelsPerUnit = 100.0F;
 
     ZZ_FIELD(CanvasScaleMode, m_ScaleMode);
+    ZZ_TOOLTIP("Determines how UI elements in the Canvas are scaled.");
     ZZ_FIELD(float, m_ReferencePixelsPerUnit);
+    ZZ_TOOLTIP("If a sprite has this 'Pixels Per Unit' setting, then one pixel in the sprite will cover one unit in the UI.");
     ZZ_FIELD(float, m_ScaleFactor);
+    ZZ_TOOLTIP("Scales all UI elements in the Canvas by this factor.");
     ZZ_FIELD(ZozezEngine::Vector2, m_ReferenceResolution);
+    ZZ_TOOLTIP("The resolution the UI layout is designed for. If the screen resolution is larger, the UI will be scaled up, and if it's smaller, the UI will be scaled down. This is done in accordance with the Screen Match Mode.");
     ZZ_FIELD(ScreenMatchMode, m_ScreenMatchMode);
+    ZZ_TOOLTIP("A mode used to scale the canvas area if the aspect ratio of the current resolution doesn't fit the reference resolution.");
     ZZ_FIELD(float, m_WidthHeightBlend);
+    ZZ_TOOLTIP("Determines if the scaling is using the width or height as reference, or a mix in between.");
+    ZZ_RANGE(0, 1);
     ZZ_FIELD(PhysicalUnit, m_PhysicalUnit);
+    ZZ_TOOLTIP("The physical unit to specify positions and sizes in.");
     ZZ_FIELD(float, m_FallbackScreenDpi);
+    ZZ_TOOLTIP("The DPI to assume if the screen DPI is not known.");
     ZZ_FIELD(float, m_DefaultSpriteDpi);
+    ZZ_TOOLTIP("The pixels per inch to use for sprites that have a 'Pixels Per Unit' setting that matches the 'Reference Pixels Per Unit' setting.");
     ZZ_FIELD(float, m_DynamicPixelsPerUnit);
+    ZZ_TOOLTIP("The amount of pixels per unit to use for dynamically created bitmaps in the UI, such as Text.");
     ZZ_PRIVATE_FIELD(ZozezEngine::Canvas*, m_Canvas);
     ZZ_PRIVATE_FIELD(float, m_PrevScaleFactor);
     ZZ_PRIVATE_FIELD(float, m_PrevReferencePixelsPerUnit);

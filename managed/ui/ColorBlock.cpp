@@ -1,5 +1,7 @@
 #include "managed/ui/ColorBlock.h"
 
+#include "managed/ui/SetIfChanged.h"
+
 #include "platform/runtime/Strings.h"
 
 namespace ZozezEngine::UI
@@ -13,11 +15,11 @@ ZozezEngine::Color ColorFromBytes(int r, int g, int b, int a)
 
 bool ColorBlockSame(const ZozezEngine::Color& a, const ZozezEngine::Color& b)
 {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    return detail::SameValue(a, b);
 }
 } // namespace
 
-ColorBlock ColorBlock::defaultColorBlock()
+ColorBlock ColorBlock::get_defaultColorBlock()
 {
     ColorBlock block{};
     block.m_NormalColor = ColorFromBytes(255, 255, 255, 255);
@@ -33,7 +35,8 @@ bool ColorBlock::Equals(const ColorBlock& other) const
 {
     return ColorBlockSame(m_NormalColor, other.m_NormalColor) && ColorBlockSame(m_HighlightedColor, other.m_HighlightedColor) &&
            ColorBlockSame(m_PressedColor, other.m_PressedColor) && ColorBlockSame(m_DisabledColor, other.m_DisabledColor) &&
-           m_ColorMultiplier == other.m_ColorMultiplier && m_FadeDuration == other.m_FadeDuration;
+           detail::SameFloat(m_ColorMultiplier, other.m_ColorMultiplier) &&
+           detail::SameFloat(m_FadeDuration, other.m_FadeDuration);
 }
 
 void AnimationTriggers::Ctor()

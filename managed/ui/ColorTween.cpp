@@ -1,5 +1,7 @@
 #include "managed/ui/ColorTween.h"
 
+#include "managed/ui/detail/TypedEvent.h"
+
 #include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Time.h"
@@ -18,10 +20,20 @@ float Clamp01(float value)
 }
 } // namespace
 
+void ColorTweenCallback::Ctor()
+{
+    ZozezEngine::UI::detail::InitTypedEvent(this, Managed::ClassOf<ZozezEngine::Color>());
+}
+
+ColorTweenCallback* ColorTweenCallback::New()
+{
+    return ZozezEngine::UI::detail::NewTypedEvent<ColorTweenCallback>();
+}
+
 void ColorTween::AddOnChangedCallback(System::Delegate* callback)
 {
     if (m_Target == nullptr)
-        m_Target = ZozezEngine::Events::ZozezEvent::New(Managed::ClassOf<ZozezEngine::Color>());
+        m_Target = ColorTweenCallback::New();
     m_Target->AddListener(callback);
 }
 

@@ -81,12 +81,12 @@ void PointerEventData::set_pointerPress(ZozezEngine::GameObject* value)
 
 ZozezEngine::Camera* PointerEventData::get_enterEventCamera()
 {
-    return pointerCurrentRaycast.module != nullptr ? pointerCurrentRaycast.module->get_eventCamera() : nullptr;
+    return IsAlive(pointerCurrentRaycast.module) ? pointerCurrentRaycast.module->get_eventCamera() : nullptr;
 }
 
 ZozezEngine::Camera* PointerEventData::get_pressEventCamera()
 {
-    return pointerPressRaycast.module != nullptr ? pointerPressRaycast.module->get_eventCamera() : nullptr;
+    return IsAlive(pointerPressRaycast.module) ? pointerPressRaycast.module->get_eventCamera() : nullptr;
 }
 System::String* RaycastResult::ToString() const
 {

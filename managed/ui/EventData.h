@@ -6,6 +6,8 @@
 
 #include "managed/ui/UINamespaces.h"
 
+#include "managed/engine/Attributes.h"
+
 #include "managed/engine/Camera.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Vector2.h"
@@ -128,7 +130,9 @@ public:
     ZZ_FIELD(ZozezEngine::Vector2, delta);
     ZZ_FIELD(ZozezEngine::Vector2, pressPosition);
     ZZ_FIELD(ZozezEngine::Vector3, worldPosition);
+    ZZ_OBSOLETE("Use either pointerCurrentRaycast.worldPosition or pointerPressRaycast.worldPosition");
     ZZ_FIELD(ZozezEngine::Vector3, worldNormal);
+    ZZ_OBSOLETE("Use either pointerCurrentRaycast.worldNormal or pointerPressRaycast.worldNormal");
     ZZ_FIELD(float, clickTime);
     ZZ_FIELD(int32_t, clickCount);
     ZZ_FIELD(ZozezEngine::Vector2, scrollDelta);

@@ -80,18 +80,6 @@ UI::Collections::RecyclePool* HandlerPool()
     return static_cast<UI::Collections::RecyclePool*>(EventDispatch::s_HandlerListPool);
 }
 
-// The event data as the slot's type; wrong data raises ArgumentException.
-void ValidateEventData(BaseEventData* data, DataKind kind)
-{
-    Managed::Class* wanted = kind == DataKind::Pointer ? Managed::ClassOf<PointerEventData>()
-                             : kind == DataKind::Axis  ? Managed::ClassOf<AxisEventData>()
-                                                       : Managed::ClassOf<BaseEventData>();
-    if (data == nullptr || Managed::IsInstanceOf(data, wanted))
-        return;
-    const std::string text = "Invalid type: " + Managed::GetClassFullName(Managed::GetObjectClass(data)) +
-                             " passed to event expecting " + Managed::GetClassFullName(wanted);
-    Managed::RaiseStandard(Managed::StandardException::Argument, text.c_str());
-}
 
 // The enabled handlers of the slot on the game object, in component order.
 void GetEventList(ZozezEngine::GameObject* target, EventSlot slot, EventDispatch::HandlerList* results)
@@ -118,10 +106,23 @@ void GetEventList(ZozezEngine::GameObject* target, EventSlot slot, EventDispatch
 }
 } // namespace
 
+BaseEventData* EventDispatch::ValidateEventData(BaseEventData* data, EventSlot slot)
+{
+    const DataKind kind = Slot(slot).data;
+    Managed::Class* wanted = kind == DataKind::Pointer ? Managed::ClassOf<PointerEventData>()
+                             : kind == DataKind::Axis  ? Managed::ClassOf<AxisEventData>()
+                                                       : Managed::ClassOf<BaseEventData>();
+    if (data == nullptr || Managed::IsInstanceOf(data, wanted))
+        return data;
+    const std::string text = "Invalid type: " + Managed::GetClassFullName(Managed::GetObjectClass(data)) +
+                             " passed to event expecting " + Managed::GetClassFullName(wanted);
+    Managed::RaiseStandard(Managed::StandardException::Argument, text.c_str());
+}
+
 bool EventDispatch::Execute(ZozezEngine::GameObject* target, BaseEventData* eventData, EventSlot slot)
 {
     const SlotInfo& info = Slot(slot);
-    ValidateEventData(eventData, info.data);
+    ValidateEventData(eventData, slot);
     auto* handlers = static_cast<HandlerList*>(HandlerPool()->Get());
     GetEventList(target, slot, handlers);
     const int32_t count = handlers->Count();

@@ -85,5 +85,31 @@ public:
     static ZozezEngine::GameObject* GetEventHandler(ZozezEngine::GameObject* root, EventSlot slot);
     static bool CanHandleEvent(ZozezEngine::GameObject* target, EventSlot slot);
     static void GetEventChain(ZozezEngine::GameObject* root, TransformList* chain);
+    // The data itself when it is of the slot's data type (pointer, axis or base event data);
+    // otherwise raises ArgumentException naming both types.
+    static BaseEventData* ValidateEventData(BaseEventData* data, EventSlot slot);
+
+    // The dispatch table's slots, one read accessor per handler interface.
+#define ZZ_UI_SLOT_ACCESSOR(name_, Slot_)                                                                              \
+    static EventSlot get_##name_() { return EventSlot::Slot_; }                                                        \
+    ZZ_METHOD(get_##name_)
+    ZZ_UI_SLOT_ACCESSOR(pointerEnterHandler, PointerEnter);
+    ZZ_UI_SLOT_ACCESSOR(pointerExitHandler, PointerExit);
+    ZZ_UI_SLOT_ACCESSOR(pointerDownHandler, PointerDown);
+    ZZ_UI_SLOT_ACCESSOR(pointerUpHandler, PointerUp);
+    ZZ_UI_SLOT_ACCESSOR(pointerClickHandler, PointerClick);
+    ZZ_UI_SLOT_ACCESSOR(dragCandidateHandler, DragCandidate);
+    ZZ_UI_SLOT_ACCESSOR(beginDragHandler, BeginDrag);
+    ZZ_UI_SLOT_ACCESSOR(dragHandler, Drag);
+    ZZ_UI_SLOT_ACCESSOR(endDragHandler, EndDrag);
+    ZZ_UI_SLOT_ACCESSOR(dropHandler, Drop);
+    ZZ_UI_SLOT_ACCESSOR(scrollHandler, Scroll);
+    ZZ_UI_SLOT_ACCESSOR(updateSelectedHandler, UpdateSelected);
+    ZZ_UI_SLOT_ACCESSOR(selectHandler, Select);
+    ZZ_UI_SLOT_ACCESSOR(deselectHandler, Deselect);
+    ZZ_UI_SLOT_ACCESSOR(moveHandler, Move);
+    ZZ_UI_SLOT_ACCESSOR(submitHandler, Submit);
+    ZZ_UI_SLOT_ACCESSOR(cancelHandler, Cancel);
+#undef ZZ_UI_SLOT_ACCESSOR
 };
 } // namespace ZozezEngine::EventSystems

@@ -45,30 +45,30 @@ template <class R> R CallModule(BaseInputModule* module, const char* name)
 
 void EventSystem::Ctor()
 {
-    m_SystemInputModules = ModuleList::New();
+    m_InputModules = ModuleList::New();
     m_sendNavigationEvents = true;
     m_DragThreshold = 5;
 }
 
 void EventSystem::UpdateModules()
 {
-    if (m_SystemInputModules == nullptr)
-        m_SystemInputModules = ModuleList::New();
-    m_SystemInputModules->Clear();
+    if (m_InputModules == nullptr)
+        m_InputModules = ModuleList::New();
+    m_InputModules->Clear();
     auto* components = ZozezEngine::Component::ComponentList::New();
     GetComponents(TypeOf<BaseInputModule>(), components);
     for (int32_t i = 0; i < components->Count(); ++i)
-        m_SystemInputModules->Add(static_cast<BaseInputModule*>(components->get_Item(i)));
-    for (int32_t i = m_SystemInputModules->Count() - 1; i >= 0; --i)
-        if (!ModuleIsUsable(m_SystemInputModules->get_Item(i)))
-            m_SystemInputModules->RemoveAt(i);
+        m_InputModules->Add(static_cast<BaseInputModule*>(components->get_Item(i)));
+    for (int32_t i = m_InputModules->Count() - 1; i >= 0; --i)
+        if (!ModuleIsUsable(m_InputModules->get_Item(i)))
+            m_InputModules->RemoveAt(i);
 }
 
 BaseEventData* EventSystem::GetBaseEventDataCache()
 {
-    if (m_DummyData == nullptr)
-        m_DummyData = BaseEventData::New(this);
-    return m_DummyData;
+    if (m_BaseEventDataCache == nullptr)
+        m_BaseEventDataCache = BaseEventData::New(this);
+    return m_BaseEventDataCache;
 }
 
 void EventSystem::SetSelectedGameObject(ZozezEngine::GameObject* selected)
@@ -78,7 +78,7 @@ void EventSystem::SetSelectedGameObject(ZozezEngine::GameObject* selected)
 
 void EventSystem::SetSelectedGameObject(ZozezEngine::GameObject* selected, BaseEventData* pointer)
 {
-    if (m_SelectionGuard)
+    if (m_AlreadySelecting)
     {
         const std::string name = IsAlive(selected) ? Managed::ToUtf8(selected->get_name()) : std::string("null");
         const std::string text =
@@ -86,16 +86,16 @@ void EventSystem::SetSelectedGameObject(ZozezEngine::GameObject* selected, BaseE
         Debug::LogError(reinterpret_cast<System::Object*>(Managed::NewString(text.c_str())));
         return;
     }
-    m_SelectionGuard = true;
+    m_AlreadySelecting = true;
     if (ZozezEngine::Object::op_Equality(selected, m_CurrentSelected))
     {
-        m_SelectionGuard = false;
+        m_AlreadySelecting = false;
         return;
     }
     EventDispatch::Execute(m_CurrentSelected, pointer, EventSlot::Deselect);
     m_CurrentSelected = selected;
     EventDispatch::Execute(m_CurrentSelected, pointer, EventSlot::Select);
-    m_SelectionGuard = false;
+    m_AlreadySelecting = false;
 }
 
 int EventSystem::RaycastComparer(const RaycastResult& lhs, const RaycastResult& rhs)
@@ -110,10 +110,8 @@ int EventSystem::RaycastComparer(const RaycastResult& lhs, const RaycastResult& 
         {
             const float da = ca->get_depth();
             const float db = cb->get_depth();
-            // The camera with the greater depth first; a NaN depth sorts last.
-            if (std::isnan(da) != std::isnan(db))
-                return std::isnan(da) ? 1 : -1;
-            if (da != db && !std::isnan(da))
+            // The camera with the greater depth first; an unordered pair (a NaN depth) gives -1.
+            if (da != db)
                 return da < db ? 1 : -1;
         }
         const int32_t sa = a != nullptr ? a->get_sortOrderPriority() : INT32_MIN;
@@ -131,7 +129,8 @@ int EventSystem::RaycastComparer(const RaycastResult& lhs, const RaycastResult& 
         return CompareInts(rhs.sortingOrder, lhs.sortingOrder);
     if (lhs.depth != rhs.depth)
         return CompareInts(rhs.depth, lhs.depth);
-    if (CompareFloatsNaNLow(lhs.distance, rhs.distance) != 0)
+    // NaN differs from everything here, and compares equal to NaN below.
+    if (lhs.distance != rhs.distance)
         return CompareFloatsNaNLow(lhs.distance, rhs.distance);
     return CompareFloatsNaNLow(lhs.index, rhs.index);
 }
@@ -204,16 +203,16 @@ void EventSystem::Update()
 {
     if (s_Current != this)
         return;
-    if (m_SystemInputModules == nullptr)
-        m_SystemInputModules = ModuleList::New();
-    for (int32_t i = 0; i < m_SystemInputModules->Count(); ++i)
-        if (BaseInputModule* module = m_SystemInputModules->get_Item(i); IsAlive(module))
+    if (m_InputModules == nullptr)
+        m_InputModules = ModuleList::New();
+    for (int32_t i = 0; i < m_InputModules->Count(); ++i)
+        if (BaseInputModule* module = m_InputModules->get_Item(i); IsAlive(module))
             CallModule<void>(module, "UpdateModule");
 
     bool changed = false;
-    for (int32_t i = 0; i < m_SystemInputModules->Count(); ++i)
+    for (int32_t i = 0; i < m_InputModules->Count(); ++i)
     {
-        BaseInputModule* module = m_SystemInputModules->get_Item(i);
+        BaseInputModule* module = m_InputModules->get_Item(i);
         if (!IsAlive(module))
             continue;
         if (CallModule<bool>(module, "IsModuleSupported") && CallModule<bool>(module, "ShouldActivateModule"))
@@ -228,9 +227,9 @@ void EventSystem::Update()
     }
     if (m_CurrentInputModule == nullptr)
     {
-        for (int32_t i = 0; i < m_SystemInputModules->Count(); ++i)
+        for (int32_t i = 0; i < m_InputModules->Count(); ++i)
         {
-            BaseInputModule* module = m_SystemInputModules->get_Item(i);
+            BaseInputModule* module = m_InputModules->get_Item(i);
             if (IsAlive(module) && CallModule<bool>(module, "IsModuleSupported"))
             {
                 ChangeEventModule(module);

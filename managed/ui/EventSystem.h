@@ -25,15 +25,15 @@ public:
     using ResultList = System::Collections::Generic::List<RaycastResult>;
 
     ZZ_STATIC_FIELD(EventSystem*, s_Current);
-    ZZ_PRIVATE_FIELD(ModuleList*, m_SystemInputModules);
+    ZZ_PRIVATE_FIELD(ModuleList*, m_InputModules);
     ZZ_PRIVATE_FIELD(BaseInputModule*, m_CurrentInputModule);
     ZZ_FIELD(ZozezEngine::GameObject*, m_FirstSelected);
     ZZ_FORMERLY_SERIALIZED_AS("m_Selected");
     ZZ_FIELD(bool, m_sendNavigationEvents);
     ZZ_FIELD(int32_t, m_DragThreshold);
     ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, m_CurrentSelected);
-    ZZ_PRIVATE_FIELD(bool, m_SelectionGuard);
-    ZZ_PRIVATE_FIELD(BaseEventData*, m_DummyData);
+    ZZ_PRIVATE_FIELD(bool, m_AlreadySelecting);
+    ZZ_PRIVATE_FIELD(BaseEventData*, m_BaseEventDataCache);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -64,7 +64,8 @@ public:
     // No longer supported: always none.
     ZozezEngine::GameObject* get_lastSelectedGameObject() const { return nullptr; }
     ZZ_METHOD(get_lastSelectedGameObject);
-    bool get_alreadySelecting() const { return m_SelectionGuard; }
+    ZZ_OBSOLETE("lastSelectedGameObject is no longer supported");
+    bool get_alreadySelecting() const { return m_AlreadySelecting; }
     ZZ_METHOD(get_alreadySelecting);
 
     // The enabled and active input modules of this game object, in component order.
@@ -81,7 +82,8 @@ public:
     bool IsPointerOverGameObject() { return IsPointerOverGameObject(-1); }
 
     // Negative when lhs comes first: the greater camera depth, then the larger priorities,
-    // sorting layer, order and depth, then the nearer hit (NaN last), then the earlier one.
+    // sorting layer, order and depth, then the nearer hit (NaN below every distance), then the
+    // earlier one.
     static int RaycastComparer(const RaycastResult& lhs, const RaycastResult& rhs);
 
     void OnEnable();

@@ -1,12 +1,29 @@
 #include "managed/ui/EventTrigger.h"
 
+#include "managed/ui/detail/TypedEvent.h"
+
 namespace ZozezEngine::EventSystems
 {
+void EventTriggerCallback::Ctor()
+{
+    ZozezEngine::UI::detail::InitTypedEvent(this, Managed::ClassOf<BaseEventData>());
+}
+
+EventTriggerCallback* EventTriggerCallback::New()
+{
+    return ZozezEngine::UI::detail::NewTypedEvent<EventTriggerCallback>();
+}
+
+void EventTriggerEntry::Ctor()
+{
+    eventID = EventSlot::PointerClick;
+    callback = EventTriggerCallback::New();
+}
+
 EventTriggerEntry* EventTriggerEntry::New()
 {
     auto* entry = Managed::New<EventTriggerEntry>();
-    entry->eventID = EventSlot::PointerClick;
-    entry->callback = ZozezEngine::Events::ZozezEvent::New(Managed::ClassOf<BaseEventData>());
+    entry->Ctor();
     return entry;
 }
 

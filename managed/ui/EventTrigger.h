@@ -5,6 +5,7 @@
 
 #include "managed/ui/EventDispatch.h"
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/ZozezEvent.h"
 
@@ -17,21 +18,37 @@ namespace ZozezEngine::EventSystems
 // The kinds are the dispatch slots' numbers (PointerEnter 0 ... Cancel 16).
 using EventTriggerType = EventSlot;
 
+// The callback of a trigger entry: a persistent event with one BaseEventData argument.
+class EventTriggerCallback : public ZozezEngine::Events::ZozezEvent
+{
+    ZZ_CLASS_EX(EventTriggerCallback, ZozezEngine::Events::ZozezEvent,
+                Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
+
+public:
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+    static EventTriggerCallback* New();
+};
+
 class EventTriggerEntry : public System::Object
 {
-    ZZ_CLASS(EventTriggerEntry, System::Object);
+    ZZ_CLASS_EX(EventTriggerEntry, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
     ZZ_FIELD(EventTriggerType, eventID);
-    ZZ_FIELD(ZozezEngine::Events::ZozezEvent*, callback);
+    ZZ_FIELD(EventTriggerCallback*, callback);
 
-    // Kind 4 (click) and a new empty callback.
+    // Kind 4 (click) and a new empty callback, as the serializer makes an entry it reads into.
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+
     static EventTriggerEntry* New();
 };
 
 class EventTrigger : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(EventTrigger, ZozezEngine::MonoBehaviour);
+    ZZ_ADD_COMPONENT_MENU("Event/Event Trigger", 0);
 
 public:
     using EntryList = System::Collections::Generic::List<EventTriggerEntry*>;

@@ -9,7 +9,7 @@
 
 namespace ZozezEngine::UI
 {
-FontData FontData::defaultFontData()
+FontData FontData::get_defaultFontData()
 {
     FontData data{};
     data.m_FontSize = 14;
@@ -32,21 +32,18 @@ void FontUpdateTracker::TrackText(Text* text)
     ZozezEngine::Font* font = text->get_font();
     if (IsNull(font))
         return;
-    if (s_Tracked == nullptr)
-        s_Tracked = TrackedMap::New();
+    if (s_TrackedTexts == nullptr)
+        s_TrackedTexts = TrackedMap::New();
     System::Object* list = nullptr;
-    if (!s_Tracked->TryGetValue(font, list))
+    if (!s_TrackedTexts->TryGetValue(font, list))
     {
         list = TextList::New();
-        s_Tracked->Add(font, list);
-        // One handler for every font: it looks the rebuilt font up itself.
-        if (!s_Subscribed)
-        {
-            ZozezEngine::Font::add_textureRebuilt(Managed::CreateDelegate(
-                Managed::ClassOf<ZozezEngine::FontTextureRebuiltHandler>(), nullptr,
-                Managed::FindMethod(Managed::ClassOf<FontUpdateTracker>(), "RebuildForFont", 1, 0)));
-            s_Subscribed = true;
-        }
+        s_TrackedTexts->Add(font, list);
+        // One subscription per font that gets a list: with several fonts the handler runs once
+        // per such font on every rebuild, and looks the rebuilt font up itself.
+        ZozezEngine::Font::add_textureRebuilt(Managed::CreateDelegate(
+            Managed::ClassOf<ZozezEngine::FontTextureRebuiltHandler>(), nullptr,
+            Managed::FindMethod(Managed::ClassOf<FontUpdateTracker>(), "RebuildForFont", 1, 0)));
     }
     auto* texts = static_cast<TextList*>(list);
     for (int32_t i = 0; i < texts->Count(); ++i)
@@ -58,10 +55,10 @@ void FontUpdateTracker::TrackText(Text* text)
 void FontUpdateTracker::UntrackText(Text* text)
 {
     ZozezEngine::Font* font = text->get_font();
-    if (IsNull(font) || s_Tracked == nullptr)
+    if (IsNull(font) || s_TrackedTexts == nullptr)
         return;
     System::Object* list = nullptr;
-    if (s_Tracked->TryGetValue(font, list))
+    if (s_TrackedTexts->TryGetValue(font, list))
         static_cast<TextList*>(list)->Remove(text);
 }
 
@@ -81,7 +78,7 @@ void FontUpdateTracker::RebuildForFont(ZozezEngine::Font* font)
 FontUpdateTracker::TextList* FontUpdateTracker::TrackedFor(ZozezEngine::Font* font)
 {
     System::Object* list = nullptr;
-    if (IsNull(font) || s_Tracked == nullptr || !s_Tracked->TryGetValue(font, list))
+    if (IsNull(font) || s_TrackedTexts == nullptr || !s_TrackedTexts->TryGetValue(font, list))
         return nullptr;
     return static_cast<TextList*>(list);
 }

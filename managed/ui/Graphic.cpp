@@ -20,7 +20,15 @@ constexpr int32_t kVertexListCapacity = 300;
 
 System::Object* NewVertexList()
 {
-    return VertexList::New(kVertexListCapacity);
+    return VertexList::New();
+}
+
+// Handed out with room for at least 300 vertices.
+void ReserveVertexList(System::Object* list)
+{
+    auto* vertices = static_cast<VertexList*>(list);
+    if (vertices->get_Capacity() < kVertexListCapacity)
+        vertices->set_Capacity(kVertexListCapacity);
 }
 
 void ClearVertexList(System::Object* list)
@@ -64,7 +72,7 @@ void Graphic::Ctor()
 VertexList* Graphic::GetVertexList()
 {
     if (s_VertexListPool == nullptr)
-        s_VertexListPool = Collections::RecyclePool::New(&NewVertexList, nullptr, &ClearVertexList);
+        s_VertexListPool = Collections::RecyclePool::New(&NewVertexList, &ReserveVertexList, &ClearVertexList);
     return static_cast<VertexList*>(s_VertexListPool->Get());
 }
 
@@ -73,11 +81,11 @@ void Graphic::ReleaseVertexList(VertexList* list)
     s_VertexListPool->Release(list);
 }
 
-ZozezEngine::Material* Graphic::get_defaultGraphicMaterial()
+ZozezEngine::Material* Graphic::get_sharedDefaultMaterial()
 {
-    if (IsNull(s_DefaultUI))
-        s_DefaultUI = ZozezEngine::Canvas::GetDefaultCanvasMaterial();
-    return s_DefaultUI;
+    if (IsNull(s_SharedDefaultMaterial))
+        s_SharedDefaultMaterial = ZozezEngine::Canvas::GetDefaultCanvasMaterial();
+    return s_SharedDefaultMaterial;
 }
 
 void Graphic::set_color(ZozezEngine::Color value)
@@ -109,9 +117,9 @@ ZozezEngine::Canvas* Graphic::get_canvas()
 
 ZozezEngine::CanvasRenderer* Graphic::get_canvasRenderer()
 {
-    if (IsNull(m_CanvasRender))
-        m_CanvasRender = GetComponent<ZozezEngine::CanvasRenderer>();
-    return m_CanvasRender;
+    if (IsNull(m_CanvasRenderer))
+        m_CanvasRenderer = GetComponent<ZozezEngine::CanvasRenderer>();
+    return m_CanvasRenderer;
 }
 
 void Graphic::SetAllDirty()
@@ -126,16 +134,16 @@ void Graphic::SetLayoutDirty()
     if (!IsActive())
         return;
     LayoutRebuildEntry::MarkForRebuild(get_rectTransform());
-    InvokeListeners(m_OnDirtyLayoutCallback);
+    InvokeListeners(m_LayoutListeners);
 }
 
 void Graphic::SetVerticesDirty()
 {
     if (!IsActive())
         return;
-    m_VertsDirty = true;
+    m_VerticesDirty = true;
     CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(this);
-    InvokeListeners(m_OnDirtyVertsCallback);
+    InvokeListeners(m_VerticesListeners);
 }
 
 void Graphic::SetMaterialDirty()
@@ -144,7 +152,7 @@ void Graphic::SetMaterialDirty()
         return;
     m_MaterialDirty = true;
     CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(this);
-    InvokeListeners(m_OnDirtyMaterialCallback);
+    InvokeListeners(m_MaterialListeners);
 }
 
 ZozezEngine::Material* Graphic::get_material()
@@ -179,10 +187,10 @@ void Graphic::Rebuild(CanvasUpdate update)
 {
     if (update != CanvasUpdate::PreRender)
         return;
-    if (m_VertsDirty)
+    if (m_VerticesDirty)
     {
         EventSystems::detail::CallVirtual<void>(this, "UpdateGeometry");
-        m_VertsDirty = false;
+        m_VerticesDirty = false;
     }
     if (m_MaterialDirty)
     {
@@ -326,32 +334,32 @@ void Graphic::CrossFadeColor(ZozezEngine::Color targetColor, float duration, boo
 
 void Graphic::AddLayoutDirtyListener(System::Delegate* action)
 {
-    m_OnDirtyLayoutCallback = Managed::CombineDelegates(m_OnDirtyLayoutCallback, action);
+    m_LayoutListeners = Managed::CombineDelegates(m_LayoutListeners, action);
 }
 
 void Graphic::RemoveLayoutDirtyListener(System::Delegate* action)
 {
-    m_OnDirtyLayoutCallback = Managed::RemoveDelegate(m_OnDirtyLayoutCallback, action);
+    m_LayoutListeners = Managed::RemoveDelegate(m_LayoutListeners, action);
 }
 
 void Graphic::AddVerticesDirtyListener(System::Delegate* action)
 {
-    m_OnDirtyVertsCallback = Managed::CombineDelegates(m_OnDirtyVertsCallback, action);
+    m_VerticesListeners = Managed::CombineDelegates(m_VerticesListeners, action);
 }
 
 void Graphic::RemoveVerticesDirtyListener(System::Delegate* action)
 {
-    m_OnDirtyVertsCallback = Managed::RemoveDelegate(m_OnDirtyVertsCallback, action);
+    m_VerticesListeners = Managed::RemoveDelegate(m_VerticesListeners, action);
 }
 
 void Graphic::AddMaterialDirtyListener(System::Delegate* action)
 {
-    m_OnDirtyMaterialCallback = Managed::CombineDelegates(m_OnDirtyMaterialCallback, action);
+    m_MaterialListeners = Managed::CombineDelegates(m_MaterialListeners, action);
 }
 
 void Graphic::RemoveMaterialDirtyListener(System::Delegate* action)
 {
-    m_OnDirtyMaterialCallback = Managed::RemoveDelegate(m_OnDirtyMaterialCallback, action);
+    m_MaterialListeners = Managed::RemoveDelegate(m_MaterialListeners, action);
 }
 
 void Graphic::FindCanvas()
@@ -382,7 +390,7 @@ void Graphic::NotifySiblingListeners()
 void Graphic::OnEnable()
 {
     FindCanvas();
-    GraphicRegistry::RegisterGraphicForCanvas(m_Canvas, this);
+    GraphicRegistry::Register(m_Canvas, this);
     if (s_WhiteTexture == nullptr)
         s_WhiteTexture = ZozezEngine::Texture2D::get_whiteTexture();
     SetAllDirtyVirtual();
@@ -391,7 +399,7 @@ void Graphic::OnEnable()
 
 void Graphic::OnDisable()
 {
-    GraphicRegistry::UnregisterGraphicForCanvas(m_Canvas, this);
+    GraphicRegistry::Unregister(m_Canvas, this);
     CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(this);
     if (IsAlive(get_canvasRenderer()))
         get_canvasRenderer()->Clear();
@@ -410,7 +418,7 @@ void Graphic::OnRectTransformDimensionsChange()
 
 void Graphic::OnBeforeTransformParentChanged()
 {
-    GraphicRegistry::UnregisterGraphicForCanvas(get_canvas(), this);
+    GraphicRegistry::Unregister(get_canvas(), this);
     LayoutRebuildEntry::MarkForRebuild(get_rectTransform());
 }
 
@@ -418,12 +426,9 @@ void Graphic::OnTransformParentChanged()
 {
     if (!IsActive())
         return;
-    m_Canvas = nullptr;
+    // A failed lookup keeps the cached canvas, under which the graphic is listed again.
     FindCanvas();
-    // A graphic moved out of every canvas stays unlisted.
-    if (IsNull(m_Canvas))
-        return;
-    GraphicRegistry::RegisterGraphicForCanvas(m_Canvas, this);
+    GraphicRegistry::Register(m_Canvas, this);
     SetAllDirtyVirtual();
 }
 
@@ -432,12 +437,11 @@ void Graphic::OnCanvasHierarchyChanged()
     if (!IsActive())
         return;
     ZozezEngine::Canvas* before = m_Canvas;
-    m_Canvas = nullptr;
     FindCanvas();
-    if (before != m_Canvas)
+    if (!ZozezEngine::Object::op_Equality(before, m_Canvas))
     {
-        GraphicRegistry::UnregisterGraphicForCanvas(before, this);
-        GraphicRegistry::RegisterGraphicForCanvas(m_Canvas, this);
+        GraphicRegistry::Unregister(before, this);
+        GraphicRegistry::Register(m_Canvas, this);
     }
 }
 
@@ -486,7 +490,7 @@ GraphicRegistry* GraphicRegistry::get_instance()
     return s_Instance;
 }
 
-void GraphicRegistry::RegisterGraphicForCanvas(ZozezEngine::Canvas* c, Graphic* graphic)
+void GraphicRegistry::Register(ZozezEngine::Canvas* c, Graphic* graphic)
 {
     if (IsNull(c))
         return;
@@ -500,7 +504,7 @@ void GraphicRegistry::RegisterGraphicForCanvas(ZozezEngine::Canvas* c, Graphic* 
     static_cast<Collections::IndexedElementSet*>(set)->Add(graphic);
 }
 
-void GraphicRegistry::UnregisterGraphicForCanvas(ZozezEngine::Canvas* c, Graphic* graphic)
+void GraphicRegistry::Unregister(ZozezEngine::Canvas* c, Graphic* graphic)
 {
     if (IsNull(c))
         return;
@@ -509,7 +513,7 @@ void GraphicRegistry::UnregisterGraphicForCanvas(ZozezEngine::Canvas* c, Graphic
         static_cast<Collections::IndexedElementSet*>(set)->Remove(graphic);
 }
 
-Collections::IndexedElementSet* GraphicRegistry::GetGraphicsForCanvas(ZozezEngine::Canvas* canvas)
+Collections::IndexedElementSet* GraphicRegistry::GetGraphics(ZozezEngine::Canvas* canvas)
 {
     System::Object* set = nullptr;
     if (!IsNull(canvas) && get_instance()->m_Graphics->TryGetValue(canvas, set))

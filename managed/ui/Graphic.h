@@ -67,16 +67,16 @@ public:
     ZZ_FORMERLY_SERIALIZED_AS("m_Mat");
     ZZ_FIELD(ZozezEngine::Color, m_Color);
     ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_RectTransform);
-    ZZ_PRIVATE_FIELD(ZozezEngine::CanvasRenderer*, m_CanvasRender);
+    ZZ_PRIVATE_FIELD(ZozezEngine::CanvasRenderer*, m_CanvasRenderer);
     ZZ_PRIVATE_FIELD(ZozezEngine::Canvas*, m_Canvas);
-    ZZ_PRIVATE_FIELD(bool, m_VertsDirty);
+    ZZ_PRIVATE_FIELD(bool, m_VerticesDirty);
     ZZ_PRIVATE_FIELD(bool, m_MaterialDirty);
-    ZZ_PRIVATE_FIELD(System::Delegate*, m_OnDirtyLayoutCallback);
-    ZZ_PRIVATE_FIELD(System::Delegate*, m_OnDirtyVertsCallback);
-    ZZ_PRIVATE_FIELD(System::Delegate*, m_OnDirtyMaterialCallback);
+    ZZ_PRIVATE_FIELD(System::Delegate*, m_LayoutListeners);
+    ZZ_PRIVATE_FIELD(System::Delegate*, m_VerticesListeners);
+    ZZ_PRIVATE_FIELD(System::Delegate*, m_MaterialListeners);
     ZZ_PRIVATE_FIELD(CoroutineTween::TweenRunner*, m_ColorTweenRunner);
 
-    ZZ_STATIC_FIELD(ZozezEngine::Material*, s_DefaultUI);
+    ZZ_STATIC_FIELD(ZozezEngine::Material*, s_SharedDefaultMaterial);
     ZZ_STATIC_FIELD(ZozezEngine::Texture2D*, s_WhiteTexture);
     ZZ_STATIC_FIELD(Collections::RecyclePool*, s_VertexListPool);
 
@@ -86,7 +86,7 @@ public:
     // Borrowed from and given back to the class-wide pool (capacity at least 300).
     static VertexList* GetVertexList();
     static void ReleaseVertexList(VertexList* list);
-    static ZozezEngine::Material* get_defaultGraphicMaterial();
+    static ZozezEngine::Material* get_sharedDefaultMaterial();
 
     ZozezEngine::Color get_color() const { return m_Color; }
     ZZ_METHOD(get_color);
@@ -114,7 +114,7 @@ public:
     ZZ_METHOD(SetVerticesDirty);
     void SetMaterialDirty();
     ZZ_METHOD(SetMaterialDirty);
-    ZozezEngine::Material* get_defaultMaterial() { return get_defaultGraphicMaterial(); }
+    ZozezEngine::Material* get_defaultMaterial() { return get_sharedDefaultMaterial(); }
     ZZ_METHOD(get_defaultMaterial);
     ZozezEngine::Material* get_material();
     ZZ_METHOD(get_material);
@@ -197,7 +197,7 @@ public:
 
     // The vertex template in the graphic's colour.
     ZozezEngine::UIVertex ColoredVertex() const;
-    bool VerticesDirty() const { return m_VertsDirty; }
+    bool VerticesDirty() const { return m_VerticesDirty; }
     bool MaterialDirty() const { return m_MaterialDirty; }
 
 protected:
@@ -217,9 +217,10 @@ public:
     ZZ_PRIVATE_FIELD(CanvasMap*, m_Graphics);
 
     static GraphicRegistry* get_instance();
-    static void RegisterGraphicForCanvas(ZozezEngine::Canvas* c, Graphic* graphic);
-    static void UnregisterGraphicForCanvas(ZozezEngine::Canvas* c, Graphic* graphic);
+    // A canvas that is none is ignored; a member already listed stays once.
+    static void Register(ZozezEngine::Canvas* c, Graphic* graphic);
+    static void Unregister(ZozezEngine::Canvas* c, Graphic* graphic);
     // The canvas's set (read only), or the shared empty set.
-    static Collections::IndexedElementSet* GetGraphicsForCanvas(ZozezEngine::Canvas* canvas);
+    static Collections::IndexedElementSet* GetGraphics(ZozezEngine::Canvas* canvas);
 };
 } // namespace ZozezEngine::UI

@@ -80,20 +80,20 @@ void GraphicRaycaster::Raycast(ZozezEngine::EventSystems::PointerEventData* even
     {
         const float dist = camera->get_farClipPlane() - camera->get_nearClipPlane();
         const int32_t bits = int32_t(m_BlockingObjects);
-        if ((bits & int32_t(BlockingObjects::ThreeD)) != 0)
+        if ((bits & int32_t(BlockingObjects::Physics3D)) != 0)
         {
             ZozezEngine::RaycastHit hit{};
             if (ZozezEngine::Physics::Raycast(ray, hit, dist, m_BlockingMask))
                 hitDistance = hit.get_distance();
         }
-        if ((bits & int32_t(BlockingObjects::TwoD)) != 0)
+        if ((bits & int32_t(BlockingObjects::Physics2D)) != 0)
         {
             const ZozezEngine::RaycastHit2D hit = ZozezEngine::Physics2D::Raycast(
                 ZozezEngine::Vector2(ray.origin.x, ray.origin.y), ZozezEngine::Vector2(ray.direction.x, ray.direction.y),
                 dist, m_BlockingMask);
-            // The nearer of the two blocking hits counts.
-            if (hit.get_collider() != nullptr)
-                hitDistance = std::min(hitDistance, hit.get_fraction() * dist);
+            // A 2D hit replaces the 3D one, even when it lies farther.
+            if (IsAlive(hit.get_collider()))
+                hitDistance = hit.get_fraction() * dist;
         }
     }
 
@@ -141,7 +141,7 @@ void GraphicRaycaster::Raycast(ZozezEngine::EventSystems::PointerEventData* even
 void GraphicRaycaster::Raycast(ZozezEngine::Canvas* canvas, ZozezEngine::Camera* eventCamera,
                                ZozezEngine::Vector2 pointerPosition, GraphicList* results)
 {
-    Collections::IndexedElementSet* graphics = GraphicRegistry::GetGraphicsForCanvas(canvas);
+    Collections::IndexedElementSet* graphics = GraphicRegistry::GetGraphics(canvas);
     if (s_SortedGraphics == nullptr)
         s_SortedGraphics = GraphicList::New();
     s_SortedGraphics->Clear();

@@ -11,18 +11,20 @@
 
 namespace ZozezEngine::UI
 {
+// Bit 1 selects 2D colliders, bit 2 3D colliders.
 enum class BlockingObjects : int32_t
 {
     None = 0,
-    TwoD = 1,
-    ThreeD = 2,
-    All = 3,
+    Physics2D = 1,
+    Physics3D = 2,
+    Both = 3,
 };
 ZZ_ENUM(BlockingObjects);
 
 class GraphicRaycaster : public ZozezEngine::EventSystems::BaseRaycaster
 {
     ZZ_CLASS(GraphicRaycaster, ZozezEngine::EventSystems::BaseRaycaster);
+    ZZ_ADD_COMPONENT_MENU("Event/Graphic Raycaster", 0);
     ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent,
                             (&ZozezEngine::RequireComponent::Init<ZozezEngine::Canvas>));
 

@@ -1,5 +1,7 @@
 #include "managed/ui/Image.h"
 
+#include "managed/ui/SetIfChanged.h"
+
 #include "managed/engine/Debug.h"
 #include "managed/engine/EngineExceptions.h"
 #include "managed/engine/Mathf.h"
@@ -95,76 +97,58 @@ void Image::Ctor()
 
 void Image::set_sprite(ZozezEngine::Sprite* value)
 {
-    if (m_Sprite == value || (IsNull(m_Sprite) && IsNull(value)))
-        return;
-    m_Sprite = value;
-    SetAllDirtyVirtual();
+    if (SetIfChanged(m_Sprite, value))
+        SetAllDirtyVirtual();
 }
 
 void Image::set_overrideSprite(ZozezEngine::Sprite* value)
 {
-    if (m_OverrideSprite == value || (IsNull(m_OverrideSprite) && IsNull(value)))
-        return;
-    m_OverrideSprite = value;
-    SetAllDirtyVirtual();
+    if (SetIfChanged(m_OverrideSprite, value))
+        SetAllDirtyVirtual();
 }
 
 void Image::set_type(ImageType value)
 {
-    if (m_Type == value)
-        return;
-    m_Type = value;
-    SetVerticesDirtyVirtual();
+    if (SetIfChanged(m_Type, value))
+        SetVerticesDirtyVirtual();
 }
 
 void Image::set_preserveAspect(bool value)
 {
-    if (m_PreserveAspect == value)
-        return;
-    m_PreserveAspect = value;
-    SetVerticesDirtyVirtual();
+    if (SetIfChanged(m_PreserveAspect, value))
+        SetVerticesDirtyVirtual();
 }
 
 void Image::set_fillCenter(bool value)
 {
-    if (m_FillCenter == value)
-        return;
-    m_FillCenter = value;
-    SetVerticesDirtyVirtual();
+    if (SetIfChanged(m_FillCenter, value))
+        SetVerticesDirtyVirtual();
 }
 
 void Image::set_fillMethod(FillMethod value)
 {
-    if (m_FillMethod == value)
+    if (!SetIfChanged(m_FillMethod, value))
         return;
-    m_FillMethod = value;
     SetVerticesDirtyVirtual();
     m_FillOrigin = 0;
 }
 
 void Image::set_fillAmount(float value)
 {
-    value = std::clamp(value, 0.0F, 1.0F);
-    if (m_FillAmount == value)
-        return;
-    m_FillAmount = value;
-    SetVerticesDirtyVirtual();
+    if (SetIfChanged(m_FillAmount, std::clamp(value, 0.0F, 1.0F)))
+        SetVerticesDirtyVirtual();
 }
 
 void Image::set_fillClockwise(bool value)
 {
-    if (m_FillClockwise == value)
-        return;
-    m_FillClockwise = value;
-    SetVerticesDirtyVirtual();
+    if (SetIfChanged(m_FillClockwise, value))
+        SetVerticesDirtyVirtual();
 }
 
 void Image::set_fillOrigin(int32_t value)
 {
-    if (m_FillOrigin == value)
-        return;
-    m_FillOrigin = value;
-    SetVerticesDirtyVirtual();
+    if (SetIfChanged(m_FillOrigin, value))
+        SetVerticesDirtyVirtual();
 }
 
 ZozezEngine::Texture* Image::get_mainTexture()
@@ -272,7 +256,8 @@ Vector4 Image::GetDrawingRect(bool shouldPreserveAspect)
     const Vector4 n = w == 0.0F || h == 0.0F
                           ? Vector4(0.0F, 0.0F, 1.0F, 1.0F)
                           : Vector4(padding.x / w, padding.y / h, (w - padding.z) / w, (h - padding.w) / h);
-    if (shouldPreserveAspect && size.x * size.x + size.y * size.y > 0.0F && size.y != 0.0F && r.height != 0.0F)
+    // A zero sprite height has no ratio to keep.
+    if (shouldPreserveAspect && size.x * size.x + size.y * size.y > 0.0F && size.y != 0.0F)
     {
         const float spriteRatio = size.x / size.y;
         const float rectRatio = r.width / r.height;

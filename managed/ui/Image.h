@@ -37,6 +37,7 @@ ZZ_ENUM(FillMethod);
 class Image : public MaskableGraphic
 {
     ZZ_CLASS(Image, MaskableGraphic);
+    ZZ_ADD_COMPONENT_MENU("UI/Image", 0);
 
 public:
     ZZ_IMPLEMENTS(IRaycastLocationFilter);
@@ -52,6 +53,7 @@ public:
     ZZ_FIELD(bool, m_FillCenter);
     ZZ_FIELD(FillMethod, m_FillMethod);
     ZZ_FIELD(float, m_FillAmount);
+    ZZ_RANGE(0, 1);
     ZZ_FIELD(bool, m_FillClockwise);
     ZZ_FIELD(int32_t, m_FillOrigin);
     ZZ_PRIVATE_FIELD(float, m_EventAlphaThreshold);

@@ -101,6 +101,6 @@ void IndexedElementSet::Insert(int32_t, Element)
 
 System::Object* IndexedElementSet::GetEnumerator()
 {
-    Managed::RaiseStandard(Managed::StandardException::NotSupported, kEnumerationRefusedText);
+    Managed::RaiseStandard(Managed::StandardException::NotImplemented, kEnumerationRefusedText);
 }
 } // namespace ZozezEngine::UI::Collections

@@ -48,7 +48,7 @@ public:
     void Sort(Comparison comparison);
     // Insertion at a position is refused (NotSupportedException).
     void Insert(int32_t index, Element element);
-    // Enumeration is refused (NotSupportedException); callers iterate by index.
+    // Enumeration is refused (NotImplementedException); callers iterate by index.
     System::Object* GetEnumerator();
 };
 } // namespace ZozezEngine::UI::Collections

@@ -1,5 +1,7 @@
 #include "managed/ui/InputField.h"
 
+#include "managed/ui/SetIfChanged.h"
+
 #include "managed/ui/EventSystem.h"
 #include "managed/ui/LayoutElement.h"
 #include "managed/ui/detail/TypedEvent.h"
@@ -52,11 +54,6 @@ std::u16string U16(const System::String* s)
 System::String* Str(const std::u16string& s)
 {
     return Managed::NewStringUtf16(s.data(), int32_t(s.size()));
-}
-
-bool SameObject(ZozezEngine::Object* a, ZozezEngine::Object* b)
-{
-    return a == b || (IsNull(a) && IsNull(b));
 }
 
 bool IsAsciiLetterOrDigit(char16_t c)
@@ -181,24 +178,18 @@ void InputField::Ctor()
 
 void InputField::set_textDisplay(Text* value)
 {
-    if (SameObject(m_TextDisplay, value))
-        return;
-    m_TextDisplay = value;
+    SetIfChanged(m_TextDisplay, value);
 }
 
 void InputField::set_placeholder(Graphic* value)
 {
-    if (SameObject(m_Placeholder, value))
-        return;
-    m_Placeholder = value;
+    SetIfChanged(m_Placeholder, value);
 }
 
 void InputField::set_contentType(InputContentType value)
 {
-    if (m_ContentType == value)
-        return;
-    m_ContentType = value;
-    ApplyContentType();
+    if (SetIfChanged(m_ContentType, value))
+        ApplyContentType();
 }
 
 void InputField::SwitchToCustom()
@@ -209,30 +200,25 @@ void InputField::SwitchToCustom()
 
 void InputField::set_inputKind(InputKind value)
 {
-    if (m_InputKind == value)
-        return;
-    m_InputKind = value;
-    SwitchToCustom();
+    if (SetIfChanged(m_InputKind, value))
+        SwitchToCustom();
 }
 
 void InputField::set_maskCharacter(char16_t value)
 {
-    m_MaskCharacter = value;
+    SetIfChanged(m_MaskCharacter, value);
 }
 
 void InputField::set_keyboardKind(ZozezEngine::TouchScreenKeyboardType value)
 {
-    if (m_KeyboardKind == value)
-        return;
-    m_KeyboardKind = value;
-    SwitchToCustom();
+    if (SetIfChanged(m_KeyboardKind, value))
+        SwitchToCustom();
 }
 
 void InputField::set_lineMode(LineMode value)
 {
-    if (m_LineMode == value)
+    if (!SetIfChanged(m_LineMode, value))
         return;
-    m_LineMode = value;
     if (m_ContentType != InputContentType::PlainText && m_ContentType != InputContentType::AutocorrectedText)
         SwitchToCustom();
 }
@@ -248,47 +234,44 @@ bool InputField::get_hideNativeInput()
 
 void InputField::set_hideNativeInput(bool value)
 {
-    m_HideNativeInput = value;
+    SetIfChanged(m_HideNativeInput, value);
 }
 
 void InputField::set_charFilter(CharFilter value)
 {
-    if (m_CharFilter == value)
-        return;
-    m_CharFilter = value;
-    SwitchToCustom();
+    if (SetIfChanged(m_CharFilter, value))
+        SwitchToCustom();
 }
 
 void InputField::set_maxLength(int32_t value)
 {
-    m_MaxLength = value;
+    SetIfChanged(m_MaxLength, value);
 }
 
 void InputField::set_onEndEdit(InputEndEditEvent* value)
 {
-    m_OnEndEdit = value;
+    SetIfChanged(m_OnEndEdit, value);
 }
 
 void InputField::set_onTextChanged(InputTextChangedEvent* value)
 {
-    m_OnTextChanged = value;
+    SetIfChanged(m_OnTextChanged, value);
 }
 
 void InputField::set_validateInput(InputValidator* value)
 {
-    m_ValidateInput = value;
+    SetIfChanged(m_ValidateInput, value);
 }
 
 void InputField::set_highlightColor(ZozezEngine::Color value)
 {
-    m_HighlightColor = value;
+    SetIfChanged(m_HighlightColor, value);
 }
 
 void InputField::set_caretBlinkRate(float value)
 {
-    if (m_CaretBlinkRate == value || (std::isnan(m_CaretBlinkRate) && std::isnan(value)))
+    if (!SetIfChanged(m_CaretBlinkRate, value))
         return;
-    m_CaretBlinkRate = value;
     if (m_HasFocus)
         RestartCaretBlink();
 }
@@ -1180,7 +1163,7 @@ void InputField::RebuildCaret()
         m_CaretRect->SetAsFirstSibling();
         caret->set_layer(own->get_layer());
         m_CaretRenderer = caret->AddComponent<ZozezEngine::CanvasRenderer>();
-        m_CaretRenderer->SetMaterial(Graphic::get_defaultGraphicMaterial(), nullptr);
+        m_CaretRenderer->SetMaterial(Graphic::get_sharedDefaultMaterial(), nullptr);
         caret->AddComponent<LayoutElement>()->set_excludeFromLayout(true);
         SyncCaretRect();
     }
@@ -1243,26 +1226,30 @@ void InputField::FillCaretVertices(VertexList* list)
         BuildSelectionQuads(list, offset);
 }
 
+// Four default vertices in the label's current colour; made once and not refreshed.
+void InputField::InitCaretQuad()
+{
+    m_CaretQuad = Managed::Array<ZozezEngine::UIVertex>::New(4);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        ZozezEngine::UIVertex v = ZozezEngine::UIVertex::simpleVert();
+        v.color = ToColor32(m_TextDisplay->get_color());
+        v.uv0 = Vector2(0, 0);
+        (*m_CaretQuad)[i] = v;
+    }
+}
+
 void InputField::BuildCaretQuad(VertexList* list, Vector2 offset)
 {
     if (!m_CaretVisible)
         return;
     if (m_CaretQuad == nullptr)
-    {
-        m_CaretQuad = Managed::Array<ZozezEngine::UIVertex>::New(4);
-        for (int32_t i = 0; i < 4; ++i)
-        {
-            ZozezEngine::UIVertex v = ZozezEngine::UIVertex::simpleVert();
-            v.color = ToColor32(m_TextDisplay->get_color());
-            v.uv0 = Vector2(0, 0);
-            (*m_CaretQuad)[i] = v;
-        }
-    }
+        InitCaretQuad();
     const int32_t i = std::max(0, CaretInternal() - m_DrawStart);
-    ZozezEngine::TextGenerator* g = m_TextDisplay->get_cachedTextGenerator();
+    ZozezEngine::TextGenerator* g = m_TextDisplay->get_drawGenerator();
     const float ppu = LabelPixelsPerUnit();
     float height = float(m_TextDisplay->get_fontSize());
-    if (m_TextDisplay->get_resizeTextForBestFit())
+    if (m_TextDisplay->get_bestFit())
         height = float(g->get_fontSizeUsedForBestFit()) / ppu;
     Vector2 start(0, 0);
     auto* characters = g->get_characters();
@@ -1294,16 +1281,16 @@ void InputField::BuildSelectionQuads(VertexList* list, Vector2 offset)
     if (a > b)
         std::swap(a, b);
     const int32_t last = b - 1;
-    ZozezEngine::TextGenerator* g = m_TextDisplay->get_cachedTextGenerator();
+    ZozezEngine::TextGenerator* g = m_TextDisplay->get_drawGenerator();
     int32_t line = LineOfChar(a, g);
     const float ppu = LabelPixelsPerUnit();
     float height = float(m_TextDisplay->get_fontSize());
-    if (m_TextDisplay->get_resizeTextForBestFit())
+    if (m_TextDisplay->get_bestFit())
         height = float(g->get_fontSizeUsedForBestFit()) / ppu;
     ZozezEngine::TextGenerator* input = InputGenerator();
     if (input->get_lines()->get_Count() > 0)
         height = float(input->get_lines()->Get(0).height);
-    if (m_TextDisplay->get_resizeTextForBestFit())
+    if (m_TextDisplay->get_bestFit())
         height = float(input->get_fontSizeUsedForBestFit());
     ZozezEngine::UIVertex vertex = ZozezEngine::UIVertex::simpleVert();
     vertex.uv0 = Vector2(0, 0);
@@ -1510,7 +1497,7 @@ int32_t InputField::LineAt(Vector2 local, ZozezEngine::TextGenerator* g)
 
 int32_t InputField::CharIndexAt(Vector2 local)
 {
-    ZozezEngine::TextGenerator* g = m_TextDisplay->get_cachedTextGenerator();
+    ZozezEngine::TextGenerator* g = m_TextDisplay->get_drawGenerator();
     auto* lines = g->get_lines();
     if (lines->get_Count() == 0)
         return 0;

@@ -104,6 +104,7 @@ class InputValidator : public System::MulticastDelegate
 class InputField : public Selectable
 {
     ZZ_CLASS(InputField, Selectable);
+    ZZ_ADD_COMPONENT_MENU("UI/Input Field", 31);
 
 public:
     ZZ_IMPLEMENTS(EventSystems::IUpdateSelectedHandler);
@@ -134,14 +135,20 @@ public:
     ZZ_FORMERLY_SERIALIZED_AS("characterLimit");
     ZZ_PRIVATE_FIELD(InputEndEditEvent*, m_OnEndEdit);
     ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
+    ZZ_FORMERLY_SERIALIZED_AS("m_OnSubmit");
+    ZZ_FORMERLY_SERIALIZED_AS("onSubmit");
     ZZ_PRIVATE_FIELD(InputTextChangedEvent*, m_OnTextChanged);
     ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
+    ZZ_FORMERLY_SERIALIZED_AS("onValueChange");
     ZZ_PRIVATE_FIELD(InputValidator*, m_ValidateInput);
+    ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
+    ZZ_FORMERLY_SERIALIZED_AS("onValidateInput");
     ZZ_FIELD(ZozezEngine::Color, m_HighlightColor);
     ZZ_FORMERLY_SERIALIZED_AS("selectionColor");
     ZZ_FIELD(System::String*, m_Value);
     ZZ_FORMERLY_SERIALIZED_AS("mValue");
     ZZ_FIELD(float, m_CaretBlinkRate);
+    ZZ_RANGE(0, 8);
 
     ZZ_PRIVATE_FIELD(int32_t, m_CaretIndex);
     ZZ_PRIVATE_FIELD(int32_t, m_SelectionEndIndex);
@@ -378,6 +385,7 @@ private:
     void RebuildCaret();
     void SyncCaretRect();
     void FillCaretVertices(VertexList* list);
+    void InitCaretQuad();
     void BuildCaretQuad(VertexList* list, ZozezEngine::Vector2 offset);
     void BuildSelectionQuads(VertexList* list, ZozezEngine::Vector2 offset);
     void StartCaretBlink();

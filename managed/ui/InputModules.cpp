@@ -64,9 +64,8 @@ RaycastResult BaseInputModule::FindFirstRaycast(ResultList* candidates)
     for (int32_t i = 0; i < candidates->Count(); ++i)
         if (IsAlive(candidates->get_Item(i).m_GameObject))
             return candidates->get_Item(i);
-    RaycastResult none{};
-    none.Clear();
-    return none;
+    // An all-zero record, not the cleared one: its normal is zero too.
+    return RaycastResult{};
 }
 
 MoveDirection BaseInputModule::DetermineMoveDirection(float x, float y, float deadZone)
@@ -108,20 +107,20 @@ void BaseInputModule::HandlePointerExitAndEnter(PointerEventData* data, ZozezEng
 
 AxisEventData* BaseInputModule::GetAxisEventData(float x, float y, float moveDeadZone)
 {
-    if (m_AxisEventData == nullptr)
-        m_AxisEventData = AxisEventData::New(get_eventSystem());
-    m_AxisEventData->Reset();
-    m_AxisEventData->moveVector = ZozezEngine::Vector2(x, y);
-    m_AxisEventData->moveDir = DetermineMoveDirection(x, y, moveDeadZone);
-    return m_AxisEventData;
+    if (m_AxisEventDataCache == nullptr)
+        m_AxisEventDataCache = AxisEventData::New(get_eventSystem());
+    m_AxisEventDataCache->Reset();
+    m_AxisEventDataCache->moveVector = ZozezEngine::Vector2(x, y);
+    m_AxisEventDataCache->moveDir = DetermineMoveDirection(x, y, moveDeadZone);
+    return m_AxisEventDataCache;
 }
 
 BaseEventData* BaseInputModule::GetBaseEventData()
 {
-    if (m_BaseEventData == nullptr)
-        m_BaseEventData = BaseEventData::New(get_eventSystem());
-    m_BaseEventData->Reset();
-    return m_BaseEventData;
+    if (m_BaseEventDataCache == nullptr)
+        m_BaseEventDataCache = BaseEventData::New(get_eventSystem());
+    m_BaseEventDataCache->Reset();
+    return m_BaseEventDataCache;
 }
 
 void BaseInputModule::OnEnable()
@@ -311,14 +310,14 @@ void PointerInputModule::ProcessDrag(PointerEventData* data)
 {
     if (!data->IsPointerMoving())
         return;
-    if (data->pointerDrag != nullptr && !data->dragging &&
+    if (IsAlive(data->pointerDrag) && !data->dragging &&
         ShouldStartDrag(data->pressPosition, data->position, float(get_eventSystem()->get_pixelDragThreshold()),
                         data->useDragThreshold))
     {
         EventDispatch::Execute(data->pointerDrag, data, EventSlot::BeginDrag);
         data->dragging = true;
     }
-    if (data->dragging && data->pointerDrag != nullptr)
+    if (data->dragging && IsAlive(data->pointerDrag))
     {
         if (!Same(data->get_pointerPress(), data->pointerDrag))
         {
@@ -336,6 +335,16 @@ void PointerInputModule::DeselectIfSelectionChanged(ZozezEngine::GameObject* cur
     ZozezEngine::GameObject* handler = EventDispatch::GetEventHandler(currentOverGo, EventSlot::Select);
     if (!Same(handler, get_eventSystem()->get_currentSelectedGameObject()))
         get_eventSystem()->SetSelectedGameObject(nullptr, pointerEvent);
+}
+
+void PointerInputModule::ProcessMousePress(MouseButtonEventData* data)
+{
+    ProcessPress(data->buttonData, data->PressedThisFrame(), data->ReleasedThisFrame(), false);
+}
+
+void PointerInputModule::ProcessTouchPress(PointerEventData* data, bool pressed, bool released)
+{
+    ProcessPress(data, pressed, released, true);
 }
 
 void PointerInputModule::ProcessPress(PointerEventData* data, bool pressed, bool released, bool touch)
@@ -372,7 +381,7 @@ void PointerInputModule::ProcessPress(PointerEventData* data, bool pressed, bool
         data->rawPointerPress = over;
         data->clickTime = time;
         data->pointerDrag = EventDispatch::GetEventHandler(over, EventSlot::Drag);
-        if (data->pointerDrag != nullptr)
+        if (IsAlive(data->pointerDrag))
             EventDispatch::Execute(data->pointerDrag, data, EventSlot::DragCandidate);
     }
     if (released)
@@ -381,12 +390,12 @@ void PointerInputModule::ProcessPress(PointerEventData* data, bool pressed, bool
         ZozezEngine::GameObject* clickHandler = EventDispatch::GetEventHandler(over, EventSlot::PointerClick);
         if (Same(data->get_pointerPress(), clickHandler) && data->eligibleForClick)
             EventDispatch::Execute(data->get_pointerPress(), data, EventSlot::PointerClick);
-        else if (data->pointerDrag != nullptr)
+        else if (IsAlive(data->pointerDrag))
             EventDispatch::ExecuteHierarchy(over, data, EventSlot::Drop);
         data->eligibleForClick = false;
         data->set_pointerPress(nullptr);
         data->rawPointerPress = nullptr;
-        if (data->pointerDrag != nullptr && data->dragging)
+        if (IsAlive(data->pointerDrag) && data->dragging)
             EventDispatch::Execute(data->pointerDrag, data, EventSlot::EndDrag);
         data->dragging = false;
         data->pointerDrag = nullptr;
@@ -499,7 +508,7 @@ bool StandaloneInputModule::SendMoveEventToSelectedObject()
     const float time = ZozezEngine::Time::get_unscaledTime();
     const bool horizontalDown = ZozezEngine::Input::GetButtonDown(m_HorizontalAxis);
     const bool verticalDown = ZozezEngine::Input::GetButtonDown(m_VerticalAxis);
-    if (!horizontalDown && !verticalDown && !(m_NextAction < time))
+    if (!horizontalDown && !verticalDown && !(m_NextActionTime < time))
         return false;
     float x = ZozezEngine::Input::GetAxisRaw(m_HorizontalAxis);
     float y = ZozezEngine::Input::GetAxisRaw(m_VerticalAxis);
@@ -511,7 +520,7 @@ bool StandaloneInputModule::SendMoveEventToSelectedObject()
     if (!ZozezEngine::Mathf::Approximately(data->moveVector.x, 0.0F) ||
         !ZozezEngine::Mathf::Approximately(data->moveVector.y, 0.0F))
         EventDispatch::Execute(get_eventSystem()->get_currentSelectedGameObject(), data, EventSlot::Move);
-    m_NextAction = time + 1.0F / m_InputActionsPerSecond;
+    m_NextActionTime = time + 1.0F / m_InputActionsPerSecond;
     return data->get_used();
 }
 
@@ -537,13 +546,13 @@ void StandaloneInputModule::ProcessMouseEvent()
     PointerEventData* leftData = left->buttonData;
     if (!pressed && !released && !leftData->IsPointerMoving() && !leftData->IsScrolling())
         return;
-    ProcessPress(leftData, left->PressedThisFrame(), left->ReleasedThisFrame(), false);
+    ProcessMousePress(left);
     ProcessMove(leftData);
     ProcessDrag(leftData);
     for (PointerButton button : {PointerButton::Right, PointerButton::Middle})
     {
         MouseButtonEventData* state = mouse->GetButtonState(button)->eventData;
-        ProcessPress(state->buttonData, state->PressedThisFrame(), state->ReleasedThisFrame(), false);
+        ProcessMousePress(state);
         ProcessDrag(state->buttonData);
     }
     const ZozezEngine::Vector2 scroll = leftData->scrollDelta;
@@ -605,7 +614,7 @@ void TouchInputModule::Process()
         MouseButtonEventData* left = mouse->GetButtonState(PointerButton::Left)->eventData;
         if (left->PressedThisFrame())
             left->buttonData->delta = ZozezEngine::Vector2(0.0F, 0.0F);
-        ProcessPress(left->buttonData, left->PressedThisFrame(), left->ReleasedThisFrame(), true);
+        ProcessTouchPress(left->buttonData, left->PressedThisFrame(), left->ReleasedThisFrame());
         if (ZozezEngine::Input::GetMouseButton(0))
         {
             ProcessMove(left->buttonData);
@@ -619,7 +628,7 @@ void TouchInputModule::Process()
         bool pressed = false;
         bool released = false;
         PointerEventData* data = GetTouchPointerEventData(touch, pressed, released);
-        ProcessPress(data, pressed, released, true);
+        ProcessTouchPress(data, pressed, released);
         if (!released)
         {
             ProcessMove(data);

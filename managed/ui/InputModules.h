@@ -8,6 +8,8 @@
 #include "managed/ui/EventData.h"
 #include "managed/ui/UIComponent.h"
 
+#include "managed/engine/Attributes.h"
+
 #include "managed/engine/Input.h"
 
 #include "platform/runtime/Dictionary.h"
@@ -31,14 +33,15 @@ ZZ_ENUM(ButtonFrameState);
 class BaseInputModule : public UIComponent
 {
     ZZ_CLASS_EX(BaseInputModule, UIComponent, Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract);
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent, (&ZozezEngine::RequireComponent::Init<EventSystem>));
 
 public:
     using ResultList = System::Collections::Generic::List<RaycastResult>;
 
     ZZ_PRIVATE_FIELD(ResultList*, m_RaycastResultCache);
-    ZZ_PRIVATE_FIELD(AxisEventData*, m_AxisEventData);
+    ZZ_PRIVATE_FIELD(AxisEventData*, m_AxisEventDataCache);
     ZZ_PRIVATE_FIELD(EventSystem*, m_EventSystem);
-    ZZ_PRIVATE_FIELD(BaseEventData*, m_BaseEventData);
+    ZZ_PRIVATE_FIELD(BaseEventData*, m_BaseEventDataCache);
 
     EventSystem* get_eventSystem();
     static RaycastResult FindFirstRaycast(ResultList* candidates);
@@ -51,6 +54,8 @@ public:
     BaseEventData* GetBaseEventData();
     ZZ_METHOD(GetBaseEventData);
 
+    // The module's per-frame work while it is current; every module class has its own.
+    ZZ_ABSTRACT_METHOD(Process, void());
     // Base behaviour of the overridable operations.
     bool IsPointerOverGameObject(int32_t) { return false; }
     ZZ_METHOD(IsPointerOverGameObject);
@@ -139,6 +144,11 @@ public:
     PointerEventData* GetTouchPointerEventData(const ZozezEngine::Touch& touch, bool& pressed, bool& released);
     void ProcessMove(PointerEventData* pointerEvent);
     void ProcessDrag(PointerEventData* pointerEvent);
+    // The press and release handling of one mouse button's data of this frame, and of a touch.
+    void ProcessMousePress(MouseButtonEventData* data);
+    void ProcessTouchPress(PointerEventData* data, bool pressed, bool released);
+    // Shared by both: the touch form also moves the enter target with the press and exits
+    // it at the release.
     void ProcessPress(PointerEventData* data, bool pressed, bool released, bool touch);
     void ClearSelection();
     void DeselectIfSelectionChanged(ZozezEngine::GameObject* currentOverGo, BaseEventData* pointerEvent);
@@ -155,12 +165,21 @@ protected:
     void RaycastPointer(PointerEventData* data);
 };
 
+// The obsolete mode of the standalone module: it handles the mouse and the keys at once.
+enum class InputMode : int32_t
+{
+    Mouse = 0,
+    Buttons = 1,
+};
+ZZ_ENUM(InputMode);
+
 class StandaloneInputModule : public PointerInputModule
 {
     ZZ_CLASS(StandaloneInputModule, PointerInputModule);
+    ZZ_ADD_COMPONENT_MENU("Event/Standalone Input Module", 0);
 
 public:
-    ZZ_PRIVATE_FIELD(float, m_NextAction);
+    ZZ_PRIVATE_FIELD(float, m_NextActionTime);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_LastMousePosition);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_MousePosition);
     ZZ_FIELD(System::String*, m_HorizontalAxis);
@@ -185,9 +204,34 @@ public:
     ZZ_METHOD(DeactivateModule);
     void Process();
     ZZ_METHOD(Process);
-    // Obsolete: always 0.
-    int32_t get_inputMode() const { return 0; }
+    InputMode get_inputMode() const { return InputMode::Mouse; }
     ZZ_METHOD(get_inputMode);
+    ZZ_OBSOLETE("Mode is no longer needed on input module as it handles both mouse and keyboard simultaneously.");
+
+    System::String* get_horizontalAxis() const { return m_HorizontalAxis; }
+    ZZ_METHOD(get_horizontalAxis);
+    void set_horizontalAxis(System::String* value) { m_HorizontalAxis = value; }
+    ZZ_METHOD(set_horizontalAxis);
+    System::String* get_verticalAxis() const { return m_VerticalAxis; }
+    ZZ_METHOD(get_verticalAxis);
+    void set_verticalAxis(System::String* value) { m_VerticalAxis = value; }
+    ZZ_METHOD(set_verticalAxis);
+    System::String* get_submitButton() const { return m_SubmitButton; }
+    ZZ_METHOD(get_submitButton);
+    void set_submitButton(System::String* value) { m_SubmitButton = value; }
+    ZZ_METHOD(set_submitButton);
+    System::String* get_cancelButton() const { return m_CancelButton; }
+    ZZ_METHOD(get_cancelButton);
+    void set_cancelButton(System::String* value) { m_CancelButton = value; }
+    ZZ_METHOD(set_cancelButton);
+    float get_inputActionsPerSecond() const { return m_InputActionsPerSecond; }
+    ZZ_METHOD(get_inputActionsPerSecond);
+    void set_inputActionsPerSecond(float value) { m_InputActionsPerSecond = value; }
+    ZZ_METHOD(set_inputActionsPerSecond);
+    bool get_allowActivationOnMobileDevice() const { return m_AllowActivationOnMobileDevice; }
+    ZZ_METHOD(get_allowActivationOnMobileDevice);
+    void set_allowActivationOnMobileDevice(bool value) { m_AllowActivationOnMobileDevice = value; }
+    ZZ_METHOD(set_allowActivationOnMobileDevice);
 
 private:
     bool SendUpdateEventToSelectedObject();
@@ -199,11 +243,17 @@ private:
 class TouchInputModule : public PointerInputModule
 {
     ZZ_CLASS(TouchInputModule, PointerInputModule);
+    ZZ_ADD_COMPONENT_MENU("Event/Touch Input Module", 0);
 
 public:
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_LastMousePosition);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_MousePosition);
     ZZ_FIELD(bool, m_AllowActivationOnStandalone);
+
+    bool get_allowActivationOnStandalone() const { return m_AllowActivationOnStandalone; }
+    ZZ_METHOD(get_allowActivationOnStandalone);
+    void set_allowActivationOnStandalone(bool value) { m_AllowActivationOnStandalone = value; }
+    ZZ_METHOD(set_allowActivationOnStandalone);
 
     void UpdateModule();
     ZZ_METHOD(UpdateModule);

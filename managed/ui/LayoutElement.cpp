@@ -1,5 +1,7 @@
 #include "managed/ui/LayoutElement.h"
 
+#include "managed/ui/SetIfChanged.h"
+
 namespace ZozezEngine::UI
 {
 void LayoutElement::Ctor()
@@ -23,18 +25,14 @@ ZozezEngine::RectTransform* ContentSizeFitter::RectOf()
 
 void ContentSizeFitter::set_horizontalMode(SizeFitMode value)
 {
-    if (m_HorizontalMode == value)
-        return;
-    m_HorizontalMode = value;
-    MarkDirty();
+    if (SetIfChanged(m_HorizontalMode, value))
+        MarkDirty();
 }
 
 void ContentSizeFitter::set_verticalMode(SizeFitMode value)
 {
-    if (m_VerticalMode == value)
-        return;
-    m_VerticalMode = value;
-    MarkDirty();
+    if (SetIfChanged(m_VerticalMode, value))
+        MarkDirty();
 }
 
 void ContentSizeFitter::MarkDirty()
@@ -63,18 +61,14 @@ ZozezEngine::RectTransform* AspectRatioFitter::RectOf()
 
 void AspectRatioFitter::set_fitMode(AspectFitMode value)
 {
-    if (m_FitMode == value)
-        return;
-    m_FitMode = value;
-    MarkDirty();
+    if (SetIfChanged(m_FitMode, value))
+        MarkDirty();
 }
 
 void AspectRatioFitter::set_aspectRatio(float value)
 {
-    if (m_AspectRatio == value)
-        return;
-    m_AspectRatio = value;
-    MarkDirty();
+    if (SetIfChanged(m_AspectRatio, value))
+        MarkDirty();
 }
 
 ZozezEngine::Vector2 AspectRatioFitter::ParentSize()
@@ -87,10 +81,19 @@ ZozezEngine::Vector2 AspectRatioFitter::ParentSize()
     return ZozezEngine::Vector2(r.width, r.height);
 }
 
+float AspectRatioFitter::SizeDeltaFor(float size, int32_t axis)
+{
+    ZozezEngine::RectTransform* rect = RectOf();
+    const ZozezEngine::Vector2 parent = ParentSize();
+    const ZozezEngine::Vector2 low = rect->get_anchorMin();
+    const ZozezEngine::Vector2 high = rect->get_anchorMax();
+    return axis == 0 ? size - parent.x * (high.x - low.x) : size - parent.y * (high.y - low.y);
+}
+
 void AspectRatioFitter::ApplyAspect()
 {
-    // A ratio of 0 (or less) has no width for a height: nothing is fitted.
-    if (!IsActive() || m_AspectRatio <= 0.0F)
+    // A ratio of 0 has no width for a height: nothing is fitted.
+    if (!IsActive() || m_AspectRatio == 0.0F)
         return;
     ZozezEngine::RectTransform* rect = RectOf();
     const ZozezEngine::Rect r = rect->get_rect();
@@ -109,12 +112,11 @@ void AspectRatioFitter::ApplyAspect()
             rect->set_anchorMax(ZozezEngine::Vector2(1, 1));
             rect->set_anchoredPosition(ZozezEngine::Vector2(0, 0));
             const ZozezEngine::Vector2 parent = ParentSize();
-            // Full-stretch anchors: the size delta is the size minus the parent's.
             ZozezEngine::Vector2 delta(0, 0);
             if ((parent.y * m_AspectRatio < parent.x) != (m_FitMode == AspectFitMode::FitInsideParent))
-                delta.y = parent.x / m_AspectRatio - parent.y;
+                delta.y = SizeDeltaFor(parent.x / m_AspectRatio, 1);
             else
-                delta.x = parent.y * m_AspectRatio - parent.x;
+                delta.x = SizeDeltaFor(parent.y * m_AspectRatio, 0);
             rect->set_sizeDelta(delta);
             break;
         }

@@ -5,6 +5,8 @@
 // Main thread.
 
 #include "managed/ui/LayoutRebuild.h"
+#include "managed/ui/SetIfChanged.h"
+#include "managed/engine/Attributes.h"
 #include "managed/ui/UIComponent.h"
 
 namespace ZozezEngine::UI
@@ -12,6 +14,9 @@ namespace ZozezEngine::UI
 class LayoutElement : public EventSystems::UIComponent
 {
     ZZ_CLASS(LayoutElement, EventSystems::UIComponent);
+    ZZ_ADD_COMPONENT_MENU("Layout/Layout Element", 140);
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent,
+                            (&ZozezEngine::RequireComponent::Init<ZozezEngine::RectTransform>));
 
 public:
     ZZ_IMPLEMENTS(ILayoutSizeProvider);
@@ -80,10 +85,8 @@ public:
 private:
     template <class T> void Set(T& field, T value)
     {
-        if (field == value)
-            return;
-        field = value;
-        MarkDirty();
+        if (SetIfChanged(field, value))
+            MarkDirty();
     }
 };
 
@@ -98,6 +101,9 @@ ZZ_ENUM(SizeFitMode);
 class ContentSizeFitter : public EventSystems::UIComponent
 {
     ZZ_CLASS(ContentSizeFitter, EventSystems::UIComponent);
+    ZZ_ADD_COMPONENT_MENU("Layout/Content Size Fitter", 141);
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent,
+                            (&ZozezEngine::RequireComponent::Init<ZozezEngine::RectTransform>));
 
 public:
     ZZ_IMPLEMENTS(ILayoutDriver);
@@ -147,6 +153,9 @@ ZZ_ENUM(AspectFitMode);
 class AspectRatioFitter : public EventSystems::UIComponent
 {
     ZZ_CLASS(AspectRatioFitter, EventSystems::UIComponent);
+    ZZ_ADD_COMPONENT_MENU("Layout/Aspect Ratio Fitter", 142);
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent,
+                            (&ZozezEngine::RequireComponent::Init<ZozezEngine::RectTransform>));
 
 public:
     ZZ_IMPLEMENTS(ILayoutDriver);
@@ -185,6 +194,8 @@ public:
 private:
     ZozezEngine::RectTransform* RectOf();
     void ApplyAspect();
+    // The size delta that gives size on axis under the current anchors.
+    float SizeDeltaFor(float size, int32_t axis);
     ZozezEngine::Vector2 ParentSize();
 };
 } // namespace ZozezEngine::UI

@@ -50,10 +50,8 @@ void LayoutGroupBase::Ctor()
 
 void LayoutGroupBase::set_padding(ZozezEngine::RectOffset* value)
 {
-    if (m_Padding == value || (m_Padding == nullptr && value == nullptr))
-        return;
-    m_Padding = value;
-    MarkDirty();
+    if (SetIfChanged(m_Padding, value))
+        MarkDirty();
 }
 
 void LayoutGroupBase::set_childAlignment(int32_t value)
@@ -267,18 +265,12 @@ void GridLayoutGroup::Ctor()
 
 void GridLayoutGroup::set_cellSize(Vector2 value)
 {
-    if (m_CellSize.x == value.x && m_CellSize.y == value.y)
-        return;
-    m_CellSize = value;
-    MarkDirty();
+    SetProperty(m_CellSize, value);
 }
 
 void GridLayoutGroup::set_spacing(Vector2 value)
 {
-    if (m_Spacing.x == value.x && m_Spacing.y == value.y)
-        return;
-    m_Spacing = value;
-    MarkDirty();
+    SetProperty(m_Spacing, value);
 }
 
 int32_t GridLayoutGroup::CellsFitting(float size, float padding, float cell, float gap) const

@@ -5,6 +5,7 @@
 
 #include "managed/engine/Attributes.h"
 #include "managed/ui/LayoutRebuild.h"
+#include "managed/ui/SetIfChanged.h"
 #include "managed/ui/UIComponent.h"
 
 #include "managed/engine/RectOffset.h"
@@ -14,6 +15,8 @@ namespace ZozezEngine::UI
 class LayoutGroupBase : public EventSystems::UIComponent
 {
     ZZ_CLASS_EX(LayoutGroupBase, EventSystems::UIComponent, Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract);
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent,
+                            (&ZozezEngine::RequireComponent::Init<ZozezEngine::RectTransform>));
 
 public:
     ZZ_IMPLEMENTS(ILayoutSizeProvider);
@@ -92,12 +95,10 @@ protected:
     float PaddingOn(int32_t axis);
     float StartPadding(int32_t axis);
     float RectSize(int32_t axis);
-    template <class T> void SetProperty(T& field, T value)
+    template <class T> void SetProperty(T& field, std::type_identity_t<T> value)
     {
-        if (field == value)
-            return;
-        field = value;
-        MarkDirty();
+        if (SetIfChanged(field, value))
+            MarkDirty();
     }
 };
 
@@ -134,6 +135,7 @@ protected:
 class HorizontalLayoutGroup : public LinearLayoutGroup
 {
     ZZ_CLASS(HorizontalLayoutGroup, LinearLayoutGroup);
+    ZZ_ADD_COMPONENT_MENU("Layout/Horizontal Layout Group", 150);
 
 public:
     void ComputeHorizontalInput();
@@ -149,6 +151,7 @@ public:
 class VerticalLayoutGroup : public LinearLayoutGroup
 {
     ZZ_CLASS(VerticalLayoutGroup, LinearLayoutGroup);
+    ZZ_ADD_COMPONENT_MENU("Layout/Vertical Layout Group", 151);
 
 public:
     void ComputeHorizontalInput();
@@ -188,6 +191,7 @@ ZZ_ENUM(GridConstraint);
 class GridLayoutGroup : public LayoutGroupBase
 {
     ZZ_CLASS(GridLayoutGroup, LayoutGroupBase);
+    ZZ_ADD_COMPONENT_MENU("Layout/Grid Layout Group", 152);
 
 public:
     ZZ_FIELD(GridCorner, m_StartCorner);

@@ -205,6 +205,7 @@ void LayoutRebuildEntry::MarkForRebuild(ZozezEngine::RectTransform* rect)
     {
         auto* made = Managed::New<LayoutRebuildEntry>();
         made->m_ToRebuild = root;
+        made->m_CachedHashCode = root->GetHashCode();
         s_Entries->Add(root, made);
         entry = made;
     }
@@ -230,10 +231,16 @@ ZozezEngine::Transform* LayoutRebuildEntry::get_transform()
     return m_ToRebuild;
 }
 
+bool LayoutRebuildEntry::Equals(System::Object* other)
+{
+    auto* entry = Managed::As<LayoutRebuildEntry>(other);
+    return entry != nullptr && entry->m_ToRebuild == m_ToRebuild;
+}
+
 System::String* LayoutRebuildEntry::ToString()
 {
     std::string text = kEntryPrefix;
-    text += IsAlive(m_ToRebuild) ? Managed::ToUtf8(m_ToRebuild->get_name()) : std::string("null");
+    text += m_ToRebuild != nullptr ? Managed::ToUtf8(m_ToRebuild->ToString()) : std::string("null");
     return Managed::NewString(text.c_str());
 }
 } // namespace ZozezEngine::UI

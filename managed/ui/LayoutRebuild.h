@@ -73,6 +73,8 @@ public:
 
     using EntryMap = System::Collections::Generic::Dictionary<System::Object*, System::Object*>;
     ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_ToRebuild);
+    // The root's hash code, taken when the entry was made.
+    ZZ_PRIVATE_FIELD(int32_t, m_CachedHashCode);
     ZZ_STATIC_FIELD(EntryMap*, s_Entries);
     ZZ_STATIC_FIELD(bool, s_DrivenSubscribed);
 
@@ -93,6 +95,11 @@ public:
     ZZ_METHOD(IsDestroyed);
     System::String* ToString();
     ZZ_METHOD(ToString);
+    // Entries are equal when they stand for the same root.
+    bool Equals(System::Object* other);
+    ZZ_METHOD(Equals);
+    int32_t GetHashCode() { return m_CachedHashCode; }
+    ZZ_METHOD(GetHashCode);
 
     // Runs the four passes on the subtree now.
     static void RebuildNow(ZozezEngine::RectTransform* root);

@@ -13,6 +13,7 @@ namespace ZozezEngine::UI
 class Mask : public EventSystems::UIComponent
 {
     ZZ_CLASS(Mask, EventSystems::UIComponent);
+    ZZ_ADD_COMPONENT_MENU("UI/Mask", 13);
 
 public:
     ZZ_IMPLEMENTS(IStencilMask);

@@ -105,7 +105,7 @@ void StencilMaterialCache::Remove(ZozezEngine::Material* customMaterial)
 void MaskableGraphic::Ctor()
 {
     m_Maskable = true;
-    m_ShouldRecalculate = true;
+    m_NeedsRecalculation = true;
     Graphic::Ctor();
 }
 
@@ -120,10 +120,10 @@ void MaskableGraphic::set_maskable(bool value)
 ZozezEngine::Material* MaskableGraphic::get_material()
 {
     UpdateMaskState();
-    if (m_IncludeForMasking)
+    if (m_InsideMask)
     {
         if (IsNull(m_MaskMaterial))
-            m_MaskMaterial = StencilMaterialCache::Add(Graphic::get_material(), (1 << m_StencilValue) - 1);
+            m_MaskMaterial = StencilMaterialCache::Add(Graphic::get_material(), (1 << m_StencilDepth) - 1);
         if (IsAlive(m_MaskMaterial))
             return m_MaskMaterial;
     }
@@ -144,14 +144,14 @@ void MaskableGraphic::ReleaseMaskMaterial()
 
 void MaskableGraphic::OnParentMaskStateChanged()
 {
-    m_ShouldRecalculate = true;
+    m_NeedsRecalculation = true;
     SetMaterialDirtyVirtual();
 }
 
 void MaskableGraphic::OnEnable()
 {
     Graphic::OnEnable();
-    m_ShouldRecalculate = true;
+    m_NeedsRecalculation = true;
 }
 
 void MaskableGraphic::OnDisable()
@@ -163,26 +163,26 @@ void MaskableGraphic::OnDisable()
 void MaskableGraphic::OnTransformParentChanged()
 {
     Graphic::OnTransformParentChanged();
-    m_ShouldRecalculate = true;
+    m_NeedsRecalculation = true;
 }
 
 void MaskableGraphic::UpdateMaskState()
 {
-    if (!m_ShouldRecalculate)
+    if (!m_NeedsRecalculation)
         return;
-    m_StencilValue = CountMasksAbove();
-    m_IncludeForMasking = false;
+    m_StencilDepth = CountMasksAbove();
+    m_InsideMask = false;
     ComponentList* masks = Collections::ComponentListRecycler::Get();
     for (ZozezEngine::Transform* t = get_transform()->get_parent(); t != nullptr && m_Maskable; t = t->get_parent())
     {
         StencilMasksOn(t, masks);
         if (masks->Count() > 0)
         {
-            m_IncludeForMasking = true;
+            m_InsideMask = true;
             break;
         }
     }
-    m_ShouldRecalculate = false;
+    m_NeedsRecalculation = false;
     Collections::ComponentListRecycler::Release(masks);
 }
 

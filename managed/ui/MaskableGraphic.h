@@ -70,9 +70,9 @@ public:
 
     ZZ_FIELD(bool, m_Maskable);
     ZZ_PRIVATE_FIELD(ZozezEngine::Material*, m_MaskMaterial);
-    ZZ_PRIVATE_FIELD(int32_t, m_StencilValue);
-    ZZ_PRIVATE_FIELD(bool, m_IncludeForMasking);
-    ZZ_PRIVATE_FIELD(bool, m_ShouldRecalculate);
+    ZZ_PRIVATE_FIELD(int32_t, m_StencilDepth);
+    ZZ_PRIVATE_FIELD(bool, m_InsideMask);
+    ZZ_PRIVATE_FIELD(bool, m_NeedsRecalculation);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -98,8 +98,8 @@ public:
     void OnTransformParentChanged();
     ZZ_METHOD(OnTransformParentChanged);
 
-    int32_t StencilDepth() const { return m_StencilValue; }
-    bool InsideMask() const { return m_IncludeForMasking; }
+    int32_t StencilDepth() const { return m_StencilDepth; }
+    bool InsideMask() const { return m_InsideMask; }
 
 protected:
     void ReleaseMaskMaterial();

@@ -1,5 +1,7 @@
 #include "managed/ui/RawImage.h"
 
+#include "managed/ui/SetIfChanged.h"
+
 #include "managed/engine/Mathf.h"
 
 namespace ZozezEngine::UI
@@ -22,20 +24,16 @@ float EvenFraction(int32_t pixels)
 
 void RawImage::set_texture(ZozezEngine::Texture* value)
 {
-    if (m_Texture == value || (IsNull(m_Texture) && IsNull(value)))
+    if (!SetIfChanged(m_Texture, value))
         return;
-    m_Texture = value;
     SetVerticesDirtyVirtual();
     SetMaterialDirtyVirtual();
 }
 
 void RawImage::set_uvArea(ZozezEngine::Rect value)
 {
-    if (m_UVRect.x == value.x && m_UVRect.y == value.y && m_UVRect.width == value.width &&
-        m_UVRect.height == value.height)
-        return;
-    m_UVRect = value;
-    SetVerticesDirtyVirtual();
+    if (SetIfChanged(m_UVRect, value))
+        SetVerticesDirtyVirtual();
 }
 
 ZozezEngine::Texture* RawImage::get_mainTexture()

@@ -10,6 +10,7 @@ namespace ZozezEngine::UI
 class RawImage : public MaskableGraphic
 {
     ZZ_CLASS(RawImage, MaskableGraphic);
+    ZZ_ADD_COMPONENT_MENU("UI/Raw Image", 0);
 
 public:
     ZZ_FIELD(ZozezEngine::Texture*, m_Texture);

@@ -56,7 +56,7 @@ void ScrollRect::Ctor()
     m_DecelerationRate = 0.135F;
     m_ScrollSensitivity = 1.0F;
     m_OnValueChanged = ScrollViewPositionEvent::New();
-    m_Corners = Managed::Array<Vector3>::New(4);
+    m_CornerScratch = Managed::Array<Vector3>::New(4);
 }
 
 System::Delegate* ScrollRect::BarListener(const char* method)
@@ -89,9 +89,9 @@ void ScrollRect::set_verticalScrollbar(Scrollbar* value)
 
 ZozezEngine::RectTransform* ScrollRect::ViewRect()
 {
-    if (m_ViewRect == nullptr)
-        m_ViewRect = Managed::As<ZozezEngine::RectTransform>(get_transform());
-    return m_ViewRect;
+    if (m_ViewArea == nullptr)
+        m_ViewArea = Managed::As<ZozezEngine::RectTransform>(get_transform());
+    return m_ViewArea;
 }
 
 bool ScrollRect::IsActive()
@@ -106,7 +106,7 @@ void ScrollRect::Rebuild(CanvasUpdate executing)
     UpdateBounds();
     UpdateScrollbars(Vector2(0, 0));
     UpdatePrevData();
-    m_HasRebuiltLayout = true;
+    m_LayoutReady = true;
 }
 
 void ScrollRect::OnEnable()
@@ -133,12 +133,12 @@ void ScrollRect::OnDisable()
         m_HorizontalScrollbar->get_onValueChanged()->RemoveListener(m_HorizontalListener);
     if (IsAlive(m_VerticalScrollbar) && m_VerticalListener != nullptr)
         m_VerticalScrollbar->get_onValueChanged()->RemoveListener(m_VerticalListener);
-    m_HasRebuiltLayout = false;
+    m_LayoutReady = false;
 }
 
 void ScrollRect::EnsureLayoutHasRebuilt()
 {
-    if (!m_HasRebuiltLayout && !CanvasUpdateRegistry::IsRebuildingLayout())
+    if (!m_LayoutReady && !CanvasUpdateRegistry::IsRebuildingLayout())
         ZozezEngine::Canvas::ForceUpdateCanvases();
 }
 
@@ -147,12 +147,12 @@ void ScrollRect::OnBeginDrag(EventSystems::PointerEventData* eventData)
     if (eventData->button != EventSystems::PointerButton::Left || !IsActive())
         return;
     UpdateBounds();
-    m_PointerStartLocalCursor = Vector2(0, 0);
+    m_DragStartCursor = Vector2(0, 0);
     Vector2 local;
     if (ZozezEngine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
             ViewRect(), eventData->position, eventData->get_pressEventCamera(), local))
-        m_PointerStartLocalCursor = local;
-    m_ContentStartPosition = m_Content->get_anchoredPosition();
+        m_DragStartCursor = local;
+    m_DragStartContent = m_Content->get_anchoredPosition();
     m_Dragging = true;
 }
 
@@ -172,13 +172,13 @@ void ScrollRect::OnDrag(EventSystems::PointerEventData* eventData)
         return;
     UpdateBounds();
     const Vector2 current = m_Content->get_anchoredPosition();
-    Vector2 position(m_ContentStartPosition.x + cursor.x - m_PointerStartLocalCursor.x,
-                     m_ContentStartPosition.y + cursor.y - m_PointerStartLocalCursor.y);
+    Vector2 position(m_DragStartContent.x + cursor.x - m_DragStartCursor.x,
+                     m_DragStartContent.y + cursor.y - m_DragStartCursor.y);
     const Vector2 offset = CalculateOffset(Vector2(position.x - current.x, position.y - current.y));
     position = Vector2(position.x + offset.x, position.y + offset.y);
     if (m_MovementType == BoundsMode::Elastic)
     {
-        const Vector3 viewSize = m_ViewBounds.get_size();
+        const Vector3 viewSize = m_ViewBox.get_size();
         if (offset.x != 0.0F)
             position.x -= RubberDelta(offset.x, viewSize.x);
         if (offset.y != 0.0F)
@@ -283,13 +283,13 @@ void ScrollRect::LateUpdate()
     if (m_Dragging && m_Inertia && dt > 0.0F)
     {
         const Vector2 current = m_Content->get_anchoredPosition();
-        const Vector2 measured((current.x - m_PrevPosition.x) / dt, (current.y - m_PrevPosition.y) / dt);
+        const Vector2 measured((current.x - m_ReportedPosition.x) / dt, (current.y - m_ReportedPosition.y) / dt);
         const float t = ZozezEngine::Mathf::Clamp01(dt * 10.0F);
         m_Velocity = Vector2(m_Velocity.x + (measured.x - m_Velocity.x) * t,
                              m_Velocity.y + (measured.y - m_Velocity.y) * t);
     }
-    if (m_ViewBounds != m_PrevViewBounds || m_ContentBounds != m_PrevContentBounds ||
-        m_Content->get_anchoredPosition() != m_PrevPosition)
+    if (m_ViewBox != m_ReportedViewBox || m_ContentBox != m_ReportedContentBox ||
+        m_Content->get_anchoredPosition() != m_ReportedPosition)
     {
         UpdateScrollbars(offset);
         m_OnValueChanged->Invoke(Managed::BoxValue(get_scrollFraction()));
@@ -299,15 +299,15 @@ void ScrollRect::LateUpdate()
 
 void ScrollRect::UpdatePrevData()
 {
-    m_PrevPosition = IsAlive(m_Content) ? m_Content->get_anchoredPosition() : Vector2(0, 0);
-    m_PrevViewBounds = m_ViewBounds;
-    m_PrevContentBounds = m_ContentBounds;
+    m_ReportedPosition = IsAlive(m_Content) ? m_Content->get_anchoredPosition() : Vector2(0, 0);
+    m_ReportedViewBox = m_ViewBox;
+    m_ReportedContentBox = m_ContentBox;
 }
 
 void ScrollRect::UpdateScrollbars(Vector2 offset)
 {
-    const Vector3 contentSize = m_ContentBounds.get_size();
-    const Vector3 viewSize = m_ViewBounds.get_size();
+    const Vector3 contentSize = m_ContentBox.get_size();
+    const Vector3 viewSize = m_ViewBox.get_size();
     if (IsAlive(m_HorizontalScrollbar))
     {
         m_HorizontalScrollbar->set_size(
@@ -338,10 +338,10 @@ void ScrollRect::set_scrollFraction(Vector2 value)
 float ScrollRect::NormalizedOn(int32_t axis)
 {
     UpdateBounds();
-    const float contentSize = ScrollAxisOf(m_ContentBounds.get_size(), axis);
-    const float viewSize = ScrollAxisOf(m_ViewBounds.get_size(), axis);
-    const float contentMin = ScrollAxisOf(m_ContentBounds.get_min(), axis);
-    const float viewMin = ScrollAxisOf(m_ViewBounds.get_min(), axis);
+    const float contentSize = ScrollAxisOf(m_ContentBox.get_size(), axis);
+    const float viewSize = ScrollAxisOf(m_ViewBox.get_size(), axis);
+    const float contentMin = ScrollAxisOf(m_ContentBox.get_min(), axis);
+    const float viewMin = ScrollAxisOf(m_ViewBox.get_min(), axis);
     if (contentSize <= viewSize)
         return viewMin > contentMin ? 1.0F : 0.0F;
     return (viewMin - contentMin) / (contentSize - viewSize);
@@ -361,11 +361,11 @@ void ScrollRect::SetFraction(float value, int32_t axis)
 {
     EnsureLayoutHasRebuilt();
     UpdateBounds();
-    const float hidden = ScrollAxisOf(m_ContentBounds.get_size(), axis) - ScrollAxisOf(m_ViewBounds.get_size(), axis);
+    const float hidden = ScrollAxisOf(m_ContentBox.get_size(), axis) - ScrollAxisOf(m_ViewBox.get_size(), axis);
     Vector3 local = m_Content->get_transform()->get_localPosition();
     float& coordinate = axis == 0 ? local.x : local.y;
-    const float target = coordinate + (ScrollAxisOf(m_ViewBounds.get_min(), axis) - value * hidden) -
-                         ScrollAxisOf(m_ContentBounds.get_min(), axis);
+    const float target = coordinate + (ScrollAxisOf(m_ViewBox.get_min(), axis) - value * hidden) -
+                         ScrollAxisOf(m_ContentBox.get_min(), axis);
     if (std::fabs(coordinate - target) > 0.01F)
     {
         coordinate = target;
@@ -378,14 +378,14 @@ void ScrollRect::SetFraction(float value, int32_t axis)
 void ScrollRect::UpdateBounds()
 {
     const ZozezEngine::Rect view = ViewRect()->get_rect();
-    m_ViewBounds = Bounds(Vector3(view.x + view.width * 0.5F, view.y + view.height * 0.5F, 0.0F),
+    m_ViewBox = Bounds(Vector3(view.x + view.width * 0.5F, view.y + view.height * 0.5F, 0.0F),
                           Vector3(view.width, view.height, 0.0F));
-    m_ContentBounds = GetBounds();
+    m_ContentBox = GetBounds();
     if (IsNull(m_Content))
         return;
-    Vector3 size = m_ContentBounds.get_size();
-    Vector3 centre = m_ContentBounds.get_center();
-    const Vector3 viewSize = m_ViewBounds.get_size();
+    Vector3 size = m_ContentBox.get_size();
+    Vector3 centre = m_ContentBox.get_center();
+    const Vector3 viewSize = m_ViewBox.get_size();
     const Vector2 pivot = m_Content->get_pivot();
     const float excessX = viewSize.x - size.x;
     if (excessX > 0.0F)
@@ -399,20 +399,20 @@ void ScrollRect::UpdateBounds()
         centre.y -= excessY * (pivot.y - 0.5F);
         size.y = viewSize.y;
     }
-    m_ContentBounds = Bounds(centre, size);
+    m_ContentBox = Bounds(centre, size);
 }
 
 Bounds ScrollRect::GetBounds()
 {
     if (IsNull(m_Content))
         return Bounds(Vector3(0, 0, 0), Vector3(0, 0, 0));
-    m_Content->GetWorldCorners(m_Corners);
+    m_Content->GetWorldCorners(m_CornerScratch);
     const ZozezEngine::Matrix4x4 toView = ViewRect()->get_transform()->get_worldToLocalMatrix();
     Vector3 min(FLT_MAX, FLT_MAX, FLT_MAX);
     Vector3 max(-FLT_MAX, -FLT_MAX, -FLT_MAX);
     for (int32_t i = 0; i < 4; ++i)
     {
-        const Vector3 p = toView.MultiplyPoint3x4((*m_Corners)[i]);
+        const Vector3 p = toView.MultiplyPoint3x4((*m_CornerScratch)[i]);
         min = Vector3(std::fmin(min.x, p.x), std::fmin(min.y, p.y), std::fmin(min.z, p.z));
         max = Vector3(std::fmax(max.x, p.x), std::fmax(max.y, p.y), std::fmax(max.z, p.z));
     }
@@ -426,10 +426,10 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta)
     Vector2 offset(0, 0);
     if (m_MovementType == BoundsMode::Free)
         return offset;
-    Vector2 min = Flat(m_ContentBounds.get_min());
-    Vector2 max = Flat(m_ContentBounds.get_max());
-    const Vector2 viewMin = Flat(m_ViewBounds.get_min());
-    const Vector2 viewMax = Flat(m_ViewBounds.get_max());
+    Vector2 min = Flat(m_ContentBox.get_min());
+    Vector2 max = Flat(m_ContentBox.get_max());
+    const Vector2 viewMin = Flat(m_ViewBox.get_min());
+    const Vector2 viewMax = Flat(m_ViewBox.get_max());
     if (m_Horizontal)
     {
         min.x += delta.x;

@@ -38,6 +38,9 @@ public:
 class ScrollRect : public EventSystems::UIComponent
 {
     ZZ_CLASS(ScrollRect, EventSystems::UIComponent);
+    ZZ_ADD_COMPONENT_MENU("UI/Scroll Rect", 0);
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent,
+                            (&ZozezEngine::RequireComponent::Init<ZozezEngine::RectTransform>));
 
 public:
     ZZ_IMPLEMENTS(EventSystems::IDragCandidateHandler);
@@ -59,18 +62,18 @@ public:
     ZZ_FIELD(Scrollbar*, m_VerticalScrollbar);
     ZZ_PRIVATE_FIELD(ScrollViewPositionEvent*, m_OnValueChanged);
     ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
-    ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_PointerStartLocalCursor);
-    ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_ContentStartPosition);
-    ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_ViewRect);
-    ZZ_PRIVATE_FIELD(ZozezEngine::Bounds, m_ContentBounds);
-    ZZ_PRIVATE_FIELD(ZozezEngine::Bounds, m_ViewBounds);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_DragStartCursor);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_DragStartContent);
+    ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_ViewArea);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Bounds, m_ContentBox);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Bounds, m_ViewBox);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_Velocity);
     ZZ_PRIVATE_FIELD(bool, m_Dragging);
-    ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_PrevPosition);
-    ZZ_PRIVATE_FIELD(ZozezEngine::Bounds, m_PrevContentBounds);
-    ZZ_PRIVATE_FIELD(ZozezEngine::Bounds, m_PrevViewBounds);
-    ZZ_PRIVATE_FIELD(bool, m_HasRebuiltLayout);
-    ZZ_PRIVATE_FIELD(Managed::Array<ZozezEngine::Vector3>*, m_Corners);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_ReportedPosition);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Bounds, m_ReportedContentBox);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Bounds, m_ReportedViewBox);
+    ZZ_PRIVATE_FIELD(bool, m_LayoutReady);
+    ZZ_PRIVATE_FIELD(Managed::Array<ZozezEngine::Vector3>*, m_CornerScratch);
     ZZ_PRIVATE_FIELD(System::Delegate*, m_HorizontalListener);
     ZZ_PRIVATE_FIELD(System::Delegate*, m_VerticalListener);
 

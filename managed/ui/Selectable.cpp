@@ -1,5 +1,7 @@
 #include "managed/ui/Selectable.h"
 
+#include "managed/ui/SetIfChanged.h"
+
 #include "managed/ui/EventSystem.h"
 #include "managed/ui/Image.h"
 #include "managed/ui/detail/VirtualCall.h"
@@ -28,7 +30,7 @@ bool NavigationModeHas(NavigationMode mode, int32_t flag)
 }
 } // namespace
 
-NavigationSettings NavigationSettings::defaultNavigation()
+NavigationSettings NavigationSettings::get_defaultNavigation()
 {
     NavigationSettings settings{};
     settings.m_Mode = NavigationMode::Automatic;
@@ -50,76 +52,62 @@ bool SpriteState::Equals(const SpriteState& other) const
 
 void Selectable::Ctor()
 {
-    m_Navigation = NavigationSettings::defaultNavigation();
+    m_Navigation = NavigationSettings::get_defaultNavigation();
     m_Transition = Transition::ColorTint;
-    m_Colors = ColorBlock::defaultColorBlock();
+    m_Colors = ColorBlock::get_defaultColorBlock();
     m_AnimationTriggers = AnimationTriggers::New();
     m_Interactable = true;
-    m_GroupsAllowInteraction = true;
-    m_CanvasGroupCache = ComponentList::New();
+    m_CanvasGroupsAllow = true;
+    m_CanvasGroupScratch = ComponentList::New();
 }
 
 Selectable::SelectableList* Selectable::get_enabledSelectables()
 {
-    if (s_List == nullptr)
-        s_List = SelectableList::New();
-    return s_List;
+    if (s_EnabledSelectables == nullptr)
+        s_EnabledSelectables = SelectableList::New();
+    return s_EnabledSelectables;
 }
 
 void Selectable::set_navigation(NavigationSettings value)
 {
-    if (m_Navigation.Equals(value))
-        return;
-    m_Navigation = value;
-    OnSetProperty();
+    if (SetIfChanged(m_Navigation, value))
+        OnSetProperty();
 }
 
 void Selectable::set_transition(Transition value)
 {
-    if (m_Transition == value)
-        return;
-    m_Transition = value;
-    OnSetProperty();
+    if (SetIfChanged(m_Transition, value))
+        OnSetProperty();
 }
 
 void Selectable::set_colors(ColorBlock value)
 {
-    if (m_Colors.Equals(value))
-        return;
-    m_Colors = value;
-    OnSetProperty();
+    if (SetIfChanged(m_Colors, value))
+        OnSetProperty();
 }
 
 void Selectable::set_spriteState(SpriteState value)
 {
-    if (m_SpriteState.Equals(value))
-        return;
-    m_SpriteState = value;
-    OnSetProperty();
+    if (SetIfChanged(m_SpriteState, value))
+        OnSetProperty();
 }
 
 void Selectable::set_animationTriggers(AnimationTriggers* value)
 {
-    if (m_AnimationTriggers == value)
-        return;
-    m_AnimationTriggers = value;
-    OnSetProperty();
+    if (SetIfChanged(m_AnimationTriggers, value))
+        OnSetProperty();
 }
 
 void Selectable::set_transitionGraphic(Graphic* value)
 {
-    if (SelectableSameObject(m_TransitionGraphic, value))
-        return;
-    m_TransitionGraphic = value;
-    OnSetProperty();
+    if (SetIfChanged(m_TransitionGraphic, value))
+        OnSetProperty();
 }
 
 void Selectable::set_interactable(bool value)
 {
-    if (m_Interactable == value)
-        return;
-    m_Interactable = value;
-    OnSetProperty();
+    if (SetIfChanged(m_Interactable, value))
+        OnSetProperty();
 }
 
 Image* Selectable::get_transitionImage()
@@ -148,12 +136,12 @@ void Selectable::OnCanvasGroupChanged()
     bool allow = true;
     for (ZozezEngine::Transform* t = get_transform(); t != nullptr; t = t->get_parent())
     {
-        m_CanvasGroupCache->Clear();
-        t->GetComponents(TypeOf<ZozezEngine::CanvasGroup>(), m_CanvasGroupCache);
+        m_CanvasGroupScratch->Clear();
+        t->GetComponents(TypeOf<ZozezEngine::CanvasGroup>(), m_CanvasGroupScratch);
         bool stop = false;
-        for (int32_t i = 0; i < m_CanvasGroupCache->Count(); ++i)
+        for (int32_t i = 0; i < m_CanvasGroupScratch->Count(); ++i)
         {
-            auto* group = static_cast<ZozezEngine::CanvasGroup*>(m_CanvasGroupCache->get_Item(i));
+            auto* group = static_cast<ZozezEngine::CanvasGroup*>(m_CanvasGroupScratch->get_Item(i));
             if (!group->get_interactable())
             {
                 allow = false;
@@ -165,9 +153,9 @@ void Selectable::OnCanvasGroupChanged()
         if (stop)
             break;
     }
-    if (allow != m_GroupsAllowInteraction)
+    if (allow != m_CanvasGroupsAllow)
     {
-        m_GroupsAllowInteraction = allow;
+        m_CanvasGroupsAllow = allow;
         OnSetProperty();
     }
 }
@@ -175,7 +163,7 @@ void Selectable::OnCanvasGroupChanged()
 void Selectable::OnEnable()
 {
     get_enabledSelectables()->Add(this);
-    m_CurrentSelectionState = m_HasSelection ? SelectionState::Highlighted : SelectionState::Normal;
+    m_SelectionState = m_Selected ? SelectionState::Highlighted : SelectionState::Normal;
     Reevaluate(true);
 }
 
@@ -189,7 +177,7 @@ void Selectable::ResetVisualState()
 {
     m_PointerInside = false;
     m_PointerDown = false;
-    m_HasSelection = false;
+    m_Selected = false;
     switch (m_Transition)
     {
         case Transition::ColorTint:
@@ -208,7 +196,8 @@ void Selectable::ResetVisualState()
 
 void Selectable::ApplyStateVisual(SelectionState state, bool instant)
 {
-    ZozezEngine::Color tint(0, 0, 0, 0);
+    // Any other state: black, no sprite, no trigger.
+    ZozezEngine::Color tint(0, 0, 0, 1);
     ZozezEngine::Sprite* sprite = nullptr;
     System::String* trigger = Managed::EmptyString();
     switch (state)
@@ -287,11 +276,16 @@ bool Selectable::IsPressed()
     return IsActive() && m_PointerInside && m_PointerDown;
 }
 
+bool Selectable::IsPressed(EventSystems::BaseEventData*)
+{
+    return IsPressed();
+}
+
 bool Selectable::IsHighlighted(EventSystems::BaseEventData* eventData)
 {
     if (!IsActive() || IsPressed())
         return false;
-    bool highlighted = m_HasSelection;
+    bool highlighted = m_Selected;
     if (auto* pointer = Managed::As<EventSystems::PointerEventData>(eventData))
     {
         ZozezEngine::GameObject* press = pointer->get_pointerPress();
@@ -308,11 +302,11 @@ bool Selectable::IsHighlighted(EventSystems::BaseEventData* eventData)
 void Selectable::UpdateSelectionState(EventSystems::BaseEventData* eventData)
 {
     if (IsPressed())
-        m_CurrentSelectionState = SelectionState::Pressed;
+        m_SelectionState = SelectionState::Pressed;
     else if (IsHighlighted(eventData))
-        m_CurrentSelectionState = SelectionState::Highlighted;
+        m_SelectionState = SelectionState::Highlighted;
     else
-        m_CurrentSelectionState = SelectionState::Normal;
+        m_SelectionState = SelectionState::Normal;
 }
 
 void Selectable::EvaluateAndTransition(EventSystems::BaseEventData* eventData)
@@ -325,7 +319,7 @@ void Selectable::EvaluateAndTransition(EventSystems::BaseEventData* eventData)
 
 void Selectable::Reevaluate(bool instant)
 {
-    SelectionState state = m_CurrentSelectionState;
+    SelectionState state = m_SelectionState;
     if (IsActive() && !CanInteractVirtual())
         state = SelectionState::Disabled;
     ApplyStateVisualVirtual(state, instant);
@@ -484,13 +478,13 @@ void Selectable::OnPointerExit(EventSystems::PointerEventData* eventData)
 
 void Selectable::OnSelect(EventSystems::BaseEventData* eventData)
 {
-    m_HasSelection = true;
+    m_Selected = true;
     EvaluateAndTransition(eventData);
 }
 
 void Selectable::OnDeselect(EventSystems::BaseEventData* eventData)
 {
-    m_HasSelection = false;
+    m_Selected = false;
     EvaluateAndTransition(eventData);
 }
 

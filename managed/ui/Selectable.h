@@ -65,9 +65,31 @@ public:
     ZZ_FIELD(Selectable*, m_SelectOnRight);
     ZZ_FORMERLY_SERIALIZED_AS("selectOnRight");
 
+    NavigationMode get_mode() const { return m_Mode; }
+    ZZ_METHOD(get_mode);
+    void set_mode(NavigationMode value) { m_Mode = value; }
+    ZZ_METHOD(set_mode);
+    Selectable* get_selectOnUp() const { return m_SelectOnUp; }
+    ZZ_METHOD(get_selectOnUp);
+    void set_selectOnUp(Selectable* value) { m_SelectOnUp = value; }
+    ZZ_METHOD(set_selectOnUp);
+    Selectable* get_selectOnDown() const { return m_SelectOnDown; }
+    ZZ_METHOD(get_selectOnDown);
+    void set_selectOnDown(Selectable* value) { m_SelectOnDown = value; }
+    ZZ_METHOD(set_selectOnDown);
+    Selectable* get_selectOnLeft() const { return m_SelectOnLeft; }
+    ZZ_METHOD(get_selectOnLeft);
+    void set_selectOnLeft(Selectable* value) { m_SelectOnLeft = value; }
+    ZZ_METHOD(set_selectOnLeft);
+    Selectable* get_selectOnRight() const { return m_SelectOnRight; }
+    ZZ_METHOD(get_selectOnRight);
+    void set_selectOnRight(Selectable* value) { m_SelectOnRight = value; }
+    ZZ_METHOD(set_selectOnRight);
+
     // Automatic, no explicit targets.
-    static NavigationSettings defaultNavigation();
-    ZZ_METHOD(defaultNavigation);
+    static NavigationSettings get_defaultNavigation();
+    ZZ_METHOD(get_defaultNavigation);
+    // The mode and the four targets (engine equality).
     bool Equals(const NavigationSettings& other) const;
 };
 
@@ -84,12 +106,26 @@ public:
     ZZ_FIELD(ZozezEngine::Sprite*, m_DisabledSprite);
     ZZ_FORMERLY_SERIALIZED_AS("disabledSprite");
 
+    ZozezEngine::Sprite* get_highlightedSprite() const { return m_HighlightedSprite; }
+    ZZ_METHOD(get_highlightedSprite);
+    void set_highlightedSprite(ZozezEngine::Sprite* value) { m_HighlightedSprite = value; }
+    ZZ_METHOD(set_highlightedSprite);
+    ZozezEngine::Sprite* get_pressedSprite() const { return m_PressedSprite; }
+    ZZ_METHOD(get_pressedSprite);
+    void set_pressedSprite(ZozezEngine::Sprite* value) { m_PressedSprite = value; }
+    ZZ_METHOD(set_pressedSprite);
+    ZozezEngine::Sprite* get_disabledSprite() const { return m_DisabledSprite; }
+    ZZ_METHOD(get_disabledSprite);
+    void set_disabledSprite(ZozezEngine::Sprite* value) { m_DisabledSprite = value; }
+    ZZ_METHOD(set_disabledSprite);
+
     bool Equals(const SpriteState& other) const;
 };
 
 class Selectable : public EventSystems::UIComponent
 {
     ZZ_CLASS(Selectable, EventSystems::UIComponent);
+    ZZ_ADD_COMPONENT_MENU("UI/Selectable", 0);
 
 public:
     ZZ_IMPLEMENTS(EventSystems::IMoveHandler);
@@ -115,16 +151,17 @@ public:
     ZZ_FIELD(AnimationTriggers*, m_AnimationTriggers);
     ZZ_FORMERLY_SERIALIZED_AS("animationTriggers");
     ZZ_FIELD(bool, m_Interactable);
+    ZZ_TOOLTIP("Can the Selectable be interacted with?");
     ZZ_FIELD(Graphic*, m_TransitionGraphic);
     ZZ_FORMERLY_SERIALIZED_AS("highlightGraphic");
     ZZ_FORMERLY_SERIALIZED_AS("m_HighlightGraphic");
-    ZZ_PRIVATE_FIELD(bool, m_GroupsAllowInteraction);
-    ZZ_PRIVATE_FIELD(SelectionState, m_CurrentSelectionState);
-    ZZ_PRIVATE_FIELD(ComponentList*, m_CanvasGroupCache);
+    ZZ_PRIVATE_FIELD(bool, m_CanvasGroupsAllow);
+    ZZ_PRIVATE_FIELD(SelectionState, m_SelectionState);
+    ZZ_PRIVATE_FIELD(ComponentList*, m_CanvasGroupScratch);
     ZZ_PRIVATE_FIELD(bool, m_PointerInside);
     ZZ_PRIVATE_FIELD(bool, m_PointerDown);
-    ZZ_PRIVATE_FIELD(bool, m_HasSelection);
-    ZZ_STATIC_FIELD(SelectableList*, s_List);
+    ZZ_PRIVATE_FIELD(bool, m_Selected);
+    ZZ_STATIC_FIELD(SelectableList*, s_EnabledSelectables);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -169,11 +206,11 @@ public:
     ZZ_METHOD(get_pointerDown);
     void set_pointerDown(bool value) { m_PointerDown = value; }
     ZZ_METHOD(set_pointerDown);
-    bool get_selected() const { return m_HasSelection; }
+    bool get_selected() const { return m_Selected; }
     ZZ_METHOD(get_selected);
-    void set_selected(bool value) { m_HasSelection = value; }
+    void set_selected(bool value) { m_Selected = value; }
     ZZ_METHOD(set_selected);
-    SelectionState get_selectionState() const { return m_CurrentSelectionState; }
+    SelectionState get_selectionState() const { return m_SelectionState; }
     ZZ_METHOD(get_selectionState);
     // The target graphic when it is an image.
     Image* get_transitionImage();
@@ -184,7 +221,7 @@ public:
     ZZ_METHOD(get_animator);
 
     // Overridable operations.
-    bool CanInteract() { return m_GroupsAllowInteraction && m_Interactable; }
+    bool CanInteract() { return m_CanvasGroupsAllow && m_Interactable; }
     ZZ_METHOD(CanInteract);
     void ResetVisualState();
     ZZ_METHOD(ResetVisualState);
@@ -200,7 +237,11 @@ public:
     ZZ_METHOD(FindNeighbourDown);
 
     bool IsPressed();
-    ZZ_METHOD(IsPressed);
+    ZZ_METHOD_SIG(IsPressed, bool());
+    // The argument is not used.
+    bool IsPressed(EventSystems::BaseEventData* eventData);
+    ZZ_METHOD_SIG(IsPressed, bool(EventSystems::BaseEventData*));
+    ZZ_OBSOLETE("Is Pressed no longer requires eventData");
     bool IsHighlighted(EventSystems::BaseEventData* eventData);
     ZZ_METHOD(IsHighlighted);
     void Select();

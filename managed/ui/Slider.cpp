@@ -1,5 +1,7 @@
 #include "managed/ui/Slider.h"
 
+#include "managed/ui/SetIfChanged.h"
+
 #include "managed/ui/detail/TypedEvent.h"
 #include "managed/ui/detail/VirtualCall.h"
 
@@ -15,11 +17,6 @@ using EventSystems::MoveDirection;
 float& AxisOf(Vector2& v, int32_t axis)
 {
     return axis == 0 ? v.x : v.y;
-}
-
-bool SliderSameObject(ZozezEngine::Object* a, ZozezEngine::Object* b)
-{
-    return a == b || (IsNull(a) && IsNull(b));
 }
 
 void SetAnchors(ZozezEngine::RectTransform* rect, Vector2 min, Vector2 max)
@@ -109,53 +106,46 @@ void Slider::Ctor()
 
 void Slider::set_fillRect(ZozezEngine::RectTransform* value)
 {
-    if (SliderSameObject(m_FillRect, value))
+    if (!SetIfChanged(m_FillRect, value))
         return;
-    m_FillRect = value;
     UpdateReferences();
     UpdateVisuals();
 }
 
 void Slider::set_handleRect(ZozezEngine::RectTransform* value)
 {
-    if (SliderSameObject(m_HandleRect, value))
+    if (!SetIfChanged(m_HandleRect, value))
         return;
-    m_HandleRect = value;
     UpdateReferences();
     UpdateVisuals();
 }
 
 void Slider::set_direction(SliderDirection value)
 {
-    if (m_Direction == value)
-        return;
-    m_Direction = value;
-    UpdateVisuals();
+    if (SetIfChanged(m_Direction, value))
+        UpdateVisuals();
 }
 
 void Slider::set_minValue(float value)
 {
-    if (m_MinValue == value)
+    if (!SetIfChanged(m_MinValue, value))
         return;
-    m_MinValue = value;
     SetValue(m_Value, true);
     UpdateVisuals();
 }
 
 void Slider::set_maxValue(float value)
 {
-    if (m_MaxValue == value)
+    if (!SetIfChanged(m_MaxValue, value))
         return;
-    m_MaxValue = value;
     SetValue(m_Value, true);
     UpdateVisuals();
 }
 
 void Slider::set_roundToIntegers(bool value)
 {
-    if (m_WholeNumbers == value)
+    if (!SetIfChanged(m_WholeNumbers, value))
         return;
-    m_WholeNumbers = value;
     SetValue(m_Value, true);
     UpdateVisuals();
 }
@@ -211,29 +201,31 @@ void Slider::UpdateReferences()
         m_FillTransform = m_FillRect->get_transform();
         m_FillImage = m_FillRect->GetComponent<Image>();
         if (ZozezEngine::Transform* parent = m_FillTransform->get_parent())
-            m_FillContainerRect = Managed::As<ZozezEngine::RectTransform>(parent);
+            m_FillArea = Managed::As<ZozezEngine::RectTransform>(parent);
     }
     else
     {
-        m_FillContainerRect = nullptr;
+        m_FillArea = nullptr;
         m_FillImage = nullptr;
     }
     if (IsAlive(m_HandleRect))
     {
         m_HandleTransform = m_HandleRect->get_transform();
         if (ZozezEngine::Transform* parent = m_HandleTransform->get_parent())
-            m_HandleContainerRect = Managed::As<ZozezEngine::RectTransform>(parent);
+            m_HandleArea = Managed::As<ZozezEngine::RectTransform>(parent);
     }
     else
-        m_HandleContainerRect = nullptr;
+        m_HandleArea = nullptr;
 }
 
 void Slider::UpdateVisuals()
 {
+    m_DrivenRecord.Clear();
     const float nv = get_fraction();
     const int32_t axis = get_axis();
-    if (IsAlive(m_FillContainerRect) && IsAlive(m_FillRect))
+    if (IsAlive(m_FillArea) && IsAlive(m_FillRect))
     {
+        m_DrivenRecord.Add(this, m_FillRect, ZozezEngine::DrivenRectTracker::kAnchors);
         Vector2 min(0, 0);
         Vector2 max(1, 1);
         if (IsAlive(m_FillImage) && m_FillImage->get_type() == ImageType::Filled)
@@ -244,8 +236,9 @@ void Slider::UpdateVisuals()
             AxisOf(max, axis) = nv;
         SetAnchors(m_FillRect, min, max);
     }
-    if (IsAlive(m_HandleContainerRect) && IsAlive(m_HandleRect))
+    if (IsAlive(m_HandleArea) && IsAlive(m_HandleRect))
     {
+        m_DrivenRecord.Add(this, m_HandleRect, ZozezEngine::DrivenRectTracker::kAnchors);
         Vector2 min(0, 0);
         Vector2 max(1, 1);
         AxisOf(min, axis) = AxisOf(max, axis) = get_reversed() ? 1.0F - nv : nv;
@@ -260,7 +253,7 @@ bool Slider::MayDrag(EventSystems::PointerEventData* eventData)
 
 void Slider::UpdateDrag(EventSystems::PointerEventData* eventData, ZozezEngine::Camera* camera)
 {
-    ZozezEngine::RectTransform* area = IsAlive(m_HandleContainerRect) ? m_HandleContainerRect : m_FillContainerRect;
+    ZozezEngine::RectTransform* area = IsAlive(m_HandleArea) ? m_HandleArea : m_FillArea;
     if (IsNull(area))
         return;
     const ZozezEngine::Rect r = area->get_rect();
@@ -271,7 +264,7 @@ void Slider::UpdateDrag(EventSystems::PointerEventData* eventData, ZozezEngine::
     Vector2 local;
     if (!ZozezEngine::RectTransformUtility::ScreenPointToLocalPointInRectangle(area, eventData->position, camera, local))
         return;
-    local = Vector2(local.x - r.x - m_Offset.x, local.y - r.y - m_Offset.y);
+    local = Vector2(local.x - r.x - m_GrabOffset.x, local.y - r.y - m_GrabOffset.y);
     const float t = ZozezEngine::Mathf::Clamp01(AxisOf(local, axis) / length);
     set_fraction(get_reversed() ? 1.0F - t : t);
 }
@@ -281,13 +274,13 @@ void Slider::OnPointerDown(EventSystems::PointerEventData* eventData)
     if (!MayDrag(eventData))
         return;
     Selectable::OnPointerDown(eventData);
-    m_Offset = Vector2(0, 0);
-    if (IsAlive(m_HandleContainerRect) && ContainsPointer(m_HandleRect, eventData))
+    m_GrabOffset = Vector2(0, 0);
+    if (IsAlive(m_HandleArea) && ContainsPointer(m_HandleRect, eventData))
     {
         Vector2 local;
         if (ZozezEngine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
                 m_HandleRect, eventData->position, eventData->get_pressEventCamera(), local))
-            m_Offset = local;
+            m_GrabOffset = local;
         return;
     }
     UpdateDrag(eventData, eventData->get_pressEventCamera());
@@ -333,6 +326,12 @@ void Slider::OnEnable()
     UpdateVisuals();
 }
 
+void Slider::OnDisable()
+{
+    m_DrivenRecord.Clear();
+    Selectable::OnDisable();
+}
+
 void Slider::OnRectTransformDimensionsChange()
 {
     if (IsActive())
@@ -363,35 +362,28 @@ float Scrollbar::get_value()
 
 void Scrollbar::set_handleRect(ZozezEngine::RectTransform* value)
 {
-    if (SliderSameObject(m_HandleRect, value))
+    if (!SetIfChanged(m_HandleRect, value))
         return;
-    m_HandleRect = value;
     UpdateReferences();
     UpdateVisuals();
 }
 
 void Scrollbar::set_direction(ScrollbarDirection value)
 {
-    if (m_Direction == value)
-        return;
-    m_Direction = value;
-    UpdateVisuals();
+    if (SetIfChanged(m_Direction, value))
+        UpdateVisuals();
 }
 
 void Scrollbar::set_size(float value)
 {
-    value = ZozezEngine::Mathf::Clamp01(value);
-    if (m_Size == value)
-        return;
-    m_Size = value;
-    UpdateVisuals();
+    if (SetIfChanged(m_Size, ZozezEngine::Mathf::Clamp01(value)))
+        UpdateVisuals();
 }
 
 void Scrollbar::set_stepCount(int32_t value)
 {
-    if (m_NumberOfSteps == value)
+    if (!SetIfChanged(m_NumberOfSteps, value))
         return;
-    m_NumberOfSteps = value;
     SetValue(m_Value, true);
     UpdateVisuals();
 }
@@ -426,13 +418,15 @@ void Scrollbar::ChangeDirection(ScrollbarDirection direction, bool adjustLayout)
 void Scrollbar::UpdateReferences()
 {
     ZozezEngine::Transform* parent = IsAlive(m_HandleRect) ? m_HandleRect->get_parent() : nullptr;
-    m_ContainerRect = parent != nullptr ? Managed::As<ZozezEngine::RectTransform>(parent) : nullptr;
+    m_TrackArea = parent != nullptr ? Managed::As<ZozezEngine::RectTransform>(parent) : nullptr;
 }
 
 void Scrollbar::UpdateVisuals()
 {
-    if (IsNull(m_ContainerRect) || IsNull(m_HandleRect))
+    m_DrivenRecord.Clear();
+    if (IsNull(m_TrackArea) || IsNull(m_HandleRect))
         return;
+    m_DrivenRecord.Add(this, m_HandleRect, ZozezEngine::DrivenRectTracker::kAnchors);
     Vector2 min(0, 0);
     Vector2 max(1, 1);
     const int32_t axis = get_axis();
@@ -457,23 +451,23 @@ bool Scrollbar::MayDrag(EventSystems::PointerEventData* eventData)
 
 void Scrollbar::OnBeginDrag(EventSystems::PointerEventData* eventData)
 {
-    isPointerDownAndNotDragging = false;
-    if (!MayDrag(eventData) || IsNull(m_ContainerRect))
+    m_PagingHeld = false;
+    if (!MayDrag(eventData) || IsNull(m_TrackArea))
         return;
-    m_Offset = Vector2(0, 0);
+    m_GrabOffset = Vector2(0, 0);
     Vector2 local;
     if (ContainsPointer(m_HandleRect, eventData) &&
         ZozezEngine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
             m_HandleRect, eventData->position, eventData->get_pressEventCamera(), local))
     {
         const ZozezEngine::Rect r = m_HandleRect->get_rect();
-        m_Offset = Vector2(local.x - (r.x + r.width * 0.5F), local.y - (r.y + r.height * 0.5F));
+        m_GrabOffset = Vector2(local.x - (r.x + r.width * 0.5F), local.y - (r.y + r.height * 0.5F));
     }
 }
 
 void Scrollbar::OnDrag(EventSystems::PointerEventData* eventData)
 {
-    if (MayDrag(eventData) && IsAlive(m_ContainerRect))
+    if (MayDrag(eventData) && IsAlive(m_TrackArea))
         UpdateDrag(eventData);
 }
 
@@ -483,12 +477,12 @@ void Scrollbar::UpdateDrag(EventSystems::PointerEventData* eventData)
         return;
     Vector2 cursor;
     if (!ZozezEngine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
-            m_ContainerRect, eventData->position, eventData->get_pressEventCamera(), cursor))
+            m_TrackArea, eventData->position, eventData->get_pressEventCamera(), cursor))
         return;
-    const ZozezEngine::Rect track = m_ContainerRect->get_rect();
+    const ZozezEngine::Rect track = m_TrackArea->get_rect();
     const ZozezEngine::Rect handle = m_HandleRect->get_rect();
     const Vector2 delta = m_HandleRect->get_sizeDelta();
-    const Vector2 corner(cursor.x - m_Offset.x - track.x, cursor.y - m_Offset.y - track.y);
+    const Vector2 corner(cursor.x - m_GrabOffset.x - track.x, cursor.y - m_GrabOffset.y - track.y);
     const Vector2 handlePos(corner.x - (handle.width - delta.x) * 0.5F, corner.y - (handle.height - delta.y) * 0.5F);
     const float length = get_axis() == 0 ? track.width : track.height;
     const float remaining = length * (1.0F - m_Size);
@@ -516,19 +510,19 @@ void Scrollbar::OnPointerDown(EventSystems::PointerEventData* eventData)
     if (!MayDrag(eventData))
         return;
     Selectable::OnPointerDown(eventData);
-    isPointerDownAndNotDragging = true;
-    m_PointerDownRepeat = StartCoroutine(ClickRepeat(eventData));
+    m_PagingHeld = true;
+    m_PageRepeat = StartCoroutine(ClickRepeat(eventData));
 }
 
 void Scrollbar::OnPointerUp(EventSystems::PointerEventData* eventData)
 {
     Selectable::OnPointerUp(eventData);
-    isPointerDownAndNotDragging = false;
+    m_PagingHeld = false;
 }
 
 Managed::Enumerator Scrollbar::ClickRepeat(EventSystems::PointerEventData* eventData)
 {
-    while (isPointerDownAndNotDragging)
+    while (m_PagingHeld)
     {
         Vector2 local;
         if (!ContainsPointer(m_HandleRect, eventData) &&
@@ -543,7 +537,7 @@ Managed::Enumerator Scrollbar::ClickRepeat(EventSystems::PointerEventData* event
         }
         co_yield Managed::New<ZozezEngine::WaitForEndOfFrame>();
     }
-    m_PointerDownRepeat = nullptr;
+    m_PageRepeat = nullptr;
 }
 
 void Scrollbar::OnMove(EventSystems::AxisEventData* eventData)
@@ -578,6 +572,12 @@ void Scrollbar::OnEnable()
     UpdateReferences();
     SetValue(m_Value, false);
     UpdateVisuals();
+}
+
+void Scrollbar::OnDisable()
+{
+    m_DrivenRecord.Clear();
+    Selectable::OnDisable();
 }
 
 void Scrollbar::OnRectTransformDimensionsChange()

@@ -53,6 +53,9 @@ public:
 class Slider : public Selectable
 {
     ZZ_CLASS(Slider, Selectable);
+    ZZ_ADD_COMPONENT_MENU("UI/Slider", 0);
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent,
+                            (&ZozezEngine::RequireComponent::Init<ZozezEngine::RectTransform>));
 
 public:
     ZZ_IMPLEMENTS(EventSystems::IDragHandler);
@@ -70,10 +73,11 @@ public:
     ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
     ZZ_PRIVATE_FIELD(Image*, m_FillImage);
     ZZ_PRIVATE_FIELD(ZozezEngine::Transform*, m_FillTransform);
-    ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_FillContainerRect);
+    ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_FillArea);
     ZZ_PRIVATE_FIELD(ZozezEngine::Transform*, m_HandleTransform);
-    ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_HandleContainerRect);
-    ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_Offset);
+    ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_HandleArea);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_GrabOffset);
+    ZZ_PRIVATE_FIELD(ZozezEngine::DrivenRectTracker, m_DrivenRecord);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -155,6 +159,9 @@ public:
     ZZ_METHOD(OnEnable);
     void OnRectTransformDimensionsChange();
     ZZ_METHOD(OnRectTransformDimensionsChange);
+    // Clears the driven record, then the selectable's disable.
+    void OnDisable();
+    ZZ_METHOD(OnDisable);
 
 private:
     bool MayDrag(EventSystems::PointerEventData* eventData);
@@ -166,6 +173,9 @@ private:
 class Scrollbar : public Selectable
 {
     ZZ_CLASS(Scrollbar, Selectable);
+    ZZ_ADD_COMPONENT_MENU("UI/Scrollbar", 0);
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent,
+                            (&ZozezEngine::RequireComponent::Init<ZozezEngine::RectTransform>));
 
 public:
     ZZ_IMPLEMENTS(EventSystems::IBeginDragHandler);
@@ -176,14 +186,18 @@ public:
     ZZ_FIELD(ZozezEngine::RectTransform*, m_HandleRect);
     ZZ_FIELD(ScrollbarDirection, m_Direction);
     ZZ_FIELD(float, m_Value);
+    ZZ_RANGE(0, 1);
     ZZ_FIELD(float, m_Size);
+    ZZ_RANGE(0, 1);
     ZZ_FIELD(int32_t, m_NumberOfSteps);
+    ZZ_RANGE(0, 11);
     ZZ_PRIVATE_FIELD(ScrollbarValueEvent*, m_OnValueChanged);
     ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
-    ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_ContainerRect);
-    ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_Offset);
-    ZZ_PRIVATE_FIELD(ZozezEngine::Coroutine*, m_PointerDownRepeat);
-    ZZ_PRIVATE_FIELD(bool, isPointerDownAndNotDragging);
+    ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_TrackArea);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_GrabOffset);
+    ZZ_PRIVATE_FIELD(ZozezEngine::DrivenRectTracker, m_DrivenRecord);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Coroutine*, m_PageRepeat);
+    ZZ_PRIVATE_FIELD(bool, m_PagingHeld);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -259,6 +273,9 @@ public:
     ZZ_METHOD(OnEnable);
     void OnRectTransformDimensionsChange();
     ZZ_METHOD(OnRectTransformDimensionsChange);
+    // Clears the driven record, then the selectable's disable.
+    void OnDisable();
+    ZZ_METHOD(OnDisable);
 
 private:
     bool MayDrag(EventSystems::PointerEventData* eventData);

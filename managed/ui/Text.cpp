@@ -13,30 +13,30 @@ using ZozezEngine::Vector2;
 void Text::Ctor()
 {
     MaskableGraphic::Ctor();
-    m_FontData = FontData::defaultFontData();
+    m_FontData = FontData::get_defaultFontData();
     m_Text = Managed::EmptyString();
 }
 
-ZozezEngine::TextGenerator* Text::get_cachedTextGenerator()
+ZozezEngine::TextGenerator* Text::get_drawGenerator()
 {
-    if (m_TextCache == nullptr)
-        m_TextCache = m_Text != nullptr && m_Text->Length() != 0 ? ZozezEngine::TextGenerator::New(m_Text->Length())
+    if (m_DrawGenerator == nullptr)
+        m_DrawGenerator = m_Text != nullptr && m_Text->Length() != 0 ? ZozezEngine::TextGenerator::New(m_Text->Length())
                                                                  : ZozezEngine::TextGenerator::New();
-    return m_TextCache;
+    return m_DrawGenerator;
 }
 
-ZozezEngine::TextGenerator* Text::get_cachedTextGeneratorForLayout()
+ZozezEngine::TextGenerator* Text::get_measureGenerator()
 {
-    if (m_TextCacheForLayout == nullptr)
-        m_TextCacheForLayout = ZozezEngine::TextGenerator::New();
-    return m_TextCacheForLayout;
+    if (m_MeasureGenerator == nullptr)
+        m_MeasureGenerator = ZozezEngine::TextGenerator::New();
+    return m_MeasureGenerator;
 }
 
 ZozezEngine::Material* Text::get_defaultMaterial()
 {
-    if (s_DefaultText == nullptr)
-        s_DefaultText = ZozezEngine::Canvas::GetDefaultCanvasTextMaterial();
-    return s_DefaultText;
+    if (s_DefaultTextMaterial == nullptr)
+        s_DefaultTextMaterial = ZozezEngine::Canvas::GetDefaultCanvasTextMaterial();
+    return s_DefaultTextMaterial;
 }
 
 ZozezEngine::Texture* Text::get_mainTexture()
@@ -93,19 +93,19 @@ template <class T> void Text::SetFontValue(T& field, T value)
     SetLayoutDirtyVirtual();
 }
 
-void Text::set_supportRichText(bool value)
+void Text::set_richText(bool value)
 {
     SetFontValue(m_FontData.m_RichText, value);
 }
-void Text::set_resizeTextForBestFit(bool value)
+void Text::set_bestFit(bool value)
 {
     SetFontValue(m_FontData.m_BestFit, value);
 }
-void Text::set_resizeTextMinSize(int32_t value)
+void Text::set_minSize(int32_t value)
 {
     SetFontValue(m_FontData.m_MinSize, value);
 }
-void Text::set_resizeTextMaxSize(int32_t value)
+void Text::set_maxSize(int32_t value)
 {
     SetFontValue(m_FontData.m_MaxSize, value);
 }
@@ -191,9 +191,9 @@ void Text::OnFontTextureRebuilt()
         FontUpdateTracker::UntrackText(this);
         return;
     }
-    if (m_DisableFontTextureRebuiltCallback)
+    if (m_GeneratingNow)
         return;
-    get_cachedTextGenerator()->Invalidate();
+    get_drawGenerator()->Invalidate();
     if (!IsActive())
         return;
     if (CanvasUpdateRegistry::IsRebuildingGraphics() || CanvasUpdateRegistry::IsRebuildingLayout())
@@ -205,7 +205,7 @@ void Text::OnFontTextureRebuilt()
 void Text::OnEnable()
 {
     MaskableGraphic::OnEnable();
-    get_cachedTextGenerator()->Invalidate();
+    get_drawGenerator()->Invalidate();
     FontUpdateTracker::TrackText(this);
 }
 
@@ -225,10 +225,10 @@ void Text::FillVertices(VertexList* vbo)
 {
     if (IsNull(get_font()))
         return;
-    m_DisableFontTextureRebuiltCallback = true;
+    m_GeneratingNow = true;
     ZozezEngine::RectTransform* rt = get_rectTransform();
     const ZozezEngine::Rect rect = rt->get_rect();
-    ZozezEngine::TextGenerator* generator = get_cachedTextGenerator();
+    ZozezEngine::TextGenerator* generator = get_drawGenerator();
     generator->Populate(m_Text, BuildGenerationSettings(Vector2(rect.width, rect.height)));
 
     const Vector2 pivot = AnchorPivot(m_FontData.m_Alignment);
@@ -253,19 +253,19 @@ void Text::FillVertices(VertexList* vbo)
         }
         vbo->Add(v);
     }
-    m_DisableFontTextureRebuiltCallback = false;
+    m_GeneratingNow = false;
 }
 
 float Text::get_preferredWidth()
 {
     const ZozezEngine::TextGenerationSettings settings = BuildGenerationSettings(Vector2(0.0F, 0.0F));
-    return get_cachedTextGeneratorForLayout()->GetPreferredWidth(m_Text, settings) / get_glyphPixelsPerUnit();
+    return get_measureGenerator()->GetPreferredWidth(m_Text, settings) / get_glyphPixelsPerUnit();
 }
 
 float Text::get_preferredHeight()
 {
     const ZozezEngine::TextGenerationSettings settings =
         BuildGenerationSettings(Vector2(get_rectTransform()->get_rect().width, 0.0F));
-    return get_cachedTextGeneratorForLayout()->GetPreferredHeight(m_Text, settings) / get_glyphPixelsPerUnit();
+    return get_measureGenerator()->GetPreferredHeight(m_Text, settings) / get_glyphPixelsPerUnit();
 }
 } // namespace ZozezEngine::UI

@@ -15,6 +15,7 @@ namespace ZozezEngine::UI
 class Text : public MaskableGraphic
 {
     ZZ_CLASS(Text, MaskableGraphic);
+    ZZ_ADD_COMPONENT_MENU("UI/Text", 0);
 
 public:
     ZZ_IMPLEMENTS(ILayoutSizeProvider);
@@ -22,19 +23,20 @@ public:
 
     ZZ_FIELD(FontData, m_FontData);
     ZZ_FIELD(System::String*, m_Text);
-    ZZ_PRIVATE_FIELD(ZozezEngine::TextGenerator*, m_TextCache);
-    ZZ_PRIVATE_FIELD(ZozezEngine::TextGenerator*, m_TextCacheForLayout);
-    ZZ_PRIVATE_FIELD(bool, m_DisableFontTextureRebuiltCallback);
-    ZZ_STATIC_FIELD(ZozezEngine::Material*, s_DefaultText);
+    ZZ_TEXT_AREA(3, 10);
+    ZZ_PRIVATE_FIELD(ZozezEngine::TextGenerator*, m_DrawGenerator);
+    ZZ_PRIVATE_FIELD(ZozezEngine::TextGenerator*, m_MeasureGenerator);
+    ZZ_PRIVATE_FIELD(bool, m_GeneratingNow);
+    ZZ_STATIC_FIELD(ZozezEngine::Material*, s_DefaultTextMaterial);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
 
     // The generator that draws (sized for the text when first asked) and the one that measures.
-    ZozezEngine::TextGenerator* get_cachedTextGenerator();
-    ZZ_METHOD(get_cachedTextGenerator);
-    ZozezEngine::TextGenerator* get_cachedTextGeneratorForLayout();
-    ZZ_METHOD(get_cachedTextGeneratorForLayout);
+    ZozezEngine::TextGenerator* get_drawGenerator();
+    ZZ_METHOD(get_drawGenerator);
+    ZozezEngine::TextGenerator* get_measureGenerator();
+    ZZ_METHOD(get_measureGenerator);
 
     ZozezEngine::Material* get_defaultMaterial();
     ZZ_METHOD(get_defaultMaterial);
@@ -51,22 +53,22 @@ public:
     // Null or empty stores the empty string and redraws without a layout change.
     void set_text(System::String* value);
     ZZ_METHOD(set_text);
-    bool get_supportRichText() const { return m_FontData.m_RichText; }
-    ZZ_METHOD(get_supportRichText);
-    void set_supportRichText(bool value);
-    ZZ_METHOD(set_supportRichText);
-    bool get_resizeTextForBestFit() const { return m_FontData.m_BestFit; }
-    ZZ_METHOD(get_resizeTextForBestFit);
-    void set_resizeTextForBestFit(bool value);
-    ZZ_METHOD(set_resizeTextForBestFit);
-    int32_t get_resizeTextMinSize() const { return m_FontData.m_MinSize; }
-    ZZ_METHOD(get_resizeTextMinSize);
-    void set_resizeTextMinSize(int32_t value);
-    ZZ_METHOD(set_resizeTextMinSize);
-    int32_t get_resizeTextMaxSize() const { return m_FontData.m_MaxSize; }
-    ZZ_METHOD(get_resizeTextMaxSize);
-    void set_resizeTextMaxSize(int32_t value);
-    ZZ_METHOD(set_resizeTextMaxSize);
+    bool get_richText() const { return m_FontData.m_RichText; }
+    ZZ_METHOD(get_richText);
+    void set_richText(bool value);
+    ZZ_METHOD(set_richText);
+    bool get_bestFit() const { return m_FontData.m_BestFit; }
+    ZZ_METHOD(get_bestFit);
+    void set_bestFit(bool value);
+    ZZ_METHOD(set_bestFit);
+    int32_t get_minSize() const { return m_FontData.m_MinSize; }
+    ZZ_METHOD(get_minSize);
+    void set_minSize(int32_t value);
+    ZZ_METHOD(set_minSize);
+    int32_t get_maxSize() const { return m_FontData.m_MaxSize; }
+    ZZ_METHOD(get_maxSize);
+    void set_maxSize(int32_t value);
+    ZZ_METHOD(set_maxSize);
     int32_t get_alignment() const { return m_FontData.m_Alignment; }
     ZZ_METHOD(get_alignment);
     void set_alignment(int32_t value);

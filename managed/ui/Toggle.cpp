@@ -111,48 +111,46 @@ void Toggle::OnDisable()
 
 void ToggleGroup::AddMember(Toggle* toggle)
 {
-    if (!m_Toggles->Contains(toggle))
-        m_Toggles->Add(toggle);
+    if (!m_Members->Contains(toggle))
+        m_Members->Add(toggle);
 }
 
 void ToggleGroup::RemoveMember(Toggle* toggle)
 {
-    m_Toggles->Remove(toggle);
+    m_Members->Remove(toggle);
 }
 
 void ToggleGroup::OnMemberSwitchedOn(Toggle* toggle)
 {
-    if (IsNull(toggle) || !m_Toggles->Contains(toggle))
+    if (IsNull(toggle) || !m_Members->Contains(toggle))
         Managed::RaiseStandard(Managed::StandardException::Argument,
                                (kToggleNotMemberFirst + ToggleObjectName(toggle) + kToggleNotMemberSecond + ToggleObjectName(this)).c_str());
-    for (int32_t i = 0; i < m_Toggles->Count(); ++i)
-        if (m_Toggles->get_Item(i) != toggle)
-            m_Toggles->get_Item(i)->set_isOn(false);
+    for (int32_t i = 0; i < m_Members->Count(); ++i)
+        if (m_Members->get_Item(i) != toggle)
+            m_Members->get_Item(i)->set_isOn(false);
 }
 
 bool ToggleGroup::AnyMemberOn()
 {
-    for (int32_t i = 0; i < m_Toggles->Count(); ++i)
-        if (m_Toggles->get_Item(i)->get_isOn())
+    for (int32_t i = 0; i < m_Members->Count(); ++i)
+        if (m_Members->get_Item(i)->get_isOn())
             return true;
     return false;
 }
 
-ToggleGroup::ToggleList* ToggleGroup::MembersOn()
+Managed::Enumerator ToggleGroup::MembersOn()
 {
-    ToggleList* on = ToggleList::New();
-    for (int32_t i = 0; i < m_Toggles->Count(); ++i)
-        if (m_Toggles->get_Item(i)->get_isOn())
-            on->Add(m_Toggles->get_Item(i));
-    return on;
+    for (int32_t i = 0; i < m_Members->Count(); ++i)
+        if (Toggle* toggle = m_Members->get_Item(i); toggle->get_isOn())
+            co_yield toggle;
 }
 
 void ToggleGroup::SwitchAllOff()
 {
     const bool allowed = m_AllowSwitchOff;
     m_AllowSwitchOff = true;
-    for (int32_t i = 0; i < m_Toggles->Count(); ++i)
-        m_Toggles->get_Item(i)->set_isOn(false);
+    for (int32_t i = 0; i < m_Members->Count(); ++i)
+        m_Members->get_Item(i)->set_isOn(false);
     m_AllowSwitchOff = allowed;
 }
 } // namespace ZozezEngine::UI

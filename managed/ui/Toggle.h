@@ -10,6 +10,8 @@
 
 #include "managed/engine/ZozezEvent.h"
 
+#include "platform/runtime/Enumerator.h"
+
 namespace ZozezEngine::UI
 {
 class ToggleGroup;
@@ -36,6 +38,9 @@ public:
 class Toggle : public Selectable
 {
     ZZ_CLASS(Toggle, Selectable);
+    ZZ_ADD_COMPONENT_MENU("UI/Toggle", 0);
+    ZZ_CLASS_ATTRIBUTE_INIT(ZozezEngine::RequireComponent,
+                            (&ZozezEngine::RequireComponent::Init<ZozezEngine::RectTransform>));
 
 public:
     ZZ_IMPLEMENTS(EventSystems::IPointerClickHandler);
@@ -52,6 +57,7 @@ public:
     ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
     ZZ_FIELD(bool, m_IsOn);
     ZZ_FORMERLY_SERIALIZED_AS("m_IsActive");
+    ZZ_TOOLTIP("Is the toggle currently on or off?");
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -109,21 +115,22 @@ private:
 class ToggleGroup : public EventSystems::UIComponent
 {
     ZZ_CLASS(ToggleGroup, EventSystems::UIComponent);
+    ZZ_ADD_COMPONENT_MENU("UI/Toggle Group", 0);
 
 public:
     using ToggleList = System::Collections::Generic::List<Toggle*>;
 
     ZZ_FIELD(bool, m_AllowSwitchOff);
-    ZZ_PRIVATE_FIELD(ToggleList*, m_Toggles);
+    ZZ_PRIVATE_FIELD(ToggleList*, m_Members);
 
-    void Ctor() { m_Toggles = ToggleList::New(); }
+    void Ctor() { m_Members = ToggleList::New(); }
     ZZ_CONSTRUCTOR(Ctor);
 
     bool get_allowAllOff() const { return m_AllowSwitchOff; }
     ZZ_METHOD(get_allowAllOff);
     void set_allowAllOff(bool value) { m_AllowSwitchOff = value; }
     ZZ_METHOD(set_allowAllOff);
-    ToggleList* Members() const { return m_Toggles; }
+    ToggleList* Members() const { return m_Members; }
 
     void AddMember(Toggle* toggle);
     ZZ_METHOD(AddMember);
@@ -134,9 +141,9 @@ public:
     ZZ_METHOD(OnMemberSwitchedOn);
     bool AnyMemberOn();
     ZZ_METHOD(AnyMemberOn);
-    // The members that are on now, in registration order.
-    ToggleList* MembersOn();
-    ZZ_METHOD(MembersOn);
+    // The members that are on, in registration order, filtered as the sequence is walked
+    // (an enumerator whose items are the toggles).
+    Managed::Enumerator MembersOn();
     void SwitchAllOff();
     ZZ_METHOD(SwitchAllOff);
 };

@@ -57,7 +57,10 @@ void Shadow::set_useGraphicAlpha(bool value)
 void Shadow::ApplyShadow(VertexList* vertices, ZozezEngine::Color32 color, int32_t start, int32_t end, float dx,
                          float dy)
 {
-    // The list grows by doubling as the copies are added (the pooled lists keep their size).
+    // Room for the copies at once: twice the vertices the list holds.
+    const int32_t needed = vertices->Count() * 2;
+    if (vertices->get_Capacity() < needed)
+        vertices->set_Capacity(needed);
     for (int32_t i = start; i < end; ++i)
     {
         ZozezEngine::UIVertex v = vertices->get_Item(i);

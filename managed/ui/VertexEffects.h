@@ -4,6 +4,8 @@
 // position in the second texture coordinate. Main thread.
 
 #include "managed/ui/Graphic.h"
+
+#include "managed/engine/Attributes.h"
 #include "managed/ui/UIComponent.h"
 
 namespace ZozezEngine::UI
@@ -31,6 +33,7 @@ protected:
 class Shadow : public VertexEffectBase
 {
     ZZ_CLASS(Shadow, VertexEffectBase);
+    ZZ_ADD_COMPONENT_MENU("UI/Effects/Shadow", 14);
 
 public:
     static constexpr float kMaxDistance = 600.0F;
@@ -67,6 +70,7 @@ protected:
 class Outline : public Shadow
 {
     ZZ_CLASS(Outline, Shadow);
+    ZZ_ADD_COMPONENT_MENU("UI/Effects/Outline", 15);
 
 public:
     void ModifyVertices(VertexList* vertices);
@@ -76,6 +80,7 @@ public:
 class PositionAsUV1 : public VertexEffectBase
 {
     ZZ_CLASS(PositionAsUV1, VertexEffectBase);
+    ZZ_ADD_COMPONENT_MENU("UI/Effects/Position As UV1", 16);
 
 public:
     void ModifyVertices(VertexList* vertices);

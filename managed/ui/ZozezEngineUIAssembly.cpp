@@ -86,8 +86,11 @@ Managed::Image* RegisterZozezEngineUIAssembly()
                        Managed::RegisterClass<PointerInputModule>(image);
                        Managed::RegisterClass<StandaloneInputModule>(image);
                        Managed::RegisterClass<TouchInputModule>(image);
+                       Managed::RegisterClass<EventTriggerCallback>(image);
                        Managed::RegisterClass<EventTriggerEntry>(image);
                        Managed::RegisterClass<EventTrigger>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::CoroutineTween::ITweenValue>(image);
+                       Managed::RegisterClass<ZozezEngine::UI::CoroutineTween::ColorTweenCallback>(image);
                        Managed::RegisterClass<ZozezEngine::UI::CoroutineTween::ColorTween>(image);
                        Managed::RegisterClass<ZozezEngine::UI::CoroutineTween::TweenRunner>(image);
                        Managed::RegisterClass<ZozezEngine::UI::IRenderMaterialModifier>(image);

@@ -229,6 +229,7 @@ void RegisterCoreLibrary()
                            RegisterClassInImage(image, detail::PrimitiveClass(info.code));
                        RegisterClass<System::Type>(image);
                        RegisterClass<System::Attribute>(image);
+                       RegisterClass<System::ObsoleteAttribute>(image);
                        RegisterClass<System::Exception>(image);
                        RegisterClass<System::SystemException>(image);
                        RegisterClass<System::ApplicationException>(image);
@@ -243,6 +244,7 @@ void RegisterCoreLibrary()
                        RegisterClass<System::DivideByZeroException>(image);
                        RegisterClass<System::InvalidOperationException>(image);
                        RegisterClass<System::NotSupportedException>(image);
+                       RegisterClass<System::NotImplementedException>(image);
                        RegisterClass<System::MissingMethodException>(image);
                        RegisterClass<System::ExecutionEngineException>(image);
                        RegisterClass<System::OutOfMemoryException>(image);

@@ -81,6 +81,20 @@ struct Attribute : Object
     ZZ_CLASS_EX(Attribute, Object, Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract);
 };
 
+// Marks a member that callers should no longer use; the message says what to use instead.
+struct ObsoleteAttribute : Attribute
+{
+    ZZ_CLASS_EX(ObsoleteAttribute, Attribute, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+
+public:
+    ZZ_PRIVATE_FIELD(String*, m_Message);
+
+    void Ctor(String* message) { m_Message = message; }
+    ZZ_CONSTRUCTOR(Ctor);
+    String* get_Message() { return m_Message; }
+    ZZ_METHOD(get_Message);
+};
+
 struct Exception : Object
 {
     ZZ_CLASS(Exception, Object);
@@ -128,6 +142,7 @@ ZZ_CORE_EXCEPTION(OverflowException, ArithmeticException);
 ZZ_CORE_EXCEPTION(DivideByZeroException, ArithmeticException);
 ZZ_CORE_EXCEPTION(InvalidOperationException, SystemException);
 ZZ_CORE_EXCEPTION(NotSupportedException, SystemException);
+ZZ_CORE_EXCEPTION(NotImplementedException, SystemException);
 ZZ_CORE_EXCEPTION(MissingMethodException, SystemException);
 ZZ_CORE_EXCEPTION(ExecutionEngineException, SystemException);
 ZZ_CORE_EXCEPTION(OutOfMemoryException, SystemException);

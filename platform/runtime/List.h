@@ -31,6 +31,18 @@ public:
     int32_t get_Count() const { return m_Size; }
     int32_t Count() const { return m_Size; }
     int32_t get_Capacity() const { return m_Items != nullptr ? m_Items->Length() : 0; }
+    // Reallocates to exactly value elements; below Count raises ArgumentOutOfRangeException.
+    void set_Capacity(int32_t value)
+    {
+        if (value < m_Size)
+            Managed::RaiseStandard(Managed::StandardException::ArgumentOutOfRange, "value");
+        if (value == get_Capacity())
+            return;
+        Managed::Array<T>* items = Managed::Array<T>::New(value);
+        for (int32_t i = 0; i < m_Size; ++i)
+            items->Data()[i] = m_Items->Data()[i];
+        m_Items = items;
+    }
 
     void Add(const T& item)
     {

@@ -41,6 +41,7 @@ constexpr StandardExceptionInfo kStandardExceptions[] = {
     {"System", "ArithmeticException", "Overflow or underflow in the arithmetic operation."},
     {"System.IO", "IOException", "I/O Error"},
     {"System", "SystemException", "A system exception has occurred."},
+    {"System", "NotImplementedException", "The requested feature is not implemented."},
 };
 static_assert(std::size(kStandardExceptions) == static_cast<size_t>(StandardException::Count),
               "one row per standard exception");

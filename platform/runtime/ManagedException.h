@@ -48,6 +48,7 @@ enum class StandardException : uint8_t
     Arithmetic,
     IO,
     System,
+    NotImplemented,
     Count,
 };
 

@@ -52,6 +52,8 @@ public:
     // Off: calls are neither formatted nor logged, so a test can count the allocations of
     // the code under test alone. On by default.
     void SetLogging(bool on) { m_Logging = on; }
+    // Whether the device reports a half-texel offset (off, as on every real device here).
+    void SetUsesHalfTexelOffset(bool uses) { m_UsesHalfTexelOffset = uses; }
     bool IsLogging() const { return m_Logging; }
     void Log(const std::string& line)
     {

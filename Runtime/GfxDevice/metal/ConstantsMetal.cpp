@@ -20,13 +20,6 @@ namespace
 constexpr int kFogRingSize = 32768;
 constexpr int kFogEntrySize = 32;
 
-// Entries of the material property block: three ints (property id, kind, vector index).
-enum MaterialPropertyKindMetal : int32_t
-{
-    kMaterialVector = 0,
-    kMaterialMatrix = 1,  // four vectors from the index on
-    kMaterialTexture = 2, // the texture id is the x of the vector at the index
-};
 
 uint8_t ColorByte(float value)
 {
@@ -93,11 +86,11 @@ void GfxDeviceMetal::ApplyMaterialProperties()
             const int nameID = m_MaterialInts[e];
             const int kind = m_MaterialInts[e + 1];
             const int index = m_MaterialInts[e + 2];
-            const size_t needed = kind == kMaterialMatrix ? 4 : 1;
+            const size_t needed = kind == kMaterialPropertyEntryMatrix ? 4 : 1;
             if (index < 0 || size_t(index) + needed > vectorCount)
                 continue;
             const float* value = &m_MaterialVectors[size_t(index) * 4];
-            if (kind == kMaterialTexture)
+            if (kind == kMaterialPropertyEntryTexture)
             {
                 for (const GpuProgramParameters::TextureParameter& t : params->GetTextureParams())
                     if (t.nameID == nameID)
@@ -111,12 +104,12 @@ void GfxDeviceMetal::ApplyMaterialProperties()
                 continue;
             if (param->rowCount > 1)
             {
-                if (kind == kMaterialMatrix)
+                if (kind == kMaterialPropertyEntryMatrix)
                     std::memcpy(block + param->index, value, 64);
                 continue;
             }
             const float vector[4] = {value[0], 0.0f, 0.0f, 0.0f};
-            const float* source = kind == kMaterialVector ? value : vector;
+            const float* source = kind == kMaterialPropertyEntryVector ? value : vector;
             std::memcpy(block + param->index, source, size_t(std::clamp<int>(param->colCount, 1, 4)) * 4);
         }
     }

@@ -1640,10 +1640,11 @@ RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int32_t index)
     return index >= 0 && index < 4 ? m_ActiveColor[index] : nullptr;
 }
 
-bool GfxDeviceClient::IsRenderTargetSizeSupported(int32_t width, int32_t height) const
+bool GfxDeviceClient::IsRenderTargetSizeSupported(int32_t width, int32_t height, int colorFormat,
+                                                  int depthFormat) const
 {
-    return m_RealDevice != nullptr ? m_RealDevice->IsRenderTargetSizeSupported(width, height)
-                                   : GfxDevice::IsRenderTargetSizeSupported(width, height);
+    return m_RealDevice != nullptr ? m_RealDevice->IsRenderTargetSizeSupported(width, height, colorFormat, depthFormat)
+                                   : GfxDevice::IsRenderTargetSizeSupported(width, height, colorFormat, depthFormat);
 }
 
 void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepFlags)

@@ -212,7 +212,7 @@ public:
     // The back-buffer proxies, kept at the real back buffer's size.
     RenderSurfaceHandle GetBackBufferColorSurface() override;
     RenderSurfaceHandle GetBackBufferDepthSurface() override;
-    bool IsRenderTargetSizeSupported(int32_t width, int32_t height) const override;
+    bool IsRenderTargetSizeSupported(int32_t width, int32_t height, int colorFormat, int depthFormat) const override;
     void SetSurfaceFlags(RenderSurfaceHandle surface, uint32_t flags, uint32_t keepFlags) override;
 
     intptr_t ResolveTextureID(TextureID texture) override;

@@ -50,10 +50,10 @@ bool DecompressLevelToRGBA32(int format, int width, int height, const uint8_t* s
     if (needed <= 0 || source == nullptr)
         return false;
     if (uint64_t(needed) <= available)
-        return DecompressPVRTCImage(format, width, height, source, dstWidth, dstHeight, dst);
+        return DecompressTextureImage(format, width, height, source, dstWidth, dstHeight, dst);
     std::vector<uint8_t> padded(size_t(needed), 0);
     std::memcpy(padded.data(), source, available);
-    return DecompressPVRTCImage(format, width, height, padded.data(), dstWidth, dstHeight, dst);
+    return DecompressTextureImage(format, width, height, padded.data(), dstWidth, dstHeight, dst);
 }
 
 void CopyCompressedLevelPadded(int format, const uint8_t* src, int srcWidth, int srcHeight, uint8_t* dst, int dstWidth,

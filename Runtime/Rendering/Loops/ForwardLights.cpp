@@ -34,7 +34,6 @@ struct LightBuiltins
     int shA[3] = {-1, -1, -1}, shB[3] = {-1, -1, -1}, shC = -1;
     int posX = -1, posY = -1, posZ = -1, atten = -1;
     int vertexLightOn = -1;
-    int lightTexture = -1;
 };
 
 const LightBuiltins& Builtins()
@@ -54,7 +53,6 @@ const LightBuiltins& Builtins()
         GetBuiltinVectorParamIndex("zozez_4LightPosZ0", out.posZ);
         GetBuiltinVectorParamIndex("zozez_4LightAtten0", out.atten);
         out.vertexLightOn = GetShaderKeywordIndex("VERTEXLIGHT_ON");
-        out.lightTexture = PropertyNameToID("_LightTexture0");
         return out;
     }();
     return b;
@@ -323,63 +321,6 @@ void SetSHConstants(const float sh[27], GfxDevice& device)
     SetBuiltinVector(device, b.shC, k3 * sh[24], k3 * sh[25], k3 * sh[26], 1.0F);
 }
 
-Matrix4x4f GetLightMatrix(const Light& light, const Matrix4x4f& worldToLight, const Matrix4x4f& fallback)
-{
-    Matrix4x4f m;
-    switch (light.GetShaderLightKind())
-    {
-    case kShaderLightSpot:
-    {
-        Matrix4x4f perspective = Matrix4x4f::identity;
-        perspective.Get(3, 2) = 2.0F / light.GetCotanHalfSpotAngle();
-        perspective.Get(3, 3) = 0.0F;
-        const float s = 1.0F / light.GetRange();
-        Matrix4x4f scale;
-        scale.SetScale(Vector3f(s, s, s));
-        m = perspective;
-        m *= scale;
-        break;
-    }
-    case kShaderLightPoint:
-    {
-        const float s = 1.0F / light.GetRange();
-        m.SetScale(Vector3f(s, s, s));
-        break;
-    }
-    case kShaderLightDirectionalCookie:
-    {
-        const float s = 1.0F / light.GetCookieSize();
-        m.SetTranslate(Vector3f(0.5F, 0.5F, 0.0F));
-        Matrix4x4f scale;
-        scale.SetScale(Vector3f(s, s, 0.0F));
-        m *= scale;
-        break;
-    }
-    default:
-        return fallback;
-    }
-    m *= worldToLight;
-    return m;
-}
-
-void SetLightKeyword(const Light& light)
-{
-    ShaderKeywordSet& keywords = GlobalShaderKeywords();
-    for (int i = 0; i < 5; ++i)
-        keywords.Disable(i);
-    keywords.Enable(light.GetLightKeyword());
-}
-
-void SetLightPropsToShader(const Light& light, float fade)
-{
-    GfxDevice& device = GetGfxDevice();
-    const ColorRGBAf& c = light.GetFinalColor();
-    SetBuiltinVector(device, kShaderVecLightColor0, c.r * fade, c.g * fade, c.b * fade, c.a * fade);
-    if (Texture* texture = light.GetLightTexture().Get())
-        if (ShaderLang::PropertySheet* global = ShaderLang::GetGlobalProperties())
-            global->SetTexture(Builtins().lightTexture, texture);
-}
-
 namespace
 {
 void SetLightPositionAndMatrix(GfxDevice& device, const Light& light)
@@ -395,7 +336,8 @@ void SetLightPositionAndMatrix(GfxDevice& device, const Light& light)
         SetBuiltinVector(device, kShaderVecWorldSpaceLightPos0, p.x, p.y, p.z, 1.0F);
     }
     float* matrix = device.GetBuiltinParamValues().Mat(kShaderMatLightMatrix);
-    const Matrix4x4f result = GetLightMatrix(light, light.GetWorldToLocalMatrix(), Matrix4x4f(matrix));
+    Matrix4x4f result(matrix);
+    light.GetMatrix(light.GetWorldToLocalMatrix(), result);
     std::copy(result.GetPtr(), result.GetPtr() + 16, matrix);
 }
 } // namespace
@@ -445,68 +387,16 @@ void SetupForwardBaseLights(const ForwardLightsBlock& block)
     }
     const Light& main = *block.mainLight->light;
     SetLightPositionAndMatrix(device, main);
-    SetLightKeyword(main);
-    SetLightPropsToShader(main, 1.0F);
+    main.SetLightKeyword();
+    main.SetPropsToShaderLang(1.0F);
 }
 
 void SetupForwardAddLight(const Light& light, float fade)
 {
     GfxDevice& device = GetGfxDevice();
     SetLightPositionAndMatrix(device, light);
-    SetLightKeyword(light);
-    SetLightPropsToShader(light, fade);
-}
-
-void GetVertexLightData(Light& light, GfxVertexLight& out)
-{
-    out.type = light.GetType();
-    const ColorRGBAf& c = light.GetFinalColor();
-    std::copy(&c.r, &c.r + 4, out.color);
-    out.range = light.GetRange();
-    const Vector3f forward = light.GetWorldForward();
-    const Vector3f& p = light.GetWorldPosition();
-    switch (light.GetType())
-    {
-    case kLightSpot:
-        out.position[0] = p.x, out.position[1] = p.y, out.position[2] = p.z, out.position[3] = 1.0F;
-        out.spotDirection[0] = forward.x, out.spotDirection[1] = forward.y, out.spotDirection[2] = forward.z;
-        out.spotDirection[3] = 0.0F;
-        out.spotAngle = light.GetSpotAngle();
-        out.quadAtten = 25.0F / (out.range * out.range);
-        break;
-    case kLightDirectional:
-        out.position[0] = forward.x, out.position[1] = forward.y, out.position[2] = forward.z, out.position[3] = 0.0F;
-        out.spotDirection[0] = 1.0F, out.spotDirection[1] = out.spotDirection[2] = out.spotDirection[3] = 0.0F;
-        out.quadAtten = 0.0F;
-        out.spotAngle = -1.0F;
-        break;
-    case kLightPoint:
-        out.position[0] = p.x, out.position[1] = p.y, out.position[2] = p.z, out.position[3] = 1.0F;
-        out.spotDirection[0] = 1.0F, out.spotDirection[1] = out.spotDirection[2] = out.spotDirection[3] = 0.0F;
-        out.quadAtten = 25.0F / (out.range * out.range);
-        out.spotAngle = -1.0F;
-        break;
-    case kLightArea:
-        break;
-    default:
-        ZZ_LOG_ERROR_OBJECT(light.GetInstanceID(), "Unsupported light type");
-        break;
-    }
-}
-
-void SetupVertexLight(Light& light, int index, float fade)
-{
-    GfxVertexLight& data = light.GetCachedVertexLight();
-    if (!light.IsVertexLightCached())
-    {
-        GetVertexLightData(light, data);
-        light.SetVertexLightCached(true);
-    }
-    const ColorRGBAf& c = light.GetFinalColor();
-    data.color[0] = c.r * fade;
-    data.color[1] = c.g * fade;
-    data.color[2] = c.b * fade;
-    GetGfxDevice().SetLight(index, data);
+    light.SetLightKeyword();
+    light.SetPropsToShaderLang(fade);
 }
 
 void SetupObjectLightsVertexLit(std::vector<uint8_t>& out, const int32_t* lightIndices, int count,
@@ -530,7 +420,7 @@ void SetupVertexLights(int count, const ActiveLight* const* lights)
 {
     const int n = std::min(GetGraphicsCaps().maxLights, count);
     for (int i = 0; i < n; ++i)
-        SetupVertexLight(*lights[i]->light, i, lights[i]->fade);
+        lights[i]->light->SetupVertexLight(i, lights[i]->fade);
     GetGfxDevice().DisableLights(std::max(n, 0));
 }
 

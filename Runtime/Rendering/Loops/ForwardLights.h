@@ -49,9 +49,6 @@ void AddLightToSH(const ActiveLight& light, const VisibleNode& object, ForwardLi
 void SetSHConstants(const float sh[27], GfxDevice& device);
 void SetupForwardBaseLights(const ForwardLightsBlock& block);
 void SetupForwardAddLight(const Light& light, float fade);
-Matrix4x4f GetLightMatrix(const Light& light, const Matrix4x4f& worldToLight, const Matrix4x4f& fallback);
-void SetLightKeyword(const Light& light);
-void SetLightPropsToShader(const Light& light, float fade);
 // A vertex-lit object's lights: a count, then that many light pointers.
 struct alignas(8) VertexLightsBlock
 {
@@ -63,7 +60,5 @@ struct alignas(8) VertexLightsBlock
 void SetupObjectLightsVertexLit(std::vector<uint8_t>& out, const int32_t* lightIndices, int count,
                                 const ActiveLights& lights, const Vector3f& objectCenter);
 void SetupVertexLights(int count, const ActiveLight* const* lights);
-void GetVertexLightData(Light& light, struct GfxVertexLight& out);
-void SetupVertexLight(Light& light, int index, float fade);
 void SetLightScissorRect(const Rectf& lightRect, const Rectf& viewport, bool viewportIsOrigin, GfxDevice& device);
 void SetScissorRectOrDisable(bool enable, const int32_t rect[4], GfxDevice& device);

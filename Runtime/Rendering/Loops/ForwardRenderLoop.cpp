@@ -8,14 +8,15 @@
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/CullingParameters.h"
+#include "Runtime/Rendering/Intersection.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/LightCulling.h"
 #include "Runtime/Rendering/Loops/ForwardLights.h"
-#include "Runtime/Rendering/Intersection.h"
 #include "Runtime/Rendering/Loops/ForwardShadows.h"
+#include "Runtime/Rendering/Loops/LoopWorkspace.h"
 #include "Runtime/Rendering/RenderBufferManager.h"
-#include "Runtime/Rendering/ShadowSettings.h"
 #include "Runtime/Rendering/RenderTexture.h"
+#include "Runtime/Rendering/ShadowSettings.h"
 #include "Runtime/Rendering/detail/SettingsAccess.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -31,30 +32,6 @@ namespace
 {
 constexpr uint32_t kFirstPassBit = 1u << 24;
 constexpr uint32_t kMultiPassBit = 1u << 25;
-
-struct ForwardObjectData
-{
-    float invScale;
-    float lodFade;
-    uint32_t lightBlockOffset;
-    int32_t subShader;
-};
-
-// Working state of one call; the storage is kept for the next call.
-struct ForwardWorkspace
-{
-    std::vector<ForwardObjectData> objectData;
-    std::vector<uint8_t> lightBuffer;
-    std::vector<RenderPassEntry> passes;
-    std::vector<int32_t> objectIndexForEntry;
-    BatchRenderer batcher;
-    // Shadows: the main directional light's receivers, the other shadowed lights and the
-    // entries inside the shadow range.
-    MinMaxAABB receiverBounds;
-    const ActiveLight* mainShadowLight = nullptr;
-    std::vector<ShadowLightEntry> shadowLights;
-    std::vector<int32_t> shadowReceivers;
-};
 
 void GrowBounds(MinMaxAABB& box, float amount)
 {
@@ -74,12 +51,6 @@ ShadowLightEntry* FindShadowLight(std::vector<ShadowLightEntry>& entries, const 
 bool CastsShadows(const ActiveLight* light)
 {
     return light != nullptr && light->light != nullptr && light->shadowsVisible && light->light->GetShadowType() != 0;
-}
-
-ForwardWorkspace& Workspace()
-{
-    static ForwardWorkspace workspace;
-    return workspace;
 }
 
 int ScaleIndex()
@@ -291,17 +262,26 @@ void SetupLightmaps(int lightmapIndex, const Vector4f& scaleOffset, bool setMatr
     keywords.Disable(dirOn);
 }
 
+void ForwardRenderLoop::Clear()
+{
+    renderLoop = nullptr;
+    objects = nullptr;
+    objectData.clear();
+    lightBuffer.clear();
+    passes.clear();
+    receiverBounds = MinMaxAABB();
+    shadowLights.clear();
+    shadowReceivers.clear();
+    objectIndexForEntry.clear();
+}
+
 void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqueStage, bool prePassMode,
                          RenderTexture* mainShadowTexture, const ActiveLights& lights, bool linear, bool clear)
 {
-    ForwardWorkspace& work = Workspace();
-    work.objectData.clear();
-    work.lightBuffer.clear();
-    work.passes.clear();
-    work.receiverBounds = MinMaxAABB();
-    work.mainShadowLight = nullptr;
-    work.shadowLights.clear();
-    work.shadowReceivers.clear();
+    ScopedLoopWorkspace<ForwardRenderLoop> scope;
+    ForwardRenderLoop& work = scope.Get();
+    work.renderLoop = &loop;
+    work.objects = &objects;
     work.objectIndexForEntry.assign(objects.size(), -1);
     work.objectData.reserve(objects.size());
     work.lightBuffer.reserve(objects.size() * 140);
@@ -320,6 +300,7 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
                                 qualitySettings->GetCurrent().shadows != 0 &&
                                 qualitySettings->GetCurrent().shadowDistance > 0.0F && loop.shadowCullData != nullptr;
     const Vector3f viewDirection = loop.camera.GetCameraToWorldMatrix().MultiplyVector3(Vector3f(0.0F, 0.0F, -1.0F));
+    const ActiveLight* mainShadowLight = nullptr;
 
     for (size_t i = 0; i < objects.size(); ++i)
     {
@@ -343,7 +324,8 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
             continue;
         const int objectIndex = int(work.objectData.size());
         work.objectIndexForEntry[i] = objectIndex;
-        work.objectData.push_back({entry.node->invScale, entry.node->lodFade, uint32_t(work.lightBuffer.size()), subShader});
+        work.objectData.push_back(
+            {entry.node->invScale, entry.node->lodFade, uint32_t(work.lightBuffer.size()), subShader});
         int lightCount = 0;
         const int32_t* lightIndices = nullptr;
         if (results != nullptr && firstNode != nullptr)
@@ -363,9 +345,9 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
                 const Vector3f boxMax = entry.node->worldAABB.GetMax();
                 if (CastsShadows(block->mainLight))
                 {
-                    if (work.mainShadowLight == nullptr)
-                        work.mainShadowLight = block->mainLight;
-                    if (work.mainShadowLight == block->mainLight)
+                    if (mainShadowLight == nullptr)
+                        mainShadowLight = block->mainLight;
+                    if (mainShadowLight == block->mainLight)
                     {
                         EncapsulateMinMaxAABB(work.receiverBounds, boxMin);
                         EncapsulateMinMaxAABB(work.receiverBounds, boxMax);
@@ -422,7 +404,21 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
     }
     SortForwardPasses(work.passes, objects, opaqueStage);
 
-    // Drawing.
+    bool srgb = false;
+    if (linear)
+    {
+        RenderTexture* current = loop.camera.GetCurrentTargetTexture();
+        srgb = current == nullptr || current->GetSRGBReadWrite();
+    }
+    work.Render(mainShadowLight, mainShadowTexture, loop.shadowCullData, prePassMode, srgb, clear);
+}
+
+void ForwardRenderLoop::Render(const ActiveLight* mainShadowLight, RenderTexture* prePassShadow,
+                               const CameraCullingParameters* shadowCullData, bool prePassMode, bool srgbWrite,
+                               bool clear)
+{
+    RenderLoop& loop = *renderLoop;
+    const RenderObjectList& list = *objects;
     GfxDevice& device = GetGfxDevice();
     const bool scissorWasOn = device.IsScissorEnabled();
     int32_t savedScissor[4];
@@ -434,44 +430,36 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
     const bool dualInForward = rendering_settings::GetUseDualLightmapsInForward();
     RenderTexture* mainShadow = nullptr;
     Matrix4x4f mainWorldToShadow = Matrix4x4f::identity;
-    const bool prePassShadow = mainShadowTexture != nullptr && GetGraphicsCaps().hasScreenSpaceShadows;
-    if (prePassShadow)
-        mainShadow = mainShadowTexture;
-    const bool anyShadowLight = (!prePassShadow && work.mainShadowLight != nullptr) || !work.shadowLights.empty();
-    if (anyShadowLight)
+    const bool usePrePassShadow = prePassShadow != nullptr && GetGraphicsCaps().hasScreenSpaceShadows;
+    if (usePrePassShadow)
+        mainShadow = prePassShadow;
+    const bool anyShadowLight = (!usePrePassShadow && mainShadowLight != nullptr) || !shadowLights.empty();
+    if (anyShadowLight && shadowCullData != nullptr)
     {
-        CameraCullingParameters cullCopy = *loop.shadowCullData;
-        if (!prePassShadow && work.mainShadowLight != nullptr)
+        CameraCullingParameters cullCopy = *shadowCullData;
+        if (!usePrePassShadow && mainShadowLight != nullptr)
         {
             ShadowLightEntry main;
-            main.light = work.mainShadowLight;
-            main.bounds = work.receiverBounds;
+            main.light = mainShadowLight;
+            main.bounds = receiverBounds;
             GrowBounds(main.bounds, 0.01F);
-            RenderForwardShadowMap(loop, objects, work.shadowReceivers, main, cullCopy, soft, dualInForward, clear,
-                                   work.batcher);
+            RenderShadowMap(main, cullCopy, soft, dualInForward, clear);
             mainShadow = main.shadowTexture;
             mainWorldToShadow = main.worldToShadow;
         }
-        for (ShadowLightEntry& entry : work.shadowLights)
+        for (ShadowLightEntry& entry : shadowLights)
         {
             GrowBounds(entry.bounds, 0.01F);
-            RenderForwardShadowMap(loop, objects, work.shadowReceivers, entry, cullCopy, soft, false, clear,
-                                   work.batcher);
+            RenderShadowMap(entry, cullCopy, soft, false, clear);
         }
         loop.camera.SetupRender(kRenderFlagSetupTarget);
         SetNoShadowsKeywords();
     }
     bool anyShadowMap = mainShadow != nullptr;
-    for (const ShadowLightEntry& entry : work.shadowLights)
+    for (const ShadowLightEntry& entry : shadowLights)
         anyShadowMap = anyShadowMap || entry.shadowTexture != nullptr;
     device.SetViewMatrix(loop.worldToCamera.GetPtr());
-    bool srgb = false;
-    if (linear)
-    {
-        RenderTexture* current = loop.camera.GetCurrentTargetTexture();
-        srgb = current == nullptr || current->GetSRGBReadWrite();
-    }
-    device.SetSRGBWrite(srgb);
+    device.SetSRGBWrite(srgbWrite);
     if (clear)
         loop.camera.Clear(false);
     else
@@ -480,12 +468,11 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
     ForwardPassState previous;
     const ChannelAssigns* previousChannels = nullptr;
     int32_t lastQueue = loop.queueStart;
-    BatchRenderer& batcher = work.batcher;
-    for (const RenderPassEntry& pass : work.passes)
+    for (const RenderPassEntry& pass : passes)
     {
-        const RenderObjectEntry& entry = objects[pass.objectIndex];
-        const ForwardObjectData& data = work.objectData[size_t(work.objectIndexForEntry[pass.objectIndex])];
-        const auto* block = reinterpret_cast<const ForwardLightsBlock*>(work.lightBuffer.data() + data.lightBlockOffset);
+        const RenderObjectEntry& entry = list[pass.objectIndex];
+        const ForwardObjectData& data = objectData[size_t(objectIndexForEntry[pass.objectIndex])];
+        const auto* block = reinterpret_cast<const ForwardLightsBlock*>(lightBuffer.data() + data.lightBlockOffset);
         if (entry.queue > lastQueue)
         {
             batcher.Flush();
@@ -496,7 +483,7 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
         ForwardPassState current;
         current.rendererKind = renderer->GetRendererType();
         current.transformType = entry.node->transformType;
-        current.invScale = data.invScale;
+        current.invScale = data.inverseScale;
         current.lodFade = data.lodFade;
         current.material = entry.material;
         current.shader = entry.shader;
@@ -504,8 +491,8 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
         current.passKind = int((pass.passInfo >> 8) & 0xFF);
         current.passIndex = int(pass.passInfo & 0xFF);
         current.lights = block;
-        current.receivesShadows = anyShadowMap && renderer->GetReceiveShadows() &&
-                                  IsInsideShadowSphere(*loop.shadowCullData, entry.node->worldAABB);
+        current.receivesShadows = anyShadowMap && renderer->GetReceiveShadows() && shadowCullData != nullptr &&
+                                  IsInsideShadowSphere(*shadowCullData, entry.node->worldAABB);
         current.lightmapIndex = entry.lightmapIndex;
         const Vector4f st = entry.staticBatchKey != 0 ? Vector4f(1.0F, 1.0F, 0.0F, 0.0F) : renderer->GetLightmapTilingOffset();
         current.lightmapST[0] = st.x, current.lightmapST[1] = st.y, current.lightmapST[2] = st.z, current.lightmapST[3] = st.w;
@@ -525,7 +512,7 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
             previous = current;
         }
         rendering_settings::SetupAmbient();
-        SetObjectScaleAndLODFade(data.lodFade, data.invScale);
+        SetObjectScaleAndLODFade(data.lodFade, data.inverseScale);
         Material& material = *entry.material;
         Shader* shader = entry.shader;
 
@@ -542,7 +529,7 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
                     SetLightScissorRect(active.screenRect, loop.cameraRect, false, device);
                 bool shadowed = false;
                 if (current.receivesShadows && active.light->GetShadowType() != 0)
-                    if (const ShadowLightEntry* shadow = FindShadowLight(work.shadowLights, &active);
+                    if (const ShadowLightEntry* shadow = FindShadowLight(shadowLights, &active);
                         shadow != nullptr && shadow->shadowTexture != nullptr)
                     {
                         SetupShadowReceiving(loop.camera, *active.light, shadow->shadowTexture, shadow->worldToShadow,
@@ -581,7 +568,7 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
                 SetObjectMatrix(Matrix4x4f::identity, 0);
                 SetupForwardBaseLights(*block);
                 SetupLightmaps(entry.lightmapIndex, st, false);
-                if (current.receivesShadows && mainShadow != nullptr && block->mainLight == work.mainShadowLight &&
+                if (current.receivesShadows && mainShadow != nullptr && block->mainLight == mainShadowLight &&
                     block->mainLight != nullptr)
                 {
                     const Light& mainLight = *block->mainLight->light;
@@ -610,13 +597,13 @@ void DoForwardRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqu
     SetScissorRectOrDisable(scissorWasOn, savedScissor, device);
     if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
     {
-        if (!prePassShadow && mainShadow != nullptr)
+        if (!usePrePassShadow && mainShadow != nullptr)
             pool->ReleaseTempBuffer(mainShadow);
-        for (ShadowLightEntry& entry : work.shadowLights)
+        for (ShadowLightEntry& entry : shadowLights)
             if (entry.shadowTexture != nullptr)
                 pool->ReleaseTempBuffer(entry.shadowTexture);
     }
-    work.shadowLights.clear();
+    shadowLights.clear();
     InvokeRenderQueueCallbacks(loop, loop.queueEnd - 1);
     device.SetSRGBWrite(false);
     device.SetViewMatrix(loop.worldToCamera.GetPtr());

@@ -2,20 +2,29 @@
 // The forward render loop: one RenderObjectList of one stage drawn with a base pass
 // (ambient, spherical harmonics, vertex lights, the main light) and one additive pass per
 // further pixel light; shaders without a forward sub-shader fall back to their vertex-lit
-// passes. Preparation builds per-object light blocks and a sorted pass list; drawing then
-// reuses the pass state of consecutive compatible passes and batches their draws. The
-// working arrays keep their storage between calls. Main thread.
+// passes. DoForwardRenderLoop builds per-object light blocks and a sorted pass list;
+// ForwardRenderLoop::Render renders the shadow maps the objects receive, then draws the
+// passes, reusing the set-up of consecutive compatible passes and batching their draws.
+// Main thread.
 
+#include "Runtime/Graphics/BatchRenderer.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Rendering/Loops/ForwardShadows.h"
 #include "Runtime/Rendering/Loops/RenderLoop.h"
 
 #include <cstdint>
+#include <vector>
 
+class Light;
 class Material;
 class Shader;
 class RenderTexture;
+struct ActiveLight;
 struct ActiveLights;
+struct CameraCullingParameters;
 struct ForwardLightsBlock;
+struct ShadowCascadeInfo;
 
 // Light modes of shader passes.
 enum ForwardPassKind : int
@@ -40,6 +49,16 @@ struct RenderPassEntry
     uint32_t passInfo;
 };
 
+// What a loop keeps of one list entry it draws (the vertex-lit loop uses it too).
+struct ForwardObjectData
+{
+    float inverseScale;
+    float lodFade;
+    // Where the object's light block starts in the loop's light buffer.
+    uint32_t lightBlockOffset;
+    int32_t subShader;
+};
+
 // The state a pass is drawn with; consecutive passes with compatible states share one set-up.
 struct ForwardPassState
 {
@@ -58,6 +77,45 @@ struct ForwardPassState
     float lightmapST[4] = {1.0F, 1.0F, 0.0F, 0.0F};
     uint32_t customPropertiesHash = 0;
     const void* object = nullptr;
+};
+
+// Working state of one forward-loop call.
+struct ForwardRenderLoop
+{
+    RenderLoop* renderLoop = nullptr;
+    RenderObjectList* objects = nullptr;
+    // One per drawn entry; an entry without a usable sub-shader has none.
+    std::vector<ForwardObjectData> objectData;
+    // The ForwardLightsBlocks of the objects.
+    std::vector<uint8_t> lightBuffer;
+    std::vector<RenderPassEntry> passes;
+    // The objects that receive the main directional light's shadow.
+    MinMaxAABB receiverBounds;
+    // The other shadow-casting lights the objects' additive passes need.
+    std::vector<ShadowLightEntry> shadowLights;
+    // Entry indices of the objects inside the shadow distance.
+    std::vector<int32_t> shadowReceivers;
+    BatchRenderer batcher;
+    // The objectData index of each list entry (-1 for an entry without).
+    std::vector<int32_t> objectIndexForEntry;
+
+    // Empties the arrays for the next call (the storage stays).
+    void Clear();
+    // Renders the shadow maps, then draws the sorted passes. prePassShadow is the main
+    // light's screen-space shadow texture from the light pre-pass, or null.
+    void Render(const ActiveLight* mainShadowLight, RenderTexture* prePassShadow,
+                const CameraCullingParameters* shadowCullData, bool prePassMode, bool srgbWrite, bool clear);
+    // One light's map into the entry (collected to screen space for a directional light).
+    void RenderShadowMap(ShadowLightEntry& entry, CameraCullingParameters& cullCopy, bool soft,
+                         bool dualLightmapsInForward, bool clear);
+    // Writes the receivers that have a shadow-collector pass, sorted by material then by
+    // key, into items (room for every receiver); returns how many.
+    int BuildShadowCollectorList(ShadowCollectorItem* items);
+    // Draws the receivers' collector passes into a screen-size texture; the shadow map goes
+    // back to the pool. Returns the (blurred, for soft shadows) screen-space texture.
+    RenderTexture* CollectShadows(RenderTexture* shadowMap, const Light& light, const Matrix4x4f& worldToShadow,
+                                  const ShadowCascadeInfo& cascades, bool soft, bool dualLightmapsInForward,
+                                  bool clear);
 };
 
 bool ShouldRenderForwardPass(int options, int requiredOptions, int passKind, bool lightmapped, bool rgbmSupported,

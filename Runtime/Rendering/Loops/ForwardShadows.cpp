@@ -10,6 +10,7 @@
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Rendering/LightCulling.h"
 #include "Runtime/Rendering/Loops/ForwardLights.h"
+#include "Runtime/Rendering/Loops/ForwardRenderLoop.h"
 #include "Runtime/Rendering/Loops/ShadowMaps.h"
 #include "Runtime/Rendering/RenderBufferManager.h"
 #include "Runtime/Rendering/RenderManager.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace
 {
@@ -213,10 +215,7 @@ RenderTexture* BlurScreenShadowMap(RenderTexture* collected, float farClip, floa
         SavedDeviceMatrices saved;
         const float clearColor[4] = {1.0F, 0.0F, 1.0F, 0.0F};
         device.Clear(kClearColor, clearColor, 1.0F, 0);
-        Matrix4x4f projection;
-        projection.SetOrtho(0.0F, 1.0F, 0.0F, 1.0F, -1.0F, 100.0F);
-        device.SetProjectionMatrix(projection.GetPtr());
-        device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
+        LoadFullScreenOrthoMatrix(-1.0F, 100.0F);
         device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
         device.ImmediateBegin(kPrimitiveQuads);
         const float corners[4][2] = {{0.0F, 0.0F}, {1.0F, 0.0F}, {1.0F, 1.0F}, {0.0F, 1.0F}};
@@ -232,14 +231,13 @@ RenderTexture* BlurScreenShadowMap(RenderTexture* collected, float farClip, floa
     return blurred;
 }
 
-void BuildShadowCollectorList(Camera& camera, const RenderObjectList& objects, const std::vector<int32_t>& receivers,
-                              std::vector<ShadowCollectorItem>& out)
+int ForwardRenderLoop::BuildShadowCollectorList(ShadowCollectorItem* items)
 {
-    out.clear();
-    const Matrix4x4f& worldToClip = camera.GetWorldToClipMatrix();
-    for (int32_t index : receivers)
+    const Matrix4x4f& worldToClip = renderLoop->camera.GetWorldToClipMatrix();
+    int count = 0;
+    for (int32_t index : shadowReceivers)
     {
-        const RenderObjectEntry& entry = objects[size_t(index)];
+        const RenderObjectEntry& entry = (*objects)[size_t(index)];
         if (entry.shader == nullptr || entry.material == nullptr ||
             entry.shader->GetShadowCollectorPassToUse(entry.shader->GetActiveSubShaderIndex()) == nullptr)
             continue;
@@ -250,27 +248,38 @@ void BuildShadowCollectorList(Camera& camera, const RenderObjectList& objects, c
         entry.material->GetOrBuildProperties();
         const uint32_t key = depthBits | (uint32_t(info.transformType & 3) << 14) |
                              ((uint32_t(renderer->GetMeshSortID()) & 0xFFFFu) << 16);
-        out.push_back({key, entry.material->GetShadowCollectorHash(), uint32_t(index)});
+        items[count++] = {key, entry.material->GetShadowCollectorHash(), uint32_t(index)};
     }
-    std::sort(out.begin(), out.end(), [](const ShadowCollectorItem& a, const ShadowCollectorItem& b) {
-        if (a.materialKey != b.materialKey)
-            return a.materialKey < b.materialKey;
-        return a.key < b.key;
-    });
+    std::sort(items, items + count,
+              [](const ShadowCollectorItem& a, const ShadowCollectorItem& b)
+              {
+                  if (a.materialKey != b.materialKey)
+                      return a.materialKey < b.materialKey;
+                  return a.key < b.key;
+              });
+    return count;
 }
 
-RenderTexture* CollectShadows(RenderLoop& loop, const RenderObjectList& objects, const std::vector<int32_t>& receivers,
-                              RenderTexture* shadowMap, const Light& light, const Matrix4x4f& worldToShadow,
-                              const ShadowCascadeInfo& cascades, bool soft, bool dualLightmapsInForward, bool clear,
-                              BatchRenderer& batcher)
+RenderTexture* ForwardRenderLoop::CollectShadows(RenderTexture* shadowMap, const Light& light,
+                                                 const Matrix4x4f& worldToShadow, const ShadowCascadeInfo& cascades,
+                                                 bool soft, bool dualLightmapsInForward, bool clear)
 {
-    static std::vector<ShadowCollectorItem> s_Items;
     RenderBufferManager* pool = GetRenderBufferManagerPtr();
     if (pool == nullptr)
         return nullptr;
-    Camera& camera = loop.camera;
-    BuildShadowCollectorList(camera, objects, receivers, s_Items);
+    // Small item arrays stay on the stack.
+    constexpr size_t kStackBytes = 2000;
+    ShadowCollectorItem stackItems[kStackBytes / sizeof(ShadowCollectorItem)];
+    std::unique_ptr<ShadowCollectorItem[]> heapItems;
+    ShadowCollectorItem* items = stackItems;
+    if (shadowReceivers.size() * sizeof(ShadowCollectorItem) + 15 >= kStackBytes)
+    {
+        heapItems = std::make_unique<ShadowCollectorItem[]>(shadowReceivers.size());
+        items = heapItems.get();
+    }
+    const int itemCount = BuildShadowCollectorList(items);
 
+    Camera& camera = renderLoop->camera;
     RenderTexture* target = camera.GetCurrentTargetTexture();
     const bool shareDepth = target != nullptr && target->GetDepthFormat() != RenderTexture::kDepthFormatNone &&
                             target->GetAntiAliasing() < 2;
@@ -305,24 +314,26 @@ RenderTexture* CollectShadows(RenderLoop& loop, const RenderObjectList& objects,
     camera.SetupRender(0);
     SetupShadowReceiving(camera, light, shadowMap, worldToShadow, dualLightmapsInForward);
     SetCascadeShaderParams(cascades);
-    SetLightPropsToShader(light, 1.0F);
-    device.SetViewMatrix(loop.worldToCamera.GetPtr());
+    light.SetPropsToShaderLang(1.0F);
+    device.SetViewMatrix(renderLoop->worldToCamera.GetPtr());
     device.SetInverseScale(1.0F);
     batcher.Flush();
 
+    const RenderObjectList& list = *objects;
     const ChannelAssigns* channels = nullptr;
     const ShadowCollectorItem* previous = nullptr;
-    for (const ShadowCollectorItem& item : s_Items)
+    for (int i = 0; i < itemCount; ++i)
     {
-        const RenderObjectEntry& entry = objects[item.objectIndex];
+        const ShadowCollectorItem& item = items[i];
+        const RenderObjectEntry& entry = list[item.objectIndex];
         BaseRenderer* renderer = entry.node->renderer;
         if (renderer->IsTransformDirty() || renderer->IsBoundsDirty())
             renderer->GetTransformInfo();
         const int subShader = entry.shader->GetActiveSubShaderIndex();
         renderer->ApplyCustomProperties(*entry.material, entry.shader, subShader);
         const bool sameProperties =
-            previous != nullptr &&
-            objects[previous->objectIndex].node->renderer->GetCustomPropertiesHash() == renderer->GetCustomPropertiesHash();
+            previous != nullptr && list[previous->objectIndex].node->renderer->GetCustomPropertiesHash() ==
+                                       renderer->GetCustomPropertiesHash();
         if (!shareDepth && (previous == nullptr || sameProperties))
         {
             if (previous == nullptr || (item.key >> 14) != (previous->key >> 14) ||
@@ -353,22 +364,21 @@ RenderTexture* CollectShadows(RenderLoop& loop, const RenderObjectList& objects,
     return collected;
 }
 
-void RenderForwardShadowMap(RenderLoop& loop, const RenderObjectList& objects, const std::vector<int32_t>& receivers,
-                            ShadowLightEntry& entry, CameraCullingParameters& cullCopy, bool soft,
-                            bool dualLightmapsInForward, bool clear, BatchRenderer& batcher)
+void ForwardRenderLoop::RenderShadowMap(ShadowLightEntry& entry, CameraCullingParameters& cullCopy, bool soft,
+                                        bool dualLightmapsInForward, bool clear)
 {
     const Light& light = *entry.light->light;
     SetShadowsKeywords(light.GetType(), light.GetShadowType(), false, soft);
     GfxDevice& device = GetGfxDevice();
-    device.SetViewMatrix(loop.worldToCamera.GetPtr());
+    device.SetViewMatrix(renderLoop->worldToCamera.GetPtr());
     ShadowCascadeInfo cascades;
     entry.shadowTexture = RenderLightShadowMap(cullCopy, *entry.light, entry.bounds, cascades);
     entry.worldToShadow = cascades.worldToShadow[0];
     if (entry.shadowTexture != nullptr && GetGraphicsCaps().hasScreenSpaceShadows && light.GetType() == kLightDirectional)
     {
         SetShadowsKeywords(kLightDirectional, light.GetShadowType(), false, soft);
-        entry.shadowTexture = CollectShadows(loop, objects, receivers, entry.shadowTexture, light, entry.worldToShadow,
-                                             cascades, soft, dualLightmapsInForward, clear, batcher);
+        entry.shadowTexture = CollectShadows(entry.shadowTexture, light, entry.worldToShadow, cascades, soft,
+                                             dualLightmapsInForward, clear);
     }
     else
         SetNoShadowsKeywords();

@@ -1,9 +1,9 @@
 #pragma once
 // Shadows of the forward loop and what the other loops share of them: the receiving
-// set-up (shadow texture, matrices, fade and sample offsets), the cascade parameters, the
-// screen-space collection of a directional light's map through the receivers'
-// shadow-collector passes, and the blur that softens a collected texture. Main thread,
-// inside a camera render.
+// set-up (shadow texture, matrices, fade and sample offsets), the cascade parameters and
+// the blur that softens a collected texture. The forward loop's own shadow steps (its
+// light's map, the screen-space collection through the receivers' shadow-collector passes)
+// are ForwardRenderLoop members, defined with these. Main thread, inside a camera render.
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AABB.h"
@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <vector>
 
-class BatchRenderer;
 class Light;
 class Material;
 class RenderTexture;
@@ -49,17 +48,3 @@ void SetCascadeShaderParams(const ShadowCascadeInfo& cascades);
 // The collected texture blurred with the built-in blur shader; the collected texture goes
 // back to the pool. Without a blur shader the collected texture is returned as it is.
 RenderTexture* BlurScreenShadowMap(RenderTexture* collected, float farClip, float softness, float softnessFade);
-
-// Receivers with a shadow-collector pass, sorted by material then by key.
-void BuildShadowCollectorList(Camera& camera, const RenderObjectList& objects, const std::vector<int32_t>& receivers,
-                              std::vector<ShadowCollectorItem>& out);
-// Draws the receivers' collector passes into a screen-size texture; the shadow map goes
-// back to the pool. Returns the (blurred, for soft shadows) screen-space texture.
-RenderTexture* CollectShadows(RenderLoop& loop, const RenderObjectList& objects, const std::vector<int32_t>& receivers,
-                              RenderTexture* shadowMap, const Light& light, const Matrix4x4f& worldToShadow,
-                              const ShadowCascadeInfo& cascades, bool soft, bool dualLightmapsInForward, bool clear,
-                              BatchRenderer& batcher);
-// Renders one light's map into the entry (collected to screen space for directional lights).
-void RenderForwardShadowMap(RenderLoop& loop, const RenderObjectList& objects, const std::vector<int32_t>& receivers,
-                            ShadowLightEntry& entry, CameraCullingParameters& cullCopy, bool soft,
-                            bool dualLightmapsInForward, bool clear, BatchRenderer& batcher);

@@ -3,15 +3,17 @@
 // draw their volume (the built-in sphere and pyramid meshes), marked in the stencil first
 // when it lies inside the clip range; directional lights and volumes crossing both clip
 // planes draw a quad over their screen rectangle.
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/MeshDrawing.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/CullingParameters.h"
@@ -27,15 +29,15 @@
 #include "Runtime/Rendering/RenderSettings.h"
 #include "Runtime/Rendering/RenderTexture.h"
 #include "Runtime/Rendering/ShadowSettings.h"
-#include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Serialize/BuiltinResourceRegistry.h"
 #include "Runtime/Rendering/detail/CameraDeviceHelpers.h"
 #include "Runtime/Rendering/detail/SettingsAccess.h"
+#include "Runtime/Serialize/BuiltinResourceRegistry.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Utilities/ColorSpace.h"
 #include "Runtime/Utilities/PropertyNames.h"
 
@@ -99,51 +101,17 @@ Mesh* VolumeMesh(VolumeKind kind)
     return mesh;
 }
 
-struct LightingState
+void ActivateLightBuffer(RenderTexture& lightBuffer, RenderTexture& cameraTarget)
 {
-    RenderLoop* loop = nullptr;
-    const PrePassLightingInput* input = nullptr;
-    CameraCullingParameters cullCopy;
-    MinMaxAABB receivers;
-    RenderTexture* lightBuffer = nullptr;
-    const DeviceStencilState* off = nullptr;
-    int qualityShadows = 0;
-    bool hdr = false;
-};
-
-void ActivateLightBuffer(LightingState& state)
-{
-    RenderSurfaceHandle color = state.lightBuffer->GetColorSurface();
-    RenderTexture* textures[1] = {state.lightBuffer};
-    RenderTexture::SetActive(1, &color, state.input->cameraTarget->GetDepthSurface(), textures, 0, -1, 4);
+    RenderSurfaceHandle color = lightBuffer.GetColorSurface();
+    RenderTexture* textures[1] = {&lightBuffer};
+    RenderTexture::SetActive(1, &color, cameraTarget.GetDepthSurface(), textures, 0, -1, 4);
 }
 
 void ClearToEmptyLight(GfxDevice& device, bool hdr)
 {
     const float empty[4] = {hdr ? 0.0F : 1.0F, hdr ? 0.0F : 1.0F, hdr ? 0.0F : 1.0F, hdr ? 0.0F : 1.0F};
     device.Clear(kClearColor, empty, 1.0F, 0);
-}
-
-void LoadCameraMatrices(GfxDevice& device, Camera& camera)
-{
-    device.SetProjectionMatrix(camera.GetProjectionMatrix().GetPtr());
-    device.SetViewMatrix(camera.GetWorldToCameraMatrix().GetPtr());
-    SetCameraClipPlanes(device);
-}
-
-// The camera-space ray (z forward) through a viewport point, reaching the given depth.
-Vector3f ViewportRay(Camera& camera, float u, float v, float depth)
-{
-    Matrix4x4f inverse;
-    Matrix4x4f::Invert(camera.GetProjectionMatrix(), inverse);
-    const float x = 2.0F * u - 1.0F, y = 2.0F * v - 1.0F;
-    const float w = inverse.Get(3, 0) * x + inverse.Get(3, 1) * y - inverse.Get(3, 2) + inverse.Get(3, 3);
-    Vector3f p = inverse.MultiplyPoint3(Vector3f(x, y, -1.0F));
-    if (std::fabs(w) > 1e-7F)
-        p = p / w;
-    if (std::fabs(p.z) < 1e-7F)
-        return Vector3f(0.0F, 0.0F, depth);
-    return Vector3f(p.x, p.y, -p.z) * (depth / -p.z);
 }
 
 // A quad over the light's screen rectangle at the near plane, each corner carrying its
@@ -155,12 +123,9 @@ void DrawLightQuad(GfxDevice& device, Camera& camera, const Rectf& rect)
                                  {rect.x + rect.width, rect.y + rect.height}, {rect.x + rect.width, rect.y}};
     Vector3f rays[4];
     for (int i = 0; i < 4; ++i)
-        rays[i] = ViewportRay(camera, corners[i][0], corners[i][1], nearPlane);
-    SavedDeviceMatrices saved;
-    Matrix4x4f projection;
-    projection.SetOrtho(0.0F, 1.0F, 0.0F, 1.0F, 0.0F, camera.GetFar());
-    device.SetProjectionMatrix(projection.GetPtr());
-    device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
+        rays[i] = camera.ViewportToCameraPoint(Vector3f(corners[i][0], corners[i][1], nearPlane));
+    SavedViewProjectionMatrices saved;
+    LoadFullScreenOrthoMatrix(0.0F, camera.GetFar());
     device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
     device.ImmediateBegin(kPrimitiveQuads);
     for (int i = 0; i < 4; ++i)
@@ -227,19 +192,21 @@ RenderTexture* CollectScreenShadows(GfxDevice& device, Camera& camera, RenderTex
     const float clearColor[4] = {1.0F, 0.0F, 1.0F, 0.0F};
     device.Clear(kClearColor | kClearDepth, clearColor, 1.0F, 0);
     SavedDeviceMatrices saved;
-    Matrix4x4f projection;
-    projection.SetOrtho(0.0F, 1.0F, 0.0F, 1.0F, -1.0F, 100.0F);
-    device.SetProjectionMatrix(projection.GetPtr());
-    device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
+    LoadFullScreenOrthoMatrix(-1.0F, 100.0F);
     device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
     r.collection->SetTexture(r.shadowMapTexture, map);
     r.collection->SetPass(0, 0);
+    // Each corner carries the camera's far-plane point there, in the camera's frame without scale.
     const float farPlane = camera.GetFar();
+    Matrix4x4f worldToCameraFrame = Matrix4x4f::identity;
+    if (Zozez::GameObject* owner = camera.GetGameObjectPtr())
+        worldToCameraFrame = static_cast<Transform*>(owner->GetTransform())->GetWorldToLocalMatrixNoScale();
     const float corners[4][2] = {{0.0F, 0.0F}, {1.0F, 0.0F}, {1.0F, 1.0F}, {0.0F, 1.0F}};
     device.ImmediateBegin(kPrimitiveQuads);
     for (const auto& c : corners)
     {
-        const Vector3f ray = ViewportRay(camera, c[0], c[1], farPlane);
+        const Vector3f ray =
+            worldToCameraFrame.MultiplyPoint3(camera.ViewportToWorldPoint(Vector3f(c[0], c[1], farPlane)));
         device.ImmediateTexCoord(0, c[0], c[1], 0.0F);
         device.ImmediateNormal(ray.x, ray.y, ray.z);
         device.ImmediateVertex(c[0], c[1], 0.1F);
@@ -248,31 +215,39 @@ RenderTexture* CollectScreenShadows(GfxDevice& device, Camera& camera, RenderTex
     return collected;
 }
 
-RenderTexture* RenderLight(LightingState& state, const ActiveLight& active, bool isMain)
+} // namespace
+
+RenderTexture* PrePassRenderLoop::RenderLight(CameraCullingParameters& cullCopy, int qualityShadows, int lightmapsMode,
+                                              RenderTexture*& lightBuffer, RenderTexture& cameraTarget,
+                                              const DeviceStencilState* offStencil, const MinMaxAABB& receiverBounds,
+                                              const SavedDeviceMatrices& savedMatrices, const Vector4f& fade,
+                                              const LayerStencilChannels& channels, const ActiveLight& active,
+                                              bool isMain)
 {
     GfxDevice& device = GetGfxDevice();
     LightingResources& r = Resources();
-    RenderLoop& loop = *state.loop;
+    RenderLoop& loop = *renderLoop;
     Camera& camera = loop.camera;
+    const bool hdr = camera.GetUsingHDR();
     const Light& light = *active.light;
     const int type = light.GetType();
     const int m = type == kLightArea ? 2 : active.lightmappingForRender;
 
-    if (state.lightBuffer == nullptr)
+    if (lightBuffer == nullptr)
     {
         RenderBufferManager* pool = GetRenderBufferManagerPtr();
-        const int format = state.hdr ? device.GetDefaultHDRRTFormat() : kRTFormatARGB32;
-        state.lightBuffer = pool != nullptr ? pool->GetTempBuffer(-1, -1, 0, format, 0, 1, 1) : nullptr;
-        if (state.lightBuffer == nullptr)
+        const int format = hdr ? device.GetDefaultHDRRTFormat() : kRTFormatARGB32;
+        lightBuffer = pool != nullptr ? pool->GetTempBuffer(-1, -1, 0, format, 0, 1, 1) : nullptr;
+        if (lightBuffer == nullptr)
             return nullptr;
-        state.lightBuffer->SetFilterMode(0);
-        state.lightBuffer->ApplySettings();
-        if (!state.lightBuffer->IsCreated())
-            state.lightBuffer->Create();
-        ActivateLightBuffer(state);
-        ClearToEmptyLight(device, state.hdr);
+        lightBuffer->SetFilterMode(0);
+        lightBuffer->ApplySettings();
+        if (!lightBuffer->IsCreated())
+            lightBuffer->Create();
+        ActivateLightBuffer(*lightBuffer, cameraTarget);
+        ClearToEmptyLight(device, hdr);
     }
-    SetLightKeyword(light);
+    light.SetLightKeyword();
     ColorRGBAf color = light.GetColor();
     if (GetActiveColorSpace() == kColorSpaceLinear)
         color = GammaToLinearColor(color);
@@ -330,16 +305,15 @@ RenderTexture* RenderLight(LightingState& state, const ActiveLight& active, bool
     RenderTexture* screenShadow = nullptr;
     RenderTexture* ownedMap = nullptr;
     bool shadowed = false;
-    if (active.shadowedLight != nullptr && !IsEmptyMinMaxAABB(state.receivers) && state.qualityShadows != 0 &&
-        light.GetShadowType() != 0)
+    if (active.shadowedLight != nullptr && !IsEmptyMinMaxAABB(receiverBounds) && qualityShadows != 0)
     {
-        const int s = state.qualityShadows == 1 ? 1 : light.GetShadowType();
+        const int s = qualityShadows == 1 && light.GetShadowType() != 0 ? 1 : light.GetShadowType();
         SetShadowsKeywords(type, s, false, true);
         device.SetViewMatrix(loop.worldToCamera.GetPtr());
-        device.SetStencilState(state.off, 0);
+        device.SetStencilState(offStencil, 0);
         device.ResetActiveSurfaceStates();
         ShadowCascadeInfo cascades;
-        RenderTexture* map = RenderLightShadowMap(state.cullCopy, active, state.receivers, cascades);
+        RenderTexture* map = RenderLightShadowMap(cullCopy, active, receiverBounds, cascades);
         if (map == nullptr)
             SetNoShadowsKeywords();
         else
@@ -369,8 +343,8 @@ RenderTexture* RenderLight(LightingState& state, const ActiveLight& active, bool
                     r.lighting->SetTexture(r.shadowMapTexture, sampled);
                 shadowed = true;
             }
-            ActivateLightBuffer(state);
-            LoadCameraMatrices(device, camera);
+            ActivateLightBuffer(*lightBuffer, cameraTarget);
+            savedMatrices.RestoreViewProjection();
             device.SetNormalizationBackface(0, false);
             if (type != kLightDirectional)
                 ownedMap = map;
@@ -380,7 +354,7 @@ RenderTexture* RenderLight(LightingState& state, const ActiveLight& active, bool
     // Which stencil bits the passes test.
     int passCount = 1;
     int additions[2] = {0, 0};
-    if (m == 1 && rendering_settings::GetLightmapsMode() != 1)
+    if (m == 1 && lightmapsMode != 1)
         additions[0] = 0x40;
     else if (m != 0)
     {
@@ -389,7 +363,6 @@ RenderTexture* RenderLight(LightingState& state, const ActiveLight& active, bool
         additions[1] = 0;
     }
     int excluded = 0;
-    const LayerStencilChannels& channels = *state.input->channels;
     for (int layer = 0; layer < 32; ++layer)
         if ((light.GetCullingMask() & (1u << layer)) == 0 && channels.channels[layer] >= 0)
             excluded |= 1 << channels.channels[layer];
@@ -424,7 +397,6 @@ RenderTexture* RenderLight(LightingState& state, const ActiveLight& active, bool
         device.SetBlendState(device.CreateBlendState(write), 0.0F);
     }
 
-    const Vector4f& fade = state.input->fadeData;
     for (int k = 0; k < passCount && r.lighting != nullptr; ++k)
     {
         const bool second = m != 0 && k == 1;
@@ -432,12 +404,17 @@ RenderTexture* RenderLight(LightingState& state, const ActiveLight& active, bool
         const bool keep = m == 0 || k == 0;
         SetBuiltinVector(device, r.lightShadowData, 1.0F - light.GetShadowStrength(), fade.y, keep ? fade.z : 0.0F,
                          keep ? fade.w : 0.0F);
+        // The light texture is sampled with a strong negative mip bias (cookies stay sharp).
+        if (const ShaderLang::TextureProperty* texture =
+                r.lighting->GetOrBuildProperties().FindTextureProperty(r.lightTexture0);
+            texture != nullptr && texture->texEnv != nullptr)
+            texture->texEnv->SetMipBias(-8.0F);
         Shader* shader = r.lighting->GetShader();
         const int shaderPasses = shader != nullptr && shader->GetRuntimeShader() != nullptr &&
                                          shader->GetRuntimeShader()->GetSubShaderCount() > 0
                                      ? shader->GetRuntimeShader()->GetSubShader(0).GetTotalPassCount()
                                      : 0;
-        r.lighting->SetPass(shaderPasses >= 2 && state.hdr ? 1 : 0, 0);
+        r.lighting->SetPass(shaderPasses >= 2 && hdr ? 1 : 0, 0);
         GfxStencilStateDesc stencil;
         stencil.stencilEnable = 1;
         stencil.readMask = uint32_t((m == 0 ? 0x80 : 0xC0) + (second ? 0x20 : 0) + excluded + (marked ? 0x10 : 0));
@@ -474,40 +451,52 @@ RenderTexture* RenderLight(LightingState& state, const ActiveLight& active, bool
     }
     return screenShadow;
 }
-} // namespace
 
-RenderTexture* RenderPrePassLighting(RenderLoop& loop, const ActiveLights& lights, const PrePassLightingInput& input,
-                                     RenderTexture*& outLightBuffer)
+RenderTexture* PrePassRenderLoop::RenderLighting(const ActiveLights& lights, RenderTexture& cameraTarget,
+                                                 RenderTexture* depthTexture, RenderTexture& normals,
+                                                 RenderTexture*& outLightBuffer, const Vector4f& fade,
+                                                 const LayerStencilChannels& channels, const MinMaxAABB& receiverBounds)
 {
     GfxDevice& device = GetGfxDevice();
-    LightingResources& r = Resources();
-    LightingState state;
-    state.loop = &loop;
-    state.input = &input;
+    RenderLoop& loop = *renderLoop;
+    CameraCullingParameters cullCopy;
     if (loop.shadowCullData != nullptr)
-        state.cullCopy = *loop.shadowCullData;
-    state.receivers = input.receiverBounds;
-    if (!IsEmptyMinMaxAABB(state.receivers))
+        cullCopy = *loop.shadowCullData;
+    MinMaxAABB receivers = receiverBounds;
+    if (!IsEmptyMinMaxAABB(receivers))
     {
         const Vector3f grow(0.01F, 0.01F, 0.01F);
-        state.receivers.min = state.receivers.min - grow;
-        state.receivers.max = state.receivers.max + grow;
+        receivers.min = receivers.min - grow;
+        receivers.max = receivers.max + grow;
     }
+    LightingResources& r = Resources();
     const QualitySettings* quality = GetQualitySettingsPtr();
-    state.qualityShadows = quality != nullptr ? quality->GetCurrent().shadows : 0;
-    state.hdr = loop.camera.GetUsingHDR();
+    const int qualityShadows = quality != nullptr ? quality->GetCurrent().shadows : 0;
+    const int lightmapsMode = rendering_settings::GetLightmapsMode();
+    const bool hdr = loop.camera.GetUsingHDR();
 
     ShaderLang::PropertySheet* globals = ShaderLang::GetGlobalProperties();
-    if (input.depthTexture != nullptr)
-        SetGlobalRenderTextureProperty(r.cameraDepthTexture, input.depthTexture);
-    SetGlobalRenderTextureProperty(r.cameraNormalsTexture, input.normals);
-    (void)globals;
+    if (GetGraphicsCaps().canSampleRenderTargetDepth && depthTexture != nullptr)
+    {
+        // The camera target's depth is its second texture.
+        const TextureID id =
+            depthTexture == &cameraTarget ? cameraTarget.GetSecondaryTextureID() : depthTexture->GetTextureID();
+        globals->SetTextureHandle(r.cameraDepthTexture, uint32_t(id), normals.GetWidth(), normals.GetHeight(),
+                                  cameraTarget.GetTexelSizeX(), cameraTarget.GetTexelSizeY(),
+                                  cameraTarget.GetUVScaleX(), cameraTarget.GetUVScaleY());
+    }
+    else if (depthTexture != nullptr && depthTexture != &cameraTarget)
+        // A device that cannot sample render-target depth reads the depth texture drawn or
+        // resolved for it.
+        SetGlobalRenderTextureProperty(r.cameraDepthTexture, depthTexture);
+    SetGlobalRenderTextureProperty(r.cameraNormalsTexture, &normals);
 
     const bool wireframe = device.GetWireframe();
     device.SetWireframe(false);
     device.SetNormalizationBackface(0, false);
     GfxStencilStateDesc offDesc;
-    state.off = device.CreateStencilState(offDesc);
+    const DeviceStencilState* off = device.CreateStencilState(offDesc);
+    RenderTexture* lightBuffer = nullptr;
     RenderTexture* mainShadow = nullptr;
     {
         SavedDeviceMatrices saved;
@@ -516,31 +505,32 @@ RenderTexture* RenderPrePassLighting(RenderLoop& loop, const ActiveLights& light
         const size_t first = lights.hasMainLight ? 1 : 0;
         for (size_t i = first; i < count; ++i)
             if (lights.lights[i].light != nullptr && lights.lights[i].visibleOnScreen)
-                RenderLight(state, lights.lights[i], false);
+                RenderLight(cullCopy, qualityShadows, lightmapsMode, lightBuffer, cameraTarget, off, receivers, saved,
+                            fade, channels, lights.lights[i], false);
         if (lights.hasMainLight && count > 0 && lights.lights[0].light != nullptr)
         {
-            mainShadow = RenderLight(state, lights.lights[0], true);
+            mainShadow = RenderLight(cullCopy, qualityShadows, lightmapsMode, lightBuffer, cameraTarget, off, receivers,
+                                     saved, fade, channels, lights.lights[0], true);
             if (mainShadow != nullptr)
                 loop.AddTempRenderTexture(mainShadow);
         }
         SetNoShadowsKeywords();
-        const Vector4f& fade = input.fadeData;
-        const bool dual = rendering_settings::GetLightmapsMode() == 1;
+        const bool dual = lightmapsMode == 1;
         SetBuiltinVector(device, r.lightmapFade, fade.x, fade.y, dual ? fade.z : 1.0F, dual ? fade.w : 1.0F);
-        device.SetStencilState(state.off, 0);
-        if (state.lightBuffer == nullptr)
+        device.SetStencilState(off, 0);
+        if (lightBuffer == nullptr)
         {
             RenderBufferManager* pool = GetRenderBufferManagerPtr();
-            state.lightBuffer = pool != nullptr ? pool->GetTempBuffer(16, 16, 0, kRTFormatARGB32, 0, 1, 1) : nullptr;
-            if (state.lightBuffer != nullptr)
+            lightBuffer = pool != nullptr ? pool->GetTempBuffer(16, 16, 0, kRTFormatARGB32, 0, 1, 1) : nullptr;
+            if (lightBuffer != nullptr)
             {
-                RenderTexture::SetActive(state.lightBuffer);
-                ClearToEmptyLight(device, state.hdr);
-                device.ResetSurfaceState(input.cameraTarget->GetDepthSurface());
+                RenderTexture::SetActive(lightBuffer);
+                ClearToEmptyLight(device, hdr);
+                device.ResetSurfaceState(cameraTarget.GetDepthSurface());
             }
         }
     }
     device.SetWireframe(wireframe);
-    outLightBuffer = state.lightBuffer;
+    outLightBuffer = lightBuffer;
     return mainShadow;
 }

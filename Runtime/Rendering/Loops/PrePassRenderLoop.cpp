@@ -18,6 +18,7 @@
 #include "Runtime/Rendering/Loops/ForwardLights.h"
 #include "Runtime/Rendering/Loops/ForwardRenderLoop.h"
 #include "Runtime/Rendering/Loops/ForwardShadows.h"
+#include "Runtime/Rendering/Loops/LoopWorkspace.h"
 #include "Runtime/Rendering/Loops/ReplacementRendering.h"
 #include "Runtime/Rendering/RenderBufferManager.h"
 #include "Runtime/Rendering/RenderTexture.h"
@@ -46,7 +47,6 @@ struct PrePassBuiltins
     int fadeCenterAndType = -1;
     int ambient = -1;
     int lightBuffer = -1;
-    int depthTexture = -1;
     int depthNormalsTexture = -1;
     int hdrKeyword = -1;
 };
@@ -59,7 +59,6 @@ const PrePassBuiltins& PrePassIds()
         GetBuiltinVectorParamIndex("zozez_ShadowFadeCenterAndType", out.fadeCenterAndType);
         GetBuiltinVectorParamIndex("zozez_Ambient", out.ambient);
         out.lightBuffer = PropertyNameToID("_LightBuffer");
-        out.depthTexture = PropertyNameToID("_CameraDepthTexture");
         out.depthNormalsTexture = PropertyNameToID("_CameraDepthNormalsTexture");
         out.hdrKeyword = GetShaderKeywordIndex("HDR_LIGHT_PREPASS_ON");
         return out;
@@ -121,142 +120,9 @@ bool InShadowRange(const RenderObjectEntry& entry, const Matrix4x4f& worldToCame
     return entry.viewDistance - reach <= shadowDistance;
 }
 
-RenderTexture* RenderBasePass(RenderLoop& loop, RenderObjectList& objects, RenderTexture& target,
-                              const LayerStencilChannels& channels, RenderObjectList& forwardOut,
-                              MinMaxAABB& receiverBounds, BatchRenderer& batcher)
-{
-    GfxDevice& device = GetGfxDevice();
-    device.SetNormalizationBackface(0, false);
-    GfxStencilStateDesc desc;
-    desc.stencilEnable = 1;
-    desc.readMask = 0xFF;
-    desc.writeMask = 0xEF;
-    desc.stencilFuncFront = desc.stencilFuncBack = kFuncAlways;
-    desc.stencilPassOpFront = desc.stencilPassOpBack = kStencilOpReplace;
-    const DeviceStencilState* stencil = device.CreateStencilState(desc);
-
-    RenderTexture* normals = TakeScreenTexture(0, kRTFormatARGB32, 0);
-    if (normals == nullptr)
-        return nullptr;
-    const bool keepDepth = loop.camera.GetClearFlags() == kClearNothing;
-    ActivateWithDepth(normals, &target, keepDepth ? 4 : 12);
-    loop.AddTempRenderTexture(normals);
-    const float clearColor[4] = {0.0F, 0.0F, 0.0F, 0.0F};
-    device.Clear(keepDepth ? kClearColor : (kClearColor | kClearDepth | kClearStencil), clearColor, 1.0F, 0);
-    device.SetViewMatrix(loop.worldToCamera.GetPtr());
-
-    const bool probes = ProbesCount();
-    const float shadowDistance = loop.shadowCullData != nullptr ? loop.shadowCullData->shadowDistance : 0.0F;
-    forwardOut.reserve(objects.size() / 16);
-    for (const RenderObjectEntry& entry : objects)
-    {
-        BaseRenderer* renderer = entry.node->renderer;
-        const bool inRange = InShadowRange(entry, loop.worldToCamera, shadowDistance);
-        const bool receives = inRange && renderer->GetReceiveShadows();
-        const int subShader = PrePassSubShader(entry);
-        if (receives)
-        {
-            EncapsulateMinMaxAABB(receiverBounds, entry.node->worldAABB.GetMin());
-            EncapsulateMinMaxAABB(receiverBounds, entry.node->worldAABB.GetMax());
-        }
-        if (subShader == -1)
-        {
-            forwardOut.push_back(entry);
-            continue;
-        }
-        SetObjectScaleAndLODFade(entry.node->lodFade, entry.node->invScale);
-        int reference = PrePassStencilReference(entry.lightmapIndex < 254, probes && UsesProbes(*renderer));
-        if (!inRange)
-            reference += 0x20;
-        const int layer = renderer->AsRenderer() != nullptr ? renderer->GetLayer() : 0;
-        if (layer >= 0 && layer < 32 && channels.channels[layer] >= 0)
-            reference += 1 << channels.channels[layer];
-        ShaderLang::RuntimeShader* runtime = entry.shader->GetRuntimeShader();
-        if (runtime == nullptr || subShader >= runtime->GetSubShaderCount())
-            continue;
-        const ShaderLang::SubShader& sub = runtime->GetSubShader(subShader);
-        for (int p = 0; p < sub.GetTotalPassCount(); ++p)
-        {
-            if (PrePassKindOf(*sub.GetPass(p)) != kPassPrepassBase)
-                continue;
-            batcher.Flush();
-            device.SetStencilState(stencil, reference);
-            const ChannelAssigns* assigns = renderer->SetPassWithCustomProperties(*entry.material, p, entry.shader, subShader);
-            if (assigns != nullptr)
-                batcher.Add(*renderer, entry.subsetIndex, assigns, entry.node->worldMatrix, entry.node->transformType);
-        }
-    }
-    batcher.Flush();
-    return normals;
-}
-
-void RenderFinalPass(RenderLoop& loop, RenderObjectList& objects, RenderTexture& target, RenderTexture* lightBuffer,
-                     bool hdr, bool linear, BatchRenderer& batcher)
-{
-    GfxDevice& device = GetGfxDevice();
-    device.SetNormalizationBackface(0, false);
-    RenderTexture::SetActive(&target, 0, -1, 0);
-    device.SetSRGBWrite(!hdr && linear && target.GetSRGBReadWrite());
-    loop.camera.Clear(true);
-    const PrePassBuiltins& ids = PrePassIds();
-    if (lightBuffer != nullptr)
-        SetGlobalRenderTextureProperty(ids.lightBuffer, lightBuffer);
-    else
-        ShaderLang::GetGlobalProperties()->SetTextureWithPlacement(ids.lightBuffer,
-                                                                   hdr ? GetBlackTexture() : GetWhiteTexture(), 1.0F,
-                                                                   1.0F, 0.0F, 0.0F);
-    if (hdr)
-        GlobalShaderKeywords().Enable(ids.hdrKeyword);
-    else
-        GlobalShaderKeywords().Disable(ids.hdrKeyword);
-    const ColorRGBAf ambient = GetLoopAmbientColor(linear);
-    const bool probes = ProbesCount();
-    device.SetViewMatrix(loop.worldToCamera.GetPtr());
-    for (const RenderObjectEntry& entry : objects)
-    {
-        const int subShader = PrePassSubShader(entry);
-        if (subShader == -1)
-            continue;
-        BaseRenderer* renderer = entry.node->renderer;
-        ShaderLang::RuntimeShader* runtime = entry.shader->GetRuntimeShader();
-        if (runtime == nullptr || subShader >= runtime->GetSubShaderCount())
-            continue;
-        const Vector4f st = entry.staticBatchKey != 0 ? Vector4f(1.0F, 1.0F, 0.0F, 0.0F) : renderer->GetLightmapTilingOffset();
-        SetObjectScaleAndLODFade(entry.node->lodFade, entry.node->invScale);
-        const ShaderLang::SubShader& sub = runtime->GetSubShader(subShader);
-        for (int p = 0; p < sub.GetTotalPassCount(); ++p)
-        {
-            if (PrePassKindOf(*sub.GetPass(p)) != kPassPrepassFinal)
-                continue;
-            batcher.Flush();
-            SetupLightmaps(entry.lightmapIndex, st, false);
-            float sh[27] = {};
-            if (probes && UsesProbes(*renderer))
-                if (LightProbes* lightProbes = GetLightProbes())
-                {
-                    Renderer* scene = renderer->AsRenderer();
-                    int cell = -1;
-                    float weights[4];
-                    float t = 0.0F;
-                    lightProbes->GetInterpolatedLightProbe(
-                        scene->GetLightProbeInterpolationPosition(entry.node->worldAABB.m_Center), scene, sh, cell,
-                        weights, t);
-                }
-            sh[0] += ambient.r * kTwoSqrtPi;
-            sh[1] += ambient.g * kTwoSqrtPi;
-            sh[2] += ambient.b * kTwoSqrtPi;
-            SetSHConstants(sh, device);
-            const ChannelAssigns* assigns = renderer->SetPassWithCustomProperties(*entry.material, p, entry.shader, subShader);
-            if (assigns != nullptr)
-                batcher.Add(*renderer, entry.subsetIndex, assigns, entry.node->worldMatrix, entry.node->transformType);
-        }
-    }
-    batcher.Flush();
-    device.SetSRGBWrite(false);
-}
-
-// Every entry's pre-pass base passes drawn again into a screen-size depth texture.
-RenderTexture* RedrawDepth(RenderLoop& loop, const RenderObjectList& objects)
+// Every entry's pre-pass base passes drawn again, in order, into a screen-size depth texture.
+RenderTexture* RedrawDepth(RenderLoop& loop, const RenderObjectList& objects,
+                           const std::vector<int32_t, LabelAllocator<int32_t, kMemDynamicArray>>& order)
 {
     RenderTexture* depth = TakeScreenTexture(RenderTexture::kDepthFormat24Stencil, kRTFormatDepth, 0);
     if (depth == nullptr)
@@ -266,8 +132,9 @@ RenderTexture* RedrawDepth(RenderLoop& loop, const RenderObjectList& objects)
     const float clearColor[4] = {0.0F, 0.0F, 0.0F, 0.0F};
     device.Clear(kClearColor | kClearDepth | kClearStencil, clearColor, 1.0F, 0);
     device.SetViewMatrix(loop.worldToCamera.GetPtr());
-    for (const RenderObjectEntry& entry : objects)
+    for (int32_t index : order)
     {
+        const RenderObjectEntry& entry = objects[size_t(index)];
         ShaderLang::RuntimeShader* runtime = entry.shader != nullptr ? entry.shader->GetRuntimeShader() : nullptr;
         const int subShader = runtime != nullptr ? runtime->m_PathSubShaderIndex[ShaderLang::kRenderPathDeferred] : -1;
         if (subShader < 0 || subShader >= runtime->GetSubShaderCount())
@@ -290,12 +157,238 @@ RenderTexture* RedrawDepth(RenderLoop& loop, const RenderObjectList& objects)
     return depth;
 }
 
-BatchRenderer& PrePassBatcher()
+// The values that let consecutive statically batched objects share one set-up.
+struct PrePassBatchState
 {
-    static BatchRenderer batcher;
-    return batcher;
+    int transformType = -1;
+    const Material* material = nullptr;
+    const Shader* shader = nullptr;
+    int subShader = -1;
+    float inverseScale = 0.0F;
+    float lodFade = 0.0F;
+    uint32_t customPropertiesHash = 0;
+    int lightmapIndex = -1;
+    Vector4f lightmapST;
+};
+
+PrePassBatchState BatchStateOf(const RenderObjectEntry& entry, int subShader, const Vector4f& lightmapST)
+{
+    PrePassBatchState state;
+    state.transformType = entry.node->transformType;
+    state.material = entry.material;
+    state.shader = entry.shader;
+    state.subShader = subShader;
+    state.inverseScale = entry.node->invScale;
+    state.lodFade = entry.node->lodFade;
+    state.customPropertiesHash = entry.node->renderer->GetCustomPropertiesHash();
+    state.lightmapIndex = entry.lightmapIndex;
+    state.lightmapST = lightmapST;
+    return state;
+}
+
+bool SameBatchState(const PrePassBatchState& a, const PrePassBatchState& b, float lodFadeTolerance)
+{
+    return a.transformType == b.transformType && a.material == b.material && a.shader == b.shader &&
+           a.subShader == b.subShader && std::fabs(a.inverseScale - b.inverseScale) < 1e-6F &&
+           std::fabs(a.lodFade - b.lodFade) < lodFadeTolerance && a.customPropertiesHash == b.customPropertiesHash;
 }
 } // namespace
+
+void PrePassRenderLoop::Clear()
+{
+    renderLoop = nullptr;
+    objects = nullptr;
+    order.clear();
+}
+
+RenderTexture* PrePassRenderLoop::RenderBasePass(RenderTexture& cameraTarget, const LayerStencilChannels& channels,
+                                                 RenderObjectList& forwardOut, MinMaxAABB& receiverBounds)
+{
+    RenderLoop& loop = *renderLoop;
+    const RenderObjectList& list = *objects;
+    GfxDevice& device = GetGfxDevice();
+    device.SetNormalizationBackface(0, false);
+    GfxStencilStateDesc desc;
+    desc.stencilEnable = 1;
+    desc.readMask = 0xFF;
+    desc.writeMask = 0xEF;
+    desc.stencilFuncFront = desc.stencilFuncBack = kFuncAlways;
+    desc.stencilPassOpFront = desc.stencilPassOpBack = kStencilOpReplace;
+    const DeviceStencilState* stencil = device.CreateStencilState(desc);
+
+    RenderTexture* normals = TakeScreenTexture(0, kRTFormatARGB32, 0);
+    if (normals == nullptr)
+        return nullptr;
+    const bool keepDepth = loop.camera.GetClearFlags() == kClearNothing;
+    ActivateWithDepth(normals, &cameraTarget, keepDepth ? 4 : 12);
+    loop.AddTempRenderTexture(normals);
+    const float clearColor[4] = {0.0F, 0.0F, 0.0F, 0.0F};
+    device.Clear(keepDepth ? kClearColor : (kClearColor | kClearDepth | kClearStencil), clearColor, 1.0F, 0);
+    device.SetViewMatrix(loop.worldToCamera.GetPtr());
+
+    const bool probes = ProbesCount();
+    const float shadowDistance = loop.shadowCullData != nullptr ? loop.shadowCullData->shadowDistance : 0.0F;
+    forwardOut.reserve(list.size() / 16);
+    PrePassBatchState previous;
+    int batchCount = 0;
+    int previousPass = -1;
+    int previousReference = -1;
+    const ChannelAssigns* channelsInUse = nullptr;
+    for (int32_t index : order)
+    {
+        const RenderObjectEntry& entry = list[size_t(index)];
+        BaseRenderer* renderer = entry.node->renderer;
+        const bool inRange = InShadowRange(entry, loop.worldToCamera, shadowDistance);
+        const bool receives = inRange && renderer->GetReceiveShadows();
+        const int subShader = PrePassSubShader(entry);
+        if (subShader == -1)
+        {
+            if (receives)
+            {
+                EncapsulateMinMaxAABB(receiverBounds, entry.node->worldAABB.GetMin());
+                EncapsulateMinMaxAABB(receiverBounds, entry.node->worldAABB.GetMax());
+            }
+            forwardOut.push_back(entry);
+            continue;
+        }
+        ShaderLang::RuntimeShader* runtime = entry.shader->GetRuntimeShader();
+        if (runtime == nullptr || subShader >= runtime->GetSubShaderCount())
+            continue;
+        const PrePassBatchState state = BatchStateOf(entry, subShader, Vector4f());
+        if (entry.staticBatchKey != 0 && SameBatchState(state, previous, 0.0625F))
+            ++batchCount;
+        else
+        {
+            batcher.Flush();
+            batchCount = 0;
+            previous = state;
+        }
+        SetObjectScaleAndLODFade(entry.node->lodFade, entry.node->invScale);
+        int reference = PrePassStencilReference(entry.lightmapIndex < 254, probes && UsesProbes(*renderer));
+        if (!inRange)
+            reference += 0x20;
+        const int layer = renderer->GetLayer();
+        if (layer >= 0 && layer < 32 && channels.channels[layer] >= 0)
+            reference += 1 << channels.channels[layer];
+        const ShaderLang::SubShader& sub = runtime->GetSubShader(subShader);
+        for (int p = 0; p < sub.GetTotalPassCount(); ++p)
+        {
+            if (PrePassKindOf(*sub.GetPass(p)) != kPassPrepassBase)
+                continue;
+            const bool changed = p != previousPass || reference != previousReference;
+            if (changed)
+            {
+                batcher.Flush();
+                batchCount = 0;
+            }
+            // Past the second object of a static batch the pass stays as it is.
+            if (changed || batchCount <= 1)
+            {
+                device.SetStencilState(stencil, reference);
+                channelsInUse = renderer->SetPassWithCustomProperties(*entry.material, p, entry.shader, subShader);
+            }
+            previousPass = p;
+            previousReference = reference;
+            if (receives)
+            {
+                EncapsulateMinMaxAABB(receiverBounds, entry.node->worldAABB.GetMin());
+                EncapsulateMinMaxAABB(receiverBounds, entry.node->worldAABB.GetMax());
+            }
+            if (channelsInUse != nullptr)
+                batcher.Add(*renderer, entry.subsetIndex, channelsInUse, entry.node->worldMatrix,
+                            entry.node->transformType);
+        }
+    }
+    batcher.Flush();
+    return normals;
+}
+
+void PrePassRenderLoop::RenderFinalPass(RenderTexture& cameraTarget, RenderTexture* lightBuffer, bool hdr, bool linear)
+{
+    RenderLoop& loop = *renderLoop;
+    const RenderObjectList& list = *objects;
+    GfxDevice& device = GetGfxDevice();
+    device.SetNormalizationBackface(0, false);
+    RenderTexture::SetActive(&cameraTarget, 0, -1, 0);
+    device.SetSRGBWrite(!hdr && linear && cameraTarget.GetSRGBReadWrite());
+    loop.camera.Clear(true);
+    const PrePassBuiltins& ids = PrePassIds();
+    if (lightBuffer != nullptr)
+        SetGlobalRenderTextureProperty(ids.lightBuffer, lightBuffer);
+    else
+        ShaderLang::GetGlobalProperties()->SetTextureWithPlacement(ids.lightBuffer,
+                                                                   hdr ? GetBlackTexture() : GetWhiteTexture(), 1.0F,
+                                                                   1.0F, 0.0F, 0.0F);
+    if (hdr)
+        GlobalShaderKeywords().Enable(ids.hdrKeyword);
+    else
+        GlobalShaderKeywords().Disable(ids.hdrKeyword);
+    const ColorRGBAf ambient = GetLoopAmbientColor(linear);
+    const bool probes = ProbesCount();
+    device.SetViewMatrix(loop.worldToCamera.GetPtr());
+    PrePassBatchState previous;
+    int batchCount = 0;
+    int previousPass = -1;
+    const ChannelAssigns* channelsInUse = nullptr;
+    for (int32_t index : order)
+    {
+        const RenderObjectEntry& entry = list[size_t(index)];
+        const int subShader = PrePassSubShader(entry);
+        if (subShader == -1)
+            continue;
+        BaseRenderer* renderer = entry.node->renderer;
+        ShaderLang::RuntimeShader* runtime = entry.shader->GetRuntimeShader();
+        if (runtime == nullptr || subShader >= runtime->GetSubShaderCount())
+            continue;
+        const Vector4f st = entry.staticBatchKey != 0 ? Vector4f(1.0F, 1.0F, 0.0F, 0.0F) : renderer->GetLightmapTilingOffset();
+        const PrePassBatchState state = BatchStateOf(entry, subShader, st);
+        if (entry.staticBatchKey != 0 && SameBatchState(state, previous, 1e-6F) &&
+            state.lightmapIndex == previous.lightmapIndex && state.lightmapST == previous.lightmapST)
+            ++batchCount;
+        else
+        {
+            batcher.Flush();
+            batchCount = 0;
+            previous = state;
+        }
+        SetObjectScaleAndLODFade(entry.node->lodFade, entry.node->invScale);
+        const ShaderLang::SubShader& sub = runtime->GetSubShader(subShader);
+        for (int p = 0; p < sub.GetTotalPassCount(); ++p)
+        {
+            if (PrePassKindOf(*sub.GetPass(p)) != kPassPrepassFinal)
+                continue;
+            if (p != previousPass || batchCount <= 1)
+            {
+                if (p != previousPass)
+                    batcher.Flush();
+                SetupLightmaps(entry.lightmapIndex, st, false);
+                float sh[27] = {};
+                if (probes && UsesProbes(*renderer))
+                    if (LightProbes* lightProbes = GetLightProbes())
+                    {
+                        Renderer* scene = renderer->AsRenderer();
+                        int cell = -1;
+                        float weights[4];
+                        float t = 0.0F;
+                        lightProbes->GetInterpolatedLightProbe(
+                            scene->GetLightProbeInterpolationPosition(entry.node->worldAABB.m_Center), scene, sh, cell,
+                            weights, t);
+                    }
+                sh[0] += ambient.r * kTwoSqrtPi;
+                sh[1] += ambient.g * kTwoSqrtPi;
+                sh[2] += ambient.b * kTwoSqrtPi;
+                SetSHConstants(sh, device);
+                channelsInUse = renderer->SetPassWithCustomProperties(*entry.material, p, entry.shader, subShader);
+            }
+            previousPass = p;
+            if (channelsInUse != nullptr)
+                batcher.Add(*renderer, entry.subsetIndex, channelsInUse, entry.node->worldMatrix,
+                            entry.node->transformType);
+        }
+    }
+    batcher.Flush();
+    device.SetSRGBWrite(false);
+}
 
 void AssignLayerStencilChannels(LayerStencilChannels& out, uint32_t layerMask)
 {
@@ -346,7 +439,14 @@ bool DoPrePassRenderLoop(RenderLoop& loop, RenderObjectList& objects, RenderObje
         forwardOut.insert(forwardOut.end(), objects.begin(), objects.end());
         return false;
     }
+    ScopedLoopWorkspace<PrePassRenderLoop> scope;
+    PrePassRenderLoop& work = scope.Get();
+    work.renderLoop = &loop;
+    work.objects = &objects;
     std::sort(objects.begin(), objects.end(), CompareRenderObjectEntries);
+    work.order.resize(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i)
+        work.order[i] = int32_t(i);
     GfxDevice& device = GetGfxDevice();
     const PrePassBuiltins& ids = PrePassIds();
 
@@ -355,12 +455,10 @@ bool DoPrePassRenderLoop(RenderLoop& loop, RenderObjectList& objects, RenderObje
     fadeCamera.forward = camera.GetCameraToWorldMatrix().MultiplyVector3(Vector3f(0.0F, 0.0F, -1.0F));
     fadeCamera.farClip = camera.GetFar();
     fadeCamera.fieldOfView = camera.GetFov();
-    PrePassLightingInput lighting;
-    CalculateShadowFadeParameters(fadeCamera, 1.0F, lighting.fadeData, lighting.fadeSphere);
-    const Vector4f& d = lighting.fadeData;
-    const Vector4f& s = lighting.fadeSphere;
-    SetBuiltinVector(device, ids.lightmapFade, d.x, d.y, d.z, d.w);
-    SetBuiltinVector(device, ids.fadeCenterAndType, s.x, s.y, s.z, s.w);
+    Vector4f fadeData, fadeSphere;
+    CalculateShadowFadeParameters(fadeCamera, 1.0F, fadeData, fadeSphere);
+    SetBuiltinVector(device, ids.lightmapFade, fadeData.x, fadeData.y, fadeData.z, fadeData.w);
+    SetBuiltinVector(device, ids.fadeCenterAndType, fadeSphere.x, fadeSphere.y, fadeSphere.z, fadeSphere.w);
     const ColorRGBAf ambient = GetLoopAmbientColor(linear);
     SetBuiltinVector(device, ids.ambient, ambient.r, ambient.g, ambient.b, ambient.a);
 
@@ -371,11 +469,10 @@ bool DoPrePassRenderLoop(RenderLoop& loop, RenderObjectList& objects, RenderObje
     });
     LayerStencilChannels channels;
     AssignLayerStencilChannels(channels, ~shared);
-    lighting.channels = &channels;
 
     ShaderLang::SetPassStencilStateEnabled(false);
-    BatchRenderer& batcher = PrePassBatcher();
-    RenderTexture* normals = RenderBasePass(loop, objects, *target, channels, forwardOut, lighting.receiverBounds, batcher);
+    MinMaxAABB receiverBounds;
+    RenderTexture* normals = work.RenderBasePass(*target, channels, forwardOut, receiverBounds);
     if (normals == nullptr)
     {
         ShaderLang::SetPassStencilStateEnabled(true);
@@ -393,7 +490,7 @@ bool DoPrePassRenderLoop(RenderLoop& loop, RenderObjectList& objects, RenderObje
     RenderTexture* depthOwner = target;
     if (kind == kGfxRendererOpenGLES20 || kind == kGfxRendererOpenGLES20Mobile)
     {
-        depth = RedrawDepth(loop, objects);
+        depth = RedrawDepth(loop, objects, work.order);
         if (depth != nullptr)
         {
             loop.AddTempRenderTexture(depth);
@@ -402,26 +499,26 @@ bool DoPrePassRenderLoop(RenderLoop& loop, RenderObjectList& objects, RenderObje
         }
     }
 
-    // Forward-only receivers of the main light's shadow also need their depth.
+    // Forward-only receivers of the main light's shadow also need their depth, where the
+    // device can sample the depth they are drawn into.
     const bool mainShadowed = lights.hasMainLight && !lights.lights.empty() && lights.lights[0].light != nullptr &&
                               lights.lights[0].type == kLightDirectional && lights.lights[0].light->GetShadowType() != 0;
-    if ((mainShadowed || (camera.GetDepthTextureMode() & 1) != 0) && !forwardOut.empty())
-        if (ScriptMapper* mapper = GetScriptMapper())
-            if (Shader* depthShader = mapper->FindShader("Hidden/Camera-DepthTexture"); depthShader != nullptr &&
-                                                                                      depthShader->IsSupported())
+    if (caps.canSampleRenderTargetDepth && (mainShadowed || (camera.GetDepthTextureMode() & 1) != 0) &&
+        !forwardOut.empty())
+        if (Shader* depthShader = GetCameraDepthTextureShader())
+        {
+            RenderObjectList receivers;
+            for (const RenderObjectEntry& entry : forwardOut)
+                if ((camera.GetDepthTextureMode() & 1) != 0 ||
+                    (entry.node->renderer->GetReceiveShadows() && entry.shader->GetRuntimeShader() != nullptr &&
+                     entry.shader->GetRuntimeShader()->m_PathSubShaderIndex[ShaderLang::kRenderPathForward] != -1))
+                    receivers.push_back(entry);
+            if (!receivers.empty())
             {
-                RenderObjectList receivers;
-                for (const RenderObjectEntry& entry : forwardOut)
-                    if ((camera.GetDepthTextureMode() & 1) != 0 ||
-                        (entry.node->renderer->GetReceiveShadows() && entry.shader->GetRuntimeShader() != nullptr &&
-                         entry.shader->GetRuntimeShader()->m_PathSubShaderIndex[ShaderLang::kRenderPathForward] != -1))
-                        receivers.push_back(entry);
-                if (!receivers.empty())
-                {
-                    ActivateWithDepth(depthColor, depthOwner, 0);
-                    RenderObjectsWithShader(receivers, *depthShader, "RenderType");
-                }
+                ActivateWithDepth(depthColor, depthOwner, 0);
+                RenderObjectsWithShader(receivers, *depthShader, "RenderType");
             }
+        }
 
     // The depth the lights read.
     if (kind == kGfxRendererOpenGLES30)
@@ -435,21 +532,18 @@ bool DoPrePassRenderLoop(RenderLoop& loop, RenderObjectList& objects, RenderObje
             out.separateDepth = true;
         }
     }
-    else if (depth == nullptr && caps.canSampleRenderTargetDepth)
+    else if (depth == nullptr)
         depth = target;
     out.depthTexture = depth;
-    if (depth != nullptr)
-        SetGlobalRenderTextureProperty(ids.depthTexture, depth);
+    out.depthTarget = out.separateDepth ? depth : normals;
     ActivateWithDepth(normals, target, 0);
 
-    lighting.cameraTarget = target;
-    lighting.depthTexture = depth;
-    lighting.normals = normals;
     RenderTexture* lightBuffer = nullptr;
-    out.mainShadow = RenderPrePassLighting(loop, lights, lighting, lightBuffer);
+    out.mainShadow =
+        work.RenderLighting(lights, *target, depth, *normals, lightBuffer, fadeData, channels, receiverBounds);
     ShaderLang::SetPassStencilStateEnabled(true);
 
-    RenderFinalPass(loop, objects, *target, lightBuffer, camera.GetUsingHDR(), linear, batcher);
+    work.RenderFinalPass(*target, lightBuffer, camera.GetUsingHDR(), linear);
     if (lightBuffer != nullptr)
     {
         device.SetSurfaceFlags(lightBuffer->GetColorSurface(), 0, 0xFFFFFFFCu);

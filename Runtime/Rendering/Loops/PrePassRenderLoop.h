@@ -7,15 +7,20 @@
 // in a forward list. Main thread, inside a camera render; the temporary textures taken are
 // recorded in the render loop.
 
+#include "Runtime/BaseClasses/LabelAllocator.h"
+#include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Rendering/Loops/RenderLoop.h"
 
 #include <cstdint>
+#include <vector>
 
 class RenderTexture;
+class SavedDeviceMatrices;
 struct ActiveLight;
 struct ActiveLights;
+struct DeviceStencilState;
 
 // Stencil channels of the layers some light excludes: the first four such layers get
 // channels 3, 2, 1 and 0; the rest none (-1).
@@ -35,6 +40,9 @@ int PrePassStencilReference(bool lightmapped, bool probeLit);
 
 struct PrePassOutputs
 {
+    // The texture whose colour surface, with the camera target's depth (or its own depth when
+    // the depth was rendered separately), takes further depth drawing.
+    RenderTexture* depthTarget = nullptr;
     RenderTexture* depthTexture = nullptr;
     RenderTexture* depthNormals = nullptr;
     RenderTexture* mainShadow = nullptr;
@@ -46,18 +54,34 @@ struct PrePassOutputs
 bool DoPrePassRenderLoop(RenderLoop& loop, RenderObjectList& objects, RenderObjectList& forwardOut,
                          const ActiveLights& lights, bool linear, PrePassOutputs& out);
 
-// What the lighting step needs of the loop's earlier steps.
-struct PrePassLightingInput
+// Working state of one pre-pass loop call.
+struct PrePassRenderLoop
 {
-    RenderTexture* cameraTarget = nullptr;
-    RenderTexture* depthTexture = nullptr;
-    RenderTexture* normals = nullptr;
-    Vector4f fadeData;
-    Vector4f fadeSphere;
-    const LayerStencilChannels* channels = nullptr;
-    MinMaxAABB receiverBounds;
+    RenderLoop* renderLoop = nullptr;
+    RenderObjectList* objects = nullptr;
+    BatchRenderer batcher;
+    // The entries in drawing order: 0 .. n-1 once the entries themselves are sorted.
+    std::vector<int32_t, LabelAllocator<int32_t, kMemDynamicArray>> order;
+
+    // Empties the arrays for the next call (the storage stays).
+    void Clear();
+    // Normals and specular power of every entry with a pre-pass sub-shader into a screen-size
+    // buffer, with the camera target's depth and the stencil bits the lights test; the rest
+    // go to forwardOut. The normals buffer, or null when none could be taken.
+    RenderTexture* RenderBasePass(RenderTexture& cameraTarget, const LayerStencilChannels& channels,
+                                  RenderObjectList& forwardOut, MinMaxAABB& receiverBounds);
+    // Every entry again into the camera target, lit from the light buffer.
+    void RenderFinalPass(RenderTexture& cameraTarget, RenderTexture* lightBuffer, bool hdr, bool linear);
+    // Accumulates every visible light into the light buffer (made by the first light drawn,
+    // 16 x 16 when none draws); returns the main light's screen-space shadow texture or null.
+    RenderTexture* RenderLighting(const ActiveLights& lights, RenderTexture& cameraTarget, RenderTexture* depthTexture,
+                                  RenderTexture& normals, RenderTexture*& outLightBuffer, const Vector4f& fade,
+                                  const LayerStencilChannels& channels, const MinMaxAABB& receiverBounds);
+    // One light into the light buffer (made here when there is none yet); its screen-space
+    // shadow texture when it is the main light, else null.
+    RenderTexture* RenderLight(CameraCullingParameters& cullCopy, int qualityShadows, int lightmapsMode,
+                               RenderTexture*& lightBuffer, RenderTexture& cameraTarget,
+                               const DeviceStencilState* offStencil, const MinMaxAABB& receiverBounds,
+                               const SavedDeviceMatrices& savedMatrices, const Vector4f& fade,
+                               const LayerStencilChannels& channels, const ActiveLight& light, bool isMain);
 };
-// Accumulates every visible light into the light buffer (created here, 16 x 16 when no
-// light draws); returns the main light's screen-space shadow texture or null.
-RenderTexture* RenderPrePassLighting(RenderLoop& loop, const ActiveLights& lights, const PrePassLightingInput& input,
-                                     RenderTexture*& outLightBuffer);

@@ -11,6 +11,7 @@
 #include "Runtime/Rendering/RenderLoopHooks.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/RenderTexture.h"
+#include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -46,6 +47,23 @@ ImageFilters* GetImageFiltersSlot(RenderLoop& loop)
 void RenderNodesWithShaderSlot(const CullResults& results, Shader& shader, const char* tag)
 {
     RenderNodesWithShader(results, shader, tag != nullptr ? tag : "");
+}
+
+// Each visible renderer's fade from its LOD group's selection (0 without a group). The
+// visible nodes follow the visible-index lists in list order.
+void ApplyLODFades(CullResults& results)
+{
+    if (results.lodFades.size() <= 1)
+        return;
+    size_t visible = 0;
+    for (int i = 0; i < kNodeListCount; ++i)
+        for (int32_t index : results.visibleIndices[i])
+        {
+            if (visible >= results.visibleNodes.size())
+                return;
+            const uint32_t group = results.nodeLists[i].nodes[index].lodGroupIndex;
+            results.visibleNodes[visible++].lodFade = group < results.lodFades.size() ? results.lodFades[group] : 0.0F;
+        }
 }
 
 // Builds the opaque and transparent entries of every visible renderer.
@@ -165,22 +183,34 @@ void RenderLoop::ReleaseTempRenderTextures()
         if (pool != nullptr && tempTextures[i] != nullptr)
             pool->ReleaseTempBuffer(tempTextures[i]);
     tempTextureCount = 0;
+    ShaderLang::ReleaseGrabTextures();
 }
 
 void RenderLoop::RenderImageFilters(RenderTexture* target, bool opaqueOnly)
 {
-    if (!imageFilters.HasImageFilters())
+    const bool intermediate = camera.NeedsImageFilterTexture();
+    // A camera that drew straight into its target hands the filters a copy of it.
+    const bool grab = imageFilters.HasImageFilters() && camera.RendersDirectlyToTarget();
+    if (grab)
     {
-        // A light pre-pass camera draws into an intermediate texture even without filters:
-        // copy it to the real target at the end and give the textures back.
-        if (!opaqueOnly && imageFilters.GetFirstTempTexture() != nullptr)
-            imageFilters.DoRender(target, true, false, false, camera.GetUsingHDR());
-        return;
+        RenderTexture* into = opaqueOnly
+                                  ? (imageFilters.HasOpaqueFilters() ? imageFilters.GetFirstTempTexture() : nullptr)
+                                  : imageFilters.GetTargetAfterOpaque(intermediate, grab);
+        if (into != nullptr)
+        {
+            GetGfxDevice().ResetActiveSurfaceStates();
+            const RectInt rect = RoundRectToPixels(camera.GetRenderTargetRect(false));
+            into->GrabPixels(rect.x, rect.y, std::min(rect.width, into->GetWidth()),
+                             std::min(rect.height, into->GetHeight()));
+            into->CorrectVerticalTexelSize(true);
+        }
     }
-    // The camera draws into the filters' first texture whenever it has filters, so no grab.
-    imageFilters.DoRender(target, false, opaqueOnly, false, camera.GetUsingHDR());
-    if (opaqueOnly)
-        camera.SetCurrentTargetTexture(imageFilters.GetTargetAfterOpaque(false, false));
+    imageFilters.DoRender(target, intermediate, opaqueOnly, grab, camera.GetUsingHDR());
+    // The transparent stage draws where the opaque filters left the image (a camera without
+    // filter textures keeps its target).
+    if (opaqueOnly && !grab)
+        if (RenderTexture* after = imageFilters.GetTargetAfterOpaque(intermediate, grab))
+            camera.SetCurrentTargetTexture(after);
 }
 
 void InvokeRenderQueueCallbacks(RenderLoop& loop, int32_t upTo)
@@ -206,6 +236,7 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results, boo
     loop.shadowCullData = results.shadowCullData.get();
     const bool wireframe = device.GetWireframe();
     loop.Prepare();
+    ApplyLODFades(results);
     BuildRenderObjects(loop, results);
     const bool linear = GetActiveColorSpace() == kColorSpaceLinear;
 
@@ -213,18 +244,24 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results, boo
     loop.queueStart = 0;
     loop.queueEnd = kOpaqueQueueEnd;
     loop.lastQueueInvoked = loop.queueStart;
+    // The depth textures the pre-pass made, which the forward-drawn objects join.
+    PrePassOutputs prePass;
     if (renderingPath == kRenderPathForward)
         DoForwardRenderLoop(loop, loop.opaqueObjects, true, false, nullptr, results.activeLights, linear, true);
     else if (renderingPath == kRenderPathLightPrePass)
     {
-        // The pre-pass draws what has a pre-pass sub-shader and hands the rest back.
+        // The pre-pass draws what has a pre-pass sub-shader and hands the rest back. Without
+        // a texture to render into it draws nothing, and the forward loop draws (and clears) all.
         RenderObjectList forwardObjects;
-        PrePassOutputs outputs;
-        const bool drew = DoPrePassRenderLoop(loop, loop.opaqueObjects, forwardObjects, results.activeLights, linear,
-                                              outputs);
+        const bool drew =
+            DoPrePassRenderLoop(loop, loop.opaqueObjects, forwardObjects, results.activeLights, linear, prePass);
         if (!forwardObjects.empty())
-            DoForwardRenderLoop(loop, forwardObjects, true, drew, outputs.mainShadow, results.activeLights, linear,
+        {
+            DoForwardRenderLoop(loop, forwardObjects, true, drew, prePass.mainShadow, results.activeLights, linear,
                                 !drew);
+            RenderForwardObjectsIntoDepthTextures(loop.camera, prePass.depthTarget, prePass.depthNormals,
+                                                  forwardObjects, prePass.separateDepth, true);
+        }
     }
     else
         DoVertexLitRenderLoop(loop, loop.opaqueObjects, true, results.activeLights, linear, true);
@@ -241,6 +278,8 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results, boo
         DoVertexLitRenderLoop(loop, loop.transparentObjects, false, results.activeLights, linear, false);
     else
         DoForwardRenderLoop(loop, loop.transparentObjects, false, false, nullptr, results.activeLights, linear, false);
+    RenderForwardObjectsIntoDepthTextures(loop.camera, prePass.depthTarget, prePass.depthNormals,
+                                          loop.transparentObjects, prePass.separateDepth, false);
 
     loop.cullResults = nullptr;
     loop.shadowCullData = nullptr;

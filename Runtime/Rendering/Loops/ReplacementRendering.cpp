@@ -1,10 +1,12 @@
 #include "Runtime/Rendering/Loops/ReplacementRendering.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Rendering/BaseRenderer.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/RenderManager.h"
+#include "Runtime/Rendering/RenderTexture.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -140,4 +142,39 @@ void RenderObjectsWithShader(const RenderObjectList& objects, Shader& replacemen
                                  renderer->GetSortingKey(), renderer->GetDistanceSortOrder());
     }
     DrawShaderReplacementItems(ReplacementWorldToCamera(), items);
+}
+
+void RenderForwardObjectsIntoDepthTextures(Camera& camera, RenderTexture* depthTarget, RenderTexture* depthNormals,
+                                           const RenderObjectList& objects, bool separateDepth, bool opaqueStage)
+{
+    if (depthTarget == nullptr || objects.empty())
+        return;
+    const uint32_t setupFlags =
+        opaqueStage ? kRenderFlagSetupTarget : uint32_t(kRenderFlagSetupTarget | kRenderFlagFinalImageFilterTarget);
+    RenderTexture* cameraTarget = camera.GetCurrentTargetTexture();
+    const uint32_t mode = camera.GetDepthTextureMode();
+    // The opaque stage's depth already holds them: the pre-pass drew them there.
+    if (!opaqueStage && GetGraphicsCaps().canSampleRenderTargetDepth && (mode & 1) != 0)
+        if (Shader* shader = GetCameraDepthTextureShader())
+        {
+            if (separateDepth)
+                RenderTexture::SetActive(depthTarget);
+            else if (cameraTarget != nullptr)
+            {
+                RenderSurfaceHandle color = depthTarget->GetColorSurface();
+                RenderTexture* textures[1] = {depthTarget};
+                RenderTexture::SetActive(1, &color, cameraTarget->GetDepthSurface(), textures, 0, -1, 0);
+            }
+            RenderObjectsWithShader(objects, *shader, "RenderType");
+            camera.SetupRender(setupFlags);
+        }
+    if (depthNormals != nullptr && (mode & 2) != 0 && cameraTarget != nullptr)
+        if (Shader* shader = GetCameraDepthNormalsTextureShader())
+        {
+            RenderSurfaceHandle color = depthNormals->GetColorSurface();
+            RenderTexture* textures[1] = {depthNormals};
+            RenderTexture::SetActive(1, &color, cameraTarget->GetDepthSurface(), textures, 0, -1, 0);
+            RenderObjectsWithShader(objects, *shader, "RenderType");
+            camera.SetupRender(setupFlags);
+        }
 }

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+class Camera;
 class Material;
+class RenderTexture;
 class Shader;
 struct CullResults;
 struct VisibleNode;
@@ -42,3 +44,9 @@ void DrawShaderReplacementItems(const Matrix4x4f& worldToCamera, std::vector<Sha
 void RenderNodesWithShader(const CullResults& results, Shader& replacement, const std::string& tag);
 // Draws the entries of a render-object list with the shader, as seen by the current camera.
 void RenderObjectsWithShader(const RenderObjectList& objects, Shader& replacement, const std::string& tag);
+// Adds the forward-drawn objects of the light pre-pass path to the depth textures the
+// pre-pass made: the depth texture in the transparent stage only (where the device can sample
+// render-target depth), the depth-normals texture in both; the camera is set up again after
+// each. Nothing without a depth target or objects.
+void RenderForwardObjectsIntoDepthTextures(Camera& camera, RenderTexture* depthTarget, RenderTexture* depthNormals,
+                                           const RenderObjectList& objects, bool separateDepth, bool opaqueStage);

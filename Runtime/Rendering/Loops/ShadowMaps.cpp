@@ -47,7 +47,7 @@ const ShadowBuiltins& ShadowMapBuiltins()
         ShadowBuiltins out;
         GetBuiltinVectorParamIndex("zozez_LightShadowBias", out.bias);
         GetBuiltinVectorParamIndex("_LightPositionRange", out.positionRange);
-        out.projectionParams = PropertyNameToID("_ShadowProjectionParams");
+        out.projectionParams = GetShadowProjectionParamsID();
         return out;
     }();
     return b;
@@ -246,7 +246,7 @@ void RenderDirectionalShadow(GfxDevice& device, RenderTexture& map, const Light&
     const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
     const MinMaxAABB depthBounds = MergeMinMaxAABB(casterBounds, receiverBounds);
     Vector3f depthCorners[8];
-    GetMinMaxAABBCorners(depthBounds, depthCorners);
+    depthBounds.GetCorners(depthCorners);
 
     ShadowCascade cascades[4];
     const int tiles = columns * rows;

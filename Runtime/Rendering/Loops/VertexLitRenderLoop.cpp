@@ -8,6 +8,7 @@
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/Loops/ForwardLights.h"
 #include "Runtime/Rendering/Loops/ForwardRenderLoop.h"
+#include "Runtime/Rendering/Loops/LoopWorkspace.h"
 #include "Runtime/Rendering/RenderTexture.h"
 #include "Runtime/Rendering/detail/SettingsAccess.h"
 #include "Runtime/Shaders/Material.h"
@@ -22,30 +23,6 @@ namespace
 {
 constexpr uint32_t kVertexLitFirstPassBit = 1u << 16;
 constexpr uint32_t kVertexLitMultiPassBit = 1u << 17;
-
-struct VertexLitObjectData
-{
-    float invScale;
-    float lodFade;
-    uint32_t lightBlockOffset;
-    int32_t subShader;
-};
-
-// Working state of one call; the storage is kept for the next call.
-struct VertexLitWorkspaceState
-{
-    std::vector<VertexLitObjectData> objectData;
-    std::vector<uint8_t> lightBuffer;
-    std::vector<RenderPassEntry> passes;
-    std::vector<int32_t> objectIndexForEntry;
-    BatchRenderer batcher;
-};
-
-VertexLitWorkspaceState& VertexLitWorkspace()
-{
-    static VertexLitWorkspaceState workspace;
-    return workspace;
-}
 
 int VertexLitPassKindOf(const ShaderLang::Pass& pass)
 {
@@ -96,7 +73,8 @@ bool ShouldRenderVertexLitPass(int options, int requiredOptions, int kind, bool 
 
 bool CanBatchVertexLitPass(const VertexLitPassState& a, const VertexLitPassState& b)
 {
-    if (a.object != nullptr && a.object == b.object)
+    // Another pass of the same object still needs its own set-up.
+    if (a.object != nullptr && a.object == b.object && a.passIndex == b.passIndex)
         return true;
     if (a.rendererKind != b.rendererKind || a.transformType != b.transformType || a.material != b.material ||
         a.shader != b.shader)
@@ -161,10 +139,10 @@ void SortVertexLitPasses(std::vector<RenderPassEntry>& passes, const RenderObjec
 void DoVertexLitRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opaqueStage, const ActiveLights& lights,
                            bool linear, bool clear)
 {
-    VertexLitWorkspaceState& work = VertexLitWorkspace();
-    work.objectData.clear();
-    work.lightBuffer.clear();
-    work.passes.clear();
+    ScopedLoopWorkspace<VertexLitRenderLoop> scope;
+    VertexLitRenderLoop& work = scope.Get();
+    work.renderLoop = &loop;
+    work.objects = &objects;
     work.objectIndexForEntry.assign(objects.size(), -1);
     work.objectData.reserve(objects.size());
     work.lightBuffer.reserve(objects.size() * 4 * sizeof(void*));
@@ -224,15 +202,32 @@ void DoVertexLitRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opa
     }
     SortVertexLitPasses(work.passes, objects, opaqueStage);
 
-    GfxDevice& device = GetGfxDevice();
-    device.SetViewMatrix(loop.worldToCamera.GetPtr());
     bool srgb = false;
     if (linear)
     {
         RenderTexture* current = loop.camera.GetCurrentTargetTexture();
         srgb = current == nullptr || current->GetSRGBReadWrite();
     }
-    device.SetSRGBWrite(srgb);
+    work.Render(srgb, clear);
+}
+
+void VertexLitRenderLoop::Clear()
+{
+    renderLoop = nullptr;
+    objects = nullptr;
+    objectData.clear();
+    lightBuffer.clear();
+    passes.clear();
+    objectIndexForEntry.clear();
+}
+
+void VertexLitRenderLoop::Render(bool srgbWrite, bool clear)
+{
+    RenderLoop& loop = *renderLoop;
+    const RenderObjectList& list = *objects;
+    GfxDevice& device = GetGfxDevice();
+    device.SetViewMatrix(loop.worldToCamera.GetPtr());
+    device.SetSRGBWrite(srgbWrite);
     if (clear)
         loop.camera.Clear(false);
 
@@ -240,12 +235,11 @@ void DoVertexLitRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opa
     bool havePrevious = false;
     const ChannelAssigns* previousChannels = nullptr;
     int32_t lastQueue = loop.queueStart;
-    BatchRenderer& batcher = work.batcher;
-    for (const RenderPassEntry& pass : work.passes)
+    for (const RenderPassEntry& pass : passes)
     {
-        const RenderObjectEntry& entry = objects[pass.objectIndex];
-        const VertexLitObjectData& data = work.objectData[size_t(work.objectIndexForEntry[pass.objectIndex])];
-        const VertexLightsBlock* block = VertexLightsBlockAt(work.lightBuffer, data.lightBlockOffset);
+        const RenderObjectEntry& entry = list[pass.objectIndex];
+        const ForwardObjectData& data = objectData[size_t(objectIndexForEntry[pass.objectIndex])];
+        const VertexLightsBlock* block = VertexLightsBlockAt(lightBuffer, data.lightBlockOffset);
         if (entry.queue > lastQueue)
         {
             batcher.Flush();
@@ -256,7 +250,7 @@ void DoVertexLitRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opa
         VertexLitPassState current;
         current.rendererKind = renderer->GetRendererType();
         current.transformType = entry.node->transformType;
-        current.invScale = data.invScale;
+        current.invScale = data.inverseScale;
         current.lodFade = data.lodFade;
         current.material = entry.material;
         current.shader = entry.shader;
@@ -279,7 +273,7 @@ void DoVertexLitRenderLoop(RenderLoop& loop, RenderObjectList& objects, bool opa
         }
         device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
         rendering_settings::SetupAmbient();
-        SetObjectScaleAndLODFade(data.lodFade, data.invScale);
+        SetObjectScaleAndLODFade(data.lodFade, data.inverseScale);
         renderer->ApplyCustomProperties(*entry.material, entry.shader, data.subShader);
         if (ownSetUp)
         {

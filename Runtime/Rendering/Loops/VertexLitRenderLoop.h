@@ -1,10 +1,13 @@
 #pragma once
 // The vertex-lit render loop: objects lit per vertex only, through their shader's
 // vertex-lit sub-shader (one for lightmapped, one for unlightmapped objects) and its
-// always, vertex and vertex-lightmap passes; no pixel lights, no shadows. Preparation
-// builds per-object vertex-light blocks and a sorted pass list; drawing reuses the set-up
-// of consecutive compatible passes and batches their draws. Main thread.
+// always, vertex and vertex-lightmap passes; no pixel lights, no shadows.
+// DoVertexLitRenderLoop builds per-object vertex-light blocks and a sorted pass list;
+// VertexLitRenderLoop::Render draws them, reusing the set-up of consecutive compatible
+// passes and batching their draws. Main thread.
 
+#include "Runtime/Graphics/BatchRenderer.h"
+#include "Runtime/Rendering/Loops/ForwardRenderLoop.h"
 #include "Runtime/Rendering/Loops/RenderLoop.h"
 
 #include <cstdint>
@@ -13,7 +16,6 @@
 class Material;
 class Shader;
 struct ActiveLights;
-struct RenderPassEntry;
 
 // What a pass is drawn with; consecutive passes with compatible states share one set-up.
 struct VertexLitPassState
@@ -32,6 +34,26 @@ struct VertexLitPassState
     float lightmapST[4] = {1.0F, 1.0F, 0.0F, 0.0F};
     uint32_t customPropertiesHash = 0;
     const void* object = nullptr;
+};
+
+// Working state of one vertex-lit loop call.
+struct VertexLitRenderLoop
+{
+    RenderLoop* renderLoop = nullptr;
+    RenderObjectList* objects = nullptr;
+    // One per drawn entry.
+    std::vector<ForwardObjectData> objectData;
+    // The VertexLightsBlocks of the objects.
+    std::vector<uint8_t> lightBuffer;
+    std::vector<RenderPassEntry> passes;
+    BatchRenderer batcher;
+    // The objectData index of each list entry (-1 for an entry without).
+    std::vector<int32_t> objectIndexForEntry;
+
+    // Empties the arrays for the next call (the storage stays).
+    void Clear();
+    // Draws the sorted passes.
+    void Render(bool srgbWrite, bool clear);
 };
 
 bool ShouldRenderVertexLitPass(int options, int requiredOptions, int passKind, bool lightmapped, bool rgbmSupported);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
+#include <vector>
 
 TEST(InternedString, CopiesAreCountedAndTableNamesAreShared)
 {
@@ -39,6 +41,32 @@ TEST(InternedString, CopiesAreCountedAndTableNamesAreShared)
     name.Assign("Other", kMemTexture);
     EXPECT_TRUE(name.IsHeapCopy());
     InternedString::SetConstantLookup(nullptr);
+}
+
+TEST(InternedString, CountedCopiesMayBeTakenAndDroppedOnAnyThread)
+{
+    InternedString name;
+    name.Assign("Shared across threads", kMemTexture);
+    // The count word sits right before the text, with the label in its upper half.
+    uint32_t header = 0;
+    std::memcpy(&header, name.c_str() - 4, sizeof(header));
+    EXPECT_EQ(uint32_t(kMemTexture), header >> 16);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back(
+            [&name]
+            {
+                for (int i = 0; i < 20000; ++i)
+                {
+                    InternedString copy;
+                    copy.Copy(name);
+                    copy.Release();
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(1u, name.GetReferenceCount());
+    EXPECT_STREQ("Shared across threads", name.c_str());
 }
 
 TEST(NamedObject, SettingTheSameNameKeepsTheCopy)

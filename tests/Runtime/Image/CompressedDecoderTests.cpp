@@ -222,9 +222,12 @@ TEST(SoftwareDecompression, EntryPointDecodesOnlyItsFormats)
     EXPECT_EQ(std::vector<uint8_t>(16 * 4, 0xEE), dst);
     EXPECT_TRUE(DecompressPVRTCImage(PVRTC_RGB4, 8, 0, src.data(), 8, 0, dst.data()));
 
-    // S3TC goes through the same entry, so no device sees undecoded blocks.
+    // S3TC is left to the wider entry, which uploads and pixel reads use.
     const std::vector<uint8_t> red = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};
-    ASSERT_TRUE(DecompressPVRTCImage(DXT1, 4, 4, 3, red.data(), 4, 4, dst.data()));
+    for (int format : {DXT1, DXT3, DXT5})
+        EXPECT_FALSE(DecompressPVRTCImage(format, 4, 4, 3, red.data(), 4, 4, dst.data())) << format;
+    EXPECT_EQ(std::vector<uint8_t>(16 * 4, 0xEE), dst);
+    ASSERT_TRUE(DecompressTextureImage(DXT1, 4, 4, red.data(), 4, 4, dst.data()));
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ((Rgba{255, 0, 0, 255}),
                   (Rgba{dst[size_t(i * 4)], dst[size_t(i * 4 + 1)], dst[size_t(i * 4 + 2)], dst[size_t(i * 4 + 3)]}));

@@ -2,9 +2,9 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Meshes/OutlineTracer.h"
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Meshes/SpriteOutline.h"
+#include "Runtime/Physics/2D/Polygon2D.h"
 #include "tests/Runtime/Meshes/MeshTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -23,11 +23,11 @@ uint8_t Transparent(int, int)
 {
     return 0;
 }
-// An opaque 8 x 8 square with a 4 x 4 hole, inside a 16 x 16 image.
+// An opaque 12 x 12 square with a 6 x 6 hole, inside a 16 x 16 image.
 uint8_t Ring(int x, int y)
 {
-    const bool square = x >= 4 && x < 12 && y >= 4 && y < 12;
-    const bool hole = x >= 6 && x < 10 && y >= 6 && y < 10;
+    const bool square = x >= 2 && x < 14 && y >= 2 && y < 14;
+    const bool hole = x >= 5 && x < 11 && y >= 5 && y < 11;
     return square && !hole ? 255 : 0;
 }
 } // namespace
@@ -174,10 +174,11 @@ TEST_F(SpriteTest, OutlineOfASolidSpriteIsItsRectInUnits)
     sprite->GenerateOutline(0.25F, 200, true, paths, 0);
     ASSERT_EQ(paths.size(), 1u);
     ASSERT_EQ(paths[0].size(), 4u);
+    // The rect's corners, each pushed out by one pixel along its normal and rounded.
     for (const Vector2f& p : paths[0])
     {
-        EXPECT_FLOAT_EQ(std::fabs(p.x), 0.5F);
-        EXPECT_FLOAT_EQ(std::fabs(p.y), 0.5F);
+        EXPECT_FLOAT_EQ(std::fabs(p.x), 0.51F);
+        EXPECT_FLOAT_EQ(std::fabs(p.y), 0.51F);
     }
 
     Texture2D* clear = objects.MakeTexture(16, 16, &Transparent);
@@ -185,6 +186,31 @@ TEST_F(SpriteTest, OutlineOfASolidSpriteIsItsRectInUnits)
     sprite->SetRect(Rectf(0, 0, 16, 16));
     sprite->GenerateOutline(0.25F, 200, true, paths, 0);
     EXPECT_TRUE(paths.empty());
+}
+
+TEST_F(SpriteTest, PathListsFromASpriteReplaceTheirPathsAndTakeTheOffset)
+{
+    Texture2D* texture = objects.MakeTexture(100, 100, &Opaque);
+    Sprite* sprite = NewSprite();
+    sprite->SetRect(Rectf(0, 0, 100, 100));
+    sprite->GetRenderDataForWriting().texture = texture;
+    std::vector<std::vector<Vector2f>> outline;
+    sprite->GenerateOutline(0.25F, 200, true, outline, -1);
+    ASSERT_EQ(outline.size(), 1u);
+
+    Polygon2D paths;
+    paths.SetPathCount(3);
+    GenerateFromSprite(paths, *sprite, 0.25F, 200, true, Vector2f(2.0F, -1.0F));
+    ASSERT_EQ(paths.GetPathCount(), 1u);
+    ASSERT_EQ(paths.GetPath(0).size(), outline[0].size());
+    for (size_t i = 0; i < outline[0].size(); ++i)
+        EXPECT_EQ(paths.GetPath(0)[i], outline[0][i] + Vector2f(2.0F, -1.0F)) << i;
+
+    // A sprite with nothing opaque leaves the list empty.
+    sprite->GetRenderDataForWriting().texture = objects.MakeTexture(16, 16, &Transparent);
+    sprite->SetRect(Rectf(0, 0, 16, 16));
+    GenerateFromSprite(paths, *sprite, 0.25F, 200, true, Vector2f(0.0F, 0.0F));
+    EXPECT_EQ(paths.GetPathCount(), 0u);
 }
 
 TEST_F(SpriteTest, OutlineKeepsHolesOnlyWhenAsked)
@@ -195,16 +221,17 @@ TEST_F(SpriteTest, OutlineKeepsHolesOnlyWhenAsked)
     sprite->SetPixelsToUnits(1.0F);
     sprite->GetRenderDataForWriting().texture = texture;
     std::vector<std::vector<Vector2f>> paths;
-    // Extrusion 1 grows the ring by one pixel: outer 10 x 10, hole 2 x 2.
+    // Extrusion 1 grows the ring by one pixel: outer 14 x 14, hole 4 x 4.
     sprite->GenerateOutline(1.0F, 0, true, paths, 0);
     ASSERT_EQ(paths.size(), 2u);
     sprite->GenerateOutline(1.0F, 0, false, paths, 0);
     ASSERT_EQ(paths.size(), 1u);
+    // The outer corners 1 and 15, pushed out by one pixel and rounded, around the centre 8.
     float minX = 1e9F, maxX = -1e9F;
     for (const Vector2f& p : paths[0])
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-    EXPECT_EQ(minX, -5.0F);
-    EXPECT_EQ(maxX, 5.0F);
+    EXPECT_EQ(minX, -8.0F);
+    EXPECT_EQ(maxX, 8.0F);
 }
 
 TEST_F(SpriteTest, OutlineOfUnreadableTextureLogsAndKeepsPaths)
@@ -220,17 +247,6 @@ TEST_F(SpriteTest, OutlineOfUnreadableTextureLogsAndKeepsPaths)
     sprite->GenerateOutline(0.25F, 200, true, paths, 0);
     EXPECT_TRUE(log.Contains("Sprite outline generation failed - could not read texture pixel data."));
     EXPECT_EQ(paths.size(), 3u);
-}
-
-TEST(OutlineTracer, DiagonalNeighboursStaySeparatePaths)
-{
-    // Two pixels touching at a corner.
-    const uint32_t pixels[4] = {0xFF000000u, 0, 0, 0xFF000000u};
-    OutlineTraceResult result;
-    OutlineTracer::Trace(result, pixels, 2, 2, 0.0F, 0, true, 0, 1.0F, 1);
-    ASSERT_EQ(result.paths.size(), 2u);
-    EXPECT_EQ(result.paths[0].size(), 4u);
-    EXPECT_GT(result.areas[0], 0.0F);
 }
 
 namespace

@@ -9,6 +9,7 @@
 #include "Runtime/Meshes/SpriteRenderer.h"
 #include "Runtime/Meshes/GameObjectBounds.h"
 #include "Runtime/Physics/2D/IPhysics2D.h"
+#include "Runtime/Physics/2D/Polygon2D.h"
 #include "tests/Runtime/Particles/ParticleTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,4 +70,13 @@ TEST(GameObjectBounds, RendererMeshFilterSpriteAndEmptyObjects)
     EXPECT_EQ(GetWorldAABB(box, *sprite), 1);
     ExpectBox(box, Vector3f(5, 0, 0), Vector3f(1, 1, 0.1F));
     EXPECT_FALSE(CalculateGameObjectLocalBounds(*sprite, box));
+
+    // The 2D colliders' sprite outline: only an object with a sprite renderer whose sprite
+    // resolves answers, and then its paths are replaced (a sprite without pixels has none).
+    ASSERT_NE(GetPhysics2DServices().generateSpriteOutline, nullptr);
+    Polygon2D paths;
+    EXPECT_FALSE(GetPhysics2DServices().generateSpriteOutline(*rendered, paths, 0.25F, 200, true));
+    EXPECT_EQ(paths.GetPathCount(), 1u);
+    EXPECT_TRUE(GetPhysics2DServices().generateSpriteOutline(*sprite, paths, 0.25F, 200, true));
+    EXPECT_EQ(paths.GetPathCount(), 0u);
 }

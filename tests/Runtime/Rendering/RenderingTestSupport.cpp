@@ -135,9 +135,10 @@ void RenderTargetDevice::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfac
     Log(Describe("GrabIntoRenderTexture", {double(x), double(y), double(width), double(height)}));
 }
 
-bool RenderTargetDevice::IsRenderTargetSizeSupported(int32_t width, int32_t height) const
+bool RenderTargetDevice::IsRenderTargetSizeSupported(int32_t width, int32_t height, int colorFormat,
+                                                     int depthFormat) const
 {
-    return !refuseAllSizes && RecordingGfxDevice::IsRenderTargetSizeSupported(width, height);
+    return !refuseAllSizes && RecordingGfxDevice::IsRenderTargetSizeSupported(width, height, colorFormat, depthFormat);
 }
 
 ScopedRenderTargetDevice::ScopedRenderTargetDevice()

@@ -39,7 +39,7 @@ public:
     void ImmediateTexCoordAll(float x, float y, float z) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y,
                                int32_t width, int32_t height) override;
-    bool IsRenderTargetSizeSupported(int32_t width, int32_t height) const override;
+    bool IsRenderTargetSizeSupported(int32_t width, int32_t height, int colorFormat, int depthFormat) const override;
     int32_t GetDefaultRTFormat() const override { return defaultRTFormat; }
     void SetOpenGLClipSpace(bool openGL) { m_UsesOpenGLClipSpace = openGL; }
 

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/Rendering/ShadowSettings.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Utilities/PropertyNames.h"
 #include "tests/Runtime/Rendering/RenderingTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,14 @@ TEST_F(ShadowSettingsTest, KeywordsFollowTheLightAndTheDevice)
         SetShadowsKeywords(c.lightType, c.shadowType, c.screenSpace, c.softAllowed);
         EXPECT_EQ(c.on, OnKeywords()) << c.lightType << " " << c.shadowType;
     }
+}
+
+TEST_F(ShadowSettingsTest, ShadowKeywordsHaveTheirFixedIndices)
+{
+    InitShadowKeywords();
+    for (int keyword = 0; keyword < kShadowKeywordCount; ++keyword)
+        EXPECT_EQ(5 + keyword, GetShadowKeywordIndex(ShadowKeyword(keyword))) << keyword;
+    EXPECT_EQ(PropertyNameToID("_ShadowProjectionParams"), GetShadowProjectionParamsID());
 }
 
 TEST_F(ShadowSettingsTest, SoftShadowsAndShadowSupport)

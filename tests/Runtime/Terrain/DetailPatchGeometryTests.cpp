@@ -131,12 +131,11 @@ TEST_F(DetailPatchGeometryTest, TheVertexBudgetAndTheCountBoundWhatIsGenerated)
 
 TEST_F(DetailPatchGeometryTest, TintScalesEachByteByTheTint)
 {
-    const ColorRGBA32 out =
-        DetailPatchMeshing::TintColor(ColorRGBA32(255, 160, 0, 255), ColorRGBA32(255, 127, 200, 0));
-    EXPECT_EQ(out.r, 255);
-    EXPECT_EQ(out.g, 80);
-    EXPECT_EQ(out.b, 0);
-    EXPECT_EQ(out.a, 0);
+    const ColorRGBA32 source[2] = {ColorRGBA32(255, 160, 0, 255), ColorRGBA32(128, 255, 64, 10)};
+    ColorRGBA32 out[2];
+    DetailPatchMeshing::TintColors(source, out, ColorRGBA32(255, 127, 200, 0), 2);
+    EXPECT_EQ(out[0], ColorRGBA32(255, 80, 0, 0));
+    EXPECT_EQ(out[1], ColorRGBA32(128, 127, 50, 0));
 }
 
 TEST_F(DetailPatchGeometryTest, PatchMeshesCarryTheGeometryAndItsBounds)

@@ -1,5 +1,6 @@
-// Terrain details: prototype geometry from textures and prefabs packed into one atlas, the
-// window of patches around the camera, and patch meshes built, drawn and collected.
+// Terrain details: prototype geometry from textures and prefabs packed into one atlas (also
+// on the loading thread from the saved preload list, with the base map), the window of
+// patches around the camera, and patch meshes built, drawn and collected.
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -15,6 +16,7 @@
 #include "tests/support/RecordingGfxDevice.h"
 
 #include <cstring>
+#include <thread>
 
 class DetailRendererTest : public TerrainTest
 {
@@ -98,6 +100,64 @@ TEST_F(DetailRendererTest, PrototypesTakeTheirGeometryAndShareOneAtlas)
     EXPECT_EQ(prototypes[3].normals[2], Vector3f(0, 1, 0));
     EXPECT_EQ(prototypes[3].triangles, (std::vector<uint16_t>{0, 1, 2}));
     EXPECT_TRUE(prototypes[4].vertices.empty());
+}
+
+TEST_F(DetailRendererTest, ALoadingThreadPacksThePreloadListAndTheAwakeRegistersAndUploads)
+{
+    TerrainData* data = MakeTerrainData(1, Vector3f(1, 10, 1), [](int, int) { return int16_t(0); });
+    DetailDatabase& details = data->GetDetailDatabase();
+    SplatDatabase& splats = data->GetSplatDatabase();
+    splats.SetBaseMapResolution(8);
+    SplatPrototype splat;
+    splat.texture = MakeTexture(4, 0xFF0000FFu);
+    splats.GetSplatPrototypes().push_back(splat);
+    std::vector<DetailPrototype>& prototypes = details.GetDetailPrototypes();
+    prototypes.resize(2);
+    prototypes[0].prototypeTexture = MakeTexture(4, 0xFF0000FFu);
+    prototypes[1].prototypeTexture = MakeTexture(8, 0xFF00FF00u);
+    details.GetPreloadTextureAtlasData() = {prototypes[0].prototypeTexture, prototypes[1].prototypeTexture};
+
+    // Off the main thread nothing gets an instance id and nothing reaches the device.
+    std::thread([data] { data->ThreadAwake(); }).join();
+    Texture2D* atlas = details.GetAtlasTexture();
+    Texture2D* baseMap = splats.GetBaseMap();
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_NE(baseMap, nullptr);
+    EXPECT_EQ(atlas->GetInstanceID(), 0);
+    EXPECT_EQ(baseMap->GetInstanceID(), 0);
+    EXPECT_FALSE(atlas->IsUploaded());
+    EXPECT_FALSE(splats.IsBaseMapDirty());
+    ASSERT_EQ(details.GetAtlasRects().size(), 2u);
+    const Rectf rect = details.GetAtlasRects()[0];
+    EXPECT_GT(rect.width, 0.0F);
+    EXPECT_GT(details.GetAtlasRects()[1].width, rect.width);
+
+    // Awakened as prepared while loading: no alphamap is made, the atlas and base map built
+    // then are registered (hide flags 13, clamped) and uploaded, the uvs follow the rectangles.
+    data->AwakeFromLoad(kAwakeLoadedThreaded);
+    EXPECT_TRUE(splats.GetAlphaTextures().empty());
+    EXPECT_EQ(details.GetAtlasTexture(), atlas) << "not packed again";
+    EXPECT_FALSE(details.ArePrototypesDirty());
+    for (Texture2D* texture : {atlas, baseMap})
+    {
+        EXPECT_NE(texture->GetInstanceID(), 0);
+        EXPECT_EQ(texture->GetHideFlags(), kTerrainRunTimeHideFlags);
+        EXPECT_EQ(texture->GetWrapMode(), 1);
+        EXPECT_TRUE(texture->IsUploaded());
+    }
+    ASSERT_EQ(prototypes[0].uvs.size(), 4u);
+    EXPECT_EQ(prototypes[0].uvs[0], Vector2f(rect.x, rect.y));
+    EXPECT_EQ(prototypes[0].uvs[2], Vector2f(rect.x + rect.width, rect.y + rect.height));
+
+    // A preload entry that does not resolve leaves the atlas to the main thread.
+    TerrainData* other = MakeTerrainData(1, Vector3f(1, 10, 1), [](int, int) { return int16_t(0); });
+    other->GetDetailDatabase().GetDetailPrototypes() = {prototypes[0]};
+    other->GetDetailDatabase().GetPreloadTextureAtlasData() = {PPtr<Texture2D>()};
+    std::thread([other] { other->ThreadAwake(); }).join();
+    EXPECT_EQ(other->GetDetailDatabase().GetAtlasTexture(), nullptr);
+    other->AwakeFromLoad(kAwakeLoadedThreaded);
+    ASSERT_NE(other->GetDetailDatabase().GetAtlasTexture(), nullptr);
+    EXPECT_NE(other->GetDetailDatabase().GetAtlasTexture()->GetInstanceID(), 0);
 }
 
 TEST_F(DetailRendererTest, PatchWindowSurroundsTheCameraAndClampsToTheTerrain)

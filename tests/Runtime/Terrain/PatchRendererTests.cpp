@@ -254,7 +254,7 @@ TEST_F(PatchRendererTest, NearPatchesDrawEverySplatPassAndFarPatchesTheBaseMap)
         prototype.texture = textures.back();
         splats.GetSplatPrototypes().push_back(prototype);
     }
-    splats.CreateMissingAlphamaps();
+    splats.CreateMissingAlphamaps(kAwakeCreatedFromCode);
     ASSERT_EQ(splats.GetAlphaTextures().size(), 2u);
     for (int k = 0; k < 2; ++k)
         m_Objects.Keep(splats.GetAlphaTexture(k));
@@ -339,7 +339,7 @@ TEST_F(PatchRendererTest, FreshAlphamapPaintsSplatZeroIntoTheBaseMap)
     splats.SetAlphamapResolution(16);
     splats.SetBaseMapResolution(8);
     // No splats: no alphamap, a white base map.
-    splats.CreateMissingAlphamaps();
+    splats.CreateMissingAlphamaps(kAwakeCreatedFromCode);
     EXPECT_TRUE(splats.GetAlphaTextures().empty());
     splats.RebuildBaseMap(false);
     Texture2D* baseMap = splats.GetBaseMap();
@@ -352,7 +352,7 @@ TEST_F(PatchRendererTest, FreshAlphamapPaintsSplatZeroIntoTheBaseMap)
     prototype.texture = MakeTexture(4, 0xFF3264C8u); // R 200, G 100, B 50
     prototype.tileSize = Vector2f(32, 32);
     splats.GetSplatPrototypes().push_back(prototype);
-    splats.CreateMissingAlphamaps();
+    splats.CreateMissingAlphamaps(kAwakeCreatedFromCode);
     Texture2D* alphamap = splats.GetAlphaTexture(0);
     ASSERT_NE(alphamap, nullptr);
     m_Objects.Keep(alphamap);
@@ -376,7 +376,7 @@ TEST_F(PatchRendererTest, AlphamapsOfAnotherSizeAreReportedAndTheFirstSetsTheRes
     for (int i = 0; i < 5; ++i)
         splats.GetSplatPrototypes().push_back(SplatPrototype());
     splats.SetAlphamapResolution(8);
-    splats.CreateMissingAlphamaps();
+    splats.CreateMissingAlphamaps(kAwakeCreatedFromCode);
     for (int k = 0; k < 2; ++k)
         m_Objects.Keep(splats.GetAlphaTexture(k));
     splats.SetAlphamapResolution(4);

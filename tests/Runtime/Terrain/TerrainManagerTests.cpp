@@ -76,8 +76,8 @@ TEST_F(TerrainManagerTest, NewInstancesHaveTheDefaultsAndClampTheirSettings)
     EXPECT_EQ(terrain->GetDetailObjectDensity(), 0.0F);
     terrain->SetDetailObjectDensity(7.0F);
     EXPECT_EQ(terrain->GetDetailObjectDensity(), 1.0F);
-    terrain->SetLightmapSize(512); // the setter stores its value
-    EXPECT_EQ(terrain->GetLightmapSize(), 512);
+    terrain->SetLightmapSize(512); // the setter stores nothing
+    EXPECT_EQ(terrain->GetLightmapSize(), 1024);
 }
 
 TEST_F(TerrainManagerTest, HandlesFailSoftlyOnceCleanedUp)

@@ -2,6 +2,7 @@
 // fade weights, wind bending, the billboard bins, the imposter strip and factors, and a
 // pass that sorts trees into mesh trees, batched far leaves and the per-tree band.
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -39,7 +40,7 @@ const char* const kTreeBillboardShader = R"(Shader "Test/TreeBillboard" {
   SubShader { Pass { } }
 })";
 
-int CountLeaves(const TreeSplitNode& node, size_t& largest, std::vector<Vector3f>* axes = nullptr)
+int CountLeaves(const TreeSplitTree& node, size_t& largest, std::vector<Vector3f>* axes = nullptr)
 {
     if (node.IsLeaf())
     {
@@ -253,6 +254,53 @@ TEST_F(TreeRendererTest, ImposterStripAndBillboardFactors)
     }
 }
 
+TEST_F(TreeRendererTest, ImposterPassesNeedingSoftVegetationDrawOnlyWhenTheQualityLevelHasIt)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool renderTextures = caps.hasRenderToTexture;
+    caps.hasRenderToTexture = true;
+    // The tree's billboard copy switches to a shader whose one pass requires soft vegetation.
+    Shader* soft = m_Objects.Make<Shader>();
+    soft->SetScript(R"(Shader "Test/SoftBillboard" {
+  Properties { _Color ("c", Color) = (1, 1, 1, 1) _HalfOverCutoff ("h", Float) = 1 }
+  SubShader { Pass { Tags { "RequireOptions" = "SoftVegetation" } } }
+})");
+    m_Mapper->AddShader("Test/SoftBillboard", soft->GetInstanceID());
+    Shader* tree = m_Objects.Make<Shader>();
+    tree->SetScript(R"(Shader "Test/SoftTree" {
+  Properties { _Color ("c", Color) = (1, 1, 1, 1) _MainTex ("m", 2D) = "white" {} }
+  SubShader { Pass { } }
+  Dependency "BillboardShader" = "Test/SoftBillboard"
+})");
+    m_Mapper->AddShader("Test/SoftTree", tree->GetInstanceID());
+    Zozez::GameObject* prefab = MakeTreePrefab(AABB(Vector3f(0, 1, 0), Vector3f(0.5F, 1, 0.5F)));
+    prefab->QueryComponent<MeshRenderer>()->GetMaterial(0).Get()->SetShader(tree);
+    TerrainData* data = MakeForest(1, [](int) { return Vector3f(0.5F, 0, 0.5F); }, prefab);
+    ASSERT_FALSE(data->GetTreeStore().GetPrototypeData().front().billboardMaterials.empty());
+
+    auto* quality = m_Objects.Make<QualitySettings>();
+    SetManagerInContext(ManagerContext::kQualitySettings, quality);
+    Camera* camera = Add<Camera>(*MakeObject("Eye", Vector3f(0, 5, -10)));
+    int draws[2] = {};
+    for (bool softVegetation : {false, true})
+    {
+        QualitySetting level;
+        level.softVegetation = softVegetation;
+        quality->SetQualitySettingsForLoading({level}, 0);
+        TreeImposter imposter(data->GetTreeStore());
+        if (!imposter.IsAvailable())
+            break;
+        m_Device.Device().ClearCalls();
+        imposter.UpdateForCamera(*camera);
+        draws[softVegetation ? 1 : 0] =
+            m_Device.Device().CountCalls("DrawVBO") + m_Device.Device().CountCalls("DrawCustomIndexed");
+    }
+    SetManagerInContext(ManagerContext::kQualitySettings, nullptr);
+    caps.hasRenderToTexture = renderTextures;
+    EXPECT_EQ(draws[0], 0);
+    EXPECT_GT(draws[1], 0);
+}
+
 TEST_F(TreeRendererTest, BillboardQuadsOpenAroundThePivot)
 {
     // meshHeight 10, meshTop 9, billboardWidth 6 (1.9 times the widest half).
@@ -261,19 +309,26 @@ TEST_F(TreeRendererTest, BillboardQuadsOpenAroundThePivot)
     TerrainData* data = MakeForest(1, [](int) { return Vector3f(0.5F, 0, 0.25F); }, prefab);
     TreeCameraRenderer renderer(data->GetTreeStore(), Vector3f(100, 0, 0), -1);
     ASSERT_FALSE(renderer.IsEmpty());
-    std::vector<TreeBillboardBatch::Vertex> vertices;
-    AABB bounds;
-    renderer.FillBillboardVertices({0}, vertices, bounds);
-    ASSERT_EQ(vertices.size(), 4u);
-    EXPECT_FLOAT_EQ(vertices[0].position[0], 132.0F);
-    EXPECT_FLOAT_EQ(vertices[0].position[2], 16.0F);
-    EXPECT_NEAR(vertices[0].uv1[0], -3.0F, 1e-5F);
-    EXPECT_NEAR(vertices[3].uv1[0], 3.0F, 1e-5F);
-    EXPECT_NEAR(vertices[0].uv1[1], -1.0F, 1e-5F);
-    EXPECT_NEAR(vertices[2].uv1[1], 9.0F, 1e-5F);
-    EXPECT_NEAR(vertices[2].uv0[1], 5.0F, 1e-5F);
-    EXPECT_EQ(vertices[1].color[0], 255);
-    EXPECT_NEAR(bounds.m_Center.y, 4.0F, 1e-5F);
+    TreeBillboardMesh billboards;
+    Mesh& mesh = billboards.Create(false);
+    EXPECT_EQ(mesh.GetName(), std::string("tree billboard"));
+    renderer.FillBillboardMesh(mesh, {0}, true);
+    ASSERT_EQ(mesh.GetVertexCount(), 4u);
+    EXPECT_FLOAT_EQ(mesh.GetVertexBegin()[0].x, 132.0F);
+    EXPECT_FLOAT_EQ(mesh.GetVertexBegin()[3].z, 16.0F);
+    EXPECT_NEAR(mesh.GetUvBegin(1)[0].x, -3.0F, 1e-5F);
+    EXPECT_NEAR(mesh.GetUvBegin(1)[3].x, 3.0F, 1e-5F);
+    EXPECT_NEAR(mesh.GetUvBegin(1)[0].y, -1.0F, 1e-5F);
+    EXPECT_NEAR(mesh.GetUvBegin(1)[2].y, 9.0F, 1e-5F);
+    EXPECT_NEAR(mesh.GetUvBegin(0)[2].y, 5.0F, 1e-5F);
+    EXPECT_EQ(mesh.GetColorBegin()[1].r, 255);
+    EXPECT_NEAR(mesh.GetBounds().m_Center.y, 4.0F, 1e-5F);
+    std::vector<uint32_t> triangles;
+    mesh.GetTriangles(triangles);
+    EXPECT_EQ(triangles, (std::vector<uint32_t>{0, 1, 2, 2, 1, 3}));
+    const int32_t id = billboards.GetInstanceID();
+    billboards.Reset();
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
 }
 
 TEST_F(TreeRendererTest, APassSortsTreesIntoMeshesAndTheBillboardBand)
@@ -299,7 +354,7 @@ TEST_F(TreeRendererTest, APassSortsTreesIntoMeshesAndTheBillboardBand)
     ASSERT_EQ(nodes.size(), 6u);
     EXPECT_EQ(nodes[0].layer, 6);
     EXPECT_NEAR(bounds[2].m_Center.x, 8.0F, 1e-4F);
-    auto& meshRenderer = const_cast<TreeMeshRenderer&>(static_cast<const TreeMeshRenderer&>(*nodes[0].renderer));
+    auto& meshRenderer = const_cast<TreeMeshIntermediateRenderer&>(static_cast<const TreeMeshIntermediateRenderer&>(*nodes[0].renderer));
     EXPECT_EQ(meshRenderer.GetLightmapIndex(), 254);
     // Full weight, still air, unit scale, a white tint: the material's own colour and cutoff.
     const MaterialPropertyBlock& properties = meshRenderer.Properties();
@@ -401,14 +456,14 @@ TEST_F(TreeRendererTest, TheFirstTreeReplacesEachTreeRendererAndLaterOnesJoinIt)
     terrain->AddTreeInstance(tree);
     const TreeCameraRenderer* first = terrain->GetRendererSets()[0].treeRenderer.get();
     ASSERT_NE(first->GetSplitTree(), nullptr);
-    EXPECT_EQ(first->GetMeshRenderers().size(), 1u); // one material: one renderer a tree
+    EXPECT_EQ(first->GetRendererNodes().size(), 1u); // one material: one renderer a tree
     tree.position = Vector3f(0.25F, 0, 0.5F);
     terrain->AddTreeInstance(tree);
     EXPECT_EQ(terrain->GetRendererSets()[0].treeRenderer.get(), first);
-    EXPECT_EQ(first->GetMeshRenderers().size(), 2u);
+    EXPECT_EQ(first->GetRendererNodes().size(), 2u);
 
     terrain->RemoveTrees(0.5F, 0.5F, 0.01F, -1);
-    EXPECT_EQ(first->GetMeshRenderers().size(), 1u);
+    EXPECT_EQ(first->GetRendererNodes().size(), 1u);
     TerrainManager::Get()->UnregisterTerrain(terrain);
     NativeTerrain::Cleanup(handle);
 }

@@ -254,23 +254,30 @@ TEST_F(BatchingTest, LargeCanvasesSplitIntoMeshesAndOversizedBatchesDrawNothing)
         EXPECT_EQ(entry.mesh->GetVertexCount(), 40000u);
     }
 
-    // One batch of 80000 vertices (same material and texture): logged, no submesh drawn.
+    // One batch of 80000 vertices (same material and texture) comes first: entry 0 is left
+    // without batches, the oversized batch alone in entry 1 is logged and keeps no vertices
+    // (its material is still listed), and B follows in entry 2.
     Renderer("A2", m_CanvasGo, a, nullptr, Quads(500, 0, 10, 10, 10000));
     LogCapture log;
     m_Canvas->UpdateBatches();
     EXPECT_TRUE(log.Contains("Canvas element contains more than 65535 vertices. This is not supported"));
-    int withVertices = 0;
-    for (const auto& [key, entry] : m_Canvas->GetBatchMeshes())
+    const auto& meshes = m_Canvas->GetBatchMeshes();
+    ASSERT_EQ(meshes.size(), 3u);
+    EXPECT_TRUE(meshes.at(0).materials.empty());
+    EXPECT_EQ(meshes.at(1).materials.size(), 1u);
+    EXPECT_EQ(meshes.at(1).mesh->GetVertexCount(), 0u);
+    EXPECT_EQ(meshes.at(2).mesh->GetVertexCount(), 40000u);
+    for (const auto& [key, entry] : meshes)
     {
-        if (entry.mesh == nullptr)
-            continue;
-        if (entry.mesh->GetVertexCount() > 0)
-            ++withVertices;
-        else
-            EXPECT_EQ(entry.mesh->GetSubMeshCount(), 0); // no submesh to draw from missing vertices
+        for (int i = 0; i < entry.mesh->GetSubMeshCount(); ++i)
+        {
+            if (entry.mesh->GetVertexCount() == 0)
+            {
+                EXPECT_EQ(entry.mesh->GetSubMeshFast(i).indexCount, 0u); // nothing drawn from no vertices
+            }
+        }
         EXPECT_FALSE(std::isnan(entry.mesh->GetBounds().m_Center.x));
     }
-    EXPECT_EQ(withVertices, 1);
 }
 
 TEST_F(BatchingTest, IncompleteQuadsAreLeftOutPerBatch)

@@ -1,12 +1,16 @@
 // Canvases and the canvas manager: root order, nesting and its changes, the root's scale
-// settings and the fitting of screen-space roots to the screen.
+// settings, the fitting of screen-space roots to the screen and the overlay viewport.
 #include "tests/Runtime/UI/UITestSupport.h"
 
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/ScreenManager.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasManager.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using UI::Canvas;
 using Zozez::GameObject;
@@ -121,4 +125,40 @@ TEST(CanvasPlacement, CameraCanvasWithoutCameraCountsAsOverlay)
     Canvas* canvas = AddCanvas(scene, scene.Make("Cam"), UI::kRenderModeScreenSpaceCamera);
     EXPECT_EQ(canvas->GetRenderModeField(), UI::kRenderModeScreenSpaceCamera);
     EXPECT_EQ(canvas->GetRenderMode(), UI::kRenderModeScreenSpaceOverlay);
+}
+
+TEST(CanvasPlacement, OverlaysDrawInTheWindowWithYInTheDevicesDirection)
+{
+    // A device addressed top-down: the screen's y runs the other way.
+    class TopDownDevice : public RecordingGfxDevice
+    {
+    public:
+        TopDownDevice() { m_UsesOpenGLClipSpace = false; }
+    };
+    UIScene scene;
+    RenderManager& render = GetRenderManager();
+    const Rectf previousWindow = render.GetWindowRect();
+    render.SetWindowRect(Rectf(0, 10, 100, 40));
+    struct Case
+    {
+        bool topDown;
+        const char* viewport;
+    };
+    for (const Case& c : {Case{false, "SetViewport 0 10 100 40"}, Case{true, "SetViewport 0 0 100 30"}})
+    {
+        std::unique_ptr<TopDownDevice> topDown;
+        GfxDevice* previous = GetGfxDevicePtr();
+        if (c.topDown)
+        {
+            topDown = std::make_unique<TopDownDevice>();
+            SetGfxDevice(topDown.get());
+        }
+        RecordingGfxDevice& device = c.topDown ? *topDown : scene.Device();
+        device.ClearCalls();
+        UI::GetCanvasManager().DrawScreenOverlays();
+        SetGfxDevice(previous);
+        ASSERT_FALSE(device.Calls().empty());
+        EXPECT_EQ(device.Calls().front(), c.viewport);
+    }
+    render.SetWindowRect(previousWindow);
 }

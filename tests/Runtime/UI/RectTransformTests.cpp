@@ -1,8 +1,13 @@
 // Rect transforms: the layout of the rectangle inside the parent's, the tolerance of the
-// setters, direct moves, the order of the dimension messages and re-parenting.
+// setters, direct moves, the order of the dimension messages, re-parenting and the size
+// taken from a sprite when the transform is added.
 #include "tests/Runtime/UI/UITestSupport.h"
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Meshes/Sprite.h"
+#include "Runtime/Meshes/SpriteRenderer.h"
+#include "tests/support/TestObjectScope.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +149,27 @@ TEST(RectTransformLayout, AllZeroRectangleIsRecomputedOnEveryRead)
     // Reading keeps answering zeros without messages and without moving the transform.
     ExpectRect(rect->GetRect(), 0, 0, 0, 0);
     EXPECT_TRUE(UIMessageRecorder::Log().empty());
+}
+
+TEST(RectTransformLayout, TheContextResetSizesToTheSpriteAndPivotsOnItsOrigin)
+{
+    UIScene scene;
+    TestObjectScope objects;
+    GameObject* plain = scene.Make("Plain");
+    RectOf(plain)->ResetFromContext();
+    EXPECT_EQ(RectOf(plain)->GetSizeDelta(), Vector2f(1, 1)) << "no sprite renderer";
+
+    // 64 x 32 pixels at 32 per unit, offset (16, 8): 2 x 1 units from (-1.5, -0.75).
+    auto* sprite = static_cast<Sprite*>(objects.Make(Sprite::kClassID));
+    sprite->SetRect(Rectf(0, 0, 64, 32));
+    sprite->SetPixelsToUnits(32);
+    sprite->SetOffset(Vector2f(16, 8));
+    GameObject* go = scene.Make("Sprite");
+    scene.Add<SpriteRenderer>(go)->SetSprite(PPtr<Sprite>(sprite));
+    UI::RectTransform* rect = RectOf(go);
+    rect->ResetFromContext();
+    EXPECT_EQ(rect->GetSizeDelta(), Vector2f(2, 1));
+    EXPECT_EQ(rect->GetPivot(), Vector2f(0.75F, 0.75F));
 }
 
 TEST(RectTransformLayout, ReparentingKeepsWorldPositionAndSize)

@@ -250,10 +250,34 @@ TEST_F(EventSystemTest, RaycastHitsOrderByLayerOrderDepthDistanceThenIndex)
         {"higher order first", hit(9, 0, 0, 2), hit(1, 0, 0, 1), -1},
         {"higher depth first", hit(9, 0, 0, 0, 3), hit(1, 0, 0, 0, 1), -1},
         {"NaN distance is below every number", hit(nan, 0), hit(1, 1), -1},
-        {"NaN equals NaN", hit(nan, 0), hit(nan, 1), -1},
+        // Two NaN distances differ, so the distance step answers and finds them equal.
+        {"NaN distances end the comparison as equal", hit(nan, 0), hit(nan, 1), 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(EventSystem::RaycastComparer(c.lhs, c.rhs), c.expected) << c.what;
+}
+
+TEST_F(EventSystemTest, TheFirstRaycastSkipsDestroyedHitsAndWithoutOneIsAllZero)
+{
+    GameObject* gone = Make("Gone");
+    GameObject* kept = Make("Kept");
+    auto* candidates = BaseRaycaster::ResultList::New();
+    RaycastResult hit{};
+    hit.m_GameObject = gone;
+    candidates->Add(hit);
+    hit.m_GameObject = kept;
+    hit.distance = 4.0F;
+    candidates->Add(hit);
+    ZozezEngine::Object::DestroyImmediate(gone);
+    RaycastResult first = BaseInputModule::FindFirstRaycast(candidates);
+    EXPECT_TRUE(first.m_GameObject == kept);
+    EXPECT_EQ(first.distance, 4.0F);
+
+    // No live hit: every value zero, the normal included (a cleared record points up).
+    candidates->RemoveAt(1);
+    first = BaseInputModule::FindFirstRaycast(candidates);
+    EXPECT_EQ(first.m_GameObject, nullptr);
+    EXPECT_EQ(first.worldNormal.y, 0.0F);
 }
 
 TEST_F(EventSystemTest, PressAndReleaseSendDownUpClickAndCountDoubleClicks)

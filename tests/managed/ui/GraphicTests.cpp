@@ -1,5 +1,5 @@
-// Graphics on a canvas: they are listed under their canvas while enabled (and not after being
-// moved out of every canvas), property changes queue only the rebuilds they need, the
+// Graphics on a canvas: they are listed under their canvas while enabled (a move out of every
+// canvas lists them again under the canvas they had), property changes queue only the rebuilds they need, the
 // pre-render stage hands the canvas renderer its vertices, sibling filters decide hits, and
 // the graphic raycaster returns the drawn graphics under a point front first.
 
@@ -99,7 +99,7 @@ protected:
 
     void DrawCanvas() { static_cast<::UI::Canvas*>(m_Canvas->m_CachedPtr)->UpdateBatches(); }
 
-    int32_t Listed() { return GraphicRegistry::GetGraphicsForCanvas(m_Canvas)->Count(); }
+    int32_t Listed() { return GraphicRegistry::GetGraphics(m_Canvas)->Count(); }
 
     GameObject* m_CanvasGo = nullptr;
     Canvas* m_Canvas = nullptr;
@@ -110,7 +110,7 @@ TEST_F(GraphicTest, GraphicsAreListedUnderTheirCanvasWhileEnabled)
     Image* image = MakeImage("Image", m_CanvasGo, 0, 0, 10, 10);
     EXPECT_EQ(image->get_canvas(), m_Canvas);
     EXPECT_EQ(Listed(), 1);
-    GraphicRegistry::RegisterGraphicForCanvas(m_Canvas, image);
+    GraphicRegistry::Register(m_Canvas, image);
     EXPECT_EQ(Listed(), 1) << "registering twice keeps one entry";
 
     image->set_enabled(false);
@@ -118,13 +118,15 @@ TEST_F(GraphicTest, GraphicsAreListedUnderTheirCanvasWhileEnabled)
     image->set_enabled(true);
     EXPECT_EQ(Listed(), 1);
 
-    // Moved out of every canvas: no longer listed under the old one.
+    // Moved out of every canvas: the failed lookup keeps the cached canvas, so the graphic is
+    // listed under it again after the move (and is not drawn there: the raycaster skips it).
     GameObject* loose = Make("Loose");
     image->get_transform()->SetParent(loose->get_transform(), false);
-    EXPECT_EQ(Listed(), 0);
+    EXPECT_EQ(image->get_canvas(), m_Canvas);
+    EXPECT_EQ(Listed(), 1);
     image->get_transform()->SetParent(m_CanvasGo->get_transform(), false);
     EXPECT_EQ(Listed(), 1);
-    EXPECT_EQ(GraphicRegistry::GetGraphicsForCanvas(nullptr)->Count(), 0);
+    EXPECT_EQ(GraphicRegistry::GetGraphics(nullptr)->Count(), 0);
 }
 
 TEST_F(GraphicTest, ChangesQueueOnlyTheRebuildsTheyNeedAndPreRenderFillsTheRenderer)

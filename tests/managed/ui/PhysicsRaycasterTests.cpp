@@ -1,13 +1,16 @@
 // The physics raycaster finds colliders under a screen point through its camera: nearest
 // first with consecutive indices, layers the camera culls or the event mask leaves out are
 // not hit, and without any camera nothing is found; mouse and touch input reach the collider
-// under the pointer through the input modules.
+// under the pointer through the input modules; colliders in front of a world-space canvas
+// block the graphic raycaster.
 
 #include "tests/managed/engine/PhysicsApiTestSupport.h"
 
 #include "managed/ui/BaseRaycaster.h"
 #include "managed/ui/EventDispatch.h"
 #include "managed/ui/EventSystem.h"
+#include "managed/ui/GraphicRaycaster.h"
+#include "managed/ui/Image.h"
 #include "managed/ui/InputModules.h"
 #include "managed/ui/ZozezEngineUIAssembly.h"
 
@@ -19,6 +22,10 @@
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Player/ScreenManagerLinux.h"
 #include "managed/engine/Camera.h"
+#include "managed/engine/Quaternion.h"
+#include "managed/engine/Canvas.h"
+#include "managed/engine/RectTransform.h"
+#include "Runtime/UI/Canvas.h"
 
 #include <cmath>
 #include <string>
@@ -132,6 +139,33 @@ TEST_F(PhysicsRaycasterTest, HitsUnderThePointerComeNearestFirstOnTheLayersBothA
     system->RaycastAll(data, results);
     EXPECT_EQ(results->Count(), 0);
 }
+TEST_F(PhysicsRaycasterTest, HitsOfTheDeeperCameraComeFirstAndAnUnorderedDepthGivesMinusOne)
+{
+    auto raycasterOn = [this](const char* name, float depth)
+    {
+        GameObject* eye = Make(name);
+        auto* camera = Managed::Cast<ZozezEngine::Camera>(eye->AddComponent(Managed::NewString("Camera")));
+        static_cast<::Camera*>(camera->m_CachedPtr)->SetDepth(depth);
+        return eye->AddComponent<PhysicsRaycaster>();
+    };
+    PhysicsRaycaster* back = raycasterOn("Back", 0.0F);
+    PhysicsRaycaster* front = raycasterOn("Front", 1.0F);
+    PhysicsRaycaster* unordered = raycasterOn("Unordered", std::nanf(""));
+    auto hit = [](PhysicsRaycaster* module, float distance)
+    {
+        RaycastResult r{};
+        r.module = module;
+        r.distance = distance;
+        return r;
+    };
+    // Camera depth decides before distance, layer and order.
+    EXPECT_EQ(EventSystem::RaycastComparer(hit(front, 9.0F), hit(back, 1.0F)), -1);
+    EXPECT_EQ(EventSystem::RaycastComparer(hit(back, 1.0F), hit(front, 9.0F)), 1);
+    // A NaN depth differs from every depth and is greater than none: either order gives -1.
+    EXPECT_EQ(EventSystem::RaycastComparer(hit(unordered, 1.0F), hit(back, 1.0F)), -1);
+    EXPECT_EQ(EventSystem::RaycastComparer(hit(back, 1.0F), hit(unordered, 1.0F)), -1);
+}
+
 TEST_F(PhysicsRaycasterTest, MouseInputReachesTheColliderUnderThePointer)
 {
     GameObject* eye = Make("Eye", Vector3(0.0F, 0.0F, -10.0F));
@@ -273,5 +307,66 @@ TEST_F(PhysicsRaycasterTest, TwoDimensionalHitsAreMeasuredFromTheCamera)
     results->Clear();
     raycaster->Raycast(data, results);
     EXPECT_EQ(results->Count(), 0);
+}
+
+TEST_F(PhysicsRaycasterTest, ATwoDimensionalBlockerReplacesTheThreeDimensionalOne)
+{
+    // A camera at the origin looking along +x with a 10-unit range (near 0.3, far 10.3).
+    GameObject* eye = Make("Eye", Vector3(0.0F, 0.0F, 0.0F));
+    eye->get_transform()->set_rotation(Quaternion::Euler(0.0F, 90.0F, 0.0F));
+    auto* camera = Managed::Cast<ZozezEngine::Camera>(eye->AddComponent(Managed::NewString("Camera")));
+    auto* nativeCamera = static_cast<::Camera*>(camera->m_CachedPtr);
+    nativeCamera->SetNear(0.3F);
+    nativeCamera->SetFar(10.3F);
+
+    // A world-space canvas facing along the ray at x = 7, with one image covering the view.
+    GameObject* canvasGo = Make("Canvas", Vector3(7.0F, 0.0F, 0.0F));
+    canvasGo->get_transform()->set_rotation(Quaternion::Euler(0.0F, 90.0F, 0.0F));
+    canvasGo->AddComponent(Managed::NewString("RectTransform"));
+    auto* canvas = Managed::Cast<ZozezEngine::Canvas>(canvasGo->AddComponent(Managed::NewString("Canvas")));
+    auto* nativeCanvas = static_cast<::UI::Canvas*>(canvas->m_CachedPtr);
+    nativeCanvas->SetRenderMode(::UI::kRenderModeWorldSpace);
+    nativeCanvas->SetCamera(nativeCamera);
+    auto* raycaster = canvasGo->AddComponent<ZozezEngine::UI::GraphicRaycaster>();
+    GameObject* imageGo = Make("Image");
+    auto* rect = Managed::Cast<RectTransform>(imageGo->AddComponent(Managed::NewString("RectTransform")));
+    rect->SetParent(canvasGo->get_transform(), false);
+    rect->set_sizeDelta(Vector2(100.0F, 100.0F));
+    imageGo->AddComponent(Managed::NewString("CanvasRenderer"));
+    imageGo->AddComponent<ZozezEngine::UI::Image>();
+    ZozezEngine::Canvas::ForceUpdateCanvases();
+    nativeCanvas->UpdateBatches();
+
+    // A box whose face is 4.7 along the ray, a 2D box whose edge is at 8.5 - 0.3 = 8.2 of it.
+    MakeBox("Wall", Vector3(5.5F, 0.0F, 0.0F), Vector3(1.0F, 1.0F, 1.0F));
+    GameObject* flat = Make("Flat", Vector3(9.0F, 0.0F, 0.0F));
+    ASSERT_NE(nullptr, flat->AddComponent(Managed::NewString("BoxCollider2D")));
+    RunPhysicsFrame();
+
+    PointerEventData* data = PointerEventData::New(nullptr);
+    data->position = Vector2(50.0F, 50.0F);
+    using ZozezEngine::UI::BlockingObjects;
+    struct Case
+    {
+        BlockingObjects blocking;
+        int32_t hits;
+    };
+    const Case cases[] = {
+        {BlockingObjects::None, 1},
+        {BlockingObjects::Physics3D, 0},
+        {BlockingObjects::Physics2D, 1},
+        {BlockingObjects::Both, 1}, // the 2D hit at 8.2 replaces the 3D one at 4.7
+    };
+    for (const Case& c : cases)
+    {
+        raycaster->set_blockingObjects(c.blocking);
+        auto* results = BaseRaycaster::ResultList::New();
+        raycaster->Raycast(data, results);
+        ASSERT_EQ(results->Count(), c.hits) << int(c.blocking);
+        if (c.hits == 1)
+        {
+            EXPECT_NEAR(results->get_Item(0).distance, 6.7F, 1e-4F);
+        }
+    }
 }
 } // namespace PhysicsRaycasterTests

@@ -249,7 +249,7 @@ TEST_F(SelectableTest, AutomaticNavigationPicksTheNearestControlAhead)
     EXPECT_EQ(origin->FindNeighbourDown(), nullptr) << "nothing lies below";
     EXPECT_EQ(left->FindNeighbourLeft(), nullptr) << "never itself, never behind";
 
-    NavigationSettings horizontal = NavigationSettings::defaultNavigation();
+    NavigationSettings horizontal = NavigationSettings::get_defaultNavigation();
     horizontal.m_Mode = NavigationMode::Horizontal;
     origin->set_navigation(horizontal);
     EXPECT_EQ(origin->FindNeighbourUp(), nullptr);

@@ -245,7 +245,7 @@ TEST_F(TextTest, SettersMarkOnlyWhatTheyChange)
     EXPECT_EQ(s_LayoutMarks, 2);
 
     // Font data loaded out of range is brought back.
-    FontData data = FontData::defaultFontData();
+    FontData data = FontData::get_defaultFontData();
     data.m_FontSize = 500;
     data.m_MinSize = -3;
     data.OnAfterDeserialize();

@@ -1,14 +1,17 @@
 // The interface's collections: pool reuse and double releases, the list recyclers, and the
-// indexed set's swap-with-last removal, predicate removal, sort and refusals.
+// indexed set's swap-with-last removal, predicate removal, sort and refusals; and the
+// property store's change test.
 
 #include "tests/managed/engine/ManagedApiTestSupport.h"
 
 #include "managed/ui/IndexedElementSet.h"
 #include "managed/ui/RecyclePool.h"
+#include "managed/ui/SetIfChanged.h"
 #include "managed/ui/ZozezEngineUIAssembly.h"
 
 #include "tests/support/LogCapture.h"
 
+#include <limits>
 #include <vector>
 
 namespace UICollectionsTests
@@ -107,7 +110,7 @@ TEST_F(UICollectionsTest, IndexedSetRemovesBySwappingWithTheLast)
     EXPECT_EQ(set->IndexOf(b), 0);
 
     EXPECT_EQ("System.NotSupportedException", RaisedBy([&] { set->Insert(0, a); }).substr(0, 28));
-    EXPECT_EQ("System.NotSupportedException", RaisedBy([&] { set->GetEnumerator(); }).substr(0, 28));
+    EXPECT_EQ("System.NotImplementedException", RaisedBy([&] { set->GetEnumerator(); }).substr(0, 30));
     EXPECT_FALSE(RaisedBy([&] { set->Get(5); }).empty());
 }
 
@@ -135,5 +138,30 @@ TEST_F(UICollectionsTest, IndexedSetSortRenewsPositions)
         EXPECT_EQ(set->Get(i), objects[size_t(4 - i)]);
         EXPECT_EQ(set->IndexOf(objects[size_t(i)]), 4 - i);
     }
+}
+
+TEST_F(UICollectionsTest, PropertyStoreReportsOnlyRealChanges)
+{
+    using ZozezEngine::UI::SetIfChanged;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    float value = nan;
+    EXPECT_FALSE(SetIfChanged(value, nan)) << "NaN stored over NaN is no change";
+    EXPECT_TRUE(SetIfChanged(value, 1.0F));
+    EXPECT_FALSE(SetIfChanged(value, 1.0F));
+    EXPECT_TRUE(SetIfChanged(value, nan));
+
+    // Records compare field by field, each with the same NaN rule.
+    ZozezEngine::Vector2 point(nan, 2.0F);
+    EXPECT_FALSE(SetIfChanged(point, ZozezEngine::Vector2(nan, 2.0F)));
+    EXPECT_TRUE(SetIfChanged(point, ZozezEngine::Vector2(nan, 3.0F)));
+
+    // Strings by their text; two nones are no change.
+    System::String* text = Managed::NewString("a");
+    EXPECT_FALSE(SetIfChanged(text, Managed::NewString("a")));
+    EXPECT_TRUE(SetIfChanged(text, Managed::NewString("b")));
+    System::String* none = nullptr;
+    EXPECT_FALSE(SetIfChanged(none, static_cast<System::String*>(nullptr)));
+    EXPECT_TRUE(SetIfChanged(none, text));
+    EXPECT_EQ(none, text);
 }
 } // namespace UICollectionsTests

@@ -138,7 +138,7 @@ public:
     }
     RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() override;
-    bool IsRenderTargetSizeSupported(int32_t width, int32_t height) const override;
+    bool IsRenderTargetSizeSupported(int32_t width, int32_t height, int colorFormat, int depthFormat) const override;
 
     void RegisterNativeTexture(TextureID texture, intptr_t native) override;
     void UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, int32_t dataSize, int32_t width,

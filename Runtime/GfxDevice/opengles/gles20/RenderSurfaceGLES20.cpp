@@ -323,7 +323,7 @@ RenderSurfaceHandle GfxDeviceGLES20::GetActiveRenderDepthSurface()
     return m_ActiveSet.depth;
 }
 
-bool GfxDeviceGLES20::IsRenderTargetSizeSupported(int32_t width, int32_t height) const
+bool GfxDeviceGLES20::IsRenderTargetSizeSupported(int32_t width, int32_t height, int, int) const
 {
     const int limit = GetGraphicsCaps().gles.maxRenderBufferSize;
     return width <= limit && height <= limit;

@@ -1132,11 +1132,11 @@ void GfxDeviceGLES30::ApplyMaterialPropertyBlock(bool hasProgram, const GpuProgr
             const int nameID = m_MaterialInts[e];
             const int kind = m_MaterialInts[e + 1];
             const int index = m_MaterialInts[e + 2];
-            const size_t needed = kind == kMaterialPropertyMatrix ? 4 : 1;
+            const size_t needed = kind == kMaterialPropertyEntryMatrix ? 4 : 1;
             if (index < 0 || size_t(index) + needed > vectorCount)
                 continue;
             const float* value = &m_MaterialVectors[size_t(index) * 4];
-            if (kind == kMaterialPropertyTexture)
+            if (kind == kMaterialPropertyEntryTexture)
             {
                 for (const GpuProgramParameters::TextureParameter& t : params->GetTextureParams())
                     if (t.nameID == nameID)
@@ -1158,9 +1158,9 @@ void GfxDeviceGLES30::ApplyMaterialPropertyBlock(bool hasProgram, const GpuProgr
             }
             if (location < 0)
                 continue;
-            if (isMatrix && kind == kMaterialPropertyMatrix)
+            if (isMatrix && kind == kMaterialPropertyEntryMatrix)
                 glUniformMatrix4fv(location, 1, GL_FALSE, value);
-            else if (!isMatrix && param->rowCount == 1 && kind == kMaterialPropertyVector)
+            else if (!isMatrix && param->rowCount == 1 && kind == kMaterialPropertyEntryVector)
             {
                 // The vector goes past the programme's uniform cache, which must not keep the
                 // material's value as sent: the next material upload sends it again.

@@ -39,15 +39,6 @@ struct ImmediateVertexGLES30
 };
 static_assert(sizeof(ImmediateVertexGLES30) == 412, "immediate vertices are 412 bytes");
 
-// Kinds of the material property block entries (SetMaterialProperties): each entry is
-// three ints (property id, kind, value index) over the block's vectors.
-enum MaterialPropertyKindGLES30 : int32_t
-{
-    kMaterialPropertyVector = 0,
-    kMaterialPropertyMatrix = 1,  // four vectors from the index on
-    kMaterialPropertyTexture = 2, // the texture id is the x of the vector at the index
-};
-
 class GfxDeviceGLES30 final : public GfxDeviceGLES
 {
 public:

@@ -5,6 +5,7 @@
 #include "Runtime/Physics/2D/Polygon2D.h"
 #include "Runtime/Physics/2D/PolygonCollider2D.h"
 #include "platform/box2d/Fixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/Runtime/Physics/2D/Physics2DTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -141,4 +142,43 @@ TEST(PolygonCollider2D, ResetGivesAPentagonOfRadiusOne)
     EXPECT_EQ(paths.GetPath(0)[0], Vector2f(0.0F, 1.0F));
     EXPECT_NEAR(paths.GetPath(0)[1].x, std::sin(6.2831855F / 5.0F), 1e-6F);
     EXPECT_EQ(collider->GetFixtures().size(), 1u);
+}
+
+TEST(Polygon2D, StartsAsTheSquareAndRefusesPathsOutsideTheList)
+{
+    Polygon2D paths;
+    ASSERT_EQ(paths.GetPathCount(), 1u);
+    const Polygon2D::Path square(paths.GetPath(0));
+    EXPECT_EQ(square, (Polygon2D::Path{{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}));
+
+    const Vector2f triangle[3] = {{0, 0}, {1, 0}, {0, 1}};
+    struct Case
+    {
+        size_t pathsBefore;
+        int index;
+        bool refused;
+        size_t pathsAfter;
+    } cases[] = {
+        {1, 0, false, 1}, // replaces the path
+        {0, 0, false, 1}, // makes the first path of an empty list
+        {1, 1, true, 1},  // one past the list
+        {2, -1, true, 2}, // negative
+    };
+    for (const Case& c : cases)
+    {
+        Polygon2D list;
+        list.SetPathCount(c.pathsBefore);
+        LogCapture log;
+        list.SetPath(c.index, triangle, 3);
+        EXPECT_EQ(c.refused, log.Contains("Failed setting path. Index is out of bounds.")) << c.index;
+        ASSERT_EQ(list.GetPathCount(), c.pathsAfter) << c.index;
+        if (!c.refused)
+        {
+            EXPECT_EQ(list.GetPath(size_t(c.index)).size(), 3u);
+        }
+        else if (c.pathsBefore > 0)
+        {
+            EXPECT_EQ(list.GetPath(0), square) << "the list is left as it was";
+        }
+    }
 }

@@ -1,9 +1,11 @@
 // Camera culling over synthetic scenes: the visible set equals a brute-force test of every
 // renderer's world box against the camera's clip space, and the per-node filters (culling
 // mask, layer distances) hold.
+#include "Runtime/BaseClasses/SettingsHooks.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/Intersection.h"
+#include "Runtime/Rendering/LODGroupManager.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Rendering/SceneCulling.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <set>
 
@@ -21,7 +24,7 @@ namespace
 bool BruteForceInClip(const AABB& box, const Matrix4x4f& worldToClip)
 {
     Vector3f corners[8];
-    GetAABBCorners(box, corners);
+    box.GetCorners(corners);
     for (int axis = 0; axis < 3; ++axis)
         for (int sign = -1; sign <= 1; sign += 2)
         {
@@ -127,4 +130,108 @@ TEST(CullingTest, CullingMaskAndLayerDistancesFilterNodes)
     CullResults results;
     camera->Cull(results);
     EXPECT_EQ((std::set<std::string>{"near", "far"}), VisibleNames(results));
+}
+
+TEST(LODSelectionTest, MasksAndFadesFollowDistanceLevelsAndLimits)
+{
+    LODGroupManager manager;
+    LODGroupEntry entry;
+    entry.referencePoint = Vector3f(0, 0, 10);
+    entry.squaredDistanceLimit = 1000.0F;
+    entry.lodDistances[0] = 8.0F;
+    entry.lodDistances[1] = 30.0F;
+    entry.lodCount = 2;
+    // Measured distances: camera at the origin, value0 1 (distance 10) or 0.5 (distance 5).
+    struct Case
+    {
+        const char* what;
+        float value0;
+        float fadeWidth;
+        float limit;
+        int maximumLevel;
+        uint8_t forceMask;
+        bool orthographic;
+        uint8_t mask;
+        float fade;
+    };
+    const Case cases[] = {
+        {"second level", 1.0F, 0.0F, 1000.0F, 0, 0, false, 2, 1.0F},
+        {"first level", 0.5F, 0.0F, 1000.0F, 0, 0, false, 1, 1.0F},
+        {"first level fading into the second", 0.5F, 4.0F, 1000.0F, 0, 0, false, 3, 0.75F},
+        {"beyond the squared limit", 1.0F, 0.0F, 99.0F, 0, 0, false, 0, 0.0F},
+        {"beyond every level", 4.0F, 0.0F, 10000.0F, 0, 0, false, 0, 0.0F},
+        {"maximum level skips the first", 0.5F, 0.0F, 1000.0F, 1, 0, false, 2, 1.0F},
+        {"forced mask", 4.0F, 0.0F, 1.0F, 0, 4, false, 4, 1.0F},
+        {"orthographic compares value 0 alone", 10.0F, 0.0F, 0.0F, 0, 0, true, 2, 1.0F},
+    };
+    for (const Case& c : cases)
+    {
+        entry.fadeWidth = c.fadeWidth;
+        entry.squaredDistanceLimit = c.limit;
+        entry.forceMask = c.forceMask;
+        manager.SetMaximumLODLevel(c.maximumLevel);
+        const uint32_t index = manager.AddLODGroup(entry);
+        LODParameters parameters;
+        parameters.isOrthographic = c.orthographic;
+        parameters.value0 = c.value0;
+        std::vector<uint8_t> masks(manager.GetLODGroupCount(), 0xFF);
+        std::vector<float> fades(manager.GetLODGroupCount(), -1.0F);
+        manager.CalculateLODMasks(parameters, masks.data(), fades.data());
+        EXPECT_EQ(0, masks[0]) << c.what;
+        EXPECT_EQ(c.mask, masks[index]) << c.what;
+        EXPECT_FLOAT_EQ(c.fade, fades[index]) << c.what;
+        manager.RemoveLODGroup(index);
+    }
+}
+
+TEST(LODSelectionTest, QualityBiasAndMaximumLevelChooseTheDrawnRenderers)
+{
+    RenderingScope scope;
+    ASSERT_NE(nullptr, GetLODManager());
+    Camera* camera = scope.MakeCamera("camera", Vector3f::zero);
+    Material* material = scope.MakeMaterial();
+    TestBoxRenderer* detailed = scope.MakeRenderer("detailed", Vector3f(0, 0, 10), material);
+    TestBoxRenderer* coarse = scope.MakeRenderer("coarse", Vector3f(0, 0, 10), material);
+    scope.MakeRenderer("plain", Vector3f(0, 0, 12), material);
+    auto group = std::make_unique<LODGroup>();
+    LODGroupEntry entry;
+    entry.referencePoint = Vector3f(0, 0, 10);
+    entry.squaredDistanceLimit = 1e6F;
+    entry.lodDistances[0] = 8.0F;
+    entry.lodDistances[1] = 30.0F;
+    entry.lodCount = 2;
+    group->SetEntry(entry);
+    group->AddRenderer(*detailed, 0);
+    group->AddRenderer(*coarse, 1);
+    UpdateAllRenderers();
+
+    // The quality level reaches the record through the settings hooks. At 60 degrees the
+    // measured distance is 10 x 2 tan 30 / bias: 11.5 at bias 1, 5.8 at bias 2.
+    struct Case
+    {
+        float bias;
+        int maximumLevel;
+        std::set<std::string> visible;
+    };
+    for (const Case& c : {Case{1.0F, 0, {"coarse", "plain"}}, Case{2.0F, 0, {"detailed", "plain"}},
+                          Case{2.0F, 1, {"coarse", "plain"}}})
+    {
+        GetSettingsHooks().setLODBias(c.bias);
+        GetSettingsHooks().setMaximumLODLevel(c.maximumLevel);
+        CullResults results;
+        camera->Cull(results);
+        EXPECT_EQ(c.visible, VisibleNames(results)) << c.bias << " " << c.maximumLevel;
+    }
+    GetSettingsHooks().setLODBias(1.0F);
+    GetSettingsHooks().setMaximumLODLevel(0);
+
+    // A destroyed renderer leaves its group; a destroyed group frees its renderers.
+    scope.Destroy(coarse);
+    EXPECT_EQ(1u, group->GetRendererCount());
+    group.reset();
+    EXPECT_EQ(nullptr, detailed->GetLODGroup());
+    UpdateAllRenderers();
+    CullResults results;
+    camera->Cull(results);
+    EXPECT_EQ((std::set<std::string>{"detailed", "plain"}), VisibleNames(results));
 }

@@ -136,9 +136,10 @@ protected:
     void TearDown() override { m_Gles.Stop(); }
 
     // Renders one frame of a red box face at depth 3.5 (near 1, far 11) with the depth
-    // texture mode given and a full-screen reader; returns the screen.
+    // texture mode given and a full-screen reader; returns the screen. On the light pre-pass
+    // path the box has pre-pass passes unless it is drawn by the forward loop.
     std::vector<uint8_t> RenderScene(uint32_t depthTextureMode, bool depthNormals,
-                                     int renderingPath = kRenderPathForward)
+                                     int renderingPath = kRenderPathForward, bool forwardBox = false)
     {
         RenderingScope scope;
         GfxDevice& device = m_Gles.Device();
@@ -167,8 +168,8 @@ protected:
         camera->SetDepthTextureMode(depthTextureMode);
         camera->SetRenderingPath(renderingPath);
         Material* red = scope.MakeMaterial();
-        red->SetShader(scope.MakeShader(renderingPath == kRenderPathLightPrePass ? kDepthPrePassShader.c_str()
-                                                                                   : kDepthOpaqueShader.c_str()));
+        const bool prePassBox = renderingPath == kRenderPathLightPrePass && !forwardBox;
+        red->SetShader(scope.MakeShader(prePassBox ? kDepthPrePassShader.c_str() : kDepthOpaqueShader.c_str()));
         scope.MakeRenderer("box", Vector3f(0, 0, 4), red);
         Material* reader = scope.MakeMaterial();
         reader->SetShader(scope.MakeShader(DepthReaderShader(depthNormals).c_str()));
@@ -221,10 +222,17 @@ TEST_F(DepthTextureGLTest, DepthNormalsTextureHoldsViewNormalAndLinearDepth)
 
 TEST_F(DepthTextureGLTest, LightPrePassCombinesTheSameDepthNormalsTexture)
 {
-    const std::vector<uint8_t> pixels = RenderScene(2, true, kRenderPathLightPrePass);
-    const int linear = int(3.5 / 11.0 * 255.0 + 0.5);
-    const uint8_t* centre = m_Gles.Pixel(pixels, kDepthTargetSize / 2, kDepthTargetSize / 2);
-    EXPECT_TRUE(NearDepthColour(centre, 128, 128, linear)) << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
-    const uint8_t* corner = m_Gles.Pixel(pixels, 1, 1);
-    EXPECT_TRUE(NearDepthColour(corner, 128, 128, 255)) << int(corner[0]) << "," << int(corner[1]) << "," << int(corner[2]);
+    // A box with pre-pass passes comes out of the combined texture; a forward-only box is
+    // drawn into it after the forward loop.
+    for (const bool forwardBox : {false, true})
+    {
+        const std::vector<uint8_t> pixels = RenderScene(2, true, kRenderPathLightPrePass, forwardBox);
+        const int linear = int(3.5 / 11.0 * 255.0 + 0.5);
+        const uint8_t* centre = m_Gles.Pixel(pixels, kDepthTargetSize / 2, kDepthTargetSize / 2);
+        EXPECT_TRUE(NearDepthColour(centre, 128, 128, linear))
+            << forwardBox << ": " << int(centre[0]) << "," << int(centre[1]) << "," << int(centre[2]);
+        const uint8_t* corner = m_Gles.Pixel(pixels, 1, 1);
+        EXPECT_TRUE(NearDepthColour(corner, 128, 128, 255))
+            << forwardBox << ": " << int(corner[0]) << "," << int(corner[1]) << "," << int(corner[2]);
+    }
 }

@@ -14,7 +14,7 @@ namespace
 bool BruteForceVisible(const AABB& box, const Plane* planes, int count)
 {
     Vector3f corners[8];
-    GetAABBCorners(box, corners);
+    box.GetCorners(corners);
     for (int p = 0; p < count; ++p)
     {
         bool allBehind = true;
@@ -33,7 +33,7 @@ TEST(GeometryTest, BoxOverlapAndContainmentEdges)
     const AABB touching(Vector3f(2, 0, 0), Vector3f(1, 1, 1));
     EXPECT_TRUE(IntersectAABBAABBInclusive(a, touching));
     EXPECT_FALSE(IntersectAABBAABB(a, touching));
-    EXPECT_TRUE(IsInsideAABB(a, Vector3f(1, 0.5F, -1)));
+    EXPECT_TRUE(a.IsInside(Vector3f(1, 0.5F, -1)));
     EXPECT_EQ(0.0F, CalculateSqrDistance(Vector3f(1, 0.5F, -1), a));
     EXPECT_FLOAT_EQ(4.0F + 1.0F, CalculateSqrDistance(Vector3f(3, 2, 0), a));
     EXPECT_FALSE(IntersectAABBSphere(a, Sphere{Vector3f(3, 0, 0), 2.0F}));
@@ -98,6 +98,33 @@ TEST(GeometryTest, RayTests)
     EXPECT_EQ(0.0F, t);
     EXPECT_FALSE(IntersectRayTriangle(Ray{Vector3f(0, 0, -1), Vector3f(1, 0, 0)}, Vector3f(0, 0, 0), Vector3f(1, 0, 0),
                                       Vector3f(0, 1, 0)));
+    // The plane z = 2: hit ahead at 2, behind (distance written, false), parallel (untouched).
+    const Plane plane(0, 0, 1, -2);
+    float enter = -7.0F;
+    EXPECT_TRUE(plane.Raycast(Ray{Vector3f::zero, Vector3f(0, 0, 1)}, enter));
+    EXPECT_FLOAT_EQ(2.0F, enter);
+    EXPECT_FALSE(plane.Raycast(Ray{Vector3f::zero, Vector3f(0, 0, -1)}, enter));
+    EXPECT_FLOAT_EQ(-2.0F, enter);
+    enter = -7.0F;
+    EXPECT_FALSE(plane.Raycast(Ray{Vector3f::zero, Vector3f(1, 0, 0)}, enter));
+    EXPECT_EQ(-7.0F, enter);
+}
+
+TEST(GeometryTest, BoxCornersAndGrowth)
+{
+    Vector3f corners[8];
+    AABB(Vector3f(1, 2, 3), Vector3f(1, 1, 1)).GetCorners(corners);
+    EXPECT_EQ(Vector3f(0, 1, 2), corners[0]);
+    EXPECT_EQ(Vector3f(2, 1, 2), corners[1]);
+    EXPECT_EQ(Vector3f(0, 3, 2), corners[2]);
+    EXPECT_EQ(Vector3f(2, 3, 4), corners[7]);
+    MinMaxAABB(Vector3f(0, 0, 0), Vector3f(1, 2, 3)).GetCorners(corners);
+    EXPECT_EQ(Vector3f(1, 2, 0), corners[2]);
+    EXPECT_EQ(Vector3f(0, 2, 3), corners[7]);
+    AABB box = AABB::zero;
+    box.Encapsulate(Vector3f(2, -4, 0));
+    EXPECT_EQ(Vector3f(1, -2, 0), box.m_Center);
+    EXPECT_EQ(Vector3f(1, 2, 0), box.m_Extent);
 }
 
 TEST(GeometryTest, ClippingATriangleWithOneVertexBehindMakesAQuadAndTwoCaps)

@@ -9,13 +9,17 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/QualitySettings.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Utilities/PropertyNames.h"
 #include "tests/Runtime/GfxDevice/opengles/gles20/GLES20TestContext.h"
 #include "tests/Runtime/GfxDevice/opengles/gles30/GLES30TestContext.h"
 #include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
@@ -272,10 +276,34 @@ protected:
         light->SetRange(lightCase.range);
         light->SetSpotAngle(lightCase.spotAngle);
         light->SetRenderMode(kLightRenderImportant);
+        // A spot light's cookie is bound as the lighting material's light texture.
+        if (lightCase.type == kLightSpot)
+            light->SetCookie(objects.Make<Texture2D>());
         light->Precalc();
 
         frame.Draw();
+        if (lightCase.type == kLightSpot)
+            ExpectLightTextureBias(*mapper);
         return m_Gles.ReadBack();
+    }
+
+    // The spot light's cookie is bound on the lighting material with bias -8.
+    static void ExpectLightTextureBias(ScriptMapper& mapper)
+    {
+        Shader* lighting = mapper.FindShader("Hidden/Internal-PrePassLighting");
+        std::vector<int32_t> ids;
+        Object::FindAllDerivedObjectIDs(kClassIDMaterial, &ids, false);
+        int checked = 0;
+        for (int32_t id : ids)
+            if (auto* material = static_cast<Material*>(Object::IDToPointer(id));
+                material != nullptr && material->GetShaderReference() == lighting)
+                if (const ShaderLang::TextureProperty* texture =
+                        material->GetOrBuildProperties().FindTextureProperty(PropertyNameToID("_LightTexture0")))
+                {
+                    EXPECT_FLOAT_EQ(-8.0F, texture->texEnv->GetMipBias());
+                    ++checked;
+                }
+        EXPECT_EQ(1, checked);
     }
 
     Comparison Compare(const LightCase& light, const std::vector<uint8_t>& pixels)

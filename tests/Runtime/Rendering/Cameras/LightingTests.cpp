@@ -1,12 +1,14 @@
 // Per-camera light culling (filters, main light choice, run order, fading) and per-object
-// light selection (pixel, vertex and SH lights, blend weights, stable importance order).
+// light selection (pixel, vertex and SH lights, blend weights, stable importance order), and
+// a light's own shader set-up.
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/CullingParameters.h"
 #include "Runtime/Rendering/Light.h"
-#include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/LightCulling.h"
 #include "Runtime/Rendering/Loops/ForwardLights.h"
+#include "Runtime/Rendering/RenderManager.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -190,4 +192,47 @@ TEST_F(ForwardLightsTest, EqualImportancesKeepTheirOrder)
         for (size_t i = 0; i < sorted.size(); ++i)
             EXPECT_EQ(int32_t(i), sorted[i].index);
     }
+}
+
+TEST(LightSetupTest, KeywordMatrixVertexDataAndTheListByType)
+{
+    RenderingScope scope;
+    Light* point = scope.MakeLight(kLightPoint, Vector3f(1, 2, 3), 1.0F);
+    point->SetRange(4.0F);
+    Light* directional = scope.MakeLight(kLightDirectional, Vector3f::zero, 1.0F);
+    directional->GetGameObject().SetLayer(5);
+
+    // One light keyword at a time.
+    GlobalShaderKeywords().Enable(0);
+    GlobalShaderKeywords().Enable(4);
+    point->SetLightKeyword();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(i == point->GetLightKeyword(), GlobalShaderKeywords().IsEnabled(i)) << i;
+
+    // A point light maps world space to a unit sphere of its range; a directional light
+    // without a cookie has no matrix and leaves it as it was.
+    Matrix4x4f matrix = Matrix4x4f::identity;
+    point->GetMatrix(point->GetWorldToLocalMatrix(), matrix);
+    EXPECT_EQ(Vector3f(0.25F, 0, 0), matrix.MultiplyPoint3(Vector3f(2, 2, 3)));
+    Matrix4x4f untouched;
+    untouched.SetScale(Vector3f(7, 7, 7));
+    directional->GetMatrix(directional->GetWorldToLocalMatrix(), untouched);
+    EXPECT_EQ(7.0F, untouched.Get(0, 0));
+
+    GfxVertexLight data;
+    point->GetVertexLightData(data);
+    EXPECT_EQ(Vector3f(1, 2, 3), Vector3f(data.position[0], data.position[1], data.position[2]));
+    EXPECT_EQ(1.0F, data.position[3]);
+    EXPECT_FLOAT_EQ(25.0F / 16.0F, data.quadAtten);
+    EXPECT_EQ(-1.0F, data.spotAngle);
+    directional->GetVertexLightData(data);
+    EXPECT_EQ(0.0F, data.position[3]);
+    EXPECT_EQ(0.0F, data.quadAtten);
+
+    directional->SetCullingMask(1u << 5);
+    std::vector<Light*> found;
+    GetLightManager().GetLightsOfType(kLightDirectional, 5, found);
+    GetLightManager().GetLightsOfType(kLightDirectional, 6, found);
+    GetLightManager().GetLightsOfType(kLightPoint, 40, found);
+    EXPECT_EQ(std::vector<Light*>{directional}, found);
 }

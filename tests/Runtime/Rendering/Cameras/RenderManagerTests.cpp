@@ -1,15 +1,24 @@
 // The render manager's camera lists (depth order, deferral inside a camera loop, the
-// current camera's fallback), the bounds-checked camera array, and the camera's own rules.
+// current camera's fallback, stereo output), the bounds-checked camera array, the camera's own
+// rules and the device matrix helpers.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Rendering/CullResults.h"
+#include "Runtime/Rendering/DeviceMatrices.h"
+#include "Runtime/Rendering/ImageFilters.h"
+#include "Runtime/Rendering/RenderBufferManager.h"
 #include "Runtime/Rendering/RenderManager.h"
+#include "Runtime/Rendering/RenderTexture.h"
 #include "Runtime/Rendering/RendererScene.h"
+#include "Runtime/Rendering/ScreenManager.h"
 #include "tests/Runtime/Rendering/Cameras/CameraTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -236,4 +245,136 @@ TEST(RenderManagerTest, CameraToWorldFollowsTheTransformAndAnExplicitViewMatrix)
     expectPosition(Vector3f(7.0F, 0.0F, -2.0F));
     camera->ResetWorldToCameraMatrix();
     expectPosition(Vector3f(-4.0F, 5.0F, 6.0F));
+}
+
+TEST(DeviceMatricesTest, PixelMatricesCarryTheDevicesHalfTexelOffset)
+{
+    RenderingScope scope;
+    const Matrix4x4f ortho = CalculateOrthoMatrixForRect(Rectf(10, 20, 100, 50));
+    // x 10..110 and y 20..70 map to -1..1; z from -1 to 100.
+    EXPECT_FLOAT_EQ(2.0F / 100.0F, ortho.Get(0, 0));
+    EXPECT_FLOAT_EQ(-1.2F, ortho.Get(0, 3));
+    EXPECT_FLOAT_EQ(2.0F / 50.0F, ortho.Get(1, 1));
+    EXPECT_FLOAT_EQ(-1.8F, ortho.Get(1, 3));
+    EXPECT_FLOAT_EQ(-2.0F / 101.0F, ortho.Get(2, 2));
+    EXPECT_FLOAT_EQ(-99.0F / 101.0F, ortho.Get(2, 3));
+    Matrix4x4f made;
+    MakeOrthoMatrix(Rectf(10, 20, 100, 50), made);
+    EXPECT_EQ(0, std::memcmp(made.GetPtr(), ortho.GetPtr(), sizeof(float) * 16));
+
+    struct Case
+    {
+        bool deviceOffset;
+        int mode;
+        float x, y;
+    };
+    for (const Case& c : {Case{false, 0, 0.0F, 0.0F}, Case{true, 0, 0.5F, -0.5F}, Case{true, 1, 0.5F, 0.5F}})
+    {
+        scope.Device().SetUsesHalfTexelOffset(c.deviceOffset);
+        Matrix4x4f m = ortho;
+        ApplyHalfTexelOffset(c.mode, m);
+        EXPECT_FLOAT_EQ(ortho.Get(0, 3) - ortho.Get(0, 0) * c.x, m.Get(0, 3)) << c.deviceOffset << c.mode;
+        EXPECT_FLOAT_EQ(ortho.Get(1, 3) - ortho.Get(1, 1) * c.y, m.Get(1, 3)) << c.deviceOffset << c.mode;
+    }
+    scope.Device().SetUsesHalfTexelOffset(false);
+    scope.Device().SetViewMatrix(Matrix4x4f::identity.GetPtr());
+    LoadPixelMatrix(Rectf(0, 0, 64, 32), true, 0);
+    EXPECT_EQ(0, std::memcmp(scope.Device().GetProjectionMatrix(),
+                             CalculateOrthoMatrixForRect(Rectf(0, 0, 64, 32)).GetPtr(), sizeof(float) * 16));
+    {
+        SavedViewProjectionMatrices saved;
+        LoadFullScreenOrthoMatrix(-1.0F, 100.0F);
+        EXPECT_FLOAT_EQ(2.0F, scope.Device().GetProjectionMatrix()[0]);
+    }
+    EXPECT_FLOAT_EQ(2.0F / 64.0F, scope.Device().GetProjectionMatrix()[0]);
+}
+
+namespace
+{
+class StereoScreen : public ScreenManager
+{
+public:
+    bool IsStereoscopic() const override { return true; }
+};
+} // namespace
+
+TEST(RenderManagerTest, StereoOutputRendersEachCameraOncePerEyeAndRestoresItsMatrices)
+{
+    RenderingScope scope;
+    Camera* camera = scope.MakeCamera("camera", Vector3f(0, 0, -5));
+    TestHookComponent* hook = scope.AttachHook(&camera->GetGameObject());
+    std::vector<float> eyeOffsets;
+    const float centre = camera->GetWorldToCameraMatrix().Get(0, 3);
+    hook->onPreRender = [&](TestHookComponent&)
+    { eyeOffsets.push_back(camera->GetWorldToCameraMatrix().Get(0, 3) - centre); };
+    ScreenManager* previous = GetScreenManagerPtr();
+    SetScreenManager(new StereoScreen());
+    RenderOneFrame();
+    ReleaseScreenManager();
+    SetScreenManager(previous);
+    ASSERT_EQ(2u, eyeOffsets.size());
+    EXPECT_NEAR(-0.011F, eyeOffsets[0], 1e-6F);
+    EXPECT_NEAR(0.011F, eyeOffsets[1], 1e-6F);
+    EXPECT_TRUE(camera->IsImplicitWorldToCameraMatrix());
+    EXPECT_TRUE(camera->IsImplicitProjectionMatrix());
+    EXPECT_FLOAT_EQ(centre, camera->GetWorldToCameraMatrix().Get(0, 3));
+}
+
+namespace
+{
+struct FilterRun
+{
+    RenderTexture* source;
+    RenderTexture* destination;
+};
+std::vector<FilterRun> s_FilterRuns;
+
+void RecordFilterRun(Zozez::Component*, RenderTexture* source, RenderTexture* destination)
+{
+    s_FilterRuns.push_back(FilterRun{source, destination});
+}
+
+// Notes which texture the camera draws into when the transparent stage reaches queue 3000.
+class TargetProbe : public Renderable
+{
+public:
+    explicit TargetProbe(Camera& camera) : m_Camera(camera) {}
+    void RenderRenderable(const CullResults&) override { seen.push_back(m_Camera.GetCurrentTargetTexture()); }
+    std::vector<RenderTexture*> seen;
+
+private:
+    Camera& m_Camera;
+};
+} // namespace
+
+TEST(RenderManagerTest, OpaqueImageFiltersHandTheTransparentStageTheirIntermediateTexture)
+{
+    RenderingScope scope;
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GetGraphicsCaps().hasRenderToTexture = true;
+    GetGraphicsCaps().npotRT = kNPOTFull;
+    for (bool& supported : GetGraphicsCaps().supportsRenderTextureFormat)
+        supported = true;
+    InitRenderBufferManager();
+    Camera* camera = scope.MakeCamera("camera", Vector3f::zero);
+    TestHookComponent* effect = scope.AttachHook(&camera->GetGameObject());
+    camera->AddImageFilter(ImageFilter{effect, &RecordFilterRun, false, true});
+    TargetProbe probe(*camera);
+    GetRenderManager().AddQueueCallback(&probe, 3000);
+    s_FilterRuns.clear();
+    RenderOneFrame();
+    GetRenderManager().RemoveQueueCallback(&probe);
+    camera->RemoveImageFilter(ImageFilter{effect, &RecordFilterRun, false, true});
+
+    // The camera drew into the first texture; the opaque filter wrote the second, where the
+    // transparent stage goes on (the final copy then takes it to the screen).
+    ASSERT_EQ(1u, s_FilterRuns.size());
+    ASSERT_NE(nullptr, s_FilterRuns[0].source);
+    ASSERT_NE(nullptr, s_FilterRuns[0].destination);
+    EXPECT_NE(s_FilterRuns[0].source, s_FilterRuns[0].destination);
+    ASSERT_EQ(1u, probe.seen.size());
+    EXPECT_EQ(s_FilterRuns[0].destination, probe.seen[0]);
+    EXPECT_EQ(0, GetRenderBufferManager().GetTakenCount());
+    CleanupRenderBufferManager();
+    GetGraphicsCaps() = savedCaps;
 }

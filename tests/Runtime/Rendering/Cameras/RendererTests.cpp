@@ -1,9 +1,16 @@
 // Renderers and the renderer scene: scene membership through the update list, node
 // removal and its deferral, visibility notifications, lightmap indices, sorting keys,
-// and property blocks (which never write the shared material and hash names with values).
-#include "Runtime/Rendering/CullResults.h"
+// property blocks (which never write the shared material and hash names with values), and
+// the renderer animation bindings.
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Rendering/CullResults.h"
 #include "Runtime/Rendering/RenderManager.h"
+#include "Runtime/Rendering/RendererAnimationBinding.h"
 #include "Runtime/Rendering/RendererScene.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
@@ -199,7 +206,7 @@ TEST(RendererTest, PropertyBlockHashCoversNamesAndValues)
     EXPECT_EQ(0u, a->GetCustomPropertiesHash());
 }
 
-TEST(IntermediateRendererTest, ListsClampSubmeshAndLayerAndBelongToTheirCamera)
+TEST(IntermediateRendererTest, ListsClampSubmeshAndLayerBelongToTheirCameraAndPassPropertyBlocksOn)
 {
     class TwoSubmeshMesh : public IntermediateRendererMesh
     {
@@ -233,4 +240,161 @@ TEST(IntermediateRendererTest, ListsClampSubmeshAndLayerAndBelongToTheirCamera)
     camera->Render(again, kRenderFlagSetupTarget);
     EXPECT_EQ(0u, camera->GetIntermediateRenderers().GetRendererCount());
     EXPECT_EQ(0u, mesh.GetIntermediateUsers().Size());
+
+    // A renderer with a property block hands it to the device before it draws: one entry
+    // (id, kind, first vector) per property, a float widened to a vector, a texture by id.
+    MaterialPropertyBlock block;
+    block.AddFloat(PropertyNameToID("_Cutoff"), 0.25F);
+    block.AddTexture(PropertyNameToID("_MainTex"), kTexDim2D, 42);
+    Matrix4x4f scale;
+    scale.SetScale(Vector3f(2, 3, 4));
+    block.AddMatrix(PropertyNameToID("_Warp"), scale);
+    class BlockRenderer : public MeshIntermediateRenderer
+    {
+    public:
+        using BaseRenderer::SetCustomProperties;
+    };
+    BlockRenderer withBlock;
+    withBlock.SetMesh(&mesh, 0);
+    withBlock.SetCustomProperties(&block);
+    withBlock.Render(0, ChannelAssigns());
+    const std::vector<int32_t> entries = {PropertyNameToID("_Cutoff"),  kMaterialPropertyEntryVector,  0,
+                                          PropertyNameToID("_MainTex"), kMaterialPropertyEntryTexture, 1,
+                                          PropertyNameToID("_Warp"),    kMaterialPropertyEntryMatrix,  2};
+    EXPECT_EQ(entries, scope.Device().GetMaterialInts());
+    const std::vector<float>& vectors = scope.Device().GetMaterialVectors();
+    ASSERT_EQ(size_t(6 * 4), vectors.size());
+    EXPECT_EQ((std::vector<float>{0.25F, 0, 0, 0, 42.0F, 0, 0, 0}),
+              std::vector<float>(vectors.begin(), vectors.begin() + 8));
+    EXPECT_EQ(std::vector<float>(scale.GetPtr(), scale.GetPtr() + 16),
+              std::vector<float>(vectors.begin() + 8, vectors.end()));
+    withBlock.SetMesh(nullptr, 0);
+}
+
+TEST(RendererAnimationBindingTest, MaterialSlotCurvesSwapMaterialsWithinTheCount)
+{
+    RenderingScope scope;
+    const IAnimationBinding* binding = GetAnimationBindingCache()->GetCustomBinding(kAnimationBindingRenderer);
+    ASSERT_NE(nullptr, binding);
+    EXPECT_EQ(kClassIDRenderer, GetAnimationBindingCache()->GetCustomBindingClass(kAnimationBindingRenderer));
+    Material* first = scope.MakeMaterial();
+    Material* second = scope.MakeMaterial();
+    Material* swapped = scope.MakeMaterial();
+    TestBoxRenderer* renderer = scope.MakeRenderer("box", Vector3f::zero, first);
+    renderer->SetMaterialCount(2);
+    renderer->SetMaterial(second, 1);
+
+    struct Case
+    {
+        const char* attribute;
+        bool pptr;
+        bool bound;
+        uint32_t index;
+    };
+    for (const Case& c :
+         {Case{"m_Materials.Array.data[1]", true, true, 1}, Case{"m_Materials.Array.data[2]", true, true, 2},
+          Case{"m_Materials.Array.data[-1]", true, false, 0}, Case{"m_Materials.Array.data[1]", false, false, 0},
+          Case{"m_Materials.Array.size", true, false, 0}})
+    {
+        GenericBinding generic;
+        ASSERT_EQ(c.bound, binding->GenerateBinding(c.attribute, c.pptr, generic)) << c.attribute;
+        if (c.bound)
+        {
+            EXPECT_EQ(c.index, generic.attribute) << c.attribute;
+        }
+    }
+    GenericBinding generic;
+    ASSERT_TRUE(binding->GenerateBinding("m_Materials.Array.data[1]", true, generic));
+    BoundCurve bound;
+    EXPECT_EQ(kClassIDMaterial, binding->BindValue(*renderer, generic, bound));
+    bound.targetObject = renderer;
+    EXPECT_EQ(second->GetInstanceID(), binding->GetPPtrValue(bound));
+    binding->SetPPtrValue(bound, swapped->GetInstanceID());
+    EXPECT_EQ(swapped, renderer->GetMaterial(1).Get());
+    // Index 2 lies beyond the two materials: reads nothing, writes nothing.
+    ASSERT_TRUE(binding->GenerateBinding("m_Materials.Array.data[2]", true, generic));
+    binding->BindValue(*renderer, generic, bound);
+    EXPECT_EQ(0, binding->GetPPtrValue(bound));
+    binding->SetPPtrValue(bound, first->GetInstanceID());
+    EXPECT_EQ(2, renderer->GetMaterialCount());
+    EXPECT_EQ(swapped, renderer->GetMaterial(1).Get());
+}
+
+TEST(RendererAnimationBindingTest, MaterialPropertyCurvesAnimateThePropertyBlock)
+{
+    RenderingScope scope;
+    const IAnimationBinding* binding = GetAnimationBindingCache()->GetCustomBinding(kAnimationBindingRendererMaterial);
+    ASSERT_NE(nullptr, binding);
+    Shader* shader = scope.MakeShader("Shader \"Test/Props\" { Properties { _Tint (\"T\", Color) = (0.25,0.5,0.75,1) "
+                                      "_Gloss (\"G\", Float) = 0.3 } SubShader { Pass { Color [_Tint] } } }");
+    Material* material = scope.MakeMaterial();
+    material->SetShader(shader);
+    TestBoxRenderer* renderer = scope.MakeRenderer("box", Vector3f::zero, material);
+
+    struct Case
+    {
+        const char* attribute;
+        bool bound;
+        uint32_t kind;
+        uint32_t component;
+    };
+    for (const Case& c :
+         {Case{"material._Tint.a", true, kRendererMaterialColor, 3},
+          Case{"material._Tint.g", true, kRendererMaterialColor, 1},
+          Case{"material._Offset.z", true, kRendererMaterialVector, 2},
+          Case{"material._Gloss", true, kRendererMaterialFloat, 0}, Case{"material._Tint.q", false, 0, 0},
+          Case{"material._Tint.rg", false, 0, 0}, Case{"m_Materials._Gloss", false, 0, 0}})
+    {
+        GenericBinding generic;
+        ASSERT_EQ(c.bound, binding->GenerateBinding(c.attribute, false, generic)) << c.attribute;
+        if (!c.bound)
+            continue;
+        EXPECT_EQ(c.kind, generic.attribute >> 30) << c.attribute;
+        EXPECT_EQ(c.component, (generic.attribute >> 28) & 3u) << c.attribute;
+    }
+    GenericBinding pptrCurve;
+    EXPECT_FALSE(binding->GenerateBinding("material._Gloss", true, pptrCurve));
+
+    // Reading falls back to the material; writing goes to the property block, never the material.
+    GenericBinding generic;
+    ASSERT_TRUE(binding->GenerateBinding("material._Tint.g", false, generic));
+    BoundCurve bound;
+    EXPECT_EQ(kBoundValueFloat, binding->BindValue(*renderer, generic, bound));
+    EXPECT_EQ(uint32_t(PropertyNameToID("_Tint")) & 0x0FFFFFFFu, uint32_t(bound.target) & 0x0FFFFFFFu);
+    bound.targetObject = renderer;
+    EXPECT_FLOAT_EQ(0.5F, binding->GetFloatValue(bound));
+    const uint32_t hashBefore = renderer->GetCustomPropertiesHash();
+    binding->SetFloatValue(bound, 0.9F);
+    EXPECT_FLOAT_EQ(0.9F, binding->GetFloatValue(bound));
+    EXPECT_NE(hashBefore, renderer->GetCustomPropertiesHash());
+    EXPECT_FLOAT_EQ(0.5F, material->GetColor(PropertyNameToID("_Tint")).g);
+    ASSERT_TRUE(binding->GenerateBinding("material._Gloss", false, generic));
+    binding->BindValue(*renderer, generic, bound);
+    EXPECT_FLOAT_EQ(0.3F, binding->GetFloatValue(bound));
+    // A name no property was registered under resolves to no property.
+    generic.attribute = (kRendererMaterialFloat << 30) | 0x0ABCDEFu;
+    binding->BindValue(*renderer, generic, bound);
+    EXPECT_EQ(0x0FFFFFFFu, uint32_t(bound.target) & 0x0FFFFFFFu);
+    EXPECT_EQ(0.0F, binding->GetFloatValue(bound));
+}
+
+TEST(RendererTest, PassesRequiringSoftVegetationFollowTheQualityLevel)
+{
+    RenderingScope scope;
+    TestObjectScope objects;
+    Material* material = scope.MakeMaterial();
+    material->SetShader(scope.MakeShader("Shader \"Test/Vegetation\" { SubShader { Pass { } "
+                                         "Pass { Tags { \"RequireOptions\" = \"SoftVegetation\" } } } }"));
+    auto* quality = objects.Make<QualitySettings>();
+    SetManagerInContext(ManagerContext::kQualitySettings, quality);
+    for (const bool soft : {false, true})
+    {
+        QualitySetting level;
+        level.softVegetation = soft;
+        quality->SetQualitySettingsForLoading({level}, 0);
+        EXPECT_TRUE(IsPassAllowedByQuality(0, *material)) << soft;
+        EXPECT_EQ(soft, IsPassAllowedByQuality(1, *material));
+    }
+    EXPECT_FALSE(IsPassAllowedByQuality(2, *material));
+    SetManagerInContext(ManagerContext::kQualitySettings, nullptr);
 }

@@ -54,6 +54,19 @@ TEST(VertexLitLoopTest, PassSelectionTable)
             << c.kind << " lightmapped " << c.lightmapped << " rgbm " << c.rgbm;
 }
 
+TEST(VertexLitLoopTest, OnlyTheSamePassOfOneObjectSharesItsSetUp)
+{
+    int object = 0;
+    VertexLitPassState first;
+    first.object = &object;
+    first.passIndex = 0;
+    VertexLitPassState again = first;
+    EXPECT_TRUE(CanBatchVertexLitPass(again, first));
+    VertexLitPassState second = first;
+    second.passIndex = 1;
+    EXPECT_FALSE(CanBatchVertexLitPass(second, first));
+}
+
 TEST(VertexLitLoopTest, StaticBatchKeysAscendUnlikeTheForwardLoop)
 {
     RenderObjectList objects(2);

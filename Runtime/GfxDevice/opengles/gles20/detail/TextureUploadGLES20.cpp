@@ -73,7 +73,7 @@ bool DecompressWithImageDecoders(int format, int width, int height, const uint8_
     if (needed <= 0 || int64_t(sourceSize) < needed)
         return false;
     std::memset(rgba, 0, size_t(width) * size_t(height) * 4);
-    return DecompressPVRTCImage(format, width, height, source, width, height, rgba);
+    return DecompressTextureImage(format, width, height, source, width, height, rgba);
 }
 
 TextureDecompressorGLES2 g_Decompressor = &DecompressWithImageDecoders;

@@ -120,7 +120,7 @@ bool DecompressInto(int format, int width, int height, const uint8_t* source, st
 {
     const int roundedWidth = RoundUp4(width);
     const int roundedHeight = RoundUp4(height);
-    const bool ok = DecompressPVRTCImage(format, width, height, source, roundedWidth, roundedHeight, rgba.data());
+    const bool ok = DecompressTextureImage(format, width, height, source, roundedWidth, roundedHeight, rgba.data());
     if (!ok)
         std::fill(rgba.begin(), rgba.begin() + ptrdiff_t(roundedWidth) * roundedHeight * 4, uint8_t(0));
     return ok;

@@ -303,7 +303,7 @@ TEST_F(GfxDeviceGLES30Test, MaterialValuesAreUploadedOnceUntilSomethingElseWrite
     // A property block's colour shows for its draw; the material's own shows again once the
     // block is gone, though the programme's uniform cache held it as sent.
     const float blue[4] = {0, 0, 1, 1};
-    const int32_t entry[3] = {PropertyNameToID("_Color"), kMaterialPropertyVector, 0};
+    const int32_t entry[3] = {PropertyNameToID("_Color"), kMaterialPropertyEntryVector, 0};
     device.SetMaterialProperties(blue, 1, entry, 3);
     DrawQuad(program);
     EXPECT_EQ(centre(), "(0, 0, 255, 255)");

@@ -33,7 +33,7 @@ std::vector<uint8_t> DecodeOnCPU(int format, int width, int height, const uint8_
     const int roundedWidth = (width + 3) & ~3;
     const int roundedHeight = (height + 3) & ~3;
     std::vector<uint8_t> rgba(size_t(roundedWidth) * size_t(roundedHeight) * 4, 0);
-    EXPECT_TRUE(DecompressPVRTCImage(format, width, height, data, roundedWidth, roundedHeight, rgba.data()));
+    EXPECT_TRUE(DecompressTextureImage(format, width, height, data, roundedWidth, roundedHeight, rgba.data()));
     std::vector<uint8_t> cut;
     for (int y = 0; y < height; ++y)
         cut.insert(cut.end(), rgba.begin() + ptrdiff_t(y) * roundedWidth * 4,
