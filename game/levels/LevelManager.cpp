@@ -441,6 +441,8 @@ void LevelManager::CompleteLevel()
     finishTime = runTime;
     levelCompleted = true;
     holdTime = 0.0F;
+    // The riding characters cheer at the goal.
+    EventDispatcher<TriggerFlagEvent>::Send(TriggerFlagEvent{});
     CompletionSequence();
 }
 

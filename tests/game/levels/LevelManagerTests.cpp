@@ -323,7 +323,12 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     level->RegisterPartAtGoal(10);
     ASSERT_TRUE(level->get_GoalReached());
     level->set_RunTime(7.5F);
+    auto* cheers = Make("cheer recorder")->AddComponent<StateRecorder>();
+    auto* cheerHandler = EventDispatcher<TriggerFlagEvent>::MakeHandler(cheers, "OnCheer");
+    EventDispatcher<TriggerFlagEvent>::Subscribe(cheerHandler);
     level->CompleteLevel();
+    EventDispatcher<TriggerFlagEvent>::Unsubscribe(cheerHandler);
+    EXPECT_EQ(1, cheers->cheers) << "the riders hear the goal once";
     EXPECT_EQ(8, level->get_GameState());
     EXPECT_TRUE(level->get_LevelCompleted());
     EXPECT_FLOAT_EQ(7.5F, level->get_FinishTime());
