@@ -13,6 +13,10 @@ void LevelManager::WatchRun(float delta)
     if (!ZozezEngine::IsAlive(contraptionRunning))
         return;
     ContraptionPart* main = contraptionRunning->FindPartOfType10();
+    // A build without the pilot is watched through its first part, so that its run ends too.
+    for (ContraptionPart* part : *contraptionRunning->get_Parts())
+        if (!ZozezEngine::IsAlive(main) && ZozezEngine::IsAlive(part))
+            main = part;
     if (!ZozezEngine::IsAlive(main))
         return;
     const ZozezEngine::Vector3 at = main->get_transform()->get_position();

@@ -408,6 +408,30 @@ TEST_F(LevelManagerTest, ARunLyingStillFailsAHeldCompletionCanBeLeftAndTheLevelC
     EXPECT_NE(nullptr, level->get_ContraptionRunning());
 }
 
+// A build without the pilot cannot reach the goal: its run lying still fails all the same.
+TEST_F(LevelManagerTest, ARunWithoutThePilotLyingStillFailsToo)
+{
+    const std::string name = UniqueName();
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+    LevelDataLoader::SaveContraptionDataset(Managed::NewString(name.c_str()), Design({{0, 0, 5}}));
+    GameProgress::SetInt(Managed::NewString((name + LevelManager::kSaveKeySuffix).c_str()), 1, ProgressTarget::Local);
+    LevelManager* level = MakeLevelManager(name);
+    level->SetPartAllowance(5, 1);
+    level->customMode = true;
+    RunGameFrame();
+    level->FinishIntro();
+    level->SetGameState(6);
+    ASSERT_EQ(nullptr, level->get_ContraptionRunning()->FindPartOfType10());
+    int frames = 0;
+    while (level->get_RunFailure() == 0 && frames < 400)
+    {
+        RunGameFrame(0.02);
+        ++frames;
+    }
+    EXPECT_EQ(static_cast<int32_t>(RunEnd::Reason::kStuck), level->get_RunFailure());
+    EXPECT_LT(frames, 300);
+}
+
 TEST_F(LevelManagerTest, StartUpPlacesTheSavedDesignThroughTheInterfaceAndStatesSetItsMode)
 {
     const std::string name = UniqueName();
