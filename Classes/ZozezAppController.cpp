@@ -114,11 +114,13 @@ void PrepareProcessEnvironment()
     GetPlayerServices().updateWebArchiveStreams = &UpdateWebArchiveStreams;
     GetPlayerServices().sendHardwareStats = &SendPlayerHardwareStats;
     GetPlayerServices().releaseHardwareStatsRequest = &ReleasePlayerHardwareStatsRequest;
-    RegisterPlatformFontLists(&GetFontFolders, &GetFallbackFontNames);
+    RegisterPlatformFontLists(&Platform::GetFontFolders, &Platform::GetFallbackFontNames);
     RegisterURLOpenerHook([](const char* url) { UIKit::GetURLOpener()->OpenURL(url); });
     InitGameControllers();
 }
 
+namespace Platform
+{
 const char* const* GetFontFolders()
 {
     return kFontFolders;
@@ -128,6 +130,7 @@ const char* const* GetFallbackFontNames()
 {
     return kFallbackFontNames;
 }
+} // namespace Platform
 
 void RegisterScriptModules() {}
 

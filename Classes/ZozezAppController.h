@@ -204,9 +204,13 @@ bool IsRenderingInitialised();
 
 // The process entry's preparation: crash hook, console fall-back, configuration folder.
 void PrepareProcessEnvironment();
-// The platform's font folders and fallback font names (null-terminated).
+// The platform's font folders and fallback font names (null-terminated), in their own
+// namespace: the font code's lists of the same names are built from them.
+namespace Platform
+{
 const char* const* GetFontFolders();
 const char* const* GetFallbackFontNames();
+} // namespace Platform
 // Where compiled script code would register native modules; nothing here.
 void RegisterScriptModules();
 // Whether the system counts as at least a version (the six compatibility flags).

@@ -184,7 +184,7 @@ void BM_DirectorHookIntoManagedCode(benchmark::State& state)
     auto* native = static_cast<bml::TestDevice*>(Bml::TestDevice::getCPtr(device));
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        native->callBoolCallback(reinterpret_cast<void*>(handle), true);
+        native->deliverResult(reinterpret_cast<void*>(handle), true);
     const double binding = Since(start);
     PlainHook plain;
     PlainHook* volatile hook = &plain;

@@ -8,6 +8,7 @@
 #include "Runtime/Math/RectOffset.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Text/UTF16String.h"
+#include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>
 #include <string>
@@ -62,7 +63,7 @@ public:
     static constexpr int kStateCount = 8;
     static constexpr int kOffsetCount = 4;
 
-    std::string m_Name;
+    EngineString m_Name;
     GUIStyleState m_Normal, m_Hover, m_Active, m_Focused, m_OnNormal, m_OnHover, m_OnActive, m_OnFocused;
     RectOffset m_Border, m_Margin, m_Padding, m_Overflow;
     int32_t m_Font = 0;

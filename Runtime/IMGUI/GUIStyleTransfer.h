@@ -40,7 +40,11 @@ void TransferGUIStyleState(TransferFunction& transfer, GUIStyleState& state, con
 // The record's fields in stored order; the clip offset is not stored.
 template <class TransferFunction> void TransferGUIStyleFields(TransferFunction& transfer, GUIStyle& style)
 {
-    transfer.Transfer(style.m_Name, "m_Name");
+    // Stored as a standard string; read back into the record's engine string.
+    std::string name = style.m_Name.str();
+    transfer.Transfer(name, "m_Name");
+    if constexpr (TransferFunction::kIsReading)
+        style.m_Name.assign(name.c_str(), name.size());
     transfer.Align();
     static const char* const kStateNames[GUIStyle::kStateCount] = {
         "m_Normal", "m_Hover", "m_Active", "m_Focused", "m_OnNormal", "m_OnHover", "m_OnActive", "m_OnFocused"};

@@ -1,7 +1,7 @@
 #pragma once
 // Axis-aligned boxes in the two forms the engine uses: centre and half-size (`AABB`,
 // the layout of the script-side Bounds) and minimum and maximum corners (`MinMaxAABB`).
-// The layouts, their corners, containment and growth, and the two raycast-side box tests
+// The layouts, their corners, containment, distance and growth, and the two raycast-side box tests
 // live here; the geometric tests are in Runtime/Rendering/Intersection.h.
 
 #include "Runtime/Math/Vector3.h"
@@ -36,6 +36,23 @@ struct AABB
         const Vector3f hi = GetMax();
         return point.x >= lo.x && point.y >= lo.y && point.z >= lo.z && point.x <= hi.x && point.y <= hi.y &&
                point.z <= hi.z;
+    }
+    // IsInside under the name the script bounds use.
+    bool Contains(const Vector3f& point) const { return IsInside(point); }
+    // The squared distance from the point to the box, summed over the axes on which it lies
+    // outside; 0 inside and on the faces.
+    float SqrDistance(const Vector3f& point) const
+    {
+        float sum = 0.0F;
+        for (int i = 0; i < 3; ++i)
+        {
+            const float offset = point[i] - m_Center[i];
+            const float outside = offset < -m_Extent[i] ? offset + m_Extent[i]
+                                  : offset > m_Extent[i] ? offset - m_Extent[i]
+                                                         : 0.0F;
+            sum += outside * outside;
+        }
+        return sum;
     }
     // Grows the box to hold the point.
     void Encapsulate(const Vector3f& point)

@@ -1,6 +1,12 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 
+#include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/Word.h"
+
+int32_t PathNamePersistentManager::FileIndexForPath(const EngineString& path, bool create)
+{
+    return FileIndexForPath(path.str(), create);
+}
 
 int32_t PathNamePersistentManager::FileIndexForPath(const std::string& path, bool create)
 {
@@ -22,4 +28,10 @@ std::string PathNamePersistentManager::PathForFileIndex(int32_t index) const
     if (index < 0 || static_cast<size_t>(index) >= m_IndexToPath.size())
         return std::string();
     return m_IndexToPath[index];
+}
+
+void PathNamePersistentManager::PathForFileIndex(int32_t index, EngineString& path) const
+{
+    const std::string text = PathForFileIndex(index);
+    path.assign(text.c_str(), text.size());
 }

@@ -13,8 +13,10 @@ class PathNamePersistentManager : public PersistentManager
 public:
     explicit PathNamePersistentManager(int cacheBlockLimit) : PersistentManager(cacheBlockLimit) {}
 
+    int32_t FileIndexForPath(const EngineString& path, bool create) override;
     int32_t FileIndexForPath(const std::string& path, bool create) override;
     std::string PathForFileIndex(int32_t index) const override;
+    void PathForFileIndex(int32_t index, EngineString& path) const override;
 
 private:
     std::map<std::string, int32_t> m_PathToIndex;   // lower-cased path

@@ -29,6 +29,8 @@
 #include <utility>
 #include <vector>
 
+class EngineString;
+
 class AwakeFromLoadQueue;
 class Object;
 class SerializedFileReader;
@@ -54,10 +56,13 @@ public:
     PersistentManager& operator=(const PersistentManager&) = delete;
 
     // The file index of a path; with create, a new index for an unknown path, else -1.
-    // The caller holds the main mutex.
+    // The caller holds the main mutex. The engine-string form converts and calls the other.
+    virtual int32_t FileIndexForPath(const EngineString& path, bool create) = 0;
     virtual int32_t FileIndexForPath(const std::string& path, bool create) = 0;
-    // The path as first given; "" for an unknown index.
+    // The path as first given; "" for an unknown index. The second form gives it as an
+    // engine string.
     virtual std::string PathForFileIndex(int32_t index) const = 0;
+    virtual void PathForFileIndex(int32_t index, EngineString& path) const = 0;
 
     void Lock() { m_Mutex.lock(); }
     void Unlock() { m_Mutex.unlock(); }

@@ -46,14 +46,14 @@ bool IsCanonicalStyleName(int32_t style, const std::string& styleName)
 
 struct SystemFontGlobals
 {
-    std::vector<std::string> fontDirectories;
+    std::vector<EngineString> fontDirectories;
     SystemFontTable table;
-    std::vector<std::string> fallbackNames;
+    std::vector<EngineString> fallbackNames;
 };
 
 SystemFontGlobals* s_SystemFontGlobals = nullptr;
 SystemFontIndex* s_SystemFontIndex = nullptr;
-const std::vector<std::string> kNoFontNames;
+const std::vector<EngineString> kNoFontNames;
 
 const char* const* PlatformOrDefault(const char* const* platform, const char* const* fallback)
 {
@@ -127,11 +127,11 @@ void DestroySystemFontIndex()
     s_SystemFontIndex = nullptr;
 }
 
-const std::vector<std::string>& GetFallbackFontNames()
+const std::vector<EngineString>& GetFallbackFontNames()
 {
     if (s_SystemFontGlobals == nullptr)
         return kNoFontNames;
-    std::vector<std::string>& names = s_SystemFontGlobals->fallbackNames;
+    std::vector<EngineString>& names = s_SystemFontGlobals->fallbackNames;
     if (names.empty())
     {
         for (const char* name : kFixedFallbackFontNames)
@@ -153,12 +153,12 @@ std::vector<std::string> GetFontFolders()
     return folders;
 }
 
-const std::vector<std::string>& GetFontDirectoryList()
+const std::vector<EngineString>& GetFontDirectoryList()
 {
     return s_SystemFontGlobals != nullptr ? s_SystemFontGlobals->fontDirectories : kNoFontNames;
 }
 
-void CollectFontSubdirectories(const std::string& folder, std::vector<std::string>& folders)
+void CollectFontSubdirectories(const std::string& folder, std::vector<EngineString>& folders)
 {
     std::set<std::string> entries;
     if (!GetFolderContents(folder, entries))
@@ -170,7 +170,7 @@ void CollectFontSubdirectories(const std::string& folder, std::vector<std::strin
         // A folder that links back above itself would otherwise be walked forever.
         if (folders.size() >= 4096)
             return;
-        folders.push_back(entry);
+        folders.push_back(EngineString(entry.c_str(), entry.size()));
         CollectFontSubdirectories(entry, folders);
     }
 }
@@ -180,17 +180,17 @@ void FindSystemFontFiles(std::vector<std::string>& output)
     output.clear();
     if (s_SystemFontGlobals == nullptr)
         return;
-    std::vector<std::string>& folders = s_SystemFontGlobals->fontDirectories;
+    std::vector<EngineString>& folders = s_SystemFontGlobals->fontDirectories;
     folders.clear();
     for (const std::string& folder : GetFontFolders())
     {
-        folders.push_back(folder);
+        folders.push_back(EngineString(folder.c_str(), folder.size()));
         CollectFontSubdirectories(folder, folders);
     }
-    for (const std::string& folder : folders)
+    for (const EngineString& folder : folders)
     {
         std::set<std::string> entries;
-        if (!GetFolderContents(folder, entries))
+        if (!GetFolderContents(folder.str(), entries))
             continue;
         for (const std::string& entry : entries)
             if (HasFontExtension(entry))
@@ -317,9 +317,9 @@ FontFace FindFaceForCharacter(FaceCache& faceCache, const std::vector<std::strin
         if (FontFace face = FindFaceWithCharacter(faceCache, styled, fallbackFonts, code))
             return face;
     }
-    for (const std::string& name : GetFallbackFontNames())
+    for (const EngineString& name : GetFallbackFontNames())
     {
-        if (FontFace face = FindFaceWithCharacter(faceCache, FaceKey{name, style}, fallbackFonts, code))
+        if (FontFace face = FindFaceWithCharacter(faceCache, FaceKey{name.str(), style}, fallbackFonts, code))
             return face;
     }
     return nullptr;

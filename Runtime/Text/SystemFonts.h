@@ -6,6 +6,7 @@
 
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/SystemFontTable.h"
+#include "Runtime/Utilities/EngineString.h"
 
 #include <cstdint>
 #include <map>
@@ -29,15 +30,15 @@ void DestroySystemFontIndex();
 SystemFontTable* GetSystemFontTable();
 
 // The fixed names, then the platform's, then "LastResort"; filled on first use.
-const std::vector<std::string>& GetFallbackFontNames();
+const std::vector<EngineString>& GetFallbackFontNames();
 // The platform's font folders (the Linux defaults when the platform layer registered none).
 std::vector<std::string> GetFontFolders();
 // Clears the output, rebuilds the folder list and lists every font file (ttf, ttc, otf, dfont).
 void FindSystemFontFiles(std::vector<std::string>& output);
 // Every folder below `folder`, each parent before its children.
-void CollectFontSubdirectories(const std::string& folder, std::vector<std::string>& folders);
+void CollectFontSubdirectories(const std::string& folder, std::vector<EngineString>& folders);
 // The folders the last FindSystemFontFiles searched.
-const std::vector<std::string>& GetFontDirectoryList();
+const std::vector<EngineString>& GetFontDirectoryList();
 // Describes one face of a file, from the system-font table or else through FreeType.
 bool GetFontFileInfo(const std::string& path, std::string& familyName, std::string& styleName, int32_t& styleFlags,
                      int32_t& faceFlags, int32_t faceIndex, int32_t& faceCount);

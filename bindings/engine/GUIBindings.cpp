@@ -286,7 +286,8 @@ GUIStyle& Style(ScriptingObjectPtr self)
 
 void GUIStyle_Set_Custom_PropName(ScriptingObjectPtr self, ScriptingStringPtr value)
 {
-    Style(self).m_Name = value != nullptr ? MonoStringToCpp(value) : std::string();
+    const std::string name = value != nullptr ? MonoStringToCpp(value) : std::string();
+    Style(self).m_Name.assign(name.c_str(), name.size());
 }
 
 void* GUIStyle_CUSTOM_GetStyleStatePtr(ScriptingObjectPtr self, int32_t index)

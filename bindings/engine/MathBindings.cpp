@@ -30,37 +30,7 @@ struct MathBindingsRay
 static_assert(sizeof(MathBindingsRay) == 2 * sizeof(Vector3f) && offsetof(MathBindingsRay, direction) == 12,
               "a ray is two packed Vector3f");
 
-// ---- Box tests (the math library keeps only the layouts of boxes) ------------------------
-
-bool AABBContains(const AABB& box, const Vector3f& point)
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        if (!(box.m_Center[i] - box.m_Extent[i] <= point[i] && point[i] <= box.m_Center[i] + box.m_Extent[i]))
-            return false;
-    }
-    return true;
-}
-
-float AABBSqrDistance(const AABB& box, const Vector3f& point)
-{
-    float sum = 0.0F;
-    for (int i = 0; i < 3; ++i)
-    {
-        const float offset = point[i] - box.m_Center[i];
-        if (offset < -box.m_Extent[i])
-        {
-            const float outside = offset + box.m_Extent[i];
-            sum += outside * outside;
-        }
-        else if (offset > box.m_Extent[i])
-        {
-            const float outside = offset - box.m_Extent[i];
-            sum += outside * outside;
-        }
-    }
-    return sum;
-}
+// ---- Ray against box (the containment and distance tests are the box's own) ---------------
 
 // Slab test. The distance is where the ray enters the box, 0 when it starts inside; a
 // direction component of 0 constrains nothing unless the origin lies outside that slab.

@@ -9,6 +9,7 @@
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Rendering/BaseRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -84,6 +85,8 @@ bool Material_CUSTOM_SetPass(ScriptingObjectPtr self, int32_t pass)
                      material.GetName(), passCount);
         return false;
     }
+    if (!IsPassAllowedByQuality(pass, material))
+        return false;
     MaterialPassRecord& record = GetMaterialPassRecord();
     Shader* shader = material.GetShader();
     record.shaderInstanceID = shader != nullptr ? shader->GetInstanceID() : 0;

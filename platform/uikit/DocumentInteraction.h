@@ -15,11 +15,19 @@ namespace UIKit
 
 class DocumentInteractionController;
 class View;
+class ViewController;
 
 class DocumentInteractionDelegate
 {
 public:
     virtual ~DocumentInteractionDelegate() = default;
+    // Where a preview is hosted: its view controller, view and frame (none by default).
+    virtual ViewController* DocumentInteractionViewControllerForPreview(DocumentInteractionController&)
+    {
+        return nullptr;
+    }
+    virtual View* DocumentInteractionViewForPreview(DocumentInteractionController&) { return nullptr; }
+    virtual Rect DocumentInteractionRectForPreview(DocumentInteractionController&) { return Rect{}; }
     virtual void DocumentInteractionDidEndPreview(DocumentInteractionController&) {}
     virtual void DocumentInteractionDidDismissOptionsMenu(DocumentInteractionController&) {}
     virtual void DocumentInteractionDidDismissOpenInMenu(DocumentInteractionController&) {}

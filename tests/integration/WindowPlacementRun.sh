@@ -33,8 +33,14 @@ geometry() {
   xdotool getwindowgeometry "$window" | awk '/Position/ {split($2, p, ","); x = p[1]; y = p[2]} /Geometry/ {s = $2}
                                              END {print x "," y " " s}'
 }
-# Waits (seconds: 60) for the window to have the size, then for its picture to be at rest (two
-# alike, after the first frames of the new size), and keeps it as <step>.xwd.
+# Whether a picture holds more than one colour: a window the player has not drawn into yet is
+# one flat colour, and stays at rest while a busy machine delays the first frame.
+drawn() {
+  python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); m = len(d) // 2
+sys.exit(0 if len(set(d[m:m + 400000])) > 8 else 1)' "$1"
+}
+# Waits (seconds: 60) for the window to have the size, then for its picture to be drawn and at
+# rest (two alike, after the first frames of the new size), and keeps it as <step>.xwd.
 settle() {
   local step=$1 size=$2 deadline=$((SECONDS + 60))
   until [ "$(geometry | cut -d' ' -f2)" = "$size" ]; do
@@ -45,7 +51,8 @@ settle() {
   while [ "$SECONDS" -lt "$deadline" ]; do
     sleep 0.5
     xwd -silent -id "$window" -out "$shots/$step.xwd" 2>/dev/null || continue
-    cmp -s "$shots/$step.xwd" "$shots/before.xwd" && { echo "geometry $step $(geometry)"; return 0; }
+    cmp -s "$shots/$step.xwd" "$shots/before.xwd" && drawn "$shots/$step.xwd" &&
+      { echo "geometry $step $(geometry)"; return 0; }
     cp "$shots/$step.xwd" "$shots/before.xwd"
   done
   echo "timed out waiting for $step to come to rest"

@@ -170,7 +170,7 @@ def parse_params(text, where):
 
 MEMBER_RE = re.compile(
     r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?\s*$")
-HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=((?:Bml\.)?\w+)(?:\s+null=(\w+))?\s*$")
+HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=((?:Bml\.)?\w+)(?:\s+null=(\w+))?(?:\s+native=(\w+))?\s*$")
 NEW_RE = re.compile(r"new\s*\((.*?)\)(?:\s*=\s*(.+))?\s*$")
 
 
@@ -246,6 +246,8 @@ def parse(path):
             member.callback = m.group(5)
             # What a null text answer stands for: the parameter of that name.
             member.null_answer = m.group(6)
+            # The native virtual the hook overrides, when its name differs from the entry point's.
+            member.native_name = m.group(7) or m.group(2)
             current.members.append(member)
         else:
             m = MEMBER_RE.fullmatch(text)
@@ -570,7 +572,7 @@ class NativeWriter:
             if owner is not klass and not any("IsServicePart" in l for l in lines):
                 lines.append(f"if (!Swig::IsServicePart(self))\n{{\n    Swig::NotServicePart({cpp_string(klass.native)});\n    return{zero};\n}}")
             lines.append(f"std::function<{result}({types})> {p.name} = [{target}, {p.name}_handle]({typed}) "
-                         f"{{ return {call}->{hook.name}({p.name}_handle->Pointer(){', ' if names else ''}{names}); }};")
+                         f"{{ return {call}->{hook.native_name}({p.name}_handle->Pointer(){', ' if names else ''}{names}); }};")
         else:
             lines.append(f"const auto {p.name} = {raw};")
 
@@ -736,7 +738,7 @@ class NativeWriter:
             for p in m.params:
                 self.convert_param(k, p, lines, zero)
             args = ", ".join(["reinterpret_cast<void*>(handle)"] + [p.name for p in m.params])
-            call = f"self->{k.native}::{m.name}({args})" if explicit else f"self->{m.name}({args})"
+            call = f"self->{k.native}::{m.native_name}({args})" if explicit else f"self->{m.native_name}({args})"
             lines.append(self.result_statement(m.result, None, call))
             name = f"CSharp_{k.name}_{m.name}" + (f"SwigExplicit{k.name}" if explicit else "")
             self.entry(result, name, params, self.guarded(result, lines), boolean=m.result == "bool")
@@ -758,12 +760,12 @@ class NativeWriter:
             names = ", ".join(["handle"] + [p.name for p in h.params])
             text = h.result == "string"
             answers = h.result in ("string", "bool")
-            out.append(f"    {({'string': 'std::string', 'bool': 'bool'}).get(h.result, 'void')} {h.name}({typed}) override\n    {{")
+            out.append(f"    {({'string': 'std::string', 'bool': 'bool'}).get(h.result, 'void')} {h.native_name}({typed}) override\n    {{")
             out.append(f"        const Hook{h.slot} hook = m_Hook{h.slot};")
             if answers:
-                out.append(f"        if (hook == nullptr)\n            return {k.native}::{h.name}({names});")
+                out.append(f"        if (hook == nullptr)\n            return {k.native}::{h.native_name}({names});")
             else:
-                out.append(f"        if (hook == nullptr)\n        {{\n            {k.native}::{h.name}({names});\n            return;\n        }}")
+                out.append(f"        if (hook == nullptr)\n        {{\n            {k.native}::{h.native_name}({names});\n            return;\n        }}")
             args = ["reinterpret_cast<intptr_t>(handle)"]
             for p in h.params:
                 if p.kind == "string":

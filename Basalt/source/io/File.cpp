@@ -155,10 +155,11 @@ void remove(const std::string& path)
 {
     const char* text = "Failed to remove {0} with errno {1} ({2})";
     struct stat status;
-    // lstat: a link given here is removed itself, never the folder it points to.
-    if (::lstat(path.c_str(), &status) != 0)
+    // The status follows a link; unlink and the physical walk below remove the link
+    // itself, never what it points to. A dangling link counts as missing.
+    if (::stat(path.c_str(), &status) != 0)
         throwErrno(text, path, ENOENT);
-    if (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode))
+    if (S_ISREG(status.st_mode))
     {
         if (::unlink(path.c_str()) != 0)
             throwErrno(text, path, errno);
@@ -315,4 +316,22 @@ void listFiles(std::vector<DirEntry>& result, const std::string& folder, const s
     io::listFiles(result, resolveInside(getCachePath(), folder), pattern, typeFlags, recursive);
 }
 } // namespace cache
+
+lang::Ptr<FileInputStream> openInputStream(const std::string& name)
+{
+    return cache::openInput(name);
+}
+
+lang::Ptr<FileOutputStream> openOutputStream(const std::string& name, bool createParents)
+{
+    return cache::openOutput(name, createParents ? 1 : 0);
+}
+
+std::vector<DirEntry> listDirectory(const std::string& folder, const std::string& filter, int32_t typeFlags,
+                                    int32_t recursive)
+{
+    std::vector<DirEntry> entries;
+    cache::listFiles(entries, folder, filter, typeFlags, recursive);
+    return entries;
+}
 } // namespace io

@@ -74,4 +74,13 @@ void createDirectory(const std::string& name, int32_t recursive);
 void listFiles(std::vector<DirEntry>& result, const std::string& folder, const std::string& pattern,
                int32_t typeFlags, int32_t recursive);
 } // namespace cache
+
+// The cache operations under the names the SDK's layers use: paths relative to the cache
+// folder.
+lang::Ptr<FileInputStream> openInputStream(const std::string& name);
+lang::Ptr<FileOutputStream> openOutputStream(const std::string& name, bool createParents);
+// The entries of the cache folder's folder matching the filter (type flags 1 files, 2
+// folders, 3 both; recursive 1 looks in every subfolder).
+std::vector<DirEntry> listDirectory(const std::string& folder, const std::string& filter, int32_t typeFlags,
+                                    int32_t recursive);
 } // namespace io

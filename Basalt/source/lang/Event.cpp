@@ -14,6 +14,8 @@ struct Queue
     std::vector<std::pair<float, std::function<void()>>> incoming;
     std::vector<std::pair<float, std::function<void()>>> active;
     uint32_t resume = 0;
+    // Passes of process now running; the run event's handler acts only inside one.
+    int processing = 0;
 };
 
 Queue& queue()
@@ -48,11 +50,22 @@ const Event<void(std::function<void()>)>& getRunEvent()
 void process(float elapsed)
 {
     Queue& q = queue();
-    // The run event's handler is connected once, for the life of the queue: a pass with
-    // nothing due allocates nothing.
-    static const Ptr<Link>* runner =
-        new Ptr<Link>(listen(getRunEvent(), [](const std::function<void()>& function) { function(); }));
+    // The run event's handler is connected once, for the life of the queue, so a pass with
+    // nothing due allocates nothing; it runs functions only while a pass is running, and
+    // once however deep passes nest.
+    static const Ptr<Link>* runner = new Ptr<Link>(listen(getRunEvent(),
+                                                          [](const std::function<void()>& function)
+                                                          {
+                                                              if (queue().processing > 0)
+                                                                  function();
+                                                          }));
     (void)runner;
+    struct Pass
+    {
+        int& depth;
+        explicit Pass(int& d) : depth(d) { ++depth; }
+        ~Pass() { --depth; }
+    } pass(q.processing);
     {
         Mutex::Lock lock(q.mutex);
         for (auto& entry : q.incoming)

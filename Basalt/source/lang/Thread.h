@@ -29,9 +29,18 @@ private:
     bool m_Join;
 };
 
-// Platforms with an autorelease runtime drain a pool per thread; Linux has none.
+// Platforms with an autorelease runtime drain a pool per thread; Linux has none, so the
+// pool holds nothing to drain.
 class AutoreleasePool : public Object
 {
+public:
+    class Impl : public Object
+    {
+    };
+    AutoreleasePool() : m_Impl(new Impl) {}
+
+private:
+    Ptr<Impl> m_Impl;
 };
 
 // Milliseconds of the monotonic clock; only differences mean anything.

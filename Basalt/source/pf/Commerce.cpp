@@ -29,9 +29,19 @@ public:
     void ProductsRequestDidFail(StoreKit::ProductsRequest& request, const StoreKit::Error& error) override;
 };
 
+// Shows a titled message with the single button "OK".
+class ErrorDialogDisplayer
+{
+public:
+    virtual ~ErrorDialogDisplayer() = default;
+    virtual void showErrorDialog(const std::string& title, const std::string& message) = 0;
+};
+
 // Observes the payment queue: records each outcome in the items, tells the listener, and
 // only then finishes the transaction, so a purchase is never finished unrecorded.
-class MyStoreObserver : public CommerceContainer, public StoreKit::PaymentTransactionObserver
+class MyStoreObserver : public CommerceContainer,
+                        public ErrorDialogDisplayer,
+                        public StoreKit::PaymentTransactionObserver
 {
 public:
     void PaymentQueueUpdatedTransactions(StoreKit::PaymentQueue& queue,
@@ -42,8 +52,8 @@ public:
     void completeTransaction(StoreKit::PaymentQueue& queue, const StoreKit::TransactionPtr& transaction);
     void restoreTransaction(StoreKit::PaymentQueue& queue, const StoreKit::TransactionPtr& transaction);
     void failedTransaction(StoreKit::PaymentQueue& queue, const StoreKit::TransactionPtr& transaction);
-    static void showErrorDialog(const StoreKit::Error& error);
-    static void showErrorDialog(const std::string& title, const std::string& message);
+    void showErrorDialog(const StoreKit::Error& error);
+    void showErrorDialog(const std::string& title, const std::string& message) override;
 };
 
 int commerceError(int storeCode)

@@ -36,6 +36,11 @@ private:
 // A random UUID made on first use and kept in the registry. Throws util::JSON::BadType when
 // the registry document or its "basalt" member is neither Null nor an Object.
 std::string getInstallationID();
+// getInstallationID under the name the SDK's layers use.
+inline std::string getInstallationId()
+{
+    return getInstallationID();
+}
 
 // Where the host's identity comes from on Linux; tests replace it. An empty function
 // restores the system's answer.

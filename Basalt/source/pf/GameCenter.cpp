@@ -57,9 +57,15 @@ void GameCenterDelegate::achievementViewControllerDidFinish()
         m_listener->onGameCenterViewClosed();
 }
 
+namespace
+{
+// Set from the start; nothing changes it. Whether a screen can open is the service's
+// answer at the time it is asked for.
+bool g_GameCenterAvailable = true;
+} // namespace
+
 bool isGameCenterAvailable()
 {
-    std::shared_ptr<GameKit::GameKitService> service = GameKit::LoadGameKit();
-    return service && service->IsAuthenticated();
+    return g_GameCenterAvailable;
 }
 } // namespace pf

@@ -48,6 +48,7 @@ private:
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-// True when Game Center is there and a player is signed in.
+// The process-wide availability flag: true from the start, never changed. Screens open only
+// where the service can make them.
 bool isGameCenterAvailable();
 } // namespace pf

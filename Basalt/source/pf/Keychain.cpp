@@ -2,6 +2,7 @@
 
 #include "Basalt/source/lang/Exception.h"
 #include "Basalt/source/util/KeychainNames.h"
+#include "platform/crypto/Crypto.h"
 
 namespace
 {
@@ -27,6 +28,36 @@ KeychainAccessController& KeychainAccessController::sharedKeychainBindingsContro
 std::string KeychainAccessController::serviceName() const
 {
     return util::keychain::kServiceName;
+}
+
+KeychainAccessController::Value KeychainAccessController::bundleSeedID() const
+{
+    // The Secret Service keeps no access groups: the item's data stands for the group the
+    // system would give a new item, a seed of ten upper-case letters and digits followed
+    // by "." and the service name.
+    const Security::ItemQuery query{std::string(), "bundleSeedID"};
+    std::string group;
+    int32_t status = Security::CopyItemData(query, group);
+    if (status == Security::kItemNotFound)
+    {
+        static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        uint8_t random[10];
+        if (!Crypto::RandomBytes(random, sizeof random))
+            return std::nullopt;
+        group.clear();
+        for (uint8_t byte : random)
+            group += kAlphabet[byte % (sizeof kAlphabet - 1)];
+        group += "." + serviceName();
+        status = Security::AddItem(query, group, Security::kAccessibleWhenUnlocked);
+    }
+    if (status != Security::kSuccess)
+        return std::nullopt;
+    return group.substr(0, group.find('.'));
+}
+
+std::string KeychainAccessController::getAccessGroupName() const
+{
+    return bundleSeedID().value_or(std::string()) + "." + serviceName();
 }
 
 KeychainAccessController::Value KeychainAccessController::stringForKey(const std::string& key) const

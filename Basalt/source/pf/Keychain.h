@@ -21,6 +21,11 @@ public:
     static KeychainAccessController& sharedKeychainBindingsController();
 
     std::string serviceName() const;
+    // The first component of the access group of the "bundleSeedID" item, made on first
+    // call; nothing when the keychain cannot give it.
+    Value bundleSeedID() const;
+    // The bundle seed, ".", then the service name.
+    std::string getAccessGroupName() const;
     // The item's text, or nothing (also when the keychain is not available).
     Value stringForKey(const std::string& key) const;
     // Writes the item, or deletes it for no value. Throws lang::Exception on failure.

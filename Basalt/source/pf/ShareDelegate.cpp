@@ -1,11 +1,32 @@
 #include "Basalt/source/pf/ShareDelegate.h"
 
+#include "platform/uikit/Application.h"
 #include "platform/uikit/View.h"
+#include "platform/uikit/ViewController.h"
+#include "platform/uikit/Window.h"
 
 namespace pf
 {
 const char* const ShareDelegate::kContentType = "public.content";
 const char* const ShareDelegate::kImageType = "public.image";
+
+ShareDelegate::ShareDelegate()
+{
+    UIKit::Application* app = UIKit::Application::Shared();
+    UIKit::Window* window = app != nullptr ? app->GetKeyWindow() : nullptr;
+    m_vc = window != nullptr ? window->GetRootViewController() : nullptr;
+}
+
+UIKit::View* ShareDelegate::DocumentInteractionViewForPreview(UIKit::DocumentInteractionController&)
+{
+    return m_vc != nullptr ? m_vc->GetView() : nullptr;
+}
+
+UIKit::Rect ShareDelegate::DocumentInteractionRectForPreview(UIKit::DocumentInteractionController& controller)
+{
+    UIKit::View* view = DocumentInteractionViewForPreview(controller);
+    return view != nullptr ? view->GetFrame() : UIKit::Rect{};
+}
 
 ShareDelegate::~ShareDelegate()
 {

@@ -17,7 +17,8 @@ public:
     static const char* const kContentType; // "public.content"
     static const char* const kImageType;   // "public.image"
 
-    ShareDelegate() = default;
+    // Takes the key window's root view controller, which hosts previews.
+    ShareDelegate();
     ~ShareDelegate() override;
 
     void openFileFromView(UIKit::View* view, const std::string& name, const std::string& path,
@@ -26,6 +27,13 @@ public:
                            std::function<void()> callback);
     void previewDocumentWithURL(const std::string& fileURL);
 
+    UIKit::ViewController* DocumentInteractionViewControllerForPreview(UIKit::DocumentInteractionController&) override
+    {
+        return m_vc;
+    }
+    UIKit::View* DocumentInteractionViewForPreview(UIKit::DocumentInteractionController& controller) override;
+    // The frame of the preview's view; a zero rectangle without one.
+    UIKit::Rect DocumentInteractionRectForPreview(UIKit::DocumentInteractionController& controller) override;
     void DocumentInteractionDidEndPreview(UIKit::DocumentInteractionController& controller) override;
     void DocumentInteractionDidDismissOptionsMenu(UIKit::DocumentInteractionController& controller) override;
 
@@ -37,6 +45,7 @@ private:
                                                                     const char* uti, bool image,
                                                                     std::function<void()> callback);
     void finish();
+    UIKit::ViewController* m_vc = nullptr;
     std::function<void()> m_callback;
     bool m_imageShared = false;
     std::shared_ptr<UIKit::DocumentInteractionController> m_current;

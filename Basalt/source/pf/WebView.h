@@ -50,6 +50,7 @@ public:
     void setListener(WebViewListener* listener);
     // Runs the script in the page on its next turn; the result is dropped.
     void executeJavaScript(const std::string& script);
+    void asyncExecuteJavaScript(const std::string& script) { executeJavaScript(script); }
 
     WebViewImpl& getImpl() { return *impl; }
 

@@ -1,6 +1,7 @@
 #pragma once
-// AES in CBC mode over byte vectors, with PKCS#7, ISO 10126 or no padding. The chaining
-// block starts as the given IV, all zero by default. One object per thread at a time.
+// AES in CBC mode over byte vectors, with PKCS#7, ISO 10126 or no padding. The block cipher
+// is table driven, its tables computed on first use; the chaining block starts as the given
+// IV, all zero by default. One object per thread at a time.
 
 #include "Basalt/source/lang/Object.h"
 

@@ -21,6 +21,13 @@ const uint8_t* bytesOf(const std::string& text)
 
 } // namespace
 
+void crypto::CHMAC_SHA1::HMAC_SHA1(const uint8_t* text, int textLength, const uint8_t* key, int keyLength,
+                                   uint8_t* digest)
+{
+    Crypto::HmacSha1(key, static_cast<size_t>(keyLength > 0 ? keyLength : 0), text,
+                     static_cast<size_t>(textLength > 0 ? textLength : 0), digest);
+}
+
 std::string clientSignatureWithSalt(const std::string& secret, const std::string& clientId, const std::string& salt)
 {
     std::string saltBytes;
@@ -39,7 +46,7 @@ std::string clientSignatureWithSalt(const std::string& secret, const std::string
     Crypto::Sha1Digest(bytesOf(material), material.size(), key);
     Crypto::Sha1Rehash(key, cloudsettings::kSignatureStretchPasses - 1);
     uint8_t mac[Crypto::kSha1Size];
-    Crypto::HmacSha1(key, sizeof key, bytesOf(clientId), clientId.size(), mac);
+    crypto::CHMAC_SHA1().HMAC_SHA1(bytesOf(clientId), static_cast<int>(clientId.size()), key, sizeof key, mac);
     Crypto::Cleanse(key, sizeof key);
     return util::BaseN<1, 2>::encode(std::string(reinterpret_cast<const char*>(mac), sizeof mac));
 }

@@ -32,6 +32,11 @@ const lang::event::Event<void(const std::string&)> Cloud::textEvent;
 const std::string Cloud::productionServerUrl = cloudsettings::kProductionServerUrl;
 const std::string Cloud::alternateServerUrl1 = cloudsettings::kAlternateServerUrl1;
 const std::string Cloud::alternateServerUrl2 = cloudsettings::kAlternateServerUrl2;
+const std::string& Cloud::PRODUCTION_SERVER = Cloud::productionServerUrl;
+const std::string& Cloud::ALTERNATE_SERVER_1 = Cloud::alternateServerUrl1;
+const std::string& Cloud::ALTERNATE_SERVER_2 = Cloud::alternateServerUrl2;
+const VersionInfo& Cloud::SDK_VERSION = sdkVersion;
+const VersionInfo& Cloud::BASALT_VERSION = basaltVersion;
 
 void Cloud::initialize(const std::string& publisherName, const std::string& productName)
 {

@@ -5,6 +5,7 @@
 // getDefaultTimeout, which workers read.
 
 #include "Basalt/source/lang/Event.h"
+#include "source/talmor/core/Variant.h"
 
 #include <cstdint>
 #include <map>
@@ -31,6 +32,7 @@ public:
     // Prepare the framework's folders (the first call decides them; later ones only log).
     static void initialize(const std::string& publisherName, const std::string& productName);
     static void initialize(const std::string& absolutePath);
+    static void initializeWithPath(const std::string& absolutePath = std::string()) { initialize(absolutePath); }
 
     // Runs the deferred calls that are due; the clock advances by at most 0.2 s a frame.
     static void update();
@@ -42,9 +44,20 @@ public:
     static void notifyText(const std::string& text);
     // Hands the URL to the social manager, then raises urlOpenedEvent.
     static void onOpenUrl(const std::string& url, const std::string& sourceApplication);
+    static void handleOpenUrl(const std::string& url, const std::string& sourceApplication = std::string())
+    {
+        onOpenUrl(url, sourceApplication);
+    }
+    static void onApplicationEvent() { notifyReserved(); }
+    static void fireTextEvent(const std::string& text) { notifyText(text); }
     // Accepted and ignored.
     static void notifyData(const std::string& first, const std::string& second,
                            const std::map<std::string, std::string>& values);
+    static void handleMessage(const std::string& first, const std::string& second,
+                              const std::map<std::string, std::string>& values)
+    {
+        notifyData(first, second, values);
+    }
 
     // A console logger prints every log record to standard output while enabled.
     static void enableConsoleLog();
@@ -74,6 +87,11 @@ public:
     static const std::string productionServerUrl;
     static const std::string alternateServerUrl1;
     static const std::string alternateServerUrl2;
+    static const std::string& PRODUCTION_SERVER;
+    static const std::string& ALTERNATE_SERVER_1;
+    static const std::string& ALTERNATE_SERVER_2;
+    static const VersionInfo& SDK_VERSION;
+    static const VersionInfo& BASALT_VERSION;
 };
 
 } // namespace bml

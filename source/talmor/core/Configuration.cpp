@@ -8,6 +8,7 @@
 #include "source/talmor/core/HttpClient.h"
 #include "source/talmor/core/IdentityBase.h"
 #include "source/talmor/core/ServiceRequest.h"
+#include "source/talmor/core/Variant.h"
 #include "source/talmor/core/Worker.h"
 
 #include <cinttypes>
@@ -38,19 +39,16 @@ std::string numberText(const util::JSON& value)
     return buffer;
 }
 
-// Members that have no text are skipped (and logged once each), so one odd setting cannot
-// block every other one.
+// Every member must have a text form; the first that has none rejects the whole read.
 std::map<std::string, std::string> convertMembers(const util::JSON& object)
 {
     std::map<std::string, std::string> values;
     for (const auto& [key, value] : object.getObject())
     {
         std::string text;
-        if (Configuration::valueText(value, text))
-            values[key] = text;
-        else
-            lang::log::log("Configuration", __FILE__, __func__, __LINE__, lang::log::LEVEL_WARNING,
-                           "Setting %s skipped: unsupported property value type", key.c_str());
+        if (!Configuration::valueText(value, text))
+            throw Exception("JSON parse error when parsing session configuration: unsupported property value type");
+        values[key] = text;
     }
     return values;
 }
@@ -106,10 +104,12 @@ public:
         try
         {
             std::map<std::string, std::string> fetched = parseConfigurationText(response.body);
+            {
+                std::lock_guard<std::mutex> valuesLock(valuesMutex);
+                values = std::move(fetched);
+            }
             cacheConfiguration(response.body);
-            std::lock_guard<std::mutex> valuesLock(valuesMutex);
-            values = std::move(fetched);
-            lastUpdateTime = static_cast<int64_t>(std::time(nullptr));
+            setUpdated();
         }
         catch (const std::exception&)
         {
@@ -119,17 +119,19 @@ public:
 
     void readConfiguration(const util::JSON& json)
     {
+        std::map<std::string, std::string> read = convertMembers(json);
         {
             std::lock_guard<std::mutex> lock(valuesMutex);
-            values = convertMembers(json);
-            lastUpdateTime = static_cast<int64_t>(std::time(nullptr));
+            values = std::move(read);
         }
+        setUpdated();
         util::JSON document;
         document["config"] = json;
         cacheConfiguration(document.toString());
     }
 
-    static void cacheConfiguration(const std::string& text)
+    // A failed write keeps the values in memory and leaves the update time alone.
+    void cacheConfiguration(const std::string& text)
     {
         try
         {
@@ -139,6 +141,13 @@ public:
         {
             throw Exception("Unable to parse configuration response");
         }
+        setUpdated();
+    }
+
+    void setUpdated()
+    {
+        std::lock_guard<std::mutex> lock(valuesMutex);
+        lastUpdateTime = static_cast<int64_t>(std::time(nullptr));
     }
 
     void loadConfigrationFromCache()
@@ -171,7 +180,7 @@ bool Configuration::valueText(const util::JSON& value, std::string& text)
     switch (value.getType())
     {
     case util::JSON::TYPE_BOOL:
-        text = value.getBool() ? "true" : "false";
+        text = bml::toString(value.getBool());
         return true;
     case util::JSON::TYPE_NUMBER:
         text = numberText(value);

@@ -38,8 +38,11 @@ public:
     void setHeaders(const std::vector<std::string>& lines) { m_Headers = lines; }
     void fetch(const std::string& url, const std::string& extension);
     void fetchData(const std::string& url);
+    void download(const std::string& url, const std::string& extension) { fetch(url, extension); }
+    void download(const std::string& url) { fetchData(url); }
     // The absolute path while the file is on disk, else "" (and one reference dropped).
     std::string getPath(const std::string& url);
+    std::string getCachedPath(const std::string& url) { return getPath(url); }
     // The bytes of a fetchData, moved out; one reference given back.
     std::vector<unsigned char> takeData(const std::string& url);
     void release(const std::string& url);
@@ -50,6 +53,7 @@ public:
 
     // (url, true) when the file is present, (url, false) when the download failed.
     const lang::event::Event<void(const std::string&, bool)> onDownloadFinished;
+    const lang::event::Event<void(const std::string&, bool)>& downloadFinished = onDownloadFinished;
 
 private:
     void request(const std::string& url, const std::string& extension, bool loadData);

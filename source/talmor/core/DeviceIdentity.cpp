@@ -44,28 +44,50 @@ std::string deviceInstallationId()
     return id.getString("accountUUID");
 }
 
-void TalmorDeviceIdentity::appendCredentials(NameValueList& parameters)
+DeviceCredentials TalmorDeviceIdentity::gatherCredentials() const
 {
     lang::Ptr<pf::DeviceID> deviceId(new pf::DeviceID());
     lang::Ptr<pf::DeviceInfo> deviceInfo(new pf::DeviceInfo());
-    const std::pair<std::string, std::string> signature = createClientSignature(m_ClientSecret, m_ClientId);
-    appendNameValue(parameters, "clientId", m_ClientId);
+    DeviceCredentials credentials;
+    credentials.serverUrl = m_ServerUrl;
+    credentials.clientId = m_ClientId;
+    credentials.clientVersion = m_ClientVersion;
+    credentials.persistentGuid = deviceId->getDeviceID();
+    credentials.installationId = deviceInstallationId();
+    credentials.deviceType = deviceInfo->getModel();
+    credentials.operatingSystem = cloudsettings::kOperatingSystem;
+    credentials.systemVersion = deviceInfo->getOSVersion();
+    credentials.clientSecret = m_ClientSecret;
+    credentials.distributionChannel = m_DistributionChannel;
+    credentials.locale = m_Locale;
+    credentials.utcOffset = getUtcOffset();
+    credentials.definition = m_Definition;
+    credentials.buildId = m_BuildId;
+    return credentials;
+}
+
+void TalmorDeviceIdentity::appendCredentials(NameValueList& parameters)
+{
+    const DeviceCredentials credentials = gatherCredentials();
+    const std::pair<std::string, std::string> signature =
+        createClientSignature(credentials.clientSecret, credentials.clientId);
+    appendNameValue(parameters, "clientId", credentials.clientId);
     appendNameValue(parameters, "clientSignature", signature.first);
     appendNameValue(parameters, "clientSalt", signature.second);
-    appendNameValue(parameters, "clientVersion", m_ClientVersion);
-    appendNameValue(parameters, "persistentGuid", deviceId->getDeviceID());
-    appendNameValue(parameters, "installationId", deviceInstallationId());
-    appendNameValue(parameters, "deviceType", deviceInfo->getModel());
-    appendNameValue(parameters, "os", cloudsettings::kOperatingSystem);
-    appendNameValue(parameters, "osVersion", deviceInfo->getOSVersion());
+    appendNameValue(parameters, "clientVersion", credentials.clientVersion);
+    appendNameValue(parameters, "persistentGuid", credentials.persistentGuid);
+    appendNameValue(parameters, "installationId", credentials.installationId);
+    appendNameValue(parameters, "deviceType", credentials.deviceType);
+    appendNameValue(parameters, "os", credentials.operatingSystem);
+    appendNameValue(parameters, "osVersion", credentials.systemVersion);
     appendNameValue(parameters, "sdkVersion", cloudsettings::kSdkVersion);
     appendNameValue(parameters, "basaltVersion", cloudsettings::kBasaltVersion);
     const std::pair<const char*, std::string> optional[] = {
-        {"distributionChannel", m_DistributionChannel},
-        {"locale", m_Locale},
-        {"utcOffset", getUtcOffset()},
-        {"definition", m_Definition},
-        {"buildId", m_BuildId},
+        {"distributionChannel", credentials.distributionChannel},
+        {"locale", credentials.locale},
+        {"utcOffset", credentials.utcOffset},
+        {"definition", credentials.definition},
+        {"buildId", credentials.buildId},
     };
     for (const auto& [name, value] : optional)
         if (!value.empty())

@@ -32,6 +32,25 @@ protected:
     std::string m_DistributionChannel;
 };
 
+// The texts of one access request, in the order they are gathered.
+struct DeviceCredentials
+{
+    std::string serverUrl;
+    std::string clientId;
+    std::string clientVersion;
+    std::string persistentGuid;
+    std::string installationId;
+    std::string deviceType;
+    std::string operatingSystem;
+    std::string systemVersion;
+    std::string clientSecret;
+    std::string distributionChannel;
+    std::string locale;
+    std::string utcOffset;
+    std::string definition;
+    std::string buildId;
+};
+
 class TalmorDeviceIdentity : public IdentityLevel1
 {
 public:
@@ -47,6 +66,8 @@ public:
     void appendCredentials(NameValueList& parameters);
 
 private:
+    DeviceCredentials gatherCredentials() const;
+
     std::string m_Locale;
     std::string m_Definition;
     std::string m_BuildId;

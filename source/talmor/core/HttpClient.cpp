@@ -12,13 +12,21 @@ namespace bml
 namespace
 {
 
+// Hands each header line, in set order, to the platform request.
+struct HeaderCollector
+{
+    net::HttpRequest& request;
+    void operator()(const std::string& line) const { request.setHeader(line); }
+};
+
 lang::Ptr<net::HttpRequest> makePlatformRequest(const std::set<std::string>& headers, int timeout)
 {
     lang::Ptr<net::HttpRequest> request(new net::HttpRequest());
     if (timeout >= 1)
         request->setTimeout(timeout);
+    const HeaderCollector collect{*request};
     for (const std::string& line : headers)
-        request->setHeader(line);
+        collect(line);
     return request;
 }
 

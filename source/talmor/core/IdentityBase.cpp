@@ -94,6 +94,8 @@ Tokens IdentityBase::getTokens() const
 
 void IdentityBase::logout()
 {
+    // Writers wait for a running login, so it cannot put back what they cleared.
+    lang::Mutex::Lock identityLock(m_Impl->mutex);
     std::lock_guard<std::mutex> lock(m_Impl->dataMutex);
     m_Impl->tokens = Tokens();
 }
@@ -145,12 +147,14 @@ std::string IdentityBase::getRefreshToken()
 
 void IdentityBase::resetAccessToken()
 {
+    lang::Mutex::Lock identityLock(m_Impl->mutex);
     std::lock_guard<std::mutex> lock(m_Impl->dataMutex);
     m_Impl->tokens.accessToken.clear();
 }
 
 void IdentityBase::invalidateRefreshToken()
 {
+    lang::Mutex::Lock identityLock(m_Impl->mutex);
     std::lock_guard<std::mutex> lock(m_Impl->dataMutex);
     m_Impl->tokens.refreshToken.clear();
 }

@@ -59,6 +59,8 @@ public:
     virtual bool isLoggedIn();
     // The access token, logging in first when it is stale.
     virtual std::string acquireAccessToken(int mode);
+    // The same under the name the services call it by.
+    std::string getValidAccessToken(int mode) { return acquireAccessToken(mode); }
     virtual std::string acquireRefreshToken();
     virtual std::string getSegment();
     virtual std::string getAccessToken();
@@ -67,6 +69,8 @@ public:
     virtual std::string getServerUrl() = 0;
     virtual std::string getDistributionChannel() = 0;
     virtual std::string getClientId() = 0;
+    // The application id of request paths ("apps/<id>"): the client id.
+    std::string getAppId() { return getClientId(); }
     // Replaces the tokens; an empty new segment keeps the old one.
     virtual void updateTokens(const Tokens& tokens);
     virtual void invalidateRefreshToken();

@@ -100,7 +100,7 @@ IdentityLevel2::IdentityLevel2(IdentityBase* deviceIdentity) : m_Device(deviceId
         return;
     try
     {
-        m_Profile = parseUserProfile(cached);
+        setUserProfile(parseUserProfile(cached));
     }
     catch (const Exception&)
     {
@@ -229,6 +229,8 @@ void IdentityLevel2::setUserProfile(const UserProfile& profile)
 {
     std::lock_guard<std::mutex> lock(m_ProfileMutex);
     m_Profile = profile;
+    m_User = User(profile.getAccountId(), profile.getNickName(), profile.getSocialNetworkProfiles(),
+                  profile.getAvatarAssets());
 }
 
 void IdentityLevel2::setProfileKey(const std::string& key)

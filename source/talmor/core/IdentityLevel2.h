@@ -63,6 +63,9 @@ public:
     virtual void fetchAvatarAssets();
 
     IdentityBase* getDeviceIdentity() const { return m_Device; }
+    // The session's user record, kept with the profile (ids, nick name, networks, avatars);
+    // never null.
+    User* getUser() { return &m_User; }
 
 protected:
     // Stored refresh token (keychain item under getRefreshTokenKey).
@@ -77,6 +80,7 @@ private:
     std::string m_ProfileKey = "default";
     std::mutex m_ProfileMutex;
     UserProfile m_Profile;
+    User m_User;
 };
 
 // Where an avatar image is kept: "avatarAssets/" + the digest of its url.

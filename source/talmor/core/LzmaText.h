@@ -13,5 +13,13 @@ std::string compressLzma(const std::string& input);
 // bml::Exception for an input shorter than the header, a recorded length above
 // kMaxLzmaTextSize, or a damaged stream.
 std::string decompressLzma(const std::string& input);
+inline std::string lzmaCompress(const std::string& input)
+{
+    return compressLzma(input);
+}
+inline std::string lzmaDecompress(const std::string& input)
+{
+    return decompressLzma(input);
+}
 
 } // namespace bml

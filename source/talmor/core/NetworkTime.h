@@ -28,9 +28,11 @@ public:
     virtual ~NetworkTime();
 
     void sync(const TimeSuccess& onSuccess, const TimeFailure& onFailure);
+    void synchronize(const TimeSuccess& onSuccess, const TimeFailure& onFailure) { sync(onSuccess, onFailure); }
     // Whole seconds; 0 before the first verified answer.
     int32_t getTime() const;
     bool isSynced() const;
+    bool isSynchronized() const { return isSynced(); }
 
     struct Impl;
 
@@ -52,6 +54,18 @@ public:
 private:
     lang::Ptr<IdentityBase> m_Identity;
     std::shared_ptr<bool> m_Alive;
+};
+
+// One plain time query of the identity service, made for an identity and used once.
+class ServerTimeRequest
+{
+public:
+    explicit ServerTimeRequest(IdentityBase* identity) : m_Identity(identity) {}
+    // Seconds since the epoch; 0 for an answer that is no JSON; bml::Exception on failure.
+    int32_t fetch() { return Time::fetchTime(m_Identity); }
+
+private:
+    IdentityBase* m_Identity;
 };
 
 // The key as used for the signature: padded on the right to the shared length.

@@ -133,7 +133,7 @@ void ServerLogger::flush(bool reschedule)
         {
             try
             {
-                runDetached("server log upload", [this] { sendLoop(); });
+                runDetached("server log upload", [this] { sendLogs(); });
             }
             catch (const Exception&)
             {
@@ -154,7 +154,7 @@ void ServerLogger::stop()
     m_Running = false;
 }
 
-void ServerLogger::sendLoop()
+void ServerLogger::sendLogs()
 {
     for (;;)
     {

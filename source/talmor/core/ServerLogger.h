@@ -53,7 +53,7 @@ public:
     ~ServerLogger() override;
 
 private:
-    void sendLoop();
+    void sendLogs();
     void stop();
 
     std::string m_Path;

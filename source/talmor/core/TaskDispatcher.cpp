@@ -22,7 +22,7 @@ std::atomic<int> s_PendingJobs{0};
 
 struct TaskDispatcher::Impl : std::enable_shared_from_this<TaskDispatcher::Impl>
 {
-    struct Worker
+    struct WorkingThread
     {
         std::atomic<bool> exitWhenIdle{false};
         bool running = true;
@@ -32,9 +32,11 @@ struct TaskDispatcher::Impl : std::enable_shared_from_this<TaskDispatcher::Impl>
     std::condition_variable signal;   // work queued, or asked to stop
     std::condition_variable finished; // a worker left the list
     std::deque<std::function<void()>> jobs;
-    std::vector<std::shared_ptr<Worker>> workers;
+    std::vector<std::shared_ptr<WorkingThread>> workers;
     unsigned maxThreads = 1;
     unsigned permanentThreads = 1;
+    bool waitOnDestroy = true;
+    bool clearOnDestroy = false;
     bool stopping = false;
 
     ~Impl() { s_PendingJobs -= static_cast<int>(jobs.size()); }
@@ -58,7 +60,14 @@ struct TaskDispatcher::Impl : std::enable_shared_from_this<TaskDispatcher::Impl>
         }
     }
 
-    void run(const std::shared_ptr<Worker>& worker)
+    // The worker leaves the list; called under the mutex at the end of its loop.
+    void onFinished(const std::shared_ptr<WorkingThread>& worker)
+    {
+        std::erase(workers, worker);
+        finished.notify_all();
+    }
+
+    void run(const std::shared_ptr<WorkingThread>& worker)
     {
         t_RunningDispatcher = this;
         std::unique_lock<std::mutex> lock(mutex);
@@ -82,8 +91,7 @@ struct TaskDispatcher::Impl : std::enable_shared_from_this<TaskDispatcher::Impl>
             }
             signal.wait(lock);
         }
-        std::erase(workers, worker);
-        finished.notify_all();
+        onFinished(worker);
     }
 
     void start()
@@ -91,7 +99,7 @@ struct TaskDispatcher::Impl : std::enable_shared_from_this<TaskDispatcher::Impl>
         unsigned permanent = 0;
         for (const auto& worker : workers)
             permanent += worker->exitWhenIdle ? 0 : 1;
-        auto worker = std::make_shared<Worker>();
+        auto worker = std::make_shared<WorkingThread>();
         worker->exitWhenIdle = permanent >= permanentThreads;
         workers.push_back(worker);
         std::thread([self = shared_from_this(), worker] { self->run(worker); }).detach();
@@ -106,6 +114,12 @@ struct TaskDispatcher::Impl : std::enable_shared_from_this<TaskDispatcher::Impl>
         signal.notify_all();
         finished.wait(lock, [this] { return workers.empty(); });
     }
+
+    // Destruction handed to a detached thread: waits for the workers there.
+    static void deferredDelete(std::shared_ptr<Impl> impl)
+    {
+        std::thread([impl = std::move(impl)] { impl->shutdown(); }).detach();
+    }
 };
 
 TaskDispatcher::TaskDispatcher(bool waitOnDestroy, bool clearOnDestroy)
@@ -115,8 +129,10 @@ TaskDispatcher::TaskDispatcher(bool waitOnDestroy, bool clearOnDestroy)
 
 TaskDispatcher::TaskDispatcher(bool waitOnDestroy, bool clearOnDestroy, unsigned maxThreads,
                                unsigned permanentThreads)
-    : m_Impl(std::make_shared<Impl>()), m_WaitOnDestroy(waitOnDestroy), m_ClearOnDestroy(clearOnDestroy)
+    : m_Impl(std::make_shared<Impl>())
 {
+    m_Impl->waitOnDestroy = waitOnDestroy;
+    m_Impl->clearOnDestroy = clearOnDestroy;
     m_Impl->maxThreads = maxThreads == 0 ? 1 : maxThreads;
     m_Impl->permanentThreads = permanentThreads;
 }
@@ -127,13 +143,13 @@ TaskDispatcher::~TaskDispatcher()
         std::lock_guard<std::mutex> lock(m_Impl->mutex);
         m_Impl->stopping = true;
     }
-    if (m_ClearOnDestroy)
+    if (m_Impl->clearOnDestroy)
         clearQueue();
     // A job that drops the last reference must not wait for its own worker to end.
-    if (m_WaitOnDestroy && t_RunningDispatcher != m_Impl.get())
+    if (m_Impl->waitOnDestroy && t_RunningDispatcher != m_Impl.get())
         m_Impl->shutdown();
     else
-        std::thread([impl = m_Impl] { impl->shutdown(); }).detach();
+        Impl::deferredDelete(m_Impl);
 }
 
 void TaskDispatcher::enqueue(const std::function<void()>& job)

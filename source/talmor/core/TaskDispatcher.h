@@ -28,8 +28,10 @@ public:
     void enqueue(const std::function<void()>& job);
     // Drops the queued jobs that have not started.
     void clearQueue();
+    void cancelPending() { clearQueue(); }
     // Stops accepting jobs, lets the workers finish the queue and waits for them.
     void shutdown();
+    void stop() { shutdown(); }
     int getThreadCount() const;
     int getQueueSize() const;
     // Jobs queued or running in every dispatcher of the process.
@@ -39,8 +41,6 @@ public:
 
 private:
     std::shared_ptr<Impl> m_Impl;
-    bool m_WaitOnDestroy;
-    bool m_ClearOnDestroy;
 };
 
 } // namespace bml

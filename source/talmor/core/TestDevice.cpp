@@ -25,7 +25,7 @@ namespace
 
 constexpr const char* kTestDeviceTag = "Teststall";
 
-std::string& deviceIdentifier()
+std::string& cachedIdentifier()
 {
     static std::string* text = new std::string();
     return *text;
@@ -88,7 +88,7 @@ TestDevice::~TestDevice()
     m_Callbacks->close();
 }
 
-void TestDevice::callBoolCallback(void* /*callback*/, bool /*result*/) {}
+void TestDevice::deliverResult(void* /*callback*/, bool /*result*/) {}
 
 void TestDevice::registerDevice(const std::string& name, const ResultCallback& callback)
 {
@@ -145,19 +145,25 @@ std::string TestDevice::deviceIdFor(const std::string& identifier)
     return util::Base64Url::encode(bytes).substr(0, 6);
 }
 
+std::string TestDevice::deviceIdentifier()
+{
+    std::lock_guard<std::mutex> lock(identifierMutex());
+    if (cachedIdentifier().empty())
+    {
+        lang::Ptr<pf::DeviceID> device(new pf::DeviceID());
+        cachedIdentifier() = device->getDeviceID();
+    }
+    return cachedIdentifier();
+}
+
 std::string TestDevice::getDeviceId()
 {
-    std::string identifier;
-    {
-        std::lock_guard<std::mutex> lock(identifierMutex());
-        if (deviceIdentifier().empty())
-        {
-            lang::Ptr<pf::DeviceID> device(new pf::DeviceID());
-            deviceIdentifier() = device->getDeviceID();
-        }
-        identifier = deviceIdentifier();
-    }
-    return deviceIdFor(identifier);
+    return deviceIdFor(deviceIdentifier());
+}
+
+std::string getDeviceId()
+{
+    return TestDevice::deviceIdentifier();
 }
 
 bool TestDevice::isRegistered()

@@ -28,10 +28,13 @@ public:
     void registerDevice(const std::string& name, const ResultCallback& callback);
     void unregisterDevice(const std::string& deviceId, const ResultCallback& callback);
     // Hook for the binding layer; does nothing here.
-    virtual void callBoolCallback(void* callback, bool result);
+    virtual void deliverResult(void* callback, bool result);
 
     // 6 Base64 characters of the CRC-32 of the device identifier; stable per device.
     static std::string getDeviceId();
+    static std::string getShortDeviceId() { return getDeviceId(); }
+    // The platform's device identifier text, read once and kept.
+    static std::string deviceIdentifier();
     // Whether this device was registered (and not removed since) on this installation.
     static bool isRegistered();
     static void log(const std::string& tag, int level, const std::string& message);
@@ -46,5 +49,8 @@ private:
     IdentityBase* m_Identity;
     std::shared_ptr<CallbackBox> m_Callbacks;
 };
+
+// The platform's device identifier text.
+std::string getDeviceId();
 
 } // namespace bml

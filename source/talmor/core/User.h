@@ -40,6 +40,7 @@ public:
 
         // The network's display name, a space and the uid.
         std::string toString() const;
+        std::string describe() const { return toString(); }
     };
 
     struct AvatarAsset
@@ -56,6 +57,7 @@ public:
          const std::vector<SocialNetworkProfile>& profiles = {}, const std::vector<AvatarAsset>& assets = {});
 
     std::string getAccountId() const { return accountId; }
+    std::string getNickName() const { return nickName; }
     std::vector<SocialNetworkProfile> getSocialNetworkProfiles() const { return socialNetworkProfiles; }
     std::vector<AvatarAsset> getAvatarAssets() const { return avatarAssets; }
     void setAvatarAssets(const std::vector<AvatarAsset>& assets) { avatarAssets = assets; }
@@ -64,6 +66,7 @@ public:
     // The picture for an edge of size pixels.
     std::string getAvatarUrl(DataSource source, int size) const;
     std::string toString() const;
+    std::string describe() const { return toString(); }
 
     std::string getSocialName() const;
     // The first asset, in stored order, at least size pixels large.

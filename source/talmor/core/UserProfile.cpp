@@ -5,6 +5,10 @@
 namespace bml
 {
 
+const std::string UserProfile::firstNameKey = UserProfile::kFirstName;
+const std::string UserProfile::lastNameKey = UserProfile::kLastName;
+const std::string UserProfile::birthdayKey = UserProfile::kBirthday;
+
 struct UserProfile::Impl
 {
     std::string accountId;

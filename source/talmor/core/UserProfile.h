@@ -26,6 +26,9 @@ public:
     static constexpr const char* kBirthday = "birthday";
     static constexpr const char* kDefaultAvatarFolder = "quillondata/common/avatar/";
     static constexpr const char* kDefaultAvatarFile = "default_avatar.png";
+    static const std::string firstNameKey;
+    static const std::string lastNameKey;
+    static const std::string birthdayKey;
 
     UserProfile();
     // The current profile is appended to the list unless the list already holds it.
@@ -48,6 +51,13 @@ public:
     std::string getEmail() const { return getPersonalAttribute(kEmail); }
     void setPersonalAttribute(const std::string& key, const std::string& value);
     void setPhoneNumberAttribute(const std::string& key, const std::string& value);
+    // The same tables under the names the binding layer uses.
+    std::string getPersonalData(const std::string& key) const { return getPersonalAttribute(key); }
+    const Attributes& getPersonalDataMap() const { return getPersonalAttributes(); }
+    const Attributes& getPhoneNumberData() const { return getPhoneNumberAttributes(); }
+    const Attributes& getFacebookData() const { return getFacebookAttributes(); }
+    void setPersonalData(const std::string& key, const std::string& value) { setPersonalAttribute(key, value); }
+    void setPhoneNumberData(const std::string& key, const std::string& value) { setPhoneNumberAttribute(key, value); }
     std::vector<User::SocialNetworkProfile> getSocialNetworkProfiles() const;
     std::vector<User::AvatarAsset> getAvatarAssets() const;
     User::SocialNetworkProfile getSocialNetworkProfile() const;
@@ -55,6 +65,7 @@ public:
     // The smallest downloaded image at least size pixels large, else the default avatar.
     std::string getAvatarPath(int size) const;
     void setAvatarPath(int size, const std::string& path);
+    std::string getAvatarUrl(int size) const { return getAvatarPath(size); }
 
     struct Impl;
 

@@ -19,6 +19,11 @@ public:
         Bool = 2,
         Integer = 3,
         Double = 4,
+        TypeNone = Invalid,
+        TypeString = String,
+        TypeBool = Bool,
+        TypeInt64 = Integer,
+        TypeDouble = Double,
     };
 
     Variant() = default;
@@ -34,6 +39,7 @@ public:
     const std::string& getString() const;
     bool getBool() const;
     int64_t getInt64() const;
+    int64_t getInteger() const { return getInt64(); }
     double getDouble() const;
 
 private:
@@ -70,5 +76,9 @@ std::string toString(uint64_t value);
 std::string toString(bool value);
 // The zone's standard offset from UTC in seconds (daylight saving taken out), signed.
 std::string getUtcOffset();
+inline std::string currentUtcOffset()
+{
+    return getUtcOffset();
+}
 
 } // namespace bml

@@ -11,6 +11,7 @@
 #include "source/talmor/identity/JsonFriendListParser.h"
 
 #include <atomic>
+#include <list>
 #include <map>
 #include <mutex>
 
@@ -28,37 +29,6 @@ Social::Service serviceOf(User::SocialNetwork network)
 {
     return static_cast<Social::Service>(socialNetworkToService(network));
 }
-
-class SocialNetworkConnectUser : public SocialNetworkUser
-{
-public:
-    SocialNetworkConnectUser(User::SocialNetwork network, const Social::GetUserProfileResponse& response)
-        : m_Network(network), m_Response(response)
-    {
-    }
-
-    std::vector<std::pair<std::string, std::string>> getAttributes() const override
-    {
-        std::vector<std::pair<std::string, std::string>> attributes;
-        const std::pair<const char*, const std::string*> members[] = {
-            {"accessToken", &m_Response.accessToken},
-            {"clientId", &m_Response.appId},
-            {"userId", &m_Response.user.userId},
-            {"name", &m_Response.user.name},
-            {"avatarUrl", &m_Response.user.profileImageURL},
-        };
-        for (const auto& [name, value] : members)
-            if (!value->empty())
-                attributes.emplace_back(name, *value);
-        return attributes;
-    }
-
-    std::string getProvider() const override { return socialNetworkToProvider(m_Network); }
-
-private:
-    User::SocialNetwork m_Network;
-    Social::GetUserProfileResponse m_Response;
-};
 
 } // namespace
 
@@ -80,9 +50,18 @@ public:
     {
     }
 
+    virtual ~FriendsImpl() = default;
+
     void start()
     {
         std::weak_ptr<FriendsImpl> weak = shared_from_this();
+        links.push_back(lang::event::listen(connectResult,
+                                            [weak](bool success, User::SocialNetwork network)
+                                            {
+                                                auto self = weak.lock();
+                                                if (self && !self->closed)
+                                                    self->onConnectResult(success, network);
+                                            }));
         links.push_back(lang::event::listen(identity::onLoggedIn,
                                             [weak]
                                             {
@@ -96,6 +75,11 @@ public:
                                                 if (self && self->identity->isLoggedIn())
                                                     self->updateSocialNetworks();
                                             }));
+        configureSocialNetworks();
+    }
+
+    void configureSocialNetworks()
+    {
         std::vector<Social::Service> services;
         for (User::SocialNetwork network : socialNetworks)
             services.push_back(serviceOf(network));
@@ -124,23 +108,10 @@ public:
         {
             isConnected(
                 network,
-                [weak](User::SocialNetwork connected, const Friends::Profile&, const Friends::Profile&)
+                [weak](User::SocialNetwork connected, const Friends::Profile& account, const Friends::Profile& social)
                 {
-                    auto self = weak.lock();
-                    if (!self)
-                        return;
-                    self->connect(
-                        connected,
-                        [weak](User::SocialNetwork, const Friends::Profile&)
-                        {
-                            if (auto inner = weak.lock())
-                                inner->endCheck();
-                        },
-                        [weak](User::SocialNetwork, Friends::ConnectError)
-                        {
-                            if (auto inner = weak.lock())
-                                inner->endCheck();
-                        });
+                    if (auto self = weak.lock())
+                        self->isConnectedInternally(connected, account, social);
                 },
                 [weak](User::SocialNetwork, const Friends::Profile&, const Friends::Profile&, Friends::IsConnectedError)
                 {
@@ -148,6 +119,32 @@ public:
                         self->endCheck();
                 });
         }
+    }
+
+    // A linked network whose user is logged in on the device is connected again.
+    void isConnectedInternally(User::SocialNetwork network, const Friends::Profile&, const Friends::Profile&)
+    {
+        std::weak_ptr<FriendsImpl> weak = shared_from_this();
+        connect(
+            network,
+            [weak](User::SocialNetwork, const Friends::Profile&)
+            {
+                if (auto self = weak.lock())
+                    self->endCheck();
+            },
+            [weak](User::SocialNetwork, Friends::ConnectError)
+            {
+                if (auto self = weak.lock())
+                    self->endCheck();
+            });
+    }
+
+    Friends::Profile getAccountProfile(User::SocialNetwork network)
+    {
+        for (const Friends::Profile& profile : identity->getUserProfileCopy().getSocialNetworkProfiles())
+            if (profile.network == network)
+                return profile;
+        return Friends::Profile();
     }
 
     void isConnected(User::SocialNetwork network, const Friends::IsConnectedCallback& onConnected,
@@ -163,20 +160,14 @@ public:
                 onError(network, account, social, Friends::IsConnectedInvalidSocialNetwork);
             return;
         }
-        for (const Friends::Profile& profile : identity->getUserProfileCopy().getSocialNetworkProfiles())
-        {
-            if (profile.network == network)
-            {
-                account = profile;
-                break;
-            }
-        }
-        if (account.uid.empty())
+        const Friends::Profile linked = getAccountProfile(network);
+        if (linked.uid.empty())
         {
             if (onError)
                 onError(network, account, social, Friends::NotLinked);
             return;
         }
+        account = linked;
         if (!socialManager->isLoggedIn(serviceOf(network)))
         {
             if (onError)
@@ -232,8 +223,7 @@ public:
                 return;
             }
             info.state = 1;
-            info.onConnected = onConnected;
-            info.onConnectFailed = onError;
+            setCallbacks(info, onConnected, onError);
         }
         std::weak_ptr<FriendsImpl> weak = shared_from_this();
         const Social::Service service = serviceOf(network);
@@ -253,6 +243,13 @@ public:
                                  else
                                      self->onConnectResult(false, network);
                              });
+    }
+
+    static void setCallbacks(SocialNetworkInfo& info, const Friends::ConnectCallback& onConnected,
+                             const Friends::ConnectErrorCallback& onError)
+    {
+        info.onConnected = onConnected;
+        info.onConnectFailed = onError;
     }
 
     void requestUserProfile(Social::Service service)
@@ -278,8 +275,8 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex);
             SocialNetworkInfo& info = networks[network];
-            info.connectUser = std::make_shared<SocialNetworkConnectUser>(network, answer);
-            info.profile = Friends::Profile{network, answer.user.userId, answer.user.profileImageURL, answer.user.name};
+            setConnectUser(info, network, answer);
+            setProfile(info, Friends::Profile{network, answer.user.userId, answer.user.profileImageURL, answer.user.name});
         }
         std::weak_ptr<FriendsImpl> weak = shared_from_this();
         Social::GetFriendsRequest request;
@@ -293,6 +290,15 @@ public:
                                   });
     }
 
+    // A worker still sending for the previous user keeps it until it is done.
+    static void setConnectUser(SocialNetworkInfo& info, User::SocialNetwork network,
+                               const Social::GetUserProfileResponse& answer)
+    {
+        info.connectUser = std::make_shared<SocialNetworkConnectUser>(network, answer);
+    }
+
+    static void setProfile(SocialNetworkInfo& info, const Friends::Profile& profile) { info.profile = profile; }
+
     void onSocialNetworkFriends(const Social::GetFriendsResponse& answer)
     {
         const User::SocialNetwork network = serviceToSocialNetwork(answer.service);
@@ -301,30 +307,32 @@ public:
             onConnectResult(false, network);
             return;
         }
-        std::vector<std::string> ids;
+        std::list<std::string> ids;
         for (const Social::User& user : answer.friends)
             ids.push_back(user.userId);
+        std::shared_ptr<FriendsImpl> self = shared_from_this();
+        runDetached("friends connect", [self, network, ids] { self->connectRequest(network, ids); });
+    }
+
+    // Worker thread; the result reaches the main thread through connectResult.
+    void connectRequest(User::SocialNetwork network, const std::list<std::string>& ids)
+    {
         std::shared_ptr<SocialNetworkUser> user;
         {
             std::lock_guard<std::mutex> lock(mutex);
             user = networks[network].connectUser;
         }
-        std::shared_ptr<FriendsImpl> self = shared_from_this();
-        runDetached("friends connect",
-                    [self, network, ids, user]
-                    {
-                        bool ok = true;
-                        try
-                        {
-                            self->friendsBase.connectWithFriends(*user, ids);
-                            self->identity->refreshUserProfile();
-                        }
-                        catch (const Exception&)
-                        {
-                            ok = false;
-                        }
-                        self->callbacks->post([self, ok, network] { self->onConnectResult(ok, network); });
-                    });
+        bool ok = true;
+        try
+        {
+            friendsBase.connectWithFriends(*user, ids);
+            identity->refreshUserProfile();
+        }
+        catch (const Exception&)
+        {
+            ok = false;
+        }
+        lang::event::post(connectResult, ok, network);
     }
 
     void onConnectResult(bool success, User::SocialNetwork network)
@@ -355,95 +363,99 @@ public:
     {
         socialManager->logout(serviceOf(network));
         std::shared_ptr<FriendsImpl> self = shared_from_this();
-        runDetached("friends disconnect",
-                    [self, network, onDisconnected, onError]
-                    {
-                        bool ok = false;
-                        try
-                        {
-                            IdentityRequest request("external/disconnect");
-                            NameValueList form;
-                            appendNameValue(form, "provider", socialNetworkToProvider(network));
-                            request.setBody(FormDataBody(form));
-                            HttpCloudClient client;
-                            const net::HttpResponse response = client.post(self->identity, request, 0);
-                            if (response.code == 200)
-                            {
-                                self->identity->refreshUserProfile();
-                                ok = true;
-                            }
-                        }
-                        catch (const Exception&)
-                        {
-                            ok = false;
-                        }
-                        const Friends::NetworkCallback& callback = ok ? onDisconnected : onError;
-                        self->callbacks->post(
-                            [callback, network]
-                            {
-                                if (callback)
-                                    callback(network);
-                            });
-                    });
+        runDetached("friends disconnect", [self, network, onDisconnected, onError]
+                    { self->disconnectRequest(network, onDisconnected, onError); });
+    }
+
+    void disconnectRequest(User::SocialNetwork network, const Friends::NetworkCallback& onDisconnected,
+                           const Friends::NetworkCallback& onError)
+    {
+        bool ok = false;
+        try
+        {
+            IdentityRequest request("external/disconnect");
+            NameValueList form;
+            appendNameValue(form, "provider", socialNetworkToProvider(network));
+            request.setBody(FormDataBody(form));
+            HttpCloudClient client;
+            const net::HttpResponse response = client.post(identity, request, 0);
+            if (response.code == 200)
+            {
+                identity->refreshUserProfile();
+                ok = true;
+            }
+        }
+        catch (const Exception&)
+        {
+            ok = false;
+        }
+        const Friends::NetworkCallback& callback = ok ? onDisconnected : onError;
+        callbacks->post(
+            [callback, network]
+            {
+                if (callback)
+                    callback(network);
+            });
     }
 
     void getFriends(const Friends::FriendsCallback& onFriends, const Friends::FriendsErrorCallback& onError)
     {
         std::shared_ptr<FriendsImpl> self = shared_from_this();
-        runDetached("friends list",
-                    [self, onFriends, onError]
+        runDetached("friends list", [self, onFriends, onError] { self->getFriendsRequest(onFriends, onError); });
+    }
+
+    void getFriendsRequest(const Friends::FriendsCallback& onFriends, const Friends::FriendsErrorCallback& onError)
+    {
+        auto fail = [this, &onError](Friends::GetFriendsError code)
+        {
+            callbacks->post(
+                [onError, code]
+                {
+                    if (onError)
+                        onError(code);
+                });
+        };
+        try
+        {
+            IdentityRequest request("friends");
+            HttpCloudClient client;
+            const net::HttpResponse response = client.get(identity, request, 0);
+            if (response.code != 200)
+            {
+                fail(Friends::UnexpectedResponse);
+                return;
+            }
+            std::vector<User> list = parseUsers(response.body);
+            if (!list.empty())
+            {
+                std::vector<std::string> ids;
+                for (const User& user : list)
+                    ids.push_back(user.accountId);
+                const std::vector<User> found = UserProfileRequest(identity).searchUsers(ids);
+                for (User& user : list)
+                {
+                    for (const User& match : found)
                     {
-                        auto fail = [&](Friends::GetFriendsError code)
+                        if (match.accountId == user.accountId)
                         {
-                            self->callbacks->post(
-                                [onError, code]
-                                {
-                                    if (onError)
-                                        onError(code);
-                                });
-                        };
-                        try
-                        {
-                            IdentityRequest request("friends");
-                            HttpCloudClient client;
-                            const net::HttpResponse response = client.get(self->identity, request, 0);
-                            if (response.code != 200)
-                            {
-                                fail(Friends::UnexpectedResponse);
-                                return;
-                            }
-                            std::vector<User> list = parseUsers(response.body);
-                            if (!list.empty())
-                            {
-                                std::vector<std::string> ids;
-                                for (const User& user : list)
-                                    ids.push_back(user.accountId);
-                                const std::vector<User> found = UserProfileRequest(self->identity).searchUsers(ids);
-                                for (User& user : list)
-                                {
-                                    for (const User& match : found)
-                                    {
-                                        if (match.accountId == user.accountId)
-                                        {
-                                            user.avatarAssets = match.avatarAssets;
-                                            user.nickName = match.nickName;
-                                            break;
-                                        }
-                                    }
-                                }
-                            }
-                            self->callbacks->post(
-                                [onFriends, list]
-                                {
-                                    if (onFriends)
-                                        onFriends(list);
-                                });
+                            user.avatarAssets = match.avatarAssets;
+                            user.nickName = match.nickName;
+                            break;
                         }
-                        catch (const Exception&)
-                        {
-                            fail(Friends::RequestFailed);
-                        }
-                    });
+                    }
+                }
+            }
+            callbacks->post(
+                [onFriends, list]
+                {
+                    if (onFriends)
+                        onFriends(list);
+                });
+        }
+        catch (const Exception&)
+        {
+            fail(Friends::RequestFailed);
+        }
     }
 
     IdentityLevel2* identity;
@@ -456,13 +468,42 @@ public:
     std::mutex mutex;
     std::map<User::SocialNetwork, SocialNetworkInfo> networks;
     std::vector<lang::Ptr<lang::event::Link>> links;
+    // Carries the end of a connect back to the main thread.
+    const lang::event::Event<void(bool, User::SocialNetwork)> connectResult;
     std::shared_ptr<CallbackBox> callbacks;
     std::atomic<bool> closed{false};
 };
 
 } // namespace friends
 
-void FriendsBase::connectUser(const SocialNetworkUser& user)
+SocialNetworkConnectUser::SocialNetworkConnectUser(User::SocialNetwork network,
+                                                   const Social::GetUserProfileResponse& response)
+    : m_Network(network), m_Response(response)
+{
+}
+
+std::list<std::pair<std::string, std::string>> SocialNetworkConnectUser::getAttributes() const
+{
+    std::list<std::pair<std::string, std::string>> attributes;
+    const std::pair<const char*, const std::string*> members[] = {
+        {"accessToken", &m_Response.accessToken},
+        {"clientId", &m_Response.appId},
+        {"userId", &m_Response.user.userId},
+        {"name", &m_Response.user.name},
+        {"avatarUrl", &m_Response.user.profileImageURL},
+    };
+    for (const auto& [name, value] : members)
+        if (!value->empty())
+            attributes.emplace_back(name, *value);
+    return attributes;
+}
+
+std::string SocialNetworkConnectUser::getProvider() const
+{
+    return socialNetworkToProvider(m_Network);
+}
+
+IdentityRequest FriendsBase::buildConnectRequest(const SocialNetworkConnectUser& user)
 {
     util::JSON body;
     body["provider"] = user.getProvider();
@@ -472,11 +513,20 @@ void FriendsBase::connectUser(const SocialNetworkUser& user)
     body["externalAttributes"] = attributes;
     IdentityRequest request("external/connect");
     request.setBody(JsonBody(body));
+    return request;
+}
+
+void FriendsBase::connectUser(const SocialNetworkUser& user)
+{
+    const auto* connectUser = dynamic_cast<const SocialNetworkConnectUser*>(&user);
+    if (connectUser == nullptr)
+        throw Exception("Only a network's profile user can be connected");
+    const IdentityRequest request = buildConnectRequest(*connectUser);
     HttpCloudClient client;
     client.post(m_Identity, request, 0);
 }
 
-void FriendsBase::connectWithFriends(const SocialNetworkUser& user, const std::vector<std::string>& friendIds)
+void FriendsBase::connectWithFriends(const SocialNetworkUser& user, const std::list<std::string>& friendIds)
 {
     connectUser(user);
     if (friendIds.empty())
@@ -491,6 +541,13 @@ void FriendsBase::connectWithFriends(const SocialNetworkUser& user, const std::v
     client.post(m_Identity, request, 0);
 }
 
+class Friends::Impl : public friends::FriendsImpl
+{
+public:
+    using friends::FriendsImpl::FriendsImpl;
+    ~Impl() override = default;
+};
+
 Friends::Friends(Identity* identity, const std::vector<User::SocialNetwork>& socialNetworks)
 {
     if (identity == nullptr)
@@ -498,7 +555,7 @@ Friends::Friends(Identity* identity, const std::vector<User::SocialNetwork>& soc
     Social* social = swigSocialInstance();
     if (social == nullptr)
         throw Exception("QuillonFriendsImpl::QuillonFriendsImpl: Invalid 'socialManager' argument.");
-    m_Impl = std::make_shared<friends::FriendsImpl>(identity->getIdentityLevel2(), social, socialNetworks);
+    m_Impl = std::make_shared<Impl>(identity->getIdentityLevel2(), social, socialNetworks);
     m_Impl->start();
 }
 

@@ -9,10 +9,14 @@
 // never after the service's destruction.
 
 #include "Basalt/source/lang/Event.h"
+#include "source/talmor/core/Social.h"
 #include "source/talmor/core/User.h"
 
 #include <functional>
+#include <list>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace bml
@@ -20,12 +24,16 @@ namespace bml
 
 class Identity;
 class IdentityLevel2;
+class IdentityRequest;
 class SocialNetworkUser;
+class SocialNetworkConnectUser;
 
 namespace friends
 {
 // A network has just been connected.
 extern const lang::event::Event<void(User::SocialNetwork)> onSocialNetworkConnected;
+// The same event under the name the online services listen to.
+inline const lang::event::Event<void(User::SocialNetwork)>& socialNetworkConnected = onSocialNetworkConnected;
 class FriendsImpl;
 } // namespace friends
 
@@ -81,6 +89,13 @@ public:
 
     // The network's default picture address of a user.
     static std::string getPictureUrl(User::SocialNetwork network, const std::string& uid);
+    static std::string getProfilePictureUrl(User::SocialNetwork network, const std::string& uid)
+    {
+        return getPictureUrl(network, uid);
+    }
+
+    // The service's implementation and nothing more.
+    class Impl;
 
 private:
     std::shared_ptr<friends::FriendsImpl> m_Impl;
@@ -91,8 +106,22 @@ class SocialNetworkUser
 {
 public:
     virtual ~SocialNetworkUser() = default;
-    virtual std::vector<std::pair<std::string, std::string>> getAttributes() const = 0;
+    virtual std::list<std::pair<std::string, std::string>> getAttributes() const = 0;
     virtual std::string getProvider() const = 0;
+};
+
+// The user of a network's profile answer.
+class SocialNetworkConnectUser : public SocialNetworkUser
+{
+public:
+    SocialNetworkConnectUser(User::SocialNetwork network, const Social::GetUserProfileResponse& response);
+    // accessToken, clientId, userId, name, avatarUrl: each only when not empty.
+    std::list<std::pair<std::string, std::string>> getAttributes() const override;
+    std::string getProvider() const override;
+
+private:
+    User::SocialNetwork m_Network;
+    Social::GetUserProfileResponse m_Response;
 };
 
 // Sends the server requests of a connect; blocks; throws bml::Exception.
@@ -100,8 +129,11 @@ class FriendsBase
 {
 public:
     explicit FriendsBase(IdentityLevel2* identity) : m_Identity(identity) {}
+    // "external/connect" for the user (a connect user); the answer is not read.
     void connectUser(const SocialNetworkUser& user);
-    void connectWithFriends(const SocialNetworkUser& user, const std::vector<std::string>& friendIds);
+    IdentityRequest buildConnectRequest(const SocialNetworkConnectUser& user);
+    // connectUser, then the friends' ids to "friends" when there are any.
+    void connectWithFriends(const SocialNetworkUser& user, const std::list<std::string>& friendIds);
 
 private:
     IdentityLevel2* m_Identity;

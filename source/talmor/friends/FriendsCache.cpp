@@ -15,6 +15,7 @@ class FriendsCacheImpl : public std::enable_shared_from_this<FriendsCacheImpl>
 {
 public:
     FriendsCacheImpl(Friends* service, Social* social) : friendsService(service), socialManager(social) {}
+    virtual ~FriendsCacheImpl() = default;
 
     void start()
     {
@@ -38,7 +39,7 @@ public:
     util::JSON toJson() const
     {
         util::JSON::Array friendsArray;
-        for (const auto& entry : friendsMap)
+        for (const auto& entry : friends)
             friendsArray.push_back(userToJson(entry.second));
         util::JSON::Array networkArray;
         for (const auto& network : socialNetworkFriends)
@@ -52,13 +53,13 @@ public:
 
     void fromJson(const util::JSON& value)
     {
-        friendsMap.clear();
+        friends.clear();
         socialNetworkFriends.clear();
         if (value.hasArray("friends"))
             for (const util::JSON& element : value.getArray("friends"))
             {
                 User user = userFromJson(element);
-                friendsMap[user.accountId] = user;
+                friends[user.accountId] = user;
             }
         if (value.hasArray("socialNetworkFriends"))
             for (const util::JSON& element : value.getArray("socialNetworkFriends"))
@@ -99,9 +100,9 @@ public:
                 auto self = weak.lock();
                 if (!self)
                     return;
-                self->friendsMap.clear();
+                self->friends.clear();
                 for (const User& user : list)
-                    self->friendsMap[user.accountId] = user;
+                    self->friends[user.accountId] = user;
                 self->save();
                 self->updateSocialNetworkFriends(network);
             },
@@ -110,10 +111,7 @@ public:
 
     void updateSocialNetworkFriends(User::SocialNetwork network)
     {
-        if (network == User::None)
-            socialNetworkFriends.clear();
-        else
-            socialNetworkFriends[network].clear();
+        clearSocialNetworkFriends(network);
         Social::GetFriendsRequest request;
         request.friendsType = Social::TypeIDAndName;
         const std::vector<User::SocialNetwork> networks =
@@ -129,6 +127,23 @@ public:
                                               self->onNetworkFriends(answer);
                                       });
         }
+    }
+
+    void clearSocialNetworkFriends(User::SocialNetwork network)
+    {
+        if (network == User::None)
+            socialNetworkFriends.clear();
+        else
+            socialNetworkFriends[network].clear();
+    }
+
+    User::SocialNetworkProfile* findSocialNetworkFriend(User::SocialNetwork network, const std::string& uid)
+    {
+        auto entry = socialNetworkFriends.find(network);
+        if (entry == socialNetworkFriends.end())
+            return nullptr;
+        auto found = entry->second.find(uid);
+        return found != entry->second.end() ? &found->second : nullptr;
     }
 
     void onNetworkFriends(const Social::GetFriendsResponse& answer)
@@ -153,31 +168,28 @@ public:
         profile.uid = user.userId;
         profile.name = !user.name.empty() ? user.name : user.userName;
         profile.avatarUrl =
-            !user.profileImageURL.empty() ? user.profileImageURL : socialPictureUrl(network, user.userId);
+            !user.profileImageURL.empty() ? user.profileImageURL : Friends::getPictureUrl(network, user.userId);
         socialNetworkFriends[network][profile.uid] = profile;
     }
 
     void mergeSocialProfiles()
     {
-        for (auto& entry : friendsMap)
+        for (auto& entry : friends)
         {
             for (User::SocialNetworkProfile& profile : entry.second.socialNetworkProfiles)
             {
-                auto network = socialNetworkFriends.find(profile.network);
-                if (network == socialNetworkFriends.end())
-                    continue;
-                auto found = network->second.find(profile.uid);
-                if (found == network->second.end())
+                const User::SocialNetworkProfile* found = findSocialNetworkFriend(profile.network, profile.uid);
+                if (found == nullptr)
                     continue;
                 if (profile.name.empty())
-                    profile.name = found->second.name;
+                    profile.name = found->name;
                 if (profile.avatarUrl.empty())
-                    profile.avatarUrl = found->second.avatarUrl;
+                    profile.avatarUrl = found->avatarUrl;
             }
         }
     }
 
-    std::map<std::string, User> friendsMap;
+    std::map<std::string, User> friends;
     std::map<User::SocialNetwork, std::map<std::string, User::SocialNetworkProfile>> socialNetworkFriends;
     Friends* friendsService;
     Social* socialManager;
@@ -188,8 +200,15 @@ public:
 
 } // namespace friends
 
+class FriendsCache::Impl : public friends::FriendsCacheImpl
+{
+public:
+    using friends::FriendsCacheImpl::FriendsCacheImpl;
+    ~Impl() override = default;
+};
+
 FriendsCache::FriendsCache(Friends* friendsService)
-    : m_Impl(std::make_shared<friends::FriendsCacheImpl>(friendsService, swigSocialInstance()))
+    : m_Impl(std::make_shared<Impl>(friendsService, swigSocialInstance()))
 {
     m_Impl->start();
 }
@@ -210,15 +229,15 @@ void FriendsCache::initialize(const std::function<void()>& onRefreshed)
 std::vector<User> FriendsCache::getFriends() const
 {
     std::vector<User> list;
-    for (const auto& entry : m_Impl->friendsMap)
+    for (const auto& entry : m_Impl->friends)
         list.push_back(entry.second);
     return list;
 }
 
 const User* FriendsCache::getFriend(const std::string& accountId) const
 {
-    auto found = m_Impl->friendsMap.find(accountId);
-    return found != m_Impl->friendsMap.end() ? &found->second : nullptr;
+    auto found = m_Impl->friends.find(accountId);
+    return found != m_Impl->friends.end() ? &found->second : nullptr;
 }
 
 std::vector<User::SocialNetworkProfile> FriendsCache::getSocialNetworkFriends(User::SocialNetwork network,

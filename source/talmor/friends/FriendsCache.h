@@ -45,6 +45,9 @@ public:
     // The storage name of the logged-in account's lists.
     std::string getStoreKey() const;
 
+    // The cache's implementation and nothing more.
+    class Impl;
+
 private:
     std::shared_ptr<friends::FriendsCacheImpl> m_Impl;
 };

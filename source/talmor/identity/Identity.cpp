@@ -295,6 +295,8 @@ void IdentityImpl::logout()
 
 } // namespace identity
 
+Identity::Impl::~Impl() = default;
+
 Identity::Identity(const Params& params) : m_Callbacks(CallbackBox::make())
 {
     const std::string channel =
@@ -302,7 +304,7 @@ Identity::Identity(const Params& params) : m_Callbacks(CallbackBox::make())
     auto* device =
         new TalmorDeviceIdentity(params.serverUrl, params.clientId, params.clientVersion, params.clientSecret,
                                  params.locale, channel, params.definition, params.buildId);
-    m_Impl = new identity::IdentityImpl(device, swigSocialInstance());
+    m_Impl = new Impl(device, swigSocialInstance());
 }
 
 Identity::~Identity()
@@ -348,6 +350,16 @@ void Identity::validateNickname(const std::string& nickName, bool checkUnique,
 int Identity::getAccountType()
 {
     return m_Impl->getAccountType();
+}
+
+User* Identity::getUser()
+{
+    return m_Impl->getUser();
+}
+
+std::string Identity::getUserNickName()
+{
+    return m_Impl->getUserProfileCopy().getNickName();
 }
 
 std::string Identity::getPublicAccountId()

@@ -157,6 +157,10 @@ public:
                           const std::function<void(bool valid, const std::string& message)>& result,
                           const std::function<void(const std::string& message)>& error);
     int getAccountType();
+    int getAccountState() { return getAccountType(); }
+    // The session's user record and its nick name.
+    User* getUser();
+    std::string getUserNickName();
     std::string getPublicAccountId();
     std::string getNickName();
     std::string getAvatarPath(int size);
@@ -170,11 +174,20 @@ public:
     std::string getServerUrl();
     std::string getDistributionChannel();
     std::string getConfigurationValue(const std::string& key);
+    std::string getConfiguration(const std::string& key) { return getConfigurationValue(key); }
     // The access token (logging in when needed) on a worker; error codes as mapErrorCode.
     void fetchAccessToken(const std::function<void(const std::string& token)>& success,
                           const std::function<void(ErrorCode code, const std::string& message)>& failure);
 
     identity::IdentityImpl* getImpl() const { return m_Impl.get(); }
+
+    // The facade's implementation: the account identity and nothing more.
+    class Impl : public identity::IdentityImpl
+    {
+    public:
+        using identity::IdentityImpl::IdentityImpl;
+        ~Impl() override;
+    };
 
 private:
     lang::Ptr<identity::IdentityImpl> m_Impl;

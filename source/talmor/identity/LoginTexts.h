@@ -15,6 +15,11 @@ void selectLoginLanguage(const std::string& language);
 // "zh_CN", "zh-Hant" -> "zh_TW").
 std::string getLoginLocale();
 std::string localizedLoginText(const std::string& key, const std::string& defaultText);
+// The SDK's localized text, the login texts' lookup under the name the other modules use.
+inline std::string sdkLocalizedText(const std::string& key, const std::string& defaultText)
+{
+    return localizedLoginText(key, defaultText);
+}
 // The automatic choice, once per process.
 void ensureLoginLanguage();
 // The user's preferred languages, most preferred first, as language codes ("pt", "en-GB").

@@ -1,7 +1,6 @@
 #include "source/talmor/identity/LoginUI.h"
 
 #include "Basalt/source/lang/Log.h"
-#include "source/talmor/core/CloudRegistry.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/IdentityLevel2.h"
 #include "source/talmor/core/ServerLogger.h"
@@ -18,8 +17,6 @@ namespace
 {
 
 constexpr const char* kLoginTag = "LoginUI";
-// Registry key of the age block: set once, kept across restarts.
-constexpr const char* kRegistrationBlockedKey = "login_registration_blocked";
 constexpr int kMinimumAge = 13;
 
 LoginUIProvider::Factory& providerFactory()
@@ -28,20 +25,12 @@ LoginUIProvider::Factory& providerFactory()
     return factory;
 }
 
-// -1 unknown (read the registry), 0 blocked, 1 allowed.
-int s_RegistrationAllowed = -1;
+// Cleared by an under-age birth date or a 451 answer; nothing sets it again in this process.
+bool registrationAllowed = true;
 
 void blockRegistration()
 {
-    s_RegistrationAllowed = 0;
-    try
-    {
-        CloudRegistry::setValue(kRegistrationBlockedKey, "true");
-    }
-    catch (const std::exception&)
-    {
-        // The block still holds for this process.
-    }
+    registrationAllowed = false;
 }
 
 void logFailure(const char* format, const Exception& e)
@@ -98,18 +87,7 @@ LoginUIProvider* LoginUIProvider::create(QuillonViewEventListener* listener)
 
 bool QuillonLoginUI::isRegistrationAllowed()
 {
-    if (s_RegistrationAllowed < 0)
-    {
-        try
-        {
-            s_RegistrationAllowed = CloudRegistry::getValue(kRegistrationBlockedKey) == "true" ? 0 : 1;
-        }
-        catch (const std::exception&)
-        {
-            s_RegistrationAllowed = 1;
-        }
-    }
-    return s_RegistrationAllowed == 1;
+    return registrationAllowed;
 }
 
 QuillonLoginUI::QuillonLoginUI(IdentityLevel2* identity, const CompletionCallback& completion,

@@ -24,6 +24,8 @@ public:
     std::map<std::string, std::string> cookies;
     ProgressFunction progressFunction;
     WriteFunction writeFunction;
+    // Would take the header lines; the request always leaves it empty.
+    WriteFunction writeHeaderFunction;
 
     void setHeader(const std::string& line)
     {
@@ -37,6 +39,16 @@ public:
     }
 
     HttpResponse executeRequest(const std::string& url, RequestType type, const std::string& body)
+    {
+        HttpResponse response;
+        executeRequestSynchronously(url, type, body, response);
+        if (response.code == 200 && response.body.empty() && response.headers.empty())
+            throw HttpRequestException(lang::Format(httpmessages::kEmptyOk));
+        return response;
+    }
+
+    void executeRequestSynchronously(const std::string& url, RequestType type, const std::string& body,
+                                     HttpResponse& response)
     {
         static const char* const kMethods[] = {"GET", "POST", "PUT", "DELETE"};
         Foundation::SyncRequest request;
@@ -83,7 +95,6 @@ public:
                 throw HttpRequestException(lang::Format(httpmessages::kConnectionFailed));
             throw HttpRequestException(lang::Format("{0}", result.description));
         }
-        HttpResponse response;
         response.code = answer.status;
         response.body = std::move(answer.body);
         response.url = std::move(answer.url);
@@ -91,9 +102,6 @@ public:
         response.cookies = std::move(answer.cookies);
         if (response.code == 0)
             throw HttpRequestException(lang::Format(httpmessages::kConnectionFailed));
-        if (response.code == 200 && response.body.empty() && response.headers.empty())
-            throw HttpRequestException(lang::Format(httpmessages::kEmptyOk));
-        return response;
     }
 };
 

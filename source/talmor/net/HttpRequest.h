@@ -14,8 +14,13 @@
 namespace net
 {
 
+const char* httpStatusText(int code);
+
 struct HttpResponse
 {
+    // "404 Not Found"; "Unidentified HttpStatusCode" outside the standard table.
+    static const char* statusText(int status) { return httpStatusText(status); }
+
     int code = 0;
     std::string body;
     std::string url;

@@ -67,6 +67,18 @@ TEST_F(GUIStyleTest, IndexedStatesAndOffsetsStayInRange)
     EXPECT_EQ(nullptr, style.GetRectOffsetByIndex(4));
 }
 
+TEST_F(GUIStyleTest, ACopyTakesTheNameByEngineStringAssignment)
+{
+    GUIStyle style;
+    style.m_Name = "box";
+    style.m_FontSize = 13;
+    GUIStyle copy(style);
+    EXPECT_EQ(copy.m_Name.rep(), style.m_Name.rep()) << "the name's block is shared, not copied";
+    EXPECT_EQ(copy.m_FontSize, 13);
+    copy.m_Name = "label";
+    EXPECT_EQ(style.m_Name, "box");
+}
+
 TEST(GUIResourcesTest, ClipTextureIsOpaqueInsideATransparentBorder)
 {
     uint8_t texels[16 * 16];

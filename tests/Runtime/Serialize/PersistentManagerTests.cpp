@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileReader.h"
 #include "Runtime/Serialize/Writer/SerializedFileWriter.h"
+#include "Runtime/Utilities/EngineString.h"
 #include "tests/Runtime/Serialize/Fixtures/SerializeFixtures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
@@ -74,6 +75,13 @@ TEST_F(PersistentManagerTest, PathsShareIndicesRegardlessOfCaseAndKeepTheFirstSp
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_EQ(index, manager.FileIndexForPath(lower, true));
     EXPECT_EQ(path, manager.PathForFileIndex(index));
+    // The engine-string forms reach the same entries.
+    EXPECT_EQ(index, manager.FileIndexForPath(EngineString(lower), false));
+    EngineString stored("left over");
+    manager.PathForFileIndex(index, stored);
+    EXPECT_EQ(stored, path);
+    manager.PathForFileIndex(index + 1000, stored);
+    EXPECT_TRUE(stored.empty());
     EXPECT_TRUE(IsBuiltinResourceFile("Library/Zozez Default Resources"));
     EXPECT_FALSE(IsBuiltinResourceFile("library/zozez default resources2"));
 }

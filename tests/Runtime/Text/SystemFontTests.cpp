@@ -92,7 +92,8 @@ TEST(SystemFonts, FontFilesAreFoundByExtensionInEveryFolder)
         root + "/Unlisted.otf",        root + "/sub/DejaVuSans-Bold.TTF", root + "/sub/deeper/DejaVuSerif.ttf",
     };
     EXPECT_EQ(files, expected);
-    EXPECT_EQ(GetFontDirectoryList(), (std::vector<std::string>{root, root + "/sub", root + "/sub/deeper"}));
+    EXPECT_EQ(GetFontDirectoryList(), (std::vector<EngineString>{EngineString(root), EngineString(root + "/sub"),
+                                                               EngineString(root + "/sub/deeper")}));
 }
 
 TEST(SystemFonts, IndexKeysFacesByFamilyAndStyle)
@@ -117,8 +118,8 @@ TEST(SystemFonts, IndexKeysFacesByFamilyAndStyle)
 
 TEST(SystemFonts, FallbackNamesInOrder)
 {
-    const std::vector<std::string> expected = {"Arial", "Arial Unicode MS", "Microsoft Sans Serif", "Microsoft YaHei",
-                                               "Gulim", "MS Gothic", "DejaVu Sans Mono", "LastResort"};
+    const std::vector<EngineString> expected = {"Arial", "Arial Unicode MS", "Microsoft Sans Serif", "Microsoft YaHei",
+                                                "Gulim", "MS Gothic", "DejaVu Sans Mono", "LastResort"};
     EXPECT_EQ(GetFallbackFontNames(), expected);
 }
 

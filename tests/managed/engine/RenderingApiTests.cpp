@@ -5,6 +5,7 @@
 
 #include "tests/managed/engine/ManagedApiTestSupport.h"
 
+#include "bindings/engine/MaterialPassRecord.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Mesh.h"
 #include "managed/engine/Renderer.h"
@@ -13,7 +14,9 @@
 #include "managed/engine/Texture.h"
 #include "managed/engine/WebCamTexture.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/Graphics/WebCamTexture.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
@@ -176,6 +179,38 @@ TEST_F(RenderingApiTest, PassesOutsideTheShaderAreRefused)
                                  ", but material 'Tinted' subshader (0) has only 1 valid passes."))
             << log.Text();
     }
+}
+
+TEST_F(RenderingApiTest, APassTheQualityLevelDoesNotAllowIsRefusedQuietly)
+{
+    auto* native = static_cast<::Shader*>(Produce(::Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    native->Reset();
+    native->SetScript("Shader \"Test/Vegetation\" { SubShader { Pass { } "
+                      "Pass { Tags { \"RequireOptions\" = \"SoftVegetation\" } } } }");
+    Material* material = Keep(Material::New(Keep(static_cast<Shader*>(ScriptingWrapperFor(native)))));
+    auto* quality = static_cast<QualitySettings*>(
+        Produce(QualitySettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ::Object* previous = GetManagerFromContext(ManagerContext::kQualitySettings);
+    SetManagerInContext(ManagerContext::kQualitySettings, quality);
+    for (const bool soft : {false, true})
+    {
+        SCOPED_TRACE(soft);
+        QualitySetting level;
+        level.softVegetation = soft;
+        quality->SetQualitySettingsForLoading({level}, 0);
+        // An allowed pass is recorded for the immediate drawing; a refused one leaves the
+        // record alone and says nothing.
+        GetMaterialPassRecord() = MaterialPassRecord{};
+        LogCapture log;
+        if (!soft)
+            EXPECT_FALSE(material->SetPass(1));
+        else
+            material->SetPass(1);
+        EXPECT_EQ(soft ? native->GetInstanceID() : 0, GetMaterialPassRecord().shaderInstanceID);
+        EXPECT_TRUE(log.Text().empty()) << log.Text();
+    }
+    SetManagerInContext(ManagerContext::kQualitySettings, previous);
+    DestroyObjectHighLevel(quality, true);
 }
 
 TEST_F(RenderingApiTest, TexturesCreateDecodeAndGuardTheirPixels)

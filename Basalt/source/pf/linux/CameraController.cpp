@@ -92,28 +92,47 @@ void CameraController::open(AVFoundation::CaptureDevice& device)
     auto session = std::make_shared<Session>();
     m_captureSession = session;
     m_enableListenerFlag = true;
-    // The device belongs to the back end of this moment, which the task keeps.
+    // The device belongs to the back end of this moment, which the session keeps.
     AVFoundation::CaptureDevice* input = &device;
-    std::shared_ptr<AVFoundation::CameraBackend> backend = AVFoundation::GetCameraBackend();
+    session->backend = AVFoundation::GetCameraBackend();
     onWorkQueue(
-        [session, input, backend](CameraController& self)
+        [session, input](CameraController& self)
         {
-            session->capture = backend->CreateSession(*input);
-            if (!session->capture)
-            {
+            if (self.enableInput(*input, *session))
+                self.cameraStatus(Camera::STATUS_INITIALIZED, kInitialized);
+            else
                 self.cameraStatus(Camera::STATUS_INPUT_FAILED, kInputFailed);
-                return;
-            }
-            lang::WeakPtr<CameraController> weak(&self);
-            session->capture->SetRuntimeErrorHandler(
-                [weak](const std::string& description)
-                {
-                    if (CameraController* alive = weak.get())
-                        alive->cameraStatus(Camera::STATUS_ERROR, description);
-                });
-            self.cameraStatus(Camera::STATUS_INITIALIZED, kInitialized);
         });
     startCapture();
+}
+
+bool CameraController::enableInput(AVFoundation::CaptureDevice& device, Session& session)
+{
+    session.capture = session.backend ? session.backend->CreateSession(device) : nullptr;
+    if (!session.capture)
+        return false;
+    lang::WeakPtr<CameraController> weak(this);
+    session.capture->SetRuntimeErrorHandler(
+        [weak](const std::string& description)
+        {
+            if (CameraController* alive = weak.get())
+                alive->captureSessionError(description);
+        });
+    return true;
+}
+
+void CameraController::disableInput(Session& session)
+{
+    if (!session.capture)
+        return;
+    session.capture->SetRuntimeErrorHandler(nullptr);
+    session.capture->RemoveInputAndOutput();
+    session.capture.reset();
+}
+
+void CameraController::captureSessionError(const std::string& description)
+{
+    cameraStatus(Camera::STATUS_ERROR, description);
 }
 
 void CameraController::startCapture()
@@ -163,7 +182,7 @@ bool CameraController::enableOutput(Session& session)
             [weak](std::shared_ptr<const CoreVideo::PixelBuffer> frame)
             {
                 if (CameraController* alive = weak.get(); alive != nullptr && frame)
-                    alive->deliverFrame(*frame);
+                    alive->captureOutput(*frame);
             });
     }
     return true;
@@ -176,7 +195,7 @@ void CameraController::disableOutput(Session& session)
         session.capture->SetFrameHandler(nullptr);
 }
 
-void CameraController::deliverFrame(const CoreVideo::PixelBuffer& frame)
+void CameraController::captureOutput(const CoreVideo::PixelBuffer& frame)
 {
     if (m_listenerPtr != nullptr && m_enableListenerFlag)
         m_listenerPtr->onCameraFrame(frame.bytes.data(), frame.bytes.size(), frame.width, frame.height);
@@ -213,15 +232,7 @@ void CameraController::close()
     std::shared_ptr<Session> session = std::move(m_captureSession);
     if (!session)
         return;
-    onWorkQueue(
-        [session](CameraController&)
-        {
-            if (session->capture)
-            {
-                session->capture->RemoveInputAndOutput();
-                session->capture.reset();
-            }
-        });
+    onWorkQueue([session](CameraController& self) { self.disableInput(*session); });
 }
 
 std::vector<Camera::Size> CameraController::getSupportedImageResolutions() const

@@ -21,6 +21,14 @@ public:
         float x = 0, y = 0, width = 0, height = 0;
         bool operator==(const Rect&) const = default;
     };
+    // One open camera: the back end its device belongs to, the capture layer's session and
+    // whether the output is on.
+    struct Session
+    {
+        std::shared_ptr<AVFoundation::CameraBackend> backend;
+        std::unique_ptr<AVFoundation::CaptureSession> capture;
+        bool hasOutput = false;
+    };
 
     static AVFoundation::CaptureDevice* getCameraDeviceWithPosition(int position);
     // Device and interface orientations 1 to 4 keep their value; any other gives 1.
@@ -42,6 +50,20 @@ public:
     void setPreviewBounds(const Rect& pixels);
     void orientationChanged(int deviceOrientation);
 
+    // Makes the session's input on the device and watches the session's runtime errors;
+    // false when the input cannot be made.
+    bool enableInput(AVFoundation::CaptureDevice& device, Session& session);
+    // Removes the session's input (and with it the capture layer's output).
+    void disableInput(Session& session);
+    // One captured frame, delivered on the main thread; valid only during the call.
+    void captureOutput(const CoreVideo::PixelBuffer& frame);
+    // A frame the capture layer dropped: nothing to do.
+    void captureOutputDropped() {}
+    // A runtime error of the session: status 1 with the system's description.
+    void captureSessionError(const std::string& description);
+    // Reports on the main thread, unless the listener is gone or silenced by then.
+    void cameraStatus(int status, const std::string& message);
+
     CameraListener* m_listener() const { return m_listenerPtr; }
     void setM_listener(CameraListener* listener) { m_listenerPtr = listener; }
     bool m_enableListener() const { return m_enableListenerFlag; }
@@ -53,20 +75,13 @@ public:
     int videoOrientation() const { return m_preview ? m_preview->orientation : 0; }
 
 private:
-    struct Session
-    {
-        std::unique_ptr<AVFoundation::CaptureSession> capture;
-        bool hasOutput = false;
-    };
     struct Preview
     {
         int orientation = 1;
     };
     void onWorkQueue(std::function<void(CameraController&)> task);
-    void cameraStatus(int status, const std::string& message);
     bool enableOutput(Session& session);
     void disableOutput(Session& session);
-    void deliverFrame(const CoreVideo::PixelBuffer& frame);
 
     std::shared_ptr<Session> m_captureSession;
     std::optional<Preview> m_preview;

@@ -81,6 +81,8 @@ public:
         for (UIKit::Touch* touch : touches)
             taps = std::max(taps, touch->GetTapCount());
         cancelRunLoopTimer(m_Timer);
+        if (taps == 2)
+            m_Owner.onDoubleTap();
         // A single tap waits until no second one follows.
         if (taps == 1)
             m_Timer = addRunLoopTimer(kTapDelay,
@@ -299,7 +301,10 @@ void BTVideoPlayerDelegate::playMovieAtURL(const std::string& path, VideoPlayerI
     const void* player = m_player.get();
     center.AddObserver(
         MediaPlayer::kMoviePlayerLoadStateDidChangeNotification, player,
-        [this](const UIKit::Notification&) { checkLoadState(); }, this);
+        [this](const UIKit::Notification&) { moviePlayerLoadStateChanged(); }, this);
+    center.AddObserver(
+        UIKit::kApplicationWillResignActiveNotification, nullptr,
+        [this](const UIKit::Notification&) { applicationWillResignActive(); }, this);
     center.AddObserver(
         UIKit::kApplicationDidBecomeActiveNotification, nullptr,
         [this](const UIKit::Notification&) { applicationDidBecomeActive(); }, this);
@@ -338,9 +343,12 @@ void BTVideoPlayerDelegate::checkLoadState()
     if (m_player->GetCurrentPlaybackTime() < m_startPositionSeconds)
         m_player->SetCurrentPlaybackTime(m_startPositionSeconds);
     showExtraLayers();
-    m_tapView->SetFrame(movie.GetBounds());
-    movie.AddSubview(m_tapView.get());
-    showExtraButtons();
+    if (supportExtraButton())
+    {
+        m_tapView->SetFrame(movie.GetBounds());
+        movie.AddSubview(m_tapView.get());
+        showExtraButtons();
+    }
     if (m_observer != nullptr && !m_playingStartedCallbackCalled)
     {
         m_playingStartedCallbackCalled = true;

@@ -102,6 +102,7 @@ public:
 
     void playMovieAtURL(const std::string& path, VideoPlayerImplBase* observer, bool userControl, float startPos);
     void firstAttempt() { m_playbackRetries = 0; }
+    void moviePlayerLoadStateChanged() { checkLoadState(); }
     void checkLoadState();
     void checkLoadStateTimeout();
     void moviePlayBackDidFinish(const UIKit::Notification& notification);
@@ -115,13 +116,18 @@ public:
     void closePlayer();
     void showThePlayer();
     void hideThePlayer();
+    void applicationWillResignActive() {}
     void applicationDidBecomeActive();
+    // Extra buttons and the taps that toggle them; every Linux presenter has them.
+    static bool supportExtraButton() { return true; }
 
     void addExtraButtonWithIdentifier(const std::string& id, const std::string& image, int32_t position);
     void addExtraLayer(const std::string& image, const std::string& text, int32_t position, float seconds);
     void showExtraLayers();
     void showExtraButtons();
     void onTap();
+    // A double tap only keeps itself from counting as a tap.
+    void onDoubleTap() {}
     void onButtonPressed(ExtraButton* sender);
 
     // State for tests and for whoever draws.

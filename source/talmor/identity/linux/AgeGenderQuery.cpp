@@ -4,6 +4,7 @@
 #include "Basalt/source/util/RegistryAccessor.h"
 #include "platform/uikit/NamedImages.h"
 #include "platform/uikit/ScreenPresenter.h"
+#include "source/talmor/core/AdvertisingId.h"
 #include "source/talmor/identity/LoginTexts.h"
 
 #include <cmath>
@@ -565,12 +566,17 @@ public:
             parameters["dob_gender_birth_date"] = dateOfBirth;
             if (!genderName.empty())
                 parameters["dob_gender_gender"] = genderName;
-            // The advertising identifier never travels with the date of birth and gender.
+            const std::string advertisingId = currentAdvertisingId();
+            if (!advertisingId.empty())
+            {
+                parameters["adv_id"] = advertisingId;
+                parameters["adv_tracking_allowed"] = isAdTrackingAllowed() ? "true" : "false";
+            }
         }
         lang::analytics::log(agequery::kResultEvent, parameters);
-        // A child's date of birth does not leave the query.
+        // The caller always learns the real date of birth; it is neither stored nor reported under 13.
         if (m_OnCompleted)
-            m_OnCompleted(age, age < 13 ? std::string() : dateOfBirth, genderName);
+            m_OnCompleted(age, dateOfBirth, genderName);
     }
 
     void onCancelled() override

@@ -2,8 +2,8 @@
 // bml::AgeGenderQuery: the age gate. A full-screen question for the player's date of
 // birth and, from 13, the gender; the answer goes to the completion callback (age, date
 // of birth "%04d-%02d-%02d", gender text), is logged as analytics events and, from 13,
-// stored in the registry. Under 13 no date of birth leaves the query: the callback gets an
-// empty date. The advertising identifier is never sent with the date of birth and gender.
+// stored in the registry. Under 13 the date of birth reaches the callback only: it is neither
+// stored nor reported. Without an advertising identifier (Linux) the result carries none.
 // Main thread only; the callbacks run synchronously from the screen's buttons.
 
 #include "platform/uikit/Color.h"

@@ -131,10 +131,21 @@ void QuillonLoginUIImplWrapper::wireField(UIKit::TextField* field, bool email)
 {
     field->onEditingDidBegin = [this](UIKit::TextField&) { startAnimateSignInView(); };
     field->onEditingDidEnd = [this](UIKit::TextField&) { endAnimateSignInView(); };
+    field->onShouldReturn = &QuillonLoginUIImplWrapper::textFieldShouldReturn;
     if (email)
         field->onEditingChanged = [this](UIKit::TextField& f) { checkEmailValidity(f); };
     else
         field->onEditingChanged = [this](UIKit::TextField& f) { checkPasswordValidity(f); };
+}
+
+bool QuillonLoginUIImplWrapper::gestureRecognizerShouldReceiveTouch(UIKit::View* touched)
+{
+    return dynamic_cast<UIKit::Button*>(touched) == nullptr;
+}
+
+bool QuillonLoginUIImplWrapper::textFieldShouldReturn(UIKit::TextField&)
+{
+    return true;
 }
 
 void QuillonLoginUIImplWrapper::showSignInView()
@@ -167,8 +178,7 @@ void QuillonLoginUIImplWrapper::showSignInView()
     {
         auto recognizer =
             std::make_shared<UIKit::GestureRecognizer>([this, action](UIKit::GestureRecognizer&) { (this->*action)(); });
-        recognizer->shouldReceiveTouch = [](UIKit::View* touched)
-        { return dynamic_cast<UIKit::Button*>(touched) == nullptr; };
+        recognizer->shouldReceiveTouch = &QuillonLoginUIImplWrapper::gestureRecognizerShouldReceiveTouch;
         return recognizer;
     };
     view->forgotPasswordLabel->AddGestureRecognizer(labelTap(&QuillonLoginUIImplWrapper::forgotPasswordAction));

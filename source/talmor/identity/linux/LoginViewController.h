@@ -77,6 +77,9 @@ public:
     void startAnimateSignInView();
     void endAnimateSignInView();
     void animateTextField(bool up);
+    // Delegate answers: label taps ignore touches on buttons; the return key always ends editing.
+    static bool gestureRecognizerShouldReceiveTouch(UIKit::View* touched);
+    static bool textFieldShouldReturn(UIKit::TextField& field);
 
     // The screens last created (null before the first).
     SSignInView* signInView() const { return m_SignInView; }

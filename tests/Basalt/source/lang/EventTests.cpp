@@ -2,6 +2,7 @@
 // delays and failures of posted calls.
 
 #include "Basalt/source/lang/Event.h"
+#include "Basalt/source/lang/Property.h"
 
 #include <gtest/gtest.h>
 
@@ -142,5 +143,42 @@ TEST_F(EventTest, PostsFromOtherThreadsRunOnTheProcessingThread)
     EXPECT_EQ(4 * 5050, sum);
     for (const std::thread::id& id : threads)
         EXPECT_EQ(std::this_thread::get_id(), id);
+}
+
+TEST_F(EventTest, RunEventRunsFunctionsOnlyInsideAPassAndOnceWhenPassesNest)
+{
+    const auto& run = lang::event::getRunEvent();
+    lang::event::process(0.0f); // the run event's handler exists from the first pass on
+    lang::event::call(run, std::function<void()>([&] { journal.push_back("outside"); }));
+    EXPECT_TRUE(journal.empty());
+    lang::event::post(run, std::function<void()>([&] {
+        lang::event::process(0.0f);
+        lang::event::call(run, std::function<void()>([&] { journal.push_back("nested"); }));
+    }));
+    lang::event::process(0.0f);
+    EXPECT_EQ((std::vector<std::string>{"nested"}), journal);
+}
+
+TEST_F(EventTest, PropertyCallsItsTypesChangedEventWithTheOldValueOnlyOnChange)
+{
+    lang::Property<int> count(3);
+    lang::Property<std::string> name;
+    std::vector<std::pair<lang::Property<int>*, int>> changes;
+    Ptr<Link> ints = lang::event::listen(lang::Property<int>::CHANGED,
+                                         [&](lang::Property<int>* p, const int& old) { changes.emplace_back(p, old); });
+    Ptr<Link> texts = lang::event::listen(lang::Property<std::string>::CHANGED,
+                                          [&](lang::Property<std::string>*, const std::string& old) { journal.push_back(old); });
+    count = 3;
+    EXPECT_TRUE(changes.empty());
+    count = 5;
+    count.set(8);
+    name = "ann";
+    ASSERT_EQ(2u, changes.size());
+    EXPECT_EQ(&count, changes[0].first);
+    EXPECT_EQ(3, changes[0].second);
+    EXPECT_EQ(5, changes[1].second);
+    EXPECT_EQ(8, count.get());
+    EXPECT_EQ((std::vector<std::string>{""}), journal);
+    EXPECT_NE(lang::Property<int>::CHANGED.getId(), lang::Property<unsigned int>::CHANGED.getId());
 }
 } // namespace

@@ -1,5 +1,5 @@
 // Game Center screens on the scripted service: what the listener hears, the remembered
-// category and time scope, and availability without a signed-in player.
+// category and time scope, and the availability flag.
 
 #include "Basalt/source/pf/GameCenter.h"
 
@@ -61,12 +61,10 @@ TEST_F(GameCenterTest, ScreensWorkWithoutAListenerAndNotWithoutGameCenter)
     EXPECT_TRUE(m_Listener.calls.empty()) << "no screen, no call";
 }
 
-TEST_F(GameCenterTest, GameCenterIsAvailableOnlyWithASignedInPlayer)
+TEST_F(GameCenterTest, AvailabilityIsTheProcessFlagWhateverTheService)
 {
-    EXPECT_FALSE(pf::isGameCenterAvailable());
-    m_Service->authenticated = true;
     EXPECT_TRUE(pf::isGameCenterAvailable());
     GameKit::InstallScriptedGameKit(nullptr);
-    EXPECT_FALSE(pf::isGameCenterAvailable());
+    EXPECT_TRUE(pf::isGameCenterAvailable());
 }
 } // namespace

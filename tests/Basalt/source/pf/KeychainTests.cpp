@@ -113,6 +113,20 @@ TEST_F(KeychainStoreTest, BufferFollowsTheItemAndKeepsAnEntryRemovedElsewhere)
     EXPECT_EQ("outside", access.objectForKey(key).value_or(""));
 }
 
+TEST_F(KeychainStoreTest, BundleSeedIsMadeOnceAndLeadsTheAccessGroup)
+{
+    const Security::ItemQuery seedItem{std::string(), "bundleSeedID"};
+    Security::DeleteItem(seedItem);
+    const KeychainAccessController::Value seed = controller.bundleSeedID();
+    ASSERT_TRUE(seed);
+    EXPECT_EQ(10u, seed->size());
+    std::string stored;
+    ASSERT_EQ(Security::kSuccess, Security::CopyItemData(seedItem, stored));
+    EXPECT_EQ(*seed, controller.bundleSeedID().value_or(""));
+    EXPECT_EQ(*seed + ".com.talmor.GenericKeychainSuite", controller.getAccessGroupName());
+    Security::DeleteItem(seedItem);
+}
+
 TEST_F(KeychainStoreTest, StoppedKeychainGivesNoValuesAndRefusesWrites)
 {
     access.setString(std::string("before"), key);

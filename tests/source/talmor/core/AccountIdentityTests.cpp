@@ -98,9 +98,15 @@ TEST_F(AccountIdentity, RenewalWithStoredTokenFetchesProfileAndStoresTheNewToken
     EXPECT_EQ(refresh[0].at("level1RefreshToken"), "device-refresh-1");
     EXPECT_NE(bml::CloudRegistry::getValue("CloudUserProfile_default").find("Renewed"), std::string::npos);
 
+    // The session's user record follows the profile.
+    EXPECT_EQ(identity->getUser()->getAccountId(), identity->getUserProfileCopy().getAccountId());
+    EXPECT_FALSE(identity->getUser()->getAccountId().empty());
+    EXPECT_EQ(identity->getUser()->getNickName(), "Renewed");
+
     // A new identity starts with the cached profile, before any request.
     TestAccount second(device.get());
     EXPECT_EQ(second.getUserProfileCopy().getNickName(), "Renewed");
+    EXPECT_EQ(second.getUser()->getNickName(), "Renewed");
 }
 
 TEST_F(AccountIdentity, RefusedRenewalForgetsTheTokenOtherFailuresKeepIt)
@@ -210,7 +216,7 @@ TEST_F(AccountIdentity, DamagedCachedProfileIsDropped)
 
 TEST_F(AccountIdentity, ConfigurationFetchesOnceAndCachesForTheNextProcess)
 {
-    service->SetConfig(R"({"a":true,"b":42,"c":"x","n":-1,"h":0.5,"skip":null,"list":[1]})");
+    service->SetConfig(R"({"a":true,"b":42,"c":"x","n":-1,"h":0.5})");
     device->login();
     bml::Configuration configuration(device.get());
     EXPECT_EQ(configuration.fetch("a"), "true");
@@ -218,7 +224,6 @@ TEST_F(AccountIdentity, ConfigurationFetchesOnceAndCachesForTheNextProcess)
     EXPECT_EQ(configuration.get("c"), "x");
     EXPECT_EQ(configuration.get("n"), "-1");
     EXPECT_EQ(configuration.get("h"), "0.5");
-    EXPECT_EQ(configuration.get("skip"), "");
     EXPECT_EQ(configuration.get("d"), "");
     EXPECT_EQ(service->Count("/configuration/1.0/sessions/my"), 1u);
 
@@ -237,6 +242,20 @@ TEST_F(AccountIdentity, ConfigurationFetchesOnceAndCachesForTheNextProcess)
     third.loadConfigrationFromCache();
     EXPECT_THROW(third.fetchConfiguration(), bml::Exception);
     EXPECT_EQ(third.get("k"), "v");
+
+    // One member without a text form rejects the whole answer; values and cache stay.
+    for (const char* odd : {R"({"k":"w","skip":null})", R"({"k":"w","list":[1]})", R"({"k":"w","o":{}})"})
+    {
+        service->SetSwitch("/configuration/1.0/sessions/my", {});
+        service->SetConfig(odd);
+        EXPECT_THROW(third.fetchConfiguration(), bml::Exception) << odd;
+        EXPECT_EQ(third.get("k"), "v") << odd;
+        util::JSON read;
+        read.parse(odd);
+        EXPECT_THROW(third.readConfiguration(read), bml::Exception) << odd;
+        EXPECT_EQ(third.get("k"), "v") << odd;
+        EXPECT_EQ(bml::CloudRegistry::getValue("session_configuration"), R"({"config":{"k":"v"}})") << odd;
+    }
 }
 
 TEST_F(AccountIdentity, AsyncConfigurationFetchCallsOneCallbackOnTheMainThread)

@@ -157,4 +157,21 @@ TEST(IdentityTokens, ConcurrentStaleCallersShareOneLoginAndReadsDoNotWait)
     EXPECT_EQ(second, "token-1");
 }
 
+TEST(IdentityTokens, ALogoutDuringALoginIsNotUndoneByIt)
+{
+    lang::Ptr<CountingIdentity> identity(new CountingIdentity());
+    identity->held = true;
+    std::thread a([&] { identity->acquireAccessToken(0); });
+    while (!identity->inLogin)
+        std::this_thread::yield();
+    std::thread c([&] { identity->logout(); });
+    // Time for the logout to reach the login's lock; arriving later it logs out all the same.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    identity->held = false;
+    a.join();
+    c.join();
+    EXPECT_FALSE(identity->isLoggedIn());
+    EXPECT_EQ(identity->getRefreshToken(), "");
+}
+
 } // namespace

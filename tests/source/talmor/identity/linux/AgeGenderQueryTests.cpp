@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -145,7 +146,7 @@ TEST_F(AgeQuery, AnAdultsAnswerIsStoredAndReportedWithoutTheAdvertisingId)
                                                                         {"dob_gender_gender", "male"}}));
 }
 
-TEST_F(AgeQuery, AChildsDateOfBirthNeitherLeavesTheQueryNorIsStored)
+TEST_F(AgeQuery, AChildsDateOfBirthReachesOnlyTheCallerAndIsNotStored)
 {
     bml::AgeGenderQuery query;
     bml::SAgeQueryController& c = *query.controller();
@@ -156,7 +157,9 @@ TEST_F(AgeQuery, AChildsDateOfBirthNeitherLeavesTheQueryNorIsStored)
     pickDate(c, 1, 1, c.currentYear() - 5);
     c.doneButton()->SendTap();
     const int age = c.ageFromBirthday(1, 1, c.currentYear() - 5);
-    EXPECT_EQ(answers, std::vector<std::string>{std::to_string(age) + "||"});
+    char dob[32];
+    std::snprintf(dob, sizeof dob, "%04d-01-01", c.currentYear() - 5);
+    EXPECT_EQ(answers, std::vector<std::string>{std::to_string(age) + "|" + dob + "|"});
     EXPECT_EQ(registryValue(bml::agequery::kDobKey), "(none)");
     const lang::analytics::Record* result = event(bml::agequery::kResultEvent);
     ASSERT_NE(result, nullptr);
