@@ -422,6 +422,23 @@ void InstallPlayerGraphics()
     // The driver loads while the engine starts without graphics.
     GetPlayerPlatformCallbacks().prepareGraphics = &PrepareRenderingAPI;
     GetPlayerPlatformCallbacks().abandonGraphicsPreparation = &AbandonRenderingPreparation;
+    // Scripts' displays hold the native screen of their display connection.
+    GetPlayerPlatformCallbacks().getDisplaySystemExtents = [](const void* display, int32_t* width, int32_t* height)
+    {
+        uint32_t w = 0;
+        uint32_t h = 0;
+        GetDisplaySystemSize(static_cast<UIKit::Screen*>(const_cast<void*>(display)), &w, &h);
+        *width = int32_t(w);
+        *height = int32_t(h);
+    };
+    GetPlayerPlatformCallbacks().getDisplayBuffers = [](const void* display, RenderSurfaceBase** color,
+                                                        RenderSurfaceBase** depth)
+    { GetDisplayRenderBuffers(static_cast<UIKit::Screen*>(const_cast<void*>(display)), color, depth); };
+    GetPlayerPlatformCallbacks().setDisplayRenderingResolution = [](const void* display, int32_t width, int32_t height)
+    {
+        SetDisplayRenderingResolution(static_cast<UIKit::Screen*>(const_cast<void*>(display)), uint32_t(width),
+                                      uint32_t(height));
+    };
     AppDisplayHooks& display = GetAppDisplayHooks();
     display.selectRenderingAPI = &SelectPlayerRenderingAPI;
     display.createGameView = &CreatePlayerGameView;

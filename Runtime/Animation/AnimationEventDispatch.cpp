@@ -6,6 +6,7 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptMessageCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -48,35 +49,33 @@ int DispatchAnimationEventToScripts(AnimationEvent& event, AnimationState* state
         if (go->GetComponentClassIDAt(i) != kClassIDMonoBehaviour)
             continue;
         auto* behaviour = static_cast<MonoBehaviour*>(go->GetComponentAt(i));
-        ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
-        if (instance == nullptr)
+        if (behaviour == nullptr)
             continue;
-        ScriptingClassPtr klass = scripting_object_get_class(instance);
-        const ScriptingMethod method = scripting_class_get_method_from_name(klass, event.functionName.c_str(), -1);
+        const ScriptingMethod method = FindScriptMethod(*behaviour, event.functionName.c_str());
         if (!method)
             continue;
+        ScriptingObjectPtr instance = behaviour->GetInstance();
         ScriptingInvocation invocation(method);
         invocation.object = instance;
         invocation.objectInstanceIDContextForException = behaviour->GetInstanceID();
         invocation.logException = true;
         ScriptingObjectPtr eventObject = nullptr;
         bool supported = true;
-        const int parameters = scripting_method_get_argument_count(method.monoMethod);
+        const int parameters = GetScriptMethodParameterCount(method);
         if (parameters == 1)
         {
-            ScriptingTypePtr type = scripting_method_get_nth_argumenttype(method.monoMethod, 0);
-            ScriptingClassPtr parameterClass = scripting_type_get_class_or_element_class(type);
-            const auto code = Managed::ElementType(scripting_type_get_type(type));
+            ScriptingClassPtr parameterClass = GetScriptMethodParameter(method, 0);
             ScriptingClassPtr eventClass = common != nullptr ? common->animationEvent : nullptr;
             ScriptingClassPtr engineObject = common != nullptr ? common->engineObject : nullptr;
-            if (code == Managed::ElementType::String)
+            const auto is = [&](ScriptingClassPtr CommonScriptingClasses::*member)
+            { return common != nullptr && parameterClass != nullptr && parameterClass == common->*member; };
+            if (is(&CommonScriptingClasses::systemString))
                 invocation.arguments.AddString(event.data.c_str());
-            else if (code == Managed::ElementType::I4)
+            else if (is(&CommonScriptingClasses::systemInt32))
                 invocation.arguments.AddInt(event.intParameter);
-            else if (code == Managed::ElementType::R4)
+            else if (is(&CommonScriptingClasses::systemSingle))
                 invocation.arguments.AddFloat(event.floatParameter);
-            else if (code == Managed::ElementType::ValueType && parameterClass != nullptr &&
-                     scripting_class_is_enum(parameterClass))
+            else if (parameterClass != nullptr && scripting_class_is_enum(parameterClass))
                 invocation.arguments.AddInt(event.intParameter);
             else if (eventClass != nullptr && parameterClass == eventClass)
             {
@@ -112,11 +111,7 @@ int DispatchAnimationEventToScripts(AnimationEvent& event, AnimationState* state
         if (eventObject != nullptr)
             *reinterpret_cast<void**>(reinterpret_cast<char*>(eventObject) + Managed::kNativeHandleOffset) = nullptr;
         if (exception == nullptr && result != nullptr)
-        {
-            ScriptingTypePtr returnType = scripting_method_get_return_type(method.monoMethod);
-            if (returnType != nullptr && returnType->m_Class == Managed::ClassOf<System::Collections::IEnumerator>())
-                CreateCoroutine(*behaviour, result, method);
-        }
+            StartCoroutineFromResult(*behaviour, method, result);
     }
     return 1;
 }

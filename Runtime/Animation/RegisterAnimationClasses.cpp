@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationEventDispatch.h"
 #include "Runtime/Animation/AnimationStateNetworkProvider.h"
+#include "Runtime/Animation/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Animation/Motion.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
@@ -24,10 +25,13 @@ void InitializeAnimationModule()
     SetAnimationEventDispatch(&DispatchAnimationEventToScripts);
     g_NetworkProvider = new AnimationStateNetworkProvider();
     SetIAnimationStateNetworkProvider(g_NetworkProvider);
+    // Script behaviours sit below the animation binding cache; their binding registers here.
+    CreateMonoBehaviourPropertyBinding();
 }
 
 void CleanupAnimationModule()
 {
+    DestroyMonoBehaviourPropertyBinding();
     SetIAnimationStateNetworkProvider(nullptr);
     delete g_NetworkProvider;
     g_NetworkProvider = nullptr;

@@ -59,14 +59,37 @@ Mesh::~Mesh()
     ReleaseCollisionMeshes();
 }
 
+namespace
+{
+Mesh* ProduceResetMesh(MemoryLabel label)
+{
+    Mesh* mesh = static_cast<Mesh*>(Produce(kClassIDMesh, 0, label, kCreateObjectDefault));
+    if (mesh != nullptr)
+        mesh->Reset();
+    return mesh;
+}
+} // namespace
+
+Mesh* CreateMeshObject(AwakeFromLoadMode mode, MemoryLabel label)
+{
+    Mesh* mesh = ProduceResetMesh(label);
+    if (mesh != nullptr)
+        mesh->AwakeFromLoad(mode);
+    return mesh;
+}
+
+Mesh* Mesh::ProduceRuntimeMesh()
+{
+    return ProduceResetMesh(kMemBaseObject);
+}
+
 Mesh* Mesh::CreateRuntimeMesh(const char* name)
 {
-    Mesh* mesh = static_cast<Mesh*>(Produce(kClassIDMesh, 0, kMemBaseObject, kCreateObjectDefault));
+    Mesh* mesh = ProduceRuntimeMesh();
     if (mesh == nullptr)
         return nullptr;
-    mesh->Reset();
     mesh->SetName(name);
-    mesh->AwakeFromLoad(AwakeFromLoadMode(4));
+    mesh->AwakeFromLoad(kAwakeAfterCopy);
     return mesh;
 }
 

@@ -86,6 +86,9 @@ public:
 
     // A new run-time mesh: instance identifier, reset, AwakeFromLoad with mode 4.
     static Mesh* CreateRuntimeMesh(const char* name = "");
+    // A new run-time mesh with an instance identifier, reset to its defaults, without its load
+    // completion (the caller runs it, after binding a script object when there is one).
+    static Mesh* ProduceRuntimeMesh();
 
     // --- Layout and vertex storage ----------------------------------------------------
     const StreamsLayout& GetStreamsLayout() const;
@@ -294,6 +297,10 @@ private:
     bool m_VertexColorsSwizzled = false;
     std::vector<Vector3f> m_PhysicsPositions;
 };
+
+// A new mesh made by native code (canvas batching, terrain): instance identifier, reset, then
+// its load completion in the given mode.
+Mesh* CreateMeshObject(AwakeFromLoadMode mode, MemoryLabel label = kMemBaseObject);
 
 // Whether the device wants vertex colours in swizzled byte order (no supported device does).
 bool DeviceWantsSwizzledVertexColors();

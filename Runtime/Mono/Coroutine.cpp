@@ -9,6 +9,7 @@
 #include "Runtime/Mono/ScriptMessageCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Serialize/AsyncOperation.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/CoreLibrary.h"
 #include "platform/runtime/ObjectLayout.h"
@@ -25,6 +26,9 @@ constexpr const char* kNamedInactiveText =
 constexpr const char* kAlreadyAwaitedText =
     "Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine can wait for another "
     "coroutine!";
+constexpr const char* kOperationAlreadyAwaitedText =
+    "This asynchronous operation is already being yielded from another coroutine. An asynchronous operation can only "
+    "be yielded once.";
 constexpr const char* kContinueFailureText = "Coroutine continue failure";
 constexpr const char* kStillInListText = "coroutine->IsInList()";
 
@@ -42,8 +46,27 @@ struct WaitForSecondsData : System::Object
 };
 
 int s_LiveCoroutines = 0;
+CoroutineDownloadHooks s_DownloadHooks;
 
 void ContinueCoroutine(MonoBehaviour& behaviour, Coroutine* coroutine);
+
+bool SameRecord(void* callUserData, void* cancelUserData)
+{
+    return callUserData == cancelUserData;
+}
+
+// Drops the operation's reference, detaching this coroutine's completion callback when it
+// is still registered (it is the only one an operation can have while it waits).
+void ForgetAwaitedOperation(Coroutine* coroutine)
+{
+    AsyncOperation* operation = coroutine->awaitedOperation;
+    if (operation == nullptr)
+        return;
+    coroutine->awaitedOperation = nullptr;
+    if (operation->HasCompletionCallback())
+        operation->SetCompletionCallback(nullptr, nullptr, nullptr, nullptr);
+    operation->Release();
+}
 
 void ReleaseCoroutineReference(Coroutine* coroutine)
 {
@@ -62,6 +85,7 @@ void ReleaseCoroutineReference(Coroutine* coroutine)
         coroutine->awaited = nullptr;
     }
     coroutine->RemoveFromList();
+    ForgetAwaitedOperation(coroutine);
     scripting_gchandle_free(coroutine->enumeratorHandle);
     coroutine->enumeratorHandle = 0;
     if (!coroutine->isReferencedByManaged)
@@ -88,6 +112,28 @@ void CoroutineContinuation(Object* object, void* userData)
     ContinueCoroutine(*behaviour, coroutine);
 }
 
+// The per-frame check of a yielded download: once it is done the check ends and the
+// coroutine continues.
+void CoroutineDownloadCheck(Object* object, void* userData)
+{
+    auto* coroutine = static_cast<Coroutine*>(userData);
+    if (s_DownloadHooks.isDone != nullptr && !s_DownloadHooks.isDone(coroutine->awaitedDownload))
+        return;
+    ++coroutine->refCount;
+    GetDelayedCallManager().CancelCallDelayed(object, &CoroutineDownloadCheck, &SameRecord, coroutine);
+    CoroutineContinuation(object, coroutine);
+    ReleaseCoroutineReference(coroutine);
+}
+
+void CleanupDownloadCheck(void* userData)
+{
+    auto* coroutine = static_cast<Coroutine*>(userData);
+    if (coroutine->awaitedDownload != nullptr && s_DownloadHooks.release != nullptr)
+        s_DownloadHooks.release(coroutine->awaitedDownload);
+    coroutine->awaitedDownload = nullptr;
+    ReleaseCoroutineReference(coroutine);
+}
+
 void QueueContinuation(MonoBehaviour& behaviour, Coroutine* coroutine, float delay, int mode)
 {
     if (!IsManagerLoaded(ManagerContext::kDelayedCallManager))
@@ -107,12 +153,14 @@ void StopCoroutine(Coroutine* coroutine)
         coroutine->awaited = nullptr;
         ReleaseCoroutineReference(coroutine);
     }
+    else if (AsyncOperation* operation = coroutine->awaitedOperation;
+             operation != nullptr && operation->HasCompletionCallback())
+    {
+        // The operation's callback held a reference and will not run now.
+        operation->SetCompletionCallback(nullptr, nullptr, nullptr, nullptr);
+        ReleaseCoroutineReference(coroutine);
+    }
     // Otherwise the cancelled delayed call released its reference.
-}
-
-bool SameRecord(void* callUserData, void* cancelUserData)
-{
-    return callUserData == cancelUserData;
 }
 
 bool SameEnumerator(void* callUserData, void* cancelUserData)
@@ -126,10 +174,13 @@ bool SameMethodName(void* callUserData, void* cancelUserData)
            0;
 }
 
+// Coroutine steps and download checks.
 void CancelContinuations(MonoBehaviour& behaviour, DelayedCallManager::ShouldCancelCall predicate, void* data)
 {
-    if (IsManagerLoaded(ManagerContext::kDelayedCallManager))
-        GetDelayedCallManager().CancelCallDelayed(&behaviour, &CoroutineContinuation, predicate, data);
+    if (!IsManagerLoaded(ManagerContext::kDelayedCallManager))
+        return;
+    GetDelayedCallManager().CancelCallDelayed(&behaviour, &CoroutineContinuation, predicate, data);
+    GetDelayedCallManager().CancelCallDelayed(&behaviour, &CoroutineDownloadCheck, predicate, data);
 }
 
 template <class Match> Coroutine* FindInList(MonoBehaviour& behaviour, Match&& match)
@@ -153,6 +204,45 @@ const CommonScriptingClasses* CoroutineCommonClasses()
 bool DerivesFrom(ScriptingClassPtr klass, ScriptingClassPtr base)
 {
     return base != nullptr && scripting_class_is_subclass_of(klass, base);
+}
+
+// A null download ends the coroutine: nothing holds it once the step is over.
+void WaitForDownload(MonoBehaviour& behaviour, Coroutine* coroutine, void* download)
+{
+    if (download == nullptr)
+        return;
+    if (s_DownloadHooks.isDone == nullptr || !IsManagerLoaded(ManagerContext::kDelayedCallManager))
+    {
+        QueueContinuation(behaviour, coroutine, 0.0F, kNextFrameMode);
+        return;
+    }
+    ++coroutine->refCount;
+    if (s_DownloadHooks.retain != nullptr)
+        s_DownloadHooks.retain(download);
+    coroutine->awaitedDownload = download;
+    GetDelayedCallManager().CallDelayed(&CoroutineDownloadCheck, &behaviour, 0.0F, coroutine, -1.0F,
+                                        &CleanupDownloadCheck, kNextFrameMode);
+}
+
+void WaitForOperation(MonoBehaviour& behaviour, Coroutine* coroutine, AsyncOperation& operation)
+{
+    if (operation.IsDone())
+    {
+        QueueContinuation(behaviour, coroutine, 0.0F, kNextFrameMode);
+        return;
+    }
+    if (operation.HasCompletionCallback())
+    {
+        ZZ_LOG_ERROR("%s", kOperationAlreadyAwaitedText);
+        QueueContinuation(behaviour, coroutine, 0.0F, kNextFrameMode);
+        return;
+    }
+    // The operation last waited for has completed; this one takes its place.
+    ForgetAwaitedOperation(coroutine);
+    ++coroutine->refCount;
+    operation.SetCompletionCallback(&CoroutineContinuation, &behaviour, coroutine, &CleanupCoroutineContinuation);
+    operation.Retain();
+    coroutine->awaitedOperation = &operation;
 }
 
 void ProcessCoroutineCurrent(MonoBehaviour& behaviour, Coroutine* coroutine)
@@ -202,6 +292,17 @@ void ProcessCoroutineCurrent(MonoBehaviour& behaviour, Coroutine* coroutine)
             coroutine->awaited = awaited;
             ++coroutine->refCount;
         }
+    }
+    else if (common != nullptr && DerivesFrom(klass, common->www))
+    {
+        WaitForDownload(behaviour, coroutine, static_cast<Managed::NativeHandleData*>(yielded)->m_Ptr);
+    }
+    else if (AsyncOperation* operation =
+                 common != nullptr && DerivesFrom(klass, common->asyncOperation)
+                     ? static_cast<AsyncOperation*>(static_cast<Managed::NativeHandleData*>(yielded)->m_Ptr)
+                     : nullptr)
+    {
+        WaitForOperation(behaviour, coroutine, *operation);
     }
     else
     {
@@ -445,6 +546,11 @@ void ReleaseCoroutineInternalCall(ScriptingObjectPtr self)
         return;
     static_cast<Managed::NativeHandleData*>(self)->m_Ptr = nullptr;
     ReleaseCoroutine(coroutine);
+}
+
+void SetCoroutineDownloadHooks(const CoroutineDownloadHooks& hooks)
+{
+    s_DownloadHooks = hooks;
 }
 
 int GetLiveCoroutineCount()

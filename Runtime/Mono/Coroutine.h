@@ -2,14 +2,16 @@
 // Coroutines: script enumerators that a script behaviour advances step by step. Each step
 // runs the enumerator's MoveNext and looks at Current, the yielded value, which says when
 // the next step runs: next frame after the update phases, after some seconds of game time,
-// in the next fixed step, at the end of the frame, or when another coroutine has finished.
-// Steps are queued with the delayed-call manager; a coroutine belongs to its behaviour and
-// ends with it. Main thread only; counts are plain integers.
+// in the next fixed step, at the end of the frame, when another coroutine has finished, or
+// when a download or an asynchronous operation is done. Steps are queued with the
+// delayed-call manager; a coroutine belongs to its behaviour and ends with it. Main thread
+// only; counts are plain integers (an operation's own count is atomic).
 
 #include "Runtime/Mono/ScriptingTypes.h"
 
 #include <cstdint>
 
+class AsyncOperation;
 class MonoBehaviour;
 class Object;
 
@@ -42,8 +44,8 @@ private:
 };
 
 // The native record of one coroutine. References are held by the step in progress, each
-// pending continuation (a queued delayed call, or being another coroutine's waiter) and the
-// starter until it returns; the record is freed when they are gone, unless a managed
+// pending continuation (a queued delayed call, a download check, an operation's completion
+// callback, or being another coroutine's waiter) and the starter until it returns; the record is freed when they are gone, unless a managed
 // Coroutine object still refers to it (then its finaliser frees it).
 struct Coroutine : CoroutineListNode
 {
@@ -60,6 +62,10 @@ struct Coroutine : CoroutineListNode
     // The coroutine that waits for this one to finish, and the one this one waits for.
     Coroutine* waiter = nullptr;
     Coroutine* awaited = nullptr;
+    // The operation waited for (or last waited for), with a reference held.
+    AsyncOperation* awaitedOperation = nullptr;
+    // The download the pending check waits for, with a reference held.
+    void* awaitedDownload = nullptr;
 
     ScriptingObjectPtr GetEnumerator() const;
     // The name of the producing method; "" without one.
@@ -89,6 +95,16 @@ void ReleaseCoroutine(Coroutine* coroutine);
 // The native function of "ZozezEngine.Coroutine::ReleaseCoroutine": self is the managed
 // Coroutine (its record may be null).
 void ReleaseCoroutineInternalCall(ScriptingObjectPtr self);
+
+// The downloads a coroutine can wait for (a yielded WWW's native request), filled by the
+// layer that owns them; without them a yielded download continues next frame.
+struct CoroutineDownloadHooks
+{
+    bool (*isDone)(void* download) = nullptr;
+    void (*retain)(void* download) = nullptr;
+    void (*release)(void* download) = nullptr;
+};
+void SetCoroutineDownloadHooks(const CoroutineDownloadHooks& hooks);
 
 // Records alive now (diagnostics and tests).
 int GetLiveCoroutineCount();

@@ -536,12 +536,8 @@ void MonoBehaviour::SetClass(ScriptingClassPtr klass, ScriptingObjectPtr instanc
         }
         else if (script->GetScriptClass() != nullptr)
         {
-            // The script asset binds the class; the given instance is used when the script
-            // was already set to it.
-            if (m_Script.GetInstanceID() == script->GetInstanceID() && m_ScriptCache != nullptr)
-                RebindBehaviour(script->GetScriptClass(), instance, script);
-            else
-                SetScript(PPtr<MonoScript>(script), instance);
+            // The script asset binds the class.
+            SetScript(PPtr<MonoScript>(script), instance);
             return;
         }
         else

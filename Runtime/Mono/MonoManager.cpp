@@ -6,6 +6,7 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/MonoTransfer.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Image.h"
@@ -326,10 +327,9 @@ void MonoManager::AwakeFromLoad(AwakeFromLoadMode mode)
                                                           kUnhandledExceptionHandlerClass, kRegisterCatcherMethod);
     if (registerCatcher)
     {
-        ScriptingExceptionPtr exception = nullptr;
-        InvokeScriptingMethod(registerCatcher.monoMethod, nullptr, nullptr, 0, &exception, false);
-        if (exception != nullptr)
-            LogScriptingException(exception, GetInstanceID(), nullptr);
+        ScriptingInvocation invocation(registerCatcher);
+        invocation.objectInstanceIDContextForException = GetInstanceID();
+        invocation.Invoke();
     }
 
     BuildCommonScriptingClasses();

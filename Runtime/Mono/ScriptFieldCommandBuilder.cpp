@@ -9,15 +9,18 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptArrayFieldAccessor.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/detail/ScriptFieldCommands.h"
 #include "Runtime/Threads/Thread.h"
+#include "platform/runtime/ObjectLayout.h"
 
 #include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -27,6 +30,8 @@ constexpr int kSerializationDepthLimit = 8;
 constexpr size_t kCommandCacheSlots = 7;
 // Element-type codes kept out as plain fields and arrays: char, int16, uint16, uint32, int64, uint64.
 constexpr uint32_t kRejectedTypeCodeMask = 0xec8;
+// The cache blocks and their command arrays.
+constexpr MemoryLabel kCommandCacheLabel = kMemMono;
 
 constexpr uint8_t Code(Managed::ElementType type)
 {
@@ -36,27 +41,15 @@ constexpr uint8_t Code(Managed::ElementType type)
 struct CommandCacheSlot
 {
     ScriptTransferKey key;
-    std::vector<ScriptFieldCommand> commands;
+    ScriptFieldCommandArray commands;
 };
 
+// One per script class, allocated as one 16-byte aligned block; each slot's array is an
+// allocation of its own.
 struct ScriptFieldCommandCache
 {
-    uint32_t count = 0;
+    uint32_t count;
     CommandCacheSlot slots[kCommandCacheSlots];
-};
-
-struct ScriptFieldInfo
-{
-    ScriptingFieldPtr field = nullptr;
-    ScriptingClassPtr klass = nullptr;
-    ScriptingTypePtr type = nullptr;
-    uint8_t typeCode = 0;
-    uint32_t attributeFlags = 0;
-    const char* name = "";
-    ScriptTransferKey key;
-    uint32_t metaFlags = 0;
-    int depth = 0;
-    const CommonScriptingClasses* common = nullptr;
 };
 
 uint8_t ClassTypeCode(ScriptingClassPtr klass)
@@ -89,8 +82,7 @@ int32_t ScriptIDForClass(ScriptingClassPtr klass)
 
 // Fields of a type the table names but nothing can store here (GUIStyle without the GUI
 // layer's transfer) are left out; each class holding one is reported once for the life of the process.
-void ReportUnsupportedFieldType(ScriptingClassPtr fieldClass, const char* fieldName, ScriptingClassPtr declaringClass,
-                                ScriptingClassPtr rootClass)
+void ReportUnsupportedFieldType(ScriptingClassPtr fieldClass, const char* fieldName, ScriptingClassPtr declaringClass)
 {
     static std::mutex mutex;
     static std::unordered_set<ScriptingClassPtr> reported;
@@ -99,30 +91,10 @@ void ReportUnsupportedFieldType(ScriptingClassPtr fieldClass, const char* fieldN
         if (!reported.insert(declaringClass).second)
             return;
     }
-    ZZ_LOG_WARNING_OBJECT(ScriptIDForClass(rootClass),
+    ZZ_LOG_WARNING_OBJECT(ScriptIDForClass(declaringClass),
                           "Field '%s' of type '%s' in class '%s' is not serialized: fields of this type cannot be "
                           "stored yet.",
                           fieldName, scripting_class_get_name(fieldClass), QualifiedClassName(declaringClass).c_str());
-}
-
-bool IsSerializableNestedClass(ScriptingClassPtr klass)
-{
-    if (klass == nullptr || (scripting_class_get_flags(klass) & Managed::kTypeAttrSerializable) == 0)
-        return false;
-    if (scripting_class_is_abstract(klass) || scripting_class_is_interface(klass))
-        return false;
-    ScriptingImagePtr image = scripting_class_get_image(klass);
-    if (image == nullptr || image == scripting_get_corlib())
-        return false;
-    MonoManager* manager = GetMonoManagerPtr();
-    if (manager == nullptr)
-        return false;
-    for (int i = 0; i < manager->GetScriptImageCount(); ++i)
-    {
-        if (manager->GetScriptImage(i) == image)
-            return true;
-    }
-    return false;
 }
 
 bool ShouldSerializeField(ScriptFieldCommandList& list, ScriptingClassPtr declaringClass, ScriptingClassPtr rootClass,
@@ -174,15 +146,15 @@ bool ShouldSerializeField(ScriptFieldCommandList& list, ScriptingClassPtr declar
     return common.serializeField != nullptr && scripting_field_has_attribute(info.field, common.serializeField);
 }
 
-// The type table, shared by every kind; has-references only for object references.
-ScriptValueKind SelectValueKind(const ScriptFieldInfo& info, ScriptingClassPtr declaringClass,
-                                ScriptingClassPtr rootClass, uint32_t& metaFlags, bool& hasReferences)
+// The row of the type table, shared by every kind; has-references only for object
+// references and styles. Booleans add their meta flag to the payload.
+ScriptValueKind SelectValueKind(const ScriptFieldInfo& info, FieldCommandData& payload, bool& hasReferences)
 {
     hasReferences = false;
     using E = Managed::ElementType;
     switch (static_cast<E>(info.typeCode))
     {
-    case E::Boolean: metaFlags |= kBooleanMetaFlag; return ScriptValueKind::UInt8;
+    case E::Boolean: payload.metaFlags |= kBooleanMetaFlag; return ScriptValueKind::UInt8;
     case E::U1: return ScriptValueKind::UInt8;
     case E::Char:
     case E::U2: return ScriptValueKind::UInt16;
@@ -207,8 +179,6 @@ ScriptValueKind SelectValueKind(const ScriptFieldInfo& info, ScriptingClassPtr d
         {c.quaternion, ScriptValueKind::Quaternion}, {c.matrix4x4, ScriptValueKind::Matrix4x4},
         {c.bounds, ScriptValueKind::Bounds},         {c.color, ScriptValueKind::Color},
         {c.color32, ScriptValueKind::Color32},       {c.layerMask, ScriptValueKind::LayerMask},
-        {c.animationCurve, ScriptValueKind::AnimationCurve}, {c.gradient, ScriptValueKind::Gradient},
-        {c.rectOffset, ScriptValueKind::RectOffset},
     };
     for (const auto& [klass, kind] : fixed)
     {
@@ -222,10 +192,18 @@ ScriptValueKind SelectValueKind(const ScriptFieldInfo& info, ScriptingClassPtr d
             return ScriptValueKind::Int32;
         if (underlying == Code(E::U1))
             return ScriptValueKind::UInt8;
-        ZZ_LOG_ERROR("Unsupported enum type '%s' used for field '%s' in class '%s'",
-                     scripting_type_get_name(scripting_class_get_type(k)).c_str(), info.name,
-                     scripting_class_get_name(declaringClass));
+        ZZ_LOG_ERROR("%s", FormatUnsupportedEnumFieldMessage(info.field).c_str());
         return ScriptValueKind::None;
+    }
+    const std::pair<ScriptingClassPtr, ScriptValueKind> wrapped[] = {
+        {c.animationCurve, ScriptValueKind::AnimationCurve},
+        {c.gradient, ScriptValueKind::Gradient},
+        {c.rectOffset, ScriptValueKind::RectOffset},
+    };
+    for (const auto& [klass, kind] : wrapped)
+    {
+        if (klass != nullptr && klass == k)
+            return kind;
     }
     if (c.guiStyle != nullptr && k == c.guiStyle)
     {
@@ -234,7 +212,7 @@ ScriptValueKind SelectValueKind(const ScriptFieldInfo& info, ScriptingClassPtr d
             hasReferences = true;
             return ScriptValueKind::GUIStyle;
         }
-        ReportUnsupportedFieldType(k, info.name, declaringClass, rootClass);
+        ReportUnsupportedFieldType(k, info.name, scripting_field_get_parent(info.field));
         return ScriptValueKind::None;
     }
     if (info.typeCode == Code(E::Class) && DerivesFrom(k, c.engineObject))
@@ -245,32 +223,88 @@ ScriptValueKind SelectValueKind(const ScriptFieldInfo& info, ScriptingClassPtr d
     return ScriptValueKind::None;
 }
 
-FieldCommandData InitFieldCommandData(const ScriptFieldInfo& info)
+FieldCommandData InitFieldCommandData(ScriptingFieldPtr field, const char* name, const char* className,
+                                      ScriptingClassPtr klass, uint8_t typeCode, int32_t offset)
 {
     FieldCommandData data;
-    data.field = info.field;
-    data.name = info.name;
-    data.className = info.klass != nullptr ? scripting_class_get_name(info.klass) : "";
-    data.klass = info.klass;
-    data.typeCode = info.typeCode;
-    data.offset = scripting_field_get_offset(info.field);
+    data.field = field;
+    data.name = name;
+    data.className = className;
+    data.klass = klass;
+    data.typeCode = typeCode;
+    data.offset = offset;
+    return data;
+}
+
+// The field's payload: its data, meta flags, class and type code.
+FieldCommandData FieldPayload(const ScriptFieldInfo& info)
+{
+    FieldCommandData data =
+        InitFieldCommandData(info.field, info.name, info.klass != nullptr ? scripting_class_get_name(info.klass) : "",
+                             info.klass, info.typeCode, scripting_field_get_offset(info.field));
     data.metaFlags = info.metaFlags;
     data.transferredClass = info.klass;
     data.transferredTypeCode = info.typeCode;
     return data;
 }
 
-void AppendSubCommands(ScriptFieldCommandList& list, ScriptFieldCommand head, const ScriptFieldCommandList& sub)
+void AppendCommand(ScriptFieldCommandList& list, const ScriptFieldCommand& command)
 {
-    head.data.subCommandCount = static_cast<uint32_t>(sub.commands.size());
-    list.commands.push_back(head);
-    list.commands.insert(list.commands.end(), sub.commands.begin(), sub.commands.end());
+    if (ScriptFieldCommand* slot = AppendScriptFieldCommand(list))
+        *slot = command;
 }
 
-void EmitArrayFieldCommand(ScriptFieldInfo& info, ScriptingClassPtr declaringClass, ScriptingClassPtr rootClass,
-                           ScriptFieldCommandList& list)
+// The head command, its sub-command count, then copies of the sub-commands.
+void AppendWithSubCommands(ScriptFieldCommandList& list, ScriptFieldCommand head, const ScriptFieldCommandList& sub)
 {
-    const ScriptFieldKindTable& table = ScriptFieldKindTableFor(info.key.kind);
+    head.data.subCommandCount = static_cast<uint32_t>(sub.commands.Size());
+    AppendCommand(list, head);
+    for (const ScriptFieldCommand& command : sub.commands)
+        AppendCommand(list, command);
+}
+
+bool IsNestedTypeCode(uint8_t typeCode)
+{
+    return typeCode == Code(Managed::ElementType::ValueType) || typeCode == Code(Managed::ElementType::Class);
+}
+
+void EmitNestedClassCommand(const ScriptFieldInfo& info, ScriptingClassPtr rootClass, ScriptFieldCommandList& list)
+{
+    if (!IsSerializableNestedClass(info))
+        return;
+    ScriptFieldCommandList sub;
+    sub.depthLimitReported = list.depthLimitReported;
+    BuildScriptFieldCommands({info.klass, rootClass, info.common, info.depth + 1, info.key}, sub, false);
+    if (info.key.referencesOnly && sub.commands.Empty())
+        return;
+    ScriptFieldCommand command;
+    command.function = ScriptFieldKindTableFor(info.key.kind).nestedClass;
+    command.data = FieldPayload(info);
+    AppendWithSubCommands(list, command, sub);
+    list.depthLimitReported = list.depthLimitReported || sub.depthLimitReported;
+}
+
+void EmitNestedClassArrayCommand(const ScriptFieldInfo& info, const ScriptFieldInfo& element,
+                                 const FieldCommandData& payload, ScriptingClassPtr rootClass,
+                                 ScriptFieldCommandList& list)
+{
+    if (!IsSerializableNestedClass(element))
+        return;
+    // This list starts unreported and its flag is not carried back.
+    ScriptFieldCommandList sub;
+    BuildScriptFieldCommands({element.klass, rootClass, info.common, element.depth, info.key}, sub, false);
+    if (info.key.referencesOnly && sub.commands.Empty())
+        return;
+    ScriptFieldCommand command;
+    command.function = ScriptFieldKindTableFor(info.key.kind).arrayField;
+    command.data = payload;
+    command.data.elementClassName = scripting_class_get_name(element.klass);
+    command.data.elementCommand = ScriptFieldKindTableFor(info.key.kind).nestedClassArray;
+    AppendWithSubCommands(list, command, sub);
+}
+
+void EmitArrayFieldCommand(const ScriptFieldInfo& info, ScriptingClassPtr rootClass, ScriptFieldCommandList& list)
+{
     ScriptArrayFieldAccessor accessor;
     accessor.Init(ScriptFieldContext{}, info.field);
     ScriptingClassPtr elementClass = accessor.GetElementClass();
@@ -282,73 +316,45 @@ void EmitArrayFieldCommand(ScriptFieldInfo& info, ScriptingClassPtr declaringCla
     element.type = scripting_class_get_type(elementClass);
     element.typeCode = ClassTypeCode(elementClass);
 
-    ScriptFieldCommand command;
-    command.function = table.arrayField;
-    command.data = InitFieldCommandData(info);
-    command.data.transferredClass = elementClass;
-    command.data.transferredTypeCode = element.typeCode;
+    FieldCommandData payload = FieldPayload(info);
+    payload.transferredClass = elementClass;
+    payload.transferredTypeCode = element.typeCode;
     bool hasReferences = false;
-    command.data.valueKind = SelectValueKind(element, declaringClass, rootClass, command.data.metaFlags, hasReferences);
-    if (command.data.valueKind != ScriptValueKind::None)
+    if (ScriptFieldCommandFunction elementCommand = SelectArrayElementCommand(element, payload, hasReferences))
     {
         if (info.key.referencesOnly && !hasReferences)
             return;
-        if (command.data.valueKind == ScriptValueKind::ObjectReference)
-            command.data.elementClassName = MakePPtrTypeName(elementClass);
-        command.data.elementCommand = table.element;
-        list.commands.push_back(command);
+        ScriptFieldCommand command;
+        command.function = ScriptFieldKindTableFor(info.key.kind).arrayField;
+        command.data = payload;
+        command.data.elementCommand = elementCommand;
+        AppendCommand(list, command);
         return;
     }
-    if ((element.typeCode != Code(Managed::ElementType::ValueType) &&
-         element.typeCode != Code(Managed::ElementType::Class)) ||
-        !IsSerializableNestedClass(elementClass))
-        return;
-    ScriptFieldCommandList sub;
-    ScriptFieldBuildContext build{elementClass, rootClass, info.common, element.depth, info.key};
-    BuildScriptFieldCommands(build, sub, false);
-    if (info.key.referencesOnly && sub.commands.empty())
-        return;
-    command.data.elementClassName = scripting_class_get_name(elementClass);
-    command.data.elementCommand = table.nestedClassArray;
-    AppendSubCommands(list, command, sub);
+    if (IsNestedTypeCode(element.typeCode))
+        EmitNestedClassArrayCommand(info, element, payload, rootClass, list);
 }
 
-void EmitFieldCommand(ScriptFieldInfo& info, ScriptingClassPtr declaringClass, ScriptingClassPtr rootClass,
-                      ScriptFieldCommandList& list)
+void EmitFieldCommand(const ScriptFieldInfo& info, ScriptingClassPtr rootClass, ScriptFieldCommandList& list)
 {
     if (IsArrayOrListClass(info.klass))
     {
-        EmitArrayFieldCommand(info, declaringClass, rootClass, list);
+        EmitArrayFieldCommand(info, rootClass, list);
         return;
     }
-    const ScriptFieldKindTable& table = ScriptFieldKindTableFor(info.key.kind);
     ScriptFieldCommand command;
-    command.data = InitFieldCommandData(info);
+    command.data = FieldPayload(info);
     bool hasReferences = false;
-    command.data.valueKind = SelectValueKind(info, declaringClass, rootClass, command.data.metaFlags, hasReferences);
-    if (command.data.valueKind != ScriptValueKind::None)
+    if (ScriptFieldCommandFunction function = SelectFieldCommand(info, command.data, hasReferences))
     {
         if (info.key.referencesOnly && !hasReferences)
             return;
-        if (command.data.valueKind == ScriptValueKind::ObjectReference)
-            command.data.elementClassName = MakePPtrTypeName(info.klass);
-        command.function = table.single;
-        list.commands.push_back(command);
+        command.function = function;
+        AppendCommand(list, command);
         return;
     }
-    if (info.typeCode != Code(Managed::ElementType::ValueType) && info.typeCode != Code(Managed::ElementType::Class))
-        return;
-    if (!IsSerializableNestedClass(info.klass))
-        return;
-    ScriptFieldCommandList sub;
-    sub.depthLimitReported = list.depthLimitReported;
-    ScriptFieldBuildContext build{info.klass, rootClass, info.common, info.depth + 1, info.key};
-    BuildScriptFieldCommands(build, sub, false);
-    if (info.key.referencesOnly && sub.commands.empty())
-        return;
-    command.function = table.nestedClass;
-    AppendSubCommands(list, command, sub);
-    list.depthLimitReported = list.depthLimitReported || sub.depthLimitReported;
+    if (IsNestedTypeCode(info.typeCode))
+        EmitNestedClassCommand(info, rootClass, list);
 }
 
 void AddSerializationCallbackCommand(ScriptingMethod interfaceMethod, ScriptingClassPtr interfaceClass,
@@ -369,12 +375,26 @@ void AddSerializationCallbackCommand(ScriptingMethod interfaceMethod, ScriptingC
     command.method = method;
     command.isBefore = isBefore ? 1 : 0;
     command.isAfter = isAfter ? 1 : 0;
-    list.commands.push_back(command);
+    AppendCommand(list, command);
+}
+
+void FreeCommandCache(ScriptFieldCommandCache* cache)
+{
+    if (cache == nullptr)
+        return;
+    for (uint32_t i = 0; i < cache->count; ++i)
+    {
+        if (cache->slots[i].commands.commands != nullptr)
+            ZZ_FREE(kCommandCacheLabel, const_cast<ScriptFieldCommand*>(cache->slots[i].commands.commands));
+    }
+    ZZ_FREE(kCommandCacheLabel, cache);
 }
 
 ScriptFieldCommandCache* BuildCommandCache(ScriptingClassPtr klass, bool& reported)
 {
-    auto* cache = new ScriptFieldCommandCache;
+    auto* cache = static_cast<ScriptFieldCommandCache*>(
+        ZZ_MALLOC_ALIGNED(kCommandCacheLabel, sizeof(ScriptFieldCommandCache), 16));
+    std::memset(static_cast<void*>(cache), 0, sizeof(ScriptFieldCommandCache));
     const ScriptTransferKey keys[] = {{ScriptTransferKind::Read, 0},
                                       {ScriptTransferKind::Write, 0},
                                       {ScriptTransferKind::TypeTree, 0},
@@ -387,13 +407,19 @@ ScriptFieldCommandCache* BuildCommandCache(ScriptingClassPtr klass, bool& report
         reported = reported || list.depthLimitReported;
         CommandCacheSlot& slot = cache->slots[cache->count++];
         slot.key = key;
-        slot.commands = std::move(list.commands);
+        const size_t count = list.commands.Size();
+        if (count > 0)
+        {
+            auto* commands = static_cast<ScriptFieldCommand*>(
+                ZZ_MALLOC_ALIGNED(kCommandCacheLabel, count * sizeof(ScriptFieldCommand), 16));
+            std::memcpy(static_cast<void*>(commands), list.commands.Data(), count * sizeof(ScriptFieldCommand));
+            slot.commands = {commands, static_cast<uint32_t>(count)};
+        }
     }
     return cache;
 }
 
-const std::vector<ScriptFieldCommand>* FindScriptFieldCommands(const ScriptFieldCommandCache& cache,
-                                                               ScriptTransferKey key)
+const ScriptFieldCommandArray* FindScriptFieldCommands(const ScriptFieldCommandCache& cache, ScriptTransferKey key)
 {
     for (uint32_t i = 0; i < cache.count; ++i)
     {
@@ -403,6 +429,13 @@ const std::vector<ScriptFieldCommand>* FindScriptFieldCommands(const ScriptField
     return nullptr;
 }
 } // namespace
+
+ScriptFieldCommand* AppendScriptFieldCommand(ScriptFieldCommandList& list)
+{
+    if (!list.commands.PushBack(ScriptFieldCommand()))
+        return nullptr;
+    return &list.commands.Back();
+}
 
 const CommonScriptingClasses& ScriptFieldCommonClasses()
 {
@@ -416,11 +449,58 @@ bool IsArrayOrListClass(ScriptingClassPtr klass)
     return klass != nullptr && (ClassTypeCode(klass) == Code(Managed::ElementType::SzArray) || IsGenericListClass(klass));
 }
 
-const char* MakePPtrTypeName(ScriptingClassPtr klass)
+bool IsSerializableNestedClass(const ScriptFieldInfo& info)
 {
+    ScriptingClassPtr klass = info.klass;
+    if (klass == nullptr || (scripting_class_get_flags(klass) & Managed::kTypeAttrSerializable) == 0)
+        return false;
+    if (scripting_class_is_abstract(klass) || scripting_class_is_interface(klass))
+        return false;
+    ScriptingImagePtr image = scripting_class_get_image(klass);
+    if (image == nullptr || image == scripting_get_corlib())
+        return false;
+    MonoManager* manager = GetMonoManagerPtr();
+    if (manager == nullptr)
+        return false;
+    for (int i = 0; i < manager->GetScriptImageCount(); ++i)
+    {
+        if (manager->GetScriptImage(i) == image)
+            return true;
+    }
+    return false;
+}
+
+ScriptFieldCommandFunction SelectFieldCommand(const ScriptFieldInfo& info, FieldCommandData& payload,
+                                              bool& hasReferences)
+{
+    payload.valueKind = SelectValueKind(info, payload, hasReferences);
+    return ScriptFieldKindTableFor(info.key.kind).field[static_cast<size_t>(payload.valueKind)];
+}
+
+ScriptFieldCommandFunction SelectArrayElementCommand(const ScriptFieldInfo& element, FieldCommandData& payload,
+                                                     bool& hasReferences)
+{
+    payload.valueKind = SelectValueKind(element, payload, hasReferences);
+    return ScriptFieldKindTableFor(element.key.kind).element[static_cast<size_t>(payload.valueKind)];
+}
+
+const char* MakePPtrTypeName(char (&buffer)[kPPtrTypeNameBufferSize], ScriptingClassPtr klass)
+{
+    constexpr char kPrefix[] = "PPtr<$";
+    constexpr size_t kPrefixLength = sizeof(kPrefix) - 1;
+    const char* name = klass != nullptr ? scripting_class_get_name(klass) : "";
+    const size_t length = std::strlen(name);
+    if (kPrefixLength + length + 2 <= kPPtrTypeNameBufferSize)
+    {
+        std::memcpy(buffer, kPrefix, kPrefixLength);
+        std::memcpy(buffer + kPrefixLength, name, length);
+        buffer[kPrefixLength + length] = '>';
+        buffer[kPrefixLength + length + 1] = '\0';
+        return buffer;
+    }
     static std::mutex mutex;
     static std::unordered_set<std::string> names;
-    std::string text = std::string("PPtr<$") + (klass != nullptr ? scripting_class_get_name(klass) : "") + ">";
+    std::string text = std::string(kPrefix) + name + ">";
     std::lock_guard<std::mutex> lock(mutex);
     return names.insert(std::move(text)).first->c_str();
 }
@@ -456,15 +536,14 @@ void BuildScriptFieldCommands(const ScriptFieldBuildContext& context, ScriptFiel
         info.depth = context.depth;
         info.common = context.common;
         if (ShouldSerializeField(list, klass, context.rootClass, info))
-            EmitFieldCommand(info, klass, context.rootClass, list);
+            EmitFieldCommand(info, context.rootClass, list);
     }
     if (!isNested)
         AddSerializationCallbackCommand(common.onAfterDeserialize, common.iSerializationCallbackReceiver, klass,
                                         context.key.kind, list, true, false);
 }
 
-const std::vector<ScriptFieldCommand>* GetScriptFieldCommands(MonoScriptCache* record, ScriptTransferKey key,
-                                                              bool& reported)
+const ScriptFieldCommandArray* GetScriptFieldCommands(MonoScriptCache* record, ScriptTransferKey key, bool& reported)
 {
     if (record == nullptr)
         return nullptr;
@@ -477,13 +556,13 @@ const std::vector<ScriptFieldCommand>* GetScriptFieldCommands(MonoScriptCache* r
         void* expected = nullptr;
         if (slot.compare_exchange_strong(expected, built, std::memory_order_acq_rel))
             return FindScriptFieldCommands(*built, key);
-        delete built;
+        FreeCommandCache(built);
     }
 }
 
 void FreeScriptFieldCommandCache(void* cache)
 {
-    delete static_cast<ScriptFieldCommandCache*>(cache);
+    FreeCommandCache(static_cast<ScriptFieldCommandCache*>(cache));
 }
 
 // --- Running ---------------------------------------------------------------------------
@@ -535,21 +614,52 @@ ScriptFieldTarget NestedClassTarget(const FieldCommandData& data, const ScriptFi
     return GetOrCreateFieldObject(data.field, context, true);
 }
 
-ScriptFieldTarget NestedClassElementTarget(ArraySlot& slot, ScriptingClassPtr elementClass, int32_t index)
+void InvokeSerializationCallback(const ScriptFieldCommand& command, const ScriptFieldContext& context)
 {
-    if (scripting_class_is_valuetype(elementClass))
+    if (context.base == nullptr)
+        return;
+    ScriptingInvocationNoArgs invocation(command.method);
+    // Raw value data is the value of a boxed object whose header would lie just before it.
+    invocation.object = context.isObject != 0
+                            ? static_cast<ScriptingObjectPtr>(context.base)
+                            : reinterpret_cast<ScriptingObjectPtr>(static_cast<char*>(context.base) -
+                                                                   Managed::kBoxedValueOffset);
+    invocation.Invoke();
+}
+
+NestedClassArrayIterator::NestedClassArrayIterator(ArraySlot& slot, ScriptingClassPtr elementClass)
+    : m_Slot(slot), m_ElementClass(elementClass), m_ElementSize(scripting_class_array_element_size(elementClass)),
+      m_IsStruct(scripting_class_is_valuetype(elementClass))
+{
+}
+
+bool NestedClassArrayIterator::Next(ScriptFieldTarget& target)
+{
+    if (m_Slot.array == nullptr || m_Index >= m_Slot.count)
+        return false;
+    const int32_t index = m_Index++;
+    if (m_IsStruct)
     {
-        const size_t size = scripting_class_array_element_size(elementClass);
-        return {0, scripting_array_element_ptr(slot.array, index, size), elementClass};
+        target = {0, scripting_array_element_ptr(m_Slot.array, index, m_ElementSize), m_ElementClass};
+        return true;
     }
-    ScriptingObjectPtr element = scripting_array_get_ref(slot.array, index);
+    ScriptingObjectPtr element = scripting_array_get_ref(m_Slot.array, index);
     if (element == nullptr)
     {
-        element = scripting_object_new(elementClass);
+        element = scripting_object_new(m_ElementClass);
         InvokeDefaultConstructorLogged(element);
-        scripting_array_set_ref(slot.array, index, element);
+        scripting_array_set_ref(m_Slot.array, index, element);
     }
-    return {1, element, elementClass};
+    target = {1, element, m_ElementClass};
+    return true;
+}
+
+void EnsureManagedArrayLength(ArraySlot& slot, ScriptingClassPtr elementClass, int32_t count)
+{
+    if (slot.count == count && slot.array != nullptr)
+        return;
+    slot.array = scripting_array_new(elementClass, count);
+    slot.count = slot.array != nullptr ? count : -1;
 }
 
 ScriptingObjectPtr ScriptFieldReferenceFromID(int32_t instanceID, uint32_t transferFlags,
@@ -574,18 +684,4 @@ const ScriptFieldKindTable& ScriptFieldKindTableFor(ScriptTransferKind kind)
     case ScriptTransferKind::TypeTree: break;
     }
     return kScriptFieldTypeTreeTable;
-}
-
-size_t ScriptValueKindSize(ScriptValueKind kind)
-{
-    static constexpr size_t kSizes[] = {0, 1, 1, 2, 2, 4, 4, 8, 8, 4, 8, 0, 8, 12, 16, 16, 16, 64, 24, 16, 4, 4, 0, 0, 0, 0, 0};
-    static_assert(sizeof(kSizes) / sizeof(kSizes[0]) == static_cast<size_t>(ScriptValueKind::Count),
-                  "one size per value kind");
-    return kSizes[static_cast<size_t>(kind)];
-}
-
-bool ScriptValueKindAligns(ScriptValueKind kind)
-{
-    return kind == ScriptValueKind::UInt8 || kind == ScriptValueKind::SInt8 || kind == ScriptValueKind::UInt16 ||
-           kind == ScriptValueKind::SInt16;
 }

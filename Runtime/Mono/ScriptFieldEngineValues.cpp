@@ -93,19 +93,6 @@ template <class Native> void ReadWrappedValue(StreamedBinaryRead& transfer, Scri
         AssignWrappedNative(*native, value);
 }
 
-// The style class's "InternalOnAfterDeserialize", when it has one, run on the wrapper.
-void CallInternalOnAfterDeserialize(ScriptingObjectPtr wrapper)
-{
-    ScriptingClassPtr klass = ScriptFieldCommonClasses().guiStyle;
-    if (wrapper == nullptr || klass == nullptr)
-        return;
-    ScriptingInvocationNoArgs invocation(klass, "InternalOnAfterDeserialize");
-    if (invocation.method.monoMethod == nullptr)
-        return;
-    invocation.object = wrapper;
-    invocation.Invoke();
-}
-
 void WriteStyle(StreamedBinaryWrite& transfer, const void* address)
 {
     if (g_StyleTransfer != nullptr)
@@ -119,6 +106,46 @@ void ReadStyle(StreamedBinaryRead& transfer, ScriptingClassPtr klass, void* addr
     ScriptingObjectPtr wrapper = address != nullptr ? WrapperForRead(address, klass) : nullptr;
     g_StyleTransfer->read(transfer, NativeOfWrapper<void>(wrapper));
     CallInternalOnAfterDeserialize(wrapper);
+}
+
+// The wrapper of a native value for a managed array element: reused, or created (constructed)
+// and stored into the array when the element is null.
+template <class Native> Native* ElementNative(ArraySlot& slot, int32_t index, ScriptingClassPtr elementClass)
+{
+    ScriptingObjectPtr wrapper = scripting_array_get_ref(slot.array, index);
+    if (wrapper == nullptr)
+    {
+        wrapper = scripting_object_new(elementClass);
+        InvokeDefaultConstructorLogged(wrapper);
+        scripting_array_set_ref(slot.array, index, wrapper);
+    }
+    return NativeOfWrapper<Native>(wrapper);
+}
+
+template <class Native> bool WrappedArrayToVector(TempNativeArray<Native>& vector, const ArraySlot& slot)
+{
+    if (!vector.Resize(static_cast<size_t>(slot.count < 0 ? 0 : slot.count)))
+        return false;
+    // A null element keeps the default value.
+    for (size_t i = 0; i < vector.Size(); ++i)
+    {
+        if (const Native* native = NativeOfWrapper<Native>(scripting_array_get_ref(slot.array, int32_t(i))))
+            vector[i] = *native;
+    }
+    return true;
+}
+
+template <class Native>
+void WrappedVectorToArray(const TempNativeArray<Native>& vector, ArraySlot& slot, ScriptingClassPtr elementClass)
+{
+    EnsureManagedArrayLength(slot, elementClass, static_cast<int32_t>(vector.Size()));
+    if (slot.array == nullptr)
+        return;
+    for (size_t i = 0; i < vector.Size(); ++i)
+    {
+        if (Native* native = ElementNative<Native>(slot, int32_t(i), elementClass))
+            AssignWrappedNative(*native, vector[i]);
+    }
 }
 
 template <class Native> void DescribeWrappedValue(TypeTreeGenerator& generator, const char* name, uint32_t metaFlags)
@@ -228,4 +255,79 @@ void SetScriptFieldStyleTransfer(const ScriptFieldStyleTransfer* transfer)
 const ScriptFieldStyleTransfer* GetScriptFieldStyleTransfer()
 {
     return g_StyleTransfer;
+}
+
+void CallInternalOnAfterDeserialize(ScriptingObjectPtr object)
+{
+    ScriptingClassPtr klass = ScriptFieldCommonClasses().guiStyle;
+    if (object == nullptr || klass == nullptr)
+        return;
+    ScriptingInvocationNoArgs invocation(klass, "InternalOnAfterDeserialize");
+    if (invocation.method.monoMethod == nullptr)
+        return;
+    invocation.object = object;
+    invocation.Invoke();
+}
+
+void ReadEngineValue(StreamedBinaryRead& transfer, AnimationCurve& value)
+{
+    value.Transfer(transfer);
+}
+
+void ReadEngineValue(StreamedBinaryRead& transfer, Gradient& value)
+{
+    value.Transfer(transfer);
+}
+
+void ReadEngineValue(StreamedBinaryRead& transfer, RectOffset& value)
+{
+    value.Transfer(transfer);
+}
+
+void WriteEngineValue(StreamedBinaryWrite& transfer, const AnimationCurve& value)
+{
+    // Writing only reads the value.
+    const_cast<AnimationCurve&>(value).Transfer(transfer);
+}
+
+void WriteEngineValue(StreamedBinaryWrite& transfer, const Gradient& value)
+{
+    // Writing only reads the value.
+    const_cast<Gradient&>(value).Transfer(transfer);
+}
+
+void WriteEngineValue(StreamedBinaryWrite& transfer, const RectOffset& value)
+{
+    // Writing only reads the value.
+    const_cast<RectOffset&>(value).Transfer(transfer);
+}
+
+bool ArrayToVector(TempNativeArray<AnimationCurve>& vector, const ArraySlot& slot)
+{
+    return WrappedArrayToVector(vector, slot);
+}
+
+void VectorToArray(const TempNativeArray<AnimationCurve>& vector, ArraySlot& slot, ScriptingClassPtr elementClass)
+{
+    WrappedVectorToArray(vector, slot, elementClass);
+}
+
+bool ArrayToVector(TempNativeArray<Gradient>& vector, const ArraySlot& slot)
+{
+    return WrappedArrayToVector(vector, slot);
+}
+
+void VectorToArray(const TempNativeArray<Gradient>& vector, ArraySlot& slot, ScriptingClassPtr elementClass)
+{
+    WrappedVectorToArray(vector, slot, elementClass);
+}
+
+bool ArrayToVector(TempNativeArray<RectOffset>& vector, const ArraySlot& slot)
+{
+    return WrappedArrayToVector(vector, slot);
+}
+
+void VectorToArray(const TempNativeArray<RectOffset>& vector, ArraySlot& slot, ScriptingClassPtr elementClass)
+{
+    WrappedVectorToArray(vector, slot, elementClass);
 }

@@ -6,7 +6,6 @@
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -43,74 +42,86 @@ int32_t RemapOne(RemapPPtrTransfer& transfer, int32_t instanceID)
     return transfer.WritesBack() ? answer : instanceID;
 }
 
-void RemapSingleFieldCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
+using Kind = ScriptValueKind;
+
+// --- Single fields: one command per row (only references and styles have anything to visit) --
+
+template <Kind K> void RemapFieldCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
 {
-    void* address = ScriptFieldAddress(command.data, context);
-    if (address == nullptr)
-        return;
-    RemapPPtrTransfer& transfer = RemapperOf(context);
-    if (command.data.valueKind == ScriptValueKind::GUIStyle)
+    if constexpr (K == Kind::ObjectReference || K == Kind::GUIStyle)
     {
-        ScopedRemapMetaFlags flags(transfer, command.data.metaFlags);
-        RemapWrappedStyle(transfer, command.data.transferredClass, address);
-        return;
+        void* address = ScriptFieldAddress(command.data, context);
+        if (address == nullptr)
+            return;
+        RemapPPtrTransfer& transfer = RemapperOf(context);
+        if constexpr (K == Kind::GUIStyle)
+        {
+            ScopedRemapMetaFlags flags(transfer, command.data.metaFlags);
+            RemapWrappedStyle(transfer, command.data.transferredClass, address);
+        }
+        else
+        {
+            ScriptingObjectPtr object = nullptr;
+            std::memcpy(&object, address, sizeof(object));
+            int32_t instanceID = GetInstanceIDFromScriptingWrapper(object);
+            {
+                ScopedRemapMetaFlags flags(transfer, command.data.metaFlags);
+                instanceID = RemapOne(transfer, instanceID);
+            }
+            // Stored even when the answers are not written back.
+            object = ScriptFieldReferenceFromID(instanceID, transfer.GetFlags(), command.data.transferredClass);
+            std::memcpy(address, &object, sizeof(object));
+        }
     }
-    if (command.data.valueKind != ScriptValueKind::ObjectReference)
-        return;
-    ScriptingObjectPtr object = nullptr;
-    std::memcpy(&object, address, sizeof(object));
-    int32_t instanceID = GetInstanceIDFromScriptingWrapper(object);
-    {
-        ScopedRemapMetaFlags flags(transfer, command.data.metaFlags);
-        instanceID = RemapOne(transfer, instanceID);
-    }
-    object = ScriptFieldReferenceFromID(instanceID, transfer.GetFlags(), command.data.transferredClass);
-    std::memcpy(address, &object, sizeof(object));
 }
 
-void RemapArrayElementCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
+// --- Array elements -------------------------------------------------------------------------
+
+template <Kind K> void RemapElementCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
 {
     RemapPPtrTransfer& transfer = RemapperOf(context);
     ArraySlot& slot = *context.arraySlot;
-    if (command.data.valueKind == ScriptValueKind::GUIStyle)
+    if constexpr (K == Kind::GUIStyle)
     {
-        // Null elements get wrappers, so the array is stored back only when answers are kept.
+        // Styles are the GUI layer's records: each element's wrapper (created for a null one) is
+        // remapped in place and gets its after-deserialize call.
         ScopedRemapMetaFlags flags(transfer, command.data.metaFlags);
         const size_t elementSize = scripting_class_array_element_size(command.data.transferredClass);
         for (int32_t i = 0; i < slot.count; ++i)
             RemapWrappedStyle(transfer, command.data.transferredClass,
                               scripting_array_element_ptr(slot.array, i, elementSize));
-        return;
     }
-    if (command.data.valueKind != ScriptValueKind::ObjectReference)
-        return;
-    std::vector<int32_t> identifiers(static_cast<size_t>(slot.count < 0 ? 0 : slot.count));
-    for (size_t i = 0; i < identifiers.size(); ++i)
-        identifiers[i] =
-            GetInstanceIDFromScriptingWrapper(scripting_array_get_ref(slot.array, static_cast<int32_t>(i)));
+    else if constexpr (K == Kind::ObjectReference)
     {
-        ScopedRemapMetaFlags flags(transfer, command.data.metaFlags);
-        for (int32_t& instanceID : identifiers)
-            instanceID = RemapOne(transfer, instanceID);
+        TempNativeArray<NativeReferenceEntry> entries;
+        ArrayToVector(entries, slot);
+        {
+            ScopedRemapMetaFlags flags(transfer, command.data.metaFlags);
+            for (size_t i = 0; i < entries.Size(); ++i)
+                entries[i].instanceID = RemapOne(transfer, entries[i].instanceID);
+        }
+        VectorToArray(entries, slot, command.data.transferredClass, transfer.GetFlags());
     }
-    const auto count = static_cast<int32_t>(identifiers.size());
-    if (slot.count != count || slot.array == nullptr)
-    {
-        slot.array = scripting_array_new(command.data.transferredClass, count);
-        slot.count = count;
-    }
-    for (int32_t i = 0; i < count; ++i)
-        scripting_array_set_ref(slot.array, i,
-                                ScriptFieldReferenceFromID(identifiers[static_cast<size_t>(i)], transfer.GetFlags(),
-                                                           command.data.transferredClass));
 }
+
+template <Kind K> struct RemapRow
+{
+    static constexpr ScriptFieldCommandFunction Field = &RemapFieldCommand<K>;
+    static constexpr ScriptFieldCommandFunction Element = &RemapElementCommand<K>;
+};
+template <> struct RemapRow<Kind::None>
+{
+    static constexpr ScriptFieldCommandFunction Field = nullptr;
+    static constexpr ScriptFieldCommandFunction Element = nullptr;
+};
 
 void RemapNestedClassArrayCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
 {
     ScopedRemapMetaFlags flags(RemapperOf(context), command.data.metaFlags);
-    ForEachNestedClassElement(*context.arraySlot, command.data.transferredClass,
-                              [&](const ScriptFieldTarget& target)
-                              { RunSubCommands(command, context.transfer, target); });
+    NestedClassArrayIterator elements(*context.arraySlot, command.data.transferredClass);
+    ScriptFieldTarget target;
+    while (elements.Next(target))
+        RunSubCommands(command, context.transfer, target);
 }
 
 void RemapArrayFieldCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
@@ -140,19 +151,12 @@ void RemapNestedClassCommand(const ScriptFieldCommand& command, ScriptFieldConte
 
 void RemapCallbackCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
 {
-    if (context.base == nullptr)
-        return;
-    if (command.isBefore == 0 && !(command.isAfter != 0 && RemapperOf(context).WritesBack()))
-        return;
-    ScriptingExceptionPtr exception = nullptr;
-    InvokeScriptingMethod(command.method.monoMethod, static_cast<ScriptingObjectPtr>(context.base), nullptr, 0,
-                          &exception, false);
-    if (exception != nullptr)
-        LogScriptingException(exception, 0, nullptr);
+    // Before always; after only when the remapper writes its answers back.
+    if (command.isBefore != 0 || (command.isAfter != 0 && RemapperOf(context).WritesBack()))
+        InvokeSerializationCallback(command, context);
 }
 } // namespace
 
-const ScriptFieldKindTable kScriptFieldRemapTable = {
-    &RemapSingleFieldCommand, &RemapArrayElementCommand,     &RemapArrayFieldCommand,
-    &RemapNestedClassCommand, &RemapNestedClassArrayCommand, &RemapCallbackCommand,
-};
+const ScriptFieldKindTable kScriptFieldRemapTable = MakeScriptFieldKindTable<RemapRow>(
+    std::make_index_sequence<kScriptValueKindCount>(), &RemapArrayFieldCommand, &RemapNestedClassCommand,
+    &RemapNestedClassArrayCommand, &RemapCallbackCommand);

@@ -16,14 +16,15 @@ void RunScriptFieldsOfKind(Transfer& transfer, ScriptTransferKey key, ScriptingO
     const Managed::ThreadAttachScope attach;
     bool reported = false;
     const ScriptFieldTarget target{1, instance, klass};
-    if (const std::vector<ScriptFieldCommand>* commands = GetScriptFieldCommands(record, key, reported))
+    if (const ScriptFieldCommandArray* commands = GetScriptFieldCommands(record, key, reported))
     {
-        RunScriptFieldCommands(commands->data(), commands->size(), &transfer, target);
+        RunScriptFieldCommands(commands->commands, commands->count, &transfer, target);
         return;
     }
+    // Without a class record the commands are built for this call only.
     ScriptFieldCommandList list;
     BuildScriptFieldCommands({klass, klass, &ScriptFieldCommonClasses(), 0, key}, list, false);
-    RunScriptFieldCommands(list.commands.data(), list.commands.size(), &transfer, target);
+    RunScriptFieldCommands(list.commands.Data(), list.commands.Size(), &transfer, target);
 }
 
 template <class Transfer> void TransferBehaviourFields(MonoBehaviour& behaviour, Transfer& transfer)

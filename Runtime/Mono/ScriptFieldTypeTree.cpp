@@ -72,10 +72,10 @@ void StringNode(TypeTreeGenerator& generator, const char* name, const void* data
 }
 
 // The node of one value; alignment of 1- and 2-byte values is the caller's.
-void ValueNode(TypeTreeGenerator& generator, const FieldCommandData& data, const char* name, const void* address,
-               uint32_t metaFlags)
+void ValueNode(TypeTreeGenerator& generator, ScriptValueKind kind, const FieldCommandData& data, const char* name,
+               const void* address, uint32_t metaFlags)
 {
-    switch (data.valueKind)
+    switch (kind)
     {
     case ScriptValueKind::UInt8: Leaf(generator, name, "UInt8", address, 1, metaFlags); return;
     case ScriptValueKind::SInt8: Leaf(generator, name, "SInt8", address, 1, metaFlags); return;
@@ -117,30 +117,35 @@ void ValueNode(TypeTreeGenerator& generator, const FieldCommandData& data, const
         generator.EndTransfer();
         return;
     case ScriptValueKind::ObjectReference:
-        generator.BeginTransfer(name, data.elementClassName, address, metaFlags);
+    {
+        char typeName[kPPtrTypeNameBufferSize];
+        generator.BeginTransfer(name, MakePPtrTypeName(typeName, data.transferredClass), address, metaFlags);
         Leaf(generator, "m_FileID", "int", nullptr, 4, 1);
         Leaf(generator, "m_PathID", "int", nullptr, 4, 1);
         generator.EndTransfer();
         return;
+    }
     case ScriptValueKind::AnimationCurve:
     case ScriptValueKind::Gradient:
     case ScriptValueKind::RectOffset:
-    case ScriptValueKind::GUIStyle: DescribeWrappedEngineValue(generator, data.valueKind, name, metaFlags); return;
+    case ScriptValueKind::GUIStyle: DescribeWrappedEngineValue(generator, kind, name, metaFlags); return;
     case ScriptValueKind::None:
     case ScriptValueKind::Count: return;
     }
 }
 
-void TypeTreeSingleFieldCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
+// --- One command per row for single fields and array elements ------------------------------
+
+template <ScriptValueKind K> void TypeTreeFieldCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
 {
     TypeTreeGenerator& generator = GeneratorOf(context);
-    ValueNode(generator, command.data, command.data.name, ScriptFieldAddress(command.data, context),
+    ValueNode(generator, K, command.data, command.data.name, ScriptFieldAddress(command.data, context),
               command.data.metaFlags);
-    if (ScriptValueKindAligns(command.data.valueKind))
+    if constexpr (ScriptValueKindAligns(K))
         generator.Align();
 }
 
-void TypeTreeArrayElementCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
+template <ScriptValueKind K> void TypeTreeElementCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
 {
     TypeTreeGenerator& generator = GeneratorOf(context);
     const FieldCommandData& data = command.data;
@@ -148,14 +153,25 @@ void TypeTreeArrayElementCommand(const ScriptFieldCommand& command, ScriptFieldC
     int32_t count = 0;
     generator.BeginArrayTransfer("Array", "Array", &count, 0);
     uint8_t element[64] = {};
-    ValueNode(generator, data, "data", element, 0);
+    ValueNode(generator, K, data, "data", element, 0);
     generator.EndArrayTransfer();
-    if (data.valueKind == ScriptValueKind::UInt8)
+    if constexpr (K == ScriptValueKind::UInt8)
         generator.Align();
     generator.EndTransfer();
-    if (ScriptValueKindAligns(data.valueKind))
+    if constexpr (ScriptValueKindAligns(K))
         generator.Align();
 }
+
+template <ScriptValueKind K> struct TypeTreeRow
+{
+    static constexpr ScriptFieldCommandFunction Field = &TypeTreeFieldCommand<K>;
+    static constexpr ScriptFieldCommandFunction Element = &TypeTreeElementCommand<K>;
+};
+template <> struct TypeTreeRow<ScriptValueKind::None>
+{
+    static constexpr ScriptFieldCommandFunction Field = nullptr;
+    static constexpr ScriptFieldCommandFunction Element = nullptr;
+};
 
 void TypeTreeNestedClassArrayCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
 {
@@ -197,7 +213,6 @@ void TypeTreeCallbackCommand(const ScriptFieldCommand&, ScriptFieldContext&)
 }
 } // namespace
 
-const ScriptFieldKindTable kScriptFieldTypeTreeTable = {
-    &TypeTreeSingleFieldCommand,      &TypeTreeArrayElementCommand, &TypeTreeArrayFieldCommand,
-    &TypeTreeNestedClassCommand,      &TypeTreeNestedClassArrayCommand, &TypeTreeCallbackCommand,
-};
+const ScriptFieldKindTable kScriptFieldTypeTreeTable = MakeScriptFieldKindTable<TypeTreeRow>(
+    std::make_index_sequence<kScriptValueKindCount>(), &TypeTreeArrayFieldCommand, &TypeTreeNestedClassCommand,
+    &TypeTreeNestedClassArrayCommand, &TypeTreeCallbackCommand);

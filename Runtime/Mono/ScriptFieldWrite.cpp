@@ -1,4 +1,5 @@
-// The write kind: every serialized script field into the streamed binary writer.
+// The write kind: every serialized script field into the streamed binary writer. Array
+// fields are converted into a temporary native array that is then written.
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/Mono/ScriptArrayFieldAccessor.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -10,98 +11,187 @@
 
 namespace
 {
+using Kind = ScriptValueKind;
+
 StreamedBinaryWrite& WriterOf(const ScriptFieldContext& context)
 {
     return *static_cast<StreamedBinaryWrite*>(context.transfer);
 }
 
+// The byte length, then the bytes; the caller aligns.
 void WriteStringValue(CachedWriter& writer, const std::string& text)
 {
-    // Cut at the first zero character, as the reader's managed strings are.
-    const size_t length = std::strlen(text.c_str());
-    writer.WriteValue(static_cast<int32_t>(length));
-    writer.Write(text.data(), length);
+    writer.WriteValue(static_cast<int32_t>(text.size()));
+    writer.Write(text.data(), text.size());
 }
 
-// One value of the kind at address (null writes the kind's default).
-void WriteOneValue(StreamedBinaryWrite& transfer, const FieldCommandData& data, const void* address)
+// The managed string's UTF-8 text cut at its first zero character (null: empty).
+std::string StringText(const void* address)
 {
-    CachedWriter& writer = transfer.GetCachedWriter();
-    switch (data.valueKind)
+    ScriptingStringPtr value = nullptr;
+    if (address != nullptr)
+        std::memcpy(&value, address, sizeof(value));
+    std::string text = MonoStringToCpp(value);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+void WriteMatrix(CachedWriter& writer, const void* source)
+{
+    float m[16];
+    std::memcpy(m, source, sizeof(m));
+    // Stored row by row; element (r, c) lives at 4c + r.
+    for (int r = 0; r < 4; ++r)
     {
-    case ScriptValueKind::String:
-    {
-        ScriptingStringPtr text = nullptr;
-        if (address != nullptr)
-            std::memcpy(&text, address, sizeof(text));
-        WriteStringValue(writer, MonoStringToCpp(text));
-        transfer.Align();
-        return;
+        for (int c = 0; c < 4; ++c)
+            writer.WriteValue(m[4 * c + r]);
     }
-    case ScriptValueKind::ObjectReference:
+}
+
+// --- Single fields: one command per row ------------------------------------------------------
+
+template <Kind K> void WriteFieldCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
+{
+    StreamedBinaryWrite& transfer = WriterOf(context);
+    CachedWriter& writer = transfer.GetCachedWriter();
+    const void* address = ScriptFieldAddress(command.data, context);
+    if constexpr (K == Kind::String)
+    {
+        WriteStringValue(writer, StringText(address));
+        transfer.Align();
+    }
+    else if constexpr (K == Kind::ObjectReference)
     {
         ScriptingObjectPtr object = nullptr;
         if (address != nullptr)
             std::memcpy(&object, address, sizeof(object));
         TransferObjectReference(transfer, GetInstanceIDFromScriptingWrapper(object));
-        return;
     }
-    case ScriptValueKind::Matrix4x4:
+    else if constexpr (K == Kind::AnimationCurve || K == Kind::Gradient || K == Kind::RectOffset ||
+                       K == Kind::GUIStyle)
     {
-        float m[16] = {};
+        WriteWrappedEngineValue(transfer, K, address);
+    }
+    else
+    {
+        // A field without an instance is written as zeros.
+        uint8_t value[ScriptValueKindSize(K)] = {};
         if (address != nullptr)
-            std::memcpy(m, address, sizeof(m));
-        // Stored row by row; element (r, c) lives at 4c + r.
-        for (int r = 0; r < 4; ++r)
-        {
-            for (int c = 0; c < 4; ++c)
-                writer.WriteValue(m[4 * c + r]);
-        }
-        return;
+            std::memcpy(value, address, sizeof(value));
+        if constexpr (K == Kind::Matrix4x4)
+            WriteMatrix(writer, value);
+        else
+            writer.Write(value, sizeof(value));
+        if constexpr (ScriptValueKindAligns(K))
+            transfer.Align();
     }
-    case ScriptValueKind::AnimationCurve:
-    case ScriptValueKind::Gradient:
-    case ScriptValueKind::RectOffset:
-    case ScriptValueKind::GUIStyle: WriteWrappedEngineValue(transfer, data.valueKind, address); return;
-    default:
+}
+
+// --- Native array writers: the count, then the elements in order ---------------------------
+
+template <Kind K> void WriteNativeArray(StreamedBinaryWrite& transfer, const RawNativeArray<K>& vector)
+{
+    CachedWriter& writer = transfer.GetCachedWriter();
+    writer.WriteValue(static_cast<int32_t>(vector.Size()));
+    if constexpr (K == Kind::Matrix4x4)
     {
-        const size_t size = ScriptValueKindSize(data.valueKind);
-        uint8_t zero[64] = {};
-        writer.Write(address != nullptr ? address : zero, size);
-        return;
+        for (size_t i = 0; i < vector.Size(); ++i)
+            WriteMatrix(writer, vector[i].bytes);
     }
+    else if (vector.Size() > 0)
+    {
+        // The elements lie back to back as the stream holds them.
+        writer.Write(vector.Data(), vector.Size() * ScriptValueKindSize(K));
     }
 }
 
-void WriteSingleFieldCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
+void WriteNativeArray(StreamedBinaryWrite& transfer, const TempNativeArray<std::string>& vector)
 {
-    StreamedBinaryWrite& transfer = WriterOf(context);
-    WriteOneValue(transfer, command.data, ScriptFieldAddress(command.data, context));
-    if (ScriptValueKindAligns(command.data.valueKind))
+    CachedWriter& writer = transfer.GetCachedWriter();
+    writer.WriteValue(static_cast<int32_t>(vector.Size()));
+    for (size_t i = 0; i < vector.Size(); ++i)
+    {
+        WriteStringValue(writer, vector[i]);
         transfer.Align();
+    }
 }
 
-void WriteArrayElementCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
+void WriteNativeArray(StreamedBinaryWrite& transfer, const TempNativeArray<NativeReferenceEntry>& vector)
 {
-    StreamedBinaryWrite& transfer = WriterOf(context);
-    const ArraySlot& slot = *context.arraySlot;
-    const FieldCommandData& data = command.data;
+    transfer.GetCachedWriter().WriteValue(static_cast<int32_t>(vector.Size()));
+    for (size_t i = 0; i < vector.Size(); ++i)
+        TransferObjectReference(transfer, vector[i].instanceID);
+}
+
+template <class Value> void WriteNativeArray(StreamedBinaryWrite& transfer, const TempNativeArray<Value>& vector)
+{
+    transfer.GetCachedWriter().WriteValue(static_cast<int32_t>(vector.Size()));
+    for (size_t i = 0; i < vector.Size(); ++i)
+        WriteEngineValue(transfer, vector[i]);
+}
+
+// Styles are the GUI layer's records: each element is written from its wrapper (a null one
+// as a default style).
+void WriteStyleArray(StreamedBinaryWrite& transfer, const FieldCommandData& data, const ArraySlot& slot)
+{
     const int32_t count = slot.count < 0 ? 0 : slot.count;
     transfer.GetCachedWriter().WriteValue(count);
     const size_t elementSize = scripting_class_array_element_size(data.transferredClass);
     for (int32_t i = 0; i < count; ++i)
-        WriteOneValue(transfer, data, scripting_array_element_ptr(slot.array, i, elementSize));
-    if (ScriptValueKindAligns(data.valueKind))
-        transfer.Align();
+        WriteWrappedEngineValue(transfer, Kind::GUIStyle, scripting_array_element_ptr(slot.array, i, elementSize));
+}
+
+// --- Array elements: one command per row ---------------------------------------------------
+
+template <Kind K> void WriteElementCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
+{
+    StreamedBinaryWrite& transfer = WriterOf(context);
+    const ArraySlot& slot = *context.arraySlot;
+    if constexpr (K == Kind::GUIStyle)
+    {
+        WriteStyleArray(transfer, command.data, slot);
+    }
+    else
+    {
+        typename NativeArrayOf<K>::Type vector;
+        ArrayToVector(vector, slot);
+        if constexpr (ScriptValueKindIsRaw(K))
+            WriteNativeArray<K>(transfer, vector);
+        else
+            WriteNativeArray(transfer, vector);
+        if constexpr (ScriptValueKindAligns(K))
+            transfer.Align();
+    }
+}
+
+template <Kind K> struct WriteRow
+{
+    static constexpr ScriptFieldCommandFunction Field = &WriteFieldCommand<K>;
+    static constexpr ScriptFieldCommandFunction Element = &WriteElementCommand<K>;
+};
+template <> struct WriteRow<Kind::None>
+{
+    static constexpr ScriptFieldCommandFunction Field = nullptr;
+    static constexpr ScriptFieldCommandFunction Element = nullptr;
+};
+
+// --- Arrays, nested classes, callbacks -------------------------------------------------------
+
+// The nested-class array of the write kind: the count, then each element's fields (null
+// class elements created, constructed and stored first).
+void WriteNestedClassArray(StreamedBinaryWrite& transfer, ArraySlot& slot, ScriptingClassPtr elementClass,
+                           const ScriptFieldCommand& command)
+{
+    transfer.GetCachedWriter().WriteValue(slot.count < 0 ? 0 : slot.count);
+    NestedClassArrayIterator elements(slot, elementClass);
+    ScriptFieldTarget target;
+    while (elements.Next(target))
+        RunSubCommands(command, &transfer, target);
 }
 
 void WriteNestedClassArrayCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
 {
-    ArraySlot& slot = *context.arraySlot;
-    const int32_t count = slot.count < 0 ? 0 : slot.count;
-    WriterOf(context).GetCachedWriter().WriteValue(count);
-    ForEachNestedClassElement(slot, command.data.transferredClass,
-                              [&](const ScriptFieldTarget& target) { RunSubCommands(command, context.transfer, target); });
+    WriteNestedClassArray(WriterOf(context), *context.arraySlot, command.data.transferredClass, command);
 }
 
 void WriteArrayFieldCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
@@ -111,8 +201,9 @@ void WriteArrayFieldCommand(const ScriptFieldCommand& command, ScriptFieldContex
     ArraySlot slot;
     if (context.base != nullptr)
         slot = accessor.GetArray();
+    // A null field is written as an empty array; the field stays null.
     if (slot.count == -1)
-        slot = {nullptr, 0};
+        slot = {scripting_array_new(command.data.transferredClass, 0), 0};
     ScriptFieldContext elementContext = context;
     elementContext.arraySlot = &slot;
     if (command.data.subCommandCount != 0)
@@ -128,17 +219,11 @@ void WriteNestedClassCommand(const ScriptFieldCommand& command, ScriptFieldConte
 
 void WriteCallbackCommand(const ScriptFieldCommand& command, ScriptFieldContext& context)
 {
-    if (command.isBefore == 0 || context.base == nullptr)
-        return;
-    ScriptingExceptionPtr exception = nullptr;
-    InvokeScriptingMethod(command.method.monoMethod, static_cast<ScriptingObjectPtr>(context.base), nullptr, 0,
-                          &exception, false);
-    if (exception != nullptr)
-        LogScriptingException(exception, 0, nullptr);
+    if (command.isBefore != 0)
+        InvokeSerializationCallback(command, context);
 }
 } // namespace
 
-const ScriptFieldKindTable kScriptFieldWriteTable = {
-    &WriteSingleFieldCommand, &WriteArrayElementCommand, &WriteArrayFieldCommand,
-    &WriteNestedClassCommand, &WriteNestedClassArrayCommand, &WriteCallbackCommand,
-};
+const ScriptFieldKindTable kScriptFieldWriteTable = MakeScriptFieldKindTable<WriteRow>(
+    std::make_index_sequence<kScriptValueKindCount>(), &WriteArrayFieldCommand, &WriteNestedClassCommand,
+    &WriteNestedClassArrayCommand, &WriteCallbackCommand);

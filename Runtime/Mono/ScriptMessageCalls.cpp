@@ -265,7 +265,34 @@ Coroutine* StartCoroutineFromResult(MonoBehaviour& behaviour, ScriptingMethod me
     ScriptingTypePtr returnType = scripting_method_get_return_type(method.monoMethod);
     if (returnType == nullptr || returnType->m_Class != Managed::ClassOf<System::Collections::IEnumerator>())
         return nullptr;
-    return CreateCoroutine(behaviour, result, method);
+    return StartCoroutineFromEnumerator(behaviour, method, result);
+}
+
+Coroutine* StartCoroutineFromEnumerator(MonoBehaviour& behaviour, ScriptingMethod method,
+                                        ScriptingObjectPtr enumerator)
+{
+    return CreateCoroutine(behaviour, enumerator, method);
+}
+
+ScriptingMethod FindScriptMethod(MonoBehaviour& behaviour, const char* name)
+{
+    ScriptingObjectPtr instance = behaviour.GetInstance();
+    if (instance == nullptr)
+        return kScriptingMethodNull;
+    return scripting_class_get_method_from_name(scripting_object_get_class(instance), name, -1);
+}
+
+int GetScriptMethodParameterCount(ScriptingMethod method)
+{
+    return method ? scripting_method_get_argument_count(method.monoMethod) : 0;
+}
+
+ScriptingClassPtr GetScriptMethodParameter(ScriptingMethod method, int index)
+{
+    if (index < 0 || index >= GetScriptMethodParameterCount(method))
+        return nullptr;
+    ScriptingTypePtr type = scripting_method_get_nth_argumenttype(method.monoMethod, index);
+    return type != nullptr ? type->m_Class : nullptr;
 }
 
 Coroutine* CallMethodOrStartCoroutine(MonoBehaviour& behaviour, ScriptingMethod method, ScriptingObjectPtr argument)

@@ -23,6 +23,12 @@ bool CallMethodByName(MonoBehaviour& behaviour, const char* name);
 // The instance method of that name in the instance's class or its bases; the no-method
 // value without an instance.
 ScriptingMethod FindMethodForMessage(MonoBehaviour& behaviour, const char* name);
+// The method of that name (any parameter count) in the class of the behaviour's instance or its
+// bases; the no-method value without an instance.
+ScriptingMethod FindScriptMethod(MonoBehaviour& behaviour, const char* name);
+// A script method's parameter count, and the class of parameter index (null past the last).
+int GetScriptMethodParameterCount(ScriptingMethod method);
+ScriptingClassPtr GetScriptMethodParameter(ScriptingMethod method, int index);
 // Calls the method with the optional argument (see the numeric conversions in the source);
 // logging is left to the caller, the exception goes to *exception.
 ScriptingObjectPtr InvokeMethodWithArgument(MonoBehaviour& behaviour, ScriptingMethod method,
@@ -33,6 +39,9 @@ Coroutine* CallMethodOrStartCoroutine(MonoBehaviour& behaviour, ScriptingMethod 
                                       ScriptingObjectPtr argument);
 // A coroutine of the result when the method's return type is System.Collections.IEnumerator.
 Coroutine* StartCoroutineFromResult(MonoBehaviour& behaviour, ScriptingMethod method, ScriptingObjectPtr result);
+// Runs an enumerator that the method returned as a coroutine of the behaviour.
+Coroutine* StartCoroutineFromEnumerator(MonoBehaviour& behaviour, ScriptingMethod method,
+                                        ScriptingObjectPtr enumerator);
 
 // The message handler pair of class 114 that the object model calls for engine messages.
 void HandleScriptMessage(Object* receiver, int32_t messageID, MessageData& data);

@@ -9,6 +9,7 @@
 #include "platform/runtime/Heap.h"
 #include "platform/runtime/Image.h"
 #include "platform/runtime/InternalCalls.h"
+#include "platform/runtime/Liveness.h"
 #include "platform/runtime/Invoke.h"
 #include "platform/runtime/ManagedException.h"
 #include "platform/runtime/ObjectLayout.h"
@@ -377,6 +378,28 @@ bool scripting_thread_is_attached()
     return Managed::IsCurrentThreadAttached();
 }
 
+ScriptingLivenessState* scripting_liveness_calculation_begin(ScriptingClassPtr filter, int maxObjectCount,
+                                                             ScriptingLivenessReport report, void* userData,
+                                                             void (*beforeWalk)(), void (*afterWalk)())
+{
+    return Managed::BeginLivenessCalculation(filter, maxObjectCount, report, userData, beforeWalk, afterWalk);
+}
+
+void scripting_liveness_calculation_end(ScriptingLivenessState* state)
+{
+    Managed::EndLivenessCalculation(state);
+}
+
+void scripting_liveness_calculation_from_root(ScriptingObjectPtr root, ScriptingLivenessState* state)
+{
+    Managed::CalculateLivenessFromRoot(root, state);
+}
+
+void scripting_liveness_calculation_from_statics(ScriptingLivenessState* state)
+{
+    Managed::CalculateLivenessFromStatics(state);
+}
+
 ScriptingImagePtr scripting_get_corlib()
 {
     return Managed::GetCoreLibrary();
@@ -426,7 +449,21 @@ bool IsPublicField(uint32_t fieldFlags)
 
 std::string FormatUnsupportedEnumFieldMessage(ScriptingFieldPtr field)
 {
-    const std::string typeName = Managed::GetTypeName(field->m_Type);
+    // The enumeration itself: for an array or list field, its element type.
+    ScriptingTypePtr type = field->m_Type;
+    ScriptingClassPtr klass = type->m_Class;
+    if (klass != nullptr && IsGenericListClass(klass))
+    {
+        ScriptingFieldPtr items = GetListItemsField(klass);
+        klass = items != nullptr ? scripting_type_get_class_or_element_class(items->m_Type) : nullptr;
+    }
+    else
+    {
+        klass = scripting_type_get_class_or_element_class(type);
+    }
+    if (klass != nullptr)
+        type = scripting_class_get_type(klass);
+    const std::string typeName = Managed::GetTypeName(type);
     const char* className = field->m_Parent != nullptr ? field->m_Parent->m_Name.c_str() : "";
     return "Unsupported enum type '" + typeName + "' used for field '" + field->m_Name + "' in class '" + className +
            "'";

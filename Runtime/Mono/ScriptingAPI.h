@@ -107,6 +107,16 @@ void scripting_thread_detach();
 bool scripting_thread_is_attached();
 ScriptingImagePtr scripting_get_corlib();
 
+// --- Liveness walk (the runtime's, forwarded for the engine's asset-reference scan) ------
+using ScriptingLivenessState = Managed::LivenessState;
+using ScriptingLivenessReport = void (*)(ScriptingObjectPtr* objects, int count, void* userData);
+ScriptingLivenessState* scripting_liveness_calculation_begin(ScriptingClassPtr filter, int maxObjectCount,
+                                                             ScriptingLivenessReport report, void* userData,
+                                                             void (*beforeWalk)(), void (*afterWalk)());
+void scripting_liveness_calculation_end(ScriptingLivenessState* state);
+void scripting_liveness_calculation_from_root(ScriptingObjectPtr root, ScriptingLivenessState* state);
+void scripting_liveness_calculation_from_statics(ScriptingLivenessState* state);
+
 // --- Helpers --------------------------------------------------------------------------
 // Every method of the class that passes the filter, then (unless kScriptingMethodFilterNoBaseClasses)
 // its bases', each class in declaration order.
@@ -118,6 +128,11 @@ ScriptingObjectPtr InvokeScriptingMethod(ScriptingMethodPtr method, ScriptingObj
                                          int argumentCount, ScriptingExceptionPtr* exception, bool convert);
 // UTF-8 text of a managed string; null gives "".
 std::string MonoStringToCpp(ScriptingStringPtr string);
+// The same, under the name the engine's other areas convert string arguments with.
+inline std::string ScriptingStringToStd(ScriptingStringPtr string)
+{
+    return MonoStringToCpp(string);
+}
 // The core library's generic list ("List`1") and its item array field (the second field).
 bool IsGenericListClass(ScriptingClassPtr klass);
 ScriptingFieldPtr GetListItemsField(ScriptingClassPtr klass);

@@ -34,6 +34,7 @@
 #include "Runtime/Player/RegisterPlayerClasses.h"
 #include "Runtime/Player/ScreenManagerLinux.h"
 #include "Runtime/Player/TouchInput.h"
+#include "Runtime/Player/WWW.h"
 #include "Runtime/Serialize/ArchiveDiskCacheStreams.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/Serialize/AsyncOperation.h"
@@ -435,6 +436,7 @@ bool InitializeEngineNoGraphics()
     RunClassInitializeCallbacks();
     InstallAwakeFromLoadQueueHooks();
     InstallAsyncOperationHooks();
+    InstallCoroutineDownloadWaits();
     InstallLevelLoadingHooks();
     GetSettingsHooks().getIntPreference = &PrefsGetIntForSettings;
     SetPersistentStoreFlush(&FlushPrefsStore);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+struct RenderSurfaceBase;
+
 enum PlayerPauseState : int32_t
 {
     kPlayerRunning = 0,
@@ -40,6 +42,12 @@ struct PlayerPlatformCallbacks
     // Waits for that work when the process ends before graphics start: the driver's own
     // exit-time clean-up must not run while it is still loading.
     void (*abandonGraphicsPreparation)() = nullptr;
+    // The display of a native screen handle (as scripts' displays hold it), its surface made
+    // when missing: the surface's system size, its colour and depth buffers, and a request
+    // for its rendering resolution. Empty: the screen manager answers for the one screen.
+    void (*getDisplaySystemExtents)(const void* display, int32_t* width, int32_t* height) = nullptr;
+    void (*getDisplayBuffers)(const void* display, RenderSurfaceBase** color, RenderSurfaceBase** depth) = nullptr;
+    void (*setDisplayRenderingResolution)(const void* display, int32_t width, int32_t height) = nullptr;
 };
 PlayerPlatformCallbacks& GetPlayerPlatformCallbacks();
 

@@ -7,6 +7,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingLiveness.h"
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Platform/PlatformClock.h"
 #include "Runtime/Player/PlayerServices.h"
@@ -126,9 +128,12 @@ public:
         const PlayerServices& services = GetPlayerServices();
         if (services.visitManagedEngineReferences == nullptr)
             return;
-        services.visitManagedEngineReferences(
-            [](int32_t instanceID, void* userData) { static_cast<GenericSlowGarbageCollector*>(userData)->Mark(instanceID); },
-            this);
+        services.visitManagedEngineReferences(&MarkVisited, this);
+    }
+
+    static void MarkVisited(int32_t instanceID, void* collector)
+    {
+        static_cast<GenericSlowGarbageCollector*>(collector)->Mark(instanceID);
     }
 
     void MarkReachable(bool includeManaged)
@@ -162,8 +167,13 @@ public:
                     if (Transform* parent = transform->GetParent())
                         Mark(parent->GetInstanceID());
                 }
-                if (classID == kClassIDMonoBehaviour && !includeManaged)
-                    continue;
+                if (classID == kClassIDMonoBehaviour)
+                {
+                    if (!includeManaged)
+                        continue;
+                    VisitManagedEngineReferencesFrom(static_cast<MonoBehaviour*>(object)->GetInstance(), &MarkVisited,
+                                                     this);
+                }
             }
             object->RemapPPtrs(transfer);
         }

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/Files/WebArchiveStream.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Platform/PlatformClock.h"
 #include "Runtime/Serialize/AssetBundle.h"
@@ -341,4 +342,13 @@ void iPhoneWWW::OnUploadProgress(uint64_t written, uint64_t expected)
     if (expected == 0)
         return;
     m_UploadProgress = static_cast<double>(static_cast<float>(written) / static_cast<float>(expected));
+}
+
+void InstallCoroutineDownloadWaits()
+{
+    CoroutineDownloadHooks hooks;
+    hooks.isDone = [](void* download) { return static_cast<WWW*>(download)->IsDone(); };
+    hooks.retain = [](void* download) { static_cast<WWW*>(download)->Retain(); };
+    hooks.release = [](void* download) { static_cast<WWW*>(download)->Release(); };
+    SetCoroutineDownloadHooks(hooks);
 }

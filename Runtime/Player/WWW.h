@@ -179,3 +179,6 @@ private:
 
 // Seconds left at the rate so far: elapsed at least 0.1 s, remaining at least 0.
 double EstimateTimeLeft(size_t received, uint32_t expected, double startTime);
+
+// Lets script coroutines wait for a yielded WWW's request (start-up).
+void InstallCoroutineDownloadWaits();

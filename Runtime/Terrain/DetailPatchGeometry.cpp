@@ -326,7 +326,7 @@ Mesh* DetailPatchMeshing::CreatePatchMesh(DetailDatabase& database, const Height
     // Generating before the mesh exists measured faster (allocation order).
     DetailPatchGeometry geometry;
     GenerateCountedGeometry(database, heightmap, x, z, size, renderMode, density, vertexCount, indexCount, geometry);
-    Mesh* mesh = Mesh::CreateRuntimeMesh("");
+    Mesh* mesh = CreateMeshObject(kAwakeAfterCopy);
     mesh->SetHideFlags(13);
     FillPatchMesh(*mesh, geometry);
     return mesh;

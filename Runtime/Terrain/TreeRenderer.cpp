@@ -288,7 +288,8 @@ Mesh* TreeBillboardMesh::Get() const
 Mesh& TreeBillboardMesh::Create(bool dynamic)
 {
     Reset();
-    Mesh* mesh = Mesh::CreateRuntimeMesh(kBillboardMeshName);
+    Mesh* mesh = CreateMeshObject(kAwakeAfterCopy);
+    mesh->SetName(kBillboardMeshName);
     mesh->SetHideFlags(kBillboardMeshHideFlags);
     if (dynamic)
         mesh->MarkDynamic();

@@ -409,7 +409,8 @@ CanvasBatchMesh& TakeEntry(std::map<int32_t, CanvasBatchMesh>& meshes, int32_t k
     CanvasBatchMesh& entry = meshes[key];
     if (entry.mesh == nullptr)
     {
-        entry.mesh = Mesh::CreateRuntimeMesh(kBatchedMeshName);
+        entry.mesh = CreateMeshObject(kAwakeAfterCopy);
+        entry.mesh->SetName(kBatchedMeshName);
         entry.mesh->SetHideFlags(detail::kRunTimeHideFlags);
         entry.mesh->MarkDynamic();
         entry.view = std::make_unique<CanvasBatchMeshView>(*entry.mesh);

@@ -84,16 +84,12 @@ void ForwardLogToScripts(const char* message, const char* stackTrace, LogType ty
     if (manager == nullptr || !manager->GetCommonClasses().callLogCallback)
         return;
     s_Forwarding = true;
-    ScriptingStringPtr messageText = scripting_string_new(message != nullptr ? message : "");
-    ScriptingStringPtr stackText = scripting_string_new(stackTrace != nullptr ? stackTrace : "");
-    int32_t typeValue = static_cast<int32_t>(type);
-    void* arguments[] = {messageText, stackText, &typeValue};
-    ScriptingExceptionPtr exception = nullptr;
-    InvokeScriptingMethod(manager->GetCommonClasses().callLogCallback.monoMethod, nullptr, arguments, 3, &exception,
-                          false);
+    ScriptingInvocation invocation(manager->GetCommonClasses().callLogCallback);
+    invocation.Arguments().AddString(message != nullptr ? message : "");
+    invocation.Arguments().AddString(stackTrace != nullptr ? stackTrace : "");
+    invocation.Arguments().AddInt(static_cast<int32_t>(type));
+    invocation.Invoke();
     s_Forwarding = false;
-    if (exception != nullptr)
-        LogScriptingException(exception, 0, nullptr);
 }
 
 // ---- Display ---------------------------------------------------------------------------------
@@ -104,33 +100,45 @@ struct RenderBufferRecord
     void* bufferPtr;
 };
 
-// The player renders to one display, the screen; its handle is 0.
-void ScreenExtents(int32_t* width, int32_t* height)
+// A display is the platform's native screen handle; the platform's display connection
+// answers for it. Without the platform (tools, tests) the screen manager answers for the one
+// screen and there are no buffers to hand out.
+void Display_CUSTOM_GetSystemExtImpl(void* display, int32_t* width, int32_t* height)
 {
+    if (auto extents = GetPlayerPlatformCallbacks().getDisplaySystemExtents)
+    {
+        extents(display, width, height);
+        return;
+    }
     const ScreenManager* screen = GetScreenManagerPtr();
     *width = screen != nullptr ? screen->GetWidth() : 0;
     *height = screen != nullptr ? screen->GetHeight() : 0;
 }
 
-void Display_CUSTOM_GetSystemExtImpl(void* /*display*/, int32_t* width, int32_t* height)
+// The rendering extents are the system extents.
+void Display_CUSTOM_GetRenderingExtImpl(void* display, int32_t* width, int32_t* height)
 {
-    ScreenExtents(width, height);
+    Display_CUSTOM_GetSystemExtImpl(display, width, height);
 }
 
-void Display_CUSTOM_GetRenderingExtImpl(void* /*display*/, int32_t* width, int32_t* height)
+// The surface's system colour and depth buffers, each in the second word of its record.
+void Display_CUSTOM_GetRenderingBuffersImpl(void* display, RenderBufferRecord* color, RenderBufferRecord* depth)
 {
-    ScreenExtents(width, height);
+    RenderSurfaceBase* colorBuffer = nullptr;
+    RenderSurfaceBase* depthBuffer = nullptr;
+    if (auto buffers = GetPlayerPlatformCallbacks().getDisplayBuffers)
+        buffers(display, &colorBuffer, &depthBuffer);
+    color->bufferPtr = colorBuffer;
+    depth->bufferPtr = depthBuffer;
 }
 
-// The screen's buffers are the default framebuffer, which has no buffer object of its own.
-void Display_CUSTOM_GetRenderingBuffersImpl(void* /*display*/, RenderBufferRecord* color, RenderBufferRecord* depth)
+void Display_CUSTOM_SetRenderingResolutionImpl(void* display, int32_t width, int32_t height)
 {
-    color->bufferPtr = nullptr;
-    depth->bufferPtr = nullptr;
-}
-
-void Display_CUSTOM_SetRenderingResolutionImpl(void* /*display*/, int32_t width, int32_t height)
-{
+    if (auto request = GetPlayerPlatformCallbacks().setDisplayRenderingResolution)
+    {
+        request(display, width, height);
+        return;
+    }
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetRequestedResolution(width, height, true, 0);
 }

@@ -16,13 +16,13 @@ namespace
 constexpr const char* kCoroutineStartRefusal = "Coroutines can only be started from a MonoBehaviour";
 constexpr const char* kCoroutineStopRefusal = "Coroutines can only be stopped on a MonoBehaviour";
 
-// The script's behaviour: a live object with an identifier whose class is a script component.
+// The script's behaviour: a live script component with an instance identifier.
 MonoBehaviour& ScriptBehaviour(ScriptingObjectPtr self, const char* refusal)
 {
-    Behaviour& behaviour = ScriptingObjectToNativeChecked<Behaviour>(self);
+    MonoBehaviour& behaviour = ScriptingObjectToNativeChecked<MonoBehaviour>(self);
     if (behaviour.GetInstanceID() == 0 || !behaviour.IsDerivedFromClass(kClassIDMonoBehaviour))
         RaiseArgumentException("%s", refusal);
-    return static_cast<MonoBehaviour&>(behaviour);
+    return behaviour;
 }
 
 ScriptingObjectPtr MonoBehaviour_CUSTOM_StartCoroutine_Auto(ScriptingObjectPtr self, ScriptingObjectPtr routine)

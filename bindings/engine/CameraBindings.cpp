@@ -14,23 +14,28 @@
 #include "Runtime/Rendering/Intersection.h"
 #include "Runtime/Rendering/RenderTexture.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace
 {
 
-// Fills the caller's array from index 0; the engine's count is returned either way.
+constexpr const char* kCameraArrayTooSmall = "Passed in array to fill with cameras is to small to hold the number of "
+                                            "cameras. Use Camera.allCamerasCount to get the needed size.";
+
+// Fills the caller's array from index 0, the slots after the cameras set to null; returns the
+// number of cameras. An array shorter than that is refused before anything is written.
 int32_t Camera_CUSTOM_GetAllCameras(ScriptingArrayPtr cameras)
 {
     ScriptingNullCheck(cameras);
     const int32_t capacity = scripting_array_length(cameras);
-    // Called every frame by the input events: the buffer is kept and only ever grows.
+    const int32_t count = Camera::GetAllCamerasCount();
+    if (capacity < count)
+        RaiseArgumentException("%s", kCameraArrayTooSmall);
+    // Called every frame by the mouse events: the buffer is kept and only ever grows.
     static std::vector<Camera*> found;
-    if (found.size() < static_cast<size_t>(capacity > 0 ? capacity : 0))
+    if (found.size() < static_cast<size_t>(capacity))
         found.resize(static_cast<size_t>(capacity));
-    std::fill_n(found.begin(), capacity > 0 ? capacity : 0, nullptr);
-    const int32_t count = Camera::GetAllCameras(found.data(), capacity);
+    Camera::GetAllCameras(found.data(), capacity);
     for (int32_t i = 0; i < capacity; ++i)
         scripting_array_set_ref(cameras, i, ScriptingWrapperFor(found[static_cast<size_t>(i)]));
     return count;

@@ -2,6 +2,7 @@
 // the break have nothing to do in the player. Main thread.
 
 #include "bindings/engine/BindingConventions.h"
+#include "bindings/engine/BuildFolder.h"
 
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Player/BuildSettings.h"
@@ -10,8 +11,8 @@
 
 namespace
 {
-// Where the log lines of scripts say they come from.
-constexpr const char* kDebugLogFile = "ZozezEngineDebug.gen.cpp";
+// Where the log lines of scripts say they come from: the generated Debug binding source.
+constexpr const char* kDebugLogFile = ZZ_GENERATED_BINDINGS_FOLDER "ZozezEngineDebug.gen.cpp";
 constexpr int kDebugLogLine = 56;
 constexpr uint32_t kDebugLogModeLog = 0x4400;
 constexpr uint32_t kDebugLogModeWarning = 0x4200;

@@ -3,6 +3,9 @@
 #include "bindings/engine/CollisionMessageBindings.h"
 #include "bindings/engine/GraphicsBindings.h"
 
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Mono/ScriptingLiveness.h"
 #include "Runtime/Mono/ScriptingRuntime.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Utilities/GlobalCallbacks.h"
@@ -35,5 +38,14 @@ void InstallEngineBindings()
     InstallFontScriptCallbacks();
     InstallGameCenterScriptTarget();
     InstallGUIScriptHooks();
-    GetPlayerServices().resetGraphicsState = &RestoreGfxStateKeepingMatrices;
+    PlayerServices& services = GetPlayerServices();
+    services.resetGraphicsState = &RestoreGfxStateKeepingMatrices;
+    services.collectManagedGarbage = &scripting_gc_collect;
+    services.visitManagedEngineReferences = [](ManagedReferenceVisitor visit, void* userData) {
+        VisitLiveManagedEngineReferences(visit, userData);
+    };
+    services.releaseScriptBehaviour = [](int32_t instanceID) {
+        if (auto* behaviour = dynamic_cast<MonoBehaviour*>(Object::IDToPointer(instanceID)))
+            behaviour->CleanupBeforeUnload();
+    };
 }

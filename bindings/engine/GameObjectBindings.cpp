@@ -177,7 +177,9 @@ ScriptingObjectPtr GameObject_CUSTOM_FindGameObjectWithTag(ScriptingStringPtr ta
 ScriptingArrayPtr GameObject_CUSTOM_FindGameObjectsWithTag(ScriptingStringPtr tag)
 {
     const int32_t tagNumber = TagNumberFromNameOrThrow(MonoStringToCpp(tag).c_str());
-    std::vector<Zozez::GameObject*> found;
+    // One buffer for every search, emptied (its storage kept) at the start of each.
+    static std::vector<Zozez::GameObject*> found;
+    found.clear();
     FindActiveGameObjectsWithTag(static_cast<uint32_t>(tagNumber), found);
     const MonoManager& manager = GetMonoManager();
     ScriptingClassPtr gameObjectClass =

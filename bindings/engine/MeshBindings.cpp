@@ -16,6 +16,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/VertexKernels.h"
+#include "Runtime/Meshes/GameObjectBounds.h"
 #include "Runtime/Meshes/LineRenderer.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshCombiner.h"
@@ -73,10 +74,14 @@ template <class T> const T* ArrayData(ScriptingArrayPtr array, uint32_t& count)
     return count > 0 ? static_cast<const T*>(scripting_array_element_ptr(array, 0, sizeof(T))) : nullptr;
 }
 
+// The managed mesh being constructed is bound before the new mesh's load completion runs.
 void Mesh_CUSTOM_Internal_Create(ScriptingObjectPtr mono)
 {
-    if (Mesh* mesh = Mesh::CreateRuntimeMesh(""))
-        BindScriptingWrapper(mono, mesh);
+    Mesh* mesh = Mesh::ProduceRuntimeMesh();
+    if (mesh == nullptr)
+        return;
+    BindScriptingWrapper(mono, mesh);
+    mesh->AwakeFromLoad(kAwakeAfterCopy);
 }
 
 template <class T>
@@ -314,6 +319,15 @@ void StoreMaterials(Renderer& renderer, ScriptingArrayPtr materials)
         reference.SetInstanceID(GetInstanceIDFromScriptingWrapper(scripting_array_get_ref(materials, i)));
         renderer.SetMaterial(PPtr<Material>(reference.Get()), i);
     }
+}
+
+// The world bounds of the renderer's game object; all zero when it has nothing to measure.
+void Renderer_CUSTOM_INTERNAL_get_bounds(ScriptingObjectPtr self, AABB* value)
+{
+    Renderer& renderer = RendererSelf(self);
+    *value = AABB();
+    if (Zozez::GameObject* gameObject = renderer.GetGameObjectPtr())
+        GetWorldAABB(*value, *gameObject);
 }
 
 void Renderer_Set_Custom_PropMaterials(ScriptingObjectPtr self, ScriptingArrayPtr materials)

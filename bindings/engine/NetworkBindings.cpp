@@ -155,10 +155,10 @@ void Ping_CUSTOM_DestroyPing(ScriptingObjectPtr self)
     slot = nullptr;
 }
 
-int32_t Ping_Get_Custom_PropIsDone(ScriptingObjectPtr self)
+bool Ping_Get_Custom_PropIsDone(ScriptingObjectPtr self)
 {
     ::Ping* ping = PingOf(self);
-    return ping != nullptr && ping->IsDone() ? 1 : 0;
+    return ping != nullptr && ping->IsDone();
 }
 
 int32_t Ping_Get_Custom_PropTime(ScriptingObjectPtr self)

@@ -27,7 +27,7 @@ int ScriptingStringToPropertyID(ScriptingStringPtr name)
 {
     if (name == nullptr)
         return -1;
-    return PropertyNameToID(MonoStringToCpp(name).c_str());
+    return PropertyNameToID(ScriptingStringToStd(name).c_str());
 }
 
 Material& MaterialSelf(ScriptingObjectPtr self)

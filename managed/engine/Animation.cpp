@@ -72,7 +72,7 @@ bool Animation::IsPlaying(System::String* name)
 AnimationClip* Animation::GetClip(System::String* name)
 {
     AnimationState* state = GetState(name);
-    return state != nullptr ? state->get_clip() : nullptr;
+    return TrackedReference::op_Implicit(state) ? state->get_clip() : nullptr;
 }
 
 bool Animation::Play(System::String* name, PlayMode mode)

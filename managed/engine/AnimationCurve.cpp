@@ -1,6 +1,5 @@
 #include "managed/engine/AnimationCurve.h"
 
-#include "managed/engine/InternalCall.h"
 #include "managed/engine/calls/AnimationCalls.h"
 
 namespace ZozezEngine
@@ -10,11 +9,6 @@ static_assert(offsetof(AnimationCurve, m_Ptr) == Managed::kNativeHandleOffset,
               "the engine reads the native curve from the first field");
 ZZ_OFFSETOF_END
 static_assert(sizeof(Keyframe) == 16, "a key crosses to the engine as its 16-byte record");
-
-namespace
-{
-constexpr const char* kCurveCleanupInternalCall = "ZozezEngine.AnimationCurve::Cleanup()";
-} // namespace
 
 AnimationCurve* AnimationCurve::New(Managed::Array<Keyframe>* keys)
 {
@@ -123,9 +117,6 @@ AnimationCurve* AnimationCurve::EaseInOut(float timeStart, float valueStart, flo
 void AnimationCurve::ZzFinalize(System::Object* object)
 {
     // Finalisers must not raise: an unregistered call leaves the native curve behind.
-    using Fn = void (*)(System::Object*);
-    auto cleanup = reinterpret_cast<Fn>(Managed::ResolveInternalCall(kCurveCleanupInternalCall));
-    if (cleanup != nullptr)
-        cleanup(object);
+    Calls::AnimationCurve_Cleanup_IfRegistered(static_cast<AnimationCurve*>(object));
 }
 } // namespace ZozezEngine

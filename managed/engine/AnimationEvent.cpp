@@ -1,7 +1,6 @@
 #include "managed/engine/AnimationEvent.h"
 
 #include "managed/engine/AnimationState.h"
-#include "managed/engine/InternalCall.h"
 #include "managed/engine/Object.h"
 #include "managed/engine/calls/AnimationCalls.h"
 
@@ -11,11 +10,6 @@ ZZ_OFFSETOF_BEGIN
 static_assert(offsetof(AnimationEvent, m_Ptr) == Managed::kNativeHandleOffset,
               "the engine reads the native event from the first field");
 ZZ_OFFSETOF_END
-
-namespace
-{
-constexpr const char* kEventDestroyInternalCall = "ZozezEngine.AnimationEvent::Destroy()";
-} // namespace
 
 void AnimationEvent::Ctor()
 {
@@ -131,9 +125,6 @@ void AnimationEvent::ZzFinalize(System::Object* object)
     auto* self = static_cast<AnimationEvent*>(object);
     if (self->m_OwnsNative == 0)
         return;
-    using Fn = void (*)(System::Object*);
-    auto destroy = reinterpret_cast<Fn>(Managed::ResolveInternalCall(kEventDestroyInternalCall));
-    if (destroy != nullptr)
-        destroy(object);
+    Calls::AnimationEvent_Destroy_IfRegistered(self);
 }
 } // namespace ZozezEngine

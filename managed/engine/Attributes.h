@@ -274,6 +274,11 @@ template <Serialization::FormerName Message> void InitObsolete(System::ObsoleteA
 {
     attribute->Ctor(Managed::NewString(Message.text));
 }
+
+template <float Height> void InitSpace(SpaceAttribute* attribute)
+{
+    attribute->Ctor(Height);
+}
 } // namespace ZozezEngine::detail
 
 // The class's entry in the component menu (inside the class, like ZZ_CLASS_ATTRIBUTE).
@@ -288,6 +293,9 @@ template <Serialization::FormerName Message> void InitObsolete(System::ObsoleteA
 // The editor's text box size of the string field declared just before.
 #define ZZ_TEXT_AREA(min_, max_)                                                                                       \
     ZZ_ATTRIBUTE_INIT(::ZozezEngine::TextAreaAttribute, (&::ZozezEngine::detail::InitTextArea<min_, max_>))
+// The editor's space above the field declared just before.
+#define ZZ_SPACE(height_)                                                                                              \
+    ZZ_ATTRIBUTE_INIT(::ZozezEngine::SpaceAttribute, (&::ZozezEngine::detail::InitSpace<float(height_)>))
 // The member declared just before is obsolete, with the message that says what to use.
 #define ZZ_OBSOLETE(message_)                                                                                          \
     ZZ_ATTRIBUTE_INIT(::System::ObsoleteAttribute, (&::ZozezEngine::detail::InitObsolete<message_>))
@@ -296,3 +304,4 @@ template <Serialization::FormerName Message> void InitObsolete(System::ObsoleteA
 #define ZZ_FORMERLY_SERIALIZED_AS(name_)                                                                               \
     ZZ_ATTRIBUTE_INIT(::ZozezEngine::Serialization::FormerlySerializedAsAttribute,                                     \
                       (&::ZozezEngine::Serialization::SetFormerName<name_>))
+

@@ -99,9 +99,6 @@ void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale)
 
 void AudioSource::PlayClipAtPoint(AudioClip* clip, Vector3 position, float volume)
 {
-    // Checked first, so a null clip leaves no silent object behind.
-    if (clip == nullptr)
-        Managed::RaiseNullReference();
     GameObject* gameObject = GameObject::New(kOneShotObjectName);
     gameObject->get_transform()->set_position(position);
     AudioSource* source = Managed::Cast<AudioSource>(
@@ -109,6 +106,9 @@ void AudioSource::PlayClipAtPoint(AudioClip* clip, Vector3 position, float volum
     source->set_clip(clip);
     source->set_volume(volume);
     source->Play();
+    // A null clip raises only here, after the source has started; its object stays behind.
+    if (clip == nullptr)
+        Managed::RaiseNullReference();
     Object::Destroy(gameObject, clip->get_length() * Time::get_timeScale());
 }
 } // namespace ZozezEngine

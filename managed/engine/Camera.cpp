@@ -65,12 +65,12 @@ CameraClearFlags Camera::get_clearFlags()
     return static_cast<CameraClearFlags>(Calls::Camera_get_clearFlags(this));
 }
 
-int32_t Camera::get_pixelWidth()
+float Camera::get_pixelWidth()
 {
     return Calls::Camera_get_pixelWidth(this);
 }
 
-int32_t Camera::get_pixelHeight()
+float Camera::get_pixelHeight()
 {
     return Calls::Camera_get_pixelHeight(this);
 }

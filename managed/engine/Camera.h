@@ -42,9 +42,9 @@ public:
     ZZ_METHOD(get_eventMask);
     CameraClearFlags get_clearFlags();
     ZZ_METHOD(get_clearFlags);
-    int32_t get_pixelWidth();
+    float get_pixelWidth();
     ZZ_METHOD(get_pixelWidth);
-    int32_t get_pixelHeight();
+    float get_pixelHeight();
     ZZ_METHOD(get_pixelHeight);
     // The render texture drawn into, or null.
     Object* get_targetTexture();

@@ -104,7 +104,7 @@ ZZ_GROUP_GETTER(blocksRaycasts)
 ZZ_GROUP_GETTER(ignoreParentGroups)
 #undef ZZ_GROUP_GETTER
 
-bool CanvasGroup::IsRaycastLocationValid(Vector2, Camera*)
+bool CanvasGroup::AcceptsRaycast(Vector2, Camera*)
 {
     return get_blocksRaycasts();
 }
@@ -147,13 +147,12 @@ void CanvasRenderer::SetMaterial(Material* material, Texture* texture)
 
 void CanvasRenderer::SetVertices(System::Collections::Generic::List<UIVertex>* vertices)
 {
-    System::Object* passed = vertices;
     if (vertices != nullptr && vertices->Count() > kMaxVertices)
     {
         WarnTooManyVertices(this);
-        passed = nullptr;
+        vertices->Clear();
     }
-    Calls::CanvasRenderer_SetVerticesInternal(this, passed);
+    Calls::CanvasRenderer_SetVerticesInternal(this, vertices);
 }
 
 void CanvasRenderer::SetVertices(Managed::Array<UIVertex>* vertices, int32_t size)
@@ -178,13 +177,21 @@ int32_t CanvasRenderer::get_absoluteDepth()
 
 // ---- RectTransformUtility ----------------------------------------------------------------
 
+void RectTransformUtility::EnsureStatics()
+{
+    if (s_Corners == nullptr)
+        s_Corners = Managed::Array<Vector3>::New(4);
+}
+
 bool RectTransformUtility::RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint, Camera* camera)
 {
+    EnsureStatics();
     return Calls::RectTransformUtility_INTERNAL_CALL_RectangleContainsScreenPoint(rect, &screenPoint, camera);
 }
 
 Vector2 RectTransformUtility::PixelAdjustPoint(Vector2 point, Transform* elementTransform, Canvas* canvas)
 {
+    EnsureStatics();
     Vector2 result(0.0F, 0.0F);
     Calls::RectTransformUtility_INTERNAL_CALL_PixelAdjustPoint(&point, elementTransform, canvas, &result);
     return result;
@@ -192,11 +199,13 @@ Vector2 RectTransformUtility::PixelAdjustPoint(Vector2 point, Transform* element
 
 Rect RectTransformUtility::PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas)
 {
+    EnsureStatics();
     return Calls::RectTransformUtility_PixelAdjustRect(rectTransform, canvas);
 }
 
 Ray RectTransformUtility::ScreenPointToRay(Camera* camera, Vector2 screenPos)
 {
+    EnsureStatics();
     if (IsAlive(camera))
         return camera->ScreenPointToRay(Vector3(screenPos.x, screenPos.y, 0.0F));
     return Ray(Vector3(screenPos.x, screenPos.y, -100.0F), Vector3(0.0F, 0.0F, 1.0F));
@@ -205,6 +214,7 @@ Ray RectTransformUtility::ScreenPointToRay(Camera* camera, Vector2 screenPos)
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* camera,
                                                               Vector3& worldPoint)
 {
+    EnsureStatics();
     worldPoint = Vector3(0.0F, 0.0F, 0.0F);
     const Ray ray = ScreenPointToRay(camera, screenPoint);
     const Plane plane(rect->get_rotation() * Vector3(0.0F, 0.0F, -1.0F), rect->get_position());
@@ -218,6 +228,7 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(RectTransform* rec
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* camera,
                                                               Vector2& localPoint)
 {
+    EnsureStatics();
     localPoint = Vector2(0.0F, 0.0F);
     Vector3 world;
     if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, camera, world))
@@ -229,6 +240,7 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform* rec
 
 void RectTransformUtility::FlipLayoutOnAxis(RectTransform* rect, int32_t axis, bool keepPositioning, bool recursive)
 {
+    EnsureStatics();
     if (IsNull(rect))
         return;
     if (recursive)
@@ -254,6 +266,7 @@ void RectTransformUtility::FlipLayoutOnAxis(RectTransform* rect, int32_t axis, b
 
 void RectTransformUtility::FlipLayoutAxes(RectTransform* rect, bool keepPositioning, bool recursive)
 {
+    EnsureStatics();
     if (IsNull(rect))
         return;
     if (recursive)

@@ -74,11 +74,20 @@ public:
     ZZ_METHOD(ForceUpdateCanvases);
 };
 
+// What decides whether a raycast at a screen point passes an object: canvas groups and UI
+// components answer it.
+struct IRaycastLocationFilter
+{
+    ZZ_INTERFACE(IRaycastLocationFilter);
+    ZZ_ABSTRACT_METHOD(AcceptsRaycast, bool(Vector2, Camera*));
+};
+
 class CanvasGroup : public Behaviour
 {
     ZZ_CLASS_EX(CanvasGroup, Behaviour, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 
 public:
+    ZZ_IMPLEMENTS(IRaycastLocationFilter);
     bool get_interactable();
     ZZ_METHOD(get_interactable);
     bool get_blocksRaycasts();
@@ -86,8 +95,8 @@ public:
     bool get_ignoreParentGroups();
     ZZ_METHOD(get_ignoreParentGroups);
     // A raycast through the group counts where the group blocks raycasts.
-    bool IsRaycastLocationValid(Vector2 screenPoint, Camera* eventCamera);
-    ZZ_METHOD(IsRaycastLocationValid);
+    bool AcceptsRaycast(Vector2 screenPoint, Camera* eventCamera);
+    ZZ_METHOD(AcceptsRaycast);
 };
 
 struct UIVertex
@@ -125,7 +134,7 @@ public:
     ZZ_METHOD(set_isMask);
     void SetMaterial(Material* material, Texture* texture);
     ZZ_METHOD(SetMaterial);
-    // More than 65535 vertices: a warning, and the renderer is emptied; the list is kept.
+    // More than 65535 vertices: a warning, and the list is emptied before it is passed on.
     void SetVertices(System::Collections::Generic::List<UIVertex>* vertices);
     ZZ_METHOD_SIG(SetVertices, void(System::Collections::Generic::List<UIVertex>*));
     void SetVertices(Managed::Array<UIVertex>* vertices, int32_t size);
@@ -141,6 +150,8 @@ class RectTransformUtility : public System::Object
     ZZ_CLASS_EX(RectTransformUtility, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 
 public:
+    // Four corners of scratch space, made when the class is first used.
+    ZZ_STATIC_FIELD(Managed::Array<Vector3>*, s_Corners);
     static bool RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint, Camera* camera);
     ZZ_METHOD(RectangleContainsScreenPoint);
     static Vector2 PixelAdjustPoint(Vector2 point, Transform* elementTransform, Canvas* canvas);
@@ -160,5 +171,9 @@ public:
     ZZ_METHOD(FlipLayoutOnAxis);
     static void FlipLayoutAxes(RectTransform* rect, bool keepPositioning, bool recursive);
     ZZ_METHOD(FlipLayoutAxes);
+
+private:
+    // The class's static initialiser.
+    static void EnsureStatics();
 };
 } // namespace ZozezEngine

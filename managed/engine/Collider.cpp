@@ -135,12 +135,12 @@ void SphereCollider::set_radius(float value)
 
 // ---- MeshCollider ------------------------------------------------------------------------
 
-Object* MeshCollider::get_sharedMesh()
+Mesh* MeshCollider::get_sharedMesh()
 {
     return Calls::MeshCollider_get_sharedMesh(this);
 }
 
-void MeshCollider::set_sharedMesh(Object* value)
+void MeshCollider::set_sharedMesh(Mesh* value)
 {
     Calls::MeshCollider_set_sharedMesh(this, value);
 }

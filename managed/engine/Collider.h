@@ -9,6 +9,7 @@
 
 namespace ZozezEngine
 {
+class Mesh;
 class Rigidbody;
 
 // A surface material of colliders; its settings are not reached from scripts here.
@@ -92,9 +93,9 @@ class MeshCollider : public Collider
     ZZ_CLASS(MeshCollider, Collider);
 
 public:
-    Object* get_sharedMesh();
+    Mesh* get_sharedMesh();
     ZZ_METHOD(get_sharedMesh);
-    void set_sharedMesh(Object* value);
+    void set_sharedMesh(Mesh* value);
     ZZ_METHOD(set_sharedMesh);
 };
 
@@ -127,4 +128,5 @@ public:
 };
 } // namespace ZozezEngine
 
+#include "managed/engine/Mesh.h"
 #include "managed/engine/Rigidbody.h"

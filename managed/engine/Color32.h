@@ -34,7 +34,21 @@ public:
         return Color(static_cast<float>(c.r) / 255.0F, static_cast<float>(c.g) / 255.0F,
                      static_cast<float>(c.b) / 255.0F, static_cast<float>(c.a) / 255.0F);
     }
-    ZZ_METHOD(op_Implicit);
+    ZZ_METHOD_SIG(op_Implicit, Color(Color32));
+    // Each channel clamped to [0, 1], times 255, truncated.
+    static Color32 op_Implicit(Color c)
+    {
+        return Color32(ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b), ChannelByte(c.a));
+    }
+    ZZ_METHOD_SIG(op_Implicit, Color32(Color));
+    static uint8_t ChannelByte(float channel)
+    {
+        if (channel < 0.0F)
+            return 0;
+        if (channel > 1.0F)
+            return 255;
+        return static_cast<uint8_t>(channel * 255.0F);
+    }
     System::String* ToString() const;
     ZZ_METHOD(ToString);
 };

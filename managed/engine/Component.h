@@ -72,6 +72,13 @@ public:
     template <class T> T* GetComponent() { return Managed::Cast<T>(GetComponent(TypeOf<T>())); }
     template <class T> T* GetComponentInChildren() { return Managed::Cast<T>(GetComponentInChildren(TypeOf<T>())); }
     template <class T> T* GetComponentInParent() { return Managed::Cast<T>(GetComponentInParent(TypeOf<T>())); }
+    // Replaces the list's contents with the components of type T on this game object and all
+    // its descendants; without includeInactive, objects inactive in the hierarchy are skipped.
+    template <class T>
+    void GetComponentsInChildren(bool includeInactive, System::Collections::Generic::List<T*>* results)
+    {
+        GetComponentsForListInternal(TypeOf<T>(), TypeOf<T>(), true, includeInactive, results);
+    }
 
     System::String* get_tag();
     ZZ_METHOD(get_tag);

@@ -19,6 +19,12 @@ void ZozezException::CtorInner(System::String* message, System::Exception* inner
     m_InnerException = innerException;
 }
 
+void ZozezException::CtorSerialization(System::Runtime::Serialization::SerializationInfo* info,
+                                       System::Runtime::Serialization::StreamingContext context)
+{
+    System::Runtime::Serialization::ConstructExceptionFrom(this, info, context);
+}
+
 void MissingObjectException::Ctor()
 {
     CtorMessage(Managed::NewString(kEngineExceptionDefaultMessage));
@@ -28,5 +34,10 @@ void MissingObjectException::CtorMessage(System::String* message)
 {
     m_Message = message;
     m_HResult = kEngineExceptionResult;
+}
+void MissingObjectException::CtorSerialization(System::Runtime::Serialization::SerializationInfo* info,
+                                               System::Runtime::Serialization::StreamingContext context)
+{
+    System::Runtime::Serialization::ConstructExceptionFrom(this, info, context);
 }
 } // namespace ZozezEngine

@@ -4,9 +4,12 @@
 #include "managed/engine/EngineEnums.h"
 #include "managed/engine/calls/GUICalls.h"
 #include "managed/engine/calls/InputCalls.h"
+#include "platform/runtime/Dictionary.h"
+#include "platform/runtime/Strings.h"
 
 #include <cctype>
 #include <cstdio>
+#include <cwctype>
 #include <cstring>
 #include <string>
 
@@ -102,12 +105,19 @@ KeyRow RowFor(int row)
     }
 }
 
-int FindKeyWord(const std::string& name)
+using KeyNameTable = System::Collections::Generic::Dictionary<System::String*, int32_t>;
+
+int FindKeyWord(System::String* name)
 {
-    for (int row = 0; row < 49; ++row)
-        if (name == kKeyWords[row])
-            return row;
-    return -1;
+    if (Event::s_KeyNames == nullptr)
+    {
+        KeyNameTable* table = KeyNameTable::New();
+        for (int row = 0; row < 49; ++row)
+            table->set_Item(Managed::NewString(kKeyWords[row]), row);
+        Event::s_KeyNames = table;
+    }
+    int32_t row = -1;
+    return static_cast<KeyNameTable*>(Event::s_KeyNames)->TryGetValue(name, row) ? row : -1;
 }
 
 bool SameIgnoringCase(const std::string& a, const char* b)
@@ -224,7 +234,7 @@ Event* Event::KeyboardEvent(System::String* key)
     event->set_type(EventType::KeyDown);
     if (key == nullptr || key->Length() == 0)
         return event;
-    const std::string text = Managed::ToUtf8(key);
+    const std::u16string text(key->Chars(), static_cast<size_t>(key->Length()));
     size_t at = 0;
     for (; at < text.size(); ++at)
     {
@@ -251,11 +261,13 @@ Event* Event::KeyboardEvent(System::String* key)
             break;
         event->SetModifier(bit, true);
     }
-    std::string name = text.substr(at);
-    for (char& c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::u16string units = text.substr(at);
+    for (char16_t& c : units)
+        c = static_cast<char16_t>(std::towlower(static_cast<wint_t>(c)));
+    System::String* keyName = Managed::NewStringUtf16(units.data(), static_cast<int32_t>(units.size()));
+    const std::string name = Managed::ToUtf8(keyName);
 
-    if (const int row = FindKeyWord(name); row >= 0)
+    if (const int row = FindKeyWord(keyName); row >= 0)
     {
         const KeyRow entry = RowFor(row);
         if (entry.character >= 0)
@@ -265,10 +277,10 @@ Event* Event::KeyboardEvent(System::String* key)
             event->SetModifier(EventModifiers::FunctionKey, entry.flag == FunctionFlag::Set);
         return event;
     }
-    if (name.size() == 1)
+    if (units.size() == 1)
     {
-        event->set_character(static_cast<char16_t>(static_cast<unsigned char>(name[0])));
-        event->set_keyCode(static_cast<unsigned char>(name[0]));
+        event->set_character(units[0]);
+        event->set_keyCode(units[0]);
         if (event->get_modifiers() != 0)
             event->set_character(0);
         return event;

@@ -182,6 +182,8 @@ public:
 
     ZZ_STATIC_FIELD(Event*, s_Current);
     ZZ_STATIC_FIELD(Event*, s_MasterEvent);
+    // Key word to row of the keyboard-event builder, built on first use.
+    ZZ_STATIC_FIELD(System::Object*, s_KeyNames);
     // The event being processed (null until the engine or a script sets one).
     static Event* get_current() { return s_Current; }
     ZZ_METHOD(get_current);

@@ -315,11 +315,7 @@ void GUI::Box(Rect position, GUIContent* content, GUIStyle* style)
 
 uint8_t GUI::ColorByte(float component)
 {
-    if (component < 0.0F)
-        return 0;
-    if (component > 1.0F)
-        return 255;
-    return uint8_t(component * 255.0F);
+    return Color32::ChannelByte(component);
 }
 
 void GUI::DrawTextureWithTexCoords(Rect position, Texture* image, Rect texCoords, bool alphaBlend)
@@ -331,7 +327,7 @@ void GUI::DrawTextureWithTexCoords(Rect position, Texture* image, Rect texCoords
     arguments.texture = image;
     arguments.sourceRect = texCoords;
     const Color color = get_color();
-    arguments.color = Color32(ColorByte(color.r), ColorByte(color.g), ColorByte(color.b), ColorByte(color.a));
+    arguments.color = Color32::op_Implicit(color);
     arguments.mat = alphaBlend ? get_blendMaterial() : get_blitMaterial();
     Graphics::DrawTexture(arguments);
 }
@@ -381,8 +377,9 @@ void GUI::CallWindowDelegate(WindowFunction* func, int32_t id, GUISkin* skin, in
     set_skin(skin);
     int32_t windowID = id;
     void* args[] = {&windowID};
-    if (func != nullptr)
-        Managed::InvokeDelegate(func, args);
+    if (func == nullptr)
+        Managed::RaiseNullReference();
+    Managed::InvokeDelegate(func, args);
     if (CurrentType() == kLayoutEvent)
         GUILayoutUtility::Layout();
     set_skin(kept);

@@ -1057,9 +1057,10 @@ Rect GUILayoutUtility::GetRect(float width, float height, GUIStyle* style, GUILa
     return TopGroup()->GetNext()->rect;
 }
 
+// Both passes run on the current group: the root, or the innermost group a script left open.
 void GUILayoutUtility::Layout()
 {
-    GUILayoutGroup* root = current->topLevel;
+    GUILayoutGroup* root = TopGroup();
     if (root->windowID == -1)
     {
         root->CalcWidth();
@@ -1076,7 +1077,7 @@ void GUILayoutUtility::Layout()
 
 void GUILayoutUtility::LayoutFromScreen()
 {
-    GUILayoutGroup* root = current->topLevel;
+    GUILayoutGroup* root = TopGroup();
     root->CalcWidth();
     root->SetHorizontal(0.0F, float(Screen::get_width()));
     root->CalcHeight();
@@ -1159,10 +1160,7 @@ System::String* GUILayout::TextField(System::String* text, GUIStyle* style, GUIL
     GUIContent* content = GUIContent::Temp(text);
     const bool focused = GUIUtility::get_keyboardControl() == id;
     if (focused)
-    {
-        const std::string composed = Managed::ToUtf8(text) + Managed::ToUtf8(Input::get_compositionString());
-        content = GUIContent::Temp(Managed::NewString(composed.c_str()));
-    }
+        content = GUIContent::Temp(Managed::ConcatStrings(text, Input::get_compositionString()));
     const Rect position = GUILayoutUtility::GetRect(content, style, options);
     if (focused)
         content = GUIContent::Temp(text);

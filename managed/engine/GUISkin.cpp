@@ -31,6 +31,8 @@ static_assert(sizeof(kSlotNames) / sizeof(kSlotNames[0]) == kSlotCount, "twenty 
 // Ordinal ignore-case keys: stored and looked up in lower case.
 System::String* CacheKey(System::String* name)
 {
+    if (name == nullptr)
+        return nullptr;
     std::u16string chars(name->Chars(), size_t(name->Length()));
     for (char16_t& c : chars)
         if (c < 0x80)
@@ -114,10 +116,8 @@ void GUISkin::BuildStyleCache()
         {
             if (style == nullptr)
                 continue;
-            System::String* name = style->get_name();
-            if (name == nullptr) // a null key cannot be stored; the style is left out
-                continue;
-            cache->set_Item(CacheKey(name), style);
+            // A null name is a null key, which the dictionary refuses.
+            cache->set_Item(CacheKey(style->get_name()), style);
         }
     GUIStyle* error = get_error();
     error->set_stretchHeight(true);

@@ -328,7 +328,7 @@ void GameCenterPlatform::ResetAllAchievements(BoolCallback* callback)
     Internal_ResetAllAchievements();
 }
 
-void GameCenterPlatform::ShowDefaultAchievementCompletionBanner(bool value)
+void GameCenterPlatform::ShowDefaultAchievementBanner(bool value)
 {
     Internal_ShowDefaultAchievementBanner(value);
 }
@@ -388,8 +388,6 @@ void GameCenterPlatform::AuthenticateCallbackWrapper(int32_t result)
     InitialiseStatics();
     if (s_AuthenticateCallback == nullptr)
         return;
-    if (m_LocalUser == nullptr)
-        m_LocalUser = LocalUser::New();
     RefreshLocalUser();
     Call(s_AuthenticateCallback, result == 1);
 }
@@ -397,8 +395,12 @@ void GameCenterPlatform::AuthenticateCallbackWrapper(int32_t result)
 void GameCenterPlatform::FriendsCallbackWrapper(int32_t result)
 {
     InitialiseStatics();
-    if (s_friends != nullptr && m_LocalUser != nullptr)
+    if (s_friends != nullptr)
+    {
+        if (m_LocalUser == nullptr)
+            Managed::RaiseNullReference();
         m_LocalUser->SetFriends(s_friends);
+    }
     if (s_FriendsCallback != nullptr)
         Call(s_FriendsCallback, result == 1);
 }

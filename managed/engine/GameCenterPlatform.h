@@ -186,8 +186,8 @@ public:
 
     static void ResetAllAchievements(BoolCallback* callback);
     ZZ_METHOD(ResetAllAchievements);
-    static void ShowDefaultAchievementCompletionBanner(bool value);
-    ZZ_METHOD(ShowDefaultAchievementCompletionBanner);
+    static void ShowDefaultAchievementBanner(bool value);
+    ZZ_METHOD(ShowDefaultAchievementBanner);
     static void ShowLeaderboardUIFor(System::String* leaderboardID, TimeScope timeScope);
     ZZ_METHOD_NAMED("ShowLeaderboardUI", ShowLeaderboardUIFor);
 

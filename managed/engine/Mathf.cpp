@@ -170,7 +170,9 @@ float Mathf::Pow(float f, float p)
 
 float Mathf::Log(float f, float p)
 {
-    return static_cast<float>(std::log(static_cast<double>(f)) / std::log(static_cast<double>(p)));
+    const double result = std::log(static_cast<double>(f)) / std::log(static_cast<double>(p));
+    // A zero result is +0 whatever the signs of the two logarithms.
+    return result == 0.0 ? 0.0F : static_cast<float>(result);
 }
 
 float Mathf::Floor(float f)

@@ -1,16 +1,9 @@
 #include "managed/engine/Ping.h"
 
-#include "managed/engine/InternalCall.h"
 #include "managed/engine/calls/NetworkCalls.h"
-#include "platform/runtime/InternalCalls.h"
 
 namespace ZozezEngine
 {
-namespace
-{
-constexpr const char* kDestroyPingInternalCall = "ZozezEngine.Ping::DestroyPing()";
-} // namespace
-
 ZZ_OFFSETOF_BEGIN
 static_assert(offsetof(Ping, m_Ptr) == Managed::kNativeHandleOffset, "the engine reads the ping from the first field");
 ZZ_OFFSETOF_END
@@ -45,9 +38,8 @@ int32_t Ping::get_time()
 void Ping::ZzFinalize(System::Object* object)
 {
     // Finalisers must not raise: an unregistered call leaves the record behind.
-    using Fn = void (*)(System::Object*);
-    auto destroy = reinterpret_cast<Fn>(Managed::ResolveInternalCall(kDestroyPingInternalCall));
-    if (destroy != nullptr && static_cast<Ping*>(object)->m_Ptr != nullptr)
-        destroy(object);
+    auto* ping = static_cast<Ping*>(object);
+    if (ping->m_Ptr != nullptr)
+        Calls::Ping_DestroyPing_IfRegistered(ping);
 }
 } // namespace ZozezEngine

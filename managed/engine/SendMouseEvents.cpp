@@ -18,7 +18,6 @@ namespace ZozezEngine
 {
 namespace
 {
-constexpr int32_t kLayers = 3;
 constexpr int32_t kIgnoreRaycastLayerBit = 1 << 2;
 
 enum MouseMessage
@@ -48,7 +47,7 @@ System::String* MessageName(MouseMessage message)
 
 void Send(const HitRecord& record, MouseMessage message)
 {
-    record.target->SendMessage(MessageName(message), nullptr, SendMessageOptions::DontRequireReceiver);
+    record.SendMessage(MessageName(message));
 }
 
 bool Alive(Object* object)
@@ -73,30 +72,32 @@ bool HitRecord::Matches(const HitRecord& other) const
     return Object::op_Equality(target, other.target) && Object::op_Equality(camera, other.camera);
 }
 
+void HitRecord::SendMessage(System::String* name) const
+{
+    target->SendMessage(name, nullptr, SendMessageOptions::DontRequireReceiver);
+}
+
 void SendMouseEvents::DoSendMouseEvents(int32_t guiUsedMouse, int32_t skipTargetTextureCameras)
 {
-    if (m_LastTargets == nullptr)
+    if (lastHits == nullptr)
     {
-        m_LastTargets = Managed::Array<GameObject*>::New(kLayers);
-        m_LastCameras = Managed::Array<Camera*>::New(kLayers);
-        m_PressedTargets = Managed::Array<GameObject*>::New(kLayers);
-        m_PressedCameras = Managed::Array<Camera*>::New(kLayers);
-        m_CurrentTargets = Managed::Array<GameObject*>::New(kLayers);
-        m_CurrentCameras = Managed::Array<Camera*>::New(kLayers);
-        m_RayHits2D = Managed::Array<RaycastHit2D>::New(1);
+        lastHits = HitRecords::New(kHitLayers);
+        pressedHits = HitRecords::New(kHitLayers);
+        currentHits = HitRecords::New(kHitLayers);
+        rayHits2D = Managed::Array<RaycastHit2D>::New(1);
     }
     const Vector3 mouse = Input::get_mousePosition();
     const int32_t cameraCount = Camera::get_allCamerasCount();
-    if (m_Cameras == nullptr || m_Cameras->Length() != cameraCount)
-        m_Cameras = Managed::Array<Camera*>::New(cameraCount);
-    const int32_t listed = Camera::GetAllCameras(m_Cameras);
-    for (int32_t i = 0; i < kLayers; ++i)
-        Store(m_CurrentTargets, m_CurrentCameras, i, HitRecord());
+    if (cameras == nullptr || cameras->Length() != cameraCount)
+        cameras = Managed::Array<Camera*>::New(cameraCount);
+    const int32_t listed = Camera::GetAllCameras(cameras);
+    for (int32_t i = 0; i < kHitLayers; ++i)
+        (*currentHits)[i] = HitRecord();
 
     if (guiUsedMouse == 0 && cameraCount > 0)
-        for (int32_t c = 0; c < listed && c < m_Cameras->Length(); ++c)
+        for (int32_t c = 0; c < listed && c < cameras->Length(); ++c)
         {
-            Camera* camera = (*m_Cameras)[c];
+            Camera* camera = (*cameras)[c];
             if (!Alive(camera) || (skipTargetTextureCameras != 0 && camera->get_targetTexture() != nullptr))
                 continue;
             const Rect pixels = camera->get_pixelRect();
@@ -114,7 +115,7 @@ void SendMouseEvents::DoSendMouseEvents(int32_t guiUsedMouse, int32_t skipTarget
                     record.target = element->get_gameObject();
                     record.camera = camera;
                 }
-                Store(m_CurrentTargets, m_CurrentCameras, 0, record);
+                (*currentHits)[0] = record;
             }
 
             if (camera->get_eventMask() == 0)
@@ -133,59 +134,44 @@ void SendMouseEvents::DoSendMouseEvents(int32_t guiUsedMouse, int32_t skipTarget
                 HitRecord record{};
                 record.target = body != nullptr ? body->get_gameObject() : hit3D.get_collider()->get_gameObject();
                 record.camera = camera;
-                Store(m_CurrentTargets, m_CurrentCameras, 1, record);
+                (*currentHits)[1] = record;
             }
             else if (ClearsBackground(camera))
             {
-                Store(m_CurrentTargets, m_CurrentCameras, 1, HitRecord());
+                (*currentHits)[1] = HitRecord();
             }
 
-            if (Physics2D::GetRayIntersectionNonAlloc(ray, m_RayHits2D, distance, mask) == 1)
+            if (Physics2D::GetRayIntersectionNonAlloc(ray, rayHits2D, distance, mask) == 1)
             {
-                const RaycastHit2D& hit2D = (*m_RayHits2D)[0];
+                const RaycastHit2D& hit2D = (*rayHits2D)[0];
                 Rigidbody2D* body = hit2D.get_rigidbody();
                 HitRecord record{};
                 record.target = body != nullptr ? body->get_gameObject() : hit2D.get_collider()->get_gameObject();
                 record.camera = camera;
-                Store(m_CurrentTargets, m_CurrentCameras, 2, record);
+                (*currentHits)[2] = record;
             }
             else if (ClearsBackground(camera))
             {
-                Store(m_CurrentTargets, m_CurrentCameras, 2, HitRecord());
+                (*currentHits)[2] = HitRecord();
             }
         }
 
-    for (int32_t i = 0; i < kLayers; ++i)
-        SendEvents(i, Load(m_CurrentTargets, m_CurrentCameras, i));
-}
-
-HitRecord SendMouseEvents::Load(Managed::Array<GameObject*>* targets, Managed::Array<Camera*>* cameras, int32_t layer)
-{
-    HitRecord record{};
-    record.target = (*targets)[layer];
-    record.camera = (*cameras)[layer];
-    return record;
-}
-
-void SendMouseEvents::Store(Managed::Array<GameObject*>* targets, Managed::Array<Camera*>* cameras, int32_t layer,
-                            const HitRecord& record)
-{
-    (*targets)[layer] = record.target;
-    (*cameras)[layer] = record.camera;
+    for (int32_t i = 0; i < kHitLayers; ++i)
+        SendEvents(i, (*currentHits)[i]);
 }
 
 void SendMouseEvents::SendEvents(int32_t layer, const HitRecord& hit)
 {
     const bool down = Input::GetMouseButtonDown(0);
     const bool held = Input::GetMouseButton(0);
-    HitRecord pressed = Load(m_PressedTargets, m_PressedCameras, layer);
-    const HitRecord last = Load(m_LastTargets, m_LastCameras, layer);
+    HitRecord pressed = (*pressedHits)[layer];
+    const HitRecord last = (*lastHits)[layer];
     if (down)
     {
         if (hit.IsSet())
         {
             pressed = hit;
-            Store(m_PressedTargets, m_PressedCameras, layer, pressed);
+            (*pressedHits)[layer] = pressed;
             Send(pressed, kPressed);
         }
     }
@@ -199,7 +185,7 @@ void SendMouseEvents::SendEvents(int32_t layer, const HitRecord& hit)
         if (hit.Matches(pressed))
             Send(pressed, kClicked);
         Send(pressed, kReleased);
-        Store(m_PressedTargets, m_PressedCameras, layer, HitRecord());
+        (*pressedHits)[layer] = HitRecord();
     }
 
     if (!hit.Matches(last))
@@ -216,6 +202,6 @@ void SendMouseEvents::SendEvents(int32_t layer, const HitRecord& hit)
     {
         Send(hit, kHovered);
     }
-    Store(m_LastTargets, m_LastCameras, layer, hit);
+    (*lastHits)[layer] = hit;
 }
 } // namespace ZozezEngine

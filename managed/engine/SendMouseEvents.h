@@ -16,6 +16,8 @@ namespace ZozezEngine
 inline constexpr const char* kMouseMessageNames[] = {"OnMouseDown",  "OnMouseDrag", "OnMouseUpAsButton", "OnMouseUp",
                                                      "OnMouseEnter", "OnMouseOver", "OnMouseExit"};
 
+// What one hit layer found: the game object that gets the messages and the camera through
+// which it was found. The default record has both null.
 struct HitRecord
 {
     ZZ_STRUCT(HitRecord);
@@ -27,6 +29,8 @@ public:
     // Both target and camera alive.
     bool IsSet() const;
     bool Matches(const HitRecord& other) const;
+    // The message to every script on target, no receiver required.
+    void SendMessage(System::String* name) const;
 };
 
 class SendMouseEvents : public System::Object
@@ -34,16 +38,19 @@ class SendMouseEvents : public System::Object
     ZZ_CLASS_EX(SendMouseEvents, System::Object, Managed::kTypeAttrSealed);
 
 public:
-    // The three record arrays (last, pressed, current), each as a target and a camera array:
-    // the collector scans arrays of references, not references inside arrays of values.
-    ZZ_STATIC_FIELD(Managed::Array<GameObject*>*, m_LastTargets);
-    ZZ_STATIC_FIELD(Managed::Array<Camera*>*, m_LastCameras);
-    ZZ_STATIC_FIELD(Managed::Array<GameObject*>*, m_PressedTargets);
-    ZZ_STATIC_FIELD(Managed::Array<Camera*>*, m_PressedCameras);
-    ZZ_STATIC_FIELD(Managed::Array<GameObject*>*, m_CurrentTargets);
-    ZZ_STATIC_FIELD(Managed::Array<Camera*>*, m_CurrentCameras);
-    ZZ_STATIC_FIELD(Managed::Array<RaycastHit2D>*, m_RayHits2D);
-    ZZ_STATIC_FIELD(Managed::Array<Camera*>*, m_Cameras);
+    using HitRecord = ::ZozezEngine::HitRecord;
+    using HitRecords = Managed::Array<HitRecord>;
+    static constexpr int32_t kHitLayers = 3;
+
+    // Per hit layer (GUI elements, 3D physics, 2D physics): last frame's hits, the hit on
+    // which button 0 went down and that is not released yet, and this frame's hits.
+    ZZ_STATIC_FIELD(HitRecords*, lastHits);
+    ZZ_STATIC_FIELD(HitRecords*, pressedHits);
+    ZZ_STATIC_FIELD(HitRecords*, currentHits);
+    // The 2D query's result buffer, reused every frame.
+    ZZ_STATIC_FIELD(Managed::Array<RaycastHit2D>*, rayHits2D);
+    // Re-made only when the number of cameras changes.
+    ZZ_STATIC_FIELD(Managed::Array<Camera*>*, cameras);
 
     // Run by the engine once per frame: whether the GUI used the mouse, and whether cameras
     // that render into textures are skipped.
@@ -52,8 +59,5 @@ public:
 
 private:
     static void SendEvents(int32_t layer, const HitRecord& hit);
-    static HitRecord Load(Managed::Array<GameObject*>* targets, Managed::Array<Camera*>* cameras, int32_t layer);
-    static void Store(Managed::Array<GameObject*>* targets, Managed::Array<Camera*>* cameras, int32_t layer,
-                      const HitRecord& record);
 };
 } // namespace ZozezEngine

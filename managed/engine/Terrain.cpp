@@ -232,8 +232,16 @@ GameObject* Terrain::CreateTerrainGameObject(TerrainData* assignTerrain)
     GameObject* gameObject = Managed::New<GameObject>();
     gameObject->CtorComponents(Managed::NewString("Terrain"), types);
     gameObject->set_isStatic(true);
-    Terrain* terrain = Managed::Cast<Terrain>(gameObject->GetComponent(TypeOf<Terrain>()));
-    TerrainCollider* collider = Managed::Cast<TerrainCollider>(gameObject->GetComponent(TypeOf<TerrainCollider>()));
+    // Each kept only when it is exactly of the asked class.
+    Component* terrainComponent = gameObject->GetComponent(TypeOf<Terrain>());
+    Component* colliderComponent = gameObject->GetComponent(TypeOf<TerrainCollider>());
+    auto* terrain = terrainComponent != nullptr && Managed::GetObjectClass(terrainComponent) == Managed::ClassOf<Terrain>()
+                        ? static_cast<Terrain*>(terrainComponent)
+                        : nullptr;
+    auto* collider = colliderComponent != nullptr &&
+                             Managed::GetObjectClass(colliderComponent) == Managed::ClassOf<TerrainCollider>()
+                         ? static_cast<TerrainCollider*>(colliderComponent)
+                         : nullptr;
     if (terrain == nullptr || collider == nullptr)
         Managed::RaiseNullReference();
     collider->set_terrainData(assignTerrain);

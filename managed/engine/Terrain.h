@@ -4,6 +4,7 @@
 // need, held by handle; every setting read restores the script's value in the native
 // terrain when the two differ. Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/MonoBehaviour.h"
@@ -118,6 +119,16 @@ public:
     ZZ_TERRAIN_PROPERTY(Material*, materialTemplate)
     ZZ_TERRAIN_PROPERTY(int32_t, editorRenderFlags)
 #undef ZZ_TERRAIN_PROPERTY
+    // The older name of basemapDistance.
+    float get_splatmapDistance() { return get_basemapDistance(); }
+    ZZ_METHOD(get_splatmapDistance);
+    ZZ_OBSOLETE("use basemapDistance");
+    void set_splatmapDistance(float value) { set_basemapDistance(value); }
+    ZZ_METHOD(set_splatmapDistance);
+    ZZ_OBSOLETE("use basemapDistance");
+    // The lightmap index setter under a method's name.
+    void SetLightmapIndex(int32_t value) { set_lightmapIndex(value); }
+    ZZ_METHOD(SetLightmapIndex);
 
     void OnEnable();
     ZZ_METHOD(OnEnable);

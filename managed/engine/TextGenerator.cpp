@@ -1,7 +1,6 @@
 #include "managed/engine/TextGenerator.h"
 
 #include "managed/engine/Debug.h"
-#include "managed/engine/InternalCall.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/calls/TextGeneratorCalls.h"
 
@@ -22,7 +21,6 @@ namespace
 {
 constexpr const char* kSizeOrStyleIgnored = "Font size and style overrides are only supported for dynamic fonts.";
 constexpr const char* kBestFitIgnored = "Best fit is only supported for dynamic fonts.";
-constexpr const char* kDisposeCall = "ZozezEngine.TextGenerator::Dispose_cpp()";
 
 uint8_t TextColorByte(float channel)
 {
@@ -87,10 +85,7 @@ void TextGenerator::Dispose()
 
 void TextGenerator::ZzFinalize(System::Object* object)
 {
-    using Fn = void (*)(System::Object*);
-    auto dispose = reinterpret_cast<Fn>(Managed::ResolveInternalCall(kDisposeCall));
-    if (dispose != nullptr)
-        dispose(object);
+    Calls::TextGenerator_Dispose_cpp_IfRegistered(static_cast<TextGenerator*>(object));
 }
 
 TextGenerationSettings TextGenerator::ValidatedSettings(TextGenerationSettings settings)

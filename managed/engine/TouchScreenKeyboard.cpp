@@ -11,11 +11,6 @@ ZZ_OFFSETOF_END
 static_assert(sizeof(TouchScreenKeyboard_InternalConstructorHelperArguments) == 5 * sizeof(uint32_t),
               "the engine reads five 32-bit values");
 
-namespace
-{
-constexpr const char* kKeyboardDestroyInternalCall = "ZozezEngine.TouchScreenKeyboard::Destroy()";
-} // namespace
-
 void TouchScreenKeyboard::Ctor(System::String* text, TouchScreenKeyboardType keyboardType, bool autocorrection,
                                bool multiline, bool secure, bool alert, System::String* textPlaceholder)
 {
@@ -87,10 +82,9 @@ bool TouchScreenKeyboard::get_wasCanceled()
 
 void TouchScreenKeyboard::ZzFinalize(System::Object* object)
 {
-    using Fn = void (*)(System::Object*);
-    auto destroy = reinterpret_cast<Fn>(Managed::ResolveInternalCall(kKeyboardDestroyInternalCall));
-    if (destroy != nullptr && static_cast<TouchScreenKeyboard*>(object)->m_Ptr != nullptr)
-        destroy(object);
+    auto* keyboard = static_cast<TouchScreenKeyboard*>(object);
+    if (keyboard->m_Ptr != nullptr)
+        Calls::TouchScreenKeyboard_Destroy_IfRegistered(keyboard);
 }
 } // namespace ZozezEngine
 

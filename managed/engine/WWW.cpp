@@ -10,6 +10,7 @@
 #include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <string>
 #include <vector>
@@ -23,7 +24,6 @@ ZZ_OFFSETOF_END
 
 namespace
 {
-constexpr const char* kDestroyInternalCall = "ZozezEngine.WWW::DestroyWWW(System.Boolean)";
 constexpr const char* kNotDoneMessage = "WWW is not ready downloading yet";
 constexpr const char* kStatusKey = "STATUS";
 constexpr const char* kContentTypeKey = "CONTENT-TYPE";
@@ -31,6 +31,9 @@ constexpr const char* kFormContentType = "application/x-www-form-urlencoded";
 // Printable characters a URL-encoded form value may not carry as they are.
 constexpr const char* kForbiddenCharacters = " !\"#$%&'()*+,/:;<=>?@[\\]^`{|}~";
 constexpr const char* kHexDigits = "0123456789ABCDEF";
+constexpr const char* kPairSeparator = "&";
+constexpr const char* kNameValueSeparator = "=";
+bool s_TranscoderStaticsReady = false;
 
 std::u16string Units(System::String* text)
 {
@@ -120,6 +123,9 @@ StringDictionary* WWWForm::get_headers()
 System::ByteArray* WWWForm::get_data()
 {
     System::Text::Encoding* utf8 = System::Text::Encoding::get_UTF8();
+    System::Text::Encoding* separators = WWW::get_DefaultEncoding();
+    System::ByteArray* pairSeparator = separators->GetBytes(Managed::NewString(kPairSeparator));
+    System::ByteArray* nameSeparator = separators->GetBytes(Managed::NewString(kNameValueSeparator));
     std::vector<uint8_t> body;
     body.reserve(1024);
     for (int32_t i = 0; i < formData->Count(); ++i)
@@ -129,33 +135,48 @@ System::ByteArray* WWWForm::get_data()
             Managed::RaiseNullReference();
         System::ByteArray* value = formData->Get(i);
         if (i > 0)
-            body.push_back('&');
+            WriteBytes(body, pairSeparator);
         WriteBytes(body, WWWTranscoder::URLEncode(utf8->GetBytes(name)));
-        body.push_back('=');
+        WriteBytes(body, nameSeparator);
         WriteBytes(body, WWWTranscoder::URLEncode(value));
     }
     return Managed::NewByteArray(body.data(), body.size());
 }
 
+void WWWTranscoder::EnsureStatics()
+{
+    if (s_TranscoderStaticsReady)
+        return;
+    System::Text::Encoding* encoding = WWW::get_DefaultEncoding();
+    ucHexChars = encoding->GetBytes(Managed::NewString(kHexDigits));
+    urlEscapeChar = '%';
+    urlSpace = '+';
+    urlForbidden = encoding->GetBytes(Managed::NewString(kForbiddenCharacters));
+    s_TranscoderStaticsReady = true;
+}
+
 System::ByteArray* WWWTranscoder::URLEncode(System::ByteArray* toEncode)
 {
+    EnsureStatics();
     if (toEncode == nullptr)
         Managed::RaiseNullReference();
+    const uint8_t* forbiddenBegin = urlForbidden->Data();
+    const uint8_t* forbiddenEnd = forbiddenBegin + urlForbidden->Length();
+    const uint8_t* digits = ucHexChars->Data();
     std::vector<uint8_t> out;
     out.reserve(static_cast<size_t>(toEncode->Length()) * 2);
-    const std::string forbidden = kForbiddenCharacters;
     for (int32_t i = 0; i < toEncode->Length(); ++i)
     {
         const uint8_t b = toEncode->Data()[i];
         if (b == 32)
         {
-            out.push_back('+');
+            out.push_back(urlSpace);
         }
-        else if (b < 32 || b >= 127 || forbidden.find(static_cast<char>(b)) != std::string::npos)
+        else if (b < 32 || b >= 127 || std::find(forbiddenBegin, forbiddenEnd, b) != forbiddenEnd)
         {
-            out.push_back('%');
-            out.push_back(static_cast<uint8_t>(kHexDigits[b >> 4]));
-            out.push_back(static_cast<uint8_t>(kHexDigits[b & 15]));
+            out.push_back(urlEscapeChar);
+            out.push_back(digits[b >> 4]);
+            out.push_back(digits[b & 15]);
         }
         else
         {
@@ -210,10 +231,9 @@ void WWW::Dispose()
 
 void WWW::ZzFinalize(System::Object* object)
 {
-    using Fn = void (*)(System::Object*, bool);
-    auto destroy = reinterpret_cast<Fn>(Managed::ResolveInternalCall(kDestroyInternalCall));
-    if (destroy != nullptr && static_cast<WWW*>(object)->m_Ptr != nullptr)
-        destroy(object, false);
+    auto* www = static_cast<WWW*>(object);
+    if (www->m_Ptr != nullptr)
+        Calls::WWW_DestroyWWW_IfRegistered(www, false);
 }
 
 void WWW::DestroyWWW(bool cancel)

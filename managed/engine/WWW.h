@@ -50,10 +50,20 @@ class WWWTranscoder : public System::Object
     ZZ_CLASS_EX(WWWTranscoder, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 
 public:
+    // The digits, the escape and space bytes and the reserved characters, as bytes of the
+    // web request's default encoding; made by EnsureStatics.
+    ZZ_STATIC_FIELD(System::ByteArray*, ucHexChars);
+    ZZ_STATIC_FIELD(uint8_t, urlEscapeChar);
+    ZZ_STATIC_FIELD(uint8_t, urlSpace);
+    ZZ_STATIC_FIELD(System::ByteArray*, urlForbidden);
+
     // Space as "+", control bytes, bytes from 0x7F and the form's reserved characters as
     // "%" and two hexadecimal digits.
     static System::ByteArray* URLEncode(System::ByteArray* toEncode);
     ZZ_METHOD_SIG(URLEncode, System::ByteArray*(System::ByteArray*));
+
+    // The class's static initialiser.
+    static void EnsureStatics();
 };
 
 class WWW : public System::Object

@@ -70,6 +70,7 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<Camera>(image);
                        Managed::RegisterClass<WillRenderCanvases>(image);
                        Managed::RegisterClass<Canvas>(image);
+                       Managed::RegisterClass<IRaycastLocationFilter>(image);
                        Managed::RegisterClass<CanvasGroup>(image);
                        Managed::RegisterClass<UIVertex>(image);
                        Managed::RegisterClass<CanvasRenderer>(image);
@@ -82,8 +83,11 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<Events::ArgumentCache>(image);
                        Managed::RegisterClass<Events::PersistentCall>(image);
                        Managed::RegisterClass<Events::PersistentCallGroup>(image);
+                       Managed::RegisterClass<Events::BaseInvokableCall>(image);
                        Managed::RegisterClass<Events::InvokableCall>(image);
+                       Managed::RegisterClass<Events::CachedInvokableCall>(image);
                        Managed::RegisterClass<Events::InvokableCallList>(image);
+                       Managed::RegisterClass<Events::ZozezEventBase>(image);
                        Managed::RegisterClass<Events::ZozezEvent>(image);
                        Managed::RegisterClass<ParticleSystem>(image);
                        Managed::RegisterClass<ParticleEmitter>(image);

@@ -1,6 +1,7 @@
 #include "managed/engine/ZozezEvent.h"
 
 #include "platform/runtime/Class.h"
+#include "platform/runtime/ClassLibrary.h"
 #include "platform/runtime/CoreLibrary.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Image.h"
@@ -15,7 +16,7 @@ namespace ZozezEngine::Events
 {
 namespace
 {
-constexpr const char* kEngineAssembly = "ZozezEngine.dll";
+constexpr const char* kEngineAssemblySuffix = ", ZozezEngine, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 constexpr const char* kWrongArgumentFormat = "Passed argument 'args[%d]' is of the wrong type. Type:";
 constexpr const char* kWrongArgumentCount = "Passed arguments are not the number of the listener's parameters.";
 constexpr const char* kTooManyArguments = "An event takes at most four arguments.";
@@ -27,26 +28,6 @@ bool IsPrimitiveClass(const Managed::Class* klass)
     const Managed::ElementType code = klass->m_ByValType.m_Code;
     return (code >= Managed::ElementType::Boolean && code <= Managed::ElementType::R8) ||
            code == Managed::ElementType::I || code == Managed::ElementType::U;
-}
-
-// Stored argument types resolve only to engine object classes (of the engine's assembly), never
-// to arbitrary classes named in data.
-Managed::Class* EngineObjectClassNamed(System::String* name)
-{
-    Managed::Class* engineObject = Managed::ClassOf<ZozezEngine::Object>();
-    if (name == nullptr)
-        return engineObject;
-    std::string text = Managed::ToUtf8(name);
-    const size_t comma = text.find(',');
-    if (comma != std::string::npos)
-        text.resize(comma);
-    const size_t dot = text.rfind('.');
-    const std::string nameSpace = dot != std::string::npos ? text.substr(0, dot) : std::string();
-    const std::string className = dot != std::string::npos ? text.substr(dot + 1) : text;
-    Managed::Image* image = Managed::OpenAssembly(kEngineAssembly);
-    Managed::Class* found =
-        image != nullptr ? Managed::FindClass(image, nameSpace.c_str(), className.c_str()) : nullptr;
-    return found != nullptr && Managed::IsSubclassOf(found, engineObject) ? found : engineObject;
 }
 
 Managed::Class* ClassOfStoredMode(PersistentListenerMode mode)
@@ -66,6 +47,17 @@ Managed::Class* ClassOfStoredMode(PersistentListenerMode mode)
     }
 }
 
+// The type a persistent call's object argument is declared with; the engine object type
+// when none is stored or the stored one is not found.
+Managed::Class* ObjectArgumentType(ArgumentCache* arguments)
+{
+    System::String* name = arguments != nullptr ? arguments->m_ObjectArgumentAssemblyTypeName : nullptr;
+    if (name != nullptr && name->m_Length > 0)
+        if (Managed::Class* found = ZozezEventBase::FindStoredType(name))
+            return found;
+    return Managed::ClassOf<ZozezEngine::Object>();
+}
+
 System::Delegate* DelegateFor(System::Object* target, const Managed::Method* method)
 {
     Managed::Class* const classes[] = {Managed::ClassOf<ZozezAction>(), Managed::ClassOf<ZozezAction1>(),
@@ -79,11 +71,13 @@ const Managed::Method* DelegateMethod(System::Delegate* d)
     return static_cast<const Managed::Method*>(d->m_Method);
 }
 
-InvokableCall* NewCall(System::Delegate* d)
+// "Namespace.Name, Assembly, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null".
+System::String* AssemblyQualifiedName(Managed::Class* klass)
 {
-    auto* call = Managed::New<InvokableCall>();
-    call->Delegate = d;
-    return call;
+    const char* assembly = Managed::GetAssemblyName(klass);
+    return Managed::NewString((Managed::GetClassFullName(klass) + ", " + (assembly != nullptr ? assembly : "") +
+                               ", Version=0.0.0.0, Culture=neutral, PublicKeyToken=null")
+                                  .c_str());
 }
 
 // Clears the working list and undoes the nesting on every exit, exceptions included.
@@ -115,26 +109,125 @@ PersistentCall* PersistentCall::New(ZozezEngine::Object* target, const char* met
     return call;
 }
 
+bool PersistentCall::IsValid()
+{
+    return IsAlive(m_Target) && m_MethodName != nullptr && m_MethodName->m_Length > 0;
+}
+
+InvokableCall* PersistentCall::GetRuntimeCall(ZozezEventBase* event)
+{
+    if (m_CallState == ZozezEventCallState::Off || event == nullptr)
+        return nullptr;
+    const Managed::Method* method = event->FindMethod(this);
+    if (method == nullptr)
+        return nullptr;
+    if (m_Arguments == nullptr)
+        m_Arguments = Managed::New<ArgumentCache>();
+    switch (m_Mode)
+    {
+    case PersistentListenerMode::EventDefined:
+        return static_cast<ZozezEvent*>(event)->GetDelegate(m_Target, method);
+    case PersistentListenerMode::Void:
+        return InvokableCall::New(m_Target, method);
+    case PersistentListenerMode::Object:
+        return GetObjectCall(m_Target, method, m_Arguments);
+    case PersistentListenerMode::Int:
+        return CachedInvokableCall::New(m_Target, method, Managed::BoxValue(m_Arguments->m_IntArgument));
+    case PersistentListenerMode::Float:
+        return CachedInvokableCall::New(m_Target, method, Managed::BoxValue(m_Arguments->m_FloatArgument));
+    case PersistentListenerMode::String:
+        return CachedInvokableCall::New(m_Target, method, m_Arguments->m_StringArgument);
+    case PersistentListenerMode::Bool:
+        return CachedInvokableCall::New(m_Target, method, Managed::BoxValue(m_Arguments->m_BoolArgument));
+    default:
+        return nullptr;
+    }
+}
+
+InvokableCall* PersistentCall::GetObjectCall(ZozezEngine::Object* target, const Managed::Method* method,
+                                             ArgumentCache* arguments)
+{
+    Managed::Class* type = ObjectArgumentType(arguments);
+    // A stored object that is not of the stored type passes none.
+    ZozezEngine::Object* value = arguments != nullptr ? arguments->m_ObjectArgument : nullptr;
+    if (IsAlive(value) && !Managed::IsInstanceOf(value, type))
+        value = nullptr;
+    return CachedInvokableCall::New(target, method, value);
+}
+
 void PersistentCallGroup::Ctor()
 {
     m_Calls = CallList::New();
 }
 
-bool PersistentCall::IsValid()
+void PersistentCallGroup::Initialize(InvokableCallList* invokableList, ZozezEventBase* event)
 {
-    return IsAlive(m_Target) && m_MethodName != nullptr && Managed::ToUtf8(m_MethodName).size() > 0;
+    for (int32_t i = 0; i < m_Calls->Count(); ++i)
+    {
+        PersistentCall* call = m_Calls->get_Item(i);
+        if (call == nullptr || !call->IsValid())
+            continue;
+        if (InvokableCall* bound = call->GetRuntimeCall(event))
+            invokableList->AddPersistentInvokableCall(bound);
+    }
+}
+
+void BaseInvokableCall::CheckTarget(System::Object* target, const Managed::Method* method)
+{
+    if (target == nullptr)
+        Managed::RaiseArgumentNull("target");
+    if (method == nullptr)
+        Managed::RaiseArgumentNull("function");
+}
+
+bool BaseInvokableCall::AllowInvoke(System::Delegate* d)
+{
+    return DelegateMethod(d)->IsStatic() || d->m_Target != nullptr;
+}
+
+void BaseInvokableCall::ThrowOnInvalidArg(System::Object* argument, Managed::Class* expected)
+{
+    if (argument == nullptr || expected == nullptr || Managed::IsInstanceOf(argument, expected))
+        return;
+    const std::string text = "Passed argument 'args[0]' is of the wrong type. Type:" +
+                             Managed::GetClassFullName(Managed::GetObjectClass(argument)) +
+                             " Expected:" + Managed::GetClassFullName(expected);
+    Managed::RaiseStandard(Managed::StandardException::Argument, text.c_str());
+}
+
+InvokableCall* InvokableCall::New(System::Object* target, const Managed::Method* method)
+{
+    CheckTarget(target, method);
+    auto* call = Managed::New<InvokableCall>();
+    call->Delegate = Managed::CombineDelegates(call->Delegate, DelegateFor(target, method));
+    return call;
+}
+
+InvokableCall* InvokableCall::New(System::Delegate* action)
+{
+    auto* call = Managed::New<InvokableCall>();
+    call->Delegate = Managed::CombineDelegates(call->Delegate, action);
+    return call;
 }
 
 void InvokableCall::Invoke(Managed::Array<System::Object*>* args)
 {
+    if (Managed::IsInstanceOf(this, Managed::ClassOf<CachedInvokableCall>()))
+        static_cast<CachedInvokableCall*>(this)->Invoke(args);
+    else
+        InvokeWith(args);
+}
+
+void InvokableCall::InvokeWith(Managed::Array<System::Object*>* args)
+{
     const Managed::Method* method = DelegateMethod(Delegate);
     const int count = method->ParameterCount();
-    if (!m_UsesStoredArgument && count > 0 && (args == nullptr || args->Length() != count))
+    if (count > 0 && (args == nullptr || args->Length() != count))
         Managed::RaiseStandard(Managed::StandardException::Argument, kWrongArgumentCount);
-    void* values[ZozezEvent::kMaxArguments] = {};
+    void* values[ZozezEventBase::kMaxArguments] = {};
     for (int i = 0; i < count; ++i)
     {
-        System::Object* argument = m_UsesStoredArgument ? m_StoredArgument : (*args)[i];
+        System::Object* argument = (*args)[i];
         Managed::Class* parameter = method->m_Parameters[size_t(i)]->m_Class;
         if (argument != nullptr && parameter != nullptr && !Managed::IsInstanceOf(argument, parameter))
         {
@@ -146,7 +239,7 @@ void InvokableCall::Invoke(Managed::Array<System::Object*>* args)
         }
         values[i] = argument;
     }
-    if (method->IsInstance() && Delegate->m_Target == nullptr)
+    if (!AllowInvoke(Delegate))
         return;
     for (int i = 0; i < count; ++i)
     {
@@ -164,6 +257,65 @@ void InvokableCall::Invoke(Managed::Array<System::Object*>* args)
 bool InvokableCall::Find(System::Object* target, const Managed::Method* method)
 {
     return Delegate->m_Target == target && DelegateMethod(Delegate) == method;
+}
+
+CachedInvokableCall* CachedInvokableCall::New(ZozezEngine::Object* target, const Managed::Method* method,
+                                              System::Object* argument)
+{
+    CheckTarget(target, method);
+    auto* call = Managed::New<CachedInvokableCall>();
+    call->m_Arg1 = Managed::Array<System::Object*>::New(1);
+    call->Delegate = Managed::CombineDelegates(call->Delegate, DelegateFor(target, method));
+    (*call->m_Arg1)[0] = argument;
+    return call;
+}
+
+InvokableCallList* InvokableCallList::New()
+{
+    auto* list = Managed::New<InvokableCallList>();
+    list->m_PersistentCalls = Calls::New();
+    list->m_RuntimeCalls = Calls::New();
+    list->m_ExecutingCalls = Calls::New();
+    return list;
+}
+
+void InvokableCallList::AddPersistentInvokableCall(InvokableCall* call)
+{
+    m_PersistentCalls->Add(call);
+}
+
+void InvokableCallList::AddListener(InvokableCall* call)
+{
+    m_RuntimeCalls->Add(call);
+}
+
+void InvokableCallList::RemoveListener(System::Object* target, const Managed::Method* method)
+{
+    Calls* toRemove = Calls::New();
+    for (int32_t i = 0; i < m_RuntimeCalls->Count(); ++i)
+        if (m_RuntimeCalls->get_Item(i)->Find(target, method))
+            toRemove->Add(m_RuntimeCalls->get_Item(i));
+    for (int32_t i = m_RuntimeCalls->Count() - 1; i >= 0; --i)
+        if (toRemove->Contains(m_RuntimeCalls->get_Item(i)))
+            m_RuntimeCalls->RemoveAt(i);
+}
+
+void InvokableCallList::ClearPersistent()
+{
+    m_PersistentCalls->Clear();
+}
+
+void InvokableCallList::Invoke(Managed::Array<System::Object*>* args)
+{
+    Calls* executing = m_Depth == 0 ? m_ExecutingCalls : Calls::New();
+    ++m_Depth;
+    ExecutingScope scope{this, executing};
+    for (int32_t i = 0; i < m_PersistentCalls->Count(); ++i)
+        executing->Add(m_PersistentCalls->get_Item(i));
+    for (int32_t i = 0; i < m_RuntimeCalls->Count(); ++i)
+        executing->Add(m_RuntimeCalls->get_Item(i));
+    for (int32_t i = 0; i < executing->Count(); ++i)
+        executing->get_Item(i)->Invoke(args);
 }
 
 ZozezEvent* ZozezEvent::New(Managed::Class* argumentClass)
@@ -191,55 +343,134 @@ void ZozezEvent::Init(Managed::Class* const* argumentClasses, int count)
         m_ArgumentClasses[i] = i < count ? argumentClasses[i] : nullptr;
     m_ArgumentCount = count;
     m_InvokeArray = Managed::Array<System::Object*>::New(count);
+    CtorBase();
+}
+
+void ZozezEventBase::CtorBase()
+{
     m_CallsDirty = true;
-    m_Calls = Managed::New<InvokableCallList>();
-    m_Calls->m_PersistentCalls = InvokableCallList::Calls::New();
-    m_Calls->m_RuntimeCalls = InvokableCallList::Calls::New();
-    m_Calls->m_ExecutingCalls = InvokableCallList::Calls::New();
+    m_Calls = InvokableCallList::New();
     m_PersistentCalls = Managed::New<PersistentCallGroup>();
     m_PersistentCalls->Ctor();
-    m_TypeName = Managed::NewString(Managed::GetClassFullName(Managed::GetObjectClass(this)).c_str());
+    m_TypeName = AssemblyQualifiedName(Managed::GetObjectClass(this));
 }
 
 void ZozezEvent::AddListener(System::Delegate* listener)
 {
-    m_Calls->m_RuntimeCalls->Add(NewCall(listener));
+    AddCall(InvokableCall::New(listener));
+}
+
+void ZozezEventBase::AddCall(InvokableCall* call)
+{
+    m_Calls->AddListener(call);
 }
 
 void ZozezEvent::RemoveListener(System::Delegate* listener)
 {
-    InvokableCallList::Calls* runtime = m_Calls->m_RuntimeCalls;
-    const Managed::Method* method = DelegateMethod(listener);
-    for (int32_t i = runtime->Count() - 1; i >= 0; --i)
-        if (runtime->get_Item(i)->Find(listener->m_Target, method))
-            runtime->RemoveAt(i);
+    RemoveListener(listener->m_Target, DelegateMethod(listener));
 }
 
-void ZozezEvent::AddPersistentListener(PersistentCall* call)
+void ZozezEventBase::RemoveListener(System::Object* target, const Managed::Method* method)
+{
+    m_Calls->RemoveListener(target, method);
+}
+
+void ZozezEventBase::AddPersistentListener(PersistentCall* call)
 {
     m_PersistentCalls->m_Calls->Add(call);
     m_CallsDirty = true;
 }
 
-void ZozezEvent::OnAfterDeserialize()
+void ZozezEventBase::DirtyPersistentCalls()
 {
-    m_Calls->m_PersistentCalls->Clear();
+    m_Calls->ClearPersistent();
     m_CallsDirty = true;
-    m_TypeName = Managed::NewString(Managed::GetClassFullName(Managed::GetObjectClass(this)).c_str());
 }
 
-const Managed::Method* ZozezEvent::GetValidMethodInfo(System::Object* object, const char* name,
+void ZozezEventBase::OnAfterDeserialize()
+{
+    DirtyPersistentCalls();
+    m_TypeName = AssemblyQualifiedName(Managed::GetObjectClass(this));
+}
+
+void ZozezEventBase::RebuildPersistentCallsIfNeeded()
+{
+    if (!m_CallsDirty)
+        return;
+    m_PersistentCalls->Initialize(m_Calls, this);
+    m_CallsDirty = false;
+}
+
+System::String* ZozezEventBase::ToString()
+{
+    const std::string name = Managed::GetClassFullName(Managed::GetObjectClass(this));
+    return Managed::NewString((name + " " + name).c_str());
+}
+
+Managed::Class* ZozezEventBase::FindStoredType(System::String* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    const std::string text = Managed::ToUtf8(name);
+    System::Type* type = nullptr;
+    if (text.find(',') == std::string::npos)
+        type = System::Type::GetType(Managed::NewString((text + kEngineAssemblySuffix).c_str()));
+    if (type == nullptr)
+        type = System::Type::GetType(name);
+    return Managed::GetClassFromTypeObject(type);
+}
+
+const Managed::Method* ZozezEventBase::FindMethod(PersistentCall* call)
+{
+    const std::string name = call->m_MethodName != nullptr ? Managed::ToUtf8(call->m_MethodName) : std::string();
+    return FindMethod(name.c_str(), call->m_Target, call->m_Mode, ObjectArgumentType(call->m_Arguments));
+}
+
+const Managed::Method* ZozezEventBase::FindMethod(const char* name, System::Object* listener, PersistentListenerMode mode,
+                                              Managed::Class* argumentType)
+{
+    Managed::Class* single = nullptr;
+    switch (mode)
+    {
+    case PersistentListenerMode::EventDefined:
+        return static_cast<ZozezEvent*>(this)->FindMethod_Impl(name, listener);
+    case PersistentListenerMode::Void:
+        return GetValidMethodInfo(listener, name, nullptr, 0);
+    case PersistentListenerMode::Object:
+        single = argumentType != nullptr ? argumentType : Managed::ClassOf<ZozezEngine::Object>();
+        return GetValidMethodInfo(listener, name, &single, 1);
+    case PersistentListenerMode::Int:
+    case PersistentListenerMode::Float:
+    case PersistentListenerMode::String:
+    case PersistentListenerMode::Bool:
+        single = ClassOfStoredMode(mode);
+        return GetValidMethodInfo(listener, name, &single, 1);
+    default:
+        return nullptr;
+    }
+}
+
+const Managed::Method* ZozezEvent::FindMethod_Impl(const char* name, System::Object* targetObj)
+{
+    return GetValidMethodInfo(targetObj, name, m_ArgumentClasses, m_ArgumentCount);
+}
+
+InvokableCall* ZozezEvent::GetDelegate(System::Object* target, const Managed::Method* method)
+{
+    return InvokableCall::New(target, method);
+}
+
+const Managed::Method* ZozezEventBase::GetValidMethodInfo(System::Object* object, const char* name,
                                                       Managed::Class* const* argumentClasses, int count)
 {
-    if (object == nullptr)
+    if (object == nullptr || name == nullptr)
         return nullptr;
     for (Managed::Class* klass = Managed::GetObjectClass(object);
          klass != nullptr && klass != Managed::ClassOf<System::Object>(); klass = klass->m_Parent)
     {
         for (const Managed::Method* method : Managed::GetMethods(klass))
         {
-            if (method->m_Name != name || method->ParameterCount() != count || method->IsStatic() ||
-                (method->m_Flags & Managed::kMethodAttrPublic) == 0)
+            if (method->m_Name != name || method->ParameterCount() != count || method->IsStatic())
                 continue;
             bool matches = true;
             for (int i = 0; i < count && matches; ++i)
@@ -253,93 +484,6 @@ const Managed::Method* ZozezEvent::GetValidMethodInfo(System::Object* object, co
         }
     }
     return nullptr;
-}
-
-InvokableCall* ZozezEvent::GetRuntimeCall(PersistentCall* call)
-{
-    if (call->m_CallState == ZozezEventCallState::Off)
-        return nullptr;
-    if (call->m_Arguments == nullptr)
-        call->m_Arguments = Managed::New<ArgumentCache>();
-    const std::string name = Managed::ToUtf8(call->m_MethodName);
-    Managed::Class* argument = nullptr;
-    Managed::Class* const* arguments = &argument;
-    int count = 1;
-    switch (call->m_Mode)
-    {
-    case PersistentListenerMode::EventDefined:
-        arguments = m_ArgumentClasses;
-        count = m_ArgumentCount;
-        break;
-    case PersistentListenerMode::Void:
-        count = 0;
-        break;
-    case PersistentListenerMode::Object:
-        argument = EngineObjectClassNamed(call->m_Arguments->m_ObjectArgumentAssemblyTypeName);
-        break;
-    case PersistentListenerMode::Int:
-    case PersistentListenerMode::Float:
-    case PersistentListenerMode::String:
-    case PersistentListenerMode::Bool:
-        argument = ClassOfStoredMode(call->m_Mode);
-        break;
-    default:
-        return nullptr;
-    }
-    const Managed::Method* method = GetValidMethodInfo(call->m_Target, name.c_str(), arguments, count);
-    if (method == nullptr)
-        return nullptr;
-    InvokableCall* result = NewCall(DelegateFor(call->m_Target, method));
-    ArgumentCache* cache = call->m_Arguments;
-    switch (call->m_Mode)
-    {
-    case PersistentListenerMode::Object:
-    {
-        // A stored object that is not of the stored type passes none.
-        ZozezEngine::Object* value = cache->m_ObjectArgument;
-        if (IsNull(value) || !Managed::IsInstanceOf(value, argument))
-            value = nullptr;
-        result->m_StoredArgument = value;
-        result->m_UsesStoredArgument = true;
-        break;
-    }
-    case PersistentListenerMode::Int:
-        result->m_StoredArgument = Managed::BoxValue(cache->m_IntArgument);
-        result->m_UsesStoredArgument = true;
-        break;
-    case PersistentListenerMode::Float:
-        result->m_StoredArgument = Managed::BoxValue(cache->m_FloatArgument);
-        result->m_UsesStoredArgument = true;
-        break;
-    case PersistentListenerMode::String:
-        result->m_StoredArgument = cache->m_StringArgument;
-        result->m_UsesStoredArgument = true;
-        break;
-    case PersistentListenerMode::Bool:
-        result->m_StoredArgument = Managed::BoxValue(cache->m_BoolArgument);
-        result->m_UsesStoredArgument = true;
-        break;
-    default:
-        break;
-    }
-    return result;
-}
-
-void ZozezEvent::RebuildPersistentCallsIfNeeded()
-{
-    if (!m_CallsDirty)
-        return;
-    m_Calls->m_PersistentCalls->Clear();
-    PersistentCallGroup::CallList* calls = m_PersistentCalls->m_Calls;
-    for (int32_t i = 0; i < calls->Count(); ++i)
-    {
-        PersistentCall* call = calls->get_Item(i);
-        if (call == nullptr || !call->IsValid())
-            continue;
-        if (InvokableCall* bound = GetRuntimeCall(call))
-            m_Calls->m_PersistentCalls->Add(bound);
-    }
-    m_CallsDirty = false;
 }
 
 void ZozezEvent::Invoke()
@@ -370,22 +514,17 @@ void ZozezEvent::Invoke(System::Object* a0, System::Object* a1, System::Object* 
     InvokeWith(arguments, 4);
 }
 
-void ZozezEvent::InvokeWith(System::Object* const* arguments, int count)
+void ZozezEventBase::Invoke(Managed::Array<System::Object*>* args)
 {
     RebuildPersistentCallsIfNeeded();
+    m_Calls->Invoke(args);
+}
+
+void ZozezEvent::InvokeWith(System::Object* const* arguments, int count)
+{
     // Arguments beyond the event's are dropped; missing ones pass none.
     for (int32_t i = 0; i < m_InvokeArray->Length(); ++i)
         (*m_InvokeArray)[i] = i < count ? arguments[i] : nullptr;
-    InvokableCallList* list = m_Calls;
-    // A nested invocation of this event works on its own list; the outer one keeps its own.
-    InvokableCallList::Calls* executing = list->m_Depth == 0 ? list->m_ExecutingCalls : InvokableCallList::Calls::New();
-    ++list->m_Depth;
-    ExecutingScope scope{list, executing};
-    for (int32_t i = 0; i < list->m_PersistentCalls->Count(); ++i)
-        executing->Add(list->m_PersistentCalls->get_Item(i));
-    for (int32_t i = 0; i < list->m_RuntimeCalls->Count(); ++i)
-        executing->Add(list->m_RuntimeCalls->get_Item(i));
-    for (int32_t i = 0; i < executing->Count(); ++i)
-        executing->get_Item(i)->Invoke(m_InvokeArray);
+    Invoke(m_InvokeArray);
 }
 } // namespace ZozezEngine::Events

@@ -6,6 +6,7 @@
 // forms with none to four arguments (the argument classes are given at construction).
 // Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Event.h"
 #include "managed/engine/Object.h"
 
@@ -60,6 +61,10 @@ class ZozezAction4 : public System::MulticastDelegate
     ZZ_CLASS_EX(ZozezAction4, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 };
 
+class ZozezEventBase;
+class InvokableCall;
+class InvokableCallList;
+
 // The stored form (persistent calls and their arguments) is written and read with the
 // component that holds the event.
 class ArgumentCache : public System::Object
@@ -68,11 +73,35 @@ class ArgumentCache : public System::Object
 
 public:
     ZZ_FIELD(ZozezEngine::Object*, m_ObjectArgument);
+    ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
+    ZZ_FORMERLY_SERIALIZED_AS("objectArgument");
     ZZ_FIELD(System::String*, m_ObjectArgumentAssemblyTypeName);
+    ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
+    ZZ_FORMERLY_SERIALIZED_AS("objectArgumentAssemblyTypeName");
     ZZ_FIELD(int32_t, m_IntArgument);
+    ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
+    ZZ_FORMERLY_SERIALIZED_AS("intArgument");
     ZZ_FIELD(float, m_FloatArgument);
+    ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
+    ZZ_FORMERLY_SERIALIZED_AS("floatArgument");
     ZZ_FIELD(System::String*, m_StringArgument);
+    ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
+    ZZ_FORMERLY_SERIALIZED_AS("stringArgument");
     ZZ_FIELD(bool, m_BoolArgument);
+    ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
+
+    ZozezEngine::Object* get_objectArgument() { return m_ObjectArgument; }
+    ZZ_METHOD(get_objectArgument);
+    System::String* get_objectArgumentAssemblyTypeName() { return m_ObjectArgumentAssemblyTypeName; }
+    ZZ_METHOD(get_objectArgumentAssemblyTypeName);
+    int32_t get_intArgument() { return m_IntArgument; }
+    ZZ_METHOD(get_intArgument);
+    float get_floatArgument() { return m_FloatArgument; }
+    ZZ_METHOD(get_floatArgument);
+    System::String* get_stringArgument() { return m_StringArgument; }
+    ZZ_METHOD(get_stringArgument);
+    bool get_boolArgument() { return m_BoolArgument; }
+    ZZ_METHOD(get_boolArgument);
 };
 
 class PersistentCall : public System::Object
@@ -81,17 +110,42 @@ class PersistentCall : public System::Object
 
 public:
     ZZ_FIELD(ZozezEngine::Object*, m_Target);
+    ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
+    ZZ_FORMERLY_SERIALIZED_AS("instance");
     ZZ_FIELD(System::String*, m_MethodName);
+    ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
+    ZZ_FORMERLY_SERIALIZED_AS("methodName");
     ZZ_FIELD(PersistentListenerMode, m_Mode);
+    ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
+    ZZ_FORMERLY_SERIALIZED_AS("mode");
     ZZ_FIELD(ArgumentCache*, m_Arguments);
+    ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
+    ZZ_FORMERLY_SERIALIZED_AS("arguments");
     ZZ_FIELD(ZozezEventCallState, m_CallState);
+    ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
+    ZZ_FORMERLY_SERIALIZED_AS("enabled");
+    ZZ_FORMERLY_SERIALIZED_AS("m_Enabled");
 
     // Runtime only, with an empty argument cache.
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
     static PersistentCall* New(ZozezEngine::Object* target, const char* methodName, PersistentListenerMode mode);
+    ZozezEngine::Object* get_target() { return m_Target; }
+    ZZ_METHOD(get_target);
+    System::String* get_methodName() { return m_MethodName; }
+    ZZ_METHOD(get_methodName);
+    PersistentListenerMode get_mode() { return m_Mode; }
+    ZZ_METHOD(get_mode);
+    ArgumentCache* get_arguments() { return m_Arguments; }
+    ZZ_METHOD(get_arguments);
     // A live target and a method name.
     bool IsValid();
+    // The call bound for the event, or null when it is off or its method is not found.
+    InvokableCall* GetRuntimeCall(ZozezEventBase* event);
+    // A call passing the cached object, or null when the cached object is not of the
+    // cached type.
+    static InvokableCall* GetObjectCall(ZozezEngine::Object* target, const Managed::Method* method,
+                                        ArgumentCache* arguments);
 };
 
 class PersistentCallGroup : public System::Object
@@ -101,27 +155,62 @@ class PersistentCallGroup : public System::Object
 public:
     using CallList = System::Collections::Generic::List<PersistentCall*>;
     ZZ_FIELD(CallList*, m_Calls);
+    ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
+    ZZ_FORMERLY_SERIALIZED_AS("m_Listeners");
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
+    // Binds every valid call, in order, into the list's persistent calls.
+    void Initialize(InvokableCallList* invokableList, ZozezEventBase* event);
 };
 
-// One listener call: a delegate, and for persistent calls with a stored argument that value.
-class InvokableCall : public System::Object
+// A listener call with no state of its own.
+class BaseInvokableCall : public System::Object
 {
-    ZZ_CLASS(InvokableCall, System::Object);
+    ZZ_CLASS_EX(BaseInvokableCall, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract);
+
+public:
+    // Null target or method: ArgumentNullException.
+    static void CheckTarget(System::Object* target, const Managed::Method* method);
+    // A static method, or a delegate target that is not null (a destroyed engine object is allowed).
+    static bool AllowInvoke(System::Delegate* d);
+    // Null passes; an argument not of the class raises ArgumentException.
+    static void ThrowOnInvalidArg(System::Object* argument, Managed::Class* expected);
+};
+
+// One listener: a delegate whose parameters (none to four) are filled from the invocation's
+// arguments, one per element.
+class InvokableCall : public BaseInvokableCall
+{
+    ZZ_CLASS(InvokableCall, BaseInvokableCall);
 
 public:
     ZZ_FIELD(System::Delegate*, Delegate);
-    ZZ_FIELD(System::Object*, m_StoredArgument);
-    ZZ_FIELD(bool, m_UsesStoredArgument);
 
-    // Calls the delegate with the stored argument, or with the elements of args, one per
-    // parameter; a listener whose instance target is none is skipped. A wrong count or a
-    // wrong argument raises ArgumentException.
+    static InvokableCall* New(System::Object* target, const Managed::Method* method);
+    static InvokableCall* New(System::Delegate* action);
+    // A wrong count or a wrong argument raises ArgumentException; a listener whose instance
+    // target is none is skipped. A cached call passes its stored argument instead.
     void Invoke(Managed::Array<System::Object*>* args);
     // Same target reference and the same method.
     bool Find(System::Object* target, const Managed::Method* method);
+
+protected:
+    void InvokeWith(Managed::Array<System::Object*>* args);
+};
+
+// A persistent call's listener that always passes the one stored argument.
+class CachedInvokableCall : public InvokableCall
+{
+    ZZ_CLASS(CachedInvokableCall, InvokableCall);
+
+public:
+    ZZ_FIELD(Managed::Array<System::Object*>*, m_Arg1);
+
+    // The argument is kept boxed for value types.
+    static CachedInvokableCall* New(ZozezEngine::Object* target, const Managed::Method* method,
+                                    System::Object* argument);
+    void Invoke(Managed::Array<System::Object*>*) { InvokeWith(m_Arg1); }
 };
 
 class InvokableCallList : public System::Object
@@ -134,21 +223,78 @@ public:
     ZZ_FIELD(Calls*, m_RuntimeCalls);
     ZZ_FIELD(Calls*, m_ExecutingCalls);
     ZZ_FIELD(int32_t, m_Depth);
+
+    static InvokableCallList* New();
+    void AddPersistentInvokableCall(InvokableCall* call);
+    void AddListener(InvokableCall* call);
+    // Removes every runtime listener with that target and method; persistent calls stay.
+    void RemoveListener(System::Object* target, const Managed::Method* method);
+    void ClearPersistent();
+    // Persistent calls first, then runtime listeners, from a working list made at the start:
+    // listeners added or removed meanwhile count from the next invocation. A nested
+    // invocation works on a list of its own, and the working list is emptied also when a
+    // listener throws, so no listener runs twice.
+    void Invoke(Managed::Array<System::Object*>* args);
 };
 
-class ZozezEvent : public System::Object
+// The event core: the calls bound from the stored persistent calls and the runtime listeners.
+class ZozezEventBase : public System::Object
 {
-    ZZ_CLASS_EX(ZozezEvent, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
+    ZZ_CLASS_EX(ZozezEventBase, System::Object,
+                Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract | Managed::kTypeAttrSerializable);
 
 public:
     ZZ_IMPLEMENTS(ZozezEngine::ISerializationCallbackReceiver);
     ZZ_FIELD_FLAGS(InvokableCallList*, m_Calls, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD(PersistentCallGroup*, m_PersistentCalls);
+    ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
+    ZZ_FORMERLY_SERIALIZED_AS("m_PersistentListeners");
     ZZ_FIELD(System::String*, m_TypeName);
+    ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
     ZZ_FIELD_FLAGS(bool, m_CallsDirty, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+
+    static constexpr int kMaxArguments = 4;
+
+    // Dirty, with new call lists and the event's own type name.
+    void CtorBase();
+    // Removes every runtime listener with that target and method.
+    void RemoveListener(System::Object* target, const Managed::Method* method);
+    void AddCall(InvokableCall* call);
+    void AddPersistentListener(PersistentCall* call);
+    // Persistent calls (bound first when dirty), then runtime listeners.
+    void Invoke(Managed::Array<System::Object*>* args);
+    // Discards bound persistent calls; they are bound again on the next invocation.
+    void OnAfterDeserialize();
+    ZZ_METHOD(OnAfterDeserialize);
+    void OnBeforeSerialize() {}
+    ZZ_METHOD(OnBeforeSerialize);
+    void DirtyPersistentCalls();
+    void RebuildPersistentCallsIfNeeded();
+    System::String* ToString();
+    ZZ_METHOD(ToString);
+
+    // The method a persistent call names, with the parameters its mode asks for.
+    const Managed::Method* FindMethod(PersistentCall* call);
+    const Managed::Method* FindMethod(const char* name, System::Object* listener, PersistentListenerMode mode,
+                                      Managed::Class* argumentType);
+    // An instance method (public or not) of the object's class or its bases, nearest class
+    // first, with those parameter classes (a parameter may be of a base class of the
+    // argument's); a parameter's primitive-ness must match the argument's. Null when none.
+    static const Managed::Method* GetValidMethodInfo(System::Object* object, const char* name,
+                                                     Managed::Class* const* argumentClasses, int count);
+    // A stored type name: tried with the engine assembly's name appended when it names no
+    // assembly, then as stored. Null when not found.
+    static Managed::Class* FindStoredType(System::String* name);
+};
+
+// The event of none to four arguments, their classes given at construction.
+class ZozezEvent : public ZozezEventBase
+{
+    ZZ_CLASS_EX(ZozezEvent, ZozezEventBase, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
+
+public:
     ZZ_FIELD_FLAGS(Managed::Array<System::Object*>*, m_InvokeArray,
                    Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
-    static constexpr int kMaxArguments = 4;
     // The arguments' classes, in order.
     Managed::Class* m_ArgumentClasses[kMaxArguments] = {};
     int32_t m_ArgumentCount = 0;
@@ -160,37 +306,27 @@ public:
     // The event without arguments, as the serializer makes one it reads into.
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
-    // Sets the argument classes and makes the call lists; a subclass's constructor calls it
-    // with its own arguments.
+    // Sets the argument classes, makes the invoke array, then the base; a subclass's
+    // constructor calls it with its own arguments.
     void Init(Managed::Class* const* argumentClasses, int count);
 
     void AddListener(System::Delegate* listener);
     // Removes every runtime listener with the delegate's target and method.
     void RemoveListener(System::Delegate* listener);
-    void AddPersistentListener(PersistentCall* call);
-    // Persistent calls first, then runtime listeners; a listener's exception propagates after
-    // the invocation's working list was cleared, so the others run at the next invocation.
+    using ZozezEventBase::RemoveListener;
     void Invoke();
     void Invoke(System::Object* argument);
     void Invoke(System::Object* a0, System::Object* a1);
     void Invoke(System::Object* a0, System::Object* a1, System::Object* a2);
     void Invoke(System::Object* a0, System::Object* a1, System::Object* a2, System::Object* a3);
-    // Discards bound persistent calls; they are bound again on the next invocation.
-    void OnAfterDeserialize();
-    ZZ_METHOD(OnAfterDeserialize);
-    void OnBeforeSerialize() {}
-    ZZ_METHOD(OnBeforeSerialize);
-
-    // A public instance method of the object's class or its bases with those parameter classes
-    // (a parameter may be of a base class of the argument's); a parameter's primitive-ness must
-    // match the argument's. Null when none.
-    static const Managed::Method* GetValidMethodInfo(System::Object* object, const char* name,
-                                                     Managed::Class* const* argumentClasses, int count);
+    using ZozezEventBase::Invoke;
+    // The method taking the event's own arguments.
+    const Managed::Method* FindMethod_Impl(const char* name, System::Object* targetObj);
+    // A call for the method taking the event's own arguments.
+    InvokableCall* GetDelegate(System::Object* target, const Managed::Method* method);
 
 private:
     // Fills the invoke array with the first count arguments and runs the calls.
     void InvokeWith(System::Object* const* arguments, int count);
-    void RebuildPersistentCallsIfNeeded();
-    InvokableCall* GetRuntimeCall(PersistentCall* call);
 };
 } // namespace ZozezEngine::Events

@@ -42,11 +42,6 @@ void InvokeListeners(System::Delegate* listeners)
         Managed::InvokeDelegate(listeners, nullptr);
 }
 
-uint8_t ToByte(float channel)
-{
-    return uint8_t(std::clamp(channel, 0.0F, 1.0F) * 255.0F);
-}
-
 using ComponentList = Collections::ComponentListRecycler::ComponentList;
 
 // The components of the object that implement the interface, in the engine's order.
@@ -236,7 +231,7 @@ void Graphic::UpdateMaterial()
 ZozezEngine::UIVertex Graphic::ColoredVertex() const
 {
     ZozezEngine::UIVertex vertex = ZozezEngine::UIVertex::simpleVert();
-    vertex.color = ZozezEngine::Color32(ToByte(m_Color.r), ToByte(m_Color.g), ToByte(m_Color.b), ToByte(m_Color.a));
+    vertex.color = ZozezEngine::Color32::op_Implicit(m_Color);
     return vertex;
 }
 
@@ -274,7 +269,7 @@ ZozezEngine::Vector2 Graphic::PixelAdjustPoint(ZozezEngine::Vector2 point)
 
 bool Graphic::Raycast(ZozezEngine::Vector2 sp, ZozezEngine::Camera* eventCamera)
 {
-    Managed::Class* filterClass = Managed::ClassOf<IRaycastLocationFilter>();
+    Managed::Class* filterClass = Managed::ClassOf<ZozezEngine::IRaycastLocationFilter>();
     Managed::Class* groupClass = Managed::ClassOf<ZozezEngine::CanvasGroup>();
     ComponentList* components = Collections::ComponentListRecycler::Get();
     bool ignoreParentGroups = false;
@@ -285,20 +280,18 @@ bool Graphic::Raycast(ZozezEngine::Vector2 sp, ZozezEngine::Camera* eventCamera)
         for (int32_t i = 0; i < components->Count() && accepted; ++i)
         {
             ZozezEngine::Component* component = components->get_Item(i);
-            if (component == nullptr)
+            if (component == nullptr || !Managed::IsInstanceOf(component, filterClass))
                 continue;
             if (Managed::IsInstanceOf(component, groupClass))
             {
                 auto* group = static_cast<ZozezEngine::CanvasGroup*>(component);
                 if (ignoreParentGroups)
                     continue;
-                accepted = group->IsRaycastLocationValid(sp, eventCamera);
+                accepted = group->AcceptsRaycast(sp, eventCamera);
                 if (accepted && group->get_ignoreParentGroups())
                     ignoreParentGroups = true;
                 continue;
             }
-            if (!Managed::IsInstanceOf(component, filterClass))
-                continue;
             void* args[] = {&sp, eventCamera};
             accepted = EventSystems::detail::CallVirtual<bool>(component, "AcceptsRaycast", args, 2);
         }

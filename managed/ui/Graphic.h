@@ -38,13 +38,6 @@ struct IVertexListModifier
     ZZ_ABSTRACT_METHOD(ModifyVertices, void(VertexList*));
 };
 
-// The engine's CanvasGroup answers this through its blocks-raycasts flag.
-struct IRaycastLocationFilter
-{
-    ZZ_INTERFACE(IRaycastLocationFilter);
-    ZZ_ABSTRACT_METHOD(AcceptsRaycast, bool(ZozezEngine::Vector2, ZozezEngine::Camera*));
-};
-
 struct ISiblingGraphicListener
 {
     ZZ_INTERFACE(ISiblingGraphicListener);

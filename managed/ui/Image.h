@@ -40,7 +40,7 @@ class Image : public MaskableGraphic
     ZZ_ADD_COMPONENT_MENU("UI/Image", 0);
 
 public:
-    ZZ_IMPLEMENTS(IRaycastLocationFilter);
+    ZZ_IMPLEMENTS(ZozezEngine::IRaycastLocationFilter);
     ZZ_IMPLEMENTS(ILayoutSizeProvider);
     ZZ_IMPLEMENTS(ZozezEngine::ISerializationCallbackReceiver);
 

@@ -18,7 +18,7 @@ class Mask : public EventSystems::UIComponent
 public:
     ZZ_IMPLEMENTS(IStencilMask);
     ZZ_IMPLEMENTS(IRenderMaterialModifier);
-    ZZ_IMPLEMENTS(IRaycastLocationFilter);
+    ZZ_IMPLEMENTS(ZozezEngine::IRaycastLocationFilter);
     ZZ_IMPLEMENTS(ISiblingGraphicListener);
 
     // The shader property the copy writes: 15 draws every colour channel, 0 none.

@@ -193,6 +193,7 @@ public:
     ZZ_RANGE(0, 11);
     ZZ_PRIVATE_FIELD(ScrollbarValueEvent*, m_OnValueChanged);
     ZZ_ATTRIBUTE(ZozezEngine::SerializeField);
+    ZZ_SPACE(6);
     ZZ_PRIVATE_FIELD(ZozezEngine::RectTransform*, m_TrackArea);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector2, m_GrabOffset);
     ZZ_PRIVATE_FIELD(ZozezEngine::DrivenRectTracker, m_DrivenRecord);

@@ -4,14 +4,6 @@
 
 namespace ZozezEngine::UI
 {
-namespace
-{
-uint8_t EffectByte(float channel)
-{
-    return uint8_t(std::clamp(channel, 0.0F, 1.0F) * 255.0F);
-}
-} // namespace
-
 Graphic* VertexEffectBase::get_graphic()
 {
     if (IsNull(m_Graphic))
@@ -79,8 +71,7 @@ void Shadow::ModifyVertices(VertexList* vertices)
 {
     if (!IsActive())
         return;
-    const ZozezEngine::Color32 color(EffectByte(m_EffectColor.r), EffectByte(m_EffectColor.g),
-                                     EffectByte(m_EffectColor.b), EffectByte(m_EffectColor.a));
+    const ZozezEngine::Color32 color = ZozezEngine::Color32::op_Implicit(m_EffectColor);
     ApplyShadow(vertices, color, 0, vertices->Count(), m_EffectDistance.x, m_EffectDistance.y);
 }
 
@@ -88,8 +79,7 @@ void Outline::ModifyVertices(VertexList* vertices)
 {
     if (!IsActive())
         return;
-    const ZozezEngine::Color32 color(EffectByte(m_EffectColor.r), EffectByte(m_EffectColor.g),
-                                     EffectByte(m_EffectColor.b), EffectByte(m_EffectColor.a));
+    const ZozezEngine::Color32 color = ZozezEngine::Color32::op_Implicit(m_EffectColor);
     const int32_t n = vertices->Count();
     const float x = m_EffectDistance.x;
     const float y = m_EffectDistance.y;

@@ -95,7 +95,6 @@ Managed::Image* RegisterZozezEngineUIAssembly()
                        Managed::RegisterClass<ZozezEngine::UI::CoroutineTween::TweenRunner>(image);
                        Managed::RegisterClass<ZozezEngine::UI::IRenderMaterialModifier>(image);
                        Managed::RegisterClass<ZozezEngine::UI::IVertexListModifier>(image);
-                       Managed::RegisterClass<ZozezEngine::UI::IRaycastLocationFilter>(image);
                        Managed::RegisterClass<ZozezEngine::UI::ISiblingGraphicListener>(image);
                        Managed::RegisterClass<ZozezEngine::UI::Graphic>(image);
                        Managed::RegisterClass<ZozezEngine::UI::GraphicRegistry>(image);

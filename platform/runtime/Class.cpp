@@ -7,7 +7,9 @@
 #include "platform/runtime/ObjectLayout.h"
 #include "platform/runtime/Registration.h"
 
+#include <mutex>
 #include <new>
+#include <unordered_set>
 
 #if defined(ZZ_ASAN) || defined(__SANITIZE_ADDRESS__)
 // Class records live in the collector's heap, which the leak checker does not scan: the
@@ -57,7 +59,31 @@ void FindFinalizer(Class* klass)
             klass->m_NativeFinalizer = c->m_NativeFinalizer;
     }
 }
+// Every class record made, for telling an object header from other memory. Records are
+// never freed.
+std::mutex s_ClassRecordsMutex;
+std::unordered_set<const void*>& ClassRecords()
+{
+    static auto* records = new std::unordered_set<const void*>();
+    return *records;
+}
 } // namespace
+
+bool IsClassRecord(const void* address)
+{
+    std::lock_guard<std::mutex> lock(s_ClassRecordsMutex);
+    return ClassRecords().count(address) != 0;
+}
+
+std::vector<Class*> GetAllClassRecords()
+{
+    std::lock_guard<std::mutex> lock(s_ClassRecordsMutex);
+    std::vector<Class*> classes;
+    classes.reserve(ClassRecords().size());
+    for (const void* record : ClassRecords())
+        classes.push_back(static_cast<Class*>(const_cast<void*>(record)));
+    return classes;
+}
 
 Class* CreateClass(const ClassDesc& desc)
 {
@@ -65,6 +91,10 @@ Class* CreateClass(const ClassDesc& desc)
     void* memory = AllocateRoot(sizeof(Class));
     ZZ_FAIL_COND_V(memory == nullptr, nullptr, "Out of memory for class metadata");
     Class* klass = new (memory) Class();
+    {
+        std::lock_guard<std::mutex> lock(s_ClassRecordsMutex);
+        ClassRecords().insert(klass);
+    }
     klass->m_Name = desc.name;
     klass->m_Namespace = desc.nameSpace;
     klass->m_Parent = desc.parent;

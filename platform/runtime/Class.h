@@ -152,6 +152,11 @@ std::string GetClassFullName(const Class* klass);
 // Full type name as the managed reflection prints it ("System.Int32", "Foo[]", "Foo&").
 std::string GetTypeName(const Type* type);
 
+// True when address is a class record made by CreateClass.
+bool IsClassRecord(const void* address);
+// Every class record made so far, in no particular order.
+std::vector<Class*> GetAllClassRecords();
+
 // True when klass is base, derives from it, or implements it (interfaces of bases included).
 bool IsSubclassOf(const Class* klass, const Class* base);
 bool HasAttribute(const std::vector<CustomAttribute>& attributes, const Class* attributeClass);

@@ -8,6 +8,7 @@
 #include "platform/runtime/Image.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/Reflection.h"
+#include "platform/runtime/Serialization.h"
 #include "platform/runtime/Stopwatch.h"
 #include "platform/runtime/Streams.h"
 #include "platform/runtime/Strings.h"
@@ -88,6 +89,7 @@ void RegisterClassLibrary()
 
                        RegisterClass<Diagnostics::Stopwatch>(core);
                        RegisterClass<DateTime>(core);
+                       Runtime::Serialization::RegisterSerializationClasses(core);
 
                        Image* xml = GetXmlLibrary();
                        RegisterClass<Xml::XmlException>(xml);

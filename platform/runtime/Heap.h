@@ -10,6 +10,9 @@
 
 namespace Managed
 {
+// The collector's kind of pointer-free blocks (GC_I_PTRFREE).
+inline constexpr int kPointerFreeKind = 0;
+
 // Starts the collector; the first call must come from the main thread. Idempotent.
 bool InitializeHeap();
 bool IsHeapInitialized();

@@ -23,6 +23,7 @@ struct Type;
 struct Image;
 struct Domain;
 struct MonitorData;
+struct LivenessState;
 class ClassBuilder;
 
 // A handle keeping (strong) or observing (weak) one managed object; 0 is none.

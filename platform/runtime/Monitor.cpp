@@ -1,6 +1,7 @@
 #include "platform/runtime/Monitor.h"
 
 #include "platform/runtime/CoreLibrary.h"
+#include "platform/runtime/Heap.h"
 #include "platform/runtime/ManagedException.h"
 #include "platform/runtime/ObjectLayout.h"
 
@@ -23,8 +24,6 @@ struct MonitorData
 
 namespace
 {
-// The collector's kind of pointer-free blocks (GC_I_PTRFREE).
-constexpr int kPointerFreeKind = 0;
 constexpr const char* kNotHeld = "Object synchronization method was called from an unsynchronized block of code.";
 
 MonitorData* MonitorOf(System::Object* object)

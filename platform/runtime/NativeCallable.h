@@ -10,6 +10,7 @@
 // (a strong handle) until Release. Asking again for an equal delegate (same target and
 // method) returns the same pointer, so static dispatchers connected many times use one slot.
 
+#include "platform/runtime/Class.h"
 #include "platform/runtime/CoreLibrary.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/GCHandle.h"
@@ -20,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <mutex>
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -50,6 +52,18 @@ template <> struct NativeArgument<const char*>
     static System::String* In(const char* text) { return NativeTextToManaged(text); }
     static void* Pointer(System::String*& value) { return value; }
 };
+
+// Managed object references cannot cross as native values: asking for a function pointer of
+// a signature that takes one is refused as the runtime's marshaller does.
+template <class T> void RefuseManagedArgument()
+{
+    using Pointee = std::remove_cv_t<std::remove_pointer_t<T>>;
+    if constexpr (std::is_pointer_v<T> && std::is_base_of_v<System::Object, Pointee>)
+    {
+        const std::string text = "Cannot marshal type '" + GetClassFullName(ClassOf<Pointee>()) + "'.";
+        RaiseStandard(StandardException::NotSupported, text.c_str());
+    }
+}
 
 template <class R> struct NativeResult
 {
@@ -82,6 +96,7 @@ public:
     {
         if (d == nullptr)
             RaiseStandard(StandardException::ArgumentNull, "Value cannot be null.");
+        (detail::RefuseManagedArgument<A>(), ...);
         std::lock_guard<std::mutex> lock(s_Mutex);
         const int slot = detail::ClaimNativeCallableSlot(s_Handles, kSlotCount, d);
         if (slot < 0)

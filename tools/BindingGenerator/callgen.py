@@ -17,8 +17,8 @@ Outputs, all into the build tree:
 usage: callgen.py <table> <output folder>
        callgen.py --check-sites <stamp file> <managed source folder> ...
 The second form searches the managed sources for call sites that name a call by hand
-(ZZ_ENGINE_CALL): each one fails the run, since such a site escapes the table's checks; without
-any it writes the stamp file.
+(ZZ_ENGINE_CALL, or an engine call's name as a string literal): each one fails the run, since
+such a site escapes the table's checks; without any it writes the stamp file.
 """
 
 import os
@@ -653,6 +653,11 @@ def emit_managed(table, out):
 # Call sites written by hand
 
 
+# The engine's calls are the table's: a literal naming one ("ZozezEngine.Ping::DestroyPing()")
+# is a resolution written by hand, with or without ZZ_ENGINE_CALL.
+ENGINE_CALL_NAME = re.compile(r'"ZozezEngine\.[\w.]+::')
+
+
 def check_sources(folders):
     faults = []
     for folder in folders:
@@ -663,7 +668,9 @@ def check_sources(folders):
                 path = os.path.join(directory, name)
                 with open(path, encoding="utf-8") as f:
                     for number, line in enumerate(f, 1):
-                        if re.search(r"\bZZ_ENGINE_CALL\w*\(", line) and not line.lstrip().startswith("//"):
+                        if line.lstrip().startswith("//"):
+                            continue
+                        if re.search(r"\bZZ_ENGINE_CALL\w*\(", line) or ENGINE_CALL_NAME.search(line):
                             faults.append(f"{path}:{number}: a call site names an internal call by hand; "
                                           "call it through ZozezEngine::Calls (bindings/Engine.calls)")
     if faults:

@@ -83,16 +83,16 @@ namespace fs = std::filesystem;
 namespace
 {
 // Former names of a script's serialized fields (FormerlySerializedAs): by the simple name of
-// the class that declares them, for nested structures, and under "" for the fields of the
-// script's own class chain.
+// the class that declares them and of each nested structure class that inherits them, and
+// under "" for the fields of the script's own class chain.
 using FormerNameMap = std::map<std::string, std::map<std::string, std::string>>;
 
 void CollectFormerNames(Managed::Class* klass, bool root, FormerNameMap& names, std::set<const Managed::Class*>& seen)
 {
+    if (!root && !seen.insert(klass).second)
+        return;
     for (Managed::Class* c = klass; c != nullptr; c = c->m_Parent)
     {
-        if (!root && !seen.insert(c).second)
-            return;
         for (const Managed::Field* field : Managed::GetFields(c))
         {
             if (field->IsStatic())
@@ -107,11 +107,15 @@ void CollectFormerNames(Managed::Class* klass, bool root, FormerNameMap& names, 
                     attribute.m_Init(made);
                 const std::string former = Managed::ToUtf8(made->get_oldName());
                 names[c->m_Name][former] = field->m_Name;
+                names[klass->m_Name][former] = field->m_Name;
                 if (root)
                     names[""][former] = field->m_Name;
             }
             Managed::Class* type = field->m_Type != nullptr ? field->m_Type->m_Class : nullptr;
-            if (type != nullptr && !type->IsEnum() && !type->IsArray() && seen.count(type) == 0)
+            // Elements of arrays (a list's item array among them) are structures of their own.
+            while (type != nullptr && type->IsArray())
+                type = type->m_ElementClass;
+            if (type != nullptr && !type->IsEnum() && seen.count(type) == 0)
                 CollectFormerNames(type, false, names, seen);
         }
     }
@@ -120,10 +124,26 @@ void CollectFormerNames(Managed::Class* klass, bool root, FormerNameMap& names, 
 std::string FormerNameTarget(const FormerNameMap& names, const std::string& typeName, const std::string& former)
 {
     const auto type = names.find(typeName);
-    if (type == names.end())
-        return std::string();
-    const auto entry = type->second.find(former);
-    return entry != type->second.end() ? entry->second : std::string();
+    if (type != names.end())
+    {
+        const auto entry = type->second.find(former);
+        return entry != type->second.end() ? entry->second : std::string();
+    }
+    // A node the type tree does not name by its class (list elements are "Generic Mono"): the
+    // former name counts when every structure that knows it gives it the same current name.
+    std::string target;
+    for (const auto& [name, renames] : names)
+    {
+        if (name.empty())
+            continue;
+        const auto entry = renames.find(former);
+        if (entry == renames.end())
+            continue;
+        if (!target.empty() && target != entry->second)
+            return std::string();
+        target = entry->second;
+    }
+    return target;
 }
 
 // The byte field of a 2D texture that an image file may fill.

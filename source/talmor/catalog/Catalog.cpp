@@ -12,7 +12,7 @@
 namespace bml
 {
 
-std::vector<PaymentProduct> parseProductList(const util::JSON& answer)
+std::vector<PaymentProduct> parseProducts(const util::JSON& answer)
 {
     const util::JSON::Array& elements = answer.hasArray("products") ? answer.getArray("products") : answer.getArray();
     std::vector<PaymentProduct> products;
@@ -38,12 +38,12 @@ void loadCatalog(catalog::CatalogState& state, const std::string& provider)
     const net::HttpResponse response = client.get(state.identity, request, 0);
     util::JSON answer;
     answer.parse(response.body);
-    std::vector<PaymentProduct> products = parseProductList(answer);
+    std::vector<PaymentProduct> products = parseProducts(answer);
     std::lock_guard<std::mutex> lock(state.mutex);
     state.products.swap(products);
 }
 
-void fetchCatalog(const std::shared_ptr<catalog::CatalogState>& state, const std::string& provider,
+void doFetch(const std::shared_ptr<catalog::CatalogState>& state, const std::string& provider,
                   const CatalogService::SuccessCallback& onSuccess, const CatalogService::ErrorCallback& onError)
 {
     if (state->destroyed)
@@ -99,7 +99,7 @@ Catalog::Catalog(const std::string& json)
 {
     util::JSON answer;
     answer.parse(json);
-    m_State->products = parseProductList(answer);
+    m_State->products = parseProducts(answer);
 }
 
 Catalog::~Catalog()
@@ -115,7 +115,7 @@ void Catalog::load(const std::string& provider) { loadCatalog(*m_State, provider
 void Catalog::fetch(const std::string& provider, const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
     std::shared_ptr<catalog::CatalogState> state = m_State;
-    m_Dispatcher->enqueue([state, provider, onSuccess, onError] { fetchCatalog(state, provider, onSuccess, onError); });
+    m_Dispatcher->enqueue([state, provider, onSuccess, onError] { doFetch(state, provider, onSuccess, onError); });
 }
 
 std::vector<PaymentProduct> Catalog::getProducts() const { return m_State->copyProducts(); }

@@ -34,6 +34,6 @@ public:
 
 // The products of a catalog answer: the array "products" of an object, or a bare array.
 // The JSON errors of the first bad element pass to the caller.
-std::vector<PaymentProduct> parseProductList(const util::JSON& answer);
+std::vector<PaymentProduct> parseProducts(const util::JSON& answer);
 
 } // namespace bml

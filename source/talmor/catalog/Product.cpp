@@ -1,12 +1,13 @@
 #include "source/talmor/catalog/Product.h"
 
 #include "Basalt/source/lang/Log.h"
+#include "Basalt/source/lang/Object.h"
 #include "Basalt/source/util/JSON.h"
 
 namespace bml
 {
 
-struct PaymentProduct::Impl
+struct PaymentProduct::Impl : lang::Object
 {
     std::string productId;
     std::string storeProductId;
@@ -104,8 +105,8 @@ PaymentProduct::PaymentProduct(const std::string& text) : m_Impl(std::make_uniqu
     }
 }
 
-// Member by member: a round trip through the JSON text would lose what it does not carry.
-PaymentProduct::PaymentProduct(const PaymentProduct& other) : m_Impl(std::make_unique<Impl>(*other.m_Impl)) {}
+// The JSON form carries every field, so a copy is the source written and read back.
+PaymentProduct::PaymentProduct(const PaymentProduct& other) : PaymentProduct(other.toJSON()) {}
 
 PaymentProduct& PaymentProduct::operator=(const PaymentProduct& other)
 {

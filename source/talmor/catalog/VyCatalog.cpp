@@ -22,6 +22,16 @@ ServiceRequest productsRequest(catalog::CatalogState& state, const std::string& 
                           "apps/" + state.identity->getClientId() + "/providers/" + provider + "/products");
 }
 
+// Under the state's lock: a "sendUpdate" flag read before a bad product still counts.
+void parseResponse(catalog::CatalogState& state, const std::string& body)
+{
+    util::JSON answer;
+    answer.parse(body);
+    if (answer.hasBool("sendUpdate"))
+        state.updateRequested = answer.getBool("sendUpdate");
+    state.products = parseProducts(answer);
+}
+
 void loadVyCatalog(catalog::CatalogState& state, const std::string& provider)
 {
     if (state.identity == nullptr)
@@ -34,12 +44,8 @@ void loadVyCatalog(catalog::CatalogState& state, const std::string& provider)
         request.setTimeout(catalog::kCatalogRequestTimeoutMs);
         HttpCloudClient client;
         const net::HttpResponse response = client.get(state.identity, request, 0);
-        util::JSON answer;
-        answer.parse(response.body);
         std::lock_guard<std::mutex> lock(state.mutex);
-        if (answer.hasBool("sendUpdate"))
-            state.updateRequested = answer.getBool("sendUpdate");
-        state.products = parseProductList(answer);
+        parseResponse(state, response.body);
     }
     catch (const std::exception&)
     {

@@ -24,8 +24,8 @@ void CloudRegistry::setValue(const std::string& key, const std::string& value)
 {
     util::RegistryAccessor accessor;
     util::JSON& root = util::RegistryAccessor::data();
-    if (!root.hasObject(registrykeys::kCloudSection))
-        root[registrykeys::kCloudSection] = util::JSON::Members();
+    // Indexing makes the section when it is missing; a section that is not an object raises
+    // util::JSON::BadType.
     root[registrykeys::kCloudSection][key] = value;
 }
 

@@ -1,5 +1,7 @@
 #include "source/talmor/core/ContentCache.h"
 
+#include "source/talmor/core/HttpDataWriter.h"
+
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/io/FileInputStream.h"
 #include "Basalt/source/io/FileOutputStream.h"
@@ -21,29 +23,6 @@ namespace
 {
 
 constexpr int kDownloadTimeoutMilliseconds = 120000;
-
-// Streams an HTTP body into a file; a failed write aborts the transfer.
-struct HttpDataWriter
-{
-    lang::Ptr<io::FileOutputStream> stream;
-    int count = 0;
-
-    unsigned long writeFunc(const char* data, unsigned long length)
-    {
-        try
-        {
-            stream->write(data, static_cast<int>(length));
-            count += static_cast<int>(length);
-            return length;
-        }
-        catch (const std::exception& e)
-        {
-            lang::log::log("HttpDataWriter", __FILE__, __func__, __LINE__, lang::log::LEVEL_ERROR,
-                           "Write failed: %s", e.what());
-            return 0;
-        }
-    }
-};
 
 void removeQuietly(const std::string& path)
 {

@@ -58,11 +58,17 @@ void CloudPurchaseHandler::availableLimit(const LimitCallback& callback)
 {
     lang::Ptr<CloudPurchaseHandler> self(this);
     m_Broker->availableLimit([self, callback](int code, const util::JSON& response) {
-        if (code == 200 && response.hasNumber("availableLimit"))
-            self->m_AvailableLimit = response.getFloat("availableLimit");
-        if (callback)
-            callback(self->m_AvailableLimit);
+        self->onAvailableLimitResponse(code, response, callback);
     });
+}
+
+void CloudPurchaseHandler::onAvailableLimitResponse(int code, const util::JSON& response, const LimitCallback& callback)
+{
+    // A failed request leaves the last known limit.
+    if (code == 200 && response.hasNumber("availableLimit"))
+        m_AvailableLimit = response.getFloat("availableLimit");
+    if (callback)
+        callback(m_AvailableLimit);
 }
 
 void CloudPurchaseHandler::verify(PaymentTransaction& transaction, const ResultCallback& callback)

@@ -33,6 +33,7 @@ public:
 
     // The verdict on a broker answer; applies its receipt id, voucher id and limit.
     int onTransactionResponse(int code, const util::JSON& response, PaymentTransaction& transaction);
+    void onAvailableLimitResponse(int code, const util::JSON& response, const LimitCallback& callback);
 
 private:
     PaymentBroker* m_Broker;

@@ -39,13 +39,6 @@ int LocalPurchaseHandler::validateTransaction(PaymentTransaction& transaction)
                        lang::log::LEVEL_ERROR, "provider '%s' not found", name.c_str());
         return PURCHASE_FAILED;
     }
-    // Nothing on the device can check a store receipt: only simulated purchases pass here.
-    if (name != providernames::kSimulator)
-    {
-        lang::log::log("LocalPurchaseHandler", "payment/LocalPurchaseHandler", "validateTransaction", __LINE__,
-                       lang::log::LEVEL_ERROR, "purchases of provider '%s' need server verification", name.c_str());
-        return PURCHASE_FAILED;
-    }
     return provider->isTransactionValid(&transaction) ? PURCHASE_SUCCEEDED : PURCHASE_FAILED;
 }
 

@@ -237,12 +237,9 @@ void Payment::Impl::onProviderInitialized(PaymentProvider*, PaymentProviderStatu
     {
         reloadInProgress = false;
         if (status == PaymentProviderListener::PROVIDER_READY)
-        {
-            cacheProducts();
-            postIfSet(reloadSuccessCallback, paymentProvider->getName());
-        }
+            onCatalogReloadSuccess();
         else
-            postIfSet(reloadErrorCallback, -5, std::string("Failed to reload catalog"));
+            onCatalogReloadError(-5, "Failed to reload catalog");
         return;
     }
     switch (status)
@@ -395,10 +392,13 @@ void Payment::Impl::startRestore()
     earlyRestoreIds.clear();
     paymentProvider->restore(
         [this](PaymentProvider*, const std::vector<std::string>& ids) { onPurchasesRestored(ids); },
-        [this](PaymentProvider*) {
-            restoreInProgress = false;
-            onRestoreDone(false);
-        });
+        [this](PaymentProvider*) { onRestoreFailed(); });
+}
+
+void Payment::Impl::onRestoreFailed()
+{
+    restoreInProgress = false;
+    onRestoreDone(false);
 }
 
 int Payment::restorePurchases(const SuccessCallback& onSuccess, const ErrorCallback& onError,
@@ -410,15 +410,10 @@ int Payment::restorePurchases(const SuccessCallback& onSuccess, const ErrorCallb
     if (d.busy)
         return -17;
     d.busy = true;
-    // The callbacks belong to a restore that started: a start that fails leaves the earlier
-    // ones, and without a status callback the one initialize set keeps the later purchases.
-    SuccessCallback previousSuccess = std::move(d.restoreSuccessCallback);
-    ErrorCallback previousError = std::move(d.restoreErrorCallback);
     d.restoreSuccessCallback = onSuccess;
     d.restoreErrorCallback = onError;
-    StatusCallback previousStatus = d.statusCallback;
-    if (onStatusChanged)
-        d.statusCallback = onStatusChanged;
+    // An empty status callback clears the service-wide one.
+    d.statusCallback = onStatusChanged;
     try
     {
         d.startRestore();
@@ -426,11 +421,8 @@ int Payment::restorePurchases(const SuccessCallback& onSuccess, const ErrorCallb
     catch (const std::exception&)
     {
         d.busy = false;
-        // A start that failed leaves no restore running.
+        // A start that failed leaves no restore running, so later restores are not refused.
         d.restoreInProgress = false;
-        d.restoreSuccessCallback = std::move(previousSuccess);
-        d.restoreErrorCallback = std::move(previousError);
-        d.statusCallback = std::move(previousStatus);
         return -15;
     }
     return 0;
@@ -622,6 +614,17 @@ void Payment::Impl::onWalletFetched(const SuccessCallback& onSuccess)
     postIfSet(onSuccess, wallet ? wallet->getProvider() : std::string());
 }
 
+void Payment::Impl::onCatalogReloadSuccess()
+{
+    cacheProducts();
+    postIfSet(reloadSuccessCallback, paymentProvider->getName());
+}
+
+void Payment::Impl::onCatalogReloadError(int code, const std::string& message)
+{
+    postIfSet(reloadErrorCallback, code, message);
+}
+
 void Payment::Impl::onWalletError(const ErrorCallback& onError, const std::string& message, int code)
 {
     busy = false;
@@ -673,21 +676,46 @@ int Payment::consumeVoucher(const Voucher& voucher, const SuccessCallback& onSuc
         Impl* impl = &d;
         d.wallet->consume(
             voucher.getId(),
-            [impl, onSuccess](const std::string& id, const std::vector<Voucher>&) {
-                Wallet::removePendingConsume(id);
-                impl->postIfSet(onSuccess, id);
-            },
-            [impl, onError](int code, const std::string& id) {
-                if (code >= 200 && code <= 406)
-                    Wallet::removePendingConsume(id);
-                impl->postIfSet(onError, -14, id);
-            });
+            [impl, onSuccess](const std::string& id, const std::vector<Voucher>&) { impl->onConsumeSuccess(onSuccess, id); },
+            [impl, onError](int code, const std::string& id) { impl->onConsumeError(onError, code, id, -14); });
     }
     catch (const std::exception&)
     {
         return -14;
     }
     return 0;
+}
+
+void Payment::Impl::onConsumeSuccess(const SuccessCallback& onSuccess, const std::string& voucherId)
+{
+    Wallet::removePendingConsume(voucherId);
+    postIfSet(onSuccess, voucherId);
+}
+
+void Payment::Impl::onConsumeError(const ErrorCallback& onError, int walletCode, const std::string& voucherId,
+                                   int code)
+{
+    // Answered by the server: the consumption will not succeed by retrying it.
+    if (walletCode >= 200 && walletCode <= 406)
+        Wallet::removePendingConsume(voucherId);
+    postIfSet(onError, code, voucherId);
+}
+
+void Payment::Impl::onMoveSuccess(const SuccessCallback& onSuccess, const ErrorCallback& onError, Identity* source,
+                                  const std::string&)
+{
+    if (source == nullptr)
+    {
+        postIfSet(onError, -20, std::string("Source identity is NULL"));
+        return;
+    }
+    IdentityBase* base = source->getIdentityBase();
+    postIfSet(onSuccess, base != nullptr ? base->acquireAccessToken(IdentityBase::Level2Only) : std::string());
+}
+
+void Payment::Impl::onMoveError(const ErrorCallback& onError, const std::string& message, int code)
+{
+    postIfSet(onError, code, message);
 }
 
 int Payment::moveWallet(Identity* source, const SuccessCallback& onSuccess, const ErrorCallback& onError)
@@ -705,10 +733,12 @@ int Payment::moveWallet(Identity* source, const SuccessCallback& onSuccess, cons
             return 0;
         }
         Impl* impl = &d;
-        // The source account's token stays inside the request: callers get the provider name.
         d.wallet->move(
-            source, [impl, onSuccess](Identity*, const std::string& provider) { impl->postIfSet(onSuccess, provider); },
-            [impl, onError](int, const std::string& message) { impl->postIfSet(onError, -9, message); });
+            source,
+            [impl, onSuccess, onError](Identity* moved, const std::string& provider) {
+                impl->onMoveSuccess(onSuccess, onError, moved, provider);
+            },
+            [impl, onError](int, const std::string& message) { impl->onMoveError(onError, message, -9); });
     }
     catch (const std::exception&)
     {

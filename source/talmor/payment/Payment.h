@@ -114,7 +114,7 @@ public:
     const std::vector<Voucher>& getVouchers() const;
     int consumeVoucher(const Voucher& voucher, const SuccessCallback& onSuccess = {},
                        const ErrorCallback& onError = {});
-    // onSuccess gets the wallet's provider name.
+    // onSuccess gets the source account's access token.
     int moveWallet(Identity* source, const SuccessCallback& onSuccess = {}, const ErrorCallback& onError = {});
 
     // Codes and rewards: one request each on a thread of its own; results on the main

@@ -1,5 +1,6 @@
 #include "source/talmor/payment/PaymentBroker.h"
 
+#include "Basalt/source/lang/Format.h"
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/lang/Thread.h"
 #include "Basalt/source/util/JSON.h"
@@ -9,53 +10,57 @@
 #include "source/talmor/core/IdentityLevel2.h"
 #include "source/talmor/core/ServiceRequest.h"
 
-#include <atomic>
 
 namespace bml
 {
 namespace payment
 {
 
-// What a request thread needs; shared so the broker may go while requests run.
-struct PaymentBroker::State
-{
-    lang::Ptr<IdentityBase> identity;
-    std::atomic<bool> destroyed{false};
-};
-
 namespace
 {
 
-using State = PaymentBroker::State;
+bool isAccount(IdentityBase* identity) { return dynamic_cast<IdentityLevel2*>(identity) != nullptr; }
 
-void deliver(const std::shared_ptr<State>& state, const PaymentBroker::ResponseCallback& callback, int code,
-             const util::JSON& response)
+template <class Job> void startThread(Job job)
 {
-    postCallback(state.get(), [state, callback, code, response] {
-        if (!state->destroyed && callback)
+    // Detached: the thread runs on after this object goes.
+    lang::Thread thread(lang::Functor(std::move(job)), false);
+}
+
+} // namespace
+
+PaymentBrokerImpl::PaymentBrokerImpl(IdentityBase* identity) : identity(identity) {}
+
+PaymentBrokerImpl::~PaymentBrokerImpl() { cancelCallbacks(this); }
+
+void PaymentBrokerImpl::deliver(const PaymentBroker::ResponseCallback& callback, int code, const util::JSON& response)
+{
+    lang::Ptr<PaymentBrokerImpl> self(this);
+    postCallback(this, [self, callback, code, response] {
+        if (!self->destroyed && callback)
             callback(code, response);
     });
 }
 
-void send(const std::shared_ptr<State>& state, const std::string& word, const util::JSON* body,
-          const PaymentBroker::ResponseCallback& callback)
+void PaymentBrokerImpl::request(const std::string& word, const util::JSON* body,
+                                const PaymentBroker::ResponseCallback& callback)
 {
     const char* function = body != nullptr ? "post" : "get";
     int code = -1;
     util::JSON response;
     try
     {
-        ServiceRequest request("wallet", "3.0", "paymentBroker/" + word);
+        ServiceRequest request("wallet", "3.0", lang::Format("paymentBroker/{0}", word).format());
         request.setTimeout(PaymentBroker::kRequestTimeoutMs);
         HttpCloudClient client;
         net::HttpResponse answer;
         if (body != nullptr)
         {
             request.setBody(JsonBody(*body));
-            answer = client.post(state->identity.get(), request, 0, 0);
+            answer = client.post(identity.get(), request, 0, 0);
         }
         else
-            answer = client.get(state->identity.get(), request, 0);
+            answer = client.get(identity.get(), request, 0);
         response.parse(answer.body);
         code = answer.code;
     }
@@ -80,89 +85,114 @@ void send(const std::shared_ptr<State>& state, const std::string& word, const ut
         code = -1;
         response = util::JSON();
     }
-    deliver(state, callback, code, response);
+    deliver(callback, code, response);
 }
 
-bool isAccount(IdentityBase* identity) { return dynamic_cast<IdentityLevel2*>(identity) != nullptr; }
-
-template <class Job> void startThread(Job job)
+void PaymentBrokerImpl::get(const std::string& word, const PaymentBroker::ResponseCallback& callback)
 {
-    // Detached: the thread runs on after this object goes.
-    lang::Thread thread(lang::Functor(std::move(job)), false);
+    request(word, nullptr, callback);
 }
 
-} // namespace
-
-PaymentBroker::PaymentBroker(IdentityBase* identity) : m_State(std::make_shared<State>())
+void PaymentBrokerImpl::post(const std::string& word, const util::JSON& body,
+                             const PaymentBroker::ResponseCallback& callback)
 {
-    m_State->identity = identity;
+    request(word, &body, callback);
 }
+
+void PaymentBrokerImpl::availableLimit(const PaymentBroker::ResponseCallback& callback)
+{
+    get("availableLimit", callback);
+}
+
+void PaymentBrokerImpl::verify(const std::string& provider, const std::string& productToken,
+                               const PaymentBroker::Receipt& providerReceipt,
+                               const PaymentBroker::ResponseCallback& callback)
+{
+    util::JSON body;
+    body["productToken"] = productToken;
+    body["provider"] = provider;
+    body["providerReceipt"] = util::JSON(providerReceipt);
+    post(isAccount(identity.get()) ? "purchase" : "verify", body, callback);
+}
+
+void PaymentBrokerImpl::pending(const std::string& provider, const std::string& productToken,
+                                const PaymentBroker::ResponseCallback& callback)
+{
+    if (!isAccount(identity.get()))
+    {
+        deliver(callback, 200, util::JSON());
+        return;
+    }
+    util::JSON body;
+    body["provider"] = provider;
+    body["productToken"] = productToken;
+    post("pending", body, callback);
+}
+
+void PaymentBrokerImpl::confirm(const std::string& provider, const std::string& receiptId,
+                                const PaymentBroker::Receipt& providerReceipt,
+                                const PaymentBroker::ResponseCallback& callback)
+{
+    util::JSON body;
+    body["provider"] = provider;
+    body["receiptId"] = receiptId;
+    body["providerReceipt"] = util::JSON(providerReceipt);
+    post("confirm", body, callback);
+}
+
+void PaymentBrokerImpl::failPending(const std::string& provider, const std::string& receiptId,
+                                    const PaymentBroker::ResponseCallback& callback)
+{
+    util::JSON body;
+    body["provider"] = provider;
+    body["receiptId"] = receiptId;
+    post("failPending", body, callback);
+}
+
+PaymentBroker::PaymentBroker(IdentityBase* identity) : m_Impl(new PaymentBrokerImpl(identity)) {}
 
 PaymentBroker::~PaymentBroker()
 {
-    m_State->destroyed = true;
-    cancelCallbacks(m_State.get());
+    m_Impl->destroyed = true;
+    cancelCallbacks(m_Impl.get());
 }
 
 void PaymentBroker::availableLimit(const ResponseCallback& callback)
 {
-    std::shared_ptr<State> state = m_State;
-    startThread([state, callback] { send(state, "availableLimit", nullptr, callback); });
+    lang::Ptr<PaymentBrokerImpl> impl = m_Impl;
+    startThread([impl, callback] { impl->availableLimit(callback); });
 }
 
 void PaymentBroker::verify(const std::string& provider, const std::string& productToken,
                            const Receipt& providerReceipt, const ResponseCallback& callback)
 {
-    std::shared_ptr<State> state = m_State;
-    startThread([state, provider, productToken, providerReceipt, callback] {
-        util::JSON body;
-        body["productToken"] = productToken;
-        body["provider"] = provider;
-        body["providerReceipt"] = util::JSON(providerReceipt);
-        send(state, isAccount(state->identity.get()) ? "purchase" : "verify", &body, callback);
+    lang::Ptr<PaymentBrokerImpl> impl = m_Impl;
+    startThread([impl, provider, productToken, providerReceipt, callback] {
+        impl->verify(provider, productToken, providerReceipt, callback);
     });
 }
 
 void PaymentBroker::pending(const std::string& provider, const std::string& productToken,
                             const ResponseCallback& callback)
 {
-    std::shared_ptr<State> state = m_State;
-    startThread([state, provider, productToken, callback] {
-        if (!isAccount(state->identity.get()))
-        {
-            deliver(state, callback, 200, util::JSON());
-            return;
-        }
-        util::JSON body;
-        body["provider"] = provider;
-        body["productToken"] = productToken;
-        send(state, "pending", &body, callback);
-    });
+    lang::Ptr<PaymentBrokerImpl> impl = m_Impl;
+    startThread([impl, provider, productToken, callback] { impl->pending(provider, productToken, callback); });
 }
 
 void PaymentBroker::confirm(const std::string& provider, const std::string& receiptId, const Receipt& providerReceipt,
                             const ResponseCallback& callback)
 {
-    std::shared_ptr<State> state = m_State;
-    startThread([state, provider, receiptId, providerReceipt, callback] {
-        util::JSON body;
-        body["provider"] = provider;
-        body["receiptId"] = receiptId;
-        body["providerReceipt"] = util::JSON(providerReceipt);
-        send(state, "confirm", &body, callback);
+    lang::Ptr<PaymentBrokerImpl> impl = m_Impl;
+    startThread([impl, provider, receiptId, providerReceipt, callback] {
+        impl->confirm(provider, receiptId, providerReceipt, callback);
     });
 }
 
 void PaymentBroker::failPending(const std::string& provider, const std::string& receiptId,
                                 const ResponseCallback& callback)
 {
-    std::shared_ptr<State> state = m_State;
-    startThread([state, provider, receiptId, callback] {
-        util::JSON body;
-        body["provider"] = provider;
-        body["receiptId"] = receiptId;
-        send(state, "failPending", &body, callback);
-    });
+    lang::Ptr<PaymentBrokerImpl> impl = m_Impl;
+    startThread([impl, provider, receiptId, callback] { impl->failPending(provider, receiptId, callback); });
 }
 
 } // namespace payment

@@ -7,9 +7,9 @@
 
 #include "Basalt/source/lang/Object.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 
 namespace util
@@ -46,10 +46,40 @@ public:
 
     static constexpr int kRequestTimeoutMs = 5000;
 
-    struct State;
+private:
+    lang::Ptr<class PaymentBrokerImpl> m_Impl;
+};
+
+// The broker's requests, run on their worker threads. Each thread holds a reference, so
+// the facade may go while requests run; answers go out through bml::postCallback with
+// this object as owner, and the facade cancels them when it goes.
+class PaymentBrokerImpl : public lang::Object
+{
+public:
+    explicit PaymentBrokerImpl(IdentityBase* identity);
+    ~PaymentBrokerImpl() override;
+
+    void availableLimit(const PaymentBroker::ResponseCallback& callback);
+    void verify(const std::string& provider, const std::string& productToken, const PaymentBroker::Receipt& providerReceipt,
+                const PaymentBroker::ResponseCallback& callback);
+    void pending(const std::string& provider, const std::string& productToken,
+                 const PaymentBroker::ResponseCallback& callback);
+    void confirm(const std::string& provider, const std::string& receiptId, const PaymentBroker::Receipt& providerReceipt,
+                 const PaymentBroker::ResponseCallback& callback);
+    void failPending(const std::string& provider, const std::string& receiptId,
+                     const PaymentBroker::ResponseCallback& callback);
+    void get(const std::string& word, const PaymentBroker::ResponseCallback& callback);
+    void post(const std::string& word, const util::JSON& body, const PaymentBroker::ResponseCallback& callback);
+
+    // Set when the facade goes: no answer is delivered after it.
+    std::atomic<bool> destroyed{false};
 
 private:
-    std::shared_ptr<State> m_State;
+    void request(const std::string& word, const util::JSON* body, const PaymentBroker::ResponseCallback& callback);
+    void deliver(const PaymentBroker::ResponseCallback& callback, int code, const util::JSON& response);
+
+    // Referenced, not only pointed at: a request thread may outlive the payment service.
+    const lang::Ptr<IdentityBase> identity;
 };
 
 } // namespace payment

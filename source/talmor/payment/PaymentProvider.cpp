@@ -37,10 +37,16 @@ void PaymentProvider::initialize(IdentityBase* identity, const StatusCallback& c
             if (PaymentProvider* provider = self.get())
                 provider->onCatalogLoaded(products);
         },
-        [self](const std::string&) {
+        [self](const std::string& text) {
             if (PaymentProvider* provider = self.get())
-                provider->initializationDone(PaymentProviderListener::PROVIDER_CATALOG_FAILED);
+                provider->onCatalogFailed(text);
         });
+}
+
+void PaymentProvider::onCatalogFailed(const std::string&)
+{
+    // The catalog's text is not passed on: the status says what failed.
+    initializationDone(PaymentProviderListener::PROVIDER_CATALOG_FAILED);
 }
 
 void PaymentProvider::onCatalogLoaded(std::vector<PaymentProduct>& products)

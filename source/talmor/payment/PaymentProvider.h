@@ -123,6 +123,7 @@ protected:
 
 private:
     void onCatalogLoaded(std::vector<PaymentProduct>& products);
+    void onCatalogFailed(const std::string& text);
     void logMissing(const char* function, const char* text);
 
     CatalogService* m_Catalog;

@@ -17,7 +17,6 @@ namespace bml
 namespace
 {
 
-constexpr int kRewardsTimeoutMs = 20000;
 constexpr const char* kUnparsable = "Can't parse JSON response from server";
 
 // What a request thread needs from the service; the service may go while it runs.
@@ -39,7 +38,6 @@ struct RewardsCall
                     const Body* body) const
     {
         ServiceRequest request(service, "1.0", path);
-        request.setTimeout(kRewardsTimeoutMs);
         for (const auto& parameter : query)
             request.addParameter(parameter);
         HttpCloudClient client;

@@ -67,10 +67,12 @@ void setResult(PaymentTransactionFSM& fsm, const std::string& purchaseId, const 
     owner(fsm).setData(data);
 }
 
-class Purchasing : public PaymentTransactionState
+} // namespace
+
+class Transaction_Purchasing : public Transaction_Default
 {
 public:
-    Purchasing() : PaymentTransactionState("Transaction::Purchasing", STATE_PURCHASING) {}
+    Transaction_Purchasing() : Transaction_Default("Transaction::Purchasing", STATE_PURCHASING) {}
     void onExit(PaymentTransactionFSM& fsm) const override { owner(fsm).stopTimer(); }
     void purchaseSucceeded(PaymentTransactionFSM& fsm, int, const std::string& pid, const ReceiptData& data) const override
     {
@@ -90,10 +92,10 @@ public:
     }
 };
 
-class Pending : public PaymentTransactionState
+class Transaction_Pending : public Transaction_Default
 {
 public:
-    Pending() : PaymentTransactionState("Transaction::Pending", STATE_PENDING) {}
+    Transaction_Pending() : Transaction_Default("Transaction::Pending", STATE_PENDING) {}
     void onEntry(PaymentTransactionFSM& fsm) const override
     {
         listener(fsm).saveTransaction(&owner(fsm));
@@ -137,10 +139,10 @@ private:
     }
 };
 
-class PendingAccepted : public PaymentTransactionState
+class Transaction_PendingAccepted : public Transaction_Default
 {
 public:
-    PendingAccepted() : PaymentTransactionState("Transaction::PendingAccepted", STATE_PENDING_ACCEPTED) {}
+    Transaction_PendingAccepted() : Transaction_Default("Transaction::PendingAccepted", STATE_PENDING_ACCEPTED) {}
     void onEntry(PaymentTransactionFSM& fsm) const override { listener(fsm).saveTransaction(&owner(fsm)); }
     void purchaseSucceeded(PaymentTransactionFSM& fsm, int, const std::string& pid, const ReceiptData& data) const override
     {
@@ -153,10 +155,10 @@ public:
     void timeout(PaymentTransactionFSM&) const override {}
 };
 
-class WaitingAccept : public PaymentTransactionState
+class Transaction_WaitingAccept : public Transaction_Default
 {
 public:
-    WaitingAccept() : PaymentTransactionState("Transaction::WaitingAccept", STATE_WAITING_ACCEPT) {}
+    Transaction_WaitingAccept() : Transaction_Default("Transaction::WaitingAccept", STATE_WAITING_ACCEPT) {}
     void onEntry(PaymentTransactionFSM& fsm) const override { listener(fsm).saveTransaction(&owner(fsm)); }
     void onExit(PaymentTransactionFSM& fsm) const override { owner(fsm).stopTimer(); }
     void accept(PaymentTransactionFSM& fsm) const override { transition(fsm, stateById(STATE_CLOSING_PENDING)); }
@@ -171,10 +173,10 @@ public:
     }
 };
 
-class ClosingPending : public PaymentTransactionState
+class Transaction_ClosingPending : public Transaction_Default
 {
 public:
-    ClosingPending() : PaymentTransactionState("Transaction::ClosingPending", STATE_CLOSING_PENDING) {}
+    Transaction_ClosingPending() : Transaction_Default("Transaction::ClosingPending", STATE_CLOSING_PENDING) {}
     void onEntry(PaymentTransactionFSM& fsm) const override
     {
         listener(fsm).saveTransaction(&owner(fsm));
@@ -189,10 +191,10 @@ public:
     void timeout(PaymentTransactionFSM& fsm) const override { transition(fsm, *this); }
 };
 
-class Confirming : public PaymentTransactionState
+class Transaction_Confirming : public Transaction_Default
 {
 public:
-    Confirming() : PaymentTransactionState("Transaction::Confirming", STATE_CONFIRMING) {}
+    Transaction_Confirming() : Transaction_Default("Transaction::Confirming", STATE_CONFIRMING) {}
     void onEntry(PaymentTransactionFSM& fsm) const override
     {
         listener(fsm).saveTransaction(&owner(fsm));
@@ -213,13 +215,16 @@ public:
     void timeout(PaymentTransactionFSM& fsm) const override { transition(fsm, *this); }
 };
 
-class Closed : public PaymentTransactionState
+class Transaction_Closed : public Transaction_Default
 {
 public:
-    Closed() : PaymentTransactionState("Transaction::Closed", STATE_CLOSED) {}
+    Transaction_Closed() : Transaction_Default("Transaction::Closed", STATE_CLOSED) {}
     void onEntry(PaymentTransactionFSM& fsm) const override { listener(fsm).finishTransaction(&owner(fsm)); }
     void timeout(PaymentTransactionFSM&) const override {}
 };
+
+namespace
+{
 
 std::string newTransactionId()
 {
@@ -231,13 +236,13 @@ std::string newTransactionId()
 
 const PaymentTransactionState& stateById(int id)
 {
-    static const Purchasing purchasing;
-    static const Pending pending;
-    static const PendingAccepted pendingAccepted;
-    static const WaitingAccept waitingAccept;
-    static const ClosingPending closingPending;
-    static const Confirming confirming;
-    static const Closed closed;
+    static const Transaction_Purchasing purchasing;
+    static const Transaction_Pending pending;
+    static const Transaction_PendingAccepted pendingAccepted;
+    static const Transaction_WaitingAccept waitingAccept;
+    static const Transaction_ClosingPending closingPending;
+    static const Transaction_Confirming confirming;
+    static const Transaction_Closed closed;
     static const std::array<const PaymentTransactionState*, 7> states = {
         &purchasing, &pending, &pendingAccepted, &waitingAccept, &closingPending, &confirming, &closed};
     static_assert(states.size() == STATE_CLOSED + 1);
@@ -277,6 +282,8 @@ const PaymentTransactionState& PaymentTransactionFSM::getState() const
         throw statemap::StateUndefinedException();
     return static_cast<const PaymentTransactionState&>(*m_Current);
 }
+
+void PaymentTransactionFSM::enterStartState() { getState().onEntry(*this); }
 
 PaymentTransaction::PaymentTransaction(PaymentTransactionListener* listener, const std::string& provider,
                                        const PaymentProduct& product)

@@ -76,6 +76,13 @@ protected:
     [[noreturn]] void handleUndefined(PaymentTransactionFSM& fsm) const;
 };
 
+// The base of the seven states; every event it does not override is undefined.
+class Transaction_Default : public PaymentTransactionState
+{
+public:
+    using PaymentTransactionState::PaymentTransactionState;
+};
+
 // The shared state object of an id; statemap::IndexOutOfBoundsException outside 0..6.
 const PaymentTransactionState& stateById(int id);
 
@@ -86,6 +93,8 @@ public:
     // statemap::StateUndefinedException while a transition runs its actions.
     const PaymentTransactionState& getState() const;
     PaymentTransaction& getOwner() { return m_Owner; }
+    // Runs the current state's entry actions; new and rebuilt transactions never call it.
+    virtual void enterStartState();
 
 private:
     PaymentTransaction& m_Owner;

@@ -94,6 +94,11 @@ void SimulatorPaymentProvider::showConfirmation(const std::string& key)
     found->second.alert->show(kAlertTitle, message, pf::AlertBox::TYPE_OK_CANCEL, m_Answers.get());
 }
 
+void SimulatorPaymentProvider::confirmPurchase(const PaymentProduct& product)
+{
+    purchaseDone(product, PURCHASE_SUCCEEDED, "", {{"productId", product.getStoreProductId()}});
+}
+
 void SimulatorPaymentProvider::restorePurchases()
 {
     m_RestoreAlert = new pf::AlertBox;
@@ -111,7 +116,7 @@ void SimulatorPaymentProvider::onAlertBoxButtonClicked(pf::AlertBox* box, int re
         lang::Ptr<pf::AlertBox> keep = it->second.alert;
         m_Pending.erase(it);
         if (result == pf::AlertBox::BUTTON_OK)
-            purchaseDone(product, PURCHASE_SUCCEEDED, "", {{"productId", product.getStoreProductId()}});
+            confirmPurchase(product);
         else
             purchaseFailed(product, PURCHASE_CANCELED);
         return;

@@ -51,6 +51,8 @@ private:
     };
 
     void showConfirmation(const std::string& key);
+    // The purchase succeeded: no purchase id, the store product id as data.
+    void confirmPurchase(const PaymentProduct& product);
 
     // One pending product per purchase, keyed by the id startPurchase returned.
     std::map<std::string, PendingPurchase> m_Pending;

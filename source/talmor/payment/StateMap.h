@@ -3,6 +3,7 @@
 // context holding the current and previous state, and the errors of a machine used wrongly.
 // No lock: one thread drives a machine at a time.
 
+#include <forward_list>
 #include <iosfwd>
 #include <optional>
 #include <stdexcept>
@@ -83,7 +84,13 @@ public:
     bool hasState() const { return m_Current != nullptr; }
     const State* getCurrentState() const { return m_Current; }
     const State* getPreviousState() const { return m_Previous; }
-    const char* getTransition() const { return nullptr; }
+    // The running transition's name; transitions here set none.
+    const char* getTransition() const { return m_TransitionName; }
+    // The current state goes on the stack and the given one becomes current; popState
+    // makes the newest pushed state current again (no effect on an empty stack).
+    void pushState(const State& state);
+    void popState();
+    void emptyStateStack() { m_StateStack.clear(); }
 
     void setDebugFlag(bool enabled) { m_DebugEnabled = enabled; }
     bool getDebugFlag() const { return m_DebugEnabled; }
@@ -92,6 +99,8 @@ public:
 protected:
     const State* m_Current = nullptr;
     const State* m_Previous = nullptr;
+    std::forward_list<const State*> m_StateStack;
+    const char* m_TransitionName = nullptr;
     bool m_DebugEnabled = false;
     std::ostream* m_DebugStream;
 };

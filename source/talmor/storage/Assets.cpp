@@ -1,5 +1,7 @@
 #include "source/talmor/storage/Assets.h"
 
+#include "source/talmor/core/HttpDataWriter.h"
+
 #include "Basalt/source/io/AppDataInputStream.h"
 #include "Basalt/source/io/AppDataOutputStream.h"
 #include "Basalt/source/io/File.h"
@@ -27,6 +29,18 @@ struct Assets::State
     std::atomic<bool> destroying{false};
 };
 
+namespace storage
+{
+
+// The assets service's requests: "vydrive" "1" under the application's path.
+class AssetRequest : public AppRequest
+{
+public:
+    explicit AssetRequest(const std::string& path) : AppRequest("vydrive", "1", path) {}
+};
+
+} // namespace storage
+
 namespace
 {
 
@@ -41,29 +55,22 @@ void logAssets(int level, const char* function, const char* format, const std::s
     lang::log::log("", kAssetsSource, function, __LINE__, level, format, a.c_str(), b.c_str());
 }
 
-// Streams a download into its file and its digest; a failed write aborts the transfer.
-struct HttpDataWriter
+// Passes a download on to its file and feeds the digest the same bytes.
+class DigestingStream : public io::OutputStream
 {
-    lang::Ptr<io::OutputStream> stream;
-    Crypto::StreamDigest* digest;
-    int32_t bytesWritten = 0;
-
-    unsigned long writeFunc(const char* data, unsigned long length)
+public:
+    DigestingStream(const lang::Ptr<io::OutputStream>& file, Crypto::StreamDigest* digest)
+        : io::OutputStream(file), m_Digest(digest)
     {
-        try
-        {
-            stream->write(data, static_cast<int>(length));
-            digest->Update(data, length);
-            bytesWritten += static_cast<int32_t>(length);
-            return length;
-        }
-        catch (const std::exception& e)
-        {
-            lang::log::log("HttpDataWriter", kAssetsSource, "writeFunc", __LINE__, lang::log::LEVEL_ERROR,
-                           "Write failed: %s", e.what());
-            return 0;
-        }
     }
+    void write(const void* data, int count) override
+    {
+        io::OutputStream::write(data, count);
+        m_Digest->Update(static_cast<const char*>(data), static_cast<size_t>(count));
+    }
+
+private:
+    Crypto::StreamDigest* m_Digest;
 };
 
 std::string localName(const std::string& name) { return std::string(Assets::kFolder) + name; }
@@ -85,6 +92,11 @@ std::string localFilePath(const std::string& name)
     return absolutePath(name);
 }
 
+std::string localHash(const std::string& name)
+{
+    return localFilePath(name).empty() ? "" : CloudRegistry::getValue(std::string(Assets::kHashPrefix) + name);
+}
+
 // What one load job keeps for its progress reports.
 struct LoadJob
 {
@@ -103,7 +115,7 @@ struct LoadJob
                 call();
         });
     }
-    void reportProgress(double bytes) const
+    void reportHttpProgressFunction(double bytes) const
     {
         const Assets::ProgressCallback callback = progressCallback;
         const auto done = loadedFiles;
@@ -117,7 +129,7 @@ struct LoadJob
 std::pair<std::map<std::string, Assets::Info>, std::vector<std::string>> fetchAssetInfo(
     const Assets::State& state, const std::vector<std::string>& names)
 {
-    AppRequest request("vydrive", "1", "assets");
+    storage::AssetRequest request("assets");
     request.setTimeout(kAssetInfoTimeoutMs);
     for (const std::string& name : names)
         request.addParameter({"name", name});
@@ -175,9 +187,9 @@ void loadFromServerAndSave(const Assets::Info& info)
                                                                     : Crypto::StreamDigest::Kind::Sha256);
     try
     {
-        HttpDataWriter writer{io::openAppDataOutputStream(partial, true), &digest};
+        HttpDataWriter writer{new DigestingStream(io::openAppDataOutputStream(partial, true), &digest)};
         loadResource(info.url, writer);
-        if (writer.bytesWritten != info.size)
+        if (writer.count != info.size)
             throw Exception("Incorrect file size");
         // Releasing the stream commits the partial file.
     }
@@ -245,7 +257,7 @@ std::map<std::string, std::string> loadFromAssetInfo(LoadJob& job, const std::ma
                 if (bytes == info.size)
                 {
                     if (job.progressCallback)
-                        job.reportProgress(bytes);
+                        job.reportHttpProgressFunction(bytes);
                     job.doneBytes += bytes;
                     local = true;
                 }
@@ -261,7 +273,7 @@ std::map<std::string, std::string> loadFromAssetInfo(LoadJob& job, const std::ma
             continue;
         loadFromServerAndSave(info);
         if (job.progressCallback)
-            job.reportProgress(info.size);
+            job.reportHttpProgressFunction(info.size);
         job.doneBytes += info.size;
     }
     return result;
@@ -358,7 +370,7 @@ std::string Assets::getLocalPath(const std::string& name) const { return localFi
 
 std::string Assets::getLocalHash(const std::string& name) const
 {
-    return localFilePath(name).empty() ? "" : CloudRegistry::getValue(std::string(kHashPrefix) + name);
+    return localHash(name);
 }
 
 } // namespace bml

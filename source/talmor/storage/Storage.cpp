@@ -27,7 +27,7 @@ struct Storage::State
     lang::Ptr<IdentityBase> session;
     std::atomic<bool> destroyed{false};
 
-    std::string fullKey(const std::string& key) const { return useKeyPrefix ? keyPrefix + escapeKey(key) : key; }
+    std::string storageKey(const std::string& key) const { return useKeyPrefix ? keyPrefix + escapeKey(key) : key; }
     std::string cacheName() const
     {
         auto* account = dynamic_cast<IdentityLevel2*>(session.get());
@@ -140,7 +140,7 @@ void sendKeyValue(const Storage::State& state, const std::string& key, const std
                   int mode)
 {
     const std::string encoding = mode == Storage::Plain ? kSDKv1 : kSDKv2;
-    const std::string fullKey = state.fullKey(key);
+    const std::string fullKey = state.storageKey(key);
     const std::string cacheName = state.cacheName();
     NameValueList fields;
     fields.emplace_back("key", fullKey);
@@ -168,7 +168,7 @@ struct ReadResult
 // One read: keeps the hash, decodes the value. bml::Exception on failure.
 ReadResult readKeyValue(const Storage::State& state, const std::string& key, bool decode)
 {
-    const std::string fullKey = state.fullKey(key);
+    const std::string fullKey = state.storageKey(key);
     StorageRequest request("state");
     request.setTimeout(kStorageTimeoutMs);
     request.addParameter({"key", fullKey});
@@ -185,7 +185,7 @@ ReadResult readKeyValue(const Storage::State& state, const std::string& key, boo
     return result;
 }
 
-void forcedWrite(const StoragePtr& state, const std::string& key, const std::string& merged, int mode,
+void sendKeyValueAndReport(const StoragePtr& state, const std::string& key, const std::string& merged, int mode,
                  const Storage::WriteSuccess& onSuccess, const Storage::ErrorCallback& onError)
 {
     startWorker(state, [state, key, merged, mode, onSuccess, onError] {
@@ -373,7 +373,7 @@ void Storage::set(const std::string& key, const std::string& value, const WriteS
             }
             post(state, [state, key, value, server, resolver, uploadMode, onSuccess, onError] {
                 const std::string merged = resolver(key, value, server.value);
-                forcedWrite(state, key, merged, uploadMode, onSuccess, onError);
+                sendKeyValueAndReport(state, key, merged, uploadMode, onSuccess, onError);
             });
         }
         catch (const Exception& e)
@@ -389,10 +389,10 @@ void Storage::set(const std::string& key, const std::string& value, const WriteS
                 const std::string merged = resolver(key, value, "");
                 if (!merged.empty())
                 {
-                    forcedWrite(state, key, merged, uploadMode, onSuccess, onError);
+                    sendKeyValueAndReport(state, key, merged, uploadMode, onSuccess, onError);
                     return;
                 }
-                changeCachedHash(state->cacheName(), state->fullKey(key), nullptr);
+                changeCachedHash(state->cacheName(), state->storageKey(key), nullptr);
                 if (onSuccess)
                     onSuccess(key);
             });
@@ -448,7 +448,7 @@ void Storage::getFromAccounts(const std::vector<std::string>& accountIds, const 
         {
             util::JSON body;
             util::JSON::Array keys;
-            keys.emplace_back(state->fullKey(key));
+            keys.emplace_back(state->storageKey(key));
             util::JSON::Array ids;
             for (const std::string& id : accountIds)
                 ids.emplace_back(id);

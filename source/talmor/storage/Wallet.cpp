@@ -132,7 +132,6 @@ void exchange(State& state, const ServiceRequest& request, bool post)
 ServiceRequest walletRequest(const std::string& path)
 {
     ServiceRequest request("wallet", "3.0", path);
-    request.setTimeout(Wallet::kRequestTimeoutMs);
     return request;
 }
 
@@ -191,7 +190,7 @@ void doConsume(const std::shared_ptr<State>& state, const std::string& voucherId
             return;
         }
         const Wallet::RetryPolicy retry = Wallet::getRetryPolicy();
-        if (attempt + 1 >= retry.maxTries)
+        if (retry.maxTries > 0 && attempt + 1 >= retry.maxTries)
         {
             // Given up for this run; the id stays pending for the next start.
             post(state, [onError, code, voucherId] {
@@ -200,10 +199,7 @@ void doConsume(const std::shared_ptr<State>& state, const std::string& voucherId
             });
             return;
         }
-        float delay = retry.firstDelaySeconds;
-        for (int i = 0; i < attempt; ++i)
-            delay *= 2.0f;
-        postCallback(state.get(), delay, [state, voucherId, onSuccess, onError, attempt] {
+        postCallback(state.get(), retry.delaySeconds, [state, voucherId, onSuccess, onError, attempt] {
             std::shared_ptr<TaskDispatcher> dispatcher = state->dispatcher.lock();
             if (state->destroyed || !dispatcher)
                 return;
@@ -322,9 +318,23 @@ void Wallet::move(Identity* source, const MoveSuccess& onSuccess, const ErrorCal
         {
             const int code = e.getCode();
             const std::string message = e.what();
-            post(state, [onError, code, message] {
-                if (onError)
-                    onError(code, message);
+            // The error names the source account by its token, taken again when it is reported.
+            post(state, [onError, code, message, sourceIdentity] {
+                if (!onError)
+                    return;
+                std::string token = message;
+                if (sourceIdentity)
+                {
+                    try
+                    {
+                        token = sourceIdentity->acquireAccessToken(0);
+                    }
+                    catch (const std::exception&)
+                    {
+                        token.clear();
+                    }
+                }
+                onError(code, token);
             });
         }
     });

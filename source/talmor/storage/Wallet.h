@@ -31,14 +31,13 @@ public:
     // callback.
     using ChangeListener = std::function<void(const std::vector<PaymentBalance>&, const std::vector<PaymentVoucher>&)>;
 
-    // How a consume that got no decision is sent again: after firstDelaySeconds, each later
-    // try after twice the delay of the one before, at most maxTries sends in all; then the
-    // error callback hears of the last failure. An id given up on stays in the pending record
-    // for the next start.
+    // How a consume that got no decision is sent again: every delaySeconds; with maxTries
+    // above 0 at most that many sends in all, then the error callback hears of the last
+    // failure (the id stays in the pending record for the next start). 0: no limit.
     struct RetryPolicy
     {
-        float firstDelaySeconds = 30.0f;
-        int maxTries = 6;
+        float delaySeconds = 30.0f;
+        int maxTries = 0;
     };
 
     Wallet(Identity* identity, const std::string& provider);
@@ -66,7 +65,6 @@ public:
     static RetryPolicy getRetryPolicy();
 
     static constexpr const char* kRegistrySection = "com.talmor.wallet";
-    static constexpr int kRequestTimeoutMs = 20000;
 
     struct State;
 

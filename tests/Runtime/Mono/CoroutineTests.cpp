@@ -1,17 +1,52 @@
 // Coroutines on the player-loop stand-in: when each kind of yield resumes, stopping by name,
-// by record and by deactivation, waiting for other coroutines, failures and record lifetime.
+// by record and by deactivation, waiting for other coroutines, operations and downloads,
+// failures and record lifetime.
 
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptMessageCalls.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Serialize/AsyncOperation.h"
+#include "managed/engine/WWW.h"
+#include "managed/engine/YieldInstruction.h"
 #include "tests/Runtime/Mono/MonoTestSupport.h"
 #include "tests/Runtime/Mono/ScriptTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 namespace
 {
+class ManualOperation : public AsyncOperation
+{
+public:
+    bool IsDone() const override { return m_Done.load(); }
+    float GetProgress() const override { return 0.0F; }
+    void Finish()
+    {
+        m_Done = true;
+        InvokeCompletion();
+    }
+};
+
+// A managed object of the class whose byte 8 holds the native pointer given.
+template <class T> System::Object* Holding(void* native)
+{
+    auto* object = Managed::New<T>();
+    static_cast<Managed::NativeHandleData*>(static_cast<System::Object*>(object))->m_Ptr = native;
+    return object;
+}
+
+void Unhold(System::Object* object)
+{
+    static_cast<Managed::NativeHandleData*>(object)->m_Ptr = nullptr;
+}
+
+struct FakeDownload
+{
+    bool done = false;
+    int references = 1;
+};
+
 class CoroutineTest : public BridgeTest
 {
 protected:
@@ -256,5 +291,93 @@ TEST_F(CoroutineTest, EngineMessageReturningAnEnumeratorBecomesACoroutine)
     SendMessageToObject(*receiver, kOnApplicationFocus, data);
     m_Loop.RunFrame();
     EXPECT_EQ(ScriptEventText(), "0/setup/focus 1/update/focus resumed");
+}
+TEST_F(CoroutineTest, AYieldedOperationResumesOnItsCompletionAndIsYieldedOnlyOnce)
+{
+    auto* pending = new ManualOperation();
+    System::Object* pendingWrapper = Holding<ZozezEngine::AsyncOperation>(pending);
+    Script().m_Awaited = pendingWrapper;
+    const int live = GetLiveCoroutineCount();
+    ASSERT_NE(Start("AwaitOther"), nullptr);
+    EXPECT_TRUE(pending->HasCompletionCallback());
+    EXPECT_EQ(pending->GetRefCount(), 2);
+
+    // A second coroutine on the same operation is refused and goes on next frame.
+    LogCapture capture;
+    ASSERT_NE(Start("AwaitOther"), nullptr);
+    EXPECT_TRUE(capture.Contains("This asynchronous operation is already being yielded from another coroutine. An "
+                                 "asynchronous operation can only be yielded once."));
+    m_Loop.RunFrames(2);
+    EXPECT_EQ(ScriptEventText(), "0/setup/await 0/setup/await 1/update/awaited");
+
+    ClearScriptEvents();
+    pending->Finish();
+    EXPECT_EQ(ScriptEventText(), "2/idle/awaited");
+    EXPECT_EQ(pending->GetRefCount(), 1) << "the ended coroutine let go of the operation";
+    EXPECT_EQ(GetLiveCoroutineCount(), live + 2) << "only the managed wrappers keep the records";
+
+    // A finished operation resumes next frame.
+    ClearScriptEvents();
+    ASSERT_NE(Start("AwaitOther"), nullptr);
+    EXPECT_FALSE(pending->HasCompletionCallback());
+    m_Loop.RunFrame();
+    EXPECT_EQ(ScriptEventText(), "2/idle/await 3/update/awaited");
+    Unhold(pendingWrapper);
+    pending->Release();
+}
+
+TEST_F(CoroutineTest, StoppingAWaitOnAnOperationDetachesItAndLetsGo)
+{
+    auto* pending = new ManualOperation();
+    System::Object* wrapper = Holding<ZozezEngine::AsyncOperation>(pending);
+    Script().m_Awaited = wrapper;
+    ASSERT_NE(Start("AwaitOther"), nullptr);
+    StopCoroutineByName(*m_Behaviour, "AwaitOther");
+    EXPECT_FALSE(pending->HasCompletionCallback());
+    EXPECT_EQ(pending->GetRefCount(), 1);
+    pending->Finish();
+    m_Loop.RunFrame();
+    EXPECT_EQ(ScriptEventText(), "0/setup/await");
+    Unhold(wrapper);
+    pending->Release();
+}
+
+TEST_F(CoroutineTest, AYieldedDownloadIsCheckedEachFrameAndANullOneEndsTheCoroutine)
+{
+    CoroutineDownloadHooks hooks;
+    hooks.isDone = [](void* download) { return static_cast<FakeDownload*>(download)->done; };
+    hooks.retain = [](void* download) { ++static_cast<FakeDownload*>(download)->references; };
+    hooks.release = [](void* download) { --static_cast<FakeDownload*>(download)->references; };
+    SetCoroutineDownloadHooks(hooks);
+
+    FakeDownload download;
+    System::Object* wrapper = Holding<ZozezEngine::WWW>(&download);
+    Script().m_Awaited = wrapper;
+    ASSERT_NE(Start("AwaitOther"), nullptr);
+    EXPECT_EQ(download.references, 2);
+    m_Loop.RunFrames(2);
+    download.done = true;
+    m_Loop.RunFrames(2);
+    EXPECT_EQ(ScriptEventText(), "0/setup/await 3/update/awaited");
+    EXPECT_EQ(download.references, 1);
+
+    // Stopping cancels the check with its reference.
+    ClearScriptEvents();
+    download.done = false;
+    ASSERT_NE(Start("AwaitOther"), nullptr);
+    StopAllCoroutines(*m_Behaviour);
+    EXPECT_EQ(download.references, 1);
+    download.done = true;
+    m_Loop.RunFrame();
+    EXPECT_EQ(ScriptEventText(), "4/idle/await");
+
+    ClearScriptEvents();
+    Unhold(wrapper);
+    const int live = GetLiveCoroutineCount();
+    EXPECT_EQ(Start("AwaitOther"), nullptr) << "a download without its request ends the coroutine";
+    m_Loop.RunFrame();
+    EXPECT_EQ(ScriptEventText(), "5/idle/await");
+    EXPECT_EQ(GetLiveCoroutineCount(), live);
+    SetCoroutineDownloadHooks(CoroutineDownloadHooks());
 }
 } // namespace

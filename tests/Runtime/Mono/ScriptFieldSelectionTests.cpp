@@ -1,5 +1,6 @@
 // Which script fields the compiled commands serialize: the attribute rules, the nesting depth
-// limit, the serialization callbacks and fields of types the serializer does not store.
+// limit, the serialization callbacks (on classes and on structs held in place), enumerations
+// the serializer does not store and fields of types it cannot store here.
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptFieldSerialization.h"
 #include "Runtime/Mono/ScriptingAPI.h"
@@ -140,6 +141,58 @@ public:
     ZZ_METHOD(OnAfterDeserialize);
 };
 
+// A value type scripts' fields store, with the callbacks of its own.
+struct Tally
+{
+    ZZ_DETAIL_CLASS_COMMON(Tally);
+    static void ZzDescribe(::Managed::ClassDesc& zzDesc)
+    {
+        zzDesc.name = "Tally";
+        zzDesc.nameSpace = kZzManagedNamespace;
+        zzDesc.parent = ::Managed::ClassOf<::System::ValueType>();
+        zzDesc.kind = ::Managed::ClassKind::ValueType;
+        zzDesc.code = ::Managed::ElementType::ValueType;
+        zzDesc.flags = ::Managed::kTypeAttrPublic | ::Managed::kTypeAttrSealed | ::Managed::kTypeAttrSerializable;
+    }
+    ZZ_IMPLEMENTS(ZozezEngine::ISerializationCallbackReceiver);
+
+public:
+    ZZ_FIELD(int32_t, m_Value);
+    ZZ_PRIVATE_FIELD(int32_t, m_AfterCalls);
+    void OnBeforeSerialize() { m_Value = 5; }
+    ZZ_METHOD(OnBeforeSerialize);
+    void OnAfterDeserialize() { ++m_AfterCalls; }
+    ZZ_METHOD(OnAfterDeserialize);
+};
+
+class TallyHolder : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(TallyHolder, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(Tally, m_Tally);
+    ZZ_FIELD(int32_t, m_After);
+};
+
+enum class Wide : int64_t
+{
+    Near = 1,
+};
+ZZ_ENUM(Wide);
+using WideArray = Managed::Array<Wide>;
+using WideList = System::Collections::Generic::List<Wide>;
+
+class Widened : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(Widened, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(Wide, m_One);
+    ZZ_FIELD(WideArray*, m_Many);
+    ZZ_FIELD(WideList*, m_Listed);
+    ZZ_FIELD(int32_t, m_After);
+};
+
 using StyleArray = Managed::Array<ZozezEngine::GUIStyle*>;
 
 class Styled : public ZozezEngine::MonoBehaviour
@@ -165,6 +218,9 @@ void RegisterFieldSelectionTestClasses(Managed::Image* image)
     Managed::RegisterClass<SelectionTests::ReceiverBase>(image);
     Managed::RegisterClass<SelectionTests::Receiver>(image);
     Managed::RegisterClass<SelectionTests::Styled>(image);
+    Managed::RegisterClass<SelectionTests::Tally>(image);
+    Managed::RegisterClass<SelectionTests::TallyHolder>(image);
+    Managed::RegisterClass<SelectionTests::Widened>(image);
 }
 
 namespace
@@ -289,6 +345,37 @@ TEST_F(ScriptFieldSelectionTest, SerializationCallbacksRunAroundTheirKinds)
     Remap(target, true);
     EXPECT_EQ(target->m_BeforeCalls, 2);
     EXPECT_EQ(target->m_AfterCalls, 2);
+}
+
+TEST_F(ScriptFieldSelectionTest, AStructsCallbacksRunOnTheStructInPlace)
+{
+    auto* source = NewScript<SelectionTests::TallyHolder>();
+    source->m_After = 9;
+    const std::vector<uint8_t> bytes = Write(source);
+    ASSERT_EQ(bytes.size(), 8U);
+    int32_t written[2] = {};
+    std::memcpy(written, bytes.data(), sizeof(written));
+    EXPECT_EQ(written[0], 5);
+    EXPECT_EQ(written[1], 9);
+
+    auto* target = NewScript<SelectionTests::TallyHolder>();
+    Read(target, bytes);
+    EXPECT_EQ(target->m_Tally.m_Value, 5);
+    EXPECT_EQ(target->m_Tally.m_AfterCalls, 1);
+    EXPECT_EQ(target->m_After, 9) << "the callback wrote into the struct, not past it";
+}
+
+TEST_F(ScriptFieldSelectionTest, EnumerationsOverOtherTypesAreLeftOutNamingTheEnumeration)
+{
+    auto* widened = NewScript<SelectionTests::Widened>();
+    widened->m_After = 0x01020304;
+    LogCapture capture;
+    EXPECT_EQ(Write(widened), (std::vector<uint8_t>{4, 3, 2, 1}));
+    for (const char* field : {"m_One", "m_Many", "m_Listed"})
+        EXPECT_EQ(capture.Count(std::string("Unsupported enum type 'SelectionTests.Wide' used for field '") + field +
+                                "' in class 'Widened'"),
+                  1)
+            << field;
 }
 
 TEST_F(ScriptFieldSelectionTest, StyleFieldsAreLeftOutWithOneWarningPerClass)

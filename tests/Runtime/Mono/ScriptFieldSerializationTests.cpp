@@ -8,6 +8,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Serialize/CloneObject.h"
+#include "Runtime/Serialize/TransferFunctions/ResourceImage.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StreamedBinaryWrite.h"
@@ -21,6 +22,7 @@
 #include "platform/runtime/List.h"
 #include "tests/Runtime/Mono/MonoTestSupport.h"
 #include "tests/Runtime/Mono/ScriptTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ObjectBytes.h"
 
 #include <cstring>
@@ -229,6 +231,43 @@ TEST_F(ScriptFieldSerializationTest, CountsBeyondTheDataReadAsEmpty)
     Read(target, bytes);
     ASSERT_NE(target->m_Shorts, nullptr);
     EXPECT_EQ(target->m_Shorts->Count(), 0);
+}
+
+TEST_F(ScriptFieldSerializationTest, AnArrayOnTheReadersResourceImageIsHandedToItAndReadsEmpty)
+{
+    FieldTests::Layout* source = NewLayout();
+    source->m_Shorts = FieldTests::ShortList::New(4);
+    for (int16_t v : {10, 11})
+        source->m_Shorts->Add(v);
+    source->m_Ints = FieldTests::IntArray::New(2);
+    source->m_Ints->Data()[1] = 7;
+    const std::vector<uint8_t> bytes = Write(source);
+
+    // The first array read takes the stored count and an offset into the image (here the two
+    // shorts), and clears the one-shot flag: the next array reads from the stream again.
+    ResourceImage image("streamed.resS", true);
+    FieldTests::Layout* target = NewLayout();
+    LogCapture capture;
+    const uint32_t consumed = ReadTransferBytes(bytes,
+                                                [&](StreamedBinaryRead& transfer)
+                                                {
+                                                    ResourceImageGroup group;
+                                                    group.images[kResourceImageStreamed] = &image;
+                                                    transfer.GetCachedReader().SetResourceImageGroup(group);
+                                                    transfer.GetCachedReader().SetActiveResourceImage(
+                                                        kResourceImageStreamed);
+                                                    TransferScriptFields(transfer, target,
+                                                                         Managed::ClassOf<FieldTests::Layout>(), nullptr);
+                                                    EXPECT_EQ(transfer.GetCachedReader().GetActiveResourceImage(),
+                                                              nullptr);
+                                                });
+    EXPECT_EQ(consumed, bytes.size());
+    EXPECT_EQ(capture.Count("couldn't be loaded!"), 1) << "the image was asked for the elements";
+    ASSERT_NE(target->m_Shorts, nullptr);
+    EXPECT_EQ(target->m_Shorts->Count(), 0);
+    ASSERT_NE(target->m_Ints, nullptr);
+    ASSERT_EQ(target->m_Ints->Length(), 2);
+    EXPECT_EQ(target->m_Ints->Data()[1], 7);
 }
 
 TEST_F(ScriptFieldSerializationTest, ReferenceToWrongClassReadsAsNull)

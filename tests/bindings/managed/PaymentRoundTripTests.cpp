@@ -184,25 +184,34 @@ TEST_F(PaymentRoundTrip, PurchaseAnsweredOkReturnsItsIdAndReportsInOrder)
     EXPECT_EQ(Purchases::s_Lines, (std::vector<std::string>{"status PURCHASE_CANCELED", "not bought 2 gold"}));
 }
 
-TEST_F(PaymentRoundTrip, RestoreWithoutStatusCallbackKeepsTheOneInitializeSet)
+TEST_F(PaymentRoundTrip, RestoreWithoutStatusCallbackClearsTheOneInitializeSet)
 {
     Initialize();
+    // A product the provider does not list is refused and reported through the status
+    // callback initialize set.
+    auto* native = static_cast<bml::ServicePayment*>(ServicePayment::getCPtr(payment));
+    const bml::Payment::Product stranger(R"({"productId":"unknown","productType":"CURRENCY"})");
+    Purchases::s_Lines.clear();
+    EXPECT_EQ(native->buy(stranger, [](const bml::Payment::Info&) {}, [](int, const bml::Payment::Info&) {}), -11);
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Purchases::s_Lines, std::vector<std::string>{"status PURCHASE_FAILED"});
+
+    Purchases::s_Lines.clear();
     ASSERT_EQ(payment->Restore(Make<ServicePayment_SuccessCallback>("OnText", 1),
                                Make<ServicePayment_ErrorCallback>("OnError", 2)),
               0);
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Purchases::s_Lines[0], "ok Simulator");
 
-    // A product the provider does not list is refused and reported through the status
-    // callback initialize set.
+    // That restore named no status callback: the refusal now reaches no one.
     Purchases::s_Lines.clear();
-    auto* native = static_cast<bml::ServicePayment*>(ServicePayment::getCPtr(payment));
-    const bml::Payment::Product stranger(R"({"productId":"unknown","productType":"CURRENCY"})");
     EXPECT_EQ(native->buy(stranger, [](const bml::Payment::Info&) {}, [](int, const bml::Payment::Info&) {}), -11);
-    ASSERT_TRUE(Hear(1));
-    EXPECT_EQ(Purchases::s_Lines, std::vector<std::string>{"status PURCHASE_FAILED"});
-
-    // A restore refused at once changes none of the callbacks.
+    for (int i = 0; i < 20; ++i)
+    {
+        m_App->GetMainRunLoop().RunOnce(false);
+        Cloud::Update();
+    }
+    EXPECT_TRUE(Purchases::s_Lines.empty()) << testing::PrintToString(Purchases::s_Lines);
     EXPECT_EQ(payment->Restore(), 0);
     EXPECT_EQ(payment->Restore(Make<ServicePayment_SuccessCallback>("OnText", 1)), -17);
 }

@@ -873,7 +873,7 @@ TEST_F(PurchaseTest, AConsumptionARunLeftUnconfirmedIsDeliveredOnceAfterTheResta
     openProgress();
     m_Vouchers = {CloudVoucher{"v-gems", "gems", true, "purchase", ""}};
     // The answer never comes back whole: the SDK keeps the consumption for its next start.
-    bml::Wallet::setRetryPolicy({.firstDelaySeconds = 0.05f, .maxTries = 2});
+    bml::Wallet::setRetryPolicy({.delaySeconds = 0.05f, .maxTries = 2});
     m_StandIn.service->SetSwitch("/wallet/3.0/consume", CloudEndpointSwitch{.status = 500});
     PurchaseManager* first = StartPurchases();
     ASSERT_TRUE(RunUntil([first] { return first->consuming->get_Count() == 0; }));

@@ -3,6 +3,7 @@
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Attributes.h"
 #include "managed/engine/EngineEnums.h"
+#include "managed/engine/EngineExceptions.h"
 #include "managed/engine/UntypedStack.h"
 #include "managed/engine/ZozezEngineAssembly.h"
 #include "platform/runtime/Image.h"
@@ -131,5 +132,49 @@ TEST_F(AttributeHelperEngineTest, DownloadedCodeIsNeverLoaded)
     System::Object* failure = nullptr;
     EXPECT_EQ(nullptr, Managed::Invoke(load, nullptr, args, &failure));
     EXPECT_EQ(nullptr, failure);
+}
+TEST_F(AttributeHelperEngineTest, EngineExceptionsSetTheirResultCodeUnlessRebuiltFromStoredData)
+{
+    using System::Runtime::Serialization::SerializationInfo;
+    using System::Runtime::Serialization::StreamingContext;
+    auto* plain = Managed::New<ZozezEngine::MissingObjectException>();
+    plain->Ctor();
+    EXPECT_EQ(plain->m_HResult, ZozezEngine::kEngineExceptionResult);
+    EXPECT_EQ(Managed::ToUtf8(plain->m_Message), ZozezEngine::kEngineExceptionDefaultMessage);
+    auto* chained = Managed::New<ZozezEngine::ZozezException>();
+    chained->CtorInner(Managed::NewString("outer"), plain);
+    EXPECT_EQ(chained->m_HResult, ZozezEngine::kEngineExceptionResult);
+    EXPECT_EQ(chained->m_InnerException, plain);
+
+    SerializationInfo* info = SerializationInfo::New();
+    info->AddValue(Managed::NewString("Message"), Managed::NewString("stored"));
+    info->AddValue(Managed::NewString("HResult"), Managed::BoxValue<int32_t>(5));
+    info->AddValue(Managed::NewString("InnerException"), plain);
+    for (Managed::Class* klass :
+         {Managed::ClassOf<ZozezEngine::ZozezException>(), Managed::ClassOf<ZozezEngine::MissingObjectException>()})
+    {
+        // Found as the runtime finds a serialization constructor: by its parameter types.
+        const Managed::Method* ctor = nullptr;
+        for (const Managed::Method* method : Managed::GetMethods(klass))
+            if (method->m_Name == ".ctor" && method->ParameterCount() == 2 &&
+                method->m_Parameters[0]->m_Class == Managed::ClassOf<SerializationInfo>() &&
+                method->m_Parameters[1]->m_Class == Managed::ClassOf<StreamingContext>())
+                ctor = method;
+        ASSERT_NE(nullptr, ctor) << klass->m_Name;
+        auto* rebuilt = static_cast<System::Exception*>(Managed::NewObject(klass));
+        StreamingContext context{};
+        void* args[] = {info, &context};
+        System::Object* failure = nullptr;
+        Managed::Invoke(ctor, rebuilt, args, &failure);
+        EXPECT_EQ(nullptr, failure);
+        EXPECT_EQ(Managed::ToUtf8(rebuilt->m_Message), "stored");
+        EXPECT_EQ(rebuilt->m_HResult, 5) << "the stored result code, not the engine's";
+        EXPECT_EQ(rebuilt->m_InnerException, plain);
+
+        void* noInfo[] = {nullptr, &context};
+        Managed::Invoke(ctor, Managed::NewObject(klass), noInfo, &failure);
+        ASSERT_NE(nullptr, failure);
+        EXPECT_EQ(Managed::GetClassFullName(Managed::GetObjectClass(failure)), "System.ArgumentNullException");
+    }
 }
 } // namespace

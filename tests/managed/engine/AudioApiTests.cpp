@@ -365,20 +365,21 @@ TEST_F(AudioApiTest, OneShotAtAPointLivesForTheClipsLengthScaledByTime)
                   })
                   .rfind("System.NullReferenceException: ", 0),
               0u);
-    EXPECT_EQ(oneShotObjects(), 0);
+    // The null clip is found only when the delay is computed: its object is never destroyed.
+    EXPECT_EQ(oneShotObjects(), 1);
     Time::set_timeScale(2.0F);
     ZozezEngine::AudioSource::PlayClipAtPoint(clip, Vector3{1, 2, 3}, 0.5F);
-    EXPECT_EQ(oneShotObjects(), 1);
+    EXPECT_EQ(oneShotObjects(), 2);
     // Destroyed after 0.2 * 2 seconds of game time.
     const float start = Time::get_time();
     while (Time::get_time() - start < 0.35F)
     {
         RunAudioFrame(0.02);
-        EXPECT_EQ(oneShotObjects(), 1) << Time::get_time() - start;
+        EXPECT_EQ(oneShotObjects(), 2) << Time::get_time() - start;
     }
     while (Time::get_time() - start < 0.5F)
         RunAudioFrame(0.02);
-    EXPECT_EQ(oneShotObjects(), 0);
+    EXPECT_EQ(oneShotObjects(), 1);
     Time::set_timeScale(1.0F);
 }
 

@@ -123,6 +123,33 @@ TEST_F(GUILayoutTest, FlexibleSpaceTakesNearlyAllTheExtraSpace)
     EXPECT_EQ(10000.0F, space->rect.width);
 }
 
+TEST_F(GUILayoutTest, LayoutPassRunsOnTheGroupAScriptLeftOpen)
+{
+    // A window root with a fixed size is laid out at that size when its groups are closed...
+    const auto windowRootAfterLayout = [this](bool closeRow)
+    {
+        GUILayoutOptions* size = GUILayoutOptions::New(2);
+        (*size)[0] = GUILayout::Width(80);
+        (*size)[1] = GUILayout::Height(40);
+        BeginPass(EventType::Layout);
+        GUILayoutUtility::BeginWindow(5, GUIStyle::get_none(), size);
+        GUILayout::BeginHorizontal(nullptr);
+        GUILayoutUtility::GetRect(50, 10, GUIStyle::get_none(), nullptr);
+        if (closeRow)
+            GUILayout::EndHorizontal();
+        GUILayoutUtility::Layout();
+        EndPass();
+        return GUILayoutUtility::current->topLevel->rect;
+    };
+    const Rect closed = windowRootAfterLayout(true);
+    EXPECT_EQ(80.0F, closed.width);
+    EXPECT_EQ(40.0F, closed.height);
+    // ...while a row left open is laid out in its place, and the root above it is not.
+    const Rect open = windowRootAfterLayout(false);
+    EXPECT_EQ(0.0F, open.width);
+    EXPECT_EQ(0.0F, open.height);
+}
+
 TEST_F(GUILayoutTest, ScrollGroupsAskLittleOfTheirParentAndGiveTheContentItsSize)
 {
     // Scrollbars 12 pixels thick with a margin of 1 towards the content.
@@ -341,6 +368,46 @@ TEST_F(GUILayoutTest, TextEditorCopiesAndPastesThroughTheCopyBuffer)
     editor->SelectAll();
     editor->Copy();
     EXPECT_EQ("", Managed::ToUtf8(GUIUtility::get_systemCopyBuffer())) << "password fields never copy";
+}
+
+TEST_F(GUILayoutTest, TextEditorFocusFollowsTheKeyboardControlAndNarrowTextScrollsToTheStart)
+{
+    TextEditor* editor = TextEditor::New();
+    editor->content->set_text(GuiText("abc"));
+    editor->cursorIndex = editor->selectIndex = 2;
+    editor->hasHorizontalCursorPos = true;
+    editor->multiline = true;
+    editor->OnFocus();
+    EXPECT_EQ(0, editor->cursorIndex);
+    EXPECT_EQ(0, editor->selectIndex);
+    EXPECT_TRUE(editor->hasHorizontalCursorPos) << "a multi-line editor keeps the horizontal cursor state";
+    editor->multiline = false;
+    editor->OnFocus();
+    EXPECT_EQ(3, editor->selectIndex) << "a single-line editor selects all";
+    EXPECT_FALSE(editor->hasHorizontalCursorPos);
+
+    // Another control takes the keyboard: focus and scroll offset go, indices are clamped.
+    editor->controlID = 41;
+    GUIUtility::set_keyboardControl(40);
+    editor->scrollOffset = Vector2(5.0F, 5.0F);
+    editor->cursorIndex = -3;
+    editor->selectIndex = 10;
+    editor->ClampPos();
+    EXPECT_FALSE(editor->get_hasFocus());
+    EXPECT_EQ(0.0F, editor->scrollOffset.x);
+    EXPECT_EQ(0, editor->cursorIndex);
+    EXPECT_EQ(3, editor->selectIndex);
+    GUIUtility::set_keyboardControl(41);
+    editor->ClampPos();
+    EXPECT_TRUE(editor->get_hasFocus());
+    GUIUtility::set_keyboardControl(0);
+
+    // Text narrower than the field scrolls to the start whatever the cursor.
+    editor->position = Rect(0.0F, 0.0F, 500.0F, 40.0F);
+    editor->scrollOffset = Vector2(30.0F, 0.0F);
+    editor->cursorIndex = 3;
+    editor->UpdateScrollOffset();
+    EXPECT_EQ(0.0F, editor->scrollOffset.x);
 }
 
 TEST_F(GUILayoutTest, StateObjectsStayWhileTheTypeStaysAndAreReplacedOtherwise)

@@ -67,6 +67,19 @@ TEST_F(ManagedApiTest, SearchInChildrenIsDepthFirstAndSkipsInactiveSubtrees)
     EXPECT_EQ(nullptr, first->GetComponentInChildren<ApiTests::Marker>());
     auto* own = root->AddComponent<ApiTests::Marker>();
     EXPECT_TRUE(Object::op_Equality(root->GetComponentInChildren<ApiTests::Marker>(), own)) << "own component first";
+
+    // The typed list form replaces what the list held and walks the whole tree.
+    auto* found = System::Collections::Generic::List<ApiTests::Marker*>::New();
+    found->Add(deepMarker);
+    found->Add(deepMarker);
+    found->Add(deepMarker);
+    own->GetComponentsInChildren<ApiTests::Marker>(false, found);
+    ASSERT_EQ(2, found->Count());
+    EXPECT_TRUE(Object::op_Equality((*found)[0], own));
+    EXPECT_TRUE(Object::op_Equality((*found)[1], secondMarker)) << "the inactive subtree is skipped";
+    own->GetComponentsInChildren<ApiTests::Marker>(true, found);
+    ASSERT_EQ(3, found->Count());
+    EXPECT_TRUE(Object::op_Equality((*found)[1], deepMarker)) << "inactive objects included when asked";
 }
 
 TEST_F(ManagedApiTest, SearchInParentsSkipsInactiveAncestors)

@@ -10,6 +10,7 @@
 #include "Runtime/Player/GUIEventQueue.h"
 #include "Runtime/Player/PlatformEvents.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
+#include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/TouchInput.h"
 #include "tests/support/LogCapture.h"
 
@@ -142,6 +143,7 @@ TEST_F(InputApiTest, KeyTextsBuildKeyDownEventsFromPrefixesAndKeyNames)
     const Case cases[] = {
         {"a", 0, 'a', 'a'},
         {"B", 0, 'b', 'b'},
+        {"\xC3\xA9", 0, 0xE9, 0xE9}, // one character, whatever its encoding takes
         {"^#x", 3, 0, 'x'}, // with a modifier the character is dropped
         {"&%[7]", 12, '7', 263},
         {"[enter]", 0, 10, 271},
@@ -251,6 +253,49 @@ TEST_F(ManagedApiTest, DisplayListIsRebuiltByTheEngine)
     Display::RecreateDisplayList(one);
 }
 
+namespace
+{
+const void* s_AskedDisplay = nullptr;
+RenderSurfaceBase* const kColorSurface = reinterpret_cast<RenderSurfaceBase*>(0x1000);
+RenderSurfaceBase* const kDepthSurface = reinterpret_cast<RenderSurfaceBase*>(0x2000);
+int32_t s_RequestedWidth = 0;
+} // namespace
+
+TEST_F(ManagedApiTest, DisplaysAskThePlatformForTheirOwnScreen)
+{
+    PlayerPlatformCallbacks& platform = GetPlayerPlatformCallbacks();
+    const PlayerPlatformCallbacks saved = platform;
+    platform.getDisplaySystemExtents = [](const void* display, int32_t* width, int32_t* height)
+    {
+        s_AskedDisplay = display;
+        *width = 640;
+        *height = 480;
+    };
+    platform.getDisplayBuffers = [](const void*, RenderSurfaceBase** color, RenderSurfaceBase** depth)
+    {
+        *color = kColorSurface;
+        *depth = kDepthSurface;
+    };
+    platform.setDisplayRenderingResolution = [](const void* display, int32_t width, int32_t)
+    {
+        s_AskedDisplay = display;
+        s_RequestedWidth = width;
+    };
+
+    Display* display = Managed::New<Display>();
+    display->CtorNative(&s_FingerB);
+    EXPECT_EQ(480, display->get_systemHeight());
+    EXPECT_EQ(640, display->get_renderingWidth());
+    EXPECT_EQ(&s_FingerB, s_AskedDisplay);
+    EXPECT_EQ(kColorSurface, display->get_colorBuffer().GetNativeRenderBufferPtr());
+    EXPECT_EQ(kDepthSurface, display->get_depthBuffer().GetNativeRenderBufferPtr());
+    s_AskedDisplay = nullptr;
+    display->SetRenderingResolution(320, 240);
+    EXPECT_EQ(&s_FingerB, s_AskedDisplay);
+    EXPECT_EQ(320, s_RequestedWidth);
+    platform = saved;
+}
+
 TEST_F(ManagedApiTest, EngineDisplayListReachesScriptsAndItsEventComesWithTheFrame)
 {
     Managed::RegisterClass<DisplayListener>(Managed::CreateImage("ManagedApiDisplayEvents.dll"));
@@ -308,5 +353,34 @@ TEST_F(ManagedApiTest, CameraConvertsBetweenWorldAndScreen)
     viewport.width = 0.5F;
     ASSERT_EQ(0.5F, viewport.width);
     EXPECT_EQ(1.0F, camera->get_rect().width) << "a copy";
+}
+
+TEST_F(ManagedApiTest, AllCamerasFillTheGivenArrayAndAShortOneIsRefused)
+{
+    auto* first = Managed::Cast<Camera>(Make("First")->AddComponent(Text("Camera")));
+    auto* second = Managed::Cast<Camera>(Make("Second")->AddComponent(Text("Camera")));
+    const int32_t count = Camera::get_allCamerasCount();
+    ASSERT_GE(count, 2);
+
+    auto* roomy = Managed::Array<Camera*>::New(count + 1);
+    (*roomy)[count] = first; // a slot beyond the cameras is cleared
+    EXPECT_EQ(count, Camera::GetAllCameras(roomy));
+    EXPECT_EQ(nullptr, (*roomy)[count]);
+    bool sawFirst = false;
+    bool sawSecond = false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        sawFirst |= (*roomy)[i] == first;
+        sawSecond |= (*roomy)[i] == second;
+    }
+    EXPECT_TRUE(sawFirst && sawSecond);
+
+    auto* shorter = Managed::Array<Camera*>::New(count - 1);
+    EXPECT_EQ("System.ArgumentException: Passed in array to fill with cameras is to small to hold the number of "
+              "cameras. Use Camera.allCamerasCount to get the needed size.",
+              RaisedBy([&] { Camera::GetAllCameras(shorter); }));
+    for (int32_t i = 0; i < count - 1; ++i)
+        EXPECT_EQ(nullptr, (*shorter)[i]) << "nothing is written into a refused array";
+    EXPECT_EQ(float(first->get_pixelRect().width), first->get_pixelWidth());
 }
 } // namespace InputApiTests

@@ -127,6 +127,7 @@ void StartOnce()
     Managed::Image* image = Managed::CreateImage("ManagedApiTests.dll");
     Managed::RegisterClass<ApiTests::Marker>(image);
     Managed::RegisterClass<ApiTests::Holder>(image);
+    Managed::RegisterClass<ApiTests::AssetKeeper>(image);
     Managed::RegisterClass<ApiTests::Clock>(image);
     Managed::RegisterClass<ApiTests::Runner>(image);
     Managed::RegisterClass<ApiTests::Receiver>(image);

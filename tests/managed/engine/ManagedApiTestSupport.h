@@ -42,6 +42,16 @@ public:
     ZZ_FIELD(int32_t, m_Value);
 };
 
+// Holds engine objects where no serialized field shows them: a private field and a static one.
+class AssetKeeper : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(AssetKeeper, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_PRIVATE_FIELD(ZozezEngine::Object*, m_Kept);
+    ZZ_STATIC_FIELD(ZozezEngine::Object*, s_Kept);
+};
+
 // Records the clocks it sees in FixedUpdate and Update.
 class Clock : public ZozezEngine::MonoBehaviour
 {

@@ -94,6 +94,7 @@ TEST_F(MathfTest, ApproximatelyIsRelativeWithAFloor)
     EXPECT_EQ(Mathf::Sign(-0.0F), 1.0F);
     EXPECT_EQ(Mathf::Sign(kNaN), -1.0F);
     EXPECT_FLOAT_EQ(Mathf::Log(8, 2), 3.0F);
+    EXPECT_FALSE(std::signbit(Mathf::Log(1, 0.5F))) << "zero over a negative logarithm is +0";
     EXPECT_FLOAT_EQ(Mathf::Atan2(1, -1), 2.3561945F);
 }
 

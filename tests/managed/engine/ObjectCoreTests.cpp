@@ -3,7 +3,9 @@
 
 #include "tests/managed/engine/ManagedApiTestSupport.h"
 
+#include "Runtime/Player/UnusedAssetCollector.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/Mesh.h"
 
 namespace ObjectCoreTests
 {
@@ -61,6 +63,26 @@ TEST_F(ManagedApiTest, DestroyWithoutDelayDisablesBehavioursAtOnce)
     RunApiFrame();
     EXPECT_TRUE(IsNull(own));
     EXPECT_TRUE(IsNull(deep));
+}
+
+TEST_F(ManagedApiTest, UnloadingUnusedAssetsKeepsWhatScriptsStillReferTo)
+{
+    Mesh* held = Mesh::New();
+    Mesh* privatelyHeld = Mesh::New();
+    Mesh* dropped = Mesh::New();
+    ApiTests::AssetKeeper::s_Kept = held;
+    Make("Keeper")->AddComponent<ApiTests::AssetKeeper>()->m_Kept = privatelyHeld;
+
+    GarbageCollectSharedAssets(true);
+    EXPECT_TRUE(IsAlive(held)) << "a static field";
+    EXPECT_TRUE(IsAlive(privatelyHeld)) << "a script's field that is not serialized";
+    EXPECT_TRUE(IsNull(dropped)) << "only a wrapper nothing refers to";
+
+    // Without managed references only what the engine itself refers to stays.
+    GarbageCollectSharedAssets(false);
+    EXPECT_TRUE(IsNull(held));
+    EXPECT_TRUE(IsNull(privatelyHeld));
+    ApiTests::AssetKeeper::s_Kept = nullptr;
 }
 
 TEST_F(ManagedApiTest, InstantiateClonesTheHierarchyAndRemapsReferences)

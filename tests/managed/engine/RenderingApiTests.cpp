@@ -271,6 +271,19 @@ TEST_F(RenderingApiTest, RenderersKeepTheirMaterialSlots)
 
     renderer->set_sortingOrder(40000);
     EXPECT_EQ(-25536, renderer->get_sortingOrder());
+
+    // A renderer that draws nothing measures its game object: the mesh's bounds, moved.
+    GameObject* holder = Make("Measured");
+    Mesh* mesh = Keep(Mesh::New());
+    mesh->set_vertices(ArrayOf<Vector3>({{0, 0, 0}, {2, 0, 0}, {2, 4, 0}}));
+    mesh->RecalculateBounds();
+    holder->AddComponent<MeshFilter>()->set_sharedMesh(mesh);
+    auto* measured = holder->AddComponent<MeshRenderer>();
+    measured->set_enabled(false);
+    holder->get_transform()->set_position(Vector3(10, 0, 0));
+    const Bounds bounds = measured->get_bounds();
+    EXPECT_FLOAT_EQ(11.0F, bounds.center.x);
+    EXPECT_FLOAT_EQ(2.0F, bounds.extents.y);
 }
 
 TEST_F(RenderingApiTest, ResourcesLoadByPathInAnyCaseAndTypeAndRefuseToUnloadSceneObjects)

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -186,6 +187,9 @@ TEST_F(ShapeValueTest, Colors)
     EXPECT_FLOAT_EQ(converted.g, 0.5019608F);
     EXPECT_EQ(converted.r, 1.0F);
     EXPECT_EQ(converted.b, 0.0F);
+    // The other way each channel is clamped, scaled and truncated.
+    const Color32 bytes = Color32::op_Implicit(Color(1.5F, 0.5F, -0.2F, 0.999F));
+    EXPECT_EQ(std::vector<int>({bytes.r, bytes.g, bytes.b, bytes.a}), std::vector<int>({255, 127, 0, 254}));
     const Color yellow = Color::get_yellow();
     EXPECT_EQ(yellow.g, 235.0F / 255.0F);
     EXPECT_EQ(yellow.b, 4.0F / 255.0F);

@@ -162,7 +162,7 @@ TEST_F(SocialApiTest, WithoutGameCenterSignInFailsAtOnceAndGuardedRequestsAnswer
     ASSERT_NE(nullptr, first);
     EXPECT_NE(first, second);
     EXPECT_EQ(76, second->get_width());
-    GameCenterPlatform::ShowDefaultAchievementCompletionBanner(true);
+    GameCenterPlatform::ShowDefaultAchievementBanner(true);
     EXPECT_TRUE(GameCenterShowsDefaultBanner());
 }
 

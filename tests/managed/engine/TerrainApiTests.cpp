@@ -10,6 +10,7 @@
 #include "Runtime/Terrain/NativeTerrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "managed/engine/Terrain.h"
+#include "managed/engine/calls/TerrainCalls.h"
 #include "platform/runtime/InternalCalls.h"
 #include "tests/support/LogCapture.h"
 
@@ -79,6 +80,35 @@ TEST_F(TerrainApiTest, FirstUseMakesTheNativeTerrainAndTheScriptValueWins)
     EXPECT_EQ(native->GetDetailObjectDensity(), 1.0F); // clamped natively
     terrain->set_editorRenderFlags(3);
     EXPECT_EQ(terrain->get_editorRenderFlags(), 3);
+    // The lightmap size of a native terrain stays the one it was made with.
+    Calls::Terrain_Internal_SetLightmapSize(terrain, terrain->m_TerrainInstance, 512);
+    EXPECT_EQ(native->GetLightmapSize(), 1024);
+}
+
+TEST_F(TerrainApiTest, OlderNamesReachTheSameSettings)
+{
+    auto* terrain = Make("Terrain")->AddComponent<Terrain>();
+    terrain->set_splatmapDistance(250.0F);
+    EXPECT_EQ(terrain->get_basemapDistance(), 250.0F);
+    terrain->set_basemapDistance(300.0F);
+    EXPECT_EQ(terrain->get_splatmapDistance(), 300.0F);
+    terrain->SetLightmapIndex(4);
+    EXPECT_EQ(terrain->get_lightmapIndex(), 4);
+    EXPECT_EQ(NativeTerrain::Resolve(terrain->m_TerrainInstance)->GetLightmapIndex(), 4);
+
+    for (const char* accessor : {"get_splatmapDistance", "set_splatmapDistance"})
+    {
+        SCOPED_TRACE(accessor);
+        const Managed::Method* method =
+            Managed::FindMethod(Managed::ClassOf<Terrain>(), accessor, std::string(accessor)[0] == 'g' ? 0 : 1, 0);
+        ASSERT_NE(method, nullptr);
+        ASSERT_EQ(method->m_Attributes.size(), 1u);
+        const Managed::CustomAttribute& marker = method->m_Attributes[0];
+        ASSERT_EQ(marker.m_Class, Managed::ClassOf<System::ObsoleteAttribute>());
+        auto* obsolete = static_cast<System::ObsoleteAttribute*>(Managed::NewObject(marker.m_Class));
+        marker.m_Init(obsolete);
+        EXPECT_EQ(Managed::ToUtf8(obsolete->get_Message()), "use basemapDistance");
+    }
 }
 
 TEST_F(TerrainApiTest, BodiesLandWhereSampleHeightSays)

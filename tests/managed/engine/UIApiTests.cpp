@@ -8,6 +8,8 @@
 #include "managed/engine/RectTransform.h"
 
 #include "Runtime/UI/CanvasRenderer.h"
+#include "platform/runtime/NativeCallable.h"
+#include "tests/managed/engine/RaisedBy.h"
 #include "tests/support/LogCapture.h"
 
 namespace UIApiTests
@@ -18,6 +20,7 @@ using namespace ZozezEngine;
 namespace
 {
 int s_WillRenderCalls = 0;
+RectTransform* s_Reapplied = nullptr;
 } // namespace
 
 // A script that counts the canvases' will-render notifications.
@@ -28,6 +31,8 @@ class RenderCounter : public System::Object
 public:
     static void Count() { ++s_WillRenderCalls; }
     ZZ_METHOD(Count);
+    static void Reapply(RectTransform* driven) { s_Reapplied = driven; }
+    ZZ_METHOD(Reapply);
 };
 
 namespace
@@ -107,7 +112,7 @@ TEST_F(UIApiTest, InsetsSizesAndFlipsWriteTheLayoutValues)
     EXPECT_FLOAT_EQ(ray.direction.z, 1);
 }
 
-TEST_F(UIApiTest, CanvasRendererRefusesMoreThan65535VerticesAndKeepsTheList)
+TEST_F(UIApiTest, CanvasRendererRefusesMoreThan65535VerticesAndEmptiesTheList)
 {
     GameObject* go = nullptr;
     MakeRect(go, "Graphic");
@@ -125,8 +130,10 @@ TEST_F(UIApiTest, CanvasRendererRefusesMoreThan65535VerticesAndKeepsTheList)
     renderer->SetVertices(list);
     EXPECT_EQ(1, log.Count("65535"));
     EXPECT_EQ(native->GetVertexCount(), 0);
-    EXPECT_EQ(list->Count(), 65536);
+    EXPECT_EQ(list->Count(), 0);
 
+    for (int i = 0; i < 4; ++i)
+        list->Add(UIVertex::simpleVert());
     renderer->SetVertices(list->m_Items, 4);
     EXPECT_EQ(native->GetVertexCount(), 4);
     renderer->SetVertices(list->m_Items, -3);
@@ -152,5 +159,38 @@ TEST_F(UIApiTest, WillRenderCanvasesRunsEachFrameUntilRemoved)
     Canvas::remove_willRenderCanvases(handler);
     RunApiFrame();
     EXPECT_EQ(s_WillRenderCalls, 2);
+}
+
+TEST_F(UIApiTest, ReapplyDrivenPropertiesReachesTheRegisteredHandlerAndNeverNativeCode)
+{
+    Managed::Class* klass = Managed::PrepareClass<RenderCounter>();
+    const Managed::Method* method = Managed::FindMethod(klass, "Reapply", 1, 0);
+    auto* handler = Managed::Cast<ReapplyDrivenProperties>(
+        Managed::CreateDelegate(Managed::ClassOf<ReapplyDrivenProperties>(), nullptr, method));
+    GameObject* go = nullptr;
+    RectTransform* driven = MakeRect(go, "Driven");
+    s_Reapplied = nullptr;
+    RectTransform::SendReapplyDrivenProperties(driven);
+    EXPECT_EQ(s_Reapplied, nullptr) << "nothing registered";
+    RectTransform::add_reapplyDrivenProperties(handler);
+    RectTransform::SendReapplyDrivenProperties(driven);
+    EXPECT_EQ(s_Reapplied, driven);
+    RectTransform::remove_reapplyDrivenProperties(handler);
+    s_Reapplied = nullptr;
+    RectTransform::SendReapplyDrivenProperties(driven);
+    EXPECT_EQ(s_Reapplied, nullptr);
+
+    EXPECT_EQ("System.NotSupportedException: Cannot marshal type 'ZozezEngine.RectTransform'.",
+              RaisedBy([&] { Managed::NativeCallable<void(RectTransform*)>::GetFunctionPointer(handler); }));
+}
+
+TEST_F(UIApiTest, CanvasGroupFiltersRaycastsByItsBlocksRaycastsFlag)
+{
+    GameObject* go = Make("Group");
+    auto* group = Managed::Cast<CanvasGroup>(go->AddComponent(TypeOf<CanvasGroup>()));
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(Managed::IsInstanceOf(group, Managed::ClassOf<IRaycastLocationFilter>()));
+    EXPECT_TRUE(group->get_blocksRaycasts());
+    EXPECT_TRUE(group->AcceptsRaycast(Vector2(5, 5), nullptr));
 }
 } // namespace UIApiTests

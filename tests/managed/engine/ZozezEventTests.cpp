@@ -61,6 +61,14 @@ public:
         Note("four " + Name(a) + " " + Name(b) + " " + Name(c) + " " + Name(d));
     }
     ZZ_METHOD(TakeFour);
+    void TakeListener(Listener* value) { Note(value != nullptr ? "listener " + Managed::ToUtf8(value->get_name()) : "listener none"); }
+    ZZ_METHOD(TakeListener);
+    void TakeObject(ZozezEngine::Object* value) { Note(value != nullptr ? "object" : "object none"); }
+    ZZ_METHOD(TakeObject);
+    void Hidden() { Note("hidden"); }
+    ZZ_DETAIL_SLOT(__COUNTER__, zzBuilder.AddMethodFrom<&ZzSelf::Hidden>("Hidden", Managed::kMethodAttrPrivate));
+    static void Shared() { s_Calls.push_back("shared"); }
+    ZZ_METHOD(Shared);
     void Fail()
     {
         Note("fail");
@@ -133,6 +141,35 @@ TEST_F(ZozezEventTest, PersistentCallsRunBeforeRuntimeListenersWithTheirStoredAr
 
     event->Invoke();
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"A:ping", "A:int 7", "A:text hello", "A:transform none", "B:ping"}));
+}
+
+TEST_F(ZozezEventTest, StoredTypeNamesResolveThroughTheEngineAssemblyOrAsStored)
+{
+    Listener* a = MakeListener("A");
+    Listener* b = MakeListener("B");
+    const auto objectCall = [&](const char* method, const char* typeName, ZozezEngine::Object* value) {
+        PersistentCall* call = PersistentCall::New(a, method, PersistentListenerMode::Object);
+        call->m_Arguments->m_ObjectArgument = value;
+        call->m_Arguments->m_ObjectArgumentAssemblyTypeName = typeName != nullptr ? Text(typeName) : nullptr;
+        return call;
+    };
+    ZozezEvent* event = ZozezEvent::New();
+    // No assembly part: found with the engine assembly's name appended.
+    event->AddPersistentListener(objectCall("TakeTransform", "ZozezEngine.Transform", b->get_transform()));
+    // A script type of another assembly, named with its assembly.
+    event->AddPersistentListener(objectCall("TakeListener", "ZozezEventTests.Listener, ZozezEventTests", b));
+    // Unknown or missing names stand for the engine object type.
+    event->AddPersistentListener(objectCall("TakeObject", "No.Such.Type", b));
+    event->AddPersistentListener(objectCall("TakeObject", nullptr, nullptr));
+    event->AddPersistentListener(objectCall("TakeListener", "No.Such.Type", b));
+    // Non-public instance methods bind; static ones do not.
+    event->AddPersistentListener(PersistentCall::New(a, "Hidden", PersistentListenerMode::Void));
+    event->AddPersistentListener(PersistentCall::New(a, "Shared", PersistentListenerMode::Void));
+
+    event->Invoke();
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"A:transform", "A:listener B", "A:object", "A:object none", "A:hidden"}));
+    EXPECT_EQ(Managed::ToUtf8(event->m_TypeName),
+              "ZozezEngine.Events.ZozezEvent, ZozezEngine, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
 }
 
 TEST_F(ZozezEventTest, ThrowingListenersStopThisInvocationButNotTheNext)

@@ -43,7 +43,7 @@ class HitFilter : public ZozezEngine::MonoBehaviour
     ZZ_CLASS(HitFilter, ZozezEngine::MonoBehaviour);
 
 public:
-    ZZ_IMPLEMENTS(ZozezEngine::UI::IRaycastLocationFilter);
+    ZZ_IMPLEMENTS(ZozezEngine::IRaycastLocationFilter);
     bool AcceptsRaycast(Vector2, ZozezEngine::Camera*) { return s_Accept; }
     ZZ_METHOD(AcceptsRaycast);
 };

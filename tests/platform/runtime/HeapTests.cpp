@@ -3,8 +3,10 @@
 // to the heap while others collect.
 
 #include "tests/platform/runtime/RuntimeTestClasses.h"
+#include "platform/runtime/Liveness.h"
 #include "tests/support/LogCapture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -126,6 +128,86 @@ TEST_F(HeapTest, ReleasedObjectsAreCollectedWhileHeldOnesStay)
         FreeGCHandle(pair.strong);
         FreeGCHandle(pair.weak);
     }
+}
+
+template <class T> T* NewEngineObject(int32_t instanceID)
+{
+    T* object = New<T>();
+    object->m_InstanceID = instanceID;
+    return object;
+}
+
+// An array of engine objects 1 and 2 and a string behind a handle, engine object 3 in a
+// static field, and engine objects 1000 and up that nothing holds.
+__attribute__((noinline)) GCHandle MakeWalkedObjects(int garbageCount)
+{
+    auto* held = Managed::Array<System::Object*>::New(3);
+    held->Data()[0] = NewEngineObject<EngineObject>(1);
+    held->Data()[1] = NewString("between");
+    held->Data()[2] = NewEngineObject<Mover>(2);
+    Mover::s_Shared = NewEngineObject<EngineObject>(3);
+    for (int i = 0; i < garbageCount; ++i)
+        NewEngineObject<EngineObject>(1000 + i);
+    return NewGCHandle(held);
+}
+
+struct WalkRecord
+{
+    std::vector<int32_t> ids;
+    std::vector<int> batchSizes;
+    std::vector<std::string> steps;
+};
+WalkRecord* s_Walk = nullptr;
+
+void RecordBatch(System::Object** objects, int count, void* userData)
+{
+    auto* record = static_cast<WalkRecord*>(userData);
+    record->batchSizes.push_back(count);
+    record->steps.push_back("report");
+    for (int i = 0; i < count; ++i)
+        record->ids.push_back(static_cast<EngineObject*>(objects[i])->m_InstanceID);
+}
+
+std::vector<int32_t> Sorted(std::vector<int32_t> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+TEST_F(HeapTest, LivenessWalkFindsEngineObjectsFromOneRootAndFromStaticFieldsEachOnce)
+{
+    const GCHandle arrayHandle = MakeWalkedObjects(200);
+    ClearStackAndCollect();
+
+    WalkRecord fromRoot;
+    s_Walk = &fromRoot;
+    LivenessState* state = BeginLivenessCalculation(
+        ClassOf<EngineObject>(), 1, &RecordBatch, &fromRoot, [] { s_Walk->steps.push_back("before"); },
+        [] { s_Walk->steps.push_back("after"); });
+    CalculateLivenessFromRoot(GetGCHandleTarget(arrayHandle), state);
+    // A second root reaching the same objects reports nothing new.
+    CalculateLivenessFromRoot(GetGCHandleTarget(arrayHandle), state);
+    EndLivenessCalculation(state);
+    EXPECT_EQ(Sorted(fromRoot.ids), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(fromRoot.batchSizes, (std::vector<int>{1, 1}));
+    EXPECT_EQ(fromRoot.steps, (std::vector<std::string>{"before", "report", "report", "after"}));
+
+    // Handles are not roots of the static walk: native objects hold their wrappers by handle.
+    WalkRecord statics;
+    state = BeginLivenessCalculation(ClassOf<EngineObject>(), 1000, &RecordBatch, &statics, nullptr, nullptr);
+    CalculateLivenessFromStatics(state);
+    EndLivenessCalculation(state);
+    EXPECT_EQ(statics.ids, (std::vector<int32_t>{3}));
+
+    WalkRecord both;
+    state = BeginLivenessCalculation(ClassOf<EngineObject>(), 1000, &RecordBatch, &both, nullptr, nullptr);
+    CalculateLivenessFromRoot(GetGCHandleTarget(arrayHandle), state);
+    CalculateLivenessFromStatics(state);
+    EndLivenessCalculation(state);
+    EXPECT_EQ(Sorted(both.ids), (std::vector<int32_t>{1, 2, 3}));
+    s_Walk = nullptr;
+    Mover::s_Shared = nullptr;
+    FreeGCHandle(arrayHandle);
 }
 
 std::atomic<int> s_FinalizedCount{0};

@@ -161,17 +161,34 @@ TEST(CallGeneratorTest, TheBuildFailsWhereABodyOrACallSiteDisagreesWithTheTable)
 
 TEST(CallGeneratorTest, AManagedCallSiteNamingACallByHandFailsTheCheck)
 {
-    const std::string folder = MakeTestTempDir("callsites");
-    std::ofstream(folder + "/Through.cpp") << "float F()\n{\n    return Calls::Time_get_time();\n}\n";
-    const std::string check = std::string("'") + ZZ_CALLGEN + "' --check-sites '" + folder + "/stamp' '" + folder + "'";
-    const ProgramRun clean = RunProgram(ZZ_PYTHON3, check);
-    EXPECT_EQ(clean.status, 0) << clean.output;
-
-    std::ofstream(folder + "/ByHand.cpp") << "float F()\n{\n    using Fn = float (*)();\n"
-                                             "    return ZZ_ENGINE_CALL(Fn, \"ZozezEngine.Time::get_time()\")();\n}\n";
-    const ProgramRun byHand = RunProgram(ZZ_PYTHON3, check);
-    EXPECT_EQ(byHand.status, 1);
-    EXPECT_NE(byHand.output.find("ByHand.cpp:4: a call site names an internal call by hand"), std::string::npos)
-        << byHand.output;
+    const struct
+    {
+        const char* source;
+        const char* fault; // null: the check passes
+    } cases[] = {
+        {"float F()\n{\n    return Calls::Time_get_time();\n}\n", nullptr},
+        // The runtime's own calls are not the table's.
+        {"const char* kFrame = \"System.Diagnostics.StackTrace::INTERNAL_GetFrame\";\n", nullptr},
+        {"// \"ZozezEngine.Time::get_time()\" resolves once\n", nullptr},
+        {"float F()\n{\n    using Fn = float (*)();\n    return ZZ_ENGINE_CALL(Fn, \"ZozezEngine.Time::get_time()\")();\n}\n",
+         "ByHand.cpp:4: a call site names an internal call by hand"},
+        {"void Finalize(Object* o)\n{\n    auto f = Managed::ResolveInternalCall(\"ZozezEngine.Ping::DestroyPing()\");\n}\n",
+         "ByHand.cpp:3: a call site names an internal call by hand"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string folder = MakeTestTempDir("callsites");
+        std::ofstream(folder + "/ByHand.cpp") << c.source;
+        const std::string check =
+            std::string("'") + ZZ_CALLGEN + "' --check-sites '" + folder + "/stamp' '" + folder + "'";
+        const ProgramRun run = RunProgram(ZZ_PYTHON3, check);
+        if (c.fault == nullptr)
+        {
+            EXPECT_EQ(run.status, 0) << c.source << run.output;
+            continue;
+        }
+        EXPECT_EQ(run.status, 1) << c.source;
+        EXPECT_NE(run.output.find(c.fault), std::string::npos) << run.output;
+    }
 }
 } // namespace

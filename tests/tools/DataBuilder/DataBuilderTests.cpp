@@ -442,7 +442,10 @@ TEST(DataBuilderTest, InterfaceFieldsAreReadUnderTheirFormerNames)
          "components": [{"class": "RectTransform"},
                         {"class": "MonoBehaviour", "fields": {"m_Script": "ToggleScript", "m_IsActive": true,
                           "colors": {"m_SelectedColor": [0, 0.5, 1, 1], "fadeDuration": 0.25},
-                          "navigation": {"mode": 2}}}]}]})";
+                          "navigation": {"mode": 2},
+                          "m_OnValueChanged": {"m_PersistentListeners": {"m_Listeners": [
+                            {"methodName": "Ping", "mode": 1, "enabled": 0,
+                             "arguments": {"intArgument": 7, "stringArgument": "x"}}]}}}}]}]})";
     const std::string source = MakeTestTempDir("data-former-names-source");
     const std::string output = MakeTestTempDir("data-former-names") + "/Data";
     WriteSources(source, sources);
@@ -458,6 +461,15 @@ TEST(DataBuilderTest, InterfaceFieldsAreReadUnderTheirFormerNames)
     EXPECT_FLOAT_EQ(toggle->m_Colors.m_HighlightedColor.b, 1.0F);
     EXPECT_FLOAT_EQ(toggle->m_Colors.m_FadeDuration, 0.25F);
     EXPECT_EQ(toggle->m_Navigation.m_Mode, ZozezEngine::UI::NavigationMode::Vertical);
+    // The event records' earlier names, inherited by the control's own event class too.
+    auto* calls = toggle->m_OnValueChanged->m_PersistentCalls->m_Calls;
+    ASSERT_EQ(1, calls->Count());
+    ZozezEngine::Events::PersistentCall* call = calls->get_Item(0);
+    EXPECT_EQ("Ping", Managed::ToUtf8(call->m_MethodName));
+    EXPECT_EQ(ZozezEngine::Events::PersistentListenerMode::Void, call->m_Mode);
+    EXPECT_EQ(ZozezEngine::Events::ZozezEventCallState::Off, call->m_CallState);
+    EXPECT_EQ(7, call->m_Arguments->m_IntArgument);
+    EXPECT_EQ("x", Managed::ToUtf8(call->m_Arguments->m_StringArgument));
 
     // A name that is neither current nor former still fails the build.
     sources["scenes/Second.json"] = R"({"objects": [

@@ -50,9 +50,17 @@ public:
     void retryPendingConsumes();
     void startRestore();
     void onPurchasesRestored(const std::vector<std::string>& ids);
+    void onRestoreFailed();
     void onRestoreDone(bool success, int code = -15, const std::string& message = "");
     void onWalletFetched(const SuccessCallback& onSuccess);
     void onWalletError(const ErrorCallback& onError, const std::string& message, int code);
+    void onCatalogReloadSuccess();
+    void onCatalogReloadError(int code, const std::string& message);
+    void onConsumeSuccess(const SuccessCallback& onSuccess, const std::string& voucherId);
+    void onConsumeError(const ErrorCallback& onError, int walletCode, const std::string& voucherId, int code);
+    void onMoveSuccess(const SuccessCallback& onSuccess, const ErrorCallback& onError, Identity* source,
+                       const std::string& provider);
+    void onMoveError(const ErrorCallback& onError, const std::string& message, int code);
     void onPurchaseStatusChanged(const payment::Purchase& purchase);
     std::string buyProduct(const std::string& productId);
     void cacheProducts();

@@ -102,7 +102,6 @@ void StorePaymentProvider::storeCatalogLoaded(const std::vector<StoreKit::Produc
     }
     const std::vector<PaymentProduct> catalog = getProducts();
     std::vector<PaymentProduct> result;
-    std::map<std::string, StoreKit::Product> described;
     for (const StoreKit::Product& storeProduct : *storeProducts)
     {
         if (storeProduct.productIdentifier.empty() || storeProduct.localizedTitle.empty() ||
@@ -120,7 +119,7 @@ void StorePaymentProvider::storeCatalogLoaded(const std::vector<StoreKit::Produc
                                 StoreKit::FormatPrice(storeProduct.price, storeProduct.priceLocale),
                                 storeProduct.localizedDescription, priceText(storeProduct.price),
                                 currencyCodeOf(storeProduct), "");
-        described[product.getProductId()] = storeProduct;
+        m_StoreProducts[product.getProductId()] = storeProduct;
         result.push_back(product);
     }
     if (result.size() != catalog.size() && !catalog.empty())
@@ -131,8 +130,6 @@ void StorePaymentProvider::storeCatalogLoaded(const std::vector<StoreKit::Produc
                 addNotFoundProductId(product.getStoreProductId());
         }
     }
-    for (auto& [id, storeProduct] : described)
-        m_StoreProducts[id] = storeProduct;
     setProducts(result);
     m_CatalogLoading = false;
     initializationDone(PaymentProviderListener::PROVIDER_READY);
@@ -182,18 +179,10 @@ void StorePaymentProvider::storePurchaseDone(const StoreKit::TransactionPtr& tra
         lang::analytics::log(kApprovalEvent, {{"product_id", productId}});
     if (status == PURCHASE_SUCCEEDED)
     {
-        // The store's own price and currency, not the catalog's reference price.
-        auto described = m_StoreProducts.find(product.getProductId());
-        std::string amount = "0.000000";
-        std::string currency;
-        if (described != m_StoreProducts.end())
-        {
-            char text[64];
-            std::snprintf(text, sizeof text, "%f", described->second.price);
-            amount = text;
-            currency = currencyCodeOf(described->second);
-        }
-        lang::event::post(storeSaleEvent, amount, currency, static_cast<int>(transaction->state),
+        // The catalog's reference price, in the reference currency.
+        char amount[64];
+        std::snprintf(amount, sizeof amount, "%f", static_cast<double>(product.getReferencePrice()));
+        lang::event::post(storeSaleEvent, std::string(amount), std::string("USD"), static_cast<int>(transaction->state),
                           transaction->receipt, transaction->transactionIdentifier);
     }
 }

@@ -18,7 +18,7 @@
 namespace bml
 {
 
-// Every succeeded store purchase: the store's price as "%f" text, its currency code, the
+// Every succeeded store purchase: the product's reference price as "%f" text, "USD", the
 // store transaction's state, its receipt bytes and its identifier. Delivered on the main
 // thread by the event loop.
 extern const lang::event::Event<void(const std::string& amount, const std::string& currency, int state,
@@ -27,6 +27,9 @@ extern const lang::event::Event<void(const std::string& amount, const std::strin
 
 namespace payment
 {
+
+// The same event under the name the analytics side knows it by.
+inline const auto& storePurchaseEvent = storeSaleEvent;
 
 class StoreKitDelegate;
 class StoreKitObserver;

@@ -109,10 +109,9 @@ TEST(ProductRecord, WritesDataAsNullAndLeavesOutEmptyOrZeroFields)
     EXPECT_EQ(written.getString("localizedPrice"), "$1");
 }
 
-TEST(ProductRecord, ACopyIsMadeMemberByMember)
+TEST(ProductRecord, RecordsOutsideTheCatalogsFormStillCopyWhole)
 {
-    // Neither record survives a trip through its JSON text: the empty one has no data
-    // objects to write, and the store's description is written only in part.
+    // A record whose text failed to parse, and one the store described.
     PaymentProduct empty("{broken");
     const PaymentProduct emptyCopy(empty);
     ExpectSameRecord(emptyCopy, empty);

@@ -88,7 +88,7 @@ TEST(CloudPurchaseHandler, AppliesReceiptVoucherAndLimitWhateverTheVerdict)
     EXPECT_EQ(handler->getAvailableLimit(), 0.0f);
 }
 
-TEST(LocalPurchaseHandler, AcceptsOnlyPurchasesOfTheSimulator)
+TEST(LocalPurchaseHandler, AcceptsPurchasesOfProvidersTheServiceCreated)
 {
     IdleCatalog catalog;
     lang::Ptr<PaymentProvider> simulator(createProvider("Simulator", &catalog));

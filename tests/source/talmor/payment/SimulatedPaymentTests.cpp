@@ -191,6 +191,16 @@ TEST_F(SimulatedPaymentTest, RestoresFollowTheUsersAnswer)
     EXPECT_EQ(events, (std::vector<std::string>{"restored Simulator",
                                                 "restore-error -15 Failed to restore purchases from provider."}));
     EXPECT_EQ(answered, (std::vector<std::string>{"Restore non-consumable items", "Restore non-consumable items"}));
+
+    // Those restores named no status callback: the one initialize set is gone.
+    events.clear();
+    EXPECT_EQ(Buy("unknown"), -11);
+    for (int i = 0; i < 20; ++i)
+    {
+        m_App->GetMainRunLoop().RunOnce(false);
+        bml::Cloud::update();
+    }
+    EXPECT_TRUE(events.empty()) << testing::PrintToString(events);
 }
 
 TEST_F(SimulatedPaymentTest, MisuseIsRefusedWithItsCode)

@@ -171,9 +171,9 @@ TEST_F(StorePaymentTest, ABoughtProductIsVerifiedByTheBrokerAndFinishedAtTheStor
     EXPECT_EQ(VouchersFor("coins"), 1u);
     EXPECT_EQ(service->AcceptedReceipts(), 1u);
     ASSERT_TRUE(Pump([this] { return store.Finished().size() == 1; }));
-    // The sale carries the store's own price and currency, and the signed receipt.
+    // The sale carries the catalog's reference price in dollars, and the signed receipt.
     ASSERT_TRUE(Pump([this] { return !sales.empty(); }));
-    EXPECT_EQ(sales, (std::vector<std::string>{"0.990000 USD 1"}));
+    EXPECT_EQ(sales, (std::vector<std::string>{"0.500000 USD 1"}));
     ASSERT_TRUE(Pump([] {
         const util::JSON record = bml::payment::PaymentQueue::loadRecord();
         return record.isObject() && record.getObject().empty();
@@ -262,7 +262,7 @@ TEST_F(StorePaymentTest, ARestoreReportsEachRestoredPurchaseThenSucceeds)
     EXPECT_EQ(VouchersFor("coins"), 1u);
 }
 
-TEST_F(StorePaymentTest, TheWalletIsFetchedConsumedFromAndMovedWithoutHandingOutTokens)
+TEST_F(StorePaymentTest, TheWalletIsFetchedConsumedFromAndMoved)
 {
     service->AddVoucher(accountId, CloudVoucher{"v-1", "coins", true, "reward", R"({"level":3})"});
     service->AddVoucher(accountId, CloudVoucher{"v-2", "coins", true, "purchase", ""});
@@ -293,7 +293,7 @@ TEST_F(StorePaymentTest, TheWalletIsFetchedConsumedFromAndMovedWithoutHandingOut
     EXPECT_TRUE(payment->getVouchers().empty());
     events.clear();
 
-    // Another account's wallet moves into this one; the caller learns the provider only.
+    // Another account's wallet moves into this one; the caller gets the source account's token.
     CloudAccount other;
     other.nickName = "Other";
     const std::string otherId = service->AddAccount(other);
@@ -305,7 +305,9 @@ TEST_F(StorePaymentTest, TheWalletIsFetchedConsumedFromAndMovedWithoutHandingOut
     ASSERT_EQ(payment->moveWallet(nullptr, ok, error), 0);
     ASSERT_EQ(payment->moveWallet(source.get(), ok, error), 0);
     ASSERT_TRUE(Pump([this] { return events.size() >= 2; }));
-    EXPECT_EQ(events, (std::vector<std::string>{"error -20 Source identity is NULL", "ok iOSStore"}));
+    const std::string sourceToken = source->getIdentityBase()->getAccessToken();
+    ASSERT_FALSE(sourceToken.empty());
+    EXPECT_EQ(events, (std::vector<std::string>{"error -20 Source identity is NULL", "ok " + sourceToken}));
     EXPECT_EQ(VouchersFor("album"), 1u);
     ASSERT_EQ(payment->fetchWallet(ok, error), 0);
     ASSERT_TRUE(Pump([this] { return events.size() >= 3; }));

@@ -99,7 +99,7 @@ TEST_F(WalletTest, AConsumeWithoutDecisionIsSentAgainUntilTheCap)
 {
     service->AddVoucher(accountId, CloudVoucher{"v-1", "coins", true, "purchase", ""});
     service->SetSwitch("/wallet/3.0/consume", CloudEndpointSwitch{.status = 503});
-    bml::Wallet::setRetryPolicy({.firstDelaySeconds = 0.1f, .maxTries = 3});
+    bml::Wallet::setRetryPolicy({.delaySeconds = 0.1f, .maxTries = 3});
     std::vector<std::string> outcomes;
     wallet->consume("v-1", [&](const std::string& id, const auto&) { outcomes.push_back("ok " + id); },
                     [&](int code, const std::string& id) { outcomes.push_back(std::to_string(code) + " " + id); });

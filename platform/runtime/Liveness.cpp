@@ -1,0 +1,168 @@
+#include "platform/runtime/Liveness.h"
+
+#include "foundation/Logging/LogAssert.h"
+#include "platform/runtime/Class.h"
+#include "platform/runtime/Heap.h"
+#include "platform/runtime/ObjectLayout.h"
+
+#include <gc/gc.h>
+#include <gc/gc_mark.h>
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+namespace Managed
+{
+struct LivenessState
+{
+    Class* filter = nullptr;
+    size_t batchSize = 1;
+    LivenessReport report = nullptr;
+    void* userData = nullptr;
+    void (*afterWalk)() = nullptr;
+    // Blocks already looked at, and found objects not reported yet. Collection is off for
+    // the whole walk, so plain memory may hold these addresses.
+    std::unordered_set<const void*> visited;
+    std::vector<System::Object*> pending;
+    std::vector<void*> work;
+};
+
+namespace
+{
+// The class of the collector block at base when it is a managed object, else null.
+Class* ManagedClassOf(void* base)
+{
+    size_t bytes = GC_size(base);
+    if (bytes < sizeof(System::Object))
+        return nullptr;
+    Class* klass = static_cast<System::Object*>(base)->m_Class;
+    return klass != nullptr && IsClassRecord(klass) ? klass : nullptr;
+}
+
+void Flush(LivenessState* state)
+{
+    if (!state->pending.empty() && state->report != nullptr)
+        state->report(state->pending.data(), static_cast<int>(state->pending.size()), state->userData);
+    state->pending.clear();
+}
+
+// Looks at one block; true when its contents are to be scanned.
+bool Visit(LivenessState* state, void* base)
+{
+    if (!state->visited.insert(base).second)
+        return false;
+    if (IsClassRecord(base))
+        return false;
+    if (Class* klass = ManagedClassOf(base))
+    {
+        if (state->filter == nullptr || IsSubclassOf(klass, state->filter))
+        {
+            state->pending.push_back(static_cast<System::Object*>(base));
+            if (state->pending.size() >= state->batchSize)
+                Flush(state);
+        }
+    }
+    return true;
+}
+
+void ScanFrom(LivenessState* state, void* root)
+{
+    void* base = GC_base(root);
+    if (base == nullptr || !Visit(state, base))
+        return;
+    state->work.push_back(base);
+    while (!state->work.empty())
+    {
+        void* block = state->work.back();
+        state->work.pop_back();
+        size_t bytes = 0;
+        if (GC_get_kind_and_size(block, &bytes) == kPointerFreeKind)
+            continue;
+        auto* words = static_cast<void**>(block);
+        // An object's class word leads to metadata, not to what the object refers to.
+        const size_t first = ManagedClassOf(block) != nullptr ? 1 : 0;
+        for (size_t i = first; i < bytes / sizeof(void*); ++i)
+        {
+            void* target = GC_base(words[i]);
+            if (target != nullptr && Visit(state, target))
+                state->work.push_back(target);
+        }
+    }
+}
+
+// Follows the references held in a span of static storage.
+void ScanStorage(LivenessState* state, void* storage, size_t bytes)
+{
+    auto* words = static_cast<void**>(storage);
+    for (size_t i = 0; i < bytes / sizeof(void*); ++i)
+        if (words[i] != nullptr)
+            ScanFrom(state, words[i]);
+}
+
+// Bytes of a static field's storage that may hold references; 0 when none can.
+size_t StaticReferenceBytes(const Field* field)
+{
+    const Class* type = field->m_Type != nullptr ? field->m_Type->m_Class : nullptr;
+    if (type == nullptr)
+        return 0;
+    if (!type->IsValueType())
+        return sizeof(void*);
+    return type->m_PointerFree ? 0 : type->m_ValueSize;
+}
+} // namespace
+
+LivenessState* BeginLivenessCalculation(Class* filter, int maxObjectCount, LivenessReport report, void* userData,
+                                        void (*beforeWalk)(), void (*afterWalk)())
+{
+    ZZ_FAIL_COND_V(!IsHeapInitialized(), nullptr, "Start the managed heap before walking it");
+    if (beforeWalk != nullptr)
+        beforeWalk();
+    auto* state = new LivenessState();
+    state->filter = filter;
+    state->batchSize = maxObjectCount > 0 ? static_cast<size_t>(maxObjectCount) : 1;
+    state->report = report;
+    state->userData = userData;
+    state->afterWalk = afterWalk;
+    GC_disable();
+    return state;
+}
+
+void CalculateLivenessFromRoot(System::Object* root, LivenessState* state)
+{
+    if (state == nullptr || root == nullptr)
+        return;
+    ScanFrom(state, root);
+}
+
+void CalculateLivenessFromStatics(LivenessState* state)
+{
+    if (state == nullptr)
+        return;
+    for (Class* klass : GetAllClassRecords())
+    {
+        if (klass->m_IsGenericDefinition)
+            continue;
+        for (const Field* field : GetFields(klass))
+        {
+            if (!field->IsStatic() || field->m_StaticAddress == nullptr)
+                continue;
+            if (const size_t bytes = StaticReferenceBytes(field))
+                ScanStorage(state, field->m_StaticAddress, bytes);
+        }
+    }
+}
+
+void EndLivenessCalculation(LivenessState* state)
+{
+    if (state == nullptr)
+        return;
+    Flush(state);
+    GC_enable();
+    void (*afterWalk)() = state->afterWalk;
+    delete state;
+    if (afterWalk != nullptr)
+        afterWalk();
+}
+
+} // namespace Managed
