@@ -21,10 +21,19 @@ constexpr int kBackKey = 27;
 constexpr const char* kStartPoint = "Start";
 constexpr const char* kHudPlay = "PlayButton";
 constexpr const char* kHudBuild = "BuildButton";
+// The hint panel's close button (the offer a level makes after a few returns to building).
+constexpr const char* kHintClose = "CloseButton";
 // The build interface's clear button: a build kept from an earlier run is cleared first.
 constexpr const char* kBuildClear = "ClearButton";
 constexpr const char* kRunControls = "RunControls";
 constexpr const char* kControlPrefix = "Control ";
+// The control panel, whose children are the run's controls.
+constexpr const char* kControlPanel = "ControlPanel";
+// The interface's run time display ("mm:ss:cc"), which stays on the run's time at its end.
+constexpr const char* kHudTime = "TimeDisplay/Time/Label";
+// The running contraption's pilot: the run's clone of the building contraption (itself made
+// from the contraption prefab) holds the parts.
+constexpr const char* kRunningPilot = "Contraption(Clone)(Clone)/Pilot(Clone)";
 // The build tray: its buttons are the children of this object, left to right.
 constexpr const char* kTray = "Tray";
 // The result screen: its button bar, the stars shown ("Star1".."Star3") and the buttons.

@@ -34,6 +34,13 @@ constexpr double kDueSlack = 1e-4;
 constexpr double kPressLead = 0.1;
 // Frames the play tap's release waits at most for a frame on a physics step.
 constexpr int kAlignFrames = 12;
+// Builds mode: a pilot that moved less than this (world units) for that many seconds of the
+// run after its last press has stopped short of the goal.
+constexpr float kStillDistance = 0.5F;
+constexpr double kStillSeconds = 3.0;
+// The seed of the scripts' random numbers at each build's play tap: a build plays alike
+// wherever it comes in a list.
+constexpr int kRunSeed = 1;
 
 double ClockSeconds(clockid_t clock)
 {
@@ -62,12 +69,53 @@ EpisodeDriver::EpisodeDriver(std::vector<EpisodeSolution> episodes, DriverView& 
         m_Episodes.emplace_back();
 }
 
-std::string EpisodeDriver::LevelLine(const std::string& level, bool completed, double seconds, int stars)
+EpisodeDriver::EpisodeDriver(EpisodeSolution builds, DriverView& view, DriverMode mode)
+    : EpisodeDriver(std::move(builds), view)
 {
-    char line[200];
-    std::snprintf(line, sizeof(line), "level=%s outcome=%s time=%.2f stars=%d", level.c_str(),
-                  completed ? "completed" : "failed", seconds, std::clamp(stars, 0, 3));
+    m_Mode = mode;
+}
+
+std::string EpisodeDriver::LevelLine(const std::string& level, bool completed, double seconds, int stars,
+                                     const std::string& build)
+{
+    char line[320];
+    std::snprintf(line, sizeof(line), "level=%s%s%s outcome=%s time=%.2f stars=%d", level.c_str(),
+                  build.empty() ? "" : " build=", build.c_str(), completed ? "completed" : "failed", seconds,
+                  std::clamp(stars, 0, 3));
     return line;
+}
+
+bool EpisodeDriver::ParseShownTime(const std::string& text, double& seconds)
+{
+    // Groups of digits between ':' and '.' separators: the last after a '.' or a third group
+    // is hundredths, the one before it seconds, any before that minutes.
+    std::vector<std::string> groups(1);
+    bool fraction = false;
+    for (char c : text)
+    {
+        if (c >= '0' && c <= '9')
+            groups.back() += c;
+        else if ((c == ':' || c == '.') && !fraction && !groups.back().empty())
+        {
+            fraction = c == '.';
+            groups.emplace_back();
+        }
+        else
+            return false;
+    }
+    if (groups.back().empty() || groups.size() > 3)
+        return false;
+    const bool hundredths = fraction || groups.size() == 3;
+    if (hundredths && groups.size() < 2)
+        return false;
+    double total = 0.0;
+    const size_t whole = hundredths ? groups.size() - 1 : groups.size();
+    for (size_t i = 0; i < whole; ++i)
+        total = total * 60.0 + std::stod(groups[i]);
+    if (hundredths)
+        total += std::stod(groups.back()) / std::pow(10.0, double(groups.back().size()));
+    seconds = total;
+    return true;
 }
 
 void EpisodeDriver::Enter(Phase phase)
@@ -210,6 +258,8 @@ void EpisodeDriver::BeginRun()
             listener(PlayerRunEvent::kStarted);
     }
     m_NextPress = 0;
+    m_Presses = Current().presses;
+    m_StillSince = -1.0;
     m_FingerDown = false;
     m_Landing = false;
     m_RunShot = false;
@@ -220,11 +270,37 @@ void EpisodeDriver::BeginRun()
     Enter(Phase::kRun);
 }
 
+bool EpisodeDriver::ExpandWildcard()
+{
+    const SolutionPress wildcard = m_Presses[m_NextPress];
+    std::vector<SolutionPress> presses;
+    const std::string prefix = DriverNames::kControlPrefix;
+    for (const std::string& name : m_View.ShownChildNames(DriverNames::kControlPanel))
+    {
+        int category = 0;
+        int facing = 0;
+        if (name.rfind(prefix, 0) != 0 ||
+            std::sscanf(name.c_str() + prefix.size(), "%d/%d", &category, &facing) != 2)
+            continue;
+        if ((wildcard.category < 0 || wildcard.category == category) && (wildcard.facing < 0 || wildcard.facing == facing))
+            presses.push_back({wildcard.time, category, facing});
+    }
+    m_Presses.erase(m_Presses.begin() + std::ptrdiff_t(m_NextPress));
+    m_Presses.insert(m_Presses.begin() + std::ptrdiff_t(m_NextPress), presses.begin(), presses.end());
+    return !presses.empty();
+}
+
 void EpisodeDriver::StepPress(double runTime, double advance)
 {
-    if (m_NextPress >= Current().presses.size())
+    const double lead = std::max(kPressLead, 2.0 * advance);
+    // A wildcard due presses every control it names that shows; naming none, it is dropped.
+    while (!m_FingerDown && m_NextPress < m_Presses.size() &&
+           (m_Presses[m_NextPress].category < 0 || m_Presses[m_NextPress].facing < 0) &&
+           double(m_Presses[m_NextPress].time) <= runTime + lead)
+        ExpandWildcard();
+    if (m_NextPress >= m_Presses.size())
         return;
-    const SolutionPress& press = Current().presses[m_NextPress];
+    const SolutionPress& press = m_Presses[m_NextPress];
     if (m_FingerDown)
     {
         if (double(press.time) > runTime + kDueSlack)
@@ -238,7 +314,7 @@ void EpisodeDriver::StepPress(double runTime, double advance)
     // A control not shown yet is pressed as soon as it shows.
     float x = 0.0F;
     float y = 0.0F;
-    if (double(press.time) > runTime + std::max(kPressLead, 2.0 * advance) ||
+    if (press.category < 0 || press.facing < 0 || double(press.time) > runTime + lead ||
         !m_View.Locate(DriverNames::kControlPrefix + std::to_string(press.category) + "/" + std::to_string(press.facing),
                        x, y))
         return;
@@ -308,9 +384,64 @@ void EpisodeDriver::Fail(const std::string& why)
 
 void EpisodeDriver::FinishLevel(bool completed, int stars)
 {
-    m_View.Print(LevelLine(Current().level, completed, m_RunTime, completed ? stars : 0));
+    m_View.Print(LevelLine(Current().level, completed, m_RunTime, completed ? stars : 0,
+                           m_Mode == DriverMode::kBuilds ? Current().build : std::string()));
     if (completed)
         ++m_Completed;
+}
+
+int EpisodeDriver::ShownStars()
+{
+    int stars = 0;
+    for (int i = 1; i <= 3; ++i)
+        if (m_View.IsShown(std::string(DriverNames::kResultScreen) + "/Panel/" + DriverNames::kStarPrefix +
+                           std::to_string(i)))
+            ++stars;
+    return stars;
+}
+
+void EpisodeDriver::ReadShownRunTime()
+{
+    std::string text;
+    double seconds = 0.0;
+    if (m_View.ShownText(DriverNames::kHudTime, text) && ParseShownTime(text, seconds))
+        m_RunTime = seconds;
+}
+
+std::string EpisodeDriver::ShotName() const
+{
+    return m_Mode == DriverMode::kBuilds ? Current().level + "-" + Current().build : Current().level;
+}
+
+void EpisodeDriver::NextBuild()
+{
+    if (m_Level + 1 >= Episode().levels.size())
+    {
+        m_ExitStatus = m_Completed == int(Episode().levels.size()) ? 0 : 1;
+        m_Phase = Phase::kDone;
+        Finish();
+        return;
+    }
+    ++m_Level;
+    Enter(Phase::kBuild);
+}
+
+bool EpisodeDriver::StoppedShort(double runTime)
+{
+    if (m_NextPress < m_Presses.size() || m_FingerDown)
+        return false;
+    float x = 0.0F;
+    float y = 0.0F;
+    if (!m_View.WorldPosition(DriverNames::kRunningPilot, x, y))
+        return false;
+    if (m_StillSince < 0.0 || std::hypot(x - m_StillX, y - m_StillY) > kStillDistance)
+    {
+        m_StillX = x;
+        m_StillY = y;
+        m_StillSince = runTime;
+        return false;
+    }
+    return runTime - m_StillSince > kStillSeconds;
 }
 
 bool EpisodeDriver::EndEpisode()
@@ -332,7 +463,8 @@ bool EpisodeDriver::EndEpisode()
 void EpisodeDriver::Finish()
 {
     // A run ended early (a failure) prints its episode's line here; a finished one has.
-    if (m_Phase != Phase::kDone)
+    // Builds print no episode line.
+    if (m_Phase != Phase::kDone && m_Mode == DriverMode::kEpisodes)
         EndEpisode();
     m_Phase = Phase::kDone;
     if (m_RunFrames <= 0)
@@ -410,6 +542,13 @@ void EpisodeDriver::Step()
     switch (m_Phase)
     {
     case Phase::kProgress:
+        if (m_Mode == DriverMode::kBuilds)
+        {
+            Enter(Episode().levels.empty() ? Phase::kDone : Phase::kBuild);
+            if (Episode().levels.empty())
+                Finish();
+            return;
+        }
         for (const EpisodeSolution& episode : m_Episodes)
             for (const LevelSolution& level : episode.levels)
                 m_View.Print("progress level=" + level.level + " stars=" + std::to_string(m_View.SavedStars(level.level)));
@@ -455,6 +594,8 @@ void EpisodeDriver::Step()
         return;
     case Phase::kBuild:
         m_RunTime = 0.0;
+        if (m_Mode == DriverMode::kBuilds && TapShown(DriverNames::kHintClose))
+            return;
         // After next, the finished level's screen goes before the next level's tray counts.
         if (!m_View.IsShown(DriverNames::kResultScreen) && TrayReady())
         {
@@ -473,7 +614,9 @@ void EpisodeDriver::Step()
         }
         if (m_View.Locate(DriverNames::kHudPlay, x, y))
         {
-            m_View.Screenshot(Formatted(DriverNames::kShotBuiltFormat, Current().level));
+            m_View.Screenshot(Formatted(DriverNames::kShotBuiltFormat, ShotName()));
+            if (m_Mode == DriverMode::kBuilds)
+                m_View.SeedRandom(kRunSeed);
             Tap(x, y);
             m_AlignWaits = 0;
             Enter(Phase::kStartRun);
@@ -493,7 +636,7 @@ void EpisodeDriver::Step()
         if (m_Landing)
         {
             // The release came to the game in the frame before this look.
-            const SolutionPress& landed = Current().presses[m_LandingPress];
+            const SolutionPress& landed = m_Presses[m_LandingPress];
             char line[160];
             std::snprintf(line, sizeof(line), "press control %d/%d at %.3f s of the run's physics",
                           landed.category, landed.facing, elapsed);
@@ -506,8 +649,9 @@ void EpisodeDriver::Step()
         // The level itself may end the run short of the goal: a failure as the budget's.
         const bool failed = !shown && m_View.IsShown(DriverNames::kFailedPanel);
         if (failed)
-            m_View.Screenshot(Formatted(DriverNames::kShotFailedFormat, Current().level));
-        const bool over = failed || elapsed > budget;
+            m_View.Screenshot(Formatted(DriverNames::kShotFailedFormat, ShotName()));
+        const bool stopped = !shown && !failed && m_Mode == DriverMode::kBuilds && StoppedShort(elapsed);
+        const bool over = failed || elapsed > budget || stopped;
         if (shown || over)
         {
             m_RunCpu += ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - m_RunCpuStart;
@@ -525,7 +669,7 @@ void EpisodeDriver::Step()
         if (!m_RunShot && (elapsed >= kRunShotSeconds || shown || over))
         {
             m_RunShot = true;
-            m_View.Screenshot(Formatted(DriverNames::kShotRunFormat, Current().level));
+            m_View.Screenshot(Formatted(DriverNames::kShotRunFormat, ShotName()));
         }
         // A finger still on a control comes up before anything else is touched.
         if ((shown || over) && m_FingerDown)
@@ -535,17 +679,24 @@ void EpisodeDriver::Step()
         }
         if (shown)
         {
+            // A run over before the goal came into view: the goal's picture is the frame the
+            // result shows in.
+            if (!m_GoalShot)
+            {
+                m_GoalShot = true;
+                m_View.Screenshot(Formatted(DriverNames::kShotGoalFormat, ShotName()));
+            }
             Enter(Phase::kResult);
             return;
         }
         if (over)
         {
-            // Failed or over the budget: back to building, and the episode stops there. A
-            // press that never found its control names it and the facings of its category
-            // shown.
-            if (m_NextPress < Current().presses.size())
+            // Failed, over the budget or (for a build) stopped short: back to building, and
+            // the episode stops there. A press that never found its control names it and the
+            // facings of its category shown.
+            if (m_NextPress < m_Presses.size())
             {
-                const SolutionPress& press = Current().presses[m_NextPress];
+                const SolutionPress& press = m_Presses[m_NextPress];
                 std::string shown;
                 // A hook keeps its diagonal turns apart: eight facings.
                 for (int facing = 0; facing < 8; ++facing)
@@ -568,13 +719,53 @@ void EpisodeDriver::Step()
                                 DriverNames::kGoalLookCorner[1], x, y))
         {
             m_GoalShot = true;
-            m_View.Screenshot(Formatted(DriverNames::kShotGoalFormat, Current().level));
+            m_View.Screenshot(Formatted(DriverNames::kShotGoalFormat, ShotName()));
         }
         StepPress(elapsed, advance);
         return;
     }
     case Phase::kResult:
     {
+        if (m_Mode == DriverMode::kBuilds)
+        {
+            // The result is whole once a button of its bar or pop-up has come to rest; the
+            // level then goes back to building for the next build.
+            std::vector<std::string> buttons = {DriverNames::kNextButton};
+            const std::string bar = std::string(DriverNames::kResultScreen) + "/" + DriverNames::kButtonBar;
+            for (int layout = 0; layout < DriverNames::kBarLayouts; ++layout)
+                buttons.push_back(bar + "/" + DriverNames::kBarLayoutPrefix + std::to_string(layout) + "/" +
+                                  DriverNames::kSelectButton);
+            for (const char* name : DriverNames::kPopupButtons)
+                buttons.push_back(std::string(DriverNames::kUnlockPopup) + "/" + name);
+            const auto shownButton = std::find_if(buttons.begin(), buttons.end(),
+                                                  [this](const std::string& button) { return m_View.IsShown(button); });
+            const bool rested = shownButton != buttons.end() && Settled(*shownButton, x, y);
+            if (!rested)
+            {
+                WaitedTooLong("the result screen's buttons");
+                return;
+            }
+            ReadShownRunTime();
+            m_View.Screenshot(Formatted(DriverNames::kShotResultFormat, ShotName()));
+            FinishLevel(true, ShownStars());
+            // The level's result screen and prompts belong to its first completion: the next
+            // build needs the level opened afresh, which only a new start of the player gives.
+            if (m_Level + 1 < Episode().levels.size())
+            {
+                m_View.Print("automated: " + std::to_string(Episode().levels.size() - m_Level - 1) +
+                             " builds left unplayed: each build after a completed one needs the level opened afresh");
+                m_Gesture.push_back({kIdle, 0.0F, 0.0F});
+                m_ExitStatus = 1;
+                m_Phase = Phase::kDone;
+                Finish();
+                return;
+            }
+            m_Gesture.push_back({kIdle, 0.0F, 0.0F});
+            m_ExitStatus = m_Completed == int(Episode().levels.size()) ? 0 : 1;
+            m_Phase = Phase::kDone;
+            Finish();
+            return;
+        }
         const bool last = m_Level + 1 >= Episode().levels.size();
         const bool nextEpisode = last && m_EpisodeIndex + 1 < m_Episodes.size();
         // The level before a block's special level closes with the unlock pop-up, whose
@@ -624,12 +815,9 @@ void EpisodeDriver::Step()
             WaitedTooLong(special ? "the unlock pop-up's button" : "the result screen's next button");
             return;
         }
-        int stars = 0;
-        for (int i = 1; i <= 3; ++i)
-            if (m_View.IsShown(std::string(DriverNames::kResultScreen) + "/Panel/" + DriverNames::kStarPrefix +
-                               std::to_string(i)))
-                ++stars;
-        m_View.Screenshot(Formatted(DriverNames::kShotResultFormat, Current().level));
+        const int stars = ShownStars();
+        ReadShownRunTime();
+        m_View.Screenshot(Formatted(DriverNames::kShotResultFormat, ShotName()));
         FinishLevel(true, stars);
         if (last)
         {
@@ -654,12 +842,23 @@ void EpisodeDriver::Step()
     }
     case Phase::kBackToBuilding:
     {
+        // The hint offer a level makes after a few returns to building is closed.
+        if (m_Mode == DriverMode::kBuilds && TapShown(DriverNames::kHintClose))
+            return;
         const bool building = !m_View.IsShown(DriverNames::kRunControls) && m_View.IsShown(DriverNames::kHudPlay);
         const double now = m_View.ClockTime();
         if (m_WaitStart < 0.0)
             m_WaitStart = now;
+        // A failed run's result shot is the build view it went back to.
         if (building)
-            m_View.Screenshot(Formatted(DriverNames::kShotResultFormat, Current().level));
+            m_View.Screenshot(Formatted(DriverNames::kShotResultFormat, ShotName()));
+        if (building && m_Mode == DriverMode::kBuilds)
+        {
+            // The shot is written by the frame the idle step lets render.
+            m_Gesture.push_back({kIdle, 0.0F, 0.0F});
+            NextBuild();
+            return;
+        }
         if (building || now - m_WaitStart > Episode().screenWait)
         {
             // The shot is written by the frame the idle step lets render.
@@ -668,6 +867,7 @@ void EpisodeDriver::Step()
         }
         return;
     }
+
     case Phase::kLeaveSelection:
         if (TapShown(DriverNames::kSelectionBack))
             Enter(Phase::kGroups);

@@ -50,6 +50,23 @@ public:
     virtual void Print(const std::string& line) = 0;
     // Stars of the level in the save folder as the run started.
     virtual int SavedStars(const std::string& level) = 0;
+    // The text the active text mesh at the path shows; false when none is shown there.
+    virtual bool ShownText(const std::string& path, std::string& text) = 0;
+    // Names of the active children of the object at the path, in hierarchy order.
+    virtual std::vector<std::string> ShownChildNames(const std::string& path) = 0;
+    // World position (x, y) of the active object at the path; false when it is not shown.
+    virtual bool WorldPosition(const std::string& path, float& x, float& y) = 0;
+    // Seeds the scripts' random numbers: a build plays alike wherever it comes in a list.
+    virtual void SeedRandom(int seed) = 0;
+};
+
+// What the driver plays: the episodes through the game's screens, or builds one after the
+// other in the level the game opened straight away (-level with -build), each taken back to
+// building once its run has ended.
+enum class DriverMode
+{
+    kEpisodes,
+    kBuilds,
 };
 
 class EpisodeDriver
@@ -60,6 +77,12 @@ public:
     // selection button and the level selection's back button lead to the group selection,
     // where the next episode's button is tapped. A failed level ends the whole run.
     EpisodeDriver(std::vector<EpisodeSolution> episodes, DriverView& view);
+    // Builds of one level (mode kBuilds): the episode's levels are the builds, each line
+    // names its build; a run whose pilot has stopped short of the goal for a few seconds
+    // after its last press ends there as failed, and the level goes back to building for the
+    // next build (closing the hint offer it may make). A completed build ends the play: the
+    // builds after it are left for a new start, which opens the level afresh.
+    EpisodeDriver(EpisodeSolution builds, DriverView& view, DriverMode mode);
 
     // Input from elsewhere (a touch script) ran first, so the game may show any screen: the
     // driver starts by finding its way back to the group selection, through the buttons that
@@ -76,8 +99,11 @@ public:
     // Levels completed in the episode played last.
     int CompletedLevels() const { return m_Completed; }
 
-    // The summary line of a level.
-    static std::string LevelLine(const std::string& level, bool completed, double seconds, int stars);
+    // The summary line of a level; a build's line names it after the level.
+    static std::string LevelLine(const std::string& level, bool completed, double seconds, int stars,
+                                 const std::string& build = std::string());
+    // Seconds of a time the game shows ("mm:ss:cc", "m:ss.cc", "ss.cc"); false for any other text.
+    static bool ParseShownTime(const std::string& text, double& seconds);
 
 private:
     enum class Phase
@@ -104,6 +130,7 @@ private:
     };
 
     std::vector<EpisodeSolution> m_Episodes;
+    DriverMode m_Mode = DriverMode::kEpisodes;
     size_t m_EpisodeIndex = 0;
     DriverView& m_View;
     Phase m_Phase = Phase::kProgress;
@@ -111,6 +138,13 @@ private:
     size_t m_Level = 0;
     size_t m_NextPart = 0;
     size_t m_NextPress = 0;
+    // The run's presses: a press for every control of a category (or of any) stands for one
+    // press of each such control shown when it is due.
+    std::vector<SolutionPress> m_Presses;
+    // Where the pilot last moved on, and the run time it was there (builds mode).
+    float m_StillX = 0.0F;
+    float m_StillY = 0.0F;
+    double m_StillSince = -1.0;
     // Physics time as the run began (in the frame its controls first showed) and of the
     // run's last look; a run's time is counted from its first physics step.
     double m_RunStart = 0.0;
@@ -185,6 +219,19 @@ private:
     void FindWayBack();
     void Fail(const std::string& why);
     void FinishLevel(bool completed, int stars);
+    // Stars the result screen shows.
+    int ShownStars();
+    // The run's time as the game shows it once the run is over (its time display), when it
+    // can be read; the run's physics time stays otherwise.
+    void ReadShownRunTime();
+    // What names a level's screenshots: the level, or for a build the level and the build.
+    std::string ShotName() const;
+    // The next build once the last ended (builds mode): to building, or the end.
+    void NextBuild();
+    // Whether the running pilot has stood still past the wait after the last press.
+    bool StoppedShort(double runTime);
+    // The presses of the wildcard press due next, put in its place; false when none is shown.
+    bool ExpandWildcard();
     // Prints the episode's line; true when another episode follows (the run goes on).
     bool EndEpisode();
     void Finish();

@@ -1,5 +1,7 @@
 #include "Classes/LevelSolution.h"
 
+#include "Runtime/Files/FileUtilities.h"
+
 #include "Classes/DriverNames.h"
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -195,15 +198,12 @@ private:
 
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // A regular file of a bounded size only: nothing else is opened.
+    if (!ReadTextFile(path, text))
     {
         error = "cannot read " + path;
         return false;
     }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    text = bytes.str();
     return true;
 }
 
@@ -503,7 +503,7 @@ bool ParsePresses(const std::string& text, LevelSolution& level, std::string& er
     {
         SolutionPress press;
         if (item.kind != SolutionJson::Kind::kObject || !Seconds(item.Member("time"), press.time) ||
-            !WholeNumber(item.Member("category"), 0, 100000, press.category) ||
+            !WholeNumber(item.Member("category"), -1, 100000, press.category) ||
             !WholeNumber(item.Member("facing"), -100000, 100000, press.facing))
         {
             error = "press " + std::to_string(level.presses.size() + 1) +
@@ -531,20 +531,20 @@ std::vector<int> TrayOrder(const LevelSolution& level)
 
 namespace
 {
-bool LoadLevels(const std::string& folder, EpisodeSolution& episode, std::string& error)
+// A record and its presses file (optional when pressesNeeded is false) read into level.
+bool LoadRecordAndPresses(const std::string& record, const std::string& presses, bool pressesNeeded,
+                          LevelSolution& level, std::string& error)
 {
     std::string text;
-    for (LevelSolution& level : episode.levels)
+    if (!ReadWholeFile(record, text, error))
+        return false;
+    if (!ParseContraptionRecord(text, level.parts, error))
     {
-        const std::string record = folder + "/" + level.level + DriverNames::kRecordSuffix;
-        if (!ReadWholeFile(record, text, error))
-            return false;
-        if (!ParseContraptionRecord(text, level.parts, error))
-        {
-            error = record + ": " + error;
-            return false;
-        }
-        const std::string presses = folder + "/" + level.level + DriverNames::kPressesSuffix;
+        error = record + ": " + error;
+        return false;
+    }
+    if (pressesNeeded || std::ifstream(presses).good())
+    {
         if (!ReadWholeFile(presses, text, error))
             return false;
         if (!ParsePresses(text, level, error))
@@ -552,15 +552,29 @@ bool LoadLevels(const std::string& folder, EpisodeSolution& episode, std::string
             error = presses + ": " + error;
             return false;
         }
-        const std::vector<int> tray = TrayOrder(level);
-        for (const SolutionPart& part : level.parts)
-            if (std::find(tray.begin(), tray.end(), part.partType) == tray.end())
-            {
-                error = presses + ": the tray order leaves out part type " + std::to_string(part.partType);
-                return false;
-            }
     }
+    const std::vector<int> tray = TrayOrder(level);
+    for (const SolutionPart& part : level.parts)
+        if (std::find(tray.begin(), tray.end(), part.partType) == tray.end())
+        {
+            error = presses + ": the tray order leaves out part type " + std::to_string(part.partType);
+            return false;
+        }
     return true;
+}
+
+bool LoadLevels(const std::string& folder, EpisodeSolution& episode, std::string& error)
+{
+    for (LevelSolution& level : episode.levels)
+        if (!LoadRecordAndPresses(folder + "/" + level.level + DriverNames::kRecordSuffix,
+                                  folder + "/" + level.level + DriverNames::kPressesSuffix, true, level, error))
+            return false;
+    return true;
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // The folder's episode file read by parse into episodes, then every level's two files.
@@ -598,4 +612,52 @@ bool LoadEpisodeSolutions(const std::string& folder, std::vector<EpisodeSolution
 {
     return LoadEpisodeFolder(
         folder, [&](const std::string& text) { return ParseEpisodeList(text, episodes, error); }, episodes, error);
+}
+
+bool LoadLevelBuilds(const std::string& level, const std::string& file, std::vector<LevelSolution>& builds,
+                     std::string& error)
+{
+    builds.clear();
+    std::vector<std::string> records;
+    if (EndsWith(file, DriverNames::kRecordSuffix))
+        records.push_back(file);
+    else
+    {
+        std::string text;
+        if (!ReadWholeFile(file, text, error))
+            return false;
+        const size_t slash = file.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string(".") : file.substr(0, slash);
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+        {
+            while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+                line.pop_back();
+            if (line.empty() || line[0] == '#')
+                continue;
+            records.push_back(line[0] == '/' ? line : folder + "/" + line);
+        }
+        if (records.empty())
+        {
+            error = file + ": the list names no build";
+            return false;
+        }
+    }
+    for (const std::string& record : records)
+    {
+        if (!EndsWith(record, DriverNames::kRecordSuffix))
+        {
+            error = record + ": a build is a saved contraption record (" + DriverNames::kRecordSuffix + ")";
+            return false;
+        }
+        LevelSolution build;
+        build.level = level;
+        const std::string stem = record.substr(0, record.size() - std::strlen(DriverNames::kRecordSuffix));
+        const size_t slash = stem.rfind('/');
+        build.build = slash == std::string::npos ? stem : stem.substr(slash + 1);
+        if (!LoadRecordAndPresses(record, stem + DriverNames::kPressesSuffix, false, build, error))
+            return false;
+        builds.push_back(std::move(build));
+    }
+    return true;
 }

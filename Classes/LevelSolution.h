@@ -23,6 +23,8 @@ struct SolutionPart
 struct SolutionPress
 {
     float time = 0.0F;
+    // A category or facing below 0 stands for any: when due, every such control shown is
+    // pressed, one after the other.
     int category = 0;
     int facing = 0;
 };
@@ -30,6 +32,9 @@ struct SolutionPress
 struct LevelSolution
 {
     std::string level;
+    // The build's name when builds of one level are played (-build): its record's file name
+    // without the extension.
+    std::string build;
     std::vector<SolutionPart> parts;
     std::vector<SolutionPress> presses; // in time order
     // Part types in the order the build tray shows them; empty: ascending part type.
@@ -62,6 +67,12 @@ bool ParseContraptionRecord(const std::string& text, std::vector<SolutionPart>& 
 bool ParsePresses(const std::string& text, LevelSolution& level, std::string& error);
 // The part types of the tray in order: the level's list, else the record's types ascending.
 std::vector<int> TrayOrder(const LevelSolution& level);
+// The builds to play in one level (-level with -build): a saved-contraption record
+// ("<name>.xml", its presses in "<name>.json" beside it when there), or a list of such
+// records, one path a line (relative to the list's folder; blank lines and lines starting
+// with '#' are skipped). Each build is named by its record's file name.
+bool LoadLevelBuilds(const std::string& level, const std::string& file, std::vector<LevelSolution>& builds,
+                     std::string& error);
 // Reads the episode file in the folder and every level's two files beside it.
 bool LoadEpisodeSolution(const std::string& folder, EpisodeSolution& episode, std::string& error);
 // The same for an episode file of one or several episodes, in the file's order.

@@ -4,6 +4,7 @@
 #include "Classes/PlayerGraphics.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerScripting.h"
+#include "Classes/SceneDriverView.h"
 #include "Classes/WindowSettings.h"
 #include "Classes/ZozezAppController.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -12,6 +13,7 @@
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Utilities/Argv.h"
+#include "Basalt/source/lang/Log.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "platform/gamecontroller/GameController.h"
 #include "platform/uikit/Application.h"
@@ -19,6 +21,7 @@
 #include "platform/uikit/URLOpener.h"
 
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,21 @@ void EndBatchRunOnBrokenLevel(const std::string& level)
     else
         PlayerExit(1);
 }
+// The framework reports what it finds wrong with its own files (the registry set aside, a
+// save it could not write) only to log listeners; the player's console is one, for errors.
+class FrameworkErrorLog : public lang::log::Listener
+{
+public:
+    void onLog(const lang::log::Record& record) override
+    {
+        if (record.level == lang::log::LEVEL_ERROR && record.file != nullptr &&
+            std::strncmp(record.file, kFrameworkSources, std::strlen(kFrameworkSources)) == 0)
+            ConsolePrintf("%s\n", record.message.c_str());
+    }
+
+private:
+    static constexpr const char* kFrameworkSources = "Basalt/source/";
+};
 } // namespace
 
 int RunPlayerMain(int argc, char** argv, void (*registerMoreAssemblies)())
@@ -72,14 +90,15 @@ int RunPlayerMain(int argc, char** argv, void (*registerMoreAssemblies)())
         ConsolePrintf("The argument %s belongs to no option and is ignored (zozez --help lists the options)\n",
                       word.c_str());
     // Nothing ends such a run but a signal or the game itself.
-    if (IsBatchmode() && !IsAutomated() && options.frameCount < 0)
+    if (IsBatchmode() && !IsAutomated() && !BuildsRequested() && options.frameCount < 0)
         ConsolePrintf("Batch mode without -frames or -automated: the player runs until it is stopped\n");
     ApplySaveFolder(options.saveFolder);
-    if (!PrepareSaveFolders(options, error))
+    if (!PrepareSaveFolders(options, error) || !LockSaveFolder(error))
     {
         ConsolePrintf("%s\n", error.c_str());
         return 1;
     }
+    RemoveLeftTemporaries();
     AudioManager::SetWavOutputPath(options.audioWavFile);
     if (IsBatchmode())
         LevelDataBuilder::SetBuildFailureHandler(&EndBatchRunOnBrokenLevel);
@@ -90,6 +109,9 @@ int RunPlayerMain(int argc, char** argv, void (*registerMoreAssemblies)())
     // Controllers are real where a window can open; batch runs have none.
     if (!IsBatchmode() && UIKit::IsDisplayAvailable())
         GameController::SetControllerFrameworkFactory(&GameController::CreateSdlControllerFramework);
+    // Kept for the process: the framework may log until exit.
+    static FrameworkErrorLog* frameworkErrors = new FrameworkErrorLog;
+    (void)frameworkErrors;
     PrepareProcessEnvironment();
     PreInitializeEngine(argc, argv);
     GetPlayerPlatformCallbacks().registerAllClasses = &RegisterAllClasses;

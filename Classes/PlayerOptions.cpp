@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sys/file.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -56,6 +57,12 @@ const OptionRow kOptionRows[] = {
      "replay timed touches and keys (batch mode): lines '<frame> touch <finger> <phase> <x> <y>' (pixels from the "
      "top-left) or '<frame> key <code> <down|up>'; with -automated it plays first"},
     {kArgURLRecord, "<file>", "open no address: append each one the game asks to open to the file, one a line"},
+    {kArgLevel, "<name>",
+     "open the level of that name at once, without the title or its selection; with -batchmode -automated "
+     "play its solution there"},
+    {kArgBuild, "<file>",
+     "with -batchmode and -level: play the build (a saved contraption .xml, its presses in the .json beside it) "
+     "or each build a list file names, one after the other in the level, a line per build"},
     {CloudNames::kArgCloud, "<url>", "server address (https) of the cloud services; none: the login fails"},
     {CloudNames::kArgCloudAuthority, "<file>",
      "PEM file of the certificate authority the cloud services and the store trust instead of the system's"},
@@ -249,8 +256,8 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error, std::vector<std:
     {
         if (!ReadPathOption(kArgScreenshot, "a folder", options.screenshotFolder, notices, error))
             return false;
-        // Automated runs take their shots by name at each step.
-        if (!IsAutomated())
+        // Automated runs and builds take their shots by name at each step.
+        if (!IsAutomated() && !(HasArg(kArgLevel) && HasArg(kArgBuild)))
             options.screenshotFrames = {1};
     }
     if (HasArg(kArgScreenshotFrames))
@@ -356,6 +363,26 @@ bool ReadPlayerOptions(AppOptions& options, std::string& error, std::vector<std:
         return false;
     if (HasArg(kArgSaveFolder) && !ReadPathOption(kArgSaveFolder, "a folder", options.saveFolder, notices, error))
         return false;
+    if (HasArg(kArgLevel) && !ReadEachValue(kArgLevel, "a level name", notices, error,
+                                            [](const std::string&, bool) { return true; }))
+        return false;
+    if (HasArg(kArgBuild))
+    {
+        std::string& build = options.buildFile;
+        if (!ReadPathOption(kArgBuild, "a build file", build, notices, error))
+            return false;
+        if (!HasArg(kArgLevel))
+        {
+            error = "-build needs -level <name>, the level to play it in";
+            return false;
+        }
+        std::error_code code;
+        if (!std::filesystem::is_regular_file(build, code) || !std::ifstream(build).good())
+        {
+            error = "-build: cannot read the file " + build;
+            return false;
+        }
+    }
     // Checked here so a bad value stops the start; the cloud services read it again.
     Cloud::CloudOptions cloud;
     return Cloud::ReadCommandLine(cloud, error);
@@ -389,6 +416,24 @@ bool PrepareWritableFolder(const std::string& folder, std::string& error)
 
 bool PrepareOutputFolders(const AppOptions& options, std::string& error)
 {
+    // Saves written into the data folder would be read back as data, and the data folder is
+    // no place for them (an installed one is not even writable).
+    if (!options.saveFolder.empty())
+    {
+        const std::string data = options.dataFolder.empty() ? GetDataFolderPath() : options.dataFolder;
+        std::error_code code;
+        const std::filesystem::path dataPath = std::filesystem::weakly_canonical(data, code);
+        const std::filesystem::path savePath = std::filesystem::weakly_canonical(options.saveFolder, code);
+        const auto [dataEnd, saveAt] =
+            std::mismatch(dataPath.begin(), dataPath.end(), savePath.begin(), savePath.end());
+        if (!dataPath.empty() && dataEnd == dataPath.end())
+        {
+            error = "-savefolder: " + options.saveFolder + " is " +
+                    (saveAt == savePath.end() ? "the data folder" : "inside the data folder " + data) +
+                    "; saves go to a folder of their own";
+            return false;
+        }
+    }
     const std::pair<const char*, const std::string*> folders[] = {{"-savefolder", &options.saveFolder},
                                                                   {"-screenshot", &options.screenshotFolder}};
     for (const auto& folder : folders)
@@ -406,12 +451,20 @@ bool PrepareOutputFolders(const AppOptions& options, std::string& error)
     return true;
 }
 
-bool PrepareSaveFolders(const AppOptions& options, std::string& error)
+namespace
+{
+// The folders the game writes its saves, preferences and caches into.
+std::vector<std::string> SaveFolders()
 {
     const std::string documents = GetDocumentsPath();
-    const std::string folders[] = {documents, GetCachesPath(),
-                                   SaveFile::InFolder(documents, LevelDataLoader::kContraptionFolder),
-                                   DeleteLastPathNameComponent(PrefsStoreGetFilePath())};
+    return {documents, GetCachesPath(), SaveFile::InFolder(documents, LevelDataLoader::kContraptionFolder),
+            DeleteLastPathNameComponent(PrefsStoreGetFilePath())};
+}
+} // namespace
+
+bool PrepareSaveFolders(const AppOptions& options, std::string& error)
+{
+    const std::vector<std::string> folders = SaveFolders();
     const std::string what = options.saveFolder.empty() ? "save data" : "-savefolder";
     for (const std::string& folder : folders)
     {
@@ -427,6 +480,60 @@ bool PrepareSaveFolders(const AppOptions& options, std::string& error)
         }
     }
     return true;
+}
+
+bool LockSaveFolder(std::string& error)
+{
+    const std::string file = SaveFile::InFolder(GetDocumentsPath(), kSaveFolderLockFile);
+    // Kept open (and so locked) until the process ends; the lock goes with the process,
+    // whatever ends it.
+    const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (descriptor < 0)
+    {
+        error = "cannot open the save folder's lock file " + file + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
+    {
+        const int reason = errno;
+        // The holder wrote its process number; a short read is enough to name it.
+        char holder[32] = {};
+        const ssize_t got = ::pread(descriptor, holder, sizeof(holder) - 1, 0);
+        ::close(descriptor);
+        std::string who = got > 0 ? std::string(holder, size_t(got)) : std::string();
+        who.erase(std::remove_if(who.begin(), who.end(), [](char c) { return c < '0' || c > '9'; }), who.end());
+        if (reason != EWOULDBLOCK)
+        {
+            error = "cannot lock the save folder's lock file " + file + ": " + std::strerror(reason);
+            return false;
+        }
+        error = "The save folder " + GetDocumentsPath() + " is in use by another player" +
+                (who.empty() ? std::string() : " (process " + who + ")") + "; quitting player!";
+        return false;
+    }
+    // For the message of a second player; a full disk only loses the number.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(descriptor, 0) == 0)
+        (void)!::pwrite(descriptor, pid.data(), pid.size(), 0);
+    return true;
+}
+
+void RemoveLeftTemporaries()
+{
+    namespace fs = std::filesystem;
+    const std::string suffix = SaveFile::kTemporarySuffix;
+    for (const std::string& folder : SaveFolders())
+    {
+        std::error_code code;
+        for (fs::directory_iterator entry(folder, code), end; !code && entry != end; entry.increment(code))
+        {
+            const std::string name = entry->path().filename().string();
+            std::error_code kind;
+            if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+                entry->symlink_status(kind).type() == fs::file_type::regular)
+                fs::remove(entry->path(), kind);
+        }
+    }
 }
 
 void ApplySaveFolder(const std::string& save)

@@ -17,6 +17,8 @@ constexpr const char* kArgThreadedRendering = "threaded-rendering";
 constexpr const char* kArgScreenSize = "screensize";
 constexpr const char* kArgTouchScript = "touchscript";
 constexpr const char* kArgURLRecord = "url-record";
+// The lock file a running player holds in its persistent data folder.
+constexpr const char* kSaveFolderLockFile = "zozez.lock";
 // The file each screenshot frame is written to, inside the screenshot folder.
 constexpr const char* kScreenshotFileFormat = "frame-%04lld.png";
 
@@ -36,7 +38,8 @@ std::vector<std::string> FindStrayArguments(int argc, const char* const* argv);
 bool PrepareWritableFolder(const std::string& folder, std::string& error);
 // PrepareWritableFolder for the save and screenshot folders that were given, then a check
 // that the files the run writes (-url-record, -audiowav) can be written; false with a
-// message naming the option and the path.
+// message naming the option and the path. A save folder that is the data folder (or lies
+// inside it) is refused before anything is made.
 bool PrepareOutputFolders(const AppOptions& options, std::string& error);
 // Points the documents, library, caches and preferences folders under the save folder
 // (when one is given) or the preferences at the user's configuration folder.
@@ -45,3 +48,11 @@ void ApplySaveFolder(const std::string& saveFolder);
 // caches, the saved contraptions, preferences), so that none of them can fall back to
 // another place; false with a message naming the first that fails.
 bool PrepareSaveFolders(const AppOptions& options, std::string& error);
+// After PrepareSaveFolders: takes the lock of the persistent data folder (an advisory lock
+// on kSaveFolderLockFile there, held until the process ends, however it ends), so that two
+// players never save over each other's progress. False with a message when another player
+// holds it or the lock cannot be taken.
+bool LockSaveFolder(std::string& error);
+// With the lock taken: removes the temporary files ("<file>.tmp") a player killed in the
+// middle of a save left in the save folders; no one else can be writing them.
+void RemoveLeftTemporaries();

@@ -5,7 +5,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/Meshes/TextMesh.h"
 #include "Runtime/Platform/ModuleCallbackTable.h"
+#include "Runtime/Utilities/Argv.h"
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Player/KeyNames.h"
 #include "Runtime/Rendering/Camera.h"
@@ -233,32 +235,18 @@ void SceneDriverView::Print(const std::string& line)
 
 int SceneDriverView::SavedStars(const std::string& level)
 {
-    // Read from a copy: loading a damaged store sets it aside, which is the game's call to make.
+    // Read as the game saved it, touching nothing: setting a damaged store aside is the
+    // game's call to make, and a full disk has no room for a copy.
     if (!m_ProgressRead)
     {
         m_ProgressRead = true;
-        namespace fs = std::filesystem;
         const std::string path = SaveFile::InFolder(GetPersistentDataPath(), ProgressKeys::kFileName);
-        std::error_code error;
-        const fs::path copies = fs::path(GetTemporaryCachePath()) / "automated-progress";
-        fs::remove_all(copies, error);
-        fs::create_directories(copies, error);
-        const fs::path copy = copies / fs::path(path).filename();
-        for (const char* suffix : {"", XmlDataStore::kBackupSuffix, XmlDataStore::kCopySuffix})
-            if (fs::exists(path + suffix, error))
-                fs::copy_file(path + suffix, copy.string() + suffix, fs::copy_options::overwrite_existing, error);
-        try
-        {
-            XmlDataStore* store = XmlDataStore::New(Managed::NewString(copy.string().c_str()), true,
-                                                    DataCipher::GetPassword(CipherPassword::Progress));
-            store->Load();
+        XmlDataStore* store = XmlDataStore::New(Managed::NewString(path.c_str()), true,
+                                                DataCipher::GetPassword(CipherPassword::Progress));
+        if (store->LoadReadOnly())
             m_Progress = Managed::NewGCHandle(store);
-        }
-        catch (...)
-        {
+        else if (access(path.c_str(), F_OK) == 0)
             ConsolePrintf("automated: the saved progress cannot be read; it counts as none\n");
-        }
-        fs::remove_all(copies, error);
     }
     auto* store = static_cast<XmlDataStore*>(Managed::GetGCHandleTarget(m_Progress));
     if (store == nullptr)
@@ -273,24 +261,91 @@ int SceneDriverView::SavedStars(const std::string& level)
     }
 }
 
+bool SceneDriverView::ShownText(const std::string& path, std::string& text)
+{
+    Transform* transform = ShownTransform(path);
+    auto* mesh = transform != nullptr ? transform->GetGameObject().QueryComponent<TextMesh>() : nullptr;
+    if (mesh == nullptr)
+        return false;
+    text = mesh->GetText();
+    return true;
+}
+
+std::vector<std::string> SceneDriverView::ShownChildNames(const std::string& path)
+{
+    std::vector<std::string> names;
+    Transform* transform = ShownTransform(path);
+    for (int i = 0; transform != nullptr && i < transform->GetChildrenCount(); ++i)
+    {
+        Transform* child = transform->GetChild(i);
+        if (child != nullptr && child->GetGameObjectPtr() != nullptr && child->GetGameObject().IsActive())
+            names.push_back(child->GetGameObject().GetName());
+    }
+    return names;
+}
+
+bool SceneDriverView::WorldPosition(const std::string& path, float& x, float& y)
+{
+    Transform* transform = ShownTransform(path);
+    if (transform == nullptr)
+        return false;
+    const Vector3f at = transform->GetPosition();
+    x = at.x;
+    y = at.y;
+    return true;
+}
+
+void SceneDriverView::SeedRandom(int seed)
+{
+    ZozezEngine::Random::set_seed(seed);
+}
+
 struct AutomatedRun
 {
     std::unique_ptr<SceneDriverView> view;
     std::unique_ptr<EpisodeDriver> driver;
 };
 
+bool BuildsRequested()
+{
+    return IsBatchmode() && HasArg(kArgLevel) && (HasArg(kArgBuild) || IsAutomated());
+}
+
 bool DataHoldsEpisode()
 {
+    if (BuildsRequested())
+        return true;
     const std::string file = GetStreamingAssetsPath() + "/" + DriverNames::kSolutionFolder + "/" + DriverNames::kEpisodeFile;
     return access(file.c_str(), F_OK) == 0;
 }
 
-AutomatedRun* StartAutomatedRun(UIKit::HeadlessHost& host, bool fromAnyScreen)
+AutomatedRun* StartAutomatedRun(UIKit::HeadlessHost& host, bool fromAnyScreen, const std::string& buildFile)
 {
     std::vector<EpisodeSolution> episodes;
     std::string error;
+    const bool builds = BuildsRequested();
     const std::string folder = GetStreamingAssetsPath() + "/" + DriverNames::kSolutionFolder;
-    if (!LoadEpisodeSolutions(folder, episodes, error))
+    if (builds)
+    {
+        // The episode's time budget and screen wait hold for the builds too.
+        episodes.emplace_back();
+        std::vector<EpisodeSolution> shipped;
+        std::string ignored;
+        if (LoadEpisodeSolutions(folder, shipped, ignored) && !shipped.empty())
+        {
+            episodes[0].timeBudget = shipped[0].timeBudget;
+            episodes[0].screenWait = shipped[0].screenWait;
+        }
+        // Without -build the level's own solution is played.
+        const std::string level = GetFirstValueForArg(kArgLevel);
+        const std::string file = !buildFile.empty() ? buildFile : folder + "/" + level + DriverNames::kRecordSuffix;
+        if (!LoadLevelBuilds(level, file, episodes[0].levels, error))
+        {
+            ConsolePrintf("automated: the builds cannot be read: %s\n", error.c_str());
+            return nullptr;
+        }
+    }
+    else if (!LoadEpisodeSolutions(folder, episodes, error))
     {
         ConsolePrintf("automated: the episode's solutions cannot be read: %s\n", error.c_str());
         return nullptr;
@@ -301,7 +356,8 @@ AutomatedRun* StartAutomatedRun(UIKit::HeadlessHost& host, bool fromAnyScreen)
     ZozezEngine::Random::set_seed(kAutomatedSeed);
     auto* run = new AutomatedRun;
     run->view = std::make_unique<SceneDriverView>(host);
-    run->driver = std::make_unique<EpisodeDriver>(std::move(episodes), *run->view);
+    run->driver = builds ? std::make_unique<EpisodeDriver>(std::move(episodes[0]), *run->view, DriverMode::kBuilds)
+                         : std::make_unique<EpisodeDriver>(std::move(episodes), *run->view);
     if (fromAnyScreen)
         run->driver->StartFromAnyScreen();
     return run;

@@ -38,6 +38,10 @@ public:
     void Screenshot(const std::string& name) override;
     void Print(const std::string& line) override;
     int SavedStars(const std::string& level) override;
+    bool ShownText(const std::string& path, std::string& text) override;
+    std::vector<std::string> ShownChildNames(const std::string& path) override;
+    bool WorldPosition(const std::string& path, float& x, float& y) override;
+    void SeedRandom(int seed) override;
 
 private:
     // The active transform at the path, found once while the hierarchy stands (null: none).
@@ -58,14 +62,18 @@ private:
 };
 
 // Reads the episode's solutions from the Data folder's raw files and makes the driver;
-// null with a printed message when they cannot be read.
+// null with a printed message when they cannot be read. With -level and -build the driver
+// plays the builds of that file in the level the game opens instead.
 struct AutomatedRun;
 // With fromAnyScreen the driver first finds its way back to the group selection (input from
 // a touch script ran before it).
-AutomatedRun* StartAutomatedRun(UIKit::HeadlessHost& host, bool fromAnyScreen);
+AutomatedRun* StartAutomatedRun(UIKit::HeadlessHost& host, bool fromAnyScreen, const std::string& buildFile = "");
 // Whether the data folder holds an episode to play (its solutions' episode file; one that
-// cannot be read is an error of the run).
+// cannot be read is an error of the run), or the command line names builds to play.
 bool DataHoldsEpisode();
+// Whether the command line asks for builds played in one level: -level with -build, or with
+// -automated (the level's own solution).
+bool BuildsRequested();
 // One frame of the run; true once it finished, with the exit status.
 bool StepAutomatedRun(AutomatedRun& run, int& status);
 void EndAutomatedRun(AutomatedRun* run);

@@ -37,10 +37,15 @@ struct ScriptedInput
     bool keyDown = false;
 };
 
+// A script is at most this long, and each of its lines.
+constexpr int64_t kTouchScriptMaxBytes = 16 << 20;
+constexpr size_t kTouchScriptMaxLineBytes = 4096;
+
 // Reads a script's text; false with a message naming the line at the first bad one
 // (the list is then incomplete). Events are kept in frame order, stable within a frame.
 bool ParseTouchScript(const std::string& text, std::vector<ScriptedInput>& events, std::string& error);
-// Reads the file and parses it; false with a message when it cannot be read.
+// Reads the file line by line and parses it; false with a message when it is not a regular
+// file, is longer than the limits allow or cannot be read (nothing past the limit is read).
 bool LoadTouchScript(const std::string& path, std::vector<ScriptedInput>& events, std::string& error);
 
 // Hands the events of that frame to the host; pixel positions become points by the

@@ -383,8 +383,22 @@ void ZozezAppController::RunFrameStep(bool resign)
     if (!m_StartupFinished)
     {
         m_StartupFinished = true;
-        for (const std::string& option : GetUnqueriedOptions())
-            ConsolePrintf("Unknown option %s is ignored (zozez --help lists the options)\n", option.c_str());
+        const std::vector<std::string> unknown = GetUnqueriedOptions();
+        // A misspelt bound (--frames=5) must not leave a batch run going until it is killed.
+        const bool unbounded = IsBatchmode() && !IsAutomated() && m_Options.frameCount < 0;
+        for (const std::string& option : unknown)
+            ConsolePrintf(unbounded ? "Unknown option %s (zozez --help lists the options)\n"
+                                    : "Unknown option %s is ignored (zozez --help lists the options)\n",
+                          option.c_str());
+        if (unbounded && !unknown.empty())
+        {
+            ConsolePrintf("A batch run without -frames or -automated does not start with an unknown option; "
+                          "quitting player!\n");
+            m_QuitRequested = true;
+            if (UIKit::Application* app = UIKit::Application::Shared())
+                app->GetMainRunLoop().DispatchAsync([app] { app->Terminate(1); });
+            return;
+        }
         ReplayTouchScript(0);
     }
     if (m_QuitRequested)
@@ -450,7 +464,7 @@ void ZozezAppController::ReplayTouchScript(int64_t frame)
 
 void ZozezAppController::StepAutomatedPlay()
 {
-    if (m_AutomatedEnded || !IsAutomated())
+    if (m_AutomatedEnded || (!IsAutomated() && !BuildsRequested()))
         return;
     if (m_AutomatedRun == nullptr)
     {
@@ -480,7 +494,7 @@ void ZozezAppController::StepAutomatedPlay()
             m_AutomatedEnded = true;
             return;
         }
-        m_AutomatedRun = StartAutomatedRun(*host, scripted);
+        m_AutomatedRun = StartAutomatedRun(*host, scripted, m_Options.buildFile);
         if (m_AutomatedRun == nullptr)
         {
             EndAutomatedPlay(1);

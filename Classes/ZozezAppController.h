@@ -71,6 +71,7 @@ struct AppOptions
     std::vector<ScriptedInput> touchScript; // replayed through the headless host
     std::string urlRecordFile;              // not empty: addresses are written there, never opened
     std::string audioWavFile;               // not empty: the audio mix is written there
+    std::string buildFile;                  // not empty: the builds played in the -level level
     bool fullscreen = false;                // the window starts on the whole desktop
 };
 

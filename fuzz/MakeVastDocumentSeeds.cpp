@@ -1,5 +1,5 @@
 // Writes the seed corpus of the VAST fuzz target: inline and wrapper documents with CDATA
-// texts, a refused entity declaration and a damaged document.
+// texts, a refused entity declaration, a damaged document and the crashes fuzzing found.
 // Usage: make_vast_document_seeds <output folder>
 
 #include "fuzz/SeedFolder.h"
@@ -25,5 +25,10 @@ int main(int argc, char** argv)
     Save(folder, "entities", "<!DOCTYPE VAST [<!ENTITY a \"x\">]><VAST><Ad><InLine><Impression>&a;</Impression>"
                              "</InLine></Ad></VAST>");
     Save(folder, "damaged", "<VAST><Ad><InLine><Impression>https://t/i</Impression><Error>");
+    // Found by fuzzing: a tracking event named like the media file's entry passed for one.
+    Save(folder, "crash-tracking-named-mediafile",
+         "<VAST version=\"2.0\"><Ad><InLine><Creatives><Creative><Linear><TrackingEvents><Tracking "
+         "event=\"MediaFile\">https://t/s</Tracking></TrackingEvents><VideoClicks><ClickThrough>https://c"
+         "</ClickThrough></VideoClicks></Linear></Creative></Creatives></InLine></Ad></VAST>");
     return 0;
 }

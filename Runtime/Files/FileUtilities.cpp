@@ -167,6 +167,9 @@ bool ReadFileToBuffer(const std::string& path, void* buffer, size_t length)
 bool ReadTextFile(const std::string& path, std::string& text)
 {
     // The string is left as it was when nothing could be read, emptied on a short read.
+    struct stat named;
+    if (!StatResolved(path, named) || !S_ISREG(named.st_mode) || static_cast<uint64_t>(named.st_size) > kReadTextFileLimit)
+        return false;
     FILE* stream = OpenFile(path, FilePermission::Read);
     if (stream == nullptr)
         return false;
@@ -177,6 +180,11 @@ bool ReadTextFile(const std::string& path, std::string& text)
         return false;
     }
     const size_t length = static_cast<size_t>(info.st_size);
+    if (length > kReadTextFileLimit)
+    {
+        std::fclose(stream);
+        return false;
+    }
     text.resize(length);
     const size_t count = length == 0 ? 0 : std::fread(&text[0], 1, length, stream);
     std::fclose(stream);
@@ -220,6 +228,9 @@ bool WriteBytesToFile(const void* data, size_t length, const std::string& path)
 
 uint64_t GetFileLength(const std::string& path)
 {
+    struct stat named;
+    if (!StatResolved(path, named) || !S_ISREG(named.st_mode))
+        return 0;
     FILE* stream = OpenFile(path, FilePermission::Read);
     if (stream == nullptr)
         return 0;

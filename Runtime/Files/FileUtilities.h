@@ -17,7 +17,11 @@ std::string ResolveFilePath(const std::string& path);
 
 // True only when the file holds at least `length` bytes and they were read.
 bool ReadFileToBuffer(const std::string& path, void* buffer, size_t length);
-// The whole file; see the .cpp for what happens to `text` on failure.
+// Files ReadTextFile reads at most (preferences, cache records, solutions: a few kilobytes).
+constexpr uint64_t kReadTextFileLimit = 64u << 20;
+// The whole file, which must be a regular file of at most kReadTextFileLimit bytes (nothing
+// else is opened, so a pipe at the name never blocks); see the .cpp for what happens to
+// `text` on failure.
 bool ReadTextFile(const std::string& path, std::string& text);
 // Replaces the file atomically: a temporary file beside it is written, flushed
 // to disk and renamed over the path, so readers never see a partial file.

@@ -13,6 +13,10 @@ constexpr const char* kArgFmodProfiler = "fmodprofiler";   // audio flag
 constexpr const char* kArgFmodDebugLevel = "fmoddebuglevel"; // audio value
 // Audio value: write the mix to this WAV file.
 constexpr const char* kArgAudioWav = "audiowav";
+// Game values: the level the game opens straight after start-up (no title, no selection),
+// and the builds the automated driver plays in it.
+constexpr const char* kArgLevel = "level";
+constexpr const char* kArgBuild = "build";
 
 // Keeps the vector as given (argument 0, the program path, included; the strings must
 // outlive the process's use of them) and sets the batch-mode and automated flags.

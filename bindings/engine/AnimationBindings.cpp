@@ -114,7 +114,8 @@ void AssignKeys(AnimationCurve& curve, ScriptingArrayPtr keys)
         }
     }
     curve.Init();
-    std::sort(&curve.m_Curve[0], &curve.m_Curve[0] + curve.m_Curve.Size(),
+    // begin/end: an empty curve has no first key to take the address of.
+    std::sort(curve.m_Curve.begin(), curve.m_Curve.end(),
               [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
     curve.Init();
 }

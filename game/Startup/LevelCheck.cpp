@@ -264,20 +264,8 @@ void LevelCheck::Start()
     m_ReportStep = -1;
     GameFlow* flow = GameFlow::get_Instance();
     // A level of the game data's groups is played in its group; any other in a group of its own.
-    GameData* data = flow->get_GameData();
-    if (data != nullptr && data->groups != nullptr)
-        for (LevelGroup* group : *data->groups)
-        {
-            if (group == nullptr || group->levels == nullptr)
-                continue;
-            for (int32_t i = 0; i < group->levels->Count(); ++i)
-                if (Managed::StringEquals(group->levels->Get(i)->name, m_Level))
-                {
-                    flow->SelectGroup(group);
-                    flow->LoadLevel(i);
-                    return;
-                }
-        }
+    if (flow->OpenLevelNamed(m_Level))
+        return;
     LevelGroup* group = LevelGroup::New(Managed::NewString("CheckGroup"));
     group->levels->Add(LevelEntry::New(m_Level, m_LevelPath));
     flow->SelectGroup(group);

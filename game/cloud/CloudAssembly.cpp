@@ -25,6 +25,7 @@ void RegisterCloudClasses(Managed::Image* image)
     Managed::RegisterClass<CloudServices>(image);
     Managed::RegisterClass<CloudStorageRequest>(image);
     Managed::RegisterClass<EncryptedFileReader>(image);
+    Managed::RegisterClass<EncryptedTextFile>(image);
     Managed::RegisterClass<RemoteDataLoadedCallback>(image);
     Managed::RegisterClass<RemoteDataCallback>(image);
     Managed::RegisterClass<RemoteDataFile>(image);

@@ -2,6 +2,7 @@
 
 #include "game/cloud/CloudNames.h"
 #include "Runtime/Utilities/Argv.h"
+#include "platform/foundation/AuthorityFile.h"
 #include "platform/foundation/SyncRequest.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/URLSettings.h"
@@ -62,9 +63,11 @@ bool ReadCommandLine(CloudOptions& options, std::string& error)
             return true;
         }
         std::error_code missing;
-        if (file.empty() || !std::filesystem::is_regular_file(file, missing))
+        std::string refusal;
+        if (file.empty() || Foundation::CountAuthorityCertificates(file, refusal) == 0)
         {
-            error = std::string("-") + CloudNames::kArgCloudAuthority + " needs a PEM file of certificates";
+            error = std::string("-") + CloudNames::kArgCloudAuthority + " needs a PEM file of certificates" +
+                    (file.empty() ? std::string() : ": " + file + " " + refusal);
             return false;
         }
         options.authorityFile = std::filesystem::absolute(file, missing).lexically_normal().string();

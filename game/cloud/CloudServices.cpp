@@ -17,6 +17,7 @@
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 
+#include <set>
 #include <string>
 
 namespace
@@ -76,6 +77,19 @@ System::String* TextOrEmpty(System::String* text)
 {
     return text != nullptr ? text : Managed::NewString("");
 }
+
+// The -cloud address the player was given ("" without one: the login is meant to fail
+// then, quietly), and the login failures already told, by their code and text.
+std::string& CommandLineAddress()
+{
+    static std::string address;
+    return address;
+}
+std::set<std::string>& ToldLoginFailures()
+{
+    static std::set<std::string> told;
+    return told;
+}
 } // namespace
 
 void CloudServices::Awake()
@@ -102,6 +116,7 @@ void CloudServices::Awake()
         options = Cloud::CloudOptions();
     }
     Cloud::ApplyOptions(options);
+    CommandLineAddress() = options.serverURL;
 
     Bml::BmlModule::EnsureInitialized();
     Bml::Cloud::Initialize(Managed::NewString(CloudNames::kPublisherName), Managed::NewString(CloudNames::kProductName));
@@ -380,6 +395,12 @@ void CloudServices::OnLoginFailed(int32_t code, System::String* message)
 {
     loginInFlight = false;
     s_State = kStateOffline;
+    // The server that was asked for did not let the player in: said once per kind of failure.
+    const std::string failure = std::to_string(code) + ": " + Managed::ToUtf8(TextOrEmpty(message));
+    if (!CommandLineAddress().empty() && ToldLoginFailures().insert(failure).second)
+        ZozezEngine::Debug::LogWarning(Managed::NewString(
+            ("CloudServices: the login at " + CommandLineAddress() + " failed (" + failure + "); the game plays offline.")
+                .c_str()));
     void* args[] = {&code, message};
     CloudDelegates::Raise(LoginFailed, args);
     // The level stopped waiting for this login already and was told so then.
@@ -412,6 +433,26 @@ void CloudServices::add_WentOffline(CloudServicesReasonEvent* handler)
 void CloudServices::remove_WentOffline(CloudServicesReasonEvent* handler)
 {
     s_WentOffline = static_cast<CloudServicesReasonEvent*>(Managed::RemoveDelegate(s_WentOffline, handler));
+}
+
+void CloudServices::add_StateChanged(CloudAdStateEvent* handler)
+{
+    StateChanged = static_cast<CloudAdStateEvent*>(Managed::CombineDelegates(StateChanged, handler));
+}
+
+void CloudServices::remove_StateChanged(CloudAdStateEvent* handler)
+{
+    StateChanged = static_cast<CloudAdStateEvent*>(Managed::RemoveDelegate(StateChanged, handler));
+}
+
+void CloudServices::add_RewardReceived(CloudAdRewardEvent* handler)
+{
+    RewardReceived = static_cast<CloudAdRewardEvent*>(Managed::CombineDelegates(RewardReceived, handler));
+}
+
+void CloudServices::remove_RewardReceived(CloudAdRewardEvent* handler)
+{
+    RewardReceived = static_cast<CloudAdRewardEvent*>(Managed::RemoveDelegate(RewardReceived, handler));
 }
 
 void CloudServices::add_ChannelLoaded(CloudChannelLoadedEvent* handler)

@@ -249,6 +249,14 @@ public:
     ZZ_METHOD(add_WentOffline);
     static void remove_WentOffline(CloudServicesReasonEvent* handler);
     ZZ_METHOD(remove_WentOffline);
+    static void add_StateChanged(CloudAdStateEvent* handler);
+    ZZ_METHOD(add_StateChanged);
+    static void remove_StateChanged(CloudAdStateEvent* handler);
+    ZZ_METHOD(remove_StateChanged);
+    static void add_RewardReceived(CloudAdRewardEvent* handler);
+    ZZ_METHOD(add_RewardReceived);
+    static void remove_RewardReceived(CloudAdRewardEvent* handler);
+    ZZ_METHOD(remove_RewardReceived);
     static void add_ChannelLoaded(CloudChannelLoadedEvent* handler);
     ZZ_METHOD(add_ChannelLoaded);
     static void remove_ChannelLoaded(CloudChannelLoadedEvent* handler);

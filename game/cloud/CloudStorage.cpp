@@ -23,10 +23,16 @@ class StorageBackend final : public RemoteStorage::Backend
 public:
     void Store(const std::string& key, const std::string& value, uint64_t request) override
     {
+        StoreResolving(key, value, request, nullptr);
+    }
+    void StoreResolving(const std::string& key, const std::string& value, uint64_t request,
+                        StorageConflictHandler* resolver) override
+    {
         Bml::ServiceStorage* storage = CloudServices::get_Storage();
         if (storage == nullptr)
             return;
         CloudStorageRequest* answer = NewRequest(request);
+        answer->resolver = resolver;
         storage->Set(StorageText(key), StorageText(value),
                      CloudDelegates::Bind<Bml::ServiceStorage_SetSuccessCallback>(answer, "OnStored", 1),
                      CloudDelegates::Bind<Bml::ServiceStorage_SetErrorCallback>(answer, "OnFailed", 2),
@@ -74,9 +80,12 @@ void CloudStorageRequest::OnFetched(System::String*, System::String* value)
     RemoteStorage::Complete(static_cast<uint64_t>(request), true, value != nullptr ? Managed::ToUtf8(value) : "", 0);
 }
 
-System::String* CloudStorageRequest::Resolve(System::String*, System::String* first, System::String*)
+System::String* CloudStorageRequest::Resolve(System::String* key, System::String* first, System::String* second)
 {
-    return first;
+    if (resolver == nullptr)
+        return first;
+    void* args[] = {key, first, second};
+    return static_cast<System::String*>(Managed::InvokeDelegate(resolver, args));
 }
 
 namespace CloudStorage

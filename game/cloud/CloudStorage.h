@@ -1,11 +1,13 @@
 #pragma once
 // CloudStorage: the SDK's storage service (CloudServices.get_Storage) as the remote back end
 // of RemoteValueRequest. Values are written with the default upload mode; a conflict with the
-// server's value keeps the first of the two values the SDK passes. While the cloud services
+// server's value goes to the request's resolver, and without one keeps the first of the two
+// values the SDK passes. While the cloud services
 // have not started no back end exists and requests do nothing; the first request after the
 // start-up finds the service by itself. Main thread (the conflict answer: any thread).
 
 #include "bindings/BmlProxies.h"
+#include "game/services/RemoteValueRequest.h"
 
 // One storage request's answer, handed to RemoteStorage::Complete.
 class CloudStorageRequest : public System::Object
@@ -14,6 +16,8 @@ class CloudStorageRequest : public System::Object
 
 public:
     ZZ_FIELD(int64_t, request);
+    // The caller's conflict answer; null keeps the first value.
+    ZZ_FIELD(StorageConflictHandler*, resolver);
 
     void OnStored(System::String* key);
     ZZ_METHOD(OnStored);
@@ -21,7 +25,7 @@ public:
     ZZ_METHOD(OnFailed);
     void OnFetched(System::String* key, System::String* value);
     ZZ_METHOD(OnFetched);
-    // Keeps the first value; runs on the storage's worker.
+    // The resolver's answer, else the first value; runs on the storage's worker.
     System::String* Resolve(System::String* key, System::String* first, System::String* second);
     ZZ_METHOD(Resolve);
 };

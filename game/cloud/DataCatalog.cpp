@@ -266,7 +266,7 @@ System::String* DataCatalog::KeyFromText(System::String* text)
     const std::string whole = Managed::ToUtf8(text);
     const std::string separator = CloudNames::kCatalogTextIdSeparator;
     const size_t at = whole.rfind(separator);
-    const std::string key = at == std::string::npos ? whole : whole.substr(at + separator.size());
+    const std::string key = at == std::string::npos ? whole : whole.substr(at + 1);
     return Managed::NewString(key.c_str(), key.size());
 }
 

@@ -16,6 +16,13 @@ EncryptedFileReader* EncryptedFileReader::New(System::String* password)
     return reader;
 }
 
+EncryptedTextFile* EncryptedTextFile::New(System::String* password)
+{
+    auto* file = Managed::New<EncryptedTextFile>();
+    file->Ctor(password);
+    return file;
+}
+
 void EncryptedFileReader::Ctor(System::String* password)
 {
     cipher = DataCipher::New(password);

@@ -30,3 +30,15 @@ public:
     System::ByteArray* Protect(System::String* text);
     ZZ_METHOD(Protect);
 };
+
+// EncryptedTextFile: the same file form read under a password of its own; kept for data
+// that is not the catalog's.
+class EncryptedTextFile : public EncryptedFileReader
+{
+    ZZ_CLASS(EncryptedTextFile, EncryptedFileReader);
+
+public:
+    static EncryptedTextFile* New(System::String* password);
+    void Ctor(System::String* password) { EncryptedFileReader::Ctor(password); }
+    ZZ_CONSTRUCTOR(Ctor);
+};

@@ -304,6 +304,13 @@ public:
     ZZ_METHOD(TryGetPartEntry);
     PartTable* get_PartTable() const { return partTable; }
     ZZ_METHOD(get_PartTable);
+    // The level sets (one per group, by group index), the special levels and the episodes.
+    GroupList* get_LevelSets() const { return groups; }
+    ZZ_METHOD(get_LevelSets);
+    ReferenceList* get_SpecialLevels() const { return specialLevels; }
+    ZZ_METHOD(get_SpecialLevels);
+    ReferenceList* get_Episodes() const { return episodeReferences; }
+    ZZ_METHOD(get_Episodes);
     // The part type of the prefab's part component; false when it has none.
     static bool TryGetPartType(ZozezEngine::GameObject* prefab, int32_t& partType);
     // The part type's name as the part class gives it (its decimal text without one).

@@ -23,12 +23,12 @@ System::String* TextOf(LocalizedEntry* entry)
 }
 } // namespace
 
-void AppRaterPromptRoutine::Ctor()
+void AppRaterBridgeTypes::PromptRoutine::Ctor()
 {
     state = 0;
 }
 
-bool AppRaterPromptRoutine::MoveNext()
+bool AppRaterBridgeTypes::PromptRoutine::MoveNext()
 {
     switch (state)
     {
@@ -59,7 +59,7 @@ bool AppRaterPromptRoutine::MoveNext()
     }
 }
 
-void AppRaterPromptRoutine::Reset()
+void AppRaterBridgeTypes::PromptRoutine::Reset()
 {
     Managed::RaiseStandard(Managed::StandardException::NotSupported, nullptr);
 }
@@ -79,7 +79,7 @@ void AppRaterBridge::Awake()
     const int32_t launches = GameProgress::GetInt(countKey, 0, ProgressTarget::Local, nullptr);
     if (launches >= kLaunchesBeforePrompt)
     {
-        auto* routine = Managed::New<AppRaterPromptRoutine>();
+        auto* routine = Managed::New<AppRaterBridge::PromptRoutine>();
         routine->Ctor();
         StartCoroutine(static_cast<System::Object*>(routine));
         GameProgress::SetInt(countKey, 0, ProgressTarget::Local);

@@ -25,9 +25,13 @@ inline constexpr const char* kDeclineButton = "rating.decline";
 
 // The prompt routine, run as a coroutine by the bridge: one wait of a second, then one
 // prompt (none when the build variant is not 0).
-class AppRaterPromptRoutine : public System::Object
+namespace AppRaterBridgeTypes
 {
-    ZZ_CLASS_EX(AppRaterPromptRoutine, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+ZZ_MANAGED_NAMESPACE("AppRaterBridge");
+
+class PromptRoutine : public System::Object
+{
+    ZZ_CLASS_EX(PromptRoutine, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 
 public:
     ZZ_IMPLEMENTS(System::Collections::IEnumerator);
@@ -52,12 +56,14 @@ public:
     void Reset();
     ZZ_METHOD(Reset);
 };
+} // namespace AppRaterBridgeTypes
 
 class AppRaterBridge : public Singleton<AppRaterBridge>
 {
     ZZ_CLASS(AppRaterBridge, Singleton<AppRaterBridge>);
 
 public:
+    using PromptRoutine = AppRaterBridgeTypes::PromptRoutine;
     // The prompt comes at the launch after this many counted ones.
     static constexpr int32_t kLaunchesBeforePrompt = 14;
     static constexpr const char* kRateAnswer = "0";

@@ -32,6 +32,6 @@ void RegisterFlowClasses(Managed::Image* image)
     Managed::RegisterClass<ProgressBoolRequest>(image);
     Managed::RegisterClass<ProgressFlagRequest>(image);
     Managed::RegisterClass<GameProgress>(image);
-    Managed::RegisterClass<AppRaterPromptRoutine>(image);
+    Managed::RegisterClass<AppRaterBridge::PromptRoutine>(image);
     Managed::RegisterClass<AppRaterBridge>(image);
 }

@@ -8,12 +8,14 @@
 #include "game/flow/FlowProgress.h"
 #include "game/flow/LevelPreloader.h"
 #include "game/flow/LevelRules.h"
+#include "game/flow/ObjectRegistry.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/savedata/SettingsStore.h"
 #include "game/services/GameSettings.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/Debug.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/Transform.h"
@@ -23,6 +25,7 @@
 #include "platform/runtime/Invoke.h"
 #include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
+#include "Runtime/Utilities/Argv.h"
 
 #include <cstring>
 #include <string>
@@ -579,6 +582,39 @@ void GameFlow::LoadLevelByName(System::String* name)
         }
 }
 
+bool GameFlow::OpenLevelNamed(System::String* name)
+{
+    if (gameData == nullptr || gameData->groups == nullptr)
+        return false;
+    for (LevelGroup* group : *gameData->groups)
+    {
+        if (group == nullptr || group->levels == nullptr)
+            continue;
+        for (int32_t i = 0; i < group->levels->Count(); ++i)
+            if (Managed::StringEquals(group->levels->Get(i)->name, name))
+            {
+                SelectGroup(group);
+                LoadLevel(i);
+                return true;
+            }
+    }
+    return false;
+}
+
+bool GameFlow::OpenCommandLineLevel()
+{
+    static bool opened = false;
+    if (opened || !HasArg(kArgLevel))
+        return false;
+    opened = true;
+    const std::string name = GetFirstValueForArg(kArgLevel);
+    if (OpenLevelNamed(Managed::NewString(name.c_str())))
+        return true;
+    ZozezEngine::Debug::LogWarning(
+        Managed::NewString(("-level: no group of the game data holds a level named \"" + name + "\"").c_str()));
+    return false;
+}
+
 void GameFlow::LoadBlockSpecialLevel(System::String* name)
 {
     levelIndex = GetBlockSpecialIndex();
@@ -639,10 +675,9 @@ void GameFlow::AdvanceAfterLevel()
     const int32_t won = levelIndex;
     const int32_t next = GetNextLevelIndex();
     const int32_t blockFirst = next / kBlockSize * kBlockSize;
-    LevelRules::AdvanceUnlockCounter(groupIndex, won);
-    const bool locked = LevelRules::IsLocked(groupIndex, next);
-    const bool blockOpen = LevelRules::IsLevelAvailable(groupIndex, blockFirst);
-    LevelRules::NameList* names = LevelRules::GetLevelNames(groupIndex);
+    const bool locked = ObjectRegistry::IsLocked(groupIndex, next);
+    const bool blockOpen = ObjectRegistry::IsOpen(groupIndex, blockFirst);
+    LevelRules::NameList* names = ObjectRegistry::GetObjects(groupIndex);
     const bool nextMarked = next < names->get_Count() && FlowProgress::IsNameMarked(names->Get(next));
     const bool blockMarked = blockFirst < names->get_Count() && FlowProgress::IsNameMarked(names->Get(blockFirst));
     if (next % kBlockSize != 0 || blockMarked || blockOpen)
@@ -650,7 +685,7 @@ void GameFlow::AdvanceAfterLevel()
         const int32_t result = ResultOf(levels->get_Item(levelIndex)->name);
         if (locked && SwitchE() && result != 3 && result != 0)
         {
-            LevelRules::OpenUnlockOffer();
+            ObjectRegistry::ActivateEntry(ObjectRegistry::kUnlockOfferEntry);
             FlowProgress::SetBool(Text(FlowNames::kUnlockOfferShownKey), true);
             EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::LeaveLevel));
         }

@@ -258,6 +258,13 @@ public:
     // Nothing when no level of the list has that name.
     void LoadLevelByName(System::String* name);
     ZZ_METHOD(LoadLevelByName);
+    // The level of the game data's groups with that name, loaded in its group as its
+    // selection would load it, whether or not it is open yet; false when no group holds it.
+    bool OpenLevelNamed(System::String* name);
+    ZZ_METHOD(OpenLevelNamed);
+    // The level the command line names (-level), opened once per process from the title;
+    // false when none is named or it was opened before. An unknown name is logged.
+    bool OpenCommandLineLevel();
     void LoadBlockSpecialLevel(System::String* name);
     ZZ_METHOD(LoadBlockSpecialLevel);
     void LoadSetLevel(System::String* name);

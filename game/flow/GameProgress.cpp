@@ -5,6 +5,7 @@
 #include "game/core/GameData.h"
 #include "game/flow/FlowProgress.h"
 #include "game/flow/GameFlow.h"
+#include "game/flow/LevelRules.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/savedata/DebugUtil.h"
 #include "game/savedata/SettingsStore.h"
@@ -566,6 +567,21 @@ System::String* GameProgress::GetStoredTextOption()
     return GetString(Key(Keys::kStoredTextOption), Key(Keys::kStoredTextOptionDefault), kLocal, nullptr);
 }
 
+bool GameProgress::GetFlagA()
+{
+    return LocalBool(Key(Keys::kLevelsOpenFlagA));
+}
+
+bool GameProgress::GetFlagB()
+{
+    return LocalBool(Key(Keys::kLevelsOpenFlagB));
+}
+
+bool GameProgress::GetGatedFlag()
+{
+    return LevelRules::GetGatedFlag();
+}
+
 bool GameProgress::GetFlagC()
 {
     return LocalBool(Key(Keys::kFlagC));
@@ -953,17 +969,17 @@ void GameProgress::SetNamePairFlag(String* first, String* second, bool value)
     StoreBool(Join(Join(Keys::kNamePairFlagPrefix, first), Keys::kPairSeparator, second), value);
 }
 
-int32_t GameProgress::GetBoxState(String* levelName, String* boxName)
+int32_t GameProgress::GetTieredMark(String* levelName, String* boxName)
 {
     return LocalInt(TieredKey(levelName, boxName), 0);
 }
 
-bool GameProgress::IsBoxFound(String* levelName, String* boxName)
+bool GameProgress::HasTieredMark(String* levelName, String* boxName)
 {
-    return GetBoxState(levelName, boxName) > 0;
+    return GetTieredMark(levelName, boxName) > 0;
 }
 
-void GameProgress::SetBoxState(String* levelName, String* boxName, bool rewarded)
+void GameProgress::SetTieredMark(String* levelName, String* boxName, bool rewarded)
 {
     String* key = TieredKey(levelName, boxName);
     const int32_t state = LocalInt(key, 0);

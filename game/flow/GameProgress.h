@@ -192,6 +192,15 @@ public:
     // Families of fixed keys.
     static String* GetStoredTextOption();
     ZZ_METHOD(GetStoredTextOption);
+    // The two stored switches of the level rules: every level open, and levels open outside
+    // the unlock counter (with the settings' flag C).
+    static bool GetFlagA();
+    ZZ_METHOD(GetFlagA);
+    static bool GetFlagB();
+    ZZ_METHOD(GetFlagB);
+    // The stored flag that opens every level; always true while the settings' flag H is off.
+    static bool GetGatedFlag();
+    ZZ_METHOD(GetGatedFlag);
     static bool GetFlagC();
     ZZ_METHOD(GetFlagC);
     // The first value ever given makes flag D; true also opens the bonus named flag.
@@ -364,14 +373,14 @@ public:
     static void SetNamePairFlag(String* first, String* second, bool value);
     ZZ_METHOD(SetNamePairFlag);
     // A box's found state in a level: 0 never found, 1 found, 2 found and rewarded.
-    static int32_t GetBoxState(String* levelName, String* boxName);
-    ZZ_METHOD(GetBoxState);
-    static bool IsBoxFound(String* levelName, String* boxName);
-    ZZ_METHOD(IsBoxFound);
+    static int32_t GetTieredMark(String* levelName, String* boxName);
+    ZZ_METHOD(GetTieredMark);
+    static bool HasTieredMark(String* levelName, String* boxName);
+    ZZ_METHOD(HasTieredMark);
     // 0 -> 1 (2 when rewarded) and the level's found count + 1; 1 -> 2 when rewarded; else
     // nothing.
-    static void SetBoxState(String* levelName, String* boxName, bool rewarded);
-    ZZ_METHOD(SetBoxState);
+    static void SetTieredMark(String* levelName, String* boxName, bool rewarded);
+    ZZ_METHOD(SetTieredMark);
     // The two secret-box tallies.
     static int32_t GetBoxTally();
     ZZ_METHOD(GetBoxTally);

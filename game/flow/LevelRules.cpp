@@ -134,6 +134,8 @@ bool LevelRules::IsLocked(int32_t group, int32_t level)
         GetGatedFlag() || (group == 0 && level < 15) || (group == -1 && level < 4) || (group > 0 && level < 5);
     if (group < 0 || !FlagE())
         return !free;
+    // Asking about the last open regular level once it holds three stars opens the next one.
+    AdvanceUnlockCounter(group, level);
     const int32_t regularBefore = level - (level + 1) / 5;
     return !IsBonusLevel(level) && regularBefore + 1 >= FlowProgress::GroupValue(group);
 }

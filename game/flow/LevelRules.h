@@ -45,11 +45,12 @@ public:
     static bool GetGatedFlag();
     ZZ_METHOD(GetGatedFlag);
 
-    // Locked for the player. Only reads: the counter moves in AdvanceUnlockCounter.
+    // Locked for the player. With flag E on it first runs AdvanceUnlockCounter for the level,
+    // so asking about the last open regular level once it holds three stars opens the next.
     static bool IsLocked(int32_t group, int32_t level);
     ZZ_METHOD(IsLocked);
-    // A level completed: with flag E on, a regular level right after the last open one that
-    // now holds three stars raises the group's unlock counter by one. True when it rose.
+    // With flag E on, the last open regular level holding three stars raises the group's
+    // unlock counter by one (IsLocked and the level's completion ask). True when it rose.
     static bool AdvanceUnlockCounter(int32_t group, int32_t level);
     ZZ_METHOD(AdvanceUnlockCounter);
     // Open for play; level 0 always is.

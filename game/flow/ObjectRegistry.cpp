@@ -31,9 +31,24 @@ LevelGroup::LevelList* ObjectRegistry::GetLevelList(int32_t group)
     return LevelRules::GetLevelSet(group)->levels;
 }
 
+System::Collections::Generic::List<System::String*>* ObjectRegistry::GetObjects(int32_t group)
+{
+    return LevelRules::GetLevelNames(group);
+}
+
+bool ObjectRegistry::IsLocked(int32_t group, int32_t level)
+{
+    return LevelRules::IsLocked(group, level);
+}
+
+bool ObjectRegistry::IsOpen(int32_t group, int32_t level)
+{
+    return LevelRules::IsLevelAvailable(group, level);
+}
+
 bool ObjectRegistry::IsUnlocked(int32_t group, int32_t level)
 {
-    return !LevelRules::IsLocked(group, level);
+    return !IsLocked(group, level);
 }
 
 bool ObjectRegistry::IsAvailable(int32_t group, int32_t level)

@@ -37,6 +37,15 @@ public:
     // The group's levels (the game data's list itself).
     static LevelGroup::LevelList* GetLevelList(int32_t group);
     ZZ_METHOD(GetLevelList);
+    // The group's level names, in order.
+    static System::Collections::Generic::List<System::String*>* GetObjects(int32_t group);
+    ZZ_METHOD(GetObjects);
+    // The level is locked for the player (the level rules' lock test, which may open the
+    // next level first); IsOpen: it is open for play (always for level 0).
+    static bool IsLocked(int32_t group, int32_t level);
+    ZZ_METHOD(IsLocked);
+    static bool IsOpen(int32_t group, int32_t level);
+    ZZ_METHOD(IsOpen);
     static bool IsUnlocked(int32_t group, int32_t level);
     ZZ_METHOD(IsUnlocked);
     static bool IsAvailable(int32_t group, int32_t level);

@@ -38,6 +38,14 @@ constexpr MemberLimit kMemberLimits[] = {
     {"LevelObjectiveSet", "timerStart", 0, kHour, 0, kSeconds},
 };
 
+constexpr int32_t kBuildKinds[] = {kBuildKindPartCount, kBuildKindPartTypeCount, kBuildKindAllAttached};
+
+constexpr MemberChoices kMemberChoices[] = {
+    {"BuildChallenge", "kind", kBuildKinds, 3,
+     "a build challenge kind is 3 (at most limit parts), 5 (at most limit parts of partType) or 6 (every part "
+     "attached)"},
+};
+
 std::string NumberText(double value)
 {
     char text[32];
@@ -52,6 +60,22 @@ const MemberLimit* Find(std::string_view owner, std::string_view member)
         if (owner == limit.owner && member == limit.member)
             return &limit;
     return nullptr;
+}
+
+const MemberChoices* FindChoices(std::string_view owner, std::string_view member)
+{
+    for (const MemberChoices& choices : kMemberChoices)
+        if (owner == choices.owner && member == choices.member)
+            return &choices;
+    return nullptr;
+}
+
+bool IsChoice(const MemberChoices& choices, double value)
+{
+    for (int32_t i = 0; i < choices.count; ++i)
+        if (value == choices.values[i])
+            return true;
+    return false;
 }
 
 std::string RangeReason(const char* what, double minimum, double maximum)

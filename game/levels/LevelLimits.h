@@ -27,6 +27,14 @@ inline constexpr float kCoordinate = 10000.0F;
 inline constexpr float kScale = 1000.0F;
 inline constexpr float kAngle = 3600.0F;
 inline constexpr int32_t kShapePoints = 4096;
+// A level's goal: at most this many nodes carry the goal object's name (the level finds its
+// goal by that name, so a second one would be a goal nobody can reach).
+inline constexpr int32_t kGoalNodes = 1;
+// The build challenge's kinds, each with its rule: at most `limit` parts, at most `limit`
+// parts of `partType`, every part still attached at the goal.
+inline constexpr int32_t kBuildKindPartCount = 3;
+inline constexpr int32_t kBuildKindPartTypeCount = 5;
+inline constexpr int32_t kBuildKindAllAttached = 6;
 // Any other number a description sets, and any other list's length.
 inline constexpr float kMemberMagnitude = 1000000.0F;
 inline constexpr int32_t kListLength = 1000;
@@ -47,6 +55,22 @@ struct MemberLimit
 
 // The row of owner.member; null when the member has only the general limits above.
 const MemberLimit* Find(std::string_view owner, std::string_view member);
+
+// A member whose value must be one of a few numbers (a kind with a rule for each); what
+// names the value and its choices in the reasons.
+struct MemberChoices
+{
+    const char* owner;
+    const char* member;
+    const int32_t* values;
+    int32_t count;
+    const char* what;
+};
+
+// The choices of owner.member; null when any value in its range will do.
+const MemberChoices* FindChoices(std::string_view owner, std::string_view member);
+// Whether the value is one of the choices.
+bool IsChoice(const MemberChoices& choices, double value);
 
 // The plain reasons a refusal gives: "<what> is <minimum> to <maximum>" and "<what> holds
 // at most <count> <things>".

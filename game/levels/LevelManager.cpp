@@ -140,6 +140,11 @@ void LevelManager::SetBuildUiMode(bool interactive, bool visible)
         buildUi->SetInteractiveVisible(interactive, visible);
 }
 
+bool LevelManager::get_ProgressReached()
+{
+    return ZozezEngine::IsAlive(contraptionRunning);
+}
+
 void LevelManager::SetGameState(int32_t state)
 {
     const int32_t previous = gameState;
@@ -161,6 +166,10 @@ void LevelManager::SetGameState(int32_t state)
             if (!customMode)
                 ArmReturnPrompts();
         }
+        // Back to building from a completed run: its contraption would stay in the level and
+        // meet the next run's.
+        else if (previous == 8)
+            DestroyRunningContraption();
         CloseHintPanel();
         ResetResettables();
         ResetTemplates();

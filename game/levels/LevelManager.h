@@ -272,6 +272,9 @@ public:
     ZZ_METHOD(get_ContraptionProto);
     Contraption* get_ContraptionRunning() { return contraptionRunning; }
     ZZ_METHOD(get_ContraptionRunning);
+    // A run is under way: its contraption exists (from the run's start until the level leaves it).
+    bool get_ProgressReached();
+    ZZ_METHOD(get_ProgressReached);
     BuildModeUi* get_BuildUi() { return buildUi; }
     ZZ_METHOD(get_BuildUi);
     BuildModeUi* get_BuildModeUi() { return buildUi; }

@@ -93,7 +93,7 @@ void PartBox::RefreshFoundState()
     {
         System::String* level =
             GameFlow::get_IsInstantiated() ? GameFlow::get_Instance()->get_CurrentLevelName() : nullptr;
-        foundBefore = GameProgress::IsBoxFound(level, progressName);
+        foundBefore = GameProgress::HasTieredMark(level, progressName);
     }
     if (foundBefore)
         ShowAsFound();

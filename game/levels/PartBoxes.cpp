@@ -79,13 +79,13 @@ void RaisePlain(System::MulticastDelegate* handlers)
 void BoxRewards::PayOnce(PartBox* box, const char* analyticsSource)
 {
     System::String* level = CurrentLevel();
-    const int32_t state = GameProgress::GetBoxState(level, box->progressName);
+    const int32_t state = GameProgress::GetTieredMark(level, box->progressName);
     if (state != 0 && state != 1)
         return;
     const int32_t reward = ConfiguredReward();
     if (reward > 0 && !TextOptionA())
     {
-        GameProgress::SetBoxState(level, box->progressName, true);
+        GameProgress::SetTieredMark(level, box->progressName, true);
         const int32_t amount = BoostActive() ? reward * 2 : reward;
         GameProgress::AddCurrency(amount);
         LevelAnalytics::ReportCurrencyChange(Managed::NewString(analyticsSource), amount);
@@ -95,7 +95,7 @@ void BoxRewards::PayOnce(PartBox* box, const char* analyticsSource)
     }
     else if (state == 0)
     {
-        GameProgress::SetBoxState(level, box->progressName, false);
+        GameProgress::SetTieredMark(level, box->progressName, false);
     }
 }
 

@@ -248,12 +248,19 @@ private:
         return Managed::NewStringUtf16(out.data(), static_cast<int32_t>(out.size()));
     }
 
-    System::Object* ReadNumber()
+    // The index of the last character of the run of number characters at the position.
+    size_t FindNumberEnd() const
     {
-        SkipWhiteSpace();
         size_t end = m_Position;
         while (end < m_Text.size() && JsonIsOneOf(m_Text[end], kNumberChars))
             ++end;
+        return end - 1;
+    }
+
+    System::Object* ReadNumber()
+    {
+        SkipWhiteSpace();
+        const size_t end = FindNumberEnd() + 1;
         double value = 0.0;
         const Managed::NumberParse parsed =
             Managed::ParseDouble(m_Text.substr(m_Position, end - m_Position), System::NumberStyles::Float, value);
@@ -287,7 +294,7 @@ public:
             return false;
         Class* klass = GetObjectClass(value);
         if (klass->IsArray())
-            return WriteElements(static_cast<System::Array*>(value), GetArrayLength(static_cast<System::Array*>(value)),
+            return WriteArray(static_cast<System::Array*>(value), GetArrayLength(static_cast<System::Array*>(value)),
                                  klass->m_ElementClass, depth);
         if (klass == ClassOf<System::String>())
         {
@@ -300,20 +307,13 @@ public:
             WriteString(NewStringUtf16(&c, 1));
             return true;
         }
-        if (IsSubclassOf(klass, ClassOf<JsonTable>()))
-            return WriteObject(static_cast<JsonTable*>(value), depth);
         if (klass == ClassOf<JsonStringMap>())
         {
             WriteStringMap(static_cast<JsonStringMap*>(value));
             return true;
         }
-        if (klass->m_GenericDefinition != nullptr &&
-            klass->m_GenericDefinition == GetGenericDefinition("System.Collections.Generic", "List`1"))
-        {
-            // Every List<T> has the same layout: the item array, then the count.
-            auto* list = static_cast<System::Collections::Generic::List<System::Object*>*>(value);
-            return WriteElements(list->m_Items, list->m_Size, klass->m_GenericArguments[0], depth);
-        }
+        if (IsContainer(klass))
+            return WriteContainer(value, depth);
         if (klass == ClassOf<bool>())
         {
             m_Out += UnboxValue<bool>(value) ? u"true" : u"false";
@@ -329,6 +329,30 @@ public:
     const std::u16string& Text() const { return m_Out; }
 
 private:
+    static bool IsList(Managed::Class* klass)
+    {
+        return klass->m_GenericDefinition != nullptr &&
+               klass->m_GenericDefinition == Managed::GetGenericDefinition("System.Collections.Generic", "List`1");
+    }
+
+    static bool IsContainer(Managed::Class* klass)
+    {
+        return Managed::IsSubclassOf(klass, Managed::ClassOf<JsonTable>()) || IsList(klass);
+    }
+
+    // A hash table as an object, a list as an array; false for anything else.
+    bool WriteContainer(System::Object* value, int32_t depth)
+    {
+        Managed::Class* klass = Managed::GetObjectClass(value);
+        if (Managed::IsSubclassOf(klass, Managed::ClassOf<JsonTable>()))
+            return WriteObject(static_cast<JsonTable*>(value), depth);
+        if (!IsList(klass))
+            return false;
+        // Every List<T> has the same layout: the item array, then the count.
+        auto* list = static_cast<System::Collections::Generic::List<System::Object*>*>(value);
+        return WriteArray(list->m_Items, list->m_Size, klass->m_GenericArguments[0], depth);
+    }
+
     static bool ToDouble(Managed::Class* klass, System::Object* value, double& number)
     {
         using Managed::ElementType;
@@ -352,7 +376,7 @@ private:
     }
 
     // Arrays and lists: references as they are, values boxed one by one.
-    bool WriteElements(System::Array* items, int32_t count, Managed::Class* elementClass, int32_t depth)
+    bool WriteArray(System::Array* items, int32_t count, Managed::Class* elementClass, int32_t depth)
     {
         m_Out += u'[';
         const size_t elementSize = elementClass->IsValueType() ? elementClass->m_ValueSize : sizeof(void*);

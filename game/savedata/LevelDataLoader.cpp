@@ -55,6 +55,23 @@ std::string ReasonOf(const Managed::ManagedException& error)
     System::String* message = Managed::GetExceptionMessage(error.Object());
     return message != nullptr ? Managed::ToUtf8(message) : std::string("unknown error");
 }
+
+// What holds a contraption file's name and cannot be one (a folder, a pipe, a file larger
+// than any contraption) is renamed aside: left there, it would fail every save of its level.
+void SetAsideWhatIsNoContraption(System::String* path)
+{
+    if (!SaveFile::Occupied(path))
+        return;
+    std::string reason;
+    if (!System::IO::File::Exists(path))
+        reason = "not a regular file";
+    else if (const int64_t length = System::IO::FileInfo::New(path)->get_Length();
+             length > LevelDataLoader::kMaxFileBytes)
+        reason = std::to_string(length) + " bytes, more than the " + std::to_string(LevelDataLoader::kMaxFileBytes) +
+                 " a contraption file may hold";
+    if (!reason.empty())
+        SaveFile::SetAside(path, reason);
+}
 } // namespace
 
 DataCipher* LevelDataLoader::Cipher()
@@ -100,28 +117,42 @@ System::Object* LevelDataLoader::FromXml(Managed::Class* recordClass, System::By
         ->Deserialize(System::IO::MemoryStream::New(bytes));
 }
 
-void LevelDataLoader::SaveContraptionDataset(System::String* saveName, ContraptionDataset* record)
+bool LevelDataLoader::SaveContraptionDataset(System::String* saveName, ContraptionDataset* record)
 {
     if (record == nullptr)
         Managed::RaiseArgumentNull("record");
     System::ByteArray* ciphertext = Cipher()->Encrypt(ToXml(record));
     System::String* path = GetContraptionFilePath(saveName);
     System::String* folder = GetContraptionFolder();
-    if (Managed::GetStringLength(folder) == 0)
-        Managed::RaiseNew<System::IO::IOException>("There is no save folder to write the contraption into.");
-    System::IO::Directory::CreateDirectory(folder);
-    SaveFile::WriteAtomically(path, SaveFile::Blocks(ciphertext), Concat(path, kBackupSuffix));
+    // A full or read-only disk must not stop the level: the previous build stays saved.
+    try
+    {
+        if (Managed::GetStringLength(folder) == 0)
+            Managed::RaiseNew<System::IO::IOException>("There is no save folder to write the contraption into.");
+        System::IO::Directory::CreateDirectory(folder);
+        SetAsideWhatIsNoContraption(path);
+        SaveFile::WriteAtomically(path, SaveFile::Blocks(ciphertext), Concat(path, kBackupSuffix));
+    }
+    catch (const Managed::ManagedException& error)
+    {
+        if (!SaveFile::IsFileError(error))
+            throw;
+        SaveFile::ReportSaveFailure(path, error);
+        return false;
+    }
+    return true;
 }
 
 ContraptionDataset* LevelDataLoader::LoadContraptionDatasetFile(System::String* saveName)
 {
     System::String* path = GetContraptionFilePath(saveName);
+    SetAsideWhatIsNoContraption(path);
     if (!System::IO::File::Exists(path))
         return ContraptionDataset::New();
     std::string reason = "not a contraption record";
     try
     {
-        System::ByteArray* plain = Cipher()->Decrypt(System::IO::File::ReadAllBytes(path), 0);
+        System::ByteArray* plain = Cipher()->Decrypt(SaveFile::ReadWhole(path, kMaxFileBytes), 0);
         auto* record = Managed::As<ContraptionDataset>(FromXml(Managed::ClassOf<ContraptionDataset>(), plain));
         if (record != nullptr && record->Units != nullptr)
             return record;
@@ -184,7 +215,7 @@ void LevelDataLoader::ExportContraptionDataset(System::String* name, Contraption
     SaveFile::WriteAtomically(path, SaveFile::Blocks(ToXml(record)), nullptr);
 }
 
-void LevelDataLoader::SaveGhostPlayer(System::String* fileName, GhostPlayer* record)
+void LevelDataLoader::SaveGhost(System::String* fileName, GhostPlayer* record)
 {
     System::String* path = GhostPath(fileName);
     if (record == nullptr)
@@ -192,14 +223,15 @@ void LevelDataLoader::SaveGhostPlayer(System::String* fileName, GhostPlayer* rec
     SaveFile::WriteAtomically(path, SaveFile::Blocks(ToXml(record)), nullptr);
 }
 
-GhostPlayer* LevelDataLoader::LoadGhostPlayer(System::String* fileName)
+GhostPlayer* LevelDataLoader::LoadGhost(System::String* fileName)
 {
-    System::String* path = GhostPath(fileName);
     std::string reason = "not a ghost record";
+    System::String* path = fileName;
     try
     {
+        path = GhostPath(fileName);
         auto* record =
-            Managed::As<GhostPlayer>(FromXml(Managed::ClassOf<GhostPlayer>(), System::IO::File::ReadAllBytes(path)));
+            Managed::As<GhostPlayer>(FromXml(Managed::ClassOf<GhostPlayer>(), SaveFile::ReadWhole(path, kMaxGhostBytes)));
         if (record != nullptr && record->Coords != nullptr)
             return record;
     }
@@ -207,6 +239,6 @@ GhostPlayer* LevelDataLoader::LoadGhostPlayer(System::String* fileName)
     {
         reason = ReasonOf(error);
     }
-    WarnLoadFailed("ghost file", Managed::ToUtf8(path), reason.c_str());
+    WarnLoadFailed("ghost file", path != nullptr ? Managed::ToUtf8(path) : std::string("<none>"), reason.c_str());
     return GhostPlayer::New();
 }

@@ -3,11 +3,14 @@
 // record's XML (UTF-8 with byte-order mark) encrypted with the contraption-file cipher and
 // nothing else, at <persistent data>/contraptions/<name>, the name being the first ten
 // bytes of the SHA-1 digest of the save name as 20 upper-case hex digits plus
-// ".contraption"; it is written atomically, the previous file kept as "<file>.bak". Built-in
-// contraptions are plain XML text assets; the development-time export writes them into the
-// application's data folder. A ghost is plain XML at <persistent data>/<name>, written
-// atomically too. Every load that fails gives an empty record, never null, and logs one
-// warning naming the file. Main thread only.
+// ".contraption"; it is written atomically, the previous file kept as "<file>.bak", and a
+// save the disk refuses (full, read-only) keeps the previous file, logs one error line and
+// lets play go on. Built-in contraptions are plain XML text assets; the development-time
+// export writes them into the application's data folder. A ghost is plain XML at
+// <persistent data>/<name>, written atomically too. Every load that fails gives an empty
+// record, never null, and logs one warning naming the file; what holds a contraption
+// file's name and cannot be read as one (a folder, a pipe, a file over kMaxFileBytes) is
+// renamed aside first, so the next save can take its place. Main thread only.
 
 #include "game/savedata/ContraptionDataset.h"
 #include "game/savedata/DataCipher.h"
@@ -24,6 +27,10 @@ public:
     static constexpr const char* kRemovedFromStem = "-";
     static constexpr const char* kContraptionExtension = ".contraption";
     static constexpr const char* kBackupSuffix = ".bak";
+    // No contraption file is read past this size (a full build grid is a few kilobytes).
+    static constexpr int64_t kMaxFileBytes = 1 << 20;
+    // Nor a ghost past this (a point of a recorded run a frame is some 60 bytes of XML).
+    static constexpr int64_t kMaxGhostBytes = 64 << 20;
     // Exported built-in records: <data folder>/<folder>/<name>[<separator><number>]<extension>.
     static constexpr const char* kExportNumberedFolder = "DemoContraptions";
     static constexpr const char* kExportNamedFolder = "PresetContraptions";
@@ -41,8 +48,9 @@ public:
     // The full path of a save name's contraption file.
     static System::String* GetContraptionFilePath(System::String* saveName);
     ZZ_METHOD(GetContraptionFilePath);
-    // Errors (folder, file, disk) reach the caller; the previous file is then as it was.
-    static void SaveContraptionDataset(System::String* saveName, ContraptionDataset* record);
+    // False, with one error line, when the folder or the disk refuses the file; the previous
+    // file is then as it was. ArgumentNullException for a null record.
+    static bool SaveContraptionDataset(System::String* saveName, ContraptionDataset* record);
     ZZ_METHOD(SaveContraptionDataset);
     static ContraptionDataset* LoadContraptionDatasetFile(System::String* saveName);
     ZZ_METHOD(LoadContraptionDatasetFile);
@@ -56,11 +64,12 @@ public:
     ZZ_METHOD(ExportContraptionDataset);
     // The file ExportContraptionDataset writes.
     static System::String* GetExportPath(System::String* name, bool numbered, int32_t index);
-    // ArgumentException for an empty name or one holding a separator or "..".
-    static void SaveGhostPlayer(System::String* fileName, GhostPlayer* record);
-    ZZ_METHOD(SaveGhostPlayer);
-    static GhostPlayer* LoadGhostPlayer(System::String* fileName);
-    ZZ_METHOD(LoadGhostPlayer);
+    // Saving raises ArgumentException for an empty name or one holding a separator or "..";
+    // loading gives an empty record for such a name, as for any other failure.
+    static void SaveGhost(System::String* fileName, GhostPlayer* record);
+    ZZ_METHOD(SaveGhost);
+    static GhostPlayer* LoadGhost(System::String* fileName);
+    ZZ_METHOD(LoadGhost);
 
     // The record's document bytes and the record of document bytes (null when they are not one).
     static System::ByteArray* ToXml(System::Object* record);

@@ -131,7 +131,7 @@ bool MethodBinding::IsValid()
     return true;
 }
 
-System::Object* MethodBinding::Call()
+System::Object* MethodBinding::Invoke()
 {
     if (method == nullptr && BindingObjectAlive(target))
         IsValid();

@@ -3,7 +3,7 @@
 // target game object, the short class name of a component on it, the name of a public
 // method of that class and the values stored for its parameters (MethodBinding.Parameter).
 // The parameter list is rebuilt from the method on demand and merged with the stored
-// values; IsValid resolves and caches component, method and argument array, and Call runs
+// values; IsValid resolves and caches component, method and argument array, and Invoke runs
 // the cached method. The setters return IsValid's answer. Main thread only.
 
 #include "game/savedata/BindingParameter.h"
@@ -75,8 +75,8 @@ public:
     ZZ_METHOD(IsValid);
     // Runs the cached method (validating first when nothing is cached and the target is
     // alive) and returns its result; NullReferenceException when no method is found.
-    System::Object* Call();
-    ZZ_METHOD(Call);
+    System::Object* Invoke();
+    ZZ_METHOD(Invoke);
 
     // The stored value of parameter index as T (int32_t, bool, System::String* or an enum).
     template <class T> T GetArgument(int32_t index);

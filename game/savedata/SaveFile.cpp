@@ -1,7 +1,11 @@
 #include "game/savedata/SaveFile.h"
 
+#include "game/savedata/DebugUtil.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Objects.h"
 #include "platform/runtime/Strings.h"
+
+#include <filesystem>
 
 namespace
 {
@@ -82,13 +86,18 @@ void WriteAtomically(System::String* path, BlockList* blocks, System::String* ba
     try
     {
         WriteSynced(temporary, blocks);
-        // The current file is copied, not moved, so the path always holds a whole file.
-        if (nextBackup != nullptr && System::IO::File::Exists(path))
-            WriteSynced(nextBackup, Blocks(System::IO::File::ReadAllBytes(path)));
-        else
-            nextBackup = nullptr;
         renaming = true;
-        RenameOver(temporary, path);
+        // The current file gets the next backup's name as a second name (or a copy), not
+        // moved, so the path always holds a whole file.
+        if (nextBackup != nullptr && System::IO::File::Exists(path))
+        {
+            System::IO::File::Replace(temporary, path, nextBackup);
+        }
+        else
+        {
+            nextBackup = nullptr;
+            RenameOver(temporary, path);
+        }
     }
     catch (const Managed::ManagedException&)
     {
@@ -112,5 +121,77 @@ void WriteAtomically(System::String* path, BlockList* blocks, System::String* ba
     {
         RemoveIfThere(nextBackup);
     }
+}
+
+System::ByteArray* ReadWhole(System::String* path, int64_t limit)
+{
+    if (!System::IO::File::Exists(path))
+    {
+        if (Occupied(path))
+            Managed::RaiseNew<System::IO::IOException>("not a regular file");
+        System::IO::File::ReadAllBytes(path); // raises the missing file's error
+    }
+    const int64_t length = System::IO::FileInfo::New(path)->get_Length();
+    if (length > limit)
+        Managed::RaiseNew<System::IO::IOException>(
+            (std::to_string(length) + " bytes, more than the " + std::to_string(limit) +
+             " a file of its kind may hold")
+                .c_str());
+    return System::IO::File::ReadAllBytes(path);
+}
+
+bool Occupied(System::String* path)
+{
+    if (path == nullptr || path->Length() == 0)
+        return false;
+    std::error_code error;
+    return std::filesystem::symlink_status(Managed::ToUtf8(path), error).type() !=
+           std::filesystem::file_type::not_found;
+}
+
+bool SetAside(System::String* path, const std::string& reason)
+{
+    if (!Occupied(path))
+        return false;
+    const std::string original = Managed::ToUtf8(path);
+    std::string aside;
+    for (int n = 1;; ++n)
+    {
+        aside = original + kDamagedSuffix + std::to_string(n);
+        if (!Occupied(Managed::NewString(aside.c_str(), aside.size())))
+            break;
+    }
+    try
+    {
+        System::IO::Directory::Move(path, Managed::NewString(aside.c_str(), aside.size()));
+    }
+    catch (const Managed::ManagedException& e)
+    {
+        if (Managed::IsInstance<System::IO::FileNotFoundException>(e.Object()) ||
+            Managed::IsInstance<System::IO::DirectoryNotFoundException>(e.Object()))
+            return false;
+        DebugUtil::LogError(Managed::NewString(("Save data file \"" + original + "\" is damaged (" + reason +
+                                                ") and could not be kept aside; it is left in place.")
+                                                   .c_str()));
+        return true;
+    }
+    DebugUtil::LogError(Managed::NewString(
+        ("Save data file \"" + original + "\" is damaged (" + reason + "); kept as \"" + aside + "\".").c_str()));
+    return true;
+}
+
+bool IsFileError(const Managed::ManagedException& error)
+{
+    return Managed::IsInstance<System::IO::IOException>(error.Object()) ||
+           Managed::IsInstance<System::UnauthorizedAccessException>(error.Object());
+}
+
+void ReportSaveFailure(System::String* path, const Managed::ManagedException& error)
+{
+    System::String* message = Managed::GetExceptionMessage(error.Object());
+    DebugUtil::LogError(Managed::NewString(("Save data file \"" + Managed::ToUtf8(path) + "\" could not be saved (" +
+                                            (message != nullptr ? Managed::ToUtf8(message) : std::string("unknown")) +
+                                            "); the previous save is kept and the next save tries again.")
+                                               .c_str()));
 }
 } // namespace SaveFile

@@ -1,11 +1,14 @@
 #pragma once
 // Writing a save file so that a crash or a failing disk never leaves it half written: the
 // bytes go to path + ".tmp", which is flushed to disk and renamed over the file; with a
-// backup path the current file is copied aside first and becomes the backup only after
-// the rename. Main thread (one writer per path).
+// backup path the current file gets a second name first (a copy in bounded blocks where
+// the file system has no links) that becomes the backup only after the rename. Reading a
+// save file refuses what is not a regular file or is larger than its reader allows, and
+// what cannot be read is renamed aside, never overwritten. Main thread (one writer per path).
 
 #include "platform/runtime/ClassLibrary.h"
 #include "platform/runtime/List.h"
+#include "platform/runtime/ManagedException.h"
 
 #include <string>
 
@@ -29,4 +32,27 @@ void WriteAtomically(System::String* path, BlockList* blocks, System::String* ba
 
 // One block list of the bytes.
 BlockList* Blocks(System::ByteArray* bytes);
+
+// Suffix of a file set aside: path + this + a number no earlier file took.
+inline constexpr const char* kDamagedSuffix = ".damaged-";
+
+// The whole file, which must be a regular file of at most limit bytes; IOException (the
+// message saying why) otherwise, without opening anything that is not a regular file.
+System::ByteArray* ReadWhole(System::String* path, int64_t limit);
+
+// Renames whatever holds the path's name (a file, a folder, a pipe) to path +
+// kDamagedSuffix + the first free number and logs one error line naming both and the
+// reason. False when nothing is there. A name that cannot be renamed is logged as left
+// in place (true).
+bool SetAside(System::String* path, const std::string& reason);
+
+// Whether anything (of any kind) holds the path's name.
+bool Occupied(System::String* path);
+
+// A file-system failure (IOException, UnauthorizedAccessException): what a save that
+// keeps the previous file reports and goes on from.
+bool IsFileError(const Managed::ManagedException& error);
+// The one error line of a failed save of the file: the reason, and that the previous save
+// is kept and the next save tries again.
+void ReportSaveFailure(System::String* path, const Managed::ManagedException& error);
 } // namespace SaveFile

@@ -76,8 +76,7 @@ void XmlDataStore::SetValue(System::String* key, System::Object* value)
     RequireKey(key);
     if (value == nullptr)
         Managed::RaiseArgumentNull("value");
-    entries->set_Item(key, value);
-    dirty = true;
+    Modify([&](EntryMap* map) { map->set_Item(key, value); });
 }
 
 void XmlDataStore::SetInt(System::String* key, int32_t value)
@@ -100,7 +99,7 @@ void XmlDataStore::SetString(System::String* key, System::String* value)
     SetValue(key, value);
 }
 
-System::Object* XmlDataStore::Lookup(System::String* key, Managed::Class* kind, bool& found)
+System::Object* XmlDataStore::GetValue(System::String* key, Managed::Class* kind, bool& found)
 {
     RequireKey(key);
     System::Object* value = nullptr;
@@ -113,28 +112,28 @@ System::Object* XmlDataStore::Lookup(System::String* key, Managed::Class* kind, 
 int32_t XmlDataStore::GetInt(System::String* key, int32_t defaultValue)
 {
     bool found = false;
-    System::Object* value = Lookup(key, Managed::ClassOf<int32_t>(), found);
+    System::Object* value = GetValue(key, Managed::ClassOf<int32_t>(), found);
     return found ? Managed::UnboxValue<int32_t>(value) : defaultValue;
 }
 
 float XmlDataStore::GetFloat(System::String* key, float defaultValue)
 {
     bool found = false;
-    System::Object* value = Lookup(key, Managed::ClassOf<float>(), found);
+    System::Object* value = GetValue(key, Managed::ClassOf<float>(), found);
     return found ? Managed::UnboxValue<float>(value) : defaultValue;
 }
 
 bool XmlDataStore::GetBool(System::String* key, bool defaultValue)
 {
     bool found = false;
-    System::Object* value = Lookup(key, Managed::ClassOf<bool>(), found);
+    System::Object* value = GetValue(key, Managed::ClassOf<bool>(), found);
     return found ? Managed::UnboxValue<bool>(value) : defaultValue;
 }
 
 System::String* XmlDataStore::GetString(System::String* key, System::String* defaultValue)
 {
     bool found = false;
-    System::Object* value = Lookup(key, Managed::ClassOf<System::String>(), found);
+    System::Object* value = GetValue(key, Managed::ClassOf<System::String>(), found);
     return found ? static_cast<System::String*>(value) : defaultValue;
 }
 
@@ -155,14 +154,12 @@ bool XmlDataStore::HasKey(System::String* key)
 void XmlDataStore::DeleteKey(System::String* key)
 {
     RequireKey(key);
-    entries->Remove(key);
-    dirty = true;
+    Modify([&](EntryMap* map) { map->Remove(key); });
 }
 
 void XmlDataStore::DeleteAll()
 {
-    entries->Clear();
-    dirty = true;
+    Modify([](EntryMap* map) { map->Clear(); });
 }
 
 System::ByteArray* XmlDataStore::BuildDocument()
@@ -230,21 +227,19 @@ bool XmlDataStore::Save()
     {
         blocks->Add(document);
     }
-    return WriteFileSafely(blocks);
+    return WriteFileSafely(path, blocks);
 }
 
-bool XmlDataStore::WriteFileSafely(BlockList* blocks)
+bool XmlDataStore::WriteFileSafely(System::String* file, BlockList* blocks)
 {
     try
     {
         // After a failed load the file at the path is not a save to keep as the backup.
-        SaveFile::WriteAtomically(path, blocks, keepBackup ? nullptr : WithSuffix(path, kBackupSuffix));
+        SaveFile::WriteAtomically(file, blocks, keepBackup ? nullptr : WithSuffix(file, kBackupSuffix));
     }
     catch (const Managed::ManagedException& e)
     {
-        DebugUtil::LogError(StoreText("Save data file \"" + Managed::ToUtf8(path) + "\" could not be saved (" +
-                                      Managed::ToUtf8(Managed::GetExceptionMessage(e.Object())) +
-                                      "); the previous save is kept and the next save tries again."));
+        SaveFile::ReportSaveFailure(file, e);
         return false;
     }
     dirty = false;
@@ -254,7 +249,7 @@ bool XmlDataStore::WriteFileSafely(BlockList* blocks)
 
 XmlDataStore::EntryMap* XmlDataStore::LoadFile(System::String* file)
 {
-    return DecodeFile(System::IO::File::ReadAllBytes(file));
+    return DecodeFile(SaveFile::ReadWhole(file, kMaxFileBytes));
 }
 
 XmlDataStore::EntryMap* XmlDataStore::DecodeFile(System::ByteArray* bytes)
@@ -326,34 +321,6 @@ XmlDataStore::EntryMap* XmlDataStore::ParseXml(System::ByteArray* bytes)
     return fresh;
 }
 
-bool XmlDataStore::SetAside(System::String* file, const std::string& reason)
-{
-    const std::string original = Managed::ToUtf8(file);
-    std::string aside;
-    for (int n = 1;; ++n)
-    {
-        aside = original + kDamagedSuffix + std::to_string(n);
-        if (!System::IO::File::Exists(StoreText(aside)) && !System::IO::Directory::Exists(StoreText(aside)))
-            break;
-    }
-    try
-    {
-        System::IO::Directory::Move(file, StoreText(aside));
-    }
-    catch (const Managed::ManagedException& e)
-    {
-        if (Managed::IsInstance<System::IO::FileNotFoundException>(e.Object()) ||
-            Managed::IsInstance<System::IO::DirectoryNotFoundException>(e.Object()))
-            return false;
-        DebugUtil::LogError(StoreText("Save data file \"" + original + "\" is damaged (" + reason +
-                                      ") and could not be kept aside; it is left in place."));
-        return true;
-    }
-    DebugUtil::LogError(
-        StoreText("Save data file \"" + original + "\" is damaged (" + reason + "); kept as \"" + aside + "\"."));
-    return true;
-}
-
 void XmlDataStore::Load()
 {
     // No folder, no file: and the suffixes alone would name files in the current folder.
@@ -363,30 +330,43 @@ void XmlDataStore::Load()
     for (size_t i = 0; i < 3; ++i)
     {
         System::String* file = candidates[i];
-        // Whatever holds the name and does not read as a store (a folder, a file that cannot
-        // be read or decoded) is set aside; a store file left in place must not become the
-        // backup at the next save.
+        // Whatever holds the name and does not read as a store (a folder, a pipe, a file that
+        // is too large or cannot be read or decoded) is set aside; a store file left in place
+        // must not become the backup at the next save.
+        if (!SaveFile::Occupied(file))
+            continue;
         std::string reason;
-        if (!System::IO::File::Exists(file))
+        try
         {
-            reason = "not a regular file";
+            entries = LoadFile(file);
+            dirty = true;
+            return;
         }
-        else
+        catch (const Managed::ManagedException& e)
         {
-            try
-            {
-                entries = DecodeFile(System::IO::File::ReadAllBytes(file));
-                dirty = true;
-                return;
-            }
-            catch (const Managed::ManagedException& e)
-            {
-                reason = Managed::ToUtf8(Managed::GetExceptionMessage(e.Object()));
-            }
+            reason = Managed::ToUtf8(Managed::GetExceptionMessage(e.Object()));
         }
-        if (SetAside(file, reason) && i == 0)
+        if (SaveFile::SetAside(file, reason) && i == 0)
             keepBackup = true;
     }
+}
+
+bool XmlDataStore::LoadReadOnly()
+{
+    if (Managed::GetStringLength(path) == 0)
+        return false;
+    for (const char* suffix : {"", kBackupSuffix, kCopySuffix})
+    {
+        try
+        {
+            entries = LoadFile(WithSuffix(path, suffix));
+            return true;
+        }
+        catch (const Managed::ManagedException&)
+        {
+        }
+    }
+    return false;
 }
 
 bool XmlDataStore::get_LoadFailedInPlace()
@@ -401,7 +381,7 @@ void XmlDataStore::Backup()
         if (!System::IO::File::Exists(path) || System::IO::FileInfo::New(path)->get_Length() == 0)
             return;
         SaveFile::WriteAtomically(WithSuffix(path, kCopySuffix),
-                                  SaveFile::Blocks(System::IO::File::ReadAllBytes(path)), nullptr);
+                                  SaveFile::Blocks(SaveFile::ReadWhole(path, kMaxFileBytes)), nullptr);
     }
     catch (const Managed::ManagedException&)
     {

@@ -9,13 +9,14 @@
 // failure at any step returns false with the store file and backup as they were. Loading
 // tries the store file, then the backup, then the copy Backup() wrote; each attempt parses
 // into a fresh map and replaces the entries only when it succeeds. A file that fails its
-// digest, decryption, parse or read, and anything at a file's name that is not a regular
-// file (a folder), is renamed aside under a new name that is never overwritten, with one
-// error line naming it, so no later save can rotate it into the backup. A failed save logs
-// the file and the reason.
+// digest, decryption, parse or read, one larger than kMaxFileBytes, and anything at a
+// file's name that is not a regular file (a folder, a pipe), is renamed aside under a new
+// name that is never overwritten, with one error line naming it, so no later save can
+// rotate it into the backup. A failed save logs the file and the reason.
 // Main thread only.
 
 #include "game/savedata/DataCipher.h"
+#include "game/savedata/SaveFile.h"
 #include "platform/runtime/Dictionary.h"
 #include "platform/runtime/List.h"
 
@@ -31,7 +32,9 @@ public:
     static constexpr const char* kBackupSuffix = ".bak";
     static constexpr const char* kCopySuffix = ".copy";
     // Damaged files are kept as path + this suffix + a number.
-    static constexpr const char* kDamagedSuffix = ".damaged-";
+    static constexpr const char* kDamagedSuffix = SaveFile::kDamagedSuffix;
+    // No store file is read past this size (the game's stores hold a few kilobytes).
+    static constexpr int64_t kMaxFileBytes = 8 << 20;
     static constexpr const char* kShortFileMessage = "The file is too short to hold its digest.";
     static constexpr const char* kDigestMismatchMessage = "The file's digest does not match its content.";
     static constexpr const char* kMissingRootMessage = "The document has no \"data\" root element.";
@@ -99,6 +102,10 @@ public:
     // when none loads. Never raises for file problems.
     void Load();
     ZZ_METHOD(Load);
+    // Load for a reader beside the game: the first of the store file, backup and copy that
+    // reads fills the entries; nothing is renamed, written or logged. False when none reads.
+    bool LoadReadOnly();
+    ZZ_METHOD(LoadReadOnly);
     // The last load met a store file it could not read and could not set aside: it is still
     // at the path, and a save would replace it. Cleared by a successful save.
     bool get_LoadFailedInPlace();
@@ -116,10 +123,16 @@ public:
 
 private:
     void SetValue(System::String* key, System::Object* value);
-    System::Object* Lookup(System::String* key, Managed::Class* kind, bool& found);
+    // Applies one change to the entries and marks the store dirty; every change goes through it.
+    template <class Change>
+    void Modify(Change&& change)
+    {
+        change(entries);
+        dirty = true;
+    }
+    // The typed lookup behind the four getters: found is false for an absent key;
+    // InvalidCastException when the entry holds another kind.
+    System::Object* GetValue(System::String* key, Managed::Class* kind, bool& found);
     EntryMap* ParseXml(System::ByteArray* bytes);
-    bool WriteFileSafely(System::Collections::Generic::List<System::ByteArray*>* blocks);
-    // Renames what holds the file's name to a new damaged name and logs it; false when
-    // nothing is there.
-    bool SetAside(System::String* file, const std::string& reason);
+    bool WriteFileSafely(System::String* file, System::Collections::Generic::List<System::ByteArray*>* blocks);
 };

@@ -6,6 +6,7 @@
 // objectives, the time goal and limit, and the flags the screens and the feature gate
 // follow. Main thread.
 
+#include "game/levels/LevelLimits.h"
 #include "game/levels/PartAllowance.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Vector3.h"
@@ -98,9 +99,10 @@ class BuildChallenge : public LevelChallenge
     ZZ_CLASS(BuildChallenge, LevelChallenge);
 
 public:
-    static constexpr int32_t kKindPartCount = 3;
-    static constexpr int32_t kKindPartTypeCount = 5;
-    static constexpr int32_t kKindAllAttached = 6;
+    // The level sources may name no other kind (LevelLimits' table).
+    static constexpr int32_t kKindPartCount = LevelLimits::kBuildKindPartCount;
+    static constexpr int32_t kKindPartTypeCount = LevelLimits::kBuildKindPartTypeCount;
+    static constexpr int32_t kKindAllAttached = LevelLimits::kBuildKindAllAttached;
 
     ZZ_FIELD(int32_t, limit);
     ZZ_FIELD(int32_t, partType);

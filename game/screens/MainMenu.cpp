@@ -161,6 +161,9 @@ void MainMenu::Start()
         HideServiceButtons();
     ShowStartupNotice();
     CompanionReward::Query(get_gameObject(), Text(kRewardMethod));
+    // A level named on the command line opens at once, as its group's selection opens it.
+    if (GameFlow* flow = GameFlow::get_Instance(); ZozezEngine::IsAlive(flow))
+        flow->OpenCommandLineLevel();
 }
 
 void MainMenu::OnRewardData(System::String* answer)

@@ -6,7 +6,8 @@
 // bare screen asks to quit; Return quits while the quit question shows. At start it gives
 // the first-launch gift once, hides the service buttons without cloud services, shows the
 // start-up notice and asks for the companion app's reward, whose answer (OnRewardData)
-// shows the reward pop-up when a reward is pending. Whenever a layer covers the main panel the persistent screen hears
+// shows the reward pop-up when a reward is pending; a level the command line names (-level) opens
+// at once, the first time the title starts. Whenever a layer covers the main panel the persistent screen hears
 // show permission 0, and 1 when the main panel is back. Main thread only.
 
 #include "game/hud/HudDelegates.h"

@@ -52,6 +52,22 @@ void Subscribe(PurchaseEvents* provider, ShopStore* store, bool add)
 }
 } // namespace
 
+namespace
+{
+// The interface manager's view of the current store.
+const UiManager::Store kUiStore = {
+    [] { return ShopStore::current->productState; },
+    []() -> System::Object* { return ShopStore::current->products; },
+    [] { ShopStore::current->RequestProducts(); },
+    [] { return ShopStore::current->IsStoreAvailable(); },
+    [](int32_t id) { return ShopStore::IsOwned(id); },
+    [](int32_t id) { return ShopStore::GetItemCount(id); },
+    [](int32_t id) { ShopStore::current->Buy(id); },
+    [](System::String* code) { ShopStore::current->CheckCode(code); },
+    [](System::String* code) { ShopStore::current->RedeemCode(code); },
+};
+} // namespace
+
 ShopStore* ShopStore::Install(PurchaseEvents* provider)
 {
     Uninstall();
@@ -60,6 +76,7 @@ ShopStore* ShopStore::Install(PurchaseEvents* provider)
     if (provider != nullptr)
         Subscribe(provider, store, true);
     current = store;
+    UiManager::SetStore(&kUiStore);
     return store;
 }
 
@@ -68,6 +85,7 @@ void ShopStore::Uninstall()
     if (current != nullptr && current->provider != nullptr)
         Subscribe(current->provider, current, false);
     current = nullptr;
+    UiManager::SetStore(nullptr);
 }
 
 bool ShopStore::IsProduct(int32_t id)

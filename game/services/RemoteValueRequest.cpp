@@ -51,15 +51,17 @@ RemoteValueRequest::CallTable* Calls()
 }
 
 // A request number, with its callbacks kept when there are any.
-uint64_t Register(System::String* key, StorageValueHandler* onValue, StorageErrorHandler* onError)
+uint64_t Register(System::String* key, StorageValueHandler* onValue, StorageErrorHandler* onError,
+                  StorageStoredHandler* onStored = nullptr)
 {
-    if (onValue == nullptr && onError == nullptr)
+    if (onValue == nullptr && onError == nullptr && onStored == nullptr)
         return 0;
     const uint64_t request = Slot().nextRequest++;
     auto* call = Managed::New<RemoteValueCall>();
     call->key = key;
     call->onValue = onValue;
     call->onError = onError;
+    call->onStored = onStored;
     Calls()->set_Item(static_cast<int64_t>(request), call);
     RemoteValuePump::Ensure();
     return request;
@@ -95,6 +97,26 @@ void Complete(uint64_t request, bool ok, const std::string& value, int32_t error
 }
 } // namespace RemoteStorage
 
+void RemoteValueRequest::Store(System::String* key, System::String* value, StorageStoredHandler* onStored,
+                               StorageErrorHandler* onError, StorageConflictHandler* resolver)
+{
+    const std::string keyText = KeyText(key);
+    RemoteStorage::Backend* backend = Backend();
+    if (backend == nullptr)
+        return;
+    backend->StoreResolving(keyText, value != nullptr ? Managed::ToUtf8(value) : std::string(),
+                            Register(key, nullptr, onError, onStored), resolver);
+}
+
+void RemoteValueRequest::Fetch(System::String* key, StorageValueHandler* onFetched, StorageErrorHandler* onError)
+{
+    const std::string keyText = KeyText(key);
+    RemoteStorage::Backend* backend = Backend();
+    if (backend == nullptr)
+        return;
+    backend->Fetch(keyText, Register(key, onFetched, onError));
+}
+
 void RemoteValueRequest::FetchValue(System::String* key, System::String* value, StorageValueHandler* onValue,
                                     StorageErrorHandler* onError, int32_t)
 {
@@ -102,17 +124,14 @@ void RemoteValueRequest::FetchValue(System::String* key, System::String* value, 
     RemoteStorage::Backend* backend = Backend();
     if (backend == nullptr)
         return;
-    backend->Store(keyText, value != nullptr ? Managed::ToUtf8(value) : std::string(), Register(key, onValue, onError));
+    backend->StoreResolving(keyText, value != nullptr ? Managed::ToUtf8(value) : std::string(),
+                            Register(key, onValue, onError), nullptr);
 }
 
 void RemoteValueRequest::FetchWithCallbacks(System::String* key, StorageValueHandler* onValue,
                                             StorageErrorHandler* onError)
 {
-    const std::string keyText = KeyText(key);
-    RemoteStorage::Backend* backend = Backend();
-    if (backend == nullptr)
-        return;
-    backend->Fetch(keyText, Register(key, onValue, onError));
+    Fetch(key, onValue, onError);
 }
 
 void RemoteValueRequest::DeliverPending()
@@ -139,6 +158,11 @@ void RemoteValueRequest::DeliverPending()
             continue;
         Calls()->Remove(static_cast<int64_t>(answer.request));
         System::String* key = call->key;
+        if (answer.ok && call->onStored != nullptr)
+        {
+            void* args[] = {key};
+            Managed::InvokeDelegate(call->onStored, args);
+        }
         if (answer.ok && call->onValue != nullptr)
         {
             System::String* value = Managed::NewString(answer.value.c_str(), answer.value.size());

@@ -25,6 +25,19 @@ class StorageErrorHandler : public System::MulticastDelegate
     ZZ_CLASS_EX(StorageErrorHandler, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 };
 
+// void (string key): a value was stored.
+class StorageStoredHandler : public System::MulticastDelegate
+{
+    ZZ_CLASS_EX(StorageStoredHandler, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+};
+
+// string (string key, string first, string second): the value to keep when the stored value
+// conflicts with the server's; the two values come in the order the service passes them.
+class StorageConflictHandler : public System::MulticastDelegate
+{
+    ZZ_CLASS_EX(StorageConflictHandler, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+};
+
 namespace RemoteStorage
 {
 // The storage service as the cloud client offers it. Each call names a request; the back
@@ -35,6 +48,13 @@ public:
     virtual ~Backend() = default;
     virtual void Store(const std::string& key, const std::string& value, uint64_t request) = 0;
     virtual void Fetch(const std::string& key, uint64_t request) = 0;
+    // A store whose conflicts the resolver settles (null: the first value is kept).
+    virtual void StoreResolving(const std::string& key, const std::string& value, uint64_t request,
+                                StorageConflictHandler* resolver)
+    {
+        (void)resolver;
+        Store(key, value, request);
+    }
 };
 
 // Makes the back end; null when the service is not available.
@@ -55,6 +75,7 @@ public:
     ZZ_FIELD(System::String*, key);
     ZZ_FIELD(StorageValueHandler*, onValue);
     ZZ_FIELD(StorageErrorHandler*, onError);
+    ZZ_FIELD(StorageStoredHandler*, onStored);
 };
 
 class RemoteValueRequest : public System::Object
@@ -67,12 +88,23 @@ public:
 
     ZZ_STATIC_FIELD(CallTable*, s_Calls);
 
-    // Stores the text under the key; the callbacks hear the outcome when given. The last
-    // argument is kept for the service's options (0 from every caller).
+    // Stores the text under the key: onStored (key) or onError (key, code) hears the outcome,
+    // the resolver settles a conflict with the server's value (null: the first value is kept).
+    // Any of them may be null. Nothing happens while there is no storage service.
+    static void Store(System::String* key, System::String* value, StorageStoredHandler* onStored,
+                      StorageErrorHandler* onError, StorageConflictHandler* resolver);
+    ZZ_METHOD(Store);
+    // Asks for the key's text: onFetched (key, value) or onError (key, code) hears the answer.
+    static void Fetch(System::String* key, StorageValueHandler* onFetched, StorageErrorHandler* onError);
+    ZZ_METHOD(Fetch);
+
+    // The progress store's forms of the two. FetchValue stores the text; its value callback
+    // hears (key, "") once stored. The last argument is kept for the service's options (0
+    // from every caller).
     static void FetchValue(System::String* key, System::String* value, StorageValueHandler* onValue,
                            StorageErrorHandler* onError, int32_t options);
     ZZ_METHOD(FetchValue);
-    // Asks for the key's text; one of the callbacks hears the answer later.
+    // Fetch under the progress store's name.
     static void FetchWithCallbacks(System::String* key, StorageValueHandler* onValue, StorageErrorHandler* onError);
     ZZ_METHOD(FetchWithCallbacks);
 

@@ -32,6 +32,8 @@ void RegisterServicesClasses(Managed::Image* image)
     Managed::RegisterClass<AchievementManager>(image);
     Managed::RegisterClass<StorageValueHandler>(image);
     Managed::RegisterClass<StorageErrorHandler>(image);
+    Managed::RegisterClass<StorageStoredHandler>(image);
+    Managed::RegisterClass<StorageConflictHandler>(image);
     Managed::RegisterClass<RemoteValueCall>(image);
     Managed::RegisterClass<RemoteValueRequest>(image);
     Managed::RegisterClass<RemoteValuePump>(image);

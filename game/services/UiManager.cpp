@@ -4,6 +4,11 @@
 #include "managed/engine/Camera.h"
 #include "managed/engine/Transform.h"
 
+namespace
+{
+const UiManager::Store* s_Store = nullptr;
+} // namespace
+
 UiManager* UiManager::get_Current()
 {
     EventManager* hub = EventManager::get_Instance();
@@ -30,4 +35,62 @@ bool UiManager::IsPricedInCurrency(int32_t id)
             return false;
     }
     return true;
+}
+
+void UiManager::SetStore(const Store* store)
+{
+    s_Store = store;
+}
+
+int32_t UiManager::get_ProductState()
+{
+    return s_Store != nullptr ? s_Store->productState() : 0;
+}
+
+System::Object* UiManager::get_Products()
+{
+    return s_Store != nullptr ? s_Store->products() : nullptr;
+}
+
+void UiManager::RequestProducts()
+{
+    if (s_Store != nullptr)
+        s_Store->requestProducts();
+    else
+        RaisePlainEvent();
+}
+
+bool UiManager::IsStoreAvailable()
+{
+    return s_Store != nullptr && s_Store->isStoreAvailable();
+}
+
+bool UiManager::IsOwned(int32_t id)
+{
+    return s_Store != nullptr && s_Store->isOwned(id);
+}
+
+int32_t UiManager::GetItemCount(int32_t id)
+{
+    return s_Store != nullptr ? s_Store->itemCount(id) : 0;
+}
+
+void UiManager::Buy(int32_t id)
+{
+    if (s_Store != nullptr)
+        s_Store->buy(id);
+}
+
+void UiManager::CheckCode(System::String* code)
+{
+    if (s_Store != nullptr)
+        s_Store->checkCode(code);
+}
+
+void UiManager::RedeemCode(System::String* code)
+{
+    if (s_Store != nullptr)
+        s_Store->redeemCode(code);
+    else
+        RaisePlainEvent();
 }

@@ -1,8 +1,11 @@
 #pragma once
 // UiManager: the interface side of the event hub, the same singleton as EventManager (the
 // hub object carries a UiManager, which is its EventManager). It moves the hub in front of
-// the interface camera and shows messages, and says which product ids are priced in the
-// game's currency. Main thread.
+// the interface camera and shows messages, says which product ids are priced in the game's
+// currency, and offers the store's products, inventory and code service, which the shop's
+// store installs (SetStore); without one there are no products, nothing is owned and a
+// request for products or a code redemption raises the plain (store-problem) event. Main
+// thread.
 
 #include "game/services/Services.h"
 
@@ -27,4 +30,47 @@ public:
     ZZ_METHOD(ShowMessage);
     static bool IsPricedInCurrency(int32_t id);
     ZZ_METHOD(IsPricedInCurrency);
+
+    // The operations of the installed store.
+    struct Store
+    {
+        int32_t (*productState)();
+        System::Object* (*products)();
+        void (*requestProducts)();
+        bool (*isStoreAvailable)();
+        bool (*isOwned)(int32_t id);
+        int32_t (*itemCount)(int32_t id);
+        void (*buy)(int32_t id);
+        void (*checkCode)(System::String* code);
+        void (*redeemCode)(System::String* code);
+    };
+    // Installs the store (null: none). The table must outlive its installation.
+    static void SetStore(const Store* store);
+
+    // 0 none asked, 1 received, 2 fetching.
+    static int32_t get_ProductState();
+    ZZ_METHOD(get_ProductState);
+    // The store's product list once received (each product with its id and localized price
+    // text), else null.
+    static System::Object* get_Products();
+    ZZ_METHOD(get_Products);
+    // Asks the store for the product list (product state 2 while fetching).
+    void RequestProducts();
+    ZZ_METHOD(RequestProducts);
+    // False without a store provider.
+    static bool IsStoreAvailable();
+    ZZ_METHOD(IsStoreAvailable);
+    // One-time products the progress marks as owned; false for other ids.
+    static bool IsOwned(int32_t id);
+    ZZ_METHOD(IsOwned);
+    static int32_t GetItemCount(int32_t id);
+    ZZ_METHOD(GetItemCount);
+    // A store product through the provider, an item priced in currency at once.
+    static void Buy(int32_t id);
+    ZZ_METHOD(Buy);
+    // The code service; the answers arrive as hub events.
+    static void CheckCode(System::String* code);
+    ZZ_METHOD(CheckCode);
+    void RedeemCode(System::String* code);
+    ZZ_METHOD(RedeemCode);
 };

@@ -33,6 +33,8 @@ struct Player
     std::string alias;
     std::string playerID;
     bool isFriend = false;
+    // The name shown to others; empty when the network gives none.
+    std::string displayName;
 };
 
 struct AchievementDescription

@@ -65,6 +65,8 @@ public:
     std::set<std::tuple<int, int, int>> placed; // cell x, cell y, part type
     std::map<std::string, int> saved;
     bool neverShowTray = false;
+    // The goal stays out of the run's view up to the result (a run that lands on it at once).
+    bool goalOutOfView = false;
     // The game's clock stands still (a paused game); the frame clock goes on.
     bool gamePaused = false;
     // The special level opened before the fourth level's end: no pop-up, and the bar holds the
@@ -81,6 +83,8 @@ public:
     // level selection; with ignoreBackKey the key does nothing (a screen that cannot be left).
     bool ignoreBackKey = false;
     int backKeys = 0;
+    // The random seeds the driver set. The pilot of a wrong build stands still.
+    std::vector<int> seeds;
 
     // The game left on a screen by earlier input, on that level.
     void StartOn(Screen screen, int level)
@@ -125,7 +129,10 @@ public:
         }
         if (m_Screen == Screen::kRun && Loaded() && PlacedCorrectly() && !pressTimes.empty() &&
             RunTime() >= kGoalAfter)
+        {
+            m_ShownAtGoal = RunTime();
             Show(Screen::kResult, 0);
+        }
     }
     Screen GetScreen() const { return m_Screen; }
 
@@ -212,6 +219,35 @@ public:
         (line.rfind("press control ", 0) == 0 ? pressLines : lines).push_back(line);
     }
     int SavedStars(const std::string& level) override { return saved.count(level) != 0 ? saved[level] : 0; }
+    bool ShownText(const std::string& path, std::string& text) override
+    {
+        // The run's time, as the interface shows it: it stands still from the goal on.
+        if (path != DriverNames::kHudTime || (m_Screen != Screen::kRun && m_Screen != Screen::kResult))
+            return false;
+        const int hundredths = int(std::lround((m_Screen == Screen::kRun ? RunTime() : m_ShownAtGoal) * 100.0));
+        char shown[16];
+        std::snprintf(shown, sizeof(shown), "%02d:%02d:%02d", hundredths / 6000, hundredths / 100 % 60, hundredths % 100);
+        text = shown;
+        return true;
+    }
+    std::vector<std::string> ShownChildNames(const std::string& path) override
+    {
+        std::vector<std::string> names;
+        if (path == DriverNames::kControlPanel && m_Screen == Screen::kRun && Loaded())
+            for (const auto& object : Objects())
+                if (object.first.rfind(DriverNames::kControlPrefix, 0) == 0)
+                    names.push_back(object.first);
+        return names;
+    }
+    bool WorldPosition(const std::string& path, float& x, float& y) override
+    {
+        if (path != DriverNames::kRunningPilot || m_Screen != Screen::kRun || !Loaded())
+            return false;
+        x = PlacedCorrectly() ? float(RunTime()) : 0.0F;
+        y = 0.0F;
+        return true;
+    }
+    void SeedRandom(int seed) override { seeds.push_back(seed); }
 
 private:
     Screen m_Screen = Screen::kTitle;
@@ -224,6 +260,7 @@ private:
     bool m_PressPending = false;
     double m_Clock = 0.0;
     double m_RunStart = 0.0;
+    double m_ShownAtGoal = 0.0;
     Point m_Down{0, 0};
     std::string m_DownOn;
     bool m_Paused = false;
@@ -275,7 +312,7 @@ private:
             objects["Control 27/0"] = {900, 700};
             // The goal scrolls in from the right: its flag first shows whole once its foot
             // is 2.6 units inside the right edge.
-            objects["Goal"] = {float(1100 - 4 * m_FramesOnScreen), 600};
+            objects["Goal"] = {goalOutOfView ? 5000.0F : float(1100 - 4 * m_FramesOnScreen), 600};
             break;
         case Screen::kResult:
             objects["ResultScreen#"] = {0, 0};
@@ -288,6 +325,7 @@ private:
                 objects[kSelectButton] = {400, float(std::max(650, 800 - 15 * (m_FramesOnScreen - 30)))};
             else
                 objects["Next"] = {600, float(std::max(650, 800 - 15 * (m_FramesOnScreen - 30)))};
+            objects["BuildButton"] = {100, 50};
             objects["ResultScreen/Panel/Star1#"] = {0, 0};
             objects["ResultScreen/Panel/Star2#"] = {0, 0};
             if ((levelIndex % 5 == 3 && !specialOpenedEarly) ||
@@ -337,7 +375,10 @@ private:
         else if (object == "Control 27/0")
             m_PressPending = true;
         else if (object == "BuildButton")
+        {
+            placed.clear();
             Show(Screen::kBuild, 0);
+        }
         else if (object == kSelectButton)
             Show(Screen::kSelection, 80);
         else if (object == "UnlockPopup/NewContentButton" && groupLevels > 0 && levelIndex == groupLevels - 1)
@@ -399,7 +440,7 @@ TEST(EpisodeDriverTest, PlaysTheEpisodeByTouchesOnWhatIsShownAndPrintsALinePerLe
         EXPECT_NE(std::string::npos, line.find(" stars=2")) << line;
     }
     EXPECT_EQ("episode=e1 completed=5/5", game.lines[10]);
-    // The run time is read from the game clock: the goal needs two seconds.
+    // The run time is the one the game shows: the goal needs two seconds.
     const std::string first = game.lines[5];
     const double seconds = std::stod(first.substr(first.find("time=") + 5));
     EXPECT_GE(seconds, kGoalAfter);
@@ -423,6 +464,24 @@ TEST(EpisodeDriverTest, PlaysTheEpisodeByTouchesOnWhatIsShownAndPrintsALinePerLe
     EXPECT_GE(game.goalShotX, 0.0F);
     EXPECT_LT(game.goalShotX, 1024.0F - 2.6F * kPixelsPerUnit) << "the goal shot waits for the whole goal";
     EXPECT_GT(game.goalShotX, 1024.0F - 2.6F * kPixelsPerUnit - 4.0F * 3) << "and takes the first such frame";
+}
+
+// A run whose goal never came into view still leaves its goal picture: the frame the result
+// screen first shows in.
+TEST(EpisodeDriverTest, AGoalOutOfTheRunsViewIsPicturedWhenTheResultShows)
+{
+    SimulatedGame game;
+    game.goalOutOfView = true;
+    EpisodeDriver driver(Episode(1), game);
+    PlayThrough(driver, game);
+    ASSERT_TRUE(driver.IsFinished());
+    EXPECT_EQ(0, driver.ExitStatus());
+    const auto goal = std::find(game.shots.begin(), game.shots.end(), "l01-goal.png");
+    ASSERT_NE(game.shots.end(), goal);
+    EXPECT_EQ(1, std::count(game.shots.begin(), game.shots.end(), "l01-goal.png"));
+    const auto run = std::find(game.shots.begin(), game.shots.end(), "l01-run.png");
+    EXPECT_LT(run, goal) << "the run's picture comes first";
+    EXPECT_EQ(-1.0, game.shotRunTimes[size_t(goal - game.shots.begin())]) << "taken off the run screen";
 }
 
 // A press's time is counted from the run's first physics step and met by physics steps, not
@@ -654,5 +713,69 @@ TEST(EpisodeDriverTest, TheLevelLineKeepsTwoDecimalsAndStarsInRange)
     EXPECT_EQ("level=l01 outcome=completed time=3.14 stars=3", EpisodeDriver::LevelLine("l01", true, 3.14159, 3));
     EXPECT_EQ("level=x outcome=failed time=0.00 stars=0", EpisodeDriver::LevelLine("x", false, 0.0, -2));
     EXPECT_EQ("level=x outcome=completed time=12.35 stars=3", EpisodeDriver::LevelLine("x", true, 12.345, 7));
+    EXPECT_EQ("level=x build=b2 outcome=failed time=1.00 stars=0", EpisodeDriver::LevelLine("x", false, 1.0, 0, "b2"));
+}
+
+// The time the game shows, in the forms its displays write: the line reports what the player saw.
+TEST(EpisodeDriverTest, AShownTimeIsReadInSeconds)
+{
+    const struct
+    {
+        const char* text;
+        bool read;
+        double seconds;
+    } cases[] = {{"00:14:33", true, 14.33}, {"01:02:05", true, 62.05}, {"1:02.5", true, 62.5}, {"14.33", true, 14.33},
+                 {"0:20", true, 20.0},      {"", false, 0.0},          {"00:14:", false, 0.0}, {"1:2:3:4", false, 0.0},
+                 {"12s", false, 0.0},       {".5", false, 0.0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        double seconds = -1.0;
+        EXPECT_EQ(c.read, EpisodeDriver::ParseShownTime(c.text, seconds));
+        if (c.read)
+        {
+            EXPECT_NEAR(c.seconds, seconds, 1e-9);
+        }
+    }
+}
+
+// Builds played in the level the game opened: each is built, run and reported by name, the
+// level going back to building after a failed run; a run whose pilot stands still after its
+// last press ends within seconds, not at the budget. A press for any facing of a category
+// presses the control of that category that shows, and none of a category without one. A
+// completed build ends the play (its level would need opening afresh), naming the builds
+// left. Each build's play tap seeds the random numbers alike.
+TEST(EpisodeDriverTest, BuildsArePlayedOneAfterTheOtherInTheOpenedLevel)
+{
+    SimulatedGame game;
+    game.StartOn(SimulatedGame::Screen::kBuild, 0);
+    EpisodeSolution builds = Episode(4);
+    for (size_t i = 0; i < builds.levels.size(); ++i)
+    {
+        builds.levels[i].level = "l07";
+        builds.levels[i].build = "b" + std::to_string(i + 1);
+    }
+    // The wheel on the wrong cell: the pilot never moves.
+    builds.levels[0].parts[0].x = 3;
+    builds.levels[1].parts[0].x = 2;
+    builds.levels[2].presses = {{0.5F, 27, -1}, {0.7F, 33, -1}};
+    builds.timeBudget = 20.0F;
+    EpisodeDriver driver(builds, game, DriverMode::kBuilds);
+    const int frames = PlayThrough(driver, game);
+    ASSERT_TRUE(driver.IsFinished());
+    EXPECT_EQ(1, driver.ExitStatus()) << "builds failed, one was left";
+    ASSERT_EQ(4U, game.lines.size());
+    const char* const starts[] = {"level=l07 build=b1 outcome=failed time=3.", "level=l07 build=b2 outcome=failed time=3.",
+                                  "level=l07 build=b3 outcome=completed time=2.0"};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(0U, game.lines[i].rfind(starts[i], 0)) << game.lines[i];
+    EXPECT_EQ("automated: 1 builds left unplayed: each build after a completed one needs the level opened afresh",
+              game.lines[3]);
+    EXPECT_LT(frames, 60 * 20) << "the stopped builds did not wait for the budget";
+    EXPECT_EQ((std::vector<int>{1, 1, 1}), game.seeds);
+    EXPECT_EQ(3, std::count(game.taps.begin(), game.taps.end(), "Control 27/0"))
+        << "each build's press of its motor wheels, and none for a thruster the third lacks";
+    EXPECT_EQ(2, std::count(game.taps.begin(), game.taps.end(), "BuildButton")) << "back to building after each failure";
+    EXPECT_EQ(0, game.misses);
 }
 } // namespace

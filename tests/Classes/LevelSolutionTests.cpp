@@ -206,6 +206,43 @@ TEST(LevelSolutionTest, LoadsAnEpisodeFolderAndNamesTheFileAtFault)
     EXPECT_FALSE(LoadEpisodeSolution(folder, episode, error));
     EXPECT_NE(std::string::npos, error.find("a.xml")) << error;
 }
+// Builds for one level: a record alone (its presses beside it when there), or a list of
+// records relative to the list's folder, each named by its file; faults name the file.
+TEST(LevelSolutionTest, LoadsTheBuildsOfALevelFromARecordOrAList)
+{
+    const std::string folder = MakeTestTempDir("level-builds");
+    const std::string unit = R"(<ContraptionDataset><ContraptionDatasetUnit x="0" y="0" partType="10"/>)";
+    WriteText(folder + "/car.xml", unit + R"(<ContraptionDatasetUnit x="1" y="0" partType="27"/></ContraptionDataset>)");
+    WriteText(folder + "/car.json", R"({"tray": [10, 27], "presses": [{"time": 0, "category": 27, "facing": -1}]})");
+    WriteText(folder + "/alone.xml", unit + "</ContraptionDataset>");
+    std::vector<LevelSolution> builds;
+    std::string error;
+    ASSERT_TRUE(LoadLevelBuilds("l07", folder + "/car.xml", builds, error)) << error;
+    ASSERT_EQ(1U, builds.size());
+    EXPECT_EQ("car", builds[0].build);
+    EXPECT_EQ("l07", builds[0].level);
+    ASSERT_EQ(1U, builds[0].presses.size());
+    EXPECT_EQ(-1, builds[0].presses[0].facing);
+
+    WriteText(folder + "/list.txt", "# two builds\ncar.xml\n\nalone.xml\n");
+    ASSERT_TRUE(LoadLevelBuilds("l07", folder + "/list.txt", builds, error)) << error;
+    ASSERT_EQ(2U, builds.size());
+    EXPECT_EQ("alone", builds[1].build);
+    EXPECT_TRUE(builds[1].presses.empty()) << "no presses file: no presses";
+    EXPECT_EQ((std::vector<int>{10}), TrayOrder(builds[1]));
+
+    const struct
+    {
+        const char* list;
+        const char* named;
+    } faults[] = {{"car.xml\ngone.xml\n", "gone.xml"}, {"car.json\n", "car.json"}, {"# nothing\n", "list.txt"}};
+    for (const auto& fault : faults)
+    {
+        WriteText(folder + "/list.txt", fault.list);
+        EXPECT_FALSE(LoadLevelBuilds("l07", folder + "/list.txt", builds, error)) << fault.list;
+        EXPECT_NE(std::string::npos, error.find(fault.named)) << error;
+    }
+}
 } // namespace
 
 #include "Classes/DriverNames.h"

@@ -174,7 +174,20 @@ TEST(PlayerRunTest, BadValuesStopTheStartAndStrayWordsAreNoted)
     const std::string folder = MakeTestTempDir("player-values");
     const std::string shots = MakeTestTempDir("player-values-shots");
     const std::string nowhere = folder + "/missing/below";
+    const std::string noise = folder + "/noise.pem";
+    std::ofstream(noise, std::ios::binary) << std::string("\x8f\x03 random bytes\x00\xff", 18);
     ExpectRuns(data, {
+                         {"-frames 1 -touchscript '" + folder + "'", 1,
+                          "the touch script " + folder + " is not a regular file"},
+                         {"-frames 1 -touchscript /dev/zero", 1, "the touch script /dev/zero is not a regular file"},
+                         {"-frames 1 -savefolder '" + data + "'", 1,
+                          "-savefolder: " + data + " is the data folder; saves go to a folder of their own"},
+                         {"-frames 1 -savefolder '" + data + "/saves'", 1,
+                          "-savefolder: " + data + "/saves is inside the data folder " + data},
+                         {"-frames 1 -cloud-ca '" + noise + "'", 1,
+                          "-cloud-ca needs a PEM file of certificates: " + noise + " holds no PEM certificate"},
+                         {"-frames 1 -cloud-ca '" + folder + "'", 1, "-cloud-ca needs a PEM file of certificates: " +
+                                                                          folder + " is not a regular file"},
                          {"-frames 1 -audiowav", 1, "-audiowav needs a file"},
                          {"-frames 1 -audiowav -threaded-rendering", 1, "-audiowav needs a file"},
                          {"-frames 1 -audiowav '" + folder + "'", 1, "-audiowav: " + folder + " is a folder, not a file"},
@@ -189,6 +202,8 @@ TEST(PlayerRunTest, BadValuesStopTheStartAndStrayWordsAreNoted)
                          {"-frames 1 -fmoddebuglevel 4", 1, "-fmoddebuglevel needs a level of 0 to 3, not 4"},
                          {"-frames 1 -fmoddebuglevel loud", 1, "-fmoddebuglevel needs a level of 0 to 3, not loud"},
                          {"-frames 1 -fmoddebuglevel", 1, "-fmoddebuglevel needs a level of 0 to 3"},
+                         {"-frames 1 -build '" + folder + "/car.xml'", 1, "-build needs -level <name>, the level to play it in"},
+                         {"-frames 1 -level l01 -build '" + nowhere + ".xml'", 1, "-build: cannot read the file " + nowhere + ".xml"},
                          {"-frames 1 -frames 2", 0, "-frames is given 2 times; the first value (1) is used"},
                          {"-frames 1 stray", 0, "The argument stray belongs to no option and is ignored"},
                          {"stray -frames 1", 0, "The argument stray belongs to no option and is ignored"},
@@ -208,6 +223,78 @@ TEST(PlayerRunTest, BadValuesStopTheStartAndStrayWordsAreNoted)
     EXPECT_NE(std::string::npos, at) << said;
     EXPECT_EQ(std::string::npos, said.find(line, at + 1)) << said;
     EXPECT_EQ(std::string::npos, RunPlayer("-batchmode -datafolder '" + data + "' -frames 1").output.find(line));
+    EXPECT_FALSE(std::filesystem::exists(data + "/saves")) << "nothing is made inside the data folder";
+
+    // Such a run with an option nobody knows (a misspelt bound among them) does not start:
+    // nothing would ever end it.
+    const ProgramRun misspelt = RunPlayer("-batchmode -datafolder '" + data + "' --frames=5", "timeout 120");
+    EXPECT_EQ(1, misspelt.status) << misspelt.output;
+    EXPECT_NE(std::string::npos, misspelt.output.find("Unknown option --frames=5 (zozez --help lists the options)"))
+        << misspelt.output;
+    EXPECT_NE(std::string::npos, misspelt.output.find("A batch run without -frames or -automated does not start with "
+                                                      "an unknown option; quitting player!"))
+        << misspelt.output;
+}
+
+// One save folder has one player: a second started on it while the first runs says so and
+// exits 1 before anything is loaded; the lock goes with the first player, even by kill -9.
+TEST(PlayerRunTest, ASecondPlayerOnALockedSaveFolderSaysSoAndExitsOne)
+{
+    const std::string data = WriteBatchData("player-data-lock");
+    const std::string save = MakeTestTempDir("player-save-lock");
+    const std::string folder = MakeTestTempDir("player-lock");
+    const std::string out = folder + "/first.txt";
+    const std::string second = folder + "/second.txt";
+    // The first runs (far longer than the test) until the second has tried; then it is killed.
+    const ProgramRun both = RunProgram(
+        "/bin/sh",
+        "-c '\"$0\" -batchmode -datafolder \"$1\" -savefolder \"$2\" -frames 100000000 > \"$3\" 2>&1 & first=$!; "
+        "until grep -q applicationDidBecomeActive \"$3\"; do kill -0 $first || exit 9; sleep 0.1; done; "
+        "\"$0\" -batchmode -datafolder \"$1\" -savefolder \"$2\" -frames 1 > \"$4\" 2>&1; status=$?; "
+        "kill -9 $first; wait $first; echo \"first $first second $status\"' '" ZZ_PLAYER_PROGRAM "' '" +
+            data + "' '" + save + "' '" + out + "' '" + second + "'",
+        "timeout 120");
+    ASSERT_EQ(0, both.status) << both.output << ReadWholeFile(out);
+    unsigned long first = 0;
+    int status = -1;
+    const size_t report = both.output.rfind("first ");
+    ASSERT_NE(std::string::npos, report) << both.output;
+    ASSERT_EQ(2, std::sscanf(both.output.c_str() + report, "first %lu second %d", &first, &status)) << both.output;
+    const std::string said = ReadWholeFile(second);
+    EXPECT_EQ(1, status) << said;
+    EXPECT_NE(std::string::npos, said.find("The save folder " + save + "/Documents is in use by another player (process " +
+                                           std::to_string(first) + "); quitting player!"))
+        << said;
+    EXPECT_EQ(std::string::npos, said.find("applicationDidFinishLaunching")) << said;
+
+    const ProgramRun after = RunPlayer("-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 1");
+    EXPECT_EQ(0, after.status) << after.output;
+}
+
+// What a player killed inside a save left half written is removed by the next player to take
+// the folder; the saves and anything that is no temporary file stay.
+TEST(PlayerRunTest, TemporaryFilesAKilledPlayerLeftGoAtTheNextStart)
+{
+    namespace fs = std::filesystem;
+    const std::string data = WriteBatchData("player-data-left");
+    const std::string save = MakeTestTempDir("player-save-left");
+    const std::string documents = save + "/Documents";
+    fs::create_directories(documents + "/contraptions");
+    fs::create_directories(documents + "/kept.tmp");
+    const std::string left[] = {documents + "/progress.dat.tmp", documents + "/bml_analog.pb.tmp",
+                                documents + "/contraptions/0DDB1B1C922ED1974198.contraption.bak.tmp"};
+    for (const std::string& file : left)
+        std::ofstream(file) << "half written";
+    std::ofstream(documents + "/notes.txt") << "not the game's";
+    std::ofstream(documents + "/contraptions/0DDB1B1C922ED1974198.contraption") << "a saved build";
+
+    const ProgramRun run = RunPlayer("-batchmode -datafolder '" + data + "' -savefolder '" + save + "' -frames 1");
+    ASSERT_EQ(0, run.status) << run.output;
+    for (const std::string& file : left)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    EXPECT_TRUE(fs::is_directory(documents + "/kept.tmp"));
+    EXPECT_TRUE(fs::exists(documents + "/notes.txt"));
+    EXPECT_TRUE(fs::exists(documents + "/contraptions/0DDB1B1C922ED1974198.contraption"));
 }
 
 // A data file start-up needs that is there but damaged, or a level file the build names
@@ -277,7 +364,7 @@ TEST(PlayerRunTest, HelpListsEveryFlag)
     const ProgramRun run = RunPlayer("--help");
     EXPECT_EQ(0, run.status);
     for (const char* flag : {"-datafolder", "-batchmode", "-automated", "-frames", "-savefolder", "-touchscript",
-                             "-url-record", "-fullscreen"})
+                             "-url-record", "-fullscreen", "-level", "-build"})
         EXPECT_NE(std::string::npos, run.output.find(flag)) << flag << "\n" << run.output;
 }
 

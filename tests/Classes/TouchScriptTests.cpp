@@ -4,9 +4,15 @@
 #include "Classes/TouchScript.h"
 #include "platform/uikit/HeadlessHost.h"
 
+#include "tests/support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -63,10 +69,55 @@ TEST(TouchScriptTest, ABadLineIsNamedWithItsNumber)
         EXPECT_FALSE(ParseTouchScript(c.text, events, error));
         EXPECT_NE(std::string::npos, error.find(c.message)) << error;
     }
-    std::vector<ScriptedInput> events;
+}
+
+// A file read line by line gives the events its text gives; what is no script (a device, a
+// folder, a pipe, a file past the size limit, a line past the line limit) is refused by
+// name without being read whole, and without waiting for a writer.
+TEST(TouchScriptTest, AFileIsReadLineByLineAndWhatIsNoScriptIsRefusedUnread)
+{
+    const std::string folder = MakeTestTempDir("touch-script-files");
+    const std::string text = "5 touch 1 began 10 20\n# a comment\n2 key 27 down\n5 touch 1 ended 10 20";
+    std::ofstream(folder + "/script.txt") << text;
+    std::vector<ScriptedInput> fromFile;
+    std::vector<ScriptedInput> fromText;
     std::string error;
-    EXPECT_FALSE(LoadTouchScript("/nonexistent/touches.txt", events, error));
-    EXPECT_NE(std::string::npos, error.find("cannot be read")) << error;
+    ASSERT_TRUE(LoadTouchScript(folder + "/script.txt", fromFile, error)) << error;
+    ASSERT_TRUE(ParseTouchScript(text, fromText, error)) << error;
+    ASSERT_EQ(3U, fromFile.size());
+    for (size_t i = 0; i < fromText.size(); ++i)
+    {
+        EXPECT_EQ(fromText[i].frame, fromFile[i].frame);
+        EXPECT_EQ(fromText[i].phase, fromFile[i].phase);
+        EXPECT_EQ(fromText[i].keyCode, fromFile[i].keyCode);
+    }
+
+    ASSERT_EQ(0, ::mkfifo((folder + "/pipe").c_str(), 0644));
+    std::ofstream(folder + "/huge") << "1 key 27 down\n";
+    std::filesystem::resize_file(folder + "/huge", uintmax_t(1) << 30);
+    std::ofstream(folder + "/long") << "1 key 27 down\n" << std::string(kTouchScriptMaxLineBytes + 1, ' ') << "\n";
+    const struct
+    {
+        std::string path;
+        std::string message;
+    } refused[] = {
+        {"/dev/zero", "the touch script /dev/zero is not a regular file"},
+        {"/dev/urandom", "is not a regular file"},
+        {folder, "the touch script " + folder + " is not a regular file"},
+        {folder + "/pipe", "is not a regular file"},
+        {folder + "/huge", "holds 1073741824 bytes, more than the " + std::to_string(kTouchScriptMaxBytes) +
+                               " a touch script may hold"},
+        {folder + "/long", "touch script line 2: longer than " + std::to_string(kTouchScriptMaxLineBytes) +
+                               " characters"},
+        {"/nonexistent/touches.txt", "the touch script /nonexistent/touches.txt cannot be read"},
+    };
+    for (const auto& r : refused)
+    {
+        SCOPED_TRACE(r.path);
+        std::vector<ScriptedInput> events;
+        EXPECT_FALSE(LoadTouchScript(r.path, events, error));
+        EXPECT_NE(std::string::npos, error.find(r.message)) << error;
+    }
 }
 
 TEST(TouchScriptTest, OnlyTheFramesEventsReachTheHostInPoints)

@@ -13,6 +13,7 @@
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/MainThreadRequestWatch.h"
 #include "tests/support/SilentTestService.h"
+#include "tests/support/TestCertificates.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,11 @@
 #include <sstream>
 #include <string>
 
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -301,6 +307,98 @@ TEST(CloudPlayerTest, TheChannelsSoundsShipUnderTheNamesItAsksFor)
                                         "unknown_sound missing"}),
               LinesAfter(run.output, "ChannelSoundCheck: "))
         << run.output;
+}
+
+// A server on 127.0.0.1 that answers every connection with bytes that mean nothing and
+// closes it.
+class NoiseServer
+{
+public:
+    NoiseServer()
+    {
+        m_Listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (::bind(m_Listener, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(m_Listener, 16) == 0 &&
+            ::getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            m_Port = ntohs(address.sin_port);
+        m_Thread = std::thread(
+            [this]
+            {
+                for (;;)
+                {
+                    const int connection = ::accept4(m_Listener, nullptr, nullptr, SOCK_CLOEXEC);
+                    if (connection < 0)
+                        return;
+                    char noise[256];
+                    for (size_t i = 0; i < sizeof(noise); ++i)
+                        noise[i] = static_cast<char>((i * 151 + 7) % 251);
+                    (void)!::send(connection, noise, sizeof(noise), MSG_NOSIGNAL);
+                    ::close(connection);
+                }
+            });
+    }
+    ~NoiseServer()
+    {
+        ::shutdown(m_Listener, SHUT_RDWR);
+        ::close(m_Listener);
+        m_Thread.join();
+    }
+    int Port() const { return m_Port; }
+
+private:
+    int m_Listener = -1;
+    int m_Port = 0;
+    std::thread m_Thread;
+};
+
+// A server that does not let the player in, whether it answers the login with a body that is
+// no answer or answers the connection with bytes that are no TLS, is named in the log with the
+// reason; the game plays offline. (Without an address the login fails by design and nothing
+// is said.)
+TEST(CloudPlayerTest, ALoginTheServerRefusesIsToldWithItsReason)
+{
+    const TestCertificates& certificates = GetTestCertificates();
+    const HttpTestServer::Tls tls{certificates.serverCertFile, certificates.serverKeyFile};
+    HttpTestServer garbled(&tls);
+    garbled.RoutePrefix("/",
+                        [](const HttpTestRequest&, HttpTestResponse& response)
+                        {
+                            for (int i = 0; i < 300; ++i)
+                                response.body.push_back(static_cast<uint8_t>((i * 151 + 7) % 251));
+                        });
+    NoiseServer noise;
+    const struct
+    {
+        std::string address;
+        const char* reason;
+    } servers[] = {{garbled.Url(""), "Login failed: Invalid response string"},
+                   {"https://127.0.0.1:" + std::to_string(noise.Port()), "HTTP Exception"}};
+    for (const auto& server : servers)
+    {
+        SCOPED_TRACE(server.address);
+        const std::string line = "CloudServices: the login at " + server.address + " failed (";
+        const std::string out = MakeTestTempDir("cloud-refused") + "/out.txt";
+        // The player runs until it has said it (or a minute has gone).
+        const ProgramRun run = RunProgram(
+            "/bin/sh",
+            "-c '\"$0\" -batchmode -datafolder \"$1\" -savefolder \"$2\" -frames 100000000 -cloud \"$3\" -cloud-ca "
+            "\"$4\" > \"$5\" 2>&1 & player=$!; for i in $(seq 600); do grep -q \"login at\" \"$5\" && break; sleep 0.1; "
+            "done; kill -9 $player' '" ZZ_PLAYER_PROGRAM "' '" +
+                TestBuildDir() + "/Data' '" + MakeTestTempDir("cloud-refused-save") + "' '" + server.address + "' '" +
+                CloudTestService::AuthorityFile() + "' '" + out + "'",
+            std::string("ZOZEZ_CLOUD_CLIENT_SECRET=") + kClientSecret);
+        std::ifstream said(out);
+        std::string told;
+        for (std::string text; std::getline(said, text);)
+            if (text.find(line) != std::string::npos)
+                told = text;
+        ASSERT_FALSE(told.empty()) << run.output << ReadWhole(out);
+        EXPECT_NE(std::string::npos, told.find(server.reason)) << told;
+        EXPECT_NE(std::string::npos, told.find("); the game plays offline.")) << told;
+    }
 }
 
 TEST(CloudPlayerTest, AnAddressThatIsNotHttpsStopsTheStart)

@@ -21,6 +21,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -91,10 +92,11 @@ bool AddToStartScene(const std::string& sources, const std::string& object)
     return true;
 }
 
-KilledRun KillAtLine(const char* program, const std::vector<std::string>& arguments, const std::string& marker,
-                     int timeoutSeconds)
+WatchedRun RunWatchingLines(const char* program, const std::vector<std::string>& arguments,
+                            const std::function<bool(int pid, const std::string& line)>& onLine,
+                            const WatchOptions& options)
 {
-    KilledRun run;
+    WatchedRun run;
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -109,6 +111,15 @@ KilledRun KillAtLine(const char* program, const std::vector<std::string>& argume
     {
         ::dup2(ends[1], STDOUT_FILENO);
         ::dup2(ends[1], STDERR_FILENO);
+        // Nothing of the test's own (its servers' sockets among them) goes with the program.
+        ::close_range(3, ~0U, 0);
+        // An ignored signal stays ignored across exec: a write past the limit then fails.
+        ::signal(SIGXFSZ, SIG_IGN);
+        if (options.fileSizeLimit >= 0)
+        {
+            const rlimit limit{rlim_t(options.fileSizeLimit), rlim_t(options.fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
         ::execv(program, argv.data());
         ::_exit(127);
     }
@@ -118,35 +129,67 @@ KilledRun KillAtLine(const char* program, const std::vector<std::string>& argume
         ::close(ends[0]);
         return run;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    size_t scanned = 0; // output before this is in whole lines without the marker
-    for (;;)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+    size_t scanned = 0; // output before this is in whole lines already seen
+    bool stop = false;
+    while (!stop)
     {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd ready{ends[0], POLLIN, 0};
         if (left.count() <= 0 || ::poll(&ready, 1, int(left.count())) <= 0)
+        {
+            stop = true;
             break;
+        }
         char buffer[4096];
         const ssize_t got = ::read(ends[0], buffer, sizeof(buffer));
         if (got <= 0)
             break; // the program ended
         run.output.append(buffer, size_t(got));
-        for (size_t end = run.output.find('\n', scanned); end != std::string::npos && !run.markerSeen;
+        for (size_t end = run.output.find('\n', scanned); end != std::string::npos && !stop;
              end = run.output.find('\n', scanned))
         {
-            run.markerSeen = run.output.substr(scanned, end - scanned).find(marker) != std::string::npos;
+            stop = onLine(pid, run.output.substr(scanned, end - scanned));
             scanned = end + 1;
         }
-        if (run.markerSeen)
-            break;
     }
-    ::kill(pid, SIGKILL);
+    if (stop)
+        ::kill(pid, SIGKILL);
     ::close(ends[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
     run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+KilledRun KillAtLine(const char* program, const std::vector<std::string>& arguments, const std::string& marker,
+                     int timeoutSeconds)
+{
+    KilledRun killed;
+    const WatchedRun run = RunWatchingLines(
+        program, arguments,
+        [&](int, const std::string& line)
+        {
+            killed.markerSeen = line.find(marker) != std::string::npos;
+            return killed.markerSeen;
+        },
+        WatchOptions{timeoutSeconds, -1});
+    killed.output = run.output;
+    // A program that ended on its own before the marker is killed by nobody.
+    killed.killed = run.killed;
+    return killed;
+}
+
+std::vector<std::string> LinesStarting(const std::string& output, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(output);
+    for (std::string line; std::getline(stream, line);)
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line);
+    return lines;
 }
 
 std::vector<std::string> LinesAfter(const std::string& output, const std::string& prefix)

@@ -6,6 +6,7 @@
 #include "tests/support/ProgramRun.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -46,6 +47,30 @@ struct PictureLayout
 void ExpectBoxPicture(const std::string& file, const PictureLayout& layout, const std::vector<PictureBox>& boxes,
                       const std::string& output);
 
+// A program run whose output (stderr with stdout) is watched line by line as it comes.
+struct WatchedRun
+{
+    std::string output;
+    int status = -1;    // exit status, -1 when a signal ended it
+    bool killed = false; // ended by SIGKILL (the watcher's, or the time-out's)
+};
+
+// How a watched program starts: with SIGXFSZ ignored and, when fileSizeLimit is 0 or more,
+// with files limited to that many bytes (RLIMIT_FSIZE), so that writes past it fail as on a
+// full disk while the program goes on.
+struct WatchOptions
+{
+    int timeoutSeconds = 600;
+    long long fileSizeLimit = -1;
+};
+
+// Runs the program (no shell); onLine sees each whole line with the program's process id
+// and returns true to kill it (SIGKILL) there. A program still running at the time-out is
+// killed too.
+WatchedRun RunWatchingLines(const char* program, const std::vector<std::string>& arguments,
+                            const std::function<bool(int pid, const std::string& line)>& onLine,
+                            const WatchOptions& options = {});
+
 // A program run ended by SIGKILL once a line of its output (stderr with stdout) contains a
 // marker: its output up to then, whether the marker was seen and whether the signal ended it.
 struct KilledRun
@@ -59,6 +84,9 @@ struct KilledRun
 // line with the marker, or when timeoutSeconds pass without one.
 KilledRun KillAtLine(const char* program, const std::vector<std::string>& arguments, const std::string& marker,
                      int timeoutSeconds);
+
+// The lines of a program's output that start with the prefix, whole.
+std::vector<std::string> LinesStarting(const std::string& output, const std::string& prefix);
 
 // The lines of a program's output that contain the prefix, each from after it.
 std::vector<std::string> LinesAfter(const std::string& output, const std::string& prefix);

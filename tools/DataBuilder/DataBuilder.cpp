@@ -593,8 +593,22 @@ private:
             return false;
         const fs::path file = fs::path(m_SourceFolder) / path;
         std::error_code code;
+        // Nothing but a regular file is opened (a pipe would wait for a writer), and none
+        // larger than a source can be.
+        constexpr uintmax_t kMaxSourceBytes = uintmax_t(256) << 20;
+        if (!fs::is_regular_file(file, code))
+        {
+            error = "cannot open the file '" + path + "'";
+            return false;
+        }
+        if (fs::file_size(file, code) > kMaxSourceBytes)
+        {
+            error = "the file '" + path + "' holds more than the " + std::to_string(kMaxSourceBytes) +
+                    " bytes a source may";
+            return false;
+        }
         std::ifstream stream(file, std::ios::binary);
-        if (!fs::is_regular_file(file, code) || !stream)
+        if (!stream)
         {
             error = "cannot open the file '" + path + "'";
             return false;

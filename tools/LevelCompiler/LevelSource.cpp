@@ -6,6 +6,7 @@
 #include "game/levels/DescriptionKeywords.h"
 #include "game/levels/DescriptionMembers.h"
 #include "game/levels/LevelLimits.h"
+#include "game/levels/LevelNames.h"
 #include "game/meshes/ground/PolygonTriangulator.h"
 #include "game/meshes/ground/SurfaceShape.h"
 #include "game/screens/ScreenDescriptionMembers.h"
@@ -110,9 +111,13 @@ private:
         return number;
     }
 
-    // A member's number within its row of the limits table, else within the general limit.
+    // A member's number within its row of the limits table, else within the general limit,
+    // and one of its choices when it has some.
     double MemberNumber(const JsonValue& at, double number, const std::string& owner, const std::string& member)
     {
+        if (const Limits::MemberChoices* choices = Limits::FindChoices(owner, member))
+            if (!Limits::IsChoice(*choices, number))
+                Fail(at, owner + "." + member + " " + NumberText(number) + " is not one of its kinds: " + choices->what);
         const Limits::MemberLimit* limit = Limits::Find(owner, member);
         const bool inside = limit != nullptr
                                 ? number >= limit->minimum && number <= limit->maximum
@@ -182,6 +187,18 @@ private:
                  "groups nest too deep: " + Limits::LengthReason("a chain of groups", Limits::kDepth, "levels"));
     }
 
+    // The level finds its goal by name: a node or group of that name beyond the first is refused.
+    void CountGoal(const JsonValue& source, const std::string& name)
+    {
+        if (name != LevelNames::kGoalObject)
+            return;
+        if (++m_GoalCount > static_cast<size_t>(Limits::kGoalNodes))
+            Fail(source, "a second goal (the first is at line " + std::to_string(m_FirstGoalLine) + "): " +
+                             Limits::LengthReason("a level", Limits::kGoalNodes,
+                                                  (std::string("node named \"") + LevelNames::kGoalObject + "\"").c_str()));
+        m_FirstGoalLine = source.GetLine();
+    }
+
     int32_t TableIndex(const std::vector<std::string>& table, const JsonValue& name, const char* what)
     {
         const std::string text = String(name, what);
@@ -202,6 +219,7 @@ private:
             node.name = source.Find("group") != nullptr ? String(*source.Find("group"), "a group name") : "";
             const std::string saved = m_Path;
             m_Path = parentPath + "/" + node.name;
+            CountGoal(source, node.name);
             node.position = Position(source.Find("position"));
             if (Array(*children, "the children").GetElements().size() >
                 static_cast<size_t>(std::numeric_limits<int16_t>::max()))
@@ -216,6 +234,7 @@ private:
         node.name = String(Member(source, "name"), "a node name");
         const std::string saved = m_Path;
         m_Path = parentPath + "/" + node.name;
+        CountGoal(source, node.name);
         node.prefabIndex = static_cast<int16_t>(TableIndex(m_Out.prefabs, Member(source, "prefab"), "prefab"));
         node.position = Position(source.Find("position"));
         node.rotation = Vector3Of(source.Find("rotation"), {}, "a rotation", Limits::kAngle, "an angle in degrees");
@@ -598,6 +617,8 @@ private:
     std::string m_File;
     LevelSourceResult& m_Out;
     std::string m_Path;
+    size_t m_GoalCount = 0;
+    int m_FirstGoalLine = 0;
     size_t m_NodeCount = 0;
 };
 } // namespace

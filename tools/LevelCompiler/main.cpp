@@ -27,6 +27,11 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 }
 } // namespace
 
+namespace
+{
+constexpr uintmax_t kMaxSourceBytes = uintmax_t(256) << 20;
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (argc == 2 && std::string(argv[1]) == "--help")
@@ -45,10 +50,22 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string sourcePath = argv[1];
-    std::ifstream source(sourcePath, std::ios::binary);
-    if (!source)
+    // A regular file of a size a level source can have; nothing else is opened.
+    std::error_code code;
+    const bool regular = std::filesystem::is_regular_file(sourcePath, code);
+    const uintmax_t size = regular ? std::filesystem::file_size(sourcePath, code) : 0;
+    if (regular && size > kMaxSourceBytes)
     {
-        std::fprintf(stderr, "%s: cannot be read\n", sourcePath.c_str());
+        std::fprintf(stderr, "%s: %ju bytes, more than the %ju a level source may hold\n", sourcePath.c_str(), size,
+                     kMaxSourceBytes);
+        return 1;
+    }
+    std::ifstream source;
+    if (regular)
+        source.open(sourcePath, std::ios::binary);
+    if (!regular || !source)
+    {
+        std::fprintf(stderr, "%s: cannot be read%s\n", sourcePath.c_str(), regular || code ? "" : " (not a regular file)");
         return 1;
     }
     const std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());

@@ -14,6 +14,7 @@
 
 #include <ctime>
 #include <string>
+#include <sys/stat.h>
 
 namespace util
 {
@@ -21,6 +22,8 @@ namespace
 {
 const char kRegistrySource[] = "Basalt/source/util/RegistryAccessor";
 constexpr size_t kKeySize = 32;
+// The registry holds a few small values; a file past this is not one.
+constexpr off_t kMaxFileBytes = 4 << 20;
 
 struct RegistryState
 {
@@ -132,6 +135,21 @@ void moveAside(RegistryState& s)
     }
 }
 
+// Why what holds the registry's name is not read at all: opening a pipe would wait for a
+// writer, and a huge file would be read whole. Empty when it is a file the registry may be.
+std::string refusal()
+{
+    struct stat status;
+    const std::string path = io::resolveInside(io::getAppDataPath(), RegistryAccessor::kFileName);
+    if (::stat(path.c_str(), &status) != 0)
+        return std::string();
+    if (!S_ISREG(status.st_mode))
+        return "it is not a regular file";
+    if (status.st_size > kMaxFileBytes)
+        return "it holds " + std::to_string(static_cast<long long>(status.st_size)) + " bytes, more than a registry may";
+    return std::string();
+}
+
 void load(RegistryState& s)
 {
     s.registry = JSON::Members();
@@ -140,6 +158,14 @@ void load(RegistryState& s)
     std::vector<unsigned char> cipher;
     try
     {
+        const std::string refused = refusal();
+        if (!refused.empty())
+        {
+            lang::log::log("", kRegistrySource, "RegistryAccessor", 99, lang::log::LEVEL_ERROR,
+                           "Registry load failed because %s", refused.c_str());
+            moveAside(s);
+            return;
+        }
         io::AppDataInputStream input(RegistryAccessor::kFileName);
         cipher = io::readAll(input);
     }

@@ -32,10 +32,8 @@ AdPlacement* AdPlacement::New(System::String* name)
     auto* controller = Managed::New<AdPlacement>();
     controller->placement = name;
     controller->state = kIdle;
-    CloudServices::StateChanged = static_cast<CloudAdStateEvent*>(Managed::CombineDelegates(
-        CloudServices::StateChanged, CloudDelegates::Bind<CloudAdStateEvent>(controller, "OnAdStateChanged", 2)));
-    CloudServices::RewardReceived = static_cast<CloudAdRewardEvent*>(Managed::CombineDelegates(
-        CloudServices::RewardReceived, CloudDelegates::Bind<CloudAdRewardEvent>(controller, "OnAdReward", 3)));
+    CloudServices::add_StateChanged(CloudDelegates::Bind<CloudAdStateEvent>(controller, "OnAdStateChanged", 2));
+    CloudServices::add_RewardReceived(CloudDelegates::Bind<CloudAdRewardEvent>(controller, "OnAdReward", 3));
     return controller;
 }
 
@@ -127,10 +125,8 @@ void AdPlacement::Dispose()
 {
     if (disposed)
         return;
-    CloudServices::StateChanged = static_cast<CloudAdStateEvent*>(Managed::RemoveDelegate(
-        CloudServices::StateChanged, CloudDelegates::Bind<CloudAdStateEvent>(this, "OnAdStateChanged", 2)));
-    CloudServices::RewardReceived = static_cast<CloudAdRewardEvent*>(Managed::RemoveDelegate(
-        CloudServices::RewardReceived, CloudDelegates::Bind<CloudAdRewardEvent>(this, "OnAdReward", 3)));
+    CloudServices::remove_StateChanged(CloudDelegates::Bind<CloudAdStateEvent>(this, "OnAdStateChanged", 2));
+    CloudServices::remove_RewardReceived(CloudDelegates::Bind<CloudAdRewardEvent>(this, "OnAdReward", 3));
     RemoveChecks();
     // A pause this controller made does not outlive it.
     SetPaused(false);

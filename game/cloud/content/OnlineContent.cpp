@@ -73,10 +73,8 @@ void OnlineContent::Start()
     readyRenderer = ChildRenderer(here, ContentNames::kBannerReady);
     fallbackDisplay = ChildRenderer(here, ContentNames::kBannerFallback);
     widget = GetComponent<WidgetState>();
-    CloudServices::StateChanged = static_cast<CloudAdStateEvent*>(Managed::CombineDelegates(
-        CloudServices::StateChanged, CloudDelegates::Bind<CloudAdStateEvent>(this, "SetPlacementState", 2)));
-    CloudServices::RewardReceived = static_cast<CloudAdRewardEvent*>(Managed::CombineDelegates(
-        CloudServices::RewardReceived, CloudDelegates::Bind<CloudAdRewardEvent>(this, "OnReward", 3)));
+    CloudServices::add_StateChanged(CloudDelegates::Bind<CloudAdStateEvent>(this, "SetPlacementState", 2));
+    CloudServices::add_RewardReceived(CloudDelegates::Bind<CloudAdRewardEvent>(this, "OnReward", 3));
     EventDispatcher<GameEvent>::Subscribe(EventDispatcher<GameEvent>::MakeHandler(this, "OnGameEvent"));
     showingInstanceId = -1;
     if (ZozezEngine::IsAlive(fallbackDisplay) && fallbackPictureA != nullptr && fallbackPictureB != nullptr)
@@ -108,10 +106,8 @@ void OnlineContent::OnDisable()
 
 void OnlineContent::OnDestroy()
 {
-    CloudServices::StateChanged = static_cast<CloudAdStateEvent*>(Managed::RemoveDelegate(
-        CloudServices::StateChanged, CloudDelegates::Bind<CloudAdStateEvent>(this, "SetPlacementState", 2)));
-    CloudServices::RewardReceived = static_cast<CloudAdRewardEvent*>(Managed::RemoveDelegate(
-        CloudServices::RewardReceived, CloudDelegates::Bind<CloudAdRewardEvent>(this, "OnReward", 3)));
+    CloudServices::remove_StateChanged(CloudDelegates::Bind<CloudAdStateEvent>(this, "SetPlacementState", 2));
+    CloudServices::remove_RewardReceived(CloudDelegates::Bind<CloudAdRewardEvent>(this, "OnReward", 3));
     EventDispatcher<GameEvent>::Unsubscribe(EventDispatcher<GameEvent>::MakeHandler(this, "OnGameEvent"));
     OnlineCheck::RemoveCallback(CloudDelegates::Bind<OnlineCheckCallback>(this, "OnConnectivity", 1));
     OnlineCheck::RemoveCallback(CloudDelegates::Bind<OnlineCheckCallback>(this, "OnShowConnectivity", 1));

@@ -78,13 +78,14 @@ bool DownloadedImage::OnContent(System::String* name, System::String* contentTyp
 
 System::String* OnlineContentService::Placement(int32_t n)
 {
-    if (placements == nullptr)
-    {
-        placements = Managed::Array<System::String*>::New(ContentNames::kPlacementCount);
-        for (int32_t i = 0; i < ContentNames::kPlacementCount; ++i)
-            placements->Data()[i] = Managed::NewString(ContentNames::kPlacements[i]);
-    }
-    return n >= 1 && n <= ContentNames::kPlacementCount ? placements->Data()[n - 1] : nullptr;
+    System::String** names[] = {&placement1, &placement2, &placement3, &placement4, &placement5, &placement6};
+    static_assert(sizeof(names) / sizeof(names[0]) == ContentNames::kPlacementCount);
+    if (n < 1 || n > ContentNames::kPlacementCount)
+        return nullptr;
+    System::String*& name = *names[n - 1];
+    if (name == nullptr)
+        name = Managed::NewString(ContentNames::kPlacements[n - 1]);
+    return name;
 }
 
 void OnlineContentService::Initialize()
@@ -103,8 +104,7 @@ void OnlineContentService::Initialize()
         ads->AddPlacement(Placement(5));
     if (settings != nullptr && settings->get_FlagH())
         ads->AddPlacement(Placement(1));
-    CloudServices::StateChanged =
-        static_cast<CloudAdStateEvent*>(Managed::CombineDelegates(CloudServices::StateChanged, StateHandler()));
+    CloudServices::add_StateChanged(static_cast<CloudAdStateEvent*>(StateHandler()));
     placementStates = StateTable::New();
     for (int32_t n = 1; n <= ContentNames::kPlacementCount; ++n)
         placementStates->set_Item(Placement(n), kStateNotReady);
@@ -150,24 +150,24 @@ void OnlineContentService::Hide(System::String* name)
         Ads()->Hide(name);
 }
 
-void OnlineContentService::LoadPlacement1()
+void OnlineContentService::LoadPlacementNumber(int32_t n)
 {
     if (Ads() != nullptr)
-        Ads()->Refresh(Placement(1));
+        Ads()->Refresh(Placement(n));
 }
 
-bool OnlineContentService::ShowPlacement1()
+bool OnlineContentService::ShowPlacementNumber(int32_t n)
 {
     if (Ads() == nullptr)
         return false;
-    lastShowResult = Ads()->Show(Placement(1)) != 0;
+    lastShowResult = Ads()->Show(Placement(n)) != 0;
     return lastShowResult;
 }
 
-void OnlineContentService::HidePlacement1()
+void OnlineContentService::HidePlacementNumber(int32_t n)
 {
     if (Ads() != nullptr)
-        Ads()->Hide(Placement(1));
+        Ads()->Hide(Placement(n));
 }
 
 void OnlineContentService::ReloadPlacement4()

@@ -46,7 +46,12 @@ public:
     static constexpr int32_t kStateNotReady = 4;
 
     ZZ_STATIC_FIELD(DownloadedImage*, image);
-    ZZ_STATIC_FIELD(Managed::Array<System::String*>*, placements);
+    ZZ_STATIC_FIELD(System::String*, placement1);
+    ZZ_STATIC_FIELD(System::String*, placement2);
+    ZZ_STATIC_FIELD(System::String*, placement3);
+    ZZ_STATIC_FIELD(System::String*, placement4);
+    ZZ_STATIC_FIELD(System::String*, placement5);
+    ZZ_STATIC_FIELD(System::String*, placement6);
     ZZ_STATIC_FIELD(bool, initialized);
     ZZ_STATIC_FIELD(bool, lastShowResult);
     ZZ_STATIC_FIELD(StateTable*, placementStates);
@@ -87,12 +92,25 @@ public:
     ZZ_METHOD(Show);
     static void Hide(System::String* name);
     ZZ_METHOD(Hide);
-    static void LoadPlacement1();
+    // Load, show and hide of the first three placements, without the test of the name.
+    static void LoadPlacement1() { LoadPlacementNumber(1); }
     ZZ_METHOD(LoadPlacement1);
-    static bool ShowPlacement1();
+    static void LoadPlacement2() { LoadPlacementNumber(2); }
+    ZZ_METHOD(LoadPlacement2);
+    static void LoadPlacement3() { LoadPlacementNumber(3); }
+    ZZ_METHOD(LoadPlacement3);
+    static bool ShowPlacement1() { return ShowPlacementNumber(1); }
     ZZ_METHOD(ShowPlacement1);
-    static void HidePlacement1();
+    static bool ShowPlacement2() { return ShowPlacementNumber(2); }
+    ZZ_METHOD(ShowPlacement2);
+    static bool ShowPlacement3() { return ShowPlacementNumber(3); }
+    ZZ_METHOD(ShowPlacement3);
+    static void HidePlacement1() { HidePlacementNumber(1); }
     ZZ_METHOD(HidePlacement1);
+    static void HidePlacement2() { HidePlacementNumber(2); }
+    ZZ_METHOD(HidePlacement2);
+    static void HidePlacement3() { HidePlacementNumber(3); }
+    ZZ_METHOD(HidePlacement3);
     static void ReloadPlacement4();
     ZZ_METHOD(ReloadPlacement4);
     static void ClickPlacement4();
@@ -105,4 +123,9 @@ public:
     ZZ_METHOD(OnAdStateChanged);
     // Registers the classes and makes the cloud services start the placements.
     static void RegisterClasses(Managed::Image* image);
+
+private:
+    static void LoadPlacementNumber(int32_t n);
+    static bool ShowPlacementNumber(int32_t n);
+    static void HidePlacementNumber(int32_t n);
 };

@@ -122,7 +122,7 @@ bool RewardCountdown::LevelIsPlaying()
         manager = Managed::As<LevelManager>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<LevelManager>()));
         level = manager;
     }
-    return ZozezEngine::IsAlive(manager) && ZozezEngine::IsAlive(manager->get_ContraptionRunning());
+    return ZozezEngine::IsAlive(manager) && manager->get_ProgressReached();
 }
 
 void RewardCountdown::Update()

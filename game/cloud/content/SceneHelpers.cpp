@@ -35,8 +35,8 @@ void ColorFlash::Update()
     auto* renderer = Managed::As<ZozezEngine::Renderer>(get_renderer());
     if (ZozezEngine::IsAlive(renderer))
     {
-        const ZozezEngine::Color black{0.0F, 0.0F, 0.0F, 0.0F};
-        renderer->get_material()->set_color(ZozezEngine::Color::Lerp(black, color, std::clamp(progress, 0.0F, 1.0F)));
+        renderer->get_material()->set_color(
+            ZozezEngine::Color::Lerp(ZozezEngine::Color::get_black(), color, std::clamp(progress, 0.0F, 1.0F)));
     }
     if (progress >= 1.0F)
         ZozezEngine::Object::Destroy(get_gameObject());

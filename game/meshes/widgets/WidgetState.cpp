@@ -167,7 +167,7 @@ void WidgetState::Activate()
         bindingReported = true;
         return;
     }
-    action->Call();
+    action->Invoke();
 }
 
 void WidgetState::Awake()

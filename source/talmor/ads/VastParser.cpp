@@ -18,6 +18,17 @@ std::string trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
+// The names the parser records elements under: a tracking event may not take one, or a
+// document could forge a media file, a wrapper's next address or a click-through with it.
+bool isRecordedName(const std::string& name)
+{
+    for (const char* recorded : {"Impression", "Error", "VASTAdTagURI", "ClickThrough", "ClickTracking", "MediaFile",
+                                 "type", "delivery"})
+        if (name == recorded)
+            return true;
+    return false;
+}
+
 } // namespace
 
 VastParser::VastParser(const std::string& document) : m_Parser(document)
@@ -74,7 +85,8 @@ void VastParser::DidStartElement(const std::string& name, const Foundation::XmlA
         }
         else if (name == "Tracking")
         {
-            if (const std::string* event = Foundation::FindXmlAttribute(attributes, "event"))
+            const std::string* event = Foundation::FindXmlAttribute(attributes, "event");
+            if (event != nullptr && !isRecordedName(*event))
             {
                 hasKey = true;
                 key = *event;

@@ -36,18 +36,15 @@ public:
     }
 
     // The stored number plus one; a missing or non-numeric value keeps the current number.
-    // The new number is stored at once, so a run that never reaches the background does not
-    // hand its number out again.
+    // Nothing is written here: only a background stay stores the number, so a run that ends
+    // without one hands its number out again in the next run.
     void startNewSession()
     {
-        {
-            util::RegistryAccessor registry;
-            util::JSON& root = util::RegistryAccessor::getRoot();
-            if (root.hasKey(kSessionKey) && root.get(kSessionKey).isNumber())
-                sessionId = static_cast<int32_t>(root.get(kSessionKey).getInt64() + 1);
-        }
+        util::RegistryAccessor registry;
+        util::JSON& root = util::RegistryAccessor::getRoot();
+        if (root.hasKey(kSessionKey) && root.get(kSessionKey).isNumber())
+            sessionId = static_cast<int32_t>(root.get(kSessionKey).getInt64() + 1);
         Analytics::log("session_started", {{"session_id", std::to_string(sessionId)}});
-        persistSessionId();
     }
 
     void persistSessionId()

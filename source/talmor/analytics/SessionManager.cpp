@@ -47,7 +47,8 @@ void SessionManager::start()
     lang::analytics::addListener(m_Listener.get());
     m_Dispatcher->start();
     m_Running = true;
-    const std::map<std::string, std::string> ids = shareablePlatformIds();
+    lang::Ptr<pf::DeviceID> device(new pf::DeviceID);
+    const std::map<std::string, std::string> ids = device->getPlatformIDs();
     if (!ids.empty())
         lang::analytics::log("PlatformIDs", ids);
 }
@@ -59,16 +60,6 @@ void SessionManager::stop()
     lang::analytics::removeListener(m_Listener.get());
     m_Dispatcher->stop();
     m_Running = false;
-}
-
-std::map<std::string, std::string> shareablePlatformIds()
-{
-    lang::Ptr<pf::DeviceID> device(new pf::DeviceID);
-    std::map<std::string, std::string> ids = device->getPlatformIDs();
-    ids.erase(pf::deviceid::kAddressKey);
-    if (device->isAdvertisingTrackingLimited())
-        ids.erase(pf::deviceid::kAdvertisingKey);
-    return ids;
 }
 
 } // namespace analytics

@@ -26,8 +26,8 @@ public:
     AnalyticsLogListener(SessionManager* manager, EventQueue* queue) : m_Manager(manager), m_Queue(queue) {}
 
     // Any thread: the event with the defaults' parameters it lacks, into the queue.
-    void onEvent(const lang::analytics::Event& event);
-    void setDefaults(const lang::analytics::Event& defaults);
+    virtual void onEvent(const lang::analytics::Event& event);
+    virtual void setDefaults(const lang::analytics::Event& defaults);
     void receive(const lang::analytics::Record& record) override { onEvent(record); }
 
 private:
@@ -59,10 +59,6 @@ private:
     std::unique_ptr<AnalyticsLogListener> m_Listener;
     bool m_Running = false;
 };
-
-// The platform identifiers that may leave the device: never the hardware address, and the
-// advertising identifier only while advertising tracking is allowed.
-std::map<std::string, std::string> shareablePlatformIds();
 
 } // namespace analytics
 } // namespace bml

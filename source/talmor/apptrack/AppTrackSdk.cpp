@@ -1,6 +1,7 @@
 #include "source/talmor/apptrack/AppTrackSdk.h"
 
 #include "Basalt/source/lang/Event.h"
+#include "source/talmor/apptrack/TrackingAdapters.h"
 #include "source/talmor/payment/ios+osx/StorePaymentProvider.h"
 
 #include <mutex>
@@ -59,6 +60,7 @@ void onStorePurchase(const std::string& amount, const std::string& currency, int
 
 AppTrackSdk::Impl::Impl()
 {
+    apptrack::registerTrackingAdapters();
     SaleReporters& reporters = saleReporters();
     std::lock_guard<std::mutex> lock(reporters.mutex);
     if (!reporters.purchaseLink)

@@ -152,6 +152,8 @@ void FacebookService::onActivate(bool active)
 void FacebookService::openSession(bool allowLoginUI, const LoginHandler& handler, const Parameters& parameters)
 {
     facebookNote("FacebookService openSessionWithAllowLoginUI: %s", allowLoginUI ? "Yes" : "No");
+    // Linux has no system-wide Facebook account.
+    facebookNote("isOSFacebookAccountConfigured: %s", "NO");
     auto called = std::make_shared<bool>(false);
     SocialKit::GraphSession::Active().Open(
         readPermissions(parameters), allowLoginUI,
@@ -345,12 +347,14 @@ void FacebookService::share(const SocialSharingRequest& request, SocialServiceRe
 
 void FacebookService::graph(const std::string& method, const std::string& path,
                             std::vector<std::pair<std::string, std::string>> params, SocialServiceResponse response,
-                            const ResponseHandler& handler)
+                            const ResponseHandler& handler, const char* errorNote)
 {
     SocialKit::StartGraphRequest(
         method, path, params,
-        [this, response, handler](const SocialKit::GraphResponse& answer)
+        [this, response, handler, errorNote](const SocialKit::GraphResponse& answer)
         {
+            if (errorNote != nullptr && !answer.error.empty())
+                facebookNote(errorNote, answer.error);
             if (!handler)
                 return;
             SocialServiceResponse out = response;
@@ -384,7 +388,8 @@ void FacebookService::startShare(const SocialSharingRequest& request, SocialServ
     if (request.sharingType == 2)
     {
         facebookNote("[FacebookService] Publishing score: %s to Facebook", request.text.value_or(""));
-        graph("POST", "me/scores", {{"score", request.text.value_or("")}}, response, handler);
+        graph("POST", "me/scores", {{"score", request.text.value_or("")}}, response, handler,
+              "An error occurred publishing the score. Error was: %s");
         return;
     }
     if (request.url)
@@ -400,7 +405,8 @@ void FacebookService::startShare(const SocialSharingRequest& request, SocialServ
             params.emplace_back("message", *request.text);
         }
         facebookNote("[FacebookService] Sharing to Facebook in standard way");
-        graph("POST", "/me/feed", params, response, handler);
+        graph("POST", "/me/feed", params, response, handler,
+              "An error occurred generic sharing to Facebook. Error was: %s");
         return;
     }
     std::string message = request.text.value_or("");

@@ -60,7 +60,8 @@ private:
     void sendAppRequest(const SocialAppRequest& request, SocialServiceResponse response, const ResponseHandler& handler);
     bool hasPublishPermission() const;
     void graph(const std::string& method, const std::string& path, std::vector<std::pair<std::string, std::string>> params,
-               SocialServiceResponse response, const ResponseHandler& handler);
+               SocialServiceResponse response, const ResponseHandler& handler,
+               const char* errorNote = nullptr);
 
     std::string m_ServiceName;
     std::optional<std::string> m_PreferredAccount;

@@ -118,6 +118,36 @@ void GameCenterService::onGetFriendsError(SocialServiceResponse response, const 
     handler(response);
 }
 
+void GameCenterService::onGetFriendsTypeIDOnly(const std::vector<std::string>& ids, SocialServiceResponse response,
+                                               const ResponseHandler& handler)
+{
+    auto result = std::make_shared<SocialGetFriendsResult>();
+    for (const std::string& id : ids)
+    {
+        SocialUser user;
+        user.userId = id;
+        result->friends.push_back(user);
+    }
+    response.result = result;
+    handler(response);
+}
+
+void GameCenterService::onGetFriendsTypeIDAndName(const std::vector<GameKit::Player>& players,
+                                                  SocialServiceResponse response, const ResponseHandler& handler)
+{
+    auto result = std::make_shared<SocialGetFriendsResult>();
+    for (const GameKit::Player& player : players)
+    {
+        SocialUser user;
+        user.userId = player.playerID;
+        user.name = player.displayName;
+        user.userName = player.alias;
+        result->friends.push_back(user);
+    }
+    response.result = result;
+    handler(response);
+}
+
 void GameCenterService::getFriends(const SocialGetFriendsRequest& request, SocialServiceResponse response,
                                    const ResponseHandler& handler)
 {
@@ -138,16 +168,7 @@ void GameCenterService::getFriends(const SocialGetFriendsRequest& request, Socia
                              }
                              if (type == 0)
                              {
-                                 auto result = std::make_shared<SocialGetFriendsResult>();
-                                 for (const std::string& id : ids)
-                                 {
-                                     SocialUser user;
-                                     user.userId = id;
-                                     result->friends.push_back(user);
-                                 }
-                                 SocialServiceResponse answer = response;
-                                 answer.result = result;
-                                 handler(answer);
+                                 onGetFriendsTypeIDOnly(ids, response, handler);
                                  return;
                              }
                              m_GameKit->LoadPlayers(
@@ -164,18 +185,7 @@ void GameCenterService::getFriends(const SocialGetFriendsRequest& request, Socia
                                                           onGetFriendsError(response, handler);
                                                           return;
                                                       }
-                                                      auto result = std::make_shared<SocialGetFriendsResult>();
-                                                      for (const GameKit::Player& player : players)
-                                                      {
-                                                          SocialUser user;
-                                                          user.userId = player.playerID;
-                                                          user.name = player.alias;
-                                                          user.userName = player.alias;
-                                                          result->friends.push_back(user);
-                                                      }
-                                                      SocialServiceResponse answer = response;
-                                                      answer.result = result;
-                                                      handler(answer);
+                                                      onGetFriendsTypeIDAndName(players, response, handler);
                                                   });
                                  });
                          });

@@ -47,6 +47,10 @@ private:
     void getUserProfile(SocialServiceResponse response, const ResponseHandler& handler);
     void getFriends(const SocialGetFriendsRequest& request, SocialServiceResponse response, const ResponseHandler& handler);
     void onGetFriendsError(SocialServiceResponse response, const ResponseHandler& handler);
+    void onGetFriendsTypeIDOnly(const std::vector<std::string>& ids, SocialServiceResponse response,
+                                const ResponseHandler& handler);
+    void onGetFriendsTypeIDAndName(const std::vector<GameKit::Player>& players, SocialServiceResponse response,
+                                   const ResponseHandler& handler);
 
     std::shared_ptr<GameKit::GameKitService> m_GameKit;
     std::string m_ServiceName;

@@ -160,13 +160,13 @@ void SocialServiceManager::startGuarded(BaseSocialService& service, const std::s
 void SocialServiceManager::startRequest(const std::shared_ptr<SocialServiceRequest>& request,
                                         const std::vector<std::string>& services, const ResponsesHandler& handler)
 {
-    auto entry = std::make_shared<MetaData>(MetaData{request, services, handler});
-    m_Pending.push_back(entry);
-    if (m_Pending.size() == 1)
+    auto entry = std::make_shared<SocialServiceRequestMetaData>(SocialServiceRequestMetaData{request, services, handler});
+    pendingRequests.push(entry);
+    if (pendingRequests.count() == 1)
         startRequestWithMetaData(entry);
 }
 
-void SocialServiceManager::startRequestWithMetaData(const std::shared_ptr<MetaData>& entry)
+void SocialServiceManager::startRequestWithMetaData(const std::shared_ptr<SocialServiceRequestMetaData>& entry)
 {
     struct Progress
     {
@@ -206,21 +206,21 @@ void SocialServiceManager::startRequestWithMetaData(const std::shared_ptr<MetaDa
     }
 }
 
-void SocialServiceManager::complete(const std::shared_ptr<MetaData>& entry,
+void SocialServiceManager::complete(const std::shared_ptr<SocialServiceRequestMetaData>& entry,
                                     const std::vector<SocialServiceResponse>& responses)
 {
     if (entry->handler)
         entry->handler(responses);
-    if (!m_Pending.empty() && m_Pending.front() == entry)
-        m_Pending.pop_front();
-    if (!m_Pending.empty())
-        startRequestWithMetaData(m_Pending.front());
+    if (pendingRequests.top() == entry)
+        pendingRequests.pop();
+    if (!pendingRequests.empty())
+        startRequestWithMetaData(pendingRequests.top());
 }
 
 void SocialServiceManager::reset()
 {
     cancelCallbacks(this);
-    m_Pending.clear();
+    pendingRequests.clear();
     m_Services.clear();
     m_ShareToOtherEnabled = false;
 }

@@ -18,6 +18,38 @@
 namespace bml
 {
 
+// First in, first out; top and pop answer an empty entry when nothing is queued.
+template <class T> class Queue
+{
+public:
+    Queue() = default;
+    explicit Queue(size_t capacity) { m_Items.reserve(capacity); }
+    void push(const T& item) { m_Items.push_back(item); }
+    T top() const { return m_Items.empty() ? T() : m_Items.front(); }
+    T pop()
+    {
+        if (m_Items.empty())
+            return T();
+        T first = m_Items.front();
+        m_Items.erase(m_Items.begin());
+        return first;
+    }
+    size_t count() const { return m_Items.size(); }
+    bool empty() const { return m_Items.empty(); }
+    void clear() { m_Items.clear(); }
+
+private:
+    std::vector<T> m_Items;
+};
+
+// One queued multi-service request.
+struct SocialServiceRequestMetaData
+{
+    std::shared_ptr<SocialServiceRequest> request;
+    std::vector<std::string> services;
+    std::function<void(const std::vector<SocialServiceResponse>& responses)> handler;
+};
+
 class SocialServiceManager
 {
 public:
@@ -47,7 +79,7 @@ public:
     // in the order they arrived, once every service answered or timed out.
     void startRequest(const std::shared_ptr<SocialServiceRequest>& request, const std::vector<std::string>& services,
                       const ResponsesHandler& handler);
-    size_t pendingRequests() const { return m_Pending.size(); }
+    size_t pendingRequestCount() const { return pendingRequests.count(); }
 
     // One service's request with the time-out: the handler runs once, with the answer or
     // with a time-out error. Used by the queue and by the facade.
@@ -61,18 +93,12 @@ public:
     void reset();
 
 private:
-    struct MetaData
-    {
-        std::shared_ptr<SocialServiceRequest> request;
-        std::vector<std::string> services;
-        ResponsesHandler handler;
-    };
-    void startRequestWithMetaData(const std::shared_ptr<MetaData>& entry);
-    void complete(const std::shared_ptr<MetaData>& entry, const std::vector<SocialServiceResponse>& responses);
+    void startRequestWithMetaData(const std::shared_ptr<SocialServiceRequestMetaData>& entry);
+    void complete(const std::shared_ptr<SocialServiceRequestMetaData>& entry, const std::vector<SocialServiceResponse>& responses);
 
     bool m_ShareToOtherEnabled = false;
     std::vector<std::pair<std::string, std::unique_ptr<BaseSocialService>>> m_Services;
-    std::deque<std::shared_ptr<MetaData>> m_Pending;
+    Queue<std::shared_ptr<SocialServiceRequestMetaData>> pendingRequests{3};
     float m_Timeout = 60.0F;
 };
 

@@ -1,5 +1,7 @@
 #include "source/talmor/social/SocialServiceUtils.h"
 
+#include "platform/uikit/Application.h"
+#include "platform/uikit/Window.h"
 #include "source/talmor/social/SocialServiceManager.h"
 
 #include <sstream>
@@ -198,6 +200,17 @@ std::map<std::string, std::string> SocialServiceUtils::parseURLQueryString(const
         out[piece.substr(0, equals)] = value;
     }
     return out;
+}
+
+UIKit::ViewController* SocialServiceUtils::topViewController()
+{
+    UIKit::Application* application = UIKit::Application::Shared();
+    if (application == nullptr)
+        return nullptr;
+    UIKit::Window* window = application->GetKeyWindow();
+    if (window == nullptr && !application->GetWindows().empty())
+        window = application->GetWindows().back();
+    return window != nullptr ? window->GetRootViewController() : nullptr;
 }
 
 } // namespace bml

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <sys/file.h>
@@ -64,6 +65,16 @@ TEST_F(FileUtilitiesTest, WholeFileReadsCheckTheLength)
     MakeFile("empty", "");
     EXPECT_TRUE(ReadTextFile(PathOf("empty"), text));
     EXPECT_EQ(text, "");
+
+    // Neither a pipe (opening it would wait for a writer) nor a file past the limit is read.
+    ASSERT_EQ(0, ::mkfifo(PathOf("pipe").c_str(), 0644));
+    MakeFile("huge", "x");
+    std::filesystem::resize_file(PathOf("huge"), kReadTextFileLimit + 1);
+    text = "kept";
+    EXPECT_FALSE(ReadTextFile(PathOf("pipe"), text));
+    EXPECT_FALSE(ReadTextFile(PathOf("huge"), text));
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(GetFileLength(PathOf("pipe")), 0u);
 }
 
 TEST_F(FileUtilitiesTest, WriteBytesToFileReplacesAtomically)

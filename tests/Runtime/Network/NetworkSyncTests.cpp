@@ -214,6 +214,13 @@ TEST_F(NetworkSyncTest, StatePassesKeepTheSendRateApart)
     Transform& t = *view->GetGameObject().QueryComponent<Transform>();
     const Transform& copied = *copy->GetGameObject().QueryComponent<Transform>();
     PumpFor(300);
+    // States the server sent on the real clock may still be on their way on a busy machine:
+    // the client takes them before the count starts, and the server sends nothing meanwhile.
+    for (int i = 0; i < 100; ++i)
+    {
+        a->NetworkUpdate();
+        RakNet::RakSleep(2);
+    }
 
     // From here the send clock is a manual one, far past every send made on the real clock.
     TimeManager::SetProcessClock(&ManualClock);

@@ -211,8 +211,8 @@ TEST_F(GameCenterTest, FriendsAndUsersArriveWithTheirImagesBeforeTheTrigger)
     auto service = InstallService();
     service->authenticated = true;
     service->friendIDs = {"G:2", "G:3"};
-    service->players["G:2"] = GameKit::Player{"Ann", "G:2", true};
-    service->players["G:3"] = GameKit::Player{"Bo", "G:3", true};
+    service->players["G:2"] = GameKit::Player{"Ann", "G:2", true, "Ann"};
+    service->players["G:3"] = GameKit::Player{"Bo", "G:3", true, "Bo"};
     service->photos["G:2"] = PhotoOf(64.0F);
     GameCenterLoadFriends();
     EXPECT_EQ((Calls{"ClearFriends(2)", "SetFriends(Ann,G:2,1,0)", "SetFriends(Bo,G:3,1,1)",

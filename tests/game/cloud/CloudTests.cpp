@@ -14,6 +14,7 @@
 #include "external/Reels/source/channel/ChannelCore.h"
 #include "game/cloud/CloudNames.h"
 #include "game/cloud/CloudServices.h"
+#include "game/cloud/CloudStorage.h"
 #include "game/cloud/DataCatalog.h"
 #include "game/cloud/EncryptedFileReader.h"
 #include "game/cloud/PurchaseManager.h"
@@ -86,6 +87,14 @@ public:
     ZZ_METHOD(OnValue);
     void OnError(String* key, int32_t code) { Heard().push_back("error " + Show(key) + " " + std::to_string(code)); }
     ZZ_METHOD(OnError);
+    void OnStored(String* key) { Heard().push_back("stored " + Show(key)); }
+    ZZ_METHOD(OnStored);
+    String* KeepSecond(String* key, String* first, String* second)
+    {
+        Heard().push_back("conflict " + Show(key) + " " + Show(first) + " " + Show(second));
+        return second;
+    }
+    ZZ_METHOD(KeepSecond);
     void OnBool(bool value) { Heard().push_back(value ? "bool True" : "bool False"); }
     ZZ_METHOD(OnBool);
     void OnRestored() { Heard().push_back("restored"); }
@@ -297,6 +306,10 @@ TEST_F(CloudTest, TheReaderGivesTheTextOfGoodFilesOnlyAndRaisesOnCiphertextThatD
             EXPECT_EQ(c.text, Show(text)) << c.what << ": " << raised;
     }
     EXPECT_EQ("", Show(Reader()->ReadText(Str(s_Documents + "/missing.bin"))));
+    WriteFile(path, good);
+    EXPECT_EQ("{\"a\": {\"k\": \"v\"}}",
+              Show(EncryptedTextFile::New(DataCipher::GetPassword(CipherPassword::RemoteData))->ReadText(Str(path))))
+        << "the second reader class reads the same form";
 
     // A file of 2 GB (sparse) is refused before it is read.
     {
@@ -474,6 +487,18 @@ TEST_F(CloudTest, WithTheStandInTheSessionLogsInAndTheCopyAndValuesComeFromTheSe
     EXPECT_EQ("SDKv2", m_StandIn.service->State(accountId, "[my]/[client]/stars", &stored).encoding)
         << "the default upload mode";
     EXPECT_TRUE(stored);
+    RemoteValueRequest::Store(Str("coins"), Str("5"), Callback<StorageStoredHandler>("OnStored", 1), nullptr, nullptr);
+    ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
+    EXPECT_EQ((std::vector<std::string>{"stored coins"}), TakeHeard());
+    RemoteValueRequest::Fetch(Str("coins"), Callback<StorageValueHandler>("OnValue", 2), nullptr);
+    ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
+    EXPECT_EQ((std::vector<std::string>{"value coins=5"}), TakeHeard());
+    // A conflict keeps the first value the service passes unless the request's resolver answers.
+    auto* conflict = Managed::New<CloudStorageRequest>();
+    EXPECT_EQ("mine", Show(conflict->Resolve(Str("coins"), Str("mine"), Str("theirs"))));
+    conflict->resolver = Callback<StorageConflictHandler>("KeepSecond", 3);
+    EXPECT_EQ("theirs", Show(conflict->Resolve(Str("coins"), Str("mine"), Str("theirs"))));
+    EXPECT_EQ((std::vector<std::string>{"conflict coins mine theirs"}), TakeHeard());
     GameProgress::GetInt(Str("stars"), 9, ProgressTarget::Remote, Callback<ProgressIntCallback>("OnInt", 1));
     GameProgress::GetInt(Str("absent"), 9, ProgressTarget::Remote, Callback<ProgressIntCallback>("OnInt", 1));
     ASSERT_TRUE(RunUntil([] { return Heard().size() >= 2; }));

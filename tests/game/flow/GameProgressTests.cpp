@@ -604,22 +604,22 @@ TEST_F(GameProgressTest, MarksRaiseTheLevelsCountsOnlyTheFirstTime)
 {
     Start();
     String* level = Str("L1");
-    EXPECT_FALSE(GameProgress::IsBoxFound(level, Str("star")));
+    EXPECT_FALSE(GameProgress::HasTieredMark(level, Str("star")));
     std::vector<int32_t> states;
     for (bool rewarded : {false, true, true})
     {
-        GameProgress::SetBoxState(level, Str("star"), rewarded);
-        states.push_back(GameProgress::GetBoxState(level, Str("star")));
+        GameProgress::SetTieredMark(level, Str("star"), rewarded);
+        states.push_back(GameProgress::GetTieredMark(level, Str("star")));
     }
     EXPECT_EQ((std::vector<int32_t>{1, 2, 2}), states);
-    EXPECT_TRUE(GameProgress::IsBoxFound(level, Str("star")));
+    EXPECT_TRUE(GameProgress::HasTieredMark(level, Str("star")));
     EXPECT_EQ(1, GameProgress::GetNamedCount(level)) << "one found count per box";
-    GameProgress::SetBoxState(level, Str("box"), true);
-    EXPECT_EQ(2, GameProgress::GetBoxState(level, Str("box")));
+    GameProgress::SetTieredMark(level, Str("box"), true);
+    EXPECT_EQ(2, GameProgress::GetTieredMark(level, Str("box")));
     EXPECT_EQ(2, GameProgress::GetNamedCount(level));
-    GameProgress::SetBoxState(level, Str("crate"), false);
-    GameProgress::SetBoxState(level, Str("crate"), false);
-    EXPECT_EQ(1, GameProgress::GetBoxState(level, Str("crate")));
+    GameProgress::SetTieredMark(level, Str("crate"), false);
+    GameProgress::SetTieredMark(level, Str("crate"), false);
+    EXPECT_EQ(1, GameProgress::GetTieredMark(level, Str("crate")));
     EXPECT_EQ(3, GameProgress::GetNamedCount(level));
 
     GameProgress::IncrementBoxTally();
@@ -633,7 +633,7 @@ TEST_F(GameProgressTest, MarksRaiseTheLevelsCountsOnlyTheFirstTime)
     EXPECT_TRUE(GameProgress::IsCollected(level, Str("star")));
     EXPECT_EQ(1,
               GameProgress::GetInt(Str(std::string("L1") + ProgressKeys::kCollectedCountSuffix), 0, kLocal, nullptr));
-    EXPECT_EQ(2, GameProgress::GetBoxState(level, Str("star"))) << "the families do not share keys";
+    EXPECT_EQ(2, GameProgress::GetTieredMark(level, Str("star"))) << "the families do not share keys";
 
     GameProgress::MarkName(level);
     EXPECT_TRUE(GameProgress::IsNameMarked(level));
@@ -650,7 +650,7 @@ TEST_F(GameProgressTest, MarksRaiseTheLevelsCountsOnlyTheFirstTime)
 
     m_Data->episodeReferences->Add(LevelReference::New(Str("e"), Str("Episodes/L1_episode")));
     m_Data->specialLevels->Add(LevelReference::New(Str("s"), Str("Levels/S2_level")));
-    GameProgress::SetBoxState(Str("S2"), Str("star"), false);
+    GameProgress::SetTieredMark(Str("S2"), Str("star"), false);
     EXPECT_EQ(4, GameProgress::SumLevelValues());
 }
 
@@ -713,8 +713,8 @@ TEST_F(GameProgressTest, TheFlowAndTheLevelRulesReadAndWriteTheStoredProgress)
     EXPECT_FALSE(FlowProgress::IsInstalled()) << "before the awake the flow sees defaults";
     Start();
     ASSERT_TRUE(FlowProgress::IsInstalled());
-    GameProgress::SetBoxState(Str("L1"), Str("star"), false);
-    GameProgress::SetBoxState(Str("L1"), Str("box"), false);
+    GameProgress::SetTieredMark(Str("L1"), Str("star"), false);
+    GameProgress::SetTieredMark(Str("L1"), Str("box"), false);
     EXPECT_EQ(2, LevelRules::GetStars(0, 1));
 
     EXPECT_FALSE(LevelRules::IsLevelAvailable(0, 3));
@@ -726,8 +726,13 @@ TEST_F(GameProgressTest, TheFlowAndTheLevelRulesReadAndWriteTheStoredProgress)
     EXPECT_FALSE(FlowProgress::IsNameMarkedB(Str("L5")));
 
     EXPECT_FALSE(LevelRules::IsLevelAvailable(0, 7));
+    EXPECT_FALSE(GameProgress::GetFlagA());
     GameProgress::SetBool(Str(FlowNames::kLevelsOpenFlagA), true, kLocal);
     EXPECT_TRUE(LevelRules::IsLevelAvailable(0, 7));
+    EXPECT_TRUE(GameProgress::GetFlagA()) << "the store's switch is the one the rules read";
+    EXPECT_FALSE(GameProgress::GetFlagB());
+    GameProgress::SetBool(Str(FlowNames::kLevelsOpenFlagB), true, kLocal);
+    EXPECT_TRUE(GameProgress::GetFlagB());
 
     EXPECT_EQ(FlowProgress::kDefaultGroupValue, FlowProgress::GroupValue(0));
     FlowProgress::SetGroupValue(0, 9);
@@ -858,7 +863,7 @@ TEST_F(RatingPromptTest, AnyAnswerEndsThePromptsAndTheRateButtonAsksForTheRating
 
 TEST_F(RatingPromptTest, TheRoutineWaitsOnceShowsOnceAndCannotRestart)
 {
-    auto* routine = Managed::New<AppRaterPromptRoutine>();
+    auto* routine = Managed::New<AppRaterBridge::PromptRoutine>();
     routine->Ctor();
     ASSERT_TRUE(routine->MoveNext());
     EXPECT_TRUE(Managed::IsInstance<ZozezEngine::WaitForSeconds>(routine->get_Current()));
@@ -870,7 +875,7 @@ TEST_F(RatingPromptTest, TheRoutineWaitsOnceShowsOnceAndCannotRestart)
     EXPECT_FALSE(routine->MoveNext());
     EXPECT_EQ(1u, m_Prompts.size());
 
-    auto* disposed = Managed::New<AppRaterPromptRoutine>();
+    auto* disposed = Managed::New<AppRaterBridge::PromptRoutine>();
     disposed->Ctor();
     disposed->Dispose();
     EXPECT_FALSE(disposed->MoveNext());

@@ -227,7 +227,7 @@ TEST_F(ObjectCourseTest, APresetContraptionCollectsBothBoxesAndCompletesTheLevel
     System::String* levelName = m_Flow->get_CurrentLevelName();
     EXPECT_TRUE(coin->get_IsHidden());
     EXPECT_EQ(currencyBefore + 12, GameProgress::GetCurrency()) << "3 doubled by the boost, from each box";
-    EXPECT_EQ(2, GameProgress::GetBoxState(levelName, Managed::NewString("Coin A"))) << "found and rewarded";
+    EXPECT_EQ(2, GameProgress::GetTieredMark(levelName, Managed::NewString("Coin A"))) << "found and rewarded";
     EXPECT_TRUE(crate->get_IsHidden());
     EXPECT_EQ(partsBefore + 2, GameProgress::GetLevelPartCountB(levelName, 5)) << "the part box's grant";
     EXPECT_TRUE(GameProgress::IsCollected(levelName, Managed::NewString("Frame Box")));

@@ -67,7 +67,7 @@ TEST_F(PartBoxTest, ACurrencyBoxPaysItsRewardOnceDoubledByTheBoostWithOneEffectA
     const int32_t before = GameProgress::GetCurrency();
     box->Collect();
     EXPECT_EQ(before + 10, GameProgress::GetCurrency());
-    EXPECT_EQ(2, GameProgress::GetBoxState(Level(), Text(name)));
+    EXPECT_EQ(2, GameProgress::GetTieredMark(Level(), Text(name)));
     EXPECT_EQ(1, SpawnCounter::count) << "the first effect at once";
     for (int i = 0; i < 85; ++i)
         RunGameFrame(0.1);
@@ -106,7 +106,7 @@ TEST_F(PartBoxTest, WithoutARewardOrUnderTextOptionAABoxRecordsTheFindAndPaysLat
         const std::string name = UniqueName();
         const int32_t before = GameProgress::GetCurrency();
         MakeBox<CurrencyBox>(name, LevelNames::kCurrencyBoxGroup)->Collect();
-        EXPECT_EQ(c.state, GameProgress::GetBoxState(Level(), Text(name)));
+        EXPECT_EQ(c.state, GameProgress::GetTieredMark(Level(), Text(name)));
         EXPECT_EQ(before + c.paid, GameProgress::GetCurrency());
         if (c.state != 1)
             continue;
@@ -114,7 +114,7 @@ TEST_F(PartBoxTest, WithoutARewardOrUnderTextOptionAABoxRecordsTheFindAndPaysLat
         m_Config->ParseJson(Managed::NewString("{\"BoxRewards\": {\"box_reward\": \"5\"}}"));
         settings->settings->textOptionA = nullptr;
         MakeBox<CurrencyBox>(name, LevelNames::kCurrencyBoxGroup)->Collect();
-        EXPECT_EQ(2, GameProgress::GetBoxState(Level(), Text(name)));
+        EXPECT_EQ(2, GameProgress::GetTieredMark(Level(), Text(name)));
         EXPECT_EQ(before + 5, GameProgress::GetCurrency());
     }
 }

@@ -63,13 +63,13 @@ TEST_F(BindingTest, StoredValuesBecomeTheArgumentsOfTheCall)
     EXPECT_EQ(3, binding->GetArgument<int32_t>(0));
     EXPECT_EQ("three", Managed::ToUtf8(binding->GetArgument<System::String*>(1)));
 
-    binding->Call();
-    binding->Call();
+    binding->Invoke();
+    binding->Invoke();
     EXPECT_EQ((std::vector<std::string>{"Take 3 three", "Take 3 three"}), Events());
 
     MethodBinding* sum = MethodBinding::New();
     ASSERT_TRUE(sum->Set(bound, Str("Sum"), Objects({Managed::BoxValue(int32_t{2}), Managed::BoxValue(int32_t{5})})));
-    EXPECT_EQ(7, Managed::UnboxValue<int32_t>(sum->Call()));
+    EXPECT_EQ(7, Managed::UnboxValue<int32_t>(sum->Invoke()));
 }
 
 TEST_F(BindingTest, EnumerationsGoByNameAndOtherKindsGetNoArgument)
@@ -78,12 +78,12 @@ TEST_F(BindingTest, EnumerationsGoByNameAndOtherKindsGetNoArgument)
     MethodBinding* paint = MethodBinding::New();
     // Before a name is stored the binding is not valid yet, and setting it does not fail.
     EXPECT_FALSE(paint->Set(bound, Str("Paint")));
-    EXPECT_EQ(0u, RaisedBy([&] { paint->Call(); }).find("System.NullReferenceException"));
+    EXPECT_EQ(0u, RaisedBy([&] { paint->Invoke(); }).find("System.NullReferenceException"));
     ASSERT_TRUE(paint->Set(bound, Str("Paint"), Objects({Managed::BoxValue(Tint::Green), Managed::BoxValue(true)})));
     EXPECT_EQ("Green", Managed::ToUtf8(paint->get_Parameters()->get_Item(0)->stringValue));
     EXPECT_EQ("Tint.Green true", ShowArguments(paint->BuildArguments()));
     EXPECT_EQ(Tint::Green, paint->GetArgument<Tint>(0));
-    paint->Call();
+    paint->Invoke();
     EXPECT_EQ("Paint 1 twice", Events().back());
 
     paint->get_Parameters()->get_Item(0)->stringValue = Str("green");
@@ -128,7 +128,7 @@ TEST_F(BindingTest, RebindingToFewerParametersKeepsFittingValuesAndUntypesTheRes
     EXPECT_EQ("nine", Managed::ToUtf8(parameters->get_Item(1)->stringValue)) << "the surplus entry keeps its value";
     EXPECT_EQ("9", ShowArguments(binding->BuildArguments()));
     ASSERT_TRUE(binding->IsValid());
-    binding->Call();
+    binding->Invoke();
     EXPECT_EQ("One 9", Events().back());
 
     // Back to the longer method: the surplus entry is typed again with its old value.
@@ -142,11 +142,11 @@ TEST_F(BindingTest, InvalidBindingsReportFalseAndCannotBeCalled)
     MethodBinding* binding = MethodBinding::New();
     EXPECT_FALSE(binding->IsValid());
     EXPECT_EQ(0u, RaisedBy([&] { binding->GetParameters(); }).find("System.NullReferenceException"));
-    EXPECT_EQ(0u, RaisedBy([&] { binding->Call(); }).find("System.NullReferenceException"));
+    EXPECT_EQ(0u, RaisedBy([&] { binding->Invoke(); }).find("System.NullReferenceException"));
 
     EXPECT_FALSE(binding->Set(bound, Str("NoSuchMethod")));
     EXPECT_EQ(0, binding->GetParameters()->get_Count());
-    EXPECT_EQ(0u, RaisedBy([&] { binding->Call(); }).find("System.NullReferenceException"));
+    EXPECT_EQ(0u, RaisedBy([&] { binding->Invoke(); }).find("System.NullReferenceException"));
     binding->SetComponentName(Str("NoSuchScript"));
     binding->methodName = Str("Nothing");
     EXPECT_FALSE(binding->IsValid());

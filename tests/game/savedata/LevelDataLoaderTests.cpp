@@ -1,7 +1,9 @@
 // Saved contraptions and ghosts: file names from the save name's digest, the encrypted
 // contraption file and its XML, records that come back unit for unit and bit for bit,
 // the empty record with one warning for every file or asset that is altered or foreign,
-// and built-in records exported into the data folder.
+// saves the disk refuses (the previous file kept, one line, play going on), what holds a
+// contraption file's name and cannot be one set aside, and built-in records exported into
+// the data folder.
 
 #include "game/savedata/LevelDataLoader.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -10,16 +12,20 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "managed/engine/Resources.h"
 #include "platform/runtime/Strings.h"
+#include "platform/runtime/detail/FileFaults.h"
 #include "tests/game/savedata/SaveDataEngineSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace SaveDataTest
 {
@@ -153,6 +159,115 @@ TEST_F(LevelDataLoaderTest, MissingAlteredOrForeignFilesGiveAnEmptyRecord)
     EXPECT_FALSE(quiet.Contains("could not load")) << "a record never saved is no failure";
 }
 
+// The disk that refuses a step of the save, as a full or read-only one does.
+Managed::detail::FileStep s_RefusedStep;
+int s_RefusedWith = 0;
+int RefuseTheStep(Managed::detail::FileStep step)
+{
+    return step == s_RefusedStep ? s_RefusedWith : 0;
+}
+
+// A full disk, a read-only one and a failing rename: the save says so in one line and
+// returns, the previous build stays the saved one, nothing half written is left, and the
+// next save once the disk takes it keeps the previous build as the backup.
+TEST_F(LevelDataLoaderTest, ASaveTheDiskRefusesKeepsThePreviousFileAndTellsWhy)
+{
+    using Managed::detail::FileStep;
+    ContraptionDataset* first = ContraptionDataset::New();
+    first->AddUnit(1, 2, 3, 0, false);
+    ContraptionDataset* second = ContraptionDataset::New();
+    second->AddUnit(-7, 8, 9, 1, true);
+    const std::string path = Managed::ToUtf8(LevelDataLoader::GetContraptionFilePath(Str("slot")));
+    const struct
+    {
+        FileStep step;
+        int error;
+        const char* reason;
+    } refusals[] = {{FileStep::Write, ENOSPC, "No space left on device"},
+                    {FileStep::Open, EROFS, "denied"},
+                    {FileStep::Rename, EIO, "Input/output error"}};
+    for (const auto& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.reason);
+        fs::remove_all(m_Documents + "/contraptions");
+        ASSERT_TRUE(LevelDataLoader::SaveContraptionDataset(Str("slot"), first));
+        const std::string saved = ReadFileBytes(path);
+        s_RefusedStep = refusal.step;
+        s_RefusedWith = refusal.error;
+        LogCapture log;
+        Managed::detail::SetFileFaultHook(&RefuseTheStep);
+        const bool written = LevelDataLoader::SaveContraptionDataset(Str("slot"), second);
+        Managed::detail::SetFileFaultHook(nullptr);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(1, log.Count("Save data file \"" + path + "\" could not be saved (")) << log.Text();
+        EXPECT_TRUE(log.Contains(refusal.reason)) << log.Text();
+        EXPECT_TRUE(log.Contains("the previous save is kept and the next save tries again")) << log.Text();
+        EXPECT_EQ(saved, ReadFileBytes(path));
+        for (const auto& entry : fs::directory_iterator(m_Documents + "/contraptions"))
+            EXPECT_EQ(fs::path(path).filename(), entry.path().filename()) << "nothing else is left";
+        EXPECT_EQ("(1,2,3,0,-)", ShowUnits(LevelDataLoader::LoadContraptionDatasetFile(Str("slot"))));
+
+        EXPECT_TRUE(LevelDataLoader::SaveContraptionDataset(Str("slot"), second));
+        EXPECT_EQ("(-7,8,9,1,f)", ShowUnits(LevelDataLoader::LoadContraptionDatasetFile(Str("slot"))));
+        EXPECT_EQ(saved, ReadFileBytes(path + LevelDataLoader::kBackupSuffix));
+    }
+    // A contraption folder that cannot be made is refused the same way.
+    fs::remove_all(m_Documents + "/contraptions");
+    std::ofstream(m_Documents + "/contraptions") << "a file";
+    LogCapture log;
+    EXPECT_FALSE(LevelDataLoader::SaveContraptionDataset(Str("slot"), first));
+    EXPECT_EQ(1, log.Count("could not be saved")) << log.Text();
+    fs::remove(m_Documents + "/contraptions");
+}
+
+// A folder, a pipe or a file larger than any contraption at the file's name would fail
+// every save of its level: loading or saving renames it aside with one line (and never
+// opens or reads it), and the save then takes its place.
+TEST_F(LevelDataLoaderTest, WhatHoldsTheFileNameAndCannotBeAContraptionIsSetAsideForTheSave)
+{
+    ContraptionDataset* record = ContraptionDataset::New();
+    record->AddUnit(3, -4, 5, 2, false);
+    const std::string path = Managed::ToUtf8(LevelDataLoader::GetContraptionFilePath(Str("slot")));
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    } blockers[] = {
+        {"a folder", [&] { fs::create_directories(path + "/inside"); }, "not a regular file"},
+        {"a pipe", [&] { ASSERT_EQ(0, ::mkfifo(path.c_str(), 0644)); }, "not a regular file"},
+        {"a 2 GiB file",
+         [&]
+         {
+             std::ofstream(path) << "x";
+             fs::resize_file(path, uintmax_t(2) << 30);
+         },
+         "2147483648 bytes, more than the 1048576 a contraption file may hold"},
+    };
+    for (bool loadFirst : {true, false})
+        for (const auto& blocker : blockers)
+        {
+            SCOPED_TRACE(std::string(blocker.what) + (loadFirst ? ", loaded first" : ", saved over"));
+            fs::remove_all(m_Documents + "/contraptions");
+            fs::create_directories(m_Documents + "/contraptions");
+            blocker.make();
+            LogCapture log;
+            if (loadFirst)
+            {
+                EXPECT_EQ(0, LevelDataLoader::LoadContraptionDatasetFile(Str("slot"))->get_Units()->get_Count());
+            }
+            EXPECT_TRUE(LevelDataLoader::SaveContraptionDataset(Str("slot"), record));
+            EXPECT_EQ(1, log.Count("Save data file \"" + path + "\" is damaged (" + blocker.reason + "); kept as \"" +
+                                   path + ".damaged-1\"."))
+                << log.Text();
+            EXPECT_EQ("(3,-4,5,2,-)", ShowUnits(LevelDataLoader::LoadContraptionDatasetFile(Str("slot"))));
+            struct stat aside;
+            EXPECT_EQ(0, ::lstat((path + ".damaged-1").c_str(), &aside));
+            EXPECT_FALSE(fs::exists(path + LevelDataLoader::kBackupSuffix)) << "what was set aside is no backup";
+        }
+    fs::remove_all(m_Documents + "/contraptions");
+}
+
 TEST_F(LevelDataLoaderTest, BuiltInContraptionsArePlainTextAssets)
 {
     ContraptionDataset* record = ContraptionDataset::New();
@@ -225,12 +340,12 @@ TEST_F(LevelDataLoaderTest, GhostPointsComeBackBitForBitUnderTheGivenName)
     for (float value : values)
         ghost->AddCoord(value, -value, value * 0.5F);
     ghost->AddCoord(std::nanf(""), 0.0F, 1.0F);
-    LevelDataLoader::SaveGhostPlayer(Str("ghost-1.xml"), ghost);
+    LevelDataLoader::SaveGhost(Str("ghost-1.xml"), ghost);
     Managed::Collect();
     EXPECT_TRUE(fs::exists(m_Documents + "/ghost-1.xml"));
     EXPECT_NE(std::string::npos, ReadFileBytes(m_Documents + "/ghost-1.xml").find("<GhostPlayer"));
 
-    GhostPlayer* loaded = LevelDataLoader::LoadGhostPlayer(Str("ghost-1.xml"));
+    GhostPlayer* loaded = LevelDataLoader::LoadGhost(Str("ghost-1.xml"));
     ASSERT_EQ(ghost->get_Coords()->get_Count(), loaded->get_Coords()->get_Count());
     for (int32_t i = 0; i + 1 < loaded->get_Coords()->get_Count(); ++i)
     {
@@ -242,14 +357,16 @@ TEST_F(LevelDataLoaderTest, GhostPointsComeBackBitForBitUnderTheGivenName)
     }
     EXPECT_TRUE(std::isnan(loaded->get_Coords()->get_Item(loaded->get_Coords()->get_Count() - 1)->x));
 
-    EXPECT_EQ(0, LevelDataLoader::LoadGhostPlayer(Str("missing"))->get_Coords()->get_Count());
+    EXPECT_EQ(0, LevelDataLoader::LoadGhost(Str("missing"))->get_Coords()->get_Count());
     std::ofstream(m_Documents + "/broken", std::ios::binary) << "<GhostPlayer><Coords><Coord x=\"zz\"";
-    EXPECT_EQ(0, LevelDataLoader::LoadGhostPlayer(Str("broken"))->get_Coords()->get_Count());
+    EXPECT_EQ(0, LevelDataLoader::LoadGhost(Str("broken"))->get_Coords()->get_Count());
+    ASSERT_EQ(0, ::mkfifo((m_Documents + "/pipe").c_str(), 0644));
+    EXPECT_EQ(0, LevelDataLoader::LoadGhost(Str("pipe"))->get_Coords()->get_Count()) << "read without waiting";
     for (const char* name : {"", "../outside", "sub/ghost", "..", "a\\b"})
     {
-        EXPECT_EQ(0u, RaisedBy([&] { LevelDataLoader::SaveGhostPlayer(Str(name), ghost); }).find("System.ArgumentException"))
+        EXPECT_EQ(0u, RaisedBy([&] { LevelDataLoader::SaveGhost(Str(name), ghost); }).find("System.ArgumentException"))
             << name;
-        EXPECT_EQ(0u, RaisedBy([&] { LevelDataLoader::LoadGhostPlayer(Str(name)); }).find("System.ArgumentException")) << name;
+        EXPECT_EQ(0, LevelDataLoader::LoadGhost(Str(name))->get_Coords()->get_Count()) << name;
     }
     EXPECT_FALSE(fs::exists(fs::path(m_Documents).parent_path() / "outside"));
 }

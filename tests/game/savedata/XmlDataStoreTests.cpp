@@ -16,6 +16,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
+
 namespace SaveDataTest
 {
 namespace
@@ -347,6 +349,58 @@ TEST_F(XmlDataStoreTest, WithEveryFileDamagedTheStoreStartsEmptyAndNothingDamage
     for (const char* suffix : {"", XmlDataStore::kBackupSuffix, XmlDataStore::kCopySuffix})
         EXPECT_EQ(before.at(std::string("store.xml") + suffix),
                   ReadBytes(StorePath() + suffix + XmlDataStore::kDamagedSuffix + "1"));
+}
+
+// What no store file can be is never opened or read whole: a pipe (opening it would wait
+// for a writer) or a file past the size limit is set aside unread and the backup loads. A
+// reader beside the game (the automated player) reads the same fallbacks and changes
+// nothing, says nothing.
+TEST_F(XmlDataStoreTest, APipeOrAnOversizedFileAtTheNameIsSetAsideUnreadAndAQuietReaderTouchesNothing)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        std::string reason;
+    } cases[] = {
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(0, ::mkfifo(path.c_str(), 0644)); }, "not a regular file"},
+        {"a file past the limit",
+         [](const std::string& path) { fs::resize_file(path, uintmax_t(XmlDataStore::kMaxFileBytes) + 1); },
+         std::to_string(XmlDataStore::kMaxFileBytes + 1) + " bytes, more than the " +
+             std::to_string(XmlDataStore::kMaxFileBytes)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_Folder);
+        fs::create_directories(m_Folder);
+        SaveTwoRounds(true);
+        if (std::string(c.what) == "a pipe")
+            fs::remove(StorePath());
+        c.make(StorePath());
+
+        XmlDataStore* quiet = Store(true);
+        {
+            LogCapture capture;
+            EXPECT_TRUE(quiet->LoadReadOnly());
+            EXPECT_EQ("", capture.Text());
+        }
+        EXPECT_EQ(1, quiet->GetInt(Str("round"), 0));
+        EXPECT_FALSE(fs::exists(StorePath() + XmlDataStore::kDamagedSuffix + "1"));
+
+        LogCapture capture;
+        XmlDataStore* store = Store(true);
+        store->Load();
+        EXPECT_EQ(1, store->GetInt(Str("round"), 0)) << "the backup loads";
+        EXPECT_EQ(1, capture.Count("is damaged (" + c.reason)) << capture.Text();
+        struct stat aside;
+        EXPECT_EQ(0, ::lstat((StorePath() + XmlDataStore::kDamagedSuffix + "1").c_str(), &aside));
+        EXPECT_TRUE(store->Save());
+        EXPECT_EQ(1, Loaded(true)->GetInt(Str("round"), 0));
+    }
+    fs::remove_all(m_Folder);
+    fs::create_directories(m_Folder);
+    EXPECT_FALSE(Store(true)->LoadReadOnly()) << "no file at all";
 }
 
 TEST_F(XmlDataStoreTest, LoadWithoutFilesLeavesTheEntriesAndTheCopyIsTheLastFallback)

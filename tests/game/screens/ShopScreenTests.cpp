@@ -109,6 +109,8 @@ TEST_F(ShopTest, ADeliveredVoucherGrantsItsProductOnceAndMarksOneTimeProductsOwn
     m_Store->OnVoucherDelivered(Str("zozez.product.23"));
     EXPECT_TRUE(ShopStore::IsOwned(23));
     EXPECT_EQ(1, ShopStore::GetItemCount(23));
+    EXPECT_TRUE(UiManager::IsOwned(23)) << "the interface manager answers from the store";
+    EXPECT_EQ(1, UiManager::GetItemCount(23));
     m_Store->OnVoucherDelivered(Str("someone.else.9"));
     EXPECT_EQ(0, ShopStore::GetItemCount(9)) << "a key of no product grants nothing";
     EXPECT_FALSE(ShopStore::IsOwned(5)) << "only one-time products are owned";
@@ -146,9 +148,15 @@ TEST_F(ShopTest, AskingForTheProductsWithoutAStoreIsAStoreProblem)
 {
     auto* listener = Make("listener")->AddComponent<EventListener>();
     m_Hub->add_PlainEvent(ScreenUtil::MethodDelegate<ActionHandler>(listener, "OnPrimary", 0));
-    m_Store->RequestProducts();
-    EXPECT_EQ((std::vector<std::string>{"action primary"}), Heard());
-    EXPECT_NE(ShopStore::kProductsFetching, m_Store->productState) << "nothing is being fetched";
+    m_Hub->RequestProducts();
+    EXPECT_EQ((std::vector<std::string>{"action primary"}), Heard()) << "asked through the interface manager";
+    EXPECT_NE(ShopStore::kProductsFetching, UiManager::get_ProductState()) << "nothing is being fetched";
+    EXPECT_FALSE(UiManager::IsStoreAvailable());
+    EXPECT_EQ(nullptr, UiManager::get_Products());
+    ShopStore::Uninstall();
+    m_Hub->RequestProducts();
+    EXPECT_EQ((std::vector<std::string>{"action primary", "action primary"}), Heard()) << "no store at all";
+    EXPECT_FALSE(UiManager::IsOwned(23));
 }
 
 TEST_F(ShopTest, TheHostedStoreAnswersACodeCheckWithoutCloudServicesAsInvalid)
@@ -203,7 +211,7 @@ TEST_F(ItemCountTest, TheCountComesFromItsSourceAndReachesTheBoundMethod)
     ItemCountButton* remote = MakeButton(6, true, true);
     EXPECT_EQ(4, remote->count) << "the first entry that names a product";
     EXPECT_TRUE(m_Collider->get_enabled());
-    ScreenUtil::BindingOf(remote->get_gameObject())->Call();
+    ScreenUtil::BindingOf(remote->get_gameObject())->Invoke();
     EXPECT_EQ("item Product6  4", Heard().back()) << "three parameters: name, title, count";
 
     ItemCountButton* owned = MakeButton(7, false, false);
@@ -212,7 +220,7 @@ TEST_F(ItemCountTest, TheCountComesFromItsSourceAndReachesTheBoundMethod)
     ShopStore::Grant(7, 3);
     owned->Refresh();
     EXPECT_EQ(3, owned->count);
-    ScreenUtil::BindingOf(owned->get_gameObject())->Call();
+    ScreenUtil::BindingOf(owned->get_gameObject())->Invoke();
     EXPECT_EQ("item Product7  3", Heard().back()) << "the count argument follows the refresh";
 }
 

@@ -181,7 +181,7 @@ TEST_F(SocialApiTest, SignInRefreshesTheLocalUserBeforeTheScriptHearsOfIt)
     EXPECT_NE(nullptr, user->get_image());
 
     service->friendIDs = {"G:8"};
-    service->players["G:8"] = GameKit::Player{"Bob", "G:8", true};
+    service->players["G:8"] = GameKit::Player{"Bob", "G:8", true, "Bob"};
     user->LoadFriends(Callback<BoolCallback>("OnBool"));
     DrainQueue();
     EXPECT_EQ(std::vector<std::string>{"true"}, TakeSeen());

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -66,19 +68,24 @@ TEST(LevelProgram, AValueNoLevelCanUseStopsBothProgramsWithItsFileLineAndLimit)
          R"("partAllowances": [)" + Copies(R"({"partType": 1, "count": 1}, )", 1000000),
          manager + "LevelManager.partAllowances has 1000003 entries: a part allowance list (one entry per part type) "
                    "holds at most 48 entries"},
-        {"a negative grid row", R"("gridRows": [511, 511, 511])", R"("gridRows": [511, -1, 511])",
+        {"a negative grid row", R"("gridRows": [31, 31])", R"("gridRows": [31, -1])",
          manager + "LevelManager.gridRows -1 is out of range: a grid row"},
-        {"ten thousand grid rows", R"("gridRows": [511, 511, 511])",
+        {"ten thousand grid rows", R"("gridRows": [31, 31])",
          R"("gridRows": [)" + Copies("511, ", 9999) + "511]",
          manager + "LevelManager.gridRows has 10000 entries: a grid row (a mask of at most 20 columns) holds at most 20 "
                    "entries"},
-        {"a negative time limit", R"("TimedChallenge", "members": {"limit": 20})",
-         R"("TimedChallenge", "members": {"limit": -20})",
-         manager + "TimedChallenge.limit -20 is out of range: a time in seconds is 0 to 3600"},
-        {"a position far away", R"("position": [-24, 11.5, 0])", R"("position": [-24, 1e30, 0])",
+        {"a negative time limit", R"("TimedChallenge", "members": {"limit": 15})",
+         R"("TimedChallenge", "members": {"limit": -15})",
+         manager + "TimedChallenge.limit -15 is out of range: a time in seconds is 0 to 3600"},
+        {"a position far away", R"("position": [-26, 24.6, 0])", R"("position": [-26, 1e30, 0])",
          "7: node /Start: a position 1.00000002e+30 is out of range: a coordinate is -10000 to 10000"},
-        {"an outline point far away", R"("outline": [[-30, -6])", R"("outline": [[1e30, -6])",
+        {"an outline point far away", R"("outline": [[-40, -20])", R"("outline": [[1e30, -20])",
          "9: node /Slope: the outline 1.00000002e+30 is out of range: a coordinate"},
+        {"a build challenge kind without a rule", R"("BuildChallenge", "members": {"kind": 3)",
+         R"("BuildChallenge", "members": {"kind": 99999)",
+         manager + "BuildChallenge.kind 99999 is not one of its kinds: a build challenge kind is 3"},
+        {"a second goal", "\"nodes\": [\n", "\"nodes\": [\n" + std::string(R"({"name": "Goal", "prefab": "GoalPrefab"}, )"),
+         "8: node /Goal: a second goal (the first is at line 6): a level holds at most 1 node named \"Goal\""},
         {"a million nodes", "\"nodes\": [\n", "\"nodes\": [\n" + Copies(R"({"name": "N", "prefab": "GoalPrefab"}, )", 1000000),
          "6: too many nodes: a level holds at most 10000 nodes"},
     };
@@ -98,6 +105,16 @@ TEST(LevelProgram, AValueNoLevelCanUseStopsBothProgramsWithItsFileLineAndLimit)
         EXPECT_NE(std::string::npos, run.output.find(source.string() + ":" + c.message)) << run.output;
         EXPECT_FALSE(fs::exists(folder / "l01.bytes"));
     }
+
+    // What is no source file is not opened (a pipe would wait for a writer).
+    const fs::path pipe = folder / "pipe.json";
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0644));
+    const ProgramRun piped = RunProgram(ZZ_LEVEL_COMPILER_PROGRAM, "'" + pipe.string() + "' '" +
+                                                                      (folder / "pipe.bytes").string() + "'",
+                                        "timeout 60");
+    EXPECT_EQ(1, piped.status) << piped.output;
+    EXPECT_NE(std::string::npos, piped.output.find(pipe.string() + ": cannot be read (not a regular file)"))
+        << piped.output;
 
     // The data build refuses the same source with the same line, naming the file as it lies
     // among the sources.

@@ -209,6 +209,19 @@ TEST(LevelSource, ValuesBeyondWhatALevelCanUseFailWithTheirLimit)
         {OneNode(terrain + Repeated("[1, 0]", 4095) + "]}", "Ground"),
          "the outline has too many points: an outline or edge curve holds at most 4096 points"},
         {manyNodes, "bad.json:1: node /G: too many nodes: a level holds at most 10000 nodes"},
+        // A kind without a rule would quietly cost the star.
+        {OneNode(",\n\"description\": [{\"component\": \"BuildChallenge\", \"members\": {\"kind\": 99999}}]"),
+         "bad.json:4: node /Stage/N: BuildChallenge.kind 99999 is not one of its kinds: a build challenge kind is 3 "
+         "(at most limit parts), 5 (at most limit parts of partType) or 6 (every part attached)"},
+        {OneNode(",\n\"description\": [{\"component\": \"BuildChallenge\", \"members\": {\"kind\": -1}}]"),
+         "BuildChallenge.kind -1 is not one of its kinds"},
+        {OneNode(",\n\"description\": [{\"component\": \"BuildChallenge\", \"members\": {\"kind\": 4}}]"),
+         "BuildChallenge.kind 4 is not one of its kinds"},
+        // The level finds its goal by name: the second would never be the one reached.
+        {"{\"name\": \"L\", \"prefabs\": [\"Crate\"], \"nodes\": [\n{\"name\": \"Goal\", \"prefab\": \"Crate\"},\n"
+         "{\"group\": \"G\", \"children\": [\n{\"name\": \"Goal\", \"prefab\": \"Crate\"}]}]}",
+         "bad.json:4: node /G/Goal: a second goal (the first is at line 2): a level holds at most 1 node named "
+         "\"Goal\""},
     };
     for (const BadSource& bad : cases)
     {
@@ -217,10 +230,18 @@ TEST(LevelSource, ValuesBeyondWhatALevelCanUseFailWithTheirLimit)
         EXPECT_FALSE(result.ok);
         EXPECT_NE(std::string::npos, result.error.find(bad.fragment)) << result.error;
     }
-    // The largest values a level may use still compile.
+    // The largest values a level may use still compile, and every build challenge kind.
     const LevelSourceResult edge = CompileLevelSource(
         ManagerMembers("\"partAllowances\": [{\"partType\": 47, \"count\": 400}], \"gridRows\": [1048575, 0]"),
         "edge.json");
     EXPECT_TRUE(edge.ok) << edge.error;
+    for (int kind : {3, 5, 6})
+    {
+        const LevelSourceResult challenge = CompileLevelSource(
+            OneNode(",\n\"description\": [{\"component\": \"BuildChallenge\", \"members\": {\"kind\": " +
+                    std::to_string(kind) + "}}]"),
+            "kind.json");
+        EXPECT_TRUE(challenge.ok) << challenge.error;
+    }
 }
 } // namespace

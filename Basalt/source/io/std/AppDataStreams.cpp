@@ -102,12 +102,18 @@ public:
                            "Cannot close file, not saving %s: %s", path.c_str(), std::strerror(errno));
             broken = true;
         }
+        // The old file stays as it was; a half-written temporary file is of no use to anyone
+        // (and on a full disk, room that the next save needs).
         if (broken)
+        {
+            ::unlink(temporary.c_str());
             return;
+        }
         if (std::rename(temporary.c_str(), path.c_str()) != 0)
         {
             lang::log::log("AppDataOutputStream", kOutputSource, "~Impl", 163, lang::log::LEVEL_ERROR,
                            "Cannot rename %s, not saving: %s", temporary.c_str(), std::strerror(errno));
+            ::unlink(temporary.c_str());
             return;
         }
         syncFolderOf(path);

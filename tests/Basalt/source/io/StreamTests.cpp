@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -173,13 +174,18 @@ TEST_F(StreamTest, FailedWriteOrFlushKeepsTheOldFile)
         }
     }
     EXPECT_EQ("old", slurp(root + "/save.dat"));
+    // Nothing half written stays behind to take the room the next save needs.
+    struct stat status;
+    EXPECT_NE(0, ::lstat((root + "/save.dat.tmp").c_str(), &status));
 
     // Small writes succeed into the buffer; the flush at close fails and is logged.
+    ASSERT_EQ(0, ::symlink("/dev/full", (root + "/save.dat.tmp").c_str()));
     {
         lang::Ptr<io::AppDataOutputStream> out(new io::AppDataOutputStream("save.dat"));
         out->write("new", 3);
     }
     EXPECT_EQ("old", slurp(root + "/save.dat"));
     EXPECT_TRUE(log.contains("Failed flushing, not saving " + root + "/save.dat: No space left on device"));
+    EXPECT_NE(0, ::lstat((root + "/save.dat.tmp").c_str(), &status));
 }
 } // namespace

@@ -16,8 +16,11 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -193,6 +196,49 @@ TEST_F(RegistryTest, BadFilesAreMovedAsideAndLogged)
         EXPECT_EQ(c.bytes, Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())) << c.what;
         EXPECT_EQ("{}", decryptedFile()) << c.what;
     }
+}
+
+// A pipe at the name would hold the accessor in its open until a writer came, and a huge
+// file would be read whole: neither is opened, both are moved aside with the reason.
+TEST_F(RegistryTest, APipeAFolderOrAHugeFileAtTheNameIsMovedAsideUnread)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+        std::string logged;
+    } cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(0, ::mkfifo(file.c_str(), 0644)); },
+         "Registry load failed because it is not a regular file"},
+        {"a folder", [&] { std::filesystem::create_directories(file + "/inside"); },
+         "Registry load failed because it is not a regular file"},
+        {"a 2 GiB file",
+         [&]
+         {
+             writeFile(Bytes(16, 1));
+             std::filesystem::resize_file(file, uintmax_t(2) << 30);
+         },
+         "Registry load failed because it holds 2147483648 bytes, more than a registry may"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const std::string& old : asideFiles())
+            std::filesystem::remove_all(old);
+        std::filesystem::remove_all(file);
+        c.make();
+        LogRecords log;
+        {
+            RegistryAccessor accessor;
+            EXPECT_TRUE(RegistryAccessor::getRegistry().getObject().empty());
+        }
+        EXPECT_TRUE(log.contains(c.logged));
+        EXPECT_TRUE(log.contains("Registry file moved aside to"));
+        EXPECT_EQ(1u, asideFiles().size());
+        EXPECT_EQ("{}", decryptedFile());
+    }
+    for (const std::string& old : asideFiles())
+        std::filesystem::remove_all(old);
 }
 
 TEST_F(RegistryTest, BadFileThatCannotBeMovedIsNeverOverwritten)

@@ -322,6 +322,9 @@ TEST_F(ContentTest, StatesAreStoredForTheSixPlacementsAndShowingsAreCounted)
     EXPECT_FALSE(OnlineContentService::TrackPlacement4()) << "placement 4 is not ready";
     EXPECT_FALSE(OnlineContentService::Show(OnlineContentService::Placement(2))) << "never added to the SDK";
     EXPECT_FALSE(OnlineContentService::get_LastShowResult());
+    OnlineContentService::lastShowResult = true;
+    EXPECT_FALSE(OnlineContentService::ShowPlacement2()) << "the numbered member asks the SDK too";
+    EXPECT_FALSE(OnlineContentService::get_LastShowResult());
 }
 
 // With analytics on, the shown, expanded and ready reports each log their own event with
@@ -391,6 +394,10 @@ TEST_F(ContentTest, AColorFlashReachesItsColourInATenthOfASecondUnlessTheGameIsP
     RunGameFrame(0.05);
     ASSERT_TRUE(ZozezEngine::IsAlive(paused));
     EXPECT_NEAR(0.5F, paused->GetComponent<ColorFlash>()->progress, 0.01F);
+    const ZozezEngine::Color half = paused->GetComponent<ZozezEngine::MeshRenderer>()->get_material()->get_color();
+    EXPECT_NEAR(0.5F, half.r, 0.02F);
+    EXPECT_NEAR(0.25F, half.g, 0.02F);
+    EXPECT_NEAR(1.0F, half.a, 0.01F) << "from opaque black";
     RunGameFrame(0.06);
     RunGameFrame(0.01);
     EXPECT_FALSE(ZozezEngine::IsAlive(paused)) << "removed once the colour is reached";

@@ -243,9 +243,11 @@ TEST_F(NewsCloudTest, TheConnectionPanelIsOfflineWhileTheStandInRefusesTheLoginA
     const std::string login = std::string("/session/1/apps/") + StandIn::kClientId + "/sessions";
     m_StandIn.service->SetSwitch(login, CloudEndpointSwitch{503});
     Make("cloud services")->AddComponent<CloudServices>();
-    ASSERT_TRUE(RunUntil([] { return CloudServices::get_State() == CloudServices::kStateOffline; }));
+    // Offline may come from the login's patience before the refused request is counted.
+    ASSERT_TRUE(RunUntil([&] {
+        return CloudServices::get_State() == CloudServices::kStateOffline && m_StandIn.service->Count(login) > 0;
+    }));
     const size_t startLogins = m_StandIn.service->Count(login);
-    ASSERT_GT(startLogins, 0U);
 
     ServiceConnectPanel* panel = ConnectPanelFixture::MakeStartedPanel([this](const char* name) { return Make(name); });
     ASSERT_NE(panel->check, nullptr);

@@ -90,6 +90,30 @@ TEST(VastParserTest, WrapperGivesItsTagUriAndNoMediaFiles)
     EXPECT_TRUE(Values(result, "type").empty());
 }
 
+// A tracking event under one of the reader's own names would pass for a media file, a
+// wrapper's next address or a link: it is dropped, and the entries stay as the document's
+// elements gave them.
+TEST(VastParserTest, ATrackingEventNamedLikeARecordedElementIsDropped)
+{
+    const Result result = bml::ads::VastParser(R"(<VAST version="2.0"><Ad><InLine><Creatives><Creative><Linear>
+        <TrackingEvents>
+          <Tracking event="MediaFile">https://t/forged.mp4</Tracking>
+          <Tracking event="VASTAdTagURI">https://t/next.xml</Tracking>
+          <Tracking event="type">video/mp4</Tracking>
+          <Tracking event="ClickThrough">https://t/elsewhere</Tracking>
+          <Tracking event="start">https://t/start</Tracking>
+        </TrackingEvents>
+        <MediaFiles><MediaFile type="video/mp4" delivery="progressive">https://m/real.mp4</MediaFile></MediaFiles>
+      </Linear></Creative></Creatives></InLine></Ad></VAST>)")
+                             .parse();
+    EXPECT_EQ(Values(result, "MediaFile"), std::vector<std::string>({"https://m/real.mp4"}));
+    EXPECT_EQ(Values(result, "type"), std::vector<std::string>({"video/mp4"}));
+    EXPECT_TRUE(Values(result, "VASTAdTagURI").empty());
+    EXPECT_TRUE(Values(result, "ClickThrough").empty());
+    EXPECT_EQ(Values(result, "start"), std::vector<std::string>({"https://t/start"}));
+    EXPECT_EQ(result.size(), 4u);
+}
+
 TEST(VastParserTest, CreativeWithoutLinearRecordsNoLinearElements)
 {
     const Result result = bml::ads::VastParser(R"(<VAST><Ad><InLine><Creatives>

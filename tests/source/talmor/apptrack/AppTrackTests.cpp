@@ -4,9 +4,11 @@
 
 #include "source/talmor/apptrack/AppTrack.h"
 #include "source/talmor/apptrack/AppTrackSdk.h"
+#include "source/talmor/apptrack/TrackingAdapters.h"
 
 #include "Basalt/source/lang/Event.h"
 #include "Basalt/source/lang/Log.h"
+#include "platform/objc/ObjectRuntime.h"
 #include "source/talmor/payment/ios+osx/StorePaymentProvider.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +165,77 @@ TEST_F(AppTrackTest, StorePurchasesReachEveryTrackerWithASaleNameWhileItLives)
                       std::string("t-2"));
     lang::event::process(0.0f);
     EXPECT_EQ(Calls(), std::vector<std::string>({"rec receipt buy1 1.0 USD  t-2"}));
+}
+
+class RecordingAttribution : public bml::AttributionClient
+{
+public:
+    void start(const std::string& token, const std::string& environment, int logLevel) override
+    {
+        Calls().push_back("start " + token + " " + environment + " " + std::to_string(logLevel));
+    }
+    void trackEvent(const Event& event) override
+    {
+        std::string line = "track " + event.token;
+        if (event.revenue)
+            line += " " + std::to_string(*event.revenue) + " " + event.currency;
+        if (!event.transactionId.empty())
+            line += " " + std::string(event.receipt.begin(), event.receipt.end()) + " " + event.transactionId;
+        Calls().push_back(line);
+    }
+};
+
+class RecordingAudience : public bml::AudienceClient
+{
+public:
+    void configure(bool debug, const std::string& customer, const std::string& secret) override
+    {
+        Calls().push_back("configure " + std::string(debug ? "debug " : "") + customer + " " + secret);
+    }
+    void enterForeground() override { Calls().push_back("foreground"); }
+    void exitForeground() override { Calls().push_back("background"); }
+};
+
+TEST_F(AppTrackTest, AttributionAdapterPicksTheEnvironmentAndSendsOnlyPlainAmounts)
+{
+    bml::apptrack::setAttributionClient(std::make_shared<RecordingAttribution>());
+    bml::AppTrack debug(Config({}), Params("Adjust"));
+    bml::AppTrack::Params release = Params("Adjust");
+    release.debugMode = false;
+    bml::AppTrack production(Config({}), release);
+    EXPECT_EQ(Calls(), std::vector<std::string>({"start app-key sandbox 1", "start app-key production 4"}));
+
+    Calls().clear();
+    debug.setEventTokens({{bml::AppTrack::Purchase, "buy"}});
+    for (const char* amount : {"1.99", "1.99 USD", "", "abc", "0x10", "inf", " 2.5 "})
+        debug.sale(amount, "USD");
+    debug.customEvent("tok");
+    lang::event::post(bml::storeSaleEvent, std::string("0.99"), std::string("EUR"), 1, std::vector<uint8_t>{'r'},
+                      std::string("t-9"));
+    lang::event::process(0.0f);
+    EXPECT_EQ(Calls(), std::vector<std::string>({"track buy 1.990000 USD", "track buy 2.500000 USD", "track tok",
+                                                 "track buy 0.990000 EUR r t-9"}));
+    bml::apptrack::setAttributionClient(nullptr);
+}
+
+TEST_F(AppTrackTest, AudienceAdapterConfiguresOnceOnTheMainQueueAndFollowsTheForeground)
+{
+    bml::apptrack::resetAudienceSetup();
+    auto audience = std::make_shared<RecordingAudience>();
+    bml::apptrack::setAudienceClient(audience);
+    {
+        bml::AppTrack first(Config({}), Params("ComScore"));
+        bml::AppTrack second(Config({}), Params("ComScore"));
+        first.customEvent("ignored");
+        EXPECT_TRUE(Calls().empty());
+        lang::event::process(0.0f);
+        EXPECT_EQ(Calls(), std::vector<std::string>({"configure debug app-key pub", "foreground"}));
+    }
+    Calls().clear();
+    ObjC::DefaultCenter().Post(UIKit::kApplicationWillResignActiveNotification);
+    ObjC::DefaultCenter().Post(UIKit::kApplicationDidBecomeActiveNotification);
+    EXPECT_EQ(Calls(), std::vector<std::string>({"background", "foreground"}));
+    bml::apptrack::setAudienceClient(nullptr);
 }
 
 } // namespace

@@ -64,7 +64,7 @@ TEST_F(SocialTest, QueuedRequestsRunOneAfterAnotherWithOneResponsePerService)
     ASSERT_EQ(done.size(), 4u);
     EXPECT_EQ(done[2], (std::vector<std::string>{"Nowhere:2000", "Gone:2000"}));
     EXPECT_TRUE(done[3].empty());
-    EXPECT_EQ(manager().pendingRequests(), 0u);
+    EXPECT_EQ(manager().pendingRequestCount(), 0u);
 }
 
 TEST_F(SocialTest, ASilentServiceTimesOutAndReleasesTheQueue)
@@ -177,8 +177,8 @@ TEST_F(SocialTest, GameCenterAnswersProfileAndFriendsOfTheSignedInPlayer)
     kit = std::make_shared<GameKit::ScriptedGameKit>();
     GameKit::SetGameKitFactory([]() -> std::shared_ptr<GameKit::GameKitService> { return kit; });
     kit->friendIDs = {"G:2", "G:3"};
-    kit->players["G:2"] = GameKit::Player{"Two", "G:2", true};
-    kit->players["G:3"] = GameKit::Player{"Three", "G:3", true};
+    kit->players["G:2"] = GameKit::Player{"Two", "G:2", true, "Player Two"};
+    kit->players["G:3"] = GameKit::Player{"Three", "G:3", true, "Player Three"};
     bml::Social& social = *bml::swigSocialInstance();
     social.configure({bml::Social::Platform});
     ASSERT_EQ(manager().getServiceNames(), std::vector<std::string>{"Platform"});
@@ -202,12 +202,12 @@ TEST_F(SocialTest, GameCenterAnswersProfileAndFriendsOfTheSignedInPlayer)
                           {
                               std::string line;
                               for (const auto& f : r.friends)
-                                  line += f.userId + "/" + f.name + " ";
+                                  line += f.userId + "/" + f.name + "/" + f.userName + " ";
                               heard.push_back(line);
                           });
     for (int i = 0; i < 4; ++i)
         pump();
-    EXPECT_EQ(heard, (std::vector<std::string>{"G:2/ G:3/ ", "G:2/Two G:3/Three "}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"G:2// G:3// ", "G:2/Player Two/Two G:3/Player Three/Three "}));
 
     // A request the service does not know, while signed in.
     LogRecords log;

@@ -1,0 +1,76 @@
+// The level critic (tools/LevelCritic) on data built from the repository's sources: the
+// levels it has judged keep its rules with a small random set, and a level whose time limit
+// is loosened until a weaker build earns the solution's stars is named for it.
+
+#include "tests/integration/PlayerRunSupport.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// The levels reworked until the critic's rules hold for them, by episode. l08 holds them with
+// the full random set only: the one winner among its first 40 random builds earns three stars.
+const char* const kJudgedFirstEpisode = "l01,l02,l03,l04,l05,l06,l07,l09,l10,l16,l17,l18,l19,l20";
+const char* const kJudgedSecondEpisode = "l11,l13,l14,l15,l21,l24,l25,l26,l27,l29";
+
+// The sources' data folder built; empty when the build failed.
+std::string BuildData(const std::string& sources, const char* tag)
+{
+    const std::string data = MakeTestTempDir(tag) + "/Data";
+    const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
+    EXPECT_EQ(0, build.status) << build.output;
+    return build.status == 0 ? data : std::string();
+}
+
+ProgramRun RunCritic(const std::string& sources, const std::string& data, const std::string& options)
+{
+    return RunProgram(ZZ_PYTHON3, "'" ZZ_LEVEL_CRITIC "' --sources '" + sources + "' --data '" + data +
+                                      "' --player '" ZZ_PLAYER_PROGRAM "' --data-builder '" ZZ_DATA_BUILDER_PROGRAM
+                                      "' --jobs 4 " + options);
+}
+
+// The judged levels of one episode keep every rule; the summary places the named level in
+// its episode's block.
+void ExpectRulesKept(const char* levels, const char* tag, const std::string& summaryRow)
+{
+    const std::string sources = CopyDataSources((std::string(tag) + "-sources").c_str());
+    const std::string data = BuildData(sources, (std::string(tag) + "-data").c_str());
+    ASSERT_FALSE(data.empty());
+    const ProgramRun run = RunCritic(sources, data, std::string("--random 40 --levels ") + levels);
+    EXPECT_EQ(0, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find(summaryRow)) << run.output;
+}
+} // namespace
+
+TEST(LevelCriticTest, TheFirstEpisodesJudgedLevelsKeepEveryRule)
+{
+    ExpectRulesKept(kJudgedFirstEpisode, "level-critic-e1", "| l20 | e1 3 | won ");
+}
+
+TEST(LevelCriticTest, TheSecondEpisodesJudgedLevelsKeepEveryRule)
+{
+    ExpectRulesKept(kJudgedSecondEpisode, "level-critic-e2", "| l25 | e2 2 | won ");
+}
+
+// l03's solution less its rear frame still climbs, slower than the time limit allows: with
+// the limit raised that build earns three stars too and the solution is no longer lean.
+TEST(LevelCriticTest, ALoosenedTimeLimitBreaksTheLeanSolutionRule)
+{
+    const std::string sources = CopyDataSources("level-critic-loose-sources");
+    const std::string level = sources + "/levels/l03.json";
+    std::string text = ReadWhole(level);
+    const std::string limit = R"("TimedChallenge", "members": {"limit": 8})";
+    ASSERT_NE(std::string::npos, text.find(limit)) << text;
+    ReplaceAll(text, limit, R"("TimedChallenge", "members": {"limit": 20})");
+    WriteFile(level, text);
+    const std::string data = BuildData(sources, "level-critic-loose-data");
+    ASSERT_FALSE(data.empty());
+    const ProgramRun run = RunCritic(sources, data, "--random 20 --no-objects --levels l03");
+    EXPECT_EQ(1, run.status) << run.output;
+    EXPECT_NE(std::string::npos, run.output.find("l03: the solution without the Frame at 0,1 still earns 3 stars"))
+        << run.output;
+}

@@ -1,0 +1,803 @@
+#!/usr/bin/env python3
+"""The level critic: plays builds of the shipped levels in the headless player and judges
+whether each level is a puzzle.
+
+For every level it plays, straight in that level (`zozez -batchmode -level <name> -build
+<list>`), the shipped solution, the pilot alone, each build of the solution less one part, a
+few with one more part of what the tray has left, a library of common builds (boxes on
+wheels, engine cars on each wheel kind, the shipped car shapes) and a seeded set of random
+builds from the level's tray and allowances; runs go in parallel processes, one per core. It
+also plays the solution, the pilot alone and the library in copies of the level with each
+kind of placed object taken out. It prints a table per level and a summary, checks the rules
+below and exits 1 when a level breaks one:
+
+- no level outside the first block of its episode is completed by the pilot alone or by a
+  build of the library;
+- the parts a level introduces are needed: every build without one of them fails;
+- the solution is lean: each build of it less one part fails or earns fewer stars;
+- the solution earns three stars, the random set's winning builds fewer on average, and some
+  winning build of each level fewer than three;
+- outside the first block at most 5 % of the random builds win;
+- every placed object takes part (without it the solution's outcome or stars change, or the
+  pilot alone or a common build that fails gets through), unless the level's notes name it
+  scenery;
+- no buildable cell lies inside the ground, and no two levels share a solution or a ground.
+"""
+
+import argparse
+import concurrent.futures
+import json
+import math
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+# The part types the levels offer: name (as the tray's order file names them), the control
+# category its presses go to and how a random build presses it ("toggle" once near the start,
+# "repeat" in beats, "once" at some moment, or not at all), and whether taps turn it.
+PARTS = {
+    1: ("Balloon", 1, "once", False),
+    3: ("BalloonBunch", 1, "once", False),
+    4: ("Propeller", None, None, True),
+    5: ("Frame", None, None, False),
+    7: ("Wheel", None, None, False),
+    8: ("DriveWheel", 8, "toggle", False),
+    10: ("Pilot", None, None, False),
+    11: ("SpringShort", 9, "once", False),
+    13: ("Booster", 13, "repeat", True),
+    15: ("Umbrella", None, None, True),
+    16: ("Engine", 16, "toggle", False),
+    17: ("Rocket", 17, "once", True),
+    19: ("WheelLarge", None, None, False),
+    21: ("Wing", None, None, True),
+    27: ("WheelMotor", 27, "toggle", False),
+    28: ("Strut", None, None, True),
+    29: ("Flap", 29, "repeat", True),
+    30: ("Rope", 30, "once", False),
+    31: ("Hook", 31, "once", True),
+    33: ("Thruster", 33, "repeat", True),
+    34: ("Release", 34, "once", True),
+    35: ("Expander", None, None, True),
+    37: ("Switch", 37, "toggle", False),
+    39: ("Link", None, None, False),
+    40: ("Drag", None, None, False),
+    42: ("Passenger", None, None, False),
+    43: ("MoodCharacter", None, None, False),
+    44: ("Explosive", 44, "once", False),
+    45: ("Punch", 45, "repeat", True),
+    46: ("Scaler", 46, "toggle", True),
+    47: ("EffectSwitch", 47, "toggle", False),
+}
+PILOT, FRAME, LINK, ENGINE, MOTOR_WHEEL = 10, 5, 39, 16, 27
+WHEELS = (7, 8, 19, 27)
+
+# What the level table says of each level for the rules: the part types it introduces (each
+# needed) and the placed objects (by node name) that are scenery only.
+LEVEL_NOTES_FILE = "LevelNotes.json"
+
+# Prefabs that are the level's frame, never one of its objects.
+FRAME_PREFABS = {"EpisodeLevelManagerPrefab", "StartPointPrefab", "GoalPrefab", "GroundPrefab"}
+
+# The level bounds every level manager has (the level manager prefab's): the ground reaches them.
+BOUNDS = {"left": -40.0, "right": 100.0, "bottom": -20.0}
+
+# The rules' thresholds.
+RANDOM_WIN_SHARE = 0.05
+STRUCTURE_SEEDS = 1
+
+LINE = re.compile(r"^level=(\S+) build=(\S+) outcome=(completed|failed) time=([0-9.]+) stars=([0-3])$")
+
+
+# ---------------------------------------------------------------- level data
+
+
+def point_in_polygon(x, y, polygon):
+    inside = False
+    n = len(polygon)
+    for i in range(n):
+        x1, y1 = polygon[i]
+        x2, y2 = polygon[(i + 1) % n]
+        if (y1 > y) != (y2 > y):
+            cross = x1 + (y - y1) * (x2 - x1) / (y2 - y1)
+            if x < cross:
+                inside = not inside
+    return inside
+
+
+class Level:
+    """A level source read for the critic: its tray, grid, ground, objects and objectives."""
+
+    def __init__(self, sources, name, block, episode):
+        self.name = name
+        self.block = block  # 0 for the first block of its episode
+        self.episode = episode
+        path = os.path.join(sources, "levels", name + ".json")
+        with open(path) as f:
+            self.text = f.read()
+        self.source = json.loads(self.text)
+        self.allowances = {}
+        self.grid_rows = []
+        self.time_limit = 0.0
+        self.build_rule = None
+        self.start = (0.0, 0.0)
+        self.grounds = []  # (node name, [(x, y)...]) in world units
+        self.objects = []  # (node name, prefab)
+        for node in self.source["nodes"]:
+            prefab = node.get("prefab")
+            for part in node.get("description", []):
+                members = part.get("members", {})
+                if part.get("component") == "LevelManager":
+                    for allowance in members.get("partAllowances", []):
+                        self.allowances[allowance["partType"]] = allowance["count"]
+                    self.grid_rows = members.get("gridRows", [])
+                elif part.get("component") == "TimedChallenge":
+                    self.time_limit = float(members.get("limit", 0))
+                elif part.get("component") == "BuildChallenge":
+                    self.build_rule = members
+            if prefab == "StartPointPrefab":
+                self.start = tuple(node["position"][:2])
+            if "terrain" in node:
+                ox, oy = node.get("position", [0, 0, 0])[:2]
+                self.grounds.append((node["name"], [(ox + x, oy + y) for x, y in node["terrain"]["outline"]]))
+            elif prefab not in FRAME_PREFABS:
+                self.objects.append((node.get("name", node.get("group", "")), prefab))
+        self.cells = self._cells()
+
+    def _cells(self):
+        width = 1
+        count = 0
+        for i, mask in enumerate(self.grid_rows):
+            if mask:
+                for bit in range(30, -1, -1):
+                    if mask & (1 << bit):
+                        width = max(width, bit + 1)
+                        break
+                count = i + 1
+        low = int((1 - width) / 2)
+        cells = []
+        for r in range(count):
+            mask = self.grid_rows[r]
+            for bit in range(width):
+                if mask & (1 << bit):
+                    cells.append((low + bit, count - 1 - r))
+        return cells
+
+    def cell_in_ground(self, cell):
+        """Whether the cell's square reaches into the ground (its middle or a corner, a tenth in)."""
+        cx = self.start[0] + cell[0]
+        cy = self.start[1] + cell[1]
+        probes = [(cx, cy)] + [(cx + dx * 0.4, cy + dy * 0.4) for dx in (-1, 1) for dy in (-1, 1)]
+        return any(point_in_polygon(x, y, polygon) for _, polygon in self.grounds for x, y in probes)
+
+    def free_cells(self):
+        return [c for c in self.cells if not self.cell_in_ground(c)]
+
+
+def read_part_order(sources):
+    names = {v[0]: k for k, v in PARTS.items()}
+    order = []
+    with open(os.path.join(sources, "assets", "parts", "PartOrder.txt")) as f:
+        for line in f:
+            line = line.strip()
+            if line in names:
+                order.append(names[line])
+    return order
+
+
+def read_groups(sources):
+    """[(episode, [levels])] from the start scene's game data."""
+    with open(os.path.join(sources, "scenes", "StartScene.json")) as f:
+        scene = json.load(f)
+    for obj in scene["objects"]:
+        if obj.get("id") == "StartGameData":
+            return [(g["name"], [entry["name"] for entry in g["levels"]]) for g in obj["fields"]["groups"]]
+    raise SystemExit("level_critic: the start scene holds no game data groups")
+
+
+# ---------------------------------------------------------------- builds
+
+
+class Build:
+    def __init__(self, name, kind, parts, presses, taps=None, raw=None):
+        self.name = name
+        self.kind = kind  # solution, pilot, less, library, random
+        self.parts = parts  # [(x, y, type)]
+        self.presses = presses  # [(time, category, facing)]
+        self.taps = taps or {}  # (x, y) -> taps
+        self.raw = raw  # the shipped files' texts, written as they are
+        self.note = ""
+
+    def types(self):
+        return [t for _, _, t in self.parts]
+
+    def record(self):
+        units = "".join(
+            '    <ContraptionDatasetUnit x="%d" y="%d" partType="%d" rot="0" flipped="false" />\n' % (x, y, t)
+            for x, y, t in self.parts)
+        return ('<?xml version="1.0" encoding="utf-8"?>\n<ContraptionDataset>\n  <ContraptionDatasetList>\n' + units +
+                "  </ContraptionDatasetList>\n</ContraptionDataset>\n")
+
+    def presses_file(self, tray, budget):
+        return json.dumps({
+            "tray": tray,
+            "timeBudget": budget,
+            "presses": [{"time": round(t, 3), "category": c, "facing": f} for t, c, f in self.presses],
+            "taps": [{"x": x, "y": y, "taps": n} for (x, y), n in sorted(self.taps.items()) if n],
+        })
+
+    def key(self):
+        return tuple(sorted(self.parts))
+
+
+def read_solution(sources, level):
+    folder = os.path.join(sources, "solutions")
+    with open(os.path.join(folder, level + ".xml")) as f:
+        xml = f.read()
+    with open(os.path.join(folder, level + ".json")) as f:
+        presses_text = f.read()
+    parts = [(int(x), int(y), int(t)) for x, y, t in
+             re.findall(r'x="(-?\d+)" y="(-?\d+)" partType="(\d+)"', xml)]
+    doc = json.loads(presses_text)
+    presses = [(p["time"], p["category"], p["facing"]) for p in doc.get("presses", [])]
+    taps = {(t["x"], t["y"]): t["taps"] for t in doc.get("taps", [])}
+    return Build("solution", "solution", parts, presses, taps, raw=(xml, presses_text))
+
+
+def wildcard(presses):
+    return [(t, c, -1) for t, c, _ in presses]
+
+
+def one_part_less(solution):
+    builds = []
+    for i, (x, y, t) in enumerate(solution.parts):
+        if t == PILOT:
+            continue
+        parts = solution.parts[:i] + solution.parts[i + 1:]
+        taps = {k: v for k, v in solution.taps.items() if k != (x, y)}
+        build = Build("less-%d-%s-%d-%d" % (i, PARTS[t][0], x, y), "less", parts, wildcard(solution.presses), taps)
+        build.note = "without the %s at %d,%d" % (PARTS[t][0], x, y)
+        builds.append(build)
+    return builds
+
+
+def one_part_more(level, solution, most=9, per_type=3):
+    """The solution with one more part of a type the tray has left, at free cells next to it
+    (right, left, above, below of each part in turn; for each type up to three of them, spread
+    over that list): builds the objectives tell apart."""
+    used = {}
+    for _, _, t in solution.parts:
+        used[t] = used.get(t, 0) + 1
+    free = set(level.free_cells())
+    taken = {(x, y) for x, y, _ in solution.parts}
+    cells = []
+    for x, y, _ in solution.parts:
+        for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+            c = (x + dx, y + dy)
+            if c in free and c not in taken and c not in cells:
+                cells.append(c)
+    builds = []
+    for t in sorted(level.allowances):
+        if level.allowances[t] - used.get(t, 0) <= 0 or t == PILOT or not cells:
+            continue
+        count = min(per_type, len(cells))
+        for cell in [cells[(i * len(cells)) // count] for i in range(count)]:
+            build = Build("more-%s-%d-%d" % (PARTS[t][0], cell[0], cell[1]), "more",
+                          solution.parts + [(cell[0], cell[1], t)], wildcard(solution.presses), dict(solution.taps))
+            build.note = "with a %s at %d,%d" % (PARTS[t][0], cell[0], cell[1])
+            builds.append(build)
+            if len(builds) >= most:
+                return builds
+    return builds
+
+
+# The library: shapes drawn bottom row last; P pilot, F frame (a link where the tray has no
+# frames), E engine, W a wheel of the kind.
+LIBRARY_SHAPES = [
+    ("box", ["FPF", "W.W"]),
+    ("long-box", ["FPFFF", "W...W"]),
+    ("car", ["FPFEF", "W...W"]),
+    ("short-car", ["FPEF", "W..W"]),
+    ("cart", ["PF", "WW"]),
+    ("tall-car", [".P.", "FEF", "W.W"]),
+    ("tall-box", [".P.", "FFF", "W.W"]),
+]
+
+
+def shape_parts(rows, wheel, frame):
+    parts = []
+    height = len(rows)
+    for r, row in enumerate(rows):
+        y = height - 1 - r
+        for x, c in enumerate(row):
+            t = {"P": PILOT, "F": frame, "E": ENGINE, "W": wheel}.get(c)
+            if t is not None:
+                parts.append((x, y, t))
+    return parts
+
+
+def fits(level, parts):
+    counts = {}
+    for _, _, t in parts:
+        counts[t] = counts.get(t, 0) + 1
+    return all(level.allowances.get(t, 0) >= n for t, n in counts.items())
+
+
+def place(level, parts, preferred_x):
+    """The shape moved onto free cells of the grid: first at the preferred column, then
+    nearest to it; None when it fits nowhere."""
+    free = set(level.free_cells())
+    if not free:
+        return None
+    xs = sorted({x for x, _ in free}, key=lambda x: (abs(x - preferred_x), x))
+    ys = sorted({y for _, y in free})
+    for dy in ys:
+        for dx in xs:
+            moved = [(x + dx, y + dy, t) for x, y, t in parts]
+            if all((x, y) in free for x, y, _ in moved):
+                return moved
+    return None
+
+
+def standard_presses(types):
+    presses = []
+    for category in sorted({PARTS[t][1] for t in types if PARTS[t][2] == "toggle"}):
+        presses.append((0.0, category, -1))
+    return presses
+
+
+def library(level, solution):
+    builds = []
+    frame = FRAME if level.allowances.get(FRAME) else LINK
+    preferred = min(x for x, _, _ in solution.parts)
+    for wheel in WHEELS:
+        if not level.allowances.get(wheel):
+            continue
+        for shape, rows in LIBRARY_SHAPES:
+            parts = shape_parts(rows, wheel, frame)
+            if not fits(level, parts):
+                continue
+            placed = place(level, parts, preferred)
+            if placed is None:
+                continue
+            build = Build("lib-%s-%s" % (shape, PARTS[wheel][0]), "library", placed, standard_presses([t for _, _, t in placed]))
+            build.note = "%s on %s" % (shape, PARTS[wheel][0])
+            builds.append(build)
+    return builds
+
+
+def random_presses(rng, types):
+    presses = []
+    for category, kind in sorted({(PARTS[t][1], PARTS[t][2]) for t in types if PARTS[t][2]}):
+        if kind == "toggle":
+            presses.append((rng.choice([0.0, 0.0, round(rng.uniform(0.0, 3.0), 2)]), category, -1))
+        elif kind == "once":
+            for _ in range(rng.randint(1, 3) if category == 1 else 1):
+                presses.append((round(rng.uniform(0.0, 6.0), 2), category, -1))
+        elif kind == "repeat":
+            period = rng.uniform(0.35, 1.3)
+            at = rng.uniform(0.0, 3.0)
+            for _ in range(rng.randint(3, 12)):
+                presses.append((round(at, 2), category, -1))
+                at += period
+    presses.sort()
+    return presses
+
+
+def random_build(rng, level, index):
+    free = level.free_cells()
+    if not free:
+        return None
+    pool = [t for t, n in level.allowances.items() if t != PILOT for _ in range(n)]
+    total = rng.randint(1, len(pool)) if pool else 0
+    rng.shuffle(pool)
+    pilot_cell = rng.choice(free)
+    parts = [(pilot_cell[0], pilot_cell[1], PILOT)]
+    taken = {pilot_cell}
+    freeset = set(free)
+    for t in pool[:total]:
+        frontier = sorted({(x + dx, y + dy) for x, y in taken for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))
+                           if (x + dx, y + dy) in freeset and (x + dx, y + dy) not in taken})
+        if not frontier:
+            break
+        cell = rng.choice(frontier)
+        taken.add(cell)
+        parts.append((cell[0], cell[1], t))
+    taps = {(x, y): rng.randint(0, 3) for x, y, t in parts if PARTS[t][3]}
+    types = [t for _, _, t in parts]
+    build = Build("rand-%03d" % index, "random", parts, random_presses(rng, types), taps)
+    return build
+
+
+# ---------------------------------------------------------------- running
+
+
+class Runner:
+    def __init__(self, player, data, jobs, chunk, budget, workdir, verbose):
+        self.player = player
+        self.data = data
+        self.jobs = jobs
+        self.chunk = chunk
+        self.budget = budget
+        self.workdir = workdir
+        self.verbose = verbose
+
+    def write(self, level, builds, tray, folder):
+        os.makedirs(folder, exist_ok=True)
+        for b in builds:
+            if b.raw is not None:
+                xml, presses = b.raw
+                doc = json.loads(presses)
+                doc["timeBudget"] = self.budget
+                presses = json.dumps(doc)
+            else:
+                xml, presses = b.record(), b.presses_file(tray, self.budget)
+            with open(os.path.join(folder, b.name + ".xml"), "w") as f:
+                f.write(xml)
+            with open(os.path.join(folder, b.name + ".json"), "w") as f:
+                f.write(presses)
+
+    def tasks(self, level, builds, data, folder):
+        """(level, data, list file, build names) per process. The builds the rules look at
+        one by one each get a process of their own, so that each plays in the level as it
+        opens; the random ones share processes, one after the other in the same level."""
+        tasks = []
+        single = [b for b in builds if b.kind != "random"]
+        shared = [b for b in builds if b.kind == "random"]
+        groups = [[b] for b in single] + [shared[i:i + self.chunk] for i in range(0, len(shared), self.chunk)]
+        for i, part in enumerate(groups):
+            list_file = os.path.join(folder, "list-%04d.txt" % i)
+            tasks.append((level, data, list_file, [b.name for b in part]))
+        return tasks
+
+    def run_task(self, task):
+        level, data, list_file, names = task
+        results = {}
+        remaining = list(names)
+        # A completed build ends its process (the level opens afresh for the next), as does
+        # a process that dies: the next one starts from the first build left unplayed.
+        while remaining:
+            with open(list_file, "w") as f:
+                f.write("".join(n + ".xml\n" for n in remaining))
+            save = tempfile.mkdtemp(prefix="save-", dir=self.workdir)
+            proc = subprocess.run([self.player, "-batchmode", "-datafolder", data, "-level", level, "-build",
+                                   list_file, "-savefolder", save], stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT, text=True, errors="replace")
+            shutil.rmtree(save, ignore_errors=True)
+            for line in proc.stdout.splitlines():
+                m = LINE.match(line.strip())
+                if m and m.group(1) == level:
+                    results[m.group(2)] = (m.group(3) == "completed", float(m.group(4)), int(m.group(5)))
+            played = [n for n in remaining if n in results]
+            if not played:
+                if self.verbose:
+                    sys.stderr.write(proc.stdout[-3000:])
+                # The first build cannot be played: it counts as failed, the others go on.
+                results[remaining[0]] = (False, 0.0, 0)
+            remaining = [n for n in remaining if n not in results]
+        return results
+
+    def run_all(self, tasks):
+        results = {}
+        with concurrent.futures.ThreadPoolExecutor(max_workers=self.jobs) as pool:
+            for (level, data, _, _), found in zip(tasks, pool.map(self.run_task, tasks)):
+                for name, result in found.items():
+                    results[(level, data, name)] = result
+        return results
+
+
+def build_variant_data(sources, builder, level, node_names, folder):
+    """A data folder built from the sources with the named nodes of the level taken out."""
+    # A copy of the sources (the builder takes no files from outside its folder), the
+    # level's file written anew.
+    variant = os.path.join(folder, "sources")
+    shutil.copytree(sources, variant, symlinks=True)
+    level_file = os.path.join(variant, "levels", level + ".json")
+    with open(level_file) as f:
+        source = json.load(f)
+    source["nodes"] = [n for n in source["nodes"] if n.get("name", n.get("group")) not in node_names]
+    with open(level_file, "w") as f:
+        json.dump(source, f)
+    data = os.path.join(folder, "Data")
+    proc = subprocess.run([builder, variant, data], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if proc.returncode != 0:
+        raise SystemExit("level_critic: the data without %s/%s did not build:\n%s" % (level, ", ".join(node_names),
+                                                                                   proc.stdout))
+    return data
+
+
+# ---------------------------------------------------------------- judging
+
+
+def describe(build):
+    return " ".join("%s@%d,%d" % (PARTS[t][0], x, y) for x, y, t in build.parts)
+
+
+def stars_text(results):
+    return "".join(str(r[2]) if r[0] else "-" for r in results)
+
+
+def judge(level, notes, builds, results, object_results):
+    """The level's figures and the rules it breaks."""
+    broken = []
+    by_kind = {}
+    for b in builds:
+        by_kind.setdefault(b.kind, []).append(b)
+    res = {b.name: results[b.name] for b in builds}
+    solution = by_kind["solution"][0]
+    sol = res[solution.name]
+    introduces = notes.get("introduces", [])
+    scenery = set(notes.get("scenery", []))
+    later = level.block > 0
+
+    if not sol[0] or sol[2] != 3:
+        broken.append("the solution earns %s, not three stars" % ("no completion" if not sol[0] else "%d" % sol[2]))
+    pilot = by_kind["pilot"][0]
+    if res[pilot.name][0] and later:
+        broken.append("the pilot alone completes it")
+    for b in by_kind.get("library", []):
+        if res[b.name][0] and later:
+            broken.append("the library's %s completes it (%d stars)" % (b.note, res[b.name][2]))
+    for b in by_kind.get("less", []):
+        r = res[b.name]
+        if r[0] and r[2] >= sol[2]:
+            broken.append("the solution %s still earns %d stars" % (b.note, r[2]))
+    for t in introduces:
+        winners = [b for b in builds if t not in b.types() and res[b.name][0]]
+        if winners:
+            b = winners[0]
+            broken.append("%d builds without the %s it introduces complete it (%s %s: %s)" % (
+                len(winners), PARTS[t][0], b.kind, b.note or b.name, describe(b)))
+    randoms = by_kind.get("random", [])
+    wins = [b for b in randoms if res[b.name][0]]
+    share = len(wins) / len(randoms) if randoms else 0.0
+    if later and share > RANDOM_WIN_SHARE:
+        broken.append("%.1f %% of the random builds win (at most %.0f %%)" % (share * 100, RANDOM_WIN_SHARE * 100))
+    if wins and sum(res[b.name][2] for b in wins) / len(wins) >= sol[2]:
+        broken.append("the random set's winning builds earn as many stars as the solution on average")
+    winners = [b for b in builds if b.kind != "solution" and res[b.name][0]]
+    if not any(res[b.name][2] < 3 for b in winners):
+        broken.append("no winning build earns fewer than three stars")
+    for node, (prefab, without) in object_results.items():
+        if all(n in scenery for n in node.split(" + ")):
+            continue
+        r = without[solution.name]
+        # An object takes part when without it the solution fares otherwise, or a build it
+        # stops (the pilot alone, a common build) gets through.
+        opened = [n for n, w in without.items() if n != solution.name and w[0] and not res[n][0]]
+        if r[0] == sol[0] and r[2] == sol[2] and not opened:
+            broken.append("without its %s (%s) the solution still earns %d stars and nothing else gets through: "
+                          "scenery not named as such" % (node, prefab, r[2]))
+    in_ground = [c for c in level.cells if level.cell_in_ground(c)]
+    if in_ground:
+        broken.append("%d buildable cells lie in the ground (%s)" % (len(in_ground), ", ".join("%d,%d" % c for c in in_ground[:6])))
+    if any(res[b.name][0] for b in builds if b.kind == "solution") and any(
+            (x, y) in in_ground for x, y, _ in solution.parts):
+        broken.append("the solution places parts in the ground")
+
+    smallest = min((b for b in builds if res[b.name][0]), key=lambda b: (len(b.parts), -res[b.name][2]), default=None)
+    figures = {
+        "solution": {"completed": sol[0], "time": sol[1], "stars": sol[2], "parts": len(solution.parts)},
+        "pilot": res[pilot.name],
+        "less": stars_text([res[b.name] for b in by_kind.get("less", [])]),
+        "library": {b.note: res[b.name] for b in by_kind.get("library", [])},
+        "library_wins": sum(1 for b in by_kind.get("library", []) if res[b.name][0]),
+        "library_count": len(by_kind.get("library", [])),
+        "random": len(randoms),
+        "random_wins": len(wins),
+        "random_share": share,
+        "random_mean_stars": (sum(res[b.name][2] for b in wins) / len(wins)) if wins else None,
+        "smallest": None if smallest is None else {
+            "parts": len(smallest.parts), "kind": smallest.kind, "name": smallest.name,
+            "types": sorted(PARTS[t][0] for t in smallest.types()), "stars": res[smallest.name][2]},
+        "objects": {node: {"prefab": prefab, "completed": w[solution.name][0], "stars": w[solution.name][2],
+                           "opens": [n for n, x in w.items() if n != solution.name and x[0] and not res[n][0]],
+                           "scenery": all(n in scenery for n in node.split(" + "))}
+                    for node, (prefab, w) in object_results.items()},
+    }
+    return figures, broken
+
+
+def shared(levels, solutions):
+    """Pairs of levels with the same solution or the same ground."""
+    broken = {}
+    names = list(levels)
+    for i, a in enumerate(names):
+        for b in names[i + 1:]:
+            if solutions[a].key() == solutions[b].key():
+                broken.setdefault(b, []).append("its solution is %s's" % a)
+            ga = sorted(tuple(map(tuple, p)) for _, p in levels[a].grounds)
+            gb = sorted(tuple(map(tuple, p)) for _, p in levels[b].grounds)
+            if ga == gb:
+                broken.setdefault(b, []).append("its ground is %s's" % a)
+    return broken
+
+
+def ground_to_bounds(level):
+    """The ground reaches the level's bounds: its left and right edges and, across the whole
+    width, its bottom."""
+    polygons = [p for _, p in level.grounds]
+    if not polygons:
+        return ["it has no ground"]
+    faults = []
+    left = min(x for p in polygons for x, _ in p)
+    right = max(x for p in polygons for x, _ in p)
+    if left > BOUNDS["left"]:
+        faults.append("its ground starts at x %.1f, inside the bounds' left edge %.0f" % (left, BOUNDS["left"]))
+    if right < BOUNDS["right"]:
+        faults.append("its ground ends at x %.1f, inside the bounds' right edge %.0f" % (right, BOUNDS["right"]))
+    step = 0.5
+    x = BOUNDS["left"] + 0.25
+    gaps = []
+    while x < BOUNDS["right"]:
+        if not any(point_in_polygon(x, BOUNDS["bottom"] + 0.25, p) for p in polygons):
+            gaps.append(x)
+        x += step
+    if gaps:
+        faults.append("no ground at the bounds' bottom from x %.1f to %.1f" % (gaps[0], gaps[-1]))
+    return faults
+
+
+# ---------------------------------------------------------------- report
+
+
+def level_table(level, builds, results, figures, broken):
+    lines = ["## %s (%s, block %d): %d builds" % (level.name, level.episode, level.block + 1, len(builds))]
+    lines.append("| build | parts | outcome | time | stars |")
+    lines.append("|---|---|---|---|---|")
+    for b in builds:
+        if b.kind == "random":
+            continue
+        r = results[b.name]
+        lines.append("| %s %s | %d | %s | %.2f | %d |" % (b.kind, b.note or b.name, len(b.parts),
+                                                       "completed" if r[0] else "failed", r[1], r[2]))
+    for b in [b for b in builds if b.kind == "random" and results[b.name][0]][:12]:
+        r = results[b.name]
+        lines.append("| random %s: %s | %d | completed | %.2f | %d |" % (b.name, describe(b), len(b.parts), r[1], r[2]))
+    f = figures
+    lines.append("| random (%d) | | %d won (%.1f %%) | | %s |" % (
+        f["random"], f["random_wins"], f["random_share"] * 100,
+        "mean %.2f" % f["random_mean_stars"] if f["random_mean_stars"] is not None else "-"))
+    for node, o in f["objects"].items():
+        lines.append("| without %s (%s)%s | | %s%s | | %d |" % (
+            node, o["prefab"], " scenery" if o["scenery"] else "", "completed" if o["completed"] else "failed",
+            (", and then " + ", ".join(o["opens"]) + " win") if o["opens"] else "", o["stars"]))
+    for rule in broken:
+        lines.append("- BROKEN: " + rule)
+    return "\n".join(lines)
+
+
+def summary_table(levels, figures, broken):
+    lines = ["| level | block | solution | pilot | less one part | library won | random won | mean stars | smallest win | broken |",
+             "|---|---|---|---|---|---|---|---|---|---|"]
+    for name, level in levels.items():
+        f = figures[name]
+        s = f["solution"]
+        small = f["smallest"]
+        lines.append("| %s | %s %d | %s %.2f s %d* (%d parts) | %s | %s | %d/%d | %d/%d (%.1f %%) | %s | %s | %d |" % (
+            name, level.episode, level.block + 1, "won" if s["completed"] else "failed", s["time"], s["stars"], s["parts"],
+            "won" if f["pilot"][0] else "failed", f["less"] or "-", f["library_wins"], f["library_count"],
+            f["random_wins"], f["random"], f["random_share"] * 100,
+            "%.2f" % f["random_mean_stars"] if f["random_mean_stars"] is not None else "-",
+            "-" if small is None else "%d parts (%s)" % (small["parts"], small["kind"]), len(broken[name])))
+    return "\n".join(lines)
+
+
+# ---------------------------------------------------------------- main
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--sources", default=os.path.join(root, "data"), help="the data sources (default: data)")
+    parser.add_argument("--data", default=os.path.join(root, "build", "Data"), help="the built Data folder")
+    parser.add_argument("--player", default=os.path.join(root, "build", "zozez"))
+    parser.add_argument("--data-builder", default=os.path.join(root, "build", "tools", "DataBuilder", "zozez-data"))
+    parser.add_argument("--levels", default="", help="comma-separated levels (default: every level of the groups)")
+    parser.add_argument("--random", type=int, default=300, help="random builds per level (default 300)")
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="parallel player processes")
+    parser.add_argument("--chunk", type=int, default=25, help="builds per player process")
+    parser.add_argument("--budget", type=float, default=30.0, help="game seconds a run may take")
+    parser.add_argument("--no-objects", action="store_true",
+                        help="skip the runs without each kind of placed object (every object of one prefab)")
+    parser.add_argument("--json", help="write the figures and broken rules to this file")
+    parser.add_argument("--results", help="write every build's parts, outcome, time and stars to this file")
+    parser.add_argument("--tables", action="store_true", help="print every level's table")
+    parser.add_argument("--keep", help="keep the builds and lists in this folder")
+    parser.add_argument("--verbose", action="store_true")
+    args = parser.parse_args()
+
+    started = time.time()
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), LEVEL_NOTES_FILE)) as f:
+        notes = json.load(f)
+    order = read_part_order(args.sources)
+    groups = read_groups(args.sources)
+    wanted = [n for n in args.levels.split(",") if n]
+    levels = {}
+    for episode, names in groups:
+        for i, name in enumerate(names):
+            if not wanted or name in wanted:
+                levels[name] = Level(args.sources, name, i // 5, episode)
+    if wanted and set(wanted) - set(levels):
+        raise SystemExit("level_critic: no group holds %s" % ", ".join(sorted(set(wanted) - set(levels))))
+
+    workdir = args.keep or tempfile.mkdtemp(prefix="level-critic-")
+    os.makedirs(workdir, exist_ok=True)
+    runner = Runner(args.player, args.data, args.jobs, args.chunk, args.budget, workdir, args.verbose)
+    plan = {}
+    solutions = {}
+    tasks = []
+    for name, level in levels.items():
+        solution = read_solution(args.sources, name)
+        solutions[name] = solution
+        pilot_cell = next((x, y) for x, y, t in solution.parts if t == PILOT)
+        pilot = Build("pilot", "pilot", [(pilot_cell[0], pilot_cell[1], PILOT)], [])
+        pilot.note = "alone"
+        rng = random.Random("%d-%s" % (args.seed, name))
+        randoms = [b for b in (random_build(rng, level, i) for i in range(args.random)) if b is not None]
+        builds = ([solution, pilot] + one_part_less(solution) + one_part_more(level, solution) + library(level, solution) +
+                  randoms)
+        tray = [t for t in order if level.allowances.get(t)]
+        folder = os.path.join(workdir, name)
+        runner.write(name, builds, tray, folder)
+        plan[name] = builds
+        tasks += runner.tasks(name, builds, args.data, folder)
+        # The solution in copies of the level without each of its objects.
+        if not args.no_objects:
+            kinds = {}
+            for node, prefab in level.objects:
+                kinds.setdefault(prefab or node, []).append(node)
+            for prefab, nodes in kinds.items():
+                node = " + ".join(nodes)
+                variant = os.path.join(workdir, name + "-without-" + re.sub(r"[^A-Za-z0-9]", "_", node))
+                data = build_variant_data(args.sources, args.data_builder, name, nodes, variant)
+                probes = [b for b in builds if b.kind in ("solution", "pilot", "library")]
+                runner.write(name, probes, tray, variant)
+                tasks += runner.tasks(name, probes, data, variant)
+                plan.setdefault("objects", []).append((name, node, prefab, data))
+    results = runner.run_all(tasks)
+
+    figures = {}
+    broken = {}
+    sharing = shared(levels, solutions)
+    for name, level in levels.items():
+        res = {b.name: results[(name, args.data, b.name)] for b in plan[name]}
+        object_results = {node: (prefab, {b.name: results[(lvl, data, b.name)] for b in plan[name]
+                                          if (lvl, data, b.name) in results})
+                          for lvl, node, prefab, data in plan.get("objects", []) if lvl == name}
+        figures[name], broken[name] = judge(level, notes.get(name, {}), plan[name], res, object_results)
+        broken[name] += sharing.get(name, []) + ground_to_bounds(level)
+        if args.tables:
+            print(level_table(level, plan[name], res, figures[name], broken[name]))
+            print()
+    print(summary_table(levels, figures, broken))
+    runs = len(tasks) and sum(len(t[3]) for t in tasks)
+    elapsed = time.time() - started
+    print()
+    print("critic: %d levels, %d runs in %d processes, %.1f s with %d jobs" % (len(levels), runs, len(tasks), elapsed,
+                                                                            args.jobs))
+    failing = {n: b for n, b in broken.items() if b}
+    for name, rules in failing.items():
+        for rule in rules:
+            print("%s: %s" % (name, rule))
+    if args.results:
+        with open(args.results, "w") as f:
+            json.dump({name: [{"name": b.name, "kind": b.kind, "note": b.note, "parts": b.parts,
+                               "result": results[(name, args.data, b.name)]} for b in plan[name]]
+                       for name in levels}, f)
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump({"levels": figures, "broken": broken, "runs": runs, "seconds": elapsed}, f, indent=1,
+                      default=list)
+    if not args.keep:
+        shutil.rmtree(workdir, ignore_errors=True)
+    return 1 if failing else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
