@@ -94,6 +94,22 @@ template <class Reader> bool SkipResourceImageEntry(Reader& reader)
     return true;
 }
 
+// The start of reading a blob array: its count, then either a resource-image entry (the
+// array keeps what it held) or an emptied array. The count when its elements follow in the
+// stream (minStreamBytes each, within the bytes left), else -1.
+template <class Reader, class Array> int32_t BeginBlobArrayRead(Reader& reader, Array& array, size_t minStreamBytes)
+{
+    int32_t count = 0;
+    reader.ReadValue(count);
+    if (SkipResourceImageEntry(reader))
+        return -1;
+    array.m_Count = 0;
+    array.m_Data.Set(nullptr);
+    if (!CountFits(count, count > 0 && reader.CanRead(uint64_t(count) * minStreamBytes)))
+        return -1;
+    return count;
+}
+
 // A blob array: a signed count, then the elements. Reading gives the array fresh storage;
 // a count the remaining bytes cannot hold (minStreamBytes each) or a failed allocation
 // leaves it empty.
@@ -104,14 +120,8 @@ void TransferBlobArray(TransferFunction& transfer, BlobArray<T>& array, const ch
         return;
     else if constexpr (TransferFunction::kIsReading)
     {
-        auto& reader = transfer.GetCachedReader();
-        int32_t count = 0;
-        reader.ReadValue(count);
-        if (SkipResourceImageEntry(reader))
-            return;
-        array.m_Count = 0;
-        array.m_Data.Set(nullptr);
-        if (!CountFits(count, count > 0 && reader.CanRead(uint64_t(count) * minStreamBytes)))
+        const int32_t count = BeginBlobArrayRead(transfer.GetCachedReader(), array, minStreamBytes);
+        if (count < 0)
             return;
         const size_t alignment = alignof(T) > 4 ? alignof(T) : 4;
         memory::Allocator* allocator = GetAllocator(transfer);
@@ -206,14 +216,8 @@ void TransferReferenceArray(TransferFunction& transfer, BlobArray<OffsetPtr<T>>&
         return;
     else if constexpr (TransferFunction::kIsReading)
     {
-        auto& reader = transfer.GetCachedReader();
-        int32_t count = 0;
-        reader.ReadValue(count);
-        if (SkipResourceImageEntry(reader))
-            return;
-        array.m_Count = 0;
-        array.m_Data.Set(nullptr);
-        if (!CountFits(count, count > 0 && reader.CanRead(uint64_t(count) * minStreamBytes)))
+        const int32_t count = BeginBlobArrayRead(transfer.GetCachedReader(), array, minStreamBytes);
+        if (count < 0)
             return;
         memory::Allocator* allocator = GetAllocator(transfer);
         void* memory = allocator != nullptr ? allocator->Allocate(sizeof(OffsetPtr<T>) * size_t(count), 8) : nullptr;
