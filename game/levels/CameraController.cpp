@@ -362,8 +362,19 @@ void CameraController::LevelStateStep(LevelManager* level, int32_t state)
         if (!ZozezEngine::IsAlive(running) || !ZozezEngine::IsAlive(running->get_FocusPart()) ||
             ZozezEngine::Time::get_deltaTime() == 0.0F)
             return;
-        if (mode != kModeFollow)
+        if (mode != kModeFollow || running != followed)
         {
+            // A retry's run starts from the build view, as the first run did, not from where
+            // the run before it ended.
+            Vector3 start;
+            float startSize = buildViewSize;
+            if (mode == kModeFollow && GetBuildViewTarget(start, startSize))
+            {
+                targetPosition.x = start.x;
+                targetPosition.y = start.y;
+                targetSize = startSize;
+            }
+            followed = running;
             mode = kModeFollow;
             offScreen = false;
             autoFitZoom = 0.0F;

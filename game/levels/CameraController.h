@@ -22,6 +22,7 @@
 #include "platform/runtime/Enumerator.h"
 #include "platform/runtime/List.h"
 
+class Contraption;
 class LevelManager;
 
 // One frame of a drag: when, and how far the view moved in world units.
@@ -101,6 +102,8 @@ public:
     ZZ_PRIVATE_FIELD(ZozezEngine::Camera*, ownCamera);
     ZZ_PRIVATE_FIELD(ZozezEngine::Camera*, screenCamera);
     ZZ_PRIVATE_FIELD(SlingshotCreature*, lastAlert);
+    // The running contraption the follow view was set up for: a retry's new one starts over.
+    ZZ_PRIVATE_FIELD(Contraption*, followed);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);

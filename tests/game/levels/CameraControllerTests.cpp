@@ -6,6 +6,7 @@
 #include "tests/game/levels/LevelTestFixture.h"
 
 #include "game/core/GameTags.h"
+#include "game/core/LevelCodes.h"
 #include "game/hud/SharedEvents.h"
 #include "game/levels/CameraController.h"
 #include "game/levels/CameraPreview.h"
@@ -498,6 +499,28 @@ TEST_F(CameraTest, InARunTheCameraLeadsTheCentralPartAndStopsAtTheLevelsEdge)
     }
     EXPECT_GT(focus->get_transform()->get_position().x, 85.0F);
     EXPECT_NEAR(90.0F - kAspect * SizeOf(m_Camera), PositionOf(m_Camera).x, 1e-3F) << "held at the right edge";
+}
+
+// A retry's run starts where the first run started, not where the last one ended.
+TEST_F(CameraTest, ARetryPutsTheViewBackOnTheBuildView)
+{
+    LevelBounds* bounds = LevelBounds::New(-30.0F, 20.0F, 120.0F, 40.0F);
+    m_Level = MakeBuiltLevel(bounds, Vector3(2.0F, 4.0F, 0.0F));
+    for (int i = 0; i < 60; ++i)
+        RunGameFrame(0.05);
+    const Vector3 built = PositionOf(m_Camera);
+    const float builtSize = SizeOf(m_Camera);
+    StartFloatingRun(m_Level, Vector3(10.0F, 0.0F, 0.0F));
+    for (int i = 0; i < 60; ++i)
+        RunGameFrame(0.05);
+    ASSERT_GT(PositionOf(m_Camera).x, built.x + 20.0F) << "the view followed the run";
+
+    EventDispatcher<GameEvent>::Send(GameEvent(static_cast<int32_t>(GameEventCode::RestartRun)));
+    RunGameFrame(0.05);
+    EXPECT_NEAR(built.x, PositionOf(m_Camera).x, 1.0F);
+    EXPECT_NEAR(built.y, PositionOf(m_Camera).y, 1.0F);
+    EXPECT_NEAR(builtSize, SizeOf(m_Camera), 1.0F);
+    EXPECT_EQ(CameraController::kModeFollow, m_Camera->get_Mode());
 }
 
 TEST_F(CameraTest, ADragSuspendsFollowingUntilFourIdleSecondsAndADoubleTapGlidesBackFaster)
