@@ -129,6 +129,13 @@ TEST_F(LevelTimeDisplayTest, TheGoalFollowsTheReachableTierAndEmptiesOnceBeyondT
     EXPECT_EQ(0.0F, LabelColor(display->goalLabel).g) << "tier 2 colour";
     EXPECT_FALSE(extra->get_activeSelf());
 
+    // A level that sets no targets shows none, also at the 0 s a new run starts with.
+    display->timeGoal = LevelTimeGoal::New(0.0F, 0.0F);
+    level->set_RunTime(0.0F);
+    display->UpdateGoal();
+    EXPECT_EQ("", Text(display->goalLabel));
+    level->set_RunTime(30.0F);
+
     // The same target is not drawn again; the running time is written each frame.
     display->goalLabel->set_text(Managed::NewString("kept"));
     display->running = true;
