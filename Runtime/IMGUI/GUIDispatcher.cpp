@@ -28,7 +28,7 @@ struct BehaviourGUIRecord
 
 bool InvokeBehaviour(void* object, int layoutMode)
 {
-    return static_cast<MonoBehaviour*>(object)->DoGUI(layoutMode, 0);
+    return static_cast<MonoBehaviour*>(object)->RunOnGUI(layoutMode, 0);
 }
 
 ControlIDList* BehaviourIDList(void* object)
@@ -127,7 +127,7 @@ GUIDispatchHandler MakeBehaviourHandler(MonoBehaviour& behaviour)
 {
     GUIDispatchHandler handler;
     handler.object = &behaviour;
-    handler.takesLayoutPass = behaviour.GetUseGUILayout();
+    handler.takesLayoutPass = behaviour.TakesLayoutPass();
     handler.invoke = &InvokeBehaviour;
     handler.getIDList = &BehaviourIDList;
     return handler;

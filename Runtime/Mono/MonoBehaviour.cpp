@@ -342,7 +342,7 @@ void MonoBehaviour::RemoveFromManager()
         SwitchAudioFilter(1);
 }
 
-bool MonoBehaviour::DoGUI(int layoutType, int skinMode)
+bool MonoBehaviour::RunOnGUI(int layoutType, int skinMode)
 {
     if (GetInstance() == nullptr || !GetMethod(kScriptMessageOnGUI))
         return false;

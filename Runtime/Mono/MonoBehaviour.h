@@ -75,7 +75,7 @@ public:
     bool WillDestroyScript();
     // OnGUI for one GUI event; the two integers come from the GUI manager. True when the
     // behaviour used the event.
-    bool DoGUI(int layoutType, int skinMode);
+    bool RunOnGUI(int layoutType, int skinMode);
     void CallOnRenderObject();
     // Main, then Start, once per instance (either may start a coroutine).
     void CallStart();
@@ -111,7 +111,7 @@ public:
     bool GetDidAwake() const { return m_DidAwake != 0; }
     bool GetDidStart() const { return m_DidStart != 0; }
     bool IsBeingDestroyed() const { return m_IsDestroying != 0; }
-    bool GetUseGUILayout() const { return m_UseGUILayout != 0; }
+    bool TakesLayoutPass() const { return m_UseGUILayout != 0; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use ? 1 : 0; }
     void* GetGUILayoutCache() const { return m_GUILayoutCache; }
     void SetGUILayoutCache(void* cache) { m_GUILayoutCache = cache; }
