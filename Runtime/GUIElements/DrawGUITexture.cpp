@@ -213,7 +213,7 @@ ScopedPixelProjection::ScopedPixelProjection(float width, float height)
     std::memcpy(m_World, device.GetWorldMatrix(), sizeof(m_World));
     std::memcpy(m_View, device.GetViewMatrix(), sizeof(m_View));
     std::memcpy(m_Projection, device.GetProjectionMatrix(), sizeof(m_Projection));
-    LoadPixelProjection(Rectf(0.0F, 0.0F, width, height), device, true, 0);
+    LoadPixelMatrix(Rectf(0.0F, 0.0F, width, height), true, 0);
     device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
 }
 

@@ -49,7 +49,7 @@ LineRenderer::LineRenderer(MemoryLabel label) : Renderer(kRendererLine, label)
 {
     m_Parameters.m_StartColor = ColorRGBA32(0, 0, 0, 0);
     m_Parameters.m_EndColor = ColorRGBA32(0, 0, 0, 0);
-    m_Parameters.viewMatrix.SetIdentity();
+    m_Parameters.worldToCamera.SetIdentity();
     SetVisible(false);
 }
 
@@ -213,7 +213,7 @@ void LineRenderer::Render(int, const ChannelAssigns& channels)
         return;
     }
     m_Parameters.vertices = static_cast<LineVertex*>(vertices);
-    m_Parameters.viewMatrix = camera->GetWorldToCameraMatrix();
+    m_Parameters.worldToCamera = camera->GetWorldToCameraMatrix();
     BuildLineStrip(m_Parameters, points, int32_t(count));
     m_Parameters.vertices = nullptr;
     vbo.ReleaseChunk(vertexCount, 0);

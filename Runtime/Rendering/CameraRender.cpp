@@ -225,8 +225,9 @@ void ApplyHalfTexelOffset(int mode, Matrix4x4f& projection)
     projection[13] -= projection[5] * y;
 }
 
-void LoadPixelProjection(const Rectf& rect, GfxDevice& device, bool setView, int halfTexelMode)
+void LoadPixelMatrix(const Rectf& rect, bool setView, int halfTexelMode)
 {
+    GfxDevice& device = GetGfxDevice();
     Matrix4x4f projection = CalculateOrthoMatrixForRect(rect);
     ApplyHalfTexelOffset(halfTexelMode, projection);
     device.SetProjectionMatrix(projection.GetPtr());

@@ -20,10 +20,9 @@ void MakeOrthoMatrix(const Rectf& rect, Matrix4x4f& out);
 // Moves a projection by the device's half-texel offset: x 0.5, y -0.5 towards the screen or
 // 0.5 into a render texture, y negated for mode 1; nothing on devices without the offset.
 void ApplyHalfTexelOffset(int mode, Matrix4x4f& projection);
-class GfxDevice;
 // One unit per pixel of the rectangle, origin at its lower left, as the device's projection
 // (with the half-texel offset of the mode); with setView the view becomes identity.
-void LoadPixelProjection(const Rectf& rect, GfxDevice& device, bool setView, int halfTexelMode);
+void LoadPixelMatrix(const Rectf& rect, bool setView, int halfTexelMode);
 // The unit square (0..1 in x and y) with the given near and far as projection, view
 // identity; the device's half-texel offset is applied (in texels of the current target)
 // unless noHalfTexel is set.

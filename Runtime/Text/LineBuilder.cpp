@@ -18,7 +18,7 @@ void BuildLineStrip(LineParameters& parameters, const Vector3f* points, int32_t 
 {
     if (points == nullptr || parameters.vertices == nullptr || count < 2)
         return;
-    const Matrix4x4f& view = parameters.viewMatrix;
+    const Matrix4x4f& view = parameters.worldToCamera;
     Vector3f direction;
     for (int32_t i = 0; i < count; ++i)
     {

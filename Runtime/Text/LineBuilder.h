@@ -27,7 +27,7 @@ struct LineParameters
     float endWidth = 1.0F;
     ColorRGBA32 m_StartColor = ColorRGBA32(255, 255, 255, 255);
     ColorRGBA32 m_EndColor = ColorRGBA32(255, 255, 255, 255);
-    Matrix4x4f viewMatrix;            // the strip's space; only the upper three rows apply
+    Matrix4x4f worldToCamera;         // the strip's space; only the upper three rows apply
     LineVertex* vertices = nullptr;   // room for two vertices per point
     float bounds[6] = {};             // minimum x, y, z, maximum x, y, z; extended in place
 };

@@ -15,7 +15,7 @@ struct Strip
 
 void Build(Strip& strip, float depth)
 {
-    strip.parameters.viewMatrix.SetIdentity();
+    strip.parameters.worldToCamera.SetIdentity();
     strip.parameters.startWidth = 1.0F;
     strip.parameters.endWidth = 3.0F;
     strip.parameters.m_StartColor = ColorRGBA32(255, 0, 0, 255);
@@ -78,7 +78,7 @@ TEST(LineBuilder, RepeatedPointHasNoWidth)
 {
     LineVertex vertices[6];
     LineParameters parameters;
-    parameters.viewMatrix.SetIdentity();
+    parameters.worldToCamera.SetIdentity();
     parameters.vertices = vertices;
     const Vector3f points[3] = {Vector3f(0, 0, 5), Vector3f(0, 0, 5), Vector3f(1, 0, 5)};
     BuildLineStrip(parameters, points, 3);

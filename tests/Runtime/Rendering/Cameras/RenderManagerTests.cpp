@@ -278,7 +278,7 @@ TEST(DeviceMatricesTest, PixelMatricesCarryTheDevicesHalfTexelOffset)
     }
     scope.Device().SetUsesHalfTexelOffset(false);
     scope.Device().SetViewMatrix(Matrix4x4f::identity.GetPtr());
-    LoadPixelProjection(Rectf(0, 0, 64, 32), scope.Device(), true, 0);
+    LoadPixelMatrix(Rectf(0, 0, 64, 32), true, 0);
     EXPECT_EQ(0, std::memcmp(scope.Device().GetProjectionMatrix(),
                              CalculateOrthoMatrixForRect(Rectf(0, 0, 64, 32)).GetPtr(), sizeof(float) * 16));
     {
