@@ -452,42 +452,39 @@ void dtNavMesh::nearestPointOnPolygon3D(const dtMeshTile* tile, const dtPolygon*
     }
 }
 
-namespace
-{
-class TileNearestQuery final : public dtQueryCallback
-{
-public:
-    TileNearestQuery(const dtNavMesh* mesh, const float* centre) : m_Mesh(mesh) { dtCopy3(m_Centre, centre); }
-
-    void visitPolygons(const dtMeshTile* tile, const dtPolyHandle* handles, const dtPolygon* const* polys,
-                       int count) override
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            float p[3] = {0.0f, 0.0f, 0.0f};
-            m_Mesh->nearestPointOnPolygon3D(tile, polys[i], m_Centre, p);
-            const float d = dtDistSq3(m_Centre, p);
-            if (d < m_NearestDistSq)
-            {
-                m_NearestDistSq = d;
-                m_Nearest = handles[i];
-                dtCopy3(m_NearestPoint, p);
-            }
-        }
-    }
-
-    const dtNavMesh* m_Mesh;
-    dtPolyHandle m_Nearest = 0;
-    float m_NearestDistSq = FLT_MAX;
-    float m_Centre[3];
-    float m_NearestPoint[3] = {0.0f, 0.0f, 0.0f};
-};
-} // namespace
-
 dtPolyHandle dtNavMesh::findNearestPolyInTile(const dtMeshTile* tile, const float* centre, const float* extents,
                                               float* nearest) const
 {
-    TileNearestQuery query(this, centre);
+    class NearestQuery final : public dtQueryCallback
+    {
+    public:
+        NearestQuery(const dtNavMesh* mesh, const float* c) : m_Mesh(mesh) { dtCopy3(m_Centre, c); }
+
+        void visitPolygons(const dtMeshTile* visited, const dtPolyHandle* handles, const dtPolygon* const* polys,
+                           int count) override
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                float p[3] = {0.0f, 0.0f, 0.0f};
+                m_Mesh->nearestPointOnPolygon3D(visited, polys[i], m_Centre, p);
+                const float d = dtDistSq3(m_Centre, p);
+                if (d < m_NearestDistSq)
+                {
+                    m_NearestDistSq = d;
+                    m_Nearest = handles[i];
+                    dtCopy3(m_NearestPoint, p);
+                }
+            }
+        }
+
+        const dtNavMesh* m_Mesh;
+        dtPolyHandle m_Nearest = 0;
+        float m_NearestDistSq = FLT_MAX;
+        float m_Centre[3];
+        float m_NearestPoint[3] = {0.0f, 0.0f, 0.0f};
+    };
+
+    NearestQuery query(this, centre);
     collectPolygonsInTile(tile, centre, extents, query);
     if (nearest && query.m_Nearest)
         dtCopy3(nearest, query.m_NearestPoint);
