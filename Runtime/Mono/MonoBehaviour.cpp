@@ -15,6 +15,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "platform/runtime/Class.h"
@@ -98,14 +99,28 @@ MonoBehaviour::~MonoBehaviour()
     m_AudioFilter = nullptr;
 }
 
+namespace
+{
+// The order in which the awake queue wakes script components: their script's, 0 without one.
+int ScriptExecutionOrderOfBehaviour(Object& behaviour)
+{
+    const MonoScript* script = static_cast<MonoBehaviour&>(behaviour).GetScriptAsset();
+    return script != nullptr ? script->GetExecutionOrder() : 0;
+}
+} // namespace
+
 void MonoBehaviour::InitializeClass()
 {
+    SetScriptExecutionOrderQuery(&ScriptExecutionOrderOfBehaviour);
     RegisterAllowNameConversion("GUISkin", "customStyles", "m_CustomStyles");
     RegisterAllowNameConversion("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
-    RegisterAllMessagesHandler(kClassID, &HandleScriptMessage, &CanHandleScriptMessage);
+    RegisterAllMessagesHandler(kClassID, &DispatchScriptMessage, &CanHandleScriptMessage);
 }
 
-void MonoBehaviour::CleanupClass() {}
+void MonoBehaviour::CleanupClass()
+{
+    SetScriptExecutionOrderQuery(nullptr);
+}
 
 // --- Object operations ---------------------------------------------------------------
 
@@ -342,7 +357,12 @@ void MonoBehaviour::RemoveFromManager()
         SwitchAudioFilter(1);
 }
 
-bool MonoBehaviour::DoGUI(int layoutType, int skinMode)
+ControlIDList* MonoBehaviour::GetControlIDList()
+{
+    return s_MonoBehaviourHooks.getControlIDList != nullptr ? s_MonoBehaviourHooks.getControlIDList(*this) : nullptr;
+}
+
+bool MonoBehaviour::RunOnGUI(int layoutType, int skinMode)
 {
     if (GetInstance() == nullptr || !GetMethod(kScriptMessageOnGUI))
         return false;
@@ -469,7 +489,7 @@ ScriptingMethod MonoBehaviour::GetMethod(int index) const
 
 MonoScript* MonoBehaviour::GetScriptAsset() const
 {
-    return m_Script.Get();
+    return PPtrToMonoScript(m_Script);
 }
 
 ScriptingClassPtr MonoBehaviour::GetClass() const
@@ -514,7 +534,7 @@ void MonoBehaviour::SetScript(const PPtr<MonoScript>& script, ScriptingObjectPtr
         return;
     }
     m_Script = script;
-    MonoScript* asset = m_Script.Get();
+    MonoScript* asset = PPtrToMonoScript(m_Script);
     RebindBehaviour(asset != nullptr ? asset->GetScriptClass() : nullptr, instance, asset);
 }
 
@@ -634,7 +654,7 @@ bool MonoBehaviour::IsGameObjectActive() const
     return gameObject != nullptr && gameObject->IsActive();
 }
 
-ScriptingArrayPtr GetRequiredComponentsForClass(ScriptingClassPtr klass)
+ScriptingArrayPtr GetRequiredComponents(ScriptingClassPtr klass)
 {
     MonoManager* manager = GetMonoManagerPtr();
     if (klass == nullptr || manager == nullptr || !manager->GetCommonClasses().getRequiredComponents)
