@@ -6,6 +6,9 @@
 #include <cfloat>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -503,12 +506,33 @@ dtResult dtNavMesh::collectPolygons(const float* centre, const float* extents, d
     maxx = std::min(maxx, maxTileX);
     maxy = std::min(maxy, maxTileY);
     dtMeshTile* found[32];
+    const auto visitCell = [&](int x, int y) {
+        const int n = tilesAt(x, y, found, 32);
+        for (int i = 0; i < n; ++i)
+            collectPolygonsInTile(found[i], centre, extents, callback);
+    };
+    if (maxx < minx || maxy < miny)
+        return kResultSuccess;
+    // Tiles far apart make the range huge while most of its cells are empty: then only the
+    // occupied cells are visited, in the same row-by-row order.
+    const int64_t cells = (int64_t(maxx) - minx + 1) * (int64_t(maxy) - miny + 1);
+    if (cells > int64_t(tileCapacity))
+    {
+        std::vector<std::pair<int, int>> occupied; // (y, x)
+        for (int i = 0; i < tileCapacity; ++i)
+        {
+            const dtTileHeader* header = tiles[i].header;
+            if (header && header->x >= minx && header->x <= maxx && header->y >= miny && header->y <= maxy)
+                occupied.emplace_back(header->y, header->x);
+        }
+        std::sort(occupied.begin(), occupied.end());
+        occupied.erase(std::unique(occupied.begin(), occupied.end()), occupied.end());
+        for (const auto& [y, x] : occupied)
+            visitCell(x, y);
+        return kResultSuccess;
+    }
     for (int y = miny; y <= maxy; ++y)
         for (int x = minx; x <= maxx; ++x)
-        {
-            const int n = tilesAt(x, y, found, 32);
-            for (int i = 0; i < n; ++i)
-                collectPolygonsInTile(found[i], centre, extents, callback);
-        }
+            visitCell(x, y);
     return kResultSuccess;
 }
