@@ -28,12 +28,12 @@ struct BehaviourGUIRecord
 
 bool InvokeBehaviour(void* object, int layoutMode)
 {
-    return static_cast<MonoBehaviour*>(object)->DoGUI(layoutMode, 0);
+    return static_cast<MonoBehaviour*>(object)->RunOnGUI(layoutMode, 0);
 }
 
 ControlIDList* BehaviourIDList(void* object)
 {
-    return &GetBehaviourControlIDList(*static_cast<MonoBehaviour*>(object));
+    return static_cast<MonoBehaviour*>(object)->GetControlIDList();
 }
 
 bool ModalWindowOpen(const GUIState& state)
@@ -49,7 +49,7 @@ void* BeginBehaviourGUI(MonoBehaviour& behaviour)
     if (state == nullptr)
         return nullptr;
     state->clipState.BeginOnGUI(*state->currentEvent);
-    state->BeginOnGUI(&GetBehaviourControlIDList(behaviour));
+    state->BeginOnGUI(behaviour.GetControlIDList());
     return state;
 }
 
@@ -109,9 +109,8 @@ void ReleaseAllGUIState()
     if (s_Dispatcher != nullptr)
         s_Dispatcher->GetKeyboardState().ReleaseScriptReferences();
 }
-} // namespace
-
-ControlIDList& GetBehaviourControlIDList(MonoBehaviour& behaviour)
+// The native GUI record a behaviour keeps (its control identifiers), made on first use.
+ControlIDList* MakeBehaviourControlIDList(MonoBehaviour& behaviour)
 {
     auto* record = static_cast<BehaviourGUIRecord*>(behaviour.GetGUILayoutCache());
     if (record == nullptr)
@@ -120,14 +119,15 @@ ControlIDList& GetBehaviourControlIDList(MonoBehaviour& behaviour)
         record->instanceID = behaviour.GetInstanceID();
         behaviour.SetGUILayoutCache(record);
     }
-    return record->idList;
+    return &record->idList;
 }
+} // namespace
 
 GUIDispatchHandler MakeBehaviourHandler(MonoBehaviour& behaviour)
 {
     GUIDispatchHandler handler;
     handler.object = &behaviour;
-    handler.takesLayoutPass = behaviour.GetUseGUILayout();
+    handler.takesLayoutPass = behaviour.TakesLayoutPass();
     handler.invoke = &InvokeBehaviour;
     handler.getIDList = &BehaviourIDList;
     return handler;
@@ -361,5 +361,6 @@ void RegisterIMGUIPlayerServices(PlayerServices& services)
     hooks.endGUIState = &EndBehaviourGUI;
     hooks.currentEventUsed = &CurrentEventUsed;
     hooks.deleteGUILayoutCache = &DeleteBehaviourGUIRecord;
+    hooks.getControlIDList = &MakeBehaviourControlIDList;
     RegisterGUIStyleFieldTransfer();
 }

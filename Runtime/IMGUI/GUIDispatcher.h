@@ -80,8 +80,6 @@ GUIDispatcher* GetGUIDispatcher();
 
 // The handler of a script behaviour (its OnGUI through the scripting bridge).
 GUIDispatchHandler MakeBehaviourHandler(MonoBehaviour& behaviour);
-// The native GUI record a behaviour keeps (its control identifiers), made on first use.
-ControlIDList& GetBehaviourControlIDList(MonoBehaviour& behaviour);
 
 // Fills the GUI slots of the player's services and the script behaviours' GUI hooks.
 void RegisterIMGUIPlayerServices(PlayerServices& services);

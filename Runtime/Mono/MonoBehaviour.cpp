@@ -102,7 +102,7 @@ void MonoBehaviour::InitializeClass()
 {
     RegisterAllowNameConversion("GUISkin", "customStyles", "m_CustomStyles");
     RegisterAllowNameConversion("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
-    RegisterAllMessagesHandler(kClassID, &HandleScriptMessage, &CanHandleScriptMessage);
+    RegisterAllMessagesHandler(kClassID, &DispatchScriptMessage, &CanHandleScriptMessage);
 }
 
 void MonoBehaviour::CleanupClass() {}
@@ -342,7 +342,12 @@ void MonoBehaviour::RemoveFromManager()
         SwitchAudioFilter(1);
 }
 
-bool MonoBehaviour::DoGUI(int layoutType, int skinMode)
+ControlIDList* MonoBehaviour::GetControlIDList()
+{
+    return s_MonoBehaviourHooks.getControlIDList != nullptr ? s_MonoBehaviourHooks.getControlIDList(*this) : nullptr;
+}
+
+bool MonoBehaviour::RunOnGUI(int layoutType, int skinMode)
 {
     if (GetInstance() == nullptr || !GetMethod(kScriptMessageOnGUI))
         return false;
@@ -469,7 +474,7 @@ ScriptingMethod MonoBehaviour::GetMethod(int index) const
 
 MonoScript* MonoBehaviour::GetScriptAsset() const
 {
-    return m_Script.Get();
+    return PPtrToMonoScript(m_Script);
 }
 
 ScriptingClassPtr MonoBehaviour::GetClass() const
@@ -514,7 +519,7 @@ void MonoBehaviour::SetScript(const PPtr<MonoScript>& script, ScriptingObjectPtr
         return;
     }
     m_Script = script;
-    MonoScript* asset = m_Script.Get();
+    MonoScript* asset = PPtrToMonoScript(m_Script);
     RebindBehaviour(asset != nullptr ? asset->GetScriptClass() : nullptr, instance, asset);
 }
 
@@ -634,7 +639,7 @@ bool MonoBehaviour::IsGameObjectActive() const
     return gameObject != nullptr && gameObject->IsActive();
 }
 
-ScriptingArrayPtr GetRequiredComponentsForClass(ScriptingClassPtr klass)
+ScriptingArrayPtr GetRequiredComponents(ScriptingClassPtr klass)
 {
     MonoManager* manager = GetMonoManagerPtr();
     if (klass == nullptr || manager == nullptr || !manager->GetCommonClasses().getRequiredComponents)

@@ -19,6 +19,7 @@
 
 class MonoScript;
 struct MonoScriptCache;
+struct ControlIDList;
 
 // Load-completion flag: animation has written the behaviour's properties.
 constexpr int kAwakeDidApplyAnimationProperties = 0x10;
@@ -75,7 +76,7 @@ public:
     bool WillDestroyScript();
     // OnGUI for one GUI event; the two integers come from the GUI manager. True when the
     // behaviour used the event.
-    bool DoGUI(int layoutType, int skinMode);
+    bool RunOnGUI(int layoutType, int skinMode);
     void CallOnRenderObject();
     // Main, then Start, once per instance (either may start a coroutine).
     void CallStart();
@@ -111,10 +112,14 @@ public:
     bool GetDidAwake() const { return m_DidAwake != 0; }
     bool GetDidStart() const { return m_DidStart != 0; }
     bool IsBeingDestroyed() const { return m_IsDestroying != 0; }
-    bool GetUseGUILayout() const { return m_UseGUILayout != 0; }
+    // Whether the behaviour takes part in the GUI layout pass.
+    bool TakesLayoutPass() const { return m_UseGUILayout != 0; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use ? 1 : 0; }
     void* GetGUILayoutCache() const { return m_GUILayoutCache; }
     void SetGUILayoutCache(void* cache) { m_GUILayoutCache = cache; }
+    // The behaviour's control identifiers, made on first request and freed with the behaviour;
+    // null when no GUI layer is installed.
+    ControlIDList* GetControlIDList();
 
 private:
     void RebindBehaviour(ScriptingClassPtr klass, ScriptingObjectPtr instance, MonoScript* script);
@@ -165,6 +170,7 @@ struct MonoBehaviourHooks
     void (*endGUIState)(void* saved, bool throughException) = nullptr;
     bool (*currentEventUsed)() = nullptr;
     void (*deleteGUILayoutCache)(void* cache) = nullptr;
+    ControlIDList* (*getControlIDList)(MonoBehaviour& behaviour) = nullptr;
     // The script's own serialized fields (managed-field serialization), one per transfer kind.
     void (*transferFieldsWrite)(MonoBehaviour& behaviour, StreamedBinaryWrite& transfer) = nullptr;
     void (*transferFieldsRead)(MonoBehaviour& behaviour, StreamedBinaryRead& transfer) = nullptr;
@@ -175,4 +181,4 @@ MonoBehaviourHooks& GetMonoBehaviourHooks();
 
 // The class of the reflection type and the array of required component types that
 // "AttributeHelperEngine.GetRequiredComponents" gives for it; null when none.
-ScriptingArrayPtr GetRequiredComponentsForClass(ScriptingClassPtr klass);
+ScriptingArrayPtr GetRequiredComponents(ScriptingClassPtr klass);

@@ -96,3 +96,14 @@ MonoScript* CreateMonoScriptForClass(ScriptingClassPtr klass)
     script->AwakeFromLoad(kAwakeAfterCopy);
     return script;
 }
+
+MonoScript* PPtrToMonoScript(const PPtr<MonoScript>& script)
+{
+    return script.Get();
+}
+
+MonoScript* FindScriptByName(const char* className, const char* nameSpace, const char* assemblyName)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    return manager != nullptr ? manager->FindScript(className, nameSpace, assemblyName) : nullptr;
+}

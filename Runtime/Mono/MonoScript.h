@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <string>
 
+template <class T>
+class PPtr;
+
 struct MonoScriptCache;
 
 class MonoScript : public TextAsset
@@ -34,7 +37,8 @@ public:
     const std::string& GetAssemblyName() const { return m_AssemblyName; }
     int32_t GetExecutionOrder() const { return m_ExecutionOrder; }
     void SetExecutionOrder(int32_t order) { m_ExecutionOrder = order; }
-    uint32_t GetPropertiesHash() const { return m_PropertiesHash; }
+    // The hash of the script's serialized layout, as stored with the asset.
+    uint32_t GetSerializationHash() const { return m_PropertiesHash; }
     bool IsEditorScript() const { return m_IsEditorScript != 0; }
     // The managed class of the bound record; null when unbound or missing.
     ScriptingClassPtr GetScriptClass() const;
@@ -68,3 +72,10 @@ private:
 // A script asset made at run time for a class: instance identifier, names, then its load
 // completion (mode 4), which binds it.
 MonoScript* CreateMonoScriptForClass(ScriptingClassPtr klass);
+
+// The script asset behind a reference (loaded when it is not in memory), or null.
+MonoScript* PPtrToMonoScript(const PPtr<MonoScript>& script);
+
+// The script asset of a class given by name, namespace and assembly name, from the script
+// manager's scripts; null when none is loaded.
+MonoScript* FindScriptByName(const char* className, const char* nameSpace, const char* assemblyName);

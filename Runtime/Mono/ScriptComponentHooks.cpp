@@ -8,6 +8,8 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingExceptions.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Serialize/AssetBundle.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/CoreLibrary.h"
 #include "platform/runtime/ManagedException.h"
@@ -91,7 +93,7 @@ void* HookGetClassDisallowingMultiple(void* scriptClass)
 
 void HookGetRequiredClasses(void* scriptClass, std::vector<void*>& out)
 {
-    ScriptingArrayPtr types = GetRequiredComponentsForClass(AsClass(scriptClass));
+    ScriptingArrayPtr types = GetRequiredComponents(AsClass(scriptClass));
     for (int32_t i = 0; i < scripting_array_length(types); ++i)
         out.push_back(scripting_class_from_system_type(scripting_array_get_ref(types, i)));
 }
@@ -126,6 +128,23 @@ void* HookGetComponentInstanceClass(Zozez::Component& component)
 {
     ScriptingObjectPtr instance = AsBehaviour(component).GetInstance();
     return instance != nullptr ? scripting_object_get_class(instance) : nullptr;
+}
+
+// An asset bundle's script record against the running script of the same class.
+bool HookGetScriptSerializationHash(const char* className, const char* nameSpace, const char* assemblyName,
+                                    uint32_t* hash)
+{
+    MonoScript* script = FindScriptByName(className, nameSpace, assemblyName);
+    if (script == nullptr)
+        return false;
+    *hash = script->GetSerializationHash();
+    return true;
+}
+
+void* HookGetObjectScriptClass(Object& object)
+{
+    ScriptingObjectPtr wrapper = ScriptingWrapperFor(&object);
+    return wrapper != nullptr ? scripting_object_get_class(wrapper) : nullptr;
 }
 
 void HookSetComponentScript(Zozez::Component& component, void* script)
@@ -180,4 +199,8 @@ void InstallScriptComponentHooks()
     hooks.isComponentDestroying = &HookIsComponentDestroying;
     hooks.getScriptFullClassName = &HookGetScriptFullClassName;
     hooks.raiseException = &HookRaiseException;
+
+    AssetBundleHooks& bundles = GetAssetBundleHooks();
+    bundles.getScriptSerializationHash = &HookGetScriptSerializationHash;
+    bundles.getObjectScriptClass = &HookGetObjectScriptClass;
 }

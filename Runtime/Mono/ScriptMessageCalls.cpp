@@ -309,7 +309,7 @@ Coroutine* CallMethodOrStartCoroutine(MonoBehaviour& behaviour, ScriptingMethod 
     return StartCoroutineFromResult(behaviour, method, result);
 }
 
-void HandleScriptMessage(Object* receiver, int32_t messageID, MessageData& data)
+void DispatchScriptMessage(Object* receiver, int32_t messageID, MessageData& data)
 {
     auto& behaviour = static_cast<MonoBehaviour&>(*receiver);
     ScriptingObjectPtr instance = behaviour.GetInstance();

@@ -44,7 +44,7 @@ Coroutine* StartCoroutineFromEnumerator(MonoBehaviour& behaviour, ScriptingMetho
                                         ScriptingObjectPtr enumerator);
 
 // The message handler pair of class 114 that the object model calls for engine messages.
-void HandleScriptMessage(Object* receiver, int32_t messageID, MessageData& data);
+void DispatchScriptMessage(Object* receiver, int32_t messageID, MessageData& data);
 bool CanHandleScriptMessage(Object* receiver, int32_t messageID, MessageData& data);
 
 // The render-image callback given to cameras for image effects: Start, then "OnRenderImage"

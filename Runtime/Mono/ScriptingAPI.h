@@ -101,6 +101,11 @@ ScriptingObjectPtr scripting_gchandle_get_target(ScriptingGCHandle handle);
 void scripting_gchandle_free(ScriptingGCHandle handle);
 void scripting_gc_collect();
 ScriptingDomainPtr scripting_domain_get();
+// The domain type objects and class lookups are resolved in (the root domain).
+inline ScriptingDomainPtr GetScriptingDomain()
+{
+    return scripting_domain_get();
+}
 // Attaches the calling native thread (false when the runtime has not started); detach undoes it.
 bool scripting_thread_attach(ScriptingDomainPtr domain);
 void scripting_thread_detach();

@@ -16,14 +16,19 @@ ScriptingStartupHooks& GetScriptingStartupHooks()
     return hooks;
 }
 
-bool StartScriptingRuntime(const char* assemblyDirectory, const char* configDirectory, int argc,
-                           const char* const* argv, const char* domainName)
+void InitializeEngineScripting()
 {
     const ScriptingStartupHooks& hooks = GetScriptingStartupHooks();
     if (hooks.registerAllInternalCalls != nullptr)
         hooks.registerAllInternalCalls();
     if (hooks.runModuleInitializers != nullptr)
         hooks.runModuleInitializers();
+}
+
+bool StartScriptingRuntime(const char* assemblyDirectory, const char* configDirectory, int argc,
+                           const char* const* argv, const char* domainName)
+{
+    InitializeEngineScripting();
     // The runtime's own stack-trace service: the managed stack trace reads the script frames.
     scripting_add_internal_call(kScriptingCallFrameInternalCall, &ScriptingCallFrameInternal);
 

@@ -15,6 +15,9 @@ struct ScriptingStartupHooks
 };
 ScriptingStartupHooks& GetScriptingStartupHooks();
 
+// Registers every internal call, then runs the modules' initialisers. Once, by the start below.
+void InitializeEngineScripting();
+
 // Registers the internal calls, passes the command line, sets the runtime's assembly and
 // configuration folders and initialises the root domain; then fills the object model's
 // scripting slots and installs the exception logging with managed stack traces. False

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "foundation/Logging/LogAssert.h"
+#include "Runtime/Serialize/AssetBundle.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Utilities/Word.h"
 
@@ -18,6 +19,13 @@ const char* const kUnusedFlagNames[BuildSettings::kUnusedFlagCount] = {
     "storedFlag1", "storedFlag2", "storedFlag3", "storedFlag4", "storedFlag5", "storedFlag6",
     "storedFlag7", "storedFlag8", "storedFlag9", "storedFlag10", "storedFlag11",
 };
+
+// The asset bundles' class check compares with the hashes of the running player.
+uint32_t RunningClassHash(int32_t classID)
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    return settings != nullptr ? settings->GetRuntimeClassHash(classID) : 0;
+}
 } // namespace
 
 ZZ_IMPLEMENT_OBJECT_CLASS(BuildSettings, false)
@@ -26,6 +34,7 @@ BuildSettings::BuildSettings(MemoryLabel label) : GlobalGameManager(label)
 {
     std::fill(std::begin(unusedFlags), std::end(unusedFlags), true);
     numericVersion = VersionStringToNumber(version.c_str());
+    GetAssetBundleHooks().getClassHash = &RunningClassHash;
 }
 
 template <class TransferFunction>

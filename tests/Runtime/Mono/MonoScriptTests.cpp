@@ -2,9 +2,11 @@
 // serialized field layout.
 
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/MonoTransfer.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Serialize/AssetBundle.h"
 #include "tests/Runtime/BaseClasses/TransferDoubles.h"
 #include "tests/Runtime/Mono/MonoTestSupport.h"
 
@@ -151,5 +153,31 @@ TEST_F(MonoScriptTest, ScriptAssetSerializesItsNamesNotItsText)
     EXPECT_EQ(copy->GetAssemblyName(), "MonoTests.dll");
     EXPECT_EQ(copy->GetExecutionOrder(), -5);
     EXPECT_EQ(copy->GetScript(), "");
+}
+TEST_F(MonoScriptTest, AnAssetBundlesScriptRecordIsComparedWithTheLoadedScriptsStoredHash)
+{
+    MonoScript* script = MakeScript("Mover");
+    script->SetName("Mover");
+    WriteTransferDouble writer;
+    script->Transfer(writer);
+    // After the padded name (12 bytes) and the execution order: the stored layout hash.
+    const uint32_t stored = 0x5eed1234u;
+    std::memcpy(writer.bytes.data() + 16, &stored, sizeof(stored));
+    MonoScript* loaded = m_Objects.Make<MonoScript>();
+    ReadTransferDouble reader(writer.bytes);
+    loaded->Transfer(reader);
+    GetMonoManager().AddScriptAsset(loaded);
+    EXPECT_EQ(FindScriptByName("Mover", "MonoTests", "MonoTests.dll"), loaded);
+    EXPECT_EQ(loaded->GetSerializationHash(), stored);
+
+    const AssetBundleHooks& hooks = GetAssetBundleHooks();
+    ASSERT_NE(hooks.getScriptSerializationHash, nullptr);
+    uint32_t running = 0;
+    EXPECT_TRUE(hooks.getScriptSerializationHash("Mover", "MonoTests", "MonoTests.dll", &running));
+    EXPECT_EQ(running, stored);
+    // A class the running scripts do not have is skipped by the check, not failed.
+    EXPECT_FALSE(hooks.getScriptSerializationHash("Mover", "Elsewhere", "MonoTests.dll", &running));
+    m_Objects.Destroy(loaded);
+    EXPECT_EQ(FindScriptByName("Mover", "MonoTests", "MonoTests.dll"), nullptr);
 }
 } // namespace

@@ -2,7 +2,9 @@
 // serialized form.
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Player/BuildSettings.h"
+#include "Runtime/Serialize/AssetBundle.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/Word.h"
 #include "tests/Runtime/Player/Fixtures/PlayerTestEngine.h"
@@ -89,4 +91,18 @@ TEST_F(BuildSettingsTest, SerializedFormRoundTripsAndSortsHashes)
     EXPECT_EQ(0u, read->GetRuntimeClassHash(4));
     EXPECT_EQ("level0", read->GetLevelFileName(1));
     Object::UnregisterObject(read);
+}
+
+TEST_F(BuildSettingsTest, LoadedSettingsGiveAssetBundlesTheRunningClassHashes)
+{
+    Object* previous = GetManagerFromContext(ManagerContext::kBuildSettings);
+    SetManagerInContext(ManagerContext::kBuildSettings, m_Settings);
+    m_Settings->runtimeClassHashes = {{1, 10u}, {5, 50u}};
+    m_Settings->AwakeFromLoad(kAwakeLoadedFromDisk);
+    const AssetBundleHooks& hooks = GetAssetBundleHooks();
+    ASSERT_NE(hooks.getClassHash, nullptr);
+    EXPECT_EQ(hooks.getClassHash(5), 50u);
+    EXPECT_EQ(hooks.getClassHash(4), 0u); // no hash: the bundle's pair is not checked
+    SetManagerInContext(ManagerContext::kBuildSettings, previous);
+    EXPECT_EQ(hooks.getClassHash(5), 0u);
 }
