@@ -12,10 +12,11 @@
 
 namespace
 {
-// The levels reworked until the critic's rules hold for them, by episode. l08 holds them with
-// the full random set only: the one winner among its first 40 random builds earns three stars,
-// so it is judged on its own over all 300.
-const char* const kJudgedFirstEpisode = "l01,l02,l03,l04,l05,l06,l07,l09,l10,l16,l17,l18,l19,l20";
+// The levels reworked until the critic's rules hold for them, by episode, judged with 40 random
+// builds; those whose builds that win with fewer than three stars all lie past the first 40
+// random ones are judged over all 300.
+const char* const kJudgedFirstEpisode = "l01,l02,l03,l04,l06,l07,l10,l16,l17,l18,l19,l20";
+const char* const kJudgedOverTheFullRandomSet = "l05,l08,l09";
 const char* const kJudgedSecondEpisode = "l11,l13,l14,l15,l21,l24,l25,l26,l27,l28,l29,l30";
 
 // The sources' data folder built; empty when the build failed.
@@ -52,9 +53,9 @@ TEST(LevelCriticTest, TheFirstEpisodesJudgedLevelsKeepEveryRule)
     ExpectRulesKept(kJudgedFirstEpisode, "level-critic-e1", "| l20 | e1 3 | won ");
 }
 
-TEST(LevelCriticTest, TheThrusterLevelKeepsEveryRuleOverTheFullRandomSet)
+TEST(LevelCriticTest, LevelsWhoseWeakerWinnersAreRareKeepEveryRuleOverTheFullRandomSet)
 {
-    ExpectRulesKept("l08", "level-critic-l08", "| l08 | e1 2 | won ", 300);
+    ExpectRulesKept(kJudgedOverTheFullRandomSet, "level-critic-full", "| l08 | e1 2 | won ", 300);
 }
 
 TEST(LevelCriticTest, TheSecondEpisodesJudgedLevelsKeepEveryRule)
