@@ -28,6 +28,7 @@
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/PlayerServices.h"
@@ -417,6 +418,13 @@ void InstallPlayerGraphics()
             UIKit::Application* app = UIKit::Application::Shared();
             if (app != nullptr && app->GetKeyWindow() != nullptr)
                 app->GetHost().SetWindowFullscreen(*app->GetKeyWindow(), fullScreen);
+        });
+    // The scripts' sleep timeout reaches the desktop's idle timer.
+    RegisterScreenSleepHook(
+        [](bool enabled)
+        {
+            if (UIKit::Application* app = UIKit::Application::Shared())
+                app->GetHost().SetScreenSaverAllowed(enabled);
         });
 
     // The driver loads while the engine starts without graphics.

@@ -105,5 +105,5 @@ bool PlayerSettings::GetAutorotationAllowed(int orientation) const
 
 int PlayerSettings::GetDesiredColorSpace() const
 {
-    return GetPlayerSettingsPtr() == this ? GetActiveColorSpace() : kColorSpaceGamma;
+    return DesiredColorSpace(m_ActiveColorSpace);
 }

@@ -232,6 +232,12 @@ inline Transform* PPtrToTransform(int32_t instanceID)
 // The transform reached by an absolute path of game-object names from the active game
 // objects (tagged list first); a leading '/' asks for a root. Names match whole.
 Transform* FindTransformByAbsolutePath(std::string_view path);
+// The lookup of a scene object by name or path that messages from native code use; null for
+// the empty name.
+inline Transform* FindTransformByPath(std::string_view path)
+{
+    return path.empty() ? nullptr : FindTransformByAbsolutePath(path);
+}
 
 // Moves the removed transform's place in its parent and its children to the kept one,
 // and its local values when asked (duplicate transforms on one game object).

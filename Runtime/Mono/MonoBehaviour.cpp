@@ -15,6 +15,7 @@
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "platform/runtime/Class.h"
@@ -98,14 +99,28 @@ MonoBehaviour::~MonoBehaviour()
     m_AudioFilter = nullptr;
 }
 
+namespace
+{
+// The order in which the awake queue wakes script components: their script's, 0 without one.
+int ScriptExecutionOrderOfBehaviour(Object& behaviour)
+{
+    const MonoScript* script = static_cast<MonoBehaviour&>(behaviour).GetScriptAsset();
+    return script != nullptr ? script->GetExecutionOrder() : 0;
+}
+} // namespace
+
 void MonoBehaviour::InitializeClass()
 {
+    SetScriptExecutionOrderQuery(&ScriptExecutionOrderOfBehaviour);
     RegisterAllowNameConversion("GUISkin", "customStyles", "m_CustomStyles");
     RegisterAllowNameConversion("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     RegisterAllMessagesHandler(kClassID, &DispatchScriptMessage, &CanHandleScriptMessage);
 }
 
-void MonoBehaviour::CleanupClass() {}
+void MonoBehaviour::CleanupClass()
+{
+    SetScriptExecutionOrderQuery(nullptr);
+}
 
 // --- Object operations ---------------------------------------------------------------
 

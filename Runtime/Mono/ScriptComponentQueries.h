@@ -50,5 +50,10 @@ ScriptingObjectPtr GetComponentByName(Zozez::GameObject& gameObject, const char*
 // behaviour of an active game object; true when any was called. Stops at once when a call
 // destroyed the game object.
 bool SendMessageToGameObject(Zozez::GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument);
+// The same call as the platform layer's messages to scripts name it.
+inline bool SendMessageToScripts(Zozez::GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
+{
+    return SendMessageToGameObject(gameObject, methodName, argument);
+}
 bool SendMessageUpwards(Zozez::GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument);
 void BroadcastMessage(Zozez::GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument);

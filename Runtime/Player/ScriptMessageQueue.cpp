@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Mono/ScriptComponentQueries.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 #include "foundation/Logging/LogAssert.h"
 
 #include <mutex>
@@ -15,7 +17,14 @@ public:
 
 namespace
 {
-ScriptMessageSender s_Sender = nullptr;
+// The text becomes a managed string, handed to every script behaviour's method of that name.
+bool SendTextToScripts(Zozez::GameObject& gameObject, const char* methodName, const char* text, size_t length)
+{
+    return SendMessageToScripts(gameObject, methodName,
+                                reinterpret_cast<ScriptingObjectPtr>(scripting_string_new_len(text, length)));
+}
+
+ScriptMessageSender s_Sender = &SendTextToScripts;
 std::mutex s_QueueCreation;
 ScriptMessageQueue* s_Queue = nullptr;
 } // namespace
@@ -61,7 +70,7 @@ void DeliverScriptMessages(ScriptMessageQueue& queue)
         const std::string objectName = queue.messages[index].objectName;
         const std::string methodName = queue.messages[index].methodName;
         const std::string argument = queue.messages[index].argument;
-        Transform* transform = objectName.empty() ? nullptr : FindTransformByAbsolutePath(objectName);
+        Transform* transform = FindTransformByPath(objectName);
         Zozez::GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
         if (gameObject == nullptr)
         {

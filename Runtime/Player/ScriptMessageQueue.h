@@ -32,8 +32,8 @@ void DeliverScriptMessages(ScriptMessageQueue& queue);
 size_t GetQueuedScriptMessageCount();
 
 // Calls the method with the text on the game object's script behaviours; true when at
-// least one had the method (or the object was destroyed by a call). The scripting layer
-// installs it; without it no object has a receiver.
+// least one had the method (or the object was destroyed by a call). By default the text goes
+// to the script behaviours' methods as a managed string; null: no object has a receiver.
 using ScriptMessageSender = bool (*)(Zozez::GameObject& gameObject, const char* methodName, const char* text,
                                      size_t length);
 void SetScriptMessageSender(ScriptMessageSender sender);

@@ -3,6 +3,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Platform/PlatformFolders.h"
+#include "Runtime/Platform/PlatformQueries.h"
 #include "Runtime/Utilities/GUID.h"
 #include "Runtime/Utilities/SHA1.h"
 
@@ -20,7 +21,13 @@
 namespace
 {
 DownloadCacheRegistry* s_DownloadCacheRegistry = nullptr;
-std::atomic<ExcludeFromBackupFunction> s_ExcludeFromBackup{nullptr};
+
+void ExcludeWithPlatformAttribute(const std::string& path)
+{
+    SetDoNotBackUp(path.c_str());
+}
+
+std::atomic<ExcludeFromBackupFunction> s_ExcludeFromBackup{&ExcludeWithPlatformAttribute};
 
 int64_t CurrentTime()
 {

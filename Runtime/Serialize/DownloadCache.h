@@ -132,7 +132,8 @@ size_t WriteEntryInfo(const std::string& folder, const std::vector<std::string>&
 // result is false.
 bool ReadEntryInfo(const std::string& folder, int64_t& writeTime, std::vector<std::string>* names);
 
-// Marks a file as excluded from the user's backups; the platform layer fills it.
+// Marks a file as excluded from the user's backups; by default the platform's do-not-back-up
+// attribute, null: no mark.
 using ExcludeFromBackupFunction = void (*)(const std::string& path);
 void SetExcludeFromBackupFunction(ExcludeFromBackupFunction function);
 

@@ -9,12 +9,15 @@ ColorSpaceCapabilityFunc gColorSpaceCapability = nullptr;
 void SetPlayerSettingsColorSpaceFunc(PlayerSettingsColorSpaceFunc func) { gPlayerSettingsColorSpace = func; }
 void SetColorSpaceCapabilityFunc(ColorSpaceCapabilityFunc func) { gColorSpaceCapability = func; }
 
+int DesiredColorSpace(int configured)
+{
+    return gColorSpaceCapability != nullptr && gColorSpaceCapability() ? configured : kColorSpaceGamma;
+}
+
 int GetActiveColorSpace()
 {
     int colorSpace = kColorSpaceUninitialized;
     if (gPlayerSettingsColorSpace == nullptr || !gPlayerSettingsColorSpace(&colorSpace))
         return kColorSpaceUninitialized;
-    if (gColorSpaceCapability != nullptr && gColorSpaceCapability())
-        return colorSpace;
-    return kColorSpaceGamma;
+    return DesiredColorSpace(colorSpace);
 }

@@ -16,5 +16,7 @@ void SetPlayerSettingsColorSpaceFunc(PlayerSettingsColorSpaceFunc func);
 using ColorSpaceCapabilityFunc = bool (*)();
 void SetColorSpaceCapabilityFunc(ColorSpaceCapabilityFunc func);
 
+// The configured value when the capability flag is on; else 0.
+int DesiredColorSpace(int configured);
 // -1 without player settings; the configured value when the capability flag is on; else 0.
 int GetActiveColorSpace();

@@ -186,6 +186,9 @@ public:
     // Windowed hosts put the window on the whole desktop or back to its windowed size;
     // others have no window to switch.
     virtual void SetWindowFullscreen(Window&, bool) {}
+    // Whether the desktop may blank the screen or start its screen saver while the
+    // application runs (the idle timer); hosts without a screen ignore it.
+    virtual void SetScreenSaverAllowed(bool) {}
     virtual WindowPlacement GetWindowPlacement(const Window&) const { return {}; }
 };
 

@@ -42,6 +42,8 @@ public:
             return false;
         }
         m_Started = true;
+        // SDL keeps the screen awake from video start-up on; the idle timer's state decides.
+        SetScreenSaverAllowed(m_ScreenSaverAllowed);
         // SDL falls back to drivers that show nothing (offscreen, dummy); those are no windowed host.
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver == nullptr || (SDL_strcmp(driver, "x11") != 0 && SDL_strcmp(driver, "wayland") != 0))
@@ -187,6 +189,17 @@ public:
             if (SDL_SetWindowFullscreen(entry.sdl, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
                 ZZ_LOG_ERROR("SDL could not switch full screen: %s", SDL_GetError());
         }
+    }
+
+    void SetScreenSaverAllowed(bool allowed) override
+    {
+        m_ScreenSaverAllowed = allowed;
+        if (!m_Started)
+            return;
+        if (allowed)
+            SDL_EnableScreenSaver();
+        else
+            SDL_DisableScreenSaver();
     }
 
     WindowPlacement GetWindowPlacement(const Window& window) const override
@@ -478,6 +491,7 @@ private:
     Size m_WindowedSize; // the size asked for the window when it is not on the whole desktop
     float m_ScreenScale = 1.0f;
     int m_RefreshRate = 60;
+    bool m_ScreenSaverAllowed = true;
     double m_Frequency = 1.0;
     Uint64 m_StartCounter = 0;
     Uint32 m_WakeEventType = static_cast<Uint32>(-1);

@@ -164,7 +164,12 @@ TEST(PlayerSettings, ChecksColourSpaceAndGraphicsLevels)
     EXPECT_EQ(settings->m_ActiveColorSpace, 1);
     EXPECT_EQ(settings->m_RenderingPath, 0);
     EXPECT_EQ(GetActiveColorSpace(), 0) << "no sRGB support";
+    EXPECT_EQ(settings->GetDesiredColorSpace(), 0);
     SettingsSlots::srgb = true;
+    // A manager outside the context answers from its own field as well.
+    PlayerSettings* other = scope.Make<PlayerSettings>();
+    other->m_ActiveColorSpace = 1;
+    EXPECT_EQ(other->GetDesiredColorSpace(), 1);
     EXPECT_EQ(GetActiveColorSpace(), 1);
     EXPECT_EQ(settings->GetDesiredColorSpace(), 1);
 

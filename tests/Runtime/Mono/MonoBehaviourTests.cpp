@@ -8,6 +8,7 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptObjectServices.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <algorithm>
@@ -63,8 +64,18 @@ TEST_F(MonoBehaviourTest, ScriptAssetsAttachByNameAndOrderTheUpdates)
     EXPECT_EQ(later->GetScriptAsset(), second);
 
     m_Loop.RunFrame();
-    EXPECT_EQ(ScriptEventText(), "0/setup/Awake 0/setup/OnEnable 1/start/Start 1/fixed/FixedUpdate "
-                                 "1/update/Second.Update 1/update/Update 1/late/LateUpdate");
+    EXPECT_EQ(ScriptEventText(), "0/setup/Awake 0/setup/OnEnable 0/setup/Second.Awake 1/start/Start "
+                                 "1/fixed/FixedUpdate 1/update/Second.Update 1/update/Update 1/late/LateUpdate");
+
+    // Activation wakes the scripts in their scripts' execution order, not in list order.
+    InstallAwakeFromLoadQueueHooks();
+    Zozez::GameObject* sleeping = MakeGameObject("Sleeping", false);
+    ASSERT_NE(AddComponentByName(*sleeping, "Recorder", &error), nullptr) << error;
+    ASSERT_NE(AddComponentByName(*sleeping, "Second", &error), nullptr) << error;
+    ClearScriptEvents();
+    sleeping->SetActive(true);
+    EXPECT_EQ(ScriptEventText(), "1/idle/Second.Awake 1/idle/Awake 1/idle/OnEnable");
+    DestroyNow(sleeping);
     DestroyNow(gameObject);
     DestroyNow(recorder);
     DestroyNow(second);

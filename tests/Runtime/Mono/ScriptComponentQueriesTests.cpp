@@ -4,6 +4,7 @@
 #include "Runtime/Mono/ScriptComponentQueries.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Player/ScriptMessageQueue.h"
 #include "platform/runtime/List.h"
 #include "tests/Runtime/Mono/MonoTestSupport.h"
 #include "tests/Runtime/Mono/ScriptTestSupport.h"
@@ -113,6 +114,17 @@ TEST_F(ScriptComponentQueriesTest, MessagesByNameGoUpAndDown)
     EXPECT_FALSE(SendMessageToGameObject(*m_Root, "Unknown", nullptr));
     m_Child->SetActive(false);
     EXPECT_FALSE(SendMessageToGameObject(*m_Child, "Ping", nullptr));
+}
+
+// Messages queued by native code reach the scripts' methods with their text by default.
+TEST_F(ScriptComponentQueriesTest, NativeMessagesReachScriptMethods)
+{
+    LogCapture capture;
+    QueueScriptMessage("Root/Child", "TakeString", "from native");
+    QueueScriptMessage("Root", "Unknown", "x");
+    DeliverScriptMessages(GetScriptMessageQueue());
+    EXPECT_EQ(ScriptEventText(), "0/setup/TakeString from native");
+    EXPECT_TRUE(capture.Contains("SendMessage: object Root does not have receiver for function Unknown!"));
 }
 
 TEST_F(ScriptComponentQueriesTest, DestroyingTheGameObjectEndsTheSend)

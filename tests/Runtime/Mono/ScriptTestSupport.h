@@ -83,6 +83,8 @@ class Second : public ZozezEngine::MonoBehaviour
     ZZ_CLASS(Second, ZozezEngine::MonoBehaviour);
 
 public:
+    void Awake() { RecordScriptEvent("Second.Awake"); }
+    ZZ_METHOD(Awake);
     void Update() { RecordScriptEvent("Second.Update"); }
     ZZ_METHOD(Update);
 };

@@ -10,7 +10,9 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 
@@ -172,6 +174,14 @@ TEST_F(DownloadCacheTest, EntryInfoRoundTripsAndRejectsMalformedFiles)
     EXPECT_GE(time, before);
     EXPECT_LE(time, after);
     EXPECT_EQ((std::vector<std::string>{"CAB-1", "level"}), names);
+    // The written file carries the do-not-back-up mark where the file system keeps one.
+    unsigned char mark = 0;
+    const ssize_t markSize = getxattr((folder + "/__info").c_str(), "user.com.apple.MobileBackup", &mark, 1);
+    if (markSize >= 0 || errno != ENOTSUP)
+    {
+        EXPECT_EQ(markSize, 1);
+        EXPECT_EQ(mark, 1);
+    }
 
     struct Case
     {

@@ -6,6 +6,7 @@
 #include "tests/support/RenderingRequired.h"
 #include "tests/support/VirtualDisplay.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -39,6 +40,11 @@ TEST(WindowedHost, OpensAWindowWithANativeHandle)
         EXPECT_NE(handle.system, UIKit::NativeWindowHandle::System::kNone);
         EXPECT_GT(handle.pixelWidth, 0);
         EXPECT_GT(app->GetMainScreen().GetScale(), 0.0f);
+        // The idle timer's state reaches the desktop's screen saver.
+        app->GetHost().SetScreenSaverAllowed(false);
+        EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+        app->GetHost().SetScreenSaverAllowed(true);
+        EXPECT_TRUE(SDL_IsScreenSaverEnabled());
     }
     UIKit::Application::Destroy();
 }
