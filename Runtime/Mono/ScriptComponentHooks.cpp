@@ -124,6 +124,11 @@ void* HookGetComponentScriptClass(Zozez::Component& component)
     return AsBehaviour(component).GetClass();
 }
 
+void* HookGetComponentScript(Zozez::Component& component)
+{
+    return PPtrToMonoScript(AsBehaviour(component).GetScript());
+}
+
 void* HookGetComponentInstanceClass(Zozez::Component& component)
 {
     ScriptingObjectPtr instance = AsBehaviour(component).GetInstance();
@@ -193,6 +198,7 @@ void InstallScriptComponentHooks()
     hooks.getClassNamespace = &HookGetClassNamespace;
     hooks.getClassName = &HookGetClassName;
     hooks.getComponentScriptClass = &HookGetComponentScriptClass;
+    hooks.getComponentScript = &HookGetComponentScript;
     hooks.getComponentInstanceClass = &HookGetComponentInstanceClass;
     hooks.setComponentScript = &HookSetComponentScript;
     hooks.setComponentClass = &HookSetComponentClass;
