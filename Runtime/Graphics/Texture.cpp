@@ -183,8 +183,8 @@ intptr_t Texture::GetNativeTextureID() const
 void Texture::AddTexEnvUser(TextureEnvUser* user)
 {
     ZZ_FAIL_COND(user == nullptr, "pass the texture slot to register");
-    user->textureOwner = this;
-    user->textureUserIndex = static_cast<int32_t>(m_TexEnvUsers.size());
+    user->m_FollowedTexture = this;
+    user->m_FollowIndex = static_cast<int32_t>(m_TexEnvUsers.size());
     m_TexEnvUsers.push_back(user);
 }
 
@@ -194,18 +194,18 @@ void Texture::RemoveTexEnvUser(TextureEnvUser* user, int index)
                  "remove a texture slot with the index the texture gave it");
     TextureEnvUser* last = m_TexEnvUsers.back();
     m_TexEnvUsers[size_t(index)] = last;
-    last->textureUserIndex = index;
+    last->m_FollowIndex = index;
     m_TexEnvUsers.pop_back();
-    user->textureOwner = nullptr;
-    user->textureUserIndex = -1;
+    user->m_FollowedTexture = nullptr;
+    user->m_FollowIndex = -1;
 }
 
 void Texture::ClearTexEnvUsers()
 {
     for (TextureEnvUser* user : m_TexEnvUsers)
     {
-        user->textureOwner = nullptr;
-        user->textureUserIndex = -1;
+        user->m_FollowedTexture = nullptr;
+        user->m_FollowIndex = -1;
     }
     m_TexEnvUsers.clear();
 }

@@ -26,8 +26,8 @@ public:
     // The texture's UV scale changed; the slot rebuilds its scale-and-offset vector.
     virtual void OnTextureUVScaleChanged(float scaleX, float scaleY) = 0;
 
-    Texture* textureOwner = nullptr;
-    int32_t textureUserIndex = -1;
+    Texture* m_FollowedTexture = nullptr;
+    int32_t m_FollowIndex = -1;
 };
 
 class Texture : public NamedObject

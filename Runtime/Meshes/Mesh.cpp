@@ -128,15 +128,16 @@ void Mesh::AwakeFromLoad(AwakeFromLoadMode mode)
         if (m_CollisionMesh.triangleIsStream)
         {
             MemoryStream* stream = static_cast<MemoryStream*>(m_CollisionMesh.triangleMesh);
-            m_CollisionMesh.triangleMesh = stream != nullptr ? physics->CreateKitMesh(false, *stream) : nullptr;
-            physics->ReleaseStream(stream);
+            m_CollisionMesh.triangleMesh =
+                stream != nullptr ? physics->CreateMeshFromCookedStream(0, *stream) : nullptr;
+            physics->DeleteCookedStream(stream);
             m_CollisionMesh.triangleIsStream = false;
         }
         if (m_CollisionMesh.convexIsStream)
         {
             MemoryStream* stream = static_cast<MemoryStream*>(m_CollisionMesh.convexMesh);
-            m_CollisionMesh.convexMesh = stream != nullptr ? physics->CreateKitMesh(true, *stream) : nullptr;
-            physics->ReleaseStream(stream);
+            m_CollisionMesh.convexMesh = stream != nullptr ? physics->CreateMeshFromCookedStream(1, *stream) : nullptr;
+            physics->DeleteCookedStream(stream);
             m_CollisionMesh.convexIsStream = false;
         }
     }
@@ -705,7 +706,7 @@ void* Mesh::GetSharedTriangleMesh()
 {
     IPhysics* physics = GetIPhysics();
     if (m_CollisionMesh.triangleMesh == nullptr && physics != nullptr)
-        m_CollisionMesh.triangleMesh = physics->CreateKitMeshFromMesh(*this, false, Matrix4x4f::identity, 0);
+        m_CollisionMesh.triangleMesh = physics->CookAndCreateMesh(*this, 0, Matrix4x4f::identity, 0);
     return m_CollisionMesh.triangleIsStream ? nullptr : m_CollisionMesh.triangleMesh;
 }
 
@@ -713,7 +714,7 @@ void* Mesh::GetSharedConvexMesh()
 {
     IPhysics* physics = GetIPhysics();
     if (m_CollisionMesh.convexMesh == nullptr && physics != nullptr)
-        m_CollisionMesh.convexMesh = physics->CreateKitMeshFromMesh(*this, true, Matrix4x4f::identity, 0);
+        m_CollisionMesh.convexMesh = physics->CookAndCreateMesh(*this, 1, Matrix4x4f::identity, 0);
     return m_CollisionMesh.convexIsStream ? nullptr : m_CollisionMesh.convexMesh;
 }
 
@@ -725,16 +726,16 @@ void Mesh::ReleaseCollisionMeshes()
         if (m_CollisionMesh.triangleMesh != nullptr)
         {
             if (m_CollisionMesh.triangleIsStream)
-                physics->ReleaseStream(static_cast<MemoryStream*>(m_CollisionMesh.triangleMesh));
+                physics->DeleteCookedStream(static_cast<MemoryStream*>(m_CollisionMesh.triangleMesh));
             else
-                physics->ReleaseKitTriangleMesh(m_CollisionMesh.triangleMesh);
+                physics->ReleaseTriangleMesh(m_CollisionMesh.triangleMesh);
         }
         if (m_CollisionMesh.convexMesh != nullptr)
         {
             if (m_CollisionMesh.convexIsStream)
-                physics->ReleaseStream(static_cast<MemoryStream*>(m_CollisionMesh.convexMesh));
+                physics->DeleteCookedStream(static_cast<MemoryStream*>(m_CollisionMesh.convexMesh));
             else
-                physics->ReleaseKitConvexMesh(m_CollisionMesh.convexMesh);
+                physics->ReleaseConvexMesh(m_CollisionMesh.convexMesh);
         }
     }
     m_CollisionMesh = CollisionMeshData();

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Meshes/GameObjectBounds.h"
 #include "Runtime/Meshes/LineRenderer.h"
 #include "Runtime/Meshes/Mesh.h"
@@ -110,6 +111,7 @@ void InitializeMeshLibrary()
     GetPhysics2DServices().calculateLocalBounds = &LocalBoundsForColliders2D;
     GetPhysics2DServices().generateSpriteOutline = &SpriteOutlineForColliders2D;
     InstallSkinMeshRoutines();
+    GetGraphicsHooks().markAllSpritesDirty = &MarkAllSpritesDirty;
 }
 
 void CleanupMeshLibrary()
@@ -118,6 +120,8 @@ void CleanupMeshLibrary()
     GetPhysics2DServices().calculateLocalBounds = nullptr;
     GetPhysics2DServices().generateSpriteOutline = nullptr;
     ClearMeshFilterTargets();
+    if (GetGraphicsHooks().markAllSpritesDirty == &MarkAllSpritesDirty)
+        GetGraphicsHooks().markAllSpritesDirty = nullptr;
 }
 } // namespace
 

@@ -304,6 +304,11 @@ void Sprite::MarkAllUVsDirty()
             static_cast<Sprite*>(object)->m_RD.uvDirty = true;
 }
 
+void MarkAllSpritesDirty()
+{
+    Sprite::MarkAllUVsDirty();
+}
+
 uint32_t GetSpriteVertexChannels(const ChannelAssigns& channels)
 {
     uint32_t mask = kChannelMaskVertex | kChannelMaskColor | kChannelMaskTexCoord0;

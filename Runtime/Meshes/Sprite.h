@@ -125,3 +125,7 @@ private:
 // The channels a sprite draw feeds: position, colour and texture coordinate 0, plus the
 // normal and tangent where the pass reads them.
 uint32_t GetSpriteVertexChannels(const ChannelAssigns& channels);
+
+// Marks the render data of every live sprite for rebuilding; textures call it after they have
+// been reloaded.
+void MarkAllSpritesDirty();

@@ -27,6 +27,7 @@ class ControllerManagerAllocator final : public KitAllocator
 {
 public:
     void* Malloc(size_t size) override { return std::malloc(size); }
+    void* Realloc(void* memory, size_t size) override { return std::realloc(memory, size); }
     void Free(void* memory) override { std::free(memory); }
 };
 

@@ -45,6 +45,7 @@ public:
     // Nothing when unchanged; else stores it and releases or makes the shape.
     virtual void SetEnabled(bool enabled);
     virtual bool UsesMaterial() const { return true; }
+    bool UsesOwnMaterial() const { return UsesMaterial(); }
     virtual void SetIsTrigger(bool trigger);
     // World bounds of the shape; without a shape a zero box at the transform's position.
     virtual AABB GetBounds();
@@ -68,6 +69,10 @@ public:
     // Makes the shape from a filled description: on the body found (its actor is made when
     // needed), or on a new static actor.
     void AttachShape(KitShapeDesc& description, bool takeMaterial, Rigidbody* ignoredBody);
+    void FinishShape(KitShapeDesc& description, bool takeMaterial, Rigidbody* ignoredBody)
+    {
+        AttachShape(description, takeMaterial, ignoredBody);
+    }
     Rigidbody* FindAttachedRigidbody(Rigidbody* ignoredBody);
     // The body whose actor holds the shape; null without a shape or on a static actor.
     Rigidbody* GetRigidbody() const;

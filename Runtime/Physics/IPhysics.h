@@ -72,6 +72,17 @@ public:
     // Replaces a height field's samples in place, so shapes built on the field stay valid.
     virtual void ReloadHeightField(void* heightField, const HeightFieldDescription* description) = 0;
 
+    // The names the mesh code uses for the cooking operations above (kind 1 convex, else
+    // a triangle mesh).
+    void* CookAndCreateMesh(Object& mesh, int kind, const Matrix4x4f& matrix, int transformType)
+    {
+        return CreateKitMeshFromMesh(mesh, kind == 1, matrix, transformType);
+    }
+    void* CreateMeshFromCookedStream(int kind, MemoryStream& stream) { return CreateKitMesh(kind == 1, stream); }
+    void DeleteCookedStream(MemoryStream* stream) { ReleaseStream(stream); }
+    void ReleaseTriangleMesh(void* mesh) { ReleaseKitTriangleMesh(mesh); }
+    void ReleaseConvexMesh(void* mesh) { ReleaseKitConvexMesh(mesh); }
+
 protected:
     ~IPhysics() = default;
 };

@@ -29,10 +29,15 @@ class NovodexAllocator final : public KitAllocator
 {
 public:
     void* Malloc(size_t size) override { return MallocWithLabel(size, 16, kMemPhysics, 0, __FILE__, __LINE__); }
+    void* Realloc(void* memory, size_t size) override
+    {
+        return ReallocWithLabel(memory, size, 16, kMemPhysics, 0, __FILE__, __LINE__);
+    }
     void Free(void* memory) override { FreeWithLabel(memory, kMemPhysics); }
 };
 
-// Kit errors become engine errors with the kit's file and line; kit warnings are dropped.
+// Kit errors become engine errors with the kit's file and line; kit warnings are dropped;
+// kit asserts become engine asserts and the kit goes on.
 class ErrorStream final : public KitOutputStream
 {
 public:
@@ -41,6 +46,11 @@ public:
         if (code == KitErrorCode::Warning)
             return;
         LogToConsole(message, 0, file ? file : "", line, kLogError);
+    }
+    Kit::AssertResponse ReportAssertViolation(const char* message, const char* file, int line) override
+    {
+        LogToConsole(message, 0, file ? file : "", line, kLogAssert);
+        return Kit::AssertResponse::Continue;
     }
     void Print(const char* message) override { LogToConsole(message, 0, "", 0, kLogLog); }
 };
@@ -247,6 +257,8 @@ void PhysicsManager::InitializeClass()
         ZZ_LOG_ERROR("Couldn't load physics");
         return;
     }
+    if (!Kit::InitCooking(&GetPhysicsKitAllocator(), &GetKitErrorStreamInstance()))
+        ZZ_LOG_ERROR("Couldn't load physics ");
     s_PhysicsKit.sdk->SetParameter(KitParameter::ImprovedSpringSolver, 0.0F);
     CreatePhysicsScenes();
     CreateControllerManager();
@@ -275,6 +287,7 @@ void PhysicsManager::CleanupClass()
     s_PhysicsKit.clothScenes.clear();
     s_PhysicsKit.sdk->Release();
     s_PhysicsKit.sdk = nullptr;
+    Kit::CloseCooking();
 }
 
 // --- Manager object ---

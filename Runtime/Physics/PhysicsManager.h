@@ -215,6 +215,11 @@ private:
 // The manager in slot 9 of the manager context; the pointer form answers null without one.
 PhysicsManager& GetPhysicsManager();
 PhysicsManager* GetPhysicsManagerPtr();
+// The kit scene that is simulated (null without a kit).
+inline KitScene* GetPhysicsScene()
+{
+    return PhysicsManager::GetMainScene();
+}
 
 // The kit's message sink: kit errors become engine errors (kit warnings are dropped),
 // prints become log lines. Exposed for the cooking code, which reports through it.

@@ -25,21 +25,21 @@ void RegisterPhysicsClasses()
     RegisterClassCallbacks(PhysicsManager::kClassID, &PhysicsManager::RegisterClass, &PhysicsManager::InitializeClass,
                            nullptr, &PhysicsManager::CleanupClass);
     RegisterClassCallbacks(Collider::kClassID, &Collider::RegisterClass, &Collider::InitializeClass);
-    RegisterClassCallbacks(MeshCollider::kClassID, &MeshCollider::RegisterClass, &MeshCollider::InitializeClass);
-    RegisterClassCallbacks(BoxCollider::kClassID, &BoxCollider::RegisterClass);
-    RegisterClassCallbacks(PhysicMaterial::kClassID, &PhysicMaterial::RegisterClass);
-    RegisterClassCallbacks(SphereCollider::kClassID, &SphereCollider::RegisterClass);
-    RegisterClassCallbacks(CapsuleCollider::kClassID, &CapsuleCollider::RegisterClass);
-    RegisterClassCallbacks(ConstantForce::kClassID, &ConstantForce::RegisterClass);
-    RegisterClassCallbacks(RaycastCollider::kClassID, &RaycastCollider::RegisterClass);
-    RegisterClassCallbacks(WheelCollider::kClassID, &WheelCollider::RegisterClass);
-    RegisterClassCallbacks(CharacterController::kClassID, &CharacterController::RegisterClass,
-                           &CharacterController::InitializeClass);
     RegisterClassCallbacks(Zozez::Joint::kClassID, &Zozez::Joint::RegisterClass, &Zozez::Joint::InitializeClass, nullptr,
                            &Zozez::Joint::CleanupClass);
     RegisterClassCallbacks(Zozez::HingeJoint::kClassID, &Zozez::HingeJoint::RegisterClass);
+    RegisterClassCallbacks(MeshCollider::kClassID, &MeshCollider::RegisterClass, &MeshCollider::InitializeClass);
+    RegisterClassCallbacks(BoxCollider::kClassID, &BoxCollider::RegisterClass);
+    RegisterClassCallbacks(ConstantForce::kClassID, &ConstantForce::RegisterClass);
+    RegisterClassCallbacks(PhysicMaterial::kClassID, &PhysicMaterial::RegisterClass);
+    RegisterClassCallbacks(SphereCollider::kClassID, &SphereCollider::RegisterClass);
+    RegisterClassCallbacks(CapsuleCollider::kClassID, &CapsuleCollider::RegisterClass);
     RegisterClassCallbacks(Zozez::FixedJoint::kClassID, &Zozez::FixedJoint::RegisterClass);
+    RegisterClassCallbacks(RaycastCollider::kClassID, &RaycastCollider::RegisterClass);
+    RegisterClassCallbacks(CharacterController::kClassID, &CharacterController::RegisterClass,
+                           &CharacterController::InitializeClass);
     RegisterClassCallbacks(Zozez::CharacterJoint::kClassID, &Zozez::CharacterJoint::RegisterClass);
     RegisterClassCallbacks(Zozez::SpringJoint::kClassID, &Zozez::SpringJoint::RegisterClass);
+    RegisterClassCallbacks(WheelCollider::kClassID, &WheelCollider::RegisterClass);
     RegisterClassCallbacks(Zozez::ConfigurableJoint::kClassID, &Zozez::ConfigurableJoint::RegisterClass);
 }

@@ -71,10 +71,15 @@ public:
     const std::vector<std::string>& GetShaderKeywords() const { return m_ShaderKeywords; }
     ShaderKeywordSet GetShaderKeywordSet() const { return m_ShaderKeywordSet; }
     int GetActualRenderQueue() const;
+    int GetEffectiveRenderQueue() const { return GetActualRenderQueue(); }
     int GetCustomRenderQueue() const { return m_CustomRenderQueue; }
     void SetCustomRenderQueue(int queue) { m_CustomRenderQueue = queue; }
     int GetPassCount() const;
     std::string GetTag(const std::string& tagName, bool currentSubShaderOnly, const std::string& defaultValue) const;
+    std::string GetShaderTag(const std::string& tagName, bool currentSubShaderOnly, const std::string& defaultValue) const
+    {
+        return GetTag(tagName, currentSubShaderOnly, defaultValue);
+    }
 
     // Applies the pass with sheet in place of the material's properties when one is given.
     const ChannelAssigns* SetPass(int passIndex, int subShaderIndex, const ShaderLang::PropertySheet* sheet = nullptr);
@@ -95,11 +100,17 @@ public:
     void SetTextureOffset(int name, const Vector2f& offset);
     void SetTextureScale(int name, const Vector2f& scale);
     void SetTexturePlacementComponent(int name, int index, float value);
+    // Component 0, 1: scale x, y; 2, 3: offset x, y.
+    void SetTextureScaleOffsetComponent(int name, int component, float value)
+    {
+        SetTexturePlacementComponent(name, component, value);
+    }
     Vector2f GetTextureOffset(int name);
     Vector2f GetTextureScale(int name);
     bool HasProperty(int name);
 
     void CopyPropertiesFromMaterial(Material& other);
+    void CopyProperties(Material& other) { CopyPropertiesFromMaterial(other); }
     void InvalidateProperties();
     void ClearDisplayLists();
     void BuildProperties();

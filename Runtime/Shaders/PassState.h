@@ -91,6 +91,9 @@ struct PassState
     void CollectPropertyIds(const PropertySheet* sheet, std::vector<int32_t>& out);
     // The sub-program of each slot for the keywords in force.
     void ChooseSubPrograms(SubProgram* out[kParserProgramSlotCount]) const;
+    // Sends fog, programs, lighting, colours and the render state of the key to the device;
+    // returns the vertex sub-program's channel assignments, none without one.
+    const ChannelAssigns* Apply(int32_t key, const PropertySheet* sheet, Shader* shader);
     // The cache entry of a key, or the first one when none has it.
     const DeviceStateCacheEntry* FindDeviceStates(int32_t key) const;
 };

@@ -128,9 +128,11 @@ void ResolveVector(const StateVector& value, const PropertySheet* sheet, float o
     out[3] = ResolveValue(value.w, sheet);
 }
 
-void ApplyPassState(PassState& state, int32_t key, const PropertySheet* sheet, Shader* shader,
-                    const ChannelAssigns*& outChannels)
+} // namespace
+
+const ChannelAssigns* PassState::Apply(int32_t key, const PropertySheet* sheet, Shader* shader)
 {
+    PassState& state = *this;
     GfxDevice& device = GetGfxDevice();
     // Fog: a pass without its own mode follows the scene's.
     const int fogMode = state.fogMode == -1 ? g_GlobalFogMode : state.fogMode;
@@ -238,10 +240,8 @@ void ApplyPassState(PassState& state, int32_t key, const PropertySheet* sheet, S
         if (g_PassStencilStateEnabled)
             device.SetStencilState(entry->stencil, int32_t(ResolveValue(state.stencilRef, sheet)));
     }
-    outChannels = chosen[1] != nullptr ? &chosen[1]->GetChannels() : nullptr;
+    return chosen[1] != nullptr ? &chosen[1]->GetChannels() : nullptr;
 }
-
-} // namespace
 
 void SetPassStencilStateEnabled(bool enabled)
 {
@@ -519,8 +519,7 @@ const ChannelAssigns* Pass::ApplyPass(int32_t key, const PropertySheet* sheet, S
     }
     if (m_Kind != PassKind::Normal)
         return nullptr;
-    const ChannelAssigns* channels = nullptr;
-    ApplyPassState(m_State, key, sheet, shader, channels);
+    const ChannelAssigns* channels = m_State.Apply(key, sheet, shader);
     GfxDevice& device = GetGfxDevice();
     if (!device.IsShaderActive(kShaderTypeFragment))
         device.SetTextureCombiners(m_CombinerState, sheet);

@@ -52,6 +52,7 @@ public:
     ShaderLang::Pass* GetShadowCollectorPassToUse(int subShaderIndex) const;
     int GetSubShaderWithTagValue(int tagID, int valueID) const;
     Shader* GetDependency(const std::string& name);
+    Shader* FindDependency(const std::string& name) { return GetDependency(name); }
 
     ShaderLang::RuntimeShader* GetRuntimeShader() const { return m_RuntimeShader; }
     const std::string& GetShaderName() const { return m_ShaderName; }

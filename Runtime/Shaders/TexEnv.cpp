@@ -64,10 +64,10 @@ TexEnv::TexEnv(const TexEnv& other)
     std::memcpy(m_Matrix, other.m_Matrix, sizeof(m_Matrix));
     std::memcpy(m_Scale, other.m_Scale, sizeof(m_Scale));
     std::memcpy(m_Offset, other.m_Offset, sizeof(m_Offset));
-    textureOwner = nullptr;
-    textureUserIndex = -1;
-    if (other.textureOwner != nullptr)
-        other.textureOwner->AddTexEnvUser(this);
+    m_FollowedTexture = nullptr;
+    m_FollowIndex = -1;
+    if (other.m_FollowedTexture != nullptr)
+        other.m_FollowedTexture->AddTexEnvUser(this);
 }
 
 TexEnv::~TexEnv()
@@ -77,7 +77,7 @@ TexEnv::~TexEnv()
 
 void TexEnv::Follow(Texture* texture)
 {
-    if (texture == textureOwner)
+    if (texture == m_FollowedTexture)
         return;
     Unfollow();
     texture->AddTexEnvUser(this);
@@ -85,10 +85,10 @@ void TexEnv::Follow(Texture* texture)
 
 void TexEnv::Unfollow()
 {
-    if (textureOwner != nullptr)
-        textureOwner->RemoveTexEnvUser(this, textureUserIndex);
-    textureOwner = nullptr;
-    textureUserIndex = -1;
+    if (m_FollowedTexture != nullptr)
+        m_FollowedTexture->RemoveTexEnvUser(this, m_FollowIndex);
+    m_FollowedTexture = nullptr;
+    m_FollowIndex = -1;
 }
 
 void TexEnv::MarkOwnerChanged() const

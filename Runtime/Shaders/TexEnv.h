@@ -64,7 +64,7 @@ public:
     int GetDeclaredDimension() const { return m_DeclaredDimension; }
     TextureID GetAssignedTextureID() const { return m_AssignedTextureID; }
     TextureID GetTextureID() const { return m_TextureID; }
-    Texture* GetFollowedTexture() const { return textureOwner; }
+    Texture* GetFollowedTexture() const { return m_FollowedTexture; }
     PropertySheet* GetOwner() const { return m_Owner; }
     const float* GetUVScale() const { return m_UVScale; }
     float GetMipBias() const { return m_MipBias; }

@@ -299,6 +299,12 @@ void ProceduralGenerationQueue::RegisterAnimated(ProceduralMaterial* material)
         m_Animated.push_back(material);
 }
 
+void ProceduralGenerationQueue::UnregisterTexture(ProceduralTexture* texture)
+{
+    if (texture != nullptr && texture->m_Material != nullptr)
+        Unregister(texture->m_Material);
+}
+
 void ProceduralGenerationQueue::Unregister(ProceduralMaterial* material)
 {
     if ((material->m_Flags & ProceduralMaterial::kFlagReleased) != 0)

@@ -71,6 +71,8 @@ public:
     // From the material's destructor: removes every trace of it, waiting for the worker
     // when it is generating the material's handle.
     void Unregister(ProceduralMaterial* material);
+    // Unregisters the texture's material, when it has one.
+    void UnregisterTexture(ProceduralTexture* texture);
 
     substance::RuntimeContext* GetContext() const { return m_Context; }
 

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
+#include "Runtime/Substance/CreateFromCode.h"
 #include "Runtime/Substance/ProceduralGenerationQueue.h"
 #include "Runtime/Substance/ProceduralTexture.h"
 #include "Runtime/Substance/SubstanceArchive.h"
@@ -67,6 +68,16 @@ ProceduralMaterial::~ProceduralMaterial()
     // The textures made for this instance belong to nobody else.
     for (int32_t id : m_ClonedTextures)
         Object::UnregisterObject(Object::IDToPointer(id));
+}
+
+ProceduralMaterial* CreateProceduralMaterial(AwakeFromLoadMode mode, MemoryLabel label)
+{
+    return CreateSubstanceObjectFromCode<ProceduralMaterial>(mode, label);
+}
+
+substance::RuntimeHandle* ProceduralMaterial::GetSubstanceHandle() const
+{
+    return m_Handle != nullptr ? m_Handle->handle : nullptr;
 }
 
 ProceduralMaterial* ProceduralMaterial::Create(SubstanceArchive* package, const std::string& prototype,

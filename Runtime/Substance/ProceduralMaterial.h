@@ -15,6 +15,10 @@
 class ProceduralTexture;
 class SubstanceArchive;
 struct SubstanceHandleRecord;
+namespace substance
+{
+struct RuntimeHandle;
+}
 
 class ProceduralMaterial : public Material
 {
@@ -67,6 +71,8 @@ public:
     void RequestRegeneration();
     void ReleaseSubstanceHandle();
     SubstanceHandleRecord* GetHandleRecord() const { return m_Handle; }
+    // The runtime handle the material was linked into, or none.
+    substance::RuntimeHandle* GetSubstanceHandle() const;
 
     // Output size in pixels: "$outputsize" (log2 width, height) when set, else m_Width and
     // m_Height as log2; clamped to 1..4096.
@@ -92,3 +98,7 @@ public:
     // destroys them with itself. Not saved.
     std::vector<int32_t> m_ClonedTextures;
 };
+
+// A new material under the label, entered into the registry, reset to its defaults and then
+// awoken with the mode (a material without package or textures thereby breaks).
+ProceduralMaterial* CreateProceduralMaterial(AwakeFromLoadMode mode, MemoryLabel label);

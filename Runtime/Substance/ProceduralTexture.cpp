@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Substance/CreateFromCode.h"
 #include "Runtime/Substance/ProceduralGenerationQueue.h"
 #include "Runtime/Substance/ProceduralMaterial.h"
 
@@ -164,6 +165,11 @@ void ProceduralTexture::UploadToGfxDevice()
         UploadPlaceholder();
 }
 
+ProceduralTexture* CreateProceduralTexture(AwakeFromLoadMode mode, MemoryLabel label)
+{
+    return CreateSubstanceObjectFromCode<ProceduralTexture>(mode, label);
+}
+
 ProceduralTexture* ProceduralTexture::Create(uint32_t packageOutput, int32_t format)
 {
     auto* texture = new ProceduralTexture(kMemSubstance);
@@ -216,7 +222,7 @@ ProceduralTexture::~ProceduralTexture()
     if (m_Material != nullptr)
     {
         if (ProceduralGenerationQueue* queue = GetProceduralGenerationQueue())
-            queue->Unregister(m_Material);
+            queue->UnregisterTexture(this);
         std::replace(m_Material->m_TextureObjects.begin(), m_Material->m_TextureObjects.end(), this,
                      static_cast<ProceduralTexture*>(nullptr));
         m_Material->m_Flags |= ProceduralMaterial::kFlagBroken;

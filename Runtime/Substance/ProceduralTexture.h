@@ -103,3 +103,11 @@ private:
     int32_t m_BakedMipLevels = 0;
     int32_t m_BakedFormat = 0;
 };
+
+// A new texture under the label, entered into the registry, reset and awoken with the mode.
+ProceduralTexture* CreateProceduralTexture(AwakeFromLoadMode mode, MemoryLabel label);
+// The texture of a material instance (ProceduralTexture::Clone).
+inline ProceduralTexture* CloneProceduralTexture(const ProceduralTexture& source, ProceduralMaterial* material)
+{
+    return ProceduralTexture::Clone(source, material);
+}

@@ -282,6 +282,9 @@ public:
     // level-selection page to show next.
     void AdvanceAfterLevel();
     ZZ_METHOD(AdvanceAfterLevel);
+    // The level's own name for the advance after a won level.
+    void GoToNextLevel() { AdvanceAfterLevel(); }
+    ZZ_METHOD(GoToNextLevel);
     void ReloadCurrentScene(int32_t loadFlag);
     ZZ_METHOD(ReloadCurrentScene);
     // Shows the prefab saved in progress (or the default one) in front of the camera.
@@ -303,6 +306,8 @@ public:
     // Makes the pending state current, the current one previous.
     void CommitPendingState();
     ZZ_METHOD(CommitPendingState);
+    void ApplyPendingState() { CommitPendingState(); }
+    ZZ_METHOD(ApplyPendingState);
     // The engine's level-loaded message: OnSceneLoaded.
     void OnLevelWasLoaded(int32_t level);
     ZZ_METHOD(OnLevelWasLoaded);

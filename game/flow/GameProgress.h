@@ -381,6 +381,22 @@ public:
     // nothing.
     static void SetTieredMark(String* levelName, String* boxName, bool rewarded);
     ZZ_METHOD(SetTieredMark);
+    // The same found state under the names the level's boxes use.
+    static int32_t GetBoxState(String* levelName, String* boxName)
+    {
+        return GetTieredMark(levelName, boxName);
+    }
+    ZZ_METHOD(GetBoxState);
+    static bool IsBoxFound(String* levelName, String* boxName)
+    {
+        return HasTieredMark(levelName, boxName);
+    }
+    ZZ_METHOD(IsBoxFound);
+    static void SetBoxState(String* levelName, String* boxName, bool rewarded)
+    {
+        SetTieredMark(levelName, boxName, rewarded);
+    }
+    ZZ_METHOD(SetBoxState);
     // The two secret-box tallies.
     static int32_t GetBoxTally();
     ZZ_METHOD(GetBoxTally);
@@ -393,6 +409,12 @@ public:
     // Once per item: stores 1 and raises the level's collected count.
     static void MarkCollected(String* level, String* item);
     ZZ_METHOD(MarkCollected);
+    // A part box opened for the first time in the level.
+    static void MarkBoxOpened(String* level, String* box)
+    {
+        MarkCollected(level, box);
+    }
+    ZZ_METHOD(MarkBoxOpened);
     static bool IsCollected(String* level, String* item);
     ZZ_METHOD(IsCollected);
     static int32_t GetPartCountA(int32_t partType);
@@ -412,6 +434,12 @@ public:
     ZZ_METHOD(GetLevelPartCountB);
     static void AddLevelPartCount(String* level, int32_t partType, int32_t amount, bool both);
     ZZ_METHOD(AddLevelPartCount);
+    // A part box's parts granted in the level.
+    static void GrantPart(String* level, int32_t partType, int32_t amount, bool both)
+    {
+        AddLevelPartCount(level, partType, amount, both);
+    }
+    ZZ_METHOD(GrantPart);
     // How far a level group is open; 6 when never stored.
     static int32_t GetGroupValue(int32_t group);
     ZZ_METHOD(GetGroupValue);

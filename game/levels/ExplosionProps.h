@@ -9,6 +9,7 @@
 #include "game/levels/LevelTriggerBase.h"
 #include "managed/engine/Collision.h"
 #include "managed/engine/GameObject.h"
+#include "platform/runtime/Enumerator.h"
 
 class Explosion : public GameBehaviour
 {
@@ -25,6 +26,17 @@ public:
     ZZ_METHOD(OnCollisionEnter);
     void Explode();
     ZZ_METHOD(Explode);
+    // The steps of the blast, as Explode runs them through the shared blast.
+    static ZozezEngine::GameObject* FindBodyOwner(ZozezEngine::GameObject* object);
+    ZZ_METHOD(FindBodyOwner);
+    static int32_t CountColliders(ZozezEngine::GameObject* object, int32_t count);
+    ZZ_METHOD(CountColliders);
+    void ApplyImpulse(ZozezEngine::GameObject* object, float share);
+    ZZ_METHOD(ApplyImpulse);
+    static void CountForAchievements();
+    ZZ_METHOD(CountForAchievements);
+    Managed::Enumerator EffectRoutine();
+    ZZ_METHOD(EffectRoutine);
 };
 
 class ExplosiveObject : public LevelTriggerBase
@@ -42,4 +54,17 @@ public:
     ZZ_METHOD(OnCollisionEnter);
     void Explode();
     ZZ_METHOD(Explode);
+    static ZozezEngine::GameObject* FindBodyOwner(ZozezEngine::GameObject* object);
+    ZZ_METHOD(FindBodyOwner);
+    static int32_t CountColliders(ZozezEngine::GameObject* object, int32_t count);
+    ZZ_METHOD(CountColliders);
+    void ApplyBlast(ZozezEngine::GameObject* object, float share);
+    ZZ_METHOD(ApplyBlast);
+    static void CountExplosion();
+    ZZ_METHOD(CountExplosion);
+    Managed::Enumerator FinishRoutine();
+    ZZ_METHOD(FinishRoutine);
+    // Starts FinishRoutine on this object.
+    void StartFinish();
+    ZZ_METHOD(StartFinish);
 };

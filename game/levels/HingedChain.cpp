@@ -9,8 +9,10 @@
 #include "game/levels/LevelNames.h"
 #include "game/levels/LevelSoundSet.h"
 #include "managed/engine/Application.h"
+#include "managed/engine/Color.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Mathf.h"
+#include "managed/engine/Resources.h"
 #include "managed/engine/Rigidbody.h"
 #include "managed/engine/Transform.h"
 #include "managed/engine/YieldInstruction.h"
@@ -226,7 +228,8 @@ void HingedChain::Build()
 void HingedChain::ReplaceChainLink(Transform* link, bool anchored)
 {
     GameObject* object = link->get_gameObject();
-    for (auto* old = object->GetComponent<BreakableObject>(); IsAlive(old); old = object->GetComponent<BreakableObject>())
+    for (auto* old = object->GetComponent<BreakableObject>(); IsAlive(old);
+         old = object->GetComponent<BreakableObject>())
         ZozezEngine::Object::DestroyImmediate(old);
     object->AddComponent<ChainLink>()->Init(anchored);
 }
@@ -242,7 +245,8 @@ void HingedChain::Clear()
     for (int32_t i = startAnchor->get_childCount() - 1; i >= 0; --i)
         ZozezEngine::Object::DestroyImmediate(startAnchor->GetChild(i)->get_gameObject());
     links->Clear();
-    if (Transform* root = get_transform()->FindChild(Managed::NewString(LevelNames::kChainConnectorRoot)); IsAlive(root))
+    if (Transform* root = get_transform()->FindChild(Managed::NewString(LevelNames::kChainConnectorRoot));
+        IsAlive(root))
         ZozezEngine::Object::DestroyImmediate(root->get_gameObject());
     connectors->Clear();
 }
@@ -276,7 +280,8 @@ void HingedChain::HookJointBreaks()
         breakNotifiers->Add(notifier);
         // Hooked once however often a run starts: one snap is one call.
         notifier->handler = static_cast<JointBreakHandler*>(Managed::RemoveDelegate(notifier->handler, BreakHandler()));
-        notifier->handler = static_cast<JointBreakHandler*>(Managed::CombineDelegates(notifier->handler, BreakHandler()));
+        notifier->handler =
+            static_cast<JointBreakHandler*>(Managed::CombineDelegates(notifier->handler, BreakHandler()));
     }
 }
 
@@ -305,7 +310,8 @@ void HingedChain::OnLevelStateChanged(LevelStateEvent e)
         HookJointBreaks();
     else if (e.newState == LevelState::IntroTour && e.oldState == LevelState::Intro)
         RestoreLinks();
-    else if ((e.newState == LevelState::Building || e.newState == LevelState::NewItems) && (e.oldState == LevelState::Running || e.oldState == LevelState::RunPaused) && !hasWeakLink)
+    else if ((e.newState == LevelState::Building || e.newState == LevelState::NewItems) &&
+             (e.oldState == LevelState::Running || e.oldState == LevelState::RunPaused) && !hasWeakLink)
         RestoreLinks();
 }
 
@@ -344,11 +350,40 @@ void HingedChain::UpdateConnectors()
             continue;
         if ((i > 0 && !IsAlive(links->Get(i - 1))) || (i < count && !IsAlive(links->Get(i))))
             continue;
-        const Vector3 a = i == 0 ? get_transform()->get_position()
-                                 : links->Get(i - 1)->get_position() + half(links->Get(i - 1));
+        const Vector3 a =
+            i == 0 ? get_transform()->get_position() : links->Get(i - 1)->get_position() + half(links->Get(i - 1));
         const Vector3 b = i == count ? endAnchor->get_position() : links->Get(i)->get_position() - half(links->Get(i));
         const Vector3 g = b - a;
         connector->get_transform()->set_position(a + Vector3(0.0F, 0.0F, kConnectorDepth));
-        connector->get_transform()->set_eulerAngles(Vector3(0.0F, 0.0F, std::atan2(g.y, g.x) * ZozezEngine::Mathf::Rad2Deg));
+        connector->get_transform()->set_eulerAngles(
+            Vector3(0.0F, 0.0F, std::atan2(g.y, g.x) * ZozezEngine::Mathf::Rad2Deg));
+        // A connector narrows as its gap opens and is gone once the gap reaches one unit.
+        const float gap = g.get_magnitude();
+        connector->get_transform()->set_localScale(gap < 1.0F ? Vector3(1.0F - gap, 1.0F, 1.0F)
+                                                              : Vector3(0.01F, 0.01F, 0.01F));
     }
+}
+
+void HingedChain::DrawGizmos()
+{
+    if (!IsAlive(endAnchor) || links == nullptr)
+        return;
+    const ZozezEngine::Color even(0.0F, 1.0F, 0.0F, 1.0F);
+    const ZozezEngine::Color odd(1.0F, 0.0F, 0.0F, 1.0F);
+    auto half = [this](Transform* t) { return t->get_right() * (linkLength * 0.5F); };
+    Vector3 from = get_transform()->get_position();
+    const int32_t count = links->Count();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Transform* link = links->Get(i);
+        if (!IsAlive(link))
+            return;
+        ZozezEngine::Gizmos::set_color(i % 2 == 0 ? even : odd);
+        ZozezEngine::Gizmos::DrawLine(from, link->get_position() - half(link));
+        from = link->get_position() + half(link);
+    }
+    if (count == 0)
+        return;
+    ZozezEngine::Gizmos::set_color(count % 2 == 0 ? even : odd);
+    ZozezEngine::Gizmos::DrawLine(from, endAnchor->get_position());
 }

@@ -100,6 +100,12 @@ public:
     void OnLinkBroken(JointBreakEvent* source);
     ZZ_METHOD(OnLinkBroken);
     void UpdateConnectors();
+    // Editor drawing: the gap before each link in green or red by the link's index, then the
+    // gap to the end anchor in the other colour.
+    void DrawGizmos();
+    ZZ_METHOD(DrawGizmos);
+    void OnDrawGizmos() { DrawGizmos(); }
+    ZZ_METHOD(OnDrawGizmos);
     ZZ_METHOD(UpdateConnectors);
     void OnLevelStateChanged(LevelStateEvent e);
     ZZ_METHOD(OnLevelStateChanged);

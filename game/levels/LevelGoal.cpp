@@ -125,8 +125,8 @@ bool PartGoal::TryReachWithPart(ContraptionPart* touching, ZozezEngine::Collider
     ContraptionPart* target = running->FindPartOfType(partType);
     if (!ZozezEngine::IsAlive(target))
         return false;
-    bool joined = partType == ContraptionPart::kTypeCentral ? running->IsLinkedToCentral(touching, collider)
-                                                            : running->IsLinkedToPart(touching, collider, target);
+    bool joined = partType == ContraptionPart::kTypeCentral ? running->IsInMainGroup(touching, collider)
+                                                            : running->IsConnectedTo(touching, collider, target);
     for (int32_t i = 0; !joined && i < running->get_Parts()->Count(); ++i)
     {
         ContraptionPart* other = running->get_Parts()->Get(i);

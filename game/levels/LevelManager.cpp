@@ -164,8 +164,8 @@ void LevelManager::SetGameState(int32_t state)
         else if (previous == 8)
             DestroyRunningContraption();
         CloseHintPanel();
-        ResetResettables();
-        ResetTemplates();
+        ResetLevelObjects();
+        ShowBuildObjects(0);
         ShowProto(true, true);
         PartConnectors::UpdateAll(contraptionProto);
         SetBuildUiMode(true, true);
@@ -182,7 +182,7 @@ void LevelManager::SetGameState(int32_t state)
         introTimer = 0.0F;
         ShowProto(false, false);
         SetBuildUiMode(false, true);
-        ResetTemplates();
+        ShowBuildObjects(ZozezEngine::IsAlive(buildUi) ? buildUi->get_CurrentChoice() : 0);
         break;
     case LevelState::BuildOverview:
         ShowGoalPanel();
@@ -219,14 +219,14 @@ void LevelManager::SetGameState(int32_t state)
         StartSnapshot();
         break;
     case LevelState::Demonstration:
-        StartDemo(demoContraption);
+        LoadContraptionDataset(demoContraption);
         break;
     case LevelState::NewItems:
         BeginRewards();
         break;
     case LevelState::DemonstrationEntry:
         if (demoContraptions != nullptr && demoIndex >= 0 && demoIndex < demoContraptions->Count())
-            StartDemo(demoContraptions->Get(demoIndex));
+            LoadContraptionDataset(demoContraptions->Get(demoIndex));
         else
             ZozezEngine::Debug::LogError(Managed::NewString(
                 ("Level " + Managed::ToUtf8(LevelName()) + ": no demonstration " + std::to_string(demoIndex)).c_str()));

@@ -303,6 +303,10 @@ public:
     // custom mode.
     bool IsBeyondFirstLevel();
     ZZ_METHOD(IsBeyondFirstLevel);
+    // The help offer's condition after five returns: beyond the first level the level's own
+    // demonstration key decides, on it the global one.
+    bool CheckOfferCondition() { return IsBeyondFirstLevel(); }
+    ZZ_METHOD(CheckOfferCondition);
     ZozezEngine::GameObject* get_Hud() { return hud; }
     ZZ_METHOD(get_Hud);
     int32_t get_EventCount() { return eventCount; }
@@ -445,6 +449,10 @@ public:
     // Clears the building contraption and loads the design to show, main part last.
     void StartDemo(ZozezEngine::TextAsset* asset);
     ZZ_METHOD(StartDemo);
+    // Loads the dataset asset into the build, the demonstration placing its parts through
+    // the build interface.
+    void LoadContraptionDataset(ZozezEngine::TextAsset* dataset) { StartDemo(dataset); }
+    ZZ_METHOD(LoadContraptionDataset);
     // Swaps the first main-part unit with the last one.
     static void MoveMainPartUnitLast(ContraptionDataset* dataset);
     ZZ_METHOD(MoveMainPartUnitLast);
@@ -525,6 +533,13 @@ public:
     // fresh copy with its number and choice; every box goes back to its start.
     void ResetResettables();
     ZZ_METHOD(ResetResettables);
+    // Rebuilds the level objects for building: the numbered resettables come back fresh.
+    void ResetLevelObjects() { ResetResettables(); }
+    ZZ_METHOD(ResetLevelObjects);
+    // Shows the level objects of a build choice: the template copies come back fresh. The
+    // level's objects are not grouped by choice, so every choice shows them all.
+    void ShowBuildObjects(int32_t choice);
+    ZZ_METHOD(ShowBuildObjects);
     void RegisterSpawnedObject(ZozezEngine::GameObject* spawned);
     ZZ_METHOD(RegisterSpawnedObject);
     ZozezEngine::GameObject* FindResettableByIndex(int32_t number);
@@ -689,6 +704,16 @@ public:
     ZZ_METHOD(ReportLeaveResults);
     // The use of item (0 to 4 for A to E) with its remaining count, then the item screen.
     void ReportItemUse(int32_t item);
+    void ReportItemUseA() { ReportItemUse(0); }
+    ZZ_METHOD(ReportItemUseA);
+    void ReportItemUseB() { ReportItemUse(1); }
+    ZZ_METHOD(ReportItemUseB);
+    void ReportItemUseC() { ReportItemUse(2); }
+    ZZ_METHOD(ReportItemUseC);
+    void ReportItemUseD() { ReportItemUse(3); }
+    ZZ_METHOD(ReportItemUseD);
+    void ReportItemUseE() { ReportItemUse(4); }
+    ZZ_METHOD(ReportItemUseE);
     static void ReportItemScreen(int32_t code);
     ZZ_METHOD(ReportItemScreen);
     static void ReportMilestones();
@@ -706,6 +731,8 @@ public:
     // The level key, the run time and the level's count, when the recorder is supported.
     void SetRecordingMetadata();
     ZZ_METHOD(SetRecordingMetadata);
+    void ReportRecordingMetadata() { SetRecordingMetadata(); }
+    ZZ_METHOD(ReportRecordingMetadata);
     // Recording rules: stop on building and leaving, pause with the game, resume what the
     // level paused, stop on reload, restart on play with the recording setting on.
     void StopRecordingForBuilding();

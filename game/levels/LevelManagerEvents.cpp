@@ -180,7 +180,7 @@ void LevelManager::HandleGameEvent(int32_t code)
         {
             if (demoContraptions->Count() == 1)
                 GameProgress::SetBool(LevelKey("", kDemoSeenSuffix), true, ProgressTarget::Local);
-            ReportItemUse(0);
+            ReportItemUseA();
             SetGameState(LevelState::Demonstration);
         }
         else

@@ -224,7 +224,7 @@ void LevelManager::UseItemA()
         GameProgress::SetBool(seenKey, true, kLocal);
         GameProgress::Save();
         LevelItems::RaiseCountChanged(LevelItems::kItemA);
-        ReportItemUse(LevelItems::kItemA);
+        ReportItemUseA();
     }
     ZozezEngine::GameObject* play = Child(panel, LevelFlowNames::kDemoPlayButton);
     if (ZozezEngine::IsAlive(play) && !play->get_activeSelf())
@@ -357,7 +357,7 @@ void LevelManager::NextLevelWithEffect()
                                          ZozezEngine::Quaternion::get_identity());
     }
     if (GameFlow::get_IsInstantiated())
-        GameFlow::get_Instance()->AdvanceAfterLevel();
+        GameFlow::get_Instance()->GoToNextLevel();
 }
 
 void LevelManager::LeaveLevel()
@@ -428,7 +428,7 @@ void LevelManager::ArmOfferPrompts()
         servicePromptPending = true;
         return;
     }
-    const bool beyond = IsBeyondFirstLevel();
+    const bool beyond = CheckOfferCondition();
     if (buildReturns != 5 || !((beyond && !seen) || (!beyond && !unlocked)) || !GameSettings::get_IsInstantiated() ||
         !GameSettings::get_Instance()->get_FlagD())
         return;

@@ -146,6 +146,11 @@ void LevelManager::ResetTemplates()
     }
 }
 
+void LevelManager::ShowBuildObjects(int32_t /*choice*/)
+{
+    ResetTemplates();
+}
+
 void LevelManager::ResetResettables()
 {
     if (!ZozezEngine::IsAlive(templateHolder))

@@ -31,7 +31,7 @@ void PendingStateApplier::Apply()
 {
     GameFlow* flow = GameFlow::get_Instance();
     if (ZozezEngine::IsAlive(flow))
-        flow->CommitPendingState();
+        flow->ApplyPendingState();
 }
 
 void IconMarker::OnDrawGizmos()

@@ -283,7 +283,7 @@ void LevelManager::StopRecordingForBuilding()
     if (!((GameplayRecorder::isSupported() && GameplayRecorder::isPaused()) || GameplayRecorder::isRecording()))
         return;
     recordingPausedByLevel = false;
-    SetRecordingMetadata();
+    ReportRecordingMetadata();
     GameplayRecorder::stopRecording();
 }
 
@@ -292,7 +292,7 @@ void LevelManager::PauseRecordingForLevel()
     if (!GameplayRecorder::isRecording())
         return;
     recordingPausedByLevel = true;
-    SetRecordingMetadata();
+    ReportRecordingMetadata();
     GameplayRecorder::pauseRecording();
 }
 

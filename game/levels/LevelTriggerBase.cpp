@@ -85,8 +85,8 @@ bool LevelTriggerBase::TryReachWithPart(ContraptionPart* touching, ZozezEngine::
     ContraptionPart* target = running->FindPartOfType(partType);
     if (!ZozezEngine::IsAlive(target))
         return false;
-    const bool joined = partType == ContraptionPart::kTypeCentral ? running->IsLinkedToCentral(touching, collider)
-                                                                  : running->IsLinkedToPart(touching, collider, target);
+    const bool joined = partType == ContraptionPart::kTypeCentral ? running->IsInMainGroup(touching, collider)
+                                                                  : running->IsConnectedTo(touching, collider, target);
     if (!joined && !GroupPartNear(running, touching, target))
         return false;
     OnPartReached(target);

@@ -109,21 +109,22 @@ void OnlineCheck::StartResolver()
     record->refs.fetch_add(1);
     std::string host = hostName != nullptr ? Managed::ToUtf8(hostName) : std::string();
     // The engine's ping measures IPv4 addresses only.
-    std::thread(
-        [record, host = std::move(host)]
-        {
-            Managed::HostLookupResult result = Managed::LookUpHost(host, Managed::HostFamily::IPv4);
-            if (result.status == Managed::HostLookupStatus::Found && !record->claimed.exchange(true))
-            {
-                record->address = result.addresses.front();
-                record->resolved.store(true, std::memory_order_release);
-            }
-            else if (result.status != Managed::HostLookupStatus::Found)
-                record->failed.store(true, std::memory_order_release);
-            record->running.store(false, std::memory_order_release);
-            record->Release();
-        })
-        .detach();
+    std::thread([record, host = std::move(host)] { ResolveHost(record, host); }).detach();
+}
+
+void OnlineCheck::ResolveHost(void* resolution, const std::string& host)
+{
+    HostResolution* record = ResolutionOf(resolution);
+    Managed::HostLookupResult result = Managed::LookUpHost(host, Managed::HostFamily::IPv4);
+    if (result.status == Managed::HostLookupStatus::Found && !record->claimed.exchange(true))
+    {
+        record->address = result.addresses.front();
+        record->resolved.store(true, std::memory_order_release);
+    }
+    else if (result.status != Managed::HostLookupStatus::Found)
+        record->failed.store(true, std::memory_order_release);
+    record->running.store(false, std::memory_order_release);
+    record->Release();
 }
 
 void OnlineCheck::RequestCheck(OnlineCheckCallback* callback)

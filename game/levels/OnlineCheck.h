@@ -88,6 +88,9 @@ public:
 private:
     bool ResolverRunning();
     void StartResolver();
+    // The resolver thread's step: looks the host up and hands the first IPv4 address, or the
+    // failure, to the resolution record, then lets go of the record.
+    static void ResolveHost(void* resolution, const std::string& host);
     void RefreshHostName();
     void Finish(bool success);
     Managed::Enumerator PingCheck(float timeout);

@@ -93,7 +93,7 @@ void PartBox::RefreshFoundState()
     {
         System::String* level =
             GameFlow::get_IsInstantiated() ? GameFlow::get_Instance()->get_CurrentLevelName() : nullptr;
-        foundBefore = GameProgress::HasTieredMark(level, progressName);
+        foundBefore = GameProgress::IsBoxFound(level, progressName);
     }
     if (foundBefore)
         ShowAsFound();
@@ -238,7 +238,7 @@ void PartBox::OnTriggerEnter(ZozezEngine::Collider* collider)
         return;
     running->UpdateConnectedGroups();
     ContraptionPart* main = running->FindPartOfType10();
-    const bool qualifies = running->IsLinkedToCentral(part, collider) ||
+    const bool qualifies = running->IsInMainGroup(part, collider) ||
                            part->partType == ContraptionPart::kTypeAlwaysCopied ||
                            (ZozezEngine::IsAlive(main) && LevelTriggerBase::GroupPartNear(running, part, main));
     if (qualifies)

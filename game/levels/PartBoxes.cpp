@@ -79,13 +79,13 @@ void RaisePlain(System::MulticastDelegate* handlers)
 void BoxRewards::PayOnce(PartBox* box, const char* analyticsSource)
 {
     System::String* level = CurrentLevel();
-    const int32_t state = GameProgress::GetTieredMark(level, box->progressName);
+    const int32_t state = GameProgress::GetBoxState(level, box->progressName);
     if (state != 0 && state != 1)
         return;
     const int32_t reward = ConfiguredReward();
     if (reward > 0 && !TextOptionA())
     {
-        GameProgress::SetTieredMark(level, box->progressName, true);
+        GameProgress::SetBoxState(level, box->progressName, true);
         const int32_t amount = BoostActive() ? reward * 2 : reward;
         GameProgress::AddCurrency(amount);
         LevelAnalytics::ReportCurrencyChange(Managed::NewString(analyticsSource), amount);
@@ -95,7 +95,7 @@ void BoxRewards::PayOnce(PartBox* box, const char* analyticsSource)
     }
     else if (state == 0)
     {
-        GameProgress::SetTieredMark(level, box->progressName, false);
+        GameProgress::SetBoxState(level, box->progressName, false);
     }
 }
 
@@ -178,8 +178,8 @@ void CollectiblePickup::OnCollected()
     if (!foundBefore)
     {
         System::String* level = CurrentLevel();
-        GameProgress::MarkCollected(level, progressName);
-        GameProgress::AddLevelPartCount(level, partType, partAmount, true);
+        GameProgress::MarkBoxOpened(level, progressName);
+        GameProgress::GrantPart(level, partType, partAmount, true);
         if (ZozezEngine::IsAlive(partVisual))
         {
             visualHolder->get_transform()->set_position(get_transform()->get_position() -

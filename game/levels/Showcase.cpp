@@ -80,7 +80,7 @@ void ShowcaseContraption::BuildParts()
         ContraptionPart* part = SpawnPart(unit->partType);
         if (part == nullptr)
             continue;
-        contraption->PlacePart(unit->x, unit->y, part, false);
+        contraption->AddPartAt(unit->x, unit->y, part);
         if (unit->flipped)
             part->SetFlipped(true);
         else
@@ -119,7 +119,7 @@ void ShowcaseContraption::StartRemoval(float delay)
 
 bool ShowcaseContraption::IsReleasedPart(ContraptionPart* part)
 {
-    const int32_t base = ContraptionPart::CounterType(part->partType);
+    const int32_t base = ContraptionPart::BaseType(part->partType);
     return base == ContraptionPart::kTypeTethered || base == ContraptionPart::kTypeSpringLink;
 }
 
@@ -136,7 +136,7 @@ void ShowcaseContraption::Update()
             timer = 0.0F;
             if (IsAlive(contraption))
             {
-                contraption->DestroyAllJoints();
+                contraption->DestroyJointObjects();
                 for (ContraptionPart* part : *contraption->get_Parts())
                     if (IsAlive(part) && IsReleasedPart(part))
                         part->OnDetached();

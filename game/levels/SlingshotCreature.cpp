@@ -151,11 +151,16 @@ void SlingshotCreature::SetState(int32_t value)
     state = value;
     stateTime = 0.0F;
     if (value == kPulledBack)
-        pullStart = get_transform()->get_position();
+        StorePullStart();
     else if (value == kDrawing && IsAlive(targetPart) && IsAlive(targetPart->get_Body()))
         lastTargetVelocity = targetPart->get_Body()->get_velocity();
     else if (value == kFlying && IsAlive(Body()))
         smoothedSpeed = Body()->get_velocity().get_magnitude();
+}
+
+void SlingshotCreature::StorePullStart()
+{
+    pullStart = get_transform()->get_position();
 }
 
 void SlingshotCreature::SetMarkerVisible(bool visible)

@@ -107,6 +107,9 @@ public:
 
     void SetState(int32_t value);
     ZZ_METHOD(SetState);
+    // The grab point of the band: the creature's position now.
+    void StorePullStart();
+    ZZ_METHOD(StorePullStart);
     void SetMarkerVisible(bool visible);
     ZZ_METHOD(SetMarkerVisible);
     void IgnoreCollisionWith(ZozezEngine::Collider* other);

@@ -70,6 +70,11 @@ public:
     ZZ_METHOD(SaveGhost);
     static GhostPlayer* LoadGhost(System::String* fileName);
     ZZ_METHOD(LoadGhost);
+    // The same two under the level layer's names; a missing file gives the empty record.
+    static void SaveGhostPlayer(System::String* fileName, GhostPlayer* record) { SaveGhost(fileName, record); }
+    ZZ_METHOD(SaveGhostPlayer);
+    static GhostPlayer* LoadGhostPlayer(System::String* fileName) { return LoadGhost(fileName); }
+    ZZ_METHOD(LoadGhostPlayer);
 
     // The record's document bytes and the record of document bytes (null when they are not one).
     static System::ByteArray* ToXml(System::Object* record);

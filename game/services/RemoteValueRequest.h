@@ -104,6 +104,13 @@ public:
     static void FetchValue(System::String* key, System::String* value, StorageValueHandler* onValue,
                            StorageErrorHandler* onError, int32_t options);
     ZZ_METHOD(FetchValue);
+    // FetchValue under the name the level's progress values use.
+    static void StoreValue(System::String* key, System::String* value, StorageValueHandler* onValue,
+                           StorageErrorHandler* onError, int32_t options)
+    {
+        FetchValue(key, value, onValue, onError, options);
+    }
+    ZZ_METHOD(StoreValue);
     // Fetch under the progress store's name.
     static void FetchWithCallbacks(System::String* key, StorageValueHandler* onValue, StorageErrorHandler* onError);
     ZZ_METHOD(FetchWithCallbacks);

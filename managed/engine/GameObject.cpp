@@ -81,7 +81,7 @@ Component* GameObject::GetComponentInChildren(System::Type* type)
     Transform* transform = get_transform();
     if (!Object::op_Implicit(transform))
         return nullptr;
-    TransformEnumerator* children = transform->GetEnumerator();
+    Transform::Enumerator* children = transform->GetEnumerator();
     while (children->MoveNext())
     {
         auto* child = Managed::Cast<Transform>(children->get_Current());

@@ -21,14 +21,14 @@ Vector3 TransformScaled(Vector3 v, float factor)
 }
 } // namespace
 
-System::Object* TransformEnumerator::get_Current()
+System::Object* Transform::Enumerator::get_Current()
 {
     if (m_Outer == nullptr)
         Managed::RaiseNullReference();
     return m_Outer->GetChild(m_CurrentIndex);
 }
 
-bool TransformEnumerator::MoveNext()
+bool Transform::Enumerator::MoveNext()
 {
     if (m_Outer == nullptr)
         Managed::RaiseNullReference();
@@ -205,9 +205,9 @@ Transform* Transform::Find(System::String* name)
     return Calls::Transform_Find(this, name);
 }
 
-TransformEnumerator* Transform::GetEnumerator()
+Transform::Enumerator* Transform::GetEnumerator()
 {
-    TransformEnumerator* enumerator = Managed::New<TransformEnumerator>();
+    Enumerator* enumerator = Managed::New<Enumerator>();
     enumerator->Ctor(this);
     return enumerator;
 }

@@ -9,38 +9,36 @@
 
 namespace ZozezEngine
 {
-class Transform;
-
-// Enumerates a transform's direct children in index order; the child count is read at
-// every step, so children added or removed during the loop are seen.
-class TransformEnumerator : public System::Object
-{
-    ZZ_CLASS_EX(TransformEnumerator, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
-
-public:
-    ZZ_IMPLEMENTS(System::Collections::IEnumerator);
-    ZZ_PRIVATE_FIELD(Transform*, m_Outer);
-    ZZ_PRIVATE_FIELD(int32_t, m_CurrentIndex);
-
-    void Ctor(Transform* outer)
-    {
-        m_Outer = outer;
-        m_CurrentIndex = -1;
-    }
-    ZZ_METHOD_NAMED(".ctor", Ctor);
-    System::Object* get_Current();
-    ZZ_METHOD(get_Current);
-    bool MoveNext();
-    ZZ_METHOD(MoveNext);
-    void Reset() { m_CurrentIndex = -1; }
-    ZZ_METHOD(Reset);
-};
-
 class Transform : public Component
 {
     ZZ_CLASS(Transform, Component);
 
 public:
+    // Enumerates a transform's direct children in index order; the child count is read at
+    // every step, so children added or removed during the loop are seen.
+    class Enumerator : public System::Object
+    {
+        ZZ_NESTED_CLASS_EX(Enumerator, Transform, System::Object, Managed::kTypeAttrNestedPublic | Managed::kTypeAttrSealed);
+
+    public:
+        ZZ_IMPLEMENTS(System::Collections::IEnumerator);
+        ZZ_PRIVATE_FIELD(Transform*, m_Outer);
+        ZZ_PRIVATE_FIELD(int32_t, m_CurrentIndex);
+
+        void Ctor(Transform* outer)
+        {
+            m_Outer = outer;
+            m_CurrentIndex = -1;
+        }
+        ZZ_METHOD_NAMED(".ctor", Ctor);
+        System::Object* get_Current();
+        ZZ_METHOD(get_Current);
+        bool MoveNext();
+        ZZ_METHOD(MoveNext);
+        void Reset() { m_CurrentIndex = -1; }
+        ZZ_METHOD(Reset);
+    };
+
     Vector3 get_position();
     ZZ_METHOD(get_position);
     void set_position(Vector3 value);
@@ -142,7 +140,7 @@ public:
     ZZ_METHOD(Find);
     Transform* FindChild(System::String* name) { return Find(name); }
     ZZ_METHOD(FindChild);
-    TransformEnumerator* GetEnumerator();
+    Enumerator* GetEnumerator();
     ZZ_METHOD(GetEnumerator);
 };
 

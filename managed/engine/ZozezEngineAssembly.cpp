@@ -61,7 +61,7 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<Component>(image);
                        Managed::RegisterClass<GameObject>(image);
                        Managed::RegisterClass<Transform>(image);
-                       Managed::RegisterClass<TransformEnumerator>(image);
+                       Managed::RegisterClass<Transform::Enumerator>(image);
                        Managed::RegisterClass<ReapplyDrivenProperties>(image);
                        Managed::RegisterClass<RectTransform>(image);
                        Managed::RegisterClass<DrivenRectTracker>(image);

@@ -1,5 +1,6 @@
 #include "platform/physicskit/Cooking.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -15,9 +16,13 @@ namespace PhysicsKit
 {
 namespace
 {
+std::atomic<OutputStream*> s_CookingErrors{nullptr};
+std::atomic<bool> s_CookingOpen{false};
 
 void CookingError(OutputStream* errors, const char* message)
 {
+    if (errors == nullptr)
+        errors = s_CookingErrors.load(std::memory_order_acquire);
     if (errors)
         errors->ReportError(ErrorCode::InvalidParameter, message, __FILE__, __LINE__);
     else
@@ -149,6 +154,24 @@ bool CookingReadTriangles(const SimpleTriangleMeshDesc& desc, detail::CookedTria
 }
 
 } // namespace
+
+bool InitCooking(Allocator* /*allocator: cooked data lives in the caller's stream*/, OutputStream* errors)
+{
+    s_CookingErrors.store(errors, std::memory_order_release);
+    s_CookingOpen.store(true, std::memory_order_release);
+    return true;
+}
+
+void CloseCooking()
+{
+    s_CookingOpen.store(false, std::memory_order_release);
+    s_CookingErrors.store(nullptr, std::memory_order_release);
+}
+
+bool IsCookingInitialized()
+{
+    return s_CookingOpen.load(std::memory_order_acquire);
+}
 
 bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream, OutputStream* errors)
 {

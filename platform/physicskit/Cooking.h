@@ -1,7 +1,8 @@
 #pragma once
 // Mesh cooking: turns triangles or a point cloud into the kit's cooked byte format
-// on a Stream, from which PhysicsSdk creates triangle and convex meshes. Stateless
-// and thread-safe; errors go to the given output stream or the engine log.
+// on a Stream, from which PhysicsSdk creates triangle and convex meshes. Thread-safe;
+// errors go to the given output stream, else to the one InitCooking was handed, else
+// to the engine log.
 
 #include "platform/physicskit/ClothDesc.h"
 #include "platform/physicskit/KitTypes.h"
@@ -9,8 +10,15 @@
 namespace PhysicsKit
 {
 
+class Allocator;
 class OutputStream;
 class Stream;
+
+// Opens the cooking library with the kit's allocator and message sink (both may be
+// null); false when it cannot be opened. CloseCooking forgets the sink.
+bool InitCooking(Allocator* allocator = nullptr, OutputStream* errors = nullptr);
+void CloseCooking();
+bool IsCookingInitialized();
 
 // False, with nothing usable written, for an empty mesh, indices out of range,
 // non-finite points or a stream that refuses the bytes.

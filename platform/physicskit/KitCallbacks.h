@@ -23,12 +23,26 @@ public:
     virtual bool StoreBuffer(const void* src, uint32_t size) = 0;
 };
 
+// What the kit does after a failed assertion it reported.
+enum class AssertResponse
+{
+    Continue,
+    Ignore,
+    Breakpoint,
+};
+
 // Receives the kit's errors, asserts and prints; any thread that calls the kit.
 class OutputStream
 {
 public:
     virtual ~OutputStream() = default;
     virtual void ReportError(ErrorCode code, const char* message, const char* file, int line) = 0;
+    // A sink that does not tell asserts apart takes them as errors and lets the kit go on.
+    virtual AssertResponse ReportAssertViolation(const char* message, const char* file, int line)
+    {
+        ReportError(ErrorCode::InvalidOperation, message, file, line);
+        return AssertResponse::Continue;
+    }
     virtual void Print(const char* message) = 0;
 };
 
@@ -38,6 +52,8 @@ class Allocator
 public:
     virtual ~Allocator() = default;
     virtual void* Malloc(size_t size) = 0;
+    // Keeps the first min(old, size) bytes; null memory allocates.
+    virtual void* Realloc(void* memory, size_t size) = 0;
     virtual void Free(void* memory) = 0;
 };
 

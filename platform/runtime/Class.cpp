@@ -107,6 +107,7 @@ Class* CreateClass(const ClassDesc& desc)
     klass->m_ElementClass = desc.elementClass;
     klass->m_Rank = desc.elementClass != nullptr ? 1 : 0;
     klass->m_EnumBase = desc.enumBase;
+    klass->m_NestingClass = desc.nestingClass;
     klass->m_RegisterMembers.store(desc.registerMembers, std::memory_order_relaxed);
     klass->m_DeferredMembers = desc.deferredMembers;
     klass->m_NativeFinalizer = desc.nativeFinalizer;
@@ -174,6 +175,8 @@ std::string GetClassFullName(const Class* klass)
 {
     if (klass == nullptr)
         return std::string();
+    if (klass->m_NestingClass != nullptr)
+        return GetClassFullName(klass->m_NestingClass) + "/" + klass->m_Name;
     if (klass->m_Namespace.empty())
         return klass->m_Name;
     return klass->m_Namespace + "." + klass->m_Name;

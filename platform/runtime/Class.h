@@ -89,6 +89,8 @@ struct ClassDesc
     std::vector<Class*> genericArguments;
     Class* elementClass = nullptr;
     Class* enumBase = nullptr;
+    // The class this one is declared in; its name is then the inner name alone.
+    Class* nestingClass = nullptr;
     void (*registerMembers)(ClassBuilder& builder) = nullptr;
     // The members come later, from the class's start-up registration (AttachMembers).
     bool deferredMembers = false;
@@ -111,6 +113,8 @@ struct Class
     Class* m_ElementClass = nullptr;
     int m_Rank = 0;
     Class* m_EnumBase = nullptr;
+    // The declaring class of a nested class ("Outer/Inner"), else null.
+    Class* m_NestingClass = nullptr;
     // Boxed or object size (header included), the bare value size, and the size one
     // element takes in an array of this class.
     uint32_t m_InstanceSize = 0;

@@ -10,6 +10,7 @@
 #include "platform/runtime/Stack.h"
 #include "platform/runtime/Strings.h"
 
+#include <algorithm>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -283,7 +284,10 @@ String* Type::get_Namespace()
 
 String* Type::get_FullName()
 {
-    return Managed::NewString(Managed::GetClassFullName(static_cast<Managed::Class*>(m_Impl)).c_str());
+    // Reflection joins a nested class to its declaring class with '+'.
+    std::string name = Managed::GetClassFullName(static_cast<Managed::Class*>(m_Impl));
+    std::replace(name.begin(), name.end(), '/', '+');
+    return Managed::NewString(name.c_str());
 }
 
 String* Exception::get_Message()

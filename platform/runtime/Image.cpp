@@ -51,6 +51,20 @@ std::string ClassKey(const char* nameSpace, const char* name)
     return key;
 }
 
+// A nested class is found by its declaring classes' names and its own, "Outer/Inner", in the
+// outermost class's namespace.
+std::string ClassKeyOf(const Class* klass)
+{
+    std::string name = klass->m_Name;
+    const Class* outermost = klass;
+    while (outermost->m_NestingClass != nullptr)
+    {
+        outermost = outermost->m_NestingClass;
+        name = outermost->m_Name + "/" + name;
+    }
+    return ClassKey(outermost->m_Namespace.c_str(), name.c_str());
+}
+
 Image* FindImageLocked(ImageRegistry& registry, const std::string& query)
 {
     for (Image* image : registry.images)
@@ -118,7 +132,7 @@ bool AddClassToImage(Image* image, Class* klass)
     ZZ_FAIL_COND_V(klass->m_Image != nullptr && klass->m_Image != image, false, "A class belongs to one assembly only");
     ImageRegistry& registry = Images();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    const std::string key = ClassKey(klass->m_Namespace.c_str(), klass->m_Name.c_str());
+    const std::string key = ClassKeyOf(klass);
     auto it = image->m_ClassesByFullName.find(key);
     if (it != image->m_ClassesByFullName.end())
     {

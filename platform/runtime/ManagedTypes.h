@@ -63,6 +63,7 @@ enum class ElementType : uint8_t
 
 // Type attribute flags (the values of the managed metadata standard).
 constexpr uint32_t kTypeAttrPublic = 0x1;
+constexpr uint32_t kTypeAttrNestedPublic = 0x2;
 constexpr uint32_t kTypeAttrInterface = 0x20;
 constexpr uint32_t kTypeAttrAbstract = 0x80;
 constexpr uint32_t kTypeAttrSealed = 0x100;

@@ -505,6 +505,24 @@ private:                                                                        
     static_assert(true)
 #define ZZ_CLASS(Self_, Base_) ZZ_CLASS_EX(Self_, Base_, ::Managed::kTypeAttrPublic)
 
+// A class declared inside a managed class: named "Outer/Inner" in the outer class's namespace
+// (its own namespace is empty). Declare it before or after the outer class's members.
+#define ZZ_NESTED_CLASS_EX(Self_, Outer_, Base_, flags_)                                                               \
+    ZZ_DETAIL_CLASS_COMMON(Self_);                                                                                     \
+    using ZzBase = Base_;                                                                                              \
+    static void ZzDescribe(::Managed::ClassDesc& zzDesc)                                                               \
+    {                                                                                                                  \
+        zzDesc.name = #Self_;                                                                                          \
+        zzDesc.nameSpace = "";                                                                                         \
+        zzDesc.nestingClass = ::Managed::ClassOf<Outer_>();                                                            \
+        zzDesc.parent = ::Managed::ClassOf<Base_>();                                                                   \
+        zzDesc.flags = (flags_);                                                                                       \
+        static_assert(std::is_base_of_v<Base_, Self_>, "the C++ base must be the managed base");                       \
+    }                                                                                                                  \
+                                                                                                                       \
+private:                                                                                                               \
+    static_assert(true)
+
 // A value type (plain struct without header); field offsets are from the value's start.
 #define ZZ_STRUCT(Self_)                                                                                               \
     ZZ_DETAIL_CLASS_COMMON(Self_);                                                                                     \

@@ -330,6 +330,9 @@ public:
         return PlacePart(x, y, part, true);
     }
     ZZ_METHOD(PlacePartAndNotify);
+    // Places the part at the cell without telling the build listeners.
+    ContraptionPart* AddPartAt(int32_t x, int32_t y, ContraptionPart* part) { return PlacePart(x, y, part, false); }
+    ZZ_METHOD(AddPartAt);
     ContraptionPart* ClearCell(int32_t x, int32_t y);
     ZZ_METHOD(ClearCell);
     ContraptionPart* RemovePartAt(int32_t x, int32_t y);
@@ -404,6 +407,8 @@ public:
     ZZ_METHOD(GetJoinedParts);
     void DestroyAllJoints();
     ZZ_METHOD(DestroyAllJoints);
+    void DestroyJointObjects() { DestroyAllJoints(); }
+    ZZ_METHOD(DestroyJointObjects);
     void MakeJointsUnbreakable();
     ZZ_METHOD(MakeJointsUnbreakable);
     // The clean-up after a part broke loose: marks jointBroken now, and one frame later
@@ -452,6 +457,17 @@ public:
     ZZ_METHOD(IsLinkedToPart);
     bool IsLinkedToCentral(ContraptionPart* part, ZozezEngine::Collider* collider);
     ZZ_METHOD(IsLinkedToCentral);
+    // The same two tests under the level objects' names.
+    bool IsConnectedTo(ContraptionPart* part, ZozezEngine::Collider* collider, ContraptionPart* targetPart)
+    {
+        return IsLinkedToPart(part, collider, targetPart);
+    }
+    ZZ_METHOD(IsConnectedTo);
+    bool IsInMainGroup(ContraptionPart* part, ZozezEngine::Collider* collider)
+    {
+        return IsLinkedToCentral(part, collider);
+    }
+    ZZ_METHOD(IsInMainGroup);
 
     // ---- Switchable-part controls (ContraptionControls.cpp) ----
     void AddAttachCount(int32_t partType, int32_t facing, int32_t amount);
@@ -488,6 +504,8 @@ public:
     ZZ_METHOD(ActivateWhere);
     void TurnOffAll();
     ZZ_METHOD(TurnOffAll);
+    void StopPoweredParts() { TurnOffAll(); }
+    ZZ_METHOD(StopPoweredParts);
     int32_t ToggleGroupPowered(int32_t groupIndex);
     ZZ_METHOD(ToggleGroupPowered);
     void UpdateGroupPower(int32_t groupIndex);

@@ -186,6 +186,8 @@ public:
     ZZ_METHOD(SetFlipped);
     int32_t RotateSideCode(int32_t code);
     ZZ_METHOD(RotateSideCode);
+    int32_t RotateDirection(int32_t code) { return RotateSideCode(code); }
+    ZZ_METHOD(RotateDirection);
     int32_t GetRotatedConnectionSides() { return RotateSideCode(connectionSides); }
     ZZ_METHOD(GetRotatedConnectionSides);
     int32_t GetRotatedCustomJointSide() { return RotateSideCode(customJointSide); }
@@ -224,6 +226,8 @@ public:
     // 2 and 3 count as 1, 11 and 12 as 9.
     static int32_t CounterType(int32_t type);
     ZZ_METHOD(CounterType);
+    static int32_t BaseType(int32_t type) { return CounterType(type); }
+    ZZ_METHOD(BaseType);
     static bool IsSingleSide(int32_t code) { return code >= 1 && code <= 4; }
     ZZ_METHOD(IsSingleSide);
     static int32_t SideToDirection(int32_t code) { return code - 1; }

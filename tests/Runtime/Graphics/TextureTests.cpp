@@ -167,14 +167,14 @@ TEST(Texture, SlotUsersKeepTheirIndicesAndHearChanges)
     texture->AddTexEnvUser(&a);
     texture->AddTexEnvUser(&b);
     texture->AddTexEnvUser(&c);
-    texture->RemoveTexEnvUser(&a, a.textureUserIndex);
-    EXPECT_EQ(a.textureOwner, nullptr);
-    EXPECT_EQ(a.textureUserIndex, -1);
+    texture->RemoveTexEnvUser(&a, a.m_FollowIndex);
+    EXPECT_EQ(a.m_FollowedTexture, nullptr);
+    EXPECT_EQ(a.m_FollowIndex, -1);
     ASSERT_EQ(texture->GetTexEnvUserCount(), 2u);
     for (size_t i = 0; i < texture->GetTexEnvUserCount(); ++i)
     {
-        EXPECT_EQ(texture->GetTexEnvUser(i)->textureUserIndex, int32_t(i));
-        EXPECT_EQ(texture->GetTexEnvUser(i)->textureOwner, texture);
+        EXPECT_EQ(texture->GetTexEnvUser(i)->m_FollowIndex, int32_t(i));
+        EXPECT_EQ(texture->GetTexEnvUser(i)->m_FollowedTexture, texture);
     }
     texture->SetMipMapBias(0.5F);
     EXPECT_FLOAT_EQ(b.mipBias, 0.5F);
@@ -186,8 +186,8 @@ TEST(Texture, SlotUsersKeepTheirIndicesAndHearChanges)
 
     Texture::ReloadAll(true, false, false);
     EXPECT_EQ(texture->GetTexEnvUserCount(), 0u);
-    EXPECT_EQ(b.textureOwner, nullptr);
-    EXPECT_EQ(c.textureUserIndex, -1);
+    EXPECT_EQ(b.m_FollowedTexture, nullptr);
+    EXPECT_EQ(c.m_FollowIndex, -1);
 }
 
 TEST(Texture, StoredColorSpaceReachesTheDeviceOnlyInLinearProjects)

@@ -143,7 +143,8 @@ TEST_F(SpriteTest, UVsWaitForTheTextureAndSkipWithoutTheFlag)
     sprite->AwakeFromLoad(kAwakeLoadedFromDisk);
     EXPECT_FALSE(rd.uvDirty);
     EXPECT_EQ(rd.vertices[0].uv, Vector2f(0.25F, 0.75F));
-    Sprite::MarkAllUVsDirty();
+    // Reloading the textures marks every sprite's render data for rebuilding.
+    Texture::ReloadAll(false, false, false);
     EXPECT_TRUE(rd.uvDirty);
 }
 

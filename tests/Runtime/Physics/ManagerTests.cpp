@@ -13,6 +13,7 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Time/TimeManager.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Utilities/ModuleInterfaces.h"
 #include "tests/Runtime/BaseClasses/TransferDoubles.h"
 #include "tests/support/LogCapture.h"
@@ -230,8 +231,10 @@ TEST_F(ManagerTest, LevelLoadResetHoldsInterpolationUntilTheNextStep)
 // With the kit missing every physics operation does nothing and nothing crashes.
 TEST_F(ManagerTest, MissingKitIsLoggedOnceAndDisablesPhysics)
 {
+    ASSERT_TRUE(PhysicsKit::IsCookingInitialized());
     Object::UnregisterObject(&Manager());
     PhysicsManager::CleanupClass();
+    EXPECT_FALSE(PhysicsKit::IsCookingInitialized());
     SetPhysicsKitLoadFailsForTesting(true);
     {
         LogCapture capture;
@@ -240,6 +243,7 @@ TEST_F(ManagerTest, MissingKitIsLoggedOnceAndDisablesPhysics)
     }
     SetPhysicsKitLoadFailsForTesting(false);
     EXPECT_EQ(PhysicsManager::GetSdk(), nullptr);
+    EXPECT_FALSE(PhysicsKit::IsCookingInitialized());
     Object* manager = Produce(kClassIDPhysicsManager, 0, kMemManager, kCreateObjectDefault);
     SetManagerInContext(ManagerContext::kPhysicsManager, manager);
     manager->AwakeFromLoad(kAwakeCreatedFromCode);
@@ -265,6 +269,7 @@ TEST_F(ManagerTest, MissingKitIsLoggedOnceAndDisablesPhysics)
     PhysicsManager::CleanupClass();
     PhysicsManager::InitializeClass();
     ASSERT_NE(PhysicsManager::GetSdk(), nullptr);
+    EXPECT_TRUE(PhysicsKit::IsCookingInitialized());
     manager = Produce(kClassIDPhysicsManager, 0, kMemManager, kCreateObjectDefault);
     SetManagerInContext(ManagerContext::kPhysicsManager, manager);
     manager->Reset();
@@ -356,4 +361,29 @@ TEST_F(ManagerTest, DefaultMaterialIsCopiedIntoMaterialZero)
     EXPECT_FLOAT_EQ(zero->GetDynamicFriction(), 0.9F);
     EXPECT_FLOAT_EQ(zero->GetRestitution(), 0.25F);
 }
+// The kit's message sink: errors and asserts reach the log at their own levels, kit warnings
+// are dropped, and an assert lets the kit go on.
+TEST_F(ManagerTest, KitMessagesReachTheLogByKind)
+{
+    KitOutputStream& sink = GetPhysicsErrorStream();
+    LogCapture capture;
+    sink.ReportError(KitErrorCode::Warning, "kit warning text", "kit.cpp", 3);
+    sink.ReportError(KitErrorCode::InvalidParameter, "kit error text", "kit.cpp", 4);
+    EXPECT_EQ(sink.ReportAssertViolation("kit assert text", "kit.cpp", 5), Kit::AssertResponse::Continue);
+    sink.Print("kit print text");
+    EXPECT_EQ(capture.Count("kit warning text"), 0);
+    int errorLevel = -1;
+    int assertLevel = -1;
+    for (const LogCapture::Entry& entry : capture.Entries())
+    {
+        if (entry.text.find("kit error text") != std::string::npos)
+            errorLevel = entry.level;
+        if (entry.text.find("kit assert text") != std::string::npos)
+            assertLevel = entry.level;
+    }
+    EXPECT_EQ(errorLevel, kConsoleError);
+    EXPECT_EQ(assertLevel, kConsoleAssert);
+    EXPECT_EQ(capture.Count("kit print text"), 1);
+}
+
 } // namespace

@@ -242,7 +242,7 @@ TEST(TexEnv, PlacementSnapsNearIdentityAndFollowerListStaysConsistent)
     delete first;
     ASSERT_EQ(texture.GetTexEnvUserCount(), 2u);
     EXPECT_EQ(texture.GetTexEnvUser(0), third);
-    EXPECT_EQ(third->textureUserIndex, 0);
+    EXPECT_EQ(third->m_FollowIndex, 0);
     delete second;
     delete third;
     EXPECT_EQ(texture.GetTexEnvUserCount(), 0u);

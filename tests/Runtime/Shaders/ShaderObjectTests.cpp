@@ -6,8 +6,12 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/RegisterBaseClasses.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Graphics/FixedFunctionState.h"
+#include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RegisterShaderClasses.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -223,4 +227,21 @@ TEST_F(ShaderObjectTest, MaterialSavedFormIsOrderedByNameTextAndReadsFirstDuplic
     EXPECT_EQ(loaded->GetSavedProperties().colors.size(), material->GetSavedProperties().colors.size());
     loaded->AwakeFromLoad(kAwakeLoadedFromDisk);
     EXPECT_EQ(loaded->GetFloat(PropertyNameToID("_Cutoff")), 0.25f);
+}
+
+// The shader library serves the texture and drawing code: fixed-function values fall back to
+// the global property sheet, and without a built-in clear shader there is no clear pass.
+TEST_F(ShaderObjectTest, DrawingHelpersReachTheGlobalSheetAndTheClearShader)
+{
+    ShaderLang::InitializeShaderLangGlobals();
+    const int name = PropertyNameToID("_GlobalOnlyCutoff");
+    ShaderLang::GetGlobalProperties()->SetFloat(name, 0.375F);
+    EXPECT_FLOAT_EQ(ResolveShaderFloat(ShaderPropertyRef{0.0F, name}, nullptr), 0.375F);
+
+    const GraphicsHooks& hooks = GetGraphicsHooks();
+    ASSERT_NE(hooks.clearShaderPassCount, nullptr);
+    ASSERT_NE(hooks.applyClearShaderPass, nullptr);
+    EXPECT_EQ(hooks.clearShaderPassCount(), -1);
+    hooks.applyClearShaderPass(1);
+    EXPECT_EQ(m_Device.Device().CountCalls("SetBlendState"), 0) << "no clear shader: nothing applied";
 }

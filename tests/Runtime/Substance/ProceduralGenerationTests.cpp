@@ -250,6 +250,34 @@ TEST_F(ProceduralGenerationTest, DamagedPackageOrMissingTextureBreaksTheMaterial
     EXPECT_NE(0u, unknownInput->m_Flags & ProceduralMaterial::kFlagBroken);
 }
 
+// Materials and textures made from code carry their defaults and have been awoken: a material
+// without package or textures is broken and queues nothing; once linked it answers its
+// runtime handle.
+TEST_F(ProceduralGenerationTest, MaterialsAndTexturesMadeFromCodeAreAwokenWithTheirDefaults)
+{
+    ProceduralMaterial* empty = CreateProceduralMaterial(kAwakeCreatedFromCode, kMemSubstance);
+    m_Objects.push_back(empty);
+    EXPECT_NE(0, empty->GetInstanceID());
+    EXPECT_EQ(9, empty->m_Width);
+    EXPECT_EQ(1, empty->m_LoadingBehavior);
+    EXPECT_NE(0u, empty->m_Flags & ProceduralMaterial::kFlagBroken);
+    EXPECT_EQ(nullptr, empty->GetSubstanceHandle());
+    EXPECT_TRUE(GetProceduralGenerationQueue()->IsIdle());
+
+    // A texture made from code shows its placeholder once awoken.
+    ProceduralTexture* texture = Keep(CreateProceduralTexture(kAwakeCreatedFromCode, kMemSubstance));
+    EXPECT_EQ(texture, Object::IDToPointer(texture->GetInstanceID()));
+    EXPECT_EQ(1, texture->GetUploadState());
+
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralMaterial* linked = MakeMaterial(archive);
+    EXPECT_EQ(nullptr, linked->GetSubstanceHandle());
+    PackSubstances({linked});
+    ASSERT_NE(nullptr, linked->GetHandleRecord());
+    EXPECT_EQ(linked->GetHandleRecord()->handle, linked->GetSubstanceHandle());
+    EXPECT_NE(nullptr, linked->GetSubstanceHandle());
+}
+
 TEST_F(ProceduralGenerationTest, LoadHooksWaitForTheLoadAndReloadRegenerates)
 {
     ASSERT_TRUE(HasProceduralQueue());

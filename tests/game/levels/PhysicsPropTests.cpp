@@ -207,6 +207,20 @@ TEST_F(HingedChainTest, AnchorsFivePointThreeApartGetFourLinksFiveConnectorsAndT
     }
     EXPECT_EQ(5, chain->get_Connectors()->Count());
     EXPECT_NEAR(4.9F, chain->get_EndAnchor()->get_position().x, 1e-4F);
+
+    // A connector narrows by its gap and is all but gone once the gap reaches one unit.
+    chain->UpdateConnectors();
+    auto width = [&](int32_t i) { return chain->get_Connectors()->Get(i)->get_transform()->get_localScale(); };
+    EXPECT_NEAR(0.9F, width(0).x, 1e-4F) << "0.1 from the chain's origin to the first link";
+    EXPECT_NEAR(0.8F, width(1).x, 1e-4F);
+    EXPECT_NEAR(1.0F, width(1).y, 1e-4F);
+    ZozezEngine::Transform* moved = chain->get_Links()->Get(2);
+    moved->set_position(moved->get_position() + Vector3(0.0F, 3.0F, 0.0F));
+    chain->UpdateConnectors();
+    EXPECT_NEAR(0.01F, width(2).x, 1e-6F);
+    EXPECT_NEAR(0.01F, width(3).y, 1e-6F);
+    EXPECT_NEAR(0.8F, width(1).x, 1e-4F) << "the untouched gap keeps its width";
+    moved->set_position(moved->get_position() - Vector3(0.0F, 3.0F, 0.0F));
     EXPECT_EQ(chain->get_Links()->Get(3)->GetComponent<Rigidbody>(),
               chain->get_EndAnchor()->GetComponent<ZozezEngine::HingeJoint>()->get_connectedBody());
 

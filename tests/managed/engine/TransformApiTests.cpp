@@ -4,6 +4,8 @@
 #include "tests/managed/engine/ManagedApiTestSupport.h"
 
 #include "managed/engine/RectTransform.h"
+#include "platform/runtime/Class.h"
+#include "platform/runtime/Image.h"
 
 #include "tests/support/LogCapture.h"
 
@@ -86,10 +88,15 @@ TEST_F(ManagedApiTest, ChildrenEnumerateInIndexOrderAndOutOfRangeRaises)
     for (const char* name : names)
         Make(name)->get_transform()->SetParent(parent);
     std::string order;
-    TransformEnumerator* children = parent->GetEnumerator();
+    Transform::Enumerator* children = parent->GetEnumerator();
     while (children->MoveNext())
         order += Managed::ToUtf8(Managed::Cast<Transform>(children->get_Current())->get_name());
     EXPECT_EQ("ABC", order);
+    // The enumerator is the transform's nested class, found under the outer class's name.
+    Managed::Class* enumeratorClass = Managed::FindClassInAnyImage("ZozezEngine", "Transform/Enumerator");
+    EXPECT_EQ(enumeratorClass, Managed::ClassOf<Transform::Enumerator>());
+    EXPECT_EQ(Managed::GetClassFullName(enumeratorClass), "ZozezEngine.Transform/Enumerator");
+    EXPECT_EQ(Managed::FindClassInAnyImage("ZozezEngine", "Enumerator"), nullptr);
     parent->GetChild(2)->SetAsFirstSibling();
     EXPECT_EQ("C", Managed::ToUtf8(parent->GetChild(0)->get_name()));
     EXPECT_TRUE(Object::op_Equality(parent->Find(Text("B")), parent->GetChild(2)));
