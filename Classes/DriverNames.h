@@ -38,6 +38,9 @@ constexpr const char* kRunningPilot = "Contraption(Clone)(Clone)/Pilot(Clone)";
 constexpr const char* kTray = "Tray";
 // The result screen: its button bar, the stars shown ("Star1".."Star3") and the buttons.
 constexpr const char* kResultScreen = "ResultScreen";
+// The panel of a run the level ended short of the goal; its back-to-building button has the
+// run controls' name.
+constexpr const char* kFailedPanel = "FailedPanel";
 constexpr const char* kButtonBar = "ButtonBar";
 constexpr const char* kStarPrefix = "Star";
 constexpr const char* kNextButton = "Next";
@@ -67,6 +70,8 @@ constexpr const char* kShotSelection = "selection.png";
 constexpr const char* kShotBuiltFormat = "%s-built.png";
 constexpr const char* kShotRunFormat = "%s-run.png";
 constexpr const char* kShotResultFormat = "%s-result.png";
+// The frame a failed run's panel first shows in.
+constexpr const char* kShotFailedFormat = "%s-failed.png";
 // The first frame of a run with the whole of the level's goal in view: the "Goal" object's
 // foot and the far corner of its flag and marker (world units from the foot). The level's
 // objects sit at the scene's root under their node names.

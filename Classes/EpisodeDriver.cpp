@@ -646,8 +646,13 @@ void EpisodeDriver::Step()
         }
         const bool shown = m_View.IsShown(DriverNames::kResultScreen);
         const float budget = Current().timeBudget > 0.0F ? Current().timeBudget : Episode().timeBudget;
-        const bool stopped = !shown && m_Mode == DriverMode::kBuilds && StoppedShort(elapsed);
-        if (shown || elapsed > budget || stopped)
+        // The level itself may end the run short of the goal: a failure as the budget's.
+        const bool failed = !shown && m_View.IsShown(DriverNames::kFailedPanel);
+        if (failed)
+            m_View.Screenshot(Formatted(DriverNames::kShotFailedFormat, ShotName()));
+        const bool stopped = !shown && !failed && m_Mode == DriverMode::kBuilds && StoppedShort(elapsed);
+        const bool over = failed || elapsed > budget || stopped;
+        if (shown || over)
         {
             m_RunCpu += ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - m_RunCpuStart;
             m_RunWall += ClockSeconds(CLOCK_MONOTONIC) - m_RunWallStart;
@@ -661,13 +666,13 @@ void EpisodeDriver::Step()
         }
         // The run's picture once the follow view has had time to move with the contraption
         // (or, for a run over sooner, on its last frame).
-        if (!m_RunShot && (elapsed >= kRunShotSeconds || shown))
+        if (!m_RunShot && (elapsed >= kRunShotSeconds || shown || over))
         {
             m_RunShot = true;
             m_View.Screenshot(Formatted(DriverNames::kShotRunFormat, ShotName()));
         }
         // A finger still on a control comes up before anything else is touched.
-        if ((shown || elapsed > budget || stopped) && m_FingerDown)
+        if ((shown || over) && m_FingerDown)
         {
             m_Gesture.push_back({kEnded, m_DownX, m_DownY});
             m_FingerDown = false;
@@ -684,10 +689,10 @@ void EpisodeDriver::Step()
             Enter(Phase::kResult);
             return;
         }
-        if (elapsed > budget || stopped)
+        if (over)
         {
-            // Over the budget (or, for a build, stopped short): back to building, and the
-            // episode stops there. A press that never found its control names it and the
+            // Failed, over the budget or (for a build) stopped short: back to building, and
+            // the episode stops there. A press that never found its control names it and the
             // facings of its category shown.
             if (m_NextPress < m_Presses.size())
             {

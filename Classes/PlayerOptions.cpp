@@ -213,7 +213,8 @@ std::string PlayerHelpText()
     text += std::string("Screenshots of -automated in the -screenshot folder: ") + DriverNames::kShotTitle + ", " +
             DriverNames::kShotGroups + ", " + DriverNames::kShotSelection + ", then per level <level>" +
             (DriverNames::kShotBuiltFormat + 2) + ", <level>" + (DriverNames::kShotRunFormat + 2) + ", <level>" +
-            (DriverNames::kShotGoalFormat + 2) + ", <level>" + (DriverNames::kShotResultFormat + 2) + "\n";
+            (DriverNames::kShotGoalFormat + 2) + ", <level>" + (DriverNames::kShotResultFormat + 2) + ", <level>" +
+            (DriverNames::kShotFailedFormat + 2) + " (a failed run's panel)\n";
     text += "The data folder is -datafolder's, else Data beside the program, else the installed one (share/zozez "
             "beside the program's folder, then zozez in each folder of $XDG_DATA_DIRS); it is only read.\n"
             "Without -savefolder saves go to $XDG_DATA_HOME/zozez, caches to $XDG_CACHE_HOME/zozez and the "

@@ -4,6 +4,7 @@
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameData.h"
 #include "game/core/contraption/Contraption.h"
+#include "game/core/contraption/JointPlate.h"
 #include "game/core/parts/MotorWheelPart.h"
 #include "game/core/parts/WheelPart.h"
 #include "game/savedata/LevelDataLoader.h"
@@ -72,9 +73,24 @@ Contraption* ContraptionCheck::BuildAndRun(const char* name, Contraption* builde
     Contraption* copy = builder->Clone();
     builder->SetHierarchyActive(false);
     copy->CreateDataset();
+    JointPlate::AddToRun(copy);
     GameLog(kPrefix + std::string(name) + " running " + CheckTruth(copy->get_IsRunning()) + " joints " +
             std::to_string(copy->get_Joints()->Count()) + " groups " + std::to_string(copy->get_Groups()->Count()));
+    GameLog(kPrefix + std::string("plates ") + name + " " + std::to_string(CountPlates(copy)));
     return copy;
+}
+
+int32_t ContraptionCheck::CountPlates(Contraption* contraption)
+{
+    int32_t count = 0;
+    for (ContraptionPart* part : *contraption->get_Parts())
+    {
+        ZozezEngine::Transform* transform = part->get_transform();
+        for (int32_t i = 0; i < transform->get_childCount(); ++i)
+            if (ZozezEngine::IsAlive(transform->GetChild(i)->GetComponent<JointPlate>()))
+                ++count;
+    }
+    return count;
 }
 
 void ContraptionCheck::Start()
@@ -190,6 +206,7 @@ void ContraptionCheck::LogBreak(const char* name)
             std::to_string(running->get_Joints()->Count()) + " groups " +
             std::to_string(running->get_Groups()->Count()) + " apart " +
             CheckTruth(watched->get_GroupIndex() != central->get_GroupIndex()));
+    GameLog(kPrefix + std::string("plates ") + name + " left " + std::to_string(CountPlates(running)));
 }
 
 void ContraptionCheck::Finish()

@@ -5,8 +5,8 @@
 // for readiness, cloned and run: a car on free wheels on the slope, a flyer thrown at a
 // wall, a hanger whose far end carries a weight, and a car on motor wheels with an engine
 // that climbs the slope once its wheels are switched on. It logs what each run did
-// (distance rolled, the rolling loop, parts broken off, joint records, groups, the drive)
-// and quits. Main thread.
+// (distance rolled, the rolling loop, parts broken off, joint records, groups, the drive,
+// the joint plates laid and those a break dropped) and quits. Main thread.
 
 #include "game/core/contraption/Contraption.h"
 #include "managed/engine/MonoBehaviour.h"
@@ -51,7 +51,10 @@ private:
     // Places the record's units into the builder, logs its readiness, clones and starts the
     // run; the running copy.
     Contraption* BuildAndRun(const char* name, Contraption* builder, ZozezEngine::TextAsset* record);
-    // Logs how a break left the run: the watched part, its records and the groups.
+    // Logs how a break left the run: the watched part, its records, the groups and the
+    // plates still on its parts.
     void LogBreak(const char* name);
+    // The joint plates on the contraption's parts.
+    static int32_t CountPlates(Contraption* contraption);
     void Finish();
 };

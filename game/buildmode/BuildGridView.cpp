@@ -3,6 +3,7 @@
 #include "game/buildmode/BuildModeNames.h"
 #include "game/buildmode/BuildModeUi.h"
 #include "game/core/contraption/GameLinks.h"
+#include "game/core/contraption/JointPlate.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
@@ -35,24 +36,46 @@ void BuildGridView::Awake()
     cellTemplate = FindTemplate(own, BuildModeNames::kGridCell);
     hoverMark = FindTemplate(own, BuildModeNames::kGridHover);
     refuseMark = FindTemplate(own, BuildModeNames::kGridRefuse);
-    cells = GameObject::New(BuildModeNames::kGridCells);
-    cells->set_layer(get_gameObject()->get_layer());
-    cells->get_transform()->set_parent(own);
+    for (GameObject** parent : {&cells, &warnings, &joints})
+    {
+        *parent = GameObject::New(parent == &cells      ? BuildModeNames::kGridCells
+                                  : parent == &warnings ? BuildModeNames::kGridWarnings
+                                                        : BuildModeNames::kGridJoints);
+        (*parent)->set_layer(get_gameObject()->get_layer());
+        (*parent)->get_transform()->set_parent(own);
+    }
+}
+
+void BuildGridView::Clear(GameObject* parent)
+{
+    if (!IsAlive(parent))
+        return;
+    ZozezEngine::Transform* transform = parent->get_transform();
+    for (int32_t i = transform->get_childCount() - 1; i >= 0; --i)
+    {
+        GameObject* old = transform->GetChild(i)->get_gameObject();
+        old->SetActive(false);
+        ZozezEngine::Object::Destroy(old);
+    }
+}
+
+GameObject* BuildGridView::AddCopy(GameObject* source, GameObject* parent, Vector3 world, float lift)
+{
+    auto* copy = static_cast<GameObject*>(ZozezEngine::Object::Instantiate(source));
+    copy->get_transform()->set_parent(parent->get_transform());
+    copy->get_transform()->set_position(Lifted(world, lift));
+    copy->SetActive(true);
+    return copy;
 }
 
 void BuildGridView::Rebuild(BuildModeUi* ui)
 {
     if (!IsAlive(cells))
         return;
-    ZozezEngine::Transform* parent = cells->get_transform();
-    for (int32_t i = parent->get_childCount() - 1; i >= 0; --i)
-    {
-        GameObject* old = parent->GetChild(i)->get_gameObject();
-        old->SetActive(false);
-        ZozezEngine::Object::Destroy(old);
-    }
+    Clear(cells);
     cellCount = 0;
     HideDropMark();
+    RefreshWarnings(ui);
     if (!IsAlive(ui) || !IsAlive(cellTemplate) || !IsAlive(ui->get_Contraption()) || !GameLinks::HasLevelManager())
         return;
     const int32_t rows = GameLinks::LevelRowCount();
@@ -60,14 +83,41 @@ void BuildGridView::Rebuild(BuildModeUi* ui)
     for (int32_t y = 0; y < rows; ++y)
         for (int32_t x = GameLinks::LevelMinX(); x <= maxX; ++x)
         {
-            if (!ui->IsCellBuildable(x, y))
+            if (!ui->IsCellOpen(x, y))
                 continue;
-            auto* cell = static_cast<GameObject*>(ZozezEngine::Object::Instantiate(cellTemplate));
-            cell->get_transform()->set_parent(parent);
-            cell->get_transform()->set_position(Lifted(ui->GridCellToWorld(x, y), kCellLift));
-            cell->SetActive(true);
+            AddCopy(cellTemplate, cells, ui->GridCellToWorld(x, y), kCellLift);
             ++cellCount;
         }
+}
+
+void BuildGridView::RefreshWarnings(BuildModeUi* ui)
+{
+    if (!IsAlive(warnings) || !IsAlive(joints))
+        return;
+    Clear(warnings);
+    Clear(joints);
+    warningCount = 0;
+    jointCount = 0;
+    Contraption* contraption = IsAlive(ui) ? ui->get_Contraption() : nullptr;
+    if (!IsAlive(contraption))
+        return;
+    for (ContraptionPart* part : *contraption->get_Parts())
+    {
+        if (!IsAlive(part))
+            continue;
+        // The run's joining pass: each pair from its left or lower member.
+        ContraptionPart* right = contraption->FindPartAt(part->gridX + 1, part->gridY);
+        ContraptionPart* below = contraption->FindPartAt(part->gridX, part->gridY - 1);
+        if (Contraption::CanJoin(part, right, 0) && JointPlate::Place(part, right, joints->get_transform()) != nullptr)
+            ++jointCount;
+        if (Contraption::CanJoin(part, below, 3) && JointPlate::Place(part, below, joints->get_transform()) != nullptr)
+            ++jointCount;
+        if (IsAlive(refuseMark) && GameLinks::HasLevelManager() && ui->IsCellInGround(part->gridX, part->gridY))
+        {
+            AddCopy(refuseMark, warnings, ui->GridCellToWorld(part->gridX, part->gridY), kMarkLift);
+            ++warningCount;
+        }
+    }
 }
 
 void BuildGridView::Place(GameObject* mark, Vector3 cellWorld, float lift)

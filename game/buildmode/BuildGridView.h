@@ -1,11 +1,14 @@
 #pragma once
-// BuildGridView: the build grid as the player sees it. One look per cell the level lets
-// the player build on, copied from the "GridCell" template child, laid over the building
-// contraption's cells; while a part is carried, the cell under it shows the "GridHover" mark
-// when the part may land there and the "GridRefuse" mark when it may not; a refused drop
-// leaves the refusal shown for a moment. The templates are children of the view's object;
-// the cells are children of the view's object too, so they show and hide with the build
-// interface. Main thread.
+// BuildGridView: the build grid as the player sees it. One look per cell a part may be put
+// on (the level lets the player build there and the cell is clear of the ground), copied
+// from the "GridCell" template child, laid over the building contraption's cells; while a
+// part is carried, the cell under it shows the "GridHover" mark when the part may land there
+// and the "GridRefuse" mark when it may not; a refused drop leaves the refusal shown for a
+// moment. A placed part whose cell lies in the ground (a saved design on a changed level)
+// keeps a refusal mark on its cell until it is moved. Neighbours the run will join show the
+// run's joint plate across their seam. The templates are children of the
+// view's object; the cells and marks are children of the view's object too, so they show
+// and hide with the build interface. Main thread.
 
 #include "managed/engine/GameObject.h"
 #include "managed/engine/MonoBehaviour.h"
@@ -20,17 +23,22 @@ class BuildGridView : public ZozezEngine::MonoBehaviour
 public:
     // Seconds a refused drop stays marked.
     static constexpr float kRefusedSeconds = 0.6F;
-    // The grid lies this far in front of the contraption's plane (towards the camera), the
-    // marks a little further; their renderers' sorting order keeps them behind the parts.
-    static constexpr float kCellLift = 0.05F;
+    // The looks draw over the ground (their shader ignores depth) and sort by distance among
+    // the transparent things: the cells lie just behind the contraption's plane, so the parts
+    // cover them, and the marks in front of it, so only the carried part covers those.
+    static constexpr float kCellLift = -0.02F;
     static constexpr float kMarkLift = 0.06F;
 
     ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, cellTemplate);
     ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, hoverMark);
     ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, refuseMark);
-    // The parent of the cells made by Rebuild.
+    // The parents of the cells and of the warning marks made by Rebuild.
     ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, cells);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, warnings);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, joints);
     ZZ_PRIVATE_FIELD(int32_t, cellCount);
+    ZZ_PRIVATE_FIELD(int32_t, warningCount);
+    ZZ_PRIVATE_FIELD(int32_t, jointCount);
     ZZ_PRIVATE_FIELD(float, refusedUntil);
 
     void Awake();
@@ -38,12 +46,20 @@ public:
     void Update();
     ZZ_METHOD(Update);
 
-    // Lays one cell look on every buildable cell of the interface's grid (none without a
-    // level or a contraption); the marks are hidden.
+    // Lays one cell look on every open cell of the interface's grid (none without a level or
+    // a contraption) and the warnings; the carried part's marks are hidden.
     void Rebuild(BuildModeUi* ui);
     ZZ_METHOD(Rebuild);
+    // A refusal mark on the cell of every placed part that lies in the ground, none elsewhere;
+    // a joint plate across every seam the run will join.
+    void RefreshWarnings(BuildModeUi* ui);
+    ZZ_METHOD(RefreshWarnings);
+    int32_t get_JointCount() { return jointCount; }
+    ZZ_METHOD(get_JointCount);
     int32_t get_CellCount() { return cellCount; }
     ZZ_METHOD(get_CellCount);
+    int32_t get_WarningCount() { return warningCount; }
+    ZZ_METHOD(get_WarningCount);
     // The carried part is over the cell at the world point: marked as a landing place or as
     // refused.
     void ShowDropMark(ZozezEngine::Vector3 cellWorld, bool accepted);
@@ -60,5 +76,8 @@ public:
     ZZ_METHOD(get_RefuseShown);
 
 private:
+    static void Clear(ZozezEngine::GameObject* parent);
+    ZozezEngine::GameObject* AddCopy(ZozezEngine::GameObject* source, ZozezEngine::GameObject* parent,
+                                     ZozezEngine::Vector3 world, float lift);
     void Place(ZozezEngine::GameObject* mark, ZozezEngine::Vector3 cellWorld, float lift);
 };

@@ -24,6 +24,10 @@ inline constexpr const char* kGridCell = "GridCell";
 inline constexpr const char* kGridHover = "GridHover";
 inline constexpr const char* kGridRefuse = "GridRefuse";
 inline constexpr const char* kGridCells = "GridCells";
+// The marks of placed parts whose cells lie in the ground are made under kGridWarnings.
+inline constexpr const char* kGridWarnings = "GridWarnings";
+// The joint plates between the parts the run will join are made under kGridJoints.
+inline constexpr const char* kGridJoints = "GridJoints";
 // The resource prefab of the icon materials.
 inline constexpr const char* kIconMaterialsResource = "BuildMode/IconMaterials";
 

@@ -6,10 +6,14 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameEvents.h"
 #include "game/core/LevelCodes.h"
+#include "game/core/contraption/ContraptionNames.h"
 #include "game/core/contraption/GameLinks.h"
 #include "game/hud/InputLock.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Debug.h"
+#include "managed/engine/LayerMask.h"
+#include "managed/engine/Physics.h"
+#include "managed/engine/RaycastHit.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
@@ -98,6 +102,7 @@ GameObject* PartEntry::get_Prefab() const
 void BuildModeUi::Ctor()
 {
     entries = EntryList::New();
+    groundCells = CellList::New();
     newItems = PrefabList::New();
     heldIndex = -1;
     currentChoice = -1;
@@ -149,8 +154,52 @@ void BuildModeUi::Start()
 
 void BuildModeUi::RefreshGrid()
 {
+    MeasureGround();
     if (IsAlive(gridView))
         gridView->Rebuild(this);
+}
+
+void BuildModeUi::MeasureGround()
+{
+    groundCells->Clear();
+    groundMinX = GameLinks::HasLevelManager() ? GameLinks::LevelMinX() : 0;
+    groundWidth = GameLinks::HasLevelManager() ? GameLinks::LevelMaxX() - groundMinX + 1 : 0;
+    groundRows = GameLinks::HasLevelManager() ? GameLinks::LevelRowCount() : 0;
+    if (!IsAlive(contraption) || groundWidth <= 0 || groundRows <= 0)
+    {
+        groundWidth = 0;
+        groundRows = 0;
+        return;
+    }
+    for (int32_t y = 0; y < groundRows; ++y)
+        for (int32_t x = 0; x < groundWidth; ++x)
+            groundCells->Add(TouchesGround(x + groundMinX, y));
+}
+
+bool BuildModeUi::TouchesGround(int32_t x, int32_t y)
+{
+    const int32_t layer = ZozezEngine::LayerMask::NameToLayer(Managed::NewString(ContraptionNames::kGroundLayer));
+    if (layer < 0)
+        return false;
+    const int32_t mask = 1 << layer;
+    const Vector3 centre = GridCellToWorld(x, y);
+    if (ZozezEngine::Physics::CheckSphere(centre, kGroundClearance, mask))
+        return true;
+    // The ground's colliders are bands round its outline, hollow inside: a cell deep in the
+    // ground touches none of them. A ray from the centre crosses the bands an odd number of
+    // times when it starts inside one (tilted a little, so that it never runs along a wall).
+    const Vector3 up = Vector3(0.0137F, 1.0F, 0.0F).get_normalized();
+    Vector3 from = centre;
+    bool inside = false;
+    for (int32_t crossing = 0; crossing < kMaxGroundCrossings; ++crossing)
+    {
+        ZozezEngine::RaycastHit hit;
+        if (!ZozezEngine::Physics::Raycast(from, up, hit, kGroundRayLength, mask))
+            break;
+        inside = !inside;
+        from = hit.get_point() + up * kGroundRayStep;
+    }
+    return inside;
 }
 
 void BuildModeUi::OnDestroy()
@@ -311,6 +360,8 @@ void BuildModeUi::AfterGridChange()
 {
     UpdateShiftArrows();
     RefreshPlayButton();
+    if (IsAlive(gridView))
+        gridView->RefreshWarnings(this);
 }
 
 // ---- Grid and world ----
@@ -345,11 +396,38 @@ bool BuildModeUi::IsCellBuildable(int32_t x, int32_t y)
     return GameLinks::CallBool(level, GameLinks::FindGameMethod("LevelManager", "IsCellBuildable", 2), args);
 }
 
+bool BuildModeUi::IsCellInGround(int32_t x, int32_t y)
+{
+    const int32_t column = x - groundMinX;
+    if (column >= 0 && column < groundWidth && y >= 0 && y < groundRows)
+        return groundCells->Get(y * groundWidth + column);
+    return TouchesGround(x, y);
+}
+
+int32_t BuildModeUi::LiftClearOfGround(int32_t maxLift)
+{
+    if (!IsAlive(contraption))
+        return 0;
+    for (int32_t lift = 0; lift < maxLift; ++lift)
+    {
+        bool clear = true;
+        for (ContraptionPart* part : *contraption->get_Parts())
+            if (IsAlive(part) && IsCellInGround(part->gridX, part->gridY + lift))
+            {
+                clear = false;
+                break;
+            }
+        if (clear)
+            return lift;
+    }
+    return maxLift;
+}
+
 bool BuildModeUi::CanDropAt(PartEntry* entry, int32_t x, int32_t y)
 {
     if (entry == nullptr || !IsAlive(entry->part) || !IsAlive(contraption))
         return false;
-    if (entry->get_CountLeft() <= 0 || !IsCellBuildable(x, y))
+    if (entry->get_CountLeft() <= 0 || !IsCellOpen(x, y))
         return false;
     ContraptionPart* occupant = contraption->FindPartAt(x, y);
     if (IsAlive(occupant) &&
@@ -364,6 +442,8 @@ bool BuildModeUi::CanMovePartTo(ContraptionPart* part, int32_t fromX, int32_t fr
         return false;
     if (x == fromX && y == fromY)
         return true;
+    if (IsCellInGround(x, y))
+        return false;
     ContraptionPart* occupant = contraption->FindPartAt(x, y);
     const bool free = !IsAlive(occupant) || (occupant->CanHoldPart() && !IsAlive(occupant->enclosedPart) &&
                                              occupant != part && part->CanBeHeld());
@@ -372,13 +452,24 @@ bool BuildModeUi::CanMovePartTo(ContraptionPart* part, int32_t fromX, int32_t fr
 
 // ---- Shift arrows ----
 
+bool BuildModeUi::CanShift(int32_t direction)
+{
+    if (direction < 0 || direction >= kDirections || !IsAlive(contraption) ||
+        !contraption->CanMoveAllParts(kShiftDx[direction], kShiftDy[direction]))
+        return false;
+    for (ContraptionPart* part : *contraption->get_Parts())
+        if (IsAlive(part) && IsCellInGround(part->gridX + kShiftDx[direction], part->gridY + kShiftDy[direction]))
+            return false;
+    return true;
+}
+
 void BuildModeUi::UpdateShiftArrows()
 {
     GameObject* arrows[kDirections] = {shiftLeft, shiftRight, shiftUp, shiftDown};
     shiftMask = 0;
     for (int32_t d = 0; d < kDirections; ++d)
     {
-        const bool on = IsAlive(contraption) && contraption->CanMoveAllParts(kShiftDx[d], kShiftDy[d]);
+        const bool on = CanShift(d);
         if (on)
             shiftMask |= 1 << d;
         SetTreeShown(arrows[d], visible && on, interactive);
@@ -389,7 +480,7 @@ void BuildModeUi::Shift(int32_t direction)
 {
     if (direction < 0 || direction >= kDirections || !interactive || IsBusy() || !IsAlive(contraption))
         return;
-    if (!contraption->CanMoveAllParts(kShiftDx[direction], kShiftDy[direction]))
+    if (!CanShift(direction))
     {
         UpdateShiftArrows();
         return;
@@ -426,6 +517,8 @@ void BuildModeUi::OnReturnToBuilding()
 {
     CancelHold();
     RaiseAllCounts();
+    // The build area may have moved to where the run ended: its cells meet other ground.
+    RefreshGrid();
     AfterGridChange();
 }
 

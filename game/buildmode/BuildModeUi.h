@@ -55,14 +55,25 @@ class BuildModeUi : public GameBehaviour
 public:
     using EntryList = System::Collections::Generic::List<PartEntry*>;
     using PrefabList = System::Collections::Generic::List<ZozezEngine::GameObject*>;
+    using CellList = System::Collections::Generic::List<bool>;
 
     // Directions of the shift arrows: left, right, up, down.
     static constexpr int32_t kDirections = 4;
     // A held part's ghost floats this far in front of the contraption.
     static constexpr float kGhostLift = 1.0F;
     // The tray's icons are 4/3 of a cell (their looks are made at 48 pixels to a unit, the
-    // parts' at 64); the ghost is drawn cell-sized, on the parts' layer of the world.
-    static constexpr float kGhostScale = 0.75F;
+    // parts' at 64); the ghost is drawn a little larger than a cell, on the parts' layer of
+    // the world, so that the finger does not hide it.
+    static constexpr float kGhostScale = 0.75F * 1.15F;
+    // A cell is in the ground when the level's ground reaches this close to its centre: a
+    // part put there (a wheel's radius is 0.5, a frame's half side too) would start with more
+    // than a fifth of itself inside the ground, and the run would push it through.
+    static constexpr float kGroundClearance = 0.3F;
+    // The inside test's ray: its reach (past any level's bounds), the step past each wall it
+    // crosses, and the most walls it counts.
+    static constexpr float kGroundRayLength = 1000.0F;
+    static constexpr float kGroundRayStep = 0.01F;
+    static constexpr int32_t kMaxGroundCrossings = 16;
 
     // While false a level waits for the cloud services before it starts.
     ZZ_STATIC_FIELD(bool, applicationServicesReady);
@@ -98,6 +109,13 @@ public:
     ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, clearButton);
     ZZ_PRIVATE_FIELD(bool, playEnabled);
     ZZ_PRIVATE_FIELD(int32_t, shiftMask);
+    // The grid's cells that touch the ground, row by row from the bottom, measured when the
+    // grid is laid (physics queries during building would reorder the broadphase the run
+    // starts from, so they are made once).
+    ZZ_PRIVATE_FIELD(CellList*, groundCells);
+    ZZ_PRIVATE_FIELD(int32_t, groundMinX);
+    ZZ_PRIVATE_FIELD(int32_t, groundWidth);
+    ZZ_PRIVATE_FIELD(int32_t, groundRows);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -175,22 +193,37 @@ public:
     // The level's grid allows the cell (false without a level manager).
     bool IsCellBuildable(int32_t x, int32_t y);
     ZZ_METHOD(IsCellBuildable);
-    // Where a part of the entry may land: a buildable cell, a piece left, an empty cell (or
-    // a holder that can take it) and the contraption's consent.
+    // The level's ground reaches into the cell (kGroundClearance from its centre).
+    bool IsCellInGround(int32_t x, int32_t y);
+    ZZ_METHOD(IsCellInGround);
+    // A part may stand in the cell: buildable and clear of the ground.
+    bool IsCellOpen(int32_t x, int32_t y) { return IsCellBuildable(x, y) && !IsCellInGround(x, y); }
+    ZZ_METHOD(IsCellOpen);
+    // How many whole cells the contraption must rise for every part to stand clear of the
+    // ground (0 when it already does; at most maxLift, which is returned when that is not
+    // enough either).
+    int32_t LiftClearOfGround(int32_t maxLift);
+    ZZ_METHOD(LiftClearOfGround);
+    // Where a part of the entry may land: an open cell, a piece left, an empty cell (or a
+    // holder that can take it) and the contraption's consent.
     bool CanDropAt(PartEntry* entry, int32_t x, int32_t y);
     ZZ_METHOD(CanDropAt);
-    // Where a placed part being dragged may land: its own cell, or a buildable cell that is
+    // Where a placed part being dragged may land: its own cell, or an open cell that is
     // empty (or a holder that can take it) with the contraption's consent.
     bool CanMovePartTo(ContraptionPart* part, int32_t fromX, int32_t fromY, int32_t x, int32_t y);
     ZZ_METHOD(CanMovePartTo);
     BuildGridView* get_GridView() { return gridView; }
     ZZ_METHOD(get_GridView);
-    // Lays the grid's cells again (after the contraption or the level's grid changed).
+    // Measures the ground in the grid's cells and lays the cells again (after the
+    // contraption, the build area or the level's grid changed).
     void RefreshGrid();
     ZZ_METHOD(RefreshGrid);
 
     // ---- Shift arrows ----
-    // Each arrow is on exactly when the contraption can move one cell that way.
+    // Each arrow is on exactly when the contraption can move one cell that way with every
+    // part landing on an open cell.
+    bool CanShift(int32_t direction);
+    ZZ_METHOD(CanShift);
     void UpdateShiftArrows();
     ZZ_METHOD(UpdateShiftArrows);
     bool IsShiftEnabled(int32_t direction) { return (shiftMask & (1 << direction)) != 0; }
@@ -265,6 +298,9 @@ public:
 
 private:
     void FindChildren();
+    void MeasureGround();
+    // A physics query: the level's ground within kGroundClearance of the cell's centre.
+    bool TouchesGround(int32_t x, int32_t y);
     void MakeGhost(ZozezEngine::GameObject* prefab);
     void DestroyGhost();
     void MoveHeld(ZozezEngine::Vector3 screenPoint, bool overWidget);

@@ -28,6 +28,7 @@ void RegisterGameCoreClasses(Managed::Image* image)
     Managed::RegisterClass<GameEvent>(image);
     Managed::RegisterClass<FlaggedGameEvent>(image);
     Managed::RegisterClass<LevelStateEvent>(image);
+    Managed::RegisterClass<RunFailedEvent>(image);
     Managed::RegisterClass<GameStateEvent>(image);
     Managed::RegisterClass<CameraNoticeEvent>(image);
     Managed::RegisterClass<ContraptionChangedEvent>(image);

@@ -25,6 +25,8 @@ ZZ_GAME_INT_EVENT(BuildNoticeEvent, value);
 ZZ_GAME_INT_EVENT(JointBreakNoticeEvent, value);
 ZZ_GAME_INT_EVENT(SwitchEventA, value);
 ZZ_GAME_INT_EVENT(SwitchEventB, value);
+// A run ended short of the goal; the reason is a RunEnd::Reason value.
+ZZ_GAME_INT_EVENT(RunFailedEvent, reason);
 #undef ZZ_GAME_INT_EVENT
 
 struct FlaggedGameEvent

@@ -16,8 +16,23 @@ constexpr const char* kBuildControls = "BuildControls";
 constexpr const char* kRunControls = "RunControls";
 constexpr const char* kAfterRunControls = "AfterRunControls";
 constexpr const char* kPauseMenu = "PauseMenu";
+// The pause menu's buttons that act on a run.
+constexpr const char* kPauseBuildButton = "BuildButton";
+constexpr const char* kPauseRestartButton = "RestartButton";
 constexpr const char* kDemoPanel = "DemoPanel";
 constexpr const char* kInventoryPanel = "InventoryPanel";
 constexpr const char* kOfferScreen = "OfferScreen";
 constexpr const char* kObjectivesPanel = "ObjectivesPanel";
+// The panel of a run that failed short of the goal, its two texts and its buttons (retry,
+// back to building: the same names as the run controls' buttons).
+constexpr const char* kFailedPanel = "FailedPanel";
+constexpr const char* kFailedTitle = "Title";
+constexpr const char* kFailedHint = "Hint";
+// The failed panel's texts (localisation keys) by the run's failure reason, 1 to 4: stuck,
+// the engines drive nothing, out of the level, out of time; 0 is no failure.
+constexpr int kFailureReasons = 5;
+constexpr const char* kFailedTitles[kFailureReasons] = {"", "RUN_STUCK", "RUN_ENGINE_IDLE", "RUN_LEFT_LEVEL",
+                                                        "RUN_OUT_OF_TIME"};
+constexpr const char* kFailedHints[kFailureReasons] = {"", "RUN_STUCK_HINT", "RUN_ENGINE_IDLE_HINT",
+                                                       "RUN_LEFT_LEVEL_HINT", "RUN_OUT_OF_TIME_HINT"};
 } // namespace HudNames

@@ -4,6 +4,7 @@
 #include "game/core/GameTags.h"
 #include "game/core/LevelCodes.h"
 #include "game/hud/HudNames.h"
+#include "game/savedata/LocalizedText.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/Transform.h"
@@ -26,12 +27,14 @@ void HudScreen::Awake()
     FindPanels();
     SetUpCamera();
     EventDispatcher<LevelStateEvent>::Subscribe(EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
+    EventDispatcher<RunFailedEvent>::Subscribe(EventDispatcher<RunFailedEvent>::MakeHandler(this, "OnRunFailed"));
 }
 
 void HudScreen::OnDestroy()
 {
     EventDispatcher<LevelStateEvent>::Unsubscribe(
         EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
+    EventDispatcher<RunFailedEvent>::Unsubscribe(EventDispatcher<RunFailedEvent>::MakeHandler(this, "OnRunFailed"));
 }
 
 void HudScreen::FindPanels()
@@ -55,6 +58,7 @@ void HudScreen::FindPanels()
     find(demoPanel, HudNames::kDemoPanel);
     find(inventoryPanel, HudNames::kInventoryPanel);
     find(offerScreen, HudNames::kOfferScreen);
+    find(failedPanel, HudNames::kFailedPanel);
     if (!IsAlive(interfaceCamera))
     {
         ZozezEngine::Transform* child = root->Find(Managed::NewString(HudNames::kCamera));
@@ -80,6 +84,28 @@ void HudScreen::OnLevelStateChanged(LevelStateEvent e)
     ShowPanels(PanelsForState(e.newState));
 }
 
+void HudScreen::OnRunFailed(RunFailedEvent e)
+{
+    if (e.reason <= 0 || e.reason >= HudNames::kFailureReasons)
+        return;
+    ShowPanels(HudPanel::kFailed);
+    if (!IsAlive(failedPanel))
+        return;
+    auto say = [this](const char* child, const char* key)
+    {
+        ZozezEngine::Transform* at = failedPanel->get_transform()->Find(Managed::NewString(child));
+        auto* text = IsAlive(at) ? at->GetComponent<ZozezEngine::TextMesh>() : nullptr;
+        if (!IsAlive(text))
+            return;
+        text->set_text(Managed::NewString(key));
+        // A text shown for the first time takes its key when it wakes (just now).
+        if (auto* localized = at->GetComponent<LocalizedText>(); IsAlive(localized))
+            localized->Localize(nullptr);
+    };
+    say(HudNames::kFailedTitle, HudNames::kFailedTitles[e.reason]);
+    say(HudNames::kFailedHint, HudNames::kFailedHints[e.reason]);
+}
+
 void HudScreen::SetControlledActive(bool active)
 {
     if (IsAlive(controlled))
@@ -101,6 +127,7 @@ int32_t HudScreen::PanelsForState(int32_t state)
     case LevelState::Completed:
         return kResults | kAfterRun;
     case LevelState::RunPaused:
+        return kPause | kRunPause;
     case LevelState::BuildPaused:
         return kPause;
     case LevelState::Demonstration:
@@ -134,6 +161,14 @@ void HudScreen::ShowPanels(int32_t panels)
     ShowIf(hintPanel, (panels & kHint) != 0);
     ShowIf(demoPanel, (panels & kDemo) != 0);
     ShowIf(inventoryPanel, (panels & kInventory) != 0);
+    ShowIf(failedPanel, (panels & kFailed) != 0);
+    if (IsAlive(pauseMenu))
+        for (const char* name : {HudNames::kPauseBuildButton, HudNames::kPauseRestartButton})
+        {
+            ZozezEngine::Transform* button = pauseMenu->get_transform()->Find(Managed::NewString(name));
+            if (IsAlive(button))
+                ShowIf(button->get_gameObject(), (panels & kRunPause) != 0);
+        }
 }
 
 void HudScreen::OpenOverlay(GameObject* subject)

@@ -29,6 +29,9 @@ inline constexpr int32_t kHint = 1 << 6;
 inline constexpr int32_t kDemo = 1 << 7;
 inline constexpr int32_t kInventory = 1 << 8;
 inline constexpr int32_t kAfterRun = 1 << 9;
+inline constexpr int32_t kFailed = 1 << 10;
+// The pause menu's buttons that act on a run (back to building, restart): not while building.
+inline constexpr int32_t kRunPause = 1 << 11;
 } // namespace HudPanel
 
 class HudScreen : public ZozezEngine::MonoBehaviour
@@ -52,6 +55,7 @@ public:
     ZZ_FIELD(ZozezEngine::GameObject*, demoPanel);
     ZZ_FIELD(ZozezEngine::GameObject*, inventoryPanel);
     ZZ_FIELD(ZozezEngine::GameObject*, offerScreen);
+    ZZ_FIELD(ZozezEngine::GameObject*, failedPanel);
     ZZ_FIELD(ZozezEngine::Camera*, interfaceCamera);
     // Where the overlay shows its subject; the hint panel itself when not set.
     ZZ_FIELD(ZozezEngine::Transform*, overlayHolder);
@@ -68,6 +72,9 @@ public:
     ZZ_METHOD(OnDestroy);
     void OnLevelStateChanged(LevelStateEvent e);
     ZZ_METHOD(OnLevelStateChanged);
+    // A run failed: the failed panel, saying why, in place of the run's controls.
+    void OnRunFailed(RunFailedEvent e);
+    ZZ_METHOD(OnRunFailed);
 
     // Nothing without a controlled object.
     void SetControlledActive(bool active);

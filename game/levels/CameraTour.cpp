@@ -61,16 +61,30 @@ void CameraTour::Sample(float time, ZozezEngine::Vector3& position, float& size)
         size = last->size;
         return;
     }
-    const float share = duration / static_cast<float>(count - 1);
+    float total = 0.0F;
+    for (int32_t i = 0; i + 1 < count; ++i)
+        total += LegWeight(i);
+    const float unit = duration / total;
+    float start = 0.0F;
+    int32_t index = 0;
     const float clamped = std::max(time, 0.0F);
-    const int32_t index = std::min(static_cast<int32_t>(clamped / share), count - 2);
+    while (index < count - 2 && clamped >= start + LegWeight(index) * unit)
+        start += LegWeight(index++) * unit;
     CameraWaypoint* from = waypoints->Get(index);
     CameraWaypoint* to = waypoints->Get(index + 1);
-    const float t = EaseInOut(std::clamp((clamped - share * static_cast<float>(index)) / share, 0.0F, 1.0F),
-                              from->easing);
+    const float leg = LegWeight(index) * unit;
+    const float t = EaseInOut(std::clamp((clamped - start) / leg, 0.0F, 1.0F), from->easing);
     position.x = from->x + (to->x - from->x) * t;
     position.y = from->y + (to->y - from->y) * t;
     size = from->size + (to->size - from->size) * t;
+}
+
+float CameraTour::LegWeight(int32_t index)
+{
+    CameraWaypoint* from = waypoints->Get(index);
+    CameraWaypoint* to = waypoints->Get(index + 1);
+    const bool holds = from->x == to->x && from->y == to->y && from->size == to->size;
+    return holds ? kHoldWeight : 1.0F;
 }
 
 void CameraTour::Advance(ZozezEngine::Vector3& position, float& size)

@@ -1,8 +1,8 @@
 #pragma once
 // CameraTour: the level's introductory camera move along waypoints, on the camera object.
-// The whole tour takes `duration` seconds of game time, shared evenly between the moves
-// from one waypoint to the next; a waypoint given twice holds the view there for one share.
-// Main thread.
+// The whole tour takes `duration` seconds of game time, shared between the legs from one
+// waypoint to the next: a leg that moves the view takes a whole share, a waypoint given twice
+// holds the view there for half a share, so that the moves are never rushed. Main thread.
 
 #include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Vector3.h"
@@ -53,4 +53,8 @@ public:
 
     // The view at a time into the tour (clamped to the tour), as Advance would set it.
     void Sample(float time, ZozezEngine::Vector3& position, float& size);
+    // The weight of the leg from waypoint index to the next: 1 for a move, kHoldWeight for a
+    // hold.
+    static constexpr float kHoldWeight = 0.5F;
+    float LegWeight(int32_t index);
 };

@@ -4,6 +4,7 @@
 #include "game/core/GameEvents.h"
 #include "game/core/LevelCodes.h"
 #include "game/core/contraption/Contraption.h"
+#include "game/core/contraption/JointPlate.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/core/GameBehaviour.h"
@@ -27,6 +28,7 @@
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
+#include <algorithm>
 #include <string>
 
 static_assert(LevelLimits::kPartTypeCount == ContraptionPart::kTypeCount, "the level limits know every part type");
@@ -147,6 +149,11 @@ void LevelManager::SetGameState(int32_t state)
 {
     const int32_t previous = gameState;
     int32_t stored = state;
+    // Leaving a completed run for building or a new run: its result screen and contraption
+    // go, so the next run starts clean and can complete again.
+    if (previous == LevelState::Completed &&
+        (state == LevelState::Building || state == LevelState::Running || state == LevelState::NewItems))
+        LeaveCompletedRun(state == LevelState::Running);
     switch (state)
     {
     case LevelState::Building:
@@ -210,9 +217,9 @@ void LevelManager::SetGameState(int32_t state)
         break;
     case LevelState::BuildPaused:
         GameTime::set_IsPaused(true);
-        // The pause menu lies over the tray: a paused build takes no touches, so a tap on the
-        // menu's lowest button cannot land on a tray button instead.
-        SetBuildUiMode(false, true);
+        // The pause menu dims the scene: the tray and the build buttons, drawn over the
+        // interface, go while it shows, and a paused build takes no touches.
+        SetBuildUiMode(false, false);
         break;
     case LevelState::CameraPreview:
         GameTime::set_IsPaused(true);
@@ -239,6 +246,29 @@ void LevelManager::SetGameState(int32_t state)
     gameState = stored;
     stateChangeTime = ZozezEngine::Time::get_time();
     EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(stored, previous));
+}
+
+void LevelManager::LeaveCompletedRun(bool toRun)
+{
+    DestroyRunningContraption();
+    levelCompleted = false;
+    // The goal and the level's objects come back as building brings them back (state 1 does
+    // this itself), or the new run could never reach the goal.
+    if (toRun)
+    {
+        ResetResettables();
+        ResetTemplates();
+    }
+    ZozezEngine::GameObject* root = ZozezEngine::GameObject::Find(Managed::NewString(LevelNames::kHudRoot));
+    ZozezEngine::Transform* panel =
+        ZozezEngine::IsAlive(root) ? root->get_transform()->Find(Managed::NewString(LevelNames::kResultsPanelPath)) : nullptr;
+    ZozezEngine::Transform* screen =
+        ZozezEngine::IsAlive(panel) ? panel->Find(Managed::NewString(LevelNames::kResultScreenChild)) : nullptr;
+    if (!ZozezEngine::IsAlive(screen))
+        return;
+    // Inactive at once (its schedule stops), gone at the frame's end.
+    screen->get_gameObject()->SetActive(false);
+    ZozezEngine::Object::Destroy(screen->get_gameObject());
 }
 
 void LevelManager::FinishIntro()
@@ -271,6 +301,8 @@ void LevelManager::StartRun()
     ResumeTime();
     runStat = 0;
     runTime = 0.0F;
+    runFailure = 0;
+    runWatch = RunEnd::Watch{};
     partsAtGoal->Clear();
     contraptionMoved = false;
     if (!ZozezEngine::IsAlive(contraptionProto))
@@ -287,9 +319,19 @@ void LevelManager::StartRun()
     contraptionProto->SetHierarchyActive(true);
     PartConnectors::UpdateAll(contraptionProto);
     contraptionRunning = contraptionProto->Clone();
+    // A part of a saved design may stand in the ground (the grid refuses such cells, a design
+    // saved on a changed level does not): the run starts lifted clear of it by whole cells.
+    const int32_t lift = ZozezEngine::IsAlive(buildUi) ? buildUi->LiftClearOfGround(kMaxStartLift) : 0;
+    if (lift > 0)
+    {
+        ZozezEngine::Transform* moved = contraptionRunning->get_transform();
+        moved->set_position(moved->get_position() + ZozezEngine::Vector3(0.0F, static_cast<float>(lift), 0.0F));
+        runStartPosition.y += static_cast<float>(lift);
+    }
     contraptionProto->SetHierarchyActive(false);
     StripDesignItems();
     contraptionRunning->CreateDataset();
+    JointPlate::AddToRun(contraptionRunning);
     FinishRunItems(lockCarried);
     contraptionRunning->Save();
 }
@@ -316,7 +358,15 @@ void LevelManager::Update()
     case LevelState::NewItems:
         UpdateRewards();
         break;
+    case LevelState::Completed:
+        HoldAtGoal(delta);
+        break;
     case LevelState::Running:
+        if (runFailure == 0 && !levelCompleted)
+            WatchRun(delta);
+        // A failed run's time stands where it failed.
+        if (runFailure != 0)
+            break;
         if (contraptionMoved)
         {
             runTime += delta;
@@ -399,7 +449,28 @@ void LevelManager::CompleteLevel()
 {
     finishTime = runTime;
     levelCompleted = true;
+    holdTime = 0.0F;
+    // The riding characters cheer at the goal.
+    EventDispatcher<TriggerFlagEvent>::Send(TriggerFlagEvent{});
     CompletionSequence();
+}
+
+void LevelManager::HoldAtGoal(float delta)
+{
+    if (!levelCompleted || !ZozezEngine::IsAlive(contraptionRunning) || holdTime >= kHoldSeconds)
+        return;
+    holdTime = std::min(holdTime + delta, kHoldSeconds);
+    // The contraption's drag grows from a part's own to kHoldDrag, so it rolls on a little
+    // and comes to rest by the goal.
+    const float t = holdTime / kHoldSeconds;
+    for (ContraptionPart* part : *contraptionRunning->get_Parts())
+    {
+        ZozezEngine::Rigidbody* body = ZozezEngine::IsAlive(part) ? part->get_Body() : nullptr;
+        if (!ZozezEngine::IsAlive(body))
+            continue;
+        body->set_drag(kPartDrag + (kHoldDrag - kPartDrag) * t);
+        body->set_angularDrag(kPartAngularDrag + (kHoldDrag - kPartAngularDrag) * t);
+    }
 }
 
 template <class T> T* LevelManager::FindHudPanel(const char* path)

@@ -10,6 +10,7 @@
 #include "game/core/GameEvents.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/levels/LevelBounds.h"
+#include "game/levels/RunEnd.h"
 #include "game/levels/PartAllowance.h"
 #include "game/levels/LevelTriggerBase.h"
 #include "game/levels/PartBoxes.h"
@@ -79,6 +80,8 @@ public:
     // high over the ground found below the running main part.
     static constexpr float kFreeCellRadius = 0.55F;
     static constexpr float kBuildAreaLift = 1.1F;
+    // A run starts at most this many cells above the build area to stand clear of the ground.
+    static constexpr int32_t kMaxStartLift = 6;
 
     // Read by the parts' neighbour rule: powered and lift parts need a supporting neighbour.
     ZZ_FIELD(bool, partRulesEnabled);
@@ -146,6 +149,11 @@ public:
     ZZ_PRIVATE_FIELD(int32_t, runStat);
     ZZ_PRIVATE_FIELD(int32_t, eventCount);
     ZZ_PRIVATE_FIELD(float, runTime);
+    ZZ_PRIVATE_FIELD(int32_t, runFailure);
+    // Seconds the contraption has been held at the goal.
+    ZZ_PRIVATE_FIELD(float, holdTime);
+    // Plain values, zero when the behaviour is made; a run starts a new one.
+    RunEnd::Watch runWatch;
     ZZ_PRIVATE_FIELD(float, finishTime);
     ZZ_PRIVATE_FIELD(bool, levelCompleted);
     ZZ_PRIVATE_FIELD(int32_t, score);
@@ -282,6 +290,17 @@ public:
     // Freezes the run time and runs the completion: state 8, score and best score.
     void CompleteLevel();
     ZZ_METHOD(CompleteLevel);
+    // State 8: the running contraption comes to rest by the goal, its drag growing over
+    // kHoldSeconds from a part's own (the run's body set-up) to kHoldDrag.
+    void HoldAtGoal(float delta);
+    static constexpr float kHoldSeconds = 1.0F;
+    static constexpr float kHoldDrag = 4.0F;
+    static constexpr float kPartDrag = 0.2F;
+    static constexpr float kPartAngularDrag = 0.05F;
+    // Leaving state 8 for building or another run: the running contraption and the result
+    // screen go and the level can be completed again; for a run the level's objects (the
+    // goal among them) come back too.
+    void LeaveCompletedRun(bool toRun);
     // score = 500 x (inputB when inputB / inputA >= 1, else inputA - inputB).
     static int32_t ComputeScore(int32_t inputA, int32_t inputB);
     // Which completion the level asks for: 0 the main part at the goal, 1 with part 36,
@@ -316,6 +335,25 @@ public:
     // ActivateParts, only while the level runs (LevelManagerControls.cpp).
     void ActivateControl(int32_t category, int32_t facing);
     ZZ_METHOD(ActivateControl);
+
+    // ---- A run that ends short of the goal (LevelManagerRunEnd.cpp) ----
+    // Why the current run failed (a RunEnd::Reason); 0 while it goes on. The run's timer
+    // stops there; the run itself goes on until the player retries or builds.
+    int32_t get_RunFailure() { return runFailure; }
+    ZZ_METHOD(get_RunFailure);
+    // One frame of the watch over a run (state 6, not completed): fails it with
+    // RunFailedEvent once the central part has stood still, left the bounds or the time
+    // budget is spent.
+    void WatchRun(float delta);
+    // The running contraption has engines, and none of their groups holds a part they drive.
+    bool EnginesDriveNothing();
+    ZZ_METHOD(EnginesDriveNothing);
+    // An engine of the running contraption is on and its group holds a part it drives.
+    bool EnginesDriving();
+    ZZ_METHOD(EnginesDriving);
+    // Seconds a run may take: twice the largest objective limit, at least 15 s more.
+    float get_RunBudget() { return RunEnd::Budget(bestLimit); }
+    ZZ_METHOD(get_RunBudget);
 
     float get_RunTime() { return runTime; }
     ZZ_METHOD(get_RunTime);

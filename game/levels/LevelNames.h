@@ -29,6 +29,10 @@ constexpr const char* kChallengesMessage = "set_Objectives";
 constexpr const char* kChallengeHolder = "Challenges";
 // The level's goal object, whose position the camera's tour ends at.
 constexpr const char* kGoalObject = "Goal";
+// The part families an engine drives: a stuck run whose engines' groups hold none of these
+// failed because the engines drive nothing.
+constexpr const char* kEngineDrivenFamilies[] = {"PoweredWheelPart", "MotorWheelPart", "PropellerPart",
+                                                 "ExpandingPart", "ScalingPart"};
 // Progress keys: the level name followed by the best-score suffix; the slot-selection
 // prefix followed by the level name.
 constexpr const char* kBestScoreSuffix = "_score";

@@ -10,9 +10,11 @@
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/LocalizedText.h"
 #include "game/savedata/SettingsStore.h"
+#include "game/screens/ScreenUtil.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Renderer.h"
+#include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
@@ -112,7 +114,7 @@ void EpisodeSelection::Start()
             if (open)
                 widget->get_Action()->Set(this, Managed::NewString(kOpenMethod), group->name);
             else
-                widget->get_Action()->Set(this, Managed::NewString(kLockedMethod));
+                widget->get_Action()->Set(this, Managed::NewString(kLockedMethod), group->name);
         }
         button->SetActive(true);
     }
@@ -144,7 +146,43 @@ void EpisodeSelection::OpenGroup(System::String* groupName)
     GameFlow::LoadNamedScene(groupName, 1);
 }
 
-void EpisodeSelection::OnLockedGroup() {}
+void EpisodeSelection::OnLockedGroup(System::String* groupName)
+{
+    ZozezEngine::Transform* hint = ChildNamed(get_transform(), kLockedHintChild);
+    GameData::GroupList* groups = GroupsOfGame();
+    if (hint == nullptr || groups == nullptr)
+        return;
+    int32_t index = -1;
+    for (int32_t i = 0; i < groups->get_Count(); ++i)
+        if (LevelGroup* group = groups->Get(i); group != nullptr && Managed::StringEquals(group->name, groupName))
+            index = i;
+    if (index <= 0)
+        return;
+    const auto title = [](LevelGroup* group)
+    {
+        System::String* shown =
+            group->title != nullptr && Managed::GetStringLength(group->title) > 0 ? group->title : group->name;
+        return ScreenUtil::Translated(shown);
+    };
+    LevelGroup* before = groups->Get(index - 1);
+    const std::string text =
+        ScreenUtil::Filled(ScreenUtil::Translated(Managed::NewString(kLockedHintKey)),
+                           {before != nullptr ? title(before) : std::string(), title(groups->Get(index))});
+    if (auto* mesh = hint->get_gameObject()->GetComponent<ZozezEngine::TextMesh>(); ZozezEngine::IsAlive(mesh))
+        mesh->set_text(Managed::NewString(text.c_str()));
+    hint->get_gameObject()->SetActive(true);
+    hintLeft = kLockedHintSeconds;
+}
+
+void EpisodeSelection::Update()
+{
+    if (hintLeft <= 0.0F)
+        return;
+    hintLeft -= ZozezEngine::Time::get_deltaTime();
+    if (hintLeft <= 0.0F)
+        if (ZozezEngine::Transform* hint = ChildNamed(get_transform(), kLockedHintChild))
+            hint->get_gameObject()->SetActive(false);
+}
 
 int32_t EpisodeSelection::GroupStars(LevelGroup* group)
 {

@@ -10,8 +10,9 @@
 // FlowNames::kOpenGroupSelectionKey), the row starts focused on that group's button (marked,
 // and brought to the middle when the row is wider than the view) and the key is cleared. The
 // static Open, called by the flow after a return to this screen, does the same on the live
-// screen (at its start when it has not started yet). The back key goes to the title. Main
-// thread.
+// screen (at its start when it has not started yet). A press on a locked group shows the
+// screen's "LockedHint" child for a few seconds, saying which group's last level opens it.
+// The back key goes to the title. Main thread.
 
 #include "managed/engine/MonoBehaviour.h"
 
@@ -37,12 +38,19 @@ public:
     // The screen's orthographic camera shows this many units above and below its centre.
     static constexpr float kViewHalfHeight = 10.0F;
     static constexpr int32_t kBackKey = 27;
+    // The hint a locked group's press shows: its text key takes the group before's title for
+    // {0} and the locked group's for {1}.
+    static constexpr const char* kLockedHintChild = "LockedHint";
+    static constexpr const char* kLockedHintKey = "EPISODE_LOCKED";
+    static constexpr float kLockedHintSeconds = 3.0F;
 
     ZZ_FIELD(ZozezEngine::GameObject*, buttonPrefab);
     ZZ_FIELD(float, spacing);
     ZZ_FIELD_FLAGS(ZozezEngine::Transform*, row, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(int32_t, focusedGroup, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(bool, openRequested, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
+    // Seconds the locked hint still shows.
+    ZZ_FIELD_FLAGS(float, hintLeft, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
     ZZ_STATIC_FIELD(EpisodeSelection*, current);
 
     void Ctor();
@@ -55,12 +63,14 @@ public:
     ZZ_METHOD(OnEnable);
     void OnDisable();
     ZZ_METHOD(OnDisable);
+    void Update();
+    ZZ_METHOD(Update);
 
     // The group's level-selection scene, loaded through the flow (state 3).
     void OpenGroup(System::String* groupName);
     ZZ_METHOD(OpenGroup);
-    // A locked group's press.
-    void OnLockedGroup();
+    // A locked group's press: the hint names the group whose last level opens it.
+    void OnLockedGroup(System::String* groupName);
     ZZ_METHOD(OnLockedGroup);
     void OnKey(int32_t code);
     ZZ_METHOD(OnKey);

@@ -198,6 +198,9 @@ Managed::Enumerator SlideTransform(Transform* moved, Vector3 from, Vector3 to, f
 Managed::Enumerator LevelResultScreen::SlidePanelBody(float delay)
 {
     co_yield Wait(delay);
+    if (IsAlive(backdrop))
+        StartCoroutine(SlideTransform(backdrop->get_transform(), backdrop->get_transform()->get_position(), backdropHome,
+                                      kSlideSeconds));
     if (IsAlive(panel))
         co_yield StartCoroutine(SlideTransform(panel->get_transform(), panelStart, panelHome, kSlideSeconds));
 }

@@ -19,6 +19,15 @@ constexpr const char* kButtonBar = "ButtonBar";
 // Under the panel: the stars and their objective slots, "Star1".."Star3", "Slot1".."Slot3".
 constexpr const char* kStarPrefix = "Star";
 constexpr const char* kSlotPrefix = "Slot";
+// A star this run did not earn shows its empty look, "MissedStar1".."MissedStar3", in its
+// place, and its slot's "Missed" mark shows.
+constexpr const char* kMissedStarPrefix = "MissedStar";
+constexpr const char* kMissedMark = "Missed";
+// The level's record (stars and best time), shown apart from the run's once it was
+// completed before; its text keys take the stars for {0} and the best time for {1}.
+constexpr const char* kBestRecord = "BestRecord";
+constexpr const char* kBestStarsKey = "RESULT_BEST";
+constexpr const char* kBestStarsTimeKey = "RESULT_BEST_TIME";
 // The time display (moved down on timed levels), its text with a shadow under it, and the
 // new-record marker; the collected-count label with its shadow.
 constexpr const char* kTimeGroup = "TimeGroup";

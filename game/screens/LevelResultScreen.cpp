@@ -18,6 +18,7 @@
 #include "game/flow/ObjectRegistry.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
+#include "game/hud/LevelPanels.h"
 #include "game/hud/SharedEvents.h"
 #include "game/levels/LevelAnalytics.h"
 #include "game/levels/LevelManager.h"
@@ -218,6 +219,9 @@ void LevelResultScreen::OnEnable()
 
 void LevelResultScreen::OnDisable()
 {
+    // The backdrop belongs to the level interface: it goes back to its place.
+    if (IsAlive(backdrop))
+        backdrop->get_transform()->set_position(backdropHome);
     if (SettingsFlagD() && EventManager::get_IsInstantiated())
         EventManager::get_Instance()->remove_ScreenEvent(HudEvents::Make<IntCodeHandler>(this, "OnScreenEvent"));
     FlowEvent::remove_Raised(HudEvents::Make<IntCodeHandler>(this, "OnFlowEvent"));
@@ -237,6 +241,28 @@ void LevelResultScreen::ResolveObjectives()
         completionObjective = LevelObjectiveSet::CompletionObjectiveOf(level);
 }
 
+namespace
+{
+bool IsTimed(LevelManager* level)
+{
+    LevelObjectiveSet* set = LevelObjectiveSet::Of(level);
+    return set != nullptr && (set->timeChallenge || set->timeLimit > 0.0F);
+}
+} // namespace
+
+void LevelResultScreen::FindBackdrop()
+{
+    backdrop = nullptr;
+    Transform* parent = get_transform()->get_parent();
+    auto* results = IsAlive(parent) ? parent->get_gameObject()->GetComponent<ResultsPanel>() : nullptr;
+    ZozezEngine::Renderer* shown = IsAlive(results) ? results->backgroundRenderer : nullptr;
+    if (!IsAlive(shown) || !IsAlive(panel))
+        return;
+    backdrop = shown->get_gameObject();
+    backdropHome = backdrop->get_transform()->get_position();
+    backdrop->get_transform()->set_position(backdropHome + (panelStart - panelHome));
+}
+
 void LevelResultScreen::ShowTime(LevelManager* level)
 {
     GameObject* group = Find(Names::kTimeGroup);
@@ -246,8 +272,7 @@ void LevelResultScreen::ShowTime(LevelManager* level)
         Transform* found = group->get_transform()->Find(ResultText(Names::kTimeText));
         text = IsAlive(found) ? found->get_gameObject() : nullptr;
     }
-    LevelObjectiveSet* set = LevelObjectiveSet::Of(level);
-    const bool timed = set != nullptr && (set->timeChallenge || set->timeLimit > 0.0F);
+    const bool timed = IsTimed(level);
     if (IsAlive(level) && !timed)
     {
         SetRenderer(text, false);
@@ -331,6 +356,7 @@ void LevelResultScreen::Start()
         panelStart = panelHome + Vector3(0.0F, kPanelRise, 0.0F);
         panel->get_transform()->set_position(panelStart);
     }
+    FindBackdrop();
     if (IsAlive(headerPanel))
     {
         headerHome = headerPanel->get_transform()->get_position();
@@ -395,6 +421,9 @@ void LevelResultScreen::Start()
     DescribeObjective(slot1, completionObjective, true);
     DescribeObjective(slot2, entry0, false);
     DescribeObjective(slot3, entry1, false);
+    const bool met[3] = {true, now0, now1};
+    const bool earned[3] = {true, before0 || now0, before1 || now1};
+    ShowRunMarks(met, earned);
 
     // 8, 9.
     if (!star1Paid)
@@ -496,6 +525,8 @@ void LevelResultScreen::Start()
     const bool specialBefore = flow != nullptr && flow->IsBlockSpecialOpen();
     GameProgress::SetNamedCount(name, starCount);
     specialLevelUnlocked = flow != nullptr && flow->IsBlockSpecialOpen() && !specialBefore;
+    if (completedBefore)
+        ShowBestRecord(level != nullptr && IsTimed(level));
 
     // 16.
     PlayResultMusic(t + 1.0F, ResultMusic(starCount));

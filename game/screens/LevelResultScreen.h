@@ -84,6 +84,9 @@ public:
     ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, panel, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::Vector3, panelHome, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::Vector3, panelStart, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    // The level interface's results backdrop under the screen, which slides in with the panel.
+    ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, backdrop, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(ZozezEngine::Vector3, backdropHome, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, headerPanel, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::Vector3, headerHome, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::Vector3, headerStart, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
@@ -263,4 +266,10 @@ private:
     // (with the icon of its kind when the objective brings none).
     void ShowLevelTitle();
     void DescribeObjective(ObjectiveSlot* slot, LevelChallenge* objective, bool completion);
+    // What this run met, star by star (the completion first): the slot's missed mark where
+    // this run missed it, and an empty star where the level holds no star for it.
+    void ShowRunMarks(const bool (&met)[3], const bool (&earned)[3]);
+    // The level's stored stars and best time, once it was completed before this run.
+    void ShowBestRecord(bool timed);
+    void FindBackdrop();
 };

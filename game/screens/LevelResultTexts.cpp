@@ -1,9 +1,11 @@
 // The result screen's texts: the level's name over the panel and each slot's objective text.
 #include "game/screens/LevelResultScreen.h"
 
+#include "game/flow/GameProgress.h"
 #include "game/savedata/Localization.h"
 #include "game/screens/LevelObjectives.h"
 #include "game/screens/LevelResultNames.h"
+#include "game/screens/LevelTimeDisplay.h"
 #include "game/screens/ObjectiveSlot.h"
 #include "game/screens/ScreenUtil.h"
 #include "managed/engine/GameObject.h"
@@ -19,14 +21,8 @@ static_assert(BuildChallenge::kKindPartCount == 3 && BuildChallenge::kKindPartTy
                   BuildChallenge::kKindAllAttached == 6,
               "the result texts name the build objectives by these kinds");
 
-// The key's text in the current language; the key itself without a table.
-std::string Translated(System::String* key)
-{
-    if (!Localization::get_IsInstantiated() || key == nullptr)
-        return key != nullptr ? Managed::ToUtf8(key) : std::string();
-    LocalizedEntry* entry = Localization::get_Instance()->GetEntry(key, nullptr);
-    return entry != nullptr && entry->text != nullptr ? Managed::ToUtf8(entry->text) : Managed::ToUtf8(key);
-}
+using ScreenUtil::Translated;
+using ScreenUtil::Filled;
 
 // Words on lines of at most width characters (a longer word stands on a line of its own).
 std::string Wrapped(const std::string& text, size_t width)
@@ -66,15 +62,12 @@ void SetText(ZozezEngine::GameObject* owner, const char* child, const std::strin
         mesh->set_text(Managed::NewString(text.c_str()));
 }
 
-// The value an objective asks for: a time limit as m:ss, a part limit as its number.
+// The value an objective asks for: a time limit as the run timer writes times, a part limit
+// as its number.
 std::string LimitOf(LevelChallenge* objective)
 {
     if (auto* timed = Managed::As<TimedChallenge>(objective))
-    {
-        const int seconds = int(timed->get_TimeLimit());
-        const std::string s = std::to_string(seconds % 60);
-        return std::to_string(seconds / 60) + ":" + (s.size() < 2 ? "0" + s : s);
-    }
+        return Managed::ToUtf8(LevelTimeDisplay::FormatTime(float(int(timed->get_TimeLimit()))));
     if (auto* build = Managed::As<BuildChallenge>(objective))
         if (build->kind != BuildChallenge::kKindAllAttached && build->limit > 0)
             return std::to_string(build->limit);
@@ -110,4 +103,41 @@ void LevelResultScreen::DescribeObjective(ObjectiveSlot* slot, LevelChallenge* o
     SetText(owner, LevelResultNames::kObjectiveText, Wrapped(text, LevelResultNames::kObjectiveTextLine));
     // An objective with icons of its own shows those; the others the icon of their kind.
     slot->ShowKindIcon(completion ? nullptr : objective);
+}
+
+void LevelResultScreen::ShowRunMarks(const bool (&met)[3], const bool (&earned)[3])
+{
+    ObjectiveSlot* slots[3] = {slot1, slot2, slot3};
+    ZozezEngine::GameObject* owner = ZozezEngine::IsAlive(panel) ? panel : get_gameObject();
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string n = std::to_string(i + 1);
+        ZozezEngine::Transform* empty = ScreenUtil::Child(owner, (LevelResultNames::kMissedStarPrefix + n).c_str());
+        // A slot without an objective has no star to miss.
+        const bool used = i == 0 || (objectives != nullptr && i - 1 < objectives->get_Count());
+        if (empty != nullptr)
+            empty->get_gameObject()->SetActive(used && !earned[i]);
+        ZozezEngine::Transform* mark =
+            slots[i] != nullptr ? ScreenUtil::Child(slots[i]->get_gameObject(), LevelResultNames::kMissedMark) : nullptr;
+        if (mark != nullptr)
+            mark->get_gameObject()->SetActive(used && !met[i]);
+    }
+}
+
+void LevelResultScreen::ShowBestRecord(bool timed)
+{
+    ZozezEngine::GameObject* owner = ZozezEngine::IsAlive(panel) ? panel : get_gameObject();
+    ZozezEngine::Transform* label = ScreenUtil::Child(owner, LevelResultNames::kBestRecord);
+    if (label == nullptr)
+        return;
+    System::String* name = LevelName();
+    const std::string stars = std::to_string(GameProgress::GetNamedCount(name));
+    std::string text;
+    if (timed && GameProgress::HasNameFloat(name))
+        text = Filled(Translated(Managed::NewString(LevelResultNames::kBestStarsTimeKey)),
+                      {stars, Managed::ToUtf8(LevelTimeDisplay::FormatTime(GameProgress::GetNameFloat(name)))});
+    else
+        text = Filled(Translated(Managed::NewString(LevelResultNames::kBestStarsKey)), {stars});
+    label->get_gameObject()->SetActive(true);
+    SetText(owner, LevelResultNames::kBestRecord, text);
 }

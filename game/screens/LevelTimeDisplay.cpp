@@ -99,6 +99,14 @@ void LevelTimeDisplay::Start()
 void LevelTimeDisplay::OnLevelStateChanged(LevelStateEvent e)
 {
     running = e.newState == LevelState::Running;
+    // The time belongs to a run: shown while it goes, is paused or overlooked, and with its
+    // result; a return to building hides the last run's time.
+    const int32_t state = e.newState;
+    const bool shown = state == LevelState::Running || state == LevelState::RunOverview || state == LevelState::Completed ||
+                       state == LevelState::RunPaused || state == LevelState::CameraPreview;
+    for (GameObject* root : {timeRoot, goalRoot})
+        if (IsAlive(root) && root->get_activeSelf() != shown)
+            root->SetActive(shown);
 }
 
 void LevelTimeDisplay::HideWithoutTimeGoals()
@@ -133,12 +141,14 @@ void LevelTimeDisplay::UpdateGoal()
     const float elapsed = IsAlive(level) ? level->get_ElapsedTime() : 0.0F;
     int32_t tier = 2;
     float target = -1.0F;
-    if (elapsed <= timeGoal->GetTarget(0))
+    // A target of no time (a level that sets none) is none: a new run at 0 s would show it
+    // as a second timer.
+    if (elapsed <= timeGoal->GetTarget(0) && timeGoal->GetTarget(0) > 0.0F)
     {
         tier = 0;
         target = timeGoal->GetTarget(0);
     }
-    else if (elapsed <= timeGoal->GetTarget(1))
+    else if (elapsed <= timeGoal->GetTarget(1) && timeGoal->GetTarget(1) > 0.0F)
     {
         tier = 1;
         target = timeGoal->GetTarget(1);

@@ -80,7 +80,7 @@ System::String* NamedLevelButton::FormatTime(float seconds)
     const double clamped = std::clamp(double(seconds), 0.0, double(kLongestTime));
     const int64_t milliseconds = int64_t(std::llround(clamped * 1000.0));
     char text[32];
-    std::snprintf(text, sizeof(text), "%02d:%02d.%02d", int(milliseconds / 60000), int(milliseconds / 1000 % 60),
+    std::snprintf(text, sizeof(text), "%02d:%02d:%02d", int(milliseconds / 60000), int(milliseconds / 1000 % 60),
                   int(milliseconds % 1000 / 10));
     return Text(text);
 }

@@ -1,6 +1,7 @@
 #include "game/screens/ScreenUtil.h"
 
 #include "game/meshes/widgets/WidgetState.h"
+#include "game/savedata/Localization.h"
 #include "game/services/Services.h"
 #include "managed/engine/Collider.h"
 #include "platform/runtime/Class.h"
@@ -9,6 +10,26 @@
 
 namespace ScreenUtil
 {
+std::string Translated(System::String* key)
+{
+    if (!Localization::get_IsInstantiated() || key == nullptr)
+        return key != nullptr ? Managed::ToUtf8(key) : std::string();
+    LocalizedEntry* entry = Localization::get_Instance()->GetEntry(key, nullptr);
+    return entry != nullptr && entry->text != nullptr ? Managed::ToUtf8(entry->text) : Managed::ToUtf8(key);
+}
+
+std::string Filled(std::string text, std::initializer_list<std::string> values)
+{
+    int n = 0;
+    for (const std::string& value : values)
+    {
+        const std::string mark = "{" + std::to_string(n++) + "}";
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+            text.replace(at, mark.size(), value);
+    }
+    return text;
+}
+
 MethodBinding* BindingOf(ZozezEngine::GameObject* button)
 {
     if (!ZozezEngine::IsAlive(button))

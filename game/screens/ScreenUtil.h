@@ -7,6 +7,9 @@
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 
+#include <initializer_list>
+#include <string>
+
 class MethodBinding;
 
 namespace ScreenUtil
@@ -14,6 +17,10 @@ namespace ScreenUtil
 // The remote configuration's section of prices (ConfigData).
 inline constexpr const char* kPriceSection = "Prices";
 
+// The key's text in the current language; the key itself without a text table.
+std::string Translated(System::String* key);
+// The text with each "{n}" replaced by the nth value.
+std::string Filled(std::string text, std::initializer_list<std::string> values);
 // The action binding of the object's widget, or null.
 MethodBinding* BindingOf(ZozezEngine::GameObject* button);
 // The direct child of that name, or null.

@@ -609,8 +609,10 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
         // selection shown is e2's, its four levels and its special level).
         ExpectPictureInShot(shots + "/" + DriverNames::kShotGroups, "episode-2-title.png");
         ExpectPictureInShot(shots + "/" + DriverNames::kShotSelection, "level-numbers.png");
-        // The run's frame shows the HUD's time.
+        // The run's frame shows the HUD's time, and the joint plate across the seam of the
+        // first frame and the pilot, the two flush.
         ExpectPictureInShot(shots + "/l01-run.png", "hud-time-start.png");
+        ExpectPictureInShot(shots + "/l01-run.png", "joined-parts-run.png");
         // Each level's goal frame shows the goal's flag, wherever the camera left it (l20, the
         // special level seen through the glow overlay's tint, shows it dimmed; l27's wider view
         // of its flight shows it smaller; l29's blast lands on the goal before the follow view
@@ -753,8 +755,10 @@ TEST(ShippedEpisodeTest, AKillAfterTheFirstLevelLeavesASaveTheNextStartReads)
     EXPECT_EQ(kShippedEpisodeLines, LinesStarting(again.output, "episode=")) << again.output;
 }
 
-// The second level's solution without its drive wheels cannot reach the goal: that level
-// fails within its time budget, the episode stops there and the run exits 1.
+// The second level's solution without its drive wheels cannot reach the goal: the level ends
+// the run as failed once it stands still (its failed panel says the engine drives nothing,
+// with Retry and Build), long before the driver's time budget; the episode stops there and
+// the run exits 1.
 TEST(ShippedEpisodeTest, ABrokenSolutionFailsItsLevelStopsTheEpisodeAndExitsOne)
 {
     const std::string data = BuildShippedData("shipped-broken");
@@ -769,13 +773,17 @@ TEST(ShippedEpisodeTest, ABrokenSolutionFailsItsLevelStopsTheEpisodeAndExitsOne)
                 kept += line + "\n";
     }
     WriteFile(record, kept);
-    const ProgramRun run =
-        RunAutomated(data, MakeTestTempDir("shipped-broken-save"), MakeTestTempDir("shipped-broken-shots"));
+    const std::string shots = MakeTestTempDir("shipped-broken-shots");
+    const ProgramRun run = RunAutomated(data, MakeTestTempDir("shipped-broken-save"), shots);
     EXPECT_EQ(1, run.status) << run.output;
     const std::vector<std::string> levels = LinesStarting(run.output, "level=");
     ASSERT_EQ(2U, levels.size()) << run.output;
     EXPECT_EQ(0U, levels[0].rfind("level=l01 outcome=completed ", 0)) << levels[0];
-    EXPECT_EQ(0U, levels[1].rfind("level=l02 outcome=failed time=30.0", 0)) << levels[1];
+    ASSERT_EQ(0U, levels[1].rfind("level=l02 outcome=failed time=", 0)) << levels[1];
+    const float failedAt = std::stof(levels[1].substr(levels[1].find("time=") + 5));
+    EXPECT_LT(failedAt, 20.0F) << "the level ended the run, not the driver's 30 s budget";
+    if (run.output.find("running without rendering") == std::string::npos)
+        ExpectSmallReference(shots + "/l02" + std::string(DriverNames::kShotFailedFormat + 2), "shipped-l02-failed.png");
     EXPECT_NE(std::string::npos, levels[1].find(" stars=0")) << levels[1];
     EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=1/15"}), LinesStarting(run.output, "episode="))
         << "the second episode is not played after a failure";
@@ -907,7 +915,11 @@ TEST(WindowedPlayerTest, TheMouseBuildsAndRunsTheFirstShippedLevel)
     ASSERT_TRUE(ReadXwdPicture(shots + "/run.xwd", running)) << run.output;
     ASSERT_EQ(1024, grid.width);
     ASSERT_EQ(768, grid.height);
-    const int cellX = 397, cellY = 168, nextX = 435, half = 11;
+    const int cellX = 344, cellY = 246, nextX = 400, skyY = 200, half = 16;
+    Picture sky = grid;
+    for (int y = 0; y < grid.height; ++y)
+        std::memcpy(&sky.rgb[size_t(y) * size_t(grid.width) * 3], grid.At(0, skyY), size_t(grid.width) * 3);
+    EXPECT_GT(SquareDifference(grid, sky, cellX, cellY, half), 12.0) << "the empty cell shows";
     EXPECT_GT(SquareDifference(placed, grid, cellX, cellY, half), 20.0) << "the dropped frame at its cell";
     EXPECT_LT(SquareDifference(placed, grid, nextX, cellY, half), 4.0) << "nothing on the next cell";
     ExpectContraptionInView(running, "the window during the run", true);

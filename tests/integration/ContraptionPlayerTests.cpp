@@ -3,7 +3,8 @@
 // run. The car rolls down the slope on free wheels whose rolling loop follows their speed; a
 // part thrown at the wall above its break speed breaks off; a weight overloads its joint;
 // after both breaks the broken part has left every joint record, the groups have split and
-// the contraption knows a joint broke. A car on motor wheels with an engine climbs a hill.
+// the contraption knows a joint broke; every joint carries a plate, and a broken joint's
+// plate falls. A car on motor wheels with an engine climbs a hill.
 // The content's part prefabs carry power on engines only.
 
 #include "tests/support/ProgramRun.h"
@@ -90,6 +91,12 @@ TEST(ContraptionPlayerTest, SavedBuildsRunRollAndBreakApartInThePlayer)
     ASSERT_GT(speed, 1.0F) << "rolling along the slope";
     // The loop was set from the speed of the last frame.
     EXPECT_NEAR((speed - 1.0F) * 0.2F, loop, 0.02F) << "the rolling loop follows the speed";
+
+    // A plate on every joint of a run; a broken joint's plate falls.
+    const std::string& plates = lines["plates"];
+    EXPECT_EQ(0u, plates.find("plates car 5\nplates flyer 1\nplates flyer left 0\nplates hanger 2\nplates hanger left "))
+        << plates;
+    EXPECT_EQ(std::string::npos, plates.find("plates hanger left 2")) << "the weight's plate came off: " << plates;
 
     EXPECT_EQ("flyer placed 2 ready True\nflyer running True joints 1 groups 1\n"
               "flyer jointBroken True partBroken True inRecords False joints 0 groups 2 apart True",

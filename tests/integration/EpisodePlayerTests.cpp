@@ -674,8 +674,9 @@ TEST(EpisodePlayerTest, TheResultScreenStoresTheSolvedLevelsStarsAndShowsTheComp
     EXPECT_EQ(std::string::npos, result.run.output.find("Exception")) << result.run.output;
     EXPECT_NE(std::string::npos, result.run.output.find("LevelCheck: result stars 3 completed True")) << result.run.output;
     // The slot's objective text, its kind icons (for an objective without icons), its own time
-    // text (for a timed objective's limit), then the completion icons: the pilot, an arrow, the goal.
-    EXPECT_EQ((std::vector<std::string>{"[ObjectiveText,KindIcons,TimeText,CoreIcon(Clone),ArrowIcon(Clone),GoalIcon(Clone)] "
+    // text (for a timed objective's limit), its missed mark, then the completion icons: the pilot,
+    // an arrow, the goal.
+    EXPECT_EQ((std::vector<std::string>{"[ObjectiveText,KindIcons,TimeText,Missed,CoreIcon(Clone),ArrowIcon(Clone),GoalIcon(Clone)] "
                                         "objectives [CoreIcon(Clone),ArrowIcon(Clone),GoalIcon(Clone)] background "
                                         "ResultsBackground"}),
               LinesAfter(result.run.output, "LevelCheck: result slot1 "))

@@ -422,7 +422,8 @@ TEST(LevelPlayerTest, APresetCarDrivesAlongTheRoadBackwardsOnceItsSwitchIsOn)
 // The level scene's camera on the drive level (start at (-10, 0.6) viewed from (2, 2, -8), goal
 // at (60, 1) from (-4, 3, -12), the level prefab's bounds x -40..100 and y -20..30): with no
 // tour in the scene it builds one from the start over the middle to the goal, ends the intro
-// with it, rests on the build view and follows the run without leaving the bounds.
+// with it, rests on the build view (zoomed in on the grid at the start) and follows the run
+// without leaving the bounds.
 TEST(LevelPlayerTest, TheLevelCameraToursTheLevelRestsOnTheBuildViewAndFollowsTheRun)
 {
     const ProgramRun run = BuildAndRun("level-player-camera", "TestDrive", 150, {"0:27 0:37", "", ""});
@@ -442,10 +443,11 @@ TEST(LevelPlayerTest, TheLevelCameraToursTheLevelRestsOnTheBuildViewAndFollowsTh
     ASSERT_EQ(5, std::sscanf(text.c_str() + settled, "camera settled %7s at %f %f %f size %f", truth, &x, &y, &z, &size))
         << text;
     EXPECT_STREQ("True", truth);
-    EXPECT_NEAR(56.0F, x, 0.1F);
-    EXPECT_NEAR(4.0F, y, 0.1F);
+    EXPECT_NEAR(768.0F / (2.0F * 56.0F), size, 0.1F) << "cells 56 pixels high";
+    EXPECT_LT(std::fabs(x + 10.0F), size * 1024.0F / 768.0F) << "the start's grid in view";
+    EXPECT_LT(y - size * (1.0F - 2.0F * 0.21F), 0.15F) << "the grid's lowest row above the tray";
+    EXPECT_GT(y + size, 0.6F);
     EXPECT_EQ(-15.0F, z);
-    EXPECT_NEAR(12.0F, size, 0.1F);
 
     const size_t follow = text.find("camera mode ");
     ASSERT_NE(std::string::npos, follow) << text;
@@ -812,9 +814,9 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     WriteSourceFile(levelScene, scene);
 
     // Play and the first control share the corner; pause, build and restart run along the top;
-    // the pause menu's resume is above its middle.
+    // the pause menu's resume is the first of its row of buttons.
     std::string script = HudTap(kPlayTap, 11.0F, -8.0F) + HudTap(kDriveTap, 11.0F, -8.0F) +
-                         HudTap(kPauseTap, -11.0F, 8.0F) + HudTap(kResumeTap, 0.0F, 3.0F) +
+                         HudTap(kPauseTap, -11.0F, 8.0F) + HudTap(kResumeTap, -5.4F, -0.6F) +
                          HudTap(kRestartTap, -5.0F, 8.0F) + HudTap(kBuildTap, -8.0F, 8.0F);
     const std::string touches = MakeTestTempDir("level-player-hud-touches") + "/touches.txt";
     WriteFile(touches, script);
@@ -877,7 +879,9 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     const PictureLayout layout{1024, 768, kHudPixelsPerUnit, 8, Rgb{51, 102, 153}};
     char name[32];
     std::snprintf(name, sizeof(name), "/frame-%04d.png", buildShot);
-    ExpectBoxPicture(shots + name, layout, {{11.0F, -8.0F, 1.0F, cell(1), "play"}}, run.output);
+    ExpectBoxPicture(shots + name, layout,
+                     {{-11.0F, 8.0F, 1.0F, cell(3), "build view's pause"}, {11.0F, -8.0F, 1.0F, cell(1), "play"}},
+                     run.output);
     std::snprintf(name, sizeof(name), "/frame-%04d.png", runShot);
     ExpectBoxPicture(shots + name, layout,
                      {{-11.0F, 8.0F, 1.0F, cell(3), "pause"},

@@ -124,6 +124,47 @@ bool DrawWarning(DrawnImage& image)
     }
     return true;
 }
+// Ground: the fill colour with pebbles of the speck colour scattered over it, no lines; a
+// pebble near an edge wraps round, so the picture tiles without seams.
+bool DrawSoil(const JsonValue& json, DrawnImage& image, std::string& error)
+{
+    Rgba fill{};
+    Rgba speck{};
+    int specks = 0;
+    int seed = 1;
+    if (!ReadColor(json.Find("fill"), fill) || !ReadColor(json.Find("speck"), speck))
+    {
+        error = "a soil needs \"fill\" and \"speck\" colours [r, g, b, a] of 0 to 255";
+        return false;
+    }
+    if (!ReadInt(json.Find("specks"), 0, kMaxSide * kMaxSide, specks) ||
+        (json.Find("seed") != nullptr && !ReadInt(json.Find("seed"), 0, 1 << 30, seed)))
+    {
+        error = "\"specks\" (and \"seed\") are whole numbers";
+        return false;
+    }
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            Put(image, x, y, fill);
+    uint32_t state = static_cast<uint32_t>(seed) * 2654435761U + 1U;
+    const auto next = [&state](int below)
+    {
+        state = state * 1664525U + 1013904223U;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(std::max(1, below)));
+    };
+    for (int i = 0; i < specks; ++i)
+    {
+        const int cx = next(image.width);
+        const int cy = next(image.height);
+        // Pebbles one to three pixels wide, a little flatter than high.
+        const int w = 1 + next(3);
+        const int h = std::max(1, w - next(2));
+        for (int dy = 0; dy < h; ++dy)
+            for (int dx = 0; dx < w; ++dx)
+                Put(image, (cx + dx) % image.width, (cy + dy) % image.height, speck);
+    }
+    return true;
+}
 } // namespace
 
 bool DrawImage(const JsonValue& description, DrawnImage& image, std::string& error)
@@ -132,7 +173,7 @@ bool DrawImage(const JsonValue& description, DrawnImage& image, std::string& err
     const JsonValue* size = description.Find("size");
     if (kind == nullptr || !kind->IsString())
     {
-        error = "expected {\"draw\": \"panel\" or \"warning\", \"size\": [width, height], ...}";
+        error = "expected {\"draw\": \"panel\", \"soil\" or \"warning\", \"size\": [width, height], ...}";
         return false;
     }
     if (size == nullptr || !size->IsArray() || size->GetElements().size() != 2 ||
@@ -145,8 +186,10 @@ bool DrawImage(const JsonValue& description, DrawnImage& image, std::string& err
     image.pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4, 0);
     if (kind->GetText() == "panel")
         return DrawPanel(description, image, error);
+    if (kind->GetText() == "soil")
+        return DrawSoil(description, image, error);
     if (kind->GetText() == "warning")
         return DrawWarning(image);
-    error = "unknown drawing '" + kind->GetText() + "' (panel, warning)";
+    error = "unknown drawing '" + kind->GetText() + "' (panel, soil, warning)";
     return false;
 }

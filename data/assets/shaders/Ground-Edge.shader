@@ -4,7 +4,9 @@
 // nodes). Edge texture k repeats every 1 / _EdgeParamsk.x along the curve and spans the
 // strip from the curve (vertex red 1) to the inner offset line (red 0), flipped across the
 // strip when _EdgeParamsk.z is 1; the strip fades out over the inner _EdgeParamsk.w of its
-// width. A node whose control channels are all 0 draws nothing.
+// width. A node whose control channels are all 0 draws nothing. The strip draws before the
+// other transparent things of the level (queue Transparent-10), so the parts, level objects
+// and the build grid in its plane show in front of it.
 Shader "Ground/Edge" {
   Properties {
     _Control ("Control", 2D) = "black" {}
@@ -21,7 +23,7 @@ Shader "Ground/Edge" {
     _HalfTexel ("Half control texel", Float) = 0.5
   }
   SubShader {
-    Tags { "Queue" = "Transparent" "IgnoreProjector" = "True" "RenderType" = "Transparent" }
+    Tags { "Queue" = "Transparent-10" "IgnoreProjector" = "True" "RenderType" = "Transparent" }
     Lighting Off Cull Off ZWrite Off
     Fog { Mode Off }
     Pass {

@@ -3,6 +3,7 @@
 #include "game/core/contraption/Contraption.h"
 #include "game/core/contraption/EjectedPiece.h"
 #include "game/core/contraption/GameLinks.h"
+#include "game/core/contraption/JointPlate.h"
 #include "game/core/contraption/JointLock.h"
 #include "game/core/contraption/MarkerPart.h"
 
@@ -10,6 +11,7 @@ void RegisterContraptionClasses(Managed::Image* image)
 {
     Managed::RegisterClass<ContraptionPart>(image);
     Managed::RegisterClass<MarkerPart>(image);
+    Managed::RegisterClass<JointPlate>(image);
     Managed::RegisterClass<JointRecord>(image);
     Managed::RegisterClass<GroupInfo>(image);
     Managed::RegisterClass<PartQueue>(image);

@@ -2,6 +2,7 @@
 
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/core/contraption/GameLinks.h"
+#include "game/core/contraption/JointPlate.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/Physics.h"
@@ -188,6 +189,7 @@ Managed::Enumerator Contraption::StartJointBreakHandling()
     {
         ContraptionPart* a = record.partA;
         ContraptionPart* b = record.partB;
+        JointPlate::Drop(a, b);
         if (IsAlive(a) && a->enclosingPart == b && b != nullptr)
         {
             b->enclosedPart = nullptr;

@@ -8,6 +8,8 @@
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 
+#include <cmath>
+
 using ZozezEngine::Vector3;
 
 bool PoweredPart::NeighbourSupports(ContraptionPart* part)
@@ -43,7 +45,7 @@ void ThrusterPart::OnGroupsReady()
 void ThrusterPart::Fire()
 {
     const float now = ZozezEngine::Time::get_time();
-    if (!connected || now - lastFireTime < kShotSeconds)
+    if (!connected || SinceShot(now) < kShotSeconds)
         return;
     lastFireTime = now;
     PartSounds* sounds = PartSounds::Get();
@@ -62,7 +64,7 @@ void ThrusterPart::FixedUpdate()
 
 void ThrusterPart::StepThrust(float now)
 {
-    const float t = now - lastFireTime;
+    const float t = SinceShot(now);
     if (ZozezEngine::IsAlive(flameVisual) && flameVisual->get_activeSelf() != (t < kPushSeconds))
         flameVisual->SetActive(t < kPushSeconds);
     if (t > kShotSeconds)
@@ -81,6 +83,11 @@ void ThrusterPart::StepThrust(float now)
                                  ZozezEngine::ForceMode::Force);
     }
     transform->set_localScale(Vector3(1.0F, ShotProfile(t), 1.0F));
+}
+
+float ThrusterPart::SinceShot(float now)
+{
+    return std::round((now - lastFireTime) * kShotClockSteps) / kShotClockSteps;
 }
 
 float ThrusterPart::ShotProfile(float t)

@@ -29,6 +29,11 @@ class ThrusterPart : public PoweredPart
 public:
     static constexpr float kPushSeconds = 0.5F;
     static constexpr float kShotSeconds = 1.1F;
+    // The shot's clock counts in steps of 0.1 ms. The game clock's frame and step times carry
+    // its float error (a microsecond some seconds into a session), so the bare difference of
+    // two of them puts a step that falls on a shot's end (a shot fired on a physics step)
+    // now inside, now outside it: one full-force push more or less, by when the run began.
+    static constexpr float kShotClockSteps = 10000.0F;
 
     ZZ_FIELD(ZozezEngine::Vector3, thrustDirection);
     ZZ_FIELD(bool, firing);
@@ -64,6 +69,9 @@ public:
     ZZ_METHOD(FixedUpdate);
     void StepThrust(float now);
     ZZ_METHOD(StepThrust);
+    // Seconds since the last shot at the game time now, on the shot's clock.
+    float SinceShot(float now);
+    ZZ_METHOD(SinceShot);
     // The height factor of the squeeze t seconds into a shot.
     static float ShotProfile(float t);
     ZZ_METHOD(ShotProfile);

@@ -109,7 +109,8 @@ Shape Clouds(float width, float height, float size, int32_t count, uint32_t seed
 {
     Shape shape;
     Sequence random(seed);
-    const Colour under{colour.r * 0.9F, colour.g * 0.93F, colour.b, colour.a * 0.85F};
+    // One alpha over the whole cloud: where translucent puffs overlapped they showed brighter.
+    const Colour under{colour.r * 0.9F, colour.g * 0.93F, colour.b, colour.a};
     for (int32_t i = 0; i < count; ++i)
     {
         const float cx = width * ((static_cast<float>(i) + 0.2F + 0.6F * random.Next()) / static_cast<float>(count) - 0.5F);

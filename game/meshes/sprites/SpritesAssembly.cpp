@@ -1,5 +1,6 @@
 #include "game/meshes/sprites/SpritesAssembly.h"
 
+#include "game/meshes/sprites/InterfaceCameraFit.h"
 #include "game/meshes/sprites/LocalizedSprite.h"
 #include "game/meshes/sprites/MaterialTable.h"
 #include "game/meshes/sprites/ScreenEdgeAnchor.h"
@@ -7,6 +8,7 @@
 #include "game/meshes/sprites/SpriteAtlas.h"
 #include "game/meshes/sprites/SpriteQuad.h"
 #include "game/meshes/sprites/SpriteText.h"
+#include "game/meshes/sprites/TextPlate.h"
 #include "game/meshes/sprites/TextureCellQuad.h"
 #include "game/meshes/sprites/TiledSpritePanel.h"
 
@@ -17,7 +19,10 @@ void RegisterSpriteClasses(Managed::Image* image)
     Managed::RegisterClass<SpriteQuad>(image);
     Managed::RegisterClass<MeshlessSpriteQuad>(image);
     Managed::RegisterClass<TiledSpritePanel>(image);
+    Managed::RegisterClass<TextPlate>(image);
     Managed::RegisterClass<ScreenEdgeAnchor>(image);
+    Managed::RegisterClass<InterfaceCameraFit>(image);
+    Managed::RegisterClass<ViewHeightAnchor>(image);
     Managed::RegisterClass<TextureCellQuad>(image);
     Managed::RegisterClass<SpriteAnimationFrame>(image);
     Managed::RegisterClass<SpriteAnimationClip>(image);

@@ -1,6 +1,7 @@
 // The build-mode interface with the real player: the inventory and its count notices,
-// placing prefabs, grid and world points, the shift arrows, the play and clear buttons, and
-// touch building (tray drops, moving, removing and turning placed parts).
+// placing prefabs, grid and world points, the shift arrows, the play and clear buttons, touch
+// building (tray drops, moving, removing and turning placed parts), and the cells the level's
+// ground closes.
 
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
 
@@ -10,6 +11,8 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameEvents.h"
 #include "game/core/GameTags.h"
+#include "game/levels/GeneratedMeshCollider.h"
+#include "game/meshes/ground/SurfaceDefaults.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/GameObject.h"
@@ -106,8 +109,33 @@ protected:
         return part;
     }
 
+    // A hill of the level's ground: the hollow band round its outline that terrain pieces
+    // collide with.
+    void MakeHill(const std::vector<Vector2>& outline)
+    {
+        auto* points = GeneratedMeshCollider::PointList::New();
+        for (Vector2 p : outline)
+            points->Add(p);
+        GameObject* hill = Make("hill");
+        GameObject* band = Make(SurfaceDefaults::colliderChildName);
+        band->AddComponent<ZozezEngine::MeshCollider>();
+        band->get_transform()->set_parent(hill->get_transform());
+        GeneratedMeshCollider::BuildCollider(hill, points);
+        RunGameFrame();
+    }
+
+    // The interface's grid view child with its three templates.
+    void AddGridView(GameObject* root)
+    {
+        GameObject* grid = Make(BuildModeNames::kGridView);
+        grid->get_transform()->set_parent(root->get_transform());
+        for (const char* name : {BuildModeNames::kGridCell, BuildModeNames::kGridHover, BuildModeNames::kGridRefuse})
+            Make(name)->get_transform()->set_parent(grid->get_transform());
+        grid->AddComponent<BuildGridView>();
+    }
+
     // The interface with its arrow and button children, bound to the contraption.
-    BuildModeUi* MakeUi()
+    BuildModeUi* MakeUi(bool withGrid = false)
     {
         GameObject* root = Make("build interface");
         root->SetActive(false);
@@ -119,6 +147,8 @@ protected:
             child->get_transform()->set_parent(root->get_transform());
             child->get_transform()->set_localPosition(Vector3(0.0F, 20.0F, 0.0F));
         }
+        if (withGrid)
+            AddGridView(root);
         auto* ui = root->AddComponent<BuildModeUi>();
         root->SetActive(true);
         ui->BindContraption(m_Contraption);
@@ -393,6 +423,50 @@ TEST_F(BuildModeUiTest, TouchesMovePlacedPartsTurnThemAndDragThemBackToTheTray)
     EXPECT_FALSE(IsAlive(part)) << "off the grid it goes";
     EXPECT_EQ((Counts{{5, 2}}), m_Recorder->counts) << "and its count comes back";
     EXPECT_EQ(1, m_Contraption->get_Parts()->Count());
+}
+
+// A hill under the left of the grid (columns -2 and -1, its top at y 1): the cells it holds,
+// deep inside (row 0) or at its top (row 1), take no part from the tray or from the grid, the
+// contraption never shifts into them and the grid draws no cell there; a part a saved design
+// put there is marked and the run rises clear of the hill.
+TEST_F(BuildModeUiTest, TheGroundClosesTheCellsItReachesIntoAndTheRunRisesClearOfIt)
+{
+    MakeHill({{-2.6F, -5.0F}, {-2.6F, 1.0F}, {-0.6F, 1.0F}, {-0.6F, -5.0F}});
+    MakeCamera();
+    BuildModeUi* ui = MakeUi(true);
+    struct CellCase
+    {
+        int32_t x, y;
+        bool open;
+    };
+    const CellCase cells[] = {{-2, 0, false}, {-1, 0, false}, {-2, 1, false}, {-1, 1, false},
+                              {0, 0, true},   {-1, 2, true},  {2, 1, true}};
+    for (const CellCase& c : cells)
+    {
+        EXPECT_EQ(c.open, ui->IsCellOpen(c.x, c.y)) << c.x << ", " << c.y;
+        EXPECT_TRUE(ui->IsCellBuildable(c.x, c.y)) << "the level's grid still has it";
+    }
+    ASSERT_TRUE(IsAlive(ui->get_GridView()));
+    EXPECT_EQ(15 - 4, ui->get_GridView()->get_CellCount()) << "no cell look where the hill stands";
+
+    DropFromTray(ui, 5, Vector3(-1.0F, 0.0F, 0.0F));
+    EXPECT_EQ(0, m_Contraption->get_Parts()->Count()) << "the hill's cell refuses the part";
+    EXPECT_TRUE(ui->get_GridView()->get_RefuseShown());
+    DropFromTray(ui, 5, Vector3(0.0F, 0.0F, 0.0F));
+    ContraptionPart* part = m_Contraption->FindPartAt(0, 0);
+    ASSERT_NE(nullptr, part);
+    EXPECT_FALSE(ui->CanShift(0)) << "left would put it into the hill";
+    EXPECT_TRUE(ui->CanShift(2));
+    Drag(Vector3(0.0F, 0.0F, 0.0F), Vector3(-1.0F, 1.0F, 0.0F));
+    EXPECT_EQ(part, m_Contraption->FindPartAt(0, 0)) << "dragged onto the hill it comes back";
+    EXPECT_EQ(0, ui->LiftClearOfGround(6));
+    EXPECT_EQ(0, ui->get_GridView()->get_WarningCount());
+
+    // A saved design's part in the hill: marked, and the run starts two cells up.
+    ui->PlacePrefabAt(m_Frame->get_gameObject(), -1, 0);
+    EXPECT_EQ(1, ui->get_GridView()->get_WarningCount());
+    EXPECT_EQ(2, ui->LiftClearOfGround(6));
+    EXPECT_EQ(1, ui->LiftClearOfGround(1)) << "no further than asked";
 }
 
 TEST_F(BuildModeUiTest, SuspendedOrHiddenTheInterfaceIgnoresTouches)

@@ -91,7 +91,7 @@ TEST(BackdropGeometryTest, CloudsFloatInsideTheirBand)
         right = std::max(right, v.x);
         EXPECT_GT(v.y, -8.0F);
         EXPECT_LT(v.y, 18.0F);
-        EXPECT_LE(v.colour.a, 0.9F + 1e-6F);
+        EXPECT_FLOAT_EQ(0.9F, v.colour.a) << "overlapping puffs must not add up";
     }
     EXPECT_GT(left, -100.0F - 8.0F);
     EXPECT_LT(right, 100.0F + 8.0F);

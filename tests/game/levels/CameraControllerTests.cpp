@@ -6,6 +6,7 @@
 #include "tests/game/levels/LevelTestFixture.h"
 
 #include "game/core/GameTags.h"
+#include "game/core/LevelCodes.h"
 #include "game/hud/SharedEvents.h"
 #include "game/levels/CameraController.h"
 #include "game/levels/CameraPreview.h"
@@ -48,6 +49,50 @@ TEST(CameraRulesTest, MaximumAndDefaultSizes)
     };
     for (const DefaultCase& c : defaults)
         EXPECT_FLOAT_EQ(c.size, CameraController::DefaultSizeFor(c.switchG, c.aspect)) << c.switchG << " " << c.aspect;
+}
+
+TEST(CameraRulesTest, TheBuildViewZoomsInToBigCellsWhereTheGridFitsAndKeepsItAboveTheTray)
+{
+    // A cell at least 56 pixels high on a 768-pixel-high screen: a size of at most 768 / 112.
+    const float cellSize = CameraController::kReferenceScreenHeight / (2.0F * CameraController::kBuildCellPixels);
+    struct FitCase
+    {
+        const char* what;
+        Rect grid;
+        float aspect;
+        Vector3 asked;
+        float askedSize;
+        float size;
+    };
+    const FitCase cases[] = {
+        {"a 9 x 3 grid zooms in from the level's 10", Rect(-4.5F, -0.5F, 9, 3), kAspect, Vector3(2, 1, 0), 10, cellSize},
+        {"a level asking for less keeps it", Rect(-4.5F, -0.5F, 9, 3), kAspect, Vector3(0, 1, 0), 5, 5},
+        {"a grid too tall for big cells gets the size it needs", Rect(-2.5F, -0.5F, 5, 12), kAspect, Vector3(0, 5, 0),
+         10, 12.0F / (2.0F * (CameraController::kGridViewTop - CameraController::kGridViewBottom))},
+        {"a narrow window fits the grid's width", Rect(-4.5F, -0.5F, 9, 3), 0.75F, Vector3(0, 1, 0), 10,
+         9.0F / (2.0F * 0.75F * (CameraController::kGridViewRight - CameraController::kGridViewLeft))},
+    };
+    for (const FitCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Vector3 position = c.asked;
+        float size = c.askedSize;
+        CameraController::FitViewToGrid(c.grid, c.aspect, position, size);
+        EXPECT_NEAR(c.size, size, 1e-4F);
+        // Every corner of the grid lies in its share of the view.
+        const float left = position.x - c.aspect * size;
+        const float bottom = position.y - size;
+        EXPECT_GE(c.grid.x, left + 2.0F * c.aspect * size * CameraController::kGridViewLeft - 1e-4F);
+        EXPECT_LE(c.grid.x + c.grid.width, left + 2.0F * c.aspect * size * CameraController::kGridViewRight + 1e-4F);
+        EXPECT_GE(c.grid.y, bottom + 2.0F * size * CameraController::kGridViewBottom - 1e-4F);
+        EXPECT_LE(c.grid.y + c.grid.height, bottom + 2.0F * size * CameraController::kGridViewTop + 1e-4F);
+    }
+
+    // A view already framing the grid well is left where the level put it.
+    Vector3 kept(0.5F, 3.0F, 0.0F);
+    float size = 10.0F;
+    CameraController::FitViewToGrid(Rect(-4.5F, -0.5F, 9, 3), kAspect, kept, size);
+    EXPECT_EQ(Vector3(0.5F, 3.0F, 0.0F), kept);
 }
 
 TEST(CameraRulesTest, ClampToLevelLimitsTheSizeAndKeepsTheViewInsideWithTheWrittenSizeOnTop)
@@ -301,7 +346,7 @@ protected:
     std::vector<int32_t> m_PinchStates;
 };
 
-TEST_F(CameraTest, WithoutATourTheCameraBuildsOneFromStartOverTheMiddleToTheGoalAndEndsTheIntro)
+TEST_F(CameraTest, WithoutATourTheCameraBuildsOneFromStartOverTheMiddleToTheGoalAndEndsOnTheGrid)
 {
     Make(LevelNames::kGoalObject)->get_transform()->set_position(Vector3(30.0F, 2.0F, 0.0F));
     LevelManager* level = MakeLevelManager(UniqueName(), Vector3(0.0F, 4.0F, 0.0F));
@@ -325,8 +370,8 @@ TEST_F(CameraTest, WithoutATourTheCameraBuildsOneFromStartOverTheMiddleToTheGoal
         EXPECT_FLOAT_EQ(expected[i][1], tour->waypoints->Get(i)->y);
         EXPECT_FLOAT_EQ(expected[i][2], tour->waypoints->Get(i)->size) << "sizes are |z|, the start's halved";
     }
-    EXPECT_FLOAT_EQ(2.0F, tour->duration);
-    EXPECT_FLOAT_EQ(2.0F, level->introTransitionTime);
+    EXPECT_FLOAT_EQ(CameraController::kMinTourSeconds, tour->duration) << "no leg of the tour is rushed";
+    EXPECT_FLOAT_EQ(CameraController::kMinTourSeconds, level->introTransitionTime);
 
     RunGameFrame();
     EXPECT_EQ(Vector3(1.0F, 6.0F, -15.0F), PositionOf(camera)) << "state 2 shows the first waypoint";
@@ -341,7 +386,7 @@ TEST_F(CameraTest, WithoutATourTheCameraBuildsOneFromStartOverTheMiddleToTheGoal
     float largest = 0.0F;
     Vector3 atLargest;
     int frames = 0;
-    while (level->get_GameState() == 3 && frames < 40)
+    while (level->get_GameState() == 3 && frames < 70)
     {
         RunGameFrame(0.1);
         ++frames;
@@ -352,18 +397,34 @@ TEST_F(CameraTest, WithoutATourTheCameraBuildsOneFromStartOverTheMiddleToTheGoal
         }
     }
     EXPECT_EQ(1, level->get_GameState()) << "the finished tour enters the initial state";
-    EXPECT_GE(frames, 19) << "the tour takes its 2 s";
-    EXPECT_LE(frames, 22);
+    EXPECT_GE(frames, 34) << "the tour takes its 3.5 s";
+    EXPECT_LE(frames, 37);
     EXPECT_NEAR(18.0F, largest, 0.05F) << "over the middle at the maximum size";
     EXPECT_NEAR(15.0F, atLargest.x, 0.1F);
     EXPECT_NEAR(12.0F, atLargest.y, 0.1F);
 
-    // The build view: the last waypoint, clamped to the level (y at least -6 + 10).
-    RunGameFrame(0.1);
-    EXPECT_TRUE(camera->IsSettledOnBuildView(0.1F));
-    EXPECT_NEAR(28.0F, PositionOf(camera).x, 1e-3F);
-    EXPECT_NEAR(4.0F, PositionOf(camera).y, 1e-3F);
-    camera->get_transform()->set_position(Vector3(22.0F, 4.0F, -15.0F));
+    // The build view glides from the tour's end to the grid: the last waypoint moved until
+    // the grid stands in its share of the view, zoomed in to big cells.
+    int settling = 0;
+    while (!camera->IsSettledOnBuildView(0.1F) && settling < 60)
+    {
+        RunGameFrame(0.1);
+        ++settling;
+    }
+    ASSERT_TRUE(camera->IsSettledOnBuildView(0.1F));
+    Vector3 target;
+    float targetSize = 0.0F;
+    ASSERT_TRUE(camera->GetBuildViewTarget(target, targetSize));
+    EXPECT_NEAR(CameraController::kReferenceScreenHeight / (2.0F * CameraController::kBuildCellPixels), targetSize,
+                1e-4F);
+    const Vector3 at = PositionOf(camera);
+    const Vector3 firstCell = level->get_BuildUi()->GridCellToWorld(level->get_GridMinX(), 0);
+    const Vector3 lastCell = level->get_BuildUi()->GridCellToWorld(level->get_GridMaxX(), level->get_GridRowCount() - 1);
+    EXPECT_GE(firstCell.x - 0.5F, at.x - kAspect * targetSize * (1.0F - 2.0F * CameraController::kGridViewLeft) - 0.1F);
+    EXPECT_LE(lastCell.x + 0.5F, at.x + kAspect * targetSize * (2.0F * CameraController::kGridViewRight - 1.0F) + 0.1F);
+    EXPECT_GE(firstCell.y - 0.5F, at.y - targetSize * (1.0F - 2.0F * CameraController::kGridViewBottom) - 0.1F);
+    const Vector3 settled = at;
+    camera->get_transform()->set_position(Vector3(settled.x - 6.0F, settled.y, -15.0F));
     int coarse = -1;
     int fine = -1;
     for (int i = 0; i < 40 && fine < 0; ++i)
@@ -376,7 +437,7 @@ TEST_F(CameraTest, WithoutATourTheCameraBuildsOneFromStartOverTheMiddleToTheGoal
     }
     ASSERT_GT(coarse, 0) << "6 units away it takes a few frames";
     EXPECT_GT(fine, coarse) << "the fine tolerance settles later";
-    EXPECT_NEAR(28.0F, PositionOf(camera).x, 0.1F);
+    EXPECT_NEAR(target.x, PositionOf(camera).x, 0.1F);
 }
 
 TEST_F(CameraTest, AStartedPreviewCallsItsCallbackOnceWhenItEnds)
@@ -438,6 +499,28 @@ TEST_F(CameraTest, InARunTheCameraLeadsTheCentralPartAndStopsAtTheLevelsEdge)
     }
     EXPECT_GT(focus->get_transform()->get_position().x, 85.0F);
     EXPECT_NEAR(90.0F - kAspect * SizeOf(m_Camera), PositionOf(m_Camera).x, 1e-3F) << "held at the right edge";
+}
+
+// A retry's run starts where the first run started, not where the last one ended.
+TEST_F(CameraTest, ARetryPutsTheViewBackOnTheBuildView)
+{
+    LevelBounds* bounds = LevelBounds::New(-30.0F, 20.0F, 120.0F, 40.0F);
+    m_Level = MakeBuiltLevel(bounds, Vector3(2.0F, 4.0F, 0.0F));
+    for (int i = 0; i < 60; ++i)
+        RunGameFrame(0.05);
+    const Vector3 built = PositionOf(m_Camera);
+    const float builtSize = SizeOf(m_Camera);
+    StartFloatingRun(m_Level, Vector3(10.0F, 0.0F, 0.0F));
+    for (int i = 0; i < 60; ++i)
+        RunGameFrame(0.05);
+    ASSERT_GT(PositionOf(m_Camera).x, built.x + 20.0F) << "the view followed the run";
+
+    EventDispatcher<GameEvent>::Send(GameEvent(static_cast<int32_t>(GameEventCode::RestartRun)));
+    RunGameFrame(0.05);
+    EXPECT_NEAR(built.x, PositionOf(m_Camera).x, 1.0F);
+    EXPECT_NEAR(built.y, PositionOf(m_Camera).y, 1.0F);
+    EXPECT_NEAR(builtSize, SizeOf(m_Camera), 1.0F);
+    EXPECT_EQ(CameraController::kModeFollow, m_Camera->get_Mode());
 }
 
 TEST_F(CameraTest, ADragSuspendsFollowingUntilFourIdleSecondsAndADoubleTapGlidesBackFaster)

@@ -323,7 +323,12 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     level->RegisterPartAtGoal(10);
     ASSERT_TRUE(level->get_GoalReached());
     level->set_RunTime(7.5F);
+    auto* cheers = Make("cheer recorder")->AddComponent<StateRecorder>();
+    auto* cheerHandler = EventDispatcher<TriggerFlagEvent>::MakeHandler(cheers, "OnCheer");
+    EventDispatcher<TriggerFlagEvent>::Subscribe(cheerHandler);
     level->CompleteLevel();
+    EventDispatcher<TriggerFlagEvent>::Unsubscribe(cheerHandler);
+    EXPECT_EQ(1, cheers->cheers) << "the riders hear the goal once";
     EXPECT_EQ(8, level->get_GameState());
     EXPECT_TRUE(level->get_LevelCompleted());
     EXPECT_FLOAT_EQ(7.5F, level->get_FinishTime());
@@ -341,6 +346,92 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     EXPECT_FALSE(again->get_NewBestScore());
     EXPECT_EQ(1500, GameProgress::GetInt(bestKey, 0, ProgressTarget::Local, nullptr));
 }
+// A run that falls onto the ground and lies there fails four seconds later, its time
+// standing where it failed; a completed run is held at the goal; leaving it for building or
+// a new run clears it, so the level completes again.
+TEST_F(LevelManagerTest, ARunLyingStillFailsAHeldCompletionCanBeLeftAndTheLevelCompletesAgain)
+{
+    const std::string name = UniqueName();
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+    LevelDataLoader::SaveContraptionDataset(Managed::NewString(name.c_str()), Design({{0, 0, 5}, {0, 1, 10}}));
+    GameProgress::SetInt(Managed::NewString((name + LevelManager::kSaveKeySuffix).c_str()), 1, ProgressTarget::Local);
+    LevelManager* level = MakeLevelManager(name);
+    level->SetPartAllowance(5, 1);
+    level->SetPartAllowance(10, 1);
+    level->customMode = true;
+    RunGameFrame();
+    level->FinishIntro();
+
+    level->SetGameState(6);
+    int frames = 0;
+    while (level->get_RunFailure() == 0 && frames < 400)
+    {
+        RunGameFrame(0.02);
+        ++frames;
+    }
+    EXPECT_EQ(static_cast<int32_t>(RunEnd::Reason::kStuck), level->get_RunFailure());
+    EXPECT_GT(frames, 150) << "three seconds after it came to rest";
+    EXPECT_LT(frames, 300);
+    const float failedAt = level->get_RunTime();
+    EXPECT_GT(failedAt, RunEnd::kStillSeconds);
+    RunGameFrame(0.02);
+    EXPECT_EQ(failedAt, level->get_RunTime()) << "the time stands where the run failed";
+    EXPECT_EQ(6, level->get_GameState()) << "the run goes on until the player leaves it";
+
+    // A completed run left for building: the running contraption goes, and the next run
+    // starts without a failure and can complete.
+    level->RegisterPartAtGoal(10);
+    level->CompleteLevel();
+    ASSERT_EQ(8, level->get_GameState());
+    // Held at the goal: the contraption's drag grows to the hold's over its time.
+    ZozezEngine::Rigidbody* body = level->get_ContraptionRunning()->FindPartOfType10()->get_Body();
+    ASSERT_TRUE(ZozezEngine::IsAlive(body));
+    RunGameFrame(0.02);
+    EXPECT_GT(body->get_drag(), LevelManager::kPartDrag);
+    EXPECT_LT(body->get_drag(), LevelManager::kHoldDrag);
+    for (int i = 0; i < 60; ++i)
+        RunGameFrame(0.02);
+    EXPECT_FLOAT_EQ(LevelManager::kHoldDrag, body->get_drag());
+    level->SetGameState(1);
+    EXPECT_EQ(nullptr, level->get_ContraptionRunning());
+    EXPECT_FALSE(level->get_LevelCompleted());
+    level->SetGameState(6);
+    EXPECT_EQ(0, level->get_RunFailure());
+    level->CompleteLevel();
+    EXPECT_EQ(8, level->get_GameState());
+    // Straight from the result to a new run: again a fresh run.
+    Contraption* completed = level->get_ContraptionRunning();
+    level->SetGameState(6);
+    EXPECT_FALSE(level->get_LevelCompleted());
+    RunGameFrame(0.02);
+    EXPECT_FALSE(ZozezEngine::IsAlive(completed)) << "the completed run's contraption went";
+    EXPECT_NE(nullptr, level->get_ContraptionRunning());
+}
+
+// A build without the pilot cannot reach the goal: its run lying still fails all the same.
+TEST_F(LevelManagerTest, ARunWithoutThePilotLyingStillFailsToo)
+{
+    const std::string name = UniqueName();
+    MakeGround(Vector3(0.0F, -1.0F, 0.0F), Vector3(40.0F, 1.0F, 4.0F), 0.0F);
+    LevelDataLoader::SaveContraptionDataset(Managed::NewString(name.c_str()), Design({{0, 0, 5}}));
+    GameProgress::SetInt(Managed::NewString((name + LevelManager::kSaveKeySuffix).c_str()), 1, ProgressTarget::Local);
+    LevelManager* level = MakeLevelManager(name);
+    level->SetPartAllowance(5, 1);
+    level->customMode = true;
+    RunGameFrame();
+    level->FinishIntro();
+    level->SetGameState(6);
+    ASSERT_EQ(nullptr, level->get_ContraptionRunning()->FindPartOfType10());
+    int frames = 0;
+    while (level->get_RunFailure() == 0 && frames < 400)
+    {
+        RunGameFrame(0.02);
+        ++frames;
+    }
+    EXPECT_EQ(static_cast<int32_t>(RunEnd::Reason::kStuck), level->get_RunFailure());
+    EXPECT_LT(frames, 300);
+}
+
 TEST_F(LevelManagerTest, StartUpPlacesTheSavedDesignThroughTheInterfaceAndStatesSetItsMode)
 {
     const std::string name = UniqueName();
@@ -372,9 +463,10 @@ TEST_F(LevelManagerTest, StartUpPlacesTheSavedDesignThroughTheInterfaceAndStates
         bool interactive;
         bool visible;
     };
-    // A paused build (10) shows the interface but takes no touches until building resumes.
-    const Row rows[] = {{1, true, true},  {2, false, true}, {3, false, true},  {4, false, true}, {1, true, true},
-                        {10, false, true}, {1, true, true}, {6, false, false}, {1, true, true}};
+    // A paused build (10) hides the interface under the pause menu and takes no touches until
+    // building resumes.
+    const Row rows[] = {{1, true, true},   {2, false, true}, {3, false, true},  {4, false, true}, {1, true, true},
+                        {10, false, false}, {1, true, true}, {6, false, false}, {1, true, true}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.state);

@@ -42,8 +42,11 @@ public:
     ZZ_METHOD(OnState);
     void OnTouch(TouchHandledEvent) { ++touches; }
     ZZ_METHOD(OnTouch);
+    void OnCheer(TriggerFlagEvent) { ++cheers; }
+    ZZ_METHOD(OnCheer);
     std::vector<std::pair<int32_t, int32_t>> heard;
     int32_t touches = 0;
+    int32_t cheers = 0;
 };
 
 // Receives the level relays: joint breaks, one-shot signals and game states.

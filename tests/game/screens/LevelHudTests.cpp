@@ -41,7 +41,7 @@ protected:
         GameObject** fields[] = {&screen->buildControls, &screen->runControls, &screen->controlPanel,
                                  &screen->pauseMenu,     &screen->goalPanel,   &screen->resultsPanel,
                                  &screen->afterRunControls, &screen->hintPanel, &screen->demoPanel,
-                                 &screen->inventoryPanel};
+                                 &screen->inventoryPanel, &screen->failedPanel};
         for (GameObject** field : fields)
         {
             *field = Make("panel");
@@ -65,7 +65,8 @@ protected:
                       {screen->controlPanel, kControls},  {screen->pauseMenu, kPause},
                       {screen->goalPanel, kGoal},         {screen->resultsPanel, kResults},
                       {screen->afterRunControls, kAfterRun}, {screen->hintPanel, kHint},
-                      {screen->demoPanel, kDemo},         {screen->inventoryPanel, kInventory}};
+                      {screen->demoPanel, kDemo},         {screen->inventoryPanel, kInventory},
+                      {screen->failedPanel, kFailed}};
         int32_t shown = 0;
         for (const auto& p : panels)
             if (p.panel->get_activeSelf())
@@ -84,7 +85,7 @@ TEST_F(LevelHudTest, EachLevelStateShowsItsPanelsAndHidesTheRest)
         int32_t panels;
     } cases[] = {{1, kBuild | kInventory | kDemo},
                  {6, kRun | kControls},
-                 {9, kPause},
+                 {9, kPause | kRunPause},
                  {6, kRun | kControls},
                  {10, kPause},
                  {4, kGoal},
@@ -98,7 +99,7 @@ TEST_F(LevelHudTest, EachLevelStateShowsItsPanelsAndHidesTheRest)
     for (const auto& c : cases)
     {
         EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(c.state, 0));
-        EXPECT_EQ(c.panels, Shown(screen)) << "state " << c.state;
+        EXPECT_EQ(c.panels & ~kRunPause, Shown(screen)) << "state " << c.state;
         EXPECT_EQ(c.panels, screen->get_ShownPanels()) << "state " << c.state;
     }
     // Hidden behind a dialog, the interface still follows and comes back on the current state.
@@ -108,6 +109,46 @@ TEST_F(LevelHudTest, EachLevelStateShowsItsPanelsAndHidesTheRest)
     EXPECT_EQ(kRun | kControls, Shown(screen));
     ZozezEngine::Object::DestroyImmediate(screen->get_gameObject());
     EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 0)); // no longer heard
+}
+
+// A run the level failed: the failed panel alone, its texts the reason's keys, until the
+// next level state; the pause menu's run buttons show only when a run is paused.
+TEST_F(LevelHudTest, AFailedRunShowsWhyAndThePauseMenuOffersRunButtonsOnlyForARun)
+{
+    using namespace HudPanel;
+    HudScreen* screen = MakeScreen();
+    auto text = [&](GameObject* parent, const char* name)
+    {
+        GameObject* child = Make(name);
+        child->get_transform()->set_parent(parent->get_transform());
+        child->AddComponent<TextMesh>();
+        return child->GetComponent<TextMesh>();
+    };
+    TextMesh* title = text(screen->failedPanel, HudNames::kFailedTitle);
+    TextMesh* hint = text(screen->failedPanel, HudNames::kFailedHint);
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 1));
+    EventDispatcher<RunFailedEvent>::Send(RunFailedEvent(2));
+    EXPECT_EQ(kFailed, Shown(screen)) << "the failed panel in place of the run's controls";
+    EXPECT_EQ(std::string(HudNames::kFailedTitles[2]), Managed::ToUtf8(title->get_text()));
+    EXPECT_EQ(std::string(HudNames::kFailedHints[2]), Managed::ToUtf8(hint->get_text()));
+    EventDispatcher<RunFailedEvent>::Send(RunFailedEvent(HudNames::kFailureReasons));
+    EXPECT_EQ(std::string(HudNames::kFailedTitles[2]), Managed::ToUtf8(title->get_text())) << "an unknown reason";
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 6));
+    EXPECT_EQ(kBuild | kInventory | kDemo, Shown(screen));
+
+    GameObject* buttons[2];
+    const char* names[] = {HudNames::kPauseBuildButton, HudNames::kPauseRestartButton};
+    for (int i = 0; i < 2; ++i)
+    {
+        buttons[i] = Make(names[i]);
+        buttons[i]->get_transform()->set_parent(screen->pauseMenu->get_transform());
+    }
+    for (const auto& [state, runButtons] : {std::pair{9, true}, std::pair{10, false}})
+    {
+        EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(state, 0));
+        for (GameObject* button : buttons)
+            EXPECT_EQ(runButtons, button->get_activeSelf()) << "state " << state;
+    }
 }
 
 TEST_F(LevelHudTest, SetControlledActiveSwitchesTheControlledObjectAndNothingWithoutOne)

@@ -357,6 +357,49 @@ TEST_F(LevelResultTest, ATimedLevelStoresOnlyAStrictlyBetterTime)
     }
 }
 
+// A replay marks what this run missed apart from the level's record: a missed objective's
+// slot shows its mark, a star the level never earned shows empty, one earned before stays
+// gold, and the record line shows.
+TEST_F(LevelResultTest, AReplayMarksTheObjectivesItMissedAndShowsTheRecordApart)
+{
+    Enter(0);
+    GameProgress::MarkNameB(Str(Level()));
+    GameProgress::SetIndexedEntryState(Str(Level()), 1, true, false);
+    auto* list = LevelObjectiveSet::ObjectiveList::New();
+    list->Add(Objective(1, false));
+    list->Add(Objective(2, false));
+    ResultScene scene = Build(true);
+    GameObject* emptyStars[3];
+    GameObject* missed[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        emptyStars[i] = Child(scene.panel, Names::kMissedStarPrefix + std::to_string(i + 1));
+        missed[i] = Child(scene.slots[i]->get_gameObject(), Names::kMissedMark);
+        missed[i]->SetActive(false);
+    }
+    GameObject* record = Child(scene.panel, Names::kBestRecord);
+    record->AddComponent<TextMesh>();
+    record->SetActive(false);
+    scene.screen->set_CompletionObjective(Objective(0, false));
+    scene.screen->set_Objectives(list);
+    RunGameFrame(0.02);
+
+    const bool missedShown[3] = {false, true, true};
+    const bool emptyShown[3] = {false, false, true};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(missedShown[i], missed[i]->get_activeSelf()) << "slot " << i + 1;
+        EXPECT_EQ(emptyShown[i], emptyStars[i]->get_activeSelf()) << "star " << i + 1;
+    }
+    EXPECT_TRUE(record->get_activeSelf());
+    EXPECT_EQ(Names::kBestStarsKey, Utf8(record->GetComponent<TextMesh>()->get_text()));
+    double clock = 0.0;
+    RunUntil(clock, 7.0, 0.05);
+    EXPECT_TRUE(scene.stars[1]->get_activeSelf()) << "the star earned before still shows";
+    EXPECT_FALSE(scene.stars[2]->get_activeSelf());
+    scene.root->SetActive(false);
+}
+
 // Each slot's text names its objective (the key itself without a text table) with the limit
 // it asks for, wrapped to the slot's width; an objective without icons shows its kind's icon,
 // one with icons of its own none of them. The level's name stands over the panel.
@@ -399,7 +442,7 @@ TEST_F(LevelResultTest, EachSlotNamesItsObjectiveWithItsLimitAndKindIcon)
     {
         const char* text;
         const char* icon;
-    } expected[] = {{"OBJECTIVE_COMPLETE", nullptr}, {"OBJECTIVE_TIME\n(1:15)", "objective_time"},
+    } expected[] = {{"OBJECTIVE_COMPLETE", nullptr}, {"OBJECTIVE_TIME\n(01:15:00)", "objective_time"},
                     {"OBJECTIVE_PART_COUNT\n(5)", nullptr}};
     for (int i = 0; i < 3; ++i)
     {

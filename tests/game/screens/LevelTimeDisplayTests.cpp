@@ -90,6 +90,18 @@ TEST_F(LevelTimeDisplayTest, FormatTimeSplitsMinutesSecondsAndHundredthsAndCapsA
         EXPECT_EQ(c.text, Managed::ToUtf8(LevelTimeDisplay::FormatTime(c.seconds))) << c.seconds;
 }
 
+TEST_F(LevelTimeDisplayTest, TheTimesShowOnlyInTheStatesOfARun)
+{
+    LevelTimeDisplay* display = TimeDisplay();
+    for (const auto& [state, shown] : {std::pair{6, true}, std::pair{9, true}, std::pair{8, true}, std::pair{1, false},
+                                       std::pair{5, true}, std::pair{10, false}, std::pair{4, false}})
+    {
+        EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(state, 0));
+        EXPECT_EQ(shown, display->timeRoot->get_activeSelf()) << "state " << state;
+        EXPECT_EQ(shown, display->goalRoot->get_activeSelf()) << "state " << state;
+    }
+}
+
 TEST_F(LevelTimeDisplayTest, TheGoalFollowsTheReachableTierAndEmptiesOnceBeyondTheLast)
 {
     GameObject* levelObject = Make("level manager");
@@ -116,6 +128,13 @@ TEST_F(LevelTimeDisplayTest, TheGoalFollowsTheReachableTierAndEmptiesOnceBeyondT
     EXPECT_EQ("", Text(display->goalLabel));
     EXPECT_EQ(0.0F, LabelColor(display->goalLabel).g) << "tier 2 colour";
     EXPECT_FALSE(extra->get_activeSelf());
+
+    // A level that sets no targets shows none, also at the 0 s a new run starts with.
+    display->timeGoal = LevelTimeGoal::New(0.0F, 0.0F);
+    level->set_RunTime(0.0F);
+    display->UpdateGoal();
+    EXPECT_EQ("", Text(display->goalLabel));
+    level->set_RunTime(30.0F);
 
     // The same target is not drawn again; the running time is written each frame.
     display->goalLabel->set_text(Managed::NewString("kept"));

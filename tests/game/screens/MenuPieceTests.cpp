@@ -337,6 +337,34 @@ TEST_F(GroupSelectionTest, TheScreenMakesAButtonPerGroupShowingItsStateAndBoundT
     }
 }
 
+// A locked group's press carries its name and shows the hint for a few seconds; a press on
+// the first group, which nothing locks, shows none.
+TEST_F(GroupSelectionTest, ALockedGroupsPressShowsWhatOpensItForAFewSeconds)
+{
+    EpisodeSelection* screen = MakeScreen();
+    GameObject* hint = Child(screen->get_gameObject(), EpisodeSelection::kLockedHintChild);
+    hint->AddComponent<TextMesh>();
+    hint->SetActive(false);
+    RunGameFrame();
+    MethodBinding* binding =
+        GameObject::Find(Str((std::string(EpisodeSelection::kButtonName) + "2").c_str()))->GetComponent<WidgetState>()->get_Action();
+    ASSERT_EQ(1, binding->GetParameters()->get_Count());
+    EXPECT_EQ("Sea", Managed::ToUtf8(binding->GetParameters()->Get(0)->stringValue));
+
+    screen->OnLockedGroup(Str("Forest"));
+    EXPECT_FALSE(hint->get_activeSelf()) << "the first group is never locked";
+    screen->OnLockedGroup(Str("Sea"));
+    EXPECT_TRUE(hint->get_activeSelf());
+    EXPECT_EQ(EpisodeSelection::kLockedHintKey, Managed::ToUtf8(hint->GetComponent<TextMesh>()->get_text()))
+        << "the key itself without a text table";
+    for (int i = 0; i < 140; ++i)
+        RunGameFrame(0.02);
+    EXPECT_TRUE(hint->get_activeSelf()) << "still showing after 2.8 s";
+    for (int i = 0; i < 20; ++i)
+        RunGameFrame(0.02);
+    EXPECT_FALSE(hint->get_activeSelf());
+}
+
 // However many groups there are, their buttons stand spacing apart and centred as a group on
 // the screen: the row's middle is the screen's centre.
 TEST_F(GroupSelectionTest, TheButtonsAreCentredAsAGroup)

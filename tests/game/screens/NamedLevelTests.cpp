@@ -70,7 +70,7 @@ protected:
 TEST_F(NamedLevelTest, BestTimesShowMinutesSecondsAndHundredthsUpToAnHour)
 {
     const std::pair<float, const char*> cases[] = {
-        {0.0F, "00:00.00"}, {61.25F, "01:01.25"}, {3599.99F, "59:59.99"}, {4000.0F, "59:59.99"}, {-3.0F, "00:00.00"}};
+        {0.0F, "00:00:00"}, {61.25F, "01:01:25"}, {3599.99F, "59:59:99"}, {4000.0F, "59:59:99"}, {-3.0F, "00:00:00"}};
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(text, Utf8(NamedLevelButton::FormatTime(seconds))) << seconds;
 }
@@ -83,7 +83,7 @@ TEST_F(NamedLevelTest, OpenLevelsStartThroughTheMenuAndLockedOnesHideTheirMarks)
     NamedLevelButton* open = Button("Race", 5);
     EXPECT_EQ(NamedLevelButton::kStartMethod, Bound(open));
     EXPECT_TRUE(Shown(open, NamedLevelButton::kTimeLabel));
-    EXPECT_EQ("01:15.50", Utf8(ScreenUtil::ChildComponent<TextMesh>(open->get_gameObject(), NamedLevelButton::kTimeLabel)
+    EXPECT_EQ("01:15:50", Utf8(ScreenUtil::ChildComponent<TextMesh>(open->get_gameObject(), NamedLevelButton::kTimeLabel)
                                    ->get_text()));
 
     NamedLevelButton* locked = Button("Fly", 2);

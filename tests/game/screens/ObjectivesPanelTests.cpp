@@ -148,8 +148,8 @@ TEST_F(ObjectivesPanelTest, ShowPlacesTheIconsAndWritesATimedLimitAsMinutesAndSe
     EXPECT_EQ(2.0F, second->get_localPosition().y);
     EXPECT_EQ(0.5F, second->get_localScale().x);
     EXPECT_EQ(1.0F, second->get_localScale().z);
-    EXPECT_EQ("1:15", TimeText(slot, false));
-    EXPECT_EQ("1:15", TimeText(slot, true));
+    EXPECT_EQ("01:15:00", TimeText(slot, false));
+    EXPECT_EQ("01:15:00", TimeText(slot, true));
 
     ObjectiveSlot* empty = Slot(nullptr, "empty slot", true);
     const int32_t emptyBefore = empty->get_transform()->get_childCount();

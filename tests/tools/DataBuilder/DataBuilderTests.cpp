@@ -910,6 +910,37 @@ TEST(DataBuilderTest, ATextureMayBeDrawnByTheBuilder)
     const uint8_t* signPixels = sign->GetRawImageData();
     EXPECT_EQ(0, signPixels[(31 * 32 + 2) * 4 + 3]) << "beside the apex";
     EXPECT_EQ(255, signPixels[(1 * 32 + 16) * 4 + 3]) << "the base";
+
+    // Soil: pebbles on the fill and no lines, so tiles of it do not read as a grid: every
+    // row and column keeps some fill.
+    const std::string soilSource = MakeTestTempDir("data-soil-source");
+    WriteSources(soilSource, TextureSources(R"({"m_Name": "Soil", "image data": {"draw": "soil", "size": [16, 16],
+        "fill": [100, 70, 40, 255], "speck": [60, 40, 20, 255], "specks": 20, "seed": 3}})"));
+    const std::string soilOutput = MakeTestTempDir("data-soil") + "/Data";
+    ASSERT_TRUE(BuildDataFolder(soilSource, soilOutput, report)) << report.error;
+    MapFolder(soilOutput);
+    auto* soil = dynamic_cast<Texture2D*>(FindInFile("mainData", kClassIDTexture2D));
+    ASSERT_NE(soil, nullptr);
+    const uint8_t* soilPixels = soil->GetRawImageData();
+    int specked = 0;
+    int rowsWithFill = 0;
+    int columnsWithFill = 0;
+    for (int i = 0; i < 16; ++i)
+    {
+        bool rowFill = false;
+        bool columnFill = false;
+        for (int j = 0; j < 16; ++j)
+        {
+            rowFill = rowFill || soilPixels[(i * 16 + j) * 4] == 100;
+            columnFill = columnFill || soilPixels[(j * 16 + i) * 4] == 100;
+            specked += soilPixels[(i * 16 + j) * 4] == 60 ? 1 : 0;
+        }
+        rowsWithFill += rowFill ? 1 : 0;
+        columnsWithFill += columnFill ? 1 : 0;
+    }
+    EXPECT_GE(specked, 20) << "a pebble is at least one pixel";
+    EXPECT_EQ(16, rowsWithFill);
+    EXPECT_EQ(16, columnsWithFill);
 }
 
 TEST(DataBuilderTest, AMeshMayBeTheQuadOfAPaintedSprite)
@@ -972,7 +1003,9 @@ TEST(DataBuilderTest, FaultsInDrawnTexturesFailTheBuild)
         const char* fields;
         const char* fragment;
     } cases[] = {
-        {R"({"image data": {"draw": "circle", "size": [4, 4]}})", "unknown drawing 'circle' (panel, warning)"},
+        {R"({"image data": {"draw": "circle", "size": [4, 4]}})", "unknown drawing 'circle' (panel, soil, warning)"},
+        {R"({"image data": {"draw": "soil", "size": [4, 4], "fill": [0, 0, 0, 0], "speck": [0, 0, 0, 0]}})",
+         "\"specks\" (and \"seed\") are whole numbers"},
         {R"({"image data": {"draw": "panel", "size": [0, 4], "fill": [0, 0, 0, 0], "edge": [0, 0, 0, 0]}})",
          "\"size\" is [width, height] of 1 to 256 pixels"},
         {R"({"image data": {"draw": "panel", "size": [4, 4], "fill": [0, 0, 300, 0], "edge": [0, 0, 0, 0]}})",

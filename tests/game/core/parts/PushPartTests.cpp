@@ -10,6 +10,8 @@
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
 
+#include <vector>
+
 namespace PushPartTests
 {
 using ZozezEngine::Vector3;
@@ -72,6 +74,28 @@ TEST_F(PushPartTest, AThrusterFiresOncePerActivationAndNeverAlone)
     EXPECT_FALSE(loneThruster->connected);
     loneThruster->Activate();
     EXPECT_FLOAT_EQ(-1000.0F, loneThruster->lastFireTime);
+}
+
+// A shot fired on a physics step pushes the same whenever it is fired: late in a session the
+// frame and step times carry a float error that must not let one more full-force step into
+// the half-second push.
+TEST_F(PushPartTest, AShotPushesAlikeEarlyAndLateInASession)
+{
+    std::vector<float> gains;
+    for (int wait : {0, 380, 40, 420, 300})
+    {
+        Frames(wait, 0.02);
+        Contraption* run = Pair(Family<ThrusterPart>(33, 2), Vector3(0.0F, 20.0F, 0.0F));
+        auto* thruster = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<ThrusterPart>();
+        for (ContraptionPart* part : *run->get_Parts())
+            part->get_Body()->set_useGravity(false);
+        thruster->Activate();
+        Frames(40, 0.02);
+        gains.push_back(thruster->get_Body()->get_velocity().y);
+        ZozezEngine::Object::DestroyImmediate(run->get_gameObject());
+    }
+    for (size_t i = 1; i < gains.size(); ++i)
+        EXPECT_NEAR(gains[0], gains[i], 1e-3F * gains[0]) << "shot " << i;
 }
 
 TEST_F(PushPartTest, PowerFactorsBecomePropellerForceSpeedAndBladeSpeed)

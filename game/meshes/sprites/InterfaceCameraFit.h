@@ -1,0 +1,48 @@
+#pragma once
+// InterfaceCameraFit: on an orthographic interface camera, keeps the screens' design area in
+// view: the camera shows halfHeight world units above and below its centre, more on a window
+// narrower than `narrowest` (width over height) so that the area's full width still shows.
+// Wider windows show more at the sides. Main thread.
+
+#include "managed/engine/MonoBehaviour.h"
+
+class InterfaceCameraFit : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(InterfaceCameraFit, ZozezEngine::MonoBehaviour);
+
+public:
+    static constexpr float kDesignHalfHeight = 10.0F;
+    static constexpr float kDesignAspect = 4.0F / 3.0F;
+
+    ZZ_FIELD(float, halfHeight);
+    ZZ_FIELD(float, narrowest);
+
+    // The half height that shows `halfHeight` and a width of halfHeight × narrowest × 2 on a
+    // window of that size; halfHeight itself for an empty window.
+    static float FittedHalfHeight(float halfHeight, float narrowest, float width, float height);
+
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+    void Awake() { Fit(); }
+    ZZ_METHOD(Awake);
+    void Update() { Fit(); }
+    ZZ_METHOD(Update);
+    void Fit();
+    ZZ_METHOD(Fit);
+};
+
+// ViewHeightAnchor: keeps its object's y at `height` half view heights above the interface
+// camera's centre (1 the view's top edge), whatever the camera's size; x and z are never
+// touched. Main thread.
+class ViewHeightAnchor : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(ViewHeightAnchor, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(float, height);
+
+    void Start() { Update(); }
+    ZZ_METHOD(Start);
+    void Update();
+    ZZ_METHOD(Update);
+};

@@ -1,0 +1,58 @@
+// The interface camera's fit to narrow windows, and the anchor that follows the view's height.
+
+#include "tests/game/meshes/sprites/SpriteTestSupport.h"
+
+#include "game/meshes/sprites/InterfaceCameraFit.h"
+#include "game/meshes/sprites/InterfaceLayout.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Transform.h"
+#include "platform/runtime/Strings.h"
+
+namespace InterfaceCameraFitTests
+{
+using namespace ZozezEngine;
+using namespace SpriteTests;
+
+class InterfaceCameraFitTest : public GameTest
+{
+protected:
+    void SetUp() override { StartSpritePlayer(); }
+};
+
+// 4:3 and wider keep the design height; narrower windows show the design width instead.
+TEST_F(InterfaceCameraFitTest, ANarrowWindowShowsTheDesignWidthAndAWideOneTheDesignHeight)
+{
+    struct Case
+    {
+        int width, height;
+        float size;
+    };
+    const Case cases[] = {{1024, 768, 10.0F},
+                          {1344, 576, 10.0F},
+                          {768, 1024, 10.0F * 16.0F / 9.0F},
+                          {640, 760, 10.0F * 4.0F / 3.0F * 760.0F / 640.0F}};
+    for (const Case& c : cases)
+    {
+        ScreenSize screen(c.width, c.height);
+        GameObject* object = Make("interface camera");
+        auto* camera = object->AddComponent<Camera>();
+        camera->set_orthographic(true);
+        auto* fit = object->AddComponent<InterfaceCameraFit>();
+        fit->Fit();
+        EXPECT_NEAR(c.size, camera->get_orthographicSize(), 1e-4F) << c.width << " x " << c.height;
+
+        object->set_tag(Managed::NewString(InterfaceLayout::kInterfaceCameraTag));
+        object->get_transform()->set_position(Vector3(0.0F, 2.0F, -10.0F));
+        GameObject* title = Make("title");
+        title->get_transform()->set_position(Vector3(3.0F, 0.0F, 1.0F));
+        auto* anchor = title->AddComponent<ViewHeightAnchor>();
+        anchor->height = 0.8F;
+        anchor->Update();
+        EXPECT_NEAR(2.0F + 0.8F * c.size, title->get_transform()->get_position().y, 1e-4F);
+        EXPECT_EQ(3.0F, title->get_transform()->get_position().x);
+        title->SetActive(false);
+        object->SetActive(false);
+    }
+    EXPECT_EQ(10.0F, InterfaceCameraFit::FittedHalfHeight(10.0F, 4.0F / 3.0F, 0.0F, 0.0F)) << "no window yet";
+}
+} // namespace InterfaceCameraFitTests
