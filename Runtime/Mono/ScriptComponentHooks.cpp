@@ -125,11 +125,6 @@ void* HookGetComponentScriptClass(Zozez::Component& component)
     return AsBehaviour(component).GetClass();
 }
 
-void* HookGetComponentScript(Zozez::Component& component)
-{
-    return PPtrToMonoScript(AsBehaviour(component).GetScript());
-}
-
 void* HookGetComponentInstanceClass(Zozez::Component& component)
 {
     ScriptingObjectPtr instance = AsBehaviour(component).GetInstance();
@@ -214,7 +209,6 @@ void InstallScriptComponentHooks()
     hooks.getClassNamespace = &HookGetClassNamespace;
     hooks.getClassName = &HookGetClassName;
     hooks.getComponentScriptClass = &HookGetComponentScriptClass;
-    hooks.getComponentScript = &HookGetComponentScript;
     hooks.getComponentInstanceClass = &HookGetComponentInstanceClass;
     hooks.setComponentScript = &HookSetComponentScript;
     hooks.setComponentClass = &HookSetComponentClass;
