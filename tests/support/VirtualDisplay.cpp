@@ -33,7 +33,9 @@ bool VirtualDisplay::Start(std::string& whyNot)
         whyNot = std::string("no pipe: ") + std::strerror(errno);
         return false;
     }
-    // Xvfb writes the display number it took to the descriptor given, once it is ready.
+    // Xvfb writes the display number it took to the descriptor given, once it is ready. It
+    // must not reset when its last client leaves: a test that closes its window and opens
+    // another would meet the server mid-reset, and SDL would fall back to no window system.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
@@ -41,7 +43,8 @@ bool VirtualDisplay::Start(std::string& whyNot)
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     char* arguments[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
                          const_cast<char*>("-screen"), const_cast<char*>("0"), const_cast<char*>("1280x1024x24"),
-                         const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), nullptr};
+                         const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), const_cast<char*>("-noreset"),
+                         nullptr};
     pid_t server = -1;
     const int spawned = ::posix_spawnp(&server, "Xvfb", &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
