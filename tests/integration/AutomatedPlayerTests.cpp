@@ -494,18 +494,33 @@ void ExpectSkyGradient(const Picture& frame, const std::string& name)
     EXPECT_GT(high[2], high[0]) << name << ": the top of the frame shows blue sky";
 }
 
-// A menu screen stands before the levels' scenery: above its buttons a sky that is a deeper
-// blue at the top of the frame than at mid height (a flat fill differs by nothing), and hills,
-// green, along the bottom edge right of the corner's back button.
-void ExpectMenuBackdrop(const Picture& frame, const std::string& name)
+// A menu screen stands before the levels' scenery: above its buttons a sky whose colour at the
+// top of the frame differs from mid height (a flat fill differs by nothing), and hills along
+// the bottom edge right of the corner's back button. The day's sky is blue over green hills;
+// the second episode's evening sky is violet over a warm middle, over brown hills.
+enum class MenuLook
+{
+    Day,
+    Dusk
+};
+
+void ExpectMenuBackdrop(const Picture& frame, const std::string& name, MenuLook look)
 {
     const std::array<double, 3> top = MeanColour(frame, 300, 700, 0, 20);
     const std::array<double, 3> middle = MeanColour(frame, 0, 100, 320, 340);
-    EXPECT_GT(ColourDifference(top, middle), 30.0) << name << ": the sky's colour at the top and at mid height";
-    EXPECT_GT(top[2], top[0] + 60.0) << name << ": the top of the frame shows blue sky";
     const std::array<double, 3> bottom = MeanColour(frame, 200, 1000, 740, 768);
-    EXPECT_GT(bottom[1], bottom[0]) << name << ": green hills along the bottom";
-    EXPECT_GT(bottom[1], bottom[2]) << name << ": green hills along the bottom";
+    EXPECT_GT(ColourDifference(top, middle), 30.0) << name << ": the sky's colour at the top and at mid height";
+    if (look == MenuLook::Day)
+    {
+        EXPECT_GT(top[2], top[0] + 60.0) << name << ": the top of the frame shows blue sky";
+        EXPECT_GT(bottom[1], bottom[0]) << name << ": green hills along the bottom";
+        EXPECT_GT(bottom[1], bottom[2]) << name << ": green hills along the bottom";
+        return;
+    }
+    EXPECT_GT(top[2], top[1] + 40.0) << name << ": the top of the frame shows a violet sky";
+    EXPECT_GT(middle[0], middle[2] + 60.0) << name << ": the sky is warm at mid height";
+    EXPECT_GT(bottom[0], bottom[1]) << name << ": brown hills along the bottom";
+    EXPECT_GT(bottom[1], bottom[2]) << name << ": brown hills along the bottom";
 }
 
 // A run's picture shows the contraption where the follow view keeps it, in the middle half
@@ -593,12 +608,16 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
             SCOPED_TRACE(shot);
             ExpectSmallReference(shots + "/" + shot, "shipped-" + shot);
         }
-        for (const char* menu : {DriverNames::kShotTitle, DriverNames::kShotGroups, DriverNames::kShotSelection})
+        // The title and the group selection show the day; the last level selection shown, the
+        // second episode's, its own evening look.
+        for (const auto& [menu, look] : {std::pair{DriverNames::kShotTitle, MenuLook::Day},
+                                         std::pair{DriverNames::kShotGroups, MenuLook::Day},
+                                         std::pair{DriverNames::kShotSelection, MenuLook::Dusk}})
         {
             Picture frame;
             const std::string shot = shots + "/" + menu;
             ASSERT_TRUE(ReadPngPicture(shot, frame)) << shot;
-            ExpectMenuBackdrop(frame, shot);
+            ExpectMenuBackdrop(frame, shot, look);
         }
         // The result screen's title, from the text table, the level's name, and the objectives'
         // texts under their icons.
