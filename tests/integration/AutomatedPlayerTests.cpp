@@ -711,6 +711,31 @@ TEST(ShippedEpisodeTest, ADataFolderOfAnyNameIsReadWholeForItsEpisodes)
         EXPECT_EQ(0U, levels[i].rfind("level=" + kShippedLevels[i] + " outcome=completed ", 0)) << levels[i];
 }
 
+// In a 21:9 window the level's corner buttons sit in the window's corners, not in those of the
+// 4:3 middle: the pause button's yellow at the top left (36 px a unit, 2.3 units in), the play
+// button's green at the bottom right. Where the 4:3 layout puts them stand sky and ground.
+TEST(ShippedEpisodeTest, AWideWindowPutsTheLevelsCornerButtonsInItsCorners)
+{
+    const std::string data = BuildShippedData("wide-window");
+    ASSERT_FALSE(data.empty());
+    const std::string shots = MakeTestTempDir("wide-window-shots");
+    const ProgramRun run =
+        RunAutomated(data, MakeTestTempDir("wide-window-save"), shots, " -screensize 1680x720 -frames 400");
+    if (run.output.find("running without rendering") != std::string::npos)
+        GTEST_SKIP() << "no rendering here";
+    Picture built;
+    ASSERT_TRUE(ReadPngPicture(shots + "/l01-built.png", built)) << run.output;
+    ASSERT_EQ(1680, built.width);
+    const std::array<double, 3> pause = MeanColour(built, 54, 114, 42, 102);
+    EXPECT_GT(pause[0], pause[2] + 60.0) << "the pause button's yellow in the top left corner";
+    EXPECT_GT(pause[1], pause[2] + 40.0) << "the pause button's yellow in the top left corner";
+    const std::array<double, 3> play = MeanColour(built, 1566, 1626, 618, 678);
+    EXPECT_GT(play[1], play[0] + 30.0) << "the play button's green in the bottom right corner";
+    EXPECT_GT(play[1], play[2] + 30.0) << "the play button's green in the bottom right corner";
+    const std::array<double, 3> designPause = MeanColour(built, 414, 474, 42, 102);
+    EXPECT_GT(designPause[2], designPause[0]) << "sky where the 4:3 layout has the pause button";
+}
+
 // With German as the system language the texts come from the table's German column: the
 // group names, the result screen's title and the level's name, and none of the English ones.
 TEST(ShippedEpisodeTest, AGermanSystemLanguageShowsTheGermanTexts)
