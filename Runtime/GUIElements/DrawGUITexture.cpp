@@ -8,6 +8,7 @@
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Rendering/DeviceMatrices.h"
 #include "Runtime/Serialize/BuiltinResourceRegistry.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -212,10 +213,7 @@ ScopedPixelProjection::ScopedPixelProjection(float width, float height)
     std::memcpy(m_World, device.GetWorldMatrix(), sizeof(m_World));
     std::memcpy(m_View, device.GetViewMatrix(), sizeof(m_View));
     std::memcpy(m_Projection, device.GetProjectionMatrix(), sizeof(m_Projection));
-    Matrix4x4f projection;
-    projection.SetOrtho(0.0F, width, 0.0F, height, -1.0F, 100.0F);
-    device.SetProjectionMatrix(projection.GetPtr());
-    device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
+    LoadPixelMatrix(Rectf(0.0F, 0.0F, width, height), true, 0);
     device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
 }
 

@@ -9,15 +9,15 @@ ZZ_IMPLEMENT_OBJECT_CLASS(GUIElement, true)
 
 namespace
 {
-struct ElementRegistry
+struct RegistryState
 {
     std::set<int32_t> elements;
-    std::vector<std::pair<bool, int32_t>> pending;
+    std::vector<std::pair<bool, int32_t>> pendingChanges;
 };
 
-ElementRegistry& Registry()
+RegistryState& Registry()
 {
-    static ElementRegistry s_Registry;
+    static RegistryState s_Registry;
     return s_Registry;
 }
 } // namespace
@@ -51,25 +51,25 @@ namespace GUIElementRegistry
 {
 void QueueAdd(int32_t instanceID)
 {
-    Registry().pending.emplace_back(true, instanceID);
+    Registry().pendingChanges.emplace_back(true, instanceID);
 }
 
 void QueueRemove(int32_t instanceID)
 {
-    Registry().pending.emplace_back(false, instanceID);
+    Registry().pendingChanges.emplace_back(false, instanceID);
 }
 
 void ApplyPendingChanges()
 {
-    ElementRegistry& registry = Registry();
-    for (const auto& [add, instanceID] : registry.pending)
+    RegistryState& registry = Registry();
+    for (const auto& [add, instanceID] : registry.pendingChanges)
     {
         if (add)
             registry.elements.insert(instanceID);
         else
             registry.elements.erase(instanceID);
     }
-    registry.pending.clear();
+    registry.pendingChanges.clear();
 }
 
 const std::set<int32_t>& GetElements()
@@ -80,6 +80,6 @@ const std::set<int32_t>& GetElements()
 void Clear()
 {
     Registry().elements.clear();
-    Registry().pending.clear();
+    Registry().pendingChanges.clear();
 }
 } // namespace GUIElementRegistry

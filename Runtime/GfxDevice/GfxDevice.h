@@ -485,6 +485,11 @@ GfxDevice* GetGfxDevicePtr();
 GfxDevice& GetUncheckedGfxDevice();
 void SetGfxDevice(GfxDevice* device);
 bool IsGfxDevice();
+// Whether the process-wide device has been created (the object code's name for it).
+inline bool GfxDeviceExists()
+{
+    return IsGfxDevice();
+}
 
 // The fog variant a threadable device draws with: its cached fog mode on the kinds that patch
 // fog into their programmes (none and the OpenGL ES kinds), 0 below 0 and on the others.

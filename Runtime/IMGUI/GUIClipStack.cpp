@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Player/GUIEventQueue.h"
+#include "Runtime/Rendering/DeviceMatrices.h"
 #include "Runtime/Rendering/RenderManager.h"
 #include "Runtime/Rendering/RenderTexture.h"
 #include "Runtime/Rendering/ViewportRect.h"
@@ -223,8 +224,9 @@ void GUIClipStack::Apply(InputEvent& event, const GUIClip& clip)
 void SetClipProjection(float left, float right, float bottom, float top, const Matrix4x4f& matrix)
 {
     Matrix4x4f projection;
-    projection.SetOrtho(left, right, bottom, top, -1.0F, 100.0F);
+    MakeOrthoMatrix(Rectf(left, bottom, right - left, top - bottom), projection);
     projection *= matrix;
+    ApplyHalfTexelOffset(0, projection);
     GfxDevice& device = GetGfxDevice();
     device.SetProjectionMatrix(projection.GetPtr());
     device.SetViewMatrix(Matrix4x4f::identity.GetPtr());

@@ -47,7 +47,7 @@ bool nonDegenerate(const CarvingVertex& t0, const CarvingVertex& t1, const Carvi
 }
 
 // The part of polygon inside the hull, with tags; empty when it lies outside a plane.
-TaggedPolygon clipByHull(const Piece& polygon, const CarvingHull& hull, float cell)
+TaggedPolygon ClipByHull(const Piece& polygon, const CarvingHull& hull, float cell)
 {
     TaggedPolygon current;
     for (size_t i = 0; i < polygon.size(); ++i)
@@ -101,7 +101,7 @@ TaggedPolygon clipByHull(const Piece& polygon, const CarvingHull& hull, float ce
 }
 
 // Triangles covering polygon outside the hull, given the part I inside it.
-NavTempVector<Piece> subtractHull(const Piece& P, const TaggedPolygon& I, const CarvingHull& hull,
+NavTempVector<Piece> SubtractHull(const Piece& P, const TaggedPolygon& I, const CarvingHull& hull,
                                 const CarvingMesh& mesh)
 {
     NavTempVector<Piece> tris;
@@ -191,7 +191,7 @@ NavTempVector<Piece> subtractHull(const Piece& P, const TaggedPolygon& I, const 
 }
 } // namespace
 
-bool TryMergePieces(const Piece& A, const Piece& B, Piece& merged)
+bool TryMerge(const Piece& A, const Piece& B, Piece& merged)
 {
     const int a = int(A.size()), b = int(B.size());
     if (a <= 2 || b <= 2 || a + b - 2 > kMaxPolyVerts)
@@ -234,7 +234,7 @@ bool TryMergePieces(const Piece& A, const Piece& B, Piece& merged)
     return true;
 }
 
-void MergeConvexPieces(NavTempVector<Piece>& pieces)
+void MergeConvex(NavTempVector<Piece>& pieces)
 {
     for (size_t i = 0; i < pieces.size(); ++i)
     {
@@ -242,7 +242,7 @@ void MergeConvexPieces(NavTempVector<Piece>& pieces)
         for (size_t j = pieces.size() - 1; j > i; --j)
         {
             Piece merged;
-            if (TryMergePieces(a, pieces[j], merged))
+            if (TryMerge(a, pieces[j], merged))
             {
                 a.swap(merged);
                 pieces.erase(pieces.begin() + std::ptrdiff_t(j));
@@ -253,7 +253,7 @@ void MergeConvexPieces(NavTempVector<Piece>& pieces)
 }
 
 CarvingMesh::CarvingMesh(float quantum)
-    : m_Buckets(kBuckets, kNoCarvingIndex), m_Next(kMaxVertices, kNoCarvingIndex), m_CellSize(1.0f / float(std::trunc(1.0f / quantum)))
+    : buckets(kBuckets, kNoCarvingIndex), nextVertex(kMaxVertices, kNoCarvingIndex), cellSize(1.0f / float(std::trunc(1.0f / quantum)))
 {
 }
 
@@ -266,15 +266,15 @@ void CarvingMesh::Reserve(int vertexCount, int polygonCount)
 
 CarvingVertex CarvingMesh::Snap(const CarvingVertex& p) const
 {
-    return {m_CellSize * std::floor(p.x / m_CellSize + 0.5f), m_CellSize * std::floor(p.y / m_CellSize + 0.5f),
-            m_CellSize * std::floor(p.z / m_CellSize + 0.5f)};
+    return {cellSize * std::floor(p.x / cellSize + 0.5f), cellSize * std::floor(p.y / cellSize + 0.5f),
+            cellSize * std::floor(p.z / cellSize + 0.5f)};
 }
 
 int CarvingMesh::Bucket(const CarvingVertex& s) const
 {
-    const int32_t qx = int32_t(std::floor(s.x / m_CellSize + 0.5f));
-    const int32_t qy = int32_t(std::floor(s.y / m_CellSize + 0.5f));
-    const int32_t qz = int32_t(std::floor(s.z / m_CellSize + 0.5f));
+    const int32_t qx = int32_t(std::floor(s.x / cellSize + 0.5f));
+    const int32_t qy = int32_t(std::floor(s.y / cellSize + 0.5f));
+    const int32_t qz = int32_t(std::floor(s.z / cellSize + 0.5f));
     const uint32_t h = 835u * uint32_t(qx) - 1983u * uint32_t(qy) + 799u * uint32_t(qz);
     return int(h & (kBuckets - 1));
 }
@@ -289,8 +289,8 @@ int CarvingMesh::Append(const CarvingVertex& s)
     }
     const int index = int(vertices.size());
     const int b = Bucket(s);
-    m_Next[size_t(index)] = m_Buckets[size_t(b)];
-    m_Buckets[size_t(b)] = uint16_t(index);
+    nextVertex[size_t(index)] = buckets[size_t(b)];
+    buckets[size_t(b)] = uint16_t(index);
     vertices.push_back(s);
     return index;
 }
@@ -303,7 +303,7 @@ int CarvingMesh::AddVertexUnwelded(const float* p)
 int CarvingMesh::WeldVertex(const float* p)
 {
     const CarvingVertex s = Snap({p[0], p[1], p[2]});
-    for (uint16_t i = m_Buckets[size_t(Bucket(s))]; i != kNoCarvingIndex; i = m_Next[i])
+    for (uint16_t i = buckets[size_t(Bucket(s))]; i != kNoCarvingIndex; i = nextVertex[i])
         if (vertices[i] == s)
             return i;
     return Append(s);
@@ -357,12 +357,12 @@ bool CarvingMesh::Carve(const NavTempVector<CarvingHull>& hulls)
         for (size_t k = 0; k < n; ++k)
         {
             const Piece verts = PolygonVertices(int(k));
-            const TaggedPolygon inside = clipByHull(verts, hull, m_CellSize);
+            const TaggedPolygon inside = ClipByHull(verts, hull, cellSize);
             if (inside.empty())
                 continue;
             const int u = userValues[k];
-            NavTempVector<Piece> pieces = subtractHull(verts, inside, hull, *this);
-            MergeConvexPieces(pieces);
+            NavTempVector<Piece> pieces = SubtractHull(verts, inside, hull, *this);
+            MergeConvex(pieces);
             if (k != front)
             {
                 polygons[k] = polygons[front];
@@ -397,11 +397,11 @@ void CarvingMesh::Finalize()
         }
     vertices.swap(used);
 
-    struct Edge
+    struct CarvingEdge
     {
         uint16_t v0, v1, p0, p1, e0, e1;
     };
-    NavTempVector<Edge> edges;
+    NavTempVector<CarvingEdge> edges;
     NavTempVector<int> firstEdge(vertices.size(), -1), nextEdge;
     for (size_t p = 0; p < polygons.size(); ++p)
     {
@@ -428,7 +428,7 @@ void CarvingMesh::Finalize()
                 continue;
             for (int k = firstEdge[b]; k >= 0; k = nextEdge[size_t(k)])
             {
-                Edge& edge = edges[size_t(k)];
+                CarvingEdge& edge = edges[size_t(k)];
                 if (edge.v1 == a && edge.p1 == kNoCarvingIndex)
                 {
                     edge.p1 = uint16_t(p);
@@ -438,7 +438,7 @@ void CarvingMesh::Finalize()
             }
         }
     }
-    for (const Edge& edge : edges)
+    for (const CarvingEdge& edge : edges)
     {
         if (edge.p1 == kNoCarvingIndex)
             continue;

@@ -49,24 +49,24 @@ public:
     bool Carve(const NavTempVector<CarvingHull>& hulls);
     void Finalize();
 
-    float CellSize() const { return m_CellSize; }
+    float CellSize() const { return cellSize; }
     CarvingVertex Snap(const CarvingVertex& p) const;
     bool Overflowed() const { return m_Overflow; }
 
     NavTempVector<CarvingPolygon> polygons;
     NavTempVector<CarvingVertex> vertices;
     NavTempVector<int32_t> userValues;
+    NavTempVector<uint16_t> buckets;    // first vertex per bucket, 0xFFFF empty
+    NavTempVector<uint16_t> nextVertex; // next vertex in the bucket, 0xFFFF end
+    float cellSize;
 
 private:
     int Bucket(const CarvingVertex& snapped) const;
     int Append(const CarvingVertex& snapped);
 
-    NavTempVector<uint16_t> m_Buckets;
-    NavTempVector<uint16_t> m_Next;
-    float m_CellSize;
     bool m_Overflow = false;
 };
 
 // Greedy merge of convex pieces in list order (exposed for tests).
-void MergeConvexPieces(NavTempVector<CarvingPiece>& pieces);
-bool TryMergePieces(const CarvingPiece& a, const CarvingPiece& b, CarvingPiece& merged);
+void MergeConvex(NavTempVector<CarvingPiece>& pieces);
+bool TryMerge(const CarvingPiece& a, const CarvingPiece& b, CarvingPiece& merged);

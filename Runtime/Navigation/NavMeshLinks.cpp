@@ -6,6 +6,9 @@
 #include <cfloat>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -452,42 +455,39 @@ void dtNavMesh::nearestPointOnPolygon3D(const dtMeshTile* tile, const dtPolygon*
     }
 }
 
-namespace
-{
-class TileNearestQuery final : public dtQueryCallback
-{
-public:
-    TileNearestQuery(const dtNavMesh* mesh, const float* centre) : m_Mesh(mesh) { dtCopy3(m_Centre, centre); }
-
-    void visitPolygons(const dtMeshTile* tile, const dtPolyHandle* handles, const dtPolygon* const* polys,
-                       int count) override
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            float p[3] = {0.0f, 0.0f, 0.0f};
-            m_Mesh->nearestPointOnPolygon3D(tile, polys[i], m_Centre, p);
-            const float d = dtDistSq3(m_Centre, p);
-            if (d < m_NearestDistSq)
-            {
-                m_NearestDistSq = d;
-                m_Nearest = handles[i];
-                dtCopy3(m_NearestPoint, p);
-            }
-        }
-    }
-
-    const dtNavMesh* m_Mesh;
-    dtPolyHandle m_Nearest = 0;
-    float m_NearestDistSq = FLT_MAX;
-    float m_Centre[3];
-    float m_NearestPoint[3] = {0.0f, 0.0f, 0.0f};
-};
-} // namespace
-
 dtPolyHandle dtNavMesh::findNearestPolyInTile(const dtMeshTile* tile, const float* centre, const float* extents,
                                               float* nearest) const
 {
-    TileNearestQuery query(this, centre);
+    class NearestQuery final : public dtQueryCallback
+    {
+    public:
+        NearestQuery(const dtNavMesh* mesh, const float* c) : m_Mesh(mesh) { dtCopy3(m_Centre, c); }
+
+        void visitPolygons(const dtMeshTile* visited, const dtPolyHandle* handles, const dtPolygon* const* polys,
+                           int count) override
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                float p[3] = {0.0f, 0.0f, 0.0f};
+                m_Mesh->nearestPointOnPolygon3D(visited, polys[i], m_Centre, p);
+                const float d = dtDistSq3(m_Centre, p);
+                if (d < m_NearestDistSq)
+                {
+                    m_NearestDistSq = d;
+                    m_Nearest = handles[i];
+                    dtCopy3(m_NearestPoint, p);
+                }
+            }
+        }
+
+        const dtNavMesh* m_Mesh;
+        dtPolyHandle m_Nearest = 0;
+        float m_NearestDistSq = FLT_MAX;
+        float m_Centre[3];
+        float m_NearestPoint[3] = {0.0f, 0.0f, 0.0f};
+    };
+
+    NearestQuery query(this, centre);
     collectPolygonsInTile(tile, centre, extents, query);
     if (nearest && query.m_Nearest)
         dtCopy3(nearest, query.m_NearestPoint);
@@ -506,12 +506,33 @@ dtResult dtNavMesh::collectPolygons(const float* centre, const float* extents, d
     maxx = std::min(maxx, maxTileX);
     maxy = std::min(maxy, maxTileY);
     dtMeshTile* found[32];
+    const auto visitCell = [&](int x, int y) {
+        const int n = tilesAt(x, y, found, 32);
+        for (int i = 0; i < n; ++i)
+            collectPolygonsInTile(found[i], centre, extents, callback);
+    };
+    if (maxx < minx || maxy < miny)
+        return kResultSuccess;
+    // Tiles far apart make the range huge while most of its cells are empty: then only the
+    // occupied cells are visited, in the same row-by-row order.
+    const int64_t cells = (int64_t(maxx) - minx + 1) * (int64_t(maxy) - miny + 1);
+    if (cells > int64_t(tileCapacity))
+    {
+        std::vector<std::pair<int, int>> occupied; // (y, x)
+        for (int i = 0; i < tileCapacity; ++i)
+        {
+            const dtTileHeader* header = tiles[i].header;
+            if (header && header->x >= minx && header->x <= maxx && header->y >= miny && header->y <= maxy)
+                occupied.emplace_back(header->y, header->x);
+        }
+        std::sort(occupied.begin(), occupied.end());
+        occupied.erase(std::unique(occupied.begin(), occupied.end()), occupied.end());
+        for (const auto& [y, x] : occupied)
+            visitCell(x, y);
+        return kResultSuccess;
+    }
     for (int y = miny; y <= maxy; ++y)
         for (int x = minx; x <= maxx; ++x)
-        {
-            const int n = tilesAt(x, y, found, 32);
-            for (int i = 0; i < n; ++i)
-                collectPolygonsInTile(found[i], centre, extents, callback);
-        }
+            visitCell(x, y);
     return kResultSuccess;
 }

@@ -277,49 +277,46 @@ bool dtNavMeshQuery::passesFilter(dtPolyHandle ref, const dtQueryFilter* filter)
     return (poly->flags & filter->includeMask) != 0;
 }
 
-namespace
-{
-class QueryNearestQuery final : public dtQueryCallback
-{
-public:
-    QueryNearestQuery(const dtNavMeshQuery* query, const dtQueryFilter* filter, const float* centre)
-        : m_Query(query), m_Filter(filter)
-    {
-        dtCopy3(m_Centre, centre);
-    }
-
-    void visitPolygons(const dtMeshTile* tile, const dtPolyHandle* handles, const dtPolygon* const* polys,
-                       int count) override
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            if (!(polys[i]->flags & m_Filter->includeMask))
-                continue;
-            float p[3];
-            m_Query->closestPointOnPolygonInTile(tile, polys[i], handles[i], m_Centre, p);
-            const float d = dtDistSq3(m_Centre, p);
-            if (d < m_NearestDistSq)
-            {
-                m_NearestDistSq = d;
-                m_Nearest = handles[i];
-                dtCopy3(m_NearestPoint, p);
-            }
-        }
-    }
-
-    const dtNavMeshQuery* m_Query;
-    const dtQueryFilter* m_Filter;
-    dtPolyHandle m_Nearest = 0;
-    float m_NearestDistSq = FLT_MAX;
-    float m_Centre[3];
-    float m_NearestPoint[3] = {0.0f, 0.0f, 0.0f};
-};
-} // namespace
 
 dtResult dtNavMeshQuery::findNearestPoly(const float* centre, const float* extents, const dtQueryFilter* filter,
                                          dtPolyHandle* outRef, float* outPoint) const
 {
-    QueryNearestQuery query(this, filter, centre);
+    class NearestQuery final : public dtQueryCallback
+    {
+    public:
+        NearestQuery(const dtNavMeshQuery* q, const dtQueryFilter* f, const float* c) : m_Query(q), m_Filter(f)
+        {
+            dtCopy3(m_Centre, c);
+        }
+
+        void visitPolygons(const dtMeshTile* tile, const dtPolyHandle* handles, const dtPolygon* const* polys,
+                           int count) override
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                if (!(polys[i]->flags & m_Filter->includeMask))
+                    continue;
+                float p[3];
+                m_Query->closestPointOnPolygonInTile(tile, polys[i], handles[i], m_Centre, p);
+                const float d = dtDistSq3(m_Centre, p);
+                if (d < m_NearestDistSq)
+                {
+                    m_NearestDistSq = d;
+                    m_Nearest = handles[i];
+                    dtCopy3(m_NearestPoint, p);
+                }
+            }
+        }
+
+        const dtNavMeshQuery* m_Query;
+        const dtQueryFilter* m_Filter;
+        dtPolyHandle m_Nearest = 0;
+        float m_NearestDistSq = FLT_MAX;
+        float m_Centre[3];
+        float m_NearestPoint[3] = {0.0f, 0.0f, 0.0f};
+    };
+
+    NearestQuery query(this, filter, centre);
     const dtResult r = mesh->collectPolygons(centre, extents, query);
     if (outRef)
         *outRef = query.m_Nearest;

@@ -75,6 +75,7 @@ void ParticleSystemRenderer::Reset()
     m_LengthScale = 2.0F;
     m_VelocityScale = 0.0F;
     m_Mesh = PPtr<Mesh>();
+    m_SortingFudge = 0.0F;
 }
 
 template <class TransferFunction> void ParticleSystemRenderer::Transfer(TransferFunction& transfer)
@@ -86,6 +87,7 @@ template <class TransferFunction> void ParticleSystemRenderer::Transfer(Transfer
     transfer.Transfer(m_LengthScale, "m_LengthScale");
     transfer.Transfer(m_VelocityScale, "m_VelocityScale");
     transfer.Transfer(m_Mesh, "m_Mesh");
+    transfer.Transfer(m_SortingFudge, "m_SortingFudge");
 }
 
 template void ParticleSystemRenderer::Transfer(StreamedBinaryRead&);

@@ -41,12 +41,15 @@ public:
 
     void Reset() override;
     ZZ_DECLARE_OBJECT_SERIALIZE()
-    // "m_RenderMode", "m_LengthScale", "m_VelocityScale", "m_Mesh".
+    // "m_RenderMode", "m_LengthScale", "m_VelocityScale", "m_Mesh", "m_SortingFudge".
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     void UpdateTransformInfo() override;
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     int GetParticleRenderMode() const override { return int(m_RenderMode); }
+    // Subtracted from the sort distance of the system's draws.
+    float GetSortingFudge() const override { return m_SortingFudge; }
+    void SetSortingFudge(float fudge) { m_SortingFudge = fudge; }
 
     // Draws a run of particle renderers (modes 0-3) as few merged draws.
     static void DrawBatch(const BatchInstance* instances, size_t count, const ChannelAssigns& channels);
@@ -72,4 +75,5 @@ private:
     float m_LengthScale = 2.0F;
     float m_VelocityScale = 0.0F;
     PPtr<Mesh> m_Mesh;
+    float m_SortingFudge = 0.0F;
 };

@@ -44,10 +44,11 @@ public:
         return value;
     }
 
-    // Bytes up to a zero byte (consumed) or the end of the block.
+    // Bytes up to a zero byte (consumed) or the end of the block. An empty block may have
+    // no storage at all, so it is never searched.
     std::string ReadText()
     {
-        if (!m_Ok)
+        if (!m_Ok || m_Data == m_End)
             return std::string();
         const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(m_Data, 0, static_cast<size_t>(m_End - m_Data)));
         const uint8_t* stop = zero ? zero : m_End;

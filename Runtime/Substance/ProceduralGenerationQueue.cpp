@@ -65,47 +65,87 @@ ProceduralGenerationQueue::ProceduralGenerationQueue() : m_MainThread(std::this_
 
 ProceduralGenerationQueue::~ProceduralGenerationQueue()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Stop = true;
-    }
-    m_WorkerWake.notify_all();
+    m_Stop = true;
+    m_WakeSemaphore.Post();
     m_Worker.join();
     substance::substanceContextRelease(m_Context);
 }
 
 bool ProceduralGenerationQueue::IsIdle()
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_LinkQueue.empty() && m_PendingValues.empty() && m_Requests.empty() && m_Results.empty() &&
-           m_CurrentRequest == nullptr && !m_Linking;
+    {
+        Mutex::AutoLock lock(m_LinkQueueMutex);
+        if (!m_LinkQueue.empty() || !m_BeingLinked.empty())
+            return false;
+    }
+    {
+        Mutex::AutoLock lock(m_PendingValuesMutex);
+        if (!m_PendingValues.empty())
+            return false;
+    }
+    {
+        Mutex::AutoLock lock(m_RequestsMutex);
+        if (!m_Requests.empty())
+            return false;
+    }
+    {
+        Mutex::AutoLock lock(m_CurrentRequestMutex);
+        if (m_CurrentRequest != nullptr)
+            return false;
+    }
+    Mutex::AutoLock lock(m_ResultsMutex);
+    return m_Results.empty();
 }
 
-// Kept input values do not count: they wait for a request that may never come.
+// Lists are read one after the other in the order work flows through them, so a record
+// moving on between two reads is met again further on. Kept input values do not count:
+// they wait for a request that may never come.
 bool ProceduralGenerationQueue::IsGenerationDone()
 {
     const int32_t generation = m_Generation;
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    if (m_Linking)
-        return false;
-    for (const ProceduralMaterial* material : m_LinkQueue)
-        if (material->m_LoadGeneration == generation)
+    const auto current = [generation](const ProceduralMaterial* material)
+    { return material->m_LoadGeneration == generation; };
+    {
+        Mutex::AutoLock lock(m_LinkQueueMutex);
+        if (std::any_of(m_LinkQueue.begin(), m_LinkQueue.end(), current) ||
+            std::any_of(m_BeingLinked.begin(), m_BeingLinked.end(), current))
             return false;
-    if (Owns(m_Requests, generation) || Owns(m_Results, generation))
-        return false;
-    return m_CurrentRequest == nullptr || m_CurrentRequest->material->m_LoadGeneration != generation;
+    }
+    {
+        Mutex::AutoLock lock(m_RequestsMutex);
+        if (Owns(m_Requests, generation))
+            return false;
+    }
+    {
+        Mutex::AutoLock lock(m_CurrentRequestMutex);
+        if (m_CurrentRequest != nullptr && current(m_CurrentRequest->material))
+            return false;
+    }
+    Mutex::AutoLock lock(m_ResultsMutex);
+    return !Owns(m_Results, generation);
 }
 
 bool ProceduralGenerationQueue::IsProcessing(const ProceduralMaterial* material)
 {
     const auto mine = [material](const GenerationRecord& record) { return record.material == material; };
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    if (std::find(m_LinkQueue.begin(), m_LinkQueue.end(), material) != m_LinkQueue.end() ||
-        std::find(m_BeingLinked.begin(), m_BeingLinked.end(), material) != m_BeingLinked.end())
-        return true;
-    if (std::any_of(m_Requests.begin(), m_Requests.end(), mine) || std::any_of(m_Results.begin(), m_Results.end(), mine))
-        return true;
-    return m_CurrentRequest != nullptr && m_CurrentRequest->material == material;
+    {
+        Mutex::AutoLock lock(m_LinkQueueMutex);
+        if (std::find(m_LinkQueue.begin(), m_LinkQueue.end(), material) != m_LinkQueue.end() ||
+            std::find(m_BeingLinked.begin(), m_BeingLinked.end(), material) != m_BeingLinked.end())
+            return true;
+    }
+    {
+        Mutex::AutoLock lock(m_RequestsMutex);
+        if (std::any_of(m_Requests.begin(), m_Requests.end(), mine))
+            return true;
+    }
+    {
+        Mutex::AutoLock lock(m_CurrentRequestMutex);
+        if (m_CurrentRequest != nullptr && m_CurrentRequest->material == material)
+            return true;
+    }
+    Mutex::AutoLock lock(m_ResultsMutex);
+    return std::any_of(m_Results.begin(), m_Results.end(), mine);
 }
 
 bool ProceduralGenerationQueue::RebuildNow(ProceduralMaterial* material, double timeoutSeconds)
@@ -126,43 +166,41 @@ bool ProceduralGenerationQueue::RebuildNow(ProceduralMaterial* material, double 
     return true;
 }
 
+// Posts at most once per sleep of the worker; Semaphore logs a failed post itself.
 void ProceduralGenerationQueue::Wake()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        if (m_WakePending)
-            return;
-        m_WakePending = true;
-    }
-    m_WorkerWake.notify_one();
+    int32_t expected = 0;
+    if (m_WakePending.compare_exchange_strong(expected, 1))
+        m_WakeSemaphore.Post();
 }
 
 void ProceduralGenerationQueue::Update(bool discard)
 {
     bool workerHasWork = false;
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        workerHasWork = !m_LinkQueue.empty() || !m_Requests.empty();
+        Mutex::AutoLock lock(m_LinkQueueMutex);
+        workerHasWork = !m_LinkQueue.empty();
+    }
+    if (!workerHasWork)
+    {
+        Mutex::AutoLock lock(m_RequestsMutex);
+        workerHasWork = !m_Requests.empty();
     }
     // Kept values alone are no work for the worker until a request takes them.
     if (workerHasWork)
         Wake();
-    if (!m_Waiting && !discard)
+    if (m_Waiting == 0 && !discard)
     {
-        std::vector<ProceduralMaterial*> animated;
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            animated = m_Animated;
-        }
         const float now = GetTimeManagerPtr() != nullptr ? static_cast<float>(GetTimeManager().GetCurTime()) : 0.0f;
-        for (ProceduralMaterial* material : animated)
+        Mutex::AutoLock lock(m_AnimatedMutex);
+        for (ProceduralMaterial* material : m_Animated)
             material->UpdateAnimation(now);
     }
     for (int budget = s_UploadBudget;; --budget)
     {
         GenerationRecord record;
         {
-            std::lock_guard<std::mutex> lock(m_Mutex);
+            Mutex::AutoLock lock(m_ResultsMutex);
             if (m_Results.empty())
                 break;
             record = std::move(m_Results.front());
@@ -175,19 +213,20 @@ void ProceduralGenerationQueue::Update(bool discard)
     }
     if (discard)
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        Mutex::AutoLock lock(m_RequestsMutex);
         m_Requests.clear();
     }
 }
 
 void ProceduralGenerationQueue::WaitForLoadGeneration(SubstanceLoadProgress* progress)
 {
-    m_Waiting = true;
-    size_t queued = 0;
+    const auto linkQueueLength = [this]
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        queued = m_LinkQueue.size();
-    }
+        Mutex::AutoLock lock(m_LinkQueueMutex);
+        return m_LinkQueue.size();
+    };
+    m_Waiting = 1;
+    size_t queued = linkQueueLength();
     if (progress != nullptr)
         progress->total += static_cast<float>(queued);
     const bool mainThread = std::this_thread::get_id() == m_MainThread;
@@ -197,11 +236,7 @@ void ProceduralGenerationQueue::WaitForLoadGeneration(SubstanceLoadProgress* pro
             Update(false);
         if (progress != nullptr)
         {
-            size_t now = 0;
-            {
-                std::lock_guard<std::mutex> lock(m_Mutex);
-                now = m_LinkQueue.size();
-            }
+            const size_t now = linkQueueLength();
             progress->done =
                 std::min(progress->total, progress->done + static_cast<float>(queued) - static_cast<float>(now));
             if (progress->progress != nullptr)
@@ -215,7 +250,7 @@ void ProceduralGenerationQueue::WaitForLoadGeneration(SubstanceLoadProgress* pro
         Update(false); // what finished during the last sleep
     if (progress != nullptr && progress->progress != nullptr && progress->total == 0.0f)
         *progress->progress = 1.0f;
-    m_Waiting = false;
+    m_Waiting = 0;
 }
 
 void ProceduralGenerationQueue::QueueInputValue(ProceduralMaterial* material, const std::string& name,
@@ -223,28 +258,37 @@ void ProceduralGenerationQueue::QueueInputValue(ProceduralMaterial* material, co
 {
     if (IsBroken(material))
         return;
-    if (material->GetHandleRecord() != nullptr)
+    if (material->GetHandleRecord() == nullptr)
     {
-        std::unique_lock<std::mutex> lock(m_Mutex);
-        if (auto it = FindRecord(m_Requests, material); it != m_Requests.end())
-            it->values[name] = value;
-        else if (auto pending = FindRecord(m_PendingValues, material); pending != m_PendingValues.end())
-            pending->values[name] = value;
-        else if (std::find(m_LinkQueue.begin(), m_LinkQueue.end(), material) != m_LinkQueue.end())
-        {
-            lock.unlock();
-            material->ApplyInputValue(name, value);
-        }
-        else
-        {
-            GenerationRecord record;
-            record.material = material;
-            record.values[name] = value;
-            m_PendingValues.push_back(std::move(record));
-        }
+        material->ApplyInputValue(name, value);
         return;
     }
-    material->ApplyInputValue(name, value);
+    {
+        Mutex::AutoLock lock(m_RequestsMutex);
+        if (auto it = FindRecord(m_Requests, material); it != m_Requests.end())
+        {
+            it->values[name] = value;
+            return;
+        }
+    }
+    Mutex::AutoLock pendingLock(m_PendingValuesMutex);
+    if (auto pending = FindRecord(m_PendingValues, material); pending != m_PendingValues.end())
+    {
+        pending->values[name] = value;
+        return;
+    }
+    {
+        Mutex::AutoLock lock(m_LinkQueueMutex);
+        if (std::find(m_LinkQueue.begin(), m_LinkQueue.end(), material) != m_LinkQueue.end())
+        {
+            material->ApplyInputValue(name, value);
+            return;
+        }
+    }
+    GenerationRecord record;
+    record.material = material;
+    record.values[name] = value;
+    m_PendingValues.push_back(std::move(record));
 }
 
 void ProceduralGenerationQueue::RequestGeneration(ProceduralMaterial* material)
@@ -257,7 +301,8 @@ void ProceduralGenerationQueue::RequestGeneration(ProceduralMaterial* material)
         return;
     }
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        Mutex::AutoLock pendingLock(m_PendingValuesMutex);
+        Mutex::AutoLock lock(m_RequestsMutex);
         if (FindRecord(m_Requests, material) != m_Requests.end())
             return;
         if (auto pending = FindRecord(m_PendingValues, material); pending != m_PendingValues.end())
@@ -274,7 +319,7 @@ void ProceduralGenerationQueue::QueueForLinking(ProceduralMaterial* material)
         return;
     GenerationRecord pending;
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        Mutex::AutoLock lock(m_PendingValuesMutex);
         if (auto it = FindRecord(m_PendingValues, material); it != m_PendingValues.end())
         {
             pending = std::move(*it);
@@ -284,7 +329,7 @@ void ProceduralGenerationQueue::QueueForLinking(ProceduralMaterial* material)
     for (const auto& [name, value] : pending.values)
         material->ApplyInputValue(name, value);
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        Mutex::AutoLock lock(m_LinkQueueMutex);
         if (std::find(m_LinkQueue.begin(), m_LinkQueue.end(), material) == m_LinkQueue.end())
             m_LinkQueue.push_back(material);
     }
@@ -293,7 +338,7 @@ void ProceduralGenerationQueue::QueueForLinking(ProceduralMaterial* material)
 
 void ProceduralGenerationQueue::RegisterAnimated(ProceduralMaterial* material)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_AnimatedMutex);
     if ((material->m_Flags & ProceduralMaterial::kFlagAnimated) != 0 &&
         std::find(m_Animated.begin(), m_Animated.end(), material) == m_Animated.end())
         m_Animated.push_back(material);
@@ -307,25 +352,52 @@ void ProceduralGenerationQueue::UnregisterTexture(ProceduralTexture* texture)
 
 void ProceduralGenerationQueue::Unregister(ProceduralMaterial* material)
 {
+    const auto mine = [material](const GenerationRecord& record) { return record.material == material; };
     if ((material->m_Flags & ProceduralMaterial::kFlagReleased) != 0)
         return;
-    std::unique_lock<std::mutex> lock(m_Mutex);
-    std::erase(m_Animated, material);
-    std::erase(m_LinkQueue, material);
-    // The worker may be linking this material (and then queue its first request) or
-    // generating a handle it shares; its records go once the worker is clear of it.
-    m_RequestDone.wait(lock,
-                       [&]
-                       {
-                           return !m_Linking &&
-                                  (m_CurrentRequest == nullptr || m_CurrentRequest->material == nullptr ||
-                                   (m_CurrentRequest->material != material &&
-                                    (material->GetHandleRecord() == nullptr ||
-                                     m_CurrentRequest->material->GetHandleRecord() != material->GetHandleRecord())));
-                       });
-    m_Requests.remove_if([material](const GenerationRecord& record) { return record.material == material; });
-    m_PendingValues.remove_if([material](const GenerationRecord& record) { return record.material == material; });
-    m_Results.remove_if([material](const GenerationRecord& record) { return record.material == material; });
+    if ((material->m_Flags & ProceduralMaterial::kFlagAnimated) != 0)
+    {
+        Mutex::AutoLock lock(m_AnimatedMutex);
+        std::erase(m_Animated, material);
+    }
+    {
+        // Waits out a link in progress, which may be linking this material and then
+        // queueing its first request.
+        Mutex::AutoLock animated(m_AnimatedMutex);
+        Mutex::AutoLock link(m_LinkLock);
+        Mutex::AutoLock lock(m_LinkQueueMutex);
+        std::erase(m_LinkQueue, material);
+    }
+    {
+        Mutex::AutoLock lock(m_RequestsMutex);
+        m_Requests.remove_if(mine);
+    }
+    {
+        Mutex::AutoLock lock(m_PendingValuesMutex);
+        m_PendingValues.remove_if(mine);
+    }
+    // The worker may be generating this material or a handle it shares.
+    const SubstanceHandleRecord* handle = material->GetHandleRecord();
+    for (;;)
+    {
+        {
+            Mutex::AutoLock lock(m_CurrentRequestMutex);
+            if (m_CurrentRequest == nullptr || m_CurrentRequest->material == nullptr ||
+                (m_CurrentRequest->material != material &&
+                 (handle == nullptr || m_CurrentRequest->material->GetHandleRecord() != handle)))
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    {
+        Mutex::AutoLock lock(m_ResultsMutex);
+        m_Results.remove_if(mine);
+    }
+    {
+        Mutex::AutoLock lock(m_IntegratingMaterialMutex);
+        if (m_IntegratingMaterial == material)
+            m_IntegratingMaterial = nullptr;
+    }
     material->m_Flags |= ProceduralMaterial::kFlagReleased;
 }
 
@@ -333,13 +405,11 @@ void ProceduralGenerationQueue::WorkerMain()
 {
     for (;;)
     {
-        {
-            std::unique_lock<std::mutex> lock(m_Mutex);
-            m_WorkerWake.wait(lock, [this] { return m_Stop || m_WakePending; });
-            if (m_Stop)
-                return;
-            m_WakePending = false;
-        }
+        m_WakeSemaphore.Wait();
+        if (m_Stop)
+            return;
+        // Cleared before looking for work, so a post from here on wakes the next sleep.
+        m_WakePending = 0;
         while (WorkOnce())
         {
         }
@@ -348,53 +418,70 @@ void ProceduralGenerationQueue::WorkerMain()
 
 bool ProceduralGenerationQueue::WorkOnce()
 {
+    if (m_Stop)
+        return false;
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        if (m_Stop)
-            return false;
-        m_BeingLinked.swap(m_LinkQueue);
-        m_Linking = !m_BeingLinked.empty();
-    }
-    if (m_Linking)
-    {
-        // Only this thread changes m_BeingLinked, and only under the mutex.
-        {
-            std::lock_guard<std::recursive_mutex> inputs(GetSubstanceInputMutex());
-            PackSubstances(m_BeingLinked);
-        }
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Linking = false;
+        std::lock_guard<std::recursive_mutex> inputs(GetSubstanceInputMutex());
+        Mutex::AutoLock link(m_LinkLock);
         std::vector<ProceduralMaterial*> toLink;
-        toLink.swap(m_BeingLinked);
-        // A linked material generates at once.
-        for (ProceduralMaterial* material : toLink)
-            if (material->GetHandleRecord() != nullptr && FindRecord(m_Requests, material) == m_Requests.end())
+        {
+            Mutex::AutoLock lock(m_LinkQueueMutex);
+            m_BeingLinked.swap(m_LinkQueue);
+            toLink = m_BeingLinked;
+        }
+        if (!toLink.empty())
+        {
+            PackSubstances(toLink);
+            // A linked material generates at once.
             {
-                if (auto pending = FindRecord(m_PendingValues, material); pending != m_PendingValues.end())
-                    m_Requests.splice(m_Requests.end(), m_PendingValues, pending);
-                else
-                    m_Requests.push_back(GenerationRecord{material, {}, {}});
+                Mutex::AutoLock pendingLock(m_PendingValuesMutex);
+                Mutex::AutoLock lock(m_RequestsMutex);
+                for (ProceduralMaterial* material : toLink)
+                    if (material->GetHandleRecord() != nullptr && FindRecord(m_Requests, material) == m_Requests.end())
+                    {
+                        if (auto pending = FindRecord(m_PendingValues, material); pending != m_PendingValues.end())
+                            m_Requests.splice(m_Requests.end(), m_PendingValues, pending);
+                        else
+                            m_Requests.push_back(GenerationRecord{material, {}, {}});
+                    }
             }
-        m_RequestDone.notify_all();
-        return true;
+            Mutex::AutoLock lock(m_LinkQueueMutex);
+            m_BeingLinked.clear();
+            return true;
+        }
     }
 
     GenerationRecord record;
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        // Taken off m_Requests and published in one step, so Unregister meets it in one
+        // place or the other.
+        Mutex::AutoLock current(m_CurrentRequestMutex);
+        Mutex::AutoLock lock(m_RequestsMutex);
         if (m_Requests.empty())
             return false;
         record = std::move(m_Requests.front());
         m_Requests.pop_front();
         m_CurrentRequest = &record;
     }
+    {
+        Mutex::AutoLock lock(m_IntegratingMaterialMutex);
+        m_IntegratingMaterial = record.material;
+    }
     if (!IsBroken(record.material))
         Generate(record);
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_CurrentRequest = nullptr;
-    if (!record.results.empty())
+    Mutex::AutoLock current(m_CurrentRequestMutex);
+    bool keep = !record.results.empty();
+    {
+        Mutex::AutoLock lock(m_IntegratingMaterialMutex);
+        keep = keep && m_IntegratingMaterial == record.material;
+        m_IntegratingMaterial = nullptr;
+    }
+    if (keep)
+    {
+        Mutex::AutoLock lock(m_ResultsMutex);
         m_Results.push_back(std::move(record));
-    m_RequestDone.notify_all();
+    }
+    m_CurrentRequest = nullptr;
     return true;
 }
 

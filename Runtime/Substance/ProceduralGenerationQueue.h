@@ -7,8 +7,10 @@
 #include "Runtime/Substance/ProceduralTexture.h"
 #include "Runtime/Substance/SubstanceInput.h"
 
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Semaphore.h"
+
 #include <atomic>
-#include <condition_variable>
 #include <list>
 #include <map>
 #include <mutex>
@@ -86,23 +88,35 @@ private:
     bool WorkOnce();
     void Generate(GenerationRecord& record);
 
+    // Each list is guarded by the mutex named after it (all recursive). Lock order: the
+    // substance input mutex first; m_PendingValuesMutex before m_RequestsMutex;
+    // m_CurrentRequestMutex before m_RequestsMutex and m_ResultsMutex; m_AnimatedMutex,
+    // then m_LinkLock, then m_LinkQueueMutex.
     substance::RuntimeContext* m_Context = nullptr;
     std::atomic<int32_t> m_Generation{0};
-    std::mutex m_Mutex; // every list below and m_CurrentRequest
-    std::condition_variable m_WorkerWake;
-    std::condition_variable m_RequestDone;
     std::list<GenerationRecord> m_PendingValues;
+    Mutex m_PendingValuesMutex;
     std::list<GenerationRecord> m_Requests;
+    Mutex m_RequestsMutex;
     std::list<GenerationRecord> m_Results;
+    Mutex m_ResultsMutex;
     std::vector<ProceduralMaterial*> m_LinkQueue;
-    // The worker's current link; IsProcessing counts its materials.
+    // The worker's current link, taken off m_LinkQueue; also under m_LinkQueueMutex.
     std::vector<ProceduralMaterial*> m_BeingLinked;
+    Mutex m_LinkQueueMutex;
     GenerationRecord* m_CurrentRequest = nullptr;
-    bool m_Linking = false;
+    Mutex m_CurrentRequestMutex;
+    ProceduralMaterial* m_IntegratingMaterial = nullptr;
+    Mutex m_IntegratingMaterialMutex;
     std::vector<ProceduralMaterial*> m_Animated;
-    bool m_Waiting = false;
-    bool m_WakePending = false;
-    bool m_Stop = false;
+    Mutex m_AnimatedMutex;
+    // Held by the worker for a whole link; Unregister takes it to wait a link out.
+    Mutex m_LinkLock;
+    std::atomic<uint8_t> m_Waiting{0};
+    Semaphore m_WakeSemaphore;
+    // 1 from the main thread's post until the worker wakes; only compare-and-swap sets it.
+    std::atomic<int32_t> m_WakePending{0};
+    std::atomic<bool> m_Stop{false};
     std::thread::id m_MainThread;
     std::thread m_Worker;
 };

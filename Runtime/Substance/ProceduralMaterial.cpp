@@ -12,7 +12,10 @@
 
 #include <algorithm>
 
-ZZ_IMPLEMENT_OBJECT_CLASS(ProceduralMaterial, false)
+void ProceduralMaterial::RegisterClass()
+{
+    RegisterCodeOnlyClass<ProceduralMaterial>();
+}
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(ProceduralMaterial)
 
 namespace

@@ -15,7 +15,10 @@
 
 #include <algorithm>
 
-ZZ_IMPLEMENT_OBJECT_CLASS(ProceduralTexture, false)
+void ProceduralTexture::RegisterClass()
+{
+    RegisterCodeOnlyClass<ProceduralTexture>();
+}
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(ProceduralTexture)
 
 namespace

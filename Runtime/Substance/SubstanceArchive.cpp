@@ -1,5 +1,7 @@
 #include "Runtime/Substance/SubstanceArchive.h"
 
+#include "Runtime/Substance/CreateFromCode.h"
+
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "foundation/Logging/LogAssert.h"
@@ -8,7 +10,10 @@
 #include <new>
 #include <utility>
 
-ZZ_IMPLEMENT_OBJECT_CLASS(SubstanceArchive, false)
+void SubstanceArchive::RegisterClass()
+{
+    RegisterCodeOnlyClass<SubstanceArchive>();
+}
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(SubstanceArchive)
 
 template <class TransferFunction> void SubstanceArchive::Transfer(TransferFunction& transfer)

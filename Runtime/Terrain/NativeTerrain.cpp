@@ -227,11 +227,11 @@ void NativeTerrain::SetLightmapIndex(int index)
 
 void NativeTerrain::OnTerrainChanged(int32_t flags)
 {
-    if ((flags & kTerrainDirtyDetailsChanged) != 0)
+    if ((flags & DirtyDetailsChanged) != 0)
         for (TerrainRendererSet& set : m_RendererSets)
             set.detailRenderer->DropDirtyPatches();
     // The renderers hold the data's stores: they go with it.
-    if ((flags & (kTerrainFlushRenderers | kTerrainDataDestroyed)) != 0)
+    if ((flags & (FlushRenderers | DataDestroyed)) != 0)
     {
         Flush();
         return;
@@ -242,16 +242,16 @@ void NativeTerrain::OnTerrainChanged(int32_t flags)
 void NativeTerrain::ApplyPendingChanges()
 {
     for (TerrainRendererSet& set : m_RendererSets)
-        if ((m_PendingChanges & kTerrainPatchErrorsChanged) != 0)
+        if ((m_PendingChanges & PatchErrorsChanged) != 0)
             set.patchRenderer->RefreshErrors();
     for (TerrainRendererSet& set : m_RendererSets)
-        if ((m_PendingChanges & (kTerrainHeightmapChanged | kTerrainTreesChanged)) != 0)
+        if ((m_PendingChanges & (HeightmapChanged | TreesChanged)) != 0)
             set.treeRenderer->RebuildFromStore();
     for (TerrainRendererSet& set : m_RendererSets)
-        if ((m_PendingChanges & kTerrainHeightmapChanged) != 0)
+        if ((m_PendingChanges & HeightmapChanged) != 0)
             set.detailRenderer->DropAllPatches();
     for (TerrainRendererSet& set : m_RendererSets)
-        if ((m_PendingChanges & kTerrainHeightmapChanged) != 0)
+        if ((m_PendingChanges & HeightmapChanged) != 0)
             set.patchRenderer->Rebuild();
     m_PendingChanges = 0;
 }

@@ -37,7 +37,7 @@ void TerrainColliderTerrainChanged(Object* receiver, int32_t, MessageData& data)
 {
     // A reloaded heightmap reaches the collider through its collider list; only the
     // destruction of the data matters here.
-    if (int32_t(data.data) == kTerrainDataDestroyed)
+    if (int32_t(data.data) == DataDestroyed)
         static_cast<TerrainCollider*>(receiver)->Cleanup();
 }
 
@@ -197,7 +197,7 @@ void TerrainCollider::CreateTreeColliders()
     }
 }
 
-void TerrainCollider::UpdateStaticPose()
+void TerrainCollider::PlaceShapeAtTransform()
 {
     if (m_Shape == nullptr)
         return;

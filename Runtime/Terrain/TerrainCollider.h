@@ -27,7 +27,11 @@ public:
     void Create(Rigidbody* ignoredBody) override;
     void Cleanup() override;
     void TransformChanged(uint32_t mask) override;
-    void UpdateStaticPose() override;
+    // Transform scale never reaches the shape.
+    void ScaleChanged() override {}
+    void UpdateStaticPose() override { PlaceShapeAtTransform(); }
+    // The shape at the game object's world position, identity rotation.
+    void PlaceShapeAtTransform();
     bool ComputeShapePose(Transform& colliderTransform, Transform& bodyTransform, KitPose& out) override;
 
     // A different terrain data rebuilds the shape at once; the same one does nothing.

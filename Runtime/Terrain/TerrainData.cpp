@@ -225,7 +225,7 @@ TerrainData::TerrainData(MemoryLabel label)
 
 TerrainData::~TerrainData()
 {
-    NotifyUsers(kTerrainDataDestroyed);
+    NotifyUsers(DataDestroyed);
     m_Users.clear();
 }
 
@@ -370,7 +370,7 @@ void TerrainData::AwakeFromLoad(AwakeFromLoadMode mode)
     if (preparedWhileLoading)
         m_DetailDatabase.RefreshPrototypesIfDirty();
     m_TreeStore.RebuildPrototypeData();
-    NotifyUsers(kTerrainFlushRenderers);
+    NotifyUsers(FlushRenderers);
     m_Heightmap.AwakeFromLoad();
     if (preparedWhileLoading)
         m_SplatDatabase.UploadBaseMap();

@@ -22,12 +22,12 @@ class GameObject;
 // The integer argument of "OnTerrainChanged".
 enum TerrainChangedFlags : int32_t
 {
-    kTerrainHeightmapChanged = 1,
-    kTerrainTreesChanged = 2,
-    kTerrainPatchErrorsChanged = 4,
-    kTerrainFlushRenderers = 8,
-    kTerrainDirtyDetailsChanged = 16,
-    kTerrainDataDestroyed = 256,
+    HeightmapChanged = 1,
+    TreesChanged = 2,
+    PatchErrorsChanged = 4,
+    FlushRenderers = 8,
+    DirtyDetailsChanged = 16,
+    DataDestroyed = 256,
 };
 
 class TerrainData : public NamedObject

@@ -106,8 +106,8 @@ TreeImposter::TreeImposter(const TreeStore& store)
     if (width <= 0)
         return;
     m_Available = true;
-    m_MovingTexture = CreateImposterTexture(width, kHeight, false);
-    m_StillTexture = CreateImposterTexture(width, kHeight, true);
+    m_MovingTexture = CreateImposterTexture(width, m_Height, false);
+    m_StillTexture = CreateImposterTexture(width, m_Height, true);
     Zozez::GameObject* object =
         CreateGameObjectWithHideFlags("Imposter Camera", true, kTerrainRunTimeHideFlags, "Camera", nullptr);
     Camera* camera = object != nullptr ? object->QueryComponent<Camera>() : nullptr;
@@ -244,36 +244,38 @@ bool TreeImposter::UpdateForCamera(Camera& camera)
 
 void TreeImposter::RenderPrototypes()
 {
-    Camera* hidden = ResolveImposterObject<Camera>(m_Camera);
-    Transform* transform = hidden->GetGameObjectPtr()->QueryComponent<Transform>();
     const std::vector<TreePrototypeData>& prototypes = m_TreeStore->GetPrototypeData();
     for (size_t i = 0; i < prototypes.size() && i < m_Rects.size(); ++i)
+        RenderPrototype(m_Rects[i], prototypes[i]);
+}
+
+void TreeImposter::RenderPrototype(const Rectf& rect, const TreePrototypeData& prototype)
+{
+    Camera* hidden = ResolveImposterObject<Camera>(m_Camera);
+    Mesh* mesh = prototype.mesh.Get();
+    if (hidden == nullptr || prototype.billboardMaterials.empty() || mesh == nullptr)
+        return;
+    Transform* transform = hidden->GetGameObjectPtr()->QueryComponent<Transform>();
+    // Back away from the prototype's vertical centre along the view direction.
+    const Vector3f centre(0.0F, prototype.meshTop - prototype.meshHeight * 0.5F, 0.0F);
+    transform->SetPosition(centre + transform->TransformDirection(Vector3f(
+                                        0.0F, 0.0F, -2.0F * (prototype.meshHeight + prototype.billboardWidth))));
+    hidden->SetClearFlags(4);
+    hidden->SetNormalizedViewportRect(rect);
+    hidden->SetAspect(std::min(prototype.billboardAspect, 1.0F));
+    hidden->SetOrthographicSize(std::max(prototype.meshHeight, prototype.billboardWidth) * 0.5F);
+    hidden->SetupRender(kRenderFlagSetupTarget);
+    for (size_t k = 0; k < prototype.billboardMaterials.size(); ++k)
     {
-        const TreePrototypeData& prototype = prototypes[i];
-        Mesh* mesh = prototype.mesh.Get();
-        if (prototype.billboardMaterials.empty() || mesh == nullptr)
+        Material* material = ResolveImposterObject<Material>(prototype.billboardMaterials[k]);
+        if (material == nullptr)
             continue;
-        // Back away from the prototype's vertical centre along the view direction.
-        const Vector3f centre(0.0F, prototype.meshTop - prototype.meshHeight * 0.5F, 0.0F);
-        transform->SetPosition(centre + transform->TransformDirection(Vector3f(
-                                            0.0F, 0.0F, -2.0F * (prototype.meshHeight + prototype.billboardWidth))));
-        hidden->SetClearFlags(4);
-        hidden->SetNormalizedViewportRect(m_Rects[i]);
-        hidden->SetAspect(std::min(prototype.billboardAspect, 1.0F));
-        hidden->SetOrthographicSize(std::max(prototype.meshHeight, prototype.billboardWidth) * 0.5F);
-        hidden->SetupRender(kRenderFlagSetupTarget);
-        for (size_t k = 0; k < prototype.billboardMaterials.size(); ++k)
+        for (int pass = 0; pass < material->GetPassCount(); ++pass)
         {
-            Material* material = ResolveImposterObject<Material>(prototype.billboardMaterials[k]);
-            if (material == nullptr)
+            if (!PassEnabledForQuality(*material, pass))
                 continue;
-            for (int pass = 0; pass < material->GetPassCount(); ++pass)
-            {
-                if (!PassEnabledForQuality(*material, pass))
-                    continue;
-                if (const ChannelAssigns* channels = material->SetPass(pass, 0))
-                    DrawMeshWithTRS(*channels, *mesh, Vector3f::zero, Quaternionf::identity(), int(k));
-            }
+            if (const ChannelAssigns* channels = material->SetPass(pass, 0))
+                DrawMeshWithTRS(*channels, *mesh, Vector3f::zero, Quaternionf::identity(), int(k));
         }
     }
 }

@@ -15,6 +15,7 @@
 class Camera;
 class RenderTexture;
 class TreeStore;
+struct TreePrototypeData;
 
 class TreeImposter
 {
@@ -46,6 +47,8 @@ public:
 
 private:
     void RenderPrototypes();
+    // One prototype into its rectangle of the strip; nothing without billboard materials or mesh.
+    void RenderPrototype(const Rectf& rect, const TreePrototypeData& prototype);
 
     const TreeStore* m_TreeStore;
     std::vector<Rectf> m_Rects;
@@ -58,5 +61,7 @@ private:
     float m_LastYaw;
     bool m_UseStillTexture = true;
     int32_t m_StillFrames = 0;
+    int32_t m_Height = kHeight;
+    int32_t m_MaxWidth = kMaxWidth;
     Matrix4x4f m_CameraToWorld;
 };

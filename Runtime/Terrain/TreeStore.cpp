@@ -138,7 +138,7 @@ void TreeStore::RebuildPrototypeData()
     m_Prototypes.resize(m_TreePrototypes.size());
     for (size_t i = 0; i < m_TreePrototypes.size(); ++i)
         BuildPrototypeData(m_Prototypes[i], m_TreePrototypes[i], *m_TerrainData);
-    m_TerrainData->NotifyUsers(kTerrainFlushRenderers);
+    m_TerrainData->NotifyUsers(FlushRenderers);
 }
 
 void TreeStore::RepairInstances()
@@ -171,7 +171,7 @@ void TreeStore::ReseatTrees()
     for (TreeInstance& tree : m_TreeInstances)
         tree.position.y = heightmap.InterpolateHeight(tree.position.x, tree.position.z) / scaleY;
     RepairInstances();
-    m_TerrainData->NotifyUsers(kTerrainTreesChanged);
+    m_TerrainData->NotifyUsers(TreesChanged);
 }
 
 bool TreeStore::AddTree(const TreeInstance& instance)
@@ -187,7 +187,7 @@ bool TreeStore::AddTree(const TreeInstance& instance)
     const Heightmap& heightmap = m_TerrainData->GetHeightmap();
     added.position.y = heightmap.InterpolateHeight(added.position.x, added.position.z) / heightmap.GetScale().y;
     RepairInstances();
-    m_TerrainData->NotifyUsers(kTerrainTreesChanged);
+    m_TerrainData->NotifyUsers(TreesChanged);
     return true;
 }
 
@@ -208,6 +208,6 @@ int TreeStore::RemoveTrees(float x, float z, float radius, int prototype)
         return 0;
     m_TreeInstances.swap(staying);
     RepairInstances();
-    m_TerrainData->NotifyUsers(kTerrainTreesChanged);
+    m_TerrainData->NotifyUsers(TreesChanged);
     return removed;
 }

@@ -180,7 +180,7 @@ bool Font::HasCharacterInTexture(uint16_t code, int32_t size, int32_t style)
 bool Font::HasCharacter(uint16_t code, int32_t size, int32_t style)
 {
     if (IsDynamic())
-        return code >= 32;
+        return IsRenderableCharacter(code);
     return HasCharacterInTexture(code, size, style);
 }
 

@@ -97,6 +97,12 @@ struct FontCandidate
     }
 };
 
+// Characters a dynamic font can render: everything from the space on.
+inline bool IsRenderableCharacter(uint16_t code)
+{
+    return code >= 32;
+}
+
 class Font : public NamedObject
 {
     ZZ_OBJECT_CLASS(Font, NamedObject)
@@ -176,6 +182,12 @@ public:
     int32_t GetDefaultMaterialID() const { return m_DefaultMaterial.GetInstanceID(); }
     void SetDefaultMaterialID(int32_t instanceID) { m_DefaultMaterial.SetInstanceID(instanceID); }
     int32_t GetTextureID() const { return m_Texture.GetInstanceID(); }
+    // The resolved texture when it is a Texture2D (or derived), else null.
+    Object* GetTexture2D() const
+    {
+        Object* texture = m_Texture.Get();
+        return texture != nullptr && IsDerivedFrom(texture->GetClassID(), kClassIDTexture2D) ? texture : nullptr;
+    }
     void SetTextureID(int32_t instanceID) { m_Texture.SetInstanceID(instanceID); }
     float GetPixelScale() const { return m_PixelScale; }
     void SetPixelScale(float scale) { m_PixelScale = scale; }

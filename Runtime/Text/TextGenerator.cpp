@@ -86,7 +86,6 @@ bool TextGenerator::Populate(const char* utf8, Font* font, const TextGenerationR
 
     int32_t size = startSize;
     int32_t lastFitting = startSize;
-    bool anyFitted = false;
     bool converged = false;
     for (;;)
     {
@@ -114,7 +113,6 @@ bool TextGenerator::Populate(const char* utf8, Font* font, const TextGenerationR
             {
                 low = size;
                 lastFitting = size;
-                anyFitted = true;
             }
             else
                 high = size - 1;
@@ -124,8 +122,8 @@ bool TextGenerator::Populate(const char* utf8, Font* font, const TextGenerationR
             if (!converged)
                 size = low + (high - low + 1) / 2;
             else
-                // Nothing fitted at any size: the smallest allowed is the best there is.
-                size = anyFitted ? lastFitting : minimum;
+                // The last size that fitted; when none did, the start size.
+                size = lastFitting;
             continue;
         }
 

@@ -16,6 +16,8 @@ constexpr float kNominalFrameStep = 0.02F;
 constexpr double kMinimumFrameStep = 0.00001;
 constexpr float kInvDeltaThreshold = 0.00001F;
 constexpr float kDefaultFixedTimestep = 0.02F;
+// How close to the frame's time a fixed step's end counts as on it, in seconds.
+constexpr double kFixedStepLanding = 0.000001;
 // One third of a second, stored as the float 0.33333334.
 constexpr float kDefaultMaximumTimestep = 0.33333334F;
 
@@ -235,6 +237,14 @@ bool TimeManager::StepFixedTime()
         m_FixedTime.lastFrameTime = m_FixedTime.curFrameTime;
         if (!m_FirstFixedFrameAfterReset)
             m_FixedTime.curFrameTime += static_cast<double>(m_FixedTime.deltaTime);
+        // A step that ends a hair short of the frame lands on it. The fixed timestep, a
+        // float, is no exact fraction of the frames' times: without this the two clocks
+        // drift apart with every step since start-up, and the steps of a level (and the
+        // poses interpolated between them) would fall between its frames by how long the
+        // game ran before it.
+        const double shortOfFrame = m_DynamicTime.curFrameTime - m_FixedTime.curFrameTime;
+        if (shortOfFrame > 0.0 && shortOfFrame < kFixedStepLanding)
+            m_FixedTime.curFrameTime = m_DynamicTime.curFrameTime;
     }
     m_ActiveTime = m_FixedTime;
     m_InFixedStep = true;

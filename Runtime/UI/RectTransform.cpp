@@ -70,12 +70,12 @@ void RectTransform::InitializeClass()
     hooks.rectTransformSaveState = [](Zozez::Component& component)
     {
         auto& rect = static_cast<RectTransform&>(component);
-        rect.CaptureRectAndPosition(rect.m_SavedWorldPosition, rect.m_SavedRect);
+        rect.SaveStateForReparent(rect.m_SavedWorldPosition, rect.m_SavedRect);
     };
     hooks.rectTransformRestoreState = [](Zozez::Component& component)
     {
         auto& rect = static_cast<RectTransform&>(component);
-        rect.RestoreRectAndPosition(rect.m_SavedWorldPosition, rect.m_SavedRect);
+        rect.RestoreStateAfterReparent(rect.m_SavedWorldPosition, rect.m_SavedRect);
     };
     hooks.rectTransformSetAnchoredPosition = [](Zozez::Component& component, float x, float y)
     { static_cast<RectTransform&>(component).SetAnchoredPosition(Vector2f(x, y)); };
@@ -284,13 +284,13 @@ void RectTransform::OnTransformChanged(uint32_t mask)
     SetAnchoredPosition(Vector2f(local.x + m_AnchoredPosition.x - layout.x, local.y + m_AnchoredPosition.y - layout.y));
 }
 
-void RectTransform::CaptureRectAndPosition(Vector3f& worldPosition, Rectf& rect)
+void RectTransform::SaveStateForReparent(Vector3f& worldPosition, Rectf& rect)
 {
     rect = GetRect();
     worldPosition = GetPosition();
 }
 
-void RectTransform::RestoreRectAndPosition(const Vector3f& worldPosition, const Rectf& rect)
+void RectTransform::RestoreStateAfterReparent(const Vector3f& worldPosition, const Rectf& rect)
 {
     RefreshLayout();
     m_SizeDelta = m_SizeDelta + Vector2f(rect.width - m_Rect.width, rect.height - m_Rect.height);

@@ -63,8 +63,8 @@ public:
     void OnTransformChanged(uint32_t mask);
 
     // Kept across a parent change that keeps the world position (the re-parenting hooks).
-    void CaptureRectAndPosition(Vector3f& worldPosition, Rectf& rect);
-    void RestoreRectAndPosition(const Vector3f& worldPosition, const Rectf& rect);
+    void SaveStateForReparent(Vector3f& worldPosition, Rectf& rect);
+    void RestoreStateAfterReparent(const Vector3f& worldPosition, const Rectf& rect);
 
     // Asks scripts to re-apply the properties other components drive; nothing without scripts.
     void SendReapplyDrivenProperties();

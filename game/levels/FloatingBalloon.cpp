@@ -159,8 +159,6 @@ void FloatingBalloon::OnLevelStateChanged(LevelStateEvent e)
     get_transform()->set_position(startPosition);
     get_transform()->set_rotation(startRotation);
     get_gameObject()->SetActive(true);
-    if (ZozezEngine::Rigidbody* body = GetComponent<ZozezEngine::Rigidbody>(); IsAlive(body))
-        body->set_velocity(Vector3());
     if (IsAlive(tetherVisual))
         tetherVisual->set_enabled(true);
     popped = false;

@@ -3,6 +3,7 @@
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/meshes/ground/GroundSurface.h"
 #include "game/meshes/ground/SurfaceDefaults.h"
+#include "game/meshes/ground/SurfaceFill.h"
 #include "game/meshes/ground/SurfaceMeshArrays.h"
 #include "game/meshes/ground/SurfacePart.h"
 #include "game/meshes/ground/SurfaceShape.h"
@@ -22,7 +23,7 @@ using ZozezEngine::IsAlive;
 void GeneratedMeshCollider::Start()
 {
     GroundSurface* surface = get_gameObject()->GetComponent<GroundSurface>();
-    SurfacePart* shape = IsAlive(surface) ? surface->get_ColliderBuilder() : nullptr;
+    SurfacePart* shape = IsAlive(surface) ? surface->get_FillBuilder() : nullptr;
     if (shape == nullptr || !surface->HasCurve())
     {
         ZozezEngine::Debug::LogError(Managed::NewString(

@@ -97,7 +97,7 @@ void RectTransform::GetWorldCorners(Managed::Array<Vector3>* corners)
         (*corners)[i] = TransformPoint((*corners)[i]);
 }
 
-void RectTransform::SetInsetAndSizeFromParentEdge(int32_t edge, float inset, float size)
+void RectTransform::PlaceFromParentEdge(int32_t edge, float inset, float size)
 {
     const int32_t axis = (edge == 2 || edge == 3) ? 1 : 0;
     const float end = (edge == 1 || edge == 2) ? 1.0F : 0.0F;
@@ -117,7 +117,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(int32_t edge, float inset, flo
     set_anchoredPosition(position);
 }
 
-void RectTransform::SetSizeWithCurrentAnchors(int32_t axis, float size)
+void RectTransform::SetSizeKeepingAnchors(int32_t axis, float size)
 {
     Vector2 parentSize(0.0F, 0.0F);
     Transform* parent = get_parent();

@@ -65,10 +65,10 @@ public:
     ZZ_METHOD(GetLocalCorners);
     void GetWorldCorners(Managed::Array<Vector3>* fourCornersArray);
     ZZ_METHOD(GetWorldCorners);
-    void SetInsetAndSizeFromParentEdge(int32_t edge, float inset, float size);
-    ZZ_METHOD(SetInsetAndSizeFromParentEdge);
-    void SetSizeWithCurrentAnchors(int32_t axis, float size);
-    ZZ_METHOD(SetSizeWithCurrentAnchors);
+    void PlaceFromParentEdge(int32_t edge, float inset, float size);
+    ZZ_METHOD(PlaceFromParentEdge);
+    void SetSizeKeepingAnchors(int32_t axis, float size);
+    ZZ_METHOD(SetSizeKeepingAnchors);
 };
 
 // The record through which a layout control declares the rectangle properties it drives

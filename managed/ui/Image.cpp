@@ -27,7 +27,7 @@ constexpr const char* kUnreadableAfter = " Also make sure to disable sprite pack
 
 // Class-wide scratch: sliced corners and UVs, filled quad points and UVs.
 Vector2 s_VertScratch[4];
-Vector2 s_UVScratch[4];
+Vector2 s_UvScratch[4];
 Vector2 s_QuadPositions[4];
 Vector2 s_QuadUVs[4];
 
@@ -408,10 +408,10 @@ void Image::BuildSlicedMesh(VertexList* vbo)
     s_VertScratch[2] = Vector2(r.width - b.z, r.height - b.w);
     for (Vector2& corner : s_VertScratch)
         corner = Add(corner, Vector2(r.x, r.y));
-    s_UVScratch[0] = Vector2(outer.x, outer.y);
-    s_UVScratch[1] = Vector2(inner.x, inner.y);
-    s_UVScratch[2] = Vector2(inner.z, inner.w);
-    s_UVScratch[3] = Vector2(outer.z, outer.w);
+    s_UvScratch[0] = Vector2(outer.x, outer.y);
+    s_UvScratch[1] = Vector2(inner.x, inner.y);
+    s_UvScratch[2] = Vector2(inner.z, inner.w);
+    s_UvScratch[3] = Vector2(outer.z, outer.w);
     const ZozezEngine::UIVertex vertex = ColoredVertex();
     for (int x = 0; x < 3; ++x)
         for (int y = 0; y < 3; ++y)
@@ -420,7 +420,7 @@ void Image::BuildSlicedMesh(VertexList* vbo)
                 continue;
             AddQuad(vbo, vertex, Vector2(s_VertScratch[x].x, s_VertScratch[y].y),
                     Vector2(s_VertScratch[x + 1].x, s_VertScratch[y + 1].y),
-                    Vector2(s_UVScratch[x].x, s_UVScratch[y].y), Vector2(s_UVScratch[x + 1].x, s_UVScratch[y + 1].y));
+                    Vector2(s_UvScratch[x].x, s_UvScratch[y].y), Vector2(s_UvScratch[x + 1].x, s_UvScratch[y + 1].y));
         }
 }
 

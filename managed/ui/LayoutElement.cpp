@@ -49,7 +49,7 @@ void ContentSizeFitter::FitAlongAxis(int32_t axis)
     ZozezEngine::RectTransform* rect = RectOf();
     const float size = mode == SizeFitMode::Minimum ? LayoutSizeQuery::GetMinimumSize(rect, axis)
                                                     : LayoutSizeQuery::GetPreferredSize(rect, axis);
-    rect->SetSizeWithCurrentAnchors(axis, size);
+    rect->SetSizeKeepingAnchors(axis, size);
 }
 
 ZozezEngine::RectTransform* AspectRatioFitter::RectOf()
@@ -100,10 +100,10 @@ void AspectRatioFitter::ApplyAspect()
     switch (m_FitMode)
     {
         case AspectFitMode::HeightFromWidth:
-            rect->SetSizeWithCurrentAnchors(1, r.width / m_AspectRatio);
+            rect->SetSizeKeepingAnchors(1, r.width / m_AspectRatio);
             break;
         case AspectFitMode::WidthFromHeight:
-            rect->SetSizeWithCurrentAnchors(0, r.height * m_AspectRatio);
+            rect->SetSizeKeepingAnchors(0, r.height * m_AspectRatio);
             break;
         case AspectFitMode::FitInsideParent:
         case AspectFitMode::CoverParent:

@@ -137,7 +137,7 @@ void LayoutGroupBase::PlaceChildAlongAxis(ZozezEngine::RectTransform* child, int
     if (IsNull(child))
         return;
     // Edges: 0 left, 2 top.
-    child->SetInsetAndSizeFromParentEdge(axis == 0 ? 0 : 2, position, size);
+    child->PlaceFromParentEdge(axis == 0 ? 0 : 2, position, size);
 }
 
 void LayoutGroupBase::StoreTotalsForAxis(float minimum, float preferred, float flexible, int32_t axis)

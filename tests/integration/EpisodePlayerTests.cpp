@@ -801,3 +801,51 @@ TEST(EpisodePlayerTest, TheAutomatedPlayersPressesMeetTheRunsPhysicsWhereTheHarn
         EXPECT_EQ(presses, driverPresses[cases[i].level]) << player.output;
     }
 }
+
+// A level plays the same opened straight away as after the title, the menus and the levels
+// before it in the same process: its line (outcome, shown time, stars) is the same.
+TEST(EpisodePlayerTest, ALevelPlaysAlikeAfterTheLevelsBeforeItAndOpenedAfresh)
+{
+    const std::vector<std::string> levels = {"l01", "l02", "l03", "l04"};
+    const std::string sources = CopyDataSources("episode-afresh-sources");
+    WriteFile(sources + "/solutions/episode.json",
+              R"({"timeBudget": 30, "screenWait": 30, "episodes": [{"group": "e1", "groupButton": 0, "levels": [)"
+              R"("l01", "l02", "l03", "l04"]}]})");
+    const std::string data = MakeTestTempDir("episode-afresh-data") + "/Data";
+    const ProgramRun built = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
+    ASSERT_EQ(0, built.status) << built.output;
+
+    const auto play = [&data](const std::string& level) {
+        return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" +
+                                                 MakeTestTempDir(("episode-afresh-save-" + level).c_str()) + "'" +
+                                                 (level.empty() ? "" : " -level " + level));
+    };
+    std::vector<std::future<ProgramRun>> afresh;
+    for (const std::string& level : levels)
+        afresh.push_back(std::async(std::launch::async, play, level));
+    const ProgramRun episode = play("");
+    ASSERT_EQ(0, episode.status) << episode.output;
+
+    // The level's line without the build name the single-level run adds.
+    const auto lineOf = [](const std::string& output, const std::string& level) {
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("level=" + level + " ", 0) == 0)
+            {
+                const size_t build = line.find(" build=");
+                if (build != std::string::npos)
+                    line.erase(build, line.find(' ', build + 1) - build);
+                return line;
+            }
+        return std::string();
+    };
+    for (size_t i = 0; i < levels.size(); ++i)
+    {
+        SCOPED_TRACE(levels[i]);
+        const ProgramRun alone = afresh[i].get();
+        ASSERT_EQ(0, alone.status) << alone.output;
+        const std::string line = lineOf(episode.output, levels[i]);
+        ASSERT_NE(std::string::npos, line.find(" outcome=completed ")) << episode.output;
+        EXPECT_EQ(line, lineOf(alone.output, levels[i])) << alone.output;
+    }
+}

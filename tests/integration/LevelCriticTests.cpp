@@ -12,10 +12,12 @@
 
 namespace
 {
-// The levels reworked until the critic's rules hold for them, by episode. l08 holds them with
-// the full random set only: the one winner among its first 40 random builds earns three stars.
-const char* const kJudgedFirstEpisode = "l01,l02,l03,l04,l05,l06,l07,l09,l10,l16,l17,l18,l19,l20";
-const char* const kJudgedSecondEpisode = "l11,l13,l14,l15,l21,l24,l25,l26,l27,l29";
+// The levels reworked until the critic's rules hold for them, by episode, judged with 40 random
+// builds; those whose builds that win with fewer than three stars all lie past the first 40
+// random ones are judged over all 300.
+const char* const kJudgedFirstEpisode = "l01,l02,l03,l04,l06,l07,l10,l16,l17,l18,l19,l20";
+const char* const kJudgedOverTheFullRandomSet = "l05,l08,l09";
+const char* const kJudgedSecondEpisode = "l11,l13,l14,l15,l21,l24,l25,l26,l27,l28,l29,l30";
 
 // The sources' data folder built; empty when the build failed.
 std::string BuildData(const std::string& sources, const char* tag)
@@ -35,12 +37,12 @@ ProgramRun RunCritic(const std::string& sources, const std::string& data, const 
 
 // The judged levels of one episode keep every rule; the summary places the named level in
 // its episode's block.
-void ExpectRulesKept(const char* levels, const char* tag, const std::string& summaryRow)
+void ExpectRulesKept(const char* levels, const char* tag, const std::string& summaryRow, int randomBuilds = 40)
 {
     const std::string sources = CopyDataSources((std::string(tag) + "-sources").c_str());
     const std::string data = BuildData(sources, (std::string(tag) + "-data").c_str());
     ASSERT_FALSE(data.empty());
-    const ProgramRun run = RunCritic(sources, data, std::string("--random 40 --levels ") + levels);
+    const ProgramRun run = RunCritic(sources, data, "--random " + std::to_string(randomBuilds) + " --levels " + levels);
     EXPECT_EQ(0, run.status) << run.output;
     EXPECT_NE(std::string::npos, run.output.find(summaryRow)) << run.output;
 }
@@ -49,6 +51,11 @@ void ExpectRulesKept(const char* levels, const char* tag, const std::string& sum
 TEST(LevelCriticTest, TheFirstEpisodesJudgedLevelsKeepEveryRule)
 {
     ExpectRulesKept(kJudgedFirstEpisode, "level-critic-e1", "| l20 | e1 3 | won ");
+}
+
+TEST(LevelCriticTest, LevelsWhoseWeakerWinnersAreRareKeepEveryRuleOverTheFullRandomSet)
+{
+    ExpectRulesKept(kJudgedOverTheFullRandomSet, "level-critic-full", "| l08 | e1 2 | won ", 300);
 }
 
 TEST(LevelCriticTest, TheSecondEpisodesJudgedLevelsKeepEveryRule)

@@ -179,15 +179,6 @@ struct AnimatorUpdate
         return 0;
     }
 
-    static int32_t AvatarStepJob(void* user)
-    {
-        Animator& a = *static_cast<Animator*>(user);
-        if (a.m_ControllerConstant != nullptr)
-            EvaluateAvatarStep(*a.m_AvatarConstant, *a.m_AvatarInput, *a.m_AvatarMemory, *a.m_AvatarWorkspace,
-                               *a.m_AvatarOutput, a.m_ControllerConstant->m_LayerArray.m_Count);
-        return 0;
-    }
-
     static int32_t IKJob(void* user)
     {
         Animator& a = *static_cast<Animator*>(user);
@@ -850,6 +841,15 @@ void Animator::ReportParameterStatus(ParameterStatus status, const std::string& 
     std::snprintf(text, sizeof(text), format, name.c_str());
 }
 
+int32_t Animator::UpdateAvatars(void* user)
+{
+    Animator& a = *static_cast<Animator*>(user);
+    if (a.m_ControllerConstant != nullptr)
+        EvaluateAvatarStep(*a.m_AvatarConstant, *a.m_AvatarInput, *a.m_AvatarMemory, *a.m_AvatarWorkspace,
+                           *a.m_AvatarOutput, a.m_ControllerConstant->m_LayerArray.m_Count);
+    return 0;
+}
+
 void Animator::UpdateAnimators(Animator** animators, int count, float deltaTime, bool firstPass, bool secondPass,
                                float unscaledDeltaTime)
 {
@@ -896,7 +896,7 @@ void Animator::UpdateAnimators(Animator** animators, int count, float deltaTime,
     }
     if (!avatarList.Empty())
     {
-        RunJobs(avatarList, &AnimatorUpdate::AvatarStepJob);
+        RunJobs(avatarList, &Animator::UpdateAvatars);
         RunJobs(avatarList, &AnimatorUpdate::IKJob);
         RunJobs(avatarList, &AnimatorUpdate::WriteJob);
         for (uint32_t layer = 0; layer < layers; ++layer)

@@ -89,6 +89,8 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // The animators of a list for one step; the manager calls it for its lists.
+    // The avatar step of one animator (human pose to skeleton), as a job of the second pass.
+    static int32_t UpdateAvatars(void* animator);
     static void UpdateAnimators(Animator** animators, int count, float deltaTime, bool firstPass, bool secondPass,
                                 float unscaledDeltaTime);
 

@@ -10,7 +10,7 @@
 dtResult HeightMeshQuery::heightOnPolygon(const dtMeshTile* tile, const dtPolygon* poly, const float* p,
                                           float* height) const
 {
-    const float q[3] = {p[0], p[1] + m_VerticalOffset, p[2]};
+    const float q[3] = {p[0], p[1] + verticalOffset, p[2]};
 
     bool meshFound = false;
     float meshHeight = 0.0f;
@@ -37,10 +37,10 @@ dtResult HeightMeshQuery::heightOnPolygon(const dtMeshTile* tile, const dtPolygo
     bool terrainFound = false;
     float terrainHeight = 0.0f;
     ITerrainManager* terrains = GetITerrainManager();
-    if (m_Heightmaps && !m_Heightmaps->empty() && terrains)
+    if (heightmaps && !heightmaps->empty() && terrains)
     {
         const Vector3f point(q[0], q[1], q[2]);
-        for (const HeightmapData& hm : *m_Heightmaps)
+        for (const HeightmapData& hm : *heightmaps)
         {
             // No loading here: the query may run on a crowd job while the main thread waits.
             Object* data = Object::IDToPointer(hm.terrainData.GetInstanceID());

@@ -22,8 +22,8 @@ struct HeightmapData
 class HeightMeshQuery : public dtHeightQuery
 {
 public:
-    HeightMeshQuery(const std::vector<HeightmapData>* heightmaps, float verticalOffset)
-        : m_Heightmaps(heightmaps), m_VerticalOffset(verticalOffset)
+    HeightMeshQuery(const std::vector<HeightmapData>* maps, float offset)
+        : heightmaps(maps), verticalOffset(offset)
     {
     }
     ~HeightMeshQuery() override = default;
@@ -32,10 +32,10 @@ public:
     dtResult heightOnPolygon(const dtMeshTile* tile, const dtPolygon* poly, const float* pos,
                              float* height) const override;
 
-    float GetVerticalOffset() const { return m_VerticalOffset; }
-    void SetVerticalOffset(float offset) { m_VerticalOffset = offset; }
+    float GetVerticalOffset() const { return verticalOffset; }
+    void SetVerticalOffset(float value) { verticalOffset = value; }
 
 private:
-    const std::vector<HeightmapData>* m_Heightmaps;
-    float m_VerticalOffset;
+    const std::vector<HeightmapData>* heightmaps;
+    float verticalOffset;
 };

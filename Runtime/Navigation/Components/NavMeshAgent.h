@@ -60,21 +60,6 @@ public:
     dtPolyHandle GetTargetPolygon() const { return m_TargetPolygon; }
     Vector3f GetFootPoint() const;
 
-    float m_Radius;
-    float m_Height;
-    float m_BaseOffset;
-    float m_Speed;
-    float m_AngularSpeed;
-    float m_Yaw;
-    float m_Acceleration;
-    float m_StoppingDistance;
-    int32_t m_ObstacleAvoidanceType;
-    uint32_t m_WalkableMask;
-    int32_t avoidancePriority;
-    bool m_AutoTraverseOffMeshLink;
-    bool m_AutoBraking;
-    bool m_AutoRepath;
-
     ZZ_DECLARE_OBJECT_SERIALIZE()
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -84,9 +69,25 @@ private:
     void RemoveCrowdMember();
     bool HasPathToTarget(const dtCrowdMember& member) const;
 
+public:
+    // Fields in the class's layout order; the settings are written from outside through SetParameter.
     Vector3f m_RequestedDestination;
+    float m_Radius;
+    float m_Height;
+    float m_BaseOffset;
+    float m_Speed;
+    float m_AngularSpeed;
+    float m_Yaw;
+    float m_Acceleration;
+    float m_StoppingDistance;
     int32_t m_CrowdIndex;
     int32_t m_ManagerIndex;
     dtPolyHandle m_TargetPolygon;
+    int32_t m_ObstacleAvoidanceType;
+    uint32_t m_WalkableMask;
+    int32_t avoidancePriority;
+    bool m_AutoTraverseOffMeshLink;
+    bool m_AutoBraking;
+    bool m_AutoRepath;
     uint8_t m_Flags;
 };

@@ -5,6 +5,7 @@
 #include "Runtime/Navigation/Components/NavMesh.h"
 #include "Runtime/Navigation/Components/NavMeshObstacle.h"
 #include "Runtime/Navigation/Components/NavMeshSettings.h"
+#include "Runtime/Rendering/Intersection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,18 +49,9 @@ CarvingBounds BoundsOf(const CarvingRecord& r)
 
 CarvingBounds TransformedBox(const Matrix4x4f& m, const Vector3f& e)
 {
-    CarvingBounds b = EmptyBounds();
-    for (int corner = 0; corner < 8; ++corner)
-    {
-        const float p[3] = {(corner & 1) ? e.x : -e.x, (corner & 2) ? e.y : -e.y, (corner & 4) ? e.z : -e.z};
-        for (int k = 0; k < 3; ++k)
-        {
-            const float v = m.Get(k, 0) * p[0] + m.Get(k, 1) * p[1] + m.Get(k, 2) * p[2] + m.Get(k, 3);
-            b.min[k] = std::min(b.min[k], v);
-            b.max[k] = std::max(b.max[k], v);
-        }
-    }
-    return b;
+    const AABB box = TransformAABBByCorners(AABB(Vector3f(0.0f, 0.0f, 0.0f), e), m);
+    const Vector3f lo = box.GetMin(), hi = box.GetMax();
+    return {{lo.x, lo.y, lo.z}, {hi.x, hi.y, hi.z}};
 }
 
 // x, then z, then y ascending, then the larger box first: independent of registration.
@@ -259,7 +251,7 @@ uint8_t* BuildTileData(const CarvingMesh& cm, const dtMeshTile& src, const float
 }
 } // namespace
 
-bool BuildCarveHull(const Matrix4x4f& m, const Vector3f& e, const CarvingBounds& bounds, const float* c, float r,
+bool BuildHull(const Matrix4x4f& m, const Vector3f& e, const CarvingBounds& bounds, const float* c, float r,
                     float h, NavTempVector<float>& hull)
 {
     hull.clear();
@@ -320,7 +312,7 @@ bool CarveTile(dtNavMesh* mesh, dtMeshTile* tile, const NavTempVector<CarveObsta
     for (const CarveObstacle& o : obstacles)
     {
         CarvingHull hull;
-        if (BuildCarveHull(o.matrix, o.halfExtents, o.bounds, c, r, h, hull))
+        if (BuildHull(o.matrix, o.halfExtents, o.bounds, c, r, h, hull))
             hulls.push_back(std::move(hull));
     }
     CarvingMesh cm((header.bmax[0] - header.bmin[0]) / float(kQuantumDivisions));
@@ -376,24 +368,24 @@ int NavMeshCarving::AddObstacle(NavMeshObstacle* owner)
     record.boundsMin = Vector3f(empty.min[0], empty.min[1], empty.min[2]);
     record.boundsMax = Vector3f(empty.max[0], empty.max[1], empty.max[2]);
     record.owner = owner;
-    m_Records.push_back(record);
-    return int(m_Records.size()) - 1;
+    records.push_back(record);
+    return int(records.size()) - 1;
 }
 
 void NavMeshCarving::RemoveObstacle(int& index)
 {
-    if (index < 0 || index >= int(m_Records.size()))
+    if (index < 0 || index >= int(records.size()))
     {
         index = -1;
         return;
     }
-    const CarvingBounds old = BoundsOf(m_Records[size_t(index)]);
+    const CarvingBounds old = BoundsOf(records[size_t(index)]);
     if (!IsEmpty(old))
-        m_OldBounds.push_back(old);
-    m_Records[size_t(index)] = m_Records.back();
-    m_Records.pop_back();
-    if (index < int(m_Records.size()) && m_Records[size_t(index)].owner)
-        m_Records[size_t(index)].owner->CarvingIndex() = index;
+        oldBounds.push_back(old);
+    records[size_t(index)] = records.back();
+    records.pop_back();
+    if (index < int(records.size()) && records[size_t(index)].owner)
+        records[size_t(index)].owner->CarvingIndex() = index;
     index = -1;
 }
 
@@ -409,21 +401,21 @@ bool NavMeshCarving::UpdateAsset(NavMesh* asset)
     if (!asset || !asset->GetMesh())
         return false;
     NavTempVector<int> changed;
-    for (size_t i = 0; i < m_Records.size(); ++i)
+    for (size_t i = 0; i < records.size(); ++i)
     {
-        CarvingRecord& r = m_Records[i];
+        CarvingRecord& r = records[i];
         if (!r.owner || !r.owner->NeedsCarveUpdate())
             continue;
         const CarvingBounds old = BoundsOf(r);
         if (!IsEmpty(old))
-            m_OldBounds.push_back(old);
+            oldBounds.push_back(old);
         r.owner->RecordCarveState(r);
         const CarvingBounds now = TransformedBox(r.matrix, r.halfExtents);
         r.boundsMin = Vector3f(now.min[0], now.min[1], now.min[2]);
         r.boundsMax = Vector3f(now.max[0], now.max[1], now.max[2]);
         changed.push_back(int(i));
     }
-    if (changed.empty() && m_OldBounds.empty())
+    if (changed.empty() && oldBounds.empty())
         return false;
     return UpdateTiles(*asset, changed);
 }
@@ -444,7 +436,7 @@ bool NavMeshCarving::UpdateTiles(NavMesh& asset, const NavTempVector<int>& chang
         const CarvingBounds box{{h.bmin[0] - r, h.bmin[1], h.bmin[2] - r}, {h.bmax[0] + r, h.bmax[1] + r, h.bmax[2] + r}};
         auto collect = [&]() {
             NavTempVector<CarveObstacle> list;
-            for (const CarvingRecord& rec : m_Records)
+            for (const CarvingRecord& rec : records)
             {
                 const CarvingBounds b = BoundsOf(rec);
                 if (!IsEmpty(b) && Overlap(b, box))
@@ -456,7 +448,7 @@ bool NavMeshCarving::UpdateTiles(NavMesh& asset, const NavTempVector<int>& chang
         int answer = 0;
         NavTempVector<CarveObstacle> obstacles;
         for (int index : changed)
-            if (Overlap(BoundsOf(m_Records[size_t(index)]), box))
+            if (Overlap(BoundsOf(records[size_t(index)]), box))
             {
                 answer = 2;
                 break;
@@ -464,7 +456,7 @@ bool NavMeshCarving::UpdateTiles(NavMesh& asset, const NavTempVector<int>& chang
         if (answer == 2)
             obstacles = collect();
         else
-            for (const CarvingBounds& old : m_OldBounds)
+            for (const CarvingBounds& old : oldBounds)
                 if (Overlap(old, box))
                 {
                     obstacles = collect();
@@ -478,6 +470,6 @@ bool NavMeshCarving::UpdateTiles(NavMesh& asset, const NavTempVector<int>& chang
         if (answer == 2 && !CarveTile(mesh, mesh->tileAtIndex(i), obstacles) && !mesh->tileAtIndex(i)->header)
             mesh->reloadTileFromSet(blob.data(), int(blob.size()), i); // the carved tile could not go in
     }
-    m_OldBounds.clear();
+    oldBounds.clear();
     return any;
 }

@@ -49,19 +49,19 @@ public:
     // The same on an explicit asset (the scene's when called through Update).
     bool UpdateAsset(NavMesh* asset);
 
-    const std::vector<CarvingRecord>& GetRecords() const { return m_Records; }
+    const std::vector<CarvingRecord>& GetRecords() const { return records; }
 
 private:
     bool UpdateTiles(NavMesh& asset, const NavTempVector<int>& changed);
 
-    std::vector<CarvingRecord> m_Records;
-    std::vector<CarvingBounds> m_OldBounds;
+    std::vector<CarvingRecord> records;
+    std::vector<CarvingBounds> oldBounds;
 };
 
 // Hull of an obstacle box widened by the agent box (radius r, height h) as planes (normal
 // x, y, z, offset; signed distance negative inside); false for a degenerate axis.
 // Coordinates relative to centre.
-bool BuildCarveHull(const Matrix4x4f& matrix, const Vector3f& halfExtents, const CarvingBounds& bounds,
+bool BuildHull(const Matrix4x4f& matrix, const Vector3f& halfExtents, const CarvingBounds& bounds,
                     const float* centre, float r, float h, NavTempVector<float>& planes);
 // Carves the obstacles, in the given order, into the tile in place; false when the tile
 // was left as it was. The list, the hulls and the carving mesh are scratch of the caller's

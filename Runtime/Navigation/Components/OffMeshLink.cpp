@@ -47,7 +47,7 @@ dtNavMesh* SceneMesh()
 
 OffMeshLink::OffMeshLink(MemoryLabel label)
     : Behaviour(label), m_NavMeshLayer(0), m_AutoUpdatePositions(false), m_NeedsRebuild(false), m_DtPolyRef(0),
-      m_CostOverride(-1.0f), m_BiDirectional(true), m_Activated(true), m_ConnectionHandle(0), m_ManagerIndex(-1)
+      m_ConnectionHandle(0), m_ManagerIndex(-1), m_CostOverride(-1.0f), m_BiDirectional(true), m_Activated(true)
 {
 }
 

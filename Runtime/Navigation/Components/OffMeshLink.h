@@ -19,6 +19,7 @@ public:
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void Reset() override {}
+    void SmartReset() {}
     void AddToManager() override;
     void RemoveFromManager() override;
 
@@ -47,15 +48,6 @@ public:
     // A run-time link rebuilds its connection at the next update; a fixed link over a baked
     // connector writes its cost and activation into the mesh.
     void ApplySettings();
-    PPtr<Transform> m_Start;
-    PPtr<Transform> m_End;
-    uint32_t m_NavMeshLayer;
-    bool m_AutoUpdatePositions;
-    bool m_NeedsRebuild;
-    uint32_t m_DtPolyRef;
-    float m_CostOverride;
-    bool m_BiDirectional;
-    bool m_Activated;
 
     ZZ_DECLARE_OBJECT_SERIALIZE()
     template <class TransferFunction>
@@ -66,6 +58,17 @@ private:
     void CreateConnection();
     bool EndsMoved() const;
 
+public:
+    // Fields in the class's layout order.
+    PPtr<Transform> m_Start;
+    PPtr<Transform> m_End;
+    uint32_t m_NavMeshLayer;
+    bool m_AutoUpdatePositions;
+    bool m_NeedsRebuild;
+    uint32_t m_DtPolyRef;
     dtPolyHandle m_ConnectionHandle;
     int32_t m_ManagerIndex;
+    float m_CostOverride;
+    bool m_BiDirectional;
+    bool m_Activated;
 };

@@ -229,6 +229,8 @@ void OnlineContent::OnReward(System::String* name, int32_t result, System::Strin
     {
         showingInstanceId = -1;
         LevelManager::AdRewardGranted = true;
+        // The level that starts next does not wait for the services.
+        LevelManager::skipServicesPause = true;
         if (RewardName != nullptr && RewardName->Length() > 0)
             GameProgress::MarkName(RewardName);
         if (ExtraRewardNames != nullptr)

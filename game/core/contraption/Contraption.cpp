@@ -14,6 +14,7 @@
 #include "managed/engine/Time.h"
 #include "platform/runtime/Convert.h"
 #include "platform/runtime/Encoding.h"
+#include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
 
 #include <string>
@@ -118,6 +119,8 @@ void Contraption::Awake()
 
 ContraptionPart* Contraption::FindPartAt(int32_t x, int32_t y)
 {
+    if (cells == nullptr)
+        Managed::RaiseNullReference();
     ContraptionPart* part = nullptr;
     cells->TryGetValue(CellKey(x, y), part);
     return IsAlive(part) ? part : nullptr;
@@ -125,9 +128,15 @@ ContraptionPart* Contraption::FindPartAt(int32_t x, int32_t y)
 
 ContraptionPart* Contraption::FindPartOfType(int32_t type)
 {
+    if (parts == nullptr)
+        Managed::RaiseNullReference();
     for (ContraptionPart* part : *parts)
+    {
+        if (part == nullptr)
+            Managed::RaiseNullReference();
         if (part->partType == type)
             return part;
+    }
     return nullptr;
 }
 

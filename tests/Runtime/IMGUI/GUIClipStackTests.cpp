@@ -5,7 +5,9 @@
 #include "Runtime/IMGUI/GUIClipStack.h"
 
 #include "Runtime/Player/GUIEventQueue.h"
+#include "Runtime/Rendering/DeviceMatrices.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,28 @@ TEST(GUIClipStackTest, EmptyClipRectanglesMaskEverythingWithoutInfinities)
         for (float value : m.m_Data)
             EXPECT_TRUE(std::isfinite(value));
         EXPECT_EQ(0.0F, m.Get(0, 0) * 7 + m.Get(0, 3)) << "every point on the transparent border";
+    }
+}
+
+TEST(GUIClipStackTest, ClipProjectionTakesTheDevicesHalfTexelOffset)
+{
+    ScopedRecordingGfxDevice scope;
+    Matrix4x4f ortho;
+    MakeOrthoMatrix(Rectf(0, 100, 200, -100), ortho);
+    struct Case
+    {
+        bool deviceOffset;
+        float x, y;
+    };
+    for (const Case& c : {Case{false, 0.0F, 0.0F}, Case{true, 0.5F, -0.5F}})
+    {
+        scope.Device().SetUsesHalfTexelOffset(c.deviceOffset);
+        SetClipProjection(0, 200, 100, 0, Matrix4x4f::identity);
+        const float* p = scope.Device().GetProjectionMatrix();
+        EXPECT_FLOAT_EQ(ortho.Get(0, 3) - ortho.Get(0, 0) * c.x, p[12]) << c.deviceOffset;
+        EXPECT_FLOAT_EQ(ortho.Get(1, 3) - ortho.Get(1, 1) * c.y, p[13]) << c.deviceOffset;
+        EXPECT_FLOAT_EQ(ortho.Get(0, 0), p[0]);
+        EXPECT_FLOAT_EQ(ortho.Get(1, 1), p[5]);
     }
 }
 } // namespace

@@ -69,14 +69,14 @@ TEST(CarvingMesh, MergesRefuseSevenVerticesAndStraightJunctions)
     const Piece quadA = {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}};
     const Piece quadB = {{1, 0, 0}, {1, 0, 1}, {2, 0, 1}, {2, 0, 0}};
     Piece merged;
-    EXPECT_FALSE(TryMergePieces(quadA, quadB, merged)) << "straight junction";
+    EXPECT_FALSE(TryMerge(quadA, quadB, merged)) << "straight junction";
 
     const Piece tri = {{1, 0, 0}, {1, 0, 1}, {2, 0, 0.5f}};
-    ASSERT_TRUE(TryMergePieces(quadA, tri, merged));
+    ASSERT_TRUE(TryMerge(quadA, tri, merged));
     EXPECT_EQ(merged.size(), 5u);
 
     const Piece pentagon = {{0, 0, 0}, {-0.5f, 0, 0.5f}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}};
-    EXPECT_FALSE(TryMergePieces(pentagon, quadB, merged)) << "seven vertices";
+    EXPECT_FALSE(TryMerge(pentagon, quadB, merged)) << "seven vertices";
 }
 
 TEST(CarvingMesh, FinalizeNamesNeighboursAcrossSharedEdges)

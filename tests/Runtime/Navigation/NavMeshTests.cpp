@@ -10,6 +10,8 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -462,6 +464,44 @@ TEST(NavMesh, ATreeLeafOnAConnectorAndFarPositionsAreSearchedSafely)
         mesh->tileLocation(at, x, y);
         EXPECT_EQ(nullptr, mesh->tileAt(x, y, 0)) << far;
     }
+}
+
+// Found by fuzzing: tiles far apart make a box search's tile range huge; it must still end
+// at once and visit the occupied cells row by row.
+TEST(NavMesh, BoxSearchOverTilesFarApartVisitsOnlyOccupiedCellsInRowOrder)
+{
+    class TileOrder final : public dtQueryCallback
+    {
+    public:
+        void visitPolygons(const dtMeshTile* tile, const dtPolyHandle*, const dtPolygon* const*, int count) override
+        {
+            const std::pair<int, int> at{tile->header->x, tile->header->y};
+            if (cells.empty() || cells.back() != at)
+                cells.push_back(at);
+            polygons += count;
+        }
+        std::vector<std::pair<int, int>> cells;
+        int polygons = 0;
+    };
+    MeshPtr mesh = makeMesh(2);
+    const int far = 1 << 24; // the farthest a tile may lie
+    std::vector<std::vector<uint8_t>> tiles;
+    for (const auto& [x, y] : {std::pair{far, far}, std::pair{5, 0}, std::pair{0, 1}, std::pair{-far, 0}})
+    {
+        NavTestTileDesc desc;
+        desc.cols = desc.rows = 2;
+        desc.borders = false;
+        desc.tileX = x;
+        desc.tileY = y;
+        tiles.push_back(makeNavTestTile(desc));
+        insert(*mesh, tiles.back());
+    }
+    TileOrder order;
+    const float centre[3] = {1, 0, 1}, extents[3] = {1e30f, 1, 1e30f};
+    EXPECT_EQ(mesh->collectPolygons(centre, extents, order), kResultSuccess);
+    const std::vector<std::pair<int, int>> rows{{-far, 0}, {5, 0}, {0, 1}, {far, far}};
+    EXPECT_EQ(order.cells, rows);
+    EXPECT_EQ(order.polygons, 16);
 }
 
 TEST(NavMesh, NearestPolyInTileAgreesWithAndWithoutTree)

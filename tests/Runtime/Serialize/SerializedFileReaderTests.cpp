@@ -97,6 +97,7 @@ TEST_F(SerializedFileReaderTest, HeaderChecksRefuseBrokenAndUnsupportedFiles)
         {"version 1", [](std::vector<uint8_t>& b) { PutBigEndian(b, 8, 1); }, "serialized file format version 1 is not supported"},
         {"version 10", [](std::vector<uint8_t>& b) { PutBigEndian(b, 8, 10); }, "serialized file format version 10 is not supported"},
         {"byte order mark 2", [](std::vector<uint8_t>& b) { b[16] = 2; }, "byte order mark 2 is not supported"},
+        {"empty metadata block", [](std::vector<uint8_t>& b) { PutBigEndian(b, 0, 0); }, "because it is corrupted"},
         {"object count beyond the metadata", [](std::vector<uint8_t>& b) { PutLittleEndian(b, kObjectCountAt, 0x7FFFFFFF); },
          "because it is corrupted"},
         {"negative object count", [](std::vector<uint8_t>& b) { PutLittleEndian(b, kObjectCountAt, 0x80000000); },

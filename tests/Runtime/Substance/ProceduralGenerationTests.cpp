@@ -681,13 +681,27 @@ protected:
             InstallAwakeFromLoadQueueHooks();
         }
     }
-    void SetUp() override { SetCurrentDirectory(MakeTestTempDir("procedural-loading")); }
+    // The procedural classes are made only from code; these tests lend them factories to
+    // reach what a read from a file does.
+    void SetUp() override
+    {
+        SetCurrentDirectory(MakeTestTempDir("procedural-loading"));
+        LendFactories(true);
+    }
     void TearDown() override
     {
         GetPersistentManager()->IntegrateAllThreadLoadedObjects();
         for (int32_t id : m_LoadedIDs)
             if (Object* object = Object::IDToPointer(id))
                 Keep(object);
+        LendFactories(false);
+    }
+    static void LendFactories(bool lend)
+    {
+        FindClassRTTI(SubstanceArchive::kClassID)->factory = lend ? &ProduceObjectOfClass<SubstanceArchive> : nullptr;
+        FindClassRTTI(ProceduralMaterial::kClassID)->factory =
+            lend ? &ProduceObjectOfClass<ProceduralMaterial> : nullptr;
+        FindClassRTTI(ProceduralTexture::kClassID)->factory = lend ? &ProduceObjectOfClass<ProceduralTexture> : nullptr;
     }
     int32_t IDOf(const std::string& path, int32_t local)
     {
@@ -697,6 +711,26 @@ protected:
     }
     std::vector<int32_t> m_LoadedIDs;
 };
+
+// The classes keep their records (names, derivation) but nothing produces one: a file
+// holding them yields no objects.
+TEST_F(ProceduralLoadingTest, FilesProduceNoProceduralObjects)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralMaterial* source = MakeMaterial(archive);
+    const std::string path = WriteTilesFile(archive, source, "none.assets");
+    LendFactories(false);
+    for (int32_t classID : {SubstanceArchive::kClassID, ProceduralMaterial::kClassID, ProceduralTexture::kClassID})
+    {
+        SCOPED_TRACE(classID);
+        ASSERT_NE(nullptr, FindClassRTTI(classID));
+        EXPECT_EQ(nullptr, Produce(classID, 0, kMemBaseObject, kCreateObjectDefault));
+    }
+    EXPECT_STREQ("ProceduralMaterial", ClassIDToString(ProceduralMaterial::kClassID));
+    EXPECT_TRUE(IsDerivedFrom(ProceduralMaterial::kClassID, Material::kClassID));
+    for (int32_t local : {4, 2, 1})
+        EXPECT_EQ(nullptr, PPtrToObject(IDOf(path, local))) << local;
+}
 
 // A material read on the loading thread resolves its package and textures there and, with
 // loading behaviour 1, is linked and generated before the main thread integrates it; its

@@ -64,7 +64,7 @@ TEST_F(TerrainDataTest, UsersAreASetNotifiedInAscendingOrder)
     TerrainChangeRecorder* second = nullptr;
     Zozez::GameObject* a = MakeUser("A", &first);
     Zozez::GameObject* b = MakeUser("B", &second);
-    data->NotifyUsers(kTerrainTreesChanged); // no users: nothing happens
+    data->NotifyUsers(TreesChanged); // no users: nothing happens
     EXPECT_TRUE(first->flags.empty());
 
     EXPECT_TRUE(data->AddUser(a));
@@ -75,7 +75,7 @@ TEST_F(TerrainDataTest, UsersAreASetNotifiedInAscendingOrder)
     std::vector<int32_t> order;
     first->onChange = [&](int32_t) { order.push_back(a->GetInstanceID()); };
     second->onChange = [&](int32_t) { order.push_back(b->GetInstanceID()); };
-    data->NotifyUsers(kTerrainHeightmapChanged | kTerrainTreesChanged);
+    data->NotifyUsers(HeightmapChanged | TreesChanged);
     EXPECT_EQ(first->flags, (std::vector<int32_t>{3}));
     ASSERT_EQ(order.size(), 2U);
     EXPECT_LT(order[0], order[1]);
@@ -95,7 +95,7 @@ TEST_F(TerrainDataTest, DestructionTellsUsersWhileThePartsStillExist)
     recorder->onChange = [&](int32_t) { widthSeen = data->GetHeightmap().GetWidth(); };
     m_Objects.Forget(data->GetInstanceID());
     Object::UnregisterObject(data);
-    EXPECT_EQ(recorder->flags, (std::vector<int32_t>{kTerrainDataDestroyed}));
+    EXPECT_EQ(recorder->flags, (std::vector<int32_t>{DataDestroyed}));
     EXPECT_EQ(widthSeen, 17);
 }
 

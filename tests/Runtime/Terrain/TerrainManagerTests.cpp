@@ -136,10 +136,10 @@ TEST_F(TerrainManagerTest, ChangeFlagsFlushAtOnceOrWaitForThePass)
     NativeTerrain* terrain = MakeNative(MakeFlat(), Vector3f::zero);
     Manager().PrepareTerrainsForCamera(&m_CameraA, ~0u, View(Vector3f(10, 10, 10)));
     ASSERT_EQ(terrain->GetRendererSets().size(), 1U);
-    terrain->OnTerrainChanged(kTerrainDirtyDetailsChanged | kTerrainHeightmapChanged);
+    terrain->OnTerrainChanged(DirtyDetailsChanged | HeightmapChanged);
     EXPECT_EQ(terrain->GetPendingChanges(), 17);
     EXPECT_EQ(terrain->GetRendererSets().size(), 1U);
-    terrain->OnTerrainChanged(kTerrainFlushRenderers | kTerrainHeightmapChanged);
+    terrain->OnTerrainChanged(FlushRenderers | HeightmapChanged);
     EXPECT_TRUE(terrain->GetRendererSets().empty());
     EXPECT_EQ(terrain->GetPendingChanges(), 17);
     Manager().PrepareTerrainsForCamera(&m_CameraA, ~0u, View(Vector3f(10, 10, 10)));
@@ -168,10 +168,10 @@ TEST_F(TerrainManagerTest, RendererSetsExpireAfterMoreThanAHundredUnusedFrames)
     EXPECT_EQ(terrain->GetRendererSets()[0].camera, &m_CameraB);
 
     // A camera that culls the terrain's layer creates nothing and touches nothing.
-    terrain->OnTerrainChanged(kTerrainTreesChanged);
+    terrain->OnTerrainChanged(TreesChanged);
     Manager().PrepareTerrainsForCamera(&m_CameraA, ~1u, view);
     EXPECT_EQ(terrain->GetRendererSets().size(), 1U);
-    EXPECT_EQ(terrain->GetPendingChanges(), kTerrainTreesChanged);
+    EXPECT_EQ(terrain->GetPendingChanges(), TreesChanged);
     EXPECT_TRUE(Manager().GetPassList().empty());
 
     // Moving the terrain drops its sets on the next pass; a new one is made for the pass.

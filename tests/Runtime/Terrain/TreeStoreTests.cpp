@@ -49,7 +49,7 @@ TEST_F(TreeStoreTest, AddedTreesStandOnTheGround)
     EXPECT_TRUE(Store().AddTree(Tree(0.5F, 0.25F, 1)));
     ASSERT_EQ(Store().GetTreeInstances().size(), 1U);
     EXPECT_NEAR(Store().GetTreeInstances()[0].position.y, 0.5F, 1e-4F);
-    EXPECT_EQ(m_Recorder->flags, (std::vector<int32_t>{kTerrainTreesChanged}));
+    EXPECT_EQ(m_Recorder->flags, (std::vector<int32_t>{TreesChanged}));
 
     LogCapture log;
     EXPECT_FALSE(Store().AddTree(Tree(0.5F, 0.5F, 2)));
@@ -67,7 +67,7 @@ TEST_F(TreeStoreTest, RemovalTakesTheCircleInclusiveAndFiltersByPrototype)
     EXPECT_EQ(Store().RemoveTrees(0.5F, 0.5F, 0.25F, 0), 2); // distance exactly r goes too
     ASSERT_EQ(Store().GetTreeInstances().size(), 2U);
     EXPECT_EQ(Store().GetTreeInstances()[0].index, 1);
-    EXPECT_EQ(m_Recorder->flags, (std::vector<int32_t>{kTerrainTreesChanged}));
+    EXPECT_EQ(m_Recorder->flags, (std::vector<int32_t>{TreesChanged}));
 
     EXPECT_EQ(Store().RemoveTrees(0.5F, 0.5F, 0.0F, -1), 1); // radius 0: exactly at the point
     EXPECT_EQ(Store().GetTreeInstances().size(), 1U);
@@ -82,5 +82,5 @@ TEST_F(TreeStoreTest, ReseatingFollowsChangedHeights)
         h = 8191;
     Store().ReseatTrees();
     EXPECT_NEAR(Store().GetTreeInstances()[0].position.y, 0.25F, 1e-4F);
-    EXPECT_EQ(m_Recorder->flags, (std::vector<int32_t>{kTerrainTreesChanged, kTerrainTreesChanged}));
+    EXPECT_EQ(m_Recorder->flags, (std::vector<int32_t>{TreesChanged, TreesChanged}));
 }

@@ -126,11 +126,12 @@ TEST(TextGenerator, BestFitFindsTheLargestSizeThatFits)
     EXPECT_EQ(generator.characters.size(), 12u);
     EXPECT_FALSE(generator.lines.empty());
 
-    // Nothing fits a box one pixel high: the smallest size (scaled by the factor) is used.
+    // Nothing fits a box one pixel high: the search ends without a fitting size and the
+    // text comes out at the start size (scaled by the factor), not at the minimum (12).
     request.extents = Vector2f(80, 1);
     request.scaleFactor = 2.0F;
     ASSERT_TRUE(generator.Populate(text, font, request));
-    EXPECT_EQ(generator.fontSizeUsedForBestFit, 12);
+    EXPECT_EQ(generator.fontSizeUsedForBestFit, 40);
 }
 
 TEST(TextGenerator, GuardedEdges)

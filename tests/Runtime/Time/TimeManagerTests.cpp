@@ -200,6 +200,32 @@ TEST_F(TimeManagerTest, FixedStepsSeeTheFixedClockAndEndOnTheDynamicOne)
     EXPECT_EQ(time->GetDeltaTime(), time->GetDynamicTime().deltaTime);
 }
 
+// Frames of 1/30 s and fixed steps of 0.02 (a float a little short of 1/50 s): every third
+// frame a step ends on the frame. An hour on, the steps still fall between the frames as
+// in the first second, so what is interpolated between them does not depend on how long
+// the game has run.
+TEST_F(TimeManagerTest, FixedStepsFallBetweenTheFramesAsLongAsTheGameRuns)
+{
+    SkipFirstFrames();
+    const auto offsets = [this](int frames) {
+        std::vector<double> sinceStep;
+        for (int i = 0; i < frames; ++i)
+        {
+            s_Now += 1.0 / 30.0;
+            time->Update();
+            FixedSteps();
+            sinceStep.push_back(time->GetDynamicTime().curFrameTime - time->GetFixedTime().curFrameTime);
+        }
+        return sinceStep;
+    };
+    const std::vector<double> early = offsets(30);
+    offsets(108000);
+    const std::vector<double> late = offsets(30);
+    ASSERT_EQ(early.size(), late.size());
+    for (size_t i = 0; i < early.size(); ++i)
+        EXPECT_NEAR(early[i], late[i], 1e-9) << "frame " << i;
+}
+
 TEST_F(TimeManagerTest, LevelLoadsRestartTheLevelClockAndThePauseFrameIsNominal)
 {
     SkipFirstFrames();

@@ -84,16 +84,16 @@ TEST_F(UIApiTest, InsetsSizesAndFlipsWriteTheLayoutValues)
 {
     GameObject* go = nullptr;
     RectTransform* rect = MakeRect(go, "Panel");
-    rect->SetInsetAndSizeFromParentEdge(1, 10, 40);
+    rect->PlaceFromParentEdge(1, 10, 40);
     ExpectVector(rect->get_anchorMin(), 1, 0.5F);
     ExpectVector(rect->get_anchorMax(), 1, 0.5F);
     EXPECT_FLOAT_EQ(rect->get_anchoredPosition().x, -30);
-    rect->SetInsetAndSizeFromParentEdge(0, 10, 40);
+    rect->PlaceFromParentEdge(0, 10, 40);
     EXPECT_FLOAT_EQ(rect->get_anchoredPosition().x, 30);
     EXPECT_FLOAT_EQ(rect->get_sizeDelta().x, 40);
 
     // A plain parent has no size: the size delta is the size itself.
-    rect->SetSizeWithCurrentAnchors(1, 70);
+    rect->SetSizeKeepingAnchors(1, 70);
     EXPECT_FLOAT_EQ(rect->get_sizeDelta().y, 70);
 
     rect->set_anchorMin(Vector2(0.2F, 0));

@@ -47,9 +47,6 @@
 #include "Runtime/Serialize/SerializedFileReader.h"
 #include "Runtime/Serialize/Writer/SerializedFileWriter.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Substance/ProceduralMaterial.h"
-#include "Runtime/Substance/ProceduralTexture.h"
-#include "Runtime/Substance/SubstanceArchive.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/Font.h"
@@ -1694,40 +1691,16 @@ TEST(DataBuilderTest, SceneSettingsAskingForItGetAnOcclusionBakeOfTheirStaticRen
     EXPECT_NE(std::string::npos, error.find("bake occlusion")) << error;
 }
 
-// A procedural material held in data: its package bytes, output textures and inputs are
-// written by the builder, and the loaded material resolves its package and outputs.
-TEST(DataBuilderTest, ProceduralMaterialsAreWrittenAndLoadWithTheirPackageAndOutputs)
+// The procedural classes are made only from code: data naming one of them is refused.
+TEST(DataBuilderTest, ProceduralClassesAreRefusedInData)
 {
     StartDataBuilderTestEngine();
-    const std::string source = MakeTestTempDir("data-procedural-source");
-    WriteSources(source, ByteBlockSources(
-                             R"({"class": "SubstanceArchive", "id": "Tiles", "fields": {"m_Name": "Tiles",
-                                   "m_AssemblyData": {"file": "fonts/Blob.bin", "decode": "bytes"}}},
-                                {"class": "ProceduralTexture", "id": "TilesFlat", "fields": {"m_Name": "TilesFlat",
-                                   "m_SubstanceTextureUID": 42949672970, "Format": 1, "Type": 2}},
-                                {"class": "ProceduralMaterial", "id": "TilesMaterial", "fields": {
-                                   "m_Name": "TilesMaterial", "m_SubstancePackage": "Tiles",
-                                   "m_Textures": ["TilesFlat"], "m_LoadingBehavior": 2, "m_Width": 5,
-                                   "m_Inputs": [{"name": "tint", "internalType": 3, "internalIdentifier": 1, "flags": 8,
-                                                 "value": {"scalar[0]": 0.5}}]}})"));
-    const std::string output = MakeTestTempDir("data-procedural") + "/Data";
-    DataBuildReport report;
-    ASSERT_TRUE(BuildDataFolder(source, output, report)) << report.error;
-    MapFolder(output);
-
-    auto* material = dynamic_cast<ProceduralMaterial*>(FindInFile(kMainDataFileName, ProceduralMaterial::kClassID));
-    ASSERT_NE(nullptr, material);
-    EXPECT_EQ(0u, material->m_Flags & ProceduralMaterial::kFlagBroken);
-    EXPECT_EQ("TilesMaterial", material->m_PrototypeName) << "an empty prototype takes the name";
-    EXPECT_EQ(5, material->m_Width);
-    ASSERT_NE(nullptr, material->m_Package);
-    const std::string blob = EveryByte();
-    EXPECT_EQ(std::vector<uint8_t>(blob.begin(), blob.end()), material->m_Package->GetAssembly());
-    ASSERT_EQ(1u, material->m_TextureObjects.size());
-    ProceduralTexture* texture = material->m_TextureObjects[0];
-    ASSERT_NE(nullptr, texture);
-    EXPECT_EQ(10u, texture->GetPackageOutput());
-    EXPECT_EQ(material, texture->m_Material);
-    ASSERT_NE(nullptr, material->FindInput("tint"));
-    EXPECT_EQ(0.5f, material->FindInput("tint")->value.scalar[0]);
+    for (const char* className : {"SubstanceArchive", "ProceduralTexture", "ProceduralMaterial"})
+    {
+        SCOPED_TRACE(className);
+        const std::string error = BuildExpectingFailure(
+            ByteBlockSources(std::string(R"({"class": ")") + className + R"(", "id": "X", "fields": {"m_Name": "X"}})"),
+            MakeTestTempDir("data-procedural") + "/Data");
+        EXPECT_NE(std::string::npos, error.find(std::string("unknown class '") + className + "'")) << error;
+    }
 }

@@ -448,9 +448,11 @@ TEST_F(ContentTest, TheBannerFallsBackAfterItsTimeOutAndGrantsOnlyWhatItShowed)
     banner->RewardName = Str("AdReward");
     OnlineContent::showingInstanceId = -1;
     LevelManager::AdRewardGranted = false;
+    LevelManager::skipServicesPause = false;
     CloudServices::OnAdReward(OnlineContentService::Placement(1), 2, Str(""));
     EXPECT_FALSE(GameProgress::IsNameMarked(Str("AdReward")));
     EXPECT_FALSE(LevelManager::AdRewardGranted);
+    EXPECT_FALSE(LevelManager::skipServicesPause);
     OnlineContent::showingInstanceId = banner->GetInstanceID();
     GameTime::set_IsPaused(true);
     CloudServices::OnAdReward(OnlineContentService::Placement(1), 0, Str(""));
@@ -462,7 +464,9 @@ TEST_F(ContentTest, TheBannerFallsBackAfterItsTimeOutAndGrantsOnlyWhatItShowed)
     CloudServices::OnAdReward(OnlineContentService::Placement(1), 2, Str(""));
     EXPECT_TRUE(GameProgress::IsNameMarked(Str("AdReward")));
     EXPECT_TRUE(LevelManager::AdRewardGranted) << "the level manager hears the grant";
+    EXPECT_TRUE(LevelManager::skipServicesPause) << "the next level start does not wait for the services";
     LevelManager::AdRewardGranted = false;
+    LevelManager::skipServicesPause = false;
 }
 TEST_F(ContentTest, TheCountdownShowsItsTimeWithHundredthsAndCountsOnlyWhileALevelIsPlayed)
 {

@@ -48,6 +48,17 @@ TEST_F(GridTest, CellsKeepTheirOwnKeysAndFarColumnsAreRefused)
     EXPECT_EQ(far, m_Contraption->FindPartAt(499, 0));
 }
 
+TEST_F(GridTest, TypeLookupsAnswerThePartAddedFirst)
+{
+    ContraptionPart* first = PlaceNew(2, 0, 5);
+    PlaceNew(-2, 0, 5);
+    EXPECT_EQ(first, m_Contraption->FindPartOfType(5)) << "list order, not grid order";
+    EXPECT_EQ(nullptr, m_Contraption->FindPartOfType10()) << "no main part yet";
+    ContraptionPart* main = PlaceNew(0, 0, ContraptionPart::kTypeCentral);
+    PlaceNew(1, 1, ContraptionPart::kTypeCentral);
+    EXPECT_EQ(main, m_Contraption->FindPartOfType10());
+}
+
 TEST_F(GridTest, PlacingResolvesHoldingPairs)
 {
     // a: a holder on a holdable part holds it.
