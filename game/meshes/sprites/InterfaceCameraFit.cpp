@@ -7,6 +7,7 @@
 #include "managed/engine/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 void InterfaceCameraFit::Ctor()
 {
@@ -79,7 +80,8 @@ void ViewSideAnchor::Update()
     const float x = AnchoredX(side, inset, camera->get_transform()->get_position().x, halfWidth);
     ZozezEngine::Transform* transform = get_transform();
     ZozezEngine::Vector3 position = transform->get_position();
-    if (position.x != x)
+    // A rounded inset leaves a 4:3 layout a hair off its designed place: no move for that.
+    if (std::fabs(position.x - x) > kStillDistance)
     {
         position.x = x;
         transform->set_position(position);

@@ -56,6 +56,9 @@ class ViewSideAnchor : public ZozezEngine::MonoBehaviour
     ZZ_CLASS(ViewSideAnchor, ZozezEngine::MonoBehaviour);
 
 public:
+    // Differences below this many units are left alone.
+    static constexpr float kStillDistance = 1e-3F;
+
     ZZ_FIELD(int32_t, side);
     ZZ_FIELD(float, inset);
 
