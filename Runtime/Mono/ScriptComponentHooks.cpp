@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Serialize/AssetBundle.h"
+#include "Runtime/Serialize/LoadingHooks.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/CoreLibrary.h"
 #include "platform/runtime/ManagedException.h"
@@ -167,6 +168,21 @@ std::string HookGetScriptFullClassName(Zozez::Component& component)
     return AsBehaviour(component).GetScriptClassNameForBehaviour();
 }
 
+void* HookCaptureScriptingDomain()
+{
+    return scripting_domain_get();
+}
+
+void HookAttachThreadToScriptingDomain(void* domain)
+{
+    scripting_thread_attach(static_cast<ScriptingDomainPtr>(domain));
+}
+
+void HookDetachThreadFromScriptingDomain()
+{
+    scripting_thread_detach();
+}
+
 void HookRaiseException(const char* nameSpace, const char* className, const char* message)
 {
     MonoManager* manager = GetMonoManagerPtr();
@@ -199,6 +215,11 @@ void InstallScriptComponentHooks()
     hooks.isComponentDestroying = &HookIsComponentDestroying;
     hooks.getScriptFullClassName = &HookGetScriptFullClassName;
     hooks.raiseException = &HookRaiseException;
+
+    LoadingHooks& loading = GetLoadingHooks();
+    loading.captureScriptingDomain = &HookCaptureScriptingDomain;
+    loading.attachThreadToScriptingDomain = &HookAttachThreadToScriptingDomain;
+    loading.detachThreadFromScriptingDomain = &HookDetachThreadFromScriptingDomain;
 
     AssetBundleHooks& bundles = GetAssetBundleHooks();
     bundles.getScriptSerializationHash = &HookGetScriptSerializationHash;

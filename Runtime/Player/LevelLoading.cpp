@@ -1,5 +1,7 @@
 #include "Runtime/Player/LevelLoading.h"
 
+#include "Runtime/BaseClasses/QualitySettings.h"
+
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -7,6 +9,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "foundation/Logging/LogAssert.h"
@@ -402,8 +405,17 @@ void MergeLoadedLightmapSettings(const std::vector<int32_t>& loadedObjects)
     DestroyObjectHighLevel(loaded, true);
 }
 
+static void ApplyCurrentQualityLevel()
+{
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+        quality->ApplySettings();
+}
+
 void InstallLevelLoadingHooks()
 {
+    PlayerServices& services = GetPlayerServices();
+    if (services.applyQualityLevel == nullptr)
+        services.applyQualityLevel = &ApplyCurrentQualityLevel;
     LoadingHooks& hooks = GetLoadingHooks();
     hooks.loadLevelOnMainThread = &LoadLevelCompletion;
     hooks.loadLevelAdditiveOnMainThread = &LoadAdditiveCompletion;
@@ -414,6 +426,9 @@ void InstallLevelLoadingHooks()
 
 void UninstallLevelLoadingHooks()
 {
+    PlayerServices& services = GetPlayerServices();
+    if (services.applyQualityLevel == &ApplyCurrentQualityLevel)
+        services.applyQualityLevel = nullptr;
     LoadingHooks& hooks = GetLoadingHooks();
     hooks.loadLevelOnMainThread = nullptr;
     hooks.loadLevelAdditiveOnMainThread = nullptr;

@@ -36,6 +36,9 @@ struct LoadingHooks
     // and attached by that thread (loading thread).
     void* (*captureScriptingDomain)() = nullptr;
     void (*attachThreadToScriptingDomain)(void* domain) = nullptr;
+    // Undoes the attachment before the loading thread ends (the managed heap must not keep
+    // a thread that is gone).
+    void (*detachThreadFromScriptingDomain)() = nullptr;
 };
 
 LoadingHooks& GetLoadingHooks();

@@ -117,7 +117,8 @@ void PreloadManager::Run()
     GetMemoryManager().SetTempAllocatorSize(kThreadTempAllocatorSize);
     const LoadingHooks& hooks = GetLoadingHooks();
     void* domain = m_ScriptingDomain.exchange(nullptr);
-    if (hooks.attachThreadToScriptingDomain && domain)
+    const bool attached = hooks.attachThreadToScriptingDomain && domain;
+    if (attached)
         hooks.attachThreadToScriptingDomain(domain);
 
     while (!ThreadShouldQuit())
@@ -157,6 +158,8 @@ void PreloadManager::Run()
         m_LoadingMutex.Unlock();
         NotifyActivity();
     }
+    if (attached && hooks.detachThreadFromScriptingDomain)
+        hooks.detachThreadFromScriptingDomain();
 }
 
 void PreloadManager::Update(bool mustComplete)

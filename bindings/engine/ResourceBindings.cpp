@@ -112,15 +112,12 @@ ScriptingObjectPtr Resources_CUSTOM_GetBuiltinResource(ScriptingObjectPtr type, 
     const std::string name = MonoStringToCpp(path);
     if (name.empty())
         RaiseArgumentException("Invalid path");
-    for (const BuiltinResourceRegistry::Entry& entry : GetBuiltinResourceRegistry().GetEntries())
-    {
-        if (name != entry.name)
-            continue;
-        Object* object = GetBuiltinResourceRegistry().GetResource(entry.classID, entry.name);
-        ScriptingObjectPtr wrapper = ScriptingWrapperFor(object);
-        if (wrapper != nullptr && scripting_class_is_subclass_of(scripting_object_get_class(wrapper), klass))
-            return wrapper;
-    }
+    // Asked for under the engine class the type stands for, so a base class finds nothing.
+    const int32_t classID = GetMonoManager().EngineClassIDForScriptingClass(klass);
+    Object* object = GetBuiltinResourceRegistry().GetResource(classID, name.c_str());
+    ScriptingObjectPtr wrapper = ScriptingWrapperFor(object);
+    if (wrapper != nullptr && scripting_class_is_subclass_of(scripting_object_get_class(wrapper), klass))
+        return wrapper;
     return nullptr;
 }
 

@@ -14,13 +14,16 @@
 #if defined(ZZ_ASAN) || defined(__SANITIZE_ADDRESS__)
 // Class records live in the collector's heap, which the leak checker does not scan: the
 // tables they own (names, fields, methods, parameter types) would all be reported as
-// leaked. Only they are left out; the checker picks this up in any program that makes
-// classes.
+// leaked. So would the native records of managed curves and GUI styles still alive at
+// exit (their finalizers free them; the collector runs none at exit). Only these are left
+// out; the checker picks this up in any program that makes classes.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:Managed::CreateClass\n"
            "leak:Managed::ClassBuilder::\n"
-           "leak:Managed::detail::ParameterTypes\n";
+           "leak:Managed::detail::ParameterTypes\n"
+           "leak:AnimationCurve_CUSTOM_Init\n"
+           "leak:GUIStyle_CUSTOM_Init\n";
 }
 #endif
 

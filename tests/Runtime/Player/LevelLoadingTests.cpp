@@ -22,6 +22,8 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Writer/SerializedFileWriter.h"
 #include "platform/box2d/World.h"
+#include "Runtime/BaseClasses/QualitySettings.h"
+#include "Runtime/BaseClasses/SettingsHooks.h"
 #include "tests/Runtime/Player/Fixtures/PlayerTestEngine.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
@@ -205,6 +207,22 @@ TEST_F(LevelLoadingTest, LevelChangeRunsTheUnloadedSceneListAfterTheTeardownAndT
     EXPECT_EQ(1, s_ListCalls.finishedLevel);
     EXPECT_TRUE(s_ListCalls.levelRecordedAtFinish);
     EXPECT_EQ(-9.81F, Box2D::WorldGetGravity(GetPhysics2DWorld()).y);
+}
+
+TEST_F(LevelLoadingTest, LevelChangeReappliesTheCurrentQualityLevel)
+{
+    static float s_Bias;
+    s_Bias = -1.0F;
+    SettingsHooks& hooks = GetSettingsHooks();
+    const SettingsHooks saved = hooks;
+    hooks.setLODBias = [](float bias) { s_Bias = bias; };
+    QualitySettings* quality = GetQualitySettingsPtr();
+    ASSERT_NE(nullptr, quality);
+
+    AwakeFromLoadQueue loaded(kMemTempAlloc);
+    CompleteLevelLoad(2, "Assets/Scenes/Other.unity", loaded);
+    hooks = saved;
+    EXPECT_EQ(quality->GetCurrent().lodBias, s_Bias);
 }
 
 TEST_F(LevelLoadingTest, UnreferencedAssetsAreUnloadedAndKeptOnesSurvive)

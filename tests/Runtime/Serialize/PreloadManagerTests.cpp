@@ -249,6 +249,38 @@ TEST_F(PreloadManagerTest, HigherPriorityRunsFirstAndEqualPrioritiesKeepQueueOrd
         operation->Release();
 }
 
+TEST_F(PreloadManagerTest, LoadingThreadAttachesToTheCapturedDomainAndDetachesWhenItEnds)
+{
+    static int s_Domain;
+    static std::atomic<void*> s_Attached;
+    static std::atomic<int> s_Detached;
+    static std::string s_AttachThread;
+    s_Attached = nullptr;
+    s_Detached = 0;
+    s_AttachThread.clear();
+    LoadingHooks& hooks = GetLoadingHooks();
+    hooks.captureScriptingDomain = [] { return static_cast<void*>(&s_Domain); };
+    hooks.attachThreadToScriptingDomain = [](void* domain) {
+        const Thread* thread = Thread::GetCurrentThread();
+        s_AttachThread = thread != nullptr ? thread->GetName() : "";
+        s_Attached = domain;
+    };
+    hooks.detachThreadFromScriptingDomain = [] { ++s_Detached; };
+
+    std::vector<int> order;
+    std::mutex orderLock;
+    PreloadManager& manager = GetPreloadManager();
+    auto* operation = new RecordingOperation(&order, &orderLock, 1, 0);
+    manager.AddToQueue(operation);
+    manager.WaitForAll();
+    EXPECT_EQ(static_cast<void*>(&s_Domain), s_Attached.load());
+    EXPECT_EQ("ZozezPreload", s_AttachThread);
+    EXPECT_EQ(0, s_Detached.load()) << "attached while the thread runs";
+    ReleasePreloadManager();
+    EXPECT_EQ(1, s_Detached.load());
+    operation->Release();
+}
+
 TEST_F(PreloadManagerTest, ActivationNotAllowedHoldsTheQueueUntilStopCompletesIt)
 {
     const TestLevelFiles files = WriteTestLevel(m_Folder, Prefix(), 2, 1);

@@ -6,8 +6,12 @@
 #include "managed/engine/Application.h"
 #include "managed/engine/LayerMask.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Serialize/PreloadManager.h"
+#include "Runtime/Serialize/PreloadManagerOperation.h"
 #include "tests/support/LogCapture.h"
 
+#include <atomic>
 #include <thread>
 
 namespace ApplicationApiTests
@@ -149,4 +153,30 @@ TEST_F(ManagedApiTest, LayerNamesAndMasks)
     EXPECT_EQ("System.NullReferenceException: Object reference not set to an instance of an object",
               RaisedBy([] { LayerMask::GetMask(nullptr); }));
 }
+// Records whether the loading thread may touch managed objects while it loads.
+class AttachmentProbe : public PreloadManagerOperation
+{
+public:
+    void Perform() override
+    {
+        attached = scripting_thread_is_attached();
+        MarkDone(1.0F);
+    }
+    void CompleteOnMainThread() override {}
+    bool NeedsMainThreadCompletion() const override { return false; }
+    bool MustCompleteNextFrame() const override { return false; }
+
+    std::atomic<bool> attached{false};
+};
+
+TEST_F(ManagedApiTest, TheLoadingThreadLoadsAttachedToTheManagedRuntime)
+{
+    auto* probe = new AttachmentProbe();
+    GetPreloadManager().AddToQueue(probe);
+    GetPreloadManager().WaitForAll();
+    EXPECT_TRUE(probe->IsDone());
+    EXPECT_TRUE(probe->attached.load());
+    probe->Release();
+}
+
 } // namespace ApplicationApiTests

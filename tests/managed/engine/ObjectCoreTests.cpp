@@ -3,6 +3,11 @@
 
 #include "tests/managed/engine/ManagedApiTestSupport.h"
 
+#include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Player/UnusedAssetCollector.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Mesh.h"
@@ -105,6 +110,41 @@ TEST_F(ManagedApiTest, InstantiateClonesTheHierarchyAndRemapsReferences)
     EXPECT_TRUE(Object::op_Equality(cloneHolder->m_Target, cloneLid)) << "the reference follows into the clone";
     EXPECT_FALSE(Object::op_Equality(cloneHolder->m_Target, lid->get_transform()));
     Object::DestroyImmediate(clone);
+}
+
+TEST_F(ManagedApiTest, InstantiateGivesAScriptComponentsCopyTheSourcesOwnScript)
+{
+    GameObject* original = Make("Scripted");
+    auto* holder = original->AddComponent<ApiTests::Holder>();
+    auto& native = static_cast<::MonoBehaviour&>(*ScriptingObjectToObject(holder));
+    // A second script asset of the same class (as a bundle's would be): a lookup by class
+    // finds the first, only the component's own reference names the second.
+    auto makeScript = []
+    {
+        auto* made = static_cast<::MonoScript*>(Produce(::MonoScript::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        made->InitScriptFromClass(Managed::ClassOf<ApiTests::Holder>());
+        made->AwakeFromLoad(kAwakeAfterCopy);
+        return made;
+    };
+    ::MonoScript* first = makeScript();
+    ::MonoScript* second = makeScript();
+    ::MonoScript* found = GetMonoManager().FindScriptForClass(Managed::ClassOf<ApiTests::Holder>());
+    ASSERT_NE(nullptr, found);
+    ::MonoScript* script = found == first ? second : first;
+    native.SetScript(PPtr<::MonoScript>(script), holder);
+    holder->m_Value = 7;
+
+    auto* clone = Object::Instantiate(original);
+    ASSERT_TRUE(IsAlive(clone));
+    auto* cloneHolder = clone->GetComponent<ApiTests::Holder>();
+    ASSERT_NE(nullptr, cloneHolder);
+    const auto& cloneNative = static_cast<::MonoBehaviour&>(*ScriptingObjectToObject(cloneHolder));
+    EXPECT_EQ(script->GetInstanceID(), cloneNative.GetScript().GetInstanceID());
+    EXPECT_EQ(7, cloneHolder->m_Value);
+    Object::DestroyImmediate(clone);
+    Object::DestroyImmediate(original);
+    DestroyObjectHighLevel(first, true);
+    DestroyObjectHighLevel(second, true);
 }
 
 TEST_F(ManagedApiTest, InstantiateRefusesNullAndDestroyedSources)

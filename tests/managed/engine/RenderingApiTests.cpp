@@ -14,12 +14,14 @@
 #include "managed/engine/Texture.h"
 #include "managed/engine/WebCamTexture.h"
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/QualitySettings.h"
 #include "Runtime/Graphics/WebCamTexture.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Serialize/BuiltinResourceRegistry.h"
 #include "Runtime/Serialize/ResourceManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "tests/support/LogCapture.h"
@@ -316,6 +318,38 @@ TEST_F(RenderingApiTest, ResourcesLoadByPathInAnyCaseAndTypeAndRefuseToUnloadSce
     Resources::UnloadAsset(texture);
     EXPECT_FALSE(Object::op_Implicit(texture));
 }
+TEST_F(RenderingApiTest, BuiltinResourcesAreAskedForUnderTheTypesOwnEngineClass)
+{
+    BuiltinResourceRegistry& registry = GetBuiltinResourceRegistry();
+    const bool hadEntries = !registry.GetEntries().empty();
+    registry.Clear();
+    registry.RegisterResource(10102, "Arial.ttf", "Font");
+    registry.RegisterResource(10103, "Arial.ttf", "Texture2D");
+    registry.Sort();
+    const int32_t textureClass = ClassNameToID("Texture2D");
+    int32_t textureID = 0;
+    for (const BuiltinResourceRegistry::Entry& entry : registry.GetEntries())
+        if (entry.classID == textureClass)
+            textureID = entry.instanceID;
+    ASSERT_NE(0, textureID);
+    ::Object* native = Produce(textureClass, textureID, kMemBaseObject, kCreateObjectDefault);
+    ASSERT_NE(nullptr, native);
+    native->Reset();
+    native->AwakeFromLoad(kAwakeCreatedFromCode);
+
+    EXPECT_EQ(ScriptingWrapperFor(native), Resources::GetBuiltinResource(TypeOf<Texture2D>(), Text("Arial.ttf")));
+    LogCapture log;
+    EXPECT_EQ(nullptr, Resources::GetBuiltinResource(TypeOf<ZozezEngine::Texture>(), Text("Arial.ttf")))
+        << "a base class of the registered class finds nothing";
+    EXPECT_EQ(nullptr, Resources::GetBuiltinResource(TypeOf<Texture2D>(), Text("arial.ttf"))) << "names keep their case";
+    EXPECT_TRUE(log.Text().empty()) << log.Text();
+
+    DestroyObjectHighLevel(native, true);
+    registry.Clear();
+    if (hadEntries)
+        registry.RegisterDefaultResources();
+}
+
 TEST_F(RenderingApiTest, ScriptableObjectsAreMadeByTypeOrWithAWarningByNew)
 {
     static Managed::Image* image = Managed::CreateImage("RenderingApiSettings.dll");
