@@ -494,18 +494,33 @@ void ExpectSkyGradient(const Picture& frame, const std::string& name)
     EXPECT_GT(high[2], high[0]) << name << ": the top of the frame shows blue sky";
 }
 
-// A menu screen stands before the levels' scenery: above its buttons a sky that is a deeper
-// blue at the top of the frame than at mid height (a flat fill differs by nothing), and hills,
-// green, along the bottom edge right of the corner's back button.
-void ExpectMenuBackdrop(const Picture& frame, const std::string& name)
+// A menu screen stands before the levels' scenery: above its buttons a sky whose colour at the
+// top of the frame differs from mid height (a flat fill differs by nothing), and hills along
+// the bottom edge right of the corner's back button. The day's sky is blue over green hills;
+// the second episode's evening sky is violet over a warm middle, over brown hills.
+enum class MenuLook
+{
+    Day,
+    Dusk
+};
+
+void ExpectMenuBackdrop(const Picture& frame, const std::string& name, MenuLook look)
 {
     const std::array<double, 3> top = MeanColour(frame, 300, 700, 0, 20);
     const std::array<double, 3> middle = MeanColour(frame, 0, 100, 320, 340);
-    EXPECT_GT(ColourDifference(top, middle), 30.0) << name << ": the sky's colour at the top and at mid height";
-    EXPECT_GT(top[2], top[0] + 60.0) << name << ": the top of the frame shows blue sky";
     const std::array<double, 3> bottom = MeanColour(frame, 200, 1000, 740, 768);
-    EXPECT_GT(bottom[1], bottom[0]) << name << ": green hills along the bottom";
-    EXPECT_GT(bottom[1], bottom[2]) << name << ": green hills along the bottom";
+    EXPECT_GT(ColourDifference(top, middle), 30.0) << name << ": the sky's colour at the top and at mid height";
+    if (look == MenuLook::Day)
+    {
+        EXPECT_GT(top[2], top[0] + 60.0) << name << ": the top of the frame shows blue sky";
+        EXPECT_GT(bottom[1], bottom[0]) << name << ": green hills along the bottom";
+        EXPECT_GT(bottom[1], bottom[2]) << name << ": green hills along the bottom";
+        return;
+    }
+    EXPECT_GT(top[2], top[1] + 40.0) << name << ": the top of the frame shows a violet sky";
+    EXPECT_GT(middle[0], middle[2] + 60.0) << name << ": the sky is warm at mid height";
+    EXPECT_GT(bottom[0], bottom[1]) << name << ": brown hills along the bottom";
+    EXPECT_GT(bottom[1], bottom[2]) << name << ": brown hills along the bottom";
 }
 
 // A run's picture shows the contraption where the follow view keeps it, in the middle half
@@ -593,12 +608,16 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
             SCOPED_TRACE(shot);
             ExpectSmallReference(shots + "/" + shot, "shipped-" + shot);
         }
-        for (const char* menu : {DriverNames::kShotTitle, DriverNames::kShotGroups, DriverNames::kShotSelection})
+        // The title and the group selection show the day; the last level selection shown, the
+        // second episode's, its own evening look.
+        for (const auto& [menu, look] : {std::pair{DriverNames::kShotTitle, MenuLook::Day},
+                                         std::pair{DriverNames::kShotGroups, MenuLook::Day},
+                                         std::pair{DriverNames::kShotSelection, MenuLook::Dusk}})
         {
             Picture frame;
             const std::string shot = shots + "/" + menu;
             ASSERT_TRUE(ReadPngPicture(shot, frame)) << shot;
-            ExpectMenuBackdrop(frame, shot);
+            ExpectMenuBackdrop(frame, shot, look);
         }
         // The result screen's title, from the text table, the level's name, and the objectives'
         // texts under their icons.
@@ -690,6 +709,31 @@ TEST(ShippedEpisodeTest, ADataFolderOfAnyNameIsReadWholeForItsEpisodes)
     ASSERT_EQ(15U, levels.size()) << run.output;
     for (size_t i = 0; i < levels.size(); ++i)
         EXPECT_EQ(0U, levels[i].rfind("level=" + kShippedLevels[i] + " outcome=completed ", 0)) << levels[i];
+}
+
+// In a 21:9 window the level's corner buttons sit in the window's corners, not in those of the
+// 4:3 middle: the pause button's yellow at the top left (36 px a unit, 2.3 units in), the play
+// button's green at the bottom right. Where the 4:3 layout puts them stand sky and ground.
+TEST(ShippedEpisodeTest, AWideWindowPutsTheLevelsCornerButtonsInItsCorners)
+{
+    const std::string data = BuildShippedData("wide-window");
+    ASSERT_FALSE(data.empty());
+    const std::string shots = MakeTestTempDir("wide-window-shots");
+    const ProgramRun run =
+        RunAutomated(data, MakeTestTempDir("wide-window-save"), shots, " -screensize 1680x720 -frames 400");
+    if (run.output.find("running without rendering") != std::string::npos)
+        GTEST_SKIP() << "no rendering here";
+    Picture built;
+    ASSERT_TRUE(ReadPngPicture(shots + "/l01-built.png", built)) << run.output;
+    ASSERT_EQ(1680, built.width);
+    const std::array<double, 3> pause = MeanColour(built, 54, 114, 42, 102);
+    EXPECT_GT(pause[0], pause[2] + 60.0) << "the pause button's yellow in the top left corner";
+    EXPECT_GT(pause[1], pause[2] + 40.0) << "the pause button's yellow in the top left corner";
+    const std::array<double, 3> play = MeanColour(built, 1566, 1626, 618, 678);
+    EXPECT_GT(play[1], play[0] + 30.0) << "the play button's green in the bottom right corner";
+    EXPECT_GT(play[1], play[2] + 30.0) << "the play button's green in the bottom right corner";
+    const std::array<double, 3> designPause = MeanColour(built, 414, 474, 42, 102);
+    EXPECT_GT(designPause[2], designPause[0]) << "sky where the 4:3 layout has the pause button";
 }
 
 // With German as the system language the texts come from the table's German column: the

@@ -7,6 +7,7 @@
 #include "managed/engine/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 void InterfaceCameraFit::Ctor()
 {
@@ -33,19 +34,56 @@ void InterfaceCameraFit::Fit()
         camera->set_orthographicSize(size);
 }
 
-void ViewHeightAnchor::Update()
+namespace
+{
+// The tagged interface camera when it is orthographic, else none.
+ZozezEngine::Camera* OrthographicInterfaceCamera()
 {
     ZozezEngine::GameObject* object =
         ZozezEngine::GameObject::FindGameObjectWithTag(Managed::NewString(InterfaceLayout::kInterfaceCameraTag));
     auto* camera = ZozezEngine::IsAlive(object) ? object->GetComponent<ZozezEngine::Camera>() : nullptr;
-    if (!ZozezEngine::IsAlive(camera) || !camera->get_orthographic())
+    return ZozezEngine::IsAlive(camera) && camera->get_orthographic() ? camera : nullptr;
+}
+} // namespace
+
+void ViewHeightAnchor::Update()
+{
+    ZozezEngine::Camera* camera = OrthographicInterfaceCamera();
+    if (camera == nullptr)
         return;
+    ZozezEngine::GameObject* object = camera->get_gameObject();
     ZozezEngine::Transform* transform = get_transform();
     ZozezEngine::Vector3 position = transform->get_position();
     const float y = object->get_transform()->get_position().y + height * camera->get_orthographicSize();
     if (position.y != y)
     {
         position.y = y;
+        transform->set_position(position);
+    }
+}
+
+float ViewSideAnchor::AnchoredX(int32_t side, float inset, float cameraX, float halfWidth)
+{
+    return side < 0 ? cameraX - halfWidth + inset : cameraX + halfWidth - inset;
+}
+
+void ViewSideAnchor::Update()
+{
+    ZozezEngine::Camera* camera = side != 0 ? OrthographicInterfaceCamera() : nullptr;
+    if (camera == nullptr)
+        return;
+    const float width = float(ZozezEngine::Screen::get_width());
+    const float height = float(ZozezEngine::Screen::get_height());
+    if (width <= 0.0F || height <= 0.0F)
+        return;
+    const float halfWidth = camera->get_orthographicSize() * width / height;
+    const float x = AnchoredX(side, inset, camera->get_transform()->get_position().x, halfWidth);
+    ZozezEngine::Transform* transform = get_transform();
+    ZozezEngine::Vector3 position = transform->get_position();
+    // A rounded inset leaves a 4:3 layout a hair off its designed place: no move for that.
+    if (std::fabs(position.x - x) > kStillDistance)
+    {
+        position.x = x;
         transform->set_position(position);
     }
 }

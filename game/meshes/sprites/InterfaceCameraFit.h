@@ -46,3 +46,27 @@ public:
     void Update();
     ZZ_METHOD(Update);
 };
+
+// ViewSideAnchor: keeps its object's x `inset` world units in from the left (side < 0) or
+// right (side > 0) edge of the interface camera's view, so corner controls laid out for 4:3
+// stay in the corners of a wider window; side 0 leaves the object alone, y and z are never
+// touched. Main thread.
+class ViewSideAnchor : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(ViewSideAnchor, ZozezEngine::MonoBehaviour);
+
+public:
+    // Differences below this many units are left alone.
+    static constexpr float kStillDistance = 1e-3F;
+
+    ZZ_FIELD(int32_t, side);
+    ZZ_FIELD(float, inset);
+
+    // The x, against a view centred on cameraX, of half width halfWidth.
+    static float AnchoredX(int32_t side, float inset, float cameraX, float halfWidth);
+
+    void Start() { Update(); }
+    ZZ_METHOD(Start);
+    void Update();
+    ZZ_METHOD(Update);
+};

@@ -1,4 +1,5 @@
-// The interface camera's fit to narrow windows, and the anchor that follows the view's height.
+// The interface camera's fit to narrow windows, and the anchors that follow the view's height
+// and its sides.
 
 #include "tests/game/meshes/sprites/SpriteTestSupport.h"
 
@@ -19,7 +20,9 @@ protected:
     void SetUp() override { StartSpritePlayer(); }
 };
 
-// 4:3 and wider keep the design height; narrower windows show the design width instead.
+// 4:3 and wider keep the design height; narrower windows show the design width instead. The
+// height anchor follows the view's top, the side anchors its left and right edges (a corner
+// control stays in the corner of a 21:9 window, and inside the design width of a 3:4 one).
 TEST_F(InterfaceCameraFitTest, ANarrowWindowShowsTheDesignWidthAndAWideOneTheDesignHeight)
 {
     struct Case
@@ -42,7 +45,7 @@ TEST_F(InterfaceCameraFitTest, ANarrowWindowShowsTheDesignWidthAndAWideOneTheDes
         EXPECT_NEAR(c.size, camera->get_orthographicSize(), 1e-4F) << c.width << " x " << c.height;
 
         object->set_tag(Managed::NewString(InterfaceLayout::kInterfaceCameraTag));
-        object->get_transform()->set_position(Vector3(0.0F, 2.0F, -10.0F));
+        object->get_transform()->set_position(Vector3(1.0F, 2.0F, -10.0F));
         GameObject* title = Make("title");
         title->get_transform()->set_position(Vector3(3.0F, 0.0F, 1.0F));
         auto* anchor = title->AddComponent<ViewHeightAnchor>();
@@ -50,6 +53,22 @@ TEST_F(InterfaceCameraFitTest, ANarrowWindowShowsTheDesignWidthAndAWideOneTheDes
         anchor->Update();
         EXPECT_NEAR(2.0F + 0.8F * c.size, title->get_transform()->get_position().y, 1e-4F);
         EXPECT_EQ(3.0F, title->get_transform()->get_position().x);
+
+        const float halfWidth = c.size * float(c.width) / float(c.height);
+        for (int32_t side : {-1, 1})
+        {
+            GameObject* corner = Make("corner button");
+            corner->get_transform()->set_position(Vector3(0.0F, -8.0F, 1.0F));
+            auto* edge = corner->AddComponent<ViewSideAnchor>();
+            edge->side = side;
+            edge->inset = 2.5F;
+            edge->Update();
+            const Vector3 at = corner->get_transform()->get_position();
+            EXPECT_NEAR(1.0F + float(side) * (halfWidth - 2.5F), at.x, 1e-3F) << c.width << " x " << c.height;
+            EXPECT_EQ(-8.0F, at.y);
+            EXPECT_EQ(1.0F, at.z);
+            corner->SetActive(false);
+        }
         title->SetActive(false);
         object->SetActive(false);
     }
