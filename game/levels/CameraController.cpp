@@ -188,7 +188,7 @@ void CameraController::Start()
     if (ZozezEngine::IsAlive(ownCamera))
         ownCamera->set_orthographic(true);
     ZozezEngine::GameObject* tagged =
-        ZozezEngine::GameObject::FindGameObjectWithTag(Managed::NewString(GameTags::kWorldCamera));
+        ZozezEngine::GameObject::FindGameObjectWithTag(Managed::LiteralString(GameTags::kWorldCamera));
     if (ZozezEngine::IsAlive(tagged) && tagged != get_gameObject())
     {
         screenCamera = static_cast<ZozezEngine::Camera*>(tagged->get_camera());
@@ -690,7 +690,7 @@ void CameraController::AddNearbyLevelObjects(ZozezEngine::Rect& r)
 {
     if (nearbyObjects == nullptr)
         nearbyObjects =
-            ZozezEngine::GameObject::FindGameObjectsWithTag(Managed::NewString(GameTags::kJointedObject));
+            ZozezEngine::GameObject::FindGameObjectsWithTag(Managed::LiteralString(GameTags::kJointedObject));
     if (nearbyObjects == nullptr)
         return;
     const float aspect = Aspect();
@@ -732,7 +732,7 @@ bool CameraController::ReadPinch(float& spread)
 
 float CameraController::WheelAndKeypad()
 {
-    return ZozezEngine::Input::GetAxis(Managed::NewString(kWheelAxis)) + keypadZoom;
+    return ZozezEngine::Input::GetAxis(Managed::LiteralString(kWheelAxis)) + keypadZoom;
 }
 
 float CameraController::GetZoomDelta(int32_t state)
