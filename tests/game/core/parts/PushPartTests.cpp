@@ -76,6 +76,22 @@ TEST_F(PushPartTest, AThrusterFiresOncePerActivationAndNeverAlone)
     EXPECT_FLOAT_EQ(-1000.0F, loneThruster->lastFireTime);
 }
 
+TEST_F(PushPartTest, UnderTheSupportRuleAPoweredPartNeedsASupportingNeighbour)
+{
+    Contraption* built = MakeContraption("supports");
+    ThrusterPart* thruster = Family<ThrusterPart>(33, 2);
+    built->PlacePart(0, 0, thruster, false);
+    built->PlacePart(1, 1, MakePart<HolderPart>(5), false); // a support, but only diagonal
+    built->PlacePart(-1, 0, Part(5), false);                 // a neighbour, but no support
+    EXPECT_TRUE(thruster->HasSupport()) << "without a level: no rule";
+    LevelManager* level = MakeLevel(3, 5);
+    EXPECT_TRUE(thruster->HasSupport()) << "the level's rule is off";
+    level->partRulesEnabled = true;
+    EXPECT_FALSE(thruster->HasSupport());
+    built->PlacePart(0, -1, MakePart<HolderPart>(5), false);
+    EXPECT_TRUE(thruster->HasSupport());
+}
+
 // A shot fired on a physics step pushes the same whenever it is fired: late in a session the
 // frame and step times carry a float error that must not let one more full-force step into
 // the half-second push.
