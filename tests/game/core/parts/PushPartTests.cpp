@@ -7,6 +7,7 @@
 
 #include "game/core/parts/PoweredPart.h"
 #include "game/core/parts/PropellerPart.h"
+#include "game/core/parts/TouchDragProp.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
 
@@ -157,11 +158,14 @@ TEST_F(PushPartTest, APropellerSpinsUpLiftsItsGroupAndSpinsDown)
     propeller->forceFactor = 40.0F;
     propeller->speedFactor = 5.0F;
     propeller->power = 2.0F;
+    propeller->get_gameObject()->AddComponent<TouchDragProp>();
     Contraption* run = Pair(propeller, Vector3(0.0F, 5.0F, 0.0F));
     auto* copy = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<PropellerPart>();
+    auto* prop = copy->get_gameObject()->GetComponent<TouchDragProp>();
     EXPECT_EQ(1, copy->GetFacing());
     copy->Activate();
     ASSERT_TRUE(copy->propellerOn);
+    EXPECT_FALSE(prop->get_enabled()) << "the drag prop rests while the motor runs";
     ASSERT_NE(nullptr, copy->get_LoopSource());
     const float startY = run->get_CentralPart()->get_transform()->get_position().y;
     Frames(50, 0.02);
@@ -171,6 +175,7 @@ TEST_F(PushPartTest, APropellerSpinsUpLiftsItsGroupAndSpinsDown)
 
     copy->Activate();
     EXPECT_FALSE(copy->propellerOn);
+    EXPECT_TRUE(prop->get_enabled());
     EXPECT_FLOAT_EQ(292.3F, copy->bladeAngle);
     EXPECT_FLOAT_EQ(800.0F, copy->bladeSpeed);
     copy->StepPropeller();
