@@ -2,6 +2,7 @@
 
 #include "game/core/EffectPool.h"
 #include "game/core/GameBehaviour.h"
+#include "game/core/contraption/Contraption.h"
 #include "managed/engine/GameObject.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Image.h"
@@ -141,6 +142,15 @@ System::Object* LevelManager()
     if (!alive && s_LevelSearchScopes > 0)
         s_LevelSearchFoundNone = true;
     return alive ? level : nullptr;
+}
+
+Contraption* LevelRunningContraption()
+{
+    System::Object* level = LevelManager();
+    const Managed::Method* getter = FindGameMethod("LevelManager", "get_ContraptionRunning", 0);
+    auto* running = static_cast<Contraption*>(
+        static_cast<void*>(level != nullptr && getter != nullptr ? CallObject(level, getter) : nullptr));
+    return ZozezEngine::IsAlive(running) ? running : nullptr;
 }
 
 bool HasLevelManager()

@@ -7,6 +7,8 @@
 #include "managed/engine/Component.h"
 #include "platform/runtime/Class.h"
 
+class Contraption;
+
 // The test of a count against an achievement's threshold, handed to the achievement
 // manager as its threshold delegate: reached when the count is at least the threshold.
 class CountThreshold : public System::Object
@@ -35,6 +37,8 @@ System::Object* CallObject(System::Object* target, const Managed::Method* method
 // ---- The level manager (absent: false, 0, null) ----
 System::Object* LevelManager();
 bool HasLevelManager();
+// The level manager's running contraption, when it lives.
+Contraption* LevelRunningContraption();
 // While one lives, a search for the level manager that found none is not made again: a run
 // start asks once per part, and each search walks every object of the scene.
 class LevelSearchScope
