@@ -78,6 +78,12 @@ void ReportProgress(const char* id, double progress);
 // threshold; an id the data table does not hold reports nothing. True when it reported;
 // false without an achievement manager.
 bool ReportIfCountReached(const char* id, double progress, int32_t count);
+// The same with the test method (int threshold -> bool) of a test object.
+bool ReportIfReachedBy(const char* id, double progress, System::Object* test, const Managed::Method* method);
+// Offers the tiers in order, highest first, with the count's at-least test; stops at the
+// first one reported. Each rise of the count by one reaches at most the next tier, so the
+// tiers below the one reported were reported when the count reached them.
+void ReportHighestCountReached(const char* const* ids, int32_t idCount, int32_t count);
 bool GameFlowIsInLevel();
 // The scene flow's game state; 0 without a game-flow manager.
 int32_t GameFlowGameState();
