@@ -626,6 +626,11 @@ void Animation::AddClip(AnimationClip& source, const std::string& name, int32_t 
             const std::pair<float, float> range = source.GetRange();
             const float start = firstFrame == kWholeClipFirstFrame ? range.first : float(firstFrame) / rate;
             const float end = lastFrame == kWholeClipLastFrame ? range.second : float(lastFrame) / rate;
+            // The copied curves give way to the cut ones.
+            clip->GetRotationCurves().clear();
+            clip->GetPositionCurves().clear();
+            clip->GetScaleCurves().clear();
+            clip->GetFloatCurves().clear();
             CopyClipCurvesRange(source, *clip, start, end, addLoopFrame);
         }
         clip->AwakeFromLoad(kAwakeCreatedFromCode);
