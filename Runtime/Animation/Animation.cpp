@@ -910,10 +910,8 @@ void Animation::SampleInternal()
     }
 
     int awakeTarget = 0;
-    if (!overflow)
+    if (!overflow && activeCount > 0)
     {
-        if (activeCount == 0)
-            return;
         if (activeCount != m_ActiveStateCount || !std::equal(active, active + activeCount, m_ActiveStates))
         {
             std::copy(active, active + activeCount, m_ActiveStates);
@@ -945,7 +943,7 @@ void Animation::SampleInternal()
             BlendCurve(c, weights, activeCount, active, awakeTarget);
         }
     }
-    else
+    else if (overflow)
     {
         const int count = int(m_States.size());
         TemporaryArray<float, 64> weights{size_t(count)};
