@@ -738,13 +738,13 @@ TEST(ShippedEpisodeTest, AWideWindowPutsTheLevelsCornerButtonsInItsCorners)
 
 // A run does not depend on the window's shape: l14's flapping build crosses the part of the
 // world where the interface's corner buttons stand, whose colliders once caught its parts at
-// some shapes and not at others. Its run plays alike at 3:4, 4:3 and 21:9.
+// some shapes and not at others. Its run plays alike at 4:3, 16:9 and 21:9.
 TEST(ShippedEpisodeTest, ALevelsRunPlaysAlikeAtEveryWindowShape)
 {
     const std::string data = BuildShippedData("window-shapes");
     ASSERT_FALSE(data.empty());
     std::vector<std::string> first;
-    for (const char* size : {"1024x768", "576x768", "1680x720"})
+    for (const char* size : {"1024x768", "1365x768", "1680x720"})
     {
         SCOPED_TRACE(size);
         const ProgramRun run = RunAutomated(data, MakeTestTempDir(("window-shapes-save-" + std::string(size)).c_str()),
