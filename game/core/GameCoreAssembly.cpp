@@ -6,6 +6,7 @@
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameData.h"
 #include "game/core/GameEvents.h"
+#include "game/core/KeptManagerObject.h"
 
 void RegisterGameCoreClasses(Managed::Image* image)
 {
@@ -20,6 +21,7 @@ void RegisterGameCoreClasses(Managed::Image* image)
     Managed::RegisterClass<AssetReference>(image);
     Managed::RegisterClass<AssetReferenceSet>(image);
     Managed::RegisterClass<GameData>(image);
+    Managed::RegisterClass<KeptManagerObject>(image);
     Managed::RegisterClass<BundlesReadyHandler>(image);
     Managed::RegisterClass<BundleEntry>(image);
     Managed::RegisterClass<BundleCache>(image);

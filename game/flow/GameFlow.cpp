@@ -155,7 +155,6 @@ void GameFlow::Ctor()
 void GameFlow::Awake()
 {
     Singleton<GameFlow>::Awake();
-    wokeInStartScene = Managed::StringEqualsUtf8(ZozezEngine::Application::get_loadedLevelName(), FlowNames::kStartScene);
     if (BundleCache::get_IsReady())
         ResolveAssets();
     else
@@ -429,11 +428,6 @@ bool GameFlow::ShowsGroupCutscene() const
 void GameFlow::LoadSceneOfState1(int32_t loadFlag)
 {
     LoadingScreen::LoadScene(Text(FlowNames::kStartScene), 1, loadFlag);
-}
-
-bool GameFlow::get_StartSceneHoldsManagers()
-{
-    return get_IsInstantiated() && instance->wokeInStartScene;
 }
 
 void GameFlow::LoadSceneOfState2(int32_t loadFlag)

@@ -62,9 +62,6 @@ public:
     ZZ_PRIVATE_FIELD(int32_t, orientation);
     ZZ_PRIVATE_FIELD(bool, hasRecording);
     ZZ_PRIVATE_FIELD(int32_t, nextLevelCount);
-    // The flow woke in the start scene: its managers came with it and outlive it, so that
-    // scene is not loaded again (each manager would then run twice).
-    ZZ_PRIVATE_FIELD(bool, wokeInStartScene);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -222,10 +219,6 @@ public:
     // Scene changes, each through LoadingScreen.LoadScene.
     static void LoadSceneOfState1(int32_t loadFlag);
     ZZ_METHOD(LoadSceneOfState1);
-    // The living flow woke in the start scene, whose managers (this flow among them) outlive
-    // its load: loading it again would make each of them twice.
-    static bool get_StartSceneHoldsManagers();
-    ZZ_METHOD(get_StartSceneHoldsManagers);
     static void LoadSceneOfState2(int32_t loadFlag);
     ZZ_METHOD(LoadSceneOfState2);
     static void LoadSceneOfState10(int32_t loadFlag);

@@ -1,6 +1,7 @@
 #include "game/savedata/Localization.h"
 
 #include "game/core/EventDispatcher.h"
+#include "game/savedata/SettingsStore.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Resources.h"
@@ -93,7 +94,7 @@ void Localization::Ctor()
 void Localization::Awake()
 {
     Singleton<Localization>::Awake();
-    languageCode = DetectLanguage();
+    languageCode = ChosenLanguage();
     LoadLanguage(languageCode);
     ready = true;
 }
@@ -106,15 +107,43 @@ const char* Localization::CodeOfSystemLanguage(int32_t systemLanguage)
     return LocalizationNames::kDefaultCode;
 }
 
+bool Localization::IsSupported(System::String* code)
+{
+    if (Managed::GetStringLength(code) == 0)
+        return false;
+    if (supportedLanguages == nullptr || supportedLanguages->Length() == 0)
+        return true;
+    for (System::String* supported : *supportedLanguages)
+        if (Managed::StringEquals(supported, code))
+            return true;
+    return false;
+}
+
 System::String* Localization::ChooseLanguage(int32_t systemLanguage)
 {
     System::String* candidate = Managed::NewString(CodeOfSystemLanguage(systemLanguage));
-    if (supportedLanguages == nullptr || supportedLanguages->Length() == 0)
-        return candidate;
-    for (System::String* supported : *supportedLanguages)
-        if (Managed::StringEquals(supported, candidate))
-            return candidate;
-    return Managed::NewString(LocalizationNames::kDefaultCode);
+    return IsSupported(candidate) ? candidate : Managed::NewString(LocalizationNames::kDefaultCode);
+}
+
+System::String* Localization::ChosenLanguage()
+{
+    if (SettingsStore::get_IsLoaded())
+    {
+        System::String* chosen = SettingsStore::GetString(Managed::NewString(LocalizationNames::kChosenLanguageKey),
+                                                          Managed::EmptyString());
+        if (IsSupported(chosen))
+            return chosen;
+    }
+    return DetectLanguage();
+}
+
+void Localization::SelectLanguage(System::String* code)
+{
+    if (!IsSupported(code))
+        return;
+    SettingsStore::SetString(Managed::NewString(LocalizationNames::kChosenLanguageKey), code);
+    if (!Managed::StringEquals(code, languageCode))
+        ReloadLanguage();
 }
 
 System::String* Localization::DetectLanguage()
@@ -234,7 +263,7 @@ void Localization::OnApplicationPause(bool paused)
 {
     if (paused)
         return;
-    if (!Managed::StringEquals(DetectLanguage(), languageCode))
+    if (!Managed::StringEquals(ChosenLanguage(), languageCode))
         ReloadLanguage();
 }
 
@@ -242,7 +271,7 @@ void Localization::ReloadLanguage()
 {
     currentTable->Clear();
     languageFont = nullptr;
-    languageCode = DetectLanguage();
+    languageCode = ChosenLanguage();
     LoadLanguage(languageCode);
     EventDispatcher<LanguageChangedEvent>::Send(LanguageChangedEvent(languageCode));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Localization: the game's translated texts. Its awake picks a language code from the
-// system language, reads the localisation document (one XML text resource with every text
+// Localization: the game's translated texts. Its awake picks a language code: the one the
+// player chose in the settings, else the system language's, reads the localisation document (one XML text resource with every text
 // in every language) and fills two tables: the current language's and the default
 // language's (the latter filled once, by the first load). It also holds the current
 // language's font. A key without a translation reads as the key itself. A reload (on resume
@@ -40,6 +40,8 @@ inline constexpr const char* kFontPathPrefix = "Fonts/";
 // A language naming this font keeps the text meshes' own font.
 inline constexpr const char* kReservedFontName = "Default";
 inline constexpr const char* kDefaultCode = "en";
+// The settings key of the language the player chose; it wins over the system's.
+inline constexpr const char* kChosenLanguageKey = "Language";
 // Sent upwards from a localised text's object after its text changed.
 inline constexpr const char* kTextChangedMessage = "OnLocalizedTextChanged";
 
@@ -106,7 +108,7 @@ public:
     // and raises NullReferenceException, leaving ready false.
     void Awake();
     ZZ_METHOD(Awake);
-    // On resume, reloads when the detected language differs from the current one.
+    // On resume, reloads when the chosen language differs from the current one.
     void OnApplicationPause(bool paused);
     ZZ_METHOD(OnApplicationPause);
 
@@ -131,6 +133,15 @@ public:
     // The code of the system language, or the default code when it is not supported.
     System::String* DetectLanguage();
     ZZ_METHOD(DetectLanguage);
+    // The supported language the player chose in the settings, else DetectLanguage.
+    System::String* ChosenLanguage();
+    ZZ_METHOD(ChosenLanguage);
+    // Stores the code as the player's choice and reloads the texts in it (an unsupported code
+    // stores nothing and keeps the language).
+    void SelectLanguage(System::String* code);
+    ZZ_METHOD(SelectLanguage);
+    // The code is one of the supported languages (any code when none are listed).
+    bool IsSupported(System::String* code);
     // The same choice for a given engine language number.
     System::String* ChooseLanguage(int32_t systemLanguage);
     ZZ_METHOD(ChooseLanguage);
@@ -142,7 +153,7 @@ public:
     // end the load, keeping what was read.
     void LoadLanguage(System::String* code);
     ZZ_METHOD(LoadLanguage);
-    // Rebuilds the current language from the detected code and sends LanguageChangedEvent.
+    // Rebuilds the current language from the chosen code and sends LanguageChangedEvent.
     void ReloadLanguage();
     ZZ_METHOD(ReloadLanguage);
 

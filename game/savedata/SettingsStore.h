@@ -21,6 +21,9 @@ public:
 
     void Awake();
     ZZ_METHOD(Awake);
+    // A store has been loaded (some store's awake ran).
+    static bool get_IsLoaded() { return s_Store != nullptr; }
+    ZZ_METHOD(get_IsLoaded);
 
     static void SetInt(System::String* key, int32_t value);
     ZZ_METHOD(SetInt);

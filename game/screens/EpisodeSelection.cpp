@@ -203,9 +203,9 @@ bool EpisodeSelection::IsGroupOpen(int32_t index, LevelGroup* group)
 
 void EpisodeSelection::OnKey(int32_t code)
 {
-    // A start scene that holds the managers is the title too: going back to it would make
-    // every manager twice (each key then reached a level twice), so the key stays here.
-    if (code == kBackKey && !GameFlow::get_StartSceneHoldsManagers())
+    // The start scene's managers kept from its first load stay the only ones: their reloaded
+    // copies remove themselves (KeptManagerObject).
+    if (code == kBackKey)
         GameFlow::LoadSceneOfState1(1);
 }
 

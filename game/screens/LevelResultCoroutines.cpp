@@ -16,6 +16,7 @@
 #include "game/screens/PartRevealBox.h"
 #include "game/screens/RewardDoublingOffer.h"
 #include "game/screens/ScreenUtil.h"
+#include "game/screens/SettingsPanel.h"
 #include "managed/engine/Animation.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Collider.h"
@@ -315,6 +316,7 @@ Managed::Enumerator LevelResultScreen::PlayResultMusicBody(float delay, ZozezEng
     if (!IsAlive(clip) || !SoundManager::get_IsInstantiated())
         co_return;
     ZozezEngine::AudioSource* source = SoundManager::get_Instance()->SpawnLoopingSource(clip, get_transform());
+    SettingsPanel::ApplyMusicVolume(source);
     musicObject = IsAlive(source) ? source->get_gameObject() : nullptr;
 }
 

@@ -17,6 +17,7 @@
 #include "game/screens/GatedContent.h"
 #include "game/screens/PromptDialogs.h"
 #include "game/screens/ScreenUtil.h"
+#include "game/screens/SettingsPanel.h"
 #include "game/services/AchievementManager.h"
 #include "game/services/AnalyticsLogger.h"
 #include "game/services/GameSettings.h"
@@ -148,6 +149,7 @@ void MainMenu::Awake()
 
 void MainMenu::Start()
 {
+    SettingsPanel::ApplyStoredVolumes();
     achievementsButton = GameObject::Find(Text(kAchievementsButton));
     GameCenterAchievements::add_AuthenticationChanged(HudEvents::Make<BoolHandler>(this, "OnSignInChanged"));
     if (ZozezEngine::IsAlive(optionsPanel))

@@ -37,6 +37,7 @@
 #include "game/screens/ObjectivesPanel.h"
 #include "game/screens/PingPongMover.h"
 #include "game/screens/PlaceholderScreen.h"
+#include "game/screens/SettingsPanel.h"
 #include "game/screens/PromptDialog.h"
 #include "game/screens/PromptDialogs.h"
 #include "game/screens/TwoStateToggle.h"
@@ -104,6 +105,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<GatedContent>(image);
     Managed::RegisterClass<EpisodeSelection>(image);
     Managed::RegisterClass<PlaceholderScreen>(image);
+    Managed::RegisterClass<SettingsPanel>(image);
     Managed::RegisterClass<ContraptionSlotChoice>(image);
     Managed::RegisterClass<LevelReferenceList>(image);
     Managed::RegisterClass<IntroScene>(image);

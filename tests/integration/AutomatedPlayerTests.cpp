@@ -736,6 +736,30 @@ TEST(ShippedEpisodeTest, AWideWindowPutsTheLevelsCornerButtonsInItsCorners)
     EXPECT_GT(designPause[2], designPause[0]) << "sky where the 4:3 layout has the pause button";
 }
 
+// A run does not depend on the window's shape: l14's flapping build crosses the part of the
+// world where the interface's corner buttons stand, whose colliders once caught its parts at
+// some shapes and not at others. Its run plays alike at 4:3, 16:9 and 21:9.
+TEST(ShippedEpisodeTest, ALevelsRunPlaysAlikeAtEveryWindowShape)
+{
+    const std::string data = BuildShippedData("window-shapes");
+    ASSERT_FALSE(data.empty());
+    std::vector<std::string> first;
+    for (const char* size : {"1024x768", "1365x768", "1680x720"})
+    {
+        SCOPED_TRACE(size);
+        const ProgramRun run = RunAutomated(data, MakeTestTempDir(("window-shapes-save-" + std::string(size)).c_str()),
+                                            MakeTestTempDir(("window-shapes-shots-" + std::string(size)).c_str()),
+                                            std::string(" -level l14 -screensize ") + size);
+        ASSERT_EQ(0, run.status) << run.output;
+        const std::vector<std::string> lines = LinesStarting(run.output, "level=");
+        ASSERT_EQ(1u, lines.size()) << run.output;
+        EXPECT_NE(std::string::npos, lines[0].find("outcome=completed")) << lines[0];
+        if (first.empty())
+            first = lines;
+        EXPECT_EQ(first, lines);
+    }
+}
+
 // With German as the system language the texts come from the table's German column: the
 // group names, the result screen's title and the level's name, and none of the English ones.
 TEST(ShippedEpisodeTest, AGermanSystemLanguageShowsTheGermanTexts)

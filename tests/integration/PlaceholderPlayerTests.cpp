@@ -1,5 +1,6 @@
-// The stand-in scenes of game states 6, 9 and 10 in the real player: the start scene of data/
-// goes there through the scene flow and the back key brings the player back to it.
+// The scenes the start scene of data/ leads to and back in the real player: the group selection
+// (game state 2) and the stand-in scenes of states 6, 9 and 10; the back key brings the player
+// back, and the start scene's managers are there once each however often it loaded.
 
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestEnvironment.h"
@@ -25,7 +26,7 @@ void WritePlaceholderSource(const fs::path& path, const std::string& text)
 
 // The repository's data with the start scene and one stand-in scene built, and the check
 // script in the start scene.
-std::string WritePlaceholderSources(int state, const std::string& scene)
+std::string WritePlaceholderSources(int state, const std::string& scene, int rounds)
 {
     const std::string sources = MakeTestTempDir(("placeholder-sources-" + scene).c_str());
     fs::remove_all(sources);
@@ -52,7 +53,7 @@ std::string WritePlaceholderSources(int state, const std::string& scene)
              "components": [{"class": "Transform"},
                {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "PlaceholderCheck",
                 "m_State": )" + std::to_string(state) +
-                                   R"(}}]},
+                                   R"(, "m_Rounds": )" + std::to_string(rounds) + R"(}}]},
             )");
     WritePlaceholderSource(start, text);
     return sources;
@@ -69,19 +70,23 @@ std::string PlaceholderLines(const std::string& output)
     return lines;
 }
 
-TEST(PlaceholderPlayerTest, EachStandInSceneLeadsBackToTheStartScene)
+TEST(PlaceholderPlayerTest, EachSceneLeadsBackToTheStartSceneWhichKeepsOneOfEachManager)
 {
     struct Case
     {
         int state;
         const char* scene;
+        int rounds;
     };
-    for (const Case& c : {Case{6, "Credits"}, Case{9, "SpecialLevels"}, Case{10, "Sandbox"}})
+    const std::string managers =
+        "managers Game=1 Settings=1 Input=1 Cloud Services=1 Persistent Screen=1 GameData=1\n";
+    for (const Case& c : {Case{2, "EpisodeSelection", 2}, Case{6, "Credits", 1}, Case{9, "SpecialLevels", 1},
+                          Case{10, "Sandbox", 1}})
     {
         SCOPED_TRACE(c.scene);
         const std::string data = MakeTestTempDir(("placeholder-data-" + std::string(c.scene)).c_str()) + "/Data";
-        const ProgramRun build =
-            RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + WritePlaceholderSources(c.state, c.scene) + "' '" + data + "'");
+        const ProgramRun build = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + WritePlaceholderSources(c.state, c.scene, c.rounds) +
+                                                                         "' '" + data + "'");
         ASSERT_EQ(0, build.status) << build.output;
         const std::string save = MakeTestTempDir(("placeholder-save-" + std::string(c.scene)).c_str());
         fs::remove_all(save);
@@ -90,9 +95,11 @@ TEST(PlaceholderPlayerTest, EachStandInSceneLeadsBackToTheStartScene)
         const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -savefolder '" +
                                                                  save + "' -frames 100000");
         ASSERT_EQ(0, run.status) << run.output;
-        EXPECT_EQ("scene " + std::string(c.scene) + " state " + std::to_string(c.state) + "\nback\nscene StartScene\n",
-                  PlaceholderLines(run.output))
-            << run.output;
+        std::string expected;
+        for (int round = 0; round < c.rounds; ++round)
+            expected += "scene " + std::string(c.scene) + " state " + std::to_string(c.state) + "\nback\nscene StartScene\n" +
+                        managers;
+        EXPECT_EQ(expected, PlaceholderLines(run.output)) << run.output;
     }
 }
 } // namespace

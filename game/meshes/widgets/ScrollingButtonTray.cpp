@@ -2,6 +2,7 @@
 
 #include "game/hud/InputLock.h"
 #include "game/hud/PlatformInfo.h"
+#include "game/meshes/sprites/InterfaceCameraFit.h"
 #include "game/meshes/sprites/SpriteAtlas.h"
 #include "game/meshes/sprites/SpriteQuad.h"
 #include "managed/engine/Bounds.h"
@@ -17,6 +18,7 @@
 #include "managed/engine/Transform.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -194,10 +196,22 @@ void ScrollingButtonTray::OnDropped(InputReceiver* button, ZozezEngine::Vector3 
     DragListenerCalls::Dropped(listener, button, position, tag);
 }
 
+float ScrollingButtonTray::ViewHalfWidth()
+{
+    // The interface camera keeps the design's 4:3 width on narrower screens (more height).
+    const float width = float(ZozezEngine::Screen::get_width());
+    const float height = float(ZozezEngine::Screen::get_height());
+    if (!(width > 0.0F) || !(height > 0.0F))
+        return std::numeric_limits<float>::infinity();
+    return InterfaceCameraFit::FittedHalfHeight(InterfaceCameraFit::kDesignHalfHeight, InterfaceCameraFit::kDesignAspect,
+                                                width, height) *
+           width / height;
+}
+
 float ScrollingButtonTray::get_VisibleWidth()
 {
     if (fitToScreen)
-        return float(ZozezEngine::Screen::get_width()) * 20.0F / float(ZozezEngine::Screen::get_height()) - margin;
+        return 2.0F * ViewHalfWidth() - margin;
     if (cachedVisibleWidth > 0.0F)
         return cachedVisibleWidth;
     const ZozezEngine::Bounds left = TrayHitBoxBounds(leftArrow);
@@ -478,8 +492,7 @@ void ScrollingButtonTray::Start()
         Managed::RaiseNullReference("ScrollingButtonTray: itemTemplate is not set; the tray cannot lay out");
     arrowWidth = MeasureArrowWidth();
     if (fitToScreen &&
-        float(columns) * spacing.x * 0.5F >
-            float(ZozezEngine::Screen::get_width()) * 10.0F / float(ZozezEngine::Screen::get_height()) - margin)
+        float(columns) * spacing.x * 0.5F > ViewHalfWidth() - margin)
     {
         ZozezEngine::Transform* own = get_transform();
         ZozezEngine::Vector3 p = own->get_localPosition();

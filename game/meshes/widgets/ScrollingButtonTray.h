@@ -114,6 +114,8 @@ public:
     ZZ_METHOD(PageRight);
     float get_VisibleWidth();
     ZZ_METHOD(get_VisibleWidth);
+    // Half the interface view's width in its units at the screen's shape.
+    static float ViewHalfWidth();
     int32_t get_Rows() { return rows; }
     ZZ_METHOD(get_Rows);
     void set_RowsWanted(int32_t value) { rowsWanted = value; }

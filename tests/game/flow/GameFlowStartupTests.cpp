@@ -233,17 +233,11 @@ TEST_F(GameFlowStartupTest, TheLoadingScreenPreparesOnRequestAndAnnouncesTheScen
     EXPECT_TRUE(preparation->get_activeSelf());
     m_Screen->StopAllCoroutines();
 }
-TEST_F(GameFlowStartupTest, TheGroupSelectionsBackKeyKeepsAStartSceneThatHoldsTheManagers)
+TEST_F(GameFlowStartupTest, TheGroupSelectionsBackKeyGoesToTheStartScene)
 {
-    // The group selection's back key goes to the start scene only when the managers came from
-    // another (a boot) scene; while the flow that woke in the start scene lives it stays.
     auto* groups = Make("group selection")->AddComponent<EpisodeSelection>();
-    EXPECT_FALSE(m_Flow->wokeInStartScene) << "the test's flow woke elsewhere";
-    m_Flow->wokeInStartScene = true;
-    EXPECT_TRUE(GameFlow::get_StartSceneHoldsManagers());
-    groups->OnKey(27);
-    EXPECT_NE(FlowNames::kStartScene, Utf8(m_Screen->get_SceneName()));
-    m_Flow->wokeInStartScene = false;
+    groups->OnKey(13);
+    EXPECT_NE(FlowNames::kStartScene, Utf8(m_Screen->get_SceneName())) << "another key stays";
     groups->OnKey(27);
     EXPECT_EQ(FlowNames::kStartScene, Utf8(m_Screen->get_SceneName()));
     m_Screen->StopAllCoroutines();

@@ -4,6 +4,7 @@
 
 #include "game/savedata/Localization.h"
 #include "game/savedata/LocalizedText.h"
+#include "game/savedata/SettingsStore.h"
 #include "tests/game/savedata/SaveDataEngineSupport.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -335,6 +336,39 @@ TEST_F(LocalizedTextTest, ALanguageChangeOnResumeUpdatesTheTextsAndKeepsTheirSuf
     mesh->set_text(ManagedText("untouched"));
     localization->OnApplicationPause(false);
     EXPECT_EQ("untouched", Utf8(mesh->get_text())) << "resuming in the same language reloads nothing";
+}
+
+// The player's choice of language is kept in the settings: it shows at once, a resume keeps
+// it whatever the system's language, and the next start wakes in it; a code without texts is
+// refused and stores nothing.
+TEST_F(LocalizedTextTest, ALanguageChosenInTheSettingsShowsAtOnceAndWinsOnResumeAndAtTheNextStart)
+{
+    UseTemporaryDocuments("chosen-language");
+    SettingsStore::s_Store = nullptr;
+    Make("settings")->AddComponent<SettingsStore>();
+    Localization* localization = MakeLocalization("en");
+    // Whatever the machine's language, only English is detected.
+    localization->supportedLanguages = Codes({"en", "fr"});
+    ZozezEngine::TextMesh* mesh = MakeLabel("play");
+    RunSaveDataFrame();
+    ASSERT_EQ("Play", Utf8(mesh->get_text()));
+    System::String* key = ManagedText(LocalizationNames::kChosenLanguageKey);
+
+    localization->SelectLanguage(ManagedText("de"));
+    EXPECT_EQ("en", Utf8(localization->get_LanguageCode())) << "German is not offered here";
+    EXPECT_FALSE(SettingsStore::HasKey(key));
+
+    localization->SelectLanguage(ManagedText("fr"));
+    EXPECT_EQ("Jouer", Utf8(mesh->get_text())) << "the texts change at once";
+    EXPECT_EQ("fr", Utf8(SettingsStore::GetString(key, nullptr)));
+    localization->OnApplicationPause(false);
+    EXPECT_EQ("fr", Utf8(localization->get_LanguageCode())) << "a resume keeps the choice";
+
+    SettingsStore::s_Store = nullptr;
+    Make("settings again")->AddComponent<SettingsStore>();
+    auto* next = Make("next start")->AddComponent<Localization>();
+    EXPECT_EQ("fr", Utf8(next->get_LanguageCode())) << "the next start reads the stored choice";
+    SettingsStore::s_Store = nullptr;
 }
 
 TEST_F(LocalizedTextTest, SetSuffixBeforeAnyTextWasAppliedRaises)

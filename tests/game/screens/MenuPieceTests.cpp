@@ -21,6 +21,9 @@
 #include "game/screens/LevelReferenceList.h"
 #include "game/screens/PlaceholderScreen.h"
 #include "game/screens/PromptDialog.h"
+#include "game/screens/SettingsPanel.h"
+#include "managed/engine/AudioSource.h"
+#include "tests/game/screens/ListenerVolume.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/ScriptableObject.h"
@@ -32,6 +35,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -219,6 +223,62 @@ TEST_F(MenuPieceTest, TheLevelListFindsTheFirstLevelOfAName)
     EXPECT_EQ(first, list->FindLevel(Str("Hill")));
     EXPECT_EQ(nullptr, list->FindLevel(Str("hill"))) << "ordinal";
     EXPECT_EQ(nullptr, list->FindLevel(nullptr));
+}
+
+// The settings screen's volumes: ten steps each, stored in whole tenths within 0 and 1, the
+// sound volume heard at once (the listener's), the music volume scaling a music source, the
+// bars lit to match, and the stored volumes applied at the next start.
+TEST_F(MenuPieceTest, TheSettingsVolumesStepInTenthsWithinTheirEndsAndAreHeardAtOnceAndAtTheNextStart)
+{
+    const std::string file = MakeTestTempDir("settings-panel") + "/settings.xml";
+    std::filesystem::remove(file);
+    SettingsStore::s_Store = XmlDataStore::New(Str(file.c_str()), false, Managed::EmptyString());
+    GameObject* panelObject = Make("settings");
+    panelObject->SetActive(false);
+    auto* panel = panelObject->AddComponent<SettingsPanel>();
+    GameObject* bars[2] = {Make("sound bar"), Make("music bar")};
+    for (GameObject* bar : bars)
+        Child(bar, SettingsNames::kStepChild);
+    panel->soundBar = bars[0];
+    panel->musicBar = bars[1];
+    panel->stepSpacing = 0.5F;
+    panelObject->SetActive(true);
+    const auto lit = [](GameObject* bar) {
+        int count = 0;
+        Transform* transform = bar->get_transform();
+        for (int32_t i = 0; i < transform->get_childCount(); ++i)
+            count += transform->GetChild(i)->get_gameObject()->get_activeSelf() ? 1 : 0;
+        return std::to_string(count) + "/" + std::to_string(transform->get_childCount());
+    };
+    EXPECT_EQ("10/10", lit(bars[0])) << "never set: full volume";
+    EXPECT_FLOAT_EQ(4.5F, bars[0]->get_transform()->GetChild(9)->get_localPosition().x);
+
+    panel->StepSound(-3);
+    EXPECT_FLOAT_EQ(0.7F, SettingsPanel::SoundVolume());
+    EXPECT_FLOAT_EQ(0.7F, HeardVolume()) << "heard at once";
+    EXPECT_EQ("7/10", lit(bars[0]));
+    panel->StepSound(5);
+    EXPECT_FLOAT_EQ(1.0F, SettingsPanel::SoundVolume()) << "kept at the top";
+    for (int i = 0; i < 12; ++i)
+        panel->StepMusic(-1);
+    EXPECT_FLOAT_EQ(0.0F, SettingsPanel::MusicVolume()) << "ten presses reach silence exactly, more stay there";
+    EXPECT_EQ("0/10", lit(bars[1]));
+    panel->StepMusic(4);
+    panel->StepSound(-4);
+    auto* music = Make("music")->AddComponent<ZozezEngine::AudioSource>();
+    music->set_volume(0.5F);
+    SettingsPanel::ApplyMusicVolume(music);
+    EXPECT_FLOAT_EQ(0.2F, music->get_volume());
+
+    // The next start reads the file the presses wrote.
+    SettingsStore::s_Store = XmlDataStore::New(Str(file.c_str()), false, Managed::EmptyString());
+    SettingsStore::s_Store->Load();
+    SetHeardVolume(1.0F);
+    SettingsPanel::ApplyStoredVolumes();
+    EXPECT_FLOAT_EQ(0.6F, HeardVolume());
+    EXPECT_FLOAT_EQ(0.4F, SettingsPanel::MusicVolume());
+    SetHeardVolume(1.0F);
+    SettingsStore::s_Store = nullptr;
 }
 
 class GroupSelectionTest : public MenuPieceTest
