@@ -229,6 +229,8 @@ void GroundSurface::ReplaceNodes(Managed::Array<Vector2>* points, int32_t first,
         Managed::RaiseStandard(Managed::StandardException::ArgumentOutOfRange, "first");
     for (int64_t i = 0; i < removed; ++i)
         list->RemoveAt(first);
+    if (list->get_Capacity() < list->get_Count() + points->m_Length)
+        list->set_Capacity(list->get_Count() + points->m_Length);
     for (int32_t k = 0; k < points->m_Length; ++k)
         list->Insert(first + k, SurfaceNode::New(points->Data()[k]));
     edge->RebuildControlTextures(false);

@@ -1,7 +1,6 @@
 #pragma once
-// PolygonTriangulator: triangles of a simple polygon as indices into its own points,
-// through the libtess2 tessellator of the platform layer. Main thread for the script class;
-// TriangulatePolygon runs on any thread.
+// PolygonTriangulator: triangles of a simple polygon as indices into its own points, by ear
+// clipping. Main thread for the script class; TriangulatePolygon runs on any thread.
 
 #include "managed/engine/Vector2.h"
 
@@ -10,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-// Three indices per triangle, counter-clockwise; empty for fewer than three points or a
-// polygon of zero area. A triangle that would need a point the polygon does not have (a
-// self-crossing outline) is left out.
+// Three indices per triangle, counter-clockwise, for fewer than three points none. An
+// outline that cannot be clipped to the end (it crosses itself, or only collinear points
+// remain) gives the triangles found until two rounds found no ear.
 std::vector<int32_t> TriangulatePolygon(const ZozezEngine::Vector2* points, int32_t count);
 
 class PolygonTriangulator : public System::Object

@@ -187,11 +187,6 @@ void SurfaceGenerator::ApplyToCurve(Managed::Array<Vector2>* points, bool replac
             first = before ? 0 : n;
             last = first - 1;
         }
-        else if (last < first)
-        {
-            // The curve enters the area and never leaves it: replace to its end.
-            last = n - 1;
-        }
         target->ReplaceNodes(points, first, last);
         return;
     }

@@ -1,5 +1,7 @@
 #include "game/meshes/ground/SurfaceGeometry.h"
 
+#include "managed/engine/Time.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -124,4 +126,31 @@ Vector3 SurfaceGeometry::Lerp(Vector3 a, Vector3 b, float t)
 Vector2 SurfaceGeometry::RightNormal(Vector2 d)
 {
     return Vector2(d.y, -d.x).get_normalized();
+}
+
+namespace
+{
+std::string g_TimingLabel;
+float g_TimingStart = 0.0F;
+} // namespace
+
+void SurfaceGeometry::StartTiming(const char* label)
+{
+    g_TimingLabel = label != nullptr ? label : "";
+    g_TimingStart = ZozezEngine::Time::get_realtimeSinceStartup();
+}
+
+const std::string& SurfaceGeometry::TimingLabel()
+{
+    return g_TimingLabel;
+}
+
+float SurfaceGeometry::TimingStart()
+{
+    return g_TimingStart;
+}
+
+std::string SurfaceGeometry::CallerName(std::source_location caller)
+{
+    return caller.function_name();
 }

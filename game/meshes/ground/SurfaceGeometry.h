@@ -6,6 +6,8 @@
 #include "managed/engine/Vector3.h"
 
 #include <cstdint>
+#include <source_location>
+#include <string>
 
 struct SurfaceGeometry
 {
@@ -42,4 +44,14 @@ struct SurfaceGeometry
     static ZozezEngine::Vector3 Lerp(ZozezEngine::Vector3 a, ZozezEngine::Vector3 b, float t);
     // normalize((d.y, -d.x)); the zero vector for a (near) zero d.
     static ZozezEngine::Vector2 RightNormal(ZozezEngine::Vector2 d);
+
+    // Diagnostics for timing a build step: the label and the real time since start-up are
+    // kept until the next call. Main thread.
+    static void StartTiming(const char* label);
+    static const std::string& TimingLabel();
+    static float TimingStart();
+    // The name of the function that calls this one.
+    static std::string CallerName(std::source_location caller = std::source_location::current());
+    // True for a null or empty text.
+    static bool IsEmptyText(const char* text) { return text == nullptr || text[0] == '\0'; }
 };

@@ -154,7 +154,7 @@ SurfacePart::PointList* SurfacePart::GetOutline()
 {
     const std::vector<Vector2> positions = surface->NodePositions();
     const std::vector<Vector2> outline = SurfaceShape::BuildOutline(surface->MakeCurve(positions));
-    PointList* result = PointList::New(static_cast<int32_t>(outline.size()));
+    PointList* result = PointList::New(static_cast<int32_t>(positions.size()) + 3);
     for (const Vector2& p : outline)
         result->Add(p);
     return result;

@@ -298,6 +298,16 @@ TEST_F(SurfaceGeneratorTest, PartialGenerationInsertsBeforeACurveRightOfTheArea)
     ASSERT_EQ(203U, replaced.size());
     EXPECT_EQ(Vector2(-20, 40), replaced.front());
     EXPECT_EQ(Vector2(130, 40), replaced.back());
+
+    // One segment straight across the area: the profile goes in between its two nodes.
+    SurfaceGenerator* across = MakeGenerator({{-20, 40}, {130, 40}});
+    across->replaceWholeCurve = false;
+    across->Generate();
+    const std::vector<Vector2> inserted = Nodes(across);
+    ASSERT_EQ(203U, inserted.size());
+    EXPECT_EQ(Vector2(-20, 40), inserted.front());
+    EXPECT_EQ(Vector2(0, 50), inserted[1]);
+    EXPECT_EQ(Vector2(130, 40), inserted.back());
 }
 
 TEST_F(SurfaceGeneratorTest, SmoothingMovesInnerNodesOnly)

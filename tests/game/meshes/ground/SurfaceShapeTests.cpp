@@ -133,7 +133,7 @@ TEST(SurfaceShape, TriangulationWindsCounterClockwiseAndTheFillFacesAway)
     // A clockwise square: two triangles on its own points.
     const std::vector<Vector2> square = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     const std::vector<int32_t> triangles = TriangulatePolygon(square.data(), 4);
-    ASSERT_EQ(6U, triangles.size());
+    EXPECT_EQ((std::vector<int32_t>{0, 3, 2, 2, 1, 0}), triangles) << "ears clipped from the reversed walk";
     double area = 0.0;
     for (size_t t = 0; t < triangles.size(); t += 3)
     {
@@ -405,4 +405,12 @@ TEST(SurfaceGeometry, SegmentTestsHonourTheAxisToleranceAndParallels)
     EXPECT_FALSE(SurfaceGeometry::PointInConvexPolygon(Vector2(1.5F, 0.5F), clockwise, 4));
     EXPECT_TRUE(SurfaceGeometry::SegmentCrossesPolygon(Vector2(-1, 0.5F), Vector2(0.5F, 0.5F), clockwise, 4));
     EXPECT_FALSE(SurfaceGeometry::SegmentCrossesPolygon(Vector2(2, 2), Vector2(3, 3), clockwise, 4));
+}
+
+TEST(SurfaceGeometry, DiagnosticsNameTheCallerAndTellEmptyTexts)
+{
+    EXPECT_NE(std::string::npos, SurfaceGeometry::CallerName().find("TestBody"));
+    EXPECT_TRUE(SurfaceGeometry::IsEmptyText(nullptr));
+    EXPECT_TRUE(SurfaceGeometry::IsEmptyText(""));
+    EXPECT_FALSE(SurfaceGeometry::IsEmptyText("a"));
 }
