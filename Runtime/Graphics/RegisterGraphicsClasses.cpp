@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/CursorRecord.h"
 #include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
@@ -63,6 +64,8 @@ void CleanupTextureClass()
 void ConnectGraphicsServices()
 {
     SettingsHooks& settings = GetSettingsHooks();
+    settings.graphicsDeviceExists = &GfxDeviceExists;
+    settings.setDefaultCursor = &SetDefaultCursor;
     settings.setAnisotropicMode = &SetAnisotropicModeFromSettings;
     settings.setMasterTextureLimit = &SetMasterTextureLimitFromSettings;
     SetReloadResourcesFunction(kReloadTextures, &ReloadTexturesForDevice);
@@ -77,6 +80,8 @@ void ConnectGraphicsServices()
 void DisconnectGraphicsServices()
 {
     SettingsHooks& settings = GetSettingsHooks();
+    settings.graphicsDeviceExists = nullptr;
+    settings.setDefaultCursor = nullptr;
     settings.setAnisotropicMode = nullptr;
     settings.setMasterTextureLimit = nullptr;
     SetReloadResourcesFunction(kReloadTextures, nullptr);
