@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/WebCamTexture.h"
 #include "Runtime/Serialize/LoadingHooks.h"
 #include "Runtime/Text/TextHooks.h"
+#include "Runtime/Utilities/ColorSpace.h"
 
 namespace
 {
@@ -35,6 +36,12 @@ void ReloadTexturesForDevice()
 int32_t FontMaxTextureSize()
 {
     return GetGraphicsCaps().maxTextureSize;
+}
+
+// The configured colour space needs a device that reads and writes sRGB textures.
+bool DeviceSupportsColorSpace()
+{
+    return GetGraphicsCaps().hasSRGBReadWrite;
 }
 
 bool FontKeepsTextureImages()
@@ -68,6 +75,7 @@ void ConnectGraphicsServices()
     settings.setDefaultCursor = &SetDefaultCursor;
     settings.setAnisotropicMode = &SetAnisotropicModeFromSettings;
     settings.setMasterTextureLimit = &SetMasterTextureLimitFromSettings;
+    SetColorSpaceCapabilityFunc(&DeviceSupportsColorSpace);
     SetReloadResourcesFunction(kReloadTextures, &ReloadTexturesForDevice);
     GetLoadingHooks().processTextureUploadQueue = &Texture2D::UploadPendingTextures;
     TextHooks& text = GetTextHooks();
@@ -84,6 +92,7 @@ void DisconnectGraphicsServices()
     settings.setDefaultCursor = nullptr;
     settings.setAnisotropicMode = nullptr;
     settings.setMasterTextureLimit = nullptr;
+    SetColorSpaceCapabilityFunc(nullptr);
     SetReloadResourcesFunction(kReloadTextures, nullptr);
     GetLoadingHooks().processTextureUploadQueue = nullptr;
     TextHooks& text = GetTextHooks();

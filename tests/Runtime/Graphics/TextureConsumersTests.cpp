@@ -1,6 +1,6 @@
 // What other code does with a Texture2D: PNG and JPEG bytes decoded into it, atlas
 // packing with it as input and as atlas, a dynamic font packing glyphs into it, and the
-// player settings' default cursor.
+// player settings' default cursor and the colour space the device lets through.
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/CursorRecord.h"
 #include "Runtime/Graphics/TextureGlyphAtlas.h"
@@ -15,6 +15,7 @@
 #include "Runtime/Image/TexturePacking.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Utilities/ColorSpace.h"
 #include "tests/Runtime/Graphics/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -227,4 +228,13 @@ TEST(DefaultCursor, PlayerSettingsLoadedWithADeviceSetTheCursorRecord)
     EXPECT_EQ(record.defaultHotspot, Vector2f(3.0F, 5.0F));
     EXPECT_EQ(record.currentHotspot, Vector2f(3.0F, 5.0F));
     GetCursorRecord() = CursorRecord();
+}
+
+TEST(DefaultCursor, TheConfiguredColorSpacePassesOnlyWithTheDevicesSRGBSupport)
+{
+    ScopedCaps caps;
+    caps->hasSRGBReadWrite = false;
+    EXPECT_EQ(DesiredColorSpace(kColorSpaceLinear), kColorSpaceGamma);
+    caps->hasSRGBReadWrite = true;
+    EXPECT_EQ(DesiredColorSpace(kColorSpaceLinear), kColorSpaceLinear);
 }
