@@ -486,6 +486,7 @@ void InstallPlayerGraphics()
 
     SetRequestResolutionFunction(&RequestScreenResolution);
     SetRenderingAPIAllowedQuery(&IsRenderingAPIAllowedBySettings);
+    SetSystemVersionQuery(&IsSystemVersionAtLeast);
 }
 
 void RequestNamedScreenshot(const std::string& fileName)
