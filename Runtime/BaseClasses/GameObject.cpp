@@ -524,8 +524,9 @@ bool GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& d
             registered = Object::IDToPointer(selfID) == this;
             registrationKnown = true;
         }
+        const uint64_t removals = Object::RegistryRemovals();
         registry->HandleMessage(*registry->GetClassHandlers(classID), *component, messageID, data);
-        if (registered && Object::IDToPointer(selfID) == nullptr)
+        if (registered && Object::RegistryRemovals() != removals && Object::IDToPointer(selfID) == nullptr)
             return false;
     }
     return true;

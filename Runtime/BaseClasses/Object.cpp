@@ -17,6 +17,7 @@ namespace
 {
 std::recursive_mutex s_RegistryLock;
 InstanceIDMap* s_IDToObject = nullptr;
+std::atomic<uint64_t> s_RegistryRemovals{0};
 // Run-time identifiers count down from here in steps of 2: the first is -12.
 int32_t s_LowestInstanceID = -10;
 int s_DisableImmediateDestruction = 0;
@@ -152,6 +153,7 @@ void Object::StaticDestroy()
     std::lock_guard<std::recursive_mutex> lock(s_RegistryLock);
     ZZ_DELETE(s_IDToObject, kMemBaseObject);
     s_IDToObject = nullptr;
+    s_RegistryRemovals.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::recursive_mutex& GetObjectRegistryLock()
@@ -200,6 +202,11 @@ void RegisterObjectUnlocked(Object* object)
 Object* Object::IDToPointer(int32_t instanceID)
 {
     return s_IDToObject ? s_IDToObject->Find(instanceID) : nullptr;
+}
+
+uint64_t Object::RegistryRemovals()
+{
+    return s_RegistryRemovals.load(std::memory_order_relaxed);
 }
 
 Object* Object::IDToPointerLocked(int32_t instanceID)
@@ -302,6 +309,7 @@ void UnregisterFromRegistry(Object* object)
     }
     if (s_IDToObject)
         s_IDToObject->Erase(object->m_InstanceID);
+    s_RegistryRemovals.fetch_add(1, std::memory_order_relaxed);
     object->m_InstanceID = 0;
 }
 

@@ -158,6 +158,9 @@ public:
     static Object* IDToPointer(int32_t instanceID);
     // The same under the registry lock (any thread).
     static Object* IDToPointerLocked(int32_t instanceID);
+    // How many objects have left the registry so far: unchanged across a call, no object was
+    // destroyed during it.
+    static uint64_t RegistryRemovals();
     // Main thread: map, else load. Other threads: locked map lookup, else the loader's thread-safe load.
     static Object* InstanceIDToObjectThreadSafe(int32_t instanceID);
     // Identifiers (or pointers) of every live object whose class derives from classID; the count is

@@ -4,16 +4,11 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GUIElements/GUIElement.h"
-#include "Runtime/GfxDevice/ChannelAssigns.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/RenderLoopHooks.h"
 #include "Runtime/Rendering/RenderManager.h"
-#include "Runtime/Text/CachedTextMesh.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 ZZ_IMPLEMENT_OBJECT_CLASS(GUILayer, false)
@@ -51,36 +46,6 @@ void RenderCameraGUILayer(Camera& camera)
         layer->RenderGUILayer();
 }
 
-// Text geometry through the device's dynamic buffer: position, colour and one texture
-// coordinate, the layout of TextMeshVertex.
-bool DrawTextGeometry(const TextMeshGeometry& geometry, void* channels)
-{
-    if (channels == nullptr || geometry.vertices.empty() || !IsGfxDevice())
-        return false;
-    DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
-    constexpr uint32_t kTextChannels =
-        (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
-    for (const std::vector<uint16_t>& indices : geometry.submeshes)
-    {
-        if (indices.empty())
-            continue;
-        void* vertices = nullptr;
-        uint16_t* chunkIndices = nullptr;
-        if (!vbo.GetChunk(kTextChannels, uint32_t(geometry.vertices.size()), uint32_t(indices.size()), kDrawTriangles,
-                          &vertices, &chunkIndices) ||
-            vertices == nullptr || chunkIndices == nullptr)
-        {
-            if (vbo.IsChunkInUse())
-                vbo.ReleaseChunk(0, 0);
-            return false;
-        }
-        std::memcpy(vertices, geometry.vertices.data(), geometry.vertices.size() * sizeof(TextMeshVertex));
-        std::memcpy(chunkIndices, indices.data(), indices.size() * sizeof(uint16_t));
-        vbo.ReleaseChunk(uint32_t(geometry.vertices.size()), uint32_t(indices.size()));
-        vbo.DrawChunk(*static_cast<const ChannelAssigns*>(channels));
-    }
-    return true;
-}
 } // namespace
 
 GUILayer::~GUILayer() = default;
@@ -88,13 +53,11 @@ GUILayer::~GUILayer() = default;
 void GUILayer::InitializeClass()
 {
     GetRenderLoopHooks().renderGUILayer = &RenderCameraGUILayer;
-    CachedTextMesh::SetDrawFunction(&DrawTextGeometry);
 }
 
 void GUILayer::CleanupClass()
 {
     GetRenderLoopHooks().renderGUILayer = nullptr;
-    CachedTextMesh::SetDrawFunction(nullptr);
     GUIElementRegistry::Clear();
 }
 

@@ -177,7 +177,7 @@ void GUIText::RenderGUIElement(const Rectf& cameraRect)
     if (m_Text.empty() || transform == nullptr || !IsGfxDevice() || !GetFontAndMaterial(font, material))
         return;
     CachedTextMesh* generator = GetGenerator(*font);
-    if (generator->GetGeometry().submeshes.empty())
+    if (generator->GetMesh().IsNull())
         return;
     const float w = generator->GetRect().width;
     const float h = generator->GetRect().height;

@@ -6,6 +6,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Platform/PlatformClock.h"
 #include "Runtime/Platform/UserAuthorizationManager.h"
+#include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerServices.h"
 
 #include <algorithm>
@@ -182,6 +183,8 @@ void GUIDispatcher::ProcessInput()
 
 void GUIDispatcher::Repaint()
 {
+    if (InputManager* input = GetInputManagerPtr())
+        input->ClearResetRequest();
     InputEvent copy = m_LastEvent;
     copy.type = kGUIRepaint;
     Dispatch(copy, false);

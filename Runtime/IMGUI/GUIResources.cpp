@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Utilities/PropertyNames.h"
 
@@ -65,8 +66,15 @@ Texture2D* GetGUIClipTexture()
     s_ClipTexture->GetSettings().m_WrapMode = kTexWrapClamp;
     s_ClipTexture->ApplySettings();
     if (ShaderLang::PropertySheet* globals = ShaderLang::GetGlobalProperties())
-        globals->SetTexture(PropertyNameToID(kGUIClipTextureName), s_ClipTexture);
+        RegisterGUIClipTexture(*globals, s_ClipTexture);
     return s_ClipTexture;
+}
+
+void RegisterGUIClipTexture(ShaderLang::PropertySheet& sheet, Texture* texture)
+{
+    ShaderLang::TextureProperty& entry = sheet.SetTexture(PropertyNameToID(kGUIClipTextureName), texture);
+    entry.texEnv->SetMatrixName(PropertyNameToID(kGUIClipTextureMatrixName));
+    entry.texEnv->SetTexGenMode(kTexGenEyeLinear);
 }
 
 Material* GetGUIBlitMaterial()

@@ -14,6 +14,10 @@ class Material;
 class Object;
 class Texture;
 class Texture2D;
+namespace ShaderLang
+{
+class PropertySheet;
+}
 
 constexpr const char* kGUIBlitShaderName = "Internal-GUITextureBlit.shader";
 constexpr const char* kGUIBlendShaderName = "Internal-GUITextureClip.shader";
@@ -21,9 +25,13 @@ constexpr const char* kGUITextShaderName = "Internal-GUITextureClipText.shader";
 constexpr const char* kGUIDefaultSkinName = "GameSkin/GameSkin.guiskin";
 constexpr const char* kGUIBuiltinFontName = "Arial.ttf";
 constexpr const char* kGUIClipTextureName = "_GUIClipTexture";
+constexpr const char* kGUIClipTextureMatrixName = "_GUIClipTextureMatrix";
 
 // 16 x 16 Alpha8, opaque inside a one-texel transparent border.
 Texture2D* GetGUIClipTexture();
+// Enters the clip texture in a sheet: sampled at eye-linear coordinates through the
+// built-in clip matrix.
+void RegisterGUIClipTexture(ShaderLang::PropertySheet& sheet, Texture* texture);
 void ClipTexturePixel(Texture2D& texture, uint8_t* texel, int x, int y, int width, int height);
 uint8_t ClipMaskTexel(int x, int y, int width, int height);
 Material* GetGUIBlitMaterial();

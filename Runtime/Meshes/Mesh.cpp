@@ -116,31 +116,7 @@ bool Mesh::CleanupBeforeUnload()
 void Mesh::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     NamedObject::AwakeFromLoad(mode);
-    // Kit meshes made before this awake may no longer match the data; those cooked on the
-    // loading thread were made from it.
-    if ((mode & kAwakeThreadedBit) == 0 &&
-        (m_CollisionMesh.triangleMesh != nullptr || m_CollisionMesh.convexMesh != nullptr))
-        m_CollisionMesh.dirty = true;
-    // Kit meshes cooked into streams on the loading thread become kit meshes here.
-    IPhysics* physics = GetIPhysics();
-    if (physics != nullptr)
-    {
-        if (m_CollisionMesh.triangleIsStream)
-        {
-            MemoryStream* stream = static_cast<MemoryStream*>(m_CollisionMesh.triangleMesh);
-            m_CollisionMesh.triangleMesh =
-                stream != nullptr ? physics->CreateMeshFromCookedStream(0, *stream) : nullptr;
-            physics->DeleteCookedStream(stream);
-            m_CollisionMesh.triangleIsStream = false;
-        }
-        if (m_CollisionMesh.convexIsStream)
-        {
-            MemoryStream* stream = static_cast<MemoryStream*>(m_CollisionMesh.convexMesh);
-            m_CollisionMesh.convexMesh = stream != nullptr ? physics->CreateMeshFromCookedStream(1, *stream) : nullptr;
-            physics->DeleteCookedStream(stream);
-            m_CollisionMesh.convexIsStream = false;
-        }
-    }
+    m_CollisionMesh.OnMeshLoaded(*this, mode);
     UploadMeshData(!m_IsReadable);
     if (m_InternalMeshID == 0)
         m_InternalMeshID = GetMeshIDPool().Allocate();
@@ -148,19 +124,7 @@ void Mesh::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void Mesh::AwakeFromLoadThreaded(int loadFlags)
 {
-    IPhysics* physics = GetIPhysics();
-    if (physics == nullptr)
-        return;
-    if ((loadFlags & kCookTriangleMeshOnLoad) != 0 && m_CollisionMesh.triangleMesh == nullptr)
-    {
-        m_CollisionMesh.triangleMesh = physics->CookMeshToStream(*this, false);
-        m_CollisionMesh.triangleIsStream = m_CollisionMesh.triangleMesh != nullptr;
-    }
-    if ((loadFlags & kCookConvexOnLoad) != 0 && m_CollisionMesh.convexMesh == nullptr)
-    {
-        m_CollisionMesh.convexMesh = physics->CookMeshToStream(*this, true);
-        m_CollisionMesh.convexIsStream = m_CollisionMesh.convexMesh != nullptr;
-    }
+    m_CollisionMesh.Prebake(*this, loadFlags);
 }
 
 size_t Mesh::GetRuntimeMemorySize() const
@@ -267,8 +231,7 @@ void Mesh::SetChannelsDirty(uint32_t channelMask, bool indicesChanged)
         m_IndicesDirty = true;
     if ((channelMask & kChannelMaskVertex) != 0 || indicesChanged)
     {
-        if (m_CollisionMesh.triangleMesh != nullptr || m_CollisionMesh.convexMesh != nullptr)
-            m_CollisionMesh.dirty = true;
+        m_CollisionMesh.MarkChanged();
         m_CachedBonesAABB.clear();
         m_PhysicsPositions.clear();
     }
@@ -702,43 +665,106 @@ void Mesh::ComputeBonesBounds()
 
 // --- Physics ---------------------------------------------------------------------------------------
 
-void* Mesh::GetSharedTriangleMesh()
+void* CollisionMeshData::GetTriangleShape(Mesh& mesh)
 {
     IPhysics* physics = GetIPhysics();
-    if (m_CollisionMesh.triangleMesh == nullptr && physics != nullptr)
-        m_CollisionMesh.triangleMesh = physics->CookAndCreateMesh(*this, 0, Matrix4x4f::identity, 0);
-    return m_CollisionMesh.triangleIsStream ? nullptr : m_CollisionMesh.triangleMesh;
+    if (triangleMesh == nullptr && physics != nullptr)
+        triangleMesh = physics->CookAndCreateMesh(mesh, 0, Matrix4x4f::identity, 0);
+    return triangleIsStream ? nullptr : triangleMesh;
+}
+
+void* CollisionMeshData::GetConvexShape(Mesh& mesh)
+{
+    IPhysics* physics = GetIPhysics();
+    if (convexMesh == nullptr && physics != nullptr)
+        convexMesh = physics->CookAndCreateMesh(mesh, 1, Matrix4x4f::identity, 0);
+    return convexIsStream ? nullptr : convexMesh;
+}
+
+void CollisionMeshData::Release()
+{
+    if (IPhysics* physics = GetIPhysics())
+    {
+        if (triangleMesh != nullptr)
+        {
+            if (triangleIsStream)
+                physics->DeleteCookedStream(static_cast<MemoryStream*>(triangleMesh));
+            else
+                physics->ReleaseTriangleMesh(triangleMesh);
+        }
+        if (convexMesh != nullptr)
+        {
+            if (convexIsStream)
+                physics->DeleteCookedStream(static_cast<MemoryStream*>(convexMesh));
+            else
+                physics->ReleaseConvexMesh(convexMesh);
+        }
+    }
+    convexMesh = triangleMesh = nullptr;
+    convexIsStream = triangleIsStream = false;
+    dirty = false;
+}
+
+void CollisionMeshData::MarkChanged()
+{
+    if (triangleMesh != nullptr || convexMesh != nullptr)
+        dirty = true;
+}
+
+void CollisionMeshData::Prebake(Mesh& mesh, int flags)
+{
+    IPhysics* physics = GetIPhysics();
+    if (physics == nullptr)
+        return;
+    if ((flags & Mesh::kCookTriangleMeshOnLoad) != 0 && triangleMesh == nullptr)
+    {
+        triangleMesh = physics->CookMeshToStream(mesh, false);
+        triangleIsStream = triangleMesh != nullptr;
+    }
+    if ((flags & Mesh::kCookConvexOnLoad) != 0 && convexMesh == nullptr)
+    {
+        convexMesh = physics->CookMeshToStream(mesh, true);
+        convexIsStream = convexMesh != nullptr;
+    }
+}
+
+void CollisionMeshData::OnMeshLoaded(Mesh&, int flags)
+{
+    if ((flags & 1) == 0)
+        MarkChanged();
+    IPhysics* physics = GetIPhysics();
+    if ((flags & 2) == 0 || physics == nullptr)
+        return;
+    // Shapes prebaked on the loading thread are made from their streams here.
+    if (triangleIsStream)
+    {
+        MemoryStream* stream = static_cast<MemoryStream*>(triangleMesh);
+        triangleMesh = stream != nullptr ? physics->CreateMeshFromCookedStream(0, *stream) : nullptr;
+        physics->DeleteCookedStream(stream);
+        triangleIsStream = false;
+    }
+    if (convexIsStream)
+    {
+        MemoryStream* stream = static_cast<MemoryStream*>(convexMesh);
+        convexMesh = stream != nullptr ? physics->CreateMeshFromCookedStream(1, *stream) : nullptr;
+        physics->DeleteCookedStream(stream);
+        convexIsStream = false;
+    }
+}
+
+void* Mesh::GetSharedTriangleMesh()
+{
+    return m_CollisionMesh.GetTriangleShape(*this);
 }
 
 void* Mesh::GetSharedConvexMesh()
 {
-    IPhysics* physics = GetIPhysics();
-    if (m_CollisionMesh.convexMesh == nullptr && physics != nullptr)
-        m_CollisionMesh.convexMesh = physics->CookAndCreateMesh(*this, 1, Matrix4x4f::identity, 0);
-    return m_CollisionMesh.convexIsStream ? nullptr : m_CollisionMesh.convexMesh;
+    return m_CollisionMesh.GetConvexShape(*this);
 }
 
 void Mesh::ReleaseCollisionMeshes()
 {
-    IPhysics* physics = GetIPhysics();
-    if (physics != nullptr)
-    {
-        if (m_CollisionMesh.triangleMesh != nullptr)
-        {
-            if (m_CollisionMesh.triangleIsStream)
-                physics->DeleteCookedStream(static_cast<MemoryStream*>(m_CollisionMesh.triangleMesh));
-            else
-                physics->ReleaseTriangleMesh(m_CollisionMesh.triangleMesh);
-        }
-        if (m_CollisionMesh.convexMesh != nullptr)
-        {
-            if (m_CollisionMesh.convexIsStream)
-                physics->DeleteCookedStream(static_cast<MemoryStream*>(m_CollisionMesh.convexMesh));
-            else
-                physics->ReleaseConvexMesh(m_CollisionMesh.convexMesh);
-        }
-    }
-    m_CollisionMesh = CollisionMeshData();
+    m_CollisionMesh.Release();
 }
 
 const std::vector<Vector3f>& Mesh::GetPhysicsPositions()

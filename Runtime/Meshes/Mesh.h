@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class Mesh;
 class VBO;
 struct ColorRGBAf;
 struct ColorRGBA32;
@@ -49,8 +50,9 @@ enum SetTrianglesFlags : uint32_t
     kSetTrianglesNoBounds = 32,
 };
 
-// Handles of the physics kit meshes made from a mesh, or (between a threaded load and
-// AwakeFromLoad) the cooked streams they come from.
+// The physics shapes made from a mesh: handles of the kit's convex and triangle meshes, or
+// (between a threaded load and the load's awake) the cooked streams they come from, and
+// the out-of-date flag. Released with the mesh. Main thread but for Prebake.
 struct CollisionMeshData
 {
     void* convexMesh = nullptr;
@@ -58,6 +60,25 @@ struct CollisionMeshData
     bool convexIsStream = false;
     bool triangleIsStream = false;
     bool dirty = false;
+
+    CollisionMeshData() = default;
+    CollisionMeshData(const CollisionMeshData&) = delete;
+    CollisionMeshData& operator=(const CollisionMeshData&) = delete;
+    ~CollisionMeshData() { Release(); }
+
+    // Made from the mesh with an identity matrix on first request, then kept; null while
+    // only a cooked stream is held or when the kit cannot make one.
+    void* GetTriangleShape(Mesh& mesh);
+    void* GetConvexShape(Mesh& mesh);
+    // Releases both shapes (or their streams) and zeroes the handles.
+    void Release();
+    // The mesh's geometry changed: shapes already made no longer match it.
+    void MarkChanged();
+    // Loading thread: flag 4 cooks the triangle shape, flag 2 the convex one, into streams.
+    void Prebake(Mesh& mesh, int flags);
+    // The load's awake: shapes present go out of date unless mode bit 0 is set; with mode
+    // bit 2 each prebaked stream becomes its shape and the stream is released.
+    void OnMeshLoaded(Mesh& mesh, int flags);
 };
 
 class Mesh : public NamedObject, public DrawableMesh
@@ -67,8 +88,6 @@ public:
     // Load flags of AwakeFromLoadThreaded: cook the kit meshes on the loading thread.
     static constexpr int kCookConvexOnLoad = 2;
     static constexpr int kCookTriangleMeshOnLoad = 4;
-    // The load-mode bit of an object read on the loading thread.
-    static constexpr int kAwakeThreadedBit = 2;
     // Indices are 16-bit.
     static constexpr uint32_t kMaxVertexCount = 65535;
 

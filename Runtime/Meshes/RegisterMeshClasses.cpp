@@ -14,6 +14,7 @@
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Meshes/SpriteOutline.h"
 #include "Runtime/Meshes/SpriteRenderer.h"
+#include "Runtime/Meshes/TextGeneratorMesh.h"
 #include "Runtime/Meshes/TextMesh.h"
 #include "Runtime/Physics/2D/IPhysics2D.h"
 #include "Runtime/Physics/PhysicsMeshAccess.h"
@@ -112,6 +113,7 @@ void InitializeMeshLibrary()
     GetPhysics2DServices().generateSpriteOutline = &SpriteOutlineForColliders2D;
     InstallSkinMeshRoutines();
     GetGraphicsHooks().markAllSpritesDirty = &MarkAllSpritesDirty;
+    InstallTextGeneratorMeshHooks();
 }
 
 void CleanupMeshLibrary()
@@ -122,6 +124,7 @@ void CleanupMeshLibrary()
     ClearMeshFilterTargets();
     if (GetGraphicsHooks().markAllSpritesDirty == &MarkAllSpritesDirty)
         GetGraphicsHooks().markAllSpritesDirty = nullptr;
+    RemoveTextGeneratorMeshHooks();
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "Runtime/Meshes/LineRenderer.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Meshes/TextGeneratorMesh.h"
 #include "Runtime/Meshes/detail/BoxBuilding.h"
 #include "Runtime/Meshes/detail/RendererTransferHelpers.h"
 #include "Runtime/Rendering/Intersection.h"
@@ -167,7 +168,8 @@ void TextMesh::ApplyToMesh()
         layout = CachedTextMesh::Get(text, font, m_Anchor, m_Alignment, 0.0F, m_TabSize, m_LineSpacing, m_RichText,
                                      false, m_Color, m_FontSize, m_FontStyle);
     }
-    const TextMeshGeometry& geometry = layout->GetGeometry();
+    const Mesh* laid = GetTextGeneratorMesh(*layout);
+    const uint32_t laidCount = laid != nullptr ? laid->GetVertexCount() : 0U;
     const float width = layout->GetRect().width;
     const float height = layout->GetRect().height;
 
@@ -185,17 +187,23 @@ void TextMesh::ApplyToMesh()
     scaling.SetScale(Vector3f(scale, -scale, scale));
     matrix *= scaling;
 
-    // Layouts are bounded by the font system's character limit; a larger one draws nothing.
-    const size_t vertexCount = geometry.vertices.size() <= Mesh::kMaxVertexCount ? geometry.vertices.size() : 0;
+    // The generator's mesh holds the laid-out text (empty for one over the character limit).
+    const size_t vertexCount = laidCount;
     std::vector<Vector3f>& positions = s_Positions;
     positions.resize(vertexCount);
     s_Colors.resize(vertexCount);
     s_Uvs.resize(vertexCount);
-    for (size_t i = 0; i < vertexCount; ++i)
+    if (vertexCount != 0)
     {
-        positions[i] = matrix.MultiplyPoint3(geometry.vertices[i].position);
-        s_Colors[i] = geometry.vertices[i].color;
-        s_Uvs[i] = geometry.vertices[i].uv0;
+        StrideIterator<Vector3f> laidPositions = laid->GetVertexBegin();
+        StrideIterator<ColorRGBA32> laidColors = laid->GetColorBegin();
+        StrideIterator<Vector2f> laidUvs = laid->GetUvBegin(0);
+        for (size_t i = 0; i < vertexCount; ++i)
+        {
+            positions[i] = matrix.MultiplyPoint3(laidPositions[i]);
+            s_Colors[i] = laidColors[i];
+            s_Uvs[i] = laidUvs[i];
+        }
     }
     // A text of as many vertices as the mesh holds (a running clock's digits) is written
     // over the mesh's own vertex data; clearing it would free that data and allocate it again.
@@ -209,24 +217,21 @@ void TextMesh::ApplyToMesh()
     {
         mesh->SetColorsConverted(s_Colors.data(), uint32_t(vertexCount));
         mesh->SetUv(0, s_Uvs.data(), uint32_t(vertexCount));
-        const int subMeshCount = std::max<int>(1, int(geometry.submeshes.size()));
+        const int subMeshCount = laid->GetSubMeshCount();
         mesh->SetSubMeshCount(subMeshCount, false);
         for (int s = 0; s < subMeshCount; ++s)
         {
             // A submesh without triangles is empty after a clear; a kept mesh's is emptied.
-            const std::vector<uint16_t>* indices =
-                size_t(s) < geometry.submeshes.size() ? &geometry.submeshes[size_t(s)] : nullptr;
-            if (indices == nullptr && !sameVertices)
+            const uint32_t indexCount = laid->GetSubMeshFast(s).indexCount;
+            if (indexCount == 0 && !sameVertices)
                 continue;
-            mesh->SetTriangles(indices != nullptr ? indices->data() : nullptr,
-                               indices != nullptr ? uint32_t(indices->size()) : 0U, s, kPrimitiveTriangles,
+            mesh->SetTriangles(laid->GetSubMeshIndexPointer(s), indexCount, s, kPrimitiveTriangles,
                                kSetTrianglesIndices16 | kSetTrianglesNoBounds);
         }
     }
     // The layout's box spans its lines, but glyphs may rise above the first line's top:
     // the box also takes in every placed vertex, so culling never drops visible text.
-    const AABB placed =
-        TransformAABB(mesh_bounds::ToAABB(MinMaxAABB(geometry.boundsMin, geometry.boundsMax)), matrix);
+    const AABB placed = TransformAABB(laid != nullptr ? laid->GetBounds() : AABB(), matrix);
     MinMaxAABB box(placed.GetMin(), placed.GetMax());
     for (const Vector3f& p : positions)
         mesh_bounds::Encapsulate(box, p);

@@ -115,6 +115,18 @@ void SetClearBrokenKitJointFunction(ClearBrokenKitJointFunction function)
     s_ClearBrokenKitJoint = function;
 }
 
+void FreeContactPoints(ContactRecord& record)
+{
+    ContactPointRecord* point = record.points;
+    record.points = nullptr;
+    while (point)
+    {
+        ContactPointRecord* next = point->next;
+        delete point;
+        point = next;
+    }
+}
+
 void TriggerMessage::OnTrigger(KitShape& triggerShape, KitShape& otherShape, KitTriggerStatus status)
 {
     m_Records->push_back({static_cast<uint32_t>(status), ColliderOfShape(&triggerShape), ColliderOfShape(&otherShape)});
@@ -135,15 +147,15 @@ void ContactMessage::OnContactNotify(const KitContactPair& pair, uint32_t events
     record.frictionForce = FromKit(pair.sumFrictionForce);
     // The velocities at impact, before the solver took them apart.
     record.relativeVelocity = FromKit(pair.velocities[0]) - FromKit(pair.velocities[1]);
-    record.firstPoint = static_cast<uint32_t>(m_Points->size());
-    record.pointCount = pair.pointCount;
     record.points = nullptr;
-    // Points come grouped by shape pair, in the kit's contact order.
+    // Points come grouped by shape pair, in the kit's contact order; the list keeps it.
+    ContactPointRecord** tail = &record.points;
     for (uint32_t i = 0; i < pair.pointCount; ++i)
     {
         const KitContactPoint& point = pair.points[i];
-        m_Points->push_back({ColliderOfShape(point.shapes[0]), ColliderOfShape(point.shapes[1]), FromKit(point.point),
-                             FromKit(point.normal)});
+        *tail = new ContactPointRecord{nullptr, ColliderOfShape(point.shapes[0]), ColliderOfShape(point.shapes[1]),
+                                       FromKit(point.point), FromKit(point.normal)};
+        tail = &(*tail)->next;
     }
     m_Records->push_back(record);
 }
@@ -167,11 +179,10 @@ void PhysicsManager::ProcessReports()
     m_TriggerRecords.clear();
 
     for (ContactRecord& record : m_ContactRecords)
-        record.points = record.pointCount ? m_ContactPoints.data() + record.firstPoint : nullptr;
-    for (ContactRecord& record : m_ContactRecords)
         DispatchContact(record);
+    for (ContactRecord& record : m_ContactRecords)
+        FreeContactPoints(record);
     m_ContactRecords.clear();
-    m_ContactPoints.clear();
 
     for (const JointBreakRecord& record : m_JointBreakRecords)
         DispatchJointBreak(record);
@@ -186,11 +197,14 @@ void ConvertContactRecord(const ContactRecord& record, Collision& out)
     out.otherRigidbody = sideB ? record.rigidbodyA : record.rigidbodyB;
     out.otherCollider = sideB ? record.colliderA : record.colliderB;
     out.relativeVelocity = sideB ? record.relativeVelocity : -record.relativeVelocity;
+    size_t count = 0;
+    for (const ContactPointRecord* point = record.points; point; point = point->next)
+        ++count;
     out.contacts.clear();
-    out.contacts.reserve(record.pointCount);
-    for (uint32_t i = 0; i < record.pointCount && record.points; ++i)
+    out.contacts.reserve(count);
+    for (const ContactPointRecord* node = record.points; node; node = node->next)
     {
-        const ContactPointRecord& point = record.points[i];
+        const ContactPointRecord& point = *node;
         CollisionContact contact;
         contact.point = point.point;
         contact.normal = sideB ? -point.normal : point.normal;

@@ -22,8 +22,10 @@ struct TriggerRecord
     Collider* other;
 };
 
+// One heap node per point, linked in the kit's contact order; freed after the dispatch.
 struct ContactPointRecord
 {
+    ContactPointRecord* next;
     Collider* colliderA; // null for a shape released before the report
     Collider* colliderB;
     Vector3f point;
@@ -41,12 +43,11 @@ struct ContactRecord
     Vector3f normalForce;
     Vector3f frictionForce;
     Vector3f relativeVelocity; // velocity of A minus velocity of B before the solve
-    // The record's points: a range of the manager's point buffer, and its address once
-    // recording is over (the buffer may move while it grows).
-    uint32_t firstPoint;
-    uint32_t pointCount;
-    const ContactPointRecord* points;
+    ContactPointRecord* points; // first node of the record's point list, null when empty
 };
+
+// Frees the point list of a record and leaves it empty.
+void FreeContactPoints(ContactRecord& record);
 
 struct JointBreakRecord
 {
@@ -93,15 +94,11 @@ private:
 class ContactMessage final : public KitContactReport
 {
 public:
-    ContactMessage(std::vector<ContactRecord>& records, std::vector<ContactPointRecord>& points)
-        : m_Records(&records), m_Points(&points)
-    {
-    }
+    explicit ContactMessage(std::vector<ContactRecord>& records) : m_Records(&records) {}
     void OnContactNotify(const KitContactPair& pair, uint32_t events) override;
 
 private:
     std::vector<ContactRecord>* m_Records;
-    std::vector<ContactPointRecord>* m_Points;
 };
 
 class BrokenJointMessage final : public KitUserNotify

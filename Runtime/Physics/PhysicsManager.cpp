@@ -320,6 +320,8 @@ PhysicsManager::PhysicsManager(MemoryLabel label)
 PhysicsManager::~PhysicsManager()
 {
     DetachReportHandlers();
+    for (ContactRecord& record : m_ContactRecords)
+        FreeContactPoints(record);
     while (!m_InterpolationList.Empty())
     {
         InterpolationNode* node = m_InterpolationList.Front();
@@ -450,10 +452,9 @@ void PhysicsManager::AttachReportHandlers()
     // not in the step that first needs it.
     m_TriggerRecords.reserve(kReadyRecords);
     m_ContactRecords.reserve(kReadyRecords);
-    m_ContactPoints.reserve(4 * kReadyRecords);
     m_JointBreakRecords.reserve(kReadyRecords / 4);
     m_TriggerHandler = new TriggerMessage(m_TriggerRecords);
-    m_ContactHandler = new ContactMessage(m_ContactRecords, m_ContactPoints);
+    m_ContactHandler = new ContactMessage(m_ContactRecords);
     m_JointHandler = new BrokenJointMessage(m_JointBreakRecords);
     scene->SetTriggerReport(m_TriggerHandler);
     scene->SetContactReport(m_ContactHandler);
@@ -545,8 +546,9 @@ void PhysicsManager::RemoveInterpolatedBody(InterpolationNode* node)
 void PhysicsManager::ResetPendingState()
 {
     m_TriggerRecords.clear();
+    for (ContactRecord& record : m_ContactRecords)
+        FreeContactPoints(record);
     m_ContactRecords.clear();
-    m_ContactPoints.clear();
     m_JointBreakRecords.clear();
     m_InterpolationList.ForEach([](InterpolationNode& node) { node.interpolationSuspended = 1; });
 }

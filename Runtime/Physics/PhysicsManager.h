@@ -196,7 +196,6 @@ private:
     std::vector<Collider*> m_OverlapBuffer;
     std::vector<TriggerRecord> m_TriggerRecords;
     std::vector<ContactRecord> m_ContactRecords;
-    std::vector<ContactPointRecord> m_ContactPoints;
     std::vector<JointBreakRecord> m_JointBreakRecords;
     int32_t m_SolverIterationCount;
     std::vector<int32_t> m_ColliderClassList;

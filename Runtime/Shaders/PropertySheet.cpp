@@ -197,7 +197,7 @@ void PropertySheet::ClearTextureEntry(TextureProperty& property)
     *property.texelSize = Vector4f(1, 1, 1, 1);
 }
 
-void PropertySheet::SetTexture(int name, Texture* texture)
+TextureProperty& PropertySheet::SetTexture(int name, Texture* texture)
 {
     TextureProperty& property = GetOrCreateTexEnv(name);
     ResolveCompanions(name, property);
@@ -216,6 +216,7 @@ void PropertySheet::SetTexture(int name, Texture* texture)
     else
         ClearTextureEntry(property);
     RefreshScaleOffset(property);
+    return property;
 }
 
 void PropertySheet::SetTextureHandle(int name, uint32_t textureID, int width, int height, float texelSizeX,

@@ -70,14 +70,14 @@ public:
     PropertySheet& operator=(const PropertySheet&) = delete;
     ~PropertySheet() override;
 
-    // Writing: a missing entry is created.
+    // Writing: a missing entry is created. SetTexture answers the entry it wrote.
     void SetFloat(int name, float value);
     void SetVector(int name, const Vector4f& value);
     void SetVector(int name, float x, float y, float z, float w) { SetVector(name, Vector4f(x, y, z, w)); }
     void SetVectorComponent(int name, int index, float value);
     void SetFloatArray(int name, int count, const float* values);
     void SetInt(int name, int32_t value);
-    void SetTexture(int name, Texture* texture);
+    TextureProperty& SetTexture(int name, Texture* texture);
     void SetTextureHandle(int name, uint32_t textureID, int width, int height, float texelSizeX, float texelSizeY,
                           float uvScaleX, float uvScaleY);
     void SetTextureWithPlacement(int name, Texture* texture, float scaleX, float scaleY, float offsetX,

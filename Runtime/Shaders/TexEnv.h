@@ -48,6 +48,12 @@ public:
     void SetUVScale(float x, float y);
     void SetMipBias(float value);
     void SetTexGenMode(int mode) { m_TexGenMode = mode; }
+    // Draws with the named matrix property in place of the environment's own matrix.
+    void SetMatrixName(int nameID)
+    {
+        m_MatrixName = nameID;
+        m_IdentityMatrix = false;
+    }
     void SetScaleOffsetTarget(Vector4f* target) { m_ScaleOffsetTarget = target; }
     void SetOwner(PropertySheet* owner) { m_Owner = owner; }
     void SetDeclaredDimension(int dimension) { m_DeclaredDimension = dimension; }

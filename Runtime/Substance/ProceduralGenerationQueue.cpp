@@ -98,8 +98,7 @@ bool ProceduralGenerationQueue::IsIdle()
 }
 
 // Lists are read one after the other in the order work flows through them, so a record
-// moving on between two reads is met again further on. Kept input values do not count:
-// they wait for a request that may never come.
+// moving on between two reads is met again further on.
 bool ProceduralGenerationQueue::IsGenerationDone()
 {
     const int32_t generation = m_Generation;
@@ -109,6 +108,11 @@ bool ProceduralGenerationQueue::IsGenerationDone()
         Mutex::AutoLock lock(m_LinkQueueMutex);
         if (std::any_of(m_LinkQueue.begin(), m_LinkQueue.end(), current) ||
             std::any_of(m_BeingLinked.begin(), m_BeingLinked.end(), current))
+            return false;
+    }
+    {
+        Mutex::AutoLock lock(m_PendingValuesMutex);
+        if (Owns(m_PendingValues, generation))
             return false;
     }
     {
@@ -176,19 +180,13 @@ void ProceduralGenerationQueue::Wake()
 
 void ProceduralGenerationQueue::Update(bool discard)
 {
-    bool workerHasWork = false;
-    {
-        Mutex::AutoLock lock(m_LinkQueueMutex);
-        workerHasWork = !m_LinkQueue.empty();
-    }
-    if (!workerHasWork)
-    {
-        Mutex::AutoLock lock(m_RequestsMutex);
-        workerHasWork = !m_Requests.empty();
-    }
-    // Kept values alone are no work for the worker until a request takes them.
-    if (workerHasWork)
+    if (!IsIdle())
         Wake();
+    // Values set on a linked material that no request took up by now are dropped.
+    {
+        Mutex::AutoLock lock(m_PendingValuesMutex);
+        m_PendingValues.clear();
+    }
     if (m_Waiting == 0 && !discard)
     {
         const float now = GetTimeManagerPtr() != nullptr ? static_cast<float>(GetTimeManager().GetCurTime()) : 0.0f;

@@ -48,7 +48,8 @@ public:
 
     ~ProceduralGenerationQueue();
 
-    // Main thread, once a frame: wake the worker, animate, upload at most 41 records;
+    // Main thread, once a frame: wake the worker, drop input values no request took up,
+    // animate, upload at most 41 records;
     // discard drops the pending generation requests and skips animation.
     void Update(bool discard);
     // Waits until the current load generation has no work left; on the main thread (the one
@@ -56,7 +57,7 @@ public:
     void WaitForLoadGeneration(SubstanceLoadProgress* progress);
     bool IsIdle();
     bool IsGenerationDone();
-    // Whether the material waits for a link, a generation or an upload (kept input values
+    // Whether the material waits for a link, a generation or an upload (pending input values
     // without a request do not count).
     bool IsProcessing(const ProceduralMaterial* material);
     // Requests the material's generation and pumps Update until it is uploaded; main thread

@@ -21,7 +21,6 @@ std::vector<CachedTextMesh*> s_TextMeshCache;
 std::vector<CachedTextMesh*> s_SpareTextMeshes;
 constexpr size_t kSpareTextMeshes = 16;
 int32_t s_DefaultFontID = 0;
-CachedTextMesh::DrawFunction s_DrawTextMesh = nullptr;
 constexpr int32_t kTextMeshKeepFrames = 5;
 
 // The built-in font, looked up once and remembered; looked up again while missing.
@@ -60,9 +59,11 @@ bool SameText(const UTF16String& a, const UTF16String& b)
 }
 } // namespace
 
-void CachedTextMesh::SetDrawFunction(DrawFunction draw)
+CachedTextMesh::~CachedTextMesh()
 {
-    s_DrawTextMesh = draw;
+    const TextHooks& hooks = GetTextHooks();
+    if (!m_Mesh.IsNull() && hooks.destroyTextMesh != nullptr)
+        hooks.destroyTextMesh(m_Mesh.GetInstanceID());
 }
 
 CachedTextMesh* CachedTextMesh::Get(const UTF16String& text, Font* font, int32_t anchor, int32_t alignment,
@@ -173,23 +174,33 @@ void CachedTextMesh::Generate()
         s_InUse = false;
     m_Rect = layout.GetBounds();
 
-    m_Geometry.vertices.resize(vertices.size());
+    // The mesh takes the geometry from one build record kept for the main thread's
+    // generations (a generation nested in a font rebuild gets its own).
+    static TextMeshGeometry s_Geometry;
+    TextMeshGeometry ownGeometry;
+    TextMeshGeometry& geometry = kept ? s_Geometry : ownGeometry;
+    geometry.vertices.resize(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i)
     {
-        m_Geometry.vertices[i].position = vertices[i].position;
-        m_Geometry.vertices[i].color = vertices[i].color;
-        m_Geometry.vertices[i].uv0 = vertices[i].uv0;
+        geometry.vertices[i].position = vertices[i].position;
+        geometry.vertices[i].color = vertices[i].color;
+        geometry.vertices[i].uv0 = vertices[i].uv0;
     }
-    m_Geometry.submeshes.resize(size_t(layout.GetMaterialCount()));
+    geometry.submeshes.resize(size_t(layout.GetMaterialCount()));
     for (int32_t material = 0; material < layout.GetMaterialCount(); ++material)
     {
         const std::vector<uint16_t>& indices = layout.GetIndices(material);
-        m_Geometry.submeshes[size_t(material)].assign(indices.begin(), indices.end());
+        geometry.submeshes[size_t(material)].assign(indices.begin(), indices.end());
     }
-    m_Geometry.boundsMin = Vector3f(std::min({0.0F, m_Rect.x, m_Rect.x + m_Rect.width}),
-                                    std::min({0.0F, m_Rect.y, m_Rect.y + m_Rect.height}), 0.0F);
-    m_Geometry.boundsMax = Vector3f(std::max({0.0F, m_Rect.x, m_Rect.x + m_Rect.width}),
-                                    std::max({0.0F, m_Rect.y, m_Rect.y + m_Rect.height}), 0.0F);
+    geometry.boundsMin = Vector3f(std::min({0.0F, m_Rect.x, m_Rect.x + m_Rect.width}),
+                                  std::min({0.0F, m_Rect.y, m_Rect.y + m_Rect.height}), 0.0F);
+    geometry.boundsMax = Vector3f(std::max({0.0F, m_Rect.x, m_Rect.x + m_Rect.width}),
+                                  std::max({0.0F, m_Rect.y, m_Rect.y + m_Rect.height}), 0.0F);
+    const TextHooks& hooks = GetTextHooks();
+    if (m_Mesh.IsNull() && hooks.createTextMesh != nullptr)
+        m_Mesh.SetInstanceID(hooks.createTextMesh());
+    if (!m_Mesh.IsNull() && hooks.fillTextMesh != nullptr)
+        hooks.fillTextMesh(m_Mesh.GetInstanceID(), geometry);
     m_CursorPositions = layout.GetCursorPositions();
 }
 
@@ -267,7 +278,8 @@ Vector2f CachedTextMesh::GetCursorPosition(const Rectf& screenRect, int32_t char
 
 void CachedTextMesh::Render(void* channels)
 {
-    if (s_DrawTextMesh != nullptr)
-        s_DrawTextMesh(m_Geometry, channels);
+    const TextHooks& hooks = GetTextHooks();
+    if (!m_Mesh.IsNull() && hooks.drawTextMesh != nullptr)
+        hooks.drawTextMesh(m_Mesh.GetInstanceID(), channels);
     m_LastUsedFrame = GetTextFrameCount();
 }

@@ -4,8 +4,10 @@
 // identical request in a later frame gets the same object back without laying the
 // text out again. Generators unused for more than 5 frames are collected; the cache
 // empties when a font rebuilds its texture, at start-up and on level loads.
-// The geometry is kept here until a mesh takes it. Main thread only.
+// The geometry lives in a hidden Mesh that the mesh library makes, fills and draws
+// through the text hooks (TextHooks.h). Main thread only.
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
@@ -16,6 +18,7 @@
 #include <vector>
 
 class Font;
+class Mesh;
 
 // 24 bytes a vertex, channels position, colour and uv0 (mask 13).
 struct TextMeshVertex
@@ -26,6 +29,7 @@ struct TextMeshVertex
 };
 static_assert(sizeof(TextMeshVertex) == 24, "text mesh vertices are 24 bytes");
 
+// A laid-out text as the mesh library takes it into the generator's mesh.
 struct TextMeshGeometry
 {
     std::vector<TextMeshVertex> vertices;
@@ -53,11 +57,6 @@ constexpr int32_t kAlignmentFromAnchor = 3;
 class CachedTextMesh
 {
 public:
-    // Draws text geometry with the pass the caller set (the graphics device's dynamic
-    // buffer); false when the device refused. Empty: nothing is drawn.
-    using DrawFunction = bool (*)(const TextMeshGeometry& geometry, void* channels);
-    static void SetDrawFunction(DrawFunction draw);
-
     // A generator for the request, found in the cache or made and generated now. The
     // pointer stays valid until the next Flush or GarbageCollect.
     static CachedTextMesh* Get(const UTF16String& text, Font* font, int32_t anchor, int32_t alignment,
@@ -74,13 +73,17 @@ public:
     void Render(void* channels);
 
     const Rectf& GetRect() const { return m_Rect; }
-    const TextMeshGeometry& GetGeometry() const { return m_Geometry; }
+    // The hidden mesh holding the geometry; null before the mesh library made one.
+    const PPtr<Mesh>& GetMesh() const { return m_Mesh; }
     const std::vector<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
     int32_t GetLastUsedFrame() const { return m_LastUsedFrame; }
     int32_t GetAnchor() const { return m_Anchor; }
 
 private:
     CachedTextMesh() = default;
+    ~CachedTextMesh();
+    CachedTextMesh(const CachedTextMesh&) = delete;
+    CachedTextMesh& operator=(const CachedTextMesh&) = delete;
     void Generate();
 
     float m_WordWrapWidth = 0.0F;
@@ -96,7 +99,7 @@ private:
     bool m_PixelCorrect = false;
     Rectf m_Rect;
     UTF16String m_Text;
-    TextMeshGeometry m_Geometry;
+    PPtr<Mesh> m_Mesh;
     std::vector<Vector2f> m_CursorPositions;
     int32_t m_LastUsedFrame = 0;
 };

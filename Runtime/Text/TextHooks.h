@@ -11,6 +11,7 @@
 class Font;
 class FontGlyphAtlas;
 class Object;
+struct TextMeshGeometry;
 
 struct TextHooks
 {
@@ -34,6 +35,16 @@ struct TextHooks
 
     // The built-in font resource of a name ("Arial.ttf"), or null. Empty: null.
     Font* (*getBuiltinFont)(const char* name) = nullptr;
+
+    // The hidden mesh of a text generator (the mesh library): made with hide flags 13 and
+    // answered by instance identifier, filled from a laid-out text, drawn once through the
+    // device's dynamic buffer with the caller's channel setup (false when the device refused)
+    // and destroyed with the generator. An identifier that no longer resolves does nothing.
+    // Empty: no mesh is made and nothing is drawn.
+    int32_t (*createTextMesh)() = nullptr;
+    void (*fillTextMesh)(int32_t mesh, const TextMeshGeometry& geometry) = nullptr;
+    bool (*drawTextMesh)(int32_t mesh, void* channels) = nullptr;
+    void (*destroyTextMesh)(int32_t mesh) = nullptr;
 
     // Regenerates the mesh of one live TextMesh (class 102). Empty: nothing.
     void (*applyToTextMesh)(Object& textMesh) = nullptr;

@@ -51,7 +51,7 @@ ZozezEngine::Camera* GameBehaviour::get_MainCamera()
     if (!ZozezEngine::IsAlive(mainCamera))
     {
         ZozezEngine::GameObject* tagged =
-            ZozezEngine::GameObject::FindGameObjectWithTag(Managed::NewString(GameTags::kMainCamera));
+            ZozezEngine::GameObject::FindGameObjectWithTag(Managed::LiteralString(GameTags::kMainCamera));
         if (ZozezEngine::IsAlive(tagged))
             mainCamera = static_cast<ZozezEngine::Camera*>(tagged->get_camera());
     }
@@ -84,7 +84,7 @@ GameData* GameBehaviour::get_GameData()
 ZozezEngine::Vector3 GameBehaviour::ScreenToWorldPoint(ZozezEngine::Vector2 screenPoint)
 {
     ZozezEngine::GameObject* tagged =
-        ZozezEngine::GameObject::FindGameObjectWithTag(Managed::NewString(GameTags::kWorldCamera));
+        ZozezEngine::GameObject::FindGameObjectWithTag(Managed::LiteralString(GameTags::kWorldCamera));
     if (tagged == nullptr)
         Managed::RaiseNullReference();
     auto* camera = static_cast<ZozezEngine::Camera*>(tagged->get_camera());

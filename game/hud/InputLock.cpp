@@ -300,7 +300,7 @@ ZozezEngine::GameObject* InputLock::WidgetAt(ZozezEngine::Vector3 screenPoint)
     ZozezEngine::Camera* camera = CameraUtil::FindTaggedCamera();
     if (!ZozezEngine::IsAlive(camera))
         return nullptr;
-    const int32_t layer = ZozezEngine::LayerMask::NameToLayer(Managed::NewString(GameTags::kInterfaceLayer));
+    const int32_t layer = ZozezEngine::LayerMask::NameToLayer(Managed::LiteralString(GameTags::kInterfaceLayer));
     ZozezEngine::RaycastHit hit{};
     if (!ZozezEngine::Physics::Raycast(camera->ScreenPointToRay(screenPoint), hit, INFINITY, 1 << layer))
         return nullptr;

@@ -19,7 +19,7 @@ bool DeviceCheck::IsDevice(int32_t kind)
 ZozezEngine::Camera* CameraUtil::FindTaggedCamera()
 {
     ZozezEngine::GameObject* tagged =
-        ZozezEngine::GameObject::FindGameObjectWithTag(Managed::NewString(GameTags::kInterfaceCamera));
+        ZozezEngine::GameObject::FindGameObjectWithTag(Managed::LiteralString(GameTags::kInterfaceCamera));
     if (!ZozezEngine::IsAlive(tagged))
         return nullptr;
     return static_cast<ZozezEngine::Camera*>(tagged->get_camera());

@@ -188,7 +188,7 @@ void CameraController::Start()
     if (ZozezEngine::IsAlive(ownCamera))
         ownCamera->set_orthographic(true);
     ZozezEngine::GameObject* tagged =
-        ZozezEngine::GameObject::FindGameObjectWithTag(Managed::NewString(GameTags::kWorldCamera));
+        ZozezEngine::GameObject::FindGameObjectWithTag(Managed::LiteralString(GameTags::kWorldCamera));
     if (ZozezEngine::IsAlive(tagged) && tagged != get_gameObject())
     {
         screenCamera = static_cast<ZozezEngine::Camera*>(tagged->get_camera());
@@ -690,7 +690,7 @@ void CameraController::AddNearbyLevelObjects(ZozezEngine::Rect& r)
 {
     if (nearbyObjects == nullptr)
         nearbyObjects =
-            ZozezEngine::GameObject::FindGameObjectsWithTag(Managed::NewString(GameTags::kJointedObject));
+            ZozezEngine::GameObject::FindGameObjectsWithTag(Managed::LiteralString(GameTags::kJointedObject));
     if (nearbyObjects == nullptr)
         return;
     const float aspect = Aspect();
@@ -716,12 +716,12 @@ void CameraController::ClipRectToLevel(ZozezEngine::Rect& r)
 
 // ---- Input ----
 
-bool CameraController::ReadPinch(float& spread)
+bool CameraController::ReadPinch(float& spread, bool anyTouches)
 {
     spread = 0.0F;
     if (ZozezEngine::Input::get_touchCount() != 2)
         return false;
-    if (InputLock::GetInputAt(0).beganOnWidget || InputLock::GetInputAt(1).beganOnWidget)
+    if (!anyTouches && (InputLock::GetInputAt(0).beganOnWidget || InputLock::GetInputAt(1).beganOnWidget))
         return false;
     float now = 0.0F;
     float before = 0.0F;
@@ -732,7 +732,7 @@ bool CameraController::ReadPinch(float& spread)
 
 float CameraController::WheelAndKeypad()
 {
-    return ZozezEngine::Input::GetAxis(Managed::NewString(kWheelAxis)) + keypadZoom;
+    return ZozezEngine::Input::GetAxis(Managed::LiteralString(kWheelAxis)) + keypadZoom;
 }
 
 float CameraController::GetZoomDelta(int32_t state)
@@ -871,7 +871,7 @@ void CameraController::InputStep(LevelManager* level, int32_t state)
     if (state == LevelState::Building)
     {
         float spread = 0.0F;
-        if (device && ReadPinch(spread))
+        if (device && ReadPinch(spread, true))
         {
             pinchSum += spread / static_cast<float>(ZozezEngine::Screen::get_height());
             if (pinchSum < -0.25F && !BuildInterfaceHoldsPart())
@@ -893,7 +893,7 @@ void CameraController::InputStep(LevelManager* level, int32_t state)
     if (level->get_GameState() == LevelState::BuildOverview)
     {
         float spread = 0.0F;
-        if (device && targetSize < 10.0F && ReadPinch(spread))
+        if (device && targetSize < 10.0F && ReadPinch(spread, true))
         {
             pinchSum += spread / static_cast<float>(ZozezEngine::Screen::get_height());
             if (pinchSum > 0.25F)

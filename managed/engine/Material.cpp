@@ -8,12 +8,12 @@ namespace
 {
 System::String* MainColorName()
 {
-    return Managed::NewString(kMainColorPropertyName);
+    return Managed::LiteralString(kMainColorPropertyName);
 }
 
 System::String* MainTextureName()
 {
-    return Managed::NewString(kMainTexturePropertyName);
+    return Managed::LiteralString(kMainTexturePropertyName);
 }
 } // namespace
 

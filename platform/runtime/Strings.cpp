@@ -1,11 +1,14 @@
 #include "platform/runtime/Strings.h"
 
+#include "platform/runtime/GCHandle.h"
 #include "platform/runtime/Heap.h"
 #include "platform/runtime/ObjectLayout.h"
 #include "platform/runtime/Registration.h"
 
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <unordered_map>
 
 namespace Managed
 {
@@ -141,6 +144,22 @@ System::String* NewString(const char* utf8)
     if (utf8 == nullptr)
         return nullptr;
     return NewString(utf8, std::strlen(utf8));
+}
+
+System::String* LiteralString(const char* utf8)
+{
+    if (utf8 == nullptr)
+        return nullptr;
+    static std::mutex lock;
+    static auto* made = new std::unordered_map<const char*, System::String*>();
+    std::lock_guard<std::mutex> guard(lock);
+    System::String*& string = (*made)[utf8];
+    if (string == nullptr)
+    {
+        string = NewString(utf8);
+        NewGCHandle(string);
+    }
+    return string;
 }
 
 System::String* EmptyString()

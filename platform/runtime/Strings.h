@@ -19,6 +19,10 @@ System::String* NewString(const char* utf8, size_t byteLength);
 System::String* NewStringUtf16(const char16_t* chars, int32_t length);
 // The shared empty string.
 System::String* EmptyString();
+// The one string of a text in static storage (a literal or a named constant), made on first
+// use and kept for the process, as a literal is interned: for names handed to the managed
+// API every frame. Found by the text's address; any thread. Null text gives null.
+System::String* LiteralString(const char* utf8);
 
 // UTF-8 text of a string; null gives "".
 std::string ToUtf8(const System::String* string);

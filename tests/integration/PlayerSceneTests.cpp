@@ -232,6 +232,18 @@ FontGlyphAtlas* ResolveLayoutAtlas(int32_t)
     return s_LayoutAtlas;
 }
 
+// Without the mesh library in this process, the generator's mesh is a stand-in that keeps
+// the geometry it was given.
+TextMeshGeometry s_LaidGeometry;
+int32_t CreateLayoutMesh()
+{
+    return 1;
+}
+void FillLayoutMesh(int32_t, const TextMeshGeometry& geometry)
+{
+    s_LaidGeometry = geometry;
+}
+
 struct GlyphBox
 {
     Box box;
@@ -246,6 +258,8 @@ std::vector<GlyphBox> LayOutText()
     MemoryGlyphAtlas atlas;
     s_LayoutAtlas = &atlas;
     GetTextHooks().resolveGlyphAtlas = &ResolveLayoutAtlas;
+    GetTextHooks().createTextMesh = &CreateLayoutMesh;
+    GetTextHooks().fillTextMesh = &FillLayoutMesh;
     std::ifstream file(kDejaVuSansPath, std::ios::binary);
     auto* font = static_cast<Font*>(Produce(Font::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     font->Reset();
@@ -262,7 +276,8 @@ std::vector<GlyphBox> LayOutText()
     const UTF16String text(kTextUtf8);
     const CachedTextMesh* layout =
         CachedTextMesh::Get(text, font, kUpperLeft, 0, 0.0F, 4.0F, 1.0F, true, false, ColorRGBA32(255, 255, 255, 255), 0, 0);
-    const TextMeshGeometry& geometry = layout->GetGeometry();
+    EXPECT_FALSE(layout->GetMesh().IsNull());
+    const TextMeshGeometry& geometry = s_LaidGeometry;
     const float scale = kCharacterSize * font->GetPixelScale();
     // Quad i holds character i; the drawn quads are those the triangles use.
     std::vector<size_t> drawn;
@@ -286,6 +301,8 @@ std::vector<GlyphBox> LayOutText()
     CachedTextMesh::Flush();
     Object::UnregisterObject(font);
     GetTextHooks().resolveGlyphAtlas = nullptr;
+    GetTextHooks().createTextMesh = nullptr;
+    GetTextHooks().fillTextMesh = nullptr;
     s_LayoutAtlas = nullptr;
     return glyphs;
 }

@@ -62,15 +62,17 @@ public:
     ParserSubProgram();
 
     // Vector and matrix parameters go into the last constant buffer once one is declared.
-    void AddVectorParam(int baseType, int index, int dimension, const std::string& paramName);
-    void AddMatrixParam(int baseType, int index, const std::string& paramName, int rowCount);
-    void AddTextureParam(int index, const std::string& paramName, int dimension, int samplerIndex);
-    void AddBufferParam(int index, const std::string& paramName);
+    void AddVectorParam(int baseType, int index, int dimension, std::string paramName);
+    void AddMatrixParam(int baseType, int index, std::string paramName, int rowCount);
+    void AddTextureParam(int index, std::string paramName, int dimension, int samplerIndex);
+    void AddBufferParam(int index, std::string paramName);
     void AddConstantBuffer(const std::string& bufferName, int size);
     void AddConstantBufferBinding(const std::string& bufferName, int bindIndex);
     // Bit i for keyword index i of each name; indices of 64 or more set no bit.
     // Names map to indices through the keyword registry slot (ShaderLangNameRegistries.h).
     void SetKeywords(const std::vector<std::string>& keywords);
+    // Adds the bit of one more name to the mask.
+    void AddKeyword(const char* keyword);
 
     std::string text;
     ChannelBindings channels;

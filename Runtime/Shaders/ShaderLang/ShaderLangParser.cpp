@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/ShaderLang/ShaderLangParser.h"
 
+#include "foundation/Allocator/StackAllocator.h"
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Shaders/ShaderLang/ParserShader.h"
 #include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
@@ -17,6 +18,8 @@ namespace
 {
 std::string gCurrentShaderName;
 bool gParseActive = false;
+constexpr size_t kTempStringsBlockSize = 32768;
+constexpr const char* kTempStringsAllocatorName = "ALLOC_TEMP_STRINGS";
 
 // The refusal goes to the list, as every other problem of a parse does.
 std::unique_ptr<ParserShader> RefuseParse(ShaderErrors& errors, const char* message)
@@ -44,12 +47,16 @@ std::unique_ptr<ParserShader> RunParse(const char* text, size_t length, int grap
     auto shader = std::make_unique<ParserShader>();
     context.shader = shader.get();
 
+    // Every text the scanner hands out lives here until the parser has used it.
+    StackAllocator tempStrings(kTempStringsBlockSize, kTempStringsAllocatorName);
     detail::Scanner scanner(&errors);
+    scanner.SetTempStrings(&tempStrings);
     context.scanner = &scanner;
     int result = 2;
     if (scanner.BeginScan(text, length))
         result = detail::ShaderLangParser(context);
     scanner.EndScan();
+    scanner.SetTempStrings(nullptr);
 
     // Records an aborted parse left above the root go with the context.
     context.stateStack.clear();

@@ -147,7 +147,7 @@ void PoweredWheelPart::FixedUpdate()
         if (motorOn && maxSpeed > 0.0F && -maxSpeed < along && along < maxSpeed)
         {
             ZozezEngine::GameObject* ground = hit.get_collider()->get_gameObject();
-            onSpinSurface = ground->CompareTag(Managed::NewString(PartNames::kSpinSurfaceTag));
+            onSpinSurface = ground->CompareTag(Managed::LiteralString(PartNames::kSpinSurfaceTag));
             float h = driveForce * drive * std::sqrt(1.0F - std::fabs(along) / maxSpeed);
             if (onSpinSurface)
                 h *= std::clamp(along, 0.0F, maxSpeed) / maxSpeed * 0.5F + 0.25F;

@@ -40,7 +40,7 @@ namespace
 ZozezEngine::Camera* OrthographicInterfaceCamera()
 {
     ZozezEngine::GameObject* object =
-        ZozezEngine::GameObject::FindGameObjectWithTag(Managed::NewString(InterfaceLayout::kInterfaceCameraTag));
+        ZozezEngine::GameObject::FindGameObjectWithTag(Managed::LiteralString(InterfaceLayout::kInterfaceCameraTag));
     auto* camera = ZozezEngine::IsAlive(object) ? object->GetComponent<ZozezEngine::Camera>() : nullptr;
     return ZozezEngine::IsAlive(camera) && camera->get_orthographic() ? camera : nullptr;
 }

@@ -9,6 +9,14 @@
 #include "Runtime/IMGUI/GUIControls.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/RegisterBaseClasses.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Utilities/RuntimeInitialize.h"
+#include "tests/support/ClassStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +126,31 @@ TEST_F(GUIDispatcherTest, EachEventFollowsALayoutPassAndUsedEventsLeaveTheQueue)
     GetGUIDispatcher()->Repaint();
     const std::vector<std::string> repaint = {"a:8:1", "b:8:1", "b:7:1", "a:7:1"};
     EXPECT_EQ(repaint, m_Log);
+}
+
+// A repaint takes back the input manager's reset request; its quit request stays.
+TEST_F(GUIDispatcherTest, ARepaintClearsTheInputManagersResetRequest)
+{
+    StartBaseClasses();
+    RegisterClassCallbacks(InputManager::kClassID, &InputManager::RegisterClass);
+    StartRegisteredClasses();
+    Object* input = Produce(InputManager::kClassID, 0, kMemManager, kCreateObjectDefault);
+    ASSERT_NE(nullptr, input);
+    SetManagerInContext(ManagerContext::kInputManager, input);
+    GetInputManager().RequestReset();
+    GetInputManager().SetQuitRequested(true);
+
+    GetGUIDispatcher()->Repaint();
+    EXPECT_FALSE(GetInputManager().IsResetRequested());
+    EXPECT_TRUE(GetInputManager().IsQuitRequested());
+    EXPECT_FALSE(m_Log.empty()) << "the repaint still ran";
+
+    SetManagerInContext(ManagerContext::kInputManager, nullptr);
+    Object::UnregisterObject(input);
+    RunClassCleanupCallbacks();
+    CleanupMessageIdentifierList();
+    CleanupBaseClassesRuntime();
+    ExecuteCleanup();
 }
 
 TEST_F(GUIDispatcherTest, AClickReportsOnceAndAClickOutsideClearsTheKeyboardFocus)

@@ -4,8 +4,14 @@
 #include "Runtime/IMGUI/GUIResources.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Utilities/PropertyNames.h"
+#include "tests/Runtime/Shaders/ShaderTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -89,6 +95,35 @@ TEST(GUIResourcesTest, ClipTextureIsOpaqueInsideATransparentBorder)
     EXPECT_EQ(0, texels[7 * 16 + 15]);
     EXPECT_EQ(255, texels[1 * 16 + 1]);
     EXPECT_EQ(255, texels[14 * 16 + 14]);
+}
+
+// The clip texture's entry samples at eye-linear coordinates through the built-in clip
+// matrix, whatever the entry's own placement.
+TEST(GUIResourcesTest, ClipTextureEntryDrawsThroughTheBuiltinClipMatrix)
+{
+    RegisterBuiltinShaderPropertyNames();
+    ShaderGlobalsScope globals;
+    const int matrixName = PropertyNameToID(kGUIClipTextureMatrixName);
+    float clip[16] = {0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 1, 0, 0.1f, 0.2f, 0, 1};
+    int matrixIndex = -1;
+    ASSERT_TRUE(GetBuiltinMatrixParamIndex(kGUIClipTextureMatrixName, matrixIndex));
+    std::copy(clip, clip + 16, ShaderLang::GetBuiltinShaderValuesForSheets().Mat(matrixIndex));
+
+    ShaderLang::PropertySheet& sheet = *new ShaderLang::PropertySheet();
+    FakeShaderTexture texture(2, 9, 16, 16);
+    RegisterGUIClipTexture(sheet, &texture);
+    const ShaderLang::TexEnv* env = sheet.FindTexEnv(PropertyNameToID(kGUIClipTextureName));
+    ASSERT_NE(nullptr, env);
+    EXPECT_EQ(matrixName, env->GetMatrixName());
+    TexEnvData record;
+    env->FillBinding(0, -1, &sheet, record);
+    EXPECT_EQ(9u, record.textureID);
+    EXPECT_EQ(int(kTexGenEyeLinear), record.GetTexGen());
+    EXPECT_FALSE(record.IsIdentityMatrix());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(clip[i], record.matrix[i]) << i;
+    sheet.Release();
+    UnregisterBuiltinShaderPropertyNames();
 }
 TEST_F(GUIStyleTest, SizesComeFromFixedSizesOrPaddingAroundEmptyContent)
 {

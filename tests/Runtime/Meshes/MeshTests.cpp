@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -325,12 +326,21 @@ TEST_F(MeshTest, InstantiateForObjectCopiesOnceAndCleanupTellsIntermediateUsers)
 TEST_F(MeshTest, KitMeshesMadeBeforeAnAwakeGoStaleUnlessTheLoadingThreadMadeThem)
 {
     TokenPhysics physics;
-    Mesh* shared = objects.NewMesh();
-    MakeQuad(*shared);
-    ASSERT_NE(shared->GetSharedTriangleMesh(), nullptr);
-    EXPECT_FALSE(shared->IsCollisionMeshDirty());
-    shared->AwakeFromLoad(kAwakeLoadedFromDisk);
-    EXPECT_TRUE(shared->IsCollisionMeshDirty());
+    // Shapes made before an awake go out of date unless the awake's mode has bit 0.
+    for (const auto& [mode, stale] : {std::pair{kAwakeCreatedFromCode, true}, std::pair{kAwakeLoadedFromDisk, false},
+                                      std::pair{kAwakeAfterCopy, true}})
+    {
+        Mesh* shared = objects.NewMesh();
+        MakeQuad(*shared);
+        ASSERT_NE(shared->GetSharedTriangleMesh(), nullptr);
+        EXPECT_FALSE(shared->IsCollisionMeshDirty());
+        shared->AwakeFromLoad(mode);
+        EXPECT_EQ(stale, shared->IsCollisionMeshDirty()) << mode;
+    }
+    Mesh* bare = objects.NewMesh();
+    MakeQuad(*bare);
+    bare->AwakeFromLoad(kAwakeAfterCopy);
+    EXPECT_FALSE(bare->IsCollisionMeshDirty()) << "nothing made, nothing out of date";
 
     Mesh* loaded = objects.NewMesh();
     MakeQuad(*loaded);
@@ -342,5 +352,5 @@ TEST_F(MeshTest, KitMeshesMadeBeforeAnAwakeGoStaleUnlessTheLoadingThreadMadeThem
     EXPECT_EQ(physics.meshesFromStreams, 1);
     EXPECT_EQ(physics.streamsReleased, 1);
     objects.DestroyAll();
-    EXPECT_EQ(physics.meshesReleased, 2);
+    EXPECT_EQ(physics.meshesReleased, 4);
 }

@@ -153,3 +153,47 @@ TEST_F(ReportTest, CollisionHandlersCannotDestroyImmediately)
     EXPECT_TRUE(capture.Contains("Destroying GameObjects immediately is not permitted during physics trigger/contact"));
 }
 } // namespace
+
+// A pair's points reach both receivers in the kit's order, mirrored for side B; a shape the
+// kit no longer has gives null colliders.
+TEST(ContactRecording, PointsKeepTheKitsOrderOnBothSides)
+{
+    KitContactPoint kitPoints[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        kitPoints[i].point = KitVec3(static_cast<float>(i), 0.0F, 0.0F);
+        kitPoints[i].normal = KitVec3(0.0F, 1.0F, static_cast<float>(i));
+    }
+    KitContactPair pair;
+    pair.points = kitPoints;
+    pair.pointCount = 3;
+    pair.velocities[0] = KitVec3(0.0F, -2.0F, 0.0F);
+
+    std::vector<ContactRecord> records;
+    ContactMessage handler(records);
+    handler.OnContactNotify(pair, Kit::kNotifyOnStartTouch);
+    handler.OnContactNotify(KitContactPair(), Kit::kNotifyOnEndTouch);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].points, nullptr);
+
+    for (uint8_t side : {uint8_t(0), uint8_t(1)})
+    {
+        records[0].receiverSide = side;
+        Collision collision;
+        ConvertContactRecord(records[0], collision);
+        const float sign = side == 0 ? 1.0F : -1.0F;
+        EXPECT_EQ(collision.relativeVelocity, Vector3f(0.0F, 2.0F * sign, 0.0F)) << int(side);
+        ASSERT_EQ(collision.contacts.size(), 3u);
+        for (int i = 0; i < 3; ++i)
+        {
+            const CollisionContact& contact = collision.contacts[static_cast<size_t>(i)];
+            EXPECT_EQ(contact.point, Vector3f(static_cast<float>(i), 0.0F, 0.0F)) << int(side) << " " << i;
+            EXPECT_EQ(contact.normal, Vector3f(0.0F, 1.0F, static_cast<float>(i)) * sign) << int(side) << " " << i;
+            EXPECT_EQ(contact.thisCollider, nullptr);
+            EXPECT_EQ(contact.otherCollider, nullptr);
+        }
+    }
+    for (ContactRecord& record : records)
+        FreeContactPoints(record);
+    EXPECT_EQ(records[0].points, nullptr);
+}

@@ -177,10 +177,12 @@ TEST_F(ProceduralGenerationTest, LinkedMaterialGeneratesItsOutputsAndFollowsInpu
     EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), PixelAt(flat, 1, 1));
     EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), PixelAt(checker, 0, 0));
 
-    // A value set without a rebuild is kept for the next one, across steps.
+    // A value set without a rebuild in the same frame is gone after the next step; one set
+    // with a rebuild travels with it.
     material->SetInputValue("tint", Colour(0, 0, 1));
-    for (int i = 0; i < 3; ++i)
-        queue.Update(false);
+    EXPECT_FALSE(queue.IsIdle());
+    queue.Update(false);
+    EXPECT_TRUE(queue.IsIdle());
     EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), PixelAt(flat, 1, 1));
     SubstanceValue bigger;
     bigger.scalar[0] = 4;
@@ -190,7 +192,7 @@ TEST_F(ProceduralGenerationTest, LinkedMaterialGeneratesItsOutputsAndFollowsInpu
     queue.WaitForLoadGeneration(nullptr);
     EXPECT_EQ(16, flat.GetDataWidth());
     EXPECT_EQ(16, flat.GetDataHeight());
-    EXPECT_EQ((std::vector<uint8_t>{0, 0, 255, 255}), PixelAt(flat, 15, 15));
+    EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), PixelAt(flat, 15, 15)) << "the dropped tint stays out";
     EXPECT_TRUE(queue.IsIdle());
 }
 

@@ -52,7 +52,7 @@ TEST(CachedTextMesh, IdenticalRequestsShareOneGenerator)
     EXPECT_EQ(CachedTextMesh::GetCacheSize(), 4u);
 
     // The geometry: four vertices per character and the line break, one submesh.
-    const TextMeshGeometry& geometry = first->GetGeometry();
+    const TextMeshGeometry& geometry = TextHookScope::GeometryOf(*first);
     EXPECT_EQ(geometry.vertices.size(), 16u);
     ASSERT_EQ(geometry.submeshes.size(), 1u);
     EXPECT_EQ(geometry.submeshes[0].size(), 18u);
@@ -60,6 +60,11 @@ TEST(CachedTextMesh, IdenticalRequestsShareOneGenerator)
     EXPECT_EQ(first->GetRect(), Rectf(0, 0, 18, 12));
     EXPECT_FLOAT_EQ(geometry.boundsMax.x, 18.0F);
     EXPECT_FLOAT_EQ(geometry.boundsMax.y, 12.0F);
+
+    // Each generator holds its own mesh, destroyed with it.
+    EXPECT_NE(first->GetMesh().GetInstanceID(), Get(font, "abd")->GetMesh().GetInstanceID());
+    CachedTextMesh::Flush();
+    EXPECT_EQ(TextHookScope::destroyedMeshes, 4);
 }
 
 TEST(CachedTextMesh, UnusedGeneratorsAreCollectedAfterFiveFrames)
@@ -95,7 +100,7 @@ TEST(CachedTextMesh, CollectedGeneratorsServeLaterTextsAsFreshOnes)
     // What a generator made from nothing gives for a short text of two materials.
     const char* shortText = "a<material=1>b</material>";
     CachedTextMesh* fresh = Get(font, shortText);
-    const TextMeshGeometry expected = fresh->GetGeometry();
+    const TextMeshGeometry expected = TextHookScope::GeometryOf(*fresh);
     const Rectf expectedRect = fresh->GetRect();
     const std::vector<Vector2f> expectedCursors = fresh->GetCursorPositions();
     ASSERT_EQ(expected.submeshes.size(), 2u);
@@ -104,11 +109,12 @@ TEST(CachedTextMesh, CollectedGeneratorsServeLaterTextsAsFreshOnes)
     // A longer text of three materials is laid out, collected, and its generator serves the
     // short text: nothing of the longer one may be left in it.
     TextHookScope::frame = 10;
-    ASSERT_EQ(Get(font, "abc<material=1>abc</material><material=2>abc</material>")->GetGeometry().submeshes.size(), 3u);
+    const CachedTextMesh* longer = Get(font, "abc<material=1>abc</material><material=2>abc</material>");
+    ASSERT_EQ(TextHookScope::GeometryOf(*longer).submeshes.size(), 3u);
     CachedTextMesh::GarbageCollect();
     ASSERT_EQ(CachedTextMesh::GetCacheSize(), 0u);
     const CachedTextMesh* reused = Get(font, shortText);
-    const TextMeshGeometry& geometry = reused->GetGeometry();
+    const TextMeshGeometry& geometry = TextHookScope::GeometryOf(*reused);
     ASSERT_EQ(geometry.vertices.size(), expected.vertices.size());
     for (size_t i = 0; i < expected.vertices.size(); ++i)
     {
@@ -133,7 +139,7 @@ TEST(CachedTextMesh, CollectedGeneratorsServeLaterTextsAsFreshOnes)
         CachedTextMesh::GarbageCollect();
         const CachedTextMesh* laid = CachedTextMesh::Get(clock[frame], font, kUpperLeft, kAlignmentFromAnchor, 0.0F,
                                                          16.0F, 1.0F, true, true, ColorRGBA32(255, 255, 255, 255), 0, 0);
-        ASSERT_EQ(laid->GetGeometry().vertices.size(), 12u);
+        ASSERT_EQ(TextHookScope::GeometryOf(*laid).vertices.size(), 12u);
     }
     EXPECT_EQ(CountedAllocations() - before, 0);
 }
@@ -163,7 +169,7 @@ TEST(CachedTextMesh, FontTextureRebuildEmptiesTheCache)
     CachedTextMesh* big = CachedTextMesh::Get(UTF16String(many.c_str()), font, kUpperLeft, 0, 0.0F, 4.0F, 1.0F,
                                               false, false, ColorRGBA32(255, 255, 255, 255), 60, 0);
     EXPECT_EQ(CachedTextMesh::GetCacheSize(), 1u) << "only the text made after the rebuild";
-    EXPECT_EQ(big->GetGeometry().vertices.size(), 4 * many.size() + 4);
+    EXPECT_EQ(TextHookScope::GeometryOf(*big).vertices.size(), 4 * many.size() + 4);
 }
 
 TEST(CachedTextMesh, AnchorsPlaceTheText)
@@ -213,5 +219,5 @@ TEST(CachedTextMesh, MissingDefaultFontGeneratesEmptyText)
     CachedTextMesh* text = Get(nullptr, "abc");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetRect().width, 0.0F);
-    EXPECT_EQ(text->GetGeometry().vertices.size(), 16u);
+    EXPECT_EQ(TextHookScope::GeometryOf(*text).vertices.size(), 16u);
 }

@@ -103,6 +103,26 @@ void TestInvokeScript(const char* method, void*)
 {
     TextHookScope::scriptCalls.emplace_back(method);
 }
+
+// Stand-in meshes of the text generators: the geometry each one was given, by identifier.
+std::map<int32_t, TextMeshGeometry> s_TextMeshes;
+int32_t s_NextTextMesh = 1000000;
+int32_t TestCreateTextMesh()
+{
+    s_TextMeshes[++s_NextTextMesh];
+    return s_NextTextMesh;
+}
+void TestFillTextMesh(int32_t mesh, const TextMeshGeometry& geometry)
+{
+    auto it = s_TextMeshes.find(mesh);
+    if (it != s_TextMeshes.end())
+        it->second = geometry;
+}
+void TestDestroyTextMesh(int32_t mesh)
+{
+    if (s_TextMeshes.erase(mesh) != 0)
+        ++TextHookScope::destroyedMeshes;
+}
 } // namespace
 
 std::vector<char> ReadFontFile(const char* path)
@@ -137,12 +157,24 @@ TextHookScope::TextHookScope()
     hooks.maxTextureSize = &TestMaxTextureSize;
     hooks.getBuiltinFont = &TestBuiltinFont;
     hooks.invokeFontScriptMethod = &TestInvokeScript;
+    destroyedMeshes = 0;
+    hooks.createTextMesh = &TestCreateTextMesh;
+    hooks.fillTextMesh = &TestFillTextMesh;
+    hooks.destroyTextMesh = &TestDestroyTextMesh;
+}
+
+const TextMeshGeometry& TextHookScope::GeometryOf(const CachedTextMesh& generator)
+{
+    static const TextMeshGeometry kNone;
+    auto it = s_TextMeshes.find(generator.GetMesh().GetInstanceID());
+    return it != s_TextMeshes.end() ? it->second : kNone;
 }
 
 TextHookScope::~TextHookScope()
 {
     CachedTextMesh::Flush();
     GetTextHooks() = TextHooks();
+    s_TextMeshes.clear();
     s_Atlases = nullptr;
 }
 

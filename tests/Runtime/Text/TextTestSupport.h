@@ -4,6 +4,7 @@
 // glyph atlases, capabilities, built-in font), fonts made from DejaVu files or from
 // synthetic character tables, and an independent FreeType reader for golden values.
 
+#include "Runtime/Text/CachedTextMesh.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontGlyphAtlas.h"
 
@@ -41,6 +42,10 @@ public:
     static inline int32_t maxTextureSize = 4096;
     static inline Font* builtinFont = nullptr;
     static inline std::vector<std::string> scriptCalls;
+    // The geometry a generator handed to its mesh (empty without a mesh), and the
+    // generator meshes destroyed in this scope.
+    static const TextMeshGeometry& GeometryOf(const CachedTextMesh& generator);
+    static inline int destroyedMeshes = 0;
 
 private:
     static FontGlyphAtlas* Resolve(int32_t id);

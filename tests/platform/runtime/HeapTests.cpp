@@ -84,6 +84,24 @@ TEST_F(HeapTest, ObjectReachableOnlyThroughStrongHandleSurvivesCollections)
     EXPECT_EQ(GetGCHandleTarget(handle), nullptr);
 }
 
+// A literal's string is one object on every call, held by the runtime alone: collections
+// between the calls neither free it nor change its text.
+TEST_F(HeapTest, LiteralStringIsOneObjectThatOutlivesCollections)
+{
+    static const char kText[] = "literal text";
+    const GCHandle weak = NewGCHandle(LiteralString(kText), GCHandleKind::Weak);
+    for (int round = 0; round < 3; ++round)
+    {
+        AllocateGarbage(20000);
+        ClearStackAndCollect();
+        ASSERT_NE(GetGCHandleTarget(weak), nullptr) << round;
+    }
+    EXPECT_EQ(GetGCHandleTarget(weak), LiteralString(kText));
+    EXPECT_EQ(ToUtf8(LiteralString(kText)), "literal text");
+    EXPECT_EQ(LiteralString(nullptr), nullptr);
+    FreeGCHandle(weak);
+}
+
 struct HandlePair
 {
     GCHandle strong;

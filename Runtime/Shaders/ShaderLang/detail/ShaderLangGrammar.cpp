@@ -29,9 +29,34 @@ constexpr int kCategoryDepth = 5;
 // Room the deepest construct inside a body needs on top.
 constexpr int kInnerConstructDepth = 16;
 
-int PropertyID(std::string_view name)
+// A token text in the parse's temporary string allocator, given back when the action
+// that took it is done with it.
+class TempText
 {
-    return PropertyNameToID(std::string(name).c_str());
+public:
+    TempText(Scanner& scanner, std::string_view text) : m_Scanner(&scanner), m_Text(text) {}
+    TempText(TempText&& other) noexcept : m_Scanner(other.m_Scanner), m_Text(other.m_Text) { other.m_Scanner = nullptr; }
+    TempText(const TempText&) = delete;
+    TempText& operator=(const TempText&) = delete;
+    TempText& operator=(TempText&&) = delete;
+    ~TempText()
+    {
+        if (m_Scanner != nullptr)
+            m_Scanner->ReleaseText(m_Text);
+    }
+    operator std::string_view() const { return m_Text; }
+    std::string_view View() const { return m_Text; }
+    // The copies the scanner makes for the parse are NUL-terminated.
+    const char* CStr() const { return m_Text.data(); }
+
+private:
+    Scanner* m_Scanner;
+    std::string_view m_Text;
+};
+
+int PropertyID(const TempText& name)
+{
+    return PropertyNameToID(name.CStr());
 }
 
 class GrammarParser
@@ -91,12 +116,17 @@ private:
             SyntaxError();
         Advance();
     }
-    std::string_view ExpectText(Token token)
+    TempText ExpectText(Token token)
     {
         if (Peek() != token)
             SyntaxError();
+        return TakeText();
+    }
+    // Consumes the look-ahead text token.
+    TempText TakeText()
+    {
         Advance();
-        return m_LookValue.text;
+        return TempText(m_Scanner, m_LookValue.text);
     }
     float ExpectNumber()
     {
@@ -119,8 +149,8 @@ private:
     void ParseShaderFile()
     {
         Expect(Token::SHADER);
-        const std::string_view name = ExpectText(Token::STRING);
-        m_Context.shader->name = std::string(name);
+        const TempText name = ExpectText(Token::STRING);
+        m_Context.shader->name = std::string(name.View());
         SetCurrentShaderName(m_Context.shader->name);
         Expect(Ch('{'));
         if (Accept(Token::PROPERTIES))
@@ -158,19 +188,19 @@ private:
                     break;
                 }
                 {
-                    const std::string_view fallback = ExpectText(Token::STRING);
+                    const TempText fallback = ExpectText(Token::STRING);
                     if (Accept(Ch(',')))
                         ExpectNumber();
-                    m_Context.shader->fallback = std::string(fallback);
+                    m_Context.shader->fallback = std::string(fallback.View());
                 }
                 break;
             case Token::DEPENDENCY:
             {
                 Advance();
-                const std::string_view dependency = ExpectText(Token::STRING);
+                const TempText dependency = ExpectText(Token::STRING);
                 Expect(Ch('='));
-                const std::string_view shaderName = ExpectText(Token::STRING);
-                m_Context.shader->dependencies.emplace_back(std::string(dependency), std::string(shaderName));
+                const TempText shaderName = ExpectText(Token::STRING);
+                m_Context.shader->dependencies.emplace_back(std::string(dependency.View()), std::string(shaderName.View()));
                 break;
             }
             case Token::CUSTOMEDITOR:
@@ -272,8 +302,7 @@ private:
                     grab->name = UpperCaseAscii(ExpectText(Token::STRING));
                     break;
                 case Token::STRING:
-                    Advance();
-                    grab->textureName = std::string(m_LookValue.text);
+                    grab->textureName = std::string(TakeText().View());
                     break;
                 default:
                     more = false;
@@ -298,10 +327,7 @@ private:
         {
             std::vector<std::string> attributes;
             while (Peek() == Token::BRACKET_NAME)
-            {
-                Advance();
-                attributes.emplace_back(m_LookValue.text);
-            }
+                attributes.emplace_back(TakeText().View());
             const std::string name(ExpectText(Token::IDENT));
             Expect(Ch('('));
             const std::string description(ExpectText(Token::STRING));
@@ -359,7 +385,7 @@ private:
                 const int32_t dimension = ExpectValue(Token::TEXTURE_DIM);
                 Expect(Ch(')'));
                 Expect(Ch('='));
-                const std::string_view textureName = ExpectText(Token::STRING);
+                const TempText textureName = ExpectText(Token::STRING);
                 TextureDefault textureDefault;
                 if (Accept(Ch('{')))
                 {
@@ -367,7 +393,7 @@ private:
                     Expect(Ch('}'));
                 }
                 // The declaration's dimension wins over one written in the options block.
-                textureDefault.defaultTextureName = std::string(textureName);
+                textureDefault.defaultTextureName = std::string(textureName.View());
                 textureDefault.dimension = dimension;
                 ParserProperty property(name, description, ParserPropertyType::Texture, attributes);
                 property.matrixName = textureDefault.matrixName;
@@ -441,12 +467,11 @@ private:
             const Token kind = Peek();
             if (kind != Token::IDENT && kind != Token::STRING)
                 return;
-            Advance();
-            const std::string key(m_LookValue.text);
+            const TempText key = TakeText();
             Expect(Ch('='));
-            const std::string value(ExpectText(kind));
-            const int keyId = GetShaderTagIDForParse(key.c_str());
-            const int valueId = GetShaderTagIDForParse(value.c_str());
+            const TempText value = ExpectText(kind);
+            const int keyId = GetShaderTagIDForParse(key.CStr());
+            const int valueId = GetShaderTagIDForParse(value.CStr());
             if (keyId != -1 && valueId != -1)
                 tags[keyId] = valueId; // within one block the later value wins
         }
@@ -490,8 +515,7 @@ private:
         ParsedColor color;
         if (Peek() == Token::BRACKET_NAME)
         {
-            Advance();
-            color.propertyName = std::string(m_LookValue.text);
+            color.propertyName = std::string(TakeText().View());
             color.vector.vectorPropertyId = PropertyNameToID(color.propertyName.c_str());
             return color;
         }
@@ -575,10 +599,10 @@ private:
             do
             {
                 Expect(Token::BIND);
-                const std::string source(ExpectText(Token::STRING));
+                const TempText source = ExpectText(Token::STRING);
                 Expect(Ch(','));
                 const int input = ExpectValue(Token::CHANNEL);
-                bindings.Add(ShaderChannelFromName(source.c_str()), input, true, m_Context.errors);
+                bindings.Add(ShaderChannelFromName(source.CStr()), input, true, m_Context.errors);
             } while (Peek() == Token::BIND);
             Expect(Ch('}'));
             Current().render.channels.Merge(bindings);
@@ -884,7 +908,7 @@ private:
     {
         while (Accept(Token::SETTEXTURE))
         {
-            const std::string_view textureName = ExpectText(Token::BRACKET_NAME);
+            const TempText textureName = ExpectText(Token::BRACKET_NAME);
             TextureStage stage;
             if (Accept(Ch('{')))
             {
@@ -1014,8 +1038,8 @@ private:
         {
             if (Peek() == Token::STRING)
             {
-                Advance();
-                const std::string_view platform = m_LookValue.text;
+                const TempText text = TakeText();
+                const std::string_view platform = text.View();
                 m_Context.skipSubProgram = SubProgramPlatformMismatch(m_Context.graphicsApi, &platform);
             }
             Expect(Ch('{'));
@@ -1052,17 +1076,19 @@ private:
             switch (statement)
             {
             case Token::STRING:
-                Advance();
+            {
+                const TempText text = TakeText();
                 if (subProgram)
-                    subProgram->text = SubProgramTextForApi(m_Context.graphicsApi, m_LookValue.text);
+                    subProgram->text = SubProgramTextForApi(m_Context.graphicsApi, text.View());
                 break;
+            }
             case Token::BIND:
             {
                 Advance();
-                const std::string source(ExpectText(Token::STRING));
+                const TempText source = ExpectText(Token::STRING);
                 const int input = ExpectValue(Token::CHANNEL);
                 if (subProgram)
-                    subProgram->channels.Add(ShaderChannelFromName(source.c_str()), input, false, m_Context.errors);
+                    subProgram->channels.Add(ShaderChannelFromName(source.CStr()), input, false, m_Context.errors);
                 break;
             }
             case Token::FLOAT:
@@ -1082,12 +1108,12 @@ private:
             {
                 Advance();
                 const int index = TruncateToInt(ExpectNumber());
-                const std::string name(ExpectText(Token::BRACKET_NAME));
+                const TempText name = ExpectText(Token::BRACKET_NAME);
                 int rows = 4;
                 if (Peek() == Token::NUMBER)
                     rows = TruncateToInt(ExpectNumber());
                 if (subProgram)
-                    subProgram->AddMatrixParam(statement == Token::MATRIX ? 0 : 3, index, name, rows);
+                    subProgram->AddMatrixParam(statement == Token::MATRIX ? 0 : 3, index, std::string(name.View()), rows);
                 break;
             }
             case Token::SETTEXTURE:
@@ -1096,22 +1122,22 @@ private:
                 if (Peek() == Token::NUMBER)
                 {
                     const int index = TruncateToInt(ExpectNumber());
-                    const std::string name(ExpectText(Token::BRACKET_NAME));
+                    const TempText name = ExpectText(Token::BRACKET_NAME);
                     const int dimension = ExpectValue(Token::TEXTURE_DIM);
                     int sampler = index;
                     if (Peek() == Token::NUMBER)
                         sampler = TruncateToInt(ExpectNumber());
                     if (subProgram)
-                        subProgram->AddTextureParam(index, name, dimension, sampler);
+                        subProgram->AddTextureParam(index, std::string(name.View()), dimension, sampler);
                 }
                 else
                 {
-                    const std::string name(ExpectText(Token::BRACKET_NAME));
+                    const TempText name = ExpectText(Token::BRACKET_NAME);
                     const int dimension = ExpectValue(Token::TEXTURE_DIM);
                     if (subProgram)
                     {
                         const int count = static_cast<int>(subProgram->textureParams.size());
-                        subProgram->AddTextureParam(count, name, dimension, count);
+                        subProgram->AddTextureParam(count, std::string(name.View()), dimension, count);
                     }
                 }
                 break;
@@ -1120,15 +1146,15 @@ private:
             {
                 Advance();
                 Expect(Ch('{'));
-                std::vector<std::string> keywords;
+                if (subProgram)
+                    subProgram->keywordMask = 0;
                 while (Peek() == Token::STRING)
                 {
-                    Advance();
-                    keywords.emplace_back(m_LookValue.text);
+                    const TempText keyword = TakeText();
+                    if (subProgram)
+                        subProgram->AddKeyword(keyword.CStr());
                 }
                 Expect(Ch('}'));
-                if (subProgram)
-                    subProgram->SetKeywords(keywords);
                 break;
             }
             case Token::CONSTBUFFER:
@@ -1150,9 +1176,9 @@ private:
             {
                 Advance();
                 const int index = TruncateToInt(ExpectNumber());
-                const std::string name(ExpectText(Token::BRACKET_NAME));
+                const TempText name = ExpectText(Token::BRACKET_NAME);
                 if (subProgram)
-                    subProgram->AddBufferParam(index, name);
+                    subProgram->AddBufferParam(index, std::string(name.View()));
                 break;
             }
             default:
@@ -1205,12 +1231,12 @@ private:
             break; // VECTORSHORT
         }
         const int index = TruncateToInt(ExpectNumber());
-        const std::string name(ExpectText(Token::BRACKET_NAME));
+        const TempText name = ExpectText(Token::BRACKET_NAME);
         int dimension = scalar ? 1 : 4;
         if (!scalar && (!dimensionOptional || Peek() == Token::NUMBER))
             dimension = TruncateToInt(ExpectNumber());
         if (subProgram)
-            subProgram->AddVectorParam(baseType, index, dimension, name);
+            subProgram->AddVectorParam(baseType, index, dimension, std::string(name.View()));
     }
 
     ParseContext& m_Context;

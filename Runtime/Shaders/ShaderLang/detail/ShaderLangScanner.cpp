@@ -1,12 +1,16 @@
 #include "Runtime/Shaders/ShaderLang/detail/ShaderLangScanner.h"
 
+#include "foundation/Allocator/StackAllocator.h"
+
 #include "foundation/Allocator/MemoryManager.h"
 #include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderLang/detail/ShaderLangKeywords.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace ShaderLang::detail
@@ -183,11 +187,53 @@ bool Scanner::BeginScan(const char* text, size_t length)
 
 void Scanner::EndScan()
 {
+    ReleaseOverflowTexts();
     if (m_Buffer != nullptr)
         m_Free(m_Buffer);
     m_Buffer = nullptr;
     m_Pos = nullptr;
     m_End = nullptr;
+}
+
+std::string_view Scanner::CopyText(const char* text, size_t length)
+{
+    if (m_TempStrings == nullptr)
+        return std::string_view(text, length);
+    void* copy = m_TempStrings->AllocateInBlock(length + 1);
+    if (copy == nullptr)
+    {
+        // What the block cannot hold at this alignment goes to the overflow allocator.
+        copy = m_TempStrings->Allocate(length + 1, 16);
+        if (copy == nullptr)
+            throw std::bad_alloc();
+        m_OverflowTexts.push_back(copy);
+    }
+    char* out = static_cast<char*>(copy);
+    std::memcpy(out, text, length);
+    out[length] = 0;
+    return std::string_view(out, length);
+}
+
+void Scanner::ReleaseText(std::string_view text)
+{
+    void* copy = const_cast<char*>(text.data());
+    if (m_TempStrings == nullptr || copy == nullptr || m_TempStrings->TryPopLast(copy))
+        return;
+    if (!m_OverflowTexts.empty())
+    {
+        auto it = std::find(m_OverflowTexts.begin(), m_OverflowTexts.end(), copy);
+        if (it != m_OverflowTexts.end())
+            m_OverflowTexts.erase(it);
+    }
+    m_TempStrings->Deallocate(copy);
+}
+
+void Scanner::ReleaseOverflowTexts()
+{
+    if (m_TempStrings != nullptr)
+        for (void* copy : m_OverflowTexts)
+            m_TempStrings->Deallocate(copy);
+    m_OverflowTexts.clear();
 }
 
 int Scanner::ReadChar()
@@ -398,7 +444,7 @@ Token Scanner::NextToken()
             for (const char* p = open;
                  (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(closing - p)))) != nullptr; ++p)
                 NewLine();
-            m_Value.text = std::string_view(open, static_cast<size_t>(closing - open));
+            m_Value.text = CopyText(open, static_cast<size_t>(closing - open));
             m_Pos = closing + 1;
             return Token::STRING;
         }
@@ -494,10 +540,10 @@ Token Scanner::NextToken()
             }
             continue;
         case Token::IDENT:
-            m_Value.text = std::string_view(start, match.length);
+            m_Value.text = CopyText(start, match.length);
             return Token::IDENT;
         case Token::BRACKET_NAME:
-            m_Value.text = std::string_view(start + 1, match.length - 2);
+            m_Value.text = CopyText(start + 1, match.length - 2);
             return Token::BRACKET_NAME;
         case Token::NUMBER:
             m_Value.number = SimpleStringToFloat(start);

@@ -2,14 +2,19 @@
 // The ShaderLang scanner: longest-match rules over nine lexical modes, case-insensitive
 // keywords, line counting, nested block comments and the "#line", "#warning" and "#error"
 // directives. One text per scan, held in an owned copy followed by two zero bytes.
-// Texts handed out as token values point into that copy and stay valid until EndScan.
-// Not thread-safe; the parse entry runs it on the main thread.
+// Texts handed out as token values are NUL-terminated copies in the parse's temporary
+// string allocator, released by the parser once used (without one they point into the
+// scan's copy and stay valid until EndScan). Not thread-safe; the parse entry runs it on
+// the main thread.
 
 #include "Runtime/Shaders/ShaderLang/detail/ShaderLangTokens.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+class StackAllocator;
 
 class ShaderErrors;
 
@@ -49,6 +54,11 @@ public:
     // Adds "Parse error: <message>" as an error at the current line; returns 0.
     int ReportParseError(const char* message);
 
+    // Where token texts are copied; null keeps them as views of the scanned text.
+    void SetTempStrings(StackAllocator* strings) { m_TempStrings = strings; }
+    // Gives a token text back to the temporary string allocator.
+    void ReleaseText(std::string_view text);
+
     const TokenValue& Value() const { return m_Value; }
     int GetLine() const { return m_Line; }
     StartCondition GetCondition() const { return m_Condition; }
@@ -60,6 +70,8 @@ private:
     bool LineDirective();
     bool MessageDirective(bool isWarning);
     Token ColorMaterialToken();
+    std::string_view CopyText(const char* text, size_t length);
+    void ReleaseOverflowTexts();
 
     ShaderErrors* m_Errors;
     AllocateFn m_Allocate;
@@ -71,5 +83,9 @@ private:
     StartCondition m_Condition = StartCondition::Initial;
     bool m_Failed = false;
     TokenValue m_Value;
+    StackAllocator* m_TempStrings = nullptr;
+    // Copies that did not fit the allocator's block: the allocator does not free those
+    // itself, so the ones a parse left behind are given back at EndScan.
+    std::vector<void*> m_OverflowTexts;
 };
 } // namespace ShaderLang::detail

@@ -5,6 +5,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Meshes/TextMesh.h"
+#include "Runtime/Meshes/TextGeneratorMesh.h"
 #include "Runtime/Text/CachedTextMesh.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/UTF16String.h"
@@ -51,7 +52,11 @@ TEST(TextMesh, LayoutIsPlacedByAnchorAndAlignmentAndScaledWithYFlipped)
         const UTF16String utf16("AB");
         const CachedTextMesh* layout = CachedTextMesh::Get(utf16, font, c.anchor, c.alignment, 0.0F, 4.0F, 1.0F, true,
                                                            false, ColorRGBA32(255, 255, 255, 255), 0, 0);
-        const uint32_t count = uint32_t(layout->GetGeometry().vertices.size());
+        const Mesh* laidMesh = GetTextGeneratorMesh(*layout);
+        ASSERT_NE(laidMesh, nullptr);
+        ASSERT_NE(laidMesh, mesh) << "the generator keeps its own hidden mesh";
+        EXPECT_EQ(laidMesh->GetHideFlags(), 13);
+        const uint32_t count = laidMesh->GetVertexCount();
         ASSERT_GE(count, 8u);
         ASSERT_EQ(mesh->GetVertexCount(), count);
         const float w = layout->GetRect().width;
@@ -61,7 +66,7 @@ TEST(TextMesh, LayoutIsPlacedByAnchorAndAlignmentAndScaledWithYFlipped)
         const float oy = c.offsetY * h;
         for (uint32_t i = 0; i < count; ++i)
         {
-            const Vector3f laid = layout->GetGeometry().vertices[i].position;
+            const Vector3f laid = laidMesh->GetVertexBegin()[i];
             EXPECT_NEAR(mesh->GetVertexBegin()[i].x, (laid.x + ox) * 0.1F, 1e-5F) << i;
             EXPECT_NEAR(mesh->GetVertexBegin()[i].y, (oy - laid.y) * 0.1F, 1e-5F) << i;
         }

@@ -1,5 +1,6 @@
 // The ShaderLang scanner: longest match with keyword priority, lexical modes, values,
 // line counting, comments and directives.
+#include "foundation/Allocator/StackAllocator.h"
 #include "Runtime/Shaders/ShaderLang/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderLang/detail/ShaderLangScanner.h"
 #include "tests/Runtime/Shaders/ShaderLang/ShaderTextFixture.h"
@@ -8,6 +9,8 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -197,5 +200,42 @@ TEST(ShaderLangScanner, LongNamesAndTextsAreKeptWhole)
     const std::string longText(70000, 't');
     EXPECT_EQ("IDENT:" + longName + " BRACKET_NAME:_" + longName + " STRING:" + longText,
               Tokens(longName + " [_" + longName + "] \"" + longText + "\""));
+}
+
+// Token texts are NUL-terminated copies in the temporary string allocator, not views of
+// the scanned text; given back, they leave it empty. Texts too long for its block are
+// copies as well, and those a parse never gave back are returned when the scan ends.
+TEST(ShaderLangScanner, TextsAreCopiesInTheTemporaryStringAllocator)
+{
+    StackAllocator strings(4096, "ALLOC_TEMP_STRINGS");
+    const std::string longText(10000, 't');
+    const std::string text = "myName \"quoted\" [_Bracket] \"" + longText + "\"";
+    Scanner scanner(nullptr);
+    scanner.SetTempStrings(&strings);
+    ASSERT_TRUE(scanner.BeginScan(text.data(), text.size()));
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    std::vector<std::string_view> handed;
+    for (const char* expected : {"myName", "quoted", "_Bracket"})
+    {
+        scanner.NextToken();
+        const std::string_view value = scanner.Value().text;
+        EXPECT_EQ(expected, value);
+        EXPECT_EQ('\0', value.data()[value.size()]) << expected;
+        EXPECT_FALSE(value.data() >= begin && value.data() < end) << expected << " is a view of the text";
+        EXPECT_TRUE(strings.Contains(value.data())) << expected;
+        handed.push_back(value);
+    }
+    scanner.ReleaseText(handed[1]);
+    EXPECT_FALSE(strings.IsEmpty()) << "older texts are still held";
+    scanner.ReleaseText(handed[2]);
+    scanner.ReleaseText(handed[0]);
+    EXPECT_TRUE(strings.IsEmpty());
+
+    scanner.NextToken();
+    EXPECT_EQ(longText, scanner.Value().text);
+    EXPECT_GT(strings.GetOverflowBytesInUse(), 0u);
+    scanner.EndScan();
+    EXPECT_EQ(0u, strings.GetOverflowBytesInUse());
 }
 } // namespace
