@@ -387,6 +387,11 @@ void InstallPlayerGraphics()
     services.restartFrameStatsClock = &CallPlayerGfxDevice<&GfxDevice::BeginFrameStats>;
     services.invalidateDeviceState = &CallPlayerGfxDevice<&GfxDevice::InvalidateState>;
     services.finishRendering = &CallPlayerGfxDevice<&GfxDevice::FinishRendering>;
+    services.checkGpuSupport = []
+    {
+        const GfxDevice* device = GetGfxDevicePtr();
+        return device != nullptr ? device->CheckGpuSupport() : std::string();
+    };
     services.renderAllCameras = &RenderPlayerCameras;
     services.setRenderWindowRect = &SetPlayerRenderWindowRect;
     services.updateRendererScene = &NotifyInvisibleRenderers;
@@ -400,6 +405,9 @@ void InstallPlayerGraphics()
     s_RepaintGUI = services.renderGUI;
     services.renderGUI = &RepaintGUIAndCaptureFrame;
     services.setDefaultFont = [] { SetDefaultFont(nullptr); };
+    services.createShaderPropertySheet = &ShaderLang::InitializeShaderLangGlobals;
+    services.loadBuiltinShaders = &LoadBuiltinShaders;
+    services.cleanupShaders = &CleanupShaders;
     // Shaders found broken during the frame give up their programs at its end.
     services.releaseDeferredShaderData = &Shader::ReplaceBrokenShaders;
     // The text frame moves on and the text mesh cache forgets the layouts unused for
@@ -478,6 +486,7 @@ void InstallPlayerGraphics()
 
     SetRequestResolutionFunction(&RequestScreenResolution);
     SetRenderingAPIAllowedQuery(&IsRenderingAPIAllowedBySettings);
+    SetSystemVersionQuery(&IsSystemVersionAtLeast);
 }
 
 void RequestNamedScreenshot(const std::string& fileName)

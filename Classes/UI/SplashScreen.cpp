@@ -46,7 +46,7 @@ SplashTransform SplashRotation(float angle)
 }
 
 // Rotation angle of an engine orientation; 0 for portrait and anything unknown.
-float SplashOrientationRotation(int orientation)
+float OrientationRotation(int orientation)
 {
     switch (orientation)
     {
@@ -74,6 +74,13 @@ SplashTransform SplashInvert(const SplashTransform& t)
     if (det == 0.0F)
         return SplashTransform{};
     return SplashTransform{t.d / det, -t.b / det, -t.c / det, t.a / det};
+}
+
+// The rotation from orientation c to orientation t: the inverse of c's rotation, then t's.
+SplashTransform RelativeOrientationRotation(int current, int target)
+{
+    return SplashConcat(SplashInvert(SplashRotation(OrientationRotation(current))),
+                        SplashRotation(OrientationRotation(target)));
 }
 
 int SplashControllerOrientation(const UIKit::ViewController& controller)
@@ -304,10 +311,8 @@ int SplashScreenController::PreferredStatusBarStyle() const
 void RotateViewToOrientation(SplashScreenController& controller, SplashScreen& view, int target, bool atLeastIOS8)
 {
     const int current = SplashControllerOrientation(controller);
-    const SplashTransform targetRotation = SplashRotation(SplashOrientationRotation(target));
-    const SplashTransform currentRotation = SplashRotation(SplashOrientationRotation(current));
     const SplashTransform transform =
-        atLeastIOS8 ? SplashConcat(SplashInvert(currentRotation), targetRotation) : targetRotation;
+        atLeastIOS8 ? RelativeOrientationRotation(current, target) : SplashRotation(OrientationRotation(target));
     const UIKit::Size size = view.GetBounds().size;
     const SplashTransform m = SplashConcat(SplashInvert(view.GetTransform()), transform);
     view.SetTransform(transform);

@@ -22,6 +22,7 @@
 namespace
 {
 RenderingAPIAllowedQuery g_APIAllowed = nullptr;
+SystemVersionQuery g_SystemVersionAtLeast = nullptr;
 SurfaceFeaturesGLES g_Features;
 
 bool IsGLES3Context(const ZozezDisplaySurfaceGLES* surface)
@@ -174,12 +175,17 @@ bool IsRenderingAPIAllowed(int api)
     return g_APIAllowed == nullptr || g_APIAllowed(api);
 }
 
+void SetSystemVersionQuery(SystemVersionQuery query)
+{
+    g_SystemVersionAtLeast = query;
+}
+
 std::unique_ptr<GLES::Context> CreateContextEAGL(GLES::Context* share)
 {
     if (share != nullptr)
         return GLES::Context::Create(share->GetApi(), share);
-    // Every system this player runs on here has OpenGL ES 3 contexts available.
-    for (int api = GLES::kContextApiGLES3; api >= GLES::kContextApiGLES2; --api)
+    const bool atLeast7 = g_SystemVersionAtLeast == nullptr || g_SystemVersionAtLeast(7, 0);
+    for (int api = atLeast7 ? GLES::kContextApiGLES3 : GLES::kContextApiGLES2; api >= GLES::kContextApiGLES2; --api)
     {
         if (!IsRenderingAPIAllowed(api))
             continue;

@@ -75,7 +75,8 @@ struct RenderingSurfaceParams
 
 // --- Context utilities ---------------------------------------------------------------
 // A new context sharing share's objects and API, or (without share) the newest allowed
-// API from 3 down to 2; null when none could be made. The caller owns it.
+// API from 3 (2 below system 7.0) down to 2; null when none could be made. The caller
+// owns it.
 std::unique_ptr<GLES::Context> CreateContextEAGL(GLES::Context* share);
 bool MakeCurrentContextEAGL(GLES::Context* context);
 bool AllocateRenderbufferStorageEAGL(GLES::Context* context, GLES::DrawableLayer* layer);
@@ -85,6 +86,11 @@ bool DeallocateRenderbufferStorageEAGL(GLES::Context* context);
 using RenderingAPIAllowedQuery = bool (*)(int api);
 void SetRenderingAPIAllowedQuery(RenderingAPIAllowedQuery query);
 bool IsRenderingAPIAllowed(int api);
+// Whether the system counts as at least a version (the start-up version flags): OpenGL ES 3
+// is tried only from 7.0 on. Filled by the application; every version counts as reached
+// without it.
+using SystemVersionQuery = bool (*)(int major, int minor);
+void SetSystemVersionQuery(SystemVersionQuery query);
 
 // Switches the current context for a scope and restores the previous one on exit.
 // Lends the main thread the graphics context for a scope while the device runs on its

@@ -284,6 +284,8 @@ public:
     virtual bool HandleInvalidState() { return true; }
     virtual void ResetDeviceResources() {}
     virtual void FinishRendering() = 0;
+    // Why the graphics hardware cannot run the player; empty when it can.
+    virtual std::string CheckGpuSupport() const { return std::string(); }
     virtual uint32_t InsertCPUFence() { return 0; }
     virtual uint32_t GetNextCPUFence() { return 0; }
     virtual void WaitOnCPUFence(uint32_t fence) { (void)fence; }

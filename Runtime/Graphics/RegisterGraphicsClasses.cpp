@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/CursorRecord.h"
 #include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Graphics/WebCamTexture.h"
 #include "Runtime/Serialize/LoadingHooks.h"
 #include "Runtime/Text/TextHooks.h"
+#include "Runtime/Utilities/ColorSpace.h"
 
 namespace
 {
@@ -34,6 +36,12 @@ void ReloadTexturesForDevice()
 int32_t FontMaxTextureSize()
 {
     return GetGraphicsCaps().maxTextureSize;
+}
+
+// The configured colour space needs a device that reads and writes sRGB textures.
+bool DeviceSupportsColorSpace()
+{
+    return GetGraphicsCaps().hasSRGBReadWrite;
 }
 
 bool FontKeepsTextureImages()
@@ -63,8 +71,11 @@ void CleanupTextureClass()
 void ConnectGraphicsServices()
 {
     SettingsHooks& settings = GetSettingsHooks();
+    settings.graphicsDeviceExists = &GfxDeviceExists;
+    settings.setDefaultCursor = &SetDefaultCursor;
     settings.setAnisotropicMode = &SetAnisotropicModeFromSettings;
     settings.setMasterTextureLimit = &SetMasterTextureLimitFromSettings;
+    SetColorSpaceCapabilityFunc(&DeviceSupportsColorSpace);
     SetReloadResourcesFunction(kReloadTextures, &ReloadTexturesForDevice);
     GetLoadingHooks().processTextureUploadQueue = &Texture2D::UploadPendingTextures;
     TextHooks& text = GetTextHooks();
@@ -77,8 +88,11 @@ void ConnectGraphicsServices()
 void DisconnectGraphicsServices()
 {
     SettingsHooks& settings = GetSettingsHooks();
+    settings.graphicsDeviceExists = nullptr;
+    settings.setDefaultCursor = nullptr;
     settings.setAnisotropicMode = nullptr;
     settings.setMasterTextureLimit = nullptr;
+    SetColorSpaceCapabilityFunc(nullptr);
     SetReloadResourcesFunction(kReloadTextures, nullptr);
     GetLoadingHooks().processTextureUploadQueue = nullptr;
     TextHooks& text = GetTextHooks();

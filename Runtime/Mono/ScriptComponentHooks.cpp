@@ -125,6 +125,11 @@ void* HookGetComponentScriptClass(Zozez::Component& component)
     return AsBehaviour(component).GetClass();
 }
 
+void* HookGetComponentScript(Zozez::Component& component)
+{
+    return AsBehaviour(component).GetScriptAsset();
+}
+
 void* HookGetComponentInstanceClass(Zozez::Component& component)
 {
     ScriptingObjectPtr instance = AsBehaviour(component).GetInstance();
@@ -209,6 +214,7 @@ void InstallScriptComponentHooks()
     hooks.getClassNamespace = &HookGetClassNamespace;
     hooks.getClassName = &HookGetClassName;
     hooks.getComponentScriptClass = &HookGetComponentScriptClass;
+    hooks.getComponentScript = &HookGetComponentScript;
     hooks.getComponentInstanceClass = &HookGetComponentInstanceClass;
     hooks.setComponentScript = &HookSetComponentScript;
     hooks.setComponentClass = &HookSetComponentClass;

@@ -89,6 +89,8 @@ public:
     virtual bool IsStereoscopic() const { return false; }
     virtual bool GetOptionE() const { return false; }
     virtual void RequestOrientation(int32_t orientation) { m_RequestedOrientation = orientation; }
+    // The platform layer's name for the same request.
+    void SetRequestedOrientation(int32_t orientation) { RequestOrientation(orientation); }
     virtual int32_t GetScreenOrientation() const { return m_ScreenOrientation; }
     virtual void SetScreenOrientation(int32_t orientation) { m_ScreenOrientation = orientation; }
     // Full-screen exit at quit; nothing on platforms without windows to leave.

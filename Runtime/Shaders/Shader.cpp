@@ -417,6 +417,12 @@ Shader* FindShaderByName(const std::string& name, std::vector<PPtr<Shader>>& dep
 }
 } // namespace ShaderLang
 
+void LoadBuiltinShaders()
+{
+    Shader::GetDefault();
+    Shader::GetClear();
+}
+
 void CleanupShaders()
 {
     delete g_DefaultRuntimeShader;

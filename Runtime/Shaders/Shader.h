@@ -96,5 +96,7 @@ namespace ShaderLang
 Shader* FindShaderByName(const std::string& name, std::vector<PPtr<Shader>>& dependencies, bool baked);
 } // namespace ShaderLang
 
+// Start-up: resolves the built-in error and clear shaders from the built-in resources.
+void LoadBuiltinShaders();
 // Shutdown: destroys the default runtime shader and the ShaderLang globals.
 void CleanupShaders();

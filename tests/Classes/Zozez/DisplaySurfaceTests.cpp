@@ -1,8 +1,8 @@
 // The main display's OpenGL ES surface under the headless host: graphics start-up
 // creates the device over the display's context, frames drawn through the device reach
 // the view's drawable layer, a smaller rendering size goes through the intermediate
-// target, the re-creation rules, the game view's size reports, and the batch-mode
-// fallback when EGL cannot start.
+// target, the re-creation rules, the game view's size reports, the batch-mode fallback
+// when EGL cannot start, and the API a new context starts from.
 #include "Classes/Zozez/DisplayManager.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Classes/Zozez/GlesHelper.h"
@@ -246,6 +246,34 @@ TEST_P(DisplaySurfaceTest, GameViewReportsTruncatedPixelSizes)
 
 INSTANTIATE_TEST_SUITE_P(SelectedAndForcedDevice, DisplaySurfaceTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "GLES2" : "GLES3"; });
+
+// A new context takes the newest API the system version and the settings allow: OpenGL ES 3
+// from system 7.0 on unless the setting asks for 2, else OpenGL ES 2.
+TEST(ContextCreationTest, TheStartAPIFollowsTheSystemVersionAndTheSetting)
+{
+    if (!GLES::Initialize(GLES::DisplayKind::kSurfaceless))
+        ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << GLES::GetInitializationError();
+    static bool s_AtLeast7 = true;
+    static int s_Setting = -1;
+    SetSystemVersionQuery([](int major, int) { return s_AtLeast7 || major < 7; });
+    SetRenderingAPIAllowedQuery([](int api) { return s_Setting == -1 || s_Setting >= api; });
+    const struct
+    {
+        bool atLeast7;
+        int setting;
+        int api;
+    } cases[] = {{true, -1, GLES::kContextApiGLES3}, {false, -1, GLES::kContextApiGLES2}, {true, 2, GLES::kContextApiGLES2}};
+    for (const auto& c : cases)
+    {
+        s_AtLeast7 = c.atLeast7;
+        s_Setting = c.setting;
+        const std::unique_ptr<GLES::Context> context = CreateContextEAGL(nullptr);
+        ASSERT_NE(context, nullptr);
+        EXPECT_EQ(context->GetApi(), c.api) << "system 7.0 reached: " << c.atLeast7 << ", setting " << c.setting;
+    }
+    SetSystemVersionQuery(nullptr);
+    SetRenderingAPIAllowedQuery(nullptr);
+}
 
 TEST(GraphicsStartupDeathTest, BatchModeWithoutEGLRunsWithoutRendering)
 {

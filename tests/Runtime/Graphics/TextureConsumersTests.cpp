@@ -1,9 +1,12 @@
 // What other code does with a Texture2D: PNG and JPEG bytes decoded into it, atlas
-// packing with it as input and as atlas, and a dynamic font packing glyphs into it.
+// packing with it as input and as atlas, a dynamic font packing glyphs into it, and the
+// player settings' default cursor and the colour space the device lets through.
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/CursorRecord.h"
 #include "Runtime/Graphics/TextureGlyphAtlas.h"
 #include "Runtime/Graphics/TextureImageLoading.h"
 
+#include "Runtime/BaseClasses/PlayerSettings.h"
 #include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/ImageLoading.h"
@@ -12,6 +15,7 @@
 #include "Runtime/Image/TexturePacking.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Utilities/ColorSpace.h"
 #include "tests/Runtime/Graphics/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -200,4 +204,37 @@ TEST(TextureGlyphAtlas, DestroyedTextureReadsAsAnEmptyAtlas)
     EXPECT_EQ(atlas->GetDataWidth(), 0);
     EXPECT_FALSE(atlas->InitAlpha8(8, 8));
     EXPECT_EQ(atlas->GetWritableImage(rowBytes), nullptr);
+}
+
+TEST(DefaultCursor, PlayerSettingsLoadedWithADeviceSetTheCursorRecord)
+{
+    ObjectScope objects;
+    Texture2D* texture = objects.MakeTexture2D();
+    auto* settings = static_cast<PlayerSettings*>(objects.Make(kClassIDPlayerSettings));
+    settings->defaultCursor = texture->GetInstanceID();
+    settings->cursorHotspot = Vector2f(3.0F, 5.0F);
+    GetCursorRecord() = CursorRecord();
+
+    // Without a device the load leaves the cursor alone.
+    settings->AwakeFromLoad(kAwakeLoadedFromDisk);
+    EXPECT_FALSE(GetCursorRecord().changed);
+
+    ScopedTextureDevice device;
+    settings->AwakeFromLoad(kAwakeLoadedFromDisk);
+    const CursorRecord& record = GetCursorRecord();
+    EXPECT_TRUE(record.changed);
+    EXPECT_EQ(record.defaultTexture, texture->GetInstanceID());
+    EXPECT_EQ(record.currentTexture, texture->GetInstanceID());
+    EXPECT_EQ(record.defaultHotspot, Vector2f(3.0F, 5.0F));
+    EXPECT_EQ(record.currentHotspot, Vector2f(3.0F, 5.0F));
+    GetCursorRecord() = CursorRecord();
+}
+
+TEST(DefaultCursor, TheConfiguredColorSpacePassesOnlyWithTheDevicesSRGBSupport)
+{
+    ScopedCaps caps;
+    caps->hasSRGBReadWrite = false;
+    EXPECT_EQ(DesiredColorSpace(kColorSpaceLinear), kColorSpaceGamma);
+    caps->hasSRGBReadWrite = true;
+    EXPECT_EQ(DesiredColorSpace(kColorSpaceLinear), kColorSpaceLinear);
 }

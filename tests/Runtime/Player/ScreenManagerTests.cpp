@@ -39,8 +39,9 @@ TEST_F(ScreenManagerTest, RequestsTakeTheShapeOfTheOrientation)
     m_Screen.SetRequestedResolution(1024, 768, true, -1);
     EXPECT_EQ(1024, GetScreenState().requestedWidth);
 
-    // A later portrait request turns the stored request.
-    m_Screen.RequestOrientation(kPortraitUpsideDown);
+    // A later portrait request, made under the platform layer's name through the base,
+    // turns the stored request.
+    static_cast<ScreenManager&>(m_Screen).SetRequestedOrientation(kPortraitUpsideDown);
     EXPECT_EQ(768, GetScreenState().requestedWidth);
 }
 
