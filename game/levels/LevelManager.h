@@ -818,6 +818,10 @@ public:
     ZZ_METHOD(get_InitialBestLimit);
     void set_InitialBestLimit(float value) { initialBestLimit = value; }
     ZZ_METHOD(set_InitialBestLimit);
+    // Raises every challenge limit by the bonus, and the largest limit by the bonus once per
+    // limit.
+    void AddGoalBonus(float bonus);
+    ZZ_METHOD(AddGoalBonus);
     // Hands the challenge list to the components of a panel's object that take it.
     void GiveChallengesTo(ZozezEngine::GameObject* panel);
 
