@@ -626,6 +626,11 @@ void Animation::AddClip(AnimationClip& source, const std::string& name, int32_t 
             const std::pair<float, float> range = source.GetRange();
             const float start = firstFrame == kWholeClipFirstFrame ? range.first : float(firstFrame) / rate;
             const float end = lastFrame == kWholeClipLastFrame ? range.second : float(lastFrame) / rate;
+            // The copied curves give way to the cut ones.
+            clip->GetRotationCurves().clear();
+            clip->GetPositionCurves().clear();
+            clip->GetScaleCurves().clear();
+            clip->GetFloatCurves().clear();
             CopyClipCurvesRange(source, *clip, start, end, addLoopFrame);
         }
         clip->AwakeFromLoad(kAwakeCreatedFromCode);
@@ -905,10 +910,8 @@ void Animation::SampleInternal()
     }
 
     int awakeTarget = 0;
-    if (!overflow)
+    if (!overflow && activeCount > 0)
     {
-        if (activeCount == 0)
-            return;
         if (activeCount != m_ActiveStateCount || !std::equal(active, active + activeCount, m_ActiveStates))
         {
             std::copy(active, active + activeCount, m_ActiveStates);
@@ -940,7 +943,7 @@ void Animation::SampleInternal()
             BlendCurve(c, weights, activeCount, active, awakeTarget);
         }
     }
-    else
+    else if (overflow)
     {
         const int count = int(m_States.size());
         TemporaryArray<float, 64> weights{size_t(count)};

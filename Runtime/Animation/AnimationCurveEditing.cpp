@@ -112,78 +112,6 @@ void SmoothLoopEnds(AnimationCurveTpl<T>& curve)
 }
 } // namespace
 
-namespace AnimationCurveEditing
-{
-void SmoothTangents(AnimationCurve& curve, int index, float weight)
-{
-    auto& keys = curve.m_Curve;
-    const int n = int(keys.Size());
-    if (n < 2 || index < 0 || index >= n)
-        return;
-    Keyframe& key = keys[size_t(index)];
-    float slope;
-    if (index == 0)
-        slope = (keys[1].value - keys[0].value) / (keys[1].time - keys[0].time);
-    else if (index == n - 1)
-        slope = (key.value - keys[size_t(index - 1)].value) / (key.time - keys[size_t(index - 1)].time);
-    else
-    {
-        const Keyframe& prev = keys[size_t(index - 1)];
-        const Keyframe& next = keys[size_t(index + 1)];
-        const float left = Slope(key.value - prev.value, key.time - prev.time);
-        const float right = Slope(next.value - key.value, next.time - key.time);
-        slope = (1.0F - weight) * 0.5F * right + (1.0F + weight) * 0.5F * left;
-    }
-    // Keys sharing one time have no slope between them.
-    key.inSlope = key.outSlope = std::isfinite(slope) ? slope : 0.0F;
-    curve.Init();
-}
-
-int AddKeyWithAutoTangents(AnimationCurve& curve, float time, float value)
-{
-    const int index = curve.AddKey(Keyframe(time, value));
-    if (index < 0)
-        return -1;
-    if (index > 0)
-        SmoothTangents(curve, index - 1, 0.0F);
-    SmoothTangents(curve, index, 0.0F);
-    if (index + 1 < curve.GetKeyCount())
-        SmoothTangents(curve, index + 1, 0.0F);
-    return index;
-}
-
-int MoveKey(AnimationCurve& curve, int index, const Keyframe& key)
-{
-    if (index < 0 || index >= curve.GetKeyCount())
-        return -1;
-    const float oldTime = curve.GetKey(index).time;
-    curve.m_Curve.Erase(size_t(index), size_t(index) + 1);
-    Keyframe moved = key;
-    const auto& keys = curve.m_Curve;
-    if (!keys.Empty())
-    {
-        const float first = keys.Front().time, last = keys.Back().time;
-        if (moved.time == first || moved.time == last)
-            moved.time = oldTime;
-        else if (moved.time > first && moved.time < last)
-        {
-            const auto at = std::lower_bound(keys.begin(), keys.end(), moved.time,
-                                             [](const Keyframe& k, float t) { return k.time < t; });
-            const bool nearNext = at != keys.end() && std::fabs(at->time - moved.time) < 0.00001F;
-            const bool nearPrev = at != keys.begin() && std::fabs((at - 1)->time - moved.time) < 0.00001F;
-            if (nearNext || nearPrev || std::fabs(last - moved.time) < 0.00001F)
-                moved.time = oldTime;
-        }
-    }
-    int result = curve.AddKey(moved);
-    if (result < 0) // the old time is taken again only if the move failed; keep the key
-    {
-        moved.time = oldTime;
-        result = curve.AddKey(moved);
-    }
-    return result;
-}
-
 template <class T>
 bool CopyCurveRange(const AnimationCurveTpl<T>& source, AnimationCurveTpl<T>& destination, float start, float end)
 {
@@ -241,25 +169,20 @@ template bool CopyCurveRange(const AnimationCurveQuat&, AnimationCurveQuat&, flo
 template void AddLoopFrame(AnimationCurve&, float);
 template void AddLoopFrame(AnimationCurveVec3&, float);
 template void AddLoopFrame(AnimationCurveQuat&, float);
-} // namespace AnimationCurveEditing
 
 void CopyClipCurvesRange(AnimationClip& source, AnimationClip& destination, float start, float end, bool addLoopFrame)
 {
     const float a = std::min(start, end), b = std::max(start, end);
     const float loopTime = (b - a) + 1.0F / (source.GetSampleRate() > 0.0F ? source.GetSampleRate() : 60.0F);
     auto cut = [&](auto& from, auto& into) {
-        if (!AnimationCurveEditing::CopyCurveRange(from, into, a, b))
+        if (!CopyCurveRange(from, into, a, b))
             return false;
         into.m_PreInfinity = into.m_PostInfinity = kInternalWrapModeClamp;
         if (addLoopFrame)
-            AnimationCurveEditing::AddLoopFrame(into, loopTime);
+            AddLoopFrame(into, loopTime);
         into.Init();
         return true;
     };
-    destination.GetRotationCurves().clear();
-    destination.GetPositionCurves().clear();
-    destination.GetScaleCurves().clear();
-    destination.GetFloatCurves().clear();
     for (const QuaternionCurve& c : source.GetRotationCurves())
     {
         QuaternionCurve out;

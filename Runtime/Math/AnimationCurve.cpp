@@ -455,6 +455,82 @@ int AnimationCurveTpl<T>::GetPostInfinity() const
     return CurveScriptFromInternalWrapMode(m_PostInfinity);
 }
 
+template <class T>
+void AnimationCurveTpl<T>::SmoothTangents(int index, float weight)
+    requires std::is_same_v<T, float>
+{
+    const int n = GetKeyCount();
+    if (n < 2 || index < 0 || index >= n)
+        return;
+    // A neighbour closer than this in time gives no slope.
+    auto slope = [](float dv, float dt) { return std::fabs(dt) > 0.00001F ? dv / dt : 0.0F; };
+    KeyframeType& key = m_Curve[size_t(index)];
+    float tangent;
+    if (index == 0)
+        tangent = (m_Curve[1].value - key.value) / (m_Curve[1].time - key.time);
+    else if (index == n - 1)
+        tangent = (key.value - m_Curve[size_t(index - 1)].value) / (key.time - m_Curve[size_t(index - 1)].time);
+    else
+    {
+        const KeyframeType& prev = m_Curve[size_t(index - 1)];
+        const KeyframeType& next = m_Curve[size_t(index + 1)];
+        const float left = slope(key.value - prev.value, key.time - prev.time);
+        const float right = slope(next.value - key.value, next.time - key.time);
+        tangent = (1.0F - weight) * 0.5F * right + (1.0F + weight) * 0.5F * left;
+    }
+    // End keys sharing one time (keys set as a whole may) would give 0/0: no slope.
+    key.inSlope = key.outSlope = std::isfinite(tangent) ? tangent : 0.0F;
+    Init();
+}
+
+template <class T>
+int AnimationCurveTpl<T>::AddKeyWithAutoTangents(float time, float value)
+    requires std::is_same_v<T, float>
+{
+    const int index = AddKey(KeyframeType(time, value));
+    if (index < 0)
+        return -1;
+    if (index > 0)
+        SmoothTangents(index - 1, 0.0F);
+    SmoothTangents(index, 0.0F);
+    if (index + 1 < GetKeyCount())
+        SmoothTangents(index + 1, 0.0F);
+    return index;
+}
+
+template <class T>
+int AnimationCurveTpl<T>::MoveKey(int index, const KeyframeType& key)
+    requires std::is_same_v<T, float>
+{
+    if (index < 0 || index >= GetKeyCount())
+        return -1;
+    const float oldTime = m_Curve[size_t(index)].time;
+    m_Curve.Erase(size_t(index), size_t(index) + 1);
+    KeyframeType moved = key;
+    if (!m_Curve.Empty())
+    {
+        const float first = m_Curve.Front().time, last = m_Curve.Back().time;
+        if (moved.time == first || moved.time == last)
+            moved.time = oldTime;
+        else if (moved.time > first && moved.time < last)
+        {
+            const KeyframeType* at = std::lower_bound(m_Curve.begin(), m_Curve.end(), moved.time,
+                                                      [](const KeyframeType& k, float t) { return k.time < t; });
+            const bool nearNext = at != m_Curve.end() && std::fabs(at->time - moved.time) < 0.00001F;
+            const bool nearPrev = at != m_Curve.begin() && std::fabs((at - 1)->time - moved.time) < 0.00001F;
+            if (nearNext || nearPrev || std::fabs(last - moved.time) < 0.00001F)
+                moved.time = oldTime;
+        }
+    }
+    int result = AddKey(moved);
+    if (result < 0) // the key was taken out; never lose it
+    {
+        moved.time = oldTime;
+        result = AddKey(moved);
+    }
+    return result;
+}
+
 template class AnimationCurveTpl<float>;
 
 // Clang 14 instantiates every member in an explicit class instantiation, float-only ones

@@ -101,6 +101,19 @@ public:
     void ScaleTime(float factor)
         requires std::is_same_v<T, float>;
 
+    // Key edits scripts make. Smoothing sets both slopes of key `index` from its neighbours,
+    // weight 1 taking the left slope only and -1 the right one; nothing with fewer than 2 keys.
+    void SmoothTangents(int index, float weight)
+        requires std::is_same_v<T, float>;
+    // Inserts (time, value) and smooths it and its neighbours with weight 0; the new key's
+    // index, or -1 (nothing changed) when a key has exactly that time.
+    int AddKeyWithAutoTangents(float time, float value)
+        requires std::is_same_v<T, float>;
+    // Replaces key `index` by `key` and returns where it went; a new time on an end key's time,
+    // or within 0.00001 of a neighbour, keeps the old time.
+    int MoveKey(int index, const KeyframeType& key)
+        requires std::is_same_v<T, float>;
+
     void SetPreInfinity(int scriptWrapMode);
     void SetPostInfinity(int scriptWrapMode);
     int GetPreInfinity() const

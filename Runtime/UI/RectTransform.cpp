@@ -284,13 +284,13 @@ void RectTransform::OnTransformChanged(uint32_t mask)
     SetAnchoredPosition(Vector2f(local.x + m_AnchoredPosition.x - layout.x, local.y + m_AnchoredPosition.y - layout.y));
 }
 
-void RectTransform::SaveStateForReparent(Vector3f& worldPosition, Rectf& rect)
+void RectTransform::CaptureRectAndPosition(Vector3f& worldPosition, Rectf& rect)
 {
     rect = GetRect();
     worldPosition = GetPosition();
 }
 
-void RectTransform::RestoreStateAfterReparent(const Vector3f& worldPosition, const Rectf& rect)
+void RectTransform::RestoreRectAndPosition(const Vector3f& worldPosition, const Rectf& rect)
 {
     RefreshLayout();
     m_SizeDelta = m_SizeDelta + Vector2f(rect.width - m_Rect.width, rect.height - m_Rect.height);

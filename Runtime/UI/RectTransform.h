@@ -62,9 +62,17 @@ public:
     void RefreshLayoutAndChildren();
     void OnTransformChanged(uint32_t mask);
 
-    // Kept across a parent change that keeps the world position (the re-parenting hooks).
-    void SaveStateForReparent(Vector3f& worldPosition, Rectf& rect);
-    void RestoreStateAfterReparent(const Vector3f& worldPosition, const Rectf& rect);
+    // Kept across a parent change that keeps the world position: the rectangle and the
+    // world position before it, and the size delta and anchored position that give them
+    // back after it.
+    void CaptureRectAndPosition(Vector3f& worldPosition, Rectf& rect);
+    void RestoreRectAndPosition(const Vector3f& worldPosition, const Rectf& rect);
+    // The object model's names for the two (its re-parenting hooks).
+    void SaveStateForReparent(Vector3f& worldPosition, Rectf& rect) { CaptureRectAndPosition(worldPosition, rect); }
+    void RestoreStateAfterReparent(const Vector3f& worldPosition, const Rectf& rect)
+    {
+        RestoreRectAndPosition(worldPosition, rect);
+    }
 
     // Asks scripts to re-apply the properties other components drive; nothing without scripts.
     void SendReapplyDrivenProperties();

@@ -7,7 +7,6 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/AnimationCurveEditing.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Math/AnimationCurve.h"
@@ -365,7 +364,7 @@ int32_t AnimationCurve_CUSTOM_INTERNAL_CALL_AddKey_Internal(ScriptingObjectPtr s
 int32_t AnimationCurve_CUSTOM_INTERNAL_CALL_MoveKey(ScriptingObjectPtr self, int32_t index, const Keyframe* key)
 {
     AnimationCurve& curve = CurveWithKey(self, index, "MoveKey");
-    return AnimationCurveEditing::MoveKey(curve, index, *ScriptingNullCheck(key));
+    return curve.MoveKey(index, *ScriptingNullCheck(key));
 }
 
 void AnimationCurve_CUSTOM_RemoveKey(ScriptingObjectPtr self, int32_t index)
@@ -391,7 +390,7 @@ ScriptingArrayPtr AnimationCurve_CUSTOM_GetKeys(ScriptingObjectPtr self)
 
 void AnimationCurve_CUSTOM_SmoothTangents(ScriptingObjectPtr self, int32_t index, float weight)
 {
-    AnimationCurveEditing::SmoothTangents(CurveWithKey(self, index, "SmoothTangents"), index, weight);
+    CurveWithKey(self, index, "SmoothTangents").SmoothTangents(index, weight);
 }
 
 void AnimationCurve_CUSTOM_Init(ScriptingObjectPtr self, ScriptingArrayPtr keys)

@@ -22,7 +22,12 @@ done
 touch "$work/stamp"
 mkdir -p "$work/elsewhere" "$work/home"
 # A user's environment with nothing of the tree in it.
-player_env=(env -i PATH=/usr/bin:/bin HOME="$work/home" LANGUAGE=en XDG_DATA_DIRS=/nonexistent)
+# A sanitizer build keeps the sanitizer options it was started with.
+sanitizer_env=()
+for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+  [ -n "${!name:-}" ] && sanitizer_env+=("$name=$(printf %q "${!name}")")
+done
+player_env=(env -i PATH=/usr/bin:/bin HOME="$work/home" LANGUAGE=en XDG_DATA_DIRS=/nonexistent "${sanitizer_env[@]}")
 run="${player_env[*]} '$installed/bin/zozez' -batchmode -automated"
 hidden=no
 if unshare --mount true 2>/dev/null; then
@@ -51,7 +56,7 @@ changed=$(find "$root" -newer "$work/stamp")
 mkdir -p "$work/alone"
 cp "$installed/bin/zozez" "$work/alone/zozez"
 (cd "$work/elsewhere" && env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_DATA_DIRS="/nonexistent:$installed/share" \
-  "$work/alone/zozez" -batchmode -frames 5) >"$work/alone.log" 2>&1 ||
+  "${sanitizer_env[@]}" "$work/alone/zozez" -batchmode -frames 5) >"$work/alone.log" 2>&1 ||
   { tail -n 20 "$work/alone.log"; echo "the player alone did not find the installed data"; exit 1; }
 echo "installed player plays: $completed levels"
 exit 0

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
+#include "Runtime/Motive/Assets/AnimationSetBindings.h"
 #include "Runtime/Motive/ConstantValidation.h"
 #include "Runtime/Motive/ControllerConstant.h"
 #include "Runtime/Motive/detail/BlobOwner.h"
@@ -44,18 +45,32 @@ void AnimatorController::InitializeClass()
 void AnimatorController::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    if (GetBuiltAnimationSetBindings() == nullptr && m_Controller != nullptr)
+    if (m_AnimationSetBindings == nullptr && m_Controller != nullptr)
     {
         LinkClipUsers();
-        BuildAnimationSetBindings(m_AnimationClips);
+        BuildAnimationSetBindings();
     }
+}
+
+const motive::AnimationSetBindings* AnimatorController::BuildAnimationSetBindings()
+{
+    AnimationClipList clips;
+    GetAnimationClips(clips);
+    m_AnimationSetBindings = motive::CreateAnimationSetBindings(m_Controller, clips, m_Allocator);
+    return m_AnimationSetBindings;
+}
+
+void AnimatorController::ClearAnimationSetBindings()
+{
+    motive::DestroyAnimationSetBindings(m_AnimationSetBindings, m_Allocator);
+    m_AnimationSetBindings = nullptr;
 }
 
 const motive::AnimationSetBindings* AnimatorController::GetAnimationSetBindings()
 {
-    if (GetBuiltAnimationSetBindings() == nullptr && m_Controller != nullptr)
-        return BuildAnimationSetBindings(m_AnimationClips);
-    return GetBuiltAnimationSetBindings();
+    if (m_AnimationSetBindings == nullptr && m_Controller != nullptr)
+        return BuildAnimationSetBindings();
+    return m_AnimationSetBindings;
 }
 
 std::string AnimatorController::StringFromID(uint32_t id) const

@@ -33,11 +33,20 @@ public:
     motive::memory::ChainedAllocator& GetAllocator() { return m_Allocator; }
     std::map<uint32_t, std::string>& GetTOS() { return m_TOS; }
     AnimationClipList& GetClipList() { return m_AnimationClips; }
+    // Frees the layout (its clip table points into the clips' data); the next request
+    // builds it again.
+    void ClearAnimationSetBindings();
+    // The layout as it stands, without building it.
+    const motive::AnimationSetBindings* GetBuiltAnimationSetBindings() const { return m_AnimationSetBindings; }
 
 private:
+    // In the blob allocator, from the constant and the clip list.
+    const motive::AnimationSetBindings* BuildAnimationSetBindings();
+
     AnimationClipList m_AnimationClips;
     motive::memory::ChainedAllocator m_Allocator;
     motive::ControllerConstant* m_Controller = nullptr;
     uint32_t m_ControllerSize = 0;
+    motive::AnimationSetBindings* m_AnimationSetBindings = nullptr;
     std::map<uint32_t, std::string> m_TOS;
 };

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/MessageRegistry.h"
+#include "Runtime/Motive/Assets/AnimationSetBindings.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 ZZ_IMPLEMENT_OBJECT_CLASS(AnimatorOverrideController, false)
@@ -28,7 +29,7 @@ void OnBaseChanged(Object* receiver, int32_t, MessageData&)
 } // namespace
 
 AnimatorOverrideController::AnimatorOverrideController(MemoryLabel label)
-    : RuntimeAnimatorController(label), m_UserNode(this)
+    : RuntimeAnimatorController(label), m_Allocator(label), m_UserNode(this)
 {
 }
 
@@ -63,9 +64,15 @@ void AnimatorOverrideController::AwakeFromLoad(AwakeFromLoadMode mode)
 
 const motive::AnimationSetBindings* AnimatorOverrideController::GetAnimationSetBindings()
 {
-    if (GetBuiltAnimationSetBindings() == nullptr)
+    if (m_AnimationSetBindings == nullptr)
         BuildAnimationSetBindings();
-    return GetBuiltAnimationSetBindings();
+    return m_AnimationSetBindings;
+}
+
+void AnimatorOverrideController::ClearAnimationSetBindings()
+{
+    motive::DestroyAnimationSetBindings(m_AnimationSetBindings, m_Allocator);
+    m_AnimationSetBindings = nullptr;
 }
 
 void AnimatorOverrideController::BuildAnimationSetBindings()
@@ -80,7 +87,7 @@ void AnimatorOverrideController::BuildAnimationSetBindings()
     LinkClipUsers();
     AnimationClipList clips;
     GetAnimationClips(clips);
-    RuntimeAnimatorController::BuildAnimationSetBindings(clips);
+    m_AnimationSetBindings = motive::CreateAnimationSetBindings(base->GetControllerConstant(), clips, m_Allocator);
 }
 
 const motive::ControllerConstant* AnimatorOverrideController::GetControllerConstant() const

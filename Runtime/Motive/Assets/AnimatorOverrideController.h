@@ -5,6 +5,7 @@
 // its value layout and tells its own users. Main thread.
 
 #include "Runtime/Motive/Assets/RuntimeAnimatorController.h"
+#include "Runtime/Motive/MotiveAllocator.h"
 
 #include <vector>
 
@@ -38,6 +39,10 @@ public:
     // Links the clips and builds the layout from the base's constant; without a base (or
     // its constant) the override pairs are released and there is no layout.
     void BuildAnimationSetBindings();
+    // Frees the layout; the next request builds it again.
+    void ClearAnimationSetBindings();
+    // The layout as it stands, without building it.
+    const motive::AnimationSetBindings* GetBuiltAnimationSetBindings() const { return m_AnimationSetBindings; }
 
     // Joins the base's user list.
     void SetController(RuntimeAnimatorController* controller);
@@ -50,5 +55,7 @@ private:
 
     PPtr<RuntimeAnimatorController> m_Controller;
     std::vector<AnimationClipOverride> m_Clips;
+    motive::AnimationSetBindings* m_AnimationSetBindings = nullptr;
+    motive::memory::MotiveAllocator m_Allocator;
     ListenerLink m_UserNode;
 };

@@ -4,14 +4,13 @@
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/Motive/Assets/AnimationSetBindings.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 ZZ_IMPLEMENT_OBJECT_CLASS(RuntimeAnimatorController, true)
 ZZ_IMPLEMENT_OBJECT_SERIALIZE(RuntimeAnimatorController)
 
 RuntimeAnimatorController::RuntimeAnimatorController(MemoryLabel label)
-    : NamedObject(label), m_Users(this), m_ClipLinks(this), m_BindingAllocator(label)
+    : NamedObject(label), m_Users(this), m_ClipLinks(this)
 {
 }
 
@@ -20,20 +19,6 @@ RuntimeAnimatorController::~RuntimeAnimatorController()
     m_Users.NotifyListeners(kOnDidModifyAnimatorController);
     m_Users.Clear();
     m_ClipLinks.Clear();
-    ClearAnimationSetBindings();
-}
-
-const motive::AnimationSetBindings* RuntimeAnimatorController::BuildAnimationSetBindings(const AnimationClipList& clips)
-{
-    ClearAnimationSetBindings();
-    m_AnimationSetBindings = motive::CreateAnimationSetBindings(GetControllerConstant(), clips, m_BindingAllocator);
-    return m_AnimationSetBindings;
-}
-
-void RuntimeAnimatorController::ClearAnimationSetBindings()
-{
-    motive::DestroyAnimationSetBindings(m_AnimationSetBindings, m_BindingAllocator);
-    m_AnimationSetBindings = nullptr;
 }
 
 template <class TransferFunction> void RuntimeAnimatorController::Transfer(TransferFunction& transfer)

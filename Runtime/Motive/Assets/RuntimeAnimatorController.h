@@ -7,7 +7,6 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Motive/ListenerList.h"
-#include "Runtime/Motive/MotiveAllocator.h"
 
 #include <cstdint>
 #include <string>
@@ -47,18 +46,8 @@ public:
     // The animators' user nodes (and override controllers') link in here.
     ListenerList& GetUsers() { return m_Users; }
     ListenerList& GetClipLinks() { return m_ClipLinks; }
-    // Frees the value layout (a clip changed); the next request builds it again.
-    void ClearAnimationSetBindings();
-    // The layout as it stands, without building it.
-    const motive::AnimationSetBindings* GetBuiltAnimationSetBindings() const { return m_AnimationSetBindings; }
-
-protected:
-    // The layout, built from the constant and the clips in the controller's own allocator.
-    const motive::AnimationSetBindings* BuildAnimationSetBindings(const AnimationClipList& clips);
 
 private:
     ListenerList m_Users;
     ListenerList m_ClipLinks;
-    motive::memory::MotiveAllocator m_BindingAllocator;
-    motive::AnimationSetBindings* m_AnimationSetBindings = nullptr;
 };

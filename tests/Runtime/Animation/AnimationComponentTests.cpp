@@ -147,6 +147,33 @@ TEST_F(AnimationComponentTest, WeightsNormaliseWithinALayer)
     EXPECT_NEAR(X(), 5.0F, 1e-4F);
 }
 
+TEST_F(AnimationComponentTest, MoreStatesThanTheMaskHoldsBlendAsTheMaskedBlendDoes)
+{
+    // 32 active states take the masked blend, 33 the general one; both average the clips.
+    for (int count : {32, 33})
+    {
+        TestObjectScope scope;
+        Zozez::GameObject* go = CreateGameObject("Many", "Transform", "Animation", nullptr);
+        scope.Keep(go);
+        Animation& many = *go->QueryComponent<Animation>();
+        float sum = 0.0F;
+        for (int i = 0; i < count; ++i)
+        {
+            const std::string name = "s" + std::to_string(i);
+            many.AddClip(*MoveClip(name.c_str(), kWrapLoop, float(i + 1)), name);
+            sum += float(i + 1);
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            AnimationState* state = many.GetState("s" + std::to_string(i));
+            state->SetEnabled(true, 0.0);
+            state->SetWeight(1.0F);
+        }
+        many.UpdateAnimation(0.5);
+        EXPECT_NEAR(go->QueryComponent<Transform>()->GetLocalPosition().x, 0.5F * sum / float(count), 1e-3F) << count;
+    }
+}
+
 TEST_F(AnimationComponentTest, CrossFadeMovesWeightOverTheFadeLength)
 {
     animation->AddClip(*MoveClip("a", kWrapLoop), "a");

@@ -35,13 +35,13 @@ TEST(AnimationStateAlone, FadeToTheCurrentWeightEndsAtTheNextStep)
     EXPECT_EQ(state.GetWeight(), 0.4F);
 }
 
-TEST(AnimationCurveEditing, AddKeySmoothsNeighboursAndRefusesDuplicateTimes)
+TEST(AnimationCurveEdits, AddKeySmoothsNeighboursAndRefusesDuplicateTimes)
 {
     AnimationCurve curve;
-    EXPECT_EQ(AnimationCurveEditing::AddKeyWithAutoTangents(curve, 0.0F, 0.0F), 0);
-    EXPECT_EQ(AnimationCurveEditing::AddKeyWithAutoTangents(curve, 2.0F, 2.0F), 1);
-    EXPECT_EQ(AnimationCurveEditing::AddKeyWithAutoTangents(curve, 1.0F, 3.0F), 1);
-    EXPECT_EQ(AnimationCurveEditing::AddKeyWithAutoTangents(curve, 1.0F, 9.0F), -1);
+    EXPECT_EQ(curve.AddKeyWithAutoTangents(0.0F, 0.0F), 0);
+    EXPECT_EQ(curve.AddKeyWithAutoTangents(2.0F, 2.0F), 1);
+    EXPECT_EQ(curve.AddKeyWithAutoTangents(1.0F, 3.0F), 1);
+    EXPECT_EQ(curve.AddKeyWithAutoTangents(1.0F, 9.0F), -1);
     EXPECT_EQ(curve.GetKeyCount(), 3);
     EXPECT_EQ(curve.GetKey(1).value, 3.0F);
     // Middle key, weight 0: mean of left slope 3 and right slope -1.
@@ -55,41 +55,41 @@ TEST(AnimationCurveEditing, AddKeySmoothsNeighboursAndRefusesDuplicateTimes)
     };
     for (const Case& c : {Case{1.0F, 3.0F}, Case{-1.0F, -1.0F}})
     {
-        AnimationCurveEditing::SmoothTangents(curve, 1, c.weight);
+        curve.SmoothTangents(1, c.weight);
         EXPECT_FLOAT_EQ(curve.GetKey(1).outSlope, c.slope) << c.weight;
     }
 }
 
-TEST(AnimationCurveEditing, MoveKeyOntoAnEndKeepsItsTime)
+TEST(AnimationCurveEdits, MoveKeyOntoAnEndKeepsItsTime)
 {
     AnimationCurve curve;
     for (float t : {0.0F, 1.0F, 2.0F})
         curve.AddKey(Keyframe(t, t));
-    EXPECT_EQ(AnimationCurveEditing::MoveKey(curve, 1, Keyframe(2.0F, 5.0F)), 1);
+    EXPECT_EQ(curve.MoveKey(1, Keyframe(2.0F, 5.0F)), 1);
     EXPECT_EQ(curve.GetKey(1).time, 1.0F);
     EXPECT_EQ(curve.GetKey(1).value, 5.0F);
-    EXPECT_EQ(AnimationCurveEditing::MoveKey(curve, 1, Keyframe(1.5F, 6.0F)), 1);
+    EXPECT_EQ(curve.MoveKey(1, Keyframe(1.5F, 6.0F)), 1);
     EXPECT_EQ(curve.GetKey(1).time, 1.5F);
 }
 
-TEST(AnimationCurveEditing, CutsClampToTheKeysAndLoopFramesCloseTheCurve)
+TEST(AnimationCurveEdits, CutsClampToTheKeysAndLoopFramesCloseTheCurve)
 {
     AnimationCurve source;
     for (float t : {0.0F, 1.0F, 2.0F})
         source.AddKey(Keyframe(t, t * t));
     AnimationCurve cut;
-    EXPECT_FALSE(AnimationCurveEditing::CopyCurveRange(source, cut, 0.5F, 0.5F));
-    ASSERT_TRUE(AnimationCurveEditing::CopyCurveRange(source, cut, -1.0F, 10.0F));
+    EXPECT_FALSE(CopyCurveRange(source, cut, 0.5F, 0.5F));
+    ASSERT_TRUE(CopyCurveRange(source, cut, -1.0F, 10.0F));
     ASSERT_EQ(cut.GetKeyCount(), 3);
     EXPECT_EQ(cut.GetKey(0).time, 1.0F); // shifted by the requested start
-    ASSERT_TRUE(AnimationCurveEditing::CopyCurveRange(source, cut, 0.5F, 1.5F));
+    ASSERT_TRUE(CopyCurveRange(source, cut, 0.5F, 1.5F));
     ASSERT_EQ(cut.GetKeyCount(), 3);
     EXPECT_EQ(cut.GetKey(0).time, 0.0F);
     EXPECT_EQ(cut.GetKey(2).time, 1.0F);
 
     // Keys (0, 0), (1, 1), (2, 4) and the loop frame (3, 0); the ends are smoothed with key
     // 2 before key 0 and key 1 after the last, over the plain time differences.
-    AnimationCurveEditing::AddLoopFrame(source, 3.0F);
+    AddLoopFrame(source, 3.0F);
     ASSERT_EQ(source.GetKeyCount(), 4);
     EXPECT_EQ(source.GetKey(3).value, source.GetKey(0).value);
     EXPECT_FLOAT_EQ(source.GetKey(0).outSlope, 0.5F * 1.0F + 0.5F * ((0.0F - 4.0F) / (0.0F - 2.0F)));

@@ -189,6 +189,7 @@ TEST(AnimatorOverrideControllerAsset, ReplacesClipsOfItsBase)
     EXPECT_EQ(1, run->GetUsers().GetCount());
     base->GetUsers().NotifyListeners(kOnDidModifyAnimatorController);
     EXPECT_EQ(nullptr, over->GetBuiltAnimationSetBindings());
+    EXPECT_NE(nullptr, over->GetAnimationSetBindings());
 
     const std::vector<uint8_t> bytes = WriteObjectBytes(*over);
     AnimatorOverrideController* loaded = scope.Make<AnimatorOverrideController>();
