@@ -3,6 +3,7 @@
 #include "game/cloud/PurchaseManager.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameData.h"
+#include "game/core/contraption/ContraptionPart.h"
 #include "game/flow/FlowProgress.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/LevelRules.h"
@@ -54,11 +55,11 @@ String* Number(int32_t value)
     return System::Int32::ToString(value);
 }
 
-// The name a part type has in keys. The part-type enumeration's member names come with the
-// contraption; until then a part type is keyed by its code, as an unnamed member would be.
+// The name a part type has in keys: its member name in the part-type enumeration (the code
+// for a type without one).
 String* PartTypeText(int32_t partType)
 {
-    return Number(partType);
+    return ContraptionPart::PartTypeName(partType);
 }
 
 // Objects are passed as themselves, values by address.
@@ -543,6 +544,12 @@ int32_t GameProgress::SumLevelValues()
     GameData* data = ZozezEngine::IsAlive(instance) ? instance->gameData : nullptr;
     if (data == nullptr)
         return total;
+    if (data->groups != nullptr)
+        for (LevelGroup* set : *data->groups)
+            if (set != nullptr && set->levels != nullptr)
+                for (LevelEntry* level : *set->levels)
+                    if (level != nullptr)
+                        total += GetNamedCount(level->name);
     for (GameData::ReferenceList* list : {data->episodeReferences, data->specialLevels})
         if (list != nullptr)
             for (LevelReference* reference : *list)
@@ -555,7 +562,7 @@ bool GameProgress::IsStoredDateOldEnough()
 {
     String* key = Key(Keys::kStoredDate);
     if (!HasKey(key, kLocal, nullptr))
-        return false;
+        return true;
     System::DateTime date{};
     if (!System::DateTime::TryParse(GetString(key, nullptr, kLocal, nullptr), date))
         return true;
@@ -728,9 +735,9 @@ void GameProgress::AddCurrency(int32_t amount)
 
 bool GameProgress::SpendCurrency(int32_t amount)
 {
-    // Nothing is for sale at 0 or less (missing prices arrive as -1).
+    // A negative amount (a missing price arrives as -1) would pay the player for spending.
     const int32_t currency = GetCurrency();
-    if (amount <= 0 || currency < amount)
+    if (amount < 0 || currency < amount)
         return false;
     SetCurrency(currency - amount);
     return true;

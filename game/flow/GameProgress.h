@@ -184,8 +184,8 @@ public:
     ZZ_METHOD(UpgradeData);
     static int32_t SumLevelValues();
     ZZ_METHOD(SumLevelValues);
-    // True when the stored date (ProgressKeys::kStoredDate) is at least 13 years ago or is
-    // not a date; false when there is none.
+    // True when there is no stored date (ProgressKeys::kStoredDate), when it is not a date or
+    // when it is at least 13 years ago.
     static bool IsStoredDateOldEnough();
     ZZ_METHOD(IsStoredDateOldEnough);
 
@@ -272,7 +272,7 @@ public:
     // Nothing while the settings' text option A is on.
     static void AddCurrency(int32_t amount);
     ZZ_METHOD(AddCurrency);
-    // False, changing nothing, when the amount is not positive or the currency is below it.
+    // False, changing nothing, when the amount is negative or the currency is below it.
     static bool SpendCurrency(int32_t amount);
     ZZ_METHOD(SpendCurrency);
     static int32_t GetValueL();

@@ -1,5 +1,7 @@
 #include "game/levels/LevelManager.h"
 
+#include "game/hud/SoundManager.h"
+
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameEvents.h"
 #include "game/core/LevelCodes.h"
@@ -89,6 +91,7 @@ void LevelManager::Ctor()
 
 void LevelManager::Awake()
 {
+    soundManager = SoundManager::get_IsInstantiated() ? SoundManager::get_Instance() : nullptr;
     if (ZozezEngine::IsAlive(demoContraption))
         demoContraptions->Add(demoContraption);
 }

@@ -9,6 +9,7 @@
 #include "game/buildmode/BuildModeUi.h"
 #include "game/core/GameEvents.h"
 #include "game/core/contraption/Contraption.h"
+#include "game/hud/SoundManager.h"
 #include "game/levels/LevelBounds.h"
 #include "game/levels/RunEnd.h"
 #include "game/levels/PartAllowance.h"
@@ -159,6 +160,8 @@ public:
     ZZ_PRIVATE_FIELD(int32_t, score);
     ZZ_PRIVATE_FIELD(bool, contraptionMoved);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, runStartPosition);
+    // The sound manager as the level woke (null when there was none yet).
+    ZZ_PRIVATE_FIELD(SoundManager*, soundManager);
     ZZ_PRIVATE_FIELD(bool, newBestScore);
     ZZ_PRIVATE_FIELD(float, introProgress);
     ZZ_PRIVATE_FIELD(float, introSpeed);
@@ -815,6 +818,10 @@ public:
     ZZ_METHOD(get_InitialBestLimit);
     void set_InitialBestLimit(float value) { initialBestLimit = value; }
     ZZ_METHOD(set_InitialBestLimit);
+    // Raises every challenge limit by the bonus, and the largest limit by the bonus once per
+    // limit.
+    void AddGoalBonus(float bonus);
+    ZZ_METHOD(AddGoalBonus);
     // Hands the challenge list to the components of a panel's object that take it.
     void GiveChallengesTo(ZozezEngine::GameObject* panel);
 
@@ -846,6 +853,8 @@ public:
 private:
     // Plays one of the level's clips through the sound manager, when both exist.
     static void PlayLevelClip(ZozezEngine::AudioClip* clip);
+    // The cached sound manager, or the one made since; null without one.
+    SoundManager* Sounds();
     void ArmHintPrompt();
     // Closes the hint panel an information dialog replaced.
     void CloseHintPanel();

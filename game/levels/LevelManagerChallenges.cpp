@@ -81,3 +81,15 @@ void LevelManager::GiveChallengesTo(ZozezEngine::GameObject* panel)
         panel->SendMessage(Managed::NewString(LevelNames::kChallengesMessage), challenges,
                            ZozezEngine::SendMessageOptions::DontRequireReceiver);
 }
+
+void LevelManager::AddGoalBonus(float bonus)
+{
+    goalBonus = bonus;
+    if (challengeLimits == nullptr)
+        return;
+    for (int32_t i = 0; i < challengeLimits->Count(); ++i)
+    {
+        challengeLimits->set_Item(i, challengeLimits->get_Item(i) + bonus);
+        bestLimit += bonus;
+    }
+}

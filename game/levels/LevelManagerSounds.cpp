@@ -20,6 +20,13 @@ namespace
 constexpr int32_t kAmbientMarkerCount = 8;
 } // namespace
 
+SoundManager* LevelManager::Sounds()
+{
+    if (ZozezEngine::IsAlive(soundManager))
+        return soundManager;
+    return SoundManager::get_IsInstantiated() ? SoundManager::get_Instance() : nullptr;
+}
+
 void LevelManager::PlayLevelClip(ZozezEngine::AudioClip* clip)
 {
     if (ZozezEngine::IsAlive(clip) && SoundManager::get_IsInstantiated())
@@ -55,10 +62,11 @@ void LevelManager::PlayCompletionSounds()
 
 void LevelManager::StopAmbientLoop()
 {
-    if (!ZozezEngine::IsAlive(ambientSource) || !SoundManager::get_IsInstantiated())
+    SoundManager* sounds = Sounds();
+    if (!ZozezEngine::IsAlive(ambientSource) || sounds == nullptr)
         return;
     ZozezEngine::GameObject* looped = ambientSource->get_gameObject();
-    SoundManager::get_Instance()->StopLoopingSource(looped);
+    sounds->StopLoopingSource(looped);
     ambientSource = nullptr;
 }
 
@@ -86,11 +94,11 @@ void LevelManager::StartAmbient()
                                        });
     LevelSoundSet* sounds = LevelSoundSet::Get();
     if (entry == 0 || sounds == nullptr || sounds->ambientSources == nullptr ||
-        entry > sounds->ambientSources->Length() || !SoundManager::get_IsInstantiated())
+        entry > sounds->ambientSources->Length() || Sounds() == nullptr)
         return;
     ZozezEngine::AudioSource* source = (*sounds->ambientSources)[entry - 1];
     if (ZozezEngine::IsAlive(source))
-        ambientSource = SoundManager::get_Instance()->SpawnLoopingSource(source, get_transform());
+        ambientSource = Sounds()->SpawnLoopingSource(source, get_transform());
 }
 
 void LevelManager::RecordLevelName()

@@ -137,9 +137,7 @@ void ShowcaseContraption::Update()
             if (IsAlive(contraption))
             {
                 contraption->DestroyJointObjects();
-                for (ContraptionPart* part : *contraption->get_Parts())
-                    if (IsAlive(part) && IsReleasedPart(part))
-                        part->OnDetached();
+                contraption->ReleaseParts(&ShowcaseContraption::IsReleasedPart);
                 for (ContraptionPart* part : *contraption->get_Parts())
                     removalQueue->Add(part);
             }

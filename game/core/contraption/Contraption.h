@@ -502,6 +502,8 @@ public:
     ZZ_METHOD(ActivateFarthest);
     void ActivateWhere(ActivationFilter filter);
     ZZ_METHOD(ActivateWhere);
+    // ContraptionPart.Release on every living part the predicate accepts, in list order.
+    void ReleaseParts(bool (*accept)(ContraptionPart*));
     void TurnOffAll();
     ZZ_METHOD(TurnOffAll);
     void StopPoweredParts() { TurnOffAll(); }

@@ -199,6 +199,13 @@ void Contraption::ActivateParts(int32_t partType, int32_t facing)
     ActivateWhere(filter);
 }
 
+void Contraption::ReleaseParts(bool (*accept)(ContraptionPart*))
+{
+    for (ContraptionPart* part : *parts)
+        if (IsAlive(part) && (accept == nullptr || accept(part)))
+            part->Release();
+}
+
 void Contraption::ActivateWhere(ActivationFilter filter)
 {
     PartList* snapshot = PartList::New(parts->Count());

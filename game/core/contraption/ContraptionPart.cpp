@@ -288,6 +288,13 @@ void ContraptionPart::ActivateAt(Vector3 point)
     OnActivated(true, point);
 }
 
+void ContraptionPart::Release()
+{
+    if (GameLinks::HasLevelManager() && GameLinks::LevelGameState() == LevelState::Running)
+        return;
+    OnDetached();
+}
+
 int32_t ContraptionPart::CounterType(int32_t type)
 {
     if (type == 2 || type == 3)

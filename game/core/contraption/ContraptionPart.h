@@ -204,6 +204,10 @@ public:
     ZZ_METHOD(Activate);
     void ActivateAt(ZozezEngine::Vector3 point);
     ZZ_METHOD(ActivateAt);
+    // Lets the part go from its contraption (OnDetached) unless the level is running
+    // (state 6); the showcase's dismantling and the contraption's ReleaseParts use it.
+    void Release();
+    ZZ_METHOD(Release);
 
     // Physics of the part (collider copies, collisions, sounds, breaking).
     bool SkipColliderCopies();

@@ -7,6 +7,7 @@
 
 #include "Runtime/Files/ApplicationFolders.h"
 #include "game/core/EventDispatcher.h"
+#include "game/core/contraption/ContraptionPart.h"
 #include "game/flow/AppRaterBridge.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/FlowProgress.h"
@@ -576,7 +577,11 @@ TEST_F(GameProgressTest, CurrencyAndItemsNeverGoBelowWhatThereIs)
     GameProgress::SetCurrency(30);
     EXPECT_FALSE(GameProgress::SpendCurrency(31));
     EXPECT_EQ(30, GameProgress::GetCurrency());
+    EXPECT_FALSE(GameProgress::SpendCurrency(-1)) << "a negative price pays nothing out";
+    EXPECT_EQ(30, GameProgress::GetCurrency());
     EXPECT_TRUE(GameProgress::SpendCurrency(30));
+    EXPECT_EQ(0, GameProgress::GetCurrency());
+    EXPECT_TRUE(GameProgress::SpendCurrency(0)) << "nothing costs nothing";
     EXPECT_EQ(0, GameProgress::GetCurrency());
     GameProgress::AddCurrency(4);
     EXPECT_EQ(4, GameProgress::GetCurrency());
@@ -648,10 +653,12 @@ TEST_F(GameProgressTest, MarksRaiseTheLevelsCountsOnlyTheFirstTime)
     GameProgress::SetIndexedEntryState(level, 1, false, true);
     EXPECT_FALSE(GameProgress::HasIndexedEntry(level, 1));
 
+    AddGroup("G", 2);
+    GameProgress::SetTieredMark(Str("G1"), Str("star"), false);
     m_Data->episodeReferences->Add(LevelReference::New(Str("e"), Str("Episodes/L1_episode")));
     m_Data->specialLevels->Add(LevelReference::New(Str("s"), Str("Levels/S2_level")));
     GameProgress::SetTieredMark(Str("S2"), Str("star"), false);
-    EXPECT_EQ(4, GameProgress::SumLevelValues());
+    EXPECT_EQ(5, GameProgress::SumLevelValues()) << "level sets, episodes and the level list";
 }
 
 TEST_F(GameProgressTest, FlagCOpensTheBonusOnceAndFlagDKeepsItsFirstValue)
@@ -685,12 +692,16 @@ TEST_F(GameProgressTest, PartCountsAddWithinTheIntRange)
     EXPECT_EQ(2, GameProgress::GetLevelPartCountA(Str("L1"), 4));
     EXPECT_EQ(2, GameProgress::GetLevelPartCountB(Str("L1"), 4));
     EXPECT_EQ(0, GameProgress::GetLevelPartCountA(Str("L1"), 5));
+    EXPECT_EQ(103, GameProgress::GetInt(Str(std::string(ProgressKeys::kPartCountBPrefix) +
+                                          Managed::ToUtf8(ContraptionPart::PartTypeName(4))),
+                                      0, kLocal, nullptr))
+        << "part counts are keyed by the type's member name";
 }
 
-TEST_F(GameProgressTest, TheStoredDateIsOldEnoughAfterThirteenYearsOrWhenItIsNoDate)
+TEST_F(GameProgressTest, TheStoredDateIsOldEnoughAfterThirteenYearsOrWhenThereIsNoDate)
 {
     Start();
-    EXPECT_FALSE(GameProgress::IsStoredDateOldEnough()) << "no date";
+    EXPECT_TRUE(GameProgress::IsStoredDateOldEnough()) << "no date";
     const System::DateTime now = System::DateTime::get_UtcNow();
     struct Case
     {

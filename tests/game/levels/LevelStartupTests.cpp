@@ -128,6 +128,10 @@ TEST_F(LevelStartupTest, TheChallengesComeFromTheObjectivesAndReachTheLabelTheLi
               std::vector<float>(level->get_ChallengeLimits()->begin(), level->get_ChallengeLimits()->end()));
     EXPECT_EQ(45.0F, level->get_LargestLimit());
     EXPECT_EQ(45.0F, level->get_InitialBestLimit());
+    level->AddGoalBonus(5.0F);
+    EXPECT_EQ((std::vector<float>{35.0F, 50.0F}),
+              std::vector<float>(level->get_ChallengeLimits()->begin(), level->get_ChallengeLimits()->end()));
+    EXPECT_EQ(55.0F, level->get_LargestLimit()) << "the largest limit grows once per limit";
 
     System::String* name = StartupText(m_Name);
     EXPECT_EQ(LevelFlowNames::kChallengeLabelOpen, Managed::ToUtf8(level->GetChallengeLabel()));

@@ -93,12 +93,12 @@ TEST_F(ShopTest, ItemsAreBoughtWithCurrencyOnlyAtAPriceThatCanBePaid)
     EXPECT_EQ(99, ShopStore::GetPrice(23));
 }
 
-TEST_F(ShopTest, NothingIsSpentForAnAmountBelowOne)
+TEST_F(ShopTest, ANegativeAmountIsRefusedAndZeroCostsNothing)
 {
     GameProgress::SetCurrency(10);
     for (int32_t amount : {0, -1, -50})
     {
-        EXPECT_FALSE(GameProgress::SpendCurrency(amount)) << amount;
+        EXPECT_EQ(amount == 0, GameProgress::SpendCurrency(amount)) << amount;
         EXPECT_EQ(10, GameProgress::GetCurrency()) << amount;
     }
 }

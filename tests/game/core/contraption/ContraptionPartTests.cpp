@@ -114,6 +114,27 @@ TEST_F(PartTest, ActivationReachesThePartOnlyWhileTheLevelRuns)
     EXPECT_EQ(3, part->activations) << "state 7 is stored as 6: two activations";
 }
 
+TEST_F(PartTest, ReleaseLetsThePartGoExceptWhileTheLevelRuns)
+{
+    Contraption* contraption = MakeContraption();
+    auto* released = MakePart<SwitchablePart>(17);
+    auto* kept = MakePart<SwitchablePart>(17);
+    kept->facing = 2;
+    contraption->PlacePart(0, 0, released, false);
+    contraption->PlacePart(1, 0, kept, false);
+    contraption->ReleaseParts([](ContraptionPart* part) { return part->GetFacing() == 0; });
+    EXPECT_EQ(1, released->detaches) << "without a level manager";
+    EXPECT_EQ(0, kept->detaches) << "the predicate refused it";
+    EXPECT_EQ(0, released->activations) << "a release is no activation";
+    LevelManager* level = MakeLevel(3, 5);
+    for (int32_t state : {1, 4, 7, 9})
+    {
+        level->SetGameState(state);
+        released->Release();
+    }
+    EXPECT_EQ(4, released->detaches) << "state 7 is stored as 6 and keeps the part";
+}
+
 TEST_F(PartTest, CallsReachTheNearestOverrideAndDefaultsElsewhere)
 {
     ContraptionPart* base = Part(5);

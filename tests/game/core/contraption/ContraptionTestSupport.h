@@ -25,6 +25,7 @@ public:
     ZZ_FIELD(int32_t, facing);
     ZZ_FIELD(int32_t, activations);
     ZZ_FIELD(int32_t, switches);
+    ZZ_FIELD(int32_t, detaches);
     // Switching a part with power updates its group's power (as driven parts do).
     ZZ_FIELD(bool, drivesGroup);
 
@@ -44,6 +45,8 @@ public:
     ZZ_METHOD(GetFacing);
     void OnActivated(bool atPoint, ZozezEngine::Vector3 point);
     ZZ_METHOD(OnActivated);
+    void OnDetached() { ++detaches; }
+    ZZ_METHOD(OnDetached);
 };
 
 // Holds another part inside it.
