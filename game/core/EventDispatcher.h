@@ -84,6 +84,11 @@ public:
     // Removes the last occurrence of h (same target and method); absent changes nothing.
     static void Unsubscribe(Handler* h) { handler = static_cast<Handler*>(Managed::RemoveDelegate(handler, h)); }
     ZZ_METHOD(Unsubscribe);
+    // The level layer's names of the same two operations.
+    static void AddListener(Handler* h) { Subscribe(h); }
+    ZZ_METHOD(AddListener);
+    static void RemoveListener(Handler* h) { Unsubscribe(h); }
+    ZZ_METHOD(RemoveListener);
 
     // Sends e in the next frame from a coroutine on host; the channel is read at delivery,
     // so a handler subscribed meanwhile hears it. Disposing the coroutine drops the send.

@@ -716,12 +716,12 @@ void CameraController::ClipRectToLevel(ZozezEngine::Rect& r)
 
 // ---- Input ----
 
-bool CameraController::ReadPinch(float& spread)
+bool CameraController::ReadPinch(float& spread, bool anyTouches)
 {
     spread = 0.0F;
     if (ZozezEngine::Input::get_touchCount() != 2)
         return false;
-    if (InputLock::GetInputAt(0).beganOnWidget || InputLock::GetInputAt(1).beganOnWidget)
+    if (!anyTouches && (InputLock::GetInputAt(0).beganOnWidget || InputLock::GetInputAt(1).beganOnWidget))
         return false;
     float now = 0.0F;
     float before = 0.0F;
@@ -871,7 +871,7 @@ void CameraController::InputStep(LevelManager* level, int32_t state)
     if (state == LevelState::Building)
     {
         float spread = 0.0F;
-        if (device && ReadPinch(spread))
+        if (device && ReadPinch(spread, true))
         {
             pinchSum += spread / static_cast<float>(ZozezEngine::Screen::get_height());
             if (pinchSum < -0.25F && !BuildInterfaceHoldsPart())
@@ -893,7 +893,7 @@ void CameraController::InputStep(LevelManager* level, int32_t state)
     if (level->get_GameState() == LevelState::BuildOverview)
     {
         float spread = 0.0F;
-        if (device && targetSize < 10.0F && ReadPinch(spread))
+        if (device && targetSize < 10.0F && ReadPinch(spread, true))
         {
             pinchSum += spread / static_cast<float>(ZozezEngine::Screen::get_height());
             if (pinchSum > 0.25F)

@@ -79,9 +79,6 @@ public:
     ZZ_PRIVATE_FIELD(float, autoFitZoom);
     ZZ_PRIVATE_FIELD(bool, autoFitOn);
     ZZ_PRIVATE_FIELD(float, buildViewSize);
-    // The size a run's view opens out to (the level's build view, the tour's last waypoint);
-    // 0 once the player zooms.
-    ZZ_PRIVATE_FIELD(float, runViewSize);
     ZZ_PRIVATE_FIELD(float, maximumSize);
     ZZ_PRIVATE_FIELD(float, defaultSize);
     ZZ_PRIVATE_FIELD(int32_t, mode);
@@ -104,6 +101,9 @@ public:
     ZZ_PRIVATE_FIELD(SlingshotCreature*, lastAlert);
     // The running contraption the follow view was set up for: a retry's new one starts over.
     ZZ_PRIVATE_FIELD(Contraption*, followed);
+    // The size a run's view opens out to (the level's build view, the tour's last waypoint);
+    // 0 once the player zooms.
+    ZZ_PRIVATE_FIELD(float, runViewSize);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -209,9 +209,9 @@ private:
     void GlideBack();
     void MoveFollowOffsetBack();
     void AddToFollowOffset(ZozezEngine::Vector3 delta);
-    // The pinch of this frame in pixels (spread positive) with exactly two touches that
-    // did not begin on a widget; false otherwise.
-    bool ReadPinch(float& spread);
+    // The pinch of this frame in pixels (spread positive) with exactly two touches, both
+    // begun off the widgets unless anyTouches; false otherwise.
+    bool ReadPinch(float& spread, bool anyTouches = false);
     // The wheel and keypad zoom of this frame (wheel axis + keypad zoom).
     float WheelAndKeypad();
     void BuildTour(LevelManager* level);

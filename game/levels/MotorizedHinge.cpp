@@ -38,9 +38,9 @@ void MotorizedHinge::Start()
     if (IsAlive(hinge))
         hinge->set_limits(limits);
     openRotation = ZozezEngine::Quaternion::AngleAxis(openAngle, kForward);
-    EventDispatcher<SwitchPressedEvent>::Subscribe(
+    EventDispatcher<SwitchPressedEvent>::AddListener(
         EventDispatcher<SwitchPressedEvent>::MakeHandler(this, "OnSwitchPressed"));
-    EventDispatcher<SwitchReleasedEvent>::Subscribe(
+    EventDispatcher<SwitchReleasedEvent>::AddListener(
         EventDispatcher<SwitchReleasedEvent>::MakeHandler(this, "OnSwitchReleased"));
     if (inverted)
         motion = kOpening;
@@ -48,9 +48,9 @@ void MotorizedHinge::Start()
 
 void MotorizedHinge::OnDestroy()
 {
-    EventDispatcher<SwitchPressedEvent>::Unsubscribe(
+    EventDispatcher<SwitchPressedEvent>::RemoveListener(
         EventDispatcher<SwitchPressedEvent>::MakeHandler(this, "OnSwitchPressed"));
-    EventDispatcher<SwitchReleasedEvent>::Unsubscribe(
+    EventDispatcher<SwitchReleasedEvent>::RemoveListener(
         EventDispatcher<SwitchReleasedEvent>::MakeHandler(this, "OnSwitchReleased"));
 }
 

@@ -8,6 +8,7 @@
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/Delegate.h"
 #include "platform/runtime/Heap.h"
 #include "platform/runtime/Strings.h"
 
@@ -83,7 +84,11 @@ void SceneryMeshCombiner::CombineAll()
     for (ObjectList* band : *CollectLayerGroups())
         for (ObjectList* byMaterial : *GroupByMaterial(band))
             CombineGroup(byMaterial->ToArray());
-    StartCoroutine(UnloadAfterFrame());
+    if (freeMemoryAction == nullptr)
+        freeMemoryAction = static_cast<SignalHandler*>(Managed::CreateDelegate(
+            Managed::ClassOf<SignalHandler>(), nullptr,
+            Managed::FindMethod(Managed::ClassOf<SceneryMeshCombiner>(), "FreeMemory", 0, 0)));
+    StartCoroutine(UnloadAfterFrame(freeMemoryAction));
 }
 
 SceneryMeshCombiner::GroupList* SceneryMeshCombiner::CollectDepthGroups()
@@ -286,10 +291,11 @@ GameObject* SceneryMeshCombiner::CombineBatch(FilterArray* filters, float depth)
     return combined;
 }
 
-Managed::Enumerator SceneryMeshCombiner::UnloadAfterFrame()
+Managed::Enumerator SceneryMeshCombiner::UnloadAfterFrame(SignalHandler* action)
 {
     co_yield nullptr;
-    FreeMemory();
+    if (action != nullptr)
+        Managed::InvokeDelegate(action, nullptr);
 }
 
 void SceneryMeshCombiner::FreeMemory()

@@ -8,6 +8,7 @@
 // the managed heap is collected. Main thread.
 
 #include "game/core/Singleton.h"
+#include "game/levels/LevelEventRelays.h"
 #include "platform/runtime/Enumerator.h"
 #include "platform/runtime/List.h"
 
@@ -57,9 +58,11 @@ public:
     ZZ_METHOD(TakeFitting);
     static ZozezEngine::GameObject* CombineBatch(FilterArray* filters, float depth);
     ZZ_METHOD(CombineBatch);
-    // Yields one frame, then FreeMemory.
-    Managed::Enumerator UnloadAfterFrame();
+    // Yields one frame, then invokes the action.
+    Managed::Enumerator UnloadAfterFrame(SignalHandler* action);
     ZZ_METHOD(UnloadAfterFrame);
+    // FreeMemory as an action, made once.
+    ZZ_STATIC_FIELD(SignalHandler*, freeMemoryAction);
     static void FreeMemory();
     ZZ_METHOD(FreeMemory);
 

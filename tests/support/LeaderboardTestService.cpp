@@ -192,6 +192,11 @@ bool LeaderboardTestService::Handle(const HttpTestRequest& request, HttpTestResp
             util::JSON item;
             item.parse(text);
             const util::JSON& score = item.get("score");
+            if (!score.hasNumber("points"))
+            {
+                ScoreAnswer(response, 400, "points are not a number");
+                return true;
+            }
             Entry entry;
             entry.points = score.getInt64("points");
             for (const auto& [key, value] : score.getObject())

@@ -284,7 +284,7 @@ bool MessagingTestService::Handle(const HttpTestRequest& request, HttpTestRespon
         message.content = contents[i];
         message.timestamp = 1700000000000LL + m_Next;
         actor.messages.push_back(message);
-        if (m_ShortIds && !wait && contents.size() > 1 && i + 1 == contents.size())
+        if (m_ShortIds && contents.size() > 1 && i + 1 == contents.size())
             break;
         util::JSON item;
         item["id"] = message.id;

@@ -2,6 +2,7 @@
 
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameEvents.h"
+#include "game/core/contraption/AccessorySlot.h"
 #include "game/core/contraption/ContraptionNames.h"
 #include "game/core/contraption/GameLinks.h"
 #include "game/core/contraption/JointLock.h"
@@ -668,9 +669,8 @@ void Contraption::UpdateAccessory()
             accessory->get_transform()->set_parent(IsAlive(anchor) ? anchor : part->get_transform());
             accessory->get_transform()->set_localPosition(Vector3::op_Multiply(Vector3::get_up(), 0.02F));
             accessory->get_transform()->set_localScale(Vector3(1.0F, 1.0F, 1.0F));
-            if (System::Type* replaced = NamedType("AccessorySlot"))
-                if (Component* item = part->get_gameObject()->GetComponentInChildren(replaced); IsAlive(item))
-                    Object::Destroy(item->get_gameObject());
+            if (auto* item = part->get_gameObject()->GetComponentInChildren<AccessorySlot>(); IsAlive(item))
+                Object::Destroy(item->get_gameObject());
         }
         else if (!accessoryOn && IsAlive(accessory))
         {

@@ -1,5 +1,6 @@
 #include "game/core/contraption/ContraptionAssembly.h"
 
+#include "game/core/contraption/AccessorySlot.h"
 #include "game/core/contraption/Contraption.h"
 #include "game/core/contraption/EjectedPiece.h"
 #include "game/core/contraption/GameLinks.h"
@@ -11,6 +12,7 @@ void RegisterContraptionClasses(Managed::Image* image)
 {
     Managed::RegisterClass<ContraptionPart>(image);
     Managed::RegisterClass<MarkerPart>(image);
+    Managed::RegisterClass<AccessorySlot>(image);
     Managed::RegisterClass<JointPlate>(image);
     Managed::RegisterClass<JointRecord>(image);
     Managed::RegisterClass<GroupInfo>(image);

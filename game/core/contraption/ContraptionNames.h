@@ -42,8 +42,9 @@ constexpr const char* kFingerprintSeparator = "|";
 
 // Progress keys and achievement identifiers.
 constexpr const char* kBrokenPartsKey = "BrokenParts";
-constexpr const char* kBrokenPartsAchievements[] = {"achievement_broken_parts_1", "achievement_broken_parts_2",
-                                                    "achievement_broken_parts_3"};
+// Highest tier first: the offer stops at the first one reported.
+constexpr const char* kBrokenPartsAchievements[] = {"achievement_broken_parts_3", "achievement_broken_parts_2",
+                                                    "achievement_broken_parts_1"};
 constexpr const char* kBoostAchievement = "achievement_boost";
 constexpr const char* kJointLockAchievement = "achievement_joint_lock";
 } // namespace ContraptionNames

@@ -16,6 +16,7 @@
 #include "platform/runtime/Strings.h"
 
 #include <array>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -861,7 +862,6 @@ void ContraptionPart::CountBrokenPart()
         return;
     const int32_t count = GameLinks::ProgressGetInt(ContraptionNames::kBrokenPartsKey, 0) + 1;
     GameLinks::ProgressSetInt(Managed::NewString(ContraptionNames::kBrokenPartsKey), count);
-    // Every tier is offered: a lower tier reached does not hold back a higher one.
-    for (const char* id : ContraptionNames::kBrokenPartsAchievements)
-        GameLinks::ReportIfCountReached(id, 100.0, count);
+    GameLinks::ReportHighestCountReached(ContraptionNames::kBrokenPartsAchievements,
+                                         std::size(ContraptionNames::kBrokenPartsAchievements), count);
 }

@@ -91,8 +91,6 @@ public:
     ZZ_FIELD(int32_t, connectionKind);
     ZZ_FIELD(int32_t, connectionSides);
     ZZ_FIELD(int32_t, customJointSide);
-    // The picture of the part in the build tray and while it is carried.
-    ZZ_FIELD(ZozezEngine::GameObject*, iconPrefab);
     ZZ_PRIVATE_FIELD(Contraption*, contraption);
     ZZ_PRIVATE_FIELD(bool, broken);
     ZZ_PRIVATE_FIELD(int32_t, groupIndex);
@@ -100,6 +98,8 @@ public:
     // Serialized, so that a clone of the contraption keeps its holding pairs.
     ZZ_FIELD(ContraptionPart*, enclosedPart);
     ZZ_FIELD(ContraptionPart*, enclosingPart);
+    // The picture of the part in the build tray and while it is carried.
+    ZZ_FIELD(ZozezEngine::GameObject*, iconPrefab);
     ZZ_PRIVATE_FIELD(bool, placementValid);
     ZZ_PRIVATE_FIELD(ZozezEngine::Renderer*, appearance);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, storedVector);

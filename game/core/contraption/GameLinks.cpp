@@ -2,6 +2,7 @@
 
 #include "game/core/EffectPool.h"
 #include "game/core/GameBehaviour.h"
+#include "game/core/contraption/Contraption.h"
 #include "managed/engine/GameObject.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Image.h"
@@ -141,6 +142,15 @@ System::Object* LevelManager()
     if (!alive && s_LevelSearchScopes > 0)
         s_LevelSearchFoundNone = true;
     return alive ? level : nullptr;
+}
+
+Contraption* LevelRunningContraption()
+{
+    System::Object* level = LevelManager();
+    const Managed::Method* getter = FindGameMethod("LevelManager", "get_ContraptionRunning", 0);
+    auto* running = static_cast<Contraption*>(
+        static_cast<void*>(level != nullptr && getter != nullptr ? CallObject(level, getter) : nullptr));
+    return ZozezEngine::IsAlive(running) ? running : nullptr;
 }
 
 bool HasLevelManager()
@@ -284,18 +294,30 @@ void ReportProgress(const char* id, double progress)
     CallOnManager("AchievementManager", "ReportProgress", 2, args);
 }
 
-bool ReportIfCountReached(const char* id, double progress, int32_t count)
+bool ReportIfReachedBy(const char* id, double progress, System::Object* target, const Managed::Method* method)
 {
     Managed::Class* testClass = FindGameClass("ThresholdTest");
-    if (testClass == nullptr || !HasAchievementManager())
+    if (testClass == nullptr || method == nullptr || !HasAchievementManager())
         return false;
-    auto* threshold = Managed::New<CountThreshold>();
-    threshold->count = count;
-    System::Delegate* test = Managed::CreateDelegate(
-        testClass, threshold, Managed::FindMethod(Managed::ClassOf<CountThreshold>(), "Reached", 1, 0));
+    System::Delegate* test = Managed::CreateDelegate(testClass, target, method);
     void* args[] = {Managed::NewString(id), &progress, test};
     return CallBool(ManagerInstance("AchievementManager"), FindGameMethod("AchievementManager", "ReportIfReached", 3),
                     args);
+}
+
+bool ReportIfCountReached(const char* id, double progress, int32_t count)
+{
+    auto* threshold = Managed::New<CountThreshold>();
+    threshold->count = count;
+    return ReportIfReachedBy(id, progress, threshold,
+                             Managed::FindMethod(Managed::ClassOf<CountThreshold>(), "Reached", 1, 0));
+}
+
+void ReportHighestCountReached(const char* const* ids, int32_t idCount, int32_t count)
+{
+    for (int32_t i = 0; i < idCount; ++i)
+        if (ReportIfCountReached(ids[i], 100.0, count))
+            return;
 }
 
 bool DataTableFlag(const char* key)

@@ -7,6 +7,8 @@
 #include "managed/engine/Component.h"
 #include "platform/runtime/Class.h"
 
+class Contraption;
+
 // The test of a count against an achievement's threshold, handed to the achievement
 // manager as its threshold delegate: reached when the count is at least the threshold.
 class CountThreshold : public System::Object
@@ -35,6 +37,8 @@ System::Object* CallObject(System::Object* target, const Managed::Method* method
 // ---- The level manager (absent: false, 0, null) ----
 System::Object* LevelManager();
 bool HasLevelManager();
+// The level manager's running contraption, when it lives.
+Contraption* LevelRunningContraption();
 // While one lives, a search for the level manager that found none is not made again: a run
 // start asks once per part, and each search walks every object of the scene.
 class LevelSearchScope
@@ -74,6 +78,12 @@ void ReportProgress(const char* id, double progress);
 // threshold; an id the data table does not hold reports nothing. True when it reported;
 // false without an achievement manager.
 bool ReportIfCountReached(const char* id, double progress, int32_t count);
+// The same with the test method (int threshold -> bool) of a test object.
+bool ReportIfReachedBy(const char* id, double progress, System::Object* test, const Managed::Method* method);
+// Offers the tiers in order, highest first, with the count's at-least test; stops at the
+// first one reported. Each rise of the count by one reaches at most the next tier, so the
+// tiers below the one reported were reported when the count reached them.
+void ReportHighestCountReached(const char* const* ids, int32_t idCount, int32_t count);
 bool GameFlowIsInLevel();
 // The scene flow's game state; 0 without a game-flow manager.
 int32_t GameFlowGameState();

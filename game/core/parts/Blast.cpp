@@ -93,9 +93,12 @@ void Blast::CountExplosion()
         return;
     const int32_t count = GameLinks::ProgressGetInt(PartNames::kExplosionsKey, 0) + 1;
     GameLinks::ProgressSetInt(Managed::NewString(PartNames::kExplosionsKey), count);
-    // Every tier is offered and each one reached is reported.
+    auto* counter = Managed::New<ExplosionCounter>();
+    counter->count = count;
+    const Managed::Method* test = Managed::FindMethod(Managed::ClassOf<ExplosionCounter>(), "IsReached", 1, 0);
     for (const char* id : PartNames::kExplosionAchievements)
-        GameLinks::ReportIfCountReached(id, 100.0, count);
+        if (GameLinks::ReportIfReachedBy(id, 100.0, counter, test))
+            return;
 }
 
 void BlastRemover::Remove()

@@ -44,6 +44,19 @@ public:
     static Managed::Enumerator FadeAndDestroy(ZozezEngine::MonoBehaviour* owner);
 };
 
+// The player's explosion total after one explosion and its test against an achievement's
+// threshold: reached when the threshold is below the total.
+class ExplosionCounter : public System::Object
+{
+    ZZ_CLASS(ExplosionCounter, System::Object);
+
+public:
+    ZZ_FIELD(int32_t, count);
+
+    bool IsReached(int32_t threshold) { return threshold < count; }
+    ZZ_METHOD(IsReached);
+};
+
 // The effect's hidden notification target: destroys one game object.
 class BlastRemover : public System::Object
 {

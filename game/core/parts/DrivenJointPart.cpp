@@ -1,6 +1,7 @@
 #include "game/core/parts/DrivenJointPart.h"
 
 #include "game/core/contraption/Contraption.h"
+#include "game/core/contraption/GameLinks.h"
 #include "game/core/parts/PartNames.h"
 #include "game/core/parts/PartSounds.h"
 #include "game/core/parts/WheelPart.h"
@@ -104,22 +105,22 @@ void DrivenJointPart::OnRunStart()
     headMarker = ChildObject(head->get_transform(), PartNames::kPunchMarker);
     head->SetActive(true);
     PrepareHead();
-    // The running copy is the part's owner.
-    if (contraption == nullptr || !IsAlive(contraption))
+    Contraption* running = GameLinks::LevelRunningContraption();
+    if (running == nullptr)
         return;
     const int32_t offsets[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
     const int32_t facing = GetFacing();
     const int32_t dx = facing >= 0 && facing < 4 ? offsets[facing][0] : 0;
     const int32_t dy = facing >= 0 && facing < 4 ? offsets[facing][1] : 0;
-    frontPart = contraption->FindPartAt(gridX + dx, gridY + dy);
+    frontPart = running->FindPartAt(gridX + dx, gridY + dy);
     if (frontPart != nullptr)
     {
-        const int32_t count = contraption->CollectFixedJoints(frontPart, frontJoints);
+        const int32_t count = running->CollectFixedJoints(frontPart, frontJoints);
         if (count < frontJoints->Length())
             (*frontJoints)[count] = nullptr;
     }
     ready = true;
-    if (contraption->HasJointLock() && IsAlive((*frontJoints)[0]))
+    if (running->HasJointLock() && IsAlive((*frontJoints)[0]))
         ready = frontPart != nullptr && frontPart->partType == kPartTypeBellows;
 }
 

@@ -35,4 +35,20 @@ public:
     // Does nothing after the first call. Other blasts call it for explosives in their reach.
     void Explode();
     ZZ_METHOD(Explode);
+    // The steps of the blast, the shared one's (Blast.h).
+    static ZozezEngine::GameObject* FindBodyObject(ZozezEngine::GameObject* object);
+    ZZ_METHOD(FindBodyObject);
+    static int32_t CountColliders(ZozezEngine::GameObject* object, int32_t n);
+    ZZ_METHOD(CountColliders);
+    // Pushes the body away from this part with its share of the impulse.
+    void Push(ZozezEngine::GameObject* body, float share);
+    ZZ_METHOD(Push);
+    static void CountExplosion();
+    ZZ_METHOD(CountExplosion);
+    // The fade routine: the mesh effect shows, then the part's object goes.
+    Managed::Enumerator StartFade();
+    ZZ_METHOD(StartFade);
+    // The blast sphere, in the editor.
+    void OnDrawGizmos();
+    ZZ_METHOD(OnDrawGizmos);
 };

@@ -411,9 +411,10 @@ void GrapplingHookPart::FixedUpdate()
         {
             if (length > maxCableLength * kTearFactor)
             {
+                // The return clock keeps the last return's start: a hook torn off long after
+                // it is reset at the next step.
                 PlayAtHook(sounds != nullptr ? sounds->hookTearOff : nullptr);
                 hookState = kReturning;
-                returnStartTime = now;
                 if (contraption != nullptr)
                     contraption->SetHookHold(GetInstanceID(), false);
                 break;

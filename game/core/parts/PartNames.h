@@ -36,11 +36,12 @@ constexpr const char* kCharacterContactAchievement = "achievement_character_cont
 // Progress keys and the three tiers of the explosion and popped-part counts (the data
 // table holds their thresholds).
 constexpr const char* kExplosionsKey = "Explosions";
-constexpr const char* kExplosionAchievements[] = {"achievement_explosions_1", "achievement_explosions_2",
-                                                  "achievement_explosions_3"};
+// Highest tier first (here and below): the offer stops at the first one reported.
+constexpr const char* kExplosionAchievements[] = {"achievement_explosions_3", "achievement_explosions_2",
+                                                  "achievement_explosions_1"};
 constexpr const char* kPoppedPartsKey = "PoppedParts";
-constexpr const char* kPoppedPartsAchievements[] = {"achievement_popped_parts_1", "achievement_popped_parts_2",
-                                                    "achievement_popped_parts_3"};
+constexpr const char* kPoppedPartsAchievements[] = {"achievement_popped_parts_3", "achievement_popped_parts_2",
+                                                    "achievement_popped_parts_1"};
 
 // Arm indicators of the hook and scaling parts: left, right, up, down for the straight
 // rotations, then left, down, up, right for the diagonal ones.

@@ -55,6 +55,7 @@ void RegisterPartClasses(Managed::Image* image)
     Managed::RegisterClass<DrivenJointPart>(image);
     Managed::RegisterClass<Blast>(image);
     Managed::RegisterClass<BlastRemover>(image);
+    Managed::RegisterClass<ExplosionCounter>(image);
     Managed::RegisterClass<ExplosivePart>(image);
     Managed::RegisterClass<RopeLine>(image);
     Managed::RegisterClass<ContraptionJoint>(image);

@@ -2,6 +2,7 @@
 
 #include "game/core/contraption/Contraption.h"
 #include "game/core/parts/PartSounds.h"
+#include "game/core/parts/TouchDragProp.h"
 #include "game/hud/SoundManager.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Mathf.h"
@@ -81,6 +82,10 @@ void PropellerPart::SetEnabled(bool value)
             SoundManager::get_Instance()->StopLooped(loopClip, loopSource);
         loopSource = nullptr;
     }
+    // A drag prop on the propeller (a blade the player may turn by hand) works only while
+    // the motor is off.
+    if (auto* prop = get_gameObject()->GetComponent<TouchDragProp>(); ZozezEngine::IsAlive(prop))
+        prop->set_enabled(!propellerOn);
 }
 
 void PropellerPart::StartPropellerSound()

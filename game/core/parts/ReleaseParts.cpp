@@ -12,17 +12,6 @@
 using ZozezEngine::GameObject;
 using ZozezEngine::IsAlive;
 
-namespace
-{
-// The level manager's running contraption, or null (also without a level manager).
-System::Object* LevelRunningContraption()
-{
-    System::Object* level = GameLinks::LevelManager();
-    const Managed::Method* getter = GameLinks::FindGameMethod("LevelManager", "get_ContraptionRunning", 0);
-    System::Object* running = level != nullptr && getter != nullptr ? GameLinks::CallObject(level, getter) : nullptr;
-    return IsAlive(reinterpret_cast<ZozezEngine::Object*>(running)) ? running : nullptr;
-}
-} // namespace
 
 // ---- SwapVisualPart ----
 
@@ -65,7 +54,7 @@ void SwapVisualPart::RefreshVisual()
 
 void SwapVisualPart::OnRunStart()
 {
-    if (LevelRunningContraption() == nullptr)
+    if (GameLinks::LevelRunningContraption() == nullptr)
         return;
     const int32_t n = contraption->CollectFixedJoints(this, joints);
     // The list may have grown to hold every joint; the end marker needs a free slot.

@@ -11,6 +11,7 @@
 #include "platform/runtime/Strings.h"
 
 #include <cstring>
+#include <iterator>
 
 using ZozezEngine::GameObject;
 using ZozezEngine::IsAlive;
@@ -297,6 +298,6 @@ void TetheredPart::CountPoppedParts()
         return;
     const int32_t total = GameLinks::ProgressGetInt(PartNames::kPoppedPartsKey, 0) + 1;
     GameLinks::ProgressSetInt(Managed::NewString(PartNames::kPoppedPartsKey), total);
-    for (const char* id : PartNames::kPoppedPartsAchievements)
-        GameLinks::ReportIfCountReached(id, 100.0, total);
+    GameLinks::ReportHighestCountReached(PartNames::kPoppedPartsAchievements,
+                                         std::size(PartNames::kPoppedPartsAchievements), total);
 }

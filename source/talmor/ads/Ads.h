@@ -75,6 +75,18 @@ public:
     void setPlacementParameters(const std::string& placement, const std::map<std::string, std::string>& parameters);
     void setTrackingParameters(const std::string& placement, const std::map<std::string, std::string>& parameters);
 
+    // The names the video channel and the binding layer use for four of the above.
+    void createAd(const std::string& placement) { load(placement); }
+    void setStateChangedCallback(const StateCallback& callback) { setStateCallback(callback); }
+    void setTargetingParams(const std::string& key, const std::map<std::string, std::string>& parameters)
+    {
+        setPlacementParameters(key, parameters);
+    }
+    void setPlacementParams(const std::string& placement, const std::map<std::string, std::string>& parameters)
+    {
+        setTrackingParameters(placement, parameters);
+    }
+
     class Impl;
     Impl* getImpl() const { return m_Impl.get(); }
 

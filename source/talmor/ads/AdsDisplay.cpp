@@ -37,18 +37,6 @@ void Ads::Impl::hide(const std::string& placement)
     ad->showRequested = false;
 }
 
-bool Ads::Impl::canShowNow(ads::Ad& ad)
-{
-    if (!ad.view || ad.view->isLoading() || (ad.state != ads::Ready && ad.state != ads::Hidden))
-        return false;
-    // The hide of the loser counts as the last Hidden report, so a rotating banner would
-    // first wait its whole interval.
-    if (ad.get("contentType") != "video" && ads::toInt(ad.get("adDisplaySeconds")) > 0 &&
-        ad.get("adType") == "banner" && ads::toInt(ad.get("adDisplayIntervalSeconds")) > 0)
-        return false;
-    return true;
-}
-
 bool Ads::Impl::checkPriority(ads::Ad& ad)
 {
     const int mine = ads::toInt(ad.get("priority"));
@@ -60,9 +48,6 @@ bool Ads::Impl::checkPriority(ads::Ad& ad)
         if (other.view)
         {
             if (mine <= ads::toInt(other.get("priority")))
-                return false;
-            // Taking the screen from an ad only pays when this one can go on at once.
-            if (!canShowNow(ad))
                 return false;
             lang::Ptr<ads::View> view = other.view;
             if (!view->hide())

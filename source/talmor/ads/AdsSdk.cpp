@@ -8,115 +8,146 @@ namespace bml
 namespace ads
 {
 
-class AdsSdk::Delegate : public AdsSdkInterfaceDelegate
+// Passes an adapter's reports to the bridge's listener; reports before a listener is set
+// are dropped.
+class AdsSdkDelegate : public AdsSdkInterfaceDelegate
 {
 public:
-    explicit Delegate(AdsSdk& owner) : m_Owner(owner) {}
-    void setListener(Listener* listener) { m_Listener = listener; }
+    explicit AdsSdkDelegate(AdsSdk& iface) : _iface(iface) {}
+    void setListener(AdsSdk::Listener* listener) { _listener = listener; }
     void onAdReady(bool ready) override
     {
-        if (m_Listener != nullptr)
-            m_Listener->onAdReady(m_Owner, ready);
+        if (_listener != nullptr)
+            _listener->onAdReady(_iface, ready);
     }
     void onAdShown() override
     {
-        if (m_Listener != nullptr)
-            m_Listener->onAdShown(m_Owner);
+        if (_listener != nullptr)
+            _listener->onAdShown(_iface);
     }
     void onAdHidden(bool completed) override
     {
-        if (m_Listener != nullptr)
-            m_Listener->onAdHidden(m_Owner, completed);
+        if (_listener != nullptr)
+            _listener->onAdHidden(_iface, completed);
     }
     void onClick() override
     {
-        if (m_Listener != nullptr)
-            m_Listener->onClick(m_Owner);
+        if (_listener != nullptr)
+            _listener->onClick(_iface);
     }
     void onAdSizeChanged(int width, int height) override
     {
-        if (m_Listener != nullptr)
-            m_Listener->onAdSizeChanged(m_Owner, width, height);
+        if (_listener != nullptr)
+            _listener->onAdSizeChanged(_iface, width, height);
     }
     void onCachingRequest(const std::string& url, const std::string& extension) override
     {
-        if (m_Listener != nullptr)
-            m_Listener->onCachingRequest(m_Owner, url, extension);
+        if (_listener != nullptr)
+            _listener->onCachingRequest(_iface, url, extension);
     }
     void onUrlOpenRequest(const std::string& url) override
     {
-        if (m_Listener != nullptr)
-            m_Listener->onUrlOpenRequest(m_Owner, url);
+        if (_listener != nullptr)
+            _listener->onUrlOpenRequest(_iface, url);
     }
 
 private:
-    AdsSdk& m_Owner;
-    Listener* m_Listener = nullptr;
+    AdsSdk& _iface;
+    AdsSdk::Listener* _listener = nullptr;
 };
 
-AdsSdk::AdsSdk(AdType type) : m_Delegate(std::make_unique<Delegate>(*this)), m_AdType(type) {}
-
-AdsSdk::~AdsSdk()
+class AdsSdk::Impl
 {
-    if (m_Adapter)
-        m_Adapter->setDelegate(nullptr);
-    m_Adapter.reset();
-}
+public:
+    Impl(AdsSdk& owner, AdType type) : delegate(std::make_unique<AdsSdkDelegate>(owner)), adType(type) {}
+    ~Impl()
+    {
+        if (adapter)
+            adapter->setDelegate(nullptr);
+        adapter.reset();
+    }
+
+    void load(const std::string& network, const std::string& settings)
+    {
+        createInterface(network);
+        if (!adapter)
+        {
+            delegate->onAdReady(false);
+            return;
+        }
+        adapter->setDelegate(delegate.get());
+        adapter->load(jsonToDictionary(settings));
+    }
+
+    // Every load starts with a new adapter: the old one is told to stop reporting first.
+    void createInterface(const std::string& network)
+    {
+        if (adapter)
+        {
+            adapter->setDelegate(nullptr);
+            adapter.reset();
+        }
+        std::shared_ptr<ObjC::Object> object = ObjC::CreateInstance(network + "Sdk");
+        if (auto* factory = dynamic_cast<AdsSdkFactory*>(object.get()))
+            adapter = factory->createSdk(adType == Banner);
+    }
+
+    static std::map<std::string, std::string> jsonToDictionary(const std::string& json);
+
+    std::unique_ptr<AdsSdkInterface> adapter;
+    std::unique_ptr<AdsSdkDelegate> delegate;
+    AdType adType;
+};
+
+AdsSdk::AdsSdk(AdType type) : impl(std::make_unique<Impl>(*this, type)) {}
+
+AdsSdk::~AdsSdk() = default;
 
 void AdsSdk::setListener(Listener* listener)
 {
-    m_Delegate->setListener(listener);
+    impl->delegate->setListener(listener);
 }
 
 AdsSdkInterface* AdsSdk::getAdapter() const
 {
-    return m_Adapter.get();
+    return impl->adapter.get();
 }
 
 void AdsSdk::load(const std::string& network, const std::string& settings)
 {
-    if (m_Adapter)
-    {
-        m_Adapter->setDelegate(nullptr);
-        m_Adapter.reset();
-    }
-    std::shared_ptr<ObjC::Object> object = ObjC::CreateInstance(network + "Sdk");
-    if (auto* factory = dynamic_cast<AdsSdkFactory*>(object.get()))
-        m_Adapter = factory->createSdk(m_AdType == Banner);
-    if (!m_Adapter)
-    {
-        m_Delegate->onAdReady(false);
-        return;
-    }
-    m_Adapter->setDelegate(m_Delegate.get());
-    m_Adapter->load(jsonToDictionary(settings));
+    impl->load(network, settings);
 }
 
 void AdsSdk::poke()
 {
-    if (m_Adapter)
-        m_Adapter->poke();
+    if (impl->adapter)
+        impl->adapter->poke();
 }
 
 void AdsSdk::present()
 {
-    if (m_Adapter)
-        m_Adapter->present();
+    if (impl->adapter)
+        impl->adapter->present();
 }
 
 void AdsSdk::dismiss()
 {
-    if (m_Adapter)
-        m_Adapter->dismiss();
+    if (impl->adapter)
+        impl->adapter->dismiss();
 }
 
 void AdsSdk::setCachingResult(const std::string& path, bool success)
 {
-    if (m_Adapter && m_Adapter->respondsToCachingResult())
-        m_Adapter->setCachingResult(path, success);
+    if (impl->adapter && impl->adapter->respondsToCachingResult())
+        impl->adapter->setCachingResult(path, success);
 }
 
 std::map<std::string, std::string> AdsSdk::jsonToDictionary(const std::string& json)
+{
+    return Impl::jsonToDictionary(json);
+}
+
+std::map<std::string, std::string> AdsSdk::Impl::jsonToDictionary(const std::string& json)
 {
     std::map<std::string, std::string> dictionary;
     try

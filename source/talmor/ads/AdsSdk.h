@@ -101,11 +101,10 @@ public:
 
     AdsSdkInterface* getAdapter() const;
 
+    class Impl;
+
 private:
-    class Delegate;
-    std::unique_ptr<Delegate> m_Delegate;
-    std::unique_ptr<AdsSdkInterface> m_Adapter;
-    AdType m_AdType;
+    std::unique_ptr<Impl> impl;
 };
 
 } // namespace ads

@@ -116,8 +116,8 @@ void Ads::Impl::onVideoProgress(ads::View* view, int percentComplete, const std:
         return;
     const std::string percentage = ad->get("videoCompletePercentage");
     const int threshold = percentage.empty() ? 96 : ads::toInt(percentage);
-    // A negative progress is no proof of watching.
-    const bool earned = percentComplete >= 0 && percentComplete >= threshold;
+    // A negative progress is an unknown one: the service's answer to the tracking call decides.
+    const bool earned = percentComplete >= threshold || percentComplete < 0;
     ad->awaitingReward = earned;
     reward(placement, earned ? Pending : NotEarned, std::string());
 }

@@ -54,10 +54,12 @@ StringMap getAdvertisingParameters()
     if (!state.advertising.empty())
         return state.advertising;
     const std::string identifier = platform::getAdvertisingIdentifier();
-    if (!identifier.empty() && platform::isAdvertisingTrackingEnabled())
+    if (!identifier.empty())
     {
-        state.advertising[names::kAdvertisingId] = identifier;
-        state.advertising[names::kAdvertisingTracking] = "true";
+        // While tracking is limited the identifier goes out zeroed, as the system hands it out.
+        const bool tracking = platform::isAdvertisingTrackingEnabled();
+        state.advertising[names::kAdvertisingId] = tracking ? identifier : names::kZeroAdvertisingId;
+        state.advertising[names::kAdvertisingTracking] = tracking ? "true" : "false";
     }
     const std::string bundle = platform::getBundleIdentifier();
     if (!bundle.empty())

@@ -74,8 +74,8 @@ private:
     lang::Mutex m_Mutex;
 };
 
-// "advertisingId" and "advertisingTracking" (only while tracking is allowed and an
-// identifier exists), "bundleId" (when known) and "ppi"; read once per process.
+// "advertisingId" and "advertisingTracking" (when an identifier exists; zeroed while
+// tracking is limited), "bundleId" (when known) and "ppi"; read once per process.
 StringMap getAdvertisingParameters();
 
 // The device identifier sent as "did".

@@ -244,7 +244,7 @@ void Flow::Impl::finishDelete()
     }));
     // A running service call or a live connection can take a while to end: not on the
     // application thread.
-    if (connectionState == Preparing || connectionState == Connected || connectionState == Handshaking)
+    if (connectionState == Preparing || connectionState == Connected)
     {
         Impl* impl = this;
         lang::Ptr<lang::Thread> thread(new lang::Thread(lang::Functor([impl] { delete impl; }), false));

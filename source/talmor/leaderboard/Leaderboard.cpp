@@ -44,6 +44,8 @@ Leaderboard::ErrorCode queryError(int code)
 class Leaderboard::Impl
 {
 public:
+    using ScoreToSend = leaderboard::ScoreToSend;
+
     explicit Impl(Identity* identity);
     ~Impl();
 
@@ -81,7 +83,7 @@ public:
     std::string loadedAccount;
 };
 
-Leaderboard::Impl::Impl(Identity* identity) : dispatcher(new TaskDispatcher(true, true)), identity(identity)
+Leaderboard::Impl::Impl(Identity* identity) : dispatcher(new TaskDispatcher(true, false)), identity(identity)
 {
     if (identity == nullptr || identity->getIdentityLevel2() == nullptr)
         throw Exception("Leaderboard::Leaderboard: Invalid 'identity' argument.", -1);
@@ -94,6 +96,7 @@ Leaderboard::Impl::Impl(Identity* identity) : dispatcher(new TaskDispatcher(true
 
 Leaderboard::Impl::~Impl()
 {
+    // Jobs still queued run first: a score handed in is queued and saved, not dropped.
     dispatcher = nullptr;
     try
     {

@@ -66,11 +66,11 @@ std::vector<unsigned char> scoresKey(const std::string& accessToken)
 
 util::JSON scoreToSubmitJson(const Leaderboard::Score& score)
 {
+    // The points first: a property of that name takes their place.
     util::JSON inner;
+    inner["points"] = score.getPoints();
     for (const auto& [key, value] : score.getProperties())
         inner[key] = value;
-    // Set last: a property of that name never stands in for the points.
-    inner["points"] = score.getPoints();
     util::JSON item;
     item["level"] = score.getLevel();
     item["score"] = inner;

@@ -29,16 +29,17 @@ OfflineMatchmaker::ResultCode codeOf(const Exception& e)
     return e.getCode() == -1 ? OfflineMatchmaker::ErrorNotConnected : OfflineMatchmaker::ErrorRequestFailed;
 }
 
-// True when the number's text (16 significant digits, "C" style) has a fraction or an
-// exponent: such numbers stay doubles.
+// True when the number's text (16 significant digits, "C" style) has a fraction: such
+// numbers stay doubles. So does a whole number too large for 64 bits, which would not
+// survive the conversion.
 bool writtenAsFraction(double value)
 {
     char text[64];
     const auto written = std::to_chars(text, text + sizeof(text), value, std::chars_format::general, 16);
     for (const char* c = text; c != written.ptr; ++c)
-        if (*c == '.' || *c == 'e' || *c == 'E')
+        if (*c == '.')
             return true;
-    return false;
+    return !(value >= -9223372036854775808.0 && value < 9223372036854775808.0);
 }
 
 } // namespace
@@ -115,7 +116,7 @@ public:
     };
 
     explicit Impl(Identity* identity)
-        : dispatcher(new TaskDispatcher(true, true)), identity(identity), session(identity->getIdentityBase())
+        : dispatcher(new TaskDispatcher(true, false)), identity(identity), session(identity->getIdentityBase())
     {
         callbackLink = lang::event::listen(callbackEvent, [](const std::function<void()>& function) { function(); });
     }

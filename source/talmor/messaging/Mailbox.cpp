@@ -47,7 +47,12 @@ public:
         if (stateChanged)
             stateChanged(value);
     }
+    void send(const std::string& accountId, const std::string& text, const SuccessCallback& onSuccess,
+              const ErrorCallback& onError);
+    void erase(const std::string& messageId, const SuccessCallback& onSuccess, const ErrorCallback& onError);
     void sync();
+    void startMonitoring();
+    void stopMonitoring();
     void doFullSyncPhase1();
     void doFullSyncPhase2();
     void doUnreadSync();
@@ -137,12 +142,12 @@ void Mailbox::setStateChangedCallback(const StateCallback& callback) { m_Impl->s
 
 void Mailbox::setNewMessagesCallback(const NewMessagesCallback& callback) { m_Impl->newMessages = callback; }
 
-void Mailbox::send(const std::string& accountId, const std::string& text, const SuccessCallback& onSuccess,
-                   const ErrorCallback& onError)
+void Mailbox::Impl::send(const std::string& accountId, const std::string& text, const SuccessCallback& onSuccess,
+                         const ErrorCallback& onError)
 {
     // Shared by both callbacks: released with whichever runs, or with the dropped job.
     auto message = std::make_shared<Message>(text);
-    m_Impl->messaging->tell(
+    messaging->tell(
         Messaging::ActorHandle("u", accountId), message.get(),
         [message, onSuccess](Message&) {
             if (onSuccess)
@@ -154,9 +159,7 @@ void Mailbox::send(const std::string& accountId, const std::string& text, const 
         });
 }
 
-const std::vector<Message>& Mailbox::getMessages() const { return m_Impl->storage; }
-
-void Mailbox::erase(const std::string& messageId, const SuccessCallback& onSuccess, const ErrorCallback& onError)
+void Mailbox::Impl::erase(const std::string& messageId, const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {
     if (messageId.empty())
     {
@@ -164,11 +167,10 @@ void Mailbox::erase(const std::string& messageId, const SuccessCallback& onSucce
             onError(MailboxErrorInvalidRequest);
         return;
     }
-    Impl* impl = m_Impl.get();
-    impl->messaging->deleteMessage(
-        impl->actor, messageId,
-        [impl, messageId, onSuccess] {
-            impl->storage.erase(messageId);
+    messaging->deleteMessage(
+        actor, messageId,
+        [this, messageId, onSuccess] {
+            storage.erase(messageId);
             if (onSuccess)
                 onSuccess();
         },
@@ -178,28 +180,44 @@ void Mailbox::erase(const std::string& messageId, const SuccessCallback& onSucce
         });
 }
 
+void Mailbox::Impl::startMonitoring()
+{
+    if (monitoring)
+        return;
+    monitoring = true;
+    sync();
+    timer.setCallback([this] {
+        sync();
+        timer.start(kMonitorSeconds);
+    });
+    timer.start(kMonitorSeconds);
+}
+
+void Mailbox::Impl::stopMonitoring()
+{
+    if (!monitoring)
+        return;
+    monitoring = false;
+    timer.stop();
+}
+
+void Mailbox::send(const std::string& accountId, const std::string& text, const SuccessCallback& onSuccess,
+                   const ErrorCallback& onError)
+{
+    m_Impl->send(accountId, text, onSuccess, onError);
+}
+
+const std::vector<Message>& Mailbox::getMessages() const { return m_Impl->storage; }
+
+void Mailbox::erase(const std::string& messageId, const SuccessCallback& onSuccess, const ErrorCallback& onError)
+{
+    m_Impl->erase(messageId, onSuccess, onError);
+}
+
 void Mailbox::sync() { m_Impl->sync(); }
 
-void Mailbox::startMonitoring()
-{
-    Impl* impl = m_Impl.get();
-    if (impl->monitoring)
-        return;
-    impl->monitoring = true;
-    impl->sync();
-    impl->timer.setCallback([impl] {
-        impl->sync();
-        impl->timer.start(kMonitorSeconds);
-    });
-    impl->timer.start(kMonitorSeconds);
-}
+void Mailbox::startMonitoring() { m_Impl->startMonitoring(); }
 
-void Mailbox::stopMonitoring()
-{
-    if (!m_Impl->monitoring)
-        return;
-    m_Impl->monitoring = false;
-    m_Impl->timer.stop();
-}
+void Mailbox::stopMonitoring() { m_Impl->stopMonitoring(); }
 
 } // namespace bml

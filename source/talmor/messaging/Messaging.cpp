@@ -54,15 +54,16 @@ bool usableNode(const std::string& node)
 
 std::string Messaging::nodeEntryKey(const ActorHandle& actor)
 {
-    // The type's length first: "u" + "12" and "u1" + "2" are different actors.
-    return std::to_string(actor.getType().size()) + ":" + actor.getType() + actor.getId();
+    // Type and id with nothing between: (u, 12) and (u1, 2) share an entry, and a 410 answer
+    // puts the right node back.
+    return actor.getType() + actor.getId();
 }
 
 class Messaging::Impl
 {
 public:
     Impl(Identity* identity, const std::string& serviceName)
-        : serviceName(serviceName), identity(identity), dispatcher(new TaskDispatcher(true, true))
+        : serviceName(serviceName), identity(identity), dispatcher(new TaskDispatcher(true, false))
     {
         if (identity == nullptr)
             throw Exception("Messaging::Messaging: Invalid 'identity' argument.", -1);
@@ -73,8 +74,8 @@ public:
     }
     ~Impl()
     {
+        // Results not yet delivered are dropped; jobs still queued run before the worker stops.
         callbackLink = nullptr;
-        dispatcher->clearQueue();
         dispatcher = nullptr;
     }
 
@@ -469,8 +470,10 @@ void Messaging::ask(const ActorHandle& actor, std::vector<Message>* messages, co
                 }
                 if (!onSent && !onReply)
                     return;
+                // Fewer answers than messages leave the later ones as they were; more than
+                // were sent cannot be matched to them.
                 const std::vector<std::string> objects = MessagingJsonParser::splitObjects(answer.body);
-                if (objects.size() != messages->size())
+                if (objects.size() > messages->size())
                 {
                     impl->postError(onError, ErrorRequestFailed);
                     return;

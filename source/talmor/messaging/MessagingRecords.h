@@ -133,3 +133,8 @@ private:
 };
 
 } // namespace bml::messaging
+
+namespace bml
+{
+using MultiJsonBody = messaging::MultiJsonBody;
+} // namespace bml

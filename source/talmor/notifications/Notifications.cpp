@@ -20,13 +20,13 @@ namespace
 constexpr const char* kSourceFile = "source/talmor/notifications/Notifications";
 constexpr const char* kBadPayload = "Can't parse the JSON layload of a remote notification";
 
+} // namespace
+
 class NotificationRequest : public ServiceRequest
 {
 public:
     explicit NotificationRequest(const std::string& path) : ServiceRequest("push", "1.0", path) {}
 };
-
-} // namespace
 
 std::string currentUtcOffset()
 {
@@ -41,7 +41,7 @@ std::string currentUtcOffset()
 
 struct Notifications::Impl
 {
-    IdentityBase* session = nullptr;
+    IdentityBase* identity = nullptr; // the identity's session
     std::string messageToken;
     bool cancelled = false; // set and read on the main thread only
 };
@@ -51,7 +51,7 @@ Notifications::Notifications(Identity* identity, const std::string& messageToken
     if (identity == nullptr)
         throw Exception("Notifications: Identity is null.", -1);
     m_Impl = std::make_shared<Impl>();
-    m_Impl->session = identity->getIdentityBase();
+    m_Impl->identity = identity->getIdentityBase();
     m_Impl->messageToken = messageToken;
 }
 
@@ -91,7 +91,7 @@ void startCall(const std::shared_ptr<Notifications::Impl>& impl, bool registerin
         try
         {
             HttpCloudClient client;
-            client.post(impl->session, request, 0, 0);
+            client.post(impl->identity, request, 0, 0);
             deliver(onSuccess);
         }
         catch (const Exception& e)

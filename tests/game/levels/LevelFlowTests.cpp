@@ -5,6 +5,7 @@
 
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Serialize/ResourceManager.h"
+#include "game/core/contraption/AccessorySlot.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/hud/DialogWidget.h"
@@ -263,11 +264,21 @@ TEST_F(LevelFlowTest, ASpentMagnetDrawsBoxesToTheRunningCoreAndSpentGogglesAreWo
     ContraptionPart* core = proto->FindPartOfType10();
     ASSERT_TRUE(IsAlive(core));
 
+    // The item the goggles replace, deep in the core's children.
+    ZozezEngine::GameObject* holder = Make("face");
+    holder->get_transform()->set_parent(core->get_transform());
+    ZozezEngine::GameObject* replaced = Make("glasses");
+    replaced->get_transform()->set_parent(holder->get_transform());
+    replaced->AddComponent<AccessorySlot>();
+
     LevelItems::SetCount(LevelItems::kItemB, 1);
     Send(44);
     ZozezEngine::Transform* worn = core->get_transform()->GetChild(core->get_transform()->get_childCount() - 1);
     EXPECT_NE(std::string::npos, Managed::ToUtf8(worn->get_name()).find("goggles prefab")) << "an instance on the core";
     EXPECT_NE(goggles, worn->get_gameObject());
+    RunGameFrame(0.05);
+    EXPECT_FALSE(IsAlive(replaced)) << "the item the accessory replaces is gone";
+    EXPECT_TRUE(IsAlive(holder));
 
     LevelItems::SetCount(LevelItems::kItemD, 1);
     Send(35);

@@ -14,7 +14,7 @@ ChannelAdsManager::ChannelAdsManager(bml::Identity* identity, ChannelAdsManagerL
     try
     {
         m_Ads = std::make_unique<bml::Ads>(identity);
-        m_Ads->setStateCallback([this](const std::string& placement, bml::Ads::State state) {
+        m_Ads->setStateChangedCallback([this](const std::string& placement, bml::Ads::State state) {
             onAdStateChanged(placement, static_cast<int>(state));
         });
     }
@@ -28,7 +28,7 @@ ChannelAdsManager::~ChannelAdsManager() = default;
 void ChannelAdsManager::createAd(const std::string& placement)
 {
     if (m_Ads)
-        m_Ads->load(placement);
+        m_Ads->createAd(placement);
 }
 
 int ChannelAdsManager::showAd(const std::string& placement) { return m_Ads ? m_Ads->show(placement) : 0; }
@@ -36,13 +36,13 @@ int ChannelAdsManager::showAd(const std::string& placement) { return m_Ads ? m_A
 void ChannelAdsManager::setTargetingParams(const std::string& placement, const Parameters& parameters)
 {
     if (m_Ads)
-        m_Ads->setPlacementParameters(placement, parameters);
+        m_Ads->setTargetingParams(placement, parameters);
 }
 
 void ChannelAdsManager::setPlacementParams(const std::string& placement, const Parameters& parameters)
 {
     if (m_Ads)
-        m_Ads->setTrackingParameters(placement, parameters);
+        m_Ads->setPlacementParams(placement, parameters);
 }
 
 void ChannelAdsManager::refreshAd(const std::string& placement)

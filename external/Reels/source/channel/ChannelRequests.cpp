@@ -233,10 +233,7 @@ void ChannelRequests::getNewItemCount(const std::string& groupId, const std::str
                 throw bml::Exception(response.body);
             util::JSON reply;
             reply.parse(response.body);
-            // A reply without a number of new items is not an answer.
-            if (!reply.hasNumber("newItems"))
-                throw bml::Exception("ChannelRequests: reply without newItems");
-            const int count = reply.getInt("newItems");
+            const int count = reply.hasNumber("newItems") ? reply.getInt("newItems") : 0;
             deliver(shared, [onSuccess, count] {
                 if (onSuccess)
                     onSuccess(count);

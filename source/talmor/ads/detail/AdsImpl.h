@@ -94,7 +94,6 @@ public:
 
     // Display rules.
     bool checkPriority(ads::Ad& ad);
-    bool canShowNow(ads::Ad& ad);
     bool showAd(ads::Ad& ad);
     bool scheduleDisplayTimer(ads::Ad& ad);
     int64_t displayWait(const ads::Ad& ad, int interval) const;

@@ -26,14 +26,15 @@ protected:
     {
         ContraptionTest::SetUp();
         SetUpAchievements("broken-parts");
-        // Thresholds 1, 3 and 3: the last two tiers are reached by the same break.
-        const double thresholds[] = {1.0, 3.0, 3.0};
+        // The tiers' thresholds 1, 3 and 4 (the list holds the highest tier first).
+        const char* tiers[] = {"achievement_broken_parts_1", "achievement_broken_parts_2", "achievement_broken_parts_3"};
+        const double thresholds[] = {1.0, 3.0, 4.0};
         for (size_t i = 0; i < 3; ++i)
         {
             DataRecord record{};
             record.value = thresholds[i];
             record.debugValue = thresholds[i];
-            m_Table->SetRecord(Str(ContraptionNames::kBrokenPartsAchievements[i]), record);
+            m_Table->SetRecord(Str(tiers[i]), record);
         }
     }
 
@@ -43,26 +44,25 @@ protected:
     }
 };
 
-TEST_F(BrokenPartsTest, EachBreakCountsAndReportsEveryTierItsCountHasReached)
+TEST_F(BrokenPartsTest, EachBreakCountsAndReportsTheHighestTierItsCountHasReached)
 {
-    const std::string first = ContraptionNames::kBrokenPartsAchievements[0];
-    const std::string second = ContraptionNames::kBrokenPartsAchievements[1];
-    const std::string third = ContraptionNames::kBrokenPartsAchievements[2];
-
     // A real break: the part's break-off effects count it.
     ContraptionPart* part = Part(5);
     part->BreakOffEffects(Vector3(), false);
     EXPECT_EQ(1, StoredCount());
-    EXPECT_EQ((std::vector<std::string>{first + " 100"}), Reported()) << "a count equal to the threshold reaches it";
+    EXPECT_EQ((std::vector<std::string>{"achievement_broken_parts_1 100"}), Reported())
+        << "a count equal to the threshold reaches it";
 
     ContraptionPart::CountBrokenPart();
     EXPECT_EQ(2, StoredCount());
     EXPECT_TRUE(Reported().empty()) << "the first tier again is no rise for the game service";
 
     ContraptionPart::CountBrokenPart();
-    EXPECT_EQ(3, StoredCount());
-    EXPECT_EQ((std::vector<std::string>{second + " 100", third + " 100"}), Reported())
-        << "a tier reached does not stop the next";
+    EXPECT_EQ((std::vector<std::string>{"achievement_broken_parts_2 100"}), Reported());
+    ContraptionPart::CountBrokenPart();
+    EXPECT_EQ(4, StoredCount());
+    EXPECT_EQ((std::vector<std::string>{"achievement_broken_parts_3 100"}), Reported())
+        << "the highest tier reached, and the offer stops there";
 }
 
 TEST_F(BrokenPartsTest, NothingIsCountedWithoutTheAchievementManagerOrOutsideALevel)

@@ -1,8 +1,11 @@
 // The part base: rotated sides and their admission, turning toward a side, the rotate step,
-// the hit test, activation by level state, and overrides of the virtual operations.
+// the hit test, activation by level state, overrides of the virtual operations, and the
+// collider copies.
 
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
 
+#include "managed/engine/Collider.h"
+#include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
 
 namespace ContraptionPartTests
@@ -140,5 +143,58 @@ TEST_F(PartTest, CounterTypesAndControlCategoriesMapTheirFamilies)
     const int32_t categories[][2] = {{2, 1}, {11, 9}, {25, 16}, {26, 16}, {16, 16}, {17, 17}};
     for (const auto& pair : categories)
         EXPECT_EQ(pair[1], PartControls::PartControlCategory(pair[0])) << pair[0];
+}
+TEST_F(PartTest, ColliderCopiesTakeTheSourceShapesAndAFrameJoinedToAFrameGetsSpheresUntilDetached)
+{
+    using namespace ZozezEngine;
+    Contraption* contraption = MakeContraption();
+    ContraptionPart* frame = Part(5);
+    ContraptionPart* neighbour = Part(5);
+    contraption->PlacePart(0, 0, frame, false);
+    contraption->PlacePart(1, 0, neighbour, false);
+    static_cast<BoxCollider*>(frame->get_MainCollider())->set_size(Vector3(1.0F, 0.5F, 1.0F));
+    GameObject* decoration = Make("decoration");
+    decoration->set_layer(13); // one of the two layers without copies
+    decoration->AddComponent<BoxCollider>();
+    decoration->get_transform()->set_parent(frame->get_transform());
+    contraption->CreateFixedJoint(frame, neighbour);
+
+    frame->BuildColliderCopies(false);
+    ASSERT_EQ(1, frame->get_SourceColliders()->Count()) << "the decoration's collider is dropped";
+    ASSERT_EQ(1, frame->get_ColliderCopies()->Count());
+    Transform* copy = frame->get_ColliderCopies()->Get(0);
+    EXPECT_EQ(ContraptionTests::kCopyLayer, copy->get_gameObject()->get_layer());
+    EXPECT_EQ(frame->get_transform(), copy->get_parent());
+    auto* sphere = copy->GetComponent<SphereCollider>();
+    ASSERT_TRUE(IsAlive(sphere)) << "joined to another frame";
+    EXPECT_FLOAT_EQ(0.5F, sphere->get_radius());
+    EXPECT_EQ(nullptr, copy->GetComponent<BoxCollider>());
+
+    frame->OnDetached();
+    RunGameFrame();
+    ASSERT_EQ(1, frame->get_ColliderCopies()->Count()) << "copies are made once";
+    EXPECT_FALSE(IsAlive(copy->GetComponent<SphereCollider>()));
+    auto* box = copy->GetComponent<BoxCollider>();
+    ASSERT_TRUE(IsAlive(box)) << "detached: the source's own shape";
+    EXPECT_FLOAT_EQ(0.5F, box->get_size().y);
+
+    // Another type copies a capsule with its centre, radius, height and direction.
+    ContraptionPart* other = Part(8);
+    contraption->PlacePart(3, 0, other, false);
+    GameObject* round = Make("round");
+    auto* capsule = round->AddComponent<CapsuleCollider>();
+    capsule->set_radius(0.3F);
+    capsule->set_height(1.5F);
+    capsule->set_direction(0);
+    capsule->set_center(Vector3(0.1F, 0.0F, 0.0F));
+    round->get_transform()->set_parent(other->get_transform());
+    other->BuildColliderCopies(false);
+    ASSERT_EQ(2, other->get_ColliderCopies()->Count());
+    auto* copied = other->get_ColliderCopies()->Get(1)->GetComponent<CapsuleCollider>();
+    ASSERT_TRUE(IsAlive(copied));
+    EXPECT_FLOAT_EQ(0.3F, copied->get_radius());
+    EXPECT_FLOAT_EQ(1.5F, copied->get_height());
+    EXPECT_EQ(0, copied->get_direction());
+    EXPECT_FLOAT_EQ(0.1F, copied->get_center().x);
 }
 } // namespace ContraptionPartTests

@@ -83,9 +83,19 @@ void PartFamilyTest::MakeWheelShape(ContraptionPart* wheel, bool onHub)
 
 Contraption* PartFamilyTest::Run(Contraption* built)
 {
+    return RunInLevel(built, nullptr);
+}
+
+Contraption* PartFamilyTest::RunInLevel(Contraption* built, LevelManager* level)
+{
     Contraption* copy = built->Clone();
     m_Made.push_back(copy->get_gameObject()->GetInstanceID());
     built->SetHierarchyActive(false);
+    if (level != nullptr)
+    {
+        level->contraptionRunning = copy;
+        level->gameState = 6;
+    }
     copy->CreateDataset();
     return copy;
 }

@@ -37,6 +37,8 @@ protected:
     }
     // Places, clones and starts the run of a built contraption; the running copy.
     Contraption* Run(Contraption* built);
+    // The same as the level's running contraption, with the level in its running state.
+    Contraption* RunInLevel(Contraption* built, LevelManager* level);
     // Gives the object's collider a material of that friction that wins over the parts'
     // (combined by the lower value).
     void Slippery(ZozezEngine::GameObject* object, float friction);

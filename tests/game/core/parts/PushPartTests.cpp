@@ -7,6 +7,7 @@
 
 #include "game/core/parts/PoweredPart.h"
 #include "game/core/parts/PropellerPart.h"
+#include "game/core/parts/TouchDragProp.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
 
@@ -76,6 +77,22 @@ TEST_F(PushPartTest, AThrusterFiresOncePerActivationAndNeverAlone)
     EXPECT_FLOAT_EQ(-1000.0F, loneThruster->lastFireTime);
 }
 
+TEST_F(PushPartTest, UnderTheSupportRuleAPoweredPartNeedsASupportingNeighbour)
+{
+    Contraption* built = MakeContraption("supports");
+    ThrusterPart* thruster = Family<ThrusterPart>(33, 2);
+    built->PlacePart(0, 0, thruster, false);
+    built->PlacePart(1, 1, MakePart<HolderPart>(5), false); // a support, but only diagonal
+    built->PlacePart(-1, 0, Part(5), false);                 // a neighbour, but no support
+    EXPECT_TRUE(thruster->HasSupport()) << "without a level: no rule";
+    LevelManager* level = MakeLevel(3, 5);
+    EXPECT_TRUE(thruster->HasSupport()) << "the level's rule is off";
+    level->partRulesEnabled = true;
+    EXPECT_FALSE(thruster->HasSupport());
+    built->PlacePart(0, -1, MakePart<HolderPart>(5), false);
+    EXPECT_TRUE(thruster->HasSupport());
+}
+
 // A shot fired on a physics step pushes the same whenever it is fired: late in a session the
 // frame and step times carry a float error that must not let one more full-force step into
 // the half-second push.
@@ -141,11 +158,14 @@ TEST_F(PushPartTest, APropellerSpinsUpLiftsItsGroupAndSpinsDown)
     propeller->forceFactor = 40.0F;
     propeller->speedFactor = 5.0F;
     propeller->power = 2.0F;
+    propeller->get_gameObject()->AddComponent<TouchDragProp>();
     Contraption* run = Pair(propeller, Vector3(0.0F, 5.0F, 0.0F));
     auto* copy = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<PropellerPart>();
+    auto* prop = copy->get_gameObject()->GetComponent<TouchDragProp>();
     EXPECT_EQ(1, copy->GetFacing());
     copy->Activate();
     ASSERT_TRUE(copy->propellerOn);
+    EXPECT_FALSE(prop->get_enabled()) << "the drag prop rests while the motor runs";
     ASSERT_NE(nullptr, copy->get_LoopSource());
     const float startY = run->get_CentralPart()->get_transform()->get_position().y;
     Frames(50, 0.02);
@@ -155,6 +175,7 @@ TEST_F(PushPartTest, APropellerSpinsUpLiftsItsGroupAndSpinsDown)
 
     copy->Activate();
     EXPECT_FALSE(copy->propellerOn);
+    EXPECT_TRUE(prop->get_enabled());
     EXPECT_FLOAT_EQ(292.3F, copy->bladeAngle);
     EXPECT_FLOAT_EQ(800.0F, copy->bladeSpeed);
     copy->StepPropeller();

@@ -125,6 +125,7 @@ TEST_F(SpringAndPunchTest, AStrutJoinsItsTwoEnds)
 
 TEST_F(SpringAndPunchTest, ThePunchCutsTheFrontWeldsDrivesOutAndReturns)
 {
+    LevelManager* level = MakeLevel(8, 8);
     Contraption* built = MakeContraption("puncher");
     built->get_transform()->set_position(Vector3(0.0F, 10.0F, 0.0F));
     built->PlacePart(0, 1, Part(10), false);
@@ -140,7 +141,7 @@ TEST_F(SpringAndPunchTest, ThePunchCutsTheFrontWeldsDrivesOutAndReturns)
     built->PlacePart(0, -1, Part(5), false);
     built->PlacePart(1, -1, Part(5), false);
     head->SetActive(false);
-    Contraption* run = Run(built);
+    Contraption* run = RunInLevel(built, level);
     run->get_CentralPart()->get_Body()->set_isKinematic(true);
     auto* copy = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<DrivenJointPart>();
     ContraptionPart* front = run->FindPartAt(0, -1);
@@ -190,4 +191,23 @@ TEST_F(SpringAndPunchTest, ThePunchCutsTheFrontWeldsDrivesOutAndReturns)
     EXPECT_FALSE(copy->get_Head()->get_activeSelf()) << "back and hidden";
     EXPECT_FALSE(copy->get_Arm()->get_activeSelf());
 }
+TEST_F(SpringAndPunchTest, APunchOutsideTheLevelsRunningContraptionCutsNothing)
+{
+    Contraption* built = MakeContraption("shown");
+    built->PlacePart(0, 1, Part(10), false);
+    DrivenJointPart* punch = Family<DrivenJointPart>(41, 1, {PartNames::kPunchArm, PartNames::kPunchMount});
+    ZozezEngine::GameObject* head = Make("head");
+    head->AddComponent<ZozezEngine::BoxCollider>();
+    head->AddComponent<ZozezEngine::Rigidbody>();
+    punch->headPrefab = head;
+    built->PlacePart(0, 0, punch, false);
+    punch->OnPlaced();
+    built->PlacePart(0, -1, Part(5), false);
+    head->SetActive(false);
+    Contraption* run = Run(built); // no level: no running contraption of the level
+    auto* copy = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<DrivenJointPart>();
+    EXPECT_NE(nullptr, copy->get_Head()) << "the head is made all the same";
+    EXPECT_EQ(nullptr, copy->get_FrontPart());
+}
+
 } // namespace SpringAndPunchTests

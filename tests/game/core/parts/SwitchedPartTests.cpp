@@ -60,12 +60,7 @@ TEST_F(SwitchedPartTest, AReleaseDropsItsJointsOnceInARunningLevel)
     built->PlacePart(0, 1, Part(10), false);
     built->PlacePart(0, 0, Release(), false);
     built->PlacePart(0, -1, Part(5), false);
-    Contraption* run = built->Clone();
-    m_Made.push_back(run->get_gameObject()->GetInstanceID());
-    built->SetHierarchyActive(false);
-    level->contraptionRunning = run;
-    level->gameState = 6;
-    run->CreateDataset();
+    Contraption* run = RunInLevel(built, level);
     run->get_CentralPart()->get_Body()->set_isKinematic(true);
     auto* release = At<SwapVisualPart>(run, 0, 0);
     ContraptionPart* hanging = run->FindPartAt(0, -1);

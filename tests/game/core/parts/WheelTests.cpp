@@ -192,4 +192,32 @@ TEST_F(WheelTest, SwitchingOneEngineGroupLeavesTheEnginesOfOtherGroupsAlone)
     EXPECT_FLOAT_EQ(1.0F, second->get_LoopSource()->GetComponent<ZozezEngine::AudioSource>()->get_pitch())
         << "two engines in the run";
 }
+TEST_F(WheelTest, ADetachedEngineStaysOffAndTheShakeKeepsWithinATenthInThePlane)
+{
+    Contraption* built = MakeContraption("one");
+    built->PlacePart(0, 0, Family<LinkPart>(39, 1), false);
+    built->PlacePart(0, 0, Family<ShakingPart>(16, 2, {"shaker"}), false);
+    built->PlacePart(0, 1, Part(10), false);
+    Contraption* run = Run(built);
+    ShakingPart* engine = run->FindPartAt(0, 0)->get_EnclosedPart()->get_gameObject()->GetComponent<ShakingPart>();
+    engine->Activate();
+    ASSERT_TRUE(engine->engineOn);
+    const Vector3 rest = engine->restPosition;
+    for (int i = 0; i < 20; ++i)
+    {
+        RunGameFrame(0.02);
+        const Vector3 at = engine->get_ShakeChild()->get_localPosition();
+        EXPECT_LE(std::hypot(at.x - rest.x, at.y - rest.y), 0.1F + 1e-5F);
+        EXPECT_FLOAT_EQ(rest.z, at.z);
+    }
+    ASSERT_NE(nullptr, engine->get_LoopSource());
+    EXPECT_FLOAT_EQ(0.9F, engine->get_LoopSource()->GetComponent<ZozezEngine::AudioSource>()->get_pitch())
+        << "one engine in the run";
+
+    static_cast<ContraptionPart*>(engine)->OnDetached();
+    EXPECT_FALSE(engine->engineOn);
+    EXPECT_EQ(0, run->get_PendingCount());
+    static_cast<ContraptionPart*>(engine)->SetEnabled(true);
+    EXPECT_FALSE(engine->engineOn) << "detached for good";
+}
 } // namespace WheelTests

@@ -383,7 +383,7 @@ TEST_F(AdsCloudTest, ConversionIsReportedOncePerInstallationAndRetriedAfterAFail
     EXPECT_THROW(bml::ads::ConversionTracker::track(static_cast<bml::IdentityBase*>(nullptr)), std::exception);
 }
 
-TEST_F(AdsCloudTest, AdvertisingIdentifierIsSentOnlyWhileTrackingIsAllowed)
+TEST_F(AdsCloudTest, AdvertisingIdentifierIsZeroedWhileTrackingIsLimited)
 {
     for (bool allowed : {false, true})
     {
@@ -393,8 +393,8 @@ TEST_F(AdsCloudTest, AdvertisingIdentifierIsSentOnlyWhileTrackingIsAllowed)
         bml::ads::platform::setSources(sources);
         bml::ads::Config::resetShared();
         const bml::ads::StringMap parameters = bml::ads::getAdvertisingParameters();
-        EXPECT_EQ(parameters.count("advertisingId"), allowed ? 1u : 0u);
-        EXPECT_EQ(parameters.count("advertisingTracking"), allowed ? 1u : 0u);
+        EXPECT_EQ(parameters.at("advertisingId"), allowed ? "AAAA-BBBB" : "00000000-0000-0000-0000-000000000000");
+        EXPECT_EQ(parameters.at("advertisingTracking"), allowed ? "true" : "false");
         EXPECT_EQ(parameters.at("ppi"), "160");
     }
 }

@@ -346,14 +346,13 @@ TEST_F(AdsServiceTest, PriorityDecidesWhichAdHasTheScreen)
     EXPECT_EQ(ads->show("same"), 0); // equal: the one on screen stays
     EXPECT_TRUE(View("high").shown);
 
-    // A winner that cannot show at once leaves the shown ad alone.
+    // A winner whose view cannot show yet still takes the screen from the lower ad.
     ads->hide("high");
     ASSERT_EQ(ads->show("low"), 1);
-    View("high").loading = true;
-    const int hideCalls = View("low").hideCalls;
+    View("high").ready = false;
     EXPECT_EQ(ads->show("high"), 0);
-    EXPECT_TRUE(View("low").shown);
-    EXPECT_EQ(View("low").hideCalls, hideCalls);
+    EXPECT_FALSE(View("low").shown);
+    EXPECT_FALSE(View("high").shown);
 }
 
 TEST_F(AdsServiceTest, DisplayTimersHideAdsAndRotateBanners)
@@ -477,7 +476,7 @@ TEST_F(AdsServiceTest, RewardsFollowTheThresholdAndTheTrackingAnswer)
     const Case cases[] = {
         {"", 95, 200, "OK", {"0"}},         {"", 96, 200, R"({"voucher":{"id":"voucher-1"}})", {"1", "2:voucher-1"}},
         {"", 100, 500, "nope", {"1", "3"}}, {R"(,"videoCompletePercentage":50)", 50, 200, "OK", {"1", "2"}},
-        {"", -1, 200, "OK", {"0"}}, // no progress, no reward
+        {"", -1, 200, "OK", {"1", "2"}}, // an unknown progress counts as watched
     };
     int index = 0;
     for (const Case& c : cases)

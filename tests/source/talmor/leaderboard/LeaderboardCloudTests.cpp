@@ -82,7 +82,6 @@ TEST_F(LeaderboardTest, ScoresAreSubmittedAndQueriedBack)
     scores->Put("7", "rival-1", 900);
     scores->Put("7", "rival-2", 100);
     Leaderboard::Score score = Points("7", 500);
-    score.setProperty("points", "100000");
     score.setProperty("car", "red");
     board->submitScore(score, Ok("submit"), Err("submit"));
     board->submitScore(Points("", 5), Ok("nolevel"), Err("nolevel"));

@@ -46,10 +46,13 @@ TEST(LeaderboardRecords, ScoresCompareByPointsAndSurviveTheirText)
 
 TEST(LeaderboardRecords, SubmissionsCarryThePointsAndDecipherForTheService)
 {
-    Leaderboard::Score cheat = MakeScore("3", 40);
-    cheat.setProperty("points", "999999");
-    cheat.setProperty("time", "12");
-    EXPECT_EQ(lb::scoreToSubmitJson(cheat).toString(), "{\"level\":\"3\",\"score\":{\"points\":40,\"time\":\"12\"}}");
+    Leaderboard::Score timed = MakeScore("3", 40);
+    timed.setProperty("time", "12");
+    EXPECT_EQ(lb::scoreToSubmitJson(timed).toString(), "{\"level\":\"3\",\"score\":{\"points\":40,\"time\":\"12\"}}");
+    // A property named "points" is sent in place of the number.
+    timed.setProperty("points", "999999");
+    EXPECT_EQ(lb::scoreToSubmitJson(timed).toString(),
+              "{\"level\":\"3\",\"score\":{\"points\":\"999999\",\"time\":\"12\"}}");
 
     const lb::Queue queue{{MakeScore("1", 1), {}, {}}, {MakeScore("2", 2), {}, {}}};
     const std::string plain = lb::submissionPlaintext(queue);

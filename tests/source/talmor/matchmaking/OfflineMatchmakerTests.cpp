@@ -55,7 +55,9 @@ TEST(OfflineMatchmakerValues, NumbersAreTypedByTheirWrittenFormInAnyLocale)
     };
     const Case cases[] = {{"3", bml::Variant::Integer},     {"3.0", bml::Variant::Integer},
                           {"2.5", bml::Variant::Double},    {"150000000000000000", bml::Variant::Double},
-                          {"1e20", bml::Variant::Double},   {"-42", bml::Variant::Integer}};
+                          {"1e20", bml::Variant::Double},   {"-42", bml::Variant::Integer},
+                          // Written 1e+17: no fraction, so a whole number.
+                          {"100000000000000000", bml::Variant::Integer}};
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
     // A locale with a decimal comma, when the system has one.
     const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;

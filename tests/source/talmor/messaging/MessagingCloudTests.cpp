@@ -156,12 +156,11 @@ TEST_F(MessagingTest, NodeKeysAreLearntKeyedSafelyAndRefusedWhenTheyCouldBendAHe
     messaging->tell(own, &second, [this](bml::Message&) { events.push_back("moved"); }, Err("moved"));
     ASSERT_TRUE(Events(2));
     EXPECT_EQ(events[1], "moved");
-    EXPECT_EQ(bml::Messaging::nodeEntryKey(Messaging::ActorHandle("u", "12")), "1:u12");
-    EXPECT_NE(bml::Messaging::nodeEntryKey(Messaging::ActorHandle("u", "12")),
-              bml::Messaging::nodeEntryKey(Messaging::ActorHandle("u1", "2")));
+    EXPECT_EQ(bml::Messaging::nodeEntryKey(Messaging::ActorHandle("u", "12")), "u12");
+    EXPECT_EQ(bml::Messaging::nodeEntryKey(Messaging::ActorHandle("u1", "2")), "u12");
     {
         bml::LocalStorage storage(Messaging::nodeStorageName(aliceId));
-        EXPECT_NE(storage.getContent().find("\"1:u\""), std::string::npos) << storage.getContent();
+        EXPECT_NE(storage.getContent().find("{\"nodes\":{\"u\":"), std::string::npos) << storage.getContent();
     }
 
     messages->MoveActor("u-" + aliceId);
@@ -182,6 +181,16 @@ TEST_F(MessagingTest, ShortAnswersAndServiceRefusalsAreReported)
     messaging->tell(own, &three, [this](std::vector<bml::Message>&) { events.push_back("told"); }, Err("short"));
     ASSERT_TRUE(Events(1));
     EXPECT_EQ(events[0], "short error 3");
+    // Asked, the same short answer gives the first message its id and one reply.
+    std::vector<bml::Message> asked{bml::Message("{\"d\":4}"), bml::Message("{\"e\":5}")};
+    messaging->ask(own, &asked, [this](std::vector<bml::Message>& ms) {
+        events.push_back("sent " + std::to_string(!ms[0].getId().empty()) + std::to_string(ms[1].getId().empty()));
+    }, [this](const std::vector<bml::Message>& replies) { events.push_back("replies " + std::to_string(replies.size())); },
+                   Err("asked"));
+    ASSERT_TRUE(Events(3));
+    EXPECT_EQ(events[1], "sent 11");
+    EXPECT_EQ(events[2], "replies 1");
+    events.clear();
 
     struct Case
     {

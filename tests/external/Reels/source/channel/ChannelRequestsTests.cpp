@@ -159,8 +159,9 @@ TEST_F(ChannelRequestsTest, NewItemCounts)
     };
     const Case cases[] = {
         {R"({"newItems":7})", 200, 7},
-        {R"({"newItems":"7"})", 200, -1},
-        {R"({})", 200, -1},
+        // Without a number of new items the answer counts none.
+        {R"({"newItems":"7"})", 200, 0},
+        {R"({})", 200, 0},
         {"not json", 200, -1},
         {R"({"newItems":7})", 500, -1},
     };

@@ -318,7 +318,7 @@ TEST_F(ChannelStandInTest, NewItemCountsForTheGroupAsked)
     EXPECT_EQ(4, channelObject->getNewContentCount("reelstv"));
 
     // Failures report nothing twice, then the stored count.
-    channelService->SetAnswer("/channel/1.2/kids/videos/new", 200, R"({"items":9})");
+    channelService->SetAnswer("/channel/1.2/kids/videos/new", 500, R"({"newItems":9})");
     counted = -1;
     for (int attempt = 0; attempt < 3; ++attempt)
     {

@@ -18,6 +18,9 @@ namespace ads
 
 namespace
 {
+
+// The stand-in client reports a failure without an error code of its own.
+constexpr int kFailureCode = 1;
 std::string admobSetting(const std::map<std::string, std::string>& settings, const char* key)
 {
     auto found = settings.find(key);
@@ -125,12 +128,11 @@ void AdMobSdkBanner::load(const std::map<std::string, std::string>& settings)
     applyRequest(*m_Banner, AdMobSdk::createRequest(zone, admobSetting(settings, "coppaEnabled") == "true"));
     m_Banner->SetParameter("size", std::to_string(m_Width) + "x" + std::to_string(m_Height));
     AdNetworks::NetworkAd::Callbacks callbacks;
-    callbacks.loaded = [this](bool ready, const std::string& error)
+    callbacks.loaded = [this](bool ready, const std::string&)
     {
         if (!ready)
             lang::log::log("Ads/AdMobSdkBanner", "external/AdMob/source/talmor/ads/ios/AdMobSdk", "didFailToReceiveAd",
-                           __LINE__, lang::log::LEVEL_ERROR, "failed to receive a banner. code: %d (%s)", 1,
-                           error.c_str());
+                           __LINE__, lang::log::LEVEL_ERROR, "failed to receive a banner. code: %d", kFailureCode);
         if (m_Delegate != nullptr)
             m_Delegate->onAdReady(ready);
     };
@@ -204,12 +206,12 @@ void AdMobSdkInterstitial::load(const std::map<std::string, std::string>& settin
     m_Interstitial = AdNetworks::NetworkAd::Make("AdMob", AdNetworks::AdKind::kInterstitial, appId, zone);
     applyRequest(*m_Interstitial, AdMobSdk::createRequest(zone, admobSetting(settings, "coppaEnabled") == "true"));
     AdNetworks::NetworkAd::Callbacks callbacks;
-    callbacks.loaded = [this](bool ready, const std::string& error)
+    callbacks.loaded = [this](bool ready, const std::string&)
     {
         if (!ready)
             lang::log::log("Ads/AdMobSdkInterstitial", "external/AdMob/source/talmor/ads/ios/AdMobSdk",
                            "didFailToReceiveAd", __LINE__, lang::log::LEVEL_ERROR,
-                           "failed to receive an interstitial. code: %d (%s)", 1, error.c_str());
+                           "failed to receive an interstitial. code: %d", kFailureCode);
         if (m_Delegate != nullptr)
             m_Delegate->onAdReady(ready);
     };
