@@ -193,13 +193,18 @@ TEST_F(SliderTest, ScrollbarsStepPageAndStopWithoutTravel)
     bar->get_onValueChanged()->AddListener(Watcher());
     EXPECT_FLOAT_EQ(handle->get_anchorMin().x, 0.8F) << "value 1, size 0.2: the handle fills the end";
 
-    // Three steps: 0.3 shows as 0.5; 0.31 stays within the step and sends nothing.
+    // Three steps: 0.3 shows as 0.5. The stored value before is compared with the stepped value
+    // after: 0.31 after 0.3 reports 0.5, 0.5 after 0.31 reports nothing.
     bar->set_stepCount(3);
     bar->SetValue(0.3F, false);
     EXPECT_FLOAT_EQ(bar->get_value(), 0.5F);
     s_Values.clear();
     bar->set_value(0.31F);
-    EXPECT_TRUE(s_Values.empty());
+    EXPECT_EQ(s_Values, (std::vector<float>{0.5F}));
+    bar->SetValue(0.5F, false);
+    s_Values.clear();
+    bar->set_value(0.6F);
+    EXPECT_TRUE(s_Values.empty()) << "0.5 stored, 0.5 stepped";
     bar->set_value(0.9F);
     EXPECT_EQ(s_Values, (std::vector<float>{1.0F}));
     bar->set_stepCount(0);
