@@ -9,8 +9,10 @@
 #include "platform/runtime/Objects.h"
 #include "platform/runtime/Strings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace ZozezEngine::Events
 {
@@ -58,12 +60,83 @@ Managed::Class* ObjectArgumentType(ArgumentCache* arguments)
     return Managed::ClassOf<ZozezEngine::Object>();
 }
 
+// The method's parameter classes, at most four.
+int ParameterClasses(const Managed::Method* method, Managed::Class** classes)
+{
+    const int count = std::min(method->ParameterCount(), ZozezEventBase::kMaxArguments);
+    for (int i = 0; i < count; ++i)
+        classes[i] = method->m_Parameters[size_t(i)]->m_Class;
+    return count;
+}
+
+// A ZozezAction of the method's arity, closed over its parameter classes.
 System::Delegate* DelegateFor(System::Object* target, const Managed::Method* method)
 {
-    Managed::Class* const classes[] = {Managed::ClassOf<ZozezAction>(), Managed::ClassOf<ZozezAction1>(),
-                                       Managed::ClassOf<ZozezAction2>(), Managed::ClassOf<ZozezAction3>(),
-                                       Managed::ClassOf<ZozezAction4>()};
-    return Managed::CreateDelegate(classes[method->ParameterCount()], target, method);
+    Managed::Class* classes[ZozezEventBase::kMaxArguments] = {};
+    const int count = ParameterClasses(method, classes);
+    Managed::Class* delegateClass =
+        count == 0 ? Managed::ClassOf<ZozezAction<>>() : GenericInstance(GenericFamily::Action, classes, count);
+    return Managed::CreateDelegate(delegateClass, target, method);
+}
+
+// The call class that fits the method: InvokableCall without arguments, else InvokableCall`N.
+Managed::Class* CallClassFor(const Managed::Method* method)
+{
+    Managed::Class* classes[ZozezEventBase::kMaxArguments] = {};
+    const int count = ParameterClasses(method, classes);
+    return count == 0 ? Managed::ClassOf<InvokableCall<>>() : GenericInstance(GenericFamily::Call, classes, count);
+}
+
+bool IsCachedCall(const Managed::Class* klass)
+{
+    Managed::Class* definition = GenericDefinition(GenericFamily::CachedCall, 1);
+    for (; klass != nullptr; klass = klass->m_Parent)
+        if (klass->m_GenericDefinition == definition)
+            return true;
+    return false;
+}
+
+constexpr const char* kFamilyNames[] = {"ZozezAction", "ZozezEvent", "InvokableCall", "CachedInvokableCall"};
+
+Managed::Class* FamilyParent(GenericFamily family)
+{
+    switch (family)
+    {
+    case GenericFamily::Action:
+        return Managed::ClassOf<System::MulticastDelegate>();
+    case GenericFamily::Event:
+        return Managed::ClassOf<ZozezEventBase>();
+    case GenericFamily::Call:
+        return Managed::ClassOf<BaseInvokableCall>();
+    case GenericFamily::CachedCall:
+    default:
+        return Managed::ClassOf<InvokableCall<>>();
+    }
+}
+
+void RegisterEventMembers(Managed::ClassBuilder& builder)
+{
+    ZZ_OFFSETOF_BEGIN
+    builder.AddField("m_InvokeArray", Managed::TypeOf<Managed::Array<System::Object*>*>(),
+                     offsetof(ZozezEvent<>, m_InvokeArray),
+                     Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_OFFSETOF_END
+}
+
+void RegisterCallMembers(Managed::ClassBuilder& builder)
+{
+    ZZ_OFFSETOF_BEGIN
+    builder.AddField("Delegate", Managed::TypeOf<System::Delegate*>(), offsetof(InvokableCall<>, Delegate),
+                     Managed::kFieldAttrPublic);
+    ZZ_OFFSETOF_END
+}
+
+void RegisterCachedCallMembers(Managed::ClassBuilder& builder)
+{
+    ZZ_OFFSETOF_BEGIN
+    builder.AddField("m_Arg1", Managed::TypeOf<Managed::Array<System::Object*>*>(), offsetof(AnyCachedCall, m_Arg1),
+                     Managed::kFieldAttrPrivate);
+    ZZ_OFFSETOF_END
 }
 
 const Managed::Method* DelegateMethod(System::Delegate* d)
@@ -93,6 +166,46 @@ struct ExecutingScope
 };
 } // namespace
 
+Managed::Class* GenericDefinition(GenericFamily family, int arity)
+{
+    static constexpr const char* kArity[] = {"", "`1", "`2", "`3", "`4"};
+    if (arity < 1 || arity > ZozezEventBase::kMaxArguments)
+        return nullptr;
+    const std::string name = std::string(kFamilyNames[int(family)]) + kArity[arity];
+    Managed::Image* image = Managed::CreateImage("ZozezEngine.dll");
+    return Managed::RegisterGenericDefinition(image, "ZozezEngine.Events", name.c_str(), FamilyParent(family));
+}
+
+void RegisterGenericDefinitions()
+{
+    for (GenericFamily family : {GenericFamily::Action, GenericFamily::Event, GenericFamily::Call})
+        for (int arity = 1; arity <= ZozezEventBase::kMaxArguments; ++arity)
+            GenericDefinition(family, arity);
+    GenericDefinition(GenericFamily::CachedCall, 1);
+}
+
+Managed::Class* GenericInstance(GenericFamily family, Managed::Class* const* arguments, int count)
+{
+    Managed::Class* definition = GenericDefinition(family, count);
+    if (definition == nullptr)
+        Managed::RaiseStandard(Managed::StandardException::Argument, kTooManyArguments);
+    const std::vector<Managed::Class*> closedOver(arguments, arguments + count);
+    switch (family)
+    {
+    case GenericFamily::Action:
+        return Managed::GetGenericInstance(definition, closedOver, sizeof(ZozezAction<>), nullptr);
+    case GenericFamily::Event:
+        return Managed::GetGenericInstance(definition, closedOver, sizeof(ZozezEvent<>), &RegisterEventMembers);
+    case GenericFamily::Call:
+        return Managed::GetGenericInstance(definition, closedOver, sizeof(InvokableCall<>), &RegisterCallMembers);
+    case GenericFamily::CachedCall:
+    default:
+        // Derives from InvokableCall`1 closed over the same class.
+        return Managed::GetGenericInstance(definition, closedOver, sizeof(AnyCachedCall), &RegisterCachedCallMembers,
+                                           GenericInstance(GenericFamily::Call, arguments, 1));
+    }
+}
+
 void PersistentCall::Ctor()
 {
     m_Arguments = Managed::New<ArgumentCache>();
@@ -114,7 +227,7 @@ bool PersistentCall::IsValid()
     return IsAlive(m_Target) && m_MethodName != nullptr && m_MethodName->m_Length > 0;
 }
 
-InvokableCall* PersistentCall::GetRuntimeCall(ZozezEventBase* event)
+BaseInvokableCall* PersistentCall::GetRuntimeCall(ZozezEventBase* event)
 {
     if (m_CallState == ZozezEventCallState::Off || event == nullptr)
         return nullptr;
@@ -126,33 +239,34 @@ InvokableCall* PersistentCall::GetRuntimeCall(ZozezEventBase* event)
     switch (m_Mode)
     {
     case PersistentListenerMode::EventDefined:
-        return static_cast<ZozezEvent*>(event)->GetDelegate(m_Target, method);
+        return static_cast<ZozezEvent<>*>(event)->GetDelegate(m_Target, method);
     case PersistentListenerMode::Void:
-        return InvokableCall::New(m_Target, method);
+        return InvokableCall<>::New(m_Target, method);
     case PersistentListenerMode::Object:
         return GetObjectCall(m_Target, method, m_Arguments);
     case PersistentListenerMode::Int:
-        return CachedInvokableCall::New(m_Target, method, Managed::BoxValue(m_Arguments->m_IntArgument));
+        return CachedInvokableCall<int32_t>::New(m_Target, method, m_Arguments->m_IntArgument);
     case PersistentListenerMode::Float:
-        return CachedInvokableCall::New(m_Target, method, Managed::BoxValue(m_Arguments->m_FloatArgument));
+        return CachedInvokableCall<float>::New(m_Target, method, m_Arguments->m_FloatArgument);
     case PersistentListenerMode::String:
-        return CachedInvokableCall::New(m_Target, method, m_Arguments->m_StringArgument);
+        return CachedInvokableCall<System::String*>::New(m_Target, method, m_Arguments->m_StringArgument);
     case PersistentListenerMode::Bool:
-        return CachedInvokableCall::New(m_Target, method, Managed::BoxValue(m_Arguments->m_BoolArgument));
+        return CachedInvokableCall<bool>::New(m_Target, method, m_Arguments->m_BoolArgument);
     default:
         return nullptr;
     }
 }
 
-InvokableCall* PersistentCall::GetObjectCall(ZozezEngine::Object* target, const Managed::Method* method,
-                                             ArgumentCache* arguments)
+BaseInvokableCall* PersistentCall::GetObjectCall(ZozezEngine::Object* target, const Managed::Method* method,
+                                                 ArgumentCache* arguments)
 {
     Managed::Class* type = ObjectArgumentType(arguments);
     // A stored object that is not of the stored type passes none.
     ZozezEngine::Object* value = arguments != nullptr ? arguments->m_ObjectArgument : nullptr;
     if (IsAlive(value) && !Managed::IsInstanceOf(value, type))
         value = nullptr;
-    return CachedInvokableCall::New(target, method, value);
+    // Closed at run time over the stored type.
+    return NewStored(GenericInstance(GenericFamily::CachedCall, &type, 1), target, method, value);
 }
 
 void PersistentCallGroup::Ctor()
@@ -167,7 +281,7 @@ void PersistentCallGroup::Initialize(InvokableCallList* invokableList, ZozezEven
         PersistentCall* call = m_Calls->get_Item(i);
         if (call == nullptr || !call->IsValid())
             continue;
-        if (InvokableCall* bound = call->GetRuntimeCall(event))
+        if (BaseInvokableCall* bound = call->GetRuntimeCall(event))
             invokableList->AddPersistentInvokableCall(bound);
     }
 }
@@ -195,30 +309,47 @@ void BaseInvokableCall::ThrowOnInvalidArg(System::Object* argument, Managed::Cla
     Managed::RaiseStandard(Managed::StandardException::Argument, text.c_str());
 }
 
-InvokableCall* InvokableCall::New(System::Object* target, const Managed::Method* method)
+void BaseInvokableCall::Invoke(Managed::Array<System::Object*>* args)
+{
+    static_cast<InvokableCall<>*>(this)->Invoke(args);
+}
+
+bool BaseInvokableCall::Find(System::Object* target, const Managed::Method* method)
+{
+    return static_cast<InvokableCall<>*>(this)->Find(target, method);
+}
+
+InvokableCall<>* InvokableCall<>::Make(Managed::Class* klass, System::Object* target, const Managed::Method* method)
 {
     CheckTarget(target, method);
-    auto* call = Managed::New<InvokableCall>();
+    auto* call = static_cast<InvokableCall*>(Managed::NewObject(klass));
     call->Delegate = Managed::CombineDelegates(call->Delegate, DelegateFor(target, method));
     return call;
 }
 
-InvokableCall* InvokableCall::New(System::Delegate* action)
+InvokableCall<>* InvokableCall<>::New(System::Object* target, const Managed::Method* method)
 {
-    auto* call = Managed::New<InvokableCall>();
+    CheckTarget(target, method);
+    return Make(CallClassFor(method), target, method);
+}
+
+InvokableCall<>* InvokableCall<>::New(System::Delegate* action)
+{
+    auto* call = static_cast<InvokableCall*>(Managed::NewObject(action != nullptr ? CallClassFor(DelegateMethod(action))
+                                                                                  : Managed::ClassOf<InvokableCall>()));
     call->Delegate = Managed::CombineDelegates(call->Delegate, action);
     return call;
 }
 
-void InvokableCall::Invoke(Managed::Array<System::Object*>* args)
+void InvokableCall<>::Invoke(Managed::Array<System::Object*>* args)
 {
-    if (Managed::IsInstanceOf(this, Managed::ClassOf<CachedInvokableCall>()))
-        static_cast<CachedInvokableCall*>(this)->Invoke(args);
+    if (IsCachedCall(Managed::GetObjectClass(this)))
+        static_cast<AnyCachedCall*>(static_cast<InvokableCall<>*>(this))->Invoke(args);
     else
         InvokeWith(args);
 }
 
-void InvokableCall::InvokeWith(Managed::Array<System::Object*>* args)
+void InvokableCall<>::InvokeWith(Managed::Array<System::Object*>* args)
 {
     const Managed::Method* method = DelegateMethod(Delegate);
     const int count = method->ParameterCount();
@@ -254,16 +385,16 @@ void InvokableCall::InvokeWith(Managed::Array<System::Object*>* args)
     Managed::InvokeDelegate(Delegate, count > 0 ? values : nullptr);
 }
 
-bool InvokableCall::Find(System::Object* target, const Managed::Method* method)
+bool InvokableCall<>::Find(System::Object* target, const Managed::Method* method)
 {
     return Delegate->m_Target == target && DelegateMethod(Delegate) == method;
 }
 
-CachedInvokableCall* CachedInvokableCall::New(ZozezEngine::Object* target, const Managed::Method* method,
-                                              System::Object* argument)
+InvokableCall<>* NewStored(Managed::Class* klass, ZozezEngine::Object* target, const Managed::Method* method,
+                           System::Object* argument)
 {
-    CheckTarget(target, method);
-    auto* call = Managed::New<CachedInvokableCall>();
+    BaseInvokableCall::CheckTarget(target, method);
+    auto* call = static_cast<AnyCachedCall*>(static_cast<InvokableCall<>*>(Managed::NewObject(klass)));
     call->m_Arg1 = Managed::Array<System::Object*>::New(1);
     call->Delegate = Managed::CombineDelegates(call->Delegate, DelegateFor(target, method));
     (*call->m_Arg1)[0] = argument;
@@ -279,12 +410,12 @@ InvokableCallList* InvokableCallList::New()
     return list;
 }
 
-void InvokableCallList::AddPersistentInvokableCall(InvokableCall* call)
+void InvokableCallList::AddPersistentInvokableCall(BaseInvokableCall* call)
 {
     m_PersistentCalls->Add(call);
 }
 
-void InvokableCallList::AddListener(InvokableCall* call)
+void InvokableCallList::AddListener(BaseInvokableCall* call)
 {
     m_RuntimeCalls->Add(call);
 }
@@ -318,24 +449,28 @@ void InvokableCallList::Invoke(Managed::Array<System::Object*>* args)
         executing->get_Item(i)->Invoke(args);
 }
 
-ZozezEvent* ZozezEvent::New(Managed::Class* argumentClass)
+ZozezEvent<>* ZozezEvent<>::New()
 {
-    return New(&argumentClass, argumentClass != nullptr ? 1 : 0);
+    return New(nullptr, 0);
 }
 
-ZozezEvent* ZozezEvent::New(Managed::Class* const* argumentClasses, int count)
+ZozezEvent<>* ZozezEvent<>::New(Managed::Class* const* argumentClasses, int count)
 {
-    auto* event = Managed::New<ZozezEvent>();
+    if (count < 0 || count > kMaxArguments)
+        Managed::RaiseStandard(Managed::StandardException::Argument, kTooManyArguments);
+    Managed::Class* klass =
+        count == 0 ? Managed::ClassOf<ZozezEvent>() : GenericInstance(GenericFamily::Event, argumentClasses, count);
+    auto* event = static_cast<ZozezEvent*>(Managed::NewObject(klass));
     event->Init(argumentClasses, count);
     return event;
 }
 
-void ZozezEvent::Ctor()
+void ZozezEvent<>::Ctor()
 {
     Init(nullptr, 0);
 }
 
-void ZozezEvent::Init(Managed::Class* const* argumentClasses, int count)
+void ZozezEvent<>::Init(Managed::Class* const* argumentClasses, int count)
 {
     if (count < 0 || count > kMaxArguments)
         Managed::RaiseStandard(Managed::StandardException::Argument, kTooManyArguments);
@@ -355,17 +490,22 @@ void ZozezEventBase::CtorBase()
     m_TypeName = AssemblyQualifiedName(Managed::GetObjectClass(this));
 }
 
-void ZozezEvent::AddListener(System::Delegate* listener)
+void ZozezEvent<>::AddListener(ZozezAction<>* listener)
 {
-    AddCall(InvokableCall::New(listener));
+    AddCall(GetDelegate(listener));
 }
 
-void ZozezEventBase::AddCall(InvokableCall* call)
+BaseInvokableCall* ZozezEvent<>::GetDelegate(ZozezAction<>* action)
+{
+    return InvokableCall<>::New(action);
+}
+
+void ZozezEventBase::AddCall(BaseInvokableCall* call)
 {
     m_Calls->AddListener(call);
 }
 
-void ZozezEvent::RemoveListener(System::Delegate* listener)
+void ZozezEvent<>::RemoveListener(System::Delegate* listener)
 {
     RemoveListener(listener->m_Target, DelegateMethod(listener));
 }
@@ -426,14 +566,14 @@ const Managed::Method* ZozezEventBase::FindMethod(PersistentCall* call)
     return FindMethod(name.c_str(), call->m_Target, call->m_Mode, ObjectArgumentType(call->m_Arguments));
 }
 
-const Managed::Method* ZozezEventBase::FindMethod(const char* name, System::Object* listener, PersistentListenerMode mode,
-                                              Managed::Class* argumentType)
+const Managed::Method* ZozezEventBase::FindMethod(const char* name, System::Object* listener,
+                                                  PersistentListenerMode mode, Managed::Class* argumentType)
 {
     Managed::Class* single = nullptr;
     switch (mode)
     {
     case PersistentListenerMode::EventDefined:
-        return static_cast<ZozezEvent*>(this)->FindMethod_Impl(name, listener);
+        return static_cast<ZozezEvent<>*>(this)->FindMethod_Impl(name, listener);
     case PersistentListenerMode::Void:
         return GetValidMethodInfo(listener, name, nullptr, 0);
     case PersistentListenerMode::Object:
@@ -450,18 +590,25 @@ const Managed::Method* ZozezEventBase::FindMethod(const char* name, System::Obje
     }
 }
 
-const Managed::Method* ZozezEvent::FindMethod_Impl(const char* name, System::Object* targetObj)
+const Managed::Method* ZozezEvent<>::FindMethod_Impl(const char* name, System::Object* targetObj)
 {
     return GetValidMethodInfo(targetObj, name, m_ArgumentClasses, m_ArgumentCount);
 }
 
-InvokableCall* ZozezEvent::GetDelegate(System::Object* target, const Managed::Method* method)
+BaseInvokableCall* ZozezEvent<>::GetDelegate(System::Object* target, const Managed::Method* method)
 {
-    return InvokableCall::New(target, method);
+    // An InvokableCall of the event's own arity, closed over its argument classes.
+    if (m_ArgumentCount == 0)
+        return InvokableCall<>::New(target, method);
+    BaseInvokableCall::CheckTarget(target, method);
+    auto* call = static_cast<InvokableCall<>*>(
+        Managed::NewObject(GenericInstance(GenericFamily::Call, m_ArgumentClasses, m_ArgumentCount)));
+    call->Delegate = Managed::CombineDelegates(call->Delegate, DelegateFor(target, method));
+    return call;
 }
 
 const Managed::Method* ZozezEventBase::GetValidMethodInfo(System::Object* object, const char* name,
-                                                      Managed::Class* const* argumentClasses, int count)
+                                                          Managed::Class* const* argumentClasses, int count)
 {
     if (object == nullptr || name == nullptr)
         return nullptr;
@@ -486,32 +633,9 @@ const Managed::Method* ZozezEventBase::GetValidMethodInfo(System::Object* object
     return nullptr;
 }
 
-void ZozezEvent::Invoke()
+void ZozezEvent<>::Invoke()
 {
     InvokeWith(nullptr, 0);
-}
-
-void ZozezEvent::Invoke(System::Object* argument)
-{
-    InvokeWith(&argument, 1);
-}
-
-void ZozezEvent::Invoke(System::Object* a0, System::Object* a1)
-{
-    System::Object* const arguments[] = {a0, a1};
-    InvokeWith(arguments, 2);
-}
-
-void ZozezEvent::Invoke(System::Object* a0, System::Object* a1, System::Object* a2)
-{
-    System::Object* const arguments[] = {a0, a1, a2};
-    InvokeWith(arguments, 3);
-}
-
-void ZozezEvent::Invoke(System::Object* a0, System::Object* a1, System::Object* a2, System::Object* a3)
-{
-    System::Object* const arguments[] = {a0, a1, a2, a3};
-    InvokeWith(arguments, 4);
 }
 
 void ZozezEventBase::Invoke(Managed::Array<System::Object*>* args)
@@ -520,7 +644,7 @@ void ZozezEventBase::Invoke(Managed::Array<System::Object*>* args)
     m_Calls->Invoke(args);
 }
 
-void ZozezEvent::InvokeWith(System::Object* const* arguments, int count)
+void ZozezEvent<>::InvokeWith(System::Object* const* arguments, int count)
 {
     // Arguments beyond the event's are dropped; missing ones pass none.
     for (int32_t i = 0; i < m_InvokeArray->Length(); ++i)

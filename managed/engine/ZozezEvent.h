@@ -2,9 +2,9 @@
 // ZozezEngine.Events: events with persistent calls stored in data (a target, a public method
 // name, a listener mode and a stored argument), bound by name on the first invocation after
 // construction or deserialization, and runtime listeners added by code. An invocation runs
-// the persistent calls, then the runtime listeners, each in order. One event class covers the
-// forms with none to four arguments (the argument classes are given at construction).
-// Main thread.
+// the persistent calls, then the runtime listeners, each in order. The forms with one to four
+// arguments are generic classes; in C++ each is a template over its non-generic form, whose
+// layout it shares. Main thread.
 
 #include "managed/engine/Attributes.h"
 #include "managed/engine/Event.h"
@@ -39,30 +39,48 @@ enum class ZozezEventCallState : int32_t
 };
 ZZ_ENUM(ZozezEventCallState);
 
-// void () to void (T0, T1, T2, T3): the listener delegates.
-class ZozezAction : public System::MulticastDelegate
+// The generic definitions of this namespace ("ZozezEvent`1" ... ); made in the engine's
+// image on first use.
+enum class GenericFamily : int32_t
+{
+    Action,
+    Event,
+    Call,
+    CachedCall,
+};
+Managed::Class* GenericDefinition(GenericFamily family, int arity);
+// Every definition of the family: the events, calls and delegates of one to four arguments
+// and the cached call of one.
+void RegisterGenericDefinitions();
+// The definition closed over the classes: the class of objects made at run time.
+Managed::Class* GenericInstance(GenericFamily family, Managed::Class* const* arguments, int count);
+
+template <class... T> class ZozezAction;
+template <class... T> class InvokableCall;
+template <class... T> class ZozezEvent;
+
+// void (): the listener delegate without arguments.
+template <> class ZozezAction<> : public System::MulticastDelegate
 {
     ZZ_CLASS_EX(ZozezAction, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 };
-class ZozezAction1 : public System::MulticastDelegate
+
+// void (T0) to void (T0, T1, T2, T3).
+template <class... T> class ZozezAction : public System::MulticastDelegate
 {
-    ZZ_CLASS_EX(ZozezAction1, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
-};
-class ZozezAction2 : public System::MulticastDelegate
-{
-    ZZ_CLASS_EX(ZozezAction2, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
-};
-class ZozezAction3 : public System::MulticastDelegate
-{
-    ZZ_CLASS_EX(ZozezAction3, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
-};
-class ZozezAction4 : public System::MulticastDelegate
-{
-    ZZ_CLASS_EX(ZozezAction4, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+public:
+    static_assert(sizeof...(T) >= 1 && sizeof...(T) <= 4, "a listener takes at most four arguments");
+    using ZzSelf = ZozezAction;
+    static constexpr bool kZzCustomClass = true;
+    static Managed::Class* ZzCreateClass()
+    {
+        Managed::Class* const arguments[] = {Managed::ClassOfType<T>()...};
+        return GenericInstance(GenericFamily::Action, arguments, int(sizeof...(T)));
+    }
 };
 
 class ZozezEventBase;
-class InvokableCall;
+class BaseInvokableCall;
 class InvokableCallList;
 
 // The stored form (persistent calls and their arguments) is written and read with the
@@ -141,11 +159,11 @@ public:
     // A live target and a method name.
     bool IsValid();
     // The call bound for the event, or null when it is off or its method is not found.
-    InvokableCall* GetRuntimeCall(ZozezEventBase* event);
+    BaseInvokableCall* GetRuntimeCall(ZozezEventBase* event);
     // A call passing the cached object, or null when the cached object is not of the
     // cached type.
-    static InvokableCall* GetObjectCall(ZozezEngine::Object* target, const Managed::Method* method,
-                                        ArgumentCache* arguments);
+    static BaseInvokableCall* GetObjectCall(ZozezEngine::Object* target, const Managed::Method* method,
+                                            ArgumentCache* arguments);
 };
 
 class PersistentCallGroup : public System::Object
@@ -164,7 +182,8 @@ public:
     void Initialize(InvokableCallList* invokableList, ZozezEventBase* event);
 };
 
-// A listener call with no state of its own.
+// A listener call with no state of its own. Every call is an InvokableCall in C++ (one
+// layout), so Invoke and Find reach the call's own.
 class BaseInvokableCall : public System::Object
 {
     ZZ_CLASS_EX(BaseInvokableCall, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract);
@@ -176,18 +195,27 @@ public:
     static bool AllowInvoke(System::Delegate* d);
     // Null passes; an argument not of the class raises ArgumentException.
     static void ThrowOnInvalidArg(System::Object* argument, Managed::Class* expected);
+    template <class T> static void ThrowOnInvalidArg(System::Object* argument)
+    {
+        ThrowOnInvalidArg(argument, Managed::ClassOfType<T>());
+    }
+    void Invoke(Managed::Array<System::Object*>* args);
+    bool Find(System::Object* target, const Managed::Method* method);
 };
 
-// One listener: a delegate whose parameters (none to four) are filled from the invocation's
-// arguments, one per element.
-class InvokableCall : public BaseInvokableCall
+// The listener without arguments; also the one layout of every typed call: a delegate whose
+// parameters are filled from the invocation's arguments, one per element.
+template <> class InvokableCall<> : public BaseInvokableCall
 {
     ZZ_CLASS(InvokableCall, BaseInvokableCall);
 
 public:
     ZZ_FIELD(System::Delegate*, Delegate);
 
+    // A call of the class that fits the method: InvokableCall`1 ... `4 closed over its
+    // parameter classes when it takes arguments.
     static InvokableCall* New(System::Object* target, const Managed::Method* method);
+    // A call holding the delegate, of the class that fits the delegate's method.
     static InvokableCall* New(System::Delegate* action);
     // A wrong count or a wrong argument raises ArgumentException; a listener whose instance
     // target is none is skipped. A cached call passes its stored argument instead.
@@ -197,20 +225,73 @@ public:
 
 protected:
     void InvokeWith(Managed::Array<System::Object*>* args);
+    // An object of the class with the delegate for the method on the target combined in.
+    static InvokableCall* Make(Managed::Class* klass, System::Object* target, const Managed::Method* method);
 };
 
-// A persistent call's listener that always passes the one stored argument.
-class CachedInvokableCall : public InvokableCall
+// void (T1) to void (T1, T2, T3, T4): checks the arguments against the type arguments.
+template <class... T> class InvokableCall : public InvokableCall<>
 {
-    ZZ_CLASS(CachedInvokableCall, InvokableCall);
-
 public:
-    ZZ_FIELD(Managed::Array<System::Object*>*, m_Arg1);
+    static_assert(sizeof...(T) >= 1 && sizeof...(T) <= 4, "a listener takes at most four arguments");
+    using ZzSelf = InvokableCall;
+    static constexpr bool kZzCustomClass = true;
+    static Managed::Class* ZzCreateClass()
+    {
+        Managed::Class* const arguments[] = {Managed::ClassOfType<T>()...};
+        return GenericInstance(GenericFamily::Call, arguments, int(sizeof...(T)));
+    }
+
+    static InvokableCall* New(System::Object* target, const Managed::Method* method)
+    {
+        return static_cast<InvokableCall*>(Make(Managed::ClassOf<InvokableCall>(), target, method));
+    }
+    static InvokableCall* New(ZozezAction<T...>* action)
+    {
+        auto* call = Managed::New<InvokableCall>();
+        call->Delegate = Managed::CombineDelegates(call->Delegate, action);
+        return call;
+    }
+};
+
+template <class T> class CachedInvokableCall;
+// The form every cached call has in C++; the class is chosen at run time for an object argument.
+using AnyCachedCall = CachedInvokableCall<System::Object*>;
+// A cached call of the class (a CachedInvokableCall`1) for the target, method and boxed argument.
+InvokableCall<>* NewStored(Managed::Class* klass, ZozezEngine::Object* target, const Managed::Method* method,
+                           System::Object* argument);
+
+// A value as an element of an object array: a reference as it is, a value boxed.
+template <class T> System::Object* AsElement(const T& value)
+{
+    if constexpr (Managed::detail::kIsManagedRef<T>)
+        return value;
+    else
+        return Managed::BoxValue(value);
+}
+
+// A persistent call's listener that always passes the one stored argument.
+template <class T> class CachedInvokableCall : public InvokableCall<T>
+{
+public:
+    using ZzSelf = CachedInvokableCall;
+    static constexpr bool kZzCustomClass = true;
+    static Managed::Class* ZzCreateClass()
+    {
+        Managed::Class* const argument = Managed::ClassOfType<T>();
+        return GenericInstance(GenericFamily::CachedCall, &argument, 1);
+    }
+
+    // Same offset in every closed form: the field is declared once, here.
+    Managed::Array<System::Object*>* m_Arg1;
 
     // The argument is kept boxed for value types.
-    static CachedInvokableCall* New(ZozezEngine::Object* target, const Managed::Method* method,
-                                    System::Object* argument);
-    void Invoke(Managed::Array<System::Object*>*) { InvokeWith(m_Arg1); }
+    static CachedInvokableCall* New(ZozezEngine::Object* target, const Managed::Method* method, T argument)
+    {
+        return static_cast<CachedInvokableCall*>(
+            NewStored(Managed::ClassOf<CachedInvokableCall>(), target, method, AsElement(argument)));
+    }
+    void Invoke(Managed::Array<System::Object*>*) { this->InvokeWith(m_Arg1); }
 };
 
 class InvokableCallList : public System::Object
@@ -218,15 +299,15 @@ class InvokableCallList : public System::Object
     ZZ_CLASS(InvokableCallList, System::Object);
 
 public:
-    using Calls = System::Collections::Generic::List<InvokableCall*>;
+    using Calls = System::Collections::Generic::List<BaseInvokableCall*>;
     ZZ_FIELD(Calls*, m_PersistentCalls);
     ZZ_FIELD(Calls*, m_RuntimeCalls);
     ZZ_FIELD(Calls*, m_ExecutingCalls);
     ZZ_FIELD(int32_t, m_Depth);
 
     static InvokableCallList* New();
-    void AddPersistentInvokableCall(InvokableCall* call);
-    void AddListener(InvokableCall* call);
+    void AddPersistentInvokableCall(BaseInvokableCall* call);
+    void AddListener(BaseInvokableCall* call);
     // Removes every runtime listener with that target and method; persistent calls stay.
     void RemoveListener(System::Object* target, const Managed::Method* method);
     void ClearPersistent();
@@ -259,7 +340,7 @@ public:
     void CtorBase();
     // Removes every runtime listener with that target and method.
     void RemoveListener(System::Object* target, const Managed::Method* method);
-    void AddCall(InvokableCall* call);
+    void AddCall(BaseInvokableCall* call);
     void AddPersistentListener(PersistentCall* call);
     // Persistent calls (bound first when dirty), then runtime listeners.
     void Invoke(Managed::Array<System::Object*>* args);
@@ -287,8 +368,9 @@ public:
     static Managed::Class* FindStoredType(System::String* name);
 };
 
-// The event of none to four arguments, their classes given at construction.
-class ZozezEvent : public ZozezEventBase
+// The event without arguments; also the one layout of every typed event, whose argument
+// classes it keeps for binding persistent calls.
+template <> class ZozezEvent<> : public ZozezEventBase
 {
     ZZ_CLASS_EX(ZozezEvent, ZozezEventBase, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
@@ -299,34 +381,73 @@ public:
     Managed::Class* m_ArgumentClasses[kMaxArguments] = {};
     int32_t m_ArgumentCount = 0;
 
-    // The event without arguments, or with one argument of the class.
-    static ZozezEvent* New(Managed::Class* argumentClass = nullptr);
-    // The event with count (at most four) arguments of those classes.
+    // The event without arguments.
+    static ZozezEvent* New();
+    // The event of count (at most four) arguments of those classes: a ZozezEvent`1 ... `4
+    // closed over them.
     static ZozezEvent* New(Managed::Class* const* argumentClasses, int count);
     // The event without arguments, as the serializer makes one it reads into.
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
-    // Sets the argument classes, makes the invoke array, then the base; a subclass's
-    // constructor calls it with its own arguments.
+    // Sets the argument classes, makes the invoke array, then the base.
     void Init(Managed::Class* const* argumentClasses, int count);
 
-    void AddListener(System::Delegate* listener);
+    void AddListener(ZozezAction<>* listener);
     // Removes every runtime listener with the delegate's target and method.
     void RemoveListener(System::Delegate* listener);
     using ZozezEventBase::RemoveListener;
     void Invoke();
-    void Invoke(System::Object* argument);
-    void Invoke(System::Object* a0, System::Object* a1);
-    void Invoke(System::Object* a0, System::Object* a1, System::Object* a2);
-    void Invoke(System::Object* a0, System::Object* a1, System::Object* a2, System::Object* a3);
     using ZozezEventBase::Invoke;
     // The method taking the event's own arguments.
     const Managed::Method* FindMethod_Impl(const char* name, System::Object* targetObj);
-    // A call for the method taking the event's own arguments.
-    InvokableCall* GetDelegate(System::Object* target, const Managed::Method* method);
+    // A call for the method taking the event's own arguments (an InvokableCall of the arity).
+    BaseInvokableCall* GetDelegate(System::Object* target, const Managed::Method* method);
+    static BaseInvokableCall* GetDelegate(ZozezAction<>* action);
 
-private:
+protected:
     // Fills the invoke array with the first count arguments and runs the calls.
     void InvokeWith(System::Object* const* arguments, int count);
 };
+
+// The events of one to four arguments of the type arguments.
+template <class... T> class ZozezEvent : public ZozezEvent<>
+{
+public:
+    static_assert(sizeof...(T) >= 1 && sizeof...(T) <= 4, "an event takes at most four arguments");
+    using ZzSelf = ZozezEvent;
+    static constexpr bool kZzCustomClass = true;
+    static Managed::Class* ZzCreateClass()
+    {
+        Managed::Class* const arguments[] = {Managed::ClassOfType<T>()...};
+        return GenericInstance(GenericFamily::Event, arguments, int(sizeof...(T)));
+    }
+
+    static ZozezEvent* New()
+    {
+        auto* event = Managed::New<ZozezEvent>();
+        event->Ctor();
+        return event;
+    }
+    // The invoke array of the arity, then the base; a subclass's constructor calls it.
+    void Ctor()
+    {
+        Managed::Class* const arguments[] = {Managed::ClassOfType<T>()...};
+        Init(arguments, int(sizeof...(T)));
+    }
+
+    void AddListener(ZozezAction<T...>* listener) { AddCall(GetDelegate(listener)); }
+    void RemoveListener(ZozezAction<T...>* listener) { ZozezEvent<>::RemoveListener(listener); }
+    using ZozezEventBase::RemoveListener;
+    static InvokableCall<T...>* GetDelegate(ZozezAction<T...>* action) { return InvokableCall<T...>::New(action); }
+    BaseInvokableCall* GetDelegate(System::Object* target, const Managed::Method* method)
+    {
+        return InvokableCall<T...>::New(target, method);
+    }
+    void Invoke(T... values)
+    {
+        System::Object* const arguments[] = {AsElement(values)...};
+        InvokeWith(arguments, int(sizeof...(T)));
+    }
+};
+
 } // namespace ZozezEngine::Events

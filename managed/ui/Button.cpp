@@ -10,12 +10,12 @@ namespace ZozezEngine::UI
 {
 void ButtonClickedEvent::Ctor()
 {
-    detail::InitTypedEvent(this, nullptr);
+    ZozezEngine::Events::ZozezEvent<>::Ctor();
 }
 
 ButtonClickedEvent* ButtonClickedEvent::New()
 {
-    return detail::NewTypedEvent<ButtonClickedEvent>();
+    return detail::NewEvent<ButtonClickedEvent>();
 }
 
 void Button::Ctor()

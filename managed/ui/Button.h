@@ -13,9 +13,9 @@
 namespace ZozezEngine::UI
 {
 // The click event: a persistent event without arguments.
-class ButtonClickedEvent : public ZozezEngine::Events::ZozezEvent
+class ButtonClickedEvent : public ZozezEngine::Events::ZozezEvent<>
 {
-    ZZ_CLASS_EX(ButtonClickedEvent, ZozezEngine::Events::ZozezEvent,
+    ZZ_CLASS_EX(ButtonClickedEvent, ZozezEngine::Events::ZozezEvent<>,
                 Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:

@@ -22,15 +22,15 @@ float Clamp01(float value)
 
 void ColorTweenCallback::Ctor()
 {
-    ZozezEngine::UI::detail::InitTypedEvent(this, Managed::ClassOf<ZozezEngine::Color>());
+    ZozezEngine::Events::ZozezEvent<ZozezEngine::Color>::Ctor();
 }
 
 ColorTweenCallback* ColorTweenCallback::New()
 {
-    return ZozezEngine::UI::detail::NewTypedEvent<ColorTweenCallback>();
+    return ZozezEngine::UI::detail::NewEvent<ColorTweenCallback>();
 }
 
-void ColorTween::AddOnChangedCallback(System::Delegate* callback)
+void ColorTween::AddOnChangedCallback(ZozezEngine::Events::ZozezAction<ZozezEngine::Color>* callback)
 {
     if (m_Target == nullptr)
         m_Target = ColorTweenCallback::New();
@@ -50,7 +50,7 @@ void ColorTween::TweenValue(float percentage)
         c.g = m_StartColor.g;
         c.b = m_StartColor.b;
     }
-    m_Target->Invoke(Managed::BoxValue(c));
+    m_Target->Invoke(c);
 }
 
 Managed::Enumerator TweenRunner::Start(ColorTween tween)

@@ -35,9 +35,9 @@ struct ITweenValue
 };
 
 // The colour callback of a tween: a persistent event with one Color argument.
-class ColorTweenCallback : public ZozezEngine::Events::ZozezEvent
+class ColorTweenCallback : public ZozezEngine::Events::ZozezEvent<ZozezEngine::Color>
 {
-    ZZ_CLASS_EX(ColorTweenCallback, ZozezEngine::Events::ZozezEvent,
+    ZZ_CLASS_EX(ColorTweenCallback, ZozezEngine::Events::ZozezEvent<ZozezEngine::Color>,
                 Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
@@ -82,7 +82,7 @@ public:
     void set_ignoreTimeScale(bool value) { m_IgnoreTimeScale = value; }
     ZZ_METHOD(set_ignoreTimeScale);
 
-    void AddOnChangedCallback(System::Delegate* callback);
+    void AddOnChangedCallback(ZozezEngine::Events::ZozezAction<ZozezEngine::Color>* callback);
     ZZ_METHOD(AddOnChangedCallback);
     bool ValidTarget() const { return m_Target != nullptr; }
     ZZ_METHOD(ValidTarget);

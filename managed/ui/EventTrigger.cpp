@@ -6,12 +6,12 @@ namespace ZozezEngine::EventSystems
 {
 void EventTriggerCallback::Ctor()
 {
-    ZozezEngine::UI::detail::InitTypedEvent(this, Managed::ClassOf<BaseEventData>());
+    ZozezEngine::Events::ZozezEvent<BaseEventData*>::Ctor();
 }
 
 EventTriggerCallback* EventTriggerCallback::New()
 {
-    return ZozezEngine::UI::detail::NewTypedEvent<EventTriggerCallback>();
+    return ZozezEngine::UI::detail::NewEvent<EventTriggerCallback>();
 }
 
 void EventTriggerEntry::Ctor()

@@ -19,9 +19,9 @@ namespace ZozezEngine::EventSystems
 using EventTriggerType = EventSlot;
 
 // The callback of a trigger entry: a persistent event with one BaseEventData argument.
-class EventTriggerCallback : public ZozezEngine::Events::ZozezEvent
+class EventTriggerCallback : public ZozezEngine::Events::ZozezEvent<BaseEventData*>
 {
-    ZZ_CLASS_EX(EventTriggerCallback, ZozezEngine::Events::ZozezEvent,
+    ZZ_CLASS_EX(EventTriggerCallback, ZozezEngine::Events::ZozezEvent<BaseEventData*>,
                 Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:

@@ -319,9 +319,10 @@ void Graphic::CrossFadeColor(ZozezEngine::Color targetColor, float duration, boo
     tween.m_StartColor = renderer->GetColor();
     tween.m_TargetColor = targetColor;
     tween.m_IgnoreTimeScale = ignoreTimeScale;
-    tween.AddOnChangedCallback(Managed::CreateDelegate(
-        Managed::ClassOf<ZozezEngine::Events::ZozezAction1>(), renderer,
-        Managed::FindMethod(Managed::ClassOf<ZozezEngine::CanvasRenderer>(), "SetColor", 1, 0)));
+    using ColorAction = ZozezEngine::Events::ZozezAction<ZozezEngine::Color>;
+    tween.AddOnChangedCallback(static_cast<ColorAction*>(
+        Managed::CreateDelegate(Managed::ClassOf<ColorAction>(), renderer,
+                                Managed::FindMethod(Managed::ClassOf<ZozezEngine::CanvasRenderer>(), "SetColor", 1, 0))));
     m_ColorTweenRunner->StartTween(tween);
 }
 

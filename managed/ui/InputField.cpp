@@ -138,22 +138,22 @@ int32_t CharacterCount(ZozezEngine::TextGenerator* generator)
 
 void InputEndEditEvent::Ctor()
 {
-    detail::InitTypedEvent(this, Managed::ClassOf<System::String>());
+    ZozezEngine::Events::ZozezEvent<System::String*>::Ctor();
 }
 
 InputEndEditEvent* InputEndEditEvent::New()
 {
-    return detail::NewTypedEvent<InputEndEditEvent>();
+    return detail::NewEvent<InputEndEditEvent>();
 }
 
 void InputTextChangedEvent::Ctor()
 {
-    detail::InitTypedEvent(this, Managed::ClassOf<System::String>());
+    ZozezEngine::Events::ZozezEvent<System::String*>::Ctor();
 }
 
 InputTextChangedEvent* InputTextChangedEvent::New()
 {
-    return detail::NewTypedEvent<InputTextChangedEvent>();
+    return detail::NewEvent<InputTextChangedEvent>();
 }
 
 void InputField::Ctor()
@@ -966,9 +966,9 @@ void InputField::OnEnable()
     {
         if (m_CaretDirtyListener == nullptr)
         {
-            m_CaretDirtyListener = Managed::CreateDelegate(Managed::ClassOf<ZozezEngine::Events::ZozezAction>(), this,
+            m_CaretDirtyListener = Managed::CreateDelegate(Managed::ClassOf<ZozezEngine::Events::ZozezAction<>>(), this,
                                                            Managed::FindMethod(Managed::ClassOf<InputField>(), "MarkCaretDirty", 0, 0));
-            m_RefreshLabelListener = Managed::CreateDelegate(Managed::ClassOf<ZozezEngine::Events::ZozezAction>(), this,
+            m_RefreshLabelListener = Managed::CreateDelegate(Managed::ClassOf<ZozezEngine::Events::ZozezAction<>>(), this,
                                                              Managed::FindMethod(Managed::ClassOf<InputField>(), "RefreshLabel", 0, 0));
         }
         m_TextDisplay->AddVerticesDirtyListener(m_CaretDirtyListener);

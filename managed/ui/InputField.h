@@ -72,9 +72,9 @@ enum class KeyResult : int32_t
 };
 
 // Raised with the text when editing ends.
-class InputEndEditEvent : public ZozezEngine::Events::ZozezEvent
+class InputEndEditEvent : public ZozezEngine::Events::ZozezEvent<System::String*>
 {
-    ZZ_CLASS_EX(InputEndEditEvent, ZozezEngine::Events::ZozezEvent,
+    ZZ_CLASS_EX(InputEndEditEvent, ZozezEngine::Events::ZozezEvent<System::String*>,
                 Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
@@ -84,9 +84,9 @@ public:
 };
 
 // Raised with the text after every change.
-class InputTextChangedEvent : public ZozezEngine::Events::ZozezEvent
+class InputTextChangedEvent : public ZozezEngine::Events::ZozezEvent<System::String*>
 {
-    ZZ_CLASS_EX(InputTextChangedEvent, ZozezEngine::Events::ZozezEvent,
+    ZZ_CLASS_EX(InputTextChangedEvent, ZozezEngine::Events::ZozezEvent<System::String*>,
                 Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:

@@ -38,12 +38,12 @@ Vector2 Flat(const Vector3& v)
 
 void ScrollViewPositionEvent::Ctor()
 {
-    detail::InitTypedEvent(this, Managed::ClassOf<ZozezEngine::Vector2>());
+    ZozezEngine::Events::ZozezEvent<ZozezEngine::Vector2>::Ctor();
 }
 
 ScrollViewPositionEvent* ScrollViewPositionEvent::New()
 {
-    return detail::NewTypedEvent<ScrollViewPositionEvent>();
+    return detail::NewEvent<ScrollViewPositionEvent>();
 }
 
 void ScrollRect::Ctor()
@@ -59,10 +59,11 @@ void ScrollRect::Ctor()
     m_CornerScratch = Managed::Array<Vector3>::New(4);
 }
 
-System::Delegate* ScrollRect::BarListener(const char* method)
+ZozezEngine::Events::ZozezAction<float>* ScrollRect::BarListener(const char* method)
 {
-    return Managed::CreateDelegate(Managed::ClassOf<ZozezEngine::Events::ZozezAction1>(), this,
-                                   Managed::FindMethod(Managed::ClassOf<ScrollRect>(), method, 1, 0));
+    return static_cast<ZozezEngine::Events::ZozezAction<float>*>(
+        Managed::CreateDelegate(Managed::ClassOf<ZozezEngine::Events::ZozezAction<float>>(), this,
+                                Managed::FindMethod(Managed::ClassOf<ScrollRect>(), method, 1, 0)));
 }
 
 void ScrollRect::set_horizontalScrollbar(Scrollbar* value)
@@ -292,7 +293,7 @@ void ScrollRect::LateUpdate()
         m_Content->get_anchoredPosition() != m_ReportedPosition)
     {
         UpdateScrollbars(offset);
-        m_OnValueChanged->Invoke(Managed::BoxValue(get_scrollFraction()));
+        m_OnValueChanged->Invoke(get_scrollFraction());
         UpdatePrevData();
     }
 }

@@ -24,9 +24,9 @@ enum class BoundsMode : int32_t
 ZZ_ENUM(BoundsMode);
 
 // Raised with the normalized position.
-class ScrollViewPositionEvent : public ZozezEngine::Events::ZozezEvent
+class ScrollViewPositionEvent : public ZozezEngine::Events::ZozezEvent<ZozezEngine::Vector2>
 {
-    ZZ_CLASS_EX(ScrollViewPositionEvent, ZozezEngine::Events::ZozezEvent,
+    ZZ_CLASS_EX(ScrollViewPositionEvent, ZozezEngine::Events::ZozezEvent<ZozezEngine::Vector2>,
                 Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
@@ -74,8 +74,8 @@ public:
     ZZ_PRIVATE_FIELD(ZozezEngine::Bounds, m_ReportedViewBox);
     ZZ_PRIVATE_FIELD(bool, m_LayoutReady);
     ZZ_PRIVATE_FIELD(Managed::Array<ZozezEngine::Vector3>*, m_CornerScratch);
-    ZZ_PRIVATE_FIELD(System::Delegate*, m_HorizontalListener);
-    ZZ_PRIVATE_FIELD(System::Delegate*, m_VerticalListener);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Events::ZozezAction<float>*, m_HorizontalListener);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Events::ZozezAction<float>*, m_VerticalListener);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -190,6 +190,6 @@ private:
     void UpdatePrevData();
     float NormalizedOn(int32_t axis);
     void SetFraction(float value, int32_t axis);
-    System::Delegate* BarListener(const char* method);
+    ZozezEngine::Events::ZozezAction<float>* BarListener(const char* method);
 };
 } // namespace ZozezEngine::UI

@@ -76,22 +76,22 @@ bool ContainsPointer(ZozezEngine::RectTransform* rect, EventSystems::PointerEven
 
 void SliderValueEvent::Ctor()
 {
-    detail::InitTypedEvent(this, Managed::ClassOf<float>());
+    ZozezEngine::Events::ZozezEvent<float>::Ctor();
 }
 
 SliderValueEvent* SliderValueEvent::New()
 {
-    return detail::NewTypedEvent<SliderValueEvent>();
+    return detail::NewEvent<SliderValueEvent>();
 }
 
 void ScrollbarValueEvent::Ctor()
 {
-    detail::InitTypedEvent(this, Managed::ClassOf<float>());
+    ZozezEngine::Events::ZozezEvent<float>::Ctor();
 }
 
 ScrollbarValueEvent* ScrollbarValueEvent::New()
 {
-    return detail::NewTypedEvent<ScrollbarValueEvent>();
+    return detail::NewEvent<ScrollbarValueEvent>();
 }
 
 // --- Slider ---
@@ -177,7 +177,7 @@ void Slider::SetValue(float input, bool notify)
     m_Value = v;
     UpdateVisuals();
     if (notify)
-        m_OnValueChanged->Invoke(Managed::BoxValue(v));
+        m_OnValueChanged->Invoke(v);
 }
 
 void Slider::ChangeDirection(SliderDirection direction, bool adjustLayout)
@@ -398,7 +398,7 @@ void Scrollbar::SetValue(float input, bool notify)
         return;
     UpdateVisuals();
     if (notify)
-        m_OnValueChanged->Invoke(Managed::BoxValue(now));
+        m_OnValueChanged->Invoke(now);
 }
 
 void Scrollbar::ChangeDirection(ScrollbarDirection direction, bool adjustLayout)

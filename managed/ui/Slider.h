@@ -28,9 +28,9 @@ ZZ_ENUM(SliderDirection);
 using ScrollbarDirection = SliderDirection;
 
 // Raised with the new value.
-class SliderValueEvent : public ZozezEngine::Events::ZozezEvent
+class SliderValueEvent : public ZozezEngine::Events::ZozezEvent<float>
 {
-    ZZ_CLASS_EX(SliderValueEvent, ZozezEngine::Events::ZozezEvent,
+    ZZ_CLASS_EX(SliderValueEvent, ZozezEngine::Events::ZozezEvent<float>,
                 Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
@@ -39,9 +39,9 @@ public:
     static SliderValueEvent* New();
 };
 
-class ScrollbarValueEvent : public ZozezEngine::Events::ZozezEvent
+class ScrollbarValueEvent : public ZozezEngine::Events::ZozezEvent<float>
 {
-    ZZ_CLASS_EX(ScrollbarValueEvent, ZozezEngine::Events::ZozezEvent,
+    ZZ_CLASS_EX(ScrollbarValueEvent, ZozezEngine::Events::ZozezEvent<float>,
                 Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:

@@ -23,12 +23,12 @@ std::string ToggleObjectName(ZozezEngine::Object* object)
 
 void ToggleValueEvent::Ctor()
 {
-    detail::InitTypedEvent(this, Managed::ClassOf<bool>());
+    ZozezEngine::Events::ZozezEvent<bool>::Ctor();
 }
 
 ToggleValueEvent* ToggleValueEvent::New()
 {
-    return detail::NewTypedEvent<ToggleValueEvent>();
+    return detail::NewEvent<ToggleValueEvent>();
 }
 
 void Toggle::Ctor()
@@ -72,7 +72,7 @@ void Toggle::SetOn(bool value, bool notify)
     }
     ShowCheckMark(m_CheckMarkTransition == CheckMarkTransition::None);
     if (notify)
-        m_OnValueChanged->Invoke(Managed::BoxValue(m_IsOn));
+        m_OnValueChanged->Invoke(m_IsOn);
 }
 
 void Toggle::ShowCheckMark(bool instant)

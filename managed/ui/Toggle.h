@@ -24,9 +24,9 @@ enum class CheckMarkTransition : int32_t
 ZZ_ENUM(CheckMarkTransition);
 
 // Raised with the toggle's new state.
-class ToggleValueEvent : public ZozezEngine::Events::ZozezEvent
+class ToggleValueEvent : public ZozezEngine::Events::ZozezEvent<bool>
 {
-    ZZ_CLASS_EX(ToggleValueEvent, ZozezEngine::Events::ZozezEvent,
+    ZZ_CLASS_EX(ToggleValueEvent, ZozezEngine::Events::ZozezEvent<bool>,
                 Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:

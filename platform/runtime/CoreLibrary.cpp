@@ -127,6 +127,11 @@ constexpr GenericDefinitionInfo kGenericDefinitions[] = {
 };
 Class* s_GenericDefinitions[std::size(kGenericDefinitions)];
 std::once_flag s_GenericDefinitionsOnce;
+// Definitions registered by other libraries, and every closed instance (one per arguments).
+std::mutex s_OpenGenericsMutex;
+std::vector<Class*> s_OpenGenerics;
+std::recursive_mutex s_GenericInstancesMutex;
+std::vector<Class*> s_GenericInstances;
 
 void CreateGenericDefinitions()
 {
@@ -140,6 +145,7 @@ void CreateGenericDefinitions()
         desc.size = kGenericDefinitions[i].valueType ? 0 : sizeof(System::Object);
         desc.isGenericDefinition = true;
         s_GenericDefinitions[i] = CreateClass(desc);
+        s_GenericDefinitions[i]->m_Image = GetCoreLibrary();
     }
 }
 
@@ -185,10 +191,44 @@ Class* CreateGenericInstance(const char* definitionNamespace, const char* defini
 {
     Class* definition = GetGenericDefinition(definitionNamespace, definitionName);
     ZZ_FAIL_COND_V(definition == nullptr, nullptr, "Generic instances need a registered generic definition");
+    return GetGenericInstance(definition, std::vector<Class*>(arguments), size, registerMembers);
+}
+} // namespace detail
+
+Class* RegisterGenericDefinition(Image* image, const char* nameSpace, const char* name, Class* parent)
+{
+    std::lock_guard<std::mutex> lock(detail::s_OpenGenericsMutex);
+    for (Class* known : detail::s_OpenGenerics)
+        if (known->m_Namespace == nameSpace && known->m_Name == name)
+            return known;
+    ClassDesc desc;
+    desc.name = name;
+    desc.nameSpace = nameSpace;
+    desc.parent = parent;
+    desc.size = sizeof(System::Object);
+    desc.isGenericDefinition = true;
+    Class* klass = CreateClass(desc);
+    if (klass == nullptr)
+        return nullptr;
+    klass->m_Image = image;
+    AddClassToImage(image, klass);
+    detail::s_OpenGenerics.push_back(klass);
+    return klass;
+}
+
+Class* GetGenericInstance(Class* definition, const std::vector<Class*>& arguments, size_t size,
+                          void (*registerMembers)(ClassBuilder&), Class* parent)
+{
+    ZZ_FAIL_COND_V(definition == nullptr || !definition->m_IsGenericDefinition, nullptr,
+                   "Generic instances need a registered generic definition");
+    std::lock_guard<std::recursive_mutex> lock(detail::s_GenericInstancesMutex);
+    for (Class* known : detail::s_GenericInstances)
+        if (known->m_GenericDefinition == definition && known->m_GenericArguments == arguments)
+            return known;
     ClassDesc desc;
     desc.name = definition->m_Name.c_str();
     desc.nameSpace = definition->m_Namespace.c_str();
-    desc.parent = definition->m_Parent;
+    desc.parent = parent != nullptr ? parent : definition->m_Parent;
     desc.kind = definition->m_Kind;
     desc.code = ElementType::GenericInst;
     desc.size = size;
@@ -197,10 +237,12 @@ Class* CreateGenericInstance(const char* definitionNamespace, const char* defini
     desc.registerMembers = registerMembers;
     Class* klass = CreateClass(desc);
     if (klass != nullptr)
-        klass->m_Image = GetCoreLibrary();
+    {
+        klass->m_Image = definition->m_Image != nullptr ? definition->m_Image : GetCoreLibrary();
+        detail::s_GenericInstances.push_back(klass);
+    }
     return klass;
 }
-} // namespace detail
 
 Class* GetGenericDefinition(const char* nameSpace, const char* name)
 {
@@ -211,6 +253,10 @@ Class* GetGenericDefinition(const char* nameSpace, const char* name)
             std::string(detail::kGenericDefinitions[i].name) == name)
             return detail::s_GenericDefinitions[i];
     }
+    std::lock_guard<std::mutex> lock(detail::s_OpenGenericsMutex);
+    for (Class* known : detail::s_OpenGenerics)
+        if (known->m_Namespace == nameSpace && known->m_Name == name)
+            return known;
     return nullptr;
 }
 

@@ -6,6 +6,8 @@
 #include "platform/runtime/ManagedArray.h"
 #include "platform/runtime/Registration.h"
 
+#include <vector>
+
 namespace Managed::detail
 {
 void RegisterTypeMemberQueries(ClassBuilder& builder);
@@ -250,5 +252,12 @@ namespace Managed
 // Registers the core library's classes into its image. Called by Initialize; idempotent.
 void RegisterCoreLibrary();
 // The open generic definitions "List`1" and "Dictionary`2" of the core library.
+// Also the definitions other libraries registered.
 Class* GetGenericDefinition(const char* nameSpace, const char* name);
+// An open generic definition of another library, in its image; the same class when asked twice.
+Class* RegisterGenericDefinition(Image* image, const char* nameSpace, const char* name, Class* parent);
+// The definition closed over the arguments: made on first request (with that size, those
+// members and the parent, the definition's when none), then the same class.
+Class* GetGenericInstance(Class* definition, const std::vector<Class*>& arguments, size_t size,
+                          void (*registerMembers)(ClassBuilder&), Class* parent = nullptr);
 } // namespace Managed

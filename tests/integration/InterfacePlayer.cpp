@@ -5,7 +5,6 @@
 // what the controls reported ("Controls: " lines) for the test to check. "--build-data SOURCE
 // OUTPUT" builds a Data folder as zozez-data does, with the driver known.
 
-#include "tests/integration/TestPlayerMain.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/MonoBehaviour.h"
@@ -19,6 +18,7 @@
 #include "platform/runtime/Strings.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/HeadlessHost.h"
+#include "tests/integration/TestPlayerMain.h"
 
 #include <cstdio>
 #include <string>
@@ -67,11 +67,12 @@ GameObject* Find(const char* name)
     return GameObject::Find(Managed::NewString(name));
 }
 
-System::Delegate* Listener(const char* method, int parameters)
+// A listener of the driver's method, as the delegate type of the event it is added to.
+template <class Action> Action* Listener(const char* method, int parameters)
 {
-    return Managed::CreateDelegate(parameters == 0 ? Managed::ClassOf<Events::ZozezAction>()
-                                                   : Managed::ClassOf<Events::ZozezAction1>(),
-                                   nullptr, Managed::FindMethod(Managed::ClassOf<ControlsDriver>(), method, parameters, 0));
+    return static_cast<Action*>(
+        Managed::CreateDelegate(Managed::ClassOf<Action>(), nullptr,
+                                Managed::FindMethod(Managed::ClassOf<ControlsDriver>(), method, parameters, 0)));
 }
 
 std::string Number(float value)
@@ -133,11 +134,15 @@ const Step kSteps[] = {
 
 void ControlsDriver::Start()
 {
-    Find("Toggle")->GetComponent<UI::Toggle>()->get_onValueChanged()->AddListener(Listener("ToggleA", 1));
-    Find("Toggle B")->GetComponent<UI::Toggle>()->get_onValueChanged()->AddListener(Listener("ToggleB", 1));
+    Find("Toggle")->GetComponent<UI::Toggle>()->get_onValueChanged()->AddListener(
+        Listener<Events::ZozezAction<bool>>("ToggleA", 1));
+    Find("Toggle B")
+        ->GetComponent<UI::Toggle>()
+        ->get_onValueChanged()
+        ->AddListener(Listener<Events::ZozezAction<bool>>("ToggleB", 1));
     auto* input = Find("Input")->GetComponent<UI::InputField>();
-    input->get_onTextChanged()->AddListener(Listener("InputChanged", 1));
-    input->get_onEndEdit()->AddListener(Listener("InputEnded", 1));
+    input->get_onTextChanged()->AddListener(Listener<Events::ZozezAction<System::String*>>("InputChanged", 1));
+    input->get_onEndEdit()->AddListener(Listener<Events::ZozezAction<System::String*>>("InputEnded", 1));
 }
 
 void ControlsDriver::ButtonClicked()

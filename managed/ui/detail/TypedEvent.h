@@ -1,7 +1,7 @@
 #pragma once
-// The controls' persistent events are classes of their own over the plain event: each one's
-// constructor gives the plain event its argument class, so an event the serializer makes
-// when it reads a control is the same as one made by code.
+// The controls' persistent events are classes of their own over the typed events: each
+// one's constructor runs its typed event's, so an event the serializer makes when it reads a
+// control is the same as one made by code.
 
 #include "managed/engine/ZozezEvent.h"
 
@@ -9,12 +9,7 @@
 
 namespace ZozezEngine::UI::detail
 {
-inline void InitTypedEvent(ZozezEngine::Events::ZozezEvent* event, Managed::Class* argumentClass)
-{
-    event->Init(&argumentClass, argumentClass != nullptr ? 1 : 0);
-}
-
-template <class Event> Event* NewTypedEvent()
+template <class Event> Event* NewEvent()
 {
     auto* event = Managed::New<Event>();
     event->Ctor();

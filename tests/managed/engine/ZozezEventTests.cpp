@@ -21,7 +21,7 @@ using namespace ZozezEngine::Events;
 namespace
 {
 std::vector<std::string> s_Calls;
-ZozezEvent* s_Reentered = nullptr;
+ZozezEvent<>* s_Reentered = nullptr;
 } // namespace
 
 class Listener : public ZozezEngine::MonoBehaviour
@@ -61,7 +61,10 @@ public:
         Note("four " + Name(a) + " " + Name(b) + " " + Name(c) + " " + Name(d));
     }
     ZZ_METHOD(TakeFour);
-    void TakeListener(Listener* value) { Note(value != nullptr ? "listener " + Managed::ToUtf8(value->get_name()) : "listener none"); }
+    void TakeListener(Listener* value)
+    {
+        Note(value != nullptr ? "listener " + Managed::ToUtf8(value->get_name()) : "listener none");
+    }
     ZZ_METHOD(TakeListener);
     void TakeObject(ZozezEngine::Object* value) { Note(value != nullptr ? "object" : "object none"); }
     ZZ_METHOD(TakeObject);
@@ -80,7 +83,7 @@ public:
         Note("reenter");
         if (s_Reentered != nullptr)
         {
-            ZozezEvent* inner = s_Reentered;
+            ZozezEvent<>* inner = s_Reentered;
             s_Reentered = nullptr;
             inner->Invoke();
         }
@@ -107,10 +110,19 @@ protected:
 
     Listener* MakeListener(const char* name) { return Make(name)->AddComponent<Listener>(); }
 
-    static System::Delegate* Action(Listener* target, const char* method)
+    static Managed::Array<System::Object*>* Args(std::initializer_list<System::Object*> values)
+    {
+        auto* array = Managed::Array<System::Object*>::New(int32_t(values.size()));
+        int32_t i = 0;
+        for (System::Object* value : values)
+            (*array)[i++] = value;
+        return array;
+    }
+
+    static ZozezAction<>* Action(Listener* target, const char* method)
     {
         const Managed::Method* found = Managed::FindMethod(Managed::GetObjectClass(target), method, 0, 0);
-        return Managed::CreateDelegate(Managed::ClassOf<ZozezAction>(), target, found);
+        return static_cast<ZozezAction<>*>(Managed::CreateDelegate(Managed::ClassOf<ZozezAction<>>(), target, found));
     }
 };
 
@@ -118,7 +130,7 @@ TEST_F(ZozezEventTest, PersistentCallsRunBeforeRuntimeListenersWithTheirStoredAr
 {
     Listener* a = MakeListener("A");
     Listener* b = MakeListener("B");
-    ZozezEvent* event = ZozezEvent::New();
+    ZozezEvent<>* event = ZozezEvent<>::New();
     event->AddListener(Action(b, "Ping"));
     event->AddPersistentListener(PersistentCall::New(a, "Ping", PersistentListenerMode::Void));
     PersistentCall* number = PersistentCall::New(a, "TakeInt", PersistentListenerMode::Int);
@@ -147,13 +159,14 @@ TEST_F(ZozezEventTest, StoredTypeNamesResolveThroughTheEngineAssemblyOrAsStored)
 {
     Listener* a = MakeListener("A");
     Listener* b = MakeListener("B");
-    const auto objectCall = [&](const char* method, const char* typeName, ZozezEngine::Object* value) {
+    const auto objectCall = [&](const char* method, const char* typeName, ZozezEngine::Object* value)
+    {
         PersistentCall* call = PersistentCall::New(a, method, PersistentListenerMode::Object);
         call->m_Arguments->m_ObjectArgument = value;
         call->m_Arguments->m_ObjectArgumentAssemblyTypeName = typeName != nullptr ? Text(typeName) : nullptr;
         return call;
     };
-    ZozezEvent* event = ZozezEvent::New();
+    ZozezEvent<>* event = ZozezEvent<>::New();
     // No assembly part: found with the engine assembly's name appended.
     event->AddPersistentListener(objectCall("TakeTransform", "ZozezEngine.Transform", b->get_transform()));
     // A script type of another assembly, named with its assembly.
@@ -167,7 +180,8 @@ TEST_F(ZozezEventTest, StoredTypeNamesResolveThroughTheEngineAssemblyOrAsStored)
     event->AddPersistentListener(PersistentCall::New(a, "Shared", PersistentListenerMode::Void));
 
     event->Invoke();
-    EXPECT_EQ(s_Calls, (std::vector<std::string>{"A:transform", "A:listener B", "A:object", "A:object none", "A:hidden"}));
+    EXPECT_EQ(s_Calls,
+              (std::vector<std::string>{"A:transform", "A:listener B", "A:object", "A:object none", "A:hidden"}));
     EXPECT_EQ(Managed::ToUtf8(event->m_TypeName),
               "ZozezEngine.Events.ZozezEvent, ZozezEngine, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
 }
@@ -175,7 +189,7 @@ TEST_F(ZozezEventTest, StoredTypeNamesResolveThroughTheEngineAssemblyOrAsStored)
 TEST_F(ZozezEventTest, ThrowingListenersStopThisInvocationButNotTheNext)
 {
     Listener* a = MakeListener("A");
-    ZozezEvent* event = ZozezEvent::New();
+    ZozezEvent<>* event = ZozezEvent<>::New();
     event->AddListener(Action(a, "Fail"));
     event->AddListener(Action(a, "Ping"));
     for (int round = 0; round < 2; ++round)
@@ -192,7 +206,7 @@ TEST_F(ZozezEventTest, RemovingAndReenteringKeepEachInvocationsOwnList)
 {
     Listener* a = MakeListener("A");
     Listener* b = MakeListener("B");
-    ZozezEvent* event = ZozezEvent::New();
+    ZozezEvent<>* event = ZozezEvent<>::New();
     event->AddListener(Action(a, "Reenter"));
     event->AddListener(Action(b, "Ping"));
     event->AddListener(Action(b, "Ping"));
@@ -210,7 +224,7 @@ TEST_F(ZozezEventTest, RemovingAndReenteringKeepEachInvocationsOwnList)
 TEST_F(ZozezEventTest, DeserializationRebindsPersistentCalls)
 {
     Listener* a = MakeListener("A");
-    ZozezEvent* event = ZozezEvent::New();
+    ZozezEvent<>* event = ZozezEvent<>::New();
     PersistentCall* call = PersistentCall::New(a, "TakeInt", PersistentListenerMode::Int);
     call->m_Arguments->m_IntArgument = 1;
     event->AddPersistentListener(call);
@@ -225,20 +239,20 @@ TEST_F(ZozezEventTest, DeserializationRebindsPersistentCalls)
 TEST_F(ZozezEventTest, OneArgumentEventsPassTheArgumentAndRefuseWrongTypes)
 {
     Listener* a = MakeListener("A");
-    ZozezEvent* event = ZozezEvent::New(Managed::ClassOf<float>());
+    auto* event = ZozezEvent<float>::New();
     event->AddPersistentListener(PersistentCall::New(a, "TakeFloat", PersistentListenerMode::EventDefined));
-    event->Invoke(Managed::BoxValue(2.5F));
+    event->Invoke(2.5F);
     EXPECT_EQ(s_Calls, std::vector<std::string>{"A:float 25"});
-    EXPECT_EQ("System.ArgumentException", RaisedBy([&] { event->Invoke(Text("no")); }).substr(0, 24));
+    EXPECT_EQ("System.ArgumentException",
+              RaisedBy([&] { event->ZozezEventBase::Invoke(Args({Text("no")})); }).substr(0, 24));
 }
 TEST_F(ZozezEventTest, EventsOfTwoToFourArgumentsBindByTheirTypesAndPassEveryArgument)
 {
     Listener* a = MakeListener("A");
-    Managed::Class* const strings[] = {Managed::ClassOf<System::String>(), Managed::ClassOf<System::String>(),
-                                       Managed::ClassOf<System::String>(), Managed::ClassOf<System::String>()};
-    ZozezEvent* two = ZozezEvent::New(strings, 2);
-    ZozezEvent* three = ZozezEvent::New(strings, 3);
-    ZozezEvent* four = ZozezEvent::New(strings, 4);
+    using S = System::String*;
+    auto* two = ZozezEvent<S, S>::New();
+    auto* three = ZozezEvent<S, S, S>::New();
+    auto* four = ZozezEvent<S, S, S, S>::New();
     EXPECT_EQ(four->m_InvokeArray->Length(), 4);
     two->AddPersistentListener(PersistentCall::New(a, "TakeTwo", PersistentListenerMode::EventDefined));
     // A persistent call of another arity than the event's does not bind.
@@ -254,7 +268,7 @@ TEST_F(ZozezEventTest, EventsOfTwoToFourArgumentsBindByTheirTypesAndPassEveryArg
 
     // A wrong argument anywhere is refused before the listener runs, naming its position.
     s_Calls.clear();
-    const std::string raised = RaisedBy([&] { three->Invoke(Text("x"), a, Text("z")); });
+    const std::string raised = RaisedBy([&] { three->ZozezEventBase::Invoke(Args({Text("x"), a, Text("z")})); });
     EXPECT_NE(raised.find("System.ArgumentException: Passed argument 'args[1]'"), std::string::npos) << raised;
     EXPECT_TRUE(s_Calls.empty());
 }
@@ -264,8 +278,8 @@ TEST_F(ZozezEventTest, ListenerCallsRefuseArgumentArraysOfAnotherLength)
     Listener* a = MakeListener("A");
     const Managed::Method* method = Managed::FindMethod(Managed::GetObjectClass(a), "TakeThree", 3, 0);
     ASSERT_NE(method, nullptr);
-    auto* call = Managed::New<InvokableCall>();
-    call->Delegate = Managed::CreateDelegate(Managed::ClassOf<ZozezAction3>(), a, method);
+    using S = System::String*;
+    InvokableCall<S, S, S>* call = InvokableCall<S, S, S>::New(a, method);
     for (int length : {0, 2, 4})
     {
         auto* args = Managed::Array<System::Object*>::New(length);
@@ -276,5 +290,99 @@ TEST_F(ZozezEventTest, ListenerCallsRefuseArgumentArraysOfAnotherLength)
     (*args)[2] = Text("r");
     call->Invoke(args);
     EXPECT_EQ(s_Calls, std::vector<std::string>{"A:three p none r"});
+}
+TEST_F(ZozezEventTest, TypedFormsAreGenericInstancesOverTheirOwnBases)
+{
+    using S = System::String*;
+    Managed::Image* image = Managed::CreateImage("ZozezEngine.dll");
+    struct Case
+    {
+        Managed::Class* klass;
+        const char* definition;
+        Managed::Class* parent;
+        size_t arguments;
+    };
+    const Case cases[] = {
+        {Managed::ClassOf<ZozezEvent<float>>(), "ZozezEvent`1", Managed::ClassOf<ZozezEventBase>(), 1},
+        {Managed::ClassOf<ZozezEvent<S, S, S, S>>(), "ZozezEvent`4", Managed::ClassOf<ZozezEventBase>(), 4},
+        {Managed::ClassOf<InvokableCall<S, S>>(), "InvokableCall`2", Managed::ClassOf<BaseInvokableCall>(), 2},
+        {Managed::ClassOf<ZozezAction<S, S, S>>(), "ZozezAction`3", Managed::ClassOf<System::MulticastDelegate>(), 3},
+        {Managed::ClassOf<CachedInvokableCall<int32_t>>(), "CachedInvokableCall`1",
+         Managed::ClassOf<InvokableCall<int32_t>>(), 1},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_NE(c.klass, nullptr) << c.definition;
+        EXPECT_EQ(c.klass->m_GenericDefinition, Managed::FindClass(image, "ZozezEngine.Events", c.definition))
+            << c.definition;
+        EXPECT_EQ(c.klass->m_Parent, c.parent) << c.definition;
+        EXPECT_EQ(c.klass->m_GenericArguments.size(), c.arguments) << c.definition;
+    }
+    // A class closed at run time is the one the typed form names.
+    Managed::Class* single = Managed::ClassOf<float>();
+    EXPECT_EQ(GenericInstance(GenericFamily::Event, &single, 1), Managed::ClassOf<ZozezEvent<float>>());
+    EXPECT_EQ(ZozezEvent<>::New(&single, 1)->m_InvokeArray->Length(), 1);
+    EXPECT_EQ(Managed::GetObjectClass(ZozezEvent<>::New(&single, 1)), Managed::ClassOf<ZozezEvent<float>>());
+}
+
+TEST_F(ZozezEventTest, RuntimeListenersOfATypedEventTakeNullAndLeaveTogether)
+{
+    Listener* a = MakeListener("A");
+    Listener* b = MakeListener("B");
+    auto* event = ZozezEvent<Listener*>::New();
+    const Managed::Method* take = Managed::FindMethod(Managed::ClassOf<Listener>(), "TakeListener", 1, 0);
+    auto listener = [&](Listener* target)
+    {
+        return static_cast<ZozezAction<Listener*>*>(
+            Managed::CreateDelegate(Managed::ClassOf<ZozezAction<Listener*>>(), target, take));
+    };
+    event->AddListener(listener(a));
+    event->AddListener(listener(b));
+    event->AddListener(listener(a));
+    event->Invoke(nullptr);
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"A:listener none", "B:listener none", "A:listener none"}));
+
+    // A delegate equal in target and method removes every such listener.
+    s_Calls.clear();
+    event->RemoveListener(listener(a));
+    event->Invoke(b);
+    EXPECT_EQ(s_Calls, std::vector<std::string>{"B:listener B"});
+}
+
+TEST_F(ZozezEventTest, CachedCallsPassTheirStoredValueAndAreClosedOverItsType)
+{
+    Listener* a = MakeListener("A");
+    auto* event = ZozezEvent<float>::New();
+    PersistentCall* number = PersistentCall::New(a, "TakeInt", PersistentListenerMode::Int);
+    number->m_Arguments->m_IntArgument = 7;
+    event->AddPersistentListener(number);
+    PersistentCall* object = PersistentCall::New(a, "TakeListener", PersistentListenerMode::Object);
+    object->m_Arguments->m_ObjectArgument = a;
+    object->m_Arguments->m_ObjectArgumentAssemblyTypeName = Text("ZozezEventTests.Listener, ZozezEventTests");
+    event->AddPersistentListener(object);
+    event->AddPersistentListener(PersistentCall::New(a, "TakeFloat", PersistentListenerMode::EventDefined));
+    event->Invoke(9.0F);
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"A:int 7", "A:listener A", "A:float 90"}));
+
+    InvokableCallList::Calls* bound = event->m_Calls->m_PersistentCalls;
+    ASSERT_EQ(bound->Count(), 3);
+    Managed::Class* listenerClass = Managed::ClassOf<Listener>();
+    EXPECT_EQ(Managed::GetObjectClass(bound->get_Item(0)), Managed::ClassOf<CachedInvokableCall<int32_t>>());
+    EXPECT_EQ(Managed::GetObjectClass(bound->get_Item(1)),
+              GenericInstance(GenericFamily::CachedCall, &listenerClass, 1));
+    EXPECT_EQ(Managed::GetObjectClass(bound->get_Item(2)), Managed::ClassOf<InvokableCall<float>>());
+}
+
+TEST_F(ZozezEventTest, TypedCallsRefuseABoxOfAnotherValueTypeBeforeCalling)
+{
+    Listener* a = MakeListener("A");
+    auto* call = InvokableCall<float>::New(a, Managed::FindMethod(Managed::ClassOf<Listener>(), "TakeFloat", 1, 0));
+    EXPECT_EQ("System.ArgumentException",
+              RaisedBy([&] { call->Invoke(Args({Managed::BoxValue(int32_t(3))})); }).substr(0, 24));
+    // A value type given none fails on the unboxing.
+    EXPECT_EQ("System.NullReferenceException", RaisedBy([&] { call->Invoke(Args({nullptr})); }).substr(0, 29));
+    EXPECT_TRUE(s_Calls.empty());
+    call->Invoke(Args({Managed::BoxValue(1.5F)}));
+    EXPECT_EQ(s_Calls, std::vector<std::string>{"A:float 15"});
 }
 } // namespace ZozezEventTests

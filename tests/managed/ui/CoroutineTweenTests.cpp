@@ -57,11 +57,13 @@ protected:
         s_Triggered.clear();
     }
 
-    static System::Delegate* Callback(System::Object* target, const char* name)
+    using ColorAction = ZozezEngine::Events::ZozezAction<ZozezEngine::Color>;
+    using TriggerAction = ZozezEngine::Events::ZozezAction<ZozezEngine::EventSystems::BaseEventData*>;
+    template <class Action = ColorAction> static Action* Callback(System::Object* target, const char* name)
     {
         Managed::Class* klass = Managed::ClassOf<ColorSink>();
-        return Managed::CreateDelegate(Managed::ClassOf<ZozezEngine::Events::ZozezAction1>(), target,
-                                       Managed::FindMethod(klass, name, 1, 0));
+        return static_cast<Action*>(
+            Managed::CreateDelegate(Managed::ClassOf<Action>(), target, Managed::FindMethod(klass, name, 1, 0)));
     }
 
     static ColorTween Fade(ColorTweenMode mode, float duration)
@@ -145,12 +147,12 @@ TEST_F(CoroutineTweenTest, EventTriggerInvokesEveryEntryOfTheKindInOrder)
     {
         EventTriggerEntry* entry = EventTriggerEntry::New();
         EXPECT_EQ(entry->eventID, EventSlot::PointerClick);
-        entry->callback->AddListener(Callback(sink, method));
+        entry->callback->AddListener(Callback<TriggerAction>(sink, method));
         trigger->triggers->Add(entry);
     }
     EventTriggerEntry* drag = EventTriggerEntry::New();
     drag->eventID = EventSlot::Drag;
-    drag->callback->AddListener(Callback(sink, "First"));
+    drag->callback->AddListener(Callback<TriggerAction>(sink, "First"));
     trigger->triggers->Add(drag);
 
     PointerEventData* data = PointerEventData::New(nullptr);

@@ -168,10 +168,11 @@ protected:
         return field;
     }
 
-    static System::Delegate* Watcher(const char* method)
+    static Events::ZozezAction<System::String*>* Watcher(const char* method)
     {
-        return Managed::CreateDelegate(Managed::ClassOf<Events::ZozezAction1>(), nullptr,
-                                       Managed::FindMethod(Managed::ClassOf<EditWatcher>(), method, 1, 0));
+        return static_cast<Events::ZozezAction<System::String*>*>(
+            Managed::CreateDelegate(Managed::ClassOf<Events::ZozezAction<System::String*>>(), nullptr,
+                                    Managed::FindMethod(Managed::ClassOf<EditWatcher>(), method, 1, 0)));
     }
 
     // Selects the field and lets its next late update open the keyboard.

@@ -103,9 +103,9 @@ protected:
         ColorBlock colors = button->get_colors();
         colors.m_FadeDuration = 0.0F;
         button->set_colors(colors);
-        button->get_onClick()->AddListener(Managed::CreateDelegate(
-            Managed::ClassOf<Events::ZozezAction>(), nullptr,
-            Managed::FindMethod(Managed::ClassOf<ClickCounter>(), "Clicked", 0, 0)));
+        button->get_onClick()->AddListener(static_cast<Events::ZozezAction<>*>(Managed::CreateDelegate(
+            Managed::ClassOf<Events::ZozezAction<>>(), nullptr,
+            Managed::FindMethod(Managed::ClassOf<ClickCounter>(), "Clicked", 0, 0))));
         return button;
     }
 
@@ -139,9 +139,9 @@ protected:
         toggle->set_group(group);
         auto* watcher = Managed::New<ToggleWatcher>();
         watcher->m_Name = Managed::NewString(name);
-        toggle->get_onValueChanged()->AddListener(
-            Managed::CreateDelegate(Managed::ClassOf<Events::ZozezAction1>(), watcher,
-                                    Managed::FindMethod(Managed::ClassOf<ToggleWatcher>(), "Changed", 1, 0)));
+        toggle->get_onValueChanged()->AddListener(static_cast<Events::ZozezAction<bool>*>(
+            Managed::CreateDelegate(Managed::ClassOf<Events::ZozezAction<bool>>(), watcher,
+                                    Managed::FindMethod(Managed::ClassOf<ToggleWatcher>(), "Changed", 1, 0))));
         return toggle;
     }
 

@@ -84,10 +84,11 @@ protected:
         return rect;
     }
 
-    static System::Delegate* Watcher()
+    static Events::ZozezAction<float>* Watcher()
     {
-        return Managed::CreateDelegate(Managed::ClassOf<Events::ZozezAction1>(), nullptr,
-                                       Managed::FindMethod(Managed::ClassOf<ValueWatcher>(), "Changed", 1, 0));
+        return static_cast<Events::ZozezAction<float>*>(
+            Managed::CreateDelegate(Managed::ClassOf<Events::ZozezAction<float>>(), nullptr,
+                                    Managed::FindMethod(Managed::ClassOf<ValueWatcher>(), "Changed", 1, 0)));
     }
 
     // A horizontal slider 200 wide at the origin with a handle area inset by 10 and a 20-wide handle.

@@ -220,7 +220,7 @@ TEST_F(TextTest, DrawsTheGeneratedQuadsScaledToTheCanvas)
 TEST_F(TextTest, SettersMarkOnlyWhatTheyChange)
 {
     Text* text = MakeText("Text", MakeFont(10), "AB");
-    text->AddLayoutDirtyListener(Managed::CreateDelegate(Managed::ClassOf<Events::ZozezAction>(), nullptr,
+    text->AddLayoutDirtyListener(Managed::CreateDelegate(Managed::ClassOf<Events::ZozezAction<>>(), nullptr,
                                                          Managed::FindMethod(Managed::ClassOf<LayoutCounter>(),
                                                                              "Marked", 0, 0)));
     Canvas::ForceUpdateCanvases();
