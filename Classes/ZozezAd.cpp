@@ -3,6 +3,7 @@
 #include "Classes/ZozezAppController.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/ScreenManagerLinux.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/Screen.h"
@@ -37,18 +38,14 @@ ZozezADBanner::ZozezADBanner(UIKit::View* parent, int32_t layout, int32_t adType
     m_ShowingBanner = false;
     if (parent != nullptr)
         parent->AddSubview(m_View.get());
+    UIKit::Application* app = UIKit::Application::Shared();
+    OrientBannerImpl(app != nullptr ? app->GetStatusBarOrientation() : UIKit::kOrientationPortrait);
     LayoutBannerImpl();
     UIKit::NotificationCenter& center = UIKit::NotificationCenter::Default();
     center.AddObserver(
-        kZozezViewWillRotate, nullptr, [this](const UIKit::Notification&) { m_View->SetHidden(true); }, this);
+        kZozezViewWillRotate, nullptr, [this](const UIKit::Notification& n) { OrientationWillChange(n); }, this);
     center.AddObserver(
-        kZozezViewDidRotate, nullptr,
-        [this](const UIKit::Notification&) {
-            if (m_ShowingBanner)
-                m_View->SetHidden(false);
-            LayoutBannerImpl();
-        },
-        this);
+        kZozezViewDidRotate, nullptr, [this](const UIKit::Notification& n) { OrientationDidChange(n); }, this);
     SetTouchProcessing(m_View.get(), 1);
 }
 
@@ -58,6 +55,21 @@ ZozezADBanner::~ZozezADBanner()
     DropTouchProcessing(m_View.get());
     m_View->SetDelegate(nullptr);
     m_View->RemoveFromSuperview();
+}
+
+void ZozezADBanner::OrientationWillChange(const UIKit::Notification&)
+{
+    m_View->SetHidden(true);
+}
+
+void ZozezADBanner::OrientationDidChange(const UIKit::Notification&)
+{
+    if (m_ShowingBanner)
+        m_View->SetHidden(false);
+    // The notification comes from the game view; its content orientation is the one to follow.
+    const AppGameView* gameView = AppGameViewOf();
+    OrientBannerImpl(ConvertToInterfaceOrientation(gameView != nullptr ? gameView->GetContentOrientation() : 1));
+    LayoutBannerImpl();
 }
 
 void ZozezADBanner::LayoutBanner(int32_t layout)

@@ -42,9 +42,15 @@ public:
     bool BannerViewActionShouldBegin(iAd::BannerView& banner, bool willLeaveApplication) override;
     void BannerViewActionDidFinish(iAd::BannerView& banner) override;
 
+    // Rotation: hidden while the interface turns, shown again (with an ad) once it has.
+    void OrientationWillChange(const UIKit::Notification& notification);
+    void OrientationDidChange(const UIKit::Notification& notification);
+
     float LayoutXImpl(float parentWidth, float bannerWidth) const;
     float LayoutYImpl(float parentHeight, float bannerHeight) const;
     void LayoutBannerImpl();
+    // Banners lay out the same in every orientation.
+    void OrientBannerImpl(int32_t interfaceOrientation) { (void)interfaceOrientation; }
 
 private:
     bool IsMediumRectangle() const { return m_View->GetAdType() == iAd::kAdTypeMediumRectangle; }

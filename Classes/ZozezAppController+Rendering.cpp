@@ -60,10 +60,10 @@ int ZozezAppController::RenderingAPI() const
 void ZozezAppController::CreateDisplayLink()
 {
     const int fps = ClampedTargetFrameRate();
-    const int interval = static_cast<int>(60.0F / static_cast<float>(fps));
-    ZZ_ASSERT(interval >= 1);
+    const int animationFrameInterval = static_cast<int>(60.0F / static_cast<float>(fps));
+    ZZ_ASSERT(animationFrameInterval >= 1);
     m_DisplayLink = std::make_unique<UIKit::DisplayLink>([this](UIKit::DisplayLink&) { RepaintDisplayLink(); });
-    m_DisplayLink->SetFrameInterval(interval);
+    m_DisplayLink->SetFrameInterval(animationFrameInterval);
     if (UIKit::Application* app = UIKit::Application::Shared())
         m_DisplayLink->AddToRunLoop(app->GetMainRunLoop());
 }

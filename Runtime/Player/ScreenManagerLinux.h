@@ -44,6 +44,9 @@ public:
     void ReportFullscreen(bool fullScreen) { m_FullScreen = fullScreen; }
 };
 
+// The handheld player's name for this screen manager (its console line keeps it too).
+using ScreenManagerIPhone = ScreenManagerLinux;
+
 struct ScreenState
 {
     int32_t systemWidth = 0;

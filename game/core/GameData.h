@@ -224,6 +224,8 @@ public:
     // The items the player collects; each prefab's name is its item key.
     ZZ_FIELD(PrefabList*, itemPrefabs);
     ZZ_FIELD(ZozezEngine::GameObject*, rowBannerPrefab);
+    // The speech bubble that SpeechBubbleSpawner places.
+    ZZ_FIELD(ZozezEngine::GameObject*, speechBubblePrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, blockPurchasePrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, namedMenuDecoration);
     // The purchase dialogs of the episode buttons: shared, the tier-2 episode's own, and

@@ -612,6 +612,15 @@ void LevelManager::OpenResultScreen(ResultsPanel* results)
     screen->get_gameObject()->SetActive(true);
 }
 
+void LevelManager::ShowResultsAfterHint()
+{
+    ResultsPanel* results = FindHudPanel<ResultsPanel>(LevelNames::kResultsPanelPath);
+    if (results != nullptr)
+        results->get_gameObject()->SetActive(true);
+    SetGameState(LevelState::Completed);
+    OpenResultScreen(results);
+}
+
 bool LevelManager::IsPartTypeAttached(int32_t partType)
 {
     if (!ZozezEngine::IsAlive(contraptionRunning))

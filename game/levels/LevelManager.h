@@ -682,6 +682,10 @@ public:
     void UseItem(int32_t code);
     // Item A (event 37) unlocks the level's demonstration, then event 38.
     void UseItemA();
+    // Event 38: the next demonstration (wrapping), its letter on the demonstration panel, state 19.
+    void NextDemonstration();
+    // Event 27 after the level was won: the results panel shown again, state 8, its screen open.
+    void ShowResultsAfterHint();
     // The offer dialog of the item of the offer code (43 to 47) with the interface hidden.
     void ShowItemOffer(int32_t code);
     ZZ_METHOD(ShowItemOffer);

@@ -157,7 +157,7 @@ void LevelManager::HandleGameEvent(int32_t code)
         }
         ReportNextLevel();
         if (GameFlow::get_IsInstantiated())
-            GameFlow::get_Instance()->AdvanceAfterLevel();
+            GameFlow::get_Instance()->GoToNextLevel();
         break;
     case GameEventCode::Overview:
         SetGameState(state == LevelState::Running ? LevelState::RunOverview : LevelState::BuildOverview);
@@ -235,7 +235,10 @@ void LevelManager::HandleGameEvent(int32_t code)
     case GameEventCode::CloseHintOffer:
         if (LevelSoundSet* sounds = LevelSoundSet::Get())
             PlayLevelClip(sounds->closeClip);
-        SetGameState(levelCompleted ? LevelState::Completed : stateBeforeHint);
+        if (levelCompleted)
+            ShowResultsAfterHint();
+        else
+            SetGameState(stateBeforeHint);
         break;
     case GameEventCode::CameraPreview:
         SetGameState(LevelState::CameraPreview);
@@ -258,12 +261,7 @@ void LevelManager::HandleGameEvent(int32_t code)
         UseItemA();
         break;
     case GameEventCode::NextDemonstration:
-        demoIndex = demoIndex + 1 >= demoContraptions->Count() ? 0 : demoIndex + 1;
-        SetGameState(LevelState::DemonstrationEntry);
-        if (firstDemoPending)
-            firstDemoPending = false;
-        else
-            fastDemo = true;
+        NextDemonstration();
         break;
     case GameEventCode::BuildThenDemonstration:
         SetGameState(LevelState::Building);

@@ -236,6 +236,30 @@ void LevelManager::UseItemA()
     EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::NextDemonstration));
 }
 
+void LevelManager::NextDemonstration()
+{
+    demoIndex = demoIndex + 1 >= demoContraptions->Count() ? 0 : demoIndex + 1;
+    ZozezEngine::GameObject* panel = Child(hud, LevelFlowNames::kDemoPanel);
+    ZozezEngine::GameObject* first = Child(panel, LevelFlowNames::kDemoLabelA);
+    auto* label = ZozezEngine::IsAlive(first) ? first->GetComponent<ZozezEngine::TextMesh>() : nullptr;
+    // A panel without its letter labels shows nothing and leaves the index as it is.
+    if (ZozezEngine::IsAlive(label))
+    {
+        if (Managed::ToUtf8(label->get_text()).empty())
+            demoIndex = 0;
+        const std::string alphabet = LevelFlowNames::kDemoLabelAlphabet;
+        System::String* letter =
+            Text(demoIndex >= 0 && demoIndex < static_cast<int32_t>(alphabet.size()) ? alphabet.substr(demoIndex, 1) : "");
+        SetLabel(first, letter);
+        SetLabel(Child(panel, LevelFlowNames::kDemoLabelB), letter);
+    }
+    SetGameState(LevelState::DemonstrationEntry);
+    if (firstDemoPending)
+        firstDemoPending = false;
+    else
+        fastDemo = true;
+}
+
 void LevelManager::ShowItemOffer(int32_t code)
 {
     if (GameSettings::get_IsInstantiated() && GameSettings::get_Instance()->IsTextOptionA())

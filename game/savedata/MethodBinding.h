@@ -60,6 +60,9 @@ public:
     bool SetArguments(System::ObjectArray* values);
     ZZ_METHOD(SetArguments);
 
+    // The bound method's parameter count (0 when the method is not found).
+    int32_t get_ParameterCount() { return GetParameters()->get_Count(); }
+    ZZ_METHOD(get_ParameterCount);
     ParameterList* get_Parameters() { return GetParameters(); }
     ZZ_METHOD(get_Parameters);
     // The method's parameters merged with the stored list; an empty new list when the

@@ -101,7 +101,7 @@ void ItemCountButton::BindArguments()
     MethodBinding* binding = ScreenUtil::BindingOf(get_gameObject());
     if (binding == nullptr || !binding->IsValid())
         return;
-    const int32_t parameters = binding->GetParameters()->get_Count();
+    const int32_t parameters = binding->get_ParameterCount();
     System::Object* name = Name(itemKind);
     System::Object* boxed = Managed::BoxValue(count);
     System::ObjectArray* values = nullptr;
@@ -114,7 +114,7 @@ void ItemCountButton::BindArguments()
     };
     switch (parameters)
     {
-    case 1: make({name}); break;
+    case 1: binding->SetArgument(name); return;
     case 2: make({name, titleText}); break;
     case 3: make({name, titleText, boxed}); break;
     case 4: make({name, titleText, detailText, boxed}); break;

@@ -1,6 +1,14 @@
 #include "game/screens/LevelHudWidgets.h"
 
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameData.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
+#include "game/screens/EpisodeSelectScreen.h"
+#include "game/screens/LevelObjectives.h"
+#include "game/screens/ScreenUtil.h"
+#include "managed/engine/Animation.h"
+#include "managed/engine/ParticleSystem.h"
 #include "game/core/contraption/ContraptionPart.h"
 #include "game/screens/CurrencyCounter.h"
 #include "managed/engine/GameObject.h"
@@ -57,23 +65,75 @@ void CurrencyCounterWidget::Refresh()
         CurrencyCounter::Instance->Refresh(false);
 }
 
+namespace
+{
+PickupNotice* PickupHandler(System::Object* target)
+{
+    return ScreenUtil::MethodDelegate<PickupNotice>(target, "OnCollected", 0);
+}
+
+CurrencyBoxNotice* BoxHandler(System::Object* target)
+{
+    return ScreenUtil::MethodDelegate<CurrencyBoxNotice>(target, "OnCollected", 0);
+}
+
+bool LevelHasCollectibles()
+{
+    LevelObjectiveSet* set = LevelObjectiveSet::Of(GameBehaviour::get_LevelManager());
+    return set != nullptr && set->hasCollectibles;
+}
+} // namespace
+
+void CollectibleCounter::Ctor()
+{
+    GameBehaviour::Ctor();
+    totalText = Managed::EmptyString();
+}
+
 void CollectibleCounter::OnEnable()
 {
-    if (!IsAlive(label))
-        label = get_gameObject()->GetComponent<ZozezEngine::TextMesh>();
-    EventDispatcher<CollectiblePickedEvent>::Subscribe(
-        EventDispatcher<CollectiblePickedEvent>::MakeHandler(this, "OnCollectiblePicked"));
+    CurrencyBox::add_AnyCollected(BoxHandler(this));
+    CollectiblePickup::add_AnyCollected(PickupHandler(this));
+    countLabel = ScreenUtil::ChildComponent<ZozezEngine::TextMesh>(get_gameObject(), kCountChild);
+    shadowLabel = ScreenUtil::ChildComponent<ZozezEngine::TextMesh>(get_gameObject(), kShadowChild);
+    if (LevelHasCollectibles())
+    {
+        GameFlow* flow = GameFlow::get_Instance();
+        LevelReference* episode = IsAlive(flow) ? EpisodeSet::FindEpisode(flow->GetCurrentSceneKey()) : nullptr;
+        totalText = episode != nullptr ? Managed::NewString(std::to_string(episode->totalCount).c_str())
+                                       : Managed::NewString(kNoEpisodeTotal);
+    }
+    Refresh();
 }
 
 void CollectibleCounter::OnDisable()
 {
-    EventDispatcher<CollectiblePickedEvent>::Unsubscribe(
-        EventDispatcher<CollectiblePickedEvent>::MakeHandler(this, "OnCollectiblePicked"));
+    CurrencyBox::remove_AnyCollected(BoxHandler(this));
+    CollectiblePickup::remove_AnyCollected(PickupHandler(this));
 }
 
-void CollectibleCounter::OnCollectiblePicked(CollectiblePickedEvent)
+void CollectibleCounter::Start()
 {
-    ++picked;
-    if (IsAlive(label))
-        label->set_text(Managed::NewString(std::to_string(picked).c_str()));
+    get_gameObject()->SetActive(LevelHasCollectibles());
+}
+
+void CollectibleCounter::Refresh()
+{
+    GameFlow* flow = GameFlow::get_Instance();
+    const int32_t n = IsAlive(flow) ? GameProgress::GetNamedCount(flow->get_CurrentLevelName()) : 0;
+    const std::string text = (n < 10 ? kLeadingText : "") + std::to_string(n) + kSeparator +
+                             (totalText != nullptr ? Managed::ToUtf8(totalText) : std::string());
+    if (IsAlive(countLabel))
+        countLabel->set_text(Managed::NewString(text.c_str()));
+    if (IsAlive(shadowLabel))
+        shadowLabel->set_text(Managed::NewString(text.c_str()));
+}
+
+void CollectibleCounter::OnCollected()
+{
+    Refresh();
+    if (auto* animation = ScreenUtil::ChildComponent<ZozezEngine::Animation>(get_gameObject(), kAnimationChild))
+        animation->Play();
+    if (auto* particles = ScreenUtil::ChildComponent<ZozezEngine::ParticleSystem>(get_gameObject(), kParticlesChild))
+        particles->Play();
 }

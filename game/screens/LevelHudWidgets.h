@@ -4,8 +4,10 @@
 // CurrencyCounterWidget is the level's handle on the shown currency counter: add raises
 // its target, refresh re-reads the stored amount; the last enabled one is current and
 // hands itself to its currency fly effect.
-// CollectibleCounter counts the collectibles picked in the level into its label. Main thread.
+// CollectibleCounter shows the level's collected count against its episode's total and
+// refreshes on every collected box or pickup. Main thread.
 
+#include "game/core/GameBehaviour.h"
 #include "game/core/GameEvents.h"
 #include "game/hud/InputReceiver.h"
 #include "game/levels/CurrencyFlyEffect.h"
@@ -64,18 +66,35 @@ public:
     ZZ_METHOD(Refresh);
 };
 
-class CollectibleCounter : public ZozezEngine::MonoBehaviour
+class CollectibleCounter : public GameBehaviour
 {
-    ZZ_CLASS(CollectibleCounter, ZozezEngine::MonoBehaviour);
+    ZZ_CLASS(CollectibleCounter, GameBehaviour);
 
 public:
-    ZZ_FIELD(ZozezEngine::TextMesh*, label);
-    ZZ_FIELD(int32_t, picked);
+    static constexpr const char* kCountChild = "Count";
+    static constexpr const char* kShadowChild = "Shadow";
+    static constexpr const char* kAnimationChild = "Pulse";
+    static constexpr const char* kParticlesChild = "Sparkle";
+    // Before counts below ten, between the count and the total, and the total of no episode.
+    static constexpr const char* kLeadingText = "0";
+    static constexpr const char* kSeparator = "/";
+    static constexpr const char* kNoEpisodeTotal = "?";
 
+    ZZ_FIELD(ZozezEngine::TextMesh*, shadowLabel);
+    ZZ_FIELD(ZozezEngine::TextMesh*, countLabel);
+    ZZ_FIELD(System::String*, totalText);
+
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
     void OnEnable();
     ZZ_METHOD(OnEnable);
     void OnDisable();
     ZZ_METHOD(OnDisable);
-    void OnCollectiblePicked(CollectiblePickedEvent e);
-    ZZ_METHOD(OnCollectiblePicked);
+    void Start();
+    ZZ_METHOD(Start);
+    // The current level's count against totalText, on both labels.
+    void Refresh();
+    ZZ_METHOD(Refresh);
+    void OnCollected();
+    ZZ_METHOD(OnCollected);
 };

@@ -2,10 +2,12 @@
 
 #include "game/buildmode/IconMaterials.h"
 #include "game/core/EventDispatcher.h"
+#include "game/flow/GameFlow.h"
 #include "game/meshes/widgets/DragButton.h"
 #include "game/services/GameSettings.h"
 #include "managed/engine/AnimationClip.h"
 #include "managed/engine/AnimationState.h"
+#include "managed/engine/GUI.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Material.h"
 #include "managed/engine/Shader.h"
@@ -129,4 +131,14 @@ void AnimationResumer::OnDisable()
     else if (framePlaying)
         savedTime = frameTime;
     framePlaying = false;
+}
+
+void DeveloperSceneButton::OnGUI()
+{
+    GameSettings* settings = GameSettings::get_Instance();
+    if (!IsAlive(settings) || !settings->get_FlagC())
+        return;
+    if (ZozezEngine::GUI::Button(ZozezEngine::Rect(0.0F, 80.0F, 120.0F, 100.0F), Managed::NewString(kCaption)))
+        if (GameFlow* flow = GameFlow::get_Instance(); IsAlive(flow))
+            flow->LoadSceneOfState6();
 }

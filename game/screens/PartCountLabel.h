@@ -4,7 +4,8 @@
 // button's payload) to the look with pieces left or with none: the icon materials of the
 // part type when the icon's material is one of theirs (name prefix), else the first or
 // second material of the button's renderer. AnimationResumer lets its object's default
-// animation go on from where it stopped when the object is switched off and on. Main thread.
+// animation go on from where it stopped when the object is switched off and on;
+// DeveloperSceneButton jumps to the developer scene. Main thread.
 
 #include "game/buildmode/BuildModeUi.h"
 #include "managed/engine/Animation.h"
@@ -55,4 +56,17 @@ public:
 
 private:
     ZozezEngine::AnimationState* DefaultState();
+};
+
+// DeveloperSceneButton: while the developer switch is on, an immediate-mode button that
+// jumps to the developer scene.
+class DeveloperSceneButton : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(DeveloperSceneButton, ZozezEngine::MonoBehaviour);
+
+public:
+    static constexpr const char* kCaption = "Dev scene";
+
+    void OnGUI();
+    ZZ_METHOD(OnGUI);
 };

@@ -6,6 +6,7 @@
 #include "game/screens/ScreenUtil.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/Time.h"
+#include "managed/engine/YieldInstruction.h"
 #include "platform/runtime/Strings.h"
 
 using ZozezEngine::Vector3;
@@ -125,7 +126,7 @@ Managed::Enumerator RisingCountBadge::Animate()
     {
         alpha += 4.0F * ZozezEngine::Time::get_deltaTime();
         SetAlpha(alpha);
-        co_yield nullptr;
+        co_yield ZozezEngine::WaitForEndOfFrame::New();
     }
     if (panel == nullptr || !ZozezEngine::IsAlive(panel))
         co_return;
@@ -133,20 +134,20 @@ Managed::Enumerator RisingCountBadge::Animate()
     {
         const float y = panel->get_localPosition().y;
         panel->set_localPosition(panel->get_localPosition() - Vector3::get_up() * (y * 4.0F * ZozezEngine::Time::get_deltaTime()));
-        co_yield nullptr;
+        co_yield ZozezEngine::WaitForEndOfFrame::New();
     }
     panel->set_localPosition(Vector3::get_up() * 0.05F);
     while (panel->get_localPosition().y < kStart)
     {
         const float y = panel->get_localPosition().y;
         panel->set_localPosition(panel->get_localPosition() + Vector3::get_up() * (y * 12.0F * ZozezEngine::Time::get_deltaTime()));
-        co_yield nullptr;
+        co_yield ZozezEngine::WaitForEndOfFrame::New();
     }
     while (alpha > 0.0F)
     {
         alpha -= 4.0F * ZozezEngine::Time::get_deltaTime();
         SetAlpha(alpha);
-        co_yield nullptr;
+        co_yield ZozezEngine::WaitForEndOfFrame::New();
     }
     get_gameObject()->SetActive(false);
 }

@@ -69,6 +69,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<PartTray>(image);
     Managed::RegisterClass<PartCountLabel>(image);
     Managed::RegisterClass<AnimationResumer>(image);
+    Managed::RegisterClass<DeveloperSceneButton>(image);
     Managed::RegisterClass<PingPongMover>(image);
     Managed::RegisterClass<TwoStateToggle>(image);
     Managed::RegisterClass<ObjectiveSlot>(image);

@@ -1,5 +1,7 @@
 #include "game/screens/SpeechBubble.h"
 
+#include "game/core/GameData.h"
+#include "game/flow/GameFlow.h"
 #include "game/hud/InputLock.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/screens/ScreenUtil.h"
@@ -118,9 +120,13 @@ void SpeechBubble::Update()
 
 void SpeechBubbleSpawner::Start()
 {
-    if (ZozezEngine::IsAlive(bubble) || !ZozezEngine::IsAlive(bubblePrefab))
+    if (ZozezEngine::IsAlive(bubble))
         return;
-    auto* copy = ZozezEngine::Object::Instantiate(bubblePrefab, get_transform()->get_position(),
+    GameFlow* flow = GameFlow::get_Instance();
+    GameData* data = ZozezEngine::IsAlive(flow) ? flow->get_GameData() : nullptr;
+    if (data == nullptr || !ZozezEngine::IsAlive(data->speechBubblePrefab))
+        return;
+    auto* copy = ZozezEngine::Object::Instantiate(data->speechBubblePrefab, get_transform()->get_position(),
                                                   ZozezEngine::Quaternion::get_identity());
     bubble = copy->GetComponent<SpeechBubble>();
     if (!ZozezEngine::IsAlive(bubble))

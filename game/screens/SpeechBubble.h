@@ -2,7 +2,8 @@
 // SpeechBubble: a localized text beside a scene object that it follows, kept inside the
 // screen's right edge by sliding its body left (the pointer follows the part of the slide
 // beyond 7 units); it opens with an animation and closes with another on the next release
-// anywhere, then destroys itself. SpeechBubbleSpawner places one at start;
+// anywhere, then destroys itself. SpeechBubbleSpawner places the game
+// data's bubble at start;
 // ButtonTargetBinder binds the button of its object (or parent) to its own object. Main
 // thread.
 
@@ -78,7 +79,6 @@ class SpeechBubbleSpawner : public ZozezEngine::MonoBehaviour
 public:
     ZZ_FIELD(System::String*, textKey);
     ZZ_FIELD(ZozezEngine::Transform*, followTarget);
-    ZZ_FIELD(ZozezEngine::GameObject*, bubblePrefab);
     ZZ_FIELD(SpeechBubble*, bubble);
 
     void Start();

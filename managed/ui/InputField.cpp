@@ -889,8 +889,10 @@ void InputField::LateUpdate()
     {
         m_ActivateNextUpdate = false;
         if (!m_HasFocus)
+        {
             BeginEditing();
-        return;
+            return;
+        }
     }
     if (EditsInPlace() || !m_HasFocus)
         return;

@@ -1,5 +1,7 @@
 #include "managed/ui/ScrollRect.h"
 
+#include "managed/ui/detail/VirtualCall.h"
+
 #include "managed/ui/detail/TypedEvent.h"
 
 #include "managed/engine/Canvas.h"
@@ -185,7 +187,7 @@ void ScrollRect::OnDrag(EventSystems::PointerEventData* eventData)
         if (offset.y != 0.0F)
             position.y -= RubberDelta(offset.y, viewSize.y);
     }
-    MoveContentTo(position);
+    MoveContentToVirtual(position);
 }
 
 void ScrollRect::OnScroll(EventSystems::PointerEventData* eventData)
@@ -214,7 +216,7 @@ void ScrollRect::OnScroll(EventSystems::PointerEventData* eventData)
         const Vector2 offset = CalculateOffset(Vector2(position.x - current.x, position.y - current.y));
         position = Vector2(position.x + offset.x, position.y + offset.y);
     }
-    MoveContentTo(position);
+    MoveContentToVirtual(position);
     UpdateBounds();
 }
 
@@ -230,6 +232,12 @@ void ScrollRect::MoveContentTo(Vector2 position)
         m_Content->set_anchoredPosition(position);
         UpdateBounds();
     }
+}
+
+void ScrollRect::MoveContentToVirtual(Vector2 position)
+{
+    void* args[] = {&position};
+    EventSystems::detail::CallVirtual<void>(this, "MoveContentTo", args, 1);
 }
 
 float ScrollRect::RubberDelta(float over, float viewSize)
@@ -278,7 +286,7 @@ void ScrollRect::LateUpdate()
                 offset = CalculateOffset(Vector2(position.x - current.x, position.y - current.y));
                 position = Vector2(position.x + offset.x, position.y + offset.y);
             }
-            MoveContentTo(position);
+            MoveContentToVirtual(position);
         }
     }
     if (m_Dragging && m_Inertia && dt > 0.0F)

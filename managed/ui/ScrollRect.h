@@ -146,6 +146,8 @@ public:
     ZZ_METHOD(IsActive);
     void MoveContentTo(ZozezEngine::Vector2 position);
     ZZ_METHOD(MoveContentTo);
+    // MoveContentTo through the object's class, so a derived view's own one runs.
+    void MoveContentToVirtual(ZozezEngine::Vector2 position);
     // Rubber delta: about 0.55 of the pull for small pulls, never more than the view size.
     static float RubberDelta(float over, float viewSize);
 

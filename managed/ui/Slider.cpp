@@ -390,8 +390,8 @@ void Scrollbar::set_stepCount(int32_t value)
 
 void Scrollbar::SetValue(float input, bool notify)
 {
-    // The stepped values are compared, so a change within one step sends nothing.
-    const float previous = get_value();
+    // The stored value before is compared with the stepped value after.
+    const float previous = m_Value;
     m_Value = ZozezEngine::Mathf::Clamp01(input);
     const float now = get_value();
     if (previous == now)

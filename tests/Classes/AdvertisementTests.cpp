@@ -144,3 +144,24 @@ TEST_F(AdvertisementTest, ShownInterstitialPausesOnceUntilTheMainViewReturns)
     ASSERT_EQ(1u, m_Ads->interstitials.size());
     EXPECT_EQ(interstitial.GetView(), m_Ads->interstitials[0]);
 }
+
+TEST_F(AdvertisementTest, BannerHidesWhileTheViewTurnsAndLaysOutAgainAfter)
+{
+    UIKit::NotificationCenter& center = UIKit::NotificationCenter::Default();
+    ZozezADBanner shown(&m_Parent, 1);
+    shown.ShowBanner(true);
+    ZozezADBanner idle(&m_Parent, 1);
+    idle.ShowBanner(false);
+
+    center.Post(kZozezViewWillRotate);
+    EXPECT_TRUE(shown.GetView().IsHidden());
+    EXPECT_TRUE(idle.GetView().IsHidden());
+
+    // The parent turned to landscape: the shown banner comes back at the new bottom edge.
+    m_Parent.SetBounds(UIKit::MakeRect(0.0F, 0.0F, 480.0F, 320.0F));
+    center.Post(kZozezViewDidRotate);
+    EXPECT_FALSE(shown.GetView().IsHidden());
+    EXPECT_TRUE(idle.GetView().IsHidden());
+    EXPECT_EQ(240.0F, shown.GetCenter().x);
+    EXPECT_EQ(320.0F - shown.GetView().GetFrame().size.height * 0.5F, shown.GetCenter().y);
+}

@@ -3,7 +3,8 @@
 
 Outputs, all into the build tree:
   BmlEntryPoints.h, BmlEntryPoints.cpp and BmlEntryPoints<n>.cpp
-                            the native entry points (C linkage, CSharp_ names) and directors
+                            the native entry points (C linkage, CSharp_ names, each also as
+                            a Bml_ forwarder) and directors
   BmlProxies.h, BmlProxies.cpp and BmlProxies<n>.cpp
                             the managed proxies, delegate types and the stub class BmlPINVOKE
   (the definitions are shared out over SOURCE_PARTS files of about equal size, so that they
@@ -117,6 +118,8 @@ class Description:
         self.constants = []
         self.delegates = []
         self.enums = []
+        # C-callable names that differ from the entry point's: entry suffix -> Bml_ suffix
+        self.cnames = {}
 
     def managed_enum(self, native):
         """The managed enumeration of a native enumeration type; None when it has none."""
@@ -204,6 +207,13 @@ def parse(path):
                     raise DescriptionError(f"{where}: enum rows are 'enum <Name> native=<type>'")
                 current = EnumRow(m.group(1), m.group(2), where)
                 desc.enums.append(current)
+            elif text.startswith("cname "):
+                m = re.fullmatch(r"cname\s+(\w+)\s*=\s*(\w+)", text)
+                if not m:
+                    raise DescriptionError(f"{where}: cname rows are 'cname <entry> = <C-callable name>'")
+                if m.group(1) in desc.cnames:
+                    raise DescriptionError(f"{where}: {m.group(1)} is given two C-callable names")
+                desc.cnames[m.group(1)] = (m.group(2), where)
             elif text.startswith("vector ") or text.startswith("map "):
                 words = text.split()
                 desc.containers.append(Container(words[0], words[1], words[2:], where))
@@ -531,6 +541,30 @@ class NativeWriter:
             t, n = p.rsplit(" ", 1)
             typed.append((t, n))
         self.entries[name] = (result, typed, boolean)
+
+    def callable_layer(self):
+        """Bml_<name> for every CSharp_<name>: a forwarder with the same signature (cname rows give
+        another name). Returns the declarations; the definitions join the entry points."""
+        names = {}
+        for entry in self.entries:
+            suffix = entry[len("CSharp_"):]
+            name = "Bml_" + self.desc.cnames.get(suffix, (suffix, None))[0]
+            if name in names:
+                raise DescriptionError(f"{name} stands for both {names[name]} and {entry}")
+            names[name] = entry
+        for suffix, (_, where) in self.desc.cnames.items():
+            if "CSharp_" + suffix not in self.entries:
+                raise DescriptionError(f"{where}: no entry point CSharp_{suffix}")
+        decls = []
+        for name, entry in names.items():
+            result, typed, _ = self.entries[entry]
+            params = ", ".join(f"{t} {n}" for t, n in typed)
+            args = ", ".join(n for _, n in typed)
+            signature = f"{result} {name}({params})"
+            decls.append(f"{signature};")
+            call = f"{entry}({args})"
+            self.defs.append(f"{signature}\n{{\n    {'' if result == 'void' else 'return '}{call};\n}}\n")
+        return decls
 
     def convert_param(self, klass, p, lines, zero):
         raw = f"arg_{p.name}"
@@ -998,6 +1032,7 @@ def emit_native(desc, out):
         w.write_class(k)
     for c in desc.constants:
         w.write_constant(c)
+    callable_decls = w.callable_layer()
     # Each managed enumeration member keeps the value of the native enumerator it mirrors.
     checks = [f"static_assert(static_cast<int64_t>({native}) == {value}, {cpp_string(e.name + '.' + name)});"
               for e in desc.enums for name, value, native in e.members]
@@ -1006,6 +1041,8 @@ def emit_native(desc, out):
     header = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the native entry points.",
               "#pragma once", "", "#include <cstdint>", "", 'extern "C"', "{"]
     header += w.decls
+    header += ["", "// The C-callable layer: every entry point also as Bml_<name>, over the same code."]
+    header += callable_decls
     header += ["}", ""]
     write(os.path.join(out, "BmlEntryPoints.h"), "\n".join(header))
     directors = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the directors.", "#pragma once", "",

@@ -147,12 +147,31 @@ int32_t Contraption::CollectFixedJoints(ContraptionPart* part, JointArray*& outp
 Contraption::PartList* Contraption::GetJoinedParts(ContraptionPart* part)
 {
     PartList* joined = PartList::New();
-    for (const JointRecord& record : *joints)
+    if (IsAlive(part))
     {
-        if (ZozezEngine::Object::op_Equality(record.partA, part))
-            joined->Add(record.partB);
-        else if (ZozezEngine::Object::op_Equality(record.partB, part))
-            joined->Add(record.partA);
+        // A live part equals only a live object with its identifier: compare identifiers
+        // first, so each record costs a field read and not two liveness checks.
+        const int32_t id = part->GetInstanceID();
+        const auto isPart = [id](ContraptionPart* other) {
+            return other != nullptr && other->GetInstanceID() == id && IsAlive(other);
+        };
+        for (const JointRecord& record : *joints)
+        {
+            if (isPart(record.partA))
+                joined->Add(record.partB);
+            else if (isPart(record.partB))
+                joined->Add(record.partA);
+        }
+    }
+    else
+    {
+        for (const JointRecord& record : *joints)
+        {
+            if (ZozezEngine::Object::op_Equality(record.partA, part))
+                joined->Add(record.partB);
+            else if (ZozezEngine::Object::op_Equality(record.partB, part))
+                joined->Add(record.partA);
+        }
     }
     if (IsAlive(part->enclosingPart))
         joined->Add(part->enclosingPart);

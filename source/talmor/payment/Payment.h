@@ -91,6 +91,8 @@ public:
     bool isInitialized() const;
     bool canMakePayments();
     int getFlags() const;
+    // The FLAG_ bit set under its other name.
+    int getCapabilities() const { return getFlags(); }
     // 1 when a provider is selected, the payment system initialised and the provider can make
     // payments; else 0.
     int getProviderStatus();

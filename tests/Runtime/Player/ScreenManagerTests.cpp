@@ -19,7 +19,7 @@ protected:
         ResetScreenState();
         SetScreenSleepEnabled(true);
     }
-    ScreenManagerLinux m_Screen;
+    ScreenManagerIPhone m_Screen;
 };
 
 

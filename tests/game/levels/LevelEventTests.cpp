@@ -4,6 +4,9 @@
 
 #include "tests/game/levels/LevelTestFixture.h"
 
+#include "game/hud/LevelPanels.h"
+#include "managed/engine/Renderer.h"
+
 namespace LevelManagerTests
 {
 namespace
@@ -94,6 +97,26 @@ TEST_F(LevelEventTest, TheHintOfferReturnsToTheStateBeforeIt)
     EXPECT_EQ(4, level->get_GameState());
 }
 
+TEST_F(LevelEventTest, ClosingTheHintOfferAfterAWinShowsTheResultsAgain)
+{
+    LevelManager* level = StartedLevel();
+    ZozezEngine::GameObject* root = Make(LevelNames::kHudRoot);
+    ZozezEngine::GameObject* results = Make(LevelNames::kResultsPanelPath);
+    results->get_transform()->set_parent(root->get_transform());
+    results->AddComponent<ResultsPanel>();
+    ZozezEngine::GameObject* screen = Make(LevelNames::kResultScreenChild);
+    screen->get_transform()->set_parent(results->get_transform());
+    results->SetActive(false);
+    screen->SetActive(false);
+    level->levelCompleted = true;
+    level->SetGameState(8);
+    Send(26);
+    Send(27);
+    EXPECT_EQ(8, level->get_GameState());
+    EXPECT_TRUE(results->get_activeSelf());
+    EXPECT_TRUE(screen->get_activeSelf());
+}
+
 TEST_F(LevelEventTest, EscapeActsPerState)
 {
     struct Row
@@ -129,6 +152,37 @@ TEST_F(LevelEventTest, NextDemonstrationWrapsAndOnlyTheFirstRunsAtNormalSpeed)
     Send(38);
     EXPECT_EQ(0, level->demoIndex) << "wraps at the count";
     EXPECT_TRUE(level->get_FastDemo());
+}
+
+TEST_F(LevelEventTest, NextDemonstrationShowsItsLetterOnThePanelAndAnEmptyLabelRestartsAtTheFirst)
+{
+    LevelManager* level = StartedLevel();
+    for (int i = 0; i < 3; ++i)
+        level->demoContraptions->Add(nullptr);
+    level->hud = Make("level interface");
+    ZozezEngine::GameObject* panel = Make("DemoPanel");
+    panel->get_transform()->set_parent(level->hud->get_transform());
+    ZozezEngine::TextMesh* labels[2] = {};
+    const char* names[2] = {"LabelA", "LabelB"};
+    for (int i = 0; i < 2; ++i)
+    {
+        ZozezEngine::GameObject* holder = Make(names[i]);
+        holder->get_transform()->set_parent(panel->get_transform());
+        labels[i] = holder->AddComponent<ZozezEngine::TextMesh>();
+        labels[i]->set_text(Managed::NewString("A"));
+    }
+    level->demoIndex = 0;
+    Send(38);
+    EXPECT_EQ(1, level->demoIndex);
+    EXPECT_EQ("B", Managed::ToUtf8(labels[0]->get_text()));
+    EXPECT_EQ("B", Managed::ToUtf8(labels[1]->get_text()));
+
+    labels[0]->set_text(Managed::NewString(""));
+    Send(38);
+    EXPECT_EQ(0, level->demoIndex) << "an empty first label starts the letters again";
+    EXPECT_EQ("A", Managed::ToUtf8(labels[0]->get_text()));
+    EXPECT_EQ("A", Managed::ToUtf8(labels[1]->get_text()));
+    EXPECT_EQ(19, level->get_GameState());
 }
 
 TEST_F(LevelEventTest, ADemonstrationRequestNeedsTheUnlockAndMarksASingleDemonstrationSeen)

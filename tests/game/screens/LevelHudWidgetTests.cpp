@@ -2,6 +2,10 @@
 // and the objectives panel's information taps.
 
 #include "game/core/EventDispatcher.h"
+#include "game/core/GameData.h"
+#include "game/flow/GameFlow.h"
+#include "game/flow/GameProgress.h"
+#include "game/hud/HudDelegates.h"
 #include "game/levels/LevelManager.h"
 #include "game/screens/LevelHudWidgets.h"
 #include "game/screens/LevelObjectives.h"
@@ -20,6 +24,7 @@ namespace LevelHudWidgetTests
 {
 using namespace ZozezEngine;
 using ScreenTests::Heard;
+using ScreenTests::Str;
 
 class LevelHudWidgetTest : public ScreenTests::ScreenTest
 {
@@ -48,19 +53,57 @@ TEST_F(LevelHudWidgetTest, GameEventButtonsSendTheirCode)
     EXPECT_EQ((std::vector<std::string>{"event 15"}), Heard());
 }
 
-TEST_F(LevelHudWidgetTest, TheCollectibleCounterCountsPickupsWhileEnabled)
+TEST_F(LevelHudWidgetTest, TheCollectibleCounterShowsTheLevelsCountAgainstItsEpisodesTotal)
 {
-    GameObject* object = Make("collectibles");
-    object->AddComponent<MeshRenderer>();
-    object->AddComponent<TextMesh>();
-    auto* counter = object->AddComponent<CollectibleCounter>();
-    EventDispatcher<CollectiblePickedEvent>::Send(CollectiblePickedEvent(nullptr));
-    EventDispatcher<CollectiblePickedEvent>::Send(CollectiblePickedEvent(nullptr));
-    EXPECT_EQ(2, counter->picked);
-    EXPECT_EQ("2", Managed::ToUtf8(counter->label->get_text()));
-    object->SetActive(false);
-    EventDispatcher<CollectiblePickedEvent>::Send(CollectiblePickedEvent(nullptr));
-    EXPECT_EQ(2, counter->picked);
+    auto* set = Make("level manager")->AddComponent<LevelObjectiveSet>();
+    set->get_gameObject()->AddComponent<LevelManager>();
+    m_Flow->levelKind = 3;
+    m_Flow->state = GameFlow::kStateLevel;
+    m_Flow->specialLevelName = Str("Ep1");
+    m_Flow->currentLevelName = Str("Ep1_L2");
+    LevelReference* episode = LevelReference::New(Str("Ep1"), Str("Episodes/Ep1_set"));
+    episode->totalCount = 12;
+    m_Data->episodeReferences->Add(episode);
+    GameProgress::SetNamedCount(Str("Ep1_L2"), 3);
+
+    auto counter = [&](bool collectibles)
+    {
+        set->hasCollectibles = collectibles;
+        GameObject* object = Make("collectibles");
+        object->SetActive(false);
+        for (const char* name : {CollectibleCounter::kCountChild, CollectibleCounter::kShadowChild})
+        {
+            GameObject* child = Make(name);
+            child->AddComponent<MeshRenderer>();
+            child->AddComponent<TextMesh>();
+            child->get_transform()->set_parent(object->get_transform());
+        }
+        auto* made = object->AddComponent<CollectibleCounter>();
+        object->SetActive(true);
+        return made;
+    };
+    CollectibleCounter* shown = counter(true);
+    RunGameFrame();
+    EXPECT_TRUE(shown->get_gameObject()->get_activeSelf());
+    EXPECT_EQ("03/12", Managed::ToUtf8(shown->countLabel->get_text()));
+    EXPECT_EQ("03/12", Managed::ToUtf8(shown->shadowLabel->get_text()));
+
+    GameProgress::SetNamedCount(Str("Ep1_L2"), 10);
+    HudEvents::RaisePlain(CurrencyBox::AnyCollected);
+    EXPECT_EQ("10/12", Managed::ToUtf8(shown->countLabel->get_text())) << "no leading text from ten on";
+    GameProgress::SetNamedCount(Str("Ep1_L2"), 11);
+    HudEvents::RaisePlain(CollectiblePickup::AnyCollected);
+    EXPECT_EQ("11/12", Managed::ToUtf8(shown->shadowLabel->get_text()));
+
+    shown->get_gameObject()->SetActive(false);
+    GameProgress::SetNamedCount(Str("Ep1_L2"), 4);
+    HudEvents::RaisePlain(CollectiblePickup::AnyCollected);
+    EXPECT_EQ("11/12", Managed::ToUtf8(shown->countLabel->get_text())) << "disabled: no longer listening";
+
+    CollectibleCounter* hidden = counter(false);
+    RunGameFrame();
+    EXPECT_FALSE(hidden->get_gameObject()->get_activeSelf()) << "a level without collectibles hides it";
+    EXPECT_EQ("", Managed::ToUtf8(hidden->totalText));
 }
 
 TEST_F(LevelHudWidgetTest, TheCurrentCurrencyWidgetIsTheLastEnabledAndAddWithoutACounterIsHarmless)

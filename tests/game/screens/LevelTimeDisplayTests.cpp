@@ -14,6 +14,7 @@
 #include "tests/game/screens/ScreenTestScripts.h"
 
 #include <string>
+#include <vector>
 
 namespace LevelTimeDisplayTests
 {
@@ -198,5 +199,39 @@ TEST_F(LevelTimeDisplayTest, TheCountdownRunsFromTheLevelLimitAndRefreshesAtMost
     CountdownDisplay* hidden = Countdown();
     RunGameFrame(0.1);
     EXPECT_FALSE(hidden->root->get_activeSelf()) << "no limit: hidden";
+}
+
+TEST_F(LevelTimeDisplayTest, AnActiveTimerObjectDrivesItsOwnDisplayInsteadOfTheCountdown)
+{
+    GameObject* levelObject = Make("level manager");
+    auto* level = levelObject->AddComponent<LevelManager>();
+    auto* set = levelObject->AddComponent<LevelObjectiveSet>();
+    set->timeLimit = 10.0F;
+    set->timerStart = 7.0F;
+    level->set_RunTime(2.0F);
+    auto* timer = Make("timer")->AddComponent<ScreenTests::EventListener>();
+    ScreenTests::Heard().clear();
+
+    CountdownDisplay* countdown = Countdown();
+    countdown->timerObject = timer;
+    RunGameFrame(0.1);
+    EXPECT_EQ("07:00", Text(countdown->label)) << "active timer: its start value";
+
+    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 2));
+    const float refreshed = countdown->lastRefresh;
+    RunGameFrame(0.1);
+    EXPECT_EQ(std::vector<std::string>{"timer update"}, ScreenTests::Heard());
+    EXPECT_EQ("07:00", Text(countdown->label));
+    EXPECT_EQ(refreshed, countdown->lastRefresh) << "the timer's step leaves the refresh time";
+
+    timer->set_enabled(false);
+    RunGameFrame(0.1);
+    EXPECT_EQ("08:00", Text(countdown->label)) << "disabled timer: the level limit counts";
+    EXPECT_EQ(1U, ScreenTests::Heard().size());
+
+    CountdownDisplay* late = Countdown();
+    late->timerObject = timer;
+    RunGameFrame(0.1);
+    EXPECT_EQ("05:00", Text(late->label)) << "inactive timer at start: its start value less the elapsed time";
 }
 } // namespace LevelTimeDisplayTests

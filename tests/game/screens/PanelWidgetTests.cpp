@@ -622,5 +622,38 @@ TEST_F(ScreenTest, TheStoryStepsDriveTheCharactersFaceAndEndOnATap)
     EXPECT_TRUE(m_Loading->preparation->get_activeSelf()) << "loaded through the preparation step";
     m_Loading->StopAllCoroutines();
 }
+class SpeechBubbleTest : public ScreenTest
+{
+};
+
+TEST_F(SpeechBubbleTest, TheSpawnerPlacesTheGameDatasBubbleOnceFollowingItsTarget)
+{
+    GameObject* prefab = Make("bubble prefab");
+    prefab->SetActive(false);
+    prefab->AddComponent<SpeechBubble>();
+    m_Data->speechBubblePrefab = prefab;
+
+    GameObject* spot = Make("spawner");
+    spot->get_transform()->set_position(Vector3(3.0F, 4.0F, 0.0F));
+    auto* own = spot->AddComponent<SpeechBubbleSpawner>();
+    own->textKey = Str("HINT_A");
+    Transform* follow = Make("follow")->get_transform();
+    auto* following = Make("spawner 2")->AddComponent<SpeechBubbleSpawner>();
+    following->followTarget = follow;
+    RunGameFrame();
+
+    ASSERT_NE(nullptr, own->bubble);
+    EXPECT_NE(prefab, own->bubble->get_gameObject());
+    EXPECT_EQ("HINT_A", Utf8(own->bubble->pendingText));
+    EXPECT_EQ(spot->get_transform(), own->bubble->target) << "no follow target: the spawner itself";
+    EXPECT_EQ(3.0F, own->bubble->get_transform()->get_position().x);
+    ASSERT_NE(nullptr, following->bubble);
+    EXPECT_EQ(follow, following->bubble->target);
+
+    SpeechBubble* first = own->bubble;
+    own->Start();
+    EXPECT_EQ(first, own->bubble) << "a spawner with a bubble makes no second one";
+}
+
 } // namespace Panels
 } // namespace ScreenTests

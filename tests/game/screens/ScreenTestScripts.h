@@ -59,6 +59,9 @@ public:
     // An int code of the hub: "code <value>".
     void OnGameEventCode(int32_t code) { Heard().push_back("code " + std::to_string(code)); }
     ZZ_METHOD(OnGameEventCode);
+    // A level timer object's own display step: "timer update".
+    void UpdateTimerDisplay() { Heard().push_back("timer update"); }
+    ZZ_METHOD(UpdateTimerDisplay);
     // A companion reward answer: stored ("reward <answer>"), or only heard ("ignored <answer>").
     void OnRewardData(System::String* answer);
     ZZ_METHOD(OnRewardData);

@@ -16,6 +16,8 @@
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "tests/support/LogCapture.h"
 
 #include <cmath>
 #include <vector>
@@ -283,6 +285,39 @@ TEST_F(ImageMeshTest, SlicedSpriteSpaceMapsTheRectCentreToTheSpriteCentre)
     EXPECT_FLOAT_EQ(mapped.y, 50.0F);
     EXPECT_FLOAT_EQ(image->MapToSpriteSpace(Vector2(10, 195), Rect(0, 0, 200, 200)).y, 95.0F); // high border
 }
+TEST_F(ImageMeshTest, AlphaHitTestReadsTheSpriteTextureBelowTheThreshold)
+{
+    // Left half transparent, right half opaque; the sprite covers the whole 4 x 4 texture.
+    ZozezEngine::Texture2D* texture = ZozezEngine::Texture2D::New(4, 4);
+    std::vector<Color> pixels;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            pixels.push_back(Color(1, 1, 1, x < 2 ? 0.0F : 1.0F));
+    auto* colours = Managed::Array<Color>::New(int32_t(pixels.size()));
+    for (int32_t i = 0; i < int32_t(pixels.size()); ++i)
+        (*colours)[i] = pixels[size_t(i)];
+    texture->SetPixels(colours);
+    texture->Apply();
+    ZozezEngine::Sprite* sprite = MakeSprite(4, 4);
+    static_cast<::Sprite*>(ScriptingObjectToObject(sprite))->GetRenderDataForWriting().texture =
+        static_cast<::Texture2D*>(ScriptingObjectToObject(texture));
+
+    Image* image = MakeImage(100, 100);
+    image->set_sprite(sprite);
+    const Vector2 clear(5, 50);
+    const Vector2 solid(70, 50);
+    EXPECT_TRUE(image->AcceptsRaycast(clear, nullptr)) << "threshold 1 reads nothing";
+    image->set_hitAlphaThreshold(0.5F);
+    EXPECT_FALSE(image->AcceptsRaycast(clear, nullptr));
+    EXPECT_TRUE(image->AcceptsRaycast(solid, nullptr));
+
+    texture->Apply(false, true);
+    LogCapture log;
+    EXPECT_TRUE(image->AcceptsRaycast(clear, nullptr)) << "an unreadable texture accepts";
+    EXPECT_EQ(1, log.Count("is not readable"));
+    ZozezEngine::Object::DestroyImmediate(texture);
+}
+
 TEST_F(ImageMeshTest, RawImageNarrowsOddTexturesAndSkipsUnchangedTextures)
 {
     GameObject* go = Make("Raw");

@@ -339,12 +339,16 @@ TEST_F(InputFieldTest, KeyboardOpensForTheFieldAndEndsWithDoneOrCancel)
     EXPECT_EQ(Managed::ToUtf8(field->get_text()), "71");
     // The label shows the masked text.
     EXPECT_EQ(Managed::ToUtf8(field->get_textDisplay()->get_text()), "**");
+    // A click while editing asks for activation again; that frame still mirrors the keyboard.
+    field->ActivateEditing();
+    Type("712");
+    EXPECT_EQ(Managed::ToUtf8(field->m_Value), "712");
     s_Keyboard.done = true;
     RunApiFrame(0.02);
     EXPECT_FALSE(field->get_hasFocus());
     EXPECT_EQ(InputField::s_SharedKeyboard, nullptr);
     EXPECT_FALSE(s_Keyboard.active);
-    EXPECT_EQ(s_Ends, std::vector<std::string>{"71"});
+    EXPECT_EQ(s_Ends, std::vector<std::string>{"712"});
 
     // Cancelled: the text from before the edit comes back and is reported.
     StartEditing(field);
@@ -353,8 +357,8 @@ TEST_F(InputFieldTest, KeyboardOpensForTheFieldAndEndsWithDoneOrCancel)
     s_Keyboard.active = false;
     RunApiFrame(0.02);
     EXPECT_TRUE(field->get_wasCanceled());
-    EXPECT_EQ(Managed::ToUtf8(field->get_text()), "71");
-    EXPECT_EQ(s_Ends, (std::vector<std::string>{"71", "71"}));
+    EXPECT_EQ(Managed::ToUtf8(field->get_text()), "712");
+    EXPECT_EQ(s_Ends, (std::vector<std::string>{"712", "712"}));
 }
 
 TEST_F(InputFieldTest, LongSingleLineShowsTheWindowThatHoldsTheCaret)

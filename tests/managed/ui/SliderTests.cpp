@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "platform/runtime/Delegate.h"
 
+#include <cmath>
 #include <vector>
 
 namespace SliderTests
@@ -52,6 +53,19 @@ public:
     ZZ_METHOD(Changed);
 };
 
+// A view that moves its content only in whole hundreds.
+class SnappingScrollRect : public ScrollRect
+{
+    ZZ_CLASS(SnappingScrollRect, ScrollRect);
+
+public:
+    void MoveContentTo(Vector2 position)
+    {
+        ScrollRect::MoveContentTo(Vector2(std::round(position.x / 100.0F) * 100.0F, position.y));
+    }
+    ZZ_METHOD(MoveContentTo);
+};
+
 class SliderTest : public ManagedApiTest
 {
 protected:
@@ -63,6 +77,7 @@ protected:
         {
             Managed::Image* created = Managed::CreateImage("SliderTests.dll");
             Managed::RegisterClass<ValueWatcher>(created);
+            Managed::RegisterClass<SnappingScrollRect>(created);
             return created;
         }();
         (void)image;
@@ -194,13 +209,18 @@ TEST_F(SliderTest, ScrollbarsStepPageAndStopWithoutTravel)
     bar->get_onValueChanged()->AddListener(Watcher());
     EXPECT_FLOAT_EQ(handle->get_anchorMin().x, 0.8F) << "value 1, size 0.2: the handle fills the end";
 
-    // Three steps: 0.3 shows as 0.5; 0.31 stays within the step and sends nothing.
+    // Three steps: 0.3 shows as 0.5. The stored value before is compared with the stepped value
+    // after: 0.31 after 0.3 reports 0.5, 0.5 after 0.31 reports nothing.
     bar->set_stepCount(3);
     bar->SetValue(0.3F, false);
     EXPECT_FLOAT_EQ(bar->get_value(), 0.5F);
     s_Values.clear();
     bar->set_value(0.31F);
-    EXPECT_TRUE(s_Values.empty());
+    EXPECT_EQ(s_Values, (std::vector<float>{0.5F}));
+    bar->SetValue(0.5F, false);
+    s_Values.clear();
+    bar->set_value(0.6F);
+    EXPECT_TRUE(s_Values.empty()) << "0.5 stored, 0.5 stepped";
     bar->set_value(0.9F);
     EXPECT_EQ(s_Values, (std::vector<float>{1.0F}));
     bar->set_stepCount(0);
@@ -333,5 +353,19 @@ TEST_F(ScrollRectTest, ScrollbarsAndContentMoveEachOther)
     RunApiFrame(0.02);
     EXPECT_FLOAT_EQ(bar->get_value(), 0.5F);
     EXPECT_FLOAT_EQ(m_Scroll->get_horizontalFraction(), 0.5F);
+}
+TEST_F(SliderTest, ADerivedViewMovesItsContentItsOwnWay)
+{
+    RectTransform* view = MakeRect("View", nullptr, 0, 0, 1000, 500);
+    RectTransform* content = MakeRect("Content", view, 0, 0, 2000, 1000);
+    content->set_anchoredPosition(Vector2(500, -250));
+    auto* scroll = view->get_gameObject()->AddComponent<SnappingScrollRect>();
+    scroll->set_content(content);
+    scroll->set_boundsMode(BoundsMode::Free);
+    PointerEventData* drag = PointerAt(0, 0);
+    scroll->OnBeginDrag(drag);
+    drag->position = Vector2(-130, 0);
+    scroll->OnDrag(drag);
+    EXPECT_FLOAT_EQ(content->get_anchoredPosition().x, 400.0F) << "dragged by -130, snapped to -100";
 }
 } // namespace SliderTests

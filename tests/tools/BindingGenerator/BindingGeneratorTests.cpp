@@ -68,6 +68,10 @@ TEST(BindingGeneratorTest, MalformedRowsStopWithTheirLine)
         {"base that is not described", "class A native=a::A base=Z\n", "Test.bindings:1: A derives from unknown class Z"},
         {"constant of another kind", "constant float PI = 3\n", "Test.bindings:1: constant rows are"},
         {"field without a name", "class A native=a::A\n  field int\n", "Test.bindings:2: bad field row"},
+        {"C-callable name of no entry point", "class A native=a::A\n  new ()\ncname A_g = B_g\n",
+         "Test.bindings:3: no entry point CSharp_A_g"},
+        {"two entry points under one C-callable name",
+         "class A native=a::A\n  static void f()\n  static void g()\ncname A_f = A_g\n", "Bml_A_g stands for both"},
     };
     for (const Case& c : cases)
     {

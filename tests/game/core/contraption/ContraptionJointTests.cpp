@@ -133,6 +133,31 @@ TEST_F(JointTest, FixedJointsOfAPartAndItsHolderAreCollectedIntoAGrowingArray)
     EXPECT_EQ(42, m_Contraption->GetJoinedParts(centre)->Count()) << "40 fixed, the hinge and the held part";
 }
 
+TEST_F(JointTest, JoinedPartsOfALivePartMatchItOnEitherSideAndPassOverDestroyedOnes)
+{
+    ContraptionPart* a = PlaceNew(0, 0, 5, 1);
+    ContraptionPart* b = PlaceNew(1, 0, 5, 1);
+    ContraptionPart* c = PlaceNew(2, 0, 5, 1);
+    ContraptionPart* d = PlaceNew(3, 0, 5, 1);
+    m_Contraption->CreateFixedJoint(a, b);
+    m_Contraption->CreateFixedJoint(c, a);
+    m_Contraption->CreateFixedJoint(b, d);
+    ZozezEngine::Object::DestroyImmediate(b->get_gameObject());
+
+    Contraption::PartList* joined = m_Contraption->GetJoinedParts(a);
+    ASSERT_EQ(2, joined->Count()) << "the destroyed neighbour is still named by a's record";
+    EXPECT_FALSE(ZozezEngine::IsAlive(joined->Get(0)));
+    EXPECT_EQ(c, joined->Get(1));
+    joined = m_Contraption->GetJoinedParts(d);
+    ASSERT_EQ(1, joined->Count()) << "the record's other side is matched past its destroyed first";
+    EXPECT_FALSE(ZozezEngine::IsAlive(joined->Get(0)));
+    EXPECT_EQ(1, m_Contraption->GetJoinedParts(c)->Count());
+    joined = m_Contraption->GetJoinedParts(b);
+    ASSERT_EQ(2, joined->Count()) << "a destroyed part is matched as a destroyed object";
+    EXPECT_EQ(a, joined->Get(0));
+    EXPECT_EQ(d, joined->Get(1));
+}
+
 TEST_F(JointTest, UnbreakableAndDestroyedJointsApplyToLivingRecords)
 {
     ContraptionPart* a = PlaceNew(0, 0, 5, 1);
