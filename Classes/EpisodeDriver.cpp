@@ -615,8 +615,8 @@ void EpisodeDriver::Step()
         if (m_View.Locate(DriverNames::kHudPlay, x, y))
         {
             m_View.Screenshot(Formatted(DriverNames::kShotBuiltFormat, ShotName()));
-            if (m_Mode == DriverMode::kBuilds)
-                m_View.SeedRandom(kRunSeed);
+            // Each run draws the same random numbers, whatever the screens before it drew.
+            m_View.SeedRandom(kRunSeed);
             Tap(x, y);
             m_AlignWaits = 0;
             Enter(Phase::kStartRun);

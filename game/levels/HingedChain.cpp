@@ -307,7 +307,11 @@ void HingedChain::OnLinkBroken(JointBreakEvent*)
 void HingedChain::OnLevelStateChanged(LevelStateEvent e)
 {
     if (e.newState == LevelState::Running && e.oldState == LevelState::Building)
+    {
+        // The links swing while the player builds: each run starts from the chain as built.
+        RestoreAllLinks();
         HookJointBreaks();
+    }
     else if (e.newState == LevelState::IntroTour && e.oldState == LevelState::Intro)
         RestoreLinks();
     else if ((e.newState == LevelState::Building || e.newState == LevelState::NewItems) &&
@@ -315,26 +319,24 @@ void HingedChain::OnLevelStateChanged(LevelStateEvent e)
         RestoreLinks();
 }
 
+void HingedChain::RestoreAllLinks()
+{
+    for (Transform* link : *links)
+        if (auto* chainLink = IsAlive(link) ? link->GetComponent<ChainLink>() : nullptr; IsAlive(chainLink))
+            chainLink->Restore();
+    if (auto* anchorLink = IsAlive(endAnchor) ? endAnchor->GetComponent<ChainLink>() : nullptr; IsAlive(anchorLink))
+        anchorLink->Restore();
+}
+
 void HingedChain::RestoreLinks()
 {
     if (!IsAlive(endAnchor))
         return;
     bool whole = IsAlive(HingeOf(endAnchor));
-    auto* restore = System::Collections::Generic::List<ChainLink*>::New();
     for (Transform* link : *links)
-    {
-        if (!IsAlive(link))
-            continue;
-        whole = whole && IsAlive(HingeOf(link));
-        if (auto* chainLink = link->GetComponent<ChainLink>(); IsAlive(chainLink))
-            restore->Add(chainLink);
-    }
-    if (whole)
-        return;
-    for (ChainLink* chainLink : *restore)
-        chainLink->Restore();
-    if (auto* anchorLink = endAnchor->GetComponent<ChainLink>(); IsAlive(anchorLink))
-        anchorLink->Restore();
+        whole = whole && (!IsAlive(link) || IsAlive(HingeOf(link)));
+    if (!whole)
+        RestoreAllLinks();
 }
 
 void HingedChain::UpdateConnectors()

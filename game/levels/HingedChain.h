@@ -94,6 +94,7 @@ public:
     void ResetAnchor();
     ZZ_METHOD(ResetAnchor);
     void RestoreLinks();
+    void RestoreAllLinks();
     ZZ_METHOD(RestoreLinks);
     void HookJointBreaks();
     ZZ_METHOD(HookJointBreaks);

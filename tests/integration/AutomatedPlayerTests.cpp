@@ -760,6 +760,33 @@ TEST(ShippedEpisodeTest, ALevelsRunPlaysAlikeAtEveryWindowShape)
     }
 }
 
+// Later in the episode the camera takes longer to settle in a 21:9 window, so each run starts
+// later than at 4:3. l23's chain bridge swings while the player builds and l27's run draws
+// random numbers: both once finished at other times at the two shapes.
+TEST(ShippedEpisodeTest, TheEpisodesRunsDoNotDependOnHowLongTheBuildTook)
+{
+    const std::string data = BuildShippedData("episode-shapes");
+    ASSERT_FALSE(data.empty());
+    std::vector<std::string> first;
+    for (const char* size : {"1024x768", "1680x720"})
+    {
+        SCOPED_TRACE(size);
+        const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data +
+                                                                 "' -savefolder '" +
+                                                                 MakeTestTempDir(("episode-shapes-" + std::string(size)).c_str()) +
+                                                                 "' -screensize " + size);
+        ASSERT_EQ(0, run.status) << run.output;
+        std::vector<std::string> lines;
+        for (const char* level : {"level=l23 ", "level=l27 "})
+            for (const std::string& line : LinesStarting(run.output, level))
+                lines.push_back(line);
+        ASSERT_EQ(2U, lines.size()) << run.output;
+        if (first.empty())
+            first = lines;
+        EXPECT_EQ(first, lines);
+    }
+}
+
 // With German as the system language the texts come from the table's German column: the
 // group names, the result screen's title and the level's name, and none of the English ones.
 TEST(ShippedEpisodeTest, AGermanSystemLanguageShowsTheGermanTexts)
