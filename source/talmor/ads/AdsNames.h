@@ -28,6 +28,10 @@ constexpr const char* kTagViewFactory = "Ads/ViewFactory";
 constexpr const char* kTagWebView = "Ads/WebView";
 constexpr const char* kTagBrowser = "Ads/Browser";
 
+// Button images, named through AdsUtils::pathToImage.
+constexpr const char* kImageClose = "ads_close";
+constexpr const char* kImageCloseDown = "ads_close_down";
+
 // Ad URLs that carry a command for the game.
 constexpr const char* kTalmorScheme = "talmor://";
 // The ads service's shared content cache.

@@ -287,6 +287,9 @@ void WebViewController::showCloseButton(bool animated)
         m_CloseButton->SetAction([this] { onCloseClicked(); });
     }
     // A custom close draws nothing of its own but still takes taps.
+    const bool drawn = !(m_Standard == RichMediaStandard::Mraid && m_Mraid.customClose);
+    m_CloseButton->SetImage(drawn ? AdsUtils::pathToImage(names::kImageClose) : std::string(), false);
+    m_CloseButton->SetImage(drawn ? AdsUtils::pathToImage(names::kImageCloseDown) : std::string(), true);
     m_CloseButton->SetHidden(false);
     layoutCloseButton();
     if (m_CloseButton->GetSuperview() == nullptr)
@@ -417,7 +420,7 @@ void WebViewController::onCloseClicked()
 {
     if (m_Standard == RichMediaStandard::Mraid && m_Mraid.state == MraidState::Expanded)
     {
-        mraidHandleClose();
+        mraidCollapse(true);
         return;
     }
     dismiss(true);
@@ -545,19 +548,7 @@ void WebViewController::mraidHandleClose()
     case MraidState::Hidden:
         return;
     case MraidState::Expanded:
-        if (m_Mraid.secondPart)
-        {
-            WebViewController* first = m_FirstPart;
-            dismiss(false);
-            if (first != nullptr)
-                first->mraidSecondPartClosed();
-            return;
-        }
-        m_View->SetFrame(m_Mraid.frame);
-        doLayout();
-        removeCloseButton();
-        mraidFireStateChange(MraidState::Default);
-        notifyDelegate(m_Delegate.collapsed);
+        mraidCollapse(false);
         return;
     case MraidState::Default:
     case MraidState::Resized:
@@ -567,6 +558,27 @@ void WebViewController::mraidHandleClose()
         dismiss(true);
         return;
     }
+}
+
+void WebViewController::mraidCollapse(bool stateFirst)
+{
+    if (m_Mraid.secondPart)
+    {
+        WebViewController* first = m_FirstPart;
+        dismiss(false);
+        if (first != nullptr)
+            first->mraidSecondPartClosed();
+        return;
+    }
+    m_View->SetFrame(m_Mraid.frame);
+    doLayout();
+    // The close button's tap tells the page before its button goes; the page's close after.
+    if (stateFirst)
+        mraidFireStateChange(MraidState::Default);
+    removeCloseButton();
+    if (!stateFirst)
+        mraidFireStateChange(MraidState::Default);
+    notifyDelegate(m_Delegate.collapsed);
 }
 
 void WebViewController::mraidHandleExpand(const std::string& command)

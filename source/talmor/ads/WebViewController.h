@@ -158,6 +158,8 @@ private:
     void mraidSetReadyState();
     void mraidProcessCommand(const std::string& command);
     void mraidHandleClose();
+    // Leaves "expanded": a second part goes away, a one-part expand returns to its frame.
+    void mraidCollapse(bool stateFirst);
     void mraidHandleExpand(const std::string& command);
     void mraidHandleResize(const std::string& command);
     void mraidHandleOpen(const std::string& command);

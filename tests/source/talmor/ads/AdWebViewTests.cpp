@@ -5,6 +5,7 @@
 
 #include "source/talmor/ads/Ad.h"
 #include "source/talmor/ads/AdsText.h"
+#include "source/talmor/ads/AdsUtils.h"
 #include "source/talmor/ads/BrowserController.h"
 #include "source/talmor/ads/EmbeddedBrowser.h"
 #include "source/talmor/ads/PageScripts.h"
@@ -220,6 +221,8 @@ TEST_F(AdWebViewTest, ARichMediaInterstitialClosesOnlyByTheUserAndHonoursItsDisp
         ASSERT_TRUE(view->show()) << show;
         EXPECT_FALSE(view->hide());
         ASSERT_NE(Controller(*view).closeButton(), nullptr);
+        EXPECT_EQ(Controller(*view).closeButton()->GetImage(false), bml::ads::AdsUtils::pathToImage("ads_close"));
+        EXPECT_EQ(Controller(*view).closeButton()->GetImage(true), bml::ads::AdsUtils::pathToImage("ads_close_down"));
         Controller(*view).closeButton()->SendAction();
     }
     // The second hidden report came after the view unloaded itself.
@@ -371,6 +374,9 @@ TEST_F(AdWebViewTest, MraidResizeAndCloseOfABanner)
     EXPECT_EQ(controller.view().GetFrame().origin.x, 0.0f);
     ASSERT_NE(controller.closeButton(), nullptr);
     EXPECT_EQ(controller.closeButton()->GetFrame().origin.y, 50.0f);
+    // The page draws its own close control; the button only takes the tap.
+    EXPECT_EQ(controller.closeButton()->GetImage(false), "");
+    EXPECT_EQ(controller.closeButton()->GetImage(true), "");
 
     // An interstitial never expands; close from "resized" hides the ad.
     scripted.CallNativeFunction("close");
