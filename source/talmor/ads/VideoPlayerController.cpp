@@ -271,6 +271,8 @@ void VideoPlayerController::dismiss()
 void VideoPlayerController::viewWillAppear()
 {
     m_IsBeingPresentedOrDismissed = true;
+    if (m_Overlay)
+        m_Overlay->setFrame(m_View->GetBounds());
 }
 
 void VideoPlayerController::viewDidAppear()
