@@ -25,8 +25,12 @@ constexpr float kButtonStep = 45.0f;
 // An interrupted frame load: the page changed before a frame finished.
 constexpr int kWebKitFrameLoadInterrupted = 102;
 
-const char* const kButtonTitles[] = {"ads_browser_back", "ads_browser_refresh", "ads_browser_backward",
-                                     "ads_browser_forward", "ads_browser_open_in_browser"};
+// Button images, normal and highlighted, in button order.
+const char* const kButtonImages[][2] = {{"ads_browser_back", "ads_browser_back_down"},
+                                        {"ads_browser_refresh", "ads_browser_refresh_down"},
+                                        {"ads_browser_backward", "ads_browser_backward_down"},
+                                        {"ads_browser_forward", "ads_browser_forward_down"},
+                                        {"ads_browser_open_in_browser", "ads_browser_open_in_browser_down"}};
 } // namespace
 
 struct BrowserController::AlertForwarder : UIKit::AlertViewDelegate
@@ -49,7 +53,9 @@ BrowserController::BrowserController(const std::function<void()>& onHidden) : m_
     m_WebView->SetDelegate(this);
     for (int i = 0; i < 5; ++i)
     {
-        m_Buttons.push_back(std::make_unique<UIKit::WebButton>(UIKit::Rect{}, kButtonTitles[i]));
+        m_Buttons.push_back(std::make_unique<UIKit::WebButton>(UIKit::Rect{}, kButtonImages[i][0]));
+        m_Buttons.back()->SetImage(AdsUtils::pathToImage(kButtonImages[i][0]), false);
+        m_Buttons.back()->SetImage(AdsUtils::pathToImage(kButtonImages[i][1]), true);
         m_Toolbar->AddSubview(m_Buttons.back().get());
     }
     m_Buttons[kClose]->SetAction([this] { closeTapped(); });
@@ -219,18 +225,15 @@ void BrowserController::actionTapped()
 void BrowserController::actionChosen(int index)
 {
     m_ActionSheet = nullptr;
-    // The page on screen, which may differ from the link first given.
-    std::string address = m_CurrentUrl;
-    if (address.empty())
-        address = urlScheme(m_Url).empty() ? "http://" + m_Url : m_Url;
+    // Both act on the link as the owner gave it, no scheme added.
     if (index == 0)
     {
-        if (isWebUrl(address))
+        if (isWebUrl(m_Url))
             if (std::shared_ptr<UIKit::URLOpener> opener = UIKit::GetURLOpener())
-                opener->OpenURL(address);
+                opener->OpenURL(m_Url);
     }
     else if (index == 1)
-        UIKit::Pasteboard::General().SetString(address);
+        UIKit::Pasteboard::General().SetString(m_Url);
 }
 
 void BrowserController::present()

@@ -531,7 +531,7 @@ TEST(ViewFactoryTest, RichMediaFramesFromThePlacementAndTheAd)
     EXPECT_TRUE(bml::ads::ViewFactory::richMediaFrame({{"adType", "interstitial"}}, empty, 1136, 2.0f, &frame));
 }
 
-TEST_F(AdWebViewTest, TheBrowserLoadsWebPagesOnlyAndActsOnTheCurrentPage)
+TEST_F(AdWebViewTest, TheBrowserLoadsWebPagesOnlyAndActsOnTheGivenLink)
 {
     // Alerts stay up until the test answers them.
     auto presenter = std::make_shared<UIKit::HeadlessAlertPresenter>();
@@ -556,14 +556,24 @@ TEST_F(AdWebViewTest, TheBrowserLoadsWebPagesOnlyAndActsOnTheCurrentPage)
     EXPECT_TRUE(controller.backEnabled());
     EXPECT_TRUE(opener->opened.empty());
 
-    // "Copy link" and "Open in Safari" take the page on screen.
+    // "Copy link" and "Open in Safari" take the link as given, not the page on screen; a
+    // text without a scheme is no web address for the system.
     controller.actionTapped();
     ASSERT_TRUE(controller.actionSheet());
     controller.actionSheet()->DismissWithClickedButtonIndex(1);
-    EXPECT_EQ(UIKit::Pasteboard::General().GetString(), "https://example.com/next");
+    EXPECT_EQ(UIKit::Pasteboard::General().GetString(), "example.com");
     controller.actionTapped();
     controller.actionSheet()->DismissWithClickedButtonIndex(0);
-    EXPECT_EQ(opener->opened, std::vector<std::string>({"https://example.com/next"}));
+    EXPECT_TRUE(opener->opened.empty());
+    browser->load("http://example.com");
+    Spin();
+    EXPECT_TRUE(page.ClickLink("https://example.com/next"));
+    Spin();
+    controller.actionTapped();
+    controller.actionSheet()->DismissWithClickedButtonIndex(0);
+    EXPECT_EQ(opener->opened, std::vector<std::string>({"http://example.com"}));
+    EXPECT_EQ(controller.button(bml::ads::BrowserController::kAction).GetImage(true),
+              bml::ads::AdsUtils::pathToImage("ads_browser_open_in_browser_down"));
 
     // Two failures while the first alert is up show one alert.
     EXPECT_TRUE(page.ClickLink("https://unknown.example/a"));
