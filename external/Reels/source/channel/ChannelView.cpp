@@ -666,11 +666,9 @@ void ChannelView::handleOpenVideoV2(const std::string& call)
 
 void ChannelView::handleLaunchUrl(const std::string& call)
 {
-    const std::string url = ChannelWebView::parseLaunchUrl(call);
-    if (url.empty())
-        return;
+    // An empty address reaches the launcher too, which opens nothing for it.
     lang::Ptr<pf::Launcher> launcher(new pf::Launcher());
-    launcher->openURL(url);
+    launcher->openURL(ChannelWebView::parseLaunchUrl(call));
 }
 
 } // namespace channel
