@@ -812,11 +812,11 @@ class NativeWriter:
                 else:
                     args.append(p.name)
             if text:
-                # The answer is a malloc'd text the director frees; null stands for the
-                # parameter the row names (empty without one).
+                # The answer is a malloc'd text the director frees; null is reported as
+                # "null string" and stands for the parameter the row names (empty without one).
                 fallback = h.null_answer or "std::string()"
                 out.append(f"        char* answer = hook({', '.join(args)});")
-                out.append(f"        if (answer == nullptr)\n            return {fallback};")
+                out.append(f"        if (answer == nullptr)\n        {{\n            Swig::NullString();\n            return {fallback};\n        }}")
                 out.append("        std::string result(answer);\n        std::free(answer);\n        return result;")
             elif h.result == "bool":
                 out.append(f"        return hook({', '.join(args)}) != 0;")
