@@ -26,6 +26,18 @@ UIKit::Rect integral(UIKit::Rect r)
     const float y1 = std::ceil(r.origin.y + r.size.height);
     return UIKit::MakeRect(x0, y0, x1 - x0, y1 - y0);
 }
+
+// Control sizes on a phone and on a tablet: offsets from the right (x) or bottom (y) edge.
+struct OverlayLayout
+{
+    float skipWidth, skipHeight;
+    float skipInsets[4];
+    float countdownY, countdownSize;
+    float linkRight, linkBottom, linkWidth, linkHeight;
+    float labelBottom, labelHeight;
+};
+constexpr OverlayLayout kPhoneLayout{35, 39, {15, 0, 0, 11}, 15, 20, 70, 50, 65, 50, 18, 20};
+constexpr OverlayLayout kTabletLayout{53, 59, {23, 0, 0, 17}, 23, 30, 105, 75, 98, 75, 26, 26};
 } // namespace
 
 VideoProgressView::VideoProgressView(bool onIpad)
@@ -69,24 +81,12 @@ void VideoOverlay::setFrame(UIKit::Rect newFrame)
     frame = newFrame;
     const float w = frame.size.width;
     const float h = frame.size.height;
-    if (ipad)
-    {
-        skipButtonFrame = UIKit::MakeRect(w - 53, 0, 53, 59);
-        const float insets[4] = {23, 0, 0, 17};
-        std::copy(insets, insets + 4, skipImageInsets);
-        skipLabelFrame = UIKit::MakeRect(w - 53, 23, 30, 30);
-        linkButtonFrame = UIKit::MakeRect(w - 105, h - 75, 98, 75);
-        adsLabelFrame = UIKit::MakeRect(0, h - 26, w, 26);
-    }
-    else
-    {
-        skipButtonFrame = UIKit::MakeRect(w - 35, 0, 35, 39);
-        const float insets[4] = {15, 0, 0, 11};
-        std::copy(insets, insets + 4, skipImageInsets);
-        skipLabelFrame = UIKit::MakeRect(w - 35, 15, 20, 20);
-        linkButtonFrame = UIKit::MakeRect(w - 70, h - 50, 65, 50);
-        adsLabelFrame = UIKit::MakeRect(0, h - 18, w, 20);
-    }
+    const OverlayLayout& l = ipad ? kTabletLayout : kPhoneLayout;
+    skipButtonFrame = UIKit::MakeRect(w - l.skipWidth, 0, l.skipWidth, l.skipHeight);
+    std::copy(l.skipInsets, l.skipInsets + 4, skipImageInsets);
+    skipLabelFrame = UIKit::MakeRect(w - l.skipWidth, l.countdownY, l.countdownSize, l.countdownSize);
+    linkButtonFrame = UIKit::MakeRect(w - l.linkRight, h - l.linkBottom, l.linkWidth, l.linkHeight);
+    adsLabelFrame = UIKit::MakeRect(0, h - l.labelBottom, w, l.labelHeight);
     updateProgressViewFrame(frame);
 }
 
