@@ -19,9 +19,6 @@
 #include <cmath>
 #include <cstring>
 
-ZZ_IMPLEMENT_OBJECT_CLASS(Material, false)
-ZZ_IMPLEMENT_OBJECT_SERIALIZE(Material)
-
 using ShaderLang::PropertySheet;
 
 namespace
@@ -160,6 +157,11 @@ float LinearToGammaSpace(float value)
     const float p = std::pow(value, exponent);
     return value <= 1.0f ? 1.055f * p - 0.055f : p;
 }
+
+namespace Zozez
+{
+ZZ_IMPLEMENT_OBJECT_CLASS(Material, false)
+ZZ_IMPLEMENT_OBJECT_SERIALIZE(Material)
 
 Material::Material(MemoryLabel label) : NamedObject(label) {}
 
@@ -778,3 +780,4 @@ template void Material::Transfer(StreamedBinaryWrite&);
 template void Material::Transfer(StreamedBinaryRead&);
 template void Material::Transfer(RemapPPtrTransfer&);
 template void Material::Transfer(TypeTreeGenerator&);
+} // namespace Zozez

@@ -1,5 +1,5 @@
 #pragma once
-// Material (class 21): a shader plus property values. It keeps the values it was saved
+// Zozez::Material (class 21): a shader plus property values. It keeps the values it was saved
 // with, builds from them and the shader's declarations the property sheet the passes
 // read, carries its shader keywords, and applies a pass of its shader for drawing with
 // its keywords merged into the global set. Main thread.
@@ -9,6 +9,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
@@ -38,6 +39,8 @@ struct SavedProperties
     std::map<int, ColorRGBAf> colors;
 };
 
+namespace Zozez
+{
 class Material : public NamedObject, public ShaderLang::PropertySheetOwner
 {
     ZZ_OBJECT_CLASS(Material, NamedObject)
@@ -150,6 +153,7 @@ private:
     uint32_t m_ShadowCasterHash = 0;
     uint32_t m_PropertiesHash = 0;
 };
+} // namespace Zozez
 
 // Colour-space conversions of one component as materials apply them.
 float GammaToLinearSpace(float value);
