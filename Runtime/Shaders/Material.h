@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Shader;
@@ -24,19 +25,31 @@ struct ChannelAssigns;
 struct Matrix4x4f;
 
 // One saved texture setting.
-struct SavedTexEnv
+struct ZozezTexEnv
 {
-    PPtr<Texture> texture;
     float scale[2] = {1.0f, 1.0f};
     float offset[2] = {0.0f, 0.0f};
+    PPtr<Texture> texture;
 };
 
 // The values a material was saved with, by property name id.
 struct SavedProperties
 {
-    std::map<int, SavedTexEnv> texEnvs;
+    std::map<int, ZozezTexEnv> texEnvs;
     std::map<int, float> floats;
     std::map<int, ColorRGBAf> colors;
+};
+
+// Display lists cached for a material: those of the entries, then two more. The material
+// holds one reference to each and only releases them.
+struct MaterialDisplayListRecord
+{
+    struct Entry
+    {
+        ThreadSharedObject* displayList = nullptr;
+    };
+    std::vector<Entry> entries;
+    ThreadSharedObject* displayLists[2] = {nullptr, nullptr};
 };
 
 namespace Zozez
@@ -115,6 +128,8 @@ public:
     void CopyPropertiesFromMaterial(Material& other);
     void CopyProperties(Material& other) { CopyPropertiesFromMaterial(other); }
     void InvalidateProperties();
+    // Takes over the record's references; released by ClearDisplayLists.
+    void AddCachedDisplayLists(MaterialDisplayListRecord record) { m_CachedDisplayLists.push_back(std::move(record)); }
     void ClearDisplayLists();
     void BuildProperties();
     // Recomputes the cached hashes (the argument is the caller's reason, kept for tracing).
@@ -143,7 +158,7 @@ private:
     PPtr<Shader> m_Shader;
     ShaderLang::PropertySheet* m_Properties = nullptr;
     uint8_t m_PropertiesChanged = 1;
-    std::vector<ThreadSharedObject*> m_CachedDisplayLists;
+    std::vector<MaterialDisplayListRecord> m_CachedDisplayLists;
     int32_t m_CustomRenderQueue = -1;
     int32_t m_OwnerRendererID = 0;
     SavedProperties m_SavedProperties;
