@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 #include "Runtime/Terrain/Heightmap.h"
 
 #include <cstdint>
@@ -15,7 +16,6 @@
 #include <vector>
 
 class Camera;
-class Material;
 class SplatPassMaterials;
 class TerrainData;
 class VBO;
