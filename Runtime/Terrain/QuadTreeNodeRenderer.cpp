@@ -101,11 +101,11 @@ void QuadTreeNodeRenderer::RefreshPatchVertices(const Heightmap& heightmap, VBO&
 
 void QuadTreeNodeRenderer::RefreshPatchIndices(VBO& buffer, PatchNode& node)
 {
-    const PatchIndexLists::Strip strip = PatchIndexLists::Get(node.edgeMask & 15);
+    const PatchIndexLists::Slot strip = PatchIndexLists::Get(node.edgeMask & 15);
     IndexBufferData data;
     data.indices = strip.indices;
     data.count = strip.count;
     buffer.UpdateIndexData(data);
     node.drawRecord[1] = strip.count;
-    node.drawRecord[2] = strip.isStrip ? kPrimitiveTriangleStrip : kPrimitiveTriangles;
+    node.drawRecord[2] = kPrimitiveTriangleStrip;
 }
