@@ -451,32 +451,6 @@ void PatchQuadTree::SubmitNode(PatchNode& node)
         submit(m_BaseMapMaterial);
 }
 
-void PatchQuadTree::DrawNode(int nodeIndex, const ChannelAssigns& channels)
-{
-    if (nodeIndex < 0 || size_t(nodeIndex) >= m_Nodes.size())
-        return;
-    PatchNode& node = m_Nodes[size_t(nodeIndex)];
-    TerrainData* data = m_TerrainData.Get();
-    if (data == nullptr)
-        return;
-    if (node.vertexBuffer == nullptr)
-        node.vertexBuffer = AcquireVertexBuffer();
-    if (node.vertexBuffer == nullptr)
-        return;
-    if ((node.flags & kPatchVerticesDirty) != 0)
-    {
-        QuadTreeNodeRenderer::RefreshPatchVertices(data->GetHeightmap(), *node.vertexBuffer, node, *this);
-        node.flags &= uint8_t(~kPatchVerticesDirty);
-    }
-    if ((node.flags & kPatchIndicesDirty) != 0)
-    {
-        QuadTreeNodeRenderer::RefreshPatchIndices(*node.vertexBuffer, node);
-        node.flags &= uint8_t(~kPatchIndicesDirty);
-    }
-    node.vertexBuffer->DrawVBO(channels, uint32_t(node.drawRecord[0]), uint32_t(node.drawRecord[1]), node.drawRecord[2],
-                               uint32_t(node.drawRecord[3]), uint32_t(node.drawRecord[4]));
-}
-
 VBO* PatchQuadTree::AcquireVertexBuffer()
 {
     if (!m_FreeBuffers.empty())

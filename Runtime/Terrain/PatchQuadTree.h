@@ -102,8 +102,6 @@ public:
     // splat pass near the camera, the base map farther away), buffers of patches that
     // stopped being drawn go back to the free list. A null camera submits to the scene.
     void Render(Camera* camera, int layer, bool castShadows, Material* templateMaterial);
-    // Refills what the node's flags say is stale, then draws it (the node renderer's draw).
-    void DrawNode(int nodeIndex, const ChannelAssigns& channels);
     // The most recently freed buffer, or a new one from the device.
     VBO* AcquireVertexBuffer();
     void ReleaseVertexBuffer(PatchNode& node);
