@@ -149,6 +149,41 @@ TEST_F(TreeRendererTest, PrototypeDataComesFromThePrefab)
     EXPECT_EQ(data->GetTreeStore().GetPrototypeData().size(), 3u);
 }
 
+TEST_F(TreeRendererTest, MaterialProblemsOfAPrototypeAreWarnedAndLeaveWhatWasMade)
+{
+    // A material slot that does not resolve: the mesh is kept, no material copies.
+    Zozez::GameObject* holed = MakeTreePrefab(AABB(Vector3f(0, 1, 0), Vector3f(0.5F, 1, 0.5F)), 2);
+    holed->QueryComponent<MeshRenderer>()->SetMaterial(PPtr<Material>(), 1);
+    // A shader without a billboard dependency: both copies exist, the billboard keeps it.
+    Shader* plain = m_Objects.Make<Shader>();
+    plain->SetScript(R"(Shader "Test/Plain" { SubShader { Pass { } } })");
+    Zozez::GameObject* unlit = MakeTreePrefab(AABB(Vector3f(0, 1, 0), Vector3f(0.5F, 1, 0.5F)));
+    Material* plainMaterial = Material::CreateMaterial(plain, 0);
+    m_Objects.Keep(plainMaterial);
+    unlit->QueryComponent<MeshRenderer>()->SetMaterial(PPtr<Material>(plainMaterial), 0);
+
+    TerrainData* data = MakeForest(0, {}, holed);
+    TreePrototype second;
+    second.prefab = unlit;
+    data->GetTreeStore().GetTreePrototypes().push_back(second);
+    LogCapture log;
+    data->GetTreeStore().RebuildPrototypeData();
+    EXPECT_EQ(log.Count("The tree Tree couldn't be instanced because one of the materials is missing"), 1);
+    EXPECT_EQ(log.Count("The tree Tree must use the Nature/Soft Occlusion shader. Otherwise billboarding/lighting "
+                        "will not work correctly."),
+              1);
+    const auto& records = data->GetTreeStore().GetPrototypeData();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_FALSE(records[0].mesh.IsNull());
+    EXPECT_TRUE(records[0].materials.empty());
+    ASSERT_EQ(records[1].billboardMaterials.size(), 1u);
+    auto* billboard = static_cast<Material*>(Object::IDToPointer(records[1].billboardMaterials[0]));
+    ASSERT_NE(billboard, nullptr);
+    EXPECT_EQ(billboard->GetShader(), plain);
+    EXPECT_NE(Object::IDToPointer(records[1].materials[0]), nullptr);
+    EXPECT_FLOAT_EQ(records[1].cutoffScale[0], 1.0F); // no "_Cutoff"
+}
+
 TEST_F(TreeRendererTest, DistanceBandsAndFadeWeights)
 {
     struct Case
@@ -421,12 +456,21 @@ TEST_F(TreeRendererTest, TreeComponentsHandTheWindInTheirOwnAxesToTheirMeshRende
     // Turned 90 degrees about y: the wind along world +z is along the tree's -x.
     Zozez::GameObject* tree = MakeTreePrefab(AABB(Vector3f(0, 1, 0), Vector3f(0.5F, 1, 0.5F)));
     TransformOf(*tree).SetRotation(Quaternionf(0.0F, 0.70710677F, 0.0F, 0.70710677F));
-    Add<Tree>(*tree)->OnWillRenderObject();
+    Tree* component = Add<Tree>(*tree);
+    component->OnWillRenderObject();
     const Vector4f* wind = tree->QueryComponent<MeshRenderer>()->GetPropertyBlock().FindVector(PropertyNameToID("_Wind"));
     ASSERT_NE(wind, nullptr);
     EXPECT_NEAR(wind->x, -3.0F, 1e-5F);
     EXPECT_NEAR(wind->z, 0.0F, 1e-5F);
     EXPECT_NEAR(wind->w, 0.25F, 1e-6F);
+
+    // Still air: the wind is zero.
+    zone.m_Strength = 0.0F;
+    zone.m_Turbulence = 0.0F;
+    component->OnWillRenderObject();
+    wind = tree->QueryComponent<MeshRenderer>()->GetPropertyBlock().FindVector(PropertyNameToID("_Wind"));
+    ASSERT_NE(wind, nullptr);
+    EXPECT_EQ(*wind, Vector4f(0, 0, 0, 0));
 
     // Only exactly a mesh renderer takes it.
     Zozez::GameObject* skinned = MakeObject("Skinned");
