@@ -444,6 +444,74 @@ TEST_F(TreeRendererTest, FarLeavesDrawAsBatchesAndStragglersFarToNear)
     caps.hasRenderToTexture = renderTextures;
 }
 
+TEST_F(TreeRendererTest, AFarLeafSortsItsQuadsBackToFrontOncePerSector)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool renderTextures = caps.hasRenderToTexture;
+    caps.hasRenderToTexture = true;
+    Zozez::GameObject* prefab = MakeTreePrefab(AABB(Vector3f(0, 1, 0), Vector3f(0.5F, 1, 0.5F)));
+    // One leaf of four trees; the last stands farthest north-east.
+    const Vector3f places[4] = {{0.8F, 0, 0.8F}, {0.9F, 0, 0.8F}, {0.8F, 0, 0.9F}, {0.9F, 0, 0.9F}};
+    TerrainData* data = MakeForest(4, [&](int i) { return places[i]; }, prefab);
+    {
+        TreeCameraRenderer renderer(data->GetTreeStore(), Vector3f::zero, -1);
+        Zozez::GameObject* eye = MakeObject("Eye", Vector3f(0, 5, 0));
+        eye->QueryComponent<Transform>()->SetRotation(EulerToQuaternion(Vector3f(0, 3.14159265F / 4, 0)));
+        Camera* camera = Add<Camera>(*eye);
+        renderer.Render(*camera, {}, 10.0F, 5000.0F, 2.0F, 50, 0);
+        if (!renderer.GetImposter()->IsAvailable())
+            GTEST_SKIP() << "no render textures on this device";
+        ASSERT_EQ(renderer.GetDrawnLeafCount(), 1u);
+        const TreeSplitTree& leaf = *renderer.GetSplitTree();
+        EXPECT_EQ(leaf.currentSector, 6); // south-west of the leaf
+        Mesh* mesh = leaf.billboardMesh.Get();
+        ASSERT_NE(mesh, nullptr);
+        std::vector<uint32_t> triangles;
+        mesh->GetTriangles(triangles);
+        ASSERT_EQ(triangles.size(), 24u);
+        // Ascending -x - z: the north-east tree first, the south-west one last.
+        EXPECT_EQ(std::vector<uint32_t>(triangles.begin(), triangles.begin() + 6),
+                  (std::vector<uint32_t>{12, 13, 14, 14, 13, 15}));
+        EXPECT_EQ(std::vector<uint32_t>(triangles.end() - 6, triangles.end()), (std::vector<uint32_t>{0, 1, 2, 2, 1, 3}));
+
+        // Within the same sector the order is not rebuilt (a marked order survives).
+        const uint16_t mark[6] = {0, 1, 2, 2, 1, 3};
+        mesh->SetTriangles(mark, 6, 0, 0, kSetTrianglesIndices16);
+        camera->GetIntermediateRenderers().Clear(0);
+        eye->QueryComponent<Transform>()->SetPosition(Vector3f(3, 5, 1));
+        renderer.Render(*camera, {}, 10.0F, 5000.0F, 2.0F, 50, 0);
+        ASSERT_EQ(leaf.billboardMesh.Get(), mesh);
+        mesh->GetTriangles(triangles);
+        EXPECT_EQ(triangles.size(), 6u);
+        camera->GetIntermediateRenderers().Clear(0);
+    }
+    caps.hasRenderToTexture = renderTextures;
+}
+
+TEST_F(TreeRendererTest, AnAddedTreeJoinsItsLeafUntilTheLeafHoldsTwiceTheLimit)
+{
+    Zozez::GameObject* prefab = MakeTreePrefab(AABB(Vector3f(0, 1, 0), Vector3f(0.5F, 1, 0.5F)));
+    for (const int before : {999, 1000})
+    {
+        // Every tree at one point: the bins cannot split, one leaf holds them all.
+        TerrainData* data = MakeForest(before, [](int) { return Vector3f(0.5F, 0, 0.5F); }, prefab);
+        TreeCameraRenderer renderer(data->GetTreeStore(), Vector3f::zero, -1);
+        const TreeSplitTree* root = renderer.GetSplitTree();
+        ASSERT_NE(root, nullptr);
+        TreeInstance tree;
+        tree.position = Vector3f(0.5F, 0, 0.5F);
+        data->GetTreeStore().GetTreeInstances().push_back(tree);
+        renderer.AppendNewestTree();
+        if (before < 1000)
+            EXPECT_EQ(renderer.GetSplitTree(), root) << "joined the leaf";
+        else
+            EXPECT_NE(renderer.GetSplitTree(), root) << "the bins were built again";
+        EXPECT_EQ(renderer.GetSplitTree()->instances.size(), size_t(before + 1));
+        // Renderers are appended for the new tree only.
+        EXPECT_EQ(renderer.GetRendererNodes().size(), size_t(before + 1));
+    }
+}
+
 TEST_F(TreeRendererTest, TreeComponentsHandTheWindInTheirOwnAxesToTheirMeshRenderer)
 {
     Zozez::GameObject* holder = MakeObject("wind");
