@@ -1,10 +1,8 @@
 #include "source/talmor/ads/BrowserController.h"
 
-#include "source/talmor/ads/AdsNames.h"
 #include "source/talmor/ads/AdsText.h"
 #include "source/talmor/ads/AdsUtils.h"
 
-#include "Basalt/source/lang/Log.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Pasteboard.h"
 #include "platform/uikit/Screen.h"
@@ -83,17 +81,10 @@ BrowserController::~BrowserController()
 
 void BrowserController::load(const std::string& text)
 {
-    m_Url = text;
     const std::string url = urlScheme(text).empty() ? "http://" + text : text;
-    // Only web pages open here; the owner passes nothing else.
-    if (!isWebUrl(url))
-    {
-        lang::log::log(names::kTagBrowser, "source/talmor/ads/BrowserController", "load", __LINE__,
-                       lang::log::LEVEL_ERROR, "%s", "Refused to load a page that is not http or https");
-        return;
-    }
     m_HistoryMove = false;
     navigate(url);
+    m_Url = text;
 }
 
 void BrowserController::navigate(const std::string& url)
@@ -151,10 +142,18 @@ void BrowserController::updateToolbar()
 bool BrowserController::WebViewShouldStartLoad(UIKit::WebView&, const UIKit::WebRequest& request)
 {
     updateToolbar();
-    // Links and redirects to other schemes go nowhere: the system gets no program URLs
-    // from an ad's page.
+    // A link another application handles leaves the browser for it; other schemes the
+    // page engine tries, and reports its own failure.
     if (!isWebUrl(request.url))
-        return false;
+    {
+        std::shared_ptr<UIKit::URLOpener> opener = UIKit::GetURLOpener();
+        if (opener && opener->CanOpenURL(request.url))
+        {
+            opener->OpenURL(request.url);
+            dismiss();
+            return false;
+        }
+    }
     if (request.navigationType != UIKit::NavigationType::kBackForward)
         m_HistoryMove = false;
     m_RequestedUrl = request.url;

@@ -28,8 +28,6 @@ namespace ads
 namespace
 {
 constexpr const char* kJsCall = "js-call:";
-// How long a tap lets the ad open a link.
-constexpr int64_t kTapValidMillis = 5000;
 
 const char* const kStateNames[] = {"loading", "default", "expanded", "resized", "hidden"};
 static_assert(sizeof(kStateNames) / sizeof(kStateNames[0]) == static_cast<int>(MraidState::Hidden) + 1);
@@ -87,7 +85,7 @@ WebViewController::WebViewController()
     m_WebView = std::make_unique<UIKit::WebView>(UIKit::Rect{});
     m_WebView->SetDelegate(this);
     m_View->AddSubview(m_WebView.get());
-    auto tap = std::make_shared<UIKit::GestureRecognizer>([this](UIKit::GestureRecognizer&) { userTapped(); });
+    auto tap = std::make_shared<UIKit::GestureRecognizer>([this](UIKit::GestureRecognizer&) { handleTap(); });
     // Taps on the close button are the button's.
     tap->shouldReceiveTouch = [this](UIKit::View* touched)
     { return touched == nullptr || touched != static_cast<UIKit::View*>(m_CloseButton.get()); };
@@ -308,18 +306,9 @@ void WebViewController::removeCloseButton()
     m_CloseButton.reset();
 }
 
-void WebViewController::userTapped()
+void WebViewController::handleTap()
 {
-    m_TapAt = static_cast<int64_t>(lang::monotonicTimeMillis());
     m_HideTimer.stop();
-}
-
-bool WebViewController::takeTap()
-{
-    const int64_t now = static_cast<int64_t>(lang::monotonicTimeMillis());
-    const bool recent = m_TapAt >= 0 && now - m_TapAt <= kTapValidMillis;
-    m_TapAt = -1;
-    return recent;
 }
 
 // Presentation
@@ -446,9 +435,7 @@ bool WebViewController::WebViewShouldStartLoad(UIKit::WebView&, const UIKit::Web
     }
     if (request.navigationType != UIKit::NavigationType::kLinkClicked)
         return true;
-    // A page script can "click" links by itself; only a user's tap opens anything.
-    if (takeTap())
-        notifyDelegate(m_Delegate.linkClicked, url);
+    notifyDelegate(m_Delegate.linkClicked, url);
     return false;
 }
 
@@ -663,8 +650,7 @@ void WebViewController::mraidHandleResize(const std::string& command)
 void WebViewController::mraidHandleOpen(const std::string& command)
 {
     const std::string url = percentDecode(webArgument(webArgumentsOf(command), "url"));
-    // Opening needs the user's tap, never the page's own timing.
-    if (!url.empty() && takeTap())
+    if (!url.empty())
         notifyDelegate(m_Delegate.linkClicked, url);
 }
 

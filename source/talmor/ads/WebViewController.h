@@ -98,8 +98,8 @@ public:
     // Evaluates the script in the page; async runs it on the page's next turn.
     void executeJavaScript(const std::string& script, bool async);
 
-    // The page's user touched the ad; links and MRAID open act only after a tap.
-    void userTapped();
+    // A tap on the page keeps the view from hiding itself.
+    void handleTap();
     void onCloseClicked();
 
     // Screen size in points with the longer side as width; tests replace it.
@@ -167,7 +167,6 @@ private:
     void mraidHandleCustomClose(const std::string& command);
     void mraidLoadSecondPart(const std::string& url, WebViewController* firstPart, bool customClose);
     void mraidSecondPartClosed();
-    bool takeTap();
 
     Delegate m_Delegate;
     std::unique_ptr<UIKit::View> m_View;
@@ -199,7 +198,6 @@ private:
     // A first part owns its second part; a second part points back at its first.
     std::unique_ptr<WebViewController> m_SecondPart;
     WebViewController* m_FirstPart = nullptr;
-    int64_t m_TapAt = -1;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 

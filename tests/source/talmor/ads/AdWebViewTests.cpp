@@ -328,11 +328,9 @@ TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
                        "d.x + ',' + d.y + ' ' + d.width + 'x' + d.height + ' ' + c.width + 'x' + c.height"),
               "20,40 320x50 480x320");
 
-    // open acts only after the user's tap.
-    scripted.CallNativeFunction("open?url=https://land.example/x");
-    UIKit::Tap(controller.view(), UIKit::Point{10.0f, 10.0f});
+    // open reports its URL; an empty one is dropped.
     scripted.CallNativeFunction("open?url=https://land.example/y");
-    scripted.CallNativeFunction("open?url=https://land.example/z");
+    scripted.CallNativeFunction("open?url=");
 
     // The close button collapses the expanded banner, which the view then hides.
     controller.closeButton()->SendAction();
@@ -413,7 +411,7 @@ TEST_F(AdWebViewTest, AnMraidPagePlaysAVideoOfItsOwn)
     EXPECT_EQ(listener.events, std::vector<std::string>({"state3", "resize320x50", "state1"}));
 }
 
-TEST_F(AdWebViewTest, TheTalmorBindingTracksAndLinksNeedATap)
+TEST_F(AdWebViewTest, TheTalmorBindingTracksAndClickedLinksOpen)
 {
     auto view = Load({{"type", "ad"},
                       {"adType", "banner"},
@@ -435,10 +433,14 @@ TEST_F(AdWebViewTest, TheTalmorBindingTracksAndLinksNeedATap)
     EXPECT_FALSE(scripted.CallNativeFunction("track?type=click&id=a b"));
     EXPECT_FALSE(scripted.CallNativeFunction("track?type=impression&id=i1"));
 
-    EXPECT_FALSE(scripted.ClickLink("https://land.example/1")); // a script's click
-    UIKit::Tap(controller.view(), UIKit::Point{5.0f, 5.0f});
+    // A clicked link is reported and not loaded; other navigations load.
     EXPECT_FALSE(scripted.ClickLink("https://land.example/2"));
+    EXPECT_TRUE(scripted.SubmitForm("https://land.example/form"));
     EXPECT_EQ(listener.events, std::vector<std::string>({"click:a b", "impression:i1", "open:https://land.example/2"}));
+
+    // With no bridge the same track request is an ordinary navigation.
+    controller.setRichMediaStandard("html");
+    EXPECT_TRUE(scripted.CallNativeFunction("track?type=click&id=a b"));
 }
 
 TEST(MraidPageScriptTest, PropertiesStatesAndListeners)
@@ -531,7 +533,7 @@ TEST(ViewFactoryTest, RichMediaFramesFromThePlacementAndTheAd)
     EXPECT_TRUE(bml::ads::ViewFactory::richMediaFrame({{"adType", "interstitial"}}, empty, 1136, 2.0f, &frame));
 }
 
-TEST_F(AdWebViewTest, TheBrowserLoadsWebPagesOnlyAndActsOnTheGivenLink)
+TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGivenLink)
 {
     // Alerts stay up until the test answers them.
     auto presenter = std::make_shared<UIKit::HeadlessAlertPresenter>();
@@ -548,8 +550,6 @@ TEST_F(AdWebViewTest, TheBrowserLoadsWebPagesOnlyAndActsOnTheGivenLink)
     EXPECT_FALSE(controller.spinnerAnimating());
 
     ScriptedWebPage& page = *static_cast<ScriptedWebPage*>(controller.webView().GetPage());
-    EXPECT_FALSE(page.ClickLink("myapp://buy?item=1")); // never handed to the system
-    EXPECT_FALSE(page.ClickLink("javascript:alert(1)"));
     EXPECT_TRUE(page.ClickLink("https://example.com/next"));
     Spin();
     EXPECT_EQ(controller.currentUrl(), "https://example.com/next");
@@ -590,9 +590,15 @@ TEST_F(AdWebViewTest, TheBrowserLoadsWebPagesOnlyAndActsOnTheGivenLink)
         errors += shown.title == "Error" ? 1 : 0;
     EXPECT_EQ(errors, 1u);
 
-    controller.closeTapped();
+    // A scheme no application takes goes to the page engine; one that an application
+    // takes leaves the browser, and the owner hears of it once the browser has gone.
+    EXPECT_TRUE(page.ClickLink("nothing://here"));
+    EXPECT_EQ(hidden, 0);
+    EXPECT_FALSE(page.ClickLink("myapp://buy?item=1"));
+    EXPECT_EQ(opener->opened.back(), "myapp://buy?item=1");
     EXPECT_EQ(hidden, 1);
     EXPECT_FALSE(controller.isVisible());
+
     UIKit::InstallAlertPresenter(previousPresenter);
 }
 

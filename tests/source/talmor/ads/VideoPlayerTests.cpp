@@ -10,6 +10,7 @@
 #include "Basalt/source/lang/Event.h"
 #include "Basalt/source/lang/Log.h"
 #include "platform/uikit/Application.h"
+#include "platform/uikit/GestureRecognizer.h"
 #include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/RunLoop.h"
 #include "platform/video/ScriptedPlayback.h"
@@ -147,6 +148,26 @@ TEST_F(VideoPlayerTest, PlaybackPausesWhileTheApplicationIsInactive)
     player->setMode(2, R"({"userClosable":false})");
     player->rateChanged(0.0f);
     EXPECT_FALSE(player->overlay()->skipButtonHidden);
+}
+
+TEST_F(VideoPlayerTest, TheSpinnerRunsUntilReadyAndATapOnThePlayerSlidesTheProgressBar)
+{
+    player->setMode(2, "{}");
+    ASSERT_TRUE(player->load("https://media.example/clip.mp4"));
+    player->present();
+    EXPECT_TRUE(player->spinnerAnimating());
+    playback->players.back()->BecomeReady(playback->assets.begin()->second.description);
+    EXPECT_FALSE(player->spinnerAnimating());
+
+    player->view().SetFrame(UIKit::MakeRect(0, 0, 480, 320));
+    player->overlay()->setFrame(player->view().GetBounds());
+    ASSERT_TRUE(player->overlay()->progressHidden);
+    UIKit::Tap(player->view(), UIKit::Point{200.0f, 150.0f});
+    EXPECT_FALSE(player->overlay()->progressHidden);
+    // Paused, the tap leaves the bar where it is.
+    UIKit::NotificationCenter::Default().Post(UIKit::kApplicationWillResignActiveNotification);
+    UIKit::Tap(player->view(), UIKit::Point{200.0f, 150.0f});
+    EXPECT_FALSE(player->overlay()->progressHidden);
 }
 
 TEST_F(VideoPlayerTest, AJumpOverSeveralQuartilesSendsEachOfThem)
