@@ -294,7 +294,11 @@ void WebViewController::showCloseButton(bool animated)
     {
         m_View->AddSubview(m_CloseButton.get());
         if (animated)
+        {
+            const UIKit::Rect frame = m_CloseButton->GetFrame();
+            m_Animations.push_back({WebAnimationRecord::kCloseButton, true, frame, frame, 0.0f, 1.0f, 0.1f});
             m_CloseButton->SetAlpha(1.0f);
+        }
     }
 }
 
@@ -338,13 +342,23 @@ void WebViewController::presentIn(UIKit::View* parent)
     if (parent != nullptr)
         parent->AddSubview(m_View.get());
     m_View->SetAlpha(1.0f);
+    if (!m_FullScreen)
+    {
+        // A banner slides down from above its place over 0.7 s or fades in over 0.3 s.
+        const UIKit::Rect frame = m_View->GetFrame();
+        UIKit::Rect above = frame;
+        above.origin.y = -frame.size.height;
+        if (m_Animation == WebAnimation::Slide)
+            m_Animations.push_back({WebAnimationRecord::kView, true, above, frame, 1.0f, 1.0f, 0.7f});
+        else if (m_Animation == WebAnimation::Fade || m_Animation == WebAnimation::FadeIn)
+            m_Animations.push_back({WebAnimationRecord::kView, true, frame, frame, 0.0f, 1.0f, 0.3f});
+    }
     m_Visible = true;
     viewDidAppear();
 }
 
 void WebViewController::dismiss(bool animated)
 {
-    (void)animated;
     if (!m_Visible)
     {
         if (!m_VisibilityChangeExpected)
@@ -353,6 +367,18 @@ void WebViewController::dismiss(bool animated)
     }
     m_VisibilityChangeExpected = true;
     viewWillDisappear();
+    if (!m_FullScreen && animated)
+    {
+        // A slid banner slides up out of sight over 0.7 s, a faded one fades out over 0.3 s;
+        // "fade-in" and "none" leave at once. Its frame and alpha are as before afterwards.
+        const UIKit::Rect frame = m_View->GetFrame();
+        UIKit::Rect above = frame;
+        above.origin.y = -frame.size.height;
+        if (m_Animation == WebAnimation::Slide)
+            m_Animations.push_back({WebAnimationRecord::kView, false, frame, above, 1.0f, 1.0f, 0.7f});
+        else if (m_Animation == WebAnimation::Fade)
+            m_Animations.push_back({WebAnimationRecord::kView, false, frame, frame, 1.0f, 0.0f, 0.3f});
+    }
     m_View->RemoveFromSuperview();
     m_Visible = false;
     viewDidDisappear();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace UIKit
 {
@@ -60,6 +61,24 @@ enum : int
     kGravityLeft = 8,
     kGravityCenterHorizontal = 16,
     kGravityCenterVertical = 32,
+};
+
+// One animation the controller ran: the view layer draws no frames in between, so the
+// change is made at once and its course kept here.
+struct WebAnimationRecord
+{
+    enum Target : int
+    {
+        kView = 0,
+        kCloseButton = 1,
+    };
+    Target target = kView;
+    bool appear = true;
+    UIKit::Rect fromFrame;
+    UIKit::Rect toFrame;
+    float fromAlpha = 1.0f;
+    float toAlpha = 1.0f;
+    float seconds = 0.0f;
 };
 
 class WebViewController : private UIKit::WebViewDelegate
@@ -135,6 +154,7 @@ public:
     WebViewController* secondPart() const { return m_SecondPart.get(); }
     bool hideTimerRunning() const { return m_HideTimer.isRunning(); }
     bool closeButtonTimerRunning() const { return m_CloseButtonTimer.isRunning(); }
+    const std::vector<WebAnimationRecord>& animations() const { return m_Animations; }
 
 private:
     bool WebViewShouldStartLoad(UIKit::WebView& view, const UIKit::WebRequest& request) override;
@@ -198,6 +218,7 @@ private:
     // A first part owns its second part; a second part points back at its first.
     std::unique_ptr<WebViewController> m_SecondPart;
     WebViewController* m_FirstPart = nullptr;
+    std::vector<WebAnimationRecord> m_Animations;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 

@@ -245,7 +245,12 @@ TEST_F(AdWebViewTest, CloseButtonTimersAndAutoHide)
     lang::event::process(4.0f);
     EXPECT_EQ(controller.closeButton(), nullptr);
     lang::event::process(1.0f);
-    EXPECT_NE(controller.closeButton(), nullptr);
+    ASSERT_NE(controller.closeButton(), nullptr);
+    // The late button fades in over 0.1 s.
+    ASSERT_FALSE(controller.animations().empty());
+    EXPECT_EQ(controller.animations().back().target, bml::ads::WebAnimationRecord::kCloseButton);
+    EXPECT_FLOAT_EQ(controller.animations().back().fromAlpha, 0.0f);
+    EXPECT_FLOAT_EQ(controller.animations().back().seconds, 0.1f);
     lang::event::process(5.0f);
     EXPECT_FALSE(view->isShown()); // hidden by itself after 10 s
 
@@ -260,6 +265,60 @@ TEST_F(AdWebViewTest, CloseButtonTimersAndAutoHide)
     EXPECT_EQ(controller.animation(), bml::ads::WebAnimation::FadeIn);
     EXPECT_EQ(controller.closeButtonTimeoutSeconds(), 0);
     EXPECT_EQ(controller.hideTimeoutSeconds(), 0);
+}
+
+TEST_F(AdWebViewTest, BannersComeAndGoAsTheirAnimationSays)
+{
+    struct Case
+    {
+        const char* properties;
+        float appearFromY, appearFromAlpha, appearSeconds;
+        int dismissRecords; // 0: removed at once
+        float dismissToY, dismissToAlpha, dismissSeconds;
+    } cases[] = {
+        {"", -50, 1, 0.7f, 1, -50, 1, 0.7f},
+        {R"({"animation":"fade"})", 40, 0, 0.3f, 1, 40, 0, 0.3f},
+        {R"({"animation":"fade-in"})", 40, 0, 0.3f, 0, 0, 0, 0},
+        {R"({"animation":"none"})", 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        WebViewController controller;
+        controller.setFrame(20, 40, 320, 50);
+        controller.setUIProperties(c.properties);
+        controller.presentIn(nullptr);
+        const auto& records = controller.animations();
+        ASSERT_EQ(records.size(), c.appearSeconds > 0 ? 1u : 0u) << c.properties;
+        if (!records.empty())
+        {
+            EXPECT_TRUE(records[0].appear);
+            EXPECT_FLOAT_EQ(records[0].fromFrame.origin.y, c.appearFromY) << c.properties;
+            EXPECT_FLOAT_EQ(records[0].fromAlpha, c.appearFromAlpha) << c.properties;
+            EXPECT_EQ(records[0].toFrame, controller.view().GetFrame()) << c.properties;
+            EXPECT_FLOAT_EQ(records[0].seconds, c.appearSeconds) << c.properties;
+        }
+        const size_t before = records.size();
+        controller.dismiss(true);
+        ASSERT_EQ(records.size() - before, static_cast<size_t>(c.dismissRecords)) << c.properties;
+        if (c.dismissRecords > 0)
+        {
+            EXPECT_FALSE(records.back().appear);
+            EXPECT_FLOAT_EQ(records.back().toFrame.origin.y, c.dismissToY) << c.properties;
+            EXPECT_FLOAT_EQ(records.back().toAlpha, c.dismissToAlpha) << c.properties;
+            EXPECT_FLOAT_EQ(records.back().seconds, c.dismissSeconds) << c.properties;
+        }
+        // Afterwards the view is where it was, fully opaque, and off the screen.
+        EXPECT_FALSE(controller.visible());
+        EXPECT_FLOAT_EQ(controller.view().GetFrame().origin.y, 40.0f);
+        EXPECT_FLOAT_EQ(controller.view().GetAlpha(), 1.0f);
+    }
+    // Not animated, a banner leaves without a record.
+    WebViewController plain;
+    plain.setFrame(0, 0, 320, 50);
+    plain.presentIn(nullptr);
+    const size_t shown = plain.animations().size();
+    plain.dismiss(false);
+    EXPECT_EQ(plain.animations().size(), shown);
 }
 
 TEST_F(AdWebViewTest, CloseButtonGeometryAndResizeClamping)
