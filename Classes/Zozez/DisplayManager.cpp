@@ -147,7 +147,7 @@ void DisplayConnection::InitRendering()
         ZozezDisplaySurfaceMTL& surface = *m_SurfaceMTL;
         auto* metalLayer = dynamic_cast<MetalViewLayer*>(viewLayer);
         surface.layer = metalLayer != nullptr ? &metalLayer->GetMetalLayer() : nullptr;
-        surface.device = GetSelectedMetalDevice();
+        surface.device = GetMetalDevice();
         if (surface.device)
             surface.commandQueue = surface.device->newCommandQueue();
         surface.api = apiMetal;
@@ -460,7 +460,7 @@ void StartDisplaysFrame()
     DisplayManager::Instance().StartFrameRendering();
 }
 
-MTLCommandQueueRef GetMainDisplayCommandQueueMTL()
+MTLCommandQueueRef GetMainDisplayCommandQueue()
 {
     DisplayManager* manager = DisplayManager::InstanceIfCreated();
     if (manager == nullptr || !manager->GetMainDisplay().HasMetalSurface())

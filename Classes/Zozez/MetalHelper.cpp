@@ -116,7 +116,7 @@ void RecreateSurfaceMTL(ZozezDisplaySurfaceMTL& surface, const RenderingSurfaceP
 
 void ReadMetalScreenshot(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    GfxDeviceMetal* device = GetMetalDevice();
+    GfxDeviceMetal* device = GetGfxDeviceMetal();
     if (device == nullptr || color == nullptr || depth == nullptr)
         return;
     RenderSurfaceHandle colors[1] = {color};
@@ -126,7 +126,7 @@ void ReadMetalScreenshot(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 
 void BlitToBackBuffer(const MTLTextureRef& target, int systemWidth, int systemHeight, int targetWidth, int targetHeight)
 {
-    GfxDeviceMetal* device = GetMetalDevice();
+    GfxDeviceMetal* device = GetGfxDeviceMetal();
     if (device == nullptr || !target || targetWidth <= 0 || targetHeight <= 0)
         return;
     const MetalPlatformHooks& hooks = GetMetalPlatformHooks();
@@ -358,7 +358,7 @@ void PreparePresentMTL(ZozezDisplaySurfaceMTL& surface, MetalBlitToBackBuffer bl
     assert(surface.systemColorBuffer != nullptr && surface.systemDepthBuffer != nullptr);
     if (surface.systemColorBuffer == nullptr || surface.systemDepthBuffer == nullptr)
         return;
-    GfxDeviceMetal* device = GetMetalDevice();
+    GfxDeviceMetal* device = GetGfxDeviceMetal();
     // The pass into the target ends before the back-buffer records change under it.
     if (device != nullptr)
         device->EndPass();

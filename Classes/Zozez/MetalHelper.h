@@ -31,9 +31,11 @@ struct ZozezDisplaySurfaceMTL : ZozezDisplaySurfaceBase
 };
 
 // The Metal device chosen at API selection (null when OpenGL ES was chosen).
-MTLDeviceRef GetSelectedMetalDevice();
+MTLDeviceRef GetMetalDevice();
+// The Metal framework bundle loaded at API selection (unloaded again when no device came back).
+MTLFrameworkBundle* GetMetalBundle();
 // The command queue of the main display's Metal surface (null without one).
-MTLCommandQueueRef GetMainDisplayCommandQueueMTL();
+MTLCommandQueueRef GetMainDisplayCommandQueue();
 
 // Sets the shared surface feature flags for Metal (multisampling on).
 void InitRenderingMTL();
