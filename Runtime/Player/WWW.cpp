@@ -257,12 +257,9 @@ void iPhoneWWW::Cancel()
 {
     if (m_Done != 0)
         return;
+    // The transfer stops at its next chunk; the request stays unfinished.
     if (m_Delegate != nullptr)
         s_EntryPoints.requestAbort(m_Delegate);
-    // A cancelled request ends: callbacks waiting for it are not left polling forever.
-    m_Done = 1;
-    m_ErrorText = WWWNames::kAbortedError;
-    OnDataChanged(true);
 }
 
 float iPhoneWWW::GetProgress() const
