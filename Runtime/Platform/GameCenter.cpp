@@ -656,22 +656,18 @@ void QueueGameCenterCallback(const char* method, int32_t value)
 
 void RunNextGameCenterCallback()
 {
-    std::vector<std::function<void()>> due;
+    // The lock is held while the managed side runs; it is recursive, so the managed side
+    // may queue again from here.
+    // What the run queues waits for a later frame.
+    std::lock_guard<std::recursive_mutex> guard(s_GameCenterQueueLock);
+    for (size_t waiting = s_GameCenterQueue.size(); waiting > 0 && !s_GameCenterQueue.empty(); --waiting)
     {
-        std::lock_guard<std::recursive_mutex> guard(s_GameCenterQueueLock);
-        while (!s_GameCenterQueue.empty())
-        {
-            GameCenterQueueEntry entry = std::move(s_GameCenterQueue.front());
-            s_GameCenterQueue.pop_front();
-            const bool queuedCallback = !entry.moved;
-            due.push_back(std::move(entry.run));
-            if (queuedCallback)
-                break;
-        }
+        GameCenterQueueEntry entry = std::move(s_GameCenterQueue.front());
+        s_GameCenterQueue.pop_front();
+        entry.run();
+        if (!entry.moved)
+            break;
     }
-    // Outside the lock: the managed side may queue or load again.
-    for (std::function<void()>& run : due)
-        run();
 }
 
 size_t GetQueuedGameCenterCallbackCount()
