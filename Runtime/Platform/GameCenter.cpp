@@ -260,6 +260,8 @@ void ReportAchievement(const GameKit::Achievement& achievement)
     });
 }
 
+namespace AchievementWrapper
+{
 void ReportProgressWithCache(double progress, const std::string& identifier)
 {
     GameCenterState& gc = GetGameCenter();
@@ -284,6 +286,8 @@ void ReportProgressWithCache(double progress, const std::string& identifier)
     gc.achievementCache[identifier] = achievement;
     ReportAchievement(achievement);
 }
+
+} // namespace AchievementWrapper
 
 void FillAchievementCache(const std::vector<GameKit::Achievement>& achievements)
 {
@@ -382,7 +386,11 @@ void GameCenterRequestUsers(const std::vector<std::string>& ids)
     PlayerWrapper::LoadUsers(ids, 0);
 }
 
-void GameCenterRequestAchievementDescriptions()
+namespace
+{
+namespace AchievementWrapper
+{
+void LoadAchievementDescriptions()
 {
     GameKit::GameKitService* service = Service();
     if (service == nullptr)
@@ -433,7 +441,7 @@ void GameCenterRequestAchievementDescriptions()
         });
 }
 
-void GameCenterRequestAchievements()
+void LoadAchievements()
 {
     GameKit::GameKitService* service = Service();
     if (service == nullptr)
@@ -462,14 +470,14 @@ void GameCenterRequestAchievements()
     });
 }
 
-void GameCenterReportProgress(const std::string& identifier, double progress)
+void ReportProgress(double progress, const std::string& identifier)
 {
     GameKit::GameKitService* service = Service();
     if (service == nullptr)
         return;
     if (GetGameCenter().hasAchievementCache)
     {
-        ReportProgressWithCache(progress, identifier);
+        AchievementWrapper::ReportProgressWithCache(progress, identifier);
         return;
     }
     service->LoadAchievements(
@@ -478,9 +486,42 @@ void GameCenterReportProgress(const std::string& identifier, double progress)
                 return;
             OnMainThread([identifier, progress, achievements] {
                 FillAchievementCache(achievements);
-                ReportProgressWithCache(progress, identifier);
+                AchievementWrapper::ReportProgressWithCache(progress, identifier);
             });
         });
+}
+
+void ShowAchievementsUI()
+{
+    if (GameKit::GameKitService* service = Service())
+        service->ShowAchievementsScreen();
+}
+} // namespace AchievementWrapper
+
+namespace LeaderboardWrapper
+{
+// An empty category shows the default leaderboard.
+void ShowLeaderboardUI(const std::string& category, int32_t timeScope)
+{
+    if (GameKit::GameKitService* service = Service())
+        service->ShowLeaderboardScreen(category, timeScope);
+}
+} // namespace LeaderboardWrapper
+} // namespace
+
+void GameCenterRequestAchievementDescriptions()
+{
+    AchievementWrapper::LoadAchievementDescriptions();
+}
+
+void GameCenterRequestAchievements()
+{
+    AchievementWrapper::LoadAchievements();
+}
+
+void GameCenterReportProgress(const std::string& identifier, double progress)
+{
+    AchievementWrapper::ReportProgress(progress, identifier);
 }
 
 void GameCenterReportScore(int64_t score, const std::string& category)
@@ -524,20 +565,17 @@ void GameCenterLoadScores(const std::string& category)
 
 void GameCenterShowAchievementsUI()
 {
-    if (GameKit::GameKitService* service = Service())
-        service->ShowAchievementsScreen();
+    AchievementWrapper::ShowAchievementsUI();
 }
 
 void GameCenterShowLeaderboardUI()
 {
-    if (GameKit::GameKitService* service = Service())
-        service->ShowLeaderboardScreen(std::string(), 2);
+    LeaderboardWrapper::ShowLeaderboardUI(std::string(), 2);
 }
 
 void GameCenterShowSpecificLeaderboardUI(const std::string& category, int32_t timeScope)
 {
-    if (GameKit::GameKitService* service = Service())
-        service->ShowLeaderboardScreen(category, timeScope);
+    LeaderboardWrapper::ShowLeaderboardUI(category, timeScope);
 }
 
 void GameCenterResetAllAchievements()
