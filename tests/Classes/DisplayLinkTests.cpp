@@ -4,6 +4,11 @@
 // made and while the application is inactive.
 
 #include "Classes/ZozezAppController.h"
+#include "Classes/Zozez/DisplayManager.h"
+#include "Classes/Zozez/RenderingContext.h"
+#include "Classes/Zozez/ZozezView.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "platform/metal/Metal.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "platform/uikit/Application.h"
@@ -144,4 +149,32 @@ TEST_F(DisplayLinkTest, ResignationPausesAfterOneMoreFrameAndTheNextActivationRe
     m_Controller->DidBecomeActive(*m_App);
     EXPECT_EQ(kPlayerPausedByPlatform, GetPlayerPause());
     ApplicationSetPause(false);
+}
+
+// Graphics ready: the rendering flag is set and scripts' screenshots come from the main
+// display's surface.
+TEST(GraphicsReadyTest, TheMainDisplayTakesScreenshotsOnceGraphicsAreReady)
+{
+    MTLSetRecordingDeviceEnabled(true);
+    ZozezAppController controller;
+    UIKit::HostOptions options{
+        .kind = UIKit::HostKind::kHeadless, .screenWidth = 32.0f, .screenHeight = 24.0f, .screenScale = 2.0f};
+    ASSERT_NE(nullptr, UIKit::Application::Create(options, &controller));
+    ASSERT_EQ(apiMetal, SelectRenderingAPI());
+    DisplayManager::Instance().SetMainViewFactory(
+        [] { return std::unique_ptr<UIKit::View>(ZozezView::CreateFromMainScreen()); });
+    DisplayManager::Instance().GetMainDisplay().CreateView(true);
+    ASSERT_EQ(GraphicsStartResult::kDevice, StartGraphics(true));
+    ZozezDisplaySurfaceBase* surface = DisplayManager::Instance().GetMainDisplay().GetSurface();
+    ASSERT_NE(nullptr, surface);
+    EXPECT_EQ(0, surface->screenshotEnabled);
+
+    NotifyGfxInited();
+    EXPECT_EQ(1, surface->screenshotEnabled);
+    EXPECT_TRUE(IsRenderingInitialised());
+
+    StopGraphics();
+    UIKit::Application::Destroy();
+    MTLSetRecordingDeviceEnabled(false);
+    ResetGraphicsCaps();
 }
