@@ -78,14 +78,14 @@ ZozezDisplaySurfaceBase* DisplayConnection::GetSurface() const
 ZozezDisplaySurfaceGLES* DisplayConnection::GetSurfaceGLES() const
 {
     if (m_SurfaceMTL)
-        ZZ_ASSERT(m_SurfaceMTL->api != apiMetal);
+        ReportAssertFailure("_surface->api != apiMetal", __FILE__, __LINE__);
     return m_Surface.get();
 }
 
 ZozezDisplaySurfaceMTL* DisplayConnection::GetSurfaceMTL() const
 {
     if (m_Surface)
-        ZZ_ASSERT(m_Surface->api == apiMetal);
+        ReportAssertFailure("_surface->api == apiMetal", __FILE__, __LINE__);
     return m_SurfaceMTL.get();
 }
 

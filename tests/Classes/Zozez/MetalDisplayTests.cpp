@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "platform/metal/MetalViewLayer.h"
 #include "platform/uikit/Application.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -259,3 +260,15 @@ TEST_F(MetalDisplayTest, ARequestedScreenshotIsReadFromTheRenderingBuffers)
     EXPECT_EQ(s_Captured, Surface().renderColorBuffer);
 }
 } // namespace
+
+// Asking a Metal display for its OpenGL ES record is a programming error, reported with
+// the accessor's condition; the Metal record answers.
+TEST_F(MetalDisplayTest, TheTypedSurfaceAccessorsAssertTheSurfacesAPI)
+{
+    DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
+    LogCapture log;
+    EXPECT_EQ(nullptr, main.GetSurfaceGLES());
+    EXPECT_TRUE(log.Contains("_surface->api != apiMetal"));
+    EXPECT_NE(nullptr, main.GetSurfaceMTL());
+    EXPECT_FALSE(log.Contains("_surface->api == apiMetal"));
+}
