@@ -106,12 +106,12 @@ WWW* WWW::Create(const char* url, const void* postData, int postLength, const St
 
 void WWW::Retain()
 {
-    m_RefCount.fetch_add(1, std::memory_order_acq_rel);
+    m_RefCount.fetch_add(1, std::memory_order_seq_cst);
 }
 
 void WWW::Release()
 {
-    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (m_RefCount.fetch_sub(1, std::memory_order_seq_cst) == 1)
         delete this;
 }
 
