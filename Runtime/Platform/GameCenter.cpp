@@ -40,9 +40,12 @@ struct GameCenterQueueEntry
     bool moved = false;
 };
 
+// The callbacks waiting for the main thread, run one queued callback a frame.
+using GameCenterCallbackQueue = std::deque<GameCenterQueueEntry>;
+
 std::unique_ptr<GameCenterState> s_GameCenter;
 std::recursive_mutex s_GameCenterQueueLock;
-std::deque<GameCenterQueueEntry> s_GameCenterQueue;
+GameCenterCallbackQueue s_GameCenterQueue;
 GameCenterScriptTarget* s_GameCenterTarget = nullptr;
 
 // Numeric comparison of dotted versions ("10.2" is above "4.1").
@@ -67,13 +70,19 @@ bool VersionAtLeast(const std::string& version, const char* minimum)
     }
 }
 
+// The GameKit framework, looked up once with the state; null where it is missing.
+std::shared_ptr<GameKit::GameKitService> LoadGameKitClasses()
+{
+    return GameKit::LoadGameKit();
+}
+
 GameCenterState& GetGameCenter()
 {
     if (!s_GameCenter)
     {
         s_GameCenter = std::make_unique<GameCenterState>();
         s_GameCenter->mainThread = std::this_thread::get_id();
-        s_GameCenter->service = GameKit::LoadGameKit();
+        s_GameCenter->service = LoadGameKitClasses();
         s_GameCenter->supported =
             s_GameCenter->service != nullptr && VersionAtLeast(s_GameCenter->service->SystemVersion(), "4.1");
     }
