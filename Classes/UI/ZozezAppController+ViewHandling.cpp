@@ -55,6 +55,8 @@ void ZozezAppController::CreateViewHierarchy()
     m_RootView->SetContentScaleFactor(MainScreenScale());
     m_RootView->SetAutoresizingMask(kFlexibleSize);
     m_RootController->SetView(m_RootView);
+    if (auto* base = dynamic_cast<ZozezViewControllerBase*>(m_RootController.get()))
+        base->AssignZozezView(m_ZozezView.get());
     m_Window->MakeKeyAndVisible();
     // Animations stay off until the game is on screen.
     UIKit::View::SetAnimationsEnabled(false);
