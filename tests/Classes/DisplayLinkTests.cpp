@@ -1,12 +1,17 @@
 // The display-link drive of the application controller in the headless host: one frame
 // step per tick, never more than one queued, none while resigned, the frame interval of
-// the target frame rate, and the devices' presents held back while the first frame is
-// made and while the application is inactive.
+// the target frame rate, the devices' presents held back while the first frame is
+// made and while the application is inactive, and the root controller each orientation
+// request chooses.
 
 #include "Classes/ZozezAppController.h"
 #include "Classes/Zozez/DisplayManager.h"
 #include "Classes/Zozez/RenderingContext.h"
 #include "Classes/Zozez/ZozezView.h"
+#include "Classes/UI/ZozezViewController.h"
+#include "Runtime/Rendering/ScreenManager.h"
+#include "platform/uikit/View.h"
+#include "platform/uikit/ViewController.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "platform/metal/Metal.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
@@ -177,4 +182,28 @@ TEST(GraphicsReadyTest, TheMainDisplayTakesScreenshotsOnceGraphicsAreReady)
     UIKit::Application::Destroy();
     MTLSetRecordingDeviceEnabled(false);
     ResetGraphicsCaps();
+}
+
+// Each repaint checks the requested orientation: one fixed orientation gets the controller of
+// that orientation; automatic rotation puts the auto-rotating controller in once.
+TEST_F(DisplayLinkTest, OrientationRequestsChooseTheRootController)
+{
+    ScreenManager& screen = GetScreenManager();
+    const int32_t previous = screen.GetRequestedOrientation();
+    screen.RequestOrientation(3);
+    const std::unique_ptr<UIKit::ViewController> fixed(m_Controller->CreateRootViewController());
+    EXPECT_NE(nullptr, dynamic_cast<ZozezLandscapeLeftOnlyViewController*>(fixed.get()));
+    EXPECT_EQ(8u, fixed->SupportedInterfaceOrientations());
+
+    screen.RequestOrientation(5);
+    m_Controller->CheckOrientationRequest();
+    UIKit::ViewController* root = m_Controller->GetRootViewController();
+    ASSERT_NE(nullptr, dynamic_cast<ZozezDefaultViewController*>(root));
+    UIKit::View marker;
+    root->SetView(&marker);
+    m_Controller->CheckOrientationRequest();
+    ASSERT_NE(nullptr, m_Controller->GetRootViewController());
+    EXPECT_EQ(&marker, m_Controller->GetRootViewController()->GetView()) << "a second controller was made";
+    m_Controller->GetRootViewController()->SetView(nullptr);
+    screen.RequestOrientation(previous);
 }
