@@ -495,9 +495,13 @@ void ProceduralGenerationQueue::Generate(GenerationRecord& record)
     for (SubstanceInput& input : material.m_Inputs)
         if ((input.flags & (kSubstanceInputMustSend | kSubstanceInputChanged)) != 0 && input.internalIndex != ~0u)
         {
-            substance::substanceHandleSetInputValue(handle->handle, input.internalIndex, input.value.scalar);
+            if (input.internalType != kSubstanceInternalTypeImage)
+                substance::substanceHandleSetInputValue(handle->handle, input.internalIndex, input.value.scalar);
             input.flags &= ~(kSubstanceInputMustSend | kSubstanceInputChanged);
         }
+    // Images go at every generation: the texture's pixels may have changed, and a handle
+    // shared with other materials must show this material's own.
+    material.SendInputImages(handle->handle);
     int width = 0;
     int height = 0;
     material.GetOutputSize(width, height);
