@@ -385,8 +385,11 @@ void ProceduralGenerationQueue::Unregister(ProceduralMaterial* material)
                  (handle == nullptr || m_CurrentRequest->material->GetHandleRecord() != handle)))
                 break;
         }
+        // Destruction usually holds the object registry lock: the worker must not wait for it now.
+        m_UnregisterWaiting = 1;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    m_UnregisterWaiting = 0;
     {
         Mutex::AutoLock lock(m_ResultsMutex);
         m_Results.remove_if(mine);

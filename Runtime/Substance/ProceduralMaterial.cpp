@@ -13,6 +13,8 @@
 #include "platform/substance/Substance.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 void ProceduralMaterial::RegisterClass()
 {
@@ -201,7 +203,10 @@ void ProceduralMaterial::ResolveReferences(bool onLoadingThread)
         }
     }
     {
-        std::lock_guard<std::recursive_mutex> lock(GetSubstanceInputMutex());
+        // A loading material is in no queue yet: nothing else reads its inputs.
+        std::unique_lock<std::recursive_mutex> lock(GetSubstanceInputMutex(), std::defer_lock);
+        if (!onLoadingThread)
+            lock.lock();
         size_t image = 0;
         for (SubstanceInput& input : m_Inputs)
         {
@@ -213,7 +218,7 @@ void ProceduralMaterial::ResolveReferences(bool onLoadingThread)
                 onLoadingThread ? ResolveThreadSafe(input.value.texture) : static_cast<Texture2D*>(input.value.texture);
         }
     }
-    m_TextureObjects.assign(m_Textures.size(), nullptr);
+    m_TextureObjects.resize(m_Textures.size(), nullptr);
     for (size_t i = 0; i < m_Textures.size(); ++i)
     {
         ProceduralTexture* texture =
@@ -265,6 +270,11 @@ void ProceduralMaterial::AwakeFromLoad(AwakeFromLoadMode mode)
 void ProceduralMaterial::ThreadAwake()
 {
     Super::ThreadAwake();
+    AwakeFromLoadOnLoadingThread();
+}
+
+void ProceduralMaterial::AwakeFromLoadOnLoadingThread()
+{
     ResolveReferences(true);
     ResolveAlphaSources();
     if (ProceduralGenerationQueue* queue = GetProceduralGenerationQueue())
@@ -326,6 +336,18 @@ void ProceduralMaterial::ReleaseSubstanceHandle()
 void ProceduralMaterial::SendInputImages(substance::RuntimeHandle* handle)
 {
     std::lock_guard<std::recursive_mutex> lock(GetSubstanceInputMutex());
+    // The textures are looked up and read under the object registry lock, so none is
+    // destroyed meanwhile. A main thread that holds the lock may be waiting for this worker
+    // (destroying a material of the same handle); the images are then left out this time.
+    std::unique_lock<std::recursive_mutex> registry(GetObjectRegistryLock(), std::defer_lock);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (!registry.try_lock())
+    {
+        const ProceduralGenerationQueue* queue = GetProceduralGenerationQueue();
+        if ((queue != nullptr && queue->IsUnregisterWaiting()) || std::chrono::steady_clock::now() > giveUp)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     size_t image = 0;
     for (SubstanceInput& input : m_Inputs)
     {
@@ -335,7 +357,8 @@ void ProceduralMaterial::SendInputImages(substance::RuntimeHandle* handle)
         ++image;
         if (record == nullptr || input.internalIndex == ~0u)
             continue;
-        const bool filled = FillSubstanceInputImage(*record, input.value.texture.GetInstanceID());
+        const bool filled =
+            registry.owns_lock() && FillSubstanceInputImage(*record, input.value.texture.GetInstanceID());
         substance::substanceHandleSetInputImage(handle, input.internalIndex, filled ? record->description : nullptr);
     }
 }

@@ -44,6 +44,8 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     // Loading thread: resolves the package and textures thread-safely and, with loading
     // behaviour 1 or 4, queues the material for linking.
+    void AwakeFromLoadOnLoadingThread();
+    // The object model's loading-thread awakening: the base's, then the material's own.
     void ThreadAwake() override;
     ZZ_DECLARE_OBJECT_SERIALIZE()
     template <class TransferFunction> void Transfer(TransferFunction& transfer);

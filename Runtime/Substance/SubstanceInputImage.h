@@ -27,9 +27,9 @@ struct SubstanceInputImage
     uint8_t* buffer = nullptr;
 };
 
-// Resolves the texture again from its identifier (without loading it: any thread) and
-// copies its pixels into the record. False, with the record's buffers kept, when there is
-// no such texture or its pixels cannot be read.
+// Resolves the texture again from its identifier (without loading it) and copies its
+// pixels into the record; any thread, holding the object registry lock. False, with the record's buffers kept, when
+// there is no such texture or its pixels cannot be read.
 bool FillSubstanceInputImage(SubstanceInputImage& record, int32_t textureInstanceID);
 // Frees the buffers and the description; the record is zero again.
 void FreeSubstanceInputImage(SubstanceInputImage& record);

@@ -1059,3 +1059,64 @@ TEST_F(ProceduralImageInputTest, GeneratedOutputsShowTheInputTexturesCurrentPixe
     EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 255}), std::vector<uint8_t>(empty.begin(), empty.begin() + 4));
     EXPECT_EQ(nullptr, material->m_InputImages[1].texture);
 }
+
+// A clone takes the graph, its settings, inputs and textures, resolved; its flags are the
+// source's with 0x8 and 0x80 set and 0x20 clear; mip maps and hash stay at their defaults.
+TEST_F(ProceduralGenerationTest, CloneCopiesTheGraphSettingsButNotMipmapsOrHash)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralMaterial* source = MakeMaterial(archive);
+    source->m_Width = 5;
+    source->m_Height = 6;
+    source->m_AnimationUpdateRate = 7;
+    source->m_LoadingBehavior = 2;
+    source->m_GenerateMipmaps = false;
+    source->m_Hash[3] = 9;
+    for (uint32_t flags : {0u, ProceduralMaterial::kFlagConstSizeAndSeed | ProceduralMaterial::kFlagCloneTextures |
+                                   ProceduralMaterial::kFlagSharedLink})
+    {
+        source->m_Flags = ProceduralMaterial::kFlagReadable | flags;
+        ProceduralMaterial* clone = Keep(source->Clone());
+        EXPECT_EQ(ProceduralMaterial::kFlagReadable | ProceduralMaterial::kFlagCloneTextures |
+                      ProceduralMaterial::kFlagSharedLink,
+                  clone->m_Flags)
+            << flags;
+        EXPECT_EQ(archive, clone->m_Package);
+        EXPECT_EQ(source->m_TextureObjects, clone->m_TextureObjects);
+        EXPECT_EQ("tiles", clone->m_PrototypeName);
+        EXPECT_EQ(5, clone->m_Width);
+        EXPECT_EQ(6, clone->m_Height);
+        EXPECT_EQ(7, clone->m_AnimationUpdateRate);
+        EXPECT_EQ(2, clone->m_LoadingBehavior);
+        ASSERT_EQ(source->m_Inputs.size(), clone->m_Inputs.size());
+        EXPECT_EQ("$outputsize", clone->m_Inputs[3].name);
+        EXPECT_TRUE(clone->m_GenerateMipmaps);
+        EXPECT_EQ(0, clone->m_Hash[3]);
+    }
+}
+
+// A baked material (loading behaviour 3) is not regenerated while playing, and its
+// instance keeps showing the source's textures.
+TEST_F(ProceduralGenerationTest, BakedMaterialNeitherRegeneratesNorClonesWhilePlaying)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralMaterial* material = MakeMaterial(archive);
+    LinkAndGenerate(material);
+    ProceduralGenerationQueue& queue = *GetProceduralGenerationQueue();
+    ASSERT_NE(nullptr, material->GetHandleRecord());
+    material->m_LoadingBehavior = 3;
+    material->RequestRegeneration();
+    EXPECT_TRUE(queue.IsIdle());
+    material->m_LoadingBehavior = 2;
+    material->RequestRegeneration();
+    EXPECT_FALSE(queue.IsIdle()) << "other behaviours are regenerated";
+    queue.WaitForLoadGeneration(nullptr);
+
+    material->m_LoadingBehavior = 3;
+    ProceduralMaterial* clone = Keep(material->Clone());
+    clone->RequestRegeneration();
+    EXPECT_EQ(0u, clone->m_Flags & ProceduralMaterial::kFlagCloneTextures);
+    EXPECT_EQ(material->m_TextureObjects, clone->m_TextureObjects);
+    EXPECT_TRUE(clone->m_ClonedTextures.empty());
+    EXPECT_TRUE(queue.IsIdle());
+}
