@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/PhysicsTransfer.h"
 #include "Runtime/Physics/RegisterPhysicsClasses.h"
 #include "Runtime/Physics/detail/PhysicsKitState.h"
@@ -316,6 +317,12 @@ TEST_F(ManagerTest, PhysicsModuleFillsItsSlot)
     EXPECT_EQ(read.velocity, state.velocity);
     EXPECT_EQ(physics->GetRigidbodyVelocity(*body), state.velocity);
     EXPECT_EQ(physics->CreateHeightField(nullptr), nullptr);
+
+    // Shut down, the slot is empty for every caller; the next start-up fills it again.
+    DestroyPhysicsModule();
+    EXPECT_EQ(GetIPhysics(), nullptr);
+    CreatePhysicsModule();
+    EXPECT_NE(GetIPhysics(), nullptr);
 }
 
 TEST_F(ManagerTest, ModuleEntersItsClassesInItsOrderUnderTheirNames)
