@@ -34,7 +34,8 @@ bool FillSubstanceInputImage(SubstanceInputImage& record, int32_t textureInstanc
     record.texture = object != nullptr && object->IsDerivedFromClass(Texture2D::kClassID)
                          ? static_cast<Texture2D*>(object)
                          : nullptr;
-    if (record.texture == nullptr)
+    // A texture without a CPU copy has nothing to read (and would log at every generation).
+    if (record.texture == nullptr || record.texture->GetRawImageData() == nullptr)
         return false;
     const int width = record.texture->GetDataWidth();
     const int height = record.texture->GetDataHeight();

@@ -1058,6 +1058,21 @@ TEST_F(ProceduralImageInputTest, GeneratedOutputsShowTheInputTexturesCurrentPixe
     ASSERT_GE(empty.size(), 4u);
     EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 255}), std::vector<uint8_t>(empty.begin(), empty.begin() + 4));
     EXPECT_EQ(nullptr, material->m_InputImages[1].texture);
+
+    // So does one whose CPU copy went to the device, without a message at each generation.
+    Texture2D* sealed = MakePicture(kGrey);
+    sealed->Apply(false, true);
+    ASSERT_EQ(nullptr, sealed->GetRawImageData());
+    material->SetInputValue("picture", TextureValue(sealed));
+    material->RequestRegeneration();
+    {
+        LogCapture log;
+        GetProceduralGenerationQueue()->WaitForLoadGeneration(nullptr);
+        EXPECT_TRUE(log.Entries().empty()) << log.Text();
+    }
+    ASSERT_GE(Pixels(front).size(), 4u);
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 255}), std::vector<uint8_t>(Pixels(front).begin(), Pixels(front).begin() + 4));
+    EXPECT_EQ(sealed, material->m_InputImages[0].texture);
 }
 
 // A clone takes the graph, its settings, inputs and textures, resolved; its flags are the
