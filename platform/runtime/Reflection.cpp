@@ -386,9 +386,54 @@ ParameterArray* MethodBase::GetParameters()
         info->m_ParameterType = static_cast<Type*>(Managed::GetTypeObject(type->m_Class));
         info->m_Name = Managed::NewString(Managed::GetParameterName(method, i).c_str());
         info->m_Position = i;
+        info->m_Member = const_cast<Managed::Method*>(method);
         array->Data()[i] = info;
     }
     return array;
+}
+
+namespace
+{
+ObjectArray* MadeParameterAttributes(const Managed::Method* method, int position, const Managed::Class* filter)
+{
+    const std::vector<Managed::CustomAttribute>& attributes = Managed::GetParameterAttributes(method, position);
+    std::vector<const Managed::CustomAttribute*> chosen;
+    for (const Managed::CustomAttribute& attribute : attributes)
+    {
+        if (filter == nullptr || Managed::IsSubclassOf(attribute.m_Class, filter))
+            chosen.push_back(&attribute);
+    }
+    ObjectArray* array = ObjectArray::New(static_cast<int32_t>(chosen.size()));
+    for (size_t i = 0; i < chosen.size(); ++i)
+        array->Data()[i] = Managed::MakeAttribute(*chosen[i]);
+    return array;
+}
+
+const Managed::Class* AttributeFilter(Type* attributeType)
+{
+    if (attributeType == nullptr)
+        Managed::Raise(Managed::CreateStandardException(Managed::StandardException::ArgumentNull, nullptr,
+                                                        "attributeType", nullptr));
+    return Managed::GetClassFromTypeObject(attributeType);
+}
+} // namespace
+
+ObjectArray* ParameterInfo::GetCustomAttributes(bool)
+{
+    return MadeParameterAttributes(static_cast<const Managed::Method*>(m_Member), m_Position, nullptr);
+}
+
+ObjectArray* ParameterInfo::GetCustomAttributes(Type* attributeType, bool)
+{
+    return MadeParameterAttributes(static_cast<const Managed::Method*>(m_Member), m_Position,
+                                   AttributeFilter(attributeType));
+}
+
+bool ParameterInfo::IsDefined(Type* attributeType, bool)
+{
+    const Managed::Class* filter = AttributeFilter(attributeType);
+    return Managed::HasAttribute(
+        Managed::GetParameterAttributes(static_cast<const Managed::Method*>(m_Member), m_Position), filter);
 }
 
 Type* MethodInfo::get_ReturnType()

@@ -26,6 +26,15 @@ public:
     ZZ_METHOD(get_Name);
     int32_t get_Position() { return m_Position; }
     ZZ_METHOD(get_Position);
+    ZZ_PRIVATE_FIELD(void*, m_Member); // the Managed::Method the parameter belongs to
+    // The parameter's own attributes, made anew; inherit is ignored (parameters inherit none).
+    ObjectArray* GetCustomAttributes(bool inherit);
+    ZZ_METHOD_SIG(GetCustomAttributes, ObjectArray*(bool));
+    // Those of attributeType or a class derived from it.
+    ObjectArray* GetCustomAttributes(Type* attributeType, bool inherit);
+    ZZ_METHOD_SIG(GetCustomAttributes, ObjectArray*(Type*, bool));
+    bool IsDefined(Type* attributeType, bool inherit);
+    ZZ_METHOD(IsDefined);
 };
 
 using ParameterArray = Managed::Array<ParameterInfo*>;

@@ -24,6 +24,20 @@ enum class Tone : int32_t
 };
 ZZ_ENUM(Tone);
 
+// An attribute that keeps a text, as parameter defaults do.
+class NoteAttribute : public System::Attribute
+{
+    ZZ_CLASS(NoteAttribute, System::Attribute);
+
+public:
+    ZZ_FIELD(System::String*, m_Text);
+};
+
+inline void NoteQuiet(NoteAttribute* note)
+{
+    note->m_Text = Managed::NewString("quiet");
+}
+
 class Panel : public System::Object
 {
     ZZ_CLASS(Panel, System::Object);
@@ -48,6 +62,8 @@ public:
     }
     ZZ_METHOD(Configure);
     ZZ_PARAMETER_NAMES("level", "label", "loud", "tone", "gain");
+    ZZ_PARAMETER_ATTRIBUTE_INIT(1, NoteAttribute, &NoteQuiet);
+    ZZ_PARAMETER_ATTRIBUTE(4, RuntimeTest::MarkerAttribute);
     void Fail() { Managed::RaiseStandard(Managed::StandardException::InvalidOperation, "refused"); }
     ZZ_METHOD(Fail);
     int32_t Hidden() { return 1; }
@@ -72,6 +88,7 @@ protected:
         {
             Managed::Image* image = Managed::CreateImage("ReflectionGame.dll");
             Managed::RegisterEnum<Tone>(image, {{"Low", 1}, {"High", 4}});
+            Managed::RegisterClass<NoteAttribute>(image);
             Managed::RegisterClass<Panel>(image);
             registered = true;
         }
@@ -128,6 +145,49 @@ TEST_F(ReflectionFixture, PublicMethodsCarryTheirParameterNamesAndTypes)
     MethodInfo* add = TypeNamed("RuntimeTest.Mover")->GetMethod(S("Add"));
     ASSERT_NE(nullptr, add);
     EXPECT_EQ("arg1", Managed::ToUtf8(add->GetParameters()->Data()[1]->get_Name()));
+}
+
+TEST_F(ReflectionFixture, ParametersCarryTheirOwnAttributesWithTheirValues)
+{
+    System::Type* panel = TypeNamed("ReflectionTest.Panel");
+    System::Reflection::ParameterArray* parameters = panel->GetMethod(S("Configure"))->GetParameters();
+    ASSERT_EQ(5, parameters->Length());
+    System::Type* note = TypeNamed("ReflectionTest.NoteAttribute");
+    System::Type* marker = TypeNamed("RuntimeTest.MarkerAttribute");
+    System::Type* any = TypeNamed("System.Attribute");
+    ASSERT_NE(nullptr, note);
+    ASSERT_NE(nullptr, marker);
+
+    System::ObjectArray* onLabel = parameters->Data()[1]->GetCustomAttributes(true);
+    Managed::Collect();
+    ASSERT_EQ(1, onLabel->Length());
+    auto* made = Managed::As<NoteAttribute>(onLabel->Data()[0]);
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ("quiet", Managed::ToUtf8(made->m_Text));
+    EXPECT_NE(made, parameters->Data()[1]->GetCustomAttributes(true)->Data()[0]) << "each query makes its own";
+
+    // Filtered by class (a base class matches); the other parameters carry nothing of it.
+    EXPECT_EQ(1, parameters->Data()[1]->GetCustomAttributes(any, false)->Length());
+    EXPECT_EQ(0, parameters->Data()[1]->GetCustomAttributes(marker, false)->Length());
+    for (int i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(i == 1, parameters->Data()[i]->IsDefined(note, false));
+        EXPECT_EQ(i == 4, parameters->Data()[i]->IsDefined(marker, false));
+        EXPECT_EQ(i == 1 || i == 4 ? 1 : 0, parameters->Data()[i]->GetCustomAttributes(false)->Length());
+    }
+    // They stay on their parameters: the method itself carries none.
+    const Managed::Method* method = Managed::FindMethod(Managed::ClassOf<Panel>(), "Configure", 5, 0);
+    ASSERT_NE(nullptr, method);
+    EXPECT_TRUE(method->m_Attributes.empty());
+    EXPECT_TRUE(Managed::GetParameterAttributes(method, 5).empty());
+    EXPECT_TRUE(Managed::GetParameterAttributes(method, -1).empty());
+
+    System::Object* refused = CatchManaged([&]() { parameters->Data()[1]->IsDefined(nullptr, false); });
+    EXPECT_EQ(0u, DescribeException(refused).find("System.ArgumentNullException")) << DescribeException(refused);
+    auto* argument = Managed::As<System::ArgumentException>(refused);
+    ASSERT_NE(nullptr, argument);
+    EXPECT_EQ("attributeType", Managed::ToUtf8(argument->get_ParamName()));
 }
 
 TEST_F(ReflectionFixture, InvocationConvertsBoxedArgumentsAndWrapsWhatTheMethodRaises)
