@@ -1,7 +1,8 @@
 #pragma once
 // Calls by name that the engine makes on scripts (messages sent by name, coroutines
 // started by name): the named method of an object's runtime class, or a static method of
-// a class, with no argument or one. Exceptions of the called method reach the caller.
+// a class, with no argument or one, through the class library's Type.InvokeMember.
+// Exceptions of the called method reach the caller.
 
 #include "managed/engine/Attributes.h"
 #include "managed/engine/ManagedBase.h"

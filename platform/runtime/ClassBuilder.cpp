@@ -17,6 +17,7 @@ Field* ClassBuilder::AddField(const char* name, const Type* type, size_t offset,
     field->m_Flags = flags & ~kFieldAttrStatic;
     m_Class->m_Fields.push_back(field);
     m_LastAttributes = &field->m_Attributes;
+    m_LastMethod = nullptr;
     return field;
 }
 
@@ -32,6 +33,7 @@ Field* ClassBuilder::AddStaticField(const char* name, const Type* type, void* ad
     field->m_Flags = flags | kFieldAttrStatic;
     m_Class->m_Fields.push_back(field);
     m_LastAttributes = &field->m_Attributes;
+    m_LastMethod = nullptr;
     return field;
 }
 

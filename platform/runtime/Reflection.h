@@ -11,6 +11,25 @@
 
 namespace System::Reflection
 {
+// Which members a lookup or a call by name considers, and what the call does.
+enum class BindingFlags : int32_t
+{
+    Default = 0,
+    IgnoreCase = 1,
+    DeclaredOnly = 2,
+    Instance = 4,
+    Static = 8,
+    Public = 16,
+    NonPublic = 32,
+    FlattenHierarchy = 64,
+    InvokeMethod = 256,
+    CreateInstance = 512,
+    GetField = 1024,
+    SetField = 2048,
+    GetProperty = 4096,
+    SetProperty = 8192,
+};
+ZZ_ENUM(BindingFlags);
 
 struct ParameterInfo : Object
 {

@@ -190,6 +190,45 @@ TEST_F(ReflectionFixture, ParametersCarryTheirOwnAttributesWithTheirValues)
     EXPECT_EQ("attributeType", Managed::ToUtf8(argument->get_ParamName()));
 }
 
+TEST_F(ReflectionFixture, InvokeMemberFollowsTheBindingFlags)
+{
+    using System::Reflection::BindingFlags;
+    const auto flags = [](std::initializer_list<BindingFlags> list)
+    {
+        int32_t value = 0;
+        for (BindingFlags flag : list)
+            value |= static_cast<int32_t>(flag);
+        return static_cast<BindingFlags>(value);
+    };
+    System::Type* panel = TypeNamed("ReflectionTest.Panel");
+    auto* made = Managed::New<Panel>();
+    const auto call = [&](const char* name, BindingFlags how)
+    { return panel->InvokeMember(S(name), how, nullptr, made, nullptr, nullptr, nullptr, nullptr); };
+    const auto errorOf = [&](const char* name, BindingFlags how)
+    { return Managed::GetClassFullName(CatchManaged([&]() { call(name, how); })->m_Class); };
+    const BindingFlags publicOnly = flags({BindingFlags::InvokeMethod, BindingFlags::Public, BindingFlags::Instance});
+    const BindingFlags any =
+        flags({BindingFlags::InvokeMethod, BindingFlags::Public, BindingFlags::NonPublic, BindingFlags::Instance});
+
+    EXPECT_EQ(308, static_cast<int32_t>(any));
+    EXPECT_EQ(1, Managed::UnboxValue<int32_t>(call("Hidden", any)));
+    EXPECT_EQ("System.MissingMethodException", errorOf("Hidden", publicOnly)) << "private needs NonPublic";
+    EXPECT_EQ("System.MissingMethodException", errorOf("hidden", any));
+    EXPECT_EQ(1,
+              Managed::UnboxValue<int32_t>(call("hidden", flags({BindingFlags::InvokeMethod, BindingFlags::NonPublic,
+                                                                 BindingFlags::Instance, BindingFlags::IgnoreCase}))));
+    EXPECT_EQ("System.MissingMethodException",
+              errorOf("Hidden", flags({BindingFlags::InvokeMethod, BindingFlags::NonPublic, BindingFlags::Static})))
+        << "instance methods need Instance";
+    EXPECT_EQ("System.NotSupportedException",
+              errorOf("Hidden", flags({BindingFlags::GetField, BindingFlags::NonPublic, BindingFlags::Instance})));
+    // What the method raises arrives as it is.
+    EXPECT_EQ("System.InvalidOperationException", errorOf("Fail", publicOnly));
+    System::Object* missing = CatchManaged([&]() { call("Nope", any); });
+    EXPECT_EQ("System.MissingMethodException: Method 'ReflectionTest.Panel.Nope' not found.",
+              DescribeException(missing));
+}
+
 TEST_F(ReflectionFixture, InvocationConvertsBoxedArgumentsAndWrapsWhatTheMethodRaises)
 {
     System::Type* panel = TypeNamed("ReflectionTest.Panel");
