@@ -76,9 +76,11 @@ public:
     // The public instance constructors, in declaration order.
     Managed::Array<Reflection::ConstructorInfo*>* GetConstructors();
     // Calls the method of that name (invokeAttr must ask for InvokeMethod; Instance, Static,
-    // Public and NonPublic choose the methods looked at, IgnoreCase the name comparison) on
-    // target (null for static methods) with args (null: none): the first method, own before
-    // the bases', whose parameters take the arguments as MethodInfo.Invoke converts them.
+    // Public and NonPublic choose the methods looked at, IgnoreCase the name comparison,
+    // DeclaredOnly leaves the bases out; a base's private methods are never looked at and its
+    // static ones only with FlattenHierarchy) on target (null for static methods) with args
+    // (null: none): the first method, own before the bases', whose parameters take the
+    // arguments as MethodInfo.Invoke converts them.
     // Only the default binder, modifiers, culture and no named parameters are supported.
     // MissingMethodException "Method 'Class.name' not found." when none matches; what the
     // method raises passes through as it is (not wrapped), as the engine's calls by name want.

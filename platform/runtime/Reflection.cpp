@@ -37,6 +37,11 @@ bool IsPublic(const Method* method)
     return (method->m_Flags & 0x7) == kMethodAttrPublic;
 }
 
+bool IsPrivate(const Method* method)
+{
+    return (method->m_Flags & 0x7) == kMethodAttrPrivate;
+}
+
 bool IsNumeric(ElementType code)
 {
     return code >= ElementType::Char && code <= ElementType::R8;
@@ -290,6 +295,11 @@ Object* Type::InvokeMember(String* name, Reflection::BindingFlags invokeAttr, Ob
     {
         const bool visible = Managed::IsPublic(method) ? has(BindingFlags::Public) : has(BindingFlags::NonPublic);
         if (!visible || method->m_IsGenericDefinition || method->ParameterCount() != count || !sameName(method->m_Name))
+            continue;
+        // A base's private methods are never members of the class; its static ones only
+        // with FlattenHierarchy.
+        if (method->m_Class != klass && Managed::IsSubclassOf(klass, method->m_Class) &&
+            (Managed::IsPrivate(method) || (method->IsStatic() && !has(BindingFlags::FlattenHierarchy))))
             continue;
         bool fits = true;
         for (int i = 0; i < count && fits; ++i)

@@ -69,6 +69,25 @@ public:
     int32_t Hidden() { return 1; }
     ZZ_DETAIL_SLOT(__COUNTER__, zzBuilder.AddMethodFrom<&ZzSelf::Hidden>("Hidden", ::Managed::kMethodAttrPrivate));
 };
+
+// A base with a public, a private and a static method, and a class that adds nothing.
+class Shelf : public System::Object
+{
+    ZZ_CLASS(Shelf, System::Object);
+
+public:
+    int32_t Open() { return 2; }
+    ZZ_METHOD(Open);
+    int32_t Tidy() { return 3; }
+    ZZ_DETAIL_SLOT(__COUNTER__, zzBuilder.AddMethodFrom<&ZzSelf::Tidy>("Tidy", ::Managed::kMethodAttrPrivate));
+    static int32_t Count() { return 4; }
+    ZZ_METHOD(Count);
+};
+
+class Cupboard : public Shelf
+{
+    ZZ_CLASS(Cupboard, Shelf);
+};
 } // namespace ReflectionTest
 
 namespace RuntimeTest
@@ -90,6 +109,8 @@ protected:
             Managed::RegisterEnum<Tone>(image, {{"Low", 1}, {"High", 4}});
             Managed::RegisterClass<NoteAttribute>(image);
             Managed::RegisterClass<Panel>(image);
+            Managed::RegisterClass<Shelf>(image);
+            Managed::RegisterClass<Cupboard>(image);
             registered = true;
         }
     }
@@ -227,6 +248,55 @@ TEST_F(ReflectionFixture, InvokeMemberFollowsTheBindingFlags)
     System::Object* missing = CatchManaged([&]() { call("Nope", any); });
     EXPECT_EQ("System.MissingMethodException: Method 'ReflectionTest.Panel.Nope' not found.",
               DescribeException(missing));
+}
+
+TEST_F(ReflectionFixture, InvokeMemberReachesIntoTheBasesAsTheFlagsSay)
+{
+    using System::Reflection::BindingFlags;
+    constexpr int32_t kInstance = 308; // InvokeMethod, Public, NonPublic, Instance
+    constexpr int32_t kStatic = 312;   // InvokeMethod, Public, NonPublic, Static
+    constexpr int32_t kFlatten = static_cast<int32_t>(BindingFlags::FlattenHierarchy);
+    constexpr int32_t kDeclared = static_cast<int32_t>(BindingFlags::DeclaredOnly);
+    struct Case
+    {
+        const char* type;
+        const char* method;
+        int32_t flags;
+        int32_t result; // 0: MissingMethodException
+    };
+    const Case cases[] = {
+        {"ReflectionTest.Shelf", "Tidy", kInstance, 3},
+        {"ReflectionTest.Cupboard", "Open", kInstance, 2},
+        {"ReflectionTest.Cupboard", "Open", kInstance | kDeclared, 0},
+        {"ReflectionTest.Cupboard", "Tidy", kInstance, 0}, // a base's private method is not the class's
+        {"ReflectionTest.Shelf", "Count", kStatic, 4},
+        {"ReflectionTest.Cupboard", "Count", kStatic, 0},
+        {"ReflectionTest.Cupboard", "Count", kStatic | kFlatten, 4},
+    };
+    auto* cupboard = Managed::New<Cupboard>();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.type) + " " + c.method + " " + std::to_string(c.flags));
+        System::Type* type = TypeNamed(c.type);
+        ASSERT_NE(nullptr, type);
+        System::Object* target = (c.flags & static_cast<int32_t>(BindingFlags::Instance)) != 0 ? cupboard : nullptr;
+        System::Object* result = nullptr;
+        System::Object* raised = CatchManaged(
+            [&]()
+            {
+                result = type->InvokeMember(S(c.method), static_cast<BindingFlags>(c.flags), nullptr, target, nullptr,
+                                            nullptr, nullptr, nullptr);
+            });
+        if (c.result == 0)
+        {
+            ASSERT_NE(nullptr, raised);
+            EXPECT_EQ("System.MissingMethodException", Managed::GetClassFullName(raised->m_Class));
+            continue;
+        }
+        EXPECT_EQ(nullptr, raised);
+        ASSERT_NE(nullptr, result);
+        EXPECT_EQ(c.result, Managed::UnboxValue<int32_t>(result));
+    }
 }
 
 TEST_F(ReflectionFixture, InvocationConvertsBoxedArgumentsAndWrapsWhatTheMethodRaises)
