@@ -174,8 +174,8 @@ void LevelManager::SetGameState(int32_t state)
         else if (previous == 8)
             DestroyRunningContraption();
         CloseHintPanel();
-        ResetLevelObjects();
-        ShowBuildObjects(0);
+        ResetResettables();
+        ResetTemplates();
         ShowProto(true, true);
         PartConnectors::UpdateAll(contraptionProto);
         SetBuildUiMode(true, true);
@@ -192,7 +192,7 @@ void LevelManager::SetGameState(int32_t state)
         introTimer = 0.0F;
         ShowProto(false, false);
         SetBuildUiMode(false, true);
-        ShowBuildObjects(ZozezEngine::IsAlive(buildUi) ? buildUi->get_CurrentChoice() : 0);
+        ResetTemplates();
         break;
     case LevelState::BuildOverview:
         ShowGoalPanel();
@@ -229,14 +229,14 @@ void LevelManager::SetGameState(int32_t state)
         StartSnapshot();
         break;
     case LevelState::Demonstration:
-        LoadContraptionDataset(demoContraption);
+        StartDemo(demoContraption);
         break;
     case LevelState::NewItems:
         BeginRewards();
         break;
     case LevelState::DemonstrationEntry:
         if (demoContraptions != nullptr && demoIndex >= 0 && demoIndex < demoContraptions->Count())
-            LoadContraptionDataset(demoContraptions->Get(demoIndex));
+            StartDemo(demoContraptions->Get(demoIndex));
         else
             ZozezEngine::Debug::LogError(Managed::NewString(
                 ("Level " + Managed::ToUtf8(LevelName()) + ": no demonstration " + std::to_string(demoIndex)).c_str()));

@@ -269,6 +269,9 @@ public:
     ZozezEngine::Vector3 get_StartPosition();
     StartPoint* get_StartPoint() { return startPoint; }
     ZZ_METHOD(get_StartPoint);
+    // Editor drawing: the line from the start marker to the goal and the camera's frame at each.
+    void OnDrawGizmos();
+    ZZ_METHOD(OnDrawGizmos);
 
     // ---- Contraptions, goal and completion ----
     Contraption* get_ContraptionProto() { return contraptionProto; }
@@ -490,10 +493,6 @@ public:
     // Clears the building contraption and loads the design to show, main part last.
     void StartDemo(ZozezEngine::TextAsset* asset);
     ZZ_METHOD(StartDemo);
-    // Loads the dataset asset into the build, the demonstration placing its parts through
-    // the build interface.
-    void LoadContraptionDataset(ZozezEngine::TextAsset* dataset) { StartDemo(dataset); }
-    ZZ_METHOD(LoadContraptionDataset);
     // Swaps the first main-part unit with the last one.
     static void MoveMainPartUnitLast(ContraptionDataset* dataset);
     ZZ_METHOD(MoveMainPartUnitLast);
@@ -574,13 +573,6 @@ public:
     // fresh copy with its number and choice; every box goes back to its start.
     void ResetResettables();
     ZZ_METHOD(ResetResettables);
-    // Rebuilds the level objects for building: the numbered resettables come back fresh.
-    void ResetLevelObjects() { ResetResettables(); }
-    ZZ_METHOD(ResetLevelObjects);
-    // Shows the level objects of a build choice: the template copies come back fresh. The
-    // level's objects are not grouped by choice, so every choice shows them all.
-    void ShowBuildObjects(int32_t choice);
-    ZZ_METHOD(ShowBuildObjects);
     void RegisterSpawnedObject(ZozezEngine::GameObject* spawned);
     ZZ_METHOD(RegisterSpawnedObject);
     ZozezEngine::GameObject* FindResettableByIndex(int32_t number);

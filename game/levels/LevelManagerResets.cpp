@@ -146,11 +146,6 @@ void LevelManager::ResetTemplates()
     }
 }
 
-void LevelManager::ShowBuildObjects(int32_t /*choice*/)
-{
-    ResetTemplates();
-}
-
 void LevelManager::ResetResettables()
 {
     if (!ZozezEngine::IsAlive(templateHolder))
