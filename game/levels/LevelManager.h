@@ -869,7 +869,11 @@ private:
     // The interface's mode, when there is one.
     void SetBuildUiMode(bool interactive, bool visible);
     void StartRun();
+    // Starts the completion routine: controls hidden, state 8, powered parts stopped, the
+    // results panel with its background and challenges, the score and the best score.
     void CompletionSequence();
+    Managed::Enumerator CompletionRoutine();
+    ZZ_METHOD(CompletionRoutine);
     // Switches on the result screen under the results panel; nothing without one.
     void OpenResultScreen(ResultsPanel* results);
     // Start-up: an interface without its own result screen has the shared one loaded and

@@ -11,6 +11,7 @@
 #include "game/cloud/CloudServices.h"
 #include "game/core/BundleCache.h"
 #include "game/hud/LevelPanels.h"
+#include "game/levels/LevelChallenges.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/PartConnectors.h"
 #include "managed/engine/AudioSource.h"
@@ -907,6 +908,12 @@ TEST_F(LevelManagerTest, TheOverviewShowsTheGoalPartAndTheResultsTakeTheGoalsBac
     {
         SCOPED_TRACE(&row - rows);
         LevelManager* level = MakeLevel(1, 1);
+        System::Object* challengeList = Managed::NewString("challenges");
+        const LevelChallengeReader previousReader =
+            InstallLevelChallengeReader({[challengeList](LevelManager*) { return challengeList; }, nullptr, nullptr});
+        level->CollectChallenges();
+        InstallLevelChallengeReader(previousReader);
+        ASSERT_EQ(challengeList, level->get_Challenges());
         level->customMode = row.custom;
         for (int32_t type : row.allowed)
             level->SetPartAllowance(type, 1);
@@ -929,6 +936,7 @@ TEST_F(LevelManagerTest, TheOverviewShowsTheGoalPartAndTheResultsTakeTheGoalsBac
         EXPECT_FALSE(controls->get_activeSelf()) << "the controls hide for the results";
         EXPECT_EQ(row.background, resultsPanel->get_Background());
         EXPECT_EQ(row.background, renderer->get_sharedMaterial());
+        EXPECT_EQ(level->get_Challenges(), resultsPanel->get_Challenges()) << "the panel holds the level's challenges";
     }
 }
 // The connector pieces a frame part carries, by the side they stand on (l, r, u, d).
