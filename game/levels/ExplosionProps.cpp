@@ -7,13 +7,11 @@
 #include "game/core/parts/PartSounds.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/SoundManager.h"
-#include "game/meshes/effects/MeshEffect.h"
 #include "game/services/AchievementManager.h"
 #include "managed/engine/Collider.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
-#include "managed/engine/YieldInstruction.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 
@@ -124,23 +122,8 @@ void ExplosiveObject::CountExplosion()
 
 Managed::Enumerator ExplosiveObject::FinishRoutine()
 {
-    auto* effect = GetComponentInChildren<MeshEffect>();
-    if (!ZozezEngine::IsAlive(effect))
-    {
-        ZozezEngine::Object::Destroy(get_gameObject());
-        co_return;
-    }
-    if (auto* renderer = GetComponent<ZozezEngine::Renderer>(); ZozezEngine::IsAlive(renderer))
-        renderer->set_enabled(false);
-    auto* remover = Managed::New<BlastRemover>();
-    remover->target = get_gameObject();
-    const Managed::Method* remove = Managed::FindMethod(Managed::ClassOf<BlastRemover>(), "Remove", 0, 0);
-    effect->AddHidden(static_cast<EffectNotification*>(
-        Managed::CreateDelegate(Managed::ClassOf<EffectNotification>(), remover, remove)));
-    effect->set_Enabled(true);
-    co_yield ZozezEngine::WaitForSeconds::New(MeshEffect::Duration(effect->showCurve));
-    if (ZozezEngine::IsAlive(effect))
-        effect->set_Enabled(false);
+    // Only the object's own renderer hides while its effect plays.
+    return Blast::FadeAndDestroy(this, false);
 }
 
 void ExplosiveObject::StartFinish()
