@@ -346,6 +346,14 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     EXPECT_EQ(500, again->get_Score());
     EXPECT_FALSE(again->get_NewBestScore());
     EXPECT_EQ(1500, GameProgress::GetInt(bestKey, 0, ProgressTarget::Local, nullptr));
+
+    // Equalling the best score is no new best.
+    LevelManager* equal = MakeLevelManager(name);
+    equal->scoreInputA = 3;
+    equal->scoreInputB = 3;
+    equal->CompleteLevel();
+    EXPECT_EQ(1500, equal->get_Score());
+    EXPECT_FALSE(equal->get_NewBestScore());
 }
 // A run that falls onto the ground and lies there fails four seconds later, its time
 // standing where it failed; a completed run is held at the goal; leaving it for building or
