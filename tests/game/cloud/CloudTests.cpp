@@ -384,9 +384,14 @@ TEST_F(CloudTest, WithoutAnAddressTheStartUpCompletesTheLoginFailsAndTheShippedC
 
     RemoteDataFile* file = NewConfigFile();
     EXPECT_TRUE(file->waiting);
+    // A second one collected while it waits leaves the login events: it reads nothing.
+    RemoteDataFile* collected = NewConfigFile();
+    ASSERT_TRUE(collected->waiting);
+    RemoteDataFile::ZzFinalize(collected);
+    EXPECT_FALSE(collected->waiting);
     ASSERT_TRUE(RunUntil([] { return HeardLine("text shipped text"); }));
     EXPECT_EQ(CloudServices::kStateOffline, CloudServices::get_State());
-    ASSERT_EQ(3u, Heard().size());
+    ASSERT_EQ(3u, Heard().size()) << "one text, for the file still waiting";
     EXPECT_EQ("login failed -1 HTTP Exception: No server address", Heard()[0]);
     EXPECT_EQ(0u, Heard()[2].find(std::string("offline ") + CloudNames::kLoginFailedReason)) << Heard()[2];
     TakeHeard();
