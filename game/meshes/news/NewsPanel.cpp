@@ -330,8 +330,8 @@ bool NewsPanel::CheckLoadFailed()
 
 void NewsPanel::FinishFailedLoad()
 {
+    // loading stays set: later content for the placement is ignored for the rest of the run.
     ReportFailure();
-    loading = false;
 }
 
 Managed::Enumerator NewsPanel::LoadDocument(System::String* fresh)
@@ -344,7 +344,8 @@ Managed::Enumerator NewsPanel::LoadDocument(System::String* fresh)
     if (IsEmpty(fresh) && IsEmpty(cached))
     {
         dataFailed = true;
-        FinishFailedLoad();
+        ReportFailure();
+        loading = false;
         co_return;
     }
     if (IsEmpty(cached) || (!IsEmpty(fresh) && !Managed::StringEquals(fresh, cached)))
@@ -374,11 +375,9 @@ Managed::Enumerator NewsPanel::LoadDocument(System::String* fresh)
         layoutPending = false;
         Clear();
         SetState(kEmpty);
-        loading = false;
         co_return;
     }
-    // Unique names count from the start of each document.
-    imageNameUses = UseMap::New();
+    // Unique names keep counting across documents.
     auto* newItems = ItemList::New();
     for (const JsonKit::Value& element : itemArray->items)
     {
