@@ -4,6 +4,7 @@
 
 #include "game/cloud/CloudDelegates.h"
 #include "game/meshes/news/NewsNames.h"
+#include "game/services/GameSettings.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Graphics.h"
@@ -615,6 +616,9 @@ void NewsPanel::ReportAd(int32_t kind, System::String* identifier)
 
 void NewsPanel::LogPanelEvent(const char* name, const char* key, System::String* value)
 {
+    // The player's analytics setting decides, as for every event of the game.
+    if (!GameSettings::get_IsInstantiated() || !GameSettings::get_Instance()->get_AnalyticsEnabled())
+        return;
     try
     {
         if (key == nullptr)
