@@ -136,8 +136,8 @@ void NewsPanel::Ctor()
 void NewsPanel::set_ShowAllowed(bool value)
 {
     showAllowed = value;
-    // Content not laid out yet gets its intro (and its impression) from the first layout.
-    if (value && contentReady && !shownLastFrame && !layoutPending)
+    // The first content not laid out yet gets its intro (and its impression) from its layout.
+    if (value && contentReady && !shownLastFrame && !(layoutPending && state == kInitial))
         SetState(kSlidingIn);
 }
 

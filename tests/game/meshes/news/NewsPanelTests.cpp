@@ -598,6 +598,14 @@ TEST_F(NewsPanelTest, StatesAreReportedInOrderAndPermissionBringsTheTabBack)
     RunGameFrame(0.02);
     InjectGameKey("escape", false);
     EXPECT_EQ(panel->state, NewsPanel::kClosed);
+    // A new document loaded while forbidden on a panel that shows one: allowing it slides the
+    // tab in again at once.
+    panel->set_ShowAllowed(false);
+    RunGameFrame(0.02);
+    ASSERT_TRUE(Load(panel, Document(Item("appB", "zozezpuzzle", "100000004"))));
+    ASSERT_TRUE(panel->layoutPending);
+    panel->set_ShowAllowed(true);
+    EXPECT_EQ(panel->state, NewsPanel::kSlidingIn);
 }
 
 TEST_F(NewsPanelTest, DrawingShowsTheTabAloneAtRestAndCullsPagesOutOfView)
