@@ -226,6 +226,9 @@ public:
     ZZ_FIELD(ZozezEngine::GameObject*, rowBannerPrefab);
     // The speech bubble that SpeechBubbleSpawner places.
     ZZ_FIELD(ZozezEngine::GameObject*, speechBubblePrefab);
+    // The shop's status widget and the confirmation of its special product.
+    ZZ_FIELD(ZozezEngine::GameObject*, statusWidgetPrefab);
+    ZZ_FIELD(ZozezEngine::GameObject*, specialConfirmPrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, blockPurchasePrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, namedMenuDecoration);
     // The purchase dialogs of the episode buttons: shared, the tier-2 episode's own, and
