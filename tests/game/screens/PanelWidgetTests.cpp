@@ -29,14 +29,14 @@ namespace Panels
 {
 using namespace ZozezEngine;
 
-TEST(DrawerRuleTest, TheOpenAmountRunsFromClosedToOpenAndIsClamped)
+TEST(DrawerRuleTest, TheOpenAmountIsTheSliderXOverTheOpenX)
 {
     const struct
     {
-        float x, closed, open, amount;
-    } cases[] = {{-3, -3, 3, 0}, {0, -3, 3, 0.5F}, {3, -3, 3, 1}, {-9, -3, 3, 0}, {9, -3, 3, 1}, {2, 2, 2, 0}};
+        float x, open, amount;
+    } cases[] = {{-3, 3, -1}, {0, 3, 0}, {1.5F, 3, 0.5F}, {3, 3, 1}, {0, 0, 0}};
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ(c.amount, DrawerHandle::OpenAmount(c.x, c.closed, c.open)) << c.x << " in " << c.closed;
+        EXPECT_FLOAT_EQ(c.amount, DrawerHandle::OpenAmount(c.x, c.open)) << c.x << " of " << c.open;
 }
 
 TEST(SpeechBubbleRuleTest, ABodyPastTheEdgeSlidesBackAndThePointerFollowsBeyondSevenUnits)
@@ -102,13 +102,15 @@ TEST_F(DrawerTest, TheSliderFollowsTheFingerBetweenClosedAndTheMirroredOpenPosit
     EXPECT_FLOAT_EQ(-3.0F, SliderX()) << "never past the closed position";
     m_Handle->OnTouch(5, Vector3(400.0F + 4.0F * kPixelsPerUnit, 300.0F, 0.0F));
     EXPECT_NEAR(3.0F, SliderX(), 1e-4) << "four units right from -3 stop at the open +3";
-    EXPECT_FLOAT_EQ(1.0F, m_Controller->openAmount);
+    EXPECT_NEAR(1.0F, m_Controller->openAmount, 1e-4);
     EXPECT_TRUE(m_Controller->get_IsOpen()) << "the state follows the drag";
+    m_Handle->OnTouch(5, Vector3(400.0F + 2.5F * kPixelsPerUnit, 300.0F, 0.0F));
+    EXPECT_NEAR(1.5F, SliderX(), 1e-4);
+    EXPECT_NEAR(0.5F, m_Controller->openAmount, 1e-4) << "half of the open x";
     m_Handle->OnTouch(5, Vector3(400.0F + 1.0F * kPixelsPerUnit, 300.0F, 0.0F));
     EXPECT_NEAR(0.0F, SliderX(), 1e-4);
-    EXPECT_NEAR(0.5F, m_Controller->openAmount, 1e-4);
-    m_Handle->OnTouch(5, Vector3(400.0F + 0.5F * kPixelsPerUnit, 300.0F, 0.0F));
-    EXPECT_FALSE(m_Controller->get_IsOpen()) << "closed again below one half";
+    EXPECT_FLOAT_EQ(0.0F, m_Controller->openAmount);
+    EXPECT_FALSE(m_Controller->get_IsOpen()) << "closed again below one half of the open x";
 }
 
 TEST_F(DrawerTest, AQuickFlickTogglesAndHoldsTheSliderForFourFramesThenItEasesHome)
@@ -127,6 +129,14 @@ TEST_F(DrawerTest, AQuickFlickTogglesAndHoldsTheSliderForFourFramesThenItEasesHo
     for (int i = 0; i < 60; ++i)
         RunGameFrame(0.016);
     EXPECT_NEAR(3.0F, SliderX(), 1e-3) << "eased to the open position";
+
+    // A slow press towards the closed side is no flick.
+    m_Handle->OnTouch(0, Vector3(530.0F, 300.0F, 0.0F));
+    m_Handle->pressTime -= 2.0F * m_Handle->tapTime;
+    m_Handle->OnTouch(5, Vector3(500.0F, 300.0F, 0.0F));
+    m_Handle->OnTouch(1, Vector3(500.0F, 300.0F, 0.0F));
+    EXPECT_TRUE(m_Controller->get_IsOpen());
+    EXPECT_EQ(0, m_Handle->holdFrames);
 
     // A press on an open drawer released towards the open side is no flick.
     m_Handle->OnTouch(0, Vector3(500.0F, 300.0F, 0.0F));
