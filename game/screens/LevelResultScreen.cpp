@@ -517,8 +517,7 @@ void LevelResultScreen::Start()
     // 14. The coins.
     coinsPaid = total;
     GameProgress::AddCurrency(total);
-    if (total > 0)
-        LevelAnalytics::ReportCurrencyChange(ResultText(kCoinsEarnedName), total);
+    LevelAnalytics::ReportCurrencyChange(ResultText(kCoinsEarnedName), total);
 
     // 15. The star count, and whether it opened the block's special level.
     GameFlow* flow = Flow();
