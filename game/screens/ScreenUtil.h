@@ -52,6 +52,14 @@ void FitOverRow(ZozezEngine::GameObject* widget, ZozezEngine::GameObject* firstB
 void ForwardShowPermission(int32_t permission);
 // The event hub's front panel; nothing without a hub.
 void ShowFrontPanel();
+// An analytics event with text parameters (a null value is sent empty); nothing while the
+// settings' analytics switch is off or without a logger.
+struct EventParameter
+{
+    const char* key;
+    System::String* value;
+};
+void LogEvent(const char* name, std::initializer_list<EventParameter> parameters);
 // A delegate of class D on the target's method of that name and argument count; null when
 // the target has no such method.
 template <class D> D* MethodDelegate(System::Object* target, const char* method, int arguments)
