@@ -229,6 +229,8 @@ public:
     // The shop's status widget and the confirmation of its special product.
     ZZ_FIELD(ZozezEngine::GameObject*, statusWidgetPrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, specialConfirmPrefab);
+    // The background panel of the service connection panel.
+    ZZ_FIELD(ZozezEngine::GameObject*, connectionPanelPrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, blockPurchasePrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, namedMenuDecoration);
     // The purchase dialogs of the episode buttons: shared, the tier-2 episode's own, and
