@@ -9,7 +9,9 @@
 #include "Runtime/Serialize/ResourceManager.h"
 #include "game/hud/ClosingAnimation.h"
 #include "game/hud/ConfirmPanel.h"
+#include "game/screens/CloudScreenNames.h"
 #include "game/screens/MainMenu.h"
+#include "game/screens/VideoChannelScreen.h"
 #include "game/screens/PromptDialog.h"
 #include "game/screens/PromptDialogs.h"
 #include "game/services/StartupFlow.h"
@@ -149,6 +151,30 @@ TEST_F(MainMenuTest, TheFirstLaunchGiftIsGivenOnce)
     EXPECT_EQ(0, GameProgress::GetItemCount(Str("Spare")));
     Open();
     EXPECT_EQ(1, GameProgress::GetItemCount(Str("Magnet"))) << "a second start finds the gift given";
+}
+
+TEST_F(MainMenuTest, TheChannelButtonsOpenTheHoldersChannelResumingOnClose)
+{
+    MainMenu* menu = Open();
+    menu->OpenVideoChannel();
+    menu->videoChannelHolder = Panel("channel holder", false);
+    auto* channel = menu->videoChannelHolder->AddComponent<VideoChannelScreen>();
+    const struct
+    {
+        void (MainMenu::*open)();
+        const char* placement;
+    } cases[] = {{&MainMenu::OpenVideoChannel, ""}, {&MainMenu::OpenVideoChannelPlacement, CloudScreenNames::kChannelPlacement}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.placement);
+        channel->resumeOnClose = false;
+        (menu->*c.open)();
+        EXPECT_TRUE(menu->videoChannelHolder->get_activeSelf());
+        EXPECT_TRUE(channel->resumeOnClose);
+        EXPECT_EQ(c.placement, Utf8(channel->placement));
+        channel->Close();
+        EXPECT_FALSE(menu->videoChannelHolder->get_activeSelf());
+    }
 }
 
 TEST_F(MainMenuTest, TheStartupNoticeFollowsItsStateAndShowsStateOneOncePerChannel)
