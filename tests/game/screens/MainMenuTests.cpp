@@ -9,11 +9,14 @@
 #include "Runtime/Serialize/ResourceManager.h"
 #include "game/hud/ClosingAnimation.h"
 #include "game/hud/ConfirmPanel.h"
+#include "game/hud/InputLock.h"
+#include "game/hud/SharedEvents.h"
 #include "game/screens/CloudScreenNames.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/VideoChannelScreen.h"
 #include "game/screens/PromptDialog.h"
 #include "game/screens/PromptDialogs.h"
+#include "game/screens/ScreenUtil.h"
 #include "game/services/StartupFlow.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Renderer.h"
@@ -231,6 +234,25 @@ TEST_F(MainMenuTest, PromptDialogsAreMadeOnceAndFoundAgainByName)
     EXPECT_TRUE(again->GetComponent<PromptDialog>()->get_UsesSecondLabels());
     EXPECT_FALSE(again->get_transform()->Find(Str(PromptDialogs::kSecondButton))->get_gameObject()->get_activeSelf())
         << "kind 3 hides the second button";
+}
+TEST_F(MainMenuTest, TheBackKeyClosesAMessagePanelAndItsCloseIsHeardOnceWithTheLockGiven)
+{
+    GameObject* object = Make("message");
+    object->SetActive(false);
+    auto* panel = object->AddComponent<MessagePanel>();
+    auto* listener = Make("listener")->AddComponent<EventListener>();
+    panel->add_Closed(ScreenUtil::MethodDelegate<PanelCallback>(listener, "OnPrimary", 0));
+    const bool lockedBefore = InputLock::get_IsLocked();
+    object->SetActive(true);
+    EXPECT_TRUE(InputLock::get_IsLocked()) << "the panel holds the lock while shown";
+    SharedEvents::RaiseFirst(13);
+    EXPECT_TRUE(object->get_activeSelf()) << "only the back key closes it";
+    SharedEvents::RaiseFirst(27);
+    EXPECT_FALSE(object->get_activeSelf());
+    EXPECT_EQ(lockedBefore, InputLock::get_IsLocked());
+    EXPECT_EQ((std::vector<std::string>{"action primary"}), Heard());
+    SharedEvents::RaiseFirst(27);
+    EXPECT_EQ(1u, Heard().size()) << "a hidden panel no longer hears the key";
 }
 } // namespace Title
 } // namespace ScreenTests
