@@ -13,6 +13,10 @@
 #include "game/hud/SharedEvents.h"
 #include "game/screens/CloudScreenNames.h"
 #include "game/screens/MainMenu.h"
+#include "managed/engine/Collider.h"
+#include "game/meshes/widgets/WidgetState.h"
+#include "game/savedata/MethodBinding.h"
+#include "game/screens/MenuButtons.h"
 #include "game/screens/VideoChannelScreen.h"
 #include "game/screens/PromptDialog.h"
 #include "game/screens/PromptDialogs.h"
@@ -253,6 +257,32 @@ TEST_F(MainMenuTest, TheBackKeyClosesAMessagePanelAndItsCloseIsHeardOnceWithTheL
     EXPECT_EQ((std::vector<std::string>{"action primary"}), Heard());
     SharedEvents::RaiseFirst(27);
     EXPECT_EQ(1u, Heard().size()) << "a hidden panel no longer hears the key";
+}
+TEST_F(MainMenuTest, TheSpawnedAchievementsButtonCallsTheTitlesHandlerAndWaitsForTheSignIn)
+{
+    MainMenu* menu = Open();
+    menu->get_gameObject()->set_name(Str(MenuButtonSpawner::kTarget));
+    GameObject* prefab = Panel("achievements prefab", true);
+    prefab->AddComponent<BoxCollider>();
+    prefab->AddComponent<MeshRenderer>();
+    prefab->AddComponent<WidgetState>();
+    GetResourceManager()->AddResource("menubuttons/achievementsbutton", prefab->GetInstanceID());
+    GameObject* anchor = Make(MenuButtonSpawner::kAnchor);
+    anchor->get_transform()->set_position(Vector3(1.0F, 2.0F, 3.0F));
+
+    Make("spawner")->AddComponent<MenuButtonSpawner>();
+    RunGameFrame();
+    Transform* spawned = anchor->get_transform()->Find(Str(MainMenu::kAchievementsButton));
+    ASSERT_NE(nullptr, spawned);
+    m_Made.push_back(spawned->get_gameObject()->GetInstanceID());
+    EXPECT_EQ(Vector3(1.0F, 2.0F, 3.5F), spawned->get_position());
+    EXPECT_FALSE(spawned->GetComponent<MeshRenderer>()->get_enabled()) << "shown once signed in";
+    EXPECT_FALSE(spawned->GetComponent<BoxCollider>()->get_enabled());
+    MethodBinding* binding = ScreenUtil::BindingOf(spawned->get_gameObject());
+    EXPECT_EQ(menu->get_gameObject(), binding->get_Target());
+    EXPECT_TRUE(binding->IsValid()) << "the bound name is a handler of the title";
+    EXPECT_EQ(nullptr, anchor->get_transform()->Find(Str(MenuButtonSpawner::kRecordButton)))
+        << "no recording button where the kit does not record";
 }
 } // namespace Title
 } // namespace ScreenTests
