@@ -14,7 +14,6 @@
 #include "game/hud/PlatformInfo.h"
 #include "game/hud/SharedEvents.h"
 #include "game/hud/SoundManager.h"
-#include "game/levels/LevelAnalytics.h"
 #include "game/meshes/widgets/ItemGrid.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/SettingsStore.h"
@@ -804,15 +803,12 @@ void LevelSelectScreen::BuyBlock(int32_t block, bool spend)
     Flow()->ReloadCurrentScene(1);
     if (!spend)
         return;
-    auto* parameters = LevelAnalytics::Parameters::New(8);
-    parameters->Add(Text(LevelAnalytics::kLabel1Key), Text(LevelAnalytics::kCurrencyLabel));
-    parameters->Add(Text(LevelAnalytics::kLabel2Key), Text(kPurchaseKind));
-    parameters->Add(Text(LevelAnalytics::kAmountKey), LevelAnalytics::FormatNumber(-price));
-    parameters->Add(Text(LevelAnalytics::kTextKey),
-                    Managed::ConcatStrings(Managed::ConcatStrings(LevelAnalytics::FormatNumber(groupIndex), Text("/")),
-                                           LevelAnalytics::FormatNumber(block)));
-    parameters->Add(Text(kPurchaseSourceKey), Text(kPurchaseSource));
-    LevelAnalytics::LogResourceEvent(parameters);
+    const std::string blockText = std::to_string(groupIndex) + "/" + std::to_string(block);
+    ScreenUtil::LogEvent(ScreenUtil::kPurchaseEvent,
+                         {{ScreenUtil::kPurchaseItemKey, Text(kPurchaseKind)},
+                          {ScreenUtil::kPurchasePriceKey, Text(std::to_string(price).c_str())},
+                          {ScreenUtil::kPurchaseAmountKey, Text(blockText.c_str())},
+                          {ScreenUtil::kPurchaseSourceKey, Text(kPurchaseSource)}});
     GameData* data = get_GameData();
     SoundManager* sound = SoundManager::get_Instance();
     if (ZozezEngine::IsAlive(data->purchaseClip) && ZozezEngine::IsAlive(sound))

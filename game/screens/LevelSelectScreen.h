@@ -81,7 +81,6 @@ public:
     static constexpr const char* kScreenOpenedEvent = "level_selection_shown";
     static constexpr const char* kSceneKey = "scene";
     static constexpr const char* kPurchaseKind = "level_block";
-    static constexpr const char* kPurchaseSourceKey = "source";
     static constexpr const char* kPurchaseSource = "level_selection";
 
     ZZ_FIELD(int32_t, levelsPerPage);

@@ -60,6 +60,14 @@ struct EventParameter
     System::String* value;
 };
 void LogEvent(const char* name, std::initializer_list<EventParameter> parameters);
+// The purchase event of the screens' purchases for currency, and its keys.
+inline constexpr const char* kPurchaseEvent = "purchase";
+inline constexpr const char* kPurchaseItemKey = "item";
+inline constexpr const char* kPurchasePriceKey = "price";
+inline constexpr const char* kPurchaseSourceKey = "source";
+inline constexpr const char* kPurchasePlacementKey = "placement";
+inline constexpr const char* kPurchaseSceneKey = "scene";
+inline constexpr const char* kPurchaseAmountKey = "amount";
 // A delegate of class D on the target's method of that name and argument count; null when
 // the target has no such method.
 template <class D> D* MethodDelegate(System::Object* target, const char* method, int arguments)

@@ -299,13 +299,14 @@ TEST_F(LevelSelectScreenTest, OpeningAndBuyingAreLoggedWhileAnalyticsAreOn)
     screen->OnSpecialLevelPressed(Str("4"));
     m_Loading->StopAllCoroutines();
     const std::vector<std::string> lines = logged();
-    ASSERT_EQ(4u, lines.size()) << "shown, the purchase with its counters, the level";
+    ASSERT_EQ(3u, lines.size()) << "shown, the purchase, the level";
     EXPECT_NE(std::string::npos, lines[0].find(LevelSelectScreen::kScreenOpenedEvent));
+    EXPECT_NE(std::string::npos, lines[1].find(ScreenUtil::kPurchaseEvent));
     EXPECT_NE(std::string::npos, lines[1].find(LevelSelectScreen::kPurchaseKind));
-    EXPECT_NE(std::string::npos, lines[1].find("\"-30\"")) << "the price spent";
+    EXPECT_NE(std::string::npos, lines[1].find("\"30\"")) << "the price";
     EXPECT_NE(std::string::npos, lines[1].find("\"0/2\"")) << "group and block";
-    EXPECT_NE(std::string::npos, lines[3].find(LevelSelectScreen::kLevelEvent));
-    EXPECT_NE(std::string::npos, lines[3].find("\"4\""));
+    EXPECT_NE(std::string::npos, lines[2].find(LevelSelectScreen::kLevelEvent));
+    EXPECT_NE(std::string::npos, lines[2].find("\"4\""));
 }
 
 TEST_F(LevelSelectScreenTest, TheBonusMarkerLinesUpWithTheGridAndOffersTheUnlockOnceTheLevelIsDone)
