@@ -1079,7 +1079,9 @@ void LevelResultScreen::ShowObjectiveInfo(System::String* star)
     LevelManager* level = get_LevelManager();
     LevelObjectiveSet* set = LevelObjectiveSet::Of(level);
     const std::string number = star != nullptr ? Managed::ToUtf8(star) : std::string();
-    LevelChallenge* shown = completionObjective;
+    // Any other number: the completion asset the level's state selects now.
+    LevelChallenge* selected = LevelObjectiveSet::CompletionObjectiveOf(level);
+    LevelChallenge* shown = selected != nullptr ? selected : completionObjective;
     if ((number == "2" || number == "3") && objectives != nullptr)
     {
         const int32_t index = number == "2" ? 0 : 1;
