@@ -240,6 +240,8 @@ public:
     ZZ_FIELD(ZozezEngine::GameObject*, collectionDialogPrefab);
     // A named level's purchase dialog and the price tag its button shows.
     ZZ_FIELD(ZozezEngine::GameObject*, levelDialogPrefab);
+    // The overlay a named level's button can carry (NamedLevelButton.AttachOverlay).
+    ZZ_FIELD(ZozezEngine::GameObject*, levelOverlayPrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, priceTagPrefab);
     ZZ_FIELD(ZozezEngine::AudioClip*, unlockClip);
     ZZ_FIELD(ZozezEngine::AudioClip*, purchaseClip);

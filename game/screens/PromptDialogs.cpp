@@ -88,13 +88,18 @@ void PromptDialogs::HideSecondButton(ZozezEngine::GameObject* dialog)
         second->get_gameObject()->SetActive(false);
 }
 
-void MessagePanel::Ctor()
+PanelCallback* MessagePanel::NothingHandler()
 {
-    ZozezEngine::MonoBehaviour::Ctor();
     if (s_Nothing == nullptr)
         s_Nothing = static_cast<PanelCallback*>(Managed::CreateDelegate(
             Managed::ClassOf<PanelCallback>(), nullptr, Managed::FindMethod(Managed::ClassOf<MessagePanel>(), "DoNothing", 0, 0)));
-    closed = s_Nothing;
+    return s_Nothing;
+}
+
+void MessagePanel::Ctor()
+{
+    ZozezEngine::MonoBehaviour::Ctor();
+    closed = NothingHandler();
 }
 
 void MessagePanel::SetText(System::String* key)

@@ -46,6 +46,8 @@ public:
     ZZ_CONSTRUCTOR(Ctor);
     static void DoNothing() {}
     ZZ_METHOD(DoNothing);
+    // The shared handler that does nothing (made on first use).
+    static PanelCallback* NothingHandler();
 
     void add_Closed(PanelCallback* h) { HudEvents::Add(closed, h); }
     ZZ_METHOD(add_Closed);

@@ -129,6 +129,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<MessagePanel>(image);
     Managed::RegisterClass<NamedLevelMenu>(image);
     Managed::RegisterClass<NamedLevelButton>(image);
+    Managed::RegisterClass<NamedLevelOverlay>(image);
     // The shop, the paged screens and the remaining panels.
     Managed::RegisterClass<PageChangedHandler>(image);
     Managed::RegisterClass<PageScroller>(image);
