@@ -2,6 +2,9 @@
 
 #include "game/flow/GameFlow.h"
 #include "game/hud/GameTime.h"
+#include "game/hud/HudDelegates.h"
+#include "game/screens/ScreenUtil.h"
+#include "game/services/Services.h"
 #include "platform/runtime/Strings.h"
 
 namespace
@@ -105,4 +108,26 @@ void EpisodeSelectScreen::StartEpisode(System::String* name)
 void EpisodeSelectScreen::OnBack()
 {
     GameFlow::LoadSceneOfState2(1);
+}
+
+void EpisodeSelectScreen::ShowNoticeDialog()
+{
+    auto* screen = Managed::As<EpisodeSelectScreen>(
+        ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<EpisodeSelectScreen>()));
+    PanelCallback* closed = nullptr;
+    if (ZozezEngine::IsAlive(screen))
+    {
+        auto* closure = Managed::New<EpisodeNoticeClosure>();
+        closure->hidden = screen->get_gameObject();
+        closure->hidden->SetActive(false);
+        closed = ScreenUtil::MethodDelegate<PanelCallback>(closure, "OnClosed", 0);
+    }
+    if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub))
+        hub->ShowDialog(closed, Managed::NewString(kNoticeTextKey));
+}
+
+void EpisodeNoticeClosure::OnClosed()
+{
+    if (ZozezEngine::IsAlive(hidden))
+        hidden->SetActive(true);
 }

@@ -71,4 +71,20 @@ public:
     ZZ_METHOD(StartEpisode);
     void OnBack();
     ZZ_METHOD(OnBack);
+    // The hub's dialog with the notice text, the scene's episode screen hidden behind it and
+    // shown again when it closes (called by the flow when its notice flag is set).
+    static void ShowNoticeDialog();
+    ZZ_METHOD(ShowNoticeDialog);
+};
+
+// What the notice dialog's close gives back: the hidden screen object.
+class EpisodeNoticeClosure : public System::Object
+{
+    ZZ_CLASS(EpisodeNoticeClosure, System::Object);
+
+public:
+    ZZ_FIELD(ZozezEngine::GameObject*, hidden);
+
+    void OnClosed();
+    ZZ_METHOD(OnClosed);
 };

@@ -119,6 +119,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<EpisodeSet>(image);
     Managed::RegisterClass<GameDataLists>(image);
     Managed::RegisterClass<EpisodeSelectScreen>(image);
+    Managed::RegisterClass<EpisodeNoticeClosure>(image);
     Managed::RegisterClass<EpisodeOffer>(image);
     Managed::RegisterClass<EpisodeHighlight>(image);
     Managed::RegisterClass<EpisodeButton>(image);

@@ -3,6 +3,8 @@
 
 #include "tests/game/screens/ScreenTestSupport.h"
 
+#include "game/hud/ConfirmPanel.h"
+#include "game/services/Services.h"
 #include "game/screens/CurrencyPurchase.h"
 #include "game/screens/EpisodeSelectScreen.h"
 
@@ -53,6 +55,32 @@ TEST_F(EpisodeTest, TheScreenRegistersTheEpisodesAsTheFlowsLevelSet)
     ASSERT_NE(nullptr, m_Flow->get_LevelSet());
     EXPECT_EQ("Deep_Caves", Utf8(m_Flow->get_LevelSet()->GetSceneName(Str("Caves"))));
     EXPECT_EQ(3, m_Flow->get_LevelSet()->get_Levels()->get_Count());
+}
+
+TEST_F(EpisodeTest, TheNoticeHidesTheEpisodeScreenUntilItsDialogCloses)
+{
+    auto* hub = Make("hub")->AddComponent<EventManager>();
+    GameObject* look = Make("message look");
+    look->SetActive(false);
+    look->AddComponent<ConfirmPanel>();
+    GameObject* label = Make(EventManager::kMessageLabel);
+    label->AddComponent<TextMesh>();
+    label->get_transform()->set_parent(look->get_transform());
+    hub->messageDialogPrefab = look;
+    GameObject* object = Make("episodes");
+    object->AddComponent<EpisodeSelectScreen>();
+    RunGameFrame();
+
+    EpisodeSelectScreen::ShowNoticeDialog();
+    ASSERT_TRUE(IsAlive(hub->messageDialog));
+    m_Made.push_back(hub->messageDialog->GetInstanceID());
+    EXPECT_TRUE(hub->messageDialog->get_activeSelf());
+    EXPECT_EQ(EpisodeSelectScreen::kNoticeTextKey,
+              Utf8(hub->messageDialog->get_transform()->Find(Str(EventManager::kMessageLabel))
+                       ->get_gameObject()->GetComponent<TextMesh>()->get_text()));
+    EXPECT_FALSE(object->get_activeSelf()) << "the screen hides behind the notice";
+    hub->messageDialog->GetComponent<ConfirmPanel>()->Cancel();
+    EXPECT_TRUE(object->get_activeSelf()) << "and comes back when it closes";
 }
 
 TEST_F(EpisodeTest, AnEpisodeIsBoughtOnlyWhenLockedAffordableAndPriced)
