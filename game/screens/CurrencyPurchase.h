@@ -38,3 +38,23 @@ public:
     static void PlayPurchaseSound();
     ZZ_METHOD(PlayPurchaseSound);
 };
+
+// The purchase report of the currency purchases: the screens' purchase event with the kind
+// and the currency, the price, the item, the placement and the source; only while analytics
+// are on.
+class PurchaseAnalytics : public System::Object
+{
+    ZZ_CLASS_EX(PurchaseAnalytics, System::Object,
+                Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract | Managed::kTypeAttrSealed);
+
+public:
+    static constexpr const char* kKindKey = "kind";
+    static constexpr const char* kKind = "episode";
+    static constexpr const char* kCurrencyKey = "currency";
+    static constexpr const char* kCurrency = "coins";
+    static constexpr const char* kPlacement = "episode_selection";
+    static constexpr const char* kSource = "episode_button";
+
+    static void LogPurchase(int32_t price, System::String* item);
+    ZZ_METHOD(LogPurchase);
+};

@@ -306,7 +306,13 @@ void EpisodeButton::ShowLocked()
     SetAll(unlockedObjects, false);
 }
 
-void EpisodeButton::Update()
+void EpisodeButton::ReleaseWidget()
+{
+    if (ZozezEngine::IsAlive(buttonWidget))
+        buttonWidget->set_Flag(false);
+}
+
+void EpisodeButton::RefreshSpecialUnlock()
 {
     if (shownOpen || !Managed::StringEqualsUtf8(episodeName, kNoticeEpisode) || !ZozezEngine::IsAlive(screen) ||
         !GameProgress::GetNamedFlag(episodeName))

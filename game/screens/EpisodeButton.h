@@ -94,6 +94,7 @@ public:
     ZZ_FIELD_FLAGS(EpisodeOffer*, buyAction, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::Transform*, liftedChild, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, noticeObject, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(WidgetState*, buttonWidget, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(LabelArray*, priceLabels, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(bool, shownOpen, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     // The purchase dialog all episode buttons share, made on first need.
@@ -112,8 +113,15 @@ public:
     void Start();
     ZZ_METHOD(Start);
     // The notice episode opens once its flag is set (checked each frame).
-    void Update();
+    void Update() { RefreshSpecialUnlock(); }
     ZZ_METHOD(Update);
+    void RefreshSpecialUnlock();
+    ZZ_METHOD(RefreshSpecialUnlock);
+    // Clears the flag of the widget kept in buttonWidget (the button going away).
+    void ReleaseWidget();
+    ZZ_METHOD(ReleaseWidget);
+    void OnDestroy() { ReleaseWidget(); }
+    ZZ_METHOD(OnDestroy);
     void OnBuyPressed();
     ZZ_METHOD(OnBuyPressed);
     void ShowLockedNotice();

@@ -116,6 +116,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<CounterAppear>(image);
     Managed::RegisterClass<CurrencyCounter>(image);
     Managed::RegisterClass<CurrencyPurchase>(image);
+    Managed::RegisterClass<PurchaseAnalytics>(image);
     Managed::RegisterClass<EpisodeSet>(image);
     Managed::RegisterClass<GameDataLists>(image);
     Managed::RegisterClass<EpisodeSelectScreen>(image);
@@ -152,6 +153,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<TextIconEntry>(image);
     Managed::RegisterClass<TextIconCatalog>(image);
     Managed::RegisterClass<TextIconLabel>(image);
+    Managed::RegisterClass<ScreenText>(image);
     Managed::RegisterClass<ShopProductButton>(image);
     Managed::RegisterClass<ShopBadge>(image);
     Managed::RegisterClass<ShopProductPopup>(image);

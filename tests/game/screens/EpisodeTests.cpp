@@ -7,6 +7,10 @@
 #include "game/services/Services.h"
 #include "game/screens/CurrencyPurchase.h"
 #include "game/screens/EpisodeSelectScreen.h"
+#include "game/screens/ScreenUtil.h"
+
+#include <fstream>
+#include "game/services/AnalyticsLogger.h"
 
 namespace ScreenTests
 {
@@ -81,6 +85,26 @@ TEST_F(EpisodeTest, TheNoticeHidesTheEpisodeScreenUntilItsDialogCloses)
     EXPECT_FALSE(object->get_activeSelf()) << "the screen hides behind the notice";
     hub->messageDialog->GetComponent<ConfirmPanel>()->Cancel();
     EXPECT_TRUE(object->get_activeSelf()) << "and comes back when it closes";
+}
+
+TEST_F(EpisodeTest, ABoughtEpisodeIsReportedWhileAnalyticsAreOn)
+{
+    auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();
+    const std::string path = DocumentsFolder() + "/events.jsonl";
+    logger->logPath = Str(path);
+    m_Settings->settings->analyticsEnabled = true;
+    GameProgress::SetCurrency(100);
+    EXPECT_FALSE(CurrencyPurchase::UnlockEpisode(Str("Caves"), 101)) << "too little currency";
+    ASSERT_TRUE(CurrencyPurchase::UnlockEpisode(Str("Caves"), 40));
+    m_Loading->StopAllCoroutines();
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(1u, lines.size()) << "only the purchase that happened";
+    EXPECT_NE(std::string::npos, lines[0].find(ScreenUtil::kPurchaseEvent));
+    EXPECT_NE(std::string::npos, lines[0].find("\"40\""));
+    EXPECT_NE(std::string::npos, lines[0].find("\"Caves\""));
 }
 
 TEST_F(EpisodeTest, AnEpisodeIsBoughtOnlyWhenLockedAffordableAndPriced)
