@@ -41,7 +41,7 @@ public:
     ZZ_FIELD(System::String*, title);
     // An episode's count of stars to collect, shown against the player's.
     ZZ_FIELD(int32_t, totalCount);
-    ZZ_PRIVATE_FIELD(System::String*, shortName);
+    ZZ_PRIVATE_FIELD(System::String*, shortNameCache);
 
     static LevelReference* New(System::String* name, System::String* assetPath);
     System::String* get_ShortName();

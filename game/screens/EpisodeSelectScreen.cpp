@@ -51,19 +51,19 @@ System::String* EpisodeSet::GetEpisodeShortName(System::String* name)
     return episode != nullptr ? episode->get_ShortName() : Managed::NewString(kDefaultShortName);
 }
 
-GameData::ReferenceList* GameDataLists::get_Levels()
+GameData::ReferenceList* GameDataListHolder::get_Levels()
 {
     return Data()->specialLevels;
 }
 
-int32_t GameDataLists::IndexOfLevel(System::String* name)
+int32_t GameDataListHolder::IndexOfLevel(System::String* name)
 {
     int32_t index = -1;
     FindByName(get_Levels(), name, &index);
     return index;
 }
 
-LevelReference* GameDataLists::FindLevel(System::String* name)
+LevelReference* GameDataListHolder::FindLevel(System::String* name)
 {
     return FindByName(get_Levels(), name, nullptr);
 }

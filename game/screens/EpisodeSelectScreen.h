@@ -3,7 +3,7 @@
 // episode references (name, asset path, short name, total count); EpisodeSet looks them
 // up. EpisodeSelectScreen registers the episodes with GameFlow as the level set of its
 // scene (level kind 2: each episode a level, built by the scene of its short name), so the
-// flow can resolve an episode's name to its short name when it starts. GameDataLists
+// flow can resolve an episode's name to its short name when it starts. GameDataListHolder
 // looks up levels by name in the game data's named-level list. Main thread only.
 
 #include "game/core/GameData.h"
@@ -29,9 +29,9 @@ public:
 };
 
 // Lookups in the game data's named-level list (the special levels).
-class GameDataLists : public System::Object
+class GameDataListHolder : public System::Object
 {
-    ZZ_CLASS_EX(GameDataLists, System::Object,
+    ZZ_CLASS_EX(GameDataListHolder, System::Object,
                 Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract | Managed::kTypeAttrSealed);
 
 public:

@@ -16,7 +16,7 @@
 #include "game/savedata/DebugUtil.h"
 #include "game/savedata/MethodBinding.h"
 #include "game/screens/AutoLayoutRow.h"
-#include "game/screens/CompanionReward.h"
+#include "game/screens/GrubsaveReward.h"
 #include "game/screens/GatedContent.h"
 #include "game/screens/PromptDialogs.h"
 #include "game/screens/ScreenUtil.h"
@@ -165,7 +165,7 @@ void MainMenu::Start()
     if (!CloudServices::get_IsReady() || BuildVariant::get_Current() == 5)
         HideServiceButtons();
     ShowStartupNotice();
-    CompanionReward::Query(get_gameObject(), Text(kRewardMethod));
+    GrubsaveReward::Query(get_gameObject(), Text(kRewardMethod));
     // A level named on the command line opens at once, as its group's selection opens it.
     if (GameFlow* flow = GameFlow::get_Instance(); ZozezEngine::IsAlive(flow))
         flow->OpenCommandLineLevel();
@@ -173,8 +173,8 @@ void MainMenu::Start()
 
 void MainMenu::OnRewardData(System::String* answer)
 {
-    CompanionReward::HandleAnswer(answer);
-    if (!CompanionReward::IsPending() || !ZozezEngine::IsAlive(rewardPopupPrefab))
+    GrubsaveReward::HandleAnswer(answer);
+    if (!GrubsaveReward::IsPending() || !ZozezEngine::IsAlive(rewardPopupPrefab))
         return;
     auto* popup = Managed::Cast<GameObject>(ZozezEngine::Object::Instantiate(rewardPopupPrefab));
     if (ZozezEngine::IsAlive(popup))

@@ -45,7 +45,7 @@
 #include "game/screens/DrawerHandle.h"
 #include "game/screens/PagedItemScreen.h"
 #include "game/screens/PageScroller.h"
-#include "game/screens/CompanionReward.h"
+#include "game/screens/GrubsaveReward.h"
 #include "game/screens/ItemCountButton.h"
 #include "game/screens/ItemPurchase.h"
 #include "game/screens/MenuButtons.h"
@@ -118,7 +118,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<CurrencyPurchase>(image);
     Managed::RegisterClass<PurchaseAnalytics>(image);
     Managed::RegisterClass<EpisodeSet>(image);
-    Managed::RegisterClass<GameDataLists>(image);
+    Managed::RegisterClass<GameDataListHolder>(image);
     Managed::RegisterClass<EpisodeSelectScreen>(image);
     Managed::RegisterClass<EpisodeNoticeClosure>(image);
     Managed::RegisterClass<EpisodeOffer>(image);
@@ -164,8 +164,8 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<ItemPurchaseDialog>(image);
     Managed::RegisterClass<ItemOffer>(image);
     Managed::RegisterClass<ItemPurchasePrompt>(image);
-    Managed::RegisterClass<CompanionReward>(image);
-    Managed::RegisterClass<CompanionRewardDisplay>(image);
+    Managed::RegisterClass<GrubsaveReward>(image);
+    Managed::RegisterClass<RewardDisplay>(image);
     Managed::RegisterClass<StatsPanel>(image);
     Managed::RegisterClass<ScreenEventEffect>(image);
     Managed::RegisterClass<MenuButtonSpawner>(image);

@@ -44,10 +44,16 @@ TEST_F(EpisodeTest, EpisodesAndNamedLevelsAreFoundByNameFirstInListOrder)
     EXPECT_EQ(EpisodeSet::kDefaultShortName, Utf8(EpisodeSet::GetEpisodeShortName(Str("Nowhere"))));
     EXPECT_EQ(nullptr, EpisodeSet::FindEpisode(Str("meadow"))) << "ordinal comparison";
 
-    EXPECT_EQ(1, GameDataLists::IndexOfLevel(Str("Jump")));
-    EXPECT_EQ(-1, GameDataLists::IndexOfLevel(Str("Fly")));
-    EXPECT_EQ("Jump", Utf8(GameDataLists::FindLevel(Str("Jump"))->get_ShortName())) << "a path without '/'";
-    EXPECT_EQ(nullptr, GameDataLists::FindLevel(Str("Fly")));
+    EXPECT_EQ(1, GameDataListHolder::IndexOfLevel(Str("Jump")));
+    EXPECT_EQ(-1, GameDataListHolder::IndexOfLevel(Str("Fly")));
+    EXPECT_EQ("Jump", Utf8(GameDataListHolder::FindLevel(Str("Jump"))->get_ShortName())) << "a path without '/'";
+    EXPECT_EQ(nullptr, GameDataListHolder::FindLevel(Str("Fly")));
+
+    // The short name is kept once asked, even when the path changes afterwards.
+    LevelReference* race = GameDataListHolder::FindLevel(Str("Race"));
+    EXPECT_EQ("Race", Utf8(race->get_ShortName()));
+    race->assetPath = Str("Levels/Other_1");
+    EXPECT_EQ("Race", Utf8(race->get_ShortName()));
 }
 
 TEST_F(EpisodeTest, TheScreenRegistersTheEpisodesAsTheFlowsLevelSet)
