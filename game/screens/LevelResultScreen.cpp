@@ -681,10 +681,21 @@ void LevelResultScreen::GrantFirstCompletion()
     if (flow != nullptr && flow->get_LevelKind() == 3 && flow->HasNextLevel())
         if (LevelReference* next = flow->GetNextEpisodeLevel(); next != nullptr)
             NamedLevelButton::SetLevelOpen(next->name, true);
-    System::String* key = flow != nullptr ? flow->GetCurrentSceneKey() : LevelName();
-    System::String* values[] = {key};
+    LogFirstCompletion(flow != nullptr ? flow->GetCurrentSceneKey() : LevelName());
+}
+
+void LevelResultScreen::LogFirstCompletion(System::String* sceneKey)
+{
+    System::String* values[] = {sceneKey};
     const char* keys[] = {LevelResultNames::kLevelKey};
     LogEvent(LevelResultNames::kFirstCompletionEvent, keys, values, 1);
+}
+
+void LevelResultScreen::LogMilestone(System::String* recordKey, System::String* sceneKey, System::String* partType)
+{
+    System::String* values[] = {recordKey, sceneKey, partType};
+    const char* keys[] = {LevelResultNames::kRecordKey, LevelResultNames::kLevelKey, LevelResultNames::kPartKey};
+    LogEvent(LevelResultNames::kMilestoneEvent, keys, values, 3);
 }
 
 bool LevelResultScreen::IsLevelOpen(System::String* name)
@@ -727,11 +738,8 @@ int32_t LevelResultScreen::FindStarMilestone(int32_t newStars)
     if (result != 0)
     {
         GameFlow* flow = Flow();
-        const std::string part = std::to_string(result);
-        System::String* values[] = {milestoneRecord->sceneKey, flow != nullptr ? flow->GetCurrentSceneKey() : LevelName(),
-                                    Managed::NewString(part.c_str())};
-        const char* keys[] = {LevelResultNames::kRecordKey, LevelResultNames::kLevelKey, LevelResultNames::kPartKey};
-        LogEvent(LevelResultNames::kMilestoneEvent, keys, values, 3);
+        LogMilestone(milestoneRecord->sceneKey, flow != nullptr ? flow->GetCurrentSceneKey() : LevelName(),
+                     Managed::NewString(std::to_string(result).c_str()));
     }
     return result;
 }
