@@ -7,6 +7,8 @@
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/DebugUtil.h"
 #include "game/savedata/MethodBinding.h"
+#include "game/savedata/SettingsStore.h"
+#include "game/screens/TextIconLabel.h"
 #include "game/screens/CurrencyPurchase.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/services/GameSettings.h"
@@ -112,7 +114,42 @@ System::String* PriceText(int32_t price)
 {
     return Text(std::to_string(price).c_str());
 }
+
+// Under the text variant: the button runs its alternative action, when it has one.
+EpisodeAlternativeAction* BindAlternative(GameObject* button)
+{
+    auto* action = button->GetComponent<EpisodeAlternativeAction>();
+    if (!ZozezEngine::IsAlive(action))
+        return nullptr;
+    Bind(button, action, EpisodeAlternativeAction::kRunMethod);
+    return action;
+}
+
+// Every text mesh under the holder, and under its children, set to the text and fitted.
+void SetAndFitLabels(Transform* holder, System::String* text)
+{
+    Managed::Array<ZozezEngine::Component*>* found =
+        holder->get_gameObject()->GetComponentsInternal(ZozezEngine::TypeOf<ZozezEngine::TextMesh>(), true, true, true, false);
+    for (int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+    {
+        auto* label = static_cast<ZozezEngine::TextMesh*>((*found)[i]);
+        label->set_text(text);
+        ScreenText::Fit(label);
+    }
+}
 } // namespace
+
+void EpisodeAlternativeAction::Run()
+{
+    if (ZozezEngine::IsAlive(target) && message != nullptr)
+        target->SendMessage(message, nullptr, ZozezEngine::SendMessageOptions::DontRequireReceiver);
+}
+
+void EpisodePurchaseRecord::Store()
+{
+    if (key != nullptr)
+        SettingsStore::SetInt(key, value);
+}
 
 EpisodeOffer* EpisodeOffer::New(System::String* episode, int32_t price, int32_t kind, ZozezEngine::MonoBehaviour* dialog,
                                 ZozezEngine::MonoBehaviour* owner)
@@ -139,7 +176,13 @@ void EpisodeOffer::Confirm()
         if (kind == kMarkOnly)
             bought = CurrencyPurchase::BuyEpisodeMark(episode, price);
         else if (kind == kCollection)
+        {
             bought = CurrencyPurchase::UnlockCollection(episode, price);
+            // The button's record is stored with the unlock, before the reload runs.
+            if (auto* record = owner->get_gameObject()->GetComponent<EpisodePurchaseRecord>();
+                bought && ZozezEngine::IsAlive(record))
+                record->Store();
+        }
         else
             bought = CurrencyPurchase::UnlockEpisode(episode, price);
     }
@@ -179,16 +222,17 @@ int32_t EpisodeButton::GetUnlockPrice(System::String* name)
 {
     if (name == nullptr || !ZozezEngine::IsAlive(EventManager::get_Instance()))
         return INT_MAX;
+    if (priceTiers == nullptr)
+    {
+        priceTiers = TierTable::New();
+        for (const char* episode : kTier0)
+            priceTiers->set_Item(Text(episode), 0);
+        for (const char* episode : kTier1)
+            priceTiers->set_Item(Text(episode), 1);
+        priceTiers->set_Item(Text(kTier2Episode), 2);
+    }
     int32_t tier = -1;
-    for (const char* episode : kTier0)
-        if (Managed::StringEqualsUtf8(name, episode))
-            tier = 0;
-    for (const char* episode : kTier1)
-        if (Managed::StringEqualsUtf8(name, episode))
-            tier = 1;
-    if (Managed::StringEqualsUtf8(name, kTier2Episode))
-        tier = 2;
-    if (tier < 0)
+    if (!priceTiers->TryGetValue(name, tier) || tier < 0 || tier > 2)
         return INT_MAX;
     return ConfiguredPrice(kTierPriceKeys[tier]);
 }
@@ -251,6 +295,8 @@ void EpisodeButton::Start()
     }
     else if (TextVariant())
     {
+        if (BindAlternative(get_gameObject()) != nullptr)
+            buttonWidget = get_gameObject()->GetComponent<WidgetState>();
         ShowLocked();
     }
     else
@@ -281,7 +327,10 @@ void EpisodeButton::SetUpOwnDialog(int32_t price)
         return;
     for (ZozezEngine::TextMesh* label : *priceLabels)
         if (ZozezEngine::IsAlive(label))
+        {
             label->set_text(PriceText(price));
+            ScreenText::Fit(label);
+        }
 }
 
 void EpisodeButton::ShowUnlocked()
@@ -357,8 +406,9 @@ void SpecialEpisodeButton::Start()
     Transform* parent = get_transform()->get_parent();
     if (ZozezEngine::IsAlive(parent) && ZozezEngine::IsAlive(parent->get_parent()))
         screen = parent->get_parent()->get_gameObject()->GetComponent<EpisodeSelectScreen>();
-    if (Transform* lifted = ScreenUtil::Child(get_gameObject(), EpisodeButton::kLiftedChild))
-        lifted->set_parent(parent);
+    liftedChild = ScreenUtil::Child(get_gameObject(), EpisodeButton::kLiftedChild);
+    if (liftedChild != nullptr)
+        liftedChild->set_parent(parent);
     if (IsSpecialEpisodeOpen())
         ShowOpen();
     else
@@ -411,6 +461,8 @@ void CollectionUnlockButton::Start()
     Transform* parent = get_transform()->get_parent();
     if (ZozezEngine::IsAlive(parent))
         screen = parent->get_gameObject()->GetComponent<EpisodeSelectScreen>();
+    lockChild = ScreenUtil::Child(get_gameObject(), kLockChild);
+    priceRoot = ScreenUtil::Child(get_gameObject(), kPriceChild);
     requiredCount = DebugUtil::IsDebugBuild() ? 1 : 10;
     const bool known = collectionKind == 0 || collectionKind == 1;
     have = known ? GameProgress::GetInt(Text(kCountKeys[collectionKind]), 0, kLocal, nullptr) : 0;
@@ -421,8 +473,10 @@ void CollectionUnlockButton::Start()
     if (open)
     {
         Bind(get_gameObject(), screen, EpisodeButton::kStartMethod, episodeName);
-        ScreenUtil::SetChildActive(get_gameObject(), kPriceChild, false);
-        ScreenUtil::SetChildActive(get_gameObject(), kLockChild, true);
+        if (priceRoot != nullptr)
+            priceRoot->get_gameObject()->SetActive(false);
+        if (lockChild != nullptr)
+            lockChild->get_gameObject()->SetActive(true);
         LevelReference* episode = EpisodeSet::FindEpisode(episodeName);
         if (ZozezEngine::IsAlive(countLabel))
             countLabel->set_text(
@@ -430,15 +484,18 @@ void CollectionUnlockButton::Start()
                                          episode != nullptr ? episode->totalCount : 0));
         return;
     }
-    ScreenUtil::SetChildActive(get_gameObject(), kLockChild, false);
+    if (lockChild != nullptr)
+        lockChild->get_gameObject()->SetActive(false);
     if (ZozezEngine::IsAlive(progressLabel))
     {
         const std::string label = known ? kKindLabels[collectionKind] : "";
         progressLabel->set_text(
             Text((label + " " + std::to_string(have) + EpisodeButton::kSeparator + std::to_string(requiredCount)).c_str()));
+        progressLabel->SendMessage(Text(kRefreshMessage), nullptr, ZozezEngine::SendMessageOptions::DontRequireReceiver);
     }
     if (TextVariant())
     {
+        BindAlternative(get_gameObject());
         ClearWidgetFlag(get_gameObject());
         return;
     }
@@ -461,11 +518,6 @@ void CollectionUnlockButton::SetupPurchase()
         dialog->Refresh();
         dialog->Hide();
     }
-    Transform* holder = ScreenUtil::Child(get_gameObject(), kPriceChild);
-    if (holder == nullptr)
-        return;
-    for (int32_t i = 0; i < holder->get_childCount(); ++i)
-        if (auto* label = holder->GetChild(i)->get_gameObject()->GetComponent<ZozezEngine::TextMesh>();
-            ZozezEngine::IsAlive(label))
-            label->set_text(PriceText(price));
+    if (priceRoot != nullptr)
+        SetAndFitLabels(priceRoot, PriceText(price));
 }

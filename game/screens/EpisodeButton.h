@@ -12,7 +12,37 @@
 #include "managed/engine/Renderer.h"
 
 #include "game/hud/DialogWidget.h"
+#include "platform/runtime/Dictionary.h"
 class WidgetState;
+
+// What a locked episode button does under the text variant in place of a purchase: its Run,
+// bound by name, sends `message` to `target` (nothing without a target).
+class EpisodeAlternativeAction : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(EpisodeAlternativeAction, ZozezEngine::MonoBehaviour);
+
+public:
+    static constexpr const char* kRunMethod = "Run";
+
+    ZZ_FIELD(ZozezEngine::GameObject*, target);
+    ZZ_FIELD(System::String*, message);
+
+    void Run();
+    ZZ_METHOD(Run);
+};
+
+// A value a collection purchase stores in the settings store: `value` under `key`.
+class EpisodePurchaseRecord : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(EpisodePurchaseRecord, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(System::String*, key);
+    ZZ_FIELD(int32_t, value);
+
+    void Store();
+    ZZ_METHOD(Store);
+};
 
 // One offer of the currency purchase family: the item, its price and its dialog; the
 // dialog's can-confirm test and confirm action call this record.
@@ -67,6 +97,7 @@ class EpisodeButton : public ZozezEngine::MonoBehaviour
 public:
     using ObjectArray = Managed::Array<ZozezEngine::GameObject*>;
     using LabelArray = Managed::Array<ZozezEngine::TextMesh*>;
+    using TierTable = System::Collections::Generic::Dictionary<System::String*, int32_t>;
 
     // The price tiers: episodes of tier 0 and 1, and the tier-2 episode, with their keys in
     // the configuration's price section.
@@ -99,6 +130,8 @@ public:
     ZZ_FIELD_FLAGS(bool, shownOpen, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     // The purchase dialog all episode buttons share, made on first need.
     ZZ_STATIC_FIELD(DialogWidget*, sharedPurchaseDialog);
+    // Episode name to price tier, made on first use.
+    ZZ_STATIC_FIELD(TierTable*, priceTiers);
 
     // The largest int for an episode without a tier (or without the event hub); -1 when
     // the configuration holds no price for its tier.
@@ -147,6 +180,7 @@ public:
     ZZ_FIELD(System::String*, episodeName);
     ZZ_FIELD(EpisodeSelectScreen*, screen);
     ZZ_FIELD(ZozezEngine::TextMesh*, countLabel);
+    ZZ_FIELD_FLAGS(ZozezEngine::Transform*, liftedChild, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
 
     // Open when the settings' flag D is off, under the text variant, or once unlocked.
     static bool IsSpecialEpisodeOpen();
@@ -172,6 +206,8 @@ class CollectionUnlockButton : public ZozezEngine::MonoBehaviour
 public:
     static constexpr const char* kLockChild = "Lock";
     static constexpr const char* kPriceChild = "PriceLabels";
+    // The message the progress label gets after its text changed.
+    static constexpr const char* kRefreshMessage = "Refresh";
     static constexpr const char* kKindLabels[2] = {"Boxes", "Stars"};
     static constexpr const char* kUnitPriceKeys[2] = {"CollectionUnitA", "CollectionUnitB"};
     // The progress keys of the two collection counts.
@@ -184,6 +220,8 @@ public:
     ZZ_FIELD(ZozezEngine::TextMesh*, progressLabel);
     ZZ_FIELD_FLAGS(EpisodeSelectScreen*, screen, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(int32_t, requiredCount, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(ZozezEngine::Transform*, lockChild, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(ZozezEngine::Transform*, priceRoot, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(int32_t, have, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(int32_t, price, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(EpisodeOffer*, offer, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);

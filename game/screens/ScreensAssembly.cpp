@@ -124,6 +124,8 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<EpisodeOffer>(image);
     Managed::RegisterClass<EpisodeHighlight>(image);
     Managed::RegisterClass<EpisodeButton>(image);
+    Managed::RegisterClass<EpisodeAlternativeAction>(image);
+    Managed::RegisterClass<EpisodePurchaseRecord>(image);
     Managed::RegisterClass<SpecialEpisodeButton>(image);
     Managed::RegisterClass<CollectionUnlockButton>(image);
     Managed::RegisterClass<MainMenu>(image);

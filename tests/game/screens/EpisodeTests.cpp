@@ -6,6 +6,12 @@
 #include "game/hud/ConfirmPanel.h"
 #include "game/services/Services.h"
 #include "game/screens/CurrencyPurchase.h"
+#include "game/screens/EpisodeButton.h"
+#include "game/screens/TextIconLabel.h"
+#include "game/meshes/widgets/WidgetState.h"
+#include "game/savedata/MethodBinding.h"
+#include "tests/game/screens/ScreenTestScripts.h"
+#include <climits>
 #include "game/screens/EpisodeSelectScreen.h"
 #include "game/screens/ScreenUtil.h"
 
@@ -161,5 +167,105 @@ TEST_F(EpisodeTest, AnEpisodeIsBoughtOnlyWhenLockedAffordableAndPriced)
     EXPECT_FALSE(GameProgress::IsNameMarked(Str("Gift")));
     EXPECT_EQ(60, GameProgress::GetCurrency());
 }
+// A button with a widget and named children; a child's own children are given by "a/b".
+GameObject* EpisodeButtonObject(std::initializer_list<const char*> children)
+{
+    GameObject* button = GameObject::New("episode button");
+    button->SetActive(false);
+    button->AddComponent<WidgetState>();
+    for (const char* path : children)
+    {
+        Transform* parent = button->get_transform();
+        std::string rest = path;
+        for (size_t slash; (slash = rest.find('/')) != std::string::npos; rest = rest.substr(slash + 1))
+            parent = parent->Find(Managed::NewString(rest.substr(0, slash).c_str()));
+        GameObject* child = GameObject::New(rest.c_str());
+        child->get_transform()->set_parent(parent);
+    }
+    return button;
+}
+
+TEST_F(EpisodeTest, ACollectionButtonPricesTheMissingItemsInEveryPriceLabelAndStoresItsRecordWhenBought)
+{
+    GameObject* button = EpisodeButtonObject({CollectionUnlockButton::kLockChild,
+                                                     CollectionUnlockButton::kPriceChild, "PriceLabels/Row",
+                                                     "PriceLabels/Row/Price"});
+    m_Made.push_back(button->GetInstanceID());
+    button->get_transform()->Find(Str("PriceLabels/Row/Price"))->get_gameObject()->AddComponent<TextMesh>();
+    auto* unlock = button->AddComponent<CollectionUnlockButton>();
+    unlock->collectionKind = 0;
+    unlock->episodeName = Str("Caves");
+    GameObject* progress = Make("progress");
+    unlock->progressLabel = progress->AddComponent<TextMesh>();
+    progress->AddComponent<EventListener>();
+    auto* record = button->AddComponent<EpisodePurchaseRecord>();
+    record->key = Str("CollectionBought");
+    record->value = 3;
+    button->SetActive(true);
+    RunGameFrame();
+
+    ASSERT_NE(nullptr, unlock->priceRoot);
+    ASSERT_NE(nullptr, unlock->lockChild);
+    EXPECT_FALSE(unlock->lockChild->get_gameObject()->get_activeSelf());
+    const int32_t price = unlock->requiredCount * CollectionUnlockButton::kDefaultUnitPrice;
+    GameObject* nested = button->get_transform()->Find(Str("PriceLabels/Row/Price"))->get_gameObject();
+    EXPECT_EQ(std::to_string(price), Utf8(nested->GetComponent<TextMesh>()->get_text()))
+        << "a label below a child of the price holder is priced too";
+    EXPECT_TRUE(IsAlive(nested->GetComponent<TextIconLabel>())) << "and fitted";
+    EXPECT_EQ((std::vector<std::string>{"refresh"}), Heard()) << "the progress label hears its refresh";
+
+    ASSERT_NE(nullptr, unlock->offer);
+    GameProgress::SetCurrency(price);
+    unlock->offer->Confirm();
+    m_Loading->StopAllCoroutines();
+    EXPECT_TRUE(GameProgress::GetNamedFlag(Str("Caves")));
+    EXPECT_EQ(0, GameProgress::GetCurrency());
+    EXPECT_EQ(3, SettingsStore::GetInt(Str("CollectionBought"), 0));
+}
+
+TEST_F(EpisodeTest, UnderTheTextVariantALockedButtonRunsItsAlternativeAction)
+{
+    m_Settings->settings->textOptionA = Str(GameSettings::kTextOptionAValue);
+    auto* listener = Make("alternative target")->AddComponent<EventListener>();
+    for (bool collection : {false, true})
+    {
+        SCOPED_TRACE(collection ? "collection button" : "episode button");
+        Heard().clear();
+        GameObject* button = EpisodeButtonObject({});
+        m_Made.push_back(button->GetInstanceID());
+        auto* action = button->AddComponent<EpisodeAlternativeAction>();
+        action->target = listener->get_gameObject();
+        action->message = Str("OnPrimary");
+        EpisodeButton* episode = nullptr;
+        if (collection)
+            button->AddComponent<CollectionUnlockButton>()->episodeName = Str("Caves");
+        else
+            (episode = button->AddComponent<EpisodeButton>())->episodeName = Str("Meadow");
+        button->SetActive(true);
+        RunGameFrame();
+        MethodBinding* binding = button->GetComponent<WidgetState>()->action;
+        ASSERT_NE(nullptr, binding);
+        EXPECT_EQ(EpisodeAlternativeAction::kRunMethod, Utf8(binding->get_MethodName()));
+        binding->Invoke();
+        EXPECT_EQ((std::vector<std::string>{"action primary"}), Heard());
+        if (episode != nullptr)
+        {
+            EXPECT_EQ(button->GetComponent<WidgetState>(), episode->buttonWidget) << "kept to be released";
+        }
+    }
+}
+
+TEST_F(EpisodeTest, UnlockPricesComeFromTheTierTable)
+{
+    EXPECT_EQ(INT_MAX, EpisodeButton::GetUnlockPrice(Str(EpisodeButton::kTier0[0]))) << "no event hub";
+    Make("hub")->AddComponent<EventManager>();
+    EXPECT_EQ(INT_MAX, EpisodeButton::GetUnlockPrice(nullptr));
+    EXPECT_EQ(INT_MAX, EpisodeButton::GetUnlockPrice(Str("Caves"))) << "not in the table";
+    for (const char* name : {EpisodeButton::kTier0[4], EpisodeButton::kTier1[0], EpisodeButton::kTier2Episode})
+        EXPECT_EQ(-1, EpisodeButton::GetUnlockPrice(Str(name))) << name << ": no remote data";
+    ASSERT_NE(nullptr, EpisodeButton::priceTiers);
+    EXPECT_EQ(11, EpisodeButton::priceTiers->get_Count());
+}
+
 } // namespace Episodes
 } // namespace ScreenTests
