@@ -631,6 +631,8 @@ public:
     // d: a collectible at every spawn point, in debug builds.
     static constexpr int32_t kKeyDebugCollectibles = 100;
     ZZ_FIELD(bool, specialLevel);
+    // Set by the first opening of a folding panel in this level, which sends the hint event.
+    ZZ_FIELD_FLAGS(bool, foldEventSent, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_PRIVATE_FIELD(bool, hintOffered);
     ZZ_PRIVATE_FIELD(bool, hintPromptPending);
     ZZ_PRIVATE_FIELD(bool, firstDemoPending);

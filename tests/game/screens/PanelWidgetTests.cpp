@@ -4,6 +4,9 @@
 
 #include "tests/game/screens/ScreenTestSupport.h"
 
+#include "game/core/GameBehaviour.h"
+#include "game/levels/LevelManager.h"
+
 #include "game/core/EventDispatcher.h"
 #include "game/hud/SharedEvents.h"
 #include "game/screens/DrawerHandle.h"
@@ -339,6 +342,29 @@ TEST_F(ScreenTest, AFoldingPanelOpensAndHidesWhatOnlyShowsClosed)
     EXPECT_TRUE(panel->get_IsOpen());
     panel->ShowClosedOnlyObjects();
     EXPECT_TRUE(closedOnly->get_activeSelf()) << "the animation event shows them";
+}
+
+TEST_F(ScreenTest, OnlyTheFirstFoldingPanelOpenedInALevelSendsTheHintEventAndFoldsBack)
+{
+    LevelManager* level = Make("level manager")->AddComponent<LevelManager>();
+    GameBehaviour::levelManager = nullptr;
+    Listen();
+    FoldingPanel* panels[2];
+    for (FoldingPanel*& panel : panels)
+    {
+        GameObject* object = Make("panel");
+        object->SetActive(false);
+        panel = object->AddComponent<FoldingPanel>();
+        object->SetActive(true);
+    }
+    RunGameFrame();
+    panels[0]->Toggle();
+    EXPECT_TRUE(level->foldEventSent);
+    EXPECT_TRUE(panels[0]->refoldPending);
+    panels[1]->Toggle();
+    EXPECT_FALSE(panels[1]->refoldPending) << "the level has had its fold event";
+    EXPECT_EQ((std::vector<std::string>{"event 26"}), Heard());
+    GameBehaviour::levelManager = nullptr;
 }
 
 TEST_F(ScreenTest, AFoldingPanelsPartnerStaysLevelWithTheAnchorOnlyWhileThePanelIsBelowIt)
