@@ -68,6 +68,16 @@ LevelReference* GameDataListHolder::FindLevel(System::String* name)
     return FindByName(get_Levels(), name, nullptr);
 }
 
+GameData::UnlockList* GameDataListHolder::get_UnlockRecords()
+{
+    return Data()->partUnlockRecords;
+}
+
+PartUnlockRecord* GameDataListHolder::FindUnlockRecord(System::String* sceneKey)
+{
+    return Data()->FindUnlockRecord(sceneKey);
+}
+
 void EpisodeSelectScreen::Start()
 {
     Register();

@@ -28,7 +28,8 @@ public:
     ZZ_METHOD(GetEpisodeShortName);
 };
 
-// Lookups in the game data's named-level list (the special levels).
+// Lookups in the game data's named-level list (the special levels) and its part unlock
+// records.
 class GameDataListHolder : public System::Object
 {
     ZZ_CLASS_EX(GameDataListHolder, System::Object,
@@ -42,6 +43,12 @@ public:
     ZZ_METHOD(IndexOfLevel);
     static LevelReference* FindLevel(System::String* name);
     ZZ_METHOD(FindLevel);
+    // The unlock records: a level's scene key with the parts it offers and their stars.
+    static GameData::UnlockList* get_UnlockRecords();
+    ZZ_METHOD(get_UnlockRecords);
+    // The first unlock record of that scene key (ordinal), or null.
+    static PartUnlockRecord* FindUnlockRecord(System::String* sceneKey);
+    ZZ_METHOD(FindUnlockRecord);
 };
 
 class EpisodeSelectScreen : public ZozezEngine::MonoBehaviour

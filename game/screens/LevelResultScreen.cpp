@@ -1,5 +1,7 @@
 #include "game/screens/LevelResultScreen.h"
 
+#include "game/screens/EpisodeSelectScreen.h"
+
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameData.h"
 #include "game/core/GameEvents.h"
@@ -721,9 +723,9 @@ int32_t LevelResultScreen::FindStarMilestone(int32_t newStars)
     int32_t best = 0;
     int32_t result = 0;
     GameData* data = GameFlow::get_IsInstantiated() ? GameFlow::get_Instance()->get_GameData() : nullptr;
-    if (!IsAlive(data) || data->partUnlockRecords == nullptr)
+    if (!IsAlive(data) || GameDataListHolder::get_UnlockRecords() == nullptr)
         return 0;
-    for (PartUnlockRecord* record : *data->partUnlockRecords)
+    for (PartUnlockRecord* record : *GameDataListHolder::get_UnlockRecords())
     {
         if (record == nullptr || record->requirements == nullptr || !IsLevelOpen(record->sceneKey))
             continue;

@@ -1,5 +1,7 @@
 #include "game/screens/PartTray.h"
 
+#include "game/screens/EpisodeSelectScreen.h"
+
 #include "game/core/LevelCodes.h"
 #include "game/flow/ConfigData.h"
 #include "game/flow/GameFlow.h"
@@ -216,7 +218,7 @@ PartUnlockRecord* PartTray::CurrentRecord()
     GameFlow* flow = GameFlow::get_Instance();
     if (!IsAlive(data) || !IsAlive(flow))
         return nullptr;
-    return data->FindUnlockRecord(flow->GetCurrentSceneKey());
+    return GameDataListHolder::FindUnlockRecord(flow->GetCurrentSceneKey());
 }
 
 void PartTray::SortEntries()

@@ -55,6 +55,16 @@ TEST_F(EpisodeTest, EpisodesAndNamedLevelsAreFoundByNameFirstInListOrder)
     EXPECT_EQ("Jump", Utf8(GameDataListHolder::FindLevel(Str("Jump"))->get_ShortName())) << "a path without '/'";
     EXPECT_EQ(nullptr, GameDataListHolder::FindLevel(Str("Fly")));
 
+    for (const char* key : {"Race", "Jump", "Race"})
+    {
+        auto* record = Managed::New<PartUnlockRecord>();
+        record->sceneKey = Str(key);
+        m_Data->partUnlockRecords->Add(record);
+    }
+    EXPECT_EQ(m_Data->partUnlockRecords->get_Item(0), GameDataListHolder::FindUnlockRecord(Str("Race")));
+    EXPECT_EQ(m_Data->partUnlockRecords->get_Item(1), GameDataListHolder::FindUnlockRecord(Str("Jump")));
+    EXPECT_EQ(nullptr, GameDataListHolder::FindUnlockRecord(Str("race")));
+
     // The short name is kept once asked, even when the path changes afterwards.
     LevelReference* race = GameDataListHolder::FindLevel(Str("Race"));
     EXPECT_EQ("Race", Utf8(race->get_ShortName()));
