@@ -174,7 +174,13 @@ void MainMenu::Start()
 void MainMenu::OnRewardData(System::String* answer)
 {
     GrubsaveReward::HandleAnswer(answer);
-    if (!GrubsaveReward::IsPending() || !ZozezEngine::IsAlive(rewardPopupPrefab))
+    if (GrubsaveReward::IsPending())
+        ShowRewardPopup();
+}
+
+void MainMenu::ShowRewardPopup()
+{
+    if (!ZozezEngine::IsAlive(rewardPopupPrefab))
         return;
     auto* popup = Managed::Cast<GameObject>(ZozezEngine::Object::Instantiate(rewardPopupPrefab));
     if (ZozezEngine::IsAlive(popup))

@@ -189,6 +189,9 @@ public:
     // The companion reward's answer: stored, then the pop-up when a reward is pending.
     void OnRewardData(System::String* answer);
     ZZ_METHOD(OnRewardData);
+    // The reward display, made from rewardPopupPrefab in front of the title.
+    void ShowRewardPopup();
+    ZZ_METHOD(ShowRewardPopup);
 
     // Notifications.
     void OnKey(int32_t code);
