@@ -238,6 +238,8 @@ public:
     ZZ_FIELD(ZozezEngine::GameObject*, episodeDialogPrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, ownEpisodeDialogPrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, collectionDialogPrefab);
+    // The online reward offer an episode button can carry (EpisodeButton.AttachRewardOffer).
+    ZZ_FIELD(ZozezEngine::GameObject*, rewardOfferPrefab);
     // A named level's purchase dialog and the price tag its button shows.
     ZZ_FIELD(ZozezEngine::GameObject*, levelDialogPrefab);
     // The overlay a named level's button can carry (NamedLevelButton.AttachOverlay).

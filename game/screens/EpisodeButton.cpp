@@ -13,6 +13,7 @@
 #include "game/screens/ScreenUtil.h"
 #include "game/services/GameSettings.h"
 #include "game/services/Services.h"
+#include "managed/engine/Collider.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Time.h"
@@ -175,6 +176,11 @@ void EpisodeOffer::Confirm()
     {
         if (kind == kMarkOnly)
             bought = CurrencyPurchase::BuyEpisodeMark(episode, price);
+        else if (kind == kFree)
+        {
+            CurrencyPurchase::UnlockEpisodeFree(episode);
+            bought = true;
+        }
         else if (kind == kCollection)
         {
             bought = CurrencyPurchase::UnlockCollection(episode, price);
@@ -235,6 +241,39 @@ int32_t EpisodeButton::GetUnlockPrice(System::String* name)
     if (!priceTiers->TryGetValue(name, tier) || tier < 0 || tier > 2)
         return INT_MAX;
     return ConfiguredPrice(kTierPriceKeys[tier]);
+}
+
+void EpisodeButton::AttachRewardOffer(GameObject* host, MethodBinding* binding, System::String* name)
+{
+    GameData* data = Data();
+    if (!ZozezEngine::IsAlive(host) || data == nullptr || !ZozezEngine::IsAlive(data->rewardOfferPrefab))
+        return;
+    auto* copy = Managed::Cast<GameObject>(ZozezEngine::Object::Instantiate(data->rewardOfferPrefab));
+    Transform* transform = copy->get_transform();
+    transform->set_parent(host->get_transform());
+    transform->set_localPosition(ZozezEngine::Vector3::get_zero());
+    transform->set_localRotation(ZozezEngine::Quaternion::get_identity());
+    transform->set_localScale(ZozezEngine::Vector3::get_one());
+    auto* hostBox = host->GetComponent<ZozezEngine::BoxCollider>();
+    auto* copyBox = copy->GetComponent<ZozezEngine::BoxCollider>();
+    if (ZozezEngine::IsAlive(hostBox) && ZozezEngine::IsAlive(copyBox))
+    {
+        copyBox->set_center(hostBox->get_center() - ZozezEngine::Vector3::get_forward() * 2.0F);
+        const ZozezEngine::Vector3 size = hostBox->get_size();
+        const ZozezEngine::Vector3 scale = host->get_transform()->get_localScale();
+        copyBox->set_size(ZozezEngine::Vector3(size.x * scale.x, size.y * scale.y, size.z * scale.z));
+    }
+    auto* offer = copy->GetComponent<OnlineRewardOffer>();
+    if (!ZozezEngine::IsAlive(offer))
+        return;
+    if (binding != nullptr)
+    {
+        offer->AttachBinding(binding);
+        binding->Set(offer, Text(OnlineRewardOffer::kPressMethod));
+    }
+    offer->set_ItemName(name);
+    EpisodeOffer* free = EpisodeOffer::New(name, 0, EpisodeOffer::kFree, nullptr, offer);
+    offer->set_RewardAction(Delegate<PanelCallback>(free, "Confirm"));
 }
 
 System::String* EpisodeButton::CountText(int32_t count, int32_t total)

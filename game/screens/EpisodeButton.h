@@ -14,6 +14,7 @@
 #include "game/hud/DialogWidget.h"
 #include "platform/runtime/Dictionary.h"
 class WidgetState;
+class MethodBinding;
 
 // What a locked episode button does under the text variant in place of a purchase: its Run,
 // bound by name, sends `message` to `target` (nothing without a target).
@@ -29,6 +30,30 @@ public:
 
     void Run();
     ZZ_METHOD(Run);
+};
+
+// An offer of an item for a reward watched online: it takes the button binding that presses
+// it, the item's name and the action that grants the reward; a press (OnPressed, bound by
+// name) runs that action.
+class OnlineRewardOffer : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(OnlineRewardOffer, ZozezEngine::MonoBehaviour);
+
+public:
+    static constexpr const char* kPressMethod = "OnPressed";
+
+    ZZ_FIELD_FLAGS(MethodBinding*, binding, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(System::String*, itemName, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(PanelCallback*, rewardAction, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+
+    void AttachBinding(MethodBinding* value) { binding = value; }
+    ZZ_METHOD(AttachBinding);
+    void set_ItemName(System::String* value) { itemName = value; }
+    ZZ_METHOD(set_ItemName);
+    void set_RewardAction(PanelCallback* value) { rewardAction = value; }
+    ZZ_METHOD(set_RewardAction);
+    void OnPressed() { HudEvents::RaisePlain(rewardAction); }
+    ZZ_METHOD(OnPressed);
 };
 
 // A value a collection purchase stores in the settings store: `value` under `key`.
@@ -55,6 +80,8 @@ public:
     static constexpr int32_t kUnlock = 0;
     static constexpr int32_t kMarkOnly = 1;
     static constexpr int32_t kCollection = 2;
+    // A reward offer's free unlock: nothing spent or reported.
+    static constexpr int32_t kFree = 3;
 
     ZZ_FIELD(System::String*, episode);
     ZZ_FIELD(int32_t, price);
@@ -137,6 +164,11 @@ public:
     // the configuration holds no price for its tier.
     static int32_t GetUnlockPrice(System::String* name);
     ZZ_METHOD(GetUnlockPrice);
+    // Dresses the host with the game data's reward offer: a copy under the host whose collider
+    // covers the host's, pressed through the binding (when given), granting the episode free.
+    // Nothing in the game calls it.
+    static void AttachRewardOffer(ZozezEngine::GameObject* host, MethodBinding* binding, System::String* name);
+    ZZ_METHOD(AttachRewardOffer);
     // "<count><separator><total>".
     static System::String* CountText(int32_t count, int32_t total);
     ZZ_METHOD(CountText);

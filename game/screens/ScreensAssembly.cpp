@@ -126,6 +126,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<EpisodeButton>(image);
     Managed::RegisterClass<EpisodeAlternativeAction>(image);
     Managed::RegisterClass<EpisodePurchaseRecord>(image);
+    Managed::RegisterClass<OnlineRewardOffer>(image);
     Managed::RegisterClass<SpecialEpisodeButton>(image);
     Managed::RegisterClass<CollectionUnlockButton>(image);
     Managed::RegisterClass<MainMenu>(image);

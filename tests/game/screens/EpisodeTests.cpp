@@ -277,5 +277,39 @@ TEST_F(EpisodeTest, UnlockPricesComeFromTheTierTable)
     EXPECT_EQ(11, EpisodeButton::priceTiers->get_Count());
 }
 
+TEST_F(EpisodeTest, ARewardOfferCoversItsHostAndUnlocksTheEpisodeForFree)
+{
+    GameObject* prefab = Make("reward offer");
+    prefab->AddComponent<BoxCollider>();
+    prefab->AddComponent<OnlineRewardOffer>();
+    m_Data->rewardOfferPrefab = prefab;
+    GameObject* host = Make("host");
+    auto* hostBox = host->AddComponent<BoxCollider>();
+    hostBox->set_size(Vector3(2.0F, 1.0F, 1.0F));
+    host->get_transform()->set_localScale(Vector3(2.0F, 3.0F, 1.0F));
+    MethodBinding* binding = MethodBinding::New();
+    GameProgress::SetCurrency(10);
+    GameProgress::SetNamedState(CurrencyPurchase::EpisodeStateKey(Str("Caves")), 2);
+
+    EpisodeButton::AttachRewardOffer(host, binding, Str("Caves"));
+    ASSERT_EQ(1, host->get_transform()->get_childCount());
+    GameObject* copy = host->get_transform()->GetChild(0)->get_gameObject();
+    EXPECT_EQ(Vector3(1.0F, 1.0F, 1.0F), copy->get_transform()->get_localScale());
+    auto* box = copy->GetComponent<BoxCollider>();
+    EXPECT_EQ(Vector3(0.0F, 0.0F, -2.0F), box->get_center());
+    EXPECT_EQ(Vector3(4.0F, 3.0F, 1.0F), box->get_size()) << "the host's size in its own scale";
+    auto* offer = copy->GetComponent<OnlineRewardOffer>();
+    EXPECT_EQ(binding, offer->binding);
+    EXPECT_EQ("Caves", Utf8(offer->itemName));
+    EXPECT_EQ(OnlineRewardOffer::kPressMethod, Utf8(binding->get_MethodName()));
+
+    binding->Invoke();
+    m_Loading->StopAllCoroutines();
+    EXPECT_TRUE(GameProgress::GetNamedFlag(Str("Caves")));
+    EXPECT_EQ(0, GameProgress::GetNamedState(CurrencyPurchase::EpisodeStateKey(Str("Caves"))));
+    EXPECT_EQ(10, GameProgress::GetCurrency()) << "nothing spent";
+    EXPECT_FALSE(GameProgress::IsNameMarked(Str("Caves"))) << "not bought";
+}
+
 } // namespace Episodes
 } // namespace ScreenTests
