@@ -21,7 +21,7 @@ void ReloadScene()
 
 bool CurrencyPurchase::CanAfford(int32_t price)
 {
-    return price >= 1 && GameProgress::GetCurrency() >= price;
+    return GameProgress::GetCurrency() >= price;
 }
 
 System::String* CurrencyPurchase::EpisodeStateKey(System::String* episode)

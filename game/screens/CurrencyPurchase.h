@@ -1,8 +1,9 @@
 #pragma once
 // The purchases paid with the game's currency: the can-afford test and the confirm steps
-// of the episode buttons and other purchase buttons. A price below 1 is not for sale (the
-// remote data answers -1 when it has no price). A completed purchase reloads the scene,
-// which draws the new state. Main thread only.
+// of the episode buttons and other purchase buttons. The test is only the currency against
+// the price; a negative price (the remote data answers -1 when it has no price) passes it
+// and is refused by the spend. A completed purchase reloads the scene, which draws the new
+// state. Main thread only.
 
 #include "managed/engine/ManagedBase.h"
 

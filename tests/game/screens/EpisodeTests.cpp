@@ -129,7 +129,7 @@ TEST_F(EpisodeTest, ABoughtEpisodeIsReportedWhileAnalyticsAreOn)
     EXPECT_NE(std::string::npos, lines[0].find("\"Caves\""));
 }
 
-TEST_F(EpisodeTest, AnEpisodeIsBoughtOnlyWhenLockedAffordableAndPriced)
+TEST_F(EpisodeTest, AnEpisodeIsBoughtOnlyWhenLockedAffordableAndPaid)
 {
     const struct
     {
@@ -143,7 +143,7 @@ TEST_F(EpisodeTest, AnEpisodeIsBoughtOnlyWhenLockedAffordableAndPriced)
         {"more than enough", 50, 30, true, 20},
         {"too little", 29, 30, false, 29},
         {"no price in the data", 30, -1, false, 30},
-        {"a price of nothing", 30, 0, false, 30},
+        {"a price of nothing", 30, 0, true, 30},
     };
     for (const auto& c : cases)
     {
