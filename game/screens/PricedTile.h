@@ -104,14 +104,10 @@ class TapToContinue : public ZozezEngine::MonoBehaviour
 
 public:
     static constexpr float kWaitSeconds = 1.0F;
-    // The next scene: the episode selection, loaded in mode 4 through the preparation step.
-    static constexpr int32_t kLoadMode = 4;
-    static constexpr int32_t kLoadFlag = 1;
 
     ZZ_FIELD(float, elapsed);
     ZZ_FIELD(bool, tapped);
     ZZ_FIELD(bool, continued);
-    ZZ_FIELD(System::String*, nextScene);
 
     void Update();
     ZZ_METHOD(Update);

@@ -4,6 +4,8 @@
 
 #include "tests/game/screens/ScreenTestSupport.h"
 
+#include "game/flow/FlowNames.h"
+
 #include "game/core/GameBehaviour.h"
 #include "game/levels/LevelManager.h"
 
@@ -609,7 +611,6 @@ TEST_F(ScreenTest, TheStoryStepsDriveTheCharactersFaceAndEndOnATap)
     GameObject* scene = Make("story");
     scene->SetActive(false);
     auto* tap = scene->AddComponent<TapToContinue>();
-    tap->nextScene = Str("episodes");
     m_Loading->preparation = Make("preparation");
     m_Loading->preparation->SetActive(false);
     auto* story = scene->AddComponent<StoryScreen>();
@@ -654,7 +655,7 @@ TEST_F(ScreenTest, TheStoryStepsDriveTheCharactersFaceAndEndOnATap)
         RunGameFrame(0.05);
     tapOnce();
     EXPECT_TRUE(tap->continued);
-    EXPECT_EQ("episodes", Utf8(m_Loading->get_SceneName()));
+    EXPECT_EQ(FlowNames::kOwnSceneLevels, Utf8(m_Loading->get_SceneName())) << "the flow's fixed scene D";
     EXPECT_TRUE(m_Loading->preparation->get_activeSelf()) << "loaded through the preparation step";
     m_Loading->StopAllCoroutines();
 }
