@@ -27,7 +27,6 @@ void TerrainManager::Create()
         return;
     s_Manager = new TerrainManager();
     SetITerrainManager(s_Manager);
-    PatchIndexLists::StaticInitialize();
 }
 
 void TerrainManager::Destroy()
@@ -36,7 +35,6 @@ void TerrainManager::Destroy()
     s_Manager = nullptr;
     SetITerrainManager(nullptr);
     NativeTerrain::DestroyRetiredSets();
-    PatchIndexLists::StaticDestroy();
 }
 
 TerrainManager* TerrainManager::Get()

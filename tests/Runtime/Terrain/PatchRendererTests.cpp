@@ -174,6 +174,7 @@ TEST_F(PatchRendererTest, DrawnPatchesRefillOnlyWhatIsStale)
     EXPECT_EQ(root.localBounds.m_Center, data->GetHeightmap().GetPatchBounds(0, 0, 3).m_Center);
     EXPECT_EQ(root.localBounds.m_Extent, data->GetHeightmap().GetPatchBounds(0, 0, 3).m_Extent);
     auto& memory = static_cast<MemoryVBO&>(*root.vertexBuffer);
+    ASSERT_GT(PatchIndexLists::Get(15).count, 0);
     EXPECT_EQ(root.drawRecord[1], PatchIndexLists::Get(15).count);
     EXPECT_EQ(memory.GetIndices().size(), size_t(PatchIndexLists::Get(15).count));
 
