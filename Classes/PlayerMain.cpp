@@ -125,6 +125,8 @@ int RunPlayerMain(int argc, char** argv, void (*registerMoreAssemblies)())
 
     UIKit::HostOptions host;
     host.kind = IsBatchmode() ? UIKit::HostKind::kHeadless : UIKit::HostKind::kWindowed;
+    // There is no device to turn: a tall window stays tall.
+    host.keepWindowShape = true;
     if (options.screenWidth > 0 && options.screenHeight > 0)
     {
         host.screenWidth = float(options.screenWidth);

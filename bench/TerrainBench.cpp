@@ -110,7 +110,7 @@ void BM_QuadTreeAgainstFullResolution(benchmark::State& state)
         int count = 0;
         for (const PatchNode* node : drawn)
         {
-            const PatchIndexLists::Strip strip = PatchIndexLists::Get(tree.ComputeEdgeMask(*node));
+            const PatchIndexLists::Slot strip = PatchIndexLists::Get(tree.ComputeEdgeMask(*node));
             count += strip.count;
         }
         benchmark::DoNotOptimize(count);

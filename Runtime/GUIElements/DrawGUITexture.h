@@ -7,10 +7,10 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 
 #include <cstdint>
 
-class Material;
 class Texture;
 namespace ShaderLang
 {

@@ -8,11 +8,11 @@
 #include "Runtime/GUIElements/GUIElement.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 
 #include <string>
 
 class Font;
-class Material;
 class CachedTextMesh;
 
 class GUIText : public GUIElement

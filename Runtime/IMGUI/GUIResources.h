@@ -6,11 +6,11 @@
 
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 
 #include <cstdint>
 
 class Font;
-class Material;
 class Object;
 class Texture;
 class Texture2D;

@@ -9,11 +9,11 @@
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Rendering/Renderer.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 
 #include <cstddef>
 #include <cstdint>
 
-class Material;
 class Sprite;
 
 // Indices one sprite batch holds at most.

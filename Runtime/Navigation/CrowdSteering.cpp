@@ -422,20 +422,22 @@ void avoidAndIntegrate(const dtCrowdRange& range)
             else
                 sampler.addAvoidCircle(o.pos, o.radius, 1.0f, o.vel, o.vel);
         }
-        for (int k = 0; k < m.boundary.segmentCount; ++k)
-        {
-            const dtWallSegment& s = m.boundary.segments[k];
-            // Only walls the agent faces: area(position, p, q) >= 0.
-            const float area = (s.start[0] - m.pos[0]) * (s.end[2] - m.pos[2]) -
-                               (s.end[0] - m.pos[0]) * (s.start[2] - m.pos[2]);
-            if (area >= 0.0f)
-                sampler.addAvoidSegment(s.start, s.end);
-        }
+        addFacingWalls(sampler, m.boundary, m.pos);
         const int quality = m.params.avoidanceQuality < kCrowdAvoidancePresets ? m.params.avoidanceQuality : 0;
         sampler.sampleAdaptive(m.pos, m.params.radius, m.desiredSpeed, m.vel, m.desiredVel, m.newVel,
                                crowd.presets[quality]);
     }
     integrateMotion(range);
+}
+
+void addFacingWalls(dtAvoidanceSampler& sampler, const dtWallBoundary& boundary, const float* pos)
+{
+    for (int k = 0; k < boundary.segmentCount; ++k)
+    {
+        const dtWallSegment& s = boundary.segments[k];
+        if (dtTriArea2D(pos, s.start, s.end) >= 0.0f)
+            sampler.addAvoidSegment(s.start, s.end);
+    }
 }
 
 void integrateMotion(const dtCrowdRange& range)

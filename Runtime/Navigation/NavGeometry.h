@@ -47,6 +47,11 @@ inline float dtDistSq2D(const float* a, const float* b)
     const float dx = b[0] - a[0], dz = b[2] - a[2];
     return dx * dx + dz * dz;
 }
+// Twice the signed 2D area of a, b, c: (c.x - a.x)(b.z - a.z) - (b.x - a.x)(c.z - a.z).
+inline float dtTriArea2D(const float* a, const float* b, const float* c)
+{
+    return (c[0] - a[0]) * (b[2] - a[2]) - (b[0] - a[0]) * (c[2] - a[2]);
+}
 inline void dtLerp3(float* out, const float* a, const float* b, float t)
 {
     out[0] = a[0] + (b[0] - a[0]) * t;

@@ -14,11 +14,6 @@ bool navMoveEqual(const float* a, const float* b)
     return dtDistSq3(a, b) < eps * eps;
 }
 
-float navMoveArea(const float* a, const float* b, const float* c)
-{
-    return (c[0] - a[0]) * (b[2] - a[2]) - (b[0] - a[0]) * (c[2] - a[2]);
-}
-
 struct StraightOut
 {
     float* points;
@@ -100,9 +95,9 @@ dtResult dtNavMeshQuery::straightPath(const float* startPos, const float* endPos
             }
             const dtPolyHandle nextRef = i + 1 < pathCount ? path[i + 1] : 0;
 
-            if (rightAtApex || navMoveArea(apex, right, pr) <= 0.0f)
+            if (rightAtApex || dtTriArea2D(apex, right, pr) <= 0.0f)
             {
-                if (rightAtApex || navMoveEqual(apex, right) || navMoveArea(apex, left, pr) > 0.0f)
+                if (rightAtApex || navMoveEqual(apex, right) || dtTriArea2D(apex, left, pr) > 0.0f)
                 {
                     dtCopy3(right, pr);
                     rightRef = nextRef;
@@ -131,9 +126,9 @@ dtResult dtNavMeshQuery::straightPath(const float* startPos, const float* endPos
                     continue;
                 }
             }
-            if (leftAtApex || navMoveArea(apex, left, pl) >= 0.0f)
+            if (leftAtApex || dtTriArea2D(apex, left, pl) >= 0.0f)
             {
-                if (leftAtApex || navMoveEqual(apex, left) || navMoveArea(apex, right, pl) < 0.0f)
+                if (leftAtApex || navMoveEqual(apex, left) || dtTriArea2D(apex, right, pl) < 0.0f)
                 {
                     dtCopy3(left, pl);
                     leftRef = nextRef;

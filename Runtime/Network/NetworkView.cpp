@@ -233,8 +233,8 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
                        "Failed to send state update");
             NetworkLog("Sending generic state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
                        m_ViewID.ToString().c_str());
-            if (delta)
-                m_LastSentState.swap(newState);
+            m_LastSentState.swap(newState); // empty in plain mode
+
         }
     }
     if (!initials.empty())
@@ -249,8 +249,7 @@ void NetworkView::SendState(const SystemAddress& target, bool broadcast)
                    "Failed to send initial update");
         NetworkLog("Sending generic initial state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
                    m_ViewID.ToString().c_str());
-        if (delta)
-            m_LastSentState.swap(newState);
+        m_LastSentState.swap(newState); // empty in plain mode
     }
 }
 

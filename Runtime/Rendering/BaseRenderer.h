@@ -9,10 +9,10 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 
 #include <cstdint>
 
-class Material;
 class MaterialPropertyBlock;
 class Renderer;
 class Shader;

@@ -16,12 +16,12 @@
 #include "Runtime/Rendering/IntermediateRenderer.h"
 #include "Runtime/Rendering/Plane.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-class Material;
 class RenderLoop;
 class RenderTexture;
 class Shader;

@@ -9,13 +9,13 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Rendering/Plane.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 
 #include <cstdint>
 #include <vector>
 
 class Camera;
 class Light;
-class Material;
 class Shader;
 struct CullResults;
 struct SceneCullingParameters;

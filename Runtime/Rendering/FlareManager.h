@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 
 #include <cstdint>
 #include <map>
@@ -15,7 +16,6 @@
 
 class Camera;
 class Flare;
-class Material;
 
 struct FlareEntry
 {

@@ -6,12 +6,12 @@
 // Filters marked to run after opaque geometry form a chain of their own. Main thread only.
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 
 #include <cstdint>
 #include <vector>
 
 class GfxDevice;
-class Material;
 class RenderTexture;
 class Texture;
 namespace Zozez

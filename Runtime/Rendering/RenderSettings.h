@@ -9,10 +9,10 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 
 #include <cstdint>
 
-class Material;
 class Texture2D;
 
 class RenderSettings : public LevelGameManager

@@ -10,6 +10,7 @@
 #include "Runtime/Rendering/BaseRenderer.h"
 #include "Runtime/Rendering/SceneNode.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 #include "Runtime/Utilities/IntrusiveList.h"
 
 #include <cstdint>
@@ -17,7 +18,6 @@
 #include <vector>
 
 class LODGroup;
-class Material;
 class MaterialPropertyBlock;
 class Transform;
 

@@ -63,8 +63,22 @@ void BlobWrite::WriteOffsetPtr(bool hasTarget, PointerRecord* record, uint32_t a
     ZZ_FAIL_COND(m_Blocks.empty(), "Blob pointers are written inside a block; call BeginBlock first");
     Block& block = m_Blocks.back();
     const uint32_t target = AlignUp(m_Output->size(), alignment);
-    const uint32_t position = block.offset + block.used;
     const uint32_t size = PointerSize();
+    if (IsThisProcess())
+    {
+        // At the pointer's natural place, as the compiler lays the record out.
+        const uint32_t at = AlignUp(block.used, uint32_t(alignof(intptr_t)));
+        ZZ_FAIL_COND(uint64_t(at) + size > block.size, "The pointer does not fit its blob block; size the block for it");
+        const uint32_t position = block.offset + at;
+        const intptr_t distance = hasTarget ? intptr_t(int64_t(target) - int64_t(position)) : 0;
+        std::memcpy(m_Output->data() + position, &distance, sizeof(distance));
+        if (record != nullptr)
+            *record = hasTarget ? PointerRecord{position, target, static_cast<uint32_t>(m_Output->size())}
+                                : PointerRecord{};
+        block.used = at + size;
+        return;
+    }
+    const uint32_t position = block.offset + block.used;
     ZZ_FAIL_COND(uint64_t(block.used) + size > block.size, "The pointer does not fit its blob block; size the block for it");
 
     uint32_t words[2] = {hasTarget ? static_cast<uint32_t>(int64_t(target) - int64_t(position)) : 0u, 0u};
@@ -100,6 +114,13 @@ void BlobWrite::ReduceCopy(const PointerRecord& record, uint32_t stride)
     {
         if (std::memcmp(bytes + candidate, bytes + targetOffset, length) != 0)
             continue;
+        if (IsThisProcess())
+        {
+            const intptr_t wide = intptr_t(int64_t(candidate) - int64_t(record.pointerOffset));
+            std::memcpy(m_Output->data() + record.pointerOffset, &wide, sizeof(wide));
+            m_Output->resize(record.sizeBeforeTarget);
+            return;
+        }
         uint32_t distance = static_cast<uint32_t>(int64_t(candidate) - int64_t(record.pointerOffset));
         if (m_Swap)
             distance = SwapWord(distance);

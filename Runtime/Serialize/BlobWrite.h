@@ -4,7 +4,9 @@
 // system's constant data). A transfer kind: structures' transfer functions write their
 // fields into the innermost block; every offset pointer stores the distance from its own
 // first byte to its target. Can write for the other byte order and for targets with
-// 8-byte pointers. One thread; lives for one blob.
+// 8-byte pointers, and in this process's own layout of offset pointers (a pointer-size
+// offset then a pointer-size slot for a cached address, left zero), which can be used in
+// place. One thread; lives for one blob.
 
 #include "Runtime/Serialize/TransferFunctions/TransferKinds.h"
 #include "Runtime/Serialize/TransferFunctions/TransferTraits.h"
@@ -22,6 +24,7 @@ public:
     static constexpr bool kIsWriting = true;
     static constexpr bool kIsRemapping = false;
     static constexpr int32_t kTargetRunningProgram = -2;
+    static constexpr int32_t kTargetThisProcess = -3;
     // Record fields of a pointer without a target.
     static constexpr uint32_t kNoTarget = 0xFFFFF;
 
@@ -44,8 +47,14 @@ public:
     void SetReduceCopy(bool reduce) { m_ReduceCopy = reduce ? 1 : 0; }
     // Whether every pointer carries 4 more bytes (the running program's layout).
     bool HasDebugPointerSlot() const { return m_TargetPlatform == kTargetRunningProgram; }
+    bool IsThisProcess() const { return m_TargetPlatform == kTargetThisProcess; }
     // Bytes one offset pointer takes.
-    uint32_t PointerSize() const { return (m_WidePointer ? 8u : 4u) + (HasDebugPointerSlot() ? 4u : 0u); }
+    uint32_t PointerSize() const
+    {
+        if (IsThisProcess())
+            return uint32_t(sizeof(intptr_t) + sizeof(void*));
+        return (m_WidePointer ? 8u : 4u) + (HasDebugPointerSlot() ? 4u : 0u);
+    }
 
     // Opens a zero-filled block of size bytes at the array's end rounded up to alignment.
     void BeginBlock(uint32_t size, const void* sourceData, uint32_t alignment);
@@ -57,6 +66,8 @@ public:
     // occur earlier in the array (at a multiple of stride), points there and drops them.
     void ReduceCopy(const PointerRecord& record, uint32_t stride);
 
+    // size bytes of plain data as they are, at alignment in the innermost block.
+    void TransferBytes(const void* data, uint32_t size, uint32_t alignment) { WriteBytes(data, size, alignment); }
     // A basic value (byte-swapped when asked), at its natural alignment in the block, or a
     // structure through its Transfer.
     template <class T>

@@ -19,9 +19,6 @@
 #include <cmath>
 #include <cstring>
 
-ZZ_IMPLEMENT_OBJECT_CLASS(Material, false)
-ZZ_IMPLEMENT_OBJECT_SERIALIZE(Material)
-
 using ShaderLang::PropertySheet;
 
 namespace
@@ -160,6 +157,11 @@ float LinearToGammaSpace(float value)
     const float p = std::pow(value, exponent);
     return value <= 1.0f ? 1.055f * p - 0.055f : p;
 }
+
+namespace Zozez
+{
+ZZ_IMPLEMENT_OBJECT_CLASS(Material, false)
+ZZ_IMPLEMENT_OBJECT_SERIALIZE(Material)
 
 Material::Material(MemoryLabel label) : NamedObject(label) {}
 
@@ -391,7 +393,7 @@ void Material::AddShaderDefaultsToSaved(const PropertySheet& defaults)
     }
     for (const auto& entry : defaults.GetTexturesMap())
     {
-        SavedTexEnv saved;
+        ZozezTexEnv saved;
         const float* scale = entry.second.texEnv->GetScale();
         const float* offset = entry.second.texEnv->GetOffset();
         saved.scale[0] = scale[0];
@@ -442,7 +444,7 @@ void Material::BuildProperties()
         auto saved = m_SavedProperties.texEnvs.find(name);
         if (saved == m_SavedProperties.texEnvs.end())
             continue;
-        const SavedTexEnv& env = saved->second;
+        const ZozezTexEnv& env = saved->second;
         sheet.SetTextureWithPlacement(name, env.texture.Get(), env.scale[0], env.scale[1], env.offset[0],
                                       env.offset[1]);
     }
@@ -710,9 +712,17 @@ void Material::InvalidateProperties()
 
 void Material::ClearDisplayLists()
 {
-    for (ThreadSharedObject* list : m_CachedDisplayLists)
+    auto release = [](ThreadSharedObject* list) {
         if (list != nullptr)
             list->Release();
+    };
+    for (MaterialDisplayListRecord& record : m_CachedDisplayLists)
+    {
+        for (MaterialDisplayListRecord::Entry& entry : record.entries)
+            release(entry.displayList);
+        release(record.displayLists[0]);
+        release(record.displayLists[1]);
+    }
     m_CachedDisplayLists.clear();
     m_PropertiesChanged = 0;
 }
@@ -758,7 +768,7 @@ template <class TransferFunction> void Material::Transfer(TransferFunction& tran
         m_SavedProperties = SavedProperties();
         for (const auto& [name, env] : serialized.texEnvs)
         {
-            SavedTexEnv saved;
+            ZozezTexEnv saved;
             saved.texture = env.texture;
             saved.scale[0] = env.scale.x;
             saved.scale[1] = env.scale.y;
@@ -778,3 +788,4 @@ template void Material::Transfer(StreamedBinaryWrite&);
 template void Material::Transfer(StreamedBinaryRead&);
 template void Material::Transfer(RemapPPtrTransfer&);
 template void Material::Transfer(TypeTreeGenerator&);
+} // namespace Zozez

@@ -1,5 +1,5 @@
 #pragma once
-// Material (class 21): a shader plus property values. It keeps the values it was saved
+// Zozez::Material (class 21): a shader plus property values. It keeps the values it was saved
 // with, builds from them and the shader's declarations the property sheet the passes
 // read, carries its shader keywords, and applies a pass of its shader for drawing with
 // its keywords merged into the global set. Main thread.
@@ -9,12 +9,14 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Shader;
@@ -23,21 +25,35 @@ struct ChannelAssigns;
 struct Matrix4x4f;
 
 // One saved texture setting.
-struct SavedTexEnv
+struct ZozezTexEnv
 {
-    PPtr<Texture> texture;
     float scale[2] = {1.0f, 1.0f};
     float offset[2] = {0.0f, 0.0f};
+    PPtr<Texture> texture;
 };
 
 // The values a material was saved with, by property name id.
 struct SavedProperties
 {
-    std::map<int, SavedTexEnv> texEnvs;
+    std::map<int, ZozezTexEnv> texEnvs;
     std::map<int, float> floats;
     std::map<int, ColorRGBAf> colors;
 };
 
+// Display lists cached for a material: those of the entries, then two more. The material
+// holds one reference to each and only releases them.
+struct MaterialDisplayListRecord
+{
+    struct Entry
+    {
+        ThreadSharedObject* displayList = nullptr;
+    };
+    std::vector<Entry> entries;
+    ThreadSharedObject* displayLists[2] = {nullptr, nullptr};
+};
+
+namespace Zozez
+{
 class Material : public NamedObject, public ShaderLang::PropertySheetOwner
 {
     ZZ_OBJECT_CLASS(Material, NamedObject)
@@ -112,6 +128,8 @@ public:
     void CopyPropertiesFromMaterial(Material& other);
     void CopyProperties(Material& other) { CopyPropertiesFromMaterial(other); }
     void InvalidateProperties();
+    // Takes over the record's references; released by ClearDisplayLists.
+    void AddCachedDisplayLists(MaterialDisplayListRecord record) { m_CachedDisplayLists.push_back(std::move(record)); }
     void ClearDisplayLists();
     void BuildProperties();
     // Recomputes the cached hashes (the argument is the caller's reason, kept for tracing).
@@ -140,7 +158,7 @@ private:
     PPtr<Shader> m_Shader;
     ShaderLang::PropertySheet* m_Properties = nullptr;
     uint8_t m_PropertiesChanged = 1;
-    std::vector<ThreadSharedObject*> m_CachedDisplayLists;
+    std::vector<MaterialDisplayListRecord> m_CachedDisplayLists;
     int32_t m_CustomRenderQueue = -1;
     int32_t m_OwnerRendererID = 0;
     SavedProperties m_SavedProperties;
@@ -150,6 +168,7 @@ private:
     uint32_t m_ShadowCasterHash = 0;
     uint32_t m_PropertiesHash = 0;
 };
+} // namespace Zozez
 
 // Colour-space conversions of one component as materials apply them.
 float GammaToLinearSpace(float value);

@@ -30,27 +30,29 @@ void CopyChannel(StrideIterator<T> it, uint32_t count, std::vector<T>& out)
 void DropPrototype(DetailPrototype& prototype)
 {
     prototype.vertices.clear();
-    prototype.normals.clear();
     prototype.uvs.clear();
     prototype.colors.clear();
     prototype.triangles.clear();
 }
 
-// A prototype's geometry from its prefab's single-material mesh; the texture it draws with.
+// A prototype's geometry from its prefab's single-material mesh, step by step; false
+// where a step finds nothing to use. texture gets what it draws with.
 bool TakePrototypeMesh(DetailPrototype& prototype, Zozez::GameObject& source, Texture2D*& texture)
 {
     auto* renderer = static_cast<Renderer*>(source.QueryComponentDerived(kClassIDRenderer));
     if (renderer == nullptr || renderer->GetMaterialCount() != 1)
         return false;
     Material* material = renderer->GetMaterial(0).Get();
+    if (material == nullptr)
+        return false;
     auto* filter = static_cast<MeshFilter*>(source.QueryComponentDerived(kClassIDMeshFilter));
     Mesh* mesh = filter != nullptr ? filter->GetSharedMesh().Get() : nullptr;
-    if (material == nullptr || mesh == nullptr)
+    if (mesh == nullptr)
         return false;
     const uint32_t count = mesh->GetVertexCount();
     const uint32_t channels = mesh->GetAvailableChannels();
     // 16-bit triangles: a bigger mesh cannot be one prototype.
-    if (count == 0 || count > 65535 || (channels & (1u << kShaderChannelTexCoord0)) == 0)
+    if (count == 0 || count > 65535)
         return false;
     CopyChannel(mesh->GetVertexBegin(), count, prototype.vertices);
     if ((channels & (1u << kShaderChannelColor)) != 0)
@@ -61,6 +63,8 @@ bool TakePrototypeMesh(DetailPrototype& prototype, Zozez::GameObject& source, Te
         CopyChannel(mesh->GetNormalBegin(), count, prototype.normals);
     else
         prototype.normals.assign(count, Vector3f(0, 1, 0));
+    if ((channels & (1u << kShaderChannelTexCoord0)) == 0)
+        return false;
     CopyChannel(mesh->GetUvBegin(0), count, prototype.uvs);
     std::vector<uint32_t> triangles;
     mesh->GetTriangles(triangles);
@@ -158,7 +162,6 @@ void DetailDatabase::BuildPrototypeGeometry(std::vector<Texture2D*>& textures)
     for (size_t i = 0; i < m_DetailPrototypes.size(); ++i)
     {
         DetailPrototype& prototype = m_DetailPrototypes[i];
-        DropPrototype(prototype);
         Texture2D* texture = nullptr;
         bool used = false;
         Zozez::GameObject* source = prototype.prototype.Get();

@@ -106,7 +106,8 @@ public:
     // the uvs following. An atlas packed while loading is registered and uploaded instead,
     // the uvs following the rectangles found then. Main thread.
     void RefreshPrototypes();
-    // Each prototype's geometry and its texture (null for a prototype that was dropped).
+    // Each prototype's geometry and its texture (null for a prototype that was dropped; a
+    // dropped prototype loses its vertices, uvs, colours and triangles).
     void BuildPrototypeGeometry(std::vector<Texture2D*>& textures);
     // Packs the saved preload list into a new atlas without registering or uploading it
     // and keeps the rectangles; nothing when the list is empty or an entry is not a live
@@ -161,12 +162,12 @@ private:
     int32_t m_PatchCount = 0;
     int32_t m_PatchSamples = 8;
     std::vector<DetailRotation> m_RandomRotations;
+    Texture2D* m_AtlasTexture = nullptr; // owned; unregistered when packed while loading
+    int32_t m_AtlasTextureID = 0;        // its instance id once registered
     ColorRGBAf m_WavingGrassTint{0.7F, 0.6F, 0.5F, 0.0F};
     float m_WavingGrassStrength = 0.5F;
     float m_WavingGrassAmount = 0.5F;
     float m_WavingGrassSpeed = 0.5F;
-    Texture2D* m_AtlasTexture = nullptr; // owned; unregistered when packed while loading
-    int32_t m_AtlasTextureID = 0;        // its instance id once registered
     DetailRandom m_Random;
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
     std::vector<Rectf> m_AtlasRects;

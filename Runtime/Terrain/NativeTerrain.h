@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 #include "Runtime/Terrain/TreeStore.h"
 
 #include <cstdint>
@@ -17,7 +18,6 @@ namespace Zozez
 {
 class GameObject;
 }
-class Material;
 class PatchQuadTree;
 class TerrainData;
 class TreeCameraRenderer;

@@ -1,9 +1,10 @@
 #include "Runtime/Terrain/PatchIndexLists.h"
 
 #include "Runtime/Meshes/TriangleStrips.h"
+#include "foundation/Allocator/MemoryManager.h"
 
-#include <array>
 #include <cstddef>
+#include <algorithm>
 
 namespace
 {
@@ -74,18 +75,7 @@ const CornerVariant kCorners[4][3] = {
 // The two edge bits of each corner: first, second.
 const int kCornerEdges[4][2] = {{0, 2}, {1, 2}, {0, 3}, {1, 3}};
 
-struct Slot
-{
-    bool built = false;
-    bool isStrip = false;
-    std::vector<uint16_t> indices;
-};
-
-std::array<Slot, 16>& Slots()
-{
-    static std::array<Slot, 16> slots;
-    return slots;
-}
+PatchIndexLists::Slot* s_Slots[16] = {};
 } // namespace
 
 void PatchIndexLists::BuildTriangles(int mask, std::vector<uint32_t>& out)
@@ -119,21 +109,42 @@ void PatchIndexLists::BuildTriangles(int mask, std::vector<uint32_t>& out)
         }
 }
 
-PatchIndexLists::Strip PatchIndexLists::Get(int mask)
+void PatchIndexLists::StaticInitialize()
 {
-    Slot& slot = Slots()[size_t(mask & 15)];
-    if (!slot.built)
+    for (Slot*& slot : s_Slots)
+        if (slot == nullptr)
+            slot = ZZ_NEW(Slot, kMemDefault){0, nullptr};
+}
+
+void PatchIndexLists::StaticDestroy()
+{
+    for (Slot*& slot : s_Slots)
     {
-        std::vector<uint32_t> triangles;
-        BuildTriangles(mask, triangles);
-        std::vector<uint32_t> strip;
-        // An empty strip would draw nothing: keep the triangle list instead.
-        slot.isStrip = Stripify(triangles.data(), int(triangles.size()), strip);
-        if (slot.isStrip)
-            slot.indices.assign(strip.begin(), strip.end());
-        else
-            slot.indices.assign(triangles.begin(), triangles.end());
-        slot.built = true;
+        if (slot == nullptr)
+            continue;
+        if (slot->indices != nullptr)
+            ZZ_FREE(kMemVertexData, slot->indices);
+        ZZ_DELETE(slot, kMemDefault);
+        slot = nullptr;
     }
-    return Strip{slot.indices.data(), int(slot.indices.size()), slot.isStrip};
+}
+
+PatchIndexLists::Slot PatchIndexLists::Get(int mask)
+{
+    Slot* slot = s_Slots[size_t(mask & 15)];
+    if (slot == nullptr)
+        return Slot{0, nullptr};
+    if (slot->indices != nullptr)
+        return *slot;
+    std::vector<uint32_t> triangles;
+    BuildTriangles(mask, triangles);
+    // Stripify leaves the strip empty unless one strip covers every triangle.
+    std::vector<uint32_t> strip;
+    Stripify(triangles.data(), int(triangles.size()), strip);
+    auto* indices = static_cast<uint16_t*>(ZZ_MALLOC(kMemVertexData, std::max<size_t>(strip.size(), 1) * sizeof(uint16_t)));
+    for (size_t i = 0; i < strip.size(); ++i)
+        indices[i] = uint16_t(strip[i]);
+    slot->indices = indices;
+    slot->count = int32_t(strip.size());
+    return *slot;
 }

@@ -70,10 +70,22 @@ PatchQuadTree* PatchQuadTree::Resolve(uint32_t id)
 
 void PatchQuadTree::SetNeighbors(PatchQuadTree* left, PatchQuadTree* top, PatchQuadTree* right, PatchQuadTree* bottom)
 {
-    m_Neighbors[kLeft] = left;
-    m_Neighbors[kTop] = top;
-    m_Neighbors[kRight] = right;
-    m_Neighbors[kBottom] = bottom;
+    m_LeftNeighbor = left;
+    m_TopNeighbor = top;
+    m_RightNeighbor = right;
+    m_BottomNeighbor = bottom;
+}
+
+PatchQuadTree* PatchQuadTree::GetNeighbor(int direction) const
+{
+    switch (direction)
+    {
+    case kLeft: return m_LeftNeighbor;
+    case kRight: return m_RightNeighbor;
+    case kTop: return m_TopNeighbor;
+    case kBottom: return m_BottomNeighbor;
+    default: return nullptr;
+    }
 }
 
 int PatchQuadTree::NodeIndex(int x, int y, int level) const
@@ -122,24 +134,24 @@ PatchNode* PatchQuadTree::FindNodeWithOwner(int x, int y, int level, PatchQuadTr
             owner = tree;
             return &tree->Node(x, y, level);
         }
-        if (x == -1 && tree->m_Neighbors[kLeft])
+        if (x == -1 && tree->m_LeftNeighbor)
         {
-            tree = tree->m_Neighbors[kLeft];
+            tree = tree->m_LeftNeighbor;
             x = (1 << (tree->m_Levels - level)) - 1;
         }
-        else if (x == d && tree->m_Neighbors[kRight])
+        else if (x == d && tree->m_RightNeighbor)
         {
-            tree = tree->m_Neighbors[kRight];
+            tree = tree->m_RightNeighbor;
             x = 0;
         }
-        else if (y == d && tree->m_Neighbors[kTop])
+        else if (y == d && tree->m_TopNeighbor)
         {
-            tree = tree->m_Neighbors[kTop];
+            tree = tree->m_TopNeighbor;
             y = 0;
         }
-        else if (y == -1 && tree->m_Neighbors[kBottom])
+        else if (y == -1 && tree->m_BottomNeighbor)
         {
-            tree = tree->m_Neighbors[kBottom];
+            tree = tree->m_BottomNeighbor;
             y = (1 << (tree->m_Levels - level)) - 1;
         }
         else
@@ -251,9 +263,9 @@ void PatchQuadTree::ForceSplitParent(PatchNode& node)
         HideSubtree(child);
         children[i] = &child;
     }
-    parent.state = kPatchSplit;
     for (PatchNode* child : children)
         BalanceNode(*child);
+    parent.state = kPatchSplit;
 }
 
 int PatchQuadTree::ComputeEdgeMask(const PatchNode& node) const
@@ -345,12 +357,9 @@ void PatchQuadTree::Render(Camera* camera, int layer, bool castShadows, Material
     if (m_Nodes.empty())
         return;
     int passCount = 0;
-    Material* const* passes = m_SplatPassMaterials->PrepareSplatPasses(templateMaterial, passCount);
-    m_PassCount = std::clamp(passCount, 0, 32);
-    for (int p = 0; p < m_PassCount; ++p)
-        m_PassMaterials[p] = passes[p] != nullptr ? passes[p]->GetInstanceID() : 0;
-    Material* baseMap = m_SplatPassMaterials->PrepareBaseMapMaterial(templateMaterial);
-    m_BaseMapMaterial = baseMap != nullptr ? baseMap->GetInstanceID() : 0;
+    m_PassMaterials = m_SplatPassMaterials->PrepareSplatPasses(templateMaterial, passCount);
+    m_PassCount = m_PassMaterials != nullptr ? passCount : 0;
+    m_BaseMapMaterial = m_SplatPassMaterials->PrepareBaseMapMaterial(templateMaterial);
     RenderNode(GetRoot());
 }
 
@@ -426,8 +435,9 @@ void PatchQuadTree::SubmitNode(PatchNode& node)
     Matrix4x4f matrix;
     matrix.SetTranslate(m_Position);
     const int nodeIndex = int(&node - m_Nodes.data());
-    const auto submit = [&](int32_t material) {
-        QuadTreeNodeRenderer* renderer = QuadTreeNodeRenderer::AllocateNodeRenderer(matrix, node.localBounds, material, m_Layer,
+    const auto submit = [&](const Material* material) {
+        const int32_t materialID = material != nullptr ? material->GetInstanceID() : 0;
+        QuadTreeNodeRenderer* renderer = QuadTreeNodeRenderer::AllocateNodeRenderer(matrix, node.localBounds, materialID, m_Layer,
                                                                         m_CastShadows, true, m_Camera);
         if (renderer == nullptr)
             return;
@@ -439,32 +449,6 @@ void PatchQuadTree::SubmitNode(PatchNode& node)
             submit(m_PassMaterials[p]);
     else
         submit(m_BaseMapMaterial);
-}
-
-void PatchQuadTree::DrawNode(int nodeIndex, const ChannelAssigns& channels)
-{
-    if (nodeIndex < 0 || size_t(nodeIndex) >= m_Nodes.size())
-        return;
-    PatchNode& node = m_Nodes[size_t(nodeIndex)];
-    TerrainData* data = m_TerrainData.Get();
-    if (data == nullptr)
-        return;
-    if (node.vertexBuffer == nullptr)
-        node.vertexBuffer = AcquireVertexBuffer();
-    if (node.vertexBuffer == nullptr)
-        return;
-    if ((node.flags & kPatchVerticesDirty) != 0)
-    {
-        QuadTreeNodeRenderer::RefreshPatchVertices(data->GetHeightmap(), *node.vertexBuffer, node, *this);
-        node.flags &= uint8_t(~kPatchVerticesDirty);
-    }
-    if ((node.flags & kPatchIndicesDirty) != 0)
-    {
-        QuadTreeNodeRenderer::RefreshPatchIndices(*node.vertexBuffer, node);
-        node.flags &= uint8_t(~kPatchIndicesDirty);
-    }
-    node.vertexBuffer->DrawVBO(channels, uint32_t(node.drawRecord[0]), uint32_t(node.drawRecord[1]), node.drawRecord[2],
-                               uint32_t(node.drawRecord[3]), uint32_t(node.drawRecord[4]));
 }
 
 VBO* PatchQuadTree::AcquireVertexBuffer()

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 #include "Runtime/Terrain/Heightmap.h"
 
 #include <cstdint>
@@ -15,7 +16,6 @@
 #include <vector>
 
 class Camera;
-class Material;
 class SplatPassMaterials;
 class TerrainData;
 class VBO;
@@ -82,7 +82,7 @@ public:
     uint32_t GetID() const { return m_ID; }
 
     void SetNeighbors(PatchQuadTree* left, PatchQuadTree* top, PatchQuadTree* right, PatchQuadTree* bottom);
-    PatchQuadTree* GetNeighbor(int direction) const { return m_Neighbors[direction]; }
+    PatchQuadTree* GetNeighbor(int direction) const;
 
     void SelectLevels(const PatchCameraView& camera, int maximumLOD, float pixelError, float baseMapDistance);
     void BalanceNeighbors();
@@ -102,8 +102,6 @@ public:
     // splat pass near the camera, the base map farther away), buffers of patches that
     // stopped being drawn go back to the free list. A null camera submits to the scene.
     void Render(Camera* camera, int layer, bool castShadows, Material* templateMaterial);
-    // Refills what the node's flags say is stale, then draws it (the node renderer's draw).
-    void DrawNode(int nodeIndex, const ChannelAssigns& channels);
     // The most recently freed buffer, or a new one from the device.
     VBO* AcquireVertexBuffer();
     void ReleaseVertexBuffer(PatchNode& node);
@@ -125,7 +123,7 @@ public:
     const Vector3f& GetPosition() const { return m_Position; }
 
     // IHeightmapNeighbors
-    const IHeightmapNeighbors* GetHeightmapNeighbor(int direction) const override { return m_Neighbors[direction]; }
+    const IHeightmapNeighbors* GetHeightmapNeighbor(int direction) const override { return GetNeighbor(direction); }
     TerrainData* GetNeighborTerrainData() const override { return m_TerrainData.Get(); }
 
 private:
@@ -144,24 +142,29 @@ private:
     void SubmitNode(PatchNode& node);
     PatchNode& Child(const PatchNode& node, int i) { return Node(2 * node.x + (i & 1), 2 * node.y + (i >> 1), node.level - 1); }
 
-    PatchQuadTree* m_Neighbors[4] = {};
+    // Neighbouring terrains' quadtrees for this camera; may be null.
+    PatchQuadTree* m_TopNeighbor = nullptr;    // y + 1
+    PatchQuadTree* m_RightNeighbor = nullptr;  // x + 1
+    PatchQuadTree* m_BottomNeighbor = nullptr; // y - 1
+    PatchQuadTree* m_LeftNeighbor = nullptr;   // x - 1
     Vector3f m_Scale;
     std::vector<PatchNode> m_Nodes;
     int32_t m_Levels = 0;
+    std::unique_ptr<SplatPassMaterials> m_SplatPassMaterials;
     Vector3f m_Position;
+    bool m_CastShadows = true;
     Vector3f m_CameraPosition;
     int32_t m_MaximumLevel = 0;
     float m_LODScale = 0.0F;
     float m_BaseMapDistanceSq = 0.0F;
+    int32_t m_Layer = 0;
+    Camera* m_Camera = nullptr;
+    // Of the last Render, owned by the splat pass materials.
+    Material* m_BaseMapMaterial = nullptr;
+    int32_t m_PassCount = 0;
+    Material* const* m_PassMaterials = nullptr;
     PPtr<TerrainData> m_TerrainData;
     int32_t m_LightmapIndex = -1;
-    std::unique_ptr<SplatPassMaterials> m_SplatPassMaterials;
     std::vector<VBO*> m_FreeBuffers;
-    Camera* m_Camera = nullptr;
-    int32_t m_Layer = 0;
-    bool m_CastShadows = true;
-    int32_t m_BaseMapMaterial = 0;
-    int32_t m_PassMaterials[32] = {};
-    int32_t m_PassCount = 0;
     uint32_t m_ID = 0;
 };

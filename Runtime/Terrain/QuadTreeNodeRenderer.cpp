@@ -41,7 +41,10 @@ QuadTreeNodeRenderer* QuadTreeNodeRenderer::AllocateNodeRenderer(const Matrix4x4
     if (memory == nullptr)
         return nullptr;
     QuadTreeNodeRenderer* renderer = new (memory) QuadTreeNodeRenderer();
+    renderer->m_QuadTree = 0;
+    renderer->m_Node = -1;
     renderer->Initialize(matrix, localBounds, material, layer, castShadows, receiveShadows);
+    renderer->SetMesh(nullptr, 0);
     IntermediateRenderers& list =
         camera != nullptr ? camera->GetIntermediateRenderers() : GetRendererScene().GetIntermediateRenderers();
     list.Add(renderer, renderer->GetLayer());
@@ -64,8 +67,28 @@ void QuadTreeNodeRenderer::CleanupPool()
 void QuadTreeNodeRenderer::Render(int, const ChannelAssigns& channels)
 {
     PatchQuadTree* tree = PatchQuadTree::Resolve(m_QuadTree);
-    if (tree != nullptr)
-        tree->DrawNode(m_Node, channels);
+    if (tree == nullptr || m_Node < 0 || size_t(m_Node) >= tree->GetNodes().size())
+        return;
+    PatchNode& node = tree->GetNodes()[size_t(m_Node)];
+    if (node.vertexBuffer == nullptr)
+        node.vertexBuffer = tree->AcquireVertexBuffer();
+    TerrainData* data = tree->GetTerrainData();
+    if (node.vertexBuffer == nullptr || data == nullptr)
+        return;
+    if ((node.flags & kPatchVerticesDirty) != 0)
+    {
+        RefreshPatchVertices(data->GetHeightmap(), *node.vertexBuffer, node, *tree);
+        node.flags &= uint8_t(~kPatchVerticesDirty);
+    }
+    if ((node.flags & kPatchIndicesDirty) != 0)
+    {
+        RefreshPatchIndices(*node.vertexBuffer, node);
+        node.flags &= uint8_t(~kPatchIndicesDirty);
+    }
+    if (const MaterialPropertyBlock* block = GetCustomProperties())
+        SetDeviceMaterialProperties(GetGfxDevice(), *block);
+    node.vertexBuffer->DrawVBO(channels, uint32_t(node.drawRecord[0]), uint32_t(node.drawRecord[1]), node.drawRecord[2],
+                               uint32_t(node.drawRecord[3]), uint32_t(node.drawRecord[4]));
 }
 
 void QuadTreeNodeRenderer::RefreshPatchVertices(const Heightmap& heightmap, VBO& buffer, PatchNode& node,
@@ -101,11 +124,11 @@ void QuadTreeNodeRenderer::RefreshPatchVertices(const Heightmap& heightmap, VBO&
 
 void QuadTreeNodeRenderer::RefreshPatchIndices(VBO& buffer, PatchNode& node)
 {
-    const PatchIndexLists::Strip strip = PatchIndexLists::Get(node.edgeMask & 15);
+    const PatchIndexLists::Slot strip = PatchIndexLists::Get(node.edgeMask & 15);
     IndexBufferData data;
     data.indices = strip.indices;
     data.count = strip.count;
     buffer.UpdateIndexData(data);
     node.drawRecord[1] = strip.count;
-    node.drawRecord[2] = strip.isStrip ? kPrimitiveTriangleStrip : kPrimitiveTriangles;
+    node.drawRecord[2] = kPrimitiveTriangleStrip;
 }

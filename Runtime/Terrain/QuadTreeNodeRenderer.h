@@ -15,11 +15,11 @@ class PatchQuadTree;
 class VBO;
 struct PatchNode;
 
-class QuadTreeNodeRenderer : public IntermediateRenderer
+class QuadTreeNodeRenderer : public MeshIntermediateRenderer
 {
 public:
-    // A renderer from the pool, initialised and added to the camera's list (the scene's
-    // list without a camera); layers of 32 and above become 0.
+    // A renderer from the pool with no mesh and submesh 0, initialised and added to the
+    // camera's list (the scene's list without a camera); layers of 32 and above become 0.
     static QuadTreeNodeRenderer* AllocateNodeRenderer(const Matrix4x4f& matrix, const AABB& localBounds, int32_t material,
                                           int layer, bool castShadows, bool receiveShadows, Camera* camera);
     void Destroy() override;
@@ -29,6 +29,8 @@ public:
         m_QuadTree = quadTreeID;
         m_Node = nodeIndex;
     }
+    // Takes a buffer for the node when it has none, refills what its flags say is stale,
+    // then draws the node's record.
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
 
     // Fills a patch's 289 vertices (position, normal, uv0 with uv1 reading the same bytes)

@@ -6,9 +6,10 @@
 // "BaseMapShader" dependencies) or, failing that, from the built-in terrain shaders by
 // name. Owned by a PatchQuadTree; main thread.
 
+#include "Runtime/Shaders/MaterialFwd.h"
+
 #include <cstdint>
 
-class Material;
 class Shader;
 class TerrainData;
 

@@ -6,6 +6,7 @@
 #include "Runtime/Rendering/Light.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/DetailRenderer.h"
+#include "Runtime/Terrain/PatchIndexLists.h"
 #include "Runtime/Terrain/QuadTreeNodeRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TreeRenderer.h"
@@ -26,6 +27,7 @@ void TerrainManager::Create()
         return;
     s_Manager = new TerrainManager();
     SetITerrainManager(s_Manager);
+    PatchIndexLists::StaticInitialize();
 }
 
 void TerrainManager::Destroy()
@@ -35,6 +37,7 @@ void TerrainManager::Destroy()
     SetITerrainManager(nullptr);
     NativeTerrain::DestroyRetiredSets();
     QuadTreeNodeRenderer::CleanupPool();
+    PatchIndexLists::StaticDestroy();
 }
 
 TerrainManager* TerrainManager::Get()

@@ -28,7 +28,6 @@
 #include "Runtime/Terrain/TreeStore.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Runtime/Utilities/ColorSpace.h"
-#include "Runtime/Utilities/PoolAllocator.h"
 #include "Runtime/Utilities/PropertyNames.h"
 
 #include <algorithm>
@@ -225,8 +224,10 @@ struct SplitContext
         node.instances.clear();
         node.prototypes.clear();
         node.left = std::make_unique<TreeSplitTree>();
+        node.left->m_Store = &store;
         node.left->instances = std::move(positive);
         node.right = std::make_unique<TreeSplitTree>();
+        node.right->m_Store = &store;
         node.right->instances = std::move(negative);
         SplitNode(*node.left);
         SplitNode(*node.right);
@@ -325,8 +326,7 @@ void SetQuadIndices(Mesh& mesh, const std::vector<int>& order)
 
 TreeCameraRenderer::TreeCameraRenderer(TreeStore& store, const Vector3f& position, int lightmapIndex)
     : m_LightmapIndex(lightmapIndex), m_ColorSpace(GetActiveColorSpace()),
-      m_RendererBlocks(std::make_unique<PoolAllocator>("TreeMeshIntermediateRenderer",
-                                                       int(sizeof(TreeMeshIntermediateRenderer)), 8192, kMemTerrain))
+      m_RendererBlocks(8192, kMemTerrain)
 {
     const std::vector<TreePrototypeData>& prototypes = store.GetPrototypeData();
     if (std::none_of(prototypes.begin(), prototypes.end(),
@@ -336,7 +336,6 @@ TreeCameraRenderer::TreeCameraRenderer(TreeStore& store, const Vector3f& positio
     m_TerrainSize = store.GetTerrainData()->GetHeightmap().GetSize();
     m_TerrainPosition = position;
     m_Imposter = std::make_unique<TreeImposter>(store);
-    m_RenderTexturesWhenMade = GetGraphicsCaps().hasRenderToTexture;
     ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(kBillboardShaderName) : nullptr;
     if (shader == nullptr)
@@ -362,15 +361,16 @@ TreeCameraRenderer::TreeCameraRenderer(TreeStore& store, const Vector3f& positio
 TreeCameraRenderer::~TreeCameraRenderer()
 {
     DropBillboardMeshes();
-    DestroyInstanceRenderers();
     if (Object* material = Object::IDToPointer(m_BillboardMaterial))
         DestroyObjectHighLevel(material, true);
+    DestroyInstanceRenderers();
 }
 
 std::unique_ptr<TreeSplitTree> TreeCameraRenderer::BuildSplitTree(const TreeStore& store, const Vector3f& position,
                                                                   const Vector3f& size, int limit)
 {
     auto root = std::make_unique<TreeSplitTree>();
+    root->m_Store = &store;
     for (size_t i = 0; i < store.GetTreeInstances().size(); ++i)
         root->instances.push_back(int(i));
     const SplitContext context{store, position, size, limit};
@@ -406,7 +406,7 @@ void TreeCameraRenderer::BuildInstanceRenderers(int index)
     m_InstanceRanges.back() = {int32_t(m_RendererNodes.size()), n};
     for (int s = 0; s < n; ++s)
     {
-        void* block = m_RendererBlocks->Allocate(sizeof(TreeMeshIntermediateRenderer));
+        void* block = m_RendererBlocks.Allocate(sizeof(TreeMeshIntermediateRenderer), alignof(TreeMeshIntermediateRenderer));
         if (block == nullptr)
         {
             m_InstanceRanges.back().second = s;
@@ -429,8 +429,7 @@ void TreeCameraRenderer::DestroyInstanceRenderers()
         static_cast<TreeMeshIntermediateRenderer*>(node.renderer)->Destroy();
     m_RendererNodes.clear();
     m_RendererBounds.clear();
-    if (m_RendererBlocks != nullptr)
-        m_RendererBlocks->FreeAllBubbles();
+    m_RendererBlocks.Reset();
 }
 
 void TreeCameraRenderer::RebuildFromStore()
@@ -683,6 +682,8 @@ void TreeCameraRenderer::SubmitBillboardMesh(Mesh& mesh, Camera& camera, int lay
 
 void TreeCameraRenderer::FillBillboardViewProperties(const Vector3f& eye)
 {
+    if (m_Imposter == nullptr || !m_Imposter->IsAvailable())
+        return;
     float f1 = 0.0F, f2 = 1.0F;
     m_Imposter->GetBillboardFactors(f1, f2);
     const Matrix4x4f& toWorld = m_Imposter->GetCameraToWorld();
@@ -724,12 +725,11 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
 {
     if (m_SplitTree == nullptr || m_Store == nullptr)
         return;
-    // The imposter is made again when render textures come or go.
+    // The imposter is made again when render textures are not as they were for it.
     const bool renderTextures = GetGraphicsCaps().hasRenderToTexture;
-    if (m_Imposter == nullptr || renderTextures != m_RenderTexturesWhenMade)
+    if (m_Imposter == nullptr || renderTextures != m_Imposter->IsAvailable())
     {
         m_Imposter = std::make_unique<TreeImposter>(*m_Store);
-        m_RenderTexturesWhenMade = renderTextures;
         if (Material* material = ResolveTreeObject<Material>(m_BillboardMaterial))
             if (material->HasProperty(TreeIDs().mainTex))
                 material->SetTexture(TreeIDs().mainTex, m_Imposter->GetTexture());
@@ -784,24 +784,21 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
                 material->SetTexture(TreeIDs().mainTex, m_Imposter->GetTexture());
 
     float f1 = 0.0F, f2 = 1.0F;
-    if (billboards)
+    m_Imposter->GetBillboardFactors(f1, f2);
+    FillBillboardViewProperties(eye);
+    for (TreeSplitTree* leaf : m_DrawnLeaves)
+        if (Mesh* mesh = leaf->billboardMesh.Get())
+            SubmitBillboardMesh(*mesh, camera, layer);
+    if (billboards && !m_Band.empty())
     {
-        m_Imposter->GetBillboardFactors(f1, f2);
-        FillBillboardViewProperties(eye);
-        for (TreeSplitTree* leaf : m_DrawnLeaves)
-            if (Mesh* mesh = leaf->billboardMesh.Get())
-                SubmitBillboardMesh(*mesh, camera, layer);
-        if (!m_Band.empty())
-        {
-            Mesh* band = m_BandBillboardMesh.Get();
-            if (band == nullptr)
-                band = &m_BandBillboardMesh.Create(true);
-            // One mesh holds at most 16384 quads (16-bit indices); the nearest beyond that go.
-            const std::vector<int> quads(
-                m_Band.begin(), m_Band.begin() + std::min<size_t>(m_Band.size(), TreeBillboardMesh::kMaxQuads));
-            FillBillboardMesh(*band, quads, true);
-            SubmitBillboardMesh(*band, camera, layer);
-        }
+        Mesh* band = m_BandBillboardMesh.Get();
+        if (band == nullptr)
+            band = &m_BandBillboardMesh.Create(true);
+        // One mesh holds at most 16384 quads (16-bit indices); the nearest beyond that go.
+        const std::vector<int> quads(
+            m_Band.begin(), m_Band.begin() + std::min<size_t>(m_Band.size(), TreeBillboardMesh::kMaxQuads));
+        FillBillboardMesh(*band, quads, true);
+        SubmitBillboardMesh(*band, camera, layer);
     }
 
     // Mesh trees nearer than the fade end get this frame's properties.

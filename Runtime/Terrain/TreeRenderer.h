@@ -8,6 +8,7 @@
 // one by one and the visible billboards drawn as one batch sorted far to near. Owned by a
 // terrain's per-camera renderer set; main thread.
 
+#include "foundation/Allocator/FixedBlockArena.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
@@ -24,7 +25,6 @@
 class Camera;
 class Light;
 class Mesh;
-class PoolAllocator;
 class TreeImposter;
 class TreeStore;
 struct TreeInstance;
@@ -79,6 +79,7 @@ private:
 // A node of the billboard bins.
 struct TreeSplitTree
 {
+    const TreeStore* m_Store = nullptr;
     std::vector<int> instances; // empty for an inner node
     AABB bounds;
     TreeBillboardMesh billboardMesh; // a leaf's billboards, when built
@@ -159,7 +160,8 @@ private:
     void EnsureLeafMesh(TreeSplitTree& leaf);
     void DropBillboardMeshes();
     void SubmitBillboardMesh(Mesh& mesh, Camera& camera, int layer);
-    // The billboard camera properties shared by every billboard draw of this frame.
+    // The billboard camera properties shared by every billboard draw of this frame; kept
+    // as they were while billboards are not available.
     void FillBillboardViewProperties(const Vector3f& eye);
     void ApplyLights(const std::vector<Light*>& lights);
     Vector3f Pivot(const TreeInstance& instance) const;
@@ -179,11 +181,10 @@ private:
     std::vector<TreeSplitTree*> m_DrawnLeaves;
     std::vector<int> m_Band;
     std::unique_ptr<TreeImposter> m_Imposter;
-    bool m_RenderTexturesWhenMade = false;
     int32_t m_ColorSpace = 0;
     // The mesh-tree renderers live in 8192-byte blocks, released all at once by a rebuild;
     // their scene nodes and world boxes in two parallel arrays.
-    std::unique_ptr<PoolAllocator> m_RendererBlocks;
+    FixedBlockArena m_RendererBlocks;
     std::vector<SceneNode> m_RendererNodes;
     std::vector<AABB> m_RendererBounds;
     std::vector<std::pair<int32_t, int32_t>> m_InstanceRanges; // first renderer, count

@@ -16,10 +16,6 @@
 namespace
 {
 std::vector<CachedTextMesh*> s_TextMeshCache;
-// Generators collected from the cache, kept with their storage for the next new request
-// (a running clock's text is new every frame). At most kSpareTextMeshes are kept.
-std::vector<CachedTextMesh*> s_SpareTextMeshes;
-constexpr size_t kSpareTextMeshes = 16;
 int32_t s_DefaultFontID = 0;
 constexpr int32_t kTextMeshKeepFrames = 5;
 
@@ -103,17 +99,7 @@ CachedTextMesh* CachedTextMesh::Get(const UTF16String& text, Font* font, int32_t
     if (overrideRequested)
         ZZ_LOG_WARNING("%s", kFontOverrideMessage);
 
-    CachedTextMesh* mesh = nullptr;
-    if (!s_SpareTextMeshes.empty())
-    {
-        mesh = s_SpareTextMeshes.back();
-        s_SpareTextMeshes.pop_back();
-        mesh->m_LastUsedFrame = 0;
-    }
-    else
-    {
-        mesh = new CachedTextMesh();
-    }
+    CachedTextMesh* mesh = new CachedTextMesh();
     mesh->m_WordWrapWidth = wordWrapWidth;
     mesh->m_Anchor = anchor == kAnyAnchor ? 0 : anchor;
     mesh->m_Alignment = alignment;
@@ -212,10 +198,7 @@ void CachedTextMesh::GarbageCollect()
         CachedTextMesh* mesh = s_TextMeshCache[i];
         if (frame - mesh->m_LastUsedFrame > kTextMeshKeepFrames)
         {
-            if (s_SpareTextMeshes.size() < kSpareTextMeshes)
-                s_SpareTextMeshes.push_back(mesh);
-            else
-                delete mesh;
+            delete mesh;
             s_TextMeshCache.erase(s_TextMeshCache.begin() + std::ptrdiff_t(i));
         }
     }
@@ -226,9 +209,6 @@ void CachedTextMesh::Flush()
     for (CachedTextMesh* mesh : s_TextMeshCache)
         delete mesh;
     s_TextMeshCache.clear();
-    for (CachedTextMesh* mesh : s_SpareTextMeshes)
-        delete mesh;
-    s_SpareTextMeshes.clear();
 }
 
 size_t CachedTextMesh::GetCacheSize()

@@ -96,7 +96,8 @@ void TextLayout::Start(Font* font, const TextLayoutSettings& settings, std::vect
     m_Cursor = Vector3f();
     m_DefaultLineHeight = 0.0F;
     m_Fits = true;
-    m_WriteQuad = 0;
+    m_WritePointer = nullptr;
+    m_QuadBase = nullptr;
     const int32_t baseSize = settings.fontSize != 0 ? settings.fontSize : (font != nullptr ? font->GetFontSize() : 0);
     m_FontSize = TruncateLayoutSize(std::floor(settings.sizeScale * static_cast<float>(baseSize) + 0.5F));
     m_FormatStack = TextFormatStack(settings.fontStyle, settings.color, m_FontSize, 0);
@@ -181,26 +182,27 @@ bool TextLayout::Prepare()
     m_CursorPositions.assign(size_t(m_Length) + 1, Vector2f());
     m_CharWidths.assign(size_t(m_Length) + 1, 0.0F);
     m_Vertices->resize(size_t(m_Length) * 4 + 4);
-    m_WriteQuad = 0;
+    m_QuadBase = m_Vertices->data();
+    m_WritePointer = m_QuadBase;
     m_Fits = m_DefaultLineHeight <= m_Extents.y;
     return m_Fits;
 }
 
 void TextLayout::WriteDegenerateQuad()
 {
-    if (m_WriteQuad > m_Length)
+    if (WrittenQuads() > m_Length)
     {
         ZZ_NEVER(true);
         return;
     }
-    UIVertex* quad = &(*m_Vertices)[size_t(m_WriteQuad) * 4];
+    UIVertex* quad = m_WritePointer;
     for (int v = 0; v < 4; ++v)
     {
         quad[v].position = m_Cursor;
         quad[v].color = m_FormatStack.Top().color;
         quad[v].uv0 = Vector2f();
     }
-    ++m_WriteQuad;
+    m_WritePointer += 4;
 }
 
 void TextLayout::AddQuadIndices(int32_t material, int32_t quad)
@@ -217,9 +219,9 @@ void TextLayout::OffsetRange(float dx, float dy, int32_t first, int32_t count)
     if (first < 0 || count <= 0)
         return;
     // Only quads already written move; cursor positions exist for every index.
-    const int32_t quads = std::min(count, m_WriteQuad - first);
+    const int32_t quads = std::min(count, WrittenQuads() - first);
     if (quads > 0)
-        OffsetQuads(dx, dy, &(*m_Vertices)[size_t(first) * 4], nullptr, quads);
+        OffsetQuads(dx, dy, m_QuadBase + size_t(first) * 4, nullptr, quads);
     const int32_t cursors = std::min(count, static_cast<int32_t>(m_CursorPositions.size()) - first);
     for (int32_t k = 0; k < cursors; ++k)
     {
@@ -265,7 +267,7 @@ void TextLayout::WriteImageQuad(const TextFormatChange& change, int32_t quad)
     const float width = change.height != 0.0F ? height * (change.width / change.height) : 0.0F;
     const float x = m_Cursor.x;
     const float y = m_Cursor.y;
-    UIVertex* v = &(*m_Vertices)[size_t(quad) * 4];
+    UIVertex* v = m_QuadBase + size_t(quad) * 4;
     v[0].position = Vector3f(x, y + ascent - height, m_Cursor.z);
     v[1].position = Vector3f(x + width, y + ascent - height, m_Cursor.z);
     v[2].position = Vector3f(x + width, y + ascent, m_Cursor.z);
@@ -316,7 +318,7 @@ void TextLayout::ProcessFormatChanges(int32_t& index)
 
 bool TextLayout::CharacterStep(int32_t index, uint16_t code)
 {
-    if (ZZ_NEVER(m_WriteQuad > m_Length))
+    if (ZZ_NEVER(WrittenQuads() > m_Length))
         return false;
     const TextFormat& top = m_FormatStack.Top();
     Rectf vert;
@@ -351,7 +353,7 @@ bool TextLayout::CharacterStep(int32_t index, uint16_t code)
     const float x = m_Cursor.x;
     const float y = m_Cursor.y;
     const float z = m_Cursor.z;
-    UIVertex* v = &(*m_Vertices)[size_t(m_WriteQuad) * 4];
+    UIVertex* v = m_WritePointer;
     v[0].position = Vector3f(x + vert.x, y - vert.y, z);
     v[1].position = Vector3f(x + vert.x + vert.width, y - vert.y, z);
     v[2].position = Vector3f(x + vert.x + vert.width, y - (vert.y + vert.height), z);
@@ -370,8 +372,8 @@ bool TextLayout::CharacterStep(int32_t index, uint16_t code)
     }
     for (int i = 0; i < 4; ++i)
         v[i].color = top.color;
-    AddQuadIndices(top.material, m_WriteQuad);
-    ++m_WriteQuad;
+    AddQuadIndices(top.material, WrittenQuads());
+    m_WritePointer += 4;
 
     m_LineHeight = std::max(m_LineHeight, HeightAsked(index));
 
@@ -406,7 +408,7 @@ bool TextLayout::CharacterStep(int32_t index, uint16_t code)
         m_LineHeights.push_back(kept);
         if (overflow)
         {
-            --m_WriteQuad;
+            m_WritePointer -= 4;
             for (int i = 0; i < 6; ++i)
                 m_IndexLists[size_t(top.material)].pop_back();
             AlignLine(m_LineStart, index - m_LineStart - m_PendingSpaceCount, x - m_PendingSpaceWidth);

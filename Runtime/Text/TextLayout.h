@@ -89,7 +89,7 @@ public:
     int32_t GetLength() const { return m_Length; }
     int32_t GetMaterialCount() const { return m_MaterialCount; }
     // Vertices written: 4 per quad, quads numbered like the characters.
-    int32_t GetWrittenVertexCount() const { return m_WriteQuad * 4; }
+    int32_t GetWrittenVertexCount() const { return static_cast<int32_t>(m_WritePointer - m_QuadBase); }
     const std::vector<uint16_t>& GetIndices(int32_t material) const { return m_IndexLists[size_t(material)]; }
     const std::vector<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
     const std::vector<float>& GetCharWidths() const { return m_CharWidths; }
@@ -159,5 +159,9 @@ private:
     std::vector<int32_t> m_LineStarts;
     std::vector<float> m_LineHeights;
     std::vector<float> m_CharWidths;
-    int32_t m_WriteQuad = 0;  // the next quad to write; vertices of quad n are 4n..4n+3
+    // The next vertex to write and the first vertex of the destination; quad n is vertices
+    // 4n..4n+3. The destination is sized once in Prepare, so both stay valid while laying out.
+    UIVertex* m_WritePointer = nullptr;
+    UIVertex* m_QuadBase = nullptr;
+    int32_t WrittenQuads() const { return static_cast<int32_t>((m_WritePointer - m_QuadBase) / 4); }
 };

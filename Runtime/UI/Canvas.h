@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 #include "Runtime/UI/CanvasElement.h"
 
 #include <cstdint>
@@ -17,7 +18,6 @@
 #include <vector>
 
 class Camera;
-class Material;
 class MaterialPropertyBlock;
 class Mesh;
 class Transform;

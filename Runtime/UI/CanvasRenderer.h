@@ -7,12 +7,12 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 #include "Runtime/UI/CanvasElement.h"
 #include "Runtime/UI/UIVertex.h"
 
 #include <cstdint>
 
-class Material;
 class Texture;
 
 namespace UI

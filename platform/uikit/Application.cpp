@@ -70,6 +70,7 @@ Application* Application::Create(const HostOptions& options, ApplicationDelegate
     }
     gApplication = new Application(std::move(host), delegate);
     gApplication->m_KeyboardHeightPoints = std::max(0.0f, options.keyboardHeight);
+    gApplication->m_KeepsWindowShape = options.keepWindowShape;
     return gApplication;
 }
 

@@ -57,6 +57,8 @@ public:
     // The headless host for injecting events, or null on the windowed host.
     HeadlessHost* GetHeadlessHost() const;
     Screen& GetMainScreen() { return m_MainScreen; }
+    // Whether windows keep their shape when the interface turns (desktop hosts).
+    bool KeepsWindowShape() const { return m_KeepsWindowShape; }
 
     const std::vector<Window*>& GetWindows() const { return m_Windows; }
     Window* GetKeyWindow() const { return m_KeyWindow; }
@@ -135,6 +137,7 @@ private:
     int m_StatusBarOrientation = kOrientationPortrait;
     int m_GeneratingOrientation = 0;
     float m_KeyboardHeightPoints = 0.0f;
+    bool m_KeepsWindowShape = false;
     int m_ExitStatus = 0;
     bool m_Terminated = false;
     bool m_KeyboardShown = false;

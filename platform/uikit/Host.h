@@ -42,6 +42,9 @@ struct HostOptions
     // no display, the window system places it.
     bool hasWindowOrigin = false;
     Point windowOrigin = {};
+    // A device's screen turns the window with the interface orientation; a desktop window
+    // keeps the shape it was given whatever orientation the interface takes.
+    bool keepWindowShape = false;
 };
 
 // A window's windowed place and size on the desktop (the last ones while it is on the whole

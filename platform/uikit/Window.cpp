@@ -164,8 +164,8 @@ void Window::RotateTo(int orientation)
         app->SetStatusBarOrientation(orientation);
 
     // The window keeps the screen's size, turned when the orientation is across the
-    // screen's natural one.
-    if (m_Screen)
+    // screen's natural one (on a device; desktop windows keep their shape).
+    if (m_Screen && !(app && app->KeepsWindowShape()))
     {
         Size size = m_Screen->GetBounds().size;
         if (IsLandscapeOrientation(orientation) != IsLandscapeOrientation(m_Screen->GetNaturalOrientation()))

@@ -760,6 +760,26 @@ TEST(ShippedEpisodeTest, ALevelsRunPlaysAlikeAtEveryWindowShape)
     }
 }
 
+// A tall window stays tall: the build view, its tray and the play button fit a 576x768
+// window, and the level is played through.
+TEST(ShippedEpisodeTest, ATallWindowPlaysALevelInItsOwnShape)
+{
+    const std::string data = BuildShippedData("tall-window");
+    ASSERT_FALSE(data.empty());
+    const std::string shots = MakeTestTempDir("tall-window-shots");
+    const ProgramRun run = RunAutomated(data, MakeTestTempDir("tall-window-save"), shots, " -level l20 -screensize 576x768");
+    ASSERT_EQ(0, run.status) << run.output;
+    const std::vector<std::string> lines = LinesStarting(run.output, "level=");
+    ASSERT_EQ(1u, lines.size()) << run.output;
+    EXPECT_NE(std::string::npos, lines[0].find("outcome=completed")) << lines[0];
+    if (run.output.find("running without rendering") != std::string::npos)
+        GTEST_SKIP() << "no rendering here";
+    Picture built;
+    ASSERT_TRUE(ReadPngPicture(shots + "/l20-l20-built.png", built)) << run.output;
+    EXPECT_EQ(576, built.width);
+    EXPECT_EQ(768, built.height);
+}
+
 // Later in the episode the camera takes longer to settle in a 21:9 window, so each run starts
 // later than at 4:3. l23's chain bridge swings while the player builds and l27's run draws
 // random numbers: both once finished at other times at the two shapes.

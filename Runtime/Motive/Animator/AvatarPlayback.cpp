@@ -2,132 +2,178 @@
 
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Motive/Evaluation/AnimatorRuntime.h"
+#include "Runtime/Motive/Evaluation/MotionOutput.h"
+#include "Runtime/Motive/Evaluation/StateMachine.h"
+#include "Runtime/Serialize/BlobWrite.h"
 
 #include <cstring>
+#include <vector>
 
 namespace motive
 {
 namespace
 {
-// Lays records out in one block: a measuring pass sizes it, a writing pass copies each
-// record to its place and links the copies.
-class Packer
+// The record an offset pointer links to, read without touching the pointer's cached
+// address (a copy of a copy then comes out byte for byte like the copy).
+template <class T> const T* Target(const OffsetPtr<T>& pointer)
 {
-public:
-    explicit Packer(uint8_t* base) : m_Base(base) {}
-    size_t Size() const { return m_Offset; }
+    if (pointer.IsNull())
+        return nullptr;
+    return reinterpret_cast<const T*>(reinterpret_cast<uintptr_t>(&pointer) + uintptr_t(pointer.GetOffset()));
+}
 
-    template <class T> T* Place(const T* source, uint32_t count, size_t alignment)
-    {
-        if (source == nullptr || count == 0)
-            return nullptr;
-        m_Offset = (m_Offset + alignment - 1) & ~(alignment - 1);
-        T* target = m_Base != nullptr ? reinterpret_cast<T*>(m_Base + m_Offset) : nullptr;
-        if (target != nullptr)
-            std::memcpy(static_cast<void*>(target), static_cast<const void*>(source), sizeof(T) * count);
-        m_Offset += sizeof(T) * count;
-        return target;
-    }
+constexpr uint32_t kRecordAlign = 4;
+constexpr uint32_t kVectorAlign = 16; // xform and float4 records and the blocks that hold them
 
-    template <class T> void Link(OffsetPtr<T>* field, T* target)
-    {
-        if (field != nullptr)
-            field->Set(target);
-    }
-
-    template <class T> void Array(BlobArray<T>* target, const BlobArray<T>& source, size_t alignment)
-    {
-        T* data = Place(source.m_Data.Get(), source.m_Count, alignment);
-        if (target != nullptr)
-        {
-            target->m_Data.Set(data);
-            target->m_Count = data != nullptr ? source.m_Count : 0u;
-        }
-    }
-
-    template <class Sections> void Sections6(Sections* target, const Sections& source)
-    {
-        Array(target ? &target->m_BoolValues : nullptr, source.m_BoolValues, 4);
-        Array(target ? &target->m_IntValues : nullptr, source.m_IntValues, 4);
-        Array(target ? &target->m_FloatValues : nullptr, source.m_FloatValues, 4);
-        Array(target ? &target->m_PositionValues : nullptr, source.m_PositionValues, 16);
-        Array(target ? &target->m_QuaternionValues : nullptr, source.m_QuaternionValues, 16);
-        Array(target ? &target->m_ScaleValues : nullptr, source.m_ScaleValues, 16);
-    }
-
-    template <class T> T* Record(OffsetPtr<T>* field, const OffsetPtr<T>& source, size_t alignment)
-    {
-        T* target = Place(source.Get(), 1, alignment);
-        Link(field, target);
-        return target;
-    }
-
-private:
-    uint8_t* m_Base;
-    size_t m_Offset = 0;
-};
-
-void PackAvatarMemory(Packer& p, const AvatarMemory& source)
+template <class T> constexpr uint32_t AlignOf(uint32_t rule)
 {
-    AvatarMemory* memory = p.Place(&source, 1, 16);
-    const ControllerMemory* controller = source.m_ControllerMemory.Get();
-    if (controller == nullptr)
-    {
-        if (memory != nullptr)
-            memory->m_ControllerMemory.Set(nullptr);
+    return rule > alignof(T) ? rule : uint32_t(alignof(T));
+}
+
+template <class T> void Put(BlobWrite& w, T value)
+{
+    w.Transfer(value);
+}
+
+// An offset pointer, then (when it links somewhere) its record as a block of its own,
+// written by write.
+template <class T, class Write> void Pointer(BlobWrite& w, const OffsetPtr<T>& pointer, uint32_t alignment, Write write)
+{
+    const T* record = Target(pointer);
+    w.WriteOffsetPtr(record != nullptr, nullptr, alignment);
+    if (record == nullptr)
         return;
-    }
-    ControllerMemory* cm = p.Record(memory ? &memory->m_ControllerMemory : nullptr, source.m_ControllerMemory, 16);
-    // State machine memories behind an array of links.
-    const OffsetPtr<StateMachineMemory>* machines = controller->m_StateMachineMemory.Get();
-    OffsetPtr<StateMachineMemory>* links = p.Place(machines, controller->m_StateMachineCount, 4);
-    p.Link(cm ? &cm->m_StateMachineMemory : nullptr, links);
-    for (uint32_t i = 0; machines != nullptr && i < controller->m_StateMachineCount; ++i)
+    w.BeginBlock(uint32_t(sizeof(T)), record, alignment);
+    write(*record);
+    w.EndBlock();
+}
+
+// A record of plain data, copied as it stands.
+template <class T> void PlainPointer(BlobWrite& w, const OffsetPtr<T>& pointer, uint32_t alignment)
+{
+    Pointer(w, pointer, alignment, [&](const T& record) { w.TransferBytes(&record, uint32_t(sizeof(T)), alignment); });
+}
+
+// count elements of plain data behind a pointer.
+template <class T> void PlainArray(BlobWrite& w, const OffsetPtr<T>& pointer, uint32_t count, uint32_t alignment)
+{
+    const T* data = count > 0 ? Target(pointer) : nullptr;
+    w.WriteOffsetPtr(data != nullptr, nullptr, alignment);
+    if (data == nullptr)
+        return;
+    const uint32_t bytes = uint32_t(sizeof(T)) * count;
+    w.BeginBlock(bytes, data, alignment);
+    w.TransferBytes(data, bytes, alignment);
+    w.EndBlock();
+}
+
+template <class T> void Section(BlobWrite& w, const BlobArray<T>& section, uint32_t alignment)
+{
+    const uint32_t count = Target(section.m_Data) != nullptr ? section.m_Count : 0u;
+    Put(w, count);
+    PlainArray(w, section.m_Data, count, alignment);
+}
+
+template <class Sections> void WriteSections(BlobWrite& w, const Sections& v)
+{
+    Section(w, v.m_BoolValues, kRecordAlign);
+    Section(w, v.m_IntValues, kRecordAlign);
+    Section(w, v.m_FloatValues, kRecordAlign);
+    Section(w, v.m_PositionValues, kVectorAlign);
+    Section(w, v.m_QuaternionValues, kVectorAlign);
+    Section(w, v.m_ScaleValues, kVectorAlign);
+}
+
+void WriteStateMachine(BlobWrite& w, const StateMachineMemory& m)
+{
+    Put(w, m.m_MotionSetCount);
+    PlainArray(w, m.m_MotionSetAutoWeightArray, m.m_MotionSetCount, kRecordAlign);
+    Put(w, m.m_CurrentStateIndex);
+    Put(w, m.m_NextStateIndex);
+    Put(w, m.m_TransitionId);
+    Put(w, m.m_CurrentStatePreviousTime);
+    Put(w, m.m_NextStatePreviousTime);
+    Put(w, m.m_CurrentStateDuration);
+    Put(w, m.m_NextStateDuration);
+    Put(w, m.m_ExitStateDuration);
+    Put(w, m.m_TransitionTime);
+    Put(w, m.m_TransitionDuration);
+    Put(w, m.m_TransitionOffset);
+    Put(w, m.m_InInterruptedTransition);
+    Put(w, m.m_InTransition);
+    Put(w, m.m_ActiveGotoState);
+}
+
+void WriteBlendingState(BlobWrite& w, const BlendingState& b)
+{
+    Pointer(w, b.m_DynamicValuesBlending, AlignOf<ValueArray>(kRecordAlign),
+            [&](const ValueArray& v) { WriteSections(w, v); });
+    Pointer(w, b.m_DynamicValuesBlendingMask, AlignOf<ValueArrayMask>(kRecordAlign),
+            [&](const ValueArrayMask& v) { WriteSections(w, v); });
+    PlainPointer(w, b.m_MotionBlending, kVectorAlign);
+    PlainPointer(w, b.m_HumanPoseBlending, kVectorAlign);
+    Put(w, b.m_BlendFactor);
+}
+
+void WriteController(BlobWrite& w, const ControllerMemory& c)
+{
+    Put(w, c.m_StateMachineCount);
+    // The array of links to the state machines, each link followed by its machine.
+    const OffsetPtr<StateMachineMemory>* machines = c.m_StateMachineCount > 0 ? Target(c.m_StateMachineMemory) : nullptr;
+    const uint32_t linkAlign = AlignOf<OffsetPtr<StateMachineMemory>>(kRecordAlign);
+    w.WriteOffsetPtr(machines != nullptr, nullptr, linkAlign);
+    if (machines != nullptr)
     {
-        const StateMachineMemory* sm = machines[i].Get();
-        StateMachineMemory* copy = p.Place(sm, sm != nullptr ? 1u : 0u, 4);
-        p.Link(links ? &links[i] : nullptr, copy);
-        if (sm != nullptr)
-            p.Link(copy ? &copy->m_MotionSetAutoWeightArray : nullptr,
-                   p.Place(sm->m_MotionSetAutoWeightArray.Get(), sm->m_MotionSetCount, 4));
+        w.BeginBlock(uint32_t(sizeof(OffsetPtr<StateMachineMemory>)) * c.m_StateMachineCount, machines, linkAlign);
+        for (uint32_t i = 0; i < c.m_StateMachineCount; ++i)
+            Pointer(w, machines[i], AlignOf<StateMachineMemory>(kRecordAlign),
+                    [&](const StateMachineMemory& m) { WriteStateMachine(w, m); });
+        w.EndBlock();
     }
-    const BlendingState* blending = controller->m_InteruptedTransitionsBlendingStateArray.Get();
-    BlendingState* blendingCopy = p.Place(blending, controller->m_LayerCount, 16);
-    p.Link(cm ? &cm->m_InteruptedTransitionsBlendingStateArray : nullptr, blendingCopy);
-    for (uint32_t i = 0; blending != nullptr && i < controller->m_LayerCount; ++i)
+    Put(w, c.m_LayerCount);
+    const BlendingState* blending = c.m_LayerCount > 0 ? Target(c.m_InteruptedTransitionsBlendingStateArray) : nullptr;
+    const uint32_t blendingAlign = AlignOf<BlendingState>(kRecordAlign);
+    w.WriteOffsetPtr(blending != nullptr, nullptr, blendingAlign);
+    if (blending != nullptr)
     {
-        BlendingState* b = blendingCopy ? &blendingCopy[i] : nullptr;
-        if (ValueArray* v = p.Record(b ? &b->m_DynamicValuesBlending : nullptr, blending[i].m_DynamicValuesBlending, 16))
-            p.Sections6(v, *blending[i].m_DynamicValuesBlending);
-        else if (!blending[i].m_DynamicValuesBlending.IsNull())
-            p.Sections6<ValueArray>(nullptr, *blending[i].m_DynamicValuesBlending);
-        if (ValueArrayMask* m =
-                p.Record(b ? &b->m_DynamicValuesBlendingMask : nullptr, blending[i].m_DynamicValuesBlendingMask, 16))
-            p.Sections6(m, *blending[i].m_DynamicValuesBlendingMask);
-        else if (!blending[i].m_DynamicValuesBlendingMask.IsNull())
-            p.Sections6<ValueArrayMask>(nullptr, *blending[i].m_DynamicValuesBlendingMask);
-        p.Record(b ? &b->m_MotionBlending : nullptr, blending[i].m_MotionBlending, 16);
-        p.Record(b ? &b->m_HumanPoseBlending : nullptr, blending[i].m_HumanPoseBlending, 16);
+        w.BeginBlock(uint32_t(sizeof(BlendingState)) * c.m_LayerCount, blending, blendingAlign);
+        for (uint32_t i = 0; i < c.m_LayerCount; ++i)
+            WriteBlendingState(w, blending[i]);
+        w.EndBlock();
     }
-    p.Link(cm ? &cm->m_LayerWeights : nullptr, p.Place(controller->m_LayerWeights.Get(), controller->m_LayerCount, 4));
-    if (ValueArray* values = p.Record(cm ? &cm->m_Values : nullptr, controller->m_Values, 16))
-        p.Sections6(values, *controller->m_Values);
-    else if (!controller->m_Values.IsNull())
-        p.Sections6<ValueArray>(nullptr, *controller->m_Values);
+    PlainArray(w, c.m_LayerWeights, c.m_LayerCount, kRecordAlign);
+    Pointer(w, c.m_Values, AlignOf<ValueArray>(kRecordAlign), [&](const ValueArray& v) { WriteSections(w, v); });
+}
+
+// The root record "Base" and everything it reaches, depth first.
+void WriteAvatarMemory(BlobWrite& w, const AvatarMemory& m)
+{
+    w.BeginBlock(uint32_t(sizeof(AvatarMemory)), &m, kVectorAlign);
+    Pointer(w, m.m_ControllerMemory, AlignOf<ControllerMemory>(kRecordAlign),
+            [&](const ControllerMemory& c) { WriteController(w, c); });
+    w.TransferBytes(&m.m_AvatarX, uint32_t(sizeof(xform)), kVectorAlign);
+    w.TransferBytes(&m.m_LeftFootX, uint32_t(sizeof(xform)), kVectorAlign);
+    w.TransferBytes(&m.m_RightFootX, uint32_t(sizeof(xform)), kVectorAlign);
+    w.TransferBytes(&m.m_Pivot, uint32_t(sizeof(float4)), kVectorAlign);
+    Put(w, m.m_PivotWeight);
+    Put(w, m.m_FirstEval);
+    Put(w, m.m_SkeletonPoseOutputReady);
+    w.EndBlock();
 }
 } // namespace
 
 AvatarMemory* CopyAvatarMemory(const AvatarMemory& memory, memory::Allocator& allocator, size_t& size)
 {
-    Packer measure(nullptr);
-    PackAvatarMemory(measure, memory);
-    size = measure.Size();
-    uint8_t* block = static_cast<uint8_t*>(allocator.Allocate(size, 16));
+    std::vector<uint8_t> bytes;
+    {
+        BlobWrite writer(bytes, 0, BlobWrite::kTargetThisProcess);
+        WriteAvatarMemory(writer, memory);
+    }
+    size = bytes.size();
+    auto* block = static_cast<uint8_t*>(allocator.Allocate(size, 16));
     if (block == nullptr)
         return nullptr;
-    std::memset(block, 0, size);
-    Packer write(block);
-    PackAvatarMemory(write, memory);
+    std::memcpy(block, bytes.data(), size);
     return reinterpret_cast<AvatarMemory*>(block);
 }
 } // namespace motive

@@ -21,6 +21,8 @@ void checkCorridor(dtAgentCrowd& crowd, int agent, dtNavMeshQuery* query);
 void triggerOffMeshLinks(dtAgentCrowd& crowd);
 void steer(const dtCrowdRange& range);
 void avoidAndIntegrate(const dtCrowdRange& range);
+// The boundary's walls with area(position, start, end) >= 0, as avoidance segments.
+void addFacingWalls(dtAvoidanceSampler& sampler, const dtWallBoundary& boundary, const float* pos);
 void integrateMotion(const dtCrowdRange& range);
 void resolveCollisions(dtAgentCrowd& crowd);
 void traverseOffMeshLinks(dtAgentCrowd& crowd, float dt);

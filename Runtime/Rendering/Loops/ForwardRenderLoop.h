@@ -12,12 +12,12 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Rendering/Loops/ForwardShadows.h"
 #include "Runtime/Rendering/Loops/RenderLoop.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 
 #include <cstdint>
 #include <vector>
 
 class Light;
-class Material;
 class Shader;
 class RenderTexture;
 struct ActiveLight;

@@ -9,12 +9,12 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Rendering/Loops/RenderLoop.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 
 #include <cstdint>
 #include <vector>
 
 class Light;
-class Material;
 class RenderTexture;
 struct ActiveLight;
 struct ShadowCascadeInfo;

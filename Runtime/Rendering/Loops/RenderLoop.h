@@ -10,12 +10,12 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Rendering/ImageFilters.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 
 #include <cstdint>
 #include <vector>
 
 class Camera;
-class Material;
 class RenderTexture;
 class Shader;
 struct CullResults;

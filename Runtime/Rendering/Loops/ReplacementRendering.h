@@ -6,13 +6,13 @@
 
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Rendering/Loops/RenderLoop.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class Camera;
-class Material;
 class RenderTexture;
 class Shader;
 struct CullResults;

@@ -9,11 +9,11 @@
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Rendering/Loops/ForwardRenderLoop.h"
 #include "Runtime/Rendering/Loops/RenderLoop.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 
 #include <cstdint>
 #include <vector>
 
-class Material;
 class Shader;
 struct ActiveLights;
 

@@ -3,8 +3,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Color.h"
-
-class Material;
+#include "Runtime/Shaders/MaterialFwd.h"
 
 namespace rendering_settings
 {

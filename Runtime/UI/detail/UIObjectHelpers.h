@@ -5,10 +5,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 
 #include <cstdint>
-
-class Material;
 
 namespace UI::detail
 {

@@ -1,6 +1,7 @@
 // The crowd's local pieces: the neighbour grid, wall lists and the avoidance sampler.
 #include "Runtime/Navigation/CrowdNeighbours.h"
 #include "Runtime/Navigation/ObstacleAvoidance.h"
+#include "Runtime/Navigation/detail/CrowdPhases.h"
 
 #include <gtest/gtest.h>
 
@@ -88,5 +89,22 @@ TEST(AvoidanceSampler, HeadingIntoATouchingWallCostsTheMostTime)
     const float towards[3] = {0, 0, -1}, away[3] = {0, 0, 1};
     EXPECT_FLOAT_EQ(s.scoreSample(towards, pos, 0.5f, towards, towards), 1.0f / 0.1f);
     EXPECT_LT(s.scoreSample(away, pos, 0.5f, away, away), 1.0f);
+}
+TEST(AvoidanceSampler, OnlyWallsTheAgentFacesAreAvoided)
+{
+    // area(position, start, end) >= 0 for the first, < 0 for the same wall reversed.
+    dtWallBoundary boundary;
+    resetBoundary(boundary);
+    const float facing[6] = {1, 0, 0, -1, 0, 0};
+    const float reversed[6] = {-2, 0, 0, 2, 0, 0};
+    addWallSegment(boundary, 0.25f, facing);
+    addWallSegment(boundary, 2.25f, reversed);
+    dtAvoidanceSampler s;
+    s.resetSampler();
+    const float pos[3] = {0, 0, 0.5f};
+    addFacingWalls(s, boundary, pos);
+    ASSERT_EQ(s.segmentCount, 1);
+    EXPECT_EQ(s.segments[0].start[0], 1.0f);
+    EXPECT_EQ(s.segments[0].end[0], -1.0f);
 }
 } // namespace

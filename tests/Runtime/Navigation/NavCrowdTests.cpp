@@ -1,6 +1,7 @@
 // The crowd: job counts, arrival, avoidance between agents, priorities in collisions,
 // off-mesh traversal one agent per link, and identical results with and without workers.
 #include "Runtime/Navigation/NavCrowd.h"
+#include "Runtime/Navigation/detail/CrowdPhases.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "tests/Runtime/Navigation/NavTestTiles.h"
 
@@ -105,6 +106,33 @@ TEST_F(CrowdTest, AgentArrivesAndStops)
     EXPECT_LT(dist2D(m->pos, goal), 0.05f);
     EXPECT_LT(std::fabs(m->vel[0]) + std::fabs(m->vel[2]), 0.01f);
     EXPECT_LT(crowd->memberRemainingDistance(a), 0.05f);
+}
+
+TEST_F(CrowdTest, ArrivalBrakingSlowsWithinTwoRadiiOfTheGoal)
+{
+    Build(8);
+    const int a = Add(2.5f, 2.5f, params(0.5f, 2.0f));
+    dtCrowdMember& m = *crowd->member(a);
+    // Moving at 2 towards a goal corner 0.5 ahead, no neighbours.
+    m.state = kMemberMoving;
+    m.vel[0] = 2.0f;
+    m.vel[1] = m.vel[2] = 0.0f;
+    m.neighbourCount = 0;
+    m.cornerCount = 1;
+    m.cornerPoints[0] = 3.0f;
+    m.cornerPoints[1] = 0.0f;
+    m.cornerPoints[2] = 2.5f;
+    m.cornerFlags[0] = kStraightPathEnd;
+    const dtCrowdRange range{crowd.get(), &a, 0, 1, crowd->query, 0.1f, 0};
+    steer(range);
+    // d = 0.5 < 2r and d * 2 < 2r * 2: s - dt s^2 / (2 d) = 2 - 0.1 * 4 / 1.
+    EXPECT_NEAR(m.desiredSpeed, 1.6f, 1e-5f);
+    EXPECT_EQ(m.braking, 1);
+    EXPECT_NEAR(m.desiredVel[0], 1.6f, 1e-5f);
+
+    // Corners that do not end at the goal leave the remaining distance unknown.
+    m.cornerFlags[0] = 0;
+    EXPECT_TRUE(std::isinf(remainingDistance(m.pos, m)));
 }
 
 TEST_F(CrowdTest, AddingOffTheMeshFailsAndKeepsTheSlotFree)

@@ -119,6 +119,32 @@ TEST_F(NetworkServicesTest, RegisteredHostIsListedAndUpdated)
     EXPECT_EQ(table.rows[0].cells[6].i, 2.0);
 }
 
+TEST_F(NetworkServicesTest, PeriodicUpdatesNeedAGameNameOfTwoCharacters)
+{
+    MasterServerStandIn standIn;
+    for (const char* name : {"g", "go"})
+    {
+        NetworkManager* server = StartServer(3);
+        SetManagerInContext(ManagerContext::kNetworkManager, server);
+        MasterServerInterface* master = MakeMaster(standIn.GetAddress());
+        master->AdvertiseHost("t", name, "");
+        ASSERT_TRUE(PumpWithMaster([&] { return master->GetRowID() != -1; })) << name;
+        const int updates = standIn.UpdatesReceived();
+        // A new player changes the row; the interval of 10 seconds has passed.
+        NetworkManager* client = MakeManager();
+        ASSERT_TRUE(ConnectClient(client, server));
+        s_ManualSeconds += 11;
+        const bool updated = PumpWithMaster([&] { return standIn.UpdatesReceived() > updates; }, 500);
+        EXPECT_EQ(updated, std::strlen(name) >= 2) << name;
+        if (std::strlen(name) < 2)
+        {
+            SetManagerInContext(ManagerContext::kMasterServerInterface, nullptr);
+            Object::UnregisterObject(m_Master);
+            m_Master = nullptr;
+        }
+    }
+}
+
 TEST_F(NetworkServicesTest, RegistrationNeedsATypeANameAndARunningHost)
 {
     MasterServerStandIn standIn;

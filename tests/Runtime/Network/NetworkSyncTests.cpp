@@ -14,6 +14,7 @@
 #include "tests/support/LogCapture.h"
 
 #include <cmath>
+#include <memory>
 
 using RakNet::BitStream;
 
@@ -202,6 +203,49 @@ TEST_F(NetworkSyncTest, TransformStateFollowsTheOwnerByDeltaCompression)
     EXPECT_EQ(views[0]->GetLastSentState(), record);
     source.SetLocalTRS(Vector3f(5, 2, 3), Quaternionf(0, 0.7071068f, 0, 0.7071068f), Vector3f(1, 1, 1));
     ASSERT_TRUE(PumpUntil([&] { return reached(views[1], 5) && reached(views[2], 5); }));
+}
+
+TEST_F(NetworkSyncTest, ViewsGrowTheirScopeAndTakeDeltasOnlyAfterAnInitialState)
+{
+    NetworkView* view = MakeView(a, server->AllocateViewID());
+    NetworkManager::ScopedCurrent current(a);
+    LogCapture log;
+    a->SetDebugLevel(1);
+    // A slot beyond the flags is in scope, and the flags grow to it.
+    EXPECT_TRUE(view->GetScope(7));
+    view->SetScope(7, false);
+    EXPECT_TRUE(log.Contains("Scope index 7 is now out of scope"));
+    EXPECT_FALSE(view->GetScope(7));
+
+    // Fields as a delta-mode owner packs them against no previous state (every field
+    // sent), with a rotation of zero length.
+    auto fields = [](const Vector3f& position, const Quaternionf& rotation) {
+        auto stream = std::make_unique<BitStream>();
+        std::vector<uint8_t> record;
+        StatePacker packer(*stream, &record, nullptr, 0, false);
+        Vector3f p = position, s(1, 1, 1);
+        Quaternionf r = rotation;
+        packer.Serialize(p, 0.00001f);
+        packer.Serialize(r, 0.0001f);
+        packer.Serialize(s, 0.00001f);
+        return stream;
+    };
+    NetworkMessageInfo info;
+    info.timestamp = 0.0;
+    info.sender = 0;
+    info.viewID = view->GetViewID();
+    Transform& t = *view->GetGameObject().QueryComponent<Transform>();
+    const Quaternionf zero(0, 0, 0, 0);
+    auto update = fields(Vector3f(4, 0, 0), zero);
+    view->Unpack(*update, info, kStateUpdate);
+    EXPECT_TRUE(log.Contains("but no initial state has ever been sent. Ignoring message."));
+    EXPECT_EQ(t.GetLocalPosition(), Vector3f(0, 0, 0));
+
+    auto initial = fields(Vector3f(4, 0, 0), zero);
+    view->Unpack(*initial, info, kStateUpdateInitial);
+    EXPECT_TRUE(view->HasReceivedInitialState());
+    EXPECT_EQ(t.GetLocalPosition(), Vector3f(4, 0, 0));
+    EXPECT_EQ(t.GetLocalRotation(), Quaternionf::identity());
 }
 
 TEST_F(NetworkSyncTest, StatePassesKeepTheSendRateApart)

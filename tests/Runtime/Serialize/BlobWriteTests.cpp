@@ -38,7 +38,8 @@ TEST(BlobWriteTest, PointerSizesFollowTheTargetPlatform)
         bool wide;
     };
     const Case cases[] = {{9, 4, false}, {BlobWrite::kTargetRunningProgram, 8, false}, {19, 8, true},
-                          {22, 8, true}, {24, 8, true},  {25, 8, true}, {20, 4, false}};
+                          {22, 8, true}, {24, 8, true},  {25, 8, true}, {20, 4, false},
+                          {BlobWrite::kTargetThisProcess, uint32_t(sizeof(intptr_t) + sizeof(void*)), false}};
     for (const Case& c : cases)
     {
         std::vector<uint8_t> blob;

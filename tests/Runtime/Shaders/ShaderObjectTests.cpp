@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/RegisterShaderClasses.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/ColorSpace.h"
 #include "Runtime/Utilities/PropertyNames.h"
@@ -28,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -188,8 +191,7 @@ TEST_F(ShaderObjectTest, MaterialColoursConvertInLinearSpaceAndQueueFollowsShade
     material->SetColor(offset, ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
     EXPECT_EQ(material->GetProperties()->GetVector(offset)->x, 0.5f);
 
-    // Keywords beyond the registry's capacity leave no bit.
-    material->SetShaderKeywords({"SPOT", "NOT_A_BUILTIN"});
+    material->SetShaderKeywords({"SPOT"});
     EXPECT_TRUE(material->GetShaderKeywordSet().IsEnabled(0));
 
     // A copy keeps values but not keywords or queue.
@@ -204,6 +206,102 @@ TEST_F(ShaderObjectTest, MaterialColoursConvertInLinearSpaceAndQueueFollowsShade
     EXPECT_NE(material->SetPass(0, 0), nullptr);
     EXPECT_EQ(GlobalShaderKeywords().GetMask(), 0u);
     EXPECT_EQ(m_Device.Device().CountCalls("SetBlendState"), 1);
+}
+
+TEST_F(ShaderObjectTest, AKeywordPastTheRegistrysCapacityLeavesNoBit)
+{
+    Material* material = Material::CreateMaterial(MakeShader(kColorShader), 0);
+    m_Objects.Keep(material);
+    for (int i = 0; GetShaderKeywordIndex(("FILLER_" + std::to_string(i)).c_str()) < kMaxShaderKeywords - 1; ++i)
+    {
+    }
+    EXPECT_EQ(GetShaderKeywordIndex("ONE_TOO_MANY"), kMaxShaderKeywords);
+    material->SetShaderKeywords({"SPOT", "ONE_TOO_MANY"});
+    EXPECT_EQ(material->GetShaderKeywordSet().GetMask(), uint64_t(1) << GetShaderKeywordIndex("SPOT"));
+    CleanupShaderKeywords();
+}
+
+// A renderer's own material is made once per renderer and takes the source's values, queue and
+// keywords into a sheet of its own; emptying the shader afterwards leaves that sheet in place.
+TEST_F(ShaderObjectTest, InstancesBelongToTheirRendererAndEmptyingTheShaderKeepsTheSheet)
+{
+    Shader* shader = MakeShader(kColorShader);
+    Material* shared = Material::CreateMaterial(shader, 0);
+    m_Objects.Keep(shared);
+    shared->SetName("Paint");
+    shared->SetShaderKeywords({"SPOT"});
+    shared->SetCustomRenderQueue(3000);
+    const int cutoff = PropertyNameToID("_Cutoff");
+    shared->SetFloat(cutoff, 0.25f);
+
+    Material* first = Material::GetInstantiatedMaterial(shared, 7, false);
+    m_Objects.Keep(first);
+    ASSERT_NE(first, shared);
+    EXPECT_EQ(std::string(first->GetName()), "Paint (Instance)");
+    EXPECT_EQ(first->GetOwnerRendererID(), 7);
+    EXPECT_EQ(first->GetShaderReference(), shader);
+    EXPECT_EQ(first->GetCustomRenderQueue(), 3000);
+    EXPECT_EQ(first->GetShaderKeywordSet().GetMask(), shared->GetShaderKeywordSet().GetMask());
+    EXPECT_EQ(first->GetFloat(cutoff), 0.25f);
+    first->SetFloat(cutoff, 0.75f);
+    EXPECT_EQ(shared->GetFloat(cutoff), 0.25f);
+
+    EXPECT_EQ(Material::GetInstantiatedMaterial(first, 7, false), first);
+    Material* second = Material::GetInstantiatedMaterial(first, 8, false);
+    m_Objects.Keep(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->GetOwnerRendererID(), 8);
+    EXPECT_EQ(second->GetFloat(cutoff), 0.75f);
+
+    const ShaderLang::PropertySheet* sheet = first->GetProperties();
+    first->SetShader(nullptr);
+    EXPECT_EQ(first->GetShaderReference(), nullptr);
+    EXPECT_EQ(first->GetProperties(), sheet);
+    EXPECT_EQ(first->GetFloat(cutoff), 0.75f);
+}
+
+namespace
+{
+class RecordedDisplayList : public ThreadSharedObject
+{
+public:
+    RecordedDisplayList(std::vector<int>& released, int id) : m_Released(released), m_ID(id) {}
+    ~RecordedDisplayList() override { m_Released.push_back(m_ID); }
+
+private:
+    std::vector<int>& m_Released;
+    int m_ID;
+};
+} // namespace
+
+// Cached display lists stay until a property changes; the next pass then releases them record by
+// record, the entries' lists before the record's own two.
+TEST_F(ShaderObjectTest, CachedDisplayListsGoOnTheFirstPassAfterAChangeEntriesFirst)
+{
+    Material* material = Material::CreateMaterial(MakeShader(kColorShader), 0);
+    m_Objects.Keep(material);
+    material->SetPass(0, 0);
+    ASSERT_FALSE(material->ArePropertiesChanged());
+
+    std::vector<int> released;
+    for (int record = 0; record < 2; ++record)
+    {
+        MaterialDisplayListRecord lists;
+        lists.entries = {{new RecordedDisplayList(released, record * 10 + 1)},
+                         {new RecordedDisplayList(released, record * 10 + 2)}};
+        lists.displayLists[0] = new RecordedDisplayList(released, record * 10 + 3);
+        if (record == 0)
+            lists.displayLists[1] = new RecordedDisplayList(released, record * 10 + 4);
+        material->AddCachedDisplayLists(std::move(lists));
+    }
+    material->SetPass(0, 0);
+    EXPECT_TRUE(released.empty());
+
+    material->SetFloat(PropertyNameToID("_Cutoff"), 0.25f);
+    EXPECT_TRUE(material->ArePropertiesChanged());
+    material->SetPass(0, 0);
+    EXPECT_EQ(released, (std::vector<int>{1, 2, 3, 4, 11, 12, 13}));
+    EXPECT_FALSE(material->ArePropertiesChanged());
 }
 
 TEST_F(ShaderObjectTest, MaterialSavedFormIsOrderedByNameTextAndReadsFirstDuplicate)

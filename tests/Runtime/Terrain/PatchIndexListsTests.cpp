@@ -77,22 +77,19 @@ TEST(PatchIndexLists, StitchedEdgesSkipTheirOddVertices)
 
 TEST(PatchIndexLists, StripsMatchTheirTriangleListsAndAreCached)
 {
-    for (int mask : {0, 5, 10, 15})
+    for (int mask = 0; mask < 16; ++mask)
     {
-        const PatchIndexLists::Strip strip = PatchIndexLists::Get(mask);
-        ASSERT_GT(strip.count, 0);
+        const PatchIndexLists::Slot strip = PatchIndexLists::Get(mask);
+        ASSERT_GT(strip.count, 0) << "mask " << mask;
         std::vector<uint32_t> fromStrip;
-        if (strip.isStrip)
-            AppendStripAsTriangles(strip.indices, strip.count, fromStrip);
-        else
-            fromStrip.assign(strip.indices, strip.indices + strip.count);
+        AppendStripAsTriangles(strip.indices, strip.count, fromStrip);
         int total = 0;
         for (size_t i = 0; i < fromStrip.size(); i += 3)
             total += DoubleArea(fromStrip[i], fromStrip[i + 1], fromStrip[i + 2]);
         EXPECT_EQ(total, -2 * 256) << "mask " << mask;
     }
-    const PatchIndexLists::Strip a = PatchIndexLists::Get(1);
-    const PatchIndexLists::Strip b = PatchIndexLists::Get(17);
+    const PatchIndexLists::Slot a = PatchIndexLists::Get(1);
+    const PatchIndexLists::Slot b = PatchIndexLists::Get(17);
     EXPECT_EQ(a.indices, b.indices);
     EXPECT_EQ(a.count, b.count);
 }

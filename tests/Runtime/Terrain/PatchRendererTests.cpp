@@ -225,7 +225,7 @@ TEST_F(PatchRendererTest, BuffersOfPatchesNoLongerDrawnAreRecycled)
               kPatchVerticesDirty | kPatchIndicesDirty);
 }
 
-TEST_F(PatchRendererTest, RenderersOfADroppedQuadTreeDrawNothing)
+TEST_F(PatchRendererTest, RenderersOfADroppedQuadTreeOrWithoutANodeDrawNothing)
 {
     TerrainData* data = MakeTerrainData(2, Vector3f(2, 100, 2), &Bumpy);
     auto tree = std::make_unique<PatchQuadTree>(data, Vector3f::zero, -1);
@@ -236,6 +236,14 @@ TEST_F(PatchRendererTest, RenderersOfADroppedQuadTreeDrawNothing)
     tree.reset();
     EXPECT_EQ(PatchQuadTree::Resolve(id), nullptr);
     m_Device.Device().ClearCalls();
+    DrawSubmitted();
+    EXPECT_TRUE(m_Device.Device().Calls().empty());
+
+    // One never given a node.
+    Submitted().Clear(0);
+    QuadTreeNodeRenderer::AllocateNodeRenderer(Matrix4x4f::identity, AABB(), 0, 40, true, true, nullptr);
+    ASSERT_EQ(Submitted().GetRendererCount(), 1u);
+    EXPECT_EQ(SubmittedAt(0).GetLayer(), 0);
     DrawSubmitted();
     EXPECT_TRUE(m_Device.Device().Calls().empty());
 }

@@ -149,6 +149,41 @@ TEST_F(TreeRendererTest, PrototypeDataComesFromThePrefab)
     EXPECT_EQ(data->GetTreeStore().GetPrototypeData().size(), 3u);
 }
 
+TEST_F(TreeRendererTest, MaterialProblemsOfAPrototypeAreWarnedAndLeaveWhatWasMade)
+{
+    // A material slot that does not resolve: the mesh is kept, no material copies.
+    Zozez::GameObject* holed = MakeTreePrefab(AABB(Vector3f(0, 1, 0), Vector3f(0.5F, 1, 0.5F)), 2);
+    holed->QueryComponent<MeshRenderer>()->SetMaterial(PPtr<Material>(), 1);
+    // A shader without a billboard dependency: both copies exist, the billboard keeps it.
+    Shader* plain = m_Objects.Make<Shader>();
+    plain->SetScript(R"(Shader "Test/Plain" { SubShader { Pass { } } })");
+    Zozez::GameObject* unlit = MakeTreePrefab(AABB(Vector3f(0, 1, 0), Vector3f(0.5F, 1, 0.5F)));
+    Material* plainMaterial = Material::CreateMaterial(plain, 0);
+    m_Objects.Keep(plainMaterial);
+    unlit->QueryComponent<MeshRenderer>()->SetMaterial(PPtr<Material>(plainMaterial), 0);
+
+    TerrainData* data = MakeForest(0, {}, holed);
+    TreePrototype second;
+    second.prefab = unlit;
+    data->GetTreeStore().GetTreePrototypes().push_back(second);
+    LogCapture log;
+    data->GetTreeStore().RebuildPrototypeData();
+    EXPECT_EQ(log.Count("The tree Tree couldn't be instanced because one of the materials is missing"), 1);
+    EXPECT_EQ(log.Count("The tree Tree must use the Nature/Soft Occlusion shader. Otherwise billboarding/lighting "
+                        "will not work correctly."),
+              1);
+    const auto& records = data->GetTreeStore().GetPrototypeData();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_FALSE(records[0].mesh.IsNull());
+    EXPECT_TRUE(records[0].materials.empty());
+    ASSERT_EQ(records[1].billboardMaterials.size(), 1u);
+    auto* billboard = static_cast<Material*>(Object::IDToPointer(records[1].billboardMaterials[0]));
+    ASSERT_NE(billboard, nullptr);
+    EXPECT_EQ(billboard->GetShader(), plain);
+    EXPECT_NE(Object::IDToPointer(records[1].materials[0]), nullptr);
+    EXPECT_FLOAT_EQ(records[1].cutoffScale[0], 1.0F); // no "_Cutoff"
+}
+
 TEST_F(TreeRendererTest, DistanceBandsAndFadeWeights)
 {
     struct Case
@@ -409,6 +444,74 @@ TEST_F(TreeRendererTest, FarLeavesDrawAsBatchesAndStragglersFarToNear)
     caps.hasRenderToTexture = renderTextures;
 }
 
+TEST_F(TreeRendererTest, AFarLeafSortsItsQuadsBackToFrontOncePerSector)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool renderTextures = caps.hasRenderToTexture;
+    caps.hasRenderToTexture = true;
+    Zozez::GameObject* prefab = MakeTreePrefab(AABB(Vector3f(0, 1, 0), Vector3f(0.5F, 1, 0.5F)));
+    // One leaf of four trees; the last stands farthest north-east.
+    const Vector3f places[4] = {{0.8F, 0, 0.8F}, {0.9F, 0, 0.8F}, {0.8F, 0, 0.9F}, {0.9F, 0, 0.9F}};
+    TerrainData* data = MakeForest(4, [&](int i) { return places[i]; }, prefab);
+    {
+        TreeCameraRenderer renderer(data->GetTreeStore(), Vector3f::zero, -1);
+        Zozez::GameObject* eye = MakeObject("Eye", Vector3f(0, 5, 0));
+        eye->QueryComponent<Transform>()->SetRotation(EulerToQuaternion(Vector3f(0, 3.14159265F / 4, 0)));
+        Camera* camera = Add<Camera>(*eye);
+        renderer.Render(*camera, {}, 10.0F, 5000.0F, 2.0F, 50, 0);
+        if (!renderer.GetImposter()->IsAvailable())
+            GTEST_SKIP() << "no render textures on this device";
+        ASSERT_EQ(renderer.GetDrawnLeafCount(), 1u);
+        const TreeSplitTree& leaf = *renderer.GetSplitTree();
+        EXPECT_EQ(leaf.currentSector, 6); // south-west of the leaf
+        Mesh* mesh = leaf.billboardMesh.Get();
+        ASSERT_NE(mesh, nullptr);
+        std::vector<uint32_t> triangles;
+        mesh->GetTriangles(triangles);
+        ASSERT_EQ(triangles.size(), 24u);
+        // Ascending -x - z: the north-east tree first, the south-west one last.
+        EXPECT_EQ(std::vector<uint32_t>(triangles.begin(), triangles.begin() + 6),
+                  (std::vector<uint32_t>{12, 13, 14, 14, 13, 15}));
+        EXPECT_EQ(std::vector<uint32_t>(triangles.end() - 6, triangles.end()), (std::vector<uint32_t>{0, 1, 2, 2, 1, 3}));
+
+        // Within the same sector the order is not rebuilt (a marked order survives).
+        const uint16_t mark[6] = {0, 1, 2, 2, 1, 3};
+        mesh->SetTriangles(mark, 6, 0, 0, kSetTrianglesIndices16);
+        camera->GetIntermediateRenderers().Clear(0);
+        eye->QueryComponent<Transform>()->SetPosition(Vector3f(3, 5, 1));
+        renderer.Render(*camera, {}, 10.0F, 5000.0F, 2.0F, 50, 0);
+        ASSERT_EQ(leaf.billboardMesh.Get(), mesh);
+        mesh->GetTriangles(triangles);
+        EXPECT_EQ(triangles.size(), 6u);
+        camera->GetIntermediateRenderers().Clear(0);
+    }
+    caps.hasRenderToTexture = renderTextures;
+}
+
+TEST_F(TreeRendererTest, AnAddedTreeJoinsItsLeafUntilTheLeafHoldsTwiceTheLimit)
+{
+    Zozez::GameObject* prefab = MakeTreePrefab(AABB(Vector3f(0, 1, 0), Vector3f(0.5F, 1, 0.5F)));
+    for (const int before : {999, 1000})
+    {
+        // Every tree at one point: the bins cannot split, one leaf holds them all.
+        TerrainData* data = MakeForest(before, [](int) { return Vector3f(0.5F, 0, 0.5F); }, prefab);
+        TreeCameraRenderer renderer(data->GetTreeStore(), Vector3f::zero, -1);
+        const TreeSplitTree* root = renderer.GetSplitTree();
+        ASSERT_NE(root, nullptr);
+        TreeInstance tree;
+        tree.position = Vector3f(0.5F, 0, 0.5F);
+        data->GetTreeStore().GetTreeInstances().push_back(tree);
+        renderer.AppendNewestTree();
+        if (before < 1000)
+            EXPECT_EQ(renderer.GetSplitTree(), root) << "joined the leaf";
+        else
+            EXPECT_NE(renderer.GetSplitTree(), root) << "the bins were built again";
+        EXPECT_EQ(renderer.GetSplitTree()->instances.size(), size_t(before + 1));
+        // Renderers are appended for the new tree only.
+        EXPECT_EQ(renderer.GetRendererNodes().size(), size_t(before + 1));
+    }
+}
+
 TEST_F(TreeRendererTest, TreeComponentsHandTheWindInTheirOwnAxesToTheirMeshRenderer)
 {
     Zozez::GameObject* holder = MakeObject("wind");
@@ -421,12 +524,21 @@ TEST_F(TreeRendererTest, TreeComponentsHandTheWindInTheirOwnAxesToTheirMeshRende
     // Turned 90 degrees about y: the wind along world +z is along the tree's -x.
     Zozez::GameObject* tree = MakeTreePrefab(AABB(Vector3f(0, 1, 0), Vector3f(0.5F, 1, 0.5F)));
     TransformOf(*tree).SetRotation(Quaternionf(0.0F, 0.70710677F, 0.0F, 0.70710677F));
-    Add<Tree>(*tree)->OnWillRenderObject();
+    Tree* component = Add<Tree>(*tree);
+    component->OnWillRenderObject();
     const Vector4f* wind = tree->QueryComponent<MeshRenderer>()->GetPropertyBlock().FindVector(PropertyNameToID("_Wind"));
     ASSERT_NE(wind, nullptr);
     EXPECT_NEAR(wind->x, -3.0F, 1e-5F);
     EXPECT_NEAR(wind->z, 0.0F, 1e-5F);
     EXPECT_NEAR(wind->w, 0.25F, 1e-6F);
+
+    // Still air: the wind is zero.
+    zone.m_Strength = 0.0F;
+    zone.m_Turbulence = 0.0F;
+    component->OnWillRenderObject();
+    wind = tree->QueryComponent<MeshRenderer>()->GetPropertyBlock().FindVector(PropertyNameToID("_Wind"));
+    ASSERT_NE(wind, nullptr);
+    EXPECT_EQ(*wind, Vector4f(0, 0, 0, 0));
 
     // Only exactly a mesh renderer takes it.
     Zozez::GameObject* skinned = MakeObject("Skinned");

@@ -5,7 +5,6 @@
 #include "Runtime/Text/TextHooks.h"
 #include "Runtime/Text/TextLayout.h"
 #include "tests/Runtime/Text/TextTestSupport.h"
-#include "tests/support/AllocationCount.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -92,12 +91,12 @@ TEST(CachedTextMesh, UnusedGeneratorsAreCollectedAfterFiveFrames)
     EXPECT_EQ(CachedTextMesh::GetCacheSize(), 0u);
 }
 
-TEST(CachedTextMesh, CollectedGeneratorsServeLaterTextsAsFreshOnes)
+TEST(CachedTextMesh, CollectedGeneratorsAreDestroyedAndLaterTextsLaidOutFresh)
 {
     TextHookScope hooks;
     FontScope fonts;
     Font* font = MakeBoxFont(fonts);
-    // What a generator made from nothing gives for a short text of two materials.
+    // What a generation from nothing gives for a short text of two materials.
     const char* shortText = "a<material=1>b</material>";
     CachedTextMesh* fresh = Get(font, shortText);
     const TextMeshGeometry expected = TextHookScope::GeometryOf(*fresh);
@@ -105,16 +104,18 @@ TEST(CachedTextMesh, CollectedGeneratorsServeLaterTextsAsFreshOnes)
     const std::vector<Vector2f> expectedCursors = fresh->GetCursorPositions();
     ASSERT_EQ(expected.submeshes.size(), 2u);
     CachedTextMesh::Flush();
+    ASSERT_EQ(TextHookScope::destroyedMeshes, 1);
 
-    // A longer text of three materials is laid out, collected, and its generator serves the
-    // short text: nothing of the longer one may be left in it.
+    // A longer text of three materials is laid out and collected: its generator and its mesh
+    // are destroyed. The short text laid out after it keeps nothing of the longer one.
     TextHookScope::frame = 10;
     const CachedTextMesh* longer = Get(font, "abc<material=1>abc</material><material=2>abc</material>");
     ASSERT_EQ(TextHookScope::GeometryOf(*longer).submeshes.size(), 3u);
     CachedTextMesh::GarbageCollect();
     ASSERT_EQ(CachedTextMesh::GetCacheSize(), 0u);
-    const CachedTextMesh* reused = Get(font, shortText);
-    const TextMeshGeometry& geometry = TextHookScope::GeometryOf(*reused);
+    EXPECT_EQ(TextHookScope::destroyedMeshes, 2);
+    const CachedTextMesh* later = Get(font, shortText);
+    const TextMeshGeometry& geometry = TextHookScope::GeometryOf(*later);
     ASSERT_EQ(geometry.vertices.size(), expected.vertices.size());
     for (size_t i = 0; i < expected.vertices.size(); ++i)
     {
@@ -123,25 +124,9 @@ TEST(CachedTextMesh, CollectedGeneratorsServeLaterTextsAsFreshOnes)
         EXPECT_EQ(geometry.vertices[i].color, expected.vertices[i].color) << i;
     }
     EXPECT_EQ(geometry.submeshes, expected.submeshes);
-    EXPECT_EQ(reused->GetRect(), expectedRect);
-    EXPECT_EQ(reused->GetCursorPositions(), expectedCursors);
-
-    // A clock's run: every frame a new text of the same length. Once the first frames have
-    // left their generators to be reused, a frame's new layout allocates nothing.
-    const UTF16String clock[] = {UTF16String("ab"), UTF16String("ba"), UTF16String("ca"), UTF16String("ac"),
-                                 UTF16String("bb"), UTF16String("cc"), UTF16String("aa"), UTF16String("cb")};
-    long long before = 0;
-    for (int frame = 0; frame < 8; ++frame)
-    {
-        if (frame == 6)
-            before = CountedAllocations();
-        TextHookScope::frame = 20 + 6 * frame;
-        CachedTextMesh::GarbageCollect();
-        const CachedTextMesh* laid = CachedTextMesh::Get(clock[frame], font, kUpperLeft, kAlignmentFromAnchor, 0.0F,
-                                                         16.0F, 1.0F, true, true, ColorRGBA32(255, 255, 255, 255), 0, 0);
-        ASSERT_EQ(TextHookScope::GeometryOf(*laid).vertices.size(), 12u);
-    }
-    EXPECT_EQ(CountedAllocations() - before, 0);
+    EXPECT_EQ(later->GetRect(), expectedRect);
+    EXPECT_EQ(later->GetCursorPositions(), expectedCursors);
+    CachedTextMesh::Flush();
 }
 
 TEST(CachedTextMesh, TheTextFrameAdvancesWithoutACounterHook)

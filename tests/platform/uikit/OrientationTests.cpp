@@ -84,6 +84,22 @@ TEST_F(OrientationTest, AFixedLandscapeControllerTurnsThePortraitWindow)
     EXPECT_EQ(portrait.calls.back(), "did:4 320x480");
 }
 
+// A desktop window keeps the shape it was given: the interface turns, the window does not.
+TEST_F(OrientationTest, AWindowThatKeepsItsShapeTurnsOnlyTheInterface)
+{
+    m_Options.keepWindowShape = true;
+    CreateApp();
+    UIKit::Window window;
+    window.MakeKeyAndVisible();
+    RecordingController landscapeLeft(UIKit::OrientationMask(UIKit::kOrientationLandscapeLeft));
+    landscapeLeft.SetView(&m_Root);
+    window.SetRootViewController(&landscapeLeft);
+    EXPECT_EQ(window.GetInterfaceOrientation(), UIKit::kOrientationLandscapeLeft);
+    EXPECT_EQ(m_App->GetStatusBarOrientation(), UIKit::kOrientationLandscapeLeft);
+    EXPECT_EQ(window.GetBounds().size, (UIKit::Size{320, 480}));
+    EXPECT_EQ(landscapeLeft.calls.back(), "did:1 320x480");
+}
+
 TEST_F(OrientationTest, AutorotationFollowsTheDeviceWithinTheAllowedSet)
 {
     m_Delegate.supportedMask = UIKit::OrientationMask(UIKit::kOrientationLandscapeLeft) |

@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 
 using namespace motive;
@@ -636,17 +638,17 @@ TEST_F(AnimatorTest, RecorderKeepsARingOfContiguousCopiesAndFindsTheFrameInForce
     size_t size = 0, again = 0;
     AvatarMemory* copy = CopyAvatarMemory(memory, allocator, size);
     ASSERT_NE(copy, nullptr);
+    // Copying the copy (before anything resolves a link in it) gives the same bytes.
+    AvatarMemory* copyOfCopy = CopyAvatarMemory(*copy, allocator, again);
+    ASSERT_EQ(again, size);
+    EXPECT_EQ(std::memcmp(copy, copyOfCopy, size), 0);
     EXPECT_EQ(copy->m_ControllerMemory->m_Values->m_FloatValues[0], 1.5F);
     EXPECT_NE(copy->m_ControllerMemory.Get(), memory.m_ControllerMemory.Get());
     EXPECT_EQ(copy->m_ControllerMemory->StateMachine(0)->m_CurrentStatePreviousTime,
               memory.m_ControllerMemory->StateMachine(0)->m_CurrentStatePreviousTime);
-    AvatarMemory* copyOfCopy = CopyAvatarMemory(*copy, allocator, again);
-    ASSERT_EQ(again, size);
-    // Same layout: every link sits at the same distance from its block's start.
-    const auto offset = [](const AvatarMemory* base, const void* field)
-    { return static_cast<const uint8_t*>(field) - reinterpret_cast<const uint8_t*>(base); };
-    EXPECT_EQ(offset(copy, copy->m_ControllerMemory->m_Values.Get()),
-              offset(copyOfCopy, copyOfCopy->m_ControllerMemory->m_Values.Get()));
+    EXPECT_EQ(copy->m_ControllerMemory->m_LayerCount, memory.m_ControllerMemory->m_LayerCount);
+    EXPECT_EQ(copy->m_ControllerMemory->m_LayerWeights.Get()[0], memory.m_ControllerMemory->m_LayerWeights.Get()[0]);
+    EXPECT_EQ(copy->m_AvatarX.t.x, memory.m_AvatarX.t.x);
     EXPECT_EQ(copyOfCopy->m_ControllerMemory->m_Values->m_FloatValues[0], 1.5F);
     AvatarMemory bare;
     AvatarMemory* bareCopy = CopyAvatarMemory(bare, allocator, again);

@@ -7,6 +7,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Rendering/Camera.h"
 #include "Runtime/Rendering/Renderer.h"
+#include "Runtime/Shaders/MaterialFwd.h"
 #include "tests/support/RecordingGfxDevice.h"
 #include "tests/support/TestObjectScope.h"
 
@@ -16,7 +17,6 @@
 
 class GfxDevice;
 class Light;
-class Material;
 class Shader;
 namespace Zozez
 {
