@@ -74,7 +74,7 @@ constexpr float kLaterPresses = 0.1F;
 const std::map<std::string, int> kKeyParts = {{"l06", 19}, {"l07", 27}, {"l08", 33}, {"l09", 17}, {"l10", 46},
                                               {"l11", 35}, {"l12", 28}, {"l13", 27}, {"l14", 29}, {"l15", 27},
                                               {"l16", 34}, {"l17", 45}, {"l18", 11}, {"l19", 33}, {"l20", 27},
-                                              {"l21", 15}, {"l22", 16}, {"l23", 30}, {"l24", 21}, {"l25", 27},
+                                              {"l21", 15}, {"l22", 17}, {"l23", 30}, {"l24", 21}, {"l25", 27},
                                               {"l26", 37}, {"l27", 3},  {"l28", 31}, {"l29", 44}, {"l30", 27}};
 
 // The level object that opens each level's way, held shut: its nodes get these members, and the
