@@ -36,7 +36,6 @@ void TerrainManager::Destroy()
     s_Manager = nullptr;
     SetITerrainManager(nullptr);
     NativeTerrain::DestroyRetiredSets();
-    QuadTreeNodeRenderer::CleanupPool();
     PatchIndexLists::StaticDestroy();
 }
 
