@@ -142,6 +142,10 @@ void CreateDepthSurfaceGLES(ZozezDisplaySurfaceGLES* surface);
 void DestroyDepthSurfaceGLES(ZozezDisplaySurfaceGLES* surface);
 void CreateEngineBuffersGLES(ZozezDisplaySurfaceGLES* surface);
 void DestroyEngineBuffersGLES(ZozezDisplaySurfaceGLES* surface);
+// Draws the target texture (targetWidth x targetHeight) into the engine's current back buffer
+// (systemWidth x systemHeight), the render manager's window rectangle set to the target's size
+// meanwhile.
+void BlitToBackBuffer(uint32_t targetTexture, int systemWidth, int systemHeight, int targetWidth, int targetHeight);
 void PreparePresentGLES(ZozezDisplaySurfaceGLES* surface);
 void PresentGLES(ZozezDisplaySurfaceGLES* surface);
 void StartFrameGLES(ZozezDisplaySurfaceGLES* surface);

@@ -14,15 +14,6 @@
 constexpr size_t kMaxAllocatorBlockSize = 0x7FFFFFFF;
 constexpr size_t kMaxAllocatorAlignment = size_t(1) << 30;
 
-// Allocators the memory manager calls directly instead of through the virtual table.
-enum class AllocatorKind : uint8_t
-{
-    kOther,
-    kDefault,   // ZozezDefaultAllocator over the system heap's level
-    kTemp,      // TLSAllocator<StackAllocator>
-    kNewDelete, // IphoneNewLabelAllocator, whose blocks come from a default allocator it holds
-};
-
 class BaseAllocator
 {
 public:
@@ -64,7 +55,6 @@ public:
     virtual void FrameMaintenance(bool) {}
 
     uint32_t GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
-    AllocatorKind GetKind() const { return m_Kind; }
     virtual size_t GetBookKeepingMemoryUsage() const { return Load(m_BookKeepingMemoryUsage); }
     virtual int GetNumberOfAllocations() const { return m_NumAllocations.load(std::memory_order_relaxed); }
 
@@ -99,7 +89,6 @@ protected:
 
     const char* m_Name;
     uint32_t m_AllocatorIdentifier;
-    AllocatorKind m_Kind = AllocatorKind::kOther;
     std::atomic<size_t> m_TotalRequestedBytes{0};
     std::atomic<size_t> m_TotalReservedMemory{0};
     std::atomic<size_t> m_BookKeepingMemoryUsage{0};

@@ -7,7 +7,6 @@
 
 IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name) : BaseAllocator(name), m_Blocks(name)
 {
-    m_Kind = AllocatorKind::kNewDelete;
 }
 
 IphoneNewLabelAllocator::~IphoneNewLabelAllocator() = default;

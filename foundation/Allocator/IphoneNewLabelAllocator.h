@@ -1,9 +1,8 @@
 #pragma once
 // The allocator of the global operators new and delete ("NewDelete"). Its blocks come from a
 // default allocator of its own over the system heap's level, which tells them without a search
-// or a lock (its address bitmap) and keeps recently freed ones in the thread's cache, so that
-// Contains and GetPtrSize never touch memory the allocator does not own and a block may be
-// freed on any thread. Thread-safe. Its own figures stay 0: the memory overview reports no
+// (its address bitmap), so that Contains and GetPtrSize never touch memory the allocator does
+// not own and a block may be freed on any thread. Thread-safe. Its own figures stay 0: the memory overview reports no
 // statistics for it.
 
 #include "foundation/Allocator/BaseAllocator.h"
@@ -31,7 +30,7 @@ public:
     virtual size_t GetSystemBlockSize(const void* ptr) const;
 
     size_t GetTrackedBlockCount() const;
-    // Where the blocks come from; the memory manager calls it directly on its common paths.
+    // Where the blocks come from.
     BlockHeap& GetBlockHeap() { return m_Blocks; }
 
 private:

@@ -8,7 +8,6 @@
 #include "foundation/Allocator/ZozezDefaultAllocator.h"
 #include "foundation/Allocator/detail/AllocatorMutex.h"
 #include "foundation/Allocator/detail/MemoryManagerInline.h"
-#include "foundation/Allocator/detail/ZozezDefaultAllocatorImpl.h"
 #include "foundation/Logging/LogAssert.h"
 
 #include <atomic>
@@ -301,7 +300,7 @@ void MemoryManager::ReportUnownedPointer(const void* ptr, MemoryLabel label) con
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
                               int line)
 {
-    if (void* ptr = AllocateFromThreadCache(size, alignment, label))
+    if (void* ptr = AllocateFromThreadStack(size, alignment, label))
         return ptr;
     return AllocateRouted(size, alignment, label, options, file, line);
 }
@@ -310,15 +309,14 @@ void* MemoryManager::AllocateRouted(size_t size, size_t alignment, MemoryLabel l
                                     int line)
 {
     // The common request: an installed manager, a built-in label other than TempAlloc, served at
-    // once; the default allocators without the virtual call.
+    // once by the label's allocator.
     if (__builtin_expect(m_Active && static_cast<unsigned>(label) < static_cast<unsigned>(kMemLabelCount) &&
                              label != kMemTempAlloc,
                          1))
     {
         BaseAllocator* allocator = m_LabelAllocators[label];
         alignment = RoundAlignment(alignment);
-        DefaultAllocator* heap = AllocatorDetail::BlockHeapOf(allocator);
-        void* ptr = heap != nullptr ? heap->AllocateInline(size, alignment) : allocator->Allocate(size, alignment);
+        void* ptr = allocator->Allocate(size, alignment);
         if (__builtin_expect(ptr != nullptr, 1))
             return ptr;
         return FailAllocation(size, alignment, label, options, file, line);
@@ -360,7 +358,7 @@ void* MemoryManager::AllocateSlow(size_t size, size_t alignment, MemoryLabel lab
 
 void MemoryManager::Deallocate(void* ptr, MemoryLabel label)
 {
-    if (ptr == nullptr || DeallocateToThreadCache(ptr, label))
+    if (ptr == nullptr || DeallocateFromThreadStack(ptr, label))
         return;
     DeallocateRouted(ptr, label);
 }
@@ -374,9 +372,7 @@ void MemoryManager::DeallocateRouted(void* ptr, MemoryLabel label)
                              label != kMemTempAlloc,
                          1))
     {
-        BaseAllocator* allocator = m_LabelAllocators[label];
-        DefaultAllocator* heap = AllocatorDetail::BlockHeapOf(allocator);
-        if (heap != nullptr ? heap->TryDeallocateInline(ptr) : allocator->TryDeallocate(ptr))
+        if (m_LabelAllocators[label]->TryDeallocate(ptr))
             return;
     }
     DeallocateSlow(ptr, label);
@@ -563,11 +559,11 @@ void MemoryManager::OutOfMemoryError(size_t size, size_t alignment, MemoryLabel 
     t_InOutOfMemoryReport = false;
 }
 
-// The entry points try the thread cache inline, with no call and no stack frame, and leave every
+// The entry points try the thread's stack block inline for TempAlloc requests and leave every
 // other request to the routed paths with one tail call.
 namespace
 {
-// A request the thread cache did not take, through the manager's routed paths (which build the
+// A request the thread's stack did not take, through the manager's routed paths (which build the
 // manager on first use). A free function of the entry point's six arguments, so that the entry
 // point reaches it with a tail call.
 [[gnu::noinline]] void* AllocateRoutedByProcessManager(size_t size, size_t alignment, MemoryLabel label, int options,
@@ -587,7 +583,7 @@ void* MallocWithLabel(size_t size, size_t alignment, MemoryLabel label, int opti
     MemoryManager* manager = AllocatorDetail::g_ProcessMemoryManager.load(std::memory_order_acquire);
     if (__builtin_expect(manager != nullptr, 1))
     {
-        if (void* ptr = manager->AllocateFromThreadCache(size, alignment, label))
+        if (void* ptr = manager->AllocateFromThreadStack(size, alignment, label))
             return ptr;
     }
     return AllocateRoutedByProcessManager(size, alignment, label, options, file, line);
@@ -602,7 +598,7 @@ void* ReallocWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel lab
 void FreeWithLabel(void* ptr, MemoryLabel label)
 {
     MemoryManager* manager = AllocatorDetail::g_ProcessMemoryManager.load(std::memory_order_acquire);
-    if (__builtin_expect(manager != nullptr, 1) && manager->DeallocateToThreadCache(ptr, label))
+    if (__builtin_expect(manager != nullptr, 1) && manager->DeallocateFromThreadStack(ptr, label))
         return;
     DeallocateRoutedByProcessManager(ptr, label);
 }

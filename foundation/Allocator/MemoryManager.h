@@ -56,7 +56,7 @@ public:
     static constexpr size_t kMainThreadTempBlockSize = 524288;
     static constexpr size_t kThreadTempBlockSize = 65536;
     // Exactly the allocator objects the manager creates for itself (checked in the source).
-    static constexpr size_t kAllocatorAreaSize = 23168;
+    static constexpr size_t kAllocatorAreaSize = 2080;
     static constexpr size_t kAllocatorAreaAlignment = 64;
 
     MemoryManager();
@@ -74,12 +74,13 @@ public:
     // A free its label's allocator (already asked, for a built-in label other than TempAlloc) did
     // not own: the other allocators, or the report of an unowned pointer.
     [[gnu::noinline]] void DeallocateSlow(void* ptr, MemoryLabel label);
-    // Allocate and Deallocate without their inline try of the thread's block cache.
+    // Allocate and Deallocate without their inline try of the thread's stack block.
     void* AllocateRouted(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);
     void DeallocateRouted(void* ptr, MemoryLabel label);
-    // The thread-cache try of the entry points: null or false, nothing changed, when it does not apply.
-    [[gnu::always_inline]] inline void* AllocateFromThreadCache(size_t size, size_t alignment, MemoryLabel label);
-    [[gnu::always_inline]] inline bool DeallocateToThreadCache(void* ptr, MemoryLabel label);
+    // A TempAlloc request in the calling thread's stack block, or the pop of its newest block:
+    // null or false, nothing changed, when it does not apply.
+    [[gnu::always_inline]] inline void* AllocateFromThreadStack(size_t size, size_t alignment, MemoryLabel label);
+    [[gnu::always_inline]] inline bool DeallocateFromThreadStack(void* ptr, MemoryLabel label);
     // Null on failure, with the old block left valid.
     void* Reallocate(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options = 0,
                      const char* file = "", int line = 0);

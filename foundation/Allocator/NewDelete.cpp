@@ -2,7 +2,6 @@
 // the memory manager under "NewDelete". Linked into every executable as objects,
 // so the definitions always replace the standard library's.
 #include "foundation/Allocator/MemoryManager.h"
-#include "foundation/Allocator/detail/MemoryManagerInline.h"
 
 #include <cstddef>
 #include <new>
@@ -29,8 +28,7 @@ constexpr size_t kZeroSizeNewRequest = 4;
     }
 }
 
-// Every allocation calls MallocWithLabel itself (whose common case makes no further call): the
-// allocation counters of the tests and benchmarks wrap that entry point at link time.
+// Every allocation calls MallocWithLabel itself: the allocation counters of the tests and benchmarks wrap that entry point at link time.
 [[gnu::always_inline]] inline void* NewDeleteAllocateOrThrow(size_t size, size_t alignment, const char* file)
 {
     if (size == 0)
@@ -40,12 +38,8 @@ constexpr size_t kZeroSizeNewRequest = 4;
     return NewDeleteRetryOrThrow(size, alignment, file);
 }
 
-// The common free, a small block back to the thread's cache, without a call.
 [[gnu::always_inline]] inline void NewDeleteFree(void* ptr)
 {
-    MemoryManager* manager = AllocatorDetail::g_ProcessMemoryManager.load(std::memory_order_acquire);
-    if (manager != nullptr && manager->DeallocateToThreadCache(ptr, kMemNewDelete))
-        return;
     FreeWithLabel(ptr, kMemNewDelete);
 }
 

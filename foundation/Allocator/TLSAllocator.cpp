@@ -25,8 +25,6 @@ TLSAllocator<Alloc>::TLSAllocator(const char* name, MemoryManager* manager) : Ba
     if (s_TLSAllocatorInstances.fetch_add(1) > 0)
         LogFormatted(kLogError, 18, 0, "Only one instance of the TLS allocator is allowed because of TLS implementation");
     m_KeyValid = pthread_key_create(&m_Key, nullptr) == 0;
-    if constexpr (std::is_same_v<Alloc, StackAllocator>)
-        m_Kind = AllocatorKind::kTemp;
 }
 
 template <class Alloc>

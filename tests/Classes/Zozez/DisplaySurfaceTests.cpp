@@ -156,13 +156,38 @@ TEST_P(DisplaySurfaceTest, SmallerRenderingSizeIsBlittedToTheLayer)
     ASSERT_NE(surface.systemColorBuffer, nullptr);
     ASSERT_NE(surface.systemDepthBuffer, nullptr);
 
+    // Green with a red bottom-left quarter of the 32 x 24 target: the engine's draw onto the
+    // layer scales it to the layer's 64 x 48, rows the right way up.
     const float green[4] = {0, 1, 0, 1};
-    DrawFrame(green);
+    const float red[4] = {1, 0, 0, 1};
+    GfxDevice& device = GetGfxDevice();
+    DisplayManager::Instance().PrepareFrameRendering();
+    device.BeginFrame();
+    device.SetViewport(0, 0, 32, 24);
+    device.Clear(kClearColor | kClearDepth, green, 1.0f, 0);
+    device.SetScissorRect(0, 0, 16, 12);
+    device.Clear(kClearColor, red, 1.0f, 0);
+    device.DisableScissor();
+    device.EndFrame();
+    device.PresentFrame();
+    DisplayManager::Instance().TeardownRendering();
+
     const std::vector<uint8_t> pixels = LayerPixels();
     ASSERT_EQ(pixels.size(), size_t(64 * 48 * 4));
-    const size_t corner = size_t(64 * 48 - 1) * 4;
-    EXPECT_EQ(pixels[corner + 1], 255);
-    EXPECT_EQ(pixels[corner + 0], 0);
+    struct Probe
+    {
+        int x, y;
+        bool red;
+    };
+    // Rows from the bottom; away from the quarter's edge, where filtering blends the two.
+    const Probe probes[] = {{2, 2, true}, {28, 20, true}, {36, 2, false}, {2, 26, false}, {60, 44, false}};
+    for (const Probe& p : probes)
+    {
+        const size_t at = size_t(p.y * 64 + p.x) * 4;
+        EXPECT_EQ(pixels[at + 0], p.red ? 255 : 0) << p.x << "," << p.y;
+        EXPECT_EQ(pixels[at + 1], p.red ? 0 : 255) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_P(DisplaySurfaceTest, RecreationRebuildsOnlyWhatChanged)

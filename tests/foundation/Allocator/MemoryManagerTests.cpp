@@ -5,7 +5,6 @@
 #include "foundation/Allocator/MemoryManager.h"
 #include "foundation/Allocator/TLSAllocator.h"
 #include "foundation/Allocator/ZozezDefaultAllocator.h"
-#include "foundation/Allocator/detail/ZozezDefaultAllocatorImpl.h"
 #include "tests/foundation/Allocator/AllocatorTestPatterns.h"
 #include "foundation/Logging/LogAssert.h"
 #include "tests/support/LogCapture.h"
@@ -286,9 +285,9 @@ TEST(MemoryManager, PointersNoAllocatorOwnsAreReportedNotReleased)
     FreeWithLabel(t, kMemTempAlloc);
 }
 
-// Sizes on both sides of the thread block cache's largest class (1,037 bytes with the header and
-// padding) and alignments above its 16, so that both the inline cache path and the full one run.
-TEST(MemoryManager, DefaultFiguresAndDoubleFreesAlikeOnTheCachedAndFullPaths)
+// Small and large sizes, alignments at and above 16: the figures of the label's allocator follow
+// each block, and a second free is refused.
+TEST(MemoryManager, DefaultFiguresAndDoubleFrees)
 {
     struct SizeCase
     {
@@ -301,27 +300,11 @@ TEST(MemoryManager, DefaultFiguresAndDoubleFreesAlikeOnTheCachedAndFullPaths)
     {
         SCOPED_TRACE(std::to_string(c.size) + " " + std::to_string(c.alignment));
         const size_t requested = allocator->GetAllocatedMemorySize();
+        const size_t reserved = allocator->GetReservedSizeTotal();
         const int live = allocator->GetNumberOfAllocations();
-        using namespace AllocatorDetail;
-        const bool cached =
-            kRawCacheOn && c.alignment <= kDefaultMinAlignment && c.size + kDefaultMinAlignment + 3 <= kRawCacheLargest;
-        const size_t cls = (c.size + kDefaultMinAlignment + 3 + kRawCacheStep - 1) / kRawCacheStep;
-        // The first block goes back into the cache and the second one comes out of it.
-        void* first = MallocWithLabel(c.size, c.alignment, kMemDefault);
-        const int kept = cached ? t_RawBlockCache.count[cls] : 0;
-        FreeWithLabel(first, kMemDefault);
-        if (cached)
-        {
-            ASSERT_EQ(t_RawBlockCache.count[cls], kept + 1);
-            EXPECT_EQ(t_RawBlockCache.blocks[cls][kept], BlockHeader::RawStart(first));
-        }
         void* p = MallocWithLabel(c.size, c.alignment, kMemDefault);
         ASSERT_NE(p, nullptr);
-        if (cached)
-        {
-            EXPECT_EQ(p, first);
-            EXPECT_EQ(t_RawBlockCache.count[cls], kept);
-        }
+        EXPECT_EQ(allocator->GetReservedSizeTotal(), reserved + c.size + 19);
         EXPECT_TRUE(IsAlignedTo(p, c.alignment < 16 ? 16 : c.alignment));
         EXPECT_TRUE(allocator->Contains(p));
         EXPECT_EQ(allocator->GetPtrSize(p), c.size);

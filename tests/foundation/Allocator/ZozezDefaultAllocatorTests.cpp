@@ -1,5 +1,5 @@
-// The default allocator: header and accounting numbers, the address map behind Contains, reallocation,
-// and figures that add up when threads allocate and free each other's blocks without a lock.
+// The default allocator: header and accounting numbers, the address map behind Contains with its
+// node release, reallocation, and figures that add up when threads free each other's blocks.
 #include "foundation/Allocator/LowLevelAllocator.h"
 #include "foundation/Allocator/ZozezDefaultAllocator.h"
 #include "tests/foundation/Allocator/AllocatorTestPatterns.h"
@@ -64,6 +64,36 @@ TEST(ZozezDefaultAllocator, OneByteBlockHeaderAndAccounting)
     EXPECT_EQ(alloc.GetReservedSizeTotal(), 0u);
     EXPECT_EQ(alloc.GetNumberOfAllocations(), 0);
     EXPECT_EQ(alloc.GetPeakAllocatedMemorySize(), 2u);
+}
+
+TEST(ZozezDefaultAllocator, BitmapNodeIsReleasedWithItsLastBlock)
+{
+    DefaultAlloc alloc("test");
+    const size_t up = DefaultAlloc::kUpperNodeBytes, l4 = DefaultAlloc::kLastIndexNodeBytes,
+                 b = DefaultAlloc::kBitmapNodeBytes;
+    void* p = alloc.Allocate(40, 16);
+    ASSERT_NE(p, nullptr);
+    // The root, two upper index nodes, the last index node and the bitmap, and the block's 19.
+    EXPECT_EQ(alloc.GetBookKeepingMemoryUsage(), 3 * up + l4 + b + 19);
+    alloc.Deallocate(p);
+    // The bitmap went with its only block; the index nodes stay.
+    EXPECT_EQ(alloc.GetBookKeepingMemoryUsage(), 3 * up + l4);
+    EXPECT_FALSE(alloc.Contains(p));
+    EXPECT_FALSE(alloc.TryDeallocate(p));
+
+    // Two blocks of one region share a bitmap, which stays while either lives.
+    void* first = alloc.Allocate(16, 16);
+    void* second = alloc.Allocate(16, 16);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const bool shared = (reinterpret_cast<uintptr_t>(first) >> 13) == (reinterpret_cast<uintptr_t>(second) >> 13);
+    const size_t both = alloc.GetBookKeepingMemoryUsage();
+    alloc.Deallocate(first);
+    EXPECT_EQ(alloc.GetBookKeepingMemoryUsage(), both - 19 - (shared ? 0 : b));
+    EXPECT_TRUE(alloc.Contains(second));
+    alloc.Deallocate(second);
+    EXPECT_FALSE(alloc.Contains(second));
+    EXPECT_EQ(alloc.GetNumberOfAllocations(), 0);
 }
 
 TEST(ZozezDefaultAllocator, ContainsOnlyLiveBlockStarts)
@@ -150,11 +180,10 @@ TEST(ZozezDefaultAllocator, RequestsBeyondTheHeaderRangeAreRefused)
     alloc.Deallocate(p);
 }
 
-TEST(ZozezDefaultAllocator, PeakIsExactOnOneThreadAcrossPublishedTotals)
+TEST(ZozezDefaultAllocator, PeakStaysAtTheHighestRequestedTotal)
 {
     DefaultAlloc alloc("test");
     std::vector<void*> blocks;
-    // Ten blocks of 100,000 bytes pass the per-thread publishing size several times.
     for (int i = 0; i < 10; ++i)
         blocks.push_back(alloc.Allocate(100000, 16));
     for (void* p : blocks)
@@ -244,11 +273,11 @@ TEST(ZozezDefaultAllocator, FiguresAddUpWhenThreadsFreeEachOthersBlocks)
     EXPECT_EQ(alloc.GetAllocatedMemorySize(), 0u);
     EXPECT_EQ(alloc.GetReservedSizeTotal(), 0u);
 }
-TEST(ZozezDefaultAllocator, MapStaysExactWhileAnotherThreadTakesOverBusyNodes)
+TEST(ZozezDefaultAllocator, MapStaysExactWhileTwoThreadsChangeOneRegion)
 {
-    // One thread allocates blocks (its map nodes become its own) and keeps freeing and
-    // re-allocating the even ones next to where a second thread frees the odd ones, so both
-    // change the same map words at once: no change of either thread may be lost.
+    // One thread allocates blocks and keeps freeing and re-allocating the even ones next to
+    // where a second thread frees the odd ones, so both change the same map words and nodes
+    // (released and made again as their counts reach 0): no change of either may be lost.
     constexpr int kBlocks = 6000;
     DefaultAlloc alloc("test");
     std::vector<void*> blocks(kBlocks);
