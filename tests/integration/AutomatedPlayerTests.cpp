@@ -760,8 +760,8 @@ TEST(ShippedEpisodeTest, ALevelsRunPlaysAlikeAtEveryWindowShape)
     }
 }
 
-// A tall window stays tall: the build view, its tray and the play button fit a 576x768
-// window, and the level is played through.
+// A tall window stays tall: the level is played through in a 576x768 window, its corner buttons
+// sit in the window's corners, and the result panel with its three stars comes fully into view.
 TEST(ShippedEpisodeTest, ATallWindowPlaysALevelInItsOwnShape)
 {
     const std::string data = BuildShippedData("tall-window");
@@ -772,12 +772,31 @@ TEST(ShippedEpisodeTest, ATallWindowPlaysALevelInItsOwnShape)
     const std::vector<std::string> lines = LinesStarting(run.output, "level=");
     ASSERT_EQ(1u, lines.size()) << run.output;
     EXPECT_NE(std::string::npos, lines[0].find("outcome=completed")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find("stars=3")) << lines[0];
     if (run.output.find("running without rendering") != std::string::npos)
         GTEST_SKIP() << "no rendering here";
     Picture built;
     ASSERT_TRUE(ReadPngPicture(shots + "/l20-l20-built.png", built)) << run.output;
-    EXPECT_EQ(576, built.width);
-    EXPECT_EQ(768, built.height);
+    ASSERT_EQ(576, built.width);
+    ASSERT_EQ(768, built.height);
+    const std::array<double, 3> pause = MeanColour(built, 36, 66, 28, 58);
+    EXPECT_GT(pause[0], pause[2] + 60.0) << "the pause button's yellow in the top left corner";
+    EXPECT_GT(pause[1], pause[2] + 40.0) << "the pause button's yellow in the top left corner";
+    const std::array<double, 3> play = MeanColour(built, 510, 540, 710, 740);
+    EXPECT_GT(play[1], play[0] + 30.0) << "the play button's green in the bottom right corner";
+    EXPECT_GT(play[1], play[2] + 30.0) << "the play button's green in the bottom right corner";
+    const std::array<double, 3> designPlay = MeanColour(built, 510, 540, 542, 572);
+    EXPECT_LT(designPlay[1], designPlay[2]) << "no button where the 4:3 layout has the play button";
+    // The result panel slides fully into the window: its three stars show inside it.
+    Picture result;
+    ASSERT_TRUE(ReadPngPicture(shots + "/l20-l20-result.png", result)) << run.output;
+    const std::array<std::array<int, 2>, 3> stars = {{{200, 320}, {288, 310}, {373, 320}}};
+    for (const std::array<int, 2>& star : stars)
+    {
+        const std::array<double, 3> colour = MeanColour(result, star[0] - 10, star[0] + 10, star[1] - 10, star[1] + 10);
+        EXPECT_GT(colour[0], colour[2] + 120.0) << "a star's yellow at " << star[0] << ", " << star[1];
+        EXPECT_GT(colour[1], colour[2] + 100.0) << "a star's yellow at " << star[0] << ", " << star[1];
+    }
 }
 
 // Later in the episode the camera takes longer to settle in a 21:9 window, so each run starts
