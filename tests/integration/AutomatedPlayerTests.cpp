@@ -787,6 +787,13 @@ TEST(ShippedEpisodeTest, ATallWindowPlaysALevelInItsOwnShape)
     EXPECT_GT(play[1], play[2] + 30.0) << "the play button's green in the bottom right corner";
     const std::array<double, 3> designPlay = MeanColour(built, 510, 540, 542, 572);
     EXPECT_LT(designPlay[1], designPlay[2]) << "no button where the 4:3 layout has the play button";
+    // The run's timer keeps to the top edge too: its dark plate there, sky where 4:3 has it.
+    Picture running;
+    ASSERT_TRUE(ReadPngPicture(shots + "/l20-l20-run.png", running)) << run.output;
+    const std::array<double, 3> plate = MeanColour(running, 240, 252, 24, 40);
+    EXPECT_LT(plate[2], 100.0) << "the timer's plate at the top edge";
+    const std::array<double, 3> designTimer = MeanColour(running, 240, 252, 192, 208);
+    EXPECT_GT(designTimer[2], designTimer[0] + 60.0) << "sky where the 4:3 layout has the timer";
     // The result panel slides fully into the window: its three stars show inside it.
     Picture result;
     ASSERT_TRUE(ReadPngPicture(shots + "/l20-l20-result.png", result)) << run.output;
