@@ -475,6 +475,23 @@ std::array<double, 3> MeanColour(const Picture& picture, int x0, int x1, int y0,
     return sum;
 }
 
+// The shipped data's solution of `level` without its parts of `partType` (the driver's
+// saved build loses them, the rest is kept as it stands).
+void DropSolutionParts(const std::string& data, const std::string& level, int partType)
+{
+    const std::string record = data + "/Raw/" + DriverNames::kSolutionFolder + "/" + level + DriverNames::kRecordSuffix;
+    const std::string dropped = "partType=\"" + std::to_string(partType) + "\"";
+    std::string kept;
+    {
+        std::ifstream file(record);
+        ASSERT_TRUE(file.good()) << record;
+        for (std::string line; std::getline(file, line);)
+            if (line.find(dropped) == std::string::npos)
+                kept += line + "\n";
+    }
+    WriteFile(record, kept);
+}
+
 // The summed per-channel difference of two mean colours.
 double ColourDifference(const std::array<double, 3>& a, const std::array<double, 3>& b)
 {
@@ -904,16 +921,7 @@ TEST(ShippedEpisodeTest, ABrokenSolutionFailsItsLevelStopsTheEpisodeAndExitsOne)
 {
     const std::string data = BuildShippedData("shipped-broken");
     ASSERT_FALSE(data.empty());
-    const std::string record = data + "/Raw/" + DriverNames::kSolutionFolder + "/l02" + DriverNames::kRecordSuffix;
-    std::string kept;
-    {
-        std::ifstream file(record);
-        ASSERT_TRUE(file.good()) << record;
-        for (std::string line; std::getline(file, line);)
-            if (line.find("partType=\"8\"") == std::string::npos)
-                kept += line + "\n";
-    }
-    WriteFile(record, kept);
+    DropSolutionParts(data, "l02", 8);
     const std::string shots = MakeTestTempDir("shipped-broken-shots");
     const ProgramRun run = RunAutomated(data, MakeTestTempDir("shipped-broken-save"), shots);
     EXPECT_EQ(1, run.status) << run.output;
@@ -928,6 +936,45 @@ TEST(ShippedEpisodeTest, ABrokenSolutionFailsItsLevelStopsTheEpisodeAndExitsOne)
     EXPECT_NE(std::string::npos, levels[1].find(" stars=0")) << levels[1];
     EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=1/15"}), LinesStarting(run.output, "episode="))
         << "the second episode is not played after a failure";
+}
+
+// A failed run in a window taller than 4:3: its dimming covers the whole window, the HUD's
+// objective icons too (their looks in the run as the measure), and the panel's Retry and
+// Build buttons show side by side inside it.
+TEST(ShippedEpisodeTest, ATallWindowsFailedRunDimsTheWholeWindow)
+{
+    const std::string data = BuildShippedData("tall-failed");
+    ASSERT_FALSE(data.empty());
+    DropSolutionParts(data, "l02", 8);
+    const std::string shots = MakeTestTempDir("tall-failed-shots");
+    const ProgramRun run = RunAutomated(data, MakeTestTempDir("tall-failed-save"), shots, " -level l02 -screensize 576x768");
+    const std::vector<std::string> lines = LinesStarting(run.output, "level=");
+    ASSERT_EQ(1u, lines.size()) << run.output;
+    EXPECT_NE(std::string::npos, lines[0].find("outcome=failed")) << lines[0];
+    if (run.output.find("running without rendering") != std::string::npos)
+        GTEST_SKIP() << "no rendering here";
+    Picture running;
+    Picture failed;
+    ASSERT_TRUE(ReadPngPicture(shots + "/l02-l02-run.png", running)) << run.output;
+    ASSERT_TRUE(ReadPngPicture(shots + "/l02-l02-failed.png", failed)) << run.output;
+    ASSERT_EQ(576, failed.width);
+    ASSERT_EQ(768, failed.height);
+    struct Area
+    {
+        const char* what;
+        int x0, x1, y0, y1;
+    };
+    for (const Area& area : {Area{"the sky along the top edge", 400, 560, 4, 20},
+                             Area{"the objectives' clock", 36, 46, 182, 192}})
+    {
+        const std::array<double, 3> before = MeanColour(running, area.x0, area.x1, area.y0, area.y1);
+        const std::array<double, 3> after = MeanColour(failed, area.x0, area.x1, area.y0, area.y1);
+        EXPECT_LT(after[0] + after[1] + after[2], 0.75 * (before[0] + before[1] + before[2])) << area.what << " is dimmed";
+    }
+    const std::array<double, 3> retry = MeanColour(failed, 222, 242, 392, 412);
+    EXPECT_GT(retry[0], retry[2] + 80.0) << "the Retry button's red inside the window";
+    const std::array<double, 3> build = MeanColour(failed, 334, 354, 392, 412);
+    EXPECT_GT(build[2], build[0] + 50.0) << "the Build button's blue beside it";
 }
 
 // A built level whose data is damaged (here its first node placed 1e30 units away) is named
