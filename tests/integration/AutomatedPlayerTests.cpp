@@ -777,6 +777,25 @@ TEST(ShippedEpisodeTest, ALevelsRunPlaysAlikeAtEveryWindowShape)
     }
 }
 
+// The special level's tint hangs in front of its camera: in a 21:9 window it covers the
+// sides as it covers the middle (the sky at one height the same colour across the window).
+TEST(ShippedEpisodeTest, ASpecialLevelsTintCoversAWideWindow)
+{
+    const std::string data = BuildShippedData("wide-tint");
+    ASSERT_FALSE(data.empty());
+    const std::string shots = MakeTestTempDir("wide-tint-shots");
+    const ProgramRun run = RunAutomated(data, MakeTestTempDir("wide-tint-save"), shots, " -level l20 -screensize 1680x720");
+    ASSERT_EQ(0, run.status) << run.output;
+    if (run.output.find("running without rendering") != std::string::npos)
+        GTEST_SKIP() << "no rendering here";
+    Picture running;
+    ASSERT_TRUE(ReadPngPicture(shots + "/l20-l20-run.png", running)) << run.output;
+    ASSERT_EQ(1680, running.width);
+    const std::array<double, 3> middle = MeanColour(running, 760, 920, 130, 180);
+    EXPECT_LT(ColourDifference(MeanColour(running, 20, 200, 130, 180), middle), 15.0) << "the left side is tinted";
+    EXPECT_LT(ColourDifference(MeanColour(running, 1480, 1660, 130, 180), middle), 15.0) << "the right side is tinted";
+}
+
 // A tall window stays tall: the level is played through in a 576x768 window, its corner buttons
 // sit in the window's corners, and the result panel with its three stars comes fully into view.
 TEST(ShippedEpisodeTest, ATallWindowPlaysALevelInItsOwnShape)
