@@ -230,17 +230,6 @@ bool CreatePlayerGfxDevice(int)
     return result != GraphicsStartResult::kFailed;
 }
 
-void DestroyPlayerGfxDevice()
-{
-    // The display's connection owns the game view: the delegate lets go of it first.
-    if (ZozezAppController* controller = GetAppController())
-        controller->ReleaseViewHierarchy();
-    FinishScreenshots();
-    s_PlayerRendering = false;
-    s_OnlyCapturedFramesDrawn = false;
-    StopGraphics();
-}
-
 bool IsPlayerGfxDeviceValid()
 {
     return !IsGfxDevice() || GetGfxDevice().IsValidState();
@@ -376,7 +365,6 @@ void InstallPlayerGraphics()
     SetDisplayListGlobalProperties([] { return static_cast<const GfxPropertySource*>(ShaderLang::GetGlobalProperties()); });
     services.createGfxDevice = &CreatePlayerGfxDevice;
     services.gfxDeviceExists = &IsGfxDevice;
-    services.destroyGfxDevice = &DestroyPlayerGfxDevice;
     services.isGfxDeviceValid = &IsPlayerGfxDeviceValid;
     services.recoverGfxDevice = &RecoverPlayerGfxDevice;
     services.isInsideFrame = &IsPlayerGfxInsideFrame;

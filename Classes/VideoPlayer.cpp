@@ -62,9 +62,17 @@ void VideoPlayer::PrepareAsset(const AVFoundation::AssetDescription* asset, cons
         ReportVideoError("prepareAsset", "Item cannot be played");
         return;
     }
+    // A player plays one item: a movie other than the player's own takes a new player.
+    if (m_Player && m_PlayerURL != m_URL)
+    {
+        CleanupAssetReader();
+        CleanupPlayer();
+        m_AssetReady = m_ItemReady = false;
+    }
     if (!m_Player)
     {
         m_Player = AVFoundation::GetPlaybackBackend()->MakePlayer(m_URL);
+        m_PlayerURL = m_URL;
         if (!m_Player)
         {
             ReportVideoError("prepareAsset", "Item cannot be played");
@@ -107,7 +115,7 @@ void VideoPlayer::OnItemStatus(AVFoundation::ItemStatus status, const AVFoundati
 
 void VideoPlayer::CheckReady()
 {
-    if (!m_AssetReady || !m_ItemReady || m_PlayerReady)
+    if (!m_AssetReady || !m_ItemReady)
         return;
     m_PlayerReady = true;
     if (delegate != nullptr)

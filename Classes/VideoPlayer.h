@@ -78,6 +78,7 @@ private:
     void CleanupPlayer();
 
     std::string m_URL;
+    std::string m_PlayerURL;
     std::unique_ptr<AVFoundation::MediaPlayer> m_Player;
     std::unique_ptr<AVFoundation::AssetReader> m_Reader;
     std::optional<AVFoundation::VideoSample> m_Sample;

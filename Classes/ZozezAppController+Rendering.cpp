@@ -111,6 +111,9 @@ void ZozezAppController::CallbackGfxInited()
     SendMainDisplayInited(MainDisplaySurface());
     if (m_ZozezView)
         m_ZozezView->RecreateSurface();
+    // Scripts' screenshots are taken from the main display only.
+    if (ZozezDisplaySurfaceBase* surface = MainDisplaySurface())
+        surface->screenshotEnabled = 1;
 }
 
 void ZozezAppController::CallbackPresent()

@@ -117,8 +117,12 @@ public:
 
     // --- View handling (UI/ZozezAppController+ViewHandling.cpp) ---
     void InitZozezView();
+    std::unique_ptr<AppGameView> InitZozezViewImpl();
     void CreateViewHierarchy();
+    void CreateViewHierarchyImpl();
     UIKit::ViewController* CreateRootViewController();
+    UIKit::ViewController* CreateAutorotatingZozezViewController();
+    UIKit::ViewController* CreateZozezViewControllerForOrientation(int orientation);
     void TransitionToViewController(UIKit::ViewController* controller);
     void ReleaseViewHierarchy();
     void ShowGameUI();

@@ -24,6 +24,10 @@ UIKit::View* s_HostView = nullptr;
 
 constexpr float kBarHeight = 48.0f;
 constexpr float kFieldHeight = 30.0f;
+constexpr float kTextViewFontSize = 18.0f;
+constexpr float kTextFieldFontSize = 20.0f;
+constexpr int kBorderStyleRoundedRect = 3;
+constexpr int kClearButtonWhileEditing = 1;
 // Room the field bar keeps beside the field for its Done and Cancel items.
 constexpr float kFieldBarItemsWidth = 54.0f + 100.0f;
 // Text view heights for dense and ordinary screens (pixels per inch above the limit).
@@ -108,10 +112,13 @@ void KeyboardDelegate::Destroy()
 
 KeyboardDelegate::KeyboardDelegate()
 {
+    if (s_Keyboard != nullptr)
+        ReportAssertFailure("You can have only one instance of KeyboardDelegate", __FILE__, __LINE__);
     m_ViewToolbar = std::make_unique<UIKit::Toolbar>(UIKit::MakeRect(0, 0, 0, kBarHeight));
 
     m_TextView = std::make_unique<UIKit::TextInputView>(UIKit::Rect{}, true);
     m_TextView->SetDelegate(this);
+    m_TextView->fontSize = kTextViewFontSize;
     m_TextView->SetHidden(true);
     m_TextView->SetInputAccessoryView(m_ViewToolbar.get());
 
@@ -122,6 +129,9 @@ KeyboardDelegate::KeyboardDelegate()
 
     m_TextField = std::make_unique<UIKit::TextInputView>(UIKit::MakeRect(0, 0, 0, kFieldHeight), false);
     m_TextField->SetDelegate(this);
+    m_TextField->borderStyle = kBorderStyleRoundedRect;
+    m_TextField->fontSize = kTextFieldFontSize;
+    m_TextField->clearButtonMode = kClearButtonWhileEditing;
 
     using Kind = UIKit::BarButtonItem::Kind;
     m_ViewToolbar->SetItems(

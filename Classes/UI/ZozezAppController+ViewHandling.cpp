@@ -32,10 +32,15 @@ float MainScreenScale()
 }
 } // namespace
 
-void ZozezAppController::InitZozezView()
+std::unique_ptr<AppGameView> ZozezAppController::InitZozezViewImpl()
 {
     const AppDisplayHooks& hooks = GetAppDisplayHooks();
-    m_ZozezView = hooks.createGameView != nullptr ? hooks.createGameView() : PlayerGameView::CreateFromMainScreen();
+    return hooks.createGameView != nullptr ? hooks.createGameView() : PlayerGameView::CreateFromMainScreen();
+}
+
+void ZozezAppController::InitZozezView()
+{
+    m_ZozezView = InitZozezViewImpl();
     m_ZozezView->GetView().SetContentScaleFactor(MainScreenScale());
     m_ZozezView->GetView().SetAutoresizingMask(kFlexibleSize);
 }
@@ -44,11 +49,14 @@ void ZozezAppController::CreateViewHierarchy()
 {
     ZZ_FAIL_COND(!m_ZozezView, "_zozezView should be inited at this point");
     ZZ_FAIL_COND(!m_Window, "_window should be inited at this point");
-    m_RootView = &m_ZozezView->GetView();
-    m_RootController.reset(CreateRootViewController());
+    CreateViewHierarchyImpl();
+    ZZ_FAIL_COND(m_RootView == nullptr, "createViewHierarchyImpl must assign _rootView");
+    ZZ_FAIL_COND(!m_RootController, "createViewHierarchyImpl must assign _rootController");
     m_RootView->SetContentScaleFactor(MainScreenScale());
     m_RootView->SetAutoresizingMask(kFlexibleSize);
     m_RootController->SetView(m_RootView);
+    if (auto* base = dynamic_cast<ZozezViewControllerBase*>(m_RootController.get()))
+        base->AssignZozezView(m_ZozezView.get());
     m_Window->MakeKeyAndVisible();
     // Animations stay off until the game is on screen.
     UIKit::View::SetAnimationsEnabled(false);
@@ -58,17 +66,34 @@ void ZozezAppController::CreateViewHierarchy()
                           GetAppInformation().loadingActivityIndicatorStyle);
 }
 
+void ZozezAppController::CreateViewHierarchyImpl()
+{
+    m_RootView = &m_ZozezView->GetView();
+    m_RootController.reset(CreateRootViewController());
+}
+
 UIKit::ViewController* ZozezAppController::CreateRootViewController()
 {
     const int requested = GetRequestedOrientation();
-    ZozezViewControllerBase* controller = nullptr;
     if (!IsSystemVersionAtLeast(8, 0) || requested == kAutoRotation)
-        controller = new ZozezDefaultViewController();
-    else if (requested >= 1 && requested <= 4)
-        controller = new ZozezFixedOrientationViewController(requested);
-    else
+        return CreateAutorotatingZozezViewController();
+    return CreateZozezViewControllerForOrientation(requested);
+}
+
+UIKit::ViewController* ZozezAppController::CreateAutorotatingZozezViewController()
+{
+    auto* controller = new ZozezDefaultViewController();
+    controller->AssignZozezView(m_ZozezView.get());
+    return controller;
+}
+
+UIKit::ViewController* ZozezAppController::CreateZozezViewControllerForOrientation(int orientation)
+{
+    ZozezViewControllerBase* controller = CreateFixedOrientationViewController(orientation);
+    if (controller == nullptr)
     {
-        ZZ_LOG_ERROR("bad ScreenOrientation provided");
+        // The assertion reports; the player carries on auto-rotating.
+        ReportAssertFailure("bad ScreenOrientation provided", __FILE__, __LINE__);
         controller = new ZozezDefaultViewController();
     }
     controller->AssignZozezView(m_ZozezView.get());

@@ -9,7 +9,6 @@
 #include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/View.h"
 
-
 uint32_t OrientationMaskForEngineOrientation(int orientation)
 {
     return orientation >= 1 && orientation <= 4 ? 1u << orientation : 0u;
@@ -38,6 +37,23 @@ bool ShouldAutorotateToInterfaceOrientation(int requestedOrientation, int allowe
     if (requestedOrientation == kAutoRotation)
         return (allowedAutorotationBits & bit) != 0;
     return asked == requestedOrientation;
+}
+
+ZozezFixedOrientationViewController* CreateFixedOrientationViewController(int orientation)
+{
+    switch (orientation)
+    {
+    case 1:
+        return new ZozezPortraitOnlyViewController();
+    case 2:
+        return new ZozezPortraitUpsideDownOnlyViewController();
+    case 3:
+        return new ZozezLandscapeLeftOnlyViewController();
+    case 4:
+        return new ZozezLandscapeRightOnlyViewController();
+    default:
+        return nullptr;
+    }
 }
 
 bool ZozezViewControllerBase::PrefersStatusBarHidden() const

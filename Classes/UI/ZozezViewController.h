@@ -62,5 +62,33 @@ private:
     int m_Orientation;
 };
 
+// The four controllers of one orientation each, by engine orientation 1 to 4.
+class ZozezPortraitOnlyViewController : public ZozezFixedOrientationViewController
+{
+public:
+    ZozezPortraitOnlyViewController() : ZozezFixedOrientationViewController(1) {}
+};
+
+class ZozezPortraitUpsideDownOnlyViewController : public ZozezFixedOrientationViewController
+{
+public:
+    ZozezPortraitUpsideDownOnlyViewController() : ZozezFixedOrientationViewController(2) {}
+};
+
+class ZozezLandscapeLeftOnlyViewController : public ZozezFixedOrientationViewController
+{
+public:
+    ZozezLandscapeLeftOnlyViewController() : ZozezFixedOrientationViewController(3) {}
+};
+
+class ZozezLandscapeRightOnlyViewController : public ZozezFixedOrientationViewController
+{
+public:
+    ZozezLandscapeRightOnlyViewController() : ZozezFixedOrientationViewController(4) {}
+};
+
+// A new controller of the class that allows only that engine orientation; null outside 1 to 4.
+ZozezFixedOrientationViewController* CreateFixedOrientationViewController(int orientation);
+
 // Posts a main-view notification with the root view controller as the object.
 void PostMainViewNotification(const char* name);

@@ -210,8 +210,11 @@ void ZozezCameraCaptureReadToMemory(void* controller, void* destination, int32_t
     const CameraCaptureController* c = AsController(controller);
     if (c == nullptr || destination == nullptr || !c->cmVideoSampling.cvImageBuffer)
         return;
-    if (!ZZ_ALWAYS(static_cast<uint32_t>(width) == c->width && static_cast<uint32_t>(height) == c->height))
+    if (static_cast<uint32_t>(width) != c->width || static_cast<uint32_t>(height) != c->height)
+    {
+        ReportAssertFailure("w == controller->_width && h == controller->_height", __FILE__, __LINE__);
         return;
+    }
     const CoreVideo::PixelBuffer& frame = *c->cmVideoSampling.cvImageBuffer;
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     auto* out = static_cast<uint8_t*>(destination);

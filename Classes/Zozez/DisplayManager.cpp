@@ -78,14 +78,14 @@ ZozezDisplaySurfaceBase* DisplayConnection::GetSurface() const
 ZozezDisplaySurfaceGLES* DisplayConnection::GetSurfaceGLES() const
 {
     if (m_SurfaceMTL)
-        ZZ_ASSERT(m_SurfaceMTL->api != apiMetal);
+        ReportAssertFailure("_surface->api != apiMetal", __FILE__, __LINE__);
     return m_Surface.get();
 }
 
 ZozezDisplaySurfaceMTL* DisplayConnection::GetSurfaceMTL() const
 {
     if (m_Surface)
-        ZZ_ASSERT(m_Surface->api == apiMetal);
+        ReportAssertFailure("_surface->api == apiMetal", __FILE__, __LINE__);
     return m_SurfaceMTL.get();
 }
 
@@ -147,7 +147,7 @@ void DisplayConnection::InitRendering()
         ZozezDisplaySurfaceMTL& surface = *m_SurfaceMTL;
         auto* metalLayer = dynamic_cast<MetalViewLayer*>(viewLayer);
         surface.layer = metalLayer != nullptr ? &metalLayer->GetMetalLayer() : nullptr;
-        surface.device = GetSelectedMetalDevice();
+        surface.device = GetMetalDevice();
         if (surface.device)
             surface.commandQueue = surface.device->newCommandQueue();
         surface.api = apiMetal;
@@ -460,7 +460,7 @@ void StartDisplaysFrame()
     DisplayManager::Instance().StartFrameRendering();
 }
 
-MTLCommandQueueRef GetMainDisplayCommandQueueMTL()
+MTLCommandQueueRef GetMainDisplayCommandQueue()
 {
     DisplayManager* manager = DisplayManager::InstanceIfCreated();
     if (manager == nullptr || !manager->GetMainDisplay().HasMetalSurface())

@@ -180,11 +180,16 @@ void SetSystemVersionQuery(SystemVersionQuery query)
     g_SystemVersionAtLeast = query;
 }
 
+bool IsSystemVersionAtLeastForRendering(int major, int minor)
+{
+    return g_SystemVersionAtLeast == nullptr || g_SystemVersionAtLeast(major, minor);
+}
+
 std::unique_ptr<GLES::Context> CreateContextEAGL(GLES::Context* share)
 {
     if (share != nullptr)
         return GLES::Context::Create(share->GetApi(), share);
-    const bool atLeast7 = g_SystemVersionAtLeast == nullptr || g_SystemVersionAtLeast(7, 0);
+    const bool atLeast7 = IsSystemVersionAtLeastForRendering(7, 0);
     for (int api = atLeast7 ? GLES::kContextApiGLES3 : GLES::kContextApiGLES2; api >= GLES::kContextApiGLES2; --api)
     {
         if (!IsRenderingAPIAllowed(api))

@@ -91,6 +91,8 @@ bool IsRenderingAPIAllowed(int api);
 // without it.
 using SystemVersionQuery = bool (*)(int major, int minor);
 void SetSystemVersionQuery(SystemVersionQuery query);
+// The installed query's answer; true while none is installed.
+bool IsSystemVersionAtLeastForRendering(int major, int minor);
 
 // Switches the current context for a scope and restores the previous one on exit.
 // Lends the main thread the graphics context for a scope while the device runs on its

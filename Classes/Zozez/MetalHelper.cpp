@@ -45,15 +45,11 @@ RenderSurfaceMetal* Metal(RenderSurfaceBase* surface)
     return static_cast<RenderSurfaceMetal*>(surface);
 }
 
-// A colour record on a texture (with a resolve texture when given), registered under its own id.
-RenderSurfaceMetal* ColorHandle(const MTLTextureRef& texture, const MTLTextureRef& resolve,
-                                const MetalSurfaceSize& size)
+// A back-buffer colour record on a texture (with a resolve texture when given).
+RenderSurfaceBase* ColorHandle(const MTLTextureRef& texture, const MTLTextureRef& resolve, const MetalSurfaceSize& size)
 {
-    RenderSurfaceMetal* surface = InitRenderSurface(nullptr, true, 0, 0, size);
+    RenderSurfaceBase* surface = CreateMetalColorSurface(nullptr, texture, resolve, size);
     surface->backBuffer = true;
-    if (texture)
-        SetRenderSurfaceTexture(surface, texture);
-    surface->secondTexture = resolve;
     return surface;
 }
 
@@ -72,15 +68,67 @@ void PointAt(RenderSurfaceBase* handle, const MTLTextureRef& texture, const MTLT
 
 void Release(RenderSurfaceBase*& handle)
 {
-    if (handle == nullptr)
-        return;
-    RenderSurfaceMetal* surface = Metal(handle);
-    if (surface->textureID != 0)
-        UnregisterMetalTexture(surface->textureID);
-    FreeRenderSurfaceRecord(surface);
+    DestroyMetalSurface(handle);
     handle = nullptr;
 }
 } // namespace
+
+RenderSurfaceBase* InitMetalSurfaceDescriptor(RenderSurfaceBase* surface, bool isColor, const MetalSurfaceSize& params)
+{
+    return InitRenderSurface(Metal(surface), isColor, 0, 0, params);
+}
+
+RenderSurfaceBase* CreateMetalSurface(RenderSurfaceBase* surface, bool isColor, const MTLTextureRef& texture,
+                                      const MetalSurfaceSize& params)
+{
+    RenderSurfaceMetal* record = Metal(InitMetalSurfaceDescriptor(surface, isColor, params));
+    if (isColor && texture)
+        SetRenderSurfaceTexture(record, texture);
+    else if (!isColor)
+        record->texture = texture;
+    return record;
+}
+
+RenderSurfaceBase* CreateMetalColorSurface(RenderSurfaceBase* surface, const MTLTextureRef& texture,
+                                           const MTLTextureRef& resolve, const MetalSurfaceSize& params)
+{
+    RenderSurfaceMetal* record = Metal(CreateMetalSurface(surface, true, texture, params));
+    record->secondTexture = resolve;
+    return record;
+}
+
+RenderSurfaceBase* CreateMetalDepthSurface(RenderSurfaceBase* surface, const MTLTextureRef& texture,
+                                           const MTLTextureRef& stencil, const MetalSurfaceSize& params)
+{
+    RenderSurfaceMetal* record = Metal(CreateMetalSurface(surface, false, texture, params));
+    record->secondTexture = stencil;
+    return record;
+}
+
+void DestroyMetalSurface(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    RenderSurfaceMetal* record = Metal(surface);
+    if (record->textureID != 0)
+        UnregisterMetalTexture(record->textureID);
+    FreeRenderSurfaceRecord(record);
+}
+
+void StartMetalFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth, int32_t frame)
+{
+    MetalBeginFrame(*Metal(color), *Metal(depth), frame);
+}
+
+MTLCommandBufferRef GetMetalFrameCommandBuffer()
+{
+    return MetalTakeCommandBuffer();
+}
+
+void SetMetalBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    MetalSetBackBuffer(*Metal(color), *Metal(depth));
+}
 
 int32_t GetMetalFrameCounter()
 {
@@ -116,7 +164,7 @@ void RecreateSurfaceMTL(ZozezDisplaySurfaceMTL& surface, const RenderingSurfaceP
 
 void ReadMetalScreenshot(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    GfxDeviceMetal* device = GetMetalDevice();
+    GfxDeviceMetal* device = GetGfxDeviceMetal();
     if (device == nullptr || color == nullptr || depth == nullptr)
         return;
     RenderSurfaceHandle colors[1] = {color};
@@ -126,7 +174,7 @@ void ReadMetalScreenshot(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 
 void BlitToBackBuffer(const MTLTextureRef& target, int systemWidth, int systemHeight, int targetWidth, int targetHeight)
 {
-    GfxDeviceMetal* device = GetMetalDevice();
+    GfxDeviceMetal* device = GetGfxDeviceMetal();
     if (device == nullptr || !target || targetWidth <= 0 || targetHeight <= 0)
         return;
     const MetalPlatformHooks& hooks = GetMetalPlatformHooks();
@@ -276,15 +324,14 @@ void CreateEngineBuffersMTL(ZozezDisplaySurfaceMTL& surface)
         surface.renderColorBuffer = ColorHandle(surface.targetColorRT, nullptr, TargetSize(surface));
     else
         surface.renderColorBuffer = ColorHandle(nullptr, nullptr, SystemSize(surface));
-    RenderSurfaceMetal* depth = InitRenderSurface(nullptr, false, 0, 0, TargetSize(surface));
+    RenderSurfaceBase* depth =
+        CreateMetalDepthSurface(nullptr, surface.depthTexture, surface.stencilTexture, TargetSize(surface));
     depth->backBuffer = true;
-    depth->texture = surface.depthTexture;
-    depth->secondTexture = surface.stencilTexture;
     surface.renderDepthBuffer = depth;
     if (surface.targetColorRT)
     {
         surface.systemColorBuffer = ColorHandle(nullptr, nullptr, SystemSize(surface));
-        RenderSurfaceMetal* systemDepth = InitRenderSurface(nullptr, false, 0, 0, SystemSize(surface));
+        RenderSurfaceBase* systemDepth = InitMetalSurfaceDescriptor(nullptr, false, SystemSize(surface));
         systemDepth->backBuffer = true;
         surface.systemDepthBuffer = systemDepth;
     }
@@ -313,9 +360,9 @@ bool StartFrameMTL(ZozezDisplaySurfaceMTL& surface)
     else
         PointAt(surface.renderColorBuffer, surface.drawableTexture, nullptr, TargetSize(surface));
     if (surface.renderColorBuffer != nullptr && surface.renderDepthBuffer != nullptr)
-        MetalSetBackBuffer(*Metal(surface.renderColorBuffer), *Metal(surface.renderDepthBuffer));
+        SetMetalBackBuffer(surface.renderColorBuffer, surface.renderDepthBuffer);
     else if (surface.systemColorBuffer != nullptr && surface.systemDepthBuffer != nullptr)
-        MetalSetBackBuffer(*Metal(surface.systemColorBuffer), *Metal(surface.systemDepthBuffer));
+        SetMetalBackBuffer(surface.systemColorBuffer, surface.systemDepthBuffer);
     return !surface.frameSkipped;
 }
 
@@ -336,7 +383,7 @@ void BindMainTargetMTL(ZozezDisplaySurfaceMTL& surface)
         depth = surface.systemDepthBuffer;
     }
     if (color != nullptr && depth != nullptr)
-        MetalBeginFrame(*Metal(color), *Metal(depth), frame);
+        StartMetalFrame(color, depth, frame);
 }
 
 void PreparePresentMTL(ZozezDisplaySurfaceMTL& surface, MetalBlitToBackBuffer blit)
@@ -358,11 +405,11 @@ void PreparePresentMTL(ZozezDisplaySurfaceMTL& surface, MetalBlitToBackBuffer bl
     assert(surface.systemColorBuffer != nullptr && surface.systemDepthBuffer != nullptr);
     if (surface.systemColorBuffer == nullptr || surface.systemDepthBuffer == nullptr)
         return;
-    GfxDeviceMetal* device = GetMetalDevice();
+    GfxDeviceMetal* device = GetGfxDeviceMetal();
     // The pass into the target ends before the back-buffer records change under it.
     if (device != nullptr)
         device->EndPass();
-    MetalSetBackBuffer(*Metal(surface.systemColorBuffer), *Metal(surface.systemDepthBuffer));
+    SetMetalBackBuffer(surface.systemColorBuffer, surface.systemDepthBuffer);
     if (device != nullptr)
     {
         MetalContext& c = GetMetalContext();
@@ -387,7 +434,7 @@ void PresentMTL(ZozezDisplaySurfaceMTL& surface)
 
 void CommitFrameMTL()
 {
-    MTLCommandBufferRef buffer = MetalTakeCommandBuffer();
+    MTLCommandBufferRef buffer = GetMetalFrameCommandBuffer();
     if (!buffer)
         return;
     const int32_t frame = g_FrameCounter.load();

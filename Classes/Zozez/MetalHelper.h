@@ -12,6 +12,7 @@
 #include <cstdint>
 
 struct RenderSurfaceMetal;
+struct MetalSurfaceSize;
 
 struct ZozezDisplaySurfaceMTL : ZozezDisplaySurfaceBase
 {
@@ -31,9 +32,27 @@ struct ZozezDisplaySurfaceMTL : ZozezDisplaySurfaceBase
 };
 
 // The Metal device chosen at API selection (null when OpenGL ES was chosen).
-MTLDeviceRef GetSelectedMetalDevice();
+MTLDeviceRef GetMetalDevice();
+// The Metal framework bundle loaded at API selection (unloaded again when no device came back).
+MTLFrameworkBundle* GetMetalBundle();
 // The command queue of the main display's Metal surface (null without one).
-MTLCommandQueueRef GetMainDisplayCommandQueueMTL();
+MTLCommandQueueRef GetMainDisplayCommandQueue();
+
+// The platform's entries into the Metal device: surface records (a given record is filled,
+// null makes one; a colour record's texture is registered under its id, a depth record keeps
+// its texture and stencil texture), their release, the frame start on a pair, the frame's
+// command buffer (taken from the device) and the back-buffer pair.
+RenderSurfaceBase* InitMetalSurfaceDescriptor(RenderSurfaceBase* surface, bool isColor, const MetalSurfaceSize& params);
+RenderSurfaceBase* CreateMetalSurface(RenderSurfaceBase* surface, bool isColor, const MTLTextureRef& texture,
+                                      const MetalSurfaceSize& params);
+RenderSurfaceBase* CreateMetalColorSurface(RenderSurfaceBase* surface, const MTLTextureRef& texture,
+                                           const MTLTextureRef& resolve, const MetalSurfaceSize& params);
+RenderSurfaceBase* CreateMetalDepthSurface(RenderSurfaceBase* surface, const MTLTextureRef& texture,
+                                           const MTLTextureRef& stencil, const MetalSurfaceSize& params);
+void DestroyMetalSurface(RenderSurfaceBase* surface);
+void StartMetalFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth, int32_t frame);
+MTLCommandBufferRef GetMetalFrameCommandBuffer();
+void SetMetalBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 
 // Sets the shared surface feature flags for Metal (multisampling on).
 void InitRenderingMTL();

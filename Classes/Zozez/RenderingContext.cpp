@@ -23,6 +23,7 @@ namespace
 {
 int g_SelectedAPI = apiNone;
 MTLDeviceRef g_MetalDevice;
+MTLFrameworkBundle* g_MetalBundle = nullptr;
 bool g_ForceGLES2 = false;
 std::unique_ptr<GLES::Context> g_MainContext;
 GLES::Context* g_MainDisplayContext = nullptr;
@@ -32,16 +33,35 @@ int SelectedAPIForDevice()
     return g_SelectedAPI;
 }
 
-// The Metal candidate of the walk: the system's default device, when there is one.
+// The Metal candidate of the walk: the framework bundle loaded, then the system's default
+// device; without a device the bundle is unloaded again and the walk goes on.
 bool CreateMetalDevice()
 {
+    g_MetalBundle = MTLFrameworkBundle::bundleWithPath(kMTLFrameworkPath);
+    if (g_MetalBundle != nullptr)
+        g_MetalBundle->load();
     g_MetalDevice = MTLCreateSystemDefaultDevice();
     if (!g_MetalDevice)
     {
-        ConsolePrintf("Metal: no Metal device exists; trying OpenGL ES\n");
+        if (g_MetalBundle != nullptr)
+            g_MetalBundle->unload();
         return false;
     }
     return true;
+}
+
+bool SystemVersionAllows(int api)
+{
+    if (api == apiMetal)
+        return IsSystemVersionAtLeastForRendering(8, 0);
+    if (api == apiOpenGLES3)
+        return IsSystemVersionAtLeastForRendering(7, 0);
+    return true;
+}
+
+bool IsCandidateTried(int api)
+{
+    return SystemVersionAllows(api) && IsRenderingAPIAllowed(api);
 }
 
 // The OpenGL ES candidates of the walk: the main context of that API, when one can be made.
@@ -58,7 +78,7 @@ void InitMetalRenderingAndGetScreenSize(int* width, int* height)
 // Metal when a Metal device can be made, else the newest allowed OpenGL ES.
 int SelectAPI(bool tryMetal)
 {
-    if (tryMetal && IsRenderingAPIAllowed(apiMetal) && CreateMetalDevice())
+    if (tryMetal && IsCandidateTried(apiMetal) && CreateMetalDevice())
     {
         g_SelectedAPI = apiMetal;
         ZozezRenderingView::InitializeForAPI(g_SelectedAPI);
@@ -66,7 +86,7 @@ int SelectAPI(bool tryMetal)
     }
     for (int api = apiOpenGLES3; api >= apiOpenGLES2; --api)
     {
-        if (!IsRenderingAPIAllowed(api) || (api == apiOpenGLES3 && IsOpenGLES2Forced()))
+        if (!IsCandidateTried(api) || (api == apiOpenGLES3 && IsOpenGLES2Forced()))
             continue;
         if (CreateGLESContext(api))
         {
@@ -79,9 +99,14 @@ int SelectAPI(bool tryMetal)
 }
 } // namespace
 
-MTLDeviceRef GetSelectedMetalDevice()
+MTLDeviceRef GetMetalDevice()
 {
     return g_MetalDevice;
+}
+
+MTLFrameworkBundle* GetMetalBundle()
+{
+    return g_MetalBundle;
 }
 
 int ZozezSelectedRenderingAPI()
@@ -149,12 +174,12 @@ void ResetRenderingAPI()
 void StartMainDisplayRendering(int* width, int* height)
 {
     DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
+    const UIKit::Size screen = main.GetScreenSize();
+    int32_t w = 0;
+    int32_t h = 0;
+    GetRequestedRenderingSize(int32_t(screen.width), int32_t(screen.height), &w, &h);
+    RequestResolution(uint32_t(w), uint32_t(h));
     main.InitRendering();
-    const ZozezDisplaySurfaceBase* surface = main.GetSurface();
-    const int w = surface != nullptr ? int(surface->renderWidth) : 0;
-    const int h = surface != nullptr ? int(surface->renderHeight) : 0;
-    if (w > 0 && h > 0)
-        RequestResolution(uint32_t(w), uint32_t(h));
     if (width != nullptr)
         *width = w;
     if (height != nullptr)
@@ -210,9 +235,10 @@ void RegisterGraphicsBackends()
     RegisterGfxDeviceGLES30();
     RegisterGfxDeviceMetal();
     MetalPlatformHooks metalHooks;
-    metalHooks.getMetalDevice = &GetSelectedMetalDevice;
+    metalHooks.getMetalDevice = &GetMetalDevice;
+    metalHooks.getMetalBundle = []() -> const MTLFrameworkBundle* { return GetMetalBundle(); };
     metalHooks.initRenderingAndGetScreenSize = &InitMetalRenderingAndGetScreenSize;
-    metalHooks.getCommandQueue = &GetMainDisplayCommandQueueMTL;
+    metalHooks.getCommandQueue = &GetMainDisplayCommandQueue;
     metalHooks.startFrameRendering = &StartDisplaysFrame;
     metalHooks.present = &DevicePresentFrame;
     metalHooks.setWindowRect = GetMetalPlatformHooks().setWindowRect;
@@ -239,7 +265,7 @@ GraphicsStartResult StartGraphics(bool batchMode)
 {
     RegisterGraphicsBackends();
     // Metal needs no EGL: with a Metal device the device is made straight away.
-    if (g_SelectedAPI == apiNone && IsRenderingAPIAllowed(apiMetal) && CreateMetalDevice())
+    if (g_SelectedAPI == apiNone && IsCandidateTried(apiMetal) && CreateMetalDevice())
     {
         g_SelectedAPI = apiMetal;
         ZozezRenderingView::InitializeForAPI(g_SelectedAPI);

@@ -16,8 +16,9 @@ class Context;
 void PrepareRenderingAPI();
 // Waits for that loading and closes what it opened, when no API was selected (an early end).
 void AbandonRenderingPreparation();
-// Chooses the rendering API once (Metal, OpenGL ES 3, then 2; no Metal device exists here) and
-// makes its base context. 0 when none could be made.
+// Chooses the rendering API once and makes its device or base context: Metal from system 8.0
+// on, OpenGL ES 3 from 7.0 on, then OpenGL ES 2, each only where the settings allow it (no
+// Metal device exists here). 0 when none could be made.
 int SelectRenderingAPI();
 // Makes the next selection skip OpenGL ES 3, so the OpenGL ES 2 device runs even where
 // OpenGL ES 3 is offered (tests). The environment variable "ZOZEZ_FORCE_GLES2" set to a
@@ -35,7 +36,9 @@ void ReleaseGLESContext();
 bool IsGfxDeviceStateValid();
 bool HandleGfxDeviceInvalidState(bool* outResetNeeded);
 
-// The main display's rendering size the device starts with (its surface's render size).
+// Requests the rendering size the settings ask for on the main display's screen size,
+// starts the main display's rendering and answers that size; makes the main context
+// current on OpenGL ES.
 void StartMainDisplayRendering(int* width, int* height);
 
 // Registers the back ends the player can create and the platform hooks they call.

@@ -264,11 +264,8 @@ const char* WWWConnectionGetURL(void* connection)
 
 void WWWConnectionRequestAbort(void* connection)
 {
-    // The request ends as soon as it is cancelled, so nothing may arrive after.
-    ZozezWWWConnectionDelegate* delegate = AsDelegate(connection);
-    delegate->SetShouldAbort(true);
-    if (delegate->GetConnection() != nullptr)
-        delegate->GetConnection()->Cancel();
+    // The connection is cancelled when its next chunk arrives.
+    AsDelegate(connection)->SetShouldAbort(true);
 }
 
 void RegisterWWWConnection()

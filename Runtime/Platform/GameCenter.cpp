@@ -40,9 +40,12 @@ struct GameCenterQueueEntry
     bool moved = false;
 };
 
+// The callbacks waiting for the main thread, run one queued callback a frame.
+using GameCenterCallbackQueue = std::deque<GameCenterQueueEntry>;
+
 std::unique_ptr<GameCenterState> s_GameCenter;
 std::recursive_mutex s_GameCenterQueueLock;
-std::deque<GameCenterQueueEntry> s_GameCenterQueue;
+GameCenterCallbackQueue s_GameCenterQueue;
 GameCenterScriptTarget* s_GameCenterTarget = nullptr;
 
 // Numeric comparison of dotted versions ("10.2" is above "4.1").
@@ -67,13 +70,19 @@ bool VersionAtLeast(const std::string& version, const char* minimum)
     }
 }
 
+// The GameKit framework, looked up once with the state; null where it is missing.
+std::shared_ptr<GameKit::GameKitService> LoadGameKitClasses()
+{
+    return GameKit::LoadGameKit();
+}
+
 GameCenterState& GetGameCenter()
 {
     if (!s_GameCenter)
     {
         s_GameCenter = std::make_unique<GameCenterState>();
         s_GameCenter->mainThread = std::this_thread::get_id();
-        s_GameCenter->service = GameKit::LoadGameKit();
+        s_GameCenter->service = LoadGameKitClasses();
         s_GameCenter->supported =
             s_GameCenter->service != nullptr && VersionAtLeast(s_GameCenter->service->SystemVersion(), "4.1");
     }
@@ -260,6 +269,8 @@ void ReportAchievement(const GameKit::Achievement& achievement)
     });
 }
 
+namespace AchievementWrapper
+{
 void ReportProgressWithCache(double progress, const std::string& identifier)
 {
     GameCenterState& gc = GetGameCenter();
@@ -284,6 +295,8 @@ void ReportProgressWithCache(double progress, const std::string& identifier)
     gc.achievementCache[identifier] = achievement;
     ReportAchievement(achievement);
 }
+
+} // namespace AchievementWrapper
 
 void FillAchievementCache(const std::vector<GameKit::Achievement>& achievements)
 {
@@ -382,7 +395,11 @@ void GameCenterRequestUsers(const std::vector<std::string>& ids)
     PlayerWrapper::LoadUsers(ids, 0);
 }
 
-void GameCenterRequestAchievementDescriptions()
+namespace
+{
+namespace AchievementWrapper
+{
+void LoadAchievementDescriptions()
 {
     GameKit::GameKitService* service = Service();
     if (service == nullptr)
@@ -433,7 +450,7 @@ void GameCenterRequestAchievementDescriptions()
         });
 }
 
-void GameCenterRequestAchievements()
+void LoadAchievements()
 {
     GameKit::GameKitService* service = Service();
     if (service == nullptr)
@@ -462,14 +479,14 @@ void GameCenterRequestAchievements()
     });
 }
 
-void GameCenterReportProgress(const std::string& identifier, double progress)
+void ReportProgress(double progress, const std::string& identifier)
 {
     GameKit::GameKitService* service = Service();
     if (service == nullptr)
         return;
     if (GetGameCenter().hasAchievementCache)
     {
-        ReportProgressWithCache(progress, identifier);
+        AchievementWrapper::ReportProgressWithCache(progress, identifier);
         return;
     }
     service->LoadAchievements(
@@ -478,9 +495,42 @@ void GameCenterReportProgress(const std::string& identifier, double progress)
                 return;
             OnMainThread([identifier, progress, achievements] {
                 FillAchievementCache(achievements);
-                ReportProgressWithCache(progress, identifier);
+                AchievementWrapper::ReportProgressWithCache(progress, identifier);
             });
         });
+}
+
+void ShowAchievementsUI()
+{
+    if (GameKit::GameKitService* service = Service())
+        service->ShowAchievementsScreen();
+}
+} // namespace AchievementWrapper
+
+namespace LeaderboardWrapper
+{
+// An empty category shows the default leaderboard.
+void ShowLeaderboardUI(const std::string& category, int32_t timeScope)
+{
+    if (GameKit::GameKitService* service = Service())
+        service->ShowLeaderboardScreen(category, timeScope);
+}
+} // namespace LeaderboardWrapper
+} // namespace
+
+void GameCenterRequestAchievementDescriptions()
+{
+    AchievementWrapper::LoadAchievementDescriptions();
+}
+
+void GameCenterRequestAchievements()
+{
+    AchievementWrapper::LoadAchievements();
+}
+
+void GameCenterReportProgress(const std::string& identifier, double progress)
+{
+    AchievementWrapper::ReportProgress(progress, identifier);
 }
 
 void GameCenterReportScore(int64_t score, const std::string& category)
@@ -524,20 +574,17 @@ void GameCenterLoadScores(const std::string& category)
 
 void GameCenterShowAchievementsUI()
 {
-    if (GameKit::GameKitService* service = Service())
-        service->ShowAchievementsScreen();
+    AchievementWrapper::ShowAchievementsUI();
 }
 
 void GameCenterShowLeaderboardUI()
 {
-    if (GameKit::GameKitService* service = Service())
-        service->ShowLeaderboardScreen(std::string(), 2);
+    LeaderboardWrapper::ShowLeaderboardUI(std::string(), 2);
 }
 
 void GameCenterShowSpecificLeaderboardUI(const std::string& category, int32_t timeScope)
 {
-    if (GameKit::GameKitService* service = Service())
-        service->ShowLeaderboardScreen(category, timeScope);
+    LeaderboardWrapper::ShowLeaderboardUI(category, timeScope);
 }
 
 void GameCenterResetAllAchievements()
@@ -656,22 +703,18 @@ void QueueGameCenterCallback(const char* method, int32_t value)
 
 void RunNextGameCenterCallback()
 {
-    std::vector<std::function<void()>> due;
+    // The lock is held while the managed side runs; it is recursive, so the managed side
+    // may queue again from here.
+    // What the run queues waits for a later frame.
+    std::lock_guard<std::recursive_mutex> guard(s_GameCenterQueueLock);
+    for (size_t waiting = s_GameCenterQueue.size(); waiting > 0 && !s_GameCenterQueue.empty(); --waiting)
     {
-        std::lock_guard<std::recursive_mutex> guard(s_GameCenterQueueLock);
-        while (!s_GameCenterQueue.empty())
-        {
-            GameCenterQueueEntry entry = std::move(s_GameCenterQueue.front());
-            s_GameCenterQueue.pop_front();
-            const bool queuedCallback = !entry.moved;
-            due.push_back(std::move(entry.run));
-            if (queuedCallback)
-                break;
-        }
+        GameCenterQueueEntry entry = std::move(s_GameCenterQueue.front());
+        s_GameCenterQueue.pop_front();
+        entry.run();
+        if (!entry.moved)
+            break;
     }
-    // Outside the lock: the managed side may queue or load again.
-    for (std::function<void()>& run : due)
-        run();
 }
 
 size_t GetQueuedGameCenterCallbackCount()

@@ -141,14 +141,14 @@ private:
     float m_MouseDelta[4] = {};
     float m_MousePosition[2] = {};
     float m_Joysticks[kJoystickRows][kJoystickAxes] = {};
-    // A joystick position was written since row 0 last found every joystick at rest.
-    bool m_JoystickInput = false;
     std::string m_InputString;
     std::string m_CompositionString;
     float m_CompositionCursorPos[2] = {};
     int32_t m_IMECompositionMode = 0;
     bool m_ResetRequested = false;
     bool m_QuitRequested = false;
+    // A joystick position was written since row 0 last found every joystick at rest.
+    bool m_JoystickInput = false;
 };
 
 InputManager& GetInputManager();

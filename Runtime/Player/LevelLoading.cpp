@@ -320,8 +320,9 @@ void UnloadLevelFile(const std::string& name)
     PersistentManager* manager = GetPersistentManager();
     if (manager == nullptr || !manager->IsFileOpen(name))
         return;
-    // The manager closes files only together; objects stay and reload under their identifiers.
-    manager->UnloadUnusedSerializedFiles();
+    // The objects stay and reload under their identifiers; a downloaded level's memory file
+    // stays open, its blocks being the only copy a later load could read.
+    manager->UnloadFile(name);
 }
 
 void CleanupAfterLevelLoad()

@@ -205,8 +205,10 @@ void NotifyInterstitialLoaded()
 
 void RequestScreenResolution(uint32_t width, uint32_t height)
 {
+    // A handheld's display is always full screen; a desktop window keeps the state it is in.
     if (ScreenManager* screen = GetScreenManagerPtr())
-        screen->SetRequestedResolution(static_cast<int32_t>(width), static_cast<int32_t>(height), true, -1);
+        screen->SetRequestedResolution(static_cast<int32_t>(width), static_cast<int32_t>(height),
+                                       screen->GetFullscreen(), -1);
 }
 
 void ReportKeyState(int32_t keyCode, bool down)

@@ -16,7 +16,6 @@ struct PlayerServices
     // Creates the device for the selected rendering interface (0 none); false when it cannot.
     bool (*createGfxDevice)(int renderingInterface) = nullptr;
     bool (*gfxDeviceExists)() = nullptr;
-    void (*destroyGfxDevice)() = nullptr;
     bool (*isGfxDeviceValid)() = nullptr;
     // Recovers an invalid device; false when it stays lost.
     bool (*recoverGfxDevice)() = nullptr;

@@ -684,8 +684,6 @@ void CleanupEngine()
         services.destroyRenderTexturePool();
     if (services.destroyGUIManager != nullptr)
         services.destroyGUIManager();
-    if (services.destroyGfxDevice != nullptr)
-        services.destroyGfxDevice();
     DestroyJobScheduler();
     UninstallLevelLoadingHooks();
     RunClassCleanupCallbacks();

@@ -106,12 +106,12 @@ WWW* WWW::Create(const char* url, const void* postData, int postLength, const St
 
 void WWW::Retain()
 {
-    m_RefCount.fetch_add(1, std::memory_order_acq_rel);
+    m_RefCount.fetch_add(1, std::memory_order_seq_cst);
 }
 
 void WWW::Release()
 {
-    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (m_RefCount.fetch_sub(1, std::memory_order_seq_cst) == 1)
         delete this;
 }
 
@@ -257,12 +257,9 @@ void iPhoneWWW::Cancel()
 {
     if (m_Done != 0)
         return;
+    // The transfer stops at its next chunk; the request stays unfinished.
     if (m_Delegate != nullptr)
         s_EntryPoints.requestAbort(m_Delegate);
-    // A cancelled request ends: callbacks waiting for it are not left polling forever.
-    m_Done = 1;
-    m_ErrorText = WWWNames::kAbortedError;
-    OnDataChanged(true);
 }
 
 float iPhoneWWW::GetProgress() const

@@ -26,7 +26,6 @@ namespace WWWNames
 {
 constexpr const char* kVersionHeader = "X-Zozez-Version";
 constexpr const char* kEngineVersion = "4.6.9f1";
-constexpr const char* kAbortedError = "aborted";
 } // namespace WWWNames
 
 class WWW

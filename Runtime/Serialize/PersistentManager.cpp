@@ -345,6 +345,15 @@ void PersistentManager::UnloadUnusedSerializedFiles()
                   closed, kept, 0);
 }
 
+void PersistentManager::UnloadFile(const std::string& path)
+{
+    LockGuard lock(m_Mutex);
+    const int32_t index = FileIndexForPath(path, false);
+    if (index < 0 || m_Files[index].stream == nullptr || m_Files[index].stream->IsMemory())
+        return;
+    CloseSlot(index);
+}
+
 std::pair<int32_t, int32_t> PersistentManager::InstanceIDToFileReference(int32_t instanceID)
 {
     LockGuard lock(m_Mutex);

@@ -88,6 +88,8 @@ public:
     // Closes every file that is not memory-backed; identifiers stay, so objects reload
     // under the same instance identifiers.
     void UnloadUnusedSerializedFiles();
+    // Closes one open file that is not memory-backed; its index and identifiers stay.
+    void UnloadFile(const std::string& path);
 
     // (file identifier, local identifier) of an object as stored in the active file,
     // appending an external record when the active file does not list the object's file

@@ -13,8 +13,7 @@ namespace
 {
 PreloadManager* s_PreloadManager = nullptr;
 
-// The longest the main thread's waits for the loading thread last (each ends as soon as
-// the thread reports a step); the pause of slow devices.
+// The main thread's pauses while it waits for the loading thread; the pause of slow devices.
 // The single-precision 0.02 widened, a little under 20 ms.
 constexpr double kWaitForAllSleep = static_cast<double>(0.02F);
 constexpr double kLockPreloadingSleep = 0.004;
@@ -309,13 +308,12 @@ void PreloadManager::WaitForAll()
     const PumpScope pump(*this);
     for (;;)
     {
-        const uint64_t mark = ActivityMark();
         if (!IsLoadingOrQueued())
             break;
         Update(false);
         PersistentManager* manager = GetPersistentManager();
         if (manager == nullptr || !manager->HasThreadLoadedObjects())
-            WaitForActivity(mark, kWaitForAllSleep);
+            Thread::Sleep(kWaitForAllSleep);
     }
     // The last operation may have finished between the pump and the test.
     CompleteFinishedOperations();
@@ -325,11 +323,10 @@ void PreloadManager::LockPreloading()
 {
     for (;;)
     {
-        const uint64_t mark = ActivityMark();
         if (m_LoadingMutex.TryLock())
             break;
         Update(false);
-        WaitForActivity(mark, kLockPreloadingSleep);
+        Thread::Sleep(kLockPreloadingSleep);
     }
 }
 
@@ -344,7 +341,6 @@ void PreloadManager::Stop()
     const PumpScope pump(*this);
     for (;;)
     {
-        const uint64_t mark = ActivityMark();
         if (!m_Thread.IsRunning())
             break;
         Update(true);
@@ -352,7 +348,7 @@ void PreloadManager::Stop()
             Mutex::AutoLock lock(m_QueueMutex);
             m_WakeSemaphore->Post();
         }
-        WaitForActivity(mark, kStopSleep);
+        Thread::Sleep(kStopSleep);
     }
     m_Thread.WaitForExit(true);
     CompleteFinishedOperations();

@@ -31,18 +31,6 @@ bool TakeJobFromGroup(JobGroup& group, Job& job)
     return false;
 }
 
-// Checks of the queues an idle worker makes before it sleeps.
-constexpr int kIdleSpins = 256;
-
-inline void SpinPause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-
 int SystemProcessorCount()
 {
     const long count = sysconf(_SC_NPROCESSORS_ONLN);
@@ -267,7 +255,9 @@ int32_t JobScheduler::WorkerLoop(void* data)
 {
     JobScheduler* scheduler = static_cast<JobScheduler*>(data);
     int attachedGroup = -1;
-    while (!scheduler->m_Quit.load(std::memory_order_seq_cst))
+    if (scheduler->m_Quit.load(std::memory_order_seq_cst))
+        return 0;
+    for (;;)
     {
         Job job;
         int jobGroup = -1;
@@ -276,24 +266,12 @@ int32_t JobScheduler::WorkerLoop(void* data)
             scheduler->RunJob(jobGroup, job);
             continue;
         }
-        // Jobs often come in bursts just behind the submitter: looking again for a few
-        // microseconds costs less than a sleep and the submitter's wake-up call.
-        bool more = false;
-        for (int spin = 0; spin < kIdleSpins && !more; ++spin)
-        {
-            SpinPause();
-            more = scheduler->HasUntakenJob();
-        }
-        if (more)
-            continue;
+        // A job submitted after the search finds no sleeper to wake: its owner runs it.
         scheduler->m_SleepingWorkers.fetch_add(1, std::memory_order_seq_cst);
-        // A job submitted between the search and the line above saw no sleeper to wake;
-        // wake one now (this worker, or another sleeper) rather than leave it to the owner.
-        if (scheduler->HasUntakenJob())
-            scheduler->WakeWorkers(1);
         scheduler->m_WakeSemaphore.Wait();
+        if (scheduler->m_Quit.load(std::memory_order_seq_cst))
+            return 0;
     }
-    return 0;
 }
 
 void CreateJobScheduler(int processorCount)

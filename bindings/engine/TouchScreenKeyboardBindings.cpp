@@ -43,6 +43,23 @@ void DestroyKeyboard(ScriptingObjectPtr self)
     slot = nullptr;
 }
 
+namespace
+{
+// Opens a new keyboard object for the managed keyboard; a null text opens an empty field.
+void ConstructKeyboard(ScriptingObjectPtr self, ScriptingStringPtr text, int32_t keyboardType, bool autocorrection,
+                       bool multiline, bool secure, bool alert, ScriptingStringPtr placeholder)
+{
+    ScriptingNullCheck(self);
+    const std::string initial = MonoStringToCpp(text);
+    const std::string placeholderText = MonoStringToCpp(placeholder);
+    // Constructing again replaces the keyboard object rather than leaking it.
+    DestroyKeyboard(self);
+    KeyboardSlot(self) = ZZ_NEW(TouchScreenKeyboard, kMemDefault)(text != nullptr ? initial.c_str() : nullptr,
+                                                                  keyboardType, autocorrection, multiline, secure,
+                                                                  alert, placeholderText.c_str());
+}
+} // namespace
+
 void TouchScreenKeyboard_CUSTOM_TouchScreenKeyboard_InternalConstructorHelper(ScriptingObjectPtr self,
                                                                               const KeyboardArguments* arguments,
                                                                               ScriptingStringPtr text,
@@ -50,15 +67,17 @@ void TouchScreenKeyboard_CUSTOM_TouchScreenKeyboard_InternalConstructorHelper(Sc
 {
     ScriptingNullCheck(self);
     ScriptingNullCheck(arguments);
-    // A null text opens an empty field.
-    const std::string initial = MonoStringToCpp(text);
-    const std::string placeholderText = MonoStringToCpp(placeholder);
-    // Constructing again replaces the keyboard object rather than leaking it.
-    DestroyKeyboard(self);
-    KeyboardSlot(self) = ZZ_NEW(TouchScreenKeyboard, kMemDefault)(
-        text != nullptr ? initial.c_str() : nullptr, static_cast<int32_t>(arguments->keyboardType),
-        arguments->autocorrection != 0, arguments->multiline != 0, arguments->secure != 0, arguments->alert != 0,
-        placeholderText.c_str());
+    ConstructKeyboard(self, text, static_cast<int32_t>(arguments->keyboardType), arguments->autocorrection != 0,
+                      arguments->multiline != 0, arguments->secure != 0, arguments->alert != 0, placeholder);
+}
+
+// The same construction with the arguments one by one, as the engine's keyboard call names it.
+void TouchScreenKeyboard_CUSTOM_TouchScreenKeyboard_InternalConstruct(ScriptingObjectPtr self, ScriptingStringPtr text,
+                                                                      int32_t keyboardType, bool autocorrection,
+                                                                      bool multiline, bool secure, bool alert,
+                                                                      ScriptingStringPtr placeholder)
+{
+    ConstructKeyboard(self, text, keyboardType, autocorrection, multiline, secure, alert, placeholder);
 }
 
 void TouchScreenKeyboard_CUSTOM_Destroy(ScriptingObjectPtr self)

@@ -764,6 +764,28 @@ const MTLClass* MTLClassNamed(const char* name)
     return nullptr;
 }
 
+MTLFrameworkBundle* MTLFrameworkBundle::bundleWithPath(const char* path)
+{
+    static MTLFrameworkBundle s_Framework;
+    return path != nullptr && std::strcmp(path, kMTLFrameworkPath) == 0 ? &s_Framework : nullptr;
+}
+
+bool MTLFrameworkBundle::load()
+{
+    m_Loaded = true;
+    return true;
+}
+
+void MTLFrameworkBundle::unload()
+{
+    m_Loaded = false;
+}
+
+const MTLClass* MTLFrameworkBundle::classNamed(const char* name) const
+{
+    return m_Loaded ? MTLClassNamed(name) : nullptr;
+}
+
 MTLDrawableRef CAMetalLayer::nextDrawable()
 {
     if (!m_Available)

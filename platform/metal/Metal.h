@@ -640,6 +640,23 @@ struct MTLClass
 };
 const MTLClass* MTLClassNamed(const char* name);
 
+// The framework as a bundle at its system path. This layer is linked into the program, so
+// the bundle at kMTLFrameworkPath always loads; any other path names no bundle. While
+// loaded it answers the class registry's descriptor classes; unloaded, none. Main thread.
+constexpr const char* kMTLFrameworkPath = "/System/Library/Frameworks/Metal.framework";
+class MTLFrameworkBundle
+{
+public:
+    static MTLFrameworkBundle* bundleWithPath(const char* path);
+    bool load();
+    void unload();
+    bool isLoaded() const { return m_Loaded; }
+    const MTLClass* classNamed(const char* name) const;
+
+private:
+    bool m_Loaded = false;
+};
+
 // --- Layer and drawables ------------------------------------------------------------------
 class MTLDrawable : public MTLObject
 {

@@ -46,6 +46,11 @@ public:
     int keyboardAppearance = 0;
     int returnKeyType = 0;
     bool secureTextEntry = false;
+    // Look of the widget: the system font's point size, the border style (3 rounded
+    // rectangle) and when the clear button shows (1 while editing).
+    float fontSize = 17.0F;
+    int borderStyle = 0;
+    int clearButtonMode = 0;
 
     void SetDelegate(TextInputDelegate* delegate) { m_Delegate = delegate; }
     // A bar shown above the keyboard with this view (not owned).

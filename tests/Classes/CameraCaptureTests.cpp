@@ -179,7 +179,7 @@ TEST_F(CameraCaptureTest, FramesReachTheWebCamTextureAndReadBackFlipped)
         LogCapture log;
         ZozezCameraCaptureReadToMemory(texture.GetRecord().controller, wrong.data(), 4, 4);
         EXPECT_EQ(0xEE, wrong[0]);
-        EXPECT_TRUE(log.Contains("Assertion failed"));
+        EXPECT_TRUE(log.Contains("w == controller->_width && h == controller->_height"));
 
         texture.Pause();
         EXPECT_FALSE(session.running);

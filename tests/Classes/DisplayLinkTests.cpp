@@ -1,9 +1,19 @@
 // The display-link drive of the application controller in the headless host: one frame
 // step per tick, never more than one queued, none while resigned, the frame interval of
-// the target frame rate, and the devices' presents held back while the first frame is
-// made and while the application is inactive.
+// the target frame rate, the devices' presents held back while the first frame is
+// made and while the application is inactive, and the root controller each orientation
+// request chooses.
 
 #include "Classes/ZozezAppController.h"
+#include "Classes/Zozez/DisplayManager.h"
+#include "Classes/Zozez/RenderingContext.h"
+#include "Classes/Zozez/ZozezView.h"
+#include "Classes/UI/ZozezViewController.h"
+#include "Runtime/Rendering/ScreenManager.h"
+#include "platform/uikit/View.h"
+#include "platform/uikit/ViewController.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "platform/metal/Metal.h"
 #include "Runtime/Player/PlayerEntryPoints.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "platform/uikit/Application.h"
@@ -144,4 +154,56 @@ TEST_F(DisplayLinkTest, ResignationPausesAfterOneMoreFrameAndTheNextActivationRe
     m_Controller->DidBecomeActive(*m_App);
     EXPECT_EQ(kPlayerPausedByPlatform, GetPlayerPause());
     ApplicationSetPause(false);
+}
+
+// Graphics ready: the rendering flag is set and scripts' screenshots come from the main
+// display's surface.
+TEST(GraphicsReadyTest, TheMainDisplayTakesScreenshotsOnceGraphicsAreReady)
+{
+    MTLSetRecordingDeviceEnabled(true);
+    ZozezAppController controller;
+    UIKit::HostOptions options{
+        .kind = UIKit::HostKind::kHeadless, .screenWidth = 32.0f, .screenHeight = 24.0f, .screenScale = 2.0f};
+    ASSERT_NE(nullptr, UIKit::Application::Create(options, &controller));
+    ASSERT_EQ(apiMetal, SelectRenderingAPI());
+    DisplayManager::Instance().SetMainViewFactory(
+        [] { return std::unique_ptr<UIKit::View>(ZozezView::CreateFromMainScreen()); });
+    DisplayManager::Instance().GetMainDisplay().CreateView(true);
+    ASSERT_EQ(GraphicsStartResult::kDevice, StartGraphics(true));
+    ZozezDisplaySurfaceBase* surface = DisplayManager::Instance().GetMainDisplay().GetSurface();
+    ASSERT_NE(nullptr, surface);
+    EXPECT_EQ(0, surface->screenshotEnabled);
+
+    NotifyGfxInited();
+    EXPECT_EQ(1, surface->screenshotEnabled);
+    EXPECT_TRUE(IsRenderingInitialised());
+
+    StopGraphics();
+    UIKit::Application::Destroy();
+    MTLSetRecordingDeviceEnabled(false);
+    ResetGraphicsCaps();
+}
+
+// Each repaint checks the requested orientation: one fixed orientation gets the controller of
+// that orientation; automatic rotation puts the auto-rotating controller in once.
+TEST_F(DisplayLinkTest, OrientationRequestsChooseTheRootController)
+{
+    ScreenManager& screen = GetScreenManager();
+    const int32_t previous = screen.GetRequestedOrientation();
+    screen.RequestOrientation(3);
+    const std::unique_ptr<UIKit::ViewController> fixed(m_Controller->CreateRootViewController());
+    EXPECT_NE(nullptr, dynamic_cast<ZozezLandscapeLeftOnlyViewController*>(fixed.get()));
+    EXPECT_EQ(8u, fixed->SupportedInterfaceOrientations());
+
+    screen.RequestOrientation(5);
+    m_Controller->CheckOrientationRequest();
+    UIKit::ViewController* root = m_Controller->GetRootViewController();
+    ASSERT_NE(nullptr, dynamic_cast<ZozezDefaultViewController*>(root));
+    UIKit::View marker;
+    root->SetView(&marker);
+    m_Controller->CheckOrientationRequest();
+    ASSERT_NE(nullptr, m_Controller->GetRootViewController());
+    EXPECT_EQ(&marker, m_Controller->GetRootViewController()->GetView()) << "a second controller was made";
+    m_Controller->GetRootViewController()->SetView(nullptr);
+    screen.RequestOrientation(previous);
 }

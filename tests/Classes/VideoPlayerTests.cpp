@@ -151,3 +151,24 @@ TEST_F(VideoPlayerTest, StreamPlaysToAViewButGivesNoFrames)
     EXPECT_EQ(0, player.CurFrameTexture());
     EXPECT_EQ(0, m_Playback->readersMade);
 }
+
+TEST_F(VideoPlayerTest, LoadingAnotherMovieTakesItsOwnPlayerAndReportsReadyAgain)
+{
+    VideoPlayer player;
+    AVFoundation::ScriptedMediaPlayer& first = LoadReady(player, "file:///clip.mp4");
+    EXPECT_EQ(1, m_Delegate.ready);
+
+    // The same movie again rewinds the player it has.
+    ASSERT_TRUE(player.LoadVideo("file:///clip.mp4"));
+    m_App->GetMainRunLoop().RunOnce(false);
+    ASSERT_EQ(1u, m_Playback->players.size());
+    ASSERT_FALSE(first.seeks.empty());
+    EXPECT_EQ(0, AVFoundation::CompareTimes(AVFoundation::MediaTime::Zero(), first.seeks.back()));
+
+    AVFoundation::ScriptedMediaPlayer& second = LoadReady(player, "http://example.invalid/clip.mp4");
+    EXPECT_EQ(2u, m_Playback->players.size());
+    EXPECT_EQ(2, m_Delegate.ready);
+    VideoPlayerView view;
+    ASSERT_TRUE(player.PlayToView(&view));
+    EXPECT_EQ(&second, view.GetPlayer());
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 TEST(ViewControllerTest, SupportedOrientationsFollowTheRequest)
 {
     struct Case
@@ -26,9 +28,24 @@ TEST(ViewControllerTest, SupportedOrientationsFollowTheRequest)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.mask, SupportedOrientationsForRequest(c.requested, c.allowedBits)) << c.requested;
+    // Each orientation has its own controller class, answering that orientation's mask.
+    const uint32_t masks[] = {2, 4, 8, 16};
     for (int orientation = 1; orientation <= 4; ++orientation)
-        EXPECT_EQ(OrientationMaskForEngineOrientation(orientation),
-                  ZozezFixedOrientationViewController(orientation).SupportedInterfaceOrientations());
+    {
+        const std::unique_ptr<ZozezFixedOrientationViewController> controller(
+            CreateFixedOrientationViewController(orientation));
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(controller->GetFixedOrientation(), orientation);
+        EXPECT_EQ(controller->SupportedInterfaceOrientations(), masks[orientation - 1]);
+    }
+    EXPECT_NE(dynamic_cast<ZozezPortraitOnlyViewController*>(
+                  std::unique_ptr<ZozezFixedOrientationViewController>(CreateFixedOrientationViewController(1)).get()),
+              nullptr);
+    EXPECT_NE(dynamic_cast<ZozezLandscapeLeftOnlyViewController*>(
+                  std::unique_ptr<ZozezFixedOrientationViewController>(CreateFixedOrientationViewController(3)).get()),
+              nullptr);
+    EXPECT_EQ(CreateFixedOrientationViewController(0), nullptr);
+    EXPECT_EQ(CreateFixedOrientationViewController(5), nullptr);
 }
 
 TEST(ViewControllerTest, OldRotationQuestionFollowsTheRequest)

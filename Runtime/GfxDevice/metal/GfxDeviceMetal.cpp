@@ -140,7 +140,7 @@ const MetalPlatformHooks& GetMetalPlatformHooks()
     return g_Hooks;
 }
 
-GfxDeviceMetal* GetMetalDevice()
+GfxDeviceMetal* GetGfxDeviceMetal()
 {
     return g_Device;
 }
@@ -174,9 +174,10 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDeviceRef device)
 {
     g_Device = this;
     MetalContext& c = g_Context;
+    const MTLFrameworkBundle* bundle = g_Hooks.getMetalBundle != nullptr ? g_Hooks.getMetalBundle() : nullptr;
     for (int i = 0; i < kMetalDescriptorClassCount; ++i)
     {
-        c.descriptorClasses[i] = MTLClassNamed(kDescriptorClassNames[i]);
+        c.descriptorClasses[i] = bundle != nullptr ? bundle->classNamed(kDescriptorClassNames[i]) : nullptr;
         if (c.descriptorClasses[i] == nullptr)
             ConsolePrintf("Metal: no class %s\n", kDescriptorClassNames[i]);
     }

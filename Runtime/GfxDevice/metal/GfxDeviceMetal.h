@@ -304,7 +304,7 @@ private:
 bool IsFixedFunctionLayoutMetal(const GpuProgramParameters* params);
 
 // The Metal device of the process (null when none exists).
-GfxDeviceMetal* GetMetalDevice();
+GfxDeviceMetal* GetGfxDeviceMetal();
 // Creates the device when the platform layer has a Metal device; null otherwise.
 GfxDeviceMetal* CreateMetalGfxDevice();
 // Registers CreateMetalGfxDevice for renderer kind 16 and the Metal programme factory.

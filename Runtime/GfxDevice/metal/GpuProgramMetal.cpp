@@ -175,7 +175,7 @@ void GpuProgramMetal::WriteParameters(const GpuProgramParameters& layout, const 
                                       const BuiltinShaderValues* builtins)
 {
     const std::vector<GpuProgramParameters::ConstantBuffer>& cbs = layout.GetConstantBuffers();
-    GfxDeviceMetal* device = GetMetalDevice();
+    GfxDeviceMetal* device = GetGfxDeviceMetal();
     if (cbs.empty() || device == nullptr)
         return;
     uint8_t* dest = device->GetConstantBufferPool().StageData(m_Kind);
@@ -232,7 +232,7 @@ void GpuProgramMetal::WriteParameters(const GpuProgramParameters& layout, const 
 void GpuProgramMetal::ApplyGpuProgram(const GpuProgramParameters& params, const uint8_t* buffer)
 {
     WriteParameters(params, buffer, nullptr);
-    GfxDeviceMetal* device = GetMetalDevice();
+    GfxDeviceMetal* device = GetGfxDeviceMetal();
     if (device == nullptr || buffer == nullptr)
         return;
     // Texture entries follow the values.

@@ -66,6 +66,8 @@ struct MetalPlatformHooks
 {
     // The Metal device made at start-up, or null when Metal is not in use.
     MTLDeviceRef (*getMetalDevice)() = nullptr;
+    // The Metal framework bundle, whose classNamed gives the descriptor classes.
+    const MTLFrameworkBundle* (*getMetalBundle)() = nullptr;
     // The main display surface's command queue.
     MTLCommandQueueRef (*getCommandQueue)() = nullptr;
     // Fills the screen size and starts the main display's rendering.

@@ -537,7 +537,7 @@ TextureID SetRenderSurfaceTexture(RenderSurfaceMetal* surface, const MTLTextureR
     TextureID id = surface != nullptr ? surface->textureID : 0;
     if (id == 0)
     {
-        GfxDevice* device = GetMetalDevice();
+        GfxDevice* device = GetGfxDeviceMetal();
         id = device != nullptr ? device->CreateTextureID() : 0;
         if (surface != nullptr)
             surface->textureID = id;

@@ -74,7 +74,7 @@ uint8_t* SlotData(const MetalRingSlot& slot)
 
 void CountDraw(int primitives, int vertices)
 {
-    if (GfxDeviceMetal* device = GetMetalDevice())
+    if (GfxDeviceMetal* device = GetGfxDeviceMetal())
         device->GetFrameStats().AddDrawCall(primitives, vertices, 0.0);
 }
 
@@ -254,7 +254,7 @@ void ReleaseMetalIndexRing()
 
 const VertexLayoutMetal* GetVertexLayout(const ChannelAssigns& channels, const ChannelInfo* records, uint32_t strides)
 {
-    GfxDeviceMetal* device = GetMetalDevice();
+    GfxDeviceMetal* device = GetGfxDeviceMetal();
     // Only the assignment's fields: its padding bytes hold no defined values.
     LayoutKey key{};
     std::memcpy(key.data(), &channels, offsetof(ChannelAssigns, directlyWired) + 1);
@@ -463,7 +463,7 @@ void MetalVBO::UpdateIndexData(const IndexBufferData& data)
 
 bool MetalVBO::BindForDraw(const ChannelAssigns& channels)
 {
-    GfxDeviceMetal* device = GetMetalDevice();
+    GfxDeviceMetal* device = GetGfxDeviceMetal();
     if (device == nullptr)
         return false;
     for (int j = 0; j < kMaxVertexStreams; ++j)
@@ -491,7 +491,7 @@ void MetalVBO::DrawVBO(const ChannelAssigns& channels, uint32_t firstIndexByte, 
             firstIndexByte < uint32_t(m_IndexBufferSize) ? (uint32_t(m_IndexBufferSize) - firstIndexByte) / 2 : 0;
     if (!BindForDraw(channels))
         return;
-    MTLRenderCommandEncoder* encoder = GetMetalDevice()->GetEncoder();
+    MTLRenderCommandEncoder* encoder = GetGfxDeviceMetal()->GetEncoder();
     if (encoder == nullptr)
         return;
     if (topology == kPrimitiveQuads)
@@ -516,7 +516,7 @@ void MetalVBO::DrawCustomIndexed(const ChannelAssigns& channels, const void* ind
     }
     if (indices == nullptr || indexCount == 0 || !BindForDraw(channels))
         return;
-    MTLRenderCommandEncoder* encoder = GetMetalDevice()->GetEncoder();
+    MTLRenderCommandEncoder* encoder = GetGfxDeviceMetal()->GetEncoder();
     if (encoder == nullptr)
         return;
     const auto* source = static_cast<const uint16_t*>(indices);
@@ -627,7 +627,7 @@ void DynamicMetalVBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndic
 
 void DynamicMetalVBO::DrawChunk(const ChannelAssigns& channels)
 {
-    GfxDeviceMetal* device = GetMetalDevice();
+    GfxDeviceMetal* device = GetGfxDeviceMetal();
     if (m_ChannelMask == 0 || device == nullptr)
         return;
     device->SetVertexStream(m_CurrentVertex->buffer, m_VertexOffset, 0);
@@ -691,7 +691,7 @@ void DynamicMetalVBO::DrawChunk(const ChannelAssigns& channels)
 void DynamicMetalVBO::DrawImmediate(int topology, int texCoordCount, const ChannelAssigns& channels, int vertexCount,
                                     const void* vertices)
 {
-    GfxDeviceMetal* device = GetMetalDevice();
+    GfxDeviceMetal* device = GetGfxDeviceMetal();
     if (device == nullptr || vertexCount <= 0)
         return;
     const int bytes = vertexCount * kImmediateStride;

@@ -2,10 +2,11 @@
 // creates the device over the display's context, frames drawn through the device reach
 // the view's drawable layer, a smaller rendering size goes through the intermediate
 // target, the re-creation rules, the game view's size reports, the batch-mode fallback
-// when EGL cannot start, and the API a new context starts from.
+// when EGL cannot start, the API a new context starts from and the API selection walk.
 #include "Classes/Zozez/DisplayManager.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Classes/Zozez/GlesHelper.h"
+#include "Classes/Zozez/MetalHelper.h"
 #include "Classes/Zozez/RenderingContext.h"
 #include "Classes/Zozez/ZozezView.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -271,6 +272,47 @@ TEST(ContextCreationTest, TheStartAPIFollowsTheSystemVersionAndTheSetting)
         ASSERT_NE(context, nullptr);
         EXPECT_EQ(context->GetApi(), c.api) << "system 7.0 reached: " << c.atLeast7 << ", setting " << c.setting;
     }
+    SetSystemVersionQuery(nullptr);
+    SetRenderingAPIAllowedQuery(nullptr);
+}
+
+// The walk takes Metal from 8.0 on, OpenGL ES 3 from 7.0 on, then OpenGL ES 2, each only where
+// "targetIOSGraphics" (-1 automatic) allows it; a framework without a device is unloaded again.
+TEST(RenderingSelectionTest, TheWalkFollowsTheSystemVersionTheSettingAndTheMetalDevice)
+{
+    if (!GLES::Initialize(GLES::DisplayKind::kSurfaceless))
+        ZZ_SKIP_WITHOUT_RENDERING() << "EGL could not start: " << GLES::GetInitializationError();
+    static int s_Version = 90;
+    static int s_Setting = -1;
+    SetSystemVersionQuery([](int major, int minor) { return s_Version >= major * 10 + minor; });
+    SetRenderingAPIAllowedQuery([](int api) { return s_Setting == -1 || s_Setting >= api; });
+    const struct
+    {
+        int version;
+        int setting;
+        bool metalDevice;
+        int api;
+    } cases[] = {
+        {90, -1, true, apiMetal},     {90, 3, true, apiOpenGLES3}, {90, 2, true, apiOpenGLES2},
+        {71, -1, true, apiOpenGLES3}, {61, -1, true, apiOpenGLES2}, {90, -1, false, apiOpenGLES3},
+    };
+    for (const auto& c : cases)
+    {
+        s_Version = c.version;
+        s_Setting = c.setting;
+        MTLSetRecordingDeviceEnabled(c.metalDevice);
+        ResetRenderingAPI();
+        EXPECT_EQ(SelectRenderingAPI(), c.api) << "version " << c.version << ", setting " << c.setting;
+        EXPECT_EQ(GetMetalDevice() != nullptr, c.api == apiMetal) << "version " << c.version;
+        if (c.version >= 80 && c.setting == -1)
+        {
+            ASSERT_NE(GetMetalBundle(), nullptr);
+            EXPECT_EQ(GetMetalBundle()->isLoaded(), c.metalDevice);
+            EXPECT_EQ(GetMetalBundle()->classNamed("MTLTextureDescriptor") != nullptr, c.metalDevice);
+        }
+    }
+    MTLSetRecordingDeviceEnabled(false);
+    ResetRenderingAPI();
     SetSystemVersionQuery(nullptr);
     SetRenderingAPIAllowedQuery(nullptr);
 }

@@ -4,7 +4,8 @@
 // device clears and presents the drawable on the committed command buffer, a frame
 // without a drawable is skipped, a smaller rendering size is blitted onto the drawable
 // with the window rectangle restored afterwards, and a requested screenshot is read from
-// the rendering buffers.
+// the rendering buffers; starting the device requests the screen size and takes the
+// framework bundle's descriptor classes.
 #include "Classes/Zozez/DisplayManager.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Classes/Zozez/MetalHelper.h"
@@ -13,8 +14,10 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "platform/metal/MetalViewLayer.h"
 #include "platform/uikit/Application.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,7 @@ int g_RenderWidth = -1;
 int g_RenderHeight = -1;
 std::vector<std::vector<int>> g_WindowRects;
 int g_WindowRect[4] = {0, 0, 0, 0};
+std::vector<std::vector<uint32_t>> g_RequestedResolutions;
 
 void GetRenderingSize(int* width, int* height)
 {
@@ -45,6 +49,8 @@ protected:
     {
         g_RenderWidth = g_RenderHeight = -1;
         g_WindowRects.clear();
+        g_RequestedResolutions.clear();
+        SetRequestResolutionFunction([](uint32_t w, uint32_t h) { g_RequestedResolutions.push_back({w, h}); });
         std::fill(std::begin(g_WindowRect), std::end(g_WindowRect), 0);
         MTLSetRecordingDeviceEnabled(true);
         MTLClearCallLog();
@@ -82,6 +88,7 @@ protected:
     void TearDown() override
     {
         GetPlayerPlatformCallbacks().notifyPresent = nullptr;
+        SetRequestResolutionFunction(nullptr);
         StopGraphics();
         SetScreenshotHooks(ScreenshotHooks());
         SetMetalPlatformHooks(MetalPlatformHooks());
@@ -109,7 +116,7 @@ protected:
         return drawable;
     }
 
-    const MTLCommandBuffer& LastCommandBuffer() { return *GetMainDisplayCommandQueueMTL()->commandBuffers().back(); }
+    const MTLCommandBuffer& LastCommandBuffer() { return *GetMainDisplayCommandQueue()->commandBuffers().back(); }
 
     static size_t CountLines(const std::string& prefix)
     {
@@ -120,6 +127,20 @@ protected:
 
     UIKit::Application* m_App = nullptr;
 };
+
+// The device's start requests the main display's size as the rendering size before the
+// display's surface exists, and takes its descriptor classes from the loaded framework.
+TEST_F(MetalDisplayTest, StartingTheDeviceRequestsTheScreenSizeAndUsesTheFrameworkClasses)
+{
+    ASSERT_EQ(g_RequestedResolutions.size(), 1u);
+    EXPECT_EQ(g_RequestedResolutions[0], (std::vector<uint32_t>{64, 48}));
+    ASSERT_FALSE(g_WindowRects.empty());
+    EXPECT_EQ(g_WindowRects[0], (std::vector<int>{0, 0, 64, 48}));
+    ASSERT_NE(GetMetalBundle(), nullptr);
+    EXPECT_TRUE(GetMetalBundle()->isLoaded());
+    for (const MTLClass* descriptorClass : GetMetalContext().descriptorClasses)
+        EXPECT_NE(descriptorClass, nullptr);
+}
 
 TEST_F(MetalDisplayTest, FramesClearAndPresentTheDrawableOnTheCommittedBuffer)
 {
@@ -239,3 +260,15 @@ TEST_F(MetalDisplayTest, ARequestedScreenshotIsReadFromTheRenderingBuffers)
     EXPECT_EQ(s_Captured, Surface().renderColorBuffer);
 }
 } // namespace
+
+// Asking a Metal display for its OpenGL ES record is a programming error, reported with
+// the accessor's condition; the Metal record answers.
+TEST_F(MetalDisplayTest, TheTypedSurfaceAccessorsAssertTheSurfacesAPI)
+{
+    DisplayConnection& main = DisplayManager::Instance().GetMainDisplay();
+    LogCapture log;
+    EXPECT_EQ(nullptr, main.GetSurfaceGLES());
+    EXPECT_TRUE(log.Contains("_surface->api != apiMetal"));
+    EXPECT_NE(nullptr, main.GetSurfaceMTL());
+    EXPECT_FALSE(log.Contains("_surface->api == apiMetal"));
+}

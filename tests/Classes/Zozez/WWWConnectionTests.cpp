@@ -233,7 +233,7 @@ TEST_F(WWWConnectionTest, CredentialsLeaveTheUrlButAnswerTheChallenge)
     EXPECT_EQ(Error(*noPassword), "401: Unauthorized");
 }
 
-TEST_F(WWWConnectionTest, CancelEndsTheRequestAsAbortedAndStopsTheTransfer)
+TEST_F(WWWConnectionTest, CancelStopsTheTransferAndLeavesTheRequestUnfinished)
 {
     HttpTestServer server;
     server.Route("/slow",
@@ -246,13 +246,16 @@ TEST_F(WWWConnectionTest, CancelEndsTheRequestAsAbortedAndStopsTheTransfer)
     RequestPtr request = Get(server.Url("/slow"));
     RunUntil([&] { return request->GetSize() > 0; });
     request->Cancel();
-    EXPECT_TRUE(request->IsDone());
-    EXPECT_EQ(Error(*request), "aborted");
+    // The chunk in flight may still arrive; nothing after it does, and no end is reported.
+    for (int i = 0; i < 20; ++i)
+        m_App->GetMainRunLoop().RunOnce(true);
     const size_t received = request->GetSize();
     for (int i = 0; i < 20; ++i)
         m_App->GetMainRunLoop().RunOnce(true);
     EXPECT_EQ(request->GetSize(), received);
     EXPECT_LT(received, 200u * 1024u);
+    EXPECT_FALSE(request->IsDone());
+    EXPECT_EQ(request->GetError(), nullptr);
 
     // Cancelling a finished request changes nothing.
     RequestPtr finished = Get(server.Url("/slow"));

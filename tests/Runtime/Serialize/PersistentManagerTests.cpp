@@ -209,7 +209,7 @@ TEST_F(PersistentManagerTest, RemappedPathsOpenTheReplacementWithoutTheDataFolde
     m_Made.push_back(loaded);
 }
 
-TEST_F(PersistentManagerTest, UnloadingKeepsMemoryFilesAndIdentifiers)
+TEST_F(PersistentManagerTest, UnloadingOneOrAllFilesKeepsMemoryFilesAndIdentifiers)
 {
     const std::string diskPath = Name("disk.assets");
     const std::string memoryPath = Name("memory.assets");
@@ -236,6 +236,14 @@ TEST_F(PersistentManagerTest, UnloadingKeepsMemoryFilesAndIdentifiers)
     // The identifier is handed out before the file is first opened and survives its closing.
     const int32_t id = manager.InstanceIDForPathAndLocalID(diskPath, 1);
     ASSERT_TRUE(IsObjectAvailable(id));
+    EXPECT_TRUE(manager.IsFileOpen(diskPath));
+
+    // One file closes alone; a memory file stays open.
+    manager.UnloadFile(memoryPath);
+    EXPECT_TRUE(manager.IsFileOpen(memoryPath));
+    manager.UnloadFile(diskPath);
+    EXPECT_FALSE(manager.IsFileOpen(diskPath));
+    EXPECT_TRUE(IsObjectAvailable(id));
     EXPECT_TRUE(manager.IsFileOpen(diskPath));
 
     LogCapture log;

@@ -257,6 +257,22 @@ TEST_F(KeyboardApiTest, KeyboardsWithoutANativeObjectAnswerEmpty)
     ASSERT_NE(construct, nullptr);
     ZozezEngine::TouchScreenKeyboard_InternalConstructorHelperArguments arguments{};
     EXPECT_THROW(construct(nullptr, &arguments, nullptr, nullptr), Managed::ManagedException);
+
+    // The constructing call with its arguments one by one opens a keyboard object again.
+    using ConstructEach = void (*)(System::Object*, System::String*, int32_t, bool, bool, bool, bool, System::String*);
+    auto constructEach = reinterpret_cast<ConstructEach>(
+        Managed::ResolveInternalCall("ZozezEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstruct"));
+    ASSERT_NE(constructEach, nullptr);
+    constructEach(keyboard, Managed::NewString("pin"), int32_t(TouchScreenKeyboardType::NumberPad), false, true, true,
+                  true, Managed::NewString("hint"));
+    Pump();
+    ASSERT_NE(keyboard->m_Ptr, nullptr);
+    EXPECT_TRUE(keyboard->get_active());
+    EXPECT_EQ(Managed::ToUtf8(keyboard->get_text()), "pin");
+    EXPECT_EQ(KeyboardDelegate::Existing()->GetKeyboardType(), kKeyboardTypeNumberPad);
+    EXPECT_TRUE(KeyboardDelegate::Existing()->IsMultiline());
+    EXPECT_THROW(constructEach(nullptr, nullptr, 0, false, false, false, false, nullptr), Managed::ManagedException);
+    keyboard->Destroy();
 }
 } // namespace
 

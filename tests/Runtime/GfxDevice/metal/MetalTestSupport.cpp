@@ -62,6 +62,12 @@ void MetalDeviceTest::SetUp()
     s_ClearDraws = 0;
     MetalPlatformHooks hooks;
     hooks.getMetalDevice = []() { return g_TestDevice; };
+    hooks.getMetalBundle = []() -> const MTLFrameworkBundle*
+    {
+        MTLFrameworkBundle* bundle = MTLFrameworkBundle::bundleWithPath(kMTLFrameworkPath);
+        bundle->load();
+        return bundle;
+    };
     hooks.getCommandQueue = []() { return g_TestQueue; };
     hooks.initRenderingAndGetScreenSize = [](int* w, int* h)
     {

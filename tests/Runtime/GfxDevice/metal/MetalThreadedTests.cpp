@@ -103,13 +103,13 @@ TEST_F(MetalThreadedTest, TheThreadedClientSendsTheSameMetalCallsAsDirectCalls)
     const std::vector<std::string> expected = NormalizedLog();
     SetRealGfxDevice(nullptr);
     delete direct;
-    ASSERT_EQ(GetMetalDevice(), nullptr);
+    ASSERT_EQ(GetGfxDeviceMetal(), nullptr);
 
     GfxDevice* client = CreateGfxDevice(kGfxRendererMetal, kGfxCreateThreaded);
     ASSERT_NE(client, nullptr);
     SetGfxDevice(client);
     client->FinishRendering();
-    ASSERT_NE(GetMetalDevice(), nullptr);
+    ASSERT_NE(GetGfxDeviceMetal(), nullptr);
     RunFrame(*client);
     const std::vector<std::string> threaded = NormalizedLog();
     SetGfxDevice(nullptr);
