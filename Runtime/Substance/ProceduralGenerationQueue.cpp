@@ -385,8 +385,11 @@ void ProceduralGenerationQueue::Unregister(ProceduralMaterial* material)
                  (handle == nullptr || m_CurrentRequest->material->GetHandleRecord() != handle)))
                 break;
         }
+        // Destruction usually holds the object registry lock: the worker must not wait for it now.
+        m_UnregisterWaiting = 1;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    m_UnregisterWaiting = 0;
     {
         Mutex::AutoLock lock(m_ResultsMutex);
         m_Results.remove_if(mine);
@@ -495,9 +498,13 @@ void ProceduralGenerationQueue::Generate(GenerationRecord& record)
     for (SubstanceInput& input : material.m_Inputs)
         if ((input.flags & (kSubstanceInputMustSend | kSubstanceInputChanged)) != 0 && input.internalIndex != ~0u)
         {
-            substance::substanceHandleSetInputValue(handle->handle, input.internalIndex, input.value.scalar);
+            if (input.internalType != kSubstanceInternalTypeImage)
+                substance::substanceHandleSetInputValue(handle->handle, input.internalIndex, input.value.scalar);
             input.flags &= ~(kSubstanceInputMustSend | kSubstanceInputChanged);
         }
+    // Images go at every generation: the texture's pixels may have changed, and a handle
+    // shared with other materials must show this material's own.
+    material.SendInputImages(handle->handle);
     int width = 0;
     int height = 0;
     material.GetOutputSize(width, height);

@@ -78,6 +78,8 @@ public:
     void UnregisterTexture(ProceduralTexture* texture);
 
     substance::RuntimeContext* GetContext() const { return m_Context; }
+    // While Unregister waits for the worker's current request (any thread).
+    bool IsUnregisterWaiting() const { return m_UnregisterWaiting != 0; }
 
     // Records uploaded per step beyond the first (tests lower it).
     static int s_UploadBudget;
@@ -117,6 +119,7 @@ private:
     Semaphore m_WakeSemaphore;
     // 1 from the main thread's post until the worker wakes; only compare-and-swap sets it.
     std::atomic<int32_t> m_WakePending{0};
+    std::atomic<int32_t> m_UnregisterWaiting{0};
     std::atomic<bool> m_Stop{false};
     std::thread::id m_MainThread;
     std::thread m_Worker;

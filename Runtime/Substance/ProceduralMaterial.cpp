@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/BaseClassesTransfer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 #include "Runtime/Substance/CreateFromCode.h"
@@ -9,8 +10,11 @@
 #include "Runtime/Substance/ProceduralTexture.h"
 #include "Runtime/Substance/SubstanceArchive.h"
 #include "Runtime/Substance/SubstancePacker.h"
+#include "platform/substance/Substance.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 void ProceduralMaterial::RegisterClass()
 {
@@ -65,6 +69,8 @@ ProceduralMaterial::~ProceduralMaterial()
     if (ProceduralGenerationQueue* queue = GetProceduralGenerationQueue())
         queue->Unregister(this);
     ReleaseSubstanceHandle();
+    for (SubstanceInputImage& record : m_InputImages)
+        FreeSubstanceInputImage(record);
     for (ProceduralTexture* texture : m_TextureObjects)
         if (texture != nullptr && texture->m_Material == this)
             texture->m_Material = nullptr;
@@ -90,35 +96,23 @@ ProceduralMaterial* ProceduralMaterial::Create(SubstanceArchive* package, const 
     auto* material = new ProceduralMaterial(kMemSubstance);
     Object::AllocateInstanceID(material);
     material->Reset();
-    material->m_Package = package;
     material->m_SubstancePackage = package;
     material->m_PrototypeName = prototype.empty() ? std::string(material->GetName()) : prototype;
     for (ProceduralTexture* texture : textures)
         material->m_Textures.emplace_back(texture);
-    material->m_TextureObjects = std::move(textures);
     material->m_Inputs = std::move(inputs);
-    if (material->m_TextureObjects.empty() || package == nullptr ||
-        std::find(material->m_TextureObjects.begin(), material->m_TextureObjects.end(), nullptr) !=
-            material->m_TextureObjects.end())
-        material->m_Flags |= kFlagBroken;
-    for (ProceduralTexture* texture : material->m_TextureObjects)
-        if (texture != nullptr && texture->m_Material == nullptr)
-            texture->m_Material = material;
+    material->ResolveReferences(false);
     return material;
 }
 
 ProceduralMaterial* ProceduralMaterial::Clone()
 {
-    auto* clone = new ProceduralMaterial(kMemSubstance);
-    Object::AllocateInstanceID(clone);
-    clone->Reset();
-    clone->m_Package = m_Package;
+    ProceduralMaterial* clone = CreateProceduralMaterial(kAwakeAfterCopy, kMemSubstance);
     clone->m_SubstancePackage = m_SubstancePackage;
-    clone->m_Textures = m_Textures;
     clone->m_PrototypeName = m_PrototypeName;
     clone->m_Width = m_Width;
     clone->m_Height = m_Height;
-    clone->m_TextureObjects = m_TextureObjects;
+    clone->m_Textures = m_Textures;
     clone->m_AnimationUpdateRate = m_AnimationUpdateRate;
     {
         std::lock_guard<std::recursive_mutex> lock(GetSubstanceInputMutex());
@@ -127,6 +121,8 @@ ProceduralMaterial* ProceduralMaterial::Clone()
     clone->m_LoadingBehavior = m_LoadingBehavior;
     clone->m_Flags = (m_Flags & ~(kFlagCloneTextures | kFlagConstSizeAndSeed | kFlagSharedLink)) | kFlagCloneTextures |
                      kFlagSharedLink;
+    clone->ResolveReferences(false);
+    // Made before its flags were known, so its awakening could not list an animated clone.
     GetProceduralGenerationQueue()->RegisterAnimated(clone);
     return clone;
 }
@@ -134,17 +130,20 @@ ProceduralMaterial* ProceduralMaterial::Clone()
 void ProceduralMaterial::CloneTexturesForInstance()
 {
     m_Flags &= ~kFlagCloneTextures;
-    for (ProceduralTexture*& texture : m_TextureObjects)
+    // A baked material's instance keeps showing the source's textures while playing.
+    if (IsWorldPlaying() && m_LoadingBehavior == 3)
+        return;
+    for (size_t i = 0; i < m_Textures.size(); ++i)
     {
-        texture = texture != nullptr ? ProceduralTexture::Clone(*texture, this) : nullptr;
+        auto* source = static_cast<ProceduralTexture*>(m_Textures[i]);
+        ProceduralTexture* texture = source != nullptr ? CloneProceduralTexture(*source, this) : nullptr;
+        m_Textures[i] = texture;
         if (texture != nullptr)
             m_ClonedTextures.push_back(texture->GetInstanceID());
     }
-    m_Textures.assign(m_TextureObjects.begin(), m_TextureObjects.end());
-    if (std::find(m_TextureObjects.begin(), m_TextureObjects.end(), nullptr) != m_TextureObjects.end())
-        m_Flags |= kFlagBroken;
     for (SubstanceInput& input : m_Inputs)
         input.flags |= kSubstanceInputMustSend;
+    ResolveReferences(false);
     if (m_LoadingBehavior == 0 || m_LoadingBehavior == 5)
         m_Flags |= kFlagQueuedForLinking;
     GetProceduralGenerationQueue()->QueueForLinking(this);
@@ -203,7 +202,23 @@ void ProceduralMaterial::ResolveReferences(bool onLoadingThread)
             return;
         }
     }
-    m_TextureObjects.assign(m_Textures.size(), nullptr);
+    {
+        // A loading material is in no queue yet: nothing else reads its inputs.
+        std::unique_lock<std::recursive_mutex> lock(GetSubstanceInputMutex(), std::defer_lock);
+        if (!onLoadingThread)
+            lock.lock();
+        size_t image = 0;
+        for (SubstanceInput& input : m_Inputs)
+        {
+            if (input.internalType != kSubstanceInternalTypeImage)
+                continue;
+            if (m_InputImages.size() <= image)
+                m_InputImages.resize(image + 1);
+            m_InputImages[image++].texture =
+                onLoadingThread ? ResolveThreadSafe(input.value.texture) : static_cast<Texture2D*>(input.value.texture);
+        }
+    }
+    m_TextureObjects.resize(m_Textures.size(), nullptr);
     for (size_t i = 0; i < m_Textures.size(); ++i)
     {
         ProceduralTexture* texture =
@@ -255,6 +270,11 @@ void ProceduralMaterial::AwakeFromLoad(AwakeFromLoadMode mode)
 void ProceduralMaterial::ThreadAwake()
 {
     Super::ThreadAwake();
+    AwakeFromLoadOnLoadingThread();
+}
+
+void ProceduralMaterial::AwakeFromLoadOnLoadingThread()
+{
     ResolveReferences(true);
     ResolveAlphaSources();
     if (ProceduralGenerationQueue* queue = GetProceduralGenerationQueue())
@@ -300,7 +320,7 @@ void ProceduralMaterial::RequestRegeneration()
 {
     if ((m_Flags & kFlagCloneTextures) != 0)
         CloneTexturesForInstance();
-    else
+    else if (!(IsWorldPlaying() && m_LoadingBehavior == 3))
         GetProceduralGenerationQueue()->RequestGeneration(this);
 }
 
@@ -311,6 +331,36 @@ void ProceduralMaterial::ReleaseSubstanceHandle()
     m_Handle = nullptr;
     for (SubstanceInput& input : m_Inputs)
         input.flags |= kSubstanceInputMustSend;
+}
+
+void ProceduralMaterial::SendInputImages(substance::RuntimeHandle* handle)
+{
+    std::lock_guard<std::recursive_mutex> lock(GetSubstanceInputMutex());
+    // The textures are looked up and read under the object registry lock, so none is
+    // destroyed meanwhile. A main thread that holds the lock may be waiting for this worker
+    // (destroying a material of the same handle); the images are then left out this time.
+    std::unique_lock<std::recursive_mutex> registry(GetObjectRegistryLock(), std::defer_lock);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (!registry.try_lock())
+    {
+        const ProceduralGenerationQueue* queue = GetProceduralGenerationQueue();
+        if ((queue != nullptr && queue->IsUnregisterWaiting()) || std::chrono::steady_clock::now() > giveUp)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    size_t image = 0;
+    for (SubstanceInput& input : m_Inputs)
+    {
+        if (input.internalType != kSubstanceInternalTypeImage)
+            continue;
+        SubstanceInputImage* record = image < m_InputImages.size() ? &m_InputImages[image] : nullptr;
+        ++image;
+        if (record == nullptr || input.internalIndex == ~0u)
+            continue;
+        const bool filled =
+            registry.owns_lock() && FillSubstanceInputImage(*record, input.value.texture.GetInstanceID());
+        substance::substanceHandleSetInputImage(handle, input.internalIndex, filled ? record->description : nullptr);
+    }
 }
 
 void ProceduralMaterial::GetOutputSize(int& width, int& height) const

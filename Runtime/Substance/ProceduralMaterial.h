@@ -5,9 +5,10 @@
 // results are uploaded into its textures at the next queue step. Made from code or loaded
 // from data. Main thread, except ApplyInputValue (also the worker).
 
-#include "Runtime/Shaders/Material.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Substance/SubstanceInput.h"
+#include "Runtime/Substance/SubstanceInputImage.h"
 
 #include <string>
 #include <vector>
@@ -43,12 +44,16 @@ public:
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     // Loading thread: resolves the package and textures thread-safely and, with loading
     // behaviour 1 or 4, queues the material for linking.
+    void AwakeFromLoadOnLoadingThread();
+    // The object model's loading-thread awakening: the base's, then the material's own.
     void ThreadAwake() override;
     ZZ_DECLARE_OBJECT_SERIALIZE()
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
-    // Resolves the package and the output textures; a missing one breaks the material.
-    // On the loading thread references resolve through the thread-safe lookup and count
-    // only when they are of the expected class.
+    // Resolves the package, the image inputs' textures (into m_InputImages, which grows to
+    // one record per image input) and the output textures; a missing package or output
+    // texture breaks the material, a missing input texture does not. On the loading thread
+    // references resolve through the thread-safe lookup and count only when they are of the
+    // expected class.
     void ResolveReferences(bool onLoadingThread = false);
     // Output textures whose alpha comes from another output learn that output's identifier.
     void ResolveAlphaSources();
@@ -74,6 +79,10 @@ public:
     // The runtime handle the material was linked into, or none.
     substance::RuntimeHandle* GetSubstanceHandle() const;
 
+    // Worker: hands every image input's pixels (read again from its texture) to the runtime
+    // handle; an input whose texture has no readable pixels gets no image.
+    void SendInputImages(substance::RuntimeHandle* handle);
+
     // Output size in pixels: "$outputsize" (log2 width, height) when set, else m_Width and
     // m_Height as log2; clamped to 1..4096.
     void GetOutputSize(int& width, int& height) const;
@@ -89,6 +98,8 @@ public:
     std::vector<ProceduralTexture*> m_TextureObjects;
     std::vector<SubstanceInput> m_Inputs;
     uint8_t m_Hash[16] = {};
+    // One record per image input (internal type 5), in input order. Not saved.
+    std::vector<SubstanceInputImage> m_InputImages;
     int32_t m_AnimationUpdateRate = 42;
     float m_AnimationTime = 0.0f;
     uint32_t m_Flags = 0;

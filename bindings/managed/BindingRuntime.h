@@ -1,11 +1,13 @@
 #pragma once
 // The managed half of the SDK binding's runtime: the calling thread's pending exception
 // that native entry points leave instead of throwing, the fourteen exception callbacks and
-// the string callback registered with the native side, and the small helpers the generated
-// proxies and stubs share. Proxies throw a pending exception right after the call that left
-// it; a stale one (left by a call nobody checked) is dropped before the next call.
+// the string callback registered with the native side (each marked as a native callback),
+// and the small helpers the generated proxies and stubs share. Proxies throw a pending
+// exception right after the call that left it; a stale one (left by a call nobody checked)
+// is dropped before the next call.
 
 #include "platform/runtime/Managed.h"
+#include "platform/runtime/NativeCallbackAttribute.h"
 
 #include <cstdint>
 
@@ -54,32 +56,46 @@ class SWIGExceptionHelper : public System::Object
 public:
     static void SetPendingApplicationException(System::String* message);
     ZZ_METHOD(SetPendingApplicationException);
+    ZZ_NATIVE_CALLBACK(SWIGExceptionDelegate);
     static void SetPendingArithmeticException(System::String* message);
     ZZ_METHOD(SetPendingArithmeticException);
+    ZZ_NATIVE_CALLBACK(SWIGExceptionDelegate);
     static void SetPendingDivideByZeroException(System::String* message);
     ZZ_METHOD(SetPendingDivideByZeroException);
+    ZZ_NATIVE_CALLBACK(SWIGExceptionDelegate);
     static void SetPendingIndexOutOfRangeException(System::String* message);
     ZZ_METHOD(SetPendingIndexOutOfRangeException);
+    ZZ_NATIVE_CALLBACK(SWIGExceptionDelegate);
     static void SetPendingInvalidCastException(System::String* message);
     ZZ_METHOD(SetPendingInvalidCastException);
+    ZZ_NATIVE_CALLBACK(SWIGExceptionDelegate);
     static void SetPendingInvalidOperationException(System::String* message);
     ZZ_METHOD(SetPendingInvalidOperationException);
+    ZZ_NATIVE_CALLBACK(SWIGExceptionDelegate);
     static void SetPendingIOException(System::String* message);
     ZZ_METHOD(SetPendingIOException);
+    ZZ_NATIVE_CALLBACK(SWIGExceptionDelegate);
     static void SetPendingNullReferenceException(System::String* message);
     ZZ_METHOD(SetPendingNullReferenceException);
+    ZZ_NATIVE_CALLBACK(SWIGExceptionDelegate);
     static void SetPendingOutOfMemoryException(System::String* message);
     ZZ_METHOD(SetPendingOutOfMemoryException);
+    ZZ_NATIVE_CALLBACK(SWIGExceptionDelegate);
     static void SetPendingOverflowException(System::String* message);
     ZZ_METHOD(SetPendingOverflowException);
+    ZZ_NATIVE_CALLBACK(SWIGExceptionDelegate);
     static void SetPendingSystemException(System::String* message);
     ZZ_METHOD(SetPendingSystemException);
+    ZZ_NATIVE_CALLBACK(SWIGExceptionDelegate);
     static void SetPendingArgumentException(System::String* message, System::String* paramName);
     ZZ_METHOD(SetPendingArgumentException);
+    ZZ_NATIVE_CALLBACK(SWIGExceptionArgumentDelegate);
     static void SetPendingArgumentNullException(System::String* message, System::String* paramName);
     ZZ_METHOD(SetPendingArgumentNullException);
+    ZZ_NATIVE_CALLBACK(SWIGExceptionArgumentDelegate);
     static void SetPendingArgumentOutOfRangeException(System::String* message, System::String* paramName);
     ZZ_METHOD(SetPendingArgumentOutOfRangeException);
+    ZZ_NATIVE_CALLBACK(SWIGExceptionArgumentDelegate);
 
     // Makes the fourteen callbacks and registers them with the native side, in table order.
     static void Register();
@@ -92,6 +108,7 @@ class SWIGStringHelper : public System::Object
 public:
     static System::String* CreateString(System::String* text);
     ZZ_METHOD(CreateString);
+    ZZ_NATIVE_CALLBACK(SWIGStringDelegate);
     static void Register();
 };
 

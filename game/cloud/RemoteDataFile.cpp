@@ -91,6 +91,11 @@ void RemoteDataFile::Close()
     secondCallback = nullptr;
 }
 
+void RemoteDataFile::ZzFinalize(System::Object* object)
+{
+    static_cast<RemoteDataFile*>(object)->StopWaiting();
+}
+
 void RemoteDataFile::OnLoggedIn()
 {
     if (!waiting)

@@ -61,6 +61,8 @@ public:
     // Stops waiting for the services and drops both callbacks.
     void Close();
     ZZ_METHOD(Close);
+    // Collected while still waiting: its two handlers leave the services' login events.
+    static void ZzFinalize(System::Object* object);
 
     // The asset service's callbacks: the shipped copy is read when the error names this file
     // (or carries the fallback code and message); progress is not used.

@@ -413,10 +413,14 @@ void GameProgress::SetFloat(String* key, float value, int32_t target)
 
 void GameProgress::SetBool(String* key, bool value, int32_t target)
 {
+    // Unlike the other writers: the local bit alone decides, so a bool never goes to both
+    // places, and without it the value is sent whatever the remote bit holds.
     if ((target & kLocal) != 0)
+    {
         Store()->SetBool(key, value);
-    if ((target & kRemote) != 0)
-        SendRemote(key, System::Boolean::ToString(value));
+        return;
+    }
+    SendRemote(key, System::Boolean::ToString(value));
 }
 
 void GameProgress::SetString(String* key, String* value, int32_t target)

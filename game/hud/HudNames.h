@@ -23,6 +23,8 @@ constexpr const char* kDemoPanel = "DemoPanel";
 constexpr const char* kInventoryPanel = "InventoryPanel";
 constexpr const char* kOfferScreen = "OfferScreen";
 constexpr const char* kObjectivesPanel = "ObjectivesPanel";
+// The message that hands the level's challenge list to a panel's components.
+constexpr const char* kChallengesMessage = "set_Objectives";
 // The panel of a run that failed short of the goal, its two texts and its buttons (retry,
 // back to building: the same names as the run controls' buttons).
 constexpr const char* kFailedPanel = "FailedPanel";

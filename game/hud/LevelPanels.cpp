@@ -224,6 +224,14 @@ void GoalPanel::set_Icon(ZozezEngine::GameObject* value)
     placed->set_localScale(scale);
 }
 
+void ResultsPanel::set_Challenges(System::Object* value)
+{
+    challenges = value;
+    if (value != nullptr)
+        get_gameObject()->SendMessage(Managed::NewString(HudNames::kChallengesMessage), value,
+                                      ZozezEngine::SendMessageOptions::DontRequireReceiver);
+}
+
 void ResultsPanel::set_Background(ZozezEngine::Material* value)
 {
     background = value;

@@ -135,4 +135,12 @@ public:
     ZZ_METHOD(set_Background);
     ZozezEngine::Material* get_Background() { return background; }
     ZZ_METHOD(get_Background);
+    // Keeps the level's challenge list and hands it to the panel's screen components.
+    void set_Challenges(System::Object* value);
+    ZZ_METHOD(set_Challenges);
+    System::Object* get_Challenges() { return challenges; }
+    ZZ_METHOD(get_Challenges);
+
+private:
+    ZZ_PRIVATE_FIELD(System::Object*, challenges);
 };

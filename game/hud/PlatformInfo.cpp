@@ -13,7 +13,7 @@ bool DeviceCheck::IsDevice()
 
 bool DeviceCheck::IsDevice(int32_t kind)
 {
-    return ZozezEngine::iPhone::get_generation() == kind;
+    return static_cast<int32_t>(ZozezEngine::iPhone::get_generation()) == kind;
 }
 
 ZozezEngine::Camera* CameraUtil::FindTaggedCamera()

@@ -57,7 +57,6 @@ public:
     ZZ_FIELD(float, idleTime);
     ZZ_FIELD(float, runTime);
     ZZ_FIELD(float, hearingRangeSq);
-    ZZ_FIELD(float, windSpeed);
     ZZ_PRIVATE_FIELD(float, phaseTimer);
     ZZ_PRIVATE_FIELD(bool, blowing);
     ZZ_PRIVATE_FIELD(bool, active);
@@ -65,10 +64,6 @@ public:
     ZZ_PRIVATE_FIELD(float, power);
     ZZ_PRIVATE_FIELD(BodyList*, bodies);
     ZZ_PRIVATE_FIELD(PartList*, pendingParts);
-    ZZ_PRIVATE_FIELD(PartList*, windParts);
-    // The colliders in the stream: a body (and its part's wind) stays until the last of its
-    // colliders has left.
-    ZZ_PRIVATE_FIELD(ColliderList*, collidersInside);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, rotorSpin);
     ZZ_PRIVATE_FIELD(ZozezEngine::BoxCollider*, streamBox);
     ZZ_PRIVATE_FIELD(ZozezEngine::AudioSource*, loopSource);
@@ -82,6 +77,14 @@ public:
     ZZ_PRIVATE_FIELD(int32_t, phase);
     ZZ_PRIVATE_FIELD(ZozezEngine::AnimationCurve*, spinDownCurve);
     ZZ_PRIVATE_FIELD(float, spinDownAngle);
+    // The wind along the axis at full power, for the parts that ride the air, and those
+    // parts in the stream.
+    ZZ_FIELD(float, windSpeed);
+    ZZ_PRIVATE_FIELD(PartList*, windParts);
+    // The colliders in the stream: a body (and its part's wind) stays until the last of its
+    // colliders has left.
+    ZZ_PRIVATE_FIELD(ColliderList*, collidersInside);
+    // Subscribed to the game events (the start-up has run).
     ZZ_PRIVATE_FIELD(bool, subscribed);
 
     void Ctor();

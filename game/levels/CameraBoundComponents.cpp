@@ -87,7 +87,7 @@ void GUITextureAspectFit::Fit()
     auto* gui = GetComponent<ZozezEngine::GUITexture>();
     ZozezEngine::Texture* texture = IsAlive(gui) ? gui->get_texture() : nullptr;
     const int32_t height = ZozezEngine::Screen::get_height();
-    if (!IsAlive(texture) || height <= 0 || texture->get_height() <= 0)
+    if (!IsAlive(texture) || height <= 0 || texture->get_width() <= 0 || texture->get_height() <= 0)
         return;
     const float screenAspect = static_cast<float>(ZozezEngine::Screen::get_width()) / static_cast<float>(height);
     const float textureAspect = static_cast<float>(texture->get_width()) / static_cast<float>(texture->get_height());

@@ -1,8 +1,19 @@
 #include "game/levels/ExplosionProps.h"
 
+#include "game/core/EffectPool.h"
 #include "game/core/parts/Blast.h"
+#include "game/core/parts/ExplosivePart.h"
+#include "game/core/parts/PartNames.h"
+#include "game/core/parts/PartSounds.h"
+#include "game/flow/GameProgress.h"
+#include "game/hud/SoundManager.h"
+#include "game/services/AchievementManager.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/Physics.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/Delegate.h"
+#include "platform/runtime/Strings.h"
 
 void Explosion::OnCollisionEnter(ZozezEngine::Collision* collision)
 {
@@ -57,7 +68,25 @@ void ExplosiveObject::Explode()
     if (exploded)
         return;
     exploded = true;
-    Blast::Detonate(get_transform()->get_position(), blastRadius, blastForce, blastEffect);
+    const ZozezEngine::Vector3 centre = get_transform()->get_position();
+    Managed::Array<ZozezEngine::Collider*>* hits = ZozezEngine::Physics::OverlapSphere(centre, blastRadius);
+    for (int32_t i = 0; hits != nullptr && i < hits->Length(); ++i)
+    {
+        ZozezEngine::Collider* hit = (*hits)[i];
+        // An explosive part set off earlier in the list may have taken it away.
+        if (!ZozezEngine::IsAlive(hit))
+            continue;
+        if (ZozezEngine::GameObject* owner = FindBodyOwner(hit->get_gameObject()); owner != nullptr)
+            ApplyBlast(owner, 1.0F / static_cast<float>(CountColliders(owner, 0)));
+        if (auto* part = hit->get_gameObject()->GetComponent<ExplosivePart>(); ZozezEngine::IsAlive(part))
+            part->Explode();
+    }
+    if (EffectPool* pool = GameBehaviour::get_EffectPool(); ZozezEngine::IsAlive(pool) && ZozezEngine::IsAlive(blastEffect))
+        pool->Spawn(blastEffect, centre - ZozezEngine::Vector3(0.0F, 0.0F, 1.0F) * Blast::kEffectDepth, true);
+    PartSounds* sounds = PartSounds::Get();
+    if (SoundManager::get_IsInstantiated() && sounds != nullptr && sounds->explosion != nullptr)
+        SoundManager::get_Instance()->PlayClipAt(sounds->explosion, centre);
+    CountExplosion();
     StartFinish();
 }
 
@@ -78,12 +107,23 @@ void ExplosiveObject::ApplyBlast(ZozezEngine::GameObject* object, float share)
 
 void ExplosiveObject::CountExplosion()
 {
-    Blast::CountExplosion();
+    if (!AchievementManager::get_IsInstantiated())
+        return;
+    System::String* key = Managed::NewString(PartNames::kExplosionsKey);
+    const int32_t count = GameProgress::GetInt(key, 0, ProgressTarget::Local, nullptr) + 1;
+    GameProgress::SetInt(key, count, ProgressTarget::Local);
+    auto* predicate = Managed::New<ExplosionCountPredicate>();
+    predicate->count = count;
+    const Managed::Method* reached = Managed::FindMethod(Managed::ClassOf<CountThreshold>(), "Reached", 1, 0);
+    auto* test = static_cast<ThresholdTest*>(Managed::CreateDelegate(Managed::ClassOf<ThresholdTest>(), predicate, reached));
+    for (const char* id : PartNames::kExplosionAchievements)
+        AchievementManager::get_Instance()->ReportIfNew(Managed::NewString(id), 100.0, test);
 }
 
 Managed::Enumerator ExplosiveObject::FinishRoutine()
 {
-    return Blast::FadeAndDestroy(this);
+    // Only the object's own renderer hides while its effect plays.
+    return Blast::FadeAndDestroy(this, false);
 }
 
 void ExplosiveObject::StartFinish()

@@ -1,11 +1,14 @@
 #pragma once
 // The level's explosives: Explosion (a prop) and ExplosiveObject (a numbered resettable level
 // object, replaced by a fresh copy back in building) blow up once when hit faster than their
-// trigger speed. Both set off the shared blast (game/core/parts/Blast.h) at their position:
-// bodies in the radius pushed, explosive parts set off, effect, sound and the explosion
-// count; then their mesh effect plays and the object removes itself. An Explosion without a
-// renderer of its own stays after its blast. Main thread.
+// trigger speed. Explosion sets off the shared blast (game/core/parts/Blast.h) at its
+// position; ExplosiveObject runs the same steps itself (bodies in the radius pushed through
+// the blast's shares, explosive parts set off, effect, then sound) and offers every one of
+// the three explosion achievements the new total with an at-least test. Then their mesh
+// effect plays and the object removes itself. An Explosion without a renderer of its own
+// stays after its blast. Main thread.
 
+#include "game/core/contraption/GameLinks.h"
 #include "game/levels/LevelTriggerBase.h"
 #include "managed/engine/Collision.h"
 #include "managed/engine/GameObject.h"
@@ -37,6 +40,13 @@ public:
     ZZ_METHOD(CountForAchievements);
     Managed::Enumerator EffectRoutine();
     ZZ_METHOD(EffectRoutine);
+};
+
+// The explosion total after one explosion of a level object, against an achievement's
+// threshold: reached when the total is at least the threshold.
+class ExplosionCountPredicate : public CountThreshold
+{
+    ZZ_CLASS(ExplosionCountPredicate, CountThreshold);
 };
 
 class ExplosiveObject : public LevelTriggerBase

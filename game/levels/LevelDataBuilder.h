@@ -16,6 +16,12 @@
 #include "platform/runtime/Dictionary.h"
 #include "platform/runtime/List.h"
 
+class GroundSurface;
+namespace ZozezEngine
+{
+class Mesh;
+}
+
 class LevelDataBuilder : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(LevelDataBuilder, ZozezEngine::MonoBehaviour);
@@ -79,6 +85,10 @@ public:
 
     // Applies a terrain-piece record to an instance's ground surface.
     void BuildTerrainPiece(ZozezEngine::GameObject* instance, const TerrainPieceRecord& record);
+    // A piece's fill mesh (texture coordinates from the surface's origin and tile size) or
+    // outline mesh (alternate vertex colours, coordinates by running length), from the record
+    // as read.
+    static ZozezEngine::Mesh* ReadTerrainMesh(bool fillForm, const TerrainMeshRecord& record, GroundSurface* surface);
     // The closed wall along the fill outline on the instance's collider child.
     void BuildTerrainCollider(ZozezEngine::GameObject* instance, const TerrainMeshRecord& fill);
     void ReadDescription(ZozezEngine::GameObject* instance, const std::string& text);

@@ -70,6 +70,12 @@ ZozezEngine::Material* OwnFillMaterial(ZozezEngine::MeshRenderer* renderer)
 }
 } // namespace
 
+Mesh* LevelDataBuilder::ReadTerrainMesh(bool fillForm, const TerrainMeshRecord& record, GroundSurface* surface)
+{
+    return MeshOf(fillForm ? TerrainRecordMesh::BuildFill(record, surface->fillUvOffset, surface->fillUvScale)
+                           : TerrainRecordMesh::BuildOutline(record));
+}
+
 void LevelDataBuilder::BuildTerrainPiece(GameObject* instance, const TerrainPieceRecord& record)
 {
     auto* surface = instance->GetComponent<GroundSurface>();
@@ -78,8 +84,7 @@ void LevelDataBuilder::BuildTerrainPiece(GameObject* instance, const TerrainPiec
     surface->fillUvOffset = Vector2(record.textureOrigin.x, record.textureOrigin.y);
 
     GameObject* fillChild = RequiredChild(instance, SurfaceDefaults::fillChildName);
-    SurfacePart::EnsureMeshFilter(fillChild)->set_sharedMesh(
-        MeshOf(TerrainRecordMesh::BuildFill(record.fill, surface->fillUvOffset, surface->fillUvScale)));
+    SurfacePart::EnsureMeshFilter(fillChild)->set_sharedMesh(ReadTerrainMesh(true, record.fill, surface));
     ZozezEngine::MeshRenderer* fillRenderer = SurfacePart::EnsureRenderer(fillChild);
     ZozezEngine::Material* material = OwnFillMaterial(fillRenderer);
     material->set_color(TerrainRecordMesh::FillColour(record.fillColour));
@@ -90,7 +95,7 @@ void LevelDataBuilder::BuildTerrainPiece(GameObject* instance, const TerrainPiec
     fillRenderer->set_sharedMaterial(material);
 
     GameObject* edgeChild = RequiredChild(instance, SurfaceDefaults::edgeChildName);
-    SurfacePart::EnsureMeshFilter(edgeChild)->set_sharedMesh(MeshOf(TerrainRecordMesh::BuildOutline(record.outline)));
+    SurfacePart::EnsureMeshFilter(edgeChild)->set_sharedMesh(ReadTerrainMesh(false, record.outline, surface));
     SurfacePart::EnsureRenderer(edgeChild);
 
     GroundSurface::TextureList* textures = surface->Textures();

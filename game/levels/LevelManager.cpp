@@ -1,4 +1,5 @@
 #include "game/levels/LevelManager.h"
+#include "game/levels/LevelMatches.h"
 
 #include "game/hud/SoundManager.h"
 
@@ -28,6 +29,7 @@
 #include "managed/engine/Rigidbody.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
+#include "managed/engine/YieldInstruction.h"
 #include "platform/runtime/Strings.h"
 
 #include <algorithm>
@@ -174,8 +176,8 @@ void LevelManager::SetGameState(int32_t state)
         else if (previous == 8)
             DestroyRunningContraption();
         CloseHintPanel();
-        ResetLevelObjects();
-        ShowBuildObjects(0);
+        ResetResettables();
+        ResetTemplates();
         ShowProto(true, true);
         PartConnectors::UpdateAll(contraptionProto);
         SetBuildUiMode(true, true);
@@ -192,7 +194,7 @@ void LevelManager::SetGameState(int32_t state)
         introTimer = 0.0F;
         ShowProto(false, false);
         SetBuildUiMode(false, true);
-        ShowBuildObjects(ZozezEngine::IsAlive(buildUi) ? buildUi->get_CurrentChoice() : 0);
+        ResetTemplates();
         break;
     case LevelState::BuildOverview:
         ShowGoalPanel();
@@ -229,14 +231,14 @@ void LevelManager::SetGameState(int32_t state)
         StartSnapshot();
         break;
     case LevelState::Demonstration:
-        LoadContraptionDataset(demoContraption);
+        StartDemo(demoContraption);
         break;
     case LevelState::NewItems:
         BeginRewards();
         break;
     case LevelState::DemonstrationEntry:
         if (demoContraptions != nullptr && demoIndex >= 0 && demoIndex < demoContraptions->Count())
-            LoadContraptionDataset(demoContraptions->Get(demoIndex));
+            StartDemo(demoContraptions->Get(demoIndex));
         else
             ZozezEngine::Debug::LogError(Managed::NewString(
                 ("Level " + Managed::ToUtf8(LevelName()) + ": no demonstration " + std::to_string(demoIndex)).c_str()));
@@ -511,11 +513,16 @@ void LevelManager::ShowGoalPanel()
 
 void LevelManager::CompletionSequence()
 {
+    StartCoroutine(CompletionRoutine());
+}
+
+Managed::Enumerator LevelManager::CompletionRoutine()
+{
     if (HudScreen* screen = FindHudPanel<HudScreen>(nullptr))
         screen->SetControlledActive(false);
     SetGameState(LevelState::Completed);
     if (ZozezEngine::IsAlive(contraptionRunning))
-        contraptionRunning->TurnOffAll();
+        contraptionRunning->StopPoweredParts();
     PlayCompletionSounds();
     GameData* data = GameBehaviour::get_GameData();
     ResultsPanel* results = FindHudPanel<ResultsPanel>(LevelNames::kResultsPanelPath);
@@ -526,7 +533,7 @@ void LevelManager::CompletionSequence()
         results->set_Background(backgrounds[GetCompletionGoalKind()]);
     }
     if (results != nullptr)
-        GiveChallengesTo(results->get_gameObject());
+        results->set_Challenges(challenges);
     OpenResultScreen(results);
     if (scoreInputA == 0)
         ZozezEngine::Debug::LogError(Managed::NewString(
@@ -543,6 +550,7 @@ void LevelManager::CompletionSequence()
         GameProgress::Save();
         newBestScore = true;
     }
+    co_yield ZozezEngine::WaitForEndOfFrame::New();
 }
 
 int32_t LevelManager::GetCompletionGoalKind()
@@ -629,9 +637,10 @@ bool LevelManager::IsPartTypeAttached(int32_t partType)
     if (!ZozezEngine::IsAlive(main))
         return false;
     const int32_t mainGroup = main->get_GroupIndex();
+    PartTypeMatch* match = PartTypeMatch::New(partType);
     for (ContraptionPart* part : *contraptionRunning->get_Parts())
     {
-        if (!ZozezEngine::IsAlive(part) || part->partType != partType)
+        if (!match->Test(part))
             continue;
         if (contraptionRunning->AreGroupsLinked(main, part))
             return true;

@@ -65,7 +65,6 @@ class LevelManager : public ZozezEngine::MonoBehaviour
 
 public:
     using IntList = System::Collections::Generic::List<int32_t>;
-    using AllowanceList = System::Collections::Generic::List<PartAllowance*>;
 
     static constexpr int32_t kGoalPartA = 36;
     static constexpr int32_t kGoalPartB = 42;
@@ -84,25 +83,150 @@ public:
     // A run starts at most this many cells above the build area to stand clear of the ground.
     static constexpr int32_t kMaxStartLift = 6;
 
+    using AllowanceList = System::Collections::Generic::List<PartAllowance*>;
+    using GoalSet = System::Collections::Generic::Dictionary<int32_t, bool>;
+    using NameSet = System::Collections::Generic::Dictionary<System::String*, bool>;
+    using AssetList = System::Collections::Generic::List<ZozezEngine::TextAsset*>;
+    using PrefabList = System::Collections::Generic::List<ZozezEngine::GameObject*>;
+    using ObjectList = System::Collections::Generic::List<ZozezEngine::GameObject*>;
+    using TriggerList = System::Collections::Generic::List<LevelTriggerBase*>;
+    using TextMap = System::Collections::Generic::Dictionary<System::String*, System::String*>;
+    using PositionList = System::Collections::Generic::List<ZozezEngine::Vector3>;
+    using FloatList = System::Collections::Generic::List<float>;
+
+    // The level was paused at start-up because the cloud services were logging in.
+    ZZ_PRIVATE_FIELD(bool, pausedForServices);
+    // The level interface: instantiated once at start-up as hud, over the main camera.
+    ZZ_FIELD(ZozezEngine::GameObject*, hudPrefab);
+    // Framing values for the camera, a value for the build interface and two for the level's
+    // screens, as the level data sets them.
+    ZZ_FIELD(ZozezEngine::Vector3, cameraOffset);
+    ZZ_FIELD(float, cameraLimitLow);
+    ZZ_FIELD(float, cameraLimitHigh);
+    // The camera's views of the start point and the goal: x, y an offset from the object,
+    // |z| the orthographic size (the start view's halved).
+    ZZ_FIELD(ZozezEngine::Vector3, startFrameOffset);
+    ZZ_FIELD(ZozezEngine::Vector3, goalFrameOffset);
+    ZZ_FIELD(float, cameraValue);
+    // Seconds of the camera's tour in state 3; the camera writes its tour's duration here.
+    ZZ_FIELD(float, introTransitionTime);
+    ZZ_FIELD(float, introDuration);
     // Read by the parts' neighbour rule: powered and lift parts need a supporting neighbour.
     ZZ_FIELD(bool, partRulesEnabled);
+    // Collectibles per level; below 0 the game data's default.
+    ZZ_FIELD(int32_t, collectibleCount);
+    // Whether items C, D and E may be used in this level.
+    ZZ_FIELD(bool, allowItemC);
+    ZZ_FIELD(bool, allowItemD);
+    ZZ_FIELD(bool, allowItemE);
+    ZZ_FIELD(int32_t, demoIndex);
+    ZZ_FIELD(int32_t, buildUiValue);
     // Row masks of buildable columns, top row first; the second set with useAltGrid.
     ZZ_FIELD(IntList*, gridRows);
     ZZ_FIELD(IntList*, gridRowsAlt);
     ZZ_PRIVATE_FIELD(IntList*, activeGridRows);
     ZZ_FIELD(AllowanceList*, partAllowances);
+    ZZ_FIELD(float, screenValueA);
+    ZZ_FIELD(float, screenValueB);
+    ZZ_FIELD(LevelSetup*, levelSetup);
     ZZ_FIELD(int32_t, gameState);
     ZZ_PRIVATE_FIELD(float, stateChangeTime);
+    ZZ_PRIVATE_FIELD(int32_t, stateBeforeHint);
+    ZZ_PRIVATE_FIELD(GoalSet*, partsAtGoal);
+    ZZ_PRIVATE_FIELD(Contraption*, contraptionProto);
+    ZZ_PRIVATE_FIELD(Contraption*, contraptionRunning);
+    ZZ_PRIVATE_FIELD(BuildModeUi*, buildUi);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Transform*, templateHolder);
+    ZZ_PRIVATE_FIELD(int32_t, templateCount);
+    ZZ_PRIVATE_FIELD(int32_t, runStat);
+    ZZ_PRIVATE_FIELD(int32_t, eventCount);
+    ZZ_PRIVATE_FIELD(float, runTime);
+    ZZ_PRIVATE_FIELD(float, finishTime);
+    ZZ_PRIVATE_FIELD(bool, levelCompleted);
+    ZZ_PRIVATE_FIELD(int32_t, score);
+    ZZ_PRIVATE_FIELD(bool, contraptionMoved);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, runStartPosition);
+    // The sound manager as the level woke (null when there was none yet).
+    ZZ_PRIVATE_FIELD(SoundManager*, soundManager);
+    ZZ_PRIVATE_FIELD(float, unloadTimer);
+    ZZ_PRIVATE_FIELD(bool, servicePromptShown);
+    // The power-up B controller of a special level; item B needs it.
+    ZZ_FIELD(ZozezEngine::Object*, powerUpBController);
+    ZZ_PRIVATE_FIELD(bool, newBestScore);
     ZZ_PRIVATE_FIELD(int32_t, gridRowCount);
     ZZ_PRIVATE_FIELD(int32_t, gridWidth);
     ZZ_PRIVATE_FIELD(int32_t, gridMinX);
     ZZ_PRIVATE_FIELD(int32_t, gridMaxX);
+    ZZ_PRIVATE_FIELD(float, introProgress);
+    ZZ_PRIVATE_FIELD(float, introSpeed);
+    ZZ_PRIVATE_FIELD(float, introTimer);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, overviewFocus);
+    ZZ_PRIVATE_FIELD(bool, overviewFlag);
+    ZZ_FIELD(ZozezEngine::TextAsset*, presetContraption);
+    // Demonstrations: the first one and the list of all (the first included by Awake).
+    ZZ_FIELD(ZozezEngine::TextAsset*, demoContraption);
+    ZZ_FIELD(AssetList*, demoContraptions);
     ZZ_FIELD(AllowanceList*, bonusAllowances);
     ZZ_FIELD(bool, customMode);
     ZZ_FIELD(bool, ownedPartsOff);
+    ZZ_FIELD(bool, specialLevel);
     ZZ_FIELD(bool, useAltGrid);
+    ZZ_PRIVATE_FIELD(StartPoint*, startPoint);
+    ZZ_PRIVATE_FIELD(bool, hasDemo);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, hud);
+    ZZ_FIELD(int32_t, scoreInputA);
+    ZZ_FIELD(int32_t, scoreInputB);
+    ZZ_PRIVATE_FIELD(System::Object*, challenges);
+    ZZ_PRIVATE_FIELD(float, bestLimit);
+    ZZ_PRIVATE_FIELD(FloatList*, challengeLimits);
+    ZZ_PRIVATE_FIELD(TriggerList*, liveResettables);
     ZZ_FIELD(bool, useBonusAllowances);
+    ZZ_PRIVATE_FIELD(float, demoTimer);
+    ZZ_PRIVATE_FIELD(float, demoTrailTimer);
+    ZZ_PRIVATE_FIELD(int32_t, demoUnitIndex);
+    ZZ_PRIVATE_FIELD(int32_t, demoPhase);
+    ZZ_PRIVATE_FIELD(ContraptionDataset*, demoDataset);
+    ZZ_PRIVATE_FIELD(PartEntry*, demoEntry);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, demoIcon);
+    ZZ_PRIVATE_FIELD(float, rewardTimer);
+    ZZ_PRIVATE_FIELD(int32_t, rewardIndex);
+    ZZ_PRIVATE_FIELD(PrefabList*, rewardItems);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, rewardBox);
+    ZZ_PRIVATE_FIELD(int32_t, buildReturns);
+    ZZ_PRIVATE_FIELD(bool, hintPromptPending);
+    ZZ_PRIVATE_FIELD(bool, offerPromptPending);
+    ZZ_PRIVATE_FIELD(bool, servicePromptPending);
+    ZZ_PRIVATE_FIELD(bool, hintAfterCamera);
+    ZZ_PRIVATE_FIELD(bool, demoAfterCamera);
+    ZZ_PRIVATE_FIELD(bool, hintOffered);
+    ZZ_PRIVATE_FIELD(ObjectList*, templates);
+    ZZ_PRIVATE_FIELD(ObjectList*, spawnedObjects);
+    ZZ_PRIVATE_FIELD(ObjectList*, liveCopies);
+    // The subject a part box's hint offer opens at; the hint display empties it.
+    ZZ_FIELD(ZozezEngine::Object*, hintSubjectSlot);
+    ZZ_PRIVATE_FIELD(bool, recordingPausedByLevel);
+    // Spawn point name to collectible identifier.
+    ZZ_PRIVATE_FIELD(TextMap*, collectiblePlacement);
+    ZZ_PRIVATE_FIELD(int32_t, collectedCount);
     ZZ_FIELD(int32_t, contraptionSlot);
+    // The level has objects whose collider copies follow the run (breakables refresh theirs);
+    // set by the layer watch when a watched collider lies on the watched layer.
+    ZZ_FIELD(bool, hasLayerObjects);
+    ZZ_PRIVATE_FIELD(ZozezEngine::AudioSource*, ambientSource);
+    ZZ_PRIVATE_FIELD(bool, fastDemo);
+    ZZ_FIELD(float, fastDemoStepTime);
+    ZZ_FIELD(float, fastDemoMoveTime);
+    ZZ_PRIVATE_FIELD(bool, firstDemoPending);
+    ZZ_PRIVATE_FIELD(bool, hintPanelWasOpen);
+    // The last bonus added to the challenge limits; 0 from start-up.
+    ZZ_PRIVATE_FIELD(float, goalBonus);
+    ZZ_PRIVATE_FIELD(float, initialBestLimit);
+    // When set, the next start-up clears it instead of pausing for the cloud services.
+    ZZ_STATIC_FIELD(bool, skipServicesPause);
+    // The first-collectible achievement was accepted (until the application exits).
+    ZZ_STATIC_FIELD(bool, firstCollectibleReported);
+    // Further state: the level's own settings, the failed-run watch, the start-up
+    // bookkeeping, the key handler and the completion's prepared result screen.
     // When off, parts make no collider copies.
     ZZ_FIELD(bool, useColliderCopies);
     // A central part held inside another part moves to its own layer at a run's start.
@@ -111,97 +235,32 @@ public:
     ZZ_FIELD(System::String*, levelName);
     // The build tray locks parts until their unlock stars are collected.
     ZZ_FIELD(bool, progressiveUnlock);
+    ZZ_PRIVATE_FIELD(int32_t, runFailure);
+    // Seconds the contraption has been held at the goal.
+    ZZ_PRIVATE_FIELD(float, holdTime);
+    ZZ_PRIVATE_FIELD(bool, initialized);
+    // Required objects found missing and logged.
+    ZZ_PRIVATE_FIELD(NameSet*, loggedMissing);
+    ZZ_FIELD(LevelBounds*, levelBounds);
+    // The services wait is running: it starts the level, no one else.
+    ZZ_PRIVATE_FIELD(bool, waitingForServices);
+    // Set by the online content banner once a reward for what it showed was granted.
+    ZZ_STATIC_FIELD(bool, AdRewardGranted);
+    ZZ_PRIVATE_FIELD(System::Object*, keyHandler);
+    // Positions of the special level's effects enabled when it was reloaded.
+    ZZ_STATIC_FIELD(PositionList*, rememberedEffects);
+    ZZ_PRIVATE_FIELD(IntList*, challengeNumbers);
+    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, preparedResultScreen);
+    ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, preparedResultScreenPosition);
 
-    using GoalSet = System::Collections::Generic::Dictionary<int32_t, bool>;
-    ZZ_FIELD(LevelSetup*, levelSetup);
-    // The level interface: instantiated once at start-up as hud, over the main camera.
-    ZZ_FIELD(ZozezEngine::GameObject*, hudPrefab);
-    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, hud);
-    // The camera's views of the start point and the goal: x, y an offset from the object,
-    // |z| the orthographic size (the start view's halved).
-    ZZ_FIELD(ZozezEngine::Vector3, startFrameOffset);
-    ZZ_FIELD(ZozezEngine::Vector3, goalFrameOffset);
-    // Seconds of the camera's tour in state 3; the camera writes its tour's duration here.
-    ZZ_FIELD(float, introTransitionTime);
-    ZZ_FIELD(float, introDuration);
-    // Framing values for the camera, a value for the build interface and two for the level's
-    // screens, as the level data sets them.
-    ZZ_FIELD(ZozezEngine::Vector3, cameraOffset);
-    ZZ_FIELD(float, cameraLimitLow);
-    ZZ_FIELD(float, cameraLimitHigh);
-    ZZ_FIELD(float, cameraValue);
-    ZZ_FIELD(int32_t, buildUiValue);
-    ZZ_FIELD(float, screenValueA);
-    ZZ_FIELD(float, screenValueB);
-    // The last bonus added to the challenge limits; 0 from start-up.
-    ZZ_PRIVATE_FIELD(float, goalBonus);
     float get_GoalBonus() { return goalBonus; }
     ZZ_METHOD(get_GoalBonus);
     void set_GoalBonus(float value) { goalBonus = value; }
     ZZ_METHOD(set_GoalBonus);
-    ZZ_FIELD(ZozezEngine::TextAsset*, presetContraption);
-    ZZ_FIELD(int32_t, scoreInputA);
-    ZZ_FIELD(int32_t, scoreInputB);
-    ZZ_PRIVATE_FIELD(int32_t, stateBeforeHint);
-    ZZ_PRIVATE_FIELD(GoalSet*, partsAtGoal);
-    ZZ_PRIVATE_FIELD(Contraption*, contraptionProto);
-    ZZ_PRIVATE_FIELD(Contraption*, contraptionRunning);
-    ZZ_PRIVATE_FIELD(BuildModeUi*, buildUi);
-    ZZ_PRIVATE_FIELD(int32_t, runStat);
-    ZZ_PRIVATE_FIELD(int32_t, eventCount);
-    ZZ_PRIVATE_FIELD(float, runTime);
-    ZZ_PRIVATE_FIELD(int32_t, runFailure);
-    // Seconds the contraption has been held at the goal.
-    ZZ_PRIVATE_FIELD(float, holdTime);
     // Plain values, zero when the behaviour is made; a run starts a new one.
     RunEnd::Watch runWatch;
-    ZZ_PRIVATE_FIELD(float, finishTime);
-    ZZ_PRIVATE_FIELD(bool, levelCompleted);
-    ZZ_PRIVATE_FIELD(int32_t, score);
-    ZZ_PRIVATE_FIELD(bool, contraptionMoved);
-    ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, runStartPosition);
-    // The sound manager as the level woke (null when there was none yet).
-    ZZ_PRIVATE_FIELD(SoundManager*, soundManager);
-    ZZ_PRIVATE_FIELD(bool, newBestScore);
-    ZZ_PRIVATE_FIELD(float, introProgress);
-    ZZ_PRIVATE_FIELD(float, introSpeed);
-    ZZ_PRIVATE_FIELD(float, introTimer);
-    ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, overviewFocus);
-    ZZ_PRIVATE_FIELD(bool, overviewFlag);
-    ZZ_PRIVATE_FIELD(StartPoint*, startPoint);
-    ZZ_PRIVATE_FIELD(int32_t, buildReturns);
-    ZZ_PRIVATE_FIELD(bool, initialized);
-    // Required objects found missing and logged.
-    using NameSet = System::Collections::Generic::Dictionary<System::String*, bool>;
-    ZZ_PRIVATE_FIELD(NameSet*, loggedMissing);
-    ZZ_FIELD(LevelBounds*, levelBounds);
-    // The subject a part box's hint offer opens at; the hint display empties it.
-    ZZ_FIELD(ZozezEngine::Object*, hintSubjectSlot);
-    // The level has objects whose collider copies follow the run (breakables refresh theirs);
-    // set by the layer watch when a watched collider lies on the watched layer.
-    ZZ_FIELD(bool, hasLayerObjects);
     bool get_HasLayerObjects() { return hasLayerObjects; }
     ZZ_METHOD(get_HasLayerObjects);
-    // The level was paused at start-up because the cloud services were logging in.
-    ZZ_PRIVATE_FIELD(bool, pausedForServices);
-    // The services wait is running: it starts the level, no one else.
-    ZZ_PRIVATE_FIELD(bool, waitingForServices);
-    // Demonstrations: the first one and the list of all (the first included by Awake).
-    using AssetList = System::Collections::Generic::List<ZozezEngine::TextAsset*>;
-    ZZ_FIELD(ZozezEngine::TextAsset*, demoContraption);
-    ZZ_FIELD(AssetList*, demoContraptions);
-    ZZ_FIELD(int32_t, demoIndex);
-    ZZ_PRIVATE_FIELD(bool, hasDemo);
-    ZZ_PRIVATE_FIELD(ContraptionDataset*, demoDataset);
-    ZZ_PRIVATE_FIELD(float, demoTimer);
-    ZZ_PRIVATE_FIELD(float, demoTrailTimer);
-    ZZ_PRIVATE_FIELD(int32_t, demoUnitIndex);
-    ZZ_PRIVATE_FIELD(int32_t, demoPhase);
-
-    // When set, the next start-up clears it instead of pausing for the cloud services.
-    ZZ_STATIC_FIELD(bool, skipServicesPause);
-    // Set by the online content banner once a reward for what it showed was granted.
-    ZZ_STATIC_FIELD(bool, AdRewardGranted);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -241,7 +300,6 @@ public:
     LevelBounds* get_LevelBounds() { return levelBounds; }
     ZZ_METHOD(get_LevelBounds);
 
-
     // ---- Start-up and contraption slots (LevelManagerSetup.cpp) ----
     // Once per level: the grid, the building contraption with its preset or saved parts,
     // then state 2. A missing level set-up is logged and the level stays in state 0. While
@@ -269,6 +327,9 @@ public:
     ZozezEngine::Vector3 get_StartPosition();
     StartPoint* get_StartPoint() { return startPoint; }
     ZZ_METHOD(get_StartPoint);
+    // Editor drawing: the line from the start marker to the goal and the camera's frame at each.
+    void OnDrawGizmos();
+    ZZ_METHOD(OnDrawGizmos);
 
     // ---- Contraptions, goal and completion ----
     Contraption* get_ContraptionProto() { return contraptionProto; }
@@ -490,10 +551,6 @@ public:
     // Clears the building contraption and loads the design to show, main part last.
     void StartDemo(ZozezEngine::TextAsset* asset);
     ZZ_METHOD(StartDemo);
-    // Loads the dataset asset into the build, the demonstration placing its parts through
-    // the build interface.
-    void LoadContraptionDataset(ZozezEngine::TextAsset* dataset) { StartDemo(dataset); }
-    ZZ_METHOD(LoadContraptionDataset);
     // Swaps the first main-part unit with the last one.
     static void MoveMainPartUnitLast(ContraptionDataset* dataset);
     ZZ_METHOD(MoveMainPartUnitLast);
@@ -515,15 +572,6 @@ public:
     static constexpr float kRewardItemTime = 1.25F;
     static constexpr float kRewardFlyStart = 0.75F;
     static constexpr float kRewardBoxLinger = 1.0F;
-    using PrefabList = System::Collections::Generic::List<ZozezEngine::GameObject*>;
-    ZZ_FIELD(float, fastDemoStepTime);
-    ZZ_FIELD(float, fastDemoMoveTime);
-    ZZ_PRIVATE_FIELD(PartEntry*, demoEntry);
-    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, demoIcon);
-    ZZ_PRIVATE_FIELD(float, rewardTimer);
-    ZZ_PRIVATE_FIELD(int32_t, rewardIndex);
-    ZZ_PRIVATE_FIELD(PrefabList*, rewardItems);
-    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, rewardBox);
     // States 12 and 19: the pointer slides in, each unit flies from its slot to its cell and
     // is placed, the pointer slides out; then state 1.
     void UpdateDemo();
@@ -547,22 +595,6 @@ public:
     static ZozezEngine::Vector3 EvaluateCurve(const ZozezEngine::Vector3* points, int32_t count, float t);
 
     // ---- Resettable objects and collectibles (LevelManagerResets.cpp) ----
-    using ObjectList = System::Collections::Generic::List<ZozezEngine::GameObject*>;
-    using TriggerList = System::Collections::Generic::List<LevelTriggerBase*>;
-    using TextMap = System::Collections::Generic::Dictionary<System::String*, System::String*>;
-    // Collectibles per level; below 0 the game data's default.
-    ZZ_FIELD(int32_t, collectibleCount);
-    ZZ_PRIVATE_FIELD(ZozezEngine::Transform*, templateHolder);
-    ZZ_PRIVATE_FIELD(int32_t, templateCount);
-    ZZ_PRIVATE_FIELD(TriggerList*, liveResettables);
-    ZZ_PRIVATE_FIELD(ObjectList*, templates);
-    ZZ_PRIVATE_FIELD(ObjectList*, spawnedObjects);
-    ZZ_PRIVATE_FIELD(ObjectList*, liveCopies);
-    // Spawn point name to collectible identifier.
-    ZZ_PRIVATE_FIELD(TextMap*, collectiblePlacement);
-    ZZ_PRIVATE_FIELD(int32_t, collectedCount);
-    // The first-collectible achievement was accepted (until the application exits).
-    ZZ_STATIC_FIELD(bool, firstCollectibleReported);
     // Start-up: plain resettables become templates, the collectibles are placed, and every
     // numbered resettable gets its number and an inactive template (with its random choice)
     // under the holder.
@@ -574,13 +606,6 @@ public:
     // fresh copy with its number and choice; every box goes back to its start.
     void ResetResettables();
     ZZ_METHOD(ResetResettables);
-    // Rebuilds the level objects for building: the numbered resettables come back fresh.
-    void ResetLevelObjects() { ResetResettables(); }
-    ZZ_METHOD(ResetLevelObjects);
-    // Shows the level objects of a build choice: the template copies come back fresh. The
-    // level's objects are not grouped by choice, so every choice shows them all.
-    void ShowBuildObjects(int32_t choice);
-    ZZ_METHOD(ShowBuildObjects);
     void RegisterSpawnedObject(ZozezEngine::GameObject* spawned);
     ZZ_METHOD(RegisterSpawnedObject);
     ZozezEngine::GameObject* FindResettableByIndex(int32_t number);
@@ -630,14 +655,6 @@ public:
     static constexpr int32_t kKeyDebugFirst = 49;
     // d: a collectible at every spawn point, in debug builds.
     static constexpr int32_t kKeyDebugCollectibles = 100;
-    ZZ_FIELD(bool, specialLevel);
-    ZZ_PRIVATE_FIELD(bool, hintOffered);
-    ZZ_PRIVATE_FIELD(bool, hintPromptPending);
-    ZZ_PRIVATE_FIELD(bool, firstDemoPending);
-    ZZ_PRIVATE_FIELD(bool, fastDemo);
-    ZZ_PRIVATE_FIELD(bool, hintAfterCamera);
-    ZZ_PRIVATE_FIELD(bool, demoAfterCamera);
-    ZZ_PRIVATE_FIELD(System::Object*, keyHandler);
     void OnEnable();
     ZZ_METHOD(OnEnable);
     void OnDisable();
@@ -660,23 +677,8 @@ public:
     int32_t get_StateBeforeHint() { return stateBeforeHint; }
 
     // ---- Items, prompts, dialogs and level changes (LevelManagerItems.cpp) ----
-    // Whether items C, D and E may be used in this level.
-    ZZ_FIELD(bool, allowItemC);
-    ZZ_FIELD(bool, allowItemD);
-    ZZ_FIELD(bool, allowItemE);
-    // The power-up B controller of a special level; item B needs it.
-    ZZ_FIELD(ZozezEngine::Object*, powerUpBController);
     ZozezEngine::Object* get_PowerUpBController() { return powerUpBController; }
     ZZ_METHOD(get_PowerUpBController);
-    ZZ_PRIVATE_FIELD(bool, offerPromptPending);
-    ZZ_PRIVATE_FIELD(bool, servicePromptPending);
-    ZZ_PRIVATE_FIELD(bool, servicePromptShown);
-    ZZ_PRIVATE_FIELD(bool, hintPanelWasOpen);
-    ZZ_PRIVATE_FIELD(float, unloadTimer);
-    ZZ_PRIVATE_FIELD(bool, recordingPausedByLevel);
-    // Positions of the special level's effects enabled when it was reloaded.
-    using PositionList = System::Collections::Generic::List<ZozezEngine::Vector3>;
-    ZZ_STATIC_FIELD(PositionList*, rememberedEffects);
     // Items C, D, E (events 34 to 36) and B (44): spend one, or offer it when none is left;
     // nothing when the item is not allowed or already applied.
     void UseItem(int32_t code);
@@ -794,12 +796,6 @@ public:
     void HandleApplicationPause(bool paused, int32_t variant);
 
     // ---- Challenges (LevelManagerChallenges.cpp) ----
-    using FloatList = System::Collections::Generic::List<float>;
-    ZZ_PRIVATE_FIELD(System::Object*, challenges);
-    ZZ_PRIVATE_FIELD(IntList*, challengeNumbers);
-    ZZ_PRIVATE_FIELD(FloatList*, challengeLimits);
-    ZZ_PRIVATE_FIELD(float, bestLimit);
-    ZZ_PRIVATE_FIELD(float, initialBestLimit);
     // Start-up: the level's challenges from the screens' reader, in order, and their numbers.
     void CollectChallenges();
     ZZ_METHOD(CollectChallenges);
@@ -830,7 +826,6 @@ public:
     void GiveChallengesTo(ZozezEngine::GameObject* panel);
 
     // ---- Sounds and start-up extras (LevelManagerSounds.cpp) ----
-    ZZ_PRIVATE_FIELD(ZozezEngine::AudioSource*, ambientSource);
     void PlayBuildSoundA();
     ZZ_METHOD(PlayBuildSoundA);
     void PlayBuildSoundB();
@@ -877,14 +872,16 @@ private:
     // The interface's mode, when there is one.
     void SetBuildUiMode(bool interactive, bool visible);
     void StartRun();
+    // Starts the completion routine: controls hidden, state 8, powered parts stopped, the
+    // results panel with its background and challenges, the score and the best score.
     void CompletionSequence();
+    Managed::Enumerator CompletionRoutine();
+    ZZ_METHOD(CompletionRoutine);
     // Switches on the result screen under the results panel; nothing without one.
     void OpenResultScreen(ResultsPanel* results);
     // Start-up: an interface without its own result screen has the shared one loaded and
     // instantiated now, inactive at the root, so that the completion only places and shows it.
     void PrepareResultScreen();
-    ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, preparedResultScreen);
-    ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, preparedResultScreenPosition);
     // A panel component at the path under the level interface's root (the root itself for
     // null); a missing one is logged.
     template <class T> T* FindHudPanel(const char* path);

@@ -1,13 +1,20 @@
-// Moving the build area to where the running contraption stands.
+// Moving the build area to where the running contraption stands, and the editor drawing of
+// the start and goal frames.
 
 #include "game/levels/LevelManager.h"
 
+#include "game/core/GameTags.h"
 #include "game/core/contraption/ContraptionNames.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Resources.h"
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/Physics.h"
 #include "managed/engine/RaycastHit.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
+
+#include <cmath>
 
 int32_t LevelManager::CountFreeCells(int32_t column, float x, float h, float z, int32_t layerMask)
 {
@@ -61,4 +68,28 @@ void LevelManager::MoveBuildAreaToRunning()
     if (ZozezEngine::IsAlive(buildUi))
         buildUi->get_transform()->set_position(place);
     contraptionProto->get_transform()->set_position(place);
+}
+
+void LevelManager::OnDrawGizmos()
+{
+    ZozezEngine::Transform* goal = get_GoalObject();
+    if (!ZozezEngine::IsAlive(startPoint) || !ZozezEngine::IsAlive(goal))
+        return;
+    const ZozezEngine::Vector3 from = startPoint->get_transform()->get_position();
+    const ZozezEngine::Vector3 to = goal->get_position();
+    ZozezEngine::Gizmos::DrawLine(from, to);
+    ZozezEngine::GameObject* tagged =
+        ZozezEngine::GameObject::FindGameObjectWithTag(Managed::LiteralString(GameTags::kMainCamera));
+    auto* camera = ZozezEngine::IsAlive(tagged) ? static_cast<ZozezEngine::Camera*>(tagged->get_camera()) : nullptr;
+    if (!ZozezEngine::IsAlive(camera))
+        return;
+    const float spread = std::tan(camera->get_fieldOfView() * 0.017453292F);
+    auto frame = [spread](ZozezEngine::Vector3 at, ZozezEngine::Vector3 offset)
+    {
+        const float width = spread * std::fabs(offset.z);
+        ZozezEngine::Gizmos::DrawWireCube(ZozezEngine::Vector3(at.x + offset.x, at.y + offset.y, at.z),
+                                          ZozezEngine::Vector3(width, width / 1.3333334F, 0.0F));
+    };
+    frame(from, startFrameOffset);
+    frame(to, goalFrameOffset);
 }

@@ -7,6 +7,7 @@
 #include "game/core/GameData.h"
 #include "game/flow/GameProgress.h"
 #include "game/levels/LevelAnalytics.h"
+#include "game/levels/LevelMatches.h"
 #include "game/levels/LevelNames.h"
 #include "game/levels/LevelResettables.h"
 #include "game/services/AchievementManager.h"
@@ -144,11 +145,6 @@ void LevelManager::ResetTemplates()
         copy->SetActive(true);
         liveCopies->Add(copy);
     }
-}
-
-void LevelManager::ShowBuildObjects(int32_t /*choice*/)
-{
-    ResetTemplates();
 }
 
 void LevelManager::ResetResettables()
@@ -304,12 +300,13 @@ bool LevelManager::RestoreCollectibles(ZozezEngine::GameObject* root)
         if (colon != std::string::npos && !point.empty() && !identifier.empty())
         {
             spawn = root->get_transform()->Find(ResetText(point));
+            auto* pieces = Managed::Array<System::String*>::New(2);
+            (*pieces)[0] = ResetText(point);
+            (*pieces)[1] = ResetText(identifier);
+            CollectibleMatch* match = CollectibleMatch::New(pieces);
             for (int32_t i = 0; i < data->collectiblePrefabs->Count() && prefab == nullptr; ++i)
-            {
-                LevelCollectible* collectible = CollectibleOfPrefab(data->collectiblePrefabs->Get(i));
-                if (collectible != nullptr && Managed::ToUtf8(collectible->collectibleIdentifier) == identifier)
+                if (match->Test(data->collectiblePrefabs->Get(i)))
                     prefab = data->collectiblePrefabs->Get(i);
-            }
         }
         if (!ZozezEngine::IsAlive(spawn) || prefab == nullptr)
         {

@@ -24,7 +24,7 @@ constexpr const char* kGoalPanelPath = HudNames::kGoalPanel;
 // The interface's objectives panel under its root, handed the list once it is read.
 constexpr const char* kObjectivesPanelPath = HudNames::kObjectivesPanel;
 // The message that hands the level's challenge list to a panel's components.
-constexpr const char* kChallengesMessage = "set_Objectives";
+constexpr const char* kChallengesMessage = HudNames::kChallengesMessage;
 // The level's object whose children carry its challenges, in order (numbered 1, 2, ...).
 constexpr const char* kChallengeHolder = "Challenges";
 // The level's goal object, whose position the camera's tour ends at.

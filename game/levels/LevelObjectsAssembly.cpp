@@ -68,6 +68,7 @@ void RegisterLevelObjectClasses(Managed::Image* image)
     Managed::RegisterClass<ChainLink>(image);
     Managed::RegisterClass<HingedChain>(image);
     Managed::RegisterClass<Explosion>(image);
+    Managed::RegisterClass<ExplosionCountPredicate>(image);
     Managed::RegisterClass<ExplosiveObject>(image);
     Managed::RegisterClass<ForceZone>(image);
     Managed::RegisterClass<BalloonTetherSettings>(image);

@@ -15,6 +15,7 @@
 #include "game/levels/LevelEventRelays.h"
 #include "game/levels/LevelItems.h"
 #include "game/levels/LevelManager.h"
+#include "game/levels/LevelMatches.h"
 #include "game/levels/LevelObjectsAssembly.h"
 #include "game/levels/LevelPrefabSpawner.h"
 #include "game/levels/OnlineCheck.h"
@@ -26,6 +27,8 @@
 void RegisterLevelClasses(Managed::Image* image)
 {
     Managed::RegisterClass<PartAllowance>(image);
+    Managed::RegisterClass<CollectibleMatch>(image);
+    Managed::RegisterClass<PartTypeMatch>(image);
     Managed::RegisterClass<LevelSetup>(image);
     Managed::RegisterClass<StartPoint>(image);
     Managed::RegisterClass<LevelNameHolder>(image);

@@ -14,9 +14,11 @@
 #include "game/services/GameSettings.h"
 #include "game/services/Services.h"
 #include "managed/engine/Animation.h"
+#include "managed/engine/Color.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Renderer.h"
+#include "managed/engine/Resources.h"
 #include "platform/runtime/Strings.h"
 
 #include <cstdio>
@@ -244,6 +246,16 @@ void CurrencyBox::OnCollected()
     BoxRewards::PayOnce(this, LevelNames::kCurrencyBoxSource);
     RaisePlain(AnyCollected);
     RaisePlain(collectedNotices);
+}
+
+// ---- CollectibleSpawnPoint ----
+
+void CollectibleSpawnPoint::OnDrawGizmos()
+{
+    ZozezEngine::Gizmos::set_matrix(get_transform()->get_localToWorldMatrix());
+    ZozezEngine::Gizmos::set_color(gizmoFlag ? ZozezEngine::Color(1.0F, 1.05F, 0.0F, 0.6F)
+                                             : ZozezEngine::Color(1.0F, 0.5F, 0.15F, 0.6F));
+    ZozezEngine::Gizmos::DrawCube(Vector3(0.0F, 0.5F, 0.0F), Vector3(1.0F, 1.0F, 1.0F));
 }
 
 // ---- LevelCollectible ----

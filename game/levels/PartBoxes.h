@@ -100,6 +100,10 @@ class CollectibleSpawnPoint : public ZozezEngine::MonoBehaviour
 
 public:
     ZZ_FIELD(bool, gizmoFlag);
+
+    // Editor drawing: a unit cube standing on the point, yellow with the flag, orange without.
+    void OnDrawGizmos();
+    ZZ_METHOD(OnDrawGizmos);
 };
 
 class LevelCollectible : public PartBox

@@ -58,7 +58,7 @@ void DestroyPieces(ContraptionPart* part, int32_t side)
 
 int32_t PartConnectors::GetDirection(ContraptionPart* part)
 {
-    return part->RotateSideCode(part->connectionSides);
+    return part->RotateDirection(part->connectionSides);
 }
 
 int32_t PartConnectors::SideBitOfIndex(int32_t index)

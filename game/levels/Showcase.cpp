@@ -68,6 +68,7 @@ Contraption* ShowcaseContraption::Build(ZozezEngine::TextAsset* asset)
         return nullptr;
     BuildParts();
     contraption->CreateDataset();
+    contraption->RefreshPartStates();
     StartParts();
     return contraption;
 }
@@ -76,16 +77,19 @@ void ShowcaseContraption::BuildParts()
 {
     ContraptionDataset* record = LevelDataLoader::LoadContraptionDatasetAsset(dataset);
     for (ContraptionDatasetUnit* unit : *record->get_Units())
-    {
-        ContraptionPart* part = SpawnPart(unit->partType);
-        if (part == nullptr)
-            continue;
-        contraption->AddPartAt(unit->x, unit->y, part);
-        if (unit->flipped)
-            part->SetFlipped(true);
-        else
-            part->SetRotation(unit->rot);
-    }
+        PlacePart(unit);
+}
+
+void ShowcaseContraption::PlacePart(ContraptionDatasetUnit* unit)
+{
+    ContraptionPart* part = SpawnPart(unit->partType);
+    if (part == nullptr)
+        return;
+    contraption->AddPartAt(unit->x, unit->y, part);
+    if (unit->flipped)
+        part->SetFlipped(true);
+    else
+        part->SetRotation(unit->rot);
 }
 
 ContraptionPart* ShowcaseContraption::SpawnPart(int32_t partType)

@@ -15,6 +15,7 @@
 
 class Contraption;
 class ContraptionPart;
+class ContraptionDatasetUnit;
 class GameData;
 namespace ZozezEngine
 {
@@ -62,6 +63,8 @@ public:
 
 private:
     void BuildParts();
+    // The unit's part made and added at its cell, flipped or turned by the unit.
+    void PlacePart(ContraptionDatasetUnit* unit);
     ContraptionPart* SpawnPart(int32_t partType);
     // The dataset's switchable parts switched on, so that the contraption drives.
     void StartParts();

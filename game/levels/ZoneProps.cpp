@@ -7,6 +7,7 @@
 #include "game/levels/LevelNames.h"
 #include "game/levels/LevelTriggerBase.h"
 #include "game/levels/LevelSoundSet.h"
+#include "managed/engine/Color.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Physics.h"
@@ -144,6 +145,12 @@ void AttractorZone::FixedUpdate()
     }
 }
 
+void AttractorZone::OnDrawGizmos()
+{
+    ZozezEngine::Gizmos::set_color(ZozezEngine::Color(1.0F, 0.0F, 1.0F, 1.0F));
+    ZozezEngine::Gizmos::DrawWireSphere(get_transform()->get_position(), pullRadius);
+}
+
 // ---- PushZone ----
 
 void PushZone::Ctor()
@@ -202,6 +209,31 @@ void PushZone::FixedUpdate()
             body->AddForce(dir * pushStrength);
         part->set_ZoneForce(dir.get_normalized() * (kReportedScale * pushStrength));
     }
+}
+
+void PushZone::OnDrawGizmos()
+{
+    auto* box = GetComponent<ZozezEngine::BoxCollider>();
+    if (!IsAlive(box))
+        return;
+    const Vector3 at = get_transform()->get_position();
+    const Vector3 dir = pushTarget - at;
+    const ZozezEngine::Bounds bounds = box->get_bounds();
+    const Vector3 low = bounds.get_min();
+    const Vector3 high = bounds.get_max();
+    // The arrow's head: two strokes back from its tip, a quarter of its length.
+    const Vector3 back = dir * -0.25F;
+    const Vector3 side = Vector3(-dir.y, dir.x, 0.0F) * 0.125F;
+    ZozezEngine::Gizmos::set_color(ZozezEngine::Color(0.0F, 1.0F, 1.0F, 1.0F));
+    for (float x = low.x; x <= high.x; x += 8.0F)
+        for (float y = low.y; y <= high.y; y += 8.0F)
+        {
+            const Vector3 from(x, y, at.z);
+            const Vector3 tip = from + dir;
+            ZozezEngine::Gizmos::DrawLine(from, tip);
+            ZozezEngine::Gizmos::DrawLine(tip, tip + back + side);
+            ZozezEngine::Gizmos::DrawLine(tip, tip + back - side);
+        }
 }
 
 // ---- ProximityFreezer ----

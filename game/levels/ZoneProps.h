@@ -44,6 +44,9 @@ public:
     ZZ_METHOD(Update);
     void FixedUpdate();
     ZZ_METHOD(FixedUpdate);
+    // Editor drawing: the pull sphere.
+    void OnDrawGizmos();
+    ZZ_METHOD(OnDrawGizmos);
 
     // The speed towards the centre at that distance.
     float PullSpeed(float distance);
@@ -96,6 +99,9 @@ public:
     ZZ_METHOD(OnTriggerExit);
     void FixedUpdate();
     ZZ_METHOD(FixedUpdate);
+    // Editor drawing: arrows along the push on an 8-unit grid inside the zone's box.
+    void OnDrawGizmos();
+    ZZ_METHOD(OnDrawGizmos);
 
     PartList* get_PartsInside() { return partsInside; }
 };

@@ -293,7 +293,7 @@ void MainMenu::UpdateVariantButtons(int32_t variant)
     {
         const bool supported = GameplayRecorder::isSupported();
         recordingButton->SetActive(supported);
-        if (supported && ZozezEngine::iPhone::get_generation() == 3)
+        if (supported && ZozezEngine::iPhone::get_generation() == ZozezEngine::iPhoneGeneration::iPhone3GS)
         {
             GameplayRecorder::setTargetFrameRate(20);
             GameplayRecorder::setLowMemoryMode(true);

@@ -17,7 +17,7 @@ std::string RecorderText(System::String* text)
 bool GameplayRecorder::isSupported()
 {
     return Recorder::GetRecorder().IsSupported() &&
-           ZozezEngine::iPhone::get_generation() != kExcludedGeneration;
+           static_cast<int32_t>(ZozezEngine::iPhone::get_generation()) != kExcludedGeneration;
 }
 
 bool GameplayRecorder::isRecording()

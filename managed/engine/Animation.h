@@ -5,6 +5,7 @@
 
 #include "managed/engine/AnimationClip.h"
 #include "managed/engine/AnimationState.h"
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Behaviour.h"
 #include "managed/engine/EngineEnums.h"
 
@@ -55,14 +56,17 @@ public:
     ZZ_METHOD(Stop);
     static void INTERNAL_CALL_Stop(Animation* self);
     ZZ_METHOD(INTERNAL_CALL_Stop);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     void Rewind() { INTERNAL_CALL_Rewind(this); }
     ZZ_METHOD(Rewind);
     static void INTERNAL_CALL_Rewind(Animation* self);
     ZZ_METHOD(INTERNAL_CALL_Rewind);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     void Sample() { INTERNAL_CALL_Sample(this); }
     ZZ_METHOD(Sample);
     static void INTERNAL_CALL_Sample(Animation* self);
     ZZ_METHOD(INTERNAL_CALL_Sample);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     bool get_isPlaying();
     ZZ_METHOD(get_isPlaying);
     bool IsPlaying(System::String* name);
@@ -76,17 +80,24 @@ public:
 
     bool Play() { return PlayDefaultAnimation(PlayMode::StopSameLayer); }
     ZZ_METHOD_SIG(Play, bool());
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     bool Play(PlayMode mode) { return PlayDefaultAnimation(mode); }
     ZZ_METHOD_SIG(Play, bool(PlayMode));
+    ZZ_DEFAULT_VALUE(0, "PlayMode.StopSameLayer");
     // False when there is no state of that name.
     bool Play(System::String* name, PlayMode mode);
     ZZ_METHOD_SIG(Play, bool(System::String*, PlayMode));
+    ZZ_DEFAULT_VALUE(1, "PlayMode.StopSameLayer");
     bool Play(System::String* name) { return Play(name, PlayMode::StopSameLayer); }
     ZZ_METHOD_SIG(Play, bool(System::String*));
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     void CrossFade(System::String* name, float fadeLength, PlayMode mode);
     ZZ_METHOD_SIG(CrossFade, void(System::String*, float, PlayMode));
+    ZZ_DEFAULT_VALUE(1, "0.3F");
+    ZZ_DEFAULT_VALUE(2, "PlayMode.StopSameLayer");
     void CrossFade(System::String* name, float fadeLength) { CrossFade(name, fadeLength, PlayMode::StopSameLayer); }
     ZZ_METHOD_SIG(CrossFade, void(System::String*, float));
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     void AddClip(AnimationClip* clip, System::String* newName, int32_t firstFrame, int32_t lastFrame,
                  bool addLoopFrame);
     ZZ_METHOD_SIG(AddClip, void(AnimationClip*, System::String*, int32_t, int32_t, bool));

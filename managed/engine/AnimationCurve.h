@@ -5,6 +5,7 @@
 // modes and evaluation go to the engine; a curve without its native curve raises
 // NullReferenceException "GetRef". Main thread; the finaliser on the finaliser thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/EngineEnums.h"
 #include "managed/engine/Keyframe.h"
 #include "managed/engine/ManagedBase.h"
@@ -43,10 +44,12 @@ public:
     ZZ_METHOD_SIG(AddKey, int32_t(Keyframe));
     static int32_t INTERNAL_CALL_AddKey_Internal(AnimationCurve* self, Keyframe& key);
     ZZ_METHOD(INTERNAL_CALL_AddKey_Internal);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     int32_t MoveKey(int32_t index, Keyframe key) { return INTERNAL_CALL_MoveKey(this, index, key); }
     ZZ_METHOD(MoveKey);
     static int32_t INTERNAL_CALL_MoveKey(AnimationCurve* self, int32_t index, Keyframe& key);
     ZZ_METHOD(INTERNAL_CALL_MoveKey);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     void RemoveKey(int32_t index);
     ZZ_METHOD(RemoveKey);
     Keyframe get_Item(int32_t index) { return GetKey_Internal(index); }

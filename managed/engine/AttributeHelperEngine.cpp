@@ -33,17 +33,6 @@ Managed::Class* FirstInWalk(System::Type* type)
     return klass == Managed::ClassOf<MonoBehaviour>() ? nullptr : klass;
 }
 
-// The class's own attribute of exactly that class, made and initialised; one per call.
-RequireComponent* MakeRequirement(const Managed::CustomAttribute& attribute)
-{
-    auto* requirement = static_cast<RequireComponent*>(Managed::NewObject(attribute.m_Class));
-    if (requirement == nullptr)
-        Managed::RaiseStandard(Managed::StandardException::OutOfMemory);
-    if (attribute.m_Init != nullptr)
-        attribute.m_Init(requirement);
-    return requirement;
-}
-
 bool HasOwnAttribute(Managed::Class* klass, Managed::Class* attributeClass)
 {
     Managed::EnsureMembers(klass);
@@ -81,7 +70,7 @@ Managed::Array<System::Type*>* AttributeHelperEngine::GetRequiredComponents(Syst
         {
             if (attribute.m_Class != requireClass)
                 continue;
-            RequireComponent* requirement = MakeRequirement(attribute);
+            auto* requirement = static_cast<RequireComponent*>(Managed::MakeAttribute(attribute));
             // A script directly under MonoBehaviour with one requirement: the three slots as they are.
             if (list == nullptr && ownCount == 1 && klass->m_Parent == Managed::ClassOf<MonoBehaviour>())
             {

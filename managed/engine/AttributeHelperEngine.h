@@ -4,6 +4,7 @@
 // whether a script runs in edit mode. Each walks from the class towards MonoBehaviour
 // (not included), asking every class for its own attributes only.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/ManagedBase.h"
 
 namespace ZozezEngine
@@ -17,11 +18,14 @@ public:
     // The most basic class of the hierarchy that carries DisallowMultipleComponent; null when none.
     static System::Type* GetParentTypeDisallowingMultipleInclusion(System::Type* type);
     ZZ_METHOD(GetParentTypeDisallowingMultipleInclusion);
+    ZZ_ATTRIBUTE(NotRenamedAttribute);
     // The types the hierarchy's RequireComponent attributes name; null when there are none.
     static Managed::Array<System::Type*>* GetRequiredComponents(System::Type* type);
     ZZ_METHOD(GetRequiredComponents);
+    ZZ_ATTRIBUTE(NotRenamedAttribute);
     // True when a class of the hierarchy carries ExecuteInEditMode.
     static bool CheckIsEditorScript(System::Type* type);
     ZZ_METHOD(CheckIsEditorScript);
+    ZZ_ATTRIBUTE(NotRenamedAttribute);
 };
 } // namespace ZozezEngine

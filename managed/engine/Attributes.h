@@ -5,8 +5,10 @@
 // given. Apply them with ZZ_ATTRIBUTE / ZZ_CLASS_ATTRIBUTE (Registration.h); the *_INIT
 // forms take a function that stores the constructor arguments.
 
+#include "managed/engine/EngineEnums.h"
 #include "managed/engine/ManagedBase.h"
 
+#include "platform/runtime/NativeCallbackAttribute.h"
 #include "platform/runtime/Strings.h"
 
 namespace ZozezEngine
@@ -156,15 +158,9 @@ public:
     ZZ_CONSTRUCTOR(Ctor);
 };
 
-// Marks a managed method handed to native code as a callback; the delegate type is not kept.
-class NativeCallbackAttribute : public System::Attribute
-{
-    ZZ_CLASS(NativeCallbackAttribute, System::Attribute);
-
-public:
-    void Ctor(System::Type*) {}
-    ZZ_CONSTRUCTOR(Ctor);
-};
+// Marks a managed method handed to native code as a callback (declared with the runtime, for
+// the libraries below this one; ZZ_NATIVE_CALLBACK applies it).
+using NativeCallbackAttribute = Managed::EngineClasses::NativeCallbackAttribute;
 
 class IntValueAttribute : public System::Attribute
 {
@@ -197,6 +193,41 @@ public:
     ZZ_METHOD(get_componentMenu);
     int32_t get_componentOrder() { return m_Ordering; }
     ZZ_METHOD(get_componentOrder);
+};
+
+// Marks without values. ExcludeFromDocs: an overload that stands for a parameter default
+// (it sits next to the method whose parameters carry DefaultValueAttribute). WrapperlessIcall:
+// a member that is the engine's internal call itself. NotRenamed: a member native code calls
+// by name. SelectionBase: a UI component class that a pick in the scene selects. NotConverted
+// and NotFlashValidated: kept for libraries compiled against them; nothing here carries them.
+class ExcludeFromDocsAttribute : public System::Attribute
+{
+    ZZ_CLASS_EX(ExcludeFromDocsAttribute, System::Attribute, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+};
+
+class WrapperlessIcall : public System::Attribute
+{
+    ZZ_CLASS(WrapperlessIcall, System::Attribute);
+};
+
+class NotRenamedAttribute : public System::Attribute
+{
+    ZZ_CLASS(NotRenamedAttribute, System::Attribute);
+};
+
+class SelectionBaseAttribute : public System::Attribute
+{
+    ZZ_CLASS(SelectionBaseAttribute, System::Attribute);
+};
+
+class NotConvertedAttribute : public System::Attribute
+{
+    ZZ_CLASS(NotConvertedAttribute, System::Attribute);
+};
+
+class NotFlashValidatedAttribute : public System::Attribute
+{
+    ZZ_CLASS(NotFlashValidatedAttribute, System::Attribute);
 };
 
 // The text name of a value of an engine enumeration, as the enumeration prints it.
@@ -279,6 +310,16 @@ template <float Height> void InitSpace(SpaceAttribute* attribute)
 {
     attribute->Ctor(Height);
 }
+
+template <auto Value> void InitEnumName(EnumNameAttribute* attribute)
+{
+    attribute->Ctor(Managed::BoxValue(Value));
+}
+
+template <Serialization::FormerName Text> void InitDefaultValue(DefaultValueAttribute* attribute)
+{
+    attribute->Ctor(Managed::NewString(Text.text));
+}
 } // namespace ZozezEngine::detail
 
 // The class's entry in the component menu (inside the class, like ZZ_CLASS_ATTRIBUTE).
@@ -300,6 +341,15 @@ template <float Height> void InitSpace(SpaceAttribute* attribute)
 #define ZZ_OBSOLETE(message_)                                                                                          \
     ZZ_ATTRIBUTE_INIT(::System::ObsoleteAttribute, (&::ZozezEngine::detail::InitObsolete<message_>))
 
+// The default value's text of the parameter at position_ (from 0) of the method declared just
+// before; the overload that leaves the parameter out is the one that applies it.
+#define ZZ_DEFAULT_VALUE(position_, text_)                                                                             \
+    ZZ_PARAMETER_ATTRIBUTE_INIT(position_, ::ZozezEngine::DefaultValueAttribute,                                       \
+                                (&::ZozezEngine::detail::InitDefaultValue<text_>))
+// How the result type of the method declared just before follows its arguments.
+#define ZZ_TYPE_INFERENCE(rule_)                                                                                       \
+    ZZ_ATTRIBUTE_INIT(::ZozezEngine::EnumNameAttribute,                                                                \
+                      (&::ZozezEngine::detail::InitEnumName<::ZozezEngine::TypeInferenceRules::rule_>))
 // The field declared just before was serialized under that name in older data.
 #define ZZ_FORMERLY_SERIALIZED_AS(name_)                                                                               \
     ZZ_ATTRIBUTE_INIT(::ZozezEngine::Serialization::FormerlySerializedAsAttribute,                                     \

@@ -3,6 +3,7 @@
 // to its internal call; a null or destroyed source raises NullReferenceException from the
 // engine (PlayOneShot with a null clip does nothing). Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/Behaviour.h"
 #include "managed/engine/Vector3.h"
@@ -49,24 +50,31 @@ public:
     // Delay in output samples (deprecated form; a warning when not 0).
     void Play(uint64_t delay);
     ZZ_METHOD_SIG(Play, void(uint64_t));
+    ZZ_DEFAULT_VALUE(0, "0");
     void Play() { Play(uint64_t(0)); }
     ZZ_METHOD_SIG(Play, void());
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     void Stop();
     ZZ_METHOD(Stop);
     void Pause() { INTERNAL_CALL_Pause(this); }
     ZZ_METHOD(Pause);
     static void INTERNAL_CALL_Pause(AudioSource* self);
     ZZ_METHOD(INTERNAL_CALL_Pause);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     void PlayOneShot(AudioClip* clip, float volumeScale);
     ZZ_METHOD_SIG(PlayOneShot, void(AudioClip*, float));
+    ZZ_DEFAULT_VALUE(1, "1.0F");
     void PlayOneShot(AudioClip* clip) { PlayOneShot(clip, 1.0F); }
     ZZ_METHOD_SIG(PlayOneShot, void(AudioClip*));
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
 
     // A new game object at the position plays the clip once and is destroyed after the
     // clip's length (scaled by the time scale); a null clip raises after the start.
     static void PlayClipAtPoint(AudioClip* clip, Vector3 position, float volume);
     ZZ_METHOD_SIG(PlayClipAtPoint, void(AudioClip*, Vector3, float));
+    ZZ_DEFAULT_VALUE(2, "1.0F");
     static void PlayClipAtPoint(AudioClip* clip, Vector3 position) { PlayClipAtPoint(clip, position, 1.0F); }
     ZZ_METHOD_SIG(PlayClipAtPoint, void(AudioClip*, Vector3));
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
 };
 } // namespace ZozezEngine

@@ -3,6 +3,7 @@
 // the engine's AABB. Arithmetic here; Contains, SqrDistance and IntersectRay are internal
 // calls (script thread only).
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/ManagedBase.h"
 #include "managed/engine/Ray.h"
 #include "managed/engine/Vector3.h"
@@ -81,11 +82,13 @@ public:
     ZZ_METHOD(Contains);
     static bool INTERNAL_CALL_Internal_Contains(Bounds& m, Vector3& point);
     ZZ_METHOD(INTERNAL_CALL_Internal_Contains);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     // Squared distance from the point to the box, 0 inside.
     float SqrDistance(Vector3 point) const;
     ZZ_METHOD(SqrDistance);
     static float INTERNAL_CALL_Internal_SqrDistance(Bounds& m, Vector3& point);
     ZZ_METHOD(INTERNAL_CALL_Internal_SqrDistance);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     bool IntersectRay(Ray ray) const;
     ZZ_METHOD_SIG(IntersectRay, bool(Ray) const);
     // distance: along the ray to the entry point (0 for a ray that starts inside).
@@ -93,6 +96,7 @@ public:
     ZZ_METHOD_SIG(IntersectRay, bool(Ray, float&) const);
     static bool INTERNAL_CALL_Internal_IntersectRay(Ray& ray, Bounds& bounds, float& distance);
     ZZ_METHOD(INTERNAL_CALL_Internal_IntersectRay);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
 
     friend bool operator==(Bounds a, Bounds b) { return op_Equality(a, b); }
     friend bool operator!=(Bounds a, Bounds b) { return op_Inequality(a, b); }

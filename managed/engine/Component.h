@@ -4,6 +4,7 @@
 // ZozezException ("The component is not attached to any game object!") from the engine.
 // Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Object.h"
 
 namespace ZozezEngine
@@ -51,12 +52,14 @@ public:
     // The first component of the type on the same game object; a null type raises ArgumentException.
     Component* GetComponent(System::Type* type);
     ZZ_METHOD_SIG(GetComponent, Component*(System::Type*));
+    ZZ_TYPE_INFERENCE(TypeReferencedByFirstArgument);
     // By class name (engine class or script class).
     Component* GetComponent(System::String* type);
     ZZ_METHOD_SIG(GetComponent, Component*(System::String*));
     // Depth first through the active part of the hierarchy below, this game object first.
     Component* GetComponentInChildren(System::Type* type);
     ZZ_METHOD_SIG(GetComponentInChildren, Component*(System::Type*));
+    ZZ_TYPE_INFERENCE(TypeReferencedByFirstArgument);
     // This game object, then each parent; inactive ones are skipped.
     Component* GetComponentInParent(System::Type* type);
     ZZ_METHOD_SIG(GetComponentInParent, Component*(System::Type*));
@@ -87,6 +90,8 @@ public:
 
     void SendMessage(System::String* methodName, System::Object* value, SendMessageOptions options);
     ZZ_METHOD_SIG(SendMessage, void(System::String*, System::Object*, SendMessageOptions));
+    ZZ_DEFAULT_VALUE(1, "null");
+    ZZ_DEFAULT_VALUE(2, "SendMessageOptions.RequireReceiver");
     void SendMessage(System::String* methodName, SendMessageOptions options)
     {
         SendMessage(methodName, nullptr, options);
@@ -94,6 +99,8 @@ public:
     ZZ_METHOD_SIG(SendMessage, void(System::String*, SendMessageOptions));
     void SendMessageUpwards(System::String* methodName, System::Object* value, SendMessageOptions options);
     ZZ_METHOD_SIG(SendMessageUpwards, void(System::String*, System::Object*, SendMessageOptions));
+    ZZ_DEFAULT_VALUE(1, "null");
+    ZZ_DEFAULT_VALUE(2, "SendMessageOptions.RequireReceiver");
     void SendMessageUpwards(System::String* methodName, SendMessageOptions options)
     {
         SendMessageUpwards(methodName, nullptr, options);

@@ -4,6 +4,7 @@
 // a context log a fixed text for null, the other forms raise NullReferenceException for it
 // before anything is logged. Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/Object.h"
 
@@ -44,18 +45,27 @@ public:
 
     static void DrawLine(Vector3 start, Vector3 end, Color color, float duration, bool depthTest);
     ZZ_METHOD_SIG(DrawLine, void(Vector3, Vector3, Color, float, bool));
+    ZZ_DEFAULT_VALUE(2, "Color.white");
+    ZZ_DEFAULT_VALUE(3, "0.0f");
+    ZZ_DEFAULT_VALUE(4, "true");
     // White, duration 0, depth test on.
     static void DrawLine(Vector3 start, Vector3 end) { DrawLine(start, end, Color(1.0F, 1.0F, 1.0F, 1.0F), 0.0F, true); }
     ZZ_METHOD_SIG(DrawLine, void(Vector3, Vector3));
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     static void INTERNAL_CALL_DrawLine(Vector3& start, Vector3& end, Color& color, float duration, bool depthTest);
     ZZ_METHOD(INTERNAL_CALL_DrawLine);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     static void DrawRay(Vector3 start, Vector3 dir) { DrawLine(start, start + dir); }
     ZZ_METHOD_SIG(DrawRay, void(Vector3, Vector3));
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     static void DrawRay(Vector3 start, Vector3 dir, Color color, float duration, bool depthTest)
     {
         DrawLine(start, start + dir, color, duration, depthTest);
     }
     ZZ_METHOD_SIG(DrawRay, void(Vector3, Vector3, Color, float, bool));
+    ZZ_DEFAULT_VALUE(2, "Color.white");
+    ZZ_DEFAULT_VALUE(3, "0.0f");
+    ZZ_DEFAULT_VALUE(4, "true");
     static void Break();
     ZZ_METHOD(Break);
     static bool get_isDebugBuild();

@@ -20,6 +20,17 @@ enum class HideFlags : int32_t
 };
 ZZ_ENUM(HideFlags);
 
+// Where a method's result type comes from, for script compilers that infer it
+// (EnumNameAttribute on the method keeps the member's name).
+enum class TypeInferenceRules : int32_t
+{
+    TypeReferencedByFirstArgument = 0,
+    TypeReferencedBySecondArgument = 1,
+    ArrayOfTypeReferencedByFirstArgument = 2,
+    TypeOfFirstArgument = 3,
+};
+ZZ_ENUM(TypeInferenceRules);
+
 // 0: the engine reports a message no script receives; 1: it does not.
 enum class SendMessageOptions : int32_t
 {

@@ -4,6 +4,7 @@
 // searches through children and parents are managed logic over the engine's lookups.
 // Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Component.h"
 
 namespace ZozezEngine
@@ -35,6 +36,7 @@ public:
 
     Component* AddComponent(System::Type* componentType) { return Internal_AddComponentWithType(componentType); }
     ZZ_METHOD_SIG(AddComponent, Component*(System::Type*));
+    ZZ_TYPE_INFERENCE(TypeReferencedByFirstArgument);
     Component* Internal_AddComponentWithType(System::Type* componentType);
     ZZ_METHOD(Internal_AddComponentWithType);
     // By engine class name; null (logged) when it cannot be added.
@@ -44,12 +46,14 @@ public:
 
     Component* GetComponent(System::Type* type);
     ZZ_METHOD_SIG(GetComponent, Component*(System::Type*));
+    ZZ_TYPE_INFERENCE(TypeReferencedByFirstArgument);
     Component* GetComponent(System::String* type) { return GetComponentByName(type); }
     ZZ_METHOD_SIG(GetComponent, Component*(System::String*));
     Component* GetComponentByName(System::String* type);
     ZZ_METHOD(GetComponentByName);
     Component* GetComponentInChildren(System::Type* type);
     ZZ_METHOD_SIG(GetComponentInChildren, Component*(System::Type*));
+    ZZ_TYPE_INFERENCE(TypeReferencedByFirstArgument);
     Component* GetComponentInParent(System::Type* type);
     ZZ_METHOD_SIG(GetComponentInParent, Component*(System::Type*));
     void GetComponentsForListInternal(System::Type* searchType, System::Type* listElementType, bool recursive,
@@ -117,23 +121,30 @@ public:
 
     void SendMessage(System::String* methodName, System::Object* value, SendMessageOptions options);
     ZZ_METHOD_SIG(SendMessage, void(System::String*, System::Object*, SendMessageOptions));
+    ZZ_DEFAULT_VALUE(1, "null");
+    ZZ_DEFAULT_VALUE(2, "SendMessageOptions.RequireReceiver");
     void SendMessage(System::String* methodName, System::Object* value)
     {
         SendMessage(methodName, value, SendMessageOptions::RequireReceiver);
     }
     ZZ_METHOD_SIG(SendMessage, void(System::String*, System::Object*));
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     void SendMessage(System::String* methodName) { SendMessage(methodName, nullptr, SendMessageOptions::RequireReceiver); }
     ZZ_METHOD_SIG(SendMessage, void(System::String*));
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     void SendMessage(System::String* methodName, SendMessageOptions options) { SendMessage(methodName, nullptr, options); }
     ZZ_METHOD_SIG(SendMessage, void(System::String*, SendMessageOptions));
     void SendMessageUpwards(System::String* methodName, System::Object* value, SendMessageOptions options);
     ZZ_METHOD(SendMessageUpwards);
     void BroadcastMessage(System::String* methodName, System::Object* value, SendMessageOptions options);
     ZZ_METHOD_SIG(BroadcastMessage, void(System::String*, System::Object*, SendMessageOptions));
+    ZZ_DEFAULT_VALUE(1, "null");
+    ZZ_DEFAULT_VALUE(2, "SendMessageOptions.RequireReceiver");
     void BroadcastMessage(System::String* methodName)
     {
         BroadcastMessage(methodName, nullptr, SendMessageOptions::RequireReceiver);
     }
     ZZ_METHOD_SIG(BroadcastMessage, void(System::String*));
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
 };
 } // namespace ZozezEngine

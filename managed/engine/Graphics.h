@@ -3,6 +3,7 @@
 // ZozezEngine.Screen with ZozezEngine.Resolution, and ZozezEngine.RenderSettings (the
 // scene's ambient light). Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/Color32.h"
 #include "managed/engine/Material.h"
@@ -62,8 +63,10 @@ public:
     // Draws with the pass the last Material.SetPass activated; materialIndex -1 draws every submesh.
     static void DrawMeshNow(Mesh* mesh, Matrix4x4 matrix, int32_t materialIndex);
     ZZ_METHOD_SIG(DrawMeshNow, void(Mesh*, Matrix4x4, int32_t));
+    ZZ_DEFAULT_VALUE(2, "-1");
     static void DrawMeshNow(Mesh* mesh, Matrix4x4 matrix) { DrawMeshNow(mesh, matrix, -1); }
     ZZ_METHOD_SIG(DrawMeshNow, void(Mesh*, Matrix4x4));
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     // Nine-slice drawing in the current projection; a null texture logs an error.
     static void DrawTexture(InternalDrawTextureArguments arguments);
     ZZ_METHOD(DrawTexture);
@@ -72,8 +75,10 @@ public:
     ZZ_METHOD_SIG(Blit, void(Texture*, RenderTexture*));
     static void Blit(Texture* source, RenderTexture* dest, Material* mat, int32_t pass);
     ZZ_METHOD_SIG(Blit, void(Texture*, RenderTexture*, Material*, int32_t));
+    ZZ_DEFAULT_VALUE(3, "-1");
     static void Blit(Texture* source, RenderTexture* dest, Material* mat) { Blit(source, dest, mat, -1); }
     ZZ_METHOD_SIG(Blit, void(Texture*, RenderTexture*, Material*));
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
 };
 
 class GL : public System::Object

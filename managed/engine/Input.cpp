@@ -106,8 +106,8 @@ void Input::set_compositionCursorPos(Vector2 value)
     Calls::Input_INTERNAL_set_compositionCursorPos(&value);
 }
 
-int32_t iPhone::get_generation()
+iPhoneGeneration iPhone::get_generation()
 {
-    return Calls::iPhone_get_generation();
+    return static_cast<iPhoneGeneration>(Calls::iPhone_get_generation());
 }
 } // namespace ZozezEngine

@@ -101,13 +101,50 @@ public:
     ZZ_METHOD(set_compositionCursorPos);
 };
 
-// The device family's generation number.
+// The device model's generation code (0 while unknown; the Unknown members stand for models
+// of a known family that the table does not list).
+enum class iPhoneGeneration : int32_t
+{
+    Unknown = 0,
+    iPhone3GS = 3,
+    iPodTouch1Gen = 4,
+    iPodTouch2Gen = 5,
+    iPodTouch3Gen = 6,
+    iPad1Gen = 7,
+    iPhone4 = 8,
+    iPodTouch4Gen = 9,
+    iPad2Gen = 10,
+    iPhone4S = 11,
+    iPad3Gen = 12,
+    iPhone5 = 13,
+    iPodTouch5Gen = 14,
+    iPadMini1Gen = 15,
+    iPad4Gen = 16,
+    iPhone5C = 17,
+    iPhone5S = 18,
+    iPadAir1 = 19,
+    iPadMini2Gen = 20,
+    iPhone6 = 21,
+    iPhone6Plus = 22,
+    iPadMini3Gen = 23,
+    iPadAir2 = 24,
+    iPhone6S = 25,
+    iPhone6SPlus = 26,
+    iPadPro1Gen = 27,
+    iPadMini4Gen = 28,
+    iPhoneUnknown = 10001,
+    iPadUnknown = 10002,
+    iPodTouchUnknown = 10003,
+};
+ZZ_ENUM(iPhoneGeneration);
+
+// The device family's generation.
 class iPhone : public System::Object
 {
     ZZ_CLASS_EX(iPhone, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
 
 public:
-    static int32_t get_generation();
+    static iPhoneGeneration get_generation();
     ZZ_METHOD(get_generation);
 };
 } // namespace ZozezEngine

@@ -4,6 +4,7 @@
 // narrowed back) and the three internal calls. Stateless and callable from any thread,
 // except the four-argument SmoothDamp, which reads the frame time (script thread only).
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/ManagedBase.h"
 
 #include <limits>
@@ -50,9 +51,12 @@ public:
     // maxSpeed +infinity and the frame time step.
     static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime);
     ZZ_METHOD_SIG(SmoothDamp, float(float, float, float&, float));
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
                             float deltaTime);
     ZZ_METHOD_SIG(SmoothDamp, float(float, float, float&, float, float, float));
+    ZZ_DEFAULT_VALUE(4, "Mathf.Infinity");
+    ZZ_DEFAULT_VALUE(5, "Time.deltaTime");
     static bool Approximately(float a, float b);
     ZZ_METHOD(Approximately);
     static float Sign(float f) { return f >= 0.0F ? 1.0F : -1.0F; }

@@ -4,6 +4,7 @@
 // Element access, products and equality are arithmetic here; inversion, transposition, the
 // identity test, TRS and the projections are internal calls (script thread only).
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/ManagedBase.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Vector3.h"
@@ -103,21 +104,25 @@ public:
     ZZ_METHOD(Inverse);
     static Matrix4x4 INTERNAL_CALL_Inverse(Matrix4x4& m);
     ZZ_METHOD(INTERNAL_CALL_Inverse);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     static Matrix4x4 Transpose(Matrix4x4 m);
     ZZ_METHOD(Transpose);
     static Matrix4x4 INTERNAL_CALL_Transpose(Matrix4x4& m);
     ZZ_METHOD(INTERNAL_CALL_Transpose);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     // True and the inverse in dest when the matrix can be inverted.
     static bool Invert(Matrix4x4 inMatrix, Matrix4x4& dest);
     ZZ_METHOD(Invert);
     static bool INTERNAL_CALL_Invert(Matrix4x4& inMatrix, Matrix4x4& dest);
     ZZ_METHOD(INTERNAL_CALL_Invert);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     bool get_isIdentity();
     ZZ_METHOD(get_isIdentity);
     static Matrix4x4 TRS(Vector3 pos, Quaternion q, Vector3 s);
     ZZ_METHOD(TRS);
     static Matrix4x4 INTERNAL_CALL_TRS(Vector3& pos, Quaternion& q, Vector3& s);
     ZZ_METHOD(INTERNAL_CALL_TRS);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     static Matrix4x4 Ortho(float left, float right, float bottom, float top, float zNear, float zFar);
     ZZ_METHOD(Ortho);
     // Field of view in degrees.

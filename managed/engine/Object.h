@@ -6,6 +6,7 @@
 // engine objects with op_Equality / op_Implicit, never by comparing pointers.
 // Main thread, like the engine functions behind the members.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/EngineEnums.h"
 #include "managed/engine/ManagedBase.h"
 #include "managed/engine/Quaternion.h"
@@ -55,12 +56,15 @@ public:
     // "(Clone)". A null reference raises ArgumentException; a destroyed one NullReferenceException.
     static Object* Instantiate(Object* original);
     ZZ_METHOD_SIG(Instantiate, Object*(Object*));
+    ZZ_TYPE_INFERENCE(TypeOfFirstArgument);
     static Object* Instantiate(Object* original, Vector3 position, Quaternion rotation);
     ZZ_METHOD_SIG(Instantiate, Object*(Object*, Vector3, Quaternion));
+    ZZ_TYPE_INFERENCE(TypeOfFirstArgument);
     static Object* Internal_CloneSingle(Object* data);
     ZZ_METHOD(Internal_CloneSingle);
     static Object* INTERNAL_CALL_Internal_InstantiateSingle(Object* data, Vector3& position, Quaternion& rotation);
     ZZ_METHOD(INTERNAL_CALL_Internal_InstantiateSingle);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     // The clone typed like the original.
     template <class T> static T* Instantiate(T* original)
     {
@@ -74,20 +78,26 @@ public:
     // Destruction after a delay in seconds (0: at the frame's next delayed-call step).
     static void Destroy(Object* object, float delay);
     ZZ_METHOD_SIG(Destroy, void(Object*, float));
+    ZZ_DEFAULT_VALUE(1, "0.0F");
     static void Destroy(Object* object) { Destroy(object, 0.0F); }
     ZZ_METHOD_SIG(Destroy, void(Object*));
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     static void DestroyImmediate(Object* object, bool allowDestroyingAssets);
     ZZ_METHOD_SIG(DestroyImmediate, void(Object*, bool));
+    ZZ_DEFAULT_VALUE(1, "false");
     static void DestroyImmediate(Object* object) { DestroyImmediate(object, false); }
     ZZ_METHOD_SIG(DestroyImmediate, void(Object*));
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     static void DontDestroyOnLoad(Object* target);
     ZZ_METHOD(DontDestroyOnLoad);
 
     // Every loaded object of the type; the first of them or null.
     static Managed::Array<Object*>* FindObjectsOfType(System::Type* type);
     ZZ_METHOD(FindObjectsOfType);
+    ZZ_TYPE_INFERENCE(ArrayOfTypeReferencedByFirstArgument);
     static Object* FindObjectOfType(System::Type* type);
     ZZ_METHOD(FindObjectOfType);
+    ZZ_TYPE_INFERENCE(TypeReferencedByFirstArgument);
 
     System::String* get_name();
     ZZ_METHOD(get_name);

@@ -4,6 +4,7 @@
 // depth first in child order, each child's system; a child without one ends the search
 // below it. Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Component.h"
 
 namespace ZozezEngine
@@ -28,12 +29,16 @@ public:
 
     void Play() { Play(true); }
     ZZ_METHOD_SIG(Play, void());
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     void Play(bool withChildren);
     ZZ_METHOD_SIG(Play, void(bool));
+    ZZ_DEFAULT_VALUE(0, "true");
     void Stop() { Stop(true); }
     ZZ_METHOD_SIG(Stop, void());
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     void Stop(bool withChildren);
     ZZ_METHOD_SIG(Stop, void(bool));
+    ZZ_DEFAULT_VALUE(0, "true");
     void Emit(int32_t count);
     ZZ_METHOD(Emit);
 
@@ -43,6 +48,7 @@ public:
     ZZ_METHOD(Internal_Stop);
     static void INTERNAL_CALL_Emit(ParticleSystem* self, int32_t count);
     ZZ_METHOD(INTERNAL_CALL_Emit);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
 
 private:
     // Calls play (or stop) on the systems below transform's children, pre-order.

@@ -3,6 +3,7 @@
 // Hits come sorted by fraction, nearest first, one per collider; a collider is found when
 // its layer is in the mask and its depth (z) lies between the two depths. Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Collider2D.h"
 #include "managed/engine/ManagedBase.h"
 #include "managed/engine/Ray.h"
@@ -60,6 +61,7 @@ public:
         return Raycast(origin, direction, distance, layerMask, -kInfinity, kInfinity);
     }
     ZZ_METHOD_SIG(Raycast, RaycastHit2D(Vector2, Vector2, float, int32_t));
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     // All zero with a null collider when nothing is hit.
     static RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask, float minDepth,
                                 float maxDepth)
@@ -69,6 +71,10 @@ public:
         return hit;
     }
     ZZ_METHOD_SIG(Raycast, RaycastHit2D(Vector2, Vector2, float, int32_t, float, float));
+    ZZ_DEFAULT_VALUE(2, "Mathf.Infinity");
+    ZZ_DEFAULT_VALUE(3, "DefaultRaycastLayers");
+    ZZ_DEFAULT_VALUE(4, "-Mathf.Infinity");
+    ZZ_DEFAULT_VALUE(5, "Mathf.Infinity");
     static void Internal_Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask, float minDepth,
                                  float maxDepth, RaycastHit2D& raycastHit)
     {
@@ -78,6 +84,7 @@ public:
     static void INTERNAL_CALL_Internal_Raycast(Vector2& origin, Vector2& direction, float distance, int32_t layerMask,
                                                float minDepth, float maxDepth, RaycastHit2D& raycastHit);
     ZZ_METHOD(INTERNAL_CALL_Internal_Raycast);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
 
     static Managed::Array<RaycastHit2D>* RaycastAll(Vector2 origin, Vector2 direction, float distance,
                                                     int32_t layerMask)
@@ -88,6 +95,7 @@ public:
     static Managed::Array<RaycastHit2D>* INTERNAL_CALL_RaycastAll(Vector2& origin, Vector2& direction, float distance,
                                                                   int32_t layerMask, float minDepth, float maxDepth);
     ZZ_METHOD(INTERNAL_CALL_RaycastAll);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
 
     // The 2D colliders a 3D ray crosses, written into results (its length is the capacity;
     // later elements keep their contents); a null array gets nothing. Returns the count.
@@ -100,5 +108,6 @@ public:
     static int32_t INTERNAL_CALL_GetRayIntersectionNonAlloc(Ray& ray, Managed::Array<RaycastHit2D>* results,
                                                             float distance, int32_t layerMask);
     ZZ_METHOD(INTERNAL_CALL_GetRayIntersectionNonAlloc);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
 };
 } // namespace ZozezEngine

@@ -4,6 +4,7 @@
 // RotateTowards are arithmetic here; building rotations, interpolation, the inverse and
 // the Euler conversions are internal calls (script thread only).
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/ManagedBase.h"
 #include "managed/engine/Vector3.h"
 
@@ -72,30 +73,38 @@ public:
     ZZ_METHOD(AngleAxis);
     static Quaternion INTERNAL_CALL_AngleAxis(float angle, Vector3& axis);
     ZZ_METHOD(INTERNAL_CALL_AngleAxis);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     static Quaternion FromToRotation(Vector3 fromDirection, Vector3 toDirection);
     ZZ_METHOD(FromToRotation);
     static Quaternion INTERNAL_CALL_FromToRotation(Vector3& fromDirection, Vector3& toDirection);
     ZZ_METHOD(INTERNAL_CALL_FromToRotation);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     static Quaternion LookRotation(Vector3 forward, Vector3 upwards);
     ZZ_METHOD(LookRotation);
+    ZZ_DEFAULT_VALUE(1, "Vector3.up");
     static Quaternion INTERNAL_CALL_LookRotation(Vector3& forward, Vector3& upwards);
     ZZ_METHOD(INTERNAL_CALL_LookRotation);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     static Quaternion UnclampedSlerp(Quaternion from, Quaternion to, float t);
     ZZ_METHOD(UnclampedSlerp);
     static Quaternion INTERNAL_CALL_UnclampedSlerp(Quaternion& from, Quaternion& to, float t);
     ZZ_METHOD(INTERNAL_CALL_UnclampedSlerp);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     static Quaternion Inverse(Quaternion rotation);
     ZZ_METHOD(Inverse);
     static Quaternion INTERNAL_CALL_Inverse(Quaternion& rotation);
     ZZ_METHOD(INTERNAL_CALL_Inverse);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     static Vector3 Internal_ToEulerRad(Quaternion rotation);
     ZZ_METHOD(Internal_ToEulerRad);
     static Vector3 INTERNAL_CALL_Internal_ToEulerRad(Quaternion& rotation);
     ZZ_METHOD(INTERNAL_CALL_Internal_ToEulerRad);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     static Quaternion Internal_FromEulerRad(Vector3 euler);
     ZZ_METHOD(Internal_FromEulerRad);
     static Quaternion INTERNAL_CALL_Internal_FromEulerRad(Vector3& euler);
     ZZ_METHOD(INTERNAL_CALL_Internal_FromEulerRad);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
 
     friend Quaternion operator*(Quaternion lhs, Quaternion rhs) { return op_Multiply(lhs, rhs); }
     friend Vector3 operator*(Quaternion rotation, Vector3 point) { return op_Multiply(rotation, point); }

@@ -5,6 +5,7 @@
 // views that record and keeps the style alive. Script fields of this type serialize as the
 // record's value. Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/ManagedBase.h"
 #include "managed/engine/Rect.h"
 
@@ -64,6 +65,7 @@ public:
     ZZ_METHOD(Remove);
     static Rect INTERNAL_CALL_Remove(RectOffset* self, Rect* rect);
     ZZ_METHOD(INTERNAL_CALL_Remove);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
 
     System::String* ToString();
     ZZ_METHOD(ToString);

@@ -4,6 +4,7 @@
 // ZozezEngine.CacheIndex, ZozezEngine.ResourceRequest and ZozezEngine.Gizmos (which do nothing
 // in the player). Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Color.h"
 #include "managed/engine/Matrix4x4.h"
 #include "managed/engine/Object.h"
@@ -21,6 +22,7 @@ public:
     // game object stored there; null when none.
     static ZozezEngine::Object* Load(System::String* path, System::Type* systemTypeInstance);
     ZZ_METHOD_SIG(Load, ZozezEngine::Object*(System::String*, System::Type*));
+    ZZ_TYPE_INFERENCE(TypeReferencedBySecondArgument);
     static ZozezEngine::Object* Load(System::String* path);
     ZZ_METHOD_SIG(Load, ZozezEngine::Object*(System::String*));
     template <class T> static T* Load(const char* path)

@@ -3,6 +3,7 @@
 // its internal call; a null or destroyed body raises NullReferenceException from the
 // engine. Forces given to a kinematic body are dropped. Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/PhysicsEnums.h"
 
@@ -62,16 +63,22 @@ public:
 
     void AddForce(Vector3 force, ForceMode mode) { INTERNAL_CALL_AddForce(this, force, mode); }
     ZZ_METHOD_SIG(AddForce, void(Vector3, ForceMode));
+    ZZ_DEFAULT_VALUE(1, "ForceMode.Force");
     void AddForce(Vector3 force) { INTERNAL_CALL_AddForce(this, force, ForceMode::Force); }
     ZZ_METHOD_SIG(AddForce, void(Vector3));
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     static void INTERNAL_CALL_AddForce(Rigidbody* self, Vector3& force, ForceMode mode);
     ZZ_METHOD(INTERNAL_CALL_AddForce);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     void AddTorque(Vector3 torque, ForceMode mode) { INTERNAL_CALL_AddTorque(this, torque, mode); }
     ZZ_METHOD_SIG(AddTorque, void(Vector3, ForceMode));
+    ZZ_DEFAULT_VALUE(1, "ForceMode.Force");
     void AddTorque(Vector3 torque) { INTERNAL_CALL_AddTorque(this, torque, ForceMode::Force); }
     ZZ_METHOD_SIG(AddTorque, void(Vector3));
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     static void INTERNAL_CALL_AddTorque(Rigidbody* self, Vector3& torque, ForceMode mode);
     ZZ_METHOD(INTERNAL_CALL_AddTorque);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     void AddForceAtPosition(Vector3 force, Vector3 position, ForceMode mode)
     {
         INTERNAL_CALL_AddForceAtPosition(this, force, position, mode);
@@ -79,17 +86,21 @@ public:
     ZZ_METHOD(AddForceAtPosition);
     static void INTERNAL_CALL_AddForceAtPosition(Rigidbody* self, Vector3& force, Vector3& position, ForceMode mode);
     ZZ_METHOD(INTERNAL_CALL_AddForceAtPosition);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     Vector3 GetPointVelocity(Vector3 worldPoint) { return INTERNAL_CALL_GetPointVelocity(this, worldPoint); }
     ZZ_METHOD(GetPointVelocity);
     static Vector3 INTERNAL_CALL_GetPointVelocity(Rigidbody* self, Vector3& worldPoint);
     ZZ_METHOD(INTERNAL_CALL_GetPointVelocity);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     void Sleep() { INTERNAL_CALL_Sleep(this); }
     ZZ_METHOD(Sleep);
     static void INTERNAL_CALL_Sleep(Rigidbody* self);
     ZZ_METHOD(INTERNAL_CALL_Sleep);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     void WakeUp() { INTERNAL_CALL_WakeUp(this); }
     ZZ_METHOD(WakeUp);
     static void INTERNAL_CALL_WakeUp(Rigidbody* self);
     ZZ_METHOD(INTERNAL_CALL_WakeUp);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
 };
 } // namespace ZozezEngine

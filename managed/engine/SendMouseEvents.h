@@ -4,6 +4,7 @@
 // camera, and sends "OnMouseDown", "OnMouseDrag", "OnMouseUpAsButton", "OnMouseUp",
 // "OnMouseEnter", "OnMouseOver" and "OnMouseExit" to the scripts on it. Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/ManagedBase.h"
@@ -56,6 +57,7 @@ public:
     // that render into textures are skipped.
     static void DoSendMouseEvents(int32_t guiUsedMouse, int32_t skipTargetTextureCameras);
     ZZ_METHOD(DoSendMouseEvents);
+    ZZ_ATTRIBUTE(NotRenamedAttribute);
 
 private:
     static void SendEvents(int32_t layer, const HitRecord& hit);

@@ -1,52 +1,33 @@
 #include "managed/engine/SetupCoroutine.h"
 
-#include <string>
-#include <vector>
+#include "platform/runtime/Reflection.h"
 
 namespace ZozezEngine
 {
 namespace
 {
-// Whether a boxed argument (or null) can be passed for the parameter as the runtime's boxed
-// invocation converts it.
-bool AcceptsArgument(const Managed::Type* parameter, System::Object* argument)
+using System::Reflection::BindingFlags;
+
+// The flags of a call by name: InvokeMethod, Public, NonPublic and Instance (308) or Static (312).
+constexpr int32_t kInvokeAny = static_cast<int32_t>(BindingFlags::InvokeMethod) |
+                               static_cast<int32_t>(BindingFlags::Public) |
+                               static_cast<int32_t>(BindingFlags::NonPublic);
+constexpr auto kInvokeInstance = static_cast<BindingFlags>(kInvokeAny | static_cast<int32_t>(BindingFlags::Instance));
+constexpr auto kInvokeStatic = static_cast<BindingFlags>(kInvokeAny | static_cast<int32_t>(BindingFlags::Static));
+static_assert(static_cast<int32_t>(kInvokeInstance) == 308 && static_cast<int32_t>(kInvokeStatic) == 312);
+
+Managed::Array<System::Object*>* ArgumentsOf(System::Object* argument)
 {
-    Managed::Class* parameterClass = parameter->m_Class;
     if (argument == nullptr)
-        return true;
-    if (!parameterClass->IsValueType())
-        return Managed::IsSubclassOf(argument->m_Class, parameterClass);
-    if (argument->m_Class == parameterClass)
-        return true;
-    const auto isNumeric = [](Managed::ElementType code)
-    { return code >= Managed::ElementType::Char && code <= Managed::ElementType::R8; };
-    return !parameter->m_ByRef && isNumeric(argument->m_Class->m_ByValType.m_Code) &&
-           isNumeric(parameterClass->m_ByValType.m_Code);
+        return nullptr;
+    auto* arguments = Managed::Array<System::Object*>::New(1);
+    arguments->Data()[0] = argument;
+    return arguments;
 }
 
-System::Object* InvokeByName(Managed::Class* klass, System::Object* target, System::String* name,
-                             System::Object* argument, int filter)
+System::Type* TypeObjectOf(Managed::Class* klass)
 {
-    const std::string methodName = Managed::ToUtf8(name);
-    const int argumentCount = argument != nullptr ? 1 : 0;
-    std::vector<const Managed::Method*> methods;
-    Managed::CollectMethods(klass, methods, filter);
-    for (const Managed::Method* method : methods)
-    {
-        if (method->m_Name != methodName || method->ParameterCount() != argumentCount || method->m_IsGenericDefinition)
-            continue;
-        if (argumentCount == 1 && !AcceptsArgument(method->m_Parameters[0], argument))
-            continue;
-        System::Object* arguments[1] = {argument};
-        System::Object* thrown = nullptr;
-        System::Object* result = Managed::InvokeBoxed(method, target, arguments, argumentCount, &thrown);
-        // The called method's exception continues into whoever called by name.
-        if (thrown != nullptr)
-            Managed::Raise(thrown);
-        return result;
-    }
-    const std::string message = "Method '" + Managed::GetClassFullName(klass) + "." + methodName + "' not found.";
-    Managed::RaiseStandard(Managed::StandardException::MissingMethod, message.c_str());
+    return static_cast<System::Type*>(Managed::GetTypeObject(klass));
 }
 } // namespace
 
@@ -54,14 +35,14 @@ System::Object* SetupCoroutine::InvokeMember(System::Object* object, System::Str
 {
     if (object == nullptr)
         Managed::RaiseNullReference();
-    return InvokeByName(object->m_Class, object, name, argument, Managed::kMethodFilterNoStatic);
+    return TypeObjectOf(object->m_Class)
+        ->InvokeMember(name, kInvokeInstance, nullptr, object, ArgumentsOf(argument), nullptr, nullptr, nullptr);
 }
 
 System::Object* SetupCoroutine::InvokeStatic(System::Type* type, System::String* name, System::Object* argument)
 {
-    Managed::Class* klass = Managed::GetClassFromTypeObject(type);
-    if (klass == nullptr)
+    if (type == nullptr)
         Managed::RaiseNullReference();
-    return InvokeByName(klass, nullptr, name, argument, Managed::kMethodFilterNoInstance);
+    return type->InvokeMember(name, kInvokeStatic, nullptr, nullptr, ArgumentsOf(argument), nullptr, nullptr, nullptr);
 }
 } // namespace ZozezEngine

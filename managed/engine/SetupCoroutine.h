@@ -1,8 +1,10 @@
 #pragma once
 // Calls by name that the engine makes on scripts (messages sent by name, coroutines
 // started by name): the named method of an object's runtime class, or a static method of
-// a class, with no argument or one. Exceptions of the called method reach the caller.
+// a class, with no argument or one, through the class library's Type.InvokeMember.
+// Exceptions of the called method reach the caller.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/ManagedBase.h"
 
 namespace ZozezEngine
@@ -16,8 +18,10 @@ public:
     // raises NullReferenceException; a missing method MissingMethodException.
     static System::Object* InvokeMember(System::Object* object, System::String* name, System::Object* argument);
     ZZ_METHOD(InvokeMember);
+    ZZ_ATTRIBUTE(NotRenamedAttribute);
     // Static methods, public or not, of the class and its bases.
     static System::Object* InvokeStatic(System::Type* type, System::String* name, System::Object* argument);
     ZZ_METHOD(InvokeStatic);
+    ZZ_ATTRIBUTE(NotRenamedAttribute);
 };
 } // namespace ZozezEngine

@@ -4,6 +4,7 @@
 // ExtractStringFromExceptionInternal, PostprocessStacktrace and SetProjectFolder by name;
 // scripts may call them too. Runs on the thread that logs; keeps only the project folder.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/StackTrace.h"
 
 namespace ZozezEngine
@@ -18,9 +19,11 @@ public:
 
     static void SetProjectFolder(System::String* folder);
     ZZ_METHOD(SetProjectFolder);
+    ZZ_ATTRIBUTE(NotRenamedAttribute);
     // The caller's stack, formatted.
     static System::String* ExtractStackTrace();
     ZZ_METHOD(ExtractStackTrace);
+    ZZ_ATTRIBUTE(NotRenamedAttribute);
     // One line per frame: "Namespace.Class:Method(ParamType,ParamType) (at path:line)".
     static System::String* ExtractFormattedStackTrace(System::Diagnostics::StackTrace* stackTrace);
     ZZ_METHOD(ExtractFormattedStackTrace);
@@ -35,9 +38,11 @@ public:
     static System::String* ExtractStringFromExceptionInternal(System::Object* exception, System::String*& message,
                                                               System::String*& stackTrace);
     ZZ_METHOD(ExtractStringFromExceptionInternal);
+    ZZ_ATTRIBUTE(NotRenamedAttribute);
     // Drops runtime noise and, with stripEngineInternalInformation, engine frames; gives every
     // frame the file part of ExtractFormattedStackTrace. Null gives "".
     static System::String* PostprocessStacktrace(System::String* text, bool stripEngineInternalInformation);
     ZZ_METHOD(PostprocessStacktrace);
+    ZZ_ATTRIBUTE(NotRenamedAttribute);
 };
 } // namespace ZozezEngine

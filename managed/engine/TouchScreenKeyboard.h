@@ -5,6 +5,7 @@
 // the one platform keyboard, so text and state read the same whichever object asks. An
 // object without a native keyboard answers "" and false. Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/ManagedBase.h"
 
 namespace ZozezEngine
@@ -54,6 +55,12 @@ public:
                                      bool autocorrection = true, bool multiline = false, bool secure = false,
                                      bool alert = false, System::String* textPlaceholder = nullptr);
     ZZ_METHOD(Open);
+    ZZ_DEFAULT_VALUE(1, "TouchScreenKeyboardType.Default");
+    ZZ_DEFAULT_VALUE(2, "true");
+    ZZ_DEFAULT_VALUE(3, "false");
+    ZZ_DEFAULT_VALUE(4, "false");
+    ZZ_DEFAULT_VALUE(5, "false");
+    ZZ_DEFAULT_VALUE(6, "\"\"");
     // The shorter managed forms: secure false unless given, alert false, no placeholder.
     static TouchScreenKeyboard* OpenWithoutSecure(System::String* text, TouchScreenKeyboardType keyboardType,
                                                   bool autocorrection, bool multiline)
@@ -61,12 +68,14 @@ public:
         return Open(text, keyboardType, autocorrection, multiline);
     }
     ZZ_METHOD_NAMED("Open", OpenWithoutSecure);
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     static TouchScreenKeyboard* OpenWithoutAlert(System::String* text, TouchScreenKeyboardType keyboardType,
                                                  bool autocorrection, bool multiline, bool secure)
     {
         return Open(text, keyboardType, autocorrection, multiline, secure);
     }
     ZZ_METHOD_NAMED("Open", OpenWithoutAlert);
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
 
     void
     TouchScreenKeyboard_InternalConstructorHelper(TouchScreenKeyboard_InternalConstructorHelperArguments* arguments,

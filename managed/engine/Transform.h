@@ -4,6 +4,7 @@
 // and turns, and the enumeration of children are managed logic over them. Structure
 // getters return copies: changing one changes nothing until it is set back. Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/Component.h"
 #include "managed/engine/Matrix4x4.h"
 
@@ -97,22 +98,29 @@ public:
     // Moves by the vector, along the transform's own axes with Space::Self.
     void Translate(Vector3 translation, Space relativeTo);
     ZZ_METHOD_SIG(Translate, void(Vector3, Space));
+    ZZ_DEFAULT_VALUE(1, "Space.Self");
     void Translate(Vector3 translation) { Translate(translation, Space::Self); }
     ZZ_METHOD_SIG(Translate, void(Vector3));
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     void Translate(float x, float y, float z) { Translate(Vector3(x, y, z), Space::Self); }
     ZZ_METHOD_SIG(Translate, void(float, float, float));
     // Turns by Euler angles in degrees.
     void Rotate(Vector3 eulerAngles, Space relativeTo);
     ZZ_METHOD_SIG(Rotate, void(Vector3, Space));
+    ZZ_DEFAULT_VALUE(1, "Space.Self");
     void Rotate(Vector3 eulerAngles) { Rotate(eulerAngles, Space::Self); }
     ZZ_METHOD_SIG(Rotate, void(Vector3));
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     // Turns about an axis by an angle in degrees.
     void Rotate(Vector3 axis, float angle, Space relativeTo);
     ZZ_METHOD_SIG(Rotate, void(Vector3, float, Space));
+    ZZ_DEFAULT_VALUE(2, "Space.Self");
     void Rotate(Vector3 axis, float angle) { Rotate(axis, angle, Space::Self); }
     ZZ_METHOD_SIG(Rotate, void(Vector3, float));
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     void INTERNAL_CALL_RotateAroundInternal(Vector3& axis, float angle);
     ZZ_METHOD(INTERNAL_CALL_RotateAroundInternal);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
 
     Transform* get_parent() { return get_parentInternal(); }
     ZZ_METHOD(get_parent);

@@ -4,6 +4,7 @@
 // floats in the exact evaluation orders the scripts rely on; Slerp and the four-argument
 // SmoothDamp call the engine (script thread only). Everything else is callable anywhere.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/ManagedBase.h"
 
 #include "Runtime/Math/Vector3.h"
@@ -44,13 +45,17 @@ public:
     ZZ_METHOD(Slerp);
     static Vector3 INTERNAL_CALL_Slerp(Vector3& from, Vector3& to, float t);
     ZZ_METHOD(INTERNAL_CALL_Slerp);
+    ZZ_ATTRIBUTE(WrapperlessIcall);
     static Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta);
     ZZ_METHOD(MoveTowards);
     static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime);
     ZZ_METHOD_SIG(SmoothDamp, Vector3(Vector3, Vector3, Vector3&, float));
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& currentVelocity, float smoothTime,
                               float maxSpeed, float deltaTime);
     ZZ_METHOD_SIG(SmoothDamp, Vector3(Vector3, Vector3, Vector3&, float, float, float));
+    ZZ_DEFAULT_VALUE(4, "Mathf.Infinity");
+    ZZ_DEFAULT_VALUE(5, "Time.deltaTime");
     static Vector3 ClampMagnitude(Vector3 vector, float maxLength);
     ZZ_METHOD(ClampMagnitude);
     static Vector3 Cross(Vector3 lhs, Vector3 rhs)

@@ -5,6 +5,7 @@
 // the start and after disposal); every member that reaches it goes through an internal
 // call. Main thread.
 
+#include "managed/engine/Attributes.h"
 #include "managed/engine/ManagedBase.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/Texture.h"
@@ -34,9 +35,11 @@ public:
 
     void AddField(System::String* fieldName, System::String* value);
     ZZ_METHOD_SIG(AddField, void(System::String*, System::String*));
+    ZZ_ATTRIBUTE(ExcludeFromDocsAttribute);
     // The value's bytes in that encoding; a failing encoding leaves the form unchanged.
     void AddField(System::String* fieldName, System::String* value, System::Text::Encoding* encoding);
     ZZ_METHOD_SIG(AddField, void(System::String*, System::String*, System::Text::Encoding*));
+    ZZ_DEFAULT_VALUE(2, "System.Text.Encoding.UTF8");
     // One entry: the URL-encoded form content type.
     StringDictionary* get_headers();
     ZZ_METHOD(get_headers);

@@ -102,6 +102,16 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<NativeCallbackAttribute>(image);
                        Managed::RegisterClass<IntValueAttribute>(image);
                        Managed::RegisterClass<EnumNameAttribute>(image);
+                       Managed::RegisterClass<ExcludeFromDocsAttribute>(image);
+                       Managed::RegisterClass<WrapperlessIcall>(image);
+                       Managed::RegisterClass<NotRenamedAttribute>(image);
+                       Managed::RegisterClass<SelectionBaseAttribute>(image);
+                       Managed::RegisterClass<NotConvertedAttribute>(image);
+                       Managed::RegisterClass<NotFlashValidatedAttribute>(image);
+                       Managed::RegisterEnum<TypeInferenceRules>(image, {{"TypeReferencedByFirstArgument", 0},
+                                                                         {"TypeReferencedBySecondArgument", 1},
+                                                                         {"ArrayOfTypeReferencedByFirstArgument", 2},
+                                                                         {"TypeOfFirstArgument", 3}});
                        Managed::RegisterClass<AddComponentMenu>(image);
                        Managed::RegisterClass<TrackedReference>(image);
                        Managed::RegisterClass<UntypedStack>(image);
@@ -123,6 +133,17 @@ Managed::Image* RegisterZozezEngineAssembly()
                        Managed::RegisterClass<Debug>(image);
                        Managed::RegisterClass<Touch>(image);
                        Managed::RegisterClass<Input>(image);
+                       Managed::RegisterEnum<iPhoneGeneration>(
+                           image, {{"Unknown", 0},           {"iPhone3GS", 3},       {"iPodTouch1Gen", 4},
+                                   {"iPodTouch2Gen", 5},     {"iPodTouch3Gen", 6},   {"iPad1Gen", 7},
+                                   {"iPhone4", 8},           {"iPodTouch4Gen", 9},   {"iPad2Gen", 10},
+                                   {"iPhone4S", 11},         {"iPad3Gen", 12},       {"iPhone5", 13},
+                                   {"iPodTouch5Gen", 14},    {"iPadMini1Gen", 15},   {"iPad4Gen", 16},
+                                   {"iPhone5C", 17},         {"iPhone5S", 18},       {"iPadAir1", 19},
+                                   {"iPadMini2Gen", 20},     {"iPhone6", 21},        {"iPhone6Plus", 22},
+                                   {"iPadMini3Gen", 23},     {"iPadAir2", 24},       {"iPhone6S", 25},
+                                   {"iPhone6SPlus", 26},     {"iPadPro1Gen", 27},    {"iPadMini4Gen", 28},
+                                   {"iPhoneUnknown", 10001}, {"iPadUnknown", 10002}, {"iPodTouchUnknown", 10003}});
                        Managed::RegisterClass<iPhone>(image);
                        Managed::RegisterClass<RenderBuffer>(image);
                        Managed::RegisterClass<DisplaysUpdatedDelegate>(image);

@@ -126,6 +126,7 @@ class Selectable : public EventSystems::UIComponent
 {
     ZZ_CLASS(Selectable, EventSystems::UIComponent);
     ZZ_ADD_COMPONENT_MENU("UI/Selectable", 0);
+    ZZ_CLASS_ATTRIBUTE(ZozezEngine::SelectionBaseAttribute);
 
 public:
     ZZ_IMPLEMENTS(EventSystems::IMoveHandler);

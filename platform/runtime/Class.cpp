@@ -4,7 +4,9 @@
 #include "platform/runtime/ClassBuilder.h"
 #include "platform/runtime/Heap.h"
 #include "platform/runtime/Image.h"
+#include "platform/runtime/ManagedException.h"
 #include "platform/runtime/ObjectLayout.h"
+#include "platform/runtime/Objects.h"
 #include "platform/runtime/Registration.h"
 
 #include <mutex>
@@ -244,6 +246,34 @@ bool ClassHasAttribute(Class* klass, const Class* attributeClass)
         return false;
     EnsureMembers(klass);
     return HasAttribute(klass->m_Attributes, attributeClass);
+}
+
+const std::vector<CustomAttribute>& GetParameterAttributes(const Method* method, int index)
+{
+    static const std::vector<CustomAttribute> none;
+    if (method == nullptr || index < 0 || static_cast<size_t>(index) >= method->m_ParameterAttributes.size())
+        return none;
+    return method->m_ParameterAttributes[static_cast<size_t>(index)];
+}
+
+System::Object* MakeAttribute(const CustomAttribute& attribute)
+{
+    System::Object* made = NewObject(attribute.m_Class);
+    if (made == nullptr)
+        RaiseStandard(StandardException::OutOfMemory);
+    if (attribute.m_Init != nullptr)
+        attribute.m_Init(made);
+    return made;
+}
+
+System::Object* FindAttribute(const std::vector<CustomAttribute>& attributes, const Class* attributeClass)
+{
+    for (const CustomAttribute& attribute : attributes)
+    {
+        if (IsSubclassOf(attribute.m_Class, attributeClass))
+            return MakeAttribute(attribute);
+    }
+    return nullptr;
 }
 
 const std::vector<Field*>& GetFields(Class* klass)

@@ -56,6 +56,8 @@ struct Method
     bool m_IsGenericDefinition = false;
     Invoker m_Invoker = nullptr;
     std::vector<CustomAttribute> m_Attributes;
+    // One list per parameter, in parameter order.
+    std::vector<std::vector<CustomAttribute>> m_ParameterAttributes;
 
     bool IsStatic() const { return (m_Flags & kMethodAttrStatic) != 0; }
     bool IsInstance() const { return !IsStatic(); }
@@ -165,6 +167,12 @@ std::vector<Class*> GetAllClassRecords();
 bool IsSubclassOf(const Class* klass, const Class* base);
 bool HasAttribute(const std::vector<CustomAttribute>& attributes, const Class* attributeClass);
 bool ClassHasAttribute(Class* klass, const Class* attributeClass);
+// The attributes of the method's parameter at index; empty for an index out of range.
+const std::vector<CustomAttribute>& GetParameterAttributes(const Method* method, int index);
+// A new attribute object of the entry's class with its constructor arguments stored.
+System::Object* MakeAttribute(const CustomAttribute& attribute);
+// The first attribute of that class (or a subclass) on the list, made; null when none.
+System::Object* FindAttribute(const std::vector<CustomAttribute>& attributes, const Class* attributeClass);
 
 // Own fields and methods in declaration order.
 const std::vector<Field*>& GetFields(Class* klass);

@@ -17,6 +17,7 @@ Field* ClassBuilder::AddField(const char* name, const Type* type, size_t offset,
     field->m_Flags = flags & ~kFieldAttrStatic;
     m_Class->m_Fields.push_back(field);
     m_LastAttributes = &field->m_Attributes;
+    m_LastMethod = nullptr;
     return field;
 }
 
@@ -32,6 +33,7 @@ Field* ClassBuilder::AddStaticField(const char* name, const Type* type, void* ad
     field->m_Flags = flags | kFieldAttrStatic;
     m_Class->m_Fields.push_back(field);
     m_LastAttributes = &field->m_Attributes;
+    m_LastMethod = nullptr;
     return field;
 }
 
@@ -47,8 +49,10 @@ Method* ClassBuilder::AddMethod(const char* name, const Type* returnType, std::v
     method->m_Flags = flags;
     method->m_Invoker = invoker;
     method->m_IsGenericDefinition = genericDefinition;
+    method->m_ParameterAttributes.resize(method->m_Parameters.size());
     m_Class->m_Methods.push_back(method);
     m_LastAttributes = &method->m_Attributes;
+    m_LastMethod = method;
     return method;
 }
 
@@ -69,6 +73,14 @@ void ClassBuilder::AddClassAttribute(Class* attributeClass, AttributeInit init)
 {
     ZZ_FAIL_COND(attributeClass == nullptr, "Attributes need a class");
     m_Class->m_Attributes.push_back(CustomAttribute{attributeClass, init});
+}
+
+void ClassBuilder::AddParameterAttribute(int position, Class* attributeClass, AttributeInit init)
+{
+    ZZ_FAIL_COND(attributeClass == nullptr, "Attributes need a class");
+    ZZ_FAIL_COND(m_LastMethod == nullptr, "Parameter attributes follow the method they mark");
+    ZZ_FAIL_COND(position < 0 || position >= m_LastMethod->ParameterCount(), "The method has no such parameter");
+    m_LastMethod->m_ParameterAttributes[static_cast<size_t>(position)].push_back(CustomAttribute{attributeClass, init});
 }
 
 void ClassBuilder::AddClassFlags(uint32_t flags)

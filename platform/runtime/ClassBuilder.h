@@ -23,6 +23,8 @@ public:
     // An attribute on the member registered last, or on the class before any member.
     void AddAttribute(Class* attributeClass, AttributeInit init = nullptr);
     void AddClassAttribute(Class* attributeClass, AttributeInit init = nullptr);
+    // An attribute on a parameter (by position) of the method registered last.
+    void AddParameterAttribute(int position, Class* attributeClass, AttributeInit init = nullptr);
     void AddClassFlags(uint32_t flags);
 
     // Defined in Registration.h: members from C++ member pointers.
@@ -34,5 +36,6 @@ public:
 private:
     Class* m_Class;
     std::vector<CustomAttribute>* m_LastAttributes = nullptr;
+    Method* m_LastMethod = nullptr;
 };
 } // namespace Managed

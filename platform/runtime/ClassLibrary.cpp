@@ -47,6 +47,20 @@ void RegisterClassLibrary()
                        RegisterClass<UnauthorizedAccessException>(core);
                        RegisterClass<CryptographicException>(core);
                        RegisterClass<Reflection::TargetInvocationException>(core);
+                       RegisterEnum<Reflection::BindingFlags>(core, {{"Default", 0},
+                                                                     {"IgnoreCase", 1},
+                                                                     {"DeclaredOnly", 2},
+                                                                     {"Instance", 4},
+                                                                     {"Static", 8},
+                                                                     {"Public", 16},
+                                                                     {"NonPublic", 32},
+                                                                     {"FlattenHierarchy", 64},
+                                                                     {"InvokeMethod", 256},
+                                                                     {"CreateInstance", 512},
+                                                                     {"GetField", 1024},
+                                                                     {"SetField", 2048},
+                                                                     {"GetProperty", 4096},
+                                                                     {"SetProperty", 8192}});
                        RegisterClass<Reflection::ParameterInfo>(core);
                        RegisterClass<Reflection::MethodBase>(core);
                        RegisterClass<Reflection::MethodInfo>(core);

@@ -19,6 +19,7 @@ namespace Reflection
 {
 struct MethodInfo;
 struct ConstructorInfo;
+enum class BindingFlags : int32_t;
 } // namespace Reflection
 
 ZZ_MANAGED_NAMESPACE("System");
@@ -74,7 +75,19 @@ public:
     Managed::Array<Reflection::MethodInfo*>* GetMethods();
     // The public instance constructors, in declaration order.
     Managed::Array<Reflection::ConstructorInfo*>* GetConstructors();
-    // The three above name reflection classes; they are recorded where those are complete.
+    // Calls the method of that name (invokeAttr must ask for InvokeMethod; Instance, Static,
+    // Public and NonPublic choose the methods looked at, IgnoreCase the name comparison,
+    // DeclaredOnly leaves the bases out; a base's private methods are never looked at and its
+    // static ones only with FlattenHierarchy) on target (null for static methods) with args
+    // (null: none): the first method, own before the bases', whose parameters take the
+    // arguments as MethodInfo.Invoke converts them.
+    // Only the default binder, modifiers, culture and no named parameters are supported.
+    // MissingMethodException "Method 'Class.name' not found." when none matches; what the
+    // method raises passes through as it is (not wrapped), as the engine's calls by name want.
+    Object* InvokeMember(String* name, Reflection::BindingFlags invokeAttr, Object* binder, Object* target,
+                         Managed::Array<Object*>* args, Object* modifiers, Object* culture,
+                         Managed::Array<String*>* namedParameters);
+    // The four above name reflection classes; they are recorded where those are complete.
     ZZ_DETAIL_SLOT(__COUNTER__, ::Managed::detail::RegisterTypeMemberQueries(zzBuilder));
 };
 

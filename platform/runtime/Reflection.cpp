@@ -7,6 +7,7 @@
 #include "platform/runtime/Strings.h"
 #include "foundation/Logging/LogAssert.h"
 
+#include <cctype>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -34,6 +35,11 @@ NameTables& Tables()
 bool IsPublic(const Method* method)
 {
     return (method->m_Flags & 0x7) == kMethodAttrPublic;
+}
+
+bool IsPrivate(const Method* method)
+{
+    return (method->m_Flags & 0x7) == kMethodAttrPrivate;
 }
 
 bool IsNumeric(ElementType code)
@@ -234,6 +240,7 @@ void RegisterTypeMemberQueries(ClassBuilder& builder)
     builder.AddMethodFrom<&System::Type::GetMethod>("GetMethod");
     builder.AddMethodFrom<&System::Type::GetMethods>("GetMethods");
     builder.AddMethodFrom<&System::Type::GetConstructors>("GetConstructors");
+    builder.AddMethodFrom<&System::Type::InvokeMember>("InvokeMember");
 }
 } // namespace detail
 } // namespace Managed
@@ -243,6 +250,77 @@ namespace System
 bool Type::get_IsEnum()
 {
     return static_cast<Managed::Class*>(m_Impl)->IsEnum();
+}
+
+Object* Type::InvokeMember(String* name, Reflection::BindingFlags invokeAttr, Object* binder, Object* target,
+                           Managed::Array<Object*>* args, Object* modifiers, Object* culture,
+                           Managed::Array<String*>* namedParameters)
+{
+    using Reflection::BindingFlags;
+    if (name == nullptr)
+        Managed::RaiseArgumentNull("name");
+    const auto flags = static_cast<int32_t>(invokeAttr);
+    const auto has = [flags](BindingFlags flag) { return (flags & static_cast<int32_t>(flag)) != 0; };
+    if (!has(BindingFlags::InvokeMethod))
+        Managed::RaiseStandard(Managed::StandardException::NotSupported, "Only method calls are supported.");
+    if (binder != nullptr || modifiers != nullptr || culture != nullptr ||
+        (namedParameters != nullptr && namedParameters->Length() > 0))
+        Managed::RaiseStandard(Managed::StandardException::NotSupported,
+                               "Only the default binder without named parameters is supported.");
+    Managed::Class* klass = Managed::ClassOfTypeObject(this);
+    Managed::EnsureMembers(klass);
+    const std::string wanted = Managed::ToUtf8(name);
+    const bool ignoreCase = has(BindingFlags::IgnoreCase);
+    const auto sameName = [&](const std::string& other)
+    {
+        if (!ignoreCase || other.size() != wanted.size())
+            return other == wanted;
+        for (size_t k = 0; k < other.size(); ++k)
+            if (std::tolower(static_cast<unsigned char>(other[k])) !=
+                std::tolower(static_cast<unsigned char>(wanted[k])))
+                return false;
+        return true;
+    };
+    int filter = 0;
+    if (!has(BindingFlags::Instance))
+        filter |= Managed::kMethodFilterNoInstance;
+    if (!has(BindingFlags::Static))
+        filter |= Managed::kMethodFilterNoStatic;
+    if (has(BindingFlags::DeclaredOnly))
+        filter |= Managed::kMethodFilterNoBaseClasses;
+    const int count = args != nullptr ? args->Length() : 0;
+    std::vector<const Managed::Method*> methods;
+    Managed::CollectMethods(klass, methods, filter);
+    for (const Managed::Method* method : methods)
+    {
+        const bool visible = Managed::IsPublic(method) ? has(BindingFlags::Public) : has(BindingFlags::NonPublic);
+        if (!visible || method->m_IsGenericDefinition || method->ParameterCount() != count || !sameName(method->m_Name))
+            continue;
+        // A base's private methods are never members of the class; its static ones only
+        // with FlattenHierarchy.
+        if (method->m_Class != klass && Managed::IsSubclassOf(klass, method->m_Class) &&
+            (Managed::IsPrivate(method) || (method->IsStatic() && !has(BindingFlags::FlattenHierarchy))))
+            continue;
+        bool fits = true;
+        for (int i = 0; i < count && fits; ++i)
+            fits = Managed::ArgumentFits(method->m_Parameters[static_cast<size_t>(i)], args->Data()[i]);
+        if (!fits)
+            continue;
+        if (method->IsInstance() && target == nullptr)
+            Managed::RaiseStandard(Managed::StandardException::Argument, "Non-static method requires a target.");
+        // A private copy: the call may box defaults into it.
+        ObjectArray* copy = ObjectArray::New(count);
+        for (int i = 0; i < count; ++i)
+            copy->Data()[i] = args->Data()[i];
+        Object* thrown = nullptr;
+        Object* result =
+            Managed::InvokeBoxed(method, method->IsInstance() ? target : nullptr, copy->Data(), count, &thrown);
+        if (thrown != nullptr)
+            Managed::Raise(thrown);
+        return result;
+    }
+    const std::string message = "Method '" + Managed::GetClassFullName(klass) + "." + wanted + "' not found.";
+    Managed::RaiseStandard(Managed::StandardException::MissingMethod, message.c_str());
 }
 
 Type* Type::GetType(String* typeName)
@@ -386,9 +464,54 @@ ParameterArray* MethodBase::GetParameters()
         info->m_ParameterType = static_cast<Type*>(Managed::GetTypeObject(type->m_Class));
         info->m_Name = Managed::NewString(Managed::GetParameterName(method, i).c_str());
         info->m_Position = i;
+        info->m_Member = const_cast<Managed::Method*>(method);
         array->Data()[i] = info;
     }
     return array;
+}
+
+namespace
+{
+ObjectArray* MadeParameterAttributes(const Managed::Method* method, int position, const Managed::Class* filter)
+{
+    const std::vector<Managed::CustomAttribute>& attributes = Managed::GetParameterAttributes(method, position);
+    std::vector<const Managed::CustomAttribute*> chosen;
+    for (const Managed::CustomAttribute& attribute : attributes)
+    {
+        if (filter == nullptr || Managed::IsSubclassOf(attribute.m_Class, filter))
+            chosen.push_back(&attribute);
+    }
+    ObjectArray* array = ObjectArray::New(static_cast<int32_t>(chosen.size()));
+    for (size_t i = 0; i < chosen.size(); ++i)
+        array->Data()[i] = Managed::MakeAttribute(*chosen[i]);
+    return array;
+}
+
+const Managed::Class* AttributeFilter(Type* attributeType)
+{
+    if (attributeType == nullptr)
+        Managed::Raise(Managed::CreateStandardException(Managed::StandardException::ArgumentNull, nullptr,
+                                                        "attributeType", nullptr));
+    return Managed::GetClassFromTypeObject(attributeType);
+}
+} // namespace
+
+ObjectArray* ParameterInfo::GetCustomAttributes(bool)
+{
+    return MadeParameterAttributes(static_cast<const Managed::Method*>(m_Member), m_Position, nullptr);
+}
+
+ObjectArray* ParameterInfo::GetCustomAttributes(Type* attributeType, bool)
+{
+    return MadeParameterAttributes(static_cast<const Managed::Method*>(m_Member), m_Position,
+                                   AttributeFilter(attributeType));
+}
+
+bool ParameterInfo::IsDefined(Type* attributeType, bool)
+{
+    const Managed::Class* filter = AttributeFilter(attributeType);
+    return Managed::HasAttribute(
+        Managed::GetParameterAttributes(static_cast<const Managed::Method*>(m_Member), m_Position), filter);
 }
 
 Type* MethodInfo::get_ReturnType()

@@ -11,6 +11,25 @@
 
 namespace System::Reflection
 {
+// Which members a lookup or a call by name considers, and what the call does.
+enum class BindingFlags : int32_t
+{
+    Default = 0,
+    IgnoreCase = 1,
+    DeclaredOnly = 2,
+    Instance = 4,
+    Static = 8,
+    Public = 16,
+    NonPublic = 32,
+    FlattenHierarchy = 64,
+    InvokeMethod = 256,
+    CreateInstance = 512,
+    GetField = 1024,
+    SetField = 2048,
+    GetProperty = 4096,
+    SetProperty = 8192,
+};
+ZZ_ENUM(BindingFlags);
 
 struct ParameterInfo : Object
 {
@@ -26,6 +45,15 @@ public:
     ZZ_METHOD(get_Name);
     int32_t get_Position() { return m_Position; }
     ZZ_METHOD(get_Position);
+    ZZ_PRIVATE_FIELD(void*, m_Member); // the Managed::Method the parameter belongs to
+    // The parameter's own attributes, made anew; inherit is ignored (parameters inherit none).
+    ObjectArray* GetCustomAttributes(bool inherit);
+    ZZ_METHOD_SIG(GetCustomAttributes, ObjectArray*(bool));
+    // Those of attributeType or a class derived from it.
+    ObjectArray* GetCustomAttributes(Type* attributeType, bool inherit);
+    ZZ_METHOD_SIG(GetCustomAttributes, ObjectArray*(Type*, bool));
+    bool IsDefined(Type* attributeType, bool inherit);
+    ZZ_METHOD(IsDefined);
 };
 
 using ParameterArray = Managed::Array<ParameterInfo*>;

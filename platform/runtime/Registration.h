@@ -616,6 +616,13 @@ private:                                                                        
 #define ZZ_ATTRIBUTE_INIT(Attribute_, init_)                                                                           \
     ZZ_DETAIL_SLOT(__COUNTER__, zzBuilder.AddAttribute(::Managed::ClassOf<Attribute_>(),                               \
                                                        &::Managed::detail::AttributeInitThunk<Attribute_, init_>))
+// A custom attribute on the parameter at position_ (from 0) of the method declared just before.
+#define ZZ_PARAMETER_ATTRIBUTE(position_, Attribute_)                                                                  \
+    ZZ_DETAIL_SLOT(__COUNTER__, zzBuilder.AddParameterAttribute((position_), ::Managed::ClassOf<Attribute_>()))
+#define ZZ_PARAMETER_ATTRIBUTE_INIT(position_, Attribute_, init_)                                                      \
+    ZZ_DETAIL_SLOT(__COUNTER__,                                                                                        \
+                   zzBuilder.AddParameterAttribute((position_), ::Managed::ClassOf<Attribute_>(),                      \
+                                                   &::Managed::detail::AttributeInitThunk<Attribute_, init_>))
 // A custom attribute on the class itself, wherever it is written.
 #define ZZ_CLASS_ATTRIBUTE(Attribute_)                                                                                 \
     ZZ_DETAIL_SLOT(__COUNTER__, zzBuilder.AddClassAttribute(::Managed::ClassOf<Attribute_>()))

@@ -39,12 +39,7 @@ template <class A> String* NameFrom(const std::vector<Managed::CustomAttribute>&
     {
         if (attribute.m_Class != Managed::ClassOf<A>())
             continue;
-        A* made = static_cast<A*>(Managed::NewObject(attribute.m_Class));
-        if (made == nullptr)
-            Managed::RaiseStandard(Managed::StandardException::OutOfMemory);
-        if (attribute.m_Init != nullptr)
-            attribute.m_Init(made);
-        return made->m_Name;
+        return static_cast<A*>(Managed::MakeAttribute(attribute))->m_Name;
     }
     return nullptr;
 }

@@ -19,6 +19,7 @@ struct RuntimeHandle
 {
     detail::LinkedGraph graph;
     std::vector<uint32_t> inputIndices; // runtime index -> graph input (constants excluded)
+    std::vector<InputImage> images;     // per graph input; empty without an image
 
     const float* Value(uint32_t identifier) const
     {
@@ -27,6 +28,14 @@ struct RuntimeHandle
         for (const detail::LinkedInput& input : graph.inputs)
             if (input.decl.identifier == identifier)
                 return input.decl.defaults;
+        return nullptr;
+    }
+
+    const InputImage* Image(uint32_t identifier) const
+    {
+        for (size_t i = 0; i < graph.inputs.size(); ++i)
+            if (identifier != 0 && graph.inputs[i].decl.identifier == identifier)
+                return images[i].pixels != nullptr ? &images[i] : nullptr;
         return nullptr;
     }
 };
@@ -86,6 +95,8 @@ public:
         const float cells = ScalarOr(m_Params[source.generator == Generator::Checker ? 2 : 0], 8.0f);
         m_Cells = std::clamp(std::isfinite(cells) ? cells : 8.0f, 1.0f, 4096.0f);
         m_Seed = SeedOf(ScalarOr(m_Params[1], 0.0f));
+        if (source.generator == Generator::Image)
+            m_Image = handle.Image(source.params[0]);
     }
 
     // One row of rgba values (width * 4 floats); the generator is chosen once per row.
@@ -101,6 +112,8 @@ public:
             return Row<Generator::Noise>(y, row);
         case Generator::Checker:
             return Row<Generator::Checker>(y, row);
+        case Generator::Image:
+            return ImageRow(y, row);
         default:
             for (int x = 0; x < m_Width; ++x)
                 std::copy_n(kBlack, 4, row + 4 * x);
@@ -108,6 +121,25 @@ public:
     }
 
 private:
+    // Nearest pixel of the input's image; opaque black while the input has none.
+    void ImageRow(int y, float* row) const
+    {
+        if (m_Image == nullptr)
+        {
+            for (int x = 0; x < m_Width; ++x)
+                std::copy_n(kBlack, 4, row + 4 * x);
+            return;
+        }
+        const int64_t sy = static_cast<int64_t>(y) * m_Image->height / m_Height;
+        const uint8_t* line = m_Image->pixels + sy * m_Image->rowBytes;
+        for (int x = 0; x < m_Width; ++x)
+        {
+            const uint8_t* pixel = line + 4 * (static_cast<int64_t>(x) * m_Image->width / m_Width);
+            for (int c = 0; c < 4; ++c)
+                row[4 * x + c] = static_cast<float>(pixel[c]) / 255.0f;
+        }
+    }
+
     template <Generator G> void Row(int y, float* row) const
     {
         if constexpr (G == Generator::Checker)
@@ -167,6 +199,7 @@ private:
 
     const OutputDecl& m_Source;
     const float* m_Params[4] = {};
+    const InputImage* m_Image = nullptr;
     int m_Width;
     int m_Height;
     float m_Cells = 8.0f;
@@ -215,6 +248,7 @@ int substanceHandleInit(RuntimeHandle** out, RuntimeContext* context, const void
     for (uint32_t i = 0; i < handle->graph.inputs.size(); ++i)
         if (!handle->graph.inputs[i].constant)
             handle->inputIndices.push_back(i);
+    handle->images.resize(handle->graph.inputs.size());
     *out = handle.release();
     return kOk;
 }
@@ -241,6 +275,27 @@ int substanceHandleSetInputValue(RuntimeHandle* handle, uint32_t index, const fl
     if (!std::all_of(values, values + 4, [](float v) { return std::isfinite(v); }))
         return kErrorInvalidArgument;
     std::copy_n(values, 4, handle->graph.inputs[handle->inputIndices[index]].decl.defaults);
+    return kOk;
+}
+
+int substanceHandleSetInputImage(RuntimeHandle* handle, uint32_t index, const InputImage* image)
+{
+    if (handle == nullptr)
+        return kErrorInvalidArgument;
+    if (index >= handle->inputIndices.size())
+        return kErrorIndexOutOfRange;
+    const uint32_t input = handle->inputIndices[index];
+    if (handle->graph.inputs[input].decl.type != kInputTypeImage)
+        return kErrorInvalidArgument;
+    if (image == nullptr)
+    {
+        handle->images[input] = InputImage{};
+        return kOk;
+    }
+    if (image->pixels == nullptr || image->format != kFormatRaw8 || image->width == 0 || image->height == 0 ||
+        image->width > kMaxSize || image->height > kMaxSize || image->rowBytes < 4u * image->width)
+        return kErrorInvalidArgument;
+    handle->images[input] = *image;
     return kOk;
 }
 

@@ -59,6 +59,26 @@ int substanceHandleInit(RuntimeHandle** out, RuntimeContext* context, const void
 int substanceHandleGetInputDesc(RuntimeHandle* handle, uint32_t index, InputDesc* out);
 // Non-finite values are refused (kErrorInvalidArgument).
 int substanceHandleSetInputValue(RuntimeHandle* handle, uint32_t index, const float values[4]);
+
+// An image handed to an image input (value type 5): 8-bit R, G, B, A pixels in rows top
+// first, rowBytes apart. The kit reads the pixels whenever it renders and never copies
+// them: they must stay valid until the input is given another image or the handle is
+// released.
+struct InputImage
+{
+    const uint8_t* pixels = nullptr;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    uint32_t format = kFormatRaw8;
+    uint32_t rowBytes = 0;
+    uint32_t reserved = 0;
+};
+static_assert(sizeof(InputImage) == 24);
+
+// Sets (or, with null, clears) the image of input `index`. kErrorIndexOutOfRange past the
+// last input; kErrorInvalidArgument for an input that takes no image or an image without
+// pixels, of another format, of a side 0 or above 8192, or with rows shorter than its width.
+int substanceHandleSetInputImage(RuntimeHandle* handle, uint32_t index, const InputImage* image);
 uint32_t substanceHandleOutputCount(const RuntimeHandle* handle);
 int substanceHandleGetOutputDesc(RuntimeHandle* handle, uint32_t index, OutputDesc* out);
 // Renders output `identifier` into width*height*4 bytes (one mip level, rows top first).

@@ -28,8 +28,12 @@ enum class Generator : uint32_t
     Gradient = 1, // p0 left colour, p1 right colour
     Noise = 2,    // p0 cells across, p1 seed: grey value noise, opaque
     Checker = 3,  // p0 first colour, p1 second colour, p2 cells across
+    Image = 4,    // p0 image input (value type 5): its image stretched over the output, nearest pixel
     Count
 };
+
+// The graph value type of an image input.
+constexpr uint32_t kInputTypeImage = 5;
 
 struct InputDecl
 {

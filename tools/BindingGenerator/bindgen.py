@@ -1323,6 +1323,7 @@ class ManagedWriter:
                 user = ", ".join(f"{self.mtype(p.kind, p.arg)} {p.name}" for p in h.params)
                 d.append(f"    static {mresult} SwigDirector{h.managed}({', '.join(f'{t} a{i}' for i, t in enumerate(mtypes))});")
                 d.append(f"    ZZ_METHOD(SwigDirector{h.managed});")
+                d.append(f"    ZZ_NATIVE_CALLBACK(SwigDelegate{k.name}_{h.slot});")
                 d.append(f"    static {uresult} Invoke{h.managed}({ctype}* callback{', ' if user else ''}{user});")
                 conv = []
                 for i, p in enumerate(h.params, 1):

@@ -102,9 +102,7 @@ void CollectFormerNames(Managed::Class* klass, bool root, FormerNameMap& names, 
                 if (attribute.m_Class != Managed::ClassOf<ZozezEngine::Serialization::FormerlySerializedAsAttribute>())
                     continue;
                 auto* made = static_cast<ZozezEngine::Serialization::FormerlySerializedAsAttribute*>(
-                    Managed::NewObject(attribute.m_Class));
-                if (attribute.m_Init != nullptr)
-                    attribute.m_Init(made);
+                    Managed::MakeAttribute(attribute));
                 const std::string former = Managed::ToUtf8(made->get_oldName());
                 names[c->m_Name][former] = field->m_Name;
                 names[klass->m_Name][former] = field->m_Name;

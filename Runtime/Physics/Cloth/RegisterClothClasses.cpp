@@ -6,6 +6,7 @@
 #include "Runtime/Physics/Cloth/InteractiveCloth.h"
 #include "Runtime/Physics/Cloth/SkinnedCloth.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/RegisterPhysicsClasses.h"
 
 #include <vector>
 
@@ -57,9 +58,9 @@ void CleanupClothClass()
 
 void RegisterClothClasses()
 {
-    RegisterClassCallbacks(Zozez::Cloth::kClassID, &Zozez::Cloth::RegisterClass, &InitializeClothClass, nullptr,
-                           &CleanupClothClass);
-    RegisterClassCallbacks(Zozez::InteractiveCloth::kClassID, &Zozez::InteractiveCloth::RegisterClass);
-    RegisterClassCallbacks(ClothRenderer::kClassID, &ClothRenderer::RegisterClass);
-    RegisterClassCallbacks(Zozez::SkinnedCloth::kClassID, &Zozez::SkinnedCloth::RegisterClass);
+    SetPhysicsClassHooks(Zozez::Cloth::kClassID,
+                         {&Zozez::Cloth::RegisterClass, &InitializeClothClass, nullptr, &CleanupClothClass});
+    SetPhysicsClassHooks(Zozez::InteractiveCloth::kClassID, {&Zozez::InteractiveCloth::RegisterClass});
+    SetPhysicsClassHooks(ClothRenderer::kClassID, {&ClothRenderer::RegisterClass});
+    SetPhysicsClassHooks(Zozez::SkinnedCloth::kClassID, {&Zozez::SkinnedCloth::RegisterClass});
 }

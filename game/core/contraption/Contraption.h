@@ -363,6 +363,10 @@ public:
     ZZ_METHOD(OnPartTurned);
     void RefreshOrientations();
     ZZ_METHOD(RefreshOrientations);
+    // What the level side runs after building a contraption from a dataset: the orientation
+    // refresh of every part.
+    void RefreshPartStates() { RefreshOrientations(); }
+    ZZ_METHOD(RefreshPartStates);
 
     // ---- Checks and summaries (Contraption.cpp) ----
     bool IsReadyToRun();

@@ -107,7 +107,7 @@ void BlastRemover::Remove()
         ZozezEngine::Object::Destroy(target);
 }
 
-Managed::Enumerator Blast::FadeAndDestroy(ZozezEngine::MonoBehaviour* owner)
+Managed::Enumerator Blast::FadeAndDestroy(ZozezEngine::MonoBehaviour* owner, bool searchChildren)
 {
     auto* effect = owner->GetComponentInChildren<MeshEffect>();
     if (!IsAlive(effect))
@@ -115,7 +115,9 @@ Managed::Enumerator Blast::FadeAndDestroy(ZozezEngine::MonoBehaviour* owner)
         ZozezEngine::Object::Destroy(owner->get_gameObject());
         co_return;
     }
-    if (auto* renderer = owner->GetComponentInChildren<ZozezEngine::MeshRenderer>(); IsAlive(renderer))
+    ZozezEngine::Renderer* renderer = searchChildren ? owner->GetComponentInChildren<ZozezEngine::MeshRenderer>()
+                                                     : owner->GetComponent<ZozezEngine::Renderer>();
+    if (IsAlive(renderer))
         renderer->set_enabled(false);
     auto* remover = Managed::New<BlastRemover>();
     remover->target = owner->get_gameObject();

@@ -38,10 +38,11 @@ public:
     // One more explosion in the player's progress, offered to the three count achievements.
     static void CountExplosion();
     ZZ_METHOD(CountExplosion);
-    // Runs on owner: its first mesh effect (itself or a child) shows with the renderers under
-    // owner hidden, and owner's object is destroyed when the effect has hidden again; at once
+    // Runs on owner: its first mesh effect (itself or a child) shows with owner's renderer
+    // hidden (its own renderer, or with searchChildren the first mesh renderer of it or a
+    // child), and owner's object is destroyed when the effect has hidden again; at once
     // without a mesh effect.
-    static Managed::Enumerator FadeAndDestroy(ZozezEngine::MonoBehaviour* owner);
+    static Managed::Enumerator FadeAndDestroy(ZozezEngine::MonoBehaviour* owner, bool searchChildren = true);
 };
 
 // The player's explosion total after one explosion and its test against an achievement's

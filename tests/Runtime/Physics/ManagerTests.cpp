@@ -8,17 +8,21 @@
 #include "Runtime/BaseClasses/MessageRegistry.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Physics/IPhysics.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/PhysicsTransfer.h"
+#include "Runtime/Physics/RegisterPhysicsClasses.h"
 #include "Runtime/Physics/detail/PhysicsKitState.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Time/TimeManager.h"
-#include "foundation/Logging/LogAssert.h"
 #include "Runtime/Utilities/ModuleInterfaces.h"
+#include "foundation/Logging/LogAssert.h"
 #include "tests/Runtime/BaseClasses/TransferDoubles.h"
 #include "tests/support/LogCapture.h"
 
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace
 {
@@ -313,6 +317,32 @@ TEST_F(ManagerTest, PhysicsModuleFillsItsSlot)
     EXPECT_EQ(read.velocity, state.velocity);
     EXPECT_EQ(physics->GetRigidbodyVelocity(*body), state.velocity);
     EXPECT_EQ(physics->CreateHeightField(nullptr), nullptr);
+
+    // Shut down, the slot is empty for every caller; the next start-up fills it again.
+    DestroyPhysicsModule();
+    EXPECT_EQ(GetIPhysics(), nullptr);
+    CreatePhysicsModule();
+    EXPECT_NE(GetIPhysics(), nullptr);
+}
+
+TEST_F(ManagerTest, ModuleEntersItsClassesInItsOrderUnderTheirNames)
+{
+    // The cloth classes and the terrain collider are built in other libraries but entered
+    // here, among the module's own classes.
+    const std::pair<int32_t, const char*> expected[] = {
+        {54, "Rigidbody"},        {55, "PhysicsManager"},       {56, "Collider"},         {57, "Joint"},
+        {59, "HingeJoint"},       {64, "MeshCollider"},         {65, "BoxCollider"},      {75, "ConstantForce"},
+        {134, "PhysicMaterial"},  {135, "SphereCollider"},      {136, "CapsuleCollider"}, {138, "FixedJoint"},
+        {140, "RaycastCollider"}, {143, "CharacterController"}, {144, "CharacterJoint"},  {145, "SpringJoint"},
+        {146, "WheelCollider"},   {153, "ConfigurableJoint"},   {183, "Cloth"},           {160, "InteractiveCloth"},
+        {161, "ClothRenderer"},   {163, "SkinnedCloth"},        {154, "TerrainCollider"}};
+    const std::vector<int32_t> ids = GetPhysicsModuleClassIDs();
+    ASSERT_EQ(ids.size(), std::size(expected));
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        EXPECT_EQ(ids[i], expected[i].first) << "entry " << i;
+        EXPECT_STREQ(ClassIDToString(ids[i]), expected[i].second) << "entry " << i;
+    }
 }
 
 TEST_F(ManagerTest, RecreateSceneWaitsForAnEmptySceneAndKeepsMaterials)

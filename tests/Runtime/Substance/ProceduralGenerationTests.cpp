@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/GraphicsHooks.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/PVRTCDecoder.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/LoadProgress.h"
@@ -37,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -53,6 +55,7 @@ public:
         SetObjectModelMainThread();
         RegisterBaseClasses();
         RegisterClassCallbacks(TextAsset::kClassID, &TextAsset::RegisterClass);
+        RegisterClassCallbacks(Texture2D::kClassID, &Texture2D::RegisterClass);
         RegisterShaderClasses();
         RegisterSubstanceClasses();
         RunClassRegisterCallbacks();
@@ -916,4 +919,219 @@ TEST_F(ProceduralGenerationTest, CompressedOutputIsGeneratedAndUploadedAsPvrtc)
     EXPECT_EQ(1, m_Device.Device().CountCalls("UploadTexture2D " + std::to_string(int(checker->GetTextureID())) +
                                               " 64 16 8 32 1"));
     EXPECT_TRUE(flat->GetReadablePixels().empty()) << "no CPU copy of compressed results";
+}
+
+namespace
+{
+// A graph with two image inputs shown by one output each, and a colour between them.
+std::vector<uint8_t> PhotoAssembly()
+{
+    Graph graph;
+    graph.name = "photo";
+    graph.inputs = {{.identifier = 6, .type = kInputTypeImage, .name = "picture"},
+                    {.identifier = 1, .type = 3, .name = "tint", .defaults = {1, 0, 0, 1}},
+                    {.identifier = 7, .type = kInputTypeImage, .name = "backdrop"},
+                    {.identifier = 5, .type = 8, .name = "$outputsize", .defaults = {1, 1, 0, 0}}};
+    graph.outputs = {{.identifier = 20, .generator = Generator::Image, .params = {6, 0, 0, 0}},
+                     {.identifier = 21, .generator = Generator::Image, .params = {7, 0, 0, 0}}};
+    return WriteAssembly({{graph}});
+}
+
+SubstanceInput ImageInput(const char* name, uint32_t identifier, Texture2D* texture)
+{
+    SubstanceInput input = MakeInput(name, identifier, kSubstanceInternalTypeImage, {});
+    input.type = kSubstanceInputTypeTexture;
+    input.value.texture = texture;
+    return input;
+}
+
+SubstanceValue TextureValue(Texture2D* texture)
+{
+    SubstanceValue value;
+    value.texture = texture;
+    return value;
+}
+} // namespace
+
+class ProceduralImageInputTest : public ProceduralGenerationTest
+{
+protected:
+    // A readable 2 x 2 RGBA32 texture with the four pixels in its own row order.
+    Texture2D* MakePicture(std::vector<uint8_t> rgba)
+    {
+        Texture2D* texture = Keep(CreateTexture2DObject(kAwakeCreatedFromCode, kMemTexture));
+        EXPECT_TRUE(texture->InitTexture(2, 2, RGBA32, 0, 1));
+        std::copy(rgba.begin(), rgba.end(), texture->GetWritableImageData());
+        return texture;
+    }
+    // The photo graph's two outputs, readable, with "picture", "tint", "backdrop" and
+    // "$outputsize" (2 x 2) and the textures given.
+    ProceduralMaterial* MakePhoto(Texture2D* picture, Texture2D* backdrop, std::vector<SubstanceInput> extra = {})
+    {
+        SubstanceArchive* archive = Keep(SubstanceArchive::Create(PhotoAssembly()));
+        ProceduralTexture* front = Keep(ProceduralTexture::Create(20, 1));
+        ProceduralTexture* back = Keep(ProceduralTexture::Create(21, 1));
+        front->m_AlphaSourceIsGrayscale = false;
+        back->m_AlphaSourceIsGrayscale = false;
+        std::vector<SubstanceInput> inputs = {ImageInput("picture", 6, picture), MakeInput("tint", 1, 3, {1, 0, 0, 1}),
+                                              ImageInput("backdrop", 7, backdrop),
+                                              MakeInput("$outputsize", 5, 8, {1, 1})};
+        inputs.insert(inputs.end(), extra.begin(), extra.end());
+        ProceduralMaterial* material = Keep(ProceduralMaterial::Create(archive, "photo", {front, back}, inputs));
+        material->m_Flags |= ProceduralMaterial::kFlagReadable;
+        return material;
+    }
+    static const std::vector<uint8_t>& Pixels(const ProceduralTexture& texture) { return texture.GetReadablePixels(); }
+};
+
+const std::vector<uint8_t> kQuad = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 10, 20, 30, 40};
+const std::vector<uint8_t> kGrey = {90, 90, 90, 255, 90, 90, 90, 255, 90, 90, 90, 255, 90, 90, 90, 255};
+
+// Each image input gets its own record, in input order, holding its resolved texture;
+// inputs of other internal types get none. A missing input texture leaves its record empty
+// and does not break the material. A clone resolves records of its own.
+TEST_F(ProceduralImageInputTest, ImageInputsGetOneRecordEachInInputOrder)
+{
+    Texture2D* picture = MakePicture(kQuad);
+    Texture2D* backdrop = MakePicture(kGrey);
+    ProceduralMaterial* material = MakePhoto(picture, backdrop, {ImageInput("unset", 8, nullptr)});
+    EXPECT_EQ(0u, material->m_Flags & ProceduralMaterial::kFlagBroken);
+    ASSERT_EQ(3u, material->m_InputImages.size());
+    EXPECT_EQ(picture, material->m_InputImages[0].texture);
+    EXPECT_EQ(backdrop, material->m_InputImages[1].texture);
+    EXPECT_EQ(nullptr, material->m_InputImages[2].texture);
+    for (const SubstanceInputImage& record : material->m_InputImages)
+    {
+        EXPECT_EQ(nullptr, record.image);
+        EXPECT_EQ(nullptr, record.description);
+        EXPECT_EQ(nullptr, record.buffer);
+    }
+
+    // Resolving again reuses the records.
+    material->m_Inputs[2].value.texture = picture;
+    material->ResolveReferences(false);
+    ASSERT_EQ(3u, material->m_InputImages.size());
+    EXPECT_EQ(picture, material->m_InputImages[1].texture);
+
+    ProceduralMaterial* clone = Keep(material->Clone());
+    ASSERT_EQ(3u, clone->m_InputImages.size());
+    EXPECT_EQ(picture, clone->m_InputImages[0].texture);
+    EXPECT_NE(material->m_InputImages.data(), clone->m_InputImages.data());
+}
+
+// The worker hands each image input the pixels of its texture as they are at that
+// generation; a texture set through the input's value is used from the next generation on.
+TEST_F(ProceduralImageInputTest, GeneratedOutputsShowTheInputTexturesCurrentPixels)
+{
+    Texture2D* picture = MakePicture(kQuad);
+    Texture2D* backdrop = MakePicture(kGrey);
+    ProceduralMaterial* material = MakePhoto(picture, backdrop);
+    LinkAndGenerate(material);
+    ASSERT_EQ(0u, material->m_Flags & ProceduralMaterial::kFlagBroken);
+    ProceduralTexture& front = *material->m_TextureObjects[0];
+    ProceduralTexture& back = *material->m_TextureObjects[1];
+    ASSERT_EQ(4, front.GetUploadState());
+    EXPECT_EQ(kQuad, Pixels(front));
+    EXPECT_EQ(kGrey, Pixels(back));
+    const SubstanceInputImage& record = material->m_InputImages[0];
+    ASSERT_NE(nullptr, record.buffer);
+    ASSERT_NE(nullptr, record.image);
+    EXPECT_EQ(0, std::memcmp(record.buffer, kQuad.data(), kQuad.size()));
+
+    // Changed pixels show at the next generation without the input being set again.
+    picture->GetWritableImageData()[0] = 7;
+    material->RequestRegeneration();
+    GetProceduralGenerationQueue()->WaitForLoadGeneration(nullptr);
+    EXPECT_EQ(7, Pixels(front).at(0));
+
+    material->SetInputValue("picture", TextureValue(backdrop));
+    material->RequestRegeneration();
+    GetProceduralGenerationQueue()->WaitForLoadGeneration(nullptr);
+    EXPECT_EQ(kGrey, Pixels(front));
+    EXPECT_EQ(backdrop, material->m_InputImages[0].texture);
+
+    // An input whose texture is gone shows the kit's empty image.
+    material->SetInputValue("backdrop", TextureValue(nullptr));
+    material->RequestRegeneration();
+    GetProceduralGenerationQueue()->WaitForLoadGeneration(nullptr);
+    const std::vector<uint8_t>& empty = Pixels(back);
+    ASSERT_GE(empty.size(), 4u);
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 255}), std::vector<uint8_t>(empty.begin(), empty.begin() + 4));
+    EXPECT_EQ(nullptr, material->m_InputImages[1].texture);
+
+    // So does one whose CPU copy went to the device, without a message at each generation.
+    Texture2D* sealed = MakePicture(kGrey);
+    sealed->Apply(false, true);
+    ASSERT_EQ(nullptr, sealed->GetRawImageData());
+    material->SetInputValue("picture", TextureValue(sealed));
+    material->RequestRegeneration();
+    {
+        LogCapture log;
+        GetProceduralGenerationQueue()->WaitForLoadGeneration(nullptr);
+        EXPECT_TRUE(log.Entries().empty()) << log.Text();
+    }
+    ASSERT_GE(Pixels(front).size(), 4u);
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 0, 255}), std::vector<uint8_t>(Pixels(front).begin(), Pixels(front).begin() + 4));
+    EXPECT_EQ(sealed, material->m_InputImages[0].texture);
+}
+
+// A clone takes the graph, its settings, inputs and textures, resolved; its flags are the
+// source's with 0x8 and 0x80 set and 0x20 clear; mip maps and hash stay at their defaults.
+TEST_F(ProceduralGenerationTest, CloneCopiesTheGraphSettingsButNotMipmapsOrHash)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralMaterial* source = MakeMaterial(archive);
+    source->m_Width = 5;
+    source->m_Height = 6;
+    source->m_AnimationUpdateRate = 7;
+    source->m_LoadingBehavior = 2;
+    source->m_GenerateMipmaps = false;
+    source->m_Hash[3] = 9;
+    for (uint32_t flags : {0u, ProceduralMaterial::kFlagConstSizeAndSeed | ProceduralMaterial::kFlagCloneTextures |
+                                   ProceduralMaterial::kFlagSharedLink})
+    {
+        source->m_Flags = ProceduralMaterial::kFlagReadable | flags;
+        ProceduralMaterial* clone = Keep(source->Clone());
+        EXPECT_EQ(ProceduralMaterial::kFlagReadable | ProceduralMaterial::kFlagCloneTextures |
+                      ProceduralMaterial::kFlagSharedLink,
+                  clone->m_Flags)
+            << flags;
+        EXPECT_EQ(archive, clone->m_Package);
+        EXPECT_EQ(source->m_TextureObjects, clone->m_TextureObjects);
+        EXPECT_EQ("tiles", clone->m_PrototypeName);
+        EXPECT_EQ(5, clone->m_Width);
+        EXPECT_EQ(6, clone->m_Height);
+        EXPECT_EQ(7, clone->m_AnimationUpdateRate);
+        EXPECT_EQ(2, clone->m_LoadingBehavior);
+        ASSERT_EQ(source->m_Inputs.size(), clone->m_Inputs.size());
+        EXPECT_EQ("$outputsize", clone->m_Inputs[3].name);
+        EXPECT_TRUE(clone->m_GenerateMipmaps);
+        EXPECT_EQ(0, clone->m_Hash[3]);
+    }
+}
+
+// A baked material (loading behaviour 3) is not regenerated while playing, and its
+// instance keeps showing the source's textures.
+TEST_F(ProceduralGenerationTest, BakedMaterialNeitherRegeneratesNorClonesWhilePlaying)
+{
+    SubstanceArchive* archive = Keep(SubstanceArchive::Create(TilesAssembly()));
+    ProceduralMaterial* material = MakeMaterial(archive);
+    LinkAndGenerate(material);
+    ProceduralGenerationQueue& queue = *GetProceduralGenerationQueue();
+    ASSERT_NE(nullptr, material->GetHandleRecord());
+    material->m_LoadingBehavior = 3;
+    material->RequestRegeneration();
+    EXPECT_TRUE(queue.IsIdle());
+    material->m_LoadingBehavior = 2;
+    material->RequestRegeneration();
+    EXPECT_FALSE(queue.IsIdle()) << "other behaviours are regenerated";
+    queue.WaitForLoadGeneration(nullptr);
+
+    material->m_LoadingBehavior = 3;
+    ProceduralMaterial* clone = Keep(material->Clone());
+    clone->RequestRegeneration();
+    EXPECT_EQ(0u, clone->m_Flags & ProceduralMaterial::kFlagCloneTextures);
+    EXPECT_EQ(material->m_TextureObjects, clone->m_TextureObjects);
+    EXPECT_TRUE(clone->m_ClonedTextures.empty());
+    EXPECT_TRUE(queue.IsIdle());
 }

@@ -6,6 +6,7 @@
 #include "tests/bindings/managed/BindingFixture.h"
 
 #include "platform/runtime/AsyncCall.h"
+#include "platform/runtime/NativeCallbackAttribute.h"
 #include "platform/runtime/Reflection.h"
 
 #include <atomic>
@@ -168,6 +169,41 @@ TEST_F(Delegates, CallbackTypesAndEnumerationsAreNestedInTheClassTheyServe)
         ASSERT_TRUE(Managed::FindEnumValue(klass, member, value)) << member;
         EXPECT_EQ(value, expected) << member;
     }
+}
+
+TEST_F(Delegates, MethodsHandedToNativeCodeAreMarkedAsNativeCallbacks)
+{
+    Managed::Image* image = RegisterBmlAssembly();
+    Managed::Class* mark = Managed::ClassOf<Managed::EngineClasses::NativeCallbackAttribute>();
+    EXPECT_EQ(Managed::GetClassFullName(mark), "ZozezEngine.NativeCallbackAttribute");
+    // Exactly the exception and string callbacks and every director's hook methods.
+    std::vector<std::string> marked;
+    std::vector<std::string> unmarkedHooks;
+    for (Managed::Class* klass : image->m_Classes)
+    {
+        for (const Managed::Method* method : Managed::GetMethods(klass))
+        {
+            const std::string name = klass->m_Name + "." + method->m_Name;
+            const bool hook = method->m_Name.rfind("SwigDirector", 0) == 0 && method->m_Name != "SwigDirectorConnect";
+            if (Managed::HasAttribute(method->m_Attributes, mark))
+                marked.push_back(hook ? "hook" : name);
+            else if (hook)
+                unmarkedHooks.push_back(name);
+        }
+    }
+    EXPECT_EQ(unmarkedHooks, std::vector<std::string>{});
+    std::erase(marked, std::string("hook"));
+    std::vector<std::string> expected;
+    for (const char* kind :
+         {"Application", "Arithmetic", "DivideByZero", "IndexOutOfRange", "InvalidCast", "InvalidOperation", "IO",
+          "NullReference", "OutOfMemory", "Overflow", "System", "Argument", "ArgumentNull", "ArgumentOutOfRange"})
+        expected.push_back(std::string("SWIGExceptionHelper.SetPending") + kind + "Exception");
+    expected.push_back("SWIGStringHelper.CreateString");
+    EXPECT_EQ(marked, expected);
+    const Managed::Method* hook =
+        Managed::FindMethod(Managed::ClassOf<TestDevice>(), "SwigDirectorResultReceived", 2, 0);
+    ASSERT_NE(hook, nullptr);
+    EXPECT_TRUE(Managed::HasAttribute(hook->m_Attributes, mark));
 }
 
 TEST_F(Delegates, CombinedDelegatesRunInTheOrderTheyWereCombined)

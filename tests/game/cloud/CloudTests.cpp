@@ -320,6 +320,54 @@ TEST_F(CloudTest, TheReaderGivesTheTextOfGoodFilesOnlyAndRaisesOnCiphertextThatD
     fs::remove(path);
 }
 
+// The asset service's answers: a failure reads the shipped copy only when it names this file
+// or carries the fallback code and message; a downloaded copy that does not read gives way to
+// the shipped copy, and a shipped copy that does not read delivers nothing.
+TEST_F(CloudTest, AFailureNamingTheFileOrABadDownloadReadsTheShippedCopy)
+{
+    WriteShipped("shipped text");
+    RemoteDataFile* file = RemoteDataFile::NewIdle(Str(CloudNames::kConfigAssetName),
+                                                   DataCipher::GetPassword(CipherPassword::RemoteData));
+    file->loadedCallback = Callback<RemoteDataLoadedCallback>("OnText", 1);
+    const auto names = [](std::initializer_list<const char*> list)
+    {
+        Bml::StringList* made = Bml::StringList::New();
+        for (const char* name : list)
+            made->Add(Str(name));
+        return made;
+    };
+    const auto loaded = [&](const std::string& path)
+    {
+        Bml::StringDict* made = Bml::StringDict::New();
+        made->set_Item(Str(CloudNames::kConfigAssetName), Str(path));
+        file->OnAssetsLoaded(made);
+    };
+
+    file->OnAssetsFailed(nullptr, names({"another file"}), 5, Str("no such asset"));
+    file->OnAssetsFailed(nullptr, names({}), CloudNames::kFallbackCode, Str("another message"));
+    EXPECT_TRUE(TakeHeard().empty()) << "neither names this file nor is the fallback";
+    file->OnAssetsFailed(nullptr, names({"another file", CloudNames::kConfigAssetName}), 5, Str("no such asset"));
+    EXPECT_EQ(std::vector<std::string>{"text shipped text"}, TakeHeard());
+
+    const std::string downloaded = s_Documents + "/download.bin";
+    std::string altered = Protected("downloaded text");
+    altered[30] ^= 0x01;
+    WriteFile(downloaded, altered);
+    loaded(downloaded);
+    EXPECT_EQ(std::vector<std::string>{"text shipped text"}, TakeHeard()) << "the digest fails: the shipped copy";
+    WriteFile(downloaded, Protected("downloaded text"));
+    loaded(downloaded);
+    EXPECT_EQ(std::vector<std::string>{"text downloaded text"}, TakeHeard());
+    EXPECT_TRUE(file->get_IsReady());
+
+    fs::remove(Show(file->GetShippedPath()));
+    LogCapture log;
+    fs::remove(downloaded);
+    loaded(downloaded);
+    EXPECT_TRUE(TakeHeard().empty()) << "the shipped copy fails too: nothing, and no endless fallback";
+    EXPECT_EQ(1, log.Count("could not be read")) << log.Text();
+}
+
 TEST_F(CloudTest, WithoutAnAddressTheStartUpCompletesTheLoginFailsAndTheShippedCopyIsRead)
 {
     WriteShipped("shipped text");
@@ -336,9 +384,14 @@ TEST_F(CloudTest, WithoutAnAddressTheStartUpCompletesTheLoginFailsAndTheShippedC
 
     RemoteDataFile* file = NewConfigFile();
     EXPECT_TRUE(file->waiting);
+    // A second one collected while it waits leaves the login events: it reads nothing.
+    RemoteDataFile* collected = NewConfigFile();
+    ASSERT_TRUE(collected->waiting);
+    RemoteDataFile::ZzFinalize(collected);
+    EXPECT_FALSE(collected->waiting);
     ASSERT_TRUE(RunUntil([] { return HeardLine("text shipped text"); }));
     EXPECT_EQ(CloudServices::kStateOffline, CloudServices::get_State());
-    ASSERT_EQ(3u, Heard().size());
+    ASSERT_EQ(3u, Heard().size()) << "one text, for the file still waiting";
     EXPECT_EQ("login failed -1 HTTP Exception: No server address", Heard()[0]);
     EXPECT_EQ(0u, Heard()[2].find(std::string("offline ") + CloudNames::kLoginFailedReason)) << Heard()[2];
     TakeHeard();

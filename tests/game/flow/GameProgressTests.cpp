@@ -531,6 +531,13 @@ TEST_F(GameProgressTest, RemoteWritesSendTextFormsAndDeletionsReadAsAbsent)
     EXPECT_EQ((std::vector<std::string>{"i=7", "f=0.25", "b=True", "s=text"}), m_Cloud.stores);
     EXPECT_EQ(7, GameProgress::GetInt(Str("i"), 0, kLocal, nullptr));
     EXPECT_FALSE(GameProgress::HasKey(Str("f"), kLocal, nullptr)) << "remote only";
+    // A bool goes to one place only: the store when the local bit is set, else the service.
+    GameProgress::SetBool(Str("both"), true, kLocal | kRemote);
+    GameProgress::SetBool(Str("neither"), false, 0);
+    GameProgress::SetInt(Str("nowhere"), 3, 0);
+    EXPECT_EQ((std::vector<std::string>{"i=7", "f=0.25", "b=True", "s=text", "neither=False"}), m_Cloud.stores);
+    EXPECT_TRUE(GameProgress::GetBool(Str("both"), false, kLocal, nullptr));
+    EXPECT_FALSE(GameProgress::HasKey(Str("nowhere"), kLocal, nullptr));
 
     GameProgress::DeleteKey(Str("i"), kRemote);
     EXPECT_EQ(std::string("i=") + ProgressKeys::kDeletedMarker, m_Cloud.stores.back());

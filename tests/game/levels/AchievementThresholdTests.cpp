@@ -1,13 +1,22 @@
 // The achievement threshold reports, through the achievement manager and a signed-in game
-// service, only the first achievement in the table's order whose required count is met.
+// service, only the first achievement in the table's order whose required count is met; an
+// explosive level object offers all three explosion achievements its new total.
 #include "game/levels/AchievementThreshold.h"
 
 #include "tests/game/levels/LevelUtilityTestSupport.h"
 
+#include "game/core/GameBehaviour.h"
+#include "game/core/GameData.h"
+#include "game/core/parts/PartNames.h"
+#include "game/flow/GameProgress.h"
+#include "game/levels/ExplosionProps.h"
+#include "game/savedata/XmlDataStore.h"
+#include "managed/engine/ScriptableObject.h"
 #include "game/services/AchievementManager.h"
 #include "game/services/DataTable.h"
 #include "platform/runtime/Strings.h"
 #include "tests/game/services/ScriptedGameCenter.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/LogCapture.h"
 
 #include <memory>
@@ -73,5 +82,29 @@ TEST_F(AchievementThresholdTest, OnlyTheFirstMetIdInTableOrderIsReported)
     EXPECT_TRUE(Reported().empty()) << "none met";
     EXPECT_TRUE(AchievementThreshold::New(2)->IsReached(2));
     EXPECT_FALSE(AchievementThreshold::New(1)->IsReached(2));
+}
+
+TEST_F(AchievementThresholdTest, AnExplodedObjectRaisesTheTotalAndOffersEveryExplosionAchievementThatItReaches)
+{
+    // A progress store of its own, never saved.
+    GameProgress::store =
+        XmlDataStore::New(Managed::NewString((MakeTestTempDir("explosive-object") + "/progress.xml").c_str()), false,
+                          Managed::NewString(""));
+    auto* data = static_cast<GameData*>(ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<GameData>()));
+    GameBehaviour::gameData = data;
+    const char* const* ids = PartNames::kExplosionAchievements;
+    Ids({{ids[0], 3}, {ids[1], 2}, {ids[2], 1}});
+    System::String* key = Managed::NewString(PartNames::kExplosionsKey);
+    GameProgress::SetInt(key, 1, ProgressTarget::Local);
+
+    auto* explosive = Make("explosive object")->AddComponent<ExplosiveObject>();
+    explosive->blastRadius = 0.5F;
+    explosive->Explode();
+    EXPECT_EQ(2, GameProgress::GetInt(key, 0, ProgressTarget::Local, nullptr));
+    EXPECT_EQ(Reported(), (std::vector<std::string>{std::string(ids[1]) + " 100", std::string(ids[2]) + " 100"}))
+        << "a total equal to the required count reaches it, and the offer goes on past the first report";
+    GameProgress::store = nullptr;
+    GameBehaviour::gameData = nullptr;
+    ZozezEngine::Object::DestroyImmediate(data);
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "game/cloud/CloudServices.h"
 #include "game/core/BundleCache.h"
 #include "game/hud/LevelPanels.h"
+#include "game/levels/LevelChallenges.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/PartConnectors.h"
 #include "managed/engine/AudioSource.h"
@@ -345,6 +346,14 @@ TEST_F(LevelManagerTest, ALevelStartsRunsSwitchesSlotsAndCompletes)
     EXPECT_EQ(500, again->get_Score());
     EXPECT_FALSE(again->get_NewBestScore());
     EXPECT_EQ(1500, GameProgress::GetInt(bestKey, 0, ProgressTarget::Local, nullptr));
+
+    // Equalling the best score is no new best.
+    LevelManager* equal = MakeLevelManager(name);
+    equal->scoreInputA = 3;
+    equal->scoreInputB = 3;
+    equal->CompleteLevel();
+    EXPECT_EQ(1500, equal->get_Score());
+    EXPECT_FALSE(equal->get_NewBestScore());
 }
 // A run that falls onto the ground and lies there fails four seconds later, its time
 // standing where it failed; a completed run is held at the goal; leaving it for building or
@@ -907,6 +916,12 @@ TEST_F(LevelManagerTest, TheOverviewShowsTheGoalPartAndTheResultsTakeTheGoalsBac
     {
         SCOPED_TRACE(&row - rows);
         LevelManager* level = MakeLevel(1, 1);
+        System::Object* challengeList = Managed::NewString("challenges");
+        const LevelChallengeReader previousReader =
+            InstallLevelChallengeReader({[challengeList](LevelManager*) { return challengeList; }, nullptr, nullptr});
+        level->CollectChallenges();
+        InstallLevelChallengeReader(previousReader);
+        ASSERT_EQ(challengeList, level->get_Challenges());
         level->customMode = row.custom;
         for (int32_t type : row.allowed)
             level->SetPartAllowance(type, 1);
@@ -929,6 +944,7 @@ TEST_F(LevelManagerTest, TheOverviewShowsTheGoalPartAndTheResultsTakeTheGoalsBac
         EXPECT_FALSE(controls->get_activeSelf()) << "the controls hide for the results";
         EXPECT_EQ(row.background, resultsPanel->get_Background());
         EXPECT_EQ(row.background, renderer->get_sharedMaterial());
+        EXPECT_EQ(level->get_Challenges(), resultsPanel->get_Challenges()) << "the panel holds the level's challenges";
     }
 }
 // The connector pieces a frame part carries, by the side they stand on (l, r, u, d).

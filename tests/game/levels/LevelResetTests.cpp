@@ -6,9 +6,11 @@
 
 #include "Runtime/Player/BuildSettings.h"
 #include "game/levels/LevelGoal.h"
+#include "game/levels/LevelMatches.h"
 #include "game/levels/LevelResettables.h"
 #include "game/levels/PartBoxes.h"
 #include "managed/engine/Random.h"
+#include "tests/managed/engine/RaisedBy.h"
 
 #include <algorithm>
 #include <map>
@@ -419,6 +421,27 @@ TEST_F(LevelResetTest, AStoredPlacementIsRestoredExactlyAndAMalformedOneReplaced
         EXPECT_EQ(3U, placed.size()) << "a fresh random placement";
         EXPECT_EQ(placed, StoredMap(level)) << "the new placement is stored";
     }
+}
+
+// The placement's prefab test: an alive prefab whose collectible carries the entry's second
+// text; an entry without that text is the index error, never a silent match.
+TEST_F(LevelResetTest, ThePrefabTestMatchesTheEntrysIdentifierAndAShortEntryRaises)
+{
+    MakeCollectibles({"a"});
+    auto entry = [](std::initializer_list<const char*> texts)
+    {
+        auto* pieces = Managed::Array<System::String*>::New(static_cast<int32_t>(texts.size()));
+        int32_t i = 0;
+        for (const char* text : texts)
+            (*pieces)[i++] = Text(text);
+        return pieces;
+    };
+    ZozezEngine::GameObject* y = m_Data->collectiblePrefabs->Get(1);
+    EXPECT_TRUE(CollectibleMatch::New(entry({"a", "y"}))->Test(y));
+    EXPECT_FALSE(CollectibleMatch::New(entry({"y", "x"}))->Test(y)) << "the spawn point's name is not the identifier";
+    EXPECT_FALSE(CollectibleMatch::New(entry({"a", "y"}))->Test(nullptr));
+    EXPECT_FALSE(CollectibleMatch::New(entry({"a", "y"}))->Test(Make("no collectible")));
+    EXPECT_EQ(0u, RaisedBy([&] { CollectibleMatch::New(entry({"a"}))->Test(y); }).find("System.IndexOutOfRangeException"));
 }
 
 TEST_F(LevelResetTest, ThePlacementSurvivesLeavingAndReenteringTheLevel)

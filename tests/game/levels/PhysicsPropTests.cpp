@@ -23,6 +23,7 @@
 #include "game/levels/LineProps.h"
 #include "game/levels/MotorizedHinge.h"
 #include "game/levels/ZoneProps.h"
+#include "game/meshes/effects/MeshEffect.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Renderer.h"
@@ -379,6 +380,57 @@ TEST_F(ExplosionPropTest, AnExplosiveObjectBlastsOnceAndAPushOnALostBodyIsSkippe
     // An owner whose body is gone (or the owner itself) is passed over, not a failure.
     EXPECT_NO_THROW(Blast::Push(bodiless, centre, 8.0F, 1.0F));
     EXPECT_NO_THROW(Blast::Push(nullptr, centre, 8.0F, 1.0F));
+}
+
+// With a mesh effect below it the explosive object hides only its own renderer (none when it
+// has none) while the effect plays, switches the effect off after its curve and goes at the
+// effect's end.
+TEST_F(ExplosionPropTest, AnExplosiveObjectHidesItsOwnRendererWhileItsEffectPlaysThenGoes)
+{
+    struct Made
+    {
+        GameObject* object;
+        ZozezEngine::MeshRenderer* own;
+        ZozezEngine::MeshRenderer* blast;
+        MeshEffect* effect;
+    };
+    const auto make = [this](float x, bool ownRenderer)
+    {
+        GameObject* object = Make("explosive object");
+        object->get_transform()->set_position(Vector3(x, 50.0F, 0.0F));
+        auto* own = ownRenderer ? object->AddComponent<ZozezEngine::MeshRenderer>() : nullptr;
+        GameObject* blast = Child(object, "blast");
+        auto* blastRenderer = blast->AddComponent<ZozezEngine::MeshRenderer>();
+        auto* effect = blast->AddComponent<MeshEffect>();
+        auto* keys = Managed::Array<ZozezEngine::Keyframe>::New(2);
+        (*keys)[0] = ZozezEngine::Keyframe(0.0F, 0.0F);
+        (*keys)[1] = ZozezEngine::Keyframe(0.5F, 1.0F);
+        effect->showCurve = ZozezEngine::AnimationCurve::New();
+        effect->showCurve->set_keys(keys);
+        auto* explosive = object->AddComponent<ExplosiveObject>();
+        explosive->blastRadius = 1.0F;
+        explosive->Explode();
+        return Made{object, own, blastRenderer, effect};
+    };
+    const Made withOwn = make(-20.0F, true);
+    const Made withoutOwn = make(-30.0F, false);
+    RunGameFrame(0.02);
+    for (const Made& made : {withOwn, withoutOwn})
+    {
+        ASSERT_TRUE(IsAlive(made.object)) << "kept while its effect plays";
+        EXPECT_TRUE(made.blast->get_enabled()) << "the effect's renderer stays";
+        EXPECT_TRUE(made.effect->get_Enabled());
+    }
+    EXPECT_FALSE(withOwn.own->get_enabled());
+
+    Frames(20, 0.05);
+    EXPECT_FALSE(withOwn.effect->get_Enabled()) << "switched off after its curve's last key";
+    ASSERT_TRUE(IsAlive(withOwn.object));
+    // This bare effect has no shapes to hide; its end notification is raised by hand.
+    ASSERT_NE(nullptr, withOwn.effect->hidden);
+    Managed::InvokeDelegate(withOwn.effect->hidden, nullptr);
+    RunGameFrame(0.02);
+    EXPECT_FALSE(IsAlive(withOwn.object)) << "gone once the effect has played";
 }
 
 // ---- Force zone ----

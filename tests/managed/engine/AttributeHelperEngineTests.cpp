@@ -2,8 +2,19 @@
 
 #include "managed/engine/AttributeHelperEngine.h"
 #include "managed/engine/Attributes.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/Collider2D.h"
+#include "managed/engine/Component.h"
+#include "managed/engine/Debug.h"
 #include "managed/engine/EngineEnums.h"
 #include "managed/engine/EngineExceptions.h"
+#include "managed/engine/GameObject.h"
+#include "managed/engine/Mathf.h"
+#include "managed/engine/Physics.h"
+#include "managed/engine/Physics2D.h"
+#include "managed/engine/Resources.h"
+#include "managed/engine/Rigidbody.h"
+#include "managed/engine/TouchScreenKeyboard.h"
 #include "managed/engine/UntypedStack.h"
 #include "managed/engine/ZozezEngineAssembly.h"
 #include "platform/runtime/Image.h"
@@ -14,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -87,6 +99,83 @@ TEST_F(AttributeHelperEngineTest, DefaultValueEquality)
     EXPECT_TRUE(make(nullptr)->Equals(make(nullptr)));
     EXPECT_FALSE(a->Equals(Managed::NewString("0.3F")));
     EXPECT_TRUE(Managed::StringEqualsUtf8(static_cast<System::String*>(a->get_Value()), "0.3F"));
+}
+
+TEST_F(AttributeHelperEngineTest, EngineParametersCarryTheTextOfTheirDefault)
+{
+    using namespace ZozezEngine;
+    struct Row
+    {
+        Managed::Class* klass;
+        const char* method;
+        int parameterCount;
+        int position;
+        const char* text; // null: the parameter carries no default
+    };
+    const Row rows[] = {
+        {Managed::ClassOf<Physics>(), "Raycast", 5, 3, "Mathf.Infinity"},
+        {Managed::ClassOf<Physics>(), "Raycast", 5, 4, "DefaultRaycastLayers"},
+        {Managed::ClassOf<Physics>(), "Raycast", 5, 2, nullptr},
+        {Managed::ClassOf<Physics2D>(), "Raycast", 6, 4, "-Mathf.Infinity"},
+        {Managed::ClassOf<Rigidbody>(), "AddForce", 2, 1, "ForceMode.Force"},
+        {Managed::ClassOf<Rigidbody>(), "AddForce", 1, 0, nullptr},
+        {Managed::ClassOf<Component>(), "SendMessage", 3, 1, "null"},
+        {Managed::ClassOf<Component>(), "SendMessage", 3, 2, "SendMessageOptions.RequireReceiver"},
+        {Managed::ClassOf<Debug>(), "DrawLine", 5, 2, "Color.white"},
+        {Managed::ClassOf<Mathf>(), "SmoothDamp", 6, 5, "Time.deltaTime"},
+        {Managed::ClassOf<TouchScreenKeyboard>(), "Open", 7, 1, "TouchScreenKeyboardType.Default"},
+        {Managed::ClassOf<TouchScreenKeyboard>(), "Open", 7, 6, "\"\""},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.method) + " " + std::to_string(row.position));
+        const Managed::Method* method = Managed::FindMethod(row.klass, row.method, row.parameterCount, 0);
+        ASSERT_NE(method, nullptr);
+        auto* found = static_cast<DefaultValueAttribute*>(Managed::FindAttribute(
+            Managed::GetParameterAttributes(method, row.position), Managed::ClassOf<DefaultValueAttribute>()));
+        if (row.text == nullptr)
+        {
+            EXPECT_EQ(found, nullptr);
+            continue;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(Managed::ToUtf8(static_cast<System::String*>(found->get_Value())), row.text);
+    }
+    // The overloads that stand for the defaults are marked, the full forms are not.
+    const std::tuple<Managed::Class*, const char*, int, bool> overloads[] = {
+        {Managed::ClassOf<Rigidbody>(), "AddForce", 1, true},
+        {Managed::ClassOf<Rigidbody>(), "AddForce", 2, false},
+        {Managed::ClassOf<Debug>(), "DrawLine", 2, true},
+        {Managed::ClassOf<TouchScreenKeyboard>(), "Open", 4, true},
+        {Managed::ClassOf<TouchScreenKeyboard>(), "Open", 7, false},
+    };
+    for (const auto& [klass, name, count, marked] : overloads)
+    {
+        const Managed::Method* method = Managed::FindMethod(klass, name, count, 0);
+        ASSERT_NE(method, nullptr) << name << count;
+        EXPECT_EQ(Managed::HasAttribute(method->m_Attributes, Managed::ClassOf<ExcludeFromDocsAttribute>()), marked)
+            << name << count;
+    }
+}
+
+TEST_F(AttributeHelperEngineTest, MethodsWhoseResultFollowsAnArgumentNameTheRule)
+{
+    using namespace ZozezEngine;
+    const std::tuple<Managed::Class*, const char*, int, const char*> rows[] = {
+        {Managed::ClassOf<GameObject>(), "AddComponent", 1, "TypeReferencedByFirstArgument"},
+        {Managed::ClassOf<Resources>(), "Load", 2, "TypeReferencedBySecondArgument"},
+        {Managed::ClassOf<Object>(), "FindObjectsOfType", 1, "ArrayOfTypeReferencedByFirstArgument"},
+        {Managed::ClassOf<Object>(), "Instantiate", 3, "TypeOfFirstArgument"},
+    };
+    for (const auto& [klass, name, count, rule] : rows)
+    {
+        const Managed::Method* method = Managed::FindMethod(klass, name, count, 0);
+        ASSERT_NE(method, nullptr) << name;
+        auto* found = static_cast<EnumNameAttribute*>(
+            Managed::FindAttribute(method->m_Attributes, Managed::ClassOf<EnumNameAttribute>()));
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(Managed::ToUtf8(found->get_Name()), rule);
+    }
 }
 
 TEST_F(AttributeHelperEngineTest, EnumNamesAndTheUntypedStack)

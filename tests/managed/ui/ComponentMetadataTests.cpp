@@ -44,10 +44,7 @@ A* Made(const std::vector<Managed::CustomAttribute>& attributes)
     {
         if (attribute.m_Class != Managed::ClassOf<A>())
             continue;
-        auto* made = static_cast<A*>(Managed::NewObject(attribute.m_Class));
-        if (attribute.m_Init != nullptr)
-            attribute.m_Init(made);
-        return made;
+        return static_cast<A*>(Managed::MakeAttribute(attribute));
     }
     return nullptr;
 }

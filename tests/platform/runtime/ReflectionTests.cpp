@@ -24,6 +24,20 @@ enum class Tone : int32_t
 };
 ZZ_ENUM(Tone);
 
+// An attribute that keeps a text, as parameter defaults do.
+class NoteAttribute : public System::Attribute
+{
+    ZZ_CLASS(NoteAttribute, System::Attribute);
+
+public:
+    ZZ_FIELD(System::String*, m_Text);
+};
+
+inline void NoteQuiet(NoteAttribute* note)
+{
+    note->m_Text = Managed::NewString("quiet");
+}
+
 class Panel : public System::Object
 {
     ZZ_CLASS(Panel, System::Object);
@@ -48,10 +62,31 @@ public:
     }
     ZZ_METHOD(Configure);
     ZZ_PARAMETER_NAMES("level", "label", "loud", "tone", "gain");
+    ZZ_PARAMETER_ATTRIBUTE_INIT(1, NoteAttribute, &NoteQuiet);
+    ZZ_PARAMETER_ATTRIBUTE(4, RuntimeTest::MarkerAttribute);
     void Fail() { Managed::RaiseStandard(Managed::StandardException::InvalidOperation, "refused"); }
     ZZ_METHOD(Fail);
     int32_t Hidden() { return 1; }
     ZZ_DETAIL_SLOT(__COUNTER__, zzBuilder.AddMethodFrom<&ZzSelf::Hidden>("Hidden", ::Managed::kMethodAttrPrivate));
+};
+
+// A base with a public, a private and a static method, and a class that adds nothing.
+class Shelf : public System::Object
+{
+    ZZ_CLASS(Shelf, System::Object);
+
+public:
+    int32_t Open() { return 2; }
+    ZZ_METHOD(Open);
+    int32_t Tidy() { return 3; }
+    ZZ_DETAIL_SLOT(__COUNTER__, zzBuilder.AddMethodFrom<&ZzSelf::Tidy>("Tidy", ::Managed::kMethodAttrPrivate));
+    static int32_t Count() { return 4; }
+    ZZ_METHOD(Count);
+};
+
+class Cupboard : public Shelf
+{
+    ZZ_CLASS(Cupboard, Shelf);
 };
 } // namespace ReflectionTest
 
@@ -72,7 +107,10 @@ protected:
         {
             Managed::Image* image = Managed::CreateImage("ReflectionGame.dll");
             Managed::RegisterEnum<Tone>(image, {{"Low", 1}, {"High", 4}});
+            Managed::RegisterClass<NoteAttribute>(image);
             Managed::RegisterClass<Panel>(image);
+            Managed::RegisterClass<Shelf>(image);
+            Managed::RegisterClass<Cupboard>(image);
             registered = true;
         }
     }
@@ -128,6 +166,137 @@ TEST_F(ReflectionFixture, PublicMethodsCarryTheirParameterNamesAndTypes)
     MethodInfo* add = TypeNamed("RuntimeTest.Mover")->GetMethod(S("Add"));
     ASSERT_NE(nullptr, add);
     EXPECT_EQ("arg1", Managed::ToUtf8(add->GetParameters()->Data()[1]->get_Name()));
+}
+
+TEST_F(ReflectionFixture, ParametersCarryTheirOwnAttributesWithTheirValues)
+{
+    System::Type* panel = TypeNamed("ReflectionTest.Panel");
+    System::Reflection::ParameterArray* parameters = panel->GetMethod(S("Configure"))->GetParameters();
+    ASSERT_EQ(5, parameters->Length());
+    System::Type* note = TypeNamed("ReflectionTest.NoteAttribute");
+    System::Type* marker = TypeNamed("RuntimeTest.MarkerAttribute");
+    System::Type* any = TypeNamed("System.Attribute");
+    ASSERT_NE(nullptr, note);
+    ASSERT_NE(nullptr, marker);
+
+    System::ObjectArray* onLabel = parameters->Data()[1]->GetCustomAttributes(true);
+    Managed::Collect();
+    ASSERT_EQ(1, onLabel->Length());
+    auto* made = Managed::As<NoteAttribute>(onLabel->Data()[0]);
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ("quiet", Managed::ToUtf8(made->m_Text));
+    EXPECT_NE(made, parameters->Data()[1]->GetCustomAttributes(true)->Data()[0]) << "each query makes its own";
+
+    // Filtered by class (a base class matches); the other parameters carry nothing of it.
+    EXPECT_EQ(1, parameters->Data()[1]->GetCustomAttributes(any, false)->Length());
+    EXPECT_EQ(0, parameters->Data()[1]->GetCustomAttributes(marker, false)->Length());
+    for (int i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(i == 1, parameters->Data()[i]->IsDefined(note, false));
+        EXPECT_EQ(i == 4, parameters->Data()[i]->IsDefined(marker, false));
+        EXPECT_EQ(i == 1 || i == 4 ? 1 : 0, parameters->Data()[i]->GetCustomAttributes(false)->Length());
+    }
+    // They stay on their parameters: the method itself carries none.
+    const Managed::Method* method = Managed::FindMethod(Managed::ClassOf<Panel>(), "Configure", 5, 0);
+    ASSERT_NE(nullptr, method);
+    EXPECT_TRUE(method->m_Attributes.empty());
+    EXPECT_TRUE(Managed::GetParameterAttributes(method, 5).empty());
+    EXPECT_TRUE(Managed::GetParameterAttributes(method, -1).empty());
+
+    System::Object* refused = CatchManaged([&]() { parameters->Data()[1]->IsDefined(nullptr, false); });
+    EXPECT_EQ(0u, DescribeException(refused).find("System.ArgumentNullException")) << DescribeException(refused);
+    auto* argument = Managed::As<System::ArgumentException>(refused);
+    ASSERT_NE(nullptr, argument);
+    EXPECT_EQ("attributeType", Managed::ToUtf8(argument->get_ParamName()));
+}
+
+TEST_F(ReflectionFixture, InvokeMemberFollowsTheBindingFlags)
+{
+    using System::Reflection::BindingFlags;
+    const auto flags = [](std::initializer_list<BindingFlags> list)
+    {
+        int32_t value = 0;
+        for (BindingFlags flag : list)
+            value |= static_cast<int32_t>(flag);
+        return static_cast<BindingFlags>(value);
+    };
+    System::Type* panel = TypeNamed("ReflectionTest.Panel");
+    auto* made = Managed::New<Panel>();
+    const auto call = [&](const char* name, BindingFlags how)
+    { return panel->InvokeMember(S(name), how, nullptr, made, nullptr, nullptr, nullptr, nullptr); };
+    const auto errorOf = [&](const char* name, BindingFlags how)
+    { return Managed::GetClassFullName(CatchManaged([&]() { call(name, how); })->m_Class); };
+    const BindingFlags publicOnly = flags({BindingFlags::InvokeMethod, BindingFlags::Public, BindingFlags::Instance});
+    const BindingFlags any =
+        flags({BindingFlags::InvokeMethod, BindingFlags::Public, BindingFlags::NonPublic, BindingFlags::Instance});
+
+    EXPECT_EQ(308, static_cast<int32_t>(any));
+    EXPECT_EQ(1, Managed::UnboxValue<int32_t>(call("Hidden", any)));
+    EXPECT_EQ("System.MissingMethodException", errorOf("Hidden", publicOnly)) << "private needs NonPublic";
+    EXPECT_EQ("System.MissingMethodException", errorOf("hidden", any));
+    EXPECT_EQ(1,
+              Managed::UnboxValue<int32_t>(call("hidden", flags({BindingFlags::InvokeMethod, BindingFlags::NonPublic,
+                                                                 BindingFlags::Instance, BindingFlags::IgnoreCase}))));
+    EXPECT_EQ("System.MissingMethodException",
+              errorOf("Hidden", flags({BindingFlags::InvokeMethod, BindingFlags::NonPublic, BindingFlags::Static})))
+        << "instance methods need Instance";
+    EXPECT_EQ("System.NotSupportedException",
+              errorOf("Hidden", flags({BindingFlags::GetField, BindingFlags::NonPublic, BindingFlags::Instance})));
+    // What the method raises arrives as it is.
+    EXPECT_EQ("System.InvalidOperationException", errorOf("Fail", publicOnly));
+    System::Object* missing = CatchManaged([&]() { call("Nope", any); });
+    EXPECT_EQ("System.MissingMethodException: Method 'ReflectionTest.Panel.Nope' not found.",
+              DescribeException(missing));
+}
+
+TEST_F(ReflectionFixture, InvokeMemberReachesIntoTheBasesAsTheFlagsSay)
+{
+    using System::Reflection::BindingFlags;
+    constexpr int32_t kInstance = 308; // InvokeMethod, Public, NonPublic, Instance
+    constexpr int32_t kStatic = 312;   // InvokeMethod, Public, NonPublic, Static
+    constexpr int32_t kFlatten = static_cast<int32_t>(BindingFlags::FlattenHierarchy);
+    constexpr int32_t kDeclared = static_cast<int32_t>(BindingFlags::DeclaredOnly);
+    struct Case
+    {
+        const char* type;
+        const char* method;
+        int32_t flags;
+        int32_t result; // 0: MissingMethodException
+    };
+    const Case cases[] = {
+        {"ReflectionTest.Shelf", "Tidy", kInstance, 3},
+        {"ReflectionTest.Cupboard", "Open", kInstance, 2},
+        {"ReflectionTest.Cupboard", "Open", kInstance | kDeclared, 0},
+        {"ReflectionTest.Cupboard", "Tidy", kInstance, 0}, // a base's private method is not the class's
+        {"ReflectionTest.Shelf", "Count", kStatic, 4},
+        {"ReflectionTest.Cupboard", "Count", kStatic, 0},
+        {"ReflectionTest.Cupboard", "Count", kStatic | kFlatten, 4},
+    };
+    auto* cupboard = Managed::New<Cupboard>();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.type) + " " + c.method + " " + std::to_string(c.flags));
+        System::Type* type = TypeNamed(c.type);
+        ASSERT_NE(nullptr, type);
+        System::Object* target = (c.flags & static_cast<int32_t>(BindingFlags::Instance)) != 0 ? cupboard : nullptr;
+        System::Object* result = nullptr;
+        System::Object* raised = CatchManaged(
+            [&]()
+            {
+                result = type->InvokeMember(S(c.method), static_cast<BindingFlags>(c.flags), nullptr, target, nullptr,
+                                            nullptr, nullptr, nullptr);
+            });
+        if (c.result == 0)
+        {
+            ASSERT_NE(nullptr, raised);
+            EXPECT_EQ("System.MissingMethodException", Managed::GetClassFullName(raised->m_Class));
+            continue;
+        }
+        EXPECT_EQ(nullptr, raised);
+        ASSERT_NE(nullptr, result);
+        EXPECT_EQ(c.result, Managed::UnboxValue<int32_t>(result));
+    }
 }
 
 TEST_F(ReflectionFixture, InvocationConvertsBoxedArgumentsAndWrapsWhatTheMethodRaises)

@@ -54,7 +54,8 @@ struct Linked
     std::vector<uint8_t> binary;
 
     explicit Linked(const std::vector<ChannelDescription>& layouts, int pushes = 1,
-                    const std::vector<uint32_t>& constants = {}, uint32_t format = kFormatRaw8)
+                    const std::vector<uint32_t>& constants = {}, uint32_t format = kFormatRaw8,
+                    const Assembly& graphs = SampleAssembly())
     {
         s_Collisions.clear();
         EXPECT_EQ(kOk, substanceLinkerContextInit(&linkerContext, kLinkerVersion, kLinkerTarget));
@@ -64,7 +65,7 @@ struct Linked
                                                         s_Collisions.insert(s_Collisions.end(), {kind, old, fresh});
                                                     }));
         EXPECT_EQ(kOk, substanceLinkerHandleInit(&linker, linkerContext));
-        const std::vector<uint8_t> assembly = WriteAssembly(SampleAssembly());
+        const std::vector<uint8_t> assembly = WriteAssembly(graphs);
         for (int i = 0; i < pushes; ++i)
             EXPECT_EQ(kOk, substanceLinkerHandlePushAssemblyMemory(linker, assembly.data(), assembly.size()));
         for (const ChannelDescription& layout : layouts)
@@ -386,4 +387,68 @@ TEST(SubstanceRuntime, NonFiniteValuesAreRefusedAndAnyFiniteSeedRenders)
     RuntimeHandle* refused = nullptr;
     EXPECT_EQ(kErrorBadData, substanceHandleInit(&refused, context, binary.data(), binary.size(), nullptr));
     substanceContextRelease(context);
+}
+
+// An image input shows the caller's pixels (rows top first, rowBytes apart), read at every
+// render and never copied; without an image the output is opaque black.
+TEST(SubstanceRuntime, ImageInputsShowTheCallersPixelsUntilReplaced)
+{
+    Assembly assembly = SampleAssembly();
+    assembly.graphs[0].inputs.push_back({.identifier = 5, .type = kInputTypeImage, .name = "picture"});
+    assembly.graphs[0].outputs.push_back({.identifier = 14, .generator = Generator::Image, .params = {5, 0, 0, 0}});
+    Linked linked({Straight(14)}, 1, {}, kFormatRaw8, assembly);
+    const uint32_t picture = linked.InputIndex(5);
+    ASSERT_NE(~0u, picture);
+    const std::vector<uint8_t> black = {0, 0, 0, 255};
+    EXPECT_EQ(black, Pixel(linked.Render(0, 2, 2), 2, 1, 1));
+
+    // Two pixels wide, two rows, with 4 spare bytes after each row.
+    uint8_t pixels[] = {255, 0, 0, 255, 0, 255, 0, 255, 9, 9, 9, 9, 10, 20, 30, 40, 50, 60, 70, 80, 9, 9, 9, 9};
+    const InputImage image{.pixels = pixels, .width = 2, .height = 2, .format = kFormatRaw8, .rowBytes = 12};
+    ASSERT_EQ(kOk, substanceHandleSetInputImage(linked.handle, picture, &image));
+    std::vector<uint8_t> shown = linked.Render(0, 4, 4);
+    EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255}), Pixel(shown, 4, 1, 0));
+    EXPECT_EQ((std::vector<uint8_t>{0, 255, 0, 255}), Pixel(shown, 4, 2, 1));
+    EXPECT_EQ((std::vector<uint8_t>{10, 20, 30, 40}), Pixel(shown, 4, 0, 3));
+    EXPECT_EQ((std::vector<uint8_t>{50, 60, 70, 80}), Pixel(shown, 4, 3, 2));
+
+    pixels[0] = 0;
+    pixels[2] = 255;
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 255, 255}), Pixel(linked.Render(0, 4, 4), 4, 0, 0))
+        << "the pixels are read at render time";
+
+    struct Case
+    {
+        const char* what;
+        uint32_t index;
+        InputImage image;
+        int error;
+    };
+    const uint32_t tint = linked.InputIndex(1);
+    for (const Case& c : {
+             Case{"an input that takes values", tint, image, kErrorInvalidArgument},
+             Case{"past the last input", 99, image, kErrorIndexOutOfRange},
+             Case{"no pixels",
+                  picture,
+                  {.pixels = nullptr, .width = 2, .height = 2, .rowBytes = 8},
+                  kErrorInvalidArgument},
+             Case{"no width",
+                  picture,
+                  {.pixels = pixels, .width = 0, .height = 2, .rowBytes = 8},
+                  kErrorInvalidArgument},
+             Case{"short rows",
+                  picture,
+                  {.pixels = pixels, .width = 2, .height = 2, .rowBytes = 7},
+                  kErrorInvalidArgument},
+             Case{"compressed",
+                  picture,
+                  {.pixels = pixels, .width = 2, .height = 2, .format = kFormatPvrtc4, .rowBytes = 8},
+                  kErrorInvalidArgument},
+         })
+        EXPECT_EQ(c.error, substanceHandleSetInputImage(linked.handle, c.index, &c.image)) << c.what;
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 255, 255}), Pixel(linked.Render(0, 4, 4), 4, 0, 0))
+        << "a refused image keeps the one before";
+
+    ASSERT_EQ(kOk, substanceHandleSetInputImage(linked.handle, picture, nullptr));
+    EXPECT_EQ(black, Pixel(linked.Render(0, 4, 4), 4, 0, 0));
 }
