@@ -184,7 +184,7 @@ void BM_DirectorHookIntoManagedCode(benchmark::State& state)
     auto* native = static_cast<bml::TestDevice*>(Bml::TestDevice::getCPtr(device));
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        native->deliverResult(reinterpret_cast<void*>(handle), true);
+        native->deliverResult(reinterpret_cast<bml::TestDevice::ResultCallback*>(handle), true);
     const double binding = Since(start);
     PlainHook plain;
     PlainHook* volatile hook = &plain;
@@ -225,7 +225,12 @@ void BM_TwoTextHookIntoManagedCode(benchmark::State& state)
     PlainTextsHook* volatile hook = &plain;
     // Two managed strings a call.
     MeasureHook(
-        state, 1024, [&] { native->callGetCallback(reinterpret_cast<void*>(handle), key, value); },
+        state, 1024,
+        [&]
+        {
+            using Callback = std::function<void(const std::string&, const std::string&)>;
+            native->callGetCallback(reinterpret_cast<Callback*>(handle), key, value);
+        },
         [&] { hook->callGetCallback(nullptr, key, value); });
     storage->Dispose();
     DisposeManager(manager, params);
@@ -255,7 +260,12 @@ void BM_FlowDataCallbackThroughDirector(benchmark::State& state)
     PlainDataHook* volatile hook = &plain;
     // Each call leaves a borrowed list proxy.
     MeasureHook(
-        state, 256, [&] { native->callDataCallback(reinterpret_cast<void*>(handle), bytes); },
+        state, 256,
+        [&]
+        {
+            using Callback = std::function<void(const std::vector<unsigned char>&)>;
+            native->callDataCallback(reinterpret_cast<Callback*>(handle), bytes);
+        },
         [&] { hook->callDataCallback(nullptr, bytes); });
     flow->Dispose();
 }

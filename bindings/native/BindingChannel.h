@@ -60,19 +60,20 @@ public:
     void notifyView();
 
     // The handle identifies the managed delegate; it is never dereferenced.
-    virtual void callAudioActionCallback(void* handle, int action, const std::string& path, const std::string& name)
+    virtual void callAudioActionCallback(std::function<void(int, const std::string&, const std::string&)>* handle,
+                                         int action, const std::string& path, const std::string& name)
     {
         static_cast<void>(handle);
         static_cast<void>(action);
         static_cast<void>(path);
         static_cast<void>(name);
     }
-    virtual void callLoadResultCallback(void* handle, int result)
+    virtual void callLoadResultCallback(std::function<void(int)>* handle, int result)
     {
         static_cast<void>(handle);
         static_cast<void>(result);
     }
-    virtual void callContentUpdatedCallback(void* handle, int count)
+    virtual void callContentUpdatedCallback(std::function<void(int)>* handle, int count)
     {
         static_cast<void>(handle);
         static_cast<void>(count);

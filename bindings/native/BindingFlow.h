@@ -5,6 +5,7 @@
 
 #include "source/talmor/flow/Flow.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,18 @@ public:
 
     // The handle identifies the managed delegate; it is never dereferenced. States are
     // Flow::ConnectionStateType values.
-    virtual void callResponseCallback(void*, const Response&) {}
-    virtual void callConnectionStateCallback(void*, int) {}
-    virtual void callCreateResponseCallback(void*, const Response&, const std::string&) {}
-    virtual void callDataCallback(void*, const std::vector<unsigned char>&) {}
-    virtual void callParticipantCallback(void*, const Participant&) {}
-    virtual void callBoolCallback(void*, bool) {}
+    virtual void callResponseCallback(std::function<void(const Response&)>*, const Response&) {}
+    virtual void callConnectionStateCallback(std::function<void(int)>*, int) {}
+    virtual void callCreateResponseCallback(std::function<void(const Response&, const std::string&)>*, const Response&,
+                                            const std::string&)
+    {
+    }
+    virtual void callDataCallback(std::function<void(const std::vector<unsigned char>&)>*,
+                                  const std::vector<unsigned char>&)
+    {
+    }
+    virtual void callParticipantCallback(std::function<void(const Participant&)>*, const Participant&) {}
+    virtual void callBoolCallback(std::function<void(bool)>*, bool) {}
 };
 
 } // namespace bml

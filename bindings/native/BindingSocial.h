@@ -6,6 +6,7 @@
 
 #include "source/talmor/core/Social.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,19 @@ class BindingSocial : public Social
 {
 public:
     // The handle identifies the managed delegate; it is never dereferenced.
-    virtual void callLoginCallback(void*, bool, const std::string&) {}
-    virtual void callResponseCallback(void*, const Response&) {}
-    virtual void callVoidCallback(void*) {}
-    virtual void callGetFriendsCallback(void*, const GetFriendsResponse&) {}
-    virtual void callSharingCallback(void*, const SharingResponse&) {}
-    virtual void callSharingResponsesCallback(void*, const std::vector<SharingResponse>&) {}
-    virtual void callGetUserProfileCallback(void*, const GetUserProfileResponse&) {}
+    virtual void callLoginCallback(std::function<void(bool, const std::string&)>*, bool, const std::string&) {}
+    virtual void callResponseCallback(std::function<void(const Response&)>*, const Response&) {}
+    virtual void callVoidCallback(std::function<void()>*) {}
+    virtual void callGetFriendsCallback(std::function<void(const GetFriendsResponse&)>*, const GetFriendsResponse&) {}
+    virtual void callSharingCallback(std::function<void(const SharingResponse&)>*, const SharingResponse&) {}
+    virtual void callSharingResponsesCallback(std::function<void(const std::vector<SharingResponse>&)>*,
+                                              const std::vector<SharingResponse>&)
+    {
+    }
+    virtual void callGetUserProfileCallback(std::function<void(const GetUserProfileResponse&)>*,
+                                            const GetUserProfileResponse&)
+    {
+    }
 
     using Social::callGetFriendsCallback;
     using Social::callGetUserProfileCallback;

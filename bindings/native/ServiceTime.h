@@ -7,6 +7,7 @@
 #include "bindings/native/Service.h"
 #include "source/talmor/core/NetworkTime.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,13 +22,14 @@ public:
     }
 
     // The handle identifies the managed delegate; it is never dereferenced.
-    virtual void callErrorCallback(void* handle, int code, const std::string& message)
+    virtual void callErrorCallback(std::function<void(int, const std::string&)>* handle, int code,
+                                   const std::string& message)
     {
         static_cast<void>(handle);
         static_cast<void>(code);
         static_cast<void>(message);
     }
-    virtual void callTimeCallback(void* handle, long seconds)
+    virtual void callTimeCallback(std::function<void(long)>* handle, long seconds)
     {
         static_cast<void>(handle);
         static_cast<void>(seconds);

@@ -1,7 +1,9 @@
 #pragma once
 // The binding service objects the service manager hands out: each SDK module combined with
 // the use-counted service base (the module is built first). Hooks are the targets callbacks
-// bind to; here they do nothing, the directors forward them to managed code. Main thread.
+// bind to; each takes first the callback's handle, typed as a pointer to the callback's
+// function object and never dereferenced. Here they do nothing, the directors forward them
+// to managed code. Main thread.
 
 #include "bindings/native/ServiceTime.h"
 #include "source/talmor/ads/Ads.h"
@@ -20,6 +22,7 @@
 #include "source/talmor/storage/Assets.h"
 #include "source/talmor/storage/Storage.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,14 +51,23 @@ public:
     }
 
     // States are Ads::State values, results Ads::RewardResult values.
-    virtual void callStateCallback(void*, const std::string&, int) {}
-    virtual bool callLinkHandler(void*, const std::string&, const std::string&) { return false; }
-    virtual void callRewardCallback(void*, const std::string&, int, const std::string&) {}
-    virtual bool callRendererCallback(void*, const std::string&, const std::string&, const std::vector<unsigned char>&)
+    virtual void callStateCallback(std::function<void(const std::string&, int)>*, const std::string&, int) {}
+    virtual bool callLinkHandler(std::function<bool(const std::string&, const std::string&)>*, const std::string&,
+                                 const std::string&)
     {
         return false;
     }
-    virtual void callSizeCallback(void*, const std::string&, int, int) {}
+    virtual void callRewardCallback(std::function<void(const std::string&, int, const std::string&)>*,
+                                    const std::string&, int, const std::string&)
+    {
+    }
+    virtual bool callRendererCallback(
+        std::function<bool(const std::string&, const std::string&, const std::vector<unsigned char>&)>*,
+        const std::string&, const std::string&, const std::vector<unsigned char>&)
+    {
+        return false;
+    }
+    virtual void callSizeCallback(std::function<void(const std::string&, int, int)>*, const std::string&, int, int) {}
 };
 
 class ServiceAnalytics : public IdentityService<Analytics>
@@ -77,11 +89,20 @@ public:
 
     using Paths = std::map<std::string, std::string>;
     using Names = std::vector<std::string>;
-    virtual void callLoadedCallback(void*, const Paths&) {}
-    virtual void callProgressCallback(void*, const Paths&, const Names&, double, double) {}
-    virtual void callInfoCallback(void*, const std::map<std::string, Assets::Info>&) {}
+    virtual void callLoadedCallback(std::function<void(const Paths&)>*, const Paths&) {}
+    virtual void callProgressCallback(std::function<void(const Paths&, const Names&, double, double)>*, const Paths&,
+                                      const Names&, double, double)
+    {
+    }
+    virtual void callInfoCallback(std::function<void(const std::map<std::string, Assets::Info>&)>*,
+                                  const std::map<std::string, Assets::Info>&)
+    {
+    }
     // The code is an Assets::ErrorCode.
-    virtual void callErrorCallback(void*, const Names&, const Names&, int, const std::string&) {}
+    virtual void callErrorCallback(std::function<void(const Names&, const Names&, int, const std::string&)>*,
+                                   const Names&, const Names&, int, const std::string&)
+    {
+    }
 };
 
 class ServiceLeaderboard : public IdentityService<Leaderboard>
@@ -93,10 +114,13 @@ public:
     }
 
     // Codes are Leaderboard::ErrorCode values.
-    virtual void callResultsCallback(void*, const std::vector<Leaderboard::Result>&) {}
-    virtual void callSuccessCallback(void*) {}
-    virtual void callResultCallback(void*, const Leaderboard::Result&) {}
-    virtual void callErrorCallback(void*, int) {}
+    virtual void callResultsCallback(std::function<void(const std::vector<Leaderboard::Result>&)>*,
+                                     const std::vector<Leaderboard::Result>&)
+    {
+    }
+    virtual void callSuccessCallback(std::function<void()>*) {}
+    virtual void callResultCallback(std::function<void(const Leaderboard::Result&)>*, const Leaderboard::Result&) {}
+    virtual void callErrorCallback(std::function<void(int)>*, int) {}
 };
 
 class ServiceMailbox : public IdentityService<Mailbox>
@@ -108,12 +132,15 @@ public:
     }
 
     // Codes are Mailbox::ErrorCode values, states Mailbox::StateType values.
-    virtual void callSendErrorCallback(void*, int) {}
-    virtual void callDeleteSuccessCallback(void*) {}
-    virtual void callStateChangedCallback(void*, int) {}
-    virtual void callSendSuccessCallback(void*) {}
-    virtual void callMessagesReceivedCallback(void*, const std::vector<Message>&) {}
-    virtual void callDeleteErrorCallback(void*, int) {}
+    virtual void callSendErrorCallback(std::function<void(int)>*, int) {}
+    virtual void callDeleteSuccessCallback(std::function<void()>*) {}
+    virtual void callStateChangedCallback(std::function<void(int)>*, int) {}
+    virtual void callSendSuccessCallback(std::function<void()>*) {}
+    virtual void callMessagesReceivedCallback(std::function<void(const std::vector<Message>&)>*,
+                                              const std::vector<Message>&)
+    {
+    }
+    virtual void callDeleteErrorCallback(std::function<void(int)>*, int) {}
 };
 
 class ServiceOfflineMatchmaker : public IdentityService<OfflineMatchmaker>
@@ -125,9 +152,12 @@ public:
     }
 
     // Results are OfflineMatchmaker::ResultCode values.
-    virtual void callMatchUsersCallback(void*, int, const std::vector<std::string>&) {}
-    virtual void callSetAttributesCallback(void*, int) {}
-    virtual void callGetAttributesCallback(void*, int, const VariantMap&) {}
+    virtual void callMatchUsersCallback(std::function<void(int, const std::vector<std::string>&)>*, int,
+                                        const std::vector<std::string>&)
+    {
+    }
+    virtual void callSetAttributesCallback(std::function<void(int)>*, int) {}
+    virtual void callGetAttributesCallback(std::function<void(int, const VariantMap&)>*, int, const VariantMap&) {}
 };
 
 class ServiceOnlineMatchmaker : public IdentityService<OnlineMatchmaker>
@@ -139,9 +169,16 @@ public:
     }
 
     using Response = OnlineMatchmaker::Response;
-    virtual void callLeaveLobbyCallback(void*, const Response&) {}
-    virtual void callFetchLobbiesCallback(void*, const Response&, const std::vector<std::string>&) {}
-    virtual void callJoinLobbyCallback(void*, const Response&, const std::vector<std::string>&, const std::string&) {}
+    virtual void callLeaveLobbyCallback(std::function<void(const Response&)>*, const Response&) {}
+    virtual void callFetchLobbiesCallback(std::function<void(const Response&, const std::vector<std::string>&)>*,
+                                          const Response&, const std::vector<std::string>&)
+    {
+    }
+    virtual void
+    callJoinLobbyCallback(std::function<void(const Response&, const std::vector<std::string>&, const std::string&)>*,
+                          const Response&, const std::vector<std::string>&, const std::string&)
+    {
+    }
 };
 
 class ServiceAppTrack : public AppTrack, public Service
@@ -164,14 +201,22 @@ public:
 
     // Networks are User::SocialNetwork values, errors the Friends error codes.
     using Profile = User::SocialNetworkProfile;
-    virtual void callConnectSuccessCallback(void*, int, const Profile&) {}
-    virtual void callIsConnectedSuccessCallback(void*, int, const Profile&, const Profile&) {}
-    virtual void callIsConnectedErrorCallback(void*, int, const Profile&, const Profile&, int) {}
-    virtual void callGetFriendsErrorCallback(void*, int) {}
-    virtual void callDisconnectSuccessCallback(void*, int) {}
-    virtual void callGetFriendsSuccessCallback(void*, const std::vector<User>&) {}
-    virtual void callDisconnectErrorCallback(void*, int) {}
-    virtual void callConnectErrorCallback(void*, int, int) {}
+    virtual void callConnectSuccessCallback(std::function<void(int, const Profile&)>*, int, const Profile&) {}
+    virtual void callIsConnectedSuccessCallback(std::function<void(int, const Profile&, const Profile&)>*, int,
+                                                const Profile&, const Profile&)
+    {
+    }
+    virtual void callIsConnectedErrorCallback(std::function<void(int, const Profile&, const Profile&, int)>*, int,
+                                              const Profile&, const Profile&, int)
+    {
+    }
+    virtual void callGetFriendsErrorCallback(std::function<void(int)>*, int) {}
+    virtual void callDisconnectSuccessCallback(std::function<void(int)>*, int) {}
+    virtual void callGetFriendsSuccessCallback(std::function<void(const std::vector<User>&)>*, const std::vector<User>&)
+    {
+    }
+    virtual void callDisconnectErrorCallback(std::function<void(int)>*, int) {}
+    virtual void callConnectErrorCallback(std::function<void(int, int)>*, int, int) {}
 };
 
 class ServiceFriendsCache : public FriendsCache, public Service
@@ -182,7 +227,7 @@ public:
     {
     }
 
-    virtual void callUpdatedCallback(void*) {}
+    virtual void callUpdatedCallback(std::function<void()>*) {}
 };
 
 class ServiceIdentity : public Identity, public Service
@@ -194,16 +239,21 @@ public:
     }
 
     // The handle identifies the managed delegate; it is never dereferenced.
-    virtual void callNickNameErrorCallback(void*, const std::string&) {}
-    virtual void callUserProfilesCallback(void*, const std::vector<User>&) {}
-    virtual void callAccessTokenCallback(void*, const std::string&) {}
-    virtual void callUserProfilesErrorCallback(void*, int, const std::string&) {}
-    virtual void callLoginErrorCallback(void*, int, const std::string&) {}
-    virtual void callUnregisterCallback(void*) {}
-    virtual void callAccessTokenErrorCallback(void*, int, const std::string&) {}
-    virtual void callUnregisterErrorCallback(void*, int, const std::string&) {}
-    virtual void callLoginCallback(void*) {}
-    virtual void callNickNameValidationCallback(void*, bool, const std::string&) {}
+    virtual void callNickNameErrorCallback(std::function<void(const std::string&)>*, const std::string&) {}
+    virtual void callUserProfilesCallback(std::function<void(const std::vector<User>&)>*, const std::vector<User>&) {}
+    virtual void callAccessTokenCallback(std::function<void(const std::string&)>*, const std::string&) {}
+    virtual void callUserProfilesErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&)
+    {
+    }
+    virtual void callLoginErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
+    virtual void callUnregisterCallback(std::function<void()>*) {}
+    virtual void callAccessTokenErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
+    virtual void callUnregisterErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
+    virtual void callLoginCallback(std::function<void()>*) {}
+    virtual void callNickNameValidationCallback(std::function<void(bool, const std::string&)>*, bool,
+                                                const std::string&)
+    {
+    }
 };
 
 class ServiceMessaging : public Messaging, public Service
@@ -215,18 +265,26 @@ public:
     }
 
     // Codes are Messaging::ErrorCode values. Sent messages arrive as the request's own copies.
-    virtual void callMessageSentCallback(void*, const Message&) {}
-    virtual void callMessagesFetchedCallback(void*, const std::vector<Message>&) {}
-    virtual void callActorHandleCallback(void*, const ActorHandle&) {}
-    virtual void callFetchResponsesCallback(void*, const std::vector<FetchResponse>&) {}
-    virtual void callMessageCallback(void*, const Message&) {}
-    virtual void callMessagesCallback(void*, const std::vector<Message>&) {}
-    virtual void callMessageListCallback(void*, const std::vector<Message>&) {}
-    virtual void callVoidCallback(void*) {}
-    virtual void callActorInfoCallback(void*, const ActorInfo&) {}
-    virtual void callActorCreatedCallback(void*, const ActorHandle&) {}
-    virtual void callErrorCallback(void*, int) {}
-    virtual void callMessageDeletedCallback(void*) {}
+    virtual void callMessageSentCallback(std::function<void(const Message&)>*, const Message&) {}
+    virtual void callMessagesFetchedCallback(std::function<void(const std::vector<Message>&)>*,
+                                             const std::vector<Message>&)
+    {
+    }
+    virtual void callActorHandleCallback(std::function<void(const ActorHandle&)>*, const ActorHandle&) {}
+    virtual void callFetchResponsesCallback(std::function<void(const std::vector<FetchResponse>&)>*,
+                                            const std::vector<FetchResponse>&)
+    {
+    }
+    virtual void callMessageCallback(std::function<void(const Message&)>*, const Message&) {}
+    virtual void callMessagesCallback(std::function<void(const std::vector<Message>&)>*, const std::vector<Message>&) {}
+    virtual void callMessageListCallback(std::function<void(const std::vector<Message>&)>*, const std::vector<Message>&)
+    {
+    }
+    virtual void callVoidCallback(std::function<void()>*) {}
+    virtual void callActorInfoCallback(std::function<void(const ActorInfo&)>*, const ActorInfo&) {}
+    virtual void callActorCreatedCallback(std::function<void(const ActorHandle&)>*, const ActorHandle&) {}
+    virtual void callErrorCallback(std::function<void(int)>*, int) {}
+    virtual void callMessageDeletedCallback(std::function<void()>*) {}
 };
 
 class ServiceNotifications : public Notifications, public Service
@@ -237,8 +295,8 @@ public:
     {
     }
 
-    virtual void callSuccessCallback(void*) {}
-    virtual void callErrorCallback(void*, int, const std::string&) {}
+    virtual void callSuccessCallback(std::function<void()>*) {}
+    virtual void callErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
 };
 
 class ServiceNetworkTime : public NetworkTime, public Service
@@ -249,8 +307,8 @@ public:
     {
     }
 
-    virtual void callTimeCallback(void*, long) {}
-    virtual void callErrorCallback(void*, int, const std::string&) {}
+    virtual void callTimeCallback(std::function<void(long)>*, long) {}
+    virtual void callErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
 };
 
 // The service part first, the payment part after it (SWIGUpcast converts to it).
@@ -269,20 +327,28 @@ public:
     {
     }
 
-    virtual void callConsumeSuccessCallback(void*, const std::string&) {}
-    virtual void callStringCallback(void*, const std::string&) {}
-    virtual void callVerifyRewardRuleSuccessCallback(void*, const std::string&, int) {}
-    virtual void callSuccessCallback(void*, const std::string&) {}
-    virtual void callConsumeErrorCallback(void*, int, const std::string&) {}
-    virtual void callPurchaseStatusCallback(void*, const Payment::Info&) {}
-    virtual void callReportRewardRuleSuccessCallback(void*, const std::string&) {}
-    virtual void callPurchaseErrorCallback(void*, int, const Payment::Info&) {}
-    virtual void callDeliverRewardRuleSuccessCallback(void*, const std::string&) {}
-    virtual void callRedeemSuccessCallback(void*, const std::string&, const std::string&) {}
-    virtual void callPurchaseSuccessCallback(void*, const Payment::Info&) {}
-    virtual void callMoveErrorCallback(void*, int, const std::string&) {}
-    virtual void callRedeemErrorCallback(void*, int, const std::string&) {}
-    virtual void callErrorCallback(void*, int, const std::string&) {}
+    virtual void callConsumeSuccessCallback(std::function<void(const std::string&)>*, const std::string&) {}
+    virtual void callStringCallback(std::function<void(const std::string&)>*, const std::string&) {}
+    virtual void callVerifyRewardRuleSuccessCallback(std::function<void(const std::string&, int)>*, const std::string&,
+                                                     int)
+    {
+    }
+    virtual void callSuccessCallback(std::function<void(const std::string&)>*, const std::string&) {}
+    virtual void callConsumeErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
+    virtual void callPurchaseStatusCallback(std::function<void(const Payment::Info&)>*, const Payment::Info&) {}
+    virtual void callReportRewardRuleSuccessCallback(std::function<void(const std::string&)>*, const std::string&) {}
+    virtual void callPurchaseErrorCallback(std::function<void(int, const Payment::Info&)>*, int, const Payment::Info&)
+    {
+    }
+    virtual void callDeliverRewardRuleSuccessCallback(std::function<void(const std::string&)>*, const std::string&) {}
+    virtual void callRedeemSuccessCallback(std::function<void(const std::string&, const std::string&)>*,
+                                           const std::string&, const std::string&)
+    {
+    }
+    virtual void callPurchaseSuccessCallback(std::function<void(const Payment::Info&)>*, const Payment::Info&) {}
+    virtual void callMoveErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
+    virtual void callRedeemErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
+    virtual void callErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
 };
 
 class ServiceStorage : public Storage, public Service
@@ -294,18 +360,27 @@ public:
     }
 
     // Error codes are Storage::ErrorCode values. The resolver runs on the storage's worker.
-    virtual void callErrorCallback(void*, const std::string&, int) {}
-    virtual void callGetFromAccountsCallback(void*, const std::string&, const std::map<std::string, std::string>&) {}
-    virtual std::string callResolveConflictCallback(void*, const std::string&, const std::string&,
-                                                    const std::string&)
+    virtual void callErrorCallback(std::function<void(const std::string&, int)>*, const std::string&, int) {}
+    virtual void
+    callGetFromAccountsCallback(std::function<void(const std::string&, const std::map<std::string, std::string>&)>*,
+                                const std::string&, const std::map<std::string, std::string>&)
+    {
+    }
+    virtual std::string
+    callResolveConflictCallback(std::function<std::string(const std::string&, const std::string&, const std::string&)>*,
+                                const std::string&, const std::string&, const std::string&)
     {
         return std::string();
     }
-    virtual void callGetCallback(void*, const std::string&, const std::string&) {}
-    virtual void callSetErrorCallback(void*, const std::string&, int) {}
-    virtual void callSetCallback(void*, const std::string&) {}
-    virtual void callSetErrorWithValuesCallback(void*, const std::string&, int, const std::string&,
-                                                const std::string&)
+    virtual void callGetCallback(std::function<void(const std::string&, const std::string&)>*, const std::string&,
+                                 const std::string&)
+    {
+    }
+    virtual void callSetErrorCallback(std::function<void(const std::string&, int)>*, const std::string&, int) {}
+    virtual void callSetCallback(std::function<void(const std::string&)>*, const std::string&) {}
+    virtual void callSetErrorWithValuesCallback(
+        std::function<void(const std::string&, int, const std::string&, const std::string&)>*, const std::string&, int,
+        const std::string&, const std::string&)
     {
     }
 };

@@ -1,5 +1,5 @@
 #pragma once
-// One URL transfer over libcurl. The transfer itself runs on the loading thread shared
+// One URL transfer over libcurl, or over the URL handler that takes the request. The transfer itself runs on the loading thread shared
 // by every connection of the process; the delegate hears of it on the thread of the run
 // loop the connection was started on, in later passes of that loop, never from inside
 // Start. Main thread (the run loop's thread) only, for every member.
@@ -33,6 +33,11 @@ public:
     virtual void ConnectionDidFail(URLConnection&, const std::string& /*description*/) {}
     // The last call of a connection that completed.
     virtual void ConnectionDidFinishLoading(URLConnection&) {}
+    // A URL handler moved the load on to another request (URLProtocol.h); transfers follow
+    // redirects themselves and report only the final response.
+    virtual void ConnectionWasRedirected(URLConnection&, const URLRequest& /*request*/, const URLResponse& /*redirect*/)
+    {
+    }
 };
 
 class URLConnection

@@ -2,6 +2,7 @@
 // What one URL connection sends and what it hears back.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,11 @@ struct URLRequest
     std::vector<std::string> untrustedHostsAccepted{};
     // Seconds without progress before the connection fails.
     double timeoutSeconds = 60.0;
+    // How a cache may answer: 0 use the protocol's rules, 1 always load, 2 cached data
+    // when there is some, else load. Kept for URL handlers; transfers never cache.
+    int cachePolicy = 0;
+    // Marks URL handlers set on requests of their own (URLProtocol.h); never sent.
+    std::map<std::string, bool> properties{};
 };
 
 struct URLResponse
@@ -42,6 +48,8 @@ struct URLResponse
     // One entry per header name in the order received; repeated names joined by ", ".
     HeaderFields headerFields;
     std::string url{};
+    // Redirects followed before this response.
+    int redirectCount = 0;
 };
 
 // The standard reason phrase of an HTTP status ("Not Found" for 404); "" for unknown codes.

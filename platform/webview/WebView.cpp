@@ -113,8 +113,10 @@ void WebButton::TouchesEnded(const TouchSet&, const TouchEvent&)
 
 void WebButton::SendAction()
 {
-    if (m_Action)
-        m_Action();
+    // A copy: the action may delete this button.
+    std::function<void()> action = m_Action;
+    if (action)
+        action();
 }
 
 } // namespace UIKit

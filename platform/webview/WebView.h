@@ -122,6 +122,9 @@ class WebButton : public View
 public:
     WebButton(Rect frame, std::string title) : View(frame), m_Title(std::move(title)) {}
     const std::string& GetTitle() const { return m_Title; }
+    // Image paths for the normal and the highlighted (pressed) state; "" for none.
+    void SetImage(std::string path, bool highlighted) { (highlighted ? m_HighlightedImage : m_Image) = std::move(path); }
+    const std::string& GetImage(bool highlighted) const { return highlighted ? m_HighlightedImage : m_Image; }
     void SetAction(std::function<void()> action) { m_Action = std::move(action); }
     void TouchesEnded(const TouchSet& touches, const TouchEvent& event) override;
     // What a lifted finger does.
@@ -129,6 +132,8 @@ public:
 
 private:
     std::string m_Title;
+    std::string m_Image;
+    std::string m_HighlightedImage;
     std::function<void()> m_Action;
 };
 

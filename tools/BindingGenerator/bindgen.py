@@ -506,6 +506,14 @@ def hook_native(desc, p):
     return HOOK_NATIVE_PARAM[p.kind]
 
 
+def hook_handle_type(desc, hook):
+    """A hook's callback handle: a pointer to the function object type of the callback it
+    stands for (never dereferenced by the binding)."""
+    result = {"string": "std::string", "bool": "bool"}.get(hook.result, "void")
+    types = ", ".join(hook_native(desc, h) for h in hook.params)
+    return f"std::function<{result}({types})>*"
+
+
 def hook_pointer(p):
     """The type a director's function pointer receives: records as their address in 64 bits."""
     return "int64_t" if p.kind == "ref" else HOOK_POINTER_PARAM[p.kind]
@@ -606,7 +614,7 @@ class NativeWriter:
             if owner is not klass and not any("IsServicePart" in l for l in lines):
                 lines.append(f"if (!Swig::IsServicePart(self))\n{{\n    Swig::NotServicePart({cpp_string(klass.native)});\n    return{zero};\n}}")
             lines.append(f"std::function<{result}({types})> {p.name} = [{target}, {p.name}_handle]({typed}) "
-                         f"{{ return {call}->{hook.native_name}({p.name}_handle->Pointer(){', ' if names else ''}{names}); }};")
+                         f"{{ return {call}->{hook.native_name}(static_cast<{hook_handle_type(self.desc, hook)}>({p.name}_handle->Pointer()){', ' if names else ''}{names}); }};")
         else:
             lines.append(f"const auto {p.name} = {raw};")
 
@@ -771,7 +779,7 @@ class NativeWriter:
             lines = [f"auto* self = static_cast<{k.native}*>(jself);"]
             for p in m.params:
                 self.convert_param(k, p, lines, zero)
-            args = ", ".join(["reinterpret_cast<void*>(handle)"] + [p.name for p in m.params])
+            args = ", ".join([f"reinterpret_cast<{hook_handle_type(self.desc, m)}>(handle)"] + [p.name for p in m.params])
             call = f"self->{k.native}::{m.native_name}({args})" if explicit else f"self->{m.native_name}({args})"
             lines.append(self.result_statement(m.result, None, call))
             name = f"CSharp_{k.name}_{m.name}" + (f"SwigExplicit{k.name}" if explicit else "")
@@ -790,7 +798,7 @@ class NativeWriter:
             out.append(f"        m_Hook{h.slot} = hook{h.slot};")
         out.append("    }")
         for h in hooks:
-            typed = ", ".join(["void* handle"] + [f"{hook_native(self.desc, p)} {p.name}" for p in h.params])
+            typed = ", ".join([f"{hook_handle_type(self.desc, h)} handle"] + [f"{hook_native(self.desc, p)} {p.name}" for p in h.params])
             names = ", ".join(["handle"] + [p.name for p in h.params])
             text = h.result == "string"
             answers = h.result in ("string", "bool")
@@ -812,11 +820,11 @@ class NativeWriter:
                 else:
                     args.append(p.name)
             if text:
-                # The answer is a malloc'd text the director frees; null stands for the
-                # parameter the row names (empty without one).
+                # The answer is a malloc'd text the director frees; null is reported as
+                # "null string" and stands for the parameter the row names (empty without one).
                 fallback = h.null_answer or "std::string()"
                 out.append(f"        char* answer = hook({', '.join(args)});")
-                out.append(f"        if (answer == nullptr)\n            return {fallback};")
+                out.append(f"        if (answer == nullptr)\n        {{\n            Swig::NullString();\n            return {fallback};\n        }}")
                 out.append("        std::string result(answer);\n        std::free(answer);\n        return result;")
             elif h.result == "bool":
                 out.append(f"        return hook({', '.join(args)}) != 0;")

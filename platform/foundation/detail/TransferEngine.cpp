@@ -1,5 +1,6 @@
 #include "platform/foundation/detail/TransferEngine.h"
 
+#include "platform/foundation/URLProtocol.h"
 #include "platform/foundation/URLSettings.h"
 #include "platform/uikit/RunLoop.h"
 
@@ -29,6 +30,10 @@ struct URLConnection::State
     std::atomic<bool> cancelled{false};
     bool ended = false;
     std::shared_ptr<detail::Transfer> transfer;
+    // A URL handler serving the request in place of a transfer, with the client it reports to.
+    std::shared_ptr<URLProtocolClient> protocolClient;
+    std::unique_ptr<URLProtocol> protocol;
+    UIKit::RunLoop* loop = nullptr;
 };
 
 namespace detail
@@ -338,6 +343,9 @@ void Transfer::PostResponse()
     curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
     if (url != nullptr)
         response.url = url;
+    long redirects = 0;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
+    response.redirectCount = static_cast<int>(redirects);
     if (response.isHTTP)
     {
         long status = 0;
@@ -452,6 +460,73 @@ void StopTransfer(const std::shared_ptr<Transfer>& transfer)
 
 } // namespace detail
 
+namespace detail
+{
+namespace
+{
+// Hands a URL handler's reports to the connection's delegate, each in a later pass.
+class ProtocolClient : public URLProtocolClient
+{
+public:
+    ProtocolClient(const std::shared_ptr<URLConnection::State>& state, UIKit::RunLoop& loop)
+        : m_State(state), m_Loop(loop)
+    {
+    }
+    void DidReceiveResponse(const URLResponse& response, URLCacheStoragePolicy) override
+    {
+        Post([response](URLConnection::State& state)
+             { state.delegate->ConnectionDidReceiveResponse(*state.connection, response); });
+    }
+    void DidLoadData(const uint8_t* data, size_t count) override
+    {
+        Post([bytes = std::vector<uint8_t>(data, data + count)](URLConnection::State& state)
+             { state.delegate->ConnectionDidReceiveData(*state.connection, bytes.data(), bytes.size()); });
+    }
+    void DidFinishLoading() override
+    {
+        Post(
+            [](URLConnection::State& state)
+            {
+                state.ended = true;
+                state.delegate->ConnectionDidFinishLoading(*state.connection);
+            });
+    }
+    void DidFail(const std::string& description) override
+    {
+        Post(
+            [description](URLConnection::State& state)
+            {
+                state.ended = true;
+                state.delegate->ConnectionDidFail(*state.connection, description);
+            });
+    }
+    void WasRedirected(const URLRequest& request, const URLResponse& redirect) override
+    {
+        Post([request, redirect](URLConnection::State& state)
+             { state.delegate->ConnectionWasRedirected(*state.connection, request, redirect); });
+    }
+
+private:
+    template <class Block> void Post(Block&& block)
+    {
+        std::shared_ptr<URLConnection::State> state = m_State.lock();
+        if (state == nullptr || state->cancelled)
+            return;
+        m_Loop.DispatchAsync(
+            [state, block = std::forward<Block>(block)]() mutable
+            {
+                if (state->cancelled || state->ended)
+                    return;
+                block(*state);
+            });
+    }
+
+    std::weak_ptr<URLConnection::State> m_State;
+    UIKit::RunLoop& m_Loop;
+};
+} // namespace
+} // namespace detail
+
 std::unique_ptr<URLConnection> URLConnection::Start(const URLRequest& request, URLConnectionDelegate& delegate,
                                                     UIKit::RunLoop& loop)
 {
@@ -460,6 +535,26 @@ std::unique_ptr<URLConnection> URLConnection::Start(const URLRequest& request, U
     connection->m_State = std::make_shared<State>();
     connection->m_State->delegate = &delegate;
     connection->m_State->connection = connection.get();
+    if (std::shared_ptr<const URLProtocolClass> handler = FindURLProtocolClass(request))
+    {
+        std::shared_ptr<State> state = connection->m_State;
+        state->loop = &loop;
+        state->protocolClient = std::make_shared<detail::ProtocolClient>(state, loop);
+        const URLRequest canonical =
+            handler->canonicalRequestForRequest ? handler->canonicalRequestForRequest(request) : request;
+        state->protocol = handler->make(canonical, *state->protocolClient, loop);
+        if (state->protocol != nullptr)
+        {
+            loop.DispatchAsync(
+                [state]
+                {
+                    if (!state->cancelled && state->protocol != nullptr)
+                        state->protocol->StartLoading();
+                });
+            return connection;
+        }
+        state->protocolClient.reset();
+    }
     std::string error;
     std::shared_ptr<detail::Transfer> transfer = detail::MakeTransfer(request, connection->m_State, loop, error);
     if (transfer == nullptr)
@@ -498,6 +593,15 @@ void URLConnection::Cancel()
     {
         detail::StopTransfer(m_State->transfer);
         m_State->transfer.reset();
+    }
+    if (m_State->protocol != nullptr)
+    {
+        if (!m_State->ended)
+            m_State->protocol->StopLoading();
+        // The handler may still be on the stack of a report it made; it goes in a later pass.
+        std::shared_ptr<URLProtocol> gone(m_State->protocol.release());
+        std::shared_ptr<URLProtocolClient> client = std::move(m_State->protocolClient);
+        m_State->loop->DispatchAsync([gone, client] {});
     }
 }
 

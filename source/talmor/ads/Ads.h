@@ -75,6 +75,27 @@ public:
     void setPlacementParameters(const std::string& placement, const std::map<std::string, std::string>& parameters);
     void setTrackingParameters(const std::string& placement, const std::map<std::string, std::string>& parameters);
 
+    // The names the binding layer's share gives the operations above.
+    void addPlacement(const std::string& placement) { load(placement); }
+    void addPlacement(const std::string& placement, const Renderer& renderer) { load(placement, renderer); }
+    void addPlacement(const std::string& placement, int x, int y, int width, int height)
+    {
+        load(placement, x, y, width, height);
+    }
+    void addPlacement(const std::string& placement, int x, int y) { load(placement, x, y); }
+    void addPlacement(const std::string& placement, float x, float y, float width, float height)
+    {
+        load(placement, x, y, width, height);
+    }
+    void addPlacement(const std::string& placement, float x, float y) { load(placement, x, y); }
+    void setCustomParameters(const std::map<std::string, std::string>& parameters) { setContextParameters(parameters); }
+    void setPlacementRequestParameters(const std::string& placement, const std::map<std::string, std::string>& parameters)
+    {
+        setTrackingParameters(placement, parameters);
+    }
+    void setSizeChangedCallback(const ResizeCallback& callback) { setResizeCallback(callback); }
+    void addLinkHandler(const UrlHandler& handler) { addUrlHandler(handler); }
+
     // The names the video channel and the binding layer use for four of the above.
     void createAd(const std::string& placement) { load(placement); }
     void setStateChangedCallback(const StateCallback& callback) { setStateCallback(callback); }

@@ -28,6 +28,19 @@ constexpr const char* kTagViewFactory = "Ads/ViewFactory";
 constexpr const char* kTagWebView = "Ads/WebView";
 constexpr const char* kTagBrowser = "Ads/Browser";
 
+// Button images, named through AdsUtils::pathToImage.
+constexpr const char* kImageClose = "ads_close";
+constexpr const char* kImageCloseDown = "ads_close_down";
+constexpr const char* kImageSkip = "ads_skip";
+constexpr const char* kImageSkipDown = "ads_skip_down";
+constexpr const char* kImageSkipLabel = "ads_skip_empty_dim";
+constexpr const char* kImageGoTo = "ads_gotobutton";
+constexpr const char* kImageGoToDown = "ads_gotobutton_down";
+constexpr const char* kImageProgressTimer = "ads_progressbar_timer_bg";
+// The video overlay's label: its text key and the text without a translation.
+constexpr const char* kAdsLabelKey = "talmor_ads_label";
+constexpr const char* kAdsLabelDefault = "ADVERTISEMENT";
+
 // Ad URLs that carry a command for the game.
 constexpr const char* kTalmorScheme = "talmor://";
 // The ads service's shared content cache.

@@ -1,10 +1,8 @@
 #include "source/talmor/ads/BrowserController.h"
 
-#include "source/talmor/ads/AdsNames.h"
 #include "source/talmor/ads/AdsText.h"
 #include "source/talmor/ads/AdsUtils.h"
 
-#include "Basalt/source/lang/Log.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Pasteboard.h"
 #include "platform/uikit/Screen.h"
@@ -25,8 +23,12 @@ constexpr float kButtonStep = 45.0f;
 // An interrupted frame load: the page changed before a frame finished.
 constexpr int kWebKitFrameLoadInterrupted = 102;
 
-const char* const kButtonTitles[] = {"ads_browser_back", "ads_browser_refresh", "ads_browser_backward",
-                                     "ads_browser_forward", "ads_browser_open_in_browser"};
+// Button images, normal and highlighted, in button order.
+const char* const kButtonImages[][2] = {{"ads_browser_back", "ads_browser_back_down"},
+                                        {"ads_browser_refresh", "ads_browser_refresh_down"},
+                                        {"ads_browser_backward", "ads_browser_backward_down"},
+                                        {"ads_browser_forward", "ads_browser_forward_down"},
+                                        {"ads_browser_open_in_browser", "ads_browser_open_in_browser_down"}};
 } // namespace
 
 struct BrowserController::AlertForwarder : UIKit::AlertViewDelegate
@@ -49,7 +51,9 @@ BrowserController::BrowserController(const std::function<void()>& onHidden) : m_
     m_WebView->SetDelegate(this);
     for (int i = 0; i < 5; ++i)
     {
-        m_Buttons.push_back(std::make_unique<UIKit::WebButton>(UIKit::Rect{}, kButtonTitles[i]));
+        m_Buttons.push_back(std::make_unique<UIKit::WebButton>(UIKit::Rect{}, kButtonImages[i][0]));
+        m_Buttons.back()->SetImage(AdsUtils::pathToImage(kButtonImages[i][0]), false);
+        m_Buttons.back()->SetImage(AdsUtils::pathToImage(kButtonImages[i][1]), true);
         m_Toolbar->AddSubview(m_Buttons.back().get());
     }
     m_Buttons[kClose]->SetAction([this] { closeTapped(); });
@@ -77,17 +81,10 @@ BrowserController::~BrowserController()
 
 void BrowserController::load(const std::string& text)
 {
-    m_Url = text;
     const std::string url = urlScheme(text).empty() ? "http://" + text : text;
-    // Only web pages open here; the owner passes nothing else.
-    if (!isWebUrl(url))
-    {
-        lang::log::log(names::kTagBrowser, "source/talmor/ads/BrowserController", "load", __LINE__,
-                       lang::log::LEVEL_ERROR, "%s", "Refused to load a page that is not http or https");
-        return;
-    }
     m_HistoryMove = false;
     navigate(url);
+    m_Url = text;
 }
 
 void BrowserController::navigate(const std::string& url)
@@ -145,10 +142,18 @@ void BrowserController::updateToolbar()
 bool BrowserController::WebViewShouldStartLoad(UIKit::WebView&, const UIKit::WebRequest& request)
 {
     updateToolbar();
-    // Links and redirects to other schemes go nowhere: the system gets no program URLs
-    // from an ad's page.
+    // A link another application handles leaves the browser for it; other schemes the
+    // page engine tries, and reports its own failure.
     if (!isWebUrl(request.url))
-        return false;
+    {
+        std::shared_ptr<UIKit::URLOpener> opener = UIKit::GetURLOpener();
+        if (opener && opener->CanOpenURL(request.url))
+        {
+            opener->OpenURL(request.url);
+            dismiss();
+            return false;
+        }
+    }
     if (request.navigationType != UIKit::NavigationType::kBackForward)
         m_HistoryMove = false;
     m_RequestedUrl = request.url;
@@ -219,18 +224,15 @@ void BrowserController::actionTapped()
 void BrowserController::actionChosen(int index)
 {
     m_ActionSheet = nullptr;
-    // The page on screen, which may differ from the link first given.
-    std::string address = m_CurrentUrl;
-    if (address.empty())
-        address = urlScheme(m_Url).empty() ? "http://" + m_Url : m_Url;
+    // Both act on the link as the owner gave it, no scheme added.
     if (index == 0)
     {
-        if (isWebUrl(address))
+        if (isWebUrl(m_Url))
             if (std::shared_ptr<UIKit::URLOpener> opener = UIKit::GetURLOpener())
-                opener->OpenURL(address);
+                opener->OpenURL(m_Url);
     }
     else if (index == 1)
-        UIKit::Pasteboard::General().SetString(address);
+        UIKit::Pasteboard::General().SetString(m_Url);
 }
 
 void BrowserController::present()

@@ -1,7 +1,7 @@
 #pragma once
 // bml::ads::EmbeddedBrowser: opens an ad's link inside the application, full screen, with
 // a toolbar (close, spinner, refresh, back, forward, action). Only web pages load in it;
-// the action menu opens the current page in the system browser or copies its address.
+// the action menu opens the link as given in the system browser or copies it.
 // The owner hears when the browser has left the screen. Main thread only.
 
 #include "Basalt/source/lang/Object.h"

@@ -10,58 +10,122 @@ namespace bml
 namespace ads
 {
 
-VideoPlayer::VideoPlayer() : m_Controller(std::make_shared<VideoPlayerController>()) {}
-
-VideoPlayer::~VideoPlayer()
+// The delegate and the controller, both owned; the controller forgets the delegate first.
+class VideoPlayer::Impl : public lang::Object
 {
-    m_Controller->resetDelegate();
+public:
+    explicit Impl(VideoPlayer* iface)
+        : delegate(std::make_unique<AdsVideoPlayerDelegate>(iface)),
+          controller(std::make_shared<VideoPlayerController>())
+    {
+        AdsVideoPlayerDelegate* target = delegate.get();
+        VideoPlayerController::Delegate calls;
+        calls.videoEnded = [target](bool error, float percent) { target->onVideoEnded(error, percent); };
+        calls.trackEvent = [target](const std::string& event) { target->onVideoTrackEvent(event); };
+        calls.customControlClicked = [target](const std::string& control, float percent)
+        { target->onCustomControlClicked(control, percent); };
+        calls.endCardReady = [target](bool loaded) { target->onEndCardReady(loaded); };
+        calls.endCardClick = [target](const std::string& url) { target->onEndCardClick(url); };
+        calls.endCardTrackEvent = [target](const std::string& type, const std::string& id)
+        { target->onEndCardTrackEvent(type, id); };
+        controller->setDelegate(calls);
+    }
+
+    ~Impl() override
+    {
+        controller->resetDelegate();
+        controller.reset();
+        delegate.reset();
+    }
+
+    static std::multimap<std::string, std::string> parseVast(const std::string& xml)
+    {
+        VastParser parser(xml);
+        return parser.parse();
+    }
+
+    std::unique_ptr<AdsVideoPlayerDelegate> delegate;
+    std::shared_ptr<VideoPlayerController> controller;
+};
+
+void AdsVideoPlayerDelegate::onVideoEnded(bool error, float percentCompleted)
+{
+    if (m_Listener != nullptr)
+        m_Listener->onVideoEnded(m_Iface, error, percentCompleted);
+}
+
+void AdsVideoPlayerDelegate::onCustomControlClicked(const std::string& control, float percentCompleted)
+{
+    if (m_Listener != nullptr)
+        m_Listener->onCustomControlClicked(m_Iface, control, percentCompleted);
+}
+
+void AdsVideoPlayerDelegate::onVideoTrackEvent(const std::string& event)
+{
+    if (m_Listener != nullptr)
+        m_Listener->onVideoTrackEvent(m_Iface, event);
+}
+
+void AdsVideoPlayerDelegate::onEndCardReady(bool loaded)
+{
+    if (m_Listener != nullptr)
+        m_Listener->onEndCardReady(m_Iface, loaded);
+}
+
+void AdsVideoPlayerDelegate::onEndCardClick(const std::string& url)
+{
+    if (m_Listener != nullptr)
+        m_Listener->onEndCardClick(m_Iface, url);
+}
+
+void AdsVideoPlayerDelegate::onEndCardTrackEvent(const std::string& type, const std::string& eventId)
+{
+    if (m_Listener != nullptr)
+        m_Listener->onEndCardTrackEvent(m_Iface, type, eventId);
+}
+
+VideoPlayer::VideoPlayer() : m_Impl(new Impl(this)) {}
+
+VideoPlayer::~VideoPlayer() = default;
+
+VideoPlayerController& VideoPlayer::getController()
+{
+    return *m_Impl->controller;
 }
 
 void VideoPlayer::setListener(Listener* listener)
 {
-    if (listener == nullptr)
-        return;
-    VideoPlayerController::Delegate delegate;
-    delegate.videoEnded = [this, listener](bool error, float percent) { listener->onVideoEnded(this, error, percent); };
-    delegate.trackEvent = [this, listener](const std::string& event) { listener->onVideoTrackEvent(this, event); };
-    delegate.customControlClicked = [this, listener](const std::string& control, float percent)
-    { listener->onCustomControlClicked(this, control, percent); };
-    delegate.endCardReady = [this, listener](bool loaded) { listener->onEndCardReady(this, loaded); };
-    delegate.endCardClick = [this, listener](const std::string& url) { listener->onEndCardClick(this, url); };
-    delegate.endCardTrackEvent = [this, listener](const std::string& type, const std::string& id)
-    { listener->onEndCardTrackEvent(this, type, id); };
-    m_Controller->setDelegate(delegate);
+    m_Impl->delegate->setListener(listener);
 }
 
 bool VideoPlayer::load(const std::string& url)
 {
-    return m_Controller->load(url);
+    return m_Impl->controller->load(url);
 }
 
 void VideoPlayer::loadEndCard(const std::string& content, const std::string& richMediaStandard)
 {
-    m_Controller->loadEndCard(content, richMediaStandard);
+    m_Impl->controller->loadEndCard(content, richMediaStandard);
 }
 
 void VideoPlayer::present()
 {
-    m_Controller->present();
+    m_Impl->controller->present();
 }
 
 void VideoPlayer::dismiss()
 {
-    m_Controller->dismiss();
+    m_Impl->controller->dismiss();
 }
 
 void VideoPlayer::setMode(int mode, const std::string& properties)
 {
-    m_Controller->setMode(mode, properties);
+    m_Impl->controller->setMode(mode, properties);
 }
 
 std::multimap<std::string, std::string> VideoPlayer::parseVast(const std::string& xml)
 {
-    VastParser parser(xml);
-    return parser.parse();
+    return Impl::parseVast(xml);
 }
 
 int VideoPlayer::isSupported()

@@ -53,10 +53,31 @@ public:
     // 1 when video playback is available.
     static int isSupported();
 
-    VideoPlayerController& getController() { return *m_Controller; }
+    VideoPlayerController& getController();
+
+    class Impl;
 
 private:
-    std::shared_ptr<VideoPlayerController> m_Controller;
+    lang::Ptr<Impl> m_Impl;
+};
+
+// Turns the controller's reports into calls on the player's listener, the player first;
+// without a listener they are dropped.
+class AdsVideoPlayerDelegate
+{
+public:
+    explicit AdsVideoPlayerDelegate(VideoPlayer* iface) : m_Iface(iface) {}
+    void setListener(VideoPlayer::Listener* listener) { m_Listener = listener; }
+    void onVideoEnded(bool error, float percentCompleted);
+    void onCustomControlClicked(const std::string& control, float percentCompleted);
+    void onVideoTrackEvent(const std::string& event);
+    void onEndCardReady(bool loaded);
+    void onEndCardClick(const std::string& url);
+    void onEndCardTrackEvent(const std::string& type, const std::string& eventId);
+
+private:
+    VideoPlayer* m_Iface;
+    VideoPlayer::Listener* m_Listener = nullptr;
 };
 
 } // namespace ads

@@ -8,6 +8,7 @@
 #include "Basalt/source/lang/Event.h"
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/util/JSON.h"
+#include "platform/uikit/GestureRecognizer.h"
 #include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/View.h"
 #include "platform/uikit/ViewController.h"
@@ -49,6 +50,13 @@ std::set<std::shared_ptr<VideoPlayerController>>& detachedPlayers()
 VideoPlayerController::VideoPlayerController() : m_View(std::make_unique<UIKit::View>(UIKit::Rect{}))
 {
     m_LoadTimeout.setCallback([this] { loadingFailed(); });
+    m_View->AddGestureRecognizer(std::make_shared<UIKit::GestureRecognizer>([this](UIKit::GestureRecognizer&) { handleTap(); }));
+}
+
+void VideoPlayerController::handleTap()
+{
+    if (m_Overlay)
+        m_Overlay->onTap(m_Playing);
 }
 
 VideoPlayerController::~VideoPlayerController()
@@ -271,6 +279,10 @@ void VideoPlayerController::dismiss()
 void VideoPlayerController::viewWillAppear()
 {
     m_IsBeingPresentedOrDismissed = true;
+    if (m_LoadState != kReady && !m_ShouldDismissWhenVisible)
+        m_SpinnerAnimating = true;
+    if (m_Overlay)
+        m_Overlay->setFrame(m_View->GetBounds());
 }
 
 void VideoPlayerController::viewDidAppear()
@@ -311,6 +323,7 @@ void VideoPlayerController::viewDidDisappear()
     // Delivered last: the listener may release this player.
     std::function<void()> ended = std::move(m_OnVideoEndedCallback);
     m_OnVideoEndedCallback = nullptr;
+    m_SpinnerAnimating = false;
     if (ended)
         ended();
 }
@@ -319,6 +332,7 @@ void VideoPlayerController::startPlaying()
 {
     if (m_Tick.isRunning() || !m_Player)
         return;
+    m_SpinnerAnimating = false;
     m_Playing = true;
     m_Player->Play();
     if (m_Overlay)

@@ -69,6 +69,8 @@ public:
     float videoCompletionThreshold() const { return m_VideoCompletionThreshold; }
     // One progress step; the player runs it every second while playing.
     void doUpdate();
+    // A tap on the player slides the progress bar in or out while the video plays.
+    void handleTap();
 
     // A player of its own, no listener, released when it has gone (the page's playVideo).
     static void playDetached(const std::string& url, const std::string& properties);
@@ -76,6 +78,8 @@ public:
     int loadState() const { return m_LoadState; }
     bool isPresented() const { return m_Presented; }
     bool isPlaying() const { return m_Playing; }
+    // The busy indicator runs while a shown video is not ready yet.
+    bool spinnerAnimating() const { return m_SpinnerAnimating; }
     VideoOverlay* overlay() { return m_Overlay.get(); }
     WebViewController* endCard() { return m_EndCard.get(); }
     bool endCardVisible() const { return m_EndCardIsVisible; }
@@ -123,6 +127,7 @@ private:
     bool m_EndCardIsVisible = false;
     bool m_CompletedEmitted = false;
     bool m_Visible = false;
+    bool m_SpinnerAnimating = false;
     int m_Quartile = 0;
     float m_VideoCompletionThreshold = 96.0f;
     int m_AutoHideEndCard = 0;

@@ -7,67 +7,127 @@ namespace bml
 namespace ads
 {
 
-WebView::WebView() : m_Controller(std::make_unique<WebViewController>()) {}
-
-WebView::~WebView()
+// The delegate and the controller, both owned. The controller forgets its delegate
+// before either goes.
+class WebView::Impl : public lang::Object
 {
-    m_Controller->setDelegate({});
-    m_Controller.reset();
+public:
+    explicit Impl(WebView* iface) : delegate(std::make_unique<AdsWebViewDelegate>(iface))
+    {
+        controller = std::make_unique<WebViewController>();
+        AdsWebViewDelegate* target = delegate.get();
+        WebViewController::Delegate calls;
+        calls.pageLoaded = [target](bool success) { target->onWebViewPageLoaded(success); };
+        calls.linkClicked = [target](const std::string& url) { target->onWebViewLinkClicked(url); };
+        calls.trackEvent = [target](const std::string& type, const std::string& id)
+        { target->onTalmorTrackEvent(type, id); };
+        calls.expanded = [target] { target->onWebViewExpanded(); };
+        calls.collapsed = [target] { target->onWebViewCollapsed(); };
+        calls.hidden = [target] { target->onWebViewHidden(); };
+        controller->setDelegate(calls);
+    }
+
+    ~Impl() override
+    {
+        controller->setDelegate({});
+        controller.reset();
+        delegate.reset();
+    }
+
+    std::unique_ptr<AdsWebViewDelegate> delegate;
+    std::unique_ptr<WebViewController> controller;
+};
+
+void AdsWebViewDelegate::onWebViewHidden()
+{
+    if (m_Listener != nullptr)
+        m_Listener->onWebViewHidden(m_Iface);
+}
+
+void AdsWebViewDelegate::onWebViewExpanded()
+{
+    if (m_Listener != nullptr)
+        m_Listener->onWebViewExpanded(m_Iface);
+}
+
+void AdsWebViewDelegate::onWebViewCollapsed()
+{
+    if (m_Listener != nullptr)
+        m_Listener->onWebViewCollapsed(m_Iface);
+}
+
+void AdsWebViewDelegate::onWebViewLinkClicked(const std::string& url)
+{
+    if (m_Listener != nullptr)
+        m_Listener->onWebViewLinkClicked(m_Iface, url);
+}
+
+void AdsWebViewDelegate::onTalmorTrackEvent(const std::string& type, const std::string& eventId)
+{
+    if (m_Listener != nullptr)
+        m_Listener->onTalmorTrackEvent(m_Iface, type, eventId);
+}
+
+void AdsWebViewDelegate::onWebViewPageLoaded(bool success)
+{
+    if (m_Listener != nullptr)
+        m_Listener->onWebViewPageLoaded(m_Iface, success);
+}
+
+WebView::WebView() : m_Impl(new Impl(this)) {}
+
+WebView::~WebView() = default;
+
+WebViewController& WebView::getController()
+{
+    return *m_Impl->controller;
 }
 
 void WebView::setListener(Listener* listener)
 {
     if (listener == nullptr)
         return;
-    WebViewController::Delegate delegate;
-    delegate.pageLoaded = [this, listener](bool success) { listener->onWebViewPageLoaded(this, success); };
-    delegate.linkClicked = [this, listener](const std::string& url) { listener->onWebViewLinkClicked(this, url); };
-    delegate.trackEvent = [this, listener](const std::string& type, const std::string& id)
-    { listener->onTalmorTrackEvent(this, type, id); };
-    delegate.expanded = [this, listener] { listener->onWebViewExpanded(this); };
-    delegate.collapsed = [this, listener] { listener->onWebViewCollapsed(this); };
-    delegate.hidden = [this, listener] { listener->onWebViewHidden(this); };
-    m_Controller->setDelegate(delegate);
+    m_Impl->delegate->setListener(listener);
 }
 
 void WebView::setFrame(int x, int y, int width, int height)
 {
-    m_Controller->setFrame(x, y, width, height);
+    m_Impl->controller->setFrame(x, y, width, height);
 }
 
 void WebView::setScale(float scale)
 {
-    m_Controller->setScale(scale);
+    m_Impl->controller->setScale(scale);
 }
 
 void WebView::setUIProperties(const std::string& json)
 {
-    m_Controller->setUIProperties(json);
+    m_Impl->controller->setUIProperties(json);
 }
 
 void WebView::setRichMediaStandard(const std::string& name)
 {
-    m_Controller->setRichMediaStandard(name);
+    m_Impl->controller->setRichMediaStandard(name);
 }
 
 void WebView::load(const std::string& url)
 {
-    m_Controller->load(url);
+    m_Impl->controller->load(url);
 }
 
 void WebView::loadHTML(const std::string& html)
 {
-    m_Controller->loadHTML(html);
+    m_Impl->controller->loadHTML(html);
 }
 
 void WebView::present()
 {
-    m_Controller->present();
+    m_Impl->controller->present();
 }
 
 void WebView::dismiss(bool animated)
 {
-    m_Controller->dismiss(animated);
+    m_Impl->controller->dismiss(animated);
 }
 
 } // namespace ads

@@ -50,10 +50,31 @@ public:
     void present();
     void dismiss(bool animated);
 
-    WebViewController& getController() { return *m_Controller; }
+    WebViewController& getController();
+
+    class Impl;
 
 private:
-    std::unique_ptr<WebViewController> m_Controller;
+    lang::Ptr<Impl> m_Impl;
+};
+
+// Turns the controller's reports into calls on the view's listener, the view first;
+// without a listener it does nothing.
+class AdsWebViewDelegate
+{
+public:
+    explicit AdsWebViewDelegate(WebView* iface) : m_Iface(iface) {}
+    void setListener(WebView::Listener* listener) { m_Listener = listener; }
+    void onWebViewHidden();
+    void onWebViewExpanded();
+    void onWebViewCollapsed();
+    void onWebViewLinkClicked(const std::string& url);
+    void onTalmorTrackEvent(const std::string& type, const std::string& eventId);
+    void onWebViewPageLoaded(bool success);
+
+private:
+    WebView* m_Iface;
+    WebView::Listener* m_Listener = nullptr;
 };
 
 } // namespace ads

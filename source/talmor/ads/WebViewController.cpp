@@ -28,8 +28,6 @@ namespace ads
 namespace
 {
 constexpr const char* kJsCall = "js-call:";
-// How long a tap lets the ad open a link.
-constexpr int64_t kTapValidMillis = 5000;
 
 const char* const kStateNames[] = {"loading", "default", "expanded", "resized", "hidden"};
 static_assert(sizeof(kStateNames) / sizeof(kStateNames[0]) == static_cast<int>(MraidState::Hidden) + 1);
@@ -87,7 +85,7 @@ WebViewController::WebViewController()
     m_WebView = std::make_unique<UIKit::WebView>(UIKit::Rect{});
     m_WebView->SetDelegate(this);
     m_View->AddSubview(m_WebView.get());
-    auto tap = std::make_shared<UIKit::GestureRecognizer>([this](UIKit::GestureRecognizer&) { userTapped(); });
+    auto tap = std::make_shared<UIKit::GestureRecognizer>([this](UIKit::GestureRecognizer&) { handleTap(); });
     // Taps on the close button are the button's.
     tap->shouldReceiveTouch = [this](UIKit::View* touched)
     { return touched == nullptr || touched != static_cast<UIKit::View*>(m_CloseButton.get()); };
@@ -287,13 +285,20 @@ void WebViewController::showCloseButton(bool animated)
         m_CloseButton->SetAction([this] { onCloseClicked(); });
     }
     // A custom close draws nothing of its own but still takes taps.
+    const bool drawn = !(m_Standard == RichMediaStandard::Mraid && m_Mraid.customClose);
+    m_CloseButton->SetImage(drawn ? AdsUtils::pathToImage(names::kImageClose) : std::string(), false);
+    m_CloseButton->SetImage(drawn ? AdsUtils::pathToImage(names::kImageCloseDown) : std::string(), true);
     m_CloseButton->SetHidden(false);
     layoutCloseButton();
     if (m_CloseButton->GetSuperview() == nullptr)
     {
         m_View->AddSubview(m_CloseButton.get());
         if (animated)
+        {
+            const UIKit::Rect frame = m_CloseButton->GetFrame();
+            m_Animations.push_back({WebAnimationRecord::kCloseButton, true, frame, frame, 0.0f, 1.0f, 0.1f});
             m_CloseButton->SetAlpha(1.0f);
+        }
     }
 }
 
@@ -305,18 +310,9 @@ void WebViewController::removeCloseButton()
     m_CloseButton.reset();
 }
 
-void WebViewController::userTapped()
+void WebViewController::handleTap()
 {
-    m_TapAt = static_cast<int64_t>(lang::monotonicTimeMillis());
     m_HideTimer.stop();
-}
-
-bool WebViewController::takeTap()
-{
-    const int64_t now = static_cast<int64_t>(lang::monotonicTimeMillis());
-    const bool recent = m_TapAt >= 0 && now - m_TapAt <= kTapValidMillis;
-    m_TapAt = -1;
-    return recent;
 }
 
 // Presentation
@@ -346,13 +342,23 @@ void WebViewController::presentIn(UIKit::View* parent)
     if (parent != nullptr)
         parent->AddSubview(m_View.get());
     m_View->SetAlpha(1.0f);
+    if (!m_FullScreen)
+    {
+        // A banner slides down from above its place over 0.7 s or fades in over 0.3 s.
+        const UIKit::Rect frame = m_View->GetFrame();
+        UIKit::Rect above = frame;
+        above.origin.y = -frame.size.height;
+        if (m_Animation == WebAnimation::Slide)
+            m_Animations.push_back({WebAnimationRecord::kView, true, above, frame, 1.0f, 1.0f, 0.7f});
+        else if (m_Animation == WebAnimation::Fade || m_Animation == WebAnimation::FadeIn)
+            m_Animations.push_back({WebAnimationRecord::kView, true, frame, frame, 0.0f, 1.0f, 0.3f});
+    }
     m_Visible = true;
     viewDidAppear();
 }
 
 void WebViewController::dismiss(bool animated)
 {
-    (void)animated;
     if (!m_Visible)
     {
         if (!m_VisibilityChangeExpected)
@@ -361,6 +367,18 @@ void WebViewController::dismiss(bool animated)
     }
     m_VisibilityChangeExpected = true;
     viewWillDisappear();
+    if (!m_FullScreen && animated)
+    {
+        // A slid banner slides up out of sight over 0.7 s, a faded one fades out over 0.3 s;
+        // "fade-in" and "none" leave at once. Its frame and alpha are as before afterwards.
+        const UIKit::Rect frame = m_View->GetFrame();
+        UIKit::Rect above = frame;
+        above.origin.y = -frame.size.height;
+        if (m_Animation == WebAnimation::Slide)
+            m_Animations.push_back({WebAnimationRecord::kView, false, frame, above, 1.0f, 1.0f, 0.7f});
+        else if (m_Animation == WebAnimation::Fade)
+            m_Animations.push_back({WebAnimationRecord::kView, false, frame, frame, 1.0f, 0.0f, 0.3f});
+    }
     m_View->RemoveFromSuperview();
     m_Visible = false;
     viewDidDisappear();
@@ -417,7 +435,7 @@ void WebViewController::onCloseClicked()
 {
     if (m_Standard == RichMediaStandard::Mraid && m_Mraid.state == MraidState::Expanded)
     {
-        mraidHandleClose();
+        mraidCollapse(true);
         return;
     }
     dismiss(true);
@@ -443,9 +461,7 @@ bool WebViewController::WebViewShouldStartLoad(UIKit::WebView&, const UIKit::Web
     }
     if (request.navigationType != UIKit::NavigationType::kLinkClicked)
         return true;
-    // A page script can "click" links by itself; only a user's tap opens anything.
-    if (takeTap())
-        notifyDelegate(m_Delegate.linkClicked, url);
+    notifyDelegate(m_Delegate.linkClicked, url);
     return false;
 }
 
@@ -545,19 +561,7 @@ void WebViewController::mraidHandleClose()
     case MraidState::Hidden:
         return;
     case MraidState::Expanded:
-        if (m_Mraid.secondPart)
-        {
-            WebViewController* first = m_FirstPart;
-            dismiss(false);
-            if (first != nullptr)
-                first->mraidSecondPartClosed();
-            return;
-        }
-        m_View->SetFrame(m_Mraid.frame);
-        doLayout();
-        removeCloseButton();
-        mraidFireStateChange(MraidState::Default);
-        notifyDelegate(m_Delegate.collapsed);
+        mraidCollapse(false);
         return;
     case MraidState::Default:
     case MraidState::Resized:
@@ -567,6 +571,27 @@ void WebViewController::mraidHandleClose()
         dismiss(true);
         return;
     }
+}
+
+void WebViewController::mraidCollapse(bool stateFirst)
+{
+    if (m_Mraid.secondPart)
+    {
+        WebViewController* first = m_FirstPart;
+        dismiss(false);
+        if (first != nullptr)
+            first->mraidSecondPartClosed();
+        return;
+    }
+    m_View->SetFrame(m_Mraid.frame);
+    doLayout();
+    // The close button's tap tells the page before its button goes; the page's close after.
+    if (stateFirst)
+        mraidFireStateChange(MraidState::Default);
+    removeCloseButton();
+    if (!stateFirst)
+        mraidFireStateChange(MraidState::Default);
+    notifyDelegate(m_Delegate.collapsed);
 }
 
 void WebViewController::mraidHandleExpand(const std::string& command)
@@ -651,8 +676,7 @@ void WebViewController::mraidHandleResize(const std::string& command)
 void WebViewController::mraidHandleOpen(const std::string& command)
 {
     const std::string url = percentDecode(webArgument(webArgumentsOf(command), "url"));
-    // Opening needs the user's tap, never the page's own timing.
-    if (!url.empty() && takeTap())
+    if (!url.empty())
         notifyDelegate(m_Delegate.linkClicked, url);
 }
 

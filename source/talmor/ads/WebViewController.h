@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace UIKit
 {
@@ -62,6 +63,24 @@ enum : int
     kGravityCenterVertical = 32,
 };
 
+// One animation the controller ran: the view layer draws no frames in between, so the
+// change is made at once and its course kept here.
+struct WebAnimationRecord
+{
+    enum Target : int
+    {
+        kView = 0,
+        kCloseButton = 1,
+    };
+    Target target = kView;
+    bool appear = true;
+    UIKit::Rect fromFrame;
+    UIKit::Rect toFrame;
+    float fromAlpha = 1.0f;
+    float toAlpha = 1.0f;
+    float seconds = 0.0f;
+};
+
 class WebViewController : private UIKit::WebViewDelegate
 {
 public:
@@ -98,8 +117,8 @@ public:
     // Evaluates the script in the page; async runs it on the page's next turn.
     void executeJavaScript(const std::string& script, bool async);
 
-    // The page's user touched the ad; links and MRAID open act only after a tap.
-    void userTapped();
+    // A tap on the page keeps the view from hiding itself.
+    void handleTap();
     void onCloseClicked();
 
     // Screen size in points with the longer side as width; tests replace it.
@@ -135,6 +154,7 @@ public:
     WebViewController* secondPart() const { return m_SecondPart.get(); }
     bool hideTimerRunning() const { return m_HideTimer.isRunning(); }
     bool closeButtonTimerRunning() const { return m_CloseButtonTimer.isRunning(); }
+    const std::vector<WebAnimationRecord>& animations() const { return m_Animations; }
 
 private:
     bool WebViewShouldStartLoad(UIKit::WebView& view, const UIKit::WebRequest& request) override;
@@ -158,6 +178,8 @@ private:
     void mraidSetReadyState();
     void mraidProcessCommand(const std::string& command);
     void mraidHandleClose();
+    // Leaves "expanded": a second part goes away, a one-part expand returns to its frame.
+    void mraidCollapse(bool stateFirst);
     void mraidHandleExpand(const std::string& command);
     void mraidHandleResize(const std::string& command);
     void mraidHandleOpen(const std::string& command);
@@ -165,7 +187,6 @@ private:
     void mraidHandleCustomClose(const std::string& command);
     void mraidLoadSecondPart(const std::string& url, WebViewController* firstPart, bool customClose);
     void mraidSecondPartClosed();
-    bool takeTap();
 
     Delegate m_Delegate;
     std::unique_ptr<UIKit::View> m_View;
@@ -197,7 +218,7 @@ private:
     // A first part owns its second part; a second part points back at its first.
     std::unique_ptr<WebViewController> m_SecondPart;
     WebViewController* m_FirstPart = nullptr;
-    int64_t m_TapAt = -1;
+    std::vector<WebAnimationRecord> m_Animations;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 

@@ -88,7 +88,7 @@ TestDevice::~TestDevice()
     m_Callbacks->close();
 }
 
-void TestDevice::deliverResult(void* /*callback*/, bool /*result*/) {}
+void TestDevice::deliverResult(ResultCallback* /*callback*/, bool /*result*/) {}
 
 void TestDevice::registerDevice(const std::string& name, const ResultCallback& callback)
 {

@@ -28,7 +28,7 @@ public:
     void registerDevice(const std::string& name, const ResultCallback& callback);
     void unregisterDevice(const std::string& deviceId, const ResultCallback& callback);
     // Hook for the binding layer; does nothing here.
-    virtual void deliverResult(void* callback, bool result);
+    virtual void deliverResult(ResultCallback* callback, bool result);
 
     // 6 Base64 characters of the CRC-32 of the device identifier; stable per device.
     static std::string getDeviceId();

@@ -61,7 +61,7 @@ User::SocialNetwork serviceToSocialNetwork(int service)
 
 std::string socialNetworkName(int network)
 {
-    return Social::serviceToString(socialNetworkToService(network));
+    return User::socialNetworkToString(socialNetworkToService(network));
 }
 
 std::string socialPictureUrl(User::SocialNetwork network, const std::string& uid)
@@ -71,6 +71,16 @@ std::string socialPictureUrl(User::SocialNetwork network, const std::string& uid
     if (network == User::Weibo)
         return std::string(socialurls::kWeiboImages) + uid + "/180/0/1";
     return std::string();
+}
+
+std::string User::socialNetworkToString(int service)
+{
+    return Social::serviceToString(service);
+}
+
+int User::socialNetworkFromString(const std::string& name)
+{
+    return Social::stringToService(name);
 }
 
 std::string User::SocialNetworkProfile::toString() const

@@ -68,6 +68,10 @@ public:
     std::string toString() const;
     std::string describe() const { return toString(); }
 
+    // A social service value and its name: 1 "Facebook" to 6 "KakaoTalk"; "" and 0 otherwise.
+    static std::string socialNetworkToString(int service);
+    static int socialNetworkFromString(const std::string& name);
+
     std::string getSocialName() const;
     // The first asset, in stored order, at least size pixels large.
     std::string getAssetAvatarUrl(int size) const;

@@ -32,6 +32,15 @@ protected:
         return list;
     }
 
+    // Users come only from the SDK; these are made on the native side of the list.
+    static Users* NativeUsers(std::initializer_list<std::pair<const char*, const char*>> users)
+    {
+        Users* list = Users::New();
+        for (const auto& [accountId, nickName] : users)
+            static_cast<std::vector<bml::User>*>(Users::getCPtr(list))->emplace_back(accountId, nickName);
+        return list;
+    }
+
     static std::vector<std::string> Contents(StringList* list)
     {
         std::vector<std::string> out;
@@ -134,13 +143,12 @@ TEST_F(Containers, CopyToChecksItsArgumentsAndCopiesOwnedElements)
     list->Clear();
     EXPECT_EQ(Managed::ToUtf8((*array)[2]), "c");
 
-    Users* users = Users::New();
-    users->Add(User::New(S("id"), S("name")));
+    Users* users = NativeUsers({{"id", "name"}});
     auto* records = Managed::Array<User*>::New(1);
     users->CopyTo(records);
     users->Dispose();
     ASSERT_TRUE((*records)[0]->swigCMemOwn);
-    EXPECT_EQ(Managed::ToUtf8((*records)[0]->get_nickName()), "name");
+    EXPECT_EQ(Managed::ToUtf8((*records)[0]->GetName(bml::User::Account)), "name");
 }
 
 TEST_F(Containers, ListBuiltFromACollectionCastsEachElement)
@@ -159,8 +167,8 @@ TEST_F(Containers, ListBuiltFromACollectionCastsEachElement)
     EXPECT_EQ(Failure([&] { StringList::New(static_cast<Objects*>(nullptr)); }), "ArgumentNullException collection");
     EXPECT_EQ(UserSocialNetworks::New(mixed)->get_Item(0), 4);
     Objects* users = Objects::New();
-    users->Add(User::New(S("id"), S("name")));
-    EXPECT_EQ(Managed::ToUtf8(Users::New(users)->get_Item(0)->get_accountId()), "id");
+    users->Add(NativeUsers({{"id", "name"}})->get_Item(0));
+    EXPECT_EQ(Managed::ToUtf8(Users::New(users)->get_Item(0)->GetAccountId()), "id");
 }
 
 TEST_F(Containers, ByteListKeepsTheLowEightBits)
@@ -175,17 +183,18 @@ TEST_F(Containers, ByteListKeepsTheLowEightBits)
 
 TEST_F(Containers, RecordElementsAreViewsAndCopiesOwnTheirObjects)
 {
-    Users* users = Users::New();
-    users->Add(User::New(S("id-1"), S("first")));
+    Users* users = NativeUsers({{"id-1", "first"}});
     User* view = users->get_Item(0);
     User* copy = users->getitemcopy(0);
     EXPECT_FALSE(view->swigCMemOwn);
     EXPECT_TRUE(copy->swigCMemOwn);
-    view->set_nickName(S("renamed"));
-    EXPECT_EQ(static_cast<std::vector<bml::User>*>(Users::getCPtr(users))->at(0).nickName, "renamed");
-    EXPECT_EQ(Managed::ToUtf8(copy->get_nickName()), "first");
+    UserAvatarAssets* assets = UserAvatarAssets::New();
+    assets->Add(User_AvatarAsset::New());
+    view->SetAvatarAssets(assets);
+    EXPECT_EQ(static_cast<std::vector<bml::User>*>(Users::getCPtr(users))->at(0).avatarAssets.size(), 1u);
+    EXPECT_EQ(copy->GetAvatarAssets()->get_Count(), 0);
     view->Dispose();
-    EXPECT_EQ(Managed::ToUtf8(users->get_Item(0)->get_accountId()), "id-1");
+    EXPECT_EQ(Managed::ToUtf8(users->get_Item(0)->GetAccountId()), "id-1");
     copy->Dispose();
     EXPECT_EQ(Describe(Raised([&] { users->Add(nullptr); })), "System.ArgumentNullException: bml::User const & type is null");
 

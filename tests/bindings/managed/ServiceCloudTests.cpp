@@ -247,20 +247,37 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Heard::s_Lines[0], "refused save 3 mine | theirs");
 
-    // The resolver's merge is written; a resolver answering null keeps the caller's value.
-    const std::pair<const char*, std::string> resolvers[] = {{"Merge", "save:ours+other"}, {"Abstain", "ours"}};
-    for (const auto& [method, stored] : resolvers)
-    {
-        service->PutState(accountId, "[my]/[client]/save", "other", "SDKv1");
-        Heard::s_Lines.clear();
-        Heard::s_Resolved = 0;
-        storage->Set(S("save"), S("ours"), written, Make<Bml::ServiceStorage_SetErrorCallback>("OnStorageError", 2),
-                     Make<Bml::ServiceStorage_ConflictCallback>(method, 3), 1);
-        ASSERT_TRUE(Hear(1)) << method;
-        EXPECT_EQ(Heard::s_Lines[0], "written save") << method;
-        EXPECT_EQ(Heard::s_Resolved.load(), 1) << method;
-        EXPECT_EQ(service->State(accountId, "[my]/[client]/save").value, stored) << method;
-    }
+    // The resolver's merge is written.
+    service->PutState(accountId, "[my]/[client]/save", "other", "SDKv1");
+    Heard::s_Lines.clear();
+    Heard::s_Resolved = 0;
+    storage->Set(S("save"), S("ours"), written, Make<Bml::ServiceStorage_SetErrorCallback>("OnStorageError", 2),
+                 Make<Bml::ServiceStorage_ConflictCallback>("Merge", 3), 1);
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines[0], "written save");
+    EXPECT_EQ(Heard::s_Resolved.load(), 1);
+    EXPECT_EQ(service->State(accountId, "[my]/[client]/save").value, "save:ours+other");
+
+    // A resolver answering null leaves "null string" pending, which the next dispatch raises
+    // in managed code; the caller's value is kept rather than replaced by an empty one.
+    service->PutState(accountId, "[my]/[client]/save", "other", "SDKv1");
+    Heard::s_Lines.clear();
+    Heard::s_Resolved = 0;
+    storage->Set(S("save"), S("ours"), written, Make<Bml::ServiceStorage_SetErrorCallback>("OnStorageError", 2),
+                 Make<Bml::ServiceStorage_ConflictCallback>("Abstain", 3), 1);
+    System::Object* raised = nullptr;
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            if (System::Object* thrown = Raised([] { Bml::Cloud::Update(); }))
+                raised = thrown;
+            return raised != nullptr;
+        }));
+    EXPECT_EQ(Describe(raised), "System.ArgumentNullException: null string");
+    ASSERT_TRUE(Hear(1));
+    EXPECT_EQ(Heard::s_Lines[0], "written save");
+    EXPECT_EQ(Heard::s_Resolved.load(), 1);
+    EXPECT_EQ(service->State(accountId, "[my]/[client]/save").value, "ours");
 
     // A null key is refused before anything is sent.
     EXPECT_EQ(Describe(Raised([&] { storage->Get(nullptr, nullptr, nullptr); })),

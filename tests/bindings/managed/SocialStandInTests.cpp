@@ -55,7 +55,7 @@ public:
     {
         std::string line = "friends";
         for (int32_t i = 0; i < users->get_Count(); ++i)
-            line += " " + Managed::ToUtf8(users->get_Item(i)->get_nickName());
+            line += " " + Managed::ToUtf8(users->get_Item(i)->GetName(bml::User::Account));
         HeardLines().push_back(line);
     }
     ZZ_METHOD(OnFriends);
@@ -166,7 +166,7 @@ TEST_F(SocialStandIn, FriendsAreConnectedListedAndCachedThroughTheNetwork)
     EXPECT_EQ(Lines()[1], "cache updated");
     Bml::User* cached = cache->GetFriend(S("pub-buddy"));
     ASSERT_NE(cached, nullptr);
-    EXPECT_EQ(Managed::ToUtf8(cached->get_nickName()), "Buddy");
+    EXPECT_EQ(Managed::ToUtf8(cached->GetName(bml::User::Account)), "Buddy");
     EXPECT_EQ(cache->GetFriend(S("nobody")), nullptr);
     EXPECT_EQ(cache->GetFriends()->get_Count(), 1);
     EXPECT_EQ(cache->GetSocialNetworkFriends(Bml::User_SocialNetwork::Facebook)->get_Count(), 2) << "both of the network's friends";

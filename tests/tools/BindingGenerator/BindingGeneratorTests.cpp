@@ -111,7 +111,10 @@ TEST(BindingGeneratorTest, RowsBecomeEntryPointsWithOverloadsChecksAndDirectors)
     EXPECT_NE(source.find("const std::string tag(\"t\");", source.find("CSharp_A_f__SWIG_2")), std::string::npos);
 
     const std::string directors = Read(generated.folder + "/out/BmlDirectors.h");
-    EXPECT_NE(directors.find("void h(void* handle, bool ok, const std::string& why) override"), std::string::npos);
+    // The handle is typed as the callback it stands for.
+    EXPECT_NE(directors.find("void h(std::function<void(bool, const std::string&)>* handle, bool ok, "
+                             "const std::string& why) override"),
+              std::string::npos);
     EXPECT_NE(directors.find("a::A::h(handle, ok, why);"), std::string::npos) << "an unconnected hook runs the SDK's own";
 
     const std::string tests = Read(generated.folder + "/out/BmlRowTests.cpp");
@@ -161,7 +164,7 @@ TEST(BindingGeneratorTest, EnumerationRowsMirrorTheNativeOnesAndNestTheirTypes)
     EXPECT_NE(source.find("static_assert(static_cast<int64_t>(a::A::Plain) == 0"), std::string::npos);
     EXPECT_NE(source.find("static_assert(static_cast<int64_t>(a::A::Second) == 2"), std::string::npos);
     const std::string directors = Read(generated.folder + "/out/BmlDirectors.h");
-    EXPECT_NE(directors.find("void done(void* handle, int kind) override"), std::string::npos);
+    EXPECT_NE(directors.find("void done(std::function<void(int)>* handle, int kind) override"), std::string::npos);
 
     const std::string header = Read(generated.folder + "/out/BmlProxies.h");
     EXPECT_NE(header.find("enum class A_Kind : int32_t\n{\n    Plain = 0,\n    Other = 2,\n};"), std::string::npos);

@@ -103,6 +103,8 @@ void ChannelCore::initialize(ChannelListener* listener, bml::Identity* identity)
     m_PendingVideo.clear();
     m_OpenedFromLink = false;
     m_VideoPlaying = false;
+    if (isSystemVersionBelow6())
+        setUrlCacheEnabled(1);
 
     m_Logger = lang::Ptr<ChannelAnalyticsLogger>(new ChannelAnalyticsLogger());
     const std::string stored = m_Listener ? m_Listener->loadState() : std::string();

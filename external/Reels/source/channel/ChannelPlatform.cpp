@@ -1,5 +1,7 @@
 #include "external/Reels/source/channel/ChannelPlatform.h"
 
+#include "external/Reels/source/channel/CachedURLProtocol.h"
+
 #include "Basalt/source/pf/DeviceInfo.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/Host.h"
@@ -18,6 +20,14 @@ bool isSystemVersionBelow6()
 {
     pf::DeviceInfo device;
     return isSystemVersionBelow6(device.getOSVersion());
+}
+
+void setUrlCacheEnabled(int enabled)
+{
+    if (enabled == 1)
+        Foundation::RegisterURLProtocolClass(CachedURLProtocol::kClassName, CachedURLProtocol::protocolClass());
+    else
+        Foundation::UnregisterURLProtocolClass(CachedURLProtocol::kClassName);
 }
 
 PixelSize screenSizeInPixels(float width, float height, float scale, int orientation)

@@ -1,6 +1,7 @@
 #pragma once
-// The channel's small platform queries: the system-version test, the screen size in pixels
-// for the current interface orientation and the application's bundle identifier.
+// The channel's small platform queries: the system-version test, the switch of the web
+// content disk cache, the screen size in pixels for the current interface orientation and
+// the application's bundle identifier.
 
 #include <string>
 
@@ -10,6 +11,9 @@ namespace channel
 // The version text read as a number ("5.1.1" reads 5.1; no number reads 0).
 bool isSystemVersionBelow6(const std::string& versionText);
 bool isSystemVersionBelow6();
+// 1 registers the web content disk cache (CachedURLProtocol.h) with the URL loading
+// system; any other value unregisters it.
+void setUrlCacheEnabled(int enabled);
 
 struct PixelSize
 {

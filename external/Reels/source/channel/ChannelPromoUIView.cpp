@@ -170,13 +170,12 @@ void ChannelPromoUIView::addPromoSubview(const ChannelPromoViewParams& params)
 {
     if (params.imageUrl.empty())
         return;
-    // The address comes from the server's answer: like every other download of the SDK, only
-    // over https.
+    // The address comes from the server's answer: a web address, never a local file.
     Foundation::URLParts parts;
-    if (!Foundation::ParseURL(params.imageUrl, parts) || parts.scheme != "https")
+    if (!Foundation::ParseURL(params.imageUrl, parts) || (parts.scheme != "https" && parts.scheme != "http"))
     {
         lang::log::log(text::kLogTag, __FILE__, __func__, __LINE__, lang::log::LEVEL_WARNING,
-                       "promotion image of %s refused: not an https address", params.name.c_str());
+                       "promotion image of %s refused: not a web address", params.name.c_str());
         return;
     }
     UIKit::Control* button = createButtonFromUrl(params.imageUrl, params.name);

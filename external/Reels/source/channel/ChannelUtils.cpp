@@ -182,10 +182,11 @@ void addProgressCuePoints(VideoInfo& video)
 {
     if (video.length <= 0)
         return;
-    const float length = static_cast<float>(video.length);
-    video.cuePoints.push_back({text::kQ25, text::kQuartile, length * 0.00025f});
-    video.cuePoints.push_back({text::kQ50, text::kQuartile, length * 0.0005f});
-    video.cuePoints.push_back({text::kQ75, text::kQuartile, length * 0.00075f});
+    // Worked out in double and stored as float: the nearest float to the exact share.
+    const double length = video.length;
+    video.cuePoints.push_back({text::kQ25, text::kQuartile, static_cast<float>(length * 0.00025)});
+    video.cuePoints.push_back({text::kQ50, text::kQuartile, static_cast<float>(length * 0.0005)});
+    video.cuePoints.push_back({text::kQ75, text::kQuartile, static_cast<float>(length * 0.00075)});
 }
 
 } // namespace channel

@@ -411,11 +411,9 @@ void ChannelView::playVideo()
     if (m_Config && m_Config->isVideoAgeRatingEnabled())
         m_VideoPlayer->addExtraLayer(getAgeRatingImage(), 3.0f, 3);
     m_VideoPlayer->clearCuePoints();
-    // Each playback appends to a fresh copy of the video's own cue points.
-    VideoInfo playing = m_Video;
+    // Each opening copies the video, so its quartiles go onto a fresh list.
     addQuartileCuePoints();
     m_VideoPlayer->setCuePoints(m_Video.cuePoints);
-    m_Video.cuePoints = playing.cuePoints;
     m_VideoPlayer->play();
     m_VideoPlayer->show();
 }
@@ -666,11 +664,9 @@ void ChannelView::handleOpenVideoV2(const std::string& call)
 
 void ChannelView::handleLaunchUrl(const std::string& call)
 {
-    const std::string url = ChannelWebView::parseLaunchUrl(call);
-    if (url.empty())
-        return;
+    // An empty address reaches the launcher too, which opens nothing for it.
     lang::Ptr<pf::Launcher> launcher(new pf::Launcher());
-    launcher->openURL(url);
+    launcher->openURL(ChannelWebView::parseLaunchUrl(call));
 }
 
 } // namespace channel

@@ -40,7 +40,7 @@ ChannelWebView::~ChannelWebView() { m_WebView->setListener(nullptr); }
 void ChannelWebView::loadUrl(const std::string& url) { m_WebView->loadUrl(url); }
 void ChannelWebView::showWebView() { m_WebView->show(); }
 void ChannelWebView::hideWebView() { m_WebView->hide(); }
-void ChannelWebView::run(const std::string& script) { m_WebView->executeJavaScript(script); }
+void ChannelWebView::run(const std::string& script) { m_WebView->asyncExecuteJavaScript(script); }
 
 void ChannelWebView::onPageLoaded(bool success, const std::string& title)
 {
@@ -48,15 +48,15 @@ void ChannelWebView::onPageLoaded(bool success, const std::string& title)
         m_Listener->onPageLoaded(success, title);
 }
 
-int32_t ChannelWebView::onLinkClicked(const std::string& url)
+int ChannelWebView::getNavigationPolicy(const std::string& url)
 {
     return m_Listener ? m_Listener->getNavigationPolicy(url) : 0;
 }
 
-void ChannelWebView::onPageMessage(const std::string& message)
+void ChannelWebView::onJavaScriptCall(const std::string& call)
 {
     if (m_Listener)
-        m_Listener->onJavaScriptCall(message);
+        m_Listener->onJavaScriptCall(call);
 }
 
 std::string ChannelWebView::initializedScript(const ChannelConfig& config, const ChannelModel& model,

@@ -78,10 +78,15 @@ public:
 
     pf::WebView& getPlatformView() { return *m_WebView; }
 
-private:
+    // The web view's three notices, forwarded to the listener (0 without one).
     void onPageLoaded(bool success, const std::string& title) override;
-    int32_t onLinkClicked(const std::string& url) override;
-    void onPageMessage(const std::string& message) override;
+    int getNavigationPolicy(const std::string& url);
+    void onJavaScriptCall(const std::string& call);
+
+private:
+    // The framework's names for the last two notices.
+    int32_t onLinkClicked(const std::string& url) override { return getNavigationPolicy(url); }
+    void onPageMessage(const std::string& message) override { onJavaScriptCall(message); }
     void run(const std::string& script);
 
     lang::Ptr<pf::WebView> m_WebView;

@@ -160,9 +160,9 @@ public:
     AgeGenderQuery& operator=(const AgeGenderQuery&) = delete;
 
     // Hooks for the binding layer, given the callback's handle; empty here.
-    virtual void callCancelledCallback(void* handle) { (void)handle; }
-    virtual void callCompletedCallback(void* handle, int age, const std::string& dateOfBirth,
-                                       const std::string& gender)
+    virtual void callCancelledCallback(std::function<void()>* handle) { (void)handle; }
+    virtual void callCompletedCallback(std::function<void(int, const std::string&, const std::string&)>* handle,
+                                       int age, const std::string& dateOfBirth, const std::string& gender)
     {
         (void)handle, (void)age, (void)dateOfBirth, (void)gender;
     }

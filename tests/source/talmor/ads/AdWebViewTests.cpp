@@ -5,6 +5,7 @@
 
 #include "source/talmor/ads/Ad.h"
 #include "source/talmor/ads/AdsText.h"
+#include "source/talmor/ads/AdsUtils.h"
 #include "source/talmor/ads/BrowserController.h"
 #include "source/talmor/ads/EmbeddedBrowser.h"
 #include "source/talmor/ads/PageScripts.h"
@@ -220,6 +221,8 @@ TEST_F(AdWebViewTest, ARichMediaInterstitialClosesOnlyByTheUserAndHonoursItsDisp
         ASSERT_TRUE(view->show()) << show;
         EXPECT_FALSE(view->hide());
         ASSERT_NE(Controller(*view).closeButton(), nullptr);
+        EXPECT_EQ(Controller(*view).closeButton()->GetImage(false), bml::ads::AdsUtils::pathToImage("ads_close"));
+        EXPECT_EQ(Controller(*view).closeButton()->GetImage(true), bml::ads::AdsUtils::pathToImage("ads_close_down"));
         Controller(*view).closeButton()->SendAction();
     }
     // The second hidden report came after the view unloaded itself.
@@ -242,7 +245,12 @@ TEST_F(AdWebViewTest, CloseButtonTimersAndAutoHide)
     lang::event::process(4.0f);
     EXPECT_EQ(controller.closeButton(), nullptr);
     lang::event::process(1.0f);
-    EXPECT_NE(controller.closeButton(), nullptr);
+    ASSERT_NE(controller.closeButton(), nullptr);
+    // The late button fades in over 0.1 s.
+    ASSERT_FALSE(controller.animations().empty());
+    EXPECT_EQ(controller.animations().back().target, bml::ads::WebAnimationRecord::kCloseButton);
+    EXPECT_FLOAT_EQ(controller.animations().back().fromAlpha, 0.0f);
+    EXPECT_FLOAT_EQ(controller.animations().back().seconds, 0.1f);
     lang::event::process(5.0f);
     EXPECT_FALSE(view->isShown()); // hidden by itself after 10 s
 
@@ -257,6 +265,60 @@ TEST_F(AdWebViewTest, CloseButtonTimersAndAutoHide)
     EXPECT_EQ(controller.animation(), bml::ads::WebAnimation::FadeIn);
     EXPECT_EQ(controller.closeButtonTimeoutSeconds(), 0);
     EXPECT_EQ(controller.hideTimeoutSeconds(), 0);
+}
+
+TEST_F(AdWebViewTest, BannersComeAndGoAsTheirAnimationSays)
+{
+    struct Case
+    {
+        const char* properties;
+        float appearFromY, appearFromAlpha, appearSeconds;
+        int dismissRecords; // 0: removed at once
+        float dismissToY, dismissToAlpha, dismissSeconds;
+    } cases[] = {
+        {"", -50, 1, 0.7f, 1, -50, 1, 0.7f},
+        {R"({"animation":"fade"})", 40, 0, 0.3f, 1, 40, 0, 0.3f},
+        {R"({"animation":"fade-in"})", 40, 0, 0.3f, 0, 0, 0, 0},
+        {R"({"animation":"none"})", 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        WebViewController controller;
+        controller.setFrame(20, 40, 320, 50);
+        controller.setUIProperties(c.properties);
+        controller.presentIn(nullptr);
+        const auto& records = controller.animations();
+        ASSERT_EQ(records.size(), c.appearSeconds > 0 ? 1u : 0u) << c.properties;
+        if (!records.empty())
+        {
+            EXPECT_TRUE(records[0].appear);
+            EXPECT_FLOAT_EQ(records[0].fromFrame.origin.y, c.appearFromY) << c.properties;
+            EXPECT_FLOAT_EQ(records[0].fromAlpha, c.appearFromAlpha) << c.properties;
+            EXPECT_EQ(records[0].toFrame, controller.view().GetFrame()) << c.properties;
+            EXPECT_FLOAT_EQ(records[0].seconds, c.appearSeconds) << c.properties;
+        }
+        const size_t before = records.size();
+        controller.dismiss(true);
+        ASSERT_EQ(records.size() - before, static_cast<size_t>(c.dismissRecords)) << c.properties;
+        if (c.dismissRecords > 0)
+        {
+            EXPECT_FALSE(records.back().appear);
+            EXPECT_FLOAT_EQ(records.back().toFrame.origin.y, c.dismissToY) << c.properties;
+            EXPECT_FLOAT_EQ(records.back().toAlpha, c.dismissToAlpha) << c.properties;
+            EXPECT_FLOAT_EQ(records.back().seconds, c.dismissSeconds) << c.properties;
+        }
+        // Afterwards the view is where it was, fully opaque, and off the screen.
+        EXPECT_FALSE(controller.visible());
+        EXPECT_FLOAT_EQ(controller.view().GetFrame().origin.y, 40.0f);
+        EXPECT_FLOAT_EQ(controller.view().GetAlpha(), 1.0f);
+    }
+    // Not animated, a banner leaves without a record.
+    WebViewController plain;
+    plain.setFrame(0, 0, 320, 50);
+    plain.presentIn(nullptr);
+    const size_t shown = plain.animations().size();
+    plain.dismiss(false);
+    EXPECT_EQ(plain.animations().size(), shown);
 }
 
 TEST_F(AdWebViewTest, CloseButtonGeometryAndResizeClamping)
@@ -325,11 +387,9 @@ TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
                        "d.x + ',' + d.y + ' ' + d.width + 'x' + d.height + ' ' + c.width + 'x' + c.height"),
               "20,40 320x50 480x320");
 
-    // open acts only after the user's tap.
-    scripted.CallNativeFunction("open?url=https://land.example/x");
-    UIKit::Tap(controller.view(), UIKit::Point{10.0f, 10.0f});
+    // open reports its URL; an empty one is dropped.
     scripted.CallNativeFunction("open?url=https://land.example/y");
-    scripted.CallNativeFunction("open?url=https://land.example/z");
+    scripted.CallNativeFunction("open?url=");
 
     // The close button collapses the expanded banner, which the view then hides.
     controller.closeButton()->SendAction();
@@ -371,6 +431,9 @@ TEST_F(AdWebViewTest, MraidResizeAndCloseOfABanner)
     EXPECT_EQ(controller.view().GetFrame().origin.x, 0.0f);
     ASSERT_NE(controller.closeButton(), nullptr);
     EXPECT_EQ(controller.closeButton()->GetFrame().origin.y, 50.0f);
+    // The page draws its own close control; the button only takes the tap.
+    EXPECT_EQ(controller.closeButton()->GetImage(false), "");
+    EXPECT_EQ(controller.closeButton()->GetImage(true), "");
 
     // An interstitial never expands; close from "resized" hides the ad.
     scripted.CallNativeFunction("close");
@@ -407,7 +470,7 @@ TEST_F(AdWebViewTest, AnMraidPagePlaysAVideoOfItsOwn)
     EXPECT_EQ(listener.events, std::vector<std::string>({"state3", "resize320x50", "state1"}));
 }
 
-TEST_F(AdWebViewTest, TheTalmorBindingTracksAndLinksNeedATap)
+TEST_F(AdWebViewTest, TheTalmorBindingTracksAndClickedLinksOpen)
 {
     auto view = Load({{"type", "ad"},
                       {"adType", "banner"},
@@ -429,10 +492,14 @@ TEST_F(AdWebViewTest, TheTalmorBindingTracksAndLinksNeedATap)
     EXPECT_FALSE(scripted.CallNativeFunction("track?type=click&id=a b"));
     EXPECT_FALSE(scripted.CallNativeFunction("track?type=impression&id=i1"));
 
-    EXPECT_FALSE(scripted.ClickLink("https://land.example/1")); // a script's click
-    UIKit::Tap(controller.view(), UIKit::Point{5.0f, 5.0f});
+    // A clicked link is reported and not loaded; other navigations load.
     EXPECT_FALSE(scripted.ClickLink("https://land.example/2"));
+    EXPECT_TRUE(scripted.SubmitForm("https://land.example/form"));
     EXPECT_EQ(listener.events, std::vector<std::string>({"click:a b", "impression:i1", "open:https://land.example/2"}));
+
+    // With no bridge the same track request is an ordinary navigation.
+    controller.setRichMediaStandard("html");
+    EXPECT_TRUE(scripted.CallNativeFunction("track?type=click&id=a b"));
 }
 
 TEST(MraidPageScriptTest, PropertiesStatesAndListeners)
@@ -525,7 +592,7 @@ TEST(ViewFactoryTest, RichMediaFramesFromThePlacementAndTheAd)
     EXPECT_TRUE(bml::ads::ViewFactory::richMediaFrame({{"adType", "interstitial"}}, empty, 1136, 2.0f, &frame));
 }
 
-TEST_F(AdWebViewTest, TheBrowserLoadsWebPagesOnlyAndActsOnTheCurrentPage)
+TEST_F(AdWebViewTest, TheBrowserHandsOtherApplicationsTheirLinksAndActsOnTheGivenLink)
 {
     // Alerts stay up until the test answers them.
     auto presenter = std::make_shared<UIKit::HeadlessAlertPresenter>();
@@ -542,22 +609,30 @@ TEST_F(AdWebViewTest, TheBrowserLoadsWebPagesOnlyAndActsOnTheCurrentPage)
     EXPECT_FALSE(controller.spinnerAnimating());
 
     ScriptedWebPage& page = *static_cast<ScriptedWebPage*>(controller.webView().GetPage());
-    EXPECT_FALSE(page.ClickLink("myapp://buy?item=1")); // never handed to the system
-    EXPECT_FALSE(page.ClickLink("javascript:alert(1)"));
     EXPECT_TRUE(page.ClickLink("https://example.com/next"));
     Spin();
     EXPECT_EQ(controller.currentUrl(), "https://example.com/next");
     EXPECT_TRUE(controller.backEnabled());
     EXPECT_TRUE(opener->opened.empty());
 
-    // "Copy link" and "Open in Safari" take the page on screen.
+    // "Copy link" and "Open in Safari" take the link as given, not the page on screen; a
+    // text without a scheme is no web address for the system.
     controller.actionTapped();
     ASSERT_TRUE(controller.actionSheet());
     controller.actionSheet()->DismissWithClickedButtonIndex(1);
-    EXPECT_EQ(UIKit::Pasteboard::General().GetString(), "https://example.com/next");
+    EXPECT_EQ(UIKit::Pasteboard::General().GetString(), "example.com");
     controller.actionTapped();
     controller.actionSheet()->DismissWithClickedButtonIndex(0);
-    EXPECT_EQ(opener->opened, std::vector<std::string>({"https://example.com/next"}));
+    EXPECT_TRUE(opener->opened.empty());
+    browser->load("http://example.com");
+    Spin();
+    EXPECT_TRUE(page.ClickLink("https://example.com/next"));
+    Spin();
+    controller.actionTapped();
+    controller.actionSheet()->DismissWithClickedButtonIndex(0);
+    EXPECT_EQ(opener->opened, std::vector<std::string>({"http://example.com"}));
+    EXPECT_EQ(controller.button(bml::ads::BrowserController::kAction).GetImage(true),
+              bml::ads::AdsUtils::pathToImage("ads_browser_open_in_browser_down"));
 
     // Two failures while the first alert is up show one alert.
     EXPECT_TRUE(page.ClickLink("https://unknown.example/a"));
@@ -574,9 +649,15 @@ TEST_F(AdWebViewTest, TheBrowserLoadsWebPagesOnlyAndActsOnTheCurrentPage)
         errors += shown.title == "Error" ? 1 : 0;
     EXPECT_EQ(errors, 1u);
 
-    controller.closeTapped();
+    // A scheme no application takes goes to the page engine; one that an application
+    // takes leaves the browser, and the owner hears of it once the browser has gone.
+    EXPECT_TRUE(page.ClickLink("nothing://here"));
+    EXPECT_EQ(hidden, 0);
+    EXPECT_FALSE(page.ClickLink("myapp://buy?item=1"));
+    EXPECT_EQ(opener->opened.back(), "myapp://buy?item=1");
     EXPECT_EQ(hidden, 1);
     EXPECT_FALSE(controller.isVisible());
+
     UIKit::InstallAlertPresenter(previousPresenter);
 }
 

@@ -2,6 +2,7 @@
 // every quartile passed, completion against the threshold, skipping, the load time-out,
 // the end card, and the overlay's control rules.
 
+#include "source/talmor/ads/AdsUtils.h"
 #include "source/talmor/ads/VideoOverlay.h"
 #include "source/talmor/ads/VideoPlayerController.h"
 #include "source/talmor/ads/WebViewController.h"
@@ -9,6 +10,7 @@
 #include "Basalt/source/lang/Event.h"
 #include "Basalt/source/lang/Log.h"
 #include "platform/uikit/Application.h"
+#include "platform/uikit/GestureRecognizer.h"
 #include "platform/uikit/NotificationCenter.h"
 #include "platform/uikit/RunLoop.h"
 #include "platform/video/ScriptedPlayback.h"
@@ -148,6 +150,26 @@ TEST_F(VideoPlayerTest, PlaybackPausesWhileTheApplicationIsInactive)
     EXPECT_FALSE(player->overlay()->skipButtonHidden);
 }
 
+TEST_F(VideoPlayerTest, TheSpinnerRunsUntilReadyAndATapOnThePlayerSlidesTheProgressBar)
+{
+    player->setMode(2, "{}");
+    ASSERT_TRUE(player->load("https://media.example/clip.mp4"));
+    player->present();
+    EXPECT_TRUE(player->spinnerAnimating());
+    playback->players.back()->BecomeReady(playback->assets.begin()->second.description);
+    EXPECT_FALSE(player->spinnerAnimating());
+
+    player->view().SetFrame(UIKit::MakeRect(0, 0, 480, 320));
+    player->overlay()->setFrame(player->view().GetBounds());
+    ASSERT_TRUE(player->overlay()->progressHidden);
+    UIKit::Tap(player->view(), UIKit::Point{200.0f, 150.0f});
+    EXPECT_FALSE(player->overlay()->progressHidden);
+    // Paused, the tap leaves the bar where it is.
+    UIKit::NotificationCenter::Default().Post(UIKit::kApplicationWillResignActiveNotification);
+    UIKit::Tap(player->view(), UIKit::Point{200.0f, 150.0f});
+    EXPECT_FALSE(player->overlay()->progressHidden);
+}
+
 TEST_F(VideoPlayerTest, AJumpOverSeveralQuartilesSendsEachOfThem)
 {
     AVFoundation::ScriptedMediaPlayer& media = Start();
@@ -221,7 +243,8 @@ TEST(VideoOverlayTest, ControlRules)
     overlay.onStart(10.0);
     overlay.onUpdate(3.0, 10.0);
     EXPECT_EQ(overlay.skipLabelText, "7");
-    EXPECT_EQ(overlay.remainingText, "0:07");
+    EXPECT_EQ(overlay.progressView.text, "0:07");
+    EXPECT_FLOAT_EQ(overlay.progressView.progress, 0.3f);
     overlay.onUpdate(10.0, 10.0);
     EXPECT_FALSE(overlay.skipButtonHidden);
     EXPECT_TRUE(overlay.skipLabelHidden);
@@ -235,6 +258,65 @@ TEST(VideoOverlayTest, ControlRules)
 
     EXPECT_EQ(bml::ads::VideoOverlay::formatRemaining(3725), "2:05");
     EXPECT_EQ(bml::ads::VideoOverlay::formatRemaining(-3), "0:00");
+}
+
+TEST(VideoOverlayTest, SkipImagesFollowTheRewardFlag)
+{
+    using bml::ads::AdsUtils;
+    bml::ads::VideoOverlay overlay;
+    EXPECT_EQ(overlay.skipImage, AdsUtils::pathToImage("ads_skip"));
+    overlay.setProperties(R"({"rewardable":true})");
+    EXPECT_EQ(overlay.skipImage, AdsUtils::pathToImage("ads_close"));
+    EXPECT_EQ(overlay.skipImageDown, AdsUtils::pathToImage("ads_close_down"));
+    overlay.setProperties("{}");
+    EXPECT_EQ(overlay.skipImage, AdsUtils::pathToImage("ads_skip"));
+    EXPECT_EQ(overlay.skipImageDown, AdsUtils::pathToImage("ads_skip_down"));
+    EXPECT_EQ(overlay.adsLabelText, "ADVERTISEMENT");
+}
+
+TEST(VideoOverlayTest, LayoutOnPhoneAndTablet)
+{
+    struct Case
+    {
+        bool ipad;
+        bool linkDisabled;
+        UIKit::Rect skip, countdown, link, label, progress, bar;
+    } cases[] = {
+        {false, false, UIKit::MakeRect(445, 0, 35, 39), UIKit::MakeRect(445, 15, 20, 20),
+         UIKit::MakeRect(410, 270, 65, 50), UIKit::MakeRect(0, 302, 480, 20), UIKit::MakeRect(15, 320, 375, 41),
+         UIKit::MakeRect(55, 11, 320, 2)},
+        {false, true, UIKit::MakeRect(445, 0, 35, 39), UIKit::MakeRect(445, 15, 20, 20),
+         UIKit::MakeRect(410, 270, 65, 50), UIKit::MakeRect(0, 302, 480, 20), UIKit::MakeRect(15, 320, 450, 41),
+         UIKit::MakeRect(55, 11, 395, 2)},
+        {true, false, UIKit::MakeRect(427, 0, 53, 59), UIKit::MakeRect(427, 23, 30, 30),
+         UIKit::MakeRect(375, 245, 98, 75), UIKit::MakeRect(0, 294, 480, 26), UIKit::MakeRect(23, 320, 322, 62),
+         UIKit::MakeRect(83, 17, 239, 2)},
+    };
+    for (const Case& c : cases)
+    {
+        bml::ads::VideoOverlay overlay(c.ipad);
+        overlay.setProperties(c.linkDisabled ? R"({"linkDisabled":true})" : "");
+        overlay.setFrame(UIKit::MakeRect(0, 0, 480, 320));
+        EXPECT_EQ(overlay.skipButtonFrame, c.skip) << c.ipad << c.linkDisabled;
+        EXPECT_EQ(overlay.skipLabelFrame, c.countdown) << c.ipad;
+        EXPECT_EQ(overlay.linkButtonFrame, c.link) << c.ipad;
+        EXPECT_EQ(overlay.adsLabelFrame, c.label) << c.ipad;
+        EXPECT_EQ(overlay.progressView.frame, c.progress) << c.ipad << c.linkDisabled;
+        EXPECT_EQ(overlay.progressView.barFrame, c.bar) << c.ipad << c.linkDisabled;
+    }
+
+    // A tap while playing slides the bar in from below the bottom edge; the end moves it out again.
+    bml::ads::VideoOverlay overlay(false);
+    overlay.setProperties("");
+    overlay.setFrame(UIKit::MakeRect(0, 0, 480, 320));
+    overlay.onTap(false);
+    EXPECT_TRUE(overlay.progressHidden);
+    overlay.onTap(true);
+    EXPECT_FALSE(overlay.progressHidden);
+    EXPECT_EQ(overlay.progressView.frame.origin.y, 279.0f);
+    overlay.onEnd();
+    EXPECT_TRUE(overlay.progressHidden);
+    EXPECT_EQ(overlay.progressView.frame.origin.y, 320.0f);
 }
 
 } // namespace

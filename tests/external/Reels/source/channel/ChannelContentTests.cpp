@@ -61,6 +61,15 @@ TEST(ChannelRecordsTest, ProgressCuePointsFollowTheLength)
     EXPECT_FLOAT_EQ(30.0f, video.cuePoints[2].time);
     EXPECT_EQ("Q75", video.cuePoints[3].name);
     EXPECT_FLOAT_EQ(45.0f, video.cuePoints[3].time);
+
+    // A short length shows the rounding: the time is the float nearest the exact share.
+    VideoInfo shortVideo;
+    shortVideo.length = 5;
+    channel::addProgressCuePoints(shortVideo);
+    ASSERT_EQ(3u, shortVideo.cuePoints.size());
+    EXPECT_EQ(0.00125f, shortVideo.cuePoints[0].time);
+    EXPECT_EQ(0.0025f, shortVideo.cuePoints[1].time);
+    EXPECT_EQ(0.00375f, shortVideo.cuePoints[2].time);
 }
 
 TEST(ChannelUtilsTest, TextHelpers)

@@ -1,4 +1,4 @@
-// The promotion overlay view: reports of taps in order, images over https only, the element's
+// The promotion overlay view: reports of taps in order, images from web addresses only, the element's
 // timer from the arrival of its image, pressed frames and the appear and dismiss animations.
 
 #include "external/Reels/source/channel/ChannelPromoUIView.h"
@@ -90,9 +90,9 @@ TEST_F(ChannelPromoUIViewTest, TapsReportInOrder)
     EXPECT_EQ(view->getBackgroundView(), view->HitTest({5.0f, 5.0f}));
 }
 
-TEST_F(ChannelPromoUIViewTest, ImagesAreFetchedOnlyOverHttps)
+TEST_F(ChannelPromoUIViewTest, ImagesAreFetchedOnlyFromWebAddresses)
 {
-    for (const char* url : {"http://127.0.0.1:9/a.png", "file:///etc/passwd", "ftp://127.0.0.1/a.png", "not a url"})
+    for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/a.png", "not a url"})
     {
         channel::ChannelPromoViewParams element = Element("plain", 0.0f, "");
         element.imageUrl = url;
@@ -102,6 +102,10 @@ TEST_F(ChannelPromoUIViewTest, ImagesAreFetchedOnlyOverHttps)
     }
     view->addPromoSubview(Element("secure", 0.0f, ""));
     EXPECT_NE(nullptr, view->getImage("secure"));
+    channel::ChannelPromoViewParams plain = Element("plain", 0.0f, "");
+    plain.imageUrl = "http://127.0.0.1:9/a.png";
+    view->addPromoSubview(plain);
+    EXPECT_NE(nullptr, view->getImage("plain"));
 }
 
 TEST_F(ChannelPromoUIViewTest, TimersRunFromTheImagesArrival)

@@ -406,7 +406,7 @@ TEST_F(ChannelViewTest, PlaybackCuePointsAndPlayerEvents)
     EXPECT_EQ("Q25", player.cuePoints[3].name);
     EXPECT_FLOAT_EQ(30.0f, player.cuePoints[3].time);
     EXPECT_FLOAT_EQ(90.0f, player.cuePoints[5].time);
-    EXPECT_EQ(3u, view->getVideo().cuePoints.size()); // the video keeps its own list
+    EXPECT_EQ(6u, view->getVideo().cuePoints.size()); // the quartiles belong to this opening
     ASSERT_EQ(1u, player.extraButtons.size());
     EXPECT_EQ("reelsdata/images/share_vid_player.png", player.extraButtons[0].image);
     ASSERT_EQ(1u, player.extraLayers.size());
@@ -449,6 +449,14 @@ TEST_F(ChannelViewTest, PlaybackCuePointsAndPlayerEvents)
     EXPECT_EQ("/age_rate", view->getAgeRatingImage());
     Player().closeButtonPressed();
     EXPECT_EQ(ChannelView::STATE_BROWSING, view->getState());
+
+    // A video with a length has its quartiles, so its start readies a mid-roll ad.
+    view->openVideo(Video("v2", 60000));
+    ASSERT_EQ(ChannelView::STATE_PLAYING, view->getState());
+    const size_t before = view->adsLog.size();
+    Player().videoStarted();
+    ASSERT_EQ(before + 1, view->adsLog.size());
+    EXPECT_EQ("refresh ChannelMidroll", view->adsLog.back());
 }
 
 } // namespace

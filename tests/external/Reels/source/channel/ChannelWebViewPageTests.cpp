@@ -71,6 +71,12 @@ TEST_F(ChannelWebViewPageTest, PageAndNativeCallsCrossTheBridge)
     EXPECT_TRUE(sent("Talmor.Front.Channel.API.show()"));
     EXPECT_TRUE(sent("Talmor.Front.Channel.API.onActivated(true)"));
     EXPECT_FALSE(sent("Talmor.Front.Channel.API.dim()"));
+
+    // Without a listener a link is refused and calls go nowhere.
+    lang::Ptr<channel::ChannelWebView> alone(new channel::ChannelWebView(0, 0, 640, 960, nullptr));
+    EXPECT_EQ(0, alone->getNavigationPolicy("https://elsewhere.example.net/"));
+    alone->onJavaScriptCall("Talmor.Platform.Channel.ready()");
+    EXPECT_EQ(1u, listener.calls.size());
 }
 
 } // namespace
