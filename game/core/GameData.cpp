@@ -85,15 +85,15 @@ LevelReference* LevelReference::New(System::String* name, System::String* assetP
 
 System::String* LevelReference::get_ShortName()
 {
-    if (shortName == nullptr)
+    if (shortNameCache == nullptr || Managed::GetStringLength(shortNameCache) == 0)
     {
         const std::string path = assetPath != nullptr ? Managed::ToUtf8(assetPath) : std::string();
         const size_t slash = path.rfind('/');
         const std::string tail = slash == std::string::npos ? path : path.substr(slash + 1);
         const size_t underscore = tail.rfind('_');
-        shortName = Managed::NewString((underscore == std::string::npos ? tail : tail.substr(0, underscore)).c_str());
+        shortNameCache = Managed::NewString((underscore == std::string::npos ? tail : tail.substr(0, underscore)).c_str());
     }
-    return shortName;
+    return shortNameCache;
 }
 
 LevelGroup* LevelGroup::New(System::String* name)

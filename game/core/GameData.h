@@ -41,7 +41,7 @@ public:
     ZZ_FIELD(System::String*, title);
     // An episode's count of stars to collect, shown against the player's.
     ZZ_FIELD(int32_t, totalCount);
-    ZZ_PRIVATE_FIELD(System::String*, shortName);
+    ZZ_PRIVATE_FIELD(System::String*, shortNameCache);
 
     static LevelReference* New(System::String* name, System::String* assetPath);
     System::String* get_ShortName();
@@ -226,6 +226,11 @@ public:
     ZZ_FIELD(ZozezEngine::GameObject*, rowBannerPrefab);
     // The speech bubble that SpeechBubbleSpawner places.
     ZZ_FIELD(ZozezEngine::GameObject*, speechBubblePrefab);
+    // The shop's status widget and the confirmation of its special product.
+    ZZ_FIELD(ZozezEngine::GameObject*, statusWidgetPrefab);
+    ZZ_FIELD(ZozezEngine::GameObject*, specialConfirmPrefab);
+    // The background panel of the service connection panel.
+    ZZ_FIELD(ZozezEngine::GameObject*, connectionPanelPrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, blockPurchasePrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, namedMenuDecoration);
     // The purchase dialogs of the episode buttons: shared, the tier-2 episode's own, and
@@ -233,8 +238,12 @@ public:
     ZZ_FIELD(ZozezEngine::GameObject*, episodeDialogPrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, ownEpisodeDialogPrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, collectionDialogPrefab);
+    // The online reward offer an episode button can carry (EpisodeButton.AttachRewardOffer).
+    ZZ_FIELD(ZozezEngine::GameObject*, rewardOfferPrefab);
     // A named level's purchase dialog and the price tag its button shows.
     ZZ_FIELD(ZozezEngine::GameObject*, levelDialogPrefab);
+    // The overlay a named level's button can carry (NamedLevelButton.AttachOverlay).
+    ZZ_FIELD(ZozezEngine::GameObject*, levelOverlayPrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, priceTagPrefab);
     ZZ_FIELD(ZozezEngine::AudioClip*, unlockClip);
     ZZ_FIELD(ZozezEngine::AudioClip*, purchaseClip);

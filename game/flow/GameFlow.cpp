@@ -450,6 +450,11 @@ void GameFlow::LoadSceneOfState6()
     LoadingScreen::LoadScene(Text(FlowNames::kSceneC), 6, 1);
 }
 
+void GameFlow::LoadFixedSceneD()
+{
+    LoadingScreen::LoadScene(Text(FlowNames::kOwnSceneLevels), kStateLevel, 1);
+}
+
 void GameFlow::ReloadLevelScene()
 {
     LoadingScreen::LoadScene(Text(FlowNames::kLevelScene), kStateLevel, 1);

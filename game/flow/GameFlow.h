@@ -229,6 +229,10 @@ public:
     ZZ_METHOD(LoadSceneOfState6);
     static void ReloadLevelScene();
     ZZ_METHOD(ReloadLevelScene);
+    // The fixed scene D (the own-scene levels' scene) in loading mode 4, through the
+    // preparation step.
+    static void LoadFixedSceneD();
+    ZZ_METHOD(LoadFixedSceneD);
     // Unpauses game time, then the fixed scene of state 9.
     static void LoadSceneOfState9();
     ZZ_METHOD(LoadSceneOfState9);

@@ -199,6 +199,8 @@ public:
     ZZ_PRIVATE_FIELD(bool, hintAfterCamera);
     ZZ_PRIVATE_FIELD(bool, demoAfterCamera);
     ZZ_PRIVATE_FIELD(bool, hintOffered);
+    // Set by the first opening of a folding panel in this level, which sends the hint event.
+    ZZ_FIELD_FLAGS(bool, foldEventSent, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_PRIVATE_FIELD(ObjectList*, templates);
     ZZ_PRIVATE_FIELD(ObjectList*, spawnedObjects);
     ZZ_PRIVATE_FIELD(ObjectList*, liveCopies);

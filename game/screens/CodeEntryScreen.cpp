@@ -49,6 +49,9 @@ void CodeEntryScreen::Ctor()
     keySpacing = 2.0F;
     rowStep = -2.0F;
     rewardDisplays = DisplayList::New();
+    rows = Managed::Array<System::String*>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        (*rows)[i] = Managed::NewString(kRows[i]);
     code = Managed::EmptyString();
 }
 
@@ -68,10 +71,10 @@ void CodeEntryScreen::ShowCode()
 
 void CodeEntryScreen::Start()
 {
-    if (ZozezEngine::IsAlive(keyPrefab))
-        for (int32_t i = 0; i < 3; ++i)
+    if (ZozezEngine::IsAlive(keyPrefab) && rows != nullptr)
+        for (int32_t i = 0; i < rows->Length(); ++i)
         {
-            const std::string row = kRows[i];
+            const std::string row = (*rows)[i] != nullptr ? Managed::ToUtf8((*rows)[i]) : std::string();
             for (size_t j = 1; j <= row.size(); ++j)
             {
                 GameObject* key = ZozezEngine::Object::Instantiate(keyPrefab, firstKeyPosition, keyPrefab->get_transform()->get_rotation());

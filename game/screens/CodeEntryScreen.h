@@ -51,6 +51,8 @@ public:
     ZZ_FIELD(ZozezEngine::Vector3, firstKeyPosition);
     ZZ_FIELD(DisplayList*, rewardDisplays);
     ZZ_FIELD(int32_t, state);
+    // The keyboard rows (kRows), set by the constructor.
+    ZZ_FIELD_FLAGS(Managed::Array<System::String*>*, rows, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD(System::String*, code);
     ZZ_FIELD(ZozezEngine::GameObject*, messagePopup);
     ZZ_FIELD(bool, outcomeSubscribed);

@@ -1,5 +1,9 @@
 #include "game/screens/CurrencyPurchase.h"
 
+#include "game/screens/ScreenUtil.h"
+
+#include <string>
+
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/SoundManager.h"
@@ -17,7 +21,7 @@ void ReloadScene()
 
 bool CurrencyPurchase::CanAfford(int32_t price)
 {
-    return price >= 1 && GameProgress::GetCurrency() >= price;
+    return GameProgress::GetCurrency() >= price;
 }
 
 System::String* CurrencyPurchase::EpisodeStateKey(System::String* episode)
@@ -33,6 +37,7 @@ bool CurrencyPurchase::UnlockEpisode(System::String* episode, int32_t price)
     GameProgress::MarkName(episode);
     GameProgress::SetNamedState(EpisodeStateKey(episode), 0);
     ReloadScene();
+    PurchaseAnalytics::LogPurchase(price, episode);
     PlayPurchaseSound();
     return true;
 }
@@ -43,6 +48,7 @@ bool CurrencyPurchase::BuyEpisodeMark(System::String* episode, int32_t price)
         return false;
     GameProgress::MarkName(episode);
     ReloadScene();
+    PurchaseAnalytics::LogPurchase(price, episode);
     PlayPurchaseSound();
     return true;
 }
@@ -54,6 +60,7 @@ bool CurrencyPurchase::UnlockCollection(System::String* episode, int32_t price)
     GameProgress::SetNamedFlag(episode, true);
     GameProgress::SetNamedState(EpisodeStateKey(episode), 0);
     ReloadScene();
+    PurchaseAnalytics::LogPurchase(price, episode);
     PlayPurchaseSound();
     return true;
 }
@@ -73,4 +80,16 @@ void CurrencyPurchase::PlayPurchaseSound()
         return;
     if (ZozezEngine::IsAlive(flow->get_GameData()->purchaseClip))
         sound->PlayClipOverload(flow->get_GameData()->purchaseClip);
+}
+
+void PurchaseAnalytics::LogPurchase(int32_t price, System::String* item)
+{
+    const std::string priceText = std::to_string(price);
+    ScreenUtil::LogEvent(ScreenUtil::kPurchaseEvent,
+                         {{kKindKey, Managed::NewString(kKind)},
+                          {kCurrencyKey, Managed::NewString(kCurrency)},
+                          {ScreenUtil::kPurchasePriceKey, Managed::NewString(priceText.c_str())},
+                          {ScreenUtil::kPurchaseItemKey, item},
+                          {ScreenUtil::kPurchasePlacementKey, Managed::NewString(kPlacement)},
+                          {ScreenUtil::kPurchaseSourceKey, Managed::NewString(kSource)}});
 }

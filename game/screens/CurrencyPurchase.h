@@ -1,8 +1,9 @@
 #pragma once
 // The purchases paid with the game's currency: the can-afford test and the confirm steps
-// of the episode buttons and other purchase buttons. A price below 1 is not for sale (the
-// remote data answers -1 when it has no price). A completed purchase reloads the scene,
-// which draws the new state. Main thread only.
+// of the episode buttons and other purchase buttons. The test is only the currency against
+// the price; a negative price (the remote data answers -1 when it has no price) passes it
+// and is refused by the spend. A completed purchase reloads the scene, which draws the new
+// state. Main thread only.
 
 #include "managed/engine/ManagedBase.h"
 
@@ -37,4 +38,24 @@ public:
     // The game data's purchase sound.
     static void PlayPurchaseSound();
     ZZ_METHOD(PlayPurchaseSound);
+};
+
+// The purchase report of the currency purchases: the screens' purchase event with the kind
+// and the currency, the price, the item, the placement and the source; only while analytics
+// are on.
+class PurchaseAnalytics : public System::Object
+{
+    ZZ_CLASS_EX(PurchaseAnalytics, System::Object,
+                Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract | Managed::kTypeAttrSealed);
+
+public:
+    static constexpr const char* kKindKey = "kind";
+    static constexpr const char* kKind = "episode";
+    static constexpr const char* kCurrencyKey = "currency";
+    static constexpr const char* kCurrency = "coins";
+    static constexpr const char* kPlacement = "episode_selection";
+    static constexpr const char* kSource = "episode_button";
+
+    static void LogPurchase(int32_t price, System::String* item);
+    ZZ_METHOD(LogPurchase);
 };

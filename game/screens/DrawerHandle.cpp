@@ -34,12 +34,10 @@ void DrawerHandle::Ctor()
     tapTime = 1.0F;
 }
 
-float DrawerHandle::OpenAmount(float x, float closedX, float openX)
+float DrawerHandle::OpenAmount(float x, float openX)
 {
-    const float span = openX - closedX;
-    if (span == 0.0F)
-        return 0.0F;
-    return std::clamp((x - closedX) / span, 0.0F, 1.0F);
+    // A drawer without travel (open x 0) would divide 0 by 0.
+    return openX != 0.0F ? x / openX : 0.0F;
 }
 
 bool DrawerHandle::IsOpen()
@@ -99,7 +97,7 @@ void DrawerHandle::OnTouch(int32_t phase, Vector3 position)
         slider->set_localPosition(local);
         lastTouch = position;
         if (ZozezEngine::IsAlive(controller))
-            controller->SetOpenAmount(OpenAmount(local.x, closedPosition.x, openPosition.x));
+            controller->SetOpenAmount(OpenAmount(local.x, openPosition.x));
     }
     else if (phase == InputEventKind::kReleased && dragging)
     {

@@ -76,8 +76,9 @@ public:
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
 
-    // (x - closed x) / (open x - closed x), clamped to 0..1; 0 when both are the same.
-    static float OpenAmount(float x, float closedX, float openX);
+    // The amount handed to the controller: x / open x (negative on the closed half, which the
+    // controller takes as 0); 0 when the open x is 0.
+    static float OpenAmount(float x, float openX);
 
     void Start();
     ZZ_METHOD(Start);

@@ -7,10 +7,13 @@
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/DebugUtil.h"
 #include "game/savedata/MethodBinding.h"
+#include "game/savedata/SettingsStore.h"
+#include "game/screens/TextIconLabel.h"
 #include "game/screens/CurrencyPurchase.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/services/GameSettings.h"
 #include "game/services/Services.h"
+#include "managed/engine/Collider.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Time.h"
@@ -112,7 +115,42 @@ System::String* PriceText(int32_t price)
 {
     return Text(std::to_string(price).c_str());
 }
+
+// Under the text variant: the button runs its alternative action, when it has one.
+EpisodeAlternativeAction* BindAlternative(GameObject* button)
+{
+    auto* action = button->GetComponent<EpisodeAlternativeAction>();
+    if (!ZozezEngine::IsAlive(action))
+        return nullptr;
+    Bind(button, action, EpisodeAlternativeAction::kRunMethod);
+    return action;
+}
+
+// Every text mesh under the holder, and under its children, set to the text and fitted.
+void SetAndFitLabels(Transform* holder, System::String* text)
+{
+    Managed::Array<ZozezEngine::Component*>* found =
+        holder->get_gameObject()->GetComponentsInternal(ZozezEngine::TypeOf<ZozezEngine::TextMesh>(), true, true, true, false);
+    for (int32_t i = 0; found != nullptr && i < found->Length(); ++i)
+    {
+        auto* label = static_cast<ZozezEngine::TextMesh*>((*found)[i]);
+        label->set_text(text);
+        ScreenText::Fit(label);
+    }
+}
 } // namespace
+
+void EpisodeAlternativeAction::Run()
+{
+    if (ZozezEngine::IsAlive(target) && message != nullptr)
+        target->SendMessage(message, nullptr, ZozezEngine::SendMessageOptions::DontRequireReceiver);
+}
+
+void EpisodePurchaseRecord::Store()
+{
+    if (key != nullptr)
+        SettingsStore::SetInt(key, value);
+}
 
 EpisodeOffer* EpisodeOffer::New(System::String* episode, int32_t price, int32_t kind, ZozezEngine::MonoBehaviour* dialog,
                                 ZozezEngine::MonoBehaviour* owner)
@@ -138,8 +176,19 @@ void EpisodeOffer::Confirm()
     {
         if (kind == kMarkOnly)
             bought = CurrencyPurchase::BuyEpisodeMark(episode, price);
+        else if (kind == kFree)
+        {
+            CurrencyPurchase::UnlockEpisodeFree(episode);
+            bought = true;
+        }
         else if (kind == kCollection)
+        {
             bought = CurrencyPurchase::UnlockCollection(episode, price);
+            // The button's record is stored with the unlock, before the reload runs.
+            if (auto* record = owner->get_gameObject()->GetComponent<EpisodePurchaseRecord>();
+                bought && ZozezEngine::IsAlive(record))
+                record->Store();
+        }
         else
             bought = CurrencyPurchase::UnlockEpisode(episode, price);
     }
@@ -179,18 +228,52 @@ int32_t EpisodeButton::GetUnlockPrice(System::String* name)
 {
     if (name == nullptr || !ZozezEngine::IsAlive(EventManager::get_Instance()))
         return INT_MAX;
+    if (priceTiers == nullptr)
+    {
+        priceTiers = TierTable::New();
+        for (const char* episode : kTier0)
+            priceTiers->set_Item(Text(episode), 0);
+        for (const char* episode : kTier1)
+            priceTiers->set_Item(Text(episode), 1);
+        priceTiers->set_Item(Text(kTier2Episode), 2);
+    }
     int32_t tier = -1;
-    for (const char* episode : kTier0)
-        if (Managed::StringEqualsUtf8(name, episode))
-            tier = 0;
-    for (const char* episode : kTier1)
-        if (Managed::StringEqualsUtf8(name, episode))
-            tier = 1;
-    if (Managed::StringEqualsUtf8(name, kTier2Episode))
-        tier = 2;
-    if (tier < 0)
+    if (!priceTiers->TryGetValue(name, tier) || tier < 0 || tier > 2)
         return INT_MAX;
     return ConfiguredPrice(kTierPriceKeys[tier]);
+}
+
+void EpisodeButton::AttachRewardOffer(GameObject* host, MethodBinding* binding, System::String* name)
+{
+    GameData* data = Data();
+    if (!ZozezEngine::IsAlive(host) || data == nullptr || !ZozezEngine::IsAlive(data->rewardOfferPrefab))
+        return;
+    auto* copy = Managed::Cast<GameObject>(ZozezEngine::Object::Instantiate(data->rewardOfferPrefab));
+    Transform* transform = copy->get_transform();
+    transform->set_parent(host->get_transform());
+    transform->set_localPosition(ZozezEngine::Vector3::get_zero());
+    transform->set_localRotation(ZozezEngine::Quaternion::get_identity());
+    transform->set_localScale(ZozezEngine::Vector3::get_one());
+    auto* hostBox = host->GetComponent<ZozezEngine::BoxCollider>();
+    auto* copyBox = copy->GetComponent<ZozezEngine::BoxCollider>();
+    if (ZozezEngine::IsAlive(hostBox) && ZozezEngine::IsAlive(copyBox))
+    {
+        copyBox->set_center(hostBox->get_center() - ZozezEngine::Vector3::get_forward() * 2.0F);
+        const ZozezEngine::Vector3 size = hostBox->get_size();
+        const ZozezEngine::Vector3 scale = host->get_transform()->get_localScale();
+        copyBox->set_size(ZozezEngine::Vector3(size.x * scale.x, size.y * scale.y, size.z * scale.z));
+    }
+    auto* offer = copy->GetComponent<OnlineRewardOffer>();
+    if (!ZozezEngine::IsAlive(offer))
+        return;
+    if (binding != nullptr)
+    {
+        offer->AttachBinding(binding);
+        binding->Set(offer, Text(OnlineRewardOffer::kPressMethod));
+    }
+    offer->set_ItemName(name);
+    EpisodeOffer* free = EpisodeOffer::New(name, 0, EpisodeOffer::kFree, nullptr, offer);
+    offer->set_RewardAction(Delegate<PanelCallback>(free, "Confirm"));
 }
 
 System::String* EpisodeButton::CountText(int32_t count, int32_t total)
@@ -251,6 +334,8 @@ void EpisodeButton::Start()
     }
     else if (TextVariant())
     {
+        if (BindAlternative(get_gameObject()) != nullptr)
+            buttonWidget = get_gameObject()->GetComponent<WidgetState>();
         ShowLocked();
     }
     else
@@ -281,7 +366,10 @@ void EpisodeButton::SetUpOwnDialog(int32_t price)
         return;
     for (ZozezEngine::TextMesh* label : *priceLabels)
         if (ZozezEngine::IsAlive(label))
+        {
             label->set_text(PriceText(price));
+            ScreenText::Fit(label);
+        }
 }
 
 void EpisodeButton::ShowUnlocked()
@@ -306,7 +394,13 @@ void EpisodeButton::ShowLocked()
     SetAll(unlockedObjects, false);
 }
 
-void EpisodeButton::Update()
+void EpisodeButton::ReleaseWidget()
+{
+    if (ZozezEngine::IsAlive(buttonWidget))
+        buttonWidget->set_Flag(false);
+}
+
+void EpisodeButton::RefreshSpecialUnlock()
 {
     if (shownOpen || !Managed::StringEqualsUtf8(episodeName, kNoticeEpisode) || !ZozezEngine::IsAlive(screen) ||
         !GameProgress::GetNamedFlag(episodeName))
@@ -351,8 +445,9 @@ void SpecialEpisodeButton::Start()
     Transform* parent = get_transform()->get_parent();
     if (ZozezEngine::IsAlive(parent) && ZozezEngine::IsAlive(parent->get_parent()))
         screen = parent->get_parent()->get_gameObject()->GetComponent<EpisodeSelectScreen>();
-    if (Transform* lifted = ScreenUtil::Child(get_gameObject(), EpisodeButton::kLiftedChild))
-        lifted->set_parent(parent);
+    liftedChild = ScreenUtil::Child(get_gameObject(), EpisodeButton::kLiftedChild);
+    if (liftedChild != nullptr)
+        liftedChild->set_parent(parent);
     if (IsSpecialEpisodeOpen())
         ShowOpen();
     else
@@ -405,6 +500,8 @@ void CollectionUnlockButton::Start()
     Transform* parent = get_transform()->get_parent();
     if (ZozezEngine::IsAlive(parent))
         screen = parent->get_gameObject()->GetComponent<EpisodeSelectScreen>();
+    lockChild = ScreenUtil::Child(get_gameObject(), kLockChild);
+    priceRoot = ScreenUtil::Child(get_gameObject(), kPriceChild);
     requiredCount = DebugUtil::IsDebugBuild() ? 1 : 10;
     const bool known = collectionKind == 0 || collectionKind == 1;
     have = known ? GameProgress::GetInt(Text(kCountKeys[collectionKind]), 0, kLocal, nullptr) : 0;
@@ -415,8 +512,10 @@ void CollectionUnlockButton::Start()
     if (open)
     {
         Bind(get_gameObject(), screen, EpisodeButton::kStartMethod, episodeName);
-        ScreenUtil::SetChildActive(get_gameObject(), kPriceChild, false);
-        ScreenUtil::SetChildActive(get_gameObject(), kLockChild, true);
+        if (priceRoot != nullptr)
+            priceRoot->get_gameObject()->SetActive(false);
+        if (lockChild != nullptr)
+            lockChild->get_gameObject()->SetActive(true);
         LevelReference* episode = EpisodeSet::FindEpisode(episodeName);
         if (ZozezEngine::IsAlive(countLabel))
             countLabel->set_text(
@@ -424,15 +523,18 @@ void CollectionUnlockButton::Start()
                                          episode != nullptr ? episode->totalCount : 0));
         return;
     }
-    ScreenUtil::SetChildActive(get_gameObject(), kLockChild, false);
+    if (lockChild != nullptr)
+        lockChild->get_gameObject()->SetActive(false);
     if (ZozezEngine::IsAlive(progressLabel))
     {
         const std::string label = known ? kKindLabels[collectionKind] : "";
         progressLabel->set_text(
             Text((label + " " + std::to_string(have) + EpisodeButton::kSeparator + std::to_string(requiredCount)).c_str()));
+        progressLabel->SendMessage(Text(kRefreshMessage), nullptr, ZozezEngine::SendMessageOptions::DontRequireReceiver);
     }
     if (TextVariant())
     {
+        BindAlternative(get_gameObject());
         ClearWidgetFlag(get_gameObject());
         return;
     }
@@ -455,11 +557,6 @@ void CollectionUnlockButton::SetupPurchase()
         dialog->Refresh();
         dialog->Hide();
     }
-    Transform* holder = ScreenUtil::Child(get_gameObject(), kPriceChild);
-    if (holder == nullptr)
-        return;
-    for (int32_t i = 0; i < holder->get_childCount(); ++i)
-        if (auto* label = holder->GetChild(i)->get_gameObject()->GetComponent<ZozezEngine::TextMesh>();
-            ZozezEngine::IsAlive(label))
-            label->set_text(PriceText(price));
+    if (priceRoot != nullptr)
+        SetAndFitLabels(priceRoot, PriceText(price));
 }

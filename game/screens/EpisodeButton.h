@@ -12,7 +12,62 @@
 #include "managed/engine/Renderer.h"
 
 #include "game/hud/DialogWidget.h"
+#include "platform/runtime/Dictionary.h"
 class WidgetState;
+class MethodBinding;
+
+// What a locked episode button does under the text variant in place of a purchase: its Run,
+// bound by name, sends `message` to `target` (nothing without a target).
+class EpisodeAlternativeAction : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(EpisodeAlternativeAction, ZozezEngine::MonoBehaviour);
+
+public:
+    static constexpr const char* kRunMethod = "Run";
+
+    ZZ_FIELD(ZozezEngine::GameObject*, target);
+    ZZ_FIELD(System::String*, message);
+
+    void Run();
+    ZZ_METHOD(Run);
+};
+
+// An offer of an item for a reward watched online: it takes the button binding that presses
+// it, the item's name and the action that grants the reward; a press (OnPressed, bound by
+// name) runs that action.
+class OnlineRewardOffer : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(OnlineRewardOffer, ZozezEngine::MonoBehaviour);
+
+public:
+    static constexpr const char* kPressMethod = "OnPressed";
+
+    ZZ_FIELD_FLAGS(MethodBinding*, binding, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(System::String*, itemName, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(PanelCallback*, rewardAction, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+
+    void AttachBinding(MethodBinding* value) { binding = value; }
+    ZZ_METHOD(AttachBinding);
+    void set_ItemName(System::String* value) { itemName = value; }
+    ZZ_METHOD(set_ItemName);
+    void set_RewardAction(PanelCallback* value) { rewardAction = value; }
+    ZZ_METHOD(set_RewardAction);
+    void OnPressed() { HudEvents::RaisePlain(rewardAction); }
+    ZZ_METHOD(OnPressed);
+};
+
+// A value a collection purchase stores in the settings store: `value` under `key`.
+class EpisodePurchaseRecord : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(EpisodePurchaseRecord, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(System::String*, key);
+    ZZ_FIELD(int32_t, value);
+
+    void Store();
+    ZZ_METHOD(Store);
+};
 
 // One offer of the currency purchase family: the item, its price and its dialog; the
 // dialog's can-confirm test and confirm action call this record.
@@ -25,6 +80,8 @@ public:
     static constexpr int32_t kUnlock = 0;
     static constexpr int32_t kMarkOnly = 1;
     static constexpr int32_t kCollection = 2;
+    // A reward offer's free unlock: nothing spent or reported.
+    static constexpr int32_t kFree = 3;
 
     ZZ_FIELD(System::String*, episode);
     ZZ_FIELD(int32_t, price);
@@ -67,6 +124,7 @@ class EpisodeButton : public ZozezEngine::MonoBehaviour
 public:
     using ObjectArray = Managed::Array<ZozezEngine::GameObject*>;
     using LabelArray = Managed::Array<ZozezEngine::TextMesh*>;
+    using TierTable = System::Collections::Generic::Dictionary<System::String*, int32_t>;
 
     // The price tiers: episodes of tier 0 and 1, and the tier-2 episode, with their keys in
     // the configuration's price section.
@@ -94,15 +152,23 @@ public:
     ZZ_FIELD_FLAGS(EpisodeOffer*, buyAction, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::Transform*, liftedChild, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, noticeObject, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(WidgetState*, buttonWidget, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(LabelArray*, priceLabels, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(bool, shownOpen, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     // The purchase dialog all episode buttons share, made on first need.
     ZZ_STATIC_FIELD(DialogWidget*, sharedPurchaseDialog);
+    // Episode name to price tier, made on first use.
+    ZZ_STATIC_FIELD(TierTable*, priceTiers);
 
     // The largest int for an episode without a tier (or without the event hub); -1 when
     // the configuration holds no price for its tier.
     static int32_t GetUnlockPrice(System::String* name);
     ZZ_METHOD(GetUnlockPrice);
+    // Dresses the host with the game data's reward offer: a copy under the host whose collider
+    // covers the host's, pressed through the binding (when given), granting the episode free.
+    // Nothing in the game calls it.
+    static void AttachRewardOffer(ZozezEngine::GameObject* host, MethodBinding* binding, System::String* name);
+    ZZ_METHOD(AttachRewardOffer);
     // "<count><separator><total>".
     static System::String* CountText(int32_t count, int32_t total);
     ZZ_METHOD(CountText);
@@ -112,8 +178,15 @@ public:
     void Start();
     ZZ_METHOD(Start);
     // The notice episode opens once its flag is set (checked each frame).
-    void Update();
+    void Update() { RefreshSpecialUnlock(); }
     ZZ_METHOD(Update);
+    void RefreshSpecialUnlock();
+    ZZ_METHOD(RefreshSpecialUnlock);
+    // Clears the flag of the widget kept in buttonWidget (the button going away).
+    void ReleaseWidget();
+    ZZ_METHOD(ReleaseWidget);
+    void OnDestroy() { ReleaseWidget(); }
+    ZZ_METHOD(OnDestroy);
     void OnBuyPressed();
     ZZ_METHOD(OnBuyPressed);
     void ShowLockedNotice();
@@ -139,6 +212,7 @@ public:
     ZZ_FIELD(System::String*, episodeName);
     ZZ_FIELD(EpisodeSelectScreen*, screen);
     ZZ_FIELD(ZozezEngine::TextMesh*, countLabel);
+    ZZ_FIELD_FLAGS(ZozezEngine::Transform*, liftedChild, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
 
     // Open when the settings' flag D is off, under the text variant, or once unlocked.
     static bool IsSpecialEpisodeOpen();
@@ -164,6 +238,8 @@ class CollectionUnlockButton : public ZozezEngine::MonoBehaviour
 public:
     static constexpr const char* kLockChild = "Lock";
     static constexpr const char* kPriceChild = "PriceLabels";
+    // The message the progress label gets after its text changed.
+    static constexpr const char* kRefreshMessage = "Refresh";
     static constexpr const char* kKindLabels[2] = {"Boxes", "Stars"};
     static constexpr const char* kUnitPriceKeys[2] = {"CollectionUnitA", "CollectionUnitB"};
     // The progress keys of the two collection counts.
@@ -176,6 +252,8 @@ public:
     ZZ_FIELD(ZozezEngine::TextMesh*, progressLabel);
     ZZ_FIELD_FLAGS(EpisodeSelectScreen*, screen, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(int32_t, requiredCount, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(ZozezEngine::Transform*, lockChild, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(ZozezEngine::Transform*, priceRoot, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(int32_t, have, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(int32_t, price, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(EpisodeOffer*, offer, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);

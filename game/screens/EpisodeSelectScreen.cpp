@@ -2,6 +2,9 @@
 
 #include "game/flow/GameFlow.h"
 #include "game/hud/GameTime.h"
+#include "game/hud/HudDelegates.h"
+#include "game/screens/ScreenUtil.h"
+#include "game/services/Services.h"
 #include "platform/runtime/Strings.h"
 
 namespace
@@ -48,21 +51,31 @@ System::String* EpisodeSet::GetEpisodeShortName(System::String* name)
     return episode != nullptr ? episode->get_ShortName() : Managed::NewString(kDefaultShortName);
 }
 
-GameData::ReferenceList* GameDataLists::get_Levels()
+GameData::ReferenceList* GameDataListHolder::get_Levels()
 {
     return Data()->specialLevels;
 }
 
-int32_t GameDataLists::IndexOfLevel(System::String* name)
+int32_t GameDataListHolder::IndexOfLevel(System::String* name)
 {
     int32_t index = -1;
     FindByName(get_Levels(), name, &index);
     return index;
 }
 
-LevelReference* GameDataLists::FindLevel(System::String* name)
+LevelReference* GameDataListHolder::FindLevel(System::String* name)
 {
     return FindByName(get_Levels(), name, nullptr);
+}
+
+GameData::UnlockList* GameDataListHolder::get_UnlockRecords()
+{
+    return Data()->partUnlockRecords;
+}
+
+PartUnlockRecord* GameDataListHolder::FindUnlockRecord(System::String* sceneKey)
+{
+    return Data()->FindUnlockRecord(sceneKey);
 }
 
 void EpisodeSelectScreen::Start()
@@ -105,4 +118,26 @@ void EpisodeSelectScreen::StartEpisode(System::String* name)
 void EpisodeSelectScreen::OnBack()
 {
     GameFlow::LoadSceneOfState2(1);
+}
+
+void EpisodeSelectScreen::ShowNoticeDialog()
+{
+    auto* screen = Managed::As<EpisodeSelectScreen>(
+        ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<EpisodeSelectScreen>()));
+    PanelCallback* closed = nullptr;
+    if (ZozezEngine::IsAlive(screen))
+    {
+        auto* closure = Managed::New<EpisodeNoticeClosure>();
+        closure->hidden = screen->get_gameObject();
+        closure->hidden->SetActive(false);
+        closed = ScreenUtil::MethodDelegate<PanelCallback>(closure, "OnClosed", 0);
+    }
+    if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub))
+        hub->ShowDialog(closed, Managed::NewString(kNoticeTextKey));
+}
+
+void EpisodeNoticeClosure::OnClosed()
+{
+    if (ZozezEngine::IsAlive(hidden))
+        hidden->SetActive(true);
 }

@@ -3,7 +3,7 @@
 // episode references (name, asset path, short name, total count); EpisodeSet looks them
 // up. EpisodeSelectScreen registers the episodes with GameFlow as the level set of its
 // scene (level kind 2: each episode a level, built by the scene of its short name), so the
-// flow can resolve an episode's name to its short name when it starts. GameDataLists
+// flow can resolve an episode's name to its short name when it starts. GameDataListHolder
 // looks up levels by name in the game data's named-level list. Main thread only.
 
 #include "game/core/GameData.h"
@@ -28,10 +28,11 @@ public:
     ZZ_METHOD(GetEpisodeShortName);
 };
 
-// Lookups in the game data's named-level list (the special levels).
-class GameDataLists : public System::Object
+// Lookups in the game data's named-level list (the special levels) and its part unlock
+// records.
+class GameDataListHolder : public System::Object
 {
-    ZZ_CLASS_EX(GameDataLists, System::Object,
+    ZZ_CLASS_EX(GameDataListHolder, System::Object,
                 Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract | Managed::kTypeAttrSealed);
 
 public:
@@ -42,6 +43,12 @@ public:
     ZZ_METHOD(IndexOfLevel);
     static LevelReference* FindLevel(System::String* name);
     ZZ_METHOD(FindLevel);
+    // The unlock records: a level's scene key with the parts it offers and their stars.
+    static GameData::UnlockList* get_UnlockRecords();
+    ZZ_METHOD(get_UnlockRecords);
+    // The first unlock record of that scene key (ordinal), or null.
+    static PartUnlockRecord* FindUnlockRecord(System::String* sceneKey);
+    ZZ_METHOD(FindUnlockRecord);
 };
 
 class EpisodeSelectScreen : public ZozezEngine::MonoBehaviour
@@ -71,4 +78,20 @@ public:
     ZZ_METHOD(StartEpisode);
     void OnBack();
     ZZ_METHOD(OnBack);
+    // The hub's dialog with the notice text, the scene's episode screen hidden behind it and
+    // shown again when it closes (called by the flow when its notice flag is set).
+    static void ShowNoticeDialog();
+    ZZ_METHOD(ShowNoticeDialog);
+};
+
+// What the notice dialog's close gives back: the hidden screen object.
+class EpisodeNoticeClosure : public System::Object
+{
+    ZZ_CLASS(EpisodeNoticeClosure, System::Object);
+
+public:
+    ZZ_FIELD(ZozezEngine::GameObject*, hidden);
+
+    void OnClosed();
+    ZZ_METHOD(OnClosed);
 };

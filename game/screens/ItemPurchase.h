@@ -2,7 +2,8 @@
 // The item offer of a level: ItemPurchasePrompt sits beside the level manager and shows an
 // item of the shop's products for the game's currency at its remote price and amount, in
 // an ItemPurchaseDialog made on first use in front of the camera and reused. A confirmed
-// offer pays the price (a price below 1 is not for sale), adds the amount to the player's
+// offer pays the price (a negative one, as for an item without a price, is refused by the
+// spend), adds the amount to the player's
 // items and calls the caller's notification with true; a cancelled or refused one calls it
 // with false. Main thread.
 
@@ -18,7 +19,7 @@ public:
     ZZ_FIELD(int32_t, price);
 
     static ItemAffordability* New(int32_t price);
-    // True when the price is for sale (1 or more) and the currency covers it.
+    // True when the currency covers the price.
     bool Test();
     ZZ_METHOD(Test);
 };

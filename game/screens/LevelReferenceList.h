@@ -1,7 +1,7 @@
 #pragma once
 // LevelReferenceList: the level list a menu of named levels holds in its scene: the level
 // references in order and one plain int value. FindLevel gives the first reference of that
-// name (ordinal), null when none. Main thread.
+// name (ordinal), null when none; IndexOfLevel its index, -1 when none. Main thread.
 
 #include "game/core/GameData.h"
 
@@ -24,4 +24,7 @@ public:
     ZZ_METHOD(get_Value);
     LevelReference* FindLevel(System::String* name);
     ZZ_METHOD(FindLevel);
+    // The index of the first level of that name (ordinal), -1 when none.
+    int32_t IndexOfLevel(System::String* name);
+    ZZ_METHOD(IndexOfLevel);
 };

@@ -231,7 +231,12 @@ Managed::Enumerator LevelResultScreen::RevealNewStarBody(ObjectiveSlot* slot, Ga
                                                          ZozezEngine::AudioClip* sound, System::String* animation)
 {
     co_yield Wait(delay);
-    // The new star's own reveal starts a quarter second later.
+    RevealNewStarNow(slot, star, sound, animation);
+}
+
+void LevelResultScreen::RevealNewStarNow(ObjectiveSlot* slot, GameObject* star, ZozezEngine::AudioClip* sound,
+                                         System::String* animation)
+{
     RevealOldStar(slot, star, kRevealExtraDelay, true, sound, animation);
 }
 

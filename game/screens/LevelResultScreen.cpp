@@ -1,5 +1,7 @@
 #include "game/screens/LevelResultScreen.h"
 
+#include "game/screens/EpisodeSelectScreen.h"
+
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameData.h"
 #include "game/core/GameEvents.h"
@@ -520,8 +522,7 @@ void LevelResultScreen::Start()
     // 14. The coins.
     coinsPaid = total;
     GameProgress::AddCurrency(total);
-    if (total > 0)
-        LevelAnalytics::ReportCurrencyChange(ResultText(kCoinsEarnedName), total);
+    LevelAnalytics::ReportCurrencyChange(ResultText(kCoinsEarnedName), total);
 
     // 15. The star count, and whether it opened the block's special level.
     GameFlow* flow = Flow();
@@ -685,10 +686,21 @@ void LevelResultScreen::GrantFirstCompletion()
     if (flow != nullptr && flow->get_LevelKind() == 3 && flow->HasNextLevel())
         if (LevelReference* next = flow->GetNextEpisodeLevel(); next != nullptr)
             NamedLevelButton::SetLevelOpen(next->name, true);
-    System::String* key = flow != nullptr ? flow->GetCurrentSceneKey() : LevelName();
-    System::String* values[] = {key};
+    LogFirstCompletion(flow != nullptr ? flow->GetCurrentSceneKey() : LevelName());
+}
+
+void LevelResultScreen::LogFirstCompletion(System::String* sceneKey)
+{
+    System::String* values[] = {sceneKey};
     const char* keys[] = {LevelResultNames::kLevelKey};
     LogEvent(LevelResultNames::kFirstCompletionEvent, keys, values, 1);
+}
+
+void LevelResultScreen::LogMilestone(System::String* recordKey, System::String* sceneKey, System::String* partType)
+{
+    System::String* values[] = {recordKey, sceneKey, partType};
+    const char* keys[] = {LevelResultNames::kRecordKey, LevelResultNames::kLevelKey, LevelResultNames::kPartKey};
+    LogEvent(LevelResultNames::kMilestoneEvent, keys, values, 3);
 }
 
 bool LevelResultScreen::IsLevelOpen(System::String* name)
@@ -714,9 +726,9 @@ int32_t LevelResultScreen::FindStarMilestone(int32_t newStars)
     int32_t best = 0;
     int32_t result = 0;
     GameData* data = GameFlow::get_IsInstantiated() ? GameFlow::get_Instance()->get_GameData() : nullptr;
-    if (!IsAlive(data) || data->partUnlockRecords == nullptr)
+    if (!IsAlive(data) || GameDataListHolder::get_UnlockRecords() == nullptr)
         return 0;
-    for (PartUnlockRecord* record : *data->partUnlockRecords)
+    for (PartUnlockRecord* record : *GameDataListHolder::get_UnlockRecords())
     {
         if (record == nullptr || record->requirements == nullptr || !IsLevelOpen(record->sceneKey))
             continue;
@@ -731,11 +743,8 @@ int32_t LevelResultScreen::FindStarMilestone(int32_t newStars)
     if (result != 0)
     {
         GameFlow* flow = Flow();
-        const std::string part = std::to_string(result);
-        System::String* values[] = {milestoneRecord->sceneKey, flow != nullptr ? flow->GetCurrentSceneKey() : LevelName(),
-                                    Managed::NewString(part.c_str())};
-        const char* keys[] = {LevelResultNames::kRecordKey, LevelResultNames::kLevelKey, LevelResultNames::kPartKey};
-        LogEvent(LevelResultNames::kMilestoneEvent, keys, values, 3);
+        LogMilestone(milestoneRecord->sceneKey, flow != nullptr ? flow->GetCurrentSceneKey() : LevelName(),
+                     Managed::NewString(std::to_string(result).c_str()));
     }
     return result;
 }
@@ -1083,7 +1092,9 @@ void LevelResultScreen::ShowObjectiveInfo(System::String* star)
     LevelManager* level = get_LevelManager();
     LevelObjectiveSet* set = LevelObjectiveSet::Of(level);
     const std::string number = star != nullptr ? Managed::ToUtf8(star) : std::string();
-    LevelChallenge* shown = completionObjective;
+    // Any other number: the completion asset the level's state selects now.
+    LevelChallenge* selected = LevelObjectiveSet::CompletionObjectiveOf(level);
+    LevelChallenge* shown = selected != nullptr ? selected : completionObjective;
     if ((number == "2" || number == "3") && objectives != nullptr)
     {
         const int32_t index = number == "2" ? 0 : 1;

@@ -178,6 +178,10 @@ public:
     void RevealOldStar(ObjectiveSlot* slot, ZozezEngine::GameObject* star, float delay, bool achievedNow,
                        ZozezEngine::AudioClip* sound, System::String* animation);
     ZZ_METHOD(RevealOldStar);
+    // A new star's own reveal: the old-star reveal, achieved now, a quarter second later.
+    void RevealNewStarNow(ObjectiveSlot* slot, ZozezEngine::GameObject* star, ZozezEngine::AudioClip* sound,
+                          System::String* animation);
+    ZZ_METHOD(RevealNewStarNow);
     void ShakeScreen(float strength);
     ZZ_METHOD(ShakeScreen);
     void ShowStarBanner(float delay, int32_t stars, bool animate);
@@ -227,6 +231,12 @@ public:
     int32_t FindStarMilestone(int32_t newStars);
     ZZ_METHOD(FindStarMilestone);
     bool ShowUnlockPopup(float& t);
+    // The first-completion event with the scene key.
+    void LogFirstCompletion(System::String* sceneKey);
+    ZZ_METHOD(LogFirstCompletion);
+    // The star-milestone event: the record's scene key, the current scene key, the part type.
+    void LogMilestone(System::String* recordKey, System::String* sceneKey, System::String* partType);
+    ZZ_METHOD(LogMilestone);
     void GrantFirstCompletion();
     ZZ_METHOD(GrantFirstCompletion);
     void ShowCollectedCount();

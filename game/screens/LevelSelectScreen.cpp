@@ -413,20 +413,23 @@ void LevelSelectScreen::SetButtonState(GameObject* button, int32_t index, bool s
     if (pressable)
         if (MethodBinding* binding = ScreenUtil::BindingOf(button))
             binding->Set(this, Text(kLockedHandler));
-    if (!special)
-        return;
-    if (showProgress)
+    if (special)
+        ShowSpecialProgress(button, index, showProgress);
+}
+
+void LevelSelectScreen::ShowSpecialProgress(GameObject* button, int32_t index, bool showProgress)
+{
+    if (!showProgress)
     {
-        int32_t have = 0;
-        int32_t need = 0;
-        ObjectRegistry::GetSpecialProgress(groupIndex, index, have, need);
-        if (auto* progress = ScreenUtil::ChildComponent<ZozezEngine::TextMesh>(button, kProgressChild))
-            progress->set_text(Text((std::to_string(have) + "/" + std::to_string(need)).c_str()));
-    }
-    else
-    {
+        ScreenUtil::SetChildActive(button, kStarsChild, false);
         ScreenUtil::SetChildActive(button, kProgressChild, false);
+        return;
     }
+    int32_t have = 0;
+    int32_t need = 0;
+    ObjectRegistry::GetSpecialProgress(groupIndex, index, have, need);
+    if (auto* progress = ScreenUtil::ChildComponent<ZozezEngine::TextMesh>(button, kProgressChild))
+        progress->set_text(Text((std::to_string(have) + "/" + std::to_string(need)).c_str()));
 }
 
 void LevelSelectScreen::AddRowBanner(GameObject* button)
@@ -710,6 +713,7 @@ Managed::Enumerator LevelSelectScreen::OpenLevelWhenLive(System::String* levelIn
 
 void LevelSelectScreen::OpenLevel(int32_t index, bool special)
 {
+    ScreenUtil::LogEvent(kLevelEvent, {{kLevelIndexKey, Text(std::to_string(index).c_str())}});
     GameFlow* flow = Flow();
     LevelEntry* entry = levels->get_Item(index);
     if (introScene != nullptr && introScene->hasIntro && introScene->seenKey != nullptr &&
@@ -762,6 +766,12 @@ void LevelSelectScreen::OnShowFrontPanel()
     ScreenUtil::ShowFrontPanel();
 }
 
+void LevelSelectScreen::OnScreenOpened()
+{
+    GameFlow* flow = GameFlow::get_Instance();
+    ScreenUtil::LogEvent(kScreenOpenedEvent, {{kSceneKey, ZozezEngine::IsAlive(flow) ? flow->GetCurrentSceneKey() : nullptr}});
+}
+
 void LevelSelectScreen::OnActivateEntry()
 {
     ObjectRegistry::ActivateEntry(ObjectRegistry::kUnlockOfferEntry);
@@ -793,6 +803,12 @@ void LevelSelectScreen::BuyBlock(int32_t block, bool spend)
     Flow()->ReloadCurrentScene(1);
     if (!spend)
         return;
+    const std::string blockText = std::to_string(groupIndex) + "/" + std::to_string(block);
+    ScreenUtil::LogEvent(ScreenUtil::kPurchaseEvent,
+                         {{ScreenUtil::kPurchaseItemKey, Text(kPurchaseKind)},
+                          {ScreenUtil::kPurchasePriceKey, Text(std::to_string(price).c_str())},
+                          {ScreenUtil::kPurchaseAmountKey, Text(blockText.c_str())},
+                          {ScreenUtil::kPurchaseSourceKey, Text(kPurchaseSource)}});
     GameData* data = get_GameData();
     SoundManager* sound = SoundManager::get_Instance();
     if (ZozezEngine::IsAlive(data->purchaseClip) && ZozezEngine::IsAlive(sound))

@@ -75,6 +75,13 @@ public:
     static constexpr const char* kExtraHandler = "OnOpenExtraFirst";
     static constexpr const char* kPurchaseHandler = "OnPurchaseBlock";
     static constexpr const char* kFreeUnlockHandler = "OnUnlockBlock";
+    // Analytics: a level opened (its index), the screen shown (the scene key), a block bought.
+    static constexpr const char* kLevelEvent = "level_selected";
+    static constexpr const char* kLevelIndexKey = "index";
+    static constexpr const char* kScreenOpenedEvent = "level_selection_shown";
+    static constexpr const char* kSceneKey = "scene";
+    static constexpr const char* kPurchaseKind = "level_block";
+    static constexpr const char* kPurchaseSource = "level_selection";
 
     ZZ_FIELD(int32_t, levelsPerPage);
     ZZ_FIELD(int32_t, groupIndex);
@@ -202,6 +209,8 @@ public:
     ZZ_METHOD(OnDialogClosed);
     void OnEmpty() {}
     ZZ_METHOD(OnEmpty);
+    void OnScreenOpened();
+    ZZ_METHOD(OnScreenOpened);
     // Buys the block (its index as text) with the game's currency; nothing when bought.
     void OnPurchaseBlock(System::String* blockText);
     ZZ_METHOD(OnPurchaseBlock);
@@ -224,6 +233,8 @@ private:
     void ConfigureLevelButton(ZozezEngine::GameObject* button, int32_t index, bool special);
     void SetButtonState(ZozezEngine::GameObject* button, int32_t index, bool special, bool pressable,
                         bool showProgress);
+    // A special level's have/need progress, or its stars and progress hidden.
+    void ShowSpecialProgress(ZozezEngine::GameObject* button, int32_t index, bool showProgress);
     void AddRowBanner(ZozezEngine::GameObject* button);
     void AddPurchaseButton(ZozezEngine::GameObject* button, int32_t block);
     void PlayUnlockEffect();

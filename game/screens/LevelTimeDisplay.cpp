@@ -141,14 +141,12 @@ void LevelTimeDisplay::UpdateGoal()
     const float elapsed = IsAlive(level) ? level->get_ElapsedTime() : 0.0F;
     int32_t tier = 2;
     float target = -1.0F;
-    // A target of no time (a level that sets none) is none: a new run at 0 s would show it
-    // as a second timer.
-    if (elapsed <= timeGoal->GetTarget(0) && timeGoal->GetTarget(0) > 0.0F)
+    if (elapsed <= timeGoal->GetTarget(0))
     {
         tier = 0;
         target = timeGoal->GetTarget(0);
     }
-    else if (elapsed <= timeGoal->GetTarget(1) && timeGoal->GetTarget(1) > 0.0F)
+    else if (elapsed <= timeGoal->GetTarget(1))
     {
         tier = 1;
         target = timeGoal->GetTarget(1);

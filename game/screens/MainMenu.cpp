@@ -6,6 +6,9 @@
 #include "game/hud/ClosingAnimation.h"
 #include "game/hud/ConfirmPanel.h"
 #include "game/hud/InputLock.h"
+#include "game/levels/LevelAnalytics.h"
+#include "game/screens/CloudScreenNames.h"
+#include "game/screens/VideoChannelScreen.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/hud/SharedEvents.h"
 #include "game/meshes/sprites/SpriteAtlas.h"
@@ -13,7 +16,7 @@
 #include "game/savedata/DebugUtil.h"
 #include "game/savedata/MethodBinding.h"
 #include "game/screens/AutoLayoutRow.h"
-#include "game/screens/CompanionReward.h"
+#include "game/screens/GrubsaveReward.h"
 #include "game/screens/GatedContent.h"
 #include "game/screens/PromptDialogs.h"
 #include "game/screens/ScreenUtil.h"
@@ -162,7 +165,7 @@ void MainMenu::Start()
     if (!CloudServices::get_IsReady() || BuildVariant::get_Current() == 5)
         HideServiceButtons();
     ShowStartupNotice();
-    CompanionReward::Query(get_gameObject(), Text(kRewardMethod));
+    GrubsaveReward::Query(get_gameObject(), Text(kRewardMethod));
     // A level named on the command line opens at once, as its group's selection opens it.
     if (GameFlow* flow = GameFlow::get_Instance(); ZozezEngine::IsAlive(flow))
         flow->OpenCommandLineLevel();
@@ -170,8 +173,14 @@ void MainMenu::Start()
 
 void MainMenu::OnRewardData(System::String* answer)
 {
-    CompanionReward::HandleAnswer(answer);
-    if (!CompanionReward::IsPending() || !ZozezEngine::IsAlive(rewardPopupPrefab))
+    GrubsaveReward::HandleAnswer(answer);
+    if (GrubsaveReward::IsPending())
+        ShowRewardPopup();
+}
+
+void MainMenu::ShowRewardPopup()
+{
+    if (!ZozezEngine::IsAlive(rewardPopupPrefab))
         return;
     auto* popup = Managed::Cast<GameObject>(ZozezEngine::Object::Instantiate(rewardPopupPrefab));
     if (ZozezEngine::IsAlive(popup))
@@ -194,15 +203,24 @@ void MainMenu::GiveFirstLaunchGift()
         if (!ZozezEngine::IsAlive(item))
             continue;
         GameProgress::AddItemCount(item->get_name(), 1);
-        if (AnalyticsLogger* logger = Analytics())
-        {
-            auto* values = AnalyticsLogger::ParameterMap::New();
-            values->set_Item(Text("item"), item->get_name());
-            values->set_Item(Text("source"), Text(kGiftSource));
-            values->set_Item(Text("amount"), Text("1"));
-            logger->LogEvent(Text("item_change"), values);
-        }
+        LevelAnalytics::ReportResourceChange(item->get_name(), Text(kGiftSource), 1);
     }
+}
+
+void MainMenu::OpenVideoChannel()
+{
+    if (!ZozezEngine::IsAlive(videoChannelHolder))
+        return;
+    if (auto* channel = videoChannelHolder->GetComponent<VideoChannelScreen>(); ZozezEngine::IsAlive(channel))
+        channel->Open(true, Text(""));
+}
+
+void MainMenu::OpenVideoChannelPlacement()
+{
+    if (!ZozezEngine::IsAlive(videoChannelHolder))
+        return;
+    if (auto* channel = videoChannelHolder->GetComponent<VideoChannelScreen>(); ZozezEngine::IsAlive(channel))
+        channel->Open(true, Text(CloudScreenNames::kChannelPlacement));
 }
 
 void MainMenu::HideServiceButtons()
@@ -516,7 +534,12 @@ void MainMenu::ResetNotice()
 
 void MainMenu::OpenLevelSelection()
 {
-    GameFlow::LoadGroupSelection();
+    // The flow's "go to the selection": its flag set, then the selection loaded.
+    GameFlow* flow = GameFlow::get_Instance();
+    if (ZozezEngine::IsAlive(flow))
+        flow->ReturnToGroupSelection();
+    else
+        GameFlow::LoadGroupSelection();
 }
 
 void MainMenu::ShowFrontPanel()

@@ -74,16 +74,18 @@ public:
     ZZ_FIELD(ZozezEngine::GameObject*, extraPanel);
     ZZ_FIELD(ZozezEngine::GameObject*, quitPanel);
     ZZ_FIELD(ZozezEngine::GameObject*, infoPanel);
+    // Holds the VideoChannelScreen that the channel buttons open.
+    ZZ_FIELD(ZozezEngine::GameObject*, videoChannelHolder);
+    ZZ_FIELD(ZozezEngine::GameObject*, rewardPopupPrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, overlayPanel);
     ZZ_FIELD(ZozezEngine::Component*, boundButton);
+    ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, achievementsButton, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, gatedObject, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD(ZozezEngine::GameObject*, recordingButton);
+    ZZ_FIELD_FLAGS(bool, drawerOpen, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD(bool, animateAchievementsChange);
     ZZ_FIELD(ZozezEngine::GameObject*, drawer);
     ZZ_FIELD(ZozezEngine::GameObject*, newsMarker);
-    ZZ_FIELD(ZozezEngine::GameObject*, rewardPopupPrefab);
-    ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, achievementsButton, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
-    ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, gatedObject, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
-    ZZ_FIELD_FLAGS(bool, drawerOpen, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
 
     void Awake();
     ZZ_METHOD(Awake);
@@ -156,6 +158,12 @@ public:
     ZZ_METHOD(OpenFixedUrl);
     void SpawnResourcePanel();
     ZZ_METHOD(SpawnResourcePanel);
+    // The video channel of videoChannelHolder, resuming on close: with no placement name, or
+    // with the channel placement.
+    void OpenVideoChannel();
+    ZZ_METHOD(OpenVideoChannel);
+    void OpenVideoChannelPlacement();
+    ZZ_METHOD(OpenVideoChannelPlacement);
     void ToggleDrawer();
     ZZ_METHOD(ToggleDrawer);
     void ResetNotice();
@@ -181,6 +189,9 @@ public:
     // The companion reward's answer: stored, then the pop-up when a reward is pending.
     void OnRewardData(System::String* answer);
     ZZ_METHOD(OnRewardData);
+    // The reward display, made from rewardPopupPrefab in front of the title.
+    void ShowRewardPopup();
+    ZZ_METHOD(ShowRewardPopup);
 
     // Notifications.
     void OnKey(int32_t code);

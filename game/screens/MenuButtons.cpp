@@ -129,8 +129,8 @@ void MenuButtonSpawner::Start()
                 collider->set_enabled(false);
         }
     }
-    // The recording button only where the kit records (never on Linux's own kit).
-    if (!GameplayRecorder::isSupported())
+    // On a device the recording button only where the kit records (never on Linux's own kit).
+    if (DeviceCheck::IsDevice() && !GameplayRecorder::isSupported())
         return;
     Spawn(Managed::NewString(kRecordButton), Managed::EmptyString());
 }

@@ -6,6 +6,7 @@
 // recording button only where the recording kit supports the device); RecordButton starts,
 // pauses and resumes the gameplay recording. Main thread.
 
+#include "game/core/GameBehaviour.h"
 #include "game/meshes/sprites/SpriteAnimator.h"
 #include "game/meshes/sprites/SpriteAtlas.h"
 #include "game/meshes/sprites/SpriteQuad.h"
@@ -30,9 +31,9 @@ public:
     static void WriteCounters(ZozezEngine::Transform* group);
 };
 
-class ScreenEventEffect : public ZozezEngine::MonoBehaviour
+class ScreenEventEffect : public GameBehaviour
 {
-    ZZ_CLASS(ScreenEventEffect, ZozezEngine::MonoBehaviour);
+    ZZ_CLASS(ScreenEventEffect, GameBehaviour);
 
 public:
     ZZ_FIELD(StatsPanel*, countersPanel);
@@ -57,7 +58,7 @@ public:
     static constexpr const char* kAnchor = "ServiceButtons";
     static constexpr const char* kTarget = "MainMenu";
     static constexpr const char* kRecordButton = "RecordButton";
-    static constexpr const char* kAchievementsMethod = "OnAchievementsPressed";
+    static constexpr const char* kAchievementsMethod = "OnAchievements";
 
     static ZozezEngine::GameObject* Spawn(System::String* name, System::String* method);
     ZZ_METHOD(Spawn);

@@ -1,5 +1,7 @@
 #include "game/screens/NamedLevelButton.h"
 
+#include "game/screens/PromptDialogs.h"
+
 #include "game/flow/ConfigData.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
@@ -94,13 +96,7 @@ void NamedLevelButton::Start()
     const bool registryOpen = ObjectRegistry::IsUnlocked(-1, registryEntry);
     const bool completed = GameProgress::IsNameMarked(levelName);
 
-    int32_t index = -1;
-    for (int32_t i = 0; list != nullptr && list->levels != nullptr && i < list->levels->get_Count(); ++i)
-        if (list->levels->Get(i) != nullptr && Managed::StringEquals(list->levels->Get(i)->name, levelName))
-        {
-            index = i;
-            break;
-        }
+    const int32_t index = list != nullptr ? list->IndexOfLevel(levelName) : -1;
     bool previousOpen = false;
     bool reachable = false;
     if (index >= 1)
@@ -118,7 +114,7 @@ void NamedLevelButton::Start()
         price = ZozezEngine::IsAlive(config) && config->GetText(Text(ScreenUtil::kPriceSection), Text(kPriceKey)) != nullptr
                     ? config->GetInt(Text(ScreenUtil::kPriceSection), Text(kPriceKey))
                     : -1;
-        AttachPurchase(binding);
+        AttachPurchase(binding, levelName, price, Delegate<ConfirmTest>(this, "CanAfford"));
     }
     if (!registryOpen && !open && reachable)
         SetLevelOpen(levelName, true);
@@ -170,7 +166,7 @@ Managed::Enumerator NamedLevelButton::RevealNextFrame()
         reveal->Play();
 }
 
-void NamedLevelButton::AttachPurchase(MethodBinding* binding)
+void NamedLevelButton::AttachPurchase(MethodBinding* binding, System::String* name, int32_t cost, ConfirmTest* canAfford)
 {
     GameFlow* flow = GameFlow::get_Instance();
     GameData* data = ZozezEngine::IsAlive(flow) ? flow->get_GameData() : nullptr;
@@ -198,10 +194,10 @@ void NamedLevelButton::AttachPurchase(MethodBinding* binding)
     if (MethodBinding* tagBinding = ScreenUtil::BindingOf(tag))
         tagBinding->Set(dialog, Text("Open"));
     if (auto* priceTag = tag->GetComponent<PriceTagWidget>(); ZozezEngine::IsAlive(priceTag))
-        priceTag->SetAffordability(Delegate<ConfirmTest>(this, "CanAfford"));
-    dialog->SetItemName(levelName);
-    dialog->SetPrice(price);
-    dialog->SetCanConfirm(Delegate<ConfirmTest>(this, "CanAfford"));
+        priceTag->SetAffordability(canAfford);
+    dialog->SetItemName(name);
+    dialog->SetPrice(cost);
+    dialog->SetCanConfirm(canAfford);
     dialog->SetConfirmAction(Delegate<PanelCallback>(this, "ConfirmPurchase"));
     dialog->Hide();
 }
@@ -220,11 +216,58 @@ void NamedLevelButton::ConfirmPurchase()
         GameProgress::MarkName(levelName);
         GameProgress::SetNamedState(Keyed(kRevealPrefix, levelName), 0);
         ReloadScene();
+        ScreenUtil::LogEvent(ScreenUtil::kPurchaseEvent,
+                             {{ScreenUtil::kPurchaseItemKey, Text(kPurchaseKind)},
+                              {ScreenUtil::kPurchasePriceKey, Text(std::to_string(price).c_str())},
+                              {ScreenUtil::kPurchaseAmountKey, Keyed(kPurchaseLevelPrefix, levelName)},
+                              {ScreenUtil::kPurchasePlacementKey, Text(kPurchasePlacement)},
+                              {ScreenUtil::kPurchaseSourceKey, Text(kPurchaseSource)}});
         CurrencyPurchase::PlayPurchaseSound();
         return;
     }
     if (ZozezEngine::IsAlive(dialog))
         dialog->Hide();
+}
+
+void NamedLevelButton::AttachOverlay(System::String* text)
+{
+    GameFlow* flow = GameFlow::get_Instance();
+    GameData* data = ZozezEngine::IsAlive(flow) ? flow->get_GameData() : nullptr;
+    if (data == nullptr || !ZozezEngine::IsAlive(data->levelOverlayPrefab))
+        return;
+    auto* copy = Managed::Cast<GameObject>(ZozezEngine::Object::Instantiate(data->levelOverlayPrefab));
+    copy->get_transform()->set_parent(get_transform());
+    copy->get_transform()->set_localPosition(ZozezEngine::Vector3(0.0F, 0.0F, -2.0F));
+    auto* ownBox = Managed::As<ZozezEngine::BoxCollider>(get_gameObject()->get_collider());
+    auto* copyBox = Managed::As<ZozezEngine::BoxCollider>(copy->get_collider());
+    if (ZozezEngine::IsAlive(ownBox) && ZozezEngine::IsAlive(copyBox))
+    {
+        copyBox->set_center(ownBox->get_center());
+        const ZozezEngine::Vector3 size = ownBox->get_size();
+        const ZozezEngine::Vector3 scale = get_transform()->get_localScale();
+        copyBox->set_size(ZozezEngine::Vector3(size.x * scale.x, size.y * scale.y, size.z * scale.z));
+    }
+    auto* overlay = copy->GetComponent<NamedLevelOverlay>();
+    if (!ZozezEngine::IsAlive(overlay))
+        return;
+    if (ZozezEngine::IsAlive(overlay->button))
+        if (MethodBinding* binding = ScreenUtil::BindingOf(overlay->button->get_gameObject()))
+            binding->Set(overlay, Text(NamedLevelOverlay::kPressMethod));
+    overlay->text = text;
+    overlay->closeAction = MessagePanel::NothingHandler();
+}
+
+void NamedLevelOverlay::OnPressed()
+{
+    // A closed panel is inactive, which the lookup by name does not find: the one made is kept.
+    if (!ZozezEngine::IsAlive(messagePanel))
+        messagePanel = PromptDialogs::ShowMessage(Managed::NewString(kMessageName), text, closeAction);
+    GameObject* panel = messagePanel;
+    if (!ZozezEngine::IsAlive(panel))
+        return;
+    panel->SetActive(true);
+    if (auto* message = panel->GetComponent<MessagePanel>(); ZozezEngine::IsAlive(message))
+        message->SetText(text);
 }
 
 void NamedLevelButton::ReloadScene()

@@ -12,6 +12,24 @@
 #include "game/hud/DialogWidget.h"
 class MethodBinding;
 
+// The overlay a named-level button can carry: a press shows its text in a message panel.
+class NamedLevelOverlay : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(NamedLevelOverlay, ZozezEngine::MonoBehaviour);
+
+public:
+    static constexpr const char* kPressMethod = "OnPressed";
+    static constexpr const char* kMessageName = "LevelOverlayMessage";
+
+    ZZ_FIELD(ZozezEngine::Component*, button);
+    ZZ_FIELD(System::String*, text);
+    ZZ_FIELD_FLAGS(PanelCallback*, closeAction, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, messagePanel, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+
+    void OnPressed();
+    ZZ_METHOD(OnPressed);
+};
+
 class NamedLevelButton : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(NamedLevelButton, ZozezEngine::MonoBehaviour);
@@ -34,6 +52,11 @@ public:
     static constexpr const char* kPriceKey = "NamedLevel";
     static constexpr const char* kStartMethod = "StartLevel";
     static constexpr float kLongestTime = 3599.99F;
+    // The purchase's analytics: item kind, the level name's pattern, placement and source.
+    static constexpr const char* kPurchaseKind = "named_level";
+    static constexpr const char* kPurchaseLevelPrefix = "level:";
+    static constexpr const char* kPurchasePlacement = "level_button";
+    static constexpr const char* kPurchaseSource = "named_level_menu";
 
     ZZ_FIELD(System::String*, levelName);
     ZZ_FIELD(int32_t, registryEntry);
@@ -59,8 +82,14 @@ public:
     ZZ_METHOD(ConfirmPurchase);
     void ReloadScene();
     ZZ_METHOD(ReloadScene);
+    // The purchase offer: the price tag over the button and the dialog, both opening it.
+    void AttachPurchase(MethodBinding* binding, System::String* name, int32_t cost, ConfirmTest* canAfford);
+    ZZ_METHOD(AttachPurchase);
+    // The game data's level overlay over the button, its collider fitted to the button's, its
+    // press showing the text.
+    void AttachOverlay(System::String* text);
+    ZZ_METHOD(AttachOverlay);
 
 private:
-    void AttachPurchase(MethodBinding* binding);
     Managed::Enumerator RevealNextFrame();
 };

@@ -108,8 +108,9 @@ void ObjectiveSlot::Show(LevelChallenge* objective)
             continue;
         const int32_t whole = static_cast<int32_t>(timed->get_TimeLimit());
         char text[32];
-        // Written as the run timer writes times, with no hundredths.
-        std::snprintf(text, sizeof text, "%02d:%02d:00", whole / 60, whole % 60);
+        // The span's minutes and seconds, written as the run timer writes times, with no
+        // hundredths (an hour or more keeps only its minutes within the hour).
+        std::snprintf(text, sizeof text, "%02d:%02d:00", (whole / 60) % 60, whole % 60);
         ZozezEngine::Transform* time = get_transform()->Find(Managed::NewString(kTimeTextName));
         if (!ZozezEngine::IsAlive(time))
             continue;

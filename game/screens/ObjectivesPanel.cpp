@@ -144,7 +144,10 @@ void ObjectivesPanel::ShowObjectiveInfo(System::String* star)
     const long number = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || end == nullptr || *end != '\0')
         Managed::RaiseStandard(Managed::StandardException::Argument, "ObjectivesPanel: the star number is not a number");
-    LevelChallenge* objective = number == 2 ? Extra(0) : number == 3 ? Extra(1) : completionObjective;
+    // Any other number: the completion asset the level's state selects now.
+    LevelChallenge* selected = LevelObjectiveSet::CompletionObjectiveOf(get_LevelManager());
+    LevelChallenge* objective =
+        number == 2 ? Extra(0) : number == 3 ? Extra(1) : (selected != nullptr ? selected : completionObjective);
     LevelObjectiveSet* set = LevelObjectiveSet::Of(get_LevelManager());
     if (set != nullptr)
         set->informationTarget = objective != nullptr ? objective->get_Information() : nullptr;

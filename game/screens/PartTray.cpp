@@ -1,5 +1,7 @@
 #include "game/screens/PartTray.h"
 
+#include "game/screens/EpisodeSelectScreen.h"
+
 #include "game/core/LevelCodes.h"
 #include "game/flow/ConfigData.h"
 #include "game/flow/GameFlow.h"
@@ -219,7 +221,7 @@ PartUnlockRecord* PartTray::CurrentRecord()
     GameFlow* flow = GameFlow::get_Instance();
     if (!IsAlive(data) || !IsAlive(flow))
         return nullptr;
-    return data->FindUnlockRecord(flow->GetCurrentSceneKey());
+    return GameDataListHolder::FindUnlockRecord(flow->GetCurrentSceneKey());
 }
 
 void PartTray::SortEntries()
@@ -502,6 +504,14 @@ void PartTray::ConfirmOffer()
     if (pendingPrice >= 1 && CanAffordOffer() && GameProgress::SpendCurrency(pendingPrice))
     {
         GameProgress::AddPurchasedStars(pendingStars);
+        GameFlow* flow = GameFlow::get_IsInstantiated() ? GameFlow::get_Instance() : nullptr;
+        ScreenUtil::LogEvent(ScreenUtil::kPurchaseEvent,
+                             {{ScreenUtil::kPurchaseItemKey, Managed::NewString(kPurchaseKind)},
+                              {ScreenUtil::kPurchasePriceKey, Managed::NewString(std::to_string(pendingPrice).c_str())},
+                              {ScreenUtil::kPurchaseSourceKey, Managed::NewString(kPurchaseSource)},
+                              {ScreenUtil::kPurchasePlacementKey, Managed::NewString(kPurchasePlacement)},
+                              {ScreenUtil::kPurchaseSceneKey, IsAlive(flow) ? flow->GetCurrentSceneKey() : nullptr},
+                              {ScreenUtil::kPurchaseAmountKey, Managed::NewString(std::to_string(pendingStars).c_str())}});
         CurrencyPurchase::PlayPurchaseSound();
         pendingPrice = -1;
         pendingStars = 0;

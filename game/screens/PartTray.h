@@ -43,6 +43,10 @@ public:
     static constexpr const char* kCountChild = "Count";
     // The price section key of one missing star.
     static constexpr const char* kStarPriceKey = "PartStar";
+    // The analytics of a star purchase: the item kind, its source and placement.
+    static constexpr const char* kPurchaseKind = "part_stars";
+    static constexpr const char* kPurchaseSource = "part_tray";
+    static constexpr const char* kPurchasePlacement = "locked_part";
     static constexpr float kIconScale = 1.75F;
     static constexpr int32_t kRenderQueue = 3001;
 

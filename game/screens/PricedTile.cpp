@@ -148,8 +148,8 @@ void TapToContinue::Continue()
     if (continued)
         return;
     continued = true;
-    if (nextScene != nullptr && Managed::GetStringLength(nextScene) > 0)
-        LoadingScreen::LoadScene(nextScene, kLoadMode, kLoadFlag);
+    // The flow's fixed next scene.
+    GameFlow::LoadFixedSceneD();
 }
 
 void TapToContinue::PlaySound()

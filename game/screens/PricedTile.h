@@ -30,6 +30,10 @@ public:
     static constexpr float kCornerZ = -5.1F;
     static constexpr float kTagZ = -95.0F;
 
+    // The two parameterless notifications: the tile pressed and its price tag pressed.
+    using PressedHandler = PanelCallback;
+    using PriceTagHandler = PanelCallback;
+
     ZZ_FIELD(ZozezEngine::GameObject*, priceTagPrefab);
     ZZ_FIELD(ZozezEngine::BoxCollider*, hitBox);
     ZZ_FIELD(TiledSpritePanel*, background);
@@ -37,16 +41,16 @@ public:
     ZZ_FIELD(PriceTagWidget*, priceTag);
     ZZ_FIELD(ZozezEngine::GameObject*, cornerObject);
     ZZ_FIELD(int32_t, index);
-    ZZ_PRIVATE_FIELD(PanelCallback*, pressed);
-    ZZ_PRIVATE_FIELD(PanelCallback*, priceTagPressed);
+    ZZ_PRIVATE_FIELD(PressedHandler*, pressed);
+    ZZ_PRIVATE_FIELD(PriceTagHandler*, priceTagPressed);
 
-    void add_Pressed(PanelCallback* h) { HudEvents::Add(pressed, h); }
+    void add_Pressed(PressedHandler* h) { HudEvents::Add(pressed, h); }
     ZZ_METHOD(add_Pressed);
-    void remove_Pressed(PanelCallback* h) { HudEvents::Remove(pressed, h); }
+    void remove_Pressed(PressedHandler* h) { HudEvents::Remove(pressed, h); }
     ZZ_METHOD(remove_Pressed);
-    void add_PriceTagPressed(PanelCallback* h) { HudEvents::Add(priceTagPressed, h); }
+    void add_PriceTagPressed(PriceTagHandler* h) { HudEvents::Add(priceTagPressed, h); }
     ZZ_METHOD(add_PriceTagPressed);
-    void remove_PriceTagPressed(PanelCallback* h) { HudEvents::Remove(priceTagPressed, h); }
+    void remove_PriceTagPressed(PriceTagHandler* h) { HudEvents::Remove(priceTagPressed, h); }
     ZZ_METHOD(remove_PriceTagPressed);
 
     PriceTagWidget* get_PriceTag() { return priceTag; }
@@ -100,14 +104,10 @@ class TapToContinue : public ZozezEngine::MonoBehaviour
 
 public:
     static constexpr float kWaitSeconds = 1.0F;
-    // The next scene: the episode selection, loaded in mode 4 through the preparation step.
-    static constexpr int32_t kLoadMode = 4;
-    static constexpr int32_t kLoadFlag = 1;
 
     ZZ_FIELD(float, elapsed);
     ZZ_FIELD(bool, tapped);
     ZZ_FIELD(bool, continued);
-    ZZ_FIELD(System::String*, nextScene);
 
     void Update();
     ZZ_METHOD(Update);

@@ -11,6 +11,7 @@
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/Transform.h"
+#include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 
 namespace
@@ -85,6 +86,20 @@ void PromptDialogs::HideSecondButton(ZozezEngine::GameObject* dialog)
     ZozezEngine::Transform* second = dialog->get_transform()->Find(Managed::NewString(kSecondButton));
     if (ZozezEngine::IsAlive(second))
         second->get_gameObject()->SetActive(false);
+}
+
+PanelCallback* MessagePanel::NothingHandler()
+{
+    if (s_Nothing == nullptr)
+        s_Nothing = static_cast<PanelCallback*>(Managed::CreateDelegate(
+            Managed::ClassOf<PanelCallback>(), nullptr, Managed::FindMethod(Managed::ClassOf<MessagePanel>(), "DoNothing", 0, 0)));
+    return s_Nothing;
+}
+
+void MessagePanel::Ctor()
+{
+    ZozezEngine::MonoBehaviour::Ctor();
+    closed = NothingHandler();
 }
 
 void MessagePanel::SetText(System::String* key)

@@ -38,7 +38,16 @@ public:
     static constexpr int32_t kBackKey = 27;
 
     ZZ_FIELD(ZozezEngine::GameObject*, label);
+    // Starts with the class-wide handler that does nothing, so it is never empty.
     ZZ_FIELD_FLAGS(PanelCallback*, closed, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
+    ZZ_STATIC_FIELD(PanelCallback*, s_Nothing);
+
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+    static void DoNothing() {}
+    ZZ_METHOD(DoNothing);
+    // The shared handler that does nothing (made on first use).
+    static PanelCallback* NothingHandler();
 
     void add_Closed(PanelCallback* h) { HudEvents::Add(closed, h); }
     ZZ_METHOD(add_Closed);

@@ -2,6 +2,8 @@
 
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/Localization.h"
+#include "game/services/AnalyticsLogger.h"
+#include "game/services/GameSettings.h"
 #include "game/services/Services.h"
 #include "managed/engine/Collider.h"
 #include "platform/runtime/Class.h"
@@ -94,5 +96,17 @@ void ShowFrontPanel()
 {
     if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub))
         hub->ShowFrontPanel();
+}
+
+void LogEvent(const char* name, std::initializer_list<EventParameter> parameters)
+{
+    GameSettings* settings = GameSettings::get_IsInstantiated() ? GameSettings::get_Instance() : nullptr;
+    if (!ZozezEngine::IsAlive(settings) || !settings->get_AnalyticsEnabled() || !AnalyticsLogger::get_IsInstantiated())
+        return;
+    auto* values = AnalyticsLogger::ParameterMap::New();
+    for (const EventParameter& parameter : parameters)
+        values->set_Item(Managed::NewString(parameter.key),
+                         parameter.value != nullptr ? parameter.value : Managed::EmptyString());
+    AnalyticsLogger::get_Instance()->LogEvent(Managed::NewString(name), values);
 }
 } // namespace ScreenUtil

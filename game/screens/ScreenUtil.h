@@ -52,6 +52,22 @@ void FitOverRow(ZozezEngine::GameObject* widget, ZozezEngine::GameObject* firstB
 void ForwardShowPermission(int32_t permission);
 // The event hub's front panel; nothing without a hub.
 void ShowFrontPanel();
+// An analytics event with text parameters (a null value is sent empty); nothing while the
+// settings' analytics switch is off or without a logger.
+struct EventParameter
+{
+    const char* key;
+    System::String* value;
+};
+void LogEvent(const char* name, std::initializer_list<EventParameter> parameters);
+// The purchase event of the screens' purchases for currency, and its keys.
+inline constexpr const char* kPurchaseEvent = "purchase";
+inline constexpr const char* kPurchaseItemKey = "item";
+inline constexpr const char* kPurchasePriceKey = "price";
+inline constexpr const char* kPurchaseSourceKey = "source";
+inline constexpr const char* kPurchasePlacementKey = "placement";
+inline constexpr const char* kPurchaseSceneKey = "scene";
+inline constexpr const char* kPurchaseAmountKey = "amount";
 // A delegate of class D on the target's method of that name and argument count; null when
 // the target has no such method.
 template <class D> D* MethodDelegate(System::Object* target, const char* method, int arguments)

@@ -45,7 +45,7 @@
 #include "game/screens/DrawerHandle.h"
 #include "game/screens/PagedItemScreen.h"
 #include "game/screens/PageScroller.h"
-#include "game/screens/CompanionReward.h"
+#include "game/screens/GrubsaveReward.h"
 #include "game/screens/ItemCountButton.h"
 #include "game/screens/ItemPurchase.h"
 #include "game/screens/MenuButtons.h"
@@ -116,12 +116,17 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<CounterAppear>(image);
     Managed::RegisterClass<CurrencyCounter>(image);
     Managed::RegisterClass<CurrencyPurchase>(image);
+    Managed::RegisterClass<PurchaseAnalytics>(image);
     Managed::RegisterClass<EpisodeSet>(image);
-    Managed::RegisterClass<GameDataLists>(image);
+    Managed::RegisterClass<GameDataListHolder>(image);
     Managed::RegisterClass<EpisodeSelectScreen>(image);
+    Managed::RegisterClass<EpisodeNoticeClosure>(image);
     Managed::RegisterClass<EpisodeOffer>(image);
     Managed::RegisterClass<EpisodeHighlight>(image);
     Managed::RegisterClass<EpisodeButton>(image);
+    Managed::RegisterClass<EpisodeAlternativeAction>(image);
+    Managed::RegisterClass<EpisodePurchaseRecord>(image);
+    Managed::RegisterClass<OnlineRewardOffer>(image);
     Managed::RegisterClass<SpecialEpisodeButton>(image);
     Managed::RegisterClass<CollectionUnlockButton>(image);
     Managed::RegisterClass<MainMenu>(image);
@@ -129,6 +134,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<MessagePanel>(image);
     Managed::RegisterClass<NamedLevelMenu>(image);
     Managed::RegisterClass<NamedLevelButton>(image);
+    Managed::RegisterClass<NamedLevelOverlay>(image);
     // The shop, the paged screens and the remaining panels.
     Managed::RegisterClass<PageChangedHandler>(image);
     Managed::RegisterClass<PageScroller>(image);
@@ -150,6 +156,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<TextIconEntry>(image);
     Managed::RegisterClass<TextIconCatalog>(image);
     Managed::RegisterClass<TextIconLabel>(image);
+    Managed::RegisterClass<ScreenText>(image);
     Managed::RegisterClass<ShopProductButton>(image);
     Managed::RegisterClass<ShopBadge>(image);
     Managed::RegisterClass<ShopProductPopup>(image);
@@ -160,8 +167,8 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<ItemPurchaseDialog>(image);
     Managed::RegisterClass<ItemOffer>(image);
     Managed::RegisterClass<ItemPurchasePrompt>(image);
-    Managed::RegisterClass<CompanionReward>(image);
-    Managed::RegisterClass<CompanionRewardDisplay>(image);
+    Managed::RegisterClass<GrubsaveReward>(image);
+    Managed::RegisterClass<RewardDisplay>(image);
     Managed::RegisterClass<StatsPanel>(image);
     Managed::RegisterClass<ScreenEventEffect>(image);
     Managed::RegisterClass<MenuButtonSpawner>(image);

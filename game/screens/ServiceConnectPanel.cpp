@@ -1,5 +1,7 @@
 #include "game/screens/ServiceConnectPanel.h"
 
+#include "game/core/GameData.h"
+#include "game/flow/GameFlow.h"
 #include "game/screens/CloudScreenNames.h"
 #include "managed/engine/Camera.h"
 #include "managed/engine/Transform.h"
@@ -55,9 +57,12 @@ void ServiceConnectPanel::Start()
     check->Start();
     add_Shown(PanelHandler(this, "OnPanelShown"));
     add_Closed(PanelHandler(this, "OnPanelClosed"));
-    if (IsAlive(panelPrefab))
+    GameFlow* flow = GameFlow::get_IsInstantiated() ? GameFlow::get_Instance() : nullptr;
+    GameData* data = IsAlive(flow) ? flow->get_GameData() : nullptr;
+    if (IsAlive(data) && IsAlive(data->connectionPanelPrefab))
     {
-        auto* made = Managed::Cast<ZozezEngine::GameObject>(ZozezEngine::Object::Instantiate(panelPrefab));
+        auto* made =
+            Managed::Cast<ZozezEngine::GameObject>(ZozezEngine::Object::Instantiate(data->connectionPanelPrefab));
         ZozezEngine::Camera* camera = ZozezEngine::Camera::get_main();
         if (IsAlive(made) && IsAlive(camera))
             made->get_transform()->set_position(camera->get_transform()->get_position() +

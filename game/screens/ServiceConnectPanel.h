@@ -2,7 +2,7 @@
 // ServiceConnectPanel: tells the player whether the online services can be reached, through
 // one connectivity check: checking (a status line with animated dots), connected (the content
 // and a button that continues) or offline (a notice and a retry button). The background
-// panel comes from its prefab, 1 unit in front of the main camera. Closing the panel cancels
+// panel comes from the game data's connection panel prefab, 1 unit in front of the main camera. Closing the panel cancels
 // the check. Main thread.
 
 #include "game/cloud/content/ConnectivityCheck.h"
@@ -23,8 +23,6 @@ public:
     ZZ_FIELD(MethodBinding*, secondaryButton);
     ZZ_FIELD(ZozezEngine::TextMesh*, statusText);
     ZZ_FIELD(ZozezEngine::TextMesh*, dotsText);
-    // Scene data: the background panel's prefab.
-    ZZ_FIELD(ZozezEngine::GameObject*, panelPrefab);
     ZZ_FIELD(PanelWidget*, backgroundPanel);
     ZZ_FIELD(ConnectivityCheck*, check);
     ZZ_FIELD(bool, checking);

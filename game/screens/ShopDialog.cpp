@@ -11,6 +11,10 @@
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/MethodBinding.h"
 #include "game/screens/CurrencyCounter.h"
+#include "game/screens/CurrencyPurchase.h"
+#include "game/core/GameData.h"
+#include "game/flow/GameFlow.h"
+#include "game/hud/PriceTagWidget.h"
 #include "game/screens/MenuButtons.h"
 #include "game/screens/ProgressLabels.h"
 #include "game/screens/ScreenUtil.h"
@@ -117,11 +121,26 @@ System::String* ShopDialog::PriceText(int32_t productId)
         text.replace(text.find("{0}"), 3, std::to_string(price));
         return Text(text);
     }
-    ShopStore* store = ShopStore::get_Current();
-    if (store == nullptr || store->products == nullptr)
+    auto* products = Managed::As<ShopStore::ProductList>(UiManager::get_Products());
+    if (products == nullptr)
         return nullptr;
     System::String* key = ShopStore::ProductKey(productId);
-    return Managed::GetStringLength(key) > 0 ? store->StorePriceText(key) : nullptr;
+    if (Managed::GetStringLength(key) == 0)
+        return nullptr;
+    for (int32_t i = 0; i < products->get_Count(); ++i)
+        if (PurchaseProduct* product = products->get_Item(i); product != nullptr && Managed::StringEquals(product->Id, key))
+            return Managed::GetStringLength(product->TextB) > 0 ? product->TextB : nullptr;
+    return nullptr;
+}
+
+bool ShopDialog::CanAfford(int32_t price)
+{
+    return CurrencyPurchase::CanAfford(price);
+}
+
+bool ShopDialog::SameProduct(PurchaseProduct* a, PurchaseProduct* b)
+{
+    return a != nullptr && b != nullptr && Managed::StringEquals(a->Id, b->Id);
 }
 
 // --- life cycle ---------------------------------------------------------------------------
@@ -161,15 +180,21 @@ void ShopDialog::Start()
     storeNotice = ScreenUtil::Child(get_gameObject(), kStoreNotice) != nullptr
                       ? ScreenUtil::Child(get_gameObject(), kStoreNotice)->get_gameObject()
                       : nullptr;
-    ShopStore* store = ShopStore::get_Current();
-    if (store == nullptr || !store->IsStoreAvailable())
+    if (!UiManager::IsStoreAvailable())
         ScreenUtil::SetActive(storeNotice, false);
-    if (ZozezEngine::IsAlive(statusWidget))
+    GameFlow* flow = GameFlow::get_Instance();
+    GameData* data = ZozezEngine::IsAlive(flow) ? flow->get_GameData() : nullptr;
+    if (data != nullptr && ZozezEngine::IsAlive(data->statusWidgetPrefab))
     {
+        GameObject* copy = ZozezEngine::Object::Instantiate(data->statusWidgetPrefab);
+        statusWidget = copy->GetComponent<StatusWidget>();
         Transform* parent = ZozezEngine::IsAlive(popup) ? popup->get_transform() : get_transform();
-        statusWidget->get_transform()->set_parent(parent);
-        statusWidget->get_transform()->set_localPosition(Vector3(0.0F, 0.0F, -2.0F));
-        statusWidget->SetActive(false);
+        copy->get_transform()->set_parent(parent);
+        copy->get_transform()->set_localPosition(Vector3(0.0F, 0.0F, -2.0F));
+        if (ZozezEngine::IsAlive(statusWidget))
+            statusWidget->Hide();
+        else
+            copy->SetActive(false);
     }
     started = true;
     uiCamera = CameraUtil::FindTaggedCamera();
@@ -208,9 +233,9 @@ void ShopDialog::SubscribeStoreEvents()
         DataCatalog::add_Loaded(Handler<CloudServicesEvent>(this, "OnProductsChanged", 0));
         storeEventsSubscribed = true;
     }
-    ShopStore* store = ShopStore::get_Current();
-    if (store != nullptr && store->products == nullptr && store->productState != ShopStore::kProductsFetching)
-        store->RequestProducts();
+    if (hub != nullptr && UiManager::get_Products() == nullptr &&
+        UiManager::get_ProductState() != ShopStore::kProductsFetching)
+        hub->RequestProducts();
     RefreshProducts(0, true);
     RefreshCounters();
 }
@@ -222,18 +247,21 @@ void ShopDialog::SubscribeScreenEvents(bool subscribe)
         return;
     screenEventsSubscribed = subscribe;
     IntCodeHandler* result = HudEvents::Make<IntCodeHandler>(this, "OnPurchaseResult");
+    ActionHandler* secondService = Handler<ActionHandler>(this, "OnSecondServiceReady", 0);
     ActionHandler* failed = Handler<ActionHandler>(this, "OnStoreFailed", 0);
     BoolHandler* availability = HudEvents::Make<BoolHandler>(this, "OnStoreAvailability");
     if (subscribe)
     {
         hub->add_ScreenEvent(result);
         hub->add_PlainEvent(failed);
+        hub->add_InventoryEvent(secondService);
         hub->add_StoreAvailabilityEvent(availability);
     }
     else
     {
         hub->remove_ScreenEvent(result);
         hub->remove_PlainEvent(failed);
+        hub->remove_InventoryEvent(secondService);
         hub->remove_StoreAvailabilityEvent(availability);
     }
 }
@@ -381,10 +409,20 @@ void ShopDialog::ShowStoreProblem()
 
 void ShopDialog::OnStoreFailed()
 {
-    ShowStoreProblem();
+    // A result that never came: the problem is told only to a press that waited for the list.
+    if (awaitingResult)
+        ShowStoreProblem();
     awaitingResult = false;
     HideBusyOverlay();
     RefreshProducts(0, false);
+    RefreshCounters();
+}
+
+void ShopDialog::OnSecondServiceReady()
+{
+    awaitingResult = false;
+    RefreshProducts(1, false);
+    RefreshCounters();
 }
 
 void ShopDialog::OnStoreAvailability(bool available)
@@ -401,63 +439,74 @@ void ShopDialog::OnProductsChanged()
 
 void ShopDialog::OnProductPressed(System::String* name)
 {
+    // A press from the pop-up can come while the dialog is closed and its handlers are off:
+    // the purchase's end must still reach it.
+    SubscribeScreenEvents(true);
     const int32_t id = ShopStore::ProductIdOf(name);
-    ShopStore* store = ShopStore::get_Current();
-    if (id < 0 || store == nullptr)
+    if (id < 0)
         return;
+    UiManager* hub = Hub();
     if (id == ShopNames::kSpecialProduct)
     {
-        if (!ZozezEngine::IsAlive(specialProductDialog) && ZozezEngine::IsAlive(specialConfirmPrefab))
+        if (ZozezEngine::IsAlive(specialProductDialog))
         {
-            GameObject* copy = ZozezEngine::Object::Instantiate(specialConfirmPrefab);
-            copy->get_transform()->set_parent(get_transform()->get_parent());
-            copy->get_transform()->set_localPosition(Vector3::get_forward() * -8.0F);
-            specialProductDialog = copy->GetComponent<DialogWidget>();
-            if (Transform* counts = ScreenUtil::Child(copy, kSpecialCountChild))
-            {
-                std::vector<FormattedLocalizedLabel*> labels;
-                Collect(counts, labels);
-                auto* values = Managed::Array<System::String*>::New(1);
-                (*values)[0] = Text(std::to_string(ShopStore::GetItemCount(id)));
-                for (FormattedLocalizedLabel* label : labels)
-                    label->SetText(Text(kSpecialCountFormat), Text(kSpecialCountKey), values);
-            }
-            if (ZozezEngine::IsAlive(specialProductDialog))
-            {
-                specialProductDialog->SetPriceText(PriceText(id));
-                specialProductDialog->SetConfirmAction(Handler<PanelCallback>(this, "ConfirmSpecialProduct", 0));
-            }
+            specialProductDialog->Show();
+            return;
+        }
+        GameFlow* flow = GameFlow::get_Instance();
+        GameData* data = ZozezEngine::IsAlive(flow) ? flow->get_GameData() : nullptr;
+        if (data == nullptr || !ZozezEngine::IsAlive(data->specialConfirmPrefab))
+            return;
+        GameObject* copy = ZozezEngine::Object::Instantiate(data->specialConfirmPrefab);
+        copy->get_transform()->set_parent(get_transform()->get_parent());
+        copy->get_transform()->set_localPosition(Vector3::get_forward() * -8.0F);
+        specialProductDialog = copy->GetComponent<DialogWidget>();
+        if (Transform* counts = ScreenUtil::Child(copy, kSpecialCountChild))
+        {
+            std::vector<FormattedLocalizedLabel*> labels;
+            Collect(counts, labels);
+            auto* values = Managed::Array<System::String*>::New(1);
+            (*values)[0] = Text(std::to_string(UiManager::GetItemCount(id)));
+            for (FormattedLocalizedLabel* label : labels)
+                label->SetText(Text(kSpecialCountFormat), Text(kSpecialCountKey), values);
         }
         if (ZozezEngine::IsAlive(specialProductDialog))
+        {
+            specialProductDialog->SetPriceText(PriceText(id));
+            specialProductDialog->SetConfirmAction(Handler<PanelCallback>(this, "ConfirmSpecialProduct", 0));
             specialProductDialog->Show();
+        }
         return;
     }
     System::String* price = PriceText(id);
     if (price != nullptr && Managed::GetStringLength(price) > 0)
     {
-        // An item for currency is paid at once: no overlay to wait behind.
-        if (!UiManager::IsPricedInCurrency(id))
-            ShowBusyOverlay();
-        store->Buy(id);
+        ShowBusyOverlay();
+        UiManager::Buy(id);
+        // An item for currency is settled before Buy returns; a refused one raises nothing
+        // that would take the overlay away.
+        if (UiManager::IsPricedInCurrency(id))
+            HideBusyOverlay();
         return;
     }
     awaitingResult = true;
-    store->RequestProducts();
+    if (hub != nullptr)
+        hub->RequestProducts();
     RefreshProducts(0, false);
 }
 
 void ShopDialog::ConfirmSpecialProduct()
 {
     ShowBusyOverlay();
-    if (ShopStore* store = ShopStore::get_Current())
-        store->Buy(ShopNames::kSpecialProduct);
+    UiManager::Buy(ShopNames::kSpecialProduct);
     if (ZozezEngine::IsAlive(specialProductDialog))
         specialProductDialog->Hide();
 }
 
 void ShopDialog::RefreshProducts(int32_t providerKind, bool all)
 {
-    if (!all && providerKind == 0 && ShopStore::get_Current() == nullptr)
+    // Kind 0 is the shop's store; this game has no second purchase service.
+    if (!all && (providerKind != 0 || ShopStore::get_Current() == nullptr))
         return;
     if (ZozezEngine::IsAlive(popup))
         popup->Init(nullptr);
@@ -498,7 +547,7 @@ void ShopDialog::SetUpButton(ShopProductButton* button, System::String* price)
     std::vector<ZozezEngine::TextMesh*> labels;
     Collect(button->get_transform(), labels);
     const bool hasPrice = price != nullptr && Managed::GetStringLength(price) > 0;
-    const bool owned = ShopStore::IsOwned(id);
+    const bool owned = UiManager::IsOwned(id);
     auto setLabels = [&](bool on)
     {
         for (size_t j = 0; j < labels.size() && j < 2; ++j)
@@ -508,8 +557,7 @@ void ShopDialog::SetUpButton(ShopProductButton* button, System::String* price)
     };
     if (hasPrice || owned)
         setLabels(false);
-    ShopStore* store = ShopStore::get_Current();
-    if (!UiManager::IsPricedInCurrency(id) && store != nullptr && store->productState == ShopStore::kProductsFetching)
+    if (!UiManager::IsPricedInCurrency(id) && UiManager::get_ProductState() == ShopStore::kProductsFetching)
     {
         ScreenUtil::SetActive(markers[0], true);
         return;
@@ -561,11 +609,15 @@ void ShopDialog::OnInfoClosePressed()
     if (ZozezEngine::IsAlive(infoPanel))
         if (auto* panel = infoPanel->GetComponent<ModalPanel>(); ZozezEngine::IsAlive(panel))
             panel->Hide();
+    if (GameObject* overlay = GameObject::Find(Text(kInfoOverlay)); ZozezEngine::IsAlive(overlay))
+        if (auto* panel = overlay->GetComponent<ModalPanel>(); ZozezEngine::IsAlive(panel))
+            panel->Hide();
 }
 
 void ShopDialog::OnStatusPressed()
 {
-    ScreenUtil::SetActive(statusWidget, true);
+    if (ZozezEngine::IsAlive(statusWidget))
+        statusWidget->Show();
 }
 
 void ShopDialog::BuildBadges()
@@ -710,5 +762,5 @@ void PurchaseStateRenderer::OnScreenEvent(int32_t)
 {
     ZozezEngine::Renderer* renderer = get_gameObject()->GetComponent<ZozezEngine::Renderer>();
     if (ShopStore::get_Current() != nullptr && ZozezEngine::IsAlive(renderer))
-        renderer->set_enabled(ShopStore::IsOwned(productId));
+        renderer->set_enabled(UiManager::IsOwned(productId));
 }

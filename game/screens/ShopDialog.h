@@ -9,12 +9,14 @@
 
 #include "game/hud/DialogWidget.h"
 #include "game/hud/HudDelegates.h"
+#include "game/hud/PriceTagWidget.h"
 #include "game/screens/PageScroller.h"
 #include "managed/engine/MonoBehaviour.h"
 #include "platform/runtime/Dictionary.h"
 #include "platform/runtime/List.h"
 
 class ShopDialog;
+class PurchaseProduct;
 
 // A product button's data (the press goes through its method binding).
 class ShopProductButton : public ZozezEngine::MonoBehaviour
@@ -80,6 +82,8 @@ public:
     static constexpr const char* kMarkerNames[3] = {"MarkerWaiting", "MarkerUnavailable", "MarkerOwned"};
     static constexpr const char* kHiddenWhenOwned = "Badge";
     static constexpr const char* kStoreNotice = "StoreNotice";
+    // A panel that the information's close button also hides when one is in the scene.
+    static constexpr const char* kInfoOverlay = "ShopInfoOverlay";
     static constexpr const char* kCounterGroup = "Counters";
     static constexpr const char* kSpecialCountChild = "Counts";
     static constexpr float kPopupDepth = 6.0F;
@@ -97,7 +101,7 @@ public:
     ZZ_FIELD(ShopProductPopup*, popup);
     ZZ_FIELD(BadgeList*, badges);
     ZZ_FIELD(ObjectArray*, pages);
-    ZZ_FIELD(ZozezEngine::GameObject*, statusWidget);
+    ZZ_FIELD(StatusWidget*, statusWidget);
     ZZ_FIELD(ZozezEngine::Camera*, uiCamera);
     ZZ_FIELD(PageScroller*, scroller);
     ZZ_FIELD(PanelCallback*, closedCallback);
@@ -106,8 +110,7 @@ public:
     ZZ_FIELD(bool, started);
     ZZ_FIELD(bool, awaitingResult);
     ZZ_FIELD(ZozezEngine::GameObject*, storeNotice);
-    // The special product's own confirmation: its prefab (scene data) and the dialog made from it.
-    ZZ_FIELD(ZozezEngine::GameObject*, specialConfirmPrefab);
+    // The special product's own confirmation, made from the game data's prefab on first need.
     ZZ_FIELD(DialogWidget*, specialProductDialog);
 
     // The badges of a configuration section: "<word>/<page...>" = a defined kind.
@@ -116,6 +119,12 @@ public:
     // (null without one), a store product's localized price (null until the list is there).
     static System::String* PriceText(int32_t productId);
     ZZ_METHOD(PriceText);
+    // The spendable currency covers the price.
+    static bool CanAfford(int32_t price);
+    ZZ_METHOD(CanAfford);
+    // Two product entries carry the same identifier text.
+    static bool SameProduct(PurchaseProduct* a, PurchaseProduct* b);
+    ZZ_METHOD(SameProduct);
 
     void Awake();
     ZZ_METHOD(Awake);
@@ -146,9 +155,13 @@ public:
     ZZ_METHOD(OnPurchaseResult);
     void OnProductsChanged();
     ZZ_METHOD(OnProductsChanged);
-    // The store failed: the store-problem message, and the shop is usable again.
+    // A purchase or product request ended without a result: the shop is usable again, and a
+    // press that waited for the product list hears of the store problem.
     void OnStoreFailed();
     ZZ_METHOD(OnStoreFailed);
+    // The second purchase service has its inventory: its buttons and the counters again.
+    void OnSecondServiceReady();
+    ZZ_METHOD(OnSecondServiceReady);
     // The store's purchasing went away: the store-problem message.
     void OnStoreAvailability(bool available);
     ZZ_METHOD(OnStoreAvailability);

@@ -73,3 +73,13 @@ public:
     // Applies the icons to a label (a label without a TextIconLabel gets one).
     static void ApplyTo(ZozezEngine::TextMesh* label);
 };
+
+// The screens' label fitting: the label's icons applied (a TextIconLabel added when missing).
+class ScreenText : public System::Object
+{
+    ZZ_CLASS_EX(ScreenText, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract | Managed::kTypeAttrSealed);
+
+public:
+    static void Fit(ZozezEngine::TextMesh* label) { TextIconLabel::ApplyTo(label); }
+    ZZ_METHOD(Fit);
+};

@@ -228,9 +228,9 @@ void FoldingPanel::Toggle()
         for (int32_t i = 0; i < closedOnlyObjects->get_Count(); ++i)
             ScreenUtil::SetActive(closedOnlyObjects->get_Item(i), false);
     LevelManager* level = GameBehaviour::get_LevelManager();
-    if (!skipFirstOpenEvent && ZozezEngine::IsAlive(level) && foldEventLevel != static_cast<System::Object*>(level))
+    if (!skipFirstOpenEvent && ZozezEngine::IsAlive(level) && !level->foldEventSent)
     {
-        foldEventLevel = level;
+        level->foldEventSent = true;
         EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::HintOffer));
         refoldPending = true;
     }

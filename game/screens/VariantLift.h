@@ -74,7 +74,8 @@ private:
 };
 
 // A panel opened and folded by playing its own and a partner's animation forwards or
-// backwards; the first opening in a level sends game event 26 and folds it back.
+// backwards; the first opening in a level (the level manager's foldEventSent) sends game
+// event 26 and folds it back.
 class FoldingPanel : public IntroButtonGroup
 {
     ZZ_CLASS(FoldingPanel, IntroButtonGroup);
@@ -93,8 +94,6 @@ public:
     ZZ_FIELD(bool, skipFirstOpenEvent);
     ZZ_FIELD(bool, refoldPending);
     ZZ_FIELD(ZozezEngine::GameObject*, anchorObject);
-    // The level whose first opening sent the fold event.
-    ZZ_STATIC_FIELD(System::Object*, foldEventLevel);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);

@@ -15,6 +15,9 @@ class VideoChannelScreen : public ZozezEngine::MonoBehaviour
     ZZ_CLASS(VideoChannelScreen, ZozezEngine::MonoBehaviour);
 
 public:
+    // The parameterless notification raised on close.
+    using ClosedHandler = PanelCallback;
+
     // Channel states the screen reacts to.
     static constexpr int32_t kViewOpen = 0;
     static constexpr int32_t kViewReady = 3;
@@ -27,16 +30,16 @@ public:
     ZZ_FIELD(bool, resumeOnClose);
     ZZ_FIELD(System::String*, placement);
     ZZ_FIELD(int32_t, persistentState);
-    ZZ_FIELD(PanelCallback*, closed);
+    ZZ_FIELD(ClosedHandler*, closed);
     // The lock and the key event are held from enabling to disabling.
     ZZ_FIELD(bool, holdsInput);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
 
-    void add_Closed(PanelCallback* handler) { HudEvents::Add(closed, handler); }
+    void add_Closed(ClosedHandler* handler) { HudEvents::Add(closed, handler); }
     ZZ_METHOD(add_Closed);
-    void remove_Closed(PanelCallback* handler) { HudEvents::Remove(closed, handler); }
+    void remove_Closed(ClosedHandler* handler) { HudEvents::Remove(closed, handler); }
     ZZ_METHOD(remove_Closed);
 
     // Sets resume-on-close and the placement, activates the screen and forbids the news panel

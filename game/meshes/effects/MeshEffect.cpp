@@ -5,7 +5,9 @@
 #include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/LayerMask.h"
+#include "managed/engine/Resources.h"
 #include "managed/engine/Rigidbody.h"
+#include "managed/engine/Quaternion.h"
 #include "managed/engine/Time.h"
 #include "platform/runtime/Strings.h"
 
@@ -255,4 +257,25 @@ void MeshEffect::AddHidden(EffectNotification* handler)
 void MeshEffect::RemoveHidden(EffectNotification* handler)
 {
     hidden = Managed::Cast<EffectNotification>(Managed::RemoveDelegate(hidden, handler));
+}
+
+void MeshEffect::OnDrawGizmos()
+{
+    Transform* own = get_transform();
+    const Vector3 centre = own->get_position();
+    if (effectKind != kKindCone)
+    {
+        ZozezEngine::Gizmos::DrawWireSphere(centre, size + outlineWidth);
+        ZozezEngine::Gizmos::DrawWireSphere(centre, idleRadius);
+        return;
+    }
+    // The edges reach the far side of the cap sphere once the visuals have set it up.
+    const float length = colliderRadius > 0.0F ? colliderCentre.get_magnitude() + colliderRadius : size;
+    const Vector3 up = own->get_up();
+    const Vector3 forward = own->get_forward();
+    for (float side : {-0.5F, 0.5F})
+    {
+        const Vector3 edge = ZozezEngine::Quaternion::AngleAxis(side * coneAngle, forward) * up;
+        ZozezEngine::Gizmos::DrawLine(centre, centre + edge * length);
+    }
 }

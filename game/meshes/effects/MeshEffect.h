@@ -94,6 +94,10 @@ public:
     void ApplyColliderRadii(bool on);
     ZZ_METHOD(ApplyColliderRadii);
 
+    // Editor only: the reach, as wire spheres of a disc (on and idle) or the cone's two edges.
+    void OnDrawGizmos();
+    ZZ_METHOD(OnDrawGizmos);
+
     void AddHidden(EffectNotification* handler);
     void RemoveHidden(EffectNotification* handler);
     // The time of the curve's last key; 0 without keys.

@@ -4,6 +4,7 @@
 
 #include "game/cloud/CloudDelegates.h"
 #include "game/meshes/news/NewsNames.h"
+#include "game/services/GameSettings.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Graphics.h"
@@ -135,8 +136,8 @@ void NewsPanel::Ctor()
 void NewsPanel::set_ShowAllowed(bool value)
 {
     showAllowed = value;
-    // Content not laid out yet gets its intro (and its impression) from the first layout.
-    if (value && contentReady && !shownLastFrame && !layoutPending)
+    // The first content not laid out yet gets its intro (and its impression) from its layout.
+    if (value && contentReady && !shownLastFrame && !(layoutPending && state == kInitial))
         SetState(kSlidingIn);
 }
 
@@ -330,8 +331,8 @@ bool NewsPanel::CheckLoadFailed()
 
 void NewsPanel::FinishFailedLoad()
 {
+    // loading stays set: later content for the placement is ignored for the rest of the run.
     ReportFailure();
-    loading = false;
 }
 
 Managed::Enumerator NewsPanel::LoadDocument(System::String* fresh)
@@ -344,7 +345,8 @@ Managed::Enumerator NewsPanel::LoadDocument(System::String* fresh)
     if (IsEmpty(fresh) && IsEmpty(cached))
     {
         dataFailed = true;
-        FinishFailedLoad();
+        ReportFailure();
+        loading = false;
         co_return;
     }
     if (IsEmpty(cached) || (!IsEmpty(fresh) && !Managed::StringEquals(fresh, cached)))
@@ -374,11 +376,9 @@ Managed::Enumerator NewsPanel::LoadDocument(System::String* fresh)
         layoutPending = false;
         Clear();
         SetState(kEmpty);
-        loading = false;
         co_return;
     }
-    // Unique names count from the start of each document.
-    imageNameUses = UseMap::New();
+    // Unique names keep counting across documents.
     auto* newItems = ItemList::New();
     for (const JsonKit::Value& element : itemArray->items)
     {
@@ -616,6 +616,9 @@ void NewsPanel::ReportAd(int32_t kind, System::String* identifier)
 
 void NewsPanel::LogPanelEvent(const char* name, const char* key, System::String* value)
 {
+    // The player's analytics setting decides, as for every event of the game.
+    if (!GameSettings::get_IsInstantiated() || !GameSettings::get_Instance()->get_AnalyticsEnabled())
+        return;
     try
     {
         if (key == nullptr)

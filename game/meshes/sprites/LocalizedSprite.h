@@ -38,6 +38,10 @@ public:
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
 
+    // The component enumerates its pairs in their sorted order, as the list does.
+    LanguageSprite** begin() { return languageSprites != nullptr ? languageSprites->begin() : nullptr; }
+    LanguageSprite** end() { return languageSprites != nullptr ? languageSprites->end() : nullptr; }
+
     // Appends a pair and sorts the list.
     void Add(System::String* language, System::String* spriteId);
     ZZ_METHOD(Add);

@@ -76,12 +76,31 @@ void SpriteAnimator::remove_clipStarted(ClipStartedHandler* handler)
     HudEvents::Remove(clipStarted, handler);
 }
 
+bool SpriteAnimator::ShownByAnother(ZozezEngine::Mesh* mesh)
+{
+    // Clips copied by CopyFrom are shared: their frames may hold this animator's meshes.
+    Managed::Array<ZozezEngine::Object*>* animators =
+        ZozezEngine::Object::FindObjectsOfType(ZozezEngine::TypeOf<SpriteAnimator>());
+    for (ZozezEngine::Object* object : *animators)
+    {
+        auto* other = Managed::Cast<SpriteAnimator>(object);
+        if (other == this || !ZozezEngine::IsAlive(other) || other->clips == nullptr)
+            continue;
+        for (SpriteAnimationClip* clip : *other->clips)
+            for (SpriteAnimationFrame* frame : *clip->frames)
+                if (frame->frameMesh == mesh)
+                    return true;
+    }
+    return false;
+}
+
 void SpriteAnimator::DestroyBuiltMeshes()
 {
     if (builtMeshes == nullptr)
         return;
     for (ZozezEngine::Mesh* mesh : *builtMeshes)
-        InterfaceMeshes::DestroyMesh(mesh);
+        if (!ShownByAnother(mesh))
+            InterfaceMeshes::DestroyMesh(mesh);
     builtMeshes->Clear();
 }
 

@@ -133,6 +133,9 @@ public:
 
 private:
     void PrepareIfNeeded();
+    // Destroys the frame meshes this animator built, but those a frame of another animator's
+    // clips still holds.
     void DestroyBuiltMeshes();
+    bool ShownByAnother(ZozezEngine::Mesh* mesh);
     void Show(SpriteAnimationFrame* frame);
 };

@@ -227,16 +227,10 @@ AtlasSprite* SpriteAtlas::FindSprite(System::String* spriteId)
 {
     if (sprites == nullptr)
     {
-        if (loadFailed)
-            return nullptr;
+        // A table that cannot be read raises before the index exists, so the next lookup
+        // reads both tables again.
         SpriteList* list = SpriteList::New();
-        std::string error;
-        if (!ReadBothTables(list, error))
-        {
-            loadFailed = true;
-            ZozezEngine::Debug::LogError(Managed::NewString(error.c_str()), this);
-            return nullptr;
-        }
+        ReadTables(list);
         SpriteTable* index = SpriteTable::New(list->get_Count());
         for (AtlasSprite* sprite : *list)
             index->set_Item(sprite->id, sprite);
@@ -256,7 +250,7 @@ AtlasSprite* SpriteAtlas::FindSprite(const char* spriteId)
 AtlasSprite* SpriteAtlas::FindShownSprite(System::String* spriteId, ZozezEngine::Component* user)
 {
     AtlasSprite* found = FindSprite(spriteId);
-    if (found != nullptr || loadFailed)
+    if (found != nullptr)
         return found;
     std::string text = "SpriteAtlas: the atlas has no sprite \"";
     text += spriteId != nullptr ? Managed::ToUtf8(spriteId) : std::string();

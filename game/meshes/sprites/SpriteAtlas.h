@@ -56,18 +56,15 @@ public:
 
     // Index by id; absent until the first lookup.
     ZZ_FIELD(SpriteTable*, sprites);
-    // The tables failed to load on this instance; lookups answer null without reading again.
-    ZZ_PRIVATE_FIELD(bool, loadFailed);
-
     // The record of the id, or null. The first call reads both tables; a table that cannot
-    // be read logs one error naming the resource and line and leaves every lookup of this
-    // instance null.
+    // be read raises System.Exception naming the resource and line, leaves the index absent
+    // and the next call reads again.
     AtlasSprite* FindSprite(System::String* id);
     ZZ_METHOD_SIG(FindSprite, AtlasSprite*(System::String*));
     AtlasSprite* FindSprite(const char* id);
     // FindSprite for a component that is to show the sprite: an id the tables lack logs one
-    // error naming the sprite and the user's object (tables that could not be read were
-    // logged already) and gives null, so that the user draws nothing instead of failing.
+    // error naming the sprite and the user's object (tables that cannot be read raise as in
+    // FindSprite) and gives null, so that the user draws nothing instead of failing.
     AtlasSprite* FindShownSprite(System::String* id, ZozezEngine::Component* user);
 
     // Clears the list and fills it from the sprite table, then sets the rectangles from the

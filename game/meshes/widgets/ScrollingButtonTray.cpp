@@ -3,6 +3,7 @@
 #include "game/hud/InputLock.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/meshes/sprites/InterfaceCameraFit.h"
+#include "game/meshes/sprites/InterfaceMeshes.h"
 #include "game/meshes/sprites/SpriteAtlas.h"
 #include "game/meshes/sprites/SpriteQuad.h"
 #include "managed/engine/Bounds.h"
@@ -584,4 +585,15 @@ void ScrollingButtonTray::OnDrawGizmos()
 {
     if (ZozezEngine::IsAlive(itemTemplate))
         Layout(true);
+    if (!InterfaceMeshes::IsEditMode() || !fitToScreen)
+        return;
+    // The visible area of a 4:3 screen, from the margin to the right edge.
+    const float halfWidth = 40.0F / 3.0F;
+    float height = 1.0F;
+    if (ZozezEngine::IsAlive(leftArrow))
+        height = TrayHitBoxBounds(leftArrow).get_size().y;
+    const ZozezEngine::Vector3 own = get_transform()->get_position();
+    const float left = margin - halfWidth;
+    ZozezEngine::Gizmos::DrawWireCube(ZozezEngine::Vector3((left + halfWidth) * 0.5F, own.y, own.z),
+                                      ZozezEngine::Vector3(halfWidth - left, height, 0.0F));
 }

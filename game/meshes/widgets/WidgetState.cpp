@@ -5,6 +5,7 @@
 #include "game/hud/SoundManager.h"
 #include "game/savedata/MethodBinding.h"
 #include "game/savedata/TypeBinding.h"
+#include "managed/engine/Application.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/Debug.h"
 #include "managed/engine/Transform.h"
@@ -130,8 +131,8 @@ void WidgetState::OnInputEvent(int32_t kind, ZozezEngine::Vector3 position)
         break;
     case InputEventKind::kReentered:
         held = true;
-        // Re-entry honours the suppression as press and release do.
-        if (activateOnPress && !activationSuppressed)
+        // Re-entry activates even while activation is suppressed.
+        if (activateOnPress)
             RefreshUpwards();
         break;
     default:
@@ -148,26 +149,9 @@ void WidgetState::Activate()
 {
     if (targetCall != nullptr && targetCall->CanResolve())
         targetCall->Invoke();
-    else if (targetCall != nullptr && targetCall->typeRef != nullptr && !targetCall->reported &&
-             !Managed::StringEqualsUtf8(targetCall->typeRef->get_TypeName(), TypeReference::kPlaceholderTypeName) &&
-             !WidgetNameBlank(targetCall->typeRef->get_TypeName()))
-    {
-        targetCall->reported = true;
-        WidgetLogUnresolved("WidgetState: no type is named " + Managed::ToUtf8(targetCall->typeRef->get_TypeName()),
-                            get_gameObject());
-    }
-    if (action == nullptr || WidgetNameBlank(action->get_ComponentName()))
-        return;
-    if (action->method == nullptr && !action->IsValid())
-    {
-        if (!bindingReported)
-            WidgetLogUnresolved("WidgetState: the binding " + Managed::ToUtf8(action->get_ComponentName()) + "." +
-                                    Managed::ToUtf8(action->get_MethodName()) + " names no method of a component",
-                                get_gameObject());
-        bindingReported = true;
-        return;
-    }
-    action->Invoke();
+    // A binding whose component or method cannot be found raises here, as its call does.
+    if (action != nullptr && !WidgetNameBlank(action->get_ComponentName()))
+        action->Invoke();
 }
 
 void WidgetState::Awake()
@@ -197,10 +181,12 @@ void WidgetState::Update()
         ZozezEngine::Transform* transform = get_transform();
         const float r = transform->get_localScale().x / baseScale.x;
         const float dt = GameTime::get_FrameStep();
+        // Inside the editor only a hovered widget that is not held grows.
+        const bool grow = ZozezEngine::Application::get_isEditor() ? hovered && !held : held || hovered;
         float next = r;
-        if ((held || hovered) && r < pressedScale)
+        if (grow && r < pressedScale)
             next = std::min(r + kScaleRate * dt, pressedScale);
-        else if (!(held || hovered) && r > 1.0F)
+        else if (!grow && r > 1.0F)
             next = std::max(r - kScaleRate * dt, 1.0F);
         if (next != r)
             transform->set_localScale(ZozezEngine::Vector3(baseScale.x * next, baseScale.y * next, baseScale.z * next));

@@ -4,8 +4,9 @@
 // feedback and the activation of the widget's action: a method binding and a typed static
 // call, run from the topmost ancestor receiver down to this one. Activation happens on
 // release (default), on press and re-entry (activateOnPress) or every frame while held
-// (repeatWhileHeld); activationSuppressed blocks press, release and repeat. A binding or a
-// type that names nothing registered is logged once and not run. Main thread.
+// (repeatWhileHeld); activationSuppressed blocks press, release and repeat. A type name
+// that resolves to nothing does nothing; a binding whose component or method cannot be
+// found raises when activated. Main thread.
 
 #include "game/hud/InputReceiver.h"
 #include "game/savedata/MethodBinding.h"
@@ -73,7 +74,6 @@ public:
     ZZ_FIELD_FLAGS(InputEventHandler*, inputEvent, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD(bool, activateOnRelease);
     ZZ_FIELD(bool, activationSuppressed);
-    ZZ_FIELD_FLAGS(bool, bindingReported, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -81,7 +81,8 @@ public:
     // The state machine of the kinds (InputEventKind 0 to 4), then raises inputEvent.
     void OnInputEvent(int32_t kind, ZozezEngine::Vector3 position);
     ZZ_METHOD(OnInputEvent);
-    // Runs targetCall when its type resolves, then the action when it names a component.
+    // Runs targetCall when its type resolves, then the action when it names a component
+    // (NullReferenceException when the binding finds no method).
     void Activate();
     ZZ_METHOD(Activate);
 

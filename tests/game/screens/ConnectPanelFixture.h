@@ -1,8 +1,11 @@
 #pragma once
 // A connection panel as a scene holds it (content, offline notice, dots and status texts, a
-// background panel prefab), made through the test's own object maker and started by one
-// frame; and the online check's singleton dropped so the next request makes a new one.
+// background panel prefab in the game data), made through the test's own object maker and
+// started by one frame; and the online check's singleton dropped so the next request makes a
+// new one.
 
+#include "game/core/GameData.h"
+#include "game/flow/GameFlow.h"
 #include "game/levels/OnlineCheck.h"
 #include "game/screens/ServiceConnectPanel.h"
 #include "managed/engine/Renderer.h"
@@ -17,16 +20,29 @@ inline ServiceConnectPanel* MakeStartedPanel(const std::function<ZozezEngine::Ga
     ZozezEngine::GameObject* prefab = make("background prefab");
     prefab->AddComponent<PanelWidget>();
     prefab->SetActive(false);
+    // The prefab comes from the game data: the flow's, or a flow of the panel's own.
+    GameFlow* flow = GameFlow::get_IsInstantiated() ? GameFlow::get_Instance() : nullptr;
+    GameFlow* previous = flow;
+    if (!ZozezEngine::IsAlive(flow))
+    {
+        flow = make("flow")->AddComponent<GameFlow>();
+        GameFlow::instance = flow;
+    }
+    if (!ZozezEngine::IsAlive(flow->gameData))
+        flow->gameData =
+            static_cast<GameData*>(ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<GameData>()));
+    flow->gameData->connectionPanelPrefab = prefab;
     ZozezEngine::GameObject* object = make("connect panel");
     object->SetActive(false);
     auto* panel = object->AddComponent<ServiceConnectPanel>();
-    panel->panelPrefab = prefab;
     panel->contentObject = make("content");
     panel->offlineObject = make("offline");
     panel->dotsText = make("dots")->AddComponent<ZozezEngine::TextMesh>();
     panel->statusText = make("status")->AddComponent<ZozezEngine::TextMesh>();
     object->SetActive(true);
     RunGameFrame(0.02);
+    if (previous != flow)
+        GameFlow::instance = previous;
     return panel;
 }
 

@@ -3,8 +3,20 @@
 
 #include "tests/game/screens/ScreenTestSupport.h"
 
+#include "game/hud/ConfirmPanel.h"
+#include "game/services/Services.h"
 #include "game/screens/CurrencyPurchase.h"
+#include "game/screens/EpisodeButton.h"
+#include "game/screens/TextIconLabel.h"
+#include "game/meshes/widgets/WidgetState.h"
+#include "game/savedata/MethodBinding.h"
+#include "tests/game/screens/ScreenTestScripts.h"
+#include <climits>
 #include "game/screens/EpisodeSelectScreen.h"
+#include "game/screens/ScreenUtil.h"
+
+#include <fstream>
+#include "game/services/AnalyticsLogger.h"
 
 namespace ScreenTests
 {
@@ -38,10 +50,26 @@ TEST_F(EpisodeTest, EpisodesAndNamedLevelsAreFoundByNameFirstInListOrder)
     EXPECT_EQ(EpisodeSet::kDefaultShortName, Utf8(EpisodeSet::GetEpisodeShortName(Str("Nowhere"))));
     EXPECT_EQ(nullptr, EpisodeSet::FindEpisode(Str("meadow"))) << "ordinal comparison";
 
-    EXPECT_EQ(1, GameDataLists::IndexOfLevel(Str("Jump")));
-    EXPECT_EQ(-1, GameDataLists::IndexOfLevel(Str("Fly")));
-    EXPECT_EQ("Jump", Utf8(GameDataLists::FindLevel(Str("Jump"))->get_ShortName())) << "a path without '/'";
-    EXPECT_EQ(nullptr, GameDataLists::FindLevel(Str("Fly")));
+    EXPECT_EQ(1, GameDataListHolder::IndexOfLevel(Str("Jump")));
+    EXPECT_EQ(-1, GameDataListHolder::IndexOfLevel(Str("Fly")));
+    EXPECT_EQ("Jump", Utf8(GameDataListHolder::FindLevel(Str("Jump"))->get_ShortName())) << "a path without '/'";
+    EXPECT_EQ(nullptr, GameDataListHolder::FindLevel(Str("Fly")));
+
+    for (const char* key : {"Race", "Jump", "Race"})
+    {
+        auto* record = Managed::New<PartUnlockRecord>();
+        record->sceneKey = Str(key);
+        m_Data->partUnlockRecords->Add(record);
+    }
+    EXPECT_EQ(m_Data->partUnlockRecords->get_Item(0), GameDataListHolder::FindUnlockRecord(Str("Race")));
+    EXPECT_EQ(m_Data->partUnlockRecords->get_Item(1), GameDataListHolder::FindUnlockRecord(Str("Jump")));
+    EXPECT_EQ(nullptr, GameDataListHolder::FindUnlockRecord(Str("race")));
+
+    // The short name is kept once asked, even when the path changes afterwards.
+    LevelReference* race = GameDataListHolder::FindLevel(Str("Race"));
+    EXPECT_EQ("Race", Utf8(race->get_ShortName()));
+    race->assetPath = Str("Levels/Other_1");
+    EXPECT_EQ("Race", Utf8(race->get_ShortName()));
 }
 
 TEST_F(EpisodeTest, TheScreenRegistersTheEpisodesAsTheFlowsLevelSet)
@@ -55,7 +83,53 @@ TEST_F(EpisodeTest, TheScreenRegistersTheEpisodesAsTheFlowsLevelSet)
     EXPECT_EQ(3, m_Flow->get_LevelSet()->get_Levels()->get_Count());
 }
 
-TEST_F(EpisodeTest, AnEpisodeIsBoughtOnlyWhenLockedAffordableAndPriced)
+TEST_F(EpisodeTest, TheNoticeHidesTheEpisodeScreenUntilItsDialogCloses)
+{
+    auto* hub = Make("hub")->AddComponent<EventManager>();
+    GameObject* look = Make("message look");
+    look->SetActive(false);
+    look->AddComponent<ConfirmPanel>();
+    GameObject* label = Make(EventManager::kMessageLabel);
+    label->AddComponent<TextMesh>();
+    label->get_transform()->set_parent(look->get_transform());
+    hub->messageDialogPrefab = look;
+    GameObject* object = Make("episodes");
+    object->AddComponent<EpisodeSelectScreen>();
+    RunGameFrame();
+
+    EpisodeSelectScreen::ShowNoticeDialog();
+    ASSERT_TRUE(IsAlive(hub->messageDialog));
+    m_Made.push_back(hub->messageDialog->GetInstanceID());
+    EXPECT_TRUE(hub->messageDialog->get_activeSelf());
+    EXPECT_EQ(EpisodeSelectScreen::kNoticeTextKey,
+              Utf8(hub->messageDialog->get_transform()->Find(Str(EventManager::kMessageLabel))
+                       ->get_gameObject()->GetComponent<TextMesh>()->get_text()));
+    EXPECT_FALSE(object->get_activeSelf()) << "the screen hides behind the notice";
+    hub->messageDialog->GetComponent<ConfirmPanel>()->Cancel();
+    EXPECT_TRUE(object->get_activeSelf()) << "and comes back when it closes";
+}
+
+TEST_F(EpisodeTest, ABoughtEpisodeIsReportedWhileAnalyticsAreOn)
+{
+    auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();
+    const std::string path = DocumentsFolder() + "/events.jsonl";
+    logger->logPath = Str(path);
+    m_Settings->settings->analyticsEnabled = true;
+    GameProgress::SetCurrency(100);
+    EXPECT_FALSE(CurrencyPurchase::UnlockEpisode(Str("Caves"), 101)) << "too little currency";
+    ASSERT_TRUE(CurrencyPurchase::UnlockEpisode(Str("Caves"), 40));
+    m_Loading->StopAllCoroutines();
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(1u, lines.size()) << "only the purchase that happened";
+    EXPECT_NE(std::string::npos, lines[0].find(ScreenUtil::kPurchaseEvent));
+    EXPECT_NE(std::string::npos, lines[0].find("\"40\""));
+    EXPECT_NE(std::string::npos, lines[0].find("\"Caves\""));
+}
+
+TEST_F(EpisodeTest, AnEpisodeIsBoughtOnlyWhenLockedAffordableAndPaid)
 {
     const struct
     {
@@ -69,7 +143,7 @@ TEST_F(EpisodeTest, AnEpisodeIsBoughtOnlyWhenLockedAffordableAndPriced)
         {"more than enough", 50, 30, true, 20},
         {"too little", 29, 30, false, 29},
         {"no price in the data", 30, -1, false, 30},
-        {"a price of nothing", 30, 0, false, 30},
+        {"a price of nothing", 30, 0, true, 30},
     };
     for (const auto& c : cases)
     {
@@ -103,5 +177,139 @@ TEST_F(EpisodeTest, AnEpisodeIsBoughtOnlyWhenLockedAffordableAndPriced)
     EXPECT_FALSE(GameProgress::IsNameMarked(Str("Gift")));
     EXPECT_EQ(60, GameProgress::GetCurrency());
 }
+// A button with a widget and named children; a child's own children are given by "a/b".
+GameObject* EpisodeButtonObject(std::initializer_list<const char*> children)
+{
+    GameObject* button = GameObject::New("episode button");
+    button->SetActive(false);
+    button->AddComponent<WidgetState>();
+    for (const char* path : children)
+    {
+        Transform* parent = button->get_transform();
+        std::string rest = path;
+        for (size_t slash; (slash = rest.find('/')) != std::string::npos; rest = rest.substr(slash + 1))
+            parent = parent->Find(Managed::NewString(rest.substr(0, slash).c_str()));
+        GameObject* child = GameObject::New(rest.c_str());
+        child->get_transform()->set_parent(parent);
+    }
+    return button;
+}
+
+TEST_F(EpisodeTest, ACollectionButtonPricesTheMissingItemsInEveryPriceLabelAndStoresItsRecordWhenBought)
+{
+    GameObject* button = EpisodeButtonObject({CollectionUnlockButton::kLockChild,
+                                                     CollectionUnlockButton::kPriceChild, "PriceLabels/Row",
+                                                     "PriceLabels/Row/Price"});
+    m_Made.push_back(button->GetInstanceID());
+    button->get_transform()->Find(Str("PriceLabels/Row/Price"))->get_gameObject()->AddComponent<TextMesh>();
+    auto* unlock = button->AddComponent<CollectionUnlockButton>();
+    unlock->collectionKind = 0;
+    unlock->episodeName = Str("Caves");
+    GameObject* progress = Make("progress");
+    unlock->progressLabel = progress->AddComponent<TextMesh>();
+    progress->AddComponent<EventListener>();
+    auto* record = button->AddComponent<EpisodePurchaseRecord>();
+    record->key = Str("CollectionBought");
+    record->value = 3;
+    button->SetActive(true);
+    RunGameFrame();
+
+    ASSERT_NE(nullptr, unlock->priceRoot);
+    ASSERT_NE(nullptr, unlock->lockChild);
+    EXPECT_FALSE(unlock->lockChild->get_gameObject()->get_activeSelf());
+    const int32_t price = unlock->requiredCount * CollectionUnlockButton::kDefaultUnitPrice;
+    GameObject* nested = button->get_transform()->Find(Str("PriceLabels/Row/Price"))->get_gameObject();
+    EXPECT_EQ(std::to_string(price), Utf8(nested->GetComponent<TextMesh>()->get_text()))
+        << "a label below a child of the price holder is priced too";
+    EXPECT_TRUE(IsAlive(nested->GetComponent<TextIconLabel>())) << "and fitted";
+    EXPECT_EQ((std::vector<std::string>{"refresh"}), Heard()) << "the progress label hears its refresh";
+
+    ASSERT_NE(nullptr, unlock->offer);
+    GameProgress::SetCurrency(price);
+    unlock->offer->Confirm();
+    m_Loading->StopAllCoroutines();
+    EXPECT_TRUE(GameProgress::GetNamedFlag(Str("Caves")));
+    EXPECT_EQ(0, GameProgress::GetCurrency());
+    EXPECT_EQ(3, SettingsStore::GetInt(Str("CollectionBought"), 0));
+}
+
+TEST_F(EpisodeTest, UnderTheTextVariantALockedButtonRunsItsAlternativeAction)
+{
+    m_Settings->settings->textOptionA = Str(GameSettings::kTextOptionAValue);
+    auto* listener = Make("alternative target")->AddComponent<EventListener>();
+    for (bool collection : {false, true})
+    {
+        SCOPED_TRACE(collection ? "collection button" : "episode button");
+        Heard().clear();
+        GameObject* button = EpisodeButtonObject({});
+        m_Made.push_back(button->GetInstanceID());
+        auto* action = button->AddComponent<EpisodeAlternativeAction>();
+        action->target = listener->get_gameObject();
+        action->message = Str("OnPrimary");
+        EpisodeButton* episode = nullptr;
+        if (collection)
+            button->AddComponent<CollectionUnlockButton>()->episodeName = Str("Caves");
+        else
+            (episode = button->AddComponent<EpisodeButton>())->episodeName = Str("Meadow");
+        button->SetActive(true);
+        RunGameFrame();
+        MethodBinding* binding = button->GetComponent<WidgetState>()->action;
+        ASSERT_NE(nullptr, binding);
+        EXPECT_EQ(EpisodeAlternativeAction::kRunMethod, Utf8(binding->get_MethodName()));
+        binding->Invoke();
+        EXPECT_EQ((std::vector<std::string>{"action primary"}), Heard());
+        if (episode != nullptr)
+        {
+            EXPECT_EQ(button->GetComponent<WidgetState>(), episode->buttonWidget) << "kept to be released";
+        }
+    }
+}
+
+TEST_F(EpisodeTest, UnlockPricesComeFromTheTierTable)
+{
+    EXPECT_EQ(INT_MAX, EpisodeButton::GetUnlockPrice(Str(EpisodeButton::kTier0[0]))) << "no event hub";
+    Make("hub")->AddComponent<EventManager>();
+    EXPECT_EQ(INT_MAX, EpisodeButton::GetUnlockPrice(nullptr));
+    EXPECT_EQ(INT_MAX, EpisodeButton::GetUnlockPrice(Str("Caves"))) << "not in the table";
+    for (const char* name : {EpisodeButton::kTier0[4], EpisodeButton::kTier1[0], EpisodeButton::kTier2Episode})
+        EXPECT_EQ(-1, EpisodeButton::GetUnlockPrice(Str(name))) << name << ": no remote data";
+    ASSERT_NE(nullptr, EpisodeButton::priceTiers);
+    EXPECT_EQ(11, EpisodeButton::priceTiers->get_Count());
+}
+
+TEST_F(EpisodeTest, ARewardOfferCoversItsHostAndUnlocksTheEpisodeForFree)
+{
+    GameObject* prefab = Make("reward offer");
+    prefab->AddComponent<BoxCollider>();
+    prefab->AddComponent<OnlineRewardOffer>();
+    m_Data->rewardOfferPrefab = prefab;
+    GameObject* host = Make("host");
+    auto* hostBox = host->AddComponent<BoxCollider>();
+    hostBox->set_size(Vector3(2.0F, 1.0F, 1.0F));
+    host->get_transform()->set_localScale(Vector3(2.0F, 3.0F, 1.0F));
+    MethodBinding* binding = MethodBinding::New();
+    GameProgress::SetCurrency(10);
+    GameProgress::SetNamedState(CurrencyPurchase::EpisodeStateKey(Str("Caves")), 2);
+
+    EpisodeButton::AttachRewardOffer(host, binding, Str("Caves"));
+    ASSERT_EQ(1, host->get_transform()->get_childCount());
+    GameObject* copy = host->get_transform()->GetChild(0)->get_gameObject();
+    EXPECT_EQ(Vector3(1.0F, 1.0F, 1.0F), copy->get_transform()->get_localScale());
+    auto* box = copy->GetComponent<BoxCollider>();
+    EXPECT_EQ(Vector3(0.0F, 0.0F, -2.0F), box->get_center());
+    EXPECT_EQ(Vector3(4.0F, 3.0F, 1.0F), box->get_size()) << "the host's size in its own scale";
+    auto* offer = copy->GetComponent<OnlineRewardOffer>();
+    EXPECT_EQ(binding, offer->binding);
+    EXPECT_EQ("Caves", Utf8(offer->itemName));
+    EXPECT_EQ(OnlineRewardOffer::kPressMethod, Utf8(binding->get_MethodName()));
+
+    binding->Invoke();
+    m_Loading->StopAllCoroutines();
+    EXPECT_TRUE(GameProgress::GetNamedFlag(Str("Caves")));
+    EXPECT_EQ(0, GameProgress::GetNamedState(CurrencyPurchase::EpisodeStateKey(Str("Caves"))));
+    EXPECT_EQ(10, GameProgress::GetCurrency()) << "nothing spent";
+    EXPECT_FALSE(GameProgress::IsNameMarked(Str("Caves"))) << "not bought";
+}
+
 } // namespace Episodes
 } // namespace ScreenTests

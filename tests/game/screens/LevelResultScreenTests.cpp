@@ -1188,6 +1188,18 @@ TEST_F(LevelResultTest, AnObjectivesInformationOpensInTheOverlayByItsStarNumber)
         EXPECT_EQ(shown, set->informationTarget) << star;
         EXPECT_EQ(std::vector<std::string>{"event 26"}, Heard()) << star;
     }
+    // With the game data's completion assets, the one the level's state selects now (a level
+    // needing neither goal part: the first).
+    m_Data->completionObjectives = GameData::PrefabList::New();
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        GameObject* asset = Make(("completion asset " + std::to_string(kind)).c_str());
+        asset->AddComponent<LevelChallenge>()->information = Make("asset information");
+        m_Data->completionObjectives->Add(asset);
+    }
+    scene.screen->ShowObjectiveInfo(Str("1"));
+    EXPECT_EQ(m_Data->completionObjectives->get_Item(0)->GetComponent<LevelChallenge>()->information,
+              set->informationTarget);
     scene.root->SetActive(false);
 }
 

@@ -19,7 +19,10 @@
 #include "managed/engine/Collider.h"
 #include "managed/engine/Graphics.h"
 #include "managed/engine/Renderer.h"
+#include "game/services/AnalyticsLogger.h"
 #include "tests/support/LogCapture.h"
+
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -266,6 +269,44 @@ TEST_F(LevelSelectScreenTest, ABlockIsBoughtOnlyWithEnoughCurrencyAndOnlyOnce)
     screen->OnPurchaseBlock(Str("2"));
     m_Loading->StopAllCoroutines();
     EXPECT_EQ(100, GameProgress::GetCurrency()) << "a bought block is not paid twice";
+}
+
+TEST_F(LevelSelectScreenTest, OpeningAndBuyingAreLoggedWhileAnalyticsAreOn)
+{
+    auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();
+    const std::string path = DocumentsFolder() + "/events.jsonl";
+    logger->logPath = Str(path);
+    auto logged = [&path]
+    {
+        std::ifstream in(path);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    };
+    AddGroup(15);
+    LevelSelectScreen* screen = Open(15);
+    GameProgress::SetCurrency(100);
+    screen->OnScreenOpened();
+    screen->OnPurchaseBlock(Str("1"));
+    m_Loading->StopAllCoroutines();
+    EXPECT_TRUE(logged().empty()) << "nothing while analytics are off";
+
+    m_Settings->settings->analyticsEnabled = true;
+    screen->OnScreenOpened();
+    screen->OnPurchaseBlock(Str("2"));
+    m_Loading->StopAllCoroutines();
+    screen->OnSpecialLevelPressed(Str("4"));
+    m_Loading->StopAllCoroutines();
+    const std::vector<std::string> lines = logged();
+    ASSERT_EQ(3u, lines.size()) << "shown, the purchase, the level";
+    EXPECT_NE(std::string::npos, lines[0].find(LevelSelectScreen::kScreenOpenedEvent));
+    EXPECT_NE(std::string::npos, lines[1].find(ScreenUtil::kPurchaseEvent));
+    EXPECT_NE(std::string::npos, lines[1].find(LevelSelectScreen::kPurchaseKind));
+    EXPECT_NE(std::string::npos, lines[1].find("\"30\"")) << "the price";
+    EXPECT_NE(std::string::npos, lines[1].find("\"0/2\"")) << "group and block";
+    EXPECT_NE(std::string::npos, lines[2].find(LevelSelectScreen::kLevelEvent));
+    EXPECT_NE(std::string::npos, lines[2].find("\"4\""));
 }
 
 TEST_F(LevelSelectScreenTest, TheBonusMarkerLinesUpWithTheGridAndOffersTheUnlockOnceTheLevelIsDone)

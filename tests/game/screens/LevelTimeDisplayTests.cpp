@@ -130,12 +130,15 @@ TEST_F(LevelTimeDisplayTest, TheGoalFollowsTheReachableTierAndEmptiesOnceBeyondT
     EXPECT_EQ(0.0F, LabelColor(display->goalLabel).g) << "tier 2 colour";
     EXPECT_FALSE(extra->get_activeSelf());
 
-    // A level that sets no targets shows none, also at the 0 s a new run starts with.
+    // Targets of 0 s are targets too: at the 0 s a run starts with, tier 0 shows them; once
+    // the time runs on, none is reachable.
     display->timeGoal = LevelTimeGoal::New(0.0F, 0.0F);
     level->set_RunTime(0.0F);
     display->UpdateGoal();
-    EXPECT_EQ("", Text(display->goalLabel));
+    EXPECT_EQ("00:00:00", Text(display->goalLabel));
     level->set_RunTime(30.0F);
+    display->UpdateGoal();
+    EXPECT_EQ("", Text(display->goalLabel));
 
     // The same target is not drawn again; the running time is written each frame.
     display->goalLabel->set_text(Managed::NewString("kept"));

@@ -9,9 +9,18 @@
 #include "Runtime/Serialize/ResourceManager.h"
 #include "game/hud/ClosingAnimation.h"
 #include "game/hud/ConfirmPanel.h"
+#include "game/hud/InputLock.h"
+#include "game/hud/SharedEvents.h"
+#include "game/screens/CloudScreenNames.h"
 #include "game/screens/MainMenu.h"
+#include "managed/engine/Collider.h"
+#include "game/meshes/widgets/WidgetState.h"
+#include "game/savedata/MethodBinding.h"
+#include "game/screens/MenuButtons.h"
+#include "game/screens/VideoChannelScreen.h"
 #include "game/screens/PromptDialog.h"
 #include "game/screens/PromptDialogs.h"
+#include "game/screens/ScreenUtil.h"
 #include "game/services/StartupFlow.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Renderer.h"
@@ -151,6 +160,30 @@ TEST_F(MainMenuTest, TheFirstLaunchGiftIsGivenOnce)
     EXPECT_EQ(1, GameProgress::GetItemCount(Str("Magnet"))) << "a second start finds the gift given";
 }
 
+TEST_F(MainMenuTest, TheChannelButtonsOpenTheHoldersChannelResumingOnClose)
+{
+    MainMenu* menu = Open();
+    menu->OpenVideoChannel();
+    menu->videoChannelHolder = Panel("channel holder", false);
+    auto* channel = menu->videoChannelHolder->AddComponent<VideoChannelScreen>();
+    const struct
+    {
+        void (MainMenu::*open)();
+        const char* placement;
+    } cases[] = {{&MainMenu::OpenVideoChannel, ""}, {&MainMenu::OpenVideoChannelPlacement, CloudScreenNames::kChannelPlacement}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.placement);
+        channel->resumeOnClose = false;
+        (menu->*c.open)();
+        EXPECT_TRUE(menu->videoChannelHolder->get_activeSelf());
+        EXPECT_TRUE(channel->resumeOnClose);
+        EXPECT_EQ(c.placement, Utf8(channel->placement));
+        channel->Close();
+        EXPECT_FALSE(menu->videoChannelHolder->get_activeSelf());
+    }
+}
+
 TEST_F(MainMenuTest, TheStartupNoticeFollowsItsStateAndShowsStateOneOncePerChannel)
 {
     GameObject* prefab = Make("prompt prefab");
@@ -205,6 +238,51 @@ TEST_F(MainMenuTest, PromptDialogsAreMadeOnceAndFoundAgainByName)
     EXPECT_TRUE(again->GetComponent<PromptDialog>()->get_UsesSecondLabels());
     EXPECT_FALSE(again->get_transform()->Find(Str(PromptDialogs::kSecondButton))->get_gameObject()->get_activeSelf())
         << "kind 3 hides the second button";
+}
+TEST_F(MainMenuTest, TheBackKeyClosesAMessagePanelAndItsCloseIsHeardOnceWithTheLockGiven)
+{
+    GameObject* object = Make("message");
+    object->SetActive(false);
+    auto* panel = object->AddComponent<MessagePanel>();
+    auto* listener = Make("listener")->AddComponent<EventListener>();
+    panel->add_Closed(ScreenUtil::MethodDelegate<PanelCallback>(listener, "OnPrimary", 0));
+    const bool lockedBefore = InputLock::get_IsLocked();
+    object->SetActive(true);
+    EXPECT_TRUE(InputLock::get_IsLocked()) << "the panel holds the lock while shown";
+    SharedEvents::RaiseFirst(13);
+    EXPECT_TRUE(object->get_activeSelf()) << "only the back key closes it";
+    SharedEvents::RaiseFirst(27);
+    EXPECT_FALSE(object->get_activeSelf());
+    EXPECT_EQ(lockedBefore, InputLock::get_IsLocked());
+    EXPECT_EQ((std::vector<std::string>{"action primary"}), Heard());
+    SharedEvents::RaiseFirst(27);
+    EXPECT_EQ(1u, Heard().size()) << "a hidden panel no longer hears the key";
+}
+TEST_F(MainMenuTest, TheSpawnedAchievementsButtonCallsTheTitlesHandlerAndWaitsForTheSignIn)
+{
+    MainMenu* menu = Open();
+    menu->get_gameObject()->set_name(Str(MenuButtonSpawner::kTarget));
+    GameObject* prefab = Panel("achievements prefab", true);
+    prefab->AddComponent<BoxCollider>();
+    prefab->AddComponent<MeshRenderer>();
+    prefab->AddComponent<WidgetState>();
+    GetResourceManager()->AddResource("menubuttons/achievementsbutton", prefab->GetInstanceID());
+    GameObject* anchor = Make(MenuButtonSpawner::kAnchor);
+    anchor->get_transform()->set_position(Vector3(1.0F, 2.0F, 3.0F));
+
+    Make("spawner")->AddComponent<MenuButtonSpawner>();
+    RunGameFrame();
+    Transform* spawned = anchor->get_transform()->Find(Str(MainMenu::kAchievementsButton));
+    ASSERT_NE(nullptr, spawned);
+    m_Made.push_back(spawned->get_gameObject()->GetInstanceID());
+    EXPECT_EQ(Vector3(1.0F, 2.0F, 3.5F), spawned->get_position());
+    EXPECT_FALSE(spawned->GetComponent<MeshRenderer>()->get_enabled()) << "shown once signed in";
+    EXPECT_FALSE(spawned->GetComponent<BoxCollider>()->get_enabled());
+    MethodBinding* binding = ScreenUtil::BindingOf(spawned->get_gameObject());
+    EXPECT_EQ(menu->get_gameObject(), binding->get_Target());
+    EXPECT_TRUE(binding->IsValid()) << "the bound name is a handler of the title";
+    EXPECT_EQ(nullptr, anchor->get_transform()->Find(Str(MenuButtonSpawner::kRecordButton)))
+        << "no recording button where the kit does not record";
 }
 } // namespace Title
 } // namespace ScreenTests

@@ -4,7 +4,7 @@
 
 #include "tests/game/screens/ScreenTestSupport.h"
 
-#include "game/screens/CompanionReward.h"
+#include "game/screens/GrubsaveReward.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/MenuButtons.h"
 #include "game/services/GameplayRecorder.h"
@@ -30,27 +30,27 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        std::filesystem::remove(CompanionReward::SharedFilePath());
+        std::filesystem::remove(GrubsaveReward::SharedFilePath());
         m_Receiver = Make("menu")->AddComponent<EventListener>();
     }
 
     static void Leave(const std::string& content)
     {
-        const std::filesystem::path path = CompanionReward::SharedFilePath();
+        const std::filesystem::path path = GrubsaveReward::SharedFilePath();
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << content;
     }
 
-    static bool Left() { return std::filesystem::exists(CompanionReward::SharedFilePath()); }
+    static bool Left() { return std::filesystem::exists(GrubsaveReward::SharedFilePath()); }
 
-    void Query(const char* method) { CompanionReward::Query(m_Receiver->get_gameObject(), Str(method)); }
+    void Query(const char* method) { GrubsaveReward::Query(m_Receiver->get_gameObject(), Str(method)); }
 
     EventListener* m_Receiver = nullptr;
 };
 
 TEST_F(CompanionRewardTest, TheSharedRewardIsStoredOnceAndRemovedOnlyAfterStoring)
 {
-    ASSERT_EQ(0u, CompanionReward::SharedFilePath().rfind(std::getenv("XDG_CONFIG_HOME"), 0))
+    ASSERT_EQ(0u, GrubsaveReward::SharedFilePath().rfind(std::getenv("XDG_CONFIG_HOME"), 0))
         << "the file lies under the user's configuration folder";
     Query("OnRewardData");
     EXPECT_TRUE(Heard().empty()) << "no file, no answer";
@@ -61,30 +61,58 @@ TEST_F(CompanionRewardTest, TheSharedRewardIsStoredOnceAndRemovedOnlyAfterStorin
     EXPECT_TRUE(Left()) << "a receiver that did not store it leaves the reward in place";
     Query("OnRewardData");
     EXPECT_FALSE(Left());
-    EXPECT_EQ(2, CompanionReward::GetKind());
-    EXPECT_EQ(5, CompanionReward::GetAmount());
-    EXPECT_TRUE(CompanionReward::IsPending());
+    EXPECT_EQ(2, GrubsaveReward::GetKind());
+    EXPECT_EQ(5, GrubsaveReward::GetAmount());
+    EXPECT_TRUE(GrubsaveReward::IsPending());
 }
 
-TEST_F(CompanionRewardTest, AnythingButAKindAndAPositiveAmountIsNoReward)
+TEST_F(CompanionRewardTest, AnythingButAKindOfZeroToFourAndAnAmountIsNoReward)
 {
     const struct
     {
         const char* file;
         bool removed;
-    } cases[] = {{"5 1", true}, {"3 0", true}, {"-1 4", true}, {"x 1", false}, {"1", false}, {"1 2 3", false},
-                 {"", false}};
+    } cases[] = {{"5 1", true}, {"-1 4", true}, {"x 1", false}, {"1", false}, {"1 2 3", false}, {"", false}};
     for (const auto& c : cases)
     {
         Leave(c.file);
         Query("OnRewardData");
-        EXPECT_FALSE(CompanionReward::IsPending()) << c.file;
-        EXPECT_EQ(-1, CompanionReward::GetKind()) << c.file;
+        EXPECT_FALSE(GrubsaveReward::IsPending()) << c.file;
+        EXPECT_EQ(-1, GrubsaveReward::GetKind()) << c.file;
         EXPECT_EQ(!c.removed, Left()) << c.file;
     }
-    for (const char* answer : {"0,0", "4,-2", "5,1", "1", "1,2,3", "a,1", ",", "1,"})
-        EXPECT_FALSE(CompanionReward::HandleAnswer(Str(answer))) << answer;
-    EXPECT_TRUE(CompanionReward::HandleAnswer(Str("4,7")));
+    for (const char* answer : {"5,1", "-1,3", "1", "1,2,3", "a,1", ",", "1,"})
+        EXPECT_FALSE(GrubsaveReward::HandleAnswer(Str(answer))) << answer;
+    // Any amount is stored; one of 0 is still pending, a negative one is not.
+    const struct
+    {
+        const char* answer;
+        bool pending;
+    } stored[] = {{"4,7", true}, {"0,0", true}, {"2,-2", false}};
+    for (const auto& c : stored)
+    {
+        EXPECT_TRUE(GrubsaveReward::HandleAnswer(Str(c.answer))) << c.answer;
+        EXPECT_EQ(c.pending, GrubsaveReward::IsPending()) << c.answer;
+    }
+}
+
+TEST_F(CompanionRewardTest, AZeroRewardIsShownAndItsClaimOnlyDeletesTheKeys)
+{
+    GameObject* object = Make("reward display");
+    object->SetActive(false);
+    auto* display = object->AddComponent<RewardDisplay>();
+    display->kindIcons = RewardDisplay::IconArray::New(5);
+    display->amountLabel = Make("amount")->AddComponent<TextMesh>();
+    GrubsaveReward::Store(0, 0);
+    const int32_t before = GameProgress::GetTrackedCountE();
+    object->SetActive(true);
+    RunGameFrame();
+    ASSERT_TRUE(IsAlive(display));
+    EXPECT_EQ("x0", Utf8(display->amountLabel->get_text()));
+    display->Claim();
+    EXPECT_EQ(before, GameProgress::GetTrackedCountE());
+    EXPECT_EQ(-1, GrubsaveReward::GetKind());
+    EXPECT_FALSE(display->claimed);
 }
 
 TEST_F(CompanionRewardTest, TheTitleAsksAtItsStartAndShowsThePopupOnlyForAPendingReward)
@@ -95,15 +123,15 @@ TEST_F(CompanionRewardTest, TheTitleAsksAtItsStartAndShowsThePopupOnlyForAPendin
         bool popup;
         bool left;
         bool saveFails = false;
-    } cases[] = {{nullptr, false, false}, {"2 5", true, false}, {"3 0", false, false}, {"x 1", false, true},
+    } cases[] = {{nullptr, false, false}, {"2 5", true, false}, {"3 0", true, false}, {"x 1", false, true},
                  {"2 5", true, true, true}};
     for (const auto& c : cases)
     {
         // A failed save keeps the file for the next start.
         GameProgress::saveBlocked = c.saveFails;
-        std::filesystem::remove(CompanionReward::SharedFilePath());
-        GameProgress::DeleteKey(Str(CompanionReward::kKindKey), ProgressTarget::Local);
-        GameProgress::DeleteKey(Str(CompanionReward::kAmountKey), ProgressTarget::Local);
+        std::filesystem::remove(GrubsaveReward::SharedFilePath());
+        GameProgress::DeleteKey(Str(GrubsaveReward::kKindKey), ProgressTarget::Local);
+        GameProgress::DeleteKey(Str(GrubsaveReward::kAmountKey), ProgressTarget::Local);
         if (c.file != nullptr)
             Leave(c.file);
         GameObject* title = Make("title");
@@ -121,7 +149,7 @@ TEST_F(CompanionRewardTest, TheTitleAsksAtItsStartAndShowsThePopupOnlyForAPendin
         if (IsAlive(popup))
         {
             EXPECT_EQ(-20.0F, popup->get_transform()->get_position().z) << name;
-            EXPECT_EQ(5, CompanionReward::GetAmount());
+            EXPECT_EQ(std::string(c.file).substr(2), std::to_string(GrubsaveReward::GetAmount())) << name;
             ZozezEngine::Object::DestroyImmediate(popup, false);
         }
         EXPECT_EQ(c.left, Left()) << name << (c.saveFails ? " (save failed)" : "")
@@ -135,15 +163,15 @@ TEST_F(CompanionRewardTest, AClaimGrantsTheRewardOnceToItsCounter)
 {
     GameObject* object = Make("reward display");
     object->SetActive(false);
-    auto* display = object->AddComponent<CompanionRewardDisplay>();
-    display->kindIcons = CompanionRewardDisplay::IconArray::New(5);
+    auto* display = object->AddComponent<RewardDisplay>();
+    display->kindIcons = RewardDisplay::IconArray::New(5);
     for (int i = 0; i < 5; ++i)
     {
         GameObject* icon = Make("icon");
         (*display->kindIcons)[i] = icon->AddComponent<MeshRenderer>();
     }
     display->amountLabel = Make("amount")->AddComponent<TextMesh>();
-    CompanionReward::Store(1, 4);
+    GrubsaveReward::Store(1, 4);
     const int32_t before = GameProgress::GetTrackedCountC();
     object->SetActive(true);
     RunGameFrame();
@@ -153,7 +181,7 @@ TEST_F(CompanionRewardTest, AClaimGrantsTheRewardOnceToItsCounter)
     display->Claim();
     display->Claim();
     EXPECT_EQ(before + 4, GameProgress::GetTrackedCountC());
-    EXPECT_FALSE(CompanionReward::Grant()) << "the keys are gone after the claim";
+    EXPECT_FALSE(GrubsaveReward::Grant()) << "the keys are gone after the claim";
     EXPECT_EQ(before + 4, GameProgress::GetTrackedCountC());
 }
 

@@ -1,6 +1,9 @@
 // The named-level menu's buttons: the best time's text, open and locked looks, the level
-// that opens once the one before it has stars, and the reveal that plays only once.
+// that opens once the one before it has stars, the reveal that plays only once, and the
+// overlay a button can carry.
 
+#include "Runtime/Serialize/ResourceManager.h"
+#include "managed/engine/Collider.h"
 #include "managed/engine/Renderer.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
@@ -10,6 +13,7 @@
 #include "game/savedata/MethodBinding.h"
 #include "game/screens/NamedLevelButton.h"
 #include "game/screens/NamedLevelMenu.h"
+#include "game/screens/PromptDialogs.h"
 #include "game/screens/ScreenUtil.h"
 
 namespace ScreenTests
@@ -90,6 +94,53 @@ TEST_F(NamedLevelTest, OpenLevelsStartThroughTheMenuAndLockedOnesHideTheirMarks)
     EXPECT_NE(NamedLevelButton::kStartMethod, Bound(locked));
     EXPECT_FALSE(Shown(locked, NamedLevelButton::kMarkGroup));
     EXPECT_FALSE(Shown(locked, NamedLevelButton::kTimeLabel));
+}
+
+TEST_F(NamedLevelTest, AnOverlayCoversTheButtonsColliderAndItsPressShowsItsText)
+{
+    GameObject* messagePrefab = Make("message prefab");
+    messagePrefab->SetActive(false);
+    GameObject* label = Make("label");
+    label->AddComponent<TextMesh>();
+    label->get_transform()->set_parent(messagePrefab->get_transform());
+    messagePrefab->AddComponent<MessagePanel>()->label = label;
+    GetResourceManager()->AddResource("dialogs/messagepanel", messagePrefab->GetInstanceID());
+    GameObject* overlayPrefab = Make("overlay prefab");
+    overlayPrefab->AddComponent<BoxCollider>();
+    auto* overlayLook = overlayPrefab->AddComponent<NamedLevelOverlay>();
+    GameObject* pressable = Make("overlay button");
+    pressable->get_transform()->set_parent(overlayPrefab->get_transform());
+    overlayLook->button = pressable->AddComponent<WidgetState>();
+    m_Data->levelOverlayPrefab = overlayPrefab;
+
+    NamedLevelButton* button = Button("Race", 5);
+    auto* box = button->get_gameObject()->AddComponent<BoxCollider>();
+    box->set_center(Vector3(0.5F, 0.0F, 0.0F));
+    box->set_size(Vector3(2.0F, 1.0F, 1.0F));
+    button->get_transform()->set_localScale(Vector3(3.0F, 2.0F, 1.0F));
+    button->AttachOverlay(Str("LEVEL_COMING_SOON"));
+    NamedLevelOverlay* overlay = button->get_gameObject()->GetComponentInChildren<NamedLevelOverlay>();
+    ASSERT_NE(nullptr, overlay);
+    EXPECT_EQ(Vector3(0.0F, 0.0F, -2.0F), overlay->get_transform()->get_localPosition());
+    auto* covered = overlay->GetComponent<BoxCollider>();
+    EXPECT_EQ(Vector3(0.5F, 0.0F, 0.0F), covered->get_center());
+    EXPECT_EQ(Vector3(6.0F, 2.0F, 1.0F), covered->get_size()) << "the button's size times its scale";
+    MethodBinding* binding = ScreenUtil::BindingOf(overlay->button->get_gameObject());
+    EXPECT_EQ(overlay->get_gameObject(), binding->get_Target());
+    EXPECT_TRUE(binding->IsValid());
+    ASSERT_NE(nullptr, overlay->closeAction);
+
+    overlay->OnPressed();
+    GameObject* shown = GameObject::Find(Str(NamedLevelOverlay::kMessageName));
+    ASSERT_NE(nullptr, shown);
+    m_Made.push_back(shown->GetInstanceID());
+    EXPECT_TRUE(shown->get_activeSelf());
+    EXPECT_EQ("LEVEL_COMING_SOON", Utf8(shown->GetComponent<MessagePanel>()->label->GetComponent<TextMesh>()->get_text()));
+    shown->GetComponent<MessagePanel>()->Close();
+    overlay->OnPressed();
+    EXPECT_EQ(shown, overlay->messagePanel);
+    EXPECT_TRUE(shown->get_activeSelf()) << "the same panel shows again";
+    shown->SetActive(false);
 }
 
 TEST_F(NamedLevelTest, ALevelOpensOnceTheOneBeforeHasStarsAndRevealsOnlyOnce)

@@ -150,6 +150,9 @@ TEST_F(ObjectivesPanelTest, ShowPlacesTheIconsAndWritesATimedLimitAsMinutesAndSe
     EXPECT_EQ(1.0F, second->get_localScale().z);
     EXPECT_EQ("01:15:00", TimeText(slot, false));
     EXPECT_EQ("01:15:00", TimeText(slot, true));
+    timed->limit = 3675.0F;
+    slot->Show(timed);
+    EXPECT_EQ("01:15:00", TimeText(slot, false)) << "an hour and more: the minutes within the hour";
 
     ObjectiveSlot* empty = Slot(nullptr, "empty slot", true);
     const int32_t emptyBefore = empty->get_transform()->get_childCount();

@@ -4,6 +4,11 @@
 
 #include "tests/game/screens/ScreenTestSupport.h"
 
+#include "game/flow/FlowNames.h"
+
+#include "game/core/GameBehaviour.h"
+#include "game/levels/LevelManager.h"
+
 #include "game/core/EventDispatcher.h"
 #include "game/hud/SharedEvents.h"
 #include "game/screens/DrawerHandle.h"
@@ -29,14 +34,14 @@ namespace Panels
 {
 using namespace ZozezEngine;
 
-TEST(DrawerRuleTest, TheOpenAmountRunsFromClosedToOpenAndIsClamped)
+TEST(DrawerRuleTest, TheOpenAmountIsTheSliderXOverTheOpenX)
 {
     const struct
     {
-        float x, closed, open, amount;
-    } cases[] = {{-3, -3, 3, 0}, {0, -3, 3, 0.5F}, {3, -3, 3, 1}, {-9, -3, 3, 0}, {9, -3, 3, 1}, {2, 2, 2, 0}};
+        float x, open, amount;
+    } cases[] = {{-3, 3, -1}, {0, 3, 0}, {1.5F, 3, 0.5F}, {3, 3, 1}, {0, 0, 0}};
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ(c.amount, DrawerHandle::OpenAmount(c.x, c.closed, c.open)) << c.x << " in " << c.closed;
+        EXPECT_FLOAT_EQ(c.amount, DrawerHandle::OpenAmount(c.x, c.open)) << c.x << " of " << c.open;
 }
 
 TEST(SpeechBubbleRuleTest, ABodyPastTheEdgeSlidesBackAndThePointerFollowsBeyondSevenUnits)
@@ -102,13 +107,15 @@ TEST_F(DrawerTest, TheSliderFollowsTheFingerBetweenClosedAndTheMirroredOpenPosit
     EXPECT_FLOAT_EQ(-3.0F, SliderX()) << "never past the closed position";
     m_Handle->OnTouch(5, Vector3(400.0F + 4.0F * kPixelsPerUnit, 300.0F, 0.0F));
     EXPECT_NEAR(3.0F, SliderX(), 1e-4) << "four units right from -3 stop at the open +3";
-    EXPECT_FLOAT_EQ(1.0F, m_Controller->openAmount);
+    EXPECT_NEAR(1.0F, m_Controller->openAmount, 1e-4);
     EXPECT_TRUE(m_Controller->get_IsOpen()) << "the state follows the drag";
+    m_Handle->OnTouch(5, Vector3(400.0F + 2.5F * kPixelsPerUnit, 300.0F, 0.0F));
+    EXPECT_NEAR(1.5F, SliderX(), 1e-4);
+    EXPECT_NEAR(0.5F, m_Controller->openAmount, 1e-4) << "half of the open x";
     m_Handle->OnTouch(5, Vector3(400.0F + 1.0F * kPixelsPerUnit, 300.0F, 0.0F));
     EXPECT_NEAR(0.0F, SliderX(), 1e-4);
-    EXPECT_NEAR(0.5F, m_Controller->openAmount, 1e-4);
-    m_Handle->OnTouch(5, Vector3(400.0F + 0.5F * kPixelsPerUnit, 300.0F, 0.0F));
-    EXPECT_FALSE(m_Controller->get_IsOpen()) << "closed again below one half";
+    EXPECT_FLOAT_EQ(0.0F, m_Controller->openAmount);
+    EXPECT_FALSE(m_Controller->get_IsOpen()) << "closed again below one half of the open x";
 }
 
 TEST_F(DrawerTest, AQuickFlickTogglesAndHoldsTheSliderForFourFramesThenItEasesHome)
@@ -127,6 +134,14 @@ TEST_F(DrawerTest, AQuickFlickTogglesAndHoldsTheSliderForFourFramesThenItEasesHo
     for (int i = 0; i < 60; ++i)
         RunGameFrame(0.016);
     EXPECT_NEAR(3.0F, SliderX(), 1e-3) << "eased to the open position";
+
+    // A slow press towards the closed side is no flick.
+    m_Handle->OnTouch(0, Vector3(530.0F, 300.0F, 0.0F));
+    m_Handle->pressTime -= 2.0F * m_Handle->tapTime;
+    m_Handle->OnTouch(5, Vector3(500.0F, 300.0F, 0.0F));
+    m_Handle->OnTouch(1, Vector3(500.0F, 300.0F, 0.0F));
+    EXPECT_TRUE(m_Controller->get_IsOpen());
+    EXPECT_EQ(0, m_Handle->holdFrames);
 
     // A press on an open drawer released towards the open side is no flick.
     m_Handle->OnTouch(0, Vector3(500.0F, 300.0F, 0.0F));
@@ -329,6 +344,29 @@ TEST_F(ScreenTest, AFoldingPanelOpensAndHidesWhatOnlyShowsClosed)
     EXPECT_TRUE(panel->get_IsOpen());
     panel->ShowClosedOnlyObjects();
     EXPECT_TRUE(closedOnly->get_activeSelf()) << "the animation event shows them";
+}
+
+TEST_F(ScreenTest, OnlyTheFirstFoldingPanelOpenedInALevelSendsTheHintEventAndFoldsBack)
+{
+    LevelManager* level = Make("level manager")->AddComponent<LevelManager>();
+    GameBehaviour::levelManager = nullptr;
+    Listen();
+    FoldingPanel* panels[2];
+    for (FoldingPanel*& panel : panels)
+    {
+        GameObject* object = Make("panel");
+        object->SetActive(false);
+        panel = object->AddComponent<FoldingPanel>();
+        object->SetActive(true);
+    }
+    RunGameFrame();
+    panels[0]->Toggle();
+    EXPECT_TRUE(level->foldEventSent);
+    EXPECT_TRUE(panels[0]->refoldPending);
+    panels[1]->Toggle();
+    EXPECT_FALSE(panels[1]->refoldPending) << "the level has had its fold event";
+    EXPECT_EQ((std::vector<std::string>{"event 26"}), Heard());
+    GameBehaviour::levelManager = nullptr;
 }
 
 TEST_F(ScreenTest, AFoldingPanelsPartnerStaysLevelWithTheAnchorOnlyWhileThePanelIsBelowIt)
@@ -573,7 +611,6 @@ TEST_F(ScreenTest, TheStoryStepsDriveTheCharactersFaceAndEndOnATap)
     GameObject* scene = Make("story");
     scene->SetActive(false);
     auto* tap = scene->AddComponent<TapToContinue>();
-    tap->nextScene = Str("episodes");
     m_Loading->preparation = Make("preparation");
     m_Loading->preparation->SetActive(false);
     auto* story = scene->AddComponent<StoryScreen>();
@@ -618,7 +655,7 @@ TEST_F(ScreenTest, TheStoryStepsDriveTheCharactersFaceAndEndOnATap)
         RunGameFrame(0.05);
     tapOnce();
     EXPECT_TRUE(tap->continued);
-    EXPECT_EQ("episodes", Utf8(m_Loading->get_SceneName()));
+    EXPECT_EQ(FlowNames::kOwnSceneLevels, Utf8(m_Loading->get_SceneName())) << "the flow's fixed scene D";
     EXPECT_TRUE(m_Loading->preparation->get_activeSelf()) << "loaded through the preparation step";
     m_Loading->StopAllCoroutines();
 }

@@ -1,6 +1,6 @@
 #include "tests/game/screens/ScreenTestScripts.h"
 
-#include "game/screens/CompanionReward.h"
+#include "game/screens/GrubsaveReward.h"
 #include "platform/runtime/Registration.h"
 #include "platform/runtime/Strings.h"
 
@@ -24,7 +24,7 @@ void EventListener::OnGameEvent(GameEvent e)
 
 void EventListener::OnRewardData(System::String* answer)
 {
-    CompanionReward::HandleAnswer(answer);
+    GrubsaveReward::HandleAnswer(answer);
     Heard().push_back("reward " + Managed::ToUtf8(answer));
 }
 

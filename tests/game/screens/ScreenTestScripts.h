@@ -62,6 +62,9 @@ public:
     // A level timer object's own display step: "timer update".
     void UpdateTimerDisplay() { Heard().push_back("timer update"); }
     ZZ_METHOD(UpdateTimerDisplay);
+    // A label's refresh message: "refresh".
+    void Refresh() { Heard().push_back("refresh"); }
+    ZZ_METHOD(Refresh);
     // A companion reward answer: stored ("reward <answer>"), or only heard ("ignored <answer>").
     void OnRewardData(System::String* answer);
     ZZ_METHOD(OnRewardData);

@@ -1,14 +1,16 @@
 // The shop dialog: tab badges from the configuration, the product buttons' prices and
 // markers (priced in currency, no price, fetching, owned), prices following the price data,
-// the store-problem message without a store or when purchasing goes away, opening by page
-// and pop-up name, the back key behind the busy overlay, and a press that buys an item for
-// currency.
+// the store-problem message for a press that waits for the product list or when purchasing
+// goes away, opening by page and pop-up name, the back key behind the busy overlay, presses
+// made while the dialog is closed, the status widget and the information panel.
 
 #include "tests/game/screens/ShopTestSupport.h"
 
 #include "game/cloud/DataCatalog.h"
 #include "game/flow/ConfigData.h"
+#include "game/meshes/widgets/ModalPanel.h"
 #include "game/meshes/widgets/WidgetState.h"
+#include "game/hud/PriceTagWidget.h"
 #include "game/savedata/MethodBinding.h"
 #include "game/screens/PageScroller.h"
 #include "game/screens/ProgressLabels.h"
@@ -184,7 +186,7 @@ TEST_F(ShopDialogTest, PricesFollowThePriceDataWhileTheShopIsOpen)
     EXPECT_EQ("[coin] 45", PriceLabel(m_Buttons[0])) << "a closed shop no longer listens";
 }
 
-TEST_F(ShopDialogTest, NoStoreOrPurchasingThatGoesAwayShowsTheStoreProblem)
+TEST_F(ShopDialogTest, APressThatWaitsForTheProductsOrPurchasingThatGoesAwayShowsTheStoreProblem)
 {
     GameObject* look = Make("message look");
     look->SetActive(false);
@@ -192,11 +194,16 @@ TEST_F(ShopDialogTest, NoStoreOrPurchasingThatGoesAwayShowsTheStoreProblem)
     label->AddComponent<TextMesh>();
     label->get_transform()->set_parent(look->get_transform());
     m_Hub->messageDialogPrefab = look;
-    MakeDialog();
+    ShopDialog* dialog = MakeDialog();
     m_Hub->ShowDialog(nullptr, Str("Shop"));
     RunGameFrame();
+    EXPECT_FALSE(IsAlive(m_Hub->messageDialog) && m_Hub->messageDialog->get_activeSelf())
+        << "the request made on opening is no attempt of the player's";
+    dialog->OnProductPressed(Str("Product23"));
     ASSERT_TRUE(IsAlive(m_Hub->messageDialog));
-    EXPECT_TRUE(m_Hub->messageDialog->get_activeSelf()) << "no store to ask for its products";
+    EXPECT_TRUE(m_Hub->messageDialog->get_activeSelf()) << "no store to ask for the pressed product";
+    EXPECT_FALSE(dialog->awaitingResult);
+    EXPECT_FALSE(dialog->busyOverlay->get_activeSelf());
     m_Hub->messageDialog->SetActive(false);
     m_Store->OnAvailabilityChanged(true);
     EXPECT_FALSE(IsAlive(m_Hub->messageDialog) && m_Hub->messageDialog->get_activeSelf());
@@ -308,8 +315,8 @@ TEST_F(ShopDialogTest, TheSpecialProductOpensItsOwnConfirmationMadeOnce)
     ShopStore::Grant(42, 1);
     ShopStore::Grant(42, 1);
 
+    m_Data->specialConfirmPrefab = confirm;
     ShopDialog* dialog = MakeDialog();
-    dialog->specialConfirmPrefab = confirm;
     m_Hub->ShowDialog(nullptr, Str("Shop"));
     RunGameFrame();
     dialog->OnProductPressed(Str("Product42"));
@@ -326,6 +333,83 @@ TEST_F(ShopDialogTest, TheSpecialProductOpensItsOwnConfirmationMadeOnce)
     made->Confirm();
     EXPECT_FALSE(made->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(dialog->busyOverlay->get_activeSelf()) << "the purchase runs behind the busy overlay";
+}
+TEST_F(ShopDialogTest, APressFromThePopupWhileTheDialogIsClosedStillHearsThePurchaseEnd)
+{
+    ShopDialog* dialog = MakeDialog();
+    auto* products = PurchaseEvents::ProductList::New();
+    products->Add(PurchaseProduct::New(ShopStore::ProductKey(23), Str("Pack"), Str("1,99 EUR"),
+                                       PurchaseProduct::TextDictionary::New(), 0));
+    m_Store->OnProductsReceived(products);
+    m_Hub->ShowDialog(nullptr, Str("Shop"));
+    RunGameFrame();
+    dialog->Close();
+    ASSERT_FALSE(dialog->screenEventsSubscribed);
+
+    dialog->OnProductPressed(Str("Nothing"));
+    EXPECT_TRUE(dialog->screenEventsSubscribed) << "a press that names no product only subscribes";
+    EXPECT_FALSE(dialog->busyOverlay->get_activeSelf());
+    dialog->OnProductPressed(Str("Product23"));
+    EXPECT_TRUE(dialog->busyOverlay->get_activeSelf());
+    m_Store->OnVoucherDelivered(ShopStore::ProductKey(23));
+    EXPECT_FALSE(dialog->busyOverlay->get_activeSelf()) << "the delivery frees the shop";
+    EXPECT_TRUE(MarkerShown(m_Buttons[2], 2));
+
+    m_Hub->ShowDialog(nullptr, Str("Shop"));
+    RunGameFrame();
+    dialog->Close();
+    dialog->busyOverlay->SetActive(true);
+    m_Store->OnVoucherDelivered(ShopStore::ProductKey(36));
+    EXPECT_TRUE(dialog->busyOverlay->get_activeSelf()) << "closing removes what the press subscribed";
+}
+
+TEST_F(ShopDialogTest, AnItemForCurrencyNeverLeavesTheBusyOverlayBehind)
+{
+    GameProgress::SetCurrency(40);
+    ShopDialog* dialog = MakeDialog();
+    m_Hub->ShowDialog(nullptr, Str("Shop"));
+    RunGameFrame();
+    for (int32_t expected : {10, 10})
+    {
+        dialog->OnProductPressed(Str("Product5"));
+        EXPECT_EQ(expected, GameProgress::GetCurrency());
+        EXPECT_FALSE(dialog->busyOverlay->get_activeSelf()) << "bought or refused, the shop stays usable";
+    }
+}
+
+TEST_F(ShopDialogTest, TheStatusWidgetComesFromTheGameDataHiddenUntilItsButton)
+{
+    GameObject* look = Make("status look");
+    look->SetActive(false);
+    look->AddComponent<StatusWidget>();
+    m_Data->statusWidgetPrefab = look;
+    ShopDialog* dialog = MakeDialog();
+    m_Hub->ShowDialog(nullptr, Str("Shop"));
+    RunGameFrame();
+    ASSERT_TRUE(IsAlive(dialog->statusWidget));
+    EXPECT_NE(look, dialog->statusWidget->get_gameObject());
+    EXPECT_EQ(dialog->get_transform(), dialog->statusWidget->get_transform()->get_parent());
+    EXPECT_FLOAT_EQ(-2.0F, dialog->statusWidget->get_transform()->get_localPosition().z);
+    EXPECT_FALSE(dialog->statusWidget->get_gameObject()->get_activeSelf());
+    dialog->OnStatusPressed();
+    EXPECT_TRUE(dialog->statusWidget->get_gameObject()->get_activeSelf());
+}
+TEST_F(ShopDialogTest, TheInformationOpensInFrontOfTheCameraAndItsCloseAlsoHidesTheNamedOverlay)
+{
+    ShopDialog* dialog = MakeDialog();
+    dialog->infoPanel = Make("info");
+    dialog->infoPanel->AddComponent<ModalPanel>();
+    dialog->infoPanel->SetActive(false);
+    GameObject* overlay = Make(ShopDialog::kInfoOverlay);
+    overlay->AddComponent<ModalPanel>()->Show();
+    m_Hub->ShowDialog(nullptr, Str("Shop"));
+    RunGameFrame();
+    EXPECT_FLOAT_EQ(-95.0F, dialog->infoPanel->get_transform()->get_position().z) << "5 in front of the camera";
+    dialog->OnInfoPressed();
+    EXPECT_TRUE(dialog->infoPanel->get_activeSelf());
+    dialog->OnInfoClosePressed();
+    EXPECT_FALSE(dialog->infoPanel->get_activeSelf());
+    EXPECT_FALSE(overlay->get_activeSelf());
 }
 } // namespace ShopDialogs
 } // namespace ScreenTests

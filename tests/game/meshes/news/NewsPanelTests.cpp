@@ -186,8 +186,9 @@ protected:
 
     bool Load(NewsPanel* panel, const std::string& document)
     {
+        // A failed load keeps `loading` set for the rest of the run.
         panel->StartCoroutine(panel->LoadDocument(S(document)));
-        return RunUntil([panel] { return !panel->loading; });
+        return RunUntil([panel] { return !panel->loading || panel->get_HasFailed(); });
     }
 
     std::set<std::string> CachedFiles() const
@@ -244,12 +245,14 @@ TEST_F(NewsPanelTest, AFailedDownloadLeavesAnEmptyFileThatIsFetchedAgain)
     EXPECT_TRUE(panel->downloadFailed);
     EXPECT_FALSE(panel->dataFailed);
     EXPECT_FALSE(panel->contentReady);
-    EXPECT_FALSE(panel->loading); // a failure does not disable the panel for the run
+    EXPECT_TRUE(panel->get_IsBusy()) << "later content of this run is ignored";
     EXPECT_EQ(fs::file_size(m_CacheFolder + "/" + CacheName("/news/panel.png")), 0u);
 
+    // The next run fetches the empty file again.
     Serve("/news/panel.png", Picture(256, 256));
-    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozez", "100000001"))));
-    EXPECT_FALSE(panel->get_HasFailed());
+    NewsPanel* next = MakePanel();
+    ASSERT_TRUE(Load(next, Document(Item("appA", "zozez", "100000001"))));
+    EXPECT_FALSE(next->get_HasFailed());
     EXPECT_EQ(RequestsFor("/news/panel.png"), 2u);
     EXPECT_EQ(RequestsFor("/news/panel.json"), 1u);
     EXPECT_GT(fs::file_size(m_CacheFolder + "/" + CacheName("/news/panel.png")), 0u);
@@ -324,11 +327,12 @@ TEST_F(NewsPanelTest, LongAddressesAreFetchedUncachedAndOversizedFilesFail)
 
 TEST_F(NewsPanelTest, DocumentsWithoutItemsOrWithBadValuesFailOrEmptyThePanel)
 {
-    NewsPanel* panel = MakePanel();
-    // No item list: an empty panel in state 0.
-    ASSERT_TRUE(Load(panel, "{\"config\": " + Config() + "}"));
-    EXPECT_EQ(panel->state, NewsPanel::kEmpty);
-    EXPECT_FALSE(panel->contentReady);
+    NewsPanel* empty = MakePanel();
+    // No item list: an empty panel in state 0, still loading for the rest of the run.
+    empty->StartCoroutine(empty->LoadDocument(S("{\"config\": " + Config() + "}")));
+    ASSERT_TRUE(RunUntil([empty] { return empty->state == NewsPanel::kEmpty; }));
+    EXPECT_FALSE(empty->contentReady);
+    EXPECT_TRUE(empty->loading);
     // A hexadecimal letter in the dim colour, an integer where a number belongs, pictures no
     // atlas has.
     for (const std::string& document :
@@ -350,15 +354,18 @@ TEST_F(NewsPanelTest, DocumentsWithoutItemsOrWithBadValuesFailOrEmptyThePanel)
                        return c;
                    }())})
     {
+        NewsPanel* panel = MakePanel();
         ASSERT_TRUE(Load(panel, document));
         EXPECT_TRUE(panel->dataFailed) << document;
         EXPECT_FALSE(panel->contentReady);
-        EXPECT_FALSE(panel->loading);
+        EXPECT_TRUE(panel->loading);
     }
-    // Nothing at all, cached or fresh.
+    // Nothing at all, cached or fresh: the one failure that ends the load.
     fs::remove_all(m_CacheFolder);
+    NewsPanel* panel = MakePanel();
     ASSERT_TRUE(Load(panel, ""));
     EXPECT_TRUE(panel->dataFailed);
+    EXPECT_FALSE(panel->loading);
 }
 
 TEST_F(NewsPanelTest, ContentForAnInactivePanelLoadsOnceItIsEnabled)
@@ -410,6 +417,13 @@ TEST_F(NewsPanelTest, ItemsSharingPicturesGetTheirOwnImageRecords)
     ASSERT_NE(a->material, nullptr);
     EXPECT_EQ(a->material, b->material);
     EXPECT_FALSE(panel->pendingImages->ContainsKey(S("appA_new~2")));
+
+    // The uses keep counting into the next document, whose atlas registers the names it hands out.
+    ASSERT_TRUE(Load(panel, Document(items)));
+    ASSERT_FALSE(panel->get_HasFailed());
+    EXPECT_EQ(U(panel->pendingItems->Get(0)->data->installedImage), "appA_new~2");
+    EXPECT_EQ(U(panel->pendingItems->Get(1)->data->installedImage), "appA_new~3");
+    EXPECT_TRUE(panel->pendingImages->ContainsKey(S("appA_new~3")));
 }
 
 TEST_F(NewsPanelTest, AtlasFormatsAndFontVersionsGiveTheirFramesAndGlyphs)
@@ -584,6 +598,14 @@ TEST_F(NewsPanelTest, StatesAreReportedInOrderAndPermissionBringsTheTabBack)
     RunGameFrame(0.02);
     InjectGameKey("escape", false);
     EXPECT_EQ(panel->state, NewsPanel::kClosed);
+    // A new document loaded while forbidden on a panel that shows one: allowing it slides the
+    // tab in again at once.
+    panel->set_ShowAllowed(false);
+    RunGameFrame(0.02);
+    ASSERT_TRUE(Load(panel, Document(Item("appB", "zozezpuzzle", "100000004"))));
+    ASSERT_TRUE(panel->layoutPending);
+    panel->set_ShowAllowed(true);
+    EXPECT_EQ(panel->state, NewsPanel::kSlidingIn);
 }
 
 TEST_F(NewsPanelTest, DrawingShowsTheTabAloneAtRestAndCullsPagesOutOfView)

@@ -78,7 +78,7 @@ TEST_F(LocalizedSpriteTest, PairsStaySortedByCodeAndTheHalvingSearchFindsEach)
         sprite->Add(S(code), S((std::string("title_") + code).c_str()));
     sprite->Add(nullptr, S("none"));
     std::vector<std::string> order;
-    for (LanguageSprite* pair : *sprite->languageSprites)
+    for (LanguageSprite* pair : *sprite)
         order.push_back(Text(pair->language));
     EXPECT_EQ((std::vector<std::string>{"(null)", "ar", "de", "fr", "it", "pt", "zh"}), order);
     for (const char* code : codes)

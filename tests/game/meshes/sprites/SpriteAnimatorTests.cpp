@@ -223,4 +223,20 @@ TEST_F(SpriteAnimatorTest, FrameMeshesAreSharedAndGoWithTheAnimator)
     RunGameFrame();
     EXPECT_EQ(before, LiveMeshCount());
 }
+
+TEST_F(SpriteAnimatorTest, ACopyGoingLeavesTheFramesItsOriginalShows)
+{
+    SpriteAnimationClip* a = Clip("a", true, {{"red", 0.125F}, {"green", 0.125F}});
+    SpriteAnimator* original = MakeAnimator("yellow", {a});
+    SpriteAnimator* copy = MakeAnimator("yellow", {});
+    copy->CopyFrom(original);
+    ASSERT_EQ(original->clips->get_Item(0), copy->clips->get_Item(0)) << "the clips are shared";
+    Object::Destroy(copy->get_gameObject());
+    RunGameFrame();
+    original->Play(Managed::NewString("a"));
+    EXPECT_TRUE(IsAlive(Shown(original)));
+    RunGameFrame(kStep);
+    EXPECT_EQ(1, ShownFrame(original, a));
+    EXPECT_TRUE(IsAlive(Shown(original)));
+}
 } // namespace SpriteAnimatorTests

@@ -173,7 +173,7 @@ TEST_F(SpriteAtlasTest, TheIndexIsBuiltAtTheFirstLookupAndKeptForTheAtlasLife)
     InstallFixtureTables();
 }
 
-TEST_F(SpriteAtlasTest, AFailedLoadLogsOneErrorWithTheLineAndAnswersNullUntilANewAtlas)
+TEST_F(SpriteAtlasTest, AFailedLoadRaisesWithTheLineAndTheNextLookupReadsAgain)
 {
     const std::string good = "a\t\"A\"\tui\t0\t0\t0\t0\t0\t0\t0\t0\t8\t8\t16\n";
     struct Case
@@ -201,17 +201,20 @@ TEST_F(SpriteAtlasTest, AFailedLoadLogsOneErrorWithTheLineAndAnswersNullUntilANe
         SCOPED_TRACE(c.what);
         InstallTables(c.sprites, c.uvs);
         auto* atlas = Make("atlas")->AddComponent<SpriteAtlas>();
-        LogCapture log;
-        EXPECT_EQ(nullptr, atlas->FindSprite("a"));
-        EXPECT_EQ(1, log.Count(c.logged)) << log.Text();
+        try
+        {
+            atlas->FindSprite("a");
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const Managed::ManagedException& exception)
+        {
+            const std::string message = Text(Managed::GetExceptionMessage(exception.Object()));
+            EXPECT_NE(std::string::npos, message.find(c.logged)) << message;
+        }
         EXPECT_EQ(nullptr, atlas->sprites);
 
         InstallTables(good, "a\t0\t0\t1\t1\n");
-        log.Clear();
-        EXPECT_EQ(nullptr, atlas->FindSprite("a")) << "remembered for this atlas";
-        EXPECT_EQ("", log.Text()) << "nothing read again";
-        auto* fresh = Make("fresh atlas")->AddComponent<SpriteAtlas>();
-        EXPECT_NE(nullptr, fresh->FindSprite("a")) << "a new atlas reads the tables again";
+        EXPECT_NE(nullptr, atlas->FindSprite("a")) << "the same atlas reads the tables again";
     }
     InstallFixtureTables();
 }

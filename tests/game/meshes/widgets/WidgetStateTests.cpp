@@ -9,7 +9,6 @@
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
-#include "tests/support/LogCapture.h"
 
 namespace WidgetStateTests
 {
@@ -81,10 +80,10 @@ TEST_F(WidgetStateTest, FlagsDecideWhenTheWidgetActivates)
          {0, kFrameStep, kFrameStep, 1, kFrameStep},
          {"target hit", "target hit"}},
         {"suppressed: not on release", {false, false, true}, {0, 1}, {}},
-        {"suppressed on press: nor on re-entry",
+        {"suppressed on press: re-entry still activates",
          {true, false, true},
          {0, 3, 4, 1},
-         {"widget released", "widget released"}},
+         {"widget released", "target hit", "widget released"}},
         {"suppressed repeat", {false, true, true}, {0, kFrameStep, kFrameStep}, {}},
     };
     for (const Case& c : cases)
@@ -129,20 +128,22 @@ TEST_F(WidgetStateTest, TheTypedCallRunsWithAFreshObjectBeforeTheBinding)
     EXPECT_NE(heard[0], heard[2]) << "each call gets a new object";
 }
 
-TEST_F(WidgetStateTest, NamesThatMatchNothingRegisteredAreLoggedOnceAndNotRun)
+TEST_F(WidgetStateTest, AnUnknownTypeDoesNothingAndABindingToNothingFailsEveryRelease)
 {
     LoggedWidget* widget = MakeWidget("widget", "target");
-    widget->get_Action()->SetComponentName(Managed::NewString("NoSuchComponent"));
     widget->get_TargetCall()->typeRef->Set(Managed::NewString("NoSuchType"), nullptr);
-    LogCapture log;
-    for (int i = 0; i < 3; ++i)
+    Send(widget, 0);
+    Send(widget, 1);
+    EXPECT_EQ(Log{"target hit"}, TakeLog()) << "the binding still runs";
+
+    widget->get_Action()->SetComponentName(Managed::NewString("NoSuchComponent"));
+    for (int i = 0; i < 2; ++i)
     {
         Send(widget, 0);
-        Send(widget, 1);
+        EXPECT_THROW(Send(widget, 1), Managed::ManagedException);
+        EXPECT_FALSE(widget->held);
     }
     EXPECT_EQ(Log{}, TakeLog());
-    EXPECT_EQ(1, log.Count("NoSuchComponent"));
-    EXPECT_EQ(1, log.Count("NoSuchType"));
 }
 
 TEST_F(WidgetStateTest, ThePressScaleReachesExactlyItsLimitAndComesBackToTheBase)

@@ -3,8 +3,9 @@
 // file both apps share under the user's configuration folder
 // ($XDG_CONFIG_HOME/zozez-companion/reward); Query answers "<kind>,<amount>" to a receiver's
 // method, which hands it to HandleAnswer; the file is removed once the reward is stored and
-// the progress saved (or when it holds no reward), so each reward is granted once. A reward is kind 0..4 with an
-// amount above 0. CompanionRewardDisplay shows a pending reward and grants it on claim.
+// the progress saved (or when its kind is none of 0..4), so each reward is granted once. A
+// stored reward is pending with an amount of 0 or more; a claim grants only an amount above 0.
+// RewardDisplay shows a pending reward and grants it on claim.
 // Main thread.
 
 #include "managed/engine/MonoBehaviour.h"
@@ -13,9 +14,9 @@
 
 #include <string>
 
-class CompanionReward : public System::Object
+class GrubsaveReward : public System::Object
 {
-    ZZ_CLASS_EX(CompanionReward, System::Object,
+    ZZ_CLASS_EX(GrubsaveReward, System::Object,
                 Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract | Managed::kTypeAttrSealed);
 
 public:
@@ -45,14 +46,14 @@ public:
     static void Store(int32_t kind, int32_t amount);
     ZZ_METHOD(Store);
     // Deletes the stored reward and adds it to the kind's counter, then saves the progress;
-    // false when none was stored.
+    // false when no amount above 0 was stored.
     static bool Grant();
     ZZ_METHOD(Grant);
 };
 
-class CompanionRewardDisplay : public ZozezEngine::MonoBehaviour
+class RewardDisplay : public ZozezEngine::MonoBehaviour
 {
-    ZZ_CLASS(CompanionRewardDisplay, ZozezEngine::MonoBehaviour);
+    ZZ_CLASS(RewardDisplay, ZozezEngine::MonoBehaviour);
 
 public:
     using IconArray = Managed::Array<ZozezEngine::Renderer*>;

@@ -1,4 +1,4 @@
-#include "game/screens/CompanionReward.h"
+#include "game/screens/GrubsaveReward.h"
 
 #include "game/flow/GameProgress.h"
 #include "game/screens/ScreenUtil.h"
@@ -32,7 +32,7 @@ bool ParseInt(const std::string& text, int32_t& value)
 }
 } // namespace
 
-std::string CompanionReward::SharedFilePath()
+std::string GrubsaveReward::SharedFilePath()
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     std::string base;
@@ -45,7 +45,7 @@ std::string CompanionReward::SharedFilePath()
     return base + "/" + kGroupFolder + "/" + kFileName;
 }
 
-bool CompanionReward::ReadShared(int32_t& kind, int32_t& amount)
+bool GrubsaveReward::ReadShared(int32_t& kind, int32_t& amount)
 {
     const std::string path = SharedFilePath();
     if (path.empty())
@@ -80,14 +80,14 @@ bool CompanionReward::ReadShared(int32_t& kind, int32_t& amount)
            ParseInt(text.substr(second, end == std::string::npos ? std::string::npos : end - second), amount);
 }
 
-void CompanionReward::ClearShared()
+void GrubsaveReward::ClearShared()
 {
     const std::string path = SharedFilePath();
     if (!path.empty())
         ::unlink(path.c_str());
 }
 
-void CompanionReward::Query(ZozezEngine::GameObject* receiver, System::String* method)
+void GrubsaveReward::Query(ZozezEngine::GameObject* receiver, System::String* method)
 {
     if (!ZozezEngine::IsAlive(receiver) || method == nullptr)
         return;
@@ -100,12 +100,12 @@ void CompanionReward::Query(ZozezEngine::GameObject* receiver, System::String* m
     // Removed once stored and saved, or when it is no reward; kept when the receiver did not
     // store it or the save failed, so the next start asks again.
     const bool stored = GetKind() == kind && GetAmount() == amount && GameProgress::Save();
-    const bool noReward = kind < 0 || kind >= kKinds || amount <= 0;
+    const bool noReward = kind < 0 || kind >= kKinds;
     if (stored || noReward)
         ClearShared();
 }
 
-bool CompanionReward::HandleAnswer(System::String* answer)
+bool GrubsaveReward::HandleAnswer(System::String* answer)
 {
     if (answer == nullptr)
         return false;
@@ -117,34 +117,34 @@ bool CompanionReward::HandleAnswer(System::String* answer)
     int32_t amount = 0;
     if (!ParseInt(text.substr(0, comma), kind) || !ParseInt(text.substr(comma + 1), amount))
         return false;
-    if (kind < 0 || kind >= kKinds || amount <= 0)
+    if (kind < 0 || kind >= kKinds)
         return false;
     Store(kind, amount);
     return true;
 }
 
-int32_t CompanionReward::GetKind()
+int32_t GrubsaveReward::GetKind()
 {
     return GameProgress::GetInt(Key(kKindKey), -1, ProgressTarget::Local, nullptr);
 }
 
-int32_t CompanionReward::GetAmount()
+int32_t GrubsaveReward::GetAmount()
 {
     return GameProgress::GetInt(Key(kAmountKey), -1, ProgressTarget::Local, nullptr);
 }
 
-bool CompanionReward::IsPending()
+bool GrubsaveReward::IsPending()
 {
-    return GetKind() != -1 && GetAmount() > 0;
+    return GetKind() != -1 && GetAmount() > -1;
 }
 
-void CompanionReward::Store(int32_t kind, int32_t amount)
+void GrubsaveReward::Store(int32_t kind, int32_t amount)
 {
     GameProgress::SetInt(Key(kKindKey), kind, ProgressTarget::Local);
     GameProgress::SetInt(Key(kAmountKey), amount, ProgressTarget::Local);
 }
 
-bool CompanionReward::Grant()
+bool GrubsaveReward::Grant()
 {
     const int32_t kind = GetKind();
     const int32_t amount = GetAmount();
@@ -164,33 +164,33 @@ bool CompanionReward::Grant()
     return true;
 }
 
-void CompanionRewardDisplay::Start()
+void RewardDisplay::Start()
 {
-    if (kindIcons == nullptr || !CompanionReward::IsPending())
+    if (kindIcons == nullptr || !GrubsaveReward::IsPending())
     {
         ZozezEngine::Object::Destroy(get_gameObject());
         return;
     }
-    const int32_t kind = CompanionReward::GetKind();
+    const int32_t kind = GrubsaveReward::GetKind();
     for (int32_t i = 0; i < kindIcons->m_Length; ++i)
         if (ZozezEngine::Renderer* icon = (*kindIcons)[i]; ZozezEngine::IsAlive(icon))
             icon->set_enabled(i == kind);
     if (ZozezEngine::IsAlive(amountLabel))
     {
         std::string text = kAmountPattern;
-        text.replace(text.find("{0}"), 3, std::to_string(CompanionReward::GetAmount()));
+        text.replace(text.find("{0}"), 3, std::to_string(GrubsaveReward::GetAmount()));
         amountLabel->set_text(Managed::NewString(text.c_str()));
     }
 }
 
-void CompanionRewardDisplay::Claim()
+void RewardDisplay::Claim()
 {
-    if (claimed || !CompanionReward::Grant())
+    if (claimed || !GrubsaveReward::Grant())
         return;
     StartCoroutine(PlayClaim());
 }
 
-Managed::Enumerator CompanionRewardDisplay::PlayClaim()
+Managed::Enumerator RewardDisplay::PlayClaim()
 {
     claimed = true;
     ZozezEngine::Transform* child = ScreenUtil::Child(get_gameObject(), kClaimChild);
@@ -211,12 +211,12 @@ Managed::Enumerator CompanionRewardDisplay::PlayClaim()
     ZozezEngine::Object::Destroy(get_gameObject());
 }
 
-void CompanionRewardDisplay::Close()
+void RewardDisplay::Close()
 {
     ZozezEngine::Object::Destroy(get_gameObject());
 }
 
-void CompanionRewardDisplay::DropIfClaimed()
+void RewardDisplay::DropIfClaimed()
 {
     if (claimed)
         ZozezEngine::Object::Destroy(get_gameObject());
