@@ -358,7 +358,8 @@ void BM_TreePassAgainstPerTreeCulling(benchmark::State& state)
         engine += Seconds(t0, t1);
         plain += Seconds(t1, t2);
         meshTrees += int64_t(renderer->GetMeshCandidates().size());
-        billboards += int64_t(renderer->GetBand().size());
+        if (const Mesh* band = renderer->GetBandBillboardMesh())
+            billboards += int64_t(band->GetVertexCount() / 4);
     }
     const double n = double(state.iterations());
     state.counters["mesh_trees"] = double(meshTrees) / n;

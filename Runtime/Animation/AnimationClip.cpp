@@ -198,3 +198,8 @@ motive::ClipMuscleConstant* AnimationClip::GetMuscleClip() const
 {
     return m_MuscleClip != nullptr && m_MuscleClipSize != 0 ? m_MuscleClip : nullptr;
 }
+
+AnimationClip* PPtrToAnimationClip(int32_t instanceID)
+{
+    return dynamic_cast<AnimationClip*>(PPtrToObject(instanceID));
+}

@@ -143,3 +143,7 @@ private:
     std::pair<float, float> m_CachedRange{0.0F, 0.0F};
     AABB m_Bounds;
 };
+
+// The clip of an instance identifier: the loaded object, else loaded through the persistent
+// manager; null for 0, when gone or when the object is not a clip.
+AnimationClip* PPtrToAnimationClip(int32_t instanceID);

@@ -71,3 +71,10 @@ void DestroyMonoBehaviourPropertyBinding()
     delete s_Binding;
     s_Binding = nullptr;
 }
+
+void InstallMonoBehaviourPropertyBindingHooks()
+{
+    MonoBehaviourHooks& hooks = GetMonoBehaviourHooks();
+    hooks.registerAnimationBinding = &CreateMonoBehaviourPropertyBinding;
+    hooks.unregisterAnimationBinding = &DestroyMonoBehaviourPropertyBinding;
+}

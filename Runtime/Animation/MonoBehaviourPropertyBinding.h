@@ -20,3 +20,6 @@ public:
 // Creates and registers the process's one binding; unregisters and destroys it.
 void CreateMonoBehaviourPropertyBinding();
 void DestroyMonoBehaviourPropertyBinding();
+// Hands the two to the script behaviour's class set-up and clean-up (its hooks); called
+// by the animation module's class registration, before the classes are set up.
+void InstallMonoBehaviourPropertyBindingHooks();

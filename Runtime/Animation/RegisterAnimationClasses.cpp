@@ -25,13 +25,10 @@ void InitializeAnimationModule()
     SetAnimationEventDispatch(&DispatchAnimationEventToScripts);
     g_NetworkProvider = new AnimationStateNetworkProvider();
     SetIAnimationStateNetworkProvider(g_NetworkProvider);
-    // Script behaviours sit below the animation binding cache; their binding registers here.
-    CreateMonoBehaviourPropertyBinding();
 }
 
 void CleanupAnimationModule()
 {
-    DestroyMonoBehaviourPropertyBinding();
     SetIAnimationStateNetworkProvider(nullptr);
     delete g_NetworkProvider;
     g_NetworkProvider = nullptr;
@@ -42,6 +39,9 @@ void CleanupAnimationModule()
 
 void RegisterAnimationClass()
 {
+    // Script behaviours sit below the animation binding cache: their class set-up enters
+    // the enabled-state binding through these hooks.
+    InstallMonoBehaviourPropertyBindingHooks();
     RegisterClassCallbacks(Animation::kClassID, &Animation::RegisterClass, &InitializeAnimationModule, nullptr,
                            &CleanupAnimationModule);
 }

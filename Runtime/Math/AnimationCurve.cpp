@@ -388,9 +388,7 @@ int AnimationCurveTpl<T>::AddKey(const KeyframeType& key)
                                                  [](const KeyframeType& k, float t) { return k.time < t; });
     if (lower != m_Curve.end() && lower->time == key.time)
         return -1;
-    const size_t index = size_t(lower - m_Curve.begin());
-    m_Curve.Insert(index, key);
-    return int(index);
+    return int(KeyframeArrayInsert(m_Curve, size_t(lower - m_Curve.begin()), key));
 }
 
 template <class T>

@@ -154,6 +154,15 @@ public:
     int32_t m_PostInfinity;
 };
 
+// Inserts key before position in a curve's key array (grown when full) and returns the
+// position of the inserted key.
+template <class KeyframeType>
+size_t KeyframeArrayInsert(DynamicArray<KeyframeType>& keys, size_t position, const KeyframeType& key)
+{
+    keys.Insert(position, key);
+    return position;
+}
+
 using AnimationCurve = AnimationCurveTpl<float>;
 using AnimationCurveVec3 = AnimationCurveTpl<Vector3f>;
 using AnimationCurveQuat = AnimationCurveTpl<Quaternionf>;

@@ -61,9 +61,9 @@ inline ColorRGBA32 ConvertToColorRGBA32(const ColorRGBAf& color)
                        ConvertToColorByte(color.a));
 }
 
-// The packing of colours scripts hand to line renderers and text meshes: per channel,
-// below 0 (or not a number) gives 0, above 1 gives 255, otherwise c * 255 truncated (so
-// 0.5 gives 127).
+// The packing of float colours that line renderers and text meshes convert themselves
+// (their float setters and the line's colour blend): per channel, below 0 (or not a
+// number) gives 0, above 1 gives 255, otherwise c * 255 truncated (so 0.5 gives 127).
 inline uint8_t TruncateToColorByte(float c)
 {
     if (!(c > 0.0F))
@@ -83,6 +83,12 @@ inline ColorRGBA32 TruncateToColorRGBA32(const ColorRGBAf& color)
 inline void ColorToRGBA32(ColorRGBA32& out, const ColorRGBAf& color)
 {
     out = ConvertToColorRGBA32(color);
+}
+
+// The same, as a value: what the script calls that store 32-bit colours use.
+inline ColorRGBA32 ColorToRGBA32(const ColorRGBAf& color)
+{
+    return ConvertToColorRGBA32(color);
 }
 
 static_assert(sizeof(ColorRGBAf) == 16, "ColorRGBAf is four packed floats");

@@ -127,8 +127,13 @@ void LineRenderer::SetWidth(float start, float end)
 
 void LineRenderer::SetColors(const ColorRGBAf& start, const ColorRGBAf& end)
 {
-    m_Parameters.m_StartColor = TruncateToColorRGBA32(start);
-    m_Parameters.m_EndColor = TruncateToColorRGBA32(end);
+    SetColors(TruncateToColorRGBA32(start), TruncateToColorRGBA32(end));
+}
+
+void LineRenderer::SetColors(const ColorRGBA32& start, const ColorRGBA32& end)
+{
+    m_Parameters.m_StartColor = start;
+    m_Parameters.m_EndColor = end;
 }
 
 void LineRenderer::SetUseWorldSpace(bool useWorldSpace)

@@ -36,7 +36,10 @@ public:
     void SetVertexCount(int count);
     void SetPosition(int index, const Vector3f& position);
     void SetWidth(float start, float end);
+    // Float colours are truncated to bytes; byte colours are stored as they are (scripts
+    // round theirs first). Bounds are not touched.
     void SetColors(const ColorRGBAf& start, const ColorRGBAf& end);
+    void SetColors(const ColorRGBA32& start, const ColorRGBA32& end);
     void SetUseWorldSpace(bool useWorldSpace);
 
     int GetVertexCount() const { return int(m_Positions.size()); }

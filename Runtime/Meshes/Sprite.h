@@ -126,6 +126,12 @@ private:
 // normal and tangent where the pass reads them.
 uint32_t GetSpriteVertexChannels(const ChannelAssigns& channels);
 
+// The sprite of a reference, null when none or gone.
+inline Sprite* PPtrToSprite(const PPtr<Sprite>& sprite)
+{
+    return sprite.Get();
+}
+
 // Marks the render data of every live sprite for rebuilding; textures call it after they have
 // been reloaded.
 void MarkAllSpritesDirty();

@@ -239,7 +239,7 @@ void SpriteRenderer::SetSprite(PPtr<Sprite> sprite)
 
 void SpriteRenderer::UpdateSpriteProperties()
 {
-    Sprite* sprite = m_Sprite.Get();
+    Sprite* sprite = PPtrToSprite(m_Sprite);
     if (sprite == nullptr)
         return;
     MaterialPropertyBlock& block = GetPropertyBlock();

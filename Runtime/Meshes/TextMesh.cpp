@@ -295,7 +295,11 @@ void TextMesh::SetLineSpacing(float value)
 
 void TextMesh::SetColor(const ColorRGBAf& color)
 {
-    const ColorRGBA32 packed = TruncateToColorRGBA32(color);
+    SetColor(TruncateToColorRGBA32(color));
+}
+
+void TextMesh::SetColor(const ColorRGBA32& packed)
+{
     if (packed == m_Color)
         return;
     m_Color = packed;

@@ -49,7 +49,10 @@ public:
     void SetOffsetZ(float value);
     void SetCharacterSize(float value);
     void SetLineSpacing(float value);
+    // A float colour is truncated to bytes; the byte form is stored as it is (scripts
+    // round their colours first).
     void SetColor(const ColorRGBAf& color);
+    void SetColor(const ColorRGBA32& color);
     ColorRGBAf GetColor() const;
     // Layout settings the scripts do not reach (data and tests).
     void SetAnchor(int16_t anchor) { m_Anchor = anchor; }

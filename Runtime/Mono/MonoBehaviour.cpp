@@ -115,10 +115,14 @@ void MonoBehaviour::InitializeClass()
     RegisterAllowNameConversion("GUISkin", "customStyles", "m_CustomStyles");
     RegisterAllowNameConversion("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     RegisterAllMessagesHandler(kClassID, &DispatchScriptMessage, &CanHandleScriptMessage);
+    if (s_MonoBehaviourHooks.registerAnimationBinding != nullptr)
+        s_MonoBehaviourHooks.registerAnimationBinding();
 }
 
 void MonoBehaviour::CleanupClass()
 {
+    if (s_MonoBehaviourHooks.unregisterAnimationBinding != nullptr)
+        s_MonoBehaviourHooks.unregisterAnimationBinding();
     SetScriptExecutionOrderQuery(nullptr);
 }
 

@@ -176,6 +176,10 @@ struct MonoBehaviourHooks
     void (*transferFieldsRead)(MonoBehaviour& behaviour, StreamedBinaryRead& transfer) = nullptr;
     void (*remapFieldPPtrs)(MonoBehaviour& behaviour, RemapPPtrTransfer& transfer) = nullptr;
     void (*transferFieldsTypeTree)(MonoBehaviour& behaviour, TypeTreeGenerator& transfer) = nullptr;
+    // The animation module: enters the enabled-state binding in the animation binding cache
+    // when the class is set up, and takes it out again at class clean-up.
+    void (*registerAnimationBinding)() = nullptr;
+    void (*unregisterAnimationBinding)() = nullptr;
 };
 MonoBehaviourHooks& GetMonoBehaviourHooks();
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Physics/IPhysics.h"
 #include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Terrain/PatchQuadTree.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Utilities/ModuleInterfaces.h"
 
@@ -89,16 +90,16 @@ Vector3f Heightmap::GridNormal(int x, int z) const
     return SampleNormalKernel(x, z, m_Scale, [this](int a, int b) { return GetHeight(a, b); });
 }
 
-Vector3f Heightmap::GridNormalAcrossBorders(int x, int z, const IHeightmapNeighbors* neighbors) const
+Vector3f Heightmap::GridNormalAcrossBorders(int x, int z, const PatchQuadTree* quadTree) const
 {
-    auto read = [this, neighbors](int a, int b) {
-        const IHeightmapNeighbors* q = neighbors;
+    auto read = [this, quadTree](int a, int b) {
+        const PatchQuadTree* q = quadTree;
         const Heightmap* selected = this;
         auto step = [&](int direction) -> const Heightmap* {
             if (q == nullptr)
                 return nullptr;
-            const IHeightmapNeighbors* n = q->GetHeightmapNeighbor(direction);
-            TerrainData* data = n ? n->GetNeighborTerrainData() : nullptr;
+            const PatchQuadTree* n = q->GetNeighbor(direction);
+            TerrainData* data = n ? n->GetTerrainData() : nullptr;
             if (data == nullptr)
                 return nullptr;
             q = n;
@@ -199,7 +200,7 @@ AABB Heightmap::GetPatchBounds(int x, int z, int level) const
 }
 
 void Heightmap::WritePatchVertices(int x, int z, int level, float* positions, float* normals, float* uvs,
-                                   size_t stride, const IHeightmapNeighbors* neighbors) const
+                                   size_t stride, const PatchQuadTree* quadTree) const
 {
     const int s = 1 << level;
     const float heightScale = m_Scale.y / kMaxHeightSample;
@@ -214,7 +215,7 @@ void Heightmap::WritePatchVertices(int x, int z, int level, float* positions, fl
             positions[at] = float(s) * m_Scale.x * float(x * 16 + i);
             positions[at + 1] = heightScale * float(m_Heights[size_t(a) * size_t(m_Height) + size_t(b)]);
             positions[at + 2] = float(s) * m_Scale.z * float(z * 16 + j);
-            const Vector3f normal = GridNormalAcrossBorders(a, b, neighbors);
+            const Vector3f normal = GridNormalAcrossBorders(a, b, quadTree);
             normals[at] = normal.x;
             normals[at + 1] = normal.y;
             normals[at + 2] = normal.z;

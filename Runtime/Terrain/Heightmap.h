@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+class PatchQuadTree;
 class PhysicMaterial;
 class TerrainData;
 class TerrainCollider;
@@ -29,18 +30,6 @@ struct HeightmapColliderLink
     bool IsLinked() const { return prev != nullptr; }
     // Leaves whatever list it is in; an unlinked node stays unlinked.
     void Unlink();
-};
-
-// What GridNormalAcrossBorders reads of the renderer drawing this heightmap: its four
-// neighbours (directions: 0 lower x, 1 higher x, 2 higher z, 3 lower z) and their data.
-class IHeightmapNeighbors
-{
-public:
-    virtual const IHeightmapNeighbors* GetHeightmapNeighbor(int direction) const = 0;
-    virtual TerrainData* GetNeighborTerrainData() const = 0;
-
-protected:
-    ~IHeightmapNeighbors() = default;
 };
 
 class Heightmap
@@ -65,8 +54,10 @@ public:
     float InterpolateHeight(float u, float v) const;
     Vector3f GridNormal(int x, int z) const;
     Vector3f InterpolateNormal(float u, float v) const;
-    // The sample normal reading past the borders into the neighbouring terrains' heights.
-    Vector3f GridNormalAcrossBorders(int x, int z, const IHeightmapNeighbors* neighbors) const;
+    // The sample normal reading past the borders into the heights of the terrains next to
+    // the quadtree drawing this heightmap (its neighbours: 0 lower x, 1 higher x, 2 higher z,
+    // 3 lower z); without a quadtree or neighbour the border samples repeat.
+    Vector3f GridNormalAcrossBorders(int x, int z, const PatchQuadTree* quadTree) const;
     Vector3f GetSize() const;
 
     int PatchArrayIndex(int x, int z, int level) const;
@@ -77,7 +68,7 @@ public:
     // 17 x 17 vertices, vertex (i, j) at i * 17 + j (i along x), through three cursors that
     // advance by stride floats a vertex.
     void WritePatchVertices(int x, int z, int level, float* positions, float* normals, float* uvs, size_t stride,
-                            const IHeightmapNeighbors* neighbors) const;
+                            const PatchQuadTree* quadTree) const;
     // The 17 x 17 world heights of a patch (i along x, j along z, i-major).
     void FillPatchGrid(int x, int z, int level, float* grid) const;
     float ComputePatchError(int x, int z, int level) const;

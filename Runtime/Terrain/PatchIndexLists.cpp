@@ -2,6 +2,7 @@
 
 #include "Runtime/Meshes/TriangleStrips.h"
 #include "foundation/Allocator/MemoryManager.h"
+#include "Runtime/Utilities/RuntimeInitialize.h"
 
 #include <cstddef>
 #include <algorithm>
@@ -76,6 +77,10 @@ const CornerVariant kCorners[4][3] = {
 const int kCornerEdges[4][2] = {{0, 2}, {1, 2}, {0, 3}, {1, 3}};
 
 PatchIndexLists::Slot* s_Slots[16] = {};
+
+// The slots come with the engine's start-up and go at its clean-up.
+[[maybe_unused]] void* const s_SlotsRegistration = RegisterRuntimeInitializeAndCleanup(
+    &s_Slots, &PatchIndexLists::StaticInitialize, &PatchIndexLists::StaticDestroy);
 } // namespace
 
 void PatchIndexLists::BuildTriangles(int mask, std::vector<uint32_t>& out)

@@ -17,8 +17,8 @@ struct Slot
     uint16_t* indices;
 };
 
-// The sixteen slots, made empty at the terrain module's start-up; the strips go with
-// them at its shut-down.
+// The sixteen slots, made empty at the engine's start-up (a runtime initialise callback);
+// the strips go with them at its clean-up.
 void StaticInitialize();
 void StaticDestroy();
 

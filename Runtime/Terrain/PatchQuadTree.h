@@ -58,7 +58,7 @@ struct PatchCameraView
     float screenHeight = 480.0F; // pixels of the render target
 };
 
-class PatchQuadTree : public IHeightmapNeighbors
+class PatchQuadTree
 {
 public:
     // Directions of neighbours and edge bits.
@@ -72,7 +72,7 @@ public:
 
     PatchQuadTree(TerrainData* terrainData, const Vector3f& position, int lightmapIndex);
     // Destroys the pass materials and every vertex buffer it holds.
-    virtual ~PatchQuadTree();
+    ~PatchQuadTree();
     PatchQuadTree(const PatchQuadTree&) = delete;
     PatchQuadTree& operator=(const PatchQuadTree&) = delete;
 
@@ -121,10 +121,6 @@ public:
     int GetLightmapIndex() const { return m_LightmapIndex; }
     void SetLightmapIndex(int index) { m_LightmapIndex = index; }
     const Vector3f& GetPosition() const { return m_Position; }
-
-    // IHeightmapNeighbors
-    const IHeightmapNeighbors* GetHeightmapNeighbor(int direction) const override { return GetNeighbor(direction); }
-    TerrainData* GetNeighborTerrainData() const override { return m_TerrainData.Get(); }
 
 private:
     void BuildNodes();

@@ -11,10 +11,10 @@
 #include "Runtime/Terrain/PatchQuadTree.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Utilities/PoolAllocator.h"
+#include "Runtime/Utilities/RuntimeInitialize.h"
 
 #include <cstring>
 #include <new>
-#include <vector>
 
 namespace
 {
@@ -22,21 +22,24 @@ PoolAllocator* s_Pool = nullptr;
 
 constexpr int kVertexCount = Heightmap::kPatchVertices * Heightmap::kPatchVertices;
 
-struct PatchVertex
-{
-    float position[3];
-    float normal[3];
-    float uv[2];
-};
-static_assert(sizeof(PatchVertex) == 32, "patch vertices are 32 bytes");
+// Registered while statics are made: this file is linked wherever patch renderers are
+// allocated, so the registration cannot be dropped with it.
+[[maybe_unused]] void* const s_PoolRegistration = RegisterRuntimeInitializeAndCleanup(
+    &s_Pool, &QuadTreeNodeRenderer::InitializePool, &QuadTreeNodeRenderer::CleanupPool);
 } // namespace
+
+void QuadTreeNodeRenderer::InitializePool()
+{
+    if (s_Pool == nullptr)
+        s_Pool = new PoolAllocator("QuadTreeNodeRenderer", int(sizeof(QuadTreeNodeRenderer)), 32768, kMemRenderer);
+}
 
 QuadTreeNodeRenderer* QuadTreeNodeRenderer::AllocateNodeRenderer(const Matrix4x4f& matrix, const AABB& localBounds,
                                                      int32_t material, int layer, bool castShadows,
                                                      bool receiveShadows, Camera* camera)
 {
     if (s_Pool == nullptr)
-        s_Pool = new PoolAllocator("QuadTreeNodeRenderer", int(sizeof(QuadTreeNodeRenderer)), 32768, kMemRenderer);
+        return nullptr;
     void* memory = s_Pool->Allocate(sizeof(QuadTreeNodeRenderer));
     if (memory == nullptr)
         return nullptr;
@@ -77,12 +80,16 @@ void QuadTreeNodeRenderer::Render(int, const ChannelAssigns& channels)
         return;
     if ((node.flags & kPatchVerticesDirty) != 0)
     {
-        RefreshPatchVertices(data->GetHeightmap(), *node.vertexBuffer, node, *tree);
+        const Heightmap& heightmap = data->GetHeightmap();
+        RefreshPatchVertices(heightmap, *node.vertexBuffer, node.drawRecord, node.x, node.y, node.level, node.edgeMask,
+                             *tree);
+        node.localBounds = heightmap.GetPatchBounds(node.x, node.y, node.level);
         node.flags &= uint8_t(~kPatchVerticesDirty);
     }
     if ((node.flags & kPatchIndicesDirty) != 0)
     {
-        RefreshPatchIndices(*node.vertexBuffer, node);
+        RefreshPatchIndices(data->GetHeightmap(), *node.vertexBuffer, node.drawRecord, node.x, node.y, node.level,
+                            node.edgeMask);
         node.flags &= uint8_t(~kPatchIndicesDirty);
     }
     if (const MaterialPropertyBlock* block = GetCustomProperties())
@@ -91,44 +98,52 @@ void QuadTreeNodeRenderer::Render(int, const ChannelAssigns& channels)
                                uint32_t(node.drawRecord[3]), uint32_t(node.drawRecord[4]));
 }
 
-void QuadTreeNodeRenderer::RefreshPatchVertices(const Heightmap& heightmap, VBO& buffer, PatchNode& node,
-                                                const PatchQuadTree& quadTree)
+void QuadTreeNodeRenderer::RefreshPatchVertices(const Heightmap& heightmap, VBO& buffer, int32_t (&drawRecord)[5],
+                                                int x, int z, int level, int, const PatchQuadTree& quadTree)
 {
-    std::vector<PatchVertex> vertices(kVertexCount);
-    constexpr size_t kStride = sizeof(PatchVertex) / sizeof(float);
-    heightmap.WritePatchVertices(node.x, node.y, node.level, vertices[0].position, vertices[0].normal, vertices[0].uv,
-                                 kStride, &quadTree);
+    const int positionSize = GetDefaultChannelSize(kShaderChannelVertex);
+    const int normalSize = GetDefaultChannelSize(kShaderChannelNormal);
+    const int uvSize = GetDefaultChannelSize(kShaderChannelTexCoord0);
+    const int stride = positionSize + normalSize + uvSize;
+    auto* vertices = static_cast<uint8_t*>(MallocWithLabel(size_t(kVertexCount) * size_t(stride), 32, kMemTempAlloc));
 
     VertexBufferData data;
-    const auto channel = [&](int index, uint8_t offset, uint8_t dimension) {
+    const auto channel = [&](int index, int offset, int source) {
         data.channels[index].stream = 0;
-        data.channels[index].offset = offset;
-        data.channels[index].format = kChannelFormatFloat;
-        data.channels[index].dimension = dimension;
+        data.channels[index].offset = uint8_t(offset);
+        data.channels[index].format = uint8_t(GetDefaultChannelFormat(source));
+        data.channels[index].dimension = uint8_t(GetDefaultChannelDimension(source));
     };
-    channel(kShaderChannelVertex, 0, 3);
-    channel(kShaderChannelNormal, 12, 3);
-    channel(kShaderChannelTexCoord0, 24, 2);
-    channel(kShaderChannelTexCoord1, 24, 2);
+    channel(kShaderChannelVertex, 0, kShaderChannelVertex);
+    channel(kShaderChannelNormal, positionSize, kShaderChannelNormal);
+    channel(kShaderChannelTexCoord0, positionSize + normalSize, kShaderChannelTexCoord0);
+    // The second uv set reads the first one's bytes.
+    channel(kShaderChannelTexCoord1, positionSize + normalSize, kShaderChannelTexCoord0);
     data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
                                   (1u << kShaderChannelTexCoord0) | (1u << kShaderChannelTexCoord1);
     data.streams[0].offset = 0;
-    data.streams[0].stride = sizeof(PatchVertex);
-    data.buffer = reinterpret_cast<uint8_t*>(vertices.data());
-    data.bufferSize = int32_t(vertices.size() * sizeof(PatchVertex));
+    data.streams[0].stride = uint8_t(stride);
+    data.buffer = vertices;
+    data.bufferSize = int32_t(kVertexCount * stride);
     data.vertexCount = kVertexCount;
+
+    float* base = reinterpret_cast<float*>(vertices);
+    heightmap.WritePatchVertices(x, z, level, base, base + positionSize / int(sizeof(float)),
+                                 base + (positionSize + normalSize) / int(sizeof(float)),
+                                 size_t(stride) / sizeof(float), &quadTree);
     buffer.UpdateVertexData(data);
-    node.drawRecord[4] = kVertexCount;
-    node.localBounds = heightmap.GetPatchBounds(node.x, node.y, node.level);
+    drawRecord[4] = kVertexCount;
+    FreeWithLabel(vertices, kMemTempAlloc);
 }
 
-void QuadTreeNodeRenderer::RefreshPatchIndices(VBO& buffer, PatchNode& node)
+void QuadTreeNodeRenderer::RefreshPatchIndices(const Heightmap&, VBO& buffer, int32_t (&drawRecord)[5], int, int, int,
+                                               int edgeMask)
 {
-    const PatchIndexLists::Slot strip = PatchIndexLists::Get(node.edgeMask & 15);
+    const PatchIndexLists::Slot strip = PatchIndexLists::Get(edgeMask & 15);
     IndexBufferData data;
     data.indices = strip.indices;
     data.count = strip.count;
     buffer.UpdateIndexData(data);
-    node.drawRecord[1] = strip.count;
-    node.drawRecord[2] = kPrimitiveTriangleStrip;
+    drawRecord[1] = strip.count;
+    drawRecord[2] = kPrimitiveTriangleStrip;
 }

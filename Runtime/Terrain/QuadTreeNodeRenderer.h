@@ -33,14 +33,17 @@ public:
     // then draws the node's record.
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
 
-    // Fills a patch's 289 vertices (position, normal, uv0 with uv1 reading the same bytes)
-    // and uploads them; the node's vertex count and local bounds follow.
-    static void RefreshPatchVertices(const Heightmap& heightmap, VBO& buffer, PatchNode& node,
-                                     const PatchQuadTree& quadTree);
-    // Uploads the stitched index list of the node's edge mask.
-    static void RefreshPatchIndices(VBO& buffer, PatchNode& node);
+    // Fills a patch's 289 vertices (position, normal, uv0 with uv1 reading the same bytes,
+    // in the default channel formats) and uploads them; the record's vertex count follows.
+    // The edge mask leaves vertices alone: stitching is all in the index strips.
+    static void RefreshPatchVertices(const Heightmap& heightmap, VBO& buffer, int32_t (&drawRecord)[5], int x, int z,
+                                     int level, int edgeMask, const PatchQuadTree& quadTree);
+    // Uploads the stitched index strip of the edge mask; the record's count and topology follow.
+    static void RefreshPatchIndices(const Heightmap& heightmap, VBO& buffer, int32_t (&drawRecord)[5], int x, int z,
+                                    int level, int edgeMask);
 
-    // Pool life: made on first use, freed at shut-down.
+    // The renderers' pool, made and freed by the start-up and shut-down callbacks.
+    static void InitializePool();
     static void CleanupPool();
 
 private:

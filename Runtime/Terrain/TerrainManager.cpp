@@ -27,7 +27,6 @@ void TerrainManager::Create()
         return;
     s_Manager = new TerrainManager();
     SetITerrainManager(s_Manager);
-    PatchIndexLists::StaticInitialize();
 }
 
 void TerrainManager::Destroy()
@@ -36,8 +35,6 @@ void TerrainManager::Destroy()
     s_Manager = nullptr;
     SetITerrainManager(nullptr);
     NativeTerrain::DestroyRetiredSets();
-    QuadTreeNodeRenderer::CleanupPool();
-    PatchIndexLists::StaticDestroy();
 }
 
 TerrainManager* TerrainManager::Get()

@@ -444,7 +444,6 @@ void TreeCameraRenderer::RebuildFromStore()
     DestroyInstanceRenderers();
     m_InstanceRanges.clear();
     m_MeshCandidates.clear();
-    m_Band.clear();
     for (size_t i = 0; i < m_Store->GetTreeInstances().size(); ++i)
         BuildInstanceRenderers(int(i));
 }
@@ -603,7 +602,8 @@ void TreeCameraRenderer::DropBillboardMeshes()
     m_BandBillboardMesh.Reset();
 }
 
-void TreeCameraRenderer::CullSplitTree(TreeSplitTree* node, const Vector3f& eye, const Plane* planes)
+void TreeCameraRenderer::CullSplitTree(TreeSplitTree* node, const Vector3f& eye, const Plane* planes,
+                                       std::vector<int>& band)
 {
     if (node == nullptr)
         return;
@@ -613,8 +613,8 @@ void TreeCameraRenderer::CullSplitTree(TreeSplitTree* node, const Vector3f& eye,
     if (!node->IsLeaf())
     {
         const float s = Dot(node->plane.normal, eye) + node->plane.distance;
-        CullSplitTree(s > 0.0F ? node->right.get() : node->left.get(), eye, planes);
-        CullSplitTree(s > 0.0F ? node->left.get() : node->right.get(), eye, planes);
+        CullSplitTree(s > 0.0F ? node->right.get() : node->left.get(), eye, planes, band);
+        CullSplitTree(s > 0.0F ? node->left.get() : node->right.get(), eye, planes, band);
         return;
     }
     std::vector<TreeInstance>& trees = m_Store->GetTreeInstances();
@@ -666,7 +666,7 @@ void TreeCameraRenderer::CullSplitTree(TreeSplitTree* node, const Vector3f& eye,
         Vector3f a, b;
         context.ScaledBox(i, a, b);
         if (IntersectAABBFrustum(BoxOfMinMax(a, b), planes))
-            m_Band.push_back(i);
+            band.push_back(i);
     }
 }
 
@@ -763,8 +763,9 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
         if (leaf->meshState == 1)
             leaf->meshState = -1;
     m_MeshCandidates.clear();
-    m_Band.clear();
-    CullSplitTree(m_SplitTree.get(), eye, planes);
+    // Billboards outside every batched leaf, drawn one by one.
+    std::vector<int> band;
+    CullSplitTree(m_SplitTree.get(), eye, planes, band);
     for (TreeSplitTree* leaf : previous)
         if (leaf->meshState == -1)
         {
@@ -772,7 +773,7 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
             leaf->meshState = 0;
         }
     std::vector<TreeInstance>& trees = m_Store->GetTreeInstances();
-    std::stable_sort(m_Band.begin(), m_Band.end(),
+    std::stable_sort(band.begin(), band.end(),
                      [&](int a, int b) { return trees[size_t(a)].viewDistanceSq > trees[size_t(b)].viewDistanceSq; });
 
     ApplyLights(lights);
@@ -789,16 +790,16 @@ void TreeCameraRenderer::Render(Camera& camera, const std::vector<Light*>& light
     for (TreeSplitTree* leaf : m_DrawnLeaves)
         if (Mesh* mesh = leaf->billboardMesh.Get())
             SubmitBillboardMesh(*mesh, camera, layer);
-    if (billboards && !m_Band.empty())
+    if (billboards && !band.empty())
     {
-        Mesh* band = m_BandBillboardMesh.Get();
-        if (band == nullptr)
-            band = &m_BandBillboardMesh.Create(true);
+        Mesh* bandMesh = m_BandBillboardMesh.Get();
+        if (bandMesh == nullptr)
+            bandMesh = &m_BandBillboardMesh.Create(true);
         // One mesh holds at most 16384 quads (16-bit indices); the nearest beyond that go.
         const std::vector<int> quads(
-            m_Band.begin(), m_Band.begin() + std::min<size_t>(m_Band.size(), TreeBillboardMesh::kMaxQuads));
-        FillBillboardMesh(*band, quads, true);
-        SubmitBillboardMesh(*band, camera, layer);
+            band.begin(), band.begin() + std::min<size_t>(band.size(), TreeBillboardMesh::kMaxQuads));
+        FillBillboardMesh(*bandMesh, quads, true);
+        SubmitBillboardMesh(*bandMesh, camera, layer);
     }
 
     // Mesh trees nearer than the fade end get this frame's properties.

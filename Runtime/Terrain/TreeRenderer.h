@@ -126,7 +126,8 @@ public:
     const TreeSplitTree* GetSplitTree() const { return m_SplitTree.get(); }
     const std::vector<int>& GetMeshCandidates() const { return m_MeshCandidates; }
     size_t GetDrawnLeafCount() const { return m_DrawnLeaves.size(); }
-    const std::vector<int>& GetBand() const { return m_Band; }
+    // The individually drawn billboards of the last pass, far to near; null until needed.
+    const Mesh* GetBandBillboardMesh() const { return m_BandBillboardMesh.Get(); }
     const TreeImposter* GetImposter() const { return m_Imposter.get(); }
     // The scene nodes of the mesh-tree renderers, one a submesh of every instance.
     const std::vector<SceneNode>& GetRendererNodes() const { return m_RendererNodes; }
@@ -156,7 +157,7 @@ public:
 private:
     void BuildInstanceRenderers(int index);
     void DestroyInstanceRenderers();
-    void CullSplitTree(TreeSplitTree* node, const Vector3f& eye, const Plane* planes);
+    void CullSplitTree(TreeSplitTree* node, const Vector3f& eye, const Plane* planes, std::vector<int>& band);
     void EnsureLeafMesh(TreeSplitTree& leaf);
     void DropBillboardMeshes();
     void SubmitBillboardMesh(Mesh& mesh, Camera& camera, int layer);
@@ -179,7 +180,6 @@ private:
     TreeBillboardMesh m_BandBillboardMesh;
     std::vector<int> m_MeshCandidates;
     std::vector<TreeSplitTree*> m_DrawnLeaves;
-    std::vector<int> m_Band;
     std::unique_ptr<TreeImposter> m_Imposter;
     int32_t m_ColorSpace = 0;
     // The mesh-tree renderers live in 8192-byte blocks, released all at once by a rebuild;

@@ -16,18 +16,13 @@ uint32_t Hash(const char* text)
     return ComputeCRC32(text, std::strlen(text));
 }
 
+// As the animation module's registration does, before the bridge's classes are set up:
+// the script behaviour's class set-up then enters the binding.
+[[maybe_unused]] const bool s_HooksInstalled = (InstallMonoBehaviourPropertyBindingHooks(), true);
+
 class ScriptEnabledCurveTest : public BridgeTest
 {
 protected:
-    // The animation module registers the binding when its classes start; this program starts
-    // only the bridge.
-    static void SetUpTestSuite()
-    {
-        BridgeTest::SetUpTestSuite();
-        CreateMonoBehaviourPropertyBinding();
-    }
-    static void TearDownTestSuite() { DestroyMonoBehaviourPropertyBinding(); }
-
     void SetUp() override
     {
         m_GameObject = MakeGameObject("Animated");

@@ -1,6 +1,7 @@
 // Heights, normals, the patch layout with its errors and ranges, and the physics samples.
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Terrain/Heightmap.h"
+#include "Runtime/Terrain/PatchQuadTree.h"
 #include "tests/Runtime/Terrain/TerrainTestSupport.h"
 
 #include <cmath>
@@ -12,14 +13,6 @@ class HeightmapTest : public TerrainTest
 
 namespace
 {
-struct Neighbors : IHeightmapNeighbors
-{
-    const IHeightmapNeighbors* sides[4] = {};
-    TerrainData* data = nullptr;
-    const IHeightmapNeighbors* GetHeightmapNeighbor(int direction) const override { return sides[direction]; }
-    TerrainData* GetNeighborTerrainData() const override { return data; }
-};
-
 void ExpectVectorNear(const Vector3f& actual, const Vector3f& expected)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-5F);
@@ -80,11 +73,9 @@ TEST_F(HeightmapTest, BorderNormalsReadTheNeighbouringTerrain)
     // Left terrain rises along x to the seam height; the right one is flat at that height.
     TerrainData* left = MakeTerrainData(0, Vector3f(1, 32766, 1), [](int x, int) { return int16_t(x); });
     TerrainData* right = MakeTerrainData(0, Vector3f(1, 32766, 1), [](int, int) { return int16_t(16); });
-    Neighbors leftSide;
-    leftSide.data = left;
-    Neighbors rightSide;
-    rightSide.data = right;
-    rightSide.sides[0] = &leftSide;
+    PatchQuadTree leftSide(left, Vector3f(-16, 0, 0), -1);
+    PatchQuadTree rightSide(right, Vector3f::zero, -1);
+    rightSide.SetNeighbors(&leftSide, nullptr, nullptr, nullptr);
     const Heightmap& h = right->GetHeightmap();
     // Alone, the border repeats itself: flat.
     ExpectVectorNear(h.GridNormalAcrossBorders(0, 5, nullptr), Vector3f(0, 1, 0));
@@ -92,8 +83,11 @@ TEST_F(HeightmapTest, BorderNormalsReadTheNeighbouringTerrain)
     const Vector3f across = h.GridNormalAcrossBorders(0, 5, &rightSide);
     EXPECT_LT(across.x, -0.01F);
     ExpectVectorNear(across, Normalize(Vector3f(-4.0F, 8.0F, 0.0F)));
-    // A neighbour whose data does not resolve is ignored.
-    leftSide.data = nullptr;
+    // The far border has no neighbour and repeats.
+    ExpectVectorNear(h.GridNormalAcrossBorders(16, 5, &rightSide), Vector3f(0, 1, 0));
+    // A neighbour whose data is gone is ignored.
+    m_Objects.Forget(left->GetInstanceID());
+    Object::UnregisterObject(left);
     ExpectVectorNear(h.GridNormalAcrossBorders(0, 5, &rightSide), Vector3f(0, 1, 0));
 }
 

@@ -139,7 +139,7 @@ TEST_F(PatchRendererTest, PatchVerticesFollowTheHeightmapLayout)
         PatchNode& node = *tree.FindNode(c.x, c.z, c.level);
         std::unique_ptr<VBO, void (*)(VBO*)> buffer(GetGfxDevice().CreateVBO(),
                                                     [](VBO* vbo) { GetGfxDevice().DeleteVBO(vbo); });
-        QuadTreeNodeRenderer::RefreshPatchVertices(heightmap, *buffer, node, tree);
+        QuadTreeNodeRenderer::RefreshPatchVertices(heightmap, *buffer, node.drawRecord, c.x, c.z, c.level, 15, tree);
         auto& memory = static_cast<MemoryVBO&>(*buffer);
         const auto* vertices = reinterpret_cast<const PatchVertex*>(memory.GetSourceStreamPointer(0));
         const PatchVertex& v = vertices[c.i * 17 + c.j];
@@ -152,7 +152,10 @@ TEST_F(PatchRendererTest, PatchVerticesFollowTheHeightmapLayout)
                                                              &tree);
         EXPECT_NEAR(v.normal[1], n.y, 1e-6F);
         EXPECT_EQ(node.drawRecord[4], 289);
-        EXPECT_EQ(node.localBounds.m_Center, heightmap.GetPatchBounds(c.x, c.z, c.level).m_Center);
+        // One stream in the default formats; the second uv set reads the first one's bytes.
+        const StreamInfo& stream = memory.GetSourceStream(0);
+        EXPECT_EQ(stream.stride, GetDefaultVertexStride(stream.channelMask & ~(1u << kShaderChannelTexCoord1)));
+        EXPECT_EQ(memory.GetChannels()[kShaderChannelTexCoord1].offset, memory.GetChannels()[kShaderChannelTexCoord0].offset);
     }
 }
 
@@ -168,7 +171,10 @@ TEST_F(PatchRendererTest, DrawnPatchesRefillOnlyWhatIsStale)
     PatchNode& root = tree.GetRoot();
     ASSERT_NE(root.vertexBuffer, nullptr);
     EXPECT_EQ(root.flags & (kPatchVerticesDirty | kPatchIndicesDirty), 0);
+    EXPECT_EQ(root.localBounds.m_Center, data->GetHeightmap().GetPatchBounds(0, 0, 3).m_Center);
+    EXPECT_EQ(root.localBounds.m_Extent, data->GetHeightmap().GetPatchBounds(0, 0, 3).m_Extent);
     auto& memory = static_cast<MemoryVBO&>(*root.vertexBuffer);
+    ASSERT_GT(PatchIndexLists::Get(15).count, 0);
     EXPECT_EQ(root.drawRecord[1], PatchIndexLists::Get(15).count);
     EXPECT_EQ(memory.GetIndices().size(), size_t(PatchIndexLists::Get(15).count));
 

@@ -381,7 +381,7 @@ TEST_F(TreeRendererTest, APassSortsTreesIntoMeshesAndTheBillboardBand)
     // Without render textures trees end at the billboard distance: 20 here.
     renderer.Render(*camera, {}, 20.0F, 5000.0F, 5.0F, 50, 6);
     EXPECT_EQ(renderer.GetMeshCandidates(), (std::vector<int>{0, 1, 2}));
-    EXPECT_TRUE(renderer.GetBand().empty());
+    EXPECT_EQ(renderer.GetBandBillboardMesh(), nullptr);
     std::vector<SceneNode> nodes;
     std::vector<AABB> bounds;
     renderer.AppendMeshTreeNodes(nodes, bounds);
@@ -433,10 +433,14 @@ TEST_F(TreeRendererTest, FarLeavesDrawAsBatchesAndStragglersFarToNear)
             GTEST_SKIP() << "no render textures on this device";
         EXPECT_EQ(renderer.GetMeshCandidates(), (std::vector<int>{600}));
         EXPECT_EQ(renderer.GetDrawnLeafCount(), 2u);
-        ASSERT_EQ(renderer.GetBand().size(), 4u);
-        // Far to near.
-        EXPECT_EQ(renderer.GetBand().front(), 604);
-        EXPECT_EQ(renderer.GetBand().back(), 601);
+        const Mesh* band = renderer.GetBandBillboardMesh();
+        ASSERT_NE(band, nullptr);
+        ASSERT_EQ(band->GetVertexCount(), 16u);
+        // Far to near: the trees stand further along x the higher their index.
+        StrideIterator<Vector3f> pivots = band->GetVertexBegin();
+        const float size = data->GetHeightmap().GetSize().x;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(pivots[size_t(k) * 4].x, (0.25F + 0.05F * float(3 - k)) * size, 1e-3F) << k;
         // One batch a leaf and one for the band.
         EXPECT_EQ(camera->GetIntermediateRenderers().GetRendererCount(), 3u);
         camera->GetIntermediateRenderers().Clear(0);

@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Meshes/LineRenderer.h"
 #include "Runtime/Meshes/Sprite.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Player/ScreenManagerLinux.h"
@@ -120,14 +121,22 @@ TEST_F(GraphicsApiTest, DeviceResetForPluginsKeepsTheMatrices)
     EXPECT_EQ(0, std::memcmp(projection.GetPtr(), device.GetProjectionMatrix(), sizeof(float) * 16));
 }
 
-TEST_F(GraphicsApiTest, TextMeshColoursAreStoredAsBytes)
+TEST_F(GraphicsApiTest, ScriptColoursOfTextAndLinesAreRoundedToBytes)
 {
     auto* text = Make("Text")->AddComponent<TextMesh>();
     text->set_color(Color(1.5F, -0.2F, 0.5F, 1.0F));
     const Color stored = text->get_color();
     EXPECT_FLOAT_EQ(1.0F, stored.r);
     EXPECT_FLOAT_EQ(0.0F, stored.g);
-    EXPECT_FLOAT_EQ(127.0F / 255.0F, stored.b) << "the text mesh truncates 0.5 x 255";
+    EXPECT_FLOAT_EQ(128.0F / 255.0F, stored.b) << "0.5 x 255 + 0.5 = 128";
+    EXPECT_FLOAT_EQ(1.0F, stored.a);
+
+    auto* line = Make("Line")->AddComponent<ZozezEngine::LineRenderer>();
+    line->SetColors(Color(0.5F, 1.5F, -1.0F, 0.999F), Color(0.2F, 0.0F, 1.0F, 0.001F));
+    const LineParameters& parameters = ScriptingObjectToNative<::LineRenderer>(line)->GetParameters();
+    EXPECT_EQ(ColorRGBA32(128, 255, 0, 255), parameters.m_StartColor);
+    EXPECT_EQ(ColorRGBA32(51, 0, 255, 0), parameters.m_EndColor);
+
     text->set_text(Text("Hello"));
     EXPECT_EQ("Hello", Managed::ToUtf8(text->get_text()));
 }
