@@ -168,7 +168,6 @@ void PersistentManager::CloseSlot(int32_t index)
     FileSlot& slot = m_Files[index];
     delete slot.stream;
     slot.stream = nullptr;
-    slot.unreadable = false;
     DestroyResourceImages(slot.images);
     m_GlobalToLocal[index].clear();
     m_LocalToGlobal[index].clear();
@@ -204,21 +203,15 @@ PersistentManager::FileSlot* PersistentManager::GetFileSlot(int32_t index)
     if (index < 0 || static_cast<size_t>(index) >= m_Files.size())
         return nullptr;
     FileSlot& slot = m_Files[index];
-    if (slot.stream != nullptr || slot.unreadable)
+    if (slot.stream != nullptr)
         return &slot;
+    // A closed slot is tried again on every request.
     const std::string path = PathForFileIndex(index);
     if (path.empty())
         return &slot;
     const std::string resolved = ResolvePath(path);
     if (!IsFileCreated(resolved))
-    {
-        if (IsDirectoryCreated(resolved))
-        {
-            ZZ_LOG_ERROR("Failed to read file '%s' because it is a folder.", resolved.c_str());
-            slot.unreadable = true;
-        }
         return &slot;
-    }
 
     ResourceImageGroup images;
     for (int kind = 0; kind < kResourceImageKindCount; ++kind)
@@ -234,7 +227,6 @@ PersistentManager::FileSlot* PersistentManager::GetFileSlot(int32_t index)
     {
         delete reader;
         DestroyResourceImages(images);
-        slot.unreadable = true;
         return &slot;
     }
     slot.stream = reader;
@@ -277,7 +269,10 @@ bool PersistentManager::IsFileUnreadable(const std::string& path)
 {
     LockGuard lock(m_Mutex);
     const FileSlot* slot = GetFileSlot(FileIndexForPath(path, true));
-    return slot != nullptr && slot->unreadable;
+    if (slot == nullptr || slot->stream != nullptr)
+        return false;
+    const std::string resolved = ResolvePath(path);
+    return IsFileCreated(resolved) || IsDirectoryCreated(resolved);
 }
 
 bool PersistentManager::IsFileOpen(const std::string& path)

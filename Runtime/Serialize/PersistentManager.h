@@ -44,8 +44,6 @@ public:
     {
         SerializedFileReader* stream = nullptr;
         int32_t highestLocalID = 0;
-        // The file is there but cannot be read (said once); not tried again until closed.
-        bool unreadable = false;
         // The file's companion images; freed together with the reader.
         ResourceImageGroup images;
     };
@@ -73,8 +71,8 @@ public:
     // The open reader of a path (indexing and opening it as needed), or null. Caller holds the mutex.
     SerializedFileReader* GetFileByPath(const std::string& path);
     bool IsFileOpen(const std::string& path);
-    // True when the path names a file that is there but cannot be read (why was logged,
-    // once); opens it when it is not open yet.
+    // True when something is at the path (a file or a folder) but no reader opens it; tries
+    // to open it when it is not open yet.
     bool IsFileUnreadable(const std::string& path);
     // A non-empty replacement is used instead of path when it opens (the first one stays);
     // an empty one removes the path's replacement.

@@ -315,8 +315,7 @@ void PreloadManager::WaitForAll()
         if (manager == nullptr || !manager->HasThreadLoadedObjects())
             Thread::Sleep(kWaitForAllSleep);
     }
-    // The last operation may have finished between the pump and the test.
-    CompleteFinishedOperations();
+    // What finished after the last pump completes in the next Update.
 }
 
 void PreloadManager::LockPreloading()

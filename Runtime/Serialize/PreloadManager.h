@@ -59,7 +59,8 @@ public:
     // thread (when its activation is allowed, or always with mustComplete), and invokes
     // the completions of finished operations.
     void Update(bool mustComplete);
-    // Main thread: pumps until nothing is queued, current or being performed.
+    // Main thread: pumps until nothing is queued, current or being performed. An operation
+    // that finishes after the last pump completes in the next Update.
     void WaitForAll();
     bool IsLoadingOrQueued();
     // Main thread: keeps the loading thread out (pumping Update while it finishes).

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <pthread.h>
 
 namespace
@@ -403,8 +404,8 @@ void MemoryManager::DeallocateSlow(void* ptr, MemoryLabel label)
         return;
     if (DeallocateThroughOwner(ptr, allocator))
         return;
-    // Handing an address nobody owns to the system heap would corrupt it.
-    ReportUnownedPointer(ptr, label);
+    // No allocator of ours owns it: a block of the system heap.
+    std::free(ptr);
 }
 
 void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options,
@@ -440,19 +441,17 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, size_t alignment, Memory
         return moved;
     }
 
-    // The block changes allocator. Its owner must be known before anything is copied.
-    BaseAllocator* owner = GetAllocatorContainingPtr(ptr);
-    if (owner == nullptr)
-    {
-        ReportUnownedPointer(ptr, label);
-        return nullptr;
-    }
+    // The block changes allocator; one no allocator owns is a block of the system heap.
     void* moved = Allocate(size, alignment, label, options, file, line);
     if (moved == nullptr)
         return nullptr;
-    const size_t oldSize = owner->GetPtrSize(ptr);
+    BaseAllocator* owner = GetAllocatorContainingPtr(ptr);
+    const size_t oldSize = owner != nullptr ? owner->GetPtrSize(ptr) : malloc_usable_size(ptr);
     std::memcpy(moved, ptr, oldSize < size ? oldSize : size);
-    owner->Deallocate(ptr);
+    if (owner != nullptr)
+        owner->Deallocate(ptr);
+    else
+        std::free(ptr);
     return moved;
 }
 

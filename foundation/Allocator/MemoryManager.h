@@ -72,7 +72,7 @@ public:
     [[gnu::noinline, gnu::cold]] void* FailAllocation(size_t size, size_t alignment, MemoryLabel label, int options,
                                                     const char* file, int line);
     // A free its label's allocator (already asked, for a built-in label other than TempAlloc) did
-    // not own: the other allocators, or the report of an unowned pointer.
+    // not own: the other allocators, or the system heap when none of them owns it.
     [[gnu::noinline]] void DeallocateSlow(void* ptr, MemoryLabel label);
     // Allocate and Deallocate without their inline try of the thread's stack block.
     void* AllocateRouted(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);

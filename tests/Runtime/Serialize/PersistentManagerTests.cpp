@@ -1,6 +1,7 @@
 // The persistent manager over files made by the writer: file indices, loading on demand
 // with references across files, reference conversion, unloading, reloading, detaching,
-// memory files, resource images, and external paths a file may not name.
+// memory files, resource images, files tried again after failing to open, and external
+// paths a file may not name.
 
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -13,6 +14,9 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 class PersistentManagerTest : public ::testing::Test
 {
@@ -326,6 +330,51 @@ TEST_F(PersistentManagerTest, AnUnloadedObjectLoadsAgainFromItsFile)
     EXPECT_EQ(id, again->GetInstanceID());
     EXPECT_EQ(23, again->m_Value);
     EXPECT_TRUE(again->IsPersistent());
+}
+
+// Something at a path that no reader opens (a folder, bytes that are no serialized file)
+// leaves the slot closed; the next request tries again and opens the file put there since.
+TEST_F(PersistentManagerTest, FilesThatCannotBeOpenedAreTriedAgainOnEachRequest)
+{
+    struct Case
+    {
+        const char* name;
+        bool folder;
+    };
+    const Case cases[] = {{"folder.assets", true}, {"garbage.assets", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = Name(c.name);
+        const std::string onDisk = m_Folder + "/" + path;
+        CreateDirectoryRecursive(DeleteLastPathNameComponentOf(onDisk));
+        if (c.folder)
+            std::filesystem::create_directory(onDisk);
+        else
+            std::ofstream(onDisk, std::ios::binary) << std::string(64, 'x');
+        PersistentManager& manager = *GetPersistentManager();
+        {
+            LogCapture capture;
+            EXPECT_TRUE(manager.IsFileUnreadable(path));
+            EXPECT_EQ(-1, manager.ClassIDForPathAndLocalID(path, 1));
+            EXPECT_EQ(nullptr, Load<TestNode>(path, 1));
+            EXPECT_FALSE(manager.IsFileOpen(path));
+        }
+
+        TestNode* node = Make<TestNode>();
+        node->m_Value = 31;
+        SerializedFileWriter writer(path);
+        writer.AddObject(*node, 1);
+        std::filesystem::remove_all(onDisk);
+        Write(writer);
+        DestroyMade();
+        EXPECT_FALSE(manager.IsFileUnreadable(path));
+        TestNode* loaded = Load<TestNode>(path, 1);
+        ASSERT_NE(nullptr, loaded);
+        m_Made.push_back(loaded);
+        EXPECT_EQ(31, loaded->m_Value);
+        EXPECT_TRUE(manager.IsFileOpen(path));
+    }
 }
 
 TEST_F(PersistentManagerTest, ResourceImagesFeedArraysAndCloseWithTheirFile)

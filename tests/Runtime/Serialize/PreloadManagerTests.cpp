@@ -46,6 +46,12 @@ public:
         started.store(true);
         while (hold.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (finishAfterPump != nullptr)
+        {
+            while (finishAfterPump->load() == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         {
             std::lock_guard<std::mutex> lock(*m_OrderLock);
             m_Order->push_back(m_Tag);
@@ -58,6 +64,8 @@ public:
 
     std::atomic<bool> hold{false};
     std::atomic<bool> started{false};
+    // When set, the thread finishes 5 ms after the main thread's first pump counted here.
+    std::atomic<int>* finishAfterPump = nullptr;
     std::string threadName;
 
 private:
@@ -174,6 +182,7 @@ TEST_F(PreloadManagerTest, LevelLoadSelectsManagersByModeAndIntegratesSharedAsse
         PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel(files.level, files.shared, 7, c.mode, false);
         EXPECT_EQ(2, operation->GetRefCount());
         GetPreloadManager().WaitForAll();
+        GetPreloadManager().Update(false);
 
         EXPECT_TRUE(operation->IsDone());
         EXPECT_FLOAT_EQ(1.0f, operation->GetProgress());
@@ -247,6 +256,35 @@ TEST_F(PreloadManagerTest, HigherPriorityRunsFirstAndEqualPrioritiesKeepQueueOrd
     gate->Release();
     for (RecordingOperation* operation : operations)
         operation->Release();
+}
+
+// WaitForAll returns once nothing is queued or performed; an operation the thread finished
+// after its last pump is completed (callback, queue reference) by the next Update.
+TEST_F(PreloadManagerTest, WaitForAllLeavesLateFinishedOperationsToTheNextUpdate)
+{
+    static std::atomic<int> s_Pumps;
+    s_Pumps = 0;
+    GetLoadingHooks().processTextureUploadQueue = [] { ++s_Pumps; };
+    int completed = 0;
+    std::vector<int> order;
+    std::mutex orderLock;
+    PreloadManager& manager = GetPreloadManager();
+    auto* operation = new RecordingOperation(&order, &orderLock, 1, 0);
+    // No target: only the clean-up, which runs as the operation completes, is called.
+    operation->SetCompletionCallback([](Object*, void*) {}, nullptr, &completed,
+                                     [](void* data) { ++*static_cast<int*>(data); });
+    // The thread finishes a little after the first pump, while WaitForAll sleeps.
+    operation->finishAfterPump = &s_Pumps;
+    manager.AddToQueue(operation);
+    manager.WaitForAll();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_FALSE(manager.IsLoadingOrQueued());
+    EXPECT_EQ(0, completed) << "not completed by WaitForAll";
+    EXPECT_EQ(2, operation->GetRefCount()) << "the finished list still holds it";
+    manager.Update(false);
+    EXPECT_EQ(1, completed);
+    EXPECT_EQ(1, operation->GetRefCount());
+    operation->Release();
 }
 
 TEST_F(PreloadManagerTest, LoadingThreadAttachesToTheCapturedDomainAndDetachesWhenItEnds)
@@ -387,6 +425,7 @@ TEST_F(PreloadManagerTest, CompletionCallbacksRunOnceAndDetachedOrCancelledWaite
     second->SetCompletionCallback(complete, target, &detached, cleanup);
     second->SetCompletionCallback(nullptr, nullptr, nullptr, nullptr);
     GetPreloadManager().WaitForAll();
+    GetPreloadManager().Update(false);
     EXPECT_EQ(1, s_CollectedMode);
     EXPECT_TRUE(unload->IsDone());
     EXPECT_EQ(1, attached.completed);

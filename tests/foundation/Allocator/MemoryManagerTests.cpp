@@ -1,5 +1,5 @@
 // The memory manager: label routing, alignment, the installation life cycle, moves between
-// allocators, failures and the out-of-memory report, unowned pointers, external allocations.
+// allocators, failures and the out-of-memory report, system-heap blocks, external allocations.
 #include "foundation/Allocator/BaseAllocator.h"
 #include "foundation/Allocator/DynamicHeapAllocator.h"
 #include "foundation/Allocator/MemoryManager.h"
@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <thread>
@@ -266,28 +270,57 @@ TEST(MemoryManager, RequestsBeyondThirtyOneBitsAreRefusedNotTruncated)
     }
 }
 
-TEST(MemoryManager, PointersNoAllocatorOwnsAreReportedNotReleased)
+// Bytes the system heap hands out at present.
+long long SystemHeapInUse()
 {
-    int onStack[4] = {};
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+}
+
+// A block none of the manager's allocators owns is the system heap's: freed there, and moved
+// out of it (with its contents) by a reallocation.
+TEST(MemoryManager, SystemHeapBlocksGoBackToTheSystemHeap)
+{
+    constexpr size_t kLarge = 1 << 20;
     LogCapture capture;
-    FreeWithLabel(&onStack[1], kMemDefault);
-    EXPECT_EQ(capture.Count("belongs to no allocator of the memory manager; it is not released"), 1);
-    EXPECT_TRUE(capture.Contains("(MemoryLabel: Default)"));
-    capture.Clear();
-    EXPECT_EQ(ReallocWithLabel(&onStack[1], 64, 16, kMemBaseObject), nullptr);
-    EXPECT_EQ(capture.Count("belongs to no allocator"), 1);
-    // A temp block freed on another thread is not that thread's to free.
-    void* t = MallocWithLabel(32, 16, kMemTempAlloc);
-    capture.Clear();
-    std::thread([t] { FreeWithLabel(t, kMemTempAlloc); }).join();
-    EXPECT_EQ(capture.Count("belongs to no allocator"), 1);
-    EXPECT_TRUE(GetMemoryManager().GetTempAllocator()->Contains(t));
-    FreeWithLabel(t, kMemTempAlloc);
+    void* large = std::malloc(kLarge);
+    ASSERT_NE(large, nullptr);
+    ASSERT_EQ(GetMemoryManager().GetAllocatorContainingPtr(large), nullptr);
+    std::memset(large, 1, kLarge);
+    long long before = SystemHeapInUse();
+    FreeWithLabel(large, kMemDefault);
+    EXPECT_GE(before - SystemHeapInUse(), static_cast<long long>(kLarge / 2)) << "released to the system heap";
+
+    struct MoveCase
+    {
+        size_t oldSize;
+        size_t newSize;
+        MemoryLabel label;
+    };
+    const MoveCase cases[] = {{100, 64, kMemBaseObject}, {40, 4096, kMemDefault}, {kLarge, 256, kMemTexture}};
+    for (const MoveCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.oldSize) + " -> " + std::to_string(c.newSize));
+        void* old = std::malloc(c.oldSize);
+        ASSERT_NE(old, nullptr);
+        FillAllocatorPattern(old, c.oldSize, 9);
+        before = SystemHeapInUse();
+        void* moved = ReallocWithLabel(old, c.newSize, 16, c.label);
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(GetMemoryManager().GetAllocatorContainingPtr(moved), GetMemoryManager().GetAllocator(c.label));
+        EXPECT_TRUE(CheckAllocatorPattern(moved, std::min(c.oldSize, c.newSize), 9));
+        if (c.oldSize >= kLarge)
+        {
+            EXPECT_GE(before - SystemHeapInUse(), static_cast<long long>(kLarge / 2)) << "the old block is released";
+        }
+        FreeWithLabel(moved, c.label);
+    }
+    EXPECT_EQ(capture.Text(), "");
 }
 
 // Small and large sizes, alignments at and above 16: the figures of the label's allocator follow
-// each block, and a second free is refused.
-TEST(MemoryManager, DefaultFiguresAndDoubleFrees)
+// each block, and a freed block is gone from it.
+TEST(MemoryManager, DefaultFiguresFollowEachBlock)
 {
     struct SizeCase
     {
@@ -312,18 +345,11 @@ TEST(MemoryManager, DefaultFiguresAndDoubleFrees)
         EXPECT_EQ(allocator->GetNumberOfAllocations(), live + 1);
         FillAllocatorPattern(p, c.size, 5);
         EXPECT_TRUE(CheckAllocatorPattern(p, c.size, 5));
-        // Set up before the free: a freed block's memory may serve the next request of any label
-        // (plain new included), and a second free would then find that block's owner.
-        LogCapture capture;
         FreeWithLabel(p, kMemDefault);
         EXPECT_FALSE(allocator->Contains(p));
         EXPECT_EQ(allocator->GetAllocatedMemorySize(), requested);
         EXPECT_EQ(allocator->GetNumberOfAllocations(), live);
 
-        // A second free is reported and changes nothing: the block is not kept twice.
-        FreeWithLabel(p, kMemDefault);
-        EXPECT_EQ(capture.Count("belongs to no allocator"), 1);
-        EXPECT_EQ(allocator->GetNumberOfAllocations(), live);
         void* a = MallocWithLabel(c.size, c.alignment, kMemDefault);
         void* b = MallocWithLabel(c.size, c.alignment, kMemDefault);
         EXPECT_NE(a, b);
