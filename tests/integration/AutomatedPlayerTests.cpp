@@ -475,6 +475,18 @@ std::array<double, 3> MeanColour(const Picture& picture, int x0, int x1, int y0,
     return sum;
 }
 
+// The pause button's yellow in the square at (pauseX, pauseY) and the play button's green in
+// the one at (playX, playY), each `size` pixels wide.
+void ExpectCornerButtons(const Picture& built, int pauseX, int pauseY, int playX, int playY, int size)
+{
+    const std::array<double, 3> pause = MeanColour(built, pauseX, pauseX + size, pauseY, pauseY + size);
+    EXPECT_GT(pause[0], pause[2] + 60.0) << "the pause button's yellow in the top left corner";
+    EXPECT_GT(pause[1], pause[2] + 40.0) << "the pause button's yellow in the top left corner";
+    const std::array<double, 3> play = MeanColour(built, playX, playX + size, playY, playY + size);
+    EXPECT_GT(play[1], play[0] + 30.0) << "the play button's green in the bottom right corner";
+    EXPECT_GT(play[1], play[2] + 30.0) << "the play button's green in the bottom right corner";
+}
+
 // The shipped data's solution of `level` without its parts of `partType` (the driver's
 // saved build loses them, the rest is kept as it stands).
 void DropSolutionParts(const std::string& data, const std::string& level, int partType)
@@ -745,12 +757,7 @@ TEST(ShippedEpisodeTest, AWideWindowPutsTheLevelsCornerButtonsInItsCorners)
     Picture built;
     ASSERT_TRUE(ReadPngPicture(shots + "/l01-built.png", built)) << run.output;
     ASSERT_EQ(1680, built.width);
-    const std::array<double, 3> pause = MeanColour(built, 54, 114, 42, 102);
-    EXPECT_GT(pause[0], pause[2] + 60.0) << "the pause button's yellow in the top left corner";
-    EXPECT_GT(pause[1], pause[2] + 40.0) << "the pause button's yellow in the top left corner";
-    const std::array<double, 3> play = MeanColour(built, 1566, 1626, 618, 678);
-    EXPECT_GT(play[1], play[0] + 30.0) << "the play button's green in the bottom right corner";
-    EXPECT_GT(play[1], play[2] + 30.0) << "the play button's green in the bottom right corner";
+    ExpectCornerButtons(built, 54, 42, 1566, 618, 60);
     const std::array<double, 3> designPause = MeanColour(built, 414, 474, 42, 102);
     EXPECT_GT(designPause[2], designPause[0]) << "sky where the 4:3 layout has the pause button";
 }
@@ -817,12 +824,7 @@ TEST(ShippedEpisodeTest, ATallWindowPlaysALevelInItsOwnShape)
     ASSERT_TRUE(ReadPngPicture(shots + "/l20-l20-built.png", built)) << run.output;
     ASSERT_EQ(576, built.width);
     ASSERT_EQ(768, built.height);
-    const std::array<double, 3> pause = MeanColour(built, 36, 66, 28, 58);
-    EXPECT_GT(pause[0], pause[2] + 60.0) << "the pause button's yellow in the top left corner";
-    EXPECT_GT(pause[1], pause[2] + 40.0) << "the pause button's yellow in the top left corner";
-    const std::array<double, 3> play = MeanColour(built, 510, 540, 710, 740);
-    EXPECT_GT(play[1], play[0] + 30.0) << "the play button's green in the bottom right corner";
-    EXPECT_GT(play[1], play[2] + 30.0) << "the play button's green in the bottom right corner";
+    ExpectCornerButtons(built, 36, 28, 510, 710, 30);
     const std::array<double, 3> designPlay = MeanColour(built, 510, 540, 542, 572);
     EXPECT_LT(designPlay[1], designPlay[2]) << "no button where the 4:3 layout has the play button";
     // The run's timer keeps to the top edge too: its dark plate there, sky where 4:3 has it.
