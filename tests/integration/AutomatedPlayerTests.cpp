@@ -567,8 +567,8 @@ void ExpectContraptionInView(const Picture& frame, const std::string& name, bool
 
 // Both episodes from the title to the last level's result: every level completed with at
 // least a star and one line per episode, the second opened from the group selection after the
-// first; the title, the selection, the first level built and its result match small
-// references. A second run with the same save folder prints the first run's stars before it
+// first; the title, the selection, the first level built and its result, and the last level's
+// result match small references. A second run with the same save folder prints the first run's stars before it
 // plays, and its selection shows them.
 TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrintsTheirStars)
 {
@@ -631,8 +631,10 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
 
     if (run.output.find("running without rendering") == std::string::npos)
     {
+        // l30's result (a passenger goal's panel) keeps the same cream panel as l01's.
         for (const std::string& shot : {std::string(DriverNames::kShotTitle), std::string(DriverNames::kShotSelection),
-                                        std::string("l01-built.png"), std::string("l01-result.png")})
+                                        std::string("l01-built.png"), std::string("l01-result.png"),
+                                        std::string("l30-result.png")})
         {
             SCOPED_TRACE(shot);
             ExpectSmallReference(shots + "/" + shot, "shipped-" + shot);
