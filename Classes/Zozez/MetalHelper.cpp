@@ -1,4 +1,5 @@
 #include "Classes/Zozez/MetalHelper.h"
+#include "Classes/Zozez/BackBufferQuad.h"
 
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -10,9 +11,6 @@
 namespace
 {
 std::atomic<int32_t> g_FrameCounter{0};
-
-// One stage that modulates the texture by the (white) vertex colour.
-constexpr uint32_t kCombineModulateTexture = 1u << 24 | 1u << 16 | 1u << 8;
 
 constexpr MTLPixelFormat kColorFormat = MTLPixelFormatBGRA8Unorm;
 
@@ -177,65 +175,11 @@ void BlitToBackBuffer(const MTLTextureRef& target, int systemWidth, int systemHe
     GfxDeviceMetal* device = GetGfxDeviceMetal();
     if (device == nullptr || !target || targetWidth <= 0 || targetHeight <= 0)
         return;
-    const MetalPlatformHooks& hooks = GetMetalPlatformHooks();
-    int saved[4] = {0, 0, systemWidth, systemHeight};
-    if (hooks.getWindowRect != nullptr)
-        hooks.getWindowRect(&saved[0], &saved[1], &saved[2], &saved[3]);
-    if (hooks.setWindowRect != nullptr)
-        hooks.setWindowRect(0, 0, targetWidth, targetHeight);
-
     const TextureID texture = device->CreateTextureID();
     device->RegisterNativeTextureThreadable(texture, reinterpret_cast<intptr_t>(target.get()));
-    device->SetViewport(0, 0, systemWidth, systemHeight);
-    device->DisableScissor();
-    Matrix4x4f identity;
-    identity.SetIdentity();
-    Matrix4x4f ortho;
-    ortho.SetOrtho(0.0f, float(targetWidth), 0.0f, float(targetHeight), -1.0f, 1.0f);
-    device->SetViewMatrix(identity.GetPtr());
-    device->SetWorldMatrix(identity.GetPtr());
-    device->SetProjectionMatrix(ortho.GetPtr());
-    GfxDepthStateDesc depthDesc;
-    depthDesc.depthWrite = 0;
-    depthDesc.depthFunc = kFuncAlways;
-    GfxRasterStateDesc rasterDesc;
-    rasterDesc.cullMode = kCullOff;
-    device->SetBlendState(device->CreateBlendState(GfxBlendStateDesc()), 0.0f);
-    device->SetDepthState(device->CreateDepthState(depthDesc));
-    device->SetRasterState(device->CreateRasterState(rasterDesc));
-    device->SetStencilState(device->CreateStencilState(GfxStencilStateDesc()), 0);
-    device->SetFFLighting(false, false, 0);
-    device->DisableFog();
-
-    TextureCombinerStage stage;
-    stage.colorCombiner = stage.alphaCombiner = kCombineModulateTexture;
-    TextureCombinersHandle combiners = device->CreateTextureCombiners(1, &stage, nullptr, true, false);
-    TexEnvData env;
-    env.textureID = texture;
-    env.flags = TexEnvData::MakeFlags(kTexDim2D, 0, true);
-    const float white[1][4] = {{1.0f, 1.0f, 1.0f, 1.0f}};
-    device->SetTextureCombinersThreadable(combiners, &env, white);
-    device->DeleteTextureCombiners(combiners);
-
-    // Texel coordinates scaled by 1/width and -1/height: Metal's rows run top down.
-    const float u = 1.0f / float(targetWidth);
-    const float v = -1.0f / float(targetHeight);
-    const float w = float(targetWidth);
-    const float h = float(targetHeight);
-    const float corners[4][2] = {{0.0f, 0.0f}, {0.0f, h}, {w, h}, {w, 0.0f}};
-    device->ImmediateBegin(kPrimitiveQuads);
-    device->ImmediateColor(1.0f, 1.0f, 1.0f, 1.0f);
-    for (const auto& corner : corners)
-    {
-        device->ImmediateTexCoordAll(corner[0] * u, 1.0f + corner[1] * v, 0.0f);
-        device->ImmediateVertex(corner[0], corner[1], 0.0f);
-    }
-    device->ImmediateEnd();
+    DrawTextureOverBackBuffer(*device, texture, systemWidth, systemHeight, targetWidth, targetHeight, true);
     device->UnregisterNativeTextureThreadable(texture);
     device->FreeTextureID(texture);
-
-    if (hooks.setWindowRect != nullptr)
-        hooks.setWindowRect(saved[0], saved[1], saved[2], saved[3]);
 }
 
 void CreateSystemSurfaceMTL(ZozezDisplaySurfaceMTL& surface)

@@ -24,6 +24,7 @@
 #include "game/hud/SharedEvents.h"
 #include "game/levels/LevelAnalytics.h"
 #include "game/levels/LevelManager.h"
+#include "game/meshes/sprites/InterfaceCameraFit.h"
 #include "game/savedata/MethodBinding.h"
 #include "game/screens/CurrencyCounter.h"
 #include "game/screens/LevelResultNames.h"
@@ -346,23 +347,25 @@ void LevelResultScreen::Start()
     slot1 = slots[0];
     slot2 = slots[1];
     slot3 = slots[2];
+    // The pieces start beyond the view's edges, which a tall window moves further out.
+    const float extra = InterfaceCameraFit::ExtraHalfHeight();
     if (IsAlive(buttonBar))
     {
         buttonBarHome = buttonBar->get_transform()->get_position();
-        buttonBarStart = buttonBarHome + Vector3(0.0F, -kBarDrop, 0.0F);
+        buttonBarStart = buttonBarHome + Vector3(0.0F, -kBarDrop - extra, 0.0F);
         buttonBar->get_transform()->set_position(buttonBarStart);
     }
     if (IsAlive(panel))
     {
         panelHome = panel->get_transform()->get_position();
-        panelStart = panelHome + Vector3(0.0F, kPanelRise, 0.0F);
+        panelStart = panelHome + Vector3(0.0F, kPanelRise + extra, 0.0F);
         panel->get_transform()->set_position(panelStart);
     }
     FindBackdrop();
     if (IsAlive(headerPanel))
     {
         headerHome = headerPanel->get_transform()->get_position();
-        headerStart = headerHome + Vector3(0.0F, kPanelRise, 0.0F);
+        headerStart = headerHome + Vector3(0.0F, kPanelRise + extra, 0.0F);
         headerPanel->get_transform()->set_position(headerStart);
     }
     doubleRewards = Cooldown::get_IsInstantiated() && Cooldown::get_Instance()->get_IsActive();

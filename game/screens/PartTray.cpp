@@ -8,6 +8,7 @@
 #include "game/flow/GameProgress.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/levels/LevelManager.h"
+#include "game/meshes/sprites/InterfaceCameraFit.h"
 #include "game/screens/CurrencyPurchase.h"
 #include "game/screens/PartCountLabel.h"
 #include "game/screens/ScreenUtil.h"
@@ -175,7 +176,9 @@ void PartTray::FollowInterfaceCamera()
         return;
     ZozezEngine::Transform* own = get_transform();
     const Vector3 view = camera->get_transform()->get_position();
-    own->set_position(Vector3(view.x + screenOffset.x, view.y + screenOffset.y, own->get_position().z));
+    // The tray keeps to the bottom edge of a view taller than the design.
+    const float y = view.y + screenOffset.y - InterfaceCameraFit::ExtraHalfHeight();
+    own->set_position(Vector3(view.x + screenOffset.x, y, own->get_position().z));
 }
 
 void PartTray::Start()

@@ -475,6 +475,35 @@ std::array<double, 3> MeanColour(const Picture& picture, int x0, int x1, int y0,
     return sum;
 }
 
+// The pause button's yellow in the square at (pauseX, pauseY) and the play button's green in
+// the one at (playX, playY), each `size` pixels wide.
+void ExpectCornerButtons(const Picture& built, int pauseX, int pauseY, int playX, int playY, int size)
+{
+    const std::array<double, 3> pause = MeanColour(built, pauseX, pauseX + size, pauseY, pauseY + size);
+    EXPECT_GT(pause[0], pause[2] + 60.0) << "the pause button's yellow in the top left corner";
+    EXPECT_GT(pause[1], pause[2] + 40.0) << "the pause button's yellow in the top left corner";
+    const std::array<double, 3> play = MeanColour(built, playX, playX + size, playY, playY + size);
+    EXPECT_GT(play[1], play[0] + 30.0) << "the play button's green in the bottom right corner";
+    EXPECT_GT(play[1], play[2] + 30.0) << "the play button's green in the bottom right corner";
+}
+
+// The shipped data's solution of `level` without its parts of `partType` (the driver's
+// saved build loses them, the rest is kept as it stands).
+void DropSolutionParts(const std::string& data, const std::string& level, int partType)
+{
+    const std::string record = data + "/Raw/" + DriverNames::kSolutionFolder + "/" + level + DriverNames::kRecordSuffix;
+    const std::string dropped = "partType=\"" + std::to_string(partType) + "\"";
+    std::string kept;
+    {
+        std::ifstream file(record);
+        ASSERT_TRUE(file.good()) << record;
+        for (std::string line; std::getline(file, line);)
+            if (line.find(dropped) == std::string::npos)
+                kept += line + "\n";
+    }
+    WriteFile(record, kept);
+}
+
 // The summed per-channel difference of two mean colours.
 double ColourDifference(const std::array<double, 3>& a, const std::array<double, 3>& b)
 {
@@ -726,12 +755,7 @@ TEST(ShippedEpisodeTest, AWideWindowPutsTheLevelsCornerButtonsInItsCorners)
     Picture built;
     ASSERT_TRUE(ReadPngPicture(shots + "/l01-built.png", built)) << run.output;
     ASSERT_EQ(1680, built.width);
-    const std::array<double, 3> pause = MeanColour(built, 54, 114, 42, 102);
-    EXPECT_GT(pause[0], pause[2] + 60.0) << "the pause button's yellow in the top left corner";
-    EXPECT_GT(pause[1], pause[2] + 40.0) << "the pause button's yellow in the top left corner";
-    const std::array<double, 3> play = MeanColour(built, 1566, 1626, 618, 678);
-    EXPECT_GT(play[1], play[0] + 30.0) << "the play button's green in the bottom right corner";
-    EXPECT_GT(play[1], play[2] + 30.0) << "the play button's green in the bottom right corner";
+    ExpectCornerButtons(built, 54, 42, 1566, 618, 60);
     const std::array<double, 3> designPause = MeanColour(built, 414, 474, 42, 102);
     EXPECT_GT(designPause[2], designPause[0]) << "sky where the 4:3 layout has the pause button";
 }
@@ -760,8 +784,27 @@ TEST(ShippedEpisodeTest, ALevelsRunPlaysAlikeAtEveryWindowShape)
     }
 }
 
-// A tall window stays tall: the build view, its tray and the play button fit a 576x768
-// window, and the level is played through.
+// The special level's tint hangs in front of its camera: in a 21:9 window it covers the
+// sides as it covers the middle (the sky at one height the same colour across the window).
+TEST(ShippedEpisodeTest, ASpecialLevelsTintCoversAWideWindow)
+{
+    const std::string data = BuildShippedData("wide-tint");
+    ASSERT_FALSE(data.empty());
+    const std::string shots = MakeTestTempDir("wide-tint-shots");
+    const ProgramRun run = RunAutomated(data, MakeTestTempDir("wide-tint-save"), shots, " -level l20 -screensize 1680x720");
+    ASSERT_EQ(0, run.status) << run.output;
+    if (run.output.find("running without rendering") != std::string::npos)
+        GTEST_SKIP() << "no rendering here";
+    Picture running;
+    ASSERT_TRUE(ReadPngPicture(shots + "/l20-l20-run.png", running)) << run.output;
+    ASSERT_EQ(1680, running.width);
+    const std::array<double, 3> middle = MeanColour(running, 760, 920, 130, 180);
+    EXPECT_LT(ColourDifference(MeanColour(running, 20, 200, 130, 180), middle), 15.0) << "the left side is tinted";
+    EXPECT_LT(ColourDifference(MeanColour(running, 1480, 1660, 130, 180), middle), 15.0) << "the right side is tinted";
+}
+
+// A tall window stays tall: the level is played through in a 576x768 window, its corner buttons
+// sit in the window's corners, and the result panel with its three stars comes fully into view.
 TEST(ShippedEpisodeTest, ATallWindowPlaysALevelInItsOwnShape)
 {
     const std::string data = BuildShippedData("tall-window");
@@ -772,12 +815,33 @@ TEST(ShippedEpisodeTest, ATallWindowPlaysALevelInItsOwnShape)
     const std::vector<std::string> lines = LinesStarting(run.output, "level=");
     ASSERT_EQ(1u, lines.size()) << run.output;
     EXPECT_NE(std::string::npos, lines[0].find("outcome=completed")) << lines[0];
+    EXPECT_NE(std::string::npos, lines[0].find("stars=3")) << lines[0];
     if (run.output.find("running without rendering") != std::string::npos)
         GTEST_SKIP() << "no rendering here";
     Picture built;
     ASSERT_TRUE(ReadPngPicture(shots + "/l20-l20-built.png", built)) << run.output;
-    EXPECT_EQ(576, built.width);
-    EXPECT_EQ(768, built.height);
+    ASSERT_EQ(576, built.width);
+    ASSERT_EQ(768, built.height);
+    ExpectCornerButtons(built, 36, 28, 510, 710, 30);
+    const std::array<double, 3> designPlay = MeanColour(built, 510, 540, 542, 572);
+    EXPECT_LT(designPlay[1], designPlay[2]) << "no button where the 4:3 layout has the play button";
+    // The run's timer keeps to the top edge too: its dark plate there, sky where 4:3 has it.
+    Picture running;
+    ASSERT_TRUE(ReadPngPicture(shots + "/l20-l20-run.png", running)) << run.output;
+    const std::array<double, 3> plate = MeanColour(running, 240, 252, 24, 40);
+    EXPECT_LT(plate[2], 100.0) << "the timer's plate at the top edge";
+    const std::array<double, 3> designTimer = MeanColour(running, 240, 252, 192, 208);
+    EXPECT_GT(designTimer[2], designTimer[0] + 60.0) << "sky where the 4:3 layout has the timer";
+    // The result panel slides fully into the window: its three stars show inside it.
+    Picture result;
+    ASSERT_TRUE(ReadPngPicture(shots + "/l20-l20-result.png", result)) << run.output;
+    const std::array<std::array<int, 2>, 3> stars = {{{200, 320}, {288, 310}, {373, 320}}};
+    for (const std::array<int, 2>& star : stars)
+    {
+        const std::array<double, 3> colour = MeanColour(result, star[0] - 10, star[0] + 10, star[1] - 10, star[1] + 10);
+        EXPECT_GT(colour[0], colour[2] + 120.0) << "a star's yellow at " << star[0] << ", " << star[1];
+        EXPECT_GT(colour[1], colour[2] + 100.0) << "a star's yellow at " << star[0] << ", " << star[1];
+    }
 }
 
 // Later in the episode the camera takes longer to settle in a 21:9 window, so each run starts
@@ -878,16 +942,7 @@ TEST(ShippedEpisodeTest, ABrokenSolutionFailsItsLevelStopsTheEpisodeAndExitsOne)
 {
     const std::string data = BuildShippedData("shipped-broken");
     ASSERT_FALSE(data.empty());
-    const std::string record = data + "/Raw/" + DriverNames::kSolutionFolder + "/l02" + DriverNames::kRecordSuffix;
-    std::string kept;
-    {
-        std::ifstream file(record);
-        ASSERT_TRUE(file.good()) << record;
-        for (std::string line; std::getline(file, line);)
-            if (line.find("partType=\"8\"") == std::string::npos)
-                kept += line + "\n";
-    }
-    WriteFile(record, kept);
+    DropSolutionParts(data, "l02", 8);
     const std::string shots = MakeTestTempDir("shipped-broken-shots");
     const ProgramRun run = RunAutomated(data, MakeTestTempDir("shipped-broken-save"), shots);
     EXPECT_EQ(1, run.status) << run.output;
@@ -902,6 +957,45 @@ TEST(ShippedEpisodeTest, ABrokenSolutionFailsItsLevelStopsTheEpisodeAndExitsOne)
     EXPECT_NE(std::string::npos, levels[1].find(" stars=0")) << levels[1];
     EXPECT_EQ((std::vector<std::string>{"episode=e1 completed=1/15"}), LinesStarting(run.output, "episode="))
         << "the second episode is not played after a failure";
+}
+
+// A failed run in a window taller than 4:3: its dimming covers the whole window, the HUD's
+// objective icons too (their looks in the run as the measure), and the panel's Retry and
+// Build buttons show side by side inside it.
+TEST(ShippedEpisodeTest, ATallWindowsFailedRunDimsTheWholeWindow)
+{
+    const std::string data = BuildShippedData("tall-failed");
+    ASSERT_FALSE(data.empty());
+    DropSolutionParts(data, "l02", 8);
+    const std::string shots = MakeTestTempDir("tall-failed-shots");
+    const ProgramRun run = RunAutomated(data, MakeTestTempDir("tall-failed-save"), shots, " -level l02 -screensize 576x768");
+    const std::vector<std::string> lines = LinesStarting(run.output, "level=");
+    ASSERT_EQ(1u, lines.size()) << run.output;
+    EXPECT_NE(std::string::npos, lines[0].find("outcome=failed")) << lines[0];
+    if (run.output.find("running without rendering") != std::string::npos)
+        GTEST_SKIP() << "no rendering here";
+    Picture running;
+    Picture failed;
+    ASSERT_TRUE(ReadPngPicture(shots + "/l02-l02-run.png", running)) << run.output;
+    ASSERT_TRUE(ReadPngPicture(shots + "/l02-l02-failed.png", failed)) << run.output;
+    ASSERT_EQ(576, failed.width);
+    ASSERT_EQ(768, failed.height);
+    struct Area
+    {
+        const char* what;
+        int x0, x1, y0, y1;
+    };
+    for (const Area& area : {Area{"the sky along the top edge", 400, 560, 4, 20},
+                             Area{"the objectives' clock", 36, 46, 182, 192}})
+    {
+        const std::array<double, 3> before = MeanColour(running, area.x0, area.x1, area.y0, area.y1);
+        const std::array<double, 3> after = MeanColour(failed, area.x0, area.x1, area.y0, area.y1);
+        EXPECT_LT(after[0] + after[1] + after[2], 0.75 * (before[0] + before[1] + before[2])) << area.what << " is dimmed";
+    }
+    const std::array<double, 3> retry = MeanColour(failed, 222, 242, 392, 412);
+    EXPECT_GT(retry[0], retry[2] + 80.0) << "the Retry button's red inside the window";
+    const std::array<double, 3> build = MeanColour(failed, 334, 354, 392, 412);
+    EXPECT_GT(build[2], build[0] + 50.0) << "the Build button's blue beside it";
 }
 
 // A built level whose data is damaged (here its first node placed 1e30 units away) is named

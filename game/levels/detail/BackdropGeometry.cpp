@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace BackdropGeometry
 {
@@ -36,18 +37,18 @@ void AddQuad(Shape& shape, int32_t a, int32_t b, int32_t c, int32_t d)
     shape.triangles.insert(shape.triangles.end(), {a, b, c, c, d, a});
 }
 
-// A flat ellipse as a fan around its centre.
-void AddEllipse(Shape& shape, float cx, float cy, float rx, float ry, const Colour& centre, const Colour& rim)
+// A flat ellipse as a fan around its centre, each corner coloured by `colourAt` its height.
+template <typename ColourAt>
+void AddEllipse(Shape& shape, float cx, float cy, float rx, float ry, const ColourAt& colourAt)
 {
     constexpr int32_t kSides = 20;
     const auto first = static_cast<int32_t>(shape.vertices.size());
-    shape.vertices.push_back({cx, cy, centre});
+    shape.vertices.push_back({cx, cy, colourAt(cy)});
     for (int32_t i = 0; i < kSides; ++i)
     {
         const float angle = kTwoPi * static_cast<float>(i) / static_cast<float>(kSides);
-        const float dy = std::sin(angle);
-        // Paler underneath: the rim's colour weighs more towards the bottom.
-        shape.vertices.push_back({cx + rx * std::cos(angle), cy + ry * dy, Blend(rim, centre, 0.5F + 0.5F * dy)});
+        const float y = cy + ry * std::sin(angle);
+        shape.vertices.push_back({cx + rx * std::cos(angle), y, colourAt(y)});
     }
     for (int32_t i = 0; i < kSides; ++i)
         shape.triangles.insert(shape.triangles.end(), {first, first + 1 + i, first + 1 + (i + 1) % kSides});
@@ -109,22 +110,37 @@ Shape Clouds(float width, float height, float size, int32_t count, uint32_t seed
 {
     Shape shape;
     Sequence random(seed);
-    // One alpha over the whole cloud: where translucent puffs overlapped they showed brighter.
+    // One alpha over the whole cloud, and one shade per height across all of its puffs (paler
+    // underneath): a puff's own shading showed its edge as a lens where it overlapped the next.
     const Colour under{colour.r * 0.9F, colour.g * 0.93F, colour.b, colour.a};
+    struct Puff
+    {
+        float x, y, r;
+    };
+    std::vector<Puff> puffs;
     for (int32_t i = 0; i < count; ++i)
     {
         const float cx = width * ((static_cast<float>(i) + 0.2F + 0.6F * random.Next()) / static_cast<float>(count) - 0.5F);
         const float cy = height * random.Next();
         const float scale = size * (0.7F + 0.6F * random.Next());
-        const int32_t puffs = 3 + static_cast<int32_t>(random.Next() * 3.0F);
-        for (int32_t p = 0; p < puffs; ++p)
+        const int32_t puffCount = 3 + static_cast<int32_t>(random.Next() * 3.0F);
+        puffs.clear();
+        float bottom = cy;
+        float top = cy;
+        for (int32_t p = 0; p < puffCount; ++p)
         {
             // Puffs side by side, the middle ones higher and larger.
-            const float offset = (static_cast<float>(p) + 0.5F) / static_cast<float>(puffs) - 0.5F;
+            const float offset = (static_cast<float>(p) + 0.5F) / static_cast<float>(puffCount) - 0.5F;
             const float lift = 1.0F - 2.0F * std::fabs(offset);
             const float r = scale * (0.28F + 0.18F * lift + 0.06F * random.Next());
-            AddEllipse(shape, cx + offset * scale, cy + scale * 0.12F * lift, r, r * 0.72F, colour, under);
+            puffs.push_back({cx + offset * scale, cy + scale * 0.12F * lift, r});
+            bottom = std::min(bottom, puffs.back().y - r * 0.72F);
+            top = std::max(top, puffs.back().y + r * 0.72F);
         }
+        const float span = std::max(top - bottom, 1e-6F);
+        const auto colourAt = [&](float y) { return Blend(under, colour, (y - bottom) / span); };
+        for (const Puff& puff : puffs)
+            AddEllipse(shape, puff.x, puff.y, puff.r, puff.r * 0.72F, colourAt);
     }
     return shape;
 }

@@ -46,6 +46,12 @@ ZozezEngine::Camera* OrthographicInterfaceCamera()
 }
 } // namespace
 
+float InterfaceCameraFit::ExtraHalfHeight()
+{
+    ZozezEngine::Camera* camera = OrthographicInterfaceCamera();
+    return camera != nullptr ? std::max(0.0F, camera->get_orthographicSize() - kDesignHalfHeight) : 0.0F;
+}
+
 void ViewHeightAnchor::Update()
 {
     ZozezEngine::Camera* camera = OrthographicInterfaceCamera();
@@ -69,21 +75,30 @@ float ViewSideAnchor::AnchoredX(int32_t side, float inset, float cameraX, float 
 
 void ViewSideAnchor::Update()
 {
-    ZozezEngine::Camera* camera = side != 0 ? OrthographicInterfaceCamera() : nullptr;
+    ZozezEngine::Camera* camera = side != 0 || vertical != 0 ? OrthographicInterfaceCamera() : nullptr;
     if (camera == nullptr)
         return;
     const float width = float(ZozezEngine::Screen::get_width());
     const float height = float(ZozezEngine::Screen::get_height());
     if (width <= 0.0F || height <= 0.0F)
         return;
-    const float halfWidth = camera->get_orthographicSize() * width / height;
-    const float x = AnchoredX(side, inset, camera->get_transform()->get_position().x, halfWidth);
+    const float halfHeight = camera->get_orthographicSize();
+    const ZozezEngine::Vector3 centre = camera->get_transform()->get_position();
     ZozezEngine::Transform* transform = get_transform();
     ZozezEngine::Vector3 position = transform->get_position();
+    bool moved = false;
     // A rounded inset leaves a 4:3 layout a hair off its designed place: no move for that.
-    if (std::fabs(position.x - x) > kStillDistance)
-    {
-        position.x = x;
+    auto follow = [&moved](float& at, float anchored) {
+        if (std::fabs(at - anchored) > kStillDistance)
+        {
+            at = anchored;
+            moved = true;
+        }
+    };
+    if (side != 0)
+        follow(position.x, AnchoredX(side, inset, centre.x, halfHeight * width / height));
+    if (vertical != 0)
+        follow(position.y, AnchoredX(vertical, verticalInset, centre.y, halfHeight));
+    if (moved)
         transform->set_position(position);
-    }
 }

@@ -20,6 +20,9 @@ public:
     // The half height that shows `halfHeight` and a width of halfHeight × narrowest × 2 on a
     // window of that size; halfHeight itself for an empty window.
     static float FittedHalfHeight(float halfHeight, float narrowest, float width, float height);
+    // How far the tagged interface camera's view reaches above and below the design height
+    // (a window narrower than 4:3); 0 without an orthographic interface camera.
+    static float ExtraHalfHeight();
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -49,8 +52,10 @@ public:
 
 // ViewSideAnchor: keeps its object's x `inset` world units in from the left (side < 0) or
 // right (side > 0) edge of the interface camera's view, so corner controls laid out for 4:3
-// stay in the corners of a wider window; side 0 leaves the object alone, y and z are never
-// touched. Main thread.
+// stay in the corners of a wider window, and its y `verticalInset` units down from the top
+// (vertical > 0) or up from the bottom (vertical < 0), so they stay in the corners of a
+// taller one. Side 0 leaves x alone, vertical 0 leaves y alone; z is never touched. Main
+// thread.
 class ViewSideAnchor : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(ViewSideAnchor, ZozezEngine::MonoBehaviour);
@@ -61,8 +66,11 @@ public:
 
     ZZ_FIELD(int32_t, side);
     ZZ_FIELD(float, inset);
+    ZZ_FIELD(int32_t, vertical);
+    ZZ_FIELD(float, verticalInset);
 
-    // The x, against a view centred on cameraX, of half width halfWidth.
+    // The x, against a view centred on cameraX, of half width halfWidth; with the view's y
+    // and half height, the same rule gives the anchored y.
     static float AnchoredX(int32_t side, float inset, float cameraX, float halfWidth);
 
     void Start() { Update(); }

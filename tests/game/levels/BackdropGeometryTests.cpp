@@ -1,12 +1,13 @@
 // The backdrop's shapes: the sky's gradient rows in height order with its ends filled in, a
 // range of hills whose ridge stays within its height band over a flat foot and follows its
-// seed, clouds that float inside their band, and a look's outlined pieces.
+// seed, clouds that float inside their band with one colour where their puffs overlap, and a look's outlined pieces.
 
 #include "game/levels/detail/BackdropGeometry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace BackdropGeometry;
 
@@ -97,6 +98,53 @@ TEST(BackdropGeometryTest, CloudsFloatInsideTheirBand)
     EXPECT_LT(right, 100.0F + 8.0F);
     EXPECT_GT(right - left, 120.0F) << "spread over the width";
     EXPECT_TRUE(Clouds(200.0F, 10.0F, 8.0F, 0, 7, Colour{}).vertices.empty());
+}
+
+// Where puffs overlap, each draws the same colour at the same place, so no lens shows where
+// one puff's edge crosses another (a point is coloured as the triangles covering it blend
+// their corners).
+TEST(BackdropGeometryTest, OverlappingPuffsShowOneColourWhereTheyMeet)
+{
+    const Shape clouds = Clouds(60.0F, 4.0F, 8.0F, 3, 7, Colour{0.9F, 0.94F, 0.99F, 1.0F});
+    ASSERT_FALSE(clouds.triangles.empty());
+    int overlaps = 0;
+    float worst = 0.0F;
+    for (float y = -4.0F; y < 10.0F; y += 0.25F)
+        for (float x = -40.0F; x < 40.0F; x += 0.25F)
+        {
+            bool seen = false;
+            float first[3] = {};
+            for (size_t t = 0; t + 2 < clouds.triangles.size(); t += 3)
+            {
+                const Vertex& a = clouds.vertices[static_cast<size_t>(clouds.triangles[t])];
+                const Vertex& b = clouds.vertices[static_cast<size_t>(clouds.triangles[t + 1])];
+                const Vertex& c = clouds.vertices[static_cast<size_t>(clouds.triangles[t + 2])];
+                const float area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+                if (std::fabs(area) < 1e-9F)
+                    continue;
+                const float wb = ((x - a.x) * (c.y - a.y) - (c.x - a.x) * (y - a.y)) / area;
+                const float wc = ((b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y)) / area;
+                const float wa = 1.0F - wb - wc;
+                if (wa < 0.0F || wb < 0.0F || wc < 0.0F)
+                    continue;
+                const float colour[3] = {wa * a.colour.r + wb * b.colour.r + wc * c.colour.r,
+                                         wa * a.colour.g + wb * b.colour.g + wc * c.colour.g,
+                                         wa * a.colour.b + wb * b.colour.b + wc * c.colour.b};
+                if (!seen)
+                {
+                    seen = true;
+                    std::copy(colour, colour + 3, first);
+                    continue;
+                }
+                // A second puff's triangle over the same point (the fan's own neighbours share
+                // only edges, which this grid misses almost always; they agree there anyway).
+                ++overlaps;
+                for (int k = 0; k < 3; ++k)
+                    worst = std::max(worst, std::fabs(colour[k] - first[k]));
+            }
+        }
+    EXPECT_GT(overlaps, 100) << "the puffs overlap";
+    EXPECT_LT(worst, 1e-4F) << "one colour where puffs overlap";
 }
 
 // Cut to a vertex limit, every triangle comes back whole, in order, with its own corners.

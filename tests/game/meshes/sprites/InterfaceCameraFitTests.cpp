@@ -21,8 +21,8 @@ protected:
 };
 
 // 4:3 and wider keep the design height; narrower windows show the design width instead. The
-// height anchor follows the view's top, the side anchors its left and right edges (a corner
-// control stays in the corner of a 21:9 window, and inside the design width of a 3:4 one).
+// height anchor follows the view's top, the side anchors its edges (a corner control stays in
+// the corner of a 21:9 window and of a 3:4 one).
 TEST_F(InterfaceCameraFitTest, ANarrowWindowShowsTheDesignWidthAndAWideOneTheDesignHeight)
 {
     struct Case
@@ -55,20 +55,26 @@ TEST_F(InterfaceCameraFitTest, ANarrowWindowShowsTheDesignWidthAndAWideOneTheDes
         EXPECT_EQ(3.0F, title->get_transform()->get_position().x);
 
         const float halfWidth = c.size * float(c.width) / float(c.height);
-        for (int32_t side : {-1, 1})
-        {
-            GameObject* corner = Make("corner button");
-            corner->get_transform()->set_position(Vector3(0.0F, -8.0F, 1.0F));
-            auto* edge = corner->AddComponent<ViewSideAnchor>();
-            edge->side = side;
-            edge->inset = 2.5F;
-            edge->Update();
-            const Vector3 at = corner->get_transform()->get_position();
-            EXPECT_NEAR(1.0F + float(side) * (halfWidth - 2.5F), at.x, 1e-3F) << c.width << " x " << c.height;
-            EXPECT_EQ(-8.0F, at.y);
-            EXPECT_EQ(1.0F, at.z);
-            corner->SetActive(false);
-        }
+        for (int32_t side : {-1, 0, 1})
+            for (int32_t vertical : {-1, 0, 1})
+            {
+                GameObject* corner = Make("corner button");
+                corner->get_transform()->set_position(Vector3(0.0F, -8.0F, 1.0F));
+                auto* edge = corner->AddComponent<ViewSideAnchor>();
+                edge->side = side;
+                edge->inset = 2.5F;
+                edge->vertical = vertical;
+                edge->verticalInset = 2.0F;
+                edge->Update();
+                const Vector3 at = corner->get_transform()->get_position();
+                const float x = side == 0 ? 0.0F : 1.0F + float(side) * (halfWidth - 2.5F);
+                const float y = vertical == 0 ? -8.0F : 2.0F + float(vertical) * (c.size - 2.0F);
+                EXPECT_NEAR(x, at.x, 1e-3F) << c.width << " x " << c.height << " side " << side;
+                EXPECT_NEAR(y, at.y, 1e-3F) << c.width << " x " << c.height << " vertical " << vertical;
+                EXPECT_EQ(1.0F, at.z);
+                corner->SetActive(false);
+            }
+        EXPECT_NEAR(c.size - 10.0F, InterfaceCameraFit::ExtraHalfHeight(), 1e-4F) << c.width << " x " << c.height;
         title->SetActive(false);
         object->SetActive(false);
     }
