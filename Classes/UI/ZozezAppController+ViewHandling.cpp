@@ -47,11 +47,11 @@ void ZozezAppController::InitZozezView()
 
 void ZozezAppController::CreateViewHierarchy()
 {
-    ZZ_FAIL_COND(!m_ZozezView, "_zozezView should be inited at this point");
-    ZZ_FAIL_COND(!m_Window, "_window should be inited at this point");
+    ZZ_FATAL_ASSERT_MSG(m_ZozezView, "_zozezView should be inited at this point");
+    ZZ_FATAL_ASSERT_MSG(m_Window, "_window should be inited at this point");
     CreateViewHierarchyImpl();
-    ZZ_FAIL_COND(m_RootView == nullptr, "createViewHierarchyImpl must assign _rootView");
-    ZZ_FAIL_COND(!m_RootController, "createViewHierarchyImpl must assign _rootController");
+    ZZ_FATAL_ASSERT_MSG(m_RootView != nullptr, "createViewHierarchyImpl must assign _rootView");
+    ZZ_FATAL_ASSERT_MSG(m_RootController, "createViewHierarchyImpl must assign _rootController");
     m_RootView->SetContentScaleFactor(MainScreenScale());
     m_RootView->SetAutoresizingMask(kFlexibleSize);
     m_RootController->SetView(m_RootView);
@@ -90,12 +90,7 @@ UIKit::ViewController* ZozezAppController::CreateAutorotatingZozezViewController
 UIKit::ViewController* ZozezAppController::CreateZozezViewControllerForOrientation(int orientation)
 {
     ZozezViewControllerBase* controller = CreateFixedOrientationViewController(orientation);
-    if (controller == nullptr)
-    {
-        // The assertion reports; the player carries on auto-rotating.
-        ReportAssertFailure("bad ScreenOrientation provided", __FILE__, __LINE__);
-        controller = new ZozezDefaultViewController();
-    }
+    ZZ_FATAL_ASSERT_MSG(controller != nullptr, "bad ScreenOrientation provided");
     controller->AssignZozezView(m_ZozezView.get());
     return controller;
 }

@@ -210,11 +210,8 @@ void ZozezCameraCaptureReadToMemory(void* controller, void* destination, int32_t
     const CameraCaptureController* c = AsController(controller);
     if (c == nullptr || destination == nullptr || !c->cmVideoSampling.cvImageBuffer)
         return;
-    if (static_cast<uint32_t>(width) != c->width || static_cast<uint32_t>(height) != c->height)
-    {
-        ReportAssertFailure("w == controller->_width && h == controller->_height", __FILE__, __LINE__);
-        return;
-    }
+    ZZ_FATAL_ASSERT_MSG(static_cast<uint32_t>(width) == c->width && static_cast<uint32_t>(height) == c->height,
+                        "w == controller->_width && h == controller->_height");
     const CoreVideo::PixelBuffer& frame = *c->cmVideoSampling.cvImageBuffer;
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     auto* out = static_cast<uint8_t*>(destination);
@@ -248,12 +245,7 @@ int32_t ZozezCameraCaptureVideoRotationDeg(void* controller)
                        c->captureDevice->position == AVFoundation::kPositionFront;
     const int orientation = s_CameraOrientationSource != nullptr ? s_CameraOrientationSource() : 1;
     const int32_t degrees = CameraRotationFor(orientation, front);
-    if (degrees < 0)
-    {
-        ReportAssertFailure("false && \"bad orientation returned from ZozezCurrentOrientation()\"", __FILE__,
-                            __LINE__);
-        return 0;
-    }
+    ZZ_FATAL_ASSERT_MSG(degrees >= 0, "false && \"bad orientation returned from ZozezCurrentOrientation()\"");
     return degrees;
 }
 

@@ -39,54 +39,67 @@ DisplayConnection::DisplayConnection(UIKit::Screen* screen) : m_Screen(screen)
 
 DisplayConnection::~DisplayConnection()
 {
-    if (m_SurfaceMTL)
+    if (ZozezDisplaySurfaceMTL* surface = HasMetalSurface() ? static_cast<ZozezDisplaySurfaceMTL*>(m_Surface) : nullptr)
     {
-        ZozezDisplaySurfaceMTL& surface = *m_SurfaceMTL;
-        DestroySystemSurfaceMTL(surface);
-        DestroyTargetSurfaceMTL(surface);
-        DestroyDepthSurfaceMTL(surface);
-        DestroyEngineBuffersMTL(surface);
-        surface.device.reset();
-        surface.commandQueue.reset();
-        surface.layer = nullptr;
-        m_SurfaceMTL.reset();
-    }
-    if (m_Surface)
-    {
-        ZozezDisplaySurfaceGLES* surface = m_Surface.get();
-        DestroySystemSurfaceGLES(surface);
-        DestroyTargetSurfaceGLES(surface);
-        DestroyDepthSurfaceGLES(surface);
-        DestroyEngineBuffersGLES(surface);
-        if (GLES::Context::GetCurrent() == surface->context)
-            GLES::Context::SetCurrent(nullptr);
-        surface->context = nullptr;
+        DestroySystemSurfaceMTL(*surface);
+        DestroyTargetSurfaceMTL(*surface);
+        DestroyDepthSurfaceMTL(*surface);
+        DestroyEngineBuffersMTL(*surface);
+        surface->device.reset();
+        surface->commandQueue.reset();
         surface->layer = nullptr;
-        m_Surface.reset();
+        delete surface;
     }
+    else if (m_Surface != nullptr)
+    {
+        auto* gles = static_cast<ZozezDisplaySurfaceGLES*>(m_Surface);
+        DestroySystemSurfaceGLES(gles);
+        DestroyTargetSurfaceGLES(gles);
+        DestroyDepthSurfaceGLES(gles);
+        DestroyEngineBuffersGLES(gles);
+        if (GLES::Context::GetCurrent() == gles->context)
+            GLES::Context::SetCurrent(nullptr);
+        gles->context = nullptr;
+        gles->layer = nullptr;
+        delete gles;
+    }
+    m_Surface = nullptr;
     m_OwnedView.reset();
     m_Window.reset();
 }
 
 ZozezDisplaySurfaceBase* DisplayConnection::GetSurface() const
 {
-    if (m_SurfaceMTL)
-        return m_SurfaceMTL.get();
-    return m_Surface.get();
+    return m_Surface;
+}
+
+bool DisplayConnection::HasMetalSurface() const
+{
+    return m_Surface != nullptr && m_Surface->api == apiMetal;
 }
 
 ZozezDisplaySurfaceGLES* DisplayConnection::GetSurfaceGLES() const
 {
-    if (m_SurfaceMTL)
+    if (m_Surface == nullptr)
+        return nullptr;
+    if (m_Surface->api == apiMetal)
+    {
         ReportAssertFailure("_surface->api != apiMetal", __FILE__, __LINE__);
-    return m_Surface.get();
+        return nullptr;
+    }
+    return static_cast<ZozezDisplaySurfaceGLES*>(m_Surface);
 }
 
 ZozezDisplaySurfaceMTL* DisplayConnection::GetSurfaceMTL() const
 {
-    if (m_Surface)
+    if (m_Surface == nullptr)
+        return nullptr;
+    if (m_Surface->api != apiMetal)
+    {
         ReportAssertFailure("_surface->api == apiMetal", __FILE__, __LINE__);
-    return m_SurfaceMTL.get();
+        return nullptr;
+    }
+    return static_cast<ZozezDisplaySurfaceMTL*>(m_Surface);
 }
 
 void DisplayConnection::CreateView(bool useForRendering, bool showRightAway)
@@ -143,18 +156,19 @@ void DisplayConnection::InitRendering()
     UIKit::Layer* viewLayer = m_View != nullptr ? m_View->GetLayer() : nullptr;
     if (ZozezSelectedRenderingAPI() == apiMetal)
     {
-        m_SurfaceMTL.reset(new ZozezDisplaySurfaceMTL());
-        ZozezDisplaySurfaceMTL& surface = *m_SurfaceMTL;
+        auto* record = new ZozezDisplaySurfaceMTL();
+        ZozezDisplaySurfaceMTL& surface = *record;
         auto* metalLayer = dynamic_cast<MetalViewLayer*>(viewLayer);
         surface.layer = metalLayer != nullptr ? &metalLayer->GetMetalLayer() : nullptr;
         surface.device = GetMetalDevice();
         if (surface.device)
             surface.commandQueue = surface.device->newCommandQueue();
         surface.api = apiMetal;
+        m_Surface = record;
         return;
     }
-    m_Surface.reset(new ZozezDisplaySurfaceGLES());
-    ZozezDisplaySurfaceGLES* surface = m_Surface.get();
+    auto* surface = new ZozezDisplaySurfaceGLES();
+    m_Surface = surface;
     surface->layer = dynamic_cast<GLES::DrawableLayer*>(viewLayer);
     surface->ownedContext = CreateContextEAGL(GetMainGLESContext());
     surface->context = surface->ownedContext.get();
@@ -166,17 +180,18 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     if (GetSurface() == nullptr)
         InitRendering();
     UpdateScreenSize();
-    if (m_SurfaceMTL)
+    if (HasMetalSurface())
     {
-        if (m_SurfaceMTL->layer == nullptr || !m_SurfaceMTL->device)
+        ZozezDisplaySurfaceMTL& metal = *GetSurfaceMTL();
+        if (metal.layer == nullptr || !metal.device)
         {
             ZZ_LOG_ERROR("The display has no Metal layer or device; its surface is not built");
             return;
         }
-        RecreateSurfaceMTL(*m_SurfaceMTL, params, uint32_t(m_ScreenSize.width), uint32_t(m_ScreenSize.height));
+        RecreateSurfaceMTL(metal, params, uint32_t(m_ScreenSize.width), uint32_t(m_ScreenSize.height));
         return;
     }
-    ZozezDisplaySurfaceGLES* surface = m_Surface.get();
+    ZozezDisplaySurfaceGLES* surface = GetSurfaceGLES();
     if (surface->layer == nullptr || surface->context == nullptr)
     {
         ZZ_LOG_ERROR("The display has no OpenGL ES layer or context; its surface is not built");
@@ -190,15 +205,15 @@ void DisplayConnection::Present()
     ZozezDisplaySurfaceBase* surface = GetSurface();
     if (surface == nullptr)
         return;
-    if (m_SurfaceMTL)
+    if (HasMetalSurface())
     {
-        PreparePresentMTL(*m_SurfaceMTL, &BlitToBackBuffer);
-        PresentMTL(*m_SurfaceMTL);
+        PreparePresentMTL(*GetSurfaceMTL(), &BlitToBackBuffer);
+        PresentMTL(*GetSurfaceMTL());
     }
     else
     {
-        PreparePresentGLES(m_Surface.get());
-        PresentGLES(m_Surface.get());
+        PreparePresentGLES(GetSurfaceGLES());
+        PresentGLES(GetSurfaceGLES());
     }
     if (m_NeedRecreateSurface)
     {

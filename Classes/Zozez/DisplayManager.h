@@ -47,7 +47,7 @@ public:
     ZozezDisplaySurfaceGLES* GetSurfaceGLES() const;
     ZozezDisplaySurfaceMTL* GetSurfaceMTL() const;
     // Whether the surface is a Metal record.
-    bool HasMetalSurface() const { return m_SurfaceMTL != nullptr; }
+    bool HasMetalSurface() const;
     bool NeedsRecreateSurface() const { return m_NeedRecreateSurface; }
     UIKit::Size GetRequestedRenderingSize() const { return m_RequestedRenderingSize; }
 
@@ -57,8 +57,8 @@ private:
     UIKit::View* m_View = nullptr;
     std::unique_ptr<UIKit::View> m_OwnedView;
     UIKit::Size m_ScreenSize;
-    std::unique_ptr<ZozezDisplaySurfaceGLES> m_Surface;
-    std::unique_ptr<ZozezDisplaySurfaceMTL> m_SurfaceMTL;
+    // Owned; an OpenGL ES or Metal record by its api, null before rendering starts.
+    ZozezDisplaySurfaceBase* m_Surface = nullptr;
     bool m_NeedRecreateSurface = false;
     UIKit::Size m_RequestedRenderingSize{-1.0f, -1.0f};
 };

@@ -293,7 +293,6 @@ bool StartFrameMTL(ZozezDisplaySurfaceMTL& surface)
 {
     surface.drawable.reset();
     surface.drawable = surface.layer != nullptr ? surface.layer->nextDrawable() : nullptr;
-    surface.frameSkipped = !surface.drawable;
     // Without a drawable the handles must not keep the drawable texture of an earlier
     // frame: this frame draws into nothing.
     surface.drawableTexture = surface.drawable ? surface.drawable->texture() : nullptr;
@@ -307,7 +306,7 @@ bool StartFrameMTL(ZozezDisplaySurfaceMTL& surface)
         SetMetalBackBuffer(surface.renderColorBuffer, surface.renderDepthBuffer);
     else if (surface.systemColorBuffer != nullptr && surface.systemDepthBuffer != nullptr)
         SetMetalBackBuffer(surface.systemColorBuffer, surface.systemDepthBuffer);
-    return !surface.frameSkipped;
+    return static_cast<bool>(surface.drawable);
 }
 
 void EndFrameMTL(ZozezDisplaySurfaceMTL& surface)
@@ -332,7 +331,8 @@ void BindMainTargetMTL(ZozezDisplaySurfaceMTL& surface)
 
 void PreparePresentMTL(ZozezDisplaySurfaceMTL& surface, MetalBlitToBackBuffer blit)
 {
-    if (surface.frameSkipped)
+    // A display that found no drawable at the start of the frame is skipped until the next one.
+    if (!surface.drawable)
         return;
     if (surface.screenshotEnabled && IsScreenshotRequested())
     {

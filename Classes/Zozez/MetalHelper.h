@@ -27,8 +27,6 @@ struct ZozezDisplaySurfaceMTL : ZozezDisplaySurfaceBase
     MTLTextureRef stencilTexture;
     uint32_t colorFormat = 0;
     uint32_t depthFormat = 0;
-    // Set while the frame has no drawable: nothing is drawn into or presented for this display.
-    bool frameSkipped = false;
 };
 
 // The Metal device chosen at API selection (null when OpenGL ES was chosen).

@@ -3,7 +3,9 @@
 #include "foundation/Logging/LogAssert.h"
 #include "platform/gamekit/GameKit.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <functional>
 #include <map>
@@ -169,6 +171,17 @@ int32_t Seconds(double secondsSince1970)
     return static_cast<int32_t>(static_cast<int64_t>(secondsSince1970));
 }
 
+// A date as its description prints it: "YYYY-MM-DD HH:MM:SS +0000", in UTC, whole seconds.
+std::string DateText(double secondsSince1970)
+{
+    const std::time_t t = static_cast<std::time_t>(std::floor(secondsSince1970));
+    std::tm utc{};
+    char text[64] = "";
+    if (gmtime_r(&t, &utc) != nullptr)
+        std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S +0000", &utc);
+    return text;
+}
+
 GcScoreData ScoreRecord(const GameKit::Score& score)
 {
     return GcScoreData{score.category, score.value, Seconds(score.date), score.formattedValue, score.playerID,
@@ -181,8 +194,8 @@ std::vector<GcScoreData> ScoreRecords(const GameKit::LeaderboardResult& result)
     int index = 0;
     for (const GameKit::Score& score : result.scores)
     {
-        ConsolePrintf("Nr %d: %s - %s - %d\n", index++, score.playerID.c_str(), score.formattedValue.c_str(),
-                      Seconds(score.date));
+        ConsolePrintf("Nr %d: %s - %s - %s\n", index++, score.playerID.c_str(), score.formattedValue.c_str(),
+                      DateText(score.date).c_str());
         records.push_back(ScoreRecord(score));
     }
     return records;
@@ -467,8 +480,8 @@ void LoadAchievements()
                 int index = 0;
                 for (const GameKit::Achievement& a : achievements)
                 {
-                    ConsolePrintf("Nr %d: %s - %d - %d\n", index++, a.identifier.c_str(), a.completed ? 1 : 0,
-                                  Seconds(a.lastReportedDate));
+                    ConsolePrintf("Nr %d: %s - %d - %s\n", index++, a.identifier.c_str(), a.completed ? 1 : 0,
+                                  DateText(a.lastReportedDate).c_str());
                     records.push_back(GcAchievementData{a.identifier, a.percentComplete, a.completed ? 1 : 0,
                                                         a.hidden ? 1 : 0, Seconds(a.lastReportedDate)});
                 }

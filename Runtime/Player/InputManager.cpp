@@ -318,7 +318,6 @@ void InputManager::SetJoystickPosition(int row, int axis, float value)
     if (row < 0 || row >= kJoystickRows || axis < 0 || axis >= kJoystickAxes)
         return;
     m_Joysticks[row][axis] = value;
-    m_JoystickInput = true;
 }
 
 float InputManager::GetJoystickPosition(int row, int axis) const
@@ -400,33 +399,17 @@ void InputManager::SetCompositionCursorPos(float x, float y)
 
 void InputManager::ProcessInput()
 {
-    // Row 0 holds, per axis, the strongest deflection of any joystick. With no joystick
-    // written since every row was last found at rest, row 0 is already all zero.
-    if (m_JoystickInput)
+    // Row 0 holds, per axis, the strongest deflection of any joystick.
+    for (int a = 0; a < kJoystickAxes; ++a)
     {
-        bool deflected = false;
-        for (int a = 0; a < kJoystickAxes; ++a)
-        {
-            m_Joysticks[0][a] = 0.0F;
-            for (int row = 1; row < kJoystickRows; ++row)
-                if (std::fabs(m_Joysticks[row][a]) > std::fabs(m_Joysticks[0][a]))
-                    m_Joysticks[0][a] = m_Joysticks[row][a];
-            deflected = deflected || m_Joysticks[0][a] != 0.0F;
-        }
-        m_JoystickInput = deflected;
+        m_Joysticks[0][a] = 0.0F;
+        for (int row = 1; row < kJoystickRows; ++row)
+            if (std::fabs(m_Joysticks[row][a]) > std::fabs(m_Joysticks[0][a]))
+                m_Joysticks[0][a] = m_Joysticks[row][a];
     }
-    // A key axis at rest stays at rest while no key is down or pressed: its update is skipped,
-    // so a frame without input devices costs next to nothing here.
-    bool keysIdle = true;
-    for (int i = 0; i < kKeyWords && keysIdle; ++i)
-        keysIdle = (m_HeldKeys[i] | m_PressedKeys[i]) == 0;
     const float dt = ActiveDeltaTime();
     for (InputAxis& axis : m_Axes)
-    {
-        if (keysIdle && axis.type == InputAxis::kKeyOrButton && axis.value == 0.0F && axis.rawValue == 0.0F)
-            continue;
         axis.Update(*this, dt);
-    }
 }
 
 void InputManager::ClearFrameInput()
@@ -452,7 +435,6 @@ void InputManager::ResetInputAxes()
     for (auto& row : m_Joysticks)
         for (float& v : row)
             v = 0.0F;
-    m_JoystickInput = false;
     SetMouseDelta(0.0F, 0.0F, 0.0F, 0.0F);
 }
 

@@ -147,8 +147,6 @@ private:
     int32_t m_IMECompositionMode = 0;
     bool m_ResetRequested = false;
     bool m_QuitRequested = false;
-    // A joystick position was written since row 0 last found every joystick at rest.
-    bool m_JoystickInput = false;
 };
 
 InputManager& GetInputManager();

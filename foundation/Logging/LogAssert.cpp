@@ -1,6 +1,7 @@
 #include "foundation/Logging/LogAssert.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <pthread.h>
 
@@ -253,4 +254,11 @@ void ReportAssertFailure(const char* condition, const char* file, int line)
     char buffer[1024];
     std::snprintf(buffer, sizeof(buffer), "Assertion failed: %s (%s:%d)", condition, file ? file : "", line);
     LogToConsole(buffer, 0, "", line, kLogAssert, 0, 0);
+}
+
+void ReportFatalAssertFailure(const char* condition, const char* file, int line)
+{
+    ReportAssertFailure(condition, file, line);
+    std::fflush(nullptr);
+    std::abort();
 }

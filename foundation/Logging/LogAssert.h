@@ -139,6 +139,12 @@ void ReportAssertFailure(const char* condition, const char* file, int line);
 #define ZZ_ASSERT(cond) do { (void)sizeof(cond); } while (0)
 #endif
 
+// Programming errors the process cannot go on after: reported like an assertion, then the
+// process stops (always, whatever the build's assert setting).
+[[noreturn]] void ReportFatalAssertFailure(const char* condition, const char* file, int line);
+#define ZZ_FATAL_ASSERT_MSG(cond, text)                                                                    \
+    do { if (!(cond)) ReportFatalAssertFailure((text), __FILE__, __LINE__); } while (0)
+
 // Believed-but-unproven conditions that must still guard in release: they evaluate
 // to the condition, and report when it does not hold.
 #define ZZ_ALWAYS(cond) ((cond) ? true : (ReportAssertFailure(#cond, __FILE__, __LINE__), false))

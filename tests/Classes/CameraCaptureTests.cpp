@@ -9,10 +9,13 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Graphics/WebCamTexture.h"
 #include "platform/camera/ScriptedCamera.h"
+#include "foundation/Logging/LogAssert.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <vector>
 
 namespace
@@ -44,6 +47,12 @@ std::shared_ptr<CoreVideo::PixelBuffer> CameraFrame(int32_t width, int32_t heigh
 }
 
 int s_CameraOrientation = 1;
+
+int CameraLogToStderr(int, const char* format, va_list args)
+{
+    std::vfprintf(stderr, format, args);
+    return 0;
+}
 } // namespace
 
 class CameraCaptureTest : public ::testing::Test
@@ -132,6 +141,18 @@ TEST_F(CameraCaptureTest, RotationByOrientationAndFacing)
     ASSERT_NE(nullptr, front);
     s_CameraOrientation = 3;
     EXPECT_EQ(180, ZozezCameraCaptureVideoRotationDeg(front));
+    // An orientation outside the table is a programming error that stops the process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int orientation : {0, 5})
+        EXPECT_DEATH(
+            {
+                SetConsolePrintHook(&CameraLogToStderr);
+                s_CameraOrientation = orientation;
+                ZozezCameraCaptureVideoRotationDeg(front);
+            },
+            "bad orientation returned from ZozezCurrentOrientation")
+            << orientation;
+    s_CameraOrientation = 3;
     ZozezCameraCaptureStop(front);
 }
 
@@ -174,12 +195,15 @@ TEST_F(CameraCaptureTest, FramesReachTheWebCamTextureAndReadBackFlipped)
             EXPECT_EQ(i, pixels[8 + i]);
         }
 
-        // A size other than the last frame's copies nothing.
+        // A size other than the last frame's is a caller's error that stops the process.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
         std::vector<uint8_t> wrong(64, 0xEE);
-        LogCapture log;
-        ZozezCameraCaptureReadToMemory(texture.GetRecord().controller, wrong.data(), 4, 4);
-        EXPECT_EQ(0xEE, wrong[0]);
-        EXPECT_TRUE(log.Contains("w == controller->_width && h == controller->_height"));
+        EXPECT_DEATH(
+            {
+                SetConsolePrintHook(&CameraLogToStderr);
+                ZozezCameraCaptureReadToMemory(texture.GetRecord().controller, wrong.data(), 4, 4);
+            },
+            "w == controller->_width && h == controller->_height");
 
         texture.Pause();
         EXPECT_FALSE(session.running);

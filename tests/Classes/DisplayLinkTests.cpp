@@ -5,6 +5,7 @@
 // request chooses.
 
 #include "Classes/ZozezAppController.h"
+#include "foundation/Logging/LogAssert.h"
 #include "Classes/Zozez/DisplayManager.h"
 #include "Classes/Zozez/RenderingContext.h"
 #include "Classes/Zozez/ZozezView.h"
@@ -22,6 +23,8 @@
 #include "platform/uikit/RunLoop.h"
 #include "tests/Runtime/Player/Fixtures/PlayerTestEngine.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -206,4 +209,35 @@ TEST_F(DisplayLinkTest, OrientationRequestsChooseTheRootController)
     EXPECT_EQ(&marker, m_Controller->GetRootViewController()->GetView()) << "a second controller was made";
     m_Controller->GetRootViewController()->SetView(nullptr);
     screen.RequestOrientation(previous);
+}
+
+namespace
+{
+int ViewLogToStderr(int, const char* format, va_list args)
+{
+    std::vfprintf(stderr, format, args);
+    return 0;
+}
+} // namespace
+
+// Programming errors in building the view hierarchy stop the process with the assertion's text.
+TEST(ViewHierarchyDeathTest, MissingPiecesAndBadOrientationsStopTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            SetConsolePrintHook(&ViewLogToStderr);
+            ZozezAppController controller;
+            controller.CreateViewHierarchy();
+        },
+        "_zozezView should be inited at this point");
+    for (int orientation : {0, 5, 7})
+        EXPECT_DEATH(
+            {
+                SetConsolePrintHook(&ViewLogToStderr);
+                ZozezAppController controller;
+                delete controller.CreateZozezViewControllerForOrientation(orientation);
+            },
+            "bad ScreenOrientation provided")
+            << orientation;
 }

@@ -269,6 +269,9 @@ TEST_F(MetalDisplayTest, TheTypedSurfaceAccessorsAssertTheSurfacesAPI)
     LogCapture log;
     EXPECT_EQ(nullptr, main.GetSurfaceGLES());
     EXPECT_TRUE(log.Contains("_surface->api != apiMetal"));
-    EXPECT_NE(nullptr, main.GetSurfaceMTL());
+    // One record behind both views of it.
+    ASSERT_NE(nullptr, main.GetSurface());
+    EXPECT_EQ(static_cast<ZozezDisplaySurfaceBase*>(main.GetSurfaceMTL()), main.GetSurface());
+    EXPECT_TRUE(main.HasMetalSurface());
     EXPECT_FALSE(log.Contains("_surface->api == apiMetal"));
 }

@@ -177,7 +177,7 @@ TEST_F(MetalSurfaceTest, AFrameWithoutADrawableDrawsAndPresentsNothing)
     BindMainTargetMTL(m_Surface);
     m_Device->BeginFrame();
     EXPECT_FALSE(StartFrameMTL(m_Surface));
-    EXPECT_TRUE(m_Surface.frameSkipped);
+    EXPECT_FALSE(m_Surface.drawable);
     m_Device->EnsurePassBegun();
     // The earlier frame's drawable is not rendered into again.
     EXPECT_FALSE(LastPass()->colorAttachments[0]);

@@ -5,6 +5,7 @@
 
 #include "Runtime/Platform/GameCenter.h"
 #include "platform/gamekit/ScriptedGameKit.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -265,9 +266,16 @@ TEST_F(GameCenterTest, AchievementsAndDescriptionsLoadWithImagesThenTrigger)
               m_Target.TakeCalls());
     EXPECT_EQ(std::vector<Calls>{Calls{"TriggerAchievementDescriptionCallback()"}}, DrainFrames());
 
-    service->achievements = {GameKit::Achievement{"speed", 25.0, false, false, 1000.0, false}};
-    GameCenterRequestAchievements();
-    EXPECT_EQ(Calls{"AchievementCallbackWrapper(speed:25;)"}, m_Target.TakeCalls());
+    // The log line shows the last-reported date as a date text, in UTC and whole seconds.
+    service->achievements = {GameKit::Achievement{"speed", 25.0, false, false, 1000.0, false},
+                             GameKit::Achievement{"far", 100.0, true, false, 1798761599.75, false}};
+    {
+        LogCapture log;
+        GameCenterRequestAchievements();
+        EXPECT_TRUE(log.Contains("Nr 0: speed - 0 - 1970-01-01 00:16:40 +0000\n")) << log.Text();
+        EXPECT_TRUE(log.Contains("Nr 1: far - 1 - 2026-12-31 23:59:59 +0000\n")) << log.Text();
+    }
+    EXPECT_EQ(Calls{"AchievementCallbackWrapper(speed:25;far:100;)"}, m_Target.TakeCalls());
     service->failLoads = GameKit::Error{1, "offline"};
     GameCenterRequestAchievements();
     EXPECT_EQ(Calls{"AchievementCallbackWrapper()"}, m_Target.TakeCalls());
@@ -288,7 +296,11 @@ TEST_F(GameCenterTest, ScoresReportAndLoadIntoTheLeaderboardObject)
     EXPECT_EQ(std::vector<Calls>{Calls{"ScoreCallbackWrapper(1)"}}, DrainFrames());
 
     GameCenterScoreLoader* loader = GameCenterCreateScoreLoader(&m_Target.boardA);
-    GameCenterScoreLoaderLoad(loader, "board", 1, 10, 0, 2);
+    {
+        LogCapture log;
+        GameCenterScoreLoaderLoad(loader, "board", 1, 10, 0, 2);
+        EXPECT_TRUE(log.Contains("Nr 1: G:2 - 200 - 1970-01-01 00:00:05 +0000\n")) << log.Text();
+    }
     EXPECT_EQ((Calls{"A.SetScores(2)", "A.SetLocalScore(300)", "A.SetMaxRange(40)", "A.SetTitle(Best)"}),
               m_Target.TakeCalls());
     EXPECT_EQ(std::vector<Calls>{Calls{"LeaderboardCallbackWrapper(1)"}}, DrainFrames());
