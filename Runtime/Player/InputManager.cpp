@@ -407,9 +407,18 @@ void InputManager::ProcessInput()
             if (std::fabs(m_Joysticks[row][a]) > std::fabs(m_Joysticks[0][a]))
                 m_Joysticks[0][a] = m_Joysticks[row][a];
     }
+    // A key axis at rest stays at rest while no key is down or pressed: its update would
+    // change nothing, so a frame without input devices costs next to nothing here.
+    bool keysIdle = true;
+    for (int i = 0; i < kKeyWords && keysIdle; ++i)
+        keysIdle = (m_HeldKeys[i] | m_PressedKeys[i]) == 0;
     const float dt = ActiveDeltaTime();
     for (InputAxis& axis : m_Axes)
+    {
+        if (keysIdle && axis.type == InputAxis::kKeyOrButton && axis.value == 0.0F && axis.rawValue == 0.0F)
+            continue;
         axis.Update(*this, dt);
+    }
 }
 
 void InputManager::ClearFrameInput()
