@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <mutex>
+#include <vector>
 
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
@@ -53,12 +54,69 @@ bool SceneActorAwake(const Actor& actor)
     return actor.IsKinematic() || (actor.IsDynamic() && !actor.IsSleeping());
 }
 
+// The manifold's place in the solver's order: its bodies' creation numbers, then the
+// shapes (compound children, triangles) its first point joins.
+struct ManifoldOrder
+{
+    uint32_t low;
+    uint32_t high;
+    int index0;
+    int index1;
+    int points;
+};
+
+ManifoldOrder OrderOf(const btPersistentManifold* manifold)
+{
+    const uint32_t a = SceneFilter::ActorIdOf(manifold->getBody0());
+    const uint32_t b = SceneFilter::ActorIdOf(manifold->getBody1());
+    ManifoldOrder order{std::min(a, b), std::max(a, b), -1, -1, manifold->getNumContacts()};
+    if (order.points > 0)
+    {
+        const btManifoldPoint& point = manifold->getContactPoint(0);
+        order.index0 = a <= b ? point.m_index0 : point.m_index1;
+        order.index1 = a <= b ? point.m_index1 : point.m_index0;
+    }
+    return order;
+}
+
+bool ManifoldBefore(const btPersistentManifold* x, const btPersistentManifold* y)
+{
+    const ManifoldOrder a = OrderOf(x);
+    const ManifoldOrder b = OrderOf(y);
+    if (a.low != b.low)
+        return a.low < b.low;
+    if (a.high != b.high)
+        return a.high < b.high;
+    if (a.index0 != b.index0)
+        return a.index0 < b.index0;
+    if (a.index1 != b.index1)
+        return a.index1 < b.index1;
+    return a.points < b.points;
+}
+
 // Bullet subtracts a speculative contact's gap from the bounce, so a fast ball that
 // stops short of the ground loses height; a gap the body closes within the step is
 // treated as contact, so it bounces with its full restitution.
+//
+// Contacts are solved in the order of their bodies' creation numbers, not in the order
+// Bullet hands them over: that follows the broadphase's pair order, which depends on every
+// proxy the scene has had and where it stood (the interface's buttons, a build made and
+// cleared before), so the same bodies would otherwise end a little apart after another
+// past.
 class SceneContactSolver final : public btSequentialImpulseConstraintSolver
 {
 public:
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
+                        btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
+                        btIDebugDraw* debugDrawer, btDispatcher* dispatcher) override
+    {
+        m_Manifolds.assign(manifolds, manifolds + numManifolds);
+        std::stable_sort(m_Manifolds.begin(), m_Manifolds.end(), ManifoldBefore);
+        return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, m_Manifolds.data(), numManifolds,
+                                                               constraints, numConstraints, info, debugDrawer,
+                                                               dispatcher);
+    }
+
     void convertContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& info) override
     {
         for (int i = 0; i < count; ++i)
@@ -83,6 +141,10 @@ public:
         }
         btSequentialImpulseConstraintSolver::convertContacts(manifolds, count, info);
     }
+
+private:
+    // Kept from step to step: a steady scene takes nothing from the heap here.
+    std::vector<btPersistentManifold*> m_Manifolds;
 };
 
 // The world with a hook after the soft bodies of each sub-step were solved, where cloth
@@ -635,13 +697,17 @@ void Scene::CollectReports(float lastSubstep)
     m_Reports.contactWork.clear();
     m_Reports.manifoldRefs.clear();
 
+    // Reported in an order of the bodies, not the broadphase's: a receiver that acts on
+    // the first contact does the same after any past.
+    m_Reports.manifoldOrder.clear();
     const int manifoldCount = m_Dispatcher->getNumManifolds();
     for (int i = 0; i < manifoldCount; ++i)
+        if (btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i); manifold->getNumContacts() > 0)
+            m_Reports.manifoldOrder.push_back(manifold);
+    std::stable_sort(m_Reports.manifoldOrder.begin(), m_Reports.manifoldOrder.end(), ManifoldBefore);
+    for (btPersistentManifold* manifold : m_Reports.manifoldOrder)
     {
-        btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
         const int pointCount = manifold->getNumContacts();
-        if (pointCount == 0)
-            continue;
         const btCollisionObject* o0 = manifold->getBody0();
         const btCollisionObject* o1 = manifold->getBody1();
         Actor* a0 = SceneFilter::ActorOf(o0);
