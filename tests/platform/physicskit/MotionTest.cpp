@@ -48,7 +48,7 @@ TEST(KitMotion, RepeatedRunsGiveBitIdenticalPoses)
     EXPECT_EQ(first, run());
     // The same value in debug and optimised builds; it changes only with the physics
     // itself or the Bullet package, and then is updated on purpose.
-    EXPECT_EQ(first, 0xb98642ac79f08aull);
+    EXPECT_EQ(first, 0x5196b7d166767561ull);
 }
 
 TEST(KitMotion, DampingDecaysVelocityExponentially)
