@@ -66,7 +66,8 @@ void DestroyDepthSurfaceMTL(ZozezDisplaySurfaceMTL& surface);
 void CreateEngineBuffersMTL(ZozezDisplaySurfaceMTL& surface);
 void DestroyEngineBuffersMTL(ZozezDisplaySurfaceMTL& surface);
 // Takes the frame's drawable and hands the back-buffer pair to the device; false (frame
-// skipped for this display) when the layer has no drawable.
+// skipped for this display, its handles keep their textures) when the layer has no
+// drawable.
 bool StartFrameMTL(ZozezDisplaySurfaceMTL& surface);
 void EndFrameMTL(ZozezDisplaySurfaceMTL& surface);
 // Once per frame before the player loop: advances the frame counter and begins the
