@@ -35,6 +35,7 @@ MTLDeviceRef GetMetalDevice();
 MTLFrameworkBundle* GetMetalBundle();
 // The command queue of the main display's Metal surface (null without one).
 MTLCommandQueueRef GetMainDisplayCommandQueue();
+inline MTLCommandQueueRef GetMetalCommandQueue() { return GetMainDisplayCommandQueue(); }
 
 // The platform's entries into the Metal device: surface records (a given record is filled,
 // null makes one; a colour record's texture is registered under its id, a depth record keeps
