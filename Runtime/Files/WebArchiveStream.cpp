@@ -120,7 +120,6 @@ WebArchiveStream::~WebArchiveStream()
         std::lock_guard<std::mutex> lock(m_QueueLock);
         m_Quit = true;
     }
-    m_QueueChanged.notify_one();
     m_Worker.WaitForExit(true);
     delete m_FileStream.load();
     for (Block& block : m_Queue)
@@ -184,16 +183,11 @@ void WebArchiveStream::AppendData(const uint8_t* data, size_t length, bool last)
             std::lock_guard<std::mutex> lock(m_QueueLock);
             m_Queue.push_back(block);
         }
-        if (block.fill == WebArchiveFormat::kQueueBlockSize)
-            m_QueueChanged.notify_one();
     }
     if (last)
     {
-        {
-            std::lock_guard<std::mutex> lock(m_QueueLock);
-            m_DownloadComplete = true;
-        }
-        m_QueueChanged.notify_one();
+        std::lock_guard<std::mutex> lock(m_QueueLock);
+        m_DownloadComplete = true;
     }
 }
 
@@ -275,16 +269,7 @@ void WebArchiveStream::ProcessLoop()
                 break;
         }
         if (!m_Quit)
-        {
-            std::unique_lock<std::mutex> lock(m_QueueLock);
-            m_QueueChanged.wait_for(lock, std::chrono::duration<double>(kIdleSleep),
-                                    [this, complete]
-                                    {
-                                        return m_Quit || (m_DownloadComplete && !complete) ||
-                                               (!m_Queue.empty() &&
-                                                m_Queue.front().fill == WebArchiveFormat::kQueueBlockSize);
-                                    });
-        }
+            Thread::Sleep(kIdleSleep);
     }
     if (FileStream* stream = m_FileStream.load())
         stream->Abort();
@@ -487,7 +472,6 @@ void WebArchiveStream::StopWorker()
         std::lock_guard<std::mutex> lock(m_QueueLock);
         m_Quit = true;
     }
-    m_QueueChanged.notify_one();
     m_Worker.WaitForExit(true);
     m_InRegistry = false;
 }

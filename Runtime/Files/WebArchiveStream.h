@@ -13,7 +13,6 @@
 #include "Runtime/Threads/Thread.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <list>
 #include <mutex>
@@ -117,8 +116,6 @@ private:
     std::atomic<FileStream*> m_FileStream{nullptr};
     std::list<Block> m_Queue;
     mutable std::mutex m_QueueLock;
-    // Wakes the worker early from its 0.05 s pause when a block fills or the download ends.
-    std::condition_variable m_QueueChanged;
     int32_t m_AssetBundleInstanceID = 0;
 };
 
