@@ -95,7 +95,15 @@ private:
     void Fail(const std::string& error);
     FileStream* MakeFileStream(bool diskCache) const;
 
-    bool m_InRegistry = false;
+    // Place in the registry's circular list of readers; both links null once out of it.
+    struct RegistryLink
+    {
+        RegistryLink* prev = nullptr;
+        RegistryLink* next = nullptr;
+        WebArchiveStream* owner = nullptr;
+    };
+    friend struct WebArchiveRegistry;
+    RegistryLink m_RegistryLink;
     std::atomic<int32_t> m_BlocksInFlight{0};
     std::string m_CacheName;
     int32_t m_CacheVersion = 0;
