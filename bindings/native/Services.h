@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace bml
@@ -311,19 +312,22 @@ public:
     virtual void callErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
 };
 
-// The service part first, the payment part after it (SWIGUpcast converts to it).
-class ServicePayment : public Service, public Payment
+// Built like the others, payment first. Payment has no virtual operations, so the service
+// base is the primary one and lies first in the object; the payment part follows it, and the
+// payment entry points convert from there back to the service (SWIGUpcast goes the other way).
+static_assert(!std::is_polymorphic_v<Payment>, "a virtual payment would lie first in the payment service");
+class ServicePayment : public Payment, public Service
 {
 public:
     // Cloud form: the application catalog when appCatalog is set.
     ServicePayment(Identity* identity, const std::string& catalog, const std::string& providerName, bool cloud,
                    bool appCatalog, const ServiceListenerRef& listener)
-        : Service("ServicePayment", listener), Payment(identity, catalog, providerName, cloud, appCatalog ? 1 : 0)
+        : Payment(identity, catalog, providerName, cloud, appCatalog ? 1 : 0), Service("ServicePayment", listener)
     {
     }
     // Local form: products from the catalog text, no identity.
     ServicePayment(const std::string& catalog, const std::string& providerName, const ServiceListenerRef& listener)
-        : Service("ServicePayment", listener), Payment(catalog, providerName)
+        : Payment(catalog, providerName), Service("ServicePayment", listener)
     {
     }
 

@@ -343,7 +343,7 @@ TEST_F(PaymentValues, AVoucherLendsItsClientDataAndReadsItsSource)
     EXPECT_EQ(native.getClientData().size(), 2u) << "the borrowed proxies deleted nothing";
 }
 
-TEST_F(PaymentRoundTrip, TheServicePartComesFirstAndThePaymentPartAfterIt)
+TEST_F(PaymentRoundTrip, TheServicePartComesFirstAndTheEntryPointsFindTheServiceFromThePaymentPart)
 {
     auto* service = static_cast<bml::ServicePayment*>(ServicePayment::getCPtr(payment));
     const char* start = reinterpret_cast<const char*>(service);
@@ -352,6 +352,9 @@ TEST_F(PaymentRoundTrip, TheServicePartComesFirstAndThePaymentPartAfterIt)
     EXPECT_EQ(part, reinterpret_cast<const char*>(static_cast<bml::Payment*>(service)));
     EXPECT_EQ(part, static_cast<const char*>(Payment::getCPtr(payment)));
     EXPECT_GT(part, start);
+    // The entry points are handed that part and bind their callbacks to this director's hooks.
+    Initialize();
+    EXPECT_TRUE(payment->IsInitialized());
 }
 
 } // namespace
