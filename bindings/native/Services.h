@@ -5,6 +5,7 @@
 // function object and never dereferenced. Here they do nothing, the directors forward them
 // to managed code. Main thread.
 
+#include "bindings/BmlHookNames.h"
 #include "bindings/native/ServiceTime.h"
 #include "source/talmor/ads/Ads.h"
 #include "source/talmor/analytics/Analytics.h"
@@ -69,6 +70,8 @@ public:
         return false;
     }
     virtual void callSizeCallback(std::function<void(const std::string&, int, int)>*, const std::string&, int, int) {}
+
+    BML_INVOKE_NAMES_ServiceAds
 };
 
 class ServiceAnalytics : public IdentityService<Analytics>
@@ -104,6 +107,8 @@ public:
                                    const Names&, const Names&, int, const std::string&)
     {
     }
+
+    BML_INVOKE_NAMES_ServiceAssets
 };
 
 class ServiceLeaderboard : public IdentityService<Leaderboard>
@@ -122,6 +127,8 @@ public:
     virtual void callSuccessCallback(std::function<void()>*) {}
     virtual void callResultCallback(std::function<void(const Leaderboard::Result&)>*, const Leaderboard::Result&) {}
     virtual void callErrorCallback(std::function<void(int)>*, int) {}
+
+    BML_INVOKE_NAMES_ServiceLeaderboard
 };
 
 class ServiceMailbox : public IdentityService<Mailbox>
@@ -142,6 +149,8 @@ public:
     {
     }
     virtual void callDeleteErrorCallback(std::function<void(int)>*, int) {}
+
+    BML_INVOKE_NAMES_ServiceMailbox
 };
 
 class ServiceOfflineMatchmaker : public IdentityService<OfflineMatchmaker>
@@ -159,6 +168,8 @@ public:
     }
     virtual void callSetAttributesCallback(std::function<void(int)>*, int) {}
     virtual void callGetAttributesCallback(std::function<void(int, const VariantMap&)>*, int, const VariantMap&) {}
+
+    BML_INVOKE_NAMES_ServiceOfflineMatchmaker
 };
 
 class ServiceOnlineMatchmaker : public IdentityService<OnlineMatchmaker>
@@ -180,6 +191,8 @@ public:
                           const Response&, const std::vector<std::string>&, const std::string&)
     {
     }
+
+    BML_INVOKE_NAMES_ServiceOnlineMatchmaker
 };
 
 class ServiceAppTrack : public AppTrack, public Service
@@ -218,6 +231,8 @@ public:
     }
     virtual void callDisconnectErrorCallback(std::function<void(int)>*, int) {}
     virtual void callConnectErrorCallback(std::function<void(int, int)>*, int, int) {}
+
+    BML_INVOKE_NAMES_ServiceFriends
 };
 
 class ServiceFriendsCache : public FriendsCache, public Service
@@ -229,6 +244,8 @@ public:
     }
 
     virtual void callUpdatedCallback(std::function<void()>*) {}
+
+    BML_INVOKE_NAMES_ServiceFriendsCache
 };
 
 class ServiceIdentity : public Identity, public Service
@@ -255,6 +272,8 @@ public:
                                                 const std::string&)
     {
     }
+
+    BML_INVOKE_NAMES_ServiceIdentity
 };
 
 class ServiceMessaging : public Messaging, public Service
@@ -286,6 +305,8 @@ public:
     virtual void callActorCreatedCallback(std::function<void(const ActorHandle&)>*, const ActorHandle&) {}
     virtual void callErrorCallback(std::function<void(int)>*, int) {}
     virtual void callMessageDeletedCallback(std::function<void()>*) {}
+
+    BML_INVOKE_NAMES_ServiceMessaging
 };
 
 class ServiceNotifications : public Notifications, public Service
@@ -298,6 +319,8 @@ public:
 
     virtual void callSuccessCallback(std::function<void()>*) {}
     virtual void callErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
+
+    BML_INVOKE_NAMES_ServiceNotifications
 };
 
 class ServiceNetworkTime : public NetworkTime, public Service
@@ -310,6 +333,8 @@ public:
 
     virtual void callTimeCallback(std::function<void(long)>*, long) {}
     virtual void callErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
+
+    BML_INVOKE_NAMES_ServiceNetworkTime
 };
 
 // Built like the others, payment first. Payment has no virtual operations, so the service
@@ -353,6 +378,8 @@ public:
     virtual void callMoveErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
     virtual void callRedeemErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
     virtual void callErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
+
+    BML_INVOKE_NAMES_ServicePayment
 };
 
 class ServiceStorage : public Storage, public Service
@@ -387,6 +414,8 @@ public:
         const std::string&, const std::string&)
     {
     }
+
+    BML_INVOKE_NAMES_ServiceStorage
 };
 
 } // namespace bml
