@@ -5,15 +5,18 @@
 
 #include "tests/bindings/managed/BindingFixture.h"
 
+#include "Basalt/source/io/File.h"
 #include "Basalt/source/lang/Event.h"
 #include "Basalt/source/lang/Log.h"
 #include "bindings/native/BindingFlow.h"
 #include "bindings/native/BindingRuntime.h"
+#include "bindings/managed/BmlModule.h"
 #include "bindings/native/CallbackHandle.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/DeviceIdentity.h"
 #include "source/talmor/core/TestDevice.h"
 #include "source/talmor/identity/Identity.h"
+#include "tests/Basalt/source/LogRecords.h"
 #include "tests/support/LogCapture.h"
 
 #include <atomic>
@@ -414,6 +417,34 @@ TEST_F(RoundTrip, TestDeviceResultComesBackThroughItsDirector)
     EXPECT_EQ(name.size(), 6u);
     EXPECT_EQ(Managed::ToUtf8(TestDevice::GetDeviceName()), name);
     device->Dispose();
+}
+
+TEST_F(RoundTrip, TheGamesNamesOfCloudCallsDoWhatTheCloudCallsDo)
+{
+    EXPECT_EQ(Managed::ToUtf8(Cloud::get_ProductionServer()), Managed::ToUtf8(Cloud::GetServerUrl()));
+
+    bml::Cloud::disableConsoleLog();
+    InstallConsoleLogger();
+    EXPECT_TRUE(bml::Cloud::isConsoleLogEnabled());
+    bml::Cloud::disableConsoleLog();
+
+    std::vector<std::string> heard;
+    auto paused = lang::event::listen(bml::Cloud::backgroundEvent, [&] { heard.push_back("pause"); });
+    auto resumed = lang::event::listen(bml::Cloud::foregroundEvent, [&] { heard.push_back("resume"); });
+    Suspend();
+    Resume();
+    EXPECT_EQ(heard, (std::vector<std::string>{"pause", "resume"}));
+
+    // The folders are set up once per process; every call logs its names.
+    const std::string data = io::getAppDataPath(), cache = io::getCachePath(), resource = io::getResourcePath();
+    LogRecords records;
+    lang::log::addListener(&records);
+    SetDefaultPaths(S("Maker"), S("Game"));
+    lang::log::removeListener(&records);
+    io::setAppDataPath(data);
+    io::setCachePath(cache);
+    io::setResourcePath(resource);
+    EXPECT_TRUE(records.contains("publisherName :Maker, productName :Game, absolutePath :"));
 }
 
 // Records which of the binding's hooks a flow call reached, with what.
