@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/TransferFunctions/GenerateIDFunctor.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -140,6 +141,11 @@ public:
     {
         RemapPPtrTransfer transfer(0, false);
         transfer.SetGenerateIDFunctor(this);
+        // One managed walk for every behaviour: what one script's objects reach is not
+        // walked again from the next script's.
+        std::optional<ManagedEngineReferenceWalk> managedWalk;
+        if (includeManaged)
+            managedWalk.emplace(&MarkVisited, this);
         while (!m_Stack.empty())
         {
             const int index = m_Stack.back();
@@ -171,8 +177,7 @@ public:
                 {
                     if (!includeManaged)
                         continue;
-                    VisitManagedEngineReferencesFrom(static_cast<MonoBehaviour*>(object)->GetInstance(), &MarkVisited,
-                                                     this);
+                    managedWalk->From(static_cast<MonoBehaviour*>(object)->GetInstance());
                 }
             }
             object->RemapPPtrs(transfer);
