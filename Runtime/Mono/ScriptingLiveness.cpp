@@ -73,3 +73,9 @@ void ManagedEngineReferenceWalk::From(ScriptingObjectPtr root)
     if (m_State != nullptr && root != nullptr)
         scripting_liveness_calculation_from_root(root, m_State);
 }
+
+void ManagedEngineReferenceWalk::FromStatics()
+{
+    if (m_State != nullptr)
+        scripting_liveness_calculation_from_statics(m_State);
+}

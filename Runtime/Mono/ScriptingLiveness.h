@@ -34,6 +34,9 @@ public:
 
     // Every engine object that root (itself included) refers to, unless reached before.
     void From(ScriptingObjectPtr root);
+    // Every engine object that a live managed object wraps (what the classes' statics
+    // reach), unless reached before.
+    void FromStatics();
 
     struct Target
     {

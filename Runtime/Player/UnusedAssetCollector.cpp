@@ -124,12 +124,12 @@ public:
                 Mark(manager->GetInstanceID());
     }
 
-    void MarkManagedReferences()
+    void MarkManagedReferences(ManagedEngineReferenceWalk& walk)
     {
         const PlayerServices& services = GetPlayerServices();
         if (services.visitManagedEngineReferences == nullptr)
             return;
-        services.visitManagedEngineReferences(&MarkVisited, this);
+        services.visitManagedEngineReferences(walk);
     }
 
     static void MarkVisited(int32_t instanceID, void* collector)
@@ -137,15 +137,12 @@ public:
         static_cast<GenericSlowGarbageCollector*>(collector)->Mark(instanceID);
     }
 
-    void MarkReachable(bool includeManaged)
+    // With a managed walk, the scripts' references are followed through it: one walk for
+    // the statics and every behaviour, so what one reached is not walked again.
+    void MarkReachable(ManagedEngineReferenceWalk* managedWalk)
     {
         RemapPPtrTransfer transfer(0, false);
         transfer.SetGenerateIDFunctor(this);
-        // One managed walk for every behaviour: what one script's objects reach is not
-        // walked again from the next script's.
-        std::optional<ManagedEngineReferenceWalk> managedWalk;
-        if (includeManaged)
-            managedWalk.emplace(&MarkVisited, this);
         while (!m_Stack.empty())
         {
             const int index = m_Stack.back();
@@ -175,7 +172,7 @@ public:
                 }
                 if (classID == kClassIDMonoBehaviour)
                 {
-                    if (!includeManaged)
+                    if (managedWalk == nullptr)
                         continue;
                     managedWalk->From(static_cast<MonoBehaviour*>(object)->GetInstance());
                 }
@@ -279,9 +276,15 @@ int GarbageCollectSharedAssets(bool includeManagedReferences)
 
     const double markStart = GetTimeSinceStartup();
     collector.MarkManagers();
-    if (includeManagedReferences)
-        collector.MarkManagedReferences();
-    collector.MarkReachable(includeManagedReferences);
+    {
+        std::optional<ManagedEngineReferenceWalk> managedWalk;
+        if (includeManagedReferences)
+        {
+            managedWalk.emplace(&GenericSlowGarbageCollector::MarkVisited, &collector);
+            collector.MarkManagedReferences(*managedWalk);
+        }
+        collector.MarkReachable(managedWalk ? &*managedWalk : nullptr);
+    }
     const double mark = MillisecondsSince(markStart);
 
     if (Object::FindAllDerivedObjectIDs(kClassIDObject, nullptr, false) != collector.GetRegisteredAtStart())
