@@ -191,9 +191,6 @@ public:
     void GetTrianglesForSubmesh(std::vector<uint32_t>& out, int submesh) const;
     void GetTrianglesForSubmeshCleared(std::vector<uint32_t>& out, int submesh) const;
     void Clear(bool keepVertexLayout);
-    // Clear(true) for a refill with the vertex count and channels the mesh has now: the
-    // vertex block stays as it is, for the caller to write every vertex again.
-    void ClearKeepingVertices();
 
     // --- Vertex data access ---------------------------------------------------------------
     void SetVertices(const Vector3f* positions, uint32_t count);

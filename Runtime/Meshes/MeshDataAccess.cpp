@@ -445,18 +445,6 @@ bool Mesh::SetSubMeshCount(int count, bool notify)
     return true;
 }
 
-void Mesh::ClearKeepingVertices()
-{
-    WaitOnRenderThreadUse();
-    m_SubMeshes.assign(1, SubMesh());
-    m_Shapes.Clear();
-    m_IndexBuffer.clear();
-    m_Skin.clear();
-    m_VertexColorsSwizzled = false;
-    FreeSkinCaches();
-    SetChannelsDirty(GetAvailableChannels(), true);
-}
-
 void Mesh::Clear(bool keepVertexLayout)
 {
     WaitOnRenderThreadUse();

@@ -8,7 +8,6 @@
 #include "Runtime/Meshes/detail/BoxBuilding.h"
 #include "Runtime/Text/CachedTextMesh.h"
 #include "Runtime/Text/TextHooks.h"
-#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,19 +43,11 @@ void FillTextGeneratorMesh(int32_t instanceID, const TextMeshGeometry& geometry)
     Mesh* mesh = ResolveTextMesh(instanceID);
     if (mesh == nullptr)
         return;
+    mesh->Clear(true);
     // Layouts are bounded by the font system's character limit; a larger one stays empty.
     const uint32_t count =
         geometry.vertices.size() <= Mesh::kMaxVertexCount ? uint32_t(geometry.vertices.size()) : 0U;
-    // A text of the length the mesh holds keeps its vertex block: every vertex is written below.
-    if (count != 0 && mesh->GetVertexCount() == count && mesh->GetAvailableChannels() == kTextChannels)
-    {
-        mesh->ClearKeepingVertices();
-    }
-    else
-    {
-        mesh->Clear(true);
-        mesh->ResizeVerticesForCurrentLayout(count, kTextChannels);
-    }
+    mesh->ResizeVerticesForCurrentLayout(count, kTextChannels);
     StrideIterator<Vector3f> positions = mesh->GetVertexBegin();
     StrideIterator<ColorRGBA32> colors = mesh->GetColorBegin();
     StrideIterator<Vector2f> uvs = mesh->GetUvBegin(0);
@@ -126,10 +117,6 @@ void InstallTextGeneratorMeshHooks()
     hooks.fillTextMesh = &FillTextGeneratorMesh;
     hooks.drawTextMesh = &DrawTextGeneratorMesh;
     hooks.destroyTextMesh = &DestroyTextGeneratorMesh;
-    // The generators kept for reuse go with the scene, as collected ones went before.
-    CallbackArray& unloaded = GetGlobalCallbacks()[kGlobalCallbackDidUnloadScene];
-    unloaded.Unregister(&CachedTextMesh::ReleaseSpares);
-    unloaded.Register(&CachedTextMesh::ReleaseSpares);
 }
 
 void RemoveTextGeneratorMeshHooks()
@@ -137,8 +124,6 @@ void RemoveTextGeneratorMeshHooks()
     TextHooks& hooks = GetTextHooks();
     if (hooks.createTextMesh != &CreateTextGeneratorMesh)
         return;
-    GetGlobalCallbacks()[kGlobalCallbackDidUnloadScene].Unregister(&CachedTextMesh::ReleaseSpares);
-    CachedTextMesh::ReleaseSpares();
     hooks.createTextMesh = nullptr;
     hooks.fillTextMesh = nullptr;
     hooks.drawTextMesh = nullptr;

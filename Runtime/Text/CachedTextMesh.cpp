@@ -18,10 +18,6 @@ namespace
 std::vector<CachedTextMesh*> s_TextMeshCache;
 int32_t s_DefaultFontID = 0;
 constexpr int32_t kTextMeshKeepFrames = 5;
-// Collected generators wait here, mesh and storage kept, for the next texts made (a
-// running clock makes a text every frame); at most this many, the rest are destroyed.
-std::vector<CachedTextMesh*> s_SpareTextMeshes;
-constexpr size_t kSpareTextMeshLimit = 8;
 
 // The built-in font, looked up once and remembered; looked up again while missing.
 Font* GetDefaultTextFont()
@@ -103,17 +99,7 @@ CachedTextMesh* CachedTextMesh::Get(const UTF16String& text, Font* font, int32_t
     if (overrideRequested)
         ZZ_LOG_WARNING("%s", kFontOverrideMessage);
 
-    CachedTextMesh* mesh = nullptr;
-    if (!s_SpareTextMeshes.empty())
-    {
-        mesh = s_SpareTextMeshes.back();
-        s_SpareTextMeshes.pop_back();
-    }
-    else
-    {
-        mesh = new CachedTextMesh();
-    }
-    mesh->m_LastUsedFrame = 0;
+    CachedTextMesh* mesh = new CachedTextMesh();
     mesh->m_WordWrapWidth = wordWrapWidth;
     mesh->m_Anchor = anchor == kAnyAnchor ? 0 : anchor;
     mesh->m_Alignment = alignment;
@@ -212,10 +198,7 @@ void CachedTextMesh::GarbageCollect()
         CachedTextMesh* mesh = s_TextMeshCache[i];
         if (frame - mesh->m_LastUsedFrame > kTextMeshKeepFrames)
         {
-            if (s_SpareTextMeshes.size() < kSpareTextMeshLimit && !mesh->m_Mesh.IsNull())
-                s_SpareTextMeshes.push_back(mesh);
-            else
-                delete mesh;
+            delete mesh;
             s_TextMeshCache.erase(s_TextMeshCache.begin() + std::ptrdiff_t(i));
         }
     }
@@ -226,14 +209,6 @@ void CachedTextMesh::Flush()
     for (CachedTextMesh* mesh : s_TextMeshCache)
         delete mesh;
     s_TextMeshCache.clear();
-    ReleaseSpares();
-}
-
-void CachedTextMesh::ReleaseSpares()
-{
-    for (CachedTextMesh* mesh : s_SpareTextMeshes)
-        delete mesh;
-    s_SpareTextMeshes.clear();
 }
 
 size_t CachedTextMesh::GetCacheSize()

@@ -2,8 +2,7 @@
 // CachedTextMesh: a ready-made mesh of one text with one font and one set of
 // settings. TextMesh, GUIText and the immediate-mode GUI ask Get for one; an
 // identical request in a later frame gets the same object back without laying the
-// text out again. Generators unused for more than 5 frames are collected (a few are kept,
-// mesh and storage, for the next new texts, until the scene is unloaded); the cache
+// text out again. Generators unused for more than 5 frames are collected; the cache
 // empties when a font rebuilds its texture, at start-up and on level loads.
 // The geometry lives in a hidden Mesh that the mesh library makes, fills and draws
 // through the text hooks (TextHooks.h). Main thread only.
@@ -67,8 +66,6 @@ public:
     static void GarbageCollect();
     // Destroys every generator.
     static void Flush();
-    // Destroys the collected generators kept for reuse (their meshes with them).
-    static void ReleaseSpares();
     static size_t GetCacheSize();
 
     Vector2f GetRawTextOffset(const Rectf& screenRect) const;

@@ -91,7 +91,7 @@ TEST(CachedTextMesh, UnusedGeneratorsAreCollectedAfterFiveFrames)
     EXPECT_EQ(CachedTextMesh::GetCacheSize(), 0u);
 }
 
-TEST(CachedTextMesh, CollectedGeneratorsAreReusedAndLaterTextsLaidOutFresh)
+TEST(CachedTextMesh, CollectedGeneratorsAreDestroyedAndLaterTextsLaidOutFresh)
 {
     TextHookScope hooks;
     FontScope fonts;
@@ -107,18 +107,14 @@ TEST(CachedTextMesh, CollectedGeneratorsAreReusedAndLaterTextsLaidOutFresh)
     ASSERT_EQ(TextHookScope::destroyedMeshes, 1);
 
     // A longer text of three materials is laid out and collected: its generator and its mesh
-    // wait for the next new text, which reuses them and keeps nothing of the longer one.
+    // are destroyed. The short text laid out after it keeps nothing of the longer one.
     TextHookScope::frame = 10;
     const CachedTextMesh* longer = Get(font, "abc<material=1>abc</material><material=2>abc</material>");
     ASSERT_EQ(TextHookScope::GeometryOf(*longer).submeshes.size(), 3u);
-    const int32_t longerMesh = longer->GetMesh().GetInstanceID();
     CachedTextMesh::GarbageCollect();
     ASSERT_EQ(CachedTextMesh::GetCacheSize(), 0u);
-    EXPECT_EQ(TextHookScope::destroyedMeshes, 1);
+    EXPECT_EQ(TextHookScope::destroyedMeshes, 2);
     const CachedTextMesh* later = Get(font, shortText);
-    EXPECT_EQ(later, longer);
-    EXPECT_EQ(later->GetMesh().GetInstanceID(), longerMesh);
-    EXPECT_EQ(later->GetLastUsedFrame(), 0) << "a reused generator starts as a new one";
     const TextMeshGeometry& geometry = TextHookScope::GeometryOf(*later);
     ASSERT_EQ(geometry.vertices.size(), expected.vertices.size());
     for (size_t i = 0; i < expected.vertices.size(); ++i)
@@ -131,15 +127,6 @@ TEST(CachedTextMesh, CollectedGeneratorsAreReusedAndLaterTextsLaidOutFresh)
     EXPECT_EQ(later->GetRect(), expectedRect);
     EXPECT_EQ(later->GetCursorPositions(), expectedCursors);
     CachedTextMesh::Flush();
-    EXPECT_EQ(TextHookScope::destroyedMeshes, 2);
-
-    // Kept generators go with their meshes when the spares are released.
-    TextHookScope::frame = 20;
-    Get(font, "kept");
-    CachedTextMesh::GarbageCollect();
-    EXPECT_EQ(TextHookScope::destroyedMeshes, 2);
-    CachedTextMesh::ReleaseSpares();
-    EXPECT_EQ(TextHookScope::destroyedMeshes, 3);
 }
 
 TEST(CachedTextMesh, TheTextFrameAdvancesWithoutACounterHook)

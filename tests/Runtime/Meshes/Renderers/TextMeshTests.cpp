@@ -8,7 +8,6 @@
 #include "Runtime/Meshes/TextGeneratorMesh.h"
 #include "Runtime/Text/CachedTextMesh.h"
 #include "Runtime/Text/Font.h"
-#include "Runtime/Text/TextHooks.h"
 #include "Runtime/Text/UTF16String.h"
 #include "tests/Runtime/Meshes/Renderers/RendererTestSupport.h"
 #include "tests/support/AllocationCount.h"
@@ -156,26 +155,6 @@ TEST(TextMesh, ANewTextOfAsManyVerticesIsWrittenOverTheMeshAsAFreshMeshHoldsIt)
     clock->SetText("AB");
     EXPECT_EQ(CountedAllocations() - before, 0);
     EXPECT_EQ(clock->GetRebuildCount(), builds + 2);
-
-    // A running clock shows a new text every frame: the generators collected after five
-    // frames lend their meshes to the next new texts, which then lay out without a heap
-    // allocation and give what a fresh generator gives.
-    const char* times[] = {"AAAA", "AAAB", "AABA", "AABB", "ABAA", "ABAB", "ABBA", "ABBB",
-                           "BAAA", "BAAB", "BABA", "BABB", "BBAA", "BBAB", "BBBA", "BBBB"};
-    TextMesh* reference = MakeText(scope, font, times[15]);
-    TextMesh* running = MakeText(scope, font, times[0]);
-    long long lateAllocations = 0;
-    for (int i = 1; i < 16; ++i)
-    {
-        AdvanceTextFrame();
-        CachedTextMesh::GarbageCollect();
-        const long long start = CountedAllocations();
-        running->SetText(times[i]);
-        if (i >= 12)
-            lateAllocations += CountedAllocations() - start;
-    }
-    EXPECT_EQ(lateAllocations, 0);
-    expectSameMesh(*running->GetMesh(), *reference->GetMesh());
 }
 
 TEST(TextMesh, RendererAddedLaterShowsTheText)
