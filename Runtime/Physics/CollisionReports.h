@@ -22,8 +22,7 @@ struct TriggerRecord
     Collider* other;
 };
 
-// One node per point, linked in the kit's contact order; handed back after the dispatch
-// and kept (up to a bound) for the points of later steps.
+// One heap node per point, linked in the kit's contact order; freed after the dispatch.
 struct ContactPointRecord
 {
     ContactPointRecord* next;
@@ -47,10 +46,8 @@ struct ContactRecord
     ContactPointRecord* points; // first node of the record's point list, null when empty
 };
 
-// Hands the point list of a record back and leaves it empty.
+// Frees the point list of a record and leaves it empty.
 void FreeContactPoints(ContactRecord& record);
-// Frees the point nodes kept for later steps.
-void ReleaseSpareContactPoints();
 
 struct JointBreakRecord
 {
