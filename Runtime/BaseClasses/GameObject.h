@@ -82,7 +82,7 @@ public:
     void ApplyActivation(int mode);
     // After a parent change: re-applies the state when it had been computed.
     void RecheckActivation();
-    uint8_t GetActiveCached() const { return m_ActiveCached; }
+    uint8_t GetActiveCached() const { return activeCached; }
 
     int GetComponentCount() const { return static_cast<int>(m_Component.size()); }
     Component* GetComponentAt(int index) const;
@@ -111,6 +111,7 @@ public:
     // Moves the game object between the tagged and untagged lists; sends "OnLayersChanged".
     void SetTag(uint16_t tag);
     bool IsStatic() const { return false; }
+    bool GetIsStatic() const { return false; }
     void SetIsStatic(bool) {}
 
     // Appends, takes the hide flags, sets the owner, awakens (8 when active, else 0),
@@ -118,6 +119,14 @@ public:
     void AttachComponentEntry(Component& component);
     // Appends and sets the owner; nothing else.
     void AppendComponentEntry(Component& component);
+    void AddComponentInternal(Component& component) { AppendComponentEntry(component); }
+    // Components of exactly the class here, then in the children in order, inactive ones
+    // included (GameObjectQueries.cpp).
+    void GetComponentsInChildrenExact(int32_t classID, std::vector<Component*>& output);
+    // A new game object with the named components (null-terminated list), its active flag
+    // and hide flags given (ComponentRequirement.cpp).
+    static GameObject* CreateWithComponents(const char* name, bool activate, int hideFlags, const char* firstComponent,
+                                            ...) __attribute__((sentinel));
     // Removes an entry and clears the component's owner; the component is not destroyed.
     void DetachComponentAt(int index);
     // Keeps exactly one transform (a rect transform over a plain one unless a plain one
@@ -125,19 +134,21 @@ public:
     void EnsureSingleTransform(bool addingPlainTransform, bool repairAlways);
 
     void BeginDestruction();
-    bool IsDestroying() const { return m_IsDestroying != 0; }
+    bool IsDestroying() const { return isDestroying != 0; }
     // An activation change is being propagated through this game object.
-    bool IsActivating() const { return m_IsActivating != 0; }
+    bool IsActivating() const { return isActivating != 0; }
 
     void RefreshMessageMask();
-    uint32_t GetMessageMaskBits() const { return m_MessageMask; }
+    void RecomputeSupportedMessages() { RefreshMessageMask(); }
+    uint32_t GetMessageMaskBits() const { return messageMask; }
     bool AnyComponentHandles(const MessageIdentifier& message);
+    bool WillHandleMessage(const MessageIdentifier& message) { return AnyComponentHandles(message); }
     // Delivers to every component whose class can receive the message, in list order;
     // entries appended by a handler are visited. Stops when a handler destroys the game
     // object and then answers false: the caller must not touch it any more.
     bool SendMessageAny(const MessageIdentifier& message, MessageData& data);
 
-    const ActiveGameObjectNode& GetActiveNode() const { return m_ActiveNode; }
+    const ActiveGameObjectNode& GetActiveNode() const { return activeNode; }
     // Unlinks, then appends to the tagged or untagged list when active.
     void RelinkActiveNode();
 
@@ -153,12 +164,12 @@ private:
     uint32_t m_Layer;
     uint16_t m_Tag;
     uint8_t m_IsActive;
-    uint8_t m_ActiveCached;
-    uint8_t m_IsDestroying;
-    uint8_t m_IsActivating;
-    uint32_t m_MessageMask;
+    uint8_t activeCached;
+    uint8_t isDestroying;
+    uint8_t isActivating;
+    uint32_t messageMask;
     InternedString m_Name;
-    ActiveGameObjectNode m_ActiveNode;
+    ActiveGameObjectNode activeNode;
 };
 
 // The heads of the process-wide lists: active game objects with a tag, and with tag 0.
