@@ -448,6 +448,12 @@ Scene::Scene(PhysicsSdk& sdk, const SceneDesc& desc)
     m_Config = new btSoftBodyRigidBodyCollisionConfiguration();
     m_Dispatcher = new btCollisionDispatcher(m_Config);
     m_Broadphase = new btDbvtBroadphase();
+    // Every step drops each pair whose bounds no longer meet. Left to itself the broadphase
+    // checks a tenth of its pairs a step, from a cursor that every pair the scene ever had
+    // has moved, so a stale pair lingered for as long as the scene's past said; and pairs
+    // join bodies into islands, which set the order joints are solved in and when bodies
+    // sleep.
+    static_cast<btDbvtBroadphase*>(m_Broadphase)->m_cupdates = 100;
     m_Solver = new SceneContactSolver();
     m_SoftWorld = new SceneSoftWorld(m_Dispatcher, m_Broadphase, m_Solver, m_Config, &Scene::AfterClothSubstepThunk, this);
     m_World = m_SoftWorld;
