@@ -89,6 +89,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<MaterialLibrary>(image);
     Managed::RegisterClass<RewardDoublingOffer>(image);
     Managed::RegisterClass<FeatureGateContext>(image);
+    Managed::RegisterClass<FeatureGateCondition>(image);
     Managed::RegisterClass<FeatureGate>(image);
     Managed::RegisterClass<FeatureGatedObject>(image);
     Managed::RegisterClass<GameEventButton>(image);
