@@ -679,6 +679,9 @@ public:
     // Turns a game event code into state changes; unknown codes are ignored.
     void OnGameEvent(GameEvent e);
     ZZ_METHOD(OnGameEvent);
+    // Passes a flagged game event on to the running contraption.
+    void ForwardToRunning(FlaggedGameEvent e);
+    ZZ_METHOD(ForwardToRunning);
     // The building contraption's cells changed: its connector pieces follow.
     void OnContraptionChanged(ContraptionChangedEvent e);
     ZZ_METHOD(OnContraptionChanged);
