@@ -150,7 +150,7 @@ TagManager::TagManager(MemoryLabel label) : GlobalGameManager(label) {}
 void TagManager::ResetSortingLayers()
 {
     m_SortingLayers.assign(1, SortingLayerEntry{"Default", 0, 0});
-    m_DefaultSortingLayerPosition = 0;
+    defaultSortingLayerPosition = 0;
 }
 
 void TagManager::EnsureDefaultSortingLayer()
@@ -163,12 +163,12 @@ void TagManager::EnsureDefaultSortingLayer()
 
 void TagManager::UpdateDefaultSortingLayerPosition()
 {
-    m_DefaultSortingLayerPosition = 0;
+    defaultSortingLayerPosition = 0;
     for (size_t i = 0; i < m_SortingLayers.size(); ++i)
     {
         if (m_SortingLayers[i].userID == 0)
         {
-            m_DefaultSortingLayerPosition = static_cast<int32_t>(i);
+            defaultSortingLayerPosition = static_cast<int32_t>(i);
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/LabelAllocator.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -61,7 +62,7 @@ public:
     // rest of the roots are marked.
     void ChooseRoots()
     {
-        std::vector<Entry> kept;
+        TempVector<Entry> kept;
         kept.reserve(m_Table.size());
         std::vector<size_t> roots;
         for (const Entry& entry : m_Table)
@@ -237,10 +238,15 @@ private:
             MarkIndex(index);
     }
 
-    std::vector<Entry> m_Table;
-    std::vector<int> m_Stack;
-    std::vector<int> m_DirectMap;
-    std::unordered_map<int32_t, int> m_HashMap;
+    // All of one pass's state is short-lived work memory.
+    template <typename T>
+    using TempVector = std::vector<T, LabelAllocator<T, kMemTempAlloc>>;
+    TempVector<Entry> m_Table;
+    TempVector<int> m_Stack;
+    TempVector<int> m_DirectMap;
+    std::unordered_map<int32_t, int, std::hash<int32_t>, std::equal_to<int32_t>,
+                       LabelAllocator<std::pair<const int32_t, int>, kMemTempAlloc>>
+        m_HashMap;
     size_t m_RegisteredAtStart = 0;
     bool m_Direct = true;
     bool m_Mapped = false;
