@@ -221,7 +221,7 @@ int32_t TagManager::GetSortingLayerValueFromUniqueID(uint32_t uniqueID) const
 
 uint32_t TagManager::GetSortingLayerUserIDFromValue(int32_t value) const
 {
-    const int64_t position = static_cast<int64_t>(value) + m_DefaultSortingLayerPosition;
+    const int64_t position = static_cast<int64_t>(value) + defaultSortingLayerPosition;
     if (position < 0 || position >= static_cast<int64_t>(m_SortingLayers.size()))
         return 0;
     return m_SortingLayers[static_cast<size_t>(position)].userID;
