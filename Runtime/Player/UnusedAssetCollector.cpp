@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/TransferFunctions/GenerateIDFunctor.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -124,12 +125,12 @@ public:
                 Mark(manager->GetInstanceID());
     }
 
-    void MarkManagedReferences()
+    void MarkManagedReferences(ManagedEngineReferenceWalk& walk)
     {
         const PlayerServices& services = GetPlayerServices();
         if (services.visitManagedEngineReferences == nullptr)
             return;
-        services.visitManagedEngineReferences(&MarkVisited, this);
+        services.visitManagedEngineReferences(walk);
     }
 
     static void MarkVisited(int32_t instanceID, void* collector)
@@ -137,7 +138,9 @@ public:
         static_cast<GenericSlowGarbageCollector*>(collector)->Mark(instanceID);
     }
 
-    void MarkReachable(bool includeManaged)
+    // With a managed walk, the scripts' references are followed through it: one walk for
+    // the statics and every behaviour, so what one reached is not walked again.
+    void MarkReachable(ManagedEngineReferenceWalk* managedWalk)
     {
         RemapPPtrTransfer transfer(0, false);
         transfer.SetGenerateIDFunctor(this);
@@ -170,10 +173,9 @@ public:
                 }
                 if (classID == kClassIDMonoBehaviour)
                 {
-                    if (!includeManaged)
+                    if (managedWalk == nullptr)
                         continue;
-                    VisitManagedEngineReferencesFrom(static_cast<MonoBehaviour*>(object)->GetInstance(), &MarkVisited,
-                                                     this);
+                    managedWalk->From(static_cast<MonoBehaviour*>(object)->GetInstance());
                 }
             }
             object->RemapPPtrs(transfer);
@@ -280,9 +282,15 @@ int GarbageCollectSharedAssets(bool includeManagedReferences)
 
     const double markStart = GetTimeSinceStartup();
     collector.MarkManagers();
-    if (includeManagedReferences)
-        collector.MarkManagedReferences();
-    collector.MarkReachable(includeManagedReferences);
+    {
+        std::optional<ManagedEngineReferenceWalk> managedWalk;
+        if (includeManagedReferences)
+        {
+            managedWalk.emplace(&GenericSlowGarbageCollector::MarkVisited, &collector);
+            collector.MarkManagedReferences(*managedWalk);
+        }
+        collector.MarkReachable(managedWalk ? &*managedWalk : nullptr);
+    }
     const double mark = MillisecondsSince(markStart);
 
     if (Object::FindAllDerivedObjectIDs(kClassIDObject, nullptr, false) != collector.GetRegisteredAtStart())
