@@ -1,5 +1,6 @@
 #include "game/flow/ScreenFade.h"
 
+#include "Runtime/Utilities/Argv.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/hud/GameTime.h"
 #include "managed/engine/GUI.h"
@@ -42,6 +43,13 @@ void ScreenFade::FadeOut()
 
 void ScreenFade::FadeIn()
 {
+    // Without a person at the screen the new one shows at once: a fade in runs in game time
+    // and the automated player would otherwise meet each screen darkened or later.
+    if (IsBatchmode())
+    {
+        SetLevel(0.0F);
+        return;
+    }
     target = 0.0F;
     ShowShade();
 }
