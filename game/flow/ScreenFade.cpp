@@ -51,6 +51,14 @@ void ScreenFade::FadeIn()
         return;
     }
     target = 0.0F;
+    holdsFadeIn = false;
+    ShowShade();
+}
+
+void ScreenFade::FadeInHeld()
+{
+    FadeIn();
+    holdsFadeIn = level > 0.0F;
     ShowShade();
 }
 
@@ -58,6 +66,7 @@ void ScreenFade::SetLevel(float value)
 {
     level = std::clamp(value, 0.0F, 1.0F);
     target = level;
+    holdsFadeIn = false;
     ShowShade();
 }
 
@@ -92,14 +101,14 @@ void ScreenFade::OnGUI()
 
 void ScreenFade::OnDestroy()
 {
-    if (level < target)
+    if (GameTime::get_IsHeld() && level != target)
         GameTime::set_IsHeld(false);
 }
 
 void ScreenFade::ShowShade()
 {
     const bool shown = target > 0.0F;
-    GameTime::set_IsHeld(level < target);
+    GameTime::set_IsHeld(level < target || (holdsFadeIn && level > target));
     if (!ZozezEngine::IsAlive(shade))
         return;
     if (shade->get_activeSelf() != shown)
