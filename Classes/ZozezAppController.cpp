@@ -90,6 +90,11 @@ AppControllerFlags& GetAppControllerFlags()
     return flags;
 }
 
+const bool* OSVersionFlags()
+{
+    return s_VersionFlags;
+}
+
 bool IsSystemVersionAtLeast(int major, int minor)
 {
     return kHostSystemVersion[0] > major || (kHostSystemVersion[0] == major && kHostSystemVersion[1] >= minor);

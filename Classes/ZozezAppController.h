@@ -198,6 +198,7 @@ void ProcessInputQueue();
 // Plain entries the engine reaches the delegate through.
 void NotifyGfxInited();
 void NotifyPresent();
+inline void PresentFrameCallback() { NotifyPresent(); }
 void NotifyFramerateChange(int framesPerSecond);
 void RepaintFrame();
 void RunResignFrame();
@@ -220,3 +221,6 @@ const char* const* GetFallbackFontNames();
 void RegisterScriptModules();
 // Whether the system counts as at least a version (the six compatibility flags).
 bool IsSystemVersionAtLeast(int major, int minor);
+// The six flags start-up records: the system is at least 6.0, 7.0, 8.0, 8.1, 8.2, 9.0.
+const bool* OSVersionFlags();
+inline bool IsSystemVersionAtLeast8_1() { return OSVersionFlags()[3]; }

@@ -114,10 +114,19 @@ int GetDisplayCount();
 bool IsDisplayAvailable(UIKit::Screen* screen);
 void GetDisplaySystemSize(UIKit::Screen* screen, uint32_t* width, uint32_t* height);
 void GetDisplayRenderBuffers(UIKit::Screen* screen, RenderSurfaceBase** color, RenderSurfaceBase** depth);
+inline void GetDisplayBuffers(UIKit::Screen* screen, RenderSurfaceBase** color, RenderSurfaceBase** depth)
+{
+    GetDisplayRenderBuffers(screen, color, depth);
+}
+inline void GetDisplaySystemExtents(UIKit::Screen* screen, uint32_t* width, uint32_t* height)
+{
+    GetDisplaySystemSize(screen, width, height);
+}
 void SetDisplayRenderingResolution(UIKit::Screen* screen, uint32_t width, uint32_t height);
 GLES::Context* GetMainDisplayContextGLES();
 // Called by the Metal device at the start of its frame: every display takes its drawable.
 void StartDisplaysFrame();
+inline void NotifyStartFrameRendering() { StartDisplaysFrame(); }
 
 // The engine's side of the main display's resolution (the screen manager fills it).
 using RequestResolutionFunction = void (*)(uint32_t width, uint32_t height);
@@ -127,4 +136,5 @@ void RequestResolution(uint32_t width, uint32_t height);
 
 // The rendering API chosen at start-up (0 before), and its base context.
 int ZozezSelectedRenderingAPI();
+inline int GetSelectedRenderingAPI() { return ZozezSelectedRenderingAPI(); }
 GLES::Context* GetMainGLESContext();

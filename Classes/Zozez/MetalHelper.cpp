@@ -293,12 +293,14 @@ bool StartFrameMTL(ZozezDisplaySurfaceMTL& surface)
 {
     surface.drawable.reset();
     surface.drawable = surface.layer != nullptr ? surface.layer->nextDrawable() : nullptr;
-    // Without a drawable the handles must not keep the drawable texture of an earlier
-    // frame: this frame draws into nothing.
-    surface.drawableTexture = surface.drawable ? surface.drawable->texture() : nullptr;
+    // No drawable (the screen is locking, say): the display has no back buffer this frame
+    // and its handles keep the textures they had.
+    if (!surface.drawable)
+        return false;
+    surface.drawableTexture = surface.drawable->texture();
     if (surface.targetColorRT)
         PointAt(surface.systemColorBuffer, surface.drawableTexture, nullptr, SystemSize(surface));
-    else if (surface.targetAAColorRT && surface.drawableTexture)
+    else if (surface.targetAAColorRT)
         PointAt(surface.renderColorBuffer, surface.targetAAColorRT, surface.drawableTexture, TargetSize(surface));
     else
         PointAt(surface.renderColorBuffer, surface.drawableTexture, nullptr, TargetSize(surface));
@@ -306,7 +308,7 @@ bool StartFrameMTL(ZozezDisplaySurfaceMTL& surface)
         SetMetalBackBuffer(surface.renderColorBuffer, surface.renderDepthBuffer);
     else if (surface.systemColorBuffer != nullptr && surface.systemDepthBuffer != nullptr)
         SetMetalBackBuffer(surface.systemColorBuffer, surface.systemDepthBuffer);
-    return static_cast<bool>(surface.drawable);
+    return true;
 }
 
 void EndFrameMTL(ZozezDisplaySurfaceMTL& surface)

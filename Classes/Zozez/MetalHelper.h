@@ -35,6 +35,7 @@ MTLDeviceRef GetMetalDevice();
 MTLFrameworkBundle* GetMetalBundle();
 // The command queue of the main display's Metal surface (null without one).
 MTLCommandQueueRef GetMainDisplayCommandQueue();
+inline MTLCommandQueueRef GetMetalCommandQueue() { return GetMainDisplayCommandQueue(); }
 
 // The platform's entries into the Metal device: surface records (a given record is filled,
 // null makes one; a colour record's texture is registered under its id, a depth record keeps
@@ -66,7 +67,8 @@ void DestroyDepthSurfaceMTL(ZozezDisplaySurfaceMTL& surface);
 void CreateEngineBuffersMTL(ZozezDisplaySurfaceMTL& surface);
 void DestroyEngineBuffersMTL(ZozezDisplaySurfaceMTL& surface);
 // Takes the frame's drawable and hands the back-buffer pair to the device; false (frame
-// skipped for this display) when the layer has no drawable.
+// skipped for this display, its handles keep their textures) when the layer has no
+// drawable.
 bool StartFrameMTL(ZozezDisplaySurfaceMTL& surface);
 void EndFrameMTL(ZozezDisplaySurfaceMTL& surface);
 // Once per frame before the player loop: advances the frame counter and begins the

@@ -35,11 +35,17 @@ void AcquireGLESContext();
 void ReleaseGLESContext();
 bool IsGfxDeviceStateValid();
 bool HandleGfxDeviceInvalidState(bool* outResetNeeded);
+// The same entries under the names the OpenGL ES devices use.
+inline bool PrepareGLESRendering(int) { return InitGLESContextForDevice(); }
+inline void MakeGLESContextCurrent() { AcquireGLESContext(); }
+inline bool CheckGLESContextLost(bool* lost) { return HandleGfxDeviceInvalidState(lost); }
+inline bool IsGLESReadyToBeginFrame() { return IsGfxDeviceStateValid(); }
 
 // Requests the rendering size the settings ask for on the main display's screen size,
 // starts the main display's rendering and answers that size; makes the main context
 // current on OpenGL ES.
 void StartMainDisplayRendering(int* width, int* height);
+inline void InitRenderingAndGetScreenSize(int* width, int* height) { StartMainDisplayRendering(width, height); }
 
 // Registers the back ends the player can create and the platform hooks they call.
 void RegisterGraphicsBackends();

@@ -54,6 +54,21 @@ void FindAllDerivedClasses(int32_t baseClassID, std::vector<int32_t>& output, bo
 // The largest registered identifier, -1 when none.
 int32_t GetLargestRegisteredClassID();
 
+// The same queries under the names the typed object helpers and other systems use.
+inline const char* ClassIDToName(int32_t classID) { return ClassIDToString(classID); }
+inline int32_t GetBaseClassID(int32_t classID) { return GetSuperClassID(classID); }
+inline bool IsClassDerivedFrom(int32_t classID, int32_t baseClassID) { return IsDerivedFrom(classID, baseClassID); }
+inline void FindAllDerivedClassIDs(int32_t baseClassID, std::vector<int32_t>& output, bool onlyConcrete)
+{
+    FindAllDerivedClasses(baseClassID, output, onlyConcrete);
+}
+// The derivation matrix as a table: the bit of base in the row of classID is set when
+// classID derives from base (or is base).
+struct ClassDerivationTable
+{
+    bool IsSet(int32_t classID, int32_t baseClassID) const { return IsDerivedFrom(classID, baseClassID); }
+};
+
 // Makes a new object of a class through its factory and enters it into the registry
 // by mode; null for unknown or abstract classes.
 Object* Produce(int32_t classID, int32_t instanceID, MemoryLabel label, ObjectCreationMode mode);

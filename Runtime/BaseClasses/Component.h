@@ -33,6 +33,10 @@ public:
 
     // Message-interest bits that the owner ORs into its mask.
     virtual uint32_t GetMessageMask();
+    uint32_t GetComponentMask() { return GetMessageMask(); }
+    // Calls the listeners of this component's event list with the kind (0 became
+    // visible, 1 became invisible for renderers).
+    void NotifyGameObject(int eventKind) { InvokeEvent(eventKind); }
     // The owner's mask changed to this value.
     virtual void OnMessageMaskChanged(uint32_t mask);
     // The component is about to be destroyed, alone or with its game object.

@@ -706,6 +706,25 @@ GameObject* CreateGameObject(const char* name, const char* firstComponent, ...)
     return MakeGameObjectWithComponents(name, true, false, 0, names);
 }
 
+GameObject* CreateGameObjectWithComponents(const char* name, const char* firstComponent, ...)
+{
+    va_list args;
+    va_start(args, firstComponent);
+    const std::vector<const char*> names = CollectComponentNames(firstComponent, args);
+    va_end(args);
+    return MakeGameObjectWithComponents(name, true, false, 0, names);
+}
+
+GameObject* GameObject::CreateWithComponents(const char* name, bool activate, int hideFlags,
+                                             const char* firstComponent, ...)
+{
+    va_list args;
+    va_start(args, firstComponent);
+    const std::vector<const char*> names = CollectComponentNames(firstComponent, args);
+    va_end(args);
+    return MakeGameObjectWithComponents(name, activate, true, hideFlags, names);
+}
+
 GameObject* CreateGameObjectWithHideFlags(const char* name, bool activate, int hideFlags, const char* firstComponent,
                                           ...)
 {

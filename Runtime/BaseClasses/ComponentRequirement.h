@@ -27,6 +27,11 @@ bool IsMultipleComponentsAllowed(int32_t classID);
 // reason. A game object whose destruction has begun takes no components.
 Zozez::Component* AddComponent(Zozez::GameObject& gameObject, int32_t classID, void* scriptClass,
                                std::string* error);
+inline Zozez::Component* AddComponentByClassID(Zozez::GameObject& gameObject, int32_t classID, void* scriptClass,
+                                               std::string* error)
+{
+    return AddComponent(gameObject, classID, scriptClass, error);
+}
 // An engine class name (an optional "ZozezEngine." prefix is dropped) or a script class name.
 Zozez::Component* AddComponentByName(Zozez::GameObject& gameObject, const char* name, std::string* error);
 // Adds each name of the null-terminated list; failures are logged and the rest still tried.
@@ -45,6 +50,8 @@ int CheckRequiredClassIsConcrete(Zozez::GameObject& gameObject, int32_t classID,
 
 // A new active game object with the named components (null-terminated list).
 Zozez::GameObject* CreateGameObject(const char* name, const char* firstComponent, ...) __attribute__((sentinel));
+Zozez::GameObject* CreateGameObjectWithComponents(const char* name, const char* firstComponent, ...)
+    __attribute__((sentinel));
 Zozez::GameObject* CreateGameObjectWithHideFlags(const char* name, bool activate, int hideFlags,
                                                  const char* firstComponent, ...) __attribute__((sentinel));
 

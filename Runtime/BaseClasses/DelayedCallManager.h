@@ -101,6 +101,12 @@ private:
 };
 
 DelayedCallManager& GetDelayedCallManager();
+// Removes the object's queued calls of either callback and runs their clean-up.
+inline void CancelCallDelayedOfCallbacks(Object* object, DelayedCallManager::DelayedCall callA,
+                                         DelayedCallManager::DelayedCall callB)
+{
+    GetDelayedCallManager().CancelCallDelayed2(object, callA, callB);
+}
 
 // The clock the calls run on: the game time in seconds and the frame count. The time
 // library installs the time manager's at start-up; until then time and frame are 0.

@@ -111,6 +111,7 @@ public:
     // Moves the game object between the tagged and untagged lists; sends "OnLayersChanged".
     void SetTag(uint16_t tag);
     bool IsStatic() const { return false; }
+    bool GetIsStatic() const { return false; }
     void SetIsStatic(bool) {}
 
     // Appends, takes the hide flags, sets the owner, awakens (8 when active, else 0),
@@ -118,6 +119,14 @@ public:
     void AttachComponentEntry(Component& component);
     // Appends and sets the owner; nothing else.
     void AppendComponentEntry(Component& component);
+    void AddComponentInternal(Component& component) { AppendComponentEntry(component); }
+    // Components of exactly the class here, then in the children in order, inactive ones
+    // included (GameObjectQueries.cpp).
+    void GetComponentsInChildrenExact(int32_t classID, std::vector<Component*>& output);
+    // A new game object with the named components (null-terminated list), its active flag
+    // and hide flags given (ComponentRequirement.cpp).
+    static GameObject* CreateWithComponents(const char* name, bool activate, int hideFlags, const char* firstComponent,
+                                            ...) __attribute__((sentinel));
     // Removes an entry and clears the component's owner; the component is not destroyed.
     void DetachComponentAt(int index);
     // Keeps exactly one transform (a rect transform over a plain one unless a plain one
@@ -130,8 +139,10 @@ public:
     bool IsActivating() const { return m_IsActivating != 0; }
 
     void RefreshMessageMask();
+    void RecomputeSupportedMessages() { RefreshMessageMask(); }
     uint32_t GetMessageMaskBits() const { return m_MessageMask; }
     bool AnyComponentHandles(const MessageIdentifier& message);
+    bool WillHandleMessage(const MessageIdentifier& message) { return AnyComponentHandles(message); }
     // Delivers to every component whose class can receive the message, in list order;
     // entries appended by a handler are visited. Stops when a handler destroys the game
     // object and then answers false: the caller must not touch it any more.

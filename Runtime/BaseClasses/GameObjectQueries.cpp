@@ -192,3 +192,28 @@ std::string ObjectToString(Object* object)
         typeName = std::string("ZozezEngine.") + object->GetClassName();
     return std::string(object->GetName()) + " (" + typeName + ")";
 }
+
+void SendMessageToEveryone(const MessageIdentifier& message, int32_t argumentKind, intptr_t argumentValue)
+{
+    MessageData data;
+    data.type = argumentKind;
+    data.data = argumentValue;
+    BroadcastToActiveGameObjects(message, data);
+}
+
+GameObject* DynamicCastToGameObject(Object* object)
+{
+    return object != nullptr && object->IsDerivedFromClass(kClassIDGameObject) ? static_cast<GameObject*>(object)
+                                                                              : nullptr;
+}
+
+Component* DynamicCastToComponent(Object* object)
+{
+    return object != nullptr && object->IsDerivedFromClass(kClassIDComponent) ? static_cast<Component*>(object)
+                                                                             : nullptr;
+}
+
+void GameObject::GetComponentsInChildrenExact(int32_t classID, std::vector<Component*>& output)
+{
+    GetComponentsOfExactClassInHierarchy(*this, classID, output);
+}

@@ -40,3 +40,9 @@ Zozez::Component* FindComponentOfClassOrScript(Zozez::GameObject& gameObject, in
 void BroadcastToActiveGameObjects(const MessageIdentifier& message, MessageData& data);
 // "null", or "name (ZozezEngine.Class)"; script components name their script's class.
 std::string ObjectToString(Object* object);
+inline std::string GetObjectDescription(Object* object) { return ObjectToString(object); }
+// BroadcastToActiveGameObjects with an argument of the kind (0 none, 100000 an integer).
+void SendMessageToEveryone(const MessageIdentifier& message, int32_t argumentKind, intptr_t argumentValue);
+// The object when its class derives from GameObject (1) or Component (2); else null.
+Zozez::GameObject* DynamicCastToGameObject(Object* object);
+Zozez::Component* DynamicCastToComponent(Object* object);

@@ -34,6 +34,14 @@ public:
     size_t BucketCount() const { return m_BucketCount; }
     size_t DeletedCount() const { return m_Deleted; }
 
+    // The first bucket at or after index that holds a live entry; BucketCount() when none.
+    size_t SkipEmptyBuckets(size_t index) const
+    {
+        while (index < m_BucketCount && (m_Buckets[index].key == kEmptyKey || m_Buckets[index].key == kDeletedKey))
+            ++index;
+        return index;
+    }
+
     // Visits live entries in bucket order; the map must not change meanwhile.
     template <typename Visitor>
     void ForEach(Visitor&& visit) const

@@ -54,6 +54,7 @@ Object* GetManagerFromContext(int slot);
 inline Object* GetManagerPtrFromContext(int slot) { return GetManagerFromContext(slot); }
 bool IsManagerLoaded(int slot);
 void SetManagerInContext(int slot, Object* manager);
+inline void SetManagerPtrInContext(int slot, Object* manager) { SetManagerInContext(slot, manager); }
 
 // Stores PlayerSettings, InputManager, BuildSettings, GraphicsSettings and QualitySettings
 // from the file; error text empty on success.

@@ -219,6 +219,8 @@ inline Object* PPtrToObjectScripting(int32_t instanceID) { return PPtrToObject(i
 inline Object* PPtrToObjectPlatform(int32_t instanceID) { return PPtrToObject(instanceID); }
 // Null for identifiers 0 or below; else the persistent manager's load (null without one).
 Object* LoadObjectByInstanceID(int32_t instanceID);
+// The live object of an identifier, never loading it.
+inline Object* FindObjectInMemory(int32_t instanceID) { return Object::IDToPointer(instanceID); }
 // True when the map holds the identifier, else what the persistent manager says.
 bool IsObjectAvailable(int32_t instanceID);
 // Sets to 0 every element whose object is live.
@@ -232,6 +234,12 @@ void ReserveStartupInstanceIDRanges();
 // The immediate-destruction guard set while contacts and animation events are delivered.
 void SetDisableImmediateDestruction(int value);
 int GetDisableImmediateDestruction();
+// The same guard as the animation events read and set it.
+struct NoImmediateDestroyFlag
+{
+    static int Get() { return GetDisableImmediateDestruction(); }
+    static void Set(int value) { SetDisableImmediateDestruction(value); }
+};
 
 // The thread that started the object model; InstanceIDToObjectThreadSafe asks it.
 void SetObjectModelMainThread();

@@ -47,10 +47,23 @@ public:
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
 
+    // Get under the names the terrain and animation code use; Dereference expects a set
+    // reference.
+    T* Resolve() const { return Get(); }
+    T* Dereference() const { return Get(); }
+
     static const char* GetTypeString() { return PPtrTypeString<T>(); }
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
+    // The transfer kinds one by one ("m_FileID", "m_PathID"; file and path identifiers in
+    // file mode, else the instance identifier and 0).
+    template <class Reader>
+    void TransferRead(Reader& reader) { Transfer(reader); }
+    template <class Writer>
+    void TransferWrite(Writer& writer) { Transfer(writer); }
+    template <class Generator>
+    void TransferTypeTree(Generator& generator) { Transfer(generator); }
 
 private:
     int32_t m_InstanceID = 0;

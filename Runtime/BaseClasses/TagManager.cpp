@@ -209,49 +209,72 @@ std::string TagManager::LayerFieldName(int index)
 
 // --- Sorting layers ---
 
-uint32_t GetSortingLayerUserIDFromIndex(int32_t index)
+int32_t TagManager::GetSortingLayerValueFromUniqueID(uint32_t uniqueID) const
 {
-    const TagManager* manager = ContextTagManager();
-    if (manager == nullptr)
+    if (uniqueID == 0)
         return 0;
-    const int64_t position = static_cast<int64_t>(index) + manager->GetDefaultSortingLayerPosition();
-    const auto& layers = manager->GetSortingLayers();
-    if (position < 0 || position >= static_cast<int64_t>(layers.size()))
-        return 0;
-    return layers[static_cast<size_t>(position)].userID;
-}
-
-int32_t GetSortingLayerIndexFromUniqueID(uint32_t uniqueID)
-{
-    const TagManager* manager = ContextTagManager();
-    if (manager == nullptr || uniqueID == 0)
-        return 0;
-    const auto& layers = manager->GetSortingLayers();
-    for (size_t i = 0; i < layers.size(); ++i)
-        if (layers[i].uniqueID == uniqueID)
-            return manager->GetSortingLayerIndexAt(i);
+    for (size_t i = 0; i < m_SortingLayers.size(); ++i)
+        if (m_SortingLayers[i].uniqueID == uniqueID)
+            return GetSortingLayerIndexAt(i);
     return 0;
 }
 
-uint32_t GetSortingLayerUniqueIDFromUserID(uint32_t userID)
+uint32_t TagManager::GetSortingLayerUserIDFromValue(int32_t value) const
 {
-    const TagManager* manager = ContextTagManager();
-    if (manager == nullptr)
+    const int64_t position = static_cast<int64_t>(value) + m_DefaultSortingLayerPosition;
+    if (position < 0 || position >= static_cast<int64_t>(m_SortingLayers.size()))
         return 0;
-    for (const SortingLayerEntry& layer : manager->GetSortingLayers())
+    return m_SortingLayers[static_cast<size_t>(position)].userID;
+}
+
+uint32_t TagManager::GetSortingLayerUniqueIDFromUserID(uint32_t userID) const
+{
+    for (const SortingLayerEntry& layer : m_SortingLayers)
         if (layer.userID == userID)
             return layer.uniqueID;
     return 0;
 }
 
+int32_t TagManager::GetSortingLayerValueFromName(const std::string& name) const
+{
+    if (name.empty())
+        return 0;
+    for (size_t i = 0; i < m_SortingLayers.size(); ++i)
+        if (m_SortingLayers[i].name == name)
+            return GetSortingLayerIndexAt(i);
+    return 0;
+}
+
+std::string TagManager::LayerToString(uint32_t index)
+{
+    return LayerToName(index);
+}
+
+int32_t TagManager::StringToLayer(const std::string& name)
+{
+    return NameToLayer(name);
+}
+
+uint32_t GetSortingLayerUserIDFromIndex(int32_t index)
+{
+    const TagManager* manager = ContextTagManager();
+    return manager != nullptr ? manager->GetSortingLayerUserIDFromValue(index) : 0;
+}
+
+int32_t GetSortingLayerIndexFromUniqueID(uint32_t uniqueID)
+{
+    const TagManager* manager = ContextTagManager();
+    return manager != nullptr ? manager->GetSortingLayerValueFromUniqueID(uniqueID) : 0;
+}
+
+uint32_t GetSortingLayerUniqueIDFromUserID(uint32_t userID)
+{
+    const TagManager* manager = ContextTagManager();
+    return manager != nullptr ? manager->GetSortingLayerUniqueIDFromUserID(userID) : 0;
+}
+
 int32_t GetSortingLayerIndexFromName(const std::string& name)
 {
     const TagManager* manager = ContextTagManager();
-    if (manager == nullptr || name.empty())
-        return 0;
-    const auto& layers = manager->GetSortingLayers();
-    for (size_t i = 0; i < layers.size(); ++i)
-        if (layers[i].name == name)
-            return manager->GetSortingLayerIndexAt(i);
-    return 0;
+    return manager != nullptr ? manager->GetSortingLayerValueFromName(name) : 0;
 }

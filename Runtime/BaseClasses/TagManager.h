@@ -43,6 +43,15 @@ public:
     {
         return static_cast<int32_t>(position) - m_DefaultSortingLayerPosition;
     }
+    // Sorting-layer lookups on this manager; a layer's value is its index. 0 for an
+    // unknown layer, for unique ID 0 and for the empty name.
+    int32_t GetSortingLayerValueFromUniqueID(uint32_t uniqueID) const;
+    uint32_t GetSortingLayerUserIDFromValue(int32_t value) const;
+    uint32_t GetSortingLayerUniqueIDFromUserID(uint32_t userID) const;
+    int32_t GetSortingLayerValueFromName(const std::string& name) const;
+    // The layer-name table's lookups (LayerToName, NameToLayer).
+    static std::string LayerToString(uint32_t index);
+    static int32_t StringToLayer(const std::string& name);
 
     // What reading does once the fields are in: the tables reset to the built-in entries,
     // the user tags and user layer names registered, the sorting layers replaced (with
@@ -90,3 +99,9 @@ uint32_t GetSortingLayerUserIDFromIndex(int32_t index);
 int32_t GetSortingLayerIndexFromUniqueID(uint32_t uniqueID);
 uint32_t GetSortingLayerUniqueIDFromUserID(uint32_t userID);
 int32_t GetSortingLayerIndexFromName(const std::string& name);
+// A sorting layer's value is its index counted from the default layer: the same lookups
+// under the names renderers use.
+inline int32_t GetSortingLayerValueFromUniqueID(uint32_t uniqueID) { return GetSortingLayerIndexFromUniqueID(uniqueID); }
+inline uint32_t GetSortingLayerUserIDFromValue(int32_t value) { return GetSortingLayerUserIDFromIndex(value); }
+inline int32_t GetSortingLayerValueFromName(const std::string& name) { return GetSortingLayerIndexFromName(name); }
+inline std::string TagToName(uint32_t tag) { return TagToString(tag); }

@@ -195,6 +195,36 @@ public:
     // Rotation about a world axis by radians; nothing for a (near) zero axis.
     void RotateAroundInternal(const Vector3f& worldAxis, float radians);
 
+    // --- The same operations under the names other systems call them by ---
+
+    Transform* FindRelative(std::string_view path) { return Find(path); }
+    void RotateAroundAxis(const Vector3f& worldAxis, float radians) { RotateAroundInternal(worldAxis, radians); }
+    // A world direction in this transform's local space (rotation only).
+    Vector3f RotateAroundWorld(const Vector3f& worldDirection) const { return InverseTransformDirection(worldDirection); }
+    Vector3f InverseRotateDirection(const Vector3f& direction) const { return InverseTransformDirection(direction); }
+    uint8_t SplitWorldMatrixScale(Matrix4x4f& matrix, Matrix4x4f& scaleMatrix, float& uniformScale) const
+    {
+        return GetWorldMatrixWithScaleSplit(matrix, scaleMatrix, uniformScale);
+    }
+    uint8_t GetWorldMatrixAndScale(Matrix4x4f& matrix, Matrix4x4f& scaleMatrix, float& uniformScale) const
+    {
+        return GetWorldMatrixWithScaleSplit(matrix, scaleMatrix, uniformScale);
+    }
+    void SendPendingTransformChanged() { SendPendingTransformChanges(); }
+    void SetLocalPositionTolerant(const Vector3f& position) { SetLocalPositionDeferred(position); }
+    void SetLocalRotationTolerant(const Quaternionf& rotation) { SetLocalRotationDeferred(rotation); }
+    void SetLocalScaleTolerant(const Vector3f& scale) { SetLocalScaleDeferred(scale); }
+    void SetPositionWithoutNotification(const Vector3f& position) { SetPositionSilently(position); }
+    void SetRotationWithoutNotification(const Quaternionf& rotation) { SetRotationSilently(rotation); }
+    void SetPositionForLocalPoint(const Vector3f& worldPoint, const Vector3f& localPoint)
+    {
+        MoveLocalPointTo(worldPoint, localPoint);
+    }
+    Vector3f PositionForLocalPoint(const Vector3f& worldPoint, const Vector3f& localPoint) const
+    {
+        return CalcPositionForLocalPoint(worldPoint, localPoint);
+    }
+
     ZZ_DECLARE_OBJECT_SERIALIZE()
     // "m_LocalRotation", "m_LocalPosition", "m_LocalScale", "m_Children", "m_Father".
     template <class TransferFunction>
@@ -237,6 +267,19 @@ Transform* FindTransformByAbsolutePath(std::string_view path);
 inline Transform* FindTransformByPath(std::string_view path)
 {
     return path.empty() ? nullptr : FindTransformByAbsolutePath(path);
+}
+inline Transform* FindGameObjectByPath(std::string_view path)
+{
+    return FindTransformByAbsolutePath(path);
+}
+inline Transform* FindRelativeTransformWithPath(Transform& transform, std::string_view path)
+{
+    return transform.Find(path);
+}
+// The ancestor itself counts.
+inline bool IsChildOrSameTransform(const Transform& transform, const Transform& ancestor)
+{
+    return transform.IsChildOf(&ancestor);
 }
 
 // Moves the removed transform's place in its parent and its children to the kept one,

@@ -38,6 +38,8 @@ bool IsDirectoryCreated(const std::string& path);
 bool CreateDirectory(const std::string& path);
 // Creates every missing level of the path.
 bool CreateDirectoryRecursive(const std::string& path);
+// True when the folder exists or was made (0755); false when a file of that name is there.
+inline bool CreateDirectoryIfMissing(const std::string& path) { return IsDirectoryCreated(path) || CreateDirectory(path); }
 
 // Adds AppendPathName(path, name) for each entry except ".", ".." and ignored names
 // (hidden, "cvs", backups ending in "~", "*.tmp"). False when the folder cannot be opened.

@@ -97,6 +97,7 @@ public:
     // Index i with key[i].time < time <= key[i + 1].time (clamped to 0 .. count - 2), or -1
     // when time is at or outside the first or last key.
     int FindIndex(float time) const;
+    int FindSegment(float time) const { return FindIndex(time); }
     // Scales key times by factor and slopes by 1 / factor; resets the caches.
     void ScaleTime(float factor)
         requires std::is_same_v<T, float>;
@@ -116,6 +117,10 @@ public:
 
     void SetPreInfinity(int scriptWrapMode);
     void SetPostInfinity(int scriptWrapMode);
+    void SetPreWrapMode(int scriptWrapMode) { SetPreInfinity(scriptWrapMode); }
+    void SetPostWrapMode(int scriptWrapMode) { SetPostInfinity(scriptWrapMode); }
+    // Forgets both cached segments (Init).
+    void InvalidateCache() { Init(); }
     int GetPreInfinity() const
         requires std::is_same_v<T, float>;
     int GetPostInfinity() const
@@ -139,6 +144,12 @@ public:
     static const char* GetTypeString() { return "AnimationCurve"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
+    template <class Reader>
+    void TransferRead(Reader& reader) { Transfer(reader); }
+    template <class Writer>
+    void TransferWrite(Writer& writer) { Transfer(writer); }
+    template <class Generator>
+    void TransferTypeTree(Generator& generator) { Transfer(generator); }
 
     int GetKeyCount() const { return int(m_Curve.Size()); }
     const KeyframeType& GetKey(int index) const { return m_Curve[size_t(index)]; }

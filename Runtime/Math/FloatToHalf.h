@@ -14,6 +14,12 @@ struct FloatToHalfTables
 
 // Fills the tables and sets `ready` to 1. Not thread-safe: build once before use.
 void BuildHalfTables(FloatToHalfTables& tables);
+// Builds the tables unless they are built already.
+inline void InitFloatToHalfTable(FloatToHalfTables& tables)
+{
+    if (!tables.ready)
+        BuildHalfTables(tables);
+}
 
 inline uint16_t FloatToHalf(const FloatToHalfTables& tables, float value)
 {

@@ -64,6 +64,16 @@ public:
     // Columns 0 to 2 the axes, column 3 the position.
     Matrix4x4f& SetPositionAndBasis(const Vector3f& position, const Vector3f& xAxis, const Vector3f& yAxis,
                                     const Vector3f& zAxis);
+    // The same two for an orthonormal basis (right, up, forward).
+    Matrix4x4f& SetOrthoNormalBasisInverse(const Vector3f& right, const Vector3f& up, const Vector3f& forward)
+    {
+        return SetRows3x3(right, up, forward);
+    }
+    Matrix4x4f& SetPositionAndOrthoNormalBasis(const Vector3f& position, const Vector3f& right, const Vector3f& up,
+                                               const Vector3f& forward)
+    {
+        return SetPositionAndBasis(position, right, up, forward);
+    }
     // Upper 3x3 copied, no translation.
     Matrix4x4f& FromMatrix3x3(const Matrix3x3f& m);
     // Projections: eye space looks along -z, depth maps to [-1, 1]. The field of view is in
@@ -75,8 +85,11 @@ public:
 
     // this = this * other.
     Matrix4x4f& operator*=(const Matrix4x4f& other);
+    Matrix4x4f& MultiplyInPlace(const Matrix4x4f& other) { return *this *= other; }
+    Matrix4x4f& PostMultiply(const Matrix4x4f& other) { return *this *= other; }
     // this = this * S (columns 0 to 2 scaled).
     Matrix4x4f& Scale(const Vector3f& scale);
+    Matrix4x4f& ScaleColumns(const Vector3f& scale) { return Scale(scale); }
     // this = this * T.
     Matrix4x4f& Translate(const Vector3f& translation);
     Matrix4x4f& Transpose();
@@ -109,6 +122,16 @@ void MultiplyMatrices3x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& o
 // 0 when the three column lengths of the upper 3x3 are within 1 +- epsilon, 1 for a
 // uniform scale (outFactor = the smallest length), 2 otherwise; outFactor is 1 unless 1.
 int ClassifyMatrixScale(const Matrix4x4f& m, float epsilon, float& outFactor);
+inline int ComputeTransformType(const Matrix4x4f& m, float& uniformScale, float tolerance)
+{
+    return ClassifyMatrixScale(m, tolerance, uniformScale);
+}
+// Inverse of an affine matrix; the upper 3x3 scaled column by column.
+inline bool InvertMatrix3D(const Matrix4x4f& source, Matrix4x4f& destination)
+{
+    return Matrix4x4f::InvertAffine(source, destination);
+}
+inline void ScaleMatrix(Matrix4x4f& m, const Vector3f& scale) { m.Scale(scale); }
 
 // Batch transforms; nothing is done for count <= 0; input and output may be the same array.
 // Upper 3x4: out = M * (p, 1).
@@ -119,5 +142,14 @@ void TransformPoints3x4(const Matrix4x4f& m, const Vector3f* in, size_t inStride
 void TransformPoints3x3(const Matrix4x4f& m, const Vector3f* in, Vector3f* out, int count);
 void TransformPoints3x3(const Matrix4x4f& m, const Vector3f* in, size_t inStride, Vector3f* out, size_t outStride,
                         int count);
+// Points (upper 3x4) and directions (upper 3x3) by count, source and destination.
+inline void TransformPoints3(const Matrix4x4f& m, int count, const Vector3f* in, Vector3f* out)
+{
+    TransformPoints3x4(m, in, out, count);
+}
+inline void TransformDirections3(const Matrix4x4f& m, int count, const Vector3f* in, Vector3f* out)
+{
+    TransformPoints3x3(m, in, out, count);
+}
 
 static_assert(sizeof(Matrix4x4f) == 64, "Matrix4x4f is sixteen packed floats");

@@ -20,3 +20,14 @@ void MultiplyMatrixArray4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f
 // out[i] = (base * a[i]) * b[i].
 void MultiplyMatrixArrayWithBase4x4(const Matrix4x4f* base, const Matrix4x4f* a, const Matrix4x4f* b,
                                     Matrix4x4f* out, size_t count);
+
+// The same kernels under the names the animation and GUI code use.
+inline void MatrixProduct4x4(const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out)
+{
+    MultiplyMatrices4x4(a, b, out);
+}
+inline void TransformMatrixArray(const Matrix4x4f* base, const Matrix4x4f* a, const Matrix4x4f* b, Matrix4x4f* out,
+                                 size_t count)
+{
+    MultiplyMatrixArrayWithBase4x4(base, a, b, out, count);
+}

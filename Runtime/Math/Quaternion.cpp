@@ -115,6 +115,18 @@ Quaternionf FromToRotation(const Vector3f& from, const Vector3f& to)
     return q;
 }
 
+void FromToRotationMatrix(const Vector3f& from, const Vector3f& to, Matrix3x3f& out)
+{
+    const float fromLength = Magnitude(from);
+    const float toLength = Magnitude(to);
+    if (fromLength < 0.00001F || toLength < 0.00001F)
+    {
+        QuaternionToMatrix3x3(Quaternionf::identity(), out);
+        return;
+    }
+    out.SetFromToRotation(from / fromLength, to / toLength);
+}
+
 bool LookRotationToQuaternion(const Vector3f& forward, const Vector3f& up, Quaternionf* out)
 {
     Matrix3x3f m;

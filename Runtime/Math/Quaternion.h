@@ -77,10 +77,16 @@ Vector3f QuaternionToEuler(const Quaternionf& q);
 // The rotation matrix of q; q is not normalised. The 4x4 form has no translation.
 void QuaternionToMatrix3x3(const Quaternionf& q, Matrix3x3f& m);
 void QuaternionToMatrix4x4(const Quaternionf& q, Matrix4x4f& m);
+// The rotation matrix of a unit quaternion (not normalised first).
+inline void QuaternionToMatrix(const Quaternionf& q, Matrix3x3f& m) { QuaternionToMatrix3x3(q, m); }
+inline void QuaternionToMatrix(const Quaternionf& q, Matrix4x4f& m) { QuaternionToMatrix4x4(q, m); }
 // Unit quaternion of a 3x3 rotation matrix.
 void MatrixToQuaternion(const Matrix3x3f& m, Quaternionf& q);
 // The shortest rotation turning `from` onto `to`; identity when either is shorter than 0.00001.
 Quaternionf FromToRotation(const Vector3f& from, const Vector3f& to);
+inline Quaternionf FromToQuaternion(const Vector3f& from, const Vector3f& to) { return FromToRotation(from, to); }
+// The 3x3 rotation turning from onto to (Matrix3x3f::SetFromToRotation).
+void FromToRotationMatrix(const Vector3f& from, const Vector3f& to, Matrix3x3f& out);
 // Rotation whose z axis is the forward direction and whose y axis is as close to up as
 // possible; false (out untouched) when forward is too short or parallel to up.
 bool LookRotationToQuaternion(const Vector3f& forward, const Vector3f& up, Quaternionf* out);

@@ -163,3 +163,19 @@ uint8_t* TransformVertices(uint8_t* dest, StrideIterator<const float> position, 
 // normals and optional tangents (used only with normals) into dest.
 void TransformVerticesStrided(void* dest, const Matrix4x4f& matrix, const void* begin, const void* end, size_t stride,
                               bool hasNormals, bool hasTangents);
+// The three layouts one by one.
+inline void TransformPositionsStrided(void* dest, const Matrix4x4f& matrix, const void* begin, const void* end,
+                                      size_t stride)
+{
+    TransformVerticesStrided(dest, matrix, begin, end, stride, false, false);
+}
+inline void TransformPositionsNormalsStrided(void* dest, const Matrix4x4f& matrix, const void* begin, const void* end,
+                                             size_t stride)
+{
+    TransformVerticesStrided(dest, matrix, begin, end, stride, true, false);
+}
+inline void TransformPositionsNormalsTangentsStrided(void* dest, const Matrix4x4f& matrix, const void* begin,
+                                                     const void* end, size_t stride)
+{
+    TransformVerticesStrided(dest, matrix, begin, end, stride, true, true);
+}

@@ -53,6 +53,9 @@ public:
 
     // Links link into this list (out of the list it was in first).
     void AddLink(ListenerLink& link);
+    void AddUser(ListenerLink& link) { AddLink(link); }
+    // Takes the link out of whatever list holds it; nothing when it is not linked.
+    static void RemoveUser(ListenerLink& link) { link.Clear(); }
     // Links the two lists to each other.
     static void AddList(ListenerList& first, ListenerList& second);
     // Removes this side's link at index (the last link takes its place).
@@ -84,3 +87,7 @@ inline void LinkListenerLists(ListenerList& a, ListenerList& b)
 {
     ListenerList::AddList(a, b);
 }
+
+// The user-list names the animation objects' links go by elsewhere.
+using UserList = ListenerList;
+using UserListNode = ListenerLink;

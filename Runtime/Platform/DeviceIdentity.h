@@ -3,6 +3,7 @@
 // Answers are computed once and cached.
 
 #include <cstdint>
+#include <string>
 
 // The hardware model: the firmware's product name, or the machine architecture when
 // the firmware names none. Never null.
@@ -12,6 +13,12 @@ const char* GetSystemName();
 const char* GetSystemVersion();
 // A per-vendor device identifier; this platform offers none: null.
 const char* GetVendorIdentifier();
+// The vendor identifier as text; "" when the platform offers none.
+inline std::string GetDeviceUniqueIdentifier()
+{
+    const char* identifier = GetVendorIdentifier();
+    return identifier != nullptr ? identifier : "";
+}
 
 // Generation codes of the known device models (0 unknown; 10001 to 10003 an
 // unlisted phone, tablet or media player).

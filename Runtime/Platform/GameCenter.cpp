@@ -13,15 +13,6 @@
 #include <optional>
 #include <thread>
 
-class GameCenterScoreLoader
-{
-public:
-    void* owner = nullptr;
-    std::shared_ptr<GameKit::Leaderboard> leaderboard;
-    // Cleared by disposal; a completion still on its way then reaches nobody.
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-};
-
 namespace
 {
 struct GameCenterState
@@ -150,7 +141,7 @@ int32_t BlankPlayerImage()
 }
 
 // A new texture of the image's size filled from its PNG bytes; a null image gives 0 x 0.
-int32_t TextureFromUIImage(const GameKit::Photo* image)
+int32_t LoadImageIntoTexture(const GameKit::Photo* image)
 {
     if (s_GameCenterTarget == nullptr)
         return 0;
@@ -162,8 +153,8 @@ int32_t TextureFromUIImage(const GameKit::Photo* image)
 int32_t TextureOfPhoto(const PhotoResult& result)
 {
     if (result.photo)
-        return TextureFromUIImage(&*result.photo);
-    return result.error ? BlankPlayerImage() : TextureFromUIImage(nullptr);
+        return LoadImageIntoTexture(&*result.photo);
+    return result.error ? BlankPlayerImage() : LoadImageIntoTexture(nullptr);
 }
 
 int32_t Seconds(double secondsSince1970)
@@ -182,7 +173,7 @@ std::string DateText(double secondsSince1970)
     return text;
 }
 
-GcScoreData ScoreRecord(const GameKit::Score& score)
+GcScoreData FillScoreRecord(const GameKit::Score& score)
 {
     return GcScoreData{score.category, score.value, Seconds(score.date), score.formattedValue, score.playerID,
                        score.rank};
@@ -196,7 +187,7 @@ std::vector<GcScoreData> ScoreRecords(const GameKit::LeaderboardResult& result)
     {
         ConsolePrintf("Nr %d: %s - %s - %s\n", index++, score.playerID.c_str(), score.formattedValue.c_str(),
                       DateText(score.date).c_str());
-        records.push_back(ScoreRecord(score));
+        records.push_back(FillScoreRecord(score));
     }
     return records;
 }
@@ -212,7 +203,7 @@ void TriggerCallback(int condition)
         QueueGameCenterCallback("TriggerUsersCallbackWrapper");
 }
 
-void ProcessUsers(const std::vector<GameKit::Player>& players, int condition)
+void GameCenterLoadUsers(const std::vector<GameKit::Player>& players, int condition)
 {
     const auto count = static_cast<int32_t>(players.size());
     InvokeGameCenterCallback(condition == 1 ? "ClearFriends" : "ClearUsers", count);
@@ -262,7 +253,7 @@ void LoadUsers(const std::vector<std::string>& ids, int condition)
             if (failed || players.empty())
                 TriggerCallback(condition);
             else
-                ProcessUsers(players, condition);
+                GameCenterLoadUsers(players, condition);
         });
     });
 }
@@ -412,7 +403,7 @@ namespace
 {
 namespace AchievementWrapper
 {
-void LoadAchievementDescriptions()
+void GameCenterLoadAchievementDescriptions()
 {
     GameKit::GameKitService* service = Service();
     if (service == nullptr)
@@ -463,6 +454,22 @@ void LoadAchievementDescriptions()
         });
 }
 
+// One record per achievement, handed to the platform through "AchievementCallbackWrapper".
+void GameCenterAchievementsLoaded(const std::vector<GameKit::Achievement>& achievements)
+{
+    std::vector<GcAchievementData> records;
+    int index = 0;
+    for (const GameKit::Achievement& a : achievements)
+    {
+        ConsolePrintf("Nr %d: %s - %d - %s\n", index++, a.identifier.c_str(), a.completed ? 1 : 0,
+                      DateText(a.lastReportedDate).c_str());
+        records.push_back(GcAchievementData{a.identifier, a.percentComplete, a.completed ? 1 : 0, a.hidden ? 1 : 0,
+                                            Seconds(a.lastReportedDate)});
+    }
+    if (s_GameCenterTarget != nullptr)
+        s_GameCenterTarget->InvokeAchievements("AchievementCallbackWrapper", records);
+}
+
 void LoadAchievements()
 {
     GameKit::GameKitService* service = Service();
@@ -471,23 +478,14 @@ void LoadAchievements()
     service->LoadAchievements([](const std::vector<GameKit::Achievement>& achievements, const GameKit::Error* error) {
         OnMainThread([achievements, error = error != nullptr ? error->localizedDescription : std::string(),
                       failed = error != nullptr] {
-            std::vector<GcAchievementData> records;
             if (failed)
-                ConsolePrintf("Failed to load achievements %s\n", error.c_str());
-            else
             {
-                FillAchievementCache(achievements);
-                int index = 0;
-                for (const GameKit::Achievement& a : achievements)
-                {
-                    ConsolePrintf("Nr %d: %s - %d - %s\n", index++, a.identifier.c_str(), a.completed ? 1 : 0,
-                                  DateText(a.lastReportedDate).c_str());
-                    records.push_back(GcAchievementData{a.identifier, a.percentComplete, a.completed ? 1 : 0,
-                                                        a.hidden ? 1 : 0, Seconds(a.lastReportedDate)});
-                }
+                ConsolePrintf("Failed to load achievements %s\n", error.c_str());
+                GameCenterAchievementsLoaded({});
+                return;
             }
-            if (s_GameCenterTarget != nullptr)
-                s_GameCenterTarget->InvokeAchievements("AchievementCallbackWrapper", records);
+            FillAchievementCache(achievements);
+            GameCenterAchievementsLoaded(achievements);
         });
     });
 }
@@ -533,7 +531,7 @@ void ShowLeaderboardUI(const std::string& category, int32_t timeScope)
 
 void GameCenterRequestAchievementDescriptions()
 {
-    AchievementWrapper::LoadAchievementDescriptions();
+    AchievementWrapper::GameCenterLoadAchievementDescriptions();
 }
 
 void GameCenterRequestAchievements()
@@ -654,7 +652,7 @@ void LoadForLoader(GameCenterScoreLoader* loader, const GameKit::LeaderboardQuer
             {
                 s_GameCenterTarget->SetLeaderboardScores(owner, records);
                 if (result.localPlayerScore)
-                    s_GameCenterTarget->SetLeaderboardLocalScore(owner, ScoreRecord(*result.localPlayerScore));
+                    s_GameCenterTarget->SetLeaderboardLocalScore(owner, FillScoreRecord(*result.localPlayerScore));
                 s_GameCenterTarget->SetLeaderboardMaxRange(owner, result.maxRange);
                 s_GameCenterTarget->SetLeaderboardTitle(owner, result.title);
             }
@@ -664,34 +662,63 @@ void LoadForLoader(GameCenterScoreLoader* loader, const GameKit::LeaderboardQuer
 }
 } // namespace
 
-void GameCenterScoreLoaderLoad(GameCenterScoreLoader* loader, const std::string& category, int32_t from,
-                               int32_t count, int32_t playerScope, int32_t timeScope)
+void GameCenterScoreLoader::Init()
+{
+    withUsers = false;
+    users.clear();
+}
+
+void GameCenterScoreLoader::InitWithUsers(const std::vector<std::string>& playerIDs)
+{
+    withUsers = true;
+    users = playerIDs;
+}
+
+void GameCenterScoreLoader::Load(const std::string& category, int32_t from, int32_t count, int32_t userScope,
+                                 int32_t timeScope)
 {
     GameKit::LeaderboardQuery query;
     query.category = category;
     query.timeScope = timeScope;
-    query.playerScope = playerScope;
+    query.playerScope = userScope;
     query.rangeLocation = from;
     query.rangeLength = count;
-    LoadForLoader(loader, query);
+    if (withUsers)
+        query.playerIDs = users;
+    LoadForLoader(this, query);
+}
+
+bool GameCenterScoreLoader::IsLoading() const
+{
+    return leaderboard && leaderboard->IsLoading();
+}
+
+void GameCenterScoreLoader::Release()
+{
+    leaderboard.reset();
+}
+
+void GameCenterScoreLoaderLoad(GameCenterScoreLoader* loader, const std::string& category, int32_t from,
+                               int32_t count, int32_t playerScope, int32_t timeScope)
+{
+    if (loader == nullptr)
+        return;
+    loader->Init();
+    loader->Load(category, from, count, playerScope, timeScope);
 }
 
 void GameCenterScoreLoaderLoadWithUsers(GameCenterScoreLoader* loader, const std::string& category,
                                         int32_t timeScope, const std::vector<std::string>& ids)
 {
-    GameKit::LeaderboardQuery query;
-    query.category = category;
-    query.timeScope = timeScope;
-    query.playerScope = 0;
-    query.rangeLocation = 1;
-    query.rangeLength = 10;
-    query.playerIDs = ids;
-    LoadForLoader(loader, query);
+    if (loader == nullptr)
+        return;
+    loader->InitWithUsers(ids);
+    loader->Load(category, 1, 10, 0, timeScope);
 }
 
 bool GameCenterScoreLoaderLoading(const GameCenterScoreLoader* loader)
 {
-    return loader != nullptr && loader->leaderboard && loader->leaderboard->IsLoading();
+    return loader != nullptr && loader->IsLoading();
 }
 
 void GameCenterScoreLoaderDispose(GameCenterScoreLoader* loader)

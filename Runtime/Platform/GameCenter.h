@@ -15,6 +15,7 @@
 namespace GameKit
 {
 struct Photo;
+class Leaderboard;
 }
 
 struct GcUserProfileData
@@ -105,7 +106,28 @@ bool GameCenterShowsDefaultBanner();
 
 // The native side of one managed leaderboard loader: lives from its load until the
 // managed loader disposes it; a completion after disposal reaches nobody.
-class GameCenterScoreLoader;
+class GameCenterScoreLoader
+{
+public:
+    // A plain request, or one for the given players only; either forgets the other.
+    void Init();
+    void InitWithUsers(const std::vector<std::string>& playerIDs);
+    void SetOwner(void* loaderOwner) { owner = loaderOwner; }
+    // Sets the category, first rank, count and scopes on the request and loads; the owner
+    // receives the scores, the local score, the range and the title, then
+    // "LeaderboardCallbackWrapper" is queued with 1 (0 on failure).
+    void Load(const std::string& category, int32_t from, int32_t count, int32_t userScope, int32_t timeScope);
+    bool IsLoading() const;
+    // Releases the request.
+    void Release();
+
+    void* owner = nullptr;
+    std::shared_ptr<GameKit::Leaderboard> leaderboard;
+    std::vector<std::string> users;
+    bool withUsers = false;
+    // Cleared by disposal; a completion still on its way then reaches nobody.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};
 GameCenterScoreLoader* GameCenterCreateScoreLoader(void* owner);
 void GameCenterScoreLoaderLoad(GameCenterScoreLoader* loader, const std::string& category, int32_t from,
                                int32_t count, int32_t playerScope, int32_t timeScope);

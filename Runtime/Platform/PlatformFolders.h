@@ -27,6 +27,9 @@ std::vector<std::string> GetDataFolderCandidates();
 std::string GetDocumentsPath();
 std::string GetLibraryPath();
 std::string GetCachesPath();
+inline void GetCachePath(std::string& path) { path = GetCachesPath(); }
+// The application's data folder (the data folder in use on this machine).
+inline std::string GetApplicationDataPath() { return GetDataFolderPath(); }
 // An empty path removes the override.
 void SetDocumentsPathOverride(const std::string& path);
 void SetLibraryPathOverride(const std::string& path);

@@ -38,6 +38,7 @@ int32_t GetDeviceGeneration();
 using PlatformFontList = const char* const* (*)();
 void RegisterPlatformFontLists(PlatformFontList folders, PlatformFontList fallbackNames);
 const char* const* GetPlatformFontFolders();
+inline const char* const* GetPlatformFontDirectories() { return GetPlatformFontFolders(); }
 const char* const* GetPlatformFallbackFontNames();
 
 // The platform code of this player (8), answered to scripts and sent with the hardware report.
@@ -47,6 +48,7 @@ int32_t GetRuntimePlatform();
 // Opens a URL with the system's programs; the application layer registers how (nothing
 // happens before it does, nor for a null URL).
 void OpenURLInSystem(const char* url);
+inline void OpenURLExternally(const char* url) { OpenURLInSystem(url); }
 void RegisterURLOpenerHook(void (*open)(const char* url));
 
 // Player hooks with nothing to do on this platform.

@@ -6,6 +6,7 @@
 
 // "<system name> <system version>", e.g. "Linux 6.1.0-18-amd64".
 std::string GetOperatingSystemString();
+inline void GetOperatingSystemName(std::string& name) { name = GetOperatingSystemString(); }
 // The processor architecture ("x86_64"), or "UNKNOWN".
 std::string GetProcessorTypeName();
 // Physical memory in megabytes (bytes / 2^20, rounded down); 0 when unknown.

@@ -125,3 +125,21 @@ void ToLowerASCII(std::string& text)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
 }
+
+bool ConvertUTF8toUTF16(const char* bytes, size_t byteCount, uint16_t* units, size_t* unitCount)
+{
+    // A lead byte among the last three whose sequence needs more bytes than are left, with
+    // only continuation bytes behind it, is a sequence cut off by the end: drop it.
+    size_t length = byteCount;
+    for (size_t back = 1; back <= 3 && back <= byteCount; ++back)
+    {
+        const uint8_t c = static_cast<uint8_t>(bytes[byteCount - back]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        const size_t needed = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        if (needed > back)
+            length = byteCount - back;
+        break;
+    }
+    return ConvertUTF8ToUTF16(bytes, length, units, unitCount);
+}

@@ -17,3 +17,8 @@ bool ConvertStringToUTF16(const std::string& text, std::vector<uint16_t>& units)
 
 // Letters A-Z become lower case; every other byte stays.
 void ToLowerASCII(std::string& text);
+inline void ToLowerInPlace(std::string& text) { ToLowerASCII(text); }
+
+// ConvertUTF8ToUTF16 for text that may end inside a sequence: such a cut-off sequence
+// ends the conversion there, with success; other malformed input gives 0 units and false.
+bool ConvertUTF8toUTF16(const char* bytes, size_t byteCount, uint16_t* units, size_t* unitCount);

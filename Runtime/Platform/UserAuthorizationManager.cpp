@@ -61,3 +61,8 @@ void* UpdateUserAuthorizationDialog()
         return nullptr;
     return gObjectHooks.queryComponentExact(manager.dialogObject, PlatformNames::kMonoBehaviourClassID);
 }
+
+void* UserAuthorizationManager::GetDialogBehaviour()
+{
+    return UpdateUserAuthorizationDialog();
+}

@@ -32,6 +32,10 @@ struct UserAuthorizationObjectHooks
 // operation it waits on (whose reference passes to the manager).
 struct UserAuthorizationManager
 {
+    // While a request is open, the dialog's script behaviour (its game object made on first
+    // need); otherwise null, with a dialog that still exists destroyed.
+    void* GetDialogBehaviour();
+
     uint32_t authorizedModes = kUserAuthorizationWebCam | kUserAuthorizationMicrophone;
     // Non-zero while a request waits for the user's answer.
     uint32_t requestedModes = 0;
@@ -41,6 +45,9 @@ struct UserAuthorizationManager
 };
 
 UserAuthorizationManager& GetUserAuthorizationManager();
+// The request record under the names the GUI dispatcher uses.
+using AuthorizationRequestState = UserAuthorizationManager;
+inline AuthorizationRequestState& GetAuthorizationRequestState() { return GetUserAuthorizationManager(); }
 void RegisterUserAuthorizationObjectHooks(const UserAuthorizationObjectHooks& hooks);
 
 // The dialog's answer: adds the requested modes when granted, clears the request and

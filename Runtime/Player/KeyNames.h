@@ -24,5 +24,6 @@ void FreeKeyNameTables();
 // 0 when the name is unknown (or null).
 int32_t StringToKey(const char* name);
 int32_t StringToKey(const std::string& name);
+inline int32_t StringToKeyCode(const char* name) { return StringToKey(name); }
 // "" when the code has no name.
 std::string KeyToString(int32_t code);

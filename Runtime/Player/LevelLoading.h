@@ -28,6 +28,7 @@ void ResetLevelRecord(int32_t index);
 constexpr int kKeepOnLoadHideFlag = 4;
 // Marks an object to survive level loads (DontDestroyOnLoad).
 void KeepOnLoad(Object* object);
+inline void KeepObjectOnLevelLoad(Object* object) { KeepOnLoad(object); }
 int32_t GetLoadedLevel();
 std::string GetLoadedLevelName();
 bool IsStreamedLevel(const std::string& name);
@@ -36,12 +37,22 @@ bool IsStreamedLevel(const std::string& name);
 // means by name); false, with an error logged, when the level is not in the build.
 bool GetLevelFileNames(const std::string& name, int32_t index, std::string& levelPath,
                        std::string& sharedAssetsPath, int32_t& outIndex);
+inline bool ResolveLevelToLoad(const std::string& name, int32_t index, std::string& levelPath,
+                               std::string& sharedAssetsPath, int32_t& outIndex)
+{
+    return GetLevelFileNames(name, index, levelPath, sharedAssetsPath, outIndex);
+}
 // Queues a level load (mode as the preload queue numbers them: 0 load, 1 additive);
 // null when the level is not in the build. The caller owns one reference.
 PreloadLevelOperation* QueueLevelLoad(const std::string& name, int32_t index, int32_t mode);
 
 // Completions on the main thread.
 void CompleteLevelLoad(int32_t index, const std::string& name, AwakeFromLoadQueue& loaded);
+// The last step of a level load, under the player's name for it.
+inline void PlayerLoadLevelFinish(int32_t index, const std::string& name, AwakeFromLoadQueue& loaded)
+{
+    CompleteLevelLoad(index, name, loaded);
+}
 void PostLoadMainData(AwakeFromLoadQueue& loaded);
 void PostLoadAdditiveLevel(const std::string& name, AwakeFromLoadQueue& loaded);
 // The first loaded lightmap-settings object is merged into the current one (its lightmaps

@@ -31,6 +31,7 @@ bool IsAutorotationAllowed(int32_t bit);
 int32_t GetFallbackDisplayCount();
 // No camera renders to an external display: null.
 RenderSurfaceBase* GetExternalDisplaySurface();
+inline RenderSurfaceBase* GetDisplaySurface(int) { return GetExternalDisplaySurface(); }
 // The selected rendering interface as the engine sees it (0 before the choice).
 int ZozezSelectedRenderingAPIForEngine();
 // The information dictionary's launch storyboard (none on this player).
@@ -42,6 +43,7 @@ void ResetGraphicsState();
 
 // The graphics devices' present: the platform presents the frame unless it holds presents back.
 void DevicePresentFrame();
+inline void PresentGLESFrame() { DevicePresentFrame(); }
 
 // The screens changed (the display manager calls it with the screens that have a display
 // connection, in the system's order): raises the displays-changed event and hands scripts

@@ -85,6 +85,8 @@ void SetPlayerFocus(bool focus);
 bool IsApplicationPaused();
 // False when a script cancelled a non-forced quit.
 bool PlayerQuit(bool forced);
+// The player's shutdown step: the quit that cannot be refused.
+inline bool PlayerShutdownStep() { return PlayerQuit(true); }
 bool PlayerCleanup(bool cleanEngine, bool forced);
 void CleanupEngine();
 void CleanupApplication();

@@ -83,3 +83,6 @@ void InitScreenManager();
 int32_t ConvertToEngineOrientation(int32_t interfaceOrientation, int32_t* autorotationBit);
 // 1...4 unchanged, anything else 1.
 int32_t ConvertToInterfaceOrientation(int32_t engineOrientation);
+
+// The device screen manager under the name the platform layer's callers use.
+using ScreenManagerIPhone = ScreenManagerLinux;

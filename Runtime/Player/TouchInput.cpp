@@ -270,6 +270,23 @@ uint32_t GetActiveTouchCount()
     return count;
 }
 
+bool GetActiveTouch(int32_t index, Touch& out)
+{
+    const TouchTables& t = Tables();
+    int32_t seen = 0;
+    for (uint32_t i = 0; i < t.publishedCount && index >= 0; ++i)
+    {
+        if (t.published[i].identity == nullptr || IsFinished(t.published[i].touch.phase))
+            continue;
+        if (seen++ == index)
+        {
+            out = t.published[i].touch;
+            return true;
+        }
+    }
+    return false;
+}
+
 uint32_t GetTouchFrameCounter()
 {
     return Tables().frame;

@@ -68,6 +68,8 @@ uint32_t GetTouchCount();
 bool GetTouch(int32_t index, Touch& out);
 // Occupied published slots that are not finished, whatever frame they changed in.
 uint32_t GetActiveTouchCount();
+// The index-th touch GetActiveTouchCount counts (slot order); false when there are not that many.
+bool GetActiveTouch(int32_t index, Touch& out);
 uint32_t GetTouchFrameCounter();
 
 // Mode 0 ignores the view's touches, 1 measures them in the game view; other modes

@@ -63,3 +63,6 @@ private:
 
 // Hides the platform keyboard; the level change calls it before the old scene goes.
 void HideTouchScreenKeyboard();
+
+// The keyboard object under the name the managed layer gives it.
+using OnScreenKeyboard = TouchScreenKeyboard;

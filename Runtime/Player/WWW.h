@@ -53,10 +53,19 @@ public:
     // Done as scripts see it: the archive reader's readiness when the bytes are a web
     // archive, else the end of the transfer.
     bool IsDone() const;
+    bool IsDownloadDone() const { return IsDone(); }
     // Runs callback(object, userData) on the main thread in the first frame in which the
     // request is done, once; cleanup(userData) runs when the call is removed.
     static void ScheduleDoneCallback(WWW* request, DoneCallback callback, Object* object, void* userData,
                                      DoneCleanup cleanup);
+    // The same for a coroutine waiting in a behaviour.
+    static void SetCoroutineCallback(WWW* request, DoneCallback continuation, Object* behaviour, void* coroutine,
+                                     DoneCleanup release)
+    {
+        ScheduleDoneCallback(request, continuation, behaviour, coroutine, release);
+    }
+    // Every request may read across domains on this platform.
+    bool HasCrossDomainAccess() const { return true; }
     // The archive header's complete file size once parsed, else 0.
     uint32_t GetArchiveSize() const;
     // The asset bundle of a finished web-archive download, or null (logged).

@@ -92,6 +92,8 @@ public:
     // The platform layer's name for the same request.
     void SetRequestedOrientation(int32_t orientation) { RequestOrientation(orientation); }
     virtual int32_t GetScreenOrientation() const { return m_ScreenOrientation; }
+    // 1 and 2 the portrait orientations, 3 and 4 the landscape ones.
+    int32_t GetOrientation() const { return GetScreenOrientation(); }
     virtual void SetScreenOrientation(int32_t orientation) { m_ScreenOrientation = orientation; }
     // Full-screen exit at quit; nothing on platforms without windows to leave.
     virtual void RequestExitFullScreen() {}

@@ -71,6 +71,7 @@ public:
     // The entries whose key equals the lower-cased name.
     Range FindAssetRange(const std::string& name) const;
     Object* LoadAsset(const std::string& name, const AssetTypeFilter& type);
+    Object* LoadNamed(const std::string& name, const AssetTypeFilter& type) { return LoadAsset(name, type); }
     void CollectAssetsOfType(Container::const_iterator first, Container::const_iterator last,
                              const AssetTypeFilter& type, std::vector<Object*>& out, bool firstOnly);
     // Loads the preload table's range of an asset (the part inside the table).

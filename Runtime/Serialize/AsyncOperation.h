@@ -29,6 +29,7 @@ public:
 
     // A new operation holds one reference (its creator's).
     void Retain();
+    void AddRef() { Retain(); }
     // Deletes the operation with its last reference.
     void Release();
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
@@ -36,6 +37,13 @@ public:
     // Stores the waiter; a null target is kept as identifier 0. All nulls detach.
     void SetCompletionCallback(CompletionCallback completion, Object* target, void* userData,
                                CleanupCallback cleanup);
+    // The same for a coroutine waiting in a behaviour: the continuation gets the behaviour
+    // and the coroutine, the release callback the coroutine.
+    void SetCoroutineCallback(CompletionCallback continuation, Object* behaviour, void* coroutine,
+                              CleanupCallback release)
+    {
+        SetCompletionCallback(continuation, behaviour, coroutine, release);
+    }
     bool HasCompletionCallback() const { return m_CompletionCallback != nullptr; }
     // Calls the completion callback with the target (when it is still alive), then the
     // clean-up, then forgets the callback: a second call does nothing.

@@ -99,6 +99,7 @@ private:
     uint8_t m_Swap;
     std::deque<Block> m_Blocks;
 };
+using BlobWriter = BlobWrite;
 
 template <class T>
 void BlobWrite::Transfer(T& data, const char*, uint32_t)

@@ -62,12 +62,22 @@ private:
 Object* CloneObject(Object& object);
 // The same with the clone's transform placed at a world position and rotation first.
 Object* CloneObjectAt(Object& object, const Vector3f& position, const Quaternionf& rotation);
+inline Object* InstantiateObject(Object& object, const Vector3f& position, const Quaternionf& rotation)
+{
+    return CloneObjectAt(object, position, rotation);
+}
 // Copies made, filled and remapped, not renamed and not awakened; the caller finishes with
 // AwakeClonedObjects(table).
 Object* CloneObjectUnawakened(Object& object, TempRemapTable& table);
 // CloneObjectUnawakened, then renamed and placed; still not awakened.
 Object* CloneObjectAtUnawakened(Object& object, const Vector3f& position, const Quaternionf& rotation,
                                 TempRemapTable& table);
+// The table collects the clones' wake-up calls (AwakeClonedObjects).
+inline Object* InstantiateObjectAt(Object& object, const Vector3f& position, const Quaternionf& rotation,
+                                   TempRemapTable& wakeUpQueue)
+{
+    return CloneObjectAtUnawakened(object, position, rotation, wakeUpQueue);
+}
 // Clears every clone's hide flags and awakens the clones in the awake queue's order.
 void AwakeClonedObjects(const TempRemapTable& table);
 

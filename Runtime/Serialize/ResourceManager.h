@@ -43,6 +43,8 @@ public:
     // The entries stored under the path with ASCII capitals folded, in stored order.
     Range GetPathRange(const std::string& path) const;
     Range GetAll() const { return Range(m_Container.begin(), m_Container.end()); }
+    // The whole map, sorted by path.
+    Range GetAllEntries() const { return GetAll(); }
     // Loads, transitively, every object the dependency table lists for the object
     // (not the object itself); each entry is expanded once.
     void PreloadDependencies(int32_t instanceID);
@@ -65,6 +67,7 @@ private:
 
 // The manager in context slot 12, or null.
 ResourceManager* GetResourceManager();
+inline ResourceManager* GetResourceManagerFromContext() { return GetResourceManager(); }
 
 // The folder rule of the scripts' LoadAll: whether a stored path lies in a folder (ASCII
 // case ignored; an empty folder holds everything).

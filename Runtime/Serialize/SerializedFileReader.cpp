@@ -110,20 +110,14 @@ bool SerializedFileReader::OpenMemory(const std::string& path, uint8_t* const* b
     return ReadHeader();
 }
 
-bool SerializedFileReader::RefuseFile(const char* why)
-{
-    ZZ_LOG_ERROR("Failed to read file '%s' because %s.", m_PathName.c_str(), why);
-    return false;
-}
-
 bool SerializedFileReader::ReadHeader()
 {
     using namespace SerializedFileFormat;
+    // Header and range failures return false without a message; the owner of the reader
+    // decides whether an unreadable file is worth naming.
     const uint64_t length = m_Reader->GetLength();
-    if (length <= m_StartOffset)
-        return RefuseFile("it is empty");
     if (length < uint64_t(m_StartOffset) + kHeaderSize)
-        return RefuseFile("it is too short to hold a serialized file header");
+        return false;
     uint8_t header[kHeaderSize];
     m_Reader->ReadUncached(header, m_StartOffset, kHeaderSize);
     const uint32_t metadataSize = ReadBigEndianWord(header);
@@ -131,16 +125,10 @@ bool SerializedFileReader::ReadHeader()
     const uint32_t version = ReadBigEndianWord(header + 8);
     uint32_t dataOffset = ReadBigEndianWord(header + 12);
 
-    if (metadataSize == 0xFFFFFFFFu)
-        return RefuseFile("its header is invalid");
-    if (version == kRefusedFormatVersion || version > kCurrentFormatVersion)
-    {
-        ZZ_LOG_ERROR("Failed to read file '%s' because its serialized file format version %u is not supported.",
-                     m_PathName.c_str(), version);
+    if (metadataSize == 0xFFFFFFFFu || version == kRefusedFormatVersion || version > kCurrentFormatVersion)
         return false;
-    }
     if (length < uint64_t(m_StartOffset) + fileSize)
-        return RefuseFile("it is shorter than its header says (truncated)");
+        return false;
 
     uint32_t metadataStart;
     uint32_t metadataLength;
@@ -148,7 +136,7 @@ bool SerializedFileReader::ReadHeader()
     if (version < kCurrentFormatVersion)
     {
         if (metadataSize == 0 || metadataSize > fileSize)
-            return RefuseFile("its header gives an impossible metadata size");
+            return false;
         uint8_t endianess = 0;
         m_Reader->ReadUncached(&endianess, m_StartOffset + fileSize - metadataSize, 1);
         m_SwapEndianess = endianess;
@@ -159,20 +147,16 @@ bool SerializedFileReader::ReadHeader()
     }
     else
     {
-        // The data and the metadata must lie inside the file they describe.
-        if (dataOffset > fileSize || uint64_t(kHeaderSize) + metadataSize > fileSize)
-            return RefuseFile("its header gives impossible offsets or sizes");
+        // The metadata block is read from the stream: it may not reach past its end.
+        if (dataOffset > fileSize || uint64_t(m_StartOffset) + kHeaderSize + metadataSize > length)
+            return false;
         m_SwapEndianess = header[16];
         metadataStart = kHeaderSize;
         metadataLength = metadataSize;
         dataEnd = fileSize;
     }
     if (m_SwapEndianess >= 2)
-    {
-        ZZ_LOG_ERROR("Failed to read file '%s' because its byte order mark %u is not supported.", m_PathName.c_str(),
-                     unsigned(m_SwapEndianess));
         return false;
-    }
 
     std::vector<uint8_t> metadata(metadataLength);
     if (metadataLength > 0)
@@ -181,14 +165,8 @@ bool SerializedFileReader::ReadHeader()
                         ? ReadMetadata<false>(version, dataOffset, metadata.data(), metadataLength, dataEnd)
                         : ReadMetadata<true>(version, dataOffset, metadata.data(), metadataLength, dataEnd);
     if (!ok)
-        return RefuseFile("it is corrupted");
-    // Object data is read in the machine's byte order only; a big-endian file would load as
-    // empty objects, so it is refused instead.
-    if (m_SwapEndianess == kBigEndian)
     {
-        ZZ_LOG_ERROR("Failed to read file '%s' because it was written in big-endian byte order, which this platform "
-                     "cannot load.",
-                     m_PathName.c_str());
+        ZZ_LOG_ERROR("Failed to read file '%s' because it is corrupted.", m_PathName.c_str());
         return false;
     }
     return true;
@@ -432,6 +410,11 @@ void SerializedFileReader::CollectLoadableIDs(std::vector<int32_t>& localIdentif
 
 bool SerializedFileReader::FindDamagedRecord(std::string& what) const
 {
+    if (m_SwapEndianess == SerializedFileFormat::kBigEndian && !m_Objects.empty())
+    {
+        what = "its objects are in big-endian byte order, which is not read";
+        return true;
+    }
     for (const SerializedObjectRecord& record : m_Objects)
     {
         const bool flagKnown = record.isDestroyed == 0 || record.isDestroyed == 1;

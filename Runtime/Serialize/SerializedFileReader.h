@@ -2,9 +2,11 @@
 // Opens one serialized file (from disk or from memory blocks), checks its header and
 // metadata, keeps the object table and the external references, and reads one object
 // at a time through its read transfer. Files are untrusted: every count, size and
-// offset is checked against the bytes present, big-endian and unsupported files are
-// refused with a message. Created and owned by the persistent manager, used by one
-// thread at a time under its lock.
+// offset is checked against the bytes present. A broken or unsupported header fails the
+// open without a message; a metadata block that does not parse is logged as corrupted.
+// A big-endian file opens with its table byte-swapped, but its objects' data is not
+// read. Created and owned by the persistent manager, used by one thread at a time under
+// its lock.
 
 #include "Runtime/Serialize/TransferFunctions/ResourceImage.h"
 
@@ -53,7 +55,8 @@ public:
 
     // Reads one object. *objectInOut is the object to fill, or null to have one produced
     // with instanceID (entered into the registry unless threadedLoad); it receives the
-    // object. Nothing happens for a missing or destroyed record.
+    // object. Nothing happens for a missing or destroyed record. The data of an object of a
+    // big-endian file is not read: it keeps the state it was produced with.
     void ReadObject(int32_t localIdentifier, int32_t instanceID, bool threadedLoad, bool persistent,
                     Object** objectInOut);
     // The object this thread is reading now under that identifier (a reference back to an
@@ -68,7 +71,8 @@ public:
     int32_t GetHighestLocalID() const;
     // The first record no writer makes (a destroyed flag other than 0 or 1, a live object of
     // a class this program does not know), described in what; false when there is none.
-    // Such a file is damaged: what it lists may not load.
+    // Such a file is damaged: what it lists may not load. A big-endian file with objects is
+    // described so too: its objects are produced but their data is not read.
     bool FindDamagedRecord(std::string& what) const;
     // True when the record existed; otherwise a destroyed record is inserted.
     bool MarkObjectDestroyed(int32_t localIdentifier);
@@ -87,8 +91,6 @@ public:
 
 private:
     bool ReadHeader();
-    // Logs why the file cannot be read, naming it; returns false.
-    bool RefuseFile(const char* why);
     template <bool kSwap>
     bool ReadMetadata(uint32_t version, uint32_t dataOffset, const uint8_t* block, uint32_t blockSize, uint32_t dataEnd);
     const SerializedObjectRecord* FindRecord(int32_t localIdentifier) const;

@@ -18,7 +18,12 @@ void DeserializeObjectFromBytes(Object& object, const std::vector<uint8_t>& byte
 // Gives destination the serialized state of source (same class, and the same layout for
 // script components), then awakens it with mode 4. Changes nothing when they differ.
 void CopyObjectState(Object& source, Object& destination);
+inline void CopySerialized(Object& source, Object& destination) { CopyObjectState(source, destination); }
 // Fills the tree with the object's description.
 void BuildTypeTree(Object& object, TypeTree& tree, uint32_t transferFlags);
+inline void GenerateTypeTree(Object& object, TypeTree& tree, uint32_t transferFlags)
+{
+    BuildTypeTree(object, tree, transferFlags);
+}
 // Adds the object and every object reachable from it through strong references.
 void CollectStrongReferences(Object& object, std::set<int32_t>& instanceIDs);

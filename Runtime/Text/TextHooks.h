@@ -58,5 +58,7 @@ TextHooks& GetTextHooks();
 // The frame counter through the hook; while it is empty, the text frame that
 // AdvanceTextFrame counts.
 int32_t GetTextFrameCount();
+// The player loop's frame count as the fonts stamp their characters with it.
+inline int32_t PlayerLoopFrameCount() { return GetTextFrameCount(); }
 // Advances the text frame by one: the player loop's once-per-frame step of the text system.
 void AdvanceTextFrame();

@@ -67,6 +67,7 @@ public:
     void Destroy();
     // Starts a new recording in a Growable buffer (both sides rewound).
     void ResetPositions();
+    void Reset() { ResetPositions(); }
 
     // Growable: bytes recorded; otherwise the data area's size.
     uint32_t GetCurrentSize() const;
@@ -102,12 +103,17 @@ public:
     }
     // Publishes everything written so far to the reader and wakes it if it waits.
     void SubmitWrite();
+    void WriteSubmitData() { SubmitWrite(); }
     // Seconds the writer has slept waiting for room since the last reset (writer thread).
     double GetWriterWaitSeconds() const { return m_WriterWaitSeconds; }
     void ResetWriterWaitSeconds() { m_WriterWaitSeconds = 0.0; }
     // Writes a block of any length (larger than the ring included) as a length word, then
     // chunks each followed by a marker and published on its own. False when refused.
     bool WriteStreamed(const void* data, uint32_t length, uint32_t alignment = 4, uint32_t chunkSize = 4096);
+    bool WriteStreamingData(const void* data, uint32_t length, uint32_t alignment = 4, uint32_t chunkSize = 4096)
+    {
+        return WriteStreamed(data, length, alignment, chunkSize);
+    }
 
     // --- reader thread ---
     const void* GetReadDataPointer(uint32_t size, uint32_t alignment = 4)
@@ -142,12 +148,17 @@ public:
     }
     // Gives the space read so far back to the writer and wakes it if it waits.
     void ReleaseRead();
+    void ReadReleaseData() { ReleaseRead(); }
     // Seconds the reader has slept waiting for data since the last reset (reader thread).
     double GetReaderWaitSeconds() const { return m_ReaderWaitSeconds; }
     void ResetReaderWaitSeconds() { m_ReaderWaitSeconds = 0.0; }
     // Reads a block written by WriteStreamed with the same length, alignment and chunk size;
     // a null destination skips the data. False when refused.
     bool ReadStreamed(void* destination, uint32_t length, uint32_t alignment = 4, uint32_t chunkSize = 4096);
+    bool ReadStreamingData(void* destination, uint32_t length, uint32_t alignment = 4, uint32_t chunkSize = 4096)
+    {
+        return ReadStreamed(destination, length, alignment, chunkSize);
+    }
 
     // Slow paths of the reservations above, for the reservation [start, end) past the side's
     // limit; on success start and end are where it lands (moved to offset 0 by a wrap).
@@ -182,3 +193,6 @@ private:
     alignas(64) std::atomic<int32_t> m_WriterWaiting{0};
     alignas(64) std::atomic<int32_t> m_ReaderWaiting{0};
 };
+
+// The name the graphics devices and display lists know the stream by.
+using ThreadedStreamBuffer = CommandStreamBuffer;

@@ -31,3 +31,6 @@ private:
     std::atomic<int32_t> m_Count{0};
     Semaphore m_Semaphore;
 };
+
+// The name the platform layer and the graphics devices use for this lock.
+using LightLock = SemaphoreLock;

@@ -161,13 +161,18 @@ void TimeManager::ResetTime()
     m_UnscaledDeltaTime = 0.0;
 }
 
-void TimeManager::SetTime(double time)
+void TimeManager::AdvanceFrameTime(double time)
 {
     m_DynamicTime.lastFrameTime = m_DynamicTime.curFrameTime;
     m_DynamicTime.curFrameTime = time;
     m_DynamicTime.deltaTime = static_cast<float>(time - m_DynamicTime.lastFrameTime);
     AdvanceSmoothing(m_DynamicTime);
     m_ActiveTime = m_DynamicTime;
+}
+
+void TimeManager::SetTime(double time)
+{
+    AdvanceFrameTime(time);
     m_ZeroTime = ProcessNow() - m_DynamicTime.curFrameTime;
 }
 

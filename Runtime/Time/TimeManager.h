@@ -89,6 +89,10 @@ public:
     using ProcessClock = double (*)();
     static void SetProcessClock(ProcessClock clock);
 
+    // The frame clock moves to time: previous, delta (and its inverse) and the smoothed
+    // delta follow, and the current record takes the frame clock's values.
+    void AdvanceFrameTime(double time);
+
 private:
     void SetTime(double time);
 

@@ -36,5 +36,7 @@ std::vector<std::string> GetUnqueriedOptions();
 
 bool IsBatchmode();
 bool IsAutomated();
+// No batch mode and no automated run: a person drives the game.
+inline bool IsInteractiveRun() { return !IsBatchmode() && !IsAutomated(); }
 // Neither batch mode nor automated.
 bool IsHumanControllingUs();

@@ -1,5 +1,7 @@
 #include "Runtime/Utilities/CRC32.h"
 
+#include <cstring>
+
 namespace
 {
 uint32_t ReverseBits32(uint32_t v)
@@ -38,6 +40,13 @@ const uint32_t* GetCRC32Table()
 } // namespace
 
 void InitCRC32Table() { (void)GetCRC32Table(); }
+
+const uint32_t* Crc32Table() { return GetCRC32Table(); }
+
+uint32_t ComputeCRC32Key(const char* text)
+{
+    return ComputeCRC32(text, std::strlen(text)) & 0x0FFFFFFFu;
+}
 
 uint32_t CRC32Update(uint32_t crc, const void* data, size_t length)
 {

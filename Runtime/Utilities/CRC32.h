@@ -15,3 +15,7 @@ inline uint32_t CRC32End(uint32_t crc) { return ~crc; }
 
 // Begin, update and end over one buffer.
 uint32_t ComputeCRC32(const void* data, size_t length);
+// The 256 entries of the reflected table, shared by every path and name hash.
+const uint32_t* Crc32Table();
+// The CRC-32 of a zero-ended text, kept to its low 28 bits (the key of a property name).
+uint32_t ComputeCRC32Key(const char* text);

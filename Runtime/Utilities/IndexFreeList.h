@@ -21,3 +21,6 @@ private:
     DynamicArray<int32_t> m_Links;
     int32_t m_FirstFree;
 };
+
+// The pool of small identifiers the shader and texture code allocate from.
+using IDPool = IndexFreeList;

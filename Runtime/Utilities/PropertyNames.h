@@ -45,6 +45,7 @@ const char* PropertyNameIDToString(int id);
 // Sets outID to the identifier of the last entry, in name order, whose name hash equals
 // hash; -1 when none does or the table does not exist.
 void PropertyNameIDFromHash(uint32_t hash, int& outID);
+inline void FindPropertyIDByCRCKey(int& outID, uint32_t key) { PropertyNameIDFromHash(key, outID); }
 
 // Standard CRC-32 of the name's bytes with the top four bits cleared.
 uint32_t ComputePropertyNameHash(const char* name);
@@ -52,3 +53,4 @@ uint32_t ComputePropertyNameHash(const char* name);
 // Frees the table (the next use starts a new one, numbering from 0 again) and lets the
 // graphics layer free its built-in tables. Engine clean-up calls it.
 void CleanupPropertyNames();
+inline void ClearPropertyNameRegistry() { CleanupPropertyNames(); }

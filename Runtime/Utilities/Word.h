@@ -34,6 +34,9 @@ std::string IntToString(int value);
 // Optional sign, digits, optional "." and digits; no exponent, no white space.
 // When outConsumed is given it receives the number of characters read.
 float SimpleStringToFloat(const char* text, int* outConsumed = nullptr);
+inline float ParseDecimalFloat(const char* text, int* outLength = nullptr) { return SimpleStringToFloat(text, outLength); }
+// The characters [begin, end) as a string.
+inline std::string CStringRangeToString(const char* begin, const char* end) { return std::string(begin, end); }
 
 // printf-style formatting through a 10240-byte buffer; longer results are cut to 10239
 // characters. Pass outside text as an argument ("%s"), never as the format.
@@ -43,6 +46,7 @@ std::string VFormat(const char* format, va_list args) ZZ_PRINTF_FORMAT(1, 0);
 
 // Null texts count as empty.
 std::string JoinStrings(const char* a, const char* b);
+inline std::string ConcatString(const char* a, const char* b) { return JoinStrings(a, b); }
 std::string AppendCString(const std::string& text, const char* tail);
 
 // Decodes 2 * count characters into count bytes (first character of a pair is the high

@@ -33,6 +33,15 @@ void UnregisterExternalAllocation(const void* ptr);
 size_t GetExternalAllocationSize(const void* ptr);
 // The sizes of all registered allocations together.
 size_t GetExternalAllocationTotal();
+// The same accounting under the graphics devices' names; the owner identifier is not kept.
+inline void RegisterGPUMemory(const void* object, size_t size, int /*ownerID*/, const char* file, int line)
+{
+    RegisterExternalAllocation(object, size, nullptr, file, line);
+}
+inline void UnregisterGPUMemory(const void* object, const char* /*file*/, int /*line*/)
+{
+    UnregisterExternalAllocation(object);
+}
 
 class BaseAllocator;
 class StackAllocator;

@@ -105,6 +105,9 @@ int ConsolePrintfAssert(const char* format, ...) ZZ_PRINTF_FORMAT(1, 2);
 int ConsolePrintfError(const char* format, ...) ZZ_PRINTF_FORMAT(1, 2);
 // Prints a text line by line, cutting lines at maxLineLength (-1 means 1023).
 void ConsolePrintLongText(const char* text, int maxLineLength);
+// The same under the names the graphics devices use for shader sources.
+inline void PrintLongText(const char* text, int maxLineLength) { ConsolePrintLongText(text, maxLineLength); }
+inline void ConsolePrintLines(const char* text, int maxLineLength) { ConsolePrintLongText(text, maxLineLength); }
 
 // Formats and logs through LogToConsole with file "" (callers' file is not reported).
 void LogFormatted(uint32_t mode, int line, int objectInstanceID, const char* format, ...) ZZ_PRINTF_FORMAT(4, 5);

@@ -51,3 +51,14 @@ private:
     ListenerList m_Users;
     ListenerList m_ClipLinks;
 };
+
+// A controller reference resolved (map, else load); the first gives null for identifier 0,
+// the second expects a set reference.
+inline RuntimeAnimatorController* PPtrToRuntimeAnimatorController(int32_t instanceID)
+{
+    return instanceID == 0 ? nullptr : dynamic_cast<RuntimeAnimatorController*>(PPtrToObject(instanceID));
+}
+inline RuntimeAnimatorController* PPtrDerefRuntimeAnimatorController(int32_t instanceID)
+{
+    return dynamic_cast<RuntimeAnimatorController*>(PPtrToObject(instanceID));
+}

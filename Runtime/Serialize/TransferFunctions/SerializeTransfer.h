@@ -24,3 +24,13 @@
         Transfer(transfer);                                                                                \
         transfer.EndTransfer();                                                                            \
     }
+
+// A block of bytes without a type: the 32-bit count, the bytes (skipped on reading when
+// bytes is null), then alignment to 4. Its type tree is a "TypelessData" array of "UInt8".
+template <class TransferFunction>
+void TransferTypelessData(TransferFunction& transfer, uint32_t& byteCount, const char* name, void* bytes,
+                          uint32_t metaFlags = 0)
+{
+    transfer.TransferRawLength(byteCount, name, metaFlags);
+    transfer.TransferRawBytes(byteCount, bytes);
+}

@@ -46,6 +46,14 @@ public:
     // A raw byte block: the length, then the bytes (TransferRawBytes), then alignment.
     void TransferRawLength(uint32_t& byteCount, const char* name, uint32_t metaFlags = 0);
     void TransferRawBytes(uint32_t byteCount, const void* data);
+    // The 32-bit length, then the characters; the caller aligns afterwards.
+    template <class S>
+    void TransferString(const S& data)
+    {
+        const int32_t count = static_cast<int32_t>(data.size());
+        m_Cache.WriteValue(count);
+        m_Cache.WriteBlock(data.data(), data.size());
+    }
 
 private:
     template <class C>
@@ -77,9 +85,7 @@ void StreamedBinaryWrite::Transfer(T& data, const char* name, uint32_t metaFlags
     }
     else if constexpr (kIsString<T>)
     {
-        const int32_t count = static_cast<int32_t>(data.size());
-        m_Cache.WriteValue(count);
-        m_Cache.WriteBlock(data.data(), data.size());
+        TransferString(data);
         Align();
     }
     else if constexpr (PairTraits<T>::kIsPair)

@@ -49,3 +49,8 @@ bool TypeTreesEqual(const TypeTree& a, const TypeTree& b);
 // when any step has no child of that exact name. Never answers `node` itself.
 const TypeTree* FindTypeTreeChild(const TypeTree& node, const char* path);
 TypeTree* FindTypeTreeChild(TypeTree& node, const char* path);
+// The node of a property path, for property bindings.
+inline const TypeTree* FindAttributeInTypeTree(const TypeTree& tree, const char* path)
+{
+    return FindTypeTreeChild(tree, path);
+}

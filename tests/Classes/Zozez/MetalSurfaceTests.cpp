@@ -167,23 +167,43 @@ TEST_F(MetalSurfaceTest, ASmallerRenderingSizeDrawsTheTargetOntoTheSystemBuffer)
     EXPECT_EQ(LastPass()->colorAttachments[0]->texture, m_Surface.drawableTexture);
 }
 
-TEST_F(MetalSurfaceTest, AFrameWithoutADrawableDrawsAndPresentsNothing)
+// A frame without a drawable skips the display: nothing is presented, and the handle that
+// received the drawable keeps the textures of the frame before.
+TEST_F(MetalSurfaceTest, AFrameWithoutADrawableKeepsTheHandlesTexturesAndPresentsNothing)
 {
-    Build(64, 48, 0);
-    Frame();
-    const MTLTextureRef previous = static_cast<RenderSurfaceMetal*>(m_Surface.renderColorBuffer)->texture;
-    ASSERT_TRUE(previous);
-    m_Layer.SetDrawablesAvailable(false);
-    BindMainTargetMTL(m_Surface);
-    m_Device->BeginFrame();
-    EXPECT_FALSE(StartFrameMTL(m_Surface));
-    EXPECT_FALSE(m_Surface.drawable);
-    m_Device->EnsurePassBegun();
-    // The earlier frame's drawable is not rendered into again.
-    EXPECT_FALSE(LastPass()->colorAttachments[0]);
-    MTLClearCallLog();
-    PresentMTL(m_Surface);
-    EXPECT_TRUE(MTLGetCallLog().empty());
+    struct Case
+    {
+        uint32_t width, height;
+        int samples;
+    };
+    for (const Case c : {Case{64, 48, 0}, Case{64, 48, 4}, Case{32, 24, 0}})
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " samples " + std::to_string(c.samples));
+        Build(c.width, c.height, c.samples);
+        m_Layer.SetDrawablesAvailable(true);
+        Frame();
+        auto* handle = static_cast<RenderSurfaceMetal*>(m_Surface.targetColorRT ? m_Surface.systemColorBuffer
+                                                                                : m_Surface.renderColorBuffer);
+        ASSERT_NE(handle, nullptr);
+        const MTLTextureRef texture = handle->texture;
+        const MTLTextureRef resolve = handle->secondTexture;
+        ASSERT_TRUE(c.samples >= 2 && !m_Surface.targetColorRT ? resolve : texture);
+
+        m_Layer.SetDrawablesAvailable(false);
+        BindMainTargetMTL(m_Surface);
+        m_Device->BeginFrame();
+        EXPECT_FALSE(StartFrameMTL(m_Surface));
+        EXPECT_FALSE(m_Surface.drawable);
+        EXPECT_FALSE(m_Surface.drawableTexture);
+        EXPECT_EQ(handle->texture, texture);
+        EXPECT_EQ(handle->secondTexture, resolve);
+        m_Device->EnsurePassBegun();
+        MTLClearCallLog();
+        PresentMTL(m_Surface);
+        EXPECT_TRUE(MTLGetCallLog().empty());
+        EndFrameMTL(m_Surface);
+        CommitFrameMTL();
+    }
 }
 
 TEST_F(MetalSurfaceTest, EachFrameReportsItsOwnNumberWhenItCompletes)

@@ -120,6 +120,13 @@ TEST(InstanceIDMap, AgreesWithAReferenceMapUnderRandomChurn)
         EXPECT_EQ(reference.at(id), object);
     });
     EXPECT_EQ(visited, reference.size());
+    // Stepping bucket by bucket past empty and deleted ones meets each live entry once.
+    ASSERT_GT(map.DeletedCount(), 0u);
+    size_t stepped = 0;
+    for (size_t i = map.SkipEmptyBuckets(0); i < map.BucketCount(); i = map.SkipEmptyBuckets(i + 1))
+        ++stepped;
+    EXPECT_EQ(stepped, reference.size());
+    EXPECT_EQ(map.SkipEmptyBuckets(map.BucketCount()), map.BucketCount());
     for (int32_t id = -12; id >= nextID; id -= 2)
         ASSERT_EQ(map.Find(id), reference.count(id) ? reference[id] : nullptr);
 }

@@ -122,6 +122,10 @@ TEST_F(FileUtilitiesTest, FileAndDirectoryChecksAndCreation)
     ASSERT_EQ(stat(PathOf("one").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0755 & ~[] { mode_t m = umask(0); umask(m); return m; }());
     EXPECT_FALSE(CreateDirectory(PathOf("two/three")));
+    EXPECT_TRUE(CreateDirectoryIfMissing(PathOf("one")));
+    EXPECT_TRUE(CreateDirectoryIfMissing(PathOf("missing")));
+    EXPECT_TRUE(IsDirectoryCreated(PathOf("missing")));
+    EXPECT_FALSE(CreateDirectoryIfMissing(PathOf("file")));
 
     EXPECT_TRUE(CreateDirectoryRecursive(PathOf("a/b/c/d")));
     EXPECT_TRUE(IsDirectoryCreated(PathOf("a/b/c/d")));

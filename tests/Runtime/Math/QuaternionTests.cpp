@@ -156,6 +156,13 @@ TEST(Quaternion, FromToRotationTurnsFromOntoTo)
         // A half turn's sign is free; compare up to sign.
         const float sign = Dot(q, c.expected) < 0.0F ? -1.0F : 1.0F;
         ExpectQuaternionNear(q * sign, c.expected, 1e-5F);
+        // The matrix form turns the same way, unit directions or not.
+        Matrix3x3f m;
+        FromToRotationMatrix(c.from, c.to, m);
+        Quaternionf fromMatrix;
+        MatrixToQuaternion(m, fromMatrix);
+        const float matrixSign = Dot(fromMatrix, c.expected) < 0.0F ? -1.0F : 1.0F;
+        ExpectQuaternionNear(fromMatrix * matrixSign, c.expected, 1e-5F);
     }
 
     mathref::Random rnd(17);

@@ -318,6 +318,38 @@ TEST_F(GameCenterTest, ScoresReportAndLoadIntoTheLeaderboardObject)
     EXPECT_EQ(Calls{"ScoreLoaderCallbackWrapper(0)"}, m_Target.TakeCalls());
 }
 
+// The loader's own steps: a request for users keeps them until a plain Init, Load passes
+// what it is given, the owner can change, and Release drops the request.
+TEST_F(GameCenterTest, ScoreLoaderStepsSetUpTheRequestAndReleaseIt)
+{
+    auto service = InstallService();
+    service->authenticated = true;
+    service->leaderboardResult.scores = {GameKit::Score{"board", 1, 0.0, "1", "G:1", 1}};
+    GameCenterScoreLoader* loader = GameCenterCreateScoreLoader(&m_Target.boardA);
+    loader->InitWithUsers({"G:1", "G:3"});
+    loader->SetOwner(&m_Target.boardB);
+    loader->Load("board", 5, 20, 1, 0);
+    ASSERT_EQ(1u, service->leaderboardQueries.size());
+    EXPECT_EQ((std::vector<std::string>{"G:1", "G:3"}), service->leaderboardQueries[0].playerIDs);
+    EXPECT_EQ(5, service->leaderboardQueries[0].rangeLocation);
+    EXPECT_EQ(20, service->leaderboardQueries[0].rangeLength);
+    EXPECT_EQ(1, service->leaderboardQueries[0].playerScope);
+    EXPECT_EQ(0, service->leaderboardQueries[0].timeScope);
+    EXPECT_EQ((Calls{"B.SetScores(1)", "B.SetMaxRange(0)", "B.SetTitle()"}), m_Target.TakeCalls());
+    DrainFrames();
+
+    loader->Init();
+    service->deferCompletions = true;
+    loader->Load("board", 1, 10, 0, 2);
+    EXPECT_TRUE(service->leaderboardQueries[1].playerIDs.empty());
+    EXPECT_TRUE(loader->IsLoading());
+    loader->Release();
+    EXPECT_FALSE(loader->IsLoading());
+    GameCenterScoreLoaderDispose(loader);
+    service->RunPending();
+    DrainFrames();
+}
+
 TEST_F(GameCenterTest, LoaderDisposedMidLoadOrReplacedReachesNobody)
 {
     auto service = InstallService();

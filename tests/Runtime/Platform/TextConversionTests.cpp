@@ -66,6 +66,36 @@ TEST(TextConversion, IllFormedUTF8StopsWithNoOutput)
     }
 }
 
+// The font layer's conversion ends at a sequence cut off by the end of the text, and still
+// refuses malformed text.
+TEST(TextConversion, ASequenceCutOffByTheEndEndsTheLenientConversion)
+{
+    struct Case
+    {
+        std::string bytes;
+        bool ok;
+        std::vector<uint16_t> units;
+    };
+    const Case cases[] = {
+        {"abc\xE2\x82", true, {'a', 'b', 'c'}},
+        {"a\xC3", true, {'a'}},
+        {"\xF0\x9F\x98", true, {}},
+        {"\xC3\xA9", true, {0x00E9}},
+        {"\xE2\x82\xAC", true, {0x20AC}},
+        {"\xE2\x28\xA1", false, {}},
+        {"a\x80", false, {}},
+        {"\xC3\xA9\xA9", false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint16_t> units(c.bytes.size() + 1, 0xFFFF);
+        size_t count = 99;
+        EXPECT_EQ(c.ok, ConvertUTF8toUTF16(c.bytes.data(), c.bytes.size(), units.data(), &count)) << c.bytes;
+        units.resize(count);
+        EXPECT_EQ(c.units, units) << c.bytes;
+    }
+}
+
 TEST(TextConversion, UnpairedSurrogatesStopWithNoOutput)
 {
     const std::vector<uint16_t> cases[] = {

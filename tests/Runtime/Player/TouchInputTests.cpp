@@ -139,6 +139,12 @@ TEST_F(TouchInputTest, FingerIdentifiersAreSlotsAndFreedSlotsAreReused)
     AdvanceTouchFrame();
     EXPECT_EQ(2u, GetTouchCount());
     EXPECT_EQ(1u, GetActiveTouchCount());
+    // The active touches skip the ended one: the first active touch is the second finger.
+    Touch active;
+    ASSERT_TRUE(GetActiveTouch(0, active));
+    EXPECT_EQ(1, active.fingerId);
+    EXPECT_FALSE(GetActiveTouch(1, active));
+    EXPECT_FALSE(GetActiveTouch(-1, active));
     // The next touch event frees the ended slot; the new touch takes it.
     Queue({Event(&third, kTouchBegan, 3, 3, 3, 3)}, {&second, &third});
     AdvanceTouchFrame();

@@ -72,44 +72,39 @@ constexpr size_t kFirstRecord = 20 + 8 + 4 + 4 + 4 + 4;
 constexpr size_t kObjectCountAt = kFirstRecord - 4;
 } // namespace
 
+// A broken or unsupported header fails the open without a word; a metadata block that does
+// not parse is named as corrupted, once.
 TEST_F(SerializedFileReaderTest, HeaderChecksRefuseBrokenAndUnsupportedFiles)
 {
     struct Case
     {
         const char* what;
         void (*damage)(std::vector<uint8_t>&);
-        const char* message; // each refusal names the file and says why, once
+        bool corrupted; // false: refused without a message
     };
     const Case cases[] = {
-        {"empty stream", [](std::vector<uint8_t>& b) { b.clear(); }, "Failed to read file 'test.assets' because it is empty."},
-        {"19-byte stream", [](std::vector<uint8_t>& b) { b.resize(19); },
-         "Failed to read file 'test.assets' because it is too short to hold a serialized file header."},
-        {"zero-filled", [](std::vector<uint8_t>& b) { std::fill(b.begin(), b.end(), 0); },
-         "'test.assets' because its header gives an impossible metadata size"},
-        {"metadata size of all ones", [](std::vector<uint8_t>& b) { PutBigEndian(b, 0, 0xFFFFFFFF); },
-         "'test.assets' because its header is invalid"},
-        {"file size beyond the stream", [](std::vector<uint8_t>& b) { PutBigEndian(b, 4, uint32_t(b.size() + 1)); },
-         "'test.assets' because it is shorter than its header says (truncated)"},
-        {"metadata beyond the file", [](std::vector<uint8_t>& b) { PutBigEndian(b, 0, uint32_t(b.size())); },
-         "'test.assets' because its header gives impossible offsets or sizes"},
-        {"data offset beyond the file", [](std::vector<uint8_t>& b) { PutBigEndian(b, 12, uint32_t(b.size() + 4)); },
-         "'test.assets' because its header gives impossible offsets or sizes"},
-        {"version 1", [](std::vector<uint8_t>& b) { PutBigEndian(b, 8, 1); }, "serialized file format version 1 is not supported"},
-        {"version 10", [](std::vector<uint8_t>& b) { PutBigEndian(b, 8, 10); }, "serialized file format version 10 is not supported"},
-        {"byte order mark 2", [](std::vector<uint8_t>& b) { b[16] = 2; }, "byte order mark 2 is not supported"},
-        {"empty metadata block", [](std::vector<uint8_t>& b) { PutBigEndian(b, 0, 0); }, "because it is corrupted"},
+        {"empty stream", [](std::vector<uint8_t>& b) { b.clear(); }, false},
+        {"19-byte stream", [](std::vector<uint8_t>& b) { b.resize(19); }, false},
+        {"zero-filled", [](std::vector<uint8_t>& b) { std::fill(b.begin(), b.end(), 0); }, false},
+        {"metadata size of all ones", [](std::vector<uint8_t>& b) { PutBigEndian(b, 0, 0xFFFFFFFF); }, false},
+        {"file size beyond the stream", [](std::vector<uint8_t>& b) { PutBigEndian(b, 4, uint32_t(b.size() + 1)); }, false},
+        {"metadata beyond the stream", [](std::vector<uint8_t>& b) { PutBigEndian(b, 0, uint32_t(b.size())); }, false},
+        {"data offset beyond the file", [](std::vector<uint8_t>& b) { PutBigEndian(b, 12, uint32_t(b.size() + 4)); }, false},
+        {"version 1", [](std::vector<uint8_t>& b) { PutBigEndian(b, 8, 1); }, false},
+        {"version 10", [](std::vector<uint8_t>& b) { PutBigEndian(b, 8, 10); }, false},
+        {"byte order mark 2", [](std::vector<uint8_t>& b) { b[16] = 2; }, false},
+        {"empty metadata block", [](std::vector<uint8_t>& b) { PutBigEndian(b, 0, 0); }, true},
         {"object count beyond the metadata", [](std::vector<uint8_t>& b) { PutLittleEndian(b, kObjectCountAt, 0x7FFFFFFF); },
-         "because it is corrupted"},
-        {"negative object count", [](std::vector<uint8_t>& b) { PutLittleEndian(b, kObjectCountAt, 0x80000000); },
-         "because it is corrupted"},
-        {"record one byte past the data", [](std::vector<uint8_t>& b) { PutLittleEndian(b, kFirstRecord + 8, 9); },
-         "Failed to read file 'test.assets' because it is corrupted."},
+         true},
+        {"negative object count", [](std::vector<uint8_t>& b) { PutLittleEndian(b, kObjectCountAt, 0x80000000); }, true},
+        {"record one byte past the data", [](std::vector<uint8_t>& b) { PutLittleEndian(b, kFirstRecord + 8, 9); }, true},
     };
     {
         std::vector<uint8_t> intact = Encode(ContentsWithObjects({1}));
         SerializedFileReader reader;
         ASSERT_TRUE(Open(reader, intact));
     }
+    const std::string corrupted = "Failed to read file 'test.assets' because it is corrupted.";
     for (const Case& c : cases)
     {
         std::vector<uint8_t> bytes = Encode(ContentsWithObjects({1}));
@@ -117,10 +112,39 @@ TEST_F(SerializedFileReaderTest, HeaderChecksRefuseBrokenAndUnsupportedFiles)
         LogCapture log;
         SerializedFileReader reader;
         EXPECT_FALSE(Open(reader, bytes)) << c.what;
-        EXPECT_TRUE(log.Contains(c.message)) << c.what << ": " << log.Text();
         const std::string text = log.Text();
-        EXPECT_EQ(text.find("Failed to read file"), text.rfind("Failed to read file")) << c.what << ": once\n" << text;
+        if (c.corrupted)
+        {
+            EXPECT_TRUE(log.Contains(corrupted)) << c.what << ": " << text;
+            EXPECT_EQ(text.find(corrupted), text.rfind(corrupted)) << c.what << ": once\n" << text;
+        }
+        else
+        {
+            EXPECT_EQ("", text) << c.what;
+        }
     }
+}
+
+// The endianness byte of a file before version 9 is the first byte of the metadata block at
+// the end of the file; the rest of the block follows it.
+TEST_F(SerializedFileReaderTest, OlderFilesKeepTheirMetadataAtTheEnd)
+{
+    SerializedFileWriteOptions options;
+    options.formatVersion = 8;
+    std::vector<uint8_t> bytes = Encode(ContentsWithObjects({1}), options);
+    const uint32_t metadataSize = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+    ASSERT_LT(metadataSize, bytes.size());
+    const size_t endianAt = bytes.size() - metadataSize;
+    {
+        SerializedFileReader reader;
+        ASSERT_TRUE(Open(reader, bytes));
+        EXPECT_EQ(endianAt, reader.GetObjectTable()[0].byteStart + 8) << "the data ends where the metadata starts";
+    }
+    bytes[endianAt] = 2;
+    LogCapture log;
+    SerializedFileReader reader;
+    EXPECT_FALSE(Open(reader, bytes));
+    EXPECT_EQ("", log.Text());
 }
 
 TEST_F(SerializedFileReaderTest, EveryWrittenFormatVersionOpens)
@@ -206,29 +230,70 @@ TEST_F(SerializedFileReaderTest, EngineVersionTextIsChecked)
     Object::UnregisterObject(object);
 }
 
-TEST_F(SerializedFileReaderTest, WrongBuildTargetAndBigEndianFilesAreRefusedWithAMessage)
+TEST_F(SerializedFileReaderTest, AWrongBuildTargetIsRefusedWithItsMessageAndAsCorrupted)
 {
-    {
-        SerializedFileWriteOptions options;
-        options.targetPlatform = 5;
-        std::vector<uint8_t> bytes = Encode(ContentsWithObjects({1}), options);
-        LogCapture log;
-        SerializedFileReader reader;
-        EXPECT_FALSE(Open(reader, bytes));
-        EXPECT_TRUE(log.Contains("File's Build target is: 5"));
-        EXPECT_TRUE(log.Contains("because it is corrupted"));
-    }
+    SerializedFileWriteOptions options;
+    options.targetPlatform = 5;
+    std::vector<uint8_t> bytes = Encode(ContentsWithObjects({1}), options);
+    LogCapture log;
+    SerializedFileReader reader;
+    EXPECT_FALSE(Open(reader, bytes));
+    EXPECT_TRUE(log.Contains("File's Build target is: 5"));
+    EXPECT_TRUE(log.Contains("because it is corrupted"));
+}
+
+// A big-endian file opens with its table and externals byte-swapped; its objects are
+// produced but their data is not read, and the file is described as damaged.
+TEST_F(SerializedFileReaderTest, BigEndianFilesOpenButTheirObjectsAreNotRead)
+{
+    TestBehaviour* source = MakeTestObject<TestBehaviour>();
+    source->m_Enabled = 0;
+    SerializedFileContents contents;
+    SerializedFileObjectData object;
+    object.localIdentifier = 0x01020304;
+    object.classID = kTestClassBehaviour;
+    object.typeID = kTestClassBehaviour;
+    SerializeObjectToBytes(*source, object.data, kSerializedFileMode);
+    contents.objects.push_back(object);
+    Object::UnregisterObject(source);
+    ExternalFileRecord external;
+    external.path = "sharedassets0.assets";
+    external.guid[1] = 0x11223344;
+    external.type = 3;
+    contents.externals.push_back(external);
+
     for (uint32_t version : {8u, 9u})
     {
-        SerializedFileWriteOptions options;
-        options.bigEndian = true;
-        options.formatVersion = version;
-        std::vector<uint8_t> bytes = Encode(ContentsWithObjects({1}), options);
-        LogCapture log;
-        SerializedFileReader reader;
-        EXPECT_FALSE(Open(reader, bytes));
-        EXPECT_TRUE(log.Contains("written in big-endian byte order")) << version;
-        EXPECT_FALSE(log.Contains("corrupted")) << version; // its metadata was read correctly
+        for (bool wide : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(version) + (wide ? " wide" : ""));
+            SerializedFileWriteOptions options;
+            options.bigEndian = true;
+            options.formatVersion = version;
+            options.wideLocalIdentifiers = wide;
+            std::vector<uint8_t> bytes = Encode(contents, options);
+            LogCapture log;
+            SerializedFileReader reader;
+            ASSERT_TRUE(Open(reader, bytes));
+            ASSERT_EQ(1u, reader.GetObjectTable().size());
+            EXPECT_EQ(0x01020304, reader.GetObjectTable()[0].localIdentifier);
+            EXPECT_EQ(kTestClassBehaviour, reader.GetClassID(0x01020304));
+            EXPECT_EQ(object.data.size(), reader.GetObjectTable()[0].byteSize);
+            ASSERT_EQ(1u, reader.GetExternalCount());
+            EXPECT_EQ(0x11223344u, reader.GetExternal(0).guid[1]);
+            EXPECT_EQ(3, reader.GetExternal(0).type);
+            std::string damage;
+            EXPECT_TRUE(reader.FindDamagedRecord(damage));
+            EXPECT_NE(std::string::npos, damage.find("big-endian")) << damage;
+
+            Object* loaded = nullptr;
+            reader.ReadObject(0x01020304, 0, false, true, &loaded);
+            ASSERT_NE(nullptr, loaded);
+            EXPECT_TRUE(loaded->IsPersistent());
+            EXPECT_EQ(1, static_cast<TestBehaviour*>(loaded)->m_Enabled) << "the data was not read";
+            EXPECT_EQ("", log.Text());
+            Object::UnregisterObject(loaded);
+        }
     }
 }
 

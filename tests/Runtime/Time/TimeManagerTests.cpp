@@ -182,6 +182,19 @@ TEST_F(TimeManagerTest, UnitScaleFollowsTheProcessClockWithoutDrift)
     EXPECT_NEAR(time->GetSmoothDeltaTime(), 0.0166F, 1e-6F);
 }
 
+TEST_F(TimeManagerTest, AdvanceFrameTimeMovesTheFrameClockAndItsInverseDelta)
+{
+    SkipFirstFrames();
+    const double start = time->GetCurTime();
+    time->AdvanceFrameTime(start + 0.5);
+    EXPECT_DOUBLE_EQ(start + 0.5, time->GetCurTime());
+    EXPECT_FLOAT_EQ(0.5F, time->GetDeltaTime());
+    EXPECT_FLOAT_EQ(2.0F, time->GetInvDeltaTime());
+    time->AdvanceFrameTime(start + 0.5);
+    EXPECT_FLOAT_EQ(0.0F, time->GetDeltaTime());
+    EXPECT_FLOAT_EQ(1.0F, time->GetInvDeltaTime());
+}
+
 TEST_F(TimeManagerTest, FixedStepsSeeTheFixedClockAndEndOnTheDynamicOne)
 {
     SkipFirstFrames();

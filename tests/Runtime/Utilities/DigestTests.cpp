@@ -100,5 +100,9 @@ TEST(Digests, Crc32IsTheZlibCrc)
     EXPECT_EQ(ComputeCRC32(&zero, 1), 0xD202EF8Du);
     EXPECT_EQ(CRC32Begin(), 0xFFFFFFFFu);
     EXPECT_EQ(CRC32End(0xFFFFFFFFu), 0u);
+    // The property-name key keeps the low 28 bits.
+    EXPECT_EQ(ComputeCRC32Key("123456789"), 0x0BF43926u);
+    EXPECT_EQ(Crc32Table()[0], 0u);
+    EXPECT_EQ(Crc32Table()[1], 0x77073096u);
 }
 } // namespace

@@ -144,6 +144,21 @@ struct Raw
     }
 };
 
+// Three bytes without a type, then a byte.
+struct Block
+{
+    uint32_t count = 3;
+    uint8_t bytes[3] = {7, 8, 9};
+    bool skip = false;
+    uint8_t after = 5;
+    template <class T>
+    void Transfer(T& transfer)
+    {
+        TransferTypelessData(transfer, count, "data", skip ? nullptr : bytes);
+        transfer.Transfer(after, "after");
+    }
+};
+
 struct Flag
 {
     bool value = false;
@@ -176,6 +191,35 @@ TEST(StreamedBinaryWrite, WritesFieldsInOrderWithCountsAndAlignment)
     Small small;
     const std::vector<uint8_t> expected = {5, 0, 0, 0, 2, 0, 0, 0, 'a', 'b', 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 2, 0};
     EXPECT_EQ(expected, WriteValueBytes(small));
+}
+
+// A typeless block: the count, the bytes, padding to 4; reading with no destination skips
+// the bytes. A string written on its own is not padded: the caller aligns.
+TEST(StreamedBinaryWrite, TypelessDataIsPaddedAndAStringOnItsOwnIsNot)
+{
+    Block block;
+    const std::vector<uint8_t> bytes = WriteValueBytes(block);
+    EXPECT_EQ((std::vector<uint8_t>{3, 0, 0, 0, 7, 8, 9, 0, 5}), bytes);
+
+    Block into;
+    into.bytes[0] = into.bytes[1] = into.bytes[2] = 0;
+    into.after = 0;
+    EXPECT_EQ(bytes.size(), ReadValueBytes(into, bytes));
+    EXPECT_EQ(9, into.bytes[2]);
+    EXPECT_EQ(5, into.after);
+    Block skipped;
+    skipped.skip = true;
+    skipped.after = 0;
+    EXPECT_EQ(bytes.size(), ReadValueBytes(skipped, bytes));
+    EXPECT_EQ(5, skipped.after);
+
+    const std::string text = "ab";
+    uint8_t tail = 1;
+    const std::vector<uint8_t> written = WriteTransferBytes([&](StreamedBinaryWrite& transfer) {
+        transfer.TransferString(text);
+        transfer.Transfer(tail, "tail");
+    });
+    EXPECT_EQ((std::vector<uint8_t>{2, 0, 0, 0, 'a', 'b', 1}), written);
 }
 
 TEST(StreamedBinaryRead, RoundTripsEveryFieldKindAndEndsAtTheEnd)
