@@ -44,7 +44,7 @@ int FrameIntervalForTargetRate(int framesPerSecond)
 
 void ZozezAppController::SelectRenderingAPI()
 {
-    ZZ_FAIL_COND(m_RenderingAPI != -1, "[ZozezAppController selectRenderingApi] called twice");
+    ZZ_FATAL_ASSERT_MSG(m_RenderingAPI == -1, "[ZozezAppController selectRenderingApi] called twice");
     const AppDisplayHooks& hooks = GetAppDisplayHooks();
     // Without a graphics layer no interface is taken and frames draw nothing.
     m_RenderingAPI = hooks.selectRenderingAPI != nullptr ? hooks.selectRenderingAPI() : 0;
@@ -52,8 +52,8 @@ void ZozezAppController::SelectRenderingAPI()
 
 int ZozezAppController::RenderingAPI() const
 {
-    ZZ_FAIL_COND_V(m_RenderingAPI == -1, 0,
-                   "[ZozezAppController renderingAPI] called before [ZozezAppController selectRenderingApi]");
+    ZZ_FATAL_ASSERT_MSG(m_RenderingAPI != -1,
+                        "[ZozezAppController renderingAPI] called before [ZozezAppController selectRenderingApi]");
     return m_RenderingAPI;
 }
 
@@ -61,7 +61,7 @@ void ZozezAppController::CreateDisplayLink()
 {
     const int fps = ClampedTargetFrameRate();
     const int animationFrameInterval = static_cast<int>(60.0F / static_cast<float>(fps));
-    ZZ_ASSERT(animationFrameInterval >= 1);
+    ZZ_FATAL_ASSERT_MSG(animationFrameInterval >= 1, "animationFrameInterval >= 1");
     m_DisplayLink = std::make_unique<UIKit::DisplayLink>([this](UIKit::DisplayLink&) { RepaintDisplayLink(); });
     m_DisplayLink->SetFrameInterval(animationFrameInterval);
     if (UIKit::Application* app = UIKit::Application::Shared())

@@ -141,7 +141,7 @@ int SelectRenderingAPI()
 {
     if (g_SelectedAPI != apiNone)
     {
-        ReportAssertFailure("[ZozezAppController selectRenderingApi] called twice", __FILE__, __LINE__);
+        ReportFatalAssertFailure("[ZozezAppController selectRenderingApi] called twice", __FILE__, __LINE__);
         return g_SelectedAPI;
     }
     // On this platform the system has no Metal device (unless a test switched the

@@ -136,17 +136,17 @@ GameObject::GameObject(MemoryLabel label)
     , m_Layer(0)
     , m_Tag(0)
     , m_IsActive(0)
-    , m_ActiveCached(kActiveNotComputed)
-    , m_IsDestroying(0)
-    , m_IsActivating(0)
-    , m_MessageMask(0)
+    , activeCached(kActiveNotComputed)
+    , isDestroying(0)
+    , isActivating(0)
+    , messageMask(0)
 {
-    m_ActiveNode.owner = this;
+    activeNode.owner = this;
 }
 
 GameObject::~GameObject()
 {
-    m_ActiveNode.Unlink();
+    activeNode.Unlink();
 }
 
 void GameObject::Reset()
@@ -183,18 +183,18 @@ void GameObject::AwakeFromLoad(AwakeFromLoadMode mode)
 
 bool GameObject::IsActive()
 {
-    if (m_ActiveCached != kActiveNotComputed)
-        return m_ActiveCached != 0;
-    m_ActiveCached = (m_IsActive && !IsPersistent()) ? 1 : 0;
-    if (m_ActiveCached == 1)
+    if (activeCached != kActiveNotComputed)
+        return activeCached != 0;
+    activeCached = (m_IsActive && !IsPersistent()) ? 1 : 0;
+    if (activeCached == 1)
     {
         if (Component* transform = GetTransform())
         {
             if (GameObject* parent = ParentGameObject(*transform))
-                m_ActiveCached = parent->IsActive() ? 1 : 0;
+                activeCached = parent->IsActive() ? 1 : 0;
         }
     }
-    return m_ActiveCached != 0;
+    return activeCached != 0;
 }
 
 void GameObject::SetActive(bool active)
@@ -228,7 +228,7 @@ void GameObject::Deactivate(int mode)
 
 void GameObject::RecheckActivation()
 {
-    if (m_ActiveCached != kActiveNotComputed)
+    if (activeCached != kActiveNotComputed)
         ApplyActivation(0);
 }
 
@@ -241,23 +241,23 @@ void GameObject::ApplyActivation(int mode)
 
 void GameObject::PropagateActivation(int mode, std::vector<int32_t>& awakeQueue)
 {
-    if (m_IsActivating)
+    if (isActivating)
     {
         LogFormatted(kLogError, __LINE__, GetInstanceID(), "GameObject is already being activated or deactivated.");
         return;
     }
-    m_IsActivating = 1;
+    isActivating = 1;
 
     bool changed = true;
     bool nowActive;
-    if (m_ActiveCached == kActiveNotComputed)
+    if (activeCached == kActiveNotComputed)
     {
         nowActive = IsActive();
     }
     else
     {
-        const bool wasActive = m_ActiveCached != 0;
-        m_ActiveCached = kActiveNotComputed;
+        const bool wasActive = activeCached != 0;
+        activeCached = kActiveNotComputed;
         nowActive = IsActive();
         changed = wasActive != nowActive;
     }
@@ -299,17 +299,17 @@ void GameObject::PropagateActivation(int mode, std::vector<int32_t>& awakeQueue)
         if (nowActive)
             RelinkActiveNode();
         else
-            m_ActiveNode.Unlink();
+            activeNode.Unlink();
     }
-    m_IsActivating = 0;
+    isActivating = 0;
 }
 
 void GameObject::RelinkActiveNode()
 {
-    m_ActiveNode.Unlink();
+    activeNode.Unlink();
     if (s_ActiveLists == nullptr || !IsActive())
         return;
-    m_ActiveNode.InsertBefore(m_Tag != 0 ? s_ActiveLists->tagged : s_ActiveLists->untagged);
+    activeNode.InsertBefore(m_Tag != 0 ? s_ActiveLists->tagged : s_ActiveLists->untagged);
 }
 
 // --- Queries ---
@@ -440,7 +440,7 @@ void GameObject::DetachComponentAt(int index)
 
 void GameObject::BeginDestruction()
 {
-    m_IsDestroying = 1;
+    isDestroying = 1;
     for (size_t i = 0; i < m_Component.size(); ++i)
         if (Component* component = m_Component[i].component.Get())
             component->OnOwnerDestroying();
@@ -448,9 +448,9 @@ void GameObject::BeginDestruction()
 
 void GameObject::RefreshMessageMask()
 {
-    const uint32_t oldMask = m_MessageMask;
-    m_MessageMask = 0;
-    if (m_IsDestroying)
+    const uint32_t oldMask = messageMask;
+    messageMask = 0;
+    if (isDestroying)
     {
         if (oldMask != 0)
             ComponentStateVersion::Bump();
@@ -472,13 +472,13 @@ void GameObject::RefreshMessageMask()
              registry->CanReceive(classID, kOnCollisionExit2D.messageID)))
             mask |= kMessageMaskReceivesCollision2D;
     }
-    m_MessageMask = mask;
+    messageMask = mask;
     if (mask == oldMask)
         return;
     ComponentStateVersion::Bump();
     for (size_t i = 0; i < m_Component.size(); ++i)
         if (Component* component = m_Component[i].component.Get())
-            component->OnMessageMaskChanged(m_MessageMask);
+            component->OnMessageMaskChanged(messageMask);
 }
 
 bool GameObject::AnyComponentHandles(const MessageIdentifier& message)

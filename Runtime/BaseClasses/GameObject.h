@@ -82,7 +82,7 @@ public:
     void ApplyActivation(int mode);
     // After a parent change: re-applies the state when it had been computed.
     void RecheckActivation();
-    uint8_t GetActiveCached() const { return m_ActiveCached; }
+    uint8_t GetActiveCached() const { return activeCached; }
 
     int GetComponentCount() const { return static_cast<int>(m_Component.size()); }
     Component* GetComponentAt(int index) const;
@@ -134,13 +134,13 @@ public:
     void EnsureSingleTransform(bool addingPlainTransform, bool repairAlways);
 
     void BeginDestruction();
-    bool IsDestroying() const { return m_IsDestroying != 0; }
+    bool IsDestroying() const { return isDestroying != 0; }
     // An activation change is being propagated through this game object.
-    bool IsActivating() const { return m_IsActivating != 0; }
+    bool IsActivating() const { return isActivating != 0; }
 
     void RefreshMessageMask();
     void RecomputeSupportedMessages() { RefreshMessageMask(); }
-    uint32_t GetMessageMaskBits() const { return m_MessageMask; }
+    uint32_t GetMessageMaskBits() const { return messageMask; }
     bool AnyComponentHandles(const MessageIdentifier& message);
     bool WillHandleMessage(const MessageIdentifier& message) { return AnyComponentHandles(message); }
     // Delivers to every component whose class can receive the message, in list order;
@@ -148,7 +148,7 @@ public:
     // object and then answers false: the caller must not touch it any more.
     bool SendMessageAny(const MessageIdentifier& message, MessageData& data);
 
-    const ActiveGameObjectNode& GetActiveNode() const { return m_ActiveNode; }
+    const ActiveGameObjectNode& GetActiveNode() const { return activeNode; }
     // Unlinks, then appends to the tagged or untagged list when active.
     void RelinkActiveNode();
 
@@ -164,12 +164,12 @@ private:
     uint32_t m_Layer;
     uint16_t m_Tag;
     uint8_t m_IsActive;
-    uint8_t m_ActiveCached;
-    uint8_t m_IsDestroying;
-    uint8_t m_IsActivating;
-    uint32_t m_MessageMask;
+    uint8_t activeCached;
+    uint8_t isDestroying;
+    uint8_t isActivating;
+    uint32_t messageMask;
     InternedString m_Name;
-    ActiveGameObjectNode m_ActiveNode;
+    ActiveGameObjectNode activeNode;
 };
 
 // The heads of the process-wide lists: active game objects with a tag, and with tag 0.

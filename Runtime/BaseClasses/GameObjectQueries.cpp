@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ScriptingHooks.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "foundation/Allocator/DynamicArray.h"
 #include "foundation/Logging/LogAssert.h"
 
 #include <cstdio>
@@ -114,29 +115,63 @@ Component* Zozez::GameObject::GetComponentInParents(int32_t classID)
     return ::GetComponentInParents(*this, classID);
 }
 
-void GetComponentsInChildren(GameObject& gameObject, bool includeInactive, int32_t classID,
-                             std::vector<Component*>& output)
+namespace
+{
+void Append(std::vector<Component*>& output, Component* component)
+{
+    output.push_back(component);
+}
+
+void Append(DynamicArray<Component*>& output, Component* component)
+{
+    output.PushBack(component);
+}
+
+template <class Output>
+void CollectInChildren(GameObject& gameObject, bool includeInactive, int32_t classID, Output& output)
 {
     if (includeInactive || gameObject.IsActive())
     {
         for (int i = 0; i < gameObject.GetComponentCount(); ++i)
             if (IsDerivedFrom(gameObject.GetComponentClassIDAt(i), classID))
                 if (Component* component = gameObject.GetComponentAt(i))
-                    output.push_back(component);
+                    Append(output, component);
     }
-    VisitChildGameObjects(gameObject, [&](GameObject& child) {
-        GetComponentsInChildren(child, includeInactive, classID, output);
-    });
+    VisitChildGameObjects(gameObject,
+                          [&](GameObject& child) { CollectInChildren(child, includeInactive, classID, output); });
 }
 
-void GetComponentsOfExactClassInHierarchy(GameObject& gameObject, int32_t classID, std::vector<Component*>& output)
+template <class Output>
+void CollectExactInHierarchy(GameObject& gameObject, int32_t classID, Output& output)
 {
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
         if (gameObject.GetComponentClassIDAt(i) == classID)
             if (Component* component = gameObject.GetComponentAt(i))
-                output.push_back(component);
-    VisitChildGameObjects(gameObject,
-                          [&](GameObject& child) { GetComponentsOfExactClassInHierarchy(child, classID, output); });
+                Append(output, component);
+    VisitChildGameObjects(gameObject, [&](GameObject& child) { CollectExactInHierarchy(child, classID, output); });
+}
+} // namespace
+
+void GetComponentsInChildren(GameObject& gameObject, bool includeInactive, int32_t classID,
+                             std::vector<Component*>& output)
+{
+    CollectInChildren(gameObject, includeInactive, classID, output);
+}
+
+void GetComponentsInChildren(GameObject& gameObject, bool includeInactive, int32_t classID,
+                             DynamicArray<Component*>& output)
+{
+    CollectInChildren(gameObject, includeInactive, classID, output);
+}
+
+void GetComponentsOfExactClassInHierarchy(GameObject& gameObject, int32_t classID, std::vector<Component*>& output)
+{
+    CollectExactInHierarchy(gameObject, classID, output);
+}
+
+void GetComponentsOfExactClassInHierarchy(GameObject& gameObject, int32_t classID, DynamicArray<Component*>& output)
+{
+    CollectExactInHierarchy(gameObject, classID, output);
 }
 
 Component* FindComponentOfClassOrScript(GameObject& gameObject, int32_t classID, void* script)

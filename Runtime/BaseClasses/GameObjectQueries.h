@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+template <class T>
+class DynamicArray;
+
 class Object;
 struct MessageIdentifier;
 struct MessageData;
@@ -32,6 +35,11 @@ void GetComponentsInChildren(Zozez::GameObject& gameObject, bool includeInactive
                              std::vector<Zozez::Component*>& output);
 void GetComponentsOfExactClassInHierarchy(Zozez::GameObject& gameObject, int32_t classID,
                                           std::vector<Zozez::Component*>& output);
+// The same two collectors appending to the engine's labelled array.
+void GetComponentsInChildren(Zozez::GameObject& gameObject, bool includeInactive, int32_t classID,
+                             DynamicArray<Zozez::Component*>& output);
+void GetComponentsOfExactClassInHierarchy(Zozez::GameObject& gameObject, int32_t classID,
+                                          DynamicArray<Zozez::Component*>& output);
 // Engine classes: the first component derived from the class. Script components (114):
 // the first whose managed instance is of the script's class or derived from it.
 Zozez::Component* FindComponentOfClassOrScript(Zozez::GameObject& gameObject, int32_t classID, void* script);

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/SettingsHooks.h"
 #include "foundation/Logging/LogAssert.h"
 #include "Runtime/Utilities/ColorSpace.h"
+#include "Runtime/Serialize/TransferFunctions/AllowNameConversionTable.h"
 #include "Runtime/Serialize/TransferFunctions/SerializeTransfer.h"
 
 #include <algorithm>
@@ -44,6 +45,11 @@ bool LoadedPlayerSettingsColorSpace(int* outColorSpace)
 void PlayerSettings::InitializeClass()
 {
     SetPlayerSettingsColorSpaceFunc(&LoadedPlayerSettingsColorSpace);
+    if (GetAllowNameConversionTable() != nullptr)
+    {
+        RegisterAllowNameConversion("PlayerSettings", "defaultWebScreenWidth", "defaultScreenWidthWeb");
+        RegisterAllowNameConversion("PlayerSettings", "defaultWebScreenHeight", "defaultScreenHeightWeb");
+    }
 }
 
 void PlayerSettings::CleanupClass()

@@ -150,7 +150,7 @@ TagManager::TagManager(MemoryLabel label) : GlobalGameManager(label) {}
 void TagManager::ResetSortingLayers()
 {
     m_SortingLayers.assign(1, SortingLayerEntry{"Default", 0, 0});
-    m_DefaultSortingLayerPosition = 0;
+    defaultSortingLayerPosition = 0;
 }
 
 void TagManager::EnsureDefaultSortingLayer()
@@ -163,12 +163,12 @@ void TagManager::EnsureDefaultSortingLayer()
 
 void TagManager::UpdateDefaultSortingLayerPosition()
 {
-    m_DefaultSortingLayerPosition = 0;
+    defaultSortingLayerPosition = 0;
     for (size_t i = 0; i < m_SortingLayers.size(); ++i)
     {
         if (m_SortingLayers[i].userID == 0)
         {
-            m_DefaultSortingLayerPosition = static_cast<int32_t>(i);
+            defaultSortingLayerPosition = static_cast<int32_t>(i);
             return;
         }
     }
@@ -221,7 +221,7 @@ int32_t TagManager::GetSortingLayerValueFromUniqueID(uint32_t uniqueID) const
 
 uint32_t TagManager::GetSortingLayerUserIDFromValue(int32_t value) const
 {
-    const int64_t position = static_cast<int64_t>(value) + m_DefaultSortingLayerPosition;
+    const int64_t position = static_cast<int64_t>(value) + defaultSortingLayerPosition;
     if (position < 0 || position >= static_cast<int64_t>(m_SortingLayers.size()))
         return 0;
     return m_SortingLayers[static_cast<size_t>(position)].userID;

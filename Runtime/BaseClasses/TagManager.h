@@ -37,11 +37,11 @@ public:
     bool SkipsReferenceTracking() const override { return true; }
 
     const std::vector<SortingLayerEntry>& GetSortingLayers() const { return m_SortingLayers; }
-    int32_t GetDefaultSortingLayerPosition() const { return m_DefaultSortingLayerPosition; }
+    int32_t GetDefaultSortingLayerPosition() const { return defaultSortingLayerPosition; }
     // Index of a sorting layer: its position minus the position of "Default".
     int32_t GetSortingLayerIndexAt(size_t position) const
     {
-        return static_cast<int32_t>(position) - m_DefaultSortingLayerPosition;
+        return static_cast<int32_t>(position) - defaultSortingLayerPosition;
     }
     // Sorting-layer lookups on this manager; a layer's value is its index. 0 for an
     // unknown layer, for unique ID 0 and for the empty name.
@@ -76,7 +76,7 @@ private:
     void UpdateDefaultSortingLayerPosition();
 
     std::vector<SortingLayerEntry> m_SortingLayers;
-    int32_t m_DefaultSortingLayerPosition = 0;
+    int32_t defaultSortingLayerPosition = 0;
 };
 
 // Tag and layer lookups over the process-wide tables.

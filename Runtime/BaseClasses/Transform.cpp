@@ -180,23 +180,13 @@ void Transform::CheckConsistency()
             *value = 0.0F;
     m_LocalRotation = NormalizeTransformRotation(m_LocalRotation);
 
-    RepairHierarchyLinks();
+    DropAncestorCycle();
     if (Transform* parent = GetParent())
     {
         if (parent->FindChildEntry(this) == parent->GetChildrenCount())
             parent->m_Children.push_back(this);
     }
-
-    for (size_t i = 0; i < m_Children.size();)
-    {
-        if (m_Children[i].Get() == nullptr)
-        {
-            LogFormatted(kLogError, __LINE__, GetInstanceID(), "CheckConsistency: Transform child can't be loaded");
-            m_Children.erase(m_Children.begin() + static_cast<ptrdiff_t>(i));
-            continue;
-        }
-        ++i;
-    }
+    RepairChildLinks(true);
 }
 
 // --- Hierarchy ---
@@ -245,6 +235,12 @@ int Transform::GetDepth() const
 
 void Transform::RepairHierarchyLinks()
 {
+    DropAncestorCycle();
+    RepairChildLinks(false);
+}
+
+void Transform::DropAncestorCycle()
+{
     // A chain that exceeds the bound without coming back here loops higher up; the
     // transform that closes that loop drops its own link when it is checked.
     int steps = 0;
@@ -262,7 +258,10 @@ void Transform::RepairHierarchyLinks()
                      GetName(), parent->GetName());
         break;
     }
+}
 
+void Transform::RepairChildLinks(bool dropUnloadable)
+{
     for (size_t i = 0; i < m_Children.size();)
     {
         Transform* child = m_Children[i].Get();
@@ -273,7 +272,13 @@ void Transform::RepairHierarchyLinks()
             continue;
         if (child == nullptr)
         {
-            ++i;
+            if (!dropUnloadable)
+            {
+                ++i;
+                continue;
+            }
+            LogFormatted(kLogError, __LINE__, GetInstanceID(), "CheckConsistency: Transform child can't be loaded");
+            m_Children.erase(m_Children.begin() + static_cast<ptrdiff_t>(i));
             continue;
         }
         if (child == this)

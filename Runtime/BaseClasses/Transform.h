@@ -231,6 +231,10 @@ public:
     void Transfer(TransferFunction& transfer);
 
 private:
+    // The two halves of RepairHierarchyLinks. With dropUnloadable the child walk also erases
+    // entries that resolve to nothing ("CheckConsistency: Transform child can't be loaded").
+    void DropAncestorCycle();
+    void RepairChildLinks(bool dropUnloadable);
     friend void MergeDuplicateTransform(Transform& removed, Transform& kept, bool copyLocalValues);
 
     uint8_t CalculateTransformMatrixByWalk(Matrix4x4f& out);

@@ -13,11 +13,40 @@ namespace
 {
 constexpr double kIdleSleep = 0.05;
 
-struct Registry
+} // namespace
+
+// The readers whose segments are not all complete: a circular list around a head node.
+struct WebArchiveRegistry
 {
+    using Link = WebArchiveStream::RegistryLink;
     std::recursive_mutex lock;
-    std::vector<WebArchiveStream*> readers;
+    Link head;
+
+    WebArchiveRegistry() { head.prev = head.next = &head; }
+
+    void Append(WebArchiveStream& reader)
+    {
+        Link& link = reader.m_RegistryLink;
+        link.owner = &reader;
+        link.prev = head.prev;
+        link.next = &head;
+        head.prev->next = &link;
+        head.prev = &link;
+    }
+    static void Remove(WebArchiveStream& reader)
+    {
+        Link& link = reader.m_RegistryLink;
+        if (link.next == nullptr)
+            return;
+        link.prev->next = link.next;
+        link.next->prev = link.prev;
+        link.prev = link.next = nullptr;
+    }
 };
+
+namespace
+{
+using Registry = WebArchiveRegistry;
 
 Registry& GetRegistry()
 {
@@ -104,14 +133,11 @@ size_t GetWebArchiveSpareBlockCount()
 WebArchiveStream::WebArchiveStream(const char* cacheName, int32_t cacheVersion, uint32_t crc)
     : m_CacheName(cacheName != nullptr ? cacheName : ""), m_CacheVersion(cacheVersion), m_CRC(crc)
 {
-    {
-        Registry& registry = GetRegistry();
-        std::lock_guard<std::recursive_mutex> lock(registry.lock);
-        registry.readers.push_back(this);
-        m_InRegistry = true;
-    }
     m_Worker.SetName("ZozezWebArchive");
     m_Worker.Run(WorkerEntry, this);
+    Registry& registry = GetRegistry();
+    std::lock_guard<std::recursive_mutex> lock(registry.lock);
+    registry.Append(*this);
 }
 
 WebArchiveStream::~WebArchiveStream()
@@ -120,20 +146,13 @@ WebArchiveStream::~WebArchiveStream()
         std::lock_guard<std::mutex> lock(m_QueueLock);
         m_Quit = true;
     }
-    m_QueueChanged.notify_one();
     m_Worker.WaitForExit(true);
     delete m_FileStream.load();
     for (Block& block : m_Queue)
         ReleaseWebArchiveBlock(m_BlocksInFlight, block.data);
     m_Queue.clear();
-    Registry& registry = GetRegistry();
-    std::lock_guard<std::recursive_mutex> lock(registry.lock);
-    if (m_InRegistry)
-    {
-        registry.readers.erase(std::remove(registry.readers.begin(), registry.readers.end(), this),
-                               registry.readers.end());
-        m_InRegistry = false;
-    }
+    std::lock_guard<std::recursive_mutex> lock(GetRegistry().lock);
+    Registry::Remove(*this);
 }
 
 WebArchiveStream* WebArchiveStream::CreateFromMemory(const uint8_t* data, size_t size, uint32_t crc, std::string& error)
@@ -184,16 +203,11 @@ void WebArchiveStream::AppendData(const uint8_t* data, size_t length, bool last)
             std::lock_guard<std::mutex> lock(m_QueueLock);
             m_Queue.push_back(block);
         }
-        if (block.fill == WebArchiveFormat::kQueueBlockSize)
-            m_QueueChanged.notify_one();
     }
     if (last)
     {
-        {
-            std::lock_guard<std::mutex> lock(m_QueueLock);
-            m_DownloadComplete = true;
-        }
-        m_QueueChanged.notify_one();
+        std::lock_guard<std::mutex> lock(m_QueueLock);
+        m_DownloadComplete = true;
     }
 }
 
@@ -226,7 +240,7 @@ bool WebArchiveStream::IsReady() const
 bool WebArchiveStream::IsInRegistry() const
 {
     std::lock_guard<std::recursive_mutex> lock(GetRegistry().lock);
-    return m_InRegistry;
+    return m_RegistryLink.next != nullptr;
 }
 
 void WebArchiveStream::WaitForCompletion()
@@ -275,16 +289,7 @@ void WebArchiveStream::ProcessLoop()
                 break;
         }
         if (!m_Quit)
-        {
-            std::unique_lock<std::mutex> lock(m_QueueLock);
-            m_QueueChanged.wait_for(lock, std::chrono::duration<double>(kIdleSleep),
-                                    [this, complete]
-                                    {
-                                        return m_Quit || (m_DownloadComplete && !complete) ||
-                                               (!m_Queue.empty() &&
-                                                m_Queue.front().fill == WebArchiveFormat::kQueueBlockSize);
-                                    });
-        }
+            Thread::Sleep(kIdleSleep);
     }
     if (FileStream* stream = m_FileStream.load())
         stream->Abort();
@@ -432,12 +437,8 @@ void WebArchiveStream::Update()
         m_NextSegment = index;
     }
     m_Ready = m_NextSegment >= m_Header.segmentsBeforeReady;
-    if (m_NextSegment >= segmentCount && m_InRegistry)
-    {
-        registry.readers.erase(std::remove(registry.readers.begin(), registry.readers.end(), this),
-                               registry.readers.end());
-        m_InRegistry = false;
-    }
+    if (m_NextSegment >= segmentCount)
+        Registry::Remove(*this);
 }
 
 std::vector<ArchiveFileEntry> WebArchiveStream::GetFiles() const
@@ -456,11 +457,13 @@ void UpdateWebArchiveStreams()
 {
     Registry& registry = GetRegistry();
     std::lock_guard<std::recursive_mutex> lock(registry.lock);
-    // A reader may leave the list during its step: walk a copy.
-    const std::vector<WebArchiveStream*> readers = registry.readers;
-    for (WebArchiveStream* reader : readers)
-        if (std::find(registry.readers.begin(), registry.readers.end(), reader) != registry.readers.end())
-            reader->Update();
+    // A reader may leave the list during its step: the next one is fetched first.
+    for (Registry::Link* link = registry.head.next; link != &registry.head;)
+    {
+        Registry::Link* next = link->next;
+        link->owner->Update();
+        link = next;
+    }
 }
 
 void CleanupWebArchiveStreams()
@@ -468,9 +471,12 @@ void CleanupWebArchiveStreams()
     {
         Registry& registry = GetRegistry();
         std::lock_guard<std::recursive_mutex> lock(registry.lock);
-        for (WebArchiveStream* reader : registry.readers)
-            reader->StopWorker();
-        registry.readers.clear();
+        for (Registry::Link* link = registry.head.next; link != &registry.head;)
+        {
+            Registry::Link* next = link->next;
+            link->owner->StopWorker();
+            link = next;
+        }
     }
     WebArchiveBlockPool& pool = GetBlockPool();
     std::lock_guard<std::mutex> lock(pool.lock);
@@ -487,9 +493,8 @@ void WebArchiveStream::StopWorker()
         std::lock_guard<std::mutex> lock(m_QueueLock);
         m_Quit = true;
     }
-    m_QueueChanged.notify_one();
     m_Worker.WaitForExit(true);
-    m_InRegistry = false;
+    Registry::Remove(*this);
 }
 
 void RegisterWebArchiveStreams()

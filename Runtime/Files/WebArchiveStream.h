@@ -13,7 +13,6 @@
 #include "Runtime/Threads/Thread.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <list>
 #include <mutex>
@@ -96,7 +95,15 @@ private:
     void Fail(const std::string& error);
     FileStream* MakeFileStream(bool diskCache) const;
 
-    bool m_InRegistry = false;
+    // Place in the registry's circular list of readers; both links null once out of it.
+    struct RegistryLink
+    {
+        RegistryLink* prev = nullptr;
+        RegistryLink* next = nullptr;
+        WebArchiveStream* owner = nullptr;
+    };
+    friend struct WebArchiveRegistry;
+    RegistryLink m_RegistryLink;
     std::atomic<int32_t> m_BlocksInFlight{0};
     std::string m_CacheName;
     int32_t m_CacheVersion = 0;
@@ -117,8 +124,6 @@ private:
     std::atomic<FileStream*> m_FileStream{nullptr};
     std::list<Block> m_Queue;
     mutable std::mutex m_QueueLock;
-    // Wakes the worker early from its 0.05 s pause when a block fills or the download ends.
-    std::condition_variable m_QueueChanged;
     int32_t m_AssetBundleInstanceID = 0;
 };
 

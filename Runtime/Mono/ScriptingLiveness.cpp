@@ -8,11 +8,7 @@ namespace
 // Found wrappers are handed over this many at a time.
 constexpr int kLivenessBatchSize = 1000;
 
-struct ReferenceVisit
-{
-    ManagedReferenceVisitor visit;
-    void* userData;
-};
+using ReferenceVisit = ManagedEngineReferenceWalk::Target;
 
 void ReportWrappers(ScriptingObjectPtr* objects, int count, void* userData)
 {
@@ -55,4 +51,31 @@ void VisitManagedEngineReferencesFrom(ScriptingObjectPtr root, ManagedReferenceV
         scripting_liveness_calculation_begin(filter, kLivenessBatchSize, &ReportWrappers, &target, nullptr, nullptr);
     scripting_liveness_calculation_from_root(root, state);
     scripting_liveness_calculation_end(state);
+}
+
+ManagedEngineReferenceWalk::ManagedEngineReferenceWalk(ManagedReferenceVisitor visit, void* userData)
+    : m_Target{visit, userData}
+{
+    ScriptingClassPtr filter = EngineObjectClass();
+    if (filter != nullptr && visit != nullptr)
+        // Reported one by one, so each root's objects are all handed over when From returns.
+        m_State = scripting_liveness_calculation_begin(filter, 1, &ReportWrappers, &m_Target, nullptr, nullptr);
+}
+
+ManagedEngineReferenceWalk::~ManagedEngineReferenceWalk()
+{
+    if (m_State != nullptr)
+        scripting_liveness_calculation_end(m_State);
+}
+
+void ManagedEngineReferenceWalk::From(ScriptingObjectPtr root)
+{
+    if (m_State != nullptr && root != nullptr)
+        scripting_liveness_calculation_from_root(root, m_State);
+}
+
+void ManagedEngineReferenceWalk::FromStatics()
+{
+    if (m_State != nullptr)
+        scripting_liveness_calculation_from_statics(m_State);
 }

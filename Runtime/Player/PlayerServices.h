@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class ManagedEngineReferenceWalk;
+
 struct PlayerServices
 {
     // --- Graphics device ---
@@ -80,8 +82,9 @@ struct PlayerServices
     // Runs the scripts' mouse-event pass with whether the GUI used the mouse.
     void (*dispatchScriptMouseEvents)(bool guiUsedMouse) = nullptr;
     void (*collectManagedGarbage)() = nullptr;
-    // Calls back with the instance identifier of every engine object a live managed object wraps.
-    void (*visitManagedEngineReferences)(void (*visit)(int32_t instanceID, void* userData), void* userData) = nullptr;
+    // Walks, as part of the collector's walk, to every engine object a live managed object
+    // (one the scripts' statics reach) wraps.
+    void (*visitManagedEngineReferences)(ManagedEngineReferenceWalk& walk) = nullptr;
     // Releases the script side of a script component about to be destroyed.
     void (*releaseScriptBehaviour)(int32_t instanceID) = nullptr;
     void (*updateWebArchiveStreams)() = nullptr;

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Mono/ScriptComponentQueries.h"
 #include "Runtime/Mono/ScriptingAPI.h"
+#include "Runtime/Threads/Mutex.h"
 #include "foundation/Logging/LogAssert.h"
 
 #include <mutex>
@@ -11,7 +12,7 @@
 class ScriptMessageQueue
 {
 public:
-    std::recursive_mutex lock;
+    Mutex lock;
     std::vector<ScriptMessage> messages;
 };
 
@@ -44,14 +45,14 @@ void QueueScriptMessage(const char* objectName, const char* methodName, const ch
     entry.methodName = methodName != nullptr ? methodName : "";
     entry.argument = message != nullptr ? message : "";
     ScriptMessageQueue& queue = GetScriptMessageQueue();
-    std::lock_guard<std::recursive_mutex> guard(queue.lock);
+    Mutex::AutoLock guard(queue.lock);
     queue.messages.push_back(std::move(entry));
 }
 
 size_t GetQueuedScriptMessageCount()
 {
     ScriptMessageQueue& queue = GetScriptMessageQueue();
-    std::lock_guard<std::recursive_mutex> guard(queue.lock);
+    Mutex::AutoLock guard(queue.lock);
     return queue.messages.size();
 }
 
@@ -63,7 +64,7 @@ void SetScriptMessageSender(ScriptMessageSender sender)
 void DeliverScriptMessages(ScriptMessageQueue& queue)
 {
     // Held for the whole pass: other threads wait, the main thread may queue (recursive).
-    std::lock_guard<std::recursive_mutex> guard(queue.lock);
+    Mutex::AutoLock guard(queue.lock);
     for (size_t index = 0; index < queue.messages.size(); ++index)
     {
         // Copies: a handler that queues more messages may move the queue's storage.

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/LabelAllocator.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Serialize/TransferFunctions/GenerateIDFunctor.h"
 #include "Runtime/Serialize/TransferFunctions/RemapPPtrTransfer.h"
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -61,7 +63,7 @@ public:
     // rest of the roots are marked.
     void ChooseRoots()
     {
-        std::vector<Entry> kept;
+        TempVector<Entry> kept;
         kept.reserve(m_Table.size());
         std::vector<size_t> roots;
         for (const Entry& entry : m_Table)
@@ -123,12 +125,12 @@ public:
                 Mark(manager->GetInstanceID());
     }
 
-    void MarkManagedReferences()
+    void MarkManagedReferences(ManagedEngineReferenceWalk& walk)
     {
         const PlayerServices& services = GetPlayerServices();
         if (services.visitManagedEngineReferences == nullptr)
             return;
-        services.visitManagedEngineReferences(&MarkVisited, this);
+        services.visitManagedEngineReferences(walk);
     }
 
     static void MarkVisited(int32_t instanceID, void* collector)
@@ -136,7 +138,9 @@ public:
         static_cast<GenericSlowGarbageCollector*>(collector)->Mark(instanceID);
     }
 
-    void MarkReachable(bool includeManaged)
+    // With a managed walk, the scripts' references are followed through it: one walk for
+    // the statics and every behaviour, so what one reached is not walked again.
+    void MarkReachable(ManagedEngineReferenceWalk* managedWalk)
     {
         RemapPPtrTransfer transfer(0, false);
         transfer.SetGenerateIDFunctor(this);
@@ -169,10 +173,9 @@ public:
                 }
                 if (classID == kClassIDMonoBehaviour)
                 {
-                    if (!includeManaged)
+                    if (managedWalk == nullptr)
                         continue;
-                    VisitManagedEngineReferencesFrom(static_cast<MonoBehaviour*>(object)->GetInstance(), &MarkVisited,
-                                                     this);
+                    managedWalk->From(static_cast<MonoBehaviour*>(object)->GetInstance());
                 }
             }
             object->RemapPPtrs(transfer);
@@ -237,10 +240,15 @@ private:
             MarkIndex(index);
     }
 
-    std::vector<Entry> m_Table;
-    std::vector<int> m_Stack;
-    std::vector<int> m_DirectMap;
-    std::unordered_map<int32_t, int> m_HashMap;
+    // All of one pass's state is short-lived work memory.
+    template <typename T>
+    using TempVector = std::vector<T, LabelAllocator<T, kMemTempAlloc>>;
+    TempVector<Entry> m_Table;
+    TempVector<int> m_Stack;
+    TempVector<int> m_DirectMap;
+    std::unordered_map<int32_t, int, std::hash<int32_t>, std::equal_to<int32_t>,
+                       LabelAllocator<std::pair<const int32_t, int>, kMemTempAlloc>>
+        m_HashMap;
     size_t m_RegisteredAtStart = 0;
     bool m_Direct = true;
     bool m_Mapped = false;
@@ -274,9 +282,15 @@ int GarbageCollectSharedAssets(bool includeManagedReferences)
 
     const double markStart = GetTimeSinceStartup();
     collector.MarkManagers();
-    if (includeManagedReferences)
-        collector.MarkManagedReferences();
-    collector.MarkReachable(includeManagedReferences);
+    {
+        std::optional<ManagedEngineReferenceWalk> managedWalk;
+        if (includeManagedReferences)
+        {
+            managedWalk.emplace(&GenericSlowGarbageCollector::MarkVisited, &collector);
+            collector.MarkManagedReferences(*managedWalk);
+        }
+        collector.MarkReachable(managedWalk ? &*managedWalk : nullptr);
+    }
     const double mark = MillisecondsSince(markStart);
 
     if (Object::FindAllDerivedObjectIDs(kClassIDObject, nullptr, false) != collector.GetRegisteredAtStart())

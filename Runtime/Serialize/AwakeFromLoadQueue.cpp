@@ -93,13 +93,13 @@ int AwakeFromLoadQueue::DetermineBucket(int32_t classID)
 void AwakeFromLoadQueue::Reserve(size_t count)
 {
     for (int bucket = 1; bucket < kBucketCount; ++bucket)
-        m_Buckets[bucket].reserve(count);
+        m_Buckets[bucket].Reserve(count);
 }
 
 void AwakeFromLoadQueue::Add(Object& object)
 {
     const int32_t classID = object.GetClassID();
-    m_Buckets[DetermineBucket(classID)].push_back(Item{&object, object.GetInstanceID(), classID});
+    m_Buckets[DetermineBucket(classID)].PushBack(Item{&object, object.GetInstanceID(), classID});
 }
 
 void AwakeFromLoadQueue::RegisterObjects()
@@ -181,13 +181,13 @@ void ResetManagerContextFromLoaded(AwakeFromLoadQueue& queue)
 
 void AwakeFromLoadQueue::ClearBucket(int bucket)
 {
-    Bucket(m_Buckets[bucket].get_allocator()).swap(m_Buckets[bucket]);
+    m_Buckets[bucket].Clear();
 }
 
 void AwakeFromLoadQueue::Empty()
 {
     for (Bucket& bucket : m_Buckets)
-        bucket.clear();
+        bucket.ResizeUninitialized(0);
 }
 
 void AwakeFromLoadQueue::Clear()

@@ -8,7 +8,7 @@
 
 #include "foundation/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Serialize/TransferFunctions/RuntimeLabelAllocator.h"
+#include "foundation/Allocator/DynamicArray.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,15 +28,13 @@ public:
         int32_t classID;
     };
 
-    // Every bucket's storage is taken under the queue's label.
-    using Bucket = std::vector<Item, RuntimeLabelAllocator<Item>>;
+    // Every bucket's storage is taken under the queue's label; a full bucket doubles (1 when empty).
+    using Bucket = DynamicArray<Item>;
 
     explicit AwakeFromLoadQueue(MemoryLabel label)
         : m_Label(label)
-        , m_Buckets{Bucket(RuntimeLabelAllocator<Item>(label)), Bucket(RuntimeLabelAllocator<Item>(label)),
-                    Bucket(RuntimeLabelAllocator<Item>(label)), Bucket(RuntimeLabelAllocator<Item>(label)),
-                    Bucket(RuntimeLabelAllocator<Item>(label)), Bucket(RuntimeLabelAllocator<Item>(label)),
-                    Bucket(RuntimeLabelAllocator<Item>(label)), Bucket(RuntimeLabelAllocator<Item>(label))}
+        , m_Buckets{Bucket(label), Bucket(label), Bucket(label), Bucket(label),
+                    Bucket(label), Bucket(label), Bucket(label), Bucket(label)}
     {
     }
 

@@ -121,7 +121,7 @@ void BuiltinResourceRegistry::RegisterResource(int32_t localIdentifier, const ch
     entry.classID = ClassNameToID(className);
     entry.localIdentifier = localIdentifier;
     PersistentManager* manager = GetPersistentManager();
-    entry.instanceID = manager ? manager->InstanceIDForPathAndLocalID(kResourceFilePath, localIdentifier) : 0;
+    entry.instanceID = manager ? manager->InstanceIDForPathAndLocalID(m_ResourceFilePath, localIdentifier) : 0;
     m_Resources.push_back(entry);
 }
 
@@ -132,6 +132,7 @@ void BuiltinResourceRegistry::Sort()
 
 void BuiltinResourceRegistry::RegisterDefaultResources()
 {
+    m_ResourceFilePath = kResourceFilePath;
     for (const BuiltinResourceRow& row : kBuiltinResources)
         RegisterResource(row.localIdentifier, row.name, row.className);
     Sort();

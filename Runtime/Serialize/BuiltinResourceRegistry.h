@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class Object;
@@ -45,9 +46,13 @@ public:
     Object* GetResource(int32_t classID, const char* name);
 
     const std::vector<Entry>& GetEntries() const { return m_Resources; }
+    const std::string& GetResourceFilePath() const { return m_ResourceFilePath; }
     void Clear() { m_Resources.clear(); }
 
 private:
+    // The file whose local identifiers the entries name (the persistent manager maps it to
+    // the data folder's built-in resources file).
+    std::string m_ResourceFilePath = kResourceFilePath;
     std::vector<Entry> m_Resources;
 };
 

@@ -710,6 +710,24 @@ void PersistentManager::AllowIntegrationAndWait()
 {
     m_IntegrationAllowed.store(true, std::memory_order_release);
     NotifyPreloadActivity();
+    if (!IsPreloadFrameLocked())
+    {
+        // Looks at the list every 0.1 seconds until the main thread has integrated it all.
+        for (;;)
+        {
+            {
+                IntegrationGuard integration(m_IntegrationMutex);
+                if (m_ThreadLoaded.empty())
+                {
+                    m_IntegrationAllowed.store(false, std::memory_order_release);
+                    return;
+                }
+            }
+            std::this_thread::sleep_for(kIntegrationPollInterval);
+        }
+    }
+    // Frame-locked: the last integration wakes the wait, so a load spans the same frames in
+    // every run.
     std::unique_lock<std::mutex> integration(m_IntegrationMutex);
     while (!m_ThreadLoaded.empty())
         m_EntriesIntegrated.wait_for(integration, kIntegrationPollInterval);

@@ -145,8 +145,8 @@ public:
     bool LoadFileThreaded(const std::string& path, const std::vector<int32_t>* localIdentifiers,
                           std::vector<int32_t>* instanceIDs, int32_t count, bool sceneMode, LoadProgress* progress);
     // Raises the integration flag and waits until the main thread has integrated every
-    // entry (woken by the last one, checking at least every 100 ms), then lowers it. Call
-    // without the main mutex.
+    // entry (looking every 100 ms; frame-locked, woken by the last one), then lowers it.
+    // Call without the main mutex.
     void AllowIntegrationAndWait();
     // Hands every entry's object to the queue and forgets the entries.
     void MoveThreadLoadedObjectsToQueue(AwakeFromLoadQueue& queue);

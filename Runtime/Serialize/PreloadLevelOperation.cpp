@@ -80,7 +80,7 @@ void PreloadLevelOperation::Perform()
             preload = manager.LoadObjectThreaded(preloadID);
         if (preload != nullptr && preload->IsDerivedFromClass(kClassIDPreloadData))
             for (const PPtr<Object>& asset : static_cast<PreloadData*>(preload)->m_Assets)
-                m_PreloadInstanceIDs.push_back(asset.GetInstanceID());
+                m_PreloadInstanceIDs.PushBack(asset.GetInstanceID());
     }
 
     std::vector<int32_t> levelObjects;
@@ -93,8 +93,8 @@ void PreloadLevelOperation::Perform()
     LoadProgress progress;
     progress.target = &m_Progress;
     progress.maximum = kLoadedProgress;
-    progress.total = static_cast<float>(m_PreloadInstanceIDs.size() + levelObjects.size());
-    manager.LoadObjectsThreaded(m_PreloadInstanceIDs.data(), m_PreloadInstanceIDs.size(), &progress);
+    progress.total = static_cast<float>(m_PreloadInstanceIDs.Size() + levelObjects.size());
+    manager.LoadObjectsThreaded(m_PreloadInstanceIDs.Data(), m_PreloadInstanceIDs.Size(), &progress);
 
     if (m_LevelPath.empty())
     {
@@ -152,7 +152,7 @@ void PreloadLevelOperation::CompleteOnMainThread()
         EnterAndAwakeQueue(m_AwakeQueue);
         break;
     }
-    std::vector<int32_t>().swap(m_PreloadInstanceIDs);
+    m_PreloadInstanceIDs.Clear();
     m_AwakeQueue.Clear();
     MarkDone(1.0f);
 }

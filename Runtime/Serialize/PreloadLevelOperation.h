@@ -44,12 +44,12 @@ public:
     // of class LightmapSettings. Caller holds the persistent manager's lock.
     static std::vector<int32_t> SelectLevelObjects(const std::string& levelPath, int32_t loadMode);
 
-    const std::vector<int32_t>& GetPreloadInstanceIDs() const { return m_PreloadInstanceIDs; }
+    const DynamicArray<int32_t>& GetPreloadInstanceIDs() const { return m_PreloadInstanceIDs; }
     AwakeFromLoadQueue& GetAwakeQueue() { return m_AwakeQueue; }
 
 private:
     std::atomic<bool> m_ActivationAllowed{true};
-    std::vector<int32_t> m_PreloadInstanceIDs;
+    DynamicArray<int32_t> m_PreloadInstanceIDs{kMemDynamicArray};
     int32_t m_LevelIndex = -1;
     std::string m_LevelPath;
     std::string m_SharedAssetsPath;

@@ -74,7 +74,7 @@ private:
 void PreloadManager::SetFrameLocked(bool locked)
 {
     Mutex::AutoLock lock(m_QueueMutex);
-    m_FrameLocked = locked;
+    m_FrameLocked.store(locked, std::memory_order_release);
     m_WakeSemaphore->Post();
 }
 
@@ -378,6 +378,11 @@ void NotifyPreloadActivity()
 {
     if (s_PreloadManager != nullptr)
         s_PreloadManager->NotifyActivity();
+}
+
+bool IsPreloadFrameLocked()
+{
+    return s_PreloadManager != nullptr && s_PreloadManager->IsFrameLocked();
 }
 
 void StopPreloadManager()

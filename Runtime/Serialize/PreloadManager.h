@@ -47,7 +47,7 @@ public:
     // The thread then also takes a queued operation only while the main thread pumps for it
     // (a frame's step, WaitForAll, Stop), never while scripts run beside it.
     void SetFrameLocked(bool locked);
-    bool IsFrameLocked() const { return m_FrameLocked; }
+    bool IsFrameLocked() const { return m_FrameLocked.load(std::memory_order_acquire); }
     // Any thread: the loading thread pauses this long before each operation it performs,
     // standing in for a slow or loaded machine; 0 (the default) for none.
     void SetThreadDelay(double seconds) { m_ThreadDelay.store(seconds > 0.0 ? seconds : 0.0); }
@@ -110,7 +110,7 @@ private:
     std::mutex m_ActivityMutex;
     std::condition_variable m_Activity;
     uint64_t m_ActivityCount = 0;
-    bool m_FrameLocked = false;
+    std::atomic<bool> m_FrameLocked{false};
     // Under m_QueueMutex: open pumps; a frame-locked thread takes new operations only
     // while one is open.
     int m_OpenPumps = 0;
@@ -121,6 +121,8 @@ private:
 PreloadManager& GetPreloadManager();
 // Any thread: NotifyActivity on the manager when it exists.
 void NotifyPreloadActivity();
+// Any thread: whether the manager exists and runs frame-locked (the headless batch host).
+bool IsPreloadFrameLocked();
 // Stops the manager when it exists; ReleasePreloadManager destroys and forgets it.
 void StopPreloadManager();
 void ReleasePreloadManager();

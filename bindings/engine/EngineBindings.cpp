@@ -41,9 +41,7 @@ void InstallEngineBindings()
     PlayerServices& services = GetPlayerServices();
     services.resetGraphicsState = &RestoreGfxStateKeepingMatrices;
     services.collectManagedGarbage = &scripting_gc_collect;
-    services.visitManagedEngineReferences = [](ManagedReferenceVisitor visit, void* userData) {
-        VisitLiveManagedEngineReferences(visit, userData);
-    };
+    services.visitManagedEngineReferences = [](ManagedEngineReferenceWalk& walk) { walk.FromStatics(); };
     services.releaseScriptBehaviour = [](int32_t instanceID) {
         if (auto* behaviour = dynamic_cast<MonoBehaviour*>(Object::IDToPointer(instanceID)))
             behaviour->CleanupBeforeUnload();

@@ -24,6 +24,14 @@ public:
     ZZ_BML_MODULE_CONSTANTS
 };
 
+// The start-up and life-cycle calls under the game's names: the SDK's folders from the two
+// names (Cloud.Initialize), its console logger once (Cloud.EnableStdoutLogging), and its pause
+// and resume events (Cloud.OnPause, Cloud.OnResume, which first resets the update clock).
+void SetDefaultPaths(System::String* publisherName, System::String* productName);
+void InstallConsoleLogger();
+void Suspend();
+void Resume();
+
 // Registers the binding's classes (runtime, proxies, module) into the image. Start-up, main thread.
 void RegisterBindingClasses(Managed::Image* image);
 // The binding's assembly "Bml.dll" with its classes registered; made on the first call.

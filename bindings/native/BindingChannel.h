@@ -4,6 +4,7 @@
 // nothing, the director forwards them to managed code. Main thread: the channel reports
 // inside bml::Cloud::update.
 
+#include "bindings/BmlHookNames.h"
 #include "external/Reels/source/channel/Channel.h"
 
 #include <cstdint>
@@ -81,6 +82,8 @@ public:
 
 private:
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+
+    BML_INVOKE_NAMES_Channel
 };
 
 } // namespace bml

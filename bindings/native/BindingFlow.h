@@ -30,6 +30,32 @@ public:
     }
     virtual void callParticipantCallback(std::function<void(const Participant&)>*, const Participant&) {}
     virtual void callBoolCallback(std::function<void(bool)>*, bool) {}
+
+    // The flow's own hooks (and their invoke names) are these six.
+    void dispatchResponse(ResponseCallback* handler, const Response& response) override
+    {
+        callResponseCallback(handler, response);
+    }
+    void dispatchConnectionState(StateCallback* handler, ConnectionStateType state) override
+    {
+        callConnectionStateCallback(reinterpret_cast<std::function<void(int)>*>(handler), state);
+    }
+    void dispatchCreateResponse(CreateCallback* handler, const Response& response, const std::string& flowId) override
+    {
+        callCreateResponseCallback(handler, response, flowId);
+    }
+    void dispatchData(DataCallback* handler, const std::vector<unsigned char>& data) override
+    {
+        callDataCallback(handler, data);
+    }
+    void dispatchParticipant(ParticipantCallback* handler, const Participant& participant) override
+    {
+        callParticipantCallback(handler, participant);
+    }
+    void dispatchFlag(void* handler, bool flag) override
+    {
+        callBoolCallback(static_cast<std::function<void(bool)>*>(handler), flag);
+    }
 };
 
 } // namespace bml

@@ -142,3 +142,13 @@ bool IsServicePart(const void* part);
 void NotServicePart(const char* type);
 
 } // namespace Swig
+
+// The same under the name the binding's conventions give it.
+inline char* SWIG_StringResult(const char* text)
+{
+    return Swig::StringResult(text);
+}
+inline char* SWIG_StringResult(const std::string& text)
+{
+    return Swig::StringResult(text);
+}

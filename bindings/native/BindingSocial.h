@@ -4,6 +4,7 @@
 // nothing, the director forwards them to managed code. Results come on the thread that pumps
 // the SDK, or inside the call when the service asked for is not active.
 
+#include "bindings/BmlHookNames.h"
 #include "source/talmor/core/Social.h"
 
 #include <functional>
@@ -36,6 +37,8 @@ public:
     using Social::callResponseCallback;
     using Social::callSharingCallback;
     using Social::callSharingResponsesCallback;
+
+    BML_INVOKE_NAMES_Social
 };
 
 } // namespace bml

@@ -48,7 +48,8 @@ public:
         return add(make());
     }
 
-    template <class T, class Director> T* single()
+    // One service of type T, made on first use.
+    template <class T, class Director> T* findService()
     {
         return find<T>([](const T&) { return true; }, [this] { return new Director(m_Identity, listener()); });
     }
@@ -85,7 +86,7 @@ ServiceManager::~ServiceManager() = default;
 
 ServiceAds* ServiceManager::getAds()
 {
-    return m_Impl->single<ServiceAds, SwigDirector_ServiceAds>();
+    return m_Impl->findService<ServiceAds, SwigDirector_ServiceAds>();
 }
 
 ServiceAnalytics* ServiceManager::getAnalytics()
@@ -100,7 +101,7 @@ ServiceAppTrack* ServiceManager::getAppTrack(const AppTrack::Params& params)
 
 ServiceAssets* ServiceManager::getAssets()
 {
-    return m_Impl->single<ServiceAssets, SwigDirector_ServiceAssets>();
+    return m_Impl->findService<ServiceAssets, SwigDirector_ServiceAssets>();
 }
 
 ServiceFriends* ServiceManager::getFriends(const std::vector<User::SocialNetwork>& socialNetworks)
@@ -122,12 +123,12 @@ ServiceIdentity* ServiceManager::getIdentity()
 
 ServiceLeaderboard* ServiceManager::getLeaderboard()
 {
-    return m_Impl->single<ServiceLeaderboard, SwigDirector_ServiceLeaderboard>();
+    return m_Impl->findService<ServiceLeaderboard, SwigDirector_ServiceLeaderboard>();
 }
 
 ServiceMailbox* ServiceManager::getMailbox()
 {
-    return m_Impl->single<ServiceMailbox, SwigDirector_ServiceMailbox>();
+    return m_Impl->findService<ServiceMailbox, SwigDirector_ServiceMailbox>();
 }
 
 ServiceMessaging* ServiceManager::getMessaging(const std::string& name)
@@ -146,12 +147,12 @@ ServiceNotifications* ServiceManager::getNotifications(const std::string& messag
 
 ServiceOfflineMatchmaker* ServiceManager::getOfflineMatchmaker()
 {
-    return m_Impl->single<ServiceOfflineMatchmaker, SwigDirector_ServiceOfflineMatchmaker>();
+    return m_Impl->findService<ServiceOfflineMatchmaker, SwigDirector_ServiceOfflineMatchmaker>();
 }
 
 ServiceOnlineMatchmaker* ServiceManager::getOnlineMatchmaker()
 {
-    return m_Impl->single<ServiceOnlineMatchmaker, SwigDirector_ServiceOnlineMatchmaker>();
+    return m_Impl->findService<ServiceOnlineMatchmaker, SwigDirector_ServiceOnlineMatchmaker>();
 }
 
 ServicePayment* ServiceManager::getPayment(int mode, const std::string& providerName, const std::string& catalog,
@@ -160,7 +161,7 @@ ServicePayment* ServiceManager::getPayment(int mode, const std::string& provider
     if (mode == 2)
         return m_Impl->find<ServicePayment>(
             [&](const ServicePayment& payment) {
-                const bool madeForAppCatalog = (payment.getFlags() & Payment::FLAG_VYCATALOG) != 0;
+                const bool madeForAppCatalog = (payment.getCapabilities() & Payment::FLAG_VYCATALOG) != 0;
                 return payment.getProviderName() == providerName && madeForAppCatalog == appCatalog;
             },
             [&] {
@@ -169,7 +170,7 @@ ServicePayment* ServiceManager::getPayment(int mode, const std::string& provider
             });
     return m_Impl->find<ServicePayment>(
         [&](const ServicePayment& payment) {
-            return payment.getProviderName() == providerName && (payment.getFlags() & Payment::FLAG_LOCAL) != 0;
+            return payment.getProviderName() == providerName && (payment.getCapabilities() & Payment::FLAG_LOCAL) != 0;
         },
         [&] { return new SwigDirector_ServicePayment(catalog, providerName, m_Impl->listener()); });
 }

@@ -4,6 +4,7 @@
 // offset. The two hooks carry the results of bml::Time::get; here they do nothing, the
 // director forwards them to managed code. Main thread, like the service base.
 
+#include "bindings/BmlHookNames.h"
 #include "bindings/native/Service.h"
 #include "source/talmor/core/NetworkTime.h"
 
@@ -34,6 +35,8 @@ public:
         static_cast<void>(handle);
         static_cast<void>(seconds);
     }
+
+    BML_INVOKE_NAMES_ServiceTime
 };
 
 } // namespace bml

@@ -5,6 +5,7 @@
 // function object and never dereferenced. Here they do nothing, the directors forward them
 // to managed code. Main thread.
 
+#include "bindings/BmlHookNames.h"
 #include "bindings/native/ServiceTime.h"
 #include "source/talmor/ads/Ads.h"
 #include "source/talmor/analytics/Analytics.h"
@@ -26,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace bml
@@ -68,6 +70,8 @@ public:
         return false;
     }
     virtual void callSizeCallback(std::function<void(const std::string&, int, int)>*, const std::string&, int, int) {}
+
+    BML_INVOKE_NAMES_ServiceAds
 };
 
 class ServiceAnalytics : public IdentityService<Analytics>
@@ -103,6 +107,8 @@ public:
                                    const Names&, const Names&, int, const std::string&)
     {
     }
+
+    BML_INVOKE_NAMES_ServiceAssets
 };
 
 class ServiceLeaderboard : public IdentityService<Leaderboard>
@@ -121,6 +127,8 @@ public:
     virtual void callSuccessCallback(std::function<void()>*) {}
     virtual void callResultCallback(std::function<void(const Leaderboard::Result&)>*, const Leaderboard::Result&) {}
     virtual void callErrorCallback(std::function<void(int)>*, int) {}
+
+    BML_INVOKE_NAMES_ServiceLeaderboard
 };
 
 class ServiceMailbox : public IdentityService<Mailbox>
@@ -141,6 +149,8 @@ public:
     {
     }
     virtual void callDeleteErrorCallback(std::function<void(int)>*, int) {}
+
+    BML_INVOKE_NAMES_ServiceMailbox
 };
 
 class ServiceOfflineMatchmaker : public IdentityService<OfflineMatchmaker>
@@ -158,6 +168,8 @@ public:
     }
     virtual void callSetAttributesCallback(std::function<void(int)>*, int) {}
     virtual void callGetAttributesCallback(std::function<void(int, const VariantMap&)>*, int, const VariantMap&) {}
+
+    BML_INVOKE_NAMES_ServiceOfflineMatchmaker
 };
 
 class ServiceOnlineMatchmaker : public IdentityService<OnlineMatchmaker>
@@ -179,6 +191,8 @@ public:
                           const Response&, const std::vector<std::string>&, const std::string&)
     {
     }
+
+    BML_INVOKE_NAMES_ServiceOnlineMatchmaker
 };
 
 class ServiceAppTrack : public AppTrack, public Service
@@ -217,6 +231,8 @@ public:
     }
     virtual void callDisconnectErrorCallback(std::function<void(int)>*, int) {}
     virtual void callConnectErrorCallback(std::function<void(int, int)>*, int, int) {}
+
+    BML_INVOKE_NAMES_ServiceFriends
 };
 
 class ServiceFriendsCache : public FriendsCache, public Service
@@ -228,6 +244,8 @@ public:
     }
 
     virtual void callUpdatedCallback(std::function<void()>*) {}
+
+    BML_INVOKE_NAMES_ServiceFriendsCache
 };
 
 class ServiceIdentity : public Identity, public Service
@@ -254,6 +272,8 @@ public:
                                                 const std::string&)
     {
     }
+
+    BML_INVOKE_NAMES_ServiceIdentity
 };
 
 class ServiceMessaging : public Messaging, public Service
@@ -285,6 +305,8 @@ public:
     virtual void callActorCreatedCallback(std::function<void(const ActorHandle&)>*, const ActorHandle&) {}
     virtual void callErrorCallback(std::function<void(int)>*, int) {}
     virtual void callMessageDeletedCallback(std::function<void()>*) {}
+
+    BML_INVOKE_NAMES_ServiceMessaging
 };
 
 class ServiceNotifications : public Notifications, public Service
@@ -297,6 +319,8 @@ public:
 
     virtual void callSuccessCallback(std::function<void()>*) {}
     virtual void callErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
+
+    BML_INVOKE_NAMES_ServiceNotifications
 };
 
 class ServiceNetworkTime : public NetworkTime, public Service
@@ -309,21 +333,26 @@ public:
 
     virtual void callTimeCallback(std::function<void(long)>*, long) {}
     virtual void callErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
+
+    BML_INVOKE_NAMES_ServiceNetworkTime
 };
 
-// The service part first, the payment part after it (SWIGUpcast converts to it).
-class ServicePayment : public Service, public Payment
+// Built like the others, payment first. Payment has no virtual operations, so the service
+// base is the primary one and lies first in the object; the payment part follows it, and the
+// payment entry points convert from there back to the service (SWIGUpcast goes the other way).
+static_assert(!std::is_polymorphic_v<Payment>, "a virtual payment would lie first in the payment service");
+class ServicePayment : public Payment, public Service
 {
 public:
     // Cloud form: the application catalog when appCatalog is set.
     ServicePayment(Identity* identity, const std::string& catalog, const std::string& providerName, bool cloud,
                    bool appCatalog, const ServiceListenerRef& listener)
-        : Service("ServicePayment", listener), Payment(identity, catalog, providerName, cloud, appCatalog ? 1 : 0)
+        : Payment(identity, catalog, providerName, cloud, appCatalog ? 1 : 0), Service("ServicePayment", listener)
     {
     }
     // Local form: products from the catalog text, no identity.
     ServicePayment(const std::string& catalog, const std::string& providerName, const ServiceListenerRef& listener)
-        : Service("ServicePayment", listener), Payment(catalog, providerName)
+        : Payment(catalog, providerName), Service("ServicePayment", listener)
     {
     }
 
@@ -349,6 +378,8 @@ public:
     virtual void callMoveErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
     virtual void callRedeemErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
     virtual void callErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
+
+    BML_INVOKE_NAMES_ServicePayment
 };
 
 class ServiceStorage : public Storage, public Service
@@ -383,6 +414,8 @@ public:
         const std::string&, const std::string&)
     {
     }
+
+    BML_INVOKE_NAMES_ServiceStorage
 };
 
 } // namespace bml

@@ -19,10 +19,25 @@ pthread_t s_MainThread = pthread_self(); // static initialisation runs on the ma
 // A report raised while the same thread dispatches one is dropped.
 thread_local bool t_InDispatch = false;
 
-// Listeners: a small fixed list; registration is rare and main-thread only.
-constexpr int kMaxLogListeners = 16;
-LogListener s_Listeners[kMaxLogListeners];
-int s_ListenerCount = 0;
+// Listeners: a circular list of nodes around a head; registration is rare and main-thread only.
+struct LogListenerNode
+{
+    LogListener listener;
+    LogListenerNode* prev;
+    LogListenerNode* next;
+};
+LogListenerNode* s_ListenerHead = nullptr;
+
+LogListenerNode* ListenerHead()
+{
+    if (s_ListenerHead == nullptr)
+    {
+        s_ListenerHead = new LogListenerNode{nullptr, nullptr, nullptr};
+        s_ListenerHead->prev = s_ListenerHead;
+        s_ListenerHead->next = s_ListenerHead;
+    }
+    return s_ListenerHead;
+}
 
 bool LogIsMainThread()
 {
@@ -147,32 +162,53 @@ void SetLogMainThread() { s_MainThread = pthread_self(); }
 
 void AddLogListener(LogListener listener)
 {
-    if (listener && s_ListenerCount < kMaxLogListeners)
-        s_Listeners[s_ListenerCount++] = listener;
+    if (listener == nullptr)
+        return;
+    LogListenerNode* head = ListenerHead();
+    LogListenerNode* node = new LogListenerNode{listener, head->prev, head};
+    head->prev->next = node;
+    head->prev = node;
 }
 
 void RemoveLogListener(LogListener listener)
 {
-    for (int i = 0; i < s_ListenerCount; ++i)
+    if (s_ListenerHead == nullptr)
+        return;
+    for (LogListenerNode* node = s_ListenerHead->next; node != s_ListenerHead; node = node->next)
     {
-        if (s_Listeners[i] == listener)
+        if (node->listener == listener)
         {
-            std::memmove(&s_Listeners[i], &s_Listeners[i + 1], sizeof(LogListener) * (s_ListenerCount - i - 1));
-            --s_ListenerCount;
+            node->prev->next = node->next;
+            node->next->prev = node->prev;
+            delete node;
             return;
         }
     }
 }
 
-void ClearLogListeners() { s_ListenerCount = 0; }
+void ClearLogListeners()
+{
+    if (s_ListenerHead == nullptr)
+        return;
+    for (LogListenerNode* node = s_ListenerHead->next; node != s_ListenerHead;)
+    {
+        LogListenerNode* next = node->next;
+        delete node;
+        node = next;
+    }
+    delete s_ListenerHead;
+    s_ListenerHead = nullptr;
+}
 
 void NotifyLogListeners(LogType type, const char* format, ...)
 {
-    for (int i = 0; i < s_ListenerCount; ++i)
+    if (s_ListenerHead == nullptr)
+        return;
+    for (LogListenerNode* node = s_ListenerHead->next; node != s_ListenerHead; node = node->next)
     {
         va_list args;
         va_start(args, format);
-        s_Listeners[i](type, format, args);
+        node->listener(type, format, args);
         va_end(args);
     }
 }

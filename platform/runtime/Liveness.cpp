@@ -9,11 +9,60 @@
 #include <gc/gc_mark.h>
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 namespace Managed
 {
+// The blocks a walk has looked at: open addressing over a flat table (the walk inserts
+// every block it meets, and a node per block cost more than the walk itself).
+class LivenessVisitedBlocks
+{
+public:
+    // True when base was not in the set.
+    bool Insert(const void* base)
+    {
+        if ((m_Count + 1) * 2 > m_Slots.size())
+            Grow();
+        const uintptr_t key = reinterpret_cast<uintptr_t>(base);
+        for (size_t i = Slot(key);; i = (i + 1) & (m_Slots.size() - 1))
+        {
+            if (m_Slots[i] == key)
+                return false;
+            if (m_Slots[i] == 0)
+            {
+                m_Slots[i] = key;
+                ++m_Count;
+                return true;
+            }
+        }
+    }
+
+private:
+    size_t Slot(uintptr_t key) const
+    {
+        return static_cast<size_t>((key >> 4) * 0x9E3779B97F4A7C15ull) & (m_Slots.size() - 1);
+    }
+
+    void Grow()
+    {
+        std::vector<uintptr_t> old;
+        old.swap(m_Slots);
+        m_Slots.assign(old.empty() ? 4096 : old.size() * 2, 0);
+        for (uintptr_t key : old)
+        {
+            if (key == 0)
+                continue;
+            size_t i = Slot(key);
+            while (m_Slots[i] != 0)
+                i = (i + 1) & (m_Slots.size() - 1);
+            m_Slots[i] = key;
+        }
+    }
+
+    std::vector<uintptr_t> m_Slots;
+    size_t m_Count = 0;
+};
+
 struct LivenessState
 {
     Class* filter = nullptr;
@@ -23,7 +72,7 @@ struct LivenessState
     void (*afterWalk)() = nullptr;
     // Blocks already looked at, and found objects not reported yet. Collection is off for
     // the whole walk, so plain memory may hold these addresses.
-    std::unordered_set<const void*> visited;
+    LivenessVisitedBlocks visited;
     std::vector<System::Object*> pending;
     std::vector<void*> work;
 };
@@ -50,7 +99,7 @@ void Flush(LivenessState* state)
 // Looks at one block; true when its contents are to be scanned.
 bool Visit(LivenessState* state, void* base)
 {
-    if (!state->visited.insert(base).second)
+    if (!state->visited.Insert(base))
         return false;
     if (IsClassRecord(base))
         return false;

@@ -241,3 +241,24 @@ TEST(ViewHierarchyDeathTest, MissingPiecesAndBadOrientationsStopTheProcess)
             "bad ScreenOrientation provided")
             << orientation;
 }
+
+// Choosing the rendering interface twice, or reading it before the choice, stops the process.
+TEST(RenderingSelectionDeathTest, SecondSelectionAndEarlyReadStopTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            SetConsolePrintHook(&ViewLogToStderr);
+            ZozezAppController controller;
+            (void)controller.RenderingAPI();
+        },
+        "called before \\[ZozezAppController selectRenderingApi\\]");
+    EXPECT_DEATH(
+        {
+            SetConsolePrintHook(&ViewLogToStderr);
+            ZozezAppController controller;
+            controller.SelectRenderingAPI();
+            controller.SelectRenderingAPI();
+        },
+        "selectRenderingApi\\] called twice");
+}

@@ -173,7 +173,7 @@ def parse_params(text, where):
 
 MEMBER_RE = re.compile(
     r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?\s*$")
-HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=((?:Bml\.)?\w+)(?:\s+null=(\w+))?(?:\s+native=(\w+))?\s*$")
+HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=((?:Bml\.)?\w+)(?:\s+null=(\w+))?(?:\s+native=(\w+))?(?:\s+invoke=(\w+))?\s*$")
 NEW_RE = re.compile(r"new\s*\((.*?)\)(?:\s*=\s*(.+))?\s*$")
 
 
@@ -258,6 +258,8 @@ def parse(path):
             member.null_answer = m.group(6)
             # The native virtual the hook overrides, when its name differs from the entry point's.
             member.native_name = m.group(7) or m.group(2)
+            # The hook's other name, a plain member of the class that forwards to it.
+            member.invoke_name = m.group(8)
             current.members.append(member)
         else:
             m = MEMBER_RE.fullmatch(text)
@@ -512,6 +514,33 @@ def hook_handle_type(desc, hook):
     result = {"string": "std::string", "bool": "bool"}.get(hook.result, "void")
     types = ", ".join(hook_native(desc, h) for h in hook.params)
     return f"std::function<{result}({types})>*"
+
+
+def hook_names(desc):
+    """One macro per class whose hooks have invoke names: the forwarders its own header
+    expands inside the class body (BML_INVOKE_NAMES_<Proxy>)."""
+    out = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the hooks' invoke names.",
+           "#pragma once", ""]
+    for k in desc.classes:
+        named = [h for h in k.hooks() if getattr(h, "invoke_name", None)]
+        if not named:
+            continue
+        seen = set()
+        body = []
+        for h in named:
+            types = [hook_native(desc, p) for p in h.params]
+            signature = (h.invoke_name, tuple(types))
+            if signature in seen:
+                raise DescriptionError(f"{h.line}: {k.name} has the invoke name {h.invoke_name} twice")
+            seen.add(signature)
+            result = {"string": "std::string", "bool": "bool"}.get(h.result, "void")
+            typed = ", ".join([f"{hook_handle_type(desc, h)} handle"] + [f"{t} a{i}" for i, t in enumerate(types)])
+            names = ", ".join(["handle"] + [f"a{i}" for i in range(len(types))])
+            body.append(f"    {result} {h.invoke_name}({typed}) {{ return {h.native_name}({names}); }}")
+        out.append(f"#define BML_INVOKE_NAMES_{k.name} \\")
+        out.append(" \\\n".join(["public:"] + body))
+        out.append("")
+    return "\n".join(out)
 
 
 def hook_pointer(p):
@@ -1061,6 +1090,7 @@ def emit_native(desc, out):
         if k.director:
             directors.append(w.director(k))
     write(os.path.join(out, "BmlDirectors.h"), "\n".join(directors))
+    write(os.path.join(out, "BmlHookNames.h"), hook_names(desc))
     head = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the native entry points.",
             '#include "BmlEntryPoints.h"', '#include "BmlDirectors.h"', "",
             '#include "bindings/native/BindingRuntime.h"', '#include "bindings/native/CallbackHandle.h"',

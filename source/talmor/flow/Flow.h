@@ -72,6 +72,23 @@ public:
     virtual void dispatchParticipant(ParticipantCallback* /*handler*/, const Participant& /*participant*/) {}
     virtual void dispatchFlag(void* /*handler*/, bool /*flag*/) {}
 
+    // The same six hooks under the names the binding layer's callers use for them.
+    void invokeResponse(ResponseCallback* handler, const Response& response) { dispatchResponse(handler, response); }
+    void invokeConnectionState(StateCallback* handler, ConnectionStateType state)
+    {
+        dispatchConnectionState(handler, state);
+    }
+    void invokeResponseString(CreateCallback* handler, const Response& response, const std::string& flowId)
+    {
+        dispatchCreateResponse(handler, response, flowId);
+    }
+    void invokeBytes(DataCallback* handler, const std::vector<unsigned char>& data) { dispatchData(handler, data); }
+    void invokeParticipant(ParticipantCallback* handler, const Participant& participant)
+    {
+        dispatchParticipant(handler, participant);
+    }
+    void invokeBool(void* handler, bool flag) { dispatchFlag(handler, flag); }
+
     void setConnectionStateCallback(const StateCallback& callback);
     void setDataCallback(const DataCallback& callback);
     void setParticipantCallback(const ParticipantCallback& callback);

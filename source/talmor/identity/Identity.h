@@ -52,6 +52,10 @@ public:
 
     void login(int method, const SuccessCallback& success, const FailureCallback& failure);
     void loginWithUI(int view, const SuccessCallback& success, const FailureCallback& failure);
+    void showLoginUI(int view, const SuccessCallback& success, const FailureCallback& failure)
+    {
+        loginWithUI(view, success, failure);
+    }
     // 2 no account, 1 registered (e-mail or social network), 0 guest.
     int getAccountType();
 
@@ -60,6 +64,12 @@ public:
     void validateNickname(const std::string& nickName, bool checkUnique,
                           const std::function<void(bool valid, const std::string& message)>& result,
                           const std::function<void(const std::string& message)>& error);
+    void validateNickName(const std::string& nickName, bool checkUnique,
+                          const std::function<void(bool valid, const std::string& message)>& result,
+                          const std::function<void(const std::string& message)>& error)
+    {
+        validateNickname(nickName, checkUnique, result, error);
+    }
     void unregister(const SuccessCallback& success, const FailureCallback& failure);
 
     Configuration* getConfiguration() const { return m_Configuration.get(); }
@@ -149,6 +159,10 @@ public:
     void login(int method, const SuccessCallback& success, const FailureCallback& failure);
     // View 1 opens the sign-in view, any other the registration view.
     void loginWithUI(int view, const SuccessCallback& success, const FailureCallback& failure);
+    void showLoginUI(int view, const SuccessCallback& success, const FailureCallback& failure)
+    {
+        loginWithUI(view, success, failure);
+    }
     void logout();
     void unregister(const SuccessCallback& success, const FailureCallback& failure);
     void getUserProfiles(const std::vector<std::string>& accountIds,
@@ -156,6 +170,12 @@ public:
     void validateNickname(const std::string& nickName, bool checkUnique,
                           const std::function<void(bool valid, const std::string& message)>& result,
                           const std::function<void(const std::string& message)>& error);
+    void validateNickName(const std::string& nickName, bool checkUnique,
+                          const std::function<void(bool valid, const std::string& message)>& result,
+                          const std::function<void(const std::string& message)>& error)
+    {
+        validateNickname(nickName, checkUnique, result, error);
+    }
     int getAccountType();
     int getAccountState() { return getAccountType(); }
     // The session's user record and its nick name.

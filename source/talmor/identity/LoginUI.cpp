@@ -129,8 +129,18 @@ void QuillonLoginUI::displayView(int view)
         view = m_CurrentView = RegistrationFailure;
     const std::string name = loginViewName(view);
     if (!name.empty())
-        reportEvent("ShowView", name);
+        reportViewShown(name);
     m_Provider->showView(m_CurrentView);
+}
+
+void QuillonLoginUI::reportViewShown(const std::string& name)
+{
+    reportEvent("ShowView", name);
+}
+
+bool QuillonLoginUI::isAccountWithoutEmail(const UserProfile& profile)
+{
+    return !profile.getAccountId().empty() && profile.getEmail().empty();
 }
 
 void QuillonLoginUI::showView(int view)
@@ -321,7 +331,7 @@ void QuillonLoginUI::handleRegister(const std::string& email, const std::string&
     showView(ConnectingToNetwork);
     const std::string locale = getLoginLocale();
     const UserProfile profile = m_Identity->getUserProfileCopy();
-    const bool upgradeGuest = !profile.getAccountId().empty() && profile.getEmail().empty();
+    const bool upgradeGuest = isAccountWithoutEmail(profile);
     lang::Ptr<IdentityLevel2> identity = m_Identity;
     std::shared_ptr<CallbackBox> box = m_Callbacks;
     runDetached("registration",

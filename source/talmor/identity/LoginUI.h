@@ -19,6 +19,7 @@ namespace bml
 
 class IdentityLevel2;
 class CallbackBox;
+class UserProfile;
 
 enum LoginViewType : int
 {
@@ -165,6 +166,9 @@ private:
     void onEmailCheckResult(int result);
     void mark(int field, int code);
     void reportEvent(const std::string& type, const std::string& message);
+    void reportViewShown(const std::string& name);
+    // A guest account to upgrade: an account id and no "email" attribute.
+    static bool isAccountWithoutEmail(const UserProfile& profile);
 
     CompletionCallback m_Completion;
     ClosedCallback m_Closed;

@@ -101,6 +101,16 @@ void changeCachedHash(const std::string& cacheName, const std::string& fullKey, 
     }
 }
 
+void writeCachedHash(const std::string& cacheName, const std::string& fullKey, const std::string& hash)
+{
+    changeCachedHash(cacheName, fullKey, &hash);
+}
+
+void removeCachedHash(const std::string& cacheName, const std::string& fullKey)
+{
+    changeCachedHash(cacheName, fullKey, nullptr);
+}
+
 Storage::ErrorCode toErrorCode(int code)
 {
     switch (code)
@@ -156,7 +166,7 @@ void sendKeyValue(const Storage::State& state, const std::string& key, const std
     if (response.code != 200)
         throw Exception(response.body, response.code);
     const std::string hash = StorageJsonParser::toHash(response.body);
-    changeCachedHash(cacheName, fullKey, &hash);
+    writeCachedHash(cacheName, fullKey, hash);
 }
 
 struct ReadResult
@@ -178,7 +188,7 @@ ReadResult readKeyValue(const Storage::State& state, const std::string& key, boo
     if (response.code != 200)
         return result;
     const auto [hash, encoded] = StorageJsonParser::toHashAndValue(response.body);
-    changeCachedHash(state.cacheName(), fullKey, &hash);
+    writeCachedHash(state.cacheName(), fullKey, hash);
     result.found = true;
     if (decode)
         result.value = Storage::decodeValue(encoded, StorageJsonParser::toEncoding(response.body));
@@ -392,7 +402,7 @@ void Storage::set(const std::string& key, const std::string& value, const WriteS
                     sendKeyValueAndReport(state, key, merged, uploadMode, onSuccess, onError);
                     return;
                 }
-                changeCachedHash(state->cacheName(), state->storageKey(key), nullptr);
+                removeCachedHash(state->cacheName(), state->storageKey(key));
                 if (onSuccess)
                     onSuccess(key);
             });

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "foundation/Allocator/DynamicArray.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,14 @@ TEST(GameObjectQueries, HierarchyCollectionsVisitDepthFirstAndRespectActivity)
     EXPECT_TRUE(found.empty());
     GetComponentsOfExactClassInHierarchy(*root, kClassIDBoxCollider, found);
     EXPECT_EQ(found, (std::vector<Component*>{rootBox, a1Box, bBox}));
+
+    // The labelled-array forms append in the same order, after what the array holds.
+    DynamicArray<Component*> labelled;
+    labelled.PushBack(nullptr);
+    GetComponentsInChildren(*root, false, kClassIDCollider, labelled);
+    GetComponentsOfExactClassInHierarchy(*root, kClassIDBoxCollider, labelled);
+    EXPECT_EQ(std::vector<Component*>(labelled.begin(), labelled.end()),
+              (std::vector<Component*>{nullptr, rootBox, a1Box, rootBox, a1Box, bBox}));
 
     // An inactive root contributes nothing, and neither do its (inactive) children.
     root->Deactivate(0);

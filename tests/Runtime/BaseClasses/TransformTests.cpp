@@ -210,7 +210,8 @@ TEST(TransformHierarchy, ConsistencyCheckRepairsValuesAndTheChildArray)
     GameObject* c = scope.MakeChild("C", other);
     Transform* tp = TransformOf(p);
 
-    // Read crafted data: bad floats, and children [A, B, A, C, lost] where C has another parent.
+    // Read crafted data: bad floats, and children [A, lost, B, A, C] where C has another parent.
+    // One walk in list order repairs them, so the errors come in that order.
     WriteTransferDouble crafted;
     int32_t noOwner = p->GetInstanceID();
     crafted.Transfer(noOwner, "m_FileID");
@@ -221,8 +222,8 @@ TEST(TransformHierarchy, ConsistencyCheckRepairsValuesAndTheChildArray)
     float values[10] = {nan, 0, 0, 0, inf, 2, 3, 1, 1, 1};
     for (float& v : values)
         crafted.Transfer(v, "f");
-    const int32_t children[] = {TransformOf(a)->GetInstanceID(), TransformOf(b)->GetInstanceID(),
-                                TransformOf(a)->GetInstanceID(), TransformOf(c)->GetInstanceID(), -999998};
+    const int32_t children[] = {TransformOf(a)->GetInstanceID(), -999998, TransformOf(b)->GetInstanceID(),
+                                TransformOf(a)->GetInstanceID(), TransformOf(c)->GetInstanceID()};
     int32_t count = 5;
     crafted.Transfer(count, "size");
     for (int32_t id : children)
@@ -246,8 +247,8 @@ TEST(TransformHierarchy, ConsistencyCheckRepairsValuesAndTheChildArray)
     const std::vector<std::pair<std::string, int>> expected = {
         {"CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent",
          TransformOf(a)->GetInstanceID()},
-        {"CheckConsistency: Transform child has another parent", TransformOf(c)->GetInstanceID()},
-        {"CheckConsistency: Transform child can't be loaded", tp->GetInstanceID()}};
+        {"CheckConsistency: Transform child can't be loaded", tp->GetInstanceID()},
+        {"CheckConsistency: Transform child has another parent", TransformOf(c)->GetInstanceID()}};
     ASSERT_EQ(errors.entries.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
     {

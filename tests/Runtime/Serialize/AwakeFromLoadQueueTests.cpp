@@ -104,9 +104,9 @@ TEST_F(AwakeFromLoadQueueTest, DestroyedEntriesAreSkippedAndManagersGrowWithoutR
     TestAllFields* destroyed = MakeTestObject<TestAllFields>();
     AwakeFromLoadQueue queue(kMemTempAlloc);
     queue.Reserve(8);
-    EXPECT_EQ(0u, queue.GetBucket(0).capacity());
-    EXPECT_GE(queue.GetBucket(1).capacity(), 8u);
-    EXPECT_TRUE(GetMemoryManager().GetTempAllocator()->Contains(queue.GetBucket(1).data()))
+    EXPECT_EQ(0u, queue.GetBucket(0).Capacity());
+    EXPECT_GE(queue.GetBucket(1).Capacity(), 8u);
+    EXPECT_TRUE(GetMemoryManager().GetTempAllocator()->Contains(queue.GetBucket(1).Data()))
         << "the buckets take their storage under the queue's label";
     queue.Add(*destroyed);
     queue.Add(*kept);
@@ -116,7 +116,7 @@ TEST_F(AwakeFromLoadQueueTest, DestroyedEntriesAreSkippedAndManagersGrowWithoutR
     ASSERT_EQ(2u, AwakeLog().size());
     EXPECT_EQ(kept->GetInstanceID(), AwakeLog()[1].instanceID);
     queue.Clear();
-    EXPECT_TRUE(queue.GetBucket(1).empty());
+    EXPECT_TRUE(queue.GetBucket(1).Empty());
 }
 
 TEST_F(AwakeFromLoadQueueTest, RegisterObjectsEntersObjectsMadeOffTheRegistry)
@@ -150,8 +150,8 @@ TEST_F(AwakeFromLoadQueueTest, LevelSwitchAwakensOnlyTheManagersAscendingAndEmpt
     EXPECT_EQ(kAwakeLoadedThreaded, awakened[1].mode);
     for (const AwakeRecord& record : awakened)
         EXPECT_NE(asset->GetInstanceID(), record.instanceID) << "other buckets wait for the level's awakening";
-    EXPECT_TRUE(queue.GetBucket(AwakeFromLoadQueue::kManagerBucket).empty());
-    EXPECT_EQ(1u, queue.GetBucket(1).size());
+    EXPECT_TRUE(queue.GetBucket(AwakeFromLoadQueue::kManagerBucket).Empty());
+    EXPECT_EQ(1u, queue.GetBucket(1).Size());
     // The context was rebuilt: managers this library can build are made from code.
     EXPECT_NE(nullptr, GetManagerFromContext(ManagerContext::kTagManager));
     for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)

@@ -10,6 +10,7 @@
 #include "bindings/native/ServiceManager.h"
 #include "bindings/native/Services.h"
 #include "platform/uikit/AlertView.h"
+#include "source/talmor/payment/Purchase.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -241,6 +242,65 @@ TEST_F(PaymentRoundTrip, RefusedArgumentsReachNoHook)
     EXPECT_TRUE(Purchases::s_Lines.empty());
 }
 
+// Names the hook each of the payment service's hooks reached, in call order.
+class HookNames : public bml::ServicePayment
+{
+public:
+    using ServicePayment::ServicePayment;
+    std::vector<std::string> heard;
+    using Text = const std::string&;
+    using Info = const bml::Payment::Info&;
+    void callConsumeSuccessCallback(std::function<void(Text)>*, Text) override { heard.push_back("consume"); }
+    void callStringCallback(std::function<void(Text)>*, Text) override { heard.push_back("string"); }
+    void callVerifyRewardRuleSuccessCallback(std::function<void(Text, int)>*, Text, int) override
+    {
+        heard.push_back("verify");
+    }
+    void callSuccessCallback(std::function<void(Text)>*, Text) override { heard.push_back("success"); }
+    void callConsumeErrorCallback(std::function<void(int, Text)>*, int, Text) override
+    {
+        heard.push_back("consume error");
+    }
+    void callPurchaseStatusCallback(std::function<void(Info)>*, Info) override { heard.push_back("status"); }
+    void callReportRewardRuleSuccessCallback(std::function<void(Text)>*, Text) override { heard.push_back("report"); }
+    void callPurchaseErrorCallback(std::function<void(int, Info)>*, int, Info) override
+    {
+        heard.push_back("purchase error");
+    }
+    void callDeliverRewardRuleSuccessCallback(std::function<void(Text)>*, Text) override { heard.push_back("deliver"); }
+    void callRedeemSuccessCallback(std::function<void(Text, Text)>*, Text, Text) override { heard.push_back("redeem"); }
+    void callPurchaseSuccessCallback(std::function<void(Info)>*, Info) override { heard.push_back("purchase"); }
+    void callMoveErrorCallback(std::function<void(int, Text)>*, int, Text) override { heard.push_back("move error"); }
+    void callRedeemErrorCallback(std::function<void(int, Text)>*, int, Text) override
+    {
+        heard.push_back("redeem error");
+    }
+    void callErrorCallback(std::function<void(int, Text)>*, int, Text) override { heard.push_back("error"); }
+};
+
+TEST_F(PaymentRoundTrip, EachInvokeNameReachesItsOwnHook)
+{
+    HookNames hooks(kCatalog, "Simulator", {});
+    const bml::Payment::Info info(bml::payment::Purchase(0, "gold"));
+    hooks.invokeString(nullptr, "a");
+    hooks.invokeString2(nullptr, "a");
+    hooks.invokeStringInt(nullptr, "a", 1);
+    hooks.invokeString3(nullptr, "a");
+    hooks.invokeIntString(nullptr, 1, "a");
+    hooks.invokeInfo(nullptr, info);
+    hooks.invokeString4(nullptr, "a");
+    hooks.invokeIntInfo(nullptr, 1, info);
+    hooks.invokeString5(nullptr, "a");
+    hooks.invokeStringString(nullptr, "a", "b");
+    hooks.invokeInfo2(nullptr, info);
+    hooks.invokeIntString2(nullptr, 1, "a");
+    hooks.invokeIntString3(nullptr, 1, "a");
+    hooks.invokeIntString4(nullptr, 1, "a");
+    EXPECT_EQ(hooks.heard, (std::vector<std::string>{"consume", "string", "verify", "success", "consume error",
+                                                     "status", "report", "purchase error", "deliver", "redeem",
+                                                     "purchase", "move error", "redeem error", "error"}));
+}
+
 class PaymentValues : public BindingFixture
 {
 };
@@ -343,7 +403,7 @@ TEST_F(PaymentValues, AVoucherLendsItsClientDataAndReadsItsSource)
     EXPECT_EQ(native.getClientData().size(), 2u) << "the borrowed proxies deleted nothing";
 }
 
-TEST_F(PaymentRoundTrip, TheServicePartComesFirstAndThePaymentPartAfterIt)
+TEST_F(PaymentRoundTrip, TheServicePartComesFirstAndTheEntryPointsFindTheServiceFromThePaymentPart)
 {
     auto* service = static_cast<bml::ServicePayment*>(ServicePayment::getCPtr(payment));
     const char* start = reinterpret_cast<const char*>(service);
@@ -352,6 +412,9 @@ TEST_F(PaymentRoundTrip, TheServicePartComesFirstAndThePaymentPartAfterIt)
     EXPECT_EQ(part, reinterpret_cast<const char*>(static_cast<bml::Payment*>(service)));
     EXPECT_EQ(part, static_cast<const char*>(Payment::getCPtr(payment)));
     EXPECT_GT(part, start);
+    // The entry points are handed that part and bind their callbacks to this director's hooks.
+    Initialize();
+    EXPECT_TRUE(payment->IsInitialized());
 }
 
 } // namespace

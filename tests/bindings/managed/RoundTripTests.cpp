@@ -5,14 +5,18 @@
 
 #include "tests/bindings/managed/BindingFixture.h"
 
+#include "Basalt/source/io/File.h"
 #include "Basalt/source/lang/Event.h"
 #include "Basalt/source/lang/Log.h"
+#include "bindings/native/BindingFlow.h"
 #include "bindings/native/BindingRuntime.h"
+#include "bindings/managed/BmlModule.h"
 #include "bindings/native/CallbackHandle.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/DeviceIdentity.h"
 #include "source/talmor/core/TestDevice.h"
 #include "source/talmor/identity/Identity.h"
+#include "tests/Basalt/source/LogRecords.h"
 #include "tests/support/LogCapture.h"
 
 #include <atomic>
@@ -373,6 +377,14 @@ TEST_F(RoundTrip, TestDeviceResultComesBackThroughItsDirector)
                                                                Bml::detail::NewCallbackHandle(callback), 1);
     EXPECT_EQ(Receiver::s_Results, (std::vector<int>{1, 0}));
 
+    // The hook's other names reach the same director.
+    auto* native = static_cast<bml::TestDevice*>(TestDevice::getCPtr(device));
+    auto handle = [&] { return reinterpret_cast<bml::TestDevice::ResultCallback*>(Bml::detail::NewCallbackHandle(callback)); };
+    Receiver::s_Results.clear();
+    native->callBoolCallback(handle(), true);
+    native->invokeBool(handle(), false);
+    EXPECT_EQ(Receiver::s_Results, (std::vector<int>{1, 0}));
+
     // A handle to no delegate fails inside the callback, which never unwinds into native code.
     LogCapture log;
     BmlPINVOKE::TestDevice_callBoolCallback(TestDevice::getCPtr(device), 0, 1);
@@ -405,6 +417,104 @@ TEST_F(RoundTrip, TestDeviceResultComesBackThroughItsDirector)
     EXPECT_EQ(name.size(), 6u);
     EXPECT_EQ(Managed::ToUtf8(TestDevice::GetDeviceName()), name);
     device->Dispose();
+}
+
+TEST_F(RoundTrip, TheGamesNamesOfCloudCallsDoWhatTheCloudCallsDo)
+{
+    EXPECT_EQ(Managed::ToUtf8(Cloud::get_ProductionServer()), Managed::ToUtf8(Cloud::GetServerUrl()));
+
+    bml::Cloud::disableConsoleLog();
+    InstallConsoleLogger();
+    EXPECT_TRUE(bml::Cloud::isConsoleLogEnabled());
+    bml::Cloud::disableConsoleLog();
+
+    std::vector<std::string> heard;
+    auto paused = lang::event::listen(bml::Cloud::backgroundEvent, [&] { heard.push_back("pause"); });
+    auto resumed = lang::event::listen(bml::Cloud::foregroundEvent, [&] { heard.push_back("resume"); });
+    Suspend();
+    Resume();
+    EXPECT_EQ(heard, (std::vector<std::string>{"pause", "resume"}));
+
+    // The folders are set up once per process; every call logs its names.
+    const std::string data = io::getAppDataPath(), cache = io::getCachePath(), resource = io::getResourcePath();
+    LogRecords records;
+    lang::log::addListener(&records);
+    SetDefaultPaths(S("Maker"), S("Game"));
+    lang::log::removeListener(&records);
+    io::setAppDataPath(data);
+    io::setCachePath(cache);
+    io::setResourcePath(resource);
+    EXPECT_TRUE(records.contains("publisherName :Maker, productName :Game, absolutePath :"));
+}
+
+// Records which of the binding's hooks a flow call reached, with what.
+class HookRecorder : public bml::BindingFlow
+{
+public:
+    using BindingFlow::BindingFlow;
+    std::vector<std::string> heard;
+    void callResponseCallback(std::function<void(const Response&)>*, const Response& r) override
+    {
+        heard.push_back("response " + r.message);
+    }
+    void callConnectionStateCallback(std::function<void(int)>*, int state) override
+    {
+        heard.push_back("state " + std::to_string(state));
+    }
+    void callCreateResponseCallback(std::function<void(const Response&, const std::string&)>*, const Response& r,
+                                    const std::string& id) override
+    {
+        heard.push_back("create " + r.message + " " + id);
+    }
+    void callDataCallback(std::function<void(const std::vector<unsigned char>&)>*,
+                          const std::vector<unsigned char>& data) override
+    {
+        heard.push_back("data " + std::to_string(data.size()));
+    }
+    void callParticipantCallback(std::function<void(const Participant&)>*, const Participant& p) override
+    {
+        heard.push_back("participant " + p.accountId);
+    }
+    void callBoolCallback(std::function<void(bool)>*, bool value) override
+    {
+        heard.push_back(value ? "bool true" : "bool false");
+    }
+};
+
+TEST_F(RoundTrip, TheFlowsHooksAnswerToEachOfTheirNames)
+{
+    bml::Identity identity(bml::Identity::Params{"http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"});
+    HookRecorder recorder(&identity);
+    bml::Flow& flow = recorder;
+    const bml::Flow::Response response{"r1", 0};
+    const bml::Flow::Participant participant{"p1", 2};
+    const std::vector<unsigned char> bytes{1, 2, 3};
+    flow.invokeResponse(nullptr, response);
+    flow.invokeConnectionState(nullptr, bml::Flow::Connected);
+    flow.invokeResponseString(nullptr, response, "f1");
+    flow.invokeBytes(nullptr, bytes);
+    flow.invokeParticipant(nullptr, participant);
+    flow.invokeBool(nullptr, true);
+    // The flow's own names of the six are the same hooks.
+    flow.dispatchResponse(nullptr, bml::Flow::Response{"r2", 0});
+    flow.dispatchConnectionState(nullptr, bml::Flow::Disconnected);
+    flow.dispatchCreateResponse(nullptr, response, "f2");
+    flow.dispatchData(nullptr, {});
+    flow.dispatchParticipant(nullptr, bml::Flow::Participant{"p2", 3});
+    flow.dispatchFlag(nullptr, false);
+    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"response r1", "state 2", "create r1 f1", "data 3",
+                                                        "participant p1", "bool true", "response r2", "state 3",
+                                                        "create r1 f2", "data 0", "participant p2", "bool false"}));
+
+    // On a flow made by the binding they reach the managed side.
+    Flow* managed = Flow::New(Identity::Wrap(&identity, false));
+    auto* director = static_cast<bml::Flow*>(static_cast<bml::BindingFlow*>(Flow::getCPtr(managed)));
+    System::Delegate* callback = Make(Managed::ClassOf<Flow_BoolCallback>(), "OnResult", 1);
+    Receiver::s_Results.clear();
+    director->invokeBool(reinterpret_cast<void*>(Bml::detail::NewCallbackHandle(callback)), true);
+    director->dispatchFlag(reinterpret_cast<void*>(Bml::detail::NewCallbackHandle(callback)), false);
+    EXPECT_EQ(Receiver::s_Results, (std::vector<int>{1, 0}));
+    managed->Dispose();
 }
 
 } // namespace

@@ -356,7 +356,11 @@ TEST_F(ServiceLookUp, AnalyticsEventsAndTrackedEventsReachTheirReceivers)
     parameters->Add(S("level"), S("3"));
     Analytics::Log(S("level_won"), parameters);
     Analytics::Log(S("opened"));
-    EXPECT_EQ(records.lines, (std::vector<std::string>{"level_won level=3", "opened"}));
+    Analytics::LogEvent(S("level_lost"), parameters);
+    Analytics::LogEvent(S("closed"));
+    EXPECT_EQ(records.lines,
+              (std::vector<std::string>{"level_won level=3", "opened", "level_lost level=3", "closed"}));
+    records.lines.resize(2);
     EXPECT_EQ(Describe(Raised([&] { Analytics::Log(S("x"), nullptr); })),
               "System.ArgumentNullException: std::map< std::string,std::string,std::less< std::string > > const & type "
               "is null");

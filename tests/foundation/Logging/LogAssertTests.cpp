@@ -135,17 +135,23 @@ void Listener(LogType, const char* format, va_list args)
     g_ListenerTexts.push_back(buffer);
 }
 
-TEST(LogAssert, ListenersReceiveMessageWithErrorNumber)
+void SecondListener(LogType, const char*, va_list)
+{
+    g_ListenerTexts.push_back("second");
+}
+
+TEST(LogAssert, ListenersReceiveMessageWithErrorNumberInListOrder)
 {
     g_ListenerTexts.clear();
     AddLogListener(Listener);
+    AddLogListener(SecondListener);
     LogCapture capture;
     LogToConsole("a", 0, "", 1, kLogLog);
+    RemoveLogListener(SecondListener);
     LogToConsole("b", 3, "", 1, kLogLog);
     ClearLogListeners();
-    ASSERT_EQ(g_ListenerTexts.size(), 2u);
-    EXPECT_EQ(g_ListenerTexts[0], "a\n\n");
-    EXPECT_EQ(g_ListenerTexts[1], "b (Error: 3)\n\n");
+    LogToConsole("c", 0, "", 1, kLogLog);
+    EXPECT_EQ(g_ListenerTexts, (std::vector<std::string>{"a\n\n", "second", "b (Error: 3)\n\n"}));
 }
 
 TEST(LogAssert, LongTextSplitsLinesAndCuts)

@@ -74,19 +74,24 @@ TEST_F(ManagedApiTest, UnloadingUnusedAssetsKeepsWhatScriptsStillReferTo)
 {
     Mesh* held = Mesh::New();
     Mesh* privatelyHeld = Mesh::New();
+    Mesh* heldBySecond = Mesh::New();
     Mesh* dropped = Mesh::New();
     ApiTests::AssetKeeper::s_Kept = held;
     Make("Keeper")->AddComponent<ApiTests::AssetKeeper>()->m_Kept = privatelyHeld;
+    // The scripts are walked in one pass: the second's own reference must still count.
+    Make("Second keeper")->AddComponent<ApiTests::AssetKeeper>()->m_Kept = heldBySecond;
 
     GarbageCollectSharedAssets(true);
     EXPECT_TRUE(IsAlive(held)) << "a static field";
     EXPECT_TRUE(IsAlive(privatelyHeld)) << "a script's field that is not serialized";
+    EXPECT_TRUE(IsAlive(heldBySecond));
     EXPECT_TRUE(IsNull(dropped)) << "only a wrapper nothing refers to";
 
     // Without managed references only what the engine itself refers to stays.
     GarbageCollectSharedAssets(false);
     EXPECT_TRUE(IsNull(held));
     EXPECT_TRUE(IsNull(privatelyHeld));
+    EXPECT_TRUE(IsNull(heldBySecond));
     ApiTests::AssetKeeper::s_Kept = nullptr;
 }
 

@@ -228,6 +228,36 @@ TEST_F(HeapTest, LivenessWalkFindsEngineObjectsFromOneRootAndFromStaticFieldsEac
     FreeGCHandle(arrayHandle);
 }
 
+__attribute__((noinline)) GCHandle MakeManyWalkedObjects(int count)
+{
+    auto* held = Managed::Array<System::Object*>::New(count);
+    for (int i = 0; i < count; ++i)
+        held->Data()[i] = NewEngineObject<EngineObject>(i + 1);
+    return NewGCHandle(held);
+}
+
+TEST_F(HeapTest, LivenessWalkOverManyObjectsReportsEachOnceFromEveryRoot)
+{
+    // More blocks than the walk's first table holds: it grows while the walk goes on.
+    constexpr int kCount = 5000;
+    const GCHandle first = MakeManyWalkedObjects(kCount);
+    const GCHandle second = MakeManyWalkedObjects(kCount);
+    ClearStackAndCollect();
+
+    WalkRecord walk;
+    LivenessState* state = BeginLivenessCalculation(ClassOf<EngineObject>(), 1000, &RecordBatch, &walk, nullptr, nullptr);
+    CalculateLivenessFromRoot(GetGCHandleTarget(first), state);
+    CalculateLivenessFromRoot(GetGCHandleTarget(first), state);
+    CalculateLivenessFromRoot(GetGCHandleTarget(second), state);
+    EndLivenessCalculation(state);
+    std::vector<int32_t> expected;
+    for (int i = 1; i <= kCount; ++i)
+        expected.insert(expected.end(), {i, i});
+    EXPECT_EQ(Sorted(walk.ids), expected) << "each object of both arrays once";
+    FreeGCHandle(first);
+    FreeGCHandle(second);
+}
+
 std::atomic<int> s_FinalizedCount{0};
 
 __attribute__((noinline)) void MakeFinalizableObjects(int count)

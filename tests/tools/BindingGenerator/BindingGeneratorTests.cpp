@@ -72,6 +72,10 @@ TEST(BindingGeneratorTest, MalformedRowsStopWithTheirLine)
          "Test.bindings:3: no entry point CSharp_A_g"},
         {"two entry points under one C-callable name",
          "class A native=a::A\n  static void f()\n  static void g()\ncname A_f = A_g\n", "Bml_A_g stands for both"},
+        {"one invoke name for two hooks of one shape",
+         "class A native=a::A director\n  hook f(int a) as F callback=C invoke=invokeInt\n"
+         "  hook g(int b) as G callback=D invoke=invokeInt\n",
+         "Test.bindings:3: A has the invoke name invokeInt twice"},
     };
     for (const Case& c : cases)
     {

@@ -166,6 +166,13 @@ public:
     {
         (void)handle, (void)age, (void)dateOfBirth, (void)gender;
     }
+    // The same two hooks under the names the binding layer's callers use for them.
+    void invokeVoid(std::function<void()>* handle) { callCancelledCallback(handle); }
+    void invokeIntStringString(std::function<void(int, const std::string&, const std::string&)>* handle, int age,
+                               const std::string& dateOfBirth, const std::string& gender)
+    {
+        callCompletedCallback(handle, age, dateOfBirth, gender);
+    }
 
     void show(const CompletedCallback& onCompleted, const CancelledCallback& onCancelled);
     void setTextColor(const Color& color);
