@@ -150,7 +150,7 @@ void CloudServices::Awake()
     }
 
     ads->SetStateChangedCallback(CloudDelegates::Bind<Bml::ServiceAds_StateChangedCallback, CloudServices>(nullptr, "OnAdStateChanged", 2));
-    ads->SetRewardCallback(CloudDelegates::Bind<Bml::ServiceAds_RewardResultCallback, CloudServices>(nullptr, "OnAdReward", 3));
+    ads->SetRewardResultCallback(CloudDelegates::Bind<Bml::ServiceAds_RewardResultCallback, CloudServices>(nullptr, "OnAdReward", 3));
 
     Bml::AppTrack_Params* trackParams = Bml::AppTrack_Params::New();
     trackParams->set_name(Managed::NewString(CloudNames::kAppTrackSdk));

@@ -31,7 +31,7 @@ void CloudTestScene::Start()
     params->set_clientVersion(TextOr(clientVersion, ""));
     params->set_distributionChannel(TextOr(distributionChannel, ""));
     serviceManager = Bml::ServiceManager::New(params);
-    serviceManager->GetAds()->StartSession();
+    serviceManager->GetAds()->Start();
     adsService = serviceManager->GetAds();
 }
 
