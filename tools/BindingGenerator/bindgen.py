@@ -243,12 +243,14 @@ def parse(path):
             current.members.append(Member("new", "ptr", current.name, "new", parse_params(m.group(1), where),
                                           m.group(2), "New", where))
         elif text.startswith("field "):
-            # field <type> <name> [= <native member>]
-            m = re.fullmatch(r"field\s+(\S+)\s+(\w+)(?:\s*=\s*(\w+))?", text)
+            # field <type> <name> [= <native member>] [as <ManagedName>]
+            m = re.fullmatch(r"field\s+(\S+)\s+(\w+)(?:\s*=\s*(\w+))?(?:\s+as\s+(\w+))?", text)
             if not m:
                 raise DescriptionError(f"{where}: bad field row")
             kind, arg = parse_type(m.group(1), where)
-            current.members.append(Member("field", kind, arg, m.group(2), [], m.group(3), m.group(2), where))
+            # The managed property is the field in upper camel case unless the row names it.
+            managed = m.group(4) or m.group(2)[0].upper() + m.group(2)[1:]
+            current.members.append(Member("field", kind, arg, m.group(2), [], m.group(3), managed, where))
         elif text.startswith("hook "):
             m = HOOK_RE.fullmatch(text)
             if not m:
@@ -1345,12 +1347,12 @@ class ManagedWriter:
                     defs.append(f"{result} {k.name}::{name}({sig})\n{{\n{body}\n}}\n")
             elif m.kind == "field":
                 t = self.mtype(m.result, m.result_arg)
-                d.append(f"    {t} get_{m.name}();")
-                d.append(f"    void set_{m.name}({t} value);")
+                d.append(f"    {t} get_{m.managed}();")
+                d.append(f"    void set_{m.managed}({t} value);")
                 setarg = self.arg_expr(k, m, Param(m.result, m.result_arg, "value", None))
-                defs.append(f"{t} {k.name}::get_{m.name}()\n{{\n"
+                defs.append(f"{t} {k.name}::get_{m.managed}()\n{{\n"
                             f"{self.call_body(f'CSharp_{k.name}_{m.name}_get', ['swigCPtr'], m.result, m.result_arg, True)}\n}}\n")
-                defs.append(f"void {k.name}::set_{m.name}({t} value)\n{{\n"
+                defs.append(f"void {k.name}::set_{m.managed}({t} value)\n{{\n"
                             f"{self.call_body(f'CSharp_{k.name}_{m.name}_set', ['swigCPtr', setarg], 'void', None, True)}\n}}\n")
         if k.director:
             d.append("    void SwigDirectorConnect();")

@@ -78,7 +78,7 @@ public:
     static void OnInfo(Bml::AssetsInfoDict* infos)
     {
         Bml::Assets_Info* info = infos->get_Item(S("intro.png"));
-        s_Lines.push_back("info " + Managed::ToUtf8(info->get_name()) + " " + std::to_string(info->get_size()));
+        s_Lines.push_back("info " + Managed::ToUtf8(info->get_Name()) + " " + std::to_string(info->get_Size()));
     }
     ZZ_METHOD(OnInfo);
     static void OnAssetError(Bml::StringList* requested, Bml::StringList* failed, int32_t code, System::String*)
