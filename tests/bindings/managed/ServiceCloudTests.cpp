@@ -294,13 +294,13 @@ TEST_F(ServiceCloud, AssetsAreFetchedAndLoadedThroughTheirDirector)
     Bml::StringList* names = Bml::StringList::New();
     names->Add(S("intro.png"));
     auto* onError = Make<Bml::ServiceAssets_ErrorCallback>("OnAssetError", 4);
-    assets->FetchAssetInfo(names, Make<Bml::ServiceAssets_InfoCallback>("OnInfo", 1), onError);
+    assets->FetchInfo(names, Make<Bml::ServiceAssets_InfoCallback>("OnInfo", 1), onError);
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Heard::s_Lines[0], "info intro.png 11");
     assets->Load(names, Make<Bml::ServiceAssets_LoadCallback>("OnLoaded", 1), onError);
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Heard::s_Lines[1], "loaded 1 in the cache");
-    EXPECT_EQ(Managed::ToUtf8(assets->GetLocalHash(S("intro.png"))).size(), 64u);
+    EXPECT_EQ(Managed::ToUtf8(assets->GetFileHash(S("intro.png"))).size(), 64u);
 
     names->Add(S("missing.png"));
     assets->Load(names, Make<Bml::ServiceAssets_LoadCallback>("OnLoaded", 1), onError);
