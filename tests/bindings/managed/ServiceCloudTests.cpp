@@ -395,30 +395,30 @@ TEST_F(ServiceCloud, ScoresAreSubmittedAndRankedThroughTheLeaderboardsDirector)
     Bml::Leaderboard_Score* score = Bml::Leaderboard_Score::New(S(""), S("7"));
     score->SetPoints(500);
     score->SetProperty(S("car"), S("red"));
-    leaderboard->SubmitScore(score, Make<Bml::ServiceLeaderboard_SuccessCallback>("OnSubmitted", 0), onError);
+    leaderboard->SubmitScore(score, Make<Bml::ServiceLeaderboard_SubmitScoreSuccessCallback>("OnSubmitted", 0), onError);
     score->Dispose();
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Heard::s_Lines[0], "submitted");
 
-    leaderboard->FetchTopScores(S("7"), 3, Make<Bml::ServiceLeaderboard_ResultsCallback>("OnRanked", 1), onError);
+    leaderboard->FetchTopScores(S("7"), 3, Make<Bml::ServiceLeaderboard_FetchScoresSuccessCallback>("OnRanked", 1), onError);
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Heard::s_Lines[1], "ranked 4294967301#1 500#2 5#3");
-    leaderboard->FetchScore(S("7"), Make<Bml::ServiceLeaderboard_ResultCallback>("OnOwn", 1), onError);
+    leaderboard->FetchScore(S("7"), Make<Bml::ServiceLeaderboard_FetchScoreSuccessCallback>("OnOwn", 1), onError);
     ASSERT_TRUE(Hear(3));
     EXPECT_EQ(Heard::s_Lines[2], "own 500#2 7");
     EXPECT_NE(board.Submissions().at(0).find("\"car\":\"red\""), std::string::npos) << board.Submissions()[0];
     Bml::StringList* ids = Bml::StringList::New();
     ids->Add(S("rival-2"));
-    leaderboard->FetchScores(ids, S("7"), Make<Bml::ServiceLeaderboard_ResultsCallback>("OnRanked", 1), onError);
+    leaderboard->FetchScores(ids, S("7"), Make<Bml::ServiceLeaderboard_FetchScoresSuccessCallback>("OnRanked", 1), onError);
     ASSERT_TRUE(Hear(4));
     EXPECT_EQ(Heard::s_Lines[3], "ranked 5#3");
-    leaderboard->Matchmake(S("7"), -1, 1, Make<Bml::ServiceLeaderboard_ResultsCallback>("OnRanked", 1), onError);
+    leaderboard->Matchmake(S("7"), -1, 1, Make<Bml::ServiceLeaderboard_FetchScoresSuccessCallback>("OnRanked", 1), onError);
     ASSERT_TRUE(Hear(5));
     EXPECT_EQ(Heard::s_Lines[4], "ranked 4294967301#1");
 
     // Refusals arrive as the leaderboard's error codes; null arguments never leave the binding.
     Bml::LeaderboardScores* none = Bml::LeaderboardScores::New();
-    leaderboard->SubmitScores(none, Make<Bml::ServiceLeaderboard_SuccessCallback>("OnSubmitted", 0), onError);
+    leaderboard->SubmitScores(none, Make<Bml::ServiceLeaderboard_SubmitScoreSuccessCallback>("OnSubmitted", 0), onError);
     ASSERT_TRUE(Hear(6));
     EXPECT_EQ(Heard::s_Lines[5], "board error 1");
     EXPECT_EQ(Describe(Raised([&] { leaderboard->FetchScores(nullptr, nullptr, nullptr, nullptr); })),

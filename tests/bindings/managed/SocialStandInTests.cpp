@@ -161,7 +161,7 @@ TEST_F(SocialStandIn, FriendsAreConnectedListedAndCachedThroughTheNetwork)
     EXPECT_EQ(Lines()[0], "friends Buddy");
 
     Bml::ServiceFriendsCache* cache = manager->GetFriendsCache(friends);
-    cache->Initialize(On<Bml::ServiceFriendsCache_UpdatedCallback>("OnUpdated", 0));
+    cache->Refresh(On<Bml::ServiceFriendsCache_UpdateCallback>("OnUpdated", 0));
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Lines()[1], "cache updated");
     Bml::User* cached = cache->GetFriend(S("pub-buddy"));
