@@ -10,6 +10,8 @@ namespace DriverNames
 constexpr const char* kTitlePlay = "Play";
 constexpr const char* kGroupButtonPrefix = "Group";
 constexpr const char* kLevelButtonPrefix = "Level";
+// Shown while the screen fades between two screens.
+constexpr const char* kScreenFade = "Game/ScreenFade";
 // The level selection's button back to the group selection.
 constexpr const char* kSelectionBack = "BackButton";
 // The way back from any screen: the level's pause menu button that leaves the level, and the

@@ -537,6 +537,9 @@ void EpisodeDriver::Step()
     }
     if (m_Phase == Phase::kDone)
         return;
+    // A screen change that is still fading is waited out, as a player would.
+    if (m_Phase != Phase::kRun && m_View.IsShown(DriverNames::kScreenFade))
+        return;
     float x = 0.0F;
     float y = 0.0F;
     switch (m_Phase)

@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -118,24 +119,112 @@ void FinishScreenshots()
     s_ScreenshotWriter.reset();
 }
 
-void WriteScreenshot(const std::string& path)
+// The projection that draws tile (x, y) of an n x n grid over the whole of the original
+// one: the tile's part of clip space is scaled and moved onto all of it.
+Matrix4x4f TileProjection(const Matrix4x4f& projection, int32_t n, int32_t x, int32_t y)
 {
-    const RenderManager* manager = GetRenderManagerPtr();
+    Matrix4x4f tile = Matrix4x4f::identity;
+    tile.Get(0, 0) = float(n);
+    tile.Get(1, 1) = float(n);
+    tile.Get(0, 3) = float(n - 1 - 2 * x);
+    tile.Get(1, 3) = float(n - 1 - 2 * y);
+    tile *= projection;
+    return tile;
+}
+
+struct TiledCamera
+{
+    Camera* camera;
+    Matrix4x4f projection;
+    bool implicitProjection;
+};
+
+void RestoreProjections(const std::vector<TiledCamera>& cameras)
+{
+    for (const TiledCamera& tiled : cameras)
+    {
+        if (tiled.implicitProjection)
+            tiled.camera->ResetProjectionMatrix();
+        else
+            tiled.camera->SetProjectionMatrix(tiled.projection);
+        tiled.camera->SetDirty();
+    }
+}
+} // namespace
+
+bool TakeScreenshot(int32_t superSize, ScreenshotImage& image)
+{
+    RenderManager* manager = GetRenderManagerPtr();
     if (manager == nullptr || !IsGfxDevice())
-        return;
+        return false;
     const RectInt rect = RoundRectToPixels(manager->GetWindowRect());
     if (rect.width <= 0 || rect.height <= 0)
-        return;
-    std::vector<uint8_t> pixels(size_t(rect.width) * size_t(rect.height) * 4);
-    if (!GetGfxDevice().CaptureScreenshot(rect.x, rect.y, rect.width, rect.height, pixels.data()))
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    const size_t tileRowBytes = size_t(rect.width) * 4;
+    if (superSize < 2)
     {
-        ZZ_LOG_ERROR("Failed to capture screen shot");
-        return;
+        image.width = rect.width;
+        image.height = rect.height;
+        image.pixels.assign(tileRowBytes * size_t(rect.height), 0);
+        if (!device.CaptureScreenshot(rect.x, rect.y, rect.width, rect.height, image.pixels.data()))
+        {
+            ZZ_LOG_ERROR("Failed to capture screen shot");
+            return false;
+        }
+        return true;
     }
+
+    const int32_t n = superSize;
+    std::vector<TiledCamera> cameras;
+    for (int32_t id : manager->GetOnscreenCameras())
+    {
+        Camera* camera = dynamic_cast<Camera*>(PPtrToObjectPlatform(id));
+        if (camera == nullptr)
+            continue;
+        cameras.push_back({camera, camera->GetProjectionMatrix(), camera->IsImplicitProjectionMatrix()});
+    }
+    image.width = rect.width * n;
+    image.height = rect.height * n;
+    image.pixels.assign(tileRowBytes * size_t(n) * size_t(rect.height) * size_t(n), 0);
+    std::vector<uint8_t> tile(tileRowBytes * size_t(rect.height));
+    for (int32_t y = 0; y < n; ++y)
+        for (int32_t x = 0; x < n; ++x)
+        {
+            for (const TiledCamera& tiled : cameras)
+            {
+                tiled.camera->SetDirty();
+                tiled.camera->SetProjectionMatrix(TileProjection(tiled.projection, n, x, y));
+            }
+            manager->RenderCameras();
+            if (!device.CaptureScreenshot(rect.x, rect.y, rect.width, rect.height, tile.data()))
+            {
+                RestoreProjections(cameras);
+                ZZ_LOG_ERROR("Failed to capture screen shot");
+                return false;
+            }
+            // Both the tiles and the image run bottom row first.
+            for (int32_t row = 0; row < rect.height; ++row)
+                std::memcpy(image.pixels.data() + (size_t(y) * size_t(rect.height) + size_t(row)) * tileRowBytes * size_t(n) +
+                                size_t(x) * tileRowBytes,
+                            tile.data() + size_t(row) * tileRowBytes, tileRowBytes);
+        }
+    RestoreProjections(cameras);
+    return true;
+}
+
+namespace
+{
+
+void WriteScreenshot(const std::string& path)
+{
+    ScreenshotImage image;
+    if (!TakeScreenshot(1, image))
+        return;
     if (s_ScreenshotWriter == nullptr)
         s_ScreenshotWriter = std::make_unique<ScreenshotWriter>();
     // Read-back rows come bottom first, which is the order the PNG writer expects.
-    s_ScreenshotWriter->Submit(path, rect.width, rect.height, std::move(pixels));
+    s_ScreenshotWriter->Submit(path, image.width, image.height, std::move(image.pixels));
 }
 
 void RenderPlayerCameras()

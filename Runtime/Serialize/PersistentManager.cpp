@@ -429,9 +429,13 @@ bool PersistentManager::InstanceIDToPathAndLocalID(int32_t instanceID, std::stri
 Object* PersistentManager::LoadObject(int32_t instanceID)
 {
     LockGuard lock(m_Mutex);
+    Object* preallocated = nullptr;
+    if (m_Preallocated.erase(instanceID) != 0)
+        preallocated = Object::IDToPointer(instanceID);
     // A second load of a live object would enter a duplicate into the registry.
-    if (Object* live = Object::IDToPointer(instanceID))
-        return live;
+    if (preallocated == nullptr)
+        if (Object* live = Object::IDToPointer(instanceID))
+            return live;
     if (Object* integrated = TakeThreadLoadedObject(instanceID))
         return integrated;
     FileObjectIdentifier identifier;
@@ -440,12 +444,35 @@ Object* PersistentManager::LoadObject(int32_t instanceID)
     FileSlot* slot = GetFileSlot(identifier.serializedFileIndex);
     if (slot == nullptr || slot->stream == nullptr)
         return nullptr;
-    Object* object = nullptr;
+    Object* object = preallocated;
     PushActiveFile(identifier.serializedFileIndex);
     slot->stream->ReadObject(identifier.localIdentifier, instanceID, false, true, &object);
     PopActiveFile();
     if (object != nullptr)
         object->AwakeFromLoad(kAwakeLoadedFromDisk);
+    return object;
+}
+
+Object* PersistentManager::PreallocateObject(int32_t instanceID)
+{
+    LockGuard lock(m_Mutex);
+    if (Object* live = Object::IDToPointer(instanceID))
+        return live;
+    // One read on the loading thread already made it; that object is the one.
+    if (IsThreadLoadedOrLoading(instanceID))
+        return FindThreadLoadedObject(instanceID);
+    FileObjectIdentifier identifier;
+    if (!m_Remapper->InstanceIDToIdentifier(instanceID, identifier))
+        return nullptr;
+    FileSlot* slot = GetFileSlot(identifier.serializedFileIndex);
+    if (slot == nullptr || slot->stream == nullptr || !slot->stream->IsObjectAvailable(identifier.localIdentifier))
+        return nullptr;
+    const int32_t classID = slot->stream->GetClassID(identifier.localIdentifier);
+    Object* object = Produce(classID, instanceID, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+        return nullptr;
+    object->SetIsPersistent(true);
+    m_Preallocated.insert(instanceID);
     return object;
 }
 
@@ -501,6 +528,7 @@ void PersistentManager::DetachObject(int32_t instanceID, bool markDestroyed)
             m_Files[index].stream->MarkObjectDestroyed(identifier.localIdentifier);
     }
     m_Remapper->RemoveInstanceID(instanceID);
+    m_Preallocated.erase(instanceID);
     if (live != nullptr)
         live->SetIsPersistent(false);
 }
@@ -567,6 +595,10 @@ Object* PersistentManager::LoadObjectThreaded(int32_t instanceID)
     // A reference back to an object whose read is under way here: the object as it is.
     if (Object* reading = SerializedFileReader::FindObjectBeingRead(instanceID))
         return reading;
+    // A preallocated object is entered already; the main thread's load gives it its data.
+    if (m_Preallocated.count(instanceID) != 0)
+        if (Object* preallocated = Object::IDToPointer(instanceID))
+            return preallocated;
     {
         IntegrationGuard integration(m_IntegrationMutex);
         auto found = m_ThreadLoadedMap.find(instanceID);

@@ -112,6 +112,11 @@ public:
     // Main thread: reads the object from its file and awakens it (mode 1); null when
     // it cannot.
     Object* LoadObject(int32_t instanceID);
+    // Main thread: the object of a file identifier, made and entered under it without its
+    // data; the next LoadObject of the identifier reads the data into that object and
+    // awakens it. A live object of the identifier is returned as it is; null when no file
+    // holds the identifier or its class cannot be made.
+    Object* PreallocateObject(int32_t instanceID);
     bool ReloadFromDisk(Object& object);
     bool IsObjectAvailable(int32_t instanceID);
     // Forgets the file identity of a destroyed or unloaded object (marking it destroyed in
@@ -218,6 +223,8 @@ private:
     EntryList m_ThreadLoaded;
     EntryMap m_ThreadLoadedMap;
     std::set<int32_t> m_BatchSet;
+    // Identifiers whose objects were made by PreallocateObject and wait for their data.
+    std::set<int32_t> m_Preallocated;
     std::atomic<bool> m_IntegrationAllowed{false};
 };
 

@@ -8,6 +8,7 @@
 #include "game/flow/LevelRules.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/flow/ObjectRegistry.h"
+#include "game/flow/ScreenFade.h"
 
 void RegisterFlowClasses(Managed::Image* image)
 {
@@ -22,6 +23,7 @@ void RegisterFlowClasses(Managed::Image* image)
     Managed::RegisterClass<SceneCompanion>(image);
     Managed::RegisterClass<StateChangeCompanion>(image);
     Managed::RegisterClass<LoadingScreen>(image);
+    Managed::RegisterClass<ScreenFade>(image);
     Managed::RegisterClass<ProgressIntCallback>(image);
     Managed::RegisterClass<ProgressFloatCallback>(image);
     Managed::RegisterClass<ProgressBoolCallback>(image);

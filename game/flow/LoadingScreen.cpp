@@ -3,6 +3,7 @@
 #include "game/core/BundleCache.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
+#include "game/flow/ScreenFade.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/HudDelegates.h"
 #include "game/savedata/DebugUtil.h"
@@ -36,13 +37,25 @@ void LoadingScreen::LoadScene(System::String* scene, int32_t state, int32_t load
     // Scenes without the progress manager (tools, tests) load without a save.
     if (GameProgress::get_Store() != nullptr)
         GameProgress::Save();
+    screen->loadTicket += 1;
     screen->StartCoroutine(screen->Load());
 }
 
 Managed::Enumerator LoadingScreen::Load()
 {
     int32_t zero = 0;
+    const int32_t ticket = loadTicket;
     co_yield Managed::Box(Managed::ClassOf<int32_t>(), &zero);
+    // The old screen fades out first; a later request made meanwhile takes the load over.
+    ScreenFade* fade = ScreenFade::Find();
+    if (fade != nullptr)
+    {
+        fade->FadeOut();
+        while (!fade->get_IsDark() && ZozezEngine::IsAlive(fade))
+            co_yield Managed::Box(Managed::ClassOf<int32_t>(), &zero);
+    }
+    if (ticket != loadTicket)
+        co_return;
     // A level's data may come in a downloaded bundle.
     if (targetState == GameFlow::kStateLevel || targetState == 5 || targetState == 7)
     {
@@ -65,6 +78,8 @@ Managed::Enumerator LoadingScreen::Load()
     if (operation == nullptr)
     {
         loading = false;
+        if (ZozezEngine::IsAlive(fade))
+            fade->FadeIn();
         DebugUtil::LogError(Managed::NewString(
             ("LoadingScreen: no scene '" + (sceneName != nullptr ? Managed::ToUtf8(sceneName) : "") + "' in the build")
                 .c_str()));
@@ -75,6 +90,8 @@ Managed::Enumerator LoadingScreen::Load()
     // committed by the level-loaded message.
     while (loading)
         co_yield Managed::Box(Managed::ClassOf<int32_t>(), &zero);
+    if (ZozezEngine::IsAlive(fade))
+        fade->FadeIn();
     const int32_t state = flow->get_GameState();
     if (state == 2 || state == 3 || state == 8)
         GameTime::set_IsPaused(false);

@@ -2,11 +2,12 @@
 // LoadingScreen: loads a scene for the scene flow. LoadScene stores the scene and the game
 // state it stands for, saves progress (when the progress manager is there), shows the
 // screen's object (with flag 1 through its preparation step: the preparation object is shown
-// first), then in a coroutine on the next frame waits for the bundle cache when a level or
+// first), then in a coroutine on the next frame lets the screen fade on its object (when it
+// has one) darken the window, waits for the bundle cache when a level or
 // cutscene is loading (states 4, 5 and 7), raises SceneLoading with the scene's name,
 // announces the state (GameFlow.SetGameState), loads the scene asynchronously, commits the
 // state when the engine reports the scene loaded and then unpauses game time for states 2,
-// 3 and 8.
+// 3 and 8; the fade then brings the new scene in.
 // A scene missing from the build leaves the state as it was, with one error line.
 // Survives scene loads. Main thread.
 
@@ -30,6 +31,8 @@ public:
     ZZ_PRIVATE_FIELD(int32_t, targetState);
     ZZ_PRIVATE_FIELD(bool, loading);
     ZZ_PRIVATE_FIELD(bool, waitingForBundles);
+    // Counts the requests; a load overtaken by a later one while the old screen fades stops.
+    ZZ_PRIVATE_FIELD(int32_t, loadTicket);
     ZZ_PRIVATE_FIELD(SceneLoadingHandler*, SceneLoading);
 
     void add_SceneLoading(SceneLoadingHandler* handler);

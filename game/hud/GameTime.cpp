@@ -7,8 +7,16 @@
 void GameTime::set_IsPaused(bool value)
 {
     isPaused = value;
-    ZozezEngine::Time::set_timeScale(value ? 0.0F : 1.0F);
+    ZozezEngine::Time::set_timeScale(value || isHeld ? 0.0F : 1.0F);
     HudEvents::Raise(PauseChanged, value);
+}
+
+void GameTime::set_IsHeld(bool value)
+{
+    if (isHeld == value)
+        return;
+    isHeld = value;
+    ZozezEngine::Time::set_timeScale(isPaused || isHeld ? 0.0F : 1.0F);
 }
 
 float GameTime::get_RealDelta()

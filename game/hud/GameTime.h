@@ -11,6 +11,9 @@ class GameTime : public System::Object
 
 public:
     ZZ_STATIC_FIELD(bool, isPaused);
+    // Set while a screen change holds the clock: the time scale stays 0 whatever the pause
+    // flag says, and follows the flag again once it is cleared.
+    ZZ_STATIC_FIELD(bool, isHeld);
     // Chooses the frame step: the real-time delta (true) or the game-time delta.
     ZZ_STATIC_FIELD(bool, stepInGameTime);
     // Raised with the new flag at every set_IsPaused.
@@ -18,9 +21,16 @@ public:
 
     static bool get_IsPaused() { return isPaused; }
     ZZ_METHOD(get_IsPaused);
-    // Stores the flag, sets the engine time scale to 0 (paused) or 1 and raises PauseChanged.
+    // Stores the flag, sets the engine time scale to 0 (paused or held) or 1 and raises
+    // PauseChanged.
     static void set_IsPaused(bool value);
     ZZ_METHOD(set_IsPaused);
+
+    static bool get_IsHeld() { return isHeld; }
+    ZZ_METHOD(get_IsHeld);
+    // Holds or releases the clock without touching the pause flag or raising PauseChanged.
+    static void set_IsHeld(bool value);
+    ZZ_METHOD(set_IsHeld);
 
     // Seconds of real time since the previous frame, clamped to 0..1; pausing does not change it.
     static float get_RealDelta();

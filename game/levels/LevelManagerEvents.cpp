@@ -7,6 +7,7 @@
 #include "game/core/LevelCodes.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
+#include "game/flow/ScreenFade.h"
 #include "game/hud/InputReceiver.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/hud/SharedEvents.h"
@@ -64,6 +65,7 @@ ZozezEngine::GameObject* DebugShortcut(int32_t index)
 void LevelManager::OnEnable()
 {
     EventDispatcher<GameEvent>::Subscribe(EventDispatcher<GameEvent>::MakeHandler(this, "OnGameEvent"));
+    EventDispatcher<FlaggedGameEvent>::Subscribe(EventDispatcher<FlaggedGameEvent>::MakeHandler(this, "ForwardToRunning"));
     EventDispatcher<ContraptionChangedEvent>::Subscribe(
         EventDispatcher<ContraptionChangedEvent>::MakeHandler(this, "OnContraptionChanged"));
     if (keyHandler == nullptr)
@@ -75,6 +77,12 @@ void LevelManager::OnEnable()
     ListenForCollectibles(true);
 }
 
+void LevelManager::ForwardToRunning(FlaggedGameEvent e)
+{
+    if (ZozezEngine::IsAlive(contraptionRunning))
+        contraptionRunning->OnFlaggedEvent(e.code, e.flag);
+}
+
 void LevelManager::OnContraptionChanged(ContraptionChangedEvent e)
 {
     if (ZozezEngine::IsAlive(contraptionProto) && e.contraption == contraptionProto)
@@ -84,6 +92,8 @@ void LevelManager::OnContraptionChanged(ContraptionChangedEvent e)
 void LevelManager::OnDisable()
 {
     EventDispatcher<GameEvent>::Unsubscribe(EventDispatcher<GameEvent>::MakeHandler(this, "OnGameEvent"));
+    EventDispatcher<FlaggedGameEvent>::Unsubscribe(
+        EventDispatcher<FlaggedGameEvent>::MakeHandler(this, "ForwardToRunning"));
     EventDispatcher<ContraptionChangedEvent>::Unsubscribe(
         EventDispatcher<ContraptionChangedEvent>::MakeHandler(this, "OnContraptionChanged"));
     SharedEvents::remove_First(static_cast<IntCodeHandler*>(keyHandler));
@@ -204,6 +214,15 @@ void LevelManager::HandleGameEvent(int32_t code)
         SetGameState(state == LevelState::RunPaused ? LevelState::Resume : LevelState::Building);
         break;
     case GameEventCode::RestartRun:
+        // With the screen fade about, the run restarts once the window is dark.
+        if (retryFading)
+            break;
+        if (ScreenFade::Find() != nullptr)
+        {
+            retryFading = true;
+            StartCoroutine(RetryBehindFade());
+            break;
+        }
         DestroyRunningContraption();
         SetGameState(LevelState::Running);
         break;

@@ -85,6 +85,10 @@ public:
     int backKeys = 0;
     // The random seeds the driver set. The pilot of a wrong build stands still.
     std::vector<int> seeds;
+    // Frames a scene change stays darkened with the next screen's objects already there (the
+    // screen fade), and the touches that began meanwhile.
+    int fadeFrames = 0;
+    int touchesWhileFading = 0;
 
     // The game left on a screen by earlier input, on that level.
     void StartOn(Screen screen, int level)
@@ -105,6 +109,8 @@ public:
     {
         if (m_LeaveIn > 0 && --m_LeaveIn == 0)
             Show(m_Next, 30);
+        if (m_FadeLeft > 0)
+            --m_FadeLeft;
         m_Clock += kFrame;
         if (!gamePaused)
             m_Time += kFrame;
@@ -156,6 +162,8 @@ public:
     }
     bool IsShown(const std::string& path) override
     {
+        if (path == DriverNames::kScreenFade)
+            return m_FadeLeft > 0;
         float x = 0.0F;
         float y = 0.0F;
         return Locate(path, x, y) || Objects().count(path + "#") != 0;
@@ -178,6 +186,8 @@ public:
     {
         if (phase == 0)
         {
+            if (m_FadeLeft > 0)
+                ++touchesWhileFading;
             m_Down = {x, y};
             m_DownOn = Hit(x, y);
             if (m_DownOn.empty())
@@ -266,11 +276,15 @@ private:
     bool m_Paused = false;
     Screen m_Next = Screen::kTitle;
     int m_LeaveIn = 0;
+    int m_FadeLeft = 0;
 
     bool Loaded() const { return m_FramesOnScreen >= m_LoadingFrames; }
     double RunTime() const { return m_Time - m_RunStart; }
     void Show(Screen screen, int loadingFrames)
     {
+        // Scene loads (the menus and a level) fade; the run and the result do not.
+        if (loadingFrames >= 80)
+            m_FadeLeft = fadeFrames;
         m_Screen = screen;
         m_LoadingFrames = loadingFrames;
         m_FramesOnScreen = 0;
@@ -464,6 +478,21 @@ TEST(EpisodeDriverTest, PlaysTheEpisodeByTouchesOnWhatIsShownAndPrintsALinePerLe
     EXPECT_GE(game.goalShotX, 0.0F);
     EXPECT_LT(game.goalShotX, 1024.0F - 2.6F * kPixelsPerUnit) << "the goal shot waits for the whole goal";
     EXPECT_GT(game.goalShotX, 1024.0F - 2.6F * kPixelsPerUnit - 4.0F * 3) << "and takes the first such frame";
+}
+
+// While a scene change's fade shows, the next screen's buttons are already there: the driver
+// touches nothing until the fade has gone, and still plays the episode through.
+TEST(EpisodeDriverTest, AFadingScreenChangeIsWaitedOut)
+{
+    SimulatedGame game;
+    game.fadeFrames = 150;
+    EpisodeDriver driver(Episode(2), game);
+    PlayThrough(driver, game);
+    ASSERT_TRUE(driver.IsFinished());
+    EXPECT_EQ(0, driver.ExitStatus());
+    EXPECT_EQ(0, game.touchesWhileFading);
+    EXPECT_EQ(0, game.misses);
+    EXPECT_EQ("episode=e1 completed=2/2", game.lines.back());
 }
 
 // A run whose goal never came into view still leaves its goal picture: the frame the result

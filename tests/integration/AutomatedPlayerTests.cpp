@@ -28,6 +28,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -740,6 +741,74 @@ TEST(ShippedEpisodeTest, ADataFolderOfAnyNameIsReadWholeForItsEpisodes)
     ASSERT_EQ(15U, levels.size()) << run.output;
     for (size_t i = 0; i < levels.size(); ++i)
         EXPECT_EQ(0U, levels[i].rfind("level=" + kShippedLevels[i] + " outcome=completed ", 0)) << levels[i];
+}
+
+// The title's play button fades the title out to the near-black and the group selection
+// then shows at full brightness (batch mode leaves the fade in out): the frames after the
+// tap darken step by step, at least one lies between the title and the dark, and the group
+// selection's sky is the title's own.
+TEST(ShippedEpisodeTest, TheTitleFadesOutAndTheGroupSelectionShowsInFull)
+{
+    const std::string data = BuildShippedData("screen-fade");
+    ASSERT_FALSE(data.empty());
+    const std::string shots = MakeTestTempDir("screen-fade-shots");
+    const std::string script = MakeTestTempDir("screen-fade-script") + "/touches.txt";
+    // The title has long loaded by then (a load has taken up to 1800 frames).
+    constexpr int kTap = 10000;
+    constexpr int kBefore = kTap - 5;
+    constexpr int kFadeFrames = 30;
+    constexpr int kAfter = kTap + 9000;
+    WriteFile(script, std::to_string(kTap) + " touch 0 began 512 537\n" + std::to_string(kTap + 2) +
+                          " touch 0 ended 512 537\n");
+    std::string frames = std::to_string(kBefore);
+    for (int i = 1; i <= kFadeFrames; ++i)
+        frames += "," + std::to_string(kTap + i);
+    frames += "," + std::to_string(kAfter);
+    const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -savefolder '" +
+                                                             MakeTestTempDir("screen-fade-save") + "' -frames " +
+                                                             std::to_string(kAfter + 1) + " -screenshot '" + shots +
+                                                             "' -screenshot-frames " + frames + " -touchscript '" +
+                                                             script + "'");
+    ASSERT_EQ(0, run.status) << run.output;
+    if (run.output.find("running without rendering") != std::string::npos)
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
+    auto shot = [&](int frame, Picture& picture) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%04d.png", frame);
+        return ReadPngPicture(shots + name, picture);
+    };
+    auto sky = [](const Picture& picture) { return MeanColour(picture, 300, 650, 0, 20); };
+    auto light = [](const std::array<double, 3>& c) { return c[0] + c[1] + c[2]; };
+    Picture before;
+    ASSERT_TRUE(shot(kBefore, before)) << run.output;
+    const std::array<double, 3> title = sky(before);
+    const std::array<double, 3> dark = {0.09 * 255.0, 0.08 * 255.0, 0.08 * 255.0};
+
+    double previous = light(title);
+    int between = 0;
+    std::array<double, 3> darkest = title;
+    for (int i = 1; i <= kFadeFrames; ++i)
+    {
+        Picture frame;
+        ASSERT_TRUE(shot(kTap + i, frame)) << i;
+        const std::array<double, 3> colour = sky(frame);
+        if (ColourDifference(colour, title) < 3.0 && light(darkest) < light(title) - 3.0)
+            break; // the next screen
+        EXPECT_LE(light(colour), previous + 1.0) << "frame " << kTap + i << " brightens while fading out";
+        previous = light(colour);
+        if (light(colour) < light(title) - 30.0 && light(colour) > light(dark) + 30.0)
+            ++between;
+        if (light(colour) < light(darkest))
+            darkest = colour;
+    }
+    EXPECT_GE(between, 1) << "no frame between the title and the dark";
+    EXPECT_LT(ColourDifference(darkest, dark), 12.0) << "the fade reaches the near-black";
+
+    Picture after;
+    ASSERT_TRUE(shot(kAfter, after));
+    EXPECT_LT(ColourDifference(sky(after), title), 4.0) << "the group selection shows at full brightness";
+    EXPECT_GT(ColourDifference(MeanColour(after, 300, 724, 150, 260), MeanColour(before, 300, 724, 150, 260)), 20.0)
+        << "the group selection, not the title, shows";
 }
 
 // In a 21:9 window the level's corner buttons sit in the window's corners, not in those of the

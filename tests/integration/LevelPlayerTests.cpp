@@ -746,7 +746,7 @@ PartState HudReport(const std::string& output, int frame)
 TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackToBuilding)
 {
     const int reports[] = {kPlayTap - 10, kPlayTap + 6, kDriveTap + 10, kDriveTap + 40, kDriveTap + 80, kPauseTap + 10,
-                           kPauseTap + 40, kResumeTap + 20, kRestartTap + 6, kBuildTap + 10};
+                           kPauseTap + 40, kResumeTap + 20, kRestartTap + 20, kBuildTap + 10};
     std::string frames;
     for (int frame : reports)
         frames += (frames.empty() ? "" : " ") + std::to_string(frame);
@@ -862,7 +862,8 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     EXPECT_EQ("0", Text(resumed, "paused"));
     EXPECT_GT(Value(resumed, "x"), Value(stillPaused, "x")) << "the run goes on";
 
-    const PartState restarted = HudReport(run.output, kRestartTap + 6);
+    // The restart waits for the screen fade to darken the window.
+    const PartState restarted = HudReport(run.output, kRestartTap + 20);
     EXPECT_EQ("6", Text(restarted, "state"));
     EXPECT_LT(Value(restarted, "x"), Value(resumed, "x") - 1.0F) << "a fresh run from the start";
     const PartState back = HudReport(run.output, kBuildTap + 10);

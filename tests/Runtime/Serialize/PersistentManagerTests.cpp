@@ -1,7 +1,7 @@
 // The persistent manager over files made by the writer: file indices, loading on demand
 // with references across files, reference conversion, unloading, reloading, detaching,
-// memory files, resource images, files tried again after failing to open, and external
-// paths a file may not name.
+// objects made before their data is read, memory files, resource images, files tried
+// again after failing to open, and external paths a file may not name.
 
 #include "Runtime/BaseClasses/PersistenceHooks.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -330,6 +330,47 @@ TEST_F(PersistentManagerTest, AnUnloadedObjectLoadsAgainFromItsFile)
     EXPECT_EQ(id, again->GetInstanceID());
     EXPECT_EQ(23, again->m_Value);
     EXPECT_TRUE(again->IsPersistent());
+}
+
+TEST_F(PersistentManagerTest, APreallocatedObjectIsFilledByTheNextLoad)
+{
+    const std::string path = Name("prealloc.assets");
+    TestNode* node = Make<TestNode>();
+    node->SetName("stored");
+    node->m_Value = 31;
+    SerializedFileWriter writer(path);
+    writer.AddObject(*node, 3);
+    Write(writer);
+    DestroyMade();
+
+    PersistentManager& manager = *GetPersistentManager();
+    const int32_t id = manager.InstanceIDForPathAndLocalID(path, 3);
+    auto* made = dynamic_cast<TestNode*>(manager.PreallocateObject(id));
+    ASSERT_NE(nullptr, made);
+    m_Made.push_back(made);
+    EXPECT_EQ(id, made->GetInstanceID());
+    EXPECT_EQ(made, Object::IDToPointer(id));
+    EXPECT_TRUE(made->IsPersistent());
+    EXPECT_NE(31, made->m_Value);
+    EXPECT_STRNE("stored", made->GetName());
+    EXPECT_TRUE(AwakeLog().empty());
+    // Asked again before its data came, it is the same object.
+    EXPECT_EQ(made, manager.PreallocateObject(id));
+
+    EXPECT_EQ(made, manager.LoadObject(id));
+    EXPECT_EQ(31, made->m_Value);
+    EXPECT_STREQ("stored", made->GetName());
+    ASSERT_EQ(1u, AwakeLog().size());
+    EXPECT_EQ(kAwakeLoadedFromDisk, AwakeLog()[0].mode);
+    // Read once: later loads give the live object without reading it again.
+    made->m_Value = 5;
+    EXPECT_EQ(made, manager.LoadObject(id));
+    EXPECT_EQ(5, made->m_Value);
+    EXPECT_EQ(made, manager.PreallocateObject(id));
+
+    EXPECT_EQ(nullptr, manager.PreallocateObject(manager.InstanceIDForPathAndLocalID(path, 8)));
+    EXPECT_EQ(nullptr, manager.PreallocateObject(0));
+    EXPECT_EQ(nullptr, manager.PreallocateObject(-77777));
 }
 
 // Something at a path that no reader opens (a folder, bytes that are no serialized file)

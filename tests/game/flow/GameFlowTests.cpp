@@ -16,10 +16,13 @@
 #include "game/flow/FlowNames.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/LoadingScreen.h"
+#include "game/flow/ScreenFade.h"
+#include "game/hud/GameTime.h"
 #include "game/hud/SoundManager.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/Renderer.h"
+#include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 #include "tests/managed/engine/RaisedBy.h"
@@ -194,6 +197,87 @@ TEST_F(GameFlowTest, TheRequestedStateBecomesCurrentOnlyOnceTheSceneHasLoaded)
     EXPECT_EQ(Managed::ToUtf8(Application::get_loadedLevelName()), Managed::ToUtf8(m_Flow->get_CurrentLevelName()))
         << "in state 3 the stored level name is not used";
     EventDispatcher<GameStateEvent>::handler = nullptr;
+}
+
+// With a fade on the loading screen's object a load first darkens the window, the clock held
+// and the shade shown, and only then announces the state; a second request made meanwhile
+// takes the load over. The next screen brightens with the clock running again.
+TEST_F(GameFlowTest, AFadeOnTheLoadingScreenDarkensTheWindowBeforeTheLoadGoesOn)
+{
+    auto* listener = Make("listener")->AddComponent<FlowTestListener>();
+    EventDispatcher<GameStateEvent>::Subscribe(EventDispatcher<GameStateEvent>::MakeHandler(listener, "OnGameState"));
+    ZozezEngine::GameObject* shade = Make("shade");
+    shade->SetActive(false);
+    ScreenFade* fade = m_Screen->get_gameObject()->AddComponent<ScreenFade>();
+    fade->shade = shade;
+    ASSERT_EQ(fade, ScreenFade::Find());
+    m_Flow->SelectGroup(AddGroup(10));
+
+    m_Flow->LoadLevel(2);
+    m_Flow->LoadLevel(3);
+    float last = 0.0F;
+    int frames = 0;
+    while (Heard().empty() && frames < 100)
+    {
+        RunGameFrame();
+        ++frames;
+        if (!Heard().empty())
+            break;
+        EXPECT_GE(fade->get_Level(), last) << "frame " << frames;
+        last = fade->get_Level();
+        EXPECT_TRUE(shade->get_activeSelf()) << "frame " << frames;
+        EXPECT_EQ(!fade->get_IsDark(), GameTime::get_IsHeld()) << "frame " << frames;
+        if (frames == 3)
+        {
+            GameTime::set_IsPaused(false);
+            EXPECT_EQ(0.0F, ZozezEngine::Time::get_timeScale()) << "un-pausing does not free a held clock";
+        }
+    }
+    EXPECT_TRUE(fade->get_IsDark());
+    EXPECT_GT(frames, 2) << "the old screen fades for more than a frame";
+    EXPECT_LE(frames, 18) << "a quarter of a second at 60 Hz or more, and a frame or two of the load";
+    ASSERT_EQ(1U, Heard().size()) << "the overtaken load stopped";
+    EXPECT_FALSE(GameTime::get_IsHeld());
+
+    // The scene is not in the build: the load ends and the window brightens in game time.
+    EXPECT_FALSE(shade->get_activeSelf());
+    for (int i = 0; i < 30 && fade->get_Level() > 0.0F; ++i)
+    {
+        RunGameFrame();
+        EXPECT_FALSE(GameTime::get_IsHeld());
+        EXPECT_EQ(1.0F, ZozezEngine::Time::get_timeScale());
+    }
+    EXPECT_EQ(0.0F, fade->get_Level());
+    EventDispatcher<GameStateEvent>::handler = nullptr;
+}
+
+// A fade's step per frame: at least a 60 Hz frame's share when the clock stands still, at
+// most a tenth of a second's after a long frame, never past its end either way.
+TEST_F(GameFlowTest, EachFadeFrameMovesAFrameShareBetweenASixtiethAndATenthOfASecond)
+{
+    ScreenFade* fade = Make("fade")->AddComponent<ScreenFade>();
+    ASSERT_FLOAT_EQ(0.25F, fade->fadeTime);
+    const struct
+    {
+        float delta;
+        float after;
+    } cases[] = {{0.0F, 4.0F / 60.0F}, {1.0F / 60.0F, 4.0F / 60.0F}, {0.05F, 0.2F}, {1.0F, 0.4F}, {0.3F, 0.4F}};
+    for (const auto& c : cases)
+    {
+        fade->SetLevel(0.0F);
+        fade->FadeOut();
+        fade->Advance(c.delta);
+        EXPECT_NEAR(c.after, fade->get_Level(), 1e-5F) << c.delta;
+    }
+    fade->SetLevel(0.9F);
+    fade->FadeOut();
+    fade->Advance(1.0F);
+    EXPECT_EQ(1.0F, fade->get_Level());
+    EXPECT_FALSE(GameTime::get_IsHeld()) << "dark: the clock goes on for the load";
+    fade->FadeIn();
+    fade->Advance(1.0F);
+    EXPECT_NEAR(0.6F, fade->get_Level(), 1e-5F);
+    EXPECT_FALSE(GameTime::get_IsHeld());
 }
 
 TEST_F(GameFlowTest, LevelsLoadByNameOnlyWhenListed)

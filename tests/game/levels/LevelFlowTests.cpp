@@ -5,9 +5,12 @@
 
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Serialize/ResourceManager.h"
+#include "game/core/LevelCodes.h"
 #include "game/core/contraption/AccessorySlot.h"
 #include "game/flow/FlowNames.h"
 #include "game/flow/LoadingScreen.h"
+#include "game/flow/ScreenFade.h"
+#include "game/hud/GameTime.h"
 #include "game/hud/DialogWidget.h"
 #include "game/hud/InputReceiver.h"
 #include "game/levels/CameraController.h"
@@ -427,6 +430,45 @@ TEST_F(LevelFlowTest, ItemsAppliedToTheDesignComeBackWhenThePlayerLeavesFromPaus
     EXPECT_FALSE(LevelItems::IsApplied(level->get_ContraptionProto(), LevelItems::kItemC));
     EXPECT_EQ(FlowNames::kGroupSelectionScene, Managed::ToUtf8(loading->get_SceneName()))
         << "without a group the group selection loads";
+}
+
+// With the screen fade about, a retry first darkens the window: the old run stays, its clock
+// held, and a second press meanwhile is the same retry; once dark a fresh run starts and the
+// window brightens with the clock still held, so the new run's time starts once it shows.
+TEST_F(LevelFlowTest, ARetryBehindTheScreenFadeRestartsTheRunOnceTheWindowIsDark)
+{
+    LevelManager* level = StartedLevel();
+    Send(2);
+    ASSERT_EQ(int32_t(LevelState::Running), level->get_GameState());
+    Contraption* first = level->get_ContraptionRunning();
+    ASSERT_TRUE(IsAlive(first));
+    ScreenFade* fade = Make("loading screen")->AddComponent<LoadingScreen>()->get_gameObject()->AddComponent<ScreenFade>();
+
+    Send(15);
+    Send(15);
+    int frames = 0;
+    while (!fade->get_IsDark() && frames < 30)
+    {
+        EXPECT_EQ(first, level->get_ContraptionRunning()) << "frame " << frames;
+        RunGameFrame(1.0 / 60.0);
+        ++frames;
+    }
+    EXPECT_GE(frames, 10);
+    RunGameFrame(1.0 / 60.0);
+    EXPECT_EQ(int32_t(LevelState::Running), level->get_GameState());
+    Contraption* second = level->get_ContraptionRunning();
+    EXPECT_TRUE(IsAlive(second));
+    EXPECT_NE(first, second);
+    int brightening = 0;
+    while (fade->get_Level() > 0.0F && brightening < 30)
+    {
+        EXPECT_TRUE(GameTime::get_IsHeld()) << "frame " << brightening;
+        RunGameFrame(1.0 / 60.0);
+        ++brightening;
+    }
+    EXPECT_GE(brightening, 10);
+    EXPECT_FALSE(GameTime::get_IsHeld());
+    EXPECT_EQ(second, level->get_ContraptionRunning()) << "one retry";
 }
 
 TEST_F(LevelFlowTest, TheFifthReturnArmsTheServicePromptWhenItsOfferIsReadyElseTheOfferPromptWithAFreeItemOnce)
