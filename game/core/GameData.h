@@ -234,10 +234,11 @@ public:
     ZZ_FIELD(ZozezEngine::GameObject*, blockPurchasePrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, namedMenuDecoration);
     // The purchase dialogs of the episode buttons: shared, the tier-2 episode's own, and
-    // the collection unlock's.
+    // the collection unlock's two (the button makes the first when both are there).
     ZZ_FIELD(ZozezEngine::GameObject*, episodeDialogPrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, ownEpisodeDialogPrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, collectionDialogPrefab);
+    ZZ_FIELD(ZozezEngine::GameObject*, collectionDialogPrefabB);
     // The online reward offer an episode button can carry (EpisodeButton.AttachRewardOffer).
     ZZ_FIELD(ZozezEngine::GameObject*, rewardOfferPrefab);
     // A named level's purchase dialog and the price tag its button shows.
@@ -245,6 +246,8 @@ public:
     // The overlay a named level's button can carry (NamedLevelButton.AttachOverlay).
     ZZ_FIELD(ZozezEngine::GameObject*, levelOverlayPrefab);
     ZZ_FIELD(ZozezEngine::GameObject*, priceTagPrefab);
+    // The dialog of an item offered in a level (LevelManager.ShowItemPurchase).
+    ZZ_FIELD(ZozezEngine::GameObject*, itemPurchaseDialogPrefab);
     ZZ_FIELD(ZozezEngine::AudioClip*, unlockClip);
     ZZ_FIELD(ZozezEngine::AudioClip*, purchaseClip);
     ZZ_FIELD(ZozezEngine::AudioSource*, counterTickSound);

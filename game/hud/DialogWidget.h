@@ -30,6 +30,8 @@ public:
     ZZ_FIELD(int32_t, countA);
     ZZ_FIELD(int32_t, countB);
     ZZ_FIELD(bool, showsCounts);
+    // What the dialog offers is of the first kind (a collection dialog's first collection).
+    ZZ_FIELD(bool, firstKind);
     ZZ_FIELD_FLAGS(ConfirmTest*, canConfirm, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(PanelCallback*, confirmAction, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(PanelCallback*, opened, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
@@ -55,6 +57,8 @@ public:
     // Shown as "a/b" in the count label.
     void SetCounts(int32_t a, int32_t b);
     ZZ_METHOD(SetCounts);
+    void SetFirstKind(bool value) { firstKind = value; }
+    ZZ_METHOD(SetFirstKind);
     void SetCanConfirm(ConfirmTest* test) { canConfirm = test; }
     ZZ_METHOD(SetCanConfirm);
     // Replaces the confirm action (one action at a time).

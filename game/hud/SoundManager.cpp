@@ -49,6 +49,12 @@ void SoundManager::OnDisable()
         EventDispatcher<JointBreakNoticeEvent>::Unsubscribe(jointBreakHandler);
 }
 
+void SoundManager::OnApplicationPause(bool paused)
+{
+    if (!paused)
+        HudEvents::RaisePlain(Resumed);
+}
+
 void SoundManager::OnJointBreakNotice(JointBreakNoticeEvent)
 {
     GameData* data = GameBehaviour::get_GameData();

@@ -9,6 +9,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameEvents.h"
 #include "game/core/Singleton.h"
+#include "game/hud/HudDelegates.h"
 #include "managed/engine/AudioClip.h"
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/Transform.h"
@@ -34,6 +35,7 @@ public:
     ZZ_PRIVATE_FIELD(GroupTable*, loopGroups);
     ZZ_PRIVATE_FIELD(TimeTable*, lastListPlay);
     ZZ_PRIVATE_FIELD(EventDispatcher<JointBreakNoticeEvent>::Handler*, jointBreakHandler);
+    ZZ_STATIC_FIELD(PanelCallback*, Resumed);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -46,6 +48,14 @@ public:
     // Not named after the engine's joint-break message, whose parameter is a float.
     void OnJointBreakNotice(JointBreakNoticeEvent e);
     ZZ_METHOD(OnJointBreakNotice);
+
+    static void add_Resumed(PanelCallback* h) { HudEvents::Add(Resumed, h); }
+    ZZ_METHOD(add_Resumed);
+    static void remove_Resumed(PanelCallback* h) { HudEvents::Remove(Resumed, h); }
+    ZZ_METHOD(remove_Resumed);
+    // The engine's application pause message: coming back raises Resumed.
+    void OnApplicationPause(bool paused);
+    ZZ_METHOD(OnApplicationPause);
 
     bool get_Muted() { return muted; }
     ZZ_METHOD(get_Muted);

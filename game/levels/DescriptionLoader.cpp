@@ -55,14 +55,15 @@ void LogError(const std::string& text)
     ZozezEngine::Debug::LogError(Managed::NewString(text.c_str()));
 }
 
-// True when the next line is at depth; deeper lines (a block nothing consumed) are logged
-// and skipped with everything below them.
+// True when the next line is at depth. A deeper line is one nothing consumed: it ends the
+// reading of the whole description (logged once), as blocks end by depth alone. Quiet
+// callers pass over the block of a line they refused or read without effect instead.
 bool NextAt(DescriptionContext& context, int32_t depth, bool quiet = false)
 {
     DescriptionReader& reader = context.reader;
     for (;;)
     {
-        if (reader.AtEnd())
+        if (context.ended || reader.AtEnd())
             return false;
         const int32_t next = reader.GetDepth();
         if (next == depth)
@@ -70,7 +71,11 @@ bool NextAt(DescriptionContext& context, int32_t depth, bool quiet = false)
         if (next < depth)
             return false;
         if (!quiet)
-            LogError(Where(context, reader.LineNumber() + 1) + "line not consumed, its block is skipped");
+        {
+            LogError(Where(context, reader.LineNumber() + 1) + "line not consumed; the rest of the description is ignored");
+            context.ended = true;
+            return false;
+        }
         reader.SkipDeeperThan(depth);
     }
 }

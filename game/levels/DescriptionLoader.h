@@ -4,7 +4,8 @@
 // then properties, then a few engine properties by hand) from plain, composite, reference,
 // list and array values, and tunes particle systems. Only components and members on the
 // settable list (DescriptionMembers) are touched; others are refused with a logged error
-// and their lines skipped. Lines nothing consumed are logged and skipped with their block.
+// and their lines skipped. A line nothing consumed (deeper than the block being read) ends
+// the reading of the whole description, with a logged error.
 // Malformed lines, bad numbers, missing children and wrong value types raise the runtime's
 // exceptions, which fail the level's build. Main thread.
 
@@ -28,6 +29,8 @@ struct DescriptionContext
     ReferenceList* references = nullptr; // may be null
     std::string levelName;
     std::string objectName;
+    // Set by a line nothing consumed: the rest of the description is ignored.
+    bool ended = false;
 
     // The reference-table entry; null without a table; ArgumentOutOfRangeException outside it.
     ZozezEngine::Object* GetReference(int32_t index);

@@ -9,6 +9,7 @@
 #include "game/buildmode/BuildModeUi.h"
 #include "game/core/GameEvents.h"
 #include "game/core/contraption/Contraption.h"
+#include "game/hud/DialogWidget.h"
 #include "game/hud/SoundManager.h"
 #include "game/levels/LevelBounds.h"
 #include "game/levels/RunEnd.h"
@@ -256,6 +257,20 @@ public:
     ZZ_PRIVATE_FIELD(IntList*, challengeNumbers);
     ZZ_PRIVATE_FIELD(ZozezEngine::GameObject*, preparedResultScreen);
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, preparedResultScreenPosition);
+    // The item purchase dialog, made from the game data's prefab on the first offer.
+    ZZ_FIELD_FLAGS(DialogWidget*, purchaseDialog, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+
+    // An item of the shop's products offered for the currency at its price and amount (an
+    // id that is no product shows nothing); first, second and extra go to the dialog and
+    // onDone hears whether it was bought. The B form tests with the second affordability
+    // record type. Both are drawn by the screens (LevelItemPurchase.h).
+    void ShowItemPurchase(int32_t itemId, int32_t first, int32_t second, int32_t extra, BoolHandler* onDone);
+    ZZ_METHOD(ShowItemPurchase);
+    void ShowItemPurchaseB(int32_t itemId, int32_t first, int32_t second, int32_t extra, BoolHandler* onDone);
+    ZZ_METHOD(ShowItemPurchaseB);
+    void OpenPurchaseDialog(int32_t itemId, int32_t first, int32_t second, int32_t amount, int32_t price, int32_t extra,
+                            System::Object* test, BoolHandler* onDone);
+    ZZ_METHOD(OpenPurchaseDialog);
 
     float get_GoalBonus() { return goalBonus; }
     ZZ_METHOD(get_GoalBonus);
@@ -669,6 +684,9 @@ public:
     // Turns a game event code into state changes; unknown codes are ignored.
     void OnGameEvent(GameEvent e);
     ZZ_METHOD(OnGameEvent);
+    // Passes a flagged game event on to the running contraption.
+    void ForwardToRunning(FlaggedGameEvent e);
+    ZZ_METHOD(ForwardToRunning);
     // The building contraption's cells changed: its connector pieces follow.
     void OnContraptionChanged(ContraptionChangedEvent e);
     ZZ_METHOD(OnContraptionChanged);

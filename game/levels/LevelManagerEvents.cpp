@@ -65,6 +65,7 @@ ZozezEngine::GameObject* DebugShortcut(int32_t index)
 void LevelManager::OnEnable()
 {
     EventDispatcher<GameEvent>::Subscribe(EventDispatcher<GameEvent>::MakeHandler(this, "OnGameEvent"));
+    EventDispatcher<FlaggedGameEvent>::Subscribe(EventDispatcher<FlaggedGameEvent>::MakeHandler(this, "ForwardToRunning"));
     EventDispatcher<ContraptionChangedEvent>::Subscribe(
         EventDispatcher<ContraptionChangedEvent>::MakeHandler(this, "OnContraptionChanged"));
     if (keyHandler == nullptr)
@@ -76,6 +77,12 @@ void LevelManager::OnEnable()
     ListenForCollectibles(true);
 }
 
+void LevelManager::ForwardToRunning(FlaggedGameEvent e)
+{
+    if (ZozezEngine::IsAlive(contraptionRunning))
+        contraptionRunning->OnFlaggedEvent(e.code, e.flag);
+}
+
 void LevelManager::OnContraptionChanged(ContraptionChangedEvent e)
 {
     if (ZozezEngine::IsAlive(contraptionProto) && e.contraption == contraptionProto)
@@ -85,6 +92,8 @@ void LevelManager::OnContraptionChanged(ContraptionChangedEvent e)
 void LevelManager::OnDisable()
 {
     EventDispatcher<GameEvent>::Unsubscribe(EventDispatcher<GameEvent>::MakeHandler(this, "OnGameEvent"));
+    EventDispatcher<FlaggedGameEvent>::Unsubscribe(
+        EventDispatcher<FlaggedGameEvent>::MakeHandler(this, "ForwardToRunning"));
     EventDispatcher<ContraptionChangedEvent>::Unsubscribe(
         EventDispatcher<ContraptionChangedEvent>::MakeHandler(this, "OnContraptionChanged"));
     SharedEvents::remove_First(static_cast<IntCodeHandler*>(keyHandler));

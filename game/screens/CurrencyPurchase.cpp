@@ -53,12 +53,13 @@ bool CurrencyPurchase::BuyEpisodeMark(System::String* episode, int32_t price)
     return true;
 }
 
-bool CurrencyPurchase::UnlockCollection(System::String* episode, int32_t price)
+bool CurrencyPurchase::UnlockCollection(System::String* episode, int32_t price, PanelCallback* storeRecord)
 {
     if (GameProgress::GetNamedFlag(episode) || !CanAfford(price) || !GameProgress::SpendCurrency(price))
         return false;
     GameProgress::SetNamedFlag(episode, true);
     GameProgress::SetNamedState(EpisodeStateKey(episode), 0);
+    HudEvents::RaisePlain(storeRecord);
     ReloadScene();
     PurchaseAnalytics::LogPurchase(price, episode);
     PlayPurchaseSound();

@@ -5,6 +5,7 @@
 // and is refused by the spend. A completed purchase reloads the scene, which draws the new
 // state. Main thread only.
 
+#include "game/hud/HudDelegates.h"
 #include "managed/engine/ManagedBase.h"
 
 #include <cstdint>
@@ -29,8 +30,9 @@ public:
     // The episode bought through its own dialog: only the bought mark is set.
     static bool BuyEpisodeMark(System::String* episode, int32_t price);
     ZZ_METHOD(BuyEpisodeMark);
-    // A collection episode bought for its missing items: unlocks it and makes it new.
-    static bool UnlockCollection(System::String* episode, int32_t price);
+    // A collection episode bought for its missing items: unlocks it, makes it new and runs
+    // storeRecord (may be null) before the reload.
+    static bool UnlockCollection(System::String* episode, int32_t price, PanelCallback* storeRecord);
     ZZ_METHOD(UnlockCollection);
     // Unlocks without paying (reward offers).
     static void UnlockEpisodeFree(System::String* episode);

@@ -183,11 +183,10 @@ void EpisodeOffer::Confirm()
         }
         else if (kind == kCollection)
         {
-            bought = CurrencyPurchase::UnlockCollection(episode, price);
-            // The button's record is stored with the unlock, before the reload runs.
-            if (auto* record = owner->get_gameObject()->GetComponent<EpisodePurchaseRecord>();
-                bought && ZozezEngine::IsAlive(record))
-                record->Store();
+            // The button's record is stored with the unlock, before the reload.
+            auto* record = owner->get_gameObject()->GetComponent<EpisodePurchaseRecord>();
+            bought = CurrencyPurchase::UnlockCollection(
+                episode, price, ZozezEngine::IsAlive(record) ? Delegate<PanelCallback>(record, "Store") : nullptr);
         }
         else
             bought = CurrencyPurchase::UnlockEpisode(episode, price);
@@ -545,12 +544,14 @@ void CollectionUnlockButton::Start()
 void CollectionUnlockButton::SetupPurchase()
 {
     GameData* data = Data();
-    DialogWidget* dialog = data != nullptr ? MakeDialog(data->collectionDialogPrefab) : nullptr;
+    const bool bothDialogs = data != nullptr && ZozezEngine::IsAlive(data->collectionDialogPrefab) &&
+                             ZozezEngine::IsAlive(data->collectionDialogPrefabB);
+    DialogWidget* dialog = bothDialogs ? MakeDialog(data->collectionDialogPrefab) : nullptr;
     offer = EpisodeOffer::New(episodeName, price, EpisodeOffer::kCollection, dialog, this);
     if (dialog != nullptr)
     {
         Bind(get_gameObject(), dialog, "Open");
-        dialog->SetItemName(episodeName);
+        dialog->SetFirstKind(collectionKind == 0);
         dialog->SetCounts(have, requiredCount);
         dialog->SetPrice(price);
         offer->AttachTo(dialog);

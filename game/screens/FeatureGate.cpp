@@ -87,7 +87,34 @@ void FeatureGate::BuildTable()
     fresh->recordingSupported = GameplayRecorder::isSupported();
     fresh->notDefaultVariant = BuildVariant::get_Current() == 0;
     fresh->gate = this;
-    context = fresh;
+    auto* table = FeatureGateCondition::TestArray::New(kCount);
+    for (int32_t id = 0; id < kCount; ++id)
+        table->Data()[id] = FeatureGateCondition::Make(id, fresh);
+    conditions = table;
+}
+
+bool FeatureGateCondition::IsShared(int32_t id)
+{
+    return id == 0 || id == 3 || (id >= 6 && id <= 13) || id >= 29;
+}
+
+ConfirmTest* FeatureGateCondition::Make(int32_t id, FeatureGateContext* context)
+{
+    const bool isShared = IsShared(id);
+    if (isShared && shared != nullptr && shared->Data()[id] != nullptr)
+        return shared->Data()[id];
+    auto* condition = Managed::New<FeatureGateCondition>();
+    condition->id = id;
+    condition->context = isShared ? nullptr : context;
+    const Managed::Method* test = Managed::FindMethod(Managed::GetObjectClass(condition), "Test", 0, 0);
+    auto* predicate = static_cast<ConfirmTest*>(Managed::CreateDelegate(Managed::ClassOf<ConfirmTest>(), condition, test));
+    if (isShared)
+    {
+        if (shared == nullptr)
+            shared = TestArray::New(FeatureGate::kCount);
+        shared->Data()[id] = predicate;
+    }
+    return predicate;
 }
 
 void FeatureGate::Refresh()
@@ -100,9 +127,17 @@ void FeatureGate::Refresh()
 
 bool FeatureGate::Evaluate(int32_t id)
 {
-    if (context == nullptr)
+    if (conditions == nullptr)
         BuildTable();
-    LevelManager* level = IsAlive(levelManager) ? levelManager : nullptr;
+    if (id < 0 || id >= static_cast<int32_t>(conditions->end() - conditions->Data()) || conditions->Data()[id] == nullptr)
+        return false;
+    return Managed::UnboxValue<bool>(Managed::InvokeDelegate(conditions->Data()[id], nullptr));
+}
+
+bool FeatureGateCondition::Test()
+{
+    FeatureGate* gate = context != nullptr ? context->gate : nullptr;
+    LevelManager* level = gate != nullptr && IsAlive(gate->levelManager) ? gate->levelManager : nullptr;
     const int32_t state = level != nullptr ? level->get_GameState() : 0;
     Contraption* building = level != nullptr ? level->get_ContraptionProto() : nullptr;
     Contraption* running = level != nullptr ? level->get_ContraptionRunning() : nullptr;

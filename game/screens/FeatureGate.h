@@ -71,6 +71,31 @@ public:
     ZZ_FIELD(FeatureGate*, gate);
 };
 
+// One entry of the gate's condition table: Test answers the condition of `id`. Conditions
+// that read captured values or the level hold the context of their table build; the
+// others hold none and are shared by every table.
+class FeatureGateCondition : public System::Object
+{
+    ZZ_CLASS(FeatureGateCondition, System::Object);
+
+public:
+    using TestArray = Managed::Array<ConfirmTest*>;
+
+    ZZ_FIELD(FeatureGateContext*, context);
+    ZZ_FIELD(int32_t, id);
+    // The shared conditions by id (null where an id reads the context), made once.
+    ZZ_STATIC_FIELD(TestArray*, shared);
+
+    // Whether the condition of id reads nothing captured or of the level.
+    static bool IsShared(int32_t id);
+    ZZ_METHOD(IsShared);
+    // The predicate of id over context (the shared one where the id reads none).
+    static ConfirmTest* Make(int32_t id, FeatureGateContext* context);
+    ZZ_METHOD(Make);
+    bool Test();
+    ZZ_METHOD(Test);
+};
+
 class FeatureGate : public Singleton<FeatureGate>
 {
     ZZ_CLASS(FeatureGate, Singleton<FeatureGate>);
@@ -83,7 +108,7 @@ public:
     ZZ_FIELD(LevelManager*, levelManager);
     ZZ_FIELD(int32_t, count);
     ZZ_FIELD(Managed::Array<bool>*, states);
-    ZZ_FIELD(FeatureGateContext*, context);
+    ZZ_FIELD(FeatureGateCondition::TestArray*, conditions);
     ZZ_FIELD(Managed::Array<BoolHandler*>*, listeners);
 
     void Awake();

@@ -1,6 +1,10 @@
 #include "game/screens/ItemPurchase.h"
 
+#include "game/core/GameData.h"
+#include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
+#include "game/levels/LevelItemPurchase.h"
+#include "game/levels/LevelManager.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/screens/CurrencyCounter.h"
 #include "game/screens/CurrencyPurchase.h"
@@ -20,7 +24,82 @@ template <class D> D* Handler(System::Object* target, const char* method)
 {
     return ScreenUtil::MethodDelegate<D>(target, method, 0);
 }
+
+// Makes the dialog from prefab on first need (in front of the tagged camera, hidden), then
+// fills it with the offer and shows it; the new offer, or null without a dialog.
+ItemOffer* OpenOffer(ZozezEngine::GameObject* prefab, ItemPurchaseDialog*& dialog, int32_t itemId, int32_t first,
+                     int32_t second, int32_t amount, int32_t price, int32_t extra, System::Object* test,
+                     BoolHandler* onDone)
+{
+    auto* made = Managed::New<ItemOffer>();
+    made->itemId = itemId;
+    made->onDone = onDone;
+    if (ZozezEngine::IsAlive(prefab) && !ZozezEngine::IsAlive(dialog))
+    {
+        ZozezEngine::Camera* camera = CameraUtil::FindTaggedCamera();
+        const Vector3 at = ZozezEngine::IsAlive(camera) ? camera->get_transform()->get_position() +
+                                                              camera->get_transform()->get_forward() *
+                                                                  ItemPurchasePrompt::kDialogDistance
+                                                        : Vector3();
+        ZozezEngine::GameObject* copy = ZozezEngine::Object::Instantiate(prefab, at, ZozezEngine::Quaternion::get_identity());
+        dialog = copy->GetComponent<ItemPurchaseDialog>();
+        if (ZozezEngine::IsAlive(dialog))
+            dialog->Hide();
+    }
+    if (!ZozezEngine::IsAlive(dialog))
+        return nullptr;
+    // An earlier offer still shown ends as cancelled.
+    if (dialog->currentOffer != nullptr)
+        dialog->currentOffer->OnCancel();
+    dialog->currentOffer = made;
+    made->dialog = dialog;
+    dialog->extraValue = extra;
+    dialog->valueA = first;
+    dialog->valueB = second;
+    dialog->price = price;
+    dialog->SetCanConfirm(test != nullptr ? Handler<ConfirmTest>(test, "Test") : nullptr);
+    dialog->amount = amount;
+    dialog->SetItemName(ShopStore::ProductKey(itemId));
+    dialog->ShowOffer();
+    dialog->SetConfirmAction(Handler<PanelCallback>(made, "OnConfirm"));
+    dialog->SetCancelAction(Handler<PanelCallback>(made, "OnCancel"));
+    // The back key hides the dialog without the cancel button: that is a cancel too.
+    dialog->add_Closed(Handler<PanelCallback>(made, "OnCancel"));
+    return made;
+}
+
+void OpenForLevel(LevelManager* level, int32_t itemId, int32_t first, int32_t second, int32_t amount, int32_t price,
+                  int32_t extra, System::Object* test, BoolHandler* onDone)
+{
+    GameFlow* flow = GameFlow::get_Instance();
+    GameData* data = ZozezEngine::IsAlive(flow) ? flow->get_GameData() : nullptr;
+    ItemPurchaseDialog* dialog = Managed::As<ItemPurchaseDialog>(level->purchaseDialog);
+    OpenOffer(data != nullptr ? data->itemPurchaseDialogPrefab : nullptr, dialog, itemId, first, second, amount, price,
+              extra, test, onDone);
+    if (ZozezEngine::IsAlive(dialog))
+        level->purchaseDialog = dialog;
+}
+
+void ShowForLevel(LevelManager* level, int32_t itemId, int32_t first, int32_t second, int32_t extra, BoolHandler* onDone,
+                  bool secondTest)
+{
+    if (!ShopStore::IsProduct(itemId))
+        return;
+    const int32_t price = ShopStore::GetPrice(itemId);
+    const int32_t amount = ShopStore::GetAmount(itemId);
+    System::Object* test = secondTest ? static_cast<System::Object*>(ItemAffordabilityB::New(price))
+                                      : static_cast<System::Object*>(ItemAffordability::New(price));
+    level->OpenPurchaseDialog(itemId, first, second, amount, price, extra, test, onDone);
+}
 } // namespace
+
+void InstallItemPurchase()
+{
+    LevelItemPurchaseHooks hooks;
+    hooks.show = ShowForLevel;
+    hooks.open = OpenForLevel;
+    InstallLevelItemPurchase(std::move(hooks));
+}
 
 ItemAffordability* ItemAffordability::New(int32_t price)
 {
@@ -30,6 +109,18 @@ ItemAffordability* ItemAffordability::New(int32_t price)
 }
 
 bool ItemAffordability::Test()
+{
+    return CurrencyPurchase::CanAfford(price);
+}
+
+ItemAffordabilityB* ItemAffordabilityB::New(int32_t price)
+{
+    auto* test = Managed::New<ItemAffordabilityB>();
+    test->price = price;
+    return test;
+}
+
+bool ItemAffordabilityB::Test()
 {
     return CurrencyPurchase::CanAfford(price);
 }
@@ -56,7 +147,11 @@ void ItemOffer::Finish(bool bought)
         return;
     finished = true;
     if (ZozezEngine::IsAlive(dialog))
+    {
         dialog->remove_Closed(Handler<PanelCallback>(this, "OnCancel"));
+        if (dialog->currentOffer == this)
+            dialog->currentOffer = nullptr;
+    }
     if (onDone != nullptr)
     {
         void* args[] = {&bought};
@@ -102,38 +197,7 @@ void ItemPurchasePrompt::ShowItemPurchase(int32_t itemId, int32_t first, int32_t
 void ItemPurchasePrompt::OpenPurchaseDialog(int32_t itemId, int32_t first, int32_t second, int32_t amount,
                                             int32_t price, int32_t extra, ItemAffordability* test, BoolHandler* onDone)
 {
-    auto* made = Managed::New<ItemOffer>();
-    made->itemId = itemId;
-    made->onDone = onDone;
-    if (ZozezEngine::IsAlive(purchaseDialogPrefab) && !ZozezEngine::IsAlive(purchaseDialog))
-    {
-        ZozezEngine::Camera* camera = CameraUtil::FindTaggedCamera();
-        const Vector3 at = ZozezEngine::IsAlive(camera) ? camera->get_transform()->get_position() +
-                                                              camera->get_transform()->get_forward() * kDialogDistance
-                                                        : Vector3();
-        ZozezEngine::GameObject* copy =
-            ZozezEngine::Object::Instantiate(purchaseDialogPrefab, at, ZozezEngine::Quaternion::get_identity());
-        purchaseDialog = copy->GetComponent<ItemPurchaseDialog>();
-        if (ZozezEngine::IsAlive(purchaseDialog))
-            purchaseDialog->Hide();
-    }
-    if (!ZozezEngine::IsAlive(purchaseDialog))
-        return;
-    // An earlier offer still shown ends as cancelled.
-    if (offer != nullptr)
-        offer->OnCancel();
-    offer = made;
-    made->dialog = purchaseDialog;
-    purchaseDialog->extraValue = extra;
-    purchaseDialog->valueA = first;
-    purchaseDialog->valueB = second;
-    purchaseDialog->price = price;
-    purchaseDialog->SetCanConfirm(Handler<ConfirmTest>(test, "Test"));
-    purchaseDialog->amount = amount;
-    purchaseDialog->SetConfirmAction(Handler<PanelCallback>(made, "OnConfirm"));
-    purchaseDialog->SetCancelAction(Handler<PanelCallback>(made, "OnCancel"));
-    // The back key hides the dialog without the cancel button: that is a cancel too.
-    purchaseDialog->add_Closed(Handler<PanelCallback>(made, "OnCancel"));
-    purchaseDialog->SetItemName(ShopStore::ProductKey(itemId));
-    purchaseDialog->ShowOffer();
+    if (ItemOffer* made = OpenOffer(purchaseDialogPrefab, purchaseDialog, itemId, first, second, amount, price, extra,
+                                    test, onDone))
+        offer = made;
 }

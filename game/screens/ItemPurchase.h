@@ -1,7 +1,8 @@
 #pragma once
-// The item offer of a level: ItemPurchasePrompt sits beside the level manager and shows an
-// item of the shop's products for the game's currency at its remote price and amount, in
-// an ItemPurchaseDialog made on first use in front of the camera and reused. A confirmed
+// The item offer of a level: LevelManager.ShowItemPurchase (and its B form) shows an item of
+// the shop's products for the game's currency at its remote price and amount, in an
+// ItemPurchaseDialog made from the game data's prefab on first use in front of the camera
+// and reused; ItemPurchasePrompt does the same with a prefab of its own. A confirmed
 // offer pays the price (a negative one, as for an item without a price, is refused by the
 // spend), adds the amount to the player's
 // items and calls the caller's notification with true; a cancelled or refused one calls it
@@ -9,6 +10,8 @@
 
 #include "game/hud/DialogWidget.h"
 #include "managed/engine/MonoBehaviour.h"
+
+class ItemOffer;
 
 // The can-afford test of one price.
 class ItemAffordability : public System::Object
@@ -24,6 +27,19 @@ public:
     ZZ_METHOD(Test);
 };
 
+// The second can-afford record type of the level's B offers; it answers as the first.
+class ItemAffordabilityB : public System::Object
+{
+    ZZ_CLASS(ItemAffordabilityB, System::Object);
+
+public:
+    ZZ_FIELD(int32_t, price);
+
+    static ItemAffordabilityB* New(int32_t price);
+    bool Test();
+    ZZ_METHOD(Test);
+};
+
 class ItemPurchaseDialog : public DialogWidget
 {
     ZZ_CLASS(ItemPurchaseDialog, DialogWidget);
@@ -35,6 +51,8 @@ public:
     ZZ_FIELD(int32_t, price);
     ZZ_FIELD(int32_t, amount);
     ZZ_FIELD_FLAGS(PanelCallback*, cancelAction, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
+    // The offer shown now; a new offer ends it as cancelled.
+    ZZ_FIELD_FLAGS(ItemOffer*, currentOffer, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
 
     void SetCancelAction(PanelCallback* action) { cancelAction = action; }
     ZZ_METHOD(SetCancelAction);
@@ -84,3 +102,6 @@ public:
                             ItemAffordability* test, BoolHandler* onDone);
     ZZ_METHOD(OpenPurchaseDialog);
 };
+
+// Installs the level manager's item offers (LevelItemPurchase.h).
+void InstallItemPurchase();

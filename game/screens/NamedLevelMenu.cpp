@@ -4,6 +4,7 @@
 #include "game/hud/DialogWidget.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/SharedEvents.h"
+#include "game/hud/SoundManager.h"
 #include "game/screens/CurrencyCounter.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/services/AchievementManager.h"
@@ -38,6 +39,8 @@ void NamedLevelMenu::OnEnable()
     if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub))
         hub->add_ScreenEvent(HudEvents::Make<IntCodeHandler>(this, "OnCode27"));
     CodeEvent::add_Raised(HudEvents::Make<IntCodeHandler>(this, "OnCode31"));
+    EventManager::add_ServiceOverlayRequested(HudEvents::Make<IntCodeHandler>(this, "OnCode31"));
+    SoundManager::add_Resumed(ScreenUtil::MethodDelegate<PanelCallback>(this, "OnResume", 0));
 }
 
 void NamedLevelMenu::OnDisable()
@@ -45,6 +48,8 @@ void NamedLevelMenu::OnDisable()
     if (EventManager* hub = EventManager::get_Instance(); ZozezEngine::IsAlive(hub))
         hub->remove_ScreenEvent(HudEvents::Make<IntCodeHandler>(this, "OnCode27"));
     CodeEvent::remove_Raised(HudEvents::Make<IntCodeHandler>(this, "OnCode31"));
+    EventManager::remove_ServiceOverlayRequested(HudEvents::Make<IntCodeHandler>(this, "OnCode31"));
+    SoundManager::remove_Resumed(ScreenUtil::MethodDelegate<PanelCallback>(this, "OnResume", 0));
 }
 
 void NamedLevelMenu::OnResume()

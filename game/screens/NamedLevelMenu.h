@@ -2,9 +2,10 @@
 // NamedLevelMenu: the scene controller of a menu whose levels are named (level kind 3, the
 // game data's special levels). At start it makes its scene the flow's current group, puts
 // the currency counter above itself, shows its platform button while the player is signed
-// in and adds the game data's menu decoration. The hub's screen event brings the back key
-// (code 27: back, unless a dialog is up) and the shared code event the front panel (31).
-// Main thread only.
+// in and adds the game data's menu decoration. While enabled it hears four events: the
+// hub's screen event brings the back key (code 27: back, unless a dialog is up), the shared
+// code event and the services' overlay request the front panel (31), and the sound
+// manager's resume unpauses the game time. Main thread only.
 
 #include "game/core/EffectPool.h"
 #include "game/core/GameBehaviour.h"

@@ -8,7 +8,7 @@
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/MethodBinding.h"
 #include "game/savedata/SettingsStore.h"
-#include "game/screens/ItemPurchase.h"
+#include "game/screens/CurrencyPurchase.h"
 #include "game/screens/ScreenUtil.h"
 #include "game/screens/ShopNames.h"
 #include "managed/engine/Renderer.h"
@@ -73,6 +73,18 @@ Vector2 PricedTile::GetGridSize()
     return Vector2(float(background->columns), float(background->rows));
 }
 
+PricedTile::Affordability* PricedTile::Affordability::New(int32_t price)
+{
+    auto* test = Managed::New<Affordability>();
+    test->price = price;
+    return test;
+}
+
+bool PricedTile::Affordability::Test()
+{
+    return CurrencyPurchase::CanAfford(price);
+}
+
 void PricedTile::SetPrice(int32_t price)
 {
     if (!ZozezEngine::IsAlive(priceTag))
@@ -82,7 +94,7 @@ void PricedTile::SetPrice(int32_t price)
     for (const char* name : kPriceLabels)
         if (auto* label = ScreenUtil::ChildComponent<ZozezEngine::TextMesh>(priceTag->get_gameObject(), name))
             label->set_text(Managed::NewString(text.c_str()));
-    ItemAffordability* test = ItemAffordability::New(price);
+    Affordability* test = Affordability::New(price);
     priceTag->SetAffordability(ScreenUtil::MethodDelegate<ConfirmTest>(test, "Test", 0));
 }
 

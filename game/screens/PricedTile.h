@@ -15,8 +15,6 @@
 #include "managed/engine/MonoBehaviour.h"
 #include "platform/runtime/Enumerator.h"
 
-class ItemAffordability;
-
 class PricedTile : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(PricedTile, ZozezEngine::MonoBehaviour);
@@ -29,6 +27,19 @@ public:
     static constexpr const char* kTagMethod = "OnPriceTagPressed";
     static constexpr float kCornerZ = -5.1F;
     static constexpr float kTagZ = -95.0F;
+
+    // The price tag's can-afford test of one price: the currency covers it.
+    class Affordability : public System::Object
+    {
+        ZZ_NESTED_CLASS_EX(Affordability, PricedTile, System::Object, Managed::kTypeAttrNestedPublic);
+
+    public:
+        ZZ_FIELD(int32_t, price);
+
+        static Affordability* New(int32_t price);
+        bool Test();
+        ZZ_METHOD(Test);
+    };
 
     // The two parameterless notifications: the tile pressed and its price tag pressed.
     using PressedHandler = PanelCallback;

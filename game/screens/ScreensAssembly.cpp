@@ -63,6 +63,7 @@
 void RegisterScreenClasses(Managed::Image* image)
 {
     InstallObjectiveReader();
+    InstallItemPurchase();
     RegisterScreenDescriptionMembers();
     Managed::RegisterClass<ChildGrid>(image);
     Managed::RegisterClass<PartOrderComparer>(image);
@@ -89,6 +90,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<MaterialLibrary>(image);
     Managed::RegisterClass<RewardDoublingOffer>(image);
     Managed::RegisterClass<FeatureGateContext>(image);
+    Managed::RegisterClass<FeatureGateCondition>(image);
     Managed::RegisterClass<FeatureGate>(image);
     Managed::RegisterClass<FeatureGatedObject>(image);
     Managed::RegisterClass<GameEventButton>(image);
@@ -167,6 +169,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<ItemPurchaseDialog>(image);
     Managed::RegisterClass<ItemOffer>(image);
     Managed::RegisterClass<ItemPurchasePrompt>(image);
+    Managed::RegisterClass<ItemAffordabilityB>(image);
     Managed::RegisterClass<GrubsaveReward>(image);
     Managed::RegisterClass<RewardDisplay>(image);
     Managed::RegisterClass<StatsPanel>(image);
@@ -174,6 +177,7 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<MenuButtonSpawner>(image);
     Managed::RegisterClass<RecordButton>(image);
     Managed::RegisterClass<PricedTile>(image);
+    Managed::RegisterClass<PricedTile::Affordability>(image);
     Managed::RegisterClass<ButtonTargetBinder>(image);
     Managed::RegisterClass<TapToContinue>(image);
     Managed::RegisterClass<PressAnimationWidget>(image);

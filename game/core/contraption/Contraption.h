@@ -512,6 +512,14 @@ public:
     ZZ_METHOD(TurnOffAll);
     void StopPoweredParts() { TurnOffAll(); }
     ZZ_METHOD(StopPoweredParts);
+    // A flagged game event the level passes on while this contraption runs. No part of the
+    // game reacts to one, so it changes nothing here.
+    void OnFlaggedEvent(int32_t code, bool flag)
+    {
+        static_cast<void>(code);
+        static_cast<void>(flag);
+    }
+    ZZ_METHOD(OnFlaggedEvent);
     int32_t ToggleGroupPowered(int32_t groupIndex);
     ZZ_METHOD(ToggleGroupPowered);
     void UpdateGroupPower(int32_t groupIndex);

@@ -221,15 +221,16 @@ TEST_F(DescriptionLoaderTest, OffListComponentsAndMembersAreRefusedWithALogLine)
     EXPECT_EQ(1, log.Count("component AudioSource may not be set from level data")) << log.Text();
 }
 
-TEST_F(DescriptionLoaderTest, UnconsumedLinesAreLoggedAndSkippedWithTheirBlock)
+TEST_F(DescriptionLoaderTest, ALineNothingConsumedEndsTheWholeDescription)
 {
     LogCapture log;
-    ApplyProbe("\t\tVector3 offset\n\t\t\tfloat x = 1\n\t\t\t\tfloat y = 2\n\t\t\t\t\tfloat z = 3\n"
-               "\t\tint count = 8\n");
+    Apply("GameObject Target\n\tComponent LevelProbe\n\t\tVector3 offset\n\t\t\tfloat x = 1\n"
+          "\t\t\t\tfloat y = 2\n\t\t\t\t\tfloat z = 3\n\t\tint count = 8\n"
+          "\tGameObject Missing\n");
     EXPECT_FLOAT_EQ(1.0F, m_Probe->offset.x);
     EXPECT_FLOAT_EQ(0.0F, m_Probe->offset.y);
-    EXPECT_EQ(8, m_Probe->count) << "the description goes on after the skipped block";
-    EXPECT_EQ(1, log.Count("line not consumed")) << log.Text();
+    EXPECT_EQ(0, m_Probe->count) << "nothing after the unconsumed line is read (not even the missing child)";
+    EXPECT_EQ(1, log.Count("line not consumed")) << "logged once, not by every block it ends" << log.Text();
     EXPECT_TRUE(log.Contains("description line 5")) << log.Text();
 }
 

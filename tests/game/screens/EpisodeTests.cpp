@@ -233,6 +233,43 @@ TEST_F(EpisodeTest, ACollectionButtonPricesTheMissingItemsInEveryPriceLabelAndSt
     EXPECT_EQ(3, SettingsStore::GetInt(Str("CollectionBought"), 0));
 }
 
+TEST_F(EpisodeTest, ACollectionButtonMakesTheFirstDialogOnlyWhenTheGameDataHoldsBoth)
+{
+    GameObject* first = Make("first collection dialog");
+    first->AddComponent<DialogWidget>();
+    GameObject* second = Make("second collection dialog");
+    second->AddComponent<PopupDialog>();
+    const struct
+    {
+        int32_t kind;
+        bool bothPrefabs;
+        bool dialog;
+    } cases[] = {{0, true, true}, {1, true, true}, {0, false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.kind) + (c.bothPrefabs ? " with both" : " with the first only"));
+        m_Data->collectionDialogPrefab = first;
+        m_Data->collectionDialogPrefabB = c.bothPrefabs ? second : nullptr;
+        GameObject* button = EpisodeButtonObject({});
+        m_Made.push_back(button->GetInstanceID());
+        auto* unlock = button->AddComponent<CollectionUnlockButton>();
+        unlock->collectionKind = c.kind;
+        unlock->episodeName = Str("Caves");
+        button->SetActive(true);
+        RunGameFrame();
+        ASSERT_NE(nullptr, unlock->offer);
+        auto* dialog = static_cast<DialogWidget*>(unlock->offer->dialog);
+        ASSERT_EQ(c.dialog, dialog != nullptr);
+        if (dialog == nullptr)
+            continue;
+        m_Made.push_back(dialog->get_gameObject()->GetInstanceID());
+        EXPECT_EQ(nullptr, dialog->GetComponent<PopupDialog>()) << "a copy of the first";
+        EXPECT_EQ(c.kind == 0, dialog->firstKind);
+        EXPECT_EQ(unlock->requiredCount, dialog->countB);
+        EXPECT_EQ("Open", Utf8(button->GetComponent<WidgetState>()->action->get_MethodName()));
+    }
+}
+
 TEST_F(EpisodeTest, UnderTheTextVariantALockedButtonRunsItsAlternativeAction)
 {
     m_Settings->settings->textOptionA = Str(GameSettings::kTextOptionAValue);

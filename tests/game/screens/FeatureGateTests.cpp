@@ -1,6 +1,7 @@
 // The feature gate's conditions without a level or contraption, its first value and change
 // notifications, and the gated object's renderer, collider and children.
 
+#include "game/flow/GameProgress.h"
 #include "game/levels/LevelManager.h"
 #include "game/screens/FeatureGate.h"
 #include "game/screens/LevelObjectives.h"
@@ -131,6 +132,23 @@ TEST_F(FeatureGateTest, ObjectsHearTheFirstValueAtOnceAndThenOnlyChanges)
     EXPECT_TRUE(Shown(inverted->get_gameObject()));
     EXPECT_FALSE(Shown(child));
     EXPECT_FALSE(leaving->get_gameObject()->get_activeSelf()) << "stays off";
+}
+
+TEST_F(FeatureGateTest, ConditionsKeepTheValuesOfTheirTableBuildAndTheSharedOnesOutliveIt)
+{
+    GameProgress::SetBool(Managed::NewString(FeatureGate::kProgressFlagKey), false, 1);
+    m_Gate->Refresh();
+    FeatureGateCondition::TestArray* before = m_Gate->conditions;
+    GameProgress::SetBool(Managed::NewString(FeatureGate::kProgressFlagKey), true, 1);
+    EXPECT_FALSE(m_Gate->Evaluate(21)) << "the flag as it was when the table was built";
+    m_Gate->Refresh();
+    EXPECT_TRUE(m_Gate->Evaluate(21)) << "a rebuild captures it again";
+    ASSERT_NE(before, m_Gate->conditions);
+    for (int32_t id = 0; id < FeatureGate::kCount; ++id)
+    {
+        ASSERT_NE(nullptr, m_Gate->conditions->Data()[id]) << id;
+        EXPECT_EQ(FeatureGateCondition::IsShared(id), before->Data()[id] == m_Gate->conditions->Data()[id]) << id;
+    }
 }
 
 TEST_F(FeatureGateTest, WithoutAGateObjectsKeepTheirLook)

@@ -1,4 +1,4 @@
-// The named-level menu's buttons: the best time's text, open and locked looks, the level
+// The named-level menu's events while it is enabled, and its buttons: the best time's text, open and locked looks, the level
 // that opens once the one before it has stars, the reveal that plays only once, and the
 // overlay a button can carry.
 
@@ -13,6 +13,11 @@
 #include "game/savedata/MethodBinding.h"
 #include "game/screens/NamedLevelButton.h"
 #include "game/screens/NamedLevelMenu.h"
+#include <functional>
+#include "game/services/Services.h"
+#include "game/hud/SoundManager.h"
+#include "game/hud/SharedEvents.h"
+#include "game/hud/GameTime.h"
 #include "game/screens/PromptDialogs.h"
 #include "game/screens/ScreenUtil.h"
 
@@ -70,6 +75,35 @@ protected:
 
     NamedLevelMenu* m_Menu = nullptr;
 };
+
+TEST_F(NamedLevelTest, WhileEnabledTheMenuHearsTheCodeOverlayAndResumeEvents)
+{
+    auto* hub = Make("hub")->AddComponent<EventManager>();
+    hub->frontPanel = Make("front panel");
+    auto* sound = Make("sound")->AddComponent<SoundManager>();
+    for (bool enabled : {true, false})
+    {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        m_Menu->get_gameObject()->SetActive(enabled);
+        const std::pair<const char*, std::function<void(int32_t)>> sources[] = {
+            {"code event", [](int32_t code) { CodeEvent::Raise(code); }},
+            {"overlay request", [](int32_t code) { HudEvents::Raise(EventManager::ServiceOverlayRequested, code); }}};
+        for (const auto& [name, raise] : sources)
+        {
+            hub->frontPanel->SetActive(false);
+            raise(30);
+            EXPECT_FALSE(hub->frontPanel->get_activeSelf()) << name << ": another code";
+            raise(31);
+            EXPECT_EQ(enabled, hub->frontPanel->get_activeSelf()) << name;
+        }
+        GameTime::set_IsPaused(true);
+        sound->OnApplicationPause(true);
+        EXPECT_TRUE(GameTime::get_IsPaused()) << "going into a pause";
+        sound->OnApplicationPause(false);
+        EXPECT_EQ(enabled, !GameTime::get_IsPaused()) << "coming back";
+        GameTime::set_IsPaused(false);
+    }
+}
 
 TEST_F(NamedLevelTest, BestTimesShowMinutesSecondsAndHundredthsUpToAnHour)
 {

@@ -10,6 +10,7 @@
 #include "game/meshes/sprites/SpriteAtlas.h"
 #include "game/screens/CodeEntryScreen.h"
 #include "game/screens/ItemCountButton.h"
+#include "game/levels/LevelManager.h"
 #include "game/screens/ItemPurchase.h"
 #include "game/savedata/MethodBinding.h"
 #include "game/meshes/widgets/WidgetState.h"
@@ -275,6 +276,36 @@ TEST_F(ItemOfferTest, AnOfferIsBoughtAtItsRemotePriceAndAmountInOneReusedDialog)
     EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf()) << "a refused confirm keeps the offer open";
     dialog->CancelOffer();
     EXPECT_EQ((std::vector<std::string>{"done true", "done false"}), Heard());
+}
+
+TEST_F(ItemOfferTest, TheLevelManagerOffersItemsInTheGameDatasDialogWithEitherTest)
+{
+    m_Data->itemPurchaseDialogPrefab = m_Prompt->purchaseDialogPrefab;
+    auto* level = Make("level")->AddComponent<LevelManager>();
+    BoolHandler* done = HudEvents::Make<BoolHandler>(m_Listener, "OnDone");
+    level->ShowItemPurchaseB(77, 1, 2, 0, done);
+    EXPECT_EQ(nullptr, level->purchaseDialog) << "an id that is no product shows nothing";
+
+    GameProgress::SetCurrency(20);
+    level->ShowItemPurchaseB(5, 1, 2, 4, done);
+    auto* dialog = Managed::As<ItemPurchaseDialog>(level->purchaseDialog);
+    ASSERT_NE(nullptr, dialog);
+    m_Made.push_back(dialog->get_gameObject()->GetInstanceID());
+    EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
+    EXPECT_EQ((std::vector<int32_t>{4, 1, 2, 30, 3}),
+              (std::vector<int32_t>{dialog->extraValue, dialog->valueA, dialog->valueB, dialog->price, dialog->amount}));
+    EXPECT_FALSE(dialog->CanConfirm()) << "the second test answers as the first: 20 coins do not pay 30";
+    dialog->CancelOffer();
+
+    GameProgress::SetCurrency(40);
+    level->ShowItemPurchase(5, 1, 2, 0, done);
+    EXPECT_EQ(dialog, level->purchaseDialog) << "made once, reused";
+    EXPECT_TRUE(dialog->CanConfirm());
+    dialog->Confirm();
+    EXPECT_EQ(10, GameProgress::GetCurrency());
+    EXPECT_EQ(3, ShopStore::GetItemCount(5));
+    EXPECT_EQ(nullptr, m_Prompt->purchaseDialog) << "the level's offers use the game data's prefab";
+    EXPECT_EQ((std::vector<std::string>{"done false", "done true"}), Heard());
 }
 
 TEST_F(ItemOfferTest, AnItemWithoutAPriceIsNotBought)
