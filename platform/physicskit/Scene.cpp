@@ -1,9 +1,12 @@
 #include "platform/physicskit/Scene.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <mutex>
+#include <vector>
 
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
@@ -53,12 +56,79 @@ bool SceneActorAwake(const Actor& actor)
     return actor.IsKinematic() || (actor.IsDynamic() && !actor.IsSleeping());
 }
 
+// The manifold's place in the solver's order: its bodies' creation numbers, then the
+// shapes (compound children, triangles) its first point joins.
+struct ManifoldOrder
+{
+    uint32_t low;
+    uint32_t high;
+    int index0;
+    int index1;
+    int points;
+};
+
+ManifoldOrder OrderOf(const btPersistentManifold* manifold)
+{
+    const uint32_t a = SceneFilter::ActorIdOf(manifold->getBody0());
+    const uint32_t b = SceneFilter::ActorIdOf(manifold->getBody1());
+    ManifoldOrder order{std::min(a, b), std::max(a, b), -1, -1, manifold->getNumContacts()};
+    if (order.points > 0)
+    {
+        const btManifoldPoint& point = manifold->getContactPoint(0);
+        order.index0 = a <= b ? point.m_index0 : point.m_index1;
+        order.index1 = a <= b ? point.m_index1 : point.m_index0;
+    }
+    return order;
+}
+
+bool ManifoldBefore(const btPersistentManifold* x, const btPersistentManifold* y)
+{
+    const ManifoldOrder a = OrderOf(x);
+    const ManifoldOrder b = OrderOf(y);
+    if (a.low != b.low)
+        return a.low < b.low;
+    if (a.high != b.high)
+        return a.high < b.high;
+    if (a.index0 != b.index0)
+        return a.index0 < b.index0;
+    if (a.index1 != b.index1)
+        return a.index1 < b.index1;
+    return a.points < b.points;
+}
+
 // Bullet subtracts a speculative contact's gap from the bounce, so a fast ball that
 // stops short of the ground loses height; a gap the body closes within the step is
 // treated as contact, so it bounces with its full restitution.
+//
+// Contacts are solved in the order of their bodies' creation numbers, not in the order
+// Bullet hands them over: that follows the broadphase's pair order, which depends on every
+// proxy the scene has had and where it stood (the interface's buttons, a build made and
+// cleared before), so the same bodies would otherwise end a little apart after another
+// past. Joints keep Bullet's order but for what the world's past puts in it (see
+// OrderConstraints).
 class SceneContactSolver final : public btSequentialImpulseConstraintSolver
 {
 public:
+    // The world whose joints the solver orders.
+    void SetWorld(btDynamicsWorld* world) { m_World = world; }
+
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
+                        btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
+                        btIDebugDraw* debugDrawer, btDispatcher* dispatcher) override
+    {
+        if (numManifolds > 0)
+        {
+            m_Manifolds.resize(numManifolds);
+            std::copy(manifolds, manifolds + numManifolds, &m_Manifolds[0]);
+            std::sort(&m_Manifolds[0], &m_Manifolds[0] + numManifolds, ManifoldBefore);
+            manifolds = &m_Manifolds[0];
+        }
+        if (numConstraints > 1 && OrderConstraints(constraints, numConstraints))
+            constraints = &m_Constraints[0];
+        return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
+                                                               numConstraints, info, debugDrawer, dispatcher);
+    }
+
     void convertContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& info) override
     {
         for (int i = 0; i < count; ++i)
@@ -83,6 +153,90 @@ public:
         }
         btSequentialImpulseConstraintSolver::convertContacts(manifolds, count, info);
     }
+
+private:
+    // The island's place among the joints: the smallest creation number of the bodies its
+    // joints hold, past the joints of no island (key 0).
+    struct IslandKeyBefore
+    {
+        const btAlignedObjectArray<uint32_t>* keys;
+        uint32_t KeyOf(const btTypedConstraint* joint) const
+        {
+            const int island = IslandOf(joint);
+            return island < 0 ? 0u : (*keys)[island];
+        }
+        bool operator()(const btTypedConstraint* a, const btTypedConstraint* b) const { return KeyOf(a) < KeyOf(b); }
+    };
+
+    static int IslandOf(const btTypedConstraint* joint)
+    {
+        const int island = joint->getRigidBodyA().getIslandTag();
+        return island >= 0 ? island : joint->getRigidBodyB().getIslandTag();
+    }
+
+    // Bullet sorts the world's joints by island number, and its sort leaves the joints of one
+    // island in an order that depends on where the other islands' numbers fall: numbers
+    // that follow the places of the bodies in the world's list, which every body added and
+    // removed before has shuffled. The same sort over the world's joints, by a key of each
+    // island's bodies instead, gives the joints of one island alone the order Bullet gives
+    // them, and those of several an order of their bodies. False when the group holds a
+    // joint the world does not (the group is then solved as handed over).
+    bool OrderConstraints(btTypedConstraint** constraints, int count)
+    {
+        if (m_World == nullptr)
+            return false;
+        const int total = m_World->getNumConstraints();
+        const int objects = m_World->getNumCollisionObjects();
+        m_IslandKeys.resize(objects);
+        for (int i = 0; i < objects; ++i)
+            m_IslandKeys[i] = UINT32_MAX;
+        m_WorldOrder.resize(total);
+        for (int i = 0; i < total; ++i)
+        {
+            btTypedConstraint* joint = m_World->getConstraint(i);
+            m_WorldOrder[i] = joint;
+            const int island = IslandOf(joint);
+            if (island < 0 || island >= objects)
+                continue;
+            for (const btCollisionObject* body : {static_cast<const btCollisionObject*>(&joint->getRigidBodyA()),
+                                                  static_cast<const btCollisionObject*>(&joint->getRigidBodyB())})
+                if (const uint32_t id = SceneFilter::ActorIdOf(body); id != 0 && body->getIslandTag() == island)
+                    m_IslandKeys[island] = std::min(m_IslandKeys[island], id);
+        }
+        for (int i = 0; i < total; ++i)
+        {
+            const int island = IslandOf(m_WorldOrder[i]);
+            if (island >= objects)
+                return false;
+            if (island >= 0 && m_IslandKeys[island] == UINT32_MAX)
+                m_IslandKeys[island] = UINT32_MAX - 1;
+        }
+        if (total > 1)
+            m_WorldOrder.quickSort(IslandKeyBefore{&m_IslandKeys});
+        // The group's joints, in that order: each is marked with this call's stamp.
+        const int stamp = ++m_Stamp;
+        for (int i = 0; i < count; ++i)
+            constraints[i]->setUserConstraintId(stamp);
+        m_Constraints.resize(count);
+        int placed = 0;
+        for (int i = 0; i < total && placed < count; ++i)
+            if (m_WorldOrder[i]->getUserConstraintId() == stamp)
+                m_Constraints[placed++] = m_WorldOrder[i];
+        for (int i = 0; i < count; ++i)
+            constraints[i]->setUserConstraintId(-1);
+        if (m_Stamp == INT32_MAX)
+            m_Stamp = 0;
+        return placed == count;
+    }
+
+    btDynamicsWorld* m_World = nullptr;
+    int m_Stamp = 0;
+    // Kept from step to step, and grown from the kit's cached blocks: a scene whose pairs
+    // meet for the first time takes nothing from the heap here.
+    btAlignedObjectArray<btPersistentManifold*> m_Manifolds;
+    btAlignedObjectArray<btTypedConstraint*> m_Constraints;
+    btAlignedObjectArray<btTypedConstraint*> m_WorldOrder;
+    btAlignedObjectArray<uint32_t> m_IslandKeys;
 };
 
 // The world with a hook after the soft bodies of each sub-step were solved, where cloth
@@ -232,6 +386,7 @@ void Scene::TakeKeptReports()
     own.overlapOrder.reserve(kReadyReportEntries);
     own.contactWork.reserve(kReadyReportEntries);
     own.manifoldRefs.reserve(kReadyReportEntries);
+    own.manifoldOrder.reserve(kReadyReportEntries);
     own.manifoldRefsByPair.reserve(kReadyReportEntries);
     own.pairStarts.reserve(kReadyReportEntries + 1);
     own.keyScratch.reserve(kReadyReportEntries);
@@ -293,9 +448,16 @@ Scene::Scene(PhysicsSdk& sdk, const SceneDesc& desc)
     m_Config = new btSoftBodyRigidBodyCollisionConfiguration();
     m_Dispatcher = new btCollisionDispatcher(m_Config);
     m_Broadphase = new btDbvtBroadphase();
+    // Every step drops each pair whose bounds no longer meet. Left to itself the broadphase
+    // checks a tenth of its pairs a step, from a cursor that every pair the scene ever had
+    // has moved, so a stale pair lingered for as long as the scene's past said; and pairs
+    // join bodies into islands, which set the order joints are solved in and when bodies
+    // sleep.
+    static_cast<btDbvtBroadphase*>(m_Broadphase)->m_cupdates = 100;
     m_Solver = new SceneContactSolver();
     m_SoftWorld = new SceneSoftWorld(m_Dispatcher, m_Broadphase, m_Solver, m_Config, &Scene::AfterClothSubstepThunk, this);
     m_World = m_SoftWorld;
+    static_cast<SceneContactSolver*>(m_Solver)->SetWorld(m_World);
     m_SoftWorld->getWorldInfo().m_gravity = ToBt(m_Gravity);
     m_Filter = new SceneFilter(*this);
     m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_Filter);
@@ -635,13 +797,20 @@ void Scene::CollectReports(float lastSubstep)
     m_Reports.contactWork.clear();
     m_Reports.manifoldRefs.clear();
 
+    // Reported in an order of the bodies, not the broadphase's: a receiver that acts on
+    // the first contact does the same after any past.
+    m_Reports.manifoldOrder.clear();
     const int manifoldCount = m_Dispatcher->getNumManifolds();
     for (int i = 0; i < manifoldCount; ++i)
+        if (btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i); manifold->getNumContacts() > 0)
+            m_Reports.manifoldOrder.push_back(manifold);
+    const int ordered = static_cast<int>(m_Reports.manifoldOrder.size());
+    if (ordered > 0)
+        std::sort(&m_Reports.manifoldOrder[0], &m_Reports.manifoldOrder[0] + ordered, ManifoldBefore);
+    for (int m = 0; m < ordered; ++m)
     {
-        btPersistentManifold* manifold = m_Dispatcher->getManifoldByIndexInternal(i);
+        btPersistentManifold* manifold = m_Reports.manifoldOrder[m];
         const int pointCount = manifold->getNumContacts();
-        if (pointCount == 0)
-            continue;
         const btCollisionObject* o0 = manifold->getBody0();
         const btCollisionObject* o1 = manifold->getBody1();
         Actor* a0 = SceneFilter::ActorOf(o0);

@@ -231,6 +231,8 @@ private:
         std::vector<uint64_t> overlapOrder;
         std::vector<ContactWork> contactWork;
         std::vector<ManifoldRef> manifoldRefs;
+        // The manifolds with points, in the solver's order (bodies' creation numbers).
+        std::vector<btPersistentManifold*> manifoldOrder;
         std::vector<ManifoldRef> manifoldRefsByPair;
         std::vector<uint32_t> pairStarts;
         std::vector<uint64_t> keyScratch;

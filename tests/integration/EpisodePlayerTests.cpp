@@ -803,27 +803,34 @@ TEST(EpisodePlayerTest, TheAutomatedPlayersPressesMeetTheRunsPhysicsWhereTheHarn
 }
 
 // A level plays the same opened straight away as after the title, the menus and the levels
-// before it in the same process: its line (outcome, shown time, stars) is the same.
+// before it in the same process, and in a window of another shape: its line (outcome, shown
+// time, stars) is the same. l06's boosted car once ended 0.17 s later after the five levels
+// before it, and as late in a wide window, where the interface's buttons stood elsewhere.
 TEST(EpisodePlayerTest, ALevelPlaysAlikeAfterTheLevelsBeforeItAndOpenedAfresh)
 {
-    const std::vector<std::string> levels = {"l01", "l02", "l03", "l04"};
+    const std::vector<std::string> levels = {"l01", "l02", "l03", "l04", "l05", "l06"};
+    const std::vector<std::string> shapes = {"1680x720", "576x768"};
     const std::string sources = CopyDataSources("episode-afresh-sources");
     WriteFile(sources + "/solutions/episode.json",
               R"({"timeBudget": 30, "screenWait": 30, "episodes": [{"group": "e1", "groupButton": 0, "levels": [)"
-              R"("l01", "l02", "l03", "l04"]}]})");
+              R"("l01", "l02", "l03", "l04", "l05", "l06"]}]})");
     const std::string data = MakeTestTempDir("episode-afresh-data") + "/Data";
     const ProgramRun built = RunProgram(ZZ_DATA_BUILDER_PROGRAM, "'" + sources + "' '" + data + "'");
     ASSERT_EQ(0, built.status) << built.output;
 
-    const auto play = [&data](const std::string& level) {
+    const auto play = [&data](const std::string& level, const std::string& shape) {
         return RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -automated -datafolder '" + data + "' -savefolder '" +
-                                                 MakeTestTempDir(("episode-afresh-save-" + level).c_str()) + "'" +
-                                                 (level.empty() ? "" : " -level " + level));
+                                                 MakeTestTempDir(("episode-afresh-save-" + level + shape).c_str()) +
+                                                 "'" + (level.empty() ? "" : " -level " + level) +
+                                                 (shape.empty() ? "" : " -screensize " + shape));
     };
     std::vector<std::future<ProgramRun>> afresh;
     for (const std::string& level : levels)
-        afresh.push_back(std::async(std::launch::async, play, level));
-    const ProgramRun episode = play("");
+        afresh.push_back(std::async(std::launch::async, play, level, std::string()));
+    std::vector<std::future<ProgramRun>> shaped;
+    for (const std::string& shape : shapes)
+        shaped.push_back(std::async(std::launch::async, play, levels.back(), shape));
+    const ProgramRun episode = play("", "");
     ASSERT_EQ(0, episode.status) << episode.output;
 
     // The level's line without the build name the single-level run adds.
@@ -847,5 +854,12 @@ TEST(EpisodePlayerTest, ALevelPlaysAlikeAfterTheLevelsBeforeItAndOpenedAfresh)
         const std::string line = lineOf(episode.output, levels[i]);
         ASSERT_NE(std::string::npos, line.find(" outcome=completed ")) << episode.output;
         EXPECT_EQ(line, lineOf(alone.output, levels[i])) << alone.output;
+    }
+    for (size_t i = 0; i < shapes.size(); ++i)
+    {
+        SCOPED_TRACE(shapes[i]);
+        const ProgramRun wide = shaped[i].get();
+        ASSERT_EQ(0, wide.status) << wide.output;
+        EXPECT_EQ(lineOf(episode.output, levels.back()), lineOf(wide.output, levels.back())) << wide.output;
     }
 }

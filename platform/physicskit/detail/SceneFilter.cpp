@@ -47,6 +47,12 @@ Actor* SceneFilter::ActorOf(const btCollisionObject* object)
     return static_cast<Actor*>(object->getUserPointer());
 }
 
+uint32_t SceneFilter::ActorIdOf(const btCollisionObject* object)
+{
+    const Actor* actor = object != nullptr ? ActorOf(object) : nullptr;
+    return actor != nullptr ? actor->m_Id : 0u;
+}
+
 Cloth* SceneFilter::ClothOf(const btCollisionObject* object)
 {
     return object->getUserIndex() == kClothObjectTag ? static_cast<Cloth*>(object->getUserPointer()) : nullptr;

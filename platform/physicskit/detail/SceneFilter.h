@@ -33,6 +33,9 @@ struct SceneFilter final : btOverlapFilterCallback
     // Installs the process-wide Bullet hooks; idempotent.
     static void InstallCallbacks();
     static Actor* ActorOf(const btCollisionObject* object);
+    // The scene's creation number of the actor an object belongs to; 0 for a cloth or a
+    // foreign object.
+    static uint32_t ActorIdOf(const btCollisionObject* object);
     static bool IsAux(const btCollisionObject* object) { return object->getUserIndex() == kAuxObjectTag; }
     static Cloth* ClothOf(const btCollisionObject* object);
     static Shape* ShapeOf(const btCollisionShape* shape);

@@ -96,7 +96,7 @@ TEST_F(SimulationTest, RepeatedRunsGiveBitIdenticalTransforms)
     };
     const uint64_t first = run();
     EXPECT_EQ(first, run());
-    EXPECT_EQ(first, 0x21fec03bba3fb24dull) << std::hex << first;
+    EXPECT_EQ(first, 0x7d3d74f4e9197ea1ull) << std::hex << first;
 }
 
 // A ball dropped onto the ground comes back up to e^2 times its drop height.

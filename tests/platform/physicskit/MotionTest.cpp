@@ -48,7 +48,7 @@ TEST(KitMotion, RepeatedRunsGiveBitIdenticalPoses)
     EXPECT_EQ(first, run());
     // The same value in debug and optimised builds; it changes only with the physics
     // itself or the Bullet package, and then is updated on purpose.
-    EXPECT_EQ(first, 0xb98642ac79f08aull);
+    EXPECT_EQ(first, 0x5196b7d166767561ull);
 }
 
 TEST(KitMotion, DampingDecaysVelocityExponentially)
@@ -169,6 +169,37 @@ TEST(KitMotion, RestingBodiesSleepAndWakeOnForce)
     box->PutToSleep();
     EXPECT_TRUE(box->IsSleeping());
     EXPECT_FLOAT_EQ(box->GetLinearVelocity().Magnitude(), 0.0f);
+}
+
+// A box at rest beside a floating box that drifts slowly past it, its bounds overlapping
+// the resting one's but never its shape: the two share an island while their bounds meet,
+// so the resting box sleeps in the first step after the floater's bounds leave its own,
+// whether or not a pile elsewhere gives the broadphase a hundred other pairs to look at.
+TEST(KitMotion, ABodyWhoseBoundsMovedAwayNoLongerKeepsARestingOneAwake)
+{
+    const auto sleepStep = [](bool pile) {
+        KitWorld world;
+        world.AddGround();
+        if (pile)
+            for (const Vec3& p : PilePositions(60))
+                world.AddBox({p.x + 20.0f, p.y, p.z});
+        Actor* resting = world.AddBox({0.0f, 0.5f, 0.0f});
+        Actor* floater = world.AddBox({1.03f, 0.6f, 0.0f});
+        floater->RaiseBodyFlag(kBodyDisableGravity);
+        for (int step = 0; step < 400; ++step)
+        {
+            floater->SetLinearVelocity({0.0f, 0.0f, 0.35f});
+            world.Step();
+            if (resting->IsSleeping())
+                return step;
+        }
+        return -1;
+    };
+    const int alone = sleepStep(false);
+    // The floater's bounds leave the resting box's after about 1.1 m, past 150 steps: it
+    // kept the box awake well beyond the box's own two seconds at rest.
+    EXPECT_GT(alone, 140);
+    EXPECT_EQ(alone, sleepStep(true));
 }
 
 TEST(KitMotion, MassFromShapesUsesVolumeDensityAndPrincipalAxes)
