@@ -124,10 +124,10 @@ void BM_PlainCallThroughProxy(benchmark::State& state)
 {
     EnsureBinding();
     Bml::Version* version = Bml::Version::New();
-    version->set_major(3);
+    version->set_Major(3);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
-        benchmark::DoNotOptimize(version->get_major());
+        benchmark::DoNotOptimize(version->get_Major());
     const double binding = Since(start);
     auto* native = static_cast<bml::Version*>(Bml::Version::getCPtr(version));
     ReportBaselineRatio(state, binding,

@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 #include <cstdint>
 #include <string>
@@ -58,12 +59,7 @@ public:
     void Transfer(TransferFunction& transfer);
     // The transfer kinds one by one ("m_FileID", "m_PathID"; file and path identifiers in
     // file mode, else the instance identifier and 0).
-    template <class Reader>
-    void TransferRead(Reader& reader) { Transfer(reader); }
-    template <class Writer>
-    void TransferWrite(Writer& writer) { Transfer(writer); }
-    template <class Generator>
-    void TransferTypeTree(Generator& generator) { Transfer(generator); }
+    ZZ_DECLARE_VALUE_TRANSFER_KINDS()
 
 private:
     int32_t m_InstanceID = 0;

@@ -7,6 +7,7 @@
 #include "foundation/Allocator/DynamicArray.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/TransferFunctions/SerializeMacros.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -144,12 +145,7 @@ public:
     static const char* GetTypeString() { return "AnimationCurve"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
-    template <class Reader>
-    void TransferRead(Reader& reader) { Transfer(reader); }
-    template <class Writer>
-    void TransferWrite(Writer& writer) { Transfer(writer); }
-    template <class Generator>
-    void TransferTypeTree(Generator& generator) { Transfer(generator); }
+    ZZ_DECLARE_VALUE_TRANSFER_KINDS()
 
     int GetKeyCount() const { return int(m_Curve.Size()); }
     const KeyframeType& GetKey(int index) const { return m_Curve[size_t(index)]; }

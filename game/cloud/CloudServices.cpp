@@ -125,15 +125,15 @@ void CloudServices::Awake()
 
     GameSettings* gameSettings = Settings();
     Bml::ServiceManager_Params* params = Bml::ServiceManager_Params::New();
-    params->set_clientId(SelectClientId());
-    params->set_clientSecret(!options.clientSecret.empty() ? Managed::NewString(options.clientSecret.c_str())
+    params->set_ClientId(SelectClientId());
+    params->set_ClientSecret(!options.clientSecret.empty() ? Managed::NewString(options.clientSecret.c_str())
                                                            : SelectClientSecret());
-    params->set_clientVersion(TextOrEmpty(gameSettings != nullptr ? gameSettings->get_TextOptionB() : nullptr));
+    params->set_ClientVersion(TextOrEmpty(gameSettings != nullptr ? gameSettings->get_TextOptionB() : nullptr));
     // The player's -cloud address stands in for the SDK's built-in one.
     serverAddress = TextOrEmpty(!options.serverURL.empty() ? Managed::NewString(options.serverURL.c_str())
                                                            : Bml::Cloud::GetServerUrl());
-    params->set_serverUrl(serverAddress);
-    params->set_distributionChannel(TextOrEmpty(gameSettings != nullptr ? gameSettings->get_TextOptionA() : nullptr));
+    params->set_ServerUrl(serverAddress);
+    params->set_DistributionChannel(TextOrEmpty(gameSettings != nullptr ? gameSettings->get_TextOptionA() : nullptr));
     serviceManager = Bml::ServiceManager::New(params);
 
     analytics = serviceManager->GetAnalytics();
@@ -150,12 +150,12 @@ void CloudServices::Awake()
     }
 
     ads->SetStateChangedCallback(CloudDelegates::Bind<Bml::ServiceAds_StateChangedCallback, CloudServices>(nullptr, "OnAdStateChanged", 2));
-    ads->SetRewardCallback(CloudDelegates::Bind<Bml::ServiceAds_RewardResultCallback, CloudServices>(nullptr, "OnAdReward", 3));
+    ads->SetRewardResultCallback(CloudDelegates::Bind<Bml::ServiceAds_RewardResultCallback, CloudServices>(nullptr, "OnAdReward", 3));
 
     Bml::AppTrack_Params* trackParams = Bml::AppTrack_Params::New();
-    trackParams->set_name(Managed::NewString(CloudNames::kAppTrackSdk));
-    trackParams->set_appId(Managed::NewString(CloudNames::kAppTrackAppId));
-    trackParams->set_publisherId(Managed::NewString(CloudNames::kAppTrackPublisherId));
+    trackParams->set_Sdk(Managed::NewString(CloudNames::kAppTrackSdk));
+    trackParams->set_AppId(Managed::NewString(CloudNames::kAppTrackAppId));
+    trackParams->set_PublisherId(Managed::NewString(CloudNames::kAppTrackPublisherId));
     appTrack = serviceManager->GetAppTrack(trackParams);
 
     channel = Bml::Channel::New(identity, SelectClientId());
@@ -292,7 +292,7 @@ void CloudServices::LoadChannel(System::String* groupId)
         return;
     }
     Bml::Channel_Params* params = Bml::Channel_Params::New();
-    params->set_groupId(groupId);
+    params->set_GroupId(groupId);
     LoadChannelWith(params);
 }
 

@@ -9,7 +9,7 @@ bool CloudServices::OpenVideoChannel(System::String* placement)
         return false;
     Bml::Channel_Params* params = Bml::Channel_Params::New();
     if (placement != nullptr)
-        params->set_entryPoint(placement);
+        params->set_EntryPoint(placement);
     LoadChannelWith(params);
     return true;
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 using ZozezEngine::GameObject;
 using ZozezEngine::IsAlive;
@@ -104,9 +105,13 @@ void LevelTimeDisplay::OnLevelStateChanged(LevelStateEvent e)
     const int32_t state = e.newState;
     const bool shown = state == LevelState::Running || state == LevelState::RunOverview || state == LevelState::Completed ||
                        state == LevelState::RunPaused || state == LevelState::CameraPreview;
-    for (GameObject* root : {timeRoot, goalRoot})
-        if (IsAlive(root) && root->get_activeSelf() != shown)
-            root->SetActive(shown);
+    // Without time goals there is no target to beat: the goal time stays hidden (its zero
+    // targets would read "00:00:00" under the time while a retried run's clock is held).
+    LevelObjectiveSet* set = LevelObjectiveSet::Of(get_LevelManager());
+    const bool goalShown = shown && set != nullptr && set->timeChallenge;
+    for (const auto& [root, on] : {std::pair{timeRoot, shown}, std::pair{goalRoot, goalShown}})
+        if (IsAlive(root) && root->get_activeSelf() != on)
+            root->SetActive(on);
 }
 
 void LevelTimeDisplay::HideWithoutTimeGoals()

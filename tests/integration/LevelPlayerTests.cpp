@@ -709,7 +709,8 @@ TEST(LevelPlayerTest, ABunchOfBalloonsLiftsItsContraptionAndAnExplosiveBlastsIts
 // has none), its press makes the car climb, pause stops time and the resume goes on,
 // restart starts a fresh run and the build button returns to building. A check script logs what the interface shows; the
 // interface's buttons wear the atlas fixture's sprites, and two frames (building, running)
-// match pictures of them over the cleared background, the world camera drawing nothing.
+// match pictures of them over the cleared background, the world camera drawing nothing; a
+// frame after the restart shows the one time.
 namespace
 {
 constexpr float kHudPixelsPerUnit = 768.0F / 20.0F;
@@ -826,10 +827,12 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     const std::string shots = MakeTestTempDir("level-player-hud-shots");
     const int buildShot = kPlayTap - 10;
     const int runShot = kDriveTap + 10;
+    const int restartShot = kRestartTap + 20;
     const ProgramRun run = RunProgram(ZZ_PLAYER_PROGRAM, "-batchmode -datafolder '" + data + "' -frames " +
                                                              std::to_string(kQuit + 10) + " -screenshot '" + shots +
                                                              "' -screenshot-frames " + std::to_string(buildShot) + "," +
-                                                             std::to_string(runShot) + " -touchscript '" + touches + "'");
+                                                             std::to_string(runShot) + "," + std::to_string(restartShot) +
+                                                             " -touchscript '" + touches + "'");
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_EQ(std::string::npos, run.output.find("Exception")) << run.output;
 
@@ -866,6 +869,7 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
     const PartState restarted = HudReport(run.output, kRestartTap + 20);
     EXPECT_EQ("6", Text(restarted, "state"));
     EXPECT_LT(Value(restarted, "x"), Value(resumed, "x") - 1.0F) << "a fresh run from the start";
+    EXPECT_EQ("00:00:00", Text(restarted, "time")) << "the fresh run's clock has not started";
     const PartState back = HudReport(run.output, kBuildTap + 10);
     EXPECT_EQ("1", Text(back, "state"));
     EXPECT_EQ("0", Text(back, "running"));
@@ -892,6 +896,29 @@ TEST(LevelPlayerTest, TheInterfacePlaysARunStartPressPauseResumeRestartAndBackTo
                       // The HUD's running time, whose digits change.
                       {0.0F, 8.5F, 2.0F, Rgb{}, "time text", true}},
                      run.output);
+
+    // The restarted run's clock stands at 0 until the car moves: one time on its plate, and
+    // the band a line under it (where a level with time goals draws its target) stays clear.
+    std::snprintf(name, sizeof(name), "/frame-%04d.png", restartShot);
+    Image restartImage;
+    ASSERT_TRUE(LoadPNGFile(shots + name, restartImage)) << run.output;
+    const auto pixelAt = [&](float wx, float wy)
+    {
+        const int px = int(std::lround(wx * kHudPixelsPerUnit + 512.0F));
+        const int py = int(std::lround(wy * kHudPixelsPerUnit + 384.0F));
+        return restartImage.GetRowPtr(py) + px * 4;
+    };
+    // Pixels off the background in a band 0.6 high and 3.6 wide about the height y.
+    const auto textPixels = [&](float y)
+    {
+        int count = 0;
+        for (float wy = y - 0.3F; wy <= y + 0.3F; wy += 1.0F / kHudPixelsPerUnit)
+            for (float wx = -1.8F; wx <= 1.8F; wx += 1.0F / kHudPixelsPerUnit)
+                count += SameColor(pixelAt(wx, wy), layout.background) ? 0 : 1;
+        return count;
+    };
+    EXPECT_GT(textPixels(8.5F), 100) << "the running time is drawn";
+    EXPECT_EQ(0, textPixels(7.5F)) << "pixels of a second time under the first, after the restart";
 }
 } // namespace
 

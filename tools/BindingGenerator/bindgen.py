@@ -48,6 +48,8 @@ class Member:
         self.line = line
         self.slot = None
         self.callback = None
+        # A managed result that differs from the native one (bool over a native int).
+        self.managed_result = None
 
 
 class Klass:
@@ -172,7 +174,7 @@ def parse_params(text, where):
 
 
 MEMBER_RE = re.compile(
-    r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?\s*$")
+    r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?(?:\s+managed=(bool))?\s*$")
 HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=((?:Bml\.)?\w+)(?:\s+null=(\w+))?(?:\s+native=(\w+))?(?:\s+invoke=(\w+))?\s*$")
 NEW_RE = re.compile(r"new\s*\((.*?)\)(?:\s*=\s*(.+))?\s*$")
 
@@ -241,12 +243,14 @@ def parse(path):
             current.members.append(Member("new", "ptr", current.name, "new", parse_params(m.group(1), where),
                                           m.group(2), "New", where))
         elif text.startswith("field "):
-            # field <type> <name> [= <native member>]
-            m = re.fullmatch(r"field\s+(\S+)\s+(\w+)(?:\s*=\s*(\w+))?", text)
+            # field <type> <name> [= <native member>] [as <ManagedName>]
+            m = re.fullmatch(r"field\s+(\S+)\s+(\w+)(?:\s*=\s*(\w+))?(?:\s+as\s+(\w+))?", text)
             if not m:
                 raise DescriptionError(f"{where}: bad field row")
             kind, arg = parse_type(m.group(1), where)
-            current.members.append(Member("field", kind, arg, m.group(2), [], m.group(3), m.group(2), where))
+            # The managed property is the field in upper camel case unless the row names it.
+            managed = m.group(4) or m.group(2)[0].upper() + m.group(2)[1:]
+            current.members.append(Member("field", kind, arg, m.group(2), [], m.group(3), managed, where))
         elif text.startswith("hook "):
             m = HOOK_RE.fullmatch(text)
             if not m:
@@ -266,8 +270,13 @@ def parse(path):
             if not m:
                 raise DescriptionError(f"{where}: bad member row '{text}'")
             kind, arg = parse_type(m.group(2), where)
-            current.members.append(Member(m.group(1), kind, arg, m.group(3), parse_params(m.group(4), where),
-                                          m.group(5), m.group(6) or m.group(3), where))
+            member = Member(m.group(1), kind, arg, m.group(3), parse_params(m.group(4), where),
+                            m.group(5), m.group(6) or m.group(3), where)
+            if m.group(7) is not None:
+                if kind != "int":
+                    raise DescriptionError(f"{where}: managed=bool stands only over an int result")
+                member.managed_result = m.group(7)
+            current.members.append(member)
     check(desc)
     return desc
 
@@ -1316,7 +1325,7 @@ class ManagedWriter:
                     entry = entry_name(k, m, index, len(variants))
                     params = m.params[:count]
                     sig = ", ".join(f"{self.mtype(p.kind, p.arg)} {p.name}" for p in params)
-                    result = self.mtype(m.result, m.result_arg)
+                    result = self.mtype(m.managed_result or m.result, m.result_arg)
                     instance = m.kind == "method"
                     name = m.managed
                     if m.name.endswith("_get") and not params:
@@ -1324,6 +1333,9 @@ class ManagedWriter:
                     d.append(f"    {'' if instance else 'static '}{result} {name}({sig});")
                     args = (["swigCPtr"] if instance else []) + [self.arg_expr(k, m, p) for p in params]
                     body = self.call_body(entry, args, m.result, m.result_arg, instance)
+                    if m.managed_result == "bool":
+                        # The native answer is an int: any non-zero value is true.
+                        body = body.replace("    return result;", "    return result != 0;")
                     outs = [p for p in params if p.kind == "outstring"]
                     if outs:
                         # The native side leaves a malloc'd text in each out word.
@@ -1335,12 +1347,12 @@ class ManagedWriter:
                     defs.append(f"{result} {k.name}::{name}({sig})\n{{\n{body}\n}}\n")
             elif m.kind == "field":
                 t = self.mtype(m.result, m.result_arg)
-                d.append(f"    {t} get_{m.name}();")
-                d.append(f"    void set_{m.name}({t} value);")
+                d.append(f"    {t} get_{m.managed}();")
+                d.append(f"    void set_{m.managed}({t} value);")
                 setarg = self.arg_expr(k, m, Param(m.result, m.result_arg, "value", None))
-                defs.append(f"{t} {k.name}::get_{m.name}()\n{{\n"
+                defs.append(f"{t} {k.name}::get_{m.managed}()\n{{\n"
                             f"{self.call_body(f'CSharp_{k.name}_{m.name}_get', ['swigCPtr'], m.result, m.result_arg, True)}\n}}\n")
-                defs.append(f"void {k.name}::set_{m.name}({t} value)\n{{\n"
+                defs.append(f"void {k.name}::set_{m.managed}({t} value)\n{{\n"
                             f"{self.call_body(f'CSharp_{k.name}_{m.name}_set', ['swigCPtr', setarg], 'void', None, True)}\n}}\n")
         if k.director:
             d.append("    void SwigDirectorConnect();")

@@ -7,3 +7,12 @@
     void TransferRead(StreamedBinaryRead& transfer) override;                                              \
     void RemapPPtrs(RemapPPtrTransfer& transfer) override;                                                 \
     void TransferTypeTree(TypeTreeGenerator& transfer) override;
+
+// A value type's transfer by kind: each kind runs the type's one Transfer template.
+#define ZZ_DECLARE_VALUE_TRANSFER_KINDS()                                                                  \
+    template <class Reader>                                                                                \
+    void TransferRead(Reader& reader) { Transfer(reader); }                                                \
+    template <class Writer>                                                                                \
+    void TransferWrite(Writer& writer) { Transfer(writer); }                                               \
+    template <class Generator>                                                                             \
+    void TransferTypeTree(Generator& generator) { Transfer(generator); }

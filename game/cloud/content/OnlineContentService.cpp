@@ -93,7 +93,7 @@ void OnlineContentService::Initialize()
     Bml::ServiceAds* ads = Ads();
     if (initialized || ads == nullptr)
         return;
-    ads->StartSession();
+    ads->Start();
     image = DownloadedImage::New(Placement(4));
     GameSettings* settings = ContentSettings();
     if (settings == nullptr || !settings->IsTextOptionA())
@@ -133,14 +133,14 @@ bool OnlineContentService::IsPlacementReady(System::String* name)
 void OnlineContentService::Load(System::String* name)
 {
     if (Ads() != nullptr && IsKnown(name))
-        Ads()->Refresh(name);
+        Ads()->Load(name);
 }
 
 bool OnlineContentService::Show(System::String* name)
 {
     if (Ads() == nullptr || !IsKnown(name))
         return false;
-    lastShowResult = Ads()->Show(name) != 0;
+    lastShowResult = Ads()->Show(name);
     return lastShowResult;
 }
 
@@ -153,14 +153,14 @@ void OnlineContentService::Hide(System::String* name)
 void OnlineContentService::LoadPlacementNumber(int32_t n)
 {
     if (Ads() != nullptr)
-        Ads()->Refresh(Placement(n));
+        Ads()->Load(Placement(n));
 }
 
 bool OnlineContentService::ShowPlacementNumber(int32_t n)
 {
     if (Ads() == nullptr)
         return false;
-    lastShowResult = Ads()->Show(Placement(n)) != 0;
+    lastShowResult = Ads()->Show(Placement(n));
     return lastShowResult;
 }
 
@@ -175,7 +175,7 @@ void OnlineContentService::ReloadPlacement4()
     if (Ads() == nullptr)
         return;
     Ads()->Hide(Placement(4));
-    Ads()->Refresh(Placement(4));
+    Ads()->Load(Placement(4));
 }
 
 void OnlineContentService::ClickPlacement4()

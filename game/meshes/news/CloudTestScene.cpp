@@ -25,13 +25,13 @@ void CloudTestScene::Start()
     Bml::Cloud::Initialize(TextOr(publisherName, ""), TextOr(productName, ""));
     Bml::Cloud::EnableStdoutLogging();
     Bml::ServiceManager_Params* params = Bml::ServiceManager_Params::New();
-    params->set_serverUrl(Bml::Cloud::GetServerUrl());
-    params->set_clientId(TextOr(clientId, ""));
-    params->set_clientSecret(TextOr(clientSecret, ""));
-    params->set_clientVersion(TextOr(clientVersion, ""));
-    params->set_distributionChannel(TextOr(distributionChannel, ""));
+    params->set_ServerUrl(Bml::Cloud::GetServerUrl());
+    params->set_ClientId(TextOr(clientId, ""));
+    params->set_ClientSecret(TextOr(clientSecret, ""));
+    params->set_ClientVersion(TextOr(clientVersion, ""));
+    params->set_DistributionChannel(TextOr(distributionChannel, ""));
     serviceManager = Bml::ServiceManager::New(params);
-    serviceManager->GetAds()->StartSession();
+    serviceManager->GetAds()->Start();
     adsService = serviceManager->GetAds();
 }
 

@@ -65,7 +65,7 @@ protected:
         HeadlessAppTest::SetUp();
         AdEvents::s_Lines.clear();
         ServiceManager_Params* params = ServiceManager_Params::New();
-        params->set_serverUrl(S("http://127.0.0.1:1"));
+        params->set_ServerUrl(S("http://127.0.0.1:1"));
         manager = ServiceManager::New(params);
         services = static_cast<bml::ServiceManager*>(ServiceManager::getCPtr(manager))->getServices();
         ads = manager->GetAds();
@@ -107,9 +107,9 @@ TEST_F(AdsBinding, FramesAreGivenInPixelsOrAsFractionsOfTheScreen)
     EXPECT_EQ(Frame("pixels"), (std::vector<int>{10, 20, 320, 50}));
     EXPECT_EQ(Frame("point"), (std::vector<int>{7, 9, 0, 0}));
     EXPECT_EQ(ads->GetState(S("nowhere")), Bml::Ads_State::Unavailable);
-    EXPECT_EQ(ads->Show(S("nowhere")), 0);
+    EXPECT_FALSE(ads->Show(S("nowhere")));
     EXPECT_EQ(Describe(Raised([&] { ads->AddPlacement(nullptr, 1, 2); })), "System.ArgumentNullException: null string");
-    EXPECT_EQ(Describe(Raised([&] { ads->SetCustomParameters(nullptr); })),
+    EXPECT_EQ(Describe(Raised([&] { ads->SetCustomParams(nullptr); })),
               "System.ArgumentNullException: std::map< std::string,std::string,std::less< std::string > > const & type "
               "is null");
 }
@@ -117,9 +117,9 @@ TEST_F(AdsBinding, FramesAreGivenInPixelsOrAsFractionsOfTheScreen)
 TEST_F(AdsBinding, StandingCallbacksReachTheirDelegates)
 {
     ads->SetStateChangedCallback(Make<ServiceAds_StateChangedCallback>("OnState", 2));
-    ads->SetRewardCallback(Make<ServiceAds_RewardResultCallback>("OnReward", 3));
+    ads->SetRewardResultCallback(Make<ServiceAds_RewardResultCallback>("OnReward", 3));
     ads->SetSizeChangedCallback(Make<ServiceAds_SizeChangedCallback>("OnSize", 3));
-    ads->AddLinkHandler(Make<ServiceAds_LinkHandler>("TakeLink", 2));
+    ads->AddOpenLinkCallback(Make<ServiceAds_OpenLinkCallback>("TakeLink", 2));
 
     // The service keeps copies of the bound callbacks: calling them reaches managed code.
     bml::Ads::Impl& impl = *native->getImpl();

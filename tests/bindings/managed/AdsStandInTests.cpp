@@ -94,7 +94,7 @@ TEST_F(AdsStandIn, APlacementIsFetchedShownHiddenAndRewarded)
     impl->makeView = [impl](const std::string&, bml::ads::Ad&)
     { return lang::Ptr<bml::ads::View>(new InstantAdView(impl)); };
     ads->SetStateChangedCallback(Bind<AdHeard, Bml::ServiceAds_StateChangedCallback>("OnState", 2));
-    ads->SetRewardCallback(Bind<AdHeard, Bml::ServiceAds_RewardResultCallback>("OnReward", 3));
+    ads->SetRewardResultCallback(Bind<AdHeard, Bml::ServiceAds_RewardResultCallback>("OnReward", 3));
     ads->AddPlacement(S("r"));
     EXPECT_EQ(ads->GetState(S("r")), Bml::Ads_State::Unavailable) << "nothing arrives inside the call";
     ASSERT_TRUE(Hear(1));
@@ -102,7 +102,7 @@ TEST_F(AdsStandIn, APlacementIsFetchedShownHiddenAndRewarded)
     ASSERT_EQ(stand->Calls("ad").size(), 1u);
     EXPECT_EQ(stand->Calls("ad")[0].Field("ctx"), "r");
 
-    EXPECT_EQ(ads->Show(S("r")), 1);
+    EXPECT_TRUE(ads->Show(S("r")));
     EXPECT_EQ(ads->GetState(S("r")), Bml::Ads_State::Visible);
     ads->Hide(S("r"));
     // The impression starts the reward (1) as the ad shows; tracked on hiding, the stand-in's voucher grants it (2).

@@ -87,12 +87,12 @@ TEST_F(AgeQueryBinding, ACancelledQueryReachesTheCancelledDelegate)
 TEST_F(AgeQueryBinding, ColoursKeepTheirLowEightBits)
 {
     AgeGenderQuery_Color* colour = AgeGenderQuery_Color::New(300, 2, 3);
-    EXPECT_EQ(colour->get_r(), 44u);
-    EXPECT_EQ(colour->get_a(), 255u);
-    colour->set_g(511);
-    EXPECT_EQ(colour->get_g(), 255u);
+    EXPECT_EQ(colour->get_R(), 44u);
+    EXPECT_EQ(colour->get_A(), 255u);
+    colour->set_G(511);
+    EXPECT_EQ(colour->get_G(), 255u);
     AgeGenderQuery_Color* lime = AgeGenderQuery_Color::lime();
-    EXPECT_EQ((std::vector<uint32_t>{lime->get_r(), lime->get_g(), lime->get_b(), lime->get_a()}),
+    EXPECT_EQ((std::vector<uint32_t>{lime->get_R(), lime->get_G(), lime->get_B(), lime->get_A()}),
               (std::vector<uint32_t>{0, 255, 0, 255}));
     AgeGenderQuery* query = AgeGenderQuery::New();
     query->SetTextColor(colour);

@@ -145,23 +145,23 @@ protected:
 TEST_F(ChannelBinding, ANewParameterRecordHoldsTheDefaults)
 {
     Bml::Channel_Params* params = Bml::Channel_Params::New();
-    EXPECT_EQ(Managed::ToUtf8(params->get_locale()), "en_EN");
-    EXPECT_EQ(params->get_width(), 0);
-    EXPECT_EQ(params->get_height(), 0);
-    EXPECT_FALSE(params->get_viewOption());
-    EXPECT_EQ(Managed::ToUtf8(params->get_groupId()), Managed::ToUtf8(Bml::BmlModule::get_DEFAULT_GROUP_ID()));
-    EXPECT_EQ(Managed::ToUtf8(params->get_groupId()), "reelstv");
-    for (auto getter : {&Bml::Channel_Params::get_viewSetting, &Bml::Channel_Params::get_entryPoint,
-                        &Bml::Channel_Params::get_channelId, &Bml::Channel_Params::get_videoId})
+    EXPECT_EQ(Managed::ToUtf8(params->get_Locale()), "en_EN");
+    EXPECT_EQ(params->get_Width(), 0);
+    EXPECT_EQ(params->get_Height(), 0);
+    EXPECT_FALSE(params->get_ViewOption());
+    EXPECT_EQ(Managed::ToUtf8(params->get_GroupId()), Managed::ToUtf8(Bml::BmlModule::get_DEFAULT_GROUP_ID()));
+    EXPECT_EQ(Managed::ToUtf8(params->get_GroupId()), "reelstv");
+    for (auto getter : {&Bml::Channel_Params::get_ViewSetting, &Bml::Channel_Params::get_EntryPoint,
+                        &Bml::Channel_Params::get_ChannelId, &Bml::Channel_Params::get_VideoId})
         EXPECT_EQ(Managed::ToUtf8((params->*getter)()), "");
     // The fields reach the native record under its own names.
-    params->set_viewSetting(S("compact"));
-    params->set_viewOption(true);
+    params->set_ViewSetting(S("compact"));
+    params->set_ViewOption(true);
     auto* native = static_cast<bml::Channel::Params*>(Bml::Channel_Params::getCPtr(params));
     EXPECT_EQ(native->referrer, "compact");
     EXPECT_TRUE(native->playerFlag);
-    EXPECT_EQ(Describe(Raised([&] { params->set_locale(nullptr); })), "System.ArgumentNullException: null string");
-    EXPECT_EQ(Managed::ToUtf8(params->get_locale()), "en_EN") << "a refused text leaves the field";
+    EXPECT_EQ(Describe(Raised([&] { params->set_Locale(nullptr); })), "System.ArgumentNullException: null string");
+    EXPECT_EQ(Managed::ToUtf8(params->get_Locale()), "en_EN") << "a refused text leaves the field";
     params->Dispose();
 }
 
@@ -192,7 +192,7 @@ TEST_F(ChannelBinding, LoadFailsWithoutAPageEngineAndShowsWithTheStandInPage)
 
     Watched::s_Lines.clear();
     Bml::Channel_Params* params = Bml::Channel_Params::New();
-    params->set_height(600);
+    params->set_Height(600);
     Load(params);
     params->Dispose();
     ASSERT_TRUE(Until([this] { return front->Loaded() && channel->IsChannelViewOpen(); }));

@@ -493,8 +493,8 @@ TEST_F(Containers, BorrowedListsViewTheSdksRecords)
     responses[0].socialNetworkMessage = "posted";
     responses[0].sharedPostId = "p-9";
     Social_SharingResponse* response = SocialSharingResponses::Wrap(&responses, false)->get_Item(0);
-    EXPECT_EQ(Managed::ToUtf8(response->get_socialNetworkMessage()), "posted");
-    EXPECT_EQ(Managed::ToUtf8(response->get_sharedPostId()), "p-9");
+    EXPECT_EQ(Managed::ToUtf8(response->get_SocialNetworkMessage()), "posted");
+    EXPECT_EQ(Managed::ToUtf8(response->get_SharedPostId()), "p-9");
 
     SocialServices* services = SocialServices::New();
     services->Add(bml::Social::KakaoTalk);
@@ -505,13 +505,13 @@ TEST_F(Containers, RecordMapValuesAreViewsIntoTheMap)
 {
     AssetsInfoDict* infos = AssetsInfoDict::New();
     Assets_Info* info = Assets_Info::New();
-    info->set_hash(S("abc"));
+    info->set_Hash(S("abc"));
     infos->Add(S("level-1"), info);
-    info->set_hash(S("changed after the copy"));
+    info->set_Hash(S("changed after the copy"));
     Assets_Info* stored = infos->get_Item(S("level-1"));
     EXPECT_FALSE(stored->swigCMemOwn);
-    EXPECT_EQ(Managed::ToUtf8(stored->get_hash()), "abc");
-    stored->set_size(42);
+    EXPECT_EQ(Managed::ToUtf8(stored->get_Hash()), "abc");
+    stored->set_Size(42);
     auto& native = *static_cast<std::map<std::string, bml::Assets::Info>*>(AssetsInfoDict::getCPtr(infos));
     EXPECT_EQ(native["level-1"].size, 42);
     EXPECT_EQ(Managed::GetObjectClass(Raised([&] { infos->Add(S("level-1"), info); }))->m_Name,

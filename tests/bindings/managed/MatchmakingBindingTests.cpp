@@ -54,15 +54,15 @@ TEST_F(MatchmakingValues, VariantsKeepTheirKindAndRefuseTheOthers)
 TEST_F(MatchmakingValues, NewRecordsHoldTheirDefaults)
 {
     Bml::OnlineMatchmaker_Response* lobby = Bml::OnlineMatchmaker_Response::New();
-    EXPECT_EQ(lobby->get_code(), 7) << "an error until the service answers";
-    EXPECT_EQ(Managed::ToUtf8(lobby->get_message()), "");
+    EXPECT_EQ(lobby->get_Code(), 7) << "an error until the service answers";
+    EXPECT_EQ(Managed::ToUtf8(lobby->get_Message()), "");
     Bml::Flow_Response* flow = Bml::Flow_Response::New();
-    EXPECT_EQ(flow->get_code(), 0);
+    EXPECT_EQ(flow->get_Code(), 0);
     Bml::Flow_Participant* participant = Bml::Flow_Participant::New();
-    EXPECT_EQ(participant->get_status(), 0);
-    participant->set_status(3);
+    EXPECT_EQ(participant->get_Status(), 0);
+    participant->set_Status(3);
     EXPECT_EQ(static_cast<bml::Flow::Participant*>(Bml::Flow_Participant::getCPtr(participant))->state, 3);
-    EXPECT_EQ(Describe(Raised([&] { participant->set_accountId(nullptr); })),
+    EXPECT_EQ(Describe(Raised([&] { participant->set_AccountId(nullptr); })),
               "System.ArgumentNullException: null string");
     lobby->Dispose();
     flow->Dispose();

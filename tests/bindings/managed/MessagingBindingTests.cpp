@@ -122,15 +122,15 @@ TEST_F(MessagingValues, ServiceInfoOfARemoteNotification)
 {
     Bml::Notifications_ServiceInfo* info =
         Bml::Notifications::ServiceInfoFromRemoteNotification(S(R"({"service":{"id":"channel","content":"x"}})"));
-    EXPECT_EQ(Managed::ToUtf8(info->get_id()), "channel");
-    EXPECT_EQ(Managed::ToUtf8(info->get_content()), "x");
-    info->set_id(S("other"));
-    EXPECT_EQ(Managed::ToUtf8(info->get_content()), "x");
+    EXPECT_EQ(Managed::ToUtf8(info->get_Id()), "channel");
+    EXPECT_EQ(Managed::ToUtf8(info->get_Content()), "x");
+    info->set_Id(S("other"));
+    EXPECT_EQ(Managed::ToUtf8(info->get_Content()), "x");
     info->Dispose();
     info->Dispose();
     Bml::Notifications_ServiceInfo* empty = Bml::Notifications::ServiceInfoFromRemoteNotification(S("not json"));
-    EXPECT_EQ(Managed::ToUtf8(empty->get_id()), "");
-    EXPECT_EQ(Managed::ToUtf8(empty->get_content()), "");
+    EXPECT_EQ(Managed::ToUtf8(empty->get_Id()), "");
+    EXPECT_EQ(Managed::ToUtf8(empty->get_Content()), "");
     empty->Dispose();
     EXPECT_EQ(Managed::ToUtf8(Bml::Notifications::ServiceIdFromRemoteNotification(S(R"({"service":{"id":"c"}})"))),
               "c");
@@ -141,13 +141,13 @@ TEST_F(MessagingValues, ServiceInfoOfARemoteNotification)
 TEST_F(MessagingValues, AnIntegerAndTextRecordKeepsARefusedTextUnchanged)
 {
     Bml::IntTextRecord* record = Bml::IntTextRecord::New();
-    EXPECT_EQ(record->get_value0() + record->get_value1() + record->get_value2() + record->get_value3(), 0);
-    EXPECT_EQ(Managed::ToUtf8(record->get_text()), "");
-    record->set_value2(-9);
-    record->set_text(S("kept"));
-    EXPECT_EQ(record->get_value2(), -9);
-    EXPECT_EQ(record->get_value1(), 0);
-    EXPECT_EQ(Describe(Raised([&] { record->set_text(nullptr); })), "System.ArgumentNullException: null string");
+    EXPECT_EQ(record->get_Value0() + record->get_Value1() + record->get_Value2() + record->get_Value3(), 0);
+    EXPECT_EQ(Managed::ToUtf8(record->get_Text()), "");
+    record->set_Value2(-9);
+    record->set_Text(S("kept"));
+    EXPECT_EQ(record->get_Value2(), -9);
+    EXPECT_EQ(record->get_Value1(), 0);
+    EXPECT_EQ(Describe(Raised([&] { record->set_Text(nullptr); })), "System.ArgumentNullException: null string");
     EXPECT_EQ(Managed::ToUtf8(record->get_TextValue()), "kept");
     record->Dispose();
 }

@@ -34,14 +34,14 @@ public:
     static inline std::map<std::string, std::string> s_Flows;
     static void OnLobbies(Bml::OnlineMatchmaker_Response* response, Bml::StringList* names)
     {
-        HeardLines().push_back("lobbies " + std::to_string(response->get_code()) + " [" + Joined(names) + "]");
+        HeardLines().push_back("lobbies " + std::to_string(response->get_Code()) + " [" + Joined(names) + "]");
     }
     ZZ_METHOD(OnLobbies);
     static void Record(const char* who, Bml::OnlineMatchmaker_Response* response, Bml::StringList* ids,
                        System::String* flowId)
     {
         s_Flows[who] = Managed::ToUtf8(flowId);
-        HeardLines().push_back(std::string(who) + " joined " + std::to_string(response->get_code()) + " " +
+        HeardLines().push_back(std::string(who) + " joined " + std::to_string(response->get_Code()) + " " +
                                std::to_string(ids->get_Count()));
     }
     static void OnAliceJoined(Bml::OnlineMatchmaker_Response* r, Bml::StringList* ids, System::String* flow)
@@ -56,12 +56,12 @@ public:
     ZZ_METHOD(OnBobJoined);
     static void OnLeft(Bml::OnlineMatchmaker_Response* response)
     {
-        HeardLines().push_back("left " + std::to_string(response->get_code()));
+        HeardLines().push_back("left " + std::to_string(response->get_Code()));
     }
     ZZ_METHOD(OnLeft);
     static void OnFlowJoined(Bml::Flow_Response* response)
     {
-        HeardLines().push_back("flow joined " + std::to_string(response->get_code()));
+        HeardLines().push_back("flow joined " + std::to_string(response->get_Code()));
     }
     ZZ_METHOD(OnFlowJoined);
     static void OnData(Bml::ByteList* data)
@@ -76,7 +76,7 @@ public:
     ZZ_METHOD(OnOtherData);
     static void OnCreated(Bml::Flow_Response* response, System::String* flowId)
     {
-        HeardLines().push_back("created " + std::to_string(response->get_code()) + " " +
+        HeardLines().push_back("created " + std::to_string(response->get_Code()) + " " +
                                (Managed::ToUtf8(flowId).empty() ? "without id" : "with id"));
     }
     ZZ_METHOD(OnCreated);
@@ -179,8 +179,8 @@ TEST_F(OnlineServices, TwoPlayersMatchedInALobbyJoinOneFlowAndExchangeBytes)
         Bml::FlowParticipants* known = aliceFlow->GetParticipants();
         bool joined = false;
         for (int32_t i = 0; i < known->get_Count(); ++i)
-            joined = joined || (Managed::ToUtf8(known->get_Item(i)->get_accountId()) == bobId &&
-                                known->get_Item(i)->get_status() == 2);
+            joined = joined || (Managed::ToUtf8(known->get_Item(i)->get_AccountId()) == bobId &&
+                                known->get_Item(i)->get_Status() == 2);
         known->Dispose();
         return joined;
     }));
@@ -196,7 +196,7 @@ TEST_F(OnlineServices, TwoPlayersMatchedInALobbyJoinOneFlowAndExchangeBytes)
     Bml::FlowParticipants* participants = aliceFlow->GetParticipants();
     const int32_t listed = participants->get_Count();
     ASSERT_GT(listed, 0);
-    const std::string first = Managed::ToUtf8(participants->get_Item(0)->get_accountId());
+    const std::string first = Managed::ToUtf8(participants->get_Item(0)->get_AccountId());
     EXPECT_TRUE(first == aliceId || first == bobId) << first;
     participants->Dispose();
     EXPECT_EQ(aliceFlow->GetParticipants()->get_Count(), listed);

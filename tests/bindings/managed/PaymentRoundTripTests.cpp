@@ -81,7 +81,7 @@ protected:
         });
         Purchases::s_Lines.clear();
         ServiceManager_Params* params = ServiceManager_Params::New();
-        params->set_serverUrl(S("http://127.0.0.1:1"));
+        params->set_ServerUrl(S("http://127.0.0.1:1"));
         manager = ServiceManager::New(params);
         services = static_cast<bml::ServiceManager*>(ServiceManager::getCPtr(manager))->getServices();
         payment = manager->GetPayment(1, S("Simulator"), S(kCatalog));

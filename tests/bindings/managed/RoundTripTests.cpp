@@ -93,7 +93,7 @@ protected:
 TEST_F(RoundTrip, NullTextIsReportedAsNullStringAndNothingRuns)
 {
     Version* version = Version::New();
-    version->set_text(S("kept"));
+    version->set_Text(S("kept"));
     const int32_t before = SWIGPendingException::Count();
     struct Case
     {
@@ -101,7 +101,7 @@ TEST_F(RoundTrip, NullTextIsReportedAsNullStringAndNothingRuns)
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"text setter", [&] { version->set_text(nullptr); }},
+        {"text setter", [&] { version->set_Text(nullptr); }},
         {"static with one text", [] { Cloud::BroadcastText(nullptr); }},
         {"first of three", [] { TestDevice::Log(nullptr, 1, S("message")); }},
         {"overload with a default", [] { Cloud::OpenUrl(nullptr); }},
@@ -115,10 +115,10 @@ TEST_F(RoundTrip, NullTextIsReportedAsNullStringAndNothingRuns)
         EXPECT_EQ(ParamNameOf(raised), "<none>") << c.what;
         EXPECT_EQ(SWIGPendingException::Count(), before) << c.what;
     }
-    EXPECT_EQ(Managed::ToUtf8(version->get_text()), "kept");
-    version->set_text(S(""));
-    EXPECT_NE(version->get_text(), nullptr);
-    EXPECT_EQ(Managed::ToUtf8(version->get_text()), "");
+    EXPECT_EQ(Managed::ToUtf8(version->get_Text()), "kept");
+    version->set_Text(S(""));
+    EXPECT_NE(version->get_Text(), nullptr);
+    EXPECT_EQ(Managed::ToUtf8(version->get_Text()), "");
     version->Dispose();
 }
 
@@ -241,7 +241,7 @@ TEST_F(RoundTrip, StaleExceptionNeverSurfacesInALaterCall)
 {
     Swig::NullString();
     Version* sdk = Version::get_sdkVersion();
-    EXPECT_EQ(Managed::ToUtf8(sdk->get_text()), "2.4.1.0");
+    EXPECT_EQ(Managed::ToUtf8(sdk->get_Text()), "2.4.1.0");
     EXPECT_EQ(SWIGPendingException::Count(), 0);
 }
 
@@ -265,18 +265,18 @@ TEST_F(RoundTrip, OwnedProxyDeletesItsObjectExactlyOnce)
     EXPECT_EQ(s_VersionDeletes.load(), start + 2);
     Version* again = Version::get_frameworkVersion();
     EXPECT_NE(again, borrowed);
-    EXPECT_EQ(Managed::ToUtf8(again->get_text()), "1.4.38.0");
-    EXPECT_EQ(again->get_minor(), 4);
-    EXPECT_EQ(again->get_revision(), 38);
+    EXPECT_EQ(Managed::ToUtf8(again->get_Text()), "1.4.38.0");
+    EXPECT_EQ(again->get_Minor(), 4);
+    EXPECT_EQ(again->get_Revision(), 38);
 }
 
 TEST_F(RoundTrip, DisposedProxyRaisesNullReference)
 {
     Version* version = Version::New();
-    version->set_major(7);
-    EXPECT_EQ(version->get_major(), 7);
+    version->set_Major(7);
+    EXPECT_EQ(version->get_Major(), 7);
     version->Dispose();
-    EXPECT_EQ(Managed::GetClassFullName(Managed::GetObjectClass(Raised([&] { version->get_major(); }))),
+    EXPECT_EQ(Managed::GetClassFullName(Managed::GetObjectClass(Raised([&] { version->get_Major(); }))),
               "System.NullReferenceException");
     EXPECT_EQ(Version::getCPtr(nullptr), nullptr);
 }
@@ -284,8 +284,8 @@ TEST_F(RoundTrip, DisposedProxyRaisesNullReference)
 TEST_F(RoundTrip, VersionRecordsAndConstants)
 {
     Version* fresh = Version::New();
-    EXPECT_EQ(fresh->get_major(), 0);
-    EXPECT_EQ(fresh->get_build(), 0);
+    EXPECT_EQ(fresh->get_Major(), 0);
+    EXPECT_EQ(fresh->get_Build(), 0);
     EXPECT_EQ(Managed::ToUtf8(fresh->toString()), "");
     fresh->Dispose();
     Version* first = Version::get_sdkVersion();

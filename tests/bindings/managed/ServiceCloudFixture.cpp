@@ -45,10 +45,10 @@ void ServiceCloudFixture::SetUp()
 Bml::ServiceManager* ServiceCloudFixture::MakeManager()
 {
     Bml::ServiceManager_Params* params = Bml::ServiceManager_Params::New();
-    params->set_serverUrl(S(service->BaseAddress().c_str()));
-    params->set_clientId(S(kClientId));
-    params->set_clientVersion(S("1.2.3"));
-    params->set_clientSecret(S(kSecret));
+    params->set_ServerUrl(S(service->BaseAddress().c_str()));
+    params->set_ClientId(S(kClientId));
+    params->set_ClientVersion(S("1.2.3"));
+    params->set_ClientSecret(S(kSecret));
     managers.push_back(Bml::ServiceManager::New(params));
     params->Dispose();
     return managers.back();

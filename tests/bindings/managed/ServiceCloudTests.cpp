@@ -78,7 +78,7 @@ public:
     static void OnInfo(Bml::AssetsInfoDict* infos)
     {
         Bml::Assets_Info* info = infos->get_Item(S("intro.png"));
-        s_Lines.push_back("info " + Managed::ToUtf8(info->get_name()) + " " + std::to_string(info->get_size()));
+        s_Lines.push_back("info " + Managed::ToUtf8(info->get_Name()) + " " + std::to_string(info->get_Size()));
     }
     ZZ_METHOD(OnInfo);
     static void OnAssetError(Bml::StringList* requested, Bml::StringList* failed, int32_t code, System::String*)
@@ -294,13 +294,13 @@ TEST_F(ServiceCloud, AssetsAreFetchedAndLoadedThroughTheirDirector)
     Bml::StringList* names = Bml::StringList::New();
     names->Add(S("intro.png"));
     auto* onError = Make<Bml::ServiceAssets_ErrorCallback>("OnAssetError", 4);
-    assets->FetchAssetInfo(names, Make<Bml::ServiceAssets_InfoCallback>("OnInfo", 1), onError);
+    assets->FetchInfo(names, Make<Bml::ServiceAssets_InfoCallback>("OnInfo", 1), onError);
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Heard::s_Lines[0], "info intro.png 11");
     assets->Load(names, Make<Bml::ServiceAssets_LoadCallback>("OnLoaded", 1), onError);
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Heard::s_Lines[1], "loaded 1 in the cache");
-    EXPECT_EQ(Managed::ToUtf8(assets->GetLocalHash(S("intro.png"))).size(), 64u);
+    EXPECT_EQ(Managed::ToUtf8(assets->GetFileHash(S("intro.png"))).size(), 64u);
 
     names->Add(S("missing.png"));
     assets->Load(names, Make<Bml::ServiceAssets_LoadCallback>("OnLoaded", 1), onError);
@@ -395,30 +395,30 @@ TEST_F(ServiceCloud, ScoresAreSubmittedAndRankedThroughTheLeaderboardsDirector)
     Bml::Leaderboard_Score* score = Bml::Leaderboard_Score::New(S(""), S("7"));
     score->SetPoints(500);
     score->SetProperty(S("car"), S("red"));
-    leaderboard->SubmitScore(score, Make<Bml::ServiceLeaderboard_SuccessCallback>("OnSubmitted", 0), onError);
+    leaderboard->SubmitScore(score, Make<Bml::ServiceLeaderboard_SubmitScoreSuccessCallback>("OnSubmitted", 0), onError);
     score->Dispose();
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Heard::s_Lines[0], "submitted");
 
-    leaderboard->FetchTopScores(S("7"), 3, Make<Bml::ServiceLeaderboard_ResultsCallback>("OnRanked", 1), onError);
+    leaderboard->FetchTopScores(S("7"), 3, Make<Bml::ServiceLeaderboard_FetchScoresSuccessCallback>("OnRanked", 1), onError);
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Heard::s_Lines[1], "ranked 4294967301#1 500#2 5#3");
-    leaderboard->FetchScore(S("7"), Make<Bml::ServiceLeaderboard_ResultCallback>("OnOwn", 1), onError);
+    leaderboard->FetchScore(S("7"), Make<Bml::ServiceLeaderboard_FetchScoreSuccessCallback>("OnOwn", 1), onError);
     ASSERT_TRUE(Hear(3));
     EXPECT_EQ(Heard::s_Lines[2], "own 500#2 7");
     EXPECT_NE(board.Submissions().at(0).find("\"car\":\"red\""), std::string::npos) << board.Submissions()[0];
     Bml::StringList* ids = Bml::StringList::New();
     ids->Add(S("rival-2"));
-    leaderboard->FetchScores(ids, S("7"), Make<Bml::ServiceLeaderboard_ResultsCallback>("OnRanked", 1), onError);
+    leaderboard->FetchScores(ids, S("7"), Make<Bml::ServiceLeaderboard_FetchScoresSuccessCallback>("OnRanked", 1), onError);
     ASSERT_TRUE(Hear(4));
     EXPECT_EQ(Heard::s_Lines[3], "ranked 5#3");
-    leaderboard->Matchmake(S("7"), -1, 1, Make<Bml::ServiceLeaderboard_ResultsCallback>("OnRanked", 1), onError);
+    leaderboard->Matchmake(S("7"), -1, 1, Make<Bml::ServiceLeaderboard_FetchScoresSuccessCallback>("OnRanked", 1), onError);
     ASSERT_TRUE(Hear(5));
     EXPECT_EQ(Heard::s_Lines[4], "ranked 4294967301#1");
 
     // Refusals arrive as the leaderboard's error codes; null arguments never leave the binding.
     Bml::LeaderboardScores* none = Bml::LeaderboardScores::New();
-    leaderboard->SubmitScores(none, Make<Bml::ServiceLeaderboard_SuccessCallback>("OnSubmitted", 0), onError);
+    leaderboard->SubmitScores(none, Make<Bml::ServiceLeaderboard_SubmitScoreSuccessCallback>("OnSubmitted", 0), onError);
     ASSERT_TRUE(Hear(6));
     EXPECT_EQ(Heard::s_Lines[5], "board error 1");
     EXPECT_EQ(Describe(Raised([&] { leaderboard->FetchScores(nullptr, nullptr, nullptr, nullptr); })),

@@ -27,13 +27,13 @@ protected:
     void SetUp() override
     {
         ServiceManager_Params* params = ServiceManager_Params::New();
-        params->set_serverUrl(S("http://127.0.0.1:1"));
-        params->set_clientId(S("client"));
-        params->set_clientVersion(S("1.0"));
-        params->set_clientSecret(S("secret"));
+        params->set_ServerUrl(S("http://127.0.0.1:1"));
+        params->set_ClientId(S("client"));
+        params->set_ClientVersion(S("1.0"));
+        params->set_ClientSecret(S("secret"));
         manager = ServiceManager::New(params);
         // The manager copied the record: a later change is not seen.
-        params->set_clientSecret(S("changed"));
+        params->set_ClientSecret(S("changed"));
         params->Dispose();
         native = static_cast<bml::ServiceManager*>(ServiceManager::getCPtr(manager));
     }
@@ -195,9 +195,9 @@ TEST_F(ServiceLookUp, RefusedArgumentsMakeNoService)
     EXPECT_EQ(native->getServices().size(), before);
 
     ServiceManager_Params* params = ServiceManager_Params::New();
-    params->set_clientSecret(S("kept"));
-    EXPECT_EQ(Describe(Raised([&] { params->set_clientSecret(nullptr); })), "System.ArgumentNullException: null string");
-    EXPECT_EQ(Managed::ToUtf8(params->get_clientSecret()), "kept");
+    params->set_ClientSecret(S("kept"));
+    EXPECT_EQ(Describe(Raised([&] { params->set_ClientSecret(nullptr); })), "System.ArgumentNullException: null string");
+    EXPECT_EQ(Managed::ToUtf8(params->get_ClientSecret()), "kept");
     params->Dispose();
 }
 
@@ -304,8 +304,8 @@ TEST_F(UserRecords, NamesAndAvatarsFollowThePreference)
 TEST_F(UserRecords, ASocialNetworkProfileCarriesItsNetworkCode)
 {
     User_SocialNetworkProfile* profile = User_SocialNetworkProfile::New();
-    EXPECT_EQ(profile->get_socialNetwork(), User_SocialNetwork::None) << "unset in a new record";
-    profile->set_uid(S("p-1"));
+    EXPECT_EQ(profile->get_SocialNetwork(), User_SocialNetwork::None) << "unset in a new record";
+    profile->set_Uid(S("p-1"));
     // Profile codes 3 and 4 name the platform and KakaoTalk services.
     const std::pair<User_SocialNetwork, System::String*> cases[] = {
         {User_SocialNetwork::Facebook, BmlModule::get_SERVICE_FACEBOOK()},
@@ -313,8 +313,8 @@ TEST_F(UserRecords, ASocialNetworkProfileCarriesItsNetworkCode)
         {User_SocialNetwork::KakaoTalk, BmlModule::get_SERVICE_KAKAOTALK()}};
     for (const auto& [code, service] : cases)
     {
-        profile->set_socialNetwork(code);
-        EXPECT_EQ(profile->get_socialNetwork(), code);
+        profile->set_SocialNetwork(code);
+        EXPECT_EQ(profile->get_SocialNetwork(), code);
         EXPECT_EQ(static_cast<bml::User::SocialNetworkProfile*>(User_SocialNetworkProfile::getCPtr(profile))->network,
                   static_cast<bml::User::SocialNetwork>(code));
         EXPECT_EQ(Managed::ToUtf8(profile->ToString()), Managed::ToUtf8(service) + " p-1") << static_cast<int>(code);
@@ -370,10 +370,10 @@ TEST_F(ServiceLookUp, AnalyticsEventsAndTrackedEventsReachTheirReceivers)
     ObjC::RegisterClass("RecorderSdk", [] { return std::make_shared<RecordingKit>(); });
     RecordingKit::s_Calls.clear();
     AppTrack_Params* params = AppTrack_Params::New();
-    params->set_name(S("Recorder"));
-    params->set_appId(S("app-key"));
-    params->set_publisherId(S("pub"));
-    params->set_debugMode(true);
+    params->set_Sdk(S("Recorder"));
+    params->set_AppId(S("app-key"));
+    params->set_PublisherId(S("pub"));
+    params->set_DebugMode(true);
     ServiceAppTrack* tracking = manager->GetAppTrack(params);
     tracking->TrackEvent(static_cast<AppTrack_Event>(1)); // no token yet: nothing is sent
     AppTrackEventDict* tokens = AppTrackEventDict::New();

@@ -157,16 +157,16 @@ TEST_F(Services, TimeRequestAnswersThroughTheServiceContainingIt)
 TEST_F(Services, DerivedRecordReachesItsBasePartThroughTheConversion)
 {
     Social_SharingResponse* response = Social_SharingResponse::New();
-    response->set_sharedPostId(S("post-1"));
-    response->set_socialNetworkMessage(S("shared"));
+    response->set_SharedPostId(S("post-1"));
+    response->set_SocialNetworkMessage(S("shared"));
     auto* native = static_cast<bml::Social::SharingResponse*>(Social_SharingResponse::getCPtr(response));
     EXPECT_EQ(native->sharedPostId, "post-1");
     EXPECT_EQ(native->socialNetworkMessage, "shared");
     EXPECT_EQ(Social_Response::getCPtr(response), static_cast<bml::Social::Response*>(native));
-    EXPECT_EQ(response->get_socialNetworkReturnCode(), BmlModule::RETURN_CODE_UNDEFINED);
+    EXPECT_EQ(response->get_SocialNetworkReturnCode(), BmlModule::RETURN_CODE_UNDEFINED);
     response->Dispose();
     response->Dispose();
-    EXPECT_EQ(Managed::GetObjectClass(Raised([&] { response->get_socialNetworkMessage(); }))->m_Name,
+    EXPECT_EQ(Managed::GetObjectClass(Raised([&] { response->get_SocialNetworkMessage(); }))->m_Name,
               "NullReferenceException");
 }
 

@@ -64,16 +64,16 @@ TEST_F(SocialValues, OneSharedInstanceServesScriptsAndTheSdk)
 TEST_F(SocialValues, ResponsesLendTheirRecordsAndHideTheirTokens)
 {
     Bml::Social_Response* plain = Bml::Social_Response::New();
-    EXPECT_EQ(plain->get_result(), 0);
-    EXPECT_EQ(plain->get_service(), Bml::Social_Service::None);
-    EXPECT_EQ(plain->get_socialNetworkReturnCode(), -32767);
+    EXPECT_EQ(plain->get_Result(), 0);
+    EXPECT_EQ(plain->get_Service(), Bml::Social_Service::None);
+    EXPECT_EQ(plain->get_SocialNetworkReturnCode(), -32767);
     EXPECT_EQ(Managed::ToUtf8(plain->ToString()), "");
     plain->Dispose();
 
     Bml::Social_GetUserProfileResponse* profile = Bml::Social_GetUserProfileResponse::New();
-    profile->get_user()->set_userId(S("fb-1"));
-    profile->set_accessToken(S("secret-token"));
-    profile->set_appId(S("app-9"));
+    profile->get_User()->set_UserId(S("fb-1"));
+    profile->set_AccessToken(S("secret-token"));
+    profile->set_AppId(S("app-9"));
     const std::string text = Managed::ToUtf8(profile->ToString());
     EXPECT_NE(text.find("userId: fb-1"), std::string::npos) << "changed through the lent user: " << text;
     EXPECT_NE(text.find("appId: app-9"), std::string::npos) << text;
@@ -83,8 +83,8 @@ TEST_F(SocialValues, ResponsesLendTheirRecordsAndHideTheirTokens)
         Bml::BmlPINVOKE::Social_GetUserProfileResponse_SWIGUpcast(Bml::Social_GetUserProfileResponse::getCPtr(profile));
     EXPECT_EQ(Managed::ToUtf8(Bml::Social_Response::Wrap(asBase, false)->ToString()).find("secret-token"),
               std::string::npos);
-    EXPECT_EQ(Managed::ToUtf8(profile->get_accessToken()), "secret-token") << "the field itself is kept";
-    EXPECT_EQ(Describe(Raised([&] { profile->set_user(nullptr); })),
+    EXPECT_EQ(Managed::ToUtf8(profile->get_AccessToken()), "secret-token") << "the field itself is kept";
+    EXPECT_EQ(Describe(Raised([&] { profile->set_User(nullptr); })),
               "System.ArgumentNullException: bml::Social::User const & type is null");
     profile->Dispose();
 
@@ -92,25 +92,25 @@ TEST_F(SocialValues, ResponsesLendTheirRecordsAndHideTheirTokens)
     for (const char* id : {"a", "b"})
     {
         Bml::Social_User* user = Bml::Social_User::New();
-        user->set_userId(S(id));
-        friends->get_friends()->Add(user);
+        user->set_UserId(S(id));
+        friends->get_Friends()->Add(user);
         user->Dispose();
     }
-    friends->set_nextPage(S("p2"));
+    friends->set_NextPage(S("p2"));
     EXPECT_EQ(Managed::ToUtf8(friends->ToString()),
               "friends: {userId: a, userName: , name: , profileImageURL: } {userId: b, userName: , name: , "
               "profileImageURL: } . Next page: p2");
-    EXPECT_EQ(Describe(Raised([&] { friends->set_friends(nullptr); })),
+    EXPECT_EQ(Describe(Raised([&] { friends->set_Friends(nullptr); })),
               "System.ArgumentNullException: std::vector< bml::Social::User > const & type is null");
     friends->Dispose();
 
     Bml::Social_AppRequest* request = Bml::Social_AppRequest::New();
     Bml::StringList* ids = Bml::StringList::New();
     ids->Add(S("u1"));
-    request->set_userIds(ids);
+    request->set_UserIds(ids);
     ids->Dispose();
-    EXPECT_EQ(Managed::ToUtf8(request->get_userIds()->get_Item(0)), "u1") << "the setter copied the list";
-    EXPECT_EQ(Describe(Raised([&] { request->set_customParams(nullptr); })),
+    EXPECT_EQ(Managed::ToUtf8(request->get_UserIds()->get_Item(0)), "u1") << "the setter copied the list";
+    EXPECT_EQ(Describe(Raised([&] { request->set_CustomParams(nullptr); })),
               "System.ArgumentNullException: std::map< std::string,std::string,std::less< std::string > > const & type "
               "is null");
     request->Dispose();

@@ -31,19 +31,19 @@ public:
     ZZ_METHOD(OnLogin);
     static void OnShared(Bml::Social_SharingResponse* response)
     {
-        HeardLines().push_back("shared " + std::to_string(response->get_result()) + " " +
-                               Managed::ToUtf8(response->get_sharedPostId()));
+        HeardLines().push_back("shared " + std::to_string(response->get_Result()) + " " +
+                               Managed::ToUtf8(response->get_SharedPostId()));
     }
     ZZ_METHOD(OnShared);
     static void OnProfile(Bml::Social_GetUserProfileResponse* response)
     {
-        HeardLines().push_back("profile " + Managed::ToUtf8(response->get_user()->get_userId()) + " " +
+        HeardLines().push_back("profile " + Managed::ToUtf8(response->get_User()->get_UserId()) + " " +
                                Managed::ToUtf8(response->ToString()));
     }
     ZZ_METHOD(OnProfile);
     static void OnConnected(int32_t network, Bml::User_SocialNetworkProfile* profile)
     {
-        HeardLines().push_back("connected " + std::to_string(network) + " " + Managed::ToUtf8(profile->get_uid()));
+        HeardLines().push_back("connected " + std::to_string(network) + " " + Managed::ToUtf8(profile->get_Uid()));
     }
     ZZ_METHOD(OnConnected);
     static void OnConnectFailed(int32_t network, int32_t error)
@@ -111,7 +111,7 @@ TEST_F(SocialStandIn, ALoginAndAShareThroughTheSharedSocialInstance)
     EXPECT_TRUE(social->IsLoggedIn(Bml::Social_Service::Facebook));
 
     Bml::Social_SharingRequest* request = Bml::Social_SharingRequest::New();
-    request->set_url(S("https://example.com/level/7"));
+    request->set_Url(S("https://example.com/level/7"));
     social->Share(request, Bml::Social_Service::Facebook, On<Bml::Social_ShareCallback>("OnShared", 1));
     request->Dispose();
     ASSERT_TRUE(Hear(2));
@@ -161,7 +161,7 @@ TEST_F(SocialStandIn, FriendsAreConnectedListedAndCachedThroughTheNetwork)
     EXPECT_EQ(Lines()[0], "friends Buddy");
 
     Bml::ServiceFriendsCache* cache = manager->GetFriendsCache(friends);
-    cache->Initialize(On<Bml::ServiceFriendsCache_UpdatedCallback>("OnUpdated", 0));
+    cache->Refresh(On<Bml::ServiceFriendsCache_UpdateCallback>("OnUpdated", 0));
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Lines()[1], "cache updated");
     Bml::User* cached = cache->GetFriend(S("pub-buddy"));

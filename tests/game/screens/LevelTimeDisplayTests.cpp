@@ -91,15 +91,45 @@ TEST_F(LevelTimeDisplayTest, FormatTimeSplitsMinutesSecondsAndHundredthsAndCapsA
         EXPECT_EQ(c.text, Managed::ToUtf8(LevelTimeDisplay::FormatTime(c.seconds))) << c.seconds;
 }
 
-TEST_F(LevelTimeDisplayTest, TheTimesShowOnlyInTheStatesOfARun)
+TEST_F(LevelTimeDisplayTest, TheTimesShowOnlyInTheStatesOfARunAndTheGoalOnlyWithTimeGoals)
 {
+    GameObject* levelObject = Make("level manager");
+    levelObject->AddComponent<LevelManager>();
+    auto* set = levelObject->AddComponent<LevelObjectiveSet>();
     LevelTimeDisplay* display = TimeDisplay();
-    for (const auto& [state, shown] : {std::pair{6, true}, std::pair{9, true}, std::pair{8, true}, std::pair{1, false},
-                                       std::pair{5, true}, std::pair{10, false}, std::pair{4, false}})
+    for (const bool timeGoals : {true, false})
     {
-        EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(state, 0));
-        EXPECT_EQ(shown, display->timeRoot->get_activeSelf()) << "state " << state;
-        EXPECT_EQ(shown, display->goalRoot->get_activeSelf()) << "state " << state;
+        set->timeChallenge = timeGoals;
+        for (const auto& [state, shown] : {std::pair{6, true}, std::pair{9, true}, std::pair{8, true}, std::pair{1, false},
+                                           std::pair{5, true}, std::pair{10, false}, std::pair{4, false}})
+        {
+            EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(state, 0));
+            EXPECT_EQ(shown, display->timeRoot->get_activeSelf()) << "state " << state;
+            EXPECT_EQ(shown && timeGoals, display->goalRoot->get_activeSelf()) << "state " << state << " " << timeGoals;
+        }
+    }
+}
+
+// A level without time goals holds a time-goal object of zero targets. Its run starts at
+// 0 s, so a second run, whose clock stands at 0 until the contraption moves (behind a
+// retry's fade in, for a while), draws those zeros as a target under the time.
+TEST_F(LevelTimeDisplayTest, ARetriedRunOfALevelWithoutTimeGoalsDrawsNoTargetUnderTheTime)
+{
+    GameObject* levelObject = Make("level manager");
+    auto* level = levelObject->AddComponent<LevelManager>();
+    auto* set = levelObject->AddComponent<LevelObjectiveSet>();
+    set->timeGoal = LevelTimeGoal::New(0.0F, 0.0F);
+    LevelTimeDisplay* display = TimeDisplay();
+    RunGameFrame(0.02);
+    for (const float ranFor : {4.5F, 0.0F})
+    {
+        level->set_RunTime(0.0F);
+        EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 10));
+        RunGameFrame(0.02);
+        level->set_RunTime(ranFor);
+        RunGameFrame(0.02);
+        const bool drawn = display->goalRoot->get_activeInHierarchy() && !Text(display->goalLabel).empty();
+        EXPECT_FALSE(drawn) << "a run after one of " << ranFor << " s shows " << Text(display->goalLabel);
     }
 }
 

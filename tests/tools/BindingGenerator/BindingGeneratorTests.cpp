@@ -227,6 +227,8 @@ TEST(BindingGeneratorTest, EnumerationsNamedMembersLentFieldsAndNullTypes)
                                          "class A native=a::A\n"
                                          "  field enum<a::Kind> kind = m_Kind\n"
                                          "  field ref<R> record\n"
+                                         "  field int code as Status\n"
+                                         "  method int shown() as Shown managed=bool\n"
                                          "  method void f(ref<M> values)\n"
                                          "  method void g(ref<M> values as \"a::Other &\")\n"
                                          "  manual bool Equals(System::Object* other);\n");
@@ -250,8 +252,29 @@ TEST(BindingGeneratorTest, EnumerationsNamedMembersLentFieldsAndNullTypes)
 
     const std::string proxies = Read(generated.folder + "/out/BmlProxies.h");
     EXPECT_NE(proxies.find("    bool Equals(System::Object* other);"), std::string::npos) << "a hand-written member";
-    EXPECT_NE(proxies.find("int32_t get_kind();"), std::string::npos);
-    EXPECT_NE(proxies.find("R* get_record();"), std::string::npos);
+    // Field properties are the field in upper camel case unless the row names them; the entry
+    // points keep the native field's name.
+    EXPECT_NE(proxies.find("int32_t get_Kind();"), std::string::npos);
+    EXPECT_NE(proxies.find("R* get_Record();"), std::string::npos);
+    EXPECT_NE(proxies.find("void set_Status(int32_t value);"), std::string::npos);
+    EXPECT_NE(source.find("CSharp_A_code_get"), std::string::npos);
+    EXPECT_EQ(proxies.find("get_kind"), std::string::npos);
+    // An int answer handed out as bool: any non-zero value is true.
+    EXPECT_NE(proxies.find("    bool Shown();"), std::string::npos);
+    const std::string bodies = ReadParts(generated.folder + "/out", "BmlProxies");
+    const std::size_t shown = bodies.find("bool A::Shown()");
+    ASSERT_NE(shown, std::string::npos);
+    EXPECT_NE(bodies.find("return result != 0;", shown), std::string::npos);
+    EXPECT_LT(bodies.find("return result != 0;", shown), bodies.find("}\n", shown));
+}
+
+TEST(BindingGeneratorTest, ABoolAnswerStandsOnlyOverAnInt)
+{
+    const Generated generated = Generate("class A native=a::A\n"
+                                         "  method string name() as Name managed=bool\n");
+    EXPECT_NE(generated.run.status, 0);
+    EXPECT_NE(generated.run.output.find("managed=bool stands only over an int result"), std::string::npos)
+        << generated.run.output;
 }
 
 } // namespace
