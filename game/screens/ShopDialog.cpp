@@ -138,6 +138,11 @@ bool ShopDialog::CanAfford(int32_t price)
     return CurrencyPurchase::CanAfford(price);
 }
 
+bool ShopDialog::CanAffordB(int32_t price)
+{
+    return CurrencyPurchase::CanAfford(price);
+}
+
 bool ShopDialog::SameProduct(PurchaseProduct* a, PurchaseProduct* b)
 {
     return a != nullptr && b != nullptr && Managed::StringEquals(a->Id, b->Id);
@@ -247,12 +252,14 @@ void ShopDialog::SubscribeScreenEvents(bool subscribe)
         return;
     screenEventsSubscribed = subscribe;
     IntCodeHandler* result = HudEvents::Make<IntCodeHandler>(this, "OnPurchaseResult");
+    IntCodeHandler* secondResult = HudEvents::Make<IntCodeHandler>(this, "OnSecondServiceResult");
     ActionHandler* secondService = Handler<ActionHandler>(this, "OnSecondServiceReady", 0);
     ActionHandler* failed = Handler<ActionHandler>(this, "OnStoreFailed", 0);
     BoolHandler* availability = HudEvents::Make<BoolHandler>(this, "OnStoreAvailability");
     if (subscribe)
     {
         hub->add_ScreenEvent(result);
+        hub->add_ScreenEvent(secondResult);
         hub->add_PlainEvent(failed);
         hub->add_InventoryEvent(secondService);
         hub->add_StoreAvailabilityEvent(availability);
@@ -260,8 +267,37 @@ void ShopDialog::SubscribeScreenEvents(bool subscribe)
     else
     {
         hub->remove_ScreenEvent(result);
+        hub->remove_ScreenEvent(secondResult);
         hub->remove_PlainEvent(failed);
         hub->remove_InventoryEvent(secondService);
+        hub->remove_StoreAvailabilityEvent(availability);
+    }
+}
+
+// What a product press needs to hear: the purchase's end (two handlers on the screen event),
+// a failure and the store's availability. Taken by the first press and kept under
+// storeEventsSubscribed, so they go with the store events when the dialog is disabled.
+void ShopDialog::SubscribeStoreHandlers(bool subscribe)
+{
+    UiManager* hub = Hub();
+    if (hub == nullptr)
+        return;
+    IntCodeHandler* result = HudEvents::Make<IntCodeHandler>(this, "OnPurchaseResult");
+    IntCodeHandler* secondResult = HudEvents::Make<IntCodeHandler>(this, "OnSecondServiceResult");
+    ActionHandler* failed = Handler<ActionHandler>(this, "OnStoreFailed", 0);
+    BoolHandler* availability = HudEvents::Make<BoolHandler>(this, "OnStoreAvailability");
+    if (subscribe)
+    {
+        hub->add_ScreenEvent(result);
+        hub->add_ScreenEvent(secondResult);
+        hub->add_PlainEvent(failed);
+        hub->add_StoreAvailabilityEvent(availability);
+    }
+    else
+    {
+        hub->remove_ScreenEvent(result);
+        hub->remove_ScreenEvent(secondResult);
+        hub->remove_PlainEvent(failed);
         hub->remove_StoreAvailabilityEvent(availability);
     }
 }
@@ -293,6 +329,7 @@ void ShopDialog::OnDisable()
         DataCatalog::remove_Loaded(Handler<CloudServicesEvent>(this, "OnProductsChanged", 0));
         if (UiManager* hub = Hub())
             hub->remove_ProductListEvent(Handler<ActionHandler>(this, "OnProductsChanged", 0));
+        SubscribeStoreHandlers(false);
     }
     storeEventsSubscribed = false;
     SubscribeScreenEvents(false);
@@ -425,6 +462,11 @@ void ShopDialog::OnSecondServiceReady()
     RefreshCounters();
 }
 
+void ShopDialog::OnSecondServiceResult(int32_t)
+{
+    OnSecondServiceReady();
+}
+
 void ShopDialog::OnStoreAvailability(bool available)
 {
     if (!available)
@@ -441,7 +483,11 @@ void ShopDialog::OnProductPressed(System::String* name)
 {
     // A press from the pop-up can come while the dialog is closed and its handlers are off:
     // the purchase's end must still reach it.
-    SubscribeScreenEvents(true);
+    if (!storeEventsSubscribed && Hub() != nullptr)
+    {
+        SubscribeStoreHandlers(true);
+        storeEventsSubscribed = true;
+    }
     const int32_t id = ShopStore::ProductIdOf(name);
     if (id < 0)
         return;

@@ -119,9 +119,11 @@ public:
     // (null without one), a store product's localized price (null until the list is there).
     static System::String* PriceText(int32_t productId);
     ZZ_METHOD(PriceText);
-    // The spendable currency covers the price.
+    // The spendable currency covers the price (the shop keeps two copies of this test).
     static bool CanAfford(int32_t price);
     ZZ_METHOD(CanAfford);
+    static bool CanAffordB(int32_t price);
+    ZZ_METHOD(CanAffordB);
     // Two product entries carry the same identifier text.
     static bool SameProduct(PurchaseProduct* a, PurchaseProduct* b);
     ZZ_METHOD(SameProduct);
@@ -162,6 +164,9 @@ public:
     // The second purchase service has its inventory: its buttons and the counters again.
     void OnSecondServiceReady();
     ZZ_METHOD(OnSecondServiceReady);
+    // A purchase's end heard on the screen event, for the second service's buttons.
+    void OnSecondServiceResult(int32_t code);
+    ZZ_METHOD(OnSecondServiceResult);
     // The store's purchasing went away: the store-problem message.
     void OnStoreAvailability(bool available);
     ZZ_METHOD(OnStoreAvailability);
@@ -187,6 +192,7 @@ private:
     void ShowStoreProblem();
     void SubscribeStoreEvents();
     void SubscribeScreenEvents(bool subscribe);
+    void SubscribeStoreHandlers(bool subscribe);
     ZozezEngine::GameObject* TabOf(ZozezEngine::GameObject* root, const char* prefix, System::String* page);
 };
 

@@ -344,11 +344,28 @@ TEST_F(ShopDialogTest, APressFromThePopupWhileTheDialogIsClosedStillHearsThePurc
     m_Hub->ShowDialog(nullptr, Str("Shop"));
     RunGameFrame();
     dialog->Close();
-    ASSERT_FALSE(dialog->screenEventsSubscribed);
+    ASSERT_FALSE(dialog->storeEventsSubscribed);
+    GameObject* look = Make("message look");
+    look->SetActive(false);
+    m_Hub->messageDialogPrefab = look;
 
     dialog->OnProductPressed(Str("Nothing"));
-    EXPECT_TRUE(dialog->screenEventsSubscribed) << "a press that names no product only subscribes";
+    dialog->OnProductPressed(Str("Nothing"));
+    EXPECT_TRUE(dialog->storeEventsSubscribed) << "a press that names no product only subscribes";
+    EXPECT_FALSE(dialog->screenEventsSubscribed) << "the press takes the store handlers, not the enabled dialog's";
     EXPECT_FALSE(dialog->busyOverlay->get_activeSelf());
+    dialog->awaitingResult = true;
+    m_Hub->RaiseInventoryEvent();
+    EXPECT_TRUE(dialog->awaitingResult) << "nothing on the inventory event";
+    m_Hub->RaiseScreenEvent(23);
+    EXPECT_FALSE(dialog->awaitingResult) << "the purchase's end on the screen event";
+    dialog->awaitingResult = true;
+    m_Hub->RaisePlainEvent();
+    EXPECT_FALSE(dialog->awaitingResult) << "the failure on the event without argument";
+    m_Store->OnAvailabilityChanged(false);
+    EXPECT_TRUE(IsAlive(m_Hub->messageDialog) && m_Hub->messageDialog->get_activeSelf())
+        << "the store's availability";
+    m_Hub->messageDialog->SetActive(false);
     dialog->OnProductPressed(Str("Product23"));
     EXPECT_TRUE(dialog->busyOverlay->get_activeSelf());
     m_Store->OnVoucherDelivered(ShopStore::ProductKey(23));
@@ -360,7 +377,19 @@ TEST_F(ShopDialogTest, APressFromThePopupWhileTheDialogIsClosedStillHearsThePurc
     dialog->Close();
     dialog->busyOverlay->SetActive(true);
     m_Store->OnVoucherDelivered(ShopStore::ProductKey(36));
-    EXPECT_TRUE(dialog->busyOverlay->get_activeSelf()) << "closing removes what the press subscribed";
+    EXPECT_TRUE(dialog->busyOverlay->get_activeSelf()) << "closing removes what the press subscribed, taken once";
+    m_Store->OnAvailabilityChanged(false);
+    EXPECT_FALSE(m_Hub->messageDialog->get_activeSelf());
+}
+
+TEST_F(ShopDialogTest, BothCopiesOfTheCanAffordTestCompareTheSpendableCurrency)
+{
+    for (int32_t currency : {99, 100, 101})
+    {
+        GameProgress::SetCurrency(currency);
+        EXPECT_EQ(currency >= 100, ShopDialog::CanAfford(100)) << currency;
+        EXPECT_EQ(currency >= 100, ShopDialog::CanAffordB(100)) << currency;
+    }
 }
 
 TEST_F(ShopDialogTest, AnItemForCurrencyNeverLeavesTheBusyOverlayBehind)
