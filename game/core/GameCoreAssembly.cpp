@@ -13,6 +13,8 @@ void RegisterGameCoreClasses(Managed::Image* image)
     Managed::RegisterClass<GameBehaviour>(image);
     Managed::RegisterClass<LevelEntry>(image);
     Managed::RegisterClass<LevelReference>(image);
+    Managed::RegisterClass<EpisodeReference>(image);
+    Managed::RegisterClass<EpisodeSet>(image);
     Managed::RegisterClass<LevelGroup>(image);
     Managed::RegisterClass<LevelSet>(image);
     Managed::RegisterClass<PartTableEntry>(image);

@@ -83,17 +83,61 @@ LevelReference* LevelReference::New(System::String* name, System::String* assetP
     return reference;
 }
 
-System::String* LevelReference::get_ShortName()
+namespace
 {
-    if (shortNameCache == nullptr || Managed::GetStringLength(shortNameCache) == 0)
+// The last path segment up to its last '_' (the whole segment without one), cached.
+System::String* CachedShortName(System::String*& cache, System::String* assetPath)
+{
+    if (cache == nullptr || Managed::GetStringLength(cache) == 0)
     {
         const std::string path = assetPath != nullptr ? Managed::ToUtf8(assetPath) : std::string();
         const size_t slash = path.rfind('/');
         const std::string tail = slash == std::string::npos ? path : path.substr(slash + 1);
         const size_t underscore = tail.rfind('_');
-        shortNameCache = Managed::NewString((underscore == std::string::npos ? tail : tail.substr(0, underscore)).c_str());
+        cache = Managed::NewString((underscore == std::string::npos ? tail : tail.substr(0, underscore)).c_str());
     }
-    return shortNameCache;
+    return cache;
+}
+} // namespace
+
+System::String* LevelReference::get_ShortName()
+{
+    return CachedShortName(shortNameCache, assetPath);
+}
+
+EpisodeReference* EpisodeReference::New(System::String* name, System::String* assetPath)
+{
+    auto* reference = Managed::New<EpisodeReference>();
+    reference->name = name;
+    reference->assetPath = assetPath;
+    return reference;
+}
+
+System::String* EpisodeReference::get_ShortName()
+{
+    return CachedShortName(shortNameCache, assetPath);
+}
+
+void EpisodeSet::Ctor()
+{
+    episodes = EpisodeList::New();
+    ZozezEngine::ScriptableObject::Ctor();
+}
+
+EpisodeReference* EpisodeSet::FindEpisode(System::String* name)
+{
+    if (episodes != nullptr)
+        for (EpisodeReference* episode : *episodes)
+            if (episode != nullptr && Managed::StringEquals(episode->name, name))
+                return episode;
+    return nullptr;
+}
+
+EpisodeSet* GameData::get_EpisodeSet()
+{
+    if (episodeSet == nullptr)
+        episodeSet = static_cast<EpisodeSet*>(ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<EpisodeSet>()));
+    return episodeSet;
 }
 
 LevelGroup* LevelGroup::New(System::String* name)
@@ -111,7 +155,6 @@ void GameData::Ctor()
     countValue = 3;
     partPrefabs = PrefabList::New();
     groups = GroupList::New();
-    episodeReferences = ReferenceList::New();
     specialLevels = ReferenceList::New();
     partTable = PartTable::New();
     partUnlockRecords = UnlockList::New();

@@ -29,7 +29,7 @@ public:
     static LevelEntry* New(System::String* name, System::String* assetPath);
 };
 
-// A reference to a level or episode asset by path; its short name is the part after the
+// A reference to a level asset by path; its short name is the part after the
 // last '/' and before the last '_' (the whole remainder when there is no '_'), cached.
 class LevelReference : public System::Object
 {
@@ -46,6 +46,62 @@ public:
     static LevelReference* New(System::String* name, System::String* assetPath);
     System::String* get_ShortName();
     ZZ_METHOD(get_ShortName);
+};
+
+// One episode of the game's episode set; its short name follows the level rule above.
+class EpisodeReference : public System::Object
+{
+    ZZ_CLASS_EX(EpisodeReference, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
+
+public:
+    ZZ_FIELD(System::String*, name);
+    // The count shown on the episode's buttons against the player's.
+    ZZ_FIELD(int32_t, totalCount);
+    ZZ_FIELD(System::String*, assetPath);
+    ZZ_PRIVATE_FIELD(System::String*, shortNameCache);
+
+    static EpisodeReference* New(System::String* name, System::String* assetPath);
+    System::String* get_ShortName();
+    ZZ_METHOD(get_ShortName);
+};
+
+// The episodes of the game, held by the game data; the six further values are stored
+// with the set and read by nothing in the game.
+class EpisodeSet : public ZozezEngine::ScriptableObject
+{
+    ZZ_CLASS(EpisodeSet, ZozezEngine::ScriptableObject);
+
+public:
+    using EpisodeList = System::Collections::Generic::List<EpisodeReference*>;
+
+    ZZ_FIELD(EpisodeList*, episodes);
+    ZZ_FIELD(int32_t, valueA);
+    ZZ_FIELD(int32_t, valueB);
+    ZZ_FIELD(int32_t, valueC);
+    ZZ_FIELD(int32_t, valueD);
+    ZZ_FIELD(System::String*, textA);
+    ZZ_FIELD(System::String*, textB);
+
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+    // The list itself, not a copy.
+    EpisodeList* get_Episodes() const { return episodes; }
+    ZZ_METHOD(get_Episodes);
+    // The first episode of that name (ordinal), or null.
+    EpisodeReference* FindEpisode(System::String* name);
+    ZZ_METHOD(FindEpisode);
+    int32_t get_ValueA() const { return valueA; }
+    ZZ_METHOD(get_ValueA);
+    int32_t get_ValueB() const { return valueB; }
+    ZZ_METHOD(get_ValueB);
+    int32_t get_ValueC() const { return valueC; }
+    ZZ_METHOD(get_ValueC);
+    int32_t get_ValueD() const { return valueD; }
+    ZZ_METHOD(get_ValueD);
+    System::String* get_TextA() const { return textA; }
+    ZZ_METHOD(get_TextA);
+    System::String* get_TextB() const { return textB; }
+    ZZ_METHOD(get_TextB);
 };
 
 // One level group (episode) of the game data, in group order; written in the data.
@@ -210,7 +266,8 @@ public:
     // The part families' sounds (their PartSounds asset; the families live above this library).
     ZZ_FIELD(ZozezEngine::ScriptableObject*, partSounds);
     ZZ_FIELD(GroupList*, groups);
-    ZZ_FIELD(ReferenceList*, episodeReferences);
+    // The episode set; an empty one is made on first use when the data gives none.
+    ZZ_FIELD(EpisodeSet*, episodeSet);
     ZZ_FIELD(ReferenceList*, specialLevels);
     ZZ_FIELD(int32_t, countValue);
     // The building contraption a level starts with.
@@ -323,7 +380,9 @@ public:
     ZZ_METHOD(get_LevelSets);
     ReferenceList* get_SpecialLevels() const { return specialLevels; }
     ZZ_METHOD(get_SpecialLevels);
-    ReferenceList* get_Episodes() const { return episodeReferences; }
+    EpisodeSet* get_EpisodeSet();
+    ZZ_METHOD(get_EpisodeSet);
+    EpisodeSet::EpisodeList* get_Episodes() { return get_EpisodeSet()->episodes; }
     ZZ_METHOD(get_Episodes);
     // The part type of the prefab's part component; false when it has none.
     static bool TryGetPartType(ZozezEngine::GameObject* prefab, int32_t& partType);

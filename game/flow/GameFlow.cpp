@@ -219,7 +219,7 @@ void GameFlow::RouteStartup()
     if (ReadBoolField(manager, FlowNames::kLevelManagerSpecialField))
     {
         levelKind = 2;
-        for (LevelReference* episode : *gameData->episodeReferences)
+        for (EpisodeReference* episode : *gameData->get_Episodes())
             if (episode != nullptr && Managed::StringEquals(episode->get_ShortName(), currentLevelName))
             {
                 setLevelName = episode->name;

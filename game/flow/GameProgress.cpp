@@ -554,11 +554,13 @@ int32_t GameProgress::SumLevelValues()
                 for (LevelEntry* level : *set->levels)
                     if (level != nullptr)
                         total += GetNamedCount(level->name);
-    for (GameData::ReferenceList* list : {data->episodeReferences, data->specialLevels})
-        if (list != nullptr)
-            for (LevelReference* reference : *list)
-                if (reference != nullptr)
-                    total += GetNamedCount(reference->get_ShortName());
+    for (EpisodeReference* episode : *data->get_Episodes())
+        if (episode != nullptr)
+            total += GetNamedCount(episode->get_ShortName());
+    if (data->specialLevels != nullptr)
+        for (LevelReference* reference : *data->specialLevels)
+            if (reference != nullptr)
+                total += GetNamedCount(reference->get_ShortName());
     return total;
 }
 

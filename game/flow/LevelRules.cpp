@@ -260,7 +260,7 @@ bool LevelRules::AreOpenLevelsCompleted()
 
 bool LevelRules::EpisodesHaveStars(bool allowExcluded)
 {
-    for (LevelReference* episode : *Data()->episodeReferences)
+    for (EpisodeReference* episode : *Data()->get_Episodes())
     {
         if (episode == nullptr)
             Managed::RaiseNullReference();

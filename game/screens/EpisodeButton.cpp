@@ -378,16 +378,16 @@ void EpisodeButton::ShowUnlocked()
         GameProgress::GetNamedState(CurrencyPurchase::EpisodeStateKey(episodeName)) == 0)
         get_gameObject()->AddComponent<EpisodeHighlight>();
     Bind(get_gameObject(), screen, kStartMethod, episodeName);
-    LevelReference* episode = EpisodeSet::FindEpisode(episodeName);
+    EpisodeReference* episode = EpisodeSelectScreen::FindGameEpisode(episodeName);
     if (ZozezEngine::IsAlive(countLabel))
-        countLabel->set_text(CountText(GameProgress::GetNamedCount(EpisodeSet::GetEpisodeShortName(episodeName)),
+        countLabel->set_text(CountText(GameProgress::GetNamedCount(EpisodeSelectScreen::GameEpisodeShortName(episodeName)),
                                        episode != nullptr ? episode->totalCount : 0));
     SetAll(lockedObjects, false);
 }
 
 void EpisodeButton::ShowLocked()
 {
-    LevelReference* episode = EpisodeSet::FindEpisode(episodeName);
+    EpisodeReference* episode = EpisodeSelectScreen::FindGameEpisode(episodeName);
     if (ZozezEngine::IsAlive(countLabel))
         countLabel->set_text(CountText(0, episode != nullptr ? episode->totalCount : 0));
     SetAll(unlockedObjects, false);
@@ -457,10 +457,10 @@ void SpecialEpisodeButton::ShowOpen()
 {
     Bind(get_gameObject(), screen, EpisodeButton::kStartMethod, episodeName);
     ScreenUtil::SetChildActive(get_gameObject(), kLockChild, false);
-    LevelReference* episode = EpisodeSet::FindEpisode(episodeName);
+    EpisodeReference* episode = EpisodeSelectScreen::FindGameEpisode(episodeName);
     if (ZozezEngine::IsAlive(countLabel))
         countLabel->set_text(
-            EpisodeButton::CountText(GameProgress::GetNamedCount(EpisodeSet::GetEpisodeShortName(episodeName)),
+            EpisodeButton::CountText(GameProgress::GetNamedCount(EpisodeSelectScreen::GameEpisodeShortName(episodeName)),
                                      episode != nullptr ? episode->totalCount : 0));
 }
 
@@ -515,10 +515,10 @@ void CollectionUnlockButton::Start()
             priceRoot->get_gameObject()->SetActive(false);
         if (lockChild != nullptr)
             lockChild->get_gameObject()->SetActive(true);
-        LevelReference* episode = EpisodeSet::FindEpisode(episodeName);
+        EpisodeReference* episode = EpisodeSelectScreen::FindGameEpisode(episodeName);
         if (ZozezEngine::IsAlive(countLabel))
             countLabel->set_text(
-                EpisodeButton::CountText(GameProgress::GetNamedCount(EpisodeSet::GetEpisodeShortName(episodeName)),
+                EpisodeButton::CountText(GameProgress::GetNamedCount(EpisodeSelectScreen::GameEpisodeShortName(episodeName)),
                                          episode != nullptr ? episode->totalCount : 0));
         return;
     }

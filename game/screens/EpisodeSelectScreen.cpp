@@ -33,22 +33,40 @@ LevelReference* FindByName(GameData::ReferenceList* list, System::String* name, 
         *index = -1;
     return nullptr;
 }
+
+System::String* ShortNameOrDefault(EpisodeReference* episode)
+{
+    return episode != nullptr ? episode->get_ShortName() : Managed::NewString(EpisodeSelectScreen::kDefaultShortName);
+}
 } // namespace
 
-GameData::ReferenceList* EpisodeSet::get_Episodes()
+EpisodeReference* EpisodeSelectScreen::FindEpisode(System::String* name)
 {
-    return Data()->episodeReferences;
+    if (episodeSet == nullptr)
+        Managed::RaiseNullReference("EpisodeSelectScreen: no episode set");
+    return episodeSet->FindEpisode(name);
 }
 
-LevelReference* EpisodeSet::FindEpisode(System::String* name)
+System::String* EpisodeSelectScreen::GetEpisodeShortName(System::String* name)
 {
-    return FindByName(get_Episodes(), name, nullptr);
+    return ShortNameOrDefault(FindEpisode(name));
 }
 
-System::String* EpisodeSet::GetEpisodeShortName(System::String* name)
+EpisodeSet::EpisodeList* EpisodeSelectScreen::get_Episodes()
 {
-    LevelReference* episode = FindEpisode(name);
-    return episode != nullptr ? episode->get_ShortName() : Managed::NewString(kDefaultShortName);
+    if (episodeSet == nullptr)
+        Managed::RaiseNullReference("EpisodeSelectScreen: no episode set");
+    return episodeSet->get_Episodes();
+}
+
+EpisodeReference* EpisodeSelectScreen::FindGameEpisode(System::String* name)
+{
+    return Data()->get_EpisodeSet()->FindEpisode(name);
+}
+
+System::String* EpisodeSelectScreen::GameEpisodeShortName(System::String* name)
+{
+    return ShortNameOrDefault(FindGameEpisode(name));
 }
 
 GameData::ReferenceList* GameDataListHolder::get_Levels()
@@ -86,7 +104,7 @@ void EpisodeSelectScreen::Start()
 void EpisodeSelectScreen::Register()
 {
     LevelSet* set = LevelSet::New();
-    for (LevelReference* episode : *get_Episodes())
+    for (EpisodeReference* episode : *get_Episodes())
     {
         if (episode == nullptr)
             continue;

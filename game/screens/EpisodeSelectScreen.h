@@ -1,32 +1,12 @@
 #pragma once
-// The episode set and the episode selection screen. The episodes are the game data's
-// episode references (name, asset path, short name, total count); EpisodeSet looks them
-// up. EpisodeSelectScreen registers the episodes with GameFlow as the level set of its
+// The episode selection screen. Its episodeSet (the game data's EpisodeSet) gives the
+// episodes (name, total count, asset path, short name). EpisodeSelectScreen registers the episodes with GameFlow as the level set of its
 // scene (level kind 2: each episode a level, built by the scene of its short name), so the
 // flow can resolve an episode's name to its short name when it starts. GameDataListHolder
 // looks up levels by name in the game data's named-level list. Main thread only.
 
 #include "game/core/GameData.h"
 #include "managed/engine/MonoBehaviour.h"
-
-class EpisodeSet : public System::Object
-{
-    ZZ_CLASS_EX(EpisodeSet, System::Object,
-                Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract | Managed::kTypeAttrSealed);
-
-public:
-    // The short name when no episode has the name.
-    static constexpr const char* kDefaultShortName = "Episode";
-
-    // The game data's episode list itself.
-    static GameData::ReferenceList* get_Episodes();
-    ZZ_METHOD(get_Episodes);
-    // The first episode of that name (ordinal), or null.
-    static LevelReference* FindEpisode(System::String* name);
-    ZZ_METHOD(FindEpisode);
-    static System::String* GetEpisodeShortName(System::String* name);
-    ZZ_METHOD(GetEpisodeShortName);
-};
 
 // Lookups in the game data's named-level list (the special levels) and its part unlock
 // records.
@@ -59,12 +39,23 @@ public:
     // The text key of the notice shown for the episode that cannot be bought.
     static constexpr const char* kNoticeTextKey = "EPISODE_NOTICE";
 
-    static LevelReference* FindEpisode(System::String* name) { return EpisodeSet::FindEpisode(name); }
+    // The short name when no episode has the name.
+    static constexpr const char* kDefaultShortName = "Episode";
+
+    ZZ_FIELD(EpisodeSet*, episodeSet);
+
+    // episodeSet's first episode of that name, or null.
+    EpisodeReference* FindEpisode(System::String* name);
     ZZ_METHOD(FindEpisode);
-    static System::String* GetEpisodeShortName(System::String* name) { return EpisodeSet::GetEpisodeShortName(name); }
+    // The found episode's short name, kDefaultShortName without one.
+    System::String* GetEpisodeShortName(System::String* name);
     ZZ_METHOD(GetEpisodeShortName);
-    static GameData::ReferenceList* get_Episodes() { return EpisodeSet::get_Episodes(); }
+    EpisodeSet::EpisodeList* get_Episodes();
     ZZ_METHOD(get_Episodes);
+    // The same lookups in the game data's episode set, for buttons and widgets outside the
+    // selection scene.
+    static EpisodeReference* FindGameEpisode(System::String* name);
+    static System::String* GameEpisodeShortName(System::String* name);
 
     void Start();
     ZZ_METHOD(Start);

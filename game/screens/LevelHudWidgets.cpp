@@ -99,7 +99,7 @@ void CollectibleCounter::OnEnable()
     if (LevelHasCollectibles())
     {
         GameFlow* flow = GameFlow::get_Instance();
-        LevelReference* episode = IsAlive(flow) ? EpisodeSet::FindEpisode(flow->GetCurrentSceneKey()) : nullptr;
+        EpisodeReference* episode = IsAlive(flow) ? EpisodeSelectScreen::FindGameEpisode(flow->GetCurrentSceneKey()) : nullptr;
         totalText = episode != nullptr ? Managed::NewString(std::to_string(episode->totalCount).c_str())
                                        : Managed::NewString(kNoEpisodeTotal);
     }

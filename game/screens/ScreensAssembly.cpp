@@ -119,7 +119,6 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<CurrencyCounter>(image);
     Managed::RegisterClass<CurrencyPurchase>(image);
     Managed::RegisterClass<PurchaseAnalytics>(image);
-    Managed::RegisterClass<EpisodeSet>(image);
     Managed::RegisterClass<GameDataListHolder>(image);
     Managed::RegisterClass<EpisodeSelectScreen>(image);
     Managed::RegisterClass<EpisodeNoticeClosure>(image);

@@ -71,7 +71,7 @@ TEST_F(GameFlowStartupTest, ALevelSceneStartedWithoutASelectionFindsItsGroupAndL
 {
     AddGroup(3, 0);
     AddGroup(6, 1);
-    m_Data->episodeReferences->Add(LevelReference::New(Text("E-Caves"), Text("Episodes/L4_set")));
+    m_Data->get_Episodes()->Add(EpisodeReference::New(Text("E-Caves"), Text("Episodes/L4_set")));
 
     m_Flow->RouteStartup();
     EXPECT_EQ(0, m_Flow->get_GameState()) << "no level manager: nothing else changes";

@@ -662,7 +662,7 @@ TEST_F(GameProgressTest, MarksRaiseTheLevelsCountsOnlyTheFirstTime)
 
     AddGroup("G", 2);
     GameProgress::SetTieredMark(Str("G1"), Str("star"), false);
-    m_Data->episodeReferences->Add(LevelReference::New(Str("e"), Str("Episodes/L1_episode")));
+    m_Data->get_Episodes()->Add(EpisodeReference::New(Str("e"), Str("Episodes/L1_episode")));
     m_Data->specialLevels->Add(LevelReference::New(Str("s"), Str("Levels/S2_level")));
     GameProgress::SetTieredMark(Str("S2"), Str("star"), false);
     EXPECT_EQ(5, GameProgress::SumLevelValues()) << "level sets, episodes and the level list";

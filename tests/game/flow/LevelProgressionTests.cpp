@@ -392,8 +392,8 @@ TEST_F(LevelProgressionTest, BlockedLevelsAreThoseStillToBuyWithSwitchH)
 TEST_F(LevelProgressionTest, CompletionTestsCountLevelsAndEpisodes)
 {
     AddGroup(10);
-    m_Data->episodeReferences->Add(LevelReference::New(Text("Ep"), Text("episodes/Ep_1")));
-    m_Data->episodeReferences->Add(LevelReference::New(Text(FlowNames::kExcludedEpisode), Text("episodes/Box_1")));
+    m_Data->get_Episodes()->Add(EpisodeReference::New(Text("Ep"), Text("episodes/Ep_1")));
+    m_Data->get_Episodes()->Add(EpisodeReference::New(Text(FlowNames::kExcludedEpisode), Text("episodes/Box_1")));
     Switches(false, false);
     for (int32_t level : {0, 1, 2, 3, 5, 6, 7})
         FakeProgress::MarkedB().insert(Name(level));

@@ -530,8 +530,8 @@ TEST_F(LevelFlowTest, TheMilestonesFollowTheLevelRulesAndEachIsLoggedOncePerPlay
     for (const char* name : {"M0", "M1", "M2", "M3", "M4"})
         group->levels->Add(LevelEntry::New(Str(name), Str("Assets/Resources/Levels/none.prefab")));
     m_Data->groups->Add(group);
-    m_Data->episodeReferences->Add(
-        LevelReference::New(Str(FlowNames::kExcludedEpisode), Str("episodes/Sandbox_1")));
+    m_Data->get_Episodes()->Add(
+        EpisodeReference::New(Str(FlowNames::kExcludedEpisode), Str("episodes/Sandbox_1")));
     m_Settings->analyticsEnabled = true;
     ClearLog();
 

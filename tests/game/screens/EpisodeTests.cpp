@@ -39,17 +39,41 @@ protected:
 
     void AddEpisode(const char* name, const char* path)
     {
-        m_Data->episodeReferences->Add(LevelReference::New(Str(name), Str(path)));
+        m_Data->get_Episodes()->Add(EpisodeReference::New(Str(name), Str(path)));
+    }
+
+    EpisodeSelectScreen* MakeScreen(EpisodeSet* set)
+    {
+        auto* screen = Make("episodes")->AddComponent<EpisodeSelectScreen>();
+        screen->episodeSet = set;
+        return screen;
     }
 };
 
-TEST_F(EpisodeTest, EpisodesAndNamedLevelsAreFoundByNameFirstInListOrder)
+TEST_F(EpisodeTest, TheScreenFindsEpisodesInItsOwnSetFirstInListOrder)
 {
-    EXPECT_EQ("Meadow", Utf8(EpisodeSet::GetEpisodeShortName(Str("Meadow")))) << "the first of two";
-    EXPECT_EQ("Deep_Caves", Utf8(EpisodeSet::GetEpisodeShortName(Str("Caves")))) << "underscores inside stay";
-    EXPECT_EQ(EpisodeSet::kDefaultShortName, Utf8(EpisodeSet::GetEpisodeShortName(Str("Nowhere"))));
-    EXPECT_EQ(nullptr, EpisodeSet::FindEpisode(Str("meadow"))) << "ordinal comparison";
+    // The screen's set, not the game data's: its Meadow has another path.
+    auto* own = static_cast<EpisodeSet*>(ScriptableObject::CreateInstance(TypeOf<EpisodeSet>()));
+    m_Made.push_back(own->GetInstanceID());
+    own->episodes->Add(EpisodeReference::New(Str("Meadow"), Str("Hill_Meadow_set")));
+    own->episodes->Add(EpisodeReference::New(Str("Caves"), Str("Episodes/Deep_Caves_set")));
+    own->episodes->Add(EpisodeReference::New(Str("Meadow"), Str("Episodes/Second_set")));
+    EpisodeSelectScreen* screen = MakeScreen(own);
 
+    EXPECT_EQ(own->episodes, screen->get_Episodes()) << "the set's list itself";
+    EXPECT_EQ("Hill_Meadow", Utf8(screen->GetEpisodeShortName(Str("Meadow")))) << "the first of two, a path without '/'";
+    EXPECT_EQ("Deep_Caves", Utf8(screen->GetEpisodeShortName(Str("Caves")))) << "underscores inside stay";
+    EXPECT_EQ(EpisodeSelectScreen::kDefaultShortName, Utf8(screen->GetEpisodeShortName(Str("Nowhere"))));
+    EXPECT_EQ(nullptr, screen->FindEpisode(Str("meadow"))) << "ordinal comparison";
+    EXPECT_EQ("Meadow", Utf8(EpisodeSelectScreen::GameEpisodeShortName(Str("Meadow")))) << "the game data's set";
+
+    EpisodeReference* caves = own->FindEpisode(Str("Caves"));
+    caves->assetPath = Str("Episodes/Other_set");
+    EXPECT_EQ("Deep_Caves", Utf8(caves->get_ShortName())) << "kept once asked";
+}
+
+TEST_F(EpisodeTest, NamedLevelsAndUnlockRecordsAreFoundByNameFirstInListOrder)
+{
     EXPECT_EQ(1, GameDataListHolder::IndexOfLevel(Str("Jump")));
     EXPECT_EQ(-1, GameDataListHolder::IndexOfLevel(Str("Fly")));
     EXPECT_EQ("Jump", Utf8(GameDataListHolder::FindLevel(Str("Jump"))->get_ShortName())) << "a path without '/'";
@@ -74,8 +98,7 @@ TEST_F(EpisodeTest, EpisodesAndNamedLevelsAreFoundByNameFirstInListOrder)
 
 TEST_F(EpisodeTest, TheScreenRegistersTheEpisodesAsTheFlowsLevelSet)
 {
-    GameObject* object = Make("episodes");
-    object->AddComponent<EpisodeSelectScreen>();
+    MakeScreen(m_Data->get_EpisodeSet());
     RunGameFrame();
     EXPECT_EQ(2, m_Flow->get_LevelKind());
     ASSERT_NE(nullptr, m_Flow->get_LevelSet());
@@ -93,8 +116,7 @@ TEST_F(EpisodeTest, TheNoticeHidesTheEpisodeScreenUntilItsDialogCloses)
     label->AddComponent<TextMesh>();
     label->get_transform()->set_parent(look->get_transform());
     hub->messageDialogPrefab = look;
-    GameObject* object = Make("episodes");
-    object->AddComponent<EpisodeSelectScreen>();
+    GameObject* object = MakeScreen(m_Data->get_EpisodeSet())->get_gameObject();
     RunGameFrame();
 
     EpisodeSelectScreen::ShowNoticeDialog();

@@ -61,9 +61,9 @@ TEST_F(LevelHudWidgetTest, TheCollectibleCounterShowsTheLevelsCountAgainstItsEpi
     m_Flow->state = GameFlow::kStateLevel;
     m_Flow->specialLevelName = Str("Ep1");
     m_Flow->currentLevelName = Str("Ep1_L2");
-    LevelReference* episode = LevelReference::New(Str("Ep1"), Str("Episodes/Ep1_set"));
+    EpisodeReference* episode = EpisodeReference::New(Str("Ep1"), Str("Episodes/Ep1_set"));
     episode->totalCount = 12;
-    m_Data->episodeReferences->Add(episode);
+    m_Data->get_Episodes()->Add(episode);
     GameProgress::SetNamedCount(Str("Ep1_L2"), 3);
 
     auto counter = [&](bool collectibles)
