@@ -251,27 +251,13 @@ void ShopDialog::SubscribeScreenEvents(bool subscribe)
     if (hub == nullptr || subscribe == screenEventsSubscribed)
         return;
     screenEventsSubscribed = subscribe;
-    IntCodeHandler* result = HudEvents::Make<IntCodeHandler>(this, "OnPurchaseResult");
-    IntCodeHandler* secondResult = HudEvents::Make<IntCodeHandler>(this, "OnSecondServiceResult");
+    // The open dialog hears what a press hears, and the second service's inventory.
+    SubscribeStoreHandlers(subscribe);
     ActionHandler* secondService = Handler<ActionHandler>(this, "OnSecondServiceReady", 0);
-    ActionHandler* failed = Handler<ActionHandler>(this, "OnStoreFailed", 0);
-    BoolHandler* availability = HudEvents::Make<BoolHandler>(this, "OnStoreAvailability");
     if (subscribe)
-    {
-        hub->add_ScreenEvent(result);
-        hub->add_ScreenEvent(secondResult);
-        hub->add_PlainEvent(failed);
         hub->add_InventoryEvent(secondService);
-        hub->add_StoreAvailabilityEvent(availability);
-    }
     else
-    {
-        hub->remove_ScreenEvent(result);
-        hub->remove_ScreenEvent(secondResult);
-        hub->remove_PlainEvent(failed);
         hub->remove_InventoryEvent(secondService);
-        hub->remove_StoreAvailabilityEvent(availability);
-    }
 }
 
 // What a product press needs to hear: the purchase's end (two handlers on the screen event),
