@@ -843,10 +843,13 @@ public:
     ZZ_METHOD(get_InitialBestLimit);
     void set_InitialBestLimit(float value) { initialBestLimit = value; }
     ZZ_METHOD(set_InitialBestLimit);
-    // Raises every challenge limit by the bonus, and the largest limit by the bonus once per
-    // limit.
+    // Raises every challenge limit by the bonus, the largest limit by the bonus once per
+    // limit, and the time of each tracked challenge by the bonus.
     void AddGoalBonus(float bonus);
     ZZ_METHOD(AddGoalBonus);
+    // Whether a tracked challenge is stored as achieved for this level and passes its test.
+    bool AnyStoredChallengeAchieved();
+    ZZ_METHOD(AnyStoredChallengeAchieved);
     // Hands the challenge list to the components of a panel's object that take it.
     void GiveChallengesTo(ZozezEngine::GameObject* panel);
 
