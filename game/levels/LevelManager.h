@@ -617,7 +617,10 @@ public:
     static ZozezEngine::Vector3 EvaluateCurve(const ZozezEngine::Vector3* points, int32_t count, float t);
 
     // ---- Resettable objects and collectibles (LevelManagerResets.cpp) ----
-    // Start-up: plain resettables become templates, the collectibles are placed, and every
+    // Start-up, before the challenges are read: plain resettables become templates and the
+    // template holder is made.
+    void SetUpTemplates();
+    // Start-up, after the challenges are read: the collectibles are placed, and every
     // numbered resettable gets its number and an inactive template (with its random choice)
     // under the holder.
     void SetUpResettables();

@@ -93,7 +93,7 @@ System::String* PlacementResetText(System::Collections::Generic::Dictionary<Syst
 
 // ---- Resettable objects ----
 
-void LevelManager::SetUpResettables()
+void LevelManager::SetUpTemplates()
 {
     templates = ObjectList::New();
     spawnedObjects = ObjectList::New();
@@ -107,6 +107,10 @@ void LevelManager::SetUpResettables()
     ZozezEngine::GameObject* holder = ZozezEngine::GameObject::New(LevelNames::kTemplateHolder);
     holder->get_transform()->set_parent(get_transform());
     templateHolder = holder->get_transform();
+}
+
+void LevelManager::SetUpResettables()
+{
     collectedCount = 0;
     SpawnCollectibles(0);
 

@@ -146,6 +146,7 @@ void LevelManager::Initialize()
         PlaceSavedParts(LoadSlotDataset(contraptionSlot));
     buildUi->RaiseAllCounts();
     buildUi->UpdateShiftArrows();
+    SetUpTemplates();
     CollectChallenges();
     SetUpResettables();
     SetupChallenges();
