@@ -697,6 +697,8 @@ public:
     // Escape acts per state; the other keys only in debug builds.
     void OnKeyPressed(int32_t key);
     ZZ_METHOD(OnKeyPressed);
+    // Start-up puts OnKeyPressed first on the shared key event; OnDisable takes it off.
+    void ListenForKeys();
     bool get_HintOffered() { return hintOffered; }
     bool get_HintPromptPending() { return hintPromptPending; }
     bool get_FastDemo() { return fastDemo; }

@@ -160,6 +160,7 @@ void LevelManager::Initialize()
     PauseForServices();
     ReportLevelStart();
     hasDemo = ZozezEngine::IsAlive(demoContraption);
+    ListenForKeys();
     StartAmbient();
     if (pausedForServices)
         GameTime::set_IsPaused(true);
