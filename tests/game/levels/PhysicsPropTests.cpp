@@ -781,7 +781,7 @@ TEST_F(PhysicsPropTest, ABalloonLiftsPopsWhenItsBoxIsTakenAndIsRestoredWithItsTe
     tether->set_damper(0.5F);
     tether->set_breakForce(300.0F);
     auto* line = balloonObject->AddComponent<LineLink>();
-    line->target = holder->get_transform();
+    line->otherEnd = holder->get_transform();
     GameObject* boxObject = Child(Make(LevelNames::kCurrencyBoxGroup), UniqueName().c_str());
     boxObject->get_transform()->set_position(Vector3(0.0F, 158.0F, 0.0F));
     boxObject->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
