@@ -821,6 +821,9 @@ class NativeWriter:
             call = f"self->{k.native}::{m.native_name}({args})" if explicit else f"self->{m.native_name}({args})"
             lines.append(self.result_statement(m.result, None, call))
             name = f"CSharp_{k.name}_{m.name}" + (f"SwigExplicit{k.name}" if explicit else "")
+            # Both entry points of a hook check its arguments (after self and the handle).
+            for i, p in enumerate(m.params):
+                self.note_nullable(k, name, 2 + i, p)
             self.entry(result, name, params, self.guarded(result, lines), boolean=m.result == "bool")
 
     def director(self, k):

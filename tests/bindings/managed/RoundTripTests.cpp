@@ -524,7 +524,11 @@ TEST_F(RoundTrip, TheFlowsHooksAnswerToEachOfTheirNames)
     director->dispatchFlag(reinterpret_cast<void*>(Bml::detail::NewCallbackHandle(callback)), false);
     director->callBoolCallback(reinterpret_cast<bml::Flow::BoolCallback*>(Bml::detail::NewCallbackHandle(callback)),
                                true);
-    EXPECT_EQ(Receiver::s_Results, (std::vector<int>{1, 0, 1}));
+    // The hook's entry point takes any non-zero value as true; its twin runs the empty body.
+    Bml::BmlPINVOKE::Flow_callBoolCallback(Flow::getCPtr(managed), Bml::detail::NewCallbackHandle(callback), 7);
+    Bml::BmlPINVOKE::Flow_callBoolCallbackSwigExplicitFlow(Flow::getCPtr(managed),
+                                                            Bml::detail::NewCallbackHandle(callback), 7);
+    EXPECT_EQ(Receiver::s_Results, (std::vector<int>{1, 0, 1, 1}));
     managed->Dispose();
 }
 
