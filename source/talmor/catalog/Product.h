@@ -25,6 +25,8 @@ public:
     // Text that is not JSON is logged and gives an empty record; valid JSON without the
     // required members throws util::JSON::KeyNotFound or BadType.
     explicit PaymentProduct(const std::string& json);
+    // An empty record: empty texts and maps, CONSUMABLE, reference price 0.
+    PaymentProduct();
     PaymentProduct(const PaymentProduct& other);
     PaymentProduct& operator=(const PaymentProduct& other);
     ~PaymentProduct();

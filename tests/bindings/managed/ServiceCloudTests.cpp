@@ -386,7 +386,7 @@ TEST_F(ServiceCloud, TheWalletIsFetchedThroughThePaymentsDirector)
     Bml::PaymentBalances* balances = payment->GetBalances();
     ASSERT_EQ(balances->get_Count(), 1);
     EXPECT_EQ(Managed::ToUtf8(balances->get_Item(0)->GetCurrency()), "gold");
-    EXPECT_EQ(balances->get_Item(0)->GetAmount(), 5.0f);
+    EXPECT_EQ(balances->get_Item(0)->GetAmount(), 5);
     Bml::PaymentVouchers* vouchers = payment->GetVouchers();
     ASSERT_EQ(vouchers->get_Count(), 1);
     EXPECT_EQ(Managed::ToUtf8(vouchers->get_Item(0)->GetId()), "v-1");
@@ -399,7 +399,7 @@ TEST_F(ServiceCloud, TheWalletIsFetchedThroughThePaymentsDirector)
     EXPECT_EQ(payment->FetchWallet(onSuccess, onError), 0);
     ASSERT_TRUE(Hear(3));
     EXPECT_EQ(vouchers->get_Count(), 2);
-    EXPECT_EQ(balances->get_Item(0)->GetAmount(), 7.0f);
+    EXPECT_EQ(balances->get_Item(0)->GetAmount(), 7);
     EXPECT_EQ(Bml::PaymentVouchers::getCPtr(payment->GetVouchers()), Bml::PaymentVouchers::getCPtr(vouchers));
     balances->Dispose();
     vouchers->Dispose();
