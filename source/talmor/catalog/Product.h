@@ -56,6 +56,10 @@ public:
 
     std::string toJSON() const;
     static std::string productTypeToString(ProductType type);
+    // The same under the binding layer's names.
+    ProductType getType() const { return getProductType(); }
+    std::string toJson() const { return toJSON(); }
+    static std::string typeToString(ProductType type) { return productTypeToString(type); }
 
     struct Impl;
 
