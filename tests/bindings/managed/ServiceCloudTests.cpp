@@ -288,6 +288,10 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     // A null key is refused before anything is sent.
     EXPECT_EQ(Describe(Raised([&] { storage->Get(nullptr, nullptr, nullptr); })),
               "System.ArgumentNullException: null string");
+    // The resolver's own body answers an empty text.
+    EXPECT_EQ(Managed::ToUtf8(Bml::BmlPINVOKE::ServiceStorage_callResolveConflictCallbackSwigExplicitServiceStorage(
+                  Bml::ServiceStorage::getCPtr(storage), 0, S("k"), S("a"), S("b"))),
+              "");
     storage->Dispose();
 }
 
