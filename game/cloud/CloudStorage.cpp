@@ -33,7 +33,7 @@ public:
             return;
         CloudStorageRequest* answer = NewRequest(request);
         answer->resolver = resolver;
-        storage->Set(StorageText(key), StorageText(value),
+        storage->SetValue(StorageText(key), StorageText(value),
                      CloudDelegates::Bind<Bml::ServiceStorage_SetSuccessCallback>(answer, "OnStored", 1),
                      CloudDelegates::Bind<Bml::ServiceStorage_SetErrorCallback>(answer, "OnFailed", 2),
                      CloudDelegates::Bind<Bml::ServiceStorage_ConflictCallback>(answer, "Resolve", 3));
@@ -44,7 +44,7 @@ public:
         if (storage == nullptr)
             return;
         CloudStorageRequest* answer = NewRequest(request);
-        storage->Get(StorageText(key), CloudDelegates::Bind<Bml::ServiceStorage_GetSuccessCallback>(answer, "OnFetched", 2),
+        storage->GetValue(StorageText(key), CloudDelegates::Bind<Bml::ServiceStorage_GetSuccessCallback>(answer, "OnFetched", 2),
                      CloudDelegates::Bind<Bml::ServiceStorage_GetErrorCallback>(answer, "OnFailed", 2));
     }
 

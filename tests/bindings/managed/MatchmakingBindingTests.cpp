@@ -59,8 +59,8 @@ TEST_F(MatchmakingValues, NewRecordsHoldTheirDefaults)
     Bml::Flow_Response* flow = Bml::Flow_Response::New();
     EXPECT_EQ(flow->get_Code(), 0);
     Bml::Flow_Participant* participant = Bml::Flow_Participant::New();
-    EXPECT_EQ(participant->get_Status(), 0);
-    participant->set_Status(3);
+    EXPECT_EQ(participant->get_State(), 0);
+    participant->set_State(3);
     EXPECT_EQ(static_cast<bml::Flow::Participant*>(Bml::Flow_Participant::getCPtr(participant))->state, 3);
     EXPECT_EQ(Describe(Raised([&] { participant->set_AccountId(nullptr); })),
               "System.ArgumentNullException: null string");

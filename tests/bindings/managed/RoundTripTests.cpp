@@ -509,7 +509,7 @@ TEST_F(RoundTrip, TheFlowsHooksAnswerToEachOfTheirNames)
     // On a flow made by the binding they reach the managed side.
     Flow* managed = Flow::New(Identity::Wrap(&identity, false));
     auto* director = static_cast<bml::Flow*>(static_cast<bml::BindingFlow*>(Flow::getCPtr(managed)));
-    System::Delegate* callback = Make(Managed::ClassOf<Flow_BoolCallback>(), "OnResult", 1);
+    System::Delegate* callback = Make(Managed::ClassOf<Flow_FlagCallback>(), "OnResult", 1);
     Receiver::s_Results.clear();
     director->invokeBool(reinterpret_cast<void*>(Bml::detail::NewCallbackHandle(callback)), true);
     director->dispatchFlag(reinterpret_cast<void*>(Bml::detail::NewCallbackHandle(callback)), false);

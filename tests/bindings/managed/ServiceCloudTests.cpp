@@ -232,9 +232,9 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
 
     Bml::ServiceStorage* storage = manager->GetStorage();
     auto* written = Make<Bml::ServiceStorage_SetSuccessCallback>("OnWritten", 1);
-    storage->Set(S("lvl-1"), S("three stars"), written, Make<Bml::ServiceStorage_SetConflictCallback>("OnRefused", 4));
+    storage->SetValue(S("lvl-1"), S("three stars"), written, Make<Bml::ServiceStorage_SetConflictCallback>("OnRefused", 4));
     ASSERT_TRUE(Hear(1));
-    storage->Get(S("lvl-1"), Make<Bml::ServiceStorage_GetSuccessCallback>("OnRead", 2),
+    storage->GetValue(S("lvl-1"), Make<Bml::ServiceStorage_GetSuccessCallback>("OnRead", 2),
                  Make<Bml::ServiceStorage_GetErrorCallback>("OnStorageError", 2));
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Heard::s_Lines, (std::vector<std::string>{"written lvl-1", "lvl-1=three stars"}));
@@ -243,7 +243,7 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     // A conflict without a resolver comes back with both values.
     service->PutState(accountId, "[my]/[client]/save", "theirs", "SDKv1");
     Heard::s_Lines.clear();
-    storage->Set(S("save"), S("mine"), written, Make<Bml::ServiceStorage_SetConflictCallback>("OnRefused", 4), 1);
+    storage->SetValue(S("save"), S("mine"), written, Make<Bml::ServiceStorage_SetConflictCallback>("OnRefused", 4), 1);
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Heard::s_Lines[0], "refused save 3 mine | theirs");
 
@@ -251,7 +251,7 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     service->PutState(accountId, "[my]/[client]/save", "other", "SDKv1");
     Heard::s_Lines.clear();
     Heard::s_Resolved = 0;
-    storage->Set(S("save"), S("ours"), written, Make<Bml::ServiceStorage_SetErrorCallback>("OnStorageError", 2),
+    storage->SetValue(S("save"), S("ours"), written, Make<Bml::ServiceStorage_SetErrorCallback>("OnStorageError", 2),
                  Make<Bml::ServiceStorage_ConflictCallback>("Merge", 3), 1);
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Heard::s_Lines[0], "written save");
@@ -263,7 +263,7 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     service->PutState(accountId, "[my]/[client]/save", "other", "SDKv1");
     Heard::s_Lines.clear();
     Heard::s_Resolved = 0;
-    storage->Set(S("save"), S("ours"), written, Make<Bml::ServiceStorage_SetErrorCallback>("OnStorageError", 2),
+    storage->SetValue(S("save"), S("ours"), written, Make<Bml::ServiceStorage_SetErrorCallback>("OnStorageError", 2),
                  Make<Bml::ServiceStorage_ConflictCallback>("Abstain", 3), 1);
     System::Object* raised = nullptr;
     EXPECT_TRUE(PumpUntil(
@@ -280,7 +280,7 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     EXPECT_EQ(service->State(accountId, "[my]/[client]/save").value, "ours");
 
     // A null key is refused before anything is sent.
-    EXPECT_EQ(Describe(Raised([&] { storage->Get(nullptr, nullptr, nullptr); })),
+    EXPECT_EQ(Describe(Raised([&] { storage->GetValue(nullptr, nullptr, nullptr); })),
               "System.ArgumentNullException: null string");
     storage->Dispose();
 }
@@ -327,7 +327,7 @@ TEST_F(ServiceCloud, ServerAndNetworkTimeArriveThroughTheirDirectors)
     Bml::ServiceNetworkTime* network = manager->GetNetworkTime();
     EXPECT_FALSE(network->IsSynchronized());
     EXPECT_EQ(network->GetTime(), 0);
-    network->Synchronize(Make<Bml::ServiceNetworkTime_SyncCallback>("OnTime", 1),
+    network->Sync(Make<Bml::ServiceNetworkTime_SyncCallback>("OnTime", 1),
                          Make<Bml::ServiceNetworkTime_ErrorCallback>("OnFailure", 2));
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Heard::s_Lines[1], "time");
