@@ -248,9 +248,12 @@ TEST_F(Delegates, CombinedDelegatesRunInTheOrderTheyWereCombined)
 
 TEST_F(Delegates, CombinedDelegatesAnswerWithTheLastOnesResult)
 {
-    auto make = [](const char* name)
-    { return ServiceStorage_ConflictCallback::New(nullptr, Managed::FindMethod(Managed::ClassOf<Heard>(), name, 3, 0)); };
-    auto* both = static_cast<ServiceStorage_ConflictCallback*>(Managed::CombineDelegates(make("Local"), make("Server")));
+    auto make = [](const char* name) {
+        return ServiceStorage_ConflictCallback::New(nullptr,
+                                                    Managed::FindMethod(Managed::ClassOf<Heard>(), name, 3, 0));
+    };
+    auto* both =
+        static_cast<ServiceStorage_ConflictCallback*>(Managed::CombineDelegates(make("Local"), make("Server")));
     EXPECT_EQ(Managed::ToUtf8(ServiceStorage::InvokeResolveConflict(both, S("k"), S("mine"), S("theirs"))), "theirs");
 }
 
@@ -274,21 +277,35 @@ TEST_F(Delegates, OnlyGuardsOfTextAndProxySlotsThrowAPendingException)
     };
     const Case cases[] = {
         {"InvokeSendFailed", false,
-         [&] { ServiceMailbox::InvokeSendFailed(make((ServiceMailbox_SendErrorCallback*)nullptr, "Number", 1),
-                                                Mailbox_ErrorCode::MailboxErrorFailed); }},
+         [&]
+         {
+             ServiceMailbox::InvokeSendFailed(make((ServiceMailbox_SendErrorCallback*)nullptr, "Number", 1),
+                                              Mailbox_ErrorCode::MailboxErrorFailed);
+         }},
         {"InvokeMessagesChanged", true,
-         [&] { ServiceMailbox::InvokeMessagesChanged(make((ServiceMailbox_MessagesChangedCallback*)nullptr, "Record", 1),
-                                                     messages); }},
+         [&]
+         {
+             ServiceMailbox::InvokeMessagesChanged(make((ServiceMailbox_MessagesChangedCallback*)nullptr, "Record", 1),
+                                                   messages);
+         }},
         {"messaging InvokeFailed", false,
-         [&] { ServiceMessaging::InvokeFailed(make((ServiceMessaging_ErrorCallback*)nullptr, "Number", 1),
-                                              Messaging_ErrorCode::ErrorForbidden); }},
+         [&]
+         {
+             ServiceMessaging::InvokeFailed(make((ServiceMessaging_ErrorCallback*)nullptr, "Number", 1),
+                                            Messaging_ErrorCode::ErrorForbidden);
+         }},
         {"InvokeFetched", true,
-         [&] { ServiceMessaging::InvokeFetched(make((ServiceMessaging_FetchCallback*)nullptr, "Record", 1), messages); }},
+         [&]
+         { ServiceMessaging::InvokeFetched(make((ServiceMessaging_FetchCallback*)nullptr, "Record", 1), messages); }},
         {"notifications InvokeSucceeded", false,
-         [&] { ServiceNotifications::InvokeSucceeded(make((ServiceNotifications_SuccessCallback*)nullptr, "None", 0)); }},
+         [&]
+         { ServiceNotifications::InvokeSucceeded(make((ServiceNotifications_SuccessCallback*)nullptr, "None", 0)); }},
         {"notifications InvokeFailed", true,
-         [&] { ServiceNotifications::InvokeFailed(make((ServiceNotifications_ErrorCallback*)nullptr, "NumberText", 2), 5,
-                                                  S("no token")); }},
+         [&]
+         {
+             ServiceNotifications::InvokeFailed(make((ServiceNotifications_ErrorCallback*)nullptr, "NumberText", 2), 5,
+                                                S("no token"));
+         }},
         {"InvokeTimeReceived", false,
          [&] { ServiceTime::InvokeTimeReceived(make((ServiceTime_TimeCallback*)nullptr, "Time", 1), -5); }},
         {"time InvokeFailed", true,
@@ -296,11 +313,17 @@ TEST_F(Delegates, OnlyGuardsOfTextAndProxySlotsThrowAPendingException)
         {"InvokeTimeSynced", false,
          [&] { ServiceNetworkTime::InvokeTimeSynced(make((ServiceNetworkTime_SyncCallback*)nullptr, "Time", 1), 7); }},
         {"InvokeSyncFailed", true,
-         [&] { ServiceNetworkTime::InvokeSyncFailed(make((ServiceNetworkTime_ErrorCallback*)nullptr, "NumberText", 2), 2,
-                                                    S("Signature didn't match")); }},
+         [&]
+         {
+             ServiceNetworkTime::InvokeSyncFailed(make((ServiceNetworkTime_ErrorCallback*)nullptr, "NumberText", 2), 2,
+                                                  S("Signature didn't match"));
+         }},
         {"InvokeConnectionStateChanged", false,
-         [&] { Flow::InvokeConnectionStateChanged(make((Flow_ConnectionStateCallback*)nullptr, "Number", 1),
-                                                  Flow_ConnectionStateType::Connected); }},
+         [&]
+         {
+             Flow::InvokeConnectionStateChanged(make((Flow_ConnectionStateCallback*)nullptr, "Number", 1),
+                                                Flow_ConnectionStateType::Connected);
+         }},
         {"InvokeFlagReported", false,
          [&] { Flow::InvokeFlagReported(make((Flow_FlagCallback*)nullptr, "Flag", 1), true); }},
         {"InvokeDataReceived", true,
@@ -330,9 +353,11 @@ TEST_F(Delegates, OnlyGuardsOfTextAndProxySlotsThrowAPendingException)
     }
 
     // Without a pending exception every guard refuses a null delegate.
-    EXPECT_EQ(Describe(Raised([] { ServiceNotifications::InvokeSucceeded(nullptr); })).rfind("System.ArgumentNullException", 0),
+    EXPECT_EQ(Describe(Raised([] { ServiceNotifications::InvokeSucceeded(nullptr); }))
+                  .rfind("System.ArgumentNullException", 0),
               0u);
-    EXPECT_EQ(Describe(Raised([] { ServiceTime::InvokeFailed(nullptr, 1, S("x")); })).rfind("System.ArgumentNullException", 0),
+    EXPECT_EQ(Describe(Raised([] { ServiceTime::InvokeFailed(nullptr, 1, S("x")); }))
+                  .rfind("System.ArgumentNullException", 0),
               0u);
     messages->Dispose();
     bytes->Dispose();
@@ -361,7 +386,8 @@ TEST_F(Delegates, NativeFormConvertsTextsAndBooleansAndRefusesProxies)
         {[&] { ServiceStorage_GetFromAccountsCallback::InvokeNative(native, S("k"), nullptr); }, "Bml.StringDict"},
     };
     for (const auto& [call, type] : refused)
-        EXPECT_EQ(Describe(Raised(call)), std::string("System.NotSupportedException: Cannot marshal type '") + type + "'.");
+        EXPECT_EQ(Describe(Raised(call)),
+                  std::string("System.NotSupportedException: Cannot marshal type '") + type + "'.");
     EXPECT_EQ(s_NativeCalls.size(), 3u) << "a refused form calls nothing";
 }
 

@@ -149,7 +149,8 @@ TEST_F(MessagingStandIn, MessagesAreToldAskedAndFetched)
     Bml::Cloud::Update();
     EXPECT_EQ(Lines().size(), 5u);
 
-    messaging->Fetch(own, S(""), Bml::Messaging_FetchDirection::FetchForward, 0, On<Bml::ServiceMessaging_FetchCallback>("OnFetched", 1), onError);
+    messaging->Fetch(own, S(""), Bml::Messaging_FetchDirection::FetchForward, 0,
+                     On<Bml::ServiceMessaging_FetchCallback>("OnFetched", 1), onError);
     ASSERT_TRUE(Hear(6));
     EXPECT_EQ(Lines()[5], "fetched hello {\"a\":1} {\"b\":2} hi");
     messaging->DeleteMessage(own, S(Mail::s_LastId.c_str()),
@@ -190,8 +191,8 @@ TEST_F(MessagingStandIn, ActorsAreCreatedQueriedChangedAndDeleted)
     EXPECT_EQ(Lines()[2], "info meta 3");
     Bml::Messaging_ActorPermissions* readOnly = Bml::Messaging_ActorPermissions::New();
     readOnly->SetPermission(S("bob"), 1);
-    messaging->ModifyActorPermissions(created, readOnly, S(""), On<Bml::ServiceMessaging_PermissionsModifiedCallback>("OnDone", 0),
-                                      onError);
+    messaging->ModifyActorPermissions(created, readOnly, S(""),
+                                      On<Bml::ServiceMessaging_PermissionsModifiedCallback>("OnDone", 0), onError);
     ASSERT_TRUE(Hear(4));
     messaging->QueryActor(created, On<Bml::ServiceMessaging_ActorInfoCallback>("OnActorInfo", 1), onError);
     ASSERT_TRUE(Hear(5));
@@ -215,7 +216,7 @@ TEST_F(MessagingStandIn, TheMailboxIsUpdatedWrittenToAndCleaned)
     mailbox->SetStateChangedCallback(On<Bml::ServiceMailbox_StateChangedCallback>("OnState", 1));
     mailbox->SetMessagesChangedCallback(On<Bml::ServiceMailbox_MessagesChangedCallback>("OnReceived", 1));
     mailbox->Send(S(""), S("{\"n\":\"first\"}"), On<Bml::ServiceMailbox_SendSuccessCallback>("OnDone", 0),
-                         On<Bml::ServiceMailbox_SendErrorCallback>("OnError", 1));
+                  On<Bml::ServiceMailbox_SendErrorCallback>("OnError", 1));
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Lines()[0], "done");
 
@@ -233,18 +234,18 @@ TEST_F(MessagingStandIn, TheMailboxIsUpdatedWrittenToAndCleaned)
     // An empty id is refused inside the call; a known one leaves the list.
     const size_t before = Lines().size();
     mailbox->Erase(S(""), On<Bml::ServiceMailbox_EraseSuccessCallback>("OnDeleted", 0),
-                           On<Bml::ServiceMailbox_EraseErrorCallback>("OnError", 1));
+                   On<Bml::ServiceMailbox_EraseErrorCallback>("OnError", 1));
     EXPECT_EQ(Since(before), std::vector<std::string>{"error 1"});
     mailbox->Erase(S(id.c_str()), On<Bml::ServiceMailbox_EraseSuccessCallback>("OnDeleted", 0),
-                           On<Bml::ServiceMailbox_EraseErrorCallback>("OnError", 1));
+                   On<Bml::ServiceMailbox_EraseErrorCallback>("OnError", 1));
     ASSERT_TRUE(Hear(before + 2));
     EXPECT_EQ(Lines().back(), "deleted");
     EXPECT_EQ(mailbox->GetMessages()->get_Count(), 0);
     EXPECT_EQ(Describe(Raised([&] { mailbox->Send(nullptr, S("x"), nullptr, nullptr); })),
               "System.ArgumentNullException: null string");
-    EXPECT_EQ(Describe(Raised([&] { mailbox->Send(S(""), S(""), nullptr, nullptr); }))
-                  .rfind("System.SystemException: ", 0),
-              0u)
+    EXPECT_EQ(
+        Describe(Raised([&] { mailbox->Send(S(""), S(""), nullptr, nullptr); })).rfind("System.SystemException: ", 0),
+        0u)
         << "the SDK's refusal of an empty text is a managed exception";
 }
 

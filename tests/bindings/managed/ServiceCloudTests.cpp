@@ -232,10 +232,11 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
 
     Bml::ServiceStorage* storage = manager->GetStorage();
     auto* written = Make<Bml::ServiceStorage_SetSuccessCallback>("OnWritten", 1);
-    storage->SetValue(S("lvl-1"), S("three stars"), written, Make<Bml::ServiceStorage_SetConflictCallback>("OnRefused", 4));
+    storage->SetValue(S("lvl-1"), S("three stars"), written,
+                      Make<Bml::ServiceStorage_SetConflictCallback>("OnRefused", 4));
     ASSERT_TRUE(Hear(1));
     storage->GetValue(S("lvl-1"), Make<Bml::ServiceStorage_GetSuccessCallback>("OnRead", 2),
-                 Make<Bml::ServiceStorage_GetErrorCallback>("OnStorageError", 2));
+                      Make<Bml::ServiceStorage_GetErrorCallback>("OnStorageError", 2));
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Heard::s_Lines, (std::vector<std::string>{"written lvl-1", "lvl-1=three stars"}));
     EXPECT_EQ(service->State(accountId, "[my]/[client]/lvl_2D1").encoding, "SDKv2") << "upload mode 2 by default";
@@ -252,7 +253,7 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     Heard::s_Lines.clear();
     Heard::s_Resolved = 0;
     storage->SetValue(S("save"), S("ours"), written, Make<Bml::ServiceStorage_SetErrorCallback>("OnStorageError", 2),
-                 Make<Bml::ServiceStorage_ConflictCallback>("Merge", 3), 1);
+                      Make<Bml::ServiceStorage_ConflictCallback>("Merge", 3), 1);
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Heard::s_Lines[0], "written save");
     EXPECT_EQ(Heard::s_Resolved.load(), 1);
@@ -264,7 +265,7 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     Heard::s_Lines.clear();
     Heard::s_Resolved = 0;
     storage->SetValue(S("save"), S("ours"), written, Make<Bml::ServiceStorage_SetErrorCallback>("OnStorageError", 2),
-                 Make<Bml::ServiceStorage_ConflictCallback>("Abstain", 3), 1);
+                      Make<Bml::ServiceStorage_ConflictCallback>("Abstain", 3), 1);
     System::Object* raised = nullptr;
     EXPECT_TRUE(PumpUntil(
         [&]
@@ -328,7 +329,7 @@ TEST_F(ServiceCloud, ServerAndNetworkTimeArriveThroughTheirDirectors)
     EXPECT_FALSE(network->IsSynchronized());
     EXPECT_EQ(network->GetTime(), 0);
     network->Sync(Make<Bml::ServiceNetworkTime_SyncCallback>("OnTime", 1),
-                         Make<Bml::ServiceNetworkTime_ErrorCallback>("OnFailure", 2));
+                  Make<Bml::ServiceNetworkTime_ErrorCallback>("OnFailure", 2));
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Heard::s_Lines[1], "time");
     EXPECT_TRUE(network->IsSynchronized());
