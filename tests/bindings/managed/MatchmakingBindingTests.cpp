@@ -26,12 +26,12 @@ TEST_F(MatchmakingValues, VariantsKeepTheirKindAndRefuseTheOthers)
     Variant* small = Variant::New(int32_t{-1});
     Variant* wide = Variant::New((int64_t{1} << 32) + 5);
     Variant* real = Variant::New(2.5);
-    EXPECT_EQ(none->GetKind(), 0);
-    EXPECT_EQ(text->GetKind(), 1);
-    EXPECT_EQ(flag->GetKind(), 2);
-    EXPECT_EQ(small->GetKind(), 3) << "a 32-bit integer is a 64-bit one";
-    EXPECT_EQ(wide->GetKind(), 3);
-    EXPECT_EQ(real->GetKind(), 4);
+    EXPECT_EQ(none->GetKind(), Variant_Kind::None);
+    EXPECT_EQ(text->GetKind(), Variant_Kind::String);
+    EXPECT_EQ(flag->GetKind(), Variant_Kind::Bool);
+    EXPECT_EQ(small->GetKind(), Variant_Kind::Int64) << "a 32-bit integer is a 64-bit one";
+    EXPECT_EQ(wide->GetKind(), Variant_Kind::Int64);
+    EXPECT_EQ(real->GetKind(), Variant_Kind::Double);
     EXPECT_EQ(Managed::ToUtf8(text->AsString()), "red");
     EXPECT_TRUE(flag->AsBool());
     EXPECT_EQ(small->AsInt64(), -1) << "sign-extended";
