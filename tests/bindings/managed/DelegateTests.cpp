@@ -81,6 +81,8 @@ public:
     ZZ_METHOD(NumberText);
     static void Record(System::Object*) { ++s_Calls; }
     ZZ_METHOD(Record);
+    static void NumberRecord(int32_t, System::Object*) { ++s_Calls; }
+    ZZ_METHOD(NumberRecord);
     static System::String* Local(System::String*, System::String* local, System::String*) { return local; }
     ZZ_METHOD(Local);
     static System::String* Server(System::String*, System::String*, System::String* server) { return server; }
@@ -269,6 +271,7 @@ TEST_F(Delegates, OnlyGuardsOfTextAndProxySlotsThrowAPendingException)
     };
     Messages* messages = Messages::New();
     ByteList* bytes = ByteList::New();
+    StringList* accounts = StringList::New();
     struct Case
     {
         const char* guard;
@@ -328,6 +331,14 @@ TEST_F(Delegates, OnlyGuardsOfTextAndProxySlotsThrowAPendingException)
          [&] { Flow::InvokeFlagReported(make((Flow_FlagCallback*)nullptr, "Flag", 1), true); }},
         {"InvokeDataReceived", true,
          [&] { Flow::InvokeDataReceived(make((Flow_DataCallback*)nullptr, "Record", 1), bytes); }},
+        {"InvokeAttributesSet", false,
+         [&] { ServiceOfflineMatchmaker::InvokeAttributesSet(
+                   make((ServiceOfflineMatchmaker_SetAttributesCallback*)nullptr, "Number", 1),
+                   OfflineMatchmaker_ResultCode::Success); }},
+        {"InvokeUsersMatched", true,
+         [&] { ServiceOfflineMatchmaker::InvokeUsersMatched(
+                   make((ServiceOfflineMatchmaker_MatchUsersCallback*)nullptr, "NumberRecord", 2),
+                   OfflineMatchmaker_ResultCode::Success, accounts); }},
         {"InvokeResultReceived", false,
          [&] { TestDevice::InvokeResultReceived(make((TestDevice_ResultCallback*)nullptr, "Flag", 1), true); }},
         {"InvokeValueSet", true,
@@ -361,6 +372,7 @@ TEST_F(Delegates, OnlyGuardsOfTextAndProxySlotsThrowAPendingException)
               0u);
     messages->Dispose();
     bytes->Dispose();
+    accounts->Dispose();
 }
 
 TEST_F(Delegates, NativeFormConvertsTextsAndBooleansAndRefusesProxies)
