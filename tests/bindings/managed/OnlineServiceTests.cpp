@@ -211,6 +211,10 @@ TEST_F(OnlineServices, AFlowCreatedByAScriptKeepsTheLowWordOfItsTtl)
 {
     const std::string me = LogIn();
     Bml::Flow* flow = NewFlow(identity);
+    // A join without a flow id is answered at once with code 1, nothing asked of the router.
+    flow->Join(S(""), On<Bml::Flow_JoinCallback>("OnFlowJoined", 1));
+    ASSERT_TRUE(Heard("flow joined 1"));
+    Lines().clear();
     Bml::StringList* participants = Bml::StringList::New();
     participants->Add(S(me.c_str()));
     // 2^32 + 60 seconds reach the SDK's 32-bit long as 60.
