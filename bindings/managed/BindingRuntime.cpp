@@ -245,6 +245,17 @@ void DirectorWrapperAdded(const void* cPtr)
     DirectorWrappers()[cPtr] += 1;
 }
 
+bool DerivedClassHasMethod(System::Object* self, Managed::Class* director, System::String* methodName,
+                           int32_t parameterCount)
+{
+    if (self == nullptr || methodName == nullptr)
+        return false;
+    const std::string name = Managed::ToUtf8(methodName);
+    const Managed::Method* method =
+        Managed::FindMethod(Managed::GetObjectClass(self), name.c_str(), parameterCount, 0);
+    return method != nullptr && method->m_Class != director && Managed::IsSubclassOf(method->m_Class, director);
+}
+
 bool DirectorWrapperRemoved(const void* cPtr)
 {
     std::lock_guard<std::mutex> lock(s_DirectorMutex);

@@ -1356,6 +1356,10 @@ class ManagedWriter:
                             f"{self.call_body(f'CSharp_{k.name}_{m.name}_set', ['swigCPtr', setarg], 'void', None, True)}\n}}\n")
         if k.director:
             d.append("    void SwigDirectorConnect();")
+            # Whether a class derived from this director declares the method itself.
+            d.append("    bool SwigDerivedClassHasMethod(System::String* methodName, int32_t parameterCount);")
+            defs.append(f"bool {k.name}::SwigDerivedClassHasMethod(System::String* methodName, int32_t parameterCount)\n{{\n"
+                        f"    return Bml::detail::DerivedClassHasMethod(this, Managed::ClassOf<{k.name}>(), methodName, parameterCount);\n}}\n")
             connect = [f"void {k.name}::SwigDirectorConnect()\n{{"]
             pointers = []
             for h in hooks:
