@@ -43,6 +43,18 @@ public:
         s_Lines.push_back(Managed::ToUtf8(key) + "=" + Managed::ToUtf8(value));
     }
     ZZ_METHOD(OnRead);
+    // Lists each account's value, then disposes the lent map: that must delete nothing.
+    static void OnValues(System::String* key, Bml::StringDict* values)
+    {
+        std::string line = "values " + Managed::ToUtf8(key) + ":";
+        for (const std::string& account : s_Accounts)
+            line += " " + (values->ContainsKey(S(account.c_str())) ? Managed::ToUtf8(values->get_Item(S(account.c_str())))
+                                                                     : std::string("-"));
+        values->Dispose();
+        s_Lines.push_back(line);
+    }
+    ZZ_METHOD(OnValues);
+    static inline std::vector<std::string> s_Accounts;
     static void OnStorageError(System::String* key, int32_t code)
     {
         s_Lines.push_back("failed " + Managed::ToUtf8(key) + " " + std::to_string(code));
@@ -239,6 +251,17 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
                       Make<Bml::ServiceStorage_GetErrorCallback>("OnStorageError", 2));
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Heard::s_Lines, (std::vector<std::string>{"written lvl-1", "lvl-1=three stars"}));
+
+    // One key read across accounts, through the same failure slot as a single read.
+    Heard::s_Accounts = {accountId};
+    Bml::StringList* accounts = Bml::StringList::New();
+    accounts->Add(S(accountId.c_str()));
+    storage->GetFromAccounts(accounts, S("lvl-1"), Make<Bml::ServiceStorage_GetFromAccountsCallback>("OnValues", 2),
+                             Make<Bml::ServiceStorage_GetErrorCallback>("OnStorageError", 2));
+    ASSERT_TRUE(Hear(3));
+    EXPECT_EQ(Heard::s_Lines[2], "values lvl-1: three stars");
+    accounts->Dispose();
+    Heard::s_Lines.resize(2);
     EXPECT_EQ(service->State(accountId, "[my]/[client]/lvl_2D1").encoding, "SDKv2") << "upload mode 2 by default";
 
     // A conflict without a resolver comes back with both values.
@@ -283,6 +306,8 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     // A null key is refused before anything is sent.
     EXPECT_EQ(Describe(Raised([&] { storage->GetValue(nullptr, nullptr, nullptr); })),
               "System.ArgumentNullException: null string");
+    EXPECT_EQ(Describe(Raised([&] { storage->GetFromAccounts(nullptr, S("save"), nullptr, nullptr); })),
+              "System.ArgumentNullException: std::vector< std::string > const & type is null");
     storage->Dispose();
 }
 

@@ -133,16 +133,18 @@ TEST_F(Services, HooksReachTheDelegatesThroughTheDirector)
     BmlPINVOKE::ServiceTime_callErrorCallback(self, Bml::detail::NewCallbackHandle(onError), 7, S("late"));
     // The platform's long keeps its low 32 bits.
     BmlPINVOKE::ServiceTime_callTimeCallback(self, Bml::detail::NewCallbackHandle(onTime), 0x100000005);
+    // A negative 32-bit time stays negative.
+    BmlPINVOKE::ServiceTime_callTimeCallback(self, Bml::detail::NewCallbackHandle(onTime), 0xFFFFFFFB);
     // The class's own hook does nothing.
     BmlPINVOKE::ServiceTime_callTimeCallbackSwigExplicitServiceTime(self, Bml::detail::NewCallbackHandle(onTime), 9);
-    EXPECT_EQ(TimeReceiver::s_Calls, (std::vector<std::string>{"error 7 late", "time 5"}));
+    EXPECT_EQ(TimeReceiver::s_Calls, (std::vector<std::string>{"error 7 late", "time 5", "time -5"}));
     BmlPINVOKE::ServiceTime_callErrorCallback(self, 0, 1, nullptr);
     EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ArgumentNullException: null string");
 
     // Once its last wrapper is gone the director calls nothing.
     wrapper->Dispose();
     BmlPINVOKE::ServiceTime_callTimeCallback(self, Bml::detail::NewCallbackHandle(onTime), 1);
-    EXPECT_EQ(TimeReceiver::s_Calls.size(), 2u);
+    EXPECT_EQ(TimeReceiver::s_Calls.size(), 3u);
     BmlPINVOKE::ServiceTime_release(self);
     EXPECT_EQ(listener.Released().size(), 1u);
 }
