@@ -359,6 +359,16 @@ TEST_F(ServiceCloud, ServerAndNetworkTimeArriveThroughTheirDirectors)
     EXPECT_EQ(Heard::s_Lines[1], "time");
     EXPECT_TRUE(network->IsSynchronized());
     EXPECT_GT(network->GetTime(), 1600000000);
+
+    // A time signed with another key is refused; the synchronisation before it stays.
+    const int64_t synced = network->GetTime();
+    service->SetTimeKey("another key");
+    network->Sync(Make<Bml::ServiceNetworkTime_SyncCallback>("OnTime", 1),
+                  Make<Bml::ServiceNetworkTime_ErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(3));
+    EXPECT_NE(Heard::s_Lines[2].find("Signature didn't match"), std::string::npos) << Heard::s_Lines[2];
+    EXPECT_TRUE(network->IsSynchronized());
+    EXPECT_GE(network->GetTime(), synced) << "the time kept runs on from the last good one";
 }
 
 TEST_F(ServiceCloud, TheWalletIsFetchedThroughThePaymentsDirector)
