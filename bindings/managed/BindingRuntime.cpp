@@ -9,7 +9,6 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 
 namespace Bml
 {
@@ -57,14 +56,6 @@ void* PointerOf(const char* method, int arguments, Managed::Class* delegateClass
     if (arguments == 2)
         return reinterpret_cast<void*>(ArgumentCall::GetFunctionPointer(d));
     return reinterpret_cast<void*>(StringCall::GetFunctionPointer(d));
-}
-
-std::mutex s_DirectorMutex;
-// Native pointers only: no managed reference lives here.
-std::unordered_map<const void*, int>& DirectorWrappers()
-{
-    static auto* wrappers = new std::unordered_map<const void*, int>();
-    return *wrappers;
 }
 
 std::mutex s_LogMutex;
@@ -239,12 +230,6 @@ void* LogCallbackPointer(System::Delegate* callback)
     return pointer;
 }
 
-void DirectorWrapperAdded(const void* cPtr)
-{
-    std::lock_guard<std::mutex> lock(s_DirectorMutex);
-    DirectorWrappers()[cPtr] += 1;
-}
-
 bool DerivedClassHasMethod(System::Object* self, Managed::Class* director, System::String* methodName,
                            int32_t parameterCount)
 {
@@ -254,18 +239,6 @@ bool DerivedClassHasMethod(System::Object* self, Managed::Class* director, Syste
     const Managed::Method* method =
         Managed::FindMethod(Managed::GetObjectClass(self), name.c_str(), parameterCount, 0);
     return method != nullptr && method->m_Class != director && Managed::IsSubclassOf(method->m_Class, director);
-}
-
-bool DirectorWrapperRemoved(const void* cPtr)
-{
-    std::lock_guard<std::mutex> lock(s_DirectorMutex);
-    auto found = DirectorWrappers().find(cPtr);
-    if (found == DirectorWrappers().end())
-        return false;
-    if (--found->second > 0)
-        return false;
-    DirectorWrappers().erase(found);
-    return true;
 }
 
 void RaiseArgumentOutOfRange(const char* paramName, const char* message)

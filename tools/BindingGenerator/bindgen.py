@@ -1216,11 +1216,9 @@ class ManagedWriter:
             setup = (f"    self->{base}::swigCPtr = BmlPINVOKE::{name}_SWIGUpcast(cPtr);\n"
                      f"    self->swigCMemOwn = cMemoryOwn;\n    self->swigCPtr = cPtr;\n")
         if director is not None:
-            connect = ("    if (cPtr != nullptr)\n    {\n        Bml::detail::DirectorWrapperAdded(cPtr);\n"
-                       "        self->SwigDirectorConnect();\n    }\n")
-            nulls = ", ".join(["swigCPtr"] + ["nullptr"] * len(director.hooks()))
-            disconnect = (f"        if (Bml::detail::DirectorWrapperRemoved(swigCPtr))\n"
-                          f"            BmlPINVOKE::{director.name}_director_connect({nulls});\n")
+            # Connected for good: the slots' entry functions stay valid for the process, so
+            # callbacks of requests made before a wrapper's Dispose still arrive after it.
+            connect = "    if (cPtr != nullptr)\n        self->SwigDirectorConnect();\n"
         delete = ""
         if klass is not None and klass.service:
             # A service made for this caller alone: its wrapper gives back the one use.

@@ -401,16 +401,18 @@ TEST_F(RoundTrip, TestDeviceResultComesBackThroughItsDirector)
     BmlPINVOKE::TestDevice_director_connect(&plain, nullptr);
     BmlPINVOKE::TestDevice_director_connect(nullptr, nullptr);
 
-    // Wrappers of one director share it; the last one to go disconnects it.
+    // Wrappers of one director share it; disposing them clears their pointers and nothing else:
+    // the director stays connected and still reaches the delegates.
     void* shared = BmlPINVOKE::new_TestDevice(&identity);
     TestDevice* first = TestDevice::Wrap(shared, false);
     TestDevice* second = TestDevice::Wrap(shared, false);
     Receiver::s_Results.clear();
     first->Dispose();
+    EXPECT_EQ(TestDevice::getCPtr(first), nullptr);
     BmlPINVOKE::TestDevice_callBoolCallback(shared, Bml::detail::NewCallbackHandle(callback), 1);
     second->Dispose();
-    BmlPINVOKE::TestDevice_callBoolCallback(shared, Bml::detail::NewCallbackHandle(callback), 1);
-    EXPECT_EQ(Receiver::s_Results, std::vector<int>{1});
+    BmlPINVOKE::TestDevice_callBoolCallback(shared, Bml::detail::NewCallbackHandle(callback), 0);
+    EXPECT_EQ(Receiver::s_Results, (std::vector<int>{1, 0}));
     BmlPINVOKE::delete_TestDevice(shared);
 
     const std::string name = Managed::ToUtf8(TestDevice::GetDeviceName());

@@ -141,10 +141,12 @@ TEST_F(Services, HooksReachTheDelegatesThroughTheDirector)
     BmlPINVOKE::ServiceTime_callErrorCallback(self, 0, 1, nullptr);
     EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ArgumentNullException: null string");
 
-    // Once its last wrapper is gone the director calls nothing.
+    // A request made before the wrapper's Dispose still reports after it: the director stays
+    // connected and the service alive.
     wrapper->Dispose();
     BmlPINVOKE::ServiceTime_callTimeCallback(self, Bml::detail::NewCallbackHandle(onTime), 1);
-    EXPECT_EQ(TimeReceiver::s_Calls.size(), 3u);
+    EXPECT_EQ(TimeReceiver::s_Calls.back(), "time 1");
+    EXPECT_TRUE(listener.Released().empty());
     BmlPINVOKE::ServiceTime_release(self);
     EXPECT_EQ(listener.Released().size(), 1u);
 }
