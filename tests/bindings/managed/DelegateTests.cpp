@@ -375,6 +375,25 @@ TEST_F(Delegates, OnlyGuardsOfTextAndProxySlotsThrowAPendingException)
     accounts->Dispose();
 }
 
+// Callback types with the same parameters stay distinct: a slot's callback method refuses a
+// handle to the other type, and a zero handle.
+TEST_F(Delegates, ACallbackMethodAcceptsOnlyItsSlotsOwnCallbackType)
+{
+    const Managed::Method* number = Managed::FindMethod(Managed::ClassOf<Heard>(), "Number", 1, 0);
+    const intptr_t sendError = Bml::detail::NewCallbackHandle(ServiceMailbox_SendErrorCallback::New(nullptr, number));
+    const intptr_t eraseError = Bml::detail::NewCallbackHandle(ServiceMailbox_EraseErrorCallback::New(nullptr, number));
+    Heard::s_Calls = 0;
+    ServiceMailbox::SwigDirectorSendFailed(sendError, 1);
+    ServiceMailbox::SwigDirectorEraseFailed(eraseError, 1);
+    EXPECT_EQ(Heard::s_Calls, 2);
+    EXPECT_EQ(Describe(Raised([&] { ServiceMailbox::SwigDirectorSendFailed(eraseError, 1); })).rfind("System.InvalidCastException", 0),
+              0u);
+    EXPECT_EQ(Describe(Raised([&] { ServiceMailbox::SwigDirectorEraseFailed(sendError, 1); })).rfind("System.InvalidCastException", 0),
+              0u);
+    EXPECT_EQ(Describe(Raised([&] { ServiceMailbox::SwigDirectorSendFailed(0, 1); })).rfind("System.ArgumentException", 0), 0u);
+    EXPECT_EQ(Heard::s_Calls, 2);
+}
+
 TEST_F(Delegates, NativeFormConvertsTextsAndBooleansAndRefusesProxies)
 {
     s_NativeCalls.clear();
