@@ -236,8 +236,7 @@ bool DerivedClassHasMethod(System::Object* self, Managed::Class* director, Syste
     if (self == nullptr || methodName == nullptr)
         return false;
     const std::string name = Managed::ToUtf8(methodName);
-    const Managed::Method* method =
-        Managed::FindMethod(Managed::GetObjectClass(self), name.c_str(), parameterCount, 0);
+    const Managed::Method* method = Managed::FindMethod(Managed::GetObjectClass(self), name.c_str(), parameterCount, 0);
     return method != nullptr && method->m_Class != director && Managed::IsSubclassOf(method->m_Class, director);
 }
 

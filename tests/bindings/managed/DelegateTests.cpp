@@ -332,13 +332,19 @@ TEST_F(Delegates, OnlyGuardsOfTextAndProxySlotsThrowAPendingException)
         {"InvokeDataReceived", true,
          [&] { Flow::InvokeDataReceived(make((Flow_DataCallback*)nullptr, "Record", 1), bytes); }},
         {"InvokeAttributesSet", false,
-         [&] { ServiceOfflineMatchmaker::InvokeAttributesSet(
-                   make((ServiceOfflineMatchmaker_SetAttributesCallback*)nullptr, "Number", 1),
-                   OfflineMatchmaker_ResultCode::Success); }},
+         [&]
+         {
+             ServiceOfflineMatchmaker::InvokeAttributesSet(
+                 make((ServiceOfflineMatchmaker_SetAttributesCallback*)nullptr, "Number", 1),
+                 OfflineMatchmaker_ResultCode::Success);
+         }},
         {"InvokeUsersMatched", true,
-         [&] { ServiceOfflineMatchmaker::InvokeUsersMatched(
-                   make((ServiceOfflineMatchmaker_MatchUsersCallback*)nullptr, "NumberRecord", 2),
-                   OfflineMatchmaker_ResultCode::Success, accounts); }},
+         [&]
+         {
+             ServiceOfflineMatchmaker::InvokeUsersMatched(
+                 make((ServiceOfflineMatchmaker_MatchUsersCallback*)nullptr, "NumberRecord", 2),
+                 OfflineMatchmaker_ResultCode::Success, accounts);
+         }},
         {"InvokeResultReceived", false,
          [&] { TestDevice::InvokeResultReceived(make((TestDevice_ResultCallback*)nullptr, "Flag", 1), true); }},
         {"InvokeValueSet", true,
@@ -386,11 +392,15 @@ TEST_F(Delegates, ACallbackMethodAcceptsOnlyItsSlotsOwnCallbackType)
     ServiceMailbox::SwigDirectorSendFailed(sendError, 1);
     ServiceMailbox::SwigDirectorEraseFailed(eraseError, 1);
     EXPECT_EQ(Heard::s_Calls, 2);
-    EXPECT_EQ(Describe(Raised([&] { ServiceMailbox::SwigDirectorSendFailed(eraseError, 1); })).rfind("System.InvalidCastException", 0),
+    EXPECT_EQ(Describe(Raised([&] { ServiceMailbox::SwigDirectorSendFailed(eraseError, 1); }))
+                  .rfind("System.InvalidCastException", 0),
               0u);
-    EXPECT_EQ(Describe(Raised([&] { ServiceMailbox::SwigDirectorEraseFailed(sendError, 1); })).rfind("System.InvalidCastException", 0),
+    EXPECT_EQ(Describe(Raised([&] { ServiceMailbox::SwigDirectorEraseFailed(sendError, 1); }))
+                  .rfind("System.InvalidCastException", 0),
               0u);
-    EXPECT_EQ(Describe(Raised([&] { ServiceMailbox::SwigDirectorSendFailed(0, 1); })).rfind("System.ArgumentException", 0), 0u);
+    EXPECT_EQ(
+        Describe(Raised([&] { ServiceMailbox::SwigDirectorSendFailed(0, 1); })).rfind("System.ArgumentException", 0),
+        0u);
     EXPECT_EQ(Heard::s_Calls, 2);
 }
 

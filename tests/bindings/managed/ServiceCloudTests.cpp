@@ -48,8 +48,9 @@ public:
     {
         std::string line = "values " + Managed::ToUtf8(key) + ":";
         for (const std::string& account : s_Accounts)
-            line += " " + (values->ContainsKey(S(account.c_str())) ? Managed::ToUtf8(values->get_Item(S(account.c_str())))
-                                                                     : std::string("-"));
+            line +=
+                " " + (values->ContainsKey(S(account.c_str())) ? Managed::ToUtf8(values->get_Item(S(account.c_str())))
+                                                               : std::string("-"));
         values->Dispose();
         s_Lines.push_back(line);
     }
