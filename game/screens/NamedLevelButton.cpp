@@ -89,7 +89,7 @@ System::String* NamedLevelButton::FormatTime(float seconds)
 
 void NamedLevelButton::Start()
 {
-    LevelReferenceList* list = ZozezEngine::IsAlive(menu) ? menu->levelList : nullptr;
+    GameDataListHolder* list = ZozezEngine::IsAlive(menu) && ZozezEngine::IsAlive(menu->levelList) ? menu->levelList : nullptr;
     LevelReference* level = list != nullptr ? list->FindLevel(levelName) : nullptr;
     const bool allOpen = AllLevelsOpen();
     const bool open = IsLevelOpen(levelName) || allOpen;

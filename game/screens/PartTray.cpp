@@ -219,9 +219,9 @@ PartUnlockRecord* PartTray::CurrentRecord()
 {
     GameData* data = Data();
     GameFlow* flow = GameFlow::get_Instance();
-    if (!IsAlive(data) || !IsAlive(flow))
+    if (!IsAlive(data) || !IsAlive(flow) || !IsAlive(data->get_ListHolder()))
         return nullptr;
-    return GameDataListHolder::FindUnlockRecord(flow->GetCurrentSceneKey());
+    return data->get_ListHolder()->FindUnlockRecord(flow->GetCurrentSceneKey());
 }
 
 void PartTray::SortEntries()

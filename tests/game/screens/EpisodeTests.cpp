@@ -14,6 +14,8 @@
 #include <climits>
 #include "game/screens/EpisodeSelectScreen.h"
 #include "game/screens/ScreenUtil.h"
+#include "game/flow/FlowNames.h"
+#include "managed/engine/Application.h"
 
 #include <fstream>
 #include "game/services/AnalyticsLogger.h"
@@ -72,38 +74,73 @@ TEST_F(EpisodeTest, TheScreenFindsEpisodesInItsOwnSetFirstInListOrder)
     EXPECT_EQ("Deep_Caves", Utf8(caves->get_ShortName())) << "kept once asked";
 }
 
-TEST_F(EpisodeTest, NamedLevelsAndUnlockRecordsAreFoundByNameFirstInListOrder)
+TEST_F(EpisodeTest, AListHolderFindsItsOwnLevelsAndUnlockRecordsByNameFirstInListOrder)
 {
-    EXPECT_EQ(1, GameDataListHolder::IndexOfLevel(Str("Jump")));
-    EXPECT_EQ(-1, GameDataListHolder::IndexOfLevel(Str("Fly")));
-    EXPECT_EQ("Jump", Utf8(GameDataListHolder::FindLevel(Str("Jump"))->get_ShortName())) << "a path without '/'";
-    EXPECT_EQ(nullptr, GameDataListHolder::FindLevel(Str("Fly")));
-
+    GameDataListHolder* holder = m_Data->get_ListHolder();
+    ASSERT_NE(nullptr, holder->get_Levels()) << "both lists are made empty";
+    ASSERT_NE(nullptr, holder->get_UnlockRecords());
     for (const char* key : {"Race", "Jump", "Race"})
     {
-        auto* record = Managed::New<PartUnlockRecord>();
-        record->sceneKey = Str(key);
-        m_Data->partUnlockRecords->Add(record);
+        holder->levels->Add(LevelReference::New(Str(key), Str(std::string("Levels/") + key + "_1")));
+        holder->unlockRecords->Add(PartUnlockRecord::New(Str(key)));
     }
-    EXPECT_EQ(m_Data->partUnlockRecords->get_Item(0), GameDataListHolder::FindUnlockRecord(Str("Race")));
-    EXPECT_EQ(m_Data->partUnlockRecords->get_Item(1), GameDataListHolder::FindUnlockRecord(Str("Jump")));
-    EXPECT_EQ(nullptr, GameDataListHolder::FindUnlockRecord(Str("race")));
+    holder->levels->Add(LevelReference::New(Str("Fly"), Str("Fly_2")));
+
+    EXPECT_EQ(1, holder->IndexOfLevel(Str("Jump")));
+    EXPECT_EQ(0, holder->IndexOfLevel(Str("Race"))) << "the first of two";
+    EXPECT_EQ(-1, holder->IndexOfLevel(Str("race"))) << "ordinal";
+    EXPECT_EQ(-1, holder->IndexOfLevel(Str("Race_1")));
+    EXPECT_EQ(holder->levels->Get(0), holder->FindLevel(Str("Race")));
+    EXPECT_EQ(nullptr, holder->FindLevel(nullptr));
+    m_Data->specialLevels->Add(LevelReference::New(Str("Tower"), Str("Levels/Tower_1")));
+    EXPECT_EQ(nullptr, holder->FindLevel(Str("Tower"))) << "its own lists, not the game data's special levels";
+    EXPECT_EQ("Fly", Utf8(holder->FindLevel(Str("Fly"))->get_ShortName())) << "a path without '/'";
+    EXPECT_EQ(holder->unlockRecords->get_Item(0), holder->FindUnlockRecord(Str("Race")));
+    EXPECT_EQ(holder->unlockRecords->get_Item(1), holder->FindUnlockRecord(Str("Jump")));
+    EXPECT_EQ(nullptr, holder->FindUnlockRecord(Str("race")));
 
     // The short name is kept once asked, even when the path changes afterwards.
-    LevelReference* race = GameDataListHolder::FindLevel(Str("Race"));
+    LevelReference* race = holder->FindLevel(Str("Race"));
     EXPECT_EQ("Race", Utf8(race->get_ShortName()));
     race->assetPath = Str("Levels/Other_1");
     EXPECT_EQ("Race", Utf8(race->get_ShortName()));
 }
 
-TEST_F(EpisodeTest, TheScreenRegistersTheEpisodesAsTheFlowsLevelSet)
+TEST_F(EpisodeTest, TheScreenRegistersAsTheEpisodeSourceAndEpisodesStartWithItsShortNames)
 {
-    MakeScreen(m_Data->get_EpisodeSet());
+    // The screen's own set names Meadow's scene otherwise than the game data's.
+    auto* own = static_cast<EpisodeSet*>(ScriptableObject::CreateInstance(TypeOf<EpisodeSet>()));
+    m_Made.push_back(own->GetInstanceID());
+    own->episodes->Add(EpisodeReference::New(Str("Meadow"), Str("Episodes/Hill_Meadow_set")));
+    EpisodeSelectScreen* screen = MakeScreen(own);
     RunGameFrame();
     EXPECT_EQ(2, m_Flow->get_LevelKind());
-    ASSERT_NE(nullptr, m_Flow->get_LevelSet());
-    EXPECT_EQ("Deep_Caves", Utf8(m_Flow->get_LevelSet()->GetSceneName(Str("Caves"))));
-    EXPECT_EQ(3, m_Flow->get_LevelSet()->get_Levels()->get_Count());
+    EXPECT_EQ(screen, m_Flow->get_EpisodeSource());
+    EXPECT_EQ(Utf8(Application::get_loadedLevelName()), Utf8(m_Flow->get_CurrentGroupName()));
+    EXPECT_EQ(nullptr, m_Flow->get_LevelSet()) << "no level set is made";
+
+    const struct
+    {
+        const char* episode;
+        const char* scene;
+    } cases[] = {{"Meadow", "Hill_Meadow"}, {"Caves", EpisodeSelectScreen::kDefaultShortName}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.episode);
+        screen->StartEpisode(Str(c.episode));
+        m_Loading->StopAllCoroutines();
+        EXPECT_EQ(c.episode, Utf8(m_Flow->setLevelName));
+        EXPECT_EQ(c.scene, Utf8(m_Flow->currentLevelName));
+        EXPECT_EQ(FlowNames::kLevelScene, Utf8(m_Loading->sceneName));
+        EXPECT_EQ(GameFlow::kStateLevel, m_Loading->targetState);
+    }
+
+    // Another scene's screen takes over; a source that went away cannot start an episode.
+    EpisodeSelectScreen* other = MakeScreen(m_Data->get_EpisodeSet());
+    RunGameFrame();
+    EXPECT_EQ(other, m_Flow->get_EpisodeSource());
+    ZozezEngine::Object::DestroyImmediate(other->get_gameObject());
+    EXPECT_THROW(m_Flow->StartEpisode(Str("Meadow")), Managed::ManagedException);
 }
 
 TEST_F(EpisodeTest, TheNoticeHidesTheEpisodeScreenUntilItsDialogCloses)
