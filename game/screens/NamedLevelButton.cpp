@@ -216,7 +216,7 @@ void NamedLevelButton::ConfirmPurchase()
         GameProgress::MarkName(levelName);
         GameProgress::SetNamedState(Keyed(kRevealPrefix, levelName), 0);
         ReloadScene();
-        ScreenUtil::LogEvent(ScreenUtil::kPurchaseEvent,
+        ScreenUtil::LogPurchase(
                              {{ScreenUtil::kPurchaseItemKey, Text(kPurchaseKind)},
                               {ScreenUtil::kPurchasePriceKey, Text(std::to_string(price).c_str())},
                               {ScreenUtil::kPurchaseAmountKey, Keyed(kPurchaseLevelPrefix, levelName)},

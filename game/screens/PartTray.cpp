@@ -505,7 +505,7 @@ void PartTray::ConfirmOffer()
     {
         GameProgress::AddPurchasedStars(pendingStars);
         GameFlow* flow = GameFlow::get_IsInstantiated() ? GameFlow::get_Instance() : nullptr;
-        ScreenUtil::LogEvent(ScreenUtil::kPurchaseEvent,
+        ScreenUtil::LogPurchase(
                              {{ScreenUtil::kPurchaseItemKey, Managed::NewString(kPurchaseKind)},
                               {ScreenUtil::kPurchasePriceKey, Managed::NewString(std::to_string(pendingPrice).c_str())},
                               {ScreenUtil::kPurchaseSourceKey, Managed::NewString(kPurchaseSource)},

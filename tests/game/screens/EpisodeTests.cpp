@@ -1,6 +1,7 @@
 // The episodes: lookups by name and the short names the flow starts them by, the named
 // levels' lookups, and the purchases paid with the currency (enough, too little, no price).
 
+#include "game/levels/LevelAnalytics.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
 #include "game/hud/ConfirmPanel.h"
@@ -183,7 +184,7 @@ TEST_F(EpisodeTest, ABoughtEpisodeIsReportedWhileAnalyticsAreOn)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     ASSERT_EQ(1u, lines.size()) << "only the purchase that happened";
-    EXPECT_NE(std::string::npos, lines[0].find(ScreenUtil::kPurchaseEvent));
+    EXPECT_NE(std::string::npos, lines[0].find(LevelAnalytics::kPurchaseEvent));
     EXPECT_NE(std::string::npos, lines[0].find("\"40\""));
     EXPECT_NE(std::string::npos, lines[0].find("\"Caves\""));
 }
