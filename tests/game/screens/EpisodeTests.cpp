@@ -362,6 +362,50 @@ TEST_F(EpisodeTest, UnderTheTextVariantALockedButtonRunsItsAlternativeAction)
     }
 }
 
+TEST_F(EpisodeTest, LockedEpisodesShareOneDialogThatEachPressFillsWithItsOwnOffer)
+{
+    GameObject* look = Make("episode dialog");
+    look->SetActive(false);
+    look->AddComponent<DialogWidget>();
+    m_Data->episodeDialogPrefab = look;
+    EpisodeButton::sharedPurchaseDialog = nullptr;
+    EpisodeButton* buttons[2] = {};
+    const char* names[2] = {"Caves", "Meadow"};
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject* object = EpisodeButtonObject({});
+        m_Made.push_back(object->GetInstanceID());
+        buttons[i] = object->AddComponent<EpisodeButton>();
+        buttons[i]->episodeName = Str(names[i]);
+        object->SetActive(true);
+    }
+    RunGameFrame();
+    DialogWidget* dialog = EpisodeButton::sharedPurchaseDialog;
+    ASSERT_TRUE(IsAlive(dialog)) << "made on the first locked button's need";
+    m_Made.push_back(dialog->get_gameObject()->GetInstanceID());
+    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf()) << "hidden until a press";
+    ASSERT_NE(nullptr, buttons[0]->buyAction);
+
+    for (int i : {1, 0})
+    {
+        SCOPED_TRACE(names[i]);
+        MethodBinding* binding = buttons[i]->GetComponent<WidgetState>()->action;
+        ASSERT_NE(nullptr, binding);
+        EXPECT_EQ(EpisodeButton::kBuyMethod, Utf8(binding->get_MethodName()));
+        binding->Invoke();
+        EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(names[i], Utf8(dialog->itemName)) << "the press's own episode";
+    }
+    // No price in the table: the test never passes and the confirm only closes the dialog.
+    GameProgress::SetCurrency(1000);
+    EXPECT_FALSE(dialog->CanConfirm());
+    dialog->Confirm();
+    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(GameProgress::GetNamedFlag(Str("Caves")));
+    EXPECT_EQ(1000, GameProgress::GetCurrency());
+    EpisodeButton::sharedPurchaseDialog = nullptr;
+}
+
 TEST_F(EpisodeTest, UnlockPricesComeFromTheTierTable)
 {
     EXPECT_EQ(INT_MAX, EpisodeButton::GetUnlockPrice(Str(EpisodeButton::kTier0[0]))) << "no event hub";
