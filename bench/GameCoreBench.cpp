@@ -25,7 +25,7 @@ class Receiver : public ZozezEngine::MonoBehaviour
 
 public:
     ZZ_FIELD(int32_t, m_Sum);
-    void OnLevelState(LevelStateEvent e) { m_Sum += e.newState; }
+    void OnLevelState(GameStateChanged e) { m_Sum += e.newState; }
     ZZ_METHOD(OnLevelState);
 };
 } // namespace BenchGameCore
@@ -96,7 +96,7 @@ BENCHMARK(BM_CachedGetterAgainstTypeSearch);
 void BM_SendToSeventeenAgainstDirectCalls(benchmark::State& state)
 {
     Start();
-    using Channel = EventDispatcher<LevelStateEvent>;
+    using Channel = EventDispatcher<GameStateChanged>;
     Channel::handler = nullptr;
     auto* receivers = Managed::Array<Receiver*>::New(kReceivers);
     for (int i = 0; i < kReceivers; ++i)
@@ -110,13 +110,13 @@ void BM_SendToSeventeenAgainstDirectCalls(benchmark::State& state)
     {
         Clock::time_point begin = Clock::now();
         for (int i = 0; i < kRounds; ++i)
-            Channel::Send(LevelStateEvent(i & 15, 1));
+            Channel::Send(GameStateChanged(i & 15, 1));
         sendSeconds += Seconds(begin);
         begin = Clock::now();
         for (int i = 0; i < kRounds; ++i)
         {
             for (int r = 0; r < kReceivers; ++r)
-                (*receivers)[r]->OnLevelState(LevelStateEvent(i & 15, 1));
+                (*receivers)[r]->OnLevelState(GameStateChanged(i & 15, 1));
         }
         directSeconds += Seconds(begin);
         benchmark::DoNotOptimize((*receivers)[0]->m_Sum);

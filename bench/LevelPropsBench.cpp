@@ -45,7 +45,7 @@ double StepCourse(bool withScripts, int64_t frames, std::string& error)
     const std::vector<int32_t> made = PropsCourse::Build(options, error);
     if (!error.empty())
         return 0.0;
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 1));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
     EventDispatcher<GameEvent>::Send(GameEvent(2));
     for (int i = 0; i < kWarmUpSteps; ++i)
     {

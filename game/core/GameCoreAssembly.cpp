@@ -32,7 +32,7 @@ void RegisterGameCoreClasses(Managed::Image* image)
     Managed::RegisterClass<EffectPool>(image);
     Managed::RegisterClass<GameEvent>(image);
     Managed::RegisterClass<FlaggedGameEvent>(image);
-    Managed::RegisterClass<LevelStateEvent>(image);
+    Managed::RegisterClass<GameStateChanged>(image);
     Managed::RegisterClass<RunFailedEvent>(image);
     Managed::RegisterClass<GameStateEvent>(image);
     Managed::RegisterClass<CameraNoticeEvent>(image);

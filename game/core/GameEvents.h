@@ -40,15 +40,16 @@ public:
     FlaggedGameEvent(int32_t inCode, bool inFlag) : code(inCode), flag(inFlag) {}
 };
 
-struct LevelStateEvent
+// Raised by the level after every change of its state, with the new and the previous state.
+struct GameStateChanged
 {
-    ZZ_STRUCT(LevelStateEvent);
+    ZZ_STRUCT(GameStateChanged);
 
 public:
     ZZ_FIELD(int32_t, newState);
     ZZ_FIELD(int32_t, oldState);
-    LevelStateEvent() = default;
-    LevelStateEvent(int32_t inNew, int32_t inOld) : newState(inNew), oldState(inOld) {}
+    GameStateChanged() = default;
+    GameStateChanged(int32_t inNew, int32_t inOld) : newState(inNew), oldState(inOld) {}
 };
 
 struct GameStateEvent

@@ -26,14 +26,15 @@ void HudScreen::Awake()
 {
     FindPanels();
     SetUpCamera();
-    EventDispatcher<LevelStateEvent>::Subscribe(EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
+    EventDispatcher<GameStateChanged>::Subscribe(
+        EventDispatcher<GameStateChanged>::MakeHandler(this, "OnLevelStateChanged"));
     EventDispatcher<RunFailedEvent>::Subscribe(EventDispatcher<RunFailedEvent>::MakeHandler(this, "OnRunFailed"));
 }
 
 void HudScreen::OnDestroy()
 {
-    EventDispatcher<LevelStateEvent>::Unsubscribe(
-        EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
+    EventDispatcher<GameStateChanged>::Unsubscribe(
+        EventDispatcher<GameStateChanged>::MakeHandler(this, "OnLevelStateChanged"));
     EventDispatcher<RunFailedEvent>::Unsubscribe(EventDispatcher<RunFailedEvent>::MakeHandler(this, "OnRunFailed"));
 }
 
@@ -79,7 +80,7 @@ void HudScreen::SetUpCamera()
         object->set_layer(layer);
 }
 
-void HudScreen::OnLevelStateChanged(LevelStateEvent e)
+void HudScreen::OnLevelStateChanged(GameStateChanged e)
 {
     ShowPanels(PanelsForState(e.newState));
 }

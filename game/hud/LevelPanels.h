@@ -70,7 +70,7 @@ public:
     ZZ_METHOD(Awake);
     void OnDestroy();
     ZZ_METHOD(OnDestroy);
-    void OnLevelStateChanged(LevelStateEvent e);
+    void OnLevelStateChanged(GameStateChanged e);
     ZZ_METHOD(OnLevelStateChanged);
     // A run failed: the failed panel, saying why, in place of the run's controls.
     void OnRunFailed(RunFailedEvent e);

@@ -77,9 +77,9 @@ void BreakableObject::Ctor()
     GameBehaviour::Ctor();
 }
 
-EventDispatcher<LevelStateEvent>::Handler* BreakableObject::StateHandler()
+EventDispatcher<GameStateChanged>::Handler* BreakableObject::StateHandler()
 {
-    return EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged");
+    return EventDispatcher<GameStateChanged>::MakeHandler(this, "OnLevelStateChanged");
 }
 
 void BreakableObject::Awake()
@@ -92,7 +92,7 @@ void BreakableObject::Awake()
         ZozezEngine::Resources::Load(Managed::NewString(ContraptionNames::kCopyMaterialResource),
                                      ZozezEngine::TypeOf<ZozezEngine::PhysicMaterial>()));
     copyLayer = BreakableLayer(ContraptionNames::kCopyLayer);
-    EventDispatcher<LevelStateEvent>::Subscribe(StateHandler());
+    EventDispatcher<GameStateChanged>::Subscribe(StateHandler());
 }
 
 void BreakableObject::OnEnable()
@@ -115,7 +115,7 @@ void BreakableObject::OnEnable()
 
 void BreakableObject::OnDestroy()
 {
-    EventDispatcher<LevelStateEvent>::Unsubscribe(StateHandler());
+    EventDispatcher<GameStateChanged>::Unsubscribe(StateHandler());
 }
 
 float BreakableObject::ImpactOf(ZozezEngine::Collision* collision, Vector3& point)
@@ -272,7 +272,7 @@ Managed::Enumerator BreakableObject::RestoreRoutine()
     }
 }
 
-void BreakableObject::OnLevelStateChanged(LevelStateEvent e)
+void BreakableObject::OnLevelStateChanged(GameStateChanged e)
 {
     const int32_t previous = lastLevelState;
     lastLevelState = e.newState;

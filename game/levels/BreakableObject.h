@@ -105,7 +105,7 @@ public:
     ZZ_METHOD(OnTriggerEnter);
     void Break(float impact);
     ZZ_METHOD(Break);
-    void OnLevelStateChanged(LevelStateEvent e);
+    void OnLevelStateChanged(GameStateChanged e);
     ZZ_METHOD(OnLevelStateChanged);
     // The duplicate colliders, made the first time and refreshed from the sources.
     void RefreshColliderCopies();
@@ -126,7 +126,7 @@ private:
     void StartRestore();
     Managed::Enumerator RestoreRoutine();
     void PlayImpactSound(ZozezEngine::Collision* collision);
-    EventDispatcher<LevelStateEvent>::Handler* StateHandler();
+    EventDispatcher<GameStateChanged>::Handler* StateHandler();
 };
 
 class PartStrikeBreaker : public ZozezEngine::MonoBehaviour

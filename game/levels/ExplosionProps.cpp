@@ -26,9 +26,31 @@ void Explosion::Explode()
     if (hasExploded)
         return;
     hasExploded = true;
-    Blast::Detonate(get_transform()->get_position(), explosionRadius, explosionForce, blastEffectPrefab);
-    if (!ZozezEngine::IsAlive(GetComponent<ZozezEngine::Renderer>()))
+    const ZozezEngine::Vector3 centre = get_transform()->get_position();
+    Managed::Array<ZozezEngine::Collider*>* hits = ZozezEngine::Physics::OverlapSphere(centre, explosionRadius);
+    for (int32_t i = 0; hits != nullptr && i < hits->Length(); ++i)
+    {
+        ZozezEngine::Collider* hit = (*hits)[i];
+        // An explosive part set off earlier in the list may have taken it away.
+        if (!ZozezEngine::IsAlive(hit))
+            continue;
+        if (ZozezEngine::GameObject* owner = FindBodyOwner(hit->get_gameObject()); owner != nullptr)
+            ApplyImpulse(owner, 1.0F / static_cast<float>(CountColliders(owner, 0)));
+        if (auto* part = hit->get_gameObject()->GetComponent<ExplosivePart>(); ZozezEngine::IsAlive(part))
+            part->Explode();
+    }
+    if (EffectPool* pool = GameBehaviour::get_EffectPool();
+        ZozezEngine::IsAlive(pool) && ZozezEngine::IsAlive(blastEffectPrefab))
+        pool->Spawn(blastEffectPrefab, centre - ZozezEngine::Vector3(0.0F, 0.0F, 1.0F) * Blast::kEffectDepth, true);
+    PartSounds* sounds = PartSounds::Get();
+    if (SoundManager::get_IsInstantiated() && sounds != nullptr && sounds->explosion != nullptr)
+        SoundManager::get_Instance()->PlayClipAt(sounds->explosion, centre);
+    CountForAchievements();
+    // Without a renderer the prop stays where it was, its effect unplayed.
+    ZozezEngine::Renderer* renderer = GetComponent<ZozezEngine::Renderer>();
+    if (!ZozezEngine::IsAlive(renderer))
         return;
+    renderer->set_enabled(false);
     StartCoroutine(EffectRoutine());
 }
 
@@ -49,7 +71,17 @@ void Explosion::ApplyImpulse(ZozezEngine::GameObject* object, float share)
 
 void Explosion::CountForAchievements()
 {
-    Blast::CountExplosion();
+    if (!AchievementManager::get_IsInstantiated())
+        return;
+    System::String* key = Managed::NewString(PartNames::kExplosionsKey);
+    const int32_t count = GameProgress::GetInt(key, 0, ProgressTarget::Local, nullptr) + 1;
+    GameProgress::SetInt(key, count, ProgressTarget::Local);
+    auto* counted = Managed::New<ExplosionCountTest>();
+    counted->count = count;
+    auto* test = static_cast<ThresholdTest*>(Managed::CreateDelegate(
+        Managed::ClassOf<ThresholdTest>(), counted, Managed::FindMethod(Managed::ClassOf<ExplosionCountTest>(), "Test", 1, 0)));
+    for (const char* id : PartNames::kExplosionAchievements)
+        AchievementManager::get_Instance()->ReportIfNew(Managed::NewString(id), 100.0, test);
 }
 
 Managed::Enumerator Explosion::EffectRoutine()

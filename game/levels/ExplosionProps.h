@@ -29,7 +29,7 @@ public:
     ZZ_METHOD(OnCollisionEnter);
     void Explode();
     ZZ_METHOD(Explode);
-    // The steps of the blast, as Explode runs them through the shared blast.
+    // The steps of the blast, as Explode runs them.
     static ZozezEngine::GameObject* FindBodyOwner(ZozezEngine::GameObject* object);
     ZZ_METHOD(FindBodyOwner);
     static int32_t CountColliders(ZozezEngine::GameObject* object, int32_t count);
@@ -40,6 +40,19 @@ public:
     ZZ_METHOD(CountForAchievements);
     Managed::Enumerator EffectRoutine();
     ZZ_METHOD(EffectRoutine);
+};
+
+// The explosion total after one explosion of the prop, against an achievement's
+// threshold: passes when the total is at least the threshold.
+class ExplosionCountTest : public System::Object
+{
+    ZZ_CLASS(ExplosionCountTest, System::Object);
+
+public:
+    ZZ_FIELD(int32_t, count);
+
+    bool Test(int32_t threshold) { return count >= threshold; }
+    ZZ_METHOD(Test);
 };
 
 // The explosion total after one explosion of a level object, against an achievement's

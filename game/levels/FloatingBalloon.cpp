@@ -81,14 +81,14 @@ void FloatingBalloon::Start()
     startRotation = get_transform()->get_rotation();
     if (IsAlive(tether))
         savedTether = BalloonTetherSettings::From(tether);
-    EventDispatcher<LevelStateEvent>::Subscribe(
-        EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
+    EventDispatcher<GameStateChanged>::Subscribe(
+        EventDispatcher<GameStateChanged>::MakeHandler(this, "OnLevelStateChanged"));
 }
 
 void FloatingBalloon::OnDestroy()
 {
-    EventDispatcher<LevelStateEvent>::Unsubscribe(
-        EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
+    EventDispatcher<GameStateChanged>::Unsubscribe(
+        EventDispatcher<GameStateChanged>::MakeHandler(this, "OnLevelStateChanged"));
     if (IsAlive(carriedAsKindA))
         static_cast<CollectiblePickup*>(carriedAsKindA)
             ->remove_Collected(static_cast<PartBoxHandler*>(TakenHandler(true)));
@@ -152,7 +152,7 @@ void FloatingBalloon::ReleaseTether()
         tetherVisual->set_enabled(false);
 }
 
-void FloatingBalloon::OnLevelStateChanged(LevelStateEvent e)
+void FloatingBalloon::OnLevelStateChanged(GameStateChanged e)
 {
     if (e.newState != LevelState::Building && e.newState != LevelState::Running && e.newState != LevelState::NewItems)
         return;

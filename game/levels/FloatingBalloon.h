@@ -72,7 +72,7 @@ public:
     ZZ_METHOD(OnCarriedItemTaken);
     void OnCarriedCurrencyTaken() { Pop(); }
     ZZ_METHOD(OnCarriedCurrencyTaken);
-    void OnLevelStateChanged(LevelStateEvent e);
+    void OnLevelStateChanged(GameStateChanged e);
     ZZ_METHOD(OnLevelStateChanged);
 
     // The upward force at that height.

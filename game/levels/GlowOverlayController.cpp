@@ -70,9 +70,9 @@ void GlowOverlayController::Ctor()
     reactsToLevelState = true;
 }
 
-EventDispatcher<LevelStateEvent>::Handler* GlowOverlayController::StateHandler()
+EventDispatcher<GameStateChanged>::Handler* GlowOverlayController::StateHandler()
 {
-    return EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged");
+    return EventDispatcher<GameStateChanged>::MakeHandler(this, "OnLevelStateChanged");
 }
 
 ZozezEngine::Transform* GlowOverlayController::CameraTransform()
@@ -91,12 +91,12 @@ void GlowOverlayController::Start()
             PlaceUnder(companion, camera, Vector3(0.0F, 0.0F, 1.0F) * 0.5F);
         companion->SetActive(false);
     }
-    EventDispatcher<LevelStateEvent>::Subscribe(StateHandler());
+    EventDispatcher<GameStateChanged>::Subscribe(StateHandler());
 }
 
 void GlowOverlayController::OnDestroy()
 {
-    EventDispatcher<LevelStateEvent>::Unsubscribe(StateHandler());
+    EventDispatcher<GameStateChanged>::Unsubscribe(StateHandler());
 }
 
 void GlowOverlayController::Setup(LevelManager* level)
@@ -212,7 +212,7 @@ MeshEffect* GlowOverlayController::AttachGlow(ZozezEngine::Transform* target, fl
     return IsAlive(glow) ? glow : nullptr;
 }
 
-void GlowOverlayController::OnLevelStateChanged(LevelStateEvent e)
+void GlowOverlayController::OnLevelStateChanged(GameStateChanged e)
 {
     if (!reactsToLevelState)
         return;

@@ -69,7 +69,7 @@ public:
     // 1: rebuild at the end of the frame; anything else: at once.
     void RefreshShape(int32_t value);
     ZZ_METHOD(RefreshShape);
-    void OnLevelStateChanged(LevelStateEvent e);
+    void OnLevelStateChanged(GameStateChanged e);
     ZZ_METHOD(OnLevelStateChanged);
     Managed::Enumerator DeferredRebuild();
     ZZ_METHOD(DeferredRebuild);
@@ -86,5 +86,5 @@ private:
     MeshEffect* AttachGlow(ZozezEngine::Transform* target, float size);
     void RebuildShape();
     ZozezEngine::Transform* CameraTransform();
-    EventDispatcher<LevelStateEvent>::Handler* StateHandler();
+    EventDispatcher<GameStateChanged>::Handler* StateHandler();
 };

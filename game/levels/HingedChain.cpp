@@ -125,16 +125,16 @@ void HingedChain::Ctor()
 
 void HingedChain::Register()
 {
-    EventDispatcher<LevelStateEvent>::Subscribe(
-        EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
+    EventDispatcher<GameStateChanged>::Subscribe(
+        EventDispatcher<GameStateChanged>::MakeHandler(this, "OnLevelStateChanged"));
     if (!LevelDataBuilder::get_IsBuilding())
         Build();
 }
 
 void HingedChain::Unregister()
 {
-    EventDispatcher<LevelStateEvent>::Unsubscribe(
-        EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
+    EventDispatcher<GameStateChanged>::Unsubscribe(
+        EventDispatcher<GameStateChanged>::MakeHandler(this, "OnLevelStateChanged"));
 }
 
 bool HingedChain::FindAnchors()
@@ -304,7 +304,7 @@ void HingedChain::OnLinkBroken(JointBreakEvent*)
                 static_cast<JointBreakHandler*>(Managed::RemoveDelegate(notifier->handler, BreakHandler()));
 }
 
-void HingedChain::OnLevelStateChanged(LevelStateEvent e)
+void HingedChain::OnLevelStateChanged(GameStateChanged e)
 {
     if (e.newState == LevelState::Running && e.oldState == LevelState::Building)
     {

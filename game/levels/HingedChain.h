@@ -108,7 +108,7 @@ public:
     void OnDrawGizmos() { DrawGizmos(); }
     ZZ_METHOD(OnDrawGizmos);
     ZZ_METHOD(UpdateConnectors);
-    void OnLevelStateChanged(LevelStateEvent e);
+    void OnLevelStateChanged(GameStateChanged e);
     ZZ_METHOD(OnLevelStateChanged);
     // The hooks: regenerate builds, clear resets the anchor and clears.
     void Rebuild() { Build(); }

@@ -11,12 +11,14 @@
 
 class LevelManager;
 
-// A challenge as the level sees it: its number (stored achievements are indexed by it) and
-// its limit (0 when it has none).
+// A challenge as the level sees it: its number (stored achievements are indexed by it), its
+// limit (0 when it has none), its tracked flag and what its achieved test answers now.
 struct LevelChallengeInfo
 {
     int32_t number = 0;
     float limit = 0.0F;
+    bool tracked = false;
+    bool achieved = false;
 };
 
 struct LevelChallengeReader
@@ -29,6 +31,8 @@ struct LevelChallengeReader
     std::function<void(System::Object* list)> setup;
     // Each challenge of such a list.
     std::function<std::vector<LevelChallengeInfo>(System::Object* list)> describe;
+    // Adds seconds to the time of each tracked timed challenge of such a list.
+    std::function<void(System::Object* list, float seconds)> addTrackedTime;
 };
 
 // Installs the reader used from now on; returns the previous one.

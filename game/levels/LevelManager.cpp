@@ -250,7 +250,7 @@ void LevelManager::SetGameState(int32_t state)
     }
     gameState = stored;
     stateChangeTime = ZozezEngine::Time::get_time();
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(stored, previous));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(stored, previous));
 }
 
 void LevelManager::LeaveCompletedRun(bool toRun)

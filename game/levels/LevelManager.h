@@ -620,7 +620,10 @@ public:
     static ZozezEngine::Vector3 EvaluateCurve(const ZozezEngine::Vector3* points, int32_t count, float t);
 
     // ---- Resettable objects and collectibles (LevelManagerResets.cpp) ----
-    // Start-up: plain resettables become templates, the collectibles are placed, and every
+    // Start-up, before the challenges are read: plain resettables become templates and the
+    // template holder is made.
+    void SetUpTemplates();
+    // Start-up, after the challenges are read: the collectibles are placed, and every
     // numbered resettable gets its number and an inactive template (with its random choice)
     // under the holder.
     void SetUpResettables();
@@ -703,6 +706,8 @@ public:
     // Escape acts per state; the other keys only in debug builds.
     void OnKeyPressed(int32_t key);
     ZZ_METHOD(OnKeyPressed);
+    // Start-up puts OnKeyPressed first on the shared key event; OnDisable takes it off.
+    void ListenForKeys();
     bool get_HintOffered() { return hintOffered; }
     bool get_HintPromptPending() { return hintPromptPending; }
     bool get_FastDemo() { return fastDemo; }
@@ -852,10 +857,13 @@ public:
     ZZ_METHOD(get_InitialBestLimit);
     void set_InitialBestLimit(float value) { initialBestLimit = value; }
     ZZ_METHOD(set_InitialBestLimit);
-    // Raises every challenge limit by the bonus, and the largest limit by the bonus once per
-    // limit.
+    // Raises every challenge limit by the bonus, the largest limit by the bonus once per
+    // limit, and the time of each tracked challenge by the bonus.
     void AddGoalBonus(float bonus);
     ZZ_METHOD(AddGoalBonus);
+    // Whether a tracked challenge is stored as achieved for this level and passes its test.
+    bool AnyStoredChallengeAchieved();
+    ZZ_METHOD(AnyStoredChallengeAchieved);
     // Hands the challenge list to the components of a panel's object that take it.
     void GiveChallengesTo(ZozezEngine::GameObject* panel);
 

@@ -3,6 +3,7 @@
 #include "game/levels/LevelChallenges.h"
 #include "game/levels/LevelManager.h"
 
+#include "game/flow/GameProgress.h"
 #include "game/levels/LevelNames.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
@@ -92,4 +93,19 @@ void LevelManager::AddGoalBonus(float bonus)
         challengeLimits->set_Item(i, challengeLimits->get_Item(i) + bonus);
         bestLimit += bonus;
     }
+    const LevelChallengeReader& reader = GetLevelChallengeReader();
+    if (challenges != nullptr && reader.addTrackedTime)
+        reader.addTrackedTime(challenges, bonus);
+}
+
+bool LevelManager::AnyStoredChallengeAchieved()
+{
+    const LevelChallengeReader& reader = GetLevelChallengeReader();
+    if (challenges == nullptr || !reader.describe)
+        return false;
+    System::String* name = LevelName();
+    for (const LevelChallengeInfo& challenge : reader.describe(challenges))
+        if (challenge.tracked && GameProgress::HasIndexedEntry(name, challenge.number) && challenge.achieved)
+            return true;
+    return false;
 }

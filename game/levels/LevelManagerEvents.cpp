@@ -68,13 +68,17 @@ void LevelManager::OnEnable()
     EventDispatcher<FlaggedGameEvent>::Subscribe(EventDispatcher<FlaggedGameEvent>::MakeHandler(this, "ForwardToRunning"));
     EventDispatcher<ContraptionChangedEvent>::Subscribe(
         EventDispatcher<ContraptionChangedEvent>::MakeHandler(this, "OnContraptionChanged"));
+    ListenForCollectibles(true);
+}
+
+void LevelManager::ListenForKeys()
+{
     if (keyHandler == nullptr)
     {
         const Managed::Method* method = Managed::FindMethod(Managed::ClassOf<LevelManager>(), "OnKeyPressed", 1, 0);
         keyHandler = Managed::CreateDelegate(Managed::ClassOf<IntCodeHandler>(), this, method);
     }
     SharedEvents::add_First(static_cast<IntCodeHandler*>(keyHandler));
-    ListenForCollectibles(true);
 }
 
 void LevelManager::ForwardToRunning(FlaggedGameEvent e)
@@ -96,7 +100,8 @@ void LevelManager::OnDisable()
         EventDispatcher<FlaggedGameEvent>::MakeHandler(this, "ForwardToRunning"));
     EventDispatcher<ContraptionChangedEvent>::Unsubscribe(
         EventDispatcher<ContraptionChangedEvent>::MakeHandler(this, "OnContraptionChanged"));
-    SharedEvents::remove_First(static_cast<IntCodeHandler*>(keyHandler));
+    if (keyHandler != nullptr)
+        SharedEvents::remove_First(static_cast<IntCodeHandler*>(keyHandler));
     ListenForCollectibles(false);
 }
 

@@ -93,7 +93,7 @@ System::String* PlacementResetText(System::Collections::Generic::Dictionary<Syst
 
 // ---- Resettable objects ----
 
-void LevelManager::SetUpResettables()
+void LevelManager::SetUpTemplates()
 {
     templates = ObjectList::New();
     spawnedObjects = ObjectList::New();
@@ -107,6 +107,10 @@ void LevelManager::SetUpResettables()
     ZozezEngine::GameObject* holder = ZozezEngine::GameObject::New(LevelNames::kTemplateHolder);
     holder->get_transform()->set_parent(get_transform());
     templateHolder = holder->get_transform();
+}
+
+void LevelManager::SetUpResettables()
+{
     collectedCount = 0;
     SpawnCollectibles(0);
 
@@ -244,9 +248,10 @@ void LevelManager::SpawnCollectibles(int32_t force)
     if (n == 0)
         return;
 
-    // Fisher-Yates over every spawn point: each order is equally likely.
+    // Shuffled from the second-to-last point down: the point found last keeps its place, so
+    // with fewer collectibles than points it never gets one.
     std::vector<CollectibleSpawnPoint*> points = FindAllLive<CollectibleSpawnPoint>();
-    for (int32_t i = static_cast<int32_t>(points.size()) - 1; i >= 1; --i)
+    for (int32_t i = static_cast<int32_t>(points.size()) - 2; i >= 1; --i)
         std::swap(points[static_cast<size_t>(i)],
                   points[static_cast<size_t>(ZozezEngine::Random::RandomRangeInt(0, i + 1))]);
 

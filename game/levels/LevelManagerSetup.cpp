@@ -146,6 +146,7 @@ void LevelManager::Initialize()
         PlaceSavedParts(LoadSlotDataset(contraptionSlot));
     buildUi->RaiseAllCounts();
     buildUi->UpdateShiftArrows();
+    SetUpTemplates();
     CollectChallenges();
     SetUpResettables();
     SetupChallenges();
@@ -159,6 +160,7 @@ void LevelManager::Initialize()
     PauseForServices();
     ReportLevelStart();
     hasDemo = ZozezEngine::IsAlive(demoContraption);
+    ListenForKeys();
     StartAmbient();
     if (pausedForServices)
         GameTime::set_IsPaused(true);

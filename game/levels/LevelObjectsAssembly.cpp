@@ -69,6 +69,7 @@ void RegisterLevelObjectClasses(Managed::Image* image)
     Managed::RegisterClass<HingedChain>(image);
     Managed::RegisterClass<Explosion>(image);
     Managed::RegisterClass<ExplosionCountPredicate>(image);
+    Managed::RegisterClass<ExplosionCountTest>(image);
     Managed::RegisterClass<ExplosiveObject>(image);
     Managed::RegisterClass<ForceZone>(image);
     Managed::RegisterClass<BalloonTetherSettings>(image);
@@ -90,6 +91,8 @@ void RegisterLevelObjectClasses(Managed::Image* image)
     Managed::RegisterClass<TriggerZone>(image);
     Managed::RegisterClass<BonusBox>(image);
     Managed::RegisterClass<EffectBonusBox>(image);
+    Managed::RegisterClass<BonusBoxTallyPredicate>(image);
+    Managed::RegisterClass<EffectBonusBoxTallyPredicate>(image);
     Managed::RegisterClass<ProceduralMeshProp>(image);
     Managed::RegisterClass<ImpactEffects>(image);
     Managed::RegisterClass<FrameEntry>(image);

@@ -10,9 +10,9 @@
 #include "managed/engine/YieldInstruction.h"
 #include "platform/runtime/Strings.h"
 
-EventDispatcher<LevelStateEvent>::Handler* LevelSwitch::StateHandler()
+EventDispatcher<GameStateChanged>::Handler* LevelSwitch::StateHandler()
 {
-    return EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnGameStateChanged");
+    return EventDispatcher<GameStateChanged>::MakeHandler(this, "OnGameStateChanged");
 }
 
 void LevelSwitch::Start()
@@ -23,12 +23,12 @@ void LevelSwitch::Start()
         if (ZozezEngine::IsAlive(child))
             switchVisual = child->get_gameObject();
     }
-    EventDispatcher<LevelStateEvent>::Subscribe(StateHandler());
+    EventDispatcher<GameStateChanged>::Subscribe(StateHandler());
 }
 
 void LevelSwitch::OnDestroy()
 {
-    EventDispatcher<LevelStateEvent>::Unsubscribe(StateHandler());
+    EventDispatcher<GameStateChanged>::Unsubscribe(StateHandler());
     StopAllCoroutines();
 }
 
@@ -113,7 +113,7 @@ void LevelSwitch::Release()
     pressed = false;
 }
 
-void LevelSwitch::OnGameStateChanged(LevelStateEvent e)
+void LevelSwitch::OnGameStateChanged(GameStateChanged e)
 {
     const int32_t state = e.newState;
     if ((state == 1 || state == 14) && (lastLevelState == 6 || lastLevelState == 9))

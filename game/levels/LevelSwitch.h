@@ -38,7 +38,7 @@ public:
     ZZ_METHOD(OnTriggerStay);
     void OnTriggerExit(ZozezEngine::Collider* collider);
     ZZ_METHOD(OnTriggerExit);
-    void OnGameStateChanged(LevelStateEvent e);
+    void OnGameStateChanged(GameStateChanged e);
     ZZ_METHOD(OnGameStateChanged);
     void Press();
     ZZ_METHOD(Press);
@@ -50,5 +50,5 @@ private:
     bool OnPresserLayer(ZozezEngine::Collider* collider);
     bool CarriesBlowerTag(ZozezEngine::Collider* collider);
     bool Qualifies(ZozezEngine::Collider* collider);
-    EventDispatcher<LevelStateEvent>::Handler* StateHandler();
+    EventDispatcher<GameStateChanged>::Handler* StateHandler();
 };

@@ -3,6 +3,7 @@
 #include "game/hud/SoundManager.h"
 #include "game/levels/LevelNames.h"
 #include "game/levels/LevelSoundSet.h"
+#include "managed/engine/Color.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Quaternion.h"
@@ -77,4 +78,48 @@ void RopeRenderer::Grab()
     LevelSoundSet* sounds = LevelSoundSet::Get();
     if (sounds != nullptr && IsAlive(sounds->bandStretch) && SoundManager::get_IsInstantiated())
         SoundManager::get_Instance()->PlayClip(sounds->bandStretch);
+}
+
+void LineLink::Awake()
+{
+    // A copy of a linked object already has its own renderer.
+    if (!ZozezEngine::IsAlive(line))
+        line = get_gameObject()->AddComponent<ZozezEngine::LineRenderer>();
+}
+
+void LineLink::Start()
+{
+    if (!ZozezEngine::IsAlive(line))
+        return;
+    line->set_material(lineMaterial);
+    line->SetVertexCount(2);
+    line->SetWidth(kWidth, kWidth);
+    const ZozezEngine::Color black(0.0F, 0.0F, 0.0F, 1.0F);
+    line->SetColors(black, black);
+}
+
+void LineLink::OnDisable()
+{
+    if (ZozezEngine::IsAlive(line))
+        line->set_enabled(false);
+}
+
+void LineLink::OnEnable()
+{
+    if (ZozezEngine::IsAlive(line))
+        line->set_enabled(true);
+}
+
+void LineLink::OnDestroy()
+{
+    if (ZozezEngine::IsAlive(line))
+        ZozezEngine::Object::Destroy(line);
+}
+
+void LineLink::Update()
+{
+    if (!ZozezEngine::IsAlive(line) || !ZozezEngine::IsAlive(otherEnd))
+        return;
+    line->SetPosition(0, get_transform()->TransformPoint(localAnchor));
+    line->SetPosition(1, otherEnd->TransformPoint(otherLocalAnchor));
 }

@@ -25,7 +25,7 @@ void PickupEffectSpawner::Spawn(float x, float y, float z, float delay)
     }
     if (delay > kImmediateDelay)
     {
-        CoroutineHost::get_Instance()->StartCoroutine(SpawnLater(x, y, z, delay));
+        CoroutineRunner::get_Instance()->StartCoroutine(SpawnLater(x, y, z, delay));
         return;
     }
     ZozezEngine::Object::Instantiate(effectPrefab, Vector3(x, y, z), ZozezEngine::Quaternion::get_identity());

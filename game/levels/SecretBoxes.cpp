@@ -1,7 +1,6 @@
 #include "game/levels/SecretBoxes.h"
 
 #include "game/core/LevelCodes.h"
-#include "game/core/contraption/GameLinks.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/SoundManager.h"
@@ -19,6 +18,7 @@
 #include "managed/engine/YieldInstruction.h"
 #include "platform/runtime/Strings.h"
 
+#include <iterator>
 #include <string>
 
 using ZozezEngine::IsAlive;
@@ -31,13 +31,11 @@ namespace
 constexpr float kRewardDelay = 0.5F;
 constexpr float kRewardDistance = 50.0F;
 
-ThresholdTest* TallyTest(int32_t count)
+// The threshold delegate over one operation of a tally predicate.
+template <class P> ThresholdTest* TallyTest(P* predicate, const char* operation)
 {
-    auto* threshold = Managed::New<CountThreshold>();
-    threshold->count = count;
-    return static_cast<ThresholdTest*>(
-        Managed::CreateDelegate(Managed::ClassOf<ThresholdTest>(), threshold,
-                                Managed::FindMethod(Managed::ClassOf<CountThreshold>(), "Reached", 1, 0)));
+    return static_cast<ThresholdTest*>(Managed::CreateDelegate(
+        Managed::ClassOf<ThresholdTest>(), predicate, Managed::FindMethod(Managed::ClassOf<P>(), operation, 1, 0)));
 }
 
 void PlayBoxClip(ZozezEngine::AudioClip* clip)
@@ -129,13 +127,17 @@ void BonusBox::OnCollected()
     StartCoroutine(ShowRewardRoutine());
     GameProgress::SetBool(SecretBoxes::FoundKey(false), true, ProgressTarget::Local);
     GameProgress::IncrementBoxTally();
-    const int32_t count = GameProgress::GetBoxTally();
+    auto* predicate = Managed::New<BonusBoxTallyPredicate>();
+    predicate->count = GameProgress::GetBoxTally();
     if (!AchievementManager::get_IsInstantiated())
         return;
     AchievementManager* achievements = AchievementManager::get_Instance();
     achievements->ReportProgress(Managed::NewString(LevelNames::kSecretBoxAchievement), 100.0);
-    for (const char* id : LevelNames::kSecretTallyAchievements)
-        achievements->ReportIfNew(Managed::NewString(id), 100.0, SecretBoxes::TallyTest(count));
+    const char* operations[] = {"ReachedFirst", "ReachedSecond", "ReachedThird", "ReachedFourth"};
+    static_assert(std::size(operations) == std::size(LevelNames::kSecretTallyAchievements));
+    for (size_t i = 0; i < std::size(operations); ++i)
+        achievements->ReportIfNew(Managed::NewString(LevelNames::kSecretTallyAchievements[i]), 100.0,
+                                  SecretBoxes::TallyTest(predicate, operations[i]));
 }
 
 System::String* BonusBox::get_ProgressName()
@@ -210,13 +212,14 @@ void EffectBonusBox::OnCollected()
     StartCoroutine(ShowRewardRoutine());
     GameProgress::SetBool(SecretBoxes::FoundKey(true), true, ProgressTarget::Local);
     GameProgress::IncrementBoxTallyB();
-    const int32_t count = GameProgress::GetBoxTallyB();
+    auto* predicate = Managed::New<EffectBonusBoxTallyPredicate>();
+    predicate->count = GameProgress::GetBoxTallyB();
     if (!AchievementManager::get_IsInstantiated())
         return;
     AchievementManager* achievements = AchievementManager::get_Instance();
     achievements->ReportProgress(Managed::NewString(LevelNames::kEffectBoxAchievement), 100.0);
     achievements->ReportIfNew(Managed::NewString(LevelNames::kEffectTallyAchievement), 100.0,
-                              SecretBoxes::TallyTest(count));
+                              SecretBoxes::TallyTest(predicate, "Reached"));
 }
 
 System::String* EffectBonusBox::get_ProgressName()

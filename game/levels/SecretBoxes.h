@@ -67,6 +67,37 @@ public:
     ZZ_METHOD(ShowRewardRoutine);
 };
 
+// The bonus boxes' tally after a pickup, against the thresholds of the four tally
+// achievements, one test each: reached when the tally is at least the threshold.
+class BonusBoxTallyPredicate : public System::Object
+{
+    ZZ_CLASS(BonusBoxTallyPredicate, System::Object);
+
+public:
+    ZZ_FIELD(int32_t, count);
+
+    bool ReachedFirst(int32_t threshold) { return count >= threshold; }
+    ZZ_METHOD(ReachedFirst);
+    bool ReachedSecond(int32_t threshold) { return count >= threshold; }
+    ZZ_METHOD(ReachedSecond);
+    bool ReachedThird(int32_t threshold) { return count >= threshold; }
+    ZZ_METHOD(ReachedThird);
+    bool ReachedFourth(int32_t threshold) { return count >= threshold; }
+    ZZ_METHOD(ReachedFourth);
+};
+
+// The effect boxes' tally after a pickup, against the threshold of their tally achievement.
+class EffectBonusBoxTallyPredicate : public System::Object
+{
+    ZZ_CLASS(EffectBonusBoxTallyPredicate, System::Object);
+
+public:
+    ZZ_FIELD(int32_t, count);
+
+    bool Reached(int32_t threshold) { return count >= threshold; }
+    ZZ_METHOD(Reached);
+};
+
 namespace SecretBoxes
 {
 // The found flag's key of the current level, with the effect box's suffix when asked.

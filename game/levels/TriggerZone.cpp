@@ -36,9 +36,9 @@ ZozezEngine::GameObject* TriggerZone::ChildObject(ZozezEngine::Transform* parent
     return IsAlive(child) ? child->get_gameObject() : nullptr;
 }
 
-EventDispatcher<LevelStateEvent>::Handler* TriggerZone::StateHandler()
+EventDispatcher<GameStateChanged>::Handler* TriggerZone::StateHandler()
 {
-    return EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnGameStateChanged");
+    return EventDispatcher<GameStateChanged>::MakeHandler(this, "OnGameStateChanged");
 }
 
 void TriggerZone::Setup()
@@ -54,7 +54,7 @@ void TriggerZone::Setup()
         eyes = ChildObject(visual->get_transform(), LevelNames::kCargoEyes);
     }
     blinker = IsAlive(face) ? face->GetComponent<PrefabCatalog>() : nullptr;
-    EventDispatcher<LevelStateEvent>::Subscribe(StateHandler());
+    EventDispatcher<GameStateChanged>::Subscribe(StateHandler());
     ZozezEngine::Collider* own = GetComponent<ZozezEngine::Collider>();
     if (IsAlive(own))
     {
@@ -69,10 +69,10 @@ void TriggerZone::Setup()
 
 void TriggerZone::Teardown()
 {
-    EventDispatcher<LevelStateEvent>::Unsubscribe(StateHandler());
+    EventDispatcher<GameStateChanged>::Unsubscribe(StateHandler());
 }
 
-void TriggerZone::OnGameStateChanged(LevelStateEvent e)
+void TriggerZone::OnGameStateChanged(GameStateChanged e)
 {
     const int32_t s = e.newState;
     if (lastState == 1 && s == 6)

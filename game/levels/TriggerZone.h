@@ -49,7 +49,7 @@ public:
     ZZ_METHOD(OnTriggerEnter);
     void OnTriggerStay(ZozezEngine::Collider* other) { CheckRelease(other); }
     ZZ_METHOD(OnTriggerStay);
-    void OnGameStateChanged(LevelStateEvent e);
+    void OnGameStateChanged(GameStateChanged e);
     ZZ_METHOD(OnGameStateChanged);
 
     void ResetZone();
@@ -71,5 +71,5 @@ public:
 
 private:
     ZozezEngine::GameObject* ChildObject(ZozezEngine::Transform* parent, const char* name);
-    EventDispatcher<LevelStateEvent>::Handler* StateHandler();
+    EventDispatcher<GameStateChanged>::Handler* StateHandler();
 };

@@ -163,17 +163,17 @@ void PushZone::Ctor()
 
 void PushZone::Start()
 {
-    EventDispatcher<LevelStateEvent>::Subscribe(
-        EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
+    EventDispatcher<GameStateChanged>::Subscribe(
+        EventDispatcher<GameStateChanged>::MakeHandler(this, "OnLevelStateChanged"));
 }
 
 void PushZone::OnDestroy()
 {
-    EventDispatcher<LevelStateEvent>::Unsubscribe(
-        EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
+    EventDispatcher<GameStateChanged>::Unsubscribe(
+        EventDispatcher<GameStateChanged>::MakeHandler(this, "OnLevelStateChanged"));
 }
 
-void PushZone::OnLevelStateChanged(LevelStateEvent e)
+void PushZone::OnLevelStateChanged(GameStateChanged e)
 {
     active = e.newState == LevelState::Running;
     if (e.newState == LevelState::Building)

@@ -91,7 +91,7 @@ public:
     ZZ_METHOD(Start);
     void OnDestroy();
     ZZ_METHOD(OnDestroy);
-    void OnLevelStateChanged(LevelStateEvent e);
+    void OnLevelStateChanged(GameStateChanged e);
     ZZ_METHOD(OnLevelStateChanged);
     void OnTriggerEnter(ZozezEngine::Collider* other);
     ZZ_METHOD(OnTriggerEnter);

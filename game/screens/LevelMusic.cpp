@@ -9,14 +9,15 @@
 
 void LevelMusic::OnEnable()
 {
-    EventDispatcher<LevelStateEvent>::Subscribe(EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
+    EventDispatcher<GameStateChanged>::Subscribe(
+        EventDispatcher<GameStateChanged>::MakeHandler(this, "OnLevelStateChanged"));
     EventDispatcher<GameStateEvent>::Subscribe(EventDispatcher<GameStateEvent>::MakeHandler(this, "OnGameStateChanged"));
 }
 
 void LevelMusic::OnDisable()
 {
-    EventDispatcher<LevelStateEvent>::Unsubscribe(
-        EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
+    EventDispatcher<GameStateChanged>::Unsubscribe(
+        EventDispatcher<GameStateChanged>::MakeHandler(this, "OnLevelStateChanged"));
     EventDispatcher<GameStateEvent>::Unsubscribe(EventDispatcher<GameStateEvent>::MakeHandler(this, "OnGameStateChanged"));
     Stop();
 }
@@ -42,7 +43,7 @@ LevelMusic::Choice LevelMusic::ChoiceForState(int32_t state)
     }
 }
 
-void LevelMusic::OnLevelStateChanged(LevelStateEvent e)
+void LevelMusic::OnLevelStateChanged(GameStateChanged e)
 {
     switch (ChoiceForState(e.newState))
     {

@@ -36,7 +36,7 @@ public:
     ZZ_METHOD(OnEnable);
     void OnDisable();
     ZZ_METHOD(OnDisable);
-    void OnLevelStateChanged(LevelStateEvent e);
+    void OnLevelStateChanged(GameStateChanged e);
     ZZ_METHOD(OnLevelStateChanged);
     void OnGameStateChanged(GameStateEvent e);
     ZZ_METHOD(OnGameStateChanged);

@@ -35,6 +35,9 @@ public:
     using IconList = System::Collections::Generic::List<ObjectiveIcon*>;
 
     ZZ_FIELD(int32_t, kind);
+    // A tracked challenge takes the goal bonus's time and counts for the stored-achievement
+    // query.
+    ZZ_FIELD(bool, tracked);
     ZZ_FIELD(int32_t, id);
     ZZ_FIELD(IconList*, icons);
     ZZ_FIELD(ZozezEngine::GameObject*, information);

@@ -69,7 +69,8 @@ std::string TimeTexts::Number(int32_t value)
 
 void LevelTimeDisplay::Awake()
 {
-    EventDispatcher<LevelStateEvent>::Subscribe(EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
+    EventDispatcher<GameStateChanged>::Subscribe(
+        EventDispatcher<GameStateChanged>::MakeHandler(this, "OnLevelStateChanged"));
     timeRoot = ChildObject(get_transform(), kTimeRootName);
     timeLabel = ChildText(timeRoot, kLabelName);
     timeShadowLabel = ChildText(timeRoot, kShadowName);
@@ -87,7 +88,8 @@ void LevelTimeDisplay::Awake()
 
 void LevelTimeDisplay::OnDestroy()
 {
-    EventDispatcher<LevelStateEvent>::Unsubscribe(EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
+    EventDispatcher<GameStateChanged>::Unsubscribe(
+        EventDispatcher<GameStateChanged>::MakeHandler(this, "OnLevelStateChanged"));
 }
 
 void LevelTimeDisplay::Start()
@@ -97,7 +99,7 @@ void LevelTimeDisplay::Start()
     UpdateGoal();
 }
 
-void LevelTimeDisplay::OnLevelStateChanged(LevelStateEvent e)
+void LevelTimeDisplay::OnLevelStateChanged(GameStateChanged e)
 {
     running = e.newState == LevelState::Running;
     // The time belongs to a run: shown while it goes, is paused or overlooked, and with its
@@ -192,7 +194,8 @@ System::String* LevelTimeDisplay::FormatTime(float seconds)
 
 void CountdownDisplay::Awake()
 {
-    EventDispatcher<LevelStateEvent>::Subscribe(EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
+    EventDispatcher<GameStateChanged>::Subscribe(
+        EventDispatcher<GameStateChanged>::MakeHandler(this, "OnLevelStateChanged"));
     root = ChildObject(get_transform(), kRootName);
     label = ChildText(root, kLabelName);
     shadowLabel = ChildText(root, kShadowName);
@@ -202,10 +205,11 @@ void CountdownDisplay::Awake()
 
 void CountdownDisplay::OnDestroy()
 {
-    EventDispatcher<LevelStateEvent>::Unsubscribe(EventDispatcher<LevelStateEvent>::MakeHandler(this, "OnLevelStateChanged"));
+    EventDispatcher<GameStateChanged>::Unsubscribe(
+        EventDispatcher<GameStateChanged>::MakeHandler(this, "OnLevelStateChanged"));
 }
 
-void CountdownDisplay::OnLevelStateChanged(LevelStateEvent e)
+void CountdownDisplay::OnLevelStateChanged(GameStateChanged e)
 {
     running = e.newState == LevelState::Running;
 }

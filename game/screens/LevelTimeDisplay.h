@@ -60,7 +60,7 @@ public:
     ZZ_METHOD(OnDestroy);
     void Start();
     ZZ_METHOD(Start);
-    void OnLevelStateChanged(LevelStateEvent e);
+    void OnLevelStateChanged(GameStateChanged e);
     ZZ_METHOD(OnLevelStateChanged);
     void HideWithoutTimeGoals();
     ZZ_METHOD(HideWithoutTimeGoals);
@@ -98,7 +98,7 @@ public:
     ZZ_METHOD(Awake);
     void OnDestroy();
     ZZ_METHOD(OnDestroy);
-    void OnLevelStateChanged(LevelStateEvent e);
+    void OnLevelStateChanged(GameStateChanged e);
     ZZ_METHOD(OnLevelStateChanged);
     void Start();
     ZZ_METHOD(Start);

@@ -103,12 +103,24 @@ void InstallObjectiveReader()
             if (ZozezEngine::IsAlive(objective))
             {
                 info.number = objective->get_Id();
+                info.tracked = objective->tracked;
+                info.achieved = objective->IsAchieved();
                 if (auto* timed = Managed::As<TimedChallenge>(objective))
                     info.limit = timed->get_TimeLimit();
             }
             challenges.push_back(info);
         }
         return challenges;
+    };
+    reader.addTrackedTime = [](System::Object* list, float seconds)
+    {
+        auto* objectives = Managed::As<LevelObjectiveSet::ObjectiveList>(list);
+        if (objectives == nullptr)
+            return;
+        // Tracked challenges are timed ones; a tracked challenge of another kind has no time.
+        for (LevelChallenge* objective : *objectives)
+            if (auto* timed = Managed::As<TimedChallenge>(objective); ZozezEngine::IsAlive(timed) && timed->tracked)
+                timed->limit += seconds;
     };
     InstallLevelChallengeReader(reader);
 }

@@ -53,6 +53,8 @@ public:
     static CoroutineHost* get_Instance();
     ZZ_METHOD(get_Instance);
 };
+// The level scripts' name for the same host.
+using CoroutineRunner = CoroutineHost;
 
 // The event hub's events: the int-code screen event (key codes such as 27 for back, an
 // item id when an item was bought or granted), an item event (an item kind), an event

@@ -8,9 +8,8 @@
 // Main thread.
 
 #include "game/core/contraption/ContraptionPart.h"
+#include "game/core/parts/RopeLine.h"
 #include "managed/engine/Material.h"
-
-class RopeLine;
 
 class ContraptionJoint : public ZozezEngine::MonoBehaviour
 {

@@ -26,7 +26,7 @@ void CoreTestListener::OnGame(GameEvent e)
     CoreTests::Heard().push_back(Managed::ToUtf8(m_Name) + " " + std::to_string(e.code));
 }
 
-void CoreTestListener::OnLevelState(LevelStateEvent e)
+void CoreTestListener::OnLevelState(GameStateChanged e)
 {
     CoreTests::Heard().push_back(Managed::ToUtf8(m_Name) + " " + std::to_string(e.newState) + "/" +
                                  std::to_string(e.oldState));

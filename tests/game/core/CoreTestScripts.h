@@ -36,6 +36,6 @@ public:
     void OnGame(GameEvent e);
     ZZ_METHOD(OnGame);
     // "<name> <new>/<old>"
-    void OnLevelState(LevelStateEvent e);
+    void OnLevelState(GameStateChanged e);
     ZZ_METHOD(OnLevelState);
 };

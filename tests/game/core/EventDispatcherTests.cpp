@@ -29,7 +29,7 @@ protected:
         CoreTests::StartCorePlayer();
         CoreTests::Heard().clear();
         GameChannel::handler = nullptr;
-        EventDispatcher<LevelStateEvent>::handler = nullptr;
+        EventDispatcher<GameStateChanged>::handler = nullptr;
     }
 
     CoreTestListener* MakeListener(const char* name)
@@ -62,10 +62,10 @@ TEST_F(EventDispatcherTest, HandlersRunInOrderAndTheLastDuplicateIsRemoved)
     EXPECT_EQ(nullptr, GameChannel::handler) << "removing the only handler empties the slot";
 
     // Each value type has its own channel.
-    EventDispatcher<LevelStateEvent>::Subscribe(EventDispatcher<LevelStateEvent>::MakeHandler(b, "OnLevelState"));
+    EventDispatcher<GameStateChanged>::Subscribe(EventDispatcher<GameStateChanged>::MakeHandler(b, "OnLevelState"));
     CoreTests::Heard().clear();
     GameChannel::Send(GameEvent(9));
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 1));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
     EXPECT_EQ("b 6/1", Joined());
 }
 

@@ -10,6 +10,9 @@
 #include "game/core/parts/PartNames.h"
 #include "game/flow/GameProgress.h"
 #include "game/levels/ExplosionProps.h"
+#include "game/levels/LevelNames.h"
+#include "game/levels/SecretBoxes.h"
+#include "game/meshes/effects/MeshEffect.h"
 #include "game/savedata/XmlDataStore.h"
 #include "managed/engine/ScriptableObject.h"
 #include "game/services/AchievementManager.h"
@@ -19,6 +22,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/LogCapture.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -84,7 +88,7 @@ TEST_F(AchievementThresholdTest, OnlyTheFirstMetIdInTableOrderIsReported)
     EXPECT_FALSE(AchievementThreshold::New(1)->IsReached(2));
 }
 
-TEST_F(AchievementThresholdTest, AnExplodedObjectRaisesTheTotalAndOffersEveryExplosionAchievementThatItReaches)
+TEST_F(AchievementThresholdTest, AnExplodedObjectOrPropRaisesTheTotalAndOffersEveryExplosionAchievementThatItReaches)
 {
     // A progress store of its own, never saved.
     GameProgress::store =
@@ -103,8 +107,39 @@ TEST_F(AchievementThresholdTest, AnExplodedObjectRaisesTheTotalAndOffersEveryExp
     EXPECT_EQ(2, GameProgress::GetInt(key, 0, ProgressTarget::Local, nullptr));
     EXPECT_EQ(Reported(), (std::vector<std::string>{std::string(ids[1]) + " 100", std::string(ids[2]) + " 100"}))
         << "a total equal to the required count reaches it, and the offer goes on past the first report";
+
+    // The explosion prop counts on the same total; what was reported is not reported again.
+    auto* prop = Make("explosion prop")->AddComponent<Explosion>();
+    prop->explosionRadius = 0.5F;
+    prop->Explode();
+    EXPECT_EQ(3, GameProgress::GetInt(key, 0, ProgressTarget::Local, nullptr));
+    EXPECT_EQ(Reported(), (std::vector<std::string>{std::string(ids[0]) + " 100"}));
     GameProgress::store = nullptr;
     GameBehaviour::gameData = nullptr;
     ZozezEngine::Object::DestroyImmediate(data);
+}
+// Each bonus box kind offers its tally achievements the tally after the pickup, each through
+// its own test: the four of the bonus boxes, the one of the effect boxes.
+TEST_F(AchievementThresholdTest, ABonusBoxOffersItsTallyAchievementsTheTallyAfterThePickup)
+{
+    GameProgress::store =
+        XmlDataStore::New(Managed::NewString((MakeTestTempDir("bonus-boxes") + "/progress.xml").c_str()), false,
+                          Managed::NewString(""));
+    const char* const* ids = LevelNames::kSecretTallyAchievements;
+    Ids({{ids[0], 1}, {ids[1], 2}, {ids[2], 3}, {ids[3], 1}, {LevelNames::kEffectTallyAchievement, 1}});
+    GameProgress::IncrementBoxTally();
+    Make("bonus box")->AddComponent<BonusBox>()->OnCollected();
+    EXPECT_EQ(2, GameProgress::GetBoxTally());
+    std::vector<std::string> reported = Reported();
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), std::string(ids[0]) + " 100"), 1);
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), std::string(ids[1]) + " 100"), 1);
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), std::string(ids[2]) + " 100"), 0) << "needs 3";
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), std::string(ids[3]) + " 100"), 1);
+
+    Make("effect box")->AddComponent<EffectBonusBox>()->OnCollected();
+    reported = Reported();
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), std::string(LevelNames::kEffectTallyAchievement) + " 100"),
+              1);
+    GameProgress::store = nullptr;
 }
 } // namespace

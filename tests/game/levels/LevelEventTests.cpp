@@ -5,6 +5,7 @@
 #include "tests/game/levels/LevelTestFixture.h"
 
 #include "game/hud/LevelPanels.h"
+#include "game/hud/SharedEvents.h"
 #include "managed/engine/Renderer.h"
 
 namespace LevelManagerTests
@@ -137,6 +138,24 @@ TEST_F(LevelEventTest, EscapeActsPerState)
         level->OnKeyPressed(LevelManager::kKeyEscape);
         EXPECT_EQ(row.to, level->get_GameState()) << "Escape in " << row.from;
     }
+}
+
+// The key handler joins the shared key event at start-up and leaves it when the level is
+// disabled; enabling the level again does not bring it back.
+TEST_F(LevelEventTest, KeysReachTheLevelFromItsStartUpUntilItIsDisabled)
+{
+    LevelManager* level = StartedLevel();
+    level->SetGameState(1);
+    SharedEvents::RaiseFirst(LevelManager::kKeyEscape);
+    EXPECT_EQ(10, level->get_GameState()) << "Escape in building pauses";
+    // Escape in the overview returns to building without a game event.
+    level->set_enabled(false);
+    level->SetGameState(4);
+    SharedEvents::RaiseFirst(LevelManager::kKeyEscape);
+    EXPECT_EQ(4, level->get_GameState()) << "a disabled level takes no keys";
+    level->set_enabled(true);
+    SharedEvents::RaiseFirst(LevelManager::kKeyEscape);
+    EXPECT_EQ(4, level->get_GameState()) << "only start-up puts the handler on the key event";
 }
 
 TEST_F(LevelEventTest, NextDemonstrationWrapsAndOnlyTheFirstRunsAtNormalSpeed)

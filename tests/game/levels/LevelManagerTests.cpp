@@ -918,7 +918,7 @@ TEST_F(LevelManagerTest, TheOverviewShowsTheGoalPartAndTheResultsTakeTheGoalsBac
         LevelManager* level = MakeLevel(1, 1);
         System::Object* challengeList = Managed::NewString("challenges");
         const LevelChallengeReader previousReader =
-            InstallLevelChallengeReader({[challengeList](LevelManager*) { return challengeList; }, nullptr, nullptr});
+            InstallLevelChallengeReader({[challengeList](LevelManager*) { return challengeList; }, nullptr, nullptr, nullptr});
         level->CollectChallenges();
         InstallLevelChallengeReader(previousReader);
         ASSERT_EQ(challengeList, level->get_Challenges());

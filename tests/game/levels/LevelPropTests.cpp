@@ -138,9 +138,9 @@ TEST_F(LevelSwitchTest, StartingARunFromBuildingOrLeavingARunReleasesIt)
     {
         SCOPED_TRACE(std::to_string(step.from) + " -> " + std::to_string(step.to));
         floorSwitch->OnTriggerEnter(Presser());
-        EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(step.from, 0));
+        EventDispatcher<GameStateChanged>::Send(GameStateChanged(step.from, 0));
         events->heard.clear();
-        EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(step.to, step.from));
+        EventDispatcher<GameStateChanged>::Send(GameStateChanged(step.to, step.from));
         EXPECT_EQ(step.releases ? 1 : 0, Count(events->heard, "released 5"));
         EXPECT_EQ(!step.releases, floorSwitch->get_IsPressed());
     }
@@ -227,15 +227,15 @@ TEST_F(BreakableTest, BackInBuildingTheObjectReturnsWithItsJointsOnePhysicsStepL
     RunGameFrame(0.02);
     EXPECT_EQ(kBreakableJointLayerIndex, object->get_layer());
 
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 0));
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 1));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 0));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
     ZozezEngine::Object::DestroyImmediate(object->GetComponent<ZozezEngine::FixedJoint>());
     ZozezEngine::Object::DestroyImmediate(hinge);
     breakable->Break(0.0F);
     ASSERT_TRUE(breakable->get_IsBroken()) << "its joint snapped";
     ASSERT_TRUE(Parked(breakable));
 
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 6));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 6));
     EXPECT_FALSE(breakable->get_IsBroken());
     EXPECT_EQ(Vector3(5.0F, 5.0F, 0.0F), object->get_transform()->get_position()) << "the pose at once";
     EXPECT_TRUE(object->GetComponent<ZozezEngine::Rigidbody>()->get_isKinematic()) << "startKinematic";
@@ -356,8 +356,8 @@ TEST_F(BreakableTest, ColliderCopiesAreMadeOnceOnTheCopyLayerAndRefreshedFromThe
     LevelManager* level = MakeLevelManager(UniqueName());
     level->hasLayerObjects = true;
 
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 0));
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 1));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 0));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
     breakable->RefreshColliderCopies();
     BreakableObject::TransformList* copies = breakable->get_ColliderCopies();
     ASSERT_NE(nullptr, copies);

@@ -118,6 +118,7 @@ TEST_F(LevelStartupTest, TheChallengesComeFromTheObjectivesAndReachTheLabelTheLi
                 LevelChallenge* objective = id < 3 ? holder->AddComponent<TimedChallenge>()
                                                    : holder->AddComponent<LevelChallenge>();
                 objective->id = id;
+                objective->tracked = id != 2;
                 if (auto* timed = Managed::As<TimedChallenge>(objective))
                     timed->limit = limits[id - 1];
                 list->Add(objective);
@@ -132,6 +133,9 @@ TEST_F(LevelStartupTest, TheChallengesComeFromTheObjectivesAndReachTheLabelTheLi
     EXPECT_EQ((std::vector<float>{35.0F, 50.0F}),
               std::vector<float>(level->get_ChallengeLimits()->begin(), level->get_ChallengeLimits()->end()));
     EXPECT_EQ(55.0F, level->get_LargestLimit()) << "the largest limit grows once per limit";
+    EXPECT_EQ(35.0F, Managed::As<TimedChallenge>(list->Get(0))->limit) << "a tracked timed challenge's time";
+    EXPECT_EQ(45.0F, Managed::As<TimedChallenge>(list->Get(1))->limit) << "an untracked one keeps its time";
+    EXPECT_EQ(5.0F, level->get_GoalBonus());
 
     System::String* name = StartupText(m_Name);
     EXPECT_EQ(LevelFlowNames::kChallengeLabelOpen, Managed::ToUtf8(level->GetChallengeLabel()));
@@ -146,6 +150,17 @@ TEST_F(LevelStartupTest, TheChallengesComeFromTheObjectivesAndReachTheLabelTheLi
     level->customMode = true;
     EXPECT_EQ(LevelFlowNames::kChallengeLabelNone, Managed::ToUtf8(level->GetChallengeLabel()));
     level->customMode = false;
+
+    // A stored achievement counts only for a tracked challenge whose test passes now.
+    LevelChallenge* plain = list->Get(2);
+    EXPECT_FALSE(level->AnyStoredChallengeAchieved()) << "the stored timed challenges fail their test";
+    plain->achieved = true;
+    EXPECT_FALSE(level->AnyStoredChallengeAchieved()) << "passes, but not stored";
+    GameProgress::SetIndexedEntry(name, 3);
+    EXPECT_TRUE(level->AnyStoredChallengeAchieved());
+    plain->tracked = false;
+    EXPECT_FALSE(level->AnyStoredChallengeAchieved()) << "stored and passing, but not tracked";
+    plain->tracked = true;
 
     EXPECT_EQ(list, hudObjectives->objectives) << "the interface's panel, made before the list was read";
     EXPECT_EQ(nullptr, goalObjectives->objectives);

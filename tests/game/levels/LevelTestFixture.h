@@ -38,7 +38,7 @@ class StateRecorder : public ZozezEngine::MonoBehaviour
     ZZ_CLASS(StateRecorder, ZozezEngine::MonoBehaviour);
 
 public:
-    void OnState(LevelStateEvent e) { heard.emplace_back(e.newState, e.oldState); }
+    void OnState(GameStateChanged e) { heard.emplace_back(e.newState, e.oldState); }
     ZZ_METHOD(OnState);
     void OnTouch(TouchHandledEvent) { ++touches; }
     ZZ_METHOD(OnTouch);
@@ -140,8 +140,8 @@ protected:
     {
         GameTime::set_IsPaused(false);
         if (m_Recorder != nullptr)
-            EventDispatcher<LevelStateEvent>::Unsubscribe(
-                EventDispatcher<LevelStateEvent>::MakeHandler(m_Recorder, "OnState"));
+            EventDispatcher<GameStateChanged>::Unsubscribe(
+                EventDispatcher<GameStateChanged>::MakeHandler(m_Recorder, "OnState"));
         ContraptionTest::TearDown();
         ResetProgress();
         SettingsStore::s_Store = nullptr;
@@ -213,8 +213,8 @@ protected:
     StateRecorder* Listen()
     {
         m_Recorder = Make("recorder")->AddComponent<StateRecorder>();
-        EventDispatcher<LevelStateEvent>::Subscribe(
-            EventDispatcher<LevelStateEvent>::MakeHandler(m_Recorder, "OnState"));
+        EventDispatcher<GameStateChanged>::Subscribe(
+            EventDispatcher<GameStateChanged>::MakeHandler(m_Recorder, "OnState"));
         return m_Recorder;
     }
 

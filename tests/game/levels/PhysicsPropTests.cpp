@@ -296,10 +296,10 @@ TEST_F(HingedChainTest, ASavedWeakBreakForceKeepsTheChainBrokenOnTheWayBackToBui
     EXPECT_FLOAT_EQ(500.0F, chain->get_Links()->Get(0)->GetComponent<ZozezEngine::HingeJoint>()->get_breakForce());
 
     ZozezEngine::Object::DestroyImmediate(chain->get_Links()->Get(0)->GetComponent<ZozezEngine::HingeJoint>());
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 6));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 6));
     Frames(3);
     EXPECT_FALSE(IsAlive(chain->get_Links()->Get(0)->GetComponent<ZozezEngine::HingeJoint>()));
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(3, 2));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(3, 2));
     Frames(3);
     EXPECT_TRUE(IsAlive(chain->get_Links()->Get(0)->GetComponent<ZozezEngine::HingeJoint>())) << "the intro restores";
 
@@ -592,7 +592,7 @@ TEST_F(PhysicsPropTest, APushZonePushesPartsInsideWhileRunningAndReportsItsForce
     ASSERT_EQ(1, zone->get_PartsInside()->Count());
     EXPECT_EQ(Vector3(), part->get_ZoneForce()) << "nothing while not running";
 
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 1));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
     RunGameFrame(0.02);
     EXPECT_EQ(Vector3(0.0F, 8.0F, 0.0F), part->get_ZoneForce());
     EXPECT_GT(part->GetComponent<Rigidbody>()->get_velocity().y, 0.0F);
@@ -602,7 +602,7 @@ TEST_F(PhysicsPropTest, APushZonePushesPartsInsideWhileRunningAndReportsItsForce
     RunGameFrame(0.02);
     EXPECT_EQ(Vector3(), part->get_ZoneForce()) << "a target at the zone reports no push";
 
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 6));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 6));
     EXPECT_EQ(0, zone->get_PartsInside()->Count()) << "forgotten in building";
 }
 
@@ -620,7 +620,7 @@ TEST_F(PhysicsPropTest, APushZoneCountsAPartOnceForEachOfItsCollidersInside)
     GameObject* twin = Body(Vector3(5.0F, 398.5F, 0.0F), 1.0F, {0.0F, 2.5F});
     auto* twinPart = twin->AddComponent<ContraptionPart>();
     RunGameFrame(0.02);
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 1));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
 
     const auto step = [&](float twinY)
     {
@@ -690,7 +690,7 @@ TEST_F(PhysicsPropTest, ZonesActOnAPartThatTouchesThroughItsChildrensColliders)
     ContraptionPart* pulled = partWithChildCollider(Vector3(32.0F, 200.0F, 0.0F));
 
     RunGameFrame(0.02);
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 1));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
     RunGameFrame(0.6);
     Frames(5);
 
@@ -781,7 +781,7 @@ TEST_F(PhysicsPropTest, ABalloonLiftsPopsWhenItsBoxIsTakenAndIsRestoredWithItsTe
     tether->set_damper(0.5F);
     tether->set_breakForce(300.0F);
     auto* line = balloonObject->AddComponent<LineLink>();
-    line->target = holder->get_transform();
+    line->otherEnd = holder->get_transform();
     GameObject* boxObject = Child(Make(LevelNames::kCurrencyBoxGroup), UniqueName().c_str());
     boxObject->get_transform()->set_position(Vector3(0.0F, 158.0F, 0.0F));
     boxObject->AddComponent<ZozezEngine::BoxCollider>()->set_isTrigger(true);
@@ -810,9 +810,9 @@ TEST_F(PhysicsPropTest, ABalloonLiftsPopsWhenItsBoxIsTakenAndIsRestoredWithItsTe
 
     ZozezEngine::Object::DestroyImmediate(tether);
     balloonObject->get_transform()->set_position(Vector3(5.0F, 170.0F, 0.0F));
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(8, 6));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(8, 6));
     EXPECT_FALSE(balloonObject->get_activeSelf()) << "other states do not reset it";
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 6));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 6));
     EXPECT_TRUE(balloonObject->get_activeSelf());
     EXPECT_FALSE(balloon->get_Popped());
     EXPECT_EQ(Vector3(0.0F, 160.0F, 0.0F), balloonObject->get_transform()->get_position());
@@ -1081,7 +1081,7 @@ protected:
         RunGameFrame(0.02);
         BuildCourse();
         RunGameFrame(0.02);
-        EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 1));
+        EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
         EventDispatcher<GameEvent>::Send(GameEvent(2));
         Frames(steps);
         const uint64_t hash = PropsCourse::TransformHash(m_Course);

@@ -196,7 +196,7 @@ private:
         tether->set_maxDistance(3.0F);
         auto* line = Script<LineLink>(balloonObject);
         if (line != nullptr)
-            line->target = boxObject->get_transform();
+            line->otherEnd = boxObject->get_transform();
         if (auto* balloon = Script<FloatingBalloon>(balloonObject))
             balloon->carriedItem = box;
         return holder;

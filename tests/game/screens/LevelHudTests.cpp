@@ -98,17 +98,17 @@ TEST_F(LevelHudTest, EachLevelStateShowsItsPanelsAndHidesTheRest)
                  {0, 0}};
     for (const auto& c : cases)
     {
-        EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(c.state, 0));
+        EventDispatcher<GameStateChanged>::Send(GameStateChanged(c.state, 0));
         EXPECT_EQ(c.panels & ~kRunPause, Shown(screen)) << "state " << c.state;
         EXPECT_EQ(c.panels, screen->get_ShownPanels()) << "state " << c.state;
     }
     // Hidden behind a dialog, the interface still follows and comes back on the current state.
     screen->get_gameObject()->SetActive(false);
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 1));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
     screen->get_gameObject()->SetActive(true);
     EXPECT_EQ(kRun | kControls, Shown(screen));
     ZozezEngine::Object::DestroyImmediate(screen->get_gameObject());
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 0)); // no longer heard
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 0)); // no longer heard
 }
 
 // A run the level failed: the failed panel alone, its texts the reason's keys, until the
@@ -126,14 +126,14 @@ TEST_F(LevelHudTest, AFailedRunShowsWhyAndThePauseMenuOffersRunButtonsOnlyForARu
     };
     TextMesh* title = text(screen->failedPanel, HudNames::kFailedTitle);
     TextMesh* hint = text(screen->failedPanel, HudNames::kFailedHint);
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 1));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
     EventDispatcher<RunFailedEvent>::Send(RunFailedEvent(2));
     EXPECT_EQ(kFailed, Shown(screen)) << "the failed panel in place of the run's controls";
     EXPECT_EQ(std::string(HudNames::kFailedTitles[2]), Managed::ToUtf8(title->get_text()));
     EXPECT_EQ(std::string(HudNames::kFailedHints[2]), Managed::ToUtf8(hint->get_text()));
     EventDispatcher<RunFailedEvent>::Send(RunFailedEvent(HudNames::kFailureReasons));
     EXPECT_EQ(std::string(HudNames::kFailedTitles[2]), Managed::ToUtf8(title->get_text())) << "an unknown reason";
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 6));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 6));
     EXPECT_EQ(kBuild | kInventory | kDemo, Shown(screen));
 
     GameObject* buttons[2];
@@ -145,7 +145,7 @@ TEST_F(LevelHudTest, AFailedRunShowsWhyAndThePauseMenuOffersRunButtonsOnlyForARu
     }
     for (const auto& [state, runButtons] : {std::pair{9, true}, std::pair{10, false}})
     {
-        EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(state, 0));
+        EventDispatcher<GameStateChanged>::Send(GameStateChanged(state, 0));
         for (GameObject* button : buttons)
             EXPECT_EQ(runButtons, button->get_activeSelf()) << "state " << state;
     }
@@ -329,7 +329,7 @@ TEST_F(LevelHudTest, TheMusicFollowsTheLevelStates)
         EXPECT_EQ(c.choice, LevelMusic::ChoiceForState(c.state)) << c.state;
     auto* music = Make("music")->AddComponent<LevelMusic>();
     music->buildMusic = Make("build music")->AddComponent<AudioSource>();
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(1, 0));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(1, 0));
     EXPECT_EQ(nullptr, music->get_PlayingPrefab()) << "nothing plays without a sound manager";
 }
 

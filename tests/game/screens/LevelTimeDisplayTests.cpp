@@ -103,7 +103,7 @@ TEST_F(LevelTimeDisplayTest, TheTimesShowOnlyInTheStatesOfARunAndTheGoalOnlyWith
         for (const auto& [state, shown] : {std::pair{6, true}, std::pair{9, true}, std::pair{8, true}, std::pair{1, false},
                                            std::pair{5, true}, std::pair{10, false}, std::pair{4, false}})
         {
-            EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(state, 0));
+            EventDispatcher<GameStateChanged>::Send(GameStateChanged(state, 0));
             EXPECT_EQ(shown, display->timeRoot->get_activeSelf()) << "state " << state;
             EXPECT_EQ(shown && timeGoals, display->goalRoot->get_activeSelf()) << "state " << state << " " << timeGoals;
         }
@@ -124,7 +124,7 @@ TEST_F(LevelTimeDisplayTest, ARetriedRunOfALevelWithoutTimeGoalsDrawsNoTargetUnd
     for (const float ranFor : {4.5F, 0.0F})
     {
         level->set_RunTime(0.0F);
-        EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 10));
+        EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 10));
         RunGameFrame(0.02);
         level->set_RunTime(ranFor);
         RunGameFrame(0.02);
@@ -211,7 +211,7 @@ TEST_F(LevelTimeDisplayTest, TheCountdownRunsFromTheLevelLimitAndRefreshesAtMost
     CountdownDisplay* countdown = Countdown();
     RunGameFrame(0.1);
     EXPECT_TRUE(countdown->root->get_activeSelf());
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 2));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 2));
     ASSERT_TRUE(countdown->running);
 
     level->set_RunTime(4.0F);
@@ -223,7 +223,7 @@ TEST_F(LevelTimeDisplayTest, TheCountdownRunsFromTheLevelLimitAndRefreshesAtMost
     RunGameFrame(0.02);
     EXPECT_EQ("-02:50", Text(countdown->label));
 
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(5, 6));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(5, 6));
     level->set_RunTime(1.0F);
     RunGameFrame(0.1);
     EXPECT_EQ("-02:50", Text(countdown->label)) << "not running: kept";
@@ -250,7 +250,7 @@ TEST_F(LevelTimeDisplayTest, AnActiveTimerObjectDrivesItsOwnDisplayInsteadOfTheC
     RunGameFrame(0.1);
     EXPECT_EQ("07:00", Text(countdown->label)) << "active timer: its start value";
 
-    EventDispatcher<LevelStateEvent>::Send(LevelStateEvent(6, 2));
+    EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 2));
     const float refreshed = countdown->lastRefresh;
     RunGameFrame(0.1);
     EXPECT_EQ(std::vector<std::string>{"timer update"}, ScreenTests::Heard());
