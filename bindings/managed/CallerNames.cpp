@@ -20,6 +20,24 @@ void Analytics::LogEvent(System::String* name)
     Log(name);
 }
 
+// The identity's login screen and nick-name check, and the friends cache's refresh, under
+// their entry points' names.
+void Identity::ShowLoginUI(int32_t view, System::Delegate* onSuccess, System::Delegate* onError)
+{
+    LoginWithUI(view, onSuccess, onError);
+}
+
+void Identity::ValidateNickName(System::String* nickName, bool checkUnique, System::Delegate* onResult,
+                                System::Delegate* onError)
+{
+    ValidateNickname(nickName, checkUnique, onResult, onError);
+}
+
+void FriendsCache::Initialize(System::Delegate* callback)
+{
+    Refresh(callback);
+}
+
 void SetDefaultPaths(System::String* publisherName, System::String* productName)
 {
     Cloud::Initialize(publisherName, productName);

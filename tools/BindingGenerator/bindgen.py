@@ -577,6 +577,8 @@ class NativeWriter:
         self.defaults = []
         # entry -> indexes of the callbacks it takes by value (zero is refused)
         self.value_handles = {}
+        # entry -> names of its text output parameters (the stub hands their texts out)
+        self.out_texts = {}
 
     def entry(self, result, name, params, body, boolean=False):
         signature = f"{result} {name}({', '.join(params)})"
@@ -772,6 +774,7 @@ class NativeWriter:
             expr = m.expr or (f"self->{m.name}({args})" if m.kind == "method" else f"{k.native}::{m.name}({args})")
             outs = [p for p in m.params[:count] if p.kind == "outstring"]
             if outs:
+                self.out_texts[name] = {f"arg_{p.name}" for p in outs}
                 lines.append(f"const auto call_result = {expr};")
                 for p in outs:
                     lines.append(f"if (arg_{p.name} != nullptr)\n    *static_cast<char**>(arg_{p.name}) = Swig::StringResult({p.name});")
@@ -1149,9 +1152,16 @@ class ManagedWriter:
         decl = ["struct BmlPINVOKE", "{"]
         defs = []
         for name, (result, params, boolean) in self.native.entries.items():
-            managed_params, args, texts = [], [], []
+            managed_params, args, texts, outs = [], [], [], []
             for t, n in params:
-                if t == "const char*":
+                if n in self.native.out_texts.get(name, ()):
+                    # A text output: a null word goes in, the text left there comes out as a
+                    # managed string in the caller's variable (which may be null: then dropped).
+                    managed_params.append(f"System::String** {n}")
+                    texts.append(f"    char* {n}_text = nullptr;")
+                    args.append(f"&{n}_text")
+                    outs.append(n)
+                elif t == "const char*":
                     managed_params.append(f"System::String* {n}")
                     texts.append(f"    const Bml::detail::NativeText {n}_text({n});")
                     args.append(f"{n}_text.Get()")
@@ -1167,7 +1177,12 @@ class ManagedWriter:
             sig = f"{managed_result} {stub_name(name)}({', '.join(managed_params)})"
             decl.append(f"    static {sig};")
             call = f"slot({', '.join(args)})"
-            if result == "char*":
+            if outs:
+                post = "".join(f"    if ({n} != nullptr)\n        *{n} = Managed::detail::NativeTextToManaged({n}_text);\n"
+                               f"    std::free({n}_text);\n" for n in outs)
+                ret = (f"    const auto result = {call};\n" + post + "    return result;"
+                       if result != "void" else f"    {call};\n" + post.rstrip("\n"))
+            elif result == "char*":
                 ret = f"    return Bml::detail::TakeNativeText({call});"
             elif boolean:
                 ret = f"    return {call} != 0;"
@@ -1265,7 +1280,7 @@ class ManagedWriter:
         if p.kind == "fnptr":
             return f"Bml::detail::LogCallbackPointer({p.name})"
         if p.kind == "outstring":
-            return f"&{p.name}_text"
+            return p.name
         if p.kind == "enum" and self.desc.managed_enum(p.arg) is not None:
             return f"static_cast<int32_t>({p.name})"
         return p.name
@@ -1336,14 +1351,6 @@ class ManagedWriter:
                     if m.managed_result == "bool":
                         # The native answer is an int: any non-zero value is true.
                         body = body.replace("    return result;", "    return result != 0;")
-                    outs = [p for p in params if p.kind == "outstring"]
-                    if outs:
-                        # The native side leaves a malloc'd text in each out word.
-                        pre = "".join(f"    char* {p.name}_text = nullptr;\n" for p in outs)
-                        post = "".join(f"    if ({p.name} != nullptr)\n        *{p.name} = Managed::detail::NativeTextToManaged({p.name}_text);\n"
-                                       f"    std::free({p.name}_text);\n" for p in outs)
-                        body = pre + body.replace("    Bml::SWIGPendingException::ThrowIfPending();",
-                                                  post + "    Bml::SWIGPendingException::ThrowIfPending();")
                     defs.append(f"{result} {k.name}::{name}({sig})\n{{\n{body}\n}}\n")
             elif m.kind == "field":
                 t = self.mtype(m.result, m.result_arg)
