@@ -32,6 +32,13 @@ void InstallConsoleLogger();
 void Suspend();
 void Resume();
 
+// The friends cache's and the leaderboard's callback types under the names their proxies'
+// callers know them by (update; submit success, one result, a result list).
+using ServiceFriendsCache_UpdatedCallback = ServiceFriendsCache_UpdateCallback;
+using ServiceLeaderboard_SuccessCallback = ServiceLeaderboard_SubmitScoreSuccessCallback;
+using ServiceLeaderboard_ResultCallback = ServiceLeaderboard_FetchScoreSuccessCallback;
+using ServiceLeaderboard_ResultsCallback = ServiceLeaderboard_FetchScoresSuccessCallback;
+
 // Registers the binding's classes (runtime, proxies, module) into the image. Start-up, main thread.
 void RegisterBindingClasses(Managed::Image* image);
 // The binding's assembly "Bml.dll" with its classes registered; made on the first call.

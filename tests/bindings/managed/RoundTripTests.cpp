@@ -94,6 +94,8 @@ TEST_F(RoundTrip, NullTextIsReportedAsNullStringAndNothingRuns)
 {
     Version* version = Version::New();
     version->set_Text(S("kept"));
+    Identity_Params* params = Identity_Params::New();
+    params->set_clientId(S("client-1"));
     const int32_t before = SWIGPendingException::Count();
     struct Case
     {
@@ -102,6 +104,7 @@ TEST_F(RoundTrip, NullTextIsReportedAsNullStringAndNothingRuns)
     };
     const Case cases[] = {
         {"text setter", [&] { version->set_Text(nullptr); }},
+        {"record text member", [&] { params->set_clientId(nullptr); }},
         {"static with one text", [] { Cloud::BroadcastText(nullptr); }},
         {"first of three", [] { TestDevice::Log(nullptr, 1, S("message")); }},
         {"overload with a default", [] { Cloud::OpenUrl(nullptr); }},
@@ -116,6 +119,8 @@ TEST_F(RoundTrip, NullTextIsReportedAsNullStringAndNothingRuns)
         EXPECT_EQ(SWIGPendingException::Count(), before) << c.what;
     }
     EXPECT_EQ(Managed::ToUtf8(version->get_Text()), "kept");
+    EXPECT_EQ(Managed::ToUtf8(params->get_clientId()), "client-1");
+    params->Dispose();
     version->set_Text(S(""));
     EXPECT_NE(version->get_Text(), nullptr);
     EXPECT_EQ(Managed::ToUtf8(version->get_Text()), "");
