@@ -1664,14 +1664,20 @@ class ManagedWriter:
         d.append(f"    {n}Enumerator* GetEnumerator();")
         d.append("    ZZ_METHOD(GetEnumerator);")
         d.append("    ZZ_IMPLEMENTS(System::Collections::IEnumerable);")
+        d.append(f"    ZZ_IMPLEMENTS(System::Collections::Generic::IEnumerable<{e}>);")
+        for flag in ("IsFixedSize", "IsReadOnly", "IsSynchronized"):
+            method(f"bool get_{flag}()", "    return false;")
         defs.append(f"{n}Enumerator* {n}::GetEnumerator()\n{{\n    return {n}Enumerator::New(this);\n}}\n")
         d.append("};\n")
         # The enumerator notices changes by the element count only, like the managed lists.
         has = "System::Object*" if kind == "record" or kind == "text" else None
         ed = [f"class {n}Enumerator : public System::Object", "{", f"    ZZ_CLASS({n}Enumerator, System::Object);",
-              "    ZZ_IMPLEMENTS(System::Collections::IEnumerator);", "    ZZ_IMPLEMENTS(System::IDisposable);", "",
+              "    ZZ_IMPLEMENTS(System::Collections::IEnumerator);", "    ZZ_IMPLEMENTS(System::IDisposable);",
+              f"    ZZ_IMPLEMENTS(System::Collections::Generic::IEnumerator<{e}>);", "",
               "public:", f"    ZZ_FIELD({n}*, m_Collection);", "    ZZ_FIELD(int32_t, m_CurrentIndex);",
-              f"    ZZ_FIELD({e}, m_Current);", "    ZZ_FIELD(bool, m_HasCurrent);", "    ZZ_FIELD(int32_t, m_CountAtStart);",
+              f"    ZZ_FIELD({e}, m_Current);", "    ZZ_FIELD(int32_t, m_CountAtStart);",
+              "    // Whether m_Current holds an element (a number or byte cannot say so by itself).",
+              "    ZZ_FIELD(bool, m_HasCurrent);",
               f"    static {n}Enumerator* New({n}* collection);", "    bool MoveNext();", "    ZZ_METHOD(MoveNext);",
               f"    {e} get_Current();", "    ZZ_METHOD(get_Current);", "    void Reset();", "    ZZ_METHOD(Reset);",
               "    void Dispose();", "    ZZ_METHOD(Dispose);", "};\n"]
@@ -1774,12 +1780,25 @@ class ManagedWriter:
         d.append(f"    {n}Enumerator* GetEnumerator();")
         d.append("    ZZ_METHOD(GetEnumerator);")
         d.append("    ZZ_IMPLEMENTS(System::Collections::IEnumerable);")
+        # The dictionary interface with the collection and enumerable ones of its pairs; the
+        # members register under their own names, so calls through the interfaces reach them.
+        d.append(f"    using ZzDictionaryFace = System::Collections::Generic::IDictionary<{kt}, {vt}>;")
+        d.append("    ZZ_IMPLEMENTS(ZzDictionaryFace);")
+        for name in ("get_Count", "get_IsReadOnly", "Clear", "get_Item", "set_Item", "ContainsKey", "TryGetValue",
+                     "get_Keys", "get_Values"):
+            d.append(f"    ZZ_METHOD({name});")
+        for name, sig in (("Add", f"void({kt}, {vt})"), ("Remove", f"bool({kt})"), ("Add", f"void({pair})"),
+                          ("Contains", f"bool({pair})"), ("Remove", f"bool({pair})"),
+                          ("CopyTo", f"void({array}, int32_t)")):
+            d.append(f"    ZZ_METHOD_SIG({name}, {sig});")
         defs.append(f"{n}Enumerator* {n}::GetEnumerator()\n{{\n    return {n}Enumerator::New(this);\n}}\n")
         d.append("};\n")
         # The enumerator walks a key snapshot and reads each value live; it notices changes
         # by the entry count only, like the list enumerators.
         ed = [f"class {n}Enumerator : public System::Object", "{", f"    ZZ_CLASS({n}Enumerator, System::Object);",
-              "    ZZ_IMPLEMENTS(System::Collections::IEnumerator);", "    ZZ_IMPLEMENTS(System::IDisposable);", "",
+              "    ZZ_IMPLEMENTS(System::Collections::IEnumerator);", "    ZZ_IMPLEMENTS(System::IDisposable);",
+              f"    using ZzEnumeratorFace = System::Collections::Generic::IEnumerator<{pair}>;",
+              "    ZZ_IMPLEMENTS(ZzEnumeratorFace);", "",
               "public:", f"    ZZ_FIELD({n}*, m_Collection);", f"    ZZ_FIELD({keylist}*, m_Keys);",
               "    ZZ_FIELD(int32_t, m_CurrentIndex);", "    ZZ_FIELD(System::Object*, m_Current);",
               "    ZZ_FIELD(int32_t, m_CountAtStart);",
@@ -1860,7 +1879,8 @@ def emit_managed(desc, native, out):
     constant_decl, constant_defs = w.constants()
     header = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the managed proxies.",
               "#pragma once", "", '#include "bindings/managed/BindingRuntime.h"', '#include "platform/runtime/AsyncCall.h"', '#include "platform/runtime/KeyValuePair.h"',
-              '#include "platform/runtime/Enumerable.h"', '#include "platform/runtime/Managed.h"', "",
+              '#include "platform/runtime/Enumerable.h"', '#include "platform/runtime/GenericCollections.h"',
+              '#include "platform/runtime/Managed.h"', "",
               "#include <cstdint>", "", "namespace Bml", "{", ""]
     header += [f"class {n};" for n in names]
     header += ["", NESTED_CLASS_MACRO] + [enum_declaration(e) for e in desc.enums]
