@@ -2,6 +2,9 @@
 
 #include "foundation/Logging/LogAssert.h"
 #include "bindings/native/BindingRuntime.h"
+#include "platform/runtime/Enumerable.h"
+#include "platform/runtime/Invoke.h"
+#include "platform/runtime/List.h"
 #include "platform/runtime/NativeCallable.h"
 
 #include <atomic>
@@ -255,6 +258,46 @@ bool DirectorWrapperRemoved(const void* cPtr)
         return false;
     DirectorWrappers().erase(found);
     return true;
+}
+
+void ForEachElement(System::Object* collection, void (*visit)(void* context, System::Object* item), void* context)
+{
+    using Objects = System::Collections::Generic::List<System::Object*>;
+    Managed::Class* klass = Managed::GetObjectClass(collection);
+    if (klass == Managed::ClassOf<Objects>())
+    {
+        auto* list = static_cast<Objects*>(collection);
+        for (int32_t i = 0; i < list->get_Count(); ++i)
+            visit(context, list->Get(i));
+        return;
+    }
+    Managed::Class* enumerable = Managed::ClassOf<System::Collections::IEnumerable>();
+    if (!Managed::IsSubclassOf(klass, enumerable))
+        Managed::RaiseInvalidCast();
+    const auto call = [](System::Object* target, Managed::Class* face, const char* name) {
+        const Managed::Method* method =
+            Managed::GetVirtualMethod(Managed::GetObjectClass(target), Managed::FindMethod(face, name, 0, 0));
+        return Managed::InvokeThrowing(method, target, nullptr);
+    };
+    System::Object* walker = call(collection, enumerable, "GetEnumerator");
+    if (walker == nullptr)
+        Managed::RaiseNullReference();
+    Managed::Class* enumerator = Managed::ClassOf<System::Collections::IEnumerator>();
+    const auto dispose = [&] {
+        if (Managed::IsSubclassOf(Managed::GetObjectClass(walker), Managed::ClassOf<System::IDisposable>()))
+            call(walker, Managed::ClassOf<System::IDisposable>(), "Dispose");
+    };
+    try
+    {
+        while (Managed::UnboxValue<bool>(call(walker, enumerator, "MoveNext")))
+            visit(context, call(walker, enumerator, "get_Current"));
+    }
+    catch (...)
+    {
+        dispose();
+        throw;
+    }
+    dispose();
 }
 
 void RaiseArgumentOutOfRange(const char* paramName, const char* message)

@@ -1606,14 +1606,15 @@ class ManagedWriter:
             cast = "static_cast<System::String*>(Managed::CastClass(item, Managed::ClassOf<System::String>()))"
         else:
             cast = f"*static_cast<{e}*>(Managed::Unbox(item, Managed::ClassOf<{e}>()))"
-        d.append(f"    static {n}* New({objects}* collection);")
-        defs.append(f"{n}* {n}::New({objects}* collection)\n{{\n"
+        del objects
+        d.append(f"    // From any enumerable collection (a List<object> or an IEnumerable), in its order.")
+        d.append(f"    static {n}* New(System::Object* collection);")
+        defs.append(f"{n}* {n}::New(System::Object* collection)\n{{\n"
                     "    // The new list is owned before anything is added: a failure leaves it to the finalizer.\n"
                     f"    {n}* self = New();\n"
                     "    if (collection == nullptr)\n        Bml::detail::RaiseArgumentNull(\"collection\");\n"
-                    "    for (int32_t i = 0; i < collection->get_Count(); ++i)\n    {\n"
-                    "        System::Object* item = collection->Get(i);\n"
-                    f"        self->Add({cast});\n    }}\n    return self;\n}}\n")
+                    "    Bml::detail::ForEachElement(collection, [](void* context, System::Object* item) {\n"
+                    f"        static_cast<{n}*>(context)->Add({cast});\n    }}, self);\n    return self;\n}}\n")
         method("int32_t get_Count()", f"    Bml::detail::CheckLive(swigCPtr);\n    return static_cast<int32_t>(BmlPINVOKE::{n}_size(swigCPtr));")
         method("int32_t get_Capacity()", f"    Bml::detail::CheckLive(swigCPtr);\n    return static_cast<int32_t>(BmlPINVOKE::{n}_capacity(swigCPtr));")
         method("void set_Capacity(int32_t value)",

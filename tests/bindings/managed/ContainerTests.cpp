@@ -169,6 +169,11 @@ TEST_F(Containers, ListBuiltFromACollectionCastsEachElement)
     Objects* users = Objects::New();
     users->Add(NativeUsers({{"id", "name"}})->get_Item(0));
     EXPECT_EQ(Managed::ToUtf8(Users::New(users)->get_Item(0)->GetAccountId()), "id");
+
+    // Any enumerable serves, walked through its enumerator; an object that is none is refused.
+    System::Object* enumerable = Texts({"x", "y"});
+    EXPECT_EQ(Contents(StringList::New(enumerable)), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(Failure([&] { StringList::New(static_cast<System::Object*>(Version::New())); }), "InvalidCastException <none>");
 }
 
 TEST_F(Containers, ByteListKeepsTheLowEightBits)
