@@ -1347,7 +1347,17 @@ class ManagedWriter:
                         name = f"get_{m.managed}"
                     d.append(f"    {'' if instance else 'static '}{result} {name}({sig});")
                     args = (["swigCPtr"] if instance else []) + [self.arg_expr(k, m, p) for p in params]
+                    # Handles are made in parameter order (an argument list would leave the order open).
+                    handles = [p for p in params if p.kind == "handle"]
+                    early = ""
+                    if len(handles) > 1:
+                        early = "".join(f"    const intptr_t {p.name}_handle = {self.arg_expr(k, m, p)};\n" for p in handles)
+                        args = (["swigCPtr"] if instance else []) + [f"{p.name}_handle" if p.kind == "handle" else
+                                                                     self.arg_expr(k, m, p) for p in params]
                     body = self.call_body(entry, args, m.result, m.result_arg, instance)
+                    if early:
+                        live = "    Bml::detail::CheckLive(swigCPtr);\n"
+                        body = body.replace(live, live + early, 1) if instance else early + body
                     if m.managed_result == "bool":
                         # The native answer is an int: any non-zero value is true.
                         body = body.replace("    return result;", "    return result != 0;")
