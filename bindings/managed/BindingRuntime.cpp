@@ -1,5 +1,7 @@
 #include "bindings/managed/BindingRuntime.h"
 
+#include "bindings/BmlProxies.h"
+
 #include "foundation/Logging/LogAssert.h"
 #include "bindings/native/BindingRuntime.h"
 #include "platform/runtime/Enumerable.h"
@@ -164,16 +166,16 @@ void SWIGExceptionHelper::Register()
         "SetPendingIndexOutOfRangeException",  "SetPendingInvalidCastException",  "SetPendingInvalidOperationException",
         "SetPendingIOException",               "SetPendingNullReferenceException", "SetPendingOutOfMemoryException",
         "SetPendingOverflowException",         "SetPendingSystemException"};
-    SWIG_CSharpExceptionCallback_t general[11];
+    void* general[11];
     for (int i = 0; i < 11; ++i)
-        general[i] = reinterpret_cast<SWIG_CSharpExceptionCallback_t>(PointerOf(kGeneral[i], 1, message, owner));
-    SWIGRegisterExceptionCallbacks_Bml(general[0], general[1], general[2], general[3], general[4], general[5],
-                                       general[6], general[7], general[8], general[9], general[10]);
-    auto argumentPointer = [&](const char* name)
-    { return reinterpret_cast<SWIG_CSharpExceptionArgumentCallback_t>(PointerOf(name, 2, argument, owner)); };
-    SWIGRegisterExceptionArgumentCallbacks_Bml(argumentPointer("SetPendingArgumentException"),
-                                               argumentPointer("SetPendingArgumentNullException"),
-                                               argumentPointer("SetPendingArgumentOutOfRangeException"));
+        general[i] = PointerOf(kGeneral[i], 1, message, owner);
+    BmlPINVOKE::SWIGRegisterExceptionCallbacks_Bml(general[0], general[1], general[2], general[3], general[4],
+                                                   general[5], general[6], general[7], general[8], general[9],
+                                                   general[10]);
+    auto argumentPointer = [&](const char* name) { return PointerOf(name, 2, argument, owner); };
+    BmlPINVOKE::SWIGRegisterExceptionArgumentCallbacks_Bml(argumentPointer("SetPendingArgumentException"),
+                                                           argumentPointer("SetPendingArgumentNullException"),
+                                                           argumentPointer("SetPendingArgumentOutOfRangeException"));
 }
 
 System::String* SWIGStringHelper::CreateString(System::String* text)
@@ -183,8 +185,8 @@ System::String* SWIGStringHelper::CreateString(System::String* text)
 
 void SWIGStringHelper::Register()
 {
-    SWIGRegisterStringCallback_Bml(reinterpret_cast<SWIG_CSharpStringHelperCallback>(
-        PointerOf("CreateString", 1, Managed::ClassOf<SWIGStringDelegate>(), Managed::ClassOf<SWIGStringHelper>())));
+    BmlPINVOKE::SWIGRegisterStringCallback_Bml(
+        PointerOf("CreateString", 1, Managed::ClassOf<SWIGStringDelegate>(), Managed::ClassOf<SWIGStringHelper>()));
 }
 
 namespace detail

@@ -1151,6 +1151,20 @@ class ManagedWriter:
     def stubs(self):
         decl = ["struct BmlPINVOKE", "{"]
         defs = []
+        # The runtime's three registration hooks come first, under their own names: function
+        # pointers of the managed callbacks go in unchanged (11, 3 and 1 of them).
+        for hook, kind, count in (("SWIGRegisterExceptionCallbacks_Bml", "SWIG_CSharpExceptionCallback_t", 11),
+                                  ("SWIGRegisterExceptionArgumentCallbacks_Bml", "SWIG_CSharpExceptionArgumentCallback_t", 3),
+                                  ("SWIGRegisterStringCallback_Bml", "SWIG_CSharpStringHelperCallback", 1)):
+            params = ", ".join(f"void* callback{i}" for i in range(count))
+            args = ", ".join(f"reinterpret_cast<{kind}>(callback{i})" for i in range(count))
+            decl.append(f"    static void {hook}({params});")
+            defs.append(f"void BmlPINVOKE::{hook}({params})\n{{\n"
+                        f"    static std::atomic<decltype(&::{hook})> s_Slot{{nullptr}};\n"
+                        f"    auto slot = s_Slot.load(std::memory_order_relaxed);\n"
+                        f"    if (slot == nullptr)\n    {{\n        slot = &::{hook};\n"
+                        f"        s_Slot.store(slot, std::memory_order_relaxed);\n    }}\n"
+                        f"    slot({args});\n}}\n")
         for name, (result, params, boolean) in self.native.entries.items():
             managed_params, args, texts, outs = [], [], [], []
             for t, n in params:
@@ -1902,7 +1916,8 @@ def emit_managed(desc, native, out):
     write(os.path.join(out, "BmlProxies.h"), "\n".join(header))
     head = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the managed proxies.",
             '#include "BmlProxies.h"', '#include "BmlEntryPoints.h"', "",
-            '#include "bindings/managed/BmlModule.h"', '#include "platform/runtime/NativeCallable.h"',
+            '#include "bindings/managed/BmlModule.h"', '#include "bindings/native/BindingRuntime.h"',
+            '#include "platform/runtime/NativeCallable.h"',
             '#include "platform/runtime/Reflection.h"', "",
             "#include <atomic>", "", "namespace Bml", "{", ""]
     definitions = stub_defs + w.defs + [defs for _, defs in delegates] + [constant_defs]
