@@ -36,6 +36,14 @@ extern "C" void __wrap_CSharp_delete_Version(void* self)
     __real_CSharp_delete_Version(self);
 }
 
+// A native answer of 2 for this address alone: a boolean result is any non-zero value.
+static int s_AnswersTwo = 0;
+extern "C" uint32_t __real_CSharp_NetworkTime_isSynchronized(void* self);
+extern "C" uint32_t __wrap_CSharp_NetworkTime_isSynchronized(void* self)
+{
+    return self == &s_AnswersTwo ? 2u : __real_CSharp_NetworkTime_isSynchronized(self);
+}
+
 namespace BindingTest
 {
 namespace
@@ -248,6 +256,14 @@ TEST_F(RoundTrip, StaleExceptionNeverSurfacesInALaterCall)
     Version* sdk = Version::get_sdkVersion();
     EXPECT_EQ(Managed::ToUtf8(sdk->get_Text()), "2.4.1.0");
     EXPECT_EQ(SWIGPendingException::Count(), 0);
+}
+
+TEST_F(RoundTrip, StubsTurnAnyNonZeroAnswerIntoTrue)
+{
+    EXPECT_TRUE(BmlPINVOKE::NetworkTime_isSynchronized(&s_AnswersTwo));
+    NetworkTime* proxy = NetworkTime::Wrap(&s_AnswersTwo, false);
+    EXPECT_TRUE(proxy->IsSynchronized());
+    proxy->Dispose();
 }
 
 TEST_F(RoundTrip, OwnedProxyDeletesItsObjectExactlyOnce)
