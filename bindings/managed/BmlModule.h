@@ -13,6 +13,10 @@ class BmlModule : public System::Object
     ZZ_CLASS(BmlModule, System::Object);
 
 public:
+    // The two runtime instances the set-up makes (in this order, before RETURN_CODE_UNDEFINED is
+    // read); nothing reads them afterwards.
+    ZZ_STATIC_FIELD(SWIGExceptionHelper*, swigExceptionHelper);
+    ZZ_STATIC_FIELD(SWIGStringHelper*, swigStringHelper);
     // The module's static constructor: runs once, other threads wait for it.
     static void EnsureInitialized();
     // Hands both texts to the SDK's set-up of its folders; throws what the call reports.
