@@ -1,7 +1,12 @@
 #include "bindings/managed/BindingRuntime.h"
 
+#include "bindings/BmlProxies.h"
+
 #include "foundation/Logging/LogAssert.h"
 #include "bindings/native/BindingRuntime.h"
+#include "platform/runtime/Enumerable.h"
+#include "platform/runtime/Invoke.h"
+#include "platform/runtime/List.h"
 #include "platform/runtime/NativeCallable.h"
 
 #include <atomic>
@@ -152,16 +157,16 @@ void SWIGExceptionHelper::Register()
         "SetPendingIndexOutOfRangeException",  "SetPendingInvalidCastException",  "SetPendingInvalidOperationException",
         "SetPendingIOException",               "SetPendingNullReferenceException", "SetPendingOutOfMemoryException",
         "SetPendingOverflowException",         "SetPendingSystemException"};
-    SWIG_CSharpExceptionCallback_t general[11];
+    void* general[11];
     for (int i = 0; i < 11; ++i)
-        general[i] = reinterpret_cast<SWIG_CSharpExceptionCallback_t>(PointerOf(kGeneral[i], 1, message, owner));
-    SWIGRegisterExceptionCallbacks_Bml(general[0], general[1], general[2], general[3], general[4], general[5],
-                                       general[6], general[7], general[8], general[9], general[10]);
-    auto argumentPointer = [&](const char* name)
-    { return reinterpret_cast<SWIG_CSharpExceptionArgumentCallback_t>(PointerOf(name, 2, argument, owner)); };
-    SWIGRegisterExceptionArgumentCallbacks_Bml(argumentPointer("SetPendingArgumentException"),
-                                               argumentPointer("SetPendingArgumentNullException"),
-                                               argumentPointer("SetPendingArgumentOutOfRangeException"));
+        general[i] = PointerOf(kGeneral[i], 1, message, owner);
+    BmlPINVOKE::SWIGRegisterExceptionCallbacks_Bml(general[0], general[1], general[2], general[3], general[4],
+                                                   general[5], general[6], general[7], general[8], general[9],
+                                                   general[10]);
+    auto argumentPointer = [&](const char* name) { return PointerOf(name, 2, argument, owner); };
+    BmlPINVOKE::SWIGRegisterExceptionArgumentCallbacks_Bml(argumentPointer("SetPendingArgumentException"),
+                                                           argumentPointer("SetPendingArgumentNullException"),
+                                                           argumentPointer("SetPendingArgumentOutOfRangeException"));
 }
 
 System::String* SWIGStringHelper::CreateString(System::String* text)
@@ -171,8 +176,8 @@ System::String* SWIGStringHelper::CreateString(System::String* text)
 
 void SWIGStringHelper::Register()
 {
-    SWIGRegisterStringCallback_Bml(reinterpret_cast<SWIG_CSharpStringHelperCallback>(
-        PointerOf("CreateString", 1, Managed::ClassOf<SWIGStringDelegate>(), Managed::ClassOf<SWIGStringHelper>())));
+    BmlPINVOKE::SWIGRegisterStringCallback_Bml(
+        PointerOf("CreateString", 1, Managed::ClassOf<SWIGStringDelegate>(), Managed::ClassOf<SWIGStringHelper>()));
 }
 
 namespace detail
@@ -238,6 +243,46 @@ bool DerivedClassHasMethod(System::Object* self, Managed::Class* director, Syste
     const std::string name = Managed::ToUtf8(methodName);
     const Managed::Method* method = Managed::FindMethod(Managed::GetObjectClass(self), name.c_str(), parameterCount, 0);
     return method != nullptr && method->m_Class != director && Managed::IsSubclassOf(method->m_Class, director);
+}
+
+void ForEachElement(System::Object* collection, void (*visit)(void* context, System::Object* item), void* context)
+{
+    using Objects = System::Collections::Generic::List<System::Object*>;
+    Managed::Class* klass = Managed::GetObjectClass(collection);
+    if (klass == Managed::ClassOf<Objects>())
+    {
+        auto* list = static_cast<Objects*>(collection);
+        for (int32_t i = 0; i < list->get_Count(); ++i)
+            visit(context, list->Get(i));
+        return;
+    }
+    Managed::Class* enumerable = Managed::ClassOf<System::Collections::IEnumerable>();
+    if (!Managed::IsSubclassOf(klass, enumerable))
+        Managed::RaiseInvalidCast();
+    const auto call = [](System::Object* target, Managed::Class* face, const char* name) {
+        const Managed::Method* method =
+            Managed::GetVirtualMethod(Managed::GetObjectClass(target), Managed::FindMethod(face, name, 0, 0));
+        return Managed::InvokeThrowing(method, target, nullptr);
+    };
+    System::Object* walker = call(collection, enumerable, "GetEnumerator");
+    if (walker == nullptr)
+        Managed::RaiseNullReference();
+    Managed::Class* enumerator = Managed::ClassOf<System::Collections::IEnumerator>();
+    const auto dispose = [&] {
+        if (Managed::IsSubclassOf(Managed::GetObjectClass(walker), Managed::ClassOf<System::IDisposable>()))
+            call(walker, Managed::ClassOf<System::IDisposable>(), "Dispose");
+    };
+    try
+    {
+        while (Managed::UnboxValue<bool>(call(walker, enumerator, "MoveNext")))
+            visit(context, call(walker, enumerator, "get_Current"));
+    }
+    catch (...)
+    {
+        dispose();
+        throw;
+    }
+    dispose();
 }
 
 void RaiseArgumentOutOfRange(const char* paramName, const char* message)

@@ -154,6 +154,12 @@ template <class T> T* WrapOwned(void* cPtr)
     return cPtr != nullptr ? T::Wrap(cPtr, true) : nullptr;
 }
 
+// Calls visit with each element of an enumerable collection in the collection's own order: a
+// managed List<object> by index, any other object through System.Collections.IEnumerable (its
+// enumerator disposed at the end, also when visit raises). Anything else raises
+// InvalidCastException.
+void ForEachElement(System::Object* collection, void (*visit)(void* context, System::Object* item), void* context);
+
 [[noreturn]] void RaiseArgumentOutOfRange(const char* paramName, const char* message);
 [[noreturn]] void RaiseArgumentNull(const char* paramName);
 

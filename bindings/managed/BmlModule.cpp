@@ -10,7 +10,9 @@ void BmlModule::EnsureInitialized()
     std::call_once(once,
                    []()
                    {
+                       swigExceptionHelper = Managed::New<SWIGExceptionHelper>();
                        SWIGExceptionHelper::Register();
+                       swigStringHelper = Managed::New<SWIGStringHelper>();
                        SWIGStringHelper::Register();
                        ReadConstants();
                    });

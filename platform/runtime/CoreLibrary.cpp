@@ -118,12 +118,17 @@ struct GenericDefinitionInfo
     const char* name;
     int arity;
     bool valueType;
+    bool interfaceType = false;
 };
 
 constexpr GenericDefinitionInfo kGenericDefinitions[] = {
     {"System.Collections.Generic", "List`1", 1, false},
     {"System.Collections.Generic", "Dictionary`2", 2, false},
     {"System.Collections.Generic", "KeyValuePair`2", 2, true},
+    {"System.Collections.Generic", "IEnumerable`1", 1, false, true},
+    {"System.Collections.Generic", "IEnumerator`1", 1, false, true},
+    {"System.Collections.Generic", "ICollection`1", 1, false, true},
+    {"System.Collections.Generic", "IDictionary`2", 2, false, true},
 };
 Class* s_GenericDefinitions[std::size(kGenericDefinitions)];
 std::once_flag s_GenericDefinitionsOnce;
@@ -143,6 +148,13 @@ void CreateGenericDefinitions()
         desc.parent = kGenericDefinitions[i].valueType ? ClassOf<System::ValueType>() : ClassOf<System::Object>();
         desc.kind = kGenericDefinitions[i].valueType ? ClassKind::ValueType : ClassKind::Reference;
         desc.size = kGenericDefinitions[i].valueType ? 0 : sizeof(System::Object);
+        if (kGenericDefinitions[i].interfaceType)
+        {
+            desc.parent = nullptr;
+            desc.kind = ClassKind::Interface;
+            desc.flags = kTypeAttrPublic | kTypeAttrInterface | kTypeAttrAbstract;
+            desc.size = 0;
+        }
         desc.isGenericDefinition = true;
         s_GenericDefinitions[i] = CreateClass(desc);
         s_GenericDefinitions[i]->m_Image = GetCoreLibrary();
@@ -230,6 +242,7 @@ Class* GetGenericInstance(Class* definition, const std::vector<Class*>& argument
     desc.nameSpace = definition->m_Namespace.c_str();
     desc.parent = parent != nullptr ? parent : definition->m_Parent;
     desc.kind = definition->m_Kind;
+    desc.flags = definition->m_Flags;
     desc.code = ElementType::GenericInst;
     desc.size = size;
     desc.genericDefinition = definition;

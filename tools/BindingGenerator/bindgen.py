@@ -577,6 +577,8 @@ class NativeWriter:
         self.defaults = []
         # entry -> indexes of the callbacks it takes by value (zero is refused)
         self.value_handles = {}
+        # entry -> names of its text output parameters (the stub hands their texts out)
+        self.out_texts = {}
 
     def entry(self, result, name, params, body, boolean=False):
         signature = f"{result} {name}({', '.join(params)})"
@@ -775,6 +777,7 @@ class NativeWriter:
             expr = m.expr or (f"self->{m.name}({args})" if m.kind == "method" else f"{k.native}::{m.name}({args})")
             outs = [p for p in m.params[:count] if p.kind == "outstring"]
             if outs:
+                self.out_texts[name] = {f"arg_{p.name}" for p in outs}
                 lines.append(f"const auto call_result = {expr};")
                 for p in outs:
                     lines.append(f"if (arg_{p.name} != nullptr)\n    *static_cast<char**>(arg_{p.name}) = Swig::StringResult({p.name});")
@@ -1154,10 +1157,31 @@ class ManagedWriter:
     def stubs(self):
         decl = ["struct BmlPINVOKE", "{"]
         defs = []
+        # The runtime's three registration hooks come first, under their own names: function
+        # pointers of the managed callbacks go in unchanged (11, 3 and 1 of them).
+        for hook, kind, count in (("SWIGRegisterExceptionCallbacks_Bml", "SWIG_CSharpExceptionCallback_t", 11),
+                                  ("SWIGRegisterExceptionArgumentCallbacks_Bml", "SWIG_CSharpExceptionArgumentCallback_t", 3),
+                                  ("SWIGRegisterStringCallback_Bml", "SWIG_CSharpStringHelperCallback", 1)):
+            params = ", ".join(f"void* callback{i}" for i in range(count))
+            args = ", ".join(f"reinterpret_cast<{kind}>(callback{i})" for i in range(count))
+            decl.append(f"    static void {hook}({params});")
+            defs.append(f"void BmlPINVOKE::{hook}({params})\n{{\n"
+                        f"    static std::atomic<decltype(&::{hook})> s_Slot{{nullptr}};\n"
+                        f"    auto slot = s_Slot.load(std::memory_order_relaxed);\n"
+                        f"    if (slot == nullptr)\n    {{\n        slot = &::{hook};\n"
+                        f"        s_Slot.store(slot, std::memory_order_relaxed);\n    }}\n"
+                        f"    slot({args});\n}}\n")
         for name, (result, params, boolean) in self.native.entries.items():
-            managed_params, args, texts = [], [], []
+            managed_params, args, texts, outs = [], [], [], []
             for t, n in params:
-                if t == "const char*":
+                if n in self.native.out_texts.get(name, ()):
+                    # A text output: a null word goes in, the text left there comes out as a
+                    # managed string in the caller's variable (which may be null: then dropped).
+                    managed_params.append(f"System::String** {n}")
+                    texts.append(f"    char* {n}_text = nullptr;")
+                    args.append(f"&{n}_text")
+                    outs.append(n)
+                elif t == "const char*":
                     managed_params.append(f"System::String* {n}")
                     texts.append(f"    const Bml::detail::NativeText {n}_text({n});")
                     args.append(f"{n}_text.Get()")
@@ -1173,7 +1197,12 @@ class ManagedWriter:
             sig = f"{managed_result} {stub_name(name)}({', '.join(managed_params)})"
             decl.append(f"    static {sig};")
             call = f"slot({', '.join(args)})"
-            if result == "char*":
+            if outs:
+                post = "".join(f"    if ({n} != nullptr)\n        *{n} = Managed::detail::NativeTextToManaged({n}_text);\n"
+                               f"    std::free({n}_text);\n" for n in outs)
+                ret = (f"    const auto result = {call};\n" + post + "    return result;"
+                       if result != "void" else f"    {call};\n" + post.rstrip("\n"))
+            elif result == "char*":
                 ret = f"    return Bml::detail::TakeNativeText({call});"
             elif boolean:
                 ret = f"    return {call} != 0;"
@@ -1269,7 +1298,7 @@ class ManagedWriter:
         if p.kind == "fnptr":
             return f"Bml::detail::LogCallbackPointer({p.name})"
         if p.kind == "outstring":
-            return f"&{p.name}_text"
+            return p.name
         if p.kind == "enum" and self.desc.managed_enum(p.arg) is not None:
             return f"static_cast<int32_t>({p.name})"
         return p.name
@@ -1336,18 +1365,20 @@ class ManagedWriter:
                         name = f"get_{m.managed}"
                     d.append(f"    {'' if instance else 'static '}{result} {name}({sig});")
                     args = (["swigCPtr"] if instance else []) + [self.arg_expr(k, m, p) for p in params]
+                    # Handles are made in parameter order (an argument list would leave the order open).
+                    handles = [p for p in params if p.kind == "handle"]
+                    early = ""
+                    if len(handles) > 1:
+                        early = "".join(f"    const intptr_t {p.name}_handle = {self.arg_expr(k, m, p)};\n" for p in handles)
+                        args = (["swigCPtr"] if instance else []) + [f"{p.name}_handle" if p.kind == "handle" else
+                                                                     self.arg_expr(k, m, p) for p in params]
                     body = self.call_body(entry, args, m.result, m.result_arg, instance)
+                    if early:
+                        live = "    Bml::detail::CheckLive(swigCPtr);\n"
+                        body = body.replace(live, live + early, 1) if instance else early + body
                     if m.managed_result == "bool":
                         # The native answer is an int: any non-zero value is true.
                         body = body.replace("    return result;", "    return result != 0;")
-                    outs = [p for p in params if p.kind == "outstring"]
-                    if outs:
-                        # The native side leaves a malloc'd text in each out word.
-                        pre = "".join(f"    char* {p.name}_text = nullptr;\n" for p in outs)
-                        post = "".join(f"    if ({p.name} != nullptr)\n        *{p.name} = Managed::detail::NativeTextToManaged({p.name}_text);\n"
-                                       f"    std::free({p.name}_text);\n" for p in outs)
-                        body = pre + body.replace("    Bml::SWIGPendingException::ThrowIfPending();",
-                                                  post + "    Bml::SWIGPendingException::ThrowIfPending();")
                     defs.append(f"{result} {k.name}::{name}({sig})\n{{\n{body}\n}}\n")
             elif m.kind == "field":
                 t = self.mtype(m.result, m.result_arg)
@@ -1607,14 +1638,15 @@ class ManagedWriter:
             cast = "static_cast<System::String*>(Managed::CastClass(item, Managed::ClassOf<System::String>()))"
         else:
             cast = f"*static_cast<{e}*>(Managed::Unbox(item, Managed::ClassOf<{e}>()))"
-        d.append(f"    static {n}* New({objects}* collection);")
-        defs.append(f"{n}* {n}::New({objects}* collection)\n{{\n"
+        del objects
+        d.append(f"    // From any enumerable collection (a List<object> or an IEnumerable), in its order.")
+        d.append(f"    static {n}* New(System::Object* collection);")
+        defs.append(f"{n}* {n}::New(System::Object* collection)\n{{\n"
                     "    // The new list is owned before anything is added: a failure leaves it to the finalizer.\n"
                     f"    {n}* self = New();\n"
                     "    if (collection == nullptr)\n        Bml::detail::RaiseArgumentNull(\"collection\");\n"
-                    "    for (int32_t i = 0; i < collection->get_Count(); ++i)\n    {\n"
-                    "        System::Object* item = collection->Get(i);\n"
-                    f"        self->Add({cast});\n    }}\n    return self;\n}}\n")
+                    "    Bml::detail::ForEachElement(collection, [](void* context, System::Object* item) {\n"
+                    f"        static_cast<{n}*>(context)->Add({cast});\n    }}, self);\n    return self;\n}}\n")
         method("int32_t get_Count()", f"    Bml::detail::CheckLive(swigCPtr);\n    return static_cast<int32_t>(BmlPINVOKE::{n}_size(swigCPtr));")
         method("int32_t get_Capacity()", f"    Bml::detail::CheckLive(swigCPtr);\n    return static_cast<int32_t>(BmlPINVOKE::{n}_capacity(swigCPtr));")
         method("void set_Capacity(int32_t value)",
@@ -1665,14 +1697,20 @@ class ManagedWriter:
         d.append(f"    {n}Enumerator* GetEnumerator();")
         d.append("    ZZ_METHOD(GetEnumerator);")
         d.append("    ZZ_IMPLEMENTS(System::Collections::IEnumerable);")
+        d.append(f"    ZZ_IMPLEMENTS(System::Collections::Generic::IEnumerable<{e}>);")
+        for flag in ("IsFixedSize", "IsReadOnly", "IsSynchronized"):
+            method(f"bool get_{flag}()", "    return false;")
         defs.append(f"{n}Enumerator* {n}::GetEnumerator()\n{{\n    return {n}Enumerator::New(this);\n}}\n")
         d.append("};\n")
         # The enumerator notices changes by the element count only, like the managed lists.
         has = "System::Object*" if kind == "record" or kind == "text" else None
         ed = [f"class {n}Enumerator : public System::Object", "{", f"    ZZ_CLASS({n}Enumerator, System::Object);",
-              "    ZZ_IMPLEMENTS(System::Collections::IEnumerator);", "    ZZ_IMPLEMENTS(System::IDisposable);", "",
+              "    ZZ_IMPLEMENTS(System::Collections::IEnumerator);", "    ZZ_IMPLEMENTS(System::IDisposable);",
+              f"    ZZ_IMPLEMENTS(System::Collections::Generic::IEnumerator<{e}>);", "",
               "public:", f"    ZZ_FIELD({n}*, m_Collection);", "    ZZ_FIELD(int32_t, m_CurrentIndex);",
-              f"    ZZ_FIELD({e}, m_Current);", "    ZZ_FIELD(bool, m_HasCurrent);", "    ZZ_FIELD(int32_t, m_CountAtStart);",
+              f"    ZZ_FIELD({e}, m_Current);", "    ZZ_FIELD(int32_t, m_CountAtStart);",
+              "    // Whether m_Current holds an element (a number or byte cannot say so by itself).",
+              "    ZZ_FIELD(bool, m_HasCurrent);",
               f"    static {n}Enumerator* New({n}* collection);", "    bool MoveNext();", "    ZZ_METHOD(MoveNext);",
               f"    {e} get_Current();", "    ZZ_METHOD(get_Current);", "    void Reset();", "    ZZ_METHOD(Reset);",
               "    void Dispose();", "    ZZ_METHOD(Dispose);", "};\n"]
@@ -1775,12 +1813,25 @@ class ManagedWriter:
         d.append(f"    {n}Enumerator* GetEnumerator();")
         d.append("    ZZ_METHOD(GetEnumerator);")
         d.append("    ZZ_IMPLEMENTS(System::Collections::IEnumerable);")
+        # The dictionary interface with the collection and enumerable ones of its pairs; the
+        # members register under their own names, so calls through the interfaces reach them.
+        d.append(f"    using ZzDictionaryFace = System::Collections::Generic::IDictionary<{kt}, {vt}>;")
+        d.append("    ZZ_IMPLEMENTS(ZzDictionaryFace);")
+        for name in ("get_Count", "get_IsReadOnly", "Clear", "get_Item", "set_Item", "ContainsKey", "TryGetValue",
+                     "get_Keys", "get_Values"):
+            d.append(f"    ZZ_METHOD({name});")
+        for name, sig in (("Add", f"void({kt}, {vt})"), ("Remove", f"bool({kt})"), ("Add", f"void({pair})"),
+                          ("Contains", f"bool({pair})"), ("Remove", f"bool({pair})"),
+                          ("CopyTo", f"void({array}, int32_t)")):
+            d.append(f"    ZZ_METHOD_SIG({name}, {sig});")
         defs.append(f"{n}Enumerator* {n}::GetEnumerator()\n{{\n    return {n}Enumerator::New(this);\n}}\n")
         d.append("};\n")
         # The enumerator walks a key snapshot and reads each value live; it notices changes
         # by the entry count only, like the list enumerators.
         ed = [f"class {n}Enumerator : public System::Object", "{", f"    ZZ_CLASS({n}Enumerator, System::Object);",
-              "    ZZ_IMPLEMENTS(System::Collections::IEnumerator);", "    ZZ_IMPLEMENTS(System::IDisposable);", "",
+              "    ZZ_IMPLEMENTS(System::Collections::IEnumerator);", "    ZZ_IMPLEMENTS(System::IDisposable);",
+              f"    using ZzEnumeratorFace = System::Collections::Generic::IEnumerator<{pair}>;",
+              "    ZZ_IMPLEMENTS(ZzEnumeratorFace);", "",
               "public:", f"    ZZ_FIELD({n}*, m_Collection);", f"    ZZ_FIELD({keylist}*, m_Keys);",
               "    ZZ_FIELD(int32_t, m_CurrentIndex);", "    ZZ_FIELD(System::Object*, m_Current);",
               "    ZZ_FIELD(int32_t, m_CountAtStart);",
@@ -1861,7 +1912,8 @@ def emit_managed(desc, native, out):
     constant_decl, constant_defs = w.constants()
     header = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the managed proxies.",
               "#pragma once", "", '#include "bindings/managed/BindingRuntime.h"', '#include "platform/runtime/AsyncCall.h"', '#include "platform/runtime/KeyValuePair.h"',
-              '#include "platform/runtime/Enumerable.h"', '#include "platform/runtime/Managed.h"', "",
+              '#include "platform/runtime/Enumerable.h"', '#include "platform/runtime/GenericCollections.h"',
+              '#include "platform/runtime/Managed.h"', "",
               "#include <cstdint>", "", "namespace Bml", "{", ""]
     header += [f"class {n};" for n in names]
     header += ["", NESTED_CLASS_MACRO] + [enum_declaration(e) for e in desc.enums]
@@ -1872,7 +1924,8 @@ def emit_managed(desc, native, out):
     write(os.path.join(out, "BmlProxies.h"), "\n".join(header))
     head = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the managed proxies.",
             '#include "BmlProxies.h"', '#include "BmlEntryPoints.h"', "",
-            '#include "bindings/managed/BmlModule.h"', '#include "platform/runtime/NativeCallable.h"',
+            '#include "bindings/managed/BmlModule.h"', '#include "bindings/native/BindingRuntime.h"',
+            '#include "platform/runtime/NativeCallable.h"',
             '#include "platform/runtime/Reflection.h"', "",
             "#include <atomic>", "", "namespace Bml", "{", ""]
     definitions = stub_defs + w.defs + [defs for _, defs in delegates] + [constant_defs]

@@ -169,6 +169,11 @@ TEST_F(Containers, ListBuiltFromACollectionCastsEachElement)
     Objects* users = Objects::New();
     users->Add(NativeUsers({{"id", "name"}})->get_Item(0));
     EXPECT_EQ(Managed::ToUtf8(Users::New(users)->get_Item(0)->GetAccountId()), "id");
+
+    // Any enumerable serves, walked through its enumerator; an object that is none is refused.
+    System::Object* enumerable = Texts({"x", "y"});
+    EXPECT_EQ(Contents(StringList::New(enumerable)), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(Failure([&] { StringList::New(static_cast<System::Object*>(Version::New())); }), "InvalidCastException <none>");
 }
 
 TEST_F(Containers, ByteListKeepsTheLowEightBits)
@@ -391,6 +396,66 @@ TEST_F(Containers, ListsAndMapsWalkThroughTheRuntimesCollectionInterfaces)
     const auto pair = Managed::UnboxValue<System::Collections::Generic::KeyValuePair<System::String*, int32_t>>(pairs[0]);
     EXPECT_EQ(Managed::ToUtf8(pair.m_Key), "k");
     EXPECT_EQ(pair.m_Value, 7);
+}
+
+TEST_F(Containers, ListsAndMapsServeTheTypedCollectionInterfaces)
+{
+    using namespace System::Collections::Generic;
+    using Pair = KeyValuePair<System::String*, int32_t>;
+    // A call through an interface reaches the class's own member of that name.
+    const auto call = [](System::Object* target, Managed::Class* face, const char* name, int count, void** args) {
+        const Managed::Method* declared = Managed::FindMethod(face, name, count, 0);
+        EXPECT_NE(declared, nullptr) << name;
+        const Managed::Method* method = Managed::GetVirtualMethod(Managed::GetObjectClass(target), declared);
+        EXPECT_NE(method, declared) << name << " has no implementation";
+        return Managed::InvokeThrowing(method, target, args);
+    };
+
+    // A list of records is enumerable as its element proxies, and only as those.
+    LeaderboardResults* results = LeaderboardResults::New();
+    results->Add(Leaderboard_Result::New());
+    Managed::Class* records = Managed::ClassOf<IEnumerable<Leaderboard_Result*>>();
+    EXPECT_TRUE(records->IsInterface());
+    EXPECT_EQ(records->m_Name, "IEnumerable`1");
+    ASSERT_EQ(records->m_GenericArguments.size(), 1u);
+    EXPECT_EQ(records->m_GenericArguments[0], Managed::ClassOf<Leaderboard_Result>());
+    EXPECT_TRUE(Managed::IsSubclassOf(Managed::GetObjectClass(results), records));
+    EXPECT_TRUE(Managed::IsSubclassOf(records, Managed::ClassOf<System::Collections::IEnumerable>()));
+    EXPECT_FALSE(Managed::IsSubclassOf(Managed::GetObjectClass(Texts({"a"})), records));
+    EXPECT_TRUE(Managed::IsSubclassOf(Managed::GetObjectClass(Texts({"a"})), Managed::ClassOf<IEnumerable<System::String*>>()));
+    System::Object* walker = call(results, records, "GetEnumerator", 0, nullptr);
+    Managed::Class* typedWalker = Managed::ClassOf<IEnumerator<Leaderboard_Result*>>();
+    EXPECT_TRUE(Managed::IsSubclassOf(Managed::GetObjectClass(walker), typedWalker));
+    EXPECT_TRUE(Managed::IsSubclassOf(typedWalker, Managed::ClassOf<System::IDisposable>()));
+    ASSERT_TRUE(Managed::UnboxValue<bool>(call(walker, Managed::ClassOf<System::Collections::IEnumerator>(), "MoveNext", 0, nullptr)));
+    auto* first = Managed::Cast<Leaderboard_Result>(call(walker, typedWalker, "get_Current", 0, nullptr));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetRank(), -1);
+
+    // The map is a dictionary of its keys and values and a collection of its pairs.
+    IntDict* map = IntDict::New();
+    map->Add(S("k"), 7);
+    Managed::Class* dictionary = Managed::ClassOf<IDictionary<System::String*, int32_t>>();
+    Managed::Class* pairs = Managed::ClassOf<ICollection<Pair>>();
+    for (Managed::Class* face : {dictionary, pairs, Managed::ClassOf<IEnumerable<Pair>>()})
+        EXPECT_TRUE(Managed::IsSubclassOf(Managed::GetObjectClass(map), face)) << face->m_Name;
+    System::String* key = S("k");
+    void* keyOnly[] = {key};
+    EXPECT_EQ(Managed::UnboxValue<int32_t>(call(map, dictionary, "get_Item", 1, keyOnly)), 7);
+    int32_t found = 0;
+    void* tryGet[] = {key, &found};
+    EXPECT_TRUE(Managed::UnboxValue<bool>(call(map, dictionary, "TryGetValue", 2, tryGet)));
+    EXPECT_EQ(found, 7);
+    int32_t nine = 9;
+    void* added[] = {S("m"), &nine};
+    call(map, dictionary, "Add", 2, added);
+    EXPECT_EQ(map->get_Item(S("m")), 9);
+    EXPECT_EQ(Managed::UnboxValue<int32_t>(call(map, pairs, "get_Count", 0, nullptr)), 2);
+    Pair seven = Pair::Make(key, 7);
+    void* pair[] = {&seven};
+    EXPECT_TRUE(Managed::UnboxValue<bool>(call(map, pairs, "Contains", 1, pair)));
+    System::Object* pairWalker = call(map, Managed::ClassOf<IEnumerable<Pair>>(), "GetEnumerator", 0, nullptr);
+    EXPECT_TRUE(Managed::IsSubclassOf(Managed::GetObjectClass(pairWalker), Managed::ClassOf<IEnumerator<Pair>>()));
 }
 
 TEST_F(Containers, MapEnumerationReadsValuesLiveAndNoticesACountChange)

@@ -247,6 +247,14 @@ TEST_F(MessagingStandIn, TheMailboxIsUpdatedWrittenToAndCleaned)
         Describe(Raised([&] { mailbox->Send(S(""), S(""), nullptr, nullptr); })).rfind("System.SystemException: ", 0),
         0u)
         << "the SDK's refusal of an empty text is a managed exception";
+
+    // The same calls under their entry points' names.
+    EXPECT_EQ(Describe(Raised([&] { mailbox->SendMessage(nullptr, S("x"), nullptr, nullptr); })),
+              "System.ArgumentNullException: null string");
+    const size_t again = Lines().size();
+    mailbox->DeleteMessage(S(""), On<Bml::ServiceMailbox_EraseSuccessCallback>("OnDeleted", 0),
+                           On<Bml::ServiceMailbox_EraseErrorCallback>("OnError", 1));
+    EXPECT_EQ(Since(again), std::vector<std::string>{"error 1"});
 }
 
 TEST_F(MessagingStandIn, TheDeviceRegistersForPushMessages)

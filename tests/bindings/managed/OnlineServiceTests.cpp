@@ -174,6 +174,7 @@ TEST_F(OnlineServices, TwoPlayersMatchedInALobbyJoinOneFlowAndExchangeBytes)
     EXPECT_TRUE(Heard("state 2"));
     EXPECT_EQ(aliceFlow->GetConnectionState(), Bml::Flow_ConnectionStateType::Connected);
     EXPECT_EQ(Managed::ToUtf8(aliceFlow->GetSessionId()), flowId);
+    EXPECT_EQ(Managed::ToUtf8(aliceFlow->GetFlowId()), flowId);
     // Bob's join notice may still be on its way: send once Alice lists him as joined.
     ASSERT_TRUE(UpdateUntil([&] {
         Bml::FlowParticipants* known = aliceFlow->GetParticipants();

@@ -36,6 +36,14 @@ extern "C" void __wrap_CSharp_delete_Version(void* self)
     __real_CSharp_delete_Version(self);
 }
 
+// A native answer of 2 for this address alone: a boolean result is any non-zero value.
+static int s_AnswersTwo = 0;
+extern "C" uint32_t __real_CSharp_NetworkTime_isSynchronized(void* self);
+extern "C" uint32_t __wrap_CSharp_NetworkTime_isSynchronized(void* self)
+{
+    return self == &s_AnswersTwo ? 2u : __real_CSharp_NetworkTime_isSynchronized(self);
+}
+
 namespace BindingTest
 {
 namespace
@@ -94,6 +102,8 @@ TEST_F(RoundTrip, NullTextIsReportedAsNullStringAndNothingRuns)
 {
     Version* version = Version::New();
     version->set_Text(S("kept"));
+    Identity_Params* params = Identity_Params::New();
+    params->set_clientId(S("client-1"));
     const int32_t before = SWIGPendingException::Count();
     struct Case
     {
@@ -102,6 +112,7 @@ TEST_F(RoundTrip, NullTextIsReportedAsNullStringAndNothingRuns)
     };
     const Case cases[] = {
         {"text setter", [&] { version->set_Text(nullptr); }},
+        {"record text member", [&] { params->set_clientId(nullptr); }},
         {"static with one text", [] { Cloud::BroadcastText(nullptr); }},
         {"first of three", [] { TestDevice::Log(nullptr, 1, S("message")); }},
         {"overload with a default", [] { Cloud::OpenUrl(nullptr); }},
@@ -116,6 +127,8 @@ TEST_F(RoundTrip, NullTextIsReportedAsNullStringAndNothingRuns)
         EXPECT_EQ(SWIGPendingException::Count(), before) << c.what;
     }
     EXPECT_EQ(Managed::ToUtf8(version->get_Text()), "kept");
+    EXPECT_EQ(Managed::ToUtf8(params->get_clientId()), "client-1");
+    params->Dispose();
     version->set_Text(S(""));
     EXPECT_NE(version->get_Text(), nullptr);
     EXPECT_EQ(Managed::ToUtf8(version->get_Text()), "");
@@ -243,6 +256,14 @@ TEST_F(RoundTrip, StaleExceptionNeverSurfacesInALaterCall)
     Version* sdk = Version::get_sdkVersion();
     EXPECT_EQ(Managed::ToUtf8(sdk->get_Text()), "2.4.1.0");
     EXPECT_EQ(SWIGPendingException::Count(), 0);
+}
+
+TEST_F(RoundTrip, StubsTurnAnyNonZeroAnswerIntoTrue)
+{
+    EXPECT_TRUE(BmlPINVOKE::NetworkTime_isSynchronized(&s_AnswersTwo));
+    NetworkTime* proxy = NetworkTime::Wrap(&s_AnswersTwo, false);
+    EXPECT_TRUE(proxy->IsSynchronized());
+    proxy->Dispose();
 }
 
 TEST_F(RoundTrip, OwnedProxyDeletesItsObjectExactlyOnce)

@@ -180,6 +180,8 @@ TEST_F(ServiceCloud, IdentityFromTheManagerLogsInAndFetchesItsToken)
     EXPECT_EQ(Heard::s_Lines[1], "users Friendly");
     EXPECT_EQ(Describe(Raised([&] { identity->GetUserProfiles(nullptr, nullptr, nullptr); })),
               "System.ArgumentNullException: std::vector< std::string > const & type is null");
+    EXPECT_EQ(Describe(Raised([&] { identity->ValidateNickName(nullptr, true, nullptr, nullptr); })),
+              "System.ArgumentNullException: null string");
     ids->Dispose();
     Heard::s_Lines.resize(1);
 

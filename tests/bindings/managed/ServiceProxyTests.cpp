@@ -224,6 +224,13 @@ TEST_F(Services, ModuleConstantsAreReadFromTheNativeSide)
     }
     EXPECT_EQ(BmlModule::RETURN_CODE_UNDEFINED, -32767);
     EXPECT_EQ(BmlModule::RETURN_CODE_UNDEFINED, bml::Social::Response().socialNetworkReturnCode);
+    // The set-up keeps the two runtime instances, declared before the constant it reads.
+    EXPECT_NE(BmlModule::swigExceptionHelper, nullptr);
+    EXPECT_NE(BmlModule::swigStringHelper, nullptr);
+    std::vector<std::string> fields;
+    for (const Managed::Field* field : Managed::GetFields(Managed::ClassOf<BmlModule>()))
+        fields.push_back(field->m_Name);
+    EXPECT_EQ(fields, (std::vector<std::string>{"swigExceptionHelper", "swigStringHelper", "RETURN_CODE_UNDEFINED"}));
 }
 
 TEST_F(Services, BindingAssemblyIsMadeOnceAndFindsItsClasses)
