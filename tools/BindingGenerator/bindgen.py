@@ -50,6 +50,8 @@ class Member:
         self.callback = None
         # A managed result that differs from the native one (bool over a native int).
         self.managed_result = None
+        # The managed member leaves an error its call reports pending instead of raising it.
+        self.nocheck = False
 
 
 class Klass:
@@ -101,8 +103,8 @@ class EnumRow:
         self.line = line
 
     def managed_name(self):
-        # Bml.Outer.Inner is the nested class Outer/Inner.
-        return self.name.replace("_", "/", 1)
+        # Bml.Outer.Inner is the nested class Outer/Inner (Outer_Middle_Inner: Outer/Middle/Inner).
+        return self.name.replace("_", "/")
 
 
 class DelegateRow:
@@ -140,8 +142,10 @@ class Description:
         return None
 
 
-SCALARS = {"void", "int", "uint", "bool", "long32", "int64", "double", "float", "string", "outstring"}
+SCALARS = {"void", "int", "uint", "byte", "bool", "long32", "int64", "double", "float", "string", "outstring"}
 GENERIC = {"ptr", "ref", "copy", "fresh", "handle", "fnptr", "enum"}
+# Field kinds whose accessors cannot fail: a value passed by value.
+FIELD_SCALARS = {"int", "uint", "byte", "bool", "long32", "int64", "double", "float", "enum"}
 
 
 def parse_type(text, where):
@@ -174,7 +178,7 @@ def parse_params(text, where):
 
 
 MEMBER_RE = re.compile(
-    r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?(?:\s+managed=(bool))?\s*$")
+    r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?(?:\s+managed=(bool))?(?:\s+(nocheck))?\s*$")
 HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=((?:Bml\.)?\w+)(?:\s+null=(\w+))?(?:\s+native=(\w+))?(?:\s+invoke=(\w+))?\s*$")
 NEW_RE = re.compile(r"new\s*\((.*?)\)(?:\s*=\s*(.+))?\s*$")
 
@@ -272,10 +276,13 @@ def parse(path):
             kind, arg = parse_type(m.group(2), where)
             member = Member(m.group(1), kind, arg, m.group(3), parse_params(m.group(4), where),
                             m.group(5), m.group(6) or m.group(3), where)
+            if m.group(8) is not None and any(p.kind == "outstring" for p in member.params):
+                raise DescriptionError(f"{where}: nocheck does not stand with an outstring parameter")
             if m.group(7) is not None:
                 if kind != "int":
                     raise DescriptionError(f"{where}: managed=bool stands only over an int result")
                 member.managed_result = m.group(7)
+            member.nocheck = m.group(8) is not None
             current.members.append(member)
     check(desc)
     return desc
@@ -366,6 +373,7 @@ def native_param_type(desc, p):
     return {
         "int": "int32_t",
         "uint": "uint32_t",
+        "byte": "uint8_t",
         "bool": "uint32_t",
         "long32": "int64_t",
         "int64": "int64_t",
@@ -386,6 +394,7 @@ def native_result_type(kind):
         "void": "void",
         "int": "int32_t",
         "uint": "uint32_t",
+        "byte": "uint8_t",
         "bool": "uint32_t",
         "long32": "int64_t",
         "int64": "int64_t",
@@ -410,6 +419,7 @@ def managed_type(desc, kind, arg, as_result=False):
         "void": "void",
         "int": "int32_t",
         "uint": "uint32_t",
+        "byte": "uint8_t",
         "bool": "bool",
         "long32": "int64_t",
         "int64": "int64_t",
@@ -1281,18 +1291,16 @@ class ManagedWriter:
             return f"static_cast<{self.desc.managed_enum(arg).name}>({expr})"
         return expr
 
-    def call_body(self, entry, args, kind, arg, instance):
+    def call_body(self, entry, args, kind, arg, instance, check=True):
         lines = []
         if instance:
             lines.append("    Bml::detail::CheckLive(swigCPtr);")
         call = f"BmlPINVOKE::{stub_name(entry)}({', '.join(args)})"
+        test = ["    Bml::SWIGPendingException::ThrowIfPending();"] if check else []
         if kind == "void":
-            lines.append(f"    {call};")
-            lines.append("    Bml::SWIGPendingException::ThrowIfPending();")
+            lines += [f"    {call};"] + test
         else:
-            lines.append(f"    auto result = {self.result_wrap(kind, arg, call)};")
-            lines.append("    Bml::SWIGPendingException::ThrowIfPending();")
-            lines.append("    return result;")
+            lines += [f"    auto result = {self.result_wrap(kind, arg, call)};"] + test + ["    return result;"]
         return "\n".join(lines)
 
     def write_class(self, k):
@@ -1332,7 +1340,7 @@ class ManagedWriter:
                         name = f"get_{m.managed}"
                     d.append(f"    {'' if instance else 'static '}{result} {name}({sig});")
                     args = (["swigCPtr"] if instance else []) + [self.arg_expr(k, m, p) for p in params]
-                    body = self.call_body(entry, args, m.result, m.result_arg, instance)
+                    body = self.call_body(entry, args, m.result, m.result_arg, instance, not m.nocheck)
                     if m.managed_result == "bool":
                         # The native answer is an int: any non-zero value is true.
                         body = body.replace("    return result;", "    return result != 0;")
@@ -1350,10 +1358,14 @@ class ManagedWriter:
                 d.append(f"    {t} get_{m.managed}();")
                 d.append(f"    void set_{m.managed}({t} value);")
                 setarg = self.arg_expr(k, m, Param(m.result, m.result_arg, "value", None))
+                # Only a text can fail to read, and only a text or a refused null to write: the
+                # other accessors do not test for a pending error.
+                get_check = m.result == "string"
+                set_check = m.result not in FIELD_SCALARS
                 defs.append(f"{t} {k.name}::get_{m.managed}()\n{{\n"
-                            f"{self.call_body(f'CSharp_{k.name}_{m.name}_get', ['swigCPtr'], m.result, m.result_arg, True)}\n}}\n")
+                            f"{self.call_body(f'CSharp_{k.name}_{m.name}_get', ['swigCPtr'], m.result, m.result_arg, True, get_check)}\n}}\n")
                 defs.append(f"void {k.name}::set_{m.managed}({t} value)\n{{\n"
-                            f"{self.call_body(f'CSharp_{k.name}_{m.name}_set', ['swigCPtr', setarg], 'void', None, True)}\n}}\n")
+                            f"{self.call_body(f'CSharp_{k.name}_{m.name}_set', ['swigCPtr', setarg], 'void', None, True, set_check)}\n}}\n")
         if k.director:
             d.append("    void SwigDirectorConnect();")
             connect = [f"void {k.name}::SwigDirectorConnect()\n{{"]
