@@ -1584,9 +1584,9 @@ class ManagedWriter:
             ret, rest = decl.split(" ", 1)
             defs.append(f"{ret} {n}::{rest}\n{{\n{body}\n}}\n")
 
-        def call(entry, args, result=None, instance=True):
+        def call(entry, args, result=None, instance=True, check=True):
             return self.call_body(entry, (["swigCPtr"] if instance else []) + args, "void" if result is None else "value",
-                                  None, instance)
+                                  None, instance, check)
 
         def wrap_item(expr, owned):
             if kind == "record":
@@ -1602,8 +1602,10 @@ class ManagedWriter:
         for ctor, args, entry in (("", "", "__SWIG_0"), (f"{n}* other", f"{n}::getCPtr(other)", "__SWIG_1"),
                                   ("int32_t capacity", "capacity", "__SWIG_2")):
             d.append(f"    static {n}* New({ctor});")
+            # The empty container cannot fail; the others test.
+            test = "    Bml::SWIGPendingException::ThrowIfPending();\n" if ctor else ""
             defs.append(f"{n}* {n}::New({ctor})\n{{\n    void* cPtr = BmlPINVOKE::new_{n}{entry}({args});\n"
-                        f"    Bml::SWIGPendingException::ThrowIfPending();\n    return Wrap(cPtr, true);\n}}\n")
+                        f"{test}    return Wrap(cPtr, true);\n}}\n")
         objects = "System::Collections::Generic::List<System::Object*>"
         if kind == "record":
             cast = f"static_cast<{e}>(Managed::CastClass(item, Managed::ClassOf<{c.args[1]}>()))"
@@ -1625,11 +1627,15 @@ class ManagedWriter:
                "    if (value < get_Count())\n"
                "        Bml::detail::RaiseArgumentOutOfRange(\"capacity\", Bml::detail::kCapacityBelowCount);\n"
                f"    BmlPINVOKE::{n}_reserve(swigCPtr, static_cast<uint32_t>(value));")
+        for flag in ("IsFixedSize", "IsReadOnly", "IsSynchronized"):
+            method(f"bool get_{flag}()", "    return false;")
         method(f"{e} get_Item(int32_t index)", item(f"CSharp_{n}_getitem", False))
         method(f"{e} getitemcopy(int32_t index)", item(f"CSharp_{n}_getitemcopy", True))
         method(f"void set_Item(int32_t index, {e} value)", call(f"CSharp_{n}_setitem", ["index", value_arg]))
-        method("void Clear()", call(f"CSharp_{n}_Clear", []))
-        method(f"void Add({e} value)", call(f"CSharp_{n}_Add", [value_arg]))
+        # Elements passed by value cannot be refused: their Add does not test.
+        by_value = kind in ("enum", "byte")
+        method("void Clear()", call(f"CSharp_{n}_Clear", [], check=False))
+        method(f"void Add({e} value)", call(f"CSharp_{n}_Add", [value_arg], check=not by_value))
         method(f"void AddRange({n}* values)", call(f"CSharp_{n}_AddRange", [f"{n}::getCPtr(values)"]))
         method(f"{n}* GetRange(int32_t index, int32_t count)",
                "    Bml::detail::CheckLive(swigCPtr);\n"
@@ -1644,16 +1650,18 @@ class ManagedWriter:
                f"    void* cPtr = BmlPINVOKE::{n}_Repeat({value_arg}, count);\n"
                "    Bml::SWIGPendingException::ThrowIfPending();\n    return cPtr != nullptr ? Wrap(cPtr, true) : nullptr;",
                static=True)
-        method("void Reverse()", call(f"CSharp_{n}_Reverse__SWIG_0", []))
+        method("void Reverse()", call(f"CSharp_{n}_Reverse__SWIG_0", [], check=False))
         method("void Reverse(int32_t index, int32_t count)", call(f"CSharp_{n}_Reverse__SWIG_1", ["index", "count"]))
         method(f"void SetRange(int32_t index, {n}* values)",
                call(f"CSharp_{n}_SetRange", ["index", f"{n}::getCPtr(values)"]))
         if kind in ("text", "byte"):
             for name, r in (("Contains", "bool"), ("IndexOf", "int32_t"), ("LastIndexOf", "int32_t"), ("Remove", "bool")):
+                # A byte is compared by value and cannot fail; a text may be null.
+                test = "" if kind == "byte" else "    Bml::SWIGPendingException::ThrowIfPending();\n"
                 method(f"{r} {name}({e} value)",
                        "    Bml::detail::CheckLive(swigCPtr);\n"
                        f"    auto result = BmlPINVOKE::{n}_{name}(swigCPtr, value);\n"
-                       "    Bml::SWIGPendingException::ThrowIfPending();\n    return result;")
+                       f"{test}    return result;")
         array = f"Managed::Array<{e}>*"
         method(f"void CopyTo({array} array)", "    CopyTo(0, array, 0, get_Count());")
         method(f"void CopyTo({array} array, int32_t arrayIndex)", "    CopyTo(0, array, arrayIndex, get_Count());")
@@ -1672,11 +1680,17 @@ class ManagedWriter:
         defs.append(f"{n}Enumerator* {n}::GetEnumerator()\n{{\n    return {n}Enumerator::New(this);\n}}\n")
         d.append("};\n")
         # The enumerator notices changes by the element count only, like the managed lists.
-        has = "System::Object*" if kind == "record" or kind == "text" else None
+        # The element held is an object reference: a value list's value is boxed.
+        if kind in ("record", "text"):
+            held = "m_Collection->get_Item(m_CurrentIndex)"
+            current = f"static_cast<{e}>(m_Current)"
+        else:
+            held = "Managed::BoxValue(m_Collection->get_Item(m_CurrentIndex))"
+            current = f"*static_cast<{e}*>(Managed::Unbox(m_Current, Managed::ClassOf<{e}>()))"
         ed = [f"class {n}Enumerator : public System::Object", "{", f"    ZZ_CLASS({n}Enumerator, System::Object);",
               "    ZZ_IMPLEMENTS(System::Collections::IEnumerator);", "    ZZ_IMPLEMENTS(System::IDisposable);", "",
               "public:", f"    ZZ_FIELD({n}*, m_Collection);", "    ZZ_FIELD(int32_t, m_CurrentIndex);",
-              f"    ZZ_FIELD({e}, m_Current);", "    ZZ_FIELD(bool, m_HasCurrent);", "    ZZ_FIELD(int32_t, m_CountAtStart);",
+              "    ZZ_FIELD(System::Object*, m_Current);", "    ZZ_FIELD(int32_t, m_CountAtStart);",
               f"    static {n}Enumerator* New({n}* collection);", "    bool MoveNext();", "    ZZ_METHOD(MoveNext);",
               f"    {e} get_Current();", "    ZZ_METHOD(get_Current);", "    void Reset();", "    ZZ_METHOD(Reset);",
               "    void Dispose();", "    ZZ_METHOD(Dispose);", "};\n"]
@@ -1687,18 +1701,17 @@ class ManagedWriter:
             "    self->m_CurrentIndex = -1;\n    self->m_CountAtStart = collection->get_Count();\n    return self;\n}\n",
             f"bool {n}Enumerator::MoveNext()\n{{\n    const int32_t size = m_Collection->get_Count();\n"
             "    if (m_CurrentIndex + 1 < size && size == m_CountAtStart)\n    {\n        m_CurrentIndex += 1;\n"
-            "        m_Current = m_Collection->get_Item(m_CurrentIndex);\n        m_HasCurrent = true;\n        return true;\n    }\n"
-            f"    m_Current = {{}};\n    m_HasCurrent = false;\n    return false;\n}}\n",
+            f"        m_Current = {held};\n        return true;\n    }}\n"
+            "    m_Current = nullptr;\n    return false;\n}\n",
             f"{e} {n}Enumerator::get_Current()\n{{\n    if (m_CurrentIndex == -1)\n"
             "        Managed::RaiseStandard(Managed::StandardException::InvalidOperation, Bml::detail::kEnumerationNotStarted);\n"
-            "    if (!m_HasCurrent)\n"
+            "    if (m_Current == nullptr)\n"
             "        Managed::RaiseStandard(Managed::StandardException::InvalidOperation, Bml::detail::kCollectionModified);\n"
-            "    return m_Current;\n}\n",
-            f"void {n}Enumerator::Reset()\n{{\n    m_CurrentIndex = -1;\n    m_Current = {{}};\n    m_HasCurrent = false;\n"
+            f"    return {current};\n}}\n",
+            f"void {n}Enumerator::Reset()\n{{\n    m_CurrentIndex = -1;\n    m_Current = nullptr;\n"
             "    if (m_Collection->get_Count() != m_CountAtStart)\n"
             "        Managed::RaiseStandard(Managed::StandardException::InvalidOperation, Bml::detail::kCollectionModified);\n}\n",
-            f"void {n}Enumerator::Dispose()\n{{\n    m_CurrentIndex = -1;\n    m_Current = {{}};\n    m_HasCurrent = false;\n}}\n"]
-        del has
+            f"void {n}Enumerator::Dispose()\n{{\n    m_CurrentIndex = -1;\n    m_Current = nullptr;\n}}\n"]
         self.decl.append("\n".join(d))
         self.decl.append("\n".join(ed))
         self.defs.append("\n".join(defs + edefs))
@@ -1718,25 +1731,31 @@ class ManagedWriter:
             ret, rest = decl.split(" ", 1)
             defs.append(f"{ret} {n}::{rest}\n{{\n{body}\n}}\n")
 
-        def checked(expr, result=True):
+        def checked(expr, result=True, test=True):
             text = "    Bml::detail::CheckLive(swigCPtr);\n"
+            pending = "    Bml::SWIGPendingException::ThrowIfPending();\n" if test else ""
             if result:
-                return text + f"    auto result = {expr};\n    Bml::SWIGPendingException::ThrowIfPending();\n    return result;"
-            return text + f"    {expr};\n    Bml::SWIGPendingException::ThrowIfPending();"
+                return text + f"    auto result = {expr};\n{pending}    return result;"
+            return (text + f"    {expr};\n{pending}").rstrip("\n")
 
         for ctor, args, entry in (("", "", "__SWIG_0"), (f"{n}* other", f"{n}::getCPtr(other)", "__SWIG_1")):
             d.append(f"    static {n}* New({ctor});")
+            # The empty container cannot fail; the others test.
+            test = "    Bml::SWIGPendingException::ThrowIfPending();\n" if ctor else ""
             defs.append(f"{n}* {n}::New({ctor})\n{{\n    void* cPtr = BmlPINVOKE::new_{n}{entry}({args});\n"
-                        f"    Bml::SWIGPendingException::ThrowIfPending();\n    return Wrap(cPtr, true);\n}}\n")
+                        f"{test}    return Wrap(cPtr, true);\n}}\n")
         wrapv = (lambda e: f"{c.args[-1]}::Wrap({e}, false)") if value_kind == "record" else (lambda e: e)
-        method("int32_t get_Count()", checked(f"static_cast<int32_t>(BmlPINVOKE::{n}_size(swigCPtr))"))
-        method("bool empty()", checked(f"BmlPINVOKE::{n}_empty(swigCPtr)"))
-        method("void Clear()", checked(f"BmlPINVOKE::{n}_Clear(swigCPtr)", False))
+        # Size, emptiness, clearing and the key walk cannot fail, nor can an enumeration key be
+        # refused: those members do not test.
+        by_value_key = key_kind == "enum"
+        method("int32_t get_Count()", checked(f"static_cast<int32_t>(BmlPINVOKE::{n}_size(swigCPtr))", test=False))
+        method("bool empty()", checked(f"BmlPINVOKE::{n}_empty(swigCPtr)", test=False))
+        method("void Clear()", checked(f"BmlPINVOKE::{n}_Clear(swigCPtr)", False, test=False))
         method(f"{vt} get_Item({kt} key)", checked(wrapv(f"BmlPINVOKE::{n}_getitem(swigCPtr, key)")))
         method(f"void set_Item({kt} key, {vt} value)", checked(f"BmlPINVOKE::{n}_setitem(swigCPtr, key, {vin})", False))
-        method(f"bool ContainsKey({kt} key)", checked(f"BmlPINVOKE::{n}_ContainsKey(swigCPtr, key)"))
+        method(f"bool ContainsKey({kt} key)", checked(f"BmlPINVOKE::{n}_ContainsKey(swigCPtr, key)", test=not by_value_key))
         method(f"void Add({kt} key, {vt} value)", checked(f"BmlPINVOKE::{n}_Add(swigCPtr, key, {vin})", False))
-        method(f"bool Remove({kt} key)", checked(f"BmlPINVOKE::{n}_Remove(swigCPtr, key)"))
+        method(f"bool Remove({kt} key)", checked(f"BmlPINVOKE::{n}_Remove(swigCPtr, key)", test=not by_value_key))
         method(f"bool TryGetValue({kt} key, {vt}& value)",
                f"    if (!ContainsKey(key))\n    {{\n        value = {{}};\n        return false;\n    }}\n"
                "    value = get_Item(key);\n    return true;")
@@ -1745,8 +1764,7 @@ class ManagedWriter:
                f"    auto* keys = {keylist}::New();\n    const int32_t count = get_Count();\n    if (count > 0)\n    {{\n"
                f"        void* iterator = BmlPINVOKE::{n}_create_iterator_begin(swigCPtr);\n"
                "        try\n        {\n            for (int32_t i = 0; i < count; ++i)\n            {\n"
-               f"                auto key = BmlPINVOKE::{n}_get_next_key(swigCPtr, iterator);\n"
-               "                Bml::SWIGPendingException::ThrowIfPending();\n                keys->Add(key);\n            }\n"
+               f"                keys->Add(BmlPINVOKE::{n}_get_next_key(swigCPtr, iterator));\n            }}\n"
                "        }\n        catch (...)\n        {\n"
                f"            BmlPINVOKE::{n}_destroy_iterator(swigCPtr, iterator);\n            throw;\n        }}\n"
                f"        BmlPINVOKE::{n}_destroy_iterator(swigCPtr, iterator);\n    }}\n    return keys;")

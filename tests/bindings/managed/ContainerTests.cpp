@@ -224,6 +224,39 @@ TEST_F(Containers, EnumerationNoticesAChangedCountOnly)
     EXPECT_FALSE(StringList::New()->GetEnumerator()->MoveNext());
 }
 
+TEST_F(Containers, ValueListsHoldTheirCurrentElementBoxed)
+{
+    ByteList* bytes = ByteList::New();
+    EXPECT_FALSE(bytes->get_IsFixedSize() || bytes->get_IsReadOnly() || bytes->get_IsSynchronized());
+    bytes->Add(0);
+    bytes->Add(200);
+    ByteListEnumerator* walk = bytes->GetEnumerator();
+    std::vector<int> seen;
+    while (walk->MoveNext())
+    {
+        // The element is held as an object: a byte 0 is still an element, not "none held".
+        ASSERT_NE(walk->m_Current, nullptr);
+        EXPECT_EQ(Managed::GetObjectClass(walk->m_Current), Managed::ClassOf<uint8_t>());
+        seen.push_back(walk->get_Current());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 200}));
+    EXPECT_EQ(Describe(Raised([&] { walk->get_Current(); })),
+              std::string("System.InvalidOperationException: ") + Bml::detail::kCollectionModified)
+        << "after the end no element is held";
+    walk->Reset();
+    ASSERT_TRUE(walk->MoveNext());
+    EXPECT_EQ(walk->get_Current(), 0);
+
+    UserSocialNetworks* networks = UserSocialNetworks::New();
+    networks->Add(bml::User::Weibo);
+    UserSocialNetworksEnumerator* networkWalk = networks->GetEnumerator();
+    ASSERT_TRUE(networkWalk->MoveNext());
+    EXPECT_EQ(networkWalk->get_Current(), bml::User::Weibo);
+    EXPECT_FALSE(networks->get_IsReadOnly());
+    networks->Dispose();
+    bytes->Dispose();
+}
+
 TEST_F(Containers, MapKeysFollowUtf8ByteOrder)
 {
     IntDict* map = IntDict::New();
