@@ -2,6 +2,9 @@
 
 #include "foundation/Logging/LogAssert.h"
 #include "bindings/native/BindingRuntime.h"
+#include "platform/runtime/Enumerable.h"
+#include "platform/runtime/Invoke.h"
+#include "platform/runtime/List.h"
 #include "platform/runtime/NativeCallable.h"
 
 #include <atomic>
@@ -261,6 +264,49 @@ void RaiseArgumentOutOfRange(const char* paramName, const char* message)
 {
     Managed::Raise(Managed::CreateStandardException(Managed::StandardException::ArgumentOutOfRange, message,
                                                     paramName, nullptr));
+}
+
+void ForEachElement(System::Object* collection, const std::function<void(System::Object*)>& each)
+{
+    if (collection == nullptr)
+        RaiseArgumentNull("collection");
+    Managed::Class* klass = Managed::GetObjectClass(collection);
+    using Objects = System::Collections::Generic::List<System::Object*>;
+    if (klass == Managed::ClassOf<Objects>())
+    {
+        auto* objects = static_cast<Objects*>(collection);
+        for (int32_t i = 0; i < objects->get_Count(); ++i)
+            each(objects->Get(i));
+        return;
+    }
+    if (!Managed::IsSubclassOf(klass, Managed::ClassOf<System::Collections::IEnumerable>()))
+        Managed::RaiseInvalidCast();
+    // Each interface member as the object's class implements it.
+    const auto call = [](System::Object* target, Managed::Class* face, const char* name) {
+        const Managed::Method* method = Managed::GetVirtualMethod(Managed::GetObjectClass(target),
+                                                                  Managed::FindMethod(face, name, 0, 0));
+        return Managed::InvokeThrowing(method, target, nullptr);
+    };
+    Managed::Class* enumerator = Managed::ClassOf<System::Collections::IEnumerator>();
+    System::Object* walker = call(collection, Managed::ClassOf<System::Collections::IEnumerable>(), "GetEnumerator");
+    const auto dispose = [&] {
+        if (walker != nullptr &&
+            Managed::IsSubclassOf(Managed::GetObjectClass(walker), Managed::ClassOf<System::IDisposable>()))
+            call(walker, Managed::ClassOf<System::IDisposable>(), "Dispose");
+    };
+    try
+    {
+        if (walker == nullptr)
+            Managed::RaiseNullReference();
+        while (Managed::UnboxValue<bool>(call(walker, enumerator, "MoveNext")))
+            each(call(walker, enumerator, "get_Current"));
+    }
+    catch (...)
+    {
+        dispose();
+        throw;
+    }
+    dispose();
 }
 
 void RaiseArgumentNull(const char* paramName)

@@ -10,6 +10,7 @@
 #include "platform/runtime/NativeCallbackAttribute.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Bml
 {
@@ -152,6 +153,13 @@ template <class T> T* WrapOwned(void* cPtr)
 {
     return cPtr != nullptr ? T::Wrap(cPtr, true) : nullptr;
 }
+
+// Runs each for every element of a managed collection: any System.Collections.IEnumerable
+// (its enumerator's MoveNext and Current through the interfaces, the enumerator disposed when
+// the walk ends, by an exception too) or the runtime's List<object>, which has no enumerator.
+// A null collection raises ArgumentNullException naming "collection"; any other object an
+// InvalidCastException.
+void ForEachElement(System::Object* collection, const std::function<void(System::Object*)>& each);
 
 [[noreturn]] void RaiseArgumentOutOfRange(const char* paramName, const char* message);
 [[noreturn]] void RaiseArgumentNull(const char* paramName);

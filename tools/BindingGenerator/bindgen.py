@@ -1606,21 +1606,19 @@ class ManagedWriter:
             test = "    Bml::SWIGPendingException::ThrowIfPending();\n" if ctor else ""
             defs.append(f"{n}* {n}::New({ctor})\n{{\n    void* cPtr = BmlPINVOKE::new_{n}{entry}({args});\n"
                         f"{test}    return Wrap(cPtr, true);\n}}\n")
-        objects = "System::Collections::Generic::List<System::Object*>"
         if kind == "record":
             cast = f"static_cast<{e}>(Managed::CastClass(item, Managed::ClassOf<{c.args[1]}>()))"
         elif kind == "text":
             cast = "static_cast<System::String*>(Managed::CastClass(item, Managed::ClassOf<System::String>()))"
         else:
             cast = f"*static_cast<{e}*>(Managed::Unbox(item, Managed::ClassOf<{e}>()))"
-        d.append(f"    static {n}* New({objects}* collection);")
-        defs.append(f"{n}* {n}::New({objects}* collection)\n{{\n"
+        # Any enumerable collection (or the runtime's List<object>), element by element.
+        d.append(f"    static {n}* New(System::Object* collection);")
+        defs.append(f"{n}* {n}::New(System::Object* collection)\n{{\n"
                     "    // The new list is owned before anything is added: a failure leaves it to the finalizer.\n"
                     f"    {n}* self = New();\n"
-                    "    if (collection == nullptr)\n        Bml::detail::RaiseArgumentNull(\"collection\");\n"
-                    "    for (int32_t i = 0; i < collection->get_Count(); ++i)\n    {\n"
-                    "        System::Object* item = collection->Get(i);\n"
-                    f"        self->Add({cast});\n    }}\n    return self;\n}}\n")
+                    f"    Bml::detail::ForEachElement(collection, [self](System::Object* item) {{ self->Add({cast}); }});\n"
+                    "    return self;\n}\n")
         method("int32_t get_Count()", f"    Bml::detail::CheckLive(swigCPtr);\n    return static_cast<int32_t>(BmlPINVOKE::{n}_size(swigCPtr));")
         method("int32_t get_Capacity()", f"    Bml::detail::CheckLive(swigCPtr);\n    return static_cast<int32_t>(BmlPINVOKE::{n}_capacity(swigCPtr));")
         method("void set_Capacity(int32_t value)",
