@@ -235,6 +235,12 @@ TEST_F(Containers, ListBuiltFromACollectionCastsEachElement)
         << "a value list cannot unbox null";
     // Another list is an enumerable too, told apart from the copy constructor by its type.
     EXPECT_EQ(Contents(StringList::New(static_cast<System::Object*>(Texts({"p", "q"})))), (std::vector<std::string>{"p", "q"}));
+    ByteList* bytes = ByteList::New();
+    bytes->Add(7);
+    bytes->Add(0);
+    ByteList* walked = ByteList::New(static_cast<System::Object*>(bytes));
+    EXPECT_EQ((std::vector<int>{walked->get_Item(0), walked->get_Item(1)}), (std::vector<int>{7, 0}))
+        << "a value list's elements come boxed through the untyped Current";
     EXPECT_EQ(Failure([&] { StringList::New(static_cast<System::Object*>(S("not a collection"))); }),
               "InvalidCastException <none>");
 }
