@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace Bml
 {
@@ -307,6 +308,31 @@ void ForEachElement(System::Object* collection, const std::function<void(System:
         throw;
     }
     dispose();
+}
+
+bool DerivedClassHasMethod(System::Object* self, Managed::Class* proxyClass, System::String* methodName,
+                           Managed::Array<System::Type*>* methodTypes)
+{
+    const std::string name = Managed::ToUtf8(methodName);
+    const int32_t count = methodTypes != nullptr ? methodTypes->Length() : 0;
+    std::vector<const Managed::Method*> methods;
+    Managed::CollectMethods(Managed::GetObjectClass(self), methods, Managed::kMethodFilterNoStatic);
+    // The nearest class's method of that signature is the one the object runs.
+    for (const Managed::Method* method : methods)
+    {
+        if (method->m_Name != name || method->ParameterCount() != count)
+            continue;
+        bool same = true;
+        for (int32_t i = 0; i < count && same; ++i)
+        {
+            const Managed::Type* parameter = method->m_Parameters[static_cast<size_t>(i)];
+            same = !parameter->m_ByRef &&
+                   parameter->m_Class == Managed::GetClassFromTypeObject((*methodTypes)[i]);
+        }
+        if (same)
+            return method->m_Class != proxyClass && Managed::IsSubclassOf(method->m_Class, proxyClass);
+    }
+    return false;
 }
 
 void RaiseArgumentNull(const char* paramName)

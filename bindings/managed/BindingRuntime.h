@@ -161,6 +161,12 @@ template <class T> T* WrapOwned(void* cPtr)
 // InvalidCastException.
 void ForEachElement(System::Object* collection, const std::function<void(System::Object*)>& each);
 
+// A director proxy's SwigDerivedClassHasMethod: whether the instance method of that name and
+// those parameter types that the object's class has (its own or inherited) is declared by a
+// class derived from proxyClass. False when the class has no such method.
+bool DerivedClassHasMethod(System::Object* self, Managed::Class* proxyClass, System::String* methodName,
+                           Managed::Array<System::Type*>* methodTypes);
+
 [[noreturn]] void RaiseArgumentOutOfRange(const char* paramName, const char* message);
 [[noreturn]] void RaiseArgumentNull(const char* paramName);
 

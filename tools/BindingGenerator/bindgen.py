@@ -1367,6 +1367,10 @@ class ManagedWriter:
                 defs.append(f"void {k.name}::set_{m.managed}({t} value)\n{{\n"
                             f"{self.call_body(f'CSharp_{k.name}_{m.name}_set', ['swigCPtr', setarg], 'void', None, True, set_check)}\n}}\n")
         if k.director:
+            d.append("    // Whether a class derived from this one declares the method (nothing here calls it).")
+            d.append("    bool SwigDerivedClassHasMethod(System::String* methodName, Managed::Array<System::Type*>* methodTypes);")
+            defs.append(f"bool {k.name}::SwigDerivedClassHasMethod(System::String* methodName, Managed::Array<System::Type*>* methodTypes)\n{{\n"
+                        f"    return Bml::detail::DerivedClassHasMethod(this, Managed::ClassOf<{k.name}>(), methodName, methodTypes);\n}}\n")
             d.append("    void SwigDirectorConnect();")
             connect = [f"void {k.name}::SwigDirectorConnect()\n{{"]
             pointers = []
