@@ -1255,9 +1255,14 @@ class ManagedWriter:
                 f"void {name}::ZzFinalize(System::Object* self)\n{{\n"
                 f"    Bml::detail::FinalizeProxy(self, [](System::Object* o) {{ static_cast<{name}*>(o)->Dispose(); }});\n}}\n")
 
-    def mtype(self, kind, arg):
+    def mtype(self, kind, arg, klass=None):
         if kind in ("ptr", "ref", "copy", "fresh"):
             return f"{arg}*"
+        if kind == "handle" and klass is not None:
+            # The callback type of the hook the delegate is bound to.
+            owner, hook = handle_target(self.desc, klass, Param(kind, arg, "", None))
+            callback = hook.callback
+            return f"{callback[len('Bml.'):]}*" if callback.startswith("Bml.") else f"{owner.name}_{callback}*"
         if kind == "outstring":
             return "System::String**"
         return managed_type(self.desc, kind, arg)
@@ -1332,7 +1337,7 @@ class ManagedWriter:
                 for index, count in enumerate(variants):
                     entry = entry_name(k, m, index, len(variants))
                     params = m.params[:count]
-                    sig = ", ".join(f"{self.mtype(p.kind, p.arg)} {p.name}" for p in params)
+                    sig = ", ".join(f"{self.mtype(p.kind, p.arg, k)} {p.name}" for p in params)
                     result = self.mtype(m.managed_result or m.result, m.result_arg)
                     instance = m.kind == "method"
                     name = m.managed

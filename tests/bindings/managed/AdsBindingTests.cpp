@@ -82,7 +82,7 @@ protected:
         HeadlessAppTest::TearDown();
         EXPECT_FALSE(SWIGPendingException::Pending());
     }
-    template <class D> static System::Delegate* Make(const char* method, int arguments)
+    template <class D> static D* Make(const char* method, int arguments)
     {
         return D::New(nullptr, Managed::FindMethod(Managed::ClassOf<AdEvents>(), method, arguments, 0));
     }

@@ -69,7 +69,7 @@ protected:
         UIKit::ScreenPresenter::Default().Reset();
         BindingFixture::TearDown();
     }
-    template <class D> static System::Delegate* Make(const char* method, int arguments)
+    template <class D> static D* Make(const char* method, int arguments)
     {
         return D::New(nullptr, Managed::FindMethod(Managed::ClassOf<AgeAnswers>(), method, arguments, 0));
     }

@@ -216,6 +216,8 @@ TEST(BindingGeneratorTest, ConstantsServicesAndDelegateRowsBecomeTheirMembers)
     EXPECT_NE(proxies.find("\"Cannot marshal type 'Bml.R'.\""), std::string::npos);
     EXPECT_NE(proxies.find("self->T::swigCPtr = BmlPINVOKE::S_SWIGUpcast(cPtr);"), std::string::npos);
     EXPECT_NE(proxies.find("    CODE = BmlPINVOKE::CODE_get();"), std::string::npos) << "numbers are read once";
+    // A callback parameter takes the callback type of the hook it binds.
+    EXPECT_NE(Read(generated.folder + "/out/BmlProxies.h").find("    void get(S_DoneCallback* callback);"), std::string::npos);
 }
 
 TEST(BindingGeneratorTest, EnumerationsNamedMembersLentFieldsAndNullTypes)
