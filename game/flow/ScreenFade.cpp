@@ -1,6 +1,5 @@
 #include "game/flow/ScreenFade.h"
 
-#include "Runtime/Utilities/Argv.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/hud/GameTime.h"
 #include "managed/engine/GUI.h"
@@ -43,13 +42,6 @@ void ScreenFade::FadeOut()
 
 void ScreenFade::FadeIn()
 {
-    // Without a person at the screen the new one shows at once: a fade in runs in game time
-    // and the automated player would otherwise meet each screen darkened or later.
-    if (IsBatchmode())
-    {
-        SetLevel(0.0F);
-        return;
-    }
     target = 0.0F;
     holdsFadeIn = false;
     ShowShade();
@@ -107,7 +99,7 @@ void ScreenFade::OnDestroy()
 
 void ScreenFade::ShowShade()
 {
-    const bool shown = target > 0.0F;
+    const bool shown = target > 0.0F || level > 0.0F;
     GameTime::set_IsHeld(level < target || (holdsFadeIn && level > target));
     if (!ZozezEngine::IsAlive(shade))
         return;

@@ -7,10 +7,9 @@
 // holds a fade nor skips it. While the window darkens the game clock is held
 // (`GameTime.IsHeld`): the screen that goes away does nothing more in game time, so the next
 // one starts at the game time it would have without the fade. The new screen brightens in
-// its own time and takes touches meanwhile. From the fade out until the fade in starts the
-// `shade` object is active: onlookers (the automated player) wait while it shows. In batch
-// mode the fade in is left out (the next screen shows at once). Drawn in front of every
-// camera, in the immediate-mode pass. Main thread.
+// its own time and takes touches meanwhile. From the fade out until the window is clear again the
+// `shade` object is active: onlookers (the automated player) wait while it shows. Drawn in
+// front of every camera, in the immediate-mode pass. Main thread.
 
 #include "managed/engine/Color.h"
 #include "managed/engine/GameObject.h"

@@ -744,9 +744,9 @@ TEST(ShippedEpisodeTest, ADataFolderOfAnyNameIsReadWholeForItsEpisodes)
 }
 
 // The title's play button fades the title out to the near-black and the group selection
-// then shows at full brightness (batch mode leaves the fade in out): the frames after the
-// tap darken step by step, at least one lies between the title and the dark, and the group
-// selection's sky is the title's own.
+// fades in to full brightness: the frames after the tap darken step by step and then
+// brighten step by step, at least one lies between the title and the dark each way, and
+// the group selection's sky is the title's own.
 TEST(ShippedEpisodeTest, TheTitleFadesOutAndTheGroupSelectionShowsInFull)
 {
     const std::string data = BuildShippedData("screen-fade");
@@ -756,7 +756,7 @@ TEST(ShippedEpisodeTest, TheTitleFadesOutAndTheGroupSelectionShowsInFull)
     // The title has long loaded by then (a load has taken up to 1800 frames).
     constexpr int kTap = 10000;
     constexpr int kBefore = kTap - 5;
-    constexpr int kFadeFrames = 30;
+    constexpr int kFadeFrames = 60;
     constexpr int kAfter = kTap + 9000;
     WriteFile(script, std::to_string(kTap) + " touch 0 began 512 537\n" + std::to_string(kTap + 2) +
                           " touch 0 ended 512 537\n");
@@ -784,24 +784,40 @@ TEST(ShippedEpisodeTest, TheTitleFadesOutAndTheGroupSelectionShowsInFull)
     const std::array<double, 3> title = sky(before);
     const std::array<double, 3> dark = {0.09 * 255.0, 0.08 * 255.0, 0.08 * 255.0};
 
+    // Darker frame by frame to the near-black, then, once the group selection is there,
+    // brighter frame by frame back to the sky's own colour.
     double previous = light(title);
     int between = 0;
+    int brightening = 0;
+    bool rising = false;
     std::array<double, 3> darkest = title;
     for (int i = 1; i <= kFadeFrames; ++i)
     {
         Picture frame;
         ASSERT_TRUE(shot(kTap + i, frame)) << i;
         const std::array<double, 3> colour = sky(frame);
-        if (ColourDifference(colour, title) < 3.0 && light(darkest) < light(title) - 3.0)
-            break; // the next screen
-        EXPECT_LE(light(colour), previous + 1.0) << "frame " << kTap + i << " brightens while fading out";
-        previous = light(colour);
-        if (light(colour) < light(title) - 30.0 && light(colour) > light(dark) + 30.0)
+        if (!rising && light(colour) > previous + 1.0)
+        {
+            rising = true;
+            EXPECT_LT(ColourDifference(darkest, dark), 12.0) << "frame " << kTap + i << " brightens before the dark";
+        }
+        if (rising)
+        {
+            EXPECT_GE(light(colour), previous - 1.0) << "frame " << kTap + i << " darkens while fading in";
+            if (light(colour) < light(title) - 30.0 && light(colour) > light(dark) + 30.0)
+                ++brightening;
+        }
+        else if (light(colour) < light(title) - 30.0 && light(colour) > light(dark) + 30.0)
             ++between;
+        previous = light(colour);
         if (light(colour) < light(darkest))
             darkest = colour;
+        if (rising && ColourDifference(colour, title) < 3.0)
+            break; // the next screen in full
     }
     EXPECT_GE(between, 1) << "no frame between the title and the dark";
+    EXPECT_TRUE(rising) << "the next screen never brightens";
+    EXPECT_GE(brightening, 1) << "no frame between the dark and the next screen";
     EXPECT_LT(ColourDifference(darkest, dark), 12.0) << "the fade reaches the near-black";
 
     Picture after;

@@ -201,7 +201,8 @@ TEST_F(GameFlowTest, TheRequestedStateBecomesCurrentOnlyOnceTheSceneHasLoaded)
 
 // With a fade on the loading screen's object a load first darkens the window, the clock held
 // and the shade shown, and only then announces the state; a second request made meanwhile
-// takes the load over. The next screen brightens with the clock running again.
+// takes the load over. The next screen brightens with the clock running again, the shade
+// shown until the window is clear.
 TEST_F(GameFlowTest, AFadeOnTheLoadingScreenDarkensTheWindowBeforeTheLoadGoesOn)
 {
     auto* listener = Make("listener")->AddComponent<FlowTestListener>();
@@ -239,15 +240,17 @@ TEST_F(GameFlowTest, AFadeOnTheLoadingScreenDarkensTheWindowBeforeTheLoadGoesOn)
     ASSERT_EQ(1U, Heard().size()) << "the overtaken load stopped";
     EXPECT_FALSE(GameTime::get_IsHeld());
 
-    // The scene is not in the build: the load ends and the window brightens in game time.
-    EXPECT_FALSE(shade->get_activeSelf());
+    // The scene is not in the build: the load ends and the window brightens in game time,
+    // the shade shown until it is clear.
     for (int i = 0; i < 30 && fade->get_Level() > 0.0F; ++i)
     {
+        EXPECT_TRUE(shade->get_activeSelf()) << "brightening frame " << i;
         RunGameFrame();
         EXPECT_FALSE(GameTime::get_IsHeld());
         EXPECT_EQ(1.0F, ZozezEngine::Time::get_timeScale());
     }
     EXPECT_EQ(0.0F, fade->get_Level());
+    EXPECT_FALSE(shade->get_activeSelf());
     EventDispatcher<GameStateEvent>::handler = nullptr;
 }
 
