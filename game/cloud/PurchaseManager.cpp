@@ -480,7 +480,7 @@ int32_t PurchaseManager::GetProviderStatus()
     Bml::ServicePayment* payment = CloudServices::get_Payment();
     if (!available || payment == nullptr)
         return 0;
-    return payment->GetCapabilities();
+    return payment->GetProviderStatus();
 }
 
 System::String* PurchaseManager::GetProviderName()
@@ -492,7 +492,7 @@ System::String* PurchaseManager::GetProviderName()
 bool PurchaseManager::IsProviderFlagSet()
 {
     Bml::ServicePayment* payment = CloudServices::get_Payment();
-    return payment != nullptr && (payment->GetCapabilities() & 2) != 0;
+    return payment != nullptr && (payment->GetFlags() & 2) != 0;
 }
 
 PurchaseProduct* PurchaseManager::ToPurchaseProduct(Bml::Payment_Product* product)

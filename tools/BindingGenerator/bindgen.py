@@ -723,8 +723,11 @@ class NativeWriter:
             # A null object (a disposed wrapper) does nothing rather than crash.
             self.entry("void", f"CSharp_{k.name}_release", ["void* jself"],
                        f"    if (jself != nullptr)\n        static_cast<{k.native}*>(jself)->release();\n")
+            # The answer is the object's service part (not always at the object's own address).
             self.entry("void*", f"CSharp_{k.name}_retain", ["void* jself"],
-                       f"    if (jself != nullptr)\n        static_cast<{k.native}*>(jself)->retain();\n    return jself;\n")
+                       f"    if (jself == nullptr)\n        return nullptr;\n"
+                       f"    auto* service = static_cast<bml::Service*>(static_cast<{k.native}*>(jself));\n"
+                       f"    service->retain();\n    return service;\n")
         if k.director:
             hooks = k.hooks()
             params = ["void* self"] + [f"void* hook{i}" for i in range(len(hooks))]
@@ -831,6 +834,9 @@ class NativeWriter:
             call = f"self->{k.native}::{m.native_name}({args})" if explicit else f"self->{m.native_name}({args})"
             lines.append(self.result_statement(m.result, None, call))
             name = f"CSharp_{k.name}_{m.name}" + (f"SwigExplicit{k.name}" if explicit else "")
+            # Both entry points of a hook check its arguments (after self and the handle).
+            for i, p in enumerate(m.params):
+                self.note_nullable(k, name, 2 + i, p)
             self.entry(result, name, params, self.guarded(result, lines), boolean=m.result == "bool")
 
     def director(self, k):

@@ -502,9 +502,18 @@ TEST_F(RoundTrip, TheFlowsHooksAnswerToEachOfTheirNames)
     flow.dispatchData(nullptr, {});
     flow.dispatchParticipant(nullptr, bml::Flow::Participant{"p2", 3});
     flow.dispatchFlag(nullptr, false);
-    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"response r1", "state 2", "create r1 f1", "data 3",
-                                                        "participant p1", "bool true", "response r2", "state 3",
-                                                        "create r1 f2", "data 0", "participant p2", "bool false"}));
+    // Called through the flow's own virtuals, the binding's overrides are reached.
+    flow.callResponseCallback(nullptr, bml::Flow::Response{"r3", 0});
+    flow.callConnectionStateCallback(nullptr, bml::Flow::Connecting);
+    flow.callCreateResponseCallback(nullptr, response, "f3");
+    flow.callDataCallback(nullptr, {9});
+    flow.callParticipantCallback(nullptr, bml::Flow::Participant{"p3", 0});
+    flow.callBoolCallback(nullptr, true);
+    EXPECT_EQ(recorder.heard,
+              (std::vector<std::string>{"response r1", "state 2", "create r1 f1", "data 3", "participant p1",
+                                        "bool true", "response r2", "state 3", "create r1 f2", "data 0",
+                                        "participant p2", "bool false", "response r3", "state 1", "create r1 f3",
+                                        "data 1", "participant p3", "bool true"}));
 
     // On a flow made by the binding they reach the managed side.
     Flow* managed = Flow::New(Identity::Wrap(&identity, false));
@@ -513,7 +522,13 @@ TEST_F(RoundTrip, TheFlowsHooksAnswerToEachOfTheirNames)
     Receiver::s_Results.clear();
     director->invokeBool(reinterpret_cast<void*>(Bml::detail::NewCallbackHandle(callback)), true);
     director->dispatchFlag(reinterpret_cast<void*>(Bml::detail::NewCallbackHandle(callback)), false);
-    EXPECT_EQ(Receiver::s_Results, (std::vector<int>{1, 0}));
+    director->callBoolCallback(reinterpret_cast<bml::Flow::BoolCallback*>(Bml::detail::NewCallbackHandle(callback)),
+                               true);
+    // The hook's entry point takes any non-zero value as true; its twin runs the empty body.
+    Bml::BmlPINVOKE::Flow_callBoolCallback(Flow::getCPtr(managed), Bml::detail::NewCallbackHandle(callback), 7);
+    Bml::BmlPINVOKE::Flow_callBoolCallbackSwigExplicitFlow(Flow::getCPtr(managed),
+                                                            Bml::detail::NewCallbackHandle(callback), 7);
+    EXPECT_EQ(Receiver::s_Results, (std::vector<int>{1, 0, 1, 1}));
     managed->Dispose();
 }
 

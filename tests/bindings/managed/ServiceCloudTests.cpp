@@ -87,6 +87,12 @@ public:
                           " " + Managed::ToUtf8(failed->get_Item(0)));
     }
     ZZ_METHOD(OnAssetError);
+    static void OnProgress(Bml::StringDict* done, Bml::StringList*, double totalBytes, double doneBytes)
+    {
+        s_Lines.push_back("progress " + std::to_string(done->get_Count()) + " " +
+                          std::to_string(static_cast<int>(totalBytes)) + " " + std::to_string(static_cast<int>(doneBytes)));
+    }
+    ZZ_METHOD(OnProgress);
     static void OnUsers(Bml::Users* users)
     {
         std::string line = "users";
@@ -282,6 +288,10 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     // A null key is refused before anything is sent.
     EXPECT_EQ(Describe(Raised([&] { storage->Get(nullptr, nullptr, nullptr); })),
               "System.ArgumentNullException: null string");
+    // The resolver's own body answers an empty text.
+    EXPECT_EQ(Managed::ToUtf8(Bml::BmlPINVOKE::ServiceStorage_callResolveConflictCallbackSwigExplicitServiceStorage(
+                  Bml::ServiceStorage::getCPtr(storage), 0, S("k"), S("a"), S("b"))),
+              "");
     storage->Dispose();
 }
 
@@ -309,6 +319,30 @@ TEST_F(ServiceCloud, AssetsAreFetchedAndLoadedThroughTheirDirector)
     EXPECT_EQ(Describe(Raised([&] { assets->Load(nullptr, nullptr, nullptr); })),
               "System.ArgumentNullException: std::vector< std::string > const & type is null");
     names->Dispose();
+
+    // Without names the information of every asset is fetched.
+    assets->FetchInfo(Make<Bml::ServiceAssets_InfoCallback>("OnInfo", 1), onError);
+    ASSERT_TRUE(Hear(4));
+    EXPECT_EQ(Heard::s_Lines[3], "info intro.png 11");
+    // A progress callback hears of each asset (none finished before it) ahead of the result.
+    Bml::StringList* one = Bml::StringList::New();
+    one->Add(S("intro.png"));
+    assets->Load(one, Make<Bml::ServiceAssets_LoadCallback>("OnLoaded", 1), onError,
+                 Make<Bml::ServiceAssets_ProgressCallback>("OnProgress", 4));
+    ASSERT_TRUE(Hear(6));
+    EXPECT_EQ(Heard::s_Lines[4], "progress 0 11 11");
+    EXPECT_EQ(Heard::s_Lines[5], "loaded 1 in the cache");
+    one->Dispose();
+    EXPECT_NE(Managed::ToUtf8(assets->GetFilePath(S("intro.png"))).find("/assets_service/intro.png"), std::string::npos);
+    EXPECT_EQ(Managed::ToUtf8(assets->GetFilePath(S("never.png"))), "");
+    EXPECT_EQ(Managed::ToUtf8(assets->GetFileHash(S("never.png"))), "");
+
+    Bml::Assets_Info* info = Bml::Assets_Info::New();
+    info->set_Name(S("a"));
+    info->set_Hash(S("b"));
+    info->set_Url(S("c"));
+    EXPECT_EQ(Managed::ToUtf8(info->ToString()), "a b c");
+    info->Dispose();
 }
 
 TEST_F(ServiceCloud, ServerAndNetworkTimeArriveThroughTheirDirectors)
@@ -356,7 +390,7 @@ TEST_F(ServiceCloud, TheWalletIsFetchedThroughThePaymentsDirector)
     Bml::PaymentBalances* balances = payment->GetBalances();
     ASSERT_EQ(balances->get_Count(), 1);
     EXPECT_EQ(Managed::ToUtf8(balances->get_Item(0)->GetCurrency()), "gold");
-    EXPECT_EQ(balances->get_Item(0)->GetAmount(), 5.0f);
+    EXPECT_EQ(balances->get_Item(0)->GetAmount(), 5);
     Bml::PaymentVouchers* vouchers = payment->GetVouchers();
     ASSERT_EQ(vouchers->get_Count(), 1);
     EXPECT_EQ(Managed::ToUtf8(vouchers->get_Item(0)->GetId()), "v-1");
@@ -369,7 +403,7 @@ TEST_F(ServiceCloud, TheWalletIsFetchedThroughThePaymentsDirector)
     EXPECT_EQ(payment->FetchWallet(onSuccess, onError), 0);
     ASSERT_TRUE(Hear(3));
     EXPECT_EQ(vouchers->get_Count(), 2);
-    EXPECT_EQ(balances->get_Item(0)->GetAmount(), 7.0f);
+    EXPECT_EQ(balances->get_Item(0)->GetAmount(), 7);
     EXPECT_EQ(Bml::PaymentVouchers::getCPtr(payment->GetVouchers()), Bml::PaymentVouchers::getCPtr(vouchers));
     balances->Dispose();
     vouchers->Dispose();

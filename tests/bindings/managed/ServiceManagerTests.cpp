@@ -115,6 +115,14 @@ TEST_F(ServiceLookUp, EachKindFollowsItsLookUpRule)
     ServiceFriends* friendsA = manager->GetFriends(networks);
     ServiceFriends* friendsB = manager->GetFriends(networks);
     EXPECT_NE(ServiceFriends::getCPtr(friendsA), ServiceFriends::getCPtr(friendsB)) << "a new one each time";
+    // The friends module comes first in its service; retain answers the service part.
+    auto* friendsService = static_cast<bml::ServiceFriends*>(ServiceFriends::getCPtr(friendsA));
+    bml::Service* servicePart = friendsService;
+    ASSERT_NE(static_cast<void*>(servicePart), static_cast<void*>(friendsService));
+    const int used = servicePart->getUseCount();
+    EXPECT_EQ(BmlPINVOKE::ServiceFriends_retain(friendsService), servicePart);
+    EXPECT_EQ(servicePart->getUseCount(), used + 1);
+    BmlPINVOKE::ServiceFriends_release(friendsService);
     EXPECT_EQ(ServiceFriendsCache::getCPtr(manager->GetFriendsCache(friendsA)),
               ServiceFriendsCache::getCPtr(manager->GetFriendsCache(friendsA)));
     EXPECT_NE(ServiceFriendsCache::getCPtr(manager->GetFriendsCache(friendsA)),

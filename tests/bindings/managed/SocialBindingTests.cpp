@@ -4,6 +4,7 @@
 
 #include "tests/bindings/managed/BindingFixture.h"
 
+#include "bindings/managed/BindingRuntime.h"
 #include "source/talmor/core/Social.h"
 
 #include <functional>
@@ -48,6 +49,8 @@ public:
                std::to_string(response->get_SocialNetworkReturnCode());
     }
     static inline Bml::Social_GetFriendsResponse* s_Friends = nullptr;
+    static void OnVoid() { s_Lines.push_back("void"); }
+    ZZ_METHOD(OnVoid);
 };
 
 class SocialValues : public BindingFixture
@@ -108,6 +111,15 @@ TEST_F(SocialValues, OneSharedInstanceServesScriptsAndTheSdk)
     EXPECT_EQ(Bml::Social::StringToService(S("KakaoTalk")), Bml::Social_Service::KakaoTalk);
     EXPECT_EQ(Bml::Social::StringToService(S("facebook")), Bml::Social_Service::None) << "names compare exactly";
     EXPECT_EQ(Describe(Raised([] { Bml::Social::StringToService(nullptr); })), "System.ArgumentNullException: null string");
+
+    // The SDK's result-less hook reaches the director's void hook.
+    Bml::Social* shared = Bml::Social::GetInstance();
+    Answers::s_Lines.clear();
+    auto* onVoid = Bound<Bml::Social_VoidCallback>("OnVoid", 0);
+    bml::swigSocialInstance()->callPlainCallback(
+        reinterpret_cast<bml::Social::PlainCallback*>(Bml::detail::NewCallbackHandle(onVoid)));
+    EXPECT_EQ(Answers::s_Lines, std::vector<std::string>{"void"});
+    shared->Dispose();
 }
 
 TEST_F(SocialValues, CallbacksWithARecordCannotBeCalledAsNativeFunctions)
