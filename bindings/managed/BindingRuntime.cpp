@@ -12,8 +12,6 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 namespace Bml
 {
@@ -61,14 +59,6 @@ void* PointerOf(const char* method, int arguments, Managed::Class* delegateClass
     if (arguments == 2)
         return reinterpret_cast<void*>(ArgumentCall::GetFunctionPointer(d));
     return reinterpret_cast<void*>(StringCall::GetFunctionPointer(d));
-}
-
-std::mutex s_DirectorMutex;
-// Native pointers only: no managed reference lives here.
-std::unordered_map<const void*, int>& DirectorWrappers()
-{
-    static auto* wrappers = new std::unordered_map<const void*, int>();
-    return *wrappers;
 }
 
 std::mutex s_LogMutex;
@@ -243,22 +233,14 @@ void* LogCallbackPointer(System::Delegate* callback)
     return pointer;
 }
 
-void DirectorWrapperAdded(const void* cPtr)
+bool DerivedClassHasMethod(System::Object* self, Managed::Class* director, System::String* methodName,
+                           int32_t parameterCount)
 {
-    std::lock_guard<std::mutex> lock(s_DirectorMutex);
-    DirectorWrappers()[cPtr] += 1;
-}
-
-bool DirectorWrapperRemoved(const void* cPtr)
-{
-    std::lock_guard<std::mutex> lock(s_DirectorMutex);
-    auto found = DirectorWrappers().find(cPtr);
-    if (found == DirectorWrappers().end())
+    if (self == nullptr || methodName == nullptr)
         return false;
-    if (--found->second > 0)
-        return false;
-    DirectorWrappers().erase(found);
-    return true;
+    const std::string name = Managed::ToUtf8(methodName);
+    const Managed::Method* method = Managed::FindMethod(Managed::GetObjectClass(self), name.c_str(), parameterCount, 0);
+    return method != nullptr && method->m_Class != director && Managed::IsSubclassOf(method->m_Class, director);
 }
 
 void RaiseArgumentOutOfRange(const char* paramName, const char* message)
@@ -308,31 +290,6 @@ void ForEachElement(System::Object* collection, const std::function<void(System:
         throw;
     }
     dispose();
-}
-
-bool DerivedClassHasMethod(System::Object* self, Managed::Class* proxyClass, System::String* methodName,
-                           Managed::Array<System::Type*>* methodTypes)
-{
-    const std::string name = Managed::ToUtf8(methodName);
-    const int32_t count = methodTypes != nullptr ? methodTypes->Length() : 0;
-    std::vector<const Managed::Method*> methods;
-    Managed::CollectMethods(Managed::GetObjectClass(self), methods, Managed::kMethodFilterNoStatic);
-    // The nearest class's method of that signature is the one the object runs.
-    for (const Managed::Method* method : methods)
-    {
-        if (method->m_Name != name || method->ParameterCount() != count)
-            continue;
-        bool same = true;
-        for (int32_t i = 0; i < count && same; ++i)
-        {
-            const Managed::Type* parameter = method->m_Parameters[static_cast<size_t>(i)];
-            same = !parameter->m_ByRef &&
-                   parameter->m_Class == Managed::GetClassFromTypeObject((*methodTypes)[i]);
-        }
-        if (same)
-            return method->m_Class != proxyClass && Managed::IsSubclassOf(method->m_Class, proxyClass);
-    }
-    return false;
 }
 
 void RaiseArgumentNull(const char* paramName)

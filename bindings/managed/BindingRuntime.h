@@ -139,9 +139,10 @@ intptr_t NewCallbackHandle(System::Delegate* callback);
 System::Object* CallbackTarget(int64_t handle);
 // The native pointer for a log delegate; the previous log delegate is let go.
 void* LogCallbackPointer(System::Delegate* callback);
-// Counts the managed wrappers of one native director; Removed is true for the last one.
-void DirectorWrapperAdded(const void* cPtr);
-bool DirectorWrapperRemoved(const void* cPtr);
+// True when the object's own class, derived from director, declares or overrides the named
+// method with that many parameters (director's own and its bases' methods do not count).
+bool DerivedClassHasMethod(System::Object* self, Managed::Class* director, System::String* methodName,
+                           int32_t parameterCount);
 // Runs a proxy's disposal from its finalizer; an exception is logged, never thrown.
 void FinalizeProxy(System::Object* proxy, void (*dispose)(System::Object*));
 
@@ -160,12 +161,6 @@ template <class T> T* WrapOwned(void* cPtr)
 // A null collection raises ArgumentNullException naming "collection"; any other object an
 // InvalidCastException.
 void ForEachElement(System::Object* collection, const std::function<void(System::Object*)>& each);
-
-// A director proxy's SwigDerivedClassHasMethod: whether the instance method of that name and
-// those parameter types that the object's class has (its own or inherited) is declared by a
-// class derived from proxyClass. False when the class has no such method.
-bool DerivedClassHasMethod(System::Object* self, Managed::Class* proxyClass, System::String* methodName,
-                           Managed::Array<System::Type*>* methodTypes);
 
 [[noreturn]] void RaiseArgumentOutOfRange(const char* paramName, const char* message);
 [[noreturn]] void RaiseArgumentNull(const char* paramName);

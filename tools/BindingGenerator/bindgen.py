@@ -1232,11 +1232,9 @@ class ManagedWriter:
             setup = (f"    self->{base}::swigCPtr = BmlPINVOKE::{name}_SWIGUpcast(cPtr);\n"
                      f"    self->swigCMemOwn = cMemoryOwn;\n    self->swigCPtr = cPtr;\n")
         if director is not None:
-            connect = ("    if (cPtr != nullptr)\n    {\n        Bml::detail::DirectorWrapperAdded(cPtr);\n"
-                       "        self->SwigDirectorConnect();\n    }\n")
-            nulls = ", ".join(["swigCPtr"] + ["nullptr"] * len(director.hooks()))
-            disconnect = (f"        if (Bml::detail::DirectorWrapperRemoved(swigCPtr))\n"
-                          f"            BmlPINVOKE::{director.name}_director_connect({nulls});\n")
+            # Connected for good: the slots' entry functions stay valid for the process, so
+            # callbacks of requests made before a wrapper's Dispose still arrive after it.
+            connect = "    if (cPtr != nullptr)\n        self->SwigDirectorConnect();\n"
         delete = ""
         if klass is not None and klass.service:
             # A service made for this caller alone: its wrapper gives back the one use.
@@ -1378,11 +1376,11 @@ class ManagedWriter:
                 defs.append(f"void {k.name}::set_{m.managed}({t} value)\n{{\n"
                             f"{self.call_body(f'CSharp_{k.name}_{m.name}_set', ['swigCPtr', setarg], 'void', None, True, set_check)}\n}}\n")
         if k.director:
-            d.append("    // Whether a class derived from this one declares the method (nothing here calls it).")
-            d.append("    bool SwigDerivedClassHasMethod(System::String* methodName, Managed::Array<System::Type*>* methodTypes);")
-            defs.append(f"bool {k.name}::SwigDerivedClassHasMethod(System::String* methodName, Managed::Array<System::Type*>* methodTypes)\n{{\n"
-                        f"    return Bml::detail::DerivedClassHasMethod(this, Managed::ClassOf<{k.name}>(), methodName, methodTypes);\n}}\n")
             d.append("    void SwigDirectorConnect();")
+            # Whether a class derived from this director declares the method itself.
+            d.append("    bool SwigDerivedClassHasMethod(System::String* methodName, int32_t parameterCount);")
+            defs.append(f"bool {k.name}::SwigDerivedClassHasMethod(System::String* methodName, int32_t parameterCount)\n{{\n"
+                        f"    return Bml::detail::DerivedClassHasMethod(this, Managed::ClassOf<{k.name}>(), methodName, parameterCount);\n}}\n")
             connect = [f"void {k.name}::SwigDirectorConnect()\n{{"]
             pointers = []
             for h in hooks:

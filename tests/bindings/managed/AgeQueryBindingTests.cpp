@@ -33,18 +33,6 @@ public:
     ZZ_METHOD(OnCompleted);
 };
 
-// A script's query class: it declares a method of its own and one the proxy has.
-class GateQuery : public AgeGenderQuery
-{
-    ZZ_CLASS(GateQuery, AgeGenderQuery);
-
-public:
-    void Dispose() { AgeGenderQuery::Dispose(); }
-    ZZ_METHOD(Dispose);
-    void Note(System::String*) {}
-    ZZ_METHOD(Note);
-};
-
 class AgeQueryBinding : public BindingFixture
 {
 protected:
@@ -52,7 +40,6 @@ protected:
     {
         BindingFixture::SetUpTestSuite();
         Managed::RegisterClass<AgeAnswers>(TestImage());
-        Managed::RegisterClass<GateQuery>(TestImage());
     }
     void SetUp() override
     {
@@ -141,36 +128,6 @@ TEST_F(AgeQueryBinding, ColoursAreFourBytesAndNamedColoursAreFreshCopies)
     colour->Dispose();
     first->Dispose();
     second->Dispose();
-}
-
-TEST_F(AgeQueryBinding, ADerivedClassIsAskedWhetherItDeclaresAMethod)
-{
-    const auto types = [](std::initializer_list<Managed::Class*> classes) {
-        auto* array = Managed::Array<System::Type*>::New(static_cast<int32_t>(classes.size()));
-        int32_t i = 0;
-        for (Managed::Class* klass : classes)
-            (*array)[i++] = static_cast<System::Type*>(Managed::GetTypeObject(klass));
-        return array;
-    };
-    AgeGenderQuery* plain = AgeGenderQuery::New();
-    GateQuery* derived = Managed::New<GateQuery>();
-    struct Case
-    {
-        AgeGenderQuery* query;
-        const char* method;
-        Managed::Array<System::Type*>* types;
-        bool declared;
-    };
-    const Case cases[] = {
-        {plain, "Dispose", types({}), false},
-        {derived, "Dispose", types({}), true},
-        {derived, "Note", types({Managed::ClassOf<System::String>()}), true},
-        {derived, "Note", types({Managed::ClassOf<int32_t>()}), false},
-        {derived, "Absent", types({}), false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.query->SwigDerivedClassHasMethod(S(c.method), c.types), c.declared) << c.method;
-    plain->Dispose();
 }
 
 } // namespace

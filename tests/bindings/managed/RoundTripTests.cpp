@@ -401,16 +401,18 @@ TEST_F(RoundTrip, TestDeviceResultComesBackThroughItsDirector)
     BmlPINVOKE::TestDevice_director_connect(&plain, nullptr);
     BmlPINVOKE::TestDevice_director_connect(nullptr, nullptr);
 
-    // Wrappers of one director share it; the last one to go disconnects it.
+    // Wrappers of one director share it; disposing them clears their pointers and nothing else:
+    // the director stays connected and still reaches the delegates.
     void* shared = BmlPINVOKE::new_TestDevice(&identity);
     TestDevice* first = TestDevice::Wrap(shared, false);
     TestDevice* second = TestDevice::Wrap(shared, false);
     Receiver::s_Results.clear();
     first->Dispose();
+    EXPECT_EQ(TestDevice::getCPtr(first), nullptr);
     BmlPINVOKE::TestDevice_callBoolCallback(shared, Bml::detail::NewCallbackHandle(callback), 1);
     second->Dispose();
-    BmlPINVOKE::TestDevice_callBoolCallback(shared, Bml::detail::NewCallbackHandle(callback), 1);
-    EXPECT_EQ(Receiver::s_Results, std::vector<int>{1});
+    BmlPINVOKE::TestDevice_callBoolCallback(shared, Bml::detail::NewCallbackHandle(callback), 0);
+    EXPECT_EQ(Receiver::s_Results, (std::vector<int>{1, 0}));
     BmlPINVOKE::delete_TestDevice(shared);
 
     const std::string name = Managed::ToUtf8(TestDevice::GetDeviceName());
@@ -518,7 +520,7 @@ TEST_F(RoundTrip, TheFlowsHooksAnswerToEachOfTheirNames)
     // On a flow made by the binding they reach the managed side.
     Flow* managed = Flow::New(Identity::Wrap(&identity, false));
     auto* director = static_cast<bml::Flow*>(static_cast<bml::BindingFlow*>(Flow::getCPtr(managed)));
-    System::Delegate* callback = Make(Managed::ClassOf<Flow_BoolCallback>(), "OnResult", 1);
+    System::Delegate* callback = Make(Managed::ClassOf<Flow_FlagCallback>(), "OnResult", 1);
     Receiver::s_Results.clear();
     director->invokeBool(reinterpret_cast<void*>(Bml::detail::NewCallbackHandle(callback)), true);
     director->dispatchFlag(reinterpret_cast<void*>(Bml::detail::NewCallbackHandle(callback)), false);
