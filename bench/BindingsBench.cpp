@@ -334,8 +334,8 @@ void BM_PurchaseThroughProxy(benchmark::State& state)
     const auto make = [](const char* method, int count, Managed::Class* type) {
         return Managed::CreateDelegate(type, nullptr, Managed::FindMethod(Managed::ClassOf<Sink>(), method, count, 0));
     };
-    System::Delegate* bought = make("OnBought", 1, Managed::ClassOf<Bml::ServicePayment_PurchaseSuccessCallback>());
-    System::Delegate* notBought = make("OnNotBought", 2, Managed::ClassOf<Bml::ServicePayment_PurchaseErrorCallback>());
+    auto* bought = Managed::Cast<Bml::ServicePayment_PurchaseSuccessCallback>(make("OnBought", 1, Managed::ClassOf<Bml::ServicePayment_PurchaseSuccessCallback>()));
+    auto* notBought = Managed::Cast<Bml::ServicePayment_PurchaseErrorCallback>(make("OnNotBought", 2, Managed::ClassOf<Bml::ServicePayment_PurchaseErrorCallback>()));
 
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)

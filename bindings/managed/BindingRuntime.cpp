@@ -291,6 +291,7 @@ void RaiseArgumentOutOfRange(const char* paramName, const char* message)
                                                     paramName, nullptr));
 }
 
+
 void RaiseArgumentNull(const char* paramName)
 {
     Managed::Raise(Managed::CreateStandardException(Managed::StandardException::ArgumentNull, nullptr, paramName,

@@ -3,6 +3,22 @@
 
 #include "bindings/managed/BmlModule.h"
 
+namespace
+{
+// A callback handed on to a member that takes its own callback type: a delegate of another
+// type raises InvalidCastException there, as the managed cast does; null stays null.
+struct Typed
+{
+    System::Delegate* callback;
+    template <class T> operator T*() const
+    {
+        return callback == nullptr
+                   ? nullptr
+                   : static_cast<T*>(Managed::CastClass(callback, Managed::ClassOf<T>()));
+    }
+};
+} // namespace
+
 namespace Bml
 {
 System::String* Cloud::get_ProductionServer()
@@ -24,35 +40,35 @@ void Analytics::LogEvent(System::String* name)
 // their entry points' names.
 void Identity::ShowLoginUI(int32_t view, System::Delegate* onSuccess, System::Delegate* onError)
 {
-    LoginWithUI(view, onSuccess, onError);
+    LoginWithUI(view, Typed(onSuccess), Typed(onError));
 }
 
 void Identity::ValidateNickName(System::String* nickName, bool checkUnique, System::Delegate* onResult,
                                 System::Delegate* onError)
 {
-    ValidateNickname(nickName, checkUnique, onResult, onError);
+    ValidateNickname(nickName, checkUnique, Typed(onResult), Typed(onError));
 }
 
 void FriendsCache::Initialize(System::Delegate* callback)
 {
-    Refresh(callback);
+    Refresh(Typed(callback));
 }
 
 // The mailbox's, the payment's and the flow's members under their entry points' names.
 void Mailbox::SetMessagesReceivedCallback(System::Delegate* callback)
 {
-    SetMessagesChangedCallback(callback);
+    SetMessagesChangedCallback(Typed(callback));
 }
 
 void Mailbox::SendMessage(System::String* accountId, System::String* content, System::Delegate* onSuccess,
                           System::Delegate* onError)
 {
-    Send(accountId, content, onSuccess, onError);
+    Send(accountId, content, Typed(onSuccess), Typed(onError));
 }
 
 void Mailbox::DeleteMessage(System::String* messageId, System::Delegate* onSuccess, System::Delegate* onError)
 {
-    Erase(messageId, onSuccess, onError);
+    Erase(messageId, Typed(onSuccess), Typed(onError));
 }
 
 void Mailbox::StartPolling()
@@ -67,12 +83,12 @@ void Mailbox::StopPolling()
 
 int32_t Payment::Consume(Payment_Voucher* voucher, System::Delegate* onSuccess, System::Delegate* onError)
 {
-    return ConsumeVoucher(voucher, onSuccess, onError);
+    return ConsumeVoucher(voucher, Typed(onSuccess), Typed(onError));
 }
 
 int32_t Payment::Consume(Payment_Voucher* voucher, System::Delegate* onSuccess)
 {
-    return ConsumeVoucher(voucher, onSuccess);
+    return ConsumeVoucher(voucher, Typed(onSuccess));
 }
 
 int32_t Payment::Consume(Payment_Voucher* voucher)
@@ -82,12 +98,12 @@ int32_t Payment::Consume(Payment_Voucher* voucher)
 
 int32_t Payment::Move(Identity* identity, System::Delegate* onSuccess, System::Delegate* onError)
 {
-    return MoveWallet(identity, onSuccess, onError);
+    return MoveWallet(identity, Typed(onSuccess), Typed(onError));
 }
 
 int32_t Payment::Move(Identity* identity, System::Delegate* onSuccess)
 {
-    return MoveWallet(identity, onSuccess);
+    return MoveWallet(identity, Typed(onSuccess));
 }
 
 int32_t Payment::Move(Identity* identity)
@@ -102,17 +118,17 @@ System::String* Flow::GetFlowId()
 
 void Flow::SetConnectionStateChangedCallback(System::Delegate* callback)
 {
-    SetConnectionStateCallback(callback);
+    SetConnectionStateCallback(Typed(callback));
 }
 
 void Flow::SetDataReceivedCallback(System::Delegate* callback)
 {
-    SetDataCallback(callback);
+    SetDataCallback(Typed(callback));
 }
 
 void Flow::SetParticipantStateChangedCallback(System::Delegate* callback)
 {
-    SetParticipantCallback(callback);
+    SetParticipantCallback(Typed(callback));
 }
 
 // The flow's six dispatchers under the names of the hooks they serve.

@@ -50,6 +50,8 @@ class Member:
         self.callback = None
         # A managed result that differs from the native one (bool over a native int).
         self.managed_result = None
+        # The managed member leaves an error its call reports pending instead of raising it.
+        self.nocheck = False
 
 
 class Klass:
@@ -101,8 +103,8 @@ class EnumRow:
         self.line = line
 
     def managed_name(self):
-        # Bml.Outer.Inner is the nested class Outer/Inner.
-        return self.name.replace("_", "/", 1)
+        # Bml.Outer.Inner is the nested class Outer/Inner (Outer_Middle_Inner: Outer/Middle/Inner).
+        return self.name.replace("_", "/")
 
 
 class DelegateRow:
@@ -140,8 +142,10 @@ class Description:
         return None
 
 
-SCALARS = {"void", "int", "uint", "bool", "long32", "int64", "double", "float", "string", "outstring"}
+SCALARS = {"void", "int", "uint", "byte", "bool", "long32", "int64", "double", "float", "string", "outstring"}
 GENERIC = {"ptr", "ref", "copy", "fresh", "handle", "fnptr", "enum"}
+# Field kinds whose accessors cannot fail: a value passed by value.
+FIELD_SCALARS = {"int", "uint", "byte", "bool", "long32", "int64", "double", "float", "enum"}
 
 
 def parse_type(text, where):
@@ -174,7 +178,7 @@ def parse_params(text, where):
 
 
 MEMBER_RE = re.compile(
-    r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?(?:\s+managed=(bool))?\s*$")
+    r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?(?:\s+managed=(bool))?(?:\s+(nocheck))?\s*$")
 HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=((?:Bml\.)?\w+)(?:\s+null=(\w+))?(?:\s+native=(\w+))?(?:\s+invoke=(\w+))?\s*$")
 NEW_RE = re.compile(r"new\s*\((.*?)\)(?:\s*=\s*(.+))?\s*$")
 
@@ -272,10 +276,13 @@ def parse(path):
             kind, arg = parse_type(m.group(2), where)
             member = Member(m.group(1), kind, arg, m.group(3), parse_params(m.group(4), where),
                             m.group(5), m.group(6) or m.group(3), where)
+            if m.group(8) is not None and any(p.kind == "outstring" for p in member.params):
+                raise DescriptionError(f"{where}: nocheck does not stand with an outstring parameter")
             if m.group(7) is not None:
                 if kind != "int":
                     raise DescriptionError(f"{where}: managed=bool stands only over an int result")
                 member.managed_result = m.group(7)
+            member.nocheck = m.group(8) is not None
             current.members.append(member)
     check(desc)
     return desc
@@ -366,6 +373,7 @@ def native_param_type(desc, p):
     return {
         "int": "int32_t",
         "uint": "uint32_t",
+        "byte": "uint8_t",
         "bool": "uint32_t",
         "long32": "int64_t",
         "int64": "int64_t",
@@ -386,6 +394,7 @@ def native_result_type(kind):
         "void": "void",
         "int": "int32_t",
         "uint": "uint32_t",
+        "byte": "uint8_t",
         "bool": "uint32_t",
         "long32": "int64_t",
         "int64": "int64_t",
@@ -410,6 +419,7 @@ def managed_type(desc, kind, arg, as_result=False):
         "void": "void",
         "int": "int32_t",
         "uint": "uint32_t",
+        "byte": "uint8_t",
         "bool": "bool",
         "long32": "int64_t",
         "int64": "int64_t",
@@ -1278,9 +1288,14 @@ class ManagedWriter:
                 f"void {name}::ZzFinalize(System::Object* self)\n{{\n"
                 f"    Bml::detail::FinalizeProxy(self, [](System::Object* o) {{ static_cast<{name}*>(o)->Dispose(); }});\n}}\n")
 
-    def mtype(self, kind, arg):
+    def mtype(self, kind, arg, klass=None):
         if kind in ("ptr", "ref", "copy", "fresh"):
             return f"{arg}*"
+        if kind == "handle" and klass is not None:
+            # The callback type of the hook the delegate is bound to.
+            owner, hook = handle_target(self.desc, klass, Param(kind, arg, "", None))
+            callback = hook.callback
+            return f"{callback[len('Bml.'):]}*" if callback.startswith("Bml.") else f"{owner.name}_{callback}*"
         if kind == "outstring":
             return "System::String**"
         return managed_type(self.desc, kind, arg)
@@ -1314,18 +1329,16 @@ class ManagedWriter:
             return f"static_cast<{self.desc.managed_enum(arg).name}>({expr})"
         return expr
 
-    def call_body(self, entry, args, kind, arg, instance):
+    def call_body(self, entry, args, kind, arg, instance, check=True):
         lines = []
         if instance:
             lines.append("    Bml::detail::CheckLive(swigCPtr);")
         call = f"BmlPINVOKE::{stub_name(entry)}({', '.join(args)})"
+        test = ["    Bml::SWIGPendingException::ThrowIfPending();"] if check else []
         if kind == "void":
-            lines.append(f"    {call};")
-            lines.append("    Bml::SWIGPendingException::ThrowIfPending();")
+            lines += [f"    {call};"] + test
         else:
-            lines.append(f"    auto result = {self.result_wrap(kind, arg, call)};")
-            lines.append("    Bml::SWIGPendingException::ThrowIfPending();")
-            lines.append("    return result;")
+            lines += [f"    auto result = {self.result_wrap(kind, arg, call)};"] + test + ["    return result;"]
         return "\n".join(lines)
 
     def write_class(self, k):
@@ -1357,7 +1370,7 @@ class ManagedWriter:
                 for index, count in enumerate(variants):
                     entry = entry_name(k, m, index, len(variants))
                     params = m.params[:count]
-                    sig = ", ".join(f"{self.mtype(p.kind, p.arg)} {p.name}" for p in params)
+                    sig = ", ".join(f"{self.mtype(p.kind, p.arg, k)} {p.name}" for p in params)
                     result = self.mtype(m.managed_result or m.result, m.result_arg)
                     instance = m.kind == "method"
                     name = m.managed
@@ -1372,7 +1385,7 @@ class ManagedWriter:
                         early = "".join(f"    const intptr_t {p.name}_handle = {self.arg_expr(k, m, p)};\n" for p in handles)
                         args = (["swigCPtr"] if instance else []) + [f"{p.name}_handle" if p.kind == "handle" else
                                                                      self.arg_expr(k, m, p) for p in params]
-                    body = self.call_body(entry, args, m.result, m.result_arg, instance)
+                    body = self.call_body(entry, args, m.result, m.result_arg, instance, not m.nocheck)
                     if early:
                         live = "    Bml::detail::CheckLive(swigCPtr);\n"
                         body = body.replace(live, live + early, 1) if instance else early + body
@@ -1385,10 +1398,14 @@ class ManagedWriter:
                 d.append(f"    {t} get_{m.managed}();")
                 d.append(f"    void set_{m.managed}({t} value);")
                 setarg = self.arg_expr(k, m, Param(m.result, m.result_arg, "value", None))
+                # Only a text can fail to read, and only a text or a refused null to write: the
+                # other accessors do not test for a pending error.
+                get_check = m.result == "string"
+                set_check = m.result not in FIELD_SCALARS
                 defs.append(f"{t} {k.name}::get_{m.managed}()\n{{\n"
-                            f"{self.call_body(f'CSharp_{k.name}_{m.name}_get', ['swigCPtr'], m.result, m.result_arg, True)}\n}}\n")
+                            f"{self.call_body(f'CSharp_{k.name}_{m.name}_get', ['swigCPtr'], m.result, m.result_arg, True, get_check)}\n}}\n")
                 defs.append(f"void {k.name}::set_{m.managed}({t} value)\n{{\n"
-                            f"{self.call_body(f'CSharp_{k.name}_{m.name}_set', ['swigCPtr', setarg], 'void', None, True)}\n}}\n")
+                            f"{self.call_body(f'CSharp_{k.name}_{m.name}_set', ['swigCPtr', setarg], 'void', None, True, set_check)}\n}}\n")
         if k.director:
             d.append("    void SwigDirectorConnect();")
             # Whether a class derived from this director declares the method itself.
@@ -1611,9 +1628,9 @@ class ManagedWriter:
             ret, rest = decl.split(" ", 1)
             defs.append(f"{ret} {n}::{rest}\n{{\n{body}\n}}\n")
 
-        def call(entry, args, result=None, instance=True):
+        def call(entry, args, result=None, instance=True, check=True):
             return self.call_body(entry, (["swigCPtr"] if instance else []) + args, "void" if result is None else "value",
-                                  None, instance)
+                                  None, instance, check)
 
         def wrap_item(expr, owned):
             if kind == "record":
@@ -1629,16 +1646,16 @@ class ManagedWriter:
         for ctor, args, entry in (("", "", "__SWIG_0"), (f"{n}* other", f"{n}::getCPtr(other)", "__SWIG_1"),
                                   ("int32_t capacity", "capacity", "__SWIG_2")):
             d.append(f"    static {n}* New({ctor});")
+            # The empty container cannot fail; the others test.
+            test = "    Bml::SWIGPendingException::ThrowIfPending();\n" if ctor else ""
             defs.append(f"{n}* {n}::New({ctor})\n{{\n    void* cPtr = BmlPINVOKE::new_{n}{entry}({args});\n"
-                        f"    Bml::SWIGPendingException::ThrowIfPending();\n    return Wrap(cPtr, true);\n}}\n")
-        objects = "System::Collections::Generic::List<System::Object*>"
+                        f"{test}    return Wrap(cPtr, true);\n}}\n")
         if kind == "record":
             cast = f"static_cast<{e}>(Managed::CastClass(item, Managed::ClassOf<{c.args[1]}>()))"
         elif kind == "text":
             cast = "static_cast<System::String*>(Managed::CastClass(item, Managed::ClassOf<System::String>()))"
         else:
             cast = f"*static_cast<{e}*>(Managed::Unbox(item, Managed::ClassOf<{e}>()))"
-        del objects
         d.append(f"    // From any enumerable collection (a List<object> or an IEnumerable), in its order.")
         d.append(f"    static {n}* New(System::Object* collection);")
         defs.append(f"{n}* {n}::New(System::Object* collection)\n{{\n"
@@ -1653,11 +1670,15 @@ class ManagedWriter:
                "    if (value < get_Count())\n"
                "        Bml::detail::RaiseArgumentOutOfRange(\"capacity\", Bml::detail::kCapacityBelowCount);\n"
                f"    BmlPINVOKE::{n}_reserve(swigCPtr, static_cast<uint32_t>(value));")
+        for flag in ("IsFixedSize", "IsReadOnly", "IsSynchronized"):
+            method(f"bool get_{flag}()", "    return false;")
         method(f"{e} get_Item(int32_t index)", item(f"CSharp_{n}_getitem", False))
         method(f"{e} getitemcopy(int32_t index)", item(f"CSharp_{n}_getitemcopy", True))
         method(f"void set_Item(int32_t index, {e} value)", call(f"CSharp_{n}_setitem", ["index", value_arg]))
-        method("void Clear()", call(f"CSharp_{n}_Clear", []))
-        method(f"void Add({e} value)", call(f"CSharp_{n}_Add", [value_arg]))
+        # Elements passed by value cannot be refused: their Add does not test.
+        by_value = kind in ("enum", "byte")
+        method("void Clear()", call(f"CSharp_{n}_Clear", [], check=False))
+        method(f"void Add({e} value)", call(f"CSharp_{n}_Add", [value_arg], check=not by_value))
         method(f"void AddRange({n}* values)", call(f"CSharp_{n}_AddRange", [f"{n}::getCPtr(values)"]))
         method(f"{n}* GetRange(int32_t index, int32_t count)",
                "    Bml::detail::CheckLive(swigCPtr);\n"
@@ -1672,16 +1693,18 @@ class ManagedWriter:
                f"    void* cPtr = BmlPINVOKE::{n}_Repeat({value_arg}, count);\n"
                "    Bml::SWIGPendingException::ThrowIfPending();\n    return cPtr != nullptr ? Wrap(cPtr, true) : nullptr;",
                static=True)
-        method("void Reverse()", call(f"CSharp_{n}_Reverse__SWIG_0", []))
+        method("void Reverse()", call(f"CSharp_{n}_Reverse__SWIG_0", [], check=False))
         method("void Reverse(int32_t index, int32_t count)", call(f"CSharp_{n}_Reverse__SWIG_1", ["index", "count"]))
         method(f"void SetRange(int32_t index, {n}* values)",
                call(f"CSharp_{n}_SetRange", ["index", f"{n}::getCPtr(values)"]))
         if kind in ("text", "byte"):
             for name, r in (("Contains", "bool"), ("IndexOf", "int32_t"), ("LastIndexOf", "int32_t"), ("Remove", "bool")):
+                # A byte is compared by value and cannot fail; a text may be null.
+                test = "" if kind == "byte" else "    Bml::SWIGPendingException::ThrowIfPending();\n"
                 method(f"{r} {name}({e} value)",
                        "    Bml::detail::CheckLive(swigCPtr);\n"
                        f"    auto result = BmlPINVOKE::{n}_{name}(swigCPtr, value);\n"
-                       "    Bml::SWIGPendingException::ThrowIfPending();\n    return result;")
+                       f"{test}    return result;")
         array = f"Managed::Array<{e}>*"
         method(f"void CopyTo({array} array)", "    CopyTo(0, array, 0, get_Count());")
         method(f"void CopyTo({array} array, int32_t arrayIndex)", "    CopyTo(0, array, arrayIndex, get_Count());")
@@ -1698,19 +1721,21 @@ class ManagedWriter:
         d.append("    ZZ_METHOD(GetEnumerator);")
         d.append("    ZZ_IMPLEMENTS(System::Collections::IEnumerable);")
         d.append(f"    ZZ_IMPLEMENTS(System::Collections::Generic::IEnumerable<{e}>);")
-        for flag in ("IsFixedSize", "IsReadOnly", "IsSynchronized"):
-            method(f"bool get_{flag}()", "    return false;")
         defs.append(f"{n}Enumerator* {n}::GetEnumerator()\n{{\n    return {n}Enumerator::New(this);\n}}\n")
         d.append("};\n")
         # The enumerator notices changes by the element count only, like the managed lists.
-        has = "System::Object*" if kind == "record" or kind == "text" else None
+        # The element held is an object reference: a value list's value is boxed.
+        if kind in ("record", "text"):
+            held = "m_Collection->get_Item(m_CurrentIndex)"
+            current = f"static_cast<{e}>(m_Current)"
+        else:
+            held = "Managed::BoxValue(m_Collection->get_Item(m_CurrentIndex))"
+            current = f"*static_cast<{e}*>(Managed::Unbox(m_Current, Managed::ClassOf<{e}>()))"
         ed = [f"class {n}Enumerator : public System::Object", "{", f"    ZZ_CLASS({n}Enumerator, System::Object);",
               "    ZZ_IMPLEMENTS(System::Collections::IEnumerator);", "    ZZ_IMPLEMENTS(System::IDisposable);",
               f"    ZZ_IMPLEMENTS(System::Collections::Generic::IEnumerator<{e}>);", "",
               "public:", f"    ZZ_FIELD({n}*, m_Collection);", "    ZZ_FIELD(int32_t, m_CurrentIndex);",
-              f"    ZZ_FIELD({e}, m_Current);", "    ZZ_FIELD(int32_t, m_CountAtStart);",
-              "    // Whether m_Current holds an element (a number or byte cannot say so by itself).",
-              "    ZZ_FIELD(bool, m_HasCurrent);",
+              "    ZZ_FIELD(System::Object*, m_Current);", "    ZZ_FIELD(int32_t, m_CountAtStart);",
               f"    static {n}Enumerator* New({n}* collection);", "    bool MoveNext();", "    ZZ_METHOD(MoveNext);",
               f"    {e} get_Current();", "    ZZ_METHOD(get_Current);", "    void Reset();", "    ZZ_METHOD(Reset);",
               "    void Dispose();", "    ZZ_METHOD(Dispose);", "};\n"]
@@ -1721,18 +1746,17 @@ class ManagedWriter:
             "    self->m_CurrentIndex = -1;\n    self->m_CountAtStart = collection->get_Count();\n    return self;\n}\n",
             f"bool {n}Enumerator::MoveNext()\n{{\n    const int32_t size = m_Collection->get_Count();\n"
             "    if (m_CurrentIndex + 1 < size && size == m_CountAtStart)\n    {\n        m_CurrentIndex += 1;\n"
-            "        m_Current = m_Collection->get_Item(m_CurrentIndex);\n        m_HasCurrent = true;\n        return true;\n    }\n"
-            f"    m_Current = {{}};\n    m_HasCurrent = false;\n    return false;\n}}\n",
+            f"        m_Current = {held};\n        return true;\n    }}\n"
+            "    m_Current = nullptr;\n    return false;\n}\n",
             f"{e} {n}Enumerator::get_Current()\n{{\n    if (m_CurrentIndex == -1)\n"
             "        Managed::RaiseStandard(Managed::StandardException::InvalidOperation, Bml::detail::kEnumerationNotStarted);\n"
-            "    if (!m_HasCurrent)\n"
+            "    if (m_Current == nullptr)\n"
             "        Managed::RaiseStandard(Managed::StandardException::InvalidOperation, Bml::detail::kCollectionModified);\n"
-            "    return m_Current;\n}\n",
-            f"void {n}Enumerator::Reset()\n{{\n    m_CurrentIndex = -1;\n    m_Current = {{}};\n    m_HasCurrent = false;\n"
+            f"    return {current};\n}}\n",
+            f"void {n}Enumerator::Reset()\n{{\n    m_CurrentIndex = -1;\n    m_Current = nullptr;\n"
             "    if (m_Collection->get_Count() != m_CountAtStart)\n"
             "        Managed::RaiseStandard(Managed::StandardException::InvalidOperation, Bml::detail::kCollectionModified);\n}\n",
-            f"void {n}Enumerator::Dispose()\n{{\n    m_CurrentIndex = -1;\n    m_Current = {{}};\n    m_HasCurrent = false;\n}}\n"]
-        del has
+            f"void {n}Enumerator::Dispose()\n{{\n    m_CurrentIndex = -1;\n    m_Current = nullptr;\n}}\n"]
         self.decl.append("\n".join(d))
         self.decl.append("\n".join(ed))
         self.defs.append("\n".join(defs + edefs))
@@ -1752,25 +1776,31 @@ class ManagedWriter:
             ret, rest = decl.split(" ", 1)
             defs.append(f"{ret} {n}::{rest}\n{{\n{body}\n}}\n")
 
-        def checked(expr, result=True):
+        def checked(expr, result=True, test=True):
             text = "    Bml::detail::CheckLive(swigCPtr);\n"
+            pending = "    Bml::SWIGPendingException::ThrowIfPending();\n" if test else ""
             if result:
-                return text + f"    auto result = {expr};\n    Bml::SWIGPendingException::ThrowIfPending();\n    return result;"
-            return text + f"    {expr};\n    Bml::SWIGPendingException::ThrowIfPending();"
+                return text + f"    auto result = {expr};\n{pending}    return result;"
+            return (text + f"    {expr};\n{pending}").rstrip("\n")
 
         for ctor, args, entry in (("", "", "__SWIG_0"), (f"{n}* other", f"{n}::getCPtr(other)", "__SWIG_1")):
             d.append(f"    static {n}* New({ctor});")
+            # The empty container cannot fail; the others test.
+            test = "    Bml::SWIGPendingException::ThrowIfPending();\n" if ctor else ""
             defs.append(f"{n}* {n}::New({ctor})\n{{\n    void* cPtr = BmlPINVOKE::new_{n}{entry}({args});\n"
-                        f"    Bml::SWIGPendingException::ThrowIfPending();\n    return Wrap(cPtr, true);\n}}\n")
+                        f"{test}    return Wrap(cPtr, true);\n}}\n")
         wrapv = (lambda e: f"{c.args[-1]}::Wrap({e}, false)") if value_kind == "record" else (lambda e: e)
-        method("int32_t get_Count()", checked(f"static_cast<int32_t>(BmlPINVOKE::{n}_size(swigCPtr))"))
-        method("bool empty()", checked(f"BmlPINVOKE::{n}_empty(swigCPtr)"))
-        method("void Clear()", checked(f"BmlPINVOKE::{n}_Clear(swigCPtr)", False))
+        # Size, emptiness, clearing and the key walk cannot fail, nor can an enumeration key be
+        # refused: those members do not test.
+        by_value_key = key_kind == "enum"
+        method("int32_t get_Count()", checked(f"static_cast<int32_t>(BmlPINVOKE::{n}_size(swigCPtr))", test=False))
+        method("bool empty()", checked(f"BmlPINVOKE::{n}_empty(swigCPtr)", test=False))
+        method("void Clear()", checked(f"BmlPINVOKE::{n}_Clear(swigCPtr)", False, test=False))
         method(f"{vt} get_Item({kt} key)", checked(wrapv(f"BmlPINVOKE::{n}_getitem(swigCPtr, key)")))
         method(f"void set_Item({kt} key, {vt} value)", checked(f"BmlPINVOKE::{n}_setitem(swigCPtr, key, {vin})", False))
-        method(f"bool ContainsKey({kt} key)", checked(f"BmlPINVOKE::{n}_ContainsKey(swigCPtr, key)"))
+        method(f"bool ContainsKey({kt} key)", checked(f"BmlPINVOKE::{n}_ContainsKey(swigCPtr, key)", test=not by_value_key))
         method(f"void Add({kt} key, {vt} value)", checked(f"BmlPINVOKE::{n}_Add(swigCPtr, key, {vin})", False))
-        method(f"bool Remove({kt} key)", checked(f"BmlPINVOKE::{n}_Remove(swigCPtr, key)"))
+        method(f"bool Remove({kt} key)", checked(f"BmlPINVOKE::{n}_Remove(swigCPtr, key)", test=not by_value_key))
         method(f"bool TryGetValue({kt} key, {vt}& value)",
                f"    if (!ContainsKey(key))\n    {{\n        value = {{}};\n        return false;\n    }}\n"
                "    value = get_Item(key);\n    return true;")
@@ -1779,8 +1809,7 @@ class ManagedWriter:
                f"    auto* keys = {keylist}::New();\n    const int32_t count = get_Count();\n    if (count > 0)\n    {{\n"
                f"        void* iterator = BmlPINVOKE::{n}_create_iterator_begin(swigCPtr);\n"
                "        try\n        {\n            for (int32_t i = 0; i < count; ++i)\n            {\n"
-               f"                auto key = BmlPINVOKE::{n}_get_next_key(swigCPtr, iterator);\n"
-               "                Bml::SWIGPendingException::ThrowIfPending();\n                keys->Add(key);\n            }\n"
+               f"                keys->Add(BmlPINVOKE::{n}_get_next_key(swigCPtr, iterator));\n            }}\n"
                "        }\n        catch (...)\n        {\n"
                f"            BmlPINVOKE::{n}_destroy_iterator(swigCPtr, iterator);\n            throw;\n        }}\n"
                f"        BmlPINVOKE::{n}_destroy_iterator(swigCPtr, iterator);\n    }}\n    return keys;")

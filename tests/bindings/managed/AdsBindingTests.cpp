@@ -10,7 +10,9 @@
 #include "source/talmor/ads/detail/AdsImpl.h"
 #include "tests/platform/uikit/HeadlessAppFixture.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Bml;
@@ -80,7 +82,7 @@ protected:
         HeadlessAppTest::TearDown();
         EXPECT_FALSE(SWIGPendingException::Pending());
     }
-    template <class D> static System::Delegate* Make(const char* method, int arguments)
+    template <class D> static D* Make(const char* method, int arguments)
     {
         return D::New(nullptr, Managed::FindMethod(Managed::ClassOf<AdEvents>(), method, arguments, 0));
     }
@@ -139,6 +141,30 @@ TEST_F(AdsBinding, StandingCallbacksReachTheirDelegates)
               1u);
     EXPECT_EQ(BmlPINVOKE::ServiceAds_callLinkHandlerSwigExplicitServiceAds(native, 0, S("p"), S("talmor://mine")), 0u)
         << "the class's own handler takes nothing";
+}
+
+TEST_F(AdsBinding, CallbackSettersLeaveTheirRefusalPending)
+{
+    // A module outside any service has no hooks to bind: each setter's refusal is left pending
+    // for the next call that tests, where a checked member raises it at once.
+    bml::Ads plain(static_cast<bml::Identity*>(Identity::getCPtr(manager->GetIdentity())));
+    Ads* loose = Ads::Wrap(&plain, false);
+    const std::vector<std::pair<const char*, std::function<void()>>> setters = {
+        {"state", [&] { loose->SetStateChangedCallback(Make<ServiceAds_StateChangedCallback>("OnState", 2)); }},
+        {"size", [&] { loose->SetSizeChangedCallback(Make<ServiceAds_SizeChangedCallback>("OnSize", 3)); }},
+        {"link", [&] { loose->AddOpenLinkCallback(Make<ServiceAds_OpenLinkCallback>("TakeLink", 2)); }},
+        {"reward", [&] { loose->SetRewardResultCallback(Make<ServiceAds_RewardResultCallback>("OnReward", 3)); }},
+    };
+    for (const auto& [what, set] : setters)
+    {
+        EXPECT_EQ(Raised(set), nullptr) << what;
+        EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ArgumentException: bml::Ads is not part of a service")
+            << what;
+    }
+    EXPECT_EQ(Describe(Raised([&] { loose->AddPlacement(S("banner"), Make<ByteListCallback>("Render", 3)); })),
+              "System.ArgumentException: bml::Ads is not part of a service")
+        << "the renderer overload tests after its call";
+    loose->Dispose();
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The age gate through the managed proxy: a query is a director whose results reach the
-// delegates given to Show; colours keep the low eight bits of their components.
+// delegates given to Show; colours are four bytes, and each named colour is a new copy.
 
 #include "tests/bindings/managed/BindingFixture.h"
 
@@ -56,7 +56,7 @@ protected:
         UIKit::ScreenPresenter::Default().Reset();
         BindingFixture::TearDown();
     }
-    template <class D> static System::Delegate* Make(const char* method, int arguments)
+    template <class D> static D* Make(const char* method, int arguments)
     {
         return D::New(nullptr, Managed::FindMethod(Managed::ClassOf<AgeAnswers>(), method, arguments, 0));
     }
@@ -84,23 +84,50 @@ TEST_F(AgeQueryBinding, ACancelledQueryReachesTheCancelledDelegate)
     query->Dispose();
 }
 
-TEST_F(AgeQueryBinding, ColoursKeepTheirLowEightBits)
+TEST_F(AgeQueryBinding, ColoursAreFourBytesAndNamedColoursAreFreshCopies)
 {
-    AgeGenderQuery_Color* colour = AgeGenderQuery_Color::New(300, 2, 3);
-    EXPECT_EQ(colour->get_R(), 44u);
-    EXPECT_EQ(colour->get_A(), 255u);
-    colour->set_G(511);
-    EXPECT_EQ(colour->get_G(), 255u);
-    AgeGenderQuery_Color* lime = AgeGenderQuery_Color::lime();
-    EXPECT_EQ((std::vector<uint32_t>{lime->get_R(), lime->get_G(), lime->get_B(), lime->get_A()}),
-              (std::vector<uint32_t>{0, 255, 0, 255}));
+    AgeGenderQuery_Color* colour = AgeGenderQuery_Color::New(10, 20, 30);
+    EXPECT_EQ((std::vector<int>{colour->get_R(), colour->get_G(), colour->get_B(), colour->get_A()}),
+              (std::vector<int>{10, 20, 30, 255}));
+    colour->set_G(200);
+    EXPECT_EQ(colour->get_G(), 200);
+
+    struct Named
+    {
+        AgeGenderQuery_Color* (*make)();
+        std::vector<int> components;
+    };
+    const Named named[] = {{&AgeGenderQuery_Color::White, {255, 255, 255, 255}},
+                           {&AgeGenderQuery_Color::Black, {0, 0, 0, 255}},
+                           {&AgeGenderQuery_Color::Red, {255, 0, 0, 255}},
+                           {&AgeGenderQuery_Color::Lime, {0, 255, 0, 255}},
+                           {&AgeGenderQuery_Color::Blue, {0, 0, 255, 255}},
+                           {&AgeGenderQuery_Color::Yellow, {255, 255, 0, 255}}};
+    for (const Named& n : named)
+    {
+        AgeGenderQuery_Color* made = n.make();
+        EXPECT_EQ((std::vector<int>{made->get_R(), made->get_G(), made->get_B(), made->get_A()}), n.components);
+        made->Dispose();
+    }
+    // Each read is a copy of its own: changing one leaves the named colour as it was.
+    AgeGenderQuery_Color* first = AgeGenderQuery_Color::Yellow();
+    AgeGenderQuery_Color* second = AgeGenderQuery_Color::Yellow();
+    EXPECT_TRUE(first->swigCMemOwn);
+    EXPECT_NE(AgeGenderQuery_Color::getCPtr(first), AgeGenderQuery_Color::getCPtr(second));
+    first->set_B(9);
+    EXPECT_EQ(second->get_B(), 0);
+    AgeGenderQuery_Color* third = AgeGenderQuery_Color::Yellow();
+    EXPECT_EQ(third->get_B(), 0);
+    third->Dispose();
+
     AgeGenderQuery* query = AgeGenderQuery::New();
     query->SetTextColor(colour);
     EXPECT_EQ(Describe(Raised([&] { query->SetHighlightColor(nullptr); })),
               "System.ArgumentNullException: bml::AgeGenderQuery::Color const & type is null");
     query->Dispose();
     colour->Dispose();
-    lime->Dispose();
+    first->Dispose();
+    second->Dispose();
 }
 
 } // namespace

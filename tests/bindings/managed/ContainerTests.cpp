@@ -6,6 +6,8 @@
 #include "tests/bindings/managed/BindingFixture.h"
 
 #include "bindings/BmlEntryPoints.h"
+#include "platform/runtime/Enumerable.h"
+#include "platform/runtime/List.h"
 #include "source/talmor/core/Social.h"
 #include "source/talmor/core/User.h"
 #include "source/talmor/payment/Payment.h"
@@ -21,9 +23,61 @@ namespace BindingTest
 {
 namespace
 {
+// A collection known only by its interfaces; its enumerator counts its disposals.
+class Walker : public System::Object
+{
+    ZZ_CLASS(Walker, System::Object);
+    ZZ_IMPLEMENTS(System::Collections::IEnumerator);
+    ZZ_IMPLEMENTS(System::IDisposable);
+
+public:
+    ZZ_FIELD(System::Collections::Generic::List<System::Object*>*, m_Items);
+    ZZ_FIELD(int32_t, m_Index);
+    static inline int s_Disposals = 0;
+    bool MoveNext() { return ++m_Index < m_Items->get_Count(); }
+    ZZ_METHOD(MoveNext);
+    System::Object* get_Current() { return m_Items->Get(m_Index); }
+    ZZ_METHOD(get_Current);
+    void Reset() { m_Index = -1; }
+    ZZ_METHOD(Reset);
+    void Dispose() { ++s_Disposals; }
+    ZZ_METHOD(Dispose);
+};
+
+class Walkable : public System::Object
+{
+    ZZ_CLASS(Walkable, System::Object);
+    ZZ_IMPLEMENTS(System::Collections::IEnumerable);
+
+public:
+    ZZ_FIELD(System::Collections::Generic::List<System::Object*>*, m_Items);
+    static Walkable* Of(std::initializer_list<System::Object*> items)
+    {
+        auto* self = Managed::New<Walkable>();
+        self->m_Items = System::Collections::Generic::List<System::Object*>::New();
+        for (System::Object* item : items)
+            self->m_Items->Add(item);
+        return self;
+    }
+    Walker* GetEnumerator()
+    {
+        auto* walker = Managed::New<Walker>();
+        walker->m_Items = m_Items;
+        walker->m_Index = -1;
+        return walker;
+    }
+    ZZ_METHOD(GetEnumerator);
+};
+
 class Containers : public BindingFixture
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        BindingFixture::SetUpTestSuite();
+        Managed::RegisterClass<Walker>(TestImage());
+        Managed::RegisterClass<Walkable>(TestImage());
+    }
     static StringList* Texts(std::initializer_list<const char*> values)
     {
         StringList* list = StringList::New();
@@ -174,6 +228,25 @@ TEST_F(Containers, ListBuiltFromACollectionCastsEachElement)
     System::Object* enumerable = Texts({"x", "y"});
     EXPECT_EQ(Contents(StringList::New(enumerable)), (std::vector<std::string>{"x", "y"}));
     EXPECT_EQ(Failure([&] { StringList::New(static_cast<System::Object*>(Version::New())); }), "InvalidCastException <none>");
+    // Any enumerable: walked through its interfaces, its enumerator disposed also after a refusal.
+    Walker::s_Disposals = 0;
+    EXPECT_EQ(Contents(StringList::New(Walkable::Of({S("x"), S("y")}))), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(Walker::s_Disposals, 1);
+    EXPECT_EQ(Describe(Raised([&] { StringList::New(Walkable::Of({S("x"), nullptr, S("z")})); })),
+              "System.ArgumentNullException: null string");
+    EXPECT_EQ(Walker::s_Disposals, 2);
+    EXPECT_EQ(Failure([&] { UserSocialNetworks::New(Walkable::Of({nullptr})); }), "NullReferenceException <none>")
+        << "a value list cannot unbox null";
+    // Another list is an enumerable too, told apart from the copy constructor by its type.
+    EXPECT_EQ(Contents(StringList::New(static_cast<System::Object*>(Texts({"p", "q"})))), (std::vector<std::string>{"p", "q"}));
+    ByteList* bytes = ByteList::New();
+    bytes->Add(7);
+    bytes->Add(0);
+    ByteList* walked = ByteList::New(static_cast<System::Object*>(bytes));
+    EXPECT_EQ((std::vector<int>{walked->get_Item(0), walked->get_Item(1)}), (std::vector<int>{7, 0}))
+        << "a value list's elements come boxed through the untyped Current";
+    EXPECT_EQ(Failure([&] { StringList::New(static_cast<System::Object*>(S("not a collection"))); }),
+              "InvalidCastException <none>");
 }
 
 TEST_F(Containers, ByteListKeepsTheLowEightBits)
@@ -227,6 +300,39 @@ TEST_F(Containers, EnumerationNoticesAChangedCountOnly)
     EXPECT_FALSE(changed->MoveNext());
     EXPECT_EQ(Managed::GetObjectClass(Raised([&] { changed->Reset(); }))->m_Name, "InvalidOperationException");
     EXPECT_FALSE(StringList::New()->GetEnumerator()->MoveNext());
+}
+
+TEST_F(Containers, ValueListsHoldTheirCurrentElementBoxed)
+{
+    ByteList* bytes = ByteList::New();
+    EXPECT_FALSE(bytes->get_IsFixedSize() || bytes->get_IsReadOnly() || bytes->get_IsSynchronized());
+    bytes->Add(0);
+    bytes->Add(200);
+    ByteListEnumerator* walk = bytes->GetEnumerator();
+    std::vector<int> seen;
+    while (walk->MoveNext())
+    {
+        // The element is held as an object: a byte 0 is still an element, not "none held".
+        ASSERT_NE(walk->m_Current, nullptr);
+        EXPECT_EQ(Managed::GetObjectClass(walk->m_Current), Managed::ClassOf<uint8_t>());
+        seen.push_back(walk->get_Current());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 200}));
+    EXPECT_EQ(Describe(Raised([&] { walk->get_Current(); })),
+              std::string("System.InvalidOperationException: ") + Bml::detail::kCollectionModified)
+        << "after the end no element is held";
+    walk->Reset();
+    ASSERT_TRUE(walk->MoveNext());
+    EXPECT_EQ(walk->get_Current(), 0);
+
+    UserSocialNetworks* networks = UserSocialNetworks::New();
+    networks->Add(bml::User::Weibo);
+    UserSocialNetworksEnumerator* networkWalk = networks->GetEnumerator();
+    ASSERT_TRUE(networkWalk->MoveNext());
+    EXPECT_EQ(networkWalk->get_Current(), bml::User::Weibo);
+    EXPECT_FALSE(networks->get_IsReadOnly());
+    networks->Dispose();
+    bytes->Dispose();
 }
 
 TEST_F(Containers, MapKeysFollowUtf8ByteOrder)

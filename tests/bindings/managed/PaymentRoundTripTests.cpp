@@ -99,7 +99,7 @@ protected:
         EXPECT_FALSE(SWIGPendingException::Pending());
     }
 
-    template <class D> static System::Delegate* Make(const char* method, int arguments)
+    template <class D> static D* Make(const char* method, int arguments)
     {
         return D::New(nullptr, Managed::FindMethod(Managed::ClassOf<Purchases>(), method, arguments, 0));
     }

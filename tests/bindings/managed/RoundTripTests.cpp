@@ -389,7 +389,7 @@ TEST_F(RoundTrip, TestDeviceResultComesBackThroughItsDirector)
 {
     bml::Identity identity(bml::Identity::Params{"http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"});
     TestDevice* device = TestDevice::New(Identity::Wrap(&identity, false));
-    System::Delegate* callback = Make(Managed::ClassOf<TestDevice_ResultCallback>(), "OnResult", 1);
+    auto* callback = Managed::Cast<TestDevice_ResultCallback>(Make(Managed::ClassOf<TestDevice_ResultCallback>(), "OnResult", 1));
     Receiver::s_Results.clear();
     for (uint32_t value : {5u, 0u})
         BmlPINVOKE::TestDevice_callBoolCallback(TestDevice::getCPtr(device), Bml::detail::NewCallbackHandle(callback),

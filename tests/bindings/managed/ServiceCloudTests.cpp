@@ -230,7 +230,7 @@ TEST_F(ServiceCloud, TestDeviceOfTheManagersIdentityRegisters)
     ASSERT_EQ(Heard::s_Lines[0], "login");
 
     Bml::TestDevice* testDevice = Bml::TestDevice::New(identity);
-    System::Delegate* callback = Make<Bml::TestDevice_ResultCallback>("OnResult", 1);
+    auto* callback = Make<Bml::TestDevice_ResultCallback>("OnResult", 1);
     const int handles = Managed::GetGCHandleCount();
     testDevice->RegisterDevice(S("bench phone"), callback);
     EXPECT_EQ(Heard::s_Lines.size(), 1u) << "the result never arrives inside the call";

@@ -130,30 +130,37 @@ TEST_F(ServiceLookUp, EachKindFollowsItsLookUpRule)
     networks->Dispose();
 }
 
-TEST_F(ServiceLookUp, ServicesMadeForOneCallGoWithTheirWrapper)
+TEST_F(ServiceLookUp, ServicesStayWithTheManagerWhenTheirWrapperGoes)
 {
+    // Services made anew on every request are kept as the looked-up ones are: disposing the
+    // wrapper only clears its pointer, and the use it took stays.
     ServiceStorage* first = manager->GetStorage();
     ServiceStorage* second = manager->GetStorage(2);
     bml::Service* firstService = ServiceOf(first);
     ASSERT_NE(firstService, ServiceOf(second));
     EXPECT_EQ(firstService->getUseCount(), 1);
-    EXPECT_TRUE(Known(firstService));
     first->Dispose();
-    EXPECT_FALSE(Known(firstService)) << "its only user gave it back: deleted and forgotten";
+    EXPECT_EQ(ServiceStorage::getCPtr(first), nullptr);
+    EXPECT_TRUE(Known(firstService));
+    EXPECT_EQ(firstService->getUseCount(), 1);
     first->Dispose();
 
     AppTrack_Params* params = AppTrack_Params::New();
     ServiceAppTrack* tracking = manager->GetAppTrack(params);
+    UserSocialNetworks* networks = UserSocialNetworks::New();
+    ServiceFriends* friends = manager->GetFriends(networks);
     const size_t before = native->getServices().size();
     tracking->Dispose();
-    EXPECT_EQ(native->getServices().size(), before - 1);
+    friends->Dispose();
+    EXPECT_EQ(native->getServices().size(), before);
     params->Dispose();
+    networks->Dispose();
 
-    // A looked-up service released by hand to zero is gone; the next look-up makes another.
+    // A service released by hand to zero is gone; the next look-up makes another.
     ServiceAds* ads = manager->GetAds();
     auto* adsService = static_cast<bml::ServiceAds*>(ServiceAds::getCPtr(ads));
     ads->Dispose();
-    EXPECT_TRUE(Known(adsService)) << "a looked-up service's wrapper keeps its use";
+    EXPECT_TRUE(Known(adsService)) << "a wrapper keeps its use";
     BmlPINVOKE::ServiceAds_release(adsService);
     EXPECT_FALSE(Known(adsService));
     EXPECT_EQ(ServiceOf(manager->GetAds())->getUseCount(), 1);
@@ -217,8 +224,10 @@ TEST_F(ServiceLookUp, ServicesOutliveTheManager)
     manager->Dispose();
     manager = nullptr;
     EXPECT_EQ(Managed::ToUtf8(identity->GetServerUrl()), "http://127.0.0.1:1");
-    // No listener any more: giving the last use back deletes nothing.
     storage->Dispose();
+    EXPECT_EQ(storageService->getUseCount(), 1);
+    // No listener any more: giving the last use back deletes nothing.
+    BmlPINVOKE::ServiceStorage_release(storageService);
     EXPECT_EQ(storageService->getUseCount(), 0);
     EXPECT_EQ(storageService->getName(), "ServiceStorage");
     delete storageService;

@@ -81,7 +81,7 @@ protected:
                        });
     }
 
-    template <class D> static System::Delegate* Make(const char* method, int arguments)
+    template <class D> static D* Make(const char* method, int arguments)
     {
         return D::New(nullptr, Managed::FindMethod(Managed::ClassOf<TimeReceiver>(), method, arguments, 0));
     }

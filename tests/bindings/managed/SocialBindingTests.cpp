@@ -1,13 +1,15 @@
 // The social interface's values through the binding: the one shared instance, service names,
 // response defaults, records lent by their fields, null records refused, text forms without
-// access tokens, and a login answered inside the call by a service that is not active.
+// access tokens, and requests answered inside the call by a service that is not active.
 
 #include "tests/bindings/managed/BindingFixture.h"
 
 #include "bindings/managed/BindingRuntime.h"
 #include "source/talmor/core/Social.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace BindingTest
@@ -20,8 +22,33 @@ class Answers : public System::Object
 
 public:
     static inline std::vector<std::string> s_Lines;
-    static void OnLogin(bool success, System::String*) { s_Lines.push_back(success ? "in" : "refused"); }
+    static void OnLogin(bool success, System::String* message)
+    {
+        s_Lines.push_back(std::string(success ? "in" : "refused") + " '" + Managed::ToUtf8(message) + "'");
+    }
     ZZ_METHOD(OnLogin);
+    static void OnFriends(Bml::Social_GetFriendsResponse* response)
+    {
+        s_Lines.push_back("friends " + Answer(response) + " " + std::to_string(response->get_Friends()->get_Count()) +
+                          " '" + Managed::ToUtf8(response->get_NextPage()) + "'");
+        s_Friends = response;
+    }
+    ZZ_METHOD(OnFriends);
+    static void OnProfile(Bml::Social_GetUserProfileResponse* response)
+    {
+        s_Lines.push_back("profile " + Answer(response) + " '" + Managed::ToUtf8(response->get_User()->get_UserId()) + "'");
+    }
+    ZZ_METHOD(OnProfile);
+    static void OnShared(Bml::Social_SharingResponse*) { s_Lines.push_back("shared"); }
+    ZZ_METHOD(OnShared);
+    // Result, service and the network's return code of a response.
+    static std::string Answer(Bml::Social_Response* response)
+    {
+        return std::to_string(static_cast<int>(response->get_Code())) + " " +
+               std::to_string(static_cast<int>(response->get_Service())) + " " +
+               std::to_string(response->get_SocialNetworkReturnCode());
+    }
+    static inline Bml::Social_GetFriendsResponse* s_Friends = nullptr;
     static void OnVoid() { s_Lines.push_back("void"); }
     ZZ_METHOD(OnVoid);
 };
@@ -36,52 +63,112 @@ protected:
     }
 };
 
+template <class D> D* Bound(const char* method, int arguments)
+{
+    return D::New(nullptr, Managed::FindMethod(Managed::ClassOf<Answers>(), method, arguments, 0));
+}
+
 TEST_F(SocialValues, OneSharedInstanceServesScriptsAndTheSdk)
 {
     Bml::Social* first = Bml::Social::GetInstance();
     Bml::Social* second = Bml::Social::GetInstance();
+    EXPECT_NE(first, second) << "every call makes a wrapper of its own";
     EXPECT_EQ(Bml::Social::getCPtr(first), Bml::Social::getCPtr(second));
     EXPECT_EQ(static_cast<bml::Social*>(Bml::Social::getCPtr(first)), bml::swigSocialInstance());
-
-    // Nothing is configured: the login is refused inside the call, through the director.
-    Answers::s_Lines.clear();
-    first->Login(Bml::Social_Service::Weibo, Bml::Social_LoginCallback::New(
-                                         nullptr, Managed::FindMethod(Managed::ClassOf<Answers>(), "OnLogin", 2, 0)));
-    EXPECT_EQ(Answers::s_Lines, std::vector<std::string>{"refused"});
-    EXPECT_EQ(Describe(Raised([&] { first->Share(nullptr, Bml::Social_Service::Facebook, nullptr); })),
-              "System.ArgumentNullException: bml::Social::SharingRequest const & type is null");
-    EXPECT_EQ(Describe(Raised([&] { first->OnOpenUrl(S("app://x"), nullptr, nullptr); })),
-              "System.ArgumentNullException: null string");
     first->Dispose();
-    second->Dispose();
     EXPECT_EQ(static_cast<bml::Social*>(Bml::Social::getCPtr(Bml::Social::GetInstance())), bml::swigSocialInstance())
         << "a wrapper never owns the shared instance";
 
-    EXPECT_EQ(Managed::ToUtf8(Bml::Social::ServiceToString(1)), "Facebook");
-    EXPECT_EQ(Managed::ToUtf8(Bml::Social::ServiceToString(0)), "");
-    EXPECT_EQ(Managed::ToUtf8(Bml::Social::ServiceToString(7)), "");
-    EXPECT_EQ(Bml::Social::StringToService(S("Facebook")), 1);
-    EXPECT_EQ(Bml::Social::StringToService(S("facebook")), 0) << "names compare exactly";
+    // Nothing is configured: each request is answered inside the call, through the director,
+    // which keeps working after the first wrapper is gone.
+    Answers::s_Lines.clear();
+    second->Login(Bml::Social_Service::Weibo, Bound<Bml::Social_LoginCallback>("OnLogin", 2));
+    Bml::Social_GetFriendsRequest* page = Bml::Social_GetFriendsRequest::New();
+    second->GetFriends(page, Bml::Social_Service::Twitter, Bound<Bml::Social_GetFriendsCallback>("OnFriends", 1));
+    page->Dispose();
+    second->GetUserProfile(Bml::Social_Service::KakaoTalk, Bound<Bml::Social_GetUserProfileCallback>("OnProfile", 1));
+    EXPECT_EQ(Answers::s_Lines, (std::vector<std::string>{"refused ''", "friends 2 3 -32767 0 ''", "profile 2 6 -32767 ''"}));
+    // The response lent to the callback belongs to the caller: its wrapper deletes nothing.
+    ASSERT_NE(Answers::s_Friends, nullptr);
+    EXPECT_FALSE(Answers::s_Friends->swigCMemOwn);
+
+    Answers::s_Lines.clear();
+    EXPECT_EQ(Describe(Raised([&] {
+                  second->Share(nullptr, Bml::Social_Service::Facebook, Bound<Bml::Social_ShareCallback>("OnShared", 1));
+              })),
+              "System.ArgumentNullException: bml::Social::SharingRequest const & type is null");
+    EXPECT_TRUE(Answers::s_Lines.empty()) << "a refused request calls nothing";
+    EXPECT_EQ(Describe(Raised([&] { second->OnOpenUrl(S("app://x"), nullptr, nullptr); })),
+              "System.ArgumentNullException: null string");
+    // Without a source application the URL is offered as with an empty one.
+    EXPECT_FALSE(second->OnOpenUrl(S("app://x"), nullptr));
+    EXPECT_FALSE(second->OnOpenUrl(S("app://x"), nullptr, S("")));
+    second->Dispose();
+
+    const std::pair<int, const char*> names[] = {{0, ""}, {1, "Facebook"}, {4, "Others"}, {5, "Platform"}, {6, "KakaoTalk"}, {7, ""}};
+    for (const auto& [value, name] : names)
+        EXPECT_EQ(Managed::ToUtf8(Bml::Social::ServiceToString(static_cast<Bml::Social_Service>(value))), name) << value;
+    EXPECT_EQ(Bml::Social::StringToService(S("KakaoTalk")), Bml::Social_Service::KakaoTalk);
+    EXPECT_EQ(Bml::Social::StringToService(S("facebook")), Bml::Social_Service::None) << "names compare exactly";
+    EXPECT_EQ(Describe(Raised([] { Bml::Social::StringToService(nullptr); })), "System.ArgumentNullException: null string");
 
     // The SDK's result-less hook reaches the director's void hook.
     Bml::Social* shared = Bml::Social::GetInstance();
     Answers::s_Lines.clear();
-    System::Delegate* onVoid =
-        Bml::Social_VoidCallback::New(nullptr, Managed::FindMethod(Managed::ClassOf<Answers>(), "OnVoid", 0, 0));
+    auto* onVoid = Bound<Bml::Social_VoidCallback>("OnVoid", 0);
     bml::swigSocialInstance()->callPlainCallback(
         reinterpret_cast<bml::Social::PlainCallback*>(Bml::detail::NewCallbackHandle(onVoid)));
     EXPECT_EQ(Answers::s_Lines, std::vector<std::string>{"void"});
     shared->Dispose();
 }
 
+TEST_F(SocialValues, CallbacksWithARecordCannotBeCalledAsNativeFunctions)
+{
+    auto* function = reinterpret_cast<void*>(+[](void*) {});
+    const std::pair<std::function<void()>, const char*> cases[] = {
+        {[&] { Bml::Social_ResponseCallback::InvokeNative(function, nullptr); }, "Bml.Social/Response"},
+        {[&] { Bml::Social_GetFriendsCallback::InvokeNative(function, nullptr); }, "Bml.Social/GetFriendsResponse"},
+        {[&] { Bml::Social_ShareCallback::InvokeNative(function, nullptr); }, "Bml.Social/SharingResponse"},
+        {[&] { Bml::Social_SharingResponsesCallback::InvokeNative(function, nullptr); }, "Bml.SocialSharingResponses"},
+        {[&] { Bml::Social_GetUserProfileCallback::InvokeNative(function, nullptr); }, "Bml.Social/GetUserProfileResponse"},
+    };
+    for (const auto& [call, type] : cases)
+        EXPECT_EQ(Describe(Raised(call)), std::string("System.NotSupportedException: Cannot marshal type '") + type + "'.");
+}
+
 TEST_F(SocialValues, ResponsesLendTheirRecordsAndHideTheirTokens)
 {
     Bml::Social_Response* plain = Bml::Social_Response::New();
-    EXPECT_EQ(plain->get_Result(), 0);
+    EXPECT_EQ(plain->get_Code(), Bml::Social_Response_ResultCode::Canceled);
     EXPECT_EQ(plain->get_Service(), Bml::Social_Service::None);
     EXPECT_EQ(plain->get_SocialNetworkReturnCode(), -32767);
+    EXPECT_EQ(Managed::ToUtf8(plain->get_SocialNetworkMessage()), "");
     EXPECT_EQ(Managed::ToUtf8(plain->ToString()), "");
+    plain->set_Code(Bml::Social_Response_ResultCode::Error);
+    EXPECT_EQ(static_cast<bml::Social::Response*>(Bml::Social_Response::getCPtr(plain))->result, bml::Social::Response::Error);
     plain->Dispose();
+    plain->Dispose();
+    EXPECT_EQ(Bml::Social_Response::getCPtr(plain), nullptr);
+
+    // The custom parameters are lent: a change shows in the user, and their wrapper owns nothing.
+    Bml::Social_User* user = Bml::Social_User::New();
+    user->set_UserId(S("u1"));
+    EXPECT_EQ(Managed::ToUtf8(user->ToString()), "userId: u1, userName: , name: , profileImageURL: ");
+    Bml::StringDict* custom = user->get_CustomParams();
+    custom->Add(S("k"), S("v"));
+    custom->Dispose();
+    EXPECT_EQ(Managed::ToUtf8(user->ToString()), "userId: u1, userName: , name: , profileImageURL: , customParams: {\"k\":\"v\"}");
+    user->Dispose();
+
+    Bml::Social_SharingRequest* sharing = Bml::Social_SharingRequest::New();
+    sharing->set_Title(S("hello"));
+    sharing->set_TwitterMentions(S("@t"));
+    sharing->set_WeiboMentions(S("@w"));
+    EXPECT_EQ(Describe(Raised([&] { sharing->set_Title(nullptr); })), "System.ArgumentNullException: null string");
+    EXPECT_EQ(Managed::ToUtf8(sharing->get_Title()), "hello");
+    const auto* native = static_cast<bml::Social::SharingRequest*>(Bml::Social_SharingRequest::getCPtr(sharing));
+    EXPECT_EQ(native->twitterMention + native->weiboMention, "@t@w");
+    sharing->Dispose();
 
     Bml::Social_GetUserProfileResponse* profile = Bml::Social_GetUserProfileResponse::New();
     profile->get_User()->set_UserId(S("fb-1"));

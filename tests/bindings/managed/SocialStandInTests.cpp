@@ -31,7 +31,7 @@ public:
     ZZ_METHOD(OnLogin);
     static void OnShared(Bml::Social_SharingResponse* response)
     {
-        HeardLines().push_back("shared " + std::to_string(response->get_Result()) + " " +
+        HeardLines().push_back("shared " + std::to_string(static_cast<int>(response->get_Code())) + " " +
                                Managed::ToUtf8(response->get_SharedPostId()));
     }
     ZZ_METHOD(OnShared);

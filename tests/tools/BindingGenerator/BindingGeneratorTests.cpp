@@ -216,6 +216,8 @@ TEST(BindingGeneratorTest, ConstantsServicesAndDelegateRowsBecomeTheirMembers)
     EXPECT_NE(proxies.find("\"Cannot marshal type 'Bml.R'.\""), std::string::npos);
     EXPECT_NE(proxies.find("self->T::swigCPtr = BmlPINVOKE::S_SWIGUpcast(cPtr);"), std::string::npos);
     EXPECT_NE(proxies.find("    CODE = BmlPINVOKE::CODE_get();"), std::string::npos) << "numbers are read once";
+    // A callback parameter takes the callback type of the hook it binds.
+    EXPECT_NE(Read(generated.folder + "/out/BmlProxies.h").find("    void get(S_DoneCallback* callback);"), std::string::npos);
 }
 
 TEST(BindingGeneratorTest, EnumerationsNamedMembersLentFieldsAndNullTypes)
@@ -266,6 +268,61 @@ TEST(BindingGeneratorTest, EnumerationsNamedMembersLentFieldsAndNullTypes)
     ASSERT_NE(shown, std::string::npos);
     EXPECT_NE(bodies.find("return result != 0;", shown), std::string::npos);
     EXPECT_LT(bodies.find("return result != 0;", shown), bodies.find("}\n", shown));
+}
+
+// The body of one generated member, from its signature to its closing brace.
+std::string BodyOf(const std::string& source, const std::string& signature)
+{
+    const std::size_t start = source.find(signature);
+    if (start == std::string::npos)
+        return "<missing " + signature + ">";
+    return source.substr(start, source.find("\n}\n", start) - start);
+}
+
+TEST(BindingGeneratorTest, MembersTestForAPendingErrorOnlyWhereTheRowsSaySo)
+{
+    const Generated generated = Generate("enum A_Reply_Code native=a::A::Reply::Code\n"
+                                         "  Done = 0\n"
+                                         "class A native=a::A\n"
+                                         "  method void start() as Start nocheck\n"
+                                         "  method void stop() as Stop\n"
+                                         "  static int count(string name) as Count nocheck\n"
+                                         "  field int size\n"
+                                         "  field byte level\n"
+                                         "  field string title\n"
+                                         "  field enum<a::A::Reply::Code> code\n");
+    ASSERT_EQ(generated.run.status, 0) << generated.run.output;
+    const std::string proxies = ReadParts(generated.folder + "/out", "BmlProxies");
+    const char* const kTest = "ThrowIfPending();";
+    struct Case
+    {
+        const char* signature;
+        bool tests;
+    };
+    const Case cases[] = {
+        {"void A::Start()", false},          {"void A::Stop()", true},
+        {"int32_t A::Count(System::String* name)", false},
+        {"int32_t A::get_Size()", false},    {"void A::set_Size(int32_t value)", false},
+        {"uint8_t A::get_Level()", false},   {"void A::set_Level(uint8_t value)", false},
+        {"A_Reply_Code A::get_Code()", false},
+        {"System::String* A::get_Title()", true}, {"void A::set_Title(System::String* value)", true},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string body = BodyOf(proxies, c.signature);
+        EXPECT_NE(body.find("BmlPINVOKE::"), std::string::npos) << c.signature << ": " << body;
+        EXPECT_EQ(body.find(kTest) != std::string::npos, c.tests) << c.signature << ": " << body;
+    }
+    const std::string header = Read(generated.folder + "/out/BmlProxies.h");
+    EXPECT_NE(header.find("CreateEnumClass(\n        \"A/Reply/Code\""), std::string::npos) << "nested twice";
+    EXPECT_NE(Read(generated.folder + "/out/BmlEntryPoints.h").find("void CSharp_A_level_set(void* jself, uint8_t arg_value);"),
+              std::string::npos);
+
+    const Generated bad = Generate("class A native=a::A\n  method void f(outstring text) nocheck\n");
+    EXPECT_EQ(bad.run.status, 1);
+    EXPECT_NE(bad.run.output.find("Test.bindings:2: nocheck does not stand with an outstring parameter"),
+              std::string::npos)
+        << bad.run.output;
 }
 
 TEST(BindingGeneratorTest, ABoolAnswerStandsOnlyOverAnInt)
