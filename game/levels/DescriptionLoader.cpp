@@ -204,7 +204,12 @@ void ReadNested(DescriptionContext& context, System::Object* target, const std::
     {
         System::Object* current = MemberAccess::GetField(target, field);
         if (current == nullptr)
-            Fail(context, Managed::StandardException::NullReference, "member " + name + " is null");
+        {
+            // Members of nothing: the runtime's null error, once there is one to set.
+            if (NextAt(context, inner))
+                Fail(context, Managed::StandardException::NullReference, "member " + name + " is null");
+            return;
+        }
         DescriptionLoader::ReadMembers(context, current, inner);
         if (MemberAccess::IsValueType(field->m_Type->m_Class))
             MemberAccess::SetField(target, field, current);

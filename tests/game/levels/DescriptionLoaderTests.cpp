@@ -106,6 +106,16 @@ TEST_F(DescriptionLoaderTest, MemberLinesSetEveryValueKind)
     EXPECT_EQ(RaisedBy([this] { ApplyProbe("\t\tint count = x1\n"); }).rfind("System.FormatException:", 0), 0u);
     EXPECT_EQ(RaisedBy([this] { ApplyProbe("\t\tfloat count = 1.5\n"); }).rfind("System.InvalidCastException", 0), 0u)
         << "a value of the wrong type";
+
+    // A nested block on a member holding nothing: an empty block reads on, one with a line
+    // to set is the runtime's null error.
+    m_Probe->target = nullptr;
+    m_Probe->count = 0;
+    ApplyProbe("\t\tGeneric target\n\t\tint count = 3\n");
+    EXPECT_EQ(3, m_Probe->count);
+    EXPECT_EQ(RaisedBy([this] { ApplyProbe("\t\tGeneric target\n\t\t\tint count = 1\n"); })
+                  .rfind("System.NullReferenceException", 0),
+              0u);
 }
 
 TEST_F(DescriptionLoaderTest, ListsAreResizedAndFilledByElement)
