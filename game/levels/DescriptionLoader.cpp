@@ -99,6 +99,8 @@ int32_t IntOf(DescriptionContext& context, const DescriptionLine& line)
 float FloatOf(DescriptionContext& context, const DescriptionLine& line)
 {
     const std::optional<float> value = line.AsFloat();
+    if (!value && line.FloatOverflows())
+        Fail(context, Managed::StandardException::Overflow, "'" + *line.Value + "' is beyond the float range");
     if (!value)
         FailFormat(context, "'" + line.Value.value_or("") + "' is not a number");
     return *value;
@@ -250,18 +252,18 @@ void ReadNested(DescriptionContext& context, System::Object* target, const std::
 }
 } // namespace
 
-ZozezEngine::Object* DescriptionContext::GetReference(int32_t index)
+ZozezEngine::Object* DescriptionReader::GetReference(int32_t index)
 {
-    if (references == nullptr)
+    if (m_References == nullptr)
         return nullptr;
-    return references->get_Item(index);
+    return m_References->get_Item(index);
 }
 
 void DescriptionLoader::ReadDescription(GameObject* instance, std::string_view text,
                                         DescriptionContext::ReferenceList* references, const std::string& levelName)
 {
-    DescriptionReader reader(text);
-    DescriptionContext context{reader, references, levelName, Managed::ToUtf8(instance->get_name())};
+    DescriptionReader reader(text, references);
+    DescriptionContext context{reader, levelName, Managed::ToUtf8(instance->get_name())};
     const std::optional<DescriptionLine> header = reader.ReadHeader();
     if (!header)
         Fail(context, Managed::StandardException::NullReference, "the description does not start with a header");
@@ -294,7 +296,7 @@ int32_t DescriptionLoader::ReadObject(DescriptionContext& context, GameObject* o
             if (!ZozezEngine::IsAlive(component))
                 component = object->AddComponent(typeText);
             if (!ZozezEngine::IsAlive(component))
-                continue; // an unknown type: its lines are logged and skipped
+                continue; // an unknown type: its unconsumed lines end the description
             if (auto* system = Managed::As<ZozezEngine::ParticleSystem>(component))
                 ReadParticleSystem(context, system, depth + 1);
             else
@@ -407,7 +409,7 @@ void DescriptionLoader::ReadMemberLines(DescriptionContext& context, System::Obj
             break;
         case Kind::Reference:
         {
-            ZozezEngine::Object* entry = context.GetReference(IntOf(context, line));
+            ZozezEngine::Object* entry = context.reader.GetReference(IntOf(context, line));
             SetMember(target, line.Name, ZozezEngine::IsAlive(entry) ? entry : nullptr);
             for (int32_t i = 0; i < 2 && !reader.AtEnd() && reader.GetDepth() == depth + 1; ++i)
                 reader.ReadLine();
@@ -583,7 +585,7 @@ void DescriptionLoader::ReadList(DescriptionContext& context, System::Object* ta
             else
             {
                 context.reader.GetDepth();
-                ZozezEngine::Object* entry = context.GetReference(IntOf(context, MemberLine(context)));
+                ZozezEngine::Object* entry = context.reader.GetReference(IntOf(context, MemberLine(context)));
                 value = ZozezEngine::IsAlive(entry) ? entry : nullptr;
             }
             if (index < MemberAccess::ListCount(list))

@@ -23,17 +23,13 @@
 // What a description is read with; the reader's text must outlive it.
 struct DescriptionContext
 {
-    using ReferenceList = System::Collections::Generic::List<ZozezEngine::Object*>;
+    using ReferenceList = DescriptionReader::ReferenceList;
 
     DescriptionReader& reader;
-    ReferenceList* references = nullptr; // may be null
     std::string levelName;
     std::string objectName;
     // Set by a line nothing consumed: the rest of the description is ignored.
     bool ended = false;
-
-    // The reference-table entry; null without a table; ArgumentOutOfRangeException outside it.
-    ZozezEngine::Object* GetReference(int32_t index);
 };
 
 class DescriptionLoader

@@ -106,6 +106,8 @@ TEST_F(DescriptionLoaderTest, MemberLinesSetEveryValueKind)
     EXPECT_EQ(RaisedBy([this] { ApplyProbe("\t\tint count = x1\n"); }).rfind("System.FormatException:", 0), 0u);
     EXPECT_EQ(RaisedBy([this] { ApplyProbe("\t\tfloat count = 1.5\n"); }).rfind("System.InvalidCastException", 0), 0u)
         << "a value of the wrong type";
+    EXPECT_EQ(RaisedBy([this] { ApplyProbe("\t\tfloat speed = 1e39\n"); }).rfind("System.OverflowException", 0), 0u)
+        << "a number beyond the float range";
 
     // A nested block on a member holding nothing: an empty block reads on, one with a line
     // to set is the runtime's null error.
@@ -277,7 +279,7 @@ TEST_F(DescriptionLoaderTest, ParticleModulesSetLifetimeSpeedAndRateOnly)
 TEST_F(DescriptionLoaderTest, AQuaternionValueWithoutComponentLinesIsAllZero)
 {
     DescriptionReader reader("Quaternion value\n");
-    DescriptionContext context{reader, nullptr, "L", "Target"};
+    DescriptionContext context{reader, "L", "Target"};
     System::Object* value = DescriptionLoader::ReadValue(context, 0);
     ASSERT_NE(nullptr, value);
     const auto q = Managed::UnboxValue<Quaternion>(value);
