@@ -60,13 +60,16 @@ ZozezEngine::Object* ReferenceAt(LevelDataBuilder::ReferenceList* references, in
     return references->get_Item(index);
 }
 
-// A new material for the piece alone, from the fill child's own or the fill shader.
-ZozezEngine::Material* OwnFillMaterial(ZozezEngine::MeshRenderer* renderer)
+// The fill child's shared material (every object using it sees the change); a renderer
+// without one gets a material of the fill shader first.
+ZozezEngine::Material* FillMaterial(ZozezEngine::MeshRenderer* renderer)
 {
     ZozezEngine::Material* current = renderer->get_sharedMaterial();
     if (ZozezEngine::IsAlive(current))
-        return ZozezEngine::Material::NewCopy(current);
-    return ZozezEngine::Material::New(ZozezEngine::Shader::Find(Managed::NewString(SurfaceDefaults::fillShaderName)));
+        return current;
+    current = ZozezEngine::Material::New(ZozezEngine::Shader::Find(Managed::NewString(SurfaceDefaults::fillShaderName)));
+    renderer->set_sharedMaterial(current);
+    return current;
 }
 } // namespace
 
@@ -86,13 +89,12 @@ void LevelDataBuilder::BuildTerrainPiece(GameObject* instance, const TerrainPiec
     GameObject* fillChild = RequiredChild(instance, SurfaceDefaults::fillChildName);
     SurfacePart::EnsureMeshFilter(fillChild)->set_sharedMesh(ReadTerrainMesh(true, record.fill, surface));
     ZozezEngine::MeshRenderer* fillRenderer = SurfacePart::EnsureRenderer(fillChild);
-    ZozezEngine::Material* material = OwnFillMaterial(fillRenderer);
+    ZozezEngine::Material* material = FillMaterial(fillRenderer);
     material->set_color(TerrainRecordMesh::FillColour(record.fillColour));
     ZozezEngine::Object* fillTexture = ReferenceAt(references, record.fillTextureIndex);
     const bool texture2D =
         fillTexture != nullptr && Managed::GetObjectClass(fillTexture) == Managed::ClassOf<ZozezEngine::Texture2D>();
     material->set_mainTexture(texture2D ? static_cast<ZozezEngine::Texture*>(fillTexture) : nullptr);
-    fillRenderer->set_sharedMaterial(material);
 
     GameObject* edgeChild = RequiredChild(instance, SurfaceDefaults::edgeChildName);
     SurfacePart::EnsureMeshFilter(edgeChild)->set_sharedMesh(ReadTerrainMesh(false, record.outline, surface));
@@ -129,8 +131,8 @@ void LevelDataBuilder::BuildTerrainPiece(GameObject* instance, const TerrainPiec
         }
         edge->DestroyControlTextures();
         edge->controlTextures->Add(image);
+        edge->RebuildMaterials();
     }
-    edge->RebuildMaterials();
 
     if (record.collider)
     {
@@ -138,7 +140,7 @@ void LevelDataBuilder::BuildTerrainPiece(GameObject* instance, const TerrainPiec
     }
     else if (GameObject* colliderChild = ChildNamed(instance, SurfaceDefaults::colliderChildName))
     {
-        ZozezEngine::Object::DestroyImmediate(colliderChild);
+        ZozezEngine::Object::Destroy(colliderChild);
     }
 }
 
