@@ -39,12 +39,9 @@ void SnapshotEffect::OnEnable()
 
 void SnapshotEffect::OnDisable()
 {
-    if (finished == nullptr)
-        return;
-    // Told once: a listener that enables the effect again adds its listeners afresh.
-    PanelCallback* listeners = finished;
-    finished = nullptr;
-    Managed::InvokeDelegate(listeners, nullptr);
+    // Kept until the next enable forgets them; a disable always follows an enable.
+    if (finished != nullptr)
+        Managed::InvokeDelegate(finished, nullptr);
 }
 
 void SnapshotEffect::OnDestroy()

@@ -2,7 +2,7 @@
 // SnapshotEffect: an image effect on a camera that, once enabled, saves the next rendered
 // image to the camera roll, plays the shutter sound, fades a flash over the picture for
 // flashDuration seconds of real time, then disables itself and tells the listeners added
-// since it was enabled, once. SnapshotCamera is the camera object's component the level
+// since it was enabled. SnapshotCamera is the camera object's component the level
 // starts a snapshot through. Main thread.
 
 #include "game/hud/HudDelegates.h"
