@@ -253,7 +253,7 @@ void BM_FlowDataCallbackThroughDirector(benchmark::State& state)
     EnsureBinding();
     bml::Identity identity(OfflineIdentity());
     Bml::Flow* flow = Bml::Flow::New(Bml::Identity::Wrap(&identity, false));
-    const intptr_t handle = SinkHandle<Bml::Flow_DataReceivedCallback>("OnData", 1);
+    const intptr_t handle = SinkHandle<Bml::Flow_DataCallback>("OnData", 1);
     auto* native = static_cast<bml::BindingFlow*>(Bml::Flow::getCPtr(flow));
     const std::vector<unsigned char> bytes(1024, 0x5a);
     PlainDataHook plain;

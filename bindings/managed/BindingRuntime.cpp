@@ -9,7 +9,6 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 
 namespace Bml
 {
@@ -57,14 +56,6 @@ void* PointerOf(const char* method, int arguments, Managed::Class* delegateClass
     if (arguments == 2)
         return reinterpret_cast<void*>(ArgumentCall::GetFunctionPointer(d));
     return reinterpret_cast<void*>(StringCall::GetFunctionPointer(d));
-}
-
-std::mutex s_DirectorMutex;
-// Native pointers only: no managed reference lives here.
-std::unordered_map<const void*, int>& DirectorWrappers()
-{
-    static auto* wrappers = new std::unordered_map<const void*, int>();
-    return *wrappers;
 }
 
 std::mutex s_LogMutex;
@@ -239,22 +230,14 @@ void* LogCallbackPointer(System::Delegate* callback)
     return pointer;
 }
 
-void DirectorWrapperAdded(const void* cPtr)
+bool DerivedClassHasMethod(System::Object* self, Managed::Class* director, System::String* methodName,
+                           int32_t parameterCount)
 {
-    std::lock_guard<std::mutex> lock(s_DirectorMutex);
-    DirectorWrappers()[cPtr] += 1;
-}
-
-bool DirectorWrapperRemoved(const void* cPtr)
-{
-    std::lock_guard<std::mutex> lock(s_DirectorMutex);
-    auto found = DirectorWrappers().find(cPtr);
-    if (found == DirectorWrappers().end())
+    if (self == nullptr || methodName == nullptr)
         return false;
-    if (--found->second > 0)
-        return false;
-    DirectorWrappers().erase(found);
-    return true;
+    const std::string name = Managed::ToUtf8(methodName);
+    const Managed::Method* method = Managed::FindMethod(Managed::GetObjectClass(self), name.c_str(), parameterCount, 0);
+    return method != nullptr && method->m_Class != director && Managed::IsSubclassOf(method->m_Class, director);
 }
 
 void RaiseArgumentOutOfRange(const char* paramName, const char* message)

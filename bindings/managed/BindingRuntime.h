@@ -138,9 +138,10 @@ intptr_t NewCallbackHandle(System::Delegate* callback);
 System::Object* CallbackTarget(int64_t handle);
 // The native pointer for a log delegate; the previous log delegate is let go.
 void* LogCallbackPointer(System::Delegate* callback);
-// Counts the managed wrappers of one native director; Removed is true for the last one.
-void DirectorWrapperAdded(const void* cPtr);
-bool DirectorWrapperRemoved(const void* cPtr);
+// True when the object's own class, derived from director, declares or overrides the named
+// method with that many parameters (director's own and its bases' methods do not count).
+bool DerivedClassHasMethod(System::Object* self, Managed::Class* director, System::String* methodName,
+                           int32_t parameterCount);
 // Runs a proxy's disposal from its finalizer; an exception is logged, never thrown.
 void FinalizeProxy(System::Object* proxy, void (*dispose)(System::Object*));
 

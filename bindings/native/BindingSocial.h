@@ -20,6 +20,8 @@ public:
     virtual void callLoginCallback(std::function<void(bool, const std::string&)>*, bool, const std::string&) {}
     virtual void callResponseCallback(std::function<void(const Response&)>*, const Response&) {}
     virtual void callVoidCallback(std::function<void()>*) {}
+    // The SDK's name of the result-less hook leads here too.
+    void callPlainCallback(PlainCallback* handle) override { callVoidCallback(handle); }
     virtual void callGetFriendsCallback(std::function<void(const GetFriendsResponse&)>*, const GetFriendsResponse&) {}
     virtual void callSharingCallback(std::function<void(const SharingResponse&)>*, const SharingResponse&) {}
     virtual void callSharingResponsesCallback(std::function<void(const std::vector<SharingResponse>&)>*,

@@ -33,10 +33,10 @@ public:
             return;
         CloudStorageRequest* answer = NewRequest(request);
         answer->resolver = resolver;
-        storage->Set(StorageText(key), StorageText(value),
-                     CloudDelegates::Bind<Bml::ServiceStorage_SetSuccessCallback>(answer, "OnStored", 1),
-                     CloudDelegates::Bind<Bml::ServiceStorage_SetErrorCallback>(answer, "OnFailed", 2),
-                     CloudDelegates::Bind<Bml::ServiceStorage_ConflictCallback>(answer, "Resolve", 3));
+        storage->SetValue(StorageText(key), StorageText(value),
+                          CloudDelegates::Bind<Bml::ServiceStorage_SetSuccessCallback>(answer, "OnStored", 1),
+                          CloudDelegates::Bind<Bml::ServiceStorage_SetErrorCallback>(answer, "OnFailed", 2),
+                          CloudDelegates::Bind<Bml::ServiceStorage_ConflictCallback>(answer, "Resolve", 3));
     }
     void Fetch(const std::string& key, uint64_t request) override
     {
@@ -44,8 +44,9 @@ public:
         if (storage == nullptr)
             return;
         CloudStorageRequest* answer = NewRequest(request);
-        storage->Get(StorageText(key), CloudDelegates::Bind<Bml::ServiceStorage_GetSuccessCallback>(answer, "OnFetched", 2),
-                     CloudDelegates::Bind<Bml::ServiceStorage_GetErrorCallback>(answer, "OnFailed", 2));
+        storage->GetValue(StorageText(key),
+                          CloudDelegates::Bind<Bml::ServiceStorage_GetSuccessCallback>(answer, "OnFetched", 2),
+                          CloudDelegates::Bind<Bml::ServiceStorage_GetErrorCallback>(answer, "OnFailed", 2));
     }
 
 private:

@@ -258,9 +258,9 @@ void PurchaseManager::Consume(Bml::ServicePayment* payment, Bml::Payment_Voucher
     consuming->set_Item(voucherId, productId);
     // Kept until the game saw the consumption confirmed (or was given its product).
     RecordConsume(voucherId, productId);
-    const int32_t result =
-        payment->Consume(voucher, CloudDelegates::Bind<Bml::ServicePayment_ConsumeSuccessCallback>(request, "OnConsumed", 1),
-                         CloudDelegates::Bind<Bml::ServicePayment_ConsumeErrorCallback>(request, "OnConsumeFailed", 2));
+    const int32_t result = payment->ConsumeVoucher(
+        voucher, CloudDelegates::Bind<Bml::ServicePayment_VoucherConsumedCallback>(request, "OnConsumed", 1),
+        CloudDelegates::Bind<Bml::ServicePayment_ConsumeErrorCallback>(request, "OnConsumeFailed", 2));
     // Never started: nothing answers, and the voucher waits in the wallet for the next sweep.
     if (result != 0)
         FinishConsume(voucherId, productId, false);
@@ -426,7 +426,7 @@ int32_t PurchaseManager::Redeem(System::String* code)
     Bml::ServicePayment* payment = CloudServices::get_Payment();
     if (payment == nullptr)
         return CloudNames::kNoCloudServices;
-    return payment->Redeem(code, CloudDelegates::Bind<Bml::ServicePayment_RedeemSuccessCallback>(this, "OnRedeemed", 2),
+    return payment->Redeem(code, CloudDelegates::Bind<Bml::ServicePayment_RedeemCallback>(this, "OnRedeemed", 2),
                            CloudDelegates::Bind<Bml::ServicePayment_RedeemErrorCallback>(this, "OnRedeemFailed", 2));
 }
 
@@ -480,7 +480,7 @@ int32_t PurchaseManager::GetProviderStatus()
     Bml::ServicePayment* payment = CloudServices::get_Payment();
     if (!available || payment == nullptr)
         return 0;
-    return payment->GetCapabilities();
+    return payment->GetProviderStatus();
 }
 
 System::String* PurchaseManager::GetProviderName()
@@ -492,7 +492,7 @@ System::String* PurchaseManager::GetProviderName()
 bool PurchaseManager::IsProviderFlagSet()
 {
     Bml::ServicePayment* payment = CloudServices::get_Payment();
-    return payment != nullptr && (payment->GetCapabilities() & 2) != 0;
+    return payment != nullptr && (payment->GetFlags() & 2) != 0;
 }
 
 PurchaseProduct* PurchaseManager::ToPurchaseProduct(Bml::Payment_Product* product)

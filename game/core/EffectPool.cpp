@@ -34,15 +34,16 @@ EffectGroup* EffectGroup::New(ZozezEngine::GameObject* owner, ZozezEngine::Parti
     return group;
 }
 
-void EffectGroup::Play(ZozezEngine::Vector3 position, bool force)
+ZozezEngine::ParticleSystem* EffectGroup::Take(ZozezEngine::Vector3 position, ZozezEngine::Quaternion rotation,
+                                               bool turned, bool force)
 {
     ZozezEngine::ParticleSystem* instance = nullptr;
     if (free->get_Count() == 0)
     {
         if (active->get_Count() >= maxInstances && !force)
-            return;
+            return nullptr;
         auto* clone = ZozezEngine::Object::Instantiate(prefab->get_gameObject(), position,
-                                                       ZozezEngine::Quaternion::get_identity());
+                                                       turned ? rotation : ZozezEngine::Quaternion::get_identity());
         instance = clone->GetComponent<ZozezEngine::ParticleSystem>();
         instance->get_transform()->set_parent(owner->get_transform());
     }
@@ -51,10 +52,23 @@ void EffectGroup::Play(ZozezEngine::Vector3 position, bool force)
         instance = free->get_Item(0);
         free->RemoveAt(0);
         instance->get_transform()->set_position(position);
+        if (turned)
+            instance->get_transform()->set_rotation(rotation);
         instance->set_time(0.0F);
         instance->Play();
     }
     active->Add(instance);
+    return instance;
+}
+
+void EffectGroup::Play(ZozezEngine::Vector3 position, bool force)
+{
+    Take(position, ZozezEngine::Quaternion::get_identity(), false, force);
+}
+
+void EffectGroup::PlayTurned(ZozezEngine::Vector3 position, ZozezEngine::Quaternion rotation, bool force)
+{
+    Take(position, rotation, true, force);
 }
 
 void EffectGroup::Collect()
@@ -89,6 +103,19 @@ void EffectPool::Spawn(ZozezEngine::GameObject* prefab, ZozezEngine::Vector3 pos
 
 void EffectPool::SpawnEffect(ZozezEngine::ParticleSystem* system, ZozezEngine::Vector3 position, bool force)
 {
+    GroupOf(system)->Play(position, force);
+}
+
+void EffectPool::SpawnTurned(ZozezEngine::GameObject* prefab, ZozezEngine::Vector3 position,
+                             ZozezEngine::Quaternion rotation, bool force)
+{
+    if (prefab == nullptr)
+        Managed::RaiseNullReference();
+    GroupOf(prefab->GetComponent<ZozezEngine::ParticleSystem>())->PlayTurned(position, rotation, force);
+}
+
+EffectGroup* EffectPool::GroupOf(ZozezEngine::ParticleSystem* system)
+{
     if (system == nullptr)
         Managed::RaiseNullReference();
     EffectGroup* group = nullptr;
@@ -97,7 +124,7 @@ void EffectPool::SpawnEffect(ZozezEngine::ParticleSystem* system, ZozezEngine::V
         group = EffectGroup::New(get_gameObject(), system);
         groups->Add(system, group);
     }
-    group->Play(position, force);
+    return group;
 }
 
 void EffectPool::Update()

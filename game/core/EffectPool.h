@@ -32,9 +32,17 @@ public:
     // unless kMaxInstances are running and force is false.
     void Play(ZozezEngine::Vector3 position, bool force);
     ZZ_METHOD(Play);
+    // The same, the instance turned to rotation.
+    void PlayTurned(ZozezEngine::Vector3 position, ZozezEngine::Quaternion rotation, bool force);
+    ZZ_METHOD(PlayTurned);
     // Moves finished instances from the front of the active queue to the free queue.
     void Collect();
     ZZ_METHOD(Collect);
+
+private:
+    // The instance played, or null when the group is full and force is false.
+    ZozezEngine::ParticleSystem* Take(ZozezEngine::Vector3 position, ZozezEngine::Quaternion rotation, bool turned,
+                                      bool force);
 };
 
 class EffectPool : public ZozezEngine::MonoBehaviour
@@ -58,6 +66,10 @@ public:
     ZZ_METHOD(Spawn);
     void SpawnEffect(ZozezEngine::ParticleSystem* system, ZozezEngine::Vector3 position, bool force);
     ZZ_METHOD(SpawnEffect);
+    // Spawn with the instance turned to rotation.
+    void SpawnTurned(ZozezEngine::GameObject* prefab, ZozezEngine::Vector3 position, ZozezEngine::Quaternion rotation,
+                     bool force);
+    ZZ_METHOD(SpawnTurned);
 
     // Moves the marker made from that prefab of the game data to the pose, unless it is
     // showing; nothing for another prefab.
@@ -76,6 +88,8 @@ public:
 
 private:
     GroupTable* Groups();
+    // The group of that particle system, made on first use; null raises NullReferenceException.
+    EffectGroup* GroupOf(ZozezEngine::ParticleSystem* system);
     // The pool's own object for one of the game data's three template prefabs, or null.
     ZozezEngine::GameObject* MarkerFor(ZozezEngine::GameObject* prefab);
 };

@@ -26,8 +26,11 @@ inline constexpr const char* kGroupSelectionClass = "EpisodeSelection";
 inline constexpr const char* kGroupSelectionOpen = "Open";
 // The start scene's root object; a level whose scene has none was opened on its own.
 inline constexpr const char* kStartSceneRoot = "Game";
-// The level-selection screen's object, present in a group's level-selection scene.
+// The level-selection screen's object, present in a group's level-selection scene, its
+// component's class and the field holding the page it shows.
 inline constexpr const char* kLevelSelectionObject = "LevelSelection";
+inline constexpr const char* kLevelSelectionClass = "LevelSelectScreen";
+inline constexpr const char* kLevelSelectionPageField = "page";
 // Found by class name in a level scene: the level data builder (its level-name field names
 // the level) and the level manager with its special-level switch (a bool field).
 inline constexpr const char* kLevelDataClass = "LevelDataBuilder";

@@ -106,6 +106,21 @@ bool ReadBoolField(System::Object* object, const char* name)
     return false;
 }
 
+// An int field of an object, found by name; 0 when it has none.
+int32_t ReadIntField(System::Object* object, const char* name)
+{
+    for (Managed::Class* klass = Managed::GetObjectClass(object); klass != nullptr; klass = klass->m_Parent)
+        if (Managed::Field* field = Managed::FindField(klass, name))
+        {
+            if (field->IsStatic() || field->m_Type->m_Class != Managed::ClassOf<int32_t>())
+                return 0;
+            int32_t value = 0;
+            std::memcpy(&value, reinterpret_cast<const uint8_t*>(object) + field->m_Offset, sizeof(value));
+            return value;
+        }
+    return 0;
+}
+
 System::String* ReadStringField(System::Object* object, const char* name)
 {
     for (Managed::Class* klass = Managed::GetObjectClass(object); klass != nullptr; klass = klass->m_Parent)
@@ -788,10 +803,11 @@ System::String* GameFlow::GetStateDescription()
             kind = Text(FlowNames::kSetKindText);
         else if (levelKind == 1)
             kind = CurrentGroup()->title;
-        // The level-selection screen shows the page stored for the group.
+        // The page the level-selection screen shows.
         int32_t shown = 0;
-        if (ZozezEngine::GameObject::Find(Text(FlowNames::kLevelSelectionObject)) != nullptr)
-            shown = SettingsStore::GetInt(Concat(groupName, FlowNames::kLevelPageSuffix), 0);
+        if (ZozezEngine::GameObject* screen = ZozezEngine::GameObject::Find(Text(FlowNames::kLevelSelectionObject)))
+            if (ZozezEngine::Component* selection = screen->GetComponentByName(Text(FlowNames::kLevelSelectionClass)))
+                shown = ReadIntField(selection, FlowNames::kLevelSelectionPageField);
         return Concat(Managed::ConcatStrings(Concat(kind, FlowNames::kDescriptionSeparator), DecimalText(shown)),
                       FlowNames::kDescriptionEnding);
     }

@@ -573,6 +573,9 @@ public:
     // Clears the building contraption and loads the design to show, main part last.
     void StartDemo(ZozezEngine::TextAsset* asset);
     ZZ_METHOD(StartDemo);
+    // The state switch's name for loading a design to show (states 12 and 19).
+    void LoadContraptionDataset(ZozezEngine::TextAsset* dataset) { StartDemo(dataset); }
+    ZZ_METHOD(LoadContraptionDataset);
     // Swaps the first main-part unit with the last one.
     static void MoveMainPartUnitLast(ContraptionDataset* dataset);
     ZZ_METHOD(MoveMainPartUnitLast);
@@ -628,6 +631,12 @@ public:
     // fresh copy with its number and choice; every box goes back to its start.
     void ResetResettables();
     ZZ_METHOD(ResetResettables);
+    // The state switch's names for the two resets on the way back to building: the level's
+    // own objects, then the build objects (the copies do not depend on the interface's choice).
+    void ResetLevelObjects() { ResetResettables(); }
+    ZZ_METHOD(ResetLevelObjects);
+    void ShowBuildObjects(int32_t) { ResetTemplates(); }
+    ZZ_METHOD(ShowBuildObjects);
     void RegisterSpawnedObject(ZozezEngine::GameObject* spawned);
     ZZ_METHOD(RegisterSpawnedObject);
     ZozezEngine::GameObject* FindResettableByIndex(int32_t number);

@@ -68,6 +68,11 @@ public:
     ZZ_METHOD(DecodeList);
     static JsonTable* DecodeTable(System::String* text);
     ZZ_METHOD(DecodeTable);
+    // The writing pair of the two above: Encode of the container.
+    static System::String* EncodeList(JsonList* list) { return Encode(list); }
+    ZZ_METHOD(EncodeList);
+    static System::String* EncodeTable(JsonTable* table) { return Encode(table); }
+    ZZ_METHOD(EncodeTable);
 };
 
 namespace Managed

@@ -713,8 +713,11 @@ class NativeWriter:
             # A null object (a disposed wrapper) does nothing rather than crash.
             self.entry("void", f"CSharp_{k.name}_release", ["void* jself"],
                        f"    if (jself != nullptr)\n        static_cast<{k.native}*>(jself)->release();\n")
+            # The answer is the object's service part (not always at the object's own address).
             self.entry("void*", f"CSharp_{k.name}_retain", ["void* jself"],
-                       f"    if (jself != nullptr)\n        static_cast<{k.native}*>(jself)->retain();\n    return jself;\n")
+                       f"    if (jself == nullptr)\n        return nullptr;\n"
+                       f"    auto* service = static_cast<bml::Service*>(static_cast<{k.native}*>(jself));\n"
+                       f"    service->retain();\n    return service;\n")
         if k.director:
             hooks = k.hooks()
             params = ["void* self"] + [f"void* hook{i}" for i in range(len(hooks))]
@@ -821,6 +824,9 @@ class NativeWriter:
             call = f"self->{k.native}::{m.native_name}({args})" if explicit else f"self->{m.native_name}({args})"
             lines.append(self.result_statement(m.result, None, call))
             name = f"CSharp_{k.name}_{m.name}" + (f"SwigExplicit{k.name}" if explicit else "")
+            # Both entry points of a hook check its arguments (after self and the handle).
+            for i, p in enumerate(m.params):
+                self.note_nullable(k, name, 2 + i, p)
             self.entry(result, name, params, self.guarded(result, lines), boolean=m.result == "bool")
 
     def director(self, k):
@@ -1216,11 +1222,9 @@ class ManagedWriter:
             setup = (f"    self->{base}::swigCPtr = BmlPINVOKE::{name}_SWIGUpcast(cPtr);\n"
                      f"    self->swigCMemOwn = cMemoryOwn;\n    self->swigCPtr = cPtr;\n")
         if director is not None:
-            connect = ("    if (cPtr != nullptr)\n    {\n        Bml::detail::DirectorWrapperAdded(cPtr);\n"
-                       "        self->SwigDirectorConnect();\n    }\n")
-            nulls = ", ".join(["swigCPtr"] + ["nullptr"] * len(director.hooks()))
-            disconnect = (f"        if (Bml::detail::DirectorWrapperRemoved(swigCPtr))\n"
-                          f"            BmlPINVOKE::{director.name}_director_connect({nulls});\n")
+            # Connected for good: the slots' entry functions stay valid for the process, so
+            # callbacks of requests made before a wrapper's Dispose still arrive after it.
+            connect = "    if (cPtr != nullptr)\n        self->SwigDirectorConnect();\n"
         delete = ""
         if klass is not None and klass.service:
             # A service made for this caller alone: its wrapper gives back the one use.
@@ -1356,6 +1360,10 @@ class ManagedWriter:
                             f"{self.call_body(f'CSharp_{k.name}_{m.name}_set', ['swigCPtr', setarg], 'void', None, True)}\n}}\n")
         if k.director:
             d.append("    void SwigDirectorConnect();")
+            # Whether a class derived from this director declares the method itself.
+            d.append("    bool SwigDerivedClassHasMethod(System::String* methodName, int32_t parameterCount);")
+            defs.append(f"bool {k.name}::SwigDerivedClassHasMethod(System::String* methodName, int32_t parameterCount)\n{{\n"
+                        f"    return Bml::detail::DerivedClassHasMethod(this, Managed::ClassOf<{k.name}>(), methodName, parameterCount);\n}}\n")
             connect = [f"void {k.name}::SwigDirectorConnect()\n{{"]
             pointers = []
             for h in hooks:

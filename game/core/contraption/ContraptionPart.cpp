@@ -10,6 +10,7 @@
 #include "managed/engine/LayerMask.h"
 #include "managed/engine/Mathf.h"
 #include "managed/engine/Quaternion.h"
+#include "managed/engine/Random.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/Time.h"
 #include "platform/runtime/Invoke.h"
@@ -850,9 +851,9 @@ void ContraptionPart::BreakOffEffects(Vector3, bool effects)
     const Vector3 velocity = IsAlive(body) ? body->get_velocity() : Vector3::get_zero();
     const Vector3 at = get_transform()->get_position() - Vector3::op_Multiply(velocity.get_normalized(), 2.0F) +
                        Vector3(0.0F, 0.0F, -10.0F);
-    // The pool spawns bursts unturned: the debris keeps its prefab's rotation.
+    const Quaternion turn = Quaternion::AngleAxis(Random::Range(-30.0F, 30.0F), Vector3::get_forward());
     if (EffectPool* pool = get_EffectPool(); IsAlive(pool) && debris != nullptr)
-        pool->Spawn(debris, at, false);
+        pool->SpawnTurned(debris, at, turn, false);
 }
 
 void ContraptionPart::PlayBreakSound(ContraptionPart* part)

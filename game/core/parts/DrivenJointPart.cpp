@@ -200,10 +200,10 @@ void DrivenJointPart::IgnoreHeadCollisions()
 void DrivenJointPart::BeginActivation()
 {
     if (!busy && ContraptionPart::CanBeEnabled())
-        StartPunch();
+        StartCoroutine(StartPunch());
 }
 
-void DrivenJointPart::StartPunch()
+Managed::Enumerator DrivenJointPart::StartPunch()
 {
     using namespace ZozezEngine;
     if (frontPart != nullptr && IsAlive(frontPart) && groupIndex >= 0 && frontPart->get_GroupIndex() == groupIndex)
@@ -246,6 +246,7 @@ void DrivenJointPart::StartPunch()
         x.mode = JointDriveMode::Position;
         joint->set_xDrive(x);
     }
+    co_return;
 }
 
 void DrivenJointPart::Update()

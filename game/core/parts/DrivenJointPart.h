@@ -6,6 +6,7 @@
 // While building only its mount turns; the run start turns the whole part. Main thread.
 
 #include "game/core/contraption/ContraptionPart.h"
+#include "platform/runtime/Enumerator.h"
 
 class DrivenJointPart : public ContraptionPart
 {
@@ -77,8 +78,8 @@ public:
     ZZ_METHOD(PrepareHead);
     void IgnoreHeadCollisions();
     ZZ_METHOD(IgnoreHeadCollisions);
-    // The punch: cuts the front welds, shows the head and drives it out.
-    void StartPunch();
+    // The punch routine, one step: cuts the front welds, shows the head and drives it out.
+    Managed::Enumerator StartPunch();
     ZZ_METHOD(StartPunch);
 
 private:

@@ -106,6 +106,8 @@ PaymentProduct::PaymentProduct(const std::string& text) : m_Impl(std::make_uniqu
 }
 
 // The JSON form carries every field, so a copy is the source written and read back.
+PaymentProduct::PaymentProduct() : m_Impl(std::make_unique<Impl>()) {}
+
 PaymentProduct::PaymentProduct(const PaymentProduct& other) : PaymentProduct(other.toJSON()) {}
 
 PaymentProduct& PaymentProduct::operator=(const PaymentProduct& other)

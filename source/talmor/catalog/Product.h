@@ -25,6 +25,8 @@ public:
     // Text that is not JSON is logged and gives an empty record; valid JSON without the
     // required members throws util::JSON::KeyNotFound or BadType.
     explicit PaymentProduct(const std::string& json);
+    // An empty record: empty texts and maps, CONSUMABLE, reference price 0.
+    PaymentProduct();
     PaymentProduct(const PaymentProduct& other);
     PaymentProduct& operator=(const PaymentProduct& other);
     ~PaymentProduct();
@@ -54,6 +56,10 @@ public:
 
     std::string toJSON() const;
     static std::string productTypeToString(ProductType type);
+    // The same under the binding layer's names.
+    ProductType getType() const { return getProductType(); }
+    std::string toJson() const { return toJSON(); }
+    static std::string typeToString(ProductType type) { return productTypeToString(type); }
 
     struct Impl;
 

@@ -168,6 +168,7 @@ public:
     virtual void configure(const std::vector<Service>& services);
     virtual int getNumOfServices();
     virtual std::vector<Service> getServiceNames();
+    std::vector<Service> getServices() { return getServiceNames(); }
     virtual void login(Service service, const LoginCallback& callback);
     virtual void logout(Service service);
     virtual bool isLoggedIn(Service service);

@@ -63,35 +63,57 @@ public:
     Flow(const Flow&) = delete;
     Flow& operator=(const Flow&) = delete;
 
-    // Hooks for a language binding, which builds its callbacks from them; unused here.
-    virtual void dispatchResponse(ResponseCallback* /*handler*/, const Response& /*response*/) {}
-    virtual void dispatchConnectionState(StateCallback* /*handler*/, ConnectionStateType /*state*/) {}
-    virtual void dispatchCreateResponse(CreateCallback* /*handler*/, const Response& /*response*/,
-                                        const std::string& /*flowId*/) {}
-    virtual void dispatchData(DataCallback* /*handler*/, const std::vector<unsigned char>& /*data*/) {}
-    virtual void dispatchParticipant(ParticipantCallback* /*handler*/, const Participant& /*participant*/) {}
-    virtual void dispatchFlag(void* /*handler*/, bool /*flag*/) {}
+    using BoolCallback = std::function<void(bool)>;
 
-    // The same six hooks under the names the binding layer's callers use for them.
-    void invokeResponse(ResponseCallback* handler, const Response& response) { dispatchResponse(handler, response); }
+    // Hooks for a language binding, which builds its callbacks from them: each takes the
+    // binding's handle for the callback (never dereferenced) and the callback's values. They
+    // do nothing here.
+    virtual void callResponseCallback(ResponseCallback* /*handle*/, const Response& /*response*/) {}
+    virtual void callConnectionStateCallback(StateCallback* /*handle*/, ConnectionStateType /*state*/) {}
+    virtual void callCreateResponseCallback(CreateCallback* /*handle*/, const Response& /*response*/,
+                                            const std::string& /*flowId*/) {}
+    virtual void callDataCallback(DataCallback* /*handle*/, const std::vector<unsigned char>& /*data*/) {}
+    virtual void callParticipantCallback(ParticipantCallback* /*handle*/, const Participant& /*participant*/) {}
+    virtual void callBoolCallback(BoolCallback* /*handle*/, bool /*value*/) {}
+
+    // The same six hooks under their older names.
+    void dispatchResponse(ResponseCallback* handler, const Response& response) { callResponseCallback(handler, response); }
+    void dispatchConnectionState(StateCallback* handler, ConnectionStateType state)
+    {
+        callConnectionStateCallback(handler, state);
+    }
+    void dispatchCreateResponse(CreateCallback* handler, const Response& response, const std::string& flowId)
+    {
+        callCreateResponseCallback(handler, response, flowId);
+    }
+    void dispatchData(DataCallback* handler, const std::vector<unsigned char>& data) { callDataCallback(handler, data); }
+    void dispatchParticipant(ParticipantCallback* handler, const Participant& participant)
+    {
+        callParticipantCallback(handler, participant);
+    }
+    void dispatchFlag(void* handler, bool flag) { callBoolCallback(static_cast<BoolCallback*>(handler), flag); }
+    void invokeResponse(ResponseCallback* handler, const Response& response) { callResponseCallback(handler, response); }
     void invokeConnectionState(StateCallback* handler, ConnectionStateType state)
     {
-        dispatchConnectionState(handler, state);
+        callConnectionStateCallback(handler, state);
     }
     void invokeResponseString(CreateCallback* handler, const Response& response, const std::string& flowId)
     {
-        dispatchCreateResponse(handler, response, flowId);
+        callCreateResponseCallback(handler, response, flowId);
     }
-    void invokeBytes(DataCallback* handler, const std::vector<unsigned char>& data) { dispatchData(handler, data); }
+    void invokeBytes(DataCallback* handler, const std::vector<unsigned char>& data) { callDataCallback(handler, data); }
     void invokeParticipant(ParticipantCallback* handler, const Participant& participant)
     {
-        dispatchParticipant(handler, participant);
+        callParticipantCallback(handler, participant);
     }
-    void invokeBool(void* handler, bool flag) { dispatchFlag(handler, flag); }
+    void invokeBool(void* handler, bool flag) { callBoolCallback(static_cast<BoolCallback*>(handler), flag); }
 
     void setConnectionStateCallback(const StateCallback& callback);
     void setDataCallback(const DataCallback& callback);
     void setParticipantCallback(const ParticipantCallback& callback);
+    void setConnectionStateChangedCallback(const StateCallback& callback) { setConnectionStateCallback(callback); }
+    void setDataReceivedCallback(const DataCallback& callback) { setDataCallback(callback); }
+    void setParticipantStateChangedCallback(const ParticipantCallback& callback) { setParticipantCallback(callback); }
 
     // ttl in seconds.
     void create(const std::vector<std::string>& participants, long ttl, const CreateCallback& callback);
@@ -100,6 +122,7 @@ public:
     void setRecipients(const std::vector<std::string>& accountIds);
     // Later data goes to every participant.
     void resetRecipients();
+    void clearRecipients() { resetRecipients(); }
     void send(const std::vector<unsigned char>& data);
 
     std::string getFlowId() const;

@@ -66,6 +66,21 @@ public:
     void startMonitoring();
     void stopMonitoring();
 
+    // The same operations under the names the binding layer's callers use.
+    void setMessagesReceivedCallback(const NewMessagesCallback& callback) { setNewMessagesCallback(callback); }
+    void sendMessage(const std::string& accountId, const std::string& content, const SuccessCallback& onSuccess,
+                     const ErrorCallback& onError)
+    {
+        send(accountId, content, onSuccess, onError);
+    }
+    void deleteMessage(const std::string& messageId, const SuccessCallback& onSuccess, const ErrorCallback& onError)
+    {
+        erase(messageId, onSuccess, onError);
+    }
+    void update() { sync(); }
+    void startPolling() { startMonitoring(); }
+    void stopPolling() { stopMonitoring(); }
+
     static ErrorCode mapError(int messagingError);
 
     class Impl;

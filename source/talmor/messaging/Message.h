@@ -33,6 +33,7 @@ public:
     int32_t getTimestamp() const;
     // "" for an absent key; the map is not changed.
     std::string getMetadata(const std::string& key) const;
+    std::string getMetadataValue(const std::string& key) const { return getMetadata(key); }
     const std::map<std::string, std::string>& getMetadata() const;
     void setId(const std::string& id);
 

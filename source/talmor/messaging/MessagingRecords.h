@@ -18,6 +18,7 @@ public:
     ActorHandle() = default;
     ActorHandle(const std::string& type, const std::string& id = "") : m_Type(type), m_Id(id) {}
     const std::string& getType() const { return m_Type; }
+    const std::string& getActorType() const { return m_Type; }
     const std::string& getId() const { return m_Id; }
     void setId(const std::string& id) { m_Id = id; }
     // The type alone for an empty id, else type "-" id.

@@ -118,6 +118,21 @@ public:
                        const ErrorCallback& onError = {});
     // onSuccess gets the source account's access token.
     int moveWallet(Identity* source, const SuccessCallback& onSuccess = {}, const ErrorCallback& onError = {});
+    // The same operations under the binding layer's names.
+    static std::vector<std::string> getProviders() { return getAvailableProviders(); }
+    int restore(const SuccessCallback& onSuccess = {}, const ErrorCallback& onError = {},
+                const StatusCallback& onStatusChanged = {})
+    {
+        return restorePurchases(onSuccess, onError, onStatusChanged);
+    }
+    int consume(const Voucher& voucher, const SuccessCallback& onSuccess = {}, const ErrorCallback& onError = {})
+    {
+        return consumeVoucher(voucher, onSuccess, onError);
+    }
+    int move(Identity& source, const SuccessCallback& onSuccess = {}, const ErrorCallback& onError = {})
+    {
+        return moveWallet(&source, onSuccess, onError);
+    }
 
     // Codes and rewards: one request each on a thread of its own; results on the main
     // thread. Returned codes: 0 started, -4 not initialized (or no wallet for redeem), -19

@@ -1,9 +1,12 @@
 // The members every callback delegate type has: Invoke runs combined delegates in order, the
 // native form converts texts and booleans (and refuses proxy parameters with "Cannot marshal
-// type"), and BeginInvoke/EndInvoke run the call on the worker pool and hand back what it threw.
+// type"), BeginInvoke/EndInvoke run the call on the worker pool and hand back what it threw, and
+// the directors' guards throw a pending exception only where the slot carries a text or a proxy.
 // Callback types and enumerations are nested in the class they serve.
 
 #include "tests/bindings/managed/BindingFixture.h"
+
+#include "bindings/native/BindingRuntime.h"
 
 #include "platform/runtime/AsyncCall.h"
 #include "platform/runtime/NativeCallbackAttribute.h"
@@ -11,10 +14,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 using namespace Bml;
@@ -55,6 +60,35 @@ public:
     ZZ_METHOD(Done);
 };
 
+// Receivers for the guards' test: each notes that it ran.
+class Heard : public System::Object
+{
+    ZZ_CLASS(Heard, System::Object);
+
+public:
+    static inline int s_Calls = 0;
+    static void None() { ++s_Calls; }
+    ZZ_METHOD(None);
+    static void Number(int32_t) { ++s_Calls; }
+    ZZ_METHOD(Number);
+    static void Flag(bool) { ++s_Calls; }
+    ZZ_METHOD(Flag);
+    static void Time(int64_t) { ++s_Calls; }
+    ZZ_METHOD(Time);
+    static void Text(System::String*) { ++s_Calls; }
+    ZZ_METHOD(Text);
+    static void NumberText(int32_t, System::String*) { ++s_Calls; }
+    ZZ_METHOD(NumberText);
+    static void Record(System::Object*) { ++s_Calls; }
+    ZZ_METHOD(Record);
+    static void NumberRecord(int32_t, System::Object*) { ++s_Calls; }
+    ZZ_METHOD(NumberRecord);
+    static System::String* Local(System::String*, System::String* local, System::String*) { return local; }
+    ZZ_METHOD(Local);
+    static System::String* Server(System::String*, System::String*, System::String* server) { return server; }
+    ZZ_METHOD(Server);
+};
+
 // void (IAsyncResult result)
 struct AsyncCallback : System::MulticastDelegate
 {
@@ -82,6 +116,7 @@ protected:
                        []
                        {
                            Managed::RegisterClass<Calls>(TestImage());
+                           Managed::RegisterClass<Heard>(TestImage());
                            Managed::RegisterClass<AsyncCallback>(TestImage());
                        });
     }
@@ -213,6 +248,162 @@ TEST_F(Delegates, CombinedDelegatesRunInTheOrderTheyWereCombined)
     EXPECT_EQ(Log(), (std::vector<std::string>{"first true", "second true"}));
 }
 
+TEST_F(Delegates, CombinedDelegatesAnswerWithTheLastOnesResult)
+{
+    auto make = [](const char* name) {
+        return ServiceStorage_ConflictCallback::New(nullptr,
+                                                    Managed::FindMethod(Managed::ClassOf<Heard>(), name, 3, 0));
+    };
+    auto* both =
+        static_cast<ServiceStorage_ConflictCallback*>(Managed::CombineDelegates(make("Local"), make("Server")));
+    EXPECT_EQ(Managed::ToUtf8(ServiceStorage::InvokeResolveConflict(both, S("k"), S("mine"), S("theirs"))), "theirs");
+}
+
+// A guard whose slot carries a text or a proxy throws an exception a native call left pending
+// and runs nothing; one whose slot carries only numbers, enumerations or flags runs the
+// delegate and leaves the exception where it was.
+TEST_F(Delegates, OnlyGuardsOfTextAndProxySlotsThrowAPendingException)
+{
+    auto make = [](auto* typed, const char* name, int arguments)
+    {
+        using D = std::remove_pointer_t<decltype(typed)>;
+        return D::New(nullptr, Managed::FindMethod(Managed::ClassOf<Heard>(), name, arguments, 0));
+    };
+    Messages* messages = Messages::New();
+    ByteList* bytes = ByteList::New();
+    StringList* accounts = StringList::New();
+    struct Case
+    {
+        const char* guard;
+        bool throws;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"InvokeSendFailed", false,
+         [&]
+         {
+             ServiceMailbox::InvokeSendFailed(make((ServiceMailbox_SendErrorCallback*)nullptr, "Number", 1),
+                                              Mailbox_ErrorCode::MailboxErrorFailed);
+         }},
+        {"InvokeMessagesChanged", true,
+         [&]
+         {
+             ServiceMailbox::InvokeMessagesChanged(make((ServiceMailbox_MessagesChangedCallback*)nullptr, "Record", 1),
+                                                   messages);
+         }},
+        {"messaging InvokeFailed", false,
+         [&]
+         {
+             ServiceMessaging::InvokeFailed(make((ServiceMessaging_ErrorCallback*)nullptr, "Number", 1),
+                                            Messaging_ErrorCode::ErrorForbidden);
+         }},
+        {"InvokeFetched", true,
+         [&]
+         { ServiceMessaging::InvokeFetched(make((ServiceMessaging_FetchCallback*)nullptr, "Record", 1), messages); }},
+        {"notifications InvokeSucceeded", false,
+         [&]
+         { ServiceNotifications::InvokeSucceeded(make((ServiceNotifications_SuccessCallback*)nullptr, "None", 0)); }},
+        {"notifications InvokeFailed", true,
+         [&]
+         {
+             ServiceNotifications::InvokeFailed(make((ServiceNotifications_ErrorCallback*)nullptr, "NumberText", 2), 5,
+                                                S("no token"));
+         }},
+        {"InvokeTimeReceived", false,
+         [&] { ServiceTime::InvokeTimeReceived(make((ServiceTime_TimeCallback*)nullptr, "Time", 1), -5); }},
+        {"time InvokeFailed", true,
+         [&] { ServiceTime::InvokeFailed(make((ServiceTime_ErrorCallback*)nullptr, "NumberText", 2), 1, S("late")); }},
+        {"InvokeTimeSynced", false,
+         [&] { ServiceNetworkTime::InvokeTimeSynced(make((ServiceNetworkTime_SyncCallback*)nullptr, "Time", 1), 7); }},
+        {"InvokeSyncFailed", true,
+         [&]
+         {
+             ServiceNetworkTime::InvokeSyncFailed(make((ServiceNetworkTime_ErrorCallback*)nullptr, "NumberText", 2), 2,
+                                                  S("Signature didn't match"));
+         }},
+        {"InvokeConnectionStateChanged", false,
+         [&]
+         {
+             Flow::InvokeConnectionStateChanged(make((Flow_ConnectionStateCallback*)nullptr, "Number", 1),
+                                                Flow_ConnectionStateType::Connected);
+         }},
+        {"InvokeFlagReported", false,
+         [&] { Flow::InvokeFlagReported(make((Flow_FlagCallback*)nullptr, "Flag", 1), true); }},
+        {"InvokeDataReceived", true,
+         [&] { Flow::InvokeDataReceived(make((Flow_DataCallback*)nullptr, "Record", 1), bytes); }},
+        {"InvokeAttributesSet", false,
+         [&]
+         {
+             ServiceOfflineMatchmaker::InvokeAttributesSet(
+                 make((ServiceOfflineMatchmaker_SetAttributesCallback*)nullptr, "Number", 1),
+                 OfflineMatchmaker_ResultCode::Success);
+         }},
+        {"InvokeUsersMatched", true,
+         [&]
+         {
+             ServiceOfflineMatchmaker::InvokeUsersMatched(
+                 make((ServiceOfflineMatchmaker_MatchUsersCallback*)nullptr, "NumberRecord", 2),
+                 OfflineMatchmaker_ResultCode::Success, accounts);
+         }},
+        {"InvokeResultReceived", false,
+         [&] { TestDevice::InvokeResultReceived(make((TestDevice_ResultCallback*)nullptr, "Flag", 1), true); }},
+        {"InvokeValueSet", true,
+         [&] { ServiceStorage::InvokeValueSet(make((ServiceStorage_SetSuccessCallback*)nullptr, "Text", 1), S("k")); }},
+    };
+    for (const Case& c : cases)
+    {
+        Heard::s_Calls = 0;
+        Swig::SetPendingException(Swig::ExceptionCode::Application, "left over");
+        System::Object* raised = Raised(c.call);
+        if (c.throws)
+        {
+            EXPECT_EQ(Describe(raised), "System.ApplicationException: left over") << c.guard;
+            EXPECT_EQ(Heard::s_Calls, 0) << c.guard;
+            EXPECT_FALSE(SWIGPendingException::Pending()) << c.guard;
+        }
+        else
+        {
+            EXPECT_EQ(raised, nullptr) << c.guard;
+            EXPECT_EQ(Heard::s_Calls, 1) << c.guard;
+            EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ApplicationException: left over") << c.guard;
+        }
+    }
+
+    // Without a pending exception every guard refuses a null delegate.
+    EXPECT_EQ(Describe(Raised([] { ServiceNotifications::InvokeSucceeded(nullptr); }))
+                  .rfind("System.ArgumentNullException", 0),
+              0u);
+    EXPECT_EQ(Describe(Raised([] { ServiceTime::InvokeFailed(nullptr, 1, S("x")); }))
+                  .rfind("System.ArgumentNullException", 0),
+              0u);
+    messages->Dispose();
+    bytes->Dispose();
+    accounts->Dispose();
+}
+
+// Callback types with the same parameters stay distinct: a slot's callback method refuses a
+// handle to the other type, and a zero handle.
+TEST_F(Delegates, ACallbackMethodAcceptsOnlyItsSlotsOwnCallbackType)
+{
+    const Managed::Method* number = Managed::FindMethod(Managed::ClassOf<Heard>(), "Number", 1, 0);
+    const intptr_t sendError = Bml::detail::NewCallbackHandle(ServiceMailbox_SendErrorCallback::New(nullptr, number));
+    const intptr_t eraseError = Bml::detail::NewCallbackHandle(ServiceMailbox_EraseErrorCallback::New(nullptr, number));
+    Heard::s_Calls = 0;
+    ServiceMailbox::SwigDirectorSendFailed(sendError, 1);
+    ServiceMailbox::SwigDirectorEraseFailed(eraseError, 1);
+    EXPECT_EQ(Heard::s_Calls, 2);
+    EXPECT_EQ(Describe(Raised([&] { ServiceMailbox::SwigDirectorSendFailed(eraseError, 1); }))
+                  .rfind("System.InvalidCastException", 0),
+              0u);
+    EXPECT_EQ(Describe(Raised([&] { ServiceMailbox::SwigDirectorEraseFailed(sendError, 1); }))
+                  .rfind("System.InvalidCastException", 0),
+              0u);
+    EXPECT_EQ(
+        Describe(Raised([&] { ServiceMailbox::SwigDirectorSendFailed(0, 1); })).rfind("System.ArgumentException", 0),
+        0u);
+    EXPECT_EQ(Heard::s_Calls, 2);
+}
+
 TEST_F(Delegates, NativeFormConvertsTextsAndBooleansAndRefusesProxies)
 {
     s_NativeCalls.clear();
@@ -224,6 +415,21 @@ TEST_F(Delegates, NativeFormConvertsTextsAndBooleansAndRefusesProxies)
     EXPECT_EQ(Describe(Raised([] { ByteListCallback::InvokeNative(reinterpret_cast<void*>(&NativeFlag), S("p"), S("image/png"),
                                                                     ByteList::New()); })),
               "System.NotSupportedException: Cannot marshal type 'Bml.ByteList'.");
+
+    // A nested record is named with a slash; the proxy's absence does not matter.
+    void* native = reinterpret_cast<void*>(&NativeFlag);
+    const std::pair<std::function<void()>, const char*> refused[] = {
+        {[&] { Flow_ParticipantCallback::InvokeNative(native, nullptr); }, "Bml.Flow/Participant"},
+        {[&] { Flow_CreateCallback::InvokeNative(native, nullptr, S("f")); }, "Bml.Flow/Response"},
+        {[&] { ServicePayment_PurchaseErrorCallback::InvokeNative(native, 2, nullptr); }, "Bml.Payment/Info"},
+        {[&] { ServiceMessaging_FetchManyCallback::InvokeNative(native, nullptr); }, "Bml.MessagingFetchResponses"},
+        {[&] { ServiceMessaging_ActorCreatedCallback::InvokeNative(native, nullptr); }, "Bml.Messaging/ActorHandle"},
+        {[&] { ServiceStorage_GetFromAccountsCallback::InvokeNative(native, S("k"), nullptr); }, "Bml.StringDict"},
+    };
+    for (const auto& [call, type] : refused)
+        EXPECT_EQ(Describe(Raised(call)),
+                  std::string("System.NotSupportedException: Cannot marshal type '") + type + "'.");
+    EXPECT_EQ(s_NativeCalls.size(), 3u) << "a refused form calls nothing";
 }
 
 TEST_F(Delegates, BeginInvokeRunsOnTheWorkerPoolAndEndInvokeWaitsForIt)

@@ -26,12 +26,12 @@ TEST_F(MatchmakingValues, VariantsKeepTheirKindAndRefuseTheOthers)
     Variant* small = Variant::New(int32_t{-1});
     Variant* wide = Variant::New((int64_t{1} << 32) + 5);
     Variant* real = Variant::New(2.5);
-    EXPECT_EQ(none->GetKind(), 0);
-    EXPECT_EQ(text->GetKind(), 1);
-    EXPECT_EQ(flag->GetKind(), 2);
-    EXPECT_EQ(small->GetKind(), 3) << "a 32-bit integer is a 64-bit one";
-    EXPECT_EQ(wide->GetKind(), 3);
-    EXPECT_EQ(real->GetKind(), 4);
+    EXPECT_EQ(none->GetKind(), Variant_Kind::None);
+    EXPECT_EQ(text->GetKind(), Variant_Kind::String);
+    EXPECT_EQ(flag->GetKind(), Variant_Kind::Bool);
+    EXPECT_EQ(small->GetKind(), Variant_Kind::Int64) << "a 32-bit integer is a 64-bit one";
+    EXPECT_EQ(wide->GetKind(), Variant_Kind::Int64);
+    EXPECT_EQ(real->GetKind(), Variant_Kind::Double);
     EXPECT_EQ(Managed::ToUtf8(text->AsString()), "red");
     EXPECT_TRUE(flag->AsBool());
     EXPECT_EQ(small->AsInt64(), -1) << "sign-extended";
@@ -59,8 +59,8 @@ TEST_F(MatchmakingValues, NewRecordsHoldTheirDefaults)
     Bml::Flow_Response* flow = Bml::Flow_Response::New();
     EXPECT_EQ(flow->get_Code(), 0);
     Bml::Flow_Participant* participant = Bml::Flow_Participant::New();
-    EXPECT_EQ(participant->get_Status(), 0);
-    participant->set_Status(3);
+    EXPECT_EQ(participant->get_State(), 0);
+    participant->set_State(3);
     EXPECT_EQ(static_cast<bml::Flow::Participant*>(Bml::Flow_Participant::getCPtr(participant))->state, 3);
     EXPECT_EQ(Describe(Raised([&] { participant->set_AccountId(nullptr); })),
               "System.ArgumentNullException: null string");

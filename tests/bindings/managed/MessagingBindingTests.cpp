@@ -134,6 +134,11 @@ TEST_F(MessagingValues, ServiceInfoOfARemoteNotification)
     empty->Dispose();
     EXPECT_EQ(Managed::ToUtf8(Bml::Notifications::ServiceIdFromRemoteNotification(S(R"({"service":{"id":"c"}})"))),
               "c");
+    Bml::Notifications_ServiceInfo* idOnly =
+        Bml::Notifications::ServiceInfoFromRemoteNotification(S(R"({"service":{"id":"c"}})"));
+    EXPECT_EQ(Managed::ToUtf8(idOnly->get_Id()), "c");
+    EXPECT_EQ(Managed::ToUtf8(idOnly->get_Content()), "");
+    idOnly->Dispose();
     EXPECT_EQ(Describe(Raised([] { Bml::Notifications::ServiceIdFromRemoteNotification(nullptr); })),
               "System.ArgumentNullException: null string");
 }

@@ -127,7 +127,7 @@ TEST_F(MessagingStandIn, MessagesAreToldAskedAndFetched)
     Bml::Messages* two = Bml::Messages::New();
     two->Add(Bml::Message::New(S("{\"a\":1}")));
     two->Add(Bml::Message::New(S("{\"b\":2}")));
-    messaging->Tell(own, two, On<Bml::ServiceMessaging_MessageListCallback>("OnListSent", 1), onError);
+    messaging->Tell(own, two, On<Bml::ServiceMessaging_MessagesSentCallback>("OnListSent", 1), onError);
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Lines()[1], "told 2");
     EXPECT_EQ(Managed::ToUtf8(two->get_Item(0)->GetId()), "") << "the script's list is left as it was";
@@ -135,7 +135,7 @@ TEST_F(MessagingStandIn, MessagesAreToldAskedAndFetched)
 
     Bml::Message* question = Bml::Message::New(S("hi"));
     messaging->Ask(own, question, On<Bml::ServiceMessaging_MessageSentCallback>("OnSent", 1),
-                   On<Bml::ServiceMessaging_MessageCallback>("OnReply", 1), onError);
+                   On<Bml::ServiceMessaging_ReplyCallback>("OnReply", 1), onError);
     question->Dispose();
     ASSERT_TRUE(Hear(4));
     EXPECT_EQ(Since(2), (std::vector<std::string>{"told with id", "reply echo hi"}));
@@ -149,7 +149,8 @@ TEST_F(MessagingStandIn, MessagesAreToldAskedAndFetched)
     Bml::Cloud::Update();
     EXPECT_EQ(Lines().size(), 5u);
 
-    messaging->Fetch(own, S(""), Bml::Messaging_FetchDirection::FetchForward, 0, On<Bml::ServiceMessaging_MessagesFetchedCallback>("OnFetched", 1), onError);
+    messaging->Fetch(own, S(""), Bml::Messaging_FetchDirection::FetchForward, 0,
+                     On<Bml::ServiceMessaging_FetchCallback>("OnFetched", 1), onError);
     ASSERT_TRUE(Hear(6));
     EXPECT_EQ(Lines()[5], "fetched hello {\"a\":1} {\"b\":2} hi");
     messaging->DeleteMessage(own, S(Mail::s_LastId.c_str()),
@@ -190,13 +191,13 @@ TEST_F(MessagingStandIn, ActorsAreCreatedQueriedChangedAndDeleted)
     EXPECT_EQ(Lines()[2], "info meta 3");
     Bml::Messaging_ActorPermissions* readOnly = Bml::Messaging_ActorPermissions::New();
     readOnly->SetPermission(S("bob"), 1);
-    messaging->ModifyActorPermissions(created, readOnly, S(""), On<Bml::ServiceMessaging_VoidCallback>("OnDone", 0),
-                                      onError);
+    messaging->ModifyActorPermissions(created, readOnly, S(""),
+                                      On<Bml::ServiceMessaging_PermissionsModifiedCallback>("OnDone", 0), onError);
     ASSERT_TRUE(Hear(4));
     messaging->QueryActor(created, On<Bml::ServiceMessaging_ActorInfoCallback>("OnActorInfo", 1), onError);
     ASSERT_TRUE(Hear(5));
     EXPECT_EQ(Since(3), (std::vector<std::string>{"done", "info meta 1"}));
-    messaging->DeleteActor(created, On<Bml::ServiceMessaging_ActorHandleCallback>("OnActorDeleted", 1), onError);
+    messaging->DeleteActor(created, On<Bml::ServiceMessaging_ActorDeletedCallback>("OnActorDeleted", 1), onError);
     ASSERT_TRUE(Hear(6));
     EXPECT_EQ(Lines()[5], "deleted g");
     EXPECT_FALSE(stand->HasActor("g-" + Managed::ToUtf8(created->GetId())));
@@ -213,17 +214,17 @@ TEST_F(MessagingStandIn, TheMailboxIsUpdatedWrittenToAndCleaned)
     Bml::ServiceMailbox* mailbox = manager->GetMailbox();
     EXPECT_EQ(mailbox->GetState(), Bml::Mailbox_StateType::Unsynced);
     mailbox->SetStateChangedCallback(On<Bml::ServiceMailbox_StateChangedCallback>("OnState", 1));
-    mailbox->SetMessagesReceivedCallback(On<Bml::ServiceMailbox_MessagesChangedCallback>("OnReceived", 1));
-    mailbox->SendMessage(S(""), S("{\"n\":\"first\"}"), On<Bml::ServiceMailbox_SendSuccessCallback>("OnDone", 0),
-                         On<Bml::ServiceMailbox_SendErrorCallback>("OnError", 1));
+    mailbox->SetMessagesChangedCallback(On<Bml::ServiceMailbox_MessagesChangedCallback>("OnReceived", 1));
+    mailbox->Send(S(""), S("{\"n\":\"first\"}"), On<Bml::ServiceMailbox_SendSuccessCallback>("OnDone", 0),
+                  On<Bml::ServiceMailbox_SendErrorCallback>("OnError", 1));
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Lines()[0], "done");
 
-    mailbox->StartPolling();
+    mailbox->StartMonitoring();
     mailbox->Update();
     ASSERT_TRUE(UpdateUntil([mailbox] { return mailbox->GetState() == Bml::Mailbox_StateType::Synced; }));
     EXPECT_EQ(Since(1), (std::vector<std::string>{"state 1", "received {\"n\":\"first\"}", "state 2"}));
-    mailbox->StopPolling();
+    mailbox->StopMonitoring();
     Bml::Messages* list = mailbox->GetMessages();
     ASSERT_EQ(list->get_Count(), 1);
     const std::string id = Managed::ToUtf8(list->get_Item(0)->GetId());
@@ -232,19 +233,19 @@ TEST_F(MessagingStandIn, TheMailboxIsUpdatedWrittenToAndCleaned)
 
     // An empty id is refused inside the call; a known one leaves the list.
     const size_t before = Lines().size();
-    mailbox->DeleteMessage(S(""), On<Bml::ServiceMailbox_EraseSuccessCallback>("OnDeleted", 0),
-                           On<Bml::ServiceMailbox_EraseErrorCallback>("OnError", 1));
+    mailbox->Erase(S(""), On<Bml::ServiceMailbox_EraseSuccessCallback>("OnDeleted", 0),
+                   On<Bml::ServiceMailbox_EraseErrorCallback>("OnError", 1));
     EXPECT_EQ(Since(before), std::vector<std::string>{"error 1"});
-    mailbox->DeleteMessage(S(id.c_str()), On<Bml::ServiceMailbox_EraseSuccessCallback>("OnDeleted", 0),
-                           On<Bml::ServiceMailbox_EraseErrorCallback>("OnError", 1));
+    mailbox->Erase(S(id.c_str()), On<Bml::ServiceMailbox_EraseSuccessCallback>("OnDeleted", 0),
+                   On<Bml::ServiceMailbox_EraseErrorCallback>("OnError", 1));
     ASSERT_TRUE(Hear(before + 2));
     EXPECT_EQ(Lines().back(), "deleted");
     EXPECT_EQ(mailbox->GetMessages()->get_Count(), 0);
-    EXPECT_EQ(Describe(Raised([&] { mailbox->SendMessage(nullptr, S("x"), nullptr, nullptr); })),
+    EXPECT_EQ(Describe(Raised([&] { mailbox->Send(nullptr, S("x"), nullptr, nullptr); })),
               "System.ArgumentNullException: null string");
-    EXPECT_EQ(Describe(Raised([&] { mailbox->SendMessage(S(""), S(""), nullptr, nullptr); }))
-                  .rfind("System.SystemException: ", 0),
-              0u)
+    EXPECT_EQ(
+        Describe(Raised([&] { mailbox->Send(S(""), S(""), nullptr, nullptr); })).rfind("System.SystemException: ", 0),
+        0u)
         << "the SDK's refusal of an empty text is a managed exception";
 }
 

@@ -165,22 +165,22 @@ TEST_F(OnlineServices, TwoPlayersMatchedInALobbyJoinOneFlowAndExchangeBytes)
     Bml::Flow* aliceFlow = NewFlow(identity);
     Bml::Flow* bobFlow = NewFlow(bob);
     EXPECT_EQ(aliceFlow->GetConnectionState(), Bml::Flow_ConnectionStateType::NotConnected);
-    bobFlow->SetDataReceivedCallback(On<Bml::Flow_DataReceivedCallback>("OnOtherData", 1));
-    bobFlow->SetDataReceivedCallback(On<Bml::Flow_DataReceivedCallback>("OnData", 1));
-    aliceFlow->SetConnectionStateChangedCallback(On<Bml::Flow_ConnectionStateChangedCallback>("OnState", 1));
+    bobFlow->SetDataCallback(On<Bml::Flow_DataCallback>("OnOtherData", 1));
+    bobFlow->SetDataCallback(On<Bml::Flow_DataCallback>("OnData", 1));
+    aliceFlow->SetConnectionStateCallback(On<Bml::Flow_ConnectionStateCallback>("OnState", 1));
     aliceFlow->Join(S(flowId.c_str()), On<Bml::Flow_JoinCallback>("OnFlowJoined", 1));
     bobFlow->Join(S(flowId.c_str()), On<Bml::Flow_JoinCallback>("OnFlowJoined", 1));
     ASSERT_TRUE(UpdateUntil([] { return std::count(Lines().begin(), Lines().end(), "flow joined 0") == 2; }));
     EXPECT_TRUE(Heard("state 2"));
     EXPECT_EQ(aliceFlow->GetConnectionState(), Bml::Flow_ConnectionStateType::Connected);
-    EXPECT_EQ(Managed::ToUtf8(aliceFlow->GetFlowId()), flowId);
+    EXPECT_EQ(Managed::ToUtf8(aliceFlow->GetSessionId()), flowId);
     // Bob's join notice may still be on its way: send once Alice lists him as joined.
     ASSERT_TRUE(UpdateUntil([&] {
         Bml::FlowParticipants* known = aliceFlow->GetParticipants();
         bool joined = false;
         for (int32_t i = 0; i < known->get_Count(); ++i)
             joined = joined || (Managed::ToUtf8(known->get_Item(i)->get_AccountId()) == bobId &&
-                                known->get_Item(i)->get_Status() == 2);
+                                known->get_Item(i)->get_State() == 2);
         known->Dispose();
         return joined;
     }));
@@ -211,13 +211,17 @@ TEST_F(OnlineServices, AFlowCreatedByAScriptKeepsTheLowWordOfItsTtl)
 {
     const std::string me = LogIn();
     Bml::Flow* flow = NewFlow(identity);
+    // A join without a flow id is answered at once with code 1, nothing asked of the router.
+    flow->Join(S(""), On<Bml::Flow_JoinCallback>("OnFlowJoined", 1));
+    ASSERT_TRUE(Heard("flow joined 1"));
+    Lines().clear();
     Bml::StringList* participants = Bml::StringList::New();
     participants->Add(S(me.c_str()));
     // 2^32 + 60 seconds reach the SDK's 32-bit long as 60.
     flow->Create(participants, (int64_t{1} << 32) + 60, On<Bml::Flow_CreateCallback>("OnCreated", 2));
     ASSERT_TRUE(Heard("created 0 with id"));
     EXPECT_EQ(flows->CreatedTtls(), std::vector<int64_t>{60000});
-    EXPECT_FALSE(Managed::ToUtf8(flow->GetFlowId()).empty());
+    EXPECT_FALSE(Managed::ToUtf8(flow->GetSessionId()).empty());
     // A second create on the same flow is refused through the callback.
     flow->Create(participants, 60, On<Bml::Flow_CreateCallback>("OnCreated", 2));
     ASSERT_TRUE(UpdateUntil([] { return Lines().size() == 2; }));

@@ -357,19 +357,26 @@ TEST_F(PaymentValues, AProductReadsEveryMemberAndItsCopyStandsAlone)
     const std::string json = Managed::ToUtf8(small->ToJson());
     EXPECT_NE(json.find(R"("productType":"NONCONSUMABLE")"), std::string::npos) << json;
     EXPECT_EQ(json.find("referencePrice"), std::string::npos) << json;
-    // Text that is no JSON gives an empty product; an empty text is JSON null, which the SDK
-    // refuses (no product is made).
+    // Text that is no JSON, and an empty text, give an empty product.
     Payment_Product* broken = Payment_Product::New(S("{broken"));
     EXPECT_EQ(Managed::ToUtf8(broken->GetProductId()), "");
     EXPECT_EQ(broken->GetReferencePrice(), 0.0f);
-    EXPECT_EQ(Describe(Raised([] { Payment_Product::New(S("")); })),
-              "System.SystemException: Expected type: Object, got: Null");
+    Payment_Product* empty = Payment_Product::New(S(""));
+    for (System::String* text : {empty->GetProductId(), empty->GetStoreProductId(), empty->GetProductToken(),
+                                 empty->GetName(), empty->GetReferenceName(), empty->GetLocalizedPrice(),
+                                 empty->GetUnformattedPrice(), empty->GetCurrencyCode(), empty->GetCountryCode(),
+                                 empty->GetDescription(), empty->GetProviderDataJson(), empty->GetClientDataJson()})
+        EXPECT_EQ(Managed::ToUtf8(text), "");
+    EXPECT_EQ(empty->GetReferencePrice(), 0.0f);
+    EXPECT_EQ(empty->GetClientData()->get_Count(), 0);
+    // Valid JSON that lacks the product id is still the SDK's refusal.
+    EXPECT_EQ(Describe(Raised([] { Payment_Product::New(S("{}")); })).rfind("System.SystemException: ", 0), 0u);
 
     EXPECT_EQ(Describe(Raised([] { Payment_Product::New(static_cast<Payment_Product*>(nullptr)); })),
               "System.ArgumentNullException: bml::Payment::Product const & type is null");
     EXPECT_EQ(Describe(Raised([] { Payment_Product::New(static_cast<System::String*>(nullptr)); })),
               "System.ArgumentNullException: null string");
-    for (Payment_Product* made : {product, small, broken})
+    for (Payment_Product* made : {product, small, broken, empty})
         made->Dispose();
 }
 

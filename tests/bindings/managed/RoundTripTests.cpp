@@ -401,16 +401,18 @@ TEST_F(RoundTrip, TestDeviceResultComesBackThroughItsDirector)
     BmlPINVOKE::TestDevice_director_connect(&plain, nullptr);
     BmlPINVOKE::TestDevice_director_connect(nullptr, nullptr);
 
-    // Wrappers of one director share it; the last one to go disconnects it.
+    // Wrappers of one director share it; disposing them clears their pointers and nothing else:
+    // the director stays connected and still reaches the delegates.
     void* shared = BmlPINVOKE::new_TestDevice(&identity);
     TestDevice* first = TestDevice::Wrap(shared, false);
     TestDevice* second = TestDevice::Wrap(shared, false);
     Receiver::s_Results.clear();
     first->Dispose();
+    EXPECT_EQ(TestDevice::getCPtr(first), nullptr);
     BmlPINVOKE::TestDevice_callBoolCallback(shared, Bml::detail::NewCallbackHandle(callback), 1);
     second->Dispose();
-    BmlPINVOKE::TestDevice_callBoolCallback(shared, Bml::detail::NewCallbackHandle(callback), 1);
-    EXPECT_EQ(Receiver::s_Results, std::vector<int>{1});
+    BmlPINVOKE::TestDevice_callBoolCallback(shared, Bml::detail::NewCallbackHandle(callback), 0);
+    EXPECT_EQ(Receiver::s_Results, (std::vector<int>{1, 0}));
     BmlPINVOKE::delete_TestDevice(shared);
 
     const std::string name = Managed::ToUtf8(TestDevice::GetDeviceName());
@@ -502,18 +504,33 @@ TEST_F(RoundTrip, TheFlowsHooksAnswerToEachOfTheirNames)
     flow.dispatchData(nullptr, {});
     flow.dispatchParticipant(nullptr, bml::Flow::Participant{"p2", 3});
     flow.dispatchFlag(nullptr, false);
-    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"response r1", "state 2", "create r1 f1", "data 3",
-                                                        "participant p1", "bool true", "response r2", "state 3",
-                                                        "create r1 f2", "data 0", "participant p2", "bool false"}));
+    // Called through the flow's own virtuals, the binding's overrides are reached.
+    flow.callResponseCallback(nullptr, bml::Flow::Response{"r3", 0});
+    flow.callConnectionStateCallback(nullptr, bml::Flow::Connecting);
+    flow.callCreateResponseCallback(nullptr, response, "f3");
+    flow.callDataCallback(nullptr, {9});
+    flow.callParticipantCallback(nullptr, bml::Flow::Participant{"p3", 0});
+    flow.callBoolCallback(nullptr, true);
+    EXPECT_EQ(recorder.heard,
+              (std::vector<std::string>{"response r1", "state 2", "create r1 f1", "data 3", "participant p1",
+                                        "bool true", "response r2", "state 3", "create r1 f2", "data 0",
+                                        "participant p2", "bool false", "response r3", "state 1", "create r1 f3",
+                                        "data 1", "participant p3", "bool true"}));
 
     // On a flow made by the binding they reach the managed side.
     Flow* managed = Flow::New(Identity::Wrap(&identity, false));
     auto* director = static_cast<bml::Flow*>(static_cast<bml::BindingFlow*>(Flow::getCPtr(managed)));
-    System::Delegate* callback = Make(Managed::ClassOf<Flow_BoolCallback>(), "OnResult", 1);
+    System::Delegate* callback = Make(Managed::ClassOf<Flow_FlagCallback>(), "OnResult", 1);
     Receiver::s_Results.clear();
     director->invokeBool(reinterpret_cast<void*>(Bml::detail::NewCallbackHandle(callback)), true);
     director->dispatchFlag(reinterpret_cast<void*>(Bml::detail::NewCallbackHandle(callback)), false);
-    EXPECT_EQ(Receiver::s_Results, (std::vector<int>{1, 0}));
+    director->callBoolCallback(reinterpret_cast<bml::Flow::BoolCallback*>(Bml::detail::NewCallbackHandle(callback)),
+                               true);
+    // The hook's entry point takes any non-zero value as true; its twin runs the empty body.
+    Bml::BmlPINVOKE::Flow_callBoolCallback(Flow::getCPtr(managed), Bml::detail::NewCallbackHandle(callback), 7);
+    Bml::BmlPINVOKE::Flow_callBoolCallbackSwigExplicitFlow(Flow::getCPtr(managed),
+                                                            Bml::detail::NewCallbackHandle(callback), 7);
+    EXPECT_EQ(Receiver::s_Results, (std::vector<int>{1, 0, 1, 1}));
     managed->Dispose();
 }
 

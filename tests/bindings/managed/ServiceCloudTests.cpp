@@ -43,6 +43,19 @@ public:
         s_Lines.push_back(Managed::ToUtf8(key) + "=" + Managed::ToUtf8(value));
     }
     ZZ_METHOD(OnRead);
+    // Lists each account's value, then disposes the lent map: that must delete nothing.
+    static void OnValues(System::String* key, Bml::StringDict* values)
+    {
+        std::string line = "values " + Managed::ToUtf8(key) + ":";
+        for (const std::string& account : s_Accounts)
+            line +=
+                " " + (values->ContainsKey(S(account.c_str())) ? Managed::ToUtf8(values->get_Item(S(account.c_str())))
+                                                               : std::string("-"));
+        values->Dispose();
+        s_Lines.push_back(line);
+    }
+    ZZ_METHOD(OnValues);
+    static inline std::vector<std::string> s_Accounts;
     static void OnStorageError(System::String* key, int32_t code)
     {
         s_Lines.push_back("failed " + Managed::ToUtf8(key) + " " + std::to_string(code));
@@ -87,6 +100,12 @@ public:
                           " " + Managed::ToUtf8(failed->get_Item(0)));
     }
     ZZ_METHOD(OnAssetError);
+    static void OnProgress(Bml::StringDict* done, Bml::StringList*, double totalBytes, double doneBytes)
+    {
+        s_Lines.push_back("progress " + std::to_string(done->get_Count()) + " " +
+                          std::to_string(static_cast<int>(totalBytes)) + " " + std::to_string(static_cast<int>(doneBytes)));
+    }
+    ZZ_METHOD(OnProgress);
     static void OnUsers(Bml::Users* users)
     {
         std::string line = "users";
@@ -232,18 +251,30 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
 
     Bml::ServiceStorage* storage = manager->GetStorage();
     auto* written = Make<Bml::ServiceStorage_SetSuccessCallback>("OnWritten", 1);
-    storage->Set(S("lvl-1"), S("three stars"), written, Make<Bml::ServiceStorage_SetConflictCallback>("OnRefused", 4));
+    storage->SetValue(S("lvl-1"), S("three stars"), written,
+                      Make<Bml::ServiceStorage_SetConflictCallback>("OnRefused", 4));
     ASSERT_TRUE(Hear(1));
-    storage->Get(S("lvl-1"), Make<Bml::ServiceStorage_GetSuccessCallback>("OnRead", 2),
-                 Make<Bml::ServiceStorage_GetErrorCallback>("OnStorageError", 2));
+    storage->GetValue(S("lvl-1"), Make<Bml::ServiceStorage_GetSuccessCallback>("OnRead", 2),
+                      Make<Bml::ServiceStorage_GetErrorCallback>("OnStorageError", 2));
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Heard::s_Lines, (std::vector<std::string>{"written lvl-1", "lvl-1=three stars"}));
+
+    // One key read across accounts, through the same failure slot as a single read.
+    Heard::s_Accounts = {accountId};
+    Bml::StringList* accounts = Bml::StringList::New();
+    accounts->Add(S(accountId.c_str()));
+    storage->GetFromAccounts(accounts, S("lvl-1"), Make<Bml::ServiceStorage_GetFromAccountsCallback>("OnValues", 2),
+                             Make<Bml::ServiceStorage_GetErrorCallback>("OnStorageError", 2));
+    ASSERT_TRUE(Hear(3));
+    EXPECT_EQ(Heard::s_Lines[2], "values lvl-1: three stars");
+    accounts->Dispose();
+    Heard::s_Lines.resize(2);
     EXPECT_EQ(service->State(accountId, "[my]/[client]/lvl_2D1").encoding, "SDKv2") << "upload mode 2 by default";
 
     // A conflict without a resolver comes back with both values.
     service->PutState(accountId, "[my]/[client]/save", "theirs", "SDKv1");
     Heard::s_Lines.clear();
-    storage->Set(S("save"), S("mine"), written, Make<Bml::ServiceStorage_SetConflictCallback>("OnRefused", 4), 1);
+    storage->SetValue(S("save"), S("mine"), written, Make<Bml::ServiceStorage_SetConflictCallback>("OnRefused", 4), 1);
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Heard::s_Lines[0], "refused save 3 mine | theirs");
 
@@ -251,8 +282,8 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     service->PutState(accountId, "[my]/[client]/save", "other", "SDKv1");
     Heard::s_Lines.clear();
     Heard::s_Resolved = 0;
-    storage->Set(S("save"), S("ours"), written, Make<Bml::ServiceStorage_SetErrorCallback>("OnStorageError", 2),
-                 Make<Bml::ServiceStorage_ConflictCallback>("Merge", 3), 1);
+    storage->SetValue(S("save"), S("ours"), written, Make<Bml::ServiceStorage_SetErrorCallback>("OnStorageError", 2),
+                      Make<Bml::ServiceStorage_ConflictCallback>("Merge", 3), 1);
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Heard::s_Lines[0], "written save");
     EXPECT_EQ(Heard::s_Resolved.load(), 1);
@@ -263,8 +294,8 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     service->PutState(accountId, "[my]/[client]/save", "other", "SDKv1");
     Heard::s_Lines.clear();
     Heard::s_Resolved = 0;
-    storage->Set(S("save"), S("ours"), written, Make<Bml::ServiceStorage_SetErrorCallback>("OnStorageError", 2),
-                 Make<Bml::ServiceStorage_ConflictCallback>("Abstain", 3), 1);
+    storage->SetValue(S("save"), S("ours"), written, Make<Bml::ServiceStorage_SetErrorCallback>("OnStorageError", 2),
+                      Make<Bml::ServiceStorage_ConflictCallback>("Abstain", 3), 1);
     System::Object* raised = nullptr;
     EXPECT_TRUE(PumpUntil(
         [&]
@@ -280,8 +311,14 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     EXPECT_EQ(service->State(accountId, "[my]/[client]/save").value, "ours");
 
     // A null key is refused before anything is sent.
-    EXPECT_EQ(Describe(Raised([&] { storage->Get(nullptr, nullptr, nullptr); })),
+    EXPECT_EQ(Describe(Raised([&] { storage->GetValue(nullptr, nullptr, nullptr); })),
               "System.ArgumentNullException: null string");
+    EXPECT_EQ(Describe(Raised([&] { storage->GetFromAccounts(nullptr, S("save"), nullptr, nullptr); })),
+              "System.ArgumentNullException: std::vector< std::string > const & type is null");
+    // The resolver's own body answers an empty text.
+    EXPECT_EQ(Managed::ToUtf8(Bml::BmlPINVOKE::ServiceStorage_callResolveConflictCallbackSwigExplicitServiceStorage(
+                  Bml::ServiceStorage::getCPtr(storage), 0, S("k"), S("a"), S("b"))),
+              "");
     storage->Dispose();
 }
 
@@ -309,6 +346,30 @@ TEST_F(ServiceCloud, AssetsAreFetchedAndLoadedThroughTheirDirector)
     EXPECT_EQ(Describe(Raised([&] { assets->Load(nullptr, nullptr, nullptr); })),
               "System.ArgumentNullException: std::vector< std::string > const & type is null");
     names->Dispose();
+
+    // Without names the information of every asset is fetched.
+    assets->FetchInfo(Make<Bml::ServiceAssets_InfoCallback>("OnInfo", 1), onError);
+    ASSERT_TRUE(Hear(4));
+    EXPECT_EQ(Heard::s_Lines[3], "info intro.png 11");
+    // A progress callback hears of each asset (none finished before it) ahead of the result.
+    Bml::StringList* one = Bml::StringList::New();
+    one->Add(S("intro.png"));
+    assets->Load(one, Make<Bml::ServiceAssets_LoadCallback>("OnLoaded", 1), onError,
+                 Make<Bml::ServiceAssets_ProgressCallback>("OnProgress", 4));
+    ASSERT_TRUE(Hear(6));
+    EXPECT_EQ(Heard::s_Lines[4], "progress 0 11 11");
+    EXPECT_EQ(Heard::s_Lines[5], "loaded 1 in the cache");
+    one->Dispose();
+    EXPECT_NE(Managed::ToUtf8(assets->GetFilePath(S("intro.png"))).find("/assets_service/intro.png"), std::string::npos);
+    EXPECT_EQ(Managed::ToUtf8(assets->GetFilePath(S("never.png"))), "");
+    EXPECT_EQ(Managed::ToUtf8(assets->GetFileHash(S("never.png"))), "");
+
+    Bml::Assets_Info* info = Bml::Assets_Info::New();
+    info->set_Name(S("a"));
+    info->set_Hash(S("b"));
+    info->set_Url(S("c"));
+    EXPECT_EQ(Managed::ToUtf8(info->ToString()), "a b c");
+    info->Dispose();
 }
 
 TEST_F(ServiceCloud, ServerAndNetworkTimeArriveThroughTheirDirectors)
@@ -327,12 +388,22 @@ TEST_F(ServiceCloud, ServerAndNetworkTimeArriveThroughTheirDirectors)
     Bml::ServiceNetworkTime* network = manager->GetNetworkTime();
     EXPECT_FALSE(network->IsSynchronized());
     EXPECT_EQ(network->GetTime(), 0);
-    network->Synchronize(Make<Bml::ServiceNetworkTime_SyncCallback>("OnTime", 1),
-                         Make<Bml::ServiceNetworkTime_ErrorCallback>("OnFailure", 2));
+    network->Sync(Make<Bml::ServiceNetworkTime_SyncCallback>("OnTime", 1),
+                  Make<Bml::ServiceNetworkTime_ErrorCallback>("OnFailure", 2));
     ASSERT_TRUE(Hear(2));
     EXPECT_EQ(Heard::s_Lines[1], "time");
     EXPECT_TRUE(network->IsSynchronized());
     EXPECT_GT(network->GetTime(), 1600000000);
+
+    // A time signed with another key is refused; the synchronisation before it stays.
+    const int64_t synced = network->GetTime();
+    service->SetTimeKey("another key");
+    network->Sync(Make<Bml::ServiceNetworkTime_SyncCallback>("OnTime", 1),
+                  Make<Bml::ServiceNetworkTime_ErrorCallback>("OnFailure", 2));
+    ASSERT_TRUE(Hear(3));
+    EXPECT_NE(Heard::s_Lines[2].find("Signature didn't match"), std::string::npos) << Heard::s_Lines[2];
+    EXPECT_TRUE(network->IsSynchronized());
+    EXPECT_GE(network->GetTime(), synced) << "the time kept runs on from the last good one";
 }
 
 TEST_F(ServiceCloud, TheWalletIsFetchedThroughThePaymentsDirector)
@@ -356,7 +427,7 @@ TEST_F(ServiceCloud, TheWalletIsFetchedThroughThePaymentsDirector)
     Bml::PaymentBalances* balances = payment->GetBalances();
     ASSERT_EQ(balances->get_Count(), 1);
     EXPECT_EQ(Managed::ToUtf8(balances->get_Item(0)->GetCurrency()), "gold");
-    EXPECT_EQ(balances->get_Item(0)->GetAmount(), 5.0f);
+    EXPECT_EQ(balances->get_Item(0)->GetAmount(), 5);
     Bml::PaymentVouchers* vouchers = payment->GetVouchers();
     ASSERT_EQ(vouchers->get_Count(), 1);
     EXPECT_EQ(Managed::ToUtf8(vouchers->get_Item(0)->GetId()), "v-1");
@@ -369,7 +440,7 @@ TEST_F(ServiceCloud, TheWalletIsFetchedThroughThePaymentsDirector)
     EXPECT_EQ(payment->FetchWallet(onSuccess, onError), 0);
     ASSERT_TRUE(Hear(3));
     EXPECT_EQ(vouchers->get_Count(), 2);
-    EXPECT_EQ(balances->get_Item(0)->GetAmount(), 7.0f);
+    EXPECT_EQ(balances->get_Item(0)->GetAmount(), 7);
     EXPECT_EQ(Bml::PaymentVouchers::getCPtr(payment->GetVouchers()), Bml::PaymentVouchers::getCPtr(vouchers));
     balances->Dispose();
     vouchers->Dispose();

@@ -115,6 +115,14 @@ TEST_F(ServiceLookUp, EachKindFollowsItsLookUpRule)
     ServiceFriends* friendsA = manager->GetFriends(networks);
     ServiceFriends* friendsB = manager->GetFriends(networks);
     EXPECT_NE(ServiceFriends::getCPtr(friendsA), ServiceFriends::getCPtr(friendsB)) << "a new one each time";
+    // The friends module comes first in its service; retain answers the service part.
+    auto* friendsService = static_cast<bml::ServiceFriends*>(ServiceFriends::getCPtr(friendsA));
+    bml::Service* servicePart = friendsService;
+    ASSERT_NE(static_cast<void*>(servicePart), static_cast<void*>(friendsService));
+    const int used = servicePart->getUseCount();
+    EXPECT_EQ(BmlPINVOKE::ServiceFriends_retain(friendsService), servicePart);
+    EXPECT_EQ(servicePart->getUseCount(), used + 1);
+    BmlPINVOKE::ServiceFriends_release(friendsService);
     EXPECT_EQ(ServiceFriendsCache::getCPtr(manager->GetFriendsCache(friendsA)),
               ServiceFriendsCache::getCPtr(manager->GetFriendsCache(friendsA)));
     EXPECT_NE(ServiceFriendsCache::getCPtr(manager->GetFriendsCache(friendsA)),
@@ -267,6 +275,9 @@ TEST_F(UserRecords, NamesAndAvatarsFollowThePreference)
                                     {bml::User::Weibo, "wb-1", "", "Weibo name"}};
     native.avatarAssets = {{"small", "https://a/32", "h1", 10, 32}, {"large", "https://a/128", "h2", 20, 128}};
     User* user = User::Wrap(&native, false);
+    EXPECT_EQ(Managed::ToUtf8(user->Describe()),
+              "id: acct-1, social profile: Facebook fb-1, name: , avatarUrl: https://pic/fb"
+              ", social profile: Weibo wb-1, name: Weibo name, avatarUrl: ");
     struct Case
     {
         int preference;
@@ -305,6 +316,7 @@ TEST_F(UserRecords, ASocialNetworkProfileCarriesItsNetworkCode)
 {
     User_SocialNetworkProfile* profile = User_SocialNetworkProfile::New();
     EXPECT_EQ(profile->get_SocialNetwork(), User_SocialNetwork::None) << "unset in a new record";
+    EXPECT_EQ(Managed::ToUtf8(profile->Describe()), " ") << "no network name and no uid";
     profile->set_Uid(S("p-1"));
     // Profile codes 3 and 4 name the platform and KakaoTalk services.
     const std::pair<User_SocialNetwork, System::String*> cases[] = {
@@ -318,34 +330,45 @@ TEST_F(UserRecords, ASocialNetworkProfileCarriesItsNetworkCode)
         EXPECT_EQ(static_cast<bml::User::SocialNetworkProfile*>(User_SocialNetworkProfile::getCPtr(profile))->network,
                   static_cast<bml::User::SocialNetwork>(code));
         EXPECT_EQ(Managed::ToUtf8(profile->ToString()), Managed::ToUtf8(service) + " p-1") << static_cast<int>(code);
+        EXPECT_EQ(Managed::ToUtf8(profile->Describe()), Managed::ToUtf8(profile->ToString()));
     }
     profile->Dispose();
 }
 
 TEST_F(UserRecords, TheProfileLendsItsDataAndPicksTheSmallestLargeEnoughAvatar)
 {
-    bml::UserProfile native("acct-1", "pub-1", {{"email", "a@example.com"}}, {}, {}, {}, {}, {});
+    bml::UserProfile native("acct-1", "pub-1", {{"email", "a@example.com"}}, {}, {{"id", "fb-7"}}, {}, {}, {});
     UserProfile* profile = UserProfile::Wrap(&native, false);
     EXPECT_EQ(Managed::ToUtf8(profile->GetPublicAccountId()), "pub-1");
     EXPECT_EQ(Managed::ToUtf8(profile->GetNickName()), "") << "no nick name entry";
     EXPECT_EQ(Managed::ToUtf8(profile->GetEmail()), "a@example.com");
 
-    profile->SetAvatarPath(64, S("/a/64.png"));
-    profile->SetAvatarPath(256, S("/a/256.png"));
+    profile->SetAvatarUrl(64, S("/a/64.png"));
+    profile->SetAvatarUrl(256, S("/a/256.png"));
     const std::pair<int, std::string> sizes[] = {
         {64, "/a/64.png"}, {100, "/a/256.png"}, {300, "quillondata/common/avatar/default_avatar.png"}};
     for (const auto& [size, path] : sizes)
-        EXPECT_EQ(Managed::ToUtf8(profile->GetAvatarPath(size)), path) << size;
+        EXPECT_EQ(Managed::ToUtf8(profile->GetAvatarUrl(size)), path) << size;
 
-    profile->SetPersonalData(S("firstName"), S("Ada"));
-    EXPECT_EQ(Describe(Raised([&] { profile->SetPersonalData(S("firstName"), nullptr); })),
+    profile->SetAttribute(S("firstName"), S("Ada"));
+    EXPECT_EQ(Describe(Raised([&] { profile->SetAttribute(S("firstName"), nullptr); })),
               "System.ArgumentNullException: null string");
-    EXPECT_EQ(Managed::ToUtf8(profile->GetPersonalData(UserProfile::get_firstNameKey())), "Ada");
-    // The lent map is the profile's own.
-    StringDict* personal = profile->GetPersonalDataMap();
-    EXPECT_EQ(personal->get_Count(), 2);
-    profile->SetPhoneNumberData(S("home"), S("123"));
-    EXPECT_EQ(Managed::ToUtf8(profile->GetPhoneNumberData()->get_Item(S("home"))), "123");
+    EXPECT_EQ(Managed::ToUtf8(profile->GetAttribute(UserProfile::get_FirstNameKey())), "Ada");
+    EXPECT_EQ(Managed::ToUtf8(UserProfile::get_LastNameKey()), "lastName");
+    EXPECT_EQ(Managed::ToUtf8(UserProfile::get_BirthdayKey()), "birthday");
+    EXPECT_EQ(Managed::ToUtf8(profile->GetAttribute(S("absent"))), "");
+    profile->SetAttribute(S("nickName"), S("Ace"));
+    EXPECT_EQ(Managed::ToUtf8(profile->GetNickName()), Managed::ToUtf8(profile->GetAttribute(S("nickName"))));
+    // The lent map is the profile's own: it shows later changes, and disposing it deletes nothing.
+    StringDict* personal = profile->GetAttributes();
+    EXPECT_EQ(personal->get_Count(), 3);
+    profile->SetAttribute(S("city"), S("Oslo"));
+    EXPECT_EQ(Managed::ToUtf8(personal->get_Item(S("city"))), "Oslo");
+    personal->Dispose();
+    EXPECT_EQ(native.getPersonalAttribute("city"), "Oslo");
+    profile->SetPhoneNumberAttribute(S("home"), S("123"));
+    EXPECT_EQ(Managed::ToUtf8(profile->GetPhoneNumberAttributes()->get_Item(S("home"))), "123");
+    EXPECT_EQ(Managed::ToUtf8(profile->GetFacebookAttributes()->get_Item(S("id"))), "fb-7");
     profile->Dispose();
 }
 

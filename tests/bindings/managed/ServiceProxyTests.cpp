@@ -38,6 +38,16 @@ public:
     ZZ_METHOD(OnTime);
 };
 
+// A script's class over a service director, declaring one method of its own.
+class LaterTime : public ServiceTime
+{
+    ZZ_CLASS(LaterTime, ServiceTime);
+
+public:
+    void OnLater(int32_t) {}
+    ZZ_METHOD(OnLater);
+};
+
 // Stands in for the service manager: deletes a service when its last user lets it go.
 class Listener : public bml::ServiceListener
 {
@@ -63,7 +73,12 @@ protected:
     {
         BindingFixture::SetUpTestSuite();
         static std::once_flag once;
-        std::call_once(once, [] { Managed::RegisterClass<TimeReceiver>(TestImage()); });
+        std::call_once(once,
+                       []
+                       {
+                           Managed::RegisterClass<TimeReceiver>(TestImage());
+                           Managed::RegisterClass<LaterTime>(TestImage());
+                       });
     }
 
     template <class D> static System::Delegate* Make(const char* method, int arguments)
@@ -118,18 +133,39 @@ TEST_F(Services, HooksReachTheDelegatesThroughTheDirector)
     BmlPINVOKE::ServiceTime_callErrorCallback(self, Bml::detail::NewCallbackHandle(onError), 7, S("late"));
     // The platform's long keeps its low 32 bits.
     BmlPINVOKE::ServiceTime_callTimeCallback(self, Bml::detail::NewCallbackHandle(onTime), 0x100000005);
+    // A negative 32-bit time stays negative.
+    BmlPINVOKE::ServiceTime_callTimeCallback(self, Bml::detail::NewCallbackHandle(onTime), 0xFFFFFFFB);
     // The class's own hook does nothing.
     BmlPINVOKE::ServiceTime_callTimeCallbackSwigExplicitServiceTime(self, Bml::detail::NewCallbackHandle(onTime), 9);
-    EXPECT_EQ(TimeReceiver::s_Calls, (std::vector<std::string>{"error 7 late", "time 5"}));
+    EXPECT_EQ(TimeReceiver::s_Calls, (std::vector<std::string>{"error 7 late", "time 5", "time -5"}));
     BmlPINVOKE::ServiceTime_callErrorCallback(self, 0, 1, nullptr);
     EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ArgumentNullException: null string");
 
-    // Once its last wrapper is gone the director calls nothing.
+    // A request made before the wrapper's Dispose still reports after it: the director stays
+    // connected and the service alive.
     wrapper->Dispose();
     BmlPINVOKE::ServiceTime_callTimeCallback(self, Bml::detail::NewCallbackHandle(onTime), 1);
-    EXPECT_EQ(TimeReceiver::s_Calls.size(), 2u);
+    EXPECT_EQ(TimeReceiver::s_Calls.back(), "time 1");
+    EXPECT_TRUE(listener.Released().empty());
     BmlPINVOKE::ServiceTime_release(self);
     EXPECT_EQ(listener.Released().size(), 1u);
+}
+
+TEST_F(Services, ADirectorTellsWhetherADerivedClassDeclaresAMethod)
+{
+    LaterTime* derived = Managed::New<LaterTime>();
+    struct Case
+    {
+        const char* method;
+        int32_t parameters;
+        bool declared;
+    };
+    for (const Case& c : {Case{"OnLater", 1, true}, Case{"OnLater", 0, false}, Case{"Retain", 0, false},
+                          Case{"Dispose", 0, false}, Case{"Missing", 0, false}})
+        EXPECT_EQ(derived->SwigDerivedClassHasMethod(S(c.method), c.parameters), c.declared)
+            << c.method << "/" << c.parameters;
+    EXPECT_FALSE(Managed::New<ServiceTime>()->SwigDerivedClassHasMethod(S("Retain"), 0))
+        << "the director's own methods are not a derived class's";
 }
 
 TEST_F(Services, TimeRequestAnswersThroughTheServiceContainingIt)

@@ -4,6 +4,7 @@
 
 #include "tests/bindings/managed/BindingFixture.h"
 
+#include "bindings/managed/BindingRuntime.h"
 #include "source/talmor/core/Social.h"
 
 #include <string>
@@ -21,6 +22,8 @@ public:
     static inline std::vector<std::string> s_Lines;
     static void OnLogin(bool success, System::String*) { s_Lines.push_back(success ? "in" : "refused"); }
     ZZ_METHOD(OnLogin);
+    static void OnVoid() { s_Lines.push_back("void"); }
+    ZZ_METHOD(OnVoid);
 };
 
 class SocialValues : public BindingFixture
@@ -59,6 +62,16 @@ TEST_F(SocialValues, OneSharedInstanceServesScriptsAndTheSdk)
     EXPECT_EQ(Managed::ToUtf8(Bml::Social::ServiceToString(7)), "");
     EXPECT_EQ(Bml::Social::StringToService(S("Facebook")), 1);
     EXPECT_EQ(Bml::Social::StringToService(S("facebook")), 0) << "names compare exactly";
+
+    // The SDK's result-less hook reaches the director's void hook.
+    Bml::Social* shared = Bml::Social::GetInstance();
+    Answers::s_Lines.clear();
+    System::Delegate* onVoid =
+        Bml::Social_VoidCallback::New(nullptr, Managed::FindMethod(Managed::ClassOf<Answers>(), "OnVoid", 0, 0));
+    bml::swigSocialInstance()->callPlainCallback(
+        reinterpret_cast<bml::Social::PlainCallback*>(Bml::detail::NewCallbackHandle(onVoid)));
+    EXPECT_EQ(Answers::s_Lines, std::vector<std::string>{"void"});
+    shared->Dispose();
 }
 
 TEST_F(SocialValues, ResponsesLendTheirRecordsAndHideTheirTokens)

@@ -924,6 +924,11 @@ protected:
 TEST_F(PurchaseTest, AConsumableBoughtThroughTheStandInStoreIsConsumedAndDeliveredOnce)
 {
     PurchaseManager* purchases = StartPurchases();
+    // Available: the provider's own status (1, ready), not the payment object's flag word.
+    Bml::ServicePayment* payment = CloudServices::get_Payment();
+    ASSERT_NE(1, payment->GetFlags()) << "the two answers must differ for the check to tell them apart";
+    EXPECT_EQ(1, purchases->GetProviderStatus());
+    EXPECT_EQ((payment->GetFlags() & 2) != 0, PurchaseManager::IsProviderFlagSet());
     purchases->RequestProducts(nullptr);
     ASSERT_TRUE(HeardLine("products coins($0.99,1)")) << ::testing::PrintToString(Heard());
     TakeHeard();

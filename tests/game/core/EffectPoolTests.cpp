@@ -72,6 +72,28 @@ TEST_F(EffectPoolTest, ALaterBurstReusesAFinishedInstanceFromTimeZero)
     EXPECT_EQ(2, Instances()) << "the only instance is running";
 }
 
+TEST_F(EffectPoolTest, ATurnedBurstIsTurnedFreshAndReusedAndAPlainOneKeepsTheInstancesTurn)
+{
+    const auto angleZ = [](ZozezEngine::ParticleSystem* system) {
+        return system->get_transform()->get_rotation().get_eulerAngles().z;
+    };
+    m_Pool->SpawnTurned(m_Prefab->get_gameObject(), Vector3(), Quaternion::AngleAxis(20.0F, Vector3::get_forward()),
+                        false);
+    ASSERT_EQ(1, Instances());
+    auto* instance = m_Pool->get_transform()->GetChild(0)->GetComponent<ZozezEngine::ParticleSystem>();
+    EXPECT_NEAR(20.0F, angleZ(instance), 1e-3F);
+    for (int i = 0; i < 10 && instance->get_isPlaying(); ++i)
+        RunGameFrame(0.1);
+    Managed::Collect();
+    RunGameFrame(0.1);
+
+    m_Pool->SpawnTurned(m_Prefab->get_gameObject(), Vector3(2.0F, 0.0F, 0.0F),
+                        Quaternion::AngleAxis(-25.0F, Vector3::get_forward()), false);
+    ASSERT_EQ(1, Instances()) << "the finished instance is reused";
+    EXPECT_NEAR(335.0F, angleZ(instance), 1e-3F) << "and turned anew";
+    EXPECT_FLOAT_EQ(2.0F, instance->get_transform()->get_position().x);
+}
+
 TEST_F(EffectPoolTest, AnObjectWithoutAParticleSystemIsANullReference)
 {
     EXPECT_EQ(0u,

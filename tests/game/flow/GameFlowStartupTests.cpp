@@ -13,6 +13,7 @@
 #include "game/hud/HudDelegates.h"
 #include "game/savedata/SettingsStore.h"
 #include "game/screens/EpisodeSelection.h"
+#include "game/screens/LevelSelectScreen.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/Transform.h"
@@ -138,15 +139,18 @@ TEST_F(GameFlowStartupTest, LabelsAndKeysFollowTheLevelKind)
     m_Flow->groupName = Text("elsewhere");
     EXPECT_EQ("-", Utf8(m_Flow->GetGroupLabel())) << "no group of that name";
 
-    // A group's level-selection scene: its page when the screen is there.
+    // A group's level-selection scene: the page its screen shows, not the one stored.
     m_Flow->groupName = group->name;
     m_Flow->state = 3;
     EXPECT_EQ("Forest page 0", Utf8(m_Flow->GetStateDescription()));
     SettingsStore::s_Store = XmlDataStore::New(Text((MakeTestTempDir("flow-texts") + "/settings.xml").c_str()), false,
                                                Managed::EmptyString());
-    SettingsStore::SetInt(Text("group0_page"), 2);
-    Make(FlowNames::kLevelSelectionObject);
+    SettingsStore::SetInt(Text("group0_page"), 1);
+    ZozezEngine::GameObject* selection = Make(FlowNames::kLevelSelectionObject);
+    EXPECT_EQ("Forest page 0", Utf8(m_Flow->GetStateDescription())) << "an object without the screen";
+    selection->AddComponent<LevelSelectScreen>()->page = 2;
     EXPECT_EQ("Forest page 2", Utf8(m_Flow->GetStateDescription()));
+    ZozezEngine::Object::DestroyImmediate(selection);
     SettingsStore::s_Store = nullptr;
 
     LevelSet* set = LevelSet::New();

@@ -4,9 +4,15 @@
 
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
 
+#include "game/core/EffectPool.h"
 #include "managed/engine/Collider.h"
+#include "managed/engine/ParticleSystem.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace ContraptionPartTests
 {
@@ -217,5 +223,42 @@ TEST_F(PartTest, ColliderCopiesTakeTheSourceShapesAndAFrameJoinedToAFrameGetsSph
     EXPECT_FLOAT_EQ(1.5F, copied->get_height());
     EXPECT_EQ(0, copied->get_direction());
     EXPECT_FLOAT_EQ(0.1F, copied->get_center().x);
+}
+TEST_F(PartTest, BrokenOffDebrisIsTheFramesOrTheOthersEffectTurnedAboutTheViewAxisWithinThirtyDegrees)
+{
+    using namespace ZozezEngine;
+    auto* pool = Make("pool")->AddComponent<EffectPool>();
+    GameObject* frameDebris = Make("frame debris");
+    GameObject* otherDebris = Make("other debris");
+    frameDebris->AddComponent<ZozezEngine::ParticleSystem>();
+    otherDebris->AddComponent<ZozezEngine::ParticleSystem>();
+    m_Data->debrisEffectA = frameDebris;
+    m_Data->debrisEffectB = otherDebris;
+
+    struct Case
+    {
+        int32_t type;
+        const char* debris;
+    };
+    const Case cases[] = {{5, "frame debris(Clone)"}, {10, "frame debris(Clone)"}, {8, "other debris(Clone)"}};
+    std::vector<float> angles;
+    // Two bursts each: the pool runs at most five of one effect.
+    for (const Case& c : cases)
+        for (int i = 0; i < 2; ++i)
+        {
+            const int32_t before = pool->get_transform()->get_childCount();
+            Part(c.type)->BreakOffEffects(Vector3(), true);
+            ASSERT_EQ(before + 1, pool->get_transform()->get_childCount()) << "type " << c.type;
+            Transform* burst = pool->get_transform()->GetChild(before);
+            EXPECT_EQ(c.debris, Managed::ToUtf8(burst->get_gameObject()->get_name())) << "type " << c.type;
+            const Vector3 euler = burst->get_rotation().get_eulerAngles();
+            EXPECT_NEAR(0.0F, euler.x, 1e-3F);
+            EXPECT_NEAR(0.0F, euler.y, 1e-3F);
+            const float angle = euler.z > 180.0F ? euler.z - 360.0F : euler.z;
+            EXPECT_LE(std::fabs(angle), 30.0F + 1e-3F) << "type " << c.type;
+            angles.push_back(angle);
+        }
+    EXPECT_GT(*std::max_element(angles.begin(), angles.end()) - *std::min_element(angles.begin(), angles.end()), 1.0F)
+        << "a random turn for each burst";
 }
 } // namespace ContraptionPartTests
