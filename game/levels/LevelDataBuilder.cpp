@@ -85,7 +85,10 @@ void LevelDataBuilder::Build()
     bool ok = false;
     if (!ZozezEngine::IsAlive(asset))
     {
-        LogBuildError("Level " + LevelLabel() + ": the level data asset is missing");
+        // The null-reference error of a missing asset, logged as every failed build is.
+        LogBuildError("Level " + LevelLabel() + ": building failed before the first node: " +
+                      Managed::GetClassFullName(Managed::ClassOf<System::NullReferenceException>()) +
+                      ": the level data asset is missing");
     }
     else
     {

@@ -142,7 +142,7 @@ TEST_F(LevelDataBuilderTest, StartBuildsFromTheLevelsTextAssetAndDeactivatesTheB
     LogCapture log;
     RunGameFrame();
     EXPECT_FALSE(empty->get_gameObject()->get_activeSelf()) << "ends inactive without data too";
-    EXPECT_EQ(1, log.Count("the level data asset is missing"));
+    EXPECT_EQ(1, log.Count("System.NullReferenceException: the level data asset is missing")) << log.Text();
 }
 
 // Level data that must fail, each with the byte its error names.
