@@ -63,6 +63,12 @@ public:
     // 1-based number of the line read last.
     int32_t LineNumber() const { return m_LineNumber; }
 
+    // Where the description is, for messages: the level and the object being read.
+    std::string levelName;
+    std::string objectName;
+    // Set by a line nothing consumed: the rest of the description is ignored.
+    bool ended = false;
+
     // The part of a component type name after its last qualifier separator.
     static std::string_view ShortTypeName(std::string_view typeName);
     static std::optional<DescriptionLine> SplitMemberLine(std::string_view line);

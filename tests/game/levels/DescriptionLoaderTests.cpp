@@ -37,7 +37,7 @@ protected:
         StartLevelPlayer();
         m_Target = Make("Target");
         m_Probe = m_Target->AddComponent<LevelProbe>();
-        m_References = DescriptionContext::ReferenceList::New();
+        m_References = DescriptionReader::ReferenceList::New();
         m_Referenced = Make("Referenced");
         m_References->Add(m_Referenced);
     }
@@ -58,7 +58,7 @@ protected:
     GameObject* m_Target = nullptr;
     LevelProbe* m_Probe = nullptr;
     GameObject* m_Referenced = nullptr;
-    DescriptionContext::ReferenceList* m_References = nullptr;
+    DescriptionReader::ReferenceList* m_References = nullptr;
 };
 
 struct MemberCase
@@ -279,8 +279,7 @@ TEST_F(DescriptionLoaderTest, ParticleModulesSetLifetimeSpeedAndRateOnly)
 TEST_F(DescriptionLoaderTest, AQuaternionValueWithoutComponentLinesIsAllZero)
 {
     DescriptionReader reader("Quaternion value\n");
-    DescriptionContext context{reader, "L", "Target"};
-    System::Object* value = DescriptionLoader::ReadValue(context, 0);
+    System::Object* value = DescriptionLoader::ReadValue(reader, 0);
     ASSERT_NE(nullptr, value);
     const auto q = Managed::UnboxValue<Quaternion>(value);
     EXPECT_EQ(0.0F, q.x);
