@@ -15,6 +15,7 @@ void RegisterGameCoreClasses(Managed::Image* image)
     Managed::RegisterClass<LevelReference>(image);
     Managed::RegisterClass<EpisodeReference>(image);
     Managed::RegisterClass<EpisodeSet>(image);
+    Managed::RegisterClass<GameDataListHolder>(image);
     Managed::RegisterClass<LevelGroup>(image);
     Managed::RegisterClass<LevelSet>(image);
     Managed::RegisterClass<PartTableEntry>(image);

@@ -157,7 +157,6 @@ void GameData::Ctor()
     groups = GroupList::New();
     specialLevels = ReferenceList::New();
     partTable = PartTable::New();
-    partUnlockRecords = UnlockList::New();
     collectiblePrefabs = PrefabList::New();
     defaultCollectibleCount = 3;
     ZozezEngine::ScriptableObject::Ctor();
@@ -189,13 +188,38 @@ int32_t PartUnlockRecord::GetRequiredStars(int32_t partType)
     return -1;
 }
 
-PartUnlockRecord* GameData::FindUnlockRecord(System::String* sceneKey)
+void GameDataListHolder::Ctor()
 {
-    if (partUnlockRecords == nullptr || sceneKey == nullptr)
-        return nullptr;
-    for (PartUnlockRecord* record : *partUnlockRecords)
-        if (record != nullptr && record->sceneKey != nullptr && Managed::ToUtf8(record->sceneKey) == Managed::ToUtf8(sceneKey))
+    levels = LevelList::New();
+    unlockRecords = UnlockList::New();
+    ZozezEngine::MonoBehaviour::Ctor();
+}
+
+int32_t GameDataListHolder::IndexOfLevel(System::String* name)
+{
+    for (int32_t i = 0; levels != nullptr && i < levels->get_Count(); ++i)
+    {
+        LevelReference* reference = levels->Get(i);
+        if (reference != nullptr && Managed::StringEquals(reference->name, name))
+            return i;
+    }
+    return -1;
+}
+
+LevelReference* GameDataListHolder::FindLevel(System::String* name)
+{
+    const int32_t index = IndexOfLevel(name);
+    return index >= 0 ? levels->Get(index) : nullptr;
+}
+
+PartUnlockRecord* GameDataListHolder::FindUnlockRecord(System::String* sceneKey)
+{
+    for (int32_t i = 0; unlockRecords != nullptr && i < unlockRecords->get_Count(); ++i)
+    {
+        PartUnlockRecord* record = unlockRecords->Get(i);
+        if (record != nullptr && Managed::StringEquals(record->sceneKey, sceneKey))
             return record;
+    }
     return nullptr;
 }
 

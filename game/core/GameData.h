@@ -10,6 +10,7 @@
 #include "managed/engine/AudioSource.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Material.h"
+#include "managed/engine/MonoBehaviour.h"
 #include "managed/engine/Resources.h"
 #include "managed/engine/ScriptableObject.h"
 #include "platform/runtime/Dictionary.h"
@@ -33,7 +34,7 @@ public:
 // last '/' and before the last '_' (the whole remainder when there is no '_'), cached.
 class LevelReference : public System::Object
 {
-    ZZ_CLASS(LevelReference, System::Object);
+    ZZ_CLASS_EX(LevelReference, System::Object, Managed::kTypeAttrPublic | Managed::kTypeAttrSerializable);
 
 public:
     ZZ_FIELD(System::String*, name);
@@ -206,6 +207,46 @@ public:
     ZZ_METHOD(GetRequiredStars);
 };
 
+// The level lists a behaviour holds: a level list (a named-level menu's levels) and the part
+// unlock records (a level's scene key with the parts it offers and their stars), and three
+// plain values. The game data refers to one; a named-level menu holds its own.
+class GameDataListHolder : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(GameDataListHolder, ZozezEngine::MonoBehaviour);
+
+public:
+    using LevelList = System::Collections::Generic::List<LevelReference*>;
+    using UnlockList = System::Collections::Generic::List<PartUnlockRecord*>;
+
+    ZZ_FIELD(LevelList*, levels);
+    ZZ_FIELD(UnlockList*, unlockRecords);
+    ZZ_FIELD(int32_t, valueA);
+    ZZ_FIELD(int32_t, valueB);
+    ZZ_FIELD(int32_t, valueC);
+
+    void Ctor();
+    ZZ_CONSTRUCTOR(Ctor);
+    LevelList* get_Levels() const { return levels; }
+    ZZ_METHOD(get_Levels);
+    UnlockList* get_UnlockRecords() const { return unlockRecords; }
+    ZZ_METHOD(get_UnlockRecords);
+    int32_t get_ValueA() const { return valueA; }
+    ZZ_METHOD(get_ValueA);
+    int32_t get_ValueB() const { return valueB; }
+    ZZ_METHOD(get_ValueB);
+    int32_t get_ValueC() const { return valueC; }
+    ZZ_METHOD(get_ValueC);
+    // The index of the first level of that name (ordinal), -1 when none.
+    int32_t IndexOfLevel(System::String* name);
+    ZZ_METHOD(IndexOfLevel);
+    // The first level of that name (ordinal), or null.
+    LevelReference* FindLevel(System::String* name);
+    ZZ_METHOD(FindLevel);
+    // The first unlock record of that scene key (ordinal), or null.
+    PartUnlockRecord* FindUnlockRecord(System::String* sceneKey);
+    ZZ_METHOD(FindUnlockRecord);
+};
+
 class GameData : public ZozezEngine::ScriptableObject
 {
     ZZ_CLASS(GameData, ZozezEngine::ScriptableObject);
@@ -313,8 +354,8 @@ public:
     // The build tray: part type names one per line in tray order, the per-level unlocks and
     // the purchase panel of a locked part.
     ZZ_FIELD(ZozezEngine::TextAsset*, partOrderText);
-    using UnlockList = System::Collections::Generic::List<PartUnlockRecord*>;
-    ZZ_FIELD(UnlockList*, partUnlockRecords);
+    // The second holder: the level list and the part unlock records (GameDataListHolder).
+    ZZ_FIELD(GameDataListHolder*, listHolder);
     ZZ_FIELD(ZozezEngine::GameObject*, lockedPartPanelPrefab);
     // The level camera's clips of zooming into building and out to the overview.
     ZZ_FIELD(ZozezEngine::AudioClip*, zoomInClip);
@@ -395,7 +436,6 @@ public:
     // The special level reference of that name, or null.
     LevelReference* FindSpecialLevel(System::String* name);
     ZZ_METHOD(FindSpecialLevel);
-    // The first unlock record of that scene key (ordinal), or null.
-    PartUnlockRecord* FindUnlockRecord(System::String* sceneKey);
-    ZZ_METHOD(FindUnlockRecord);
+    GameDataListHolder* get_ListHolder() const { return listHolder; }
+    ZZ_METHOD(get_ListHolder);
 };

@@ -50,6 +50,8 @@ inline constexpr const char* kSavedPrefabPrefix = "Prefabs/";
 inline constexpr const char* kDefaultSavedPrefab = "Prefabs/Default";
 // The folder prefix of the level records' asset paths, removed by length before a load.
 inline constexpr const char* kResourcesFolderPrefix = "Assets/Resources/";
+// The method of the registered episode source that gives an episode's short name.
+inline constexpr const char* kEpisodeShortNameMethod = "GetEpisodeShortName";
 // The special level loaded after the last one.
 inline constexpr const char* kAfterLastSpecialLevel = "SpecialEnd";
 

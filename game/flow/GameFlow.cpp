@@ -294,6 +294,13 @@ void GameFlow::SelectLevelSet(LevelSet* set)
     levelKind = 2;
 }
 
+void GameFlow::RegisterEpisodeSelection(ZozezEngine::MonoBehaviour* screen)
+{
+    groupName = ZozezEngine::Application::get_loadedLevelName();
+    episodeSource = screen;
+    levelKind = 2;
+}
+
 void GameFlow::SelectSpecialLevels()
 {
     groupName = ZozezEngine::Application::get_loadedLevelName();
@@ -642,6 +649,21 @@ void GameFlow::LoadSetLevel(System::String* name)
         Managed::RaiseNullReference();
     setLevelName = name;
     currentLevelName = levelSet->GetSceneName(name);
+    LoadingScreen::LoadScene(Text(FlowNames::kLevelScene), kStateLevel, 1);
+}
+
+void GameFlow::StartEpisode(System::String* name)
+{
+    if (!ZozezEngine::IsAlive(episodeSource))
+        Managed::RaiseNullReference("no episode source");
+    const Managed::Method* shortName =
+        Managed::FindMethod(Managed::GetObjectClass(episodeSource), FlowNames::kEpisodeShortNameMethod, 1, 0);
+    if (shortName == nullptr)
+        Managed::RaiseNullReference("the episode source gives no short names");
+    void* args[] = {name};
+    auto* result = Managed::As<System::String>(Managed::InvokeThrowing(shortName, episodeSource, args));
+    setLevelName = name;
+    currentLevelName = result;
     LoadingScreen::LoadScene(Text(FlowNames::kLevelScene), kStateLevel, 1);
 }
 

@@ -62,6 +62,8 @@ public:
     ZZ_PRIVATE_FIELD(int32_t, orientation);
     ZZ_PRIVATE_FIELD(bool, hasRecording);
     ZZ_PRIVATE_FIELD(int32_t, nextLevelCount);
+    // The episode selection screen registered last: it gives the episodes' short names.
+    ZZ_PRIVATE_FIELD(ZozezEngine::MonoBehaviour*, episodeSource);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -181,6 +183,12 @@ public:
     ZZ_METHOD(SelectLevelSet);
     void SelectSpecialLevels();
     ZZ_METHOD(SelectSpecialLevels);
+    // The episode selection screen registers when it starts: the loaded scene's name as
+    // the group name, the screen as the episode source, level kind 2.
+    void RegisterEpisodeSelection(ZozezEngine::MonoBehaviour* screen);
+    ZZ_METHOD(RegisterEpisodeSelection);
+    ZozezEngine::MonoBehaviour* get_EpisodeSource() const { return episodeSource; }
+    ZZ_METHOD(get_EpisodeSource);
     void ClearLevelList();
     ZZ_METHOD(ClearLevelList);
 
@@ -266,6 +274,10 @@ public:
     ZZ_METHOD(LoadBlockSpecialLevel);
     void LoadSetLevel(System::String* name);
     ZZ_METHOD(LoadSetLevel);
+    // Stores the episode's name and its short name as the episode source gives it, then
+    // loads the level scene (state 4, flag 1). NullReferenceException without a source.
+    void StartEpisode(System::String* name);
+    ZZ_METHOD(StartEpisode);
     // A special level reference of that name must exist (NullReferenceException otherwise).
     void LoadSpecialLevel(System::String* name);
     ZZ_METHOD(LoadSpecialLevel);

@@ -91,6 +91,13 @@ void LevelAnalytics::LogProgressEvent(Parameters* parameters)
     LogCounters();
 }
 
+void LevelAnalytics::LogPurchase(Parameters* parameters)
+{
+    if (!Enabled())
+        return;
+    Log(kPurchaseEvent, parameters);
+}
+
 void LevelAnalytics::LogCounters()
 {
     if (!Enabled())

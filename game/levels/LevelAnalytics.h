@@ -19,6 +19,7 @@ public:
     static constexpr const char* kResourceEvent = "resource_change";
     static constexpr const char* kProgressEvent = "progress_event";
     static constexpr const char* kCountersEvent = "progress_counters";
+    static constexpr const char* kPurchaseEvent = "purchase";
     static constexpr const char* kLabel1Key = "label1";
     static constexpr const char* kLabel2Key = "label2";
     static constexpr const char* kAmountKey = "amount";
@@ -48,6 +49,9 @@ public:
     ZZ_METHOD(LogProgressEvent);
     static void LogCounters();
     ZZ_METHOD(LogCounters);
+    // The purchase event with the caller's parameters (no counters follow).
+    static void LogPurchase(Parameters* parameters);
+    ZZ_METHOD(LogPurchase);
 
     static System::String* FormatNumber(int32_t value);
 

@@ -86,7 +86,7 @@ void CurrencyPurchase::PlayPurchaseSound()
 void PurchaseAnalytics::LogPurchase(int32_t price, System::String* item)
 {
     const std::string priceText = std::to_string(price);
-    ScreenUtil::LogEvent(ScreenUtil::kPurchaseEvent,
+    ScreenUtil::LogPurchase(
                          {{kKindKey, Managed::NewString(kKind)},
                           {kCurrencyKey, Managed::NewString(kCurrency)},
                           {ScreenUtil::kPurchasePriceKey, Managed::NewString(priceText.c_str())},

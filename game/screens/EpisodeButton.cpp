@@ -345,8 +345,9 @@ void EpisodeButton::Start()
             sharedPurchaseDialog = data != nullptr ? MakeDialog(data->episodeDialogPrefab) : nullptr;
         }
         Bind(get_gameObject(), this, kBuyMethod);
-        buyAction =
+        EpisodeOffer* offer =
             EpisodeOffer::New(episodeName, GetUnlockPrice(episodeName), EpisodeOffer::kUnlock, sharedPurchaseDialog, this);
+        buyAction = ScreenUtil::MethodDelegate<PanelCallback>(offer, "Prepare", 0);
         ShowLocked();
     }
 }
@@ -412,8 +413,7 @@ void EpisodeButton::RefreshSpecialUnlock()
 
 void EpisodeButton::OnBuyPressed()
 {
-    if (buyAction != nullptr)
-        buyAction->Prepare();
+    HudEvents::RaisePlain(buyAction);
     if (ZozezEngine::IsAlive(sharedPurchaseDialog))
         sharedPurchaseDialog->Show();
 }

@@ -149,7 +149,8 @@ public:
     ZZ_FIELD(ObjectArray*, unlockedObjects);
     ZZ_FIELD(ObjectArray*, lockedObjects);
     ZZ_FIELD(ZozezEngine::GameObject*, removedOnUnlock);
-    ZZ_FIELD_FLAGS(EpisodeOffer*, buyAction, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
+    // Fills the shared purchase dialog with this episode's offer (its record's Prepare).
+    ZZ_FIELD_FLAGS(PanelCallback*, buyAction, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::Transform*, liftedChild, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, noticeObject, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);
     ZZ_FIELD_FLAGS(WidgetState*, buttonWidget, Managed::kFieldAttrPublic | Managed::kFieldAttrNotSerialized);

@@ -17,23 +17,6 @@ GameData* Data()
     return flow->get_GameData();
 }
 
-LevelReference* FindByName(GameData::ReferenceList* list, System::String* name, int32_t* index)
-{
-    for (int32_t i = 0; list != nullptr && i < list->get_Count(); ++i)
-    {
-        LevelReference* reference = list->Get(i);
-        if (reference != nullptr && Managed::StringEquals(reference->name, name))
-        {
-            if (index != nullptr)
-                *index = i;
-            return reference;
-        }
-    }
-    if (index != nullptr)
-        *index = -1;
-    return nullptr;
-}
-
 System::String* ShortNameOrDefault(EpisodeReference* episode)
 {
     return episode != nullptr ? episode->get_ShortName() : Managed::NewString(EpisodeSelectScreen::kDefaultShortName);
@@ -69,33 +52,6 @@ System::String* EpisodeSelectScreen::GameEpisodeShortName(System::String* name)
     return ShortNameOrDefault(FindGameEpisode(name));
 }
 
-GameData::ReferenceList* GameDataListHolder::get_Levels()
-{
-    return Data()->specialLevels;
-}
-
-int32_t GameDataListHolder::IndexOfLevel(System::String* name)
-{
-    int32_t index = -1;
-    FindByName(get_Levels(), name, &index);
-    return index;
-}
-
-LevelReference* GameDataListHolder::FindLevel(System::String* name)
-{
-    return FindByName(get_Levels(), name, nullptr);
-}
-
-GameData::UnlockList* GameDataListHolder::get_UnlockRecords()
-{
-    return Data()->partUnlockRecords;
-}
-
-PartUnlockRecord* GameDataListHolder::FindUnlockRecord(System::String* sceneKey)
-{
-    return Data()->FindUnlockRecord(sceneKey);
-}
-
 void EpisodeSelectScreen::Start()
 {
     Register();
@@ -103,18 +59,10 @@ void EpisodeSelectScreen::Start()
 
 void EpisodeSelectScreen::Register()
 {
-    LevelSet* set = LevelSet::New();
-    for (EpisodeReference* episode : *get_Episodes())
-    {
-        if (episode == nullptr)
-            continue;
-        set->levels->Add(LevelEntry::New(episode->name));
-        set->sceneNames->Add(episode->get_ShortName());
-    }
     GameFlow* flow = GameFlow::get_Instance();
     if (ZozezEngine::IsNull(flow))
         Managed::RaiseNullReference("EpisodeSelectScreen: no scene flow");
-    flow->SelectLevelSet(set);
+    flow->RegisterEpisodeSelection(this);
 }
 
 void EpisodeSelectScreen::OnResume()
@@ -128,9 +76,7 @@ void EpisodeSelectScreen::StartEpisode(System::String* name)
     GameFlow* flow = GameFlow::get_Instance();
     if (ZozezEngine::IsNull(flow))
         return;
-    if (flow->get_LevelSet() == nullptr)
-        Register();
-    flow->LoadSetLevel(name);
+    flow->StartEpisode(name);
 }
 
 void EpisodeSelectScreen::OnBack()

@@ -1,35 +1,12 @@
 #pragma once
 // The episode selection screen. Its episodeSet (the game data's EpisodeSet) gives the
-// episodes (name, total count, asset path, short name). EpisodeSelectScreen registers the episodes with GameFlow as the level set of its
-// scene (level kind 2: each episode a level, built by the scene of its short name), so the
-// flow can resolve an episode's name to its short name when it starts. GameDataListHolder
-// looks up levels by name in the game data's named-level list. Main thread only.
+// episodes (name, total count, asset path, short name). When it starts it registers itself
+// with GameFlow as the episode source of its scene (level kind 2), so the flow resolves an
+// episode's name to its short name through this screen when the episode starts. Main
+// thread only.
 
 #include "game/core/GameData.h"
 #include "managed/engine/MonoBehaviour.h"
-
-// Lookups in the game data's named-level list (the special levels) and its part unlock
-// records.
-class GameDataListHolder : public System::Object
-{
-    ZZ_CLASS_EX(GameDataListHolder, System::Object,
-                Managed::kTypeAttrPublic | Managed::kTypeAttrAbstract | Managed::kTypeAttrSealed);
-
-public:
-    static GameData::ReferenceList* get_Levels();
-    ZZ_METHOD(get_Levels);
-    // The index of the first level of that name (ordinal), -1 when none.
-    static int32_t IndexOfLevel(System::String* name);
-    ZZ_METHOD(IndexOfLevel);
-    static LevelReference* FindLevel(System::String* name);
-    ZZ_METHOD(FindLevel);
-    // The unlock records: a level's scene key with the parts it offers and their stars.
-    static GameData::UnlockList* get_UnlockRecords();
-    ZZ_METHOD(get_UnlockRecords);
-    // The first unlock record of that scene key (ordinal), or null.
-    static PartUnlockRecord* FindUnlockRecord(System::String* sceneKey);
-    ZZ_METHOD(FindUnlockRecord);
-};
 
 class EpisodeSelectScreen : public ZozezEngine::MonoBehaviour
 {
@@ -59,12 +36,14 @@ public:
 
     void Start();
     ZZ_METHOD(Start);
-    // Makes the episodes the flow's level set (kind 2) under the loaded scene's name.
+    // Registers this screen with the flow as the episode source (kind 2, the loaded scene's
+    // name as the group).
     void Register();
     ZZ_METHOD(Register);
     void OnResume();
     ZZ_METHOD(OnResume);
-    // Bound by name on the episode buttons: the flow starts the episode.
+    // Bound by name on the episode buttons: the flow starts the episode, its short name
+    // asked of the registered screen.
     void StartEpisode(System::String* name);
     ZZ_METHOD(StartEpisode);
     void OnBack();

@@ -726,9 +726,10 @@ int32_t LevelResultScreen::FindStarMilestone(int32_t newStars)
     int32_t best = 0;
     int32_t result = 0;
     GameData* data = GameFlow::get_IsInstantiated() ? GameFlow::get_Instance()->get_GameData() : nullptr;
-    if (!IsAlive(data) || GameDataListHolder::get_UnlockRecords() == nullptr)
+    GameDataListHolder* holder = IsAlive(data) ? data->get_ListHolder() : nullptr;
+    if (!IsAlive(holder) || holder->get_UnlockRecords() == nullptr)
         return 0;
-    for (PartUnlockRecord* record : *GameDataListHolder::get_UnlockRecords())
+    for (PartUnlockRecord* record : *holder->get_UnlockRecords())
     {
         if (record == nullptr || record->requirements == nullptr || !IsLevelOpen(record->sceneKey))
             continue;

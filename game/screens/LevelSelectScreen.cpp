@@ -803,12 +803,11 @@ void LevelSelectScreen::BuyBlock(int32_t block, bool spend)
     Flow()->ReloadCurrentScene(1);
     if (!spend)
         return;
-    const std::string blockText = std::to_string(groupIndex) + "/" + std::to_string(block);
-    ScreenUtil::LogEvent(ScreenUtil::kPurchaseEvent,
-                         {{ScreenUtil::kPurchaseItemKey, Text(kPurchaseKind)},
-                          {ScreenUtil::kPurchasePriceKey, Text(std::to_string(price).c_str())},
-                          {ScreenUtil::kPurchaseAmountKey, Text(blockText.c_str())},
-                          {ScreenUtil::kPurchaseSourceKey, Text(kPurchaseSource)}});
+    ScreenUtil::LogPurchase({{ScreenUtil::kPurchaseItemKey, Text(kPurchaseKind)},
+                             {ScreenUtil::kPurchasePriceKey, Text(std::to_string(price).c_str())},
+                             {ScreenUtil::kPurchaseBlockKey, Text(std::to_string(block).c_str())},
+                             {ScreenUtil::kPurchaseGroupKey, Text(std::to_string(groupIndex).c_str())},
+                             {ScreenUtil::kPurchaseSourceKey, Text(kPurchaseSource)}});
     GameData* data = get_GameData();
     SoundManager* sound = SoundManager::get_Instance();
     if (ZozezEngine::IsAlive(data->purchaseClip) && ZozezEngine::IsAlive(sound))

@@ -89,7 +89,7 @@ System::String* NamedLevelButton::FormatTime(float seconds)
 
 void NamedLevelButton::Start()
 {
-    LevelReferenceList* list = ZozezEngine::IsAlive(menu) ? menu->levelList : nullptr;
+    GameDataListHolder* list = ZozezEngine::IsAlive(menu) && ZozezEngine::IsAlive(menu->levelList) ? menu->levelList : nullptr;
     LevelReference* level = list != nullptr ? list->FindLevel(levelName) : nullptr;
     const bool allOpen = AllLevelsOpen();
     const bool open = IsLevelOpen(levelName) || allOpen;
@@ -216,7 +216,7 @@ void NamedLevelButton::ConfirmPurchase()
         GameProgress::MarkName(levelName);
         GameProgress::SetNamedState(Keyed(kRevealPrefix, levelName), 0);
         ReloadScene();
-        ScreenUtil::LogEvent(ScreenUtil::kPurchaseEvent,
+        ScreenUtil::LogPurchase(
                              {{ScreenUtil::kPurchaseItemKey, Text(kPurchaseKind)},
                               {ScreenUtil::kPurchasePriceKey, Text(std::to_string(price).c_str())},
                               {ScreenUtil::kPurchaseAmountKey, Keyed(kPurchaseLevelPrefix, levelName)},

@@ -9,7 +9,6 @@
 
 #include "game/core/EffectPool.h"
 #include "game/core/GameBehaviour.h"
-#include "game/screens/LevelReferenceList.h"
 
 class NamedLevelMenu : public GameBehaviour
 {
@@ -20,11 +19,15 @@ public:
     // The short name of a level the menu does not hold.
     static constexpr const char* kUnknownShortName = "Level";
 
-    ZZ_FIELD(LevelReferenceList*, levelList);
+    // The menu's levels (a holder in its scene).
+    ZZ_FIELD(GameDataListHolder*, levelList);
 
-    int32_t get_LevelListValue() { return levelList != nullptr ? levelList->get_Value() : 0; }
+    int32_t get_LevelListValue() { return ZozezEngine::IsAlive(levelList) ? levelList->get_ValueA() : 0; }
     ZZ_METHOD(get_LevelListValue);
-    LevelReference* FindLevel(System::String* name) { return levelList != nullptr ? levelList->FindLevel(name) : nullptr; }
+    LevelReference* FindLevel(System::String* name)
+    {
+        return ZozezEngine::IsAlive(levelList) ? levelList->FindLevel(name) : nullptr;
+    }
     ZZ_METHOD(FindLevel);
     System::String* GetLevelShortName(System::String* name);
     ZZ_METHOD(GetLevelShortName);

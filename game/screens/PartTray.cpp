@@ -98,15 +98,24 @@ std::string Trimmed(const std::string& line)
 
 // ---- PartOrderComparer ----
 
-PartOrderComparer* PartOrderComparer::New(PartUnlockRecord* record)
+PartOrderComparer* PartOrderComparer::New(GameData* gameData)
 {
     auto* comparer = Managed::New<PartOrderComparer>();
-    comparer->record = record;
+    comparer->gameData = gameData;
     return comparer;
+}
+
+PartUnlockRecord* PartOrderComparer::CurrentRecord(GameData* gameData)
+{
+    GameFlow* flow = GameFlow::get_Instance();
+    if (!IsAlive(gameData) || !IsAlive(flow) || !IsAlive(gameData->get_ListHolder()))
+        return nullptr;
+    return gameData->get_ListHolder()->FindUnlockRecord(flow->GetCurrentSceneKey());
 }
 
 int32_t PartOrderComparer::Compare(PartEntry* a, PartEntry* b)
 {
+    PartUnlockRecord* record = CurrentRecord(gameData);
     const int32_t starsA = record != nullptr ? record->GetRequiredStars(a->get_PartType()) : -1;
     const int32_t starsB = record != nullptr ? record->GetRequiredStars(b->get_PartType()) : -1;
     if (starsA != starsB)
@@ -217,16 +226,12 @@ void PartTray::BuildPartOrder()
 
 PartUnlockRecord* PartTray::CurrentRecord()
 {
-    GameData* data = Data();
-    GameFlow* flow = GameFlow::get_Instance();
-    if (!IsAlive(data) || !IsAlive(flow))
-        return nullptr;
-    return GameDataListHolder::FindUnlockRecord(flow->GetCurrentSceneKey());
+    return PartOrderComparer::CurrentRecord(Data());
 }
 
 void PartTray::SortEntries()
 {
-    PartOrderComparer* comparer = PartOrderComparer::New(CurrentRecord());
+    PartOrderComparer* comparer = PartOrderComparer::New(Data());
     std::vector<PartEntry*> sorted(entries->begin(), entries->end());
     std::stable_sort(sorted.begin(), sorted.end(),
                      [comparer](PartEntry* a, PartEntry* b) { return comparer->Compare(a, b) < 0; });
@@ -505,7 +510,7 @@ void PartTray::ConfirmOffer()
     {
         GameProgress::AddPurchasedStars(pendingStars);
         GameFlow* flow = GameFlow::get_IsInstantiated() ? GameFlow::get_Instance() : nullptr;
-        ScreenUtil::LogEvent(ScreenUtil::kPurchaseEvent,
+        ScreenUtil::LogPurchase(
                              {{ScreenUtil::kPurchaseItemKey, Managed::NewString(kPurchaseKind)},
                               {ScreenUtil::kPurchasePriceKey, Managed::NewString(std::to_string(pendingPrice).c_str())},
                               {ScreenUtil::kPurchaseSourceKey, Managed::NewString(kPurchaseSource)},

@@ -23,9 +23,11 @@ class PartOrderComparer : public System::Object
     ZZ_CLASS(PartOrderComparer, System::Object);
 
 public:
-    ZZ_FIELD(PartUnlockRecord*, record);
+    ZZ_FIELD(GameData*, gameData);
 
-    static PartOrderComparer* New(PartUnlockRecord* record);
+    static PartOrderComparer* New(GameData* gameData);
+    // The game data's unlock record of the current level (by the flow's scene key), or null.
+    static PartUnlockRecord* CurrentRecord(GameData* gameData);
     int32_t Compare(PartEntry* a, PartEntry* b);
     ZZ_METHOD(Compare);
 };

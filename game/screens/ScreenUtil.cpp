@@ -1,5 +1,6 @@
 #include "game/screens/ScreenUtil.h"
 
+#include "game/levels/LevelAnalytics.h"
 #include "game/meshes/widgets/WidgetState.h"
 #include "game/savedata/Localization.h"
 #include "game/services/AnalyticsLogger.h"
@@ -108,5 +109,14 @@ void LogEvent(const char* name, std::initializer_list<EventParameter> parameters
         values->set_Item(Managed::NewString(parameter.key),
                          parameter.value != nullptr ? parameter.value : Managed::EmptyString());
     AnalyticsLogger::get_Instance()->LogEvent(Managed::NewString(name), values);
+}
+
+void LogPurchase(std::initializer_list<EventParameter> parameters)
+{
+    auto* values = LevelAnalytics::Parameters::New();
+    for (const EventParameter& parameter : parameters)
+        values->set_Item(Managed::NewString(parameter.key),
+                         parameter.value != nullptr ? parameter.value : Managed::EmptyString());
+    LevelAnalytics::LogPurchase(values);
 }
 } // namespace ScreenUtil

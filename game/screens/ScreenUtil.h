@@ -60,14 +60,17 @@ struct EventParameter
     System::String* value;
 };
 void LogEvent(const char* name, std::initializer_list<EventParameter> parameters);
-// The purchase event of the screens' purchases for currency, and its keys.
-inline constexpr const char* kPurchaseEvent = "purchase";
+// The screens' purchases for currency, sent as the level analytics' purchase event with text
+// parameters (a null value is sent empty), and the event's keys.
+void LogPurchase(std::initializer_list<EventParameter> parameters);
 inline constexpr const char* kPurchaseItemKey = "item";
 inline constexpr const char* kPurchasePriceKey = "price";
 inline constexpr const char* kPurchaseSourceKey = "source";
 inline constexpr const char* kPurchasePlacementKey = "placement";
 inline constexpr const char* kPurchaseSceneKey = "scene";
 inline constexpr const char* kPurchaseAmountKey = "amount";
+inline constexpr const char* kPurchaseBlockKey = "block";
+inline constexpr const char* kPurchaseGroupKey = "group";
 // A delegate of class D on the target's method of that name and argument count; null when
 // the target has no such method.
 template <class D> D* MethodDelegate(System::Object* target, const char* method, int arguments)

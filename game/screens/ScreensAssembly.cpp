@@ -20,7 +20,6 @@
 #include "game/screens/LevelMusic.h"
 #include "game/screens/OfferCondition.h"
 #include "game/screens/LevelObjectives.h"
-#include "game/screens/LevelReferenceList.h"
 #include "game/screens/LevelResultScreen.h"
 #include "game/screens/MaterialLibrary.h"
 #include "game/screens/PartRevealBox.h"
@@ -110,7 +109,6 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<PlaceholderScreen>(image);
     Managed::RegisterClass<SettingsPanel>(image);
     Managed::RegisterClass<ContraptionSlotChoice>(image);
-    Managed::RegisterClass<LevelReferenceList>(image);
     Managed::RegisterClass<IntroScene>(image);
     Managed::RegisterClass<LevelSelectScreen>(image);
     Managed::RegisterClass<BonusLevelMarker>(image);
@@ -119,7 +117,6 @@ void RegisterScreenClasses(Managed::Image* image)
     Managed::RegisterClass<CurrencyCounter>(image);
     Managed::RegisterClass<CurrencyPurchase>(image);
     Managed::RegisterClass<PurchaseAnalytics>(image);
-    Managed::RegisterClass<GameDataListHolder>(image);
     Managed::RegisterClass<EpisodeSelectScreen>(image);
     Managed::RegisterClass<EpisodeNoticeClosure>(image);
     Managed::RegisterClass<EpisodeOffer>(image);

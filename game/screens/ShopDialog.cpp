@@ -659,31 +659,35 @@ void ShopDialog::BuildBadges()
     for (int32_t i = 0; i < badges->get_Count(); ++i)
     {
         ShopBadge* badge = badges->get_Item(i);
-        GameObject* tab = TabOf(badgeRoot, ShopNames::kTabPrefix, badge->page);
-        if (tab == nullptr || !tab->get_activeInHierarchy())
-        {
+        badge->badgeObject = AddTabBadge(badge);
+        // A badge the dialog's tabs give nothing for goes to the pop-up's tab of that page.
+        if (badge->badgeObject == nullptr)
             badge->badgeObject = ZozezEngine::IsAlive(popup) ? popup->AddBadge(badge) : nullptr;
-            continue;
-        }
-        GameObject* look = badgeTemplates != nullptr && badge->kind < badgeTemplates->m_Length ? (*badgeTemplates)[badge->kind] : nullptr;
-        if (!ZozezEngine::IsAlive(look))
-            continue;
-        const char* name = ShopNames::kBadgeNames[badge->kind];
-        if (Transform* existing = ScreenUtil::Child(tab, name))
-        {
-            badge->badgeObject = existing->get_gameObject();
-        }
-        else
-        {
-            GameObject* copy = ZozezEngine::Object::Instantiate(look);
-            copy->set_name(Text(name));
-            const Vector3 at = tab->get_transform()->get_position();
-            copy->get_transform()->set_position(Vector3(at.x, at.y, look->get_transform()->get_position().z));
-            copy->get_transform()->set_parent(tab->get_transform());
-            badge->badgeObject = copy;
-        }
-        badge->badgeObject->SetActive(true);
     }
+}
+
+GameObject* ShopDialog::AddTabBadge(ShopBadge* badge)
+{
+    GameObject* tab = TabOf(badgeRoot, ShopNames::kTabPrefix, badge->page);
+    if (tab == nullptr || !tab->get_activeInHierarchy())
+        return nullptr;
+    GameObject* look = badgeTemplates != nullptr && badge->kind < badgeTemplates->m_Length ? (*badgeTemplates)[badge->kind] : nullptr;
+    if (!ZozezEngine::IsAlive(look))
+        return nullptr;
+    const char* name = ShopNames::kBadgeNames[badge->kind];
+    GameObject* shown = nullptr;
+    if (Transform* existing = ScreenUtil::Child(tab, name))
+        shown = existing->get_gameObject();
+    else
+    {
+        shown = ZozezEngine::Object::Instantiate(look);
+        shown->set_name(Text(name));
+        const Vector3 at = tab->get_transform()->get_position();
+        shown->get_transform()->set_position(Vector3(at.x, at.y, look->get_transform()->get_position().z));
+        shown->get_transform()->set_parent(tab->get_transform());
+    }
+    shown->SetActive(true);
+    return shown;
 }
 
 // --- the pop-up and the open button -------------------------------------------------------

@@ -185,6 +185,9 @@ public:
     ZZ_METHOD(SetUpButton);
     void BuildBadges();
     ZZ_METHOD(BuildBadges);
+    // The badge on the dialog's own tab of its page (made or reused), or null when the tab is
+    // missing or hidden or the kind has no look.
+    ZozezEngine::GameObject* AddTabBadge(ShopBadge* badge);
 
 private:
     void LayOutPages();

@@ -1,6 +1,7 @@
 // The episodes: lookups by name and the short names the flow starts them by, the named
 // levels' lookups, and the purchases paid with the currency (enough, too little, no price).
 
+#include "game/levels/LevelAnalytics.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
 #include "game/hud/ConfirmPanel.h"
@@ -14,6 +15,8 @@
 #include <climits>
 #include "game/screens/EpisodeSelectScreen.h"
 #include "game/screens/ScreenUtil.h"
+#include "game/flow/FlowNames.h"
+#include "managed/engine/Application.h"
 
 #include <fstream>
 #include "game/services/AnalyticsLogger.h"
@@ -72,38 +75,73 @@ TEST_F(EpisodeTest, TheScreenFindsEpisodesInItsOwnSetFirstInListOrder)
     EXPECT_EQ("Deep_Caves", Utf8(caves->get_ShortName())) << "kept once asked";
 }
 
-TEST_F(EpisodeTest, NamedLevelsAndUnlockRecordsAreFoundByNameFirstInListOrder)
+TEST_F(EpisodeTest, AListHolderFindsItsOwnLevelsAndUnlockRecordsByNameFirstInListOrder)
 {
-    EXPECT_EQ(1, GameDataListHolder::IndexOfLevel(Str("Jump")));
-    EXPECT_EQ(-1, GameDataListHolder::IndexOfLevel(Str("Fly")));
-    EXPECT_EQ("Jump", Utf8(GameDataListHolder::FindLevel(Str("Jump"))->get_ShortName())) << "a path without '/'";
-    EXPECT_EQ(nullptr, GameDataListHolder::FindLevel(Str("Fly")));
-
+    GameDataListHolder* holder = m_Data->get_ListHolder();
+    ASSERT_NE(nullptr, holder->get_Levels()) << "both lists are made empty";
+    ASSERT_NE(nullptr, holder->get_UnlockRecords());
     for (const char* key : {"Race", "Jump", "Race"})
     {
-        auto* record = Managed::New<PartUnlockRecord>();
-        record->sceneKey = Str(key);
-        m_Data->partUnlockRecords->Add(record);
+        holder->levels->Add(LevelReference::New(Str(key), Str(std::string("Levels/") + key + "_1")));
+        holder->unlockRecords->Add(PartUnlockRecord::New(Str(key)));
     }
-    EXPECT_EQ(m_Data->partUnlockRecords->get_Item(0), GameDataListHolder::FindUnlockRecord(Str("Race")));
-    EXPECT_EQ(m_Data->partUnlockRecords->get_Item(1), GameDataListHolder::FindUnlockRecord(Str("Jump")));
-    EXPECT_EQ(nullptr, GameDataListHolder::FindUnlockRecord(Str("race")));
+    holder->levels->Add(LevelReference::New(Str("Fly"), Str("Fly_2")));
+
+    EXPECT_EQ(1, holder->IndexOfLevel(Str("Jump")));
+    EXPECT_EQ(0, holder->IndexOfLevel(Str("Race"))) << "the first of two";
+    EXPECT_EQ(-1, holder->IndexOfLevel(Str("race"))) << "ordinal";
+    EXPECT_EQ(-1, holder->IndexOfLevel(Str("Race_1")));
+    EXPECT_EQ(holder->levels->Get(0), holder->FindLevel(Str("Race")));
+    EXPECT_EQ(nullptr, holder->FindLevel(nullptr));
+    m_Data->specialLevels->Add(LevelReference::New(Str("Tower"), Str("Levels/Tower_1")));
+    EXPECT_EQ(nullptr, holder->FindLevel(Str("Tower"))) << "its own lists, not the game data's special levels";
+    EXPECT_EQ("Fly", Utf8(holder->FindLevel(Str("Fly"))->get_ShortName())) << "a path without '/'";
+    EXPECT_EQ(holder->unlockRecords->get_Item(0), holder->FindUnlockRecord(Str("Race")));
+    EXPECT_EQ(holder->unlockRecords->get_Item(1), holder->FindUnlockRecord(Str("Jump")));
+    EXPECT_EQ(nullptr, holder->FindUnlockRecord(Str("race")));
 
     // The short name is kept once asked, even when the path changes afterwards.
-    LevelReference* race = GameDataListHolder::FindLevel(Str("Race"));
+    LevelReference* race = holder->FindLevel(Str("Race"));
     EXPECT_EQ("Race", Utf8(race->get_ShortName()));
     race->assetPath = Str("Levels/Other_1");
     EXPECT_EQ("Race", Utf8(race->get_ShortName()));
 }
 
-TEST_F(EpisodeTest, TheScreenRegistersTheEpisodesAsTheFlowsLevelSet)
+TEST_F(EpisodeTest, TheScreenRegistersAsTheEpisodeSourceAndEpisodesStartWithItsShortNames)
 {
-    MakeScreen(m_Data->get_EpisodeSet());
+    // The screen's own set names Meadow's scene otherwise than the game data's.
+    auto* own = static_cast<EpisodeSet*>(ScriptableObject::CreateInstance(TypeOf<EpisodeSet>()));
+    m_Made.push_back(own->GetInstanceID());
+    own->episodes->Add(EpisodeReference::New(Str("Meadow"), Str("Episodes/Hill_Meadow_set")));
+    EpisodeSelectScreen* screen = MakeScreen(own);
     RunGameFrame();
     EXPECT_EQ(2, m_Flow->get_LevelKind());
-    ASSERT_NE(nullptr, m_Flow->get_LevelSet());
-    EXPECT_EQ("Deep_Caves", Utf8(m_Flow->get_LevelSet()->GetSceneName(Str("Caves"))));
-    EXPECT_EQ(3, m_Flow->get_LevelSet()->get_Levels()->get_Count());
+    EXPECT_EQ(screen, m_Flow->get_EpisodeSource());
+    EXPECT_EQ(Utf8(Application::get_loadedLevelName()), Utf8(m_Flow->get_CurrentGroupName()));
+    EXPECT_EQ(nullptr, m_Flow->get_LevelSet()) << "no level set is made";
+
+    const struct
+    {
+        const char* episode;
+        const char* scene;
+    } cases[] = {{"Meadow", "Hill_Meadow"}, {"Caves", EpisodeSelectScreen::kDefaultShortName}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.episode);
+        screen->StartEpisode(Str(c.episode));
+        m_Loading->StopAllCoroutines();
+        EXPECT_EQ(c.episode, Utf8(m_Flow->setLevelName));
+        EXPECT_EQ(c.scene, Utf8(m_Flow->currentLevelName));
+        EXPECT_EQ(FlowNames::kLevelScene, Utf8(m_Loading->sceneName));
+        EXPECT_EQ(GameFlow::kStateLevel, m_Loading->targetState);
+    }
+
+    // Another scene's screen takes over; a source that went away cannot start an episode.
+    EpisodeSelectScreen* other = MakeScreen(m_Data->get_EpisodeSet());
+    RunGameFrame();
+    EXPECT_EQ(other, m_Flow->get_EpisodeSource());
+    ZozezEngine::Object::DestroyImmediate(other->get_gameObject());
+    EXPECT_THROW(m_Flow->StartEpisode(Str("Meadow")), Managed::ManagedException);
 }
 
 TEST_F(EpisodeTest, TheNoticeHidesTheEpisodeScreenUntilItsDialogCloses)
@@ -146,7 +184,7 @@ TEST_F(EpisodeTest, ABoughtEpisodeIsReportedWhileAnalyticsAreOn)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     ASSERT_EQ(1u, lines.size()) << "only the purchase that happened";
-    EXPECT_NE(std::string::npos, lines[0].find(ScreenUtil::kPurchaseEvent));
+    EXPECT_NE(std::string::npos, lines[0].find(LevelAnalytics::kPurchaseEvent));
     EXPECT_NE(std::string::npos, lines[0].find("\"40\""));
     EXPECT_NE(std::string::npos, lines[0].find("\"Caves\""));
 }
@@ -322,6 +360,50 @@ TEST_F(EpisodeTest, UnderTheTextVariantALockedButtonRunsItsAlternativeAction)
             EXPECT_EQ(button->GetComponent<WidgetState>(), episode->buttonWidget) << "kept to be released";
         }
     }
+}
+
+TEST_F(EpisodeTest, LockedEpisodesShareOneDialogThatEachPressFillsWithItsOwnOffer)
+{
+    GameObject* look = Make("episode dialog");
+    look->SetActive(false);
+    look->AddComponent<DialogWidget>();
+    m_Data->episodeDialogPrefab = look;
+    EpisodeButton::sharedPurchaseDialog = nullptr;
+    EpisodeButton* buttons[2] = {};
+    const char* names[2] = {"Caves", "Meadow"};
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject* object = EpisodeButtonObject({});
+        m_Made.push_back(object->GetInstanceID());
+        buttons[i] = object->AddComponent<EpisodeButton>();
+        buttons[i]->episodeName = Str(names[i]);
+        object->SetActive(true);
+    }
+    RunGameFrame();
+    DialogWidget* dialog = EpisodeButton::sharedPurchaseDialog;
+    ASSERT_TRUE(IsAlive(dialog)) << "made on the first locked button's need";
+    m_Made.push_back(dialog->get_gameObject()->GetInstanceID());
+    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf()) << "hidden until a press";
+    ASSERT_NE(nullptr, buttons[0]->buyAction);
+
+    for (int i : {1, 0})
+    {
+        SCOPED_TRACE(names[i]);
+        MethodBinding* binding = buttons[i]->GetComponent<WidgetState>()->action;
+        ASSERT_NE(nullptr, binding);
+        EXPECT_EQ(EpisodeButton::kBuyMethod, Utf8(binding->get_MethodName()));
+        binding->Invoke();
+        EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
+        EXPECT_EQ(names[i], Utf8(dialog->itemName)) << "the press's own episode";
+    }
+    // No price in the table: the test never passes and the confirm only closes the dialog.
+    GameProgress::SetCurrency(1000);
+    EXPECT_FALSE(dialog->CanConfirm());
+    dialog->Confirm();
+    EXPECT_FALSE(dialog->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(GameProgress::GetNamedFlag(Str("Caves")));
+    EXPECT_EQ(1000, GameProgress::GetCurrency());
+    EpisodeButton::sharedPurchaseDialog = nullptr;
 }
 
 TEST_F(EpisodeTest, UnlockPricesComeFromTheTierTable)

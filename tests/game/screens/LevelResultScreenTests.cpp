@@ -526,10 +526,9 @@ TEST_F(LevelResultTest, TheStarMilestoneIsTheLargestCrossedRequirementOfAnOpenLe
             r->requirements->Add(PartRequirement::New(part, stars));
         if (open)
             NamedLevelButton::SetLevelOpen(Str(scene), true);
-        m_Data->partUnlockRecords->Add(r);
+        m_Data->listHolder->unlockRecords->Add(r);
         return r;
     };
-    m_Data->partUnlockRecords = GameData::UnlockList::New();
     record("Closed", false, {{9, 10}});
     PartUnlockRecord* winner = record("OpenA", true, {{5, 9}, {6, 10}, {4, 12}});
     record("OpenB", true, {{7, 10}, {8, 7}});

@@ -2,6 +2,7 @@
 // swipe that snaps back or turns the page, the buttons' looks from the progress, the block
 // purchase, and the bonus marker beside the grid.
 
+#include "game/levels/LevelAnalytics.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
 #include "game/core/EventDispatcher.h"
@@ -301,10 +302,12 @@ TEST_F(LevelSelectScreenTest, OpeningAndBuyingAreLoggedWhileAnalyticsAreOn)
     const std::vector<std::string> lines = logged();
     ASSERT_EQ(3u, lines.size()) << "shown, the purchase, the level";
     EXPECT_NE(std::string::npos, lines[0].find(LevelSelectScreen::kScreenOpenedEvent));
-    EXPECT_NE(std::string::npos, lines[1].find(ScreenUtil::kPurchaseEvent));
+    EXPECT_NE(std::string::npos, lines[1].find(LevelAnalytics::kPurchaseEvent));
     EXPECT_NE(std::string::npos, lines[1].find(LevelSelectScreen::kPurchaseKind));
     EXPECT_NE(std::string::npos, lines[1].find("\"30\"")) << "the price";
-    EXPECT_NE(std::string::npos, lines[1].find("\"0/2\"")) << "group and block";
+    EXPECT_NE(std::string::npos, lines[1].find(std::string("\"") + ScreenUtil::kPurchaseBlockKey + "\":\"2\""))
+        << "the block and the group in texts of their own: " << lines[1];
+    EXPECT_NE(std::string::npos, lines[1].find(std::string("\"") + ScreenUtil::kPurchaseGroupKey + "\":\"0\""));
     EXPECT_NE(std::string::npos, lines[2].find(LevelSelectScreen::kLevelEvent));
     EXPECT_NE(std::string::npos, lines[2].find("\"4\""));
 }

@@ -18,7 +18,6 @@
 #include "game/screens/CoinFlyer.h"
 #include "game/screens/ContraptionSlotChoice.h"
 #include "game/screens/EpisodeSelection.h"
-#include "game/screens/LevelReferenceList.h"
 #include "game/screens/PlaceholderScreen.h"
 #include "game/screens/PromptDialog.h"
 #include "game/screens/SettingsPanel.h"
@@ -211,18 +210,6 @@ TEST_F(MenuPieceTest, ACoinWaitsForItsDelayFliesToTheCounterAndAddsOneThere)
     RunGameFrame(0.1);
     EXPECT_FALSE(IsAlive(GameObject::Find(Str(CoinFlyer::kCoinName))));
     EXPECT_EQ("", Joined()) << "without a counter the coin just goes";
-}
-
-TEST_F(MenuPieceTest, TheLevelListFindsTheFirstLevelOfAName)
-{
-    LevelReferenceList* list = LevelReferenceList::New();
-    LevelReference* first = LevelReference::New(Str("Hill"), Str("Levels/Hill_a"));
-    list->levels->Add(LevelReference::New(Str("Cave"), Str("Levels/Cave_a")));
-    list->levels->Add(first);
-    list->levels->Add(LevelReference::New(Str("Hill"), Str("Levels/Hill_b")));
-    EXPECT_EQ(first, list->FindLevel(Str("Hill")));
-    EXPECT_EQ(nullptr, list->FindLevel(Str("hill"))) << "ordinal";
-    EXPECT_EQ(nullptr, list->FindLevel(nullptr));
 }
 
 // The settings screen's volumes: ten steps each, stored in whole tenths within 0 and 1, the

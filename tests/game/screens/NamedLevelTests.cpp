@@ -35,7 +35,7 @@ protected:
         ScreenTest::SetUp();
         GameObject* menuObject = Make("menu");
         m_Menu = menuObject->AddComponent<NamedLevelMenu>();
-        m_Menu->levelList = LevelReferenceList::New();
+        m_Menu->levelList = Make("menu levels")->AddComponent<GameDataListHolder>();
         for (const char* name : {"Race", "Jump", "Fly"})
         {
             LevelReference* level = LevelReference::New(Str(name), Str(std::string("Levels/") + name + "_1"));

@@ -135,7 +135,8 @@ protected:
         }
         m_SceneKey = m_Flow->GetCurrentSceneKey();
         m_Record = PartUnlockRecord::New(m_SceneKey);
-        m_Data->partUnlockRecords->Add(m_Record);
+        m_Data->listHolder = Make("game lists")->AddComponent<GameDataListHolder>();
+        m_Data->listHolder->unlockRecords->Add(m_Record);
     }
 
     void TearDown() override

@@ -94,6 +94,7 @@ protected:
         m_Data = static_cast<GameData*>(
             ZozezEngine::ScriptableObject::CreateInstance(ZozezEngine::TypeOf<GameData>()));
         m_Made.push_back(m_Data->GetInstanceID());
+        m_Data->listHolder = Make("game lists")->AddComponent<GameDataListHolder>();
         m_Loading = Make("loading screen")->AddComponent<LoadingScreen>();
         m_Flow = Make("flow")->AddComponent<GameFlow>();
         m_Flow->gameData = m_Data;

@@ -144,6 +144,55 @@ TEST_F(ShopDialogTest, BadgesComeFromTheConfigurationSectionOfTheTabs)
     EXPECT_EQ(0, dialog->badges->get_Count()) << "a missing section gives no badges";
 }
 
+TEST_F(ShopDialogTest, ABadgeTheDialogsTabsGiveNothingForGoesToThePopupsTab)
+{
+    GameObject* popupLook = Make("Specials");
+    popupLook->SetActive(false);
+    auto* popupScript = popupLook->AddComponent<ShopProductPopup>();
+    popupScript->badgeTemplates = ShopProductPopup::TemplateArray::New(2);
+    for (int k = 0; k < 2; ++k)
+    {
+        GameObject* look = Make(("popup badge look " + std::to_string(k)).c_str());
+        look->get_transform()->set_parent(popupLook->get_transform());
+        (*popupScript->badgeTemplates)[k] = look;
+    }
+    for (const char* page : {"Hidden", "Packs"})
+        Make((std::string(ShopNames::kPopupTabPrefix) + page).c_str())
+            ->get_transform()
+            ->set_parent(popupLook->get_transform());
+    auto* config = Make("config")->AddComponent<ConfigData>();
+    config->ParseJson(Str(R"({"ShopBadges": {"tab/Hidden": "1", "tab/Packs": "0", "tab/Currency": "1"}})"));
+    ShopDialog* dialog = MakeDialog(popupLook);
+    (*dialog->badgeTemplates)[0] = nullptr; // the dialog has no look of kind 0
+    m_Hub->ShowDialog(nullptr, Str("Shop"));
+    RunGameFrame();
+
+    ASSERT_EQ(3, dialog->badges->get_Count());
+    Transform* popupRoot = dialog->popup->get_transform();
+    const struct
+    {
+        const char* page;
+        int kind;
+        bool onPopup;
+    } cases[] = {{"Hidden", 1, true}, {"Packs", 0, true}, {"Currency", 1, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.page);
+        ShopBadge* badge = nullptr;
+        for (ShopBadge* b : *dialog->badges)
+            if (Utf8(b->page) == c.page)
+                badge = b;
+        ASSERT_NE(nullptr, badge);
+        ASSERT_NE(nullptr, badge->badgeObject);
+        Transform* tab = badge->badgeObject->get_transform()->get_parent();
+        const std::string prefix = c.onPopup ? ShopNames::kPopupTabPrefix : ShopNames::kTabPrefix;
+        EXPECT_EQ(prefix + c.page, Utf8(tab->get_gameObject()->get_name()));
+        EXPECT_EQ(c.onPopup, tab->get_parent() == popupRoot);
+        EXPECT_EQ(ShopNames::kBadgeNames[c.kind], Utf8(badge->badgeObject->get_name()));
+        EXPECT_TRUE(badge->badgeObject->get_activeSelf());
+    }
+}
+
 TEST_F(ShopDialogTest, ButtonsShowPricesOrTheirMarkers)
 {
     GameProgress::SetBool(Str(std::string(ShopNames::kOwnedPrefix) + "2"), true, ProgressTarget::Local);

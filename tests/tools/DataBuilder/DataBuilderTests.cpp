@@ -15,6 +15,9 @@
 #include "tools/SoundSynth/SoundSynthesis.h"
 #include "tools/LevelCompiler/LevelSource.h"
 #include "game/levels/LevelDataBuilder.h"
+#include "game/core/GameData.h"
+#include "game/screens/EpisodeSelectScreen.h"
+#include "tools/DataBuilder/JsonValue.h"
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -264,6 +267,85 @@ TEST(DataBuilderTest, EveryObjectOfTheBuiltDataFolderReadsBackAndWritesTheSameBy
     ASSERT_NE(nullptr, script);
     EXPECT_EQ("BootLoader", script->GetScriptClassName());
     EXPECT_NE(nullptr, script->GetScriptClass());
+}
+
+// The game data as the build wrote it into build/Data: the start scene's game data loads as
+// the game's class with its episode set (the source's episodes in order, each found first by
+// its name, the episode screen reading the same list) and its list holder (both lists made).
+TEST(DataBuilderTest, TheBuiltGameDataHoldsTheSourcesEpisodeSetAndAListHolder)
+{
+    StartDataBuilderTestEngine();
+    const std::string built = TestBuildDir() + "/Data";
+    ASSERT_TRUE(fs::is_regular_file(fs::path(built) / kMainDataFileName)) << built;
+    MapFolder(built);
+    // The built script manager names the assemblies the scripts bind in, as at the player's start.
+    auto* builtScripts = static_cast<MonoManager*>(FindInFile(kMainDataFileName, MonoManager::kClassID));
+    ASSERT_NE(nullptr, builtScripts);
+    MonoManager* live = GetMonoManagerPtr();
+    ASSERT_NE(nullptr, live);
+    if (live != builtScripts)
+    {
+        live->SetAssemblyNames(builtScripts->GetAssemblyNames());
+        live->AwakeFromLoad(kAwakeLoadedFromDisk);
+    }
+    GameData* data = nullptr;
+    std::vector<std::string> files = FolderFiles(built);
+    std::stable_partition(files.begin(), files.end(), [](const std::string& file) { return file == "mainData"; });
+    for (const std::string& file : files)
+    {
+        if (IsStreamingAsset(file) || data != nullptr)
+            continue;
+        const std::string pathName = PathNameOf(file);
+        SerializedFileReader* reader = GetPersistentManager()->GetFileByPath(pathName);
+        ASSERT_NE(nullptr, reader) << file;
+        for (const SerializedObjectRecord& record : reader->GetObjectTable())
+            if (record.classID == MonoBehaviour::kClassID)
+                if (auto* behaviour = static_cast<MonoBehaviour*>(LoadFromFile(pathName, record.localIdentifier)))
+                    if ((data = Managed::As<GameData>(reinterpret_cast<System::Object*>(behaviour->GetInstance()))))
+                        break;
+    }
+    ASSERT_NE(nullptr, data) << "no game data in the built folder";
+
+    JsonValue start;
+    std::string error;
+    ASSERT_TRUE(ParseJson(ReadText(fs::path(TestSourceDir()) / "data/scenes/StartScene.json"), start, error)) << error;
+    const JsonValue* source = nullptr;
+    for (const JsonValue& object : start.Find("objects")->GetElements())
+        if (const JsonValue* id = object.Find("id"); id != nullptr && id->GetText() == "GameEpisodeSet")
+            source = object.Find("fields")->Find("episodes");
+    ASSERT_NE(nullptr, source);
+
+    EpisodeSet* set = data->episodeSet;
+    ASSERT_TRUE(ZozezEngine::IsAlive(set)) << "the game data's own set, not one made on first use";
+    EXPECT_EQ(set, data->get_EpisodeSet());
+    ASSERT_NE(nullptr, set->get_Episodes());
+    ASSERT_EQ(static_cast<int32_t>(source->GetElements().size()), set->get_Episodes()->get_Count());
+    for (size_t i = 0; i < source->GetElements().size(); ++i)
+    {
+        const JsonValue& episode = source->GetElements()[i];
+        EpisodeReference* reference = set->get_Episodes()->Get(static_cast<int32_t>(i));
+        ASSERT_NE(nullptr, reference);
+        EXPECT_EQ(episode.Find("name")->GetText(), Managed::ToUtf8(reference->name));
+        EXPECT_EQ(episode.Find("assetPath")->GetText(), Managed::ToUtf8(reference->assetPath));
+        EpisodeReference* found = set->FindEpisode(reference->name);
+        ASSERT_NE(nullptr, found);
+        EXPECT_EQ(episode.Find("name")->GetText(), Managed::ToUtf8(found->name)) << "found by its name";
+    }
+    EXPECT_EQ(nullptr, set->FindEpisode(Managed::NewString("no such episode")));
+
+    ZozezEngine::GameObject* object = ZozezEngine::GameObject::New("episodes");
+    auto* screen = object->AddComponent<EpisodeSelectScreen>();
+    ASSERT_NE(nullptr, screen);
+    screen->episodeSet = set;
+    EXPECT_EQ(set->get_Episodes(), screen->get_Episodes()) << "the built set's list itself";
+    EXPECT_EQ(EpisodeSelectScreen::kDefaultShortName,
+              Managed::ToUtf8(screen->GetEpisodeShortName(Managed::NewString("no such episode"))));
+    ZozezEngine::Object::DestroyImmediate(object);
+
+    GameDataListHolder* holder = data->get_ListHolder();
+    ASSERT_TRUE(ZozezEngine::IsAlive(holder));
+    EXPECT_NE(nullptr, holder->get_Levels());
+    EXPECT_NE(nullptr, holder->get_UnlockRecords());
 }
 
 // The text table is found under the resource path the game loads it by (paths are kept in
