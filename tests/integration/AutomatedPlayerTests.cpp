@@ -932,8 +932,9 @@ TEST(ShippedEpisodeTest, ATallWindowPlaysALevelInItsOwnShape)
 }
 
 // Later in the episode the camera takes longer to settle in a 21:9 window, so each run starts
-// later than at 4:3. l23's chain bridge swings while the player builds and l27's run draws
-// random numbers: both once finished at other times at the two shapes.
+// later than at 4:3. l23's chain bridge swings while the player builds, l27's run draws random
+// numbers and l19's thruster times its shots by the game clock, which is that much later: all
+// three once finished at other times at the two shapes.
 TEST(ShippedEpisodeTest, TheEpisodesRunsDoNotDependOnHowLongTheBuildTook)
 {
     const std::string data = BuildShippedData("episode-shapes");
@@ -948,10 +949,10 @@ TEST(ShippedEpisodeTest, TheEpisodesRunsDoNotDependOnHowLongTheBuildTook)
                                                                  "' -screensize " + size);
         ASSERT_EQ(0, run.status) << run.output;
         std::vector<std::string> lines;
-        for (const char* level : {"level=l23 ", "level=l27 "})
+        for (const char* level : {"level=l19 ", "level=l23 ", "level=l27 "})
             for (const std::string& line : LinesStarting(run.output, level))
                 lines.push_back(line);
-        ASSERT_EQ(2U, lines.size()) << run.output;
+        ASSERT_EQ(3U, lines.size()) << run.output;
         if (first.empty())
             first = lines;
         EXPECT_EQ(first, lines);

@@ -29,11 +29,13 @@ class ThrusterPart : public PoweredPart
 public:
     static constexpr float kPushSeconds = 0.5F;
     static constexpr float kShotSeconds = 1.1F;
-    // The shot's clock counts in steps of 0.1 ms. The game clock's frame and step times carry
-    // its float error (a microsecond some seconds into a session), so the bare difference of
-    // two of them puts a step that falls on a shot's end (a shot fired on a physics step)
-    // now inside, now outside it: one full-force push more or less, by when the run began.
-    static constexpr float kShotClockSteps = 10000.0F;
+    // The shot's clock counts in steps of 1/300 s. A shot fires on a frame (1/30 or 1/60 s)
+    // and pushes on physics steps (1/50 s), so the time between the two is always a whole
+    // number of such steps. The game clock's frame and step times carry its float error (30 us
+    // five minutes into a session), so the bare difference of two of them, or one rounded to
+    // a finer step, puts a step that falls on a shot's end now inside, now outside it, and
+    // pushes a little more or less along the shot, by when the run began.
+    static constexpr float kShotClockSteps = 300.0F;
 
     ZZ_FIELD(ZozezEngine::Vector3, thrustDirection);
     ZZ_FIELD(bool, firing);

@@ -115,6 +115,32 @@ TEST_F(PushPartTest, AShotPushesAlikeEarlyAndLateInASession)
         EXPECT_NEAR(gains[0], gains[i], 1e-3F * gains[0]) << "shot " << i;
 }
 
+// A shot fired on a frame of 1/30 s falls 1/150 s before a physics step. Five minutes into a
+// session the game clock's float error (30 us) can round a shot's clock counted in 0.1 ms to
+// the step beside the true one; counted in steps that frames and physics steps share, the
+// push is the same early and late.
+TEST_F(PushPartTest, AShotFiredBetweenStepsPushesAlikeEarlyAndLateInASession)
+{
+    // After the first wait each shot fires 1/150 s before a step: at 0.15 s, 290.45 s and
+    // 303.55 s, the last two times where rounding the clock to 0.1 ms went astray.
+    std::vector<float> gains;
+    for (int wait : {1, 8679, 363})
+    {
+        Frames(wait, 1.0 / 30.0);
+        Contraption* run = Pair(Family<ThrusterPart>(33, 2), Vector3(0.0F, 20.0F, 0.0F));
+        auto* thruster = run->FindPartAt(0, 0)->get_gameObject()->GetComponent<ThrusterPart>();
+        for (ContraptionPart* part : *run->get_Parts())
+            part->get_Body()->set_useGravity(false);
+        thruster->Activate();
+        Frames(30, 1.0 / 30.0);
+        gains.push_back(thruster->get_Body()->get_velocity().y);
+        ZozezEngine::Object::DestroyImmediate(run->get_gameObject());
+    }
+    ASSERT_GT(gains[0], 0.1F);
+    for (size_t i = 1; i < gains.size(); ++i)
+        EXPECT_FLOAT_EQ(gains[0], gains[i]) << "shot " << i;
+}
+
 TEST_F(PushPartTest, PowerFactorsBecomePropellerForceSpeedAndBladeSpeed)
 {
     struct Case
