@@ -45,14 +45,14 @@ void RemoteDataFile::Ctor(System::String* assetName, System::String* password)
         Request(false);
         return;
     }
-    // After a failed login: the shipped copy from the next pump, once the owner has set its
-    // callbacks.
+    // After a failed login no login event may come again: the shipped copy is read from the
+    // next pump as well (once the owner has set its callbacks), while the file still waits for
+    // a later login.
     if (CloudServices::get_State() == CloudServices::kStateOffline)
     {
         if (s_Deferred == nullptr)
             s_Deferred = System::Collections::Generic::List<RemoteDataFile*>::New();
         s_Deferred->Add(this);
-        return;
     }
     waiting = true;
     CloudServices::LoginSucceeded = static_cast<CloudServicesEvent*>(
@@ -151,18 +151,7 @@ void RemoteDataFile::OnAssetsFailed(Bml::StringList*, Bml::StringList* failedNam
         return;
     Bml::StringDict* shipped = Bml::StringDict::New();
     shipped->set_Item(name, GetShippedPath());
-    // Known by this flag, not by its path: a shipped copy never falls back to itself.
-    readingShipped = true;
-    try
-    {
-        OnAssetsLoaded(shipped);
-    }
-    catch (...)
-    {
-        readingShipped = false;
-        throw;
-    }
-    readingShipped = false;
+    OnAssetsLoaded(shipped);
 }
 
 void RemoteDataFile::OnAssetsProgress(Bml::StringDict*, Bml::StringList*, double, double) {}
@@ -171,27 +160,14 @@ void RemoteDataFile::OnAssetsLoaded(Bml::StringDict* loaded)
 {
     if (loaded == nullptr)
         return;
-    const bool shipped = readingShipped;
+    const std::string streaming = Managed::ToUtf8(ZozezEngine::Application::get_streamingAssetsPath());
     auto* keys = loaded->get_Keys();
     for (int32_t i = 0; i < keys->get_Count(); ++i)
     {
         System::String* path = loaded->get_Item(keys->get_Item(i));
         const std::string pathText = path != nullptr ? Managed::ToUtf8(path) : std::string();
-        System::String* text = nullptr;
-        try
-        {
-            text = reader->ReadText(path);
-        }
-        catch (const Managed::ManagedException& failure)
-        {
-            // A digest that matched over ciphertext that does not decrypt: a bad file.
-            System::String* why = Managed::GetExceptionMessage(failure.Object());
-            ZozezEngine::Debug::LogWarning(Managed::NewString(
-                ("RemoteDataFile: \"" + pathText + "\" does not decrypt (" +
-                 (why != nullptr ? Managed::ToUtf8(why) : std::string("unknown error")) + ")")
-                    .c_str()));
-            text = nullptr;
-        }
+        // A digest that matched over ciphertext that does not decrypt raises to the caller.
+        System::String* text = reader->ReadText(path);
         if (text != nullptr && text->Length() > 0)
         {
             ready = true;
@@ -201,7 +177,7 @@ void RemoteDataFile::OnAssetsLoaded(Bml::StringDict* loaded)
                 Managed::InvokeDelegate(loadedCallback, args);
             }
         }
-        else if (!shipped)
+        else if (pathText.find(streaming) == std::string::npos)
         {
             OnAssetsFailed(nullptr, nullptr, CloudNames::kFallbackCode,
                            Managed::NewString(CloudNames::kFallbackMessage));

@@ -4,9 +4,10 @@
 // (<streaming assets>/RemoteData/<name>) as the fallback. It asks for the download once
 // the identity is logged in (at once when it already is; otherwise when CloudServices
 // raises LoginSucceeded), takes the shipped copy when the login fails, and hands
-// the decrypted text of whichever copy reads well to its loaded callback. A downloaded
-// copy that is missing, short, fails its digest or does not decrypt gives way to the
-// shipped copy (the last with one warning); a shipped copy that fails delivers nothing.
+// the decrypted text of whichever copy reads well to its loaded callback. A copy outside
+// the streaming-assets folder that is missing, short or fails its digest gives way to the
+// shipped copy; one inside it that fails delivers nothing (one warning). Ciphertext that
+// does not decrypt after a good digest raises the cipher's error to the callback's caller.
 // Callbacks arrive on the main thread from the SDK's pump. Main thread only.
 
 #include "bindings/BmlProxies.h"
@@ -39,13 +40,12 @@ public:
     ZZ_FIELD(RemoteDataLoadedCallback*, loadedCallback);
     ZZ_FIELD(RemoteDataCallback*, secondCallback);
     ZZ_FIELD(bool, waiting);
-    // Set while the shipped copy is read.
-    ZZ_FIELD(bool, readingShipped);
     // Files made after a failed login, read from their shipped copy by the next pump.
     ZZ_STATIC_FIELD(System::Collections::Generic::List<RemoteDataFile*>*, s_Deferred);
 
-    // Requests at once when the identity is logged in, reads the shipped copy at once when
-    // the login already failed, and otherwise waits for CloudServices' login events.
+    // Requests at once when the identity is logged in; otherwise waits for CloudServices'
+    // login events, and when the login already failed reads the shipped copy from the next
+    // pump meanwhile.
     static RemoteDataFile* New(System::String* assetName, System::String* password);
     // A file that loads only when its owner calls Request.
     static RemoteDataFile* NewIdle(System::String* assetName, System::String* password);

@@ -33,21 +33,21 @@ namespace Keywords = DescriptionKeywords;
 
 namespace
 {
-std::string Where(DescriptionContext& context, int32_t line)
+std::string Where(DescriptionReader& reader, int32_t line)
 {
-    return "Level " + context.levelName + ", object " + context.objectName + ", description line " +
+    return "Level " + reader.levelName + ", object " + reader.objectName + ", description line " +
            std::to_string(line) + ": ";
 }
 
-[[noreturn]] void Fail(DescriptionContext& context, Managed::StandardException kind, const std::string& what)
+[[noreturn]] void Fail(DescriptionReader& reader, Managed::StandardException kind, const std::string& what)
 {
-    Managed::RaiseStandard(kind, (Where(context, context.reader.LineNumber()) + what).c_str());
+    Managed::RaiseStandard(kind, (Where(reader, reader.LineNumber()) + what).c_str());
 }
 
-[[noreturn]] void FailFormat(DescriptionContext& context, const std::string& what)
+[[noreturn]] void FailFormat(DescriptionReader& reader, const std::string& what)
 {
     Managed::Raise(Managed::CreateException(nullptr, "System", "FormatException",
-                                            (Where(context, context.reader.LineNumber()) + what).c_str()));
+                                            (Where(reader, reader.LineNumber()) + what).c_str()));
 }
 
 void LogError(const std::string& text)
@@ -58,12 +58,11 @@ void LogError(const std::string& text)
 // True when the next line is at depth. A deeper line is one nothing consumed: it ends the
 // reading of the whole description (logged once), as blocks end by depth alone. Quiet
 // callers pass over the block of a line they refused or read without effect instead.
-bool NextAt(DescriptionContext& context, int32_t depth, bool quiet = false)
+bool NextAt(DescriptionReader& reader, int32_t depth, bool quiet = false)
 {
-    DescriptionReader& reader = context.reader;
     for (;;)
     {
-        if (context.ended || reader.AtEnd())
+        if (reader.ended || reader.AtEnd())
             return false;
         const int32_t next = reader.GetDepth();
         if (next == depth)
@@ -72,44 +71,46 @@ bool NextAt(DescriptionContext& context, int32_t depth, bool quiet = false)
             return false;
         if (!quiet)
         {
-            LogError(Where(context, reader.LineNumber() + 1) + "line not consumed; the rest of the description is ignored");
-            context.ended = true;
+            LogError(Where(reader, reader.LineNumber() + 1) + "line not consumed; the rest of the description is ignored");
+            reader.ended = true;
             return false;
         }
         reader.SkipDeeperThan(depth);
     }
 }
 
-DescriptionLine MemberLine(DescriptionContext& context)
+DescriptionLine MemberLine(DescriptionReader& reader)
 {
-    std::optional<DescriptionLine> line = context.reader.ReadMemberLine();
+    std::optional<DescriptionLine> line = reader.ReadMemberLine();
     if (!line)
-        Fail(context, Managed::StandardException::NullReference, "not a member line");
+        Fail(reader, Managed::StandardException::NullReference, "not a member line");
     return std::move(*line);
 }
 
-int32_t IntOf(DescriptionContext& context, const DescriptionLine& line)
+int32_t IntOf(DescriptionReader& reader, const DescriptionLine& line)
 {
     const std::optional<int32_t> value = line.AsInt();
     if (!value)
-        FailFormat(context, "'" + line.Value.value_or("") + "' is not an integer");
+        FailFormat(reader, "'" + line.Value.value_or("") + "' is not an integer");
     return *value;
 }
 
-float FloatOf(DescriptionContext& context, const DescriptionLine& line)
+float FloatOf(DescriptionReader& reader, const DescriptionLine& line)
 {
     const std::optional<float> value = line.AsFloat();
+    if (!value && line.FloatOverflows())
+        Fail(reader, Managed::StandardException::Overflow, "'" + *line.Value + "' is beyond the float range");
     if (!value)
-        FailFormat(context, "'" + line.Value.value_or("") + "' is not a number");
+        FailFormat(reader, "'" + line.Value.value_or("") + "' is not a number");
     return *value;
 }
 
-int32_t IndexOf(DescriptionContext& context, const std::string& name)
+int32_t IndexOf(DescriptionReader& reader, const std::string& name)
 {
     int32_t value = 0;
     const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), value);
     if (ec != std::errc() || end != name.data() + name.size() || name.empty())
-        FailFormat(context, "'" + name + "' is not an element index");
+        FailFormat(reader, "'" + name + "' is not an element index");
     return value;
 }
 
@@ -123,12 +124,12 @@ const LevelLimits::MemberLimit* LimitOf(Managed::Class* owner, std::string_view 
 }
 
 // A number the level cannot use (a part count of a million, a negative time) stops the build.
-template <class T> T Limited(DescriptionContext& context, Managed::Class* owner, std::string_view member, T value)
+template <class T> T Limited(DescriptionReader& reader, Managed::Class* owner, std::string_view member, T value)
 {
     const LevelLimits::MemberLimit* limit = LimitOf(owner, member);
     const double number = static_cast<double>(value);
     if (limit != nullptr && !(number >= limit->minimum && number <= limit->maximum))
-        Fail(context, Managed::StandardException::ArgumentOutOfRange,
+        Fail(reader, Managed::StandardException::ArgumentOutOfRange,
              "member " + std::string(owner->m_Name) + "." + std::string(member) + " " + std::to_string(value) +
                  " is out of range: " + LevelLimits::ValueReason(*limit));
     return value;
@@ -189,23 +190,28 @@ Managed::Class* CompositeClass(Kind kind)
 }
 
 // Reads the members of a value that starts as start and hands back the result.
-template <class T> T ReadComposite(DescriptionContext& context, T start, int32_t depth)
+template <class T> T ReadComposite(DescriptionReader& reader, T start, int32_t depth)
 {
     System::Object* boxed = BoxOf(start);
-    DescriptionLoader::ReadMembers(context, boxed, depth);
+    DescriptionLoader::ReadMembers(reader, boxed, depth);
     return ValueOf<T>(boxed);
 }
 
 // Nested kinds: a field of the name, else the engine members read by hand.
-void ReadNested(DescriptionContext& context, System::Object* target, const std::string& name, int32_t depth)
+void ReadNested(DescriptionReader& reader, System::Object* target, const std::string& name, int32_t depth)
 {
     const int32_t inner = depth + 1;
     if (const Managed::Field* field = MemberAccess::FindInstanceField(MemberAccess::ClassOf(target), name))
     {
         System::Object* current = MemberAccess::GetField(target, field);
         if (current == nullptr)
-            Fail(context, Managed::StandardException::NullReference, "member " + name + " is null");
-        DescriptionLoader::ReadMembers(context, current, inner);
+        {
+            // Members of nothing: the runtime's null error, once there is one to set.
+            if (NextAt(reader, inner))
+                Fail(reader, Managed::StandardException::NullReference, "member " + name + " is null");
+            return;
+        }
+        DescriptionLoader::ReadMembers(reader, current, inner);
         if (MemberAccess::IsValueType(field->m_Type->m_Class))
             MemberAccess::SetField(target, field, current);
         return;
@@ -214,7 +220,7 @@ void ReadNested(DescriptionContext& context, System::Object* target, const std::
     {
         // From transparent black: channels the data leaves out stay 0.
         static_cast<ZozezEngine::Camera*>(target)->set_backgroundColor(
-            ReadComposite(context, Color(0.0F, 0.0F, 0.0F, 0.0F), inner));
+            ReadComposite(reader, Color(0.0F, 0.0F, 0.0F, 0.0F), inner));
         return;
     }
     if (IsExactly<ZozezEngine::BoxCollider>(target))
@@ -222,12 +228,12 @@ void ReadNested(DescriptionContext& context, System::Object* target, const std::
         auto* box = static_cast<ZozezEngine::BoxCollider*>(target);
         if (name == Keywords::kCentre)
         {
-            box->set_center(ReadComposite(context, box->get_center(), inner));
+            box->set_center(ReadComposite(reader, box->get_center(), inner));
             return;
         }
         if (name == Keywords::kSize)
         {
-            box->set_size(ReadComposite(context, box->get_size(), inner));
+            box->set_size(ReadComposite(reader, box->get_size(), inner));
             return;
         }
     }
@@ -235,53 +241,53 @@ void ReadNested(DescriptionContext& context, System::Object* target, const std::
     {
         auto* transform = static_cast<ZozezEngine::Transform*>(target);
         if (name == Keywords::kLocalRotation)
-            transform->set_localRotation(ReadComposite(context, transform->get_localRotation(), inner));
+            transform->set_localRotation(ReadComposite(reader, transform->get_localRotation(), inner));
         else if (name == Keywords::kLocalPosition)
-            transform->set_localPosition(ReadComposite(context, transform->get_localPosition(), inner));
+            transform->set_localPosition(ReadComposite(reader, transform->get_localPosition(), inner));
         else if (name == Keywords::kLocalScale)
-            transform->set_localScale(ReadComposite(context, transform->get_localScale(), inner));
+            transform->set_localScale(ReadComposite(reader, transform->get_localScale(), inner));
     }
     // Anything else leaves its lines for the caller to skip.
 }
 } // namespace
 
-ZozezEngine::Object* DescriptionContext::GetReference(int32_t index)
+ZozezEngine::Object* DescriptionReader::GetReference(int32_t index)
 {
-    if (references == nullptr)
+    if (m_References == nullptr)
         return nullptr;
-    return references->get_Item(index);
+    return m_References->get_Item(index);
 }
 
 void DescriptionLoader::ReadDescription(GameObject* instance, std::string_view text,
-                                        DescriptionContext::ReferenceList* references, const std::string& levelName)
+                                        DescriptionReader::ReferenceList* references, const std::string& levelName)
 {
-    DescriptionReader reader(text);
-    DescriptionContext context{reader, references, levelName, Managed::ToUtf8(instance->get_name())};
+    DescriptionReader reader(text, references);
+    reader.levelName = levelName;
+    reader.objectName = Managed::ToUtf8(instance->get_name());
     const std::optional<DescriptionLine> header = reader.ReadHeader();
     if (!header)
-        Fail(context, Managed::StandardException::NullReference, "the description does not start with a header");
-    if (header->Kind == Keywords::kObject && header->Name == context.objectName)
-        ReadObject(context, instance, 1);
+        Fail(reader, Managed::StandardException::NullReference, "the description does not start with a header");
+    if (header->Kind == Keywords::kObject && header->Name == reader.objectName)
+        ReadObject(reader, instance, 1);
     instance->SendMessage(Managed::NewString(std::string(Keywords::kLoadedMessage).c_str()),
                           ZozezEngine::SendMessageOptions::DontRequireReceiver);
 }
 
-int32_t DescriptionLoader::ReadObject(DescriptionContext& context, GameObject* object, int32_t depth)
+int32_t DescriptionLoader::ReadObject(DescriptionReader& reader, GameObject* object, int32_t depth)
 {
-    DescriptionReader& reader = context.reader;
-    while (NextAt(context, depth))
+    while (NextAt(reader, depth))
     {
         const std::optional<DescriptionLine> header = reader.ReadHeader();
         if (!header)
-            Fail(context, Managed::StandardException::NullReference, "not a header line");
+            Fail(reader, Managed::StandardException::NullReference, "not a header line");
         if (header->Kind == Keywords::kComponent)
         {
             const std::string typeName(DescriptionReader::ShortTypeName(header->Name));
             if (!DescriptionMembers::IsSettableComponent(typeName))
             {
-                LogError(Where(context, reader.LineNumber()) + "component " + typeName +
+                LogError(Where(reader, reader.LineNumber()) + "component " + typeName +
                          " may not be set from level data; refused");
-                NextAt(context, depth, true);
+                NextAt(reader, depth, true);
                 continue;
             }
             System::String* typeText = Managed::NewString(typeName.c_str());
@@ -289,11 +295,11 @@ int32_t DescriptionLoader::ReadObject(DescriptionContext& context, GameObject* o
             if (!ZozezEngine::IsAlive(component))
                 component = object->AddComponent(typeText);
             if (!ZozezEngine::IsAlive(component))
-                continue; // an unknown type: its lines are logged and skipped
+                continue; // an unknown type: its unconsumed lines end the description
             if (auto* system = Managed::As<ZozezEngine::ParticleSystem>(component))
-                ReadParticleSystem(context, system, depth + 1);
+                ReadParticleSystem(reader, system, depth + 1);
             else
-                ReadMemberLines(context, component, depth + 1);
+                ReadMemberLines(reader, component, depth + 1);
         }
         else if (header->Kind == Keywords::kObject)
         {
@@ -301,36 +307,36 @@ int32_t DescriptionLoader::ReadObject(DescriptionContext& context, GameObject* o
             if (header->Name.find('/') == std::string::npos)
                 child = object->get_transform()->Find(Managed::NewString(header->Name.c_str()));
             if (!ZozezEngine::IsAlive(child))
-                Fail(context, Managed::StandardException::NullReference, "no child named " + header->Name);
-            const std::string parentName = context.objectName;
-            context.objectName = header->Name;
-            ReadObject(context, child->get_gameObject(), depth + 1);
-            context.objectName = parentName;
+                Fail(reader, Managed::StandardException::NullReference, "no child named " + header->Name);
+            const std::string parentName = reader.objectName;
+            reader.objectName = header->Name;
+            ReadObject(reader, child->get_gameObject(), depth + 1);
+            reader.objectName = parentName;
         }
     }
     return reader.AtEnd() ? 0 : reader.GetDepth();
 }
 
-void DescriptionLoader::ReadParticleSystem(DescriptionContext& context, ZozezEngine::ParticleSystem* system,
+void DescriptionLoader::ReadParticleSystem(DescriptionReader& reader, ZozezEngine::ParticleSystem* system,
                                            int32_t depth)
 {
-    while (NextAt(context, depth))
+    while (NextAt(reader, depth))
     {
-        const DescriptionLine line = MemberLine(context);
+        const DescriptionLine line = MemberLine(reader);
         if (line.ValueKind() != Kind::NestedValue)
             continue;
         if (line.Name == Keywords::kMainModule || line.Name == Keywords::kEmissionModule ||
             line.Name == Keywords::kShapeModule)
-            ReadParticleModule(context, system, line.Name, depth + 1);
+            ReadParticleModule(reader, system, line.Name, depth + 1);
     }
 }
 
-void DescriptionLoader::ReadParticleModule(DescriptionContext& context, ZozezEngine::ParticleSystem* system,
+void DescriptionLoader::ReadParticleModule(DescriptionReader& reader, ZozezEngine::ParticleSystem* system,
                                            std::string_view module, int32_t depth)
 {
-    while (NextAt(context, depth))
+    while (NextAt(reader, depth))
     {
-        const DescriptionLine line = MemberLine(context);
+        const DescriptionLine line = MemberLine(reader);
         const bool main = module == Keywords::kMainModule;
         const bool emission = module == Keywords::kEmissionModule;
         const bool known = (main && (line.Name == Keywords::kStartLifetime || line.Name == Keywords::kStartSpeed)) ||
@@ -338,12 +344,12 @@ void DescriptionLoader::ReadParticleModule(DescriptionContext& context, ZozezEng
         if (line.ValueKind() != Kind::NestedValue || !known)
         {
             // Module settings the game does not take from data.
-            NextAt(context, depth, true);
+            NextAt(reader, depth, true);
             continue;
         }
-        if (!NextAt(context, depth + 1))
+        if (!NextAt(reader, depth + 1))
             continue;
-        const float value = FloatOf(context, MemberLine(context));
+        const float value = FloatOf(reader, MemberLine(reader));
         if (line.Name == Keywords::kStartLifetime)
             system->set_startLifetime(value);
         else if (line.Name == Keywords::kStartSpeed)
@@ -361,31 +367,30 @@ bool DescriptionLoader::IsSettable(Managed::Class* owner, std::string_view membe
     return false;
 }
 
-void DescriptionLoader::ReadMemberLines(DescriptionContext& context, System::Object* target, int32_t depth)
+void DescriptionLoader::ReadMemberLines(DescriptionReader& reader, System::Object* target, int32_t depth)
 {
-    DescriptionReader& reader = context.reader;
-    while (NextAt(context, depth))
+    while (NextAt(reader, depth))
     {
-        const DescriptionLine line = MemberLine(context);
+        const DescriptionLine line = MemberLine(reader);
         const Kind kind = line.ValueKind();
         if (kind == Kind::Unknown || kind == Kind::Element || kind == Kind::ValueB)
             continue;
         Managed::Class* owner = MemberAccess::ClassOf(target);
         if (!IsSettable(owner, line.Name))
         {
-            LogError(Where(context, reader.LineNumber()) + "member " + owner->m_Name + "." + line.Name +
+            LogError(Where(reader, reader.LineNumber()) + "member " + owner->m_Name + "." + line.Name +
                      " may not be set from level data; refused");
-            NextAt(context, depth, true);
+            NextAt(reader, depth, true);
             continue;
         }
         switch (kind)
         {
         case Kind::Integer:
         case Kind::SecondInteger:
-            SetMember(target, line.Name, BoxOf(Limited(context, owner, line.Name, IntOf(context, line))));
+            SetMember(target, line.Name, BoxOf(Limited(reader, owner, line.Name, IntOf(reader, line))));
             break;
         case Kind::Float:
-            SetMember(target, line.Name, BoxOf(Limited(context, owner, line.Name, FloatOf(context, line))));
+            SetMember(target, line.Name, BoxOf(Limited(reader, owner, line.Name, FloatOf(reader, line))));
             break;
         case Kind::Boolean:
             SetMember(target, line.Name, BoxOf(line.AsBool()));
@@ -398,33 +403,33 @@ void DescriptionLoader::ReadMemberLines(DescriptionContext& context, System::Obj
             break;
         }
         case Kind::Bounds:
-            SetMember(target, line.Name, BoxOf(ReadBounds(context, depth + 1)));
+            SetMember(target, line.Name, BoxOf(ReadBounds(reader, depth + 1)));
             break;
         case Kind::Reference:
         {
-            ZozezEngine::Object* entry = context.GetReference(IntOf(context, line));
+            ZozezEngine::Object* entry = reader.GetReference(IntOf(reader, line));
             SetMember(target, line.Name, ZozezEngine::IsAlive(entry) ? entry : nullptr);
             for (int32_t i = 0; i < 2 && !reader.AtEnd() && reader.GetDepth() == depth + 1; ++i)
                 reader.ReadLine();
             break;
         }
         case Kind::List:
-            ReadList(context, target, line.Name, depth + 1);
+            ReadList(reader, target, line.Name, depth + 1);
             break;
         case Kind::Array:
-            ReadArrayProperty(context, target, line.Name, depth + 1);
+            ReadArrayProperty(reader, target, line.Name, depth + 1);
             break;
         default:
             if (IsNestedKind(kind))
-                ReadNested(context, target, line.Name, depth);
+                ReadNested(reader, target, line.Name, depth);
             break;
         }
     }
 }
 
-void DescriptionLoader::ReadMembers(DescriptionContext& context, System::Object* target, int32_t depth)
+void DescriptionLoader::ReadMembers(DescriptionReader& reader, System::Object* target, int32_t depth)
 {
-    ReadMemberLines(context, target, depth);
+    ReadMemberLines(reader, target, depth);
 }
 
 void DescriptionLoader::SetMember(System::Object* target, std::string_view name, System::Object* value)
@@ -458,30 +463,30 @@ void DescriptionLoader::SetMember(System::Object* target, std::string_view name,
         MemberAccess::SetField(target, MemberAccess::FindInstanceField(klass, Keywords::kRectHeight), value);
 }
 
-System::Object* DescriptionLoader::ReadValue(DescriptionContext& context, int32_t depth)
+System::Object* DescriptionLoader::ReadValue(DescriptionReader& reader, int32_t depth)
 {
-    while (NextAt(context, depth))
+    while (NextAt(reader, depth))
     {
-        const DescriptionLine line = MemberLine(context);
+        const DescriptionLine line = MemberLine(reader);
         switch (line.ValueKind())
         {
         case Kind::Integer:
         case Kind::SecondInteger:
-            return BoxOf(IntOf(context, line));
+            return BoxOf(IntOf(reader, line));
         case Kind::Float:
-            return BoxOf(FloatOf(context, line));
+            return BoxOf(FloatOf(reader, line));
         case Kind::Text:
             return Managed::NewString(line.AsString().value_or("").c_str());
         case Kind::Boolean:
             return BoxOf(line.AsBool());
         case Kind::Bounds:
-            return BoxOf(ReadBounds(context, depth + 1));
+            return BoxOf(ReadBounds(reader, depth + 1));
         default:
             if (Managed::Class* klass = CompositeClass(line.ValueKind()))
             {
                 // The components stand at the keyword's own depth.
                 System::Object* value = DefaultValue(klass);
-                ReadMembers(context, value, depth);
+                ReadMembers(reader, value, depth);
                 return value;
             }
             break;
@@ -490,36 +495,35 @@ System::Object* DescriptionLoader::ReadValue(DescriptionContext& context, int32_
     return nullptr;
 }
 
-ZozezEngine::Bounds DescriptionLoader::ReadBounds(DescriptionContext& context, int32_t depth)
+ZozezEngine::Bounds DescriptionLoader::ReadBounds(DescriptionReader& reader, int32_t depth)
 {
     ZozezEngine::Bounds bounds;
-    context.reader.ReadLine();
-    bounds.center = ReadVector3Lines(context, depth + 1);
-    context.reader.ReadLine();
-    bounds.extents = ReadVector3Lines(context, depth + 1);
+    reader.ReadLine();
+    bounds.center = ReadVector3Lines(reader, depth + 1);
+    reader.ReadLine();
+    bounds.extents = ReadVector3Lines(reader, depth + 1);
     return bounds;
 }
 
-Vector3 DescriptionLoader::ReadVector3Lines(DescriptionContext& context, int32_t depth)
+Vector3 DescriptionLoader::ReadVector3Lines(DescriptionReader& reader, int32_t depth)
 {
     Vector3 value(0.0F, 0.0F, 0.0F);
     for (int32_t i = 0; i < 3; ++i)
     {
-        DescriptionReader& reader = context.reader;
         if (reader.AtEnd() || reader.GetDepth() != depth)
             break;
-        const DescriptionLine line = MemberLine(context);
+        const DescriptionLine line = MemberLine(reader);
         if (line.Name == Keywords::kX)
-            value.x = FloatOf(context, line);
+            value.x = FloatOf(reader, line);
         else if (line.Name == Keywords::kY)
-            value.y = FloatOf(context, line);
+            value.y = FloatOf(reader, line);
         else if (line.Name == Keywords::kZ)
-            value.z = FloatOf(context, line);
+            value.z = FloatOf(reader, line);
     }
     return value;
 }
 
-void DescriptionLoader::ReadList(DescriptionContext& context, System::Object* target, std::string_view name,
+void DescriptionLoader::ReadList(DescriptionReader& reader, System::Object* target, std::string_view name,
                                  int32_t depth)
 {
     const Managed::Field* field = MemberAccess::FindInstanceField(MemberAccess::ClassOf(target), name);
@@ -528,7 +532,7 @@ void DescriptionLoader::ReadList(DescriptionContext& context, System::Object* ta
     Managed::Class* listClass = field->m_Type->m_Class;
     Managed::Class* element = MemberAccess::ListElementClass(listClass);
     if (element == nullptr)
-        Fail(context, Managed::StandardException::InvalidCast, "member " + std::string(name) + " is not a list");
+        Fail(reader, Managed::StandardException::InvalidCast, "member " + std::string(name) + " is not a list");
     System::Object* list = MemberAccess::GetField(target, field);
     if (list == nullptr)
     {
@@ -536,14 +540,14 @@ void DescriptionLoader::ReadList(DescriptionContext& context, System::Object* ta
         MemberAccess::SetField(target, field, list);
     }
     int32_t size = 0;
-    if (NextAt(context, depth))
-        size = IntOf(context, MemberLine(context));
+    if (NextAt(reader, depth))
+        size = IntOf(reader, MemberLine(reader));
     Managed::Class* owner = MemberAccess::ClassOf(target);
     const LevelLimits::MemberLimit* limit = LimitOf(owner, name);
     const int32_t maxLength = LevelLimits::MaxLength(limit);
     const auto refuseLength = [&](const std::string& what)
     {
-        Fail(context, Managed::StandardException::ArgumentOutOfRange,
+        Fail(reader, Managed::StandardException::ArgumentOutOfRange,
              "list " + std::string(owner->m_Name) + "." + std::string(name) + " " + what + ": " +
                  LevelLimits::LengthReason(limit != nullptr ? limit->what : "a list", maxLength));
     };
@@ -551,12 +555,12 @@ void DescriptionLoader::ReadList(DescriptionContext& context, System::Object* ta
         refuseLength("of " + std::to_string(size) + " entries");
     while (MemberAccess::ListCount(list) > 0 && MemberAccess::ListCount(list) > size)
         MemberAccess::ListRemoveLast(list);
-    while (NextAt(context, depth))
+    while (NextAt(reader, depth))
     {
-        const DescriptionLine line = MemberLine(context);
+        const DescriptionLine line = MemberLine(reader);
         if (line.ValueKind() != Kind::Element)
             continue;
-        int32_t index = IndexOf(context, line.Name);
+        int32_t index = IndexOf(reader, line.Name);
         if (index >= maxLength)
             refuseLength("entry " + line.Name);
         const int32_t count = MemberAccess::ListCount(list);
@@ -570,15 +574,15 @@ void DescriptionLoader::ReadList(DescriptionContext& context, System::Object* ta
             System::Object* value = nullptr;
             if (MemberAccess::IsValueType(element))
             {
-                value = ReadValue(context, depth + 1);
+                value = ReadValue(reader, depth + 1);
                 if (limit != nullptr && value != nullptr &&
                     Managed::GetObjectClass(value) == Managed::ClassOf<int32_t>())
-                    Limited(context, owner, name, ValueOf<int32_t>(value));
+                    Limited(reader, owner, name, ValueOf<int32_t>(value));
             }
             else
             {
-                context.reader.GetDepth();
-                ZozezEngine::Object* entry = context.GetReference(IntOf(context, MemberLine(context)));
+                reader.GetDepth();
+                ZozezEngine::Object* entry = reader.GetReference(IntOf(reader, MemberLine(reader)));
                 value = ZozezEngine::IsAlive(entry) ? entry : nullptr;
             }
             if (index < MemberAccess::ListCount(list))
@@ -589,11 +593,11 @@ void DescriptionLoader::ReadList(DescriptionContext& context, System::Object* ta
         }
         if (index >= count)
             MemberAccess::ListInsert(list, index, MemberAccess::CreateInstance(element));
-        ReadMembers(context, MemberAccess::ListGet(list, index), depth + 1);
+        ReadMembers(reader, MemberAccess::ListGet(list, index), depth + 1);
     }
 }
 
-void DescriptionLoader::ReadArrayProperty(DescriptionContext& context, System::Object* target, std::string_view name,
+void DescriptionLoader::ReadArrayProperty(DescriptionReader& reader, System::Object* target, std::string_view name,
                                           int32_t depth)
 {
     const Managed::Field* field = MemberAccess::FindInstanceField(MemberAccess::ClassOf(target), name);
@@ -603,43 +607,43 @@ void DescriptionLoader::ReadArrayProperty(DescriptionContext& context, System::O
     if (holder == nullptr)
         holder = MemberAccess::CreateInstance(field->m_Type->m_Class);
     const std::string arrayName(Keywords::kArrayProperty);
-    while (NextAt(context, depth))
+    while (NextAt(reader, depth))
     {
-        context.reader.ReadLine();
+        reader.ReadLine();
         Managed::Class* holderClass = MemberAccess::ClassOf(holder);
         const Managed::Method* getter = MemberAccess::FindPropertyGetter(holderClass, arrayName);
         const Managed::Method* setter = MemberAccess::FindPropertySetter(holderClass, arrayName);
         if (getter == nullptr || setter == nullptr)
-            Fail(context, Managed::StandardException::NullReference, "member " + std::string(name) + " has no array");
+            Fail(reader, Managed::StandardException::NullReference, "member " + std::string(name) + " has no array");
         int32_t length = 0;
-        if (NextAt(context, depth + 1))
-            length = IntOf(context, MemberLine(context));
+        if (NextAt(reader, depth + 1))
+            length = IntOf(reader, MemberLine(reader));
         auto* current = static_cast<System::Array*>(MemberAccess::GetProperty(holder, getter));
         const int32_t currentLength = Managed::GetArrayLength(current);
         if (currentLength == 0)
             continue;
         System::Object* first = MemberAccess::ArrayGet(current, 0);
         if (first == nullptr)
-            Fail(context, Managed::StandardException::NullReference, "member " + std::string(name) + " holds null");
+            Fail(reader, Managed::StandardException::NullReference, "member " + std::string(name) + " holds null");
         Managed::Class* elementClass = Managed::GetObjectClass(first);
         System::Array* made = MemberAccess::CreateArray(elementClass, length);
         for (int32_t i = 0; i < length; ++i)
             MemberAccess::ArraySet(made, i,
                                    i < currentLength ? MemberAccess::ArrayGet(current, i)
                                                      : MemberAccess::CreateInstance(elementClass));
-        while (NextAt(context, depth + 1))
+        while (NextAt(reader, depth + 1))
         {
-            const DescriptionLine line = MemberLine(context);
+            const DescriptionLine line = MemberLine(reader);
             if (line.ValueKind() != Kind::Element)
                 continue;
-            const int32_t index = IndexOf(context, line.Name);
-            while (NextAt(context, depth + 2))
+            const int32_t index = IndexOf(reader, line.Name);
+            while (NextAt(reader, depth + 2))
             {
-                const DescriptionLine inner = MemberLine(context);
+                const DescriptionLine inner = MemberLine(reader);
                 if (inner.ValueKind() != Kind::NestedValue && inner.ValueKind() != Kind::ValueB)
                     continue;
                 System::Object* element = MemberAccess::ArrayGet(made, index);
-                ReadMembers(context, element, depth + 2);
+                ReadMembers(reader, element, depth + 2);
                 MemberAccess::ArraySet(made, index, element);
             }
         }

@@ -20,42 +20,26 @@
 #include <string>
 #include <string_view>
 
-// What a description is read with; the reader's text must outlive it.
-struct DescriptionContext
-{
-    using ReferenceList = System::Collections::Generic::List<ZozezEngine::Object*>;
-
-    DescriptionReader& reader;
-    ReferenceList* references = nullptr; // may be null
-    std::string levelName;
-    std::string objectName;
-    // Set by a line nothing consumed: the rest of the description is ignored.
-    bool ended = false;
-
-    // The reference-table entry; null without a table; ArgumentOutOfRangeException outside it.
-    ZozezEngine::Object* GetReference(int32_t index);
-};
-
 class DescriptionLoader
 {
 public:
     // Reads a whole description for instance and sends the loaded message to it.
     static void ReadDescription(ZozezEngine::GameObject* instance, std::string_view text,
-                                DescriptionContext::ReferenceList* references, const std::string& levelName);
+                                DescriptionReader::ReferenceList* references, const std::string& levelName);
 
     // Each reading function returns when the next line's depth is not its own.
-    static int32_t ReadObject(DescriptionContext& context, ZozezEngine::GameObject* object, int32_t depth);
-    static void ReadParticleSystem(DescriptionContext& context, ZozezEngine::ParticleSystem* system, int32_t depth);
-    static void ReadParticleModule(DescriptionContext& context, ZozezEngine::ParticleSystem* system,
+    static int32_t ReadObject(DescriptionReader& reader, ZozezEngine::GameObject* object, int32_t depth);
+    static void ReadParticleSystem(DescriptionReader& reader, ZozezEngine::ParticleSystem* system, int32_t depth);
+    static void ReadParticleModule(DescriptionReader& reader, ZozezEngine::ParticleSystem* system,
                                    std::string_view module, int32_t depth);
-    static void ReadMemberLines(DescriptionContext& context, System::Object* target, int32_t depth);
-    static void ReadMembers(DescriptionContext& context, System::Object* target, int32_t depth);
+    static void ReadMemberLines(DescriptionReader& reader, System::Object* target, int32_t depth);
+    static void ReadMembers(DescriptionReader& reader, System::Object* target, int32_t depth);
     static void SetMember(System::Object* target, std::string_view name, System::Object* value);
-    static System::Object* ReadValue(DescriptionContext& context, int32_t depth);
-    static ZozezEngine::Bounds ReadBounds(DescriptionContext& context, int32_t depth);
-    static ZozezEngine::Vector3 ReadVector3Lines(DescriptionContext& context, int32_t depth);
-    static void ReadList(DescriptionContext& context, System::Object* target, std::string_view name, int32_t depth);
-    static void ReadArrayProperty(DescriptionContext& context, System::Object* target, std::string_view name,
+    static System::Object* ReadValue(DescriptionReader& reader, int32_t depth);
+    static ZozezEngine::Bounds ReadBounds(DescriptionReader& reader, int32_t depth);
+    static ZozezEngine::Vector3 ReadVector3Lines(DescriptionReader& reader, int32_t depth);
+    static void ReadList(DescriptionReader& reader, System::Object* target, std::string_view name, int32_t depth);
+    static void ReadArrayProperty(DescriptionReader& reader, System::Object* target, std::string_view name,
                                   int32_t depth);
     // Zero for numbers, booleans and the engine's small value types, empty for text, else null.
     static System::Object* DefaultValue(Managed::Class* type);

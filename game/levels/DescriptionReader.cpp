@@ -1,6 +1,8 @@
 #include "game/levels/DescriptionReader.h"
 
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 namespace
@@ -67,7 +69,23 @@ std::optional<std::string> DescriptionLine::AsString() const
     return Value->substr(1, Value->size() - 2);
 }
 
-DescriptionReader::DescriptionReader(std::string_view text) : m_Text(text)
+bool DescriptionLine::FloatOverflows() const
+{
+    if (!Value || AsFloat())
+        return false;
+    const std::string_view text = TrimNumber(*Value);
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (text.empty() || end != text.data() + text.size())
+        return false;
+    // A double out of range that is not a tiny one, or a double beyond the float range.
+    return ec == std::errc::result_out_of_range ? text.find("e-") == std::string_view::npos &&
+                                                      text.find("E-") == std::string_view::npos
+                                                : ec == std::errc() && std::fabs(value) > FLT_MAX;
+}
+
+DescriptionReader::DescriptionReader(std::string_view text, ReferenceList* references)
+    : m_Text(text), m_References(references)
 {
     if (m_Text.starts_with("\xEF\xBB\xBF"))
         m_Position = 3;

@@ -85,7 +85,10 @@ void LevelDataBuilder::Build()
     bool ok = false;
     if (!ZozezEngine::IsAlive(asset))
     {
-        LogBuildError("Level " + LevelLabel() + ": the level data asset is missing");
+        // The null-reference error of a missing asset, logged as every failed build is.
+        LogBuildError("Level " + LevelLabel() + ": building failed before the first node: " +
+                      Managed::GetClassFullName(Managed::ClassOf<System::NullReferenceException>()) +
+                      ": the level data asset is missing");
     }
     else
     {
@@ -174,12 +177,12 @@ void LevelDataBuilder::BuildNode(const LevelNode& node, Transform* parent, size_
     auto* instance = Managed::Cast<GameObject>(ZozezEngine::Object::Instantiate(prefab));
     if (instance == nullptr)
         Managed::RaiseNullReference("the prefab did not instantiate");
+    instance->set_name(Managed::NewString(node.name.c_str()));
     Transform* transform = instance->get_transform();
     if (parent != nullptr)
         transform->set_parent(parent);
     else
         made->Add(instance);
-    instance->set_name(Managed::NewString(node.name.c_str()));
     transform->set_position(ToVector3(node.position));
     transform->set_rotation(ZozezEngine::Quaternion::Euler(ToVector3(node.rotation)));
     transform->set_localScale(ToVector3(node.scale));

@@ -42,6 +42,15 @@ GameObject* RequiredChild(GameObject* instance, const char* name)
     return child;
 }
 
+// A component the piece's child carries (the surface gives its children theirs when it wakes).
+template <class T> T* RequiredComponent(GameObject* child, const char* what)
+{
+    T* component = child->GetComponent<T>();
+    if (!ZozezEngine::IsAlive(component))
+        Managed::RaiseNullReference((std::string("the terrain piece's child has no ") + what).c_str());
+    return component;
+}
+
 Mesh* MeshOf(const SurfaceEdgeMesh& built)
 {
     Mesh* mesh = Mesh::New();
@@ -60,13 +69,16 @@ ZozezEngine::Object* ReferenceAt(LevelDataBuilder::ReferenceList* references, in
     return references->get_Item(index);
 }
 
-// A new material for the piece alone, from the fill child's own or the fill shader.
-ZozezEngine::Material* OwnFillMaterial(ZozezEngine::MeshRenderer* renderer)
+// The fill child's shared material (every object using it sees the change); a renderer
+// without one gets a material of the fill shader first.
+ZozezEngine::Material* FillMaterial(ZozezEngine::MeshRenderer* renderer)
 {
     ZozezEngine::Material* current = renderer->get_sharedMaterial();
     if (ZozezEngine::IsAlive(current))
-        return ZozezEngine::Material::NewCopy(current);
-    return ZozezEngine::Material::New(ZozezEngine::Shader::Find(Managed::NewString(SurfaceDefaults::fillShaderName)));
+        return current;
+    current = ZozezEngine::Material::New(ZozezEngine::Shader::Find(Managed::NewString(SurfaceDefaults::fillShaderName)));
+    renderer->set_sharedMaterial(current);
+    return current;
 }
 } // namespace
 
@@ -84,19 +96,17 @@ void LevelDataBuilder::BuildTerrainPiece(GameObject* instance, const TerrainPiec
     surface->fillUvOffset = Vector2(record.textureOrigin.x, record.textureOrigin.y);
 
     GameObject* fillChild = RequiredChild(instance, SurfaceDefaults::fillChildName);
-    SurfacePart::EnsureMeshFilter(fillChild)->set_sharedMesh(ReadTerrainMesh(true, record.fill, surface));
-    ZozezEngine::MeshRenderer* fillRenderer = SurfacePart::EnsureRenderer(fillChild);
-    ZozezEngine::Material* material = OwnFillMaterial(fillRenderer);
+    RequiredComponent<ZozezEngine::MeshFilter>(fillChild, "mesh filter")->set_sharedMesh(ReadTerrainMesh(true, record.fill, surface));
+    ZozezEngine::MeshRenderer* fillRenderer = RequiredComponent<ZozezEngine::MeshRenderer>(fillChild, "renderer");
+    ZozezEngine::Material* material = FillMaterial(fillRenderer);
     material->set_color(TerrainRecordMesh::FillColour(record.fillColour));
     ZozezEngine::Object* fillTexture = ReferenceAt(references, record.fillTextureIndex);
     const bool texture2D =
         fillTexture != nullptr && Managed::GetObjectClass(fillTexture) == Managed::ClassOf<ZozezEngine::Texture2D>();
     material->set_mainTexture(texture2D ? static_cast<ZozezEngine::Texture*>(fillTexture) : nullptr);
-    fillRenderer->set_sharedMaterial(material);
 
     GameObject* edgeChild = RequiredChild(instance, SurfaceDefaults::edgeChildName);
-    SurfacePart::EnsureMeshFilter(edgeChild)->set_sharedMesh(ReadTerrainMesh(false, record.outline, surface));
-    SurfacePart::EnsureRenderer(edgeChild);
+    RequiredComponent<ZozezEngine::MeshFilter>(edgeChild, "mesh filter")->set_sharedMesh(ReadTerrainMesh(false, record.outline, surface));
 
     GroundSurface::TextureList* textures = surface->Textures();
     for (size_t i = 0; i < record.edges.size(); ++i)
@@ -129,8 +139,8 @@ void LevelDataBuilder::BuildTerrainPiece(GameObject* instance, const TerrainPiec
         }
         edge->DestroyControlTextures();
         edge->controlTextures->Add(image);
+        edge->RebuildMaterials();
     }
-    edge->RebuildMaterials();
 
     if (record.collider)
     {
@@ -138,7 +148,7 @@ void LevelDataBuilder::BuildTerrainPiece(GameObject* instance, const TerrainPiec
     }
     else if (GameObject* colliderChild = ChildNamed(instance, SurfaceDefaults::colliderChildName))
     {
-        ZozezEngine::Object::DestroyImmediate(colliderChild);
+        ZozezEngine::Object::Destroy(colliderChild);
     }
 }
 
@@ -146,7 +156,7 @@ void LevelDataBuilder::BuildTerrainCollider(GameObject* instance, const TerrainM
 {
     const SurfaceColliderMesh band = TerrainRecordMesh::BuildCollider(fill);
     GameObject* child = RequiredChild(instance, SurfaceDefaults::colliderChildName);
-    GeneratedMeshCollider::AssignBand(SurfacePart::EnsureMeshCollider(child), band);
+    GeneratedMeshCollider::AssignBand(RequiredComponent<ZozezEngine::MeshCollider>(child, "mesh collider"), band);
     const int32_t surfaceLayer =
         ZozezEngine::LayerMask::NameToLayer(Managed::NewString(ContraptionNames::kSurfaceLayer));
     const int32_t groundLayer = ZozezEngine::LayerMask::NameToLayer(Managed::NewString(ContraptionNames::kGroundLayer));

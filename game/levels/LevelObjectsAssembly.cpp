@@ -110,6 +110,7 @@ void RegisterLevelObjectClasses(Managed::Image* image)
     Managed::RegisterClass<GUITextureAspectFit>(image);
     Managed::RegisterClass<OverlayShape>(image);
     Managed::RegisterClass<GlowOverlayController>(image);
+    Managed::RegisterClass<SnapshotRenderStep>(image);
     Managed::RegisterClass<SnapshotEffect>(image);
     Managed::RegisterClass<SnapshotCamera>(image);
     Managed::RegisterClass<CameraRoll>(image);

@@ -6,6 +6,7 @@
 #include "game/levels/LevelNames.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Graphics.h"
+#include "platform/runtime/Class.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 
@@ -31,20 +32,23 @@ void SnapshotEffect::Awake()
     set_enabled(false);
 }
 
+SnapshotRenderStep* SnapshotEffect::StepOf(const char* method)
+{
+    return static_cast<SnapshotRenderStep*>(Managed::CreateDelegate(
+        Managed::ClassOf<SnapshotRenderStep>(), this, Managed::FindMethod(Managed::ClassOf<SnapshotEffect>(), method, 2, 0)));
+}
+
 void SnapshotEffect::OnEnable()
 {
-    renderStep = kCapture;
+    renderStep = StepOf("Capture");
     finished = nullptr;
 }
 
 void SnapshotEffect::OnDisable()
 {
-    if (finished == nullptr)
-        return;
-    // Told once: a listener that enables the effect again adds its listeners afresh.
-    PanelCallback* listeners = finished;
-    finished = nullptr;
-    Managed::InvokeDelegate(listeners, nullptr);
+    // Kept until the next enable forgets them; a disable always follows an enable.
+    if (finished != nullptr)
+        Managed::InvokeDelegate(finished, nullptr);
 }
 
 void SnapshotEffect::OnDestroy()
@@ -55,10 +59,10 @@ void SnapshotEffect::OnDestroy()
 
 void SnapshotEffect::OnRenderImage(ZozezEngine::RenderTexture* source, ZozezEngine::RenderTexture* destination)
 {
-    if (renderStep == kCapture)
-        Capture(source, destination);
-    else
-        Flash(source, destination);
+    if (renderStep == nullptr)
+        return;
+    void* args[] = {source, destination};
+    Managed::InvokeDelegate(renderStep, args);
 }
 
 void SnapshotEffect::SaveSnapshot(System::String* text)
@@ -73,7 +77,7 @@ void SnapshotEffect::Capture(ZozezEngine::RenderTexture* source, ZozezEngine::Re
         SoundManager::get_Instance()->PlayClip(shutterClip);
     ZozezEngine::Graphics::Blit(source, destination);
     flashRemaining = flashDuration;
-    renderStep = kFlash;
+    renderStep = StepOf("Flash");
 }
 
 void SnapshotEffect::Flash(ZozezEngine::RenderTexture* source, ZozezEngine::RenderTexture* destination)

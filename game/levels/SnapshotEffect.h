@@ -2,7 +2,7 @@
 // SnapshotEffect: an image effect on a camera that, once enabled, saves the next rendered
 // image to the camera roll, plays the shutter sound, fades a flash over the picture for
 // flashDuration seconds of real time, then disables itself and tells the listeners added
-// since it was enabled, once. SnapshotCamera is the camera object's component the level
+// since it was enabled. SnapshotCamera is the camera object's component the level
 // starts a snapshot through. Main thread.
 
 #include "game/hud/HudDelegates.h"
@@ -12,21 +12,24 @@
 #include "managed/engine/Shader.h"
 #include "managed/engine/Texture.h"
 
+// void (RenderTexture source, RenderTexture destination): the step run for a rendered image.
+class SnapshotRenderStep : public System::MulticastDelegate
+{
+    ZZ_CLASS_EX(SnapshotRenderStep, System::MulticastDelegate, Managed::kTypeAttrPublic | Managed::kTypeAttrSealed);
+};
+
 class SnapshotEffect : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(SnapshotEffect, ZozezEngine::MonoBehaviour);
 
 public:
-    static constexpr int32_t kCapture = 1;
-    static constexpr int32_t kFlash = 2;
-
     ZZ_FIELD(ZozezEngine::Shader*, flashShader);
     ZZ_FIELD(ZozezEngine::AudioClip*, shutterClip);
     ZZ_FIELD(float, flashDuration);
     ZZ_PRIVATE_FIELD(ZozezEngine::Material*, flashMaterial);
     ZZ_PRIVATE_FIELD(float, flashRemaining);
-    // The step run for the next rendered image: capture or flash.
-    ZZ_PRIVATE_FIELD(int32_t, renderStep);
+    // The step run for the next rendered image: Capture, then Flash.
+    ZZ_PRIVATE_FIELD(SnapshotRenderStep*, renderStep);
     ZZ_PRIVATE_FIELD(PanelCallback*, finished);
 
     void add_Finished(PanelCallback* listener);
@@ -55,6 +58,9 @@ public:
 
     ZozezEngine::Material* get_FlashMaterial() { return flashMaterial; }
     float get_FlashRemaining() { return flashRemaining; }
+
+private:
+    SnapshotRenderStep* StepOf(const char* method);
 };
 
 class SnapshotCamera : public ZozezEngine::MonoBehaviour

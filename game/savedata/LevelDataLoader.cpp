@@ -9,6 +9,7 @@
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Objects.h"
 #include "platform/runtime/Strings.h"
+#include "platform/runtime/XmlDocument.h"
 
 #include <cstdio>
 #include <string>
@@ -241,4 +242,15 @@ GhostPlayer* LevelDataLoader::LoadGhost(System::String* fileName)
     }
     WarnLoadFailed("ghost file", path != nullptr ? Managed::ToUtf8(path) : std::string("<none>"), reason.c_str());
     return GhostPlayer::New();
+}
+
+GhostPlayer* LevelDataLoader::LoadGhostPlayer(System::String* fileName)
+{
+    System::ByteArray* bytes = SaveFile::ReadWhole(GhostPath(fileName), kMaxGhostBytes);
+    System::Xml::XmlDocument* document = System::Xml::XmlDocument::New();
+    document->Load(System::IO::MemoryStream::New(bytes));
+    System::Xml::XmlElement* root = document->get_DocumentElement();
+    if (root == nullptr || !Managed::StringEqualsUtf8(root->get_Name(), Managed::ClassOf<GhostPlayer>()->m_Name.c_str()))
+        return nullptr;
+    return Managed::As<GhostPlayer>(FromXml(Managed::ClassOf<GhostPlayer>(), bytes));
 }

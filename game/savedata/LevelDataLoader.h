@@ -70,10 +70,11 @@ public:
     ZZ_METHOD(SaveGhost);
     static GhostPlayer* LoadGhost(System::String* fileName);
     ZZ_METHOD(LoadGhost);
-    // The same two under the level layer's names; a missing file gives the empty record.
+    // The level layer's pair: the same file, but loading raises what fails (a missing file
+    // too) to the caller and gives null for a document of another record.
     static void SaveGhostPlayer(System::String* fileName, GhostPlayer* record) { SaveGhost(fileName, record); }
     ZZ_METHOD(SaveGhostPlayer);
-    static GhostPlayer* LoadGhostPlayer(System::String* fileName) { return LoadGhost(fileName); }
+    static GhostPlayer* LoadGhostPlayer(System::String* fileName);
     ZZ_METHOD(LoadGhostPlayer);
 
     // The record's document bytes and the record of document bytes (null when they are not one).

@@ -360,12 +360,30 @@ TEST_F(CloudTest, AFailureNamingTheFileOrABadDownloadReadsTheShippedCopy)
     EXPECT_EQ(std::vector<std::string>{"text downloaded text"}, TakeHeard());
     EXPECT_TRUE(file->get_IsReady());
 
-    fs::remove(Show(file->GetShippedPath()));
+    // A good digest over ciphertext that does not decrypt: the cipher's error reaches the
+    // caller, and neither this copy nor the shipped one is delivered.
+    {
+        const std::string garbage = "seventeen bytes!!";
+        System::ByteArray* digest = DataCipher::ComputeHash(Managed::NewByteArray(garbage.data(), garbage.size()));
+        WriteFile(downloaded, std::string(reinterpret_cast<const char*>(digest->Data()), 20) + garbage);
+        EXPECT_EQ(0u, RaisedBy([&] { loaded(downloaded); }).find("System.Security.Cryptography.CryptographicException"));
+        EXPECT_TRUE(TakeHeard().empty());
+    }
+
+    // A failing copy inside the streaming-assets folder is taken for the shipped one.
     LogCapture log;
+    const std::string besideShipped = Show(file->GetShippedPath()) + ".other";
+    WriteFile(besideShipped, "not a protected file");
+    loaded(besideShipped);
+    EXPECT_TRUE(TakeHeard().empty()) << "no fallback from inside the streaming-assets folder";
+    EXPECT_EQ(1, log.Count("could not be read")) << log.Text();
+    fs::remove(besideShipped);
+
+    fs::remove(Show(file->GetShippedPath()));
     fs::remove(downloaded);
     loaded(downloaded);
     EXPECT_TRUE(TakeHeard().empty()) << "the shipped copy fails too: nothing, and no endless fallback";
-    EXPECT_EQ(1, log.Count("could not be read")) << log.Text();
+    EXPECT_EQ(2, log.Count("could not be read")) << log.Text();
 }
 
 TEST_F(CloudTest, WithoutAnAddressTheStartUpCompletesTheLoginFailsAndTheShippedCopyIsRead)
@@ -398,10 +416,13 @@ TEST_F(CloudTest, WithoutAnAddressTheStartUpCompletesTheLoginFailsAndTheShippedC
     EXPECT_EQ(0u, m_StandIn.service->Server().Requests().size()) << "nothing reaches any service";
 
     // Made after the failed login: the shipped copy through the pump, never in the constructor.
-    NewConfigFile();
+    RemoteDataFile* late = NewConfigFile();
     EXPECT_TRUE(Heard().empty());
+    EXPECT_TRUE(late->waiting) << "it still waits for a later login";
     ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
     EXPECT_EQ(std::vector<std::string>{"text shipped text"}, TakeHeard());
+    late->Close();
+    EXPECT_FALSE(late->waiting);
 
     // A remote value without a server address: the error callback, the default for progress.
     GameProgress::GetInt(Str("coins"), 9, ProgressTarget::Remote, Callback<ProgressIntCallback>("OnInt", 1));

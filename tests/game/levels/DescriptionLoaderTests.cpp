@@ -37,7 +37,7 @@ protected:
         StartLevelPlayer();
         m_Target = Make("Target");
         m_Probe = m_Target->AddComponent<LevelProbe>();
-        m_References = DescriptionContext::ReferenceList::New();
+        m_References = DescriptionReader::ReferenceList::New();
         m_Referenced = Make("Referenced");
         m_References->Add(m_Referenced);
     }
@@ -58,7 +58,7 @@ protected:
     GameObject* m_Target = nullptr;
     LevelProbe* m_Probe = nullptr;
     GameObject* m_Referenced = nullptr;
-    DescriptionContext::ReferenceList* m_References = nullptr;
+    DescriptionReader::ReferenceList* m_References = nullptr;
 };
 
 struct MemberCase
@@ -106,6 +106,18 @@ TEST_F(DescriptionLoaderTest, MemberLinesSetEveryValueKind)
     EXPECT_EQ(RaisedBy([this] { ApplyProbe("\t\tint count = x1\n"); }).rfind("System.FormatException:", 0), 0u);
     EXPECT_EQ(RaisedBy([this] { ApplyProbe("\t\tfloat count = 1.5\n"); }).rfind("System.InvalidCastException", 0), 0u)
         << "a value of the wrong type";
+    EXPECT_EQ(RaisedBy([this] { ApplyProbe("\t\tfloat speed = 1e39\n"); }).rfind("System.OverflowException", 0), 0u)
+        << "a number beyond the float range";
+
+    // A nested block on a member holding nothing: an empty block reads on, one with a line
+    // to set is the runtime's null error.
+    m_Probe->target = nullptr;
+    m_Probe->count = 0;
+    ApplyProbe("\t\tGeneric target\n\t\tint count = 3\n");
+    EXPECT_EQ(3, m_Probe->count);
+    EXPECT_EQ(RaisedBy([this] { ApplyProbe("\t\tGeneric target\n\t\t\tint count = 1\n"); })
+                  .rfind("System.NullReferenceException", 0),
+              0u);
 }
 
 TEST_F(DescriptionLoaderTest, ListsAreResizedAndFilledByElement)
@@ -267,8 +279,7 @@ TEST_F(DescriptionLoaderTest, ParticleModulesSetLifetimeSpeedAndRateOnly)
 TEST_F(DescriptionLoaderTest, AQuaternionValueWithoutComponentLinesIsAllZero)
 {
     DescriptionReader reader("Quaternion value\n");
-    DescriptionContext context{reader, nullptr, "L", "Target"};
-    System::Object* value = DescriptionLoader::ReadValue(context, 0);
+    System::Object* value = DescriptionLoader::ReadValue(reader, 0);
     ASSERT_NE(nullptr, value);
     const auto q = Managed::UnboxValue<Quaternion>(value);
     EXPECT_EQ(0.0F, q.x);

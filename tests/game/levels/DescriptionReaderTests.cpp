@@ -97,6 +97,10 @@ TEST(DescriptionReader, ParsesValues)
     EXPECT_EQ(line("1,5").AsFloat(), std::nullopt) << "the point is the only decimal separator";
     EXPECT_EQ(line("1e39").AsFloat(), std::nullopt) << "beyond the float range";
     EXPECT_EQ(line("abc").AsFloat(), std::nullopt);
+    for (const char* beyond : {"1e39", "-3.5e38", "1e400"})
+        EXPECT_TRUE(line(beyond).FloatOverflows()) << beyond;
+    for (const char* within : {"3e38", "abc", "1,5", "1e-400"})
+        EXPECT_FALSE(line(within).FloatOverflows()) << within;
 
     EXPECT_EQ(line("\"hello\"").AsString(), "hello");
     EXPECT_EQ(line("\"\"").AsString(), "");

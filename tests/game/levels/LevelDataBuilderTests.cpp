@@ -142,7 +142,7 @@ TEST_F(LevelDataBuilderTest, StartBuildsFromTheLevelsTextAssetAndDeactivatesTheB
     LogCapture log;
     RunGameFrame();
     EXPECT_FALSE(empty->get_gameObject()->get_activeSelf()) << "ends inactive without data too";
-    EXPECT_EQ(1, log.Count("the level data asset is missing"));
+    EXPECT_EQ(1, log.Count("System.NullReferenceException: the level data asset is missing")) << log.Text();
 }
 
 // Level data that must fail, each with the byte its error names.
@@ -271,7 +271,7 @@ TEST_F(LevelDataBuilderTest, TerrainPiecesRebuildTheirSurfaceFromTheRecord)
     EXPECT_EQ(fillTexture, materialA->get_mainTexture());
     GameObject* fillB = b->get_transform()->Find(Managed::NewString(SurfaceDefaults::fillChildName))->get_gameObject();
     Material* materialB = fillB->GetComponent<MeshRenderer>()->get_sharedMaterial();
-    EXPECT_NE(materialA, materialB) << "each piece has its own material";
+    EXPECT_NE(materialA, materialB) << "each surface wakes with its own fill material";
     EXPECT_EQ(nullptr, materialB->get_mainTexture()) << "an object that is no 2D texture clears the texture";
 
     GameObject* edgeChild =
@@ -293,8 +293,10 @@ TEST_F(LevelDataBuilderTest, TerrainPiecesRebuildTheirSurfaceFromTheRecord)
         Managed::Cast<Mesh>(collider->get_gameObject()->GetComponent<MeshCollider>()->get_sharedMesh());
     EXPECT_EQ(8, colliderMesh->get_vertices()->Length()) << "two vertices per fill vertex";
     EXPECT_EQ(24, colliderMesh->get_triangles()->Length());
-    EXPECT_FALSE(IsAlive(b->get_transform()->Find(Managed::NewString(SurfaceDefaults::colliderChildName))))
-        << "the collider flag off removes the collider child";
+    Transform* removed = b->get_transform()->Find(Managed::NewString(SurfaceDefaults::colliderChildName));
+    ASSERT_TRUE(IsAlive(removed)) << "destroyed at the end of the frame, like any Destroy";
+    RunGameFrame();
+    EXPECT_FALSE(IsAlive(removed)) << "the collider flag off removes the collider child";
 }
 
 TEST_F(LevelDataBuilderTest, ATerrainImageBecomesTheEdgeControlTexture)

@@ -369,6 +369,18 @@ TEST_F(LevelDataLoaderTest, GhostPointsComeBackBitForBitUnderTheGivenName)
         EXPECT_EQ(0, LevelDataLoader::LoadGhost(Str(name))->get_Coords()->get_Count()) << name;
     }
     EXPECT_FALSE(fs::exists(fs::path(m_Documents).parent_path() / "outside"));
+
+    // The level layer's load of the same file raises what fails and gives null for another record.
+    LevelDataLoader::SaveGhostPlayer(Str("ghost-2.xml"), ghost);
+    GhostPlayer* again = LevelDataLoader::LoadGhostPlayer(Str("ghost-2.xml"));
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(ghost->get_Coords()->get_Count(), again->get_Coords()->get_Count());
+    EXPECT_EQ(0u, RaisedBy([] { LevelDataLoader::LoadGhostPlayer(Str("missing")); }).find("System.IO.")) << "a missing file";
+    EXPECT_NE("", RaisedBy([] { LevelDataLoader::LoadGhostPlayer(Str("broken")); })) << "a document cut short";
+    std::ofstream(m_Documents + "/other", std::ios::binary) << "<ContraptionDataset><ContraptionDatasetList /></ContraptionDataset>";
+    GhostPlayer* other = nullptr;
+    EXPECT_EQ("", RaisedBy([&] { other = LevelDataLoader::LoadGhostPlayer(Str("other")); }));
+    EXPECT_EQ(nullptr, other) << "another record's document";
 }
 } // namespace
 } // namespace SaveDataTest
