@@ -64,6 +64,9 @@ class Klass:
         self.base = attrs.get("base")
         # A binding service object: the managed wrapper raises its use count.
         self.service = "service" in attrs
+        # retain=none: the service's retain entry point answers nothing (the others answer the
+        # object's service part).
+        self.retain_answers = attrs.get("retain") != "none"
         self.members = []
         self.line = line
 
@@ -726,10 +729,14 @@ class NativeWriter:
             self.entry("void", f"CSharp_{k.name}_release", ["void* jself"],
                        f"    if (jself != nullptr)\n        static_cast<{k.native}*>(jself)->release();\n")
             # The answer is the object's service part (not always at the object's own address).
-            self.entry("void*", f"CSharp_{k.name}_retain", ["void* jself"],
-                       f"    if (jself == nullptr)\n        return nullptr;\n"
-                       f"    auto* service = static_cast<bml::Service*>(static_cast<{k.native}*>(jself));\n"
-                       f"    service->retain();\n    return service;\n")
+            service = f"static_cast<bml::Service*>(static_cast<{k.native}*>(jself))"
+            if k.retain_answers:
+                self.entry("void*", f"CSharp_{k.name}_retain", ["void* jself"],
+                           f"    if (jself == nullptr)\n        return nullptr;\n"
+                           f"    auto* service = {service};\n    service->retain();\n    return service;\n")
+            else:
+                self.entry("void", f"CSharp_{k.name}_retain", ["void* jself"],
+                           f"    if (jself != nullptr)\n        {service}->retain();\n")
         if k.director:
             hooks = k.hooks()
             params = ["void* self"] + [f"void* hook{i}" for i in range(len(hooks))]
