@@ -88,9 +88,7 @@ void PersistentScreen::OnCloudStateChanged(bool ready)
     panel->add_StateChanged(PanelHandler(this));
     panel->set_ShowAllowed(false);
     panel->set_AutoFlag(false);
-    // The scene shown now follows the same rule as a scene loaded later: a player that starts
-    // on the start scene gets no load message for it.
-    ForwardState(AllowedOnScene() ? 1 : 0);
+    // The permission comes with the next scene load: the scene shown now gives none.
     HudEvents::Raise(PanelStateChanged, IsPanelSettled());
     isStarting = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // PersistentScreen: the scene-surviving host of the news panel. Once the cloud services are
-// ready it adds the panel to its own object, allows it to show only on the start scene, holds
+// ready it adds the panel to its own object, forbidden until a scene load allows it (only the
+// start scene does; the scene shown when the panel is made gives nothing), holds
 // the input lock while the panel is open and tells screens through a class-wide event whether
 // the panel has settled. It keeps count of its own hold on the lock: a hold it took is given
 // back when the panel closes, when permission is withdrawn or when a scene loads, and never

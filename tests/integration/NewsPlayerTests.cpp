@@ -1,9 +1,12 @@
 // The news panel in the real headless player against the cloud stand-in: the shipped start
 // scene with its cloud services and persistent screen, the ads stand-in delivering the news
-// document as the placement's content. The panel loads its resources from the stand-in, is
-// allowed on the start scene (the player starts on it), reports its impression, opens under a
-// drag of its tab, turns its page under a flick and hands the tapped item's store page to the
-// player's URL recorder; the closed, open and turned frames match small references.
+// document as the placement's content. The panel is made forbidden on the scene the player
+// starts on (no scene load gave it permission) and stays hidden there; the player taps the
+// title's play button and goes back from the episode screen with Escape, and the start scene,
+// loaded again, allows it. It loads its resources from the stand-in, reports its impression,
+// opens under a drag of its tab, turns its page under a flick and hands the tapped item's
+// store page to the player's URL recorder; the closed, open and turned frames match small
+// references.
 
 #include "tests/game/meshes/news/NewsFixtures.h"
 #include "tests/integration/PlayerRunSupport.h"
@@ -14,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,27 +27,19 @@ namespace fs = std::filesystem;
 namespace
 {
 // The repository's data (its start scene carries the persistent screen) starting on the start
-// scene.
+// scene, with the episode screen to go to and come back from.
 std::string BuildData(const char* tag)
 {
     const std::string sources = CopyDataSources(tag);
     WriteFile(sources + "/managers/BuildSettings.json",
               R"({"objects": [{"class": "BuildSettings", "fields": {
-                  "levels": ["scenes/StartScene.json", "scenes/LevelScene.json"], "isDebugBuild": false}}]})");
-    // The title's camera and menu stay off: the frames show the world camera's clear colour
-    // beside the panel.
+                  "levels": ["scenes/StartScene.json", "scenes/EpisodeSelection.json", "scenes/LevelScene.json"],
+                  "isDebugBuild": false}}]})");
     const std::string start = sources + "/scenes/StartScene.json";
     std::string scene;
     {
         std::ifstream in(start, std::ios::binary);
         scene.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    for (const char* name : {R"("m_Name": "Interface Camera", "m_Tag": 20001, "m_IsActive": )", R"("m_Name": "Menu", "m_IsActive": )"})
-    {
-        const size_t at = scene.find(std::string(name) + "true");
-        EXPECT_NE(at, std::string::npos) << name;
-        if (at != std::string::npos)
-            scene.replace(at + std::strlen(name), 4, "false");
     }
     // The news placement belongs to the ad-supported build (settings flag H); the shipped full
     // game has it off.
@@ -76,8 +70,12 @@ ProgramRun RunPlayer(const std::string& data, const std::string& extra)
                       "ZOZEZ_CLOUD_CLIENT_SECRET=zozez-dev-secret");
 }
 
-// Frames of the touch script and the screenshots, counted from when the panel shows its items
-// (the check holds the frame clock until then).
+// Frames of the touch script and the screenshots. The check holds the frame clock until the
+// panel exists, and again, once the start scene is back, until the panel shows its items.
+// The play button is tapped once the title has faded in; Escape on the episode screen, after
+// its fade in, goes back (each screen change fades 0.25 s out and 0.25 s in).
+constexpr int kTapPlay = 100;
+constexpr int kEscape = 250;
 constexpr int kClosedShot = 20000;
 constexpr int kDragTab = 20010;
 constexpr int kOpenShot = 20400;
@@ -104,7 +102,10 @@ TEST(NewsPlayerTest, TheStartScenesPanelLoadsTheStandInsDocumentTurnsItsPageAndO
     // (486, 292); the flick starts on the background between the columns and runs left.
     // The drag takes the tab 600 pixels left in six frames, past half the panel's 768, so it
     // opens on release (the first move only starts the drag's tracking).
-    std::string touches = std::to_string(kDragTab) + " touch 1 began 985 384\n";
+    std::string touches = std::to_string(kTapPlay) + " touch 1 began 512 537\n" + std::to_string(kTapPlay + 2) +
+                          " touch 1 ended 512 537\n" + std::to_string(kEscape) + " key 27 down\n" +
+                          std::to_string(kEscape + 2) + " key 27 up\n" + std::to_string(kDragTab) +
+                          " touch 1 began 985 384\n";
     for (int step = 1; step <= 6; ++step)
         touches += std::to_string(kDragTab + step) + " touch 1 moved " + std::to_string(985 - 100 * step) + " 384\n";
     touches +=
@@ -122,8 +123,19 @@ TEST(NewsPlayerTest, TheStartScenesPanelLoadsTheStandInsDocumentTurnsItsPageAndO
                             shots + "' -screenshot-frames " + std::to_string(kClosedShot) + "," +
                             std::to_string(kOpenShot) + "," + std::to_string(kPageShot));
     ASSERT_EQ(0, run.status) << run.output;
+    // On the scene the player started on the panel was made and stayed hidden (initial state,
+    // forbidden); only the start scene loaded again allowed it, and then it showed.
     const std::vector<std::string> checks = LinesAfter(run.output, "NewsCheck: ");
-    ASSERT_NE(std::find_if(checks.begin(), checks.end(),
+    const auto made =
+        std::find_if(checks.begin(), checks.end(), [](const std::string& line) { return line.find("state -1") != 0; });
+    ASSERT_NE(made, checks.end()) << run.output;
+    EXPECT_NE(made->find("allowed 0"), std::string::npos) << "made with the shown scene's permission: " << *made;
+    const auto allowed = std::find_if(
+        made, checks.end(), [](const std::string& line) { return line.find("allowed 1") != std::string::npos; });
+    for (auto line = made; line != allowed; ++line)
+        EXPECT_EQ(line->find("state 1 "), 0U) << *line << "\n" << run.output;
+    ASSERT_NE(allowed, checks.end()) << run.output;
+    ASSERT_NE(std::find_if(allowed, checks.end(),
                            [](const std::string& line) { return line.find("ready 1") != std::string::npos; }),
               checks.end())
         << run.output;
@@ -137,10 +149,10 @@ TEST(NewsPlayerTest, TheStartScenesPanelLoadsTheStandInsDocumentTurnsItsPageAndO
     ASSERT_FALSE(ads.Calls("track/image").empty()) << run.output;
     EXPECT_EQ(ads.Calls("track/image")[0].Field("adId"), "n7");
     EXPECT_EQ(run.output.find("NewsPanel: "), std::string::npos) << run.output;
-    // Closed at rest only the tab (and its badge and decoration) sticks out at the right edge;
-    // open, the screen is dimmed, the panel's 768 x 384 pixels cover the right three quarters
-    // with the first page's four items and their overlays; after the flick the second page
-    // shows only its first item. Each frame against its small reference.
+    // Over the title, closed at rest only the tab (and its badge and decoration) sticks out at
+    // the right edge; open, the screen is dimmed, the panel's 768 x 384 pixels cover the right
+    // three quarters with the first page's four items and their overlays; after the flick the
+    // second page shows only its first item. Each frame against its small reference.
     ExpectSmallReference(shots + "/frame-" + std::to_string(kClosedShot) + ".png", "news-closed.png");
     ExpectSmallReference(shots + "/frame-" + std::to_string(kOpenShot) + ".png", "news-open.png");
     ExpectSmallReference(shots + "/frame-" + std::to_string(kPageShot) + ".png", "news-second-page.png");

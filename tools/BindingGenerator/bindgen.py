@@ -64,6 +64,9 @@ class Klass:
         self.base = attrs.get("base")
         # A binding service object: the managed wrapper raises its use count.
         self.service = "service" in attrs
+        # retain=none: the service's retain entry point answers nothing (the others answer the
+        # object's service part).
+        self.retain_answers = attrs.get("retain") != "none"
         self.members = []
         self.line = line
 
@@ -124,6 +127,9 @@ class Description:
         self.enums = []
         # C-callable names that differ from the entry point's: entry suffix -> Bml_ suffix
         self.cnames = {}
+        # order rows: (class after whose entry points they go, or None for the end; entry
+        # suffixes; where)
+        self.placements = []
 
     def managed_enum(self, native):
         """The managed enumeration of a native enumeration type; None when it has none."""
@@ -213,6 +219,11 @@ def parse(path):
                     raise DescriptionError(f"{where}: enum rows are 'enum <Name> native=<type>'")
                 current = EnumRow(m.group(1), m.group(2), where)
                 desc.enums.append(current)
+            elif text.startswith("order "):
+                m = re.fullmatch(r"order\s+(?:after\s+(\w+)|(last))\s*:\s*(.+)", text)
+                if not m:
+                    raise DescriptionError(f"{where}: order rows are 'order after <Proxy>: <entry> ...' or 'order last: <entry> ...'")
+                desc.placements.append((m.group(1), m.group(3).split(), where))
             elif text.startswith("cname "):
                 m = re.fullmatch(r"cname\s+(\w+)\s*=\s*(\w+)", text)
                 if not m:
@@ -580,6 +591,9 @@ class NativeWriter:
         self.decls = []
         self.defs = []
         self.entries = {}
+        # entry -> the class whose rows made it (None for containers and constants)
+        self.owners = {}
+        self.owner = None
         # entry -> [(class, parameter index, type)] for the checked parameters of class members: the
         # type as the rows name it; the tests hold the texts a null of each type must report
         self.nullables = {}
@@ -599,6 +613,7 @@ class NativeWriter:
             t, n = p.rsplit(" ", 1)
             typed.append((t, n))
         self.entries[name] = (result, typed, boolean)
+        self.owners[name] = self.owner
 
     def callable_layer(self):
         """Bml_<name> for every CSharp_<name>: a forwarder with the same signature (cname rows give
@@ -699,7 +714,43 @@ class NativeWriter:
         inner = "\n".join("            " + l if l else "" for l in body.split("\n"))
         return (f"    return Swig::Guarded<{result}>(\n        [&]() -> {result}\n        {{\n{inner}\n        }});\n")
 
+    def place(self):
+        """Moves the entry points that order rows name: after the last one of a class, or to the
+        end in the rows' order. The base conversions always close the list."""
+        names = list(self.entries)
+        assert len(names) == len(self.decls) == len(self.defs)
+        text = dict(zip(names, zip(self.decls, self.defs)))
+        moved, last = set(), []
+        for anchor, suffixes, where in self.desc.placements:
+            for suffix in suffixes:
+                name = "CSharp_" + suffix
+                if name not in text:
+                    raise DescriptionError(f"{where}: no entry point {name}")
+                if name in moved:
+                    raise DescriptionError(f"{where}: {name} is placed twice")
+                moved.add(name)
+                if anchor is None:
+                    last.append(name)
+        # Conversions no row names close the list too, after the named ones.
+        for name in names:
+            if name.endswith("_SWIGUpcast") and name not in moved:
+                moved.add(name)
+                last.append(name)
+        order = [n for n in names if n not in moved]
+        for anchor, suffixes, where in self.desc.placements:
+            if anchor is None:
+                continue
+            ends = [i for i, n in enumerate(order) if self.owners[n] == anchor]
+            if not ends:
+                raise DescriptionError(f"{where}: {anchor} has no entry points")
+            order[ends[-1] + 1:ends[-1] + 1] = ["CSharp_" + s for s in suffixes]
+        order += last
+        self.decls = [text[n][0] for n in order]
+        self.defs = [text[n][1] for n in order]
+        self.entries = {n: self.entries[n] for n in order}
+
     def write_class(self, k):
+        self.owner = k.name
         for m in k.members:
             if m.kind in ("new", "method", "static"):
                 variants = overloads(m)
@@ -726,10 +777,14 @@ class NativeWriter:
             self.entry("void", f"CSharp_{k.name}_release", ["void* jself"],
                        f"    if (jself != nullptr)\n        static_cast<{k.native}*>(jself)->release();\n")
             # The answer is the object's service part (not always at the object's own address).
-            self.entry("void*", f"CSharp_{k.name}_retain", ["void* jself"],
-                       f"    if (jself == nullptr)\n        return nullptr;\n"
-                       f"    auto* service = static_cast<bml::Service*>(static_cast<{k.native}*>(jself));\n"
-                       f"    service->retain();\n    return service;\n")
+            service = f"static_cast<bml::Service*>(static_cast<{k.native}*>(jself))"
+            if k.retain_answers:
+                self.entry("void*", f"CSharp_{k.name}_retain", ["void* jself"],
+                           f"    if (jself == nullptr)\n        return nullptr;\n"
+                           f"    auto* service = {service};\n    service->retain();\n    return service;\n")
+            else:
+                self.entry("void", f"CSharp_{k.name}_retain", ["void* jself"],
+                           f"    if (jself != nullptr)\n        {service}->retain();\n")
         if k.director:
             hooks = k.hooks()
             params = ["void* self"] + [f"void* hook{i}" for i in range(len(hooks))]
@@ -1095,8 +1150,10 @@ def emit_native(desc, out):
             w.write_map(c)
     for k in desc.classes:
         w.write_class(k)
+    w.owner = None
     for c in desc.constants:
         w.write_constant(c)
+    w.place()
     callable_decls = w.callable_layer()
     # Each managed enumeration member keeps the value of the native enumerator it mirrors.
     checks = [f"static_assert(static_cast<int64_t>({native}) == {value}, {cpp_string(e.name + '.' + name)});"

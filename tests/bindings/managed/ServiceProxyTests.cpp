@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <type_traits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -118,6 +119,42 @@ TEST_F(Services, WrapperRetainsTheServiceAndHoldsItsModulePart)
     EXPECT_TRUE(listener.Released().empty());
     BmlPINVOKE::ServiceTime_release(self);
     EXPECT_EQ(listener.Released(), std::vector<bml::Service*>{self});
+}
+
+// The payment service's retain answers nothing: its wrapper and callers count on the use count
+// alone, which must land on the service part wherever the payment part puts it.
+static_assert(std::is_void_v<decltype(CSharp_ServicePayment_retain(nullptr))>);
+static_assert(std::is_void_v<decltype(BmlPINVOKE::ServicePayment_retain(nullptr))>);
+
+TEST_F(Services, PaymentRetainCountsOnTheServicePartAndReleaseAtZeroReportsAgain)
+{
+    struct Counting : bml::ServiceListener
+    {
+        void onServiceReleased(bml::Service* service) override { reports.push_back(service); }
+        std::vector<bml::Service*> reports;
+    };
+    Counting counting;
+    std::shared_ptr<bml::ServiceListener> weak(&counting, bml::null_deleter());
+    auto* director = new SwigDirector_ServicePayment(R"({"products":[]})", "Simulator", weak);
+    bml::ServicePayment* self = director;
+    bml::Service* servicePart = self;
+
+    ServicePayment* wrapper = ServicePayment::Wrap(self, false);
+    EXPECT_EQ(servicePart->getUseCount(), 1) << "the wrapper retains once";
+    BmlPINVOKE::ServicePayment_retain(nullptr);
+    BmlPINVOKE::ServicePayment_retain(self);
+    EXPECT_EQ(servicePart->getUseCount(), 2);
+
+    BmlPINVOKE::ServicePayment_release(self);
+    EXPECT_TRUE(counting.reports.empty());
+    BmlPINVOKE::ServicePayment_release(self);
+    EXPECT_EQ(counting.reports, std::vector<bml::Service*>{servicePart});
+    BmlPINVOKE::ServicePayment_release(self);
+    EXPECT_EQ(servicePart->getUseCount(), 0);
+    EXPECT_EQ(counting.reports, (std::vector<bml::Service*>{servicePart, servicePart}));
+
+    wrapper->Dispose();
+    delete director;
 }
 
 TEST_F(Services, HooksReachTheDelegatesThroughTheDirector)

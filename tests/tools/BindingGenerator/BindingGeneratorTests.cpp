@@ -220,6 +220,40 @@ TEST(BindingGeneratorTest, ConstantsServicesAndDelegateRowsBecomeTheirMembers)
     EXPECT_NE(Read(generated.folder + "/out/BmlProxies.h").find("    void get(S_DoneCallback* callback);"), std::string::npos);
 }
 
+TEST(BindingGeneratorTest, OrderRowsPlaceEntryPointsAndTheConversionsCloseTheList)
+{
+    const Generated generated = Generate("constant int K = 1\n"
+                                         "class A native=a::A\n"
+                                         "  delete\n"
+                                         "class B native=a::B service base=A\n"
+                                         "  delete\n"
+                                         "class C native=a::C service base=A retain=none\n"
+                                         "  delete\n"
+                                         "order after A: K_get\n"
+                                         "order last: C_SWIGUpcast\n");
+    ASSERT_EQ(generated.run.status, 0) << generated.run.output;
+    const std::string header = Read(generated.folder + "/out/BmlEntryPoints.h");
+    const std::string order[] = {"CSharp_delete_A(", "CSharp_K_get(", "CSharp_delete_B(", "CSharp_B_retain(",
+                                 "CSharp_delete_C(", "CSharp_C_retain(", "CSharp_C_SWIGUpcast(",
+                                 "CSharp_B_SWIGUpcast("};
+    size_t at = 0;
+    for (const std::string& name : order)
+    {
+        const size_t found = header.find(name, at);
+        ASSERT_NE(found, std::string::npos) << name << " missing or out of order";
+        at = found;
+    }
+    EXPECT_NE(header.find("void* CSharp_B_retain(void* jself);"), std::string::npos);
+    EXPECT_NE(header.find("void CSharp_C_retain(void* jself);"), std::string::npos) << "retain=none answers nothing";
+    // The C-callable layer follows the same order.
+    EXPECT_LT(header.find("Bml_C_SWIGUpcast("), header.find("Bml_B_SWIGUpcast("));
+
+    const Generated unknown = Generate("class A native=a::A\n  delete\norder after A: A_nope\n");
+    EXPECT_EQ(unknown.run.status, 1);
+    EXPECT_NE(unknown.run.output.find("Test.bindings:3: no entry point CSharp_A_nope"), std::string::npos)
+        << unknown.run.output;
+}
+
 TEST(BindingGeneratorTest, EnumerationsNamedMembersLentFieldsAndNullTypes)
 {
     const Generated generated = Generate("class R native=a::R\n"
