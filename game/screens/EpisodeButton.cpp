@@ -138,6 +138,18 @@ void SetAndFitLabels(Transform* holder, System::String* text)
         ScreenText::Fit(label);
     }
 }
+
+// The count label of an episode button as its screen's episode set gives it: the player's
+// count under the screen's short name for the episode (0 while locked), the separator and
+// the episode's total (0 for a name the set lacks). Without a screen the label is left alone.
+void ShowEpisodeCount(ZozezEngine::TextMesh* label, EpisodeSelectScreen* screen, System::String* name, bool counted)
+{
+    if (!ZozezEngine::IsAlive(label) || !ZozezEngine::IsAlive(screen))
+        return;
+    EpisodeReference* episode = screen->FindEpisode(name);
+    const int32_t count = counted ? GameProgress::GetNamedCount(screen->GetEpisodeShortName(name)) : 0;
+    label->set_text(EpisodeButton::CountText(count, episode != nullptr ? episode->totalCount : 0));
+}
 } // namespace
 
 void EpisodeAlternativeAction::Run()
@@ -379,18 +391,13 @@ void EpisodeButton::ShowUnlocked()
         GameProgress::GetNamedState(CurrencyPurchase::EpisodeStateKey(episodeName)) == 0)
         get_gameObject()->AddComponent<EpisodeHighlight>();
     Bind(get_gameObject(), screen, kStartMethod, episodeName);
-    EpisodeReference* episode = EpisodeSelectScreen::FindGameEpisode(episodeName);
-    if (ZozezEngine::IsAlive(countLabel))
-        countLabel->set_text(CountText(GameProgress::GetNamedCount(EpisodeSelectScreen::GameEpisodeShortName(episodeName)),
-                                       episode != nullptr ? episode->totalCount : 0));
+    ShowEpisodeCount(countLabel, screen, episodeName, true);
     SetAll(lockedObjects, false);
 }
 
 void EpisodeButton::ShowLocked()
 {
-    EpisodeReference* episode = EpisodeSelectScreen::FindGameEpisode(episodeName);
-    if (ZozezEngine::IsAlive(countLabel))
-        countLabel->set_text(CountText(0, episode != nullptr ? episode->totalCount : 0));
+    ShowEpisodeCount(countLabel, screen, episodeName, false);
     SetAll(unlockedObjects, false);
 }
 
@@ -457,11 +464,7 @@ void SpecialEpisodeButton::ShowOpen()
 {
     Bind(get_gameObject(), screen, EpisodeButton::kStartMethod, episodeName);
     ScreenUtil::SetChildActive(get_gameObject(), kLockChild, false);
-    EpisodeReference* episode = EpisodeSelectScreen::FindGameEpisode(episodeName);
-    if (ZozezEngine::IsAlive(countLabel))
-        countLabel->set_text(
-            EpisodeButton::CountText(GameProgress::GetNamedCount(EpisodeSelectScreen::GameEpisodeShortName(episodeName)),
-                                     episode != nullptr ? episode->totalCount : 0));
+    ShowEpisodeCount(countLabel, screen, episodeName, true);
 }
 
 void SpecialEpisodeButton::ShowClosed()
@@ -515,11 +518,7 @@ void CollectionUnlockButton::Start()
             priceRoot->get_gameObject()->SetActive(false);
         if (lockChild != nullptr)
             lockChild->get_gameObject()->SetActive(true);
-        EpisodeReference* episode = EpisodeSelectScreen::FindGameEpisode(episodeName);
-        if (ZozezEngine::IsAlive(countLabel))
-            countLabel->set_text(
-                EpisodeButton::CountText(GameProgress::GetNamedCount(EpisodeSelectScreen::GameEpisodeShortName(episodeName)),
-                                         episode != nullptr ? episode->totalCount : 0));
+        ShowEpisodeCount(countLabel, screen, episodeName, true);
         return;
     }
     if (lockChild != nullptr)

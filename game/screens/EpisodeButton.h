@@ -5,7 +5,9 @@
 // for the episode that cannot be bought), SpecialEpisodeButton (the notice episode outside
 // the grid, opened as soon as it is available) and CollectionUnlockButton (opened by a
 // collection count, or bought: the missing items times a unit price). Every purchase
-// reloads the scene, whose buttons then draw the new state. Main thread only.
+// reloads the scene, whose buttons then draw the new state. The counts and totals come from
+// the button's screen (its episode set and short names); without a screen the count label
+// is left as it is. Main thread only.
 
 #include "game/hud/HudDelegates.h"
 #include "game/screens/EpisodeSelectScreen.h"

@@ -29,8 +29,8 @@ public:
     ZZ_METHOD(GetEpisodeShortName);
     EpisodeSet::EpisodeList* get_Episodes();
     ZZ_METHOD(get_Episodes);
-    // The same lookups in the game data's episode set, for buttons and widgets outside the
-    // selection scene.
+    // The same lookups in the game data's episode set, for the level's collectible counter
+    // (no selection screen is there; the episode buttons ask their own screen).
     static EpisodeReference* FindGameEpisode(System::String* name);
     static System::String* GameEpisodeShortName(System::String* name);
 

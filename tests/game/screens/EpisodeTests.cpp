@@ -452,5 +452,83 @@ TEST_F(EpisodeTest, ARewardOfferCoversItsHostAndUnlocksTheEpisodeForFree)
     EXPECT_FALSE(GameProgress::IsNameMarked(Str("Caves"))) << "not bought";
 }
 
+TEST_F(EpisodeTest, EpisodeButtonsCountAgainstTheirOwnScreensSet)
+{
+    // The button's screen (not the flow's or the game data's set) gives the count and the total;
+    // without a screen the label stays as it was. The screen's set differs from the game data's in every figure the buttons show.
+    auto* own = static_cast<EpisodeSet*>(ScriptableObject::CreateInstance(TypeOf<EpisodeSet>()));
+    m_Made.push_back(own->GetInstanceID());
+    const struct
+    {
+        const char* name;
+        const char* path;
+        int32_t total;
+    } episodes[] = {{"Meadow", "Episodes/Hill_Meadow_set", 30}, {"Caves", "Episodes/Deep_Caves_set", 8},
+                    {"Lake", "Lake_Shore_set", 12}};
+    for (const auto& e : episodes)
+    {
+        EpisodeReference* episode = EpisodeReference::New(Str(e.name), Str(e.path));
+        episode->totalCount = e.total;
+        own->episodes->Add(episode);
+    }
+    for (EpisodeReference* episode : *m_Data->get_Episodes())
+        episode->totalCount = 50;
+    GameProgress::SetNamedCount(Str("Hill_Meadow"), 7);
+    GameProgress::SetNamedCount(Str("Lake_Shore"), 4);
+    GameProgress::SetNamedCount(Str("Meadow"), 99);
+    GameProgress::SetNamedFlag(Str("Meadow"), true);
+    GameProgress::SetNamedFlag(Str("Lake"), true);
+
+    Transform* screen = MakeScreen(own)->get_transform();
+    GameObject* row = Make("row");
+    row->get_transform()->set_parent(screen);
+    auto label = [this](ZozezEngine::Component* button) {
+        GameObject* object = Make("count");
+        object->get_transform()->set_parent(button->get_transform());
+        return object->AddComponent<TextMesh>();
+    };
+    auto button = [](Transform* parent) {
+        GameObject* object = EpisodeButtonObject({});
+        object->get_transform()->set_parent(parent);
+        return object;
+    };
+    auto* open = button(row->get_transform())->AddComponent<EpisodeButton>();
+    open->episodeName = Str("Meadow");
+    auto* locked = button(row->get_transform())->AddComponent<EpisodeButton>();
+    locked->episodeName = Str("Caves");
+    auto* special = button(row->get_transform())->AddComponent<SpecialEpisodeButton>();
+    special->episodeName = Str("Meadow");
+    auto* collection = button(screen)->AddComponent<CollectionUnlockButton>();
+    collection->episodeName = Str("Lake");
+    auto* unknown = button(row->get_transform())->AddComponent<EpisodeButton>();
+    unknown->episodeName = Str("Nowhere");
+    auto* alone = button(nullptr)->AddComponent<EpisodeButton>();
+    alone->episodeName = Str("Meadow");
+    const struct
+    {
+        ZozezEngine::MonoBehaviour* button;
+        TextMesh* shown;
+        const char* text;
+    } cases[] = {{open, open->countLabel = label(open), "7/30"},
+                 {locked, locked->countLabel = label(locked), "0/8"},
+                 {special, special->countLabel = label(special), "7/30"},
+                 {collection, collection->countLabel = label(collection), "4/12"},
+                 {unknown, unknown->countLabel = label(unknown), "0/0"},
+                 {alone, alone->countLabel = label(alone), "kept"}};
+    alone->countLabel->set_text(Str("kept"));
+    for (const auto& c : cases)
+    {
+        m_Made.push_back(c.button->get_gameObject()->GetInstanceID());
+        c.button->get_gameObject()->SetActive(true);
+    }
+    RunGameFrame();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(&c - cases) + ": " + c.text);
+        EXPECT_EQ(c.text, Utf8(c.shown->get_text()));
+    }
+    EpisodeButton::sharedPurchaseDialog = nullptr;
+}
+
 } // namespace Episodes
 } // namespace ScreenTests
