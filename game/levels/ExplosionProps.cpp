@@ -15,6 +15,34 @@
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
 
+namespace
+{
+// Both props' blast: every collider in the sphere still alive has its body's owner pushed by
+// an equal share of its colliders, and explosive parts among them go off; then the effect in
+// front of the centre and the explosion sound.
+template <class Prop, class Push>
+void Detonate(Prop* prop, ZozezEngine::Vector3 centre, float radius, ZozezEngine::GameObject* effect, Push push)
+{
+    Managed::Array<ZozezEngine::Collider*>* hits = ZozezEngine::Physics::OverlapSphere(centre, radius);
+    for (int32_t i = 0; hits != nullptr && i < hits->Length(); ++i)
+    {
+        ZozezEngine::Collider* hit = (*hits)[i];
+        // An explosive part set off earlier in the list may have taken it away.
+        if (!ZozezEngine::IsAlive(hit))
+            continue;
+        if (ZozezEngine::GameObject* owner = prop->FindBodyOwner(hit->get_gameObject()); owner != nullptr)
+            push(owner, 1.0F / static_cast<float>(prop->CountColliders(owner, 0)));
+        if (auto* part = hit->get_gameObject()->GetComponent<ExplosivePart>(); ZozezEngine::IsAlive(part))
+            part->Explode();
+    }
+    if (EffectPool* pool = GameBehaviour::get_EffectPool(); ZozezEngine::IsAlive(pool) && ZozezEngine::IsAlive(effect))
+        pool->Spawn(effect, centre - ZozezEngine::Vector3(0.0F, 0.0F, 1.0F) * Blast::kEffectDepth, true);
+    PartSounds* sounds = PartSounds::Get();
+    if (SoundManager::get_IsInstantiated() && sounds != nullptr && sounds->explosion != nullptr)
+        SoundManager::get_Instance()->PlayClipAt(sounds->explosion, centre);
+}
+} // namespace
+
 void Explosion::OnCollisionEnter(ZozezEngine::Collision* collision)
 {
     if (collision->get_relativeVelocity().get_magnitude() > detonationSpeed)
@@ -26,25 +54,8 @@ void Explosion::Explode()
     if (hasExploded)
         return;
     hasExploded = true;
-    const ZozezEngine::Vector3 centre = get_transform()->get_position();
-    Managed::Array<ZozezEngine::Collider*>* hits = ZozezEngine::Physics::OverlapSphere(centre, explosionRadius);
-    for (int32_t i = 0; hits != nullptr && i < hits->Length(); ++i)
-    {
-        ZozezEngine::Collider* hit = (*hits)[i];
-        // An explosive part set off earlier in the list may have taken it away.
-        if (!ZozezEngine::IsAlive(hit))
-            continue;
-        if (ZozezEngine::GameObject* owner = FindBodyOwner(hit->get_gameObject()); owner != nullptr)
-            ApplyImpulse(owner, 1.0F / static_cast<float>(CountColliders(owner, 0)));
-        if (auto* part = hit->get_gameObject()->GetComponent<ExplosivePart>(); ZozezEngine::IsAlive(part))
-            part->Explode();
-    }
-    if (EffectPool* pool = GameBehaviour::get_EffectPool();
-        ZozezEngine::IsAlive(pool) && ZozezEngine::IsAlive(blastEffectPrefab))
-        pool->Spawn(blastEffectPrefab, centre - ZozezEngine::Vector3(0.0F, 0.0F, 1.0F) * Blast::kEffectDepth, true);
-    PartSounds* sounds = PartSounds::Get();
-    if (SoundManager::get_IsInstantiated() && sounds != nullptr && sounds->explosion != nullptr)
-        SoundManager::get_Instance()->PlayClipAt(sounds->explosion, centre);
+    Detonate(this, get_transform()->get_position(), explosionRadius, blastEffectPrefab,
+             [this](ZozezEngine::GameObject* owner, float share) { ApplyImpulse(owner, share); });
     CountForAchievements();
     // Without a renderer the prop stays where it was, its effect unplayed.
     ZozezEngine::Renderer* renderer = GetComponent<ZozezEngine::Renderer>();
@@ -100,24 +111,8 @@ void ExplosiveObject::Explode()
     if (exploded)
         return;
     exploded = true;
-    const ZozezEngine::Vector3 centre = get_transform()->get_position();
-    Managed::Array<ZozezEngine::Collider*>* hits = ZozezEngine::Physics::OverlapSphere(centre, blastRadius);
-    for (int32_t i = 0; hits != nullptr && i < hits->Length(); ++i)
-    {
-        ZozezEngine::Collider* hit = (*hits)[i];
-        // An explosive part set off earlier in the list may have taken it away.
-        if (!ZozezEngine::IsAlive(hit))
-            continue;
-        if (ZozezEngine::GameObject* owner = FindBodyOwner(hit->get_gameObject()); owner != nullptr)
-            ApplyBlast(owner, 1.0F / static_cast<float>(CountColliders(owner, 0)));
-        if (auto* part = hit->get_gameObject()->GetComponent<ExplosivePart>(); ZozezEngine::IsAlive(part))
-            part->Explode();
-    }
-    if (EffectPool* pool = GameBehaviour::get_EffectPool(); ZozezEngine::IsAlive(pool) && ZozezEngine::IsAlive(blastEffect))
-        pool->Spawn(blastEffect, centre - ZozezEngine::Vector3(0.0F, 0.0F, 1.0F) * Blast::kEffectDepth, true);
-    PartSounds* sounds = PartSounds::Get();
-    if (SoundManager::get_IsInstantiated() && sounds != nullptr && sounds->explosion != nullptr)
-        SoundManager::get_Instance()->PlayClipAt(sounds->explosion, centre);
+    Detonate(this, get_transform()->get_position(), blastRadius, blastEffect,
+             [this](ZozezEngine::GameObject* owner, float share) { ApplyBlast(owner, share); });
     CountExplosion();
     StartFinish();
 }
