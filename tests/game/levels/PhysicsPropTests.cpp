@@ -28,6 +28,7 @@
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Renderer.h"
 
+#include <limits>
 #include <cmath>
 
 namespace LevelObjectTests
@@ -273,6 +274,28 @@ TEST_F(HingedChainTest, ALoadedChainSnapsOnceARunAndIsWholeAgainBackInBuilding)
         EXPECT_FALSE(link->GetComponent<Rigidbody>()->get_isKinematic()) << "free again " << k;
     }
     EXPECT_TRUE(chain->get_EndAnchor()->GetComponent<Rigidbody>()->get_isKinematic()) << "the end stays anchored";
+}
+
+// Only a chain with a snapped hinge is put back: a whole one keeps the pose it hangs in into a
+// run, back to building and through the intro's restore.
+TEST_F(HingedChainTest, AWholeChainKeepsThePoseItHangsInThroughRunsAndReturns)
+{
+    HingedChain* chain = MakeChain(Vector3(0.0F, 40.0F, 0.0F), Vector3(5.3F, 0.0F, 0.0F));
+    Frames(3);
+    for (ZozezEngine::Transform* each : *chain->get_Links())
+        each->GetComponent<ZozezEngine::HingeJoint>()->set_breakForce(std::numeric_limits<float>::infinity());
+    // Held where it swung to, so that only a restore can move it.
+    ZozezEngine::Transform* link = chain->get_Links()->Get(1);
+    link->GetComponent<Rigidbody>()->set_isKinematic(true);
+    link->set_localPosition(Vector3(1.8F, -0.5F, 0.0F));
+
+    for (const GameStateChanged change : {GameStateChanged(6, 1), GameStateChanged(1, 6), GameStateChanged(3, 2)})
+    {
+        EventDispatcher<GameStateChanged>::Send(change);
+        Frames(3);
+        EXPECT_NEAR(-0.5F, link->get_localPosition().y, 1e-4F) << change.newState << " after " << change.oldState;
+        EXPECT_TRUE(link->GetComponent<Rigidbody>()->get_isKinematic());
+    }
 }
 
 TEST_F(HingedChainTest, ASavedWeakBreakForceKeepsTheChainBrokenOnTheWayBackToBuilding)
