@@ -18,7 +18,7 @@ namespace
 // over all 300.
 const char* const kJudgedFirstEpisode = "l01,l02,l03,l04,l06,l07,l10,l17,l18,l19,l20";
 const char* const kJudgedOverTheFullRandomSet = "l05,l08,l09,l12,l16,l22,l28";
-const char* const kJudgedSecondEpisode = "l11,l13,l14,l15,l21,l24,l25,l26,l27,l29,l30";
+const char* const kJudgedSecondEpisode = "l11,l13,l14,l15,l21,l23,l24,l25,l26,l27,l29,l30";
 
 // The sources' data folder built; empty when the build failed.
 std::string BuildData(const std::string& sources, const char* tag)
