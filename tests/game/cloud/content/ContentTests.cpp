@@ -444,27 +444,48 @@ TEST_F(ContentTest, TheBannerFallsBackAfterItsTimeOutAndGrantsOnlyWhatItShowed)
     object->SetActive(true);
     EXPECT_FALSE(banner->fallbackActive);
 
-    // A reward for content another banner showed grants nothing; this one's is granted on 2.
+    // Every report of the placement gives the game back; only the banner that showed the
+    // content grants, and only for content watched through (1).
     banner->RewardName = Str("AdReward");
+    banner->ExtraRewardNames = Managed::Array<String*>::New(2);
+    (*banner->ExtraRewardNames)[0] = Str("AdExtraA");
+    (*banner->ExtraRewardNames)[1] = Str("AdExtraB");
+    auto* receiver = Managed::New<PlacementReceiver>();
+    banner->Rewarded = static_cast<AdPlacementAction*>(
+        Managed::CreateDelegate(Managed::ClassOf<AdPlacementAction>(), receiver,
+                                Managed::FindMethod(Managed::ClassOf<PlacementReceiver>(), "OnGranted", 0, 0)));
+    Heard().clear();
     OnlineContent::showingInstanceId = -1;
     LevelManager::AdRewardGranted = false;
     LevelManager::skipServicesPause = false;
-    CloudServices::OnAdReward(OnlineContentService::Placement(1), 2, Str(""));
+    GameTime::set_IsPaused(true);
+    CloudServices::OnAdReward(OnlineContentService::Placement(1), 1, Str(""));
+    EXPECT_FALSE(GameTime::get_IsPaused()) << "unpaused also for content shown elsewhere";
     EXPECT_FALSE(GameProgress::IsNameMarked(Str("AdReward")));
     EXPECT_FALSE(LevelManager::AdRewardGranted);
     EXPECT_FALSE(LevelManager::skipServicesPause);
     OnlineContent::showingInstanceId = banner->GetInstanceID();
+    for (int32_t result : {0, 2, 3})
+    {
+        GameTime::set_IsPaused(true);
+        CloudServices::OnAdReward(OnlineContentService::Placement(1), result, Str(""));
+        EXPECT_FALSE(GameTime::get_IsPaused()) << "result " << result;
+        EXPECT_FALSE(GameProgress::IsNameMarked(Str("AdReward"))) << "result " << result;
+        EXPECT_FALSE(LevelManager::AdRewardGranted) << "result " << result;
+    }
     GameTime::set_IsPaused(true);
-    CloudServices::OnAdReward(OnlineContentService::Placement(1), 0, Str(""));
-    EXPECT_FALSE(GameTime::get_IsPaused()) << "closed early: unpaused";
+    CloudServices::OnAdReward(OnlineContentService::Placement(2), 1, Str(""));
+    EXPECT_TRUE(GameTime::get_IsPaused()) << "another placement's report is ignored";
     EXPECT_FALSE(GameProgress::IsNameMarked(Str("AdReward")));
     CloudServices::OnAdReward(OnlineContentService::Placement(1), 1, Str(""));
-    EXPECT_FALSE(GameProgress::IsNameMarked(Str("AdReward"))) << "watched, not yet confirmed";
-    EXPECT_FALSE(LevelManager::AdRewardGranted);
-    CloudServices::OnAdReward(OnlineContentService::Placement(1), 2, Str(""));
+    EXPECT_FALSE(GameTime::get_IsPaused());
     EXPECT_TRUE(GameProgress::IsNameMarked(Str("AdReward")));
+    EXPECT_TRUE(GameProgress::IsNameMarked(Str("AdExtraA")));
+    EXPECT_TRUE(GameProgress::IsNameMarked(Str("AdExtraB")));
+    EXPECT_EQ(std::vector<std::string>({"granted"}), Heard()) << "Rewarded raised once";
     EXPECT_TRUE(LevelManager::AdRewardGranted) << "the level manager hears the grant";
     EXPECT_TRUE(LevelManager::skipServicesPause) << "the next level start does not wait for the services";
+    GameTime::set_IsPaused(false);
     LevelManager::AdRewardGranted = false;
     LevelManager::skipServicesPause = false;
 }
