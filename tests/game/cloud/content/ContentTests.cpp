@@ -251,7 +251,7 @@ TEST_F(ContentTest, TheContentWaitRunsOnGameTimeAndEndsNothingAfterDispose)
     EXPECT_FALSE(static_cast<Managed::CoroutineEnumerator*>(none.ZzObject())->MoveNext());
 }
 
-TEST_F(ContentTest, RewardsPauseWhileConfirmedAndOnlyThePausingControllerUnpauses)
+TEST_F(ContentTest, RewardsPauseWhileConfirmedAndEveryOtherResultUnpauses)
 {
     String* name = OnlineContentService::Placement(3);
     AdPlacement* controller = Controller();
@@ -265,12 +265,14 @@ TEST_F(ContentTest, RewardsPauseWhileConfirmedAndOnlyThePausingControllerUnpause
     EXPECT_EQ(std::vector<std::string>{"granted"}, TakeHeard());
     EXPECT_FALSE(GameTime::get_IsPaused());
 
-    // Someone else's pause is left alone.
-    GameTime::set_IsPaused(true);
-    CloudServices::OnAdReward(name, 0, Str(""));
-    EXPECT_EQ(std::vector<std::string>{"not earned"}, TakeHeard());
-    EXPECT_TRUE(GameTime::get_IsPaused());
-    GameTime::set_IsPaused(false);
+    // A result of its placement other than 1 gives the game back, whoever paused it.
+    for (int32_t result : {0, 3, 7})
+    {
+        GameTime::set_IsPaused(true);
+        CloudServices::OnAdReward(name, result, Str(""));
+        EXPECT_FALSE(GameTime::get_IsPaused()) << "result " << result;
+    }
+    EXPECT_EQ((std::vector<std::string>{"not earned", "unavailable"}), TakeHeard());
 
     // A show the SDK refuses: unavailable, and the game is not paused.
     RecentCheck(true);
@@ -575,7 +577,7 @@ protected:
     CloudGlueRun::CommandLine m_CommandLine;
 };
 
-TEST_F(ShownPlacementTest, AShownPlacementUnpausesWhenItsContentClosesOrWhenItsOwnShowingTimesOut)
+TEST_F(ShownPlacementTest, AShownPlacementUnpausesWhenItsContentClosesAndWaitsForItOtherwise)
 {
     String* name = OnlineContentService::Placement(3);
     ASSERT_TRUE(UntilReady(name));
@@ -601,22 +603,11 @@ TEST_F(ShownPlacementTest, AShownPlacementUnpausesWhenItsContentClosesOrWhenItsO
         << "the SDK reported it";
     EXPECT_FALSE(GameTime::get_IsPaused()) << "the content closed";
 
-    // A showing runs 60 s of real time (game time stands still), closes and the next starts
-    // in the same frame: the earlier one's time-out leaves the later one's pause alone.
+    // Without a report the showing keeps the game paused.
     CloudServices::get_Ads()->Hide(name);
     ASSERT_TRUE(ShowNow(controller));
-    Frames(60, 1.0);
-    ASSERT_TRUE(GameTime::get_IsPaused());
-    CloudServices::OnAdStateChanged(name, OnlineContentService::kStateHidden);
-    CloudServices::get_Ads()->Hide(name);
-    ASSERT_TRUE(ShowNow(controller));
-    Frames(65, 1.0);
-    EXPECT_TRUE(GameTime::get_IsPaused()) << "past the earlier showing's time-out";
-    // Its own time-out ends the later showing's pause.
-    Frames(50, 1.0);
-    EXPECT_TRUE(GameTime::get_IsPaused()) << "115 s into the later showing";
-    Frames(10, 1.0);
-    EXPECT_FALSE(GameTime::get_IsPaused()) << "past 120 s of real time";
+    Frames(130, 1.0);
+    EXPECT_TRUE(GameTime::get_IsPaused()) << "no time-out of its own";
     controller->Dispose();
 }
 } // namespace ContentTests
