@@ -380,7 +380,11 @@ TEST_F(ContentTest, ThePictureIsTakenOnlyForItsPlacementAndImagesThatDecode)
     EXPECT_FALSE(image->OnContent(mine, Str("image/jpg"), Bytes(garbage, sizeof(garbage))));
     EXPECT_EQ(texture, OnlineContentService::get_Image()) << "the previous picture stays";
     EXPECT_TRUE(image->OnContent(mine, Str("image/png"), png));
-    EXPECT_EQ(texture, OnlineContentService::get_Image()) << "one texture is reused";
+    ZozezEngine::Texture2D* next = OnlineContentService::get_Image();
+    ASSERT_NE(nullptr, next);
+    EXPECT_NE(texture, next) << "each picture is a new texture";
+    EXPECT_EQ(2, next->get_width());
+    EXPECT_TRUE(ZozezEngine::IsAlive(texture)) << "the earlier picture is left to whoever drew it";
 }
 
 TEST_F(ContentTest, AColorFlashReachesItsColourInATenthOfASecondUnlessTheGameIsPaused)
