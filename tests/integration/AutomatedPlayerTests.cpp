@@ -1212,7 +1212,7 @@ TEST(WindowedPlayerTest, TheMouseBuildsAndRunsTheFirstShippedLevel)
     ASSERT_TRUE(ReadXwdPicture(shots + "/run.xwd", running)) << run.output;
     ASSERT_EQ(1024, grid.width);
     ASSERT_EQ(768, grid.height);
-    const int cellX = 344, cellY = 246, nextX = 400, skyY = 200, half = 16;
+    const int cellX = 456, cellY = 246, nextX = 512, skyY = 200, half = 16;
     Picture sky = grid;
     for (int y = 0; y < grid.height; ++y)
         std::memcpy(&sky.rgb[size_t(y) * size_t(grid.width) * 3], grid.At(0, skyY), size_t(grid.width) * 3);
