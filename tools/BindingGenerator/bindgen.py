@@ -50,8 +50,9 @@ class Member:
         self.callback = None
         # A managed result that differs from the native one (bool over a native int).
         self.managed_result = None
-        # The managed member leaves an error its call reports pending instead of raising it.
-        self.nocheck = False
+        # The managed member's pending test after the call: None follows the entry point (a test
+        # only where it can report a failure), False never tests, True always does.
+        self.check = None
 
 
 class Klass:
@@ -67,6 +68,8 @@ class Klass:
         # retain=none: the service's retain entry point answers nothing (the others answer the
         # object's service part).
         self.retain_answers = attrs.get("retain") != "none"
+        # checkall: every method tests for a pending error after its call unless its row says nocheck.
+        self.checkall = "checkall" in attrs
         self.members = []
         self.line = line
 
@@ -184,9 +187,9 @@ def parse_params(text, where):
 
 
 MEMBER_RE = re.compile(
-    r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?(?:\s+managed=(bool))?(?:\s+(nocheck))?\s*$")
+    r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?(?:\s+managed=(bool))?(?:\s+(nocheck|check))?\s*$")
 HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=((?:Bml\.)?\w+)(?:\s+null=(\w+))?(?:\s+native=(\w+))?(?:\s+invoke=(\w+))?\s*$")
-NEW_RE = re.compile(r"new\s*\((.*?)\)(?:\s*=\s*(.+))?\s*$")
+NEW_RE = re.compile(r"new\s*\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+(check))?\s*$")
 
 
 def parse(path):
@@ -255,8 +258,10 @@ def parse(path):
             m = NEW_RE.fullmatch(text)
             if not m:
                 raise DescriptionError(f"{where}: bad constructor row")
-            current.members.append(Member("new", "ptr", current.name, "new", parse_params(m.group(1), where),
-                                          m.group(2), "New", where))
+            member = Member("new", "ptr", current.name, "new", parse_params(m.group(1), where), m.group(2), "New", where)
+            if m.group(3) is not None:
+                member.check = True
+            current.members.append(member)
         elif text.startswith("field "):
             # field <type> <name> [= <native member>] [as <ManagedName>]
             m = re.fullmatch(r"field\s+(\S+)\s+(\w+)(?:\s*=\s*(\w+))?(?:\s+as\s+(\w+))?", text)
@@ -287,13 +292,14 @@ def parse(path):
             kind, arg = parse_type(m.group(2), where)
             member = Member(m.group(1), kind, arg, m.group(3), parse_params(m.group(4), where),
                             m.group(5), m.group(6) or m.group(3), where)
-            if m.group(8) is not None and any(p.kind == "outstring" for p in member.params):
+            if m.group(8) == "nocheck" and any(p.kind == "outstring" for p in member.params):
                 raise DescriptionError(f"{where}: nocheck does not stand with an outstring parameter")
             if m.group(7) is not None:
                 if kind != "int":
                     raise DescriptionError(f"{where}: managed=bool stands only over an int result")
                 member.managed_result = m.group(7)
-            member.nocheck = m.group(8) is not None
+            if m.group(8) is not None:
+                member.check = m.group(8) == "check"
             current.members.append(member)
     check(desc)
     return desc
@@ -1283,7 +1289,6 @@ class ManagedWriter:
                         f"    if (slot == nullptr)\n    {{\n        slot = &{name};\n"
                         f"        s_Slot.store(slot, std::memory_order_relaxed);\n    }}\n"
                         + "".join(t + "\n" for t in texts)
-                        + "    Bml::SWIGPendingException::ClearStale();\n"
                         + ret + "\n}\n")
         decl.append("};\n")
         return "\n".join(decl), defs
@@ -1386,6 +1391,13 @@ class ManagedWriter:
             return f"static_cast<{self.desc.managed_enum(arg).name}>({expr})"
         return expr
 
+    def reports(self, entry):
+        """Whether the entry point can report a failure: it checks an argument, or hands a text
+        the SDK fills in back through the caller's word. (A module refused for not being part of
+        a service is reported too, but only a caller holding a module of its own can meet that:
+        the members keep to the check of their arguments.)"""
+        return entry in self.native.nullables or entry in self.native.out_texts
+
     def call_body(self, entry, args, kind, arg, instance, check=True):
         lines = []
         if instance:
@@ -1418,10 +1430,11 @@ class ManagedWriter:
                     sig = ", ".join(f"{self.mtype(p.kind, p.arg)} {p.name}" for p in params)
                     d.append(f"    static {k.name}* New({sig});")
                     args = ", ".join(self.arg_expr(k, m, p) for p in params)
+                    test = ("    Bml::SWIGPendingException::ThrowIfPending();\n"
+                            if m.check or self.reports(entry) else "")
                     defs.append(f"{k.name}* {k.name}::New({sig})\n{{\n"
                                 f"    void* cPtr = BmlPINVOKE::{stub_name(entry)}({args});\n"
-                                f"    Bml::SWIGPendingException::ThrowIfPending();\n"
-                                f"    return Wrap(cPtr, true);\n}}\n")
+                                f"{test}    return Wrap(cPtr, true);\n}}\n")
             elif m.kind in ("method", "static"):
                 variants = overloads(m)
                 for index, count in enumerate(variants):
@@ -1442,7 +1455,8 @@ class ManagedWriter:
                         early = "".join(f"    const intptr_t {p.name}_handle = {self.arg_expr(k, m, p)};\n" for p in handles)
                         args = (["swigCPtr"] if instance else []) + [f"{p.name}_handle" if p.kind == "handle" else
                                                                      self.arg_expr(k, m, p) for p in params]
-                    body = self.call_body(entry, args, m.result, m.result_arg, instance, not m.nocheck)
+                    check = m.check if m.check is not None else (k.checkall or self.reports(entry))
+                    body = self.call_body(entry, args, m.result, m.result_arg, instance, check)
                     if early:
                         live = "    Bml::detail::CheckLive(swigCPtr);\n"
                         body = body.replace(live, live + early, 1) if instance else early + body
