@@ -223,10 +223,10 @@ def parse(path):
                 current = EnumRow(m.group(1), m.group(2), where)
                 desc.enums.append(current)
             elif text.startswith("order "):
-                m = re.fullmatch(r"order\s+(?:after\s+(\w+)|(last))\s*:\s*(.+)", text)
+                m = re.fullmatch(r"order\s+(?:(after|before)\s+(\w+)|(last))\s*:\s*(.+)", text)
                 if not m:
-                    raise DescriptionError(f"{where}: order rows are 'order after <Proxy>: <entry> ...' or 'order last: <entry> ...'")
-                desc.placements.append((m.group(1), m.group(3).split(), where))
+                    raise DescriptionError(f"{where}: order rows are 'order after|before <Proxy>: <entry> ...' or 'order last: <entry> ...'")
+                desc.placements.append((m.group(2), m.group(4).split(), where, m.group(1) == "before"))
             elif text.startswith("cname "):
                 m = re.fullmatch(r"cname\s+(\w+)\s*=\s*(\w+)", text)
                 if not m:
@@ -721,13 +721,13 @@ class NativeWriter:
         return (f"    return Swig::Guarded<{result}>(\n        [&]() -> {result}\n        {{\n{inner}\n        }});\n")
 
     def place(self):
-        """Moves the entry points that order rows name: after the last one of a class, or to the
-        end in the rows' order. The base conversions always close the list."""
+        """Moves the entry points that order rows name: after the last one of a class, before its
+        first one, or to the end in the rows' order. The base conversions always close the list."""
         names = list(self.entries)
         assert len(names) == len(self.decls) == len(self.defs)
         text = dict(zip(names, zip(self.decls, self.defs)))
         moved, last = set(), []
-        for anchor, suffixes, where in self.desc.placements:
+        for anchor, suffixes, where, _ in self.desc.placements:
             for suffix in suffixes:
                 name = "CSharp_" + suffix
                 if name not in text:
@@ -743,13 +743,14 @@ class NativeWriter:
                 moved.add(name)
                 last.append(name)
         order = [n for n in names if n not in moved]
-        for anchor, suffixes, where in self.desc.placements:
+        for anchor, suffixes, where, before in self.desc.placements:
             if anchor is None:
                 continue
             ends = [i for i, n in enumerate(order) if self.owners[n] == anchor]
             if not ends:
                 raise DescriptionError(f"{where}: {anchor} has no entry points")
-            order[ends[-1] + 1:ends[-1] + 1] = ["CSharp_" + s for s in suffixes]
+            at = ends[0] if before else ends[-1] + 1
+            order[at:at] = ["CSharp_" + s for s in suffixes]
         order += last
         self.decls = [text[n][0] for n in order]
         self.defs = [text[n][1] for n in order]

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -415,6 +419,35 @@ TEST(EntryPointListTest, EveryEntryPointIsGeneratedWithItsStub)
         EXPECT_TRUE(declared.count(name)) << name << " is not generated";
         EXPECT_TRUE(stubs.count(std::string(name).substr(7))) << name << " has no stub";
     }
+}
+
+// The declared entry points in their order.
+std::vector<std::string> InOrder(const char* path)
+{
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex pattern(R"(\b(CSharp_\w+)\()");
+    std::vector<std::string> found;
+    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
+        found.push_back((*it)[1].str());
+    return found;
+}
+
+TEST(EntryPointListTest, TheSocialServiceIsFramedByItsConstants)
+{
+    const std::vector<std::string> order = InOrder(ZZ_BML_ENTRY_POINTS);
+    const auto at = [&](const std::string& name)
+    { return static_cast<std::ptrdiff_t>(std::find(order.begin(), order.end(), name) - order.begin()); };
+    const std::ptrdiff_t social = at("CSharp_delete_Social");
+    ASSERT_LT(social, static_cast<std::ptrdiff_t>(order.size()));
+    const char* const before[] = {"CSharp_SERVICE_FACEBOOK_get", "CSharp_SERVICE_WEIBO_get",
+                                  "CSharp_SERVICE_TWITTER_get",  "CSharp_SERVICE_OTHERS_get",
+                                  "CSharp_SERVICE_PLATFORM_get", "CSharp_SERVICE_KAKAOTALK_get"};
+    for (std::ptrdiff_t i = 0; i < 6; ++i)
+        EXPECT_EQ(at(before[i]), social - 6 + i) << before[i];
+    const std::ptrdiff_t records = at("CSharp_delete_Social_AppLinkData");
+    EXPECT_EQ(at("CSharp_Social_director_connect"), records + 1);
+    EXPECT_EQ(at("CSharp_RETURN_CODE_UNDEFINED_get"), records + 2);
 }
 
 } // namespace

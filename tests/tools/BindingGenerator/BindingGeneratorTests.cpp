@@ -223,6 +223,7 @@ TEST(BindingGeneratorTest, ConstantsServicesAndDelegateRowsBecomeTheirMembers)
 TEST(BindingGeneratorTest, OrderRowsPlaceEntryPointsAndTheConversionsCloseTheList)
 {
     const Generated generated = Generate("constant int K = 1\n"
+                                         "constant int L = 2\n"
                                          "class A native=a::A\n"
                                          "  delete\n"
                                          "class B native=a::B service base=A\n"
@@ -230,11 +231,12 @@ TEST(BindingGeneratorTest, OrderRowsPlaceEntryPointsAndTheConversionsCloseTheLis
                                          "class C native=a::C service base=A retain=none\n"
                                          "  delete\n"
                                          "order after A: K_get\n"
+                                         "order before C: L_get\n"
                                          "order last: C_SWIGUpcast\n");
     ASSERT_EQ(generated.run.status, 0) << generated.run.output;
     const std::string header = Read(generated.folder + "/out/BmlEntryPoints.h");
     const std::string order[] = {"CSharp_delete_A(", "CSharp_K_get(", "CSharp_delete_B(", "CSharp_B_retain(",
-                                 "CSharp_delete_C(", "CSharp_C_retain(", "CSharp_C_SWIGUpcast(",
+                                 "CSharp_L_get(", "CSharp_delete_C(", "CSharp_C_retain(", "CSharp_C_SWIGUpcast(",
                                  "CSharp_B_SWIGUpcast("};
     size_t at = 0;
     for (const std::string& name : order)
