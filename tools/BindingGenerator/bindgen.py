@@ -50,6 +50,9 @@ class Member:
         self.callback = None
         # A managed result that differs from the native one (bool over a native int).
         self.managed_result = None
+        # The name the entry point is made from (the row's name unless entry= gives another).
+        self.entry_base = None
+        self.managed_member = True
         # The managed member's pending test after the call: None follows the entry point (a test
         # only where it can report a failure), False never tests, True always does.
         self.check = None
@@ -187,7 +190,7 @@ def parse_params(text, where):
 
 
 MEMBER_RE = re.compile(
-    r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?(?:\s+managed=(bool))?(?:\s+(nocheck|check))?\s*$")
+    r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?(?:\s+managed=(bool))?((?:\s+(?:nocheck|check|nomanaged|entry=\w+))*)\s*$")
 HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=((?:Bml\.)?\w+)(?:\s+null=(\w+))?(?:\s+native=(\w+))?(?:\s+invoke=(\w+))?\s*$")
 NEW_RE = re.compile(r"new\s*\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+(check))?\s*$")
 
@@ -292,14 +295,21 @@ def parse(path):
             kind, arg = parse_type(m.group(2), where)
             member = Member(m.group(1), kind, arg, m.group(3), parse_params(m.group(4), where),
                             m.group(5), m.group(6) or m.group(3), where)
-            if m.group(8) == "nocheck" and any(p.kind == "outstring" for p in member.params):
+            flags = m.group(8).split()
+            if "nocheck" in flags and any(p.kind == "outstring" for p in member.params):
                 raise DescriptionError(f"{where}: nocheck does not stand with an outstring parameter")
             if m.group(7) is not None:
                 if kind != "int":
                     raise DescriptionError(f"{where}: managed=bool stands only over an int result")
                 member.managed_result = m.group(7)
-            if m.group(8) is not None:
-                member.check = m.group(8) == "check"
+            if "nocheck" in flags or "check" in flags:
+                member.check = "check" in flags
+            # nomanaged: the entry point and its stub only, no managed member calls it.
+            member.managed_member = "nomanaged" not in flags
+            for flag in flags:
+                if flag.startswith("entry="):
+                    # The entry point's own name, outside the overload group of the row's name.
+                    member.entry_base = flag[len("entry="):]
             current.members.append(member)
     check(desc)
     return desc
@@ -365,7 +375,7 @@ def number_overloads(klass):
     groups = {}
     for m in klass.members:
         if m.kind in ("new", "method", "static"):
-            groups.setdefault(m.name, []).append(m)
+            groups.setdefault(m.name if m.entry_base is None else "=" + m.entry_base, []).append(m)
     for rows in groups.values():
         first = 0
         for m in rows:
@@ -383,7 +393,7 @@ def entry_name(klass, member, variant, variants):
         return f"CSharp_new_{klass.name}{suffix}"
     if member.kind == "delete":
         return f"CSharp_delete_{klass.name}"
-    return f"CSharp_{klass.name}_{member.name}{suffix}"
+    return f"CSharp_{klass.name}_{member.entry_base or member.name}{suffix}"
 
 
 def native_param_type(desc, p):
@@ -1436,7 +1446,7 @@ class ManagedWriter:
                     defs.append(f"{k.name}* {k.name}::New({sig})\n{{\n"
                                 f"    void* cPtr = BmlPINVOKE::{stub_name(entry)}({args});\n"
                                 f"{test}    return Wrap(cPtr, true);\n}}\n")
-            elif m.kind in ("method", "static"):
+            elif m.kind in ("method", "static") and m.managed_member:
                 variants = overloads(m)
                 for index, count in enumerate(variants):
                     entry = entry_name(k, m, index, len(variants))

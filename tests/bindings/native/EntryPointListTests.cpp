@@ -26,6 +26,10 @@ const char* const kEntryPoints[] = {
     "CSharp_Ads_setSizeChangedCallback", "CSharp_Ads_setStateChangedCallback", "CSharp_Ads_show",
     "CSharp_Ads_startSession", "CSharp_Ads_trackEvent__SWIG_0", "CSharp_Ads_trackEvent__SWIG_1",
     "CSharp_delete_Ads",
+    // The managed ads members' own names for the same operations.
+    "CSharp_Ads_start", "CSharp_Ads_setCustomParams", "CSharp_Ads_setPlacementParams",
+    "CSharp_Ads_addOpenLinkCallback", "CSharp_Ads_setRewardResultCallback", "CSharp_Ads_trackEvent",
+    "CSharp_Ads_load", "CSharp_Ads_setPlacementRequestParams",
     "CSharp_AgeGenderQuery_Color_a_get", "CSharp_AgeGenderQuery_Color_a_set",
     "CSharp_AgeGenderQuery_Color_b_get", "CSharp_AgeGenderQuery_Color_b_set",
     "CSharp_AgeGenderQuery_Color_black", "CSharp_AgeGenderQuery_Color_blue",

@@ -389,6 +389,26 @@ TEST(BindingGeneratorTest, MembersTestForAPendingErrorOnlyWhereTheirEntryPointCa
         << bad.run.output;
 }
 
+TEST(BindingGeneratorTest, RowsCanNameTheirEntryPointOrLeaveOutTheManagedMember)
+{
+    const Generated generated = Generate("class A native=a::A\n"
+                                         "  method void mark(int a) as Mark nomanaged\n"
+                                         "  method void mark(int a, int b) as Mark\n"
+                                         "  method void markOne(int a) = self->mark(a) as Mark entry=mark\n");
+    ASSERT_EQ(generated.run.status, 0) << generated.run.output;
+    const std::string header = Read(generated.folder + "/out/BmlEntryPoints.h");
+    for (const char* entry : {"void CSharp_A_mark__SWIG_0(void* jself, int32_t arg_a);",
+                              "void CSharp_A_mark__SWIG_1(void* jself, int32_t arg_a, int32_t arg_b);",
+                              "void CSharp_A_mark(void* jself, int32_t arg_a);"})
+        EXPECT_NE(header.find(entry), std::string::npos) << entry;
+    const std::string proxies = ReadParts(generated.folder + "/out", "BmlProxies");
+    EXPECT_NE(Read(generated.folder + "/out/BmlProxies.h").find("static void A_mark__SWIG_0("), std::string::npos)
+        << "a stub for every entry point";
+    EXPECT_NE(BodyOf(proxies, "void A::Mark(int32_t a)\n").find("BmlPINVOKE::A_mark(swigCPtr, a);"), std::string::npos);
+    EXPECT_NE(BodyOf(proxies, "void A::Mark(int32_t a, int32_t b)").find("BmlPINVOKE::A_mark__SWIG_1("), std::string::npos);
+    EXPECT_EQ(proxies.find("BmlPINVOKE::A_mark__SWIG_0(swigCPtr"), std::string::npos) << "no member calls it";
+}
+
 TEST(BindingGeneratorTest, ABoolAnswerStandsOnlyOverAnInt)
 {
     const Generated generated = Generate("class A native=a::A\n"
