@@ -1896,9 +1896,11 @@ class ManagedWriter:
                f"            BmlPINVOKE::{n}_destroy_iterator(swigCPtr, iterator);\n            throw;\n        }}\n"
                f"        BmlPINVOKE::{n}_destroy_iterator(swigCPtr, iterator);\n    }}\n    return keys;")
         vlist = f"System::Collections::Generic::List<{vt}>"
+        # The values come from the map's own enumerator, disposed at the end also when a read fails.
         method(f"{vlist}* get_Values()",
-               f"    auto* values = {vlist}::New();\n    auto* keys = get_Keys();\n"
-               "    for (int32_t i = 0; i < keys->get_Count(); ++i)\n        values->Add(get_Item(keys->Get(i)));\n"
+               f"    auto* values = {vlist}::New();\n    {n}Enumerator* walk = GetEnumerator();\n"
+               f"    struct Done\n    {{\n        {n}Enumerator* walk;\n        ~Done() {{ walk->Dispose(); }}\n    }} done{{walk}};\n"
+               "    while (walk->MoveNext())\n        values->Add(walk->get_Current().m_Value);\n"
                "    return values;")
         pair = f"System::Collections::Generic::KeyValuePair<{kt}, {vt}>"
         method("bool get_IsReadOnly()", "    return false;")
