@@ -1803,6 +1803,14 @@ class ManagedWriter:
         d.append("    ZZ_METHOD(GetEnumerator);")
         d.append("    ZZ_IMPLEMENTS(System::Collections::IEnumerable);")
         d.append(f"    ZZ_IMPLEMENTS(System::Collections::Generic::IEnumerable<{e}>);")
+        if kind in ("text", "byte"):
+            # The text and byte lists are the runtime's typed lists: calls through that interface
+            # reach the members of the same names.
+            d.append(f"    ZZ_IMPLEMENTS(System::Collections::Generic::IList<{e}>);")
+            for name in ("get_Count", "get_IsReadOnly", "get_Item", "set_Item", "Clear", "Add", "Insert",
+                         "RemoveAt", "Contains", "IndexOf", "Remove"):
+                d.append(f"    ZZ_METHOD({name});")
+            d.append(f"    ZZ_METHOD_SIG(CopyTo, void(Managed::Array<{e}>*, int32_t));")
         defs.append(f"{n}Enumerator* {n}::GetEnumerator()\n{{\n    return {n}Enumerator::New(this);\n}}\n")
         d.append("};\n")
         # The enumerator notices changes by the element count only, like the managed lists.
