@@ -267,13 +267,15 @@ def parse(path):
             current.members.append(member)
         elif text.startswith("field "):
             # field <type> <name> [= <native member>] [as <ManagedName>]
-            m = re.fullmatch(r"field\s+(\S+)\s+(\w+)(?:\s*=\s*(\w+))?(?:\s+as\s+(\w+))?", text)
+            m = re.fullmatch(r"field\s+(\S+)\s+(\w+)(?:\s*=\s*(\w+))?(?:\s+as\s+(\w+))?(\s+nomanaged)?", text)
             if not m:
                 raise DescriptionError(f"{where}: bad field row")
             kind, arg = parse_type(m.group(1), where)
             # The managed property is the field in upper camel case unless the row names it.
             managed = m.group(4) or m.group(2)[0].upper() + m.group(2)[1:]
-            current.members.append(Member("field", kind, arg, m.group(2), [], m.group(3), managed, where))
+            member = Member("field", kind, arg, m.group(2), [], m.group(3), managed, where)
+            member.managed_member = m.group(5) is None
+            current.members.append(member)
         elif text.startswith("hook "):
             m = HOOK_RE.fullmatch(text)
             if not m:
@@ -1475,7 +1477,7 @@ class ManagedWriter:
                         # The native answer is an int: any non-zero value is true.
                         body = body.replace("    return result;", "    return result != 0;")
                     defs.append(f"{result} {k.name}::{name}({sig})\n{{\n{body}\n}}\n")
-            elif m.kind == "field":
+            elif m.kind == "field" and m.managed_member:
                 t = self.mtype(m.result, m.result_arg)
                 d.append(f"    {t} get_{m.managed}();")
                 d.append(f"    void set_{m.managed}({t} value);")
