@@ -150,15 +150,15 @@ TEST_F(CloudClient, WithoutAServerAddressARequestFailsAtOnceWithoutALogin)
     }
     EXPECT_EQ(device->logins, 0);
 
-    // Its own login fails the same way, before it makes any credentials: no installation id
-    // is stored for it.
+    // Its own login makes its credentials (the installation id is stored) and then fails
+    // as the transfer to an address without a server does.
     const bml::Exception e = failureOf([&] { device->acquireAccessToken(0); });
     EXPECT_EQ(e.getCode(), -1);
-    EXPECT_STREQ(e.what(), "HTTP Exception: No server address");
+    EXPECT_EQ(std::string(e.what()).rfind("HTTP Exception: ", 0), 0u) << e.what();
     EXPECT_EQ(device->logins, 1);
     {
         util::RegistryAccessor accessor;
-        EXPECT_FALSE(util::RegistryAccessor::data().hasObject("id"));
+        EXPECT_TRUE(util::RegistryAccessor::data()["id"].hasString("accountUUID"));
     }
     EXPECT_TRUE(service->Server().Requests().empty());
 }
