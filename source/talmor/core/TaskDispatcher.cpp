@@ -1,6 +1,7 @@
 #include "source/talmor/core/TaskDispatcher.h"
 
 #include "Basalt/source/lang/Log.h"
+#include "Basalt/source/lang/Thread.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -46,6 +47,7 @@ struct TaskDispatcher::Impl : std::enable_shared_from_this<TaskDispatcher::Impl>
         // Workers outlive any job: every exception is logged and the worker goes on.
         try
         {
+            const lang::AutoreleasePool pool;
             job();
         }
         catch (const std::exception& e)
