@@ -43,14 +43,6 @@ void ScreenFade::FadeOut()
 void ScreenFade::FadeIn()
 {
     target = 0.0F;
-    holdsFadeIn = false;
-    ShowShade();
-}
-
-void ScreenFade::FadeInHeld()
-{
-    FadeIn();
-    holdsFadeIn = level > 0.0F;
     ShowShade();
 }
 
@@ -58,7 +50,6 @@ void ScreenFade::SetLevel(float value)
 {
     level = std::clamp(value, 0.0F, 1.0F);
     target = level;
-    holdsFadeIn = false;
     ShowShade();
 }
 
@@ -100,7 +91,7 @@ void ScreenFade::OnDestroy()
 void ScreenFade::ShowShade()
 {
     const bool shown = target > 0.0F || level > 0.0F;
-    GameTime::set_IsHeld(level < target || (holdsFadeIn && level > target));
+    GameTime::set_IsHeld(level < target);
     if (!ZozezEngine::IsAlive(shade))
         return;
     if (shade->get_activeSelf() != shown)

@@ -27,7 +27,6 @@ public:
     // 0 clear, 1 fully dark.
     ZZ_PRIVATE_FIELD(float, level);
     ZZ_PRIVATE_FIELD(float, target);
-    ZZ_PRIVATE_FIELD(bool, holdsFadeIn);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -46,10 +45,6 @@ public:
     ZZ_METHOD(FadeOut);
     void FadeIn();
     ZZ_METHOD(FadeIn);
-    // A fade in that keeps the clock held until the window is clear: what starts behind it
-    // (a retried run) starts once it can be seen.
-    void FadeInHeld();
-    ZZ_METHOD(FadeInHeld);
     // Jumps to the given darkness (clamped to 0..1) and stays there until told to fade.
     void SetLevel(float value);
     ZZ_METHOD(SetLevel);

@@ -42,7 +42,7 @@ bool ForceZone::PassesFilter(ZozezEngine::GameObject* object)
     return false;
 }
 
-void ForceZone::OnTriggerEnter(ZozezEngine::Collider* other)
+void ForceZone::OnEnter(ZozezEngine::Collider* other)
 {
     if (!IsAlive(other) || !IsAlive(other->get_attachedRigidbody()))
         return;
@@ -51,7 +51,7 @@ void ForceZone::OnTriggerEnter(ZozezEngine::Collider* other)
         bodiesInside->Add(object);
 }
 
-void ForceZone::OnTriggerExit(ZozezEngine::Collider* other)
+void ForceZone::OnExit(ZozezEngine::Collider* other)
 {
     if (IsAlive(other))
         bodiesInside->Remove(LevelTriggerBase::BodyObjectOf(other));
@@ -108,7 +108,7 @@ void ForceZone::Oscillate(int32_t kind, ZozezEngine::Rigidbody* body)
     body->AddForce(Direction() * forceStrength * Swing(kind));
 }
 
-void ForceZone::OnCollisionEnter(ZozezEngine::Collision* collision)
+void ForceZone::OnCollision(ZozezEngine::Collision* collision)
 {
     if (zoneMode != kBumper || !IsAlive(collision->get_rigidbody()))
         return;

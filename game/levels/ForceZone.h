@@ -45,12 +45,19 @@ public:
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
 
-    void OnTriggerEnter(ZozezEngine::Collider* other);
+    // The engine's trigger and collision messages, each handled by its zone step.
+    void OnTriggerEnter(ZozezEngine::Collider* other) { OnEnter(other); }
     ZZ_METHOD(OnTriggerEnter);
-    void OnTriggerExit(ZozezEngine::Collider* other);
+    void OnTriggerExit(ZozezEngine::Collider* other) { OnExit(other); }
     ZZ_METHOD(OnTriggerExit);
-    void OnCollisionEnter(ZozezEngine::Collision* collision);
+    void OnCollisionEnter(ZozezEngine::Collision* collision) { OnCollision(collision); }
     ZZ_METHOD(OnCollisionEnter);
+    void OnEnter(ZozezEngine::Collider* other);
+    ZZ_METHOD(OnEnter);
+    void OnExit(ZozezEngine::Collider* other);
+    ZZ_METHOD(OnExit);
+    void OnCollision(ZozezEngine::Collision* collision);
+    ZZ_METHOD(OnCollision);
     void FixedUpdate() { ApplyForces(); }
     ZZ_METHOD(FixedUpdate);
     void ApplyForces();

@@ -307,11 +307,7 @@ void HingedChain::OnLinkBroken(JointBreakEvent*)
 void HingedChain::OnLevelStateChanged(GameStateChanged e)
 {
     if (e.newState == LevelState::Running && e.oldState == LevelState::Building)
-    {
-        // The links swing while the player builds: each run starts from the chain as built.
-        RestoreAllLinks();
         HookJointBreaks();
-    }
     else if (e.newState == LevelState::IntroTour && e.oldState == LevelState::Intro)
         RestoreLinks();
     else if ((e.newState == LevelState::Building || e.newState == LevelState::NewItems) &&

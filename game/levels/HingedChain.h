@@ -26,9 +26,12 @@ public:
 
     void Awake();
     ZZ_METHOD(Awake);
-    // Replaces the breakable's first-enable work: nothing.
-    void OnEnable() {}
+    // The engine's enable message: the link's first-enable step, which replaces the
+    // breakable's saving and kinematic set-up with nothing.
+    void OnEnable() { OnFirstEnable(); }
     ZZ_METHOD(OnEnable);
+    void OnFirstEnable() {}
+    ZZ_METHOD(OnFirstEnable);
     void Init(bool isAnchored);
     ZZ_METHOD(Init);
     void SaveState();

@@ -15,7 +15,7 @@ void JointedLevelObject::Change(int32_t newState, float newLevel)
 {
     const bool wasActive = IsActive();
     state = newState;
-    activityLevel = newLevel;
+    alarm = newLevel;
     if (!wasActive && IsActive())
         EventDispatcher<CameraNoticeEvent>::Send(CameraNoticeEvent(this));
 }

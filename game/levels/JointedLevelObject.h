@@ -12,7 +12,8 @@ class JointedLevelObject : public ZozezEngine::MonoBehaviour
 
 public:
     ZZ_FIELD(int32_t, state);
-    ZZ_FIELD(float, activityLevel);
+    // The activity level (a creature's alarm).
+    ZZ_FIELD(float, alarm);
 
     void Ctor() { ZozezEngine::MonoBehaviour::Ctor(); }
     ZZ_CONSTRUCTOR(Ctor);
@@ -20,20 +21,20 @@ public:
     ZZ_METHOD(Awake);
 
     // False in state 6, and in state 0 while the activity level is below 1.0.
-    bool IsActive() { return ActiveFor(state, activityLevel); }
+    bool IsActive() { return ActiveFor(state, alarm); }
     ZZ_METHOD(IsActive);
     bool IsInStatesTwoToFive() { return state >= 2 && state <= 5; }
     ZZ_METHOD(IsInStatesTwoToFive);
-    static bool ActiveFor(int32_t state, float activityLevel)
+    static bool ActiveFor(int32_t state, float alarm)
     {
-        return state != 6 && (state != 0 || activityLevel >= 1.0F);
+        return state != 6 && (state != 0 || alarm >= 1.0F);
     }
 
     int32_t get_State() { return state; }
     ZZ_METHOD(get_State);
-    void set_State(int32_t value) { Change(value, activityLevel); }
+    void set_State(int32_t value) { Change(value, alarm); }
     ZZ_METHOD(set_State);
-    float get_ActivityLevel() { return activityLevel; }
+    float get_ActivityLevel() { return alarm; }
     ZZ_METHOD(get_ActivityLevel);
     void set_ActivityLevel(float value) { Change(state, value); }
     ZZ_METHOD(set_ActivityLevel);

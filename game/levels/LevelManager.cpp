@@ -547,7 +547,6 @@ Managed::Enumerator LevelManager::CompletionRoutine()
     if (best < score)
     {
         GameProgress::SetInt(key, score, ProgressTarget::Local);
-        GameProgress::Save();
         newBestScore = true;
     }
     co_yield ZozezEngine::WaitForEndOfFrame::New();

@@ -97,8 +97,6 @@ public:
 
     // The level was paused at start-up because the cloud services were logging in.
     ZZ_PRIVATE_FIELD(bool, pausedForServices);
-    // A retry waits for the screen fade to darken the window.
-    ZZ_PRIVATE_FIELD(bool, retryFading);
     // The level interface: instantiated once at start-up as hud, over the main camera.
     ZZ_FIELD(ZozezEngine::GameObject*, hudPrefab);
     // Framing values for the camera, a value for the build interface and two for the level's
@@ -537,9 +535,6 @@ public:
     ZZ_METHOD(WaitForServices);
     Managed::Enumerator ServicesWait();
     ZZ_METHOD(ServicesWait);
-    // A retry behind the screen fade: darken, restart the run, brighten with the clock held.
-    Managed::Enumerator RetryBehindFade();
-    ZZ_METHOD(RetryBehindFade);
     // Time resumes when the blocking state ends (flag false) while the level waits for it.
     void OnServicesStateChanged(int32_t state, bool flag);
     ZZ_METHOD(OnServicesStateChanged);

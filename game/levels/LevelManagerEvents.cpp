@@ -7,7 +7,6 @@
 #include "game/core/LevelCodes.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
-#include "game/flow/ScreenFade.h"
 #include "game/hud/InputReceiver.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/hud/SharedEvents.h"
@@ -219,15 +218,6 @@ void LevelManager::HandleGameEvent(int32_t code)
         SetGameState(state == LevelState::RunPaused ? LevelState::Resume : LevelState::Building);
         break;
     case GameEventCode::RestartRun:
-        // With the screen fade about, the run restarts once the window is dark.
-        if (retryFading)
-            break;
-        if (ScreenFade::Find() != nullptr)
-        {
-            retryFading = true;
-            StartCoroutine(RetryBehindFade());
-            break;
-        }
         DestroyRunningContraption();
         SetGameState(LevelState::Running);
         break;

@@ -234,11 +234,11 @@ void LevelManager::RespawnCollectibles()
 
 void LevelManager::SpawnCollectibles(int32_t force)
 {
-    ZozezEngine::GameObject* root = ZozezEngine::GameObject::Find(ResetText(LevelNames::kCollectibleRoot));
-    if (!ZozezEngine::IsAlive(root))
-        return;
     if (force != 1 &&
         !GameProgress::GetBool(ResetText(LevelNames::kCollectiblesEnabledKey), true, ProgressTarget::Local, nullptr))
+        return;
+    ZozezEngine::GameObject* root = ZozezEngine::GameObject::Find(ResetText(LevelNames::kCollectibleRoot));
+    if (!ZozezEngine::IsAlive(root))
         return;
     if (force == 0 && RestoreCollectibles(root))
         return;

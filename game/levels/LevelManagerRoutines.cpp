@@ -8,7 +8,6 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameEvents.h"
 #include "game/core/LevelCodes.h"
-#include "game/flow/ScreenFade.h"
 #include "game/hud/GameTime.h"
 #include "game/levels/LevelDataBuilder.h"
 #include "game/levels/LevelNames.h"
@@ -35,21 +34,6 @@ void LevelManager::WaitForServices()
         ZozezEngine::Object::Instantiate(levelSetup->waitPrefab);
     waitingForServices = true;
     StartCoroutine(ServicesWait());
-}
-
-Managed::Enumerator LevelManager::RetryBehindFade()
-{
-    int32_t zero = 0;
-    ScreenFade* fade = ScreenFade::Find();
-    if (fade != nullptr)
-        fade->FadeOut();
-    while (ZozezEngine::IsAlive(fade) && !fade->get_IsDark())
-        co_yield Managed::Box(Managed::ClassOf<int32_t>(), &zero);
-    retryFading = false;
-    DestroyRunningContraption();
-    SetGameState(LevelState::Running);
-    if (ZozezEngine::IsAlive(fade))
-        fade->FadeInHeld();
 }
 
 Managed::Enumerator LevelManager::ServicesWait()

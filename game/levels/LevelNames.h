@@ -133,8 +133,8 @@ constexpr const char* kChainConnectorRoot = "Connectors";
 constexpr const char* kChainConnectorPrefix = "Connector";
 constexpr const char* kChainSnapAchievement = "achievement_chain_snap";
 // The attractor pulls objects carrying one of the pulled kinds and neither excluded kind.
-constexpr const char* kAttractorPulledKinds[] = {"ContraptionPart", "BreakableObject"};
-constexpr const char* kAttractorExcludedKinds[] = {"AttractorZone", "LevelTriggerBase"};
+constexpr const char* kAttractorPulledKinds[] = {"PartBox", "HideableObject"};
+constexpr const char* kAttractorExcludedKinds[] = {"BonusBox", "EffectBonusBox"};
 // What the central part's magnet (item D) draws in, and how far it reaches.
 constexpr const char* kMagnetPulledKinds[] = {"PartBox",          "CollectiblePickup", "CurrencyBox",
                                               "LevelCollectible", "BonusBox",          "EffectBonusBox"};

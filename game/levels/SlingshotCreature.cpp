@@ -193,7 +193,7 @@ Managed::Enumerator SlingshotCreature::PlayStateAfter(System::String* stateName,
 
 float SlingshotCreature::get_AlarmLevel()
 {
-    return std::pow(activityLevel / kWakeAlarm, 0.75F);
+    return std::pow(alarm / kWakeAlarm, 0.75F);
 }
 
 float SlingshotCreature::NoiseFrom(ZozezEngine::AudioSource* source, Vector3 position)
@@ -229,22 +229,22 @@ void SlingshotCreature::Listen()
     {
         const float n = NoiseAt(get_transform()->get_position());
         if (n > 0.5F)
-            activityLevel += n * 1.5F * dt;
+            alarm += n * 1.5F * dt;
         else if (n > 0.3F)
-            activityLevel += n * 0.5F * dt;
+            alarm += n * 0.5F * dt;
         else
-            activityLevel = std::max(activityLevel - 2.0F * dt, 0.0F);
+            alarm = std::max(alarm - 2.0F * dt, 0.0F);
     }
-    if (activityLevel < 1.0F)
+    if (alarm < 1.0F)
     {
         if (alerted)
         {
             SwitchVisuals(LevelNames::kCreatureIdle);
-            activityLevel *= 0.5F;
+            alarm *= 0.5F;
         }
         alerted = false;
     }
-    else if (activityLevel < kWakeAlarm)
+    else if (alarm < kWakeAlarm)
     {
         if (!alerted)
         {

@@ -163,7 +163,7 @@ public:
     bool get_IsAirborne() { return IsInStatesTwoToFive(); }
     ZZ_METHOD(get_IsAirborne);
 
-    float get_Alarm() { return activityLevel; }
+    float get_Alarm() { return alarm; }
     float get_StateTime() { return stateTime; }
     bool get_HitTaggedObject() { return hitTaggedObject; }
     int32_t get_LastAimShots() { return lastAimShots; }

@@ -110,7 +110,8 @@ void AttractorZone::Update()
         ZozezEngine::Collider* hit = (*hits)[i];
         if (!IsAlive(hit))
             continue;
-        GameObject* object = LevelTriggerBase::BodyObjectOf(hit);
+        // The magnet draws in whole boxes; a zone catches the collider's own object.
+        GameObject* object = pullsBoxes ? LevelTriggerBase::BodyObjectOf(hit) : hit->get_gameObject();
         if (IsPulled(object) && !pulledObjects->Contains(object))
             pulledObjects->Add(object);
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Props that act on other bodies during a run:
-// - AttractorZone moves every object it has caught (within pullRadius, of a pulled kind and
-//   no excluded kind, rescanned twice a second) towards itself through its transform, faster
-//   near the centre; it keeps them for its life and drops those that were destroyed.
+// - AttractorZone moves every object it has caught (a collider's object within pullRadius
+//   carrying a part box or a hideable object and no bonus box of either kind, rescanned
+//   twice a second) towards itself through its transform, faster near the centre; it keeps
+//   them for its life and drops those that were destroyed.
 // - PushZone pushes the contraption parts in its trigger towards pushTarget in the physics
 //   step while the level runs, and tells each part the push (ContraptionPart.set_ZoneForce).
 // - ProximityFreezer freezes its object's bodies when play starts and lets them go when the

@@ -81,19 +81,77 @@ ManifoldOrder OrderOf(const btPersistentManifold* manifold)
     return order;
 }
 
-bool ManifoldBefore(const btPersistentManifold* x, const btPersistentManifold* y)
+// The order as two words and the point count: bodies, then shapes (signed indices moved
+// into unsigned order), compared in that order.
+detail::OrderedManifold KeyOf(const ManifoldOrder& order, btPersistentManifold* manifold)
 {
-    const ManifoldOrder a = OrderOf(x);
-    const ManifoldOrder b = OrderOf(y);
-    if (a.low != b.low)
-        return a.low < b.low;
-    if (a.high != b.high)
-        return a.high < b.high;
-    if (a.index0 != b.index0)
-        return a.index0 < b.index0;
-    if (a.index1 != b.index1)
-        return a.index1 < b.index1;
-    return a.points < b.points;
+    const auto word = [](int index) { return uint64_t(uint32_t(index) ^ 0x80000000u); };
+    return {(uint64_t(order.low) << 32) | order.high, (word(order.index0) << 32) | word(order.index1), order.points,
+            manifold};
+}
+
+struct KeyBefore
+{
+    bool operator()(const detail::OrderedManifold& a, const detail::OrderedManifold& b) const
+    {
+        if (a.bodies != b.bodies)
+            return a.bodies < b.bodies;
+        if (a.shapes != b.shapes)
+            return a.shapes < b.shapes;
+        return a.points < b.points;
+    }
+};
+
+// The whole order in one word, for scenes whose numbers are small enough: 16 bits for
+// each body, 14 for each shape index (from -1) and 4 for the points, most significant first.
+bool Packable(const ManifoldOrder& order)
+{
+    return order.high < (1u << 16) && order.index0 >= -1 && order.index0 < (1 << 14) - 1 && order.index1 >= -1 &&
+           order.index1 < (1 << 14) - 1 && order.points >= 0 && order.points < 16;
+}
+
+uint64_t Packed(const ManifoldOrder& order)
+{
+    return (uint64_t(order.low) << 48) | (uint64_t(order.high) << 32) | (uint64_t(order.index0 + 1) << 18) |
+           (uint64_t(order.index1 + 1) << 4) | uint64_t(order.points);
+}
+
+struct PackedBefore
+{
+    bool operator()(const detail::OrderedManifold& a, const detail::OrderedManifold& b) const
+    {
+        return a.bodies < b.bodies;
+    }
+};
+
+// Sorts the manifolds by their order, each one's key taken once. Either key compares two
+// manifolds as their orders do, so the sort makes the same comparisons as one by the orders
+// themselves and leaves the manifolds in the same order.
+template <class Scratch>
+void SortManifolds(btPersistentManifold** manifolds, int count, Scratch& scratch)
+{
+    scratch.resize(count);
+    bool packable = true;
+    for (int i = 0; i < count; ++i)
+    {
+        const ManifoldOrder order = OrderOf(manifolds[i]);
+        if (packable && Packable(order))
+            scratch[i] = {Packed(order), 0, 0, manifolds[i]};
+        else
+        {
+            if (packable)
+                for (int j = 0; j < i; ++j)
+                    scratch[j] = KeyOf(OrderOf(manifolds[j]), manifolds[j]);
+            packable = false;
+            scratch[i] = KeyOf(order, manifolds[i]);
+        }
+    }
+    if (packable)
+        std::sort(&scratch[0], &scratch[0] + count, PackedBefore{});
+    else
+        std::sort(&scratch[0], &scratch[0] + count, KeyBefore{});
+    for (int i = 0; i < count; ++i)
+        manifolds[i] = scratch[i].manifold;
 }
 
 // Bullet subtracts a speculative contact's gap from the bounce, so a fast ball that
@@ -120,7 +178,7 @@ public:
         {
             m_Manifolds.resize(numManifolds);
             std::copy(manifolds, manifolds + numManifolds, &m_Manifolds[0]);
-            std::sort(&m_Manifolds[0], &m_Manifolds[0] + numManifolds, ManifoldBefore);
+            SortManifolds(&m_Manifolds[0], numManifolds, m_Keyed);
             manifolds = &m_Manifolds[0];
         }
         if (numConstraints > 1 && OrderConstraints(constraints, numConstraints))
@@ -234,6 +292,7 @@ private:
     // Kept from step to step, and grown from the kit's cached blocks: a scene whose pairs
     // meet for the first time takes nothing from the heap here.
     btAlignedObjectArray<btPersistentManifold*> m_Manifolds;
+    btAlignedObjectArray<detail::OrderedManifold> m_Keyed;
     btAlignedObjectArray<btTypedConstraint*> m_Constraints;
     btAlignedObjectArray<btTypedConstraint*> m_WorldOrder;
     btAlignedObjectArray<uint32_t> m_IslandKeys;
@@ -387,6 +446,7 @@ void Scene::TakeKeptReports()
     own.contactWork.reserve(kReadyReportEntries);
     own.manifoldRefs.reserve(kReadyReportEntries);
     own.manifoldOrder.reserve(kReadyReportEntries);
+    own.manifoldKeys.reserve(kReadyReportEntries);
     own.manifoldRefsByPair.reserve(kReadyReportEntries);
     own.pairStarts.reserve(kReadyReportEntries + 1);
     own.keyScratch.reserve(kReadyReportEntries);
@@ -806,7 +866,7 @@ void Scene::CollectReports(float lastSubstep)
             m_Reports.manifoldOrder.push_back(manifold);
     const int ordered = static_cast<int>(m_Reports.manifoldOrder.size());
     if (ordered > 0)
-        std::sort(&m_Reports.manifoldOrder[0], &m_Reports.manifoldOrder[0] + ordered, ManifoldBefore);
+        SortManifolds(&m_Reports.manifoldOrder[0], ordered, m_Reports.manifoldKeys);
     for (int m = 0; m < ordered; ++m)
     {
         btPersistentManifold* manifold = m_Reports.manifoldOrder[m];

@@ -47,6 +47,15 @@ namespace detail
 struct QueryScratch;
 struct SceneFilter;
 struct SceneQuery;
+
+// A manifold with its place in the solver's order, for sorting.
+struct OrderedManifold
+{
+    uint64_t bodies;
+    uint64_t shapes;
+    int points;
+    btPersistentManifold* manifold;
+};
 }
 
 class Scene
@@ -233,6 +242,7 @@ private:
         std::vector<ManifoldRef> manifoldRefs;
         // The manifolds with points, in the solver's order (bodies' creation numbers).
         std::vector<btPersistentManifold*> manifoldOrder;
+        std::vector<detail::OrderedManifold> manifoldKeys;
         std::vector<ManifoldRef> manifoldRefsByPair;
         std::vector<uint32_t> pairStarts;
         std::vector<uint64_t> keyScratch;

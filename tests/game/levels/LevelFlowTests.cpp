@@ -432,43 +432,29 @@ TEST_F(LevelFlowTest, ItemsAppliedToTheDesignComeBackWhenThePlayerLeavesFromPaus
         << "without a group the group selection loads";
 }
 
-// With the screen fade about, a retry first darkens the window: the old run stays, its clock
-// held, and a second press meanwhile is the same retry; once dark a fresh run starts and the
-// window brightens with the clock still held, so the new run's time starts once it shows.
-TEST_F(LevelFlowTest, ARetryBehindTheScreenFadeRestartsTheRunOnceTheWindowIsDark)
+// A retry restarts the run at once, also with the loading screen's fade about: the old run's
+// contraption goes, a fresh one runs, and the window is not darkened for it.
+TEST_F(LevelFlowTest, ARetryRestartsTheRunAtOnceAlsoWithTheScreenFadeAbout)
 {
     LevelManager* level = StartedLevel();
+    ScreenFade* fade = Make("loading screen")->AddComponent<LoadingScreen>()->get_gameObject()->AddComponent<ScreenFade>();
     Send(2);
     ASSERT_EQ(int32_t(LevelState::Running), level->get_GameState());
     Contraption* first = level->get_ContraptionRunning();
     ASSERT_TRUE(IsAlive(first));
-    ScreenFade* fade = Make("loading screen")->AddComponent<LoadingScreen>()->get_gameObject()->AddComponent<ScreenFade>();
 
     Send(15);
-    Send(15);
-    int frames = 0;
-    while (!fade->get_IsDark() && frames < 30)
-    {
-        EXPECT_EQ(first, level->get_ContraptionRunning()) << "frame " << frames;
-        RunGameFrame(1.0 / 60.0);
-        ++frames;
-    }
-    EXPECT_GE(frames, 10);
-    RunGameFrame(1.0 / 60.0);
     EXPECT_EQ(int32_t(LevelState::Running), level->get_GameState());
     Contraption* second = level->get_ContraptionRunning();
     EXPECT_TRUE(IsAlive(second));
     EXPECT_NE(first, second);
-    int brightening = 0;
-    while (fade->get_Level() > 0.0F && brightening < 30)
-    {
-        EXPECT_TRUE(GameTime::get_IsHeld()) << "frame " << brightening;
-        RunGameFrame(1.0 / 60.0);
-        ++brightening;
-    }
-    EXPECT_GE(brightening, 10);
+    RunGameFrame(1.0 / 60.0);
+    EXPECT_FALSE(IsAlive(first));
+    EXPECT_EQ(0.0F, fade->get_Level());
     EXPECT_FALSE(GameTime::get_IsHeld());
-    EXPECT_EQ(second, level->get_ContraptionRunning()) << "one retry";
+
+    Send(15);
+    EXPECT_NE(second, level->get_ContraptionRunning()) << "each retry is a fresh run";
 }
 
 TEST_F(LevelFlowTest, TheFifthReturnArmsTheServicePromptWhenItsOfferIsReadyElseTheOfferPromptWithAFreeItemOnce)

@@ -19,15 +19,19 @@
 #include "game/levels/ExplosionProps.h"
 #include "game/levels/FloatingBalloon.h"
 #include "game/levels/ForceZone.h"
+#include "game/levels/HideableObject.h"
 #include "game/levels/HingedChain.h"
 #include "game/levels/LineProps.h"
 #include "game/levels/MotorizedHinge.h"
+#include "game/levels/PartBox.h"
+#include "game/levels/SecretBoxes.h"
 #include "game/levels/ZoneProps.h"
 #include "game/meshes/effects/MeshEffect.h"
 #include "managed/engine/AnimationCurve.h"
 #include "managed/engine/Quaternion.h"
 #include "managed/engine/Renderer.h"
 
+#include <limits>
 #include <cmath>
 
 namespace LevelObjectTests
@@ -273,6 +277,28 @@ TEST_F(HingedChainTest, ALoadedChainSnapsOnceARunAndIsWholeAgainBackInBuilding)
         EXPECT_FALSE(link->GetComponent<Rigidbody>()->get_isKinematic()) << "free again " << k;
     }
     EXPECT_TRUE(chain->get_EndAnchor()->GetComponent<Rigidbody>()->get_isKinematic()) << "the end stays anchored";
+}
+
+// Only a chain with a snapped hinge is put back: a whole one keeps the pose it hangs in into a
+// run, back to building and through the intro's restore.
+TEST_F(HingedChainTest, AWholeChainKeepsThePoseItHangsInThroughRunsAndReturns)
+{
+    HingedChain* chain = MakeChain(Vector3(0.0F, 40.0F, 0.0F), Vector3(5.3F, 0.0F, 0.0F));
+    Frames(3);
+    for (ZozezEngine::Transform* each : *chain->get_Links())
+        each->GetComponent<ZozezEngine::HingeJoint>()->set_breakForce(std::numeric_limits<float>::infinity());
+    // Held where it swung to, so that only a restore can move it.
+    ZozezEngine::Transform* link = chain->get_Links()->Get(1);
+    link->GetComponent<Rigidbody>()->set_isKinematic(true);
+    link->set_localPosition(Vector3(1.8F, -0.5F, 0.0F));
+
+    for (const GameStateChanged change : {GameStateChanged(6, 1), GameStateChanged(1, 6), GameStateChanged(3, 2)})
+    {
+        EventDispatcher<GameStateChanged>::Send(change);
+        Frames(3);
+        EXPECT_NEAR(-0.5F, link->get_localPosition().y, 1e-4F) << change.newState << " after " << change.oldState;
+        EXPECT_TRUE(link->GetComponent<Rigidbody>()->get_isKinematic());
+    }
 }
 
 TEST_F(HingedChainTest, ASavedWeakBreakForceKeepsTheChainBrokenOnTheWayBackToBuilding)
@@ -658,8 +684,8 @@ TEST_F(PhysicsPropTest, APushZoneCountsAPartOnceForEachOfItsCollidersInside)
     EXPECT_EQ(1, zone->get_PartsInside()->Count());
 }
 
-// A running part touches the level with collider copies on its children: the zones act on
-// the part's body all the same.
+// A running part touches the level with collider copies on its children: the force and push
+// zones act on the part's body all the same.
 TEST_F(PhysicsPropTest, ZonesActOnAPartThatTouchesThroughItsChildrensColliders)
 {
     const auto partWithChildCollider = [this](Vector3 at)
@@ -684,10 +710,6 @@ TEST_F(PhysicsPropTest, ZonesActOnAPartThatTouchesThroughItsChildrensColliders)
     push->pushTarget = Vector3(10.0F, 200.0F, 0.0F);
     ContraptionPart* pushed = partWithChildCollider(Vector3(0.0F, 200.0F, 0.0F));
 
-    GameObject* attractorObject = Make("attractor");
-    attractorObject->get_transform()->set_position(Vector3(30.0F, 200.0F, 0.0F));
-    auto* attractor = attractorObject->AddComponent<AttractorZone>();
-    ContraptionPart* pulled = partWithChildCollider(Vector3(32.0F, 200.0F, 0.0F));
 
     RunGameFrame(0.02);
     EventDispatcher<GameStateChanged>::Send(GameStateChanged(6, 1));
@@ -700,30 +722,43 @@ TEST_F(PhysicsPropTest, ZonesActOnAPartThatTouchesThroughItsChildrensColliders)
     ASSERT_EQ(1, push->get_PartsInside()->Count());
     EXPECT_EQ(pushed, push->get_PartsInside()->Get(0));
     EXPECT_GT(pushed->GetComponent<Rigidbody>()->get_velocity().x, 0.0F);
-    ASSERT_EQ(1, attractor->get_PulledObjects()->Count());
-    EXPECT_EQ(pulled->get_gameObject(), attractor->get_PulledObjects()->Get(0)) << "the part moves, not its collider";
-    EXPECT_LT(pulled->get_transform()->get_position().x, 32.0F);
 }
 
-TEST_F(PhysicsPropTest, TheAttractorPullsCaughtObjectsAndKeepsWorkingAfterOneIsDestroyed)
+// The attractor catches part boxes and hideable objects but no bonus box of either kind, and
+// neither the contraption's parts nor other bodies.
+TEST_F(PhysicsPropTest, TheAttractorPullsBoxesAndHideablesAndKeepsWorkingAfterOneIsDestroyed)
 {
     BeginRun({{0, 0, 10}});
     GameObject* attractorObject = Make("attractor");
     attractorObject->get_transform()->set_position(Vector3(0.0F, 120.0F, 0.0F));
     auto* attractor = attractorObject->AddComponent<AttractorZone>();
-    GameObject* doomed = Make("doomed");
-    doomed->get_transform()->set_position(Vector3(-2.0F, 120.0F, 0.0F));
-    doomed->AddComponent<ZozezEngine::BoxCollider>();
-    doomed->AddComponent<BreakableObject>();
-    GameObject* pulled = Make("pulled");
-    pulled->get_transform()->set_position(Vector3(2.5F, 120.0F, 0.0F));
-    pulled->AddComponent<ZozezEngine::BoxCollider>();
-    pulled->AddComponent<BreakableObject>();
-    GameObject* ignored = Make("ignored");
-    ignored->get_transform()->set_position(Vector3(0.0F, 121.0F, 0.0F));
-    ignored->AddComponent<ZozezEngine::BoxCollider>();
+    const auto object = [this](const char* name, Vector3 at)
+    {
+        GameObject* made = Make(name);
+        made->get_transform()->set_position(at);
+        made->AddComponent<ZozezEngine::BoxCollider>();
+        return made;
+    };
+    GameObject* doomed = object("doomed", Vector3(-2.0F, 120.0F, 0.0F));
+    doomed->AddComponent<HideableObject>();
+    GameObject* pulled = object("pulled", Vector3(2.5F, 120.0F, 0.0F));
+    pulled->AddComponent<PartBox>();
+    GameObject* bonus = object("bonus", Vector3(0.0F, 118.0F, 0.0F));
+    bonus->AddComponent<BonusBox>();
+    GameObject* effectBonus = object("effect bonus", Vector3(1.0F, 118.0F, 0.0F));
+    effectBonus->AddComponent<EffectBonusBox>();
+    GameObject* breakable = object("breakable", Vector3(-1.0F, 121.0F, 0.0F));
+    breakable->AddComponent<BreakableObject>();
+    ContraptionPart* part = Part(5);
+    part->get_transform()->set_position(Vector3(1.0F, 121.0F, 0.0F));
+    GameObject* ignored = object("ignored", Vector3(0.0F, 121.0F, 0.0F));
+    std::vector<std::pair<GameObject*, Vector3>> unmoved;
+    for (GameObject* each : {bonus, effectBonus, breakable, part->get_gameObject(), ignored})
+        unmoved.emplace_back(each, each->get_transform()->get_position());
     RunGameFrame(0.6);
     ASSERT_EQ(2, attractor->get_PulledObjects()->Count());
+    EXPECT_TRUE(attractor->get_PulledObjects()->Contains(doomed));
+    EXPECT_TRUE(attractor->get_PulledObjects()->Contains(pulled));
     EXPECT_FLOAT_EQ(5.5F, attractor->PullSpeed(2.5F));
     EXPECT_FLOAT_EQ(3.0F, attractor->PullSpeed(7.0F)) << "beyond the radius at the far speed";
 
@@ -732,7 +767,8 @@ TEST_F(PhysicsPropTest, TheAttractorPullsCaughtObjectsAndKeepsWorkingAfterOneIsD
     RunGameFrame(0.02);
     EXPECT_EQ(1, attractor->get_PulledObjects()->Count()) << "the destroyed object is dropped";
     EXPECT_LT(pulled->get_transform()->get_position().x, before) << "pulled towards the centre";
-    EXPECT_EQ(Vector3(0.0F, 121.0F, 0.0F), ignored->get_transform()->get_position()) << "not of a pulled kind";
+    for (const auto& [each, at] : unmoved)
+        EXPECT_EQ(at, each->get_transform()->get_position()) << Managed::ToUtf8(each->get_name()) << ": not of a pulled kind";
 }
 
 TEST_F(PhysicsPropTest, TheFreezerFreezesOnPlayAndReleasesWhenItsTargetComesNear)
