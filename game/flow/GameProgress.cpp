@@ -8,10 +8,10 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/LevelRules.h"
 #include "game/flow/ProgressKeys.h"
-#include "game/savedata/DebugUtil.h"
 #include "game/savedata/SettingsStore.h"
 #include "game/services/GameSettings.h"
 #include "game/services/RemoteValueRequest.h"
+#include "managed/engine/Debug.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/NumberText.h"
@@ -259,9 +259,10 @@ void GameProgress::Awake()
     // Starting anew over a file that is still there would replace it at the first save.
     saveBlocked = store->get_LoadFailedInPlace() && store->get_Count() == 0;
     if (saveBlocked)
-        DebugUtil::LogError(Key(("GameProgress: the progress file \"" + Managed::ToUtf8(path) +
-                                 "\" could not be read and is left as it is; progress of this run is not saved.")
-                                    .c_str()));
+        ZozezEngine::Debug::LogError(
+            Key(("GameProgress: the progress file \"" + Managed::ToUtf8(path) +
+                 "\" could not be read and is left as it is; progress of this run is not saved.")
+                    .c_str()));
     DontDestroyOnLoad(get_gameObject());
     const bool isNew = !LocalBool(Key(Keys::kInitialised));
     if (isNew)
@@ -706,8 +707,9 @@ namespace
 {
 String* PartAnnouncedKey(String* sceneKey, String* partName)
 {
-    const std::string key = std::string(Keys::kPartAnnouncedPrefix) + (sceneKey != nullptr ? Managed::ToUtf8(sceneKey) : "") +
-                            Keys::kPartAnnouncedSeparator + (partName != nullptr ? Managed::ToUtf8(partName) : "");
+    const std::string key = std::string(Keys::kPartAnnouncedPrefix) +
+                            (sceneKey != nullptr ? Managed::ToUtf8(sceneKey) : "") + Keys::kPartAnnouncedSeparator +
+                            (partName != nullptr ? Managed::ToUtf8(partName) : "");
     return Managed::NewString(key.c_str());
 }
 } // namespace

@@ -22,6 +22,7 @@
 #include "managed/engine/Rigidbody.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
+#include "managed/engine/YieldInstruction.h"
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Invoke.h"
 #include "platform/runtime/Strings.h"
@@ -362,18 +363,10 @@ void CameraController::LevelStateStep(LevelManager* level, int32_t state)
         if (!ZozezEngine::IsAlive(running) || !ZozezEngine::IsAlive(running->get_FocusPart()) ||
             ZozezEngine::Time::get_deltaTime() == 0.0F)
             return;
+        // The first frame of a run resets the follow state; a retry stays in the running
+        // state, so its new contraption marks its first frame.
         if (mode != kModeFollow || running != followed)
         {
-            // A retry's run starts from the build view, as the first run did, not from where
-            // the run before it ended.
-            Vector3 start;
-            float startSize = buildViewSize;
-            if (mode == kModeFollow && GetBuildViewTarget(start, startSize))
-            {
-                targetPosition.x = start.x;
-                targetPosition.y = start.y;
-                targetSize = startSize;
-            }
             followed = running;
             mode = kModeFollow;
             offScreen = false;
@@ -382,7 +375,6 @@ void CameraController::LevelStateStep(LevelManager* level, int32_t state)
             followOffset = Vector3();
             pendingWheelZoom = 0.0F;
             nearbyObjects = nullptr;
-            runViewSize = buildViewSize;
         }
         ModeStep(level);
         targetSize = ClampValue(targetSize, 2.0F, 20.0F);
@@ -419,51 +411,14 @@ void CameraController::ModeStep(LevelManager* level)
 
 void CameraController::BuildView()
 {
-    const float dt = ZozezEngine::Time::get_deltaTime();
-    Vector3 w;
-    float size = buildViewSize;
-    if (GetBuildViewTarget(w, size))
-    {
-        targetPosition.x += (w.x - targetPosition.x) * 4.0F * dt;
-        targetPosition.y += (w.y - targetPosition.y) * 4.0F * dt;
-    }
-    targetSize += (size - targetSize) * 4.0F * dt;
-}
-
-void CameraController::FitViewToGrid(ZozezEngine::Rect grid, float aspect, Vector3& position, float& size)
-{
-    const float across = kGridViewRight - kGridViewLeft;
-    const float up = kGridViewTop - kGridViewBottom;
-    const float needed = std::max(grid.width / (2.0F * aspect * across), grid.height / (2.0F * up));
-    size = std::max(needed, std::min(size, kReferenceScreenHeight / (2.0F * kBuildCellPixels)));
-    // The centre moves only as far as the grid needs to stand inside its share of the view.
-    const float halfWidth = aspect * size;
-    const float lowX = grid.x + grid.width - halfWidth * (2.0F * kGridViewRight - 1.0F);
-    const float highX = grid.x - halfWidth * (2.0F * kGridViewLeft - 1.0F);
-    const float lowY = grid.y + grid.height - size * (2.0F * kGridViewTop - 1.0F);
-    const float highY = grid.y - size * (2.0F * kGridViewBottom - 1.0F);
-    position.x = lowX <= highX ? std::clamp(position.x, lowX, highX) : 0.5F * (lowX + highX);
-    position.y = lowY <= highY ? std::clamp(position.y, lowY, highY) : 0.5F * (lowY + highY);
-}
-
-bool CameraController::GetBuildViewTarget(Vector3& position, float& size)
-{
     const int32_t count = ZozezEngine::IsAlive(tour) && tour->waypoints != nullptr ? tour->waypoints->Count() : 0;
     if (count == 0)
-        return false;
-    CameraWaypoint* w = tour->waypoints->Get(count - 1);
-    position = Vector3(w->x, w->y, 0.0F);
-    size = buildViewSize;
-    LevelManager* level = GameBehaviour::get_LevelManager();
-    BuildModeUi* ui = ZozezEngine::IsAlive(level) ? level->get_BuildUi() : nullptr;
-    if (!ZozezEngine::IsAlive(ui) || level->get_GridRowCount() <= 0)
-        return true;
-    const Vector3 low = ui->GridCellToWorld(level->get_GridMinX(), 0);
-    const Vector3 high = ui->GridCellToWorld(level->get_GridMaxX(), level->get_GridRowCount() - 1);
-    const ZozezEngine::Rect grid(std::min(low.x, high.x) - 0.5F, std::min(low.y, high.y) - 0.5F,
-                                 std::fabs(high.x - low.x) + 1.0F, std::fabs(high.y - low.y) + 1.0F);
-    FitViewToGrid(grid, Aspect(), position, size);
-    return true;
+        return;
+    const float dt = ZozezEngine::Time::get_deltaTime();
+    const CameraWaypoint* w = tour->waypoints->Get(count - 1);
+    targetPosition.x += (w->x - targetPosition.x) * 4.0F * dt;
+    targetPosition.y += (w->y - targetPosition.y) * 4.0F * dt;
+    targetSize += (buildViewSize - targetSize) * 4.0F * dt;
 }
 
 void CameraController::FreeView(LevelManager* level)
@@ -512,13 +467,8 @@ void CameraController::FollowView(LevelManager* level)
     const float aspect = Aspect();
     AutoFitZoom(level);
     const float z = GetZoomDelta(level->get_GameState());
-    if (std::fabs(z) > 0.01F)
-        runViewSize = 0.0F;
-    // The run opens out from the zoomed-in build view to the level's own view, unless the
-    // player zooms.
-    const float least = std::max(defaultSize, runViewSize);
-    if (targetSize < least)
-        targetSize += (least - targetSize) * 3.5F * dt;
+    if (targetSize < defaultSize)
+        targetSize += (defaultSize - targetSize) * 3.5F * dt;
 
     ContraptionPart* focus = running->get_FocusPart();
     const Vector3 f = focus->get_transform()->get_position();
@@ -665,10 +615,8 @@ void CameraController::GlideBack()
     MoveFollowOffsetBack();
     if (Length2(targetPosition - home) < 0.01F && std::fabs(defaultSize - targetSize) < 0.01F)
         recentring = false;
-    // Never below the default size, for the same reason.
     if (targetSize > defaultSize)
-        targetSize = std::max(defaultSize,
-                              targetSize + ClampValue(defaultSize - targetSize, -1.0F, 1.0F) * recentreSpeed * 0.2F * dt);
+        targetSize += ClampValue(defaultSize - targetSize, -1.0F, 1.0F) * recentreSpeed * 0.2F * dt;
 }
 
 void CameraController::AutoFitZoom(LevelManager* level)
@@ -934,9 +882,7 @@ Managed::Enumerator CameraController::ZoomOut()
             ownCamera->set_orthographicSize(targetSize);
         if (ZozezEngine::IsAlive(screenCamera))
             screenCamera->set_orthographicSize(targetSize);
-        // Next frame rather than the end of this one: frames that are not rendered (batch
-        // mode without graphics) have no end-of-frame step, and the zoom would stall there.
-        co_yield nullptr;
+        co_yield ZozezEngine::WaitForEndOfFrame::New();
     }
     zooming = false;
 }
@@ -953,10 +899,12 @@ bool CameraController::IsSettledOnBuildView(float tolerance)
 {
     if (mode != kModeBuild)
         return false;
-    Vector3 p;
-    float s = buildViewSize;
-    if (levelBounds == nullptr || !GetBuildViewTarget(p, s))
+    const int32_t count = ZozezEngine::IsAlive(tour) && tour->waypoints != nullptr ? tour->waypoints->Count() : 0;
+    if (levelBounds == nullptr || count == 0)
         return false;
+    const CameraWaypoint* w = tour->waypoints->Get(count - 1);
+    Vector3 p(w->x, w->y, 0.0F);
+    float s = buildViewSize;
     ClampToLevel(p, s);
     return std::hypot(p.x - targetPosition.x, p.y - targetPosition.y) < tolerance &&
            std::fabs(s - targetSize) < tolerance;

@@ -52,18 +52,8 @@ public:
     static constexpr const char* kWheelAxis = "Mouse ScrollWheel";
     static constexpr int32_t kKeypadMinus = 269;
     static constexpr int32_t kKeypadPlus = 270;
-    // A tour the camera builds takes at least this long: its two moves (out to the whole
-    // level, in to the build view) more than a second each, the holds at its ends about half.
-    static constexpr float kMinTourSeconds = 3.5F;
-    // The build view: the largest size at which a cell is 56 pixels high on a 768-pixel-high
-    // screen, and the share of the view the grid may take: above the tray (the lowest fifth),
-    // below the time display, clear of the objectives at the left.
-    static constexpr float kBuildCellPixels = 56.0F;
-    static constexpr float kReferenceScreenHeight = 768.0F;
-    static constexpr float kGridViewLeft = 0.2F;
-    static constexpr float kGridViewRight = 0.95F;
-    static constexpr float kGridViewBottom = 0.21F;
-    static constexpr float kGridViewTop = 0.88F;
+    // A tour the camera builds takes at least this long.
+    static constexpr float kMinTourSeconds = 1.0F;
 
     ZZ_PRIVATE_FIELD(LevelBounds*, levelBounds);
     ZZ_PRIVATE_FIELD(CameraTour*, tour);
@@ -99,11 +89,9 @@ public:
     ZZ_PRIVATE_FIELD(ZozezEngine::Camera*, ownCamera);
     ZZ_PRIVATE_FIELD(ZozezEngine::Camera*, screenCamera);
     ZZ_PRIVATE_FIELD(SlingshotCreature*, lastAlert);
-    // The running contraption the follow view was set up for: a retry's new one starts over.
+    // The running contraption the follow view was set up for: each run starts it over, a
+    // retry's (which stays in the running state) too.
     ZZ_PRIVATE_FIELD(Contraption*, followed);
-    // The size a run's view opens out to (the level's build view, the tour's last waypoint);
-    // 0 once the player zooms.
-    ZZ_PRIVATE_FIELD(float, runViewSize);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
@@ -116,19 +104,10 @@ public:
     void OnDisable();
     ZZ_METHOD(OnDisable);
 
-    // In the build view, on its target (clamped to the level) within tolerance in position
-    // and size.
+    // In the build view, on the tour's last waypoint at the build-view size (clamped to the
+    // level) within tolerance in position and size.
     bool IsSettledOnBuildView(float tolerance);
     ZZ_METHOD(IsSettledOnBuildView);
-    // The build view: the tour's last waypoint, zoomed in so that a cell is at least
-    // kBuildCellPixels on a 768-pixel-high screen where the grid fits, and moved (as little as
-    // may be) so that the grid stands clear of the tray below and the panels at the sides.
-    // False without a tour.
-    bool GetBuildViewTarget(ZozezEngine::Vector3& position, float& size);
-    ZZ_METHOD(GetBuildViewTarget);
-    // The same fit for a grid rectangle (world units) on a screen of that aspect, from the
-    // view (position, size) the level asks for.
-    static void FitViewToGrid(ZozezEngine::Rect grid, float aspect, ZozezEngine::Vector3& position, float& size);
     // Enables the preview component and adds callback to its finished notice.
     void StartPreview(PanelCallback* callback);
     ZZ_METHOD(StartPreview);

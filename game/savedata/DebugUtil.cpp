@@ -10,7 +10,7 @@ bool DebugUtil::IsDebugBuild()
     return Debug::get_isDebugBuild();
 }
 
-void DebugUtil::LogError(System::Object* message)
+void DebugUtil::LogErrorNow(System::Object* message)
 {
     Debug::LogError(message);
 }

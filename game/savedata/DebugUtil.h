@@ -1,10 +1,11 @@
 #pragma once
 // DebugUtil: the game's debugging helpers over the engine's debug interface. Every call
 // of the conditional helpers (Break, Assert, Fail, DrawRay, DrawLine, Log, LogWarning,
-// LogFormat, LogFormatAlways) is compiled only into game code built with ZOZEZ_EDITOR or
-// DEBUG defined (every build but the release one); elsewhere the calls vanish and the
-// operations never run. LogError writes in every build, and Log, LogWarning and LogFormat
-// also stay silent unless the engine reports a development build. Main thread.
+// LogError, LogFormat, LogFormatAlways) is compiled only into game code built with
+// ZOZEZ_EDITOR or DEBUG defined (every build but the release one); elsewhere the calls
+// vanish and the operations never run. Where compiled, LogError and LogFormatAlways write
+// whatever the engine's build, while Log, LogWarning and LogFormat stay silent unless the
+// engine reports a development build. Main thread.
 
 #include "managed/engine/Color.h"
 #include "managed/engine/Object.h"
@@ -39,9 +40,6 @@ public:
     // The engine reports a development build.
     static bool IsDebugBuild();
     ZZ_METHOD(IsDebugBuild);
-    // In every build.
-    static void LogError(System::Object* message);
-    ZZ_METHOD(LogError);
     // True when the object is present (an engine object: present and not destroyed);
     // otherwise logs the message as an error, breaks (Break) and answers false.
     static bool CheckNotNull(System::Object* object, System::String* message);
@@ -74,6 +72,8 @@ public:
     ZZ_METHOD(Log);
     [[gnu::always_inline]] static void LogWarning(System::Object* message) ZZ_DETAIL_DEBUG_CALL(LogWarningNow(message));
     ZZ_METHOD(LogWarning);
+    [[gnu::always_inline]] static void LogError(System::Object* message) ZZ_DETAIL_DEBUG_CALL(LogErrorNow(message));
+    ZZ_METHOD(LogError);
     // Composite formatting of the arguments; one engine object as the only argument is
     // the log's context and the format is logged unexpanded. Null args: NullReferenceException.
     [[gnu::always_inline]] static void LogFormat(System::String* format, System::ObjectArray* args)
@@ -88,5 +88,6 @@ public:
     static void DrawLineNow(Vector3 start, Vector3 end, Color color, float duration, bool depthTest);
     static void LogNow(System::Object* message);
     static void LogWarningNow(System::Object* message);
+    static void LogErrorNow(System::Object* message);
     static void LogFormatted(System::String* format, System::ObjectArray* args);
 };

@@ -1,6 +1,6 @@
 #include "game/savedata/SaveFile.h"
 
-#include "game/savedata/DebugUtil.h"
+#include "managed/engine/Debug.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Objects.h"
 #include "platform/runtime/Strings.h"
@@ -134,8 +134,7 @@ System::ByteArray* ReadWhole(System::String* path, int64_t limit)
     const int64_t length = System::IO::FileInfo::New(path)->get_Length();
     if (length > limit)
         Managed::RaiseNew<System::IO::IOException>(
-            (std::to_string(length) + " bytes, more than the " + std::to_string(limit) +
-             " a file of its kind may hold")
+            (std::to_string(length) + " bytes, more than the " + std::to_string(limit) + " a file of its kind may hold")
                 .c_str());
     return System::IO::File::ReadAllBytes(path);
 }
@@ -170,12 +169,12 @@ bool SetAside(System::String* path, const std::string& reason)
         if (Managed::IsInstance<System::IO::FileNotFoundException>(e.Object()) ||
             Managed::IsInstance<System::IO::DirectoryNotFoundException>(e.Object()))
             return false;
-        DebugUtil::LogError(Managed::NewString(("Save data file \"" + original + "\" is damaged (" + reason +
-                                                ") and could not be kept aside; it is left in place.")
-                                                   .c_str()));
+        ZozezEngine::Debug::LogError(Managed::NewString(("Save data file \"" + original + "\" is damaged (" + reason +
+                                                         ") and could not be kept aside; it is left in place.")
+                                                            .c_str()));
         return true;
     }
-    DebugUtil::LogError(Managed::NewString(
+    ZozezEngine::Debug::LogError(Managed::NewString(
         ("Save data file \"" + original + "\" is damaged (" + reason + "); kept as \"" + aside + "\".").c_str()));
     return true;
 }
@@ -189,9 +188,10 @@ bool IsFileError(const Managed::ManagedException& error)
 void ReportSaveFailure(System::String* path, const Managed::ManagedException& error)
 {
     System::String* message = Managed::GetExceptionMessage(error.Object());
-    DebugUtil::LogError(Managed::NewString(("Save data file \"" + Managed::ToUtf8(path) + "\" could not be saved (" +
-                                            (message != nullptr ? Managed::ToUtf8(message) : std::string("unknown")) +
-                                            "); the previous save is kept and the next save tries again.")
-                                               .c_str()));
+    ZozezEngine::Debug::LogError(
+        Managed::NewString(("Save data file \"" + Managed::ToUtf8(path) + "\" could not be saved (" +
+                            (message != nullptr ? Managed::ToUtf8(message) : std::string("unknown")) +
+                            "); the previous save is kept and the next save tries again.")
+                               .c_str()));
 }
 } // namespace SaveFile

@@ -5,6 +5,8 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
@@ -124,6 +126,12 @@ void RunGameFrame(double seconds)
         s_App->GetMainRunLoop().RunOnce(false);
     AdvanceTouchFrame();
     PlayerLoop(true, false, nullptr);
+}
+
+void RunGameEndOfFrame()
+{
+    if (Object* manager = GetManagerFromContext(ManagerContext::kDelayedCallManager))
+        static_cast<DelayedCallManager*>(manager)->Update(DelayedCallManager::kEndOfFrame);
 }
 
 void AdvanceGameClock(double seconds)

@@ -34,6 +34,10 @@ void StartGameTestPlayer(const std::function<void(Managed::Image*)>& registerScr
 // frame, then the player loop.
 void RunGameFrame(double seconds = 0.1);
 
+// The end-of-frame step a rendered frame ends with, which the headless frames above leave
+// out: coroutines waiting for the end of the frame go on there.
+void RunGameEndOfFrame();
+
 // Moves the manual clock on without running a frame (real time reads the clock).
 void AdvanceGameClock(double seconds);
 

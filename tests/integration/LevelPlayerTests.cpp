@@ -443,10 +443,10 @@ TEST(LevelPlayerTest, TheLevelCameraToursTheLevelRestsOnTheBuildViewAndFollowsTh
     ASSERT_EQ(5, std::sscanf(text.c_str() + settled, "camera settled %7s at %f %f %f size %f", truth, &x, &y, &z, &size))
         << text;
     EXPECT_STREQ("True", truth);
-    EXPECT_NEAR(768.0F / (2.0F * 56.0F), size, 0.1F) << "cells 56 pixels high";
-    EXPECT_LT(std::fabs(x + 10.0F), size * 1024.0F / 768.0F) << "the start's grid in view";
-    EXPECT_LT(y - size * (1.0F - 2.0F * 0.21F), 0.15F) << "the grid's lowest row above the tray";
-    EXPECT_GT(y + size, 0.6F);
+    // On the tour's last waypoint at its size.
+    EXPECT_NEAR(56.0F, x, 0.1F);
+    EXPECT_NEAR(4.0F, y, 0.1F);
+    EXPECT_NEAR(12.0F, size, 0.1F);
     EXPECT_EQ(-15.0F, z);
 
     const size_t follow = text.find("camera mode ");

@@ -60,8 +60,10 @@ double SquareDifference(const Picture& a, const Picture& b, int x, int y, int ha
 ContraptionPixels CountContraptionPixels(const Picture& picture)
 {
     ContraptionPixels counts;
+    // Across, all but the outer eighths: the follow view's lead keeps a fast contraption
+    // toward the side it comes from (and the objectives' pilot icon stays outside).
     for (int y = picture.height / 4; y < 3 * picture.height / 4; ++y)
-        for (int x = picture.width / 4; x < 3 * picture.width / 4; ++x)
+        for (int x = picture.width / 8; x < 7 * picture.width / 8; ++x)
         {
             const uint8_t* p = picture.At(x, y);
             const int r = p[0], g = p[1], b = p[2];

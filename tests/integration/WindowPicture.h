@@ -23,7 +23,8 @@ bool ReadXwdPicture(const std::string& path, Picture& picture);
 double SquareDifference(const Picture& a, const Picture& b, int x, int y, int half);
 
 // The pilot's face (its warm yellow) and tyre pixels (a neutral near-black, bluer than the
-// ground's browns) in the middle half of the picture, where the follow view keeps the contraption.
+// ground's browns) in the middle half of the picture's height and all but the outer eighths of its
+// width, where the follow view keeps the contraption.
 struct ContraptionPixels
 {
     int face = 0;

@@ -114,15 +114,15 @@ if [ "$mode" = "episode" ]; then
   xdotool windowsize "$window" 1024 768
   await "the build view after the camera's tour" settled screen build || exit 1
   # l01's solution: the tray holds the pilot, the frame and the wheel from the left; the
-  # build view shows cells 56 pixels high, the grid's cell (x, y) at 400 + x * 56,
+  # build view shows cells 56 pixels high, the grid's cell (x, y) at 512 + x * 56,
   # 246 - (y - 1) * 56.
   keep grid
-  place "the frame at (-1, 1)" 397 688 344 246
+  place "the frame at (-1, 1)" 397 688 456 246
   keep placed
-  place "the pilot at (0, 1)" 247 688 400 246
-  place "the frame at (1, 1)" 397 688 456 246
-  place "the wheel at (-1, 0)" 547 688 344 302
-  place "the wheel at (1, 0)" 547 688 456 302
+  place "the pilot at (0, 1)" 247 688 512 246
+  place "the frame at (1, 1)" 397 688 568 246
+  place "the wheel at (-1, 0)" 547 688 456 302
+  place "the wheel at (1, 0)" 547 688 568 302
   click 934 691          # play
   await "the contraption running" moving running || exit 1
   keep run

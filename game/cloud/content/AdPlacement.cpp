@@ -96,15 +96,12 @@ void AdPlacement::Enter(int32_t next)
 
 void AdPlacement::Prepare()
 {
-    if (disposed)
-        return;
     Enter(OnlineContentService::IsPlacementReady(placement) ? kReady : kLoading);
 }
 
 void AdPlacement::Show()
 {
-    if (!disposed)
-        OnlineCheck::Start(CloudDelegates::Bind<OnlineCheckCallback>(this, "OnShowCheck", 1));
+    OnlineCheck::Start(CloudDelegates::Bind<OnlineCheckCallback>(this, "OnShowCheck", 1));
 }
 
 void AdPlacement::RemoveChecks()
@@ -168,19 +165,6 @@ Managed::Enumerator AdPlacement::WaitForContent()
         OnAdStateChanged(placement, OnlineContentService::kStateNotReady);
 }
 
-Managed::Enumerator AdPlacement::UnpauseAfterTimeout(int32_t shown)
-{
-    const float until = ZozezEngine::Time::get_realtimeSinceStartup() + kShowTimeoutSeconds;
-    while (ZozezEngine::Time::get_realtimeSinceStartup() < until)
-    {
-        if (shown != showing || !pausedGame)
-            co_return;
-        co_yield NextFrame();
-    }
-    if (shown == showing)
-        SetPaused(false);
-}
-
 void AdPlacement::OnShowCheck(bool online)
 {
     OnlineCheck::RemoveCallback(CloudDelegates::Bind<OnlineCheckCallback>(this, "OnShowCheck", 1));
@@ -191,11 +175,7 @@ void AdPlacement::OnShowCheck(bool online)
         Call(OnUnavailable);
         return;
     }
-    showing += 1;
     SetPaused(true);
-    CoroutineHost* host = CoroutineHost::get_Instance();
-    if (ZozezEngine::IsAlive(host))
-        host->StartCoroutine(UnpauseAfterTimeout(showing));
 }
 
 void AdPlacement::OnAdStateChanged(System::String* name, int32_t adState)
@@ -244,14 +224,14 @@ void AdPlacement::OnAdReward(System::String* name, int32_t result, System::Strin
     default:
         break;
     }
-    // Watched through: paused while the reward is confirmed; any other result ends it.
+    // Watched through: paused while the reward is confirmed; any other result gives the game back.
     if (result == 1)
-    {
-        if (!pausedGame)
-            SetPaused(true);
-    }
+        SetPaused(true);
     else
-        SetPaused(false);
+    {
+        pausedGame = false;
+        GameTime::set_IsPaused(false);
+    }
 }
 
 Managed::Enumerator AdPlacement::InvokeAfter(float seconds, AdPlacementAction* action)

@@ -2,10 +2,11 @@
 // AdPlacement: one ad placement driven for a screen. It prepares the placement (connection
 // check, content request, a wait of at most 10 s of game time), shows it, follows the SDK's
 // state and reward reports, pauses the game while a shown placement runs and reports each
-// outcome through the owner's callbacks. Only a controller that paused the game unpauses
-// it: when the content closes, when a reward result ends the showing, or after a time-out
-// of real time. A plain object the owner disposes; no finalizer (nothing shared may run on
-// the collector's schedule), and a wait that ends after Dispose does nothing. Main thread.
+// outcome through the owner's callbacks. Every reward result but "watched through" gives
+// the game back; a pause this controller made also ends when the content closes without a
+// pending reward and at Dispose. A plain object the owner disposes; no finalizer (nothing
+// shared may run on the collector's schedule), and a wait that ends after Dispose does
+// nothing. Main thread.
 
 #include "platform/runtime/Enumerator.h"
 #include "platform/runtime/Managed.h"
@@ -35,8 +36,6 @@ public:
         kRewardPending = 6,
     };
     static constexpr float kWaitSeconds = 10.0F;
-    // Real seconds a shown placement may keep the game paused without a report.
-    static constexpr float kShowTimeoutSeconds = 120.0F;
 
     ZZ_FIELD(AdPlacementAction*, OnUnavailable);
     ZZ_FIELD(AdPlacementAction*, OnReady);
@@ -48,8 +47,6 @@ public:
     ZZ_FIELD(int32_t, state);
     // This controller paused the game for a shown placement.
     ZZ_FIELD(bool, pausedGame);
-    // Counts showings, so a time-out of an earlier showing does nothing.
-    ZZ_FIELD(int32_t, showing);
 
     static AdPlacement* New(System::String* placement);
 
@@ -79,7 +76,6 @@ public:
 
 private:
     Managed::Enumerator WaitForContent();
-    Managed::Enumerator UnpauseAfterTimeout(int32_t shown);
     void Call(AdPlacementAction* action);
     void SetPaused(bool paused);
     void RemoveChecks();

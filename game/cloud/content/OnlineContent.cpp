@@ -218,16 +218,12 @@ void OnlineContent::OnReward(System::String* name, int32_t result, System::Strin
 {
     if (name == nullptr || !Managed::StringEquals(name, OnlineContentService::Placement(1)))
         return;
-    // Only the banner that showed the content gives the game back and grants.
-    const bool mine = showingInstanceId == GetInstanceID();
-    if (mine)
-        GameTime::set_IsPaused(false);
-    // Granted once the reward is confirmed (2); 1 is only "watched, being confirmed".
-    if (result != 2)
+    GameTime::set_IsPaused(false);
+    // Granted when the content was watched through (1), by the banner that showed it.
+    if (result != 1)
         return;
-    if (mine)
+    if (showingInstanceId == GetInstanceID())
     {
-        showingInstanceId = -1;
         LevelManager::AdRewardGranted = true;
         // The level that starts next does not wait for the services.
         LevelManager::skipServicesPause = true;

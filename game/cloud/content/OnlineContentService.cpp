@@ -63,9 +63,7 @@ bool DownloadedImage::OnContent(System::String* name, System::String* contentTyp
         return false;
     auto* data = Managed::Array<uint8_t>::New(bytes->get_Count());
     bytes->CopyTo(data);
-    // One texture serves every picture; a failed decode leaves it as it was.
-    if (ZozezEngine::IsAlive(texture))
-        return texture->LoadImage(data);
+    // Each picture gets a texture of its own; a failed decode leaves the previous one.
     ZozezEngine::Texture2D* made = ZozezEngine::Texture2D::New(1, 1);
     if (!made->LoadImage(data))
     {

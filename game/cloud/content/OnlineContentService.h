@@ -24,8 +24,8 @@ public:
     ZZ_FIELD(ZozezEngine::Texture2D*, texture);
 
     static DownloadedImage* New(System::String* placement);
-    // The ads' renderer: true when it took picture content of its placement. One texture is
-    // kept and reused; bytes that do not decode leave the previous picture.
+    // The ads' renderer: true when it took picture content of its placement, decoded into a
+    // new texture; bytes that do not decode leave the previous picture.
     bool OnContent(System::String* placement, System::String* contentType, Bml::ByteList* bytes);
     ZZ_METHOD(OnContent);
 };

@@ -27,6 +27,14 @@ using ZozezEngine::Vector3;
 
 constexpr float kAspect = 1024.0F / 768.0F;
 
+// The frames of these tests end as a rendered frame does: the zoom-out routine waits for the
+// end of the frame.
+void RunGameFrame(double seconds = 0.1)
+{
+    ::RunGameFrame(seconds);
+    RunGameEndOfFrame();
+}
+
 // ---- Numeric rules ----
 
 TEST(CameraRulesTest, MaximumAndDefaultSizes)
@@ -49,50 +57,6 @@ TEST(CameraRulesTest, MaximumAndDefaultSizes)
     };
     for (const DefaultCase& c : defaults)
         EXPECT_FLOAT_EQ(c.size, CameraController::DefaultSizeFor(c.switchG, c.aspect)) << c.switchG << " " << c.aspect;
-}
-
-TEST(CameraRulesTest, TheBuildViewZoomsInToBigCellsWhereTheGridFitsAndKeepsItAboveTheTray)
-{
-    // A cell at least 56 pixels high on a 768-pixel-high screen: a size of at most 768 / 112.
-    const float cellSize = CameraController::kReferenceScreenHeight / (2.0F * CameraController::kBuildCellPixels);
-    struct FitCase
-    {
-        const char* what;
-        Rect grid;
-        float aspect;
-        Vector3 asked;
-        float askedSize;
-        float size;
-    };
-    const FitCase cases[] = {
-        {"a 9 x 3 grid zooms in from the level's 10", Rect(-4.5F, -0.5F, 9, 3), kAspect, Vector3(2, 1, 0), 10, cellSize},
-        {"a level asking for less keeps it", Rect(-4.5F, -0.5F, 9, 3), kAspect, Vector3(0, 1, 0), 5, 5},
-        {"a grid too tall for big cells gets the size it needs", Rect(-2.5F, -0.5F, 5, 12), kAspect, Vector3(0, 5, 0),
-         10, 12.0F / (2.0F * (CameraController::kGridViewTop - CameraController::kGridViewBottom))},
-        {"a narrow window fits the grid's width", Rect(-4.5F, -0.5F, 9, 3), 0.75F, Vector3(0, 1, 0), 10,
-         9.0F / (2.0F * 0.75F * (CameraController::kGridViewRight - CameraController::kGridViewLeft))},
-    };
-    for (const FitCase& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        Vector3 position = c.asked;
-        float size = c.askedSize;
-        CameraController::FitViewToGrid(c.grid, c.aspect, position, size);
-        EXPECT_NEAR(c.size, size, 1e-4F);
-        // Every corner of the grid lies in its share of the view.
-        const float left = position.x - c.aspect * size;
-        const float bottom = position.y - size;
-        EXPECT_GE(c.grid.x, left + 2.0F * c.aspect * size * CameraController::kGridViewLeft - 1e-4F);
-        EXPECT_LE(c.grid.x + c.grid.width, left + 2.0F * c.aspect * size * CameraController::kGridViewRight + 1e-4F);
-        EXPECT_GE(c.grid.y, bottom + 2.0F * size * CameraController::kGridViewBottom - 1e-4F);
-        EXPECT_LE(c.grid.y + c.grid.height, bottom + 2.0F * size * CameraController::kGridViewTop + 1e-4F);
-    }
-
-    // A view already framing the grid well is left where the level put it.
-    Vector3 kept(0.5F, 3.0F, 0.0F);
-    float size = 10.0F;
-    CameraController::FitViewToGrid(Rect(-4.5F, -0.5F, 9, 3), kAspect, kept, size);
-    EXPECT_EQ(Vector3(0.5F, 3.0F, 0.0F), kept);
 }
 
 TEST(CameraRulesTest, ClampToLevelLimitsTheSizeAndKeepsTheViewInsideWithTheWrittenSizeOnTop)
@@ -370,8 +334,8 @@ TEST_F(CameraTest, WithoutATourTheCameraBuildsOneFromStartOverTheMiddleToTheGoal
         EXPECT_FLOAT_EQ(expected[i][1], tour->waypoints->Get(i)->y);
         EXPECT_FLOAT_EQ(expected[i][2], tour->waypoints->Get(i)->size) << "sizes are |z|, the start's halved";
     }
-    EXPECT_FLOAT_EQ(CameraController::kMinTourSeconds, tour->duration) << "no leg of the tour is rushed";
-    EXPECT_FLOAT_EQ(CameraController::kMinTourSeconds, level->introTransitionTime);
+    EXPECT_FLOAT_EQ(2.0F, tour->duration) << "the level's tour duration";
+    EXPECT_FLOAT_EQ(2.0F, level->introTransitionTime);
 
     RunGameFrame();
     EXPECT_EQ(Vector3(1.0F, 6.0F, -15.0F), PositionOf(camera)) << "state 2 shows the first waypoint";
@@ -397,14 +361,13 @@ TEST_F(CameraTest, WithoutATourTheCameraBuildsOneFromStartOverTheMiddleToTheGoal
         }
     }
     EXPECT_EQ(1, level->get_GameState()) << "the finished tour enters the initial state";
-    EXPECT_GE(frames, 34) << "the tour takes its 3.5 s";
-    EXPECT_LE(frames, 37);
+    EXPECT_GE(frames, 19) << "the tour takes its 2 s";
+    EXPECT_LE(frames, 22);
     EXPECT_NEAR(18.0F, largest, 0.05F) << "over the middle at the maximum size";
     EXPECT_NEAR(15.0F, atLargest.x, 0.1F);
     EXPECT_NEAR(12.0F, atLargest.y, 0.1F);
 
-    // The build view glides from the tour's end to the grid: the last waypoint moved until
-    // the grid stands in its share of the view, zoomed in to big cells.
+    // The build view rests on the tour's last waypoint at its size.
     int settling = 0;
     while (!camera->IsSettledOnBuildView(0.1F) && settling < 60)
     {
@@ -412,17 +375,10 @@ TEST_F(CameraTest, WithoutATourTheCameraBuildsOneFromStartOverTheMiddleToTheGoal
         ++settling;
     }
     ASSERT_TRUE(camera->IsSettledOnBuildView(0.1F));
-    Vector3 target;
-    float targetSize = 0.0F;
-    ASSERT_TRUE(camera->GetBuildViewTarget(target, targetSize));
-    EXPECT_NEAR(CameraController::kReferenceScreenHeight / (2.0F * CameraController::kBuildCellPixels), targetSize,
-                1e-4F);
     const Vector3 at = PositionOf(camera);
-    const Vector3 firstCell = level->get_BuildUi()->GridCellToWorld(level->get_GridMinX(), 0);
-    const Vector3 lastCell = level->get_BuildUi()->GridCellToWorld(level->get_GridMaxX(), level->get_GridRowCount() - 1);
-    EXPECT_GE(firstCell.x - 0.5F, at.x - kAspect * targetSize * (1.0F - 2.0F * CameraController::kGridViewLeft) - 0.1F);
-    EXPECT_LE(lastCell.x + 0.5F, at.x + kAspect * targetSize * (2.0F * CameraController::kGridViewRight - 1.0F) + 0.1F);
-    EXPECT_GE(firstCell.y - 0.5F, at.y - targetSize * (1.0F - 2.0F * CameraController::kGridViewBottom) - 0.1F);
+    EXPECT_NEAR(28.0F, at.x, 0.1F);
+    EXPECT_NEAR(4.0F, at.y, 0.1F) << "kept inside the level: its bottom is 10 below";
+    EXPECT_NEAR(10.0F, SizeOf(camera), 0.1F);
     const Vector3 settled = at;
     camera->get_transform()->set_position(Vector3(settled.x - 6.0F, settled.y, -15.0F));
     int coarse = -1;
@@ -437,7 +393,19 @@ TEST_F(CameraTest, WithoutATourTheCameraBuildsOneFromStartOverTheMiddleToTheGoal
     }
     ASSERT_GT(coarse, 0) << "6 units away it takes a few frames";
     EXPECT_GT(fine, coarse) << "the fine tolerance settles later";
-    EXPECT_NEAR(target.x, PositionOf(camera).x, 0.1F);
+    EXPECT_NEAR(28.0F, PositionOf(camera).x, 0.1F);
+}
+
+TEST_F(CameraTest, ABuiltTourTakesAtLeastASecond)
+{
+    Make(LevelNames::kGoalObject);
+    LevelManager* level = MakeLevelManager(UniqueName());
+    level->introTransitionTime = 0.25F;
+    CameraController* camera = MakeCamera();
+    RunGameFrame();
+    ASSERT_TRUE(ZozezEngine::IsAlive(camera->get_Tour()));
+    EXPECT_FLOAT_EQ(1.0F, camera->get_Tour()->duration);
+    EXPECT_FLOAT_EQ(1.0F, level->introTransitionTime) << "the level takes the tour's duration";
 }
 
 TEST_F(CameraTest, AStartedPreviewCallsItsCallbackOnceWhenItEnds)
@@ -501,26 +469,36 @@ TEST_F(CameraTest, InARunTheCameraLeadsTheCentralPartAndStopsAtTheLevelsEdge)
     EXPECT_NEAR(90.0F - kAspect * SizeOf(m_Camera), PositionOf(m_Camera).x, 1e-3F) << "held at the right edge";
 }
 
-// A retry's run starts where the first run started, not where the last one ended.
-TEST_F(CameraTest, ARetryPutsTheViewBackOnTheBuildView)
+// A retry stays in the running state: its new contraption starts the follow state over.
+TEST_F(CameraTest, ARetryStartsTheFollowStateOver)
 {
     LevelBounds* bounds = LevelBounds::New(-30.0F, 20.0F, 120.0F, 40.0F);
     m_Level = MakeBuiltLevel(bounds, Vector3(2.0F, 4.0F, 0.0F));
-    for (int i = 0; i < 60; ++i)
-        RunGameFrame(0.05);
-    const Vector3 built = PositionOf(m_Camera);
-    const float builtSize = SizeOf(m_Camera);
     StartFloatingRun(m_Level, Vector3(10.0F, 0.0F, 0.0F));
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 20; ++i)
         RunGameFrame(0.05);
-    ASSERT_GT(PositionOf(m_Camera).x, built.x + 20.0F) << "the view followed the run";
+    // The player drags the view aside.
+    InjectGameTouch(0, 1, 500.0F, 400.0F);
+    RunGameFrame(0.05);
+    for (int i = 1; i <= 6; ++i)
+    {
+        InjectGameTouch(1, 1, 500.0F + 40.0F * float(i), 400.0F);
+        RunGameFrame(0.05);
+    }
+    InjectGameTouch(3, 1, 740.0F, 400.0F);
+    for (int i = 0; i < 20; ++i)
+        RunGameFrame(0.05);
+    ASSERT_LT(m_Camera->get_MomentumSpeed(), 10.0F) << "the drag's momentum has run out";
+    ASSERT_GT(std::fabs(m_Camera->get_FollowOffset().x), 1.0F);
 
     EventDispatcher<GameEvent>::Send(GameEvent(static_cast<int32_t>(GameEventCode::RestartRun)));
     RunGameFrame(0.05);
-    EXPECT_NEAR(built.x, PositionOf(m_Camera).x, 1.0F);
-    EXPECT_NEAR(built.y, PositionOf(m_Camera).y, 1.0F);
-    EXPECT_NEAR(builtSize, SizeOf(m_Camera), 1.0F);
+    RunGameFrame(0.05);
+    ASSERT_EQ(6, m_Level->get_GameState());
     EXPECT_EQ(CameraController::kModeFollow, m_Camera->get_Mode());
+    EXPECT_FLOAT_EQ(0.0F, m_Camera->get_FollowOffset().x) << "the drag before the retry is forgotten";
+    EXPECT_FALSE(m_Camera->get_IsOffScreen());
+    EXPECT_TRUE(m_Camera->get_AutoFitOn());
 }
 
 TEST_F(CameraTest, ADragSuspendsFollowingUntilFourIdleSecondsAndADoubleTapGlidesBackFaster)

@@ -68,7 +68,7 @@ TEST_F(DebugUtilTest, ReleaseEngineSilencesTheDevelopmentLogsOnly)
     EXPECT_TRUE(capture.Contains("error line")) << capture.Text();
 }
 
-TEST_F(DebugUtilTest, ReleaseGameCodeHasNoDebugCallsButStillLogsErrors)
+TEST_F(DebugUtilTest, ReleaseGameCodeHasNoDebugCallsNotEvenErrors)
 {
     ASSERT_FALSE(DebugUtilRelease::ReleaseBuildHasDebugCalls());
     LogCapture capture;
@@ -80,7 +80,7 @@ TEST_F(DebugUtilTest, ReleaseGameCodeHasNoDebugCallsButStillLogsErrors)
     EXPECT_FALSE(capture.Contains("plain line")) << capture.Text();
     EXPECT_FALSE(capture.Contains("warning line")) << capture.Text();
     EXPECT_FALSE(capture.Contains("always line")) << capture.Text();
-    EXPECT_TRUE(capture.Contains("error line")) << capture.Text();
+    EXPECT_FALSE(capture.Contains("error line")) << capture.Text();
 }
 } // namespace
 } // namespace SaveDataTest

@@ -251,7 +251,7 @@ TEST_F(ContentTest, TheContentWaitRunsOnGameTimeAndEndsNothingAfterDispose)
     EXPECT_FALSE(static_cast<Managed::CoroutineEnumerator*>(none.ZzObject())->MoveNext());
 }
 
-TEST_F(ContentTest, RewardsPauseWhileConfirmedAndOnlyThePausingControllerUnpauses)
+TEST_F(ContentTest, RewardsPauseWhileConfirmedAndEveryOtherResultUnpauses)
 {
     String* name = OnlineContentService::Placement(3);
     AdPlacement* controller = Controller();
@@ -265,12 +265,14 @@ TEST_F(ContentTest, RewardsPauseWhileConfirmedAndOnlyThePausingControllerUnpause
     EXPECT_EQ(std::vector<std::string>{"granted"}, TakeHeard());
     EXPECT_FALSE(GameTime::get_IsPaused());
 
-    // Someone else's pause is left alone.
-    GameTime::set_IsPaused(true);
-    CloudServices::OnAdReward(name, 0, Str(""));
-    EXPECT_EQ(std::vector<std::string>{"not earned"}, TakeHeard());
-    EXPECT_TRUE(GameTime::get_IsPaused());
-    GameTime::set_IsPaused(false);
+    // A result of its placement other than 1 gives the game back, whoever paused it.
+    for (int32_t result : {0, 3, 7})
+    {
+        GameTime::set_IsPaused(true);
+        CloudServices::OnAdReward(name, result, Str(""));
+        EXPECT_FALSE(GameTime::get_IsPaused()) << "result " << result;
+    }
+    EXPECT_EQ((std::vector<std::string>{"not earned", "unavailable"}), TakeHeard());
 
     // A show the SDK refuses: unavailable, and the game is not paused.
     RecentCheck(true);
@@ -378,7 +380,11 @@ TEST_F(ContentTest, ThePictureIsTakenOnlyForItsPlacementAndImagesThatDecode)
     EXPECT_FALSE(image->OnContent(mine, Str("image/jpg"), Bytes(garbage, sizeof(garbage))));
     EXPECT_EQ(texture, OnlineContentService::get_Image()) << "the previous picture stays";
     EXPECT_TRUE(image->OnContent(mine, Str("image/png"), png));
-    EXPECT_EQ(texture, OnlineContentService::get_Image()) << "one texture is reused";
+    ZozezEngine::Texture2D* next = OnlineContentService::get_Image();
+    ASSERT_NE(nullptr, next);
+    EXPECT_NE(texture, next) << "each picture is a new texture";
+    EXPECT_EQ(2, next->get_width());
+    EXPECT_TRUE(ZozezEngine::IsAlive(texture)) << "the earlier picture is left to whoever drew it";
 }
 
 TEST_F(ContentTest, AColorFlashReachesItsColourInATenthOfASecondUnlessTheGameIsPaused)
@@ -444,27 +450,48 @@ TEST_F(ContentTest, TheBannerFallsBackAfterItsTimeOutAndGrantsOnlyWhatItShowed)
     object->SetActive(true);
     EXPECT_FALSE(banner->fallbackActive);
 
-    // A reward for content another banner showed grants nothing; this one's is granted on 2.
+    // Every report of the placement gives the game back; only the banner that showed the
+    // content grants, and only for content watched through (1).
     banner->RewardName = Str("AdReward");
+    banner->ExtraRewardNames = Managed::Array<String*>::New(2);
+    (*banner->ExtraRewardNames)[0] = Str("AdExtraA");
+    (*banner->ExtraRewardNames)[1] = Str("AdExtraB");
+    auto* receiver = Managed::New<PlacementReceiver>();
+    banner->Rewarded = static_cast<AdPlacementAction*>(
+        Managed::CreateDelegate(Managed::ClassOf<AdPlacementAction>(), receiver,
+                                Managed::FindMethod(Managed::ClassOf<PlacementReceiver>(), "OnGranted", 0, 0)));
+    Heard().clear();
     OnlineContent::showingInstanceId = -1;
     LevelManager::AdRewardGranted = false;
     LevelManager::skipServicesPause = false;
-    CloudServices::OnAdReward(OnlineContentService::Placement(1), 2, Str(""));
+    GameTime::set_IsPaused(true);
+    CloudServices::OnAdReward(OnlineContentService::Placement(1), 1, Str(""));
+    EXPECT_FALSE(GameTime::get_IsPaused()) << "unpaused also for content shown elsewhere";
     EXPECT_FALSE(GameProgress::IsNameMarked(Str("AdReward")));
     EXPECT_FALSE(LevelManager::AdRewardGranted);
     EXPECT_FALSE(LevelManager::skipServicesPause);
     OnlineContent::showingInstanceId = banner->GetInstanceID();
+    for (int32_t result : {0, 2, 3})
+    {
+        GameTime::set_IsPaused(true);
+        CloudServices::OnAdReward(OnlineContentService::Placement(1), result, Str(""));
+        EXPECT_FALSE(GameTime::get_IsPaused()) << "result " << result;
+        EXPECT_FALSE(GameProgress::IsNameMarked(Str("AdReward"))) << "result " << result;
+        EXPECT_FALSE(LevelManager::AdRewardGranted) << "result " << result;
+    }
     GameTime::set_IsPaused(true);
-    CloudServices::OnAdReward(OnlineContentService::Placement(1), 0, Str(""));
-    EXPECT_FALSE(GameTime::get_IsPaused()) << "closed early: unpaused";
+    CloudServices::OnAdReward(OnlineContentService::Placement(2), 1, Str(""));
+    EXPECT_TRUE(GameTime::get_IsPaused()) << "another placement's report is ignored";
     EXPECT_FALSE(GameProgress::IsNameMarked(Str("AdReward")));
     CloudServices::OnAdReward(OnlineContentService::Placement(1), 1, Str(""));
-    EXPECT_FALSE(GameProgress::IsNameMarked(Str("AdReward"))) << "watched, not yet confirmed";
-    EXPECT_FALSE(LevelManager::AdRewardGranted);
-    CloudServices::OnAdReward(OnlineContentService::Placement(1), 2, Str(""));
+    EXPECT_FALSE(GameTime::get_IsPaused());
     EXPECT_TRUE(GameProgress::IsNameMarked(Str("AdReward")));
+    EXPECT_TRUE(GameProgress::IsNameMarked(Str("AdExtraA")));
+    EXPECT_TRUE(GameProgress::IsNameMarked(Str("AdExtraB")));
+    EXPECT_EQ(std::vector<std::string>({"granted"}), Heard()) << "Rewarded raised once";
     EXPECT_TRUE(LevelManager::AdRewardGranted) << "the level manager hears the grant";
     EXPECT_TRUE(LevelManager::skipServicesPause) << "the next level start does not wait for the services";
+    GameTime::set_IsPaused(false);
     LevelManager::AdRewardGranted = false;
     LevelManager::skipServicesPause = false;
 }
@@ -554,7 +581,7 @@ protected:
     CloudGlueRun::CommandLine m_CommandLine;
 };
 
-TEST_F(ShownPlacementTest, AShownPlacementUnpausesWhenItsContentClosesOrWhenItsOwnShowingTimesOut)
+TEST_F(ShownPlacementTest, AShownPlacementUnpausesWhenItsContentClosesAndWaitsForItOtherwise)
 {
     String* name = OnlineContentService::Placement(3);
     ASSERT_TRUE(UntilReady(name));
@@ -580,22 +607,11 @@ TEST_F(ShownPlacementTest, AShownPlacementUnpausesWhenItsContentClosesOrWhenItsO
         << "the SDK reported it";
     EXPECT_FALSE(GameTime::get_IsPaused()) << "the content closed";
 
-    // A showing runs 60 s of real time (game time stands still), closes and the next starts
-    // in the same frame: the earlier one's time-out leaves the later one's pause alone.
+    // Without a report the showing keeps the game paused.
     CloudServices::get_Ads()->Hide(name);
     ASSERT_TRUE(ShowNow(controller));
-    Frames(60, 1.0);
-    ASSERT_TRUE(GameTime::get_IsPaused());
-    CloudServices::OnAdStateChanged(name, OnlineContentService::kStateHidden);
-    CloudServices::get_Ads()->Hide(name);
-    ASSERT_TRUE(ShowNow(controller));
-    Frames(65, 1.0);
-    EXPECT_TRUE(GameTime::get_IsPaused()) << "past the earlier showing's time-out";
-    // Its own time-out ends the later showing's pause.
-    Frames(50, 1.0);
-    EXPECT_TRUE(GameTime::get_IsPaused()) << "115 s into the later showing";
-    Frames(10, 1.0);
-    EXPECT_FALSE(GameTime::get_IsPaused()) << "past 120 s of real time";
+    Frames(130, 1.0);
+    EXPECT_TRUE(GameTime::get_IsPaused()) << "no time-out of its own";
     controller->Dispose();
 }
 } // namespace ContentTests
