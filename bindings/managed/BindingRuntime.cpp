@@ -103,12 +103,6 @@ void SWIGPendingException::ThrowIfPending()
         Managed::Raise(Retrieve());
 }
 
-void SWIGPendingException::ClearStale()
-{
-    if (s_PendingCount.load(std::memory_order_relaxed) > 0)
-        Retrieve();
-}
-
 int32_t SWIGPendingException::Count()
 {
     return s_PendingCount.load(std::memory_order_acquire);

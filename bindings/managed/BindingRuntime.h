@@ -2,9 +2,9 @@
 // The managed half of the SDK binding's runtime: the calling thread's pending exception
 // that native entry points leave instead of throwing, the fourteen exception callbacks and
 // the string callback registered with the native side (each marked as a native callback),
-// and the small helpers the generated proxies and stubs share. Proxies throw a pending
-// exception right after the call that left it; a stale one (left by a call nobody checked)
-// is dropped before the next call.
+// and the small helpers the generated proxies and stubs share. A proxy member whose entry
+// point can report a failure throws the pending exception right after the call; the other
+// members do not look, so an exception nobody took waits for the next member that does.
 
 #include "platform/runtime/Managed.h"
 #include "platform/runtime/NativeCallbackAttribute.h"
@@ -28,8 +28,6 @@ public:
     // Takes the calling thread's pending exception; null when there is none.
     static System::Exception* Retrieve();
     static void ThrowIfPending();
-    // Drops an exception nobody took, so it cannot surface in an unrelated later call.
-    static void ClearStale();
     static int32_t Count();
 };
 

@@ -23,6 +23,14 @@ public:
     static void Initialize(System::String* publisherName, System::String* productName);
     static Version* get_sdkVersion();
     static Version* get_frameworkVersion();
+    // The comparisons of two leaderboard scores, by points; each throws what its call reports
+    // (a null score).
+    static bool Leaderboard_Score_equal(Leaderboard_Score* score, Leaderboard_Score* other);
+    static bool Leaderboard_Score_notEqual(Leaderboard_Score* score, Leaderboard_Score* other);
+    static bool Leaderboard_Score_lessThan(Leaderboard_Score* score, Leaderboard_Score* other);
+    static bool Leaderboard_Score_lessThanOrEqual(Leaderboard_Score* score, Leaderboard_Score* other);
+    static bool Leaderboard_Score_greaterThan(Leaderboard_Score* score, Leaderboard_Score* other);
+    static bool Leaderboard_Score_greaterThanOrEqual(Leaderboard_Score* score, Leaderboard_Score* other);
     // The SDK's module constants: a property per text (read from the native side at each
     // access) and RETURN_CODE_UNDEFINED, read once by the set-up.
     ZZ_BML_MODULE_CONSTANTS

@@ -3,22 +3,6 @@
 
 #include "bindings/managed/BmlModule.h"
 
-namespace
-{
-// A callback handed on to a member that takes its own callback type: a delegate of another
-// type raises InvalidCastException there, as the managed cast does; null stays null.
-struct Typed
-{
-    System::Delegate* callback;
-    template <class T> operator T*() const
-    {
-        return callback == nullptr
-                   ? nullptr
-                   : static_cast<T*>(Managed::CastClass(callback, Managed::ClassOf<T>()));
-    }
-};
-} // namespace
-
 namespace Bml
 {
 System::String* Cloud::get_ProductionServer()
@@ -34,101 +18,6 @@ void Analytics::LogEvent(System::String* name, StringDict* parameters)
 void Analytics::LogEvent(System::String* name)
 {
     Log(name);
-}
-
-// The identity's login screen and nick-name check, and the friends cache's refresh, under
-// their entry points' names.
-void Identity::ShowLoginUI(int32_t view, System::Delegate* onSuccess, System::Delegate* onError)
-{
-    LoginWithUI(view, Typed(onSuccess), Typed(onError));
-}
-
-void Identity::ValidateNickName(System::String* nickName, bool checkUnique, System::Delegate* onResult,
-                                System::Delegate* onError)
-{
-    ValidateNickname(nickName, checkUnique, Typed(onResult), Typed(onError));
-}
-
-void FriendsCache::Initialize(System::Delegate* callback)
-{
-    Refresh(Typed(callback));
-}
-
-// The mailbox's, the payment's and the flow's members under their entry points' names.
-void Mailbox::SetMessagesReceivedCallback(System::Delegate* callback)
-{
-    SetMessagesChangedCallback(Typed(callback));
-}
-
-void Mailbox::SendMessage(System::String* accountId, System::String* content, System::Delegate* onSuccess,
-                          System::Delegate* onError)
-{
-    Send(accountId, content, Typed(onSuccess), Typed(onError));
-}
-
-void Mailbox::DeleteMessage(System::String* messageId, System::Delegate* onSuccess, System::Delegate* onError)
-{
-    Erase(messageId, Typed(onSuccess), Typed(onError));
-}
-
-void Mailbox::StartPolling()
-{
-    StartMonitoring();
-}
-
-void Mailbox::StopPolling()
-{
-    StopMonitoring();
-}
-
-int32_t Payment::Consume(Payment_Voucher* voucher, System::Delegate* onSuccess, System::Delegate* onError)
-{
-    return ConsumeVoucher(voucher, Typed(onSuccess), Typed(onError));
-}
-
-int32_t Payment::Consume(Payment_Voucher* voucher, System::Delegate* onSuccess)
-{
-    return ConsumeVoucher(voucher, Typed(onSuccess));
-}
-
-int32_t Payment::Consume(Payment_Voucher* voucher)
-{
-    return ConsumeVoucher(voucher);
-}
-
-int32_t Payment::Move(Identity* identity, System::Delegate* onSuccess, System::Delegate* onError)
-{
-    return MoveWallet(identity, Typed(onSuccess), Typed(onError));
-}
-
-int32_t Payment::Move(Identity* identity, System::Delegate* onSuccess)
-{
-    return MoveWallet(identity, Typed(onSuccess));
-}
-
-int32_t Payment::Move(Identity* identity)
-{
-    return MoveWallet(identity);
-}
-
-System::String* Flow::GetFlowId()
-{
-    return GetSessionId();
-}
-
-void Flow::SetConnectionStateChangedCallback(System::Delegate* callback)
-{
-    SetConnectionStateCallback(Typed(callback));
-}
-
-void Flow::SetDataReceivedCallback(System::Delegate* callback)
-{
-    SetDataCallback(Typed(callback));
-}
-
-void Flow::SetParticipantStateChangedCallback(System::Delegate* callback)
-{
-    SetParticipantCallback(Typed(callback));
 }
 
 // The flow's six dispatchers under the names of the hooks they serve.

@@ -128,6 +128,7 @@ constexpr GenericDefinitionInfo kGenericDefinitions[] = {
     {"System.Collections.Generic", "IEnumerable`1", 1, false, true},
     {"System.Collections.Generic", "IEnumerator`1", 1, false, true},
     {"System.Collections.Generic", "ICollection`1", 1, false, true},
+    {"System.Collections.Generic", "IList`1", 1, false, true},
     {"System.Collections.Generic", "IDictionary`2", 2, false, true},
 };
 Class* s_GenericDefinitions[std::size(kGenericDefinitions)];

@@ -1,6 +1,6 @@
 #pragma once
 // The typed collection interfaces of System.Collections.Generic: IEnumerable<T>, IEnumerator<T>,
-// ICollection<T> and IDictionary<K,V>, one closed interface per argument list. A class names them
+// ICollection<T>, IList<T> and IDictionary<K,V>, one closed interface per argument list. A class names them
 // with ZZ_IMPLEMENTS and registers methods of the same names; calls through the interface reach
 // those methods (GetVirtualMethod matches by name and parameters). Each typed interface also
 // stands for its plain counterparts (IEnumerable, IEnumerator, IDisposable).
@@ -61,6 +61,22 @@ template <class T> struct ICollection : System::Object
         builder.AddAbstractMethod<bool(T)>("Contains");
         builder.AddAbstractMethod<void(Managed::Array<T>*, int32_t)>("CopyTo");
         builder.AddAbstractMethod<bool(T)>("Remove");
+    }
+};
+
+template <class T> struct IList : System::Object
+{
+    using ZzSelf = IList;
+    static constexpr bool kZzCustomClass = true;
+    static Managed::Class* ZzCreateClass() { return detail::GenericInterface<IList>("IList`1", {Managed::ClassOfType<T>()}); }
+    static void RegisterMembers(Managed::ClassBuilder& builder)
+    {
+        builder.AddInterface(Managed::ClassOf<ICollection<T>>());
+        builder.AddAbstractMethod<T(int32_t)>("get_Item");
+        builder.AddAbstractMethod<void(int32_t, T)>("set_Item");
+        builder.AddAbstractMethod<int32_t(T)>("IndexOf");
+        builder.AddAbstractMethod<void(int32_t, T)>("Insert");
+        builder.AddAbstractMethod<void(int32_t)>("RemoveAt");
     }
 };
 

@@ -50,8 +50,12 @@ class Member:
         self.callback = None
         # A managed result that differs from the native one (bool over a native int).
         self.managed_result = None
-        # The managed member leaves an error its call reports pending instead of raising it.
-        self.nocheck = False
+        # The name the entry point is made from (the row's name unless entry= gives another).
+        self.entry_base = None
+        self.managed_member = True
+        # The managed member's pending test after the call: None follows the entry point (a test
+        # only where it can report a failure), False never tests, True always does.
+        self.check = None
 
 
 class Klass:
@@ -67,6 +71,8 @@ class Klass:
         # retain=none: the service's retain entry point answers nothing (the others answer the
         # object's service part).
         self.retain_answers = attrs.get("retain") != "none"
+        # checkall: every method tests for a pending error after its call unless its row says nocheck.
+        self.checkall = "checkall" in attrs
         self.members = []
         self.line = line
 
@@ -184,9 +190,9 @@ def parse_params(text, where):
 
 
 MEMBER_RE = re.compile(
-    r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?(?:\s+managed=(bool))?(?:\s+(nocheck))?\s*$")
+    r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?(?:\s+managed=(bool))?((?:\s+(?:nocheck|check|nomanaged|entry=\w+))*)\s*$")
 HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=((?:Bml\.)?\w+)(?:\s+null=(\w+))?(?:\s+native=(\w+))?(?:\s+invoke=(\w+))?\s*$")
-NEW_RE = re.compile(r"new\s*\((.*?)\)(?:\s*=\s*(.+))?\s*$")
+NEW_RE = re.compile(r"new\s*\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+(check))?\s*$")
 
 
 def parse(path):
@@ -220,10 +226,10 @@ def parse(path):
                 current = EnumRow(m.group(1), m.group(2), where)
                 desc.enums.append(current)
             elif text.startswith("order "):
-                m = re.fullmatch(r"order\s+(?:after\s+(\w+)|(last))\s*:\s*(.+)", text)
+                m = re.fullmatch(r"order\s+(?:(after|before)\s+(\w+)|(last))\s*:\s*(.+)", text)
                 if not m:
-                    raise DescriptionError(f"{where}: order rows are 'order after <Proxy>: <entry> ...' or 'order last: <entry> ...'")
-                desc.placements.append((m.group(1), m.group(3).split(), where))
+                    raise DescriptionError(f"{where}: order rows are 'order after|before <Proxy>: <entry> ...' or 'order last: <entry> ...'")
+                desc.placements.append((m.group(2), m.group(4).split(), where, m.group(1) == "before"))
             elif text.startswith("cname "):
                 m = re.fullmatch(r"cname\s+(\w+)\s*=\s*(\w+)", text)
                 if not m:
@@ -255,17 +261,21 @@ def parse(path):
             m = NEW_RE.fullmatch(text)
             if not m:
                 raise DescriptionError(f"{where}: bad constructor row")
-            current.members.append(Member("new", "ptr", current.name, "new", parse_params(m.group(1), where),
-                                          m.group(2), "New", where))
+            member = Member("new", "ptr", current.name, "new", parse_params(m.group(1), where), m.group(2), "New", where)
+            if m.group(3) is not None:
+                member.check = True
+            current.members.append(member)
         elif text.startswith("field "):
             # field <type> <name> [= <native member>] [as <ManagedName>]
-            m = re.fullmatch(r"field\s+(\S+)\s+(\w+)(?:\s*=\s*(\w+))?(?:\s+as\s+(\w+))?", text)
+            m = re.fullmatch(r"field\s+(\S+)\s+(\w+)(?:\s*=\s*(\w+))?(?:\s+as\s+(\w+))?(\s+nomanaged)?", text)
             if not m:
                 raise DescriptionError(f"{where}: bad field row")
             kind, arg = parse_type(m.group(1), where)
             # The managed property is the field in upper camel case unless the row names it.
             managed = m.group(4) or m.group(2)[0].upper() + m.group(2)[1:]
-            current.members.append(Member("field", kind, arg, m.group(2), [], m.group(3), managed, where))
+            member = Member("field", kind, arg, m.group(2), [], m.group(3), managed, where)
+            member.managed_member = m.group(5) is None
+            current.members.append(member)
         elif text.startswith("hook "):
             m = HOOK_RE.fullmatch(text)
             if not m:
@@ -287,13 +297,21 @@ def parse(path):
             kind, arg = parse_type(m.group(2), where)
             member = Member(m.group(1), kind, arg, m.group(3), parse_params(m.group(4), where),
                             m.group(5), m.group(6) or m.group(3), where)
-            if m.group(8) is not None and any(p.kind == "outstring" for p in member.params):
+            flags = m.group(8).split()
+            if "nocheck" in flags and any(p.kind == "outstring" for p in member.params):
                 raise DescriptionError(f"{where}: nocheck does not stand with an outstring parameter")
             if m.group(7) is not None:
                 if kind != "int":
                     raise DescriptionError(f"{where}: managed=bool stands only over an int result")
                 member.managed_result = m.group(7)
-            member.nocheck = m.group(8) is not None
+            if "nocheck" in flags or "check" in flags:
+                member.check = "check" in flags
+            # nomanaged: the entry point and its stub only, no managed member calls it.
+            member.managed_member = "nomanaged" not in flags
+            for flag in flags:
+                if flag.startswith("entry="):
+                    # The entry point's own name, outside the overload group of the row's name.
+                    member.entry_base = flag[len("entry="):]
             current.members.append(member)
     check(desc)
     return desc
@@ -359,7 +377,7 @@ def number_overloads(klass):
     groups = {}
     for m in klass.members:
         if m.kind in ("new", "method", "static"):
-            groups.setdefault(m.name, []).append(m)
+            groups.setdefault(m.name if m.entry_base is None else "=" + m.entry_base, []).append(m)
     for rows in groups.values():
         first = 0
         for m in rows:
@@ -377,7 +395,7 @@ def entry_name(klass, member, variant, variants):
         return f"CSharp_new_{klass.name}{suffix}"
     if member.kind == "delete":
         return f"CSharp_delete_{klass.name}"
-    return f"CSharp_{klass.name}_{member.name}{suffix}"
+    return f"CSharp_{klass.name}_{member.entry_base or member.name}{suffix}"
 
 
 def native_param_type(desc, p):
@@ -715,13 +733,13 @@ class NativeWriter:
         return (f"    return Swig::Guarded<{result}>(\n        [&]() -> {result}\n        {{\n{inner}\n        }});\n")
 
     def place(self):
-        """Moves the entry points that order rows name: after the last one of a class, or to the
-        end in the rows' order. The base conversions always close the list."""
+        """Moves the entry points that order rows name: after the last one of a class, before its
+        first one, or to the end in the rows' order. The base conversions always close the list."""
         names = list(self.entries)
         assert len(names) == len(self.decls) == len(self.defs)
         text = dict(zip(names, zip(self.decls, self.defs)))
         moved, last = set(), []
-        for anchor, suffixes, where in self.desc.placements:
+        for anchor, suffixes, where, _ in self.desc.placements:
             for suffix in suffixes:
                 name = "CSharp_" + suffix
                 if name not in text:
@@ -737,13 +755,14 @@ class NativeWriter:
                 moved.add(name)
                 last.append(name)
         order = [n for n in names if n not in moved]
-        for anchor, suffixes, where in self.desc.placements:
+        for anchor, suffixes, where, before in self.desc.placements:
             if anchor is None:
                 continue
             ends = [i for i, n in enumerate(order) if self.owners[n] == anchor]
             if not ends:
                 raise DescriptionError(f"{where}: {anchor} has no entry points")
-            order[ends[-1] + 1:ends[-1] + 1] = ["CSharp_" + s for s in suffixes]
+            at = ends[0] if before else ends[-1] + 1
+            order[at:at] = ["CSharp_" + s for s in suffixes]
         order += last
         self.decls = [text[n][0] for n in order]
         self.defs = [text[n][1] for n in order]
@@ -1283,7 +1302,6 @@ class ManagedWriter:
                         f"    if (slot == nullptr)\n    {{\n        slot = &{name};\n"
                         f"        s_Slot.store(slot, std::memory_order_relaxed);\n    }}\n"
                         + "".join(t + "\n" for t in texts)
-                        + "    Bml::SWIGPendingException::ClearStale();\n"
                         + ret + "\n}\n")
         decl.append("};\n")
         return "\n".join(decl), defs
@@ -1386,6 +1404,13 @@ class ManagedWriter:
             return f"static_cast<{self.desc.managed_enum(arg).name}>({expr})"
         return expr
 
+    def reports(self, entry):
+        """Whether the entry point can report a failure: it checks an argument, or hands a text
+        the SDK fills in back through the caller's word. (A module refused for not being part of
+        a service is reported too, but only a caller holding a module of its own can meet that:
+        the members keep to the check of their arguments.)"""
+        return entry in self.native.nullables or entry in self.native.out_texts
+
     def call_body(self, entry, args, kind, arg, instance, check=True):
         lines = []
         if instance:
@@ -1418,11 +1443,12 @@ class ManagedWriter:
                     sig = ", ".join(f"{self.mtype(p.kind, p.arg)} {p.name}" for p in params)
                     d.append(f"    static {k.name}* New({sig});")
                     args = ", ".join(self.arg_expr(k, m, p) for p in params)
+                    test = ("    Bml::SWIGPendingException::ThrowIfPending();\n"
+                            if m.check or self.reports(entry) else "")
                     defs.append(f"{k.name}* {k.name}::New({sig})\n{{\n"
                                 f"    void* cPtr = BmlPINVOKE::{stub_name(entry)}({args});\n"
-                                f"    Bml::SWIGPendingException::ThrowIfPending();\n"
-                                f"    return Wrap(cPtr, true);\n}}\n")
-            elif m.kind in ("method", "static"):
+                                f"{test}    return Wrap(cPtr, true);\n}}\n")
+            elif m.kind in ("method", "static") and m.managed_member:
                 variants = overloads(m)
                 for index, count in enumerate(variants):
                     entry = entry_name(k, m, index, len(variants))
@@ -1442,7 +1468,8 @@ class ManagedWriter:
                         early = "".join(f"    const intptr_t {p.name}_handle = {self.arg_expr(k, m, p)};\n" for p in handles)
                         args = (["swigCPtr"] if instance else []) + [f"{p.name}_handle" if p.kind == "handle" else
                                                                      self.arg_expr(k, m, p) for p in params]
-                    body = self.call_body(entry, args, m.result, m.result_arg, instance, not m.nocheck)
+                    check = m.check if m.check is not None else (k.checkall or self.reports(entry))
+                    body = self.call_body(entry, args, m.result, m.result_arg, instance, check)
                     if early:
                         live = "    Bml::detail::CheckLive(swigCPtr);\n"
                         body = body.replace(live, live + early, 1) if instance else early + body
@@ -1450,7 +1477,7 @@ class ManagedWriter:
                         # The native answer is an int: any non-zero value is true.
                         body = body.replace("    return result;", "    return result != 0;")
                     defs.append(f"{result} {k.name}::{name}({sig})\n{{\n{body}\n}}\n")
-            elif m.kind == "field":
+            elif m.kind == "field" and m.managed_member:
                 t = self.mtype(m.result, m.result_arg)
                 d.append(f"    {t} get_{m.managed}();")
                 d.append(f"    void set_{m.managed}({t} value);")
@@ -1778,6 +1805,14 @@ class ManagedWriter:
         d.append("    ZZ_METHOD(GetEnumerator);")
         d.append("    ZZ_IMPLEMENTS(System::Collections::IEnumerable);")
         d.append(f"    ZZ_IMPLEMENTS(System::Collections::Generic::IEnumerable<{e}>);")
+        if kind in ("text", "byte"):
+            # The text and byte lists are the runtime's typed lists: calls through that interface
+            # reach the members of the same names.
+            d.append(f"    ZZ_IMPLEMENTS(System::Collections::Generic::IList<{e}>);")
+            for name in ("get_Count", "get_IsReadOnly", "get_Item", "set_Item", "Clear", "Add", "Insert",
+                         "RemoveAt", "Contains", "IndexOf", "Remove"):
+                d.append(f"    ZZ_METHOD({name});")
+            d.append(f"    ZZ_METHOD_SIG(CopyTo, void(Managed::Array<{e}>*, int32_t));")
         defs.append(f"{n}Enumerator* {n}::GetEnumerator()\n{{\n    return {n}Enumerator::New(this);\n}}\n")
         d.append("};\n")
         # The enumerator notices changes by the element count only, like the managed lists.
@@ -1871,9 +1906,11 @@ class ManagedWriter:
                f"            BmlPINVOKE::{n}_destroy_iterator(swigCPtr, iterator);\n            throw;\n        }}\n"
                f"        BmlPINVOKE::{n}_destroy_iterator(swigCPtr, iterator);\n    }}\n    return keys;")
         vlist = f"System::Collections::Generic::List<{vt}>"
+        # The values come from the map's own enumerator, disposed at the end also when a read fails.
         method(f"{vlist}* get_Values()",
-               f"    auto* values = {vlist}::New();\n    auto* keys = get_Keys();\n"
-               "    for (int32_t i = 0; i < keys->get_Count(); ++i)\n        values->Add(get_Item(keys->Get(i)));\n"
+               f"    auto* values = {vlist}::New();\n    {n}Enumerator* walk = GetEnumerator();\n"
+               f"    struct Done\n    {{\n        {n}Enumerator* walk;\n        ~Done() {{ walk->Dispose(); }}\n    }} done{{walk}};\n"
+               "    while (walk->MoveNext())\n        values->Add(walk->get_Current().m_Value);\n"
                "    return values;")
         pair = f"System::Collections::Generic::KeyValuePair<{kt}, {vt}>"
         method("bool get_IsReadOnly()", "    return false;")

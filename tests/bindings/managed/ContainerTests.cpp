@@ -562,6 +562,31 @@ TEST_F(Containers, ListsAndMapsServeTheTypedCollectionInterfaces)
     EXPECT_TRUE(Managed::UnboxValue<bool>(call(map, pairs, "Contains", 1, pair)));
     System::Object* pairWalker = call(map, Managed::ClassOf<IEnumerable<Pair>>(), "GetEnumerator", 0, nullptr);
     EXPECT_TRUE(Managed::IsSubclassOf(Managed::GetObjectClass(pairWalker), Managed::ClassOf<IEnumerator<Pair>>()));
+
+    // The text and byte lists are typed lists; the record lists are not.
+    StringList* texts = Texts({"a", "c"});
+    Managed::Class* textList = Managed::ClassOf<IList<System::String*>>();
+    EXPECT_EQ(textList->m_Name, "IList`1");
+    EXPECT_TRUE(Managed::IsSubclassOf(textList, Managed::ClassOf<ICollection<System::String*>>()));
+    EXPECT_TRUE(Managed::IsSubclassOf(Managed::GetObjectClass(texts), textList));
+    EXPECT_FALSE(Managed::IsSubclassOf(Managed::GetObjectClass(results), Managed::ClassOf<IList<Leaderboard_Result*>>()));
+    int32_t one = 1;
+    void* insert[] = {&one, S("b")};
+    call(texts, textList, "Insert", 2, insert);
+    void* at[] = {&one};
+    EXPECT_EQ(Managed::ToUtf8(Managed::Cast<System::String>(call(texts, textList, "get_Item", 1, at))), "b");
+    void* sought[] = {S("c")};
+    EXPECT_EQ(Managed::UnboxValue<int32_t>(call(texts, textList, "IndexOf", 1, sought)), 2);
+    call(texts, textList, "RemoveAt", 1, at);
+    EXPECT_EQ(Managed::UnboxValue<int32_t>(call(texts, Managed::ClassOf<ICollection<System::String*>>(), "get_Count", 0, nullptr)), 2);
+    ByteList* bytes = ByteList::New();
+    bytes->Add(7);
+    Managed::Class* byteList = Managed::ClassOf<IList<uint8_t>>();
+    EXPECT_TRUE(Managed::IsSubclassOf(Managed::GetObjectClass(bytes), byteList));
+    uint8_t seven8 = 7;
+    void* byte[] = {&seven8};
+    EXPECT_TRUE(Managed::UnboxValue<bool>(call(bytes, Managed::ClassOf<ICollection<uint8_t>>(), "Contains", 1, byte)));
+    EXPECT_EQ(Managed::UnboxValue<int32_t>(call(bytes, byteList, "IndexOf", 1, byte)), 0);
 }
 
 TEST_F(Containers, MapEnumerationReadsValuesLiveAndNoticesACountChange)

@@ -250,12 +250,25 @@ TEST_F(RoundTrip, PendingExceptionBelongsToItsThread)
     EXPECT_EQ(SWIGPendingException::Count(), 0);
 }
 
-TEST_F(RoundTrip, StaleExceptionNeverSurfacesInALaterCall)
+TEST_F(RoundTrip, AnExceptionNobodyTookWaitsForTheNextMemberThatTests)
 {
+    const int32_t before = SWIGPendingException::Count();
+    Identity_Params* params = Identity_Params::New();
+    params->set_clientId(S("client-1"));
     Swig::NullString();
+    // Calls whose entry points cannot fail neither throw nor take it.
     Version* sdk = Version::get_sdkVersion();
-    EXPECT_EQ(Managed::ToUtf8(sdk->get_Text()), "2.4.1.0");
-    EXPECT_EQ(SWIGPendingException::Count(), 0);
+    EXPECT_EQ(sdk->get_Major(), 2);
+    Identity_Params* other = Identity_Params::New();
+    other->Dispose();
+    EXPECT_TRUE(SWIGPendingException::Pending());
+    EXPECT_EQ(SWIGPendingException::Count(), before + 1);
+    // A text read tests: the earlier report surfaces there, and the read's own answer is dropped.
+    EXPECT_EQ(Describe(Raised([&] { params->get_clientId(); })), "System.ArgumentNullException: null string");
+    EXPECT_FALSE(SWIGPendingException::Pending());
+    EXPECT_EQ(SWIGPendingException::Count(), before);
+    EXPECT_EQ(Managed::ToUtf8(params->get_clientId()), "client-1");
+    params->Dispose();
 }
 
 TEST_F(RoundTrip, StubsTurnAnyNonZeroAnswerIntoTrue)

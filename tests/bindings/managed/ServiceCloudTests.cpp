@@ -291,22 +291,23 @@ TEST_F(ServiceCloud, StorageWritesReadsAndResolvesThroughItsDirector)
     EXPECT_EQ(Heard::s_Resolved.load(), 1);
     EXPECT_EQ(service->State(accountId, "[my]/[client]/save").value, "save:ours+other");
 
-    // A resolver answering null leaves "null string" pending, which the next dispatch raises
-    // in managed code; the caller's value is kept rather than replaced by an empty one.
+    // A resolver answering null leaves "null string" pending on the thread that runs the queue
+    // (Update itself does not test, so it waits for the next member that does); the caller's
+    // value is kept rather than replaced by an empty one.
     service->PutState(accountId, "[my]/[client]/save", "other", "SDKv1");
     Heard::s_Lines.clear();
     Heard::s_Resolved = 0;
     storage->SetValue(S("save"), S("ours"), written, Make<Bml::ServiceStorage_SetErrorCallback>("OnStorageError", 2),
                       Make<Bml::ServiceStorage_ConflictCallback>("Abstain", 3), 1);
-    System::Object* raised = nullptr;
     EXPECT_TRUE(PumpUntil(
         [&]
         {
-            if (System::Object* thrown = Raised([] { Bml::Cloud::Update(); }))
-                raised = thrown;
-            return raised != nullptr;
+            EXPECT_EQ(Raised([] { Bml::Cloud::Update(); }), nullptr);
+            return Bml::SWIGPendingException::Pending();
         }));
-    EXPECT_EQ(Describe(raised), "System.ArgumentNullException: null string");
+    Bml::Identity_Params* record = Bml::Identity_Params::New();
+    EXPECT_EQ(Describe(Raised([&] { record->get_locale(); })), "System.ArgumentNullException: null string");
+    record->Dispose();
     ASSERT_TRUE(Hear(1));
     EXPECT_EQ(Heard::s_Lines[0], "written save");
     EXPECT_EQ(Heard::s_Resolved.load(), 1);

@@ -261,12 +261,13 @@ struct ListeningRecords : AnalyticsRecords
 
 TEST_F(ServiceLookUp, CallbacksBindOnlyToModulesInsideAServiceDirector)
 {
-    // A module of its own has no hooks to bind to: refused, nothing runs.
+    // A module of its own has no hooks to bind to: refused, nothing runs. The member checks no
+    // argument, so the refusal waits pending for the caller to take.
     bml::Time plain(nullptr);
     Time* time = Time::Wrap(&plain, false);
     auto* callback = ServiceTime_TimeCallback::New(nullptr, nullptr);
-    EXPECT_EQ(Describe(Raised([&] { time->Get(callback, nullptr); })),
-              "System.ArgumentException: bml::Time is not part of a service");
+    EXPECT_EQ(Raised([&] { time->Get(callback, nullptr); }), nullptr);
+    EXPECT_EQ(Describe(SWIGPendingException::Retrieve()), "System.ArgumentException: bml::Time is not part of a service");
     time->Dispose();
 
     // The manager's services are directors: their modules bind.

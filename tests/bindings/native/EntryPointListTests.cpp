@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -22,6 +26,21 @@ const char* const kEntryPoints[] = {
     "CSharp_Ads_setSizeChangedCallback", "CSharp_Ads_setStateChangedCallback", "CSharp_Ads_show",
     "CSharp_Ads_startSession", "CSharp_Ads_trackEvent__SWIG_0", "CSharp_Ads_trackEvent__SWIG_1",
     "CSharp_delete_Ads",
+    // The managed assets, test device, network time and tracking record members' own names.
+    "CSharp_Assets_getFilePath", "CSharp_Assets_getFileHash", "CSharp_Assets_fetchInfo__SWIG_0",
+    "CSharp_Assets_fetchInfo__SWIG_1", "CSharp_TestDevice_getDeviceName", "CSharp_NetworkTime_sync",
+    "CSharp_AppTrack_Params_sdk_get", "CSharp_AppTrack_Params_sdk_set",
+    // The managed API's names of members the proxies name otherwise.
+    "CSharp_Identity_loginWithUI", "CSharp_Identity_validateNickname", "CSharp_FriendsCache_refresh",
+    "CSharp_Mailbox_setMessagesChangedCallback", "CSharp_Mailbox_send", "CSharp_Mailbox_erase",
+    "CSharp_Mailbox_startMonitoring", "CSharp_Mailbox_stopMonitoring", "CSharp_Payment_consumeVoucher__SWIG_0",
+    "CSharp_Payment_consumeVoucher__SWIG_2", "CSharp_Payment_moveWallet__SWIG_0", "CSharp_Payment_moveWallet__SWIG_2",
+    "CSharp_Flow_getSessionId", "CSharp_Flow_setConnectionStateCallback", "CSharp_Flow_setDataCallback",
+    "CSharp_Flow_setParticipantCallback", "CSharp_Flow_Participant_state_get", "CSharp_Flow_Participant_state_set",
+    // The managed ads members' own names for the same operations.
+    "CSharp_Ads_start", "CSharp_Ads_setCustomParams", "CSharp_Ads_setPlacementParams",
+    "CSharp_Ads_addOpenLinkCallback", "CSharp_Ads_setRewardResultCallback", "CSharp_Ads_trackEvent",
+    "CSharp_Ads_load", "CSharp_Ads_setPlacementRequestParams",
     "CSharp_AgeGenderQuery_Color_a_get", "CSharp_AgeGenderQuery_Color_a_set",
     "CSharp_AgeGenderQuery_Color_b_get", "CSharp_AgeGenderQuery_Color_b_set",
     "CSharp_AgeGenderQuery_Color_black", "CSharp_AgeGenderQuery_Color_blue",
@@ -389,8 +408,14 @@ const char* const kEntryPoints[] = {
     "CSharp_UserProfile_getSocialNetworkProfile", "CSharp_UserProfile_getSocialNetworkProfiles",
     "CSharp_UserProfile_lastNameKey_get", "CSharp_UserProfile_setAvatarPath",
     "CSharp_UserProfile_setPersonalData", "CSharp_UserProfile_setPhoneNumberData", "CSharp_delete_UserProfile",
+    // The managed profile's own names for the same members.
+    "CSharp_UserProfile_FIRST_NAME_get", "CSharp_UserProfile_LAST_NAME_get", "CSharp_UserProfile_BIRTHDAY_get",
+    "CSharp_UserProfile_getAttribute", "CSharp_UserProfile_setAttribute", "CSharp_UserProfile_getAttributes",
+    "CSharp_UserProfile_getPhoneNumberAttributes", "CSharp_UserProfile_setPhoneNumberAttribute",
+    "CSharp_UserProfile_getFacebookAttributes", "CSharp_UserProfile_getAvatarUrl", "CSharp_UserProfile_setAvatarUrl",
     "CSharp_Variant_getBool", "CSharp_Variant_getDouble", "CSharp_Variant_getInteger",
     "CSharp_Variant_getString", "CSharp_Variant_getType", "CSharp_delete_Variant", "CSharp_new_Variant__SWIG_0",
+    "CSharp_Variant_asString", "CSharp_Variant_asInt64", "CSharp_Variant_asDouble", "CSharp_Variant_asBool",
     "CSharp_new_Variant__SWIG_1", "CSharp_new_Variant__SWIG_2", "CSharp_new_Variant__SWIG_3",
     "CSharp_new_Variant__SWIG_4", "CSharp_new_Variant__SWIG_5",
 };
@@ -415,6 +440,35 @@ TEST(EntryPointListTest, EveryEntryPointIsGeneratedWithItsStub)
         EXPECT_TRUE(declared.count(name)) << name << " is not generated";
         EXPECT_TRUE(stubs.count(std::string(name).substr(7))) << name << " has no stub";
     }
+}
+
+// The declared entry points in their order.
+std::vector<std::string> InOrder(const char* path)
+{
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex pattern(R"(\b(CSharp_\w+)\()");
+    std::vector<std::string> found;
+    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
+        found.push_back((*it)[1].str());
+    return found;
+}
+
+TEST(EntryPointListTest, TheSocialServiceIsFramedByItsConstants)
+{
+    const std::vector<std::string> order = InOrder(ZZ_BML_ENTRY_POINTS);
+    const auto at = [&](const std::string& name)
+    { return static_cast<std::ptrdiff_t>(std::find(order.begin(), order.end(), name) - order.begin()); };
+    const std::ptrdiff_t social = at("CSharp_delete_Social");
+    ASSERT_LT(social, static_cast<std::ptrdiff_t>(order.size()));
+    const char* const before[] = {"CSharp_SERVICE_FACEBOOK_get", "CSharp_SERVICE_WEIBO_get",
+                                  "CSharp_SERVICE_TWITTER_get",  "CSharp_SERVICE_OTHERS_get",
+                                  "CSharp_SERVICE_PLATFORM_get", "CSharp_SERVICE_KAKAOTALK_get"};
+    for (std::ptrdiff_t i = 0; i < 6; ++i)
+        EXPECT_EQ(at(before[i]), social - 6 + i) << before[i];
+    const std::ptrdiff_t records = at("CSharp_delete_Social_AppLinkData");
+    EXPECT_EQ(at("CSharp_Social_director_connect"), records + 1);
+    EXPECT_EQ(at("CSharp_RETURN_CODE_UNDEFINED_get"), records + 2);
 }
 
 } // namespace

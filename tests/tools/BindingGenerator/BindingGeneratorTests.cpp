@@ -223,6 +223,7 @@ TEST(BindingGeneratorTest, ConstantsServicesAndDelegateRowsBecomeTheirMembers)
 TEST(BindingGeneratorTest, OrderRowsPlaceEntryPointsAndTheConversionsCloseTheList)
 {
     const Generated generated = Generate("constant int K = 1\n"
+                                         "constant int L = 2\n"
                                          "class A native=a::A\n"
                                          "  delete\n"
                                          "class B native=a::B service base=A\n"
@@ -230,11 +231,12 @@ TEST(BindingGeneratorTest, OrderRowsPlaceEntryPointsAndTheConversionsCloseTheLis
                                          "class C native=a::C service base=A retain=none\n"
                                          "  delete\n"
                                          "order after A: K_get\n"
+                                         "order before C: L_get\n"
                                          "order last: C_SWIGUpcast\n");
     ASSERT_EQ(generated.run.status, 0) << generated.run.output;
     const std::string header = Read(generated.folder + "/out/BmlEntryPoints.h");
     const std::string order[] = {"CSharp_delete_A(", "CSharp_K_get(", "CSharp_delete_B(", "CSharp_B_retain(",
-                                 "CSharp_delete_C(", "CSharp_C_retain(", "CSharp_C_SWIGUpcast(",
+                                 "CSharp_L_get(", "CSharp_delete_C(", "CSharp_C_retain(", "CSharp_C_SWIGUpcast(",
                                  "CSharp_B_SWIGUpcast("};
     size_t at = 0;
     for (const std::string& name : order)
@@ -313,18 +315,29 @@ std::string BodyOf(const std::string& source, const std::string& signature)
     return source.substr(start, source.find("\n}\n", start) - start);
 }
 
-TEST(BindingGeneratorTest, MembersTestForAPendingErrorOnlyWhereTheRowsSaySo)
+TEST(BindingGeneratorTest, MembersTestForAPendingErrorOnlyWhereTheirEntryPointCanReportOne)
 {
     const Generated generated = Generate("enum A_Reply_Code native=a::A::Reply::Code\n"
                                          "  Done = 0\n"
+                                         "class B native=a::B\n"
+                                         "  new ()\n"
+                                         "  new (string name)\n"
+                                         "  new (ptr<B> other) check\n"
                                          "class A native=a::A\n"
                                          "  method void start() as Start nocheck\n"
                                          "  method void stop() as Stop\n"
+                                         "  method void rename(string name) as Rename\n"
+                                         "  method void use(ref<B> b) as Use\n"
+                                         "  method void keep(ptr<B> b) as Keep\n"
+                                         "  method int peek() as Peek check\n"
                                          "  static int count(string name) as Count nocheck\n"
                                          "  field int size\n"
                                          "  field byte level\n"
                                          "  field string title\n"
-                                         "  field enum<a::A::Reply::Code> code\n");
+                                         "  field enum<a::A::Reply::Code> code\n"
+                                         "class C native=a::C checkall\n"
+                                         "  method void go() as Go\n"
+                                         "  method void halt() as Halt nocheck\n");
     ASSERT_EQ(generated.run.status, 0) << generated.run.output;
     const std::string proxies = ReadParts(generated.folder + "/out", "BmlProxies");
     const char* const kTest = "ThrowIfPending();";
@@ -334,12 +347,25 @@ TEST(BindingGeneratorTest, MembersTestForAPendingErrorOnlyWhereTheRowsSaySo)
         bool tests;
     };
     const Case cases[] = {
-        {"void A::Start()", false},          {"void A::Stop()", true},
+        {"B* B::New()", false},
+        {"B* B::New(System::String* name)", true},
+        {"B* B::New(B* other)", true},
+        {"void A::Start()", false},
+        {"void A::Stop()", false},
+        {"void A::Rename(System::String* name)", true},
+        {"void A::Use(B* b)", true},
+        {"void A::Keep(B* b)", false},
+        {"int32_t A::Peek()", true},
         {"int32_t A::Count(System::String* name)", false},
-        {"int32_t A::get_Size()", false},    {"void A::set_Size(int32_t value)", false},
-        {"uint8_t A::get_Level()", false},   {"void A::set_Level(uint8_t value)", false},
+        {"int32_t A::get_Size()", false},
+        {"void A::set_Size(int32_t value)", false},
+        {"uint8_t A::get_Level()", false},
+        {"void A::set_Level(uint8_t value)", false},
         {"A_Reply_Code A::get_Code()", false},
-        {"System::String* A::get_Title()", true}, {"void A::set_Title(System::String* value)", true},
+        {"System::String* A::get_Title()", true},
+        {"void A::set_Title(System::String* value)", true},
+        {"void C::Go()", true},
+        {"void C::Halt()", false},
     };
     for (const Case& c : cases)
     {
@@ -347,6 +373,10 @@ TEST(BindingGeneratorTest, MembersTestForAPendingErrorOnlyWhereTheRowsSaySo)
         EXPECT_NE(body.find("BmlPINVOKE::"), std::string::npos) << c.signature << ": " << body;
         EXPECT_EQ(body.find(kTest) != std::string::npos, c.tests) << c.signature << ": " << body;
     }
+    // The stubs only call: an exception left pending stays for the next member that tests.
+    const std::string stub = BodyOf(proxies, "void BmlPINVOKE::A_stop(void* jself)");
+    EXPECT_NE(stub.find("slot(jself);"), std::string::npos) << stub;
+    EXPECT_EQ(stub.find("SWIGPendingException"), std::string::npos) << stub;
     const std::string header = Read(generated.folder + "/out/BmlProxies.h");
     EXPECT_NE(header.find("CreateEnumClass(\n        \"A/Reply/Code\""), std::string::npos) << "nested twice";
     EXPECT_NE(Read(generated.folder + "/out/BmlEntryPoints.h").find("void CSharp_A_level_set(void* jself, uint8_t arg_value);"),
@@ -357,6 +387,26 @@ TEST(BindingGeneratorTest, MembersTestForAPendingErrorOnlyWhereTheRowsSaySo)
     EXPECT_NE(bad.run.output.find("Test.bindings:2: nocheck does not stand with an outstring parameter"),
               std::string::npos)
         << bad.run.output;
+}
+
+TEST(BindingGeneratorTest, RowsCanNameTheirEntryPointOrLeaveOutTheManagedMember)
+{
+    const Generated generated = Generate("class A native=a::A\n"
+                                         "  method void mark(int a) as Mark nomanaged\n"
+                                         "  method void mark(int a, int b) as Mark\n"
+                                         "  method void markOne(int a) = self->mark(a) as Mark entry=mark\n");
+    ASSERT_EQ(generated.run.status, 0) << generated.run.output;
+    const std::string header = Read(generated.folder + "/out/BmlEntryPoints.h");
+    for (const char* entry : {"void CSharp_A_mark__SWIG_0(void* jself, int32_t arg_a);",
+                              "void CSharp_A_mark__SWIG_1(void* jself, int32_t arg_a, int32_t arg_b);",
+                              "void CSharp_A_mark(void* jself, int32_t arg_a);"})
+        EXPECT_NE(header.find(entry), std::string::npos) << entry;
+    const std::string proxies = ReadParts(generated.folder + "/out", "BmlProxies");
+    EXPECT_NE(Read(generated.folder + "/out/BmlProxies.h").find("static void A_mark__SWIG_0("), std::string::npos)
+        << "a stub for every entry point";
+    EXPECT_NE(BodyOf(proxies, "void A::Mark(int32_t a)\n").find("BmlPINVOKE::A_mark(swigCPtr, a);"), std::string::npos);
+    EXPECT_NE(BodyOf(proxies, "void A::Mark(int32_t a, int32_t b)").find("BmlPINVOKE::A_mark__SWIG_1("), std::string::npos);
+    EXPECT_EQ(proxies.find("BmlPINVOKE::A_mark__SWIG_0(swigCPtr"), std::string::npos) << "no member calls it";
 }
 
 TEST(BindingGeneratorTest, ABoolAnswerStandsOnlyOverAnInt)
