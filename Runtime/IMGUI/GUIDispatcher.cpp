@@ -213,7 +213,10 @@ void GUIDispatcher::Dispatch(InputEvent& event, bool isInput)
     if (current.type == kGUIKeyDown && (current.character == kTabCharacter || current.character == kBackTabCharacter))
         tabDirection = (current.modifiers & kShiftModifier) != 0 ? -1 : 1;
 
-    std::vector<GUIDispatchHandler> callers;
+    // The layout callers live in a kept list between events (taken out while in use, so an
+    // event dispatched from a handler gets its own).
+    std::vector<GUIDispatchHandler> callers = std::move(m_CallerStorage);
+    callers.clear();
     callers.reserve(m_Handlers.size());
     bool eventUsed = false;
     for (const GUIDispatchHandler& handler : m_Handlers)
@@ -243,8 +246,16 @@ void GUIDispatcher::Dispatch(InputEvent& event, bool isInput)
         state.clipState.BeginOnGUI(current);
         EndWindows(state, !modal);
         state.clipState.EndOnGUI(current);
-        std::stable_sort(m_EventEntries.begin(), m_EventEntries.end(),
-                         [](const GUIDispatchEntry& a, const GUIDispatchEntry& b) { return a.sortKey < b.sortKey; });
+        // Stable insertion sort by key: the few entries keep their order among equal keys,
+        // without the temporary buffer a library stable sort takes.
+        for (size_t i = 1; i < m_EventEntries.size(); ++i)
+        {
+            GUIDispatchEntry entry = m_EventEntries[i];
+            size_t j = i;
+            for (; j > 0 && entry.sortKey < m_EventEntries[j - 1].sortKey; --j)
+                m_EventEntries[j] = m_EventEntries[j - 1];
+            m_EventEntries[j] = entry;
+        }
         current.type = originalType;
     }
 
@@ -327,6 +338,7 @@ void GUIDispatcher::Dispatch(InputEvent& event, bool isInput)
     if (state.mouseUsed != 0)
         m_MouseUsed = 1;
     event.type = state.currentEvent->type;
+    m_CallerStorage = std::move(callers);
 }
 
 void InitGUIDispatcher()

@@ -68,6 +68,7 @@ private:
     uint8_t m_MouseUsed = 0;
     std::vector<GUIDispatchEntry> m_EventEntries;
     std::vector<GUIDispatchHandler> m_Handlers;
+    std::vector<GUIDispatchHandler> m_CallerStorage;
     float m_LastInputTime = 0.0F;
     InputEvent m_LastEvent;
     GUIFocusState m_KeyboardState;

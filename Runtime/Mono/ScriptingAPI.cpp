@@ -358,6 +358,11 @@ void scripting_gc_collect()
     Managed::Collect();
 }
 
+int scripting_gc_run_pending_finalizers()
+{
+    return Managed::RunPendingFinalizers();
+}
+
 ScriptingDomainPtr scripting_domain_get()
 {
     return Managed::GetRootDomain();

@@ -100,6 +100,8 @@ ScriptingGCHandle scripting_gchandle_new(ScriptingObjectPtr object);
 ScriptingObjectPtr scripting_gchandle_get_target(ScriptingGCHandle handle);
 void scripting_gchandle_free(ScriptingGCHandle handle);
 void scripting_gc_collect();
+// Runs the finalizers of managed objects the collector found unreachable; main thread.
+int scripting_gc_run_pending_finalizers();
 ScriptingDomainPtr scripting_domain_get();
 // The domain type objects and class lookups are resolved in (the root domain).
 inline ScriptingDomainPtr GetScriptingDomain()

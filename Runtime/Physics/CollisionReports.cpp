@@ -13,6 +13,23 @@ namespace
 {
 ClearBrokenKitJointFunction s_ClearBrokenKitJoint = nullptr;
 
+// Point nodes handed back after a dispatch wait here for the next step's points, up to a
+// bound; the rest go back to the heap.
+constexpr size_t kSparePointLimit = 4096;
+ContactPointRecord* s_SparePoints = nullptr;
+size_t s_SparePointCount = 0;
+
+ContactPointRecord* NewContactPoint(const ContactPointRecord& value)
+{
+    ContactPointRecord* node = s_SparePoints;
+    if (node == nullptr)
+        return new ContactPointRecord(value);
+    s_SparePoints = node->next;
+    --s_SparePointCount;
+    *node = value;
+    return node;
+}
+
 Collider* ColliderOfShape(const KitShape* shape)
 {
     return shape ? static_cast<Collider*>(shape->GetUserData()) : nullptr;
@@ -122,9 +139,28 @@ void FreeContactPoints(ContactRecord& record)
     while (point)
     {
         ContactPointRecord* next = point->next;
-        delete point;
+        if (s_SparePointCount < kSparePointLimit)
+        {
+            point->next = s_SparePoints;
+            s_SparePoints = point;
+            ++s_SparePointCount;
+        }
+        else
+        {
+            delete point;
+        }
         point = next;
     }
+}
+
+void ReleaseSpareContactPoints()
+{
+    while (ContactPointRecord* node = s_SparePoints)
+    {
+        s_SparePoints = node->next;
+        delete node;
+    }
+    s_SparePointCount = 0;
 }
 
 void TriggerMessage::OnTrigger(KitShape& triggerShape, KitShape& otherShape, KitTriggerStatus status)
@@ -153,8 +189,9 @@ void ContactMessage::OnContactNotify(const KitContactPair& pair, uint32_t events
     for (uint32_t i = 0; i < pair.pointCount; ++i)
     {
         const KitContactPoint& point = pair.points[i];
-        *tail = new ContactPointRecord{nullptr, ColliderOfShape(point.shapes[0]), ColliderOfShape(point.shapes[1]),
-                                       FromKit(point.point), FromKit(point.normal)};
+        *tail = NewContactPoint(ContactPointRecord{nullptr, ColliderOfShape(point.shapes[0]),
+                                                   ColliderOfShape(point.shapes[1]), FromKit(point.point),
+                                                   FromKit(point.normal)});
         tail = &(*tail)->next;
     }
     m_Records->push_back(record);

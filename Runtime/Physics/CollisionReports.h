@@ -22,7 +22,8 @@ struct TriggerRecord
     Collider* other;
 };
 
-// One heap node per point, linked in the kit's contact order; freed after the dispatch.
+// One node per point, linked in the kit's contact order; handed back after the dispatch
+// and kept (up to a bound) for the points of later steps.
 struct ContactPointRecord
 {
     ContactPointRecord* next;
@@ -46,8 +47,10 @@ struct ContactRecord
     ContactPointRecord* points; // first node of the record's point list, null when empty
 };
 
-// Frees the point list of a record and leaves it empty.
+// Hands the point list of a record back and leaves it empty.
 void FreeContactPoints(ContactRecord& record);
+// Frees the point nodes kept for later steps.
+void ReleaseSpareContactPoints();
 
 struct JointBreakRecord
 {

@@ -322,6 +322,7 @@ PhysicsManager::~PhysicsManager()
     DetachReportHandlers();
     for (ContactRecord& record : m_ContactRecords)
         FreeContactPoints(record);
+    ReleaseSpareContactPoints();
     while (!m_InterpolationList.Empty())
     {
         InterpolationNode* node = m_InterpolationList.Front();

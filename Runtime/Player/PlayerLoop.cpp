@@ -277,6 +277,8 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
     CallService(services.releaseDeferredShaderData);
     if (input != nullptr && input->IsResetRequested() && !resetRequestedBefore)
         input->ResetInputAxes();
+    // Finalizers touch engine state, so the collector leaves them to this point of the frame.
+    CallService(services.runPendingFinalizers);
     GetMemoryManager().FrameMaintenance(false);
     CallService(services.deliverGameCenterCallbacks);
     CallService(services.resetFrameStats);

@@ -82,6 +82,8 @@ struct PlayerServices
     // Runs the scripts' mouse-event pass with whether the GUI used the mouse.
     void (*dispatchScriptMouseEvents)(bool guiUsedMouse) = nullptr;
     void (*collectManagedGarbage)() = nullptr;
+    // Runs the finalizers the collections so far left waiting for the main thread.
+    void (*runPendingFinalizers)() = nullptr;
     // Walks, as part of the collector's walk, to every engine object a live managed object
     // (one the scripts' statics reach) wraps.
     void (*visitManagedEngineReferences)(ManagedEngineReferenceWalk& walk) = nullptr;

@@ -41,6 +41,7 @@ void InstallEngineBindings()
     PlayerServices& services = GetPlayerServices();
     services.resetGraphicsState = &RestoreGfxStateKeepingMatrices;
     services.collectManagedGarbage = &scripting_gc_collect;
+    services.runPendingFinalizers = [] { scripting_gc_run_pending_finalizers(); };
     services.visitManagedEngineReferences = [](ManagedEngineReferenceWalk& walk) { walk.FromStatics(); };
     services.releaseScriptBehaviour = [](int32_t instanceID) {
         if (auto* behaviour = dynamic_cast<MonoBehaviour*>(Object::IDToPointer(instanceID)))

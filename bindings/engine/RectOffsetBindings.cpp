@@ -22,10 +22,28 @@ RectOffset& RectOffsetRef(ScriptingObjectPtr self)
     return *static_cast<RectOffset*>(*RectOffsetHandleSlot(self));
 }
 
+// Records of finalized offsets wait here for the next offsets made (the layout makes two
+// groups, each with a margin, on every layout pass, and a collection hands them back in
+// hundreds); past the bound they go back to the heap.
+constexpr int kSpareRecordLimit = 1024;
+RectOffset* s_SpareRecords[kSpareRecordLimit];
+int s_SpareRecordCount = 0;
+
 void RectOffset_CUSTOM_Init(ScriptingObjectPtr self)
 {
-    if (self != nullptr)
-        *RectOffsetHandleSlot(self) = new RectOffset();
+    if (self == nullptr)
+        return;
+    RectOffset* record = nullptr;
+    if (s_SpareRecordCount > 0)
+    {
+        record = s_SpareRecords[--s_SpareRecordCount];
+        *record = RectOffset();
+    }
+    else
+    {
+        record = new RectOffset();
+    }
+    *RectOffsetHandleSlot(self) = record;
 }
 
 void RectOffset_CUSTOM_Cleanup(ScriptingObjectPtr self)
@@ -33,8 +51,12 @@ void RectOffset_CUSTOM_Cleanup(ScriptingObjectPtr self)
     if (self == nullptr)
         return;
     void** slot = RectOffsetHandleSlot(self);
-    delete static_cast<RectOffset*>(*slot);
+    auto* record = static_cast<RectOffset*>(*slot);
     *slot = nullptr;
+    if (record != nullptr && s_SpareRecordCount < kSpareRecordLimit)
+        s_SpareRecords[s_SpareRecordCount++] = record;
+    else
+        delete record;
 }
 } // namespace
 

@@ -51,6 +51,10 @@ bool InitializeHeap()
         return true;
     // Finalizers touch engine state, so they run only when the main loop asks.
     GC_set_finalize_on_demand(1);
+    // One marking thread: the managed heap is a few megabytes, marked in a millisecond or
+    // two, while waking a marker per core for every collection costs far more than that on
+    // a busy machine (each collection waits for the slowest). GC_MARKERS still overrides.
+    GC_set_markers_count(1);
     GC_INIT();
     if (!GC_is_init_called())
     {

@@ -19,27 +19,16 @@ std::array<int32_t, 256> makeReverseTable(const std::string& alphabet)
 template <> const int32_t BaseN<1, 2>::sm_encodedBlockSize = 4;
 template <> const int32_t BaseN<3, 4>::sm_encodedBlockSize = 6;
 
-template <> const std::string& BaseN<1, 2>::getAlphabet()
-{
-    static const std::string alphabet = "0123456789ABCDEF";
-    return alphabet;
-}
-
-template <> const std::string& BaseN<3, 4>::getAlphabet()
-{
-    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    return alphabet;
-}
-
-template <int B, int C> const std::array<int32_t, 256>& BaseN<B, C>::getReverseTable()
-{
-    static const std::array<int32_t, 256> reverse = makeReverseTable(getAlphabet());
-    return reverse;
-}
+// Alphabet before reverse table: explicit specialisations are initialised in this order.
+template <> const std::string BaseN<1, 2>::sm_alphabet = "0123456789ABCDEF";
+template <> const std::array<int32_t, 256> BaseN<1, 2>::sm_reverseTable = makeReverseTable(sm_alphabet);
+template <>
+const std::string BaseN<3, 4>::sm_alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+template <> const std::array<int32_t, 256> BaseN<3, 4>::sm_reverseTable = makeReverseTable(sm_alphabet);
 
 template <int B, int C> void BaseN<B, C>::encodeUnit(const Unit& unit, std::string& out)
 {
-    const std::string& alphabet = getAlphabet();
+    const std::string& alphabet = sm_alphabet;
     const int w = sm_encodedBlockSize;
     const int count = (unit.bits + w - 1) / w;
     const int shift = (w - unit.bits % w) % w;
@@ -54,7 +43,7 @@ template <int B, int C> void BaseN<B, C>::encodeUnit(const Unit& unit, std::stri
 template <int B, int C>
 typename BaseN<B, C>::Unit BaseN<B, C>::getEncodedUnit(const std::string& text, size_t& position)
 {
-    const std::array<int32_t, 256>& reverse = getReverseTable();
+    const std::array<int32_t, 256>& reverse = sm_reverseTable;
     Unit unit;
     int counted = 0;
     while (counted < C && position < text.size())

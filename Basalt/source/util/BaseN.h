@@ -33,10 +33,20 @@ public:
     // Reads the characters of one unit from position on, advancing it.
     static Unit getEncodedUnit(const std::string& text, size_t& position);
 
-    static const std::string& getAlphabet();
+    static const std::string& getAlphabet() { return sm_alphabet; }
     // The alphabet index of each byte value, -1 for bytes outside it.
-    static const std::array<int32_t, 256>& getReverseTable();
+    static const std::array<int32_t, 256>& getReverseTable() { return sm_reverseTable; }
+
+private:
+    // Both filled by the static initialiser at program start.
+    static const std::string sm_alphabet;
+    static const std::array<int32_t, 256> sm_reverseTable;
 };
+
+template <> const std::string BaseN<1, 2>::sm_alphabet;
+template <> const std::string BaseN<3, 4>::sm_alphabet;
+template <> const std::array<int32_t, 256> BaseN<1, 2>::sm_reverseTable;
+template <> const std::array<int32_t, 256> BaseN<3, 4>::sm_reverseTable;
 
 using Base16 = BaseN<1, 2>;
 using Base64Url = BaseN<3, 4>;

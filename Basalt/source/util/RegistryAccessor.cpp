@@ -7,14 +7,9 @@
 #include "Basalt/source/lang/Log.h"
 #include "Basalt/source/lang/Mutex.h"
 #include "Basalt/source/util/AES.h"
-#include "Basalt/source/util/BaseN.h"
-#include "Basalt/source/util/KeychainNames.h"
-#include "platform/crypto/Crypto.h"
-#include "platform/security/Keychain.h"
 
 #include <ctime>
 #include <string>
-#include <sys/stat.h>
 
 namespace util
 {
@@ -22,8 +17,6 @@ namespace
 {
 const char kRegistrySource[] = "Basalt/source/util/RegistryAccessor";
 constexpr size_t kKeySize = 32;
-// The registry holds a few small values; a file past this is not one.
-constexpr off_t kMaxFileBytes = 4 << 20;
 
 struct RegistryState
 {
@@ -32,14 +25,8 @@ struct RegistryState
     JSON registry;
     // False while a bad file could not be moved aside: it must not be overwritten.
     bool writable = true;
+    // The key setting; empty: the built-in key.
     std::vector<unsigned char> explicitKey;
-    std::vector<unsigned char> keychainKey;
-    // What the file held when this process last read or wrote it: its bytes and the compact
-    // text of their document under the current key. An accessor that leaves the document as
-    // that text, while the file still has those bytes, writes nothing.
-    bool fileKnown = false;
-    std::vector<unsigned char> fileBytes;
-    std::string fileText;
 };
 
 RegistryState& state()
@@ -57,50 +44,9 @@ std::vector<unsigned char> builtInKey()
     return key;
 }
 
-// The per-installation key from the keychain, made there on first use. Empty when there
-// is no keychain, so the built-in key applies.
-std::vector<unsigned char> keychainKey(RegistryState& s)
-{
-    if (!s.keychainKey.empty())
-        return s.keychainKey;
-    const Security::ItemQuery query{keychain::kServiceName, keychain::kRegistryKeyAccount};
-    std::string stored;
-    int32_t status = Security::CopyItemData(query, stored);
-    if (status == Security::kSuccess)
-    {
-        try
-        {
-            const std::string bytes = Base16::decode(stored);
-            if (bytes.size() == kKeySize)
-                s.keychainKey.assign(bytes.begin(), bytes.end());
-        }
-        catch (const lang::Exception&)
-        {
-        }
-        if (s.keychainKey.empty())
-            lang::log::log("", kRegistrySource, "keychainKey", 72, lang::log::LEVEL_ERROR,
-                           "Registry key in the keychain is malformed; using the built-in key");
-        return s.keychainKey;
-    }
-    if (status != Security::kItemNotFound)
-        return {};
-    std::vector<unsigned char> made(kKeySize);
-    if (!Crypto::RandomBytes(made.data(), made.size()))
-        return {};
-    status = Security::AddItem(query, Base16::encode(std::string(made.begin(), made.end())),
-                               Security::kAccessibleAfterFirstUnlock);
-    if (status != Security::kSuccess)
-        return {};
-    s.keychainKey = made;
-    return s.keychainKey;
-}
-
 std::vector<unsigned char> currentKey(RegistryState& s)
 {
-    if (!s.explicitKey.empty())
-        return s.explicitKey;
-    std::vector<unsigned char> key = keychainKey(s);
-    return key.empty() ? builtInKey() : key;
+    return s.explicitKey.empty() ? builtInKey() : s.explicitKey;
 }
 
 // Decrypts and strips the random padding; a pad count outside 1..16 is corruption.
@@ -135,37 +81,13 @@ void moveAside(RegistryState& s)
     }
 }
 
-// Why what holds the registry's name is not read at all: opening a pipe would wait for a
-// writer, and a huge file would be read whole. Empty when it is a file the registry may be.
-std::string refusal()
-{
-    struct stat status;
-    const std::string path = io::resolveInside(io::getAppDataPath(), RegistryAccessor::kFileName);
-    if (::stat(path.c_str(), &status) != 0)
-        return std::string();
-    if (!S_ISREG(status.st_mode))
-        return "it is not a regular file";
-    if (status.st_size > kMaxFileBytes)
-        return "it holds " + std::to_string(static_cast<long long>(status.st_size)) + " bytes, more than a registry may";
-    return std::string();
-}
-
 void load(RegistryState& s)
 {
     s.registry = JSON::Members();
     s.writable = true;
-    s.fileKnown = false;
     std::vector<unsigned char> cipher;
     try
     {
-        const std::string refused = refusal();
-        if (!refused.empty())
-        {
-            lang::log::log("", kRegistrySource, "RegistryAccessor", 99, lang::log::LEVEL_ERROR,
-                           "Registry load failed because %s", refused.c_str());
-            moveAside(s);
-            return;
-        }
         io::AppDataInputStream input(RegistryAccessor::kFileName);
         cipher = io::readAll(input);
     }
@@ -178,39 +100,25 @@ void load(RegistryState& s)
         moveAside(s);
         return;
     }
-    // A wrong key can still give a plausible pad count, so a key counts only when the text
-    // also parses as an object (a pad count as long as the block leaves no text, which would
-    // parse as null and wipe the registry). The built-in key opens files written while no
-    // keychain was there; they are rewritten with the current key.
-    std::vector<std::vector<unsigned char>> keys{currentKey(s)};
-    if (keys[0] != builtInKey())
-        keys.push_back(builtInKey());
+    // A wrong key can still give a plausible pad count, so the file counts only when its text
+    // also parses as an object (a pad count as long as the block leaves no text).
     std::string parseError;
-    for (const std::vector<unsigned char>& key : keys)
+    std::vector<unsigned char> plain;
+    if (decryptFile(currentKey(s), cipher, plain))
     {
-        std::vector<unsigned char> plain;
-        if (!decryptFile(key, cipher, plain))
-            continue;
         try
         {
             JSON document;
             document.parse(std::string(plain.begin(), plain.end()));
-            if (!document.isObject())
-                continue;
-            s.registry = document;
-            // A file opened with the built-in key in place of the current one is rewritten.
-            if (&key == &keys[0])
+            if (document.isObject())
             {
-                s.fileKnown = true;
-                s.fileBytes = std::move(cipher);
-                s.fileText = s.registry.toString(false);
+                s.registry = document;
+                return;
             }
-            return;
         }
         catch (const JSON::JSONException& e)
         {
-            if (parseError.empty())
-                parseError = e.what();
+            parseError = e.what();
         }
     }
     if (parseError.empty())
@@ -222,33 +130,13 @@ void load(RegistryState& s)
     moveAside(s);
 }
 
-// True when the file still holds what this process last read or wrote and the document
-// serialises to the same text: writing it again would store the same document.
-bool unchanged(RegistryState& s, const std::string& text)
-{
-    if (!s.fileKnown || text != s.fileText)
-        return false;
-    try
-    {
-        io::AppDataInputStream input(RegistryAccessor::kFileName);
-        return io::readAll(input) == s.fileBytes;
-    }
-    catch (const std::exception&)
-    {
-        return false;
-    }
-}
-
 void flush(RegistryState& s)
 {
     if (!s.writable)
         return;
     try
     {
-        std::string text = s.registry.toString(false);
-        if (unchanged(s, text))
-            return;
-        s.fileKnown = false;
+        const std::string text = s.registry.toString(false);
         AES aes(currentKey(s), AES::KEY_LENGTH_BITS_AUTO, AES::PAD_MODE_ISO10126);
         std::vector<unsigned char> cipher;
         aes.encrypt(std::vector<unsigned char>(text.begin(), text.end()), cipher);
@@ -257,9 +145,6 @@ void flush(RegistryState& s)
             if (!cipher.empty())
                 output->write(cipher.data(), static_cast<int>(cipher.size()));
         }
-        s.fileKnown = true;
-        s.fileBytes = std::move(cipher);
-        s.fileText = std::move(text);
     }
     catch (const std::exception& e)
     {
@@ -297,7 +182,6 @@ void RegistryAccessor::setKey(const std::vector<unsigned char>& key)
     RegistryState& s = state();
     lang::Mutex::Lock lock(s.lock);
     s.explicitKey = key;
-    s.fileKnown = false;
 }
 
 void RegistryAccessor::resetKey()
@@ -305,7 +189,5 @@ void RegistryAccessor::resetKey()
     RegistryState& s = state();
     lang::Mutex::Lock lock(s.lock);
     s.explicitKey.clear();
-    s.keychainKey.clear();
-    s.fileKnown = false;
 }
 } // namespace util

@@ -2,9 +2,8 @@
 // The framework's persistent registry: one util::JSON document shared by the process and
 // kept encrypted in "basalt.registry" under the application-data folder. An accessor holds
 // the registry's recursive lock for its lifetime; the first accessor of a quiet period loads
-// the file, and an accessor writes it back when it ends, unless the file still holds just
-// that document. A file that cannot be read, decrypted or parsed is moved aside and logged,
-// never overwritten.
+// the file, and every accessor writes it back when it ends. A file that cannot be read,
+// decrypted or parsed is moved aside and logged, never overwritten.
 
 #include "Basalt/source/util/JSON.h"
 
@@ -28,10 +27,9 @@ public:
     static JSON& data() { return getRegistry(); }
     static JSON& getRoot() { return getRegistry(); }
 
-    // The 32-byte file key. By default a random key made once per installation and kept in
-    // the keychain; without a keychain a fixed built-in key. setKey replaces it for the
-    // process (for example with a key of the application's own), resetKey returns to the
-    // default. Throws lang::Exception for a key that is not 32 bytes.
+    // The 32-byte file key, a setting of the application: by default the built-in key.
+    // setKey replaces it for the process, resetKey returns to the default. Throws
+    // lang::Exception for a key that is not 32 bytes.
     static void setKey(const std::vector<unsigned char>& key);
     static void resetKey();
 

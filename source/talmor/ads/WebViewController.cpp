@@ -27,6 +27,10 @@ namespace ads
 
 namespace
 {
+// Banner slide, banner fade and the late close button's fade-in, in seconds.
+constexpr double kSlideSeconds = 0.7;
+constexpr double kFadeSeconds = 0.3;
+constexpr double kCloseButtonFadeSeconds = 0.1;
 constexpr const char* kJsCall = "js-call:";
 
 const char* const kStateNames[] = {"loading", "default", "expanded", "resized", "hidden"};
@@ -98,6 +102,8 @@ WebViewController::WebViewController()
 WebViewController::~WebViewController()
 {
     *m_Alive = false;
+    m_ViewAnimation.Cancel();
+    m_CloseButtonAnimation.Cancel();
     m_CloseButtonTimer.stop();
     m_HideTimer.stop();
     if (m_SecondPart)
@@ -163,6 +169,7 @@ void WebViewController::setFrame(int x, int y, int width, int height)
 {
     m_FullScreen = false;
     m_Closable = false;
+    m_ViewAnimation.Finish();
     const float k = webScreenScale();
     m_View->SetFrame(
         UIKit::Rect{{std::floor(static_cast<float>(x) / k), std::floor(static_cast<float>(y) / k)},
@@ -295,9 +302,8 @@ void WebViewController::showCloseButton(bool animated)
         m_View->AddSubview(m_CloseButton.get());
         if (animated)
         {
-            const UIKit::Rect frame = m_CloseButton->GetFrame();
-            m_Animations.push_back({WebAnimationRecord::kCloseButton, true, frame, frame, 0.0f, 1.0f, 0.1f});
-            m_CloseButton->SetAlpha(1.0f);
+            m_CloseButton->SetAlpha(0.0f);
+            m_CloseButtonAnimation.Run(*m_CloseButton, kCloseButtonFadeSeconds, m_CloseButton->GetFrame(), 1.0f);
         }
     }
 }
@@ -306,6 +312,7 @@ void WebViewController::removeCloseButton()
 {
     if (!m_CloseButton)
         return;
+    m_CloseButtonAnimation.Cancel();
     m_CloseButton->RemoveFromSuperview();
     m_CloseButton.reset();
 }
@@ -339,20 +346,25 @@ void WebViewController::presentIn(UIKit::View* parent)
     viewWillAppear();
     if (!*alive)
         return;
-    if (parent != nullptr)
-        parent->AddSubview(m_View.get());
     m_View->SetAlpha(1.0f);
-    if (!m_FullScreen)
+    const UIKit::Rect frame = m_View->GetFrame();
+    if (!m_FullScreen && m_Animation == WebAnimation::Slide)
     {
-        // A banner slides down from above its place over 0.7 s or fades in over 0.3 s.
-        const UIKit::Rect frame = m_View->GetFrame();
+        // Slides down from just above the top edge into its place.
         UIKit::Rect above = frame;
         above.origin.y = -frame.size.height;
-        if (m_Animation == WebAnimation::Slide)
-            m_Animations.push_back({WebAnimationRecord::kView, true, above, frame, 1.0f, 1.0f, 0.7f});
-        else if (m_Animation == WebAnimation::Fade || m_Animation == WebAnimation::FadeIn)
-            m_Animations.push_back({WebAnimationRecord::kView, true, frame, frame, 0.0f, 1.0f, 0.3f});
+        m_View->SetFrame(above);
     }
+    else if (!m_FullScreen && (m_Animation == WebAnimation::Fade || m_Animation == WebAnimation::FadeIn))
+    {
+        m_View->SetAlpha(0.0f);
+    }
+    if (parent != nullptr)
+        parent->AddSubview(m_View.get());
+    if (!m_FullScreen && m_Animation == WebAnimation::Slide)
+        m_ViewAnimation.Run(*m_View, kSlideSeconds, frame, 1.0f);
+    else if (!m_FullScreen && (m_Animation == WebAnimation::Fade || m_Animation == WebAnimation::FadeIn))
+        m_ViewAnimation.Run(*m_View, kFadeSeconds, frame, 1.0f);
     m_Visible = true;
     viewDidAppear();
 }
@@ -365,21 +377,49 @@ void WebViewController::dismiss(bool animated)
             notifyDelegate(m_Delegate.hidden);
         return;
     }
+    // A banner already on its way out ends as that dismissal says.
+    if (m_Dismissing)
+        return;
     m_VisibilityChangeExpected = true;
     viewWillDisappear();
-    if (!m_FullScreen && animated)
+    const UIKit::Rect frame = m_View->GetFrame();
+    if (!m_FullScreen && animated && m_Animation == WebAnimation::Slide)
     {
-        // A slid banner slides up out of sight over 0.7 s, a faded one fades out over 0.3 s;
-        // "fade-in" and "none" leave at once. Its frame and alpha are as before afterwards.
-        const UIKit::Rect frame = m_View->GetFrame();
+        // Slides up out of sight, then leaves and takes its place back.
         UIKit::Rect above = frame;
         above.origin.y = -frame.size.height;
-        if (m_Animation == WebAnimation::Slide)
-            m_Animations.push_back({WebAnimationRecord::kView, false, frame, above, 1.0f, 1.0f, 0.7f});
-        else if (m_Animation == WebAnimation::Fade)
-            m_Animations.push_back({WebAnimationRecord::kView, false, frame, frame, 1.0f, 0.0f, 0.3f});
+        m_Dismissing = true;
+        m_ViewAnimation.Run(*m_View, kSlideSeconds, above, m_View->GetAlpha(),
+                            [this, frame]
+                            {
+                                m_View->RemoveFromSuperview();
+                                UIKit::Rect restored = m_View->GetFrame();
+                                restored.origin.y = frame.origin.y;
+                                m_View->SetFrame(restored);
+                                didDismiss();
+                            });
+        return;
     }
+    if (!m_FullScreen && animated && m_Animation == WebAnimation::Fade)
+    {
+        m_Dismissing = true;
+        m_ViewAnimation.Run(*m_View, kFadeSeconds, frame, 0.0f,
+                            [this]
+                            {
+                                m_View->RemoveFromSuperview();
+                                m_View->SetAlpha(1.0f);
+                                didDismiss();
+                            });
+        return;
+    }
+    m_ViewAnimation.Cancel();
     m_View->RemoveFromSuperview();
+    didDismiss();
+}
+
+void WebViewController::didDismiss()
+{
+    m_Dismissing = false;
     m_Visible = false;
     viewDidDisappear();
 }
@@ -583,6 +623,7 @@ void WebViewController::mraidCollapse(bool stateFirst)
             first->mraidSecondPartClosed();
         return;
     }
+    m_ViewAnimation.Finish();
     m_View->SetFrame(m_Mraid.frame);
     doLayout();
     // The close button's tap tells the page before its button goes; the page's close after.
@@ -602,6 +643,8 @@ void WebViewController::mraidHandleExpand(const std::string& command)
     const std::string url = percentDecode(webArgument(arguments, "url"));
     m_Mraid.customClose = webArgument(arguments, "useCustomClose") == "true";
     m_Mraid.closeGravity = kGravityTop | kGravityRight;
+    // A banner still sliding in counts as in its place.
+    m_ViewAnimation.Finish();
     if (m_Mraid.state != MraidState::Resized)
         m_Mraid.frame = m_View->GetFrame();
     mraidFireStateChange(MraidState::Expanded);
@@ -656,6 +699,8 @@ void WebViewController::mraidHandleResize(const std::string& command)
     const int offsetY = toInt(webArgument(arguments, "offsetY"));
     const std::string position = webArgument(arguments, "customClosePosition");
     const bool allowOffscreen = webArgument(arguments, "allowOffscreen") == "true";
+    // A banner still sliding in counts as in its place.
+    m_ViewAnimation.Finish();
     if (m_Mraid.state != MraidState::Resized)
         m_Mraid.frame = m_View->GetFrame();
     const UIKit::Rect bounds = m_View->GetBounds();

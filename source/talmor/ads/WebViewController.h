@@ -7,6 +7,7 @@
 #include "source/talmor/core/Timer.h"
 
 #include "platform/uikit/Geometry.h"
+#include "platform/uikit/ViewAnimation.h"
 #include "platform/webview/WebView.h"
 
 #include <cstdint>
@@ -61,24 +62,6 @@ enum : int
     kGravityLeft = 8,
     kGravityCenterHorizontal = 16,
     kGravityCenterVertical = 32,
-};
-
-// One animation the controller ran: the view layer draws no frames in between, so the
-// change is made at once and its course kept here.
-struct WebAnimationRecord
-{
-    enum Target : int
-    {
-        kView = 0,
-        kCloseButton = 1,
-    };
-    Target target = kView;
-    bool appear = true;
-    UIKit::Rect fromFrame;
-    UIKit::Rect toFrame;
-    float fromAlpha = 1.0f;
-    float toAlpha = 1.0f;
-    float seconds = 0.0f;
 };
 
 class WebViewController : private UIKit::WebViewDelegate
@@ -154,7 +137,9 @@ public:
     WebViewController* secondPart() const { return m_SecondPart.get(); }
     bool hideTimerRunning() const { return m_HideTimer.isRunning(); }
     bool closeButtonTimerRunning() const { return m_CloseButtonTimer.isRunning(); }
-    const std::vector<WebAnimationRecord>& animations() const { return m_Animations; }
+    // The banner's coming and going, and the late close button's fade-in.
+    const UIKit::ViewAnimation& viewAnimation() const { return m_ViewAnimation; }
+    const UIKit::ViewAnimation& closeButtonAnimation() const { return m_CloseButtonAnimation; }
 
 private:
     bool WebViewShouldStartLoad(UIKit::WebView& view, const UIKit::WebRequest& request) override;
@@ -171,6 +156,8 @@ private:
     void viewDidAppear();
     void viewWillDisappear();
     void viewDidDisappear();
+    // The view has left its superview.
+    void didDismiss();
     void fireViewableChange(bool viewable);
     void mraidFireChangeEvent(const std::string& json);
     void mraidFireStateChange(MraidState state);
@@ -218,7 +205,10 @@ private:
     // A first part owns its second part; a second part points back at its first.
     std::unique_ptr<WebViewController> m_SecondPart;
     WebViewController* m_FirstPart = nullptr;
-    std::vector<WebAnimationRecord> m_Animations;
+    bool m_Dismissing = false;
+    // Last, so that they stop before the views they move go.
+    UIKit::ViewAnimation m_ViewAnimation;
+    UIKit::ViewAnimation m_CloseButtonAnimation;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 

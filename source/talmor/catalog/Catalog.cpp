@@ -33,7 +33,6 @@ void loadCatalog(catalog::CatalogState& state, const std::string& provider)
     request.addParameter({"provider", provider});
     if (!state.clientBundleId.empty())
         request.addParameter({"clientBundleId", state.clientBundleId});
-    request.setTimeout(catalog::kCatalogRequestTimeoutMs);
     HttpCloudClient client;
     const net::HttpResponse response = client.get(state.identity, request, 0);
     util::JSON answer;

@@ -41,7 +41,6 @@ void loadVyCatalog(catalog::CatalogState& state, const std::string& provider)
         ServiceRequest request = productsRequest(state, provider);
         if (!state.clientBundleId.empty())
             request.addParameter({"bundleId", state.clientBundleId});
-        request.setTimeout(catalog::kCatalogRequestTimeoutMs);
         HttpCloudClient client;
         const net::HttpResponse response = client.get(state.identity, request, 0);
         std::lock_guard<std::mutex> lock(state.mutex);
@@ -133,24 +132,11 @@ void VyCatalog::sendUpdate(const std::string& provider, const std::vector<Paymen
         for (const std::string& id : notFoundStoreProductIds)
             notFound.emplace_back(id);
         body["notFoundStoreProductIds"] = notFound;
-        // Providers call this on the main thread: the request goes to a worker.
-        std::shared_ptr<catalog::CatalogState> state = m_State;
-        m_Dispatcher->enqueue([state, provider, body] {
-            if (state->destroyed)
-                return;
-            try
-            {
-                ServiceRequest request = productsRequest(*state, provider);
-                request.setTimeout(catalog::kCatalogRequestTimeoutMs);
-                request.setBody(JsonBody(body));
-                HttpCloudClient client;
-                client.post(state->identity, request, 0, 0);
-            }
-            catch (const std::exception&)
-            {
-                // The report is a courtesy to the service; nothing depends on its answer.
-            }
-        });
+        // On the caller's thread; the answer is not read.
+        ServiceRequest request = productsRequest(*m_State, provider);
+        request.setBody(JsonBody(body));
+        HttpCloudClient client;
+        client.post(m_State->identity, request, 0, 0);
     }
     catch (const std::exception&)
     {

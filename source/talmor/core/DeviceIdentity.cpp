@@ -97,7 +97,6 @@ void TalmorDeviceIdentity::appendCredentials(NameValueList& parameters)
 void TalmorDeviceIdentity::login()
 {
     lang::Mutex::Lock lock(getMutex());
-    requireServerAddress(m_ServerUrl);
     NameValueList parameters;
     appendCredentials(parameters);
     Request request(m_ServerUrl + cloudsettings::kAccessPath);

@@ -160,12 +160,6 @@ net::HttpResponse HttpClient::del(const Request& request)
     return m_Impl->perform(RequestKind::Delete, request, {}, {});
 }
 
-void requireServerAddress(const std::string& serverUrl)
-{
-    if (serverUrl.empty())
-        throw Exception(std::string("HTTP Exception: ") + net::httpmessages::kNoServerAddress);
-}
-
 HttpCloudClient::HttpCloudClient() : m_Client(&HttpClient::instance()) {}
 
 net::HttpResponse HttpCloudClient::get(IdentityBase* identity, const ServiceRequest& request, int mode)
@@ -186,8 +180,6 @@ net::HttpResponse HttpCloudClient::del(IdentityBase* identity, const ServiceRequ
 net::HttpResponse HttpCloudClient::send(Kind kind, IdentityBase* identity, const ServiceRequest& request, int mode,
                                         int flag)
 {
-    // Neither the request nor the login its token needs could be sent.
-    requireServerAddress(identity->getServerUrl());
     const Request base = request.toRequest(identity);
     auto attempt = [&]() {
         Request signed_(base);

@@ -71,10 +71,6 @@ private:
     std::unique_ptr<Impl> m_Impl;
 };
 
-// Throws the transport's bml::Exception (code -1) when the address is empty: without a server
-// nothing can be sent, so a request or login fails at once, before its credentials are made.
-void requireServerAddress(const std::string& serverUrl);
-
 class HttpCloudClient
 {
 public:

@@ -105,7 +105,7 @@ void ServerLogger::onLog(const lang::log::Record& record)
     util::JSON entry = makeEntry(record);
     bool full = false;
     {
-        std::lock_guard<std::mutex> lock(m_EntriesMutex);
+        lang::Mutex::Lock lock(m_EntriesMutex);
         m_Entries.push_back(std::move(entry));
         full = m_Entries.size() >= kBatchSize;
     }
@@ -117,30 +117,18 @@ void ServerLogger::flush(bool reschedule)
 {
     std::vector<util::JSON> taken;
     {
-        std::lock_guard<std::mutex> lock(m_EntriesMutex);
+        lang::Mutex::Lock lock(m_EntriesMutex);
         taken.swap(m_Entries);
     }
     if (!taken.empty())
     {
-        bool startSender = false;
+        // Each batch on a thread of its own; the send lock keeps the uploads apart.
+        try
         {
-            std::lock_guard<std::mutex> lock(m_SendMutex);
-            m_Batches.push_back(std::move(taken));
-            startSender = !m_SenderRunning;
-            m_SenderRunning = true;
+            runDetached("server log upload", [this, taken = std::move(taken)] { sendLogs(taken); });
         }
-        if (startSender)
+        catch (const Exception&)
         {
-            try
-            {
-                runDetached("server log upload", [this] { sendLogs(); });
-            }
-            catch (const Exception&)
-            {
-                std::lock_guard<std::mutex> lock(m_SendMutex);
-                m_Batches.clear();
-                m_SenderRunning = false;
-            }
         }
     }
     if (reschedule && m_Running)
@@ -154,36 +142,21 @@ void ServerLogger::stop()
     m_Running = false;
 }
 
-void ServerLogger::sendLogs()
+void ServerLogger::sendLogs(const std::vector<util::JSON>& entries)
 {
-    for (;;)
+    util::JSON body;
+    body["logs"] = entries;
+    ServiceRequest request("session", "1", m_Path);
+    request.setBody(JsonBody(body));
+    lang::Mutex::Lock lock(m_SendMutex);
+    try
     {
-        std::vector<util::JSON> batch;
-        {
-            std::lock_guard<std::mutex> lock(m_SendMutex);
-            if (m_Batches.empty())
-            {
-                m_SenderRunning = false;
-                return;
-            }
-            batch = std::move(m_Batches.front());
-            m_Batches.pop_front();
-        }
-        util::JSON body;
-        body["logs"] = batch;
-        ServiceRequest request("session", "1", m_Path);
-        request.setBody(JsonBody(body));
-        try
-        {
-            HttpCloudClient client;
-            client.post(m_Identity.get(), request, IdentityBase::Level2Only, 1);
-        }
-        catch (const Exception&)
-        {
-            stop();
-            std::lock_guard<std::mutex> lock(m_SendMutex);
-            m_Batches.clear();
-        }
+        HttpCloudClient client;
+        client.post(m_Identity.get(), request, IdentityBase::Level2Only, 1);
+    }
+    catch (const Exception&)
+    {
+        stop();
     }
 }
 

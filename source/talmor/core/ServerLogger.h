@@ -2,17 +2,16 @@
 // bml::ServerLogger: forwards the process's log records at or above a set severity to the
 // log collection of this device's test-device record at the "session" service, in batches
 // (every 5 s on the pump, at once at 10 entries). It runs only for a device that was
-// registered as a test device, masks e-mail addresses, and has one sender thread at a
-// time. onLog runs on any logging thread; setLevel and the periodic flush on the main
-// thread.
+// registered as a test device and masks e-mail addresses. Each batch is sent on a detached
+// thread of its own; one lock keeps the uploads from overlapping. onLog runs on any logging
+// thread; setLevel and the periodic flush on the main thread.
 
 #include "Basalt/source/lang/Log.h"
+#include "Basalt/source/lang/Mutex.h"
 #include "Basalt/source/lang/Object.h"
 #include "Basalt/source/util/JSON.h"
 
 #include <atomic>
-#include <deque>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,16 +52,14 @@ public:
     ~ServerLogger() override;
 
 private:
-    void sendLogs();
+    void sendLogs(const std::vector<util::JSON>& entries);
     void stop();
 
     std::string m_Path;
     lang::Ptr<IdentityBase> m_Identity;
-    std::mutex m_EntriesMutex;
+    lang::Mutex m_EntriesMutex;
     std::vector<util::JSON> m_Entries;
-    std::mutex m_SendMutex;
-    std::deque<std::vector<util::JSON>> m_Batches;
-    bool m_SenderRunning = false;
+    lang::Mutex m_SendMutex;
     std::atomic<bool> m_Running{false};
     std::atomic<int> m_Level{0};
 };

@@ -6,7 +6,6 @@
 
 #include "Basalt/source/lang/Log.h"
 
-#include <mutex>
 #include <string>
 
 namespace framework
@@ -20,9 +19,6 @@ public:
     void onLog(const lang::log::Record& record) override;
     // The text printed for one record.
     static std::string format(const lang::log::Record& record);
-
-private:
-    std::mutex m_Mutex;
 };
 
 } // namespace framework

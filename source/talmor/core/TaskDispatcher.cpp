@@ -1,13 +1,14 @@
 #include "source/talmor/core/TaskDispatcher.h"
 
+#include "Basalt/source/lang/Functor.h"
 #include "Basalt/source/lang/Log.h"
+#include "Basalt/source/lang/Mutex.h"
+#include "Basalt/source/lang/Signal.h"
+#include "Basalt/source/lang/Thread.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <exception>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace bml
@@ -22,17 +23,28 @@ std::atomic<int> s_PendingJobs{0};
 
 struct TaskDispatcher::Impl : std::enable_shared_from_this<TaskDispatcher::Impl>
 {
-    struct WorkingThread
+    // One worker: its thread starts in the constructor and first waits for the mutex.
+    struct WorkingThread : lang::Object
     {
-        std::atomic<bool> exitWhenIdle{false};
+        WorkingThread(const std::shared_ptr<Impl>& dispatcher, bool idleExit)
+            : impl(dispatcher), exitWhenIdle(idleExit)
+        {
+            thread = lang::Ptr<lang::Thread>(new lang::Thread(lang::Functor([this] { run(); }), false));
+        }
+
+        void run();
+
+        std::shared_ptr<Impl> impl;
+        std::atomic<bool> exitWhenIdle;
+        lang::Ptr<lang::Thread> thread;
+        // Written by the worker under the mutex; true until its loop ends.
         bool running = true;
     };
 
-    std::mutex mutex;
-    std::condition_variable signal;   // work queued, or asked to stop
-    std::condition_variable finished; // a worker left the list
+    lang::Mutex mutex;
+    lang::Signal signal{false};
     std::deque<std::function<void()>> jobs;
-    std::vector<std::shared_ptr<WorkingThread>> workers;
+    std::vector<lang::Ptr<WorkingThread>> workers;
     unsigned maxThreads = 1;
     unsigned permanentThreads = 1;
     bool waitOnDestroy = true;
@@ -43,9 +55,9 @@ struct TaskDispatcher::Impl : std::enable_shared_from_this<TaskDispatcher::Impl>
 
     static void runJob(const std::function<void()>& job)
     {
-        // Workers outlive any job: every exception is logged and the worker goes on.
         try
         {
+            const lang::AutoreleasePool pool;
             job();
         }
         catch (const std::exception& e)
@@ -55,72 +67,92 @@ struct TaskDispatcher::Impl : std::enable_shared_from_this<TaskDispatcher::Impl>
         }
         catch (...)
         {
+            // Workers outlive any job: other exceptions are logged the same way.
             lang::log::log("TaskDispatcher", "source/talmor/core/TaskDispatcher", "doJob", 430,
                            lang::log::LEVEL_WARNING, "Got exception: %s", "unknown exception");
         }
     }
 
-    // The worker leaves the list; called under the mutex at the end of its loop.
-    void onFinished(const std::shared_ptr<WorkingThread>& worker)
+    // The worker leaves the list at the end of its loop.
+    void onFinished(const WorkingThread* worker)
     {
-        std::erase(workers, worker);
-        finished.notify_all();
+        lang::Mutex::Lock lock(mutex);
+        std::erase_if(workers, [worker](const lang::Ptr<WorkingThread>& w) { return w.get() == worker; });
     }
 
-    void run(const std::shared_ptr<WorkingThread>& worker)
-    {
-        t_RunningDispatcher = this;
-        std::unique_lock<std::mutex> lock(mutex);
-        while (worker->running)
-        {
-            if (!jobs.empty())
-            {
-                std::function<void()> job = std::move(jobs.front());
-                jobs.pop_front();
-                lock.unlock();
-                runJob(job);
-                job = nullptr;
-                --s_PendingJobs;
-                lock.lock();
-                continue;
-            }
-            if (worker->exitWhenIdle)
-            {
-                worker->running = false;
-                break;
-            }
-            signal.wait(lock);
-        }
-        onFinished(worker);
-    }
-
+    // Under the mutex.
     void start()
     {
         unsigned permanent = 0;
         for (const auto& worker : workers)
             permanent += worker->exitWhenIdle ? 0 : 1;
-        auto worker = std::make_shared<WorkingThread>();
-        worker->exitWhenIdle = permanent >= permanentThreads;
+        lang::Ptr<WorkingThread> worker(new WorkingThread(shared_from_this(), permanent >= permanentThreads));
         workers.push_back(worker);
-        std::thread([self = shared_from_this(), worker] { self->run(worker); }).detach();
     }
 
     void shutdown()
     {
-        std::unique_lock<std::mutex> lock(mutex);
-        stopping = true;
-        for (const auto& worker : workers)
-            worker->exitWhenIdle = true;
-        signal.notify_all();
-        finished.wait(lock, [this] { return workers.empty(); });
+        std::vector<lang::Ptr<WorkingThread>> copy;
+        {
+            lang::Mutex::Lock lock(mutex);
+            if (stopping && workers.empty() && jobs.empty())
+                return;
+            stopping = true;
+            for (const auto& worker : workers)
+                worker->exitWhenIdle = true;
+            copy = workers;
+            signal.set();
+        }
+        for (const auto& worker : copy)
+            worker->thread->join();
     }
 
-    // Destruction handed to a detached thread: waits for the workers there.
+    // Destruction handed to a detached thread: the workers are waited for there.
     static void deferredDelete(std::shared_ptr<Impl> impl)
     {
-        std::thread([impl = std::move(impl)] { impl->shutdown(); }).detach();
+        lang::Ptr<lang::Thread> thread(new lang::Thread(lang::Functor([impl] { impl->shutdown(); }), false));
     }
 };
+
+void TaskDispatcher::Impl::WorkingThread::run()
+{
+    const lang::Ptr<WorkingThread> self(this);
+    Impl& dispatcher = *impl;
+    t_RunningDispatcher = &dispatcher;
+    bool waitFirst = false;
+    while (running)
+    {
+        if (waitFirst)
+            dispatcher.signal.wait();
+        std::function<void()> job;
+        {
+            lang::Mutex::Lock lock(dispatcher.mutex);
+            if (!dispatcher.jobs.empty())
+            {
+                job = std::move(dispatcher.jobs.front());
+                dispatcher.jobs.pop_front();
+                waitFirst = dispatcher.jobs.empty() && !exitWhenIdle;
+            }
+            else if (exitWhenIdle)
+            {
+                running = false;
+            }
+            else
+            {
+                // Reset only under the mutex while the queue is empty: no wake-up is lost.
+                dispatcher.signal.reset();
+                waitFirst = true;
+            }
+        }
+        if (job)
+        {
+            runJob(job);
+            job = nullptr;
+            --s_PendingJobs;
+        }
+    }
+    dispatcher.onFinished(this);
+}
 
 TaskDispatcher::TaskDispatcher(bool waitOnDestroy, bool clearOnDestroy)
     : TaskDispatcher(waitOnDestroy, clearOnDestroy, 1, 1)
@@ -139,22 +171,27 @@ TaskDispatcher::TaskDispatcher(bool waitOnDestroy, bool clearOnDestroy, unsigned
 
 TaskDispatcher::~TaskDispatcher()
 {
+    bool hasWorkers = false;
     {
-        std::lock_guard<std::mutex> lock(m_Impl->mutex);
+        lang::Mutex::Lock lock(m_Impl->mutex);
         m_Impl->stopping = true;
     }
     if (m_Impl->clearOnDestroy)
         clearQueue();
+    {
+        lang::Mutex::Lock lock(m_Impl->mutex);
+        hasWorkers = !m_Impl->workers.empty();
+    }
     // A job that drops the last reference must not wait for its own worker to end.
-    if (m_Impl->waitOnDestroy && t_RunningDispatcher != m_Impl.get())
-        m_Impl->shutdown();
-    else
+    if (hasWorkers && (!m_Impl->waitOnDestroy || t_RunningDispatcher == m_Impl.get()))
         Impl::deferredDelete(m_Impl);
+    else if (m_Impl->waitOnDestroy)
+        m_Impl->shutdown();
 }
 
 void TaskDispatcher::enqueue(const std::function<void()>& job)
 {
-    std::lock_guard<std::mutex> lock(m_Impl->mutex);
+    lang::Mutex::Lock lock(m_Impl->mutex);
     if (m_Impl->stopping || !job)
         return;
     m_Impl->jobs.push_back(job);
@@ -164,15 +201,15 @@ void TaskDispatcher::enqueue(const std::function<void()>& job)
         anyRunning = anyRunning || worker->running;
     if (m_Impl->workers.size() < m_Impl->maxThreads || !anyRunning)
         m_Impl->start();
-    m_Impl->signal.notify_all();
+    m_Impl->signal.set();
 }
 
 void TaskDispatcher::clearQueue()
 {
-    std::lock_guard<std::mutex> lock(m_Impl->mutex);
+    lang::Mutex::Lock lock(m_Impl->mutex);
     s_PendingJobs -= static_cast<int>(m_Impl->jobs.size());
     m_Impl->jobs.clear();
-    m_Impl->signal.notify_all();
+    m_Impl->signal.set();
 }
 
 void TaskDispatcher::shutdown()
@@ -187,13 +224,13 @@ int TaskDispatcher::getPendingJobCount()
 
 int TaskDispatcher::getThreadCount() const
 {
-    std::lock_guard<std::mutex> lock(m_Impl->mutex);
+    lang::Mutex::Lock lock(m_Impl->mutex);
     return static_cast<int>(m_Impl->workers.size());
 }
 
 int TaskDispatcher::getQueueSize() const
 {
-    std::lock_guard<std::mutex> lock(m_Impl->mutex);
+    lang::Mutex::Lock lock(m_Impl->mutex);
     return static_cast<int>(m_Impl->jobs.size());
 }
 

@@ -640,14 +640,8 @@ void Flow::Impl::handleFrame(const flow::FrameHeader& header, const std::vector<
 void Flow::Impl::handleResponse(const std::vector<uint8_t>& payload)
 {
     control::ResponseMessage message;
+    // What was read counts, defaults for the rest.
     const bool parsed = parse(message, payload);
-    // An answer that does not parse (a code out of range included) accepts nothing.
-    if (!parsed)
-    {
-        if (connectionState == Handshaking && (!message.has_request_type() || message.request_type() == 0))
-            completeConnect(Error, "The server handshake failed: unreadable answer");
-        return;
-    }
     const uint32_t requestType = message.request_type();
     if (requestType == static_cast<uint32_t>(flow::FrameType::Ping))
     {
@@ -657,6 +651,13 @@ void Flow::Impl::handleResponse(const std::vector<uint8_t>& payload)
     }
     if (requestType != static_cast<uint32_t>(flow::FrameType::Handshake) || connectionState != Handshaking)
         return;
+    // A handshake answer that does not parse accepts nothing: a refusal code this client does
+    // not know is dropped by the parser and would read as 0.
+    if (!parsed)
+    {
+        completeConnect(Error, "The server handshake failed: unreadable answer");
+        return;
+    }
     const int code = message.code();
     if (code != 0)
     {
@@ -677,14 +678,14 @@ void Flow::Impl::handleParticipant(const std::vector<uint8_t>& payload, bool joi
     if (joined)
     {
         control::JoinFlowNotificationMessage message;
-        if (parse(message, payload))
-            index = message.participant();
+        (void)parse(message, payload);
+        index = message.participant();
     }
     else
     {
         control::LeftFlowNotificationMessage message;
-        if (parse(message, payload))
-            index = message.participant();
+        (void)parse(message, payload);
+        index = message.participant();
     }
     if (index < 0 || static_cast<size_t>(index) >= participants.size())
         return;

@@ -157,7 +157,7 @@ public:
         if (network == User::None)
         {
             if (onError)
-                onError(network, account, social, Friends::IsConnectedInvalidSocialNetwork);
+                onError(network, account, social, Friends::IsConnectedError::InvalidSocialNetwork);
             return;
         }
         const Friends::Profile linked = getAccountProfile(network);
@@ -210,7 +210,7 @@ public:
         if (network == User::None)
         {
             if (onError)
-                onError(network, Friends::ConnectInvalidSocialNetwork);
+                onError(network, Friends::ConnectError::InvalidSocialNetwork);
             return;
         }
         {

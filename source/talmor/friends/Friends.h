@@ -40,19 +40,38 @@ class FriendsImpl;
 class Friends
 {
 public:
-    enum ConnectError : int32_t
+    // Both error enumerations have an InvalidSocialNetwork, so each keeps its enumerators in
+    // a scope of its own: ConnectError::InvalidSocialNetwork, IsConnectedError::InvalidSocialNetwork.
+    // The other enumerators are also reachable straight under Friends.
+    struct ConnectErrors
     {
-        ConnectInvalidSocialNetwork = 1,
-        ConnectInProgress = 2,
-        ConnectFailed = 3,
+        enum ConnectError : int32_t
+        {
+            InvalidSocialNetwork = 1,
+            ConnectInProgress = 2,
+            ConnectFailed = 3,
+        };
     };
-    enum IsConnectedError : int32_t
+    struct IsConnectedErrors
     {
-        IsConnectedInvalidSocialNetwork = 1,
-        NotLinked = 2,
-        NotLoggedIn = 3,
-        UserMismatch = 4,
+        enum IsConnectedError : int32_t
+        {
+            InvalidSocialNetwork = 1,
+            NotLinked = 2,
+            NotLoggedIn = 3,
+            UserMismatch = 4,
+        };
     };
+    using ConnectError = ConnectErrors::ConnectError;
+    using IsConnectedError = IsConnectedErrors::IsConnectedError;
+    static constexpr ConnectError ConnectInProgress = ConnectError::ConnectInProgress;
+    static constexpr ConnectError ConnectFailed = ConnectError::ConnectFailed;
+    static constexpr IsConnectedError NotLinked = IsConnectedError::NotLinked;
+    static constexpr IsConnectedError NotLoggedIn = IsConnectedError::NotLoggedIn;
+    static constexpr IsConnectedError UserMismatch = IsConnectedError::UserMismatch;
+    // The binding layer's names for the two InvalidSocialNetwork values.
+    static constexpr ConnectError ConnectInvalidSocialNetwork = ConnectError::InvalidSocialNetwork;
+    static constexpr IsConnectedError IsConnectedInvalidSocialNetwork = IsConnectedError::InvalidSocialNetwork;
     enum GetFriendsError : int32_t
     {
         UnexpectedResponse = 1,

@@ -144,7 +144,6 @@ void IdentityImpl::login()
     if (isLoggedIn())
         return;
     IdentityBase::updateTokens(Tokens(storedRefreshToken(), ""));
-    requireServerAddress(getServerUrl());
     sessionLoginAttempt();
 }
 

@@ -164,6 +164,8 @@ private:
     void onNetworkError();
     void onLoginFailure(int code);
     void onEmailCheckResult(int result);
+    // No request reports a password check: nothing calls it and it does nothing.
+    void onPasswordCheckResult(int result) { (void)result; }
     void mark(int field, int code);
     void reportEvent(const std::string& type, const std::string& message);
     void reportViewShown(const std::string& name);

@@ -47,8 +47,6 @@ constexpr const char* kTimeout = "HTTP request did timeout";
 constexpr const char* kAborted = "Operation was aborted by a call-back function";
 constexpr const char* kEmptyOk = "HTTP response with status 200-OK but no headers and no body";
 constexpr const char* kUnidentifiedStatus = "Unidentified HttpStatusCode";
-// A request to the identity's server when none is configured.
-constexpr const char* kNoServerAddress = "No server address";
 constexpr int kDefaultTimeoutMilliseconds = 60000;
 } // namespace httpmessages
 

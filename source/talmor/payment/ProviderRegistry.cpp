@@ -28,11 +28,15 @@ bool storePresent() { return StoreKit::GetStoreService() != nullptr; }
 
 std::vector<std::string> availableProviderNames()
 {
-    // Asked each time: a store may be installed after start-up.
-    std::vector<std::string> names;
-    if (storePresent())
-        names.emplace_back(providernames::kStore);
-    names.emplace_back(providernames::kSimulator);
+    // Filled once, by the first call.
+    static const std::vector<std::string> names = []
+    {
+        std::vector<std::string> list;
+        if (storePresent())
+            list.emplace_back(providernames::kStore);
+        list.emplace_back(providernames::kSimulator);
+        return list;
+    }();
     return names;
 }
 

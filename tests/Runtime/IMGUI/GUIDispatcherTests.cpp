@@ -34,6 +34,7 @@ struct FakeBehaviour
     ControlIDList list;
     std::vector<std::string>* log = nullptr;
     int clicks = 0;
+    int entered = -1; // when 0 or 1, what the layout pass leaves as the entered mark
 };
 
 std::vector<FakeBehaviour*> s_Behaviours;
@@ -51,6 +52,8 @@ bool InvokeFake(void* object, int layoutMode)
     if (fake->useEverything && state.currentEvent->type != kGUILayout && state.currentEvent->type != kGUIRepaint)
         state.currentEvent->type = kGUIUsed;
     state.EndOnGUI();
+    if (fake->entered >= 0)
+        state.onGUIState.onGUIEntered = fake->entered;
     state.clipState.EndOnGUI(*state.currentEvent);
     return state.currentEvent->type == kGUIUsed;
 }
@@ -207,6 +210,35 @@ TEST_F(GUIDispatcherTest, HandlersWithoutTheLayoutPassStopAtTheFirstThatUsesTheE
     const std::vector<std::string> expected = {"a:4:0", "c:8:1"};
     EXPECT_EQ(expected, m_Log);
     EXPECT_EQ(0, GetGUIEventQueue().GetCount());
+}
+
+// Handlers are ordered by the mark their layout pass leaves, ties in their own order: the
+// repaint walks them from the last, a click from the first; the same again on the next frame.
+TEST_F(GUIDispatcherTest, HandlersAreOrderedByTheirLayoutMarkKeepingTiesInOrder)
+{
+    FakeBehaviour c, d;
+    c.name = "c";
+    d.name = "d";
+    c.log = d.log = &m_Log;
+    m_A.entered = 1;
+    m_B.entered = 0;
+    c.entered = 1;
+    d.entered = 0;
+    s_Behaviours = {&m_A, &m_B, &c, &d};
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        m_Log.clear();
+        GetGUIDispatcher()->Repaint();
+        const std::vector<std::string> repaint = {"a:8:1", "b:8:1", "c:8:1", "d:8:1",
+                                                  "c:7:1", "a:7:1", "d:7:1", "b:7:1"};
+        EXPECT_EQ(repaint, m_Log) << frame;
+    }
+    m_B.useEverything = true;
+    m_Log.clear();
+    Queue(kGUIKeyDown, 0, 0, 'x');
+    GetGUIDispatcher()->ProcessInput();
+    const std::vector<std::string> key = {"a:8:1", "b:8:1", "c:8:1", "d:8:1", "b:4:1"};
+    EXPECT_EQ(key, m_Log);
 }
 
 TEST_F(GUIDispatcherTest, ADispatchWithoutHandlersKeepsTheWindows)

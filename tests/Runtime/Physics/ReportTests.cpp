@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "tests/support/AllocationCount.h"
 #include "tests/support/LogCapture.h"
 
 #include <algorithm>
@@ -196,4 +197,18 @@ TEST(ContactRecording, PointsKeepTheKitsOrderOnBothSides)
     for (ContactRecord& record : records)
         FreeContactPoints(record);
     EXPECT_EQ(records[0].points, nullptr);
+
+    // The next step's points take the nodes handed back, written anew in the kit's order.
+    records.clear();
+    kitPoints[0].point = KitVec3(7.0F, 0.0F, 0.0F);
+    const long long before = CountedAllocations();
+    handler.OnContactNotify(pair, Kit::kNotifyOnTouch);
+    EXPECT_EQ(CountedAllocations() - before, 0);
+    ASSERT_EQ(records.size(), 1u);
+    Collision again;
+    ConvertContactRecord(records[0], again);
+    ASSERT_EQ(again.contacts.size(), 3u);
+    EXPECT_EQ(again.contacts[0].point, Vector3f(7.0F, 0.0F, 0.0F));
+    EXPECT_EQ(again.contacts[2].point, Vector3f(2.0F, 0.0F, 0.0F));
+    FreeContactPoints(records[0]);
 }

@@ -94,6 +94,7 @@ protected:
         s.clearIntermediateRenderers = ZZ_STEP("clearIntermediate");
         s.advanceDynamicFontFrame = ZZ_STEP("fontFrame");
         s.releaseDeferredShaderData = ZZ_STEP("shaderRelease");
+        s.runPendingFinalizers = ZZ_STEP("finalizers");
         s.deliverGameCenterCallbacks = ZZ_STEP("gameCenter");
         s.resetFrameStats = ZZ_STEP("frameStats");
         s.isGfxDeviceValid = [] { return s_DeviceValid; };
@@ -159,7 +160,7 @@ TEST_F(PlayerLoopTest, OneFrameRunsEveryStepInOrder)
         "slot5", "slot9", "guiEvents", "mouseEvents1", "slot11", "slot2", "slot13", "slot1", "particlesBegin",
         "audio", "legacyParticles", "slot7", "particlesEnd", "particlesSync", "deferredRenderers", "hook",
         "skinned", "hook", "audioPost", "slot18", "slot19", "slot14", "slot15", "beginFrame", "cameras", "slot16",
-        "gui", "endFrame", "present", "clearIntermediate", "fontFrame", "shaderRelease", "gameCenter", "frameStats"};
+        "gui", "endFrame", "present", "clearIntermediate", "fontFrame", "shaderRelease", "finalizers", "gameCenter", "frameStats"};
     expected.insert(expected.end(), rest.begin(), rest.end());
     EXPECT_EQ(expected, s_Steps);
     EXPECT_FALSE(IsInsidePlayerLoop());

@@ -5,7 +5,10 @@
 #include "Runtime/Utilities/GlobalCallbacks.h"
 #include "bindings/engine/BindingConventions.h"
 #include "bindings/engine/EngineBindings.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "platform/runtime/Heap.h"
 #include "platform/runtime/InternalCalls.h"
+#include "platform/runtime/Registration.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,38 @@ TEST(EngineBindingsTest, InstallHandsTheRegistrationsToTheRuntimeStart)
     InstallEngineBindings();
     EXPECT_EQ(GetScriptingStartupHooks().registerAllInternalCalls, &RegisterAllInternalCalls);
     EXPECT_EQ(GetScriptingStartupHooks().runModuleInitializers, &InitializeModules);
+}
+
+int s_FinalizedObjects = 0;
+
+__attribute__((noinline)) void DropFinalizableObjects(int count)
+{
+    for (int i = 0; i < count; ++i)
+        Managed::RegisterFinalizer(Managed::AllocateObject(Managed::ClassOf<System::Object>()),
+                                   [](System::Object*) { ++s_FinalizedObjects; });
+}
+
+__attribute__((noinline)) void ScrubStackAndCollect()
+{
+    volatile char scrub[16384];
+    for (size_t i = 0; i < sizeof(scrub); ++i)
+        scrub[i] = 0;
+    GetPlayerServices().collectManagedGarbage();
+    GetPlayerServices().collectManagedGarbage();
+}
+
+// The frame's finalizer step runs what the collections left waiting (nothing runs them
+// otherwise: the collector only queues them).
+TEST(EngineBindingsTest, TheFinalizerServiceRunsWhatCollectionsQueued)
+{
+    InstallEngineBindings();
+    ASSERT_NE(GetPlayerServices().runPendingFinalizers, nullptr);
+    s_FinalizedObjects = 0;
+    DropFinalizableObjects(100);
+    ScrubStackAndCollect();
+    EXPECT_EQ(s_FinalizedObjects, 0);
+    GetPlayerServices().runPendingFinalizers();
+    EXPECT_GE(s_FinalizedObjects, 95);
 }
 
 bool s_BindingSeenByModule = false;

@@ -410,7 +410,7 @@ TEST_F(CloudTest, WithoutAnAddressTheStartUpCompletesTheLoginFailsAndTheShippedC
     ASSERT_TRUE(RunUntil([] { return HeardLine("text shipped text"); }));
     EXPECT_EQ(CloudServices::kStateOffline, CloudServices::get_State());
     ASSERT_EQ(3u, Heard().size()) << "one text, for the file still waiting";
-    EXPECT_EQ("login failed -1 HTTP Exception: No server address", Heard()[0]);
+    EXPECT_EQ(0u, Heard()[0].find("login failed -1 HTTP Exception: ")) << Heard()[0];
     EXPECT_EQ(0u, Heard()[2].find(std::string("offline ") + CloudNames::kLoginFailedReason)) << Heard()[2];
     TakeHeard();
     EXPECT_EQ(0u, m_StandIn.service->Server().Requests().size()) << "nothing reaches any service";

@@ -40,6 +40,19 @@ TEST_F(RectOffsetTest, SidesLiveInTheNativeRecord)
     EXPECT_EQ(Managed::ToUtf8(offset->ToString()), "RectOffset (l:2 r:3 t:-1 b:5)");
 }
 
+// A new offset made after a finalized one starts with every side 0, whatever record serves it.
+TEST_F(RectOffsetTest, ANewOffsetAfterAFinalizedOneStartsEmpty)
+{
+    ZozezEngine::RectOffset* old = ZozezEngine::RectOffset::New(6, 7, 8, 9);
+    ZozezEngine::RectOffset::ZzFinalize(old);
+    ZozezEngine::RectOffset* fresh = ZozezEngine::RectOffset::New();
+    EXPECT_EQ(*fresh->GetNative(), (::RectOffset{}));
+    ZozezEngine::RectOffset* other = ZozezEngine::RectOffset::New(1, 2, 3, 4);
+    EXPECT_NE(other->GetNative(), fresh->GetNative());
+    EXPECT_EQ(*fresh->GetNative(), (::RectOffset{}));
+    EXPECT_EQ(*other->GetNative(), (::RectOffset{1, 2, 3, 4}));
+}
+
 TEST_F(RectOffsetTest, RemoveShrinksEachSideWithoutClamping)
 {
     ZozezEngine::RectOffset* offset = ZozezEngine::RectOffset::New(2, 3, 4, 5);

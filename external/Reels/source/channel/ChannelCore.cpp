@@ -651,8 +651,8 @@ void ChannelCore::onVideoEnded(const VideoInfo& video, bool aborted, float posit
     if (aborted)
         return;
     const int watchedSeconds = static_cast<int>(std::floor(positionSeconds + 0.5f));
-    // A video without a duration counts as not watched, not as a division by zero.
-    const float fraction = durationSeconds > 0.0f ? std::min(1.0f, positionSeconds / durationSeconds) : 0.0f;
+    // Capped at a whole view; a zero duration gives a whole view too.
+    const float fraction = std::min(1.0f, positionSeconds / durationSeconds);
     m_Logger->logVideoViewed(video.title, watchedSeconds, fraction, m_GroupId);
     if (!watchedBefore && fraction >= 1.0f)
         m_Logger->logVideoFirstTimeCompleted(video.title, m_GroupId);
@@ -775,8 +775,9 @@ void ChannelCore::onPromotion(const CuePointInfo& cuePoint, const std::map<std::
     const auto element = promotions.find(cuePoint.name);
     if (element == promotions.end())
         return;
-    m_PromoView->addPromoElement(element->second);
-    m_PromoParams[element->first] = element->second;
+    PromoViewParams shown = element->second;
+    m_PromoView->addPromoElement(shown);
+    m_PromoParams[element->first] = shown;
 }
 
 void ChannelCore::onPromoViewClosed()
@@ -802,7 +803,7 @@ void ChannelCore::onPromoViewClosed()
 void ChannelCore::reshowPromotions()
 {
     m_PromoTimer.stop();
-    for (const auto& [name, params] : m_PromoParams)
+    for (auto& [name, params] : m_PromoParams)
     {
         const auto status = m_PromoStatus.find(name);
         if (name.empty() || params.durationInSeconds != -1.0f || status == m_PromoStatus.end() ||

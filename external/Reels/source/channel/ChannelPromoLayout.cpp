@@ -84,12 +84,10 @@ ChannelPromoViewParams convertPromoViewParams(const PromoViewParams& r, float W,
     return out;
 }
 
-PromoViewParams promoElementForAdding(const PromoViewParams& record, float scale)
+void dividePromoPosition(PromoViewParams& record, float scale)
 {
-    PromoViewParams copy = record;
-    copy.x = static_cast<int32_t>(static_cast<float>(record.x) / scale);
-    copy.y = static_cast<int32_t>(static_cast<float>(record.y) / scale);
-    return copy;
+    record.x = static_cast<int32_t>(static_cast<float>(record.x) / scale);
+    record.y = static_cast<int32_t>(static_cast<float>(record.y) / scale);
 }
 
 } // namespace channel

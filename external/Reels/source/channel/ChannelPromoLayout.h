@@ -43,8 +43,7 @@ PromoResolution choosePromoResolution(float widthPixels, float heightPixels);
 ChannelPromoViewParams convertPromoViewParams(const PromoViewParams& record, float screenWidth, float screenHeight,
                                               float scale);
 
-// The record an added element is converted from: its fallback position divided by the scale.
-// The caller's record is left as it is, so showing an element again does not divide again.
-PromoViewParams promoElementForAdding(const PromoViewParams& record, float scale);
+// Divides the record's fallback position by the scale, in place (truncated toward zero).
+void dividePromoPosition(PromoViewParams& record, float scale);
 
 } // namespace channel

@@ -18,6 +18,10 @@ namespace channel
 {
 namespace
 {
+// An element slides in or out over half a second, or fades over one.
+constexpr double kSlideSeconds = 0.5;
+constexpr double kFadeSeconds = 1.0;
+
 void note(const char* message)
 {
     lang::log::log(text::kLogTag, __FILE__, __func__, __LINE__, lang::log::LEVEL_DEBUG, "%s", message);
@@ -248,7 +252,10 @@ void ChannelPromoUIView::controlTouchDown(UIKit::View* sender)
     for (const auto& [name, button] : m_Elements)
     {
         if (button == sender)
+        {
+            animationOf(button).Finish();
             button->SetFrame(toRect(m_ElementParams[name].rectPressed));
+        }
     }
 }
 
@@ -258,7 +265,10 @@ void ChannelPromoUIView::controlTouchUp(UIKit::View* sender)
     for (const auto& [name, button] : m_Elements)
     {
         if (button == sender)
+        {
+            animationOf(button).Finish();
             button->SetFrame(toRect(m_ElementParams[name].rect));
+        }
     }
 }
 
@@ -276,6 +286,20 @@ UIKit::Rect ChannelPromoUIView::offscreen(UIKit::Rect frame, const std::string& 
     return frame;
 }
 
+UIKit::ViewAnimation& ChannelPromoUIView::animationOf(UIKit::View* element)
+{
+    std::unique_ptr<UIKit::ViewAnimation>& animation = m_ElementAnimations[element];
+    if (!animation)
+        animation = std::make_unique<UIKit::ViewAnimation>();
+    return *animation;
+}
+
+const UIKit::ViewAnimation* ChannelPromoUIView::getAnimation(UIKit::View* element) const
+{
+    const auto found = m_ElementAnimations.find(element);
+    return found != m_ElementAnimations.end() ? found->second.get() : nullptr;
+}
+
 void ChannelPromoUIView::animateViewWillAppear(const std::string& name, const std::string& type,
                                                const std::string& direction)
 {
@@ -285,13 +309,13 @@ void ChannelPromoUIView::animateViewWillAppear(const std::string& name, const st
     if (type == "slide")
     {
         const UIKit::Rect target = button->GetFrame();
-        m_Animations.push_back({name, true, false, offscreen(target, direction), target, 0.5f});
-        button->SetFrame(target);
+        button->SetFrame(offscreen(target, direction));
+        animationOf(button).Run(*button, kSlideSeconds, target, button->GetAlpha());
     }
     else if (type == "fade")
     {
-        m_Animations.push_back({name, true, true, button->GetFrame(), button->GetFrame(), 1.0f});
-        button->SetAlpha(1.0f);
+        button->SetAlpha(0.0f);
+        animationOf(button).Run(*button, kFadeSeconds, button->GetFrame(), 1.0f);
     }
 }
 
@@ -304,19 +328,13 @@ void ChannelPromoUIView::animateViewWillDismiss(const std::string& name, const s
     if (type == "slide")
     {
         const UIKit::Rect from = button->GetFrame();
-        const UIKit::Rect to = offscreen(from, direction);
-        m_Animations.push_back({name, false, false, from, to, 0.5f});
-        button->SetFrame(to);
+        animationOf(button).Run(*button, kSlideSeconds, offscreen(from, direction), button->GetAlpha(), completion);
     }
     else if (type == "fade")
     {
-        m_Animations.push_back({name, false, true, button->GetFrame(), button->GetFrame(), 1.0f});
-        button->SetAlpha(0.0f);
+        button->SetAlpha(1.0f);
+        animationOf(button).Run(*button, kFadeSeconds, button->GetFrame(), 0.0f, completion);
     }
-    else
-        return;
-    if (completion)
-        completion();
 }
 
 void ChannelPromoUIView::startTimer(const std::string& name)
@@ -356,8 +374,10 @@ void ChannelPromoUIView::onTimeout(const std::string& name)
     note("ChannelPromoUIView - on time out");
     const std::string element = name;
     const ChannelPromoViewParams params = m_ElementParams[element];
-    animateViewWillDismiss(element, params.animationType, params.animationFromDirection, [this, element] {
-        if (UIKit::View* button = getElement(element))
+    // The button that timed out; every button lives as long as this view.
+    UIKit::View* button = getElement(element);
+    animateViewWillDismiss(element, params.animationType, params.animationFromDirection, [button] {
+        if (button != nullptr)
             button->RemoveFromSuperview();
     });
     cancelTimer(element);

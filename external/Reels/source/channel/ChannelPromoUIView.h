@@ -8,6 +8,7 @@
 
 #include "platform/foundation/URLConnection.h"
 #include "platform/uikit/View.h"
+#include "platform/uikit/ViewAnimation.h"
 
 #include <functional>
 #include <map>
@@ -73,16 +74,6 @@ private:
 
 // One appear or dismiss animation as the view started it (the window layer draws nothing,
 // so the end state is applied at once and the animation is kept for whoever draws).
-struct PromoAnimation
-{
-    std::string name;
-    bool appearing = true;
-    bool fade = false;
-    UIKit::Rect from;
-    UIKit::Rect to;
-    float duration = 0.0f;
-};
-
 class ChannelPromoUIView : public UIKit::View, public ChannelPromoImageDelegate
 {
 public:
@@ -105,7 +96,8 @@ public:
     ChannelPromoImage* getImage(const std::string& name) const;
     bool hasTimer(const std::string& name) const { return m_Timers.count(name) != 0; }
     float getDurationInSeconds() const { return m_DurationInSeconds; }
-    const std::vector<PromoAnimation>& getAnimations() const { return m_Animations; }
+    // The element's appear or dismiss animation (slide 0.5 s, fade 1.0 s); null before its first.
+    const UIKit::ViewAnimation* getAnimation(UIKit::View* element) const;
 
 private:
     UIKit::Control* createButtonFromUrl(const std::string& url, const std::string& name);
@@ -116,6 +108,7 @@ private:
     void startTimer(const std::string& name);
     void cancelTimer(const std::string& name);
     void cancelAllTimers();
+    UIKit::ViewAnimation& animationOf(UIKit::View* element);
 
     ChannelPromoUIViewDelegate* m_Delegate = nullptr;
     std::unique_ptr<UIKit::Control> m_BackgroundView;
@@ -127,7 +120,8 @@ private:
     std::map<std::string, ChannelPromoViewParams> m_ElementParams;
     std::map<std::string, std::shared_ptr<bool>> m_Timers;
     std::map<std::string, std::unique_ptr<ChannelPromoImage>> m_Images;
-    std::vector<PromoAnimation> m_Animations;
+    // Last, so that they stop before the buttons they move go.
+    std::map<UIKit::View*, std::unique_ptr<UIKit::ViewAnimation>> m_ElementAnimations;
 };
 
 } // namespace channel

@@ -99,10 +99,13 @@ ChannelPromoViewImpl::~ChannelPromoViewImpl()
     m_Controller.reset();
 }
 
-void ChannelPromoViewImpl::addPromoElement(const PromoViewParams& params)
+void ChannelPromoViewImpl::addPromoElement(PromoViewParams& params)
 {
-    if (m_Controller)
-        m_Controller->addPromoElement(promoElementForAdding(params, getScreenScale()));
+    if (!m_Controller)
+        return;
+    dividePromoPosition(params, getScreenScale());
+    const PromoViewParams copy = params;
+    m_Controller->addPromoElement(copy);
 }
 
 void ChannelPromoViewImpl::promoViewDidShown(const std::string& name)
@@ -143,7 +146,7 @@ ChannelPromoView::ChannelPromoView(const PromoViewParams& params, const ChannelP
 
 ChannelPromoView::~ChannelPromoView() = default;
 
-void ChannelPromoView::addPromoElement(const PromoViewParams& params)
+void ChannelPromoView::addPromoElement(PromoViewParams& params)
 {
     if (m_Impl)
         m_Impl->addPromoElement(params);

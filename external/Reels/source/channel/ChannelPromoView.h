@@ -64,7 +64,8 @@ public:
                          const std::string& videoId, const std::string& promoText, const std::string& groupId);
     ~ChannelPromoViewImpl() override;
 
-    void addPromoElement(const PromoViewParams& params);
+    // Divides the record's x and y by the screen scale in place, then adds a copy.
+    void addPromoElement(PromoViewParams& params);
     ChannelPromoViewController* getController() const { return m_Controller.get(); }
 
     void promoViewDidShown(const std::string& name) override;
@@ -96,8 +97,8 @@ public:
     ChannelPromoView(const ChannelPromoView&) = delete;
     ChannelPromoView& operator=(const ChannelPromoView&) = delete;
 
-    // The caller's record stays as it is.
-    virtual void addPromoElement(const PromoViewParams& params);
+    // The caller's record is changed: its x and y are divided by the screen scale.
+    virtual void addPromoElement(PromoViewParams& params);
     ChannelPromoViewImpl* getImpl() const { return m_Impl.get(); }
 
 private:

@@ -13,6 +13,9 @@
 
 #include <atomic>
 #include <exception>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace channel
 {
@@ -536,9 +539,10 @@ int ChannelView::getNavigationPolicy(const std::string&) { return m_State == STA
 
 void ChannelView::onJavaScriptCall(const std::string& call)
 {
-    // Only the exact name of a page call decides, never a name found inside the arguments.
+    // The first name of this list that the call text holds anywhere decides; the order matters
+    // ("v2.openVideo" does not hold "Talmor.Platform.Channel.openVideo").
     using Handler = std::function<void(ChannelView&, const std::string&)>;
-    static const std::map<std::string, Handler> routes = {
+    static const std::vector<std::pair<std::string, Handler>> routes = {
         {names::kReady,
          [](ChannelView& view, const std::string&) {
              if (view.m_State == STATE_LOADING)
@@ -578,9 +582,21 @@ void ChannelView::onJavaScriptCall(const std::string& call)
                  view.m_Listener->onChannelViewNotice();
          }},
     };
-    const auto found = routes.find(ChannelWebView::callName(call));
-    if (found != routes.end())
-        found->second(*this, call);
+    static const std::vector<std::string> fullNames = []
+    {
+        std::vector<std::string> full;
+        for (const auto& route : routes)
+            full.push_back(std::string(ChannelWebView::kCallPrefix) + route.first);
+        return full;
+    }();
+    for (size_t i = 0; i < routes.size(); ++i)
+    {
+        if (call.find(fullNames[i]) != std::string::npos)
+        {
+            routes[i].second(*this, call);
+            return;
+        }
+    }
 }
 
 void ChannelView::handlePlaySound(const std::string& call)

@@ -146,17 +146,6 @@ void ChannelWebView::dim() { run(kApi + "dim()"); }
 void ChannelWebView::reloadData() { run(kApi + "reloadData()"); }
 void ChannelWebView::showBackButton() { run(kApi + "showBackButton()"); }
 
-std::string ChannelWebView::callName(const std::string& call)
-{
-    const std::string prefix = kCallPrefix;
-    if (call.compare(0, prefix.size(), prefix) != 0)
-        return std::string();
-    const auto open = call.find('(', prefix.size());
-    if (open == std::string::npos)
-        return std::string();
-    return call.substr(prefix.size(), open - prefix.size());
-}
-
 std::string ChannelWebView::parsePlaySound(const std::string& call) { return argument(call, "playSound", "(\"", '"'); }
 std::string ChannelWebView::parseLogDebug(const std::string& call) { return argument(call, "v2.logDebug", "(\"", '"'); }
 

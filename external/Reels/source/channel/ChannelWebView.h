@@ -64,8 +64,6 @@ public:
     static std::string openChannelScript(const std::string& channelId, const std::string& groupId);
     static std::string openDefaultViewScript(const std::string& groupId);
 
-    // The name of a page call below the prefix, up to its "("; empty for other texts.
-    static std::string callName(const std::string& call);
     static std::string parsePlaySound(const std::string& call);
     static std::string parseLogDebug(const std::string& call);
     // Only http and https addresses; anything else gives an empty text.

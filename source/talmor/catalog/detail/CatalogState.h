@@ -16,9 +16,6 @@ class IdentityBase;
 namespace catalog
 {
 
-// No catalog request may wait for ever.
-constexpr int kCatalogRequestTimeoutMs = 20000;
-
 struct CatalogState
 {
     IdentityBase* identity = nullptr;

@@ -227,11 +227,11 @@ SRegisterView1::SRegisterView1() : LoginScreen("SRegisterView1")
 void SRegisterView1::initPickerViews()
 {
     for (int d = 1; d <= 31; ++d)
-        m_DateArray.push_back(std::to_string(d));
-    m_MonthArray = SUtils::monthArray();
-    formToday(m_CurrentDay, m_CurrentMonth, m_CurrentYear);
-    for (int y = 1900; y <= m_CurrentYear; ++y)
-        m_YearArray.push_back(std::to_string(y));
+        m_dateArray.push_back(std::to_string(d));
+    m_monthArray = SUtils::monthArray();
+    formToday(m_currentDay, m_currentMonth, m_currentYear);
+    for (int y = 1900; y <= m_currentYear; ++y)
+        m_yearArray.push_back(std::to_string(y));
     for (int which = 0; which < 3; ++which)
     {
         UIKit::PickerView* p = picker(which);
@@ -245,9 +245,9 @@ void SRegisterView1::initPickerViews()
         p->backgroundColor = UIKit::Color{1, 1, 1, 0.98F};
         p->SetHidden(true);
     }
-    dayFieldPicker->SelectRow(m_CurrentDay - 1, true);
-    monthFieldPicker->SelectRow(m_CurrentMonth - 1, true);
-    yearFieldPicker->SelectRow(m_CurrentYear - 1900, true);
+    dayFieldPicker->SelectRow(m_currentDay - 1, true);
+    monthFieldPicker->SelectRow(m_currentMonth - 1, true);
+    yearFieldPicker->SelectRow(m_currentYear - 1900, true);
 }
 
 UIKit::PickerView* SRegisterView1::picker(int which) const
@@ -262,7 +262,7 @@ UIKit::TextField* SRegisterView1::field(int which) const
 
 const std::vector<std::string>& SRegisterView1::entries(int which) const
 {
-    return which == 0 ? m_DateArray : which == 1 ? m_MonthArray : m_YearArray;
+    return which == 0 ? m_dateArray : which == 1 ? m_monthArray : m_yearArray;
 }
 
 void SRegisterView1::onPicked(UIKit::PickerView& picked, int row)
@@ -278,11 +278,11 @@ void SRegisterView1::storeFromPicker(int which)
 {
     const int row = picker(which)->GetSelectedRow();
     if (which == 0)
-        m_SelectedDay = row + 1;
+        m_selectedDay = row + 1;
     else if (which == 1)
-        m_SelectedMonth = row + 1;
+        m_selectedMonth = row + 1;
     else
-        m_SelectedYear = 1900 + row;
+        m_selectedYear = 1900 + row;
 }
 
 void SRegisterView1::pressField(int which)
@@ -301,8 +301,8 @@ void SRegisterView1::pressField(int which)
             if (which == 1)
             {
                 int position = -1;
-                for (size_t i = 0; i < m_MonthArray.size(); ++i)
-                    if (m_MonthArray[i] == text)
+                for (size_t i = 0; i < m_monthArray.size(); ++i)
+                    if (m_monthArray[i] == text)
                         position = static_cast<int>(i);
                 value = position + 1;
                 row = position;
@@ -312,14 +312,14 @@ void SRegisterView1::pressField(int which)
                 value = std::atoi(text.c_str());
                 row = which == 0 ? value - 1 : value - 1900;
             }
-            (which == 0 ? m_SelectedDay : which == 1 ? m_SelectedMonth : m_SelectedYear) = value;
+            (which == 0 ? m_selectedDay : which == 1 ? m_selectedMonth : m_selectedYear) = value;
             p->SelectRow(row, false);
             char line[96];
             std::snprintf(line, sizeof line, kLogs[which], value);
             formConsoleLine(line);
         }
         else
-            p->SelectRow(which == 0 ? m_CurrentDay - 1 : which == 1 ? m_CurrentMonth - 1 : m_CurrentYear - 1900, false);
+            p->SelectRow(which == 0 ? m_currentDay - 1 : which == 1 ? m_currentMonth - 1 : m_currentYear - 1900, false);
         f->SetBackgroundImage(SUtils::pathToImage() + "sorbet_datemonthyear_button_up");
         p->SetHidden(false);
         return;

@@ -74,9 +74,9 @@ public:
     UIKit::Label* andLabel;
     UIKit::Label* privacyPolicyLabel;
 
-    int date() const { return m_SelectedDay; }
-    int month() const { return m_SelectedMonth; }
-    int year() const { return m_SelectedYear; }
+    int date() const { return m_selectedDay; }
+    int month() const { return m_selectedMonth; }
+    int year() const { return m_selectedYear; }
     static std::string stringWithString(const std::string& text, int leadingSpaces);
 
     void dayTextFieldpressed();
@@ -88,7 +88,7 @@ public:
     void handleEulaLabelTapGestureRecognizer();
     void handlePrivacyPolicyLabelTapGestureRecognizer();
     void handleTapGestureRecognizer(UIKit::Point location);
-    const std::vector<std::string>& monthNames() const { return m_MonthArray; }
+    const std::vector<std::string>& monthNames() const { return m_monthArray; }
 
 private:
     void initPickerViews();
@@ -100,15 +100,15 @@ private:
     UIKit::TextField* field(int which) const;
     const std::vector<std::string>& entries(int which) const;
 
-    std::vector<std::string> m_DateArray;
-    std::vector<std::string> m_MonthArray;
-    std::vector<std::string> m_YearArray;
-    int m_CurrentDay = 0;
-    int m_CurrentMonth = 0;
-    int m_CurrentYear = 0;
-    int m_SelectedDay = 0;
-    int m_SelectedMonth = 0;
-    int m_SelectedYear = 0;
+    std::vector<std::string> m_dateArray;
+    std::vector<std::string> m_monthArray;
+    std::vector<std::string> m_yearArray;
+    int m_currentDay = 0;
+    int m_currentMonth = 0;
+    int m_currentYear = 0;
+    int m_selectedDay = 0;
+    int m_selectedMonth = 0;
+    int m_selectedYear = 0;
 };
 
 class SRegisterView2 : public LoginScreen

@@ -138,62 +138,19 @@ TEST_F(KeychainStoreTest, StoppedKeychainGivesNoValuesAndRefusesWrites)
     EXPECT_EQ("before", pf::KeychainImpl::get(key));
 }
 
-TEST_F(KeychainStoreTest, RegistryKeyLivesInTheKeychainAndOldFilesMoveToIt)
+// The registry's key is a setting with a built-in default: a running keychain changes
+// nothing, a file written without one opens with one, and no key is put there.
+TEST_F(KeychainStoreTest, TheRegistryKeepsItsKeyOutOfTheKeychain)
 {
-    const std::string folder = WriteRegistryWithoutKeychain("registry-keychain");
+    WriteRegistryWithoutKeychain("registry-keychain");
     ASSERT_TRUE(keyringBack) << session.Error();
     LogRecords log;
     {
         util::RegistryAccessor accessor;
         EXPECT_TRUE(util::RegistryAccessor::getRegistry().hasString("kept"));
     }
-    // Opened with the old key, not taken for a bad file.
     EXPECT_TRUE(log.records.empty()) << log.records.front().message;
-    std::string hex;
-    ASSERT_EQ(Security::kSuccess, Security::CopyItemData(keyItem, hex));
-    const std::string bytes = util::Base16::decode(hex);
-    ASSERT_EQ(32u, bytes.size());
-
-    // The file is now under the keychain's key.
-    std::ifstream in(folder + "/basalt.registry", std::ios::binary);
-    const std::vector<unsigned char> cipher((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    util::AES aes(std::vector<unsigned char>(bytes.begin(), bytes.end()), util::AES::KEY_LENGTH_BITS_AUTO,
-                  util::AES::PAD_MODE_ISO10126);
-    std::vector<unsigned char> plain;
-    ASSERT_TRUE(aes.decrypt(cipher, plain));
-    EXPECT_EQ("{\"kept\":\"yes\"}", std::string(plain.begin(), plain.end()));
-    // The secret itself is not in the registry.
-    EXPECT_EQ(std::string::npos, std::string(plain.begin(), plain.end()).find(hex));
-}
-
-// A keychain key that is wrong for the file but leaves a plausible pad count as long as the
-// block decrypts it to no text: the file written under the built-in key must still open.
-TEST_F(KeychainStoreTest, WrongKeyThatDecryptsToNoTextDoesNotWipeTheRegistry)
-{
-    const std::string folder = WriteRegistryWithoutKeychain("registry-empty-text");
-    ASSERT_TRUE(keyringBack) << session.Error();
-
-    std::ifstream in(folder + "/basalt.registry", std::ios::binary);
-    const std::vector<unsigned char> cipher((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(16u, cipher.size());
-    std::vector<unsigned char> wrong(32);
-    bool found = false;
-    for (uint32_t seed = 1; seed < 1000000 && !found; ++seed)
-    {
-        for (size_t i = 0; i < wrong.size(); ++i)
-            wrong[i] = static_cast<unsigned char>((seed * 2654435761u) >> (i % 4 * 8)) ^ static_cast<unsigned char>(i);
-        util::AES aes(wrong, util::AES::KEY_LENGTH_BITS_AUTO, util::AES::PAD_MODE_NOPAD);
-        std::vector<unsigned char> plain;
-        found = aes.decrypt(cipher, plain) && plain.size() == 16 && plain.back() == 16;
-    }
-    ASSERT_TRUE(found);
-    ASSERT_EQ(Security::kSuccess,
-              Security::AddItem(keyItem, util::Base16::encode(std::string(wrong.begin(), wrong.end())),
-                                Security::kAccessibleAfterFirstUnlock));
-    util::RegistryAccessor::resetKey();
-    {
-        util::RegistryAccessor accessor;
-        EXPECT_TRUE(util::RegistryAccessor::getRegistry().hasString("kept"));
-    }
+    std::string stored;
+    EXPECT_EQ(Security::kItemNotFound, Security::CopyItemData(keyItem, stored));
 }
 } // namespace

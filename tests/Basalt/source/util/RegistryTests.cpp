@@ -1,6 +1,6 @@
 // The encrypted registry file: load at the first accessor of a quiet period, write at the end
-// of every accessor that leaves the document other than the file holds, bad files moved aside
-// instead of overwritten, and the cross-thread lock.
+// of every accessor, bad files moved aside instead of overwritten, the key setting and its
+// built-in default, and the cross-thread lock.
 
 #include "Basalt/source/io/File.h"
 #include "Basalt/source/util/AES.h"
@@ -31,12 +31,6 @@ using util::RegistryAccessor;
 class RegistryTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        // Keep the tests away from any keychain of the machine's own session.
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        unsetenv("XDG_RUNTIME_DIR");
-    }
     void SetUp() override
     {
         folder = MakeTestTempDir("registry");
@@ -131,27 +125,43 @@ TEST_F(RegistryTest, FirstAccessorOfAQuietPeriodReloadsTheFile)
     EXPECT_EQ("{\"a\":1,\"b\":2,\"other\":1}", decryptedFile());
 }
 
-TEST_F(RegistryTest, AnAccessorThatChangesNothingLeavesTheFileAsItIs)
+TEST_F(RegistryTest, EveryAccessorWritesTheFileAndTheDefaultKeyIsTheBuiltInOne)
 {
     {
         RegistryAccessor accessor;
         RegistryAccessor::getRegistry()["cloud"]["token"] = "t";
     }
-    // The padding is random, so writing the same document again would give other bytes.
+    // The padding is random, so each write of the same document gives other bytes.
     const Bytes written = readFile();
     {
         RegistryAccessor reader;
         EXPECT_EQ("t", RegistryAccessor::getRegistry().get("cloud").getString("token"));
-        RegistryAccessor same;
-        RegistryAccessor::getRegistry()["cloud"]["token"] = "t";
-    }
-    EXPECT_EQ(written, readFile());
-    {
-        RegistryAccessor accessor;
-        RegistryAccessor::getRegistry()["cloud"]["token"] = "u";
     }
     EXPECT_NE(written, readFile());
-    EXPECT_EQ("{\"cloud\":{\"token\":\"u\"}}", decryptedFile());
+    EXPECT_EQ("{\"cloud\":{\"token\":\"t\"}}", decryptedFile());
+
+    // Without a key setting the file is written under the built-in key, and read back with it.
+    RegistryAccessor::resetKey();
+    {
+        RegistryAccessor accessor;
+        RegistryAccessor::getRegistry()["x"] = 1;
+    }
+    const Bytes underDefault = readFile();
+    {
+        RegistryAccessor accessor;
+        EXPECT_EQ(1, RegistryAccessor::getRegistry().getInt("x"));
+    }
+    // The fixture's key does not open it: it is moved aside as corrupted.
+    writeFile(underDefault);
+    RegistryAccessor::setKey(key);
+    LogRecords log;
+    {
+        RegistryAccessor accessor;
+        EXPECT_FALSE(RegistryAccessor::getRegistry().hasKey("x"));
+    }
+    EXPECT_TRUE(log.contains("Registry load failed because the file seems to be corrupted"));
+    for (const std::string& old : asideFiles())
+        std::filesystem::remove(old);
 }
 
 TEST_F(RegistryTest, BadFilesAreMovedAsideAndLogged)
@@ -198,45 +208,20 @@ TEST_F(RegistryTest, BadFilesAreMovedAsideAndLogged)
     }
 }
 
-// A pipe at the name would hold the accessor in its open until a writer came, and a huge
-// file would be read whole: neither is opened, both are moved aside with the reason.
-TEST_F(RegistryTest, APipeAFolderOrAHugeFileAtTheNameIsMovedAsideUnread)
+// A folder at the name cannot be read: it is moved aside, not replaced.
+TEST_F(RegistryTest, AFolderAtTheNameIsMovedAside)
 {
-    const struct
+    std::filesystem::remove_all(file);
+    std::filesystem::create_directories(file + "/inside");
+    LogRecords log;
     {
-        const char* what;
-        std::function<void()> make;
-        std::string logged;
-    } cases[] = {
-        {"a pipe", [&] { ASSERT_EQ(0, ::mkfifo(file.c_str(), 0644)); },
-         "Registry load failed because it is not a regular file"},
-        {"a folder", [&] { std::filesystem::create_directories(file + "/inside"); },
-         "Registry load failed because it is not a regular file"},
-        {"a 2 GiB file",
-         [&]
-         {
-             writeFile(Bytes(16, 1));
-             std::filesystem::resize_file(file, uintmax_t(2) << 30);
-         },
-         "Registry load failed because it holds 2147483648 bytes, more than a registry may"},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        for (const std::string& old : asideFiles())
-            std::filesystem::remove_all(old);
-        std::filesystem::remove_all(file);
-        c.make();
-        LogRecords log;
-        {
-            RegistryAccessor accessor;
-            EXPECT_TRUE(RegistryAccessor::getRegistry().getObject().empty());
-        }
-        EXPECT_TRUE(log.contains(c.logged));
-        EXPECT_TRUE(log.contains("Registry file moved aside to"));
-        EXPECT_EQ(1u, asideFiles().size());
-        EXPECT_EQ("{}", decryptedFile());
+        RegistryAccessor accessor;
+        EXPECT_TRUE(RegistryAccessor::getRegistry().getObject().empty());
     }
+    EXPECT_TRUE(log.contains("Registry load failed because the file cannot be read"));
+    EXPECT_TRUE(log.contains("Registry file moved aside to"));
+    EXPECT_EQ(1u, asideFiles().size());
+    EXPECT_EQ("{}", decryptedFile());
     for (const std::string& old : asideFiles())
         std::filesystem::remove_all(old);
 }

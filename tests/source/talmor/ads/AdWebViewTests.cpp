@@ -17,6 +17,7 @@
 #include "platform/uikit/AlertView.h"
 #include "platform/uikit/Application.h"
 #include "platform/uikit/GestureRecognizer.h"
+#include "platform/uikit/HeadlessHost.h"
 #include "platform/uikit/Pasteboard.h"
 #include "platform/uikit/RunLoop.h"
 #include "platform/uikit/URLOpener.h"
@@ -28,6 +29,7 @@
 
 #include <duktape.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +132,17 @@ protected:
         {
             app->GetMainRunLoop().RunOnce(false);
             lang::event::process(0.0f);
+        }
+    }
+    // The main loop's frames over that span of its clock.
+    void Play(double seconds)
+    {
+        UIKit::RunLoop& loop = app->GetMainRunLoop();
+        const double end = loop.Now() + seconds;
+        while (loop.Now() < end - 1e-9)
+        {
+            app->GetHeadlessHost()->AdvanceTime(std::min(1.0 / 60.0, end - loop.Now()));
+            loop.RunOnce(false);
         }
     }
     lang::Ptr<bml::ads::RichMediaView> Load(const AdMap& ad, int x = 0, int y = 0, int w = 0, int h = 0)
@@ -247,10 +260,13 @@ TEST_F(AdWebViewTest, CloseButtonTimersAndAutoHide)
     lang::event::process(1.0f);
     ASSERT_NE(controller.closeButton(), nullptr);
     // The late button fades in over 0.1 s.
-    ASSERT_FALSE(controller.animations().empty());
-    EXPECT_EQ(controller.animations().back().target, bml::ads::WebAnimationRecord::kCloseButton);
-    EXPECT_FLOAT_EQ(controller.animations().back().fromAlpha, 0.0f);
-    EXPECT_FLOAT_EQ(controller.animations().back().seconds, 0.1f);
+    EXPECT_FLOAT_EQ(controller.closeButton()->GetAlpha(), 0.0f);
+    Play(0.05);
+    EXPECT_GT(controller.closeButton()->GetAlpha(), 0.0f);
+    EXPECT_LT(controller.closeButton()->GetAlpha(), 1.0f);
+    Play(0.06);
+    EXPECT_FLOAT_EQ(controller.closeButton()->GetAlpha(), 1.0f);
+    EXPECT_FALSE(controller.closeButtonAnimation().IsRunning());
     lang::event::process(5.0f);
     EXPECT_FALSE(view->isShown()); // hidden by itself after 10 s
 
@@ -269,56 +285,88 @@ TEST_F(AdWebViewTest, CloseButtonTimersAndAutoHide)
 
 TEST_F(AdWebViewTest, BannersComeAndGoAsTheirAnimationSays)
 {
+    // Seconds of each course; 0: at once. In a slide y runs from -50; a fade moves alpha.
     struct Case
     {
         const char* properties;
-        float appearFromY, appearFromAlpha, appearSeconds;
-        int dismissRecords; // 0: removed at once
-        float dismissToY, dismissToAlpha, dismissSeconds;
+        bool slides;
+        double appearSeconds;
+        double dismissSeconds;
     } cases[] = {
-        {"", -50, 1, 0.7f, 1, -50, 1, 0.7f},
-        {R"({"animation":"fade"})", 40, 0, 0.3f, 1, 40, 0, 0.3f},
-        {R"({"animation":"fade-in"})", 40, 0, 0.3f, 0, 0, 0, 0},
-        {R"({"animation":"none"})", 0, 0, 0, 0, 0, 0, 0},
+        {"", true, 0.7, 0.7},
+        {R"({"animation":"fade"})", false, 0.3, 0.3},
+        {R"({"animation":"fade-in"})", false, 0.3, 0.0},
+        {R"({"animation":"none"})", false, 0.0, 0.0},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(c.properties);
+        UIKit::View parent(UIKit::Rect{{0, 0}, {480, 320}});
         WebViewController controller;
+        int hidden = 0;
+        WebViewController::Delegate delegate;
+        delegate.hidden = [&hidden] { ++hidden; };
+        controller.setDelegate(delegate);
         controller.setFrame(20, 40, 320, 50);
         controller.setUIProperties(c.properties);
-        controller.presentIn(nullptr);
-        const auto& records = controller.animations();
-        ASSERT_EQ(records.size(), c.appearSeconds > 0 ? 1u : 0u) << c.properties;
-        if (!records.empty())
+        UIKit::View& view = controller.view();
+
+        controller.presentIn(&parent);
+        EXPECT_EQ(view.GetSuperview(), &parent);
+        if (c.appearSeconds > 0)
         {
-            EXPECT_TRUE(records[0].appear);
-            EXPECT_FLOAT_EQ(records[0].fromFrame.origin.y, c.appearFromY) << c.properties;
-            EXPECT_FLOAT_EQ(records[0].fromAlpha, c.appearFromAlpha) << c.properties;
-            EXPECT_EQ(records[0].toFrame, controller.view().GetFrame()) << c.properties;
-            EXPECT_FLOAT_EQ(records[0].seconds, c.appearSeconds) << c.properties;
+            EXPECT_FLOAT_EQ(view.GetFrame().origin.y, c.slides ? -50.0f : 40.0f);
+            EXPECT_FLOAT_EQ(view.GetAlpha(), c.slides ? 1.0f : 0.0f);
+            Play(c.appearSeconds / 2);
+            if (c.slides)
+            {
+                EXPECT_GT(view.GetFrame().origin.y, -50.0f);
+                EXPECT_LT(view.GetFrame().origin.y, 40.0f);
+            }
+            else
+            {
+                EXPECT_GT(view.GetAlpha(), 0.0f);
+                EXPECT_LT(view.GetAlpha(), 1.0f);
+            }
+            EXPECT_TRUE(controller.viewAnimation().IsRunning());
+            Play(c.appearSeconds / 2 + 0.02);
         }
-        const size_t before = records.size();
+        EXPECT_FALSE(controller.viewAnimation().IsRunning());
+        EXPECT_FLOAT_EQ(view.GetFrame().origin.y, 40.0f);
+        EXPECT_FLOAT_EQ(view.GetAlpha(), 1.0f);
+
         controller.dismiss(true);
-        ASSERT_EQ(records.size() - before, static_cast<size_t>(c.dismissRecords)) << c.properties;
-        if (c.dismissRecords > 0)
+        if (c.dismissSeconds > 0)
         {
-            EXPECT_FALSE(records.back().appear);
-            EXPECT_FLOAT_EQ(records.back().toFrame.origin.y, c.dismissToY) << c.properties;
-            EXPECT_FLOAT_EQ(records.back().toAlpha, c.dismissToAlpha) << c.properties;
-            EXPECT_FLOAT_EQ(records.back().seconds, c.dismissSeconds) << c.properties;
+            // Still on the screen on its way out.
+            Play(c.dismissSeconds / 2);
+            EXPECT_TRUE(controller.visible());
+            EXPECT_EQ(view.GetSuperview(), &parent);
+            EXPECT_EQ(hidden, 0);
+            if (c.slides)
+                EXPECT_LT(view.GetFrame().origin.y, 40.0f);
+            else
+                EXPECT_LT(view.GetAlpha(), 1.0f);
+            // A second dismissal while it leaves changes nothing.
+            controller.dismiss(true);
+            Play(c.dismissSeconds / 2 + 0.02);
         }
-        // Afterwards the view is where it was, fully opaque, and off the screen.
+        // Afterwards the view is off the screen, where it was and fully opaque.
         EXPECT_FALSE(controller.visible());
-        EXPECT_FLOAT_EQ(controller.view().GetFrame().origin.y, 40.0f);
-        EXPECT_FLOAT_EQ(controller.view().GetAlpha(), 1.0f);
+        EXPECT_EQ(view.GetSuperview(), nullptr);
+        EXPECT_EQ(hidden, 1);
+        EXPECT_FLOAT_EQ(view.GetFrame().origin.y, 40.0f);
+        EXPECT_FLOAT_EQ(view.GetAlpha(), 1.0f);
     }
-    // Not animated, a banner leaves without a record.
+    // Not animated, a slid banner leaves at once.
+    UIKit::View parent(UIKit::Rect{{0, 0}, {480, 320}});
     WebViewController plain;
     plain.setFrame(0, 0, 320, 50);
-    plain.presentIn(nullptr);
-    const size_t shown = plain.animations().size();
+    plain.presentIn(&parent);
+    Play(0.8);
     plain.dismiss(false);
-    EXPECT_EQ(plain.animations().size(), shown);
+    EXPECT_EQ(plain.view().GetSuperview(), nullptr);
+    EXPECT_FALSE(plain.visible());
 }
 
 TEST_F(AdWebViewTest, CloseButtonGeometryAndResizeClamping)
@@ -394,6 +442,7 @@ TEST_F(AdWebViewTest, AnMraidBannerTalksToThePageScript)
     // The close button collapses the expanded banner, which the view then hides.
     controller.closeButton()->SendAction();
     EXPECT_EQ(controller.mraidState(), bml::ads::MraidState::Default);
+    Play(0.75); // the banner slides out of sight first
     EXPECT_EQ(listener.events,
               std::vector<std::string>({"state3", "resize320x50", "state1", "state2",
                                         "open:https://land.example/y embedded", "state0", "resize0x0"}));
@@ -438,6 +487,8 @@ TEST_F(AdWebViewTest, MraidResizeAndCloseOfABanner)
     // An interstitial never expands; close from "resized" hides the ad.
     scripted.CallNativeFunction("close");
     EXPECT_EQ(controller.mraidState(), bml::ads::MraidState::Hidden);
+    EXPECT_TRUE(view->isShown()); // on its way out
+    Play(0.75);
     EXPECT_FALSE(view->isShown());
     scripted.CallNativeFunction("expand");
     EXPECT_EQ(controller.mraidState(), bml::ads::MraidState::Hidden);

@@ -125,7 +125,7 @@ TEST_F(CloudClient, TransportFailuresBecomeCodeMinusOne)
     EXPECT_EQ(RequestsTo("/svc/1.0/x"), 0u);
 }
 
-TEST_F(CloudClient, WithoutAServerAddressARequestFailsAtOnceWithoutALogin)
+TEST_F(CloudClient, WithoutAServerAddressTheLoginAndTheRequestFailInTheTransfer)
 {
     struct CountedDevice : bml::TalmorDeviceIdentity
     {
@@ -139,6 +139,9 @@ TEST_F(CloudClient, WithoutAServerAddressARequestFailsAtOnceWithoutALogin)
     };
     lang::Ptr<CountedDevice> device(new CountedDevice("", kClientId, "1.2.3", kSecret, "en_GB", "", "", "build-9"));
     bml::ServiceRequest request("svc", "1.0", "x");
+    // Each request first needs the token, whose login makes its credentials (the
+    // installation id is stored) and fails as a transfer to an address without a server.
+    int expectedLogins = 0;
     for (const auto& send : std::vector<std::function<void()>>{
              [&] { bml::HttpCloudClient().get(device.get(), request); },
              [&] { bml::HttpCloudClient().post(device.get(), request, bml::IdentityBase::Level1Fallback); },
@@ -146,19 +149,12 @@ TEST_F(CloudClient, WithoutAServerAddressARequestFailsAtOnceWithoutALogin)
     {
         const bml::Exception e = failureOf(send);
         EXPECT_EQ(e.getCode(), -1);
-        EXPECT_STREQ(e.what(), "HTTP Exception: No server address");
+        EXPECT_EQ(std::string(e.what()).rfind("HTTP Exception: ", 0), 0u) << e.what();
+        EXPECT_EQ(device->logins, ++expectedLogins);
     }
-    EXPECT_EQ(device->logins, 0);
-
-    // Its own login fails the same way, before it makes any credentials: no installation id
-    // is stored for it.
-    const bml::Exception e = failureOf([&] { device->acquireAccessToken(0); });
-    EXPECT_EQ(e.getCode(), -1);
-    EXPECT_STREQ(e.what(), "HTTP Exception: No server address");
-    EXPECT_EQ(device->logins, 1);
     {
         util::RegistryAccessor accessor;
-        EXPECT_FALSE(util::RegistryAccessor::data().hasObject("id"));
+        EXPECT_TRUE(util::RegistryAccessor::data()["id"].hasString("accountUUID"));
     }
     EXPECT_TRUE(service->Server().Requests().empty());
 }

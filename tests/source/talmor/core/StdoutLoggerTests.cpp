@@ -48,9 +48,11 @@ TEST(StdoutLoggerTest, PrintsRecordsWhileRegistered)
     {
         framework::StdoutLogger logger;
         lang::log::log("Ads/Ad", "file.cpp", "f", 1, 3, "hello %d", 7);
+        lang::log::log("", "file.cpp", "f", 1, 1, "no tag");
+        lang::log::log("Ads/Ad", nullptr, "f", 1, 7, "bare");
     }
     lang::log::log("Ads/Ad", "file.cpp", "f", 1, 3, "after");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[INFO] (Ads/Ad): hello 7\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[INFO] (Ads/Ad): hello 7\n[ERROR]: no tag\nbare");
 }
 
 } // namespace

@@ -61,7 +61,7 @@ TEST(ChannelPromoLayoutTest, SizesAndPositions)
     EXPECT_NEAR((1136.0f - 568.0f) / 2, atTop.rect.x, 1e-3);
 }
 
-TEST(ChannelPromoLayoutTest, RedirectWinsAndReAddingDoesNotDivideAgain)
+TEST(ChannelPromoLayoutTest, RedirectWinsAndAddingDividesThePositionInPlace)
 {
     channel::PromoViewParams record;
     record.actionUrlAppStore = "store";
@@ -71,13 +71,12 @@ TEST(ChannelPromoLayoutTest, RedirectWinsAndReAddingDoesNotDivideAgain)
     EXPECT_EQ("store", channel::convertPromoViewParams(record, 480, 320, 1).actionUrl);
 
     record.x = 101;
-    record.y = 40;
-    const auto first = channel::promoElementForAdding(record, 2.0f);
-    const auto second = channel::promoElementForAdding(record, 2.0f);
-    EXPECT_EQ(50, first.x);
-    EXPECT_EQ(20, first.y);
-    EXPECT_EQ(first.x, second.x);
-    EXPECT_EQ(101, record.x);
+    record.y = -41;
+    channel::dividePromoPosition(record, 2.0f);
+    EXPECT_EQ(50, record.x);
+    EXPECT_EQ(-20, record.y); // toward zero
+    channel::dividePromoPosition(record, 2.0f);
+    EXPECT_EQ(25, record.x);
 }
 
 } // namespace

@@ -118,23 +118,43 @@ TEST_F(ChannelPromoUIViewTest, TimersRunFromTheImagesArrival)
     EXPECT_EQ((std::vector<std::string>{"shown slide", "shown stay"}), reports.calls);
     EXPECT_TRUE(view->hasTimer("slide"));
     EXPECT_FALSE(view->hasTimer("stay"));
-    ASSERT_EQ(2u, view->getAnimations().size());
-    const channel::PromoAnimation& slide = view->getAnimations()[0];
-    EXPECT_FLOAT_EQ(-320.0f, slide.from.origin.x); // from the left of the content
-    EXPECT_FLOAT_EQ(100.0f, slide.to.origin.x);
-    EXPECT_FLOAT_EQ(0.5f, slide.duration);
-    EXPECT_TRUE(view->getAnimations()[1].fade);
-    EXPECT_FLOAT_EQ(1.0f, view->getAnimations()[1].duration);
-
-    m_Host->AdvanceTime(2.9);
+    // The slide starts to the left of the content and reaches the element's frame in 0.5 s;
+    // the fade takes 1.0 s from opacity 0.
+    UIKit::View* slide = view->getElement("slide");
+    UIKit::View* stay = view->getElement("stay");
+    EXPECT_FLOAT_EQ(-320.0f, slide->GetFrame().origin.x);
+    EXPECT_FLOAT_EQ(0.0f, stay->GetAlpha());
+    m_Host->AdvanceTime(0.25);
     Pump(2);
-    EXPECT_NE(nullptr, view->getElement("slide")->GetSuperview());
+    EXPECT_GT(slide->GetFrame().origin.x, -320.0f);
+    EXPECT_LT(slide->GetFrame().origin.x, 100.0f);
+    EXPECT_GT(stay->GetAlpha(), 0.0f);
+    EXPECT_LT(stay->GetAlpha(), 0.5f);
+    m_Host->AdvanceTime(0.3);
+    Pump(2);
+    EXPECT_FLOAT_EQ(100.0f, slide->GetFrame().origin.x);
+    EXPECT_FALSE(view->getAnimation(slide)->IsRunning());
+    EXPECT_TRUE(view->getAnimation(stay)->IsRunning());
+    m_Host->AdvanceTime(0.5);
+    Pump(2);
+    EXPECT_FLOAT_EQ(1.0f, stay->GetAlpha());
+
+    m_Host->AdvanceTime(1.9);
+    Pump(2);
+    EXPECT_NE(nullptr, slide->GetSuperview());
     m_Host->AdvanceTime(0.2);
     Pump(2);
-    // Timed out: slid back out and taken off; the overlay itself stays.
-    EXPECT_EQ(nullptr, view->getElement("slide")->GetSuperview());
+    // Timed out: it slides back out over 0.5 s and is then taken off; the overlay stays.
     EXPECT_FALSE(view->hasTimer("slide"));
-    EXPECT_FALSE(view->getAnimations().back().appearing);
+    m_Host->AdvanceTime(0.25);
+    Pump(2);
+    EXPECT_NE(nullptr, slide->GetSuperview());
+    EXPECT_LT(slide->GetFrame().origin.x, 100.0f);
+    EXPECT_GT(slide->GetFrame().origin.x, -320.0f);
+    m_Host->AdvanceTime(0.3);
+    Pump(2);
+    EXPECT_EQ(nullptr, slide->GetSuperview());
+    EXPECT_FLOAT_EQ(-320.0f, slide->GetFrame().origin.x);
     EXPECT_EQ(2u, reports.calls.size());
 
     // A tap cancels every timer first.

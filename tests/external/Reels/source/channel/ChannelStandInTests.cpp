@@ -389,9 +389,10 @@ TEST_F(ChannelStandInTest, WatchedShareOfAVideoAndItsEndEvent)
         const char* share;
         bool end;
     };
-    // 57 of 60 is 95 % in single precision; a video without a duration counts as unwatched.
+    // 57 of 60 is 95 % in single precision; beyond the end, or without a duration, the share
+    // is capped at 1.
     const Case cases[] = {{57.0f, 60.0f, "0.95", true}, {56.0f, 60.0f, "0.933333", false},
-                          {70.0f, 60.0f, "1", true},    {10.0f, 0.0f, "0", false}};
+                          {70.0f, 60.0f, "1", true},    {10.0f, 0.0f, "1", true}};
     for (const Case& c : cases)
     {
         const size_t before = channelService->TrackingCalls().size();

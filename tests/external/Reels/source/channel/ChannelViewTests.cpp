@@ -249,7 +249,7 @@ TEST_F(ChannelViewTest, ReadyStartsTheFrontEndOnce)
     EXPECT_EQ(5u, view->adsLog.size()); // the ads manager is made once
 }
 
-TEST_F(ChannelViewTest, PageCallsAreTakenByTheirExactNames)
+TEST_F(ChannelViewTest, PageCallsAreTakenByTheFirstNameTheyHold)
 {
     Browse();
     owner.events.clear();
@@ -259,8 +259,10 @@ TEST_F(ChannelViewTest, PageCallsAreTakenByTheirExactNames)
         const char* event; // "" for none
     };
     const Case cases[] = {
-        // A name inside the arguments decides nothing.
+        // A later name inside the arguments changes nothing; an earlier one decides.
         {R"js(Talmor.Platform.Channel.logEvent({"name":"e1","params":{"p":"Talmor.Platform.Channel.close()"}}))js", "log e1"},
+        {R"js(Talmor.Platform.Channel.setViewData({"lastOpenedTimestamp":"Talmor.Platform.Channel.ready"}))js", ""},
+        {R"js(Talmor.Platform.Channel.v2.share({"id":"Talmor.Platform.Channel.allEpisodesWatched"}))js", "allEpisodes"},
         {R"(Talmor.Platform.Channel.setViewData({"lastOpenedTimestamp":"5"}))", R"(data {"lastOpenedTimestamp":"5"})"},
         {"Talmor.Platform.Channel.setViewData({broken)", ""},
         {"Talmor.Platform.Channel.allVideosWatched()", "allVideos"},
@@ -270,10 +272,11 @@ TEST_F(ChannelViewTest, PageCallsAreTakenByTheirExactNames)
         {R"(Talmor.Platform.Channel.v2.share({"id":"s1"}))", "share s1"},
         {R"(Talmor.Platform.Channel.v2.share({broken))", "share "},
         {"Talmor.Platform.Channel.v2.logDebug(\"x\")", ""},
-        // Not a page call: the prefix elsewhere, an unknown name, a longer name.
-        {"alert(1);Talmor.Platform.Channel.allVideosWatched()", ""},
-        {"Talmor.Platform.Channel.allVideosWatchedTwice()", ""},
+        // Anywhere in the text, also inside a longer name; ready only counts while loading.
+        {"alert(1);Talmor.Platform.Channel.allVideosWatched()", "allVideos"},
+        {"Talmor.Platform.Channel.allVideosWatchedTwice()", "allVideos"},
         {"Talmor.Platform.Channel.ready", ""},
+        {"Talmor.Platform.Channel.unknown()", ""},
     };
     for (const Case& c : cases)
     {

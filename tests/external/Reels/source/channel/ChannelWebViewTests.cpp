@@ -57,8 +57,6 @@ TEST(ChannelWebViewTest, StartUpObject)
 TEST(ChannelWebViewTest, CallDecoders)
 {
     const std::string p = ChannelWebView::kCallPrefix;
-    EXPECT_EQ("playSound", ChannelWebView::callName(p + R"(playSound("click"))"));
-    EXPECT_EQ("", ChannelWebView::callName("evil" + p + "close()"));
     EXPECT_EQ("click", ChannelWebView::parsePlaySound(p + R"(playSound("click"))"));
     EXPECT_EQ("", ChannelWebView::parsePlaySound(p + R"(playSound("click)"));
     EXPECT_EQ(R"(a"b)", ChannelWebView::parsePlaySound(p + R"(playSound("a"b"))"));
