@@ -2,7 +2,7 @@
 
 #include "bindings/managed/BmlModule.h"
 #include "game/cloud/CloudServices.h"
-#include "game/cloud/CloudStorage.h"
+#include "game/cloud/RemoteValueRequest.h"
 #include "game/cloud/DataCatalog.h"
 #include "game/cloud/EncryptedFileReader.h"
 #include "game/cloud/PurchaseManager.h"
@@ -23,7 +23,9 @@ void RegisterCloudClasses(Managed::Image* image)
     Managed::RegisterClass<CloudChannelLoadedEvent>(image);
     Managed::RegisterClass<CloudServicesSettings>(image);
     Managed::RegisterClass<CloudServices>(image);
-    Managed::RegisterClass<CloudStorageRequest>(image);
+    Managed::RegisterClass<RemoteValueStoreRequest>(image);
+    Managed::RegisterClass<RemoteValueFetchRequest>(image);
+    Managed::RegisterClass<RemoteValueRequest>(image);
     Managed::RegisterClass<EncryptedFileReader>(image);
     Managed::RegisterClass<EncryptedTextFile>(image);
     Managed::RegisterClass<RemoteDataLoadedCallback>(image);

@@ -4,8 +4,8 @@
 #include "game/cloud/CloudDelegates.h"
 #include "game/cloud/CloudNames.h"
 #include "game/cloud/CloudOptions.h"
-#include "game/cloud/CloudStorage.h"
 #include "game/cloud/RemoteDataFile.h"
+#include "game/cloud/RemoteValueRequest.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/services/GameSettings.h"
 #include "managed/engine/AudioClip.h"
@@ -164,8 +164,6 @@ void CloudServices::Awake()
         CloudDelegates::Bind<Bml::Channel_AudioActionCallback, CloudServices>(nullptr, "OnChannelAudioAction", 3));
     channelSounds = SoundTable::New();
 
-    // Remote progress values go to the storage service from now on.
-    CloudStorage::Install();
     if (Starter() != nullptr)
         Starter()();
 
@@ -473,7 +471,7 @@ void CloudServices::SetPlacementStarter(PlacementStarter starter)
 void CloudServices::Reset()
 {
     RemoteDataFile::s_Deferred = nullptr;
-    CloudStorage::Uninstall();
+    RemoteValueRequest::storage = nullptr;
     ready = false;
     quitting = false;
     serverAddress = nullptr;

@@ -10,7 +10,7 @@
 #include "game/flow/ProgressKeys.h"
 #include "game/savedata/SettingsStore.h"
 #include "game/services/GameSettings.h"
-#include "game/services/RemoteValueRequest.h"
+#include "game/cloud/RemoteValueRequest.h"
 #include "managed/engine/Debug.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Files.h"

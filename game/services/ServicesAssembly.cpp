@@ -7,7 +7,6 @@
 #include "game/services/GameSettings.h"
 #include "game/services/GameplayRecorder.h"
 #include "game/services/HookBehaviour.h"
-#include "game/services/RemoteValueRequest.h"
 #include "game/services/Services.h"
 #include "game/services/StartupFlow.h"
 #include "game/services/TextTable.h"
@@ -30,13 +29,6 @@ void RegisterServicesClasses(Managed::Image* image)
     Managed::RegisterClass<ThresholdTest>(image);
     Managed::RegisterClass<GameCenterAchievements>(image);
     Managed::RegisterClass<AchievementManager>(image);
-    Managed::RegisterClass<StorageValueHandler>(image);
-    Managed::RegisterClass<StorageErrorHandler>(image);
-    Managed::RegisterClass<StorageStoredHandler>(image);
-    Managed::RegisterClass<StorageConflictHandler>(image);
-    Managed::RegisterClass<RemoteValueCall>(image);
-    Managed::RegisterClass<RemoteValueRequest>(image);
-    Managed::RegisterClass<RemoteValuePump>(image);
     Managed::RegisterClass<HookBehaviour>(image);
     Managed::RegisterClass<UiManager>(image);
     Managed::RegisterClass<DialogCloseRelay>(image);

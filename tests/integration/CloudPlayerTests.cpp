@@ -458,7 +458,7 @@ TEST(CloudPlayerTest, WithoutACloudAddressTheShippedEpisodePlaysThroughWithoutAR
         EXPECT_NE(std::string::npos, offline.output.find(episode)) << offline.output;
     EXPECT_TRUE(fs::exists(fs::path(save) / "Documents/basalt.registry")) << "the cloud services started";
     EXPECT_EQ(0u, proxy.RequestCount());
-    for (const char* glue : {"CloudServices", "CloudStorage", "DataCatalog", "PurchaseManager", "RemoteDataFile",
+    for (const char* glue : {"CloudServices", "RemoteValueRequest", "DataCatalog", "PurchaseManager", "RemoteDataFile",
                              "OnlineCheck", "OnlineContent", "AdPlacement", "Bml", "Exception"})
         EXPECT_EQ(std::string::npos, offline.output.find(glue)) << glue << "\n" << offline.output;
 

@@ -14,16 +14,17 @@
 #include "external/Reels/source/channel/ChannelCore.h"
 #include "game/cloud/CloudNames.h"
 #include "game/cloud/CloudServices.h"
-#include "game/cloud/CloudStorage.h"
 #include "game/cloud/DataCatalog.h"
 #include "game/cloud/EncryptedFileReader.h"
 #include "game/cloud/PurchaseManager.h"
 #include "game/cloud/RemoteDataFile.h"
 #include "game/flow/GameProgress.h"
+#include "game/flow/ProgressKeys.h"
+#include "platform/runtime/NumberText.h"
 #include "game/savedata/DataCipher.h"
 #include "game/savedata/XmlDataStore.h"
 #include "game/services/GameSettings.h"
-#include "game/services/RemoteValueRequest.h"
+#include "game/cloud/RemoteValueRequest.h"
 #include "game/services/TextTable.h"
 #include "platform/foundation/SyncRequest.h"
 #include "platform/foundation/URLSettings.h"
@@ -39,6 +40,7 @@
 #include "tests/support/StoreTestService.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -89,12 +91,16 @@ public:
     ZZ_METHOD(OnError);
     void OnStored(String* key) { Heard().push_back("stored " + Show(key)); }
     ZZ_METHOD(OnStored);
-    String* KeepSecond(String* key, String* first, String* second)
+    // A resolver for the storage's worker: counts and keeps the second value.
+    static inline std::atomic<int> s_Resolved{0};
+    String* KeepTheirs(String*, String*, String* second)
     {
-        Heard().push_back("conflict " + Show(key) + " " + Show(first) + " " + Show(second));
+        ++s_Resolved;
         return second;
     }
-    ZZ_METHOD(KeepSecond);
+    ZZ_METHOD(KeepTheirs);
+    void OnFloat(float value) { Heard().push_back("float " + Managed::FormatSingle(value)); }
+    ZZ_METHOD(OnFloat);
     void OnBool(bool value) { Heard().push_back(value ? "bool True" : "bool False"); }
     ZZ_METHOD(OnBool);
     void OnRestored() { Heard().push_back("restored"); }
@@ -552,33 +558,129 @@ TEST_F(CloudTest, WithTheStandInTheSessionLogsInAndTheCopyAndValuesComeFromTheSe
     EXPECT_EQ(1u, m_StandIn.service->AssetDownloads(CloudNames::kConfigAssetName));
     EXPECT_EQ(CloudTestService::AuthorityFile(), Foundation::GetSyncTrustedAuthorities());
 
-    // Remote progress values go through the storage service of the logged-in account.
-    RemoteValueRequest::FetchValue(Str("stars"), Str("3"), Callback<StorageValueHandler>("OnValue", 2),
-                                   Callback<StorageErrorHandler>("OnError", 2), 0);
-    ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
-    EXPECT_EQ((std::vector<std::string>{"value stars="}), TakeHeard());
-    bool stored = false;
-    EXPECT_EQ("SDKv2", m_StandIn.service->State(accountId, "[my]/[client]/stars", &stored).encoding)
-        << "the default upload mode";
-    EXPECT_TRUE(stored);
-    RemoteValueRequest::Store(Str("coins"), Str("5"), Callback<StorageStoredHandler>("OnStored", 1), nullptr, nullptr);
-    ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
-    EXPECT_EQ((std::vector<std::string>{"stored coins"}), TakeHeard());
-    RemoteValueRequest::Fetch(Str("coins"), Callback<StorageValueHandler>("OnValue", 2), nullptr);
-    ASSERT_TRUE(RunUntil([] { return !Heard().empty(); }));
-    EXPECT_EQ((std::vector<std::string>{"value coins=5"}), TakeHeard());
-    // A conflict keeps the first value the service passes unless the request's resolver answers.
-    auto* conflict = Managed::New<CloudStorageRequest>();
-    EXPECT_EQ("mine", Show(conflict->Resolve(Str("coins"), Str("mine"), Str("theirs"))));
-    conflict->resolver = Callback<StorageConflictHandler>("KeepSecond", 3);
-    EXPECT_EQ("theirs", Show(conflict->Resolve(Str("coins"), Str("mine"), Str("theirs"))));
-    EXPECT_EQ((std::vector<std::string>{"conflict coins mine theirs"}), TakeHeard());
-    GameProgress::GetInt(Str("stars"), 9, ProgressTarget::Remote, Callback<ProgressIntCallback>("OnInt", 1));
-    GameProgress::GetInt(Str("absent"), 9, ProgressTarget::Remote, Callback<ProgressIntCallback>("OnInt", 1));
-    ASSERT_TRUE(RunUntil([] { return Heard().size() >= 2; }));
-    std::vector<std::string> heard = TakeHeard();
-    std::sort(heard.begin(), heard.end());
-    EXPECT_EQ((std::vector<std::string>{"int 3", "int 9"}), heard);
+}
+
+// Pumps the services' update alone (no frame) until a callback is heard: the storage's
+// answers must come from the SDK's pump itself.
+bool PumpUntilHeard(CloudServices* services)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Heard().empty())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        services->Update();
+    }
+    return true;
+}
+
+TEST_F(CloudTest, RemoteValuesGoThroughTheStorageServiceAndAnswerFromTheSdkPump)
+{
+    const std::string accountId = m_StandIn.SignInAccount();
+    CommandLine({"-cloud", m_StandIn.service->BaseAddress(), "-cloud-ca", CloudTestService::AuthorityFile()});
+
+    // Before the start-up: nothing is asked and no callback comes.
+    RemoteValueRequest::Store(Str("early"), Str("1"), Callback<Bml::ServiceStorage_SetSuccessCallback>("OnStored", 1),
+                              Callback<Bml::ServiceStorage_SetErrorCallback>("OnError", 2), nullptr);
+    RemoteValueRequest::Fetch(Str("early"), Callback<StorageValueHandler>("OnValue", 2),
+                              Callback<StorageErrorHandler>("OnError", 2));
+    EXPECT_EQ(nullptr, RemoteValueRequest::storage);
+
+    CloudServices* services = MakeServices();
+    ASSERT_TRUE(RunUntil([] { return HeardLine("login"); }));
+    TakeHeard();
+    bool found = true;
+    m_StandIn.service->State(accountId, "[my]/[client]/early", &found);
+    EXPECT_FALSE(found) << "the early store was dropped";
+    EXPECT_EQ(nullptr, RemoteValueRequest::storage) << "found by the first request, not by the start-up";
+
+    // The first request after the start-up finds the service; its answer comes inside the
+    // SDK's pump, not in the call.
+    RemoteValueRequest::Store(Str("coins"), Str("5"), Callback<Bml::ServiceStorage_SetSuccessCallback>("OnStored", 1),
+                              Callback<Bml::ServiceStorage_SetErrorCallback>("OnError", 2), nullptr);
+    EXPECT_EQ(CloudServices::get_Storage(), RemoteValueRequest::storage);
+    EXPECT_TRUE(Heard().empty());
+    ASSERT_TRUE(PumpUntilHeard(services));
+    EXPECT_EQ(std::vector<std::string>{"stored coins"}, TakeHeard());
+    EXPECT_EQ("SDKv2", m_StandIn.service->State(accountId, "[my]/[client]/coins").encoding) << "the default upload mode";
+
+    RemoteValueRequest::Fetch(Str("coins"), Callback<StorageValueHandler>("OnValue", 2),
+                              Callback<StorageErrorHandler>("OnError", 2));
+    ASSERT_TRUE(PumpUntilHeard(services));
+    EXPECT_EQ(std::vector<std::string>{"value coins=5"}, TakeHeard());
+    RemoteValueRequest::Fetch(Str("absent"), Callback<StorageValueHandler>("OnValue", 2),
+                              Callback<StorageErrorHandler>("OnError", 2));
+    ASSERT_TRUE(PumpUntilHeard(services));
+    EXPECT_EQ(std::vector<std::string>{"error absent 2"}, TakeHeard()) << "the SDK's code for a 404";
+
+    // Without callbacks the request still goes out, and its answer is dropped.
+    const size_t before = m_StandIn.service->Server().Requests().size();
+    RemoteValueRequest::Fetch(Str("coins"), nullptr, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return m_StandIn.service->Server().Requests().size() > before; }));
+    RunGameFrame();
+    EXPECT_TRUE(Heard().empty());
+
+    // A conflict: without a resolver the first value the SDK passes (the one offered) is kept,
+    // with one the resolver's answer; a failure with no error callback is swallowed.
+    const auto readBack = [&](const char* key) {
+        RemoteValueRequest::Fetch(Str(key), Callback<StorageValueHandler>("OnValue", 2),
+                                  Callback<StorageErrorHandler>("OnError", 2));
+        return PumpUntilHeard(services) ? TakeHeard() : std::vector<std::string>{"no answer"};
+    };
+    m_StandIn.service->PutState(accountId, "[my]/[client]/save", "theirs", "SDKv1");
+    RemoteValueRequest::Store(Str("save"), Str("mine"), Callback<Bml::ServiceStorage_SetSuccessCallback>("OnStored", 1),
+                              nullptr, nullptr);
+    ASSERT_TRUE(PumpUntilHeard(services));
+    EXPECT_EQ(std::vector<std::string>{"stored save"}, TakeHeard());
+    EXPECT_EQ(std::vector<std::string>{"value save=mine"}, readBack("save"));
+    m_StandIn.service->PutState(accountId, "[my]/[client]/save", "theirs", "SDKv1");
+    CloudReceiver::s_Resolved = 0;
+    RemoteValueRequest::Store(Str("save"), Str("mine"), Callback<Bml::ServiceStorage_SetSuccessCallback>("OnStored", 1),
+                              nullptr, Callback<Bml::ServiceStorage_ConflictCallback>("KeepTheirs", 3));
+    ASSERT_TRUE(PumpUntilHeard(services));
+    EXPECT_EQ(std::vector<std::string>{"stored save"}, TakeHeard());
+    EXPECT_EQ(1, CloudReceiver::s_Resolved.load());
+    EXPECT_EQ(std::vector<std::string>{"value save=theirs"}, readBack("save"));
+
+    // The progress store's remote form: writes as texts, reads parsed per family with the
+    // default when absent or unreadable, a remote delete as the marker value.
+    GameProgress::SetInt(Str("i"), 7, ProgressTarget::Remote);
+    GameProgress::SetFloat(Str("f"), 0.25F, ProgressTarget::Remote);
+    GameProgress::SetBool(Str("b"), true, ProgressTarget::Remote);
+    GameProgress::SetString(Str("s"), Str("text"), ProgressTarget::Remote);
+    GameProgress::DeleteKey(Str("gone"), ProgressTarget::Remote);
+    for (const char* key : {"i", "f", "b", "s", "gone"})
+        EXPECT_TRUE(RunUntil([&] {
+            bool stored = false;
+            m_StandIn.service->State(accountId, std::string("[my]/[client]/") + key, &stored);
+            return stored;
+        })) << key;
+    m_StandIn.service->PutState(accountId, "[my]/[client]/bad", "12a", "SDKv1");
+    m_StandIn.service->PutState(accountId, "[my]/[client]/on", " TRUE ", "SDKv1");
+    struct Read
+    {
+        std::function<void()> ask;
+        const char* heard;
+    };
+    const Read reads[] = {
+        {[&] { GameProgress::GetInt(Str("i"), 9, ProgressTarget::Remote, Callback<ProgressIntCallback>("OnInt", 1)); }, "int 7"},
+        {[&] { GameProgress::GetInt(Str("bad"), 9, ProgressTarget::Remote, Callback<ProgressIntCallback>("OnInt", 1)); }, "int 0"},
+        {[&] { GameProgress::GetInt(Str("absent"), 9, ProgressTarget::Remote, Callback<ProgressIntCallback>("OnInt", 1)); }, "int 9"},
+        {[&] { GameProgress::GetFloat(Str("f"), 1.0F, ProgressTarget::Remote, Callback<ProgressFloatCallback>("OnFloat", 1)); }, "float 0.25"},
+        {[&] { GameProgress::GetBool(Str("b"), false, ProgressTarget::Remote, Callback<ProgressBoolCallback>("OnBool", 1)); }, "bool True"},
+        {[&] { GameProgress::GetBool(Str("on"), false, ProgressTarget::Remote, Callback<ProgressBoolCallback>("OnBool", 1)); }, "bool True"},
+        {[&] { GameProgress::GetString(Str("s"), Str("d"), ProgressTarget::Remote, Callback<ProgressTextCallback>("OnText", 1)); }, "text text"},
+        {[&] { GameProgress::HasKey(Str("gone"), ProgressTarget::Remote, Callback<ProgressBoolCallback>("OnBool", 1)); }, "bool False"},
+        {[&] { GameProgress::HasKey(Str("s"), ProgressTarget::Remote, Callback<ProgressBoolCallback>("OnBool", 1)); }, "bool True"},
+    };
+    for (const Read& read : reads)
+    {
+        read.ask();
+        EXPECT_TRUE(Heard().empty()) << read.heard << ": nothing is answered inside the call";
+        ASSERT_TRUE(PumpUntilHeard(services)) << read.heard;
+        EXPECT_EQ(std::vector<std::string>{read.heard}, TakeHeard());
+    }
 }
 
 TEST_F(CloudTest, AnAuthorityThatDidNotSignTheStandInFailsTheLogin)

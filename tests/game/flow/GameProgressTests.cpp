@@ -21,7 +21,6 @@
 #include "game/savedata/SettingsStore.h"
 #include "game/services/AppRater.h"
 #include "game/services/GameSettings.h"
-#include "game/services/RemoteValueRequest.h"
 #include "managed/engine/YieldInstruction.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/NumberText.h"
@@ -75,61 +74,6 @@ public:
     ZZ_METHOD(OnText);
 };
 
-// The cloud storage as a map; fetches of keys in failing answer with error 7.
-struct Cloud
-{
-    std::map<std::string, std::string> values;
-    std::vector<std::string> stores;
-    std::vector<std::string> fetches;
-    std::vector<std::string> failing;
-};
-Cloud* s_Cloud = nullptr;
-
-class TestStorage : public RemoteStorage::Backend
-{
-public:
-    void Store(const std::string& key, const std::string& value, uint64_t request) override
-    {
-        s_Cloud->stores.push_back(key + "=" + value);
-        s_Cloud->values[key] = value;
-        RemoteStorage::Complete(request, true, value, 0);
-    }
-    void Fetch(const std::string& key, uint64_t request) override
-    {
-        s_Cloud->fetches.push_back(key);
-        for (const std::string& failing : s_Cloud->failing)
-            if (failing == key)
-            {
-                RemoteStorage::Complete(request, false, std::string(), 7);
-                return;
-            }
-        auto found = s_Cloud->values.find(key);
-        RemoteStorage::Complete(request, found != s_Cloud->values.end(),
-                                found != s_Cloud->values.end() ? found->second : "", 404);
-    }
-};
-
-std::unique_ptr<RemoteStorage::Backend> MakeTestStorage()
-{
-    return std::make_unique<TestStorage>();
-}
-
-// Answers every fetch with "41" from a thread of its own, as a network client would.
-class ThreadedStorage : public RemoteStorage::Backend
-{
-public:
-    void Store(const std::string&, const std::string&, uint64_t) override {}
-    void Fetch(const std::string&, uint64_t request) override
-    {
-        std::thread([request] { RemoteStorage::Complete(request, true, "41", 0); }).join();
-    }
-};
-
-std::unique_ptr<RemoteStorage::Backend> MakeThreadedStorage()
-{
-    return std::make_unique<ThreadedStorage>();
-}
-
 std::string s_Documents;
 std::string Documents()
 {
@@ -173,9 +117,6 @@ protected:
         RegisterApplicationFolderQueries(queries);
         SettingsStore::s_Store = nullptr;
         ResetProgress();
-        m_Cloud = Cloud();
-        s_Cloud = &m_Cloud;
-        RemoteStorage::SetFactory(nullptr);
 
         Make("settings store")->AddComponent<SettingsStore>();
         m_Settings = Make("settings")->AddComponent<GameSettings>();
@@ -190,7 +131,6 @@ protected:
 
     void TearDown() override
     {
-        RemoteStorage::SetFactory(nullptr);
         EventDispatcher<GameStateEvent>::handler = nullptr;
         GameTest::TearDown();
         ResetProgress();
@@ -251,7 +191,6 @@ protected:
         return heard;
     }
 
-    Cloud m_Cloud;
     GameSettings* m_Settings = nullptr;
     GameData* m_Data = nullptr;
     LoadingScreen* m_Screen = nullptr;
@@ -475,80 +414,6 @@ TEST_F(GameProgressTest, AFailedSaveKeepsSaveIfDirtyIdleUntilAnExplicitSaveSucce
     EXPECT_FALSE(store->get_IsDirty());
 }
 
-TEST_F(GameProgressTest, RemoteReadsAnswerLaterOnTheMainThreadAndOnlyWithACallback)
-{
-    Start();
-    RemoteStorage::SetFactory(&MakeTestStorage);
-    m_Cloud.values = {{"coins", "17"}, {"ratio", "2.5"}, {"on", " TRUE "}, {"bad", "12a"}, {"name", "Zo"}, {"yes", "yes"}};
-    m_Cloud.failing = {"down"};
-
-    EXPECT_EQ(0, GameProgress::GetInt(Str("coins"), 9, kRemote, nullptr));
-    EXPECT_TRUE(m_Cloud.fetches.empty()) << "no callback, no request";
-
-    EXPECT_EQ(0, GameProgress::GetInt(Str("coins"), 9, kRemote, Callback<ProgressIntCallback>("OnInt")));
-    EXPECT_EQ(0, GameProgress::GetInt(Str("bad"), 9, kRemote, Callback<ProgressIntCallback>("OnInt")));
-    EXPECT_EQ(0, GameProgress::GetInt(Str("down"), 9, kRemote, Callback<ProgressIntCallback>("OnInt")));
-    EXPECT_EQ(0.0F, GameProgress::GetFloat(Str("ratio"), 1.0F, kRemote, Callback<ProgressFloatCallback>("OnFloat")));
-    EXPECT_TRUE(GameProgress::GetBool(Str("on"), true, kRemote, Callback<ProgressBoolCallback>("OnBool")));
-    EXPECT_FALSE(GameProgress::GetBool(Str("down"), false, kRemote, Callback<ProgressBoolCallback>("OnBool")));
-    EXPECT_TRUE(GameProgress::GetBool(Str("yes"), true, kRemote, Callback<ProgressBoolCallback>("OnBool")));
-    EXPECT_EQ("dflt", Managed::ToUtf8(GameProgress::GetString(Str("name"), Str("dflt"), kRemote,
-                                                              Callback<ProgressTextCallback>("OnText"))));
-    EXPECT_TRUE(Heard().empty()) << "nothing is answered inside the call";
-    EXPECT_EQ(8, RemoteValueRequest::get_PendingCount());
-
-    RunGameFrame();
-    EXPECT_EQ((std::vector<std::string>{"int 17", "int 0", "int 9", "float 2.5", "bool True", "bool False",
-                                        "bool False", "text Zo"}),
-              TakeHeard());
-    EXPECT_EQ(0, RemoteValueRequest::get_PendingCount());
-
-    GameProgress::SetInt(Str("coins"), 5, kLocal);
-    EXPECT_EQ(5, GameProgress::GetInt(Str("coins"), 9, kLocal | kRemote, Callback<ProgressIntCallback>("OnInt")));
-    EXPECT_EQ(std::vector<std::string>{"int 5"}, TakeHeard()) << "with the local bit the remote one is ignored";
-    EXPECT_EQ(8u, m_Cloud.fetches.size());
-}
-
-TEST_F(GameProgressTest, AnswersFromAnotherThreadReachTheCallbackOnTheMainThread)
-{
-    Start();
-    s_MainThread = std::this_thread::get_id();
-    RemoteStorage::SetFactory(&MakeThreadedStorage);
-    GameProgress::GetInt(Str("coins"), 9, kRemote, Callback<ProgressIntCallback>("OnInt"));
-    EXPECT_TRUE(Heard().empty());
-    RunGameFrame();
-    EXPECT_EQ(std::vector<std::string>{"int 41"}, TakeHeard());
-}
-
-TEST_F(GameProgressTest, RemoteWritesSendTextFormsAndDeletionsReadAsAbsent)
-{
-    Start();
-    RemoteStorage::SetFactory(&MakeTestStorage);
-    GameProgress::SetInt(Str("i"), 7, kLocal | kRemote);
-    GameProgress::SetFloat(Str("f"), 0.25F, kRemote);
-    GameProgress::SetBool(Str("b"), true, kRemote);
-    GameProgress::SetString(Str("s"), Str("text"), kRemote);
-    EXPECT_EQ((std::vector<std::string>{"i=7", "f=0.25", "b=True", "s=text"}), m_Cloud.stores);
-    EXPECT_EQ(7, GameProgress::GetInt(Str("i"), 0, kLocal, nullptr));
-    EXPECT_FALSE(GameProgress::HasKey(Str("f"), kLocal, nullptr)) << "remote only";
-    // A bool goes to one place only: the store when the local bit is set, else the service.
-    GameProgress::SetBool(Str("both"), true, kLocal | kRemote);
-    GameProgress::SetBool(Str("neither"), false, 0);
-    GameProgress::SetInt(Str("nowhere"), 3, 0);
-    EXPECT_EQ((std::vector<std::string>{"i=7", "f=0.25", "b=True", "s=text", "neither=False"}), m_Cloud.stores);
-    EXPECT_TRUE(GameProgress::GetBool(Str("both"), false, kLocal, nullptr));
-    EXPECT_FALSE(GameProgress::HasKey(Str("nowhere"), kLocal, nullptr));
-
-    GameProgress::DeleteKey(Str("i"), kRemote);
-    EXPECT_EQ(std::string("i=") + ProgressKeys::kDeletedMarker, m_Cloud.stores.back());
-    EXPECT_TRUE(GameProgress::HasKey(Str("i"), kLocal, nullptr)) << "the local value stays";
-    EXPECT_FALSE(GameProgress::HasKey(Str("i"), kRemote, Callback<ProgressBoolCallback>("OnBool")));
-    GameProgress::HasKey(Str("s"), kRemote, Callback<ProgressBoolCallback>("OnBool"));
-    GameProgress::HasKey(Str("never"), kRemote, Callback<ProgressBoolCallback>("OnBool"));
-    RunGameFrame();
-    EXPECT_EQ((std::vector<std::string>{"bool False", "bool True", "bool False"}), TakeHeard());
-}
-
 TEST_F(GameProgressTest, WithoutAStorageServiceRemoteCallsDoNothing)
 {
     Start();
@@ -558,7 +423,6 @@ TEST_F(GameProgressTest, WithoutAStorageServiceRemoteCallsDoNothing)
         "d", Managed::ToUtf8(GameProgress::GetString(Str("i"), Str("d"), 0, Callback<ProgressTextCallback>("OnText"))));
     RunGameFrame();
     EXPECT_TRUE(Heard().empty());
-    EXPECT_EQ(0, RemoteValueRequest::get_PendingCount());
     EXPECT_FALSE(GameProgress::HasKey(Str("i"), kLocal, nullptr));
 }
 
