@@ -6,6 +6,7 @@
 // to managed code. Main thread.
 
 #include "bindings/BmlHookNames.h"
+#include "bindings/native/BindingRuntime.h"
 #include "bindings/native/ServiceTime.h"
 #include "source/talmor/ads/Ads.h"
 #include "source/talmor/analytics/Analytics.h"
@@ -379,8 +380,46 @@ public:
     virtual void callRedeemErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
     virtual void callErrorCallback(std::function<void(int, const std::string&)>*, int, const std::string&) {}
 
+    // The wallet's lists as the entry points hand them out: the service's latest copy, which
+    // the caller never releases and the next read refreshes in place.
+    const std::vector<Payment::Balance>& keptBalances()
+    {
+        m_KeptBalances = getBalances();
+        return m_KeptBalances;
+    }
+    const std::vector<Payment::Voucher>& keptVouchers()
+    {
+        m_KeptVouchers = getVouchers();
+        return m_KeptVouchers;
+    }
+
     BML_INVOKE_NAMES_ServicePayment
+
+private:
+    std::vector<Payment::Balance> m_KeptBalances;
+    std::vector<Payment::Voucher> m_KeptVouchers;
 };
+
+// The kept lists of the payment service a payment entry point was handed; null, with the
+// error pending, for a payment that is no service's part.
+inline const std::vector<Payment::Balance>* keptBalances(Payment* payment)
+{
+    if (!Swig::IsServicePart(payment))
+    {
+        Swig::NotServicePart("bml::Payment");
+        return nullptr;
+    }
+    return &static_cast<ServicePayment*>(payment)->keptBalances();
+}
+inline const std::vector<Payment::Voucher>* keptVouchers(Payment* payment)
+{
+    if (!Swig::IsServicePart(payment))
+    {
+        Swig::NotServicePart("bml::Payment");
+        return nullptr;
+    }
+    return &static_cast<ServicePayment*>(payment)->keptVouchers();
+}
 
 class ServiceStorage : public Storage, public Service
 {

@@ -69,9 +69,6 @@ public:
     static constexpr IsConnectedError NotLinked = IsConnectedError::NotLinked;
     static constexpr IsConnectedError NotLoggedIn = IsConnectedError::NotLoggedIn;
     static constexpr IsConnectedError UserMismatch = IsConnectedError::UserMismatch;
-    // The binding layer's names for the two InvalidSocialNetwork values.
-    static constexpr ConnectError ConnectInvalidSocialNetwork = ConnectError::InvalidSocialNetwork;
-    static constexpr IsConnectedError IsConnectedInvalidSocialNetwork = IsConnectedError::InvalidSocialNetwork;
     enum GetFriendsError : int32_t
     {
         UnexpectedResponse = 1,

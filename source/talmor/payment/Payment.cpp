@@ -659,9 +659,9 @@ int Payment::fetchWallet(const SuccessCallback& onSuccess, const ErrorCallback& 
     return 0;
 }
 
-const std::vector<Payment::Balance>& Payment::getBalances() const { return m_Impl->balances; }
+std::vector<Payment::Balance> Payment::getBalances() const { return m_Impl->balances; }
 
-const std::vector<Payment::Voucher>& Payment::getVouchers() const { return m_Impl->vouchers; }
+std::vector<Payment::Voucher> Payment::getVouchers() const { return m_Impl->vouchers; }
 
 int Payment::consumeVoucher(const Voucher& voucher, const SuccessCallback& onSuccess, const ErrorCallback& onError)
 {

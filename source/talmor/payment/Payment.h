@@ -112,8 +112,9 @@ public:
     int restorePurchases(const SuccessCallback& onSuccess = {}, const ErrorCallback& onError = {},
                          const StatusCallback& onStatusChanged = {});
     int fetchWallet(const SuccessCallback& onSuccess = {}, const ErrorCallback& onError = {});
-    const std::vector<Balance>& getBalances() const;
-    const std::vector<Voucher>& getVouchers() const;
+    // Copies of the wallet's lists (empty without a wallet).
+    std::vector<Balance> getBalances() const;
+    std::vector<Voucher> getVouchers() const;
     int consumeVoucher(const Voucher& voucher, const SuccessCallback& onSuccess = {},
                        const ErrorCallback& onError = {});
     // onSuccess gets the source account's access token.

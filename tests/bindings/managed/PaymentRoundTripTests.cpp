@@ -424,5 +424,29 @@ TEST_F(PaymentRoundTrip, TheServicePartComesFirstAndTheEntryPointsFindTheService
     EXPECT_TRUE(payment->IsInitialized());
 }
 
+TEST_F(PaymentRoundTrip, TheWalletListsAreTheServicesOwnLatestCopies)
+{
+    Initialize();
+    auto* service = static_cast<bml::ServicePayment*>(ServicePayment::getCPtr(payment));
+    const char* start = reinterpret_cast<const char*>(service);
+    const char* end = start + sizeof(bml::ServicePayment);
+    PaymentBalances* balances = payment->GetBalances();
+    PaymentVouchers* vouchers = payment->GetVouchers();
+    const char* balancesAt = static_cast<const char*>(PaymentBalances::getCPtr(balances));
+    const char* vouchersAt = static_cast<const char*>(PaymentVouchers::getCPtr(vouchers));
+    // Kept inside the service, not a copy gone with the call; a second read finds the same list.
+    EXPECT_TRUE(balancesAt >= start && balancesAt < end);
+    EXPECT_TRUE(vouchersAt >= start && vouchersAt < end);
+    EXPECT_NE(balancesAt, vouchersAt);
+    PaymentBalances* again = payment->GetBalances();
+    EXPECT_EQ(PaymentBalances::getCPtr(again), static_cast<const void*>(balancesAt));
+    // The local form has no wallet.
+    EXPECT_EQ(balances->get_Count(), 0);
+    EXPECT_EQ(vouchers->get_Count(), 0);
+    balances->Dispose();
+    again->Dispose();
+    vouchers->Dispose();
+}
+
 } // namespace
 } // namespace BindingTest

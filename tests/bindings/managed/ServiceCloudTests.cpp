@@ -436,15 +436,16 @@ TEST_F(ServiceCloud, TheWalletIsFetchedThroughThePaymentsDirector)
     EXPECT_EQ(Managed::ToUtf8(vouchers->get_Item(0)->GetId()), "v-1");
     EXPECT_EQ(Managed::ToUtf8(vouchers->get_Item(0)->GetProductId()), "coins");
 
-    // The lists are the service's own: the next answer shows through the views taken before
-    // it, and disposing them deletes nothing.
+    // The lists are the service's own copies: the next read takes the new answer into the
+    // same lists, so the views taken before it show it too, and disposing them deletes nothing.
     service->AddVoucher(accountId, CloudVoucher{"v-2", "coins", true, "reward", ""});
     service->SetBalance(accountId, "gold", 7.0f);
     EXPECT_EQ(payment->FetchWallet(onSuccess, onError), 0);
     ASSERT_TRUE(Hear(3));
+    EXPECT_EQ(Bml::PaymentVouchers::getCPtr(payment->GetVouchers()), Bml::PaymentVouchers::getCPtr(vouchers));
+    EXPECT_EQ(Bml::PaymentBalances::getCPtr(payment->GetBalances()), Bml::PaymentBalances::getCPtr(balances));
     EXPECT_EQ(vouchers->get_Count(), 2);
     EXPECT_EQ(balances->get_Item(0)->GetAmount(), 7);
-    EXPECT_EQ(Bml::PaymentVouchers::getCPtr(payment->GetVouchers()), Bml::PaymentVouchers::getCPtr(vouchers));
     balances->Dispose();
     vouchers->Dispose();
     EXPECT_EQ(payment->GetVouchers()->get_Count(), 2);

@@ -160,18 +160,24 @@ public:
     AgeGenderQuery& operator=(const AgeGenderQuery&) = delete;
 
     // Hooks for the binding layer, given the callback's handle; empty here.
-    virtual void callCancelledCallback(std::function<void()>* handle) { (void)handle; }
-    virtual void callCompletedCallback(std::function<void(int, const std::string&, const std::string&)>* handle,
-                                       int age, const std::string& dateOfBirth, const std::string& gender)
+    virtual void invokeCallback(std::function<void()>* handle) { (void)handle; }
+    virtual void invokeCallback(std::function<void(int, const std::string&, const std::string&)>* handle, int age,
+                                const std::string& dateOfBirth, const std::string& gender)
     {
         (void)handle, (void)age, (void)dateOfBirth, (void)gender;
     }
-    // The same two hooks under the names the binding layer's callers use for them.
-    void invokeVoid(std::function<void()>* handle) { callCancelledCallback(handle); }
+    // The same two hooks under the other names the binding layer's callers use for them.
+    void callCancelledCallback(std::function<void()>* handle) { invokeCallback(handle); }
+    void callCompletedCallback(std::function<void(int, const std::string&, const std::string&)>* handle, int age,
+                               const std::string& dateOfBirth, const std::string& gender)
+    {
+        invokeCallback(handle, age, dateOfBirth, gender);
+    }
+    void invokeVoid(std::function<void()>* handle) { invokeCallback(handle); }
     void invokeIntStringString(std::function<void(int, const std::string&, const std::string&)>* handle, int age,
                                const std::string& dateOfBirth, const std::string& gender)
     {
-        callCompletedCallback(handle, age, dateOfBirth, gender);
+        invokeCallback(handle, age, dateOfBirth, gender);
     }
 
     void show(const CompletedCallback& onCompleted, const CancelledCallback& onCancelled);

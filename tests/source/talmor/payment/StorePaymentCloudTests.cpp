@@ -279,6 +279,8 @@ TEST_F(StorePaymentTest, TheWalletIsFetchedConsumedFromAndMoved)
     EXPECT_EQ(vouchers[0].getClientData().at("level"), "3");
     ASSERT_EQ(payment->getBalances().size(), 1u);
     EXPECT_EQ(payment->getBalances()[0].getAmount(), 5.0f);
+    // Bound to a reference, the answer is still a copy of its own: the consumption below leaves it.
+    const std::vector<bml::Payment::Voucher>& before = payment->getVouchers();
 
     auto ok = [this](const std::string& text) { events.push_back("ok " + text); };
     auto error = [this](int code, const std::string& text) { events.push_back("error " + std::to_string(code) + " " + text); };
@@ -291,6 +293,8 @@ TEST_F(StorePaymentTest, TheWalletIsFetchedConsumedFromAndMoved)
     EXPECT_TRUE(Has("error -14 v-404"));
     EXPECT_TRUE(bml::Wallet::getPendingConsumes().empty());
     EXPECT_TRUE(payment->getVouchers().empty());
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0].getId(), "v-1");
     events.clear();
 
     // Another account's wallet moves into this one; the caller gets the source account's token.

@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -185,6 +187,33 @@ TEST_F(AgeQuery, ClosingCancelsAndOnlyTheLatestShowIsAnswered)
     UIKit::ScreenPresenter::Default().RunPending();
     EXPECT_EQ(heard.size(), 1u) << "a gate that cannot be cancelled stays up";
     EXPECT_TRUE(gate.controller()->isPresented());
+}
+
+// The binding layer overrides the two invokeCallback hooks; each of their other names reaches
+// the override with its values.
+TEST_F(AgeQuery, EveryNameOfTheTwoHooksReachesTheOverride)
+{
+    struct Hooked : bml::AgeGenderQuery
+    {
+        std::vector<std::string> heard;
+        void invokeCallback(std::function<void()>* handle) override
+        {
+            heard.push_back(handle == nullptr ? "cancelled" : "cancelled with handle");
+        }
+        void invokeCallback(std::function<void(int, const std::string&, const std::string&)>*, int age,
+                            const std::string& dateOfBirth, const std::string& gender) override
+        {
+            heard.push_back(std::to_string(age) + " " + dateOfBirth + " " + gender);
+        }
+    };
+    Hooked query;
+    std::function<void()> cancelled;
+    query.callCancelledCallback(nullptr);
+    query.invokeVoid(&cancelled);
+    query.callCompletedCallback(nullptr, 25, "2001-03-05", "female");
+    query.invokeIntStringString(nullptr, 12, "2014-11-30", "");
+    EXPECT_EQ(query.heard, (std::vector<std::string>{"cancelled", "cancelled with handle", "25 2001-03-05 female",
+                                                     "12 2014-11-30 "}));
 }
 
 } // namespace
