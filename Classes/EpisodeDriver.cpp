@@ -369,14 +369,13 @@ void EpisodeDriver::Fail(const std::string& why)
                      {
                      case Phase::kTitle: return std::string("title");
                      case Phase::kGroups: return std::string("group selection");
-                     case Phase::kSelection:
-                     case Phase::kLeaveSelection: return std::string("level selection");
+                     case Phase::kSelection: return std::string("level selection");
                      case Phase::kWayBack: return std::string("after the touch script");
                      default: return "level " + Current().level;
                      }
                  }() + ")");
     const bool inLevel = m_Phase != Phase::kProgress && m_Phase != Phase::kTitle && m_Phase != Phase::kGroups &&
-                         m_Phase != Phase::kSelection && m_Phase != Phase::kLeaveSelection &&
+                         m_Phase != Phase::kSelection &&
                          m_Phase != Phase::kWayBack;
     if (inLevel)
         FinishLevel(false, 0);
@@ -579,7 +578,10 @@ void EpisodeDriver::Step()
     case Phase::kGroups:
         if (m_View.Locate(DriverNames::kGroupButtonPrefix + std::to_string(Episode().groupButton), x, y))
         {
-            m_View.Screenshot(DriverNames::kShotGroups);
+            // The group selection as an episode starts; a pass through it within an episode
+            // (on the way to a special level) takes no picture.
+            if (m_Level == 0)
+                m_View.Screenshot(DriverNames::kShotGroups);
             Tap(x, y);
             Enter(Phase::kSelection);
         }
@@ -795,9 +797,9 @@ void EpisodeDriver::Step()
                     button = path;
             }
         }
-        const bool toGroups = nextEpisode && !button.empty();
         // A special level opened earlier (by the stars of fewer levels) brings no pop-up and
-        // is not the next level: the bar's selection button leads to it. The episode's last
+        // is not the next level: the bar's selection button leads to it, through the group
+        // selection (opened on the current group) and the group's page. The episode's last
         // level may close without a next button.
         bool toSelection = false;
         const std::string bar = std::string(DriverNames::kResultScreen) + "/" + DriverNames::kButtonBar;
@@ -834,15 +836,15 @@ void EpisodeDriver::Step()
                 Finish();
                 return;
             }
-            // The next episode is opened from the group selection: straight from the
-            // pop-up, or through the level selection's back button.
+            // The next episode is opened from the group selection, where the pop-up's button
+            // and the bar's selection button both lead.
             Tap(x, y);
-            Enter(toGroups ? Phase::kGroups : Phase::kLeaveSelection);
+            Enter(Phase::kGroups);
             return;
         }
         Tap(x, y);
         ++m_Level;
-        Enter(toSelection ? Phase::kSelection : Phase::kBuild);
+        Enter(toSelection ? Phase::kGroups : Phase::kBuild);
         return;
     }
     case Phase::kBackToBuilding:
@@ -872,13 +874,6 @@ void EpisodeDriver::Step()
         }
         return;
     }
-
-    case Phase::kLeaveSelection:
-        if (TapShown(DriverNames::kSelectionBack))
-            Enter(Phase::kGroups);
-        else
-            WaitedTooLong("the level selection's back button");
-        return;
     case Phase::kDone:
         return;
     }

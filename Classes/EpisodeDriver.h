@@ -77,8 +77,8 @@ class EpisodeDriver
 public:
     EpisodeDriver(EpisodeSolution episode, DriverView& view);
     // Several episodes, played in order: after an episode's last level the result screen's
-    // selection button and the level selection's back button lead to the group selection,
-    // where the next episode's button is tapped. A failed level ends the whole run.
+    // selection button (or its unlock pop-up's button) leads to the group selection, where
+    // the next episode's button is tapped. A failed level ends the whole run.
     EpisodeDriver(std::vector<EpisodeSolution> episodes, DriverView& view);
     // Builds of one level (mode kBuilds): the episode's levels are the builds, each line
     // names its build; a run whose pilot has stopped short of the goal for a few seconds
@@ -121,7 +121,6 @@ private:
         kRun,
         kResult,
         kBackToBuilding,
-        kLeaveSelection,
         kWayBack,
         kDone,
     };

@@ -39,6 +39,10 @@ inline constexpr const char* kLevelManagerSpecialField = "specialLevel";
 
 // Settings key of the page a group's level-selection screen shows next: group name + suffix.
 inline constexpr const char* kLevelPageSuffix = "_page";
+// Progress flag set when an episode was asked to open while locked (OpenEpisode).
+inline constexpr const char* kLockedEpisodeAskedKey = "LockedEpisodeAsked";
+// Prefix of a level's time leaderboard, followed by the level's scene key.
+inline constexpr const char* kLeaderboardPrefix = "zozez.time.";
 // Progress flag set when the unlock offer was shown after a level.
 inline constexpr const char* kUnlockOfferShownKey = "UnlockOfferShown";
 // Progress key of the scene ReloadCurrentScene reloads.

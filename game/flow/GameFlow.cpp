@@ -667,6 +667,17 @@ void GameFlow::StartEpisode(System::String* name)
     LoadingScreen::LoadScene(Text(FlowNames::kLevelScene), kStateLevel, 1);
 }
 
+void GameFlow::OpenEpisode(System::String* name)
+{
+    if (!FlowProgress::GetBool(Managed::ConcatStrings(Text(ProgressKeys::kNamedFlagPrefix), name), false))
+    {
+        FlowProgress::SetBool(Text(FlowNames::kLockedEpisodeAskedKey), true);
+        EventDispatcher<GameEvent>::Send(GameEvent(GameEventCode::GroupSelection));
+        return;
+    }
+    StartEpisode(name);
+}
+
 void GameFlow::LoadSpecialLevel(System::String* name)
 {
     LevelReference* reference = gameData->FindSpecialLevel(name);
@@ -837,6 +848,13 @@ System::String* GameFlow::GetStateDescription()
         return GetCurrentSceneKey();
     constexpr int32_t kNamed = static_cast<int32_t>(sizeof(FlowNames::kStateNames) / sizeof(FlowNames::kStateNames[0]));
     return state >= 0 && state < kNamed ? Text(FlowNames::kStateNames[state]) : DecimalText(state);
+}
+
+System::String* GameFlow::GetLeaderboardId()
+{
+    if (state != kStateLevel)
+        return Text("");
+    return Managed::ConcatStrings(Text(FlowNames::kLeaderboardPrefix), GetCurrentSceneKey());
 }
 
 System::String* GameFlow::GetSceneText()

@@ -249,6 +249,12 @@ public:
     ZZ_METHOD(LoadGroupSelection);
     void ReturnToGroupSelection();
     ZZ_METHOD(ReturnToGroupSelection);
+    // The level selection as the screens name it: the group selection, opened on the
+    // current group (LoadGroupSelection); GoToLevelSelection also sets the deferred action.
+    static void LoadLevelSelection() { LoadGroupSelection(); }
+    ZZ_METHOD(LoadLevelSelection);
+    void GoToLevelSelection() { ReturnToGroupSelection(); }
+    ZZ_METHOD(GoToLevelSelection);
     // A level of an own-scene group loads the own-scene level scene (state 7); others
     // load by name.
     void LoadLevelEntry(LevelEntry* entry);
@@ -278,6 +284,10 @@ public:
     // loads the level scene (state 4, flag 1). NullReferenceException without a source.
     void StartEpisode(System::String* name);
     ZZ_METHOD(StartEpisode);
+    // An episode without its unlock flag stays shut: the locked-episode flag is set and game
+    // event 33 raised (a level goes back to the group selection). Else StartEpisode.
+    void OpenEpisode(System::String* name);
+    ZZ_METHOD(OpenEpisode);
     // A special level reference of that name must exist (NullReferenceException otherwise).
     void LoadSpecialLevel(System::String* name);
     ZZ_METHOD(LoadSpecialLevel);
@@ -287,6 +297,10 @@ public:
     // another kind.
     LevelReference* GetNextEpisodeLevel() const;
     ZZ_METHOD(GetNextEpisodeLevel);
+    // In a level, the leaderboard of its times: a fixed prefix and the scene key; empty
+    // outside a level.
+    System::String* GetLeaderboardId();
+    ZZ_METHOD(GetLeaderboardId);
     // After a won level: the next level when it is open (or the unlock offer), and the
     // level-selection page to show next.
     void AdvanceAfterLevel();

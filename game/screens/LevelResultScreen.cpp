@@ -16,7 +16,6 @@
 #include "game/flow/ConfigData.h"
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
-#include "game/flow/LevelRules.h"
 #include "game/flow/ObjectRegistry.h"
 #include "game/hud/GameTime.h"
 #include "game/hud/InputLock.h"
@@ -306,7 +305,7 @@ void LevelResultScreen::ShowTime(LevelManager* level)
     GameFlow* flow = Flow();
     if (AchievementManager::get_IsInstantiated() && score > 0 && flow != nullptr)
         AchievementManager::get_Instance()->SubmitScore(
-            score, flow->GetCurrentSceneKey(),
+            score, flow->GetLeaderboardId(),
             static_cast<ZozezEngine::SocialPlatforms::BoolCallback*>(Managed::CreateDelegate(
                 Managed::ClassOf<ZozezEngine::SocialPlatforms::BoolCallback>(), this,
                 Managed::FindMethod(Managed::GetObjectClass(this), "OnScoreSubmitted", 1, 0))));
@@ -703,22 +702,6 @@ void LevelResultScreen::LogMilestone(System::String* recordKey, System::String* 
     LogEvent(LevelResultNames::kMilestoneEvent, keys, values, 3);
 }
 
-bool LevelResultScreen::IsLevelOpen(System::String* name)
-{
-    if (NamedLevelButton::IsLevelOpen(name) || GameProgress::GetNamedCount(name) > 0)
-        return true;
-    GameData* data = GameFlow::get_IsInstantiated() ? GameFlow::get_Instance()->get_GameData() : nullptr;
-    if (!IsAlive(data) || data->groups == nullptr)
-        return false;
-    for (LevelGroup* group : *data->groups)
-        if (group != nullptr && group->levels != nullptr)
-            for (int32_t i = 0; i < group->levels->get_Count(); ++i)
-                if (LevelEntry* entry = group->levels->get_Item(i);
-                    entry != nullptr && Managed::StringEquals(entry->name, name))
-                    return LevelRules::IsLevelAvailable(group->index, i);
-    return false;
-}
-
 int32_t LevelResultScreen::FindStarMilestone(int32_t newStars)
 {
     const int32_t total = GameProgress::SumLevelValues() + GameProgress::GetPurchasedStars();
@@ -731,7 +714,7 @@ int32_t LevelResultScreen::FindStarMilestone(int32_t newStars)
         return 0;
     for (PartUnlockRecord* record : *holder->get_UnlockRecords())
     {
-        if (record == nullptr || record->requirements == nullptr || !IsLevelOpen(record->sceneKey))
+        if (record == nullptr || record->requirements == nullptr || !NamedLevelButton::IsLevelOpen(record->sceneKey))
             continue;
         for (PartRequirement* pair : *record->requirements)
             if (pair != nullptr && before < pair->stars && pair->stars <= total && pair->stars > best)
@@ -962,11 +945,9 @@ void LevelResultScreen::LogLevelComplete(System::String* oldText, System::String
     GameFlow* flow = Flow();
     const std::string time = std::to_string(IsAlive(level) ? level->get_FinishTime() : kStandaloneTime);
     Contraption* running = IsAlive(level) ? level->get_ContraptionRunning() : nullptr;
-    const std::string parts = IsAlive(running) && running->get_Parts() != nullptr
-                                  ? std::to_string(running->get_Parts()->get_Count())
-                                  : std::string("0");
     System::String* values[] = {flow != nullptr ? flow->GetCurrentSceneKey() : LevelName(), oldText, newText,
-                                Managed::NewString(time.c_str()), Managed::NewString(parts.c_str())};
+                                Managed::NewString(time.c_str()),
+                                IsAlive(running) ? running->ComputeFingerprint() : nullptr};
     const char* keys[] = {kLevelKey, kOldStarsKey, kNewStarsKey, kTimeKey, kContraptionKey};
     LogEvent(kLevelCompleteEvent, keys, values, 5);
     if (AnalyticsLogger::ParameterMap* standing = AnalyticsLogger::get_Instance()->get_Parameters())
@@ -1029,13 +1010,7 @@ void LevelResultScreen::OnOpenLevel(System::String* name)
 void LevelResultScreen::OnLevelSelect()
 {
     LogButton(ResultText(""));
-    GameTime::set_IsPaused(false);
-    GameFlow* flow = Flow();
-    System::String* group = flow != nullptr ? flow->get_CurrentGroupName() : nullptr;
-    if (Managed::GetStringLength(group) > 0)
-        GameFlow::LoadNamedScene(group, 1);
-    else
-        GameFlow::LoadSceneOfState2(1);
+    GameFlow::LoadLevelSelection();
 }
 
 void LevelResultScreen::OnOpenEpisode(System::String* name)
@@ -1049,8 +1024,8 @@ void LevelResultScreen::OnOpenEpisode(System::String* name)
 
 void LevelResultScreen::OpenEpisodeNow(System::String* name)
 {
-    if (Managed::GetStringLength(name) > 0)
-        GameFlow::LoadNamedScene(name, 1);
+    if (GameFlow* flow = Flow())
+        flow->OpenEpisode(name);
 }
 
 void LevelResultScreen::OnOpenMap()

@@ -202,7 +202,7 @@ public:
     ZZ_METHOD(ShowNewContentPopup);
     void OpenEpisodeLater(System::String* name);
     ZZ_METHOD(OpenEpisodeLater);
-    // Loads the named episode's scene.
+    // GameFlow.OpenEpisode: a locked episode stays shut (event 33), an open one starts.
     void OpenEpisodeNow(System::String* name);
     ZZ_METHOD(OpenEpisodeNow);
     // Sent by name: slides the objects in one after another.
@@ -267,7 +267,6 @@ private:
     void LogButton(System::String* name);
     void LogEvent(const char* name, const char* const* keys, System::String* const* values, int count);
     System::String* UnlockedEntry();
-    bool IsLevelOpen(System::String* name);
     ZozezEngine::AudioClip* StarSound(int32_t index);
     ZozezEngine::AudioSource* ResultMusic(int32_t stars);
     ZozezEngine::GameObject* PopupObject();

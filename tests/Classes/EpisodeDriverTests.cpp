@@ -394,7 +394,7 @@ private:
             Show(Screen::kBuild, 0);
         }
         else if (object == kSelectButton)
-            Show(Screen::kSelection, 80);
+            Show(Screen::kGroups, 80);
         else if (object == "UnlockPopup/NewContentButton" && groupLevels > 0 && levelIndex == groupLevels - 1)
             Show(Screen::kGroups, 80);
         else if (object == "Next" || object == "UnlockPopup/NewContentButton")
@@ -559,8 +559,9 @@ TEST(EpisodeDriverTest, ASpecialLevelOpenedEarlierIsOpenedFromTheLevelSelection)
     EXPECT_EQ("episode=e1 completed=5/5", game.lines.back());
     const auto select = std::find(game.taps.begin(), game.taps.end(), kSelectButton);
     ASSERT_NE(game.taps.end(), select);
-    ASSERT_NE(game.taps.end(), select + 1);
-    EXPECT_EQ("Level4", *(select + 1)) << "the special level's button, right after the selection opens";
+    ASSERT_GE(game.taps.end() - select, 3);
+    EXPECT_EQ("Group0", *(select + 1)) << "the selection button leads to the group selection: the group again";
+    EXPECT_EQ("Level4", *(select + 2)) << "the special level's button, right after the group's page opens";
     EXPECT_EQ(4, game.levelIndex);
 }
 
@@ -611,8 +612,8 @@ TEST(EpisodeDriverTest, AScreenThatNeverShowsWhatTheDriverWaitsForFailsTheLevel)
     EXPECT_TRUE(game.placed.empty()) << "nothing was dragged without a tray";
 }
 
-// Two episodes: after the first one's last level the selection button and the level
-// selection's back button lead to the group selection, whose second button opens the next
+// Two episodes: after the first one's last level the selection button (or the pop-up's)
+// leads to the group selection, whose second button opens the next
 // episode; each episode prints its own line. A failure in the first ends the run there.
 TEST(EpisodeDriverTest, PlaysSeveralEpisodesInOrderThroughTheGroupSelection)
 {
@@ -629,7 +630,8 @@ TEST(EpisodeDriverTest, PlaysSeveralEpisodesInOrderThroughTheGroupSelection)
     for (const Case& c :
          {Case{"through the selection", false, false, 5, {"episode=e1 completed=5/5", "episode=e2 completed=5/5"}, {0, 1}, 0},
           Case{"through the pop-up", false, true, 5, {"episode=e1 completed=5/5", "episode=e2 completed=5/5"}, {0, 1}, 0},
-          Case{"two blocks", false, true, 10, {"episode=e1 completed=10/10", "episode=e2 completed=10/10"}, {0, 1}, 0},
+          // The special level's selection button goes through the group selection too.
+          Case{"two blocks", false, true, 10, {"episode=e1 completed=10/10", "episode=e2 completed=10/10"}, {0, 0, 1, 1}, 0},
           Case{"broken first episode", true, false, 5, {"episode=e1 completed=1/5"}, {0}, 1}})
     {
         SCOPED_TRACE(c.name);

@@ -14,10 +14,11 @@ namespace
 {
 // The levels reworked until the critic's rules hold for them, by episode, judged with 40 random
 // builds; those whose builds that win with fewer than three stars all lie past the first 40
-// random ones are judged over all 300.
-const char* const kJudgedFirstEpisode = "l01,l02,l03,l04,l06,l07,l10,l16,l17,l18,l19,l20";
-const char* const kJudgedOverTheFullRandomSet = "l05,l08,l09,l12,l22,l28";
-const char* const kJudgedSecondEpisode = "l11,l13,l14,l15,l21,l24,l25,l26,l27,l29,l30";
+// random ones, and l16, whose rear-wheel car that climbed its kerb lay past them, are judged
+// over all 300.
+const char* const kJudgedFirstEpisode = "l01,l02,l03,l04,l06,l07,l10,l17,l18,l19,l20";
+const char* const kJudgedOverTheFullRandomSet = "l05,l08,l09,l12,l16,l22,l28";
+const char* const kJudgedSecondEpisode = "l11,l13,l14,l15,l21,l23,l24,l25,l26,l27,l29,l30";
 
 // The sources' data folder built; empty when the build failed.
 std::string BuildData(const std::string& sources, const char* tag)

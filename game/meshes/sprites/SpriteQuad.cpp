@@ -75,11 +75,9 @@ void SpriteQuad::ApplySprite(AtlasSprite* sprite, bool force)
             InterfaceMeshes::WriteQuad(vertices->Data(), mx - a, my - b, mx + a, my + b);
             auto* indices = Managed::Array<int32_t>::New(InterfaceLayout::kQuadIndexCount);
             InterfaceMeshes::WriteQuadIndices(indices->Data(), 0);
-            ZozezEngine::Mesh* previous = ownedMesh;
             ZozezEngine::Mesh* mesh = InterfaceMeshes::NewNamedMesh(InterfaceLayout::kQuadMeshPrefix, w, h);
             InterfaceMeshes::Assign(filter, mesh, vertices, indices, nullptr);
             ownedMesh = mesh;
-            InterfaceMeshes::DestroyMesh(previous);
         }
         WriteUvs(sprite, filter);
         if (fitCollider)

@@ -2,9 +2,10 @@
 // SpriteQuad: shows one atlas sprite as a four-vertex mesh on its object's mesh filter,
 // sized from the sprite's reference pixels and scale, placed by its placement terms,
 // textured with its atlas rectangle, and optionally fits the box collider to the mesh.
-// It rebuilds only when size or placement change, and then destroys the mesh it built
-// before unless that one was handed to a sharer (ReleaseMesh); the mesh it shows, when it
-// built it, goes with the component. MeshlessSpriteQuad keeps the sizes but builds nothing.
+// It rebuilds only when size or placement change, onto a fresh mesh (the one it replaces
+// is left to the scene's unused-asset collection: sharers such as the animator's frames
+// keep theirs); the mesh it last built goes with the component unless it was handed to a
+// sharer (ReleaseMesh). MeshlessSpriteQuad keeps the sizes but builds nothing.
 // Main thread.
 
 #include "managed/engine/Mesh.h"
@@ -74,8 +75,8 @@ public:
     void GetPreviewInfo(float& aspect, ZozezEngine::Rect& rect);
     ZZ_METHOD(GetPreviewInfo);
 
-    // The quad gives up the mesh it shows to a sharer (the animator's frames): a later
-    // rebuild or its destruction leaves that mesh alone.
+    // The quad gives up the mesh it shows to a sharer (the animator's frames): its
+    // destruction leaves that mesh alone.
     void ReleaseMesh() { ownedMesh = nullptr; }
     ZZ_METHOD(ReleaseMesh);
 

@@ -156,11 +156,9 @@ void SpriteText::Rebuild()
         InterfaceMeshes::SameElements(shown->get_triangles(), indices) &&
         InterfaceMeshes::SameElements(shown->get_uv(), uvs))
         return;
-    ZozezEngine::Mesh* previous = ownedMesh;
     ZozezEngine::Mesh* mesh = ZozezEngine::Mesh::New();
     InterfaceMeshes::Assign(filter, mesh, vertices, indices, uvs);
     ownedMesh = mesh;
-    InterfaceMeshes::DestroyMesh(previous);
 }
 
 void SpriteText::RefreshWith(SpriteAtlas* atlas)

@@ -2,8 +2,8 @@
 // Sprite fonts and sprite text: SpriteFont maps characters to glyph sprites of the atlas
 // (its object's material carries the glyphs' atlas texture); SpriteText draws a string as
 // one mesh of glyph quads aligned around its object's origin, with the font object's
-// material. A rebuild that changes the arrays destroys the text's previous mesh; the last
-// one goes with the component. Main thread.
+// material. A rebuild that changes the arrays makes a fresh mesh and leaves the previous
+// one; the last one goes with the component. Main thread.
 
 #include "game/meshes/sprites/InterfaceLayout.h"
 #include "managed/engine/MonoBehaviour.h"

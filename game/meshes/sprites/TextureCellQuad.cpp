@@ -70,12 +70,10 @@ void TextureCellQuad::Build(ZozezEngine::MeshFilter* target)
     InterfaceMeshes::WriteQuad(vertices->Data(), -a, -b, a, b);
     auto* indices = Managed::Array<int32_t>::New(InterfaceLayout::kQuadIndexCount);
     InterfaceMeshes::WriteQuadIndices(indices->Data(), 0);
-    ZozezEngine::Mesh* previous = mesh;
     ZozezEngine::Mesh* built =
         InterfaceMeshes::NewNamedMesh(InterfaceLayout::kQuadMeshPrefix, meshWidth, meshHeight, false);
     InterfaceMeshes::Assign(target, built, vertices, indices, nullptr);
     mesh = built;
-    InterfaceMeshes::DestroyMesh(previous);
 }
 
 void TextureCellQuad::Rebuild()

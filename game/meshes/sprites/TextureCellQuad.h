@@ -2,7 +2,7 @@
 // TextureCellQuad: shows a block of cells of its material's main texture, seen as a grid of
 // gridSize × gridSize cells, on a four-vertex mesh sized from the texture's real pixels;
 // no atlas tables. UVs keep a half-texel margin and the inset, both measured against a
-// 1024-pixel texture. A rebuild destroys the mesh this component built before, and the
+// 1024-pixel texture. A rebuild makes a fresh mesh and leaves the one it replaces; the
 // last one goes with the component. Main thread.
 
 #include "managed/engine/MonoBehaviour.h"

@@ -91,11 +91,9 @@ void TiledSpritePanel::Build(int32_t tileWidth, int32_t tileHeight, AtlasSprite*
             InterfaceMeshes::WriteQuadIndices(indices->Data() + 6 * t, t);
             InterfaceMeshes::WriteRectUvs(uvs->Data() + 4 * t, TileRect(source->uvRect, c, r, columns, rows));
         }
-    ZozezEngine::Mesh* previous = ownedMesh;
     ZozezEngine::Mesh* mesh = InterfaceMeshes::NewNamedMesh(InterfaceLayout::kPanelMeshPrefix, builtWidth, builtHeight);
     InterfaceMeshes::Assign(filter, mesh, vertices, indices, uvs);
     ownedMesh = mesh;
-    InterfaceMeshes::DestroyMesh(previous);
 }
 
 void TiledSpritePanel::Start()

@@ -3,7 +3,7 @@
 // (corners from the corner thirds, borders from the edge thirds, the inside from the
 // centre), as one mesh centred on the object's origin. The sprite and its scale come from
 // the object's SpriteQuad (a MeshlessSpriteQuad leaves the mesh to the panel). A rebuild
-// destroys the panel's previous mesh; the last one goes with the component. Main thread.
+// makes a fresh mesh and leaves the previous one; the last one goes with the component. Main thread.
 
 #include "game/meshes/sprites/InterfaceLayout.h"
 #include "managed/engine/MonoBehaviour.h"

@@ -144,6 +144,34 @@ TEST_F(EpisodeTest, TheScreenRegistersAsTheEpisodeSourceAndEpisodesStartWithItsS
     EXPECT_THROW(m_Flow->StartEpisode(Str("Meadow")), Managed::ManagedException);
 }
 
+// Opening an episode by name: a locked one stays shut (the flag, event 33 and no load), an
+// unlocked one starts under its short name.
+TEST_F(EpisodeTest, ALockedEpisodeStaysShutAndAnUnlockedOneStarts)
+{
+    MakeScreen(m_Data->get_EpisodeSet());
+    RunGameFrame();
+    Listen();
+    Heard().clear();
+    System::String* asked = Str(FlowNames::kLockedEpisodeAskedKey);
+
+    m_Flow->OpenEpisode(Str("Caves"));
+    EXPECT_FALSE(m_Loading->get_IsLoading());
+    EXPECT_EQ(std::vector<std::string>{"event 33"}, Heard());
+    EXPECT_TRUE(GameProgress::GetBool(asked, false, ProgressTarget::Local, nullptr));
+
+    GameProgress::SetBool(asked, false, ProgressTarget::Local);
+    GameProgress::SetNamedFlag(Str("Caves"), true);
+    m_Flow->OpenEpisode(Str("Caves"));
+    ASSERT_TRUE(m_Loading->get_IsLoading());
+    m_Loading->StopAllCoroutines();
+    EXPECT_EQ(FlowNames::kLevelScene, Utf8(m_Loading->sceneName));
+    EXPECT_EQ(GameFlow::kStateLevel, m_Loading->targetState);
+    EXPECT_EQ("Caves", Utf8(m_Flow->setLevelName));
+    EXPECT_EQ("Deep_Caves", Utf8(m_Flow->currentLevelName));
+    EXPECT_EQ(std::vector<std::string>{"event 33"}, Heard()) << "no event for an open episode";
+    EXPECT_FALSE(GameProgress::GetBool(asked, false, ProgressTarget::Local, nullptr));
+}
+
 TEST_F(EpisodeTest, TheNoticeHidesTheEpisodeScreenUntilItsDialogCloses)
 {
     auto* hub = Make("hub")->AddComponent<EventManager>();

@@ -15,6 +15,10 @@
 #include "game/screens/LevelResultNames.h"
 #include "game/screens/LevelResultScreen.h"
 #include "game/screens/LevelSelectScreen.h"
+#include "game/screens/EpisodeSelectScreen.h"
+#include "game/flow/FlowNames.h"
+#include "game/savedata/SettingsStore.h"
+#include "game/services/AnalyticsLogger.h"
 #include "game/screens/NamedLevelButton.h"
 #include "game/screens/ObjectiveSlot.h"
 #include "game/screens/PartRevealBox.h"
@@ -45,6 +49,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -543,7 +548,9 @@ TEST_F(LevelResultTest, TheStarMilestoneIsTheLargestCrossedRequirementOfAnOpenLe
     EXPECT_EQ(0, screen->FindStarMilestone(0)) << "nothing crossed";
     EXPECT_EQ(nullptr, screen->milestoneRecord);
     GameProgress::SetNamedCount(Str("Closed"), 1);
-    EXPECT_EQ(9, screen->FindStarMilestone(3)) << "a level with stars is open: its 10 comes first in the list";
+    screen->milestoneRecord = nullptr;
+    EXPECT_EQ(6, screen->FindStarMilestone(3)) << "stars do not open a level: only its open flag does";
+    EXPECT_EQ(winner, screen->milestoneRecord);
 }
 
 TEST_F(LevelResultTest, TheMilestonePopupShowsTheRecordsLabelAndItsButtonOpensTheRecordsLevel)
@@ -1069,7 +1076,7 @@ TEST_F(LevelResultTest, ATouchOnABarButtonLoadsItsScene)
         const char* scene;
         bool unpauses;
     } cases[] = {
-        {Names::kSelectButton, "OnLevelSelect", "R", true},
+        {Names::kSelectButton, "OnLevelSelect", FlowNames::kGroupSelectionScene, true},
         {Names::kNextButton, "OnNextLevel", "LevelScene", false},
     };
     for (const Case& c : cases)
@@ -1096,6 +1103,9 @@ TEST_F(LevelResultTest, ATouchOnABarButtonLoadsItsScene)
         if (c.unpauses)
         {
             EXPECT_FALSE(GameTime::get_IsPaused()) << "the level selection runs in game time";
+            EXPECT_EQ(2, m_Loading->targetState);
+            EXPECT_TRUE(SettingsStore::GetBool(Str(FlowNames::kOpenGroupSelectionKey), false))
+                << "the group selection opens on the group just played";
         }
         m_Loading->StopAllCoroutines();
         m_Loading->loading = false;
@@ -1104,11 +1114,20 @@ TEST_F(LevelResultTest, ATouchOnABarButtonLoadsItsScene)
     }
 }
 
-TEST_F(LevelResultTest, AnEpisodeOpensOnceTheEpisodeScreenIsLive)
+// An episode opens through the flow once the episode screen is live: an unlocked one starts,
+// a locked one stays shut and sends event 33.
+TEST_F(LevelResultTest, AnEpisodeOpensOnceTheEpisodeScreenIsLiveAndOnlyWhenUnlocked)
 {
     const bool started = BundleCache::started;
     const bool ready = BundleCache::ready;
     ResultScene scene = Decide(false, false);
+    auto* source = Make("episodes")->AddComponent<EpisodeSelectScreen>();
+    source->episodeSet = m_Data->get_EpisodeSet();
+    RunGameFrame(0.02);
+    ASSERT_EQ(source, m_Flow->get_EpisodeSource());
+    GameProgress::SetNamedFlag(Str("e2"), true);
+    Listen();
+    Heard().clear();
     BundleCache::started = true;
     BundleCache::ready = false;
     scene.screen->OnOpenEpisode(Str("e2"));
@@ -1117,16 +1136,19 @@ TEST_F(LevelResultTest, AnEpisodeOpensOnceTheEpisodeScreenIsLive)
     EXPECT_FALSE(m_Loading->get_IsLoading()) << "the episode screen's bundle is still on its way";
     BundleCache::ready = true;
     RunGameFrame(0.02);
-    EXPECT_TRUE(m_Loading->get_IsLoading());
-    EXPECT_EQ("e2", Utf8(m_Loading->get_SceneName()));
+    ASSERT_TRUE(m_Loading->get_IsLoading());
+    EXPECT_EQ(FlowNames::kLevelScene, Utf8(m_Loading->get_SceneName()));
+    EXPECT_EQ(GameFlow::kStateLevel, m_Loading->targetState);
+    EXPECT_EQ("e2", Utf8(m_Flow->setLevelName));
     m_Loading->StopAllCoroutines();
     m_Loading->loading = false;
+    EXPECT_TRUE(Heard().empty());
 
-    // Live already: at once.
+    // Live already, and locked: at once, without a load.
     scene.screen->OnOpenEpisode(Str("e3"));
-    EXPECT_EQ("e3", Utf8(m_Loading->get_SceneName()));
-    m_Loading->StopAllCoroutines();
-    m_Loading->loading = false;
+    EXPECT_FALSE(m_Loading->get_IsLoading());
+    EXPECT_EQ(std::vector<std::string>{"event 33"}, Heard());
+    EXPECT_TRUE(GameProgress::GetBool(Str(FlowNames::kLockedEpisodeAskedKey), false, kLocal, nullptr));
     BundleCache::started = started;
     BundleCache::ready = ready;
 }
@@ -1292,6 +1314,43 @@ TEST_F(LevelResultAchievementTest, CollectingEveryCollectibleReportsItAndTheLabe
         EXPECT_EQ(text, Utf8(label->get_transform()->Find(Str(Names::kShadow))->GetComponent<TextMesh>()->get_text()));
         scene.root->SetActive(false);
     }
+}
+
+// A timed level's time goes to the level's own leaderboard in whole hundredths, and the
+// level-complete event names the running contraption by its summary.
+TEST_F(LevelResultAchievementTest, ATimedResultGoesToTheLevelsLeaderboardAndItsEventCarriesTheContraptionsSummary)
+{
+    m_Level->GetComponent<LevelObjectiveSet>()->timeLimit = 90.0F;
+    m_Level->set_RunTime(12.3456F);
+    m_Level->collectibleCount = 0;
+    auto* running = Make("running")->AddComponent<Contraption>();
+    m_Level->contraptionRunning = running;
+    auto* logger = Make("analytics")->AddComponent<AnalyticsLogger>();
+    const std::string path = DocumentsFolder() + "/result-events.jsonl";
+    logger->logPath = Str(path);
+    m_Settings->settings->analyticsEnabled = true;
+
+    Enter(0);
+    const std::string board = FlowNames::kLeaderboardPrefix + Utf8(m_Flow->GetCurrentSceneKey());
+    EXPECT_EQ(board, Utf8(m_Flow->GetLeaderboardId()));
+    Finish(0).root->SetActive(false);
+    RunGameFrame();
+    ASSERT_EQ(1u, m_Service->reportedScores.size());
+    EXPECT_EQ(1234, m_Service->reportedScores[0].value);
+    EXPECT_EQ(board, m_Service->reportedScores[0].category);
+
+    std::ifstream in(path);
+    std::string complete;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(Names::kLevelCompleteEvent) != std::string::npos)
+            complete = line;
+    ASSERT_FALSE(complete.empty());
+    const std::string summary = Utf8(running->get_Fingerprint());
+    ASSERT_FALSE(summary.empty());
+    EXPECT_NE(std::string::npos, complete.find(summary)) << complete;
+
+    m_Flow->state = 2;
+    EXPECT_EQ("", Utf8(m_Flow->GetLeaderboardId())) << "no leaderboard outside a level";
 }
 
 TEST_F(LevelResultAchievementTest, OnlyRunsWithoutABrokenJointCountTowardsTheCleanRunAchievement)

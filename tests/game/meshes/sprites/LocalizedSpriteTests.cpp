@@ -137,7 +137,7 @@ TEST_F(LocalizedSpriteTest, EnabledSpritesFollowTheLanguageAndDisabledOnesCatchU
     EXPECT_EQ(Rect(0.5F, 0.0F, 0.25F, 0.25F), QuadOf(sprite)->shownUvRect) << "the quad keeps its picture";
 }
 
-TEST_F(LocalizedSpriteTest, AThousandLanguageChangesLeaveTheMeshCountAsItWas)
+TEST_F(LocalizedSpriteTest, AThousandLanguageChangesLeaveTheirMeshesToTheSceneLoadsCollection)
 {
     LocalizedSprite* sprite = MakeSprite();
     RunGameFrame();
@@ -150,6 +150,8 @@ TEST_F(LocalizedSpriteTest, AThousandLanguageChangesLeaveTheMeshCountAsItWas)
     }
     EXPECT_EQ("title_de", Shows(sprite));
     RunGameFrame();
+    EXPECT_LT(meshes + 100, LiveMeshCount()) << "each rebuild left the mesh it replaced";
+    CollectUnusedAssets();
     EXPECT_EQ(meshes, LiveMeshCount());
 }
 } // namespace LocalizedSpriteTests

@@ -218,9 +218,12 @@ TEST_F(SpriteAnimatorTest, FrameMeshesAreSharedAndGoWithTheAnimator)
     EXPECT_EQ(before + 3, LiveMeshCount()) << "playing only swaps meshes";
     animator->Prepare(m_Atlas);
     RunGameFrame();
-    EXPECT_EQ(before + 3, LiveMeshCount()) << "preparing again replaced the frames";
+    EXPECT_EQ(before + 4, LiveMeshCount())
+        << "preparing again replaced the frames; the quad's earlier own picture waits for the collection";
     Object::Destroy(animator->get_gameObject());
     RunGameFrame();
+    EXPECT_EQ(before + 1, LiveMeshCount()) << "the frames and the own picture went with it";
+    CollectUnusedAssets();
     EXPECT_EQ(before, LiveMeshCount());
 }
 

@@ -160,9 +160,14 @@ TEST_F(SpriteQuadTest, OnlyAChangeOfSizeOrPlacementOrForceBuildsANewMesh)
     EXPECT_NE(forced, Shown(quad)) << "a new size";
     EXPECT_EQ("SpriteQuad 64x32", Managed::ToUtf8(Shown(quad)->get_name()));
     RunGameFrame();
-    EXPECT_FALSE(IsAlive(first));
+    EXPECT_TRUE(IsAlive(first)) << "a rebuild leaves the mesh it replaced";
+    EXPECT_TRUE(IsAlive(forced));
+    EXPECT_EQ(meshes + 2, LiveMeshCount());
+    CollectUnusedAssets();
+    EXPECT_FALSE(IsAlive(first)) << "the scene load's collection takes them";
     EXPECT_FALSE(IsAlive(forced));
-    EXPECT_EQ(meshes, LiveMeshCount()) << "each rebuild destroyed the mesh it replaced";
+    EXPECT_TRUE(IsAlive(Shown(quad)));
+    EXPECT_EQ(meshes, LiveMeshCount());
 }
 
 TEST_F(SpriteQuadTest, TheInsetCutsItsPixelsOffEachSideOfTheRectangle)

@@ -1,3 +1,4 @@
+#include "Runtime/Player/UnusedAssetCollector.h"
 #include "tests/game/meshes/sprites/SpriteTestSupport.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -123,6 +124,11 @@ ZozezEngine::Material* TexturedMaterial(int width, int height)
     if (width > 0 && height > 0)
         material->set_mainTexture(ZozezEngine::Texture2D::New(width, height));
     return material;
+}
+
+void CollectUnusedAssets()
+{
+    GarbageCollectSharedAssets(true);
 }
 
 int LiveMeshCount()

@@ -48,6 +48,8 @@ ZozezEngine::Material* TexturedMaterial(int width, int height);
 
 // Meshes alive in the engine.
 int LiveMeshCount();
+// The unused-asset collection a scene load runs: meshes nothing shows any more go.
+void CollectUnusedAssets();
 
 // Application.isPlaying answers false while this lives.
 class EditMode

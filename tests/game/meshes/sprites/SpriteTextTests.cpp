@@ -158,7 +158,9 @@ TEST_F(SpriteTextTest, FailuresKeepTheShownMesh)
     EXPECT_EQ(4, m_Font->glyphMap->get_Count()) << "the glyph without an id is left out";
 }
 
-TEST_F(SpriteTextTest, AThousandTextChangesLeaveTheMeshCountAsItWas)
+// Each change leaves the mesh it replaced; the scene load's collection takes them all and
+// keeps the one shown.
+TEST_F(SpriteTextTest, AThousandTextChangesLeaveTheirMeshesToTheSceneLoadsCollection)
 {
     SpriteText* text = MakeText("0", 0, 0.0F);
     RunGameFrame();
@@ -172,6 +174,11 @@ TEST_F(SpriteTextTest, AThousandTextChangesLeaveTheMeshCountAsItWas)
             RunGameFrame();
     }
     RunGameFrame();
+    EXPECT_LT(meshes + 100, LiveMeshCount());
+    CollectUnusedAssets();
     EXPECT_EQ(meshes, LiveMeshCount());
+    Mesh* shown = text->GetComponent<MeshFilter>()->get_sharedMesh();
+    ASSERT_TRUE(IsAlive(shown));
+    EXPECT_EQ(4, shown->get_vertexCount()) << "the last text, one glyph";
 }
 } // namespace SpriteTextTests

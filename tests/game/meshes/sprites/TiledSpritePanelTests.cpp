@@ -129,6 +129,9 @@ TEST_F(TiledSpritePanelTest, TheColumnSetterRebuildsOnlyForANewPositiveCount)
     EXPECT_EQ(16, rebuilt->get_vertexCount()) << "the row count took effect too";
     EXPECT_EQ(60, panel->builtWidth);
     RunGameFrame();
+    EXPECT_TRUE(IsAlive(first)) << "a rebuild leaves the mesh it replaced";
+    EXPECT_EQ(meshes + 1, LiveMeshCount());
+    CollectUnusedAssets();
     EXPECT_FALSE(IsAlive(first));
     EXPECT_EQ(meshes, LiveMeshCount());
 
