@@ -248,6 +248,7 @@ void EpisodeDriver::BeginRun()
     m_LastRunTime = 0.0;
     m_RunCpuStart = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
     m_RunWallStart = ClockSeconds(CLOCK_MONOTONIC);
+    m_View.TimePhysics(true);
     m_RunPhysicsCpuStart = m_View.PhysicsCpuSeconds();
     if (const PlayerAllocationCounter counter = GetPlayerAllocationCounter())
     {
@@ -662,6 +663,7 @@ void EpisodeDriver::Step()
             m_RunCpu += ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - m_RunCpuStart;
             m_RunWall += ClockSeconds(CLOCK_MONOTONIC) - m_RunWallStart;
             m_RunPhysicsCpu += m_View.PhysicsCpuSeconds() - m_RunPhysicsCpuStart;
+            m_View.TimePhysics(false);
             if (const PlayerAllocationCounter counter = GetPlayerAllocationCounter())
             {
                 m_RunAllocations += counter() - m_RunAllocationsStart;

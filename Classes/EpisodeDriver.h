@@ -38,6 +38,9 @@ public:
     virtual double PhysicsStep() = 0;
     // CPU seconds the main thread spent in the physics steps so far (benchmarks read it).
     virtual double PhysicsCpuSeconds() = 0;
+    // Whether the physics steps from now on are counted in PhysicsCpuSeconds: the driver
+    // counts only its runs' steps (reading a thread's CPU clock is a system call).
+    virtual void TimePhysics(bool) {}
     // Seconds of the player's frame clock (virtual in batch mode), which the game's time
     // scale and pauses do not stop: what waits for a screen count.
     virtual double ClockTime() = 0;

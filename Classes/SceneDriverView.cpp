@@ -31,9 +31,11 @@
 
 namespace
 {
-// The physics step's slot runs timed while a view stands: the main thread's CPU seconds in it.
+// The physics step's slot runs through this while a view stands: the main thread's CPU
+// seconds in it are counted while the view times the steps.
 ModuleCallback g_PhysicsStep = nullptr;
 double g_PhysicsCpu = 0.0;
+bool g_PhysicsTimed = false;
 
 double ThreadCpuSeconds()
 {
@@ -44,6 +46,11 @@ double ThreadCpuSeconds()
 
 void TimedPhysicsStep()
 {
+    if (!g_PhysicsTimed)
+    {
+        g_PhysicsStep();
+        return;
+    }
     const double start = ThreadCpuSeconds();
     g_PhysicsStep();
     g_PhysicsCpu += ThreadCpuSeconds() - start;
@@ -111,6 +118,7 @@ SceneDriverView::~SceneDriverView()
     ModuleCallback& slot = GetModuleCallbackTable().slots[kModulePhysicsFixedStep];
     if (slot == &TimedPhysicsStep)
         slot = g_PhysicsStep;
+    g_PhysicsTimed = false;
     Managed::FreeGCHandle(m_Progress);
 }
 
@@ -199,6 +207,11 @@ double SceneDriverView::PhysicsStep()
 double SceneDriverView::PhysicsCpuSeconds()
 {
     return g_PhysicsCpu;
+}
+
+void SceneDriverView::TimePhysics(bool timed)
+{
+    g_PhysicsTimed = timed;
 }
 
 double SceneDriverView::ClockTime()

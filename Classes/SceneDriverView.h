@@ -32,6 +32,7 @@ public:
     double PhysicsTime() override;
     double PhysicsStep() override;
     double PhysicsCpuSeconds() override;
+    void TimePhysics(bool timed) override;
     double ClockTime() override;
     void Touch(int phase, float x, float y) override;
     void Key(int code, bool down) override;

@@ -40,7 +40,33 @@ void RunNativeFinalizer(void* object, void* data)
     auto finalizer = reinterpret_cast<void (*)(System::Object*)>(data);
     finalizer(static_cast<System::Object*>(object));
 }
+
+// Libraries whose static data never holds a managed reference: the graphics driver and its
+// shader compiler (about 12 MiB of writable data with llvmpipe, scanned by every collection).
+// Matched against the start of the file name.
+constexpr const char* kLibrariesWithoutManagedRoots[] = {
+    "libLLVM", "libgallium", "libEGL_mesa", "libGLX_mesa", "libglapi", "libz3", "libdrm",
+};
+
+int ScanLibraryData(const char* path, void*, size_t)
+{
+    return LibraryMayHoldManagedRoots(path) ? 1 : 0;
+}
 } // namespace
+
+bool LibraryMayHoldManagedRoots(const char* path)
+{
+    if (path == nullptr || *path == '\0')
+        return true; // the program itself
+    if (std::strstr(path, "/dri/") != nullptr)
+        return false;
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash != nullptr ? slash + 1 : path;
+    for (const char* prefix : kLibrariesWithoutManagedRoots)
+        if (std::strncmp(name, prefix, std::strlen(prefix)) == 0)
+            return false;
+    return true;
+}
 
 bool InitializeHeap()
 {
@@ -55,6 +81,7 @@ bool InitializeHeap()
     // two, while waking a marker per core for every collection costs far more than that on
     // a busy machine (each collection waits for the slowest). GC_MARKERS still overrides.
     GC_set_markers_count(1);
+    GC_register_has_static_roots_callback(&ScanLibraryData);
     GC_INIT();
     if (!GC_is_init_called())
     {

@@ -13,6 +13,10 @@ namespace Managed
 // The collector's kind of pointer-free blocks (GC_I_PTRFREE).
 inline constexpr int kPointerFreeKind = 0;
 
+// Whether the collector scans the static data of the library at path as roots (the program
+// itself, an empty path, always). The graphics driver's libraries are left out.
+bool LibraryMayHoldManagedRoots(const char* path);
+
 // Starts the collector; the first call must come from the main thread. Idempotent.
 bool InitializeHeap();
 bool IsHeapInitialized();

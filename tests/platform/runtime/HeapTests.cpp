@@ -396,5 +396,32 @@ TEST_F(HeapTest, MainThreadCannotDetach)
     EXPECT_TRUE(IsCurrentThreadAttached());
     EXPECT_TRUE(log.Contains("The main thread stays attached to the managed heap"));
 }
+
+TEST(HeapRoots, OnlyTheGraphicsDriversDataIsLeftOutOfTheRoots)
+{
+    struct Case
+    {
+        const char* path;
+        bool scanned;
+    };
+    const Case cases[] = {
+        {"", true},
+        {nullptr, true},
+        {"/lib/x86_64-linux-gnu/libstdc++.so.6", true},
+        {"/lib/x86_64-linux-gnu/libc.so.6", true},
+        {"/work/build/libzozez_sdk.so", true},
+        {"/usr/lib/x86_64-linux-gnu/libBulletDynamics.so.3.24", true},
+        {"/lib/x86_64-linux-gnu/libGLESv2.so.2", true},
+        {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", false},
+        {"/lib/x86_64-linux-gnu/libLLVM-15.so.1", false},
+        {"/usr/lib/x86_64-linux-gnu/libgallium-24.2.so", false},
+        {"/lib/x86_64-linux-gnu/libEGL_mesa.so.0", false},
+        {"libglapi.so.0", false},
+        {"/opt/LLVM/libfoo.so", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LibraryMayHoldManagedRoots(c.path), c.scanned) << (c.path != nullptr ? c.path : "(null)");
+}
 } // namespace
 } // namespace RuntimeTest
+
