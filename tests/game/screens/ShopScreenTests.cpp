@@ -159,6 +159,11 @@ TEST_F(ShopTest, AskingForTheProductsWithoutAStoreIsAStoreProblem)
     m_Hub->RequestProducts();
     EXPECT_EQ((std::vector<std::string>{"action primary", "action primary"}), Heard()) << "no store at all";
     EXPECT_FALSE(UiManager::IsOwned(23));
+    ShopStore::Grant(23, 1);
+    ShopStore::Grant(36, 2);
+    EXPECT_TRUE(UiManager::IsOwned(23)) << "ownership is the progress store's, store or not";
+    EXPECT_EQ(2, UiManager::GetItemCount(36));
+    EXPECT_FALSE(UiManager::IsOwned(36)) << "a consumable is never owned";
 }
 
 TEST_F(ShopTest, TheHostedStoreAnswersACodeCheckWithoutCloudServicesAsInvalid)
