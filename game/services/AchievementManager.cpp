@@ -26,6 +26,14 @@ void GameCenterAchievements::ReportProgress(System::String* id, double progress)
             record.flag = progress >= 100.0;
             table->SetRecord(key, record);
         }
+        // The identifier's own record, which callers test for completion, takes the flag;
+        // its threshold values stay as they are.
+        DataRecord own = table->TryGetRecord(id);
+        if (progress >= 100.0 && !own.flag)
+        {
+            own.flag = true;
+            table->SetRecord(id, own);
+        }
     }
     ZozezEngine::Social::ReportProgress(id, progress, nullptr);
 }

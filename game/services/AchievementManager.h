@@ -35,7 +35,8 @@ public:
     ZZ_METHOD(OnAuthenticated);
 
     // The data table keeps reported progress under this prefix + the identifier, apart
-    // from the identifier's threshold record.
+    // from the identifier's threshold record; a complete report also sets the flag of the
+    // identifier's own record (made when the table has none), which callers test.
     static constexpr const char* kProgressKeyPrefix = "reported:";
 
     void ReportProgress(System::String* id, double progress);

@@ -57,7 +57,7 @@ enum class Variant
     KeyPartSwitchedLate,
     ObjectHeld,
     PilotAlone,
-    ExtraWheel,
+    ExtraFrame,
     WithResult,
     TimedWithResult,
 };
@@ -115,7 +115,7 @@ const char* VariantName(Variant variant)
     case Variant::KeyPartSwitchedLate: return "key-part-switched-late";
     case Variant::ObjectHeld: return "object-held";
     case Variant::PilotAlone: return "pilot-alone";
-    case Variant::ExtraWheel: return "extra-wheel";
+    case Variant::ExtraFrame: return "extra-frame";
     case Variant::WithResult: return "with-result";
     case Variant::TimedWithResult: return "timed-with-result";
     }
@@ -228,7 +228,7 @@ EpisodeRun PlayLevel(const std::string& level, Variant variant)
             [](const std::string& line, int)
             { return line.find("partType=") != std::string::npos && line.find("partType=\"10\"") == std::string::npos; },
             keyPart);
-    if (variant == Variant::ExtraWheel)
+    if (variant == Variant::ExtraFrame)
     {
         const std::string end = "  </ContraptionDatasetList>";
         const size_t at = record.find(end);
@@ -237,7 +237,7 @@ EpisodeRun PlayLevel(const std::string& level, Variant variant)
             result.error = level + ".xml: no unit list";
             return result;
         }
-        record.insert(at, "    <ContraptionDatasetUnit x=\"-2\" y=\"0\" partType=\"7\" rot=\"0\" flipped=\"false\" />\n");
+        record.insert(at, "    <ContraptionDatasetUnit x=\"1\" y=\"2\" partType=\"5\" rot=\"0\" flipped=\"false\" />\n");
     }
     WriteFile(sources + "/assets/contraptions/Solution.xml", record);
     WriteFile(sources + "/assets/contraptions/Solution.json",
@@ -650,11 +650,11 @@ TEST(EpisodePlayerTest, AVariantThatCannotReachTheGoalIsReportedAsFailing)
     }
 }
 
-// The first level's second objective allows five parts: its solution with a sixth part, a
-// wheel behind the rear one, still completes the level, without that objective's star.
+// The first level's second objective allows five parts: its solution with a sixth still
+// completes the level, without that objective's star.
 TEST(EpisodePlayerTest, ABuildOverItsPartLimitCompletesWithoutThatObjective)
 {
-    const EpisodeRun result = PlayLevel("l01", Variant::ExtraWheel);
+    const EpisodeRun result = PlayLevel("l01", Variant::ExtraFrame);
     ASSERT_TRUE(result.error.empty()) << result.error;
     ASSERT_EQ(0, result.run.status) << result.run.output;
     EXPECT_GT(CompletionTime(result.run.output), 0.0F) << result.run.output;

@@ -138,6 +138,26 @@ TEST_F(AchievementTest, TheGameServiceHearsReportsOnlyWhileThePlayerIsSignedIn)
     const DataRecord kept = Kept("first");
     EXPECT_EQ(100.0, kept.value) << "the highest progress";
     EXPECT_TRUE(kept.flag) << "complete at 100";
+    EXPECT_TRUE(m_Table->TryGetRecord(Str("first")).flag) << "callers read completion under the identifier";
+}
+
+TEST_F(AchievementTest, OnlyACompleteReportFlagsTheIdentifiersRecordAndItsThresholdStays)
+{
+    SignIn();
+    DataRecord threshold{};
+    threshold.value = 7.5;
+    threshold.debugValue = 3.0;
+    m_Table->SetRecord(Str("switch"), threshold);
+
+    m_Manager->ReportProgress(Str("switch"), 99.9);
+    EXPECT_FALSE(m_Table->TryGetRecord(Str("switch")).flag) << "not complete below 100";
+    m_Manager->ReportProgress(Str("switch"), 100.0);
+    const DataRecord own = m_Table->TryGetRecord(Str("switch"));
+    EXPECT_TRUE(own.flag);
+    EXPECT_EQ(7.5, own.value);
+    EXPECT_EQ(3.0, own.debugValue);
+    m_Manager->ReportProgress(Str("switch"), 20.0);
+    EXPECT_TRUE(m_Table->TryGetRecord(Str("switch")).flag) << "a lower report does not clear it";
 }
 
 TEST_F(AchievementTest, ReportIfReachedReportsEachTimeTheTestPassesAndQuietlyRefusesUnknownIds)
