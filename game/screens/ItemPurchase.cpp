@@ -60,7 +60,7 @@ ItemOffer* OpenOffer(ZozezEngine::GameObject* prefab, ItemPurchaseDialog*& dialo
     dialog->SetCanConfirm(test != nullptr ? Handler<ConfirmTest>(test, "Test") : nullptr);
     dialog->amount = amount;
     dialog->SetItemName(ShopStore::ProductKey(itemId));
-    dialog->ShowOffer();
+    dialog->Show();
     dialog->SetConfirmAction(Handler<PanelCallback>(made, "OnConfirm"));
     dialog->SetCancelAction(Handler<PanelCallback>(made, "OnCancel"));
     // The back key hides the dialog without the cancel button: that is a cancel too.
@@ -125,12 +125,12 @@ bool ItemAffordabilityB::Test()
     return CurrencyPurchase::CanAfford(price);
 }
 
-void ItemPurchaseDialog::ShowOffer()
+void ItemPurchaseDialog::Show()
 {
     std::string text = ShopNames::kPriceFormat;
     text.replace(text.find("{0}"), 3, price >= 1 ? std::to_string(price) : std::string("-"));
     SetPriceText(Managed::NewString(text.c_str()));
-    Show();
+    DialogWidget::Show();
     CurrencyCounter::ShowAt(get_transform(), 2, false);
 }
 

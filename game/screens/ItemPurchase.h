@@ -57,8 +57,8 @@ public:
     void SetCancelAction(PanelCallback* action) { cancelAction = action; }
     ZZ_METHOD(SetCancelAction);
     // Shows the price and the amount, then the dialog, with the currency counter below it.
-    void ShowOffer();
-    ZZ_METHOD(ShowOffer);
+    void Show();
+    ZZ_METHOD(Show);
     // The cancel button: the cancel action, then hidden.
     void CancelOffer();
     ZZ_METHOD(CancelOffer);

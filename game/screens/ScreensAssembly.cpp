@@ -63,6 +63,7 @@ void RegisterScreenClasses(Managed::Image* image)
 {
     InstallObjectiveReader();
     InstallItemPurchase();
+    ShopStore::InstallOwnership();
     RegisterScreenDescriptionMembers();
     Managed::RegisterClass<ChildGrid>(image);
     Managed::RegisterClass<PartOrderComparer>(image);

@@ -60,13 +60,22 @@ const UiManager::Store kUiStore = {
     []() -> System::Object* { return ShopStore::current->products; },
     [] { ShopStore::current->RequestProducts(); },
     [] { return ShopStore::current->IsStoreAvailable(); },
-    [](int32_t id) { return ShopStore::IsOwned(id); },
-    [](int32_t id) { return ShopStore::GetItemCount(id); },
     [](int32_t id) { ShopStore::current->Buy(id); },
     [](System::String* code) { ShopStore::current->CheckCode(code); },
     [](System::String* code) { ShopStore::current->RedeemCode(code); },
 };
 } // namespace
+
+// Ownership and counts live in the progress store, whether a store is installed or not.
+const UiManager::Ownership kUiOwnership = {
+    [](int32_t id) { return ShopStore::IsOwned(id); },
+    [](int32_t id) { return ShopStore::GetItemCount(id); },
+};
+
+void ShopStore::InstallOwnership()
+{
+    UiManager::SetOwnership(&kUiOwnership);
+}
 
 ShopStore* ShopStore::Install(PurchaseEvents* provider)
 {

@@ -48,6 +48,8 @@ public:
     // Adds the product to the player's items (one-time: marked owned) and saves the progress.
     // Unknown ids do nothing.
     static void Grant(int32_t id, int32_t amount);
+    // Hands the interface manager the ownership and count queries (once, with the screens).
+    static void InstallOwnership();
     ZZ_METHOD(Grant);
     // The remote price of an item (-1 when it has none); its amount (1 when none is given).
     static int32_t GetPrice(int32_t id);

@@ -9,9 +9,13 @@ bool Flag(GameSettingsRecord* record, bool GameSettingsRecord::*flag)
     return record != nullptr && record->*flag;
 }
 
-System::String* Text(GameSettingsRecord* record, System::String* GameSettingsRecord::*text)
+// The record's field; a null-reference error without a record.
+template <typename T>
+T Field(GameSettingsRecord* record, T GameSettingsRecord::*field)
 {
-    return record != nullptr ? record->*text : Managed::NewString("");
+    if (record == nullptr)
+        Managed::RaiseNullReference();
+    return record->*field;
 }
 
 bool TextIs(GameSettingsRecord* record, System::String* GameSettingsRecord::*text, const char* fixed)
@@ -33,11 +37,11 @@ bool GameSettings::get_FlagA()
 }
 bool GameSettings::get_FlagB()
 {
-    return Flag(settings, &GameSettingsRecord::flagB);
+    return Field(settings, &GameSettingsRecord::flagB);
 }
 bool GameSettings::get_FlagC()
 {
-    return Flag(settings, &GameSettingsRecord::flagC);
+    return Field(settings, &GameSettingsRecord::flagC);
 }
 bool GameSettings::get_FlagD()
 {
@@ -45,7 +49,7 @@ bool GameSettings::get_FlagD()
 }
 bool GameSettings::get_FlagE()
 {
-    return Flag(settings, &GameSettingsRecord::flagE);
+    return Field(settings, &GameSettingsRecord::flagE);
 }
 bool GameSettings::get_FlagF()
 {
@@ -65,23 +69,23 @@ bool GameSettings::get_FlagI()
 }
 bool GameSettings::get_AnalyticsEnabled()
 {
-    return Flag(settings, &GameSettingsRecord::analyticsEnabled);
+    return Field(settings, &GameSettingsRecord::analyticsEnabled);
 }
 System::String* GameSettings::get_TextOptionA()
 {
-    return Text(settings, &GameSettingsRecord::textOptionA);
+    return Field(settings, &GameSettingsRecord::textOptionA);
 }
 System::String* GameSettings::get_TextOptionB()
 {
-    return Text(settings, &GameSettingsRecord::textOptionB);
+    return Field(settings, &GameSettingsRecord::textOptionB);
 }
 System::String* GameSettings::get_TextOptionC()
 {
-    return Text(settings, &GameSettingsRecord::textOptionC);
+    return Field(settings, &GameSettingsRecord::textOptionC);
 }
 System::String* GameSettings::get_TextOptionD()
 {
-    return Text(settings, &GameSettingsRecord::textOptionD);
+    return Field(settings, &GameSettingsRecord::textOptionD);
 }
 
 bool GameSettings::IsTextOptionA()

@@ -1,8 +1,9 @@
 #pragma once
 // GameSettings: the settings singleton holding the build's switches and texts in one
 // record, read from the scene data (created empty at awake when the scene gave none).
-// Every accessor is a pure read of the record at the moment of the call; before the
-// record exists flags answer false and texts the empty text. Main thread.
+// Every accessor is a pure read of the record at the moment of the call. Before the record
+// exists flags A, D, F, G, H and I and the text tests answer false; flags B, C, E, the
+// analytics switch and the four texts raise a null-reference error. Main thread.
 
 #include "game/core/Singleton.h"
 

@@ -7,6 +7,7 @@
 namespace
 {
 const UiManager::Store* s_Store = nullptr;
+const UiManager::Ownership* s_Ownership = nullptr;
 } // namespace
 
 UiManager* UiManager::get_Current()
@@ -65,14 +66,19 @@ bool UiManager::IsStoreAvailable()
     return s_Store != nullptr && s_Store->isStoreAvailable();
 }
 
+void UiManager::SetOwnership(const Ownership* ownership)
+{
+    s_Ownership = ownership;
+}
+
 bool UiManager::IsOwned(int32_t id)
 {
-    return s_Store != nullptr && s_Store->isOwned(id);
+    return s_Ownership != nullptr && s_Ownership->isOwned(id);
 }
 
 int32_t UiManager::GetItemCount(int32_t id)
 {
-    return s_Store != nullptr ? s_Store->itemCount(id) : 0;
+    return s_Ownership != nullptr ? s_Ownership->itemCount(id) : 0;
 }
 
 void UiManager::Buy(int32_t id)

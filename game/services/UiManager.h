@@ -2,9 +2,10 @@
 // UiManager: the interface side of the event hub, the same singleton as EventManager (the
 // hub object carries a UiManager, which is its EventManager). It moves the hub in front of
 // the interface camera and shows messages, says which product ids are priced in the game's
-// currency, and offers the store's products, inventory and code service, which the shop's
-// store installs (SetStore); without one there are no products, nothing is owned and a
-// request for products or a code redemption raises the plain (store-problem) event. Main
+// currency, and offers the store's products, purchases and code service, which the shop's
+// store installs (SetStore); without one there are no products and a request for products
+// or a code redemption raises the plain (store-problem) event. Ownership and item counts
+// come from the progress store through the screens' table (SetOwnership), store or not. Main
 // thread.
 
 #include "game/services/Services.h"
@@ -38,14 +39,20 @@ public:
         System::Object* (*products)();
         void (*requestProducts)();
         bool (*isStoreAvailable)();
-        bool (*isOwned)(int32_t id);
-        int32_t (*itemCount)(int32_t id);
         void (*buy)(int32_t id);
         void (*checkCode)(System::String* code);
         void (*redeemCode)(System::String* code);
     };
     // Installs the store (null: none). The table must outlive its installation.
     static void SetStore(const Store* store);
+    // What the progress store says is owned and counted; installed once with the screens,
+    // it answers whether a store is installed or not.
+    struct Ownership
+    {
+        bool (*isOwned)(int32_t id);
+        int32_t (*itemCount)(int32_t id);
+    };
+    static void SetOwnership(const Ownership* ownership);
 
     // 0 none asked, 1 received, 2 fetching.
     static int32_t get_ProductState();

@@ -9,6 +9,7 @@
 #include "game/cloud/DataCatalog.h"
 #include "game/meshes/sprites/SpriteAtlas.h"
 #include "game/screens/CodeEntryScreen.h"
+#include "game/screens/CurrencyCounter.h"
 #include "game/screens/ItemCountButton.h"
 #include "game/levels/LevelManager.h"
 #include "game/screens/ItemPurchase.h"
@@ -158,6 +159,11 @@ TEST_F(ShopTest, AskingForTheProductsWithoutAStoreIsAStoreProblem)
     m_Hub->RequestProducts();
     EXPECT_EQ((std::vector<std::string>{"action primary", "action primary"}), Heard()) << "no store at all";
     EXPECT_FALSE(UiManager::IsOwned(23));
+    ShopStore::Grant(23, 1);
+    ShopStore::Grant(36, 2);
+    EXPECT_TRUE(UiManager::IsOwned(23)) << "ownership is the progress store's, store or not";
+    EXPECT_EQ(2, UiManager::GetItemCount(36));
+    EXPECT_FALSE(UiManager::IsOwned(36)) << "a consumable is never owned";
 }
 
 TEST_F(ShopTest, TheHostedStoreAnswersACodeCheckWithoutCloudServicesAsInvalid)
@@ -256,10 +262,15 @@ TEST_F(ItemOfferTest, AnOfferIsBoughtAtItsRemotePriceAndAmountInOneReusedDialog)
     Offer(77);
     EXPECT_EQ(nullptr, m_Prompt->purchaseDialog) << "an id that is no product shows nothing";
     GameProgress::SetCurrency(40);
+    auto* counter = Make("counter")->AddComponent<CurrencyCounter>();
+    counter->bottomMargin = 4.0F;
     Offer(5);
     ItemPurchaseDialog* dialog = m_Prompt->purchaseDialog;
     ASSERT_NE(nullptr, dialog);
     EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
+    const Vector3 below = dialog->get_transform()->get_position() +
+                          Vector3::get_down() * (CurrencyCounter::kPlacementDistance - counter->bottomMargin);
+    EXPECT_EQ(below, counter->get_transform()->get_position()) << "showing places the counter below the dialog";
     EXPECT_EQ(30, dialog->price);
     EXPECT_EQ(3, dialog->amount);
     EXPECT_TRUE(dialog->CanConfirm());

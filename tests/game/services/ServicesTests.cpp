@@ -20,6 +20,7 @@
 #include "tests/support/LogCapture.h"
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -87,14 +88,32 @@ protected:
     ServiceListener* m_Listener = nullptr;
 };
 
-TEST_F(ServicesTest, SettingsAnswerFromTheRecordAtEachCallAndFalseWithoutOne)
+TEST_F(ServicesTest, SettingsAnswerFromTheRecordAtEachCallAndWithoutOneFalseOrANullReference)
 {
     GameObject* holder = Make("settings");
     holder->SetActive(false); // no awake yet: no record
     auto* settings = holder->AddComponent<GameSettings>();
     EXPECT_FALSE(settings->get_FlagD());
+    EXPECT_FALSE(settings->get_FlagH());
+    EXPECT_FALSE(settings->get_FlagG());
     EXPECT_FALSE(settings->IsTextOptionA());
-    EXPECT_EQ("", Managed::ToUtf8(settings->get_TextOptionB()));
+    struct Raising
+    {
+        const char* name;
+        std::function<void()> call;
+    };
+    const Raising raising[] = {
+        {"FlagB", [&] { settings->get_FlagB(); }},
+        {"FlagC", [&] { settings->get_FlagC(); }},
+        {"FlagE", [&] { settings->get_FlagE(); }},
+        {"AnalyticsEnabled", [&] { settings->get_AnalyticsEnabled(); }},
+        {"TextOptionA", [&] { settings->get_TextOptionA(); }},
+        {"TextOptionB", [&] { settings->get_TextOptionB(); }},
+        {"TextOptionC", [&] { settings->get_TextOptionC(); }},
+        {"TextOptionD", [&] { settings->get_TextOptionD(); }},
+    };
+    for (const Raising& r : raising)
+        EXPECT_NE(std::string::npos, RaisedBy(r.call).find("NullReferenceException")) << r.name;
 
     holder->SetActive(true);
     ASSERT_NE(nullptr, settings->settings) << "awake makes the record";
@@ -103,7 +122,10 @@ TEST_F(ServicesTest, SettingsAnswerFromTheRecordAtEachCallAndFalseWithoutOne)
     record->flagD = true;
     record->flagH = true;
     record->textOptionB = Managed::NewString("2.1");
+    record->flagE = true;
     EXPECT_TRUE(settings->get_FlagD()) << "nothing is cached";
+    EXPECT_TRUE(settings->get_FlagE());
+    EXPECT_FALSE(settings->get_FlagB());
     EXPECT_TRUE(settings->get_FlagH());
     EXPECT_FALSE(settings->get_FlagG());
     EXPECT_EQ("2.1", Managed::ToUtf8(settings->get_TextOptionB()));
