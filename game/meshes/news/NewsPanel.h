@@ -259,7 +259,9 @@ public:
     void TrackPointer();
     ZozezEngine::Vector2 PointerPosition();
     void AddPointerSample(float x, float y);
-    bool ImageContains(NewsImage* image, float x, float y);
+    // Whether the named image's placed rect holds the point (KeyNotFoundException for a name
+    // without an image).
+    bool ImageContains(System::String* name, float x, float y);
     NewsItem* ItemAt(float x, float y);
     static System::String* ItemImageName(NewsItem* item);
     int32_t CurrentPage();

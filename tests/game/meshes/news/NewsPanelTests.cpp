@@ -513,6 +513,22 @@ TEST_F(NewsPanelTest, TheGridFillsPagesRowByRowAndCountsAppsToGet)
     EXPECT_FLOAT_EQ(panel->unitScale, 3.84F);
     EXPECT_FLOAT_EQ(panel->topMargin, 192.0F);
     EXPECT_EQ(panel->openOffset, -200.0F);
+
+    // An image holds its left and top edges, not its right and bottom ones; the first item's
+    // image (40, 6, 40 x 40) finds it. A name without an image is an error.
+    System::String* first = NewsPanel::ItemImageName(panel->items->Get(0));
+    struct Case
+    {
+        float x, y;
+        bool inside;
+    };
+    for (const Case& c : {Case{40.0F, 6.0F, true}, Case{79.9F, 45.9F, true}, Case{80.0F, 6.0F, false},
+                          Case{40.0F, 46.0F, false}, Case{39.9F, 20.0F, false}})
+    {
+        EXPECT_EQ(c.inside, panel->ImageContains(first, c.x, c.y)) << c.x << ", " << c.y;
+        EXPECT_EQ(c.inside ? panel->items->Get(0) : nullptr, panel->ItemAt(c.x, c.y)) << c.x << ", " << c.y;
+    }
+    EXPECT_THROW(panel->ImageContains(S("no such image"), 40.0F, 6.0F), Managed::ManagedException);
 }
 
 TEST_F(NewsPanelTest, TouchesOpenThePanelFlickAPageAndATapOpensTheStorePage)
