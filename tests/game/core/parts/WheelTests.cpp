@@ -87,6 +87,41 @@ TEST_F(WheelTest, AFreeWheelRollsDownTurningItsVisualWithItsLoopFollowingTheSpee
     EXPECT_EQ(0.0F, wheel->get_RollSound()->get_volume());
 }
 
+TEST_F(WheelTest, TheRollingSpeedIsMeasuredAgainstTheBodyUnderTheWheelUnlessItIsGround)
+{
+    // A body moving at 3 along x just under the hub, the wheel moving at 5: a platform gives
+    // 2, the same body on the ground layer counts as still ground and gives 5.
+    struct Case
+    {
+        bool groundLayer;
+        float expected;
+    };
+    for (const Case& c : {Case{false, 2.0F}, Case{true, 5.0F}})
+    {
+        Contraption* car = Run(Car<WheelPart>(Vector3(c.groundLayer ? 20.0F : 0.0F, 10.0F, 0.0F), false));
+        Frames(1, 0.02); // the wheel's start message finds its hub
+        auto* wheel = WheelAt<WheelPart>(car, 0);
+        ASSERT_NE(nullptr, wheel);
+        ASSERT_NE(nullptr, wheel->get_WheelVisual());
+        const Vector3 hub = wheel->get_WheelVisual()->get_position();
+        ZozezEngine::GameObject* platform = Make("platform");
+        if (c.groundLayer)
+            platform->set_layer(ContraptionTests::kGroundLayer);
+        platform->get_transform()->set_position(Vector3(hub.x, hub.y - 0.65F, 0.0F));
+        platform->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(2.0F, 0.2F, 2.0F));
+        auto* body = platform->AddComponent<ZozezEngine::Rigidbody>();
+        body->set_useGravity(false);
+        body->set_velocity(Vector3(3.0F, 0.0F, 0.0F));
+
+        wheel->contactDirection = Vector3(0.0F, -1.0F, 0.0F);
+        wheel->StepGround();
+        ASSERT_TRUE(wheel->grounded) << c.groundLayer;
+        EXPECT_EQ(0.0F, wheel->speed) << "measured again on the next frame";
+        wheel->get_Body()->set_velocity(Vector3(5.0F, 0.0F, 0.0F));
+        EXPECT_NEAR(c.expected, wheel->SpeedAlong(Vector3(1.0F, 0.0F, 0.0F)), 1e-4F) << c.groundLayer;
+    }
+}
+
 TEST_F(WheelTest, MotorWheelsClimbTheSlopeAFreeCarRollsDown)
 {
     // The slope rises to the right, the way the wheels drive.
