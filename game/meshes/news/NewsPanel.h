@@ -38,9 +38,9 @@ public:
     ZZ_FIELD(System::Collections::Generic::List<ZozezEngine::Mesh*>*, meshes);
 };
 
-struct NewsPointerSample
+struct PointerSample
 {
-    ZZ_STRUCT(NewsPointerSample);
+    ZZ_STRUCT(PointerSample);
 
 public:
     ZZ_FIELD(float, x);
@@ -58,7 +58,7 @@ public:
     using UseMap = System::Collections::Generic::Dictionary<System::String*, int32_t>;
     using AtlasList = System::Collections::Generic::List<NewsAtlas*>;
     using GroupList = System::Collections::Generic::List<NewsMeshGroup*>;
-    using SampleList = System::Collections::Generic::List<NewsPointerSample>;
+    using SampleList = System::Collections::Generic::List<PointerSample>;
 
     enum State : int32_t
     {

@@ -48,7 +48,7 @@ void NewsPanel::TrackPointer()
 
 void NewsPanel::AddPointerSample(float x, float y)
 {
-    NewsPointerSample sample{};
+    PointerSample sample{};
     sample.x = x;
     sample.y = y;
     sample.time = ZozezEngine::Time::get_time();
@@ -121,8 +121,8 @@ float NewsPanel::FlingVelocity()
     const int32_t n = pointerSamples->get_Count();
     if (n == 0)
         return 0.0F;
-    const NewsPointerSample a = pointerSamples->Get(0);
-    const NewsPointerSample b = pointerSamples->Get(n - 1);
+    const PointerSample a = pointerSamples->Get(0);
+    const PointerSample b = pointerSamples->Get(n - 1);
     return (a.x - b.x) / ((b.time - a.time) * 1000.0F) * 1500.0F;
 }
 
