@@ -9,6 +9,8 @@
 #include "game/core/parts/MotorWheelPart.h"
 #include "game/core/parts/ShakingPart.h"
 #include "game/core/parts/WheelPart.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/Collision.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
 
@@ -120,6 +122,39 @@ TEST_F(WheelTest, TheRollingSpeedIsMeasuredAgainstTheBodyUnderTheWheelUnlessItIs
         wheel->get_Body()->set_velocity(Vector3(5.0F, 0.0F, 0.0F));
         EXPECT_NEAR(c.expected, wheel->SpeedAlong(Vector3(1.0F, 0.0F, 0.0F)), 1e-4F) << c.groundLayer;
     }
+}
+
+TEST_F(WheelTest, TheContactDirectionAimsAtTheFirstContactOffTheWheelsOwnCollider)
+{
+    ZozezEngine::Collider* own = Make("own")->AddComponent<ZozezEngine::BoxCollider>();
+    ZozezEngine::Collider* ground = Make("ground")->AddComponent<ZozezEngine::BoxCollider>();
+    auto contactsOf = [](std::initializer_list<std::pair<ZozezEngine::Collider*, Vector3>> points)
+    {
+        auto* collision = Managed::New<ZozezEngine::Collision>();
+        collision->m_Contacts = Managed::Array<ZozezEngine::ContactPoint>::New(static_cast<int32_t>(points.size()));
+        int32_t i = 0;
+        for (const auto& [collider, at] : points)
+        {
+            (*collision->m_Contacts)[i].m_OtherCollider = collider;
+            (*collision->m_Contacts)[i++].m_Point = at;
+        }
+        return collision;
+    };
+    const Vector3 hub(1.0F, 1.0F, 0.0F);
+    Vector3 direction(1.0F, 0.0F, 0.0F);
+    // Contacts on the own collider are passed over; the first other one sets the direction.
+    EXPECT_TRUE(WheelPart::ContactDirection(
+        contactsOf({{own, Vector3(1.0F, 3.0F, 0.0F)}, {ground, Vector3(1.0F, -1.0F, 0.0F)},
+                    {ground, Vector3(3.0F, 1.0F, 0.0F)}}),
+        own, hub, direction));
+    EXPECT_NEAR(0.0F, direction.x, 1e-6F);
+    EXPECT_NEAR(-1.0F, direction.y, 1e-6F);
+    // Only the own collider touching: the direction stays.
+    EXPECT_FALSE(WheelPart::ContactDirection(contactsOf({{own, Vector3(1.0F, 3.0F, 0.0F)}}), own, hub, direction));
+    EXPECT_NEAR(-1.0F, direction.y, 1e-6F);
+    // A wheel without an own collider takes the first contact.
+    EXPECT_TRUE(WheelPart::ContactDirection(contactsOf({{own, Vector3(1.0F, 3.0F, 0.0F)}}), nullptr, hub, direction));
+    EXPECT_NEAR(1.0F, direction.y, 1e-6F);
 }
 
 TEST_F(WheelTest, MotorWheelsClimbTheSlopeAFreeCarRollsDown)
