@@ -244,4 +244,21 @@ TEST_F(GridTest, TheAccessoryTakesTheSlotItemsPlaceOnTheCentralPartUntilItComesO
     Frames(1, 0.02);
     EXPECT_FALSE(ZozezEngine::IsAlive(worn));
 }
+
+TEST_F(GridTest, TheAddOnGoesOnEveryCentralPartAndOnOnesPlacedWhileItIsOn)
+{
+    ContraptionPart* central = PlaceNew(0, 0, 10);
+    auto addOnOf = [](ContraptionPart* part)
+    { return part->get_gameObject()->GetComponentByName(Managed::NewString("CentralPartAddOn")); };
+    m_Contraption->set_AddOnEnabled(true);
+    EXPECT_TRUE(ZozezEngine::IsAlive(addOnOf(central)));
+    ContraptionPart* later = PlaceNew(2, 0, 10);
+    EXPECT_TRUE(ZozezEngine::IsAlive(addOnOf(later))) << "placed while the add-on is on";
+    EXPECT_FALSE(ZozezEngine::IsAlive(addOnOf(PlaceNew(4, 0, 5)))) << "only central parts";
+
+    m_Contraption->set_AddOnEnabled(false);
+    Frames(1, 0.02);
+    EXPECT_FALSE(ZozezEngine::IsAlive(addOnOf(central)));
+    EXPECT_FALSE(ZozezEngine::IsAlive(addOnOf(later)));
+}
 } // namespace ContraptionGridTests
