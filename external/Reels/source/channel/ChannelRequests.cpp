@@ -288,19 +288,19 @@ void ChannelRequests::callUrlRequest(std::shared_ptr<Shared> shared, std::string
             throw bml::Exception("ChannelRequests: not a tracking address");
         const std::string rest = url.substr(at + suffix.size());
         const auto query = rest.find('?');
-        const auto pieces = split(rest.substr(0, query), '/');
-        if (pieces.size() < 3 || pieces[0].empty() || pieces[1].empty())
+        const auto segments = split(rest.substr(0, query), '/');
+        if (segments.size() < 3 || segments[0].empty() || segments[1].empty())
             throw bml::Exception("ChannelRequests: tracking address without a path");
         std::string path;
-        for (size_t i = 2; i < pieces.size(); ++i)
-            path += (i > 2 ? "/" : "") + pieces[i];
-        bml::ServiceRequest request(bml::percentEncode(pieces[0]), bml::percentEncode(pieces[1]),
+        for (size_t i = 2; i < segments.size(); ++i)
+            path += (i > 2 ? "/" : "") + segments[i];
+        bml::ServiceRequest request(bml::percentEncode(segments[0]), bml::percentEncode(segments[1]),
                                     encodePath(path));
         if (query != std::string::npos)
         {
-            for (const auto& piece : split(rest.substr(query + 1), '&'))
+            for (const auto& field : split(rest.substr(query + 1), '&'))
             {
-                const auto pair = split(piece, '=');
+                const auto pair = split(field, '=');
                 if (pair.size() == 2)
                     request.addParameter({pair[0], pair[1]});
             }
