@@ -53,14 +53,14 @@ public:
     void callUrlWithEvent(const std::string& url, const std::string& event, const VoidCallback& onSuccess,
                           const VoidCallback& onFailure);
 
-    std::string getChannelFrontBaseUrl() const;
     static std::string appendEvent(const std::string& url, const std::string& event);
 
     struct Shared;
 
-    struct Snapshot;
-
 private:
+    struct Snapshot;
+    // The front-end address up to and including its locale.
+    std::string getChannelFrontBaseUrl() const;
     Snapshot snapshot() const;
     // Runs the bound job on a detached thread of its own; without one, the request ends in
     // onFailure.
