@@ -29,6 +29,7 @@
 #include "Runtime/Physics/RegisterPhysicsClasses.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "tests/Runtime/Physics/PhysicsTestMesh.h"
+#include "bench/RawBulletBoxWorld.h"
 #include "tests/platform/physicskit/KitFixture.h"
 #include "tests/support/ClassStartup.h"
 
@@ -107,149 +108,6 @@ private:
     std::vector<Zozez::GameObject*> m_Objects;
 };
 
-
-// The same box scene as the engine's scene builds it, in Bullet's own objects: each box a
-// body of its own with the box margin the engine gives a 1 m box, the ground a static
-// compound holding the ground box under the body's origin, frictions averaged as the default
-// material (0.6) combines them, the contact manifolds solved in the order of the bodies'
-// creation, angular speeds held to the engine's 7 rad/s after each step, and the
-// broadphase dropping every pair whose bounds parted at each step.
-constexpr float kEngineFriction = 0.6F;
-constexpr float kEngineMaxAngularSpeed = 7.0F;
-constexpr float kEngineBounceThreshold = 2.0F;
-
-// Bullet's solver handed the manifolds sorted by the creation numbers of their bodies
-// (kept in the bodies' user index), then by the shapes of the first point and the point count.
-class CreationOrderSolver final : public btSequentialImpulseConstraintSolver
-{
-public:
-    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
-                        btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
-                        btIDebugDraw* debugDrawer, btDispatcher* dispatcher) override
-    {
-        m_Keys.resize(static_cast<size_t>(numManifolds));
-        for (int i = 0; i < numManifolds; ++i)
-        {
-            btPersistentManifold* manifold = manifolds[i];
-            const int a = manifold->getBody0()->getUserIndex();
-            const int b = manifold->getBody1()->getUserIndex();
-            Key key{std::min(a, b), std::max(a, b), -1, -1, manifold->getNumContacts(), manifold};
-            if (key.points > 0)
-            {
-                const btManifoldPoint& point = manifold->getContactPoint(0);
-                key.shape0 = a <= b ? point.m_index0 : point.m_index1;
-                key.shape1 = a <= b ? point.m_index1 : point.m_index0;
-            }
-            m_Keys[static_cast<size_t>(i)] = key;
-        }
-        std::sort(m_Keys.begin(), m_Keys.end(), [](const Key& x, const Key& y) {
-            return std::tie(x.low, x.high, x.shape0, x.shape1, x.points) <
-                   std::tie(y.low, y.high, y.shape0, y.shape1, y.points);
-        });
-        m_Sorted.resize(static_cast<size_t>(numManifolds));
-        for (int i = 0; i < numManifolds; ++i)
-            m_Sorted[static_cast<size_t>(i)] = m_Keys[static_cast<size_t>(i)].manifold;
-        return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, m_Sorted.data(), numManifolds,
-                                                               constraints, numConstraints, info, debugDrawer,
-                                                               dispatcher);
-    }
-
-private:
-    struct Key
-    {
-        int low;
-        int high;
-        int shape0;
-        int shape1;
-        int points;
-        btPersistentManifold* manifold;
-    };
-    std::vector<Key> m_Keys;
-    std::vector<btPersistentManifold*> m_Sorted;
-};
-
-btScalar AveragedFriction(const btCollisionObject* a, const btCollisionObject* b)
-{
-    return (a->getFriction() + b->getFriction()) * 0.5F;
-}
-
-struct RawEngineBoxWorld
-{
-    RawEngineBoxWorld(const std::vector<KitTest::Vec3>& positions, int solverIterations)
-        : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), groundBox(btVector3(50, 0.5F, 50)),
-          ground(false, 1), box(btVector3(0.5F, 0.5F, 0.5F)), m_Friction(gCalculateCombinedFrictionCallback)
-    {
-        gCalculateCombinedFrictionCallback = &AveragedFriction;
-        broadphase.m_cupdates = 100;
-        world.setGravity(btVector3(0, -9.81F, 0));
-        btContactSolverInfo& info = world.getSolverInfo();
-        info.m_numIterations = solverIterations;
-        info.m_linearSlop = 0.0F;
-        info.m_restitutionVelocityThreshold = kEngineBounceThreshold;
-        info.m_restingContactRestitutionThreshold = INT32_MAX;
-        world.setInternalTickCallback(&HoldAngularSpeeds, nullptr, false);
-        btTransform under;
-        under.setIdentity();
-        under.setOrigin(btVector3(0, -0.5F, 0));
-        ground.addChildShape(under, &groundBox);
-        Add(btRigidBody::btRigidBodyConstructionInfo(0.0F, nullptr, &ground), btVector3(0, 0, 0));
-        btVector3 inertia;
-        box.calculateLocalInertia(1.0F, inertia);
-        for (const KitTest::Vec3& p : positions)
-        {
-            btRigidBody::btRigidBodyConstructionInfo info(1.0F, nullptr, &box, inertia);
-            info.m_angularDamping = 1.0F - std::exp(-0.05F);
-            info.m_linearSleepingThreshold = 0.15F;
-            info.m_angularSleepingThreshold = 0.14F;
-            Add(info, btVector3(p.x, p.y, p.z));
-        }
-    }
-    ~RawEngineBoxWorld()
-    {
-        for (auto& body : bodies)
-            world.removeRigidBody(body.get());
-        gCalculateCombinedFrictionCallback = m_Friction;
-    }
-    RawEngineBoxWorld(const RawEngineBoxWorld&) = delete;
-    RawEngineBoxWorld& operator=(const RawEngineBoxWorld&) = delete;
-
-    void Add(btRigidBody::btRigidBodyConstructionInfo info, const btVector3& origin)
-    {
-        info.m_startWorldTransform.setOrigin(origin);
-        info.m_friction = kEngineFriction;
-        info.m_restitution = 0.0F;
-        bodies.push_back(std::make_unique<btRigidBody>(info));
-        bodies.back()->setUserIndex(static_cast<int>(bodies.size()));
-        world.addRigidBody(bodies.back().get());
-    }
-
-    static void HoldAngularSpeeds(btDynamicsWorld* world, btScalar)
-    {
-        btCollisionObjectArray& objects = world->getCollisionObjectArray();
-        for (int i = 0; i < objects.size(); ++i)
-        {
-            btRigidBody* body = btRigidBody::upcast(objects[i]);
-            if (body == nullptr || body->isStaticOrKinematicObject() || !body->isActive())
-                continue;
-            const btVector3 w = body->getAngularVelocity();
-            if (w.length2() > kEngineMaxAngularSpeed * kEngineMaxAngularSpeed)
-                body->setAngularVelocity(w * (kEngineMaxAngularSpeed / w.length()));
-        }
-    }
-
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
-    CreationOrderSolver solver;
-    btDiscreteDynamicsWorld world;
-    btBoxShape groundBox;
-    btCompoundShape ground;
-    btBoxShape box;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
-
-private:
-    CalculateCombinedCallback m_Friction;
-};
 
 // The contraption: parts of 1 x 0.5 x 1 m on a square lattice, each held to its left and
 // rear neighbours by a joint with every motion locked that breaks past kPartBreakForce,
@@ -470,13 +328,12 @@ void BM_EngineStepAgainstBullet(benchmark::State& state)
     {
         std::vector<btVector3> rawEnd;
         {
-            RawEngineBoxWorld raw(positions, kBenchIterations);
+            RawBulletBoxWorld raw(positions, kBenchIterations, RawBulletBoxWorld::kEngineScene);
             const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < kBenchSteps; ++i)
                 raw.world.stepSimulation(kBenchStep, 0, kBenchStep);
             rawTime += SecondsSince(start);
-            for (size_t i = 1; i < raw.bodies.size(); ++i)
-                rawEnd.push_back(raw.bodies[i]->getWorldTransform().getOrigin());
+            rawEnd = raw.BoxPositions();
         }
         double iteration = 0.0;
         {
@@ -487,13 +344,10 @@ void BM_EngineStepAgainstBullet(benchmark::State& state)
             iteration = SecondsSince(start);
             engineTime += iteration;
             // Both worlds must end where the other did, box by box.
-            const std::vector<Vector3f> engineEnd = engine.BoxPositions();
-            if (engineEnd.size() != rawEnd.size())
-                farthest = INFINITY;
-            for (size_t i = 0; i < engineEnd.size() && i < rawEnd.size(); ++i)
-                farthest = std::max({farthest, double(std::fabs(engineEnd[i].x - rawEnd[i].x())),
-                                     double(std::fabs(engineEnd[i].y - rawEnd[i].y())),
-                                     double(std::fabs(engineEnd[i].z - rawEnd[i].z()))});
+            std::vector<btVector3> engineEnd;
+            for (const Vector3f& p : engine.BoxPositions())
+                engineEnd.push_back(btVector3(p.x, p.y, p.z));
+            farthest = std::max(farthest, FarthestApart(engineEnd, rawEnd));
         }
         state.SetIterationTime(iteration);
     }
