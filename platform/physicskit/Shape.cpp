@@ -173,6 +173,7 @@ bool Shape::ResizeInPlace()
 
 void Shape::GeometryChanged()
 {
+    m_Actor->m_Scene->SettleRoot();
     btCollisionShape* old = nullptr;
     if (!ResizeInPlace())
     {
@@ -189,6 +190,9 @@ void Shape::GeometryChanged()
     {
         m_Actor->ShapeReshaped(*this);
         m_Actor->RebuildRoot();
+        // The body's collision shape must not keep the old geometry.
+        if (old)
+            m_Actor->m_Scene->SettleRoot();
     }
     delete old;
 }
@@ -198,6 +202,7 @@ void Shape::SetGroup(uint16_t group)
     ZZ_FAIL_COND(group >= kGroupCount, "Shape::SetGroup: groups are 0 to 31");
     if (group == m_Group)
         return;
+    m_Actor->m_Scene->SettleRoot();
     if (InRoot())
         m_Actor->CountRootShape(*this, -1);
     m_Group = group;
@@ -216,6 +221,7 @@ void Shape::SetGroup(uint16_t group)
 
 void Shape::SetFlag(uint32_t flag, bool value)
 {
+    m_Actor->m_Scene->SettleRoot();
     const bool wasAux = UsesAuxObject();
     const uint32_t old = m_Flags;
     m_Flags = value ? (m_Flags | flag) : (m_Flags & ~flag);
