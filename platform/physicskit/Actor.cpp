@@ -366,6 +366,15 @@ void Actor::DropFromRoot(const Shape& shape)
     SetTreePending(false);
 }
 
+void Actor::ReplaceInRoot(const btCollisionShape* old, btCollisionShape* shape, int childIndex)
+{
+    if (m_Body->getCollisionShape() == old)
+        m_Body->setCollisionShape(shape);
+    if (m_Compound && childIndex >= 0 && childIndex < m_Compound->getNumChildShapes() &&
+        m_Compound->getChildShape(childIndex) == old)
+        m_Parts->compound.Reshape(childIndex, shape);
+}
+
 void Actor::RebuildRootNow()
 {
     const btTransform toBody = ToBt(m_CMassLocal).inverse();
@@ -588,7 +597,8 @@ void Actor::CountRootShape(const Shape& shape, int change)
 
 void Actor::RaiseActorFlag(uint32_t flag)
 {
-    m_Scene->SettleRoot();
+    if (~m_ActorFlags & flag & kActorDisableCollision)
+        m_Scene->SettleRoot();
     const uint32_t old = m_ActorFlags;
     m_ActorFlags |= flag;
     if ((old ^ m_ActorFlags) & kActorDisableCollision)
@@ -597,7 +607,8 @@ void Actor::RaiseActorFlag(uint32_t flag)
 
 void Actor::ClearActorFlag(uint32_t flag)
 {
-    m_Scene->SettleRoot();
+    if (m_ActorFlags & flag & kActorDisableCollision)
+        m_Scene->SettleRoot();
     const uint32_t old = m_ActorFlags;
     m_ActorFlags &= ~flag;
     if ((old ^ m_ActorFlags) & kActorDisableCollision)
@@ -608,6 +619,9 @@ void Actor::RaiseBodyFlag(uint32_t flag)
 {
     if (!m_IsDynamic)
         return;
+    // Whether a body is kinematic decides which pairs the broadphase makes.
+    if (~m_BodyFlags & flag & kBodyKinematic)
+        m_Scene->SettleRoot();
     const uint32_t old = m_BodyFlags;
     m_BodyFlags |= flag & (kBodyFrozenMask | kBodyDisableGravity | kBodyKinematic);
     ApplyBodyFlags(old);
@@ -617,6 +631,8 @@ void Actor::ClearBodyFlag(uint32_t flag)
 {
     if (!m_IsDynamic)
         return;
+    if (m_BodyFlags & flag & kBodyKinematic)
+        m_Scene->SettleRoot();
     const uint32_t old = m_BodyFlags;
     m_BodyFlags &= ~flag;
     ApplyBodyFlags(old);
@@ -624,7 +640,6 @@ void Actor::ClearBodyFlag(uint32_t flag)
 
 void Actor::ApplyBodyFlags(uint32_t oldFlags)
 {
-    m_Scene->SettleRoot();
     const uint32_t changed = oldFlags ^ m_BodyFlags;
     const auto free = [this](uint32_t bit) { return (m_BodyFlags & bit) ? 0.0f : 1.0f; };
     m_Body->setLinearFactor(btVector3(free(kBodyFrozenPosX), free(kBodyFrozenPosY), free(kBodyFrozenPosZ)));

@@ -149,6 +149,8 @@ private:
     void RebuildRootNow();
     // A shape about to be freed leaves the body's collision shape at once.
     void DropFromRoot(const Shape& shape);
+    // A shape's replaced geometry takes the old one's place until the rebuild.
+    void ReplaceInRoot(const btCollisionShape* old, btCollisionShape* shape, int childIndex);
     btCollisionShape* SyncCompound(const btTransform& toBody);
     void ParkCompound();
     void SetTreePending(bool pending);

@@ -173,7 +173,8 @@ bool Shape::ResizeInPlace()
 
 void Shape::GeometryChanged()
 {
-    m_Actor->m_Scene->SettleRoot();
+    if (m_Aux)
+        m_Actor->m_Scene->SettleRoot();
     btCollisionShape* old = nullptr;
     if (!ResizeInPlace())
     {
@@ -189,10 +190,10 @@ void Shape::GeometryChanged()
     else if (m_Type != ShapeType::Wheel)
     {
         m_Actor->ShapeReshaped(*this);
-        m_Actor->RebuildRoot();
         // The body's collision shape must not keep the old geometry.
         if (old)
-            m_Actor->m_Scene->SettleRoot();
+            m_Actor->ReplaceInRoot(old, m_BtShape, m_ChildIndex);
+        m_Actor->RebuildRoot();
     }
     delete old;
 }
@@ -221,10 +222,13 @@ void Shape::SetGroup(uint16_t group)
 
 void Shape::SetFlag(uint32_t flag, bool value)
 {
-    m_Actor->m_Scene->SettleRoot();
+    const uint32_t next = value ? (m_Flags | flag) : (m_Flags & ~flag);
+    // Triggers and disabled shapes are filtered apart: the broadphase must not see them change mid-way.
+    if ((m_Flags ^ next) & (kShapeTriggerEnable | kShapeDisableCollision))
+        m_Actor->m_Scene->SettleRoot();
     const bool wasAux = UsesAuxObject();
     const uint32_t old = m_Flags;
-    m_Flags = value ? (m_Flags | flag) : (m_Flags & ~flag);
+    m_Flags = next;
     if (m_Type == ShapeType::Wheel)
     {
         m_Flags &= ~kShapeNotForWheels;
