@@ -722,10 +722,12 @@ public:
     void NextDemonstration();
     // Event 27 after the level was won: the results panel shown again, state 8, its screen open.
     void ShowResultsAfterHint();
-    // The offer dialog of the item of the offer code (43 to 47) with the interface hidden.
+    // The hub's offer dialog of the code's item (43 to 47; another code has no offer text)
+    // with the interface hidden until the player answers.
     void ShowItemOffer(int32_t code);
     ZZ_METHOD(ShowItemOffer);
-    void OnItemOfferClosed();
+    // The offer's answer; the interface comes back whatever the player chose.
+    void OnItemOfferClosed(bool accepted);
     ZZ_METHOD(OnItemOfferClosed);
     void ShowInfoDialog(System::String* name);
     ZZ_METHOD(ShowInfoDialog);
