@@ -772,6 +772,9 @@ public:
     ZZ_METHOD(ReportWithRunTime);
     static void ReportLevelEvent(System::String* eventName, System::String* level);
     ZZ_METHOD(ReportLevelEvent);
+    // The event with the game flow's current scene key as the level, when analytics are on.
+    static void LogLevelEvent(System::String* eventName);
+    ZZ_METHOD(LogLevelEvent);
     static void ReportLevelEventPair(System::String* eventName, System::String* level, System::String* key,
                                      System::String* value);
     ZZ_METHOD(ReportLevelEventPair);
