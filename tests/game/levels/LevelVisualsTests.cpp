@@ -200,6 +200,21 @@ TEST_F(VisualsTest, EffectStatesPlayTheirParticlesAndCrossFadeTheirClips)
     EXPECT_EQ(nullptr, switcher->get_CurrentState());
     RunGameFrame(0.02);
     EXPECT_FALSE(animation->IsPlaying(Managed::NewString("wave")));
+
+    // Through a mesh selector: the switch step takes the selector's one completion callback
+    // (another listener there is dropped) and leaves it when it has run.
+    GameObject* looks = Make("looks");
+    auto* selector = looks->AddComponent<PrefabCatalog>();
+    auto* other = Make("other look")->AddComponent<EffectStateSwitcher>();
+    other->states = switcher->states;
+    selector->completed = static_cast<VariantSelected*>(Managed::CreateDelegate(
+        Managed::ClassOf<VariantSelected>(), other,
+        Managed::FindMethod(Managed::ClassOf<EffectStateSwitcher>(), "SwitchStep", 1, 0)));
+    switcher->meshSelector = selector;
+    switcher->SwitchTo("angry");
+    EXPECT_TRUE(systems[1]->get_isPlaying());
+    EXPECT_EQ(nullptr, other->get_CurrentState()) << "the earlier listener was replaced";
+    EXPECT_EQ(nullptr, selector->completed);
 }
 
 TEST_F(VisualsTest, APooledTemplateImpactPlaysThePoolsOwnEffectAtTheHit)
