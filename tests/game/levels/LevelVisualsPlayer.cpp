@@ -39,6 +39,7 @@
 #include "game/levels/SnapshotEffect.h"
 #include "game/levels/TouchTiltProp.h"
 #include "game/levels/TriggerZone.h"
+#include "game/meshes/widgets/WidgetState.h"
 #include "game/services/Services.h"
 #include "managed/engine/Renderer.h"
 #include "managed/engine/Animation.h"
@@ -161,8 +162,9 @@ public:
 
 // In the start scene: at frame showFrame the event hub shows the offer of code 44 (its item
 // name, the code's offer text, no note, acceptable); one frame later it logs the dialog's
-// labels as drawn, "offer labels <title> | <text> | note <shown>", and every answer as
-// "offer answered <True|False>".
+// labels as drawn, "offer labels <title> | <text> | note <shown>"; three frames after that it
+// presses the dialog's accept button and logs "offer closed" or "offer still shown"; every
+// answer is logged as "offer answered <True|False>".
 class OfferDialogDriver : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(OfferDialogDriver, ZozezEngine::MonoBehaviour);
@@ -181,6 +183,21 @@ public:
             EventManager::get_Instance()->ShowOfferDialog(Managed::NewString("ItemC"), EventManager::GetOfferText(44),
                                                           Managed::NewString(""), true, answered);
             LogAtFrame("offer shown");
+        }
+        if (frame == showFrame + 4)
+        {
+            // The accept button of the dialog made from the template answers for that dialog.
+            ZozezEngine::GameObject* shown =
+                ZozezEngine::GameObject::Find(Managed::NewString(EventManager::kOfferDialogName));
+            ZozezEngine::Transform* accept =
+                ZozezEngine::IsAlive(shown)
+                    ? shown->get_transform()->Find(Managed::NewString(EventManager::kOfferAcceptButton))
+                    : nullptr;
+            auto* widget = ZozezEngine::IsAlive(accept) ? accept->get_gameObject()->GetComponent<WidgetState>() : nullptr;
+            if (ZozezEngine::IsAlive(widget))
+                widget->Activate();
+            ZozezEngine::Debug::Log(Managed::NewString(
+                ZozezEngine::IsAlive(shown) && shown->get_activeSelf() ? "offer still shown" : "offer closed"));
         }
         if (frame != showFrame + 1)
             return;

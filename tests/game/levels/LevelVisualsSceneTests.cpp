@@ -509,11 +509,14 @@ TEST(LevelVisualsSceneTest, TheShippedHubShowsAnItemOfferWithItsTranslatedTextsO
 
     const std::string shots = MakeTestTempDir("offer-dialog-shots");
     const ProgramRun run =
-        RunVisualsPlayer(data, "offer-dialog", "-frames 24 -screenshot '" + shots + "' -screenshot-frames 18,23");
+        RunVisualsPlayer(data, "offer-dialog", "-frames 28 -screenshot '" + shots + "' -screenshot-frames 18,23");
     ASSERT_EQ(0, run.status) << run.output;
     EXPECT_EQ((std::vector<std::string>{"Joint Lock | None left: a joint lock holds your build together. | note False"}),
               LinesAfter(run.output, "offer labels "))
         << run.output;
+    // Its accept button, bound to the template's panel in the data, answers for the copy.
+    EXPECT_EQ(1u, LinesAfter(run.output, "offer answered True").size()) << run.output;
+    EXPECT_EQ(1u, LinesAfter(run.output, "offer closed").size()) << run.output;
     if (run.output.find("running without rendering") != std::string::npos)
         ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
     // The dialog's panel covers the middle of the title, which its dim darkens around it.
