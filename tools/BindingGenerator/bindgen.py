@@ -1699,6 +1699,28 @@ class ManagedWriter:
         macro += " \\\n".join(decl) + "\n"
         return macro, "\n".join(defs)
 
+    @staticmethod
+    def enumerable_forms(n, element, d, defs):
+        """The two enumerable-interface forms of GetEnumerator, beside the typed one: each is the
+        explicit implementation of its interface's member and hands out a new enumerator."""
+        d += [f"    using ZzTypedWalk = System::Collections::Generic::IEnumerator<{element}>;",
+              "    System::Object* GetPlainEnumerator();",
+              '    ZZ_METHOD_RETURNING("System.Collections.IEnumerable.GetEnumerator", GetPlainEnumerator,',
+              "                        System::Collections::IEnumerator);",
+              "    System::Object* GetInterfaceEnumerator();",
+              '    ZZ_METHOD_RETURNING("System.Collections.Generic.IEnumerable`1.GetEnumerator", GetInterfaceEnumerator,',
+              "                        ZzTypedWalk);"]
+        for name in ("GetPlainEnumerator", "GetInterfaceEnumerator"):
+            defs.append(f"System::Object* {n}::{name}()\n{{\n    return GetEnumerator();\n}}\n")
+
+    @staticmethod
+    def plain_current(n, boxed):
+        """The plain enumerator interface's Current: the typed Current as an object, a value boxed."""
+        decl = ["    System::Object* GetPlainCurrent();",
+                '    ZZ_METHOD_NAMED("System.Collections.IEnumerator.get_Current", GetPlainCurrent);']
+        body = "Managed::BoxValue(get_Current())" if boxed else "get_Current()"
+        return decl, f"System::Object* {n}Enumerator::GetPlainCurrent()\n{{\n    return {body};\n}}\n"
+
     def write_vector(self, c):
         n = c.name
         kind = c.args[0]
@@ -1814,6 +1836,7 @@ class ManagedWriter:
                 d.append(f"    ZZ_METHOD({name});")
             d.append(f"    ZZ_METHOD_SIG(CopyTo, void(Managed::Array<{e}>*, int32_t));")
         defs.append(f"{n}Enumerator* {n}::GetEnumerator()\n{{\n    return {n}Enumerator::New(this);\n}}\n")
+        self.enumerable_forms(n, e, d, defs)
         d.append("};\n")
         # The enumerator notices changes by the element count only, like the managed lists.
         # The element held is an object reference: a value list's value is boxed.
@@ -1829,9 +1852,10 @@ class ManagedWriter:
               "public:", f"    ZZ_FIELD({n}*, m_Collection);", "    ZZ_FIELD(int32_t, m_CurrentIndex);",
               "    ZZ_FIELD(System::Object*, m_Current);", "    ZZ_FIELD(int32_t, m_CountAtStart);",
               f"    static {n}Enumerator* New({n}* collection);", "    bool MoveNext();", "    ZZ_METHOD(MoveNext);",
-              f"    {e} get_Current();", "    ZZ_METHOD(get_Current);", "    void Reset();", "    ZZ_METHOD(Reset);",
-              "    void Dispose();", "    ZZ_METHOD(Dispose);", "};\n"]
-        edefs = [
+              f"    {e} get_Current();", "    ZZ_METHOD(get_Current);"]
+        plain_decl, plain_def = self.plain_current(n, kind not in ("record", "text"))
+        ed += plain_decl + ["    void Reset();", "    ZZ_METHOD(Reset);", "    void Dispose();", "    ZZ_METHOD(Dispose);", "};\n"]
+        edefs = [plain_def,
             f"{n}Enumerator* {n}Enumerator::New({n}* collection)\n{{\n"
             "    if (collection == nullptr)\n        Managed::RaiseNullReference();\n"
             f"    auto* self = Managed::New<{n}Enumerator>();\n    self->m_Collection = collection;\n"
@@ -1948,6 +1972,7 @@ class ManagedWriter:
                           ("CopyTo", f"void({array}, int32_t)")):
             d.append(f"    ZZ_METHOD_SIG({name}, {sig});")
         defs.append(f"{n}Enumerator* {n}::GetEnumerator()\n{{\n    return {n}Enumerator::New(this);\n}}\n")
+        self.enumerable_forms(n, pair, d, defs)
         d.append("};\n")
         # The enumerator walks a key snapshot and reads each value live; it notices changes
         # by the entry count only, like the list enumerators.
@@ -1959,9 +1984,10 @@ class ManagedWriter:
               "    ZZ_FIELD(int32_t, m_CurrentIndex);", "    ZZ_FIELD(System::Object*, m_Current);",
               "    ZZ_FIELD(int32_t, m_CountAtStart);",
               f"    static {n}Enumerator* New({n}* collection);", "    bool MoveNext();", "    ZZ_METHOD(MoveNext);",
-              f"    {pair} get_Current();", "    ZZ_METHOD(get_Current);", "    void Reset();", "    ZZ_METHOD(Reset);",
-              "    void Dispose();", "    ZZ_METHOD(Dispose);", "};\n"]
-        edefs = [
+              f"    {pair} get_Current();", "    ZZ_METHOD(get_Current);"]
+        plain_decl, plain_def = self.plain_current(n, True)
+        ed += plain_decl + ["    void Reset();", "    ZZ_METHOD(Reset);", "    void Dispose();", "    ZZ_METHOD(Dispose);", "};\n"]
+        edefs = [plain_def,
             f"{n}Enumerator* {n}Enumerator::New({n}* collection)\n{{\n"
             "    if (collection == nullptr)\n        Managed::RaiseNullReference();\n"
             f"    auto* self = Managed::New<{n}Enumerator>();\n    self->m_Collection = collection;\n"
