@@ -867,7 +867,9 @@ class NativeWriter:
                     lines.append(f"if (arg_{p.name} != nullptr)\n    *static_cast<char**>(arg_{p.name}) = Swig::StringResult({p.name});")
                 expr = "call_result"
             lines.append(self.result_statement(m.result, m.result_arg, expr))
-        self.entry(result, name, params, self.guarded(result, lines), boolean=m.result == "bool")
+        # An int answer handed out as bool keeps its value here; its stub makes it a boolean.
+        self.entry(result, name, params, self.guarded(result, lines),
+                   boolean=m.result == "bool" or m.managed_result == "bool")
 
     def note_nullable(self, k, entry, index, p):
         if p.kind == "string":
@@ -1473,9 +1475,6 @@ class ManagedWriter:
                     if early:
                         live = "    Bml::detail::CheckLive(swigCPtr);\n"
                         body = body.replace(live, live + early, 1) if instance else early + body
-                    if m.managed_result == "bool":
-                        # The native answer is an int: any non-zero value is true.
-                        body = body.replace("    return result;", "    return result != 0;")
                     defs.append(f"{result} {k.name}::{name}({sig})\n{{\n{body}\n}}\n")
             elif m.kind == "field" and m.managed_member:
                 t = self.mtype(m.result, m.result_arg)

@@ -297,13 +297,16 @@ TEST(BindingGeneratorTest, EnumerationsNamedMembersLentFieldsAndNullTypes)
     EXPECT_NE(proxies.find("void set_Status(int32_t value);"), std::string::npos);
     EXPECT_NE(source.find("CSharp_A_code_get"), std::string::npos);
     EXPECT_EQ(proxies.find("get_kind"), std::string::npos);
-    // An int answer handed out as bool: any non-zero value is true.
+    // An int answer handed out as bool: the entry point returns the int, its stub converts
+    // (any non-zero value is true) and the member returns the stub's boolean.
     EXPECT_NE(proxies.find("    bool Shown();"), std::string::npos);
+    EXPECT_NE(source.find("int32_t CSharp_A_shown(void* jself)"), std::string::npos);
+    EXPECT_NE(proxies.find("static bool A_shown(void* jself);"), std::string::npos);
     const std::string bodies = ReadParts(generated.folder + "/out", "BmlProxies");
-    const std::size_t shown = bodies.find("bool A::Shown()");
-    ASSERT_NE(shown, std::string::npos);
-    EXPECT_NE(bodies.find("return result != 0;", shown), std::string::npos);
-    EXPECT_LT(bodies.find("return result != 0;", shown), bodies.find("}\n", shown));
+    const std::size_t stub = bodies.find("bool BmlPINVOKE::A_shown(void* jself)");
+    ASSERT_NE(stub, std::string::npos);
+    EXPECT_NE(bodies.find("return slot(jself) != 0;", stub), std::string::npos);
+    EXPECT_LT(bodies.find("return slot(jself) != 0;", stub), bodies.find("\n}\n", stub));
 }
 
 // The body of one generated member, from its signature to its closing brace.
