@@ -770,6 +770,20 @@ class NativeWriter:
 
     def write_class(self, k):
         self.owner = k.name
+        if k.service:
+            # A service class's use count comes first, then its hook pairs and the connection.
+            # A null object (a disposed wrapper) does nothing rather than crash.
+            self.entry("void", f"CSharp_{k.name}_release", ["void* jself"],
+                       f"    if (jself != nullptr)\n        static_cast<{k.native}*>(jself)->release();\n")
+            # The answer is the object's service part (not always at the object's own address).
+            service = f"static_cast<bml::Service*>(static_cast<{k.native}*>(jself))"
+            if k.retain_answers:
+                self.entry("void*", f"CSharp_{k.name}_retain", ["void* jself"],
+                           f"    if (jself == nullptr)\n        return nullptr;\n"
+                           f"    auto* service = {service};\n    service->retain();\n    return service;\n")
+            else:
+                self.entry("void", f"CSharp_{k.name}_retain", ["void* jself"],
+                           f"    if (jself != nullptr)\n        {service}->retain();\n")
         for m in k.members:
             if m.kind in ("new", "method", "static"):
                 variants = overloads(m)
@@ -791,19 +805,6 @@ class NativeWriter:
             base = self.desc.klass(k.base)
             self.entry("void*", f"CSharp_{k.name}_SWIGUpcast", ["void* jself"],
                        f"    return jself != nullptr ? static_cast<{base.native}*>(static_cast<{k.native}*>(jself)) : nullptr;\n")
-        if k.service:
-            # A null object (a disposed wrapper) does nothing rather than crash.
-            self.entry("void", f"CSharp_{k.name}_release", ["void* jself"],
-                       f"    if (jself != nullptr)\n        static_cast<{k.native}*>(jself)->release();\n")
-            # The answer is the object's service part (not always at the object's own address).
-            service = f"static_cast<bml::Service*>(static_cast<{k.native}*>(jself))"
-            if k.retain_answers:
-                self.entry("void*", f"CSharp_{k.name}_retain", ["void* jself"],
-                           f"    if (jself == nullptr)\n        return nullptr;\n"
-                           f"    auto* service = {service};\n    service->retain();\n    return service;\n")
-            else:
-                self.entry("void", f"CSharp_{k.name}_retain", ["void* jself"],
-                           f"    if (jself != nullptr)\n        {service}->retain();\n")
         if k.director:
             hooks = k.hooks()
             params = ["void* self"] + [f"void* hook{i}" for i in range(len(hooks))]

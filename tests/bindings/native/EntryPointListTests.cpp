@@ -471,4 +471,70 @@ TEST(EntryPointListTest, TheSocialServiceIsFramedByItsConstants)
     EXPECT_EQ(at("CSharp_RETURN_CODE_UNDEFINED_get"), records + 2);
 }
 
+TEST(EntryPointListTest, ServiceClassesCountUsesFirstAndConnectLast)
+{
+    const std::vector<std::string> order = InOrder(ZZ_BML_ENTRY_POINTS);
+    const std::regex release(R"(CSharp_(\w+)_release)");
+    int services = 0;
+    for (std::size_t i = 0; i < order.size(); ++i)
+    {
+        std::smatch match;
+        if (!std::regex_match(order[i], match, release))
+            continue;
+        ++services;
+        // release, retain, the hook pairs, the director's connection; the upcast closes the list.
+        const std::string prefix = "CSharp_" + match[1].str() + "_";
+        ASSERT_LT(i + 1, order.size());
+        EXPECT_EQ(order[i + 1], prefix + "retain");
+        std::size_t end = i + 2;
+        while (end < order.size() && order[end].rfind(prefix + "call", 0) == 0)
+            ++end;
+        const bool director = std::find(order.begin(), order.end(), prefix + "director_connect") != order.end();
+        if (director)
+        {
+            EXPECT_EQ(end < order.size() ? order[end] : "", prefix + "director_connect");
+        }
+        else
+        {
+            EXPECT_EQ(end, i + 2) << prefix;
+        }
+        for (std::size_t j = end + 1; j < order.size(); ++j)
+        {
+            if (order[j].rfind(prefix, 0) == 0)
+            {
+                EXPECT_EQ(order[j], prefix + "SWIGUpcast");
+            }
+        }
+    }
+    EXPECT_EQ(services, 17);
+}
+
+TEST(EntryPointListTest, LeaderboardStorageAndNetworkTimeStandInTheirWrittenOrder)
+{
+    const std::vector<std::string> order = InOrder(ZZ_BML_ENTRY_POINTS);
+    // Each run follows the one before it without anything between.
+    const std::vector<std::vector<std::string>> runs = {
+        {"CSharp_Leaderboard_fetchTopScores", "CSharp_new_Leaderboard_Score__SWIG_0", "CSharp_new_Leaderboard_Score__SWIG_1",
+         "CSharp_delete_Leaderboard_Score", "CSharp_Leaderboard_Score_equal"},
+        {"CSharp_Leaderboard_Score_getProperties", "CSharp_new_Leaderboard_Score__SWIG_2",
+         "CSharp_new_Leaderboard_Score__SWIG_3", "CSharp_Leaderboard_Score_fromJson", "CSharp_Leaderboard_Score_toJson",
+         "CSharp_delete_Leaderboard_Result", "CSharp_Leaderboard_Result_getRank", "CSharp_Leaderboard_Result_getScore",
+         "CSharp_new_Leaderboard_Result__SWIG_0", "CSharp_new_Leaderboard_Result__SWIG_1",
+         "CSharp_new_Leaderboard_Result__SWIG_2", "CSharp_ServiceLeaderboard_release"},
+        {"CSharp_Storage_getFromAccounts", "CSharp_ServiceStorage_release"},
+        {"CSharp_NetworkTime_isSynchronized", "CSharp_NetworkTime_sync", "CSharp_ServiceNetworkTime_release"},
+        {"CSharp_Time_get", "CSharp_ServiceTime_release"},
+    };
+    const auto at = [&](const std::string& name) { return std::find(order.begin(), order.end(), name); };
+    EXPECT_EQ(at("CSharp_delete_Leaderboard") + 7, at("CSharp_new_Leaderboard_Score__SWIG_0"));
+    for (const std::vector<std::string>& run : runs)
+    {
+        const auto first = at(run[0]);
+        ASSERT_NE(first, order.end()) << run[0];
+        for (std::size_t i = 1; i < run.size(); ++i)
+            EXPECT_EQ(first + static_cast<std::ptrdiff_t>(i) < order.end() ? *(first + static_cast<std::ptrdiff_t>(i)) : "", run[i])
+                << "after " << run[i - 1];
+    }
+}
+
 } // namespace

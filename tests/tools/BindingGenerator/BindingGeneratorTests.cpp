@@ -235,9 +235,10 @@ TEST(BindingGeneratorTest, OrderRowsPlaceEntryPointsAndTheConversionsCloseTheLis
                                          "order last: C_SWIGUpcast\n");
     ASSERT_EQ(generated.run.status, 0) << generated.run.output;
     const std::string header = Read(generated.folder + "/out/BmlEntryPoints.h");
-    const std::string order[] = {"CSharp_delete_A(", "CSharp_K_get(", "CSharp_delete_B(", "CSharp_B_retain(",
-                                 "CSharp_L_get(", "CSharp_delete_C(", "CSharp_C_retain(", "CSharp_C_SWIGUpcast(",
-                                 "CSharp_B_SWIGUpcast("};
+    // A service class's use count comes before its other entry points.
+    const std::string order[] = {"CSharp_delete_A(", "CSharp_K_get(", "CSharp_B_release(", "CSharp_B_retain(",
+                                 "CSharp_delete_B(", "CSharp_L_get(", "CSharp_C_release(", "CSharp_C_retain(",
+                                 "CSharp_delete_C(", "CSharp_C_SWIGUpcast(", "CSharp_B_SWIGUpcast("};
     size_t at = 0;
     for (const std::string& name : order)
     {
