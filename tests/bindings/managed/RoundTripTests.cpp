@@ -20,6 +20,7 @@
 #include "tests/support/LogCapture.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 #include <chrono>
@@ -277,6 +278,28 @@ TEST_F(RoundTrip, StubsTurnAnyNonZeroAnswerIntoTrue)
     NetworkTime* proxy = NetworkTime::Wrap(&s_AnswersTwo, false);
     EXPECT_TRUE(proxy->IsSynchronized());
     proxy->Dispose();
+}
+
+TEST_F(RoundTrip, TheStringCallbackHandsOutANewBufferOfEveryText)
+{
+    // An empty text is a new empty buffer, not null; null stays null; the text keeps its bytes.
+    for (const char* text : {"", "z\xC3\xA9ro \xE2\x82\xAC"})
+    {
+        char* copy = Swig::StringResult(text);
+        ASSERT_NE(copy, nullptr) << '"' << text << '"';
+        EXPECT_NE(copy, text);
+        EXPECT_STREQ(copy, text);
+        std::free(copy);
+    }
+    EXPECT_EQ(Swig::StringResult(nullptr), nullptr);
+
+    // A native thread the runtime has never seen is attached for the call and detached after.
+    char* fromThread = nullptr;
+    std::thread worker([&] { fromThread = Swig::StringResult("worker"); });
+    worker.join();
+    ASSERT_NE(fromThread, nullptr);
+    EXPECT_STREQ(fromThread, "worker");
+    std::free(fromThread);
 }
 
 TEST_F(RoundTrip, OwnedProxyDeletesItsObjectExactlyOnce)
