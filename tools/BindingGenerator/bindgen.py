@@ -191,7 +191,7 @@ def parse_params(text, where):
 
 MEMBER_RE = re.compile(
     r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?(?:\s+managed=(bool))?((?:\s+(?:nocheck|check|nomanaged|entry=\w+))*)\s*$")
-HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=((?:Bml\.)?\w+)(?:\s+null=(\w+))?(?:\s+native=(\w+))?(?:\s+invoke=(\w+))?\s*$")
+HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=((?:Bml\.)?\w+)(?:\s+null=(\w+))?(?:\s+native=(\w+))?(?:\s+invoke=(\w+(?:,\w+)*))?\s*$")
 NEW_RE = re.compile(r"new\s*\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+(check))?\s*$")
 
 
@@ -287,8 +287,8 @@ def parse(path):
             member.null_answer = m.group(6)
             # The native virtual the hook overrides, when its name differs from the entry point's.
             member.native_name = m.group(7) or m.group(2)
-            # The hook's other name, a plain member of the class that forwards to it.
-            member.invoke_name = m.group(8)
+            # The hook's other names, plain members of the class that forward to it.
+            member.invoke_names = m.group(8).split(",") if m.group(8) else []
             current.members.append(member)
         else:
             m = MEMBER_RE.fullmatch(text)
@@ -570,21 +570,22 @@ def hook_names(desc):
     out = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the hooks' invoke names.",
            "#pragma once", ""]
     for k in desc.classes:
-        named = [h for h in k.hooks() if getattr(h, "invoke_name", None)]
+        named = [h for h in k.hooks() if getattr(h, "invoke_names", None)]
         if not named:
             continue
         seen = set()
         body = []
         for h in named:
             types = [hook_native(desc, p) for p in h.params]
-            signature = (h.invoke_name, tuple(types))
-            if signature in seen:
-                raise DescriptionError(f"{h.line}: {k.name} has the invoke name {h.invoke_name} twice")
-            seen.add(signature)
-            result = {"string": "std::string", "bool": "bool"}.get(h.result, "void")
-            typed = ", ".join([f"{hook_handle_type(desc, h)} handle"] + [f"{t} a{i}" for i, t in enumerate(types)])
-            names = ", ".join(["handle"] + [f"a{i}" for i in range(len(types))])
-            body.append(f"    {result} {h.invoke_name}({typed}) {{ return {h.native_name}({names}); }}")
+            for invoke_name in h.invoke_names:
+                signature = (invoke_name, tuple(types))
+                if signature in seen:
+                    raise DescriptionError(f"{h.line}: {k.name} has the invoke name {invoke_name} twice")
+                seen.add(signature)
+                result = {"string": "std::string", "bool": "bool"}.get(h.result, "void")
+                typed = ", ".join([f"{hook_handle_type(desc, h)} handle"] + [f"{t} a{i}" for i, t in enumerate(types)])
+                names = ", ".join(["handle"] + [f"a{i}" for i in range(len(types))])
+                body.append(f"    {result} {invoke_name}({typed}) {{ return {h.native_name}({names}); }}")
         out.append(f"#define BML_INVOKE_NAMES_{k.name} \\")
         out.append(" \\\n".join(["public:"] + body))
         out.append("")

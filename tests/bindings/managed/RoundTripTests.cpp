@@ -12,6 +12,7 @@
 #include "bindings/native/BindingRuntime.h"
 #include "bindings/managed/BmlModule.h"
 #include "bindings/native/CallbackHandle.h"
+#include "bindings/native/Services.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/DeviceIdentity.h"
 #include "source/talmor/core/TestDevice.h"
@@ -589,6 +590,80 @@ TEST_F(RoundTrip, TheFlowsHooksAnswerToEachOfTheirNames)
                                                             Bml::detail::NewCallbackHandle(callback), 7);
     EXPECT_EQ(Receiver::s_Results, (std::vector<int>{1, 0, 1, 1}));
     managed->Dispose();
+}
+
+// Records which of the friends service's hooks a call reached.
+class FriendsHookRecorder : public bml::ServiceFriends
+{
+public:
+    using ServiceFriends::ServiceFriends;
+    std::vector<std::string> heard;
+    void callConnectSuccessCallback(std::function<void(int, const Profile&)>*, int network, const Profile& p) override
+    {
+        heard.push_back("connected " + std::to_string(network) + " " + p.uid);
+    }
+    void callIsConnectedSuccessCallback(std::function<void(int, const Profile&, const Profile&)>*, int network,
+                                        const Profile& a, const Profile& b) override
+    {
+        heard.push_back("status " + std::to_string(network) + " " + a.uid + " " + b.uid);
+    }
+    void callIsConnectedErrorCallback(std::function<void(int, const Profile&, const Profile&, int)>*, int network,
+                                      const Profile&, const Profile&, int error) override
+    {
+        heard.push_back("status failed " + std::to_string(network) + " " + std::to_string(error));
+    }
+    void callGetFriendsErrorCallback(std::function<void(int)>*, int error) override
+    {
+        heard.push_back("friends failed " + std::to_string(error));
+    }
+    void callDisconnectSuccessCallback(std::function<void(int)>*, int network) override
+    {
+        heard.push_back("disconnected " + std::to_string(network));
+    }
+    void callGetFriendsSuccessCallback(std::function<void(const std::vector<bml::User>&)>*,
+                                       const std::vector<bml::User>& users) override
+    {
+        heard.push_back("friends " + std::to_string(users.size()));
+    }
+    void callDisconnectErrorCallback(std::function<void(int)>*, int network) override
+    {
+        heard.push_back("disconnect failed " + std::to_string(network));
+    }
+    void callConnectErrorCallback(std::function<void(int, int)>*, int network, int error) override
+    {
+        heard.push_back("connect failed " + std::to_string(network) + " " + std::to_string(error));
+    }
+};
+
+TEST_F(RoundTrip, TheFriendsHooksAnswerToTheirSlotNames)
+{
+    bml::Identity identity(bml::Identity::Params{"http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"});
+    FriendsHookRecorder recorder(&identity, {}, {});
+    bml::ServiceFriends& friends = recorder;
+    bml::User::SocialNetworkProfile mine, theirs;
+    mine.uid = "a";
+    theirs.uid = "b";
+    friends.connected(nullptr, 1, mine);
+    friends.connectionStatusReceived(nullptr, 1, mine, theirs);
+    friends.connectionStatusFailed(nullptr, 5, mine, theirs, 4);
+    friends.getFriendsFailed(nullptr, 2);
+    friends.disconnected(nullptr, 6);
+    friends.friendsReceived(nullptr, std::vector<bml::User>(2));
+    friends.disconnectFailed(nullptr, 1);
+    friends.connectFailed(nullptr, 0, 1);
+    EXPECT_EQ(recorder.heard,
+              (std::vector<std::string>{"connected 1 a", "status 1 a b", "status failed 5 4", "friends failed 2",
+                                        "disconnected 6", "friends 2", "disconnect failed 1", "connect failed 0 1"}));
+
+    // The cache's one slot, through its name, reaches its hook.
+    struct CacheRecorder : bml::ServiceFriendsCache
+    {
+        using ServiceFriendsCache::ServiceFriendsCache;
+        int updates = 0;
+        void callUpdatedCallback(std::function<void()>*) override { ++updates; }
+    } cache(&friends, {});
+    static_cast<bml::ServiceFriendsCache&>(cache).updated(nullptr);
+    EXPECT_EQ(cache.updates, 1);
 }
 
 } // namespace
