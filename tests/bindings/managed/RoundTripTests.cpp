@@ -635,7 +635,7 @@ public:
     }
 };
 
-TEST_F(RoundTrip, TheFriendsHooksAnswerToTheirSlotNames)
+TEST_F(RoundTrip, ServiceHooksAnswerToTheirSlotNames)
 {
     bml::Identity identity(bml::Identity::Params{"http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"});
     FriendsHookRecorder recorder(&identity, {}, {});
@@ -664,6 +664,29 @@ TEST_F(RoundTrip, TheFriendsHooksAnswerToTheirSlotNames)
     } cache(&friends, {});
     static_cast<bml::ServiceFriendsCache&>(cache).updated(nullptr);
     EXPECT_EQ(cache.updates, 1);
+
+    // The leaderboard service's four slots.
+    struct LeaderboardRecorder : bml::ServiceLeaderboard
+    {
+        using ServiceLeaderboard::ServiceLeaderboard;
+        std::vector<std::string> heard;
+        void callResultsCallback(std::function<void(const std::vector<Result>&)>*, const std::vector<Result>& results) override
+        {
+            heard.push_back("results " + std::to_string(results.size()));
+        }
+        void callSuccessCallback(std::function<void()>*) override { heard.push_back("submitted"); }
+        void callResultCallback(std::function<void(const Result&)>*, const Result& result) override
+        {
+            heard.push_back("result " + std::to_string(result.getRank()));
+        }
+        void callErrorCallback(std::function<void(int)>*, int code) override { heard.push_back("failed " + std::to_string(code)); }
+    } board(&identity, {});
+    bml::ServiceLeaderboard& leaderboard = board;
+    leaderboard.resultsReceived(nullptr, std::vector<bml::Leaderboard::Result>(3));
+    leaderboard.scoresSubmitted(nullptr);
+    leaderboard.resultReceived(nullptr, bml::Leaderboard::Result(4, bml::Leaderboard::Score()));
+    leaderboard.failed(nullptr, 1);
+    EXPECT_EQ(board.heard, (std::vector<std::string>{"results 3", "submitted", "result 4", "failed 1"}));
 }
 
 } // namespace
