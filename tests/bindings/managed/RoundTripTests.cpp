@@ -687,6 +687,54 @@ TEST_F(RoundTrip, ServiceHooksAnswerToTheirSlotNames)
     leaderboard.resultReceived(nullptr, bml::Leaderboard::Result(4, bml::Leaderboard::Score()));
     leaderboard.failed(nullptr, 1);
     EXPECT_EQ(board.heard, (std::vector<std::string>{"results 3", "submitted", "result 4", "failed 1"}));
+
+    // Time, network time and notifications: two slots each, in their own orders.
+    std::vector<std::string> heard;
+    struct TimeRecorder : bml::ServiceTime
+    {
+        TimeRecorder(bml::Identity* identity, std::vector<std::string>& out) : ServiceTime(identity->getIdentityBase(), {}), heard(out) {}
+        std::vector<std::string>& heard;
+        void callErrorCallback(std::function<void(int, const std::string&)>*, int code, const std::string& m) override
+        {
+            heard.push_back("time failed " + std::to_string(code) + " " + m);
+        }
+        void callTimeCallback(std::function<void(long)>*, long t) override { heard.push_back("time " + std::to_string(t)); }
+    } time(&identity, heard);
+    struct NetworkTimeRecorder : bml::ServiceNetworkTime
+    {
+        NetworkTimeRecorder(bml::Identity* identity, std::vector<std::string>& out)
+            : ServiceNetworkTime(identity->getIdentityBase(), {}, "key"), heard(out)
+        {
+        }
+        std::vector<std::string>& heard;
+        void callTimeCallback(std::function<void(long)>*, long t) override { heard.push_back("synced " + std::to_string(t)); }
+        void callErrorCallback(std::function<void(int, const std::string&)>*, int code, const std::string& m) override
+        {
+            heard.push_back("sync failed " + std::to_string(code) + " " + m);
+        }
+    } network(&identity, heard);
+    struct NotificationsRecorder : bml::ServiceNotifications
+    {
+        NotificationsRecorder(bml::Identity* identity, std::vector<std::string>& out)
+            : ServiceNotifications(identity, "token", {}), heard(out)
+        {
+        }
+        std::vector<std::string>& heard;
+        void callSuccessCallback(std::function<void()>*) override { heard.push_back("registered"); }
+        void callErrorCallback(std::function<void(int, const std::string&)>*, int code, const std::string& m) override
+        {
+            heard.push_back("push failed " + std::to_string(code) + " " + m);
+        }
+    } push(&identity, heard);
+    static_cast<bml::ServiceTime&>(time).failed(nullptr, 3, "no");
+    static_cast<bml::ServiceTime&>(time).timeReceived(nullptr, -5);
+    static_cast<bml::ServiceNetworkTime&>(network).timeSynced(nullptr, 7);
+    static_cast<bml::ServiceNetworkTime&>(network).syncFailed(nullptr, 1, "Signature didn't match");
+    static_cast<bml::ServiceNotifications&>(push).succeeded(nullptr);
+    static_cast<bml::ServiceNotifications&>(push).failed(nullptr, 500, "forced");
+    EXPECT_EQ(heard, (std::vector<std::string>{"time failed 3 no", "time -5", "synced 7",
+                                               "sync failed 1 Signature didn't match", "registered",
+                                               "push failed 500 forced"}));
 }
 
 } // namespace
