@@ -12,10 +12,13 @@
 #include "bindings/native/BindingRuntime.h"
 #include "bindings/managed/BmlModule.h"
 #include "bindings/native/CallbackHandle.h"
+#include "bindings/native/BindingChannel.h"
+#include "bindings/native/BindingSocial.h"
 #include "bindings/native/Services.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/DeviceIdentity.h"
 #include "source/talmor/core/TestDevice.h"
+#include "source/talmor/identity/linux/AgeGenderQuery.h"
 #include "source/talmor/identity/Identity.h"
 #include "tests/Basalt/source/LogRecords.h"
 #include "tests/support/LogCapture.h"
@@ -26,6 +29,7 @@
 #include <stdexcept>
 #include <chrono>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace Bml;
@@ -574,6 +578,16 @@ TEST_F(RoundTrip, TheFlowsHooksAnswerToEachOfTheirNames)
                                         "bool true", "response r2", "state 3", "create r1 f2", "data 0",
                                         "participant p2", "bool false", "response r3", "state 1", "create r1 f3",
                                         "data 1", "participant p3", "bool true"}));
+    // And under the managed API's names of the six.
+    recorder.heard.clear();
+    recorder.joined(nullptr, bml::Flow::Response{"r4", 0});
+    recorder.connectionStateChanged(nullptr, 2);
+    recorder.created(nullptr, response, "f4");
+    recorder.dataReceived(nullptr, {1, 2});
+    recorder.participantChanged(nullptr, participant);
+    recorder.flagReported(nullptr, false);
+    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"response r4", "state 2", "create r1 f4", "data 2",
+                                                        "participant p1", "bool false"}));
 
     // On a flow made by the binding they reach the managed side.
     Flow* managed = Flow::New(Identity::Wrap(&identity, false));
@@ -634,6 +648,17 @@ public:
         heard.push_back("connect failed " + std::to_string(network) + " " + std::to_string(error));
     }
 };
+
+// The other classes' slot names, from the same rows: each must be a member of its class.
+[[maybe_unused]] constexpr auto kSlotNames = std::make_tuple(
+    &bml::ServiceIdentity::nicknameValidated, &bml::ServiceIdentity::loggedIn, &bml::ServiceAds::stateChanged,
+    &bml::ServiceAds::render, &bml::ServiceAssets::progress, &bml::ServicePayment::voucherConsumed,
+    &bml::ServicePayment::failed, &bml::ServiceStorage::resolveConflict, &bml::ServiceStorage::setConflict,
+    &bml::ServiceMailbox::messagesChanged, &bml::ServiceMessaging::repliesReceived,
+    &bml::ServiceOfflineMatchmaker::attributesReceived, &bml::ServiceOnlineMatchmaker::lobbyJoined,
+    &bml::BindingSocial::getUserProfileCallback, &bml::BindingChannel::channelLoaded, &bml::BindingFlow::joined,
+    &bml::BindingFlow::flagReported, &bml::TestDevice::resultReceived, &bml::AgeGenderQuery::cancelledCallback,
+    &bml::AgeGenderQuery::completedCallback);
 
 TEST_F(RoundTrip, ServiceHooksAnswerToTheirSlotNames)
 {
