@@ -1449,9 +1449,14 @@ bool Scene::ObjectsMayCollide(const btCollisionObject* o0, const btCollisionObje
 
 void Scene::SettlePendingRoot()
 {
+    // Queries on other threads settle too: the body counts as pending until it is rebuilt,
+    // so none of them walks the broadphase while another rebuilds it.
     std::lock_guard<std::mutex> lock(m_AabbMutex);
-    if (Actor* actor = m_PendingRoot.exchange(nullptr, std::memory_order_acq_rel))
+    if (Actor* actor = m_PendingRoot.load(std::memory_order_acquire))
+    {
         actor->RebuildRootNow();
+        m_PendingRoot.store(nullptr, std::memory_order_release);
+    }
 }
 
 void Scene::RefreshAllProxies()
