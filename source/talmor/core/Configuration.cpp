@@ -214,8 +214,7 @@ void Configuration::fetch(const std::string& key, const SuccessCallback& success
 {
     // The worker shares the implementation, so it may finish after this object is gone.
     std::shared_ptr<ConfigurationImpl> impl = m_Impl;
-    runDetached("configuration fetch",
-                [impl, key, success, failure]
+    runDetached([impl, key, success, failure]
                 {
                     try
                     {

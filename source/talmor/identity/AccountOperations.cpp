@@ -18,8 +18,7 @@ void IdentityImpl::getUserProfiles(const std::vector<std::string>& accountIds,
                                    const FailureCallback& failure)
 {
     lang::Ptr<IdentityImpl> self(this);
-    runDetached("profile search",
-                [self, accountIds, success, failure]
+    runDetached([self, accountIds, success, failure]
                 {
                     try
                     {
@@ -50,8 +49,7 @@ void IdentityImpl::validateNickname(const std::string& nickName, bool checkUniqu
                                     const std::function<void(const std::string&)>& error)
 {
     lang::Ptr<IdentityImpl> self(this);
-    runDetached("nickname check",
-                [self, nickName, checkUnique, result, error]
+    runDetached([self, nickName, checkUnique, result, error]
                 {
                     std::string message;
                     try
@@ -108,8 +106,7 @@ void IdentityImpl::unregister(const SuccessCallback& success, const FailureCallb
         if (success)
             success();
     };
-    runDetached("unregister",
-                [self, wrapper, failure]
+    runDetached([self, wrapper, failure]
                 {
                     try
                     {
