@@ -74,6 +74,7 @@ ZozezEngine::Mesh* BackdropLayer::Upload(ZozezEngine::MeshFilter* filter, const 
 
 void BackdropLayer::Start()
 {
+    baseY = get_transform()->get_position().y;
     auto* filter = GetComponent<ZozezEngine::MeshFilter>();
     if (!IsAlive(filter) || IsAlive(builtMesh))
         return;
@@ -106,6 +107,21 @@ void BackdropLayer::Start()
             part->set_sharedMaterials(renderer->get_sharedMaterials());
         extraMeshes->Add(Upload(child->AddComponent<ZozezEngine::MeshFilter>(), parts[i], name.c_str()));
     }
+}
+
+void BackdropLayer::LateUpdate()
+{
+    if (sinkFactor == 0.0F)
+        return;
+    ZozezEngine::Camera* camera = ZozezEngine::Camera::get_main();
+    if (!IsAlive(camera))
+        return;
+    const float below = camera->get_transform()->get_position().y - sinkBelow;
+    const float y = baseY + sinkFactor * (below < 0.0F ? below : 0.0F);
+    ZozezEngine::Transform* transform = get_transform();
+    const Vector3 at = transform->get_position();
+    if (at.y != y)
+        transform->set_position(Vector3(at.x, y, at.z));
 }
 
 void BackdropLayer::OnDestroy()

@@ -43,14 +43,22 @@ public:
     ZZ_FIELD(int32_t, seed);
     ZZ_FIELD(ZozezEngine::Color, topColor);
     ZZ_FIELD(ZozezEngine::Color, bottomColor);
+    // While the main camera stands lower than `sinkBelow`, the layer goes down with it by
+    // `sinkFactor` of the difference, so a view into a pit keeps its horizon (0: stays put).
+    ZZ_FIELD(float, sinkBelow);
+    ZZ_FIELD(float, sinkFactor);
     ZZ_PRIVATE_FIELD(ZozezEngine::Mesh*, builtMesh);
     // The meshes past the first, on the layer's children.
     ZZ_PRIVATE_FIELD(MeshList*, extraMeshes);
+    // The layer's height in the scene, before any sinking.
+    ZZ_PRIVATE_FIELD(float, baseY);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);
     void Start();
     ZZ_METHOD(Start);
+    void LateUpdate();
+    ZZ_METHOD(LateUpdate);
     void OnDestroy();
     ZZ_METHOD(OnDestroy);
 

@@ -527,6 +527,14 @@ void ExpectSkyGradient(const Picture& frame, const std::string& name)
     EXPECT_GT(high[2], high[0]) << name << ": the top of the frame shows blue sky";
 }
 
+// Wherever the camera has gone, the band along the top of the frame right of the corner
+// buttons is blue sky, not the scenery's fill (a view into a pit once stood inside the hills).
+void ExpectSkyAlongTop(const Picture& frame, const std::string& name)
+{
+    const std::array<double, 3> top = MeanColour(frame, 600, 1000, 0, 16);
+    EXPECT_GT(top[2], top[0] + 40.0) << name << ": the top of the frame shows blue sky";
+}
+
 // A menu screen stands before the levels' scenery: above its buttons a sky whose colour at the
 // top of the frame differs from mid height (a flat fill differs by nothing), and hills along
 // the bottom edge right of the corner's back button. The day's sky is blue over green hills;
@@ -686,6 +694,14 @@ TEST(ShippedEpisodeTest, TheRunCommandPlaysBothEpisodesToTheEndAndTheNextRunPrin
                                     kWheellessLevels.count(level) == 0 && kWheelsBehindLevels.count(level) == 0);
             if (kOverhangLevels.count(level) == 0)
                 ExpectSkyGradient(frame, shot);
+            // The goal frames of l23 and l29 are their result screens' first.
+            if (level != "l23" && level != "l29")
+            {
+                Picture goal;
+                const std::string goalShot = shots + "/" + level + "-goal.png";
+                ASSERT_TRUE(ReadPngPicture(goalShot, goal)) << goalShot;
+                ExpectSkyAlongTop(goal, goalShot);
+            }
             // Every level's goal and result screens are written, the run's last one before it ends.
             EXPECT_TRUE(std::filesystem::is_regular_file(shots + "/" + level + "-goal.png")) << level;
             EXPECT_TRUE(std::filesystem::is_regular_file(shots + "/" + level + "-result.png")) << level;
