@@ -8,6 +8,11 @@
 #include "Runtime/Math/RectOffset.h"
 #include "platform/runtime/ObjectLayout.h"
 
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <vector>
+
 namespace
 {
 void** RectOffsetHandleSlot(ScriptingObjectPtr self)
@@ -22,28 +27,42 @@ RectOffset& RectOffsetRef(ScriptingObjectPtr self)
     return *static_cast<RectOffset*>(*RectOffsetHandleSlot(self));
 }
 
-// Records of finalized offsets wait here for the next offsets made (the layout makes two
-// groups, each with a margin, on every layout pass, and a collection hands them back in
-// hundreds); past the bound they go back to the heap.
-constexpr int kSpareRecordLimit = 1024;
-RectOffset* s_SpareRecords[kSpareRecordLimit];
-int s_SpareRecordCount = 0;
+// Offset records come from blocks of many, made as needed and kept for the process: the
+// layout makes two groups, each with a margin, on every layout pass, and a collection hands
+// their records back in hundreds, so one block serves many frames' offsets. A free record
+// holds the address of the next free one in its first bytes.
+constexpr size_t kRecordsPerBlock = 256;
+static_assert(sizeof(RectOffset*) <= sizeof(RectOffset), "a free record holds the next one's address");
+
+std::vector<std::unique_ptr<RectOffset[]>> s_RecordBlocks;
+RectOffset* s_FreeRecords = nullptr;
+
+void ReleaseRecord(RectOffset* record)
+{
+    std::memcpy(static_cast<void*>(record), &s_FreeRecords, sizeof s_FreeRecords);
+    s_FreeRecords = record;
+}
+
+RectOffset* TakeRecord()
+{
+    if (s_FreeRecords == nullptr)
+    {
+        s_RecordBlocks.emplace_back(new RectOffset[kRecordsPerBlock]);
+        RectOffset* block = s_RecordBlocks.back().get();
+        for (size_t i = kRecordsPerBlock; i-- > 0;)
+            ReleaseRecord(block + i);
+    }
+    RectOffset* record = s_FreeRecords;
+    std::memcpy(&s_FreeRecords, static_cast<const void*>(record), sizeof s_FreeRecords);
+    *record = RectOffset();
+    return record;
+}
 
 void RectOffset_CUSTOM_Init(ScriptingObjectPtr self)
 {
     if (self == nullptr)
         return;
-    RectOffset* record = nullptr;
-    if (s_SpareRecordCount > 0)
-    {
-        record = s_SpareRecords[--s_SpareRecordCount];
-        *record = RectOffset();
-    }
-    else
-    {
-        record = new RectOffset();
-    }
-    *RectOffsetHandleSlot(self) = record;
+    *RectOffsetHandleSlot(self) = TakeRecord();
 }
 
 void RectOffset_CUSTOM_Cleanup(ScriptingObjectPtr self)
@@ -53,10 +72,8 @@ void RectOffset_CUSTOM_Cleanup(ScriptingObjectPtr self)
     void** slot = RectOffsetHandleSlot(self);
     auto* record = static_cast<RectOffset*>(*slot);
     *slot = nullptr;
-    if (record != nullptr && s_SpareRecordCount < kSpareRecordLimit)
-        s_SpareRecords[s_SpareRecordCount++] = record;
-    else
-        delete record;
+    if (record != nullptr)
+        ReleaseRecord(record);
 }
 } // namespace
 
