@@ -18,6 +18,11 @@ namespace
 std::vector<CachedTextMesh*> s_TextMeshCache;
 int32_t s_DefaultFontID = 0;
 constexpr int32_t kTextMeshKeepFrames = 5;
+// Records of destroyed generators (their meshes destroyed) wait here for the next new
+// generators: a text that changes every frame (a running clock) makes and drops two a
+// frame, and a kept record keeps its text buffer and cursor array for the next one.
+constexpr size_t kSpareGeneratorLimit = 16;
+std::vector<CachedTextMesh*> s_SpareGenerators;
 
 // The built-in font, looked up once and remembered; looked up again while missing.
 Font* GetDefaultTextFont()
@@ -57,9 +62,40 @@ bool SameText(const UTF16String& a, const UTF16String& b)
 
 CachedTextMesh::~CachedTextMesh()
 {
+    DestroyMesh();
+}
+
+void CachedTextMesh::DestroyMesh()
+{
     const TextHooks& hooks = GetTextHooks();
     if (!m_Mesh.IsNull() && hooks.destroyTextMesh != nullptr)
         hooks.destroyTextMesh(m_Mesh.GetInstanceID());
+    m_Mesh = PPtr<Mesh>();
+}
+
+CachedTextMesh* CachedTextMesh::TakeRecord()
+{
+    if (s_SpareGenerators.empty())
+        return new CachedTextMesh();
+    CachedTextMesh* record = s_SpareGenerators.back();
+    s_SpareGenerators.pop_back();
+    record->m_Rect = Rectf();
+    record->m_LastUsedFrame = 0;
+    return record;
+}
+
+void CachedTextMesh::Retire(CachedTextMesh* generator)
+{
+    generator->DestroyMesh();
+    if (s_SpareGenerators.size() >= kSpareGeneratorLimit)
+    {
+        delete generator;
+        return;
+    }
+    if (s_SpareGenerators.capacity() == 0)
+        s_SpareGenerators.reserve(kSpareGeneratorLimit);
+    generator->m_CursorPositions.clear();
+    s_SpareGenerators.push_back(generator);
 }
 
 CachedTextMesh* CachedTextMesh::Get(const UTF16String& text, Font* font, int32_t anchor, int32_t alignment,
@@ -99,7 +135,7 @@ CachedTextMesh* CachedTextMesh::Get(const UTF16String& text, Font* font, int32_t
     if (overrideRequested)
         ZZ_LOG_WARNING("%s", kFontOverrideMessage);
 
-    CachedTextMesh* mesh = new CachedTextMesh();
+    CachedTextMesh* mesh = TakeRecord();
     mesh->m_WordWrapWidth = wordWrapWidth;
     mesh->m_Anchor = anchor == kAnyAnchor ? 0 : anchor;
     mesh->m_Alignment = alignment;
@@ -198,7 +234,7 @@ void CachedTextMesh::GarbageCollect()
         CachedTextMesh* mesh = s_TextMeshCache[i];
         if (frame - mesh->m_LastUsedFrame > kTextMeshKeepFrames)
         {
-            delete mesh;
+            Retire(mesh);
             s_TextMeshCache.erase(s_TextMeshCache.begin() + std::ptrdiff_t(i));
         }
     }
@@ -207,7 +243,7 @@ void CachedTextMesh::GarbageCollect()
 void CachedTextMesh::Flush()
 {
     for (CachedTextMesh* mesh : s_TextMeshCache)
-        delete mesh;
+        Retire(mesh);
     s_TextMeshCache.clear();
 }
 
