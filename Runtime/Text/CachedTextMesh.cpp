@@ -21,8 +21,13 @@ constexpr int32_t kTextMeshKeepFrames = 5;
 // Records of destroyed generators (their meshes destroyed) wait here for the next new
 // generators: a text that changes every frame (a running clock) makes and drops two a
 // frame, and a kept record keeps its text buffer and cursor array for the next one.
+// Never destroyed, so the kept records stay reachable to the end.
 constexpr size_t kSpareGeneratorLimit = 16;
-std::vector<CachedTextMesh*> s_SpareGenerators;
+std::vector<CachedTextMesh*>& SpareGenerators()
+{
+    static auto* spares = new std::vector<CachedTextMesh*>;
+    return *spares;
+}
 
 // The built-in font, looked up once and remembered; looked up again while missing.
 Font* GetDefaultTextFont()
@@ -75,10 +80,11 @@ void CachedTextMesh::DestroyMesh()
 
 CachedTextMesh* CachedTextMesh::TakeRecord()
 {
-    if (s_SpareGenerators.empty())
+    std::vector<CachedTextMesh*>& spares = SpareGenerators();
+    if (spares.empty())
         return new CachedTextMesh();
-    CachedTextMesh* record = s_SpareGenerators.back();
-    s_SpareGenerators.pop_back();
+    CachedTextMesh* record = spares.back();
+    spares.pop_back();
     record->m_Rect = Rectf();
     record->m_LastUsedFrame = 0;
     return record;
@@ -87,15 +93,16 @@ CachedTextMesh* CachedTextMesh::TakeRecord()
 void CachedTextMesh::Retire(CachedTextMesh* generator)
 {
     generator->DestroyMesh();
-    if (s_SpareGenerators.size() >= kSpareGeneratorLimit)
+    std::vector<CachedTextMesh*>& spares = SpareGenerators();
+    if (spares.size() >= kSpareGeneratorLimit)
     {
         delete generator;
         return;
     }
-    if (s_SpareGenerators.capacity() == 0)
-        s_SpareGenerators.reserve(kSpareGeneratorLimit);
+    if (spares.capacity() == 0)
+        spares.reserve(kSpareGeneratorLimit);
     generator->m_CursorPositions.clear();
-    s_SpareGenerators.push_back(generator);
+    spares.push_back(generator);
 }
 
 CachedTextMesh* CachedTextMesh::Get(const UTF16String& text, Font* font, int32_t anchor, int32_t alignment,

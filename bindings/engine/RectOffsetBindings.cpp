@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace
@@ -34,7 +33,12 @@ RectOffset& RectOffsetRef(ScriptingObjectPtr self)
 constexpr size_t kRecordsPerBlock = 256;
 static_assert(sizeof(RectOffset*) <= sizeof(RectOffset), "a free record holds the next one's address");
 
-std::vector<std::unique_ptr<RectOffset[]>> s_RecordBlocks;
+// Never destroyed: a finalizer may still hand a record back while the program ends.
+std::vector<RectOffset*>& RecordBlocks()
+{
+    static auto* blocks = new std::vector<RectOffset*>;
+    return *blocks;
+}
 RectOffset* s_FreeRecords = nullptr;
 
 void ReleaseRecord(RectOffset* record)
@@ -47,8 +51,8 @@ RectOffset* TakeRecord()
 {
     if (s_FreeRecords == nullptr)
     {
-        s_RecordBlocks.emplace_back(new RectOffset[kRecordsPerBlock]);
-        RectOffset* block = s_RecordBlocks.back().get();
+        RectOffset* block = new RectOffset[kRecordsPerBlock];
+        RecordBlocks().push_back(block);
         for (size_t i = kRecordsPerBlock; i-- > 0;)
             ReleaseRecord(block + i);
     }
