@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 
 namespace Foundation
@@ -132,12 +133,72 @@ std::vector<std::string> SplitTabs(const std::string& line)
     }
 }
 
-// curl's lines are the Netscape form; the response wants its own (see SyncResponse).
+std::string LowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The host and path of an address ("" when it cannot be read).
+void HostAndPath(const std::string& url, std::string& host, std::string& path)
+{
+    host.clear();
+    path = "/";
+    CURLU* parts = curl_url();
+    if (parts == nullptr)
+        return;
+    if (curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK)
+    {
+        char* text = nullptr;
+        if (curl_url_get(parts, CURLUPART_HOST, &text, 0) == CURLUE_OK && text != nullptr)
+            host = LowerAscii(text);
+        curl_free(text);
+        text = nullptr;
+        if (curl_url_get(parts, CURLUPART_PATH, &text, 0) == CURLUE_OK && text != nullptr && text[0] == '/')
+            path = text;
+        curl_free(text);
+    }
+    curl_url_cleanup(parts);
+}
+
+// Whether a stored cookie (Netscape fields) is one the store holds for that host and path:
+// its domain (or, when it covers subdomains, a parent domain), its path or a path below
+// it, and not yet expired. Every address here is https, so secure cookies count too.
+bool CookieMatches(const std::vector<std::string>& f, const std::string& domain, const std::string& host,
+                   const std::string& path)
+{
+    std::string cookieDomain = LowerAscii(domain);
+    if (!cookieDomain.empty() && cookieDomain[0] == '.')
+        cookieDomain.erase(0, 1);
+    const bool subdomains = f[1] == "TRUE";
+    const bool domainMatches =
+        host == cookieDomain || (subdomains && host.size() > cookieDomain.size() &&
+                                 host.compare(host.size() - cookieDomain.size(), cookieDomain.size(), cookieDomain) == 0 &&
+                                 host[host.size() - cookieDomain.size() - 1] == '.');
+    if (!domainMatches)
+        return false;
+    const std::string& cookiePath = f[2];
+    const bool pathMatches = path == cookiePath ||
+                             (path.rfind(cookiePath, 0) == 0 &&
+                              (cookiePath.ends_with('/') || path[cookiePath.size()] == '/'));
+    if (!pathMatches)
+        return false;
+    const long long expiry = std::atoll(f[4].c_str());
+    return expiry == 0 || expiry > static_cast<long long>(std::time(nullptr));
+}
+
+// curl's lines are the Netscape form, for every site the store knows; the response wants
+// its own form, for the response's address only (see SyncResponse).
 void ReadCookies(CURL* easy, SyncResponse& response)
 {
     curl_slist* list = nullptr;
     if (curl_easy_getinfo(easy, CURLINFO_COOKIELIST, &list) != CURLE_OK)
         return;
+    std::string host;
+    std::string path;
+    HostAndPath(response.url, host, path);
     for (curl_slist* item = list; item != nullptr; item = item->next)
     {
         std::vector<std::string> f = SplitTabs(item->data);
@@ -146,6 +207,8 @@ void ReadCookies(CURL* easy, SyncResponse& response)
         std::string domain = f[0];
         if (domain.rfind("#HttpOnly_", 0) == 0)
             domain = domain.substr(10);
+        if (!CookieMatches(f, domain, host, path))
+            continue;
         const std::string expiry = f[4] == "0" ? std::string() : f[4];
         response.cookies.push_back(domain + "\tTRUE\t" + f[2] + "\t" + f[3] + "\t" + expiry + "\t" + f[5] + "\t" +
                                    f[6]);

@@ -36,8 +36,8 @@ struct SyncResponse
     std::string url{};
     // "name: value", of the final response only.
     std::vector<std::string> headers{};
-    // domain, "TRUE", path, "TRUE"/"FALSE", expiry seconds ("" for a session cookie), name, value;
-    // joined by tabs.
+    // The store's cookies for the final address: domain, "TRUE", path, "TRUE"/"FALSE", expiry
+    // seconds ("" for a session cookie), name, value; joined by tabs.
     std::vector<std::string> cookies{};
 };
 

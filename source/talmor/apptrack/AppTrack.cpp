@@ -7,6 +7,13 @@
 namespace bml
 {
 
+class AppTrack::Impl
+{
+public:
+    lang::Ptr<AppTrackSdk> sdk;
+    EventTokens tokens;
+};
+
 AppTrack::AppTrack(Identity* identity, const Params& params)
     : AppTrack(
           [identity](const std::string& key) {
@@ -16,8 +23,9 @@ AppTrack::AppTrack(Identity* identity, const Params& params)
 {
 }
 
-AppTrack::AppTrack(const ConfigurationLookup& configuration, const Params& params) : m_Sdk(new AppTrackSdk)
+AppTrack::AppTrack(const ConfigurationLookup& configuration, const Params& params) : m_Impl(std::make_unique<Impl>())
 {
+    m_Impl->sdk = lang::Ptr<AppTrackSdk>(new AppTrackSdk);
     const std::string enabled = configuration ? configuration(params.name + apptrack::kEnabledSuffix) : std::string();
     if (enabled == "false")
     {
@@ -26,39 +34,39 @@ AppTrack::AppTrack(const ConfigurationLookup& configuration, const Params& param
                        params.name.c_str());
         return;
     }
-    m_Sdk->load(params.name, params.appId, params.publisherId, params.debugMode);
+    m_Impl->sdk->load(params.name, params.appId, params.publisherId, params.debugMode);
 }
 
 AppTrack::~AppTrack() = default;
 
 void AppTrack::event(Event kind)
 {
-    auto found = m_Tokens.find(kind);
-    if (found != m_Tokens.end())
-        m_Sdk->event(found->second);
+    auto found = m_Impl->tokens.find(kind);
+    if (found != m_Impl->tokens.end())
+        m_Impl->sdk->event(found->second);
 }
 
 void AppTrack::customEvent(const std::string& token)
 {
-    m_Sdk->event(token);
+    m_Impl->sdk->event(token);
 }
 
 void AppTrack::sale(const std::string& amount, const std::string& currency)
 {
-    m_Sdk->sale(amount, currency);
+    m_Impl->sdk->sale(amount, currency);
 }
 
 void AppTrack::setEventTokens(const EventTokens& tokens)
 {
-    m_Tokens = tokens;
-    auto purchase = m_Tokens.find(Purchase);
-    if (purchase != m_Tokens.end())
-        m_Sdk->setSaleEventName(purchase->second);
+    m_Impl->tokens = tokens;
+    auto purchase = m_Impl->tokens.find(Purchase);
+    if (purchase != m_Impl->tokens.end())
+        m_Impl->sdk->setSaleEventName(purchase->second);
 }
 
 bool AppTrack::isLoaded() const
 {
-    return m_Sdk->isLoaded();
+    return m_Impl->sdk->isLoaded();
 }
 
 } // namespace bml

@@ -54,9 +54,10 @@ public:
     void trackSale(const std::string& amount, const std::string& currency) { sale(amount, currency); }
     bool isLoaded() const;
 
+    class Impl;
+
 private:
-    lang::Ptr<AppTrackSdk> m_Sdk;
-    EventTokens m_Tokens;
+    std::unique_ptr<Impl> m_Impl;
 };
 
 } // namespace bml

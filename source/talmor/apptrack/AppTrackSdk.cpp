@@ -64,7 +64,7 @@ AppTrackSdk::Impl::Impl()
     SaleReporters& reporters = saleReporters();
     std::lock_guard<std::mutex> lock(reporters.mutex);
     if (!reporters.purchaseLink)
-        reporters.purchaseLink = lang::event::listen(storeSaleEvent, &onStorePurchase);
+        reporters.purchaseLink = lang::event::listen(payment::storePurchaseEvent, &onStorePurchase);
 }
 
 AppTrackSdk::Impl::~Impl()

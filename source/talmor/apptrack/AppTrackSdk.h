@@ -1,8 +1,8 @@
 #pragma once
 // The tracking-client side of app tracking: bml::AppTrackSdkInterface is what a tracking
 // adapter answers (adapters are classes of the platform-object layer named after their
-// client with "Sdk" appended; none is built in, so tracking is off unless the application
-// registers one); bml::AppTrackSdk loads one adapter and forwards events and sales to it,
+// client with "Sdk" appended: "AdjustSdk" and "ComScoreSdk", or one the application
+// registers); bml::AppTrackSdk loads one adapter and forwards events and sales to it,
 // and every impl with a sale event name reports each store purchase with its receipt.
 // Main thread only.
 

@@ -215,19 +215,19 @@ const UserProfile& IdentityLevel2::getUserProfile()
 
 UserProfile IdentityLevel2::getUserProfileCopy()
 {
-    std::lock_guard<std::mutex> lock(m_ProfileMutex);
+    lang::Mutex::Lock lock(getMutex());
     return m_Profile;
 }
 
 std::string IdentityLevel2::getAvatarPath(int size)
 {
-    std::lock_guard<std::mutex> lock(m_ProfileMutex);
+    lang::Mutex::Lock lock(getMutex());
     return m_Profile.getAvatarPath(size);
 }
 
 void IdentityLevel2::setUserProfile(const UserProfile& profile)
 {
-    std::lock_guard<std::mutex> lock(m_ProfileMutex);
+    lang::Mutex::Lock lock(getMutex());
     m_Profile = profile;
     m_User = User(profile.getAccountId(), profile.getNickName(), profile.getSocialNetworkProfiles(),
                   profile.getAvatarAssets());
@@ -284,10 +284,9 @@ void IdentityLevel2::updateUserProfile(const UserProfile& profile)
     request.setBody(FormDataBody(form));
     HttpCloudClient client;
     const net::HttpResponse response = client.post(this, request, Level2Only);
-    const UserProfile answer = parseUserProfile(response.body);
     lang::Mutex::Lock lock(getMutex());
     fetchAvatarAssets();
-    setUserProfile(answer);
+    setUserProfile(parseUserProfile(response.body));
 }
 
 void IdentityLevel2::clearUserProfile()
@@ -302,7 +301,6 @@ void IdentityLevel2::fetchAvatarAssets()
     lang::Mutex::Lock lock(getMutex());
     auto recordPath = [this](int dimension, const std::string& path)
     {
-        std::lock_guard<std::mutex> profileLock(m_ProfileMutex);
         m_Profile.setAvatarPath(dimension, path);
     };
     for (const User::AvatarAsset& asset : getUserProfileCopy().getAvatarAssets())

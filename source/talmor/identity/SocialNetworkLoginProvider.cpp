@@ -1,10 +1,10 @@
 #include "source/talmor/identity/SocialNetworkLoginProvider.h"
 
+#include "Basalt/source/lang/Thread.h"
 #include "source/talmor/core/Exception.h"
 #include "source/talmor/core/HttpClient.h"
 #include "source/talmor/core/IdentityLevel2.h"
 #include "source/talmor/core/User.h"
-#include "source/talmor/core/Worker.h"
 
 namespace bml
 {
@@ -48,9 +48,10 @@ struct SocialNetworkLoginProvider::Impl : std::enable_shared_from_this<Impl>
         std::shared_ptr<Impl> self = shared_from_this();
         try
         {
-            runDetached("social network login", [self, response, callback] { self->authenticate(response, callback); });
+            lang::Ptr<lang::Thread> worker(new lang::Thread(
+                lang::Functor([self, response, callback] { self->authenticate(response, callback); }), false));
         }
-        catch (const Exception&)
+        catch (const std::exception&)
         {
             if (callback)
                 callback(false, Tokens());

@@ -89,7 +89,7 @@ Leaderboard::Impl::Impl(Identity* identity) : dispatcher(new TaskDispatcher(true
         throw Exception("Leaderboard::Leaderboard: Invalid 'identity' argument.", -1);
     loadedAccount = currentAccount();
     load();
-    links.push_back(lang::event::listen(friends::onSocialNetworkConnected, [this](User::SocialNetwork) {
+    links.push_back(lang::event::listen(friends::socialNetworkConnected, [this](User::SocialNetwork) {
         noCache = true;
     }));
 }

@@ -29,7 +29,7 @@ public:
         explicit MatchmakerRequest(const std::string& path) : ServiceRequest("matchmaking", "1.0", path) {}
     };
 
-    explicit Impl(Identity* identity) : identity(identity), session(identity->getIdentityBase())
+    explicit Impl(Identity* identity) : identity(identity)
     {
         callbackLink = lang::event::listen(callbackEvent, [](const std::function<void()>& function) { function(); });
     }
@@ -52,7 +52,6 @@ public:
     static void leaveWorker(Impl* impl, std::string name, LeaveCallback callback);
 
     Identity* identity;
-    IdentityBase* session;
     std::string lobbyName;
     lang::event::Event<void(const std::function<void()>&)> callbackEvent;
     lang::Ptr<lang::event::Link> callbackLink;
@@ -86,7 +85,7 @@ void OnlineMatchmaker::Impl::fetchWorker(Impl* impl, LobbiesCallback callback)
         try
         {
             HttpCloudClient client;
-            body = client.get(impl->session, request, 0).body;
+            body = client.get(impl->identity->getIdentityBase(), request, 0).body;
             answered = true;
         }
         catch (const Exception& e)
@@ -164,7 +163,7 @@ void OnlineMatchmaker::Impl::joinWorker(Impl* impl, std::string name, long timeo
         try
         {
             HttpCloudClient client;
-            answer = client.post(impl->session, request, 0, 0);
+            answer = client.post(impl->identity->getIdentityBase(), request, 0, 0);
         }
         catch (const Exception& e)
         {
@@ -235,7 +234,7 @@ void OnlineMatchmaker::Impl::leaveWorker(Impl* impl, std::string name, LeaveCall
     try
     {
         HttpCloudClient client;
-        client.get(impl->session, request, 0);
+        client.get(impl->identity->getIdentityBase(), request, 0);
         response = {"ok", Success};
     }
     catch (const Exception& e)

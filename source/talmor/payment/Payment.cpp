@@ -214,8 +214,8 @@ void Payment::Impl::selectProvider()
     try
     {
         paymentProvider->setPurchaseListener(paymentQueue.get());
-        IdentityBase* base = identity != nullptr ? identity->getIdentityBase() : nullptr;
-        paymentProvider->initialize(base, [this](PaymentProvider* provider, PaymentProviderStatus status) {
+        IdentityLevel2* account = identity != nullptr ? identity->getIdentityLevel2() : nullptr;
+        paymentProvider->initialize(account, [this](PaymentProvider* provider, PaymentProviderStatus status) {
             onProviderInitialized(provider, status);
         });
     }
@@ -592,7 +592,7 @@ int Payment::reloadCatalog(const SuccessCallback& onSuccess, const ErrorCallback
         d.reloadErrorCallback = onError;
         d.reloadInProgress = true;
         Impl* impl = &d;
-        d.paymentProvider->initialize(d.identity->getIdentityBase(),
+        d.paymentProvider->initialize(d.identity->getIdentityLevel2(),
                                       [impl](PaymentProvider* provider, PaymentProviderStatus status) {
                                           impl->onProviderInitialized(provider, status);
                                       });

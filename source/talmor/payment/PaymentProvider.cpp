@@ -24,7 +24,7 @@ void PaymentProvider::restorePurchases()
     throw lang::Exception(lang::Format("Restore not supported for '{0}'", getName()));
 }
 
-void PaymentProvider::initialize(IdentityBase* identity, const StatusCallback& callback)
+void PaymentProvider::initialize(IdentityLevel2* identity, const StatusCallback& callback)
 {
     m_Identity = identity;
     m_StatusCallback = callback;

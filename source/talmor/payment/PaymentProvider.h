@@ -17,7 +17,7 @@ namespace bml
 {
 
 class CatalogService;
-class IdentityBase;
+class IdentityLevel2;
 
 namespace payment
 {
@@ -99,7 +99,9 @@ public:
     virtual bool canMakePayments() { return true; }
 
     // Fetches the catalog for getName and builds the products; the status is posted.
-    void initialize(IdentityBase* identity, const StatusCallback& callback);
+    // identity: the account behind the payment service's identity, null without one; kept for
+    // the concrete provider.
+    void initialize(IdentityLevel2* identity, const StatusCallback& callback);
     const std::vector<PaymentProduct>& getProducts() const { return m_Products; }
     void setProducts(const std::vector<PaymentProduct>& products) { m_Products = products; }
     const std::vector<std::string>& getNotFoundProductIds() const { return m_NotFoundProductIds; }
@@ -130,7 +132,7 @@ private:
     std::vector<PaymentProduct> m_Products;
     std::vector<std::string> m_NotFoundProductIds;
     PaymentProviderPurchaseListener* m_PurchaseListener = nullptr;
-    IdentityBase* m_Identity = nullptr;
+    IdentityLevel2* m_Identity = nullptr;
     StatusCallback m_StatusCallback;
     RestoreDoneCallback m_RestoreDoneCallback;
     RestoreFailedCallback m_RestoreFailedCallback;

@@ -451,10 +451,11 @@ void FacebookService::getFriends(const SocialGetFriendsRequest& request, SocialS
                 if (json.hasArray("data"))
                     for (const util::JSON& entry : json.getArray("data"))
                     {
-                        if (!entry.isObject() || !entry.hasKey("id"))
+                        if (!entry.isObject())
                             continue;
                         SocialUser user;
-                        user.userId = facebookIdText(entry.get("id"));
+                        if (entry.hasKey("id"))
+                            user.userId = facebookIdText(entry.get("id"));
                         if (type == 1)
                         {
                             if (entry.hasString("name"))
@@ -523,9 +524,9 @@ bool FacebookService::onOpenUrl(const std::string& url, Social::AppLinkData* dat
 {
     if (SocialKit::GraphSession::Active().HandleOpenURL(url))
         return true;
-    // Only the application's own scheme, exactly.
+    // A scheme must carry the application's id; a URL without one is read as it is.
     const std::string scheme = UIKit::URLScheme(url);
-    if (scheme.empty() || scheme != "fb" + facebookLower(SocialKit::Graph().appId))
+    if (!scheme.empty() && facebookLower(scheme).find(facebookLower(SocialKit::Graph().appId)) == std::string::npos)
     {
         facebookNote("appID %s doesn't match url scheme %s", SocialKit::Graph().appId, scheme);
         return false;
@@ -548,13 +549,14 @@ void FacebookService::parseUrl(const std::string& url, Social::AppLinkData* data
     const size_t question = rest.find('?');
     std::string target = rest;
     int type = 1;
+    std::optional<std::string> action;
     if (question != std::string::npos)
     {
         target = rest.substr(0, question);
         const auto query = SocialServiceUtils::parseURLQueryString(rest.substr(question + 1));
-        const auto action = query.find("fb_action_types");
-        type = sharingTypeFromAction(action != query.end() ? action->second : std::string());
-        facebookNote("FacebookService - parseUrl: %s action:%s", target, action != query.end() ? action->second : "");
+        const auto found = query.find("fb_action_types");
+        action = found != query.end() ? found->second : std::string();
+        type = sharingTypeFromAction(*action);
     }
     // The target must be a web address: anything else is not handed on.
     std::string decoded;
@@ -567,6 +569,8 @@ void FacebookService::parseUrl(const std::string& url, Social::AppLinkData* data
     }
     if (data == nullptr)
         return;
+    if (action)
+        facebookNote("FacebookService - parseUrl: %s action:%s", target, *action);
     data->sharingType = type;
     data->targetUrl = target;
 }

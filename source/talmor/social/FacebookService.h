@@ -7,6 +7,7 @@
 
 #include "source/talmor/social/BaseSocialService.h"
 
+#include <map>
 #include <memory>
 
 namespace bml
@@ -67,7 +68,11 @@ private:
     std::optional<std::string> m_PreferredAccount;
     std::vector<std::string> m_CachedAccounts;
     std::optional<UserProfile> m_UserProfile;
+    // The frictionless recipients of the current application request: the dialog's
+    // "frictionless" field, as this platform's dialog keeps the recipients itself.
     bool m_RecipientCache = false;
+    // Parameters kept for the user; nothing reads or writes them.
+    std::map<std::string, std::string> m_UserParams;
 };
 
 } // namespace bml

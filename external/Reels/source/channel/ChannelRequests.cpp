@@ -6,6 +6,7 @@
 #include "external/Reels/source/channel/ChannelUtils.h"
 
 #include "Basalt/source/lang/Format.h"
+#include "Basalt/source/lang/Thread.h"
 #include "Basalt/source/pf/DeviceInfo.h"
 #include "Basalt/source/pf/Locale.h"
 #include "Basalt/source/util/JSON.h"
@@ -19,8 +20,6 @@
 
 #include <atomic>
 #include <exception>
-#include <system_error>
-#include <thread>
 
 namespace channel
 {
@@ -67,16 +66,6 @@ std::string encodePath(const std::string& path)
     for (size_t i = 0; i < segments.size(); ++i)
         out += (i ? "/" : "") + bml::percentEncode(segments[i]);
     return out;
-}
-
-void addDeviceParameters(bml::ServiceRequest& request, const std::string& osVersion, const std::string& model,
-                         const std::string& width, const std::string& height)
-{
-    request.addParameter({"on", "iOS"});
-    request.addParameter({"ov", osVersion});
-    request.addParameter({"dm", model});
-    request.addParameter({"sw", width});
-    request.addParameter({"sh", height});
 }
 
 std::string groupVideosPath(const std::string& groupId, const std::string& gamingGroup, bool gamingEnabled)
@@ -126,20 +115,29 @@ std::atomic<int>& ChannelRequests::running()
     return count;
 }
 
-void ChannelRequests::start(const VoidCallback& onFailure, std::function<void()> job) const
+void ChannelRequests::addDeviceParameters(bml::ServiceRequest& request, const Snapshot& s)
+{
+    request.addParameter({"on", "iOS"});
+    request.addParameter({"ov", s.osVersion});
+    request.addParameter({"dm", s.model});
+    request.addParameter({"sw", s.width});
+    request.addParameter({"sh", s.height});
+}
+
+void ChannelRequests::start(const VoidCallback& onFailure, const lang::Functor& job) const
 {
     ++running();
     try
     {
-        std::thread(
-            [job = std::move(job)]
-            {
-                job();
-                --running();
-            })
-            .detach();
+        lang::Ptr<lang::Thread> thread(new lang::Thread(lang::Functor(
+                                                            [job]
+                                                            {
+                                                                job();
+                                                                --running();
+                                                            }),
+                                                        false));
     }
-    catch (const std::system_error&)
+    catch (const std::exception&)
     {
         // No thread for the request: it fails as a refused request would.
         --running();
@@ -162,23 +160,28 @@ std::string ChannelRequests::getChannelFrontBaseUrl() const
 void ChannelRequests::getChannelFrontUrl(const std::string& groupId, const FrontCallback& onSuccess,
                                          const VoidCallback& onFailure)
 {
-    const std::string base = getChannelFrontBaseUrl();
-    start(onFailure, [shared = m_Shared, identity = m_Identity, base, groupId, onSuccess, onFailure] {
-        try
-        {
-            const std::string url = base + "&bundleId=" + bml::percentEncode(getBundleIdentifier()) +
-                                    "&groupId=" + bml::percentEncode(groupId);
-            const std::string token = identity->acquireAccessToken(0);
-            deliver(shared, [onSuccess, url, token] {
-                if (onSuccess)
-                    onSuccess(url, token);
-            });
-        }
-        catch (const std::exception&)
-        {
-            deliver(shared, onFailure);
-        }
-    });
+    start(onFailure, lang::Functor(&ChannelRequests::getChannelFrontUrlRequest, m_Shared, getChannelFrontBaseUrl(),
+                                   m_Identity, groupId, onSuccess, onFailure));
+}
+
+void ChannelRequests::getChannelFrontUrlRequest(std::shared_ptr<Shared> shared, std::string address,
+                                                bml::IdentityBase* identity, std::string groupId,
+                                                FrontCallback onSuccess, VoidCallback onFailure)
+{
+    try
+    {
+        const std::string url = address + "&bundleId=" + bml::percentEncode(getBundleIdentifier()) + "&groupId=" +
+                                bml::percentEncode(groupId);
+        const std::string token = identity->getValidAccessToken(0);
+        deliver(shared, [onSuccess, url, token] {
+            if (onSuccess)
+                onSuccess(url, token);
+        });
+    }
+    catch (const std::exception&)
+    {
+        deliver(shared, onFailure);
+    }
 }
 
 void ChannelRequests::getVideos(const std::string& groupId, const TextCallback& onSuccess,
@@ -190,28 +193,33 @@ void ChannelRequests::getVideos(const std::string& groupId, const TextCallback& 
 void ChannelRequests::getVideo(const std::string& videoId, const std::string& groupId, const TextCallback& onSuccess,
                                const VoidCallback& onFailure)
 {
-    const Snapshot s = snapshot();
-    start(onFailure, [shared = m_Shared, identity = m_Identity, s, videoId, groupId, onSuccess, onFailure] {
-        try
-        {
-            std::string path = groupVideosPath(groupId, s.gamingGroup, s.gamingEnabled);
-            if (!videoId.empty())
-                path += "/" + bml::percentEncode(videoId);
-            bml::ServiceRequest request(s.service, s.version, path);
-            addDeviceParameters(request, s.osVersion, s.model, s.width, s.height);
-            const net::HttpResponse response = bml::HttpCloudClient().get(identity, request, 0);
-            if (response.code != 200)
-                throw bml::Exception(response.body);
-            deliver(shared, [onSuccess, body = response.body] {
-                if (onSuccess)
-                    onSuccess(body);
-            });
-        }
-        catch (const std::exception&)
-        {
-            deliver(shared, onFailure);
-        }
-    });
+    start(onFailure, lang::Functor(&ChannelRequests::getVideosRequest, m_Shared, snapshot(), videoId, groupId,
+                                   m_Identity, onSuccess, onFailure));
+}
+
+void ChannelRequests::getVideosRequest(std::shared_ptr<Shared> shared, Snapshot s, std::string videoId,
+                                       std::string groupId, bml::IdentityBase* identity, TextCallback onSuccess,
+                                       VoidCallback onFailure)
+{
+    try
+    {
+        std::string path = groupVideosPath(groupId, s.gamingGroup, s.gamingEnabled);
+        if (!videoId.empty())
+            path += "/" + bml::percentEncode(videoId);
+        bml::ServiceRequest request(s.service, s.version, path);
+        addDeviceParameters(request, s);
+        const net::HttpResponse response = bml::HttpCloudClient().get(identity, request, 0);
+        if (response.code != 200)
+            throw bml::Exception(response.body);
+        deliver(shared, [onSuccess, body = response.body] {
+            if (onSuccess)
+                onSuccess(body);
+        });
+    }
+    catch (const std::exception&)
+    {
+        deliver(shared, onFailure);
+    }
 }
 
 void ChannelRequests::getNewItemCount(const std::string& groupId, const std::string& since,
@@ -220,30 +228,36 @@ void ChannelRequests::getNewItemCount(const std::string& groupId, const std::str
     const Snapshot s = snapshot();
     if (groupId.empty() || groupId == s.gamingGroup)
         return;
-    start(onFailure, [shared = m_Shared, identity = m_Identity, s, groupId, since, onSuccess, onFailure] {
-        try
-        {
-            const std::string path = groupId == text::kDefaultGroup ? std::string(text::kPathNewContent)
-                                                                    : bml::percentEncode(groupId) + text::kPathGroupNew;
-            bml::ServiceRequest request(s.service, s.version, path);
-            request.addParameter({"fromEpoch", since});
-            addDeviceParameters(request, s.osVersion, s.model, s.width, s.height);
-            const net::HttpResponse response = bml::HttpCloudClient().get(identity, request, 0);
-            if (response.code != 200)
-                throw bml::Exception(response.body);
-            util::JSON reply;
-            reply.parse(response.body);
-            const int count = reply.hasNumber("newItems") ? reply.getInt("newItems") : 0;
-            deliver(shared, [onSuccess, count] {
-                if (onSuccess)
-                    onSuccess(count);
-            });
-        }
-        catch (const std::exception&)
-        {
-            deliver(shared, onFailure);
-        }
-    });
+    start(onFailure, lang::Functor(&ChannelRequests::getNewItemCountRequest, m_Shared, s, groupId, since, m_Identity,
+                                   onSuccess, onFailure));
+}
+
+void ChannelRequests::getNewItemCountRequest(std::shared_ptr<Shared> shared, Snapshot s, std::string groupId,
+                                             std::string since, bml::IdentityBase* identity, CountCallback onSuccess,
+                                             VoidCallback onFailure)
+{
+    try
+    {
+        const std::string path = groupId == text::kDefaultGroup ? std::string(text::kPathNewContent)
+                                                                : bml::percentEncode(groupId) + text::kPathGroupNew;
+        bml::ServiceRequest request(s.service, s.version, path);
+        request.addParameter({"fromEpoch", since});
+        addDeviceParameters(request, s);
+        const net::HttpResponse response = bml::HttpCloudClient().get(identity, request, 0);
+        if (response.code != 200)
+            throw bml::Exception(response.body);
+        util::JSON reply;
+        reply.parse(response.body);
+        const int count = reply.hasNumber("newItems") ? reply.getInt("newItems") : 0;
+        deliver(shared, [onSuccess, count] {
+            if (onSuccess)
+                onSuccess(count);
+        });
+    }
+    catch (const std::exception&)
+    {
+        deliver(shared, onFailure);
+    }
 }
 
 std::string ChannelRequests::appendEvent(const std::string& url, const std::string& event)
@@ -259,43 +273,47 @@ void ChannelRequests::callUrlWithEvent(const std::string& url, const std::string
 
 void ChannelRequests::callUrl(const std::string& url, const VoidCallback& onSuccess, const VoidCallback& onFailure)
 {
-    const std::string suffix = settings::makerDomainSuffix();
-    start(onFailure, [shared = m_Shared, identity = m_Identity, suffix, url, onSuccess, onFailure] {
-        try
+    start(onFailure, lang::Functor(&ChannelRequests::callUrlRequest, m_Shared, settings::makerDomainSuffix(), url,
+                                   m_Identity, onSuccess, onFailure));
+}
+
+void ChannelRequests::callUrlRequest(std::shared_ptr<Shared> shared, std::string suffix, std::string url,
+                                     bml::IdentityBase* identity, VoidCallback onSuccess, VoidCallback onFailure)
+{
+    try
+    {
+        // Only addresses of the configured tracking service, with a service, version and path.
+        const auto at = suffix.empty() ? std::string::npos : url.find(suffix);
+        if (at == std::string::npos)
+            throw bml::Exception("ChannelRequests: not a tracking address");
+        const std::string rest = url.substr(at + suffix.size());
+        const auto query = rest.find('?');
+        const auto segments = split(rest.substr(0, query), '/');
+        if (segments.size() < 3 || segments[0].empty() || segments[1].empty())
+            throw bml::Exception("ChannelRequests: tracking address without a path");
+        std::string path;
+        for (size_t i = 2; i < segments.size(); ++i)
+            path += (i > 2 ? "/" : "") + segments[i];
+        bml::ServiceRequest request(bml::percentEncode(segments[0]), bml::percentEncode(segments[1]),
+                                    encodePath(path));
+        if (query != std::string::npos)
         {
-            // Only addresses of the configured tracking service, with a service, version and path.
-            const auto at = suffix.empty() ? std::string::npos : url.find(suffix);
-            if (at == std::string::npos)
-                throw bml::Exception("ChannelRequests: not a tracking address");
-            const std::string rest = url.substr(at + suffix.size());
-            const auto query = rest.find('?');
-            const auto pieces = split(rest.substr(0, query), '/');
-            if (pieces.size() < 3 || pieces[0].empty() || pieces[1].empty())
-                throw bml::Exception("ChannelRequests: tracking address without a path");
-            std::string path;
-            for (size_t i = 2; i < pieces.size(); ++i)
-                path += (i > 2 ? "/" : "") + pieces[i];
-            bml::ServiceRequest request(bml::percentEncode(pieces[0]), bml::percentEncode(pieces[1]),
-                                        encodePath(path));
-            if (query != std::string::npos)
+            for (const auto& field : split(rest.substr(query + 1), '&'))
             {
-                for (const auto& piece : split(rest.substr(query + 1), '&'))
-                {
-                    const auto pair = split(piece, '=');
-                    if (pair.size() == 2)
-                        request.addParameter({pair[0], pair[1]});
-                }
+                const auto pair = split(field, '=');
+                if (pair.size() == 2)
+                    request.addParameter({pair[0], pair[1]});
             }
-            const net::HttpResponse response = bml::HttpCloudClient().get(identity, request, 0);
-            if (response.code != 200)
-                throw bml::Exception(response.body);
-            deliver(shared, onSuccess);
         }
-        catch (const std::exception&)
-        {
-            deliver(shared, onFailure);
-        }
-    });
+        const net::HttpResponse response = bml::HttpCloudClient().get(identity, request, 0);
+        if (response.code != 200)
+            throw bml::Exception(response.body);
+        deliver(shared, onSuccess);
+    }
+    catch (const std::exception&)
+    {
+        deliver(shared, onFailure);
+    }
 }
 
 } // namespace channel

@@ -5,6 +5,7 @@
 // configuration is read on the calling thread; the job shares only a cancellation state
 // with this object, and once the object is gone none of its callbacks runs.
 
+#include "Basalt/source/lang/Functor.h"
 #include "Basalt/source/lang/Object.h"
 
 #include <atomic>
@@ -52,16 +53,33 @@ public:
     void callUrlWithEvent(const std::string& url, const std::string& event, const VoidCallback& onSuccess,
                           const VoidCallback& onFailure);
 
-    std::string getChannelFrontBaseUrl() const;
     static std::string appendEvent(const std::string& url, const std::string& event);
 
     struct Shared;
 
 private:
     struct Snapshot;
+    // The front-end address up to and including its locale.
+    std::string getChannelFrontBaseUrl() const;
     Snapshot snapshot() const;
-    // Runs the job on a thread of its own; without one, the request ends in onFailure.
-    void start(const VoidCallback& onFailure, std::function<void()> job) const;
+    // Runs the bound job on a detached thread of its own; without one, the request ends in
+    // onFailure.
+    void start(const VoidCallback& onFailure, const lang::Functor& job) const;
+
+    // The jobs. They get copies of everything they read (the configuration's values taken
+    // on the calling thread) and the shared cancellation state, never the object itself,
+    // which may be gone before they end.
+    static void getChannelFrontUrlRequest(std::shared_ptr<Shared> shared, std::string address,
+                                          bml::IdentityBase* identity, std::string groupId, FrontCallback onSuccess,
+                                          VoidCallback onFailure);
+    static void getNewItemCountRequest(std::shared_ptr<Shared> shared, Snapshot s, std::string groupId,
+                                       std::string since, bml::IdentityBase* identity, CountCallback onSuccess,
+                                       VoidCallback onFailure);
+    static void getVideosRequest(std::shared_ptr<Shared> shared, Snapshot s, std::string videoId, std::string groupId,
+                                 bml::IdentityBase* identity, TextCallback onSuccess, VoidCallback onFailure);
+    static void callUrlRequest(std::shared_ptr<Shared> shared, std::string suffix, std::string url,
+                               bml::IdentityBase* identity, VoidCallback onSuccess, VoidCallback onFailure);
+    static void addDeviceParameters(bml::ServiceRequest& request, const Snapshot& s);
 
     ChannelConfig* m_Config;
     bml::IdentityBase* m_Identity;

@@ -109,6 +109,23 @@ TEST_F(AccountIdentity, RenewalWithStoredTokenFetchesProfileAndStoresTheNewToken
     EXPECT_EQ(second.getUser()->getNickName(), "Renewed");
 }
 
+TEST_F(AccountIdentity, AProfileReadDuringARenewalWaitsForItsProfile)
+{
+    CloudAccount record;
+    record.nickName = "After";
+    const std::string id = service->AddAccount(record);
+    auto identity = MakeAccount();
+    identity->store(service->IssueRefreshToken(id));
+    service->SetSwitch("/identity/3.0/profile/own", {.delayMilliseconds = 300});
+    std::thread renewal([&] { identity->acquireAccessToken(bml::IdentityBase::Level2Only); });
+    // Once the token is renewed the renewal, still holding the identity, asks for the profile.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (service->Count("/identity/3.0/refresh") == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(identity->getUserProfileCopy().getNickName(), "After") << "read mid-renewal";
+    renewal.join();
+}
+
 TEST_F(AccountIdentity, RefusedRenewalForgetsTheTokenOtherFailuresKeepIt)
 {
     auto identity = MakeAccount();

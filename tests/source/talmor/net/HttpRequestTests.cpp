@@ -106,6 +106,17 @@ TEST_F(TrustTestAuthority, SendsMethodHeadersAndBodyAndReadsTheAnswer)
     EXPECT_NE(std::find(response.headers.begin(), response.headers.end(), "X-Seen: POST t1"), response.headers.end());
     ASSERT_EQ(response.cookies.size(), 1u);
     EXPECT_EQ(response.cookies[0], "127.0.0.1\tTRUE\t/\tTRUE\t\tsession\tabc");
+
+    // The store keeps every cookie; a response lists only those of its own path.
+    server.Route("/shop/login", [](const HttpTestRequest&, HttpTestResponse& r) {
+        r.headers.emplace_back("Set-Cookie", "cart=1; Path=/shop; Secure");
+        r.SetText("in");
+    });
+    server.Route("/shopping", [](const HttpTestRequest&, HttpTestResponse& r) { r.SetText("other"); });
+    EXPECT_EQ(net::HttpRequest().get(server.Url("/shop/login")).cookies.size(), 2u);
+    const std::vector<std::string> elsewhere = net::HttpRequest().get(server.Url("/shopping")).cookies;
+    ASSERT_EQ(elsewhere.size(), 1u) << "a path that only starts with the cookie's is not below it";
+    EXPECT_EQ(elsewhere[0], response.cookies[0]);
 }
 
 TEST_F(TrustTestAuthority, UntrustedCertificateWrongHostAndPlainHttpFail)

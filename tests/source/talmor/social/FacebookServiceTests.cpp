@@ -174,7 +174,7 @@ TEST_F(Graph, ApplicationRequestsAndTheirCancellation)
     EXPECT_EQ(refused.result, bml::Social::Response::Error);
 }
 
-TEST_F(Graph, OpenedUrlsNeedTheExactSchemeAndAWebTarget)
+TEST_F(Graph, OpenedUrlsNeedTheAppIdInTheirSchemeAndAWebTarget)
 {
     struct Case
     {
@@ -190,7 +190,9 @@ TEST_F(Graph, OpenedUrlsNeedTheExactSchemeAndAWebTarget)
          "https://example.com/w"},
         {"fb424242://bridge#target_url=javascript:alert(1)", true, -1, ""},
         {"fb424242://bridge", true, -1, ""},
-        {"xfb4242421://bridge#target_url=https://example.com", false, -1, ""},
+        // The scheme only has to carry the application's id; a URL without one is read.
+        {"xfb4242421://bridge#target_url=https://example.com", true, 1, "https://example.com"},
+        {"bridge#target_url=https://example.com/n", true, 1, "https://example.com/n"},
         {"fb4242://bridge#target_url=https://example.com", false, -1, ""},
     };
     for (const Case& c : cases)
