@@ -1,12 +1,16 @@
 // Engine physics step (PhysicsManager::Simulate: kit step, pose write-back into transforms,
 // report dispatch) against Bullet driven directly, on the same stacks and piles of boxes at
-// a 0.02 s step in the same run, and on a jointed contraption of parts held by breakable
-// joints dropped on a mesh ground. Counter `ratio` = engine time / Bullet time.
+// a 0.02 s step in the same run (Bullet given the world the engine builds, so that both end
+// with every box in the same place: counter `same_state`), and on a jointed contraption of
+// parts held by breakable joints dropped on a mesh ground. Counter `ratio` = engine time /
+// Bullet time.
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -324,13 +328,12 @@ void BM_EngineStepAgainstBullet(benchmark::State& state)
     {
         std::vector<btVector3> rawEnd;
         {
-            RawBulletBoxWorld raw(positions, kBenchIterations);
+            RawBulletBoxWorld raw(positions, kBenchIterations, RawBulletBoxWorld::kEngineScene);
             const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < kBenchSteps; ++i)
                 raw.world.stepSimulation(kBenchStep, 0, kBenchStep);
             rawTime += SecondsSince(start);
-            for (size_t i = 1; i < raw.bodies.size(); ++i)
-                rawEnd.push_back(raw.bodies[i]->getWorldTransform().getOrigin());
+            rawEnd = raw.BoxPositions();
         }
         double iteration = 0.0;
         {
@@ -341,13 +344,10 @@ void BM_EngineStepAgainstBullet(benchmark::State& state)
             iteration = SecondsSince(start);
             engineTime += iteration;
             // Both worlds must end where the other did, box by box.
-            const std::vector<Vector3f> engineEnd = engine.BoxPositions();
-            if (engineEnd.size() != rawEnd.size())
-                farthest = INFINITY;
-            for (size_t i = 0; i < engineEnd.size() && i < rawEnd.size(); ++i)
-                farthest = std::max({farthest, double(std::fabs(engineEnd[i].x - rawEnd[i].x())),
-                                     double(std::fabs(engineEnd[i].y - rawEnd[i].y())),
-                                     double(std::fabs(engineEnd[i].z - rawEnd[i].z()))});
+            std::vector<btVector3> engineEnd;
+            for (const Vector3f& p : engine.BoxPositions())
+                engineEnd.push_back(btVector3(p.x, p.y, p.z));
+            farthest = std::max(farthest, FarthestApart(engineEnd, rawEnd));
         }
         state.SetIterationTime(iteration);
     }

@@ -24,6 +24,7 @@
 #include "platform/physicskit/Shape.h"
 #include "platform/physicskit/WheelShape.h"
 #include "platform/physicskit/detail/BulletConvert.h"
+#include "platform/physicskit/detail/JointSlotWorld.h"
 #include "platform/physicskit/detail/QueryScratch.h"
 #include "platform/physicskit/detail/SceneFilter.h"
 
@@ -300,19 +301,19 @@ private:
 
 // The world with a hook after the soft bodies of each sub-step were solved, where cloth
 // constraints and tearing act on the solved particles.
-class SceneSoftWorld final : public btSoftRigidDynamicsWorld
+class SceneSoftWorld final : public detail::JointSlotWorld<btSoftRigidDynamicsWorld>
 {
 public:
     SceneSoftWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                    btCollisionConfiguration* config, void (*after)(void*, float), void* owner)
-        : btSoftRigidDynamicsWorld(dispatcher, broadphase, solver, config), m_After(after), m_Owner(owner)
+        : JointSlotWorld(dispatcher, broadphase, solver, config), m_After(after), m_Owner(owner)
     {
     }
 
 protected:
     void internalSingleStepSimulation(btScalar timeStep) override
     {
-        btSoftRigidDynamicsWorld::internalSingleStepSimulation(timeStep);
+        JointSlotWorld::internalSingleStepSimulation(timeStep);
         if (getSoftBodyArray().size() > 0)
             m_After(m_Owner, timeStep);
     }

@@ -157,6 +157,14 @@ class Contraption : public GameBehaviour
     ZZ_CLASS(Contraption, GameBehaviour);
 
 public:
+    // The shared records, reachable under the contraption's name as well.
+    using JointRecord = ::JointRecord;
+    using GroupInfo = ::GroupInfo;
+    using PartSearch = ::PartSearch;
+    using GroupWalker = ::GroupWalker;
+    using PartCluster = ::PartCluster;
+    using PartClusterOrder = ::PartClusterOrder;
+
     using PartList = System::Collections::Generic::List<ContraptionPart*>;
     using CellMap = System::Collections::Generic::Dictionary<int32_t, ContraptionPart*>;
     using VelocityMap = System::Collections::Generic::Dictionary<ZozezEngine::Rigidbody*, ZozezEngine::Vector3>;

@@ -24,6 +24,11 @@
 
 namespace
 {
+// The shared layers start unknown; the first part to wake looks them up.
+bool s_LayersLookedUp = false;
+[[maybe_unused]] const bool s_LayersUnknown = (ContraptionPart::groundLayer = -1, ContraptionPart::copyLayer = -1,
+                                               ContraptionPart::surfaceLayer = -1, true);
+
 using ZozezEngine::Vector3;
 
 // ---- Virtual dispatch ----
@@ -205,12 +210,12 @@ void ContraptionPart::Awake()
     ZozezEngine::GameObject* self = get_gameObject();
     appearance = self->GetComponent<ZozezEngine::Renderer>();
     mainCollider = self->GetComponent<ZozezEngine::Collider>();
-    if (!layersKnown)
+    if (!s_LayersLookedUp)
     {
         groundLayer = LayerNamed(ContraptionNames::kGroundLayer);
         copyLayer = LayerNamed(ContraptionNames::kCopyLayer);
         surfaceLayer = LayerNamed(ContraptionNames::kSurfaceLayer);
-        layersKnown = true;
+        s_LayersLookedUp = true;
     }
     copyMaterial = ZozezEngine::Resources::Load<ZozezEngine::PhysicMaterial>(ContraptionNames::kCopyMaterialResource);
     if (ZozezEngine::IsAlive(mainCollider))

@@ -106,13 +106,12 @@ public:
     // The push a level zone gave the part last; part kinds that use it read and clear it.
     ZZ_PRIVATE_FIELD(ZozezEngine::Vector3, zoneForce);
 
-    // Shared by every part: the time of the last impact effect and the three layers, looked
-    // up by the first part to wake.
+    // Shared by every part: the time of the last impact effect and the three layers, -1 until
+    // the first part to wake looks them up.
     ZZ_STATIC_FIELD(float, lastImpactEffectTime);
     ZZ_STATIC_FIELD(int32_t, groundLayer);
     ZZ_STATIC_FIELD(int32_t, copyLayer);
     ZZ_STATIC_FIELD(int32_t, surfaceLayer);
-    ZZ_STATIC_FIELD(bool, layersKnown);
 
     void Ctor();
     ZZ_CONSTRUCTOR(Ctor);

@@ -50,23 +50,17 @@ void BurstThrusterPart::Ctor()
     glowFade = 1.0F;
 }
 
-GameObject* BurstThrusterPart::Indicator(int32_t index)
-{
-    GameObject* all[] = {armIndicator0, armIndicator1, armIndicator2, armIndicator3};
-    return all[index];
-}
-
 void BurstThrusterPart::Awake()
 {
     PoweredPart::Awake();
     ZozezEngine::Transform* transform = get_transform();
-    GameObject** slots[] = {&armIndicator0, &armIndicator1, &armIndicator2, &armIndicator3};
+    armIndicators = Managed::Array<GameObject*>::New(4);
     for (int32_t i = 0; i < 4; ++i)
     {
         ZozezEngine::Transform* child = BurstChildNamed(transform, PartNames::kArmIndicators[i]);
         if (child == nullptr)
             Managed::RaiseNullReference();
-        *slots[i] = child->get_gameObject();
+        (*armIndicators)[i] = child->get_gameObject();
         child->get_gameObject()->SetActive(false);
     }
     if (ZozezEngine::Transform* capChild = BurstChildNamed(transform, PartNames::kBurstCap); capChild != nullptr)
@@ -97,7 +91,7 @@ void BurstThrusterPart::OrientationHook()
     const bool shown[] = {a, b, f, g || (!a && !b && !f && !g)};
     for (int32_t i = 0; i < 4; ++i)
     {
-        GameObject* indicator = Indicator(i);
+        GameObject* indicator = (*armIndicators)[i];
         indicator->SetActive(shown[i]);
         if (auto* box = indicator->GetComponent<ZozezEngine::BoxCollider>(); IsAlive(box))
             box->set_isTrigger(!indicator->get_activeInHierarchy());

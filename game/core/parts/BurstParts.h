@@ -32,10 +32,8 @@ public:
     ZZ_FIELD(float, fireTime);
     ZZ_FIELD(ZozezEngine::ParticleSystem*, fuseParticles);
     ZZ_FIELD(ZozezEngine::ParticleSystem*, flameParticles);
-    ZZ_FIELD(ZozezEngine::GameObject*, armIndicator0);
-    ZZ_FIELD(ZozezEngine::GameObject*, armIndicator1);
-    ZZ_FIELD(ZozezEngine::GameObject*, armIndicator2);
-    ZZ_FIELD(ZozezEngine::GameObject*, armIndicator3);
+    // The four side indicators, found by Awake.
+    ZZ_FIELD(Managed::Array<ZozezEngine::GameObject*>*, armIndicators);
     ZZ_FIELD(ZozezEngine::GameObject*, cap);
     ZZ_FIELD(ZozezEngine::Renderer*, unlitRenderer);
     ZZ_FIELD(ZozezEngine::Renderer*, glowRenderer);
@@ -72,9 +70,6 @@ public:
     static float PushFactor(float c, float fuse, float burn, float fade);
     ZZ_METHOD(PushFactor);
     Managed::Enumerator FlameSequence();
-
-private:
-    ZozezEngine::GameObject* Indicator(int32_t index);
 };
 
 class ExpandingPart : public ContraptionPart

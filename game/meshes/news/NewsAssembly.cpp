@@ -17,7 +17,7 @@ void RegisterNewsClasses(Managed::Image* image)
     Managed::RegisterClass<NewsCache>(image);
     Managed::RegisterClass<NewsPanelStateHandler>(image);
     Managed::RegisterClass<NewsMeshGroup>(image);
-    Managed::RegisterClass<NewsPointerSample>(image);
+    Managed::RegisterClass<PointerSample>(image);
     Managed::RegisterClass<NewsPanel>(image);
 #if defined(DEBUG)
     Managed::RegisterClass<CloudTestScene>(image);

@@ -38,9 +38,9 @@ public:
     ZZ_FIELD(System::Collections::Generic::List<ZozezEngine::Mesh*>*, meshes);
 };
 
-struct NewsPointerSample
+struct PointerSample
 {
-    ZZ_STRUCT(NewsPointerSample);
+    ZZ_STRUCT(PointerSample);
 
 public:
     ZZ_FIELD(float, x);
@@ -58,7 +58,7 @@ public:
     using UseMap = System::Collections::Generic::Dictionary<System::String*, int32_t>;
     using AtlasList = System::Collections::Generic::List<NewsAtlas*>;
     using GroupList = System::Collections::Generic::List<NewsMeshGroup*>;
-    using SampleList = System::Collections::Generic::List<NewsPointerSample>;
+    using SampleList = System::Collections::Generic::List<PointerSample>;
 
     enum State : int32_t
     {
@@ -259,7 +259,9 @@ public:
     void TrackPointer();
     ZozezEngine::Vector2 PointerPosition();
     void AddPointerSample(float x, float y);
-    bool ImageContains(NewsImage* image, float x, float y);
+    // Whether the named image's placed rect holds the point (KeyNotFoundException for a name
+    // without an image).
+    bool ImageContains(System::String* name, float x, float y);
     NewsItem* ItemAt(float x, float y);
     static System::String* ItemImageName(NewsItem* item);
     int32_t CurrentPage();

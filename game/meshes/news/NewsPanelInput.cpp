@@ -7,6 +7,7 @@
 #include "managed/engine/Input.h"
 #include "managed/engine/Time.h"
 #include "platform/uikit/URLOpener.h"
+#include "platform/runtime/ManagedException.h"
 #include "platform/runtime/Strings.h"
 
 #include <cmath>
@@ -47,7 +48,7 @@ void NewsPanel::TrackPointer()
 
 void NewsPanel::AddPointerSample(float x, float y)
 {
-    NewsPointerSample sample{};
+    PointerSample sample{};
     sample.x = x;
     sample.y = y;
     sample.time = ZozezEngine::Time::get_time();
@@ -56,9 +57,12 @@ void NewsPanel::AddPointerSample(float x, float y)
         pointerSamples->RemoveAt(pointerSamples->get_Count() - 1);
 }
 
-bool NewsPanel::ImageContains(NewsImage* image, float x, float y)
+bool NewsPanel::ImageContains(System::String* name, float x, float y)
 {
-    return image != nullptr && image->Contains(x, y);
+    NewsImage* image = FindImage(name);
+    if (image == nullptr)
+        Managed::RaiseStandard(Managed::StandardException::KeyNotFound, nullptr);
+    return image->Contains(x, y);
 }
 
 System::String* NewsPanel::ItemImageName(NewsItem* item)
@@ -81,7 +85,7 @@ NewsItem* NewsPanel::ItemAt(float x, float y)
     for (int32_t i = 0; i < items->get_Count(); ++i)
     {
         NewsItem* item = items->Get(i);
-        if (ImageContains(FindImage(ItemImageName(item)), x, y))
+        if (ImageContains(ItemImageName(item), x, y))
             return item;
     }
     return nullptr;
@@ -117,8 +121,8 @@ float NewsPanel::FlingVelocity()
     const int32_t n = pointerSamples->get_Count();
     if (n == 0)
         return 0.0F;
-    const NewsPointerSample a = pointerSamples->Get(0);
-    const NewsPointerSample b = pointerSamples->Get(n - 1);
+    const PointerSample a = pointerSamples->Get(0);
+    const PointerSample b = pointerSamples->Get(n - 1);
     return (a.x - b.x) / ((b.time - a.time) * 1000.0F) * 1500.0F;
 }
 
@@ -145,13 +149,13 @@ void NewsPanel::HandleInput()
     {
         pointerSamples->Clear();
         AddPointerSample(panelPoint.x, panelPoint.y);
-        if (ImageContains(tabImg, panelPoint.x, panelPoint.y))
+        if (ImageContains(config->tabImage, panelPoint.x, panelPoint.y))
         {
             if (state != kDragging)
                 SetState(kDragging);
             return;
         }
-        if (ImageContains(backgroundImg, panelPoint.x, panelPoint.y) && state != kClosing && state != kSlidingIn)
+        if (ImageContains(config->backgroundImage, panelPoint.x, panelPoint.y) && state != kClosing && state != kSlidingIn)
         {
             if (!pageDragging && state == kOpen)
             {

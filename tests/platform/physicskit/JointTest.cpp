@@ -1,14 +1,22 @@
 // Joints through the kit: break thresholds and their reports, hinge limits, motor and
 // spring, distance springs and limits, D6 drives, joints that lose an actor, and the
-// solver iterations that keep a loaded structure from drifting.
+// solver iterations that keep a loaded structure from drifting; the scene world's joint list
+// against Bullet's own.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/physicskit/D6Joint.h"
 #include "platform/physicskit/DistanceJoint.h"
 #include "platform/physicskit/RevoluteJoint.h"
+#include "platform/physicskit/detail/JointSlotWorld.h"
 #include "tests/platform/physicskit/KitFixture.h"
 
 namespace
@@ -506,6 +514,100 @@ TEST(KitJoint, JointIterationsFollowTheSceneSettingAndTheirBodies)
     KitWorld world;
     world.scene->SetJointSolverIterations(1000);
     EXPECT_EQ(world.scene->GetJointSolverIterations(), kMaxJointSolverIterations);
+}
+
+// Bullet's world and one keeping its joints' places, each with its own copy of the same
+// bodies and joints, driven through the same additions and removals.
+template <class World> struct JointListWorld
+{
+    explicit JointListWorld(int joints)
+        : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), shape(btVector3(0.5F, 0.5F, 0.5F))
+    {
+        for (int i = 0; i < 4; ++i)
+            bodies.push_back(std::make_unique<btRigidBody>(1.0F, nullptr, &shape, btVector3(1, 1, 1)));
+        for (int i = 0; i < joints; ++i)
+        {
+            btRigidBody& a = *bodies[static_cast<size_t>(i % 4)];
+            btRigidBody& b = *bodies[static_cast<size_t>((i + 1 + i / 4) % 4)];
+            list.push_back(std::make_unique<btPoint2PointConstraint>(a, b, btVector3(0, 0, 0), btVector3(0, 1, 0)));
+            list.back()->setUserConstraintId(i);
+        }
+    }
+    ~JointListWorld()
+    {
+        while (world.getNumConstraints() > 0)
+            world.removeConstraint(world.getConstraint(world.getNumConstraints() - 1));
+    }
+    // The joints in the world's order, by number, then each body's joint count.
+    std::vector<int> State()
+    {
+        std::vector<int> state;
+        for (int i = 0; i < world.getNumConstraints(); ++i)
+            state.push_back(world.getConstraint(i)->getUserConstraintId());
+        for (auto& body : bodies)
+            state.push_back(body->getNumConstraintRefs());
+        return state;
+    }
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    World world;
+    btBoxShape shape;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btTypedConstraint>> list;
+};
+
+// Additions (joint number) and removals (minus one minus the number) in turn.
+void ExpectSameJointLists(const std::vector<int>& steps, int joints)
+{
+    JointListWorld<btDiscreteDynamicsWorld> bullet(joints);
+    JointListWorld<PhysicsKit::detail::JointSlotWorld<btDiscreteDynamicsWorld>> slots(joints);
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        const int step = steps[i];
+        const size_t joint = static_cast<size_t>(step >= 0 ? step : -1 - step);
+        if (step >= 0)
+        {
+            bullet.world.addConstraint(bullet.list[joint].get(), joint % 2 == 0);
+            slots.world.addConstraint(slots.list[joint].get(), joint % 2 == 0);
+        }
+        else
+        {
+            bullet.world.removeConstraint(bullet.list[joint].get());
+            slots.world.removeConstraint(slots.list[joint].get());
+        }
+        ASSERT_EQ(slots.State(), bullet.State()) << "after step " << i;
+    }
+}
+
+TEST(KitJointList, KeepsBulletsOrderThroughAdditionsAndRemovals)
+{
+    // Removals from the front, the middle and the end, of the last joint, re-additions and
+    // a joint never added.
+    ExpectSameJointLists({0, 1, 2, 3, 4, 5, 6, 7, -9, -1, -8, 7, -4, 1, -6, -3, -2, 5, 3, -5, -1, -8, -2, 0, -7, -4}, 9);
+    // A long list thinned out at random and filled again.
+    std::vector<int> steps;
+    std::vector<int> in;
+    uint32_t seed = 12345;
+    for (int round = 0; round < 400; ++round)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const int joint = static_cast<int>((seed >> 8) % 64);
+        const bool listed = std::find(in.begin(), in.end(), joint) != in.end();
+        steps.push_back(listed ? -1 - joint : joint);
+        if (listed)
+            in.erase(std::find(in.begin(), in.end(), joint));
+        else
+            in.push_back(joint);
+    }
+    ExpectSameJointLists(steps, 64);
+}
+
+TEST(KitJointList, AJointAddedTwiceLeavesTheFirstCopyToGoFirst)
+{
+    ExpectSameJointLists({0, 1, 2, 1, 3, -2, 4, -2, -1, 0, -1, -1, -3}, 5);
 }
 
 } // namespace

@@ -112,6 +112,27 @@ TEST_F(ControlsTest, ToggleAllPoweredSwitchesOnTheOffOnesThenAllOff)
     EXPECT_EQ(0, unpowered->switches);
 }
 
+TEST_F(ControlsTest, TurnOffAllStopsPoweredAndPowerGivingDevicesAndTheWeightedQueriesFollow)
+{
+    SwitchablePart* powered = Device(0, 17, 0, true, true, true);
+    SwitchablePart* engine = Device(1, 16, 0, true, true, false);
+    engine->power = 2.0F;
+    SwitchablePart* plain = Device(2, 21, 0, true, true, false);
+    EXPECT_FALSE(m_Contraption->AnyWeightedPartEnabled()) << "no part has weight";
+    EXPECT_FALSE(m_Contraption->AllWeightedPartsEnabled());
+    plain->weight = 1.0F;
+    EXPECT_TRUE(m_Contraption->AnyWeightedPartEnabled());
+    EXPECT_TRUE(m_Contraption->AllWeightedPartsEnabled());
+
+    m_Contraption->TurnOffAll();
+    EXPECT_FALSE(powered->on);
+    EXPECT_FALSE(engine->on);
+    EXPECT_TRUE(plain->on) << "neither powered nor giving power";
+    powered->weight = 1.0F;
+    EXPECT_TRUE(m_Contraption->AnyWeightedPartEnabled());
+    EXPECT_FALSE(m_Contraption->AllWeightedPartsEnabled()) << "a weighted part that can be enabled is off";
+}
+
 TEST_F(ControlsTest, TheFarthestPartFromTheCentralGroupWinsAndTiesGoToTheEarlier)
 {
     ContraptionPart* central = Part(10);

@@ -3,6 +3,9 @@
 
 #include "tests/game/core/contraption/ContraptionTestSupport.h"
 
+#include "game/core/contraption/AccessorySlot.h"
+#include "game/core/contraption/ContraptionNames.h"
+#include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
@@ -215,5 +218,47 @@ TEST_F(GridTest, AutoOrientationTurnsASingleSidedPartToItsNeighbour)
     EXPECT_TRUE(engine->CanJoinOnSide(3));
     EXPECT_FALSE(m_Contraption->TurnPart(engine)) << "no other neighbour: the fourth step comes back";
     EXPECT_EQ(3, engine->rotation);
+}
+
+TEST_F(GridTest, TheAccessoryTakesTheSlotItemsPlaceOnTheCentralPartUntilItComesOff)
+{
+    ContraptionPart* central = PlaceNew(0, 0, 10);
+    ZozezEngine::GameObject* head = Make(ContraptionNames::kAccessoryAnchor);
+    head->get_transform()->set_parent(central->get_transform());
+    ZozezEngine::GameObject* item = Make("item");
+    item->AddComponent<AccessorySlot>();
+    item->get_transform()->set_parent(head->get_transform());
+    m_Contraption->accessoryPrefab = Make("accessory");
+
+    m_Contraption->set_AccessoryOn(true);
+    ZozezEngine::GameObject* worn = m_Contraption->accessory;
+    ASSERT_TRUE(ZozezEngine::IsAlive(worn));
+    EXPECT_EQ(head->get_transform(), worn->get_transform()->get_parent());
+    EXPECT_FLOAT_EQ(0.02F, worn->get_transform()->get_localPosition().y);
+    EXPECT_FLOAT_EQ(1.0F, worn->get_transform()->get_localScale().x);
+    Frames(1, 0.02);
+    EXPECT_FALSE(ZozezEngine::IsAlive(item)) << "the item the accessory replaces";
+
+    m_Contraption->set_AccessoryOn(false);
+    EXPECT_EQ(nullptr, m_Contraption->accessory);
+    Frames(1, 0.02);
+    EXPECT_FALSE(ZozezEngine::IsAlive(worn));
+}
+
+TEST_F(GridTest, TheAddOnGoesOnEveryCentralPartAndOnOnesPlacedWhileItIsOn)
+{
+    ContraptionPart* central = PlaceNew(0, 0, 10);
+    auto addOnOf = [](ContraptionPart* part)
+    { return part->get_gameObject()->GetComponentByName(Managed::NewString("CentralPartAddOn")); };
+    m_Contraption->set_AddOnEnabled(true);
+    EXPECT_TRUE(ZozezEngine::IsAlive(addOnOf(central)));
+    ContraptionPart* later = PlaceNew(2, 0, 10);
+    EXPECT_TRUE(ZozezEngine::IsAlive(addOnOf(later))) << "placed while the add-on is on";
+    EXPECT_FALSE(ZozezEngine::IsAlive(addOnOf(PlaceNew(4, 0, 5)))) << "only central parts";
+
+    m_Contraption->set_AddOnEnabled(false);
+    Frames(1, 0.02);
+    EXPECT_FALSE(ZozezEngine::IsAlive(addOnOf(central)));
+    EXPECT_FALSE(ZozezEngine::IsAlive(addOnOf(later)));
 }
 } // namespace ContraptionGridTests

@@ -112,6 +112,32 @@ TEST_F(GroupTest, SummariesAddWeightPowerAndGroundContact)
     EXPECT_GT(m_Contraption->GetGroupTime(0), 0.0F);
 }
 
+TEST_F(GroupTest, AGroupRunsWhileAPartOfItIsOnAndPoweredAndQueriesOutOfRangeAnswerNothing)
+{
+    Line(0, 2);
+    auto* device = MakePart<SwitchablePart>(17);
+    device->powered = true;
+    m_Contraption->PlacePart(2, 0, device, false);
+    m_Contraption->RecordJoint(m_Contraption->FindPartAt(1, 0), device, nullptr);
+    Line(5, 1);
+    m_Contraption->RunSearchToEnd();
+    ASSERT_EQ(2, m_Contraption->get_Groups()->Count());
+    EXPECT_EQ(3, m_Contraption->GetGroupPartCount(0));
+    EXPECT_FALSE(m_Contraption->IsGroupRunning(0));
+    device->on = true;
+    EXPECT_TRUE(m_Contraption->IsGroupRunning(0));
+    EXPECT_FALSE(m_Contraption->IsGroupRunning(1));
+    device->powered = false;
+    EXPECT_FALSE(m_Contraption->IsGroupRunning(0)) << "on but not powered";
+
+    ContraptionPart* loose = Part(5);
+    EXPECT_EQ(0, m_Contraption->GetGroupPartCount(2));
+    EXPECT_EQ(0.0F, m_Contraption->GetGroupTime(-1));
+    EXPECT_FALSE(m_Contraption->GroupHasPower(2));
+    EXPECT_FALSE(m_Contraption->GroupHasSwitch(loose));
+    EXPECT_EQ(nullptr, m_Contraption->GetGroupSwitch(loose));
+}
+
 TEST_F(GroupTest, ThePowerFactorCapsTheRatioAndBendsIt)
 {
     struct Case

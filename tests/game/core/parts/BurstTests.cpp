@@ -9,6 +9,7 @@
 #include "game/core/parts/BurstParts.h"
 #include "game/core/parts/PartNames.h"
 #include "game/meshes/effects/MeshEffect.h"
+#include "managed/engine/Collider.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
@@ -128,6 +129,37 @@ TEST_F(BurstTest, ABurstThrusterBurnsOncePerRunAndEjectsItsLid)
     const float spent = burst->get_Body()->get_velocity().y;
     Frames(10, 0.02);
     EXPECT_LE(burst->get_Body()->get_velocity().y, spent) << "no push once spent (only drag)";
+}
+
+TEST_F(BurstTest, TheArmIndicatorsShowTheJoinedSidesTurnedWithThePart)
+{
+    // A frame to the right of the thruster: the side it lights follows the rotation; alone,
+    // only the fourth indicator shows. Hidden indicators' boxes turn into triggers.
+    struct Case
+    {
+        int32_t rotation;
+        bool neighbour;
+        int32_t shown;
+    };
+    for (const Case& c : {Case{0, true, 1}, Case{1, true, 3}, Case{2, true, 0}, Case{3, true, 2}, Case{0, false, 3},
+                          Case{2, false, 3}})
+    {
+        BurstThrusterPart* burst = Burst();
+        for (int32_t i = 0; i < 4; ++i)
+            (*burst->armIndicators)[i]->AddComponent<ZozezEngine::BoxCollider>();
+        Contraption* built = MakeContraption("indicators");
+        built->PlacePart(0, 0, burst, false);
+        if (c.neighbour)
+            built->PlacePart(1, 0, Part(5), false);
+        burst->rotation = c.rotation;
+        burst->OrientationHook();
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            GameObject* indicator = (*burst->armIndicators)[i];
+            EXPECT_EQ(i == c.shown, indicator->get_activeSelf()) << c.rotation << " " << c.neighbour << " " << i;
+            EXPECT_EQ(i != c.shown, indicator->GetComponent<ZozezEngine::BoxCollider>()->get_isTrigger());
+        }
+    }
 }
 
 TEST_F(BurstTest, TheExpandingPartsStrokesFollowItsGroupsPower)

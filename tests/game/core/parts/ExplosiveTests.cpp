@@ -4,6 +4,8 @@
 
 #include "tests/game/core/parts/PartTestSupport.h"
 
+#include "tests/game/core/contraption/AchievementTestSupport.h"
+
 #include "game/core/parts/Blast.h"
 #include "game/core/parts/ExplosivePart.h"
 #include "game/core/parts/PartNames.h"
@@ -171,5 +173,38 @@ TEST_F(ExplosiveTest, EveryExplosionInALevelIsCountedInProgress)
     At<ExplosivePart>(run, 0, 0)->Explode();
     EXPECT_EQ(2, GameProgress::get_Store()->GetInt(key, -1)) << "the chain counts each explosion";
     GameProgress::store = nullptr;
+}
+
+class ExplosionAchievementTest : public AchievementContraptionTest
+{
+protected:
+    void SetUp() override
+    {
+        ContraptionTest::SetUp();
+        SetUpAchievements("explosion-achievements");
+        // Thresholds 0, 1 and 2 for the tiers 1 to 3: a total reaches a tier above its threshold.
+        const char* tiers[] = {"achievement_explosions_1", "achievement_explosions_2", "achievement_explosions_3"};
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            DataRecord record{};
+            record.value = i;
+            record.debugValue = i;
+            m_Table->SetRecord(Managed::NewString(tiers[i]), record);
+        }
+    }
+};
+
+TEST_F(ExplosionAchievementTest, EachExplosionReportsTheHighestTierItsTotalIsAbove)
+{
+    // A total equal to a threshold does not reach it, and the highest tier passed is the one
+    // reported (the lower ones were heard before and are no rise for the game service).
+    const char* expected[] = {"achievement_explosions_1 100", "achievement_explosions_2 100",
+                              "achievement_explosions_3 100"};
+    for (int32_t total = 1; total <= 3; ++total)
+    {
+        ExplosivePart::CountExplosion();
+        EXPECT_EQ((std::vector<std::string>{expected[total - 1]}), Reported()) << total;
+        EXPECT_EQ(total, GameProgress::get_Store()->GetInt(Managed::NewString(PartNames::kExplosionsKey), -1));
+    }
 }
 } // namespace ExplosiveTests

@@ -11,6 +11,7 @@
 #include "managed/engine/Transform.h"
 
 #include <cmath>
+#include <vector>
 
 namespace RopeTests
 {
@@ -185,6 +186,36 @@ TEST_F(RopeTest, ATouchCutsAtTheNearestSegmentAndTheControlsAtFourOnce)
     other->ActivateParts(30, 0);
     EXPECT_TRUE(second->get_IsCut());
     EXPECT_EQ(4, second->get_CutIndex());
+}
+
+TEST_F(RopeTest, ARopeLinksTheGroupsAtItsEndsUntilItIsCut)
+{
+    Contraption* run = Rigged(Vector3(0.0F, 20.0F, 0.0F));
+    auto* rope = At<RopePart>(run, 0, 0);
+    ContraptionPart* central = run->get_CentralPart();
+    ContraptionPart* far = run->FindPartAt(1, 0);
+    ASSERT_NE(nullptr, far);
+    const int32_t home = central->get_GroupIndex();
+    const int32_t away = far->get_GroupIndex();
+    ASSERT_NE(home, away) << "the rope joins no groups";
+    auto linked = [run]
+    {
+        std::vector<int32_t> groups;
+        for (int32_t i = 0; i < run->get_LinkedGroups()->Count(); ++i)
+            groups.push_back(run->get_LinkedGroups()->Get(i));
+        return groups;
+    };
+    EXPECT_EQ((std::vector<int32_t>{home, away}), linked());
+    EXPECT_TRUE(run->IsLinkedToCentral(far, nullptr));
+    EXPECT_TRUE(run->AreGroupsLinked(far, central));
+
+    rope->Activate();
+    ASSERT_TRUE(rope->get_IsCut());
+    run->UpdateLinkedGroups();
+    EXPECT_EQ((std::vector<int32_t>{home}), linked());
+    EXPECT_FALSE(run->IsLinkedToCentral(far, nullptr));
+    EXPECT_FALSE(run->AreGroupsLinked(far, central));
+    EXPECT_TRUE(run->IsLinkedToCentral(central, nullptr));
 }
 
 TEST_F(RopeTest, AnOverstretchedLinkSnapsTheRope)

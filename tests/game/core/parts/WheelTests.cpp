@@ -9,6 +9,8 @@
 #include "game/core/parts/MotorWheelPart.h"
 #include "game/core/parts/ShakingPart.h"
 #include "game/core/parts/WheelPart.h"
+#include "managed/engine/Collider.h"
+#include "managed/engine/Collision.h"
 #include "managed/engine/GameObject.h"
 #include "managed/engine/Transform.h"
 
@@ -85,6 +87,74 @@ TEST_F(WheelTest, AFreeWheelRollsDownTurningItsVisualWithItsLoopFollowingTheSpee
     EXPECT_NEAR(airborne * 0.98F, wheel->speed, 1e-5F);
     wheel->UpdateSound();
     EXPECT_EQ(0.0F, wheel->get_RollSound()->get_volume());
+}
+
+TEST_F(WheelTest, TheRollingSpeedIsMeasuredAgainstTheBodyUnderTheWheelUnlessItIsGround)
+{
+    // A body moving at 3 along x just under the hub, the wheel moving at 5: a platform gives
+    // 2, the same body on the ground layer counts as still ground and gives 5.
+    struct Case
+    {
+        bool groundLayer;
+        float expected;
+    };
+    for (const Case& c : {Case{false, 2.0F}, Case{true, 5.0F}})
+    {
+        Contraption* car = Run(Car<WheelPart>(Vector3(c.groundLayer ? 20.0F : 0.0F, 10.0F, 0.0F), false));
+        Frames(1, 0.02); // the wheel's start message finds its hub
+        auto* wheel = WheelAt<WheelPart>(car, 0);
+        ASSERT_NE(nullptr, wheel);
+        ASSERT_NE(nullptr, wheel->get_WheelVisual());
+        const Vector3 hub = wheel->get_WheelVisual()->get_position();
+        ZozezEngine::GameObject* platform = Make("platform");
+        if (c.groundLayer)
+            platform->set_layer(ContraptionTests::kGroundLayer);
+        platform->get_transform()->set_position(Vector3(hub.x, hub.y - 0.65F, 0.0F));
+        platform->AddComponent<ZozezEngine::BoxCollider>()->set_size(Vector3(2.0F, 0.2F, 2.0F));
+        auto* body = platform->AddComponent<ZozezEngine::Rigidbody>();
+        body->set_useGravity(false);
+        body->set_velocity(Vector3(3.0F, 0.0F, 0.0F));
+
+        wheel->contactDirection = Vector3(0.0F, -1.0F, 0.0F);
+        wheel->StepGround();
+        ASSERT_TRUE(wheel->grounded) << c.groundLayer;
+        EXPECT_EQ(0.0F, wheel->speed) << "measured again on the next frame";
+        wheel->get_Body()->set_velocity(Vector3(5.0F, 0.0F, 0.0F));
+        EXPECT_NEAR(c.expected, wheel->SpeedAlong(Vector3(1.0F, 0.0F, 0.0F)), 1e-4F) << c.groundLayer;
+    }
+}
+
+TEST_F(WheelTest, TheContactDirectionAimsAtTheFirstContactOffTheWheelsOwnCollider)
+{
+    ZozezEngine::Collider* own = Make("own")->AddComponent<ZozezEngine::BoxCollider>();
+    ZozezEngine::Collider* ground = Make("ground")->AddComponent<ZozezEngine::BoxCollider>();
+    auto contactsOf = [](std::initializer_list<std::pair<ZozezEngine::Collider*, Vector3>> points)
+    {
+        auto* collision = Managed::New<ZozezEngine::Collision>();
+        collision->m_Contacts = Managed::Array<ZozezEngine::ContactPoint>::New(static_cast<int32_t>(points.size()));
+        int32_t i = 0;
+        for (const auto& [collider, at] : points)
+        {
+            (*collision->m_Contacts)[i].m_OtherCollider = collider;
+            (*collision->m_Contacts)[i++].m_Point = at;
+        }
+        return collision;
+    };
+    const Vector3 hub(1.0F, 1.0F, 0.0F);
+    Vector3 direction(1.0F, 0.0F, 0.0F);
+    // Contacts on the own collider are passed over; the first other one sets the direction.
+    EXPECT_TRUE(WheelPart::ContactDirection(
+        contactsOf({{own, Vector3(1.0F, 3.0F, 0.0F)}, {ground, Vector3(1.0F, -1.0F, 0.0F)},
+                    {ground, Vector3(3.0F, 1.0F, 0.0F)}}),
+        own, hub, direction));
+    EXPECT_NEAR(0.0F, direction.x, 1e-6F);
+    EXPECT_NEAR(-1.0F, direction.y, 1e-6F);
+    // Only the own collider touching: the direction stays.
+    EXPECT_FALSE(WheelPart::ContactDirection(contactsOf({{own, Vector3(1.0F, 3.0F, 0.0F)}}), own, hub, direction));
+    EXPECT_NEAR(-1.0F, direction.y, 1e-6F);
+    // A wheel without an own collider takes the first contact.
+    EXPECT_TRUE(WheelPart::ContactDirection(contactsOf({{own, Vector3(1.0F, 3.0F, 0.0F)}}), nullptr, hub, direction));
+    EXPECT_NEAR(1.0F, direction.y, 1e-6F);
 }
 
 TEST_F(WheelTest, MotorWheelsClimbTheSlopeAFreeCarRollsDown)

@@ -7,6 +7,7 @@
 
 #include "Classes/Zozez/WWWConnection.h"
 #include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Image/ImageReference.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -513,6 +514,22 @@ TEST_F(NewsPanelTest, TheGridFillsPagesRowByRowAndCountsAppsToGet)
     EXPECT_FLOAT_EQ(panel->unitScale, 3.84F);
     EXPECT_FLOAT_EQ(panel->topMargin, 192.0F);
     EXPECT_EQ(panel->openOffset, -200.0F);
+
+    // An image holds its left and top edges, not its right and bottom ones; the first item's
+    // image (40, 6, 40 x 40) finds it. A name without an image is an error.
+    System::String* first = NewsPanel::ItemImageName(panel->items->Get(0));
+    struct Case
+    {
+        float x, y;
+        bool inside;
+    };
+    for (const Case& c : {Case{40.0F, 6.0F, true}, Case{79.9F, 45.9F, true}, Case{80.0F, 6.0F, false},
+                          Case{40.0F, 46.0F, false}, Case{39.9F, 20.0F, false}})
+    {
+        EXPECT_EQ(c.inside, panel->ImageContains(first, c.x, c.y)) << c.x << ", " << c.y;
+        EXPECT_EQ(c.inside ? panel->items->Get(0) : nullptr, panel->ItemAt(c.x, c.y)) << c.x << ", " << c.y;
+    }
+    EXPECT_THROW(panel->ImageContains(S("no such image"), 40.0F, 6.0F), Managed::ManagedException);
 }
 
 TEST_F(NewsPanelTest, TouchesOpenThePanelFlickAPageAndATapOpensTheStorePage)
@@ -640,6 +657,39 @@ TEST_F(NewsPanelTest, DrawingShowsTheTabAloneAtRestAndCullsPagesOutOfView)
     // Without permission nothing is drawn.
     panel->set_ShowAllowed(false);
     EXPECT_EQ(draws(), 0);
+}
+
+TEST_F(NewsPanelTest, TheProjectionTakesZeroToOneDepthOnMarkedDevicesAndOnePageHasNoDots)
+{
+    NewsPanel* panel = MakePanel();
+    ASSERT_TRUE(Load(panel, Document(Item("appA", "zozezpuzzle", "100000003"))));
+    ASSERT_TRUE(RunUntil([panel] { return panel->state == NewsPanel::kClosed; }));
+    ASSERT_EQ(panel->lastPage, 0);
+    panel->SetState(NewsPanel::kOpen);
+    panel->panelOffset = panel->shownPanelOffset = panel->openOffset;
+    ScopedRecordingGfxDevice device;
+    std::string& version = GetGraphicsCaps().fixedVersionString;
+    const std::string saved = version;
+    // The standard orthographic depth terms -2 / (far - near) and -(far + near) / (far - near)
+    // elsewhere; -1 / (far - near) and -near / (far - near) on the marked kinds.
+    struct Case
+    {
+        const char* device;
+        float scale, offset;
+    };
+    for (const Case& c : {Case{"OpenGL ES 3.0", -2.0F / 9.99F, -10.01F / 9.99F},
+                          Case{"Metal", -0.1001001F, -0.001001001F}, Case{"Direct3D 11.0", -0.1001001F, -0.001001001F}})
+    {
+        version = c.device;
+        device.Device().ClearCalls();
+        panel->OnRenderObject();
+        EXPECT_NEAR(c.scale, panel->projection.m22, 1e-6F) << c.device;
+        EXPECT_NEAR(c.offset, panel->projection.m23, 1e-6F) << c.device;
+        // Dimming, background, the item and its overlay, then the tab, decoration and badge
+        // with its text: no page dots for a single page.
+        EXPECT_EQ(device.Device().CountCalls("DrawVBO"), 8) << c.device;
+    }
+    version = saved;
 }
 
 TEST_F(NewsPanelTest, ARefusedStoreIdOpensNothing)
