@@ -4,6 +4,7 @@
 // passes connection states as integers, so the state hook reaches an integer twin here.
 // Callbacks arrive on the thread that pumps the SDK (bml::Cloud::update).
 
+#include "bindings/BmlHookNames.h"
 #include "source/talmor/flow/Flow.h"
 
 #include <functional>
@@ -22,6 +23,9 @@ public:
     {
         callConnectionStateCallback(reinterpret_cast<std::function<void(int)>*>(handle), static_cast<int>(state));
     }
+
+    // The managed API's names of the six hooks (joined … flagReported).
+    BML_INVOKE_NAMES_Flow
 };
 
 } // namespace bml

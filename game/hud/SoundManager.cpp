@@ -213,7 +213,7 @@ AudioSource* SoundManager::PlayRandomClipAttached(SourceArray* sourcePrefabs, Tr
     return picked != nullptr ? PlayAttached(picked, parent) : nullptr;
 }
 
-AudioSource* SoundManager::SpawnLoopingSource(AudioSource* sourcePrefab, Transform* parent)
+GameObject* SoundManager::SpawnLoopingSource(AudioSource* sourcePrefab, Transform* parent)
 {
     AudioClip* clip = sourcePrefab->get_clip();
     System::String* name = clip != nullptr ? clip->get_name() : Managed::NewString("");
@@ -224,18 +224,28 @@ AudioSource* SoundManager::SpawnLoopingSource(AudioSource* sourcePrefab, Transfo
         source = Object::Instantiate(sourcePrefab);
         source->get_gameObject()->set_name(name);
     }
+    return StartLooping(source, parent);
+}
+
+GameObject* SoundManager::SpawnLoopingSource(AudioClip* clip, Transform* parent)
+{
+    return StartLooping(NewSourceOf(clip), parent);
+}
+
+GameObject* SoundManager::StartLooping(AudioSource* source, Transform* parent)
+{
     source->set_loop(true);
     PlaceUnder(source, parent);
     if (source->get_enabled())
         source->Play();
     source->set_mute(muted);
     Lazy(loopingSources)->Add(source);
-    return source;
+    return source->get_gameObject();
 }
 
 GameObject* SoundManager::PlayLooped(AudioSource* sourcePrefab, Transform* parent)
 {
-    AudioSource* source = SpawnLoopingSource(sourcePrefab, parent);
+    AudioSource* source = SpawnLoopingSource(sourcePrefab, parent)->GetComponent<AudioSource>();
     if (loopGroups == nullptr)
         loopGroups = GroupTable::New();
     AudioClip* clip = sourcePrefab->get_clip();

@@ -97,10 +97,13 @@ public:
     ZZ_METHOD(PlayRandomClipAttached);
 
     // A looping source of the prefab's clip under parent at local zero: the child named
-    // after the clip when there is one, else a clone so named; started when enabled.
-    ZozezEngine::AudioSource* SpawnLoopingSource(ZozezEngine::AudioSource* sourcePrefab,
-                                                 ZozezEngine::Transform* parent);
-    ZZ_METHOD(SpawnLoopingSource);
+    // after the clip when there is one, else a clone so named; started when enabled, kept
+    // in loopingSources. Its game object.
+    ZozezEngine::GameObject* SpawnLoopingSource(ZozezEngine::AudioSource* sourcePrefab, ZozezEngine::Transform* parent);
+    ZZ_METHOD_SIG(SpawnLoopingSource, ZozezEngine::GameObject*(ZozezEngine::AudioSource*, ZozezEngine::Transform*));
+    // The same with a new source of the clip in place of a clone.
+    ZozezEngine::GameObject* SpawnLoopingSource(ZozezEngine::AudioClip* clip, ZozezEngine::Transform* parent);
+    ZZ_METHOD_SIG(SpawnLoopingSource, ZozezEngine::GameObject*(ZozezEngine::AudioClip*, ZozezEngine::Transform*));
     // A looping source joined to its clip's group; its game object.
     ZozezEngine::GameObject* PlayLooped(ZozezEngine::AudioSource* sourcePrefab, ZozezEngine::Transform* parent);
     ZZ_METHOD(PlayLooped);
@@ -114,6 +117,7 @@ public:
 private:
     bool CanPlay();
     ZozezEngine::AudioSource* Follow(ZozezEngine::AudioSource* source);
+    ZozezEngine::GameObject* StartLooping(ZozezEngine::AudioSource* source, ZozezEngine::Transform* parent);
     Managed::Enumerator FollowUntilDone(ZozezEngine::AudioSource* source);
     ZozezEngine::AudioSource* PickRandom(SourceArray* sourcePrefabs);
     void ApplyGroup(SourceList* group);

@@ -49,8 +49,8 @@ void EffectStateSwitcher::SwitchTo(System::String* name)
         SwitchStep(name);
         return;
     }
-    meshSelector->completed =
-        static_cast<VariantSelected*>(Managed::CombineDelegates(meshSelector->completed, StepDelegate()));
+    // The selector has one completion callback: the switch step takes it.
+    meshSelector->completed = static_cast<VariantSelected*>(StepDelegate());
     meshSelector->FindByName(name);
 }
 

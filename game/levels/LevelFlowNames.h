@@ -63,13 +63,11 @@ constexpr const char* kItemScreenPairs[4][2] = {
 constexpr const char* kMilestones[3] = {"milestone_first", "milestone_second", "milestone_third"};
 
 // ---- Items ----
-// Item indices 0 to 4 are A to E; the enumeration names the offer dialog pages carry.
+// Item indices 0 to 4 are A to E; their enumeration names, which the offer dialog shows.
 constexpr const char* kItemNames[5] = {"ItemA", "ItemB", "ItemC", "ItemD", "ItemE"};
 // Offer codes 43 to 47: items A, C, D, E and B.
 constexpr int32_t kOfferItems[5] = {0, 2, 3, 4, 1};
 constexpr int32_t kFirstOfferCode = 43;
-// The hub dialog that offers an item; its page is the item's enumeration name.
-constexpr const char* kItemOfferDialog = "ItemOfferDialog";
 // The screen object the offer dialog's closing hides.
 constexpr const char* kOfferScreenObject = HudNames::kOfferScreen;
 

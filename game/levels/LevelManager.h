@@ -722,10 +722,12 @@ public:
     void NextDemonstration();
     // Event 27 after the level was won: the results panel shown again, state 8, its screen open.
     void ShowResultsAfterHint();
-    // The offer dialog of the item of the offer code (43 to 47) with the interface hidden.
+    // The hub's offer dialog of the code's item (43 to 47; another code has no offer text)
+    // with the interface hidden until the player answers.
     void ShowItemOffer(int32_t code);
     ZZ_METHOD(ShowItemOffer);
-    void OnItemOfferClosed();
+    // The offer's answer; the interface comes back whatever the player chose.
+    void OnItemOfferClosed(bool accepted);
     ZZ_METHOD(OnItemOfferClosed);
     void ShowInfoDialog(System::String* name);
     ZZ_METHOD(ShowInfoDialog);
@@ -770,6 +772,9 @@ public:
     ZZ_METHOD(ReportWithRunTime);
     static void ReportLevelEvent(System::String* eventName, System::String* level);
     ZZ_METHOD(ReportLevelEvent);
+    // The event with the game flow's current scene key as the level, when analytics are on.
+    static void LogLevelEvent(System::String* eventName);
+    ZZ_METHOD(LogLevelEvent);
     static void ReportLevelEventPair(System::String* eventName, System::String* level, System::String* key,
                                      System::String* value);
     ZZ_METHOD(ReportLevelEventPair);

@@ -3,6 +3,8 @@
 
 #include "game/levels/LevelManager.h"
 
+#include "game/hud/LevelPanels.h"
+
 #include "game/core/EventDispatcher.h"
 #include "game/core/GameBehaviour.h"
 #include "game/core/GameData.h"
@@ -13,6 +15,7 @@
 #include "game/flow/GameFlow.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/DialogWidget.h"
+#include "game/hud/LevelPanels.h"
 #include "game/hud/PlatformInfo.h"
 #include "game/levels/CameraController.h"
 #include "game/levels/GlowOverlayController.h"
@@ -264,24 +267,38 @@ void LevelManager::ShowItemOffer(int32_t code)
 {
     if (GameSettings::get_IsInstantiated() && GameSettings::get_Instance()->IsTextOptionA())
         return;
-    const int32_t index = code - LevelFlowNames::kFirstOfferCode;
-    if (index < 0 || index >= LevelItems::kItemCount)
-        return;
+    static_assert(LevelFlowNames::kFirstOfferCode == EventManager::kFirstOfferCode);
+    System::String* text = EventManager::GetOfferText(code);
     if (ZozezEngine::IsAlive(hud))
         hud->SetActive(false);
-    // The dialog's page names the item; the dialog side holds the offer's text.
-    const int32_t item = LevelFlowNames::kOfferItems[index];
-    ShowHubDialog(Callback(this, "OnItemOfferClosed"),
-                  Text(std::string(LevelFlowNames::kItemOfferDialog) + "/" + LevelFlowNames::kItemNames[item]));
+    // A code that is no offer names its item by its number, as an enumeration value
+    // without a name reads.
+    const int32_t index = code - LevelFlowNames::kFirstOfferCode;
+    const std::string item = index >= 0 && index < LevelItems::kItemCount
+                                 ? std::string(LevelFlowNames::kItemNames[LevelFlowNames::kOfferItems[index]])
+                                 : std::to_string(code);
+    const Managed::Method* closed = Managed::FindMethod(Managed::ClassOf<LevelManager>(), "OnItemOfferClosed", 1, 0);
+    auto* answered =
+        static_cast<BoolHandler*>(Managed::CreateDelegate(Managed::ClassOf<BoolHandler>(), this, closed));
+    // Without the hub the offer is over at once, so the interface comes back.
+    if (!EventManager::get_IsInstantiated())
+    {
+        OnItemOfferClosed(false);
+        return;
+    }
+    EventManager::get_Instance()->ShowOfferDialog(Text(item), text, Text(""), true, answered);
 }
 
-void LevelManager::OnItemOfferClosed()
+void LevelManager::OnItemOfferClosed(bool /*accepted*/)
 {
     if (ZozezEngine::IsAlive(hud))
         hud->SetActive(true);
-    ZozezEngine::GameObject* screen = ZozezEngine::GameObject::Find(Text(LevelFlowNames::kOfferScreenObject));
-    if (ZozezEngine::IsAlive(screen))
-        screen->SetActive(false);
+    auto* screen = ZozezEngine::IsAlive(hud) ? hud->GetComponent<HudScreen>() : nullptr;
+    ZozezEngine::GameObject* offer = ZozezEngine::IsAlive(screen)
+                                         ? screen->offerScreen
+                                         : ZozezEngine::GameObject::Find(Text(LevelFlowNames::kOfferScreenObject));
+    if (ZozezEngine::IsAlive(offer))
+        offer->SetActive(false);
 }
 
 void LevelManager::ShowInfoDialog(System::String* name)

@@ -98,7 +98,7 @@ void LevelManager::StartAmbient()
         return;
     ZozezEngine::AudioSource* source = (*sounds->ambientSources)[entry - 1];
     if (ZozezEngine::IsAlive(source))
-        ambientSource = Sounds()->SpawnLoopingSource(source, get_transform());
+        ambientSource = Sounds()->SpawnLoopingSource(source, get_transform())->GetComponent<ZozezEngine::AudioSource>();
 }
 
 void LevelManager::RecordLevelName()

@@ -101,6 +101,7 @@ void RegisterLevelObjectClasses(Managed::Image* image)
     Managed::RegisterClass<ParallaxAnchor>(image);
     Managed::RegisterClass<ParallaxEntry>(image);
     Managed::RegisterClass<ParallaxScroller>(image);
+    Managed::RegisterClass<DriftAnimation>(image);
     Managed::RegisterClass<BackdropLayer>(image);
     Managed::RegisterClass<SkyGradient>(image);
     Managed::RegisterClass<FlatLook>(image);

@@ -154,6 +154,13 @@ void LevelManager::ReportLevelEvent(System::String* eventName, System::String* l
     Send(Managed::ToUtf8(eventName).c_str(), Begin(level));
 }
 
+void LevelManager::LogLevelEvent(System::String* eventName)
+{
+    GameFlow* flow = GameFlow::get_Instance();
+    System::String* key = ZozezEngine::IsAlive(flow) ? flow->GetCurrentSceneKey() : nullptr;
+    ReportLevelEvent(eventName, key != nullptr ? key : Str(""));
+}
+
 void LevelManager::ReportLevelEventPair(System::String* eventName, System::String* level, System::String* key,
                                         System::String* value)
 {

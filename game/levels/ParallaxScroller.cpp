@@ -1,6 +1,8 @@
 #include "game/levels/ParallaxScroller.h"
 
 #include "game/levels/LevelNames.h"
+#include "managed/engine/Camera.h"
+#include "managed/engine/Time.h"
 #include "managed/engine/Transform.h"
 #include "platform/runtime/Strings.h"
 
@@ -94,4 +96,34 @@ void ParallaxScroller::Update()
             t->set_position(Vector3(at.x, at.y > groundTop ? groundTop : at.y + kGroundSink * dy, at.z));
         }
     lastPosition = own;
+}
+
+ParallaxScroller* DriftAnimation::FindScroller()
+{
+    ZozezEngine::Camera* camera = ZozezEngine::Camera::get_main();
+    auto* scroller = IsAlive(camera) ? camera->GetComponent<ParallaxScroller>() : nullptr;
+    if (IsAlive(scroller))
+        return scroller;
+    return static_cast<ParallaxScroller*>(ZozezEngine::Object::FindObjectOfType(ZozezEngine::TypeOf<ParallaxScroller>()));
+}
+
+void DriftAnimation::Start()
+{
+    ParallaxScroller* scroller = FindScroller();
+    if (scroller == nullptr)
+        return;
+    scroller->AddObject(get_gameObject(), factor);
+    anchor = GetComponent<ParallaxAnchor>();
+}
+
+void DriftAnimation::Update()
+{
+    const float step = speed * ZozezEngine::Time::get_deltaTime();
+    if (step == 0.0F)
+        return;
+    ZozezEngine::Transform* transform = get_transform();
+    const Vector3 at = transform->get_position();
+    transform->set_position(Vector3(at.x + step, at.y, at.z));
+    if (IsAlive(anchor))
+        anchor->baseX += step;
 }

@@ -2,7 +2,9 @@
 // ParallaxScroller: on the moving camera, moves tagged groups of background and foreground
 // objects horizontally by fixed fractions of its own horizontal movement (each object's base
 // x kept in its ParallaxAnchor), and lets the ground group sink by 0.2 of a rise and come
-// back up, never above the first ground object's starting height. Main thread.
+// back up, never above the first ground object's starting height. DriftAnimation: scenery
+// that drifts sideways at its own speed and, from its start, scrolls with the background:
+// it hands its object to the main camera's scroller with its factor. Main thread.
 
 #include "managed/engine/GameObject.h"
 #include "managed/engine/MonoBehaviour.h"
@@ -67,4 +69,24 @@ public:
 
 private:
     void Track(ZozezEngine::GameObject* object, float factor, ParallaxAnchor* anchor);
+};
+
+class DriftAnimation : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(DriftAnimation, ZozezEngine::MonoBehaviour);
+
+public:
+    // The fraction of the camera's horizontal movement the object follows.
+    ZZ_FIELD(float, factor);
+    // Units per second of game time to the right (negative: to the left).
+    ZZ_FIELD(float, speed);
+    ZZ_PRIVATE_FIELD(ParallaxAnchor*, anchor);
+
+    // The main camera's scroller, else the first one loaded; null without one.
+    static ParallaxScroller* FindScroller();
+    void Start();
+    ZZ_METHOD(Start);
+    // Moves the object and its base x, so the scroller keeps the drift.
+    void Update();
+    ZZ_METHOD(Update);
 };

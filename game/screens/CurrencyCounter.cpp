@@ -274,7 +274,8 @@ void CurrencyCounter::Update()
             GameData* data = ZozezEngine::IsAlive(flow) ? flow->get_GameData() : nullptr;
             if (data != nullptr && ZozezEngine::IsAlive(data->counterTickSound) && ZozezEngine::IsAlive(sound))
             {
-                ZozezEngine::AudioSource* source = sound->SpawnLoopingSource(data->counterTickSound, get_transform());
+                ZozezEngine::GameObject* looped = sound->SpawnLoopingSource(data->counterTickSound, get_transform());
+                auto* source = looped->GetComponent<ZozezEngine::AudioSource>();
                 tickSource = ZozezEngine::IsAlive(source) ? source : nullptr;
             }
         }

@@ -9,6 +9,7 @@
 #include "game/screens/ShopNames.h"
 #include "game/screens/ShopStore.h"
 #include "game/services/Services.h"
+#include "game/services/UiManager.h"
 #include "managed/engine/Collider.h"
 #include "platform/runtime/Registration.h"
 #include "platform/runtime/Strings.h"
@@ -64,7 +65,7 @@ void ItemCountButton::Start()
         return;
     }
     EventManager* hub = EventManager::get_Instance();
-    if (ShopStore::get_Current() != nullptr)
+    if (ZozezEngine::IsAlive(UiManager::get_Current()) && UiManager::HasInventoryData())
         Refresh();
     else if (ZozezEngine::IsAlive(hub))
         hub->add_InventoryEvent(RefreshHandler(this));
@@ -148,7 +149,7 @@ void ItemCountButton::Refresh()
     }
     else
     {
-        count = ShopStore::GetItemCount(itemKind);
+        count = UiManager::GetItemCount(itemKind);
         ShowCount(count, countRoot);
     }
     BindArguments();

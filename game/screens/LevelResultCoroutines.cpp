@@ -320,9 +320,8 @@ Managed::Enumerator LevelResultScreen::PlayResultMusicBody(float delay, ZozezEng
             looping->Stop();
     if (!IsAlive(clip) || !SoundManager::get_IsInstantiated())
         co_return;
-    ZozezEngine::AudioSource* source = SoundManager::get_Instance()->SpawnLoopingSource(clip, get_transform());
-    SettingsPanel::ApplyMusicVolume(source);
-    musicObject = IsAlive(source) ? source->get_gameObject() : nullptr;
+    musicObject = SoundManager::get_Instance()->SpawnLoopingSource(clip, get_transform());
+    SettingsPanel::ApplyMusicVolume(musicObject->GetComponent<ZozezEngine::AudioSource>());
 }
 
 Managed::Enumerator LevelResultScreen::SlideInButtonBarBody(float delay)

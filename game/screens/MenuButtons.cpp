@@ -2,6 +2,7 @@
 
 #include "game/core/GameBehaviour.h"
 #include "game/flow/GameFlow.h"
+#include "game/levels/LevelManager.h"
 #include "game/services/GameSettings.h"
 #include "game/flow/GameProgress.h"
 #include "game/hud/PlatformInfo.h"
@@ -153,15 +154,7 @@ void RecordButton::UpdateIcon()
 
 void RecordButton::LogEvent(const char* name)
 {
-    AnalyticsLogger* analytics = AnalyticsLogger::get_Instance();
-    GameFlow* flow = GameFlow::get_Instance();
-    GameSettings* settings = GameSettings::get_Instance();
-    if (!ZozezEngine::IsAlive(analytics) || !ZozezEngine::IsAlive(settings) || !settings->get_AnalyticsEnabled())
-        return;
-    auto* values = AnalyticsLogger::ParameterMap::New();
-    if (ZozezEngine::IsAlive(flow) && flow->GetCurrentSceneKey() != nullptr)
-        values->set_Item(Managed::NewString("level"), flow->GetCurrentSceneKey());
-    analytics->LogEvent(Managed::NewString(name), values);
+    LevelManager::LogLevelEvent(Managed::NewString(name));
 }
 
 void RecordButton::OnPressed()

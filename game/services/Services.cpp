@@ -66,6 +66,43 @@ bool HubPointBeforeCamera(float distance, ZozezEngine::Vector3& point)
     return true;
 }
 
+// Puts the text (a key when the label localises) into the dialog's child label; the label's
+// localisation wakes with the dialog, so this runs once the dialog is on.
+void HubSetLabel(ZozezEngine::GameObject* dialog, const char* child, System::String* value)
+{
+    ZozezEngine::Transform* label = dialog->get_transform()->Find(Managed::NewString(child));
+    if (!ZozezEngine::IsAlive(label))
+        return;
+    auto* text = label->get_gameObject()->GetComponent<ZozezEngine::TextMesh>();
+    if (!ZozezEngine::IsAlive(text))
+        return;
+    text->set_text(value);
+    auto* localized = label->get_gameObject()->GetComponent<LocalizedText>();
+    if (ZozezEngine::IsAlive(localized) && ZozezEngine::IsAlive(Localization::get_Instance()))
+        localized->Localize(nullptr);
+}
+
+// The dialog's child of that name switched on or off; nothing without one.
+void HubShowChild(ZozezEngine::GameObject* dialog, const char* child, bool on)
+{
+    ZozezEngine::Transform* found = dialog->get_transform()->Find(Managed::NewString(child));
+    if (ZozezEngine::IsAlive(found))
+        found->get_gameObject()->SetActive(on);
+}
+
+// A child of the hub made from the prefab, named and switched off; null without a prefab.
+ZozezEngine::GameObject* HubMakeDialog(EventManager* hub, ZozezEngine::GameObject* prefab, const char* name)
+{
+    if (!ZozezEngine::IsAlive(prefab))
+        return nullptr;
+    ZozezEngine::GameObject* dialog = ZozezEngine::Object::Instantiate(prefab);
+    dialog->set_name(Managed::NewString(name));
+    // A child of the hub, so it lives as long as the hub does.
+    dialog->get_transform()->SetParent(hub->get_transform(), true);
+    dialog->SetActive(false);
+    return dialog;
+}
+
 // The first method named Open with two parameters on a behaviour of the object.
 const Managed::Method* HubFindOpen(ZozezEngine::GameObject* dialog, ZozezEngine::Component*& owner)
 {
@@ -141,16 +178,16 @@ void EventManager::ToggleServiceOverlay()
 
 ZozezEngine::GameObject* EventManager::EnsureMessageDialog()
 {
-    if (ZozezEngine::IsAlive(messageDialog))
-        return messageDialog;
-    if (!ZozezEngine::IsAlive(messageDialogPrefab))
-        return nullptr;
-    messageDialog = ZozezEngine::Object::Instantiate(messageDialogPrefab);
-    messageDialog->set_name(Managed::NewString(kMessageDialogName));
-    // A child of the hub, so it lives as long as the hub does.
-    messageDialog->get_transform()->SetParent(get_transform(), true);
-    messageDialog->SetActive(false);
+    if (!ZozezEngine::IsAlive(messageDialog))
+        messageDialog = HubMakeDialog(this, messageDialogPrefab, kMessageDialogName);
     return messageDialog;
+}
+
+ZozezEngine::GameObject* EventManager::EnsureOfferDialog()
+{
+    if (!ZozezEngine::IsAlive(offerDialog))
+        offerDialog = HubMakeDialog(this, offerDialogPrefab, kOfferDialogName);
+    return offerDialog;
 }
 
 void EventManager::ShowMessageDialog(System::String* key, PanelCallback* closed)
@@ -170,21 +207,45 @@ void EventManager::ShowMessageDialog(System::String* key, PanelCallback* closed)
         panel->Show();
     else
         dialog->SetActive(true);
-    // The label's localisation wakes with the dialog, so the key goes in once it is on.
-    ZozezEngine::Transform* label = dialog->get_transform()->Find(Managed::NewString(kMessageLabel));
-    if (ZozezEngine::IsAlive(label))
-    {
-        auto* text = label->get_gameObject()->GetComponent<ZozezEngine::TextMesh>();
-        if (ZozezEngine::IsAlive(text))
-            text->set_text(key);
-        auto* localized = label->get_gameObject()->GetComponent<LocalizedText>();
-        if (ZozezEngine::IsAlive(text) && ZozezEngine::IsAlive(localized) && ZozezEngine::IsAlive(Localization::get_Instance()))
-            localized->Localize(nullptr);
-    }
+    HubSetLabel(dialog, kMessageLabel, key);
     if (!ZozezEngine::IsAlive(panel))
         HudEvents::RaisePlain(closed);
     else if (closed != nullptr)
         DialogCloseRelay::Attach(panel, closed);
+}
+
+void EventManager::ShowOfferDialog(System::String* itemName, System::String* text, System::String* note,
+                                   bool acceptable, BoolHandler* answered)
+{
+    ZozezEngine::GameObject* dialog = EnsureOfferDialog();
+    auto* panel = dialog != nullptr ? dialog->GetComponent<ConfirmPanel>() : nullptr;
+    if (!ZozezEngine::IsAlive(panel))
+    {
+        // Without a panel to answer, the offer counts as declined.
+        ZozezEngine::Debug::LogError(Managed::NewString("EventManager: no offer dialog to show an offer"));
+        HudEvents::Raise(answered, false);
+        return;
+    }
+    ZozezEngine::Vector3 point;
+    if (HubPointBeforeCamera(kFrontPanelDistance, point))
+        dialog->get_transform()->set_position(point);
+    const bool hasNote = note != nullptr && !Managed::ToUtf8(note).empty();
+    HubShowChild(dialog, kOfferNoteLabel, hasNote);
+    HubShowChild(dialog, kOfferAcceptButton, acceptable);
+    panel->Show();
+    HubSetLabel(dialog, kOfferTitleLabel, itemName != nullptr ? itemName : Managed::NewString(""));
+    HubSetLabel(dialog, kOfferTextLabel, text != nullptr ? text : Managed::NewString(""));
+    if (hasNote)
+        HubSetLabel(dialog, kOfferNoteLabel, note);
+    if (answered != nullptr)
+        OfferAnswerRelay::Attach(panel, answered);
+}
+
+System::String* EventManager::GetOfferText(int32_t code)
+{
+    const int32_t index = code - kFirstOfferCode;
+    const int32_t count = static_cast<int32_t>(sizeof(kOfferTexts) / sizeof(kOfferTexts[0]));
+    return Managed::NewString(index >= 0 && index < count ? kOfferTexts[index] : "");
 }
 
 DialogCloseRelay* DialogCloseRelay::Attach(ConfirmPanel* panel, PanelCallback* callback)
@@ -210,4 +271,32 @@ void DialogCloseRelay::OnClosed()
     PanelCallback* run = callback;
     callback = nullptr;
     HudEvents::RaisePlain(run);
+}
+
+OfferAnswerRelay* OfferAnswerRelay::Attach(ConfirmPanel* panel, BoolHandler* callback)
+{
+    auto* relay = Managed::New<OfferAnswerRelay>();
+    relay->panel = panel;
+    relay->callback = callback;
+    Managed::Class* type = Managed::ClassOf<OfferAnswerRelay>();
+    Managed::Class* handler = Managed::ClassOf<PanelCallback>();
+    relay->onConfirmed = static_cast<PanelCallback*>(
+        Managed::CreateDelegate(handler, relay, Managed::FindMethod(type, "OnConfirmed", 0, 0)));
+    relay->onCancelled = static_cast<PanelCallback*>(
+        Managed::CreateDelegate(handler, relay, Managed::FindMethod(type, "OnCancelled", 0, 0)));
+    panel->add_Confirmed(relay->onConfirmed);
+    panel->add_Cancelled(relay->onCancelled);
+    return relay;
+}
+
+void OfferAnswerRelay::Answer(bool accepted)
+{
+    if (ZozezEngine::IsAlive(panel))
+    {
+        panel->remove_Confirmed(onConfirmed);
+        panel->remove_Cancelled(onCancelled);
+    }
+    BoolHandler* run = callback;
+    callback = nullptr;
+    HudEvents::Raise(run, accepted);
 }

@@ -76,12 +76,25 @@ public:
     static constexpr const char* kMessageDialogName = "MessageDialog";
     static constexpr const char* kMessageLabel = "Text";
     static constexpr float kFrontPanelDistance = 5.0F;
+    // The offer dialog's object and its children: the item's name, the offer text, the
+    // second text (off when empty) and the accept button (shown by the flag).
+    static constexpr const char* kOfferDialogName = "OfferDialog";
+    static constexpr const char* kOfferTitleLabel = "Title";
+    static constexpr const char* kOfferTextLabel = "Text";
+    static constexpr const char* kOfferNoteLabel = "Note";
+    static constexpr const char* kOfferAcceptButton = "Accept";
+    // The offer texts of codes kFirstOfferCode to kFirstOfferCode + 4 (items A, C, D, E, B).
+    static constexpr int32_t kFirstOfferCode = 43;
+    static constexpr const char* kOfferTexts[5] = {"OFFER_ITEM_A", "OFFER_ITEM_C", "OFFER_ITEM_D", "OFFER_ITEM_E",
+                                                   "OFFER_ITEM_B"};
 
     ZZ_FIELD(DialogArray*, dialogs);
     ZZ_FIELD(ZozezEngine::GameObject*, frontPanel);
     ZZ_FIELD(ZozezEngine::GameObject*, serviceView);
     ZZ_FIELD(ZozezEngine::GameObject*, messageDialogPrefab);
     ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, messageDialog, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
+    ZZ_FIELD(ZozezEngine::GameObject*, offerDialogPrefab);
+    ZZ_FIELD_FLAGS(ZozezEngine::GameObject*, offerDialog, Managed::kFieldAttrPrivate | Managed::kFieldAttrNotSerialized);
     ZZ_STATIC_FIELD(IntCodeHandler*, ServiceOverlayRequested);
     ZZ_PRIVATE_FIELD(IntCodeHandler*, ScreenEvent);
     ZZ_PRIVATE_FIELD(IntCodeHandler*, ItemEvent);
@@ -170,9 +183,20 @@ public:
     // runs once when it closes (at once when the hub has no message dialog).
     void ShowMessageDialog(System::String* key, PanelCallback* closed);
     ZZ_METHOD(ShowMessageDialog);
+    // The offer dialog of an item, 5 units in front of the tagged camera: its "Title" label
+    // takes the item's name, "Text" the text, "Note" the note (switched off when empty), and
+    // its accept button shows only when acceptable. answered runs once with the player's
+    // answer (true accepted); at once with false when the hub has no offer dialog.
+    void ShowOfferDialog(System::String* itemName, System::String* text, System::String* note, bool acceptable,
+                         BoolHandler* answered);
+    ZZ_METHOD(ShowOfferDialog);
+    // The offer text of an offer code; empty for a code that is no offer.
+    static System::String* GetOfferText(int32_t code);
+    ZZ_METHOD(GetOfferText);
 
 private:
     ZozezEngine::GameObject* EnsureMessageDialog();
+    ZozezEngine::GameObject* EnsureOfferDialog();
     static void RaiseAction(ActionHandler* handlers)
     {
         if (handlers != nullptr)
@@ -193,4 +217,26 @@ public:
     static DialogCloseRelay* Attach(ConfirmPanel* panel, PanelCallback* callback);
     void OnClosed();
     ZZ_METHOD(OnClosed);
+};
+
+// Runs an offer's answer callback once, with true when its panel was confirmed and false
+// when it was cancelled.
+class OfferAnswerRelay : public System::Object
+{
+    ZZ_CLASS(OfferAnswerRelay, System::Object);
+
+public:
+    ZZ_FIELD(ConfirmPanel*, panel);
+    ZZ_FIELD(BoolHandler*, callback);
+    ZZ_FIELD(PanelCallback*, onConfirmed);
+    ZZ_FIELD(PanelCallback*, onCancelled);
+
+    static OfferAnswerRelay* Attach(ConfirmPanel* panel, BoolHandler* callback);
+    void OnConfirmed() { Answer(true); }
+    ZZ_METHOD(OnConfirmed);
+    void OnCancelled() { Answer(false); }
+    ZZ_METHOD(OnCancelled);
+
+private:
+    void Answer(bool accepted);
 };

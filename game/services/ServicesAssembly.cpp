@@ -32,6 +32,7 @@ void RegisterServicesClasses(Managed::Image* image)
     Managed::RegisterClass<HookBehaviour>(image);
     Managed::RegisterClass<UiManager>(image);
     Managed::RegisterClass<DialogCloseRelay>(image);
+    Managed::RegisterClass<OfferAnswerRelay>(image);
     Managed::RegisterClass<AnalyticsLogger>(image);
     Managed::RegisterClass<UrlOpener>(image);
     Managed::RegisterClass<TransformUtil>(image);

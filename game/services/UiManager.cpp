@@ -76,6 +76,11 @@ bool UiManager::IsOwned(int32_t id)
     return s_Ownership != nullptr && s_Ownership->isOwned(id);
 }
 
+bool UiManager::HasInventoryData()
+{
+    return s_Ownership != nullptr;
+}
+
 int32_t UiManager::GetItemCount(int32_t id)
 {
     return s_Ownership != nullptr ? s_Ownership->itemCount(id) : 0;

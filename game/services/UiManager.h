@@ -72,6 +72,9 @@ public:
     ZZ_METHOD(IsOwned);
     static int32_t GetItemCount(int32_t id);
     ZZ_METHOD(GetItemCount);
+    // True once the screens installed what the progress store owns and counts.
+    static bool HasInventoryData();
+    ZZ_METHOD(HasInventoryData);
     // A store product through the provider, an item priced in currency at once.
     static void Buy(int32_t id);
     ZZ_METHOD(Buy);

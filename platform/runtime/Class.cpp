@@ -373,17 +373,24 @@ const Method* GetVirtualMethod(Class* klass, const Method* method)
 {
     if (klass == nullptr || method == nullptr || method->IsStatic())
         return method;
+    // On each class an explicit implementation of the interface's member comes before a member
+    // of the same name: a class can serve a typed and a plain interface member of one name.
     for (Class* c = klass; c != nullptr; c = c->m_Parent)
     {
+        const Method* sameName = nullptr;
         for (const Method* candidate : GetMethods(c))
         {
             if (candidate == method)
-                return method;
+                return sameName != nullptr ? sameName : method;
             if (candidate->IsStatic() || candidate->m_Invoker == nullptr || !SameParameters(candidate, method))
                 continue;
-            if (candidate->m_Name == method->m_Name || IsExplicitImplementationOf(candidate->m_Name, method))
+            if (IsExplicitImplementationOf(candidate->m_Name, method))
                 return candidate;
+            if (sameName == nullptr && candidate->m_Name == method->m_Name)
+                sameName = candidate;
         }
+        if (sameName != nullptr)
+            return sameName;
     }
     return method;
 }

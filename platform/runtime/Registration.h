@@ -603,6 +603,12 @@ private:                                                                        
 // A method whose managed name is not a C++ name (".ctor", "op_Equality").
 #define ZZ_METHOD_NAMED(managedName_, name_)                                                                           \
     ZZ_DETAIL_SLOT(__COUNTER__, zzBuilder.AddMethodFrom<&ZzSelf::name_>(managedName_))
+// A method returning an object whose managed result type is one of its interfaces (a plain
+// interface is a C++ tag, so the C++ result is System::Object*); explicit implementations
+// such as "System.Collections.IEnumerable.GetEnumerator".
+#define ZZ_METHOD_RETURNING(managedName_, name_, Interface_)                                                           \
+    ZZ_DETAIL_SLOT(__COUNTER__, zzBuilder.AddMethodFrom<&ZzSelf::name_>(managedName_)->m_ReturnType =                  \
+                                    &::Managed::ClassOf<Interface_>()->m_ByValType)
 // The parameterless constructor the runtime runs for InvokeDefaultConstructor.
 #define ZZ_CONSTRUCTOR(name_) ZZ_METHOD_NAMED(".ctor", name_)
 // A method without code (interfaces, abstract methods); Sig_ is its function type.

@@ -191,7 +191,7 @@ def parse_params(text, where):
 
 MEMBER_RE = re.compile(
     r"(method|static)\s+(\S+)\s+(\w+)\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+as\s+(\w+))?(?:\s+managed=(bool))?((?:\s+(?:nocheck|check|nomanaged|entry=\w+))*)\s*$")
-HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=((?:Bml\.)?\w+)(?:\s+null=(\w+))?(?:\s+native=(\w+))?(?:\s+invoke=(\w+))?\s*$")
+HOOK_RE = re.compile(r"hook\s+(?:(string|bool)\s+)?(\w+)\((.*?)\)\s+as\s+(\w+)\s+callback=((?:Bml\.)?\w+)(?:\s+null=(\w+))?(?:\s+native=(\w+))?(?:\s+invoke=(\w+(?:,\w+)*))?\s*$")
 NEW_RE = re.compile(r"new\s*\((.*?)\)(?:\s*=\s*(.+?))?(?:\s+(check))?\s*$")
 
 
@@ -287,8 +287,8 @@ def parse(path):
             member.null_answer = m.group(6)
             # The native virtual the hook overrides, when its name differs from the entry point's.
             member.native_name = m.group(7) or m.group(2)
-            # The hook's other name, a plain member of the class that forwards to it.
-            member.invoke_name = m.group(8)
+            # The hook's other names, plain members of the class that forward to it.
+            member.invoke_names = m.group(8).split(",") if m.group(8) else []
             current.members.append(member)
         else:
             m = MEMBER_RE.fullmatch(text)
@@ -570,21 +570,22 @@ def hook_names(desc):
     out = ["// Generated from bindings/Bml.bindings by tools/BindingGenerator: the hooks' invoke names.",
            "#pragma once", ""]
     for k in desc.classes:
-        named = [h for h in k.hooks() if getattr(h, "invoke_name", None)]
+        named = [h for h in k.hooks() if getattr(h, "invoke_names", None)]
         if not named:
             continue
         seen = set()
         body = []
         for h in named:
             types = [hook_native(desc, p) for p in h.params]
-            signature = (h.invoke_name, tuple(types))
-            if signature in seen:
-                raise DescriptionError(f"{h.line}: {k.name} has the invoke name {h.invoke_name} twice")
-            seen.add(signature)
-            result = {"string": "std::string", "bool": "bool"}.get(h.result, "void")
-            typed = ", ".join([f"{hook_handle_type(desc, h)} handle"] + [f"{t} a{i}" for i, t in enumerate(types)])
-            names = ", ".join(["handle"] + [f"a{i}" for i in range(len(types))])
-            body.append(f"    {result} {h.invoke_name}({typed}) {{ return {h.native_name}({names}); }}")
+            for invoke_name in h.invoke_names:
+                signature = (invoke_name, tuple(types))
+                if signature in seen:
+                    raise DescriptionError(f"{h.line}: {k.name} has the invoke name {invoke_name} twice")
+                seen.add(signature)
+                result = {"string": "std::string", "bool": "bool"}.get(h.result, "void")
+                typed = ", ".join([f"{hook_handle_type(desc, h)} handle"] + [f"{t} a{i}" for i, t in enumerate(types)])
+                names = ", ".join(["handle"] + [f"a{i}" for i in range(len(types))])
+                body.append(f"    {result} {invoke_name}({typed}) {{ return {h.native_name}({names}); }}")
         out.append(f"#define BML_INVOKE_NAMES_{k.name} \\")
         out.append(" \\\n".join(["public:"] + body))
         out.append("")
@@ -770,6 +771,20 @@ class NativeWriter:
 
     def write_class(self, k):
         self.owner = k.name
+        if k.service:
+            # A service class's use count comes first, then its hook pairs and the connection.
+            # A null object (a disposed wrapper) does nothing rather than crash.
+            self.entry("void", f"CSharp_{k.name}_release", ["void* jself"],
+                       f"    if (jself != nullptr)\n        static_cast<{k.native}*>(jself)->release();\n")
+            # The answer is the object's service part (not always at the object's own address).
+            service = f"static_cast<bml::Service*>(static_cast<{k.native}*>(jself))"
+            if k.retain_answers:
+                self.entry("void*", f"CSharp_{k.name}_retain", ["void* jself"],
+                           f"    if (jself == nullptr)\n        return nullptr;\n"
+                           f"    auto* service = {service};\n    service->retain();\n    return service;\n")
+            else:
+                self.entry("void", f"CSharp_{k.name}_retain", ["void* jself"],
+                           f"    if (jself != nullptr)\n        {service}->retain();\n")
         for m in k.members:
             if m.kind in ("new", "method", "static"):
                 variants = overloads(m)
@@ -791,19 +806,6 @@ class NativeWriter:
             base = self.desc.klass(k.base)
             self.entry("void*", f"CSharp_{k.name}_SWIGUpcast", ["void* jself"],
                        f"    return jself != nullptr ? static_cast<{base.native}*>(static_cast<{k.native}*>(jself)) : nullptr;\n")
-        if k.service:
-            # A null object (a disposed wrapper) does nothing rather than crash.
-            self.entry("void", f"CSharp_{k.name}_release", ["void* jself"],
-                       f"    if (jself != nullptr)\n        static_cast<{k.native}*>(jself)->release();\n")
-            # The answer is the object's service part (not always at the object's own address).
-            service = f"static_cast<bml::Service*>(static_cast<{k.native}*>(jself))"
-            if k.retain_answers:
-                self.entry("void*", f"CSharp_{k.name}_retain", ["void* jself"],
-                           f"    if (jself == nullptr)\n        return nullptr;\n"
-                           f"    auto* service = {service};\n    service->retain();\n    return service;\n")
-            else:
-                self.entry("void", f"CSharp_{k.name}_retain", ["void* jself"],
-                           f"    if (jself != nullptr)\n        {service}->retain();\n")
         if k.director:
             hooks = k.hooks()
             params = ["void* self"] + [f"void* hook{i}" for i in range(len(hooks))]
@@ -867,7 +869,9 @@ class NativeWriter:
                     lines.append(f"if (arg_{p.name} != nullptr)\n    *static_cast<char**>(arg_{p.name}) = Swig::StringResult({p.name});")
                 expr = "call_result"
             lines.append(self.result_statement(m.result, m.result_arg, expr))
-        self.entry(result, name, params, self.guarded(result, lines), boolean=m.result == "bool")
+        # An int answer handed out as bool keeps its value here; its stub makes it a boolean.
+        self.entry(result, name, params, self.guarded(result, lines),
+                   boolean=m.result == "bool" or m.managed_result == "bool")
 
     def note_nullable(self, k, entry, index, p):
         if p.kind == "string":
@@ -1473,9 +1477,6 @@ class ManagedWriter:
                     if early:
                         live = "    Bml::detail::CheckLive(swigCPtr);\n"
                         body = body.replace(live, live + early, 1) if instance else early + body
-                    if m.managed_result == "bool":
-                        # The native answer is an int: any non-zero value is true.
-                        body = body.replace("    return result;", "    return result != 0;")
                     defs.append(f"{result} {k.name}::{name}({sig})\n{{\n{body}\n}}\n")
             elif m.kind == "field" and m.managed_member:
                 t = self.mtype(m.result, m.result_arg)
@@ -1699,6 +1700,28 @@ class ManagedWriter:
         macro += " \\\n".join(decl) + "\n"
         return macro, "\n".join(defs)
 
+    @staticmethod
+    def enumerable_forms(n, element, d, defs):
+        """The two enumerable-interface forms of GetEnumerator, beside the typed one: each is the
+        explicit implementation of its interface's member and hands out a new enumerator."""
+        d += [f"    using ZzTypedWalk = System::Collections::Generic::IEnumerator<{element}>;",
+              "    System::Object* GetPlainEnumerator();",
+              '    ZZ_METHOD_RETURNING("System.Collections.IEnumerable.GetEnumerator", GetPlainEnumerator,',
+              "                        System::Collections::IEnumerator);",
+              "    System::Object* GetInterfaceEnumerator();",
+              '    ZZ_METHOD_RETURNING("System.Collections.Generic.IEnumerable`1.GetEnumerator", GetInterfaceEnumerator,',
+              "                        ZzTypedWalk);"]
+        for name in ("GetPlainEnumerator", "GetInterfaceEnumerator"):
+            defs.append(f"System::Object* {n}::{name}()\n{{\n    return GetEnumerator();\n}}\n")
+
+    @staticmethod
+    def plain_current(n, boxed):
+        """The plain enumerator interface's Current: the typed Current as an object, a value boxed."""
+        decl = ["    System::Object* GetPlainCurrent();",
+                '    ZZ_METHOD_NAMED("System.Collections.IEnumerator.get_Current", GetPlainCurrent);']
+        body = "Managed::BoxValue(get_Current())" if boxed else "get_Current()"
+        return decl, f"System::Object* {n}Enumerator::GetPlainCurrent()\n{{\n    return {body};\n}}\n"
+
     def write_vector(self, c):
         n = c.name
         kind = c.args[0]
@@ -1814,6 +1837,7 @@ class ManagedWriter:
                 d.append(f"    ZZ_METHOD({name});")
             d.append(f"    ZZ_METHOD_SIG(CopyTo, void(Managed::Array<{e}>*, int32_t));")
         defs.append(f"{n}Enumerator* {n}::GetEnumerator()\n{{\n    return {n}Enumerator::New(this);\n}}\n")
+        self.enumerable_forms(n, e, d, defs)
         d.append("};\n")
         # The enumerator notices changes by the element count only, like the managed lists.
         # The element held is an object reference: a value list's value is boxed.
@@ -1829,9 +1853,10 @@ class ManagedWriter:
               "public:", f"    ZZ_FIELD({n}*, m_Collection);", "    ZZ_FIELD(int32_t, m_CurrentIndex);",
               "    ZZ_FIELD(System::Object*, m_Current);", "    ZZ_FIELD(int32_t, m_CountAtStart);",
               f"    static {n}Enumerator* New({n}* collection);", "    bool MoveNext();", "    ZZ_METHOD(MoveNext);",
-              f"    {e} get_Current();", "    ZZ_METHOD(get_Current);", "    void Reset();", "    ZZ_METHOD(Reset);",
-              "    void Dispose();", "    ZZ_METHOD(Dispose);", "};\n"]
-        edefs = [
+              f"    {e} get_Current();", "    ZZ_METHOD(get_Current);"]
+        plain_decl, plain_def = self.plain_current(n, kind not in ("record", "text"))
+        ed += plain_decl + ["    void Reset();", "    ZZ_METHOD(Reset);", "    void Dispose();", "    ZZ_METHOD(Dispose);", "};\n"]
+        edefs = [plain_def,
             f"{n}Enumerator* {n}Enumerator::New({n}* collection)\n{{\n"
             "    if (collection == nullptr)\n        Managed::RaiseNullReference();\n"
             f"    auto* self = Managed::New<{n}Enumerator>();\n    self->m_Collection = collection;\n"
@@ -1948,6 +1973,7 @@ class ManagedWriter:
                           ("CopyTo", f"void({array}, int32_t)")):
             d.append(f"    ZZ_METHOD_SIG({name}, {sig});")
         defs.append(f"{n}Enumerator* {n}::GetEnumerator()\n{{\n    return {n}Enumerator::New(this);\n}}\n")
+        self.enumerable_forms(n, pair, d, defs)
         d.append("};\n")
         # The enumerator walks a key snapshot and reads each value live; it notices changes
         # by the entry count only, like the list enumerators.
@@ -1959,9 +1985,10 @@ class ManagedWriter:
               "    ZZ_FIELD(int32_t, m_CurrentIndex);", "    ZZ_FIELD(System::Object*, m_Current);",
               "    ZZ_FIELD(int32_t, m_CountAtStart);",
               f"    static {n}Enumerator* New({n}* collection);", "    bool MoveNext();", "    ZZ_METHOD(MoveNext);",
-              f"    {pair} get_Current();", "    ZZ_METHOD(get_Current);", "    void Reset();", "    ZZ_METHOD(Reset);",
-              "    void Dispose();", "    ZZ_METHOD(Dispose);", "};\n"]
-        edefs = [
+              f"    {pair} get_Current();", "    ZZ_METHOD(get_Current);"]
+        plain_decl, plain_def = self.plain_current(n, True)
+        ed += plain_decl + ["    void Reset();", "    ZZ_METHOD(Reset);", "    void Dispose();", "    ZZ_METHOD(Dispose);", "};\n"]
+        edefs = [plain_def,
             f"{n}Enumerator* {n}Enumerator::New({n}* collection)\n{{\n"
             "    if (collection == nullptr)\n        Managed::RaiseNullReference();\n"
             f"    auto* self = Managed::New<{n}Enumerator>();\n    self->m_Collection = collection;\n"

@@ -387,9 +387,7 @@ void GrapplingHookPart::FixedUpdate()
             PlayAtHook(sounds != nullptr ? sounds->hookCatch : nullptr);
             if (SoundManager::get_IsInstantiated() && sounds != nullptr && sounds->hookWinch != nullptr)
             {
-                AudioSource* loop =
-                    SoundManager::get_Instance()->SpawnLoopingSource(sounds->hookWinch, get_transform());
-                winchSound = IsAlive(loop) ? loop->get_gameObject() : nullptr;
+                winchSound = SoundManager::get_Instance()->SpawnLoopingSource(sounds->hookWinch, get_transform());
             }
             SetCableLimit(attachDistance);
         }

@@ -83,7 +83,7 @@ void DragPart::OnRunStart()
     PartSounds* sounds = PartSounds::Get();
     if (sounds == nullptr || sounds->scrape == nullptr || !SoundManager::get_IsInstantiated())
         return;
-    dragSound = SoundManager::get_Instance()->SpawnLoopingSource(sounds->scrape, get_transform());
+    dragSound = SoundManager::get_Instance()->SpawnLoopingSource(sounds->scrape, get_transform())->GetComponent<ZozezEngine::AudioSource>();
     if (!ZozezEngine::IsAlive(dragSound))
         return;
     dragSound->set_volume(0.0F);

@@ -32,6 +32,7 @@ public:
     // The same hook under the names the binding layer's callers use for it.
     void callBoolCallback(ResultCallback* callback, bool result) { deliverResult(callback, result); }
     void invokeBool(ResultCallback* callback, bool result) { deliverResult(callback, result); }
+    void resultReceived(ResultCallback* callback, bool result) { deliverResult(callback, result); }
 
     // 6 Base64 characters of the CRC-32 of the device identifier; stable per device.
     static std::string getDeviceId();

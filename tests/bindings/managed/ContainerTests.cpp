@@ -589,6 +589,88 @@ TEST_F(Containers, ListsAndMapsServeTheTypedCollectionInterfaces)
     EXPECT_EQ(Managed::UnboxValue<int32_t>(call(bytes, byteList, "IndexOf", 1, byte)), 0);
 }
 
+TEST_F(Containers, EachEnumerableFormAndEachCurrentIsItsOwnMember)
+{
+    using namespace System::Collections::Generic;
+    using Pair = KeyValuePair<System::String*, int32_t>;
+    const auto resolve = [](System::Object* target, Managed::Class* face, const char* name) {
+        const Managed::Method* method =
+            Managed::GetVirtualMethod(Managed::GetObjectClass(target), Managed::FindMethod(face, name, 0, 0));
+        EXPECT_NE(method->m_Class, face) << name << " has no implementation";
+        return method;
+    };
+    const auto call = [&](System::Object* target, Managed::Class* face, const char* name) {
+        return Managed::InvokeThrowing(resolve(target, face, name), target, nullptr);
+    };
+    Managed::Class* plainWalk = Managed::ClassOf<System::Collections::IEnumerator>();
+    // The typed GetEnumerator and the two interface forms are three members, each handing out a
+    // new enumerator; the typed and the plain Current of one enumerator give the same element,
+    // the plain one as an object (an element of a value list boxed) and under the same checks.
+    struct Case
+    {
+        const char* what;
+        System::Object* collection;
+        Managed::Class* typedWalkable;
+        Managed::Class* typedWalk;
+        Managed::Class* element;
+        std::function<void(System::Object*)> sameElement;
+    };
+    ByteList* bytes = ByteList::New();
+    bytes->Add(200);
+    LeaderboardResults* results = LeaderboardResults::New();
+    results->Add(Leaderboard_Result::New());
+    IntDict* map = IntDict::New();
+    map->Add(S("k"), 7);
+    const Case cases[] = {
+        {"byte list", bytes, Managed::ClassOf<IEnumerable<uint8_t>>(), Managed::ClassOf<IEnumerator<uint8_t>>(),
+         Managed::ClassOf<uint8_t>(), [](System::Object* item) { EXPECT_EQ(Managed::UnboxValue<uint8_t>(item), 200); }},
+        {"record list", results, Managed::ClassOf<IEnumerable<Leaderboard_Result*>>(),
+         Managed::ClassOf<IEnumerator<Leaderboard_Result*>>(), Managed::ClassOf<Leaderboard_Result>(),
+         [](System::Object* item) { EXPECT_EQ(Managed::Cast<Leaderboard_Result>(item)->GetRank(), -1); }},
+        {"map", map, Managed::ClassOf<IEnumerable<Pair>>(), Managed::ClassOf<IEnumerator<Pair>>(), Managed::ClassOf<Pair>(),
+         [](System::Object* item) {
+             const Pair pair = Managed::UnboxValue<Pair>(item);
+             EXPECT_EQ(Managed::ToUtf8(pair.m_Key), "k");
+             EXPECT_EQ(pair.m_Value, 7);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        Managed::Class* klass = Managed::GetObjectClass(c.collection);
+        const Managed::Method* own = Managed::FindMethod(klass, "GetEnumerator", 0, 0);
+        const Managed::Method* plain = resolve(c.collection, Managed::ClassOf<System::Collections::IEnumerable>(), "GetEnumerator");
+        const Managed::Method* typed = resolve(c.collection, c.typedWalkable, "GetEnumerator");
+        ASSERT_NE(own, nullptr) << c.what;
+        EXPECT_NE(plain, own) << c.what;
+        EXPECT_NE(typed, own) << c.what;
+        EXPECT_NE(plain, typed) << c.what;
+        EXPECT_EQ(plain->m_ReturnType->m_Class, plainWalk) << c.what;
+        EXPECT_EQ(typed->m_ReturnType->m_Class, c.typedWalk) << c.what;
+        System::Object* walkers[] = {Managed::InvokeThrowing(own, c.collection, nullptr),
+                                     Managed::InvokeThrowing(plain, c.collection, nullptr),
+                                     Managed::InvokeThrowing(typed, c.collection, nullptr)};
+        EXPECT_NE(walkers[0], walkers[1]) << c.what;
+        EXPECT_NE(walkers[1], walkers[2]) << c.what;
+        for (System::Object* walker : walkers)
+        {
+            const Managed::Method* typedCurrent = resolve(walker, c.typedWalk, "get_Current");
+            const Managed::Method* plainCurrent = resolve(walker, plainWalk, "get_Current");
+            EXPECT_NE(typedCurrent, plainCurrent) << c.what;
+            EXPECT_EQ(typedCurrent->m_ReturnType->m_Class, c.element) << c.what;
+            EXPECT_EQ(plainCurrent->m_ReturnType->m_Class, Managed::ClassOf<System::Object>()) << c.what;
+            EXPECT_EQ(Describe(Raised([&] { Managed::InvokeThrowing(plainCurrent, walker, nullptr); })),
+                      "System.InvalidOperationException: Enumeration has not started. Call MoveNext.")
+                << c.what;
+            ASSERT_TRUE(Managed::UnboxValue<bool>(call(walker, plainWalk, "MoveNext"))) << c.what;
+            c.sameElement(Managed::InvokeThrowing(typedCurrent, walker, nullptr));
+            System::Object* item = Managed::InvokeThrowing(plainCurrent, walker, nullptr);
+            EXPECT_EQ(Managed::GetObjectClass(item), c.element) << c.what;
+            c.sameElement(item);
+            EXPECT_FALSE(Managed::UnboxValue<bool>(call(walker, plainWalk, "MoveNext"))) << c.what;
+        }
+    }
+}
+
 TEST_F(Containers, MapEnumerationReadsValuesLiveAndNoticesACountChange)
 {
     IntDict* map = IntDict::New();

@@ -12,18 +12,24 @@
 #include "bindings/native/BindingRuntime.h"
 #include "bindings/managed/BmlModule.h"
 #include "bindings/native/CallbackHandle.h"
+#include "bindings/native/BindingChannel.h"
+#include "bindings/native/BindingSocial.h"
+#include "bindings/native/Services.h"
 #include "source/talmor/core/Cloud.h"
 #include "source/talmor/core/DeviceIdentity.h"
 #include "source/talmor/core/TestDevice.h"
+#include "source/talmor/identity/linux/AgeGenderQuery.h"
 #include "source/talmor/identity/Identity.h"
 #include "tests/Basalt/source/LogRecords.h"
 #include "tests/support/LogCapture.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 #include <chrono>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace Bml;
@@ -277,6 +283,28 @@ TEST_F(RoundTrip, StubsTurnAnyNonZeroAnswerIntoTrue)
     NetworkTime* proxy = NetworkTime::Wrap(&s_AnswersTwo, false);
     EXPECT_TRUE(proxy->IsSynchronized());
     proxy->Dispose();
+}
+
+TEST_F(RoundTrip, TheStringCallbackHandsOutANewBufferOfEveryText)
+{
+    // An empty text is a new empty buffer, not null; null stays null; the text keeps its bytes.
+    for (const char* text : {"", "z\xC3\xA9ro \xE2\x82\xAC"})
+    {
+        char* copy = Swig::StringResult(text);
+        ASSERT_NE(copy, nullptr) << '"' << text << '"';
+        EXPECT_NE(copy, text);
+        EXPECT_STREQ(copy, text);
+        std::free(copy);
+    }
+    EXPECT_EQ(Swig::StringResult(nullptr), nullptr);
+
+    // A native thread the runtime has never seen is attached for the call and detached after.
+    char* fromThread = nullptr;
+    std::thread worker([&] { fromThread = Swig::StringResult("worker"); });
+    worker.join();
+    ASSERT_NE(fromThread, nullptr);
+    EXPECT_STREQ(fromThread, "worker");
+    std::free(fromThread);
 }
 
 TEST_F(RoundTrip, OwnedProxyDeletesItsObjectExactlyOnce)
@@ -550,6 +578,16 @@ TEST_F(RoundTrip, TheFlowsHooksAnswerToEachOfTheirNames)
                                         "bool true", "response r2", "state 3", "create r1 f2", "data 0",
                                         "participant p2", "bool false", "response r3", "state 1", "create r1 f3",
                                         "data 1", "participant p3", "bool true"}));
+    // And under the managed API's names of the six.
+    recorder.heard.clear();
+    recorder.joined(nullptr, bml::Flow::Response{"r4", 0});
+    recorder.connectionStateChanged(nullptr, 2);
+    recorder.created(nullptr, response, "f4");
+    recorder.dataReceived(nullptr, {1, 2});
+    recorder.participantChanged(nullptr, participant);
+    recorder.flagReported(nullptr, false);
+    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"response r4", "state 2", "create r1 f4", "data 2",
+                                                        "participant p1", "bool false"}));
 
     // On a flow made by the binding they reach the managed side.
     Flow* managed = Flow::New(Identity::Wrap(&identity, false));
@@ -566,6 +604,162 @@ TEST_F(RoundTrip, TheFlowsHooksAnswerToEachOfTheirNames)
                                                             Bml::detail::NewCallbackHandle(callback), 7);
     EXPECT_EQ(Receiver::s_Results, (std::vector<int>{1, 0, 1, 1}));
     managed->Dispose();
+}
+
+// Records which of the friends service's hooks a call reached.
+class FriendsHookRecorder : public bml::ServiceFriends
+{
+public:
+    using ServiceFriends::ServiceFriends;
+    std::vector<std::string> heard;
+    void callConnectSuccessCallback(std::function<void(int, const Profile&)>*, int network, const Profile& p) override
+    {
+        heard.push_back("connected " + std::to_string(network) + " " + p.uid);
+    }
+    void callIsConnectedSuccessCallback(std::function<void(int, const Profile&, const Profile&)>*, int network,
+                                        const Profile& a, const Profile& b) override
+    {
+        heard.push_back("status " + std::to_string(network) + " " + a.uid + " " + b.uid);
+    }
+    void callIsConnectedErrorCallback(std::function<void(int, const Profile&, const Profile&, int)>*, int network,
+                                      const Profile&, const Profile&, int error) override
+    {
+        heard.push_back("status failed " + std::to_string(network) + " " + std::to_string(error));
+    }
+    void callGetFriendsErrorCallback(std::function<void(int)>*, int error) override
+    {
+        heard.push_back("friends failed " + std::to_string(error));
+    }
+    void callDisconnectSuccessCallback(std::function<void(int)>*, int network) override
+    {
+        heard.push_back("disconnected " + std::to_string(network));
+    }
+    void callGetFriendsSuccessCallback(std::function<void(const std::vector<bml::User>&)>*,
+                                       const std::vector<bml::User>& users) override
+    {
+        heard.push_back("friends " + std::to_string(users.size()));
+    }
+    void callDisconnectErrorCallback(std::function<void(int)>*, int network) override
+    {
+        heard.push_back("disconnect failed " + std::to_string(network));
+    }
+    void callConnectErrorCallback(std::function<void(int, int)>*, int network, int error) override
+    {
+        heard.push_back("connect failed " + std::to_string(network) + " " + std::to_string(error));
+    }
+};
+
+// The other classes' slot names, from the same rows: each must be a member of its class.
+[[maybe_unused]] constexpr auto kSlotNames = std::make_tuple(
+    &bml::ServiceIdentity::nicknameValidated, &bml::ServiceIdentity::loggedIn, &bml::ServiceAds::stateChanged,
+    &bml::ServiceAds::render, &bml::ServiceAssets::progress, &bml::ServicePayment::voucherConsumed,
+    &bml::ServicePayment::failed, &bml::ServiceStorage::resolveConflict, &bml::ServiceStorage::setConflict,
+    &bml::ServiceMailbox::messagesChanged, &bml::ServiceMessaging::repliesReceived,
+    &bml::ServiceOfflineMatchmaker::attributesReceived, &bml::ServiceOnlineMatchmaker::lobbyJoined,
+    &bml::BindingSocial::getUserProfileCallback, &bml::BindingChannel::channelLoaded, &bml::BindingFlow::joined,
+    &bml::BindingFlow::flagReported, &bml::TestDevice::resultReceived, &bml::AgeGenderQuery::cancelledCallback,
+    &bml::AgeGenderQuery::completedCallback);
+
+TEST_F(RoundTrip, ServiceHooksAnswerToTheirSlotNames)
+{
+    bml::Identity identity(bml::Identity::Params{"http://127.0.0.1:1", "client", "1.0", "secret", "en", "", "", "build"});
+    FriendsHookRecorder recorder(&identity, {}, {});
+    bml::ServiceFriends& friends = recorder;
+    bml::User::SocialNetworkProfile mine, theirs;
+    mine.uid = "a";
+    theirs.uid = "b";
+    friends.connected(nullptr, 1, mine);
+    friends.connectionStatusReceived(nullptr, 1, mine, theirs);
+    friends.connectionStatusFailed(nullptr, 5, mine, theirs, 4);
+    friends.getFriendsFailed(nullptr, 2);
+    friends.disconnected(nullptr, 6);
+    friends.friendsReceived(nullptr, std::vector<bml::User>(2));
+    friends.disconnectFailed(nullptr, 1);
+    friends.connectFailed(nullptr, 0, 1);
+    EXPECT_EQ(recorder.heard,
+              (std::vector<std::string>{"connected 1 a", "status 1 a b", "status failed 5 4", "friends failed 2",
+                                        "disconnected 6", "friends 2", "disconnect failed 1", "connect failed 0 1"}));
+
+    // The cache's one slot, through its name, reaches its hook.
+    struct CacheRecorder : bml::ServiceFriendsCache
+    {
+        using ServiceFriendsCache::ServiceFriendsCache;
+        int updates = 0;
+        void callUpdatedCallback(std::function<void()>*) override { ++updates; }
+    } cache(&friends, {});
+    static_cast<bml::ServiceFriendsCache&>(cache).updated(nullptr);
+    EXPECT_EQ(cache.updates, 1);
+
+    // The leaderboard service's four slots.
+    struct LeaderboardRecorder : bml::ServiceLeaderboard
+    {
+        using ServiceLeaderboard::ServiceLeaderboard;
+        std::vector<std::string> heard;
+        void callResultsCallback(std::function<void(const std::vector<Result>&)>*, const std::vector<Result>& results) override
+        {
+            heard.push_back("results " + std::to_string(results.size()));
+        }
+        void callSuccessCallback(std::function<void()>*) override { heard.push_back("submitted"); }
+        void callResultCallback(std::function<void(const Result&)>*, const Result& result) override
+        {
+            heard.push_back("result " + std::to_string(result.getRank()));
+        }
+        void callErrorCallback(std::function<void(int)>*, int code) override { heard.push_back("failed " + std::to_string(code)); }
+    } board(&identity, {});
+    bml::ServiceLeaderboard& leaderboard = board;
+    leaderboard.resultsReceived(nullptr, std::vector<bml::Leaderboard::Result>(3));
+    leaderboard.scoresSubmitted(nullptr);
+    leaderboard.resultReceived(nullptr, bml::Leaderboard::Result(4, bml::Leaderboard::Score()));
+    leaderboard.failed(nullptr, 1);
+    EXPECT_EQ(board.heard, (std::vector<std::string>{"results 3", "submitted", "result 4", "failed 1"}));
+
+    // Time, network time and notifications: two slots each, in their own orders.
+    std::vector<std::string> heard;
+    struct TimeRecorder : bml::ServiceTime
+    {
+        TimeRecorder(bml::Identity* identity, std::vector<std::string>& out) : ServiceTime(identity->getIdentityBase(), {}), heard(out) {}
+        std::vector<std::string>& heard;
+        void callErrorCallback(std::function<void(int, const std::string&)>*, int code, const std::string& m) override
+        {
+            heard.push_back("time failed " + std::to_string(code) + " " + m);
+        }
+        void callTimeCallback(std::function<void(long)>*, long t) override { heard.push_back("time " + std::to_string(t)); }
+    } time(&identity, heard);
+    struct NetworkTimeRecorder : bml::ServiceNetworkTime
+    {
+        NetworkTimeRecorder(bml::Identity* identity, std::vector<std::string>& out)
+            : ServiceNetworkTime(identity->getIdentityBase(), {}, "key"), heard(out)
+        {
+        }
+        std::vector<std::string>& heard;
+        void callTimeCallback(std::function<void(long)>*, long t) override { heard.push_back("synced " + std::to_string(t)); }
+        void callErrorCallback(std::function<void(int, const std::string&)>*, int code, const std::string& m) override
+        {
+            heard.push_back("sync failed " + std::to_string(code) + " " + m);
+        }
+    } network(&identity, heard);
+    struct NotificationsRecorder : bml::ServiceNotifications
+    {
+        NotificationsRecorder(bml::Identity* identity, std::vector<std::string>& out)
+            : ServiceNotifications(identity, "token", {}), heard(out)
+        {
+        }
+        std::vector<std::string>& heard;
+        void callSuccessCallback(std::function<void()>*) override { heard.push_back("registered"); }
+        void callErrorCallback(std::function<void(int, const std::string&)>*, int code, const std::string& m) override
+        {
+            heard.push_back("push failed " + std::to_string(code) + " " + m);
+        }
+    } push(&identity, heard);
+    static_cast<bml::ServiceTime&>(time).failed(nullptr, 3, "no");
+    static_cast<bml::ServiceTime&>(time).timeReceived(nullptr, -5);
+    static_cast<bml::ServiceNetworkTime&>(network).timeSynced(nullptr, 7);
+    static_cast<bml::ServiceNetworkTime&>(network).syncFailed(nullptr, 1, "Signature didn't match");
+    static_cast<bml::ServiceNotifications&>(push).succeeded(nullptr);
+    static_cast<bml::ServiceNotifications&>(push).failed(nullptr, 500, "forced");
+    EXPECT_EQ(heard, (std::vector<std::string>{"time failed 3 no", "time -5", "synced 7",
+                                               "sync failed 1 Signature didn't match", "registered",
+                                               "push failed 500 forced"}));
 }
 
 } // namespace

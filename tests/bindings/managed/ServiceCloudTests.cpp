@@ -496,6 +496,14 @@ TEST_F(ServiceCloud, ScoresAreSubmittedAndRankedThroughTheLeaderboardsDirector)
     leaderboard->SubmitScores(none, Make<Bml::ServiceLeaderboard_SubmitScoreSuccessCallback>("OnSubmitted", 0), onError);
     ASSERT_TRUE(Hear(6));
     EXPECT_EQ(Heard::s_Lines[5], "board error 1");
+    // An empty level or no amount is refused with the same error type, nothing sent.
+    const size_t asked = board.Queries().size() + board.QueryBodies().size();
+    leaderboard->FetchTopScores(S(""), 3, Make<Bml::ServiceLeaderboard_FetchScoresSuccessCallback>("OnRanked", 1), onError);
+    leaderboard->FetchTopScores(S("7"), 0, Make<Bml::ServiceLeaderboard_FetchScoresSuccessCallback>("OnRanked", 1), onError);
+    ASSERT_TRUE(Hear(8));
+    EXPECT_EQ(Heard::s_Lines[6], "board error 1");
+    EXPECT_EQ(Heard::s_Lines[7], "board error 1");
+    EXPECT_EQ(board.Queries().size() + board.QueryBodies().size(), asked);
     EXPECT_EQ(Describe(Raised([&] { leaderboard->FetchScores(nullptr, nullptr, nullptr, nullptr); })),
               "System.ArgumentNullException: std::vector< std::string > const & type is null");
     EXPECT_EQ(Describe(Raised([&] { leaderboard->SubmitScore(nullptr, nullptr, nullptr); })),

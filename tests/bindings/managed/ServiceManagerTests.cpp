@@ -237,9 +237,9 @@ class RecordingKit : public bml::AppTrackSdkInterface
 {
 public:
     static inline std::vector<std::string> s_Calls;
-    void load(const std::string& key, const std::string& publisher, bool) override
+    void load(const std::string& key, const std::string& publisher, bool debug) override
     {
-        s_Calls.push_back("load " + key + " " + publisher);
+        s_Calls.push_back("load " + key + " " + publisher + (debug ? " debug" : ""));
     }
     void event(const std::string& token) override { s_Calls.push_back("event " + token); }
     void sale(const std::optional<std::string>& name, const std::string& amount, const std::string& currency) override
@@ -416,8 +416,15 @@ TEST_F(ServiceLookUp, AnalyticsEventsAndTrackedEventsReachTheirReceivers)
     tracking->TrackEvent(static_cast<AppTrack_Event>(1));
     tracking->TrackEvent(S("custom"));
     tracking->TrackSale(S("0.99"), S("EUR"));
-    EXPECT_EQ(RecordingKit::s_Calls, (std::vector<std::string>{"load app-key pub", "event tutorial-token",
-                                                               "event custom", "sale sale-token 0.99 EUR"}));
+    // A table without the sale event keeps the sale's name.
+    AppTrackEventDict* others = AppTrackEventDict::New();
+    others->Add(1, S("other-token"));
+    tracking->SetEventTokens(others);
+    tracking->TrackSale(S("1.99"), S("EUR"));
+    others->Dispose();
+    EXPECT_EQ(RecordingKit::s_Calls,
+              (std::vector<std::string>{"load app-key pub debug", "event tutorial-token", "event custom",
+                                        "sale sale-token 0.99 EUR", "sale sale-token 1.99 EUR"}));
     EXPECT_EQ(Describe(Raised([&] { tracking->SetEventTokens(nullptr); })),
               "System.ArgumentNullException: bml::AppTrack::EventTokens const & type is null");
     tokens->Dispose();

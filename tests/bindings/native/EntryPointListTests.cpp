@@ -471,4 +471,106 @@ TEST(EntryPointListTest, TheSocialServiceIsFramedByItsConstants)
     EXPECT_EQ(at("CSharp_RETURN_CODE_UNDEFINED_get"), records + 2);
 }
 
+TEST(EntryPointListTest, ServiceClassesCountUsesFirstAndConnectLast)
+{
+    const std::vector<std::string> order = InOrder(ZZ_BML_ENTRY_POINTS);
+    const std::regex release(R"(CSharp_(\w+)_release)");
+    int services = 0;
+    for (std::size_t i = 0; i < order.size(); ++i)
+    {
+        std::smatch match;
+        if (!std::regex_match(order[i], match, release))
+            continue;
+        ++services;
+        // release, retain, the hook pairs, the director's connection; the upcast closes the list.
+        const std::string prefix = "CSharp_" + match[1].str() + "_";
+        ASSERT_LT(i + 1, order.size());
+        EXPECT_EQ(order[i + 1], prefix + "retain");
+        std::size_t end = i + 2;
+        while (end < order.size() && order[end].rfind(prefix + "call", 0) == 0)
+            ++end;
+        const bool director = std::find(order.begin(), order.end(), prefix + "director_connect") != order.end();
+        if (director)
+        {
+            EXPECT_EQ(end < order.size() ? order[end] : "", prefix + "director_connect");
+        }
+        else
+        {
+            EXPECT_EQ(end, i + 2) << prefix;
+        }
+        for (std::size_t j = end + 1; j < order.size(); ++j)
+        {
+            if (order[j].rfind(prefix, 0) == 0)
+            {
+                EXPECT_EQ(order[j], prefix + "SWIGUpcast");
+            }
+        }
+    }
+    EXPECT_EQ(services, 17);
+}
+
+TEST(EntryPointListTest, ClassesStandInTheOrderOfTheirTables)
+{
+    const std::vector<std::string> order = InOrder(ZZ_BML_ENTRY_POINTS);
+    // Each run follows the one before it without anything between.
+    const std::vector<std::vector<std::string>> runs = {
+        {"CSharp_Leaderboard_fetchTopScores", "CSharp_new_Leaderboard_Score__SWIG_0", "CSharp_new_Leaderboard_Score__SWIG_1",
+         "CSharp_delete_Leaderboard_Score", "CSharp_Leaderboard_Score_equal"},
+        {"CSharp_Leaderboard_Score_getProperties", "CSharp_new_Leaderboard_Score__SWIG_2",
+         "CSharp_new_Leaderboard_Score__SWIG_3", "CSharp_Leaderboard_Score_fromJson", "CSharp_Leaderboard_Score_toJson",
+         "CSharp_delete_Leaderboard_Result", "CSharp_Leaderboard_Result_getRank", "CSharp_Leaderboard_Result_getScore",
+         "CSharp_new_Leaderboard_Result__SWIG_0", "CSharp_new_Leaderboard_Result__SWIG_1",
+         "CSharp_new_Leaderboard_Result__SWIG_2", "CSharp_ServiceLeaderboard_release"},
+        {"CSharp_Storage_getFromAccounts", "CSharp_ServiceStorage_release"},
+        {"CSharp_NetworkTime_isSynchronized", "CSharp_NetworkTime_sync", "CSharp_ServiceNetworkTime_release"},
+        {"CSharp_Time_get", "CSharp_ServiceTime_release"},
+        // Where a class ends and the next one of its table begins.
+        {"CSharp_delete_User_SocialNetworkProfile", "CSharp_User_AvatarAsset_avatarId_set"},
+        {"CSharp_delete_User_AvatarAsset", "CSharp_User_getAccountId"},
+        {"CSharp_Analytics_log__SWIG_1", "CSharp_ServiceAnalytics_release"},
+        {"CSharp_ServiceAnalytics_retain", "CSharp_AppTrack_Params_name_set"},
+        {"CSharp_delete_AppTrack_Params", "CSharp_delete_AppTrack"},
+        {"CSharp_AppTrack_setEventTokens", "CSharp_ServiceAppTrack_release"},
+        {"CSharp_Flow_director_connect", "CSharp_Flow_Response_message_set"},
+        {"CSharp_delete_Flow_Response", "CSharp_Flow_Participant_accountId_set"},
+        {"CSharp_Friends_getProfilePictureUrl", "CSharp_ServiceFriends_release"},
+        {"CSharp_ServiceFriends_director_connect", "CSharp_delete_FriendsCache"},
+        {"CSharp_FriendsCache_getFriendsService", "CSharp_ServiceFriendsCache_release"},
+        {"CSharp_OfflineMatchmaker_matchUsers__SWIG_1", "CSharp_ServiceOfflineMatchmaker_release"},
+        {"CSharp_ServiceOfflineMatchmaker_director_connect", "CSharp_OnlineMatchmaker_Response_message_set"},
+        {"CSharp_delete_OnlineMatchmaker_Response", "CSharp_delete_OnlineMatchmaker"},
+        {"CSharp_OnlineMatchmaker_fetchLobbies", "CSharp_ServiceOnlineMatchmaker_release"},
+        {"CSharp_delete_Notifications_ServiceInfo", "CSharp_delete_Notifications"},
+        {"CSharp_Payment_Info_statusToString", "CSharp_new_Payment_Product__SWIG_0"},
+        {"CSharp_Payment_Product_setProviderInfo__SWIG_3", "CSharp_delete_Payment_Voucher"},
+        {"CSharp_Payment_Voucher_sourceTypeToString", "CSharp_delete_Payment_Balance"},
+        {"CSharp_ServiceStorage_director_connect", "CSharp_delete_Time"},
+        {"CSharp_ServiceTime_director_connect", "CSharp_delete_NetworkTime"},
+        // Records: their members, then new and delete; groups split where their tables split them.
+        {"CSharp_User_AvatarAsset_dimension_get", "CSharp_new_User_AvatarAsset", "CSharp_delete_User_AvatarAsset"},
+        {"CSharp_Identity_Params_buildId_get", "CSharp_new_Identity_Params", "CSharp_delete_Identity_Params"},
+        {"CSharp_Assets_Info_toString", "CSharp_new_Assets_Info", "CSharp_delete_Assets_Info"},
+        {"CSharp_User_getAvatarAssets", "CSharp_User_toString"},
+        {"CSharp_UserProfile_birthdayKey_get", "CSharp_delete_UserProfile"},
+        {"CSharp_AgeGenderQuery_Color_yellow", "CSharp_AgeGenderQuery_Color_r_set"},
+        {"CSharp_new_Variant__SWIG_0", "CSharp_delete_Variant", "CSharp_new_Variant__SWIG_1"},
+        {"CSharp_Message_getMetadata", "CSharp_new_Message__SWIG_2", "CSharp_new_Message__SWIG_3", "CSharp_Message_setId"},
+        {"CSharp_Messaging_FetchRequest_getAmount", "CSharp_delete_Messaging_FetchRequest"},
+        {"CSharp_Payment_getAvailableLimit", "CSharp_Payment_getCachedProducts__SWIG_0",
+         "CSharp_Payment_getCachedProducts__SWIG_1", "CSharp_Payment_getProducts"},
+        {"CSharp_delete_Channel", "CSharp_Channel_setTag", "CSharp_Channel_setAudioActionHandler",
+         "CSharp_Channel_registerUrlHandler", "CSharp_Channel_openChannelView"},
+    };
+    const auto at = [&](const std::string& name) { return std::find(order.begin(), order.end(), name); };
+    EXPECT_EQ(at("CSharp_delete_Leaderboard") + 7, at("CSharp_new_Leaderboard_Score__SWIG_0"));
+    for (const std::vector<std::string>& run : runs)
+    {
+        const auto first = at(run[0]);
+        ASSERT_NE(first, order.end()) << run[0];
+        for (std::size_t i = 1; i < run.size(); ++i)
+            EXPECT_EQ(first + static_cast<std::ptrdiff_t>(i) < order.end() ? *(first + static_cast<std::ptrdiff_t>(i)) : "", run[i])
+                << "after " << run[i - 1];
+    }
+}
+
 } // namespace

@@ -128,8 +128,8 @@ TEST_F(SoundManagerTest, OnlyTheOldestLoopOfAClipSoundsAndTheNextTakesOver)
     EXPECT_EQ(1, m_Manager->loopingSources->get_Count());
 
     // A child named after the clip is reused.
-    AudioSource* again = m_Manager->SpawnLoopingSource(hum, right);
-    EXPECT_EQ(secondSource, again);
+    GameObject* again = m_Manager->SpawnLoopingSource(hum, right);
+    EXPECT_EQ(second, again);
     GameObject* reference = second;
     m_Manager->StopLoopingSource(reference);
     EXPECT_EQ(nullptr, reference);
@@ -137,6 +137,25 @@ TEST_F(SoundManagerTest, OnlyTheOldestLoopOfAClipSoundsAndTheNextTakesOver)
 
     m_Manager->StopLooped(MakePrefab("silent", MakeClip("never looped", 1.0)), second); // no group: nothing
     EXPECT_TRUE(IsAlive(second));
+}
+
+TEST_F(SoundManagerTest, ALoopingSourceOfAClipIsAlwaysANewOneUnderTheParent)
+{
+    ZozezEngine::AudioClip* tick = MakeClip("tick", 0.5);
+    Transform* counter = Make("counter")->get_transform();
+    m_Manager->set_Muted(true);
+    GameObject* first = m_Manager->SpawnLoopingSource(tick, counter);
+    GameObject* second = m_Manager->SpawnLoopingSource(tick, counter);
+    ASSERT_TRUE(IsAlive(first));
+    EXPECT_NE(first, second) << "no reuse of the child named after the clip";
+    AudioSource* source = first->GetComponent<AudioSource>();
+    EXPECT_EQ(tick, source->get_clip());
+    EXPECT_TRUE(source->get_loop());
+    EXPECT_TRUE(source->get_isPlaying());
+    EXPECT_TRUE(source->get_mute());
+    EXPECT_EQ(counter, first->get_transform()->get_parent());
+    EXPECT_EQ(Vector3(0.0F, 0.0F, 0.0F), first->get_transform()->get_localPosition());
+    EXPECT_TRUE(m_Manager->loopingSources->Contains(source));
 }
 
 TEST_F(SoundManagerTest, NoiseFollowsTheSourcesVolumeAgainstItsVolumeAtStart)

@@ -13,6 +13,7 @@
 #include "game/hud/GameTime.h"
 #include "game/hud/DialogWidget.h"
 #include "game/hud/InputReceiver.h"
+#include "game/hud/LevelPanels.h"
 #include "game/levels/CameraController.h"
 #include "game/levels/DebugShortcutList.h"
 #include "game/levels/LevelAnalytics.h"
@@ -27,6 +28,8 @@
 #include "platform/runtime/Stopwatch.h"
 
 #include "game/core/contraption/JointLock.h"
+
+#include "tests/game/services/OfferDialogPrefab.h"
 
 #include <cmath>
 #include <fstream>
@@ -103,13 +106,11 @@ protected:
         m_Logger->logPath = Str(m_Folder + "/events.jsonl");
         m_Settings = GameSettings::get_Instance()->settings;
         m_Hub = Make("hub")->AddComponent<EventManager>();
-        m_Hub->dialogs = EventManager::DialogArray::New(2);
-        ZozezEngine::GameObject* offer = Make(LevelFlowNames::kItemOfferDialog);
-        m_Offers = offer->AddComponent<FlowDialogProbe>();
-        m_Hub->dialogs->Data()[0] = offer;
+        m_Hub->dialogs = EventManager::DialogArray::New(1);
+        m_Hub->offerDialogPrefab = MakeOfferDialogPrefab([this](const char* name) { return Make(name); });
         ZozezEngine::GameObject* info = Make(LevelFlowNames::kInfoDialog);
         m_Info = info->AddComponent<FlowDialogProbe>();
-        m_Hub->dialogs->Data()[1] = info;
+        m_Hub->dialogs->Data()[0] = info;
         m_Probe = Make("event probe")->AddComponent<FlowEventProbe>();
         EventDispatcher<ItemCountChanged>::Subscribe(
             EventDispatcher<ItemCountChanged>::MakeHandler(m_Probe, "OnCount"));
@@ -173,7 +174,27 @@ protected:
     AnalyticsLogger* m_Logger = nullptr;
     GameSettingsRecord* m_Settings = nullptr;
     EventManager* m_Hub = nullptr;
-    FlowDialogProbe* m_Offers = nullptr;
+    // The hub's offer dialog when it is on, else null.
+    ZozezEngine::GameObject* OpenOffer()
+    {
+        ZozezEngine::Transform* found = m_Hub->get_transform()->Find(Str(EventManager::kOfferDialogName));
+        return ZozezEngine::IsAlive(found) && found->get_gameObject()->get_activeSelf() ? found->get_gameObject() : nullptr;
+    }
+    // The item the open offer dialog shows, or "" when none is open.
+    std::string ShownOffer(const char* label = EventManager::kOfferTitleLabel)
+    {
+        ZozezEngine::GameObject* offer = OpenOffer();
+        if (offer == nullptr)
+            return "";
+        return Managed::ToUtf8(
+            offer->get_transform()->Find(Str(label))->get_gameObject()->GetComponent<ZozezEngine::TextMesh>()->get_text());
+    }
+    void AnswerOffer(bool accept)
+    {
+        auto* panel = OpenOffer()->GetComponent<ConfirmPanel>();
+        accept ? panel->Confirm() : panel->Cancel();
+    }
+
     FlowDialogProbe* m_Info = nullptr;
     FlowEventProbe* m_Probe = nullptr;
     std::shared_ptr<Recorder::ScriptedRecorder> m_Recorder;
@@ -224,7 +245,6 @@ TEST_F(LevelFlowTest, ItemEventsSpendOneOfferTheItemWhenNoneIsLeftAndSkipApplied
         level->allowItemE = !row.barred;
         level->specialLevel = !row.barred;
         level->powerUpBController = row.barred ? nullptr : Make("power-up B");
-        m_Offers->pages.clear();
         m_Probe->counts.clear();
         hud->SetActive(true);
 
@@ -238,13 +258,12 @@ TEST_F(LevelFlowTest, ItemEventsSpendOneOfferTheItemWhenNoneIsLeftAndSkipApplied
             EXPECT_TRUE(m_Probe->counts.empty());
         if (row.offerPage == nullptr)
         {
-            EXPECT_TRUE(m_Offers->pages.empty());
+            EXPECT_EQ("", ShownOffer());
             continue;
         }
-        ASSERT_EQ(std::vector<std::string>{row.offerPage}, m_Offers->pages);
+        ASSERT_EQ(row.offerPage, ShownOffer());
         EXPECT_FALSE(hud->get_activeSelf()) << "the interface hides behind the offer";
-        ASSERT_NE(nullptr, m_Offers->closing);
-        Managed::InvokeDelegate(m_Offers->closing, nullptr);
+        AnswerOffer(false);
         EXPECT_TRUE(hud->get_activeSelf()) << "and comes back when it closes";
     }
     GameProgress::Load();
@@ -363,11 +382,12 @@ TEST_F(LevelFlowTest, ItemAUnlocksTheDemonstrationOnceOffersItWhenNoneIsLeftAndT
     m_Flow->levelIndex = 0;
     LevelItems::SetCount(LevelItems::kItemA, 0);
     Send(37);
-    EXPECT_TRUE(m_Offers->pages.empty()) << "nothing on the first level";
+    EXPECT_EQ("", ShownOffer()) << "nothing on the first level";
 
     m_Flow->groupIndex = 1;
     Send(37);
-    EXPECT_EQ(std::vector<std::string>{"ItemA"}, m_Offers->pages) << "none left: offered";
+    EXPECT_EQ("ItemA", ShownOffer()) << "none left: offered";
+    AnswerOffer(false);
     EXPECT_EQ(1, level->get_GameState());
 
     LevelItems::SetCount(LevelItems::kItemA, 2);
@@ -389,7 +409,7 @@ TEST_F(LevelFlowTest, ItemAUnlocksTheDemonstrationOnceOffersItWhenNoneIsLeftAndT
     Send(37);
     EXPECT_EQ(1, LevelItems::GetCount(LevelItems::kItemA)) << "seen already: nothing spent";
     EXPECT_EQ((std::vector<int32_t>{37, 38}), m_Probe->events);
-    EXPECT_EQ(1U, m_Offers->pages.size());
+    EXPECT_EQ("", ShownOffer()) << "no second offer";
 }
 
 TEST_F(LevelFlowTest, NoOfferOpensWhileCurrencyIsSwitchedOff)
@@ -398,9 +418,50 @@ TEST_F(LevelFlowTest, NoOfferOpensWhileCurrencyIsSwitchedOff)
     m_Settings->textOptionA = Str(GameSettings::kTextOptionAValue);
     LevelItems::SetCount(LevelItems::kItemC, 0);
     Send(34);
-    EXPECT_TRUE(m_Offers->pages.empty());
+    EXPECT_EQ("", ShownOffer());
     EXPECT_TRUE(level->get_Hud()->get_activeSelf());
     m_Settings->textOptionA = nullptr;
+}
+
+TEST_F(LevelFlowTest, AnItemOfferShowsTheCodesItemAndTextAndEitherAnswerBringsTheInterfaceBack)
+{
+    LevelManager* level = StartedLevel();
+    ZozezEngine::GameObject* hud = level->get_Hud();
+    // The interface's screen holds the offer object, which need not be found by its name.
+    auto* screen = hud->AddComponent<HudScreen>();
+    screen->offerScreen = Make("held offer screen");
+    struct Row
+    {
+        int32_t code;
+        const char* item;
+        const char* text;
+        bool accept;
+    };
+    const Row rows[] = {
+        {43, "ItemA", "OFFER_ITEM_A", true},  {44, "ItemC", "OFFER_ITEM_C", false}, {45, "ItemD", "OFFER_ITEM_D", true},
+        {46, "ItemE", "OFFER_ITEM_E", false}, {47, "ItemB", "OFFER_ITEM_B", true},
+        // A code that is no offer still opens the dialog, with the empty text.
+        {50, "50", "", false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.code);
+        hud->SetActive(true);
+        screen->offerScreen->SetActive(true);
+        level->ShowItemOffer(row.code);
+        EXPECT_EQ(row.item, ShownOffer());
+        EXPECT_EQ(row.text, ShownOffer(EventManager::kOfferTextLabel));
+        ZozezEngine::GameObject* offer = OpenOffer();
+        ASSERT_NE(nullptr, offer);
+        auto child = [&](const char* name) { return offer->get_transform()->Find(Str(name))->get_gameObject(); };
+        EXPECT_FALSE(child(EventManager::kOfferNoteLabel)->get_activeSelf()) << "the empty second text";
+        EXPECT_TRUE(child(EventManager::kOfferAcceptButton)->get_activeSelf()) << "the flag is true";
+        EXPECT_FALSE(hud->get_activeSelf());
+        AnswerOffer(row.accept);
+        EXPECT_TRUE(hud->get_activeSelf());
+        EXPECT_FALSE(screen->offerScreen->get_activeSelf()) << "the screen's offer object is hidden";
+        EXPECT_EQ(nullptr, OpenOffer());
+    }
 }
 
 TEST_F(LevelFlowTest, ItemsAppliedToTheDesignComeBackWhenThePlayerLeavesFromPausedBuildingOrSwitchesSlots)

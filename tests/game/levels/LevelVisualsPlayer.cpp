@@ -12,6 +12,8 @@
 // first frame of building, and the cargo zone and the scrolled groups again a few frames
 // into the run; with takeSnapshot set it then sends the snapshot's game event and logs the
 // state the level enters and its return to the run.
+// OfferDialogDriver, in the start scene, has the event hub show an item's offer at its frame
+// and logs the dialog's labels one frame later and the answer.
 // SceneryDriver, on the camera, prints the device's draw count after the camera drew and adds
 // a scenery combiner at its combine frame.
 // "--build-data SOURCE OUTPUT" builds a Data folder as zozez-data does, with this program's
@@ -37,6 +39,9 @@
 #include "game/levels/SnapshotEffect.h"
 #include "game/levels/TouchTiltProp.h"
 #include "game/levels/TriggerZone.h"
+#include "game/meshes/widgets/WidgetState.h"
+#include "game/services/Services.h"
+#include "managed/engine/Renderer.h"
 #include "managed/engine/Animation.h"
 #include "managed/engine/Application.h"
 #include "managed/engine/Debug.h"
@@ -155,6 +160,72 @@ public:
     ZZ_METHOD(Finished);
 };
 
+// In the start scene: at frame showFrame the event hub shows the offer of code 44 (its item
+// name, the code's offer text, no note, acceptable); one frame later it logs the dialog's
+// labels as drawn, "offer labels <title> | <text> | note <shown>"; three frames after that it
+// presses the dialog's accept button and logs "offer closed" or "offer still shown"; every
+// answer is logged as "offer answered <True|False>".
+class OfferDialogDriver : public ZozezEngine::MonoBehaviour
+{
+    ZZ_CLASS(OfferDialogDriver, ZozezEngine::MonoBehaviour);
+
+public:
+    ZZ_FIELD(int32_t, showFrame);
+
+    void Update()
+    {
+        const int32_t frame = ZozezEngine::Time::get_frameCount();
+        if (frame == showFrame && EventManager::get_IsInstantiated())
+        {
+            const Managed::Method* method = Managed::FindMethod(Managed::ClassOf<OfferDialogDriver>(), "Answered", 1, 0);
+            auto* answered =
+                static_cast<BoolHandler*>(Managed::CreateDelegate(Managed::ClassOf<BoolHandler>(), this, method));
+            EventManager::get_Instance()->ShowOfferDialog(Managed::NewString("ItemC"), EventManager::GetOfferText(44),
+                                                          Managed::NewString(""), true, answered);
+            LogAtFrame("offer shown");
+        }
+        if (frame == showFrame + 4)
+        {
+            // The accept button of the dialog made from the template answers for that dialog.
+            ZozezEngine::GameObject* shown =
+                ZozezEngine::GameObject::Find(Managed::NewString(EventManager::kOfferDialogName));
+            ZozezEngine::Transform* accept =
+                ZozezEngine::IsAlive(shown)
+                    ? shown->get_transform()->Find(Managed::NewString(EventManager::kOfferAcceptButton))
+                    : nullptr;
+            auto* widget = ZozezEngine::IsAlive(accept) ? accept->get_gameObject()->GetComponent<WidgetState>() : nullptr;
+            if (ZozezEngine::IsAlive(widget))
+                widget->Activate();
+            ZozezEngine::Debug::Log(Managed::NewString(
+                ZozezEngine::IsAlive(shown) && shown->get_activeSelf() ? "offer still shown" : "offer closed"));
+        }
+        if (frame != showFrame + 1)
+            return;
+        ZozezEngine::GameObject* dialog =
+            ZozezEngine::GameObject::Find(Managed::NewString(EventManager::kOfferDialogName));
+        auto label = [&](const char* name) -> std::string
+        {
+            ZozezEngine::Transform* child =
+                ZozezEngine::IsAlive(dialog) ? dialog->get_transform()->Find(Managed::NewString(name)) : nullptr;
+            auto* text = ZozezEngine::IsAlive(child) ? child->get_gameObject()->GetComponent<ZozezEngine::TextMesh>() : nullptr;
+            return ZozezEngine::IsAlive(text) ? Managed::ToUtf8(text->get_text()) : "missing";
+        };
+        ZozezEngine::Transform* note =
+            ZozezEngine::IsAlive(dialog) ? dialog->get_transform()->Find(Managed::NewString(EventManager::kOfferNoteLabel))
+                                         : nullptr;
+        const std::string line = "offer labels " + label(EventManager::kOfferTitleLabel) + " | " +
+                                 label(EventManager::kOfferTextLabel) + " | note " +
+                                 (ZozezEngine::IsAlive(note) && note->get_gameObject()->get_activeSelf() ? "True" : "False");
+        ZozezEngine::Debug::Log(Managed::NewString(line.c_str()));
+    }
+    ZZ_METHOD(Update);
+    void Answered(bool accepted)
+    {
+        ZozezEngine::Debug::Log(Managed::NewString(accepted ? "offer answered True" : "offer answered False"));
+    }
+    ZZ_METHOD(Answered);
+};
+
 class CreatureLevelProbe : public ZozezEngine::MonoBehaviour
 {
     ZZ_CLASS(CreatureLevelProbe, ZozezEngine::MonoBehaviour);
@@ -248,6 +319,16 @@ private:
                                                          scroller->layerGroup04, scroller->layerGroup08,
                                                          scroller->layerGroup10, scroller->groundGroup})
                 counts += " " + std::to_string(group != nullptr ? group->Length() : -1);
+            // Then the objects handed over at run time, with their factors.
+            for (int32_t i = 0; scroller->extraObjects != nullptr && i < scroller->extraObjects->Count(); ++i)
+            {
+                ParallaxEntry* entry = scroller->extraObjects->Get(i);
+                char factor[16];
+                std::snprintf(factor, sizeof factor, "%.2f", entry->factor);
+                counts += " extra " + (ZozezEngine::IsAlive(entry->target) ? Managed::ToUtf8(entry->target->get_name())
+                                                                           : std::string("none")) +
+                          " " + factor;
+            }
             Line("camera scroller" + counts);
         }
         else
@@ -260,8 +341,8 @@ private:
              Truth(ZozezEngine::IsAlive(effect) && !effect->get_enabled()));
     }
 
-    // During the run every scrolled object sits at its base x plus its factor of the
-    // camera's movement so far.
+    // During the run every scrolled object, the handed-over ones too, sits at its base x plus
+    // its factor of the camera's movement so far.
     static void ReportParallaxRun()
     {
         auto* scroller = Script<ParallaxScroller>(
@@ -280,6 +361,14 @@ private:
                          std::fabs(object->get_transform()->get_position().x -
                                    (anchor->baseX + factor * scroller->scrollX)) < 1e-3F;
             }
+        for (int32_t i = 0; scroller->extraObjects != nullptr && i < scroller->extraObjects->Count(); ++i)
+        {
+            ParallaxEntry* entry = scroller->extraObjects->Get(i);
+            auto* anchor = Script<ParallaxAnchor>(entry->target);
+            placed = placed && ZozezEngine::IsAlive(anchor) &&
+                     std::fabs(entry->target->get_transform()->get_position().x -
+                               (anchor->baseX + entry->factor * scroller->scrollX)) < 1e-3F;
+        }
         Line(std::string("run parallax placed ") + Truth(placed));
     }
 
@@ -383,6 +472,7 @@ void RegisterLevelVisualsTestAssembly()
     Managed::RegisterClass<ShapeLookProbe>(image);
     Managed::RegisterClass<SnapshotDriver>(image);
     Managed::RegisterClass<CreatureLevelProbe>(image);
+    Managed::RegisterClass<OfferDialogDriver>(image);
     Managed::RegisterClass<SceneryDriver>(image);
 }
 } // namespace

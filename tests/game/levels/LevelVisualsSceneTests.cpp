@@ -468,10 +468,11 @@ TEST(LevelVisualsSceneTest, TheShippedCreatureLevelBuildsItsCreatureAndEveryVisu
                   "sign billboard True frames 2",
                   "hanging sign turned 30 board 0",
                   "glow set up True overlay True companion shown False shape True grid glow True",
-                  // The level's groups and the shipped backdrop's far hills, clouds and near hills.
-                  "parallax Parallax07 2 Parallax06 0 Parallax04 1 Parallax08 1 Parallax10 1 ParallaxGround 1",
-                  // The shipped level camera scrolls those groups and holds the snapshot.
-                  "camera scroller 2 0 1 1 1 1",
+                  // The level's groups and the shipped backdrop's far and near hills.
+                  "parallax Parallax07 2 Parallax06 0 Parallax04 1 Parallax08 0 Parallax10 1 ParallaxGround 1",
+                  // The shipped level camera scrolls those groups and the drifting clouds
+                  // handed to it, and holds the snapshot.
+                  "camera scroller 2 0 1 0 1 1 extra Clouds 0.80",
                   "camera snapshot True flash True idle True",
                   // The zone holds its cargo only from the run's start.
                   "run cargo True released False eyes True",
@@ -479,6 +480,56 @@ TEST(LevelVisualsSceneTest, TheShippedCreatureLevelBuildsItsCreatureAndEveryVisu
               }),
               LinesAfter(run.output, "LevelProbe: "))
         << run.output;
+}
+
+TEST(LevelVisualsSceneTest, TheShippedHubShowsAnItemOfferWithItsTranslatedTextsOverTheTitle)
+{
+    // The shipped start scene with a driver that has the hub show the offer of code 44.
+    const std::string sources = CopyDataSources("offer-dialog-sources");
+    WriteFile(sources + "/managers/MonoManager.json", R"({"objects": [{"class": "MonoManager", "fields": {
+  "m_Scripts": [],
+  "m_AssemblyNames": ["ZozezEngine.dll", "Assembly-CSharp.dll", "ZozezEngine.UI.dll", "LevelVisualsTests.dll"]}}]})");
+    WriteFile(sources + "/assets/OfferDriver.json",
+              "{\"objects\": [" + MonoScriptAsset("OfferDialogDriver", "LevelVisualsTests.dll") + "\n]}");
+    std::string start;
+    {
+        std::ifstream in(sources + "/scenes/StartScene.json");
+        start.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t at = start.find(R"({ "class": "RenderSettings" })");
+    ASSERT_NE(std::string::npos, at) << "the start scene ends with its render settings";
+    start.insert(at, R"({"class": "GameObject", "fields": {"m_Name": "Offer Driver", "m_IsActive": true},
+      "components": [{"class": "Transform"},
+        {"class": "MonoBehaviour", "fields": {"m_Enabled": true, "m_Script": "OfferDialogDriver", "showFrame": 20}}]},
+      )");
+    WriteFile(sources + "/scenes/StartScene.json", start);
+    std::string buildOutput;
+    const std::string data = BuildData(sources, "offer-dialog", buildOutput);
+    ASSERT_FALSE(data.empty()) << buildOutput;
+
+    const std::string shots = MakeTestTempDir("offer-dialog-shots");
+    const ProgramRun run =
+        RunVisualsPlayer(data, "offer-dialog", "-frames 28 -screenshot '" + shots + "' -screenshot-frames 18,23");
+    ASSERT_EQ(0, run.status) << run.output;
+    EXPECT_EQ((std::vector<std::string>{"Joint Lock | None left: a joint lock holds your build together. | note False"}),
+              LinesAfter(run.output, "offer labels "))
+        << run.output;
+    // Its accept button, bound to the template's panel in the data, answers for the copy.
+    EXPECT_EQ(1u, LinesAfter(run.output, "offer answered True").size()) << run.output;
+    EXPECT_EQ(1u, LinesAfter(run.output, "offer closed").size()) << run.output;
+    if (run.output.find("running without rendering") != std::string::npos)
+        ZZ_SKIP_WITHOUT_RENDERING() << "no EGL on this host";
+    // The dialog's panel covers the middle of the title, which its dim darkens around it.
+    Image before, after;
+    ASSERT_TRUE(LoadPNGFile(Shot(shots, 18), before)) << run.output;
+    ASSERT_TRUE(LoadPNGFile(Shot(shots, 23), after)) << run.output;
+    auto brightness = [](const Image& image, int x, int y)
+    {
+        const uint8_t* p = image.GetRowPtr(y) + x * 4;
+        return int(p[1]) + int(p[2]) + int(p[3]);
+    };
+    EXPECT_LT(brightness(after, 40, 40) + 60, brightness(before, 40, 40)) << "dimmed around the panel";
+    EXPECT_NE(brightness(before, 512, 300), brightness(after, 512, 300)) << "the panel over the title";
 }
 
 TEST(LevelVisualsSceneTest, TheShippedLevelCameraTakesThePhotoOfTheRunAndTheRunResumes)

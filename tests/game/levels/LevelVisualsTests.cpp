@@ -200,6 +200,21 @@ TEST_F(VisualsTest, EffectStatesPlayTheirParticlesAndCrossFadeTheirClips)
     EXPECT_EQ(nullptr, switcher->get_CurrentState());
     RunGameFrame(0.02);
     EXPECT_FALSE(animation->IsPlaying(Managed::NewString("wave")));
+
+    // Through a mesh selector: the switch step takes the selector's one completion callback
+    // (another listener there is dropped) and leaves it when it has run.
+    GameObject* looks = Make("looks");
+    auto* selector = looks->AddComponent<PrefabCatalog>();
+    auto* other = Make("other look")->AddComponent<EffectStateSwitcher>();
+    other->states = switcher->states;
+    selector->completed = static_cast<VariantSelected*>(Managed::CreateDelegate(
+        Managed::ClassOf<VariantSelected>(), other,
+        Managed::FindMethod(Managed::ClassOf<EffectStateSwitcher>(), "SwitchStep", 1, 0)));
+    switcher->meshSelector = selector;
+    switcher->SwitchTo("angry");
+    EXPECT_TRUE(systems[1]->get_isPlaying());
+    EXPECT_EQ(nullptr, other->get_CurrentState()) << "the earlier listener was replaced";
+    EXPECT_EQ(nullptr, selector->completed);
 }
 
 TEST_F(VisualsTest, APooledTemplateImpactPlaysThePoolsOwnEffectAtTheHit)
@@ -380,6 +395,38 @@ TEST_F(VisualsTest, MovingTheCameraRightTenUnitsMovesTheGroupsByTheirFactors)
     camera->get_transform()->set_position(Vector3(10.0F, -1.5F, 0.0F));
     RunGameFrame(0.02);
     EXPECT_NEAR(-2.0F, ground->get_transform()->get_position().y, 1e-5F) << "put back on the top";
+}
+
+TEST_F(VisualsTest, DriftingSceneryIsHandedToTheMainCamerasScrollerAndKeepsItsDriftWhileItScrolls)
+{
+    GameObject* camera = Make("main camera");
+    camera->AddComponent<ZozezEngine::Camera>();
+    camera->set_tag(Managed::NewString("MainCamera"));
+    auto* scroller = camera->AddComponent<ParallaxScroller>();
+    // A second scroller off the main camera is not the one handed to.
+    auto* other = Make("other scroller")->AddComponent<ParallaxScroller>();
+    GameObject* cloud = Make("cloud");
+    cloud->get_transform()->set_position(Vector3(4.0F, 3.0F, 50.0F));
+    auto* drift = cloud->AddComponent<DriftAnimation>();
+    drift->factor = 0.8F;
+    drift->speed = 1.0F;
+    GameObject* still = Make("still cloud");
+    still->get_transform()->set_position(Vector3(-2.0F, 0.0F, 50.0F));
+    still->AddComponent<DriftAnimation>()->factor = 0.5F;
+    RunGameFrame(0.25);
+    ASSERT_EQ(2, scroller->extraObjects->Count());
+    EXPECT_EQ(0, other->extraObjects->Count());
+    EXPECT_EQ(cloud, scroller->extraObjects->Get(0)->target);
+    EXPECT_FLOAT_EQ(0.8F, scroller->extraObjects->Get(0)->factor);
+    const float drifted = cloud->get_transform()->get_position().x;
+    EXPECT_NEAR(4.25F, drifted, 1e-4F) << "a quarter second at one unit per second";
+
+    camera->get_transform()->set_position(Vector3(10.0F, 0.0F, 0.0F));
+    RunGameFrame(0.25);
+    EXPECT_NEAR(drifted + 0.25F + 8.0F, cloud->get_transform()->get_position().x, 1e-4F) << "the drift and 0.8 of 10";
+    EXPECT_FLOAT_EQ(-2.0F + 5.0F, still->get_transform()->get_position().x);
+    EXPECT_FLOAT_EQ(3.0F, cloud->get_transform()->get_position().y);
+    EXPECT_EQ(1, cloud->GetComponents(ZozezEngine::TypeOf<ParallaxAnchor>())->Length()) << "one anchor";
 }
 
 // The touch camera: orthographic, 10 units half height, at the origin, over the whole 1024 x

@@ -171,7 +171,7 @@ protected:
         prefabObject->AddComponent<NoiseEmitter>()->loudness = loudness;
         GameObject* place = Make("engine place");
         place->get_transform()->set_position(at);
-        return m_Sounds->SpawnLoopingSource(prefab, place->get_transform());
+        return m_Sounds->SpawnLoopingSource(prefab, place->get_transform())->GetComponent<ZozezEngine::AudioSource>();
     }
 
     CameraController* Camera()

@@ -231,6 +231,18 @@ TEST_F(ItemCountTest, TheCountComesFromItsSourceAndReachesTheBoundMethod)
     EXPECT_EQ("item Product7  3", Heard().back()) << "the count argument follows the refresh";
 }
 
+TEST_F(ItemCountTest, WithoutInventoryDataTheButtonWaitsForTheHubsInventoryEvent)
+{
+    ShopStore::Grant(8, 2);
+    UiManager::SetOwnership(nullptr);
+    ItemCountButton* button = MakeButton(8, false, true);
+    EXPECT_EQ(0, button->count) << "nothing counted before the data";
+    ShopStore::InstallOwnership();
+    m_Hub->RaiseInventoryEvent();
+    EXPECT_EQ(2, button->count);
+    EXPECT_TRUE(m_Collider->get_enabled());
+}
+
 class ItemOfferTest : public ShopTest
 {
 protected:

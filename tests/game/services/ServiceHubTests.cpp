@@ -19,6 +19,7 @@
 #include "platform/runtime/Class.h"
 #include "platform/runtime/Delegate.h"
 #include "platform/runtime/Strings.h"
+#include "tests/game/services/OfferDialogPrefab.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptedLauncher.h"
 #include "tests/support/TestEnvironment.h"
@@ -62,6 +63,8 @@ public:
     void OnClosed() { Heard().push_back("closed"); }
     ZZ_METHOD(OnClosed);
     void OnRequest(int32_t code) { Heard().push_back("request " + std::to_string(code)); }
+    void OnAnswer(bool accepted) { Heard().push_back(accepted ? "accepted" : "declined"); }
+    ZZ_METHOD(OnAnswer);
     ZZ_METHOD(OnRequest);
     // The front panel's open message.
     void Open() { Heard().push_back("front open"); }
@@ -118,6 +121,12 @@ protected:
     {
         const Managed::Method* method = Managed::FindMethod(Managed::ClassOf<HubListener>(), "OnClosed", 0, 0);
         return static_cast<PanelCallback*>(Managed::CreateDelegate(Managed::ClassOf<PanelCallback>(), m_Listener, method));
+    }
+
+    BoolHandler* Answered()
+    {
+        const Managed::Method* method = Managed::FindMethod(Managed::ClassOf<HubListener>(), "OnAnswer", 1, 0);
+        return static_cast<BoolHandler*>(Managed::CreateDelegate(Managed::ClassOf<BoolHandler>(), m_Listener, method));
     }
 
     // The interface camera at (1, 2, -10) looking along +z.
@@ -187,6 +196,60 @@ TEST_F(ServiceHubTest, WithoutAMessageDialogTheCallbackRunsAtOnce)
     EXPECT_EQ(1, log.Count("EventManager: no message dialog"));
     m_Hub->ShowDialog(Closed(), nullptr);
     EXPECT_EQ("closed", Joined()) << "a null name does nothing";
+}
+
+TEST_F(ServiceHubTest, TheOfferDialogShowsTheItemAndItsTextsAndAnswersOnce)
+{
+    MakeCamera();
+    m_Hub->offerDialogPrefab = MakeOfferDialogPrefab([this](const char* name) { return Make(name); });
+    auto label = [](GameObject* dialog, const char* name)
+    { return Managed::ToUtf8(dialog->get_transform()->Find(Str(name))->get_gameObject()->GetComponent<TextMesh>()->get_text()); };
+    auto shown = [](GameObject* dialog, const char* name)
+    { return dialog->get_transform()->Find(Str(name))->get_gameObject()->get_activeSelf(); };
+
+    m_Hub->ShowOfferDialog(Str("ItemC"), Str("OFFER_ITEM_C"), Str(""), true, Answered());
+    GameObject* dialog = GameObject::Find(Str(EventManager::kOfferDialogName));
+    ASSERT_TRUE(IsAlive(dialog));
+    ExpectAt(Vector3(1.0F, 2.0F, -5.0F), dialog->get_transform()->get_position());
+    EXPECT_EQ("ItemC", label(dialog, EventManager::kOfferTitleLabel));
+    EXPECT_EQ("OFFER_ITEM_C", label(dialog, EventManager::kOfferTextLabel));
+    EXPECT_FALSE(shown(dialog, EventManager::kOfferNoteLabel)) << "an empty note is not shown";
+    EXPECT_TRUE(shown(dialog, EventManager::kOfferAcceptButton));
+    auto* panel = dialog->GetComponent<ConfirmPanel>();
+    panel->Confirm();
+    EXPECT_FALSE(dialog->get_activeSelf());
+    EXPECT_EQ("accepted", Joined());
+
+    // The same dialog again, with a note and nothing to accept; declining answers false.
+    Heard().clear();
+    m_Hub->ShowOfferDialog(Str("ItemB"), Str(""), Str("OFFER_NOTE"), false, Answered());
+    EXPECT_TRUE(dialog->get_activeSelf());
+    EXPECT_EQ("", label(dialog, EventManager::kOfferTextLabel));
+    EXPECT_TRUE(shown(dialog, EventManager::kOfferNoteLabel));
+    EXPECT_EQ("OFFER_NOTE", label(dialog, EventManager::kOfferNoteLabel));
+    EXPECT_FALSE(shown(dialog, EventManager::kOfferAcceptButton));
+    panel->Cancel();
+    panel->Show();
+    panel->Confirm();
+    EXPECT_EQ("declined", Joined()) << "each offer answers once, for itself";
+}
+
+TEST_F(ServiceHubTest, OfferCodesHaveTheirTextsAndAnOfferWithoutADialogIsDeclinedAtOnce)
+{
+    const std::pair<int32_t, const char*> codes[] = {{42, ""},
+                                                     {43, "OFFER_ITEM_A"},
+                                                     {44, "OFFER_ITEM_C"},
+                                                     {45, "OFFER_ITEM_D"},
+                                                     {46, "OFFER_ITEM_E"},
+                                                     {47, "OFFER_ITEM_B"},
+                                                     {48, ""}};
+    for (const auto& [code, text] : codes)
+        EXPECT_EQ(text, Managed::ToUtf8(EventManager::GetOfferText(code))) << code;
+
+    LogCapture log;
+    m_Hub->ShowOfferDialog(Str("ItemA"), Str("OFFER_ITEM_A"), Str(""), true, Answered());
+    EXPECT_EQ("declined", Joined());
+    EXPECT_EQ(1, log.Count("EventManager: no offer dialog"));
 }
 
 TEST_F(ServiceHubTest, TheFrontPanelAndTheHubComeToTheCameraAndTheServiceViewToggles)

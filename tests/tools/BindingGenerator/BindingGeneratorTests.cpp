@@ -235,9 +235,10 @@ TEST(BindingGeneratorTest, OrderRowsPlaceEntryPointsAndTheConversionsCloseTheLis
                                          "order last: C_SWIGUpcast\n");
     ASSERT_EQ(generated.run.status, 0) << generated.run.output;
     const std::string header = Read(generated.folder + "/out/BmlEntryPoints.h");
-    const std::string order[] = {"CSharp_delete_A(", "CSharp_K_get(", "CSharp_delete_B(", "CSharp_B_retain(",
-                                 "CSharp_L_get(", "CSharp_delete_C(", "CSharp_C_retain(", "CSharp_C_SWIGUpcast(",
-                                 "CSharp_B_SWIGUpcast("};
+    // A service class's use count comes before its other entry points.
+    const std::string order[] = {"CSharp_delete_A(", "CSharp_K_get(", "CSharp_B_release(", "CSharp_B_retain(",
+                                 "CSharp_delete_B(", "CSharp_L_get(", "CSharp_C_release(", "CSharp_C_retain(",
+                                 "CSharp_delete_C(", "CSharp_C_SWIGUpcast(", "CSharp_B_SWIGUpcast("};
     size_t at = 0;
     for (const std::string& name : order)
     {
@@ -297,13 +298,16 @@ TEST(BindingGeneratorTest, EnumerationsNamedMembersLentFieldsAndNullTypes)
     EXPECT_NE(proxies.find("void set_Status(int32_t value);"), std::string::npos);
     EXPECT_NE(source.find("CSharp_A_code_get"), std::string::npos);
     EXPECT_EQ(proxies.find("get_kind"), std::string::npos);
-    // An int answer handed out as bool: any non-zero value is true.
+    // An int answer handed out as bool: the entry point returns the int, its stub converts
+    // (any non-zero value is true) and the member returns the stub's boolean.
     EXPECT_NE(proxies.find("    bool Shown();"), std::string::npos);
+    EXPECT_NE(source.find("int32_t CSharp_A_shown(void* jself)"), std::string::npos);
+    EXPECT_NE(proxies.find("static bool A_shown(void* jself);"), std::string::npos);
     const std::string bodies = ReadParts(generated.folder + "/out", "BmlProxies");
-    const std::size_t shown = bodies.find("bool A::Shown()");
-    ASSERT_NE(shown, std::string::npos);
-    EXPECT_NE(bodies.find("return result != 0;", shown), std::string::npos);
-    EXPECT_LT(bodies.find("return result != 0;", shown), bodies.find("}\n", shown));
+    const std::size_t stub = bodies.find("bool BmlPINVOKE::A_shown(void* jself)");
+    ASSERT_NE(stub, std::string::npos);
+    EXPECT_NE(bodies.find("return slot(jself) != 0;", stub), std::string::npos);
+    EXPECT_LT(bodies.find("return slot(jself) != 0;", stub), bodies.find("\n}\n", stub));
 }
 
 // The body of one generated member, from its signature to its closing brace.

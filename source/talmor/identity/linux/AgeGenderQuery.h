@@ -179,6 +179,12 @@ public:
     {
         invokeCallback(handle, age, dateOfBirth, gender);
     }
+    void cancelledCallback(std::function<void()>* handle) { invokeCallback(handle); }
+    void completedCallback(std::function<void(int, const std::string&, const std::string&)>* handle, int age,
+                           const std::string& dateOfBirth, const std::string& gender)
+    {
+        invokeCallback(handle, age, dateOfBirth, gender);
+    }
 
     void show(const CompletedCallback& onCompleted, const CancelledCallback& onCancelled);
     void setTextColor(const Color& color);
